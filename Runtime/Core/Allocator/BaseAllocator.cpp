@@ -1,0 +1,40 @@
+#include "Runtime/Core/Allocator/BaseAllocator.h"
+
+#include <atomic>
+
+static std::atomic<uint32_t> s_NextAllocatorIdentifier(1);
+
+BaseAllocator::BaseAllocator(const char* name)
+    : m_Name(name)
+    , m_AllocatorIdentifier(s_NextAllocatorIdentifier.fetch_add(1))
+    , m_NumAllocations(0)
+    , m_TotalRequestedBytes(0)
+    , m_TotalReservedBytes(0)
+    , m_PeakRequestedBytes(0)
+    , m_BookKeepingMemoryUsage(0)
+{
+}
+
+bool BaseAllocator::TryDeallocate(void* pointer)
+{
+    if (!Contains(pointer))
+        return false;
+    Deallocate(pointer);
+    return true;
+}
+
+void BaseAllocator::RegisterAllocationData(size_t requestedSize, size_t overhead)
+{
+    m_TotalRequestedBytes += requestedSize;
+    m_BookKeepingMemoryUsage += overhead;
+    if (m_TotalRequestedBytes > m_PeakRequestedBytes)
+        m_PeakRequestedBytes = m_TotalRequestedBytes;
+    m_NumAllocations++;
+}
+
+void BaseAllocator::RegisterDeallocationData(size_t requestedSize, size_t overhead)
+{
+    m_TotalRequestedBytes -= requestedSize;
+    m_BookKeepingMemoryUsage -= overhead;
+    m_NumAllocations--;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <pthread.h>
+
+// A recursive mutex: the owning thread may lock it again and releases it after as many unlocks.
+class Mutex
+{
+public:
+    Mutex();
+    ~Mutex();
+
+    void Lock();
+    void Unlock();
+    bool TryLock();
+    // From the owning thread a recursive mutex reads as unlocked.
+    bool IsLocked();
+    void BlockUntilUnlocked();
+
+    class AutoLock
+    {
+    public:
+        explicit AutoLock(Mutex& mutex) : m_Mutex(mutex) { m_Mutex.Lock(); }
+        ~AutoLock() { m_Mutex.Unlock(); }
+        AutoLock(const AutoLock&) = delete;
+        AutoLock& operator=(const AutoLock&) = delete;
+
+    private:
+        Mutex& m_Mutex;
+    };
+
+    Mutex(const Mutex&) = delete;
+    Mutex& operator=(const Mutex&) = delete;
+
+private:
+    pthread_mutex_t m_Mutex;
+};

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Configures and builds the player into a build folder.
+#   Tools/build.sh [--sanitize] [--build-dir DIR] [--release]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+build_dir="$root/build"
+build_type="RelWithDebInfo"
+sanitize="OFF"
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --sanitize) sanitize="ON"; build_dir="$root/build-sanitize"; build_type="Debug" ;;
+        --build-dir) shift; build_dir="$1" ;;
+        --release) build_type="Release" ;;
+        *) echo "unknown option: $1" >&2; exit 2 ;;
+    esac
+    shift
+done
+
+# The compiler cache lives outside the clone so a fresh clone still hits it.
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/velto-ccache}"
+
+cmake -S "$root" -B "$build_dir" -G Ninja \
+    -DCMAKE_BUILD_TYPE="$build_type" \
+    -DVELTO_SANITIZE="$sanitize" >/dev/null
+cmake --build "$build_dir" --parallel "$(nproc)"
+echo "$build_dir"

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs all tests.
+#   Tools/run-tests.sh [--sanitize]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+bash "$root/Tools/setup.sh"
+build_dir="$(bash "$root/Tools/build.sh" "$@" | tail -n 1)"
+
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 300

@@ -1,0 +1,27 @@
+# Compiler cache, warnings and sanitizers shared by every target of the project.
+
+find_program(VELTO_CCACHE ccache)
+if(VELTO_CCACHE)
+    set(CMAKE_C_COMPILER_LAUNCHER "${VELTO_CCACHE}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${VELTO_CCACHE}")
+endif()
+
+find_package(Threads REQUIRED)
+
+# Flags for code that is ours: warnings on, errors where the option asks for it.
+add_library(velto_warnings INTERFACE)
+target_compile_options(velto_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(VELTO_WERROR)
+    target_compile_options(velto_warnings INTERFACE -Werror)
+endif()
+
+if(VELTO_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Collects the sources of one tree; new files are picked up at the next build.
+function(velto_collect_sources out_var)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${ARGN})
+    set(${out_var} ${found} PARENT_SCOPE)
+endfunction()
