@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstddef>
+
+// The policy through which the allocators obtain system memory (16-byte aligned).
+struct LowLevelAllocator
+{
+    static void* Malloc(size_t size);
+    static void* Realloc(void* pointer, size_t size, size_t oldSize);
+    static void Free(void* pointer, size_t size);
+};
