@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -24,6 +25,7 @@ public:
     void Align() { fields.push_back("<align>"); }
     void SetVersion(int v) { version = v; }
     bool IsReading() const { return !feed.empty(); }
+    bool ConvertEndianess() const { return false; }
 
     template<class Container> void TransferSTLStyleArray(Container& c, int metaFlags = 0)
     {
