@@ -13,8 +13,8 @@ void MultiplyMatrixArray4x4REF(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4
 void MultiplyMatrixArrayWithBase4x4REF(
     const Matrix4x4f* base, const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, int count);
 
-// Vectorised forms (SSE2 on x86-64, plain loops elsewhere). The array forms compute at least one
-// product, so count must be at least 1. out may alias neither input.
+// Vectorised forms (SSE2 on x86-64, plain loops elsewhere); the engine calls these. A count of 0 does
+// nothing. out may alias neither input.
 void CopyMatrix(const float* src, float* dst);
 void TransposeMatrix4x4(const Matrix4x4f* src, Matrix4x4f* dst);
 void MultiplyMatrices4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out);
