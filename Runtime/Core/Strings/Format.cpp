@@ -19,37 +19,25 @@ int VFormatLength(const char* format, va_list arguments)
     return length < 0 ? -1 : length;
 }
 
-void VFormatInto(
-    void (*assign)(void* target, const char* text, size_t length), void* target, const char* format, va_list arguments)
+void VFormatInto(FormatTargetSizer sizeTarget, void* target, const char* format, va_list arguments)
 {
-    // Most expansions are short: try a small stack buffer before the full-size scratch buffer.
-    char small[512];
-    va_list attempt;
-    va_copy(attempt, arguments);
-    const int length = vsnprintf(small, sizeof(small), format, attempt);
-    va_end(attempt);
-    if (length < 0)
-        return;
-    if (static_cast<size_t>(length) < sizeof(small))
-    {
-        assign(target, small, static_cast<size_t>(length));
-        return;
-    }
+    // One pass into the full-size scratch buffer: a bounded formatter that has to cut its output
+    // (as a small first try would) is many times slower than one that does not.
     ScratchBuffer buffer(kFormatBufferSize);
     if (buffer.Get() == nullptr)
         return;
-    vsnprintf(buffer.Get(), kFormatBufferSize, format, arguments);
+    const int length = vsnprintf(buffer.Get(), kFormatBufferSize, format, arguments);
+    if (length <= 0)
+        return;
     const size_t kept
         = static_cast<size_t>(length) < kFormatBufferSize ? static_cast<size_t>(length) : kFormatBufferSize - 1;
-    assign(target, buffer.Get(), kept);
+    memcpy(sizeTarget(target, kept), buffer.Get(), kept);
 }
 
 VeltoStr VFormat(const char* format, va_list arguments)
 {
     VeltoStr result;
-    VFormatInto([](void* target, const char* text, size_t length)
-        { static_cast<VeltoStr*>(target)->assign(text, length); },
-        &result, format, arguments);
+    VFormatInto(SizeFormatTarget<VeltoStr>, &result, format, arguments);
     return result;
 }
 

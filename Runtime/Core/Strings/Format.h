@@ -22,18 +22,25 @@ int VFormatBuffer(char* buffer, size_t size, const char* format, va_list argumen
 // The length of the expansion without terminator, -1 when the format is invalid.
 int VFormatLength(const char* format, va_list arguments);
 
-// Format for any string type constructible from (characters, length), with the same cut.
-void VFormatInto(
-    void (*assign)(void* target, const char* text, size_t length), void* target, const char* format, va_list arguments);
+// Format for any string type with resize and operator[], with the same cut. The callback sizes the
+// target to the given length and returns its characters (with room for a terminator after them).
+typedef char* (*FormatTargetSizer)(void* target, size_t length);
+void VFormatInto(FormatTargetSizer sizeTarget, void* target, const char* format, va_list arguments);
+
+template<typename StringType> char* SizeFormatTarget(void* target, size_t length)
+{
+    StringType& text = *static_cast<StringType*>(target);
+    text.resize(length);
+    return &text[0];
+}
+
 template<typename StringType> StringType FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 template<typename StringType> StringType FormatString(const char* format, ...)
 {
     StringType result;
     va_list arguments;
     va_start(arguments, format);
-    VFormatInto([](void* target, const char* text, size_t length)
-        { static_cast<StringType*>(target)->assign(text, length); },
-        &result, format, arguments);
+    VFormatInto(SizeFormatTarget<StringType>, &result, format, arguments);
     va_end(arguments);
     return result;
 }
