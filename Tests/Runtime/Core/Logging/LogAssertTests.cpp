@@ -260,9 +260,9 @@ TEST_F(LogAssertTest, PreprocessorFillsTracesAndMovesTheLocation)
 
 TEST_F(LogAssertTest, LongMessagesReachTheConsoleWhole)
 {
-    const std::string message(5000, 'x');
-    DebugStringToFile(message.c_str(), 0, "a", 5, kLogModeLog);
-    EXPECT_EQ(message + "\n \n(Filename: a Line: 5)\n\n", m_Console.Get());
+    const VeltoStr message(5000, 'x');
+    DebugStringToFile(message, 0, "a", 5, kLogModeLog);
+    EXPECT_EQ(std::string(message.c_str()) + "\n \n(Filename: a Line: 5)\n\n", m_Console.Get());
 }
 
 TEST_F(LogAssertTest, ExportedEntriesLogAsAssertionAndLogMessage)
