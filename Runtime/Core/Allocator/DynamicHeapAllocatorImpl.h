@@ -49,8 +49,8 @@ constexpr size_t kLargeBlockHeaderSize = sizeof(LargeBlockHeader);
 constexpr uint8_t kPaddingByte = 0xAA;
 // The padding always has room for its own size, given raw blocks aligned to the header size.
 constexpr size_t kLargeBlockMinAlignment = kLargeBlockHeaderSize;
-// Every request is refused beyond 4 GiB, the limit of the memory manager's size checks.
-constexpr size_t kMaxAllocationSize = size_t(1) << 32;
+// Sizes must stay below 4 GiB, the limit of the memory manager's size checks.
+constexpr size_t kSizeLimit = size_t(1) << 32;
 constexpr int kLargeBlockAttempts = 5;
 
 static_assert(kLargeBlockHeaderSize >= sizeof(uint32_t), "the padding size fits in front of the header");
@@ -65,15 +65,16 @@ inline int HighestBit(size_t value)
     return int(sizeof(size_t) * 8 - 1) - __builtin_clzl(value);
 }
 
-// The size rounded to the alignment, then to the step of its TLSF size class; 0 on overflow.
+// The size rounded to the alignment, then to the step of its TLSF size class; 0 when that reaches
+// the size limit.
 inline size_t RoundRequestSize(size_t size, size_t alignment)
 {
-    if (size > kMaxAllocationSize)
+    if (size >= kSizeLimit || alignment >= kSizeLimit)
         return 0;
     size_t rounded = RoundUpTo(size, alignment);
     if (rounded > 32)
         rounded = RoundUpTo(rounded, size_t(1) << HighestBit(rounded >> 5));
-    return rounded > kMaxAllocationSize ? 0 : rounded;
+    return rounded >= kSizeLimit ? 0 : rounded;
 }
 
 inline void SleepSeconds(double seconds)
@@ -456,9 +457,8 @@ template<class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* po
     {
         oldSize = tlsf_block_size(pointer);
         const size_t alignedSize = DynamicHeap::RoundUpTo(size, align);
-        void* block = size <= DynamicHeap::kMaxAllocationSize
-            ? tlsf_realloc_align(pool->m_Tlsf, pointer, align, alignedSize)
-            : nullptr;
+        void* block
+            = size < DynamicHeap::kSizeLimit ? tlsf_realloc_align(pool->m_Tlsf, pointer, align, alignedSize) : nullptr;
         if (block != nullptr)
         {
             RegisterAllocationData(tlsf_block_size(block), 0);
