@@ -87,29 +87,29 @@ inline void SleepSeconds(double seconds)
     }
 }
 
-} // namespace DynamicHeap
-
 // Serialises a whole operation when the allocator locks; list changes lock on their own regardless.
-class DynamicHeapOperationLock
+class OperationLock
 {
 public:
-    DynamicHeapOperationLock(Mutex& mutex, bool enabled)
+    OperationLock(Mutex& mutex, bool enabled)
         : m_Mutex(enabled ? &mutex : nullptr)
     {
         if (m_Mutex)
             m_Mutex->Lock();
     }
-    ~DynamicHeapOperationLock()
+    ~OperationLock()
     {
         if (m_Mutex)
             m_Mutex->Unlock();
     }
-    DynamicHeapOperationLock(const DynamicHeapOperationLock&) = delete;
-    DynamicHeapOperationLock& operator=(const DynamicHeapOperationLock&) = delete;
+    OperationLock(const OperationLock&) = delete;
+    OperationLock& operator=(const OperationLock&) = delete;
 
 private:
     Mutex* m_Mutex;
 };
+
+} // namespace DynamicHeap
 
 template<class LLAlloc>
 DynamicHeapAllocator<LLAlloc>::DynamicHeapAllocator(
@@ -218,7 +218,7 @@ typename DynamicHeapAllocator<LLAlloc>::LargeAllocation* DynamicHeapAllocator<LL
 
 template<class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, int alignment)
 {
-    DynamicHeapOperationLock lock(m_Lock, m_UseLocking);
+    DynamicHeap::OperationLock lock(m_Lock, m_UseLocking);
     const size_t align = alignment > 0 ? size_t(alignment) : 1;
 
     const size_t roundedSize = DynamicHeap::RoundRequestSize(size, align);
@@ -240,7 +240,7 @@ template<class LLAlloc>
 void* DynamicHeapAllocator<LLAlloc>::AllocateFromPools(size_t size, size_t roundedSize, size_t alignment)
 {
     PoolList& list = GetPoolList(roundedSize);
-    PoolElement* active = list.m_Front;
+    PoolElement* active = GetActivePool(roundedSize);
     void* block = nullptr;
     PoolElement* source = nullptr;
 
@@ -394,7 +394,7 @@ template<class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::TryDeallocate(void* 
 {
     if (pointer == nullptr)
         return true;
-    DynamicHeapOperationLock lock(m_Lock, m_UseLocking);
+    DynamicHeap::OperationLock lock(m_Lock, m_UseLocking);
 
     if (PoolElement* pool = FindPoolFromPtr(pointer))
     {
@@ -449,7 +449,7 @@ template<class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* po
         Deallocate(pointer);
         return nullptr;
     }
-    DynamicHeapOperationLock lock(m_Lock, m_UseLocking);
+    DynamicHeap::OperationLock lock(m_Lock, m_UseLocking);
     const size_t align = alignment > 0 ? size_t(alignment) : 1;
 
     size_t oldSize = 0;
