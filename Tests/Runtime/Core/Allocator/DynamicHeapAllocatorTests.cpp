@@ -388,6 +388,37 @@ TEST_F(DynamicHeapAllocatorTest, BlocksHaveTheRequestedAlignment)
     EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
 }
 
+TEST_F(DynamicHeapAllocatorTest, LargeBlockCarriesPaddingAndHeaderInFrontOfTheUserPointer)
+{
+    Heap heap(MiB, 0, true, nullptr, "TestHeap");
+    const size_t size = 2 * MiB + 3;
+    for (size_t alignment : { 8, 16, 64, 4096 })
+    {
+        char* user = static_cast<char*>(heap.Allocate(size, int(alignment)));
+        ASSERT_NE(user, nullptr);
+        // Raw block: room for the largest padding and the header word.
+        const char* raw = System::BlockHolding(user, size + alignment + sizeof(size_t) - 1);
+        ASSERT_NE(raw, nullptr) << alignment;
+        const size_t padding = size_t(user - raw) - sizeof(size_t);
+        EXPECT_LT(padding, alignment);
+
+        size_t header;
+        memcpy(&header, user - sizeof(size_t), sizeof(header));
+        EXPECT_EQ(header, size << 1 | (padding > 0 ? 1 : 0)) << alignment;
+        if (padding > 0)
+        {
+            uint32_t storedPadding;
+            memcpy(&storedPadding, user - sizeof(size_t) - sizeof(uint32_t), sizeof(storedPadding));
+            EXPECT_EQ(storedPadding, padding) << alignment;
+            for (size_t i = 0; i + sizeof(uint32_t) < padding; ++i)
+                EXPECT_EQ(uint8_t(raw[i]), 0xAA) << alignment << " " << i;
+        }
+        EXPECT_EQ(heap.GetBookKeepingMemorySize(), alignment + sizeof(size_t) - 1);
+        heap.Deallocate(user);
+        EXPECT_EQ(heap.GetBookKeepingMemorySize(), 0u);
+    }
+}
+
 TEST_F(DynamicHeapAllocatorTest, ReallocateKeepsContentsWhereverTheBlockGoes)
 {
     struct Case
