@@ -73,3 +73,43 @@ const char* GetMemcatName(MemLabelIdentifier label)
 {
     return label < kMemLabelCount ? "Label" : "Custom";
 }
+
+// Interim manager object: per-thread and per-frame calls are accepted and do nothing yet.
+#include "Runtime/Core/Allocator/MemoryManager.h"
+
+#include <new>
+
+MemoryManager::MemoryManager()
+    : m_NumAllocators(0)
+    , m_LogAllocations(false)
+    , m_IsInitializedMainThread(false)
+    , m_IsActive(false)
+    , m_IsDebugAllocator(false)
+    , m_ThreadTempAllocator(nullptr)
+    , m_ExtraAllocator(nullptr)
+    , m_FallbackAllocator(nullptr)
+    , m_EarlyTempAllocationCount(0)
+    , m_NextFreeCustomAllocatorIndex(0)
+    , m_LogAllocationsThreshold(0)
+    , m_NumRetiredAllocators(0)
+    , m_MainThread()
+    , m_HasMainThread(false)
+{
+}
+
+MemoryManager::~MemoryManager() {}
+
+void MemoryManager::ThreadInitialize(size_t) {}
+void MemoryManager::ThreadCleanup() {}
+void MemoryManager::StaticInitialize() { GetMemoryManager().ThreadInitialize(0); }
+void MemoryManager::StaticDestroy() { GetMemoryManager().ThreadCleanup(); }
+void MemoryManager::FrameMaintenance(bool) {}
+void MemoryManager::ThreadTempAllocFrameMaintenance() {}
+void MemoryManager::SetTempAllocatorSize(size_t) {}
+
+MemoryManager& GetMemoryManager()
+{
+    alignas(16) static unsigned char s_Arena[sizeof(MemoryManager)];
+    static MemoryManager* s_Manager = new (s_Arena) MemoryManager();
+    return *s_Manager;
+}
