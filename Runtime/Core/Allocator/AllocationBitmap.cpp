@@ -115,6 +115,14 @@ void AllocationBitmap::RemoveRoot(uint32_t upperBits)
         DeleteTable(m_Elements[e].root);
         m_Elements[e] = m_Elements[m_Count - 1];
         --m_Count;
+        if (m_Count == 0)
+        {
+            // An allocator with no blocks left holds no bookkeeping memory at all.
+            MemoryManager::LowLevelFree(m_Elements, m_Capacity * sizeof(PageAllocationElement));
+            m_MemoryUsage -= m_Capacity * sizeof(PageAllocationElement);
+            m_Elements = nullptr;
+            m_Capacity = 0;
+        }
         return;
     }
 }

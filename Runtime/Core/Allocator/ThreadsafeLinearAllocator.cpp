@@ -14,17 +14,20 @@ const uint32_t kFreedTag = 0x0DCDCDCD;
 const uint32_t kTagMask = 0x0FFFFFFF;
 const uint32_t kOverflowFlag = 1u << 8;
 const size_t kHeaderSize = 12;
-const uint64_t kOneLive = uint64_t(1) << 32;
+// The joint block word: used bytes in the low 40 bits, live allocations in the high 24.
+const int kLiveShift = 40;
+const uint64_t kOneLive = uint64_t(1) << kLiveShift;
+const uint64_t kUsedMask = kOneLive - 1;
 const size_t kMaxOverflowAlignment = size_t(1) << 22;
 
 uint32_t LiveCount(uint64_t state)
 {
-    return static_cast<uint32_t>(state >> 32);
+    return static_cast<uint32_t>(state >> kLiveShift);
 }
 
-uint32_t UsedBytes(uint64_t state)
+uint64_t UsedBytes(uint64_t state)
 {
-    return static_cast<uint32_t>(state);
+    return state & kUsedMask;
 }
 
 struct AllocationHeader
@@ -152,8 +155,10 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
                 blockIndex = current;
                 break;
             }
-            // Give the claim back whole so the used bytes cannot creep past the block end.
-            block.state.fetch_sub(claim);
+            // Only the live count is given back. The used bytes stay claimed: another claim may have
+            // failed only because of this one, and handing bytes back below a later success would let
+            // two allocations overlap. Used bytes only grow until the block is reset.
+            block.state.fetch_sub(kOneLive);
             Mutex::AutoLock lock(m_Mutex);
             if (m_CurrentBlock.load() == current && !SelectFreeBlock())
             {
@@ -320,7 +325,7 @@ size_t ThreadsafeLinearAllocator::GetAllocatedMemorySize() const
     {
         const uint64_t state = m_Blocks[i].state.load();
         if (LiveCount(state) > 0)
-            total += UsedBytes(state) < static_cast<uint32_t>(m_BlockSize) ? UsedBytes(state) : m_BlockSize;
+            total += UsedBytes(state) < static_cast<uint64_t>(m_BlockSize) ? UsedBytes(state) : m_BlockSize;
     }
     return total;
 }

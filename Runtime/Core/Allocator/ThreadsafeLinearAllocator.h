@@ -41,8 +41,8 @@ public:
     static size_t CalculateNeededAllocationSize(size_t size, int alignment) { return size + alignment + 11; }
 
 private:
-    // Live count (upper 32 bits) and used bytes (lower 32 bits) share one atomic word, so a block can be
-    // reset to empty only in the instant nobody holds or is claiming space in it.
+    // Live count and used bytes share one atomic word, so a block can be reset to empty only in the
+    // instant nobody holds or is claiming space in it.
     struct Block
     {
         char* memory;
