@@ -5,6 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 bash "$root/Tools/setup.sh"
+python3 "$root/Tools/check-layers.py"
 build_dir="$(bash "$root/Tools/build.sh" "$@" | tail -n 1)"
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
