@@ -21,9 +21,13 @@ int PlatformThread::Create(const Thread* thread, unsigned int stackSize, int pro
     pthread_attr_init(&attributes);
     if (stackSize != 0)
         pthread_attr_setstacksize(&attributes, stackSize);
+    // Marked before the start: the new thread may look at its own id (to refuse joining itself)
+    // before pthread_create returns here.
+    m_HasThread.store(true);
     int result = pthread_create(&m_Thread, &attributes, Thread::RunThreadWrapper, const_cast<Thread*>(thread));
     pthread_attr_destroy(&attributes);
-    m_HasThread = result == 0;
+    if (result != 0)
+        m_HasThread.store(false);
     return result;
 }
 
@@ -37,7 +41,7 @@ void PlatformThread::Exit(const Thread*, void*) { }
 
 bool PlatformThread::IsCurrentThread() const
 {
-    return m_HasThread && pthread_equal(m_Thread, pthread_self());
+    return m_HasThread.load() && pthread_equal(m_Thread, pthread_self());
 }
 
 int PlatformThread::Join(const Thread* thread)
@@ -50,7 +54,7 @@ int PlatformThread::Join(const Thread* thread)
         DebugStringToFile(message, 0, __FILE__, __LINE__, kLogModeError);
     }
     int result = 0;
-    if (m_HasThread)
+    if (m_HasThread.load())
     {
         result = pthread_join(m_Thread, nullptr);
         if (result != 0)
@@ -61,13 +65,13 @@ int PlatformThread::Join(const Thread* thread)
         }
     }
     m_Thread = pthread_t();
-    m_HasThread = false;
+    m_HasThread.store(false);
     return result;
 }
 
 void PlatformThread::UpdatePriority(const Thread* thread) const
 {
-    if (!m_HasThread)
+    if (!m_HasThread.load())
         return;
     int policy = 0;
     sched_param parameter;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <pthread.h>
 
 class Thread;
@@ -21,12 +22,12 @@ public:
     void UpdatePriority(const Thread* thread) const;
 
     pthread_t GetThreadId() const { return m_Thread; }
-    bool HasThread() const { return m_HasThread; }
+    bool HasThread() const { return m_HasThread.load(); }
     bool IsCurrentThread() const;
 
 private:
     pthread_t m_Thread;
-    bool m_HasThread;
+    std::atomic<bool> m_HasThread;
     int m_DefaultPriority;
     int m_Processor;
 };
