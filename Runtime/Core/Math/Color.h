@@ -46,7 +46,8 @@ public:
 
     static const char* GetTypeString() { return "ColorRGBA"; }
 
-    template<class TransferFunction> void Transfer(TransferFunction& transfer)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(r, "r");
         transfer.Transfer(g, "g");
@@ -149,7 +150,8 @@ public:
 
     // The word's bytes are r, g, b, a in memory order. A byte-swapping stream would reverse the
     // channels, so the word is swapped once more around the stream to keep the bytes in that order.
-    template<class TransferFunction> void Transfer(TransferFunction& transfer)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(2);
         std::uint32_t word = AsUInt32();

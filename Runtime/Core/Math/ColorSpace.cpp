@@ -89,7 +89,8 @@ float LinearToGammaSpaceXenon(float x)
     return std::pow(x, 0.45454547f);
 }
 
-template<float (*Curve)(float)> static ColorRGBAf ApplyToRGB(const ColorRGBAf& c)
+template<float (*Curve)(float)>
+static ColorRGBAf ApplyToRGB(const ColorRGBAf& c)
 {
     return ColorRGBAf(Curve(c.r), Curve(c.g), Curve(c.b), c.a);
 }

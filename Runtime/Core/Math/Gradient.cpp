@@ -80,7 +80,8 @@ void GradientNEW::SwapAlphaKeys(int i, int j)
 }
 
 // Gnome sort: few keys, and equal times keep their order.
-template<typename Swap> static void GnomeSort(const std::uint16_t* times, int count, Swap swap)
+template<typename Swap>
+static void GnomeSort(const std::uint16_t* times, int count, Swap swap)
 {
     int j = 0;
     while (j + 1 < count)

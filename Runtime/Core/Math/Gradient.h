@@ -58,14 +58,16 @@ public:
 
     void InitializeOptimized(OptimizedGradient& out) const;
 
-    template<class TransferFunction> void Transfer(TransferFunction& transfer);
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 
 private:
     void SortColorKeys();
     void SortAlphaKeys();
 };
 
-template<class TransferFunction> void GradientNEW::Transfer(TransferFunction& transfer)
+template<class TransferFunction>
+void GradientNEW::Transfer(TransferFunction& transfer)
 {
     static const char* const kKeyNames[kMaxKeys] = { "key0", "key1", "key2", "key3", "key4", "key5", "key6", "key7" };
     static const char* const kColorTimeNames[kMaxKeys]

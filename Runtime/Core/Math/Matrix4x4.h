@@ -106,7 +106,8 @@ public:
 
     // The stream lists the matrix row by row ("eRC" is row R, column C) while memory holds it column by
     // column.
-    template<class TransferFunction> void Transfer(TransferFunction& transfer)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(Get(0, 0), "e00");
         transfer.Transfer(Get(0, 1), "e01");

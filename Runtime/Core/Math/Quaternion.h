@@ -68,7 +68,8 @@ struct Quaternionf
 
     static const char* GetTypeString() { return "Quaternionf"; }
 
-    template<class TransferFunction> void Transfer(TransferFunction& transfer)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(x, "x");
         transfer.Transfer(y, "y");

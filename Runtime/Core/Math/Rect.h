@@ -5,7 +5,8 @@
 #include <type_traits>
 
 // Rectangle as origin and size, over float ("Rectf") or int ("RectInt").
-template<typename T> class RectT
+template<typename T>
+class RectT
 {
 public:
     T x, y, width, height;
@@ -52,7 +53,8 @@ public:
 
     static const char* GetTypeString();
 
-    template<class TransferFunction> void Transfer(TransferFunction& transfer)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
     {
         // Only the float form carries a version.
         if constexpr (std::is_same<T, float>::value)
@@ -64,11 +66,13 @@ public:
     }
 };
 
-template<> inline const char* RectT<float>::GetTypeString()
+template<>
+inline const char* RectT<float>::GetTypeString()
 {
     return "Rectf";
 }
-template<> inline const char* RectT<int>::GetTypeString()
+template<>
+inline const char* RectT<int>::GetTypeString()
 {
     return "RectInt";
 }

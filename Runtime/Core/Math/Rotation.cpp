@@ -173,7 +173,8 @@ Vector3f QuaternionToEulerOld(const Quaternionf& q)
     return euler;
 }
 
-template<class Matrix> static void WriteRotation(const Quaternionf& q, Matrix& m)
+template<class Matrix>
+static void WriteRotation(const Quaternionf& q, Matrix& m)
 {
     float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
     m.Get(0, 0) = 1.0f - (q.y * y2 + q.z * z2);

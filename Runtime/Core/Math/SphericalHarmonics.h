@@ -57,7 +57,8 @@ public:
 
     static const char* GetTypeString() { return "SphericalHarmonicsL2"; }
 
-    template<class TransferFunction> void Transfer(TransferFunction& transfer)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
     {
         static const char* const kNames[kFloatCount]
             = { "sh[ 0]", "sh[ 1]", "sh[ 2]", "sh[ 3]", "sh[ 4]", "sh[ 5]", "sh[ 6]", "sh[ 7]", "sh[ 8]", "sh[ 9]",

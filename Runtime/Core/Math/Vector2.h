@@ -66,7 +66,8 @@ struct Vector2f
 
     static const char* GetTypeString() { return "Vector2f"; }
 
-    template<class TransferFunction> void Transfer(TransferFunction& transfer)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(x, "x");
         transfer.Transfer(y, "y");

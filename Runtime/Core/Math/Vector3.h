@@ -76,7 +76,8 @@ struct Vector3f
 
     static const char* GetTypeString() { return "Vector3f"; }
 
-    template<class TransferFunction> void Transfer(TransferFunction& transfer)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(x, "x");
         transfer.Transfer(y, "y");

@@ -31,7 +31,8 @@ struct Vector4f
 
     static const char* GetTypeString() { return "Vector4f"; }
 
-    template<class TransferFunction> void Transfer(TransferFunction& transfer)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(x, "x");
         transfer.Transfer(y, "y");

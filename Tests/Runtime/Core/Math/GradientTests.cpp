@@ -91,7 +91,8 @@ struct ReadingRecorder : RecordingTransfer
 {
     bool IsReading() const { return true; }
     bool ConvertEndianess() const { return false; }
-    template<class T> void Transfer(T& value, const char* name)
+    template<class T>
+    void Transfer(T& value, const char* name)
     {
         fields.push_back(name);
         if constexpr (std::is_same<T, ColorRGBA32>::value)

@@ -16,7 +16,8 @@ public:
     std::vector<float> feed;
     size_t feedPosition = 0;
 
-    template<class T> void Transfer(T& value, const char* name, int metaFlags = 0)
+    template<class T>
+    void Transfer(T& value, const char* name, int metaFlags = 0)
     {
         fields.push_back(std::string(name) + ":" + TypeName(value));
         TransferValue(value);
@@ -27,7 +28,8 @@ public:
     bool IsReading() const { return !feed.empty(); }
     bool ConvertEndianess() const { return false; }
 
-    template<class Container> void TransferSTLStyleArray(Container& c, int metaFlags = 0)
+    template<class Container>
+    void TransferSTLStyleArray(Container& c, int metaFlags = 0)
     {
         int count = static_cast<int>(c.size());
         fields.push_back("size:int");
@@ -36,7 +38,8 @@ public:
     }
 
 private:
-    template<class T> static const char* TypeName(T&)
+    template<class T>
+    static const char* TypeName(T&)
     {
         if constexpr (HasTypeString<T>(0))
             return T::GetTypeString();
@@ -53,10 +56,19 @@ private:
         return "?";
     }
 
-    template<class T> static constexpr bool HasTypeString(decltype(&T::GetTypeString)) { return true; }
-    template<class T> static constexpr bool HasTypeString(...) { return false; }
+    template<class T>
+    static constexpr bool HasTypeString(decltype(&T::GetTypeString))
+    {
+        return true;
+    }
+    template<class T>
+    static constexpr bool HasTypeString(...)
+    {
+        return false;
+    }
 
-    template<class T> void TransferValue(T& value)
+    template<class T>
+    void TransferValue(T& value)
     {
         if constexpr (HasTransfer<T>(0))
             value.Transfer(*this);
@@ -67,9 +79,14 @@ private:
         }
     }
 
-    template<class T> static constexpr bool HasTransfer(decltype(&T::template Transfer<RecordingTransfer>))
+    template<class T>
+    static constexpr bool HasTransfer(decltype(&T::template Transfer<RecordingTransfer>))
     {
         return true;
     }
-    template<class T> static constexpr bool HasTransfer(...) { return false; }
+    template<class T>
+    static constexpr bool HasTransfer(...)
+    {
+        return false;
+    }
 };
