@@ -1,5 +1,8 @@
 #include "Runtime/Core/Math/HtmlColor.h"
 
+#include "Runtime/Core/Strings/HexString.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
+
 #include <cstring>
 
 namespace
@@ -36,28 +39,9 @@ const NamedColor kNamedColors[] = {
     { "magenta", ColorRGBA32(255, 0, 255, 255) },
 };
 
-char FoldAscii(char c)
+bool IsHexDigit(char c)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringAsciiCase(const char* a, const char* b)
-{
-    for (; *a != '\0' && *b != '\0'; ++a, ++b)
-        if (FoldAscii(*a) != FoldAscii(*b))
-            return false;
-    return *a == *b;
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 } // namespace
 
@@ -70,7 +54,7 @@ bool TryParseHtmlColor(const char* text, ColorRGBA32& out)
     if (text[0] != '#')
     {
         for (const NamedColor& named : kNamedColors)
-            if (EqualsIgnoringAsciiCase(text, named.name))
+            if (StrICmp(text, named.name) == 0)
             {
                 out = named.color;
                 return true;
@@ -82,7 +66,7 @@ bool TryParseHtmlColor(const char* text, ColorRGBA32& out)
     if (length > 9)
         return false;
     for (size_t i = 1; i < length; ++i)
-        if (HexValue(text[i]) < 0)
+        if (!IsHexDigit(text[i]))
             return false;
 
     // Short forms double every digit: "#F0A" reads as "#FF00AA".
@@ -102,8 +86,9 @@ bool TryParseHtmlColor(const char* text, ColorRGBA32& out)
     else
         return false;
 
+    std::uint8_t bytes[4];
+    HexStringToBytes(digits, digitCount / 2, bytes);
     for (size_t i = 0; i < digitCount / 2; ++i)
-        out[static_cast<int>(i)]
-            = static_cast<std::uint8_t>(HexValue(digits[i * 2]) * 16 + HexValue(digits[i * 2 + 1]));
+        out[static_cast<int>(i)] = bytes[i];
     return true;
 }
