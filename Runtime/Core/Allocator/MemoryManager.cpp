@@ -66,7 +66,7 @@ template<class Allocator, class... Arguments> Allocator* NewPreallocated(Argumen
 BaseAllocator* CreateFallbackAllocator()
 {
     return NewPreallocated<FallbackAllocator>(static_cast<size_t>(MemoryManager::kFallbackPoolSize), size_t(0), true,
-                                              static_cast<BaseAllocator*>(nullptr), "ALLOC_FALLBACK");
+        static_cast<BaseAllocator*>(nullptr), "ALLOC_FALLBACK");
 }
 
 thread_local bool t_ReportingOutOfMemory = false;
