@@ -1,10 +1,18 @@
 #include "Runtime/Core/Math/Half.h"
 
+#include <mutex>
+
 std::uint16_t FloatToHalfConverter::s_Base[256];
 std::uint8_t FloatToHalfConverter::s_Shift[256];
-volatile bool FloatToHalfConverter::s_Built = false;
+std::atomic<bool> FloatToHalfConverter::s_Built { false };
+static std::once_flag s_BuildOnce;
 
 void FloatToHalfConverter::InitializePrecomputeTables()
+{
+    std::call_once(s_BuildOnce, BuildTables);
+}
+
+void FloatToHalfConverter::BuildTables()
 {
     for (int e = -127; e <= 128; ++e)
     {
@@ -32,7 +40,7 @@ void FloatToHalfConverter::InitializePrecomputeTables()
             s_Shift[index] = e == 128 ? 13 : 24;
         }
     }
-    s_Built = true;
+    s_Built.store(true, std::memory_order_release);
 }
 
 void HalfToFloat(std::uint16_t h, float& out)

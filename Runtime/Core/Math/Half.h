@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -8,12 +9,12 @@
 class FloatToHalfConverter
 {
 public:
-    // Building twice gives the same tables, so the unsynchronised lazy build is harmless.
+    // Built on first use; concurrent first uses wait for one build.
     static void InitializePrecomputeTables();
 
     static std::uint16_t Convert(float f)
     {
-        if (!s_Built)
+        if (!s_Built.load(std::memory_order_acquire))
             InitializePrecomputeTables();
         std::uint32_t bits;
         std::memcpy(&bits, &f, sizeof bits);
@@ -23,12 +24,14 @@ public:
         return static_cast<std::uint16_t>(s_Base[exponent] | sign | (mantissa >> s_Shift[exponent]));
     }
 
-    static bool IsBuilt() { return s_Built; }
+    static bool IsBuilt() { return s_Built.load(std::memory_order_acquire); }
 
 private:
     static std::uint16_t s_Base[256];
     static std::uint8_t s_Shift[256];
-    static volatile bool s_Built;
+    static std::atomic<bool> s_Built;
+
+    static void BuildTables();
 };
 
 inline std::uint16_t FloatToHalf(float f)
