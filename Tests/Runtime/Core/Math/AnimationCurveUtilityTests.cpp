@@ -259,4 +259,13 @@ TEST(AnimationCurveUtility, QuaternionContinuity)
     EXPECT_EQ(-a.w, w.GetKey(0).value);
     EXPECT_EQ(-a.w, w.GetKey(1).value);
     EnsureQuaternionContinuity(&x, &y, &z, nullptr); // refused without a curve
+
+    // The loop frame flips only the last key, towards the key before it.
+    AnimationCurveQuat loop;
+    loop.AddKey(KeyframeTpl<Quaternionf>(0, a));
+    loop.AddKey(KeyframeTpl<Quaternionf>(1, AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.2f)));
+    loop.AddKey(KeyframeTpl<Quaternionf>(2, -a));
+    EnsureQuaternionContinuityLoopFrame(loop);
+    EXPECT_EQ(a, loop.GetKey(0).value);
+    EXPECT_EQ(a, loop.GetKey(2).value);
 }
