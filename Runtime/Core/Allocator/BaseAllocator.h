@@ -8,7 +8,7 @@ class BaseAllocator
 {
 public:
     explicit BaseAllocator(const char* name);
-    virtual ~BaseAllocator() {}
+    virtual ~BaseAllocator() { }
 
     virtual void* Allocate(size_t size, int alignment) = 0;
     virtual void* Reallocate(void* pointer, size_t size, int alignment) = 0;
@@ -26,12 +26,12 @@ public:
     virtual size_t GetBookKeepingMemorySize() const { return m_BookKeepingMemoryUsage; }
     virtual uint32_t GetNumberOfAllocations() const { return m_NumAllocations; }
 
-    virtual void GetFreeBlockCount(int* counts, int length) {}
-    virtual void GetUsedBlockCount(int* counts, int length) {}
+    virtual void GetFreeBlockCount(int* counts, int length) { }
+    virtual void GetUsedBlockCount(int* counts, int length) { }
 
-    virtual void ThreadInitialize(BaseAllocator* allocator) {}
-    virtual void ThreadCleanup() {}
-    virtual void FrameMaintenance(bool cleanup) {}
+    virtual void ThreadInitialize(BaseAllocator* allocator) { }
+    virtual void ThreadCleanup() { }
+    virtual void FrameMaintenance(bool cleanup) { }
     virtual bool IsDelayedRelease() const { return false; }
 
     const char* GetName() const { return m_Name; }

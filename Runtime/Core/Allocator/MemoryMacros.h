@@ -7,36 +7,53 @@
 
 // The global allocation entry points. The file and line only feed messages.
 void* malloc_internal(size_t size, size_t alignment, MemLabelIdentifier label, int options, const char* file, int line);
-void* calloc_internal(size_t count, size_t size, size_t alignment, MemLabelIdentifier label, int options, const char* file, int line);
-void* realloc_internal(void* pointer, size_t size, size_t alignment, MemLabelIdentifier label, int options, const char* file, int line);
+void* calloc_internal(
+    size_t count, size_t size, size_t alignment, MemLabelIdentifier label, int options, const char* file, int line);
+void* realloc_internal(
+    void* pointer, size_t size, size_t alignment, MemLabelIdentifier label, int options, const char* file, int line);
 void free_alloc_internal(void* pointer, MemLabelIdentifier label);
 void free_internal(void* pointer);
 
 void* operator new(size_t size, MemLabelIdentifier label, size_t alignment, const char* file, int line);
-void* operator new(size_t size, MemLabelIdentifier label, size_t alignment, const char* areaName, const char* objectName, const char* file, int line);
+void* operator new(size_t size, MemLabelIdentifier label, size_t alignment, const char* areaName,
+    const char* objectName, const char* file, int line);
 void operator delete(void* pointer, MemLabelIdentifier label, size_t alignment, const char* file, int line) noexcept;
-void operator delete(void* pointer, MemLabelIdentifier label, size_t alignment, const char* areaName, const char* objectName, const char* file, int line) noexcept;
+void operator delete(void* pointer, MemLabelIdentifier label, size_t alignment, const char* areaName,
+    const char* objectName, const char* file, int line) noexcept;
 
-enum { kDefaultMemoryAlignment = 16 };
+enum
+{
+    kDefaultMemoryAlignment = 16
+};
 
-#define VELTO_MALLOC(label, size) malloc_internal(size, kDefaultMemoryAlignment, label, kAllocateOptionNone, __FILE__, __LINE__)
-#define VELTO_MALLOC_ALIGNED(label, size, align) malloc_internal(size, align, label, kAllocateOptionNone, __FILE__, __LINE__)
-#define VELTO_MALLOC_NULL(label, size) malloc_internal(size, kDefaultMemoryAlignment, label, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__)
-#define VELTO_CALLOC(label, count, size) calloc_internal(count, size, kDefaultMemoryAlignment, label, kAllocateOptionNone, __FILE__, __LINE__)
-#define VELTO_REALLOC(label, pointer, size) realloc_internal(pointer, size, kDefaultMemoryAlignment, label, kAllocateOptionNone, __FILE__, __LINE__)
-#define VELTO_REALLOC_ALIGNED(label, pointer, size, align) realloc_internal(pointer, size, align, label, kAllocateOptionNone, __FILE__, __LINE__)
+#define VELTO_MALLOC(label, size)                                                                                      \
+    malloc_internal(size, kDefaultMemoryAlignment, label, kAllocateOptionNone, __FILE__, __LINE__)
+#define VELTO_MALLOC_ALIGNED(label, size, align)                                                                       \
+    malloc_internal(size, align, label, kAllocateOptionNone, __FILE__, __LINE__)
+#define VELTO_MALLOC_NULL(label, size)                                                                                 \
+    malloc_internal(size, kDefaultMemoryAlignment, label, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__)
+#define VELTO_CALLOC(label, count, size)                                                                               \
+    calloc_internal(count, size, kDefaultMemoryAlignment, label, kAllocateOptionNone, __FILE__, __LINE__)
+#define VELTO_REALLOC(label, pointer, size)                                                                            \
+    realloc_internal(pointer, size, kDefaultMemoryAlignment, label, kAllocateOptionNone, __FILE__, __LINE__)
+#define VELTO_REALLOC_ALIGNED(label, pointer, size, align)                                                             \
+    realloc_internal(pointer, size, align, label, kAllocateOptionNone, __FILE__, __LINE__)
 #define VELTO_FREE(label, pointer) free_alloc_internal(pointer, label)
 
 #define VELTO_NEW(type, label) new (label, kDefaultMemoryAlignment, __FILE__, __LINE__) type
 #define VELTO_NEW_ALIGNED(type, label, align) new (label, align, __FILE__, __LINE__) type
 
 // Destroys an object made with VELTO_NEW and frees it under its label; null is ignored.
-template<typename T>
-inline void velto_delete(T* object, MemLabelIdentifier label)
+template<typename T> inline void velto_delete(T* object, MemLabelIdentifier label)
 {
     if (object == nullptr)
         return;
     object->~T();
     free_alloc_internal(object, label);
 }
-#define VELTO_DELETE(pointer, label) do { velto_delete(pointer, label); pointer = nullptr; } while (0)
+#define VELTO_DELETE(pointer, label)                                                                                   \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        velto_delete(pointer, label);                                                                                  \
+        pointer = nullptr;                                                                                             \
+    } while (0)

@@ -1,0 +1,153 @@
+// Throughput of the engine's CRC-32, MD5 and SpookyHash over 1 MiB, each beside a reference
+// measured in the same run: zlib's crc32, the crypto library's MD5, and memcpy of the same bytes
+// for SpookyHash (no library carries it; memcpy shows how close it runs to memory speed).
+// Ratios above 1 mean the engine is slower than its reference.
+#include "Runtime/Core/Hash/CRC32.h"
+#include "Runtime/Core/Hash/MD5.h"
+#include "Runtime/Core/Hash/SpookyHash.h"
+
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+const size_t kBufferSize = 1 << 20;
+
+const std::vector<unsigned char>& Buffer()
+{
+    static const std::vector<unsigned char> s_Buffer = []
+    {
+        std::mt19937 generator(7);
+        std::vector<unsigned char> bytes(kBufferSize);
+        for (unsigned char& byte : bytes)
+            byte = static_cast<unsigned char>(generator());
+        return bytes;
+    }();
+    return s_Buffer;
+}
+
+void SetBytes(benchmark::State& state)
+{
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBufferSize));
+}
+
+void BM_CRC32_Engine(benchmark::State& state)
+{
+    const std::vector<unsigned char>& bytes = Buffer();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CRCDone(CRCFeed(CRCBegin(), bytes.data(), bytes.size())));
+    SetBytes(state);
+}
+
+void BM_CRC32_Zlib(benchmark::State& state)
+{
+    const std::vector<unsigned char>& bytes = Buffer();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(crc32(0, bytes.data(), uInt(bytes.size())));
+    SetBytes(state);
+}
+
+void BM_MD5_Engine(benchmark::State& state)
+{
+    const std::vector<unsigned char>& bytes = Buffer();
+    unsigned char digest[16];
+    for (auto _ : state)
+    {
+        velto::md5(bytes.data(), int(bytes.size()), digest);
+        benchmark::DoNotOptimize(digest);
+    }
+    SetBytes(state);
+}
+
+void BM_MD5_OpenSSL(benchmark::State& state)
+{
+    const std::vector<unsigned char>& bytes = Buffer();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    for (auto _ : state)
+    {
+        EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
+        benchmark::DoNotOptimize(digest);
+    }
+    SetBytes(state);
+}
+
+void BM_SpookyHash_Engine(benchmark::State& state)
+{
+    const std::vector<unsigned char>& bytes = Buffer();
+    for (auto _ : state)
+    {
+        uint64_t hash1 = 0, hash2 = 0;
+        SpookyHash::Hash128(bytes.data(), bytes.size(), &hash1, &hash2);
+        benchmark::DoNotOptimize(hash1);
+        benchmark::DoNotOptimize(hash2);
+    }
+    SetBytes(state);
+}
+
+void BM_SpookyHash_Memcpy(benchmark::State& state)
+{
+    const std::vector<unsigned char>& bytes = Buffer();
+    std::vector<unsigned char> copy(bytes.size());
+    for (auto _ : state)
+    {
+        memcpy(copy.data(), bytes.data(), bytes.size());
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state);
+}
+
+BENCHMARK(BM_CRC32_Engine);
+BENCHMARK(BM_CRC32_Zlib);
+BENCHMARK(BM_MD5_Engine);
+BENCHMARK(BM_MD5_OpenSSL);
+BENCHMARK(BM_SpookyHash_Engine);
+BENCHMARK(BM_SpookyHash_Memcpy);
+
+// Prints the usual table, then one ratio line per engine benchmark against its reference.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const char* pairs[][3]
+            = { { "CRC-32", "BM_CRC32_Engine", "BM_CRC32_Zlib" }, { "MD5", "BM_MD5_Engine", "BM_MD5_OpenSSL" },
+                  { "SpookyHash", "BM_SpookyHash_Engine", "BM_SpookyHash_Memcpy" } };
+        printf("\nengine time / reference time\n");
+        for (const auto& pair : pairs)
+        {
+            if (m_Times.count(pair[1]) == 0 || m_Times.count(pair[2]) == 0 || m_Times[pair[2]] <= 0)
+                continue;
+            printf("  %-11s %.2f  (reference %s)\n", pair[0], m_Times[pair[1]] / m_Times[pair[2]], pair[2] + 3);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_Times;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,541 @@
+#pragma once
+
+// Member definitions of DynamicHeapAllocator. Included where the template is instantiated: the
+// engine's instantiation over LowLevelAllocator, and tests that drive it with their own policy.
+
+#include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
+#include "Runtime/Core/Allocator/TLSF/tlsf.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <initializer_list>
+
+template<class LLAlloc> struct DynamicHeapAllocator<LLAlloc>::PoolElement
+{
+    PoolElement* m_Previous;
+    PoolElement* m_Next;
+    tlsf_t m_Tlsf;
+    void* m_Memory;
+    size_t m_Size;
+    size_t m_BlockCount;
+    bool m_InSmallList;
+
+    bool Contains(const void* pointer) const
+    {
+        const char* p = static_cast<const char*>(pointer);
+        const char* memory = static_cast<const char*>(m_Memory);
+        return p >= memory && p < memory + m_Size;
+    }
+};
+
+// A block that lives outside every pool. Its memory is
+// [padding of 0xAA][padding size as 32 bits, when there is padding][header word][user data]
+// with header = requested size << 1 | padding present.
+template<class LLAlloc> struct DynamicHeapAllocator<LLAlloc>::LargeAllocation
+{
+    LargeAllocation* m_Next;
+    void* m_RawBlock;
+    void* m_UserPointer;
+    size_t m_RawSize;
+    size_t m_RequestedSize;
+};
+
+namespace DynamicHeap
+{
+typedef size_t LargeBlockHeader;
+constexpr size_t kLargeBlockHeaderSize = sizeof(LargeBlockHeader);
+constexpr uint8_t kPaddingByte = 0xAA;
+// The padding always has room for its own size, given raw blocks aligned to the header size.
+constexpr size_t kLargeBlockMinAlignment = kLargeBlockHeaderSize;
+// Sizes must stay below 4 GiB, the limit of the memory manager's size checks.
+constexpr size_t kSizeLimit = size_t(1) << 32;
+constexpr int kLargeBlockAttempts = 5;
+
+static_assert(kLargeBlockHeaderSize >= sizeof(uint32_t), "the padding size fits in front of the header");
+
+inline size_t RoundUpTo(size_t value, size_t step)
+{
+    return (value + step - 1) / step * step;
+}
+
+inline int HighestBit(size_t value)
+{
+    return int(sizeof(size_t) * 8 - 1) - __builtin_clzl(value);
+}
+
+// The size rounded to the alignment, then to the step of its TLSF size class; 0 when that reaches
+// the size limit.
+inline size_t RoundRequestSize(size_t size, size_t alignment)
+{
+    if (size >= kSizeLimit || alignment >= kSizeLimit)
+        return 0;
+    size_t rounded = RoundUpTo(size, alignment);
+    if (rounded > 32)
+        rounded = RoundUpTo(rounded, size_t(1) << HighestBit(rounded >> 5));
+    return rounded >= kSizeLimit ? 0 : rounded;
+}
+
+inline void SleepSeconds(double seconds)
+{
+    timespec duration;
+    duration.tv_sec = time_t(seconds);
+    duration.tv_nsec = long((seconds - double(duration.tv_sec)) * 1e9);
+    while (nanosleep(&duration, &duration) != 0)
+    {
+    }
+}
+
+// Serialises a whole operation when the allocator locks; list changes lock on their own regardless.
+class OperationLock
+{
+public:
+    OperationLock(Mutex& mutex, bool enabled)
+        : m_Mutex(enabled ? &mutex : nullptr)
+    {
+        if (m_Mutex)
+            m_Mutex->Lock();
+    }
+    ~OperationLock()
+    {
+        if (m_Mutex)
+            m_Mutex->Unlock();
+    }
+    OperationLock(const OperationLock&) = delete;
+    OperationLock& operator=(const OperationLock&) = delete;
+
+private:
+    Mutex* m_Mutex;
+};
+
+} // namespace DynamicHeap
+
+template<class LLAlloc>
+DynamicHeapAllocator<LLAlloc>::DynamicHeapAllocator(
+    size_t poolSize, size_t splitSize, bool useLocking, BaseAllocator* bucketAllocator, const char* name)
+    : BaseAllocator(name)
+    , m_BucketAllocator(bucketAllocator)
+    , m_SplitSize(splitSize)
+    , m_UseLocking(useLocking)
+    , m_PoolSize(poolSize)
+    , m_LargeAllocations(nullptr)
+{
+}
+
+template<class LLAlloc> DynamicHeapAllocator<LLAlloc>::~DynamicHeapAllocator()
+{
+    Mutex::AutoLock lock(m_Lock);
+    for (PoolList* list : { &m_SmallPools, &m_LargePools })
+    {
+        while (PoolElement* pool = list->m_Front)
+        {
+            list->m_Front = pool->m_Next;
+            tlsf_destroy(pool->m_Tlsf);
+            LLAlloc::Free(pool->m_Memory, pool->m_Size);
+            LLAlloc::Free(pool, sizeof(PoolElement));
+        }
+    }
+    // Large blocks still alive would otherwise be lost for good, as the pools' blocks are.
+    while (LargeAllocation* allocation = m_LargeAllocations)
+    {
+        m_LargeAllocations = allocation->m_Next;
+        LLAlloc::Free(allocation->m_RawBlock, allocation->m_RawSize);
+        LLAlloc::Free(allocation, sizeof(LargeAllocation));
+    }
+}
+
+// --- Lists -----------------------------------------------------------------------------------
+
+template<class LLAlloc> void DynamicHeapAllocator<LLAlloc>::PushFront(PoolList& list, PoolElement* pool)
+{
+    Mutex::AutoLock lock(m_Lock);
+    pool->m_Previous = nullptr;
+    pool->m_Next = list.m_Front;
+    if (list.m_Front)
+        list.m_Front->m_Previous = pool;
+    list.m_Front = pool;
+}
+
+template<class LLAlloc> void DynamicHeapAllocator<LLAlloc>::Unlink(PoolList& list, PoolElement* pool)
+{
+    Mutex::AutoLock lock(m_Lock);
+    if (pool->m_Previous)
+        pool->m_Previous->m_Next = pool->m_Next;
+    else
+        list.m_Front = pool->m_Next;
+    if (pool->m_Next)
+        pool->m_Next->m_Previous = pool->m_Previous;
+    pool->m_Previous = pool->m_Next = nullptr;
+}
+
+template<class LLAlloc>
+typename DynamicHeapAllocator<LLAlloc>::PoolList& DynamicHeapAllocator<LLAlloc>::ListOf(PoolElement* pool)
+{
+    return pool->m_InSmallList ? m_SmallPools : m_LargePools;
+}
+
+template<class LLAlloc>
+typename DynamicHeapAllocator<LLAlloc>::PoolList& DynamicHeapAllocator<LLAlloc>::GetPoolList(size_t size)
+{
+    return size < m_SplitSize ? m_SmallPools : m_LargePools;
+}
+
+template<class LLAlloc>
+typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAlloc>::GetActivePool(size_t size)
+{
+    return GetPoolList(size).m_Front;
+}
+
+template<class LLAlloc>
+typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAlloc>::FindPoolFromPtr(
+    const void* pointer) const
+{
+    for (const PoolList* list : { &m_SmallPools, &m_LargePools })
+    {
+        for (PoolElement* pool = list->m_Front; pool; pool = pool->m_Next)
+        {
+            if (pool->Contains(pointer))
+                return pool;
+        }
+    }
+    return nullptr;
+}
+
+template<class LLAlloc>
+typename DynamicHeapAllocator<LLAlloc>::LargeAllocation* DynamicHeapAllocator<LLAlloc>::FindLargeAllocation(
+    const void* pointer) const
+{
+    for (LargeAllocation* allocation = m_LargeAllocations; allocation; allocation = allocation->m_Next)
+    {
+        if (allocation->m_UserPointer == pointer)
+            return allocation;
+    }
+    return nullptr;
+}
+
+// --- Allocate --------------------------------------------------------------------------------
+
+template<class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, int alignment)
+{
+    DynamicHeap::OperationLock lock(m_Lock, m_UseLocking);
+    const size_t align = alignment > 0 ? size_t(alignment) : 1;
+
+    const size_t roundedSize = DynamicHeap::RoundRequestSize(size, align);
+    if (roundedSize == 0 && size != 0)
+    {
+        DebugStringToFile("Size overflow in allocator.", 0, __FILE__, __LINE__, kLogModeScriptingError);
+        return nullptr;
+    }
+
+    void* block = AllocateFromPools(size, roundedSize, align);
+    if (block == nullptr)
+        block = AllocateLargeBlock(size, align);
+    return block;
+}
+
+// Active pool first; for requests below a quarter of the pool size every other pool, then a new pool.
+// Counts the block against the pool that gave it.
+template<class LLAlloc>
+void* DynamicHeapAllocator<LLAlloc>::AllocateFromPools(size_t size, size_t roundedSize, size_t alignment)
+{
+    PoolList& list = GetPoolList(roundedSize);
+    PoolElement* active = GetActivePool(roundedSize);
+    void* block = nullptr;
+    PoolElement* source = nullptr;
+
+    if (size < m_PoolSize && active != nullptr)
+    {
+        block = tlsf_memalign(active->m_Tlsf, alignment, roundedSize);
+        source = active;
+    }
+
+    if (block == nullptr && size < m_PoolSize / 4)
+    {
+        for (PoolElement* pool = list.m_Front; pool != nullptr && block == nullptr; pool = pool->m_Next)
+        {
+            if (pool == active)
+                continue;
+            block = tlsf_memalign(pool->m_Tlsf, alignment, roundedSize);
+            source = pool;
+        }
+        if (block != nullptr && source != list.m_Front)
+        {
+            Unlink(list, source);
+            PushFront(list, source);
+        }
+        if (block == nullptr)
+            return AllocateFromNewPool(list, size, roundedSize, alignment);
+    }
+
+    if (block == nullptr)
+        return nullptr;
+    source->m_BlockCount++;
+    RegisterAllocationData(tlsf_block_size(block), 0);
+    return block;
+}
+
+template<class LLAlloc>
+void* DynamicHeapAllocator<LLAlloc>::AllocateFromNewPool(
+    PoolList& list, size_t size, size_t roundedSize, size_t alignment)
+{
+    // A candidate too small for the control structure and this block cannot serve the request.
+    const size_t alignmentSlack = alignment > tlsf_align_size() ? alignment + tlsf_block_size_min() : 0;
+    const size_t smallestUsable = tlsf_overhead() + tlsf_pool_overhead() + tlsf_alloc_overhead() + roundedSize
+        + alignmentSlack + tlsf_block_size_min();
+
+    void* memory = nullptr;
+    size_t poolSize = m_PoolSize;
+    for (; poolSize > 2 * size && poolSize >= smallestUsable; poolSize /= 2)
+    {
+        memory = LLAlloc::Malloc(poolSize);
+        if (memory != nullptr)
+            break;
+    }
+    if (memory == nullptr)
+        return nullptr;
+
+    PoolElement* pool = static_cast<PoolElement*>(LLAlloc::Malloc(sizeof(PoolElement)));
+    tlsf_t tlsf = pool != nullptr ? tlsf_create(memory, poolSize) : nullptr;
+    if (tlsf == nullptr)
+    {
+        if (pool != nullptr)
+            LLAlloc::Free(pool, sizeof(PoolElement));
+        LLAlloc::Free(memory, poolSize);
+        return nullptr;
+    }
+    m_TotalReservedBytes += poolSize;
+    pool->m_Previous = pool->m_Next = nullptr;
+    pool->m_Tlsf = tlsf;
+    pool->m_Memory = memory;
+    pool->m_Size = poolSize;
+    pool->m_BlockCount = 0;
+    pool->m_InSmallList = &list == &m_SmallPools;
+    PushFront(list, pool);
+
+    void* block = tlsf_memalign(tlsf, alignment, roundedSize);
+    if (block == nullptr)
+    {
+        ReleasePool(list, pool);
+        return nullptr;
+    }
+    pool->m_BlockCount++;
+    RegisterAllocationData(tlsf_block_size(block), 0);
+    return block;
+}
+
+template<class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::AllocateLargeBlock(size_t size, size_t alignment)
+{
+    using namespace DynamicHeap;
+    if (alignment < kLargeBlockMinAlignment)
+        alignment = kLargeBlockMinAlignment;
+    const size_t rawSize = size + alignment + kLargeBlockHeaderSize - 1;
+
+    void* raw = nullptr;
+    for (int attempt = 1; attempt <= kLargeBlockAttempts; ++attempt)
+    {
+        raw = LLAlloc::Malloc(rawSize);
+        if (raw != nullptr)
+            break;
+        if (attempt == kLargeBlockAttempts)
+        {
+            printf_console("DynamicHeapAllocator out of memory - Could not get memory for large allocation %llu!\n",
+                static_cast<unsigned long long>(size));
+            return nullptr;
+        }
+        printf_console("DynamicHeapAllocator allocation probe %d failed - Could not get memory for large "
+                       "allocation %llu.\n",
+            attempt, static_cast<unsigned long long>(size));
+        SleepSeconds(attempt * 0.05);
+    }
+
+    LargeAllocation* allocation = static_cast<LargeAllocation*>(LLAlloc::Malloc(sizeof(LargeAllocation)));
+    if (allocation == nullptr)
+    {
+        LLAlloc::Free(raw, rawSize);
+        return nullptr;
+    }
+
+    char* rawBytes = static_cast<char*>(raw);
+    const uintptr_t headerEnd = reinterpret_cast<uintptr_t>(rawBytes) + kLargeBlockHeaderSize - 1;
+    const size_t padding = alignment - 1 - size_t(headerEnd % alignment);
+    if (padding > 0)
+    {
+        memset(rawBytes, kPaddingByte, padding);
+        const uint32_t paddingSize = uint32_t(padding);
+        memcpy(rawBytes + padding - sizeof(uint32_t), &paddingSize, sizeof(uint32_t));
+    }
+    const LargeBlockHeader header = LargeBlockHeader(size) << 1 | (padding > 0 ? 1 : 0);
+    memcpy(rawBytes + padding, &header, sizeof(header));
+    char* user = rawBytes + padding + kLargeBlockHeaderSize;
+
+    allocation->m_RawBlock = raw;
+    allocation->m_UserPointer = user;
+    allocation->m_RawSize = rawSize;
+    allocation->m_RequestedSize = size;
+    {
+        Mutex::AutoLock listLock(m_Lock);
+        allocation->m_Next = m_LargeAllocations;
+        m_LargeAllocations = allocation;
+    }
+    m_TotalReservedBytes += size;
+    RegisterAllocationData(size, rawSize - size);
+    return user;
+}
+
+// --- Free ------------------------------------------------------------------------------------
+
+template<class LLAlloc> void DynamicHeapAllocator<LLAlloc>::Deallocate(void* pointer)
+{
+    TryDeallocate(pointer);
+}
+
+template<class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::TryDeallocate(void* pointer)
+{
+    if (pointer == nullptr)
+        return true;
+    DynamicHeap::OperationLock lock(m_Lock, m_UseLocking);
+
+    if (PoolElement* pool = FindPoolFromPtr(pointer))
+    {
+        RegisterDeallocationData(tlsf_block_size(pointer), 0);
+        pool->m_BlockCount--;
+        tlsf_free(pool->m_Tlsf, pointer);
+        if (pool->m_BlockCount == 0)
+            ReleasePool(ListOf(pool), pool);
+        return true;
+    }
+
+    if (LargeAllocation* allocation = FindLargeAllocation(pointer))
+    {
+        ReleaseLargeAllocation(allocation);
+        return true;
+    }
+    return false;
+}
+
+template<class LLAlloc> void DynamicHeapAllocator<LLAlloc>::ReleasePool(PoolList& list, PoolElement* pool)
+{
+    Unlink(list, pool);
+    tlsf_destroy(pool->m_Tlsf);
+    LLAlloc::Free(pool->m_Memory, pool->m_Size);
+    m_TotalReservedBytes -= pool->m_Size;
+    LLAlloc::Free(pool, sizeof(PoolElement));
+}
+
+template<class LLAlloc> void DynamicHeapAllocator<LLAlloc>::ReleaseLargeAllocation(LargeAllocation* allocation)
+{
+    RegisterDeallocationData(allocation->m_RequestedSize, allocation->m_RawSize - allocation->m_RequestedSize);
+    {
+        Mutex::AutoLock listLock(m_Lock);
+        LargeAllocation** link = &m_LargeAllocations;
+        while (*link != allocation)
+            link = &(*link)->m_Next;
+        *link = allocation->m_Next;
+    }
+    m_TotalReservedBytes -= allocation->m_RequestedSize;
+    LLAlloc::Free(allocation->m_RawBlock, allocation->m_RawSize);
+    LLAlloc::Free(allocation, sizeof(LargeAllocation));
+}
+
+// --- Reallocate ------------------------------------------------------------------------------
+
+template<class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int alignment)
+{
+    if (pointer == nullptr)
+        return Allocate(size, alignment);
+    if (size == 0)
+    {
+        Deallocate(pointer);
+        return nullptr;
+    }
+    DynamicHeap::OperationLock lock(m_Lock, m_UseLocking);
+    const size_t align = alignment > 0 ? size_t(alignment) : 1;
+
+    size_t oldSize = 0;
+    if (PoolElement* pool = FindPoolFromPtr(pointer))
+    {
+        oldSize = tlsf_block_size(pointer);
+        const size_t alignedSize = DynamicHeap::RoundUpTo(size, align);
+        void* block
+            = size < DynamicHeap::kSizeLimit ? tlsf_realloc_align(pool->m_Tlsf, pointer, align, alignedSize) : nullptr;
+        if (block != nullptr)
+        {
+            RegisterAllocationData(tlsf_block_size(block), 0);
+            RegisterDeallocationData(oldSize, 0);
+            return block;
+        }
+    }
+    else if (LargeAllocation* allocation = FindLargeAllocation(pointer))
+    {
+        oldSize = allocation->m_RequestedSize;
+    }
+    else
+    {
+        // Not one of ours: there is no size to copy, and the block must not be freed here.
+        return nullptr;
+    }
+
+    void* block = Allocate(size, alignment);
+    if (block == nullptr)
+        return nullptr;
+    memcpy(block, pointer, oldSize < size ? oldSize : size);
+    Deallocate(pointer);
+    return block;
+}
+
+// --- Queries ---------------------------------------------------------------------------------
+
+template<class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::Contains(const void* pointer) const
+{
+    // Always under the lock: without it another thread's pool release could be walked mid-change.
+    Mutex::AutoLock lock(m_Lock);
+    return FindPoolFromPtr(pointer) != nullptr || FindLargeAllocation(pointer) != nullptr;
+}
+
+template<class LLAlloc> size_t DynamicHeapAllocator<LLAlloc>::GetPtrSize(const void* pointer) const
+{
+    Mutex::AutoLock lock(m_Lock);
+    if (FindPoolFromPtr(pointer) != nullptr)
+        return tlsf_block_size(const_cast<void*>(pointer));
+    if (FindLargeAllocation(pointer) != nullptr)
+    {
+        DynamicHeap::LargeBlockHeader header;
+        memcpy(&header, static_cast<const char*>(pointer) - DynamicHeap::kLargeBlockHeaderSize, sizeof(header));
+        return size_t(header >> 1);
+    }
+    return 0;
+}
+
+template<class LLAlloc> int DynamicHeapAllocator<LLAlloc>::CheckHeap()
+{
+    struct UsedBlockCounter
+    {
+        static void Count(void*, size_t, int used, void* user)
+        {
+            if (used)
+                ++*static_cast<size_t*>(user);
+        }
+    };
+
+    Mutex::AutoLock lock(m_Lock);
+    int failures = 0;
+    for (PoolList* list : { &m_SmallPools, &m_LargePools })
+    {
+        for (PoolElement* pool = list->m_Front; pool; pool = pool->m_Next)
+        {
+            failures += tlsf_check_heap(pool->m_Tlsf);
+            failures += tlsf_check_pool(tlsf_get_pool(pool->m_Tlsf));
+            size_t usedBlocks = 0;
+            tlsf_walk_heap(pool->m_Tlsf, &UsedBlockCounter::Count, &usedBlocks);
+            if (usedBlocks != pool->m_BlockCount || pool->m_BlockCount == 0)
+                failures++;
+        }
+    }
+    return failures;
+}
+
+template<class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::CheckIntegrity()
+{
+    return CheckHeap() == 0;
+}
