@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Runtime/Core/Allocator/STLAllocator.h"
-#include "Runtime/Core/Utilities/DateTime.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Time/DateTime.h"
 
 #include <cstdint>
-#include <vector>
 
 class FileSystemHandler;
 class FileAccessorHandler;
@@ -106,7 +106,7 @@ struct FileEntryInfo
     bool isHidden;
 };
 
-typedef std::vector<FileEntryInfo, stl_allocator<FileEntryInfo, kMemDynamicArray, 8> > FileEntryInfoList;
+typedef dynamic_array<FileEntryInfo, 8> FileEntryInfoList;
 
 // Whether an item named `name` is skipped by the enumeration flags.
 bool FlaggedAsSkipped(const char* name, bool isDirectory, bool isHidden, FileEnumerationFlag flags);

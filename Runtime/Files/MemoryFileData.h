@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Core/Allocator/MemoryLabels.h"
+#include "Runtime/Core/Allocator/STLAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 #include <atomic>

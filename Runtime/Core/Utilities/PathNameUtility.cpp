@@ -21,7 +21,7 @@ std::string EnsureFolder(const std::string& folder)
 {
     if (folder.empty())
         return folder;
-    if (!IsDirectoryCreated(folder) && !CreateDirectoryRecursive(folder))
+    if (!CreateDirectoryRecursive(folder)) // true at once for an existing folder
         return std::string();
     return folder;
 }
