@@ -1,20 +1,18 @@
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
 
-#include <cstdlib>
+#include "Runtime/Core/Allocator/MemoryManager.h"
 
-// Interim: straight to the system heap until the memory manager's low-level calls exist.
 void* LowLevelAllocator::Malloc(size_t size)
 {
-    void* result = nullptr;
-    return posix_memalign(&result, 16, size) == 0 ? result : nullptr;
+    return MemoryManager::LowLevelAllocate(size);
 }
 
-void* LowLevelAllocator::Realloc(void* pointer, size_t size, size_t)
+void* LowLevelAllocator::Realloc(void* pointer, size_t size, size_t oldSize)
 {
-    return realloc(pointer, size);
+    return MemoryManager::LowLevelReallocate(pointer, size, oldSize);
 }
 
-void LowLevelAllocator::Free(void* pointer, size_t)
+void LowLevelAllocator::Free(void* pointer, size_t size)
 {
-    free(pointer);
+    MemoryManager::LowLevelFree(pointer, size);
 }

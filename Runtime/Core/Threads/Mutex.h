@@ -1,17 +1,16 @@
 #pragma once
 
-#include <pthread.h>
+#include "Runtime/Core/Threads/PlatformMutex.h"
 
 // A recursive mutex: the owning thread may lock it again and releases it after as many unlocks.
 class Mutex
 {
 public:
-    Mutex();
-    ~Mutex();
+    Mutex() { }
 
-    void Lock();
-    void Unlock();
-    bool TryLock();
+    void Lock() { m_Mutex.Lock(); }
+    void Unlock() { m_Mutex.Unlock(); }
+    bool TryLock() { return m_Mutex.TryLock(); }
     // From the owning thread a recursive mutex reads as unlocked.
     bool IsLocked();
     void BlockUntilUnlocked();
@@ -19,7 +18,11 @@ public:
     class AutoLock
     {
     public:
-        explicit AutoLock(Mutex& mutex) : m_Mutex(mutex) { m_Mutex.Lock(); }
+        explicit AutoLock(Mutex& mutex)
+            : m_Mutex(mutex)
+        {
+            m_Mutex.Lock();
+        }
         ~AutoLock() { m_Mutex.Unlock(); }
         AutoLock(const AutoLock&) = delete;
         AutoLock& operator=(const AutoLock&) = delete;
@@ -32,5 +35,5 @@ public:
     Mutex& operator=(const Mutex&) = delete;
 
 private:
-    pthread_mutex_t m_Mutex;
+    PlatformMutex m_Mutex;
 };

@@ -1,0 +1,131 @@
+// The global allocation entry points: thin calls into the memory manager.
+//
+// This file also replaces the global operator new and delete, so that every C++ allocation in the
+// process, also those the standard library and the test framework make before main, goes through the
+// memory manager under the NewDelete label. They live here, beside malloc_internal, because this
+// object is always linked: a separate object in the static library would be skipped whenever an
+// earlier library (a sanitizer runtime) already defines operator new. Default visibility: the shared
+// standard library must bind to these too, or a block made here could be freed by the system's delete.
+#include "Runtime/Core/Allocator/MemoryMacros.h"
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+void* malloc_internal(size_t size, size_t alignment, MemLabelIdentifier label, int options, const char* file, int line)
+{
+    return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
+}
+
+void* calloc_internal(
+    size_t count, size_t size, size_t alignment, MemLabelIdentifier label, int options, const char* file, int line)
+{
+    const uint64_t total = static_cast<uint64_t>(count) * size;
+    if ((size != 0 && total / size != count) || total > 0xFFFFFFFFull)
+    {
+        const int mode = (options & kAllocateOptionReturnNullIfOutOfMemory) ? kLogModeWarning : kLogModeScriptingError;
+        DebugStringToFile("Overflow in memory allocator.", 0, file, line, mode);
+        return nullptr;
+    }
+    void* result = GetMemoryManager().Allocate(static_cast<size_t>(total), alignment, label, options, file, line);
+    if (result != nullptr)
+        memset(result, 0, static_cast<size_t>(total));
+    return result;
+}
+
+void* realloc_internal(
+    void* pointer, size_t size, size_t alignment, MemLabelIdentifier label, int options, const char* file, int line)
+{
+    return GetMemoryManager().Reallocate(pointer, size, alignment, label, options, file, line);
+}
+
+void free_alloc_internal(void* pointer, MemLabelIdentifier label)
+{
+    if (pointer != nullptr)
+        GetMemoryManager().Deallocate(pointer, label);
+}
+
+void free_internal(void* pointer)
+{
+    if (pointer != nullptr)
+        GetMemoryManager().Deallocate(pointer);
+}
+
+void* operator new(size_t size, MemLabelIdentifier label, size_t alignment, const char* file, int line)
+{
+    return malloc_internal(size, alignment, label, kAllocateOptionNone, file, line);
+}
+
+void* operator new(
+    size_t size, MemLabelIdentifier label, size_t alignment, const char*, const char*, const char* file, int line)
+{
+    return malloc_internal(size, alignment, label, kAllocateOptionNone, file, line);
+}
+
+void operator delete(void* pointer, MemLabelIdentifier label, size_t, const char*, int) noexcept
+{
+    free_alloc_internal(pointer, label);
+}
+
+void operator delete(
+    void* pointer, MemLabelIdentifier label, size_t, const char*, const char*, const char*, int) noexcept
+{
+    free_alloc_internal(pointer, label);
+}
+
+#define VELTO_GLOBAL_NEW __attribute__((visibility("default")))
+
+VELTO_GLOBAL_NEW void* operator new(size_t size)
+{
+    return malloc_internal(
+        size == 0 ? 4 : size, kDefaultMemoryAlignment, kMemNewDelete, kAllocateOptionNone, "Overloaded New", 0);
+}
+
+VELTO_GLOBAL_NEW void* operator new[](size_t size)
+{
+    return malloc_internal(
+        size == 0 ? 4 : size, kDefaultMemoryAlignment, kMemNewDelete, kAllocateOptionNone, "Overloaded New[]", 0);
+}
+
+VELTO_GLOBAL_NEW void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    return malloc_internal(size, kDefaultMemoryAlignment, kMemNewDelete, kAllocateOptionNone, "Overloaded New", 0);
+}
+
+VELTO_GLOBAL_NEW void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    return malloc_internal(size, kDefaultMemoryAlignment, kMemNewDelete, kAllocateOptionNone, "Overloaded New[]", 0);
+}
+
+VELTO_GLOBAL_NEW void operator delete(void* pointer) noexcept
+{
+    free_alloc_internal(pointer, kMemNewDelete);
+}
+
+VELTO_GLOBAL_NEW void operator delete[](void* pointer) noexcept
+{
+    free_alloc_internal(pointer, kMemNewDelete);
+}
+
+VELTO_GLOBAL_NEW void operator delete(void* pointer, const std::nothrow_t&) noexcept
+{
+    free_alloc_internal(pointer, kMemNewDelete);
+}
+
+VELTO_GLOBAL_NEW void operator delete[](void* pointer, const std::nothrow_t&) noexcept
+{
+    free_alloc_internal(pointer, kMemNewDelete);
+}
+
+VELTO_GLOBAL_NEW void operator delete(void* pointer, size_t) noexcept
+{
+    free_alloc_internal(pointer, kMemNewDelete);
+}
+
+VELTO_GLOBAL_NEW void operator delete[](void* pointer, size_t) noexcept
+{
+    free_alloc_internal(pointer, kMemNewDelete);
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "Runtime/Core/Allocator/MemoryLabels.h"
+#include "Runtime/Core/Containers/VeltoStr.h"
+#include "Runtime/Core/Threads/Mutex.h"
+
+#include <atomic>
+#include <cstddef>
+#include <pthread.h>
+
+class BaseAllocator;
+class StackAllocator;
+template<class UnderlyingAllocator> class TLSAllocator;
+
+// Maps every memory label to one of a small fixed set of allocators and routes allocation,
+// reallocation and freeing to them. It exists before any other engine code runs: until
+// StaticInitialize (and again after StaticDestroy) every request is served by the fallback heap.
+class MemoryManager
+{
+public:
+    enum
+    {
+        kMaxAllocators = 16,
+        kMaxCustomAllocators = 512,
+        kMainThreadTempAllocatorSize = 128 * 1024,
+        kThreadTempAllocatorSize = 64 * 1024,
+        kTempJobBlockSize = 256 * 1024,
+        kTempJobMaxBlocks = 64,
+        kFallbackPoolSize = 1024 * 1024
+    };
+
+    MemoryManager();
+    ~MemoryManager();
+
+    void* Allocate(size_t size, size_t alignment, MemLabelIdentifier label, int options = kAllocateOptionNone,
+        const char* file = nullptr, int line = 0);
+    void* Reallocate(void* pointer, size_t size, size_t alignment, MemLabelIdentifier label,
+        int options = kAllocateOptionNone, const char* file = nullptr, int line = 0);
+    void Deallocate(void* pointer, MemLabelIdentifier label);
+    // Frees by asking every allocator whether the block is theirs.
+    void Deallocate(void* pointer);
+
+    BaseAllocator* GetAllocator(MemLabelIdentifier label);
+    BaseAllocator* GetAllocatorContainingPtr(const void* pointer);
+    BaseAllocator* GetFallbackAllocator() const { return m_FallbackAllocator; }
+
+    MemLabelIdentifier AddCustomAllocator(BaseAllocator* allocator);
+    void RemoveCustomAllocator(MemLabelIdentifier label);
+    BaseAllocator* GetCustomAllocator(MemLabelIdentifier label);
+
+    int GetAllocatorCount() const { return m_NumAllocators; }
+    BaseAllocator* GetAllocatorAtIndex(int index) const;
+    int GetAllocatorIndex(const BaseAllocator* allocator) const;
+    const char* GetAllocatorName(int index) const;
+    static const char* GetMemcatName(MemLabelIdentifier label);
+
+    size_t GetTotalAllocatedMemory();
+    size_t GetTotalReservedMemory();
+    size_t GetTotalUnusedReservedMemory();
+    size_t GetTotalProfilerMemory();
+    // Statistics are kept per allocator, never per label.
+    size_t GetAllocatedMemory(MemLabelIdentifier) const { return 0; }
+    size_t GetAllocCount(MemLabelIdentifier) const { return 0; }
+    size_t GetLargestAlloc(MemLabelIdentifier) const { return 0; }
+
+    // Per-thread set-up: the first call on the main thread also builds the real allocators.
+    // tempSize 0 picks the default temporary stack size (128 KiB main thread, 64 KiB others).
+    void ThreadInitialize(size_t tempSize = 0);
+    void ThreadCleanup();
+    static void StaticInitialize();
+    static void StaticDestroy();
+    void FrameMaintenance(bool cleanup = false);
+    void ThreadTempAllocFrameMaintenance();
+    void SetTempAllocatorSize(size_t size);
+
+    // The only way the allocators obtain raw system memory (16-byte aligned).
+    static void* LowLevelAllocate(size_t size);
+    static void* LowLevelCAllocate(size_t count, size_t size);
+    static void* LowLevelReallocate(void* pointer, size_t size, size_t oldSize);
+    static void LowLevelFree(void* pointer, size_t size);
+
+    void StartLoggingAllocations(size_t threshold = 0);
+    void StopLoggingAllocations();
+    void DisallowAllocationsOnThisThread() { }
+    void ReallowAllocationsOnThisThread() { }
+
+    bool ValidateAllocatorIntegrity(MemLabelIdentifier label);
+    void PrintShortMemoryStats(VeltoStr& text, MemLabelIdentifier label);
+    void OutOfMemoryError(size_t size, size_t alignment, MemLabelIdentifier label, int line, const char* file);
+
+    bool IsActive() const { return m_IsActive; }
+    bool IsMainThread() const;
+    // Temporary-family allocations minus frees made while the manager was not active.
+    int GetEarlyTemporaryCount() const { return m_EarlyTempAllocationCount.load(); }
+
+    MemoryManager(const MemoryManager&) = delete;
+    MemoryManager& operator=(const MemoryManager&) = delete;
+
+private:
+    void InitializeMainThreadAllocators();
+    void InitializeDefaultAllocators();
+    bool InitializeDebugAllocator() { return false; }
+    void TearDownMainThreadAllocators();
+    void MapAllLabelsTo(BaseAllocator* allocator);
+    void AddAllocator(BaseAllocator* allocator);
+    void DeallocateBySearch(void* pointer);
+    void ReportInvalidPointer(const void* pointer, MemLabelIdentifier label);
+    bool CheckSizeOverflow(size_t size, size_t alignment, int options);
+    void* ReallocateTemporary(void* pointer, size_t size, size_t alignment, MemLabelIdentifier label, int options,
+        const char* file, int line);
+    void* MoveBlock(void* pointer, BaseAllocator* owner, size_t size, size_t alignment, MemLabelIdentifier label,
+        int options, const char* file, int line);
+
+    int m_NumAllocators;
+    bool m_LogAllocations;
+    bool m_IsInitializedMainThread;
+    bool m_IsActive;
+    bool m_IsDebugAllocator;
+    TLSAllocator<StackAllocator>* m_ThreadTempAllocator;
+    BaseAllocator* m_ExtraAllocator;
+    BaseAllocator* m_FallbackAllocator;
+    std::atomic<int> m_EarlyTempAllocationCount;
+    BaseAllocator* m_Allocators[kMaxAllocators];
+    BaseAllocator* m_MainAllocators[kMaxAllocators];
+    BaseAllocator* m_ThreadAllocators[kMaxAllocators];
+    Mutex m_CustomAllocatorMutex;
+    uintptr_t m_CustomAllocators[kMaxCustomAllocators];
+    int m_NextFreeCustomAllocatorIndex;
+    size_t m_LogAllocationsThreshold;
+    BaseAllocator* m_AllocatorMap[kMemLabelCount];
+
+    // Allocators taken out of service at shut-down that still hold live blocks: kept so that frees
+    // arriving later (static destructors) still return those blocks instead of leaking them.
+    BaseAllocator* m_RetiredAllocators[kMaxAllocators];
+    int m_NumRetiredAllocators;
+    pthread_t m_MainThread;
+    bool m_HasMainThread;
+};
+
+// The process's memory manager, built in a static arena on first use.
+MemoryManager& GetMemoryManager();

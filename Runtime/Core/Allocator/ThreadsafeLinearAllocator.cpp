@@ -1,0 +1,366 @@
+#include "Runtime/Core/Allocator/ThreadsafeLinearAllocator.h"
+
+#include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+
+#include <cstring>
+#include <new>
+
+namespace
+{
+const uint32_t kLiveTag = 0x0D06F00D;
+const uint32_t kFreedTag = 0x0DCDCDCD;
+const uint32_t kTagMask = 0x0FFFFFFF;
+const uint32_t kOverflowFlag = 1u << 8;
+const size_t kHeaderSize = 12;
+// The joint block word: used bytes in the low 40 bits, live allocations in the high 24.
+const int kLiveShift = 40;
+const uint64_t kOneLive = uint64_t(1) << kLiveShift;
+const uint64_t kUsedMask = kOneLive - 1;
+const size_t kMaxOverflowAlignment = size_t(1) << 22;
+
+uint32_t LiveCount(uint64_t state)
+{
+    return static_cast<uint32_t>(state >> kLiveShift);
+}
+
+uint64_t UsedBytes(uint64_t state)
+{
+    return state & kUsedMask;
+}
+
+struct AllocationHeader
+{
+    uint32_t size;
+    uint32_t location;
+    uint32_t check;
+};
+
+// Headers are read with memcpy: a pointer under suspicion may have any alignment.
+AllocationHeader ReadHeader(const void* user)
+{
+    AllocationHeader header;
+    memcpy(&header, static_cast<const char*>(user) - kHeaderSize, sizeof(header));
+    return header;
+}
+
+void WriteHeader(void* user, const AllocationHeader& header)
+{
+    memcpy(static_cast<char*>(user) - kHeaderSize, &header, sizeof(header));
+}
+
+size_t NormalizeAlignment(int alignment)
+{
+    return alignment < 4 ? 4 : static_cast<size_t>(alignment);
+}
+
+size_t OverflowAlignment(size_t alignment)
+{
+    return alignment < 16 ? 16 : alignment;
+}
+
+char* AlignUp(char* pointer, size_t alignment)
+{
+    return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(pointer) + alignment - 1) & ~(alignment - 1));
+}
+} // namespace
+
+ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name)
+    : BaseAllocator(name)
+    , m_Blocks(static_cast<Block*>(MemoryManager::LowLevelAllocate(sizeof(Block) * maxBlocks)))
+    , m_CurrentBlock(-1)
+    , m_BlockCount(0)
+    , m_OverflowCount(0)
+    , m_BlockSize(blockSize)
+    , m_MaxBlocks(m_Blocks != nullptr ? maxBlocks : 0)
+    , m_FrameIndex(0)
+{
+    for (std::atomic<int>& counter : m_FrameCounters)
+        counter.store(0);
+    for (int i = 0; i < m_MaxBlocks; ++i)
+        new (&m_Blocks[i]) Block { nullptr, { 0 } };
+    Mutex::AutoLock lock(m_Mutex);
+    SelectFreeBlock();
+}
+
+ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    const int count = m_BlockCount.load();
+    for (int i = 0; i < count; ++i)
+        MemoryManager::LowLevelFree(m_Blocks[i].memory, m_BlockSize);
+    MemoryManager::LowLevelFree(m_Blocks, sizeof(Block) * m_MaxBlocks);
+}
+
+// Resets a block to empty if nobody holds or is claiming space in it. The one compare-and-swap on the
+// joint word is what keeps a stale fast-path claim (a thread that read this index before the switch)
+// from landing in a block that is being reset under it.
+bool ThreadsafeLinearAllocator::TryResetBlock(int index)
+{
+    uint64_t state = m_Blocks[index].state.load();
+    while (LiveCount(state) == 0)
+    {
+        if (m_Blocks[index].state.compare_exchange_weak(state, 0))
+            return true;
+    }
+    return false;
+}
+
+// Runs under m_Mutex.
+bool ThreadsafeLinearAllocator::SelectFreeBlock()
+{
+    const int current = m_CurrentBlock.load();
+    const int count = m_BlockCount.load();
+    for (int i = 0; i < count; ++i)
+    {
+        if (i != current && TryResetBlock(i))
+        {
+            m_CurrentBlock.store(i);
+            return true;
+        }
+    }
+    if (count >= m_MaxBlocks)
+        return false;
+    char* memory = static_cast<char*>(MemoryManager::LowLevelAllocate(m_BlockSize));
+    if (memory == nullptr)
+        return false;
+    m_Blocks[count].memory = memory;
+    m_Blocks[count].state.store(0);
+    m_BlockCount.store(count + 1, std::memory_order_release);
+    m_CurrentBlock.store(count, std::memory_order_release);
+    return true;
+}
+
+void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
+{
+    const size_t align = NormalizeAlignment(alignment);
+    const size_t needed = CalculateNeededAllocationSize(size, static_cast<int>(align));
+    char* raw = nullptr;
+    int blockIndex = -1;
+
+    if (needed < static_cast<size_t>(m_BlockSize))
+    {
+        for (;;)
+        {
+            const int current = m_CurrentBlock.load(std::memory_order_acquire);
+            if (current < 0)
+                break;
+            Block& block = m_Blocks[current];
+            const uint64_t claim = kOneLive + needed;
+            const uint64_t before = block.state.fetch_add(claim);
+            if (UsedBytes(before) + needed <= static_cast<size_t>(m_BlockSize))
+            {
+                raw = block.memory + UsedBytes(before);
+                blockIndex = current;
+                break;
+            }
+            // Only the live count is given back. The used bytes stay claimed: another claim may have
+            // failed only because of this one, and handing bytes back below a later success would let
+            // two allocations overlap. Used bytes only grow until the block is reset.
+            block.state.fetch_sub(kOneLive);
+            Mutex::AutoLock lock(m_Mutex);
+            if (m_CurrentBlock.load() == current && !SelectFreeBlock())
+            {
+                int expected = current;
+                if (m_CurrentBlock.compare_exchange_strong(expected, -1))
+                    break;
+            }
+        }
+    }
+
+    const int frame = m_FrameIndex.load();
+    AllocationHeader header;
+    header.size = static_cast<uint32_t>(size);
+    header.check = (static_cast<uint32_t>(frame) << 28) | kLiveTag;
+    char* user;
+    if (raw != nullptr)
+    {
+        user = AlignUp(raw + kHeaderSize, align);
+        header.location = static_cast<uint32_t>(blockIndex) | (static_cast<uint32_t>(user - raw) << 9);
+    }
+    else
+    {
+        // Overflow blocks sit exactly one alignment unit behind the user pointer, which lets Contains
+        // find their owner without reading memory that may not be ours.
+        const size_t overflowAlign = OverflowAlignment(align);
+        if (overflowAlign > kMaxOverflowAlignment)
+            return nullptr;
+        m_OverflowCount.fetch_add(1);
+        raw = static_cast<char*>(malloc_internal(
+            size + overflowAlign, overflowAlign, kMemTempOverflow, kAllocateOptionNone, __FILE__, __LINE__));
+        if (raw == nullptr)
+        {
+            m_OverflowCount.fetch_sub(1);
+            return nullptr;
+        }
+        user = raw + overflowAlign;
+        header.location = kOverflowFlag | (static_cast<uint32_t>(overflowAlign) << 9);
+    }
+    WriteHeader(user, header);
+    m_FrameCounters[frame].fetch_add(1);
+    return user;
+}
+
+int ThreadsafeLinearAllocator::FindBlockHolding(const void* pointer) const
+{
+    const char* p = static_cast<const char*>(pointer);
+    const int count = m_BlockCount.load(std::memory_order_acquire);
+    for (int i = 0; i < count; ++i)
+        if (p >= m_Blocks[i].memory && p < m_Blocks[i].memory + m_BlockSize)
+            return i;
+    return -1;
+}
+
+bool ThreadsafeLinearAllocator::IsOverflowAllocation(const void* pointer) const
+{
+    if (m_OverflowCount.load() < 1)
+        return false;
+    BaseAllocator* overflow = GetMemoryManager().GetAllocator(kMemTempOverflow);
+    if (overflow == nullptr)
+        return false;
+    const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
+    for (size_t distance = 16; distance <= kMaxOverflowAlignment && address % distance == 0 && address > distance;
+         distance *= 2)
+    {
+        if (overflow->Contains(reinterpret_cast<const void*>(address - distance)))
+            return true;
+    }
+    return false;
+}
+
+bool ThreadsafeLinearAllocator::Contains(const void* pointer) const
+{
+    if (pointer == nullptr)
+        return false;
+    return FindBlockHolding(pointer) >= 0 || IsOverflowAllocation(pointer);
+}
+
+void ThreadsafeLinearAllocator::ReportInvalidPointer() const
+{
+    DebugStringToFile("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!", 0, __FILE__,
+        __LINE__, kLogModeError);
+}
+
+void ThreadsafeLinearAllocator::Deallocate(void* pointer)
+{
+    if (pointer == nullptr)
+        return;
+    // The header is read only where it lies inside memory this allocator owns.
+    const int holder = FindBlockHolding(pointer);
+    const bool insideBlock = holder >= 0 && static_cast<char*>(pointer) >= m_Blocks[holder].memory + kHeaderSize;
+    if (!insideBlock && !IsOverflowAllocation(pointer))
+    {
+        ReportInvalidPointer();
+        return;
+    }
+    AllocationHeader header = ReadHeader(pointer);
+    const bool isOverflow = (header.location & kOverflowFlag) != 0;
+    const int blockIndex = static_cast<int>(header.location & 0xFF);
+    if ((header.check & kTagMask) != kLiveTag || isOverflow == insideBlock || (insideBlock && blockIndex != holder))
+    {
+        ReportInvalidPointer();
+        return;
+    }
+
+    const uint32_t frame = header.check >> 28;
+    header.check = (frame << 28) | kFreedTag;
+    WriteHeader(pointer, header);
+    m_FrameCounters[frame & 3].fetch_sub(1);
+
+    if (isOverflow)
+    {
+        char* raw = static_cast<char*>(pointer) - (header.location >> 9);
+        free_alloc_internal(raw, kMemTempOverflow);
+        m_OverflowCount.fetch_sub(1);
+        return;
+    }
+
+    const uint64_t before = m_Blocks[blockIndex].state.fetch_sub(kOneLive);
+    if (LiveCount(before) == 1 && m_CurrentBlock.load() < 0)
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        if (m_CurrentBlock.load() < 0 && TryResetBlock(blockIndex))
+            m_CurrentBlock.store(blockIndex, std::memory_order_release);
+    }
+}
+
+bool ThreadsafeLinearAllocator::TryDeallocate(void* pointer)
+{
+    Deallocate(pointer);
+    return true;
+}
+
+void* ThreadsafeLinearAllocator::Reallocate(void* pointer, size_t size, int alignment)
+{
+    if (pointer == nullptr)
+        return Allocate(size, alignment);
+    if (!Contains(pointer))
+    {
+        ReportInvalidPointer();
+        return nullptr;
+    }
+    const AllocationHeader header = ReadHeader(pointer);
+    const size_t align = NormalizeAlignment(alignment);
+    if (header.size >= size && reinterpret_cast<uintptr_t>(pointer) % align == 0)
+        return pointer;
+    void* moved = Allocate(size, alignment);
+    if (moved == nullptr)
+        return nullptr;
+    memcpy(moved, pointer, header.size < size ? header.size : size);
+    Deallocate(pointer);
+    return moved;
+}
+
+size_t ThreadsafeLinearAllocator::GetPtrSize(const void* pointer) const
+{
+    return ReadHeader(pointer).size;
+}
+
+size_t ThreadsafeLinearAllocator::GetAllocatedMemorySize() const
+{
+    size_t total = 0;
+    const int count = m_BlockCount.load(std::memory_order_acquire);
+    for (int i = 0; i < count; ++i)
+    {
+        const uint64_t state = m_Blocks[i].state.load();
+        if (LiveCount(state) > 0)
+            total += UsedBytes(state) < static_cast<uint64_t>(m_BlockSize) ? UsedBytes(state) : m_BlockSize;
+    }
+    return total;
+}
+
+size_t ThreadsafeLinearAllocator::GetReservedMemorySize() const
+{
+    return static_cast<size_t>(m_BlockCount.load()) * m_BlockSize;
+}
+
+uint32_t ThreadsafeLinearAllocator::GetNumberOfAllocations() const
+{
+    uint32_t total = static_cast<uint32_t>(m_OverflowCount.load());
+    const int count = m_BlockCount.load(std::memory_order_acquire);
+    for (int i = 0; i < count; ++i)
+        total += LiveCount(m_Blocks[i].state.load());
+    return total;
+}
+
+void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
+{
+    const int frame = m_FrameIndex.load();
+    // The previous frame's count would feed a leak report; nothing consumes it here.
+    m_FrameCounters[(frame + 3) & 3].exchange(0);
+    m_FrameIndex.store((frame + 1) & 3);
+    if (!cleanup)
+        return;
+    const int count = m_BlockCount.load();
+    for (int i = 0; i < count; ++i)
+    {
+        if (LiveCount(m_Blocks[i].state.load()) > 0)
+        {
+            DebugStringToFile(
+                "There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance", 0,
+                __FILE__, __LINE__, kLogModeError);
+            return;
+        }
+    }
+}

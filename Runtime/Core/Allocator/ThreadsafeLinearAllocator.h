@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Threads/Mutex.h"
+
+#include <atomic>
+#include <cstdint>
+
+// Temporary memory that any thread may allocate and any thread may free, typically within a frame.
+// Fixed-size blocks are carved front to back with atomic operations; a block is recycled once every
+// allocation in it is freed, and requests that do not fit go to label 3 (TempOverflow).
+//
+// Each allocation is [slack][size][location][check][user data], 12 bytes of header directly before
+// the user pointer. Location: bits 0-7 block index, bit 8 overflow, bits 9-31 distance from the raw
+// start to the user pointer. Check: frame index in bits 28-31, a live or freed tag in bits 0-27.
+class ThreadsafeLinearAllocator : public BaseAllocator
+{
+public:
+    ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name);
+    ~ThreadsafeLinearAllocator() override;
+
+    void* Allocate(size_t size, int alignment) override;
+    void* Reallocate(void* pointer, size_t size, int alignment) override;
+    // A pointer that is not one of this allocator's live blocks is logged and left alone.
+    void Deallocate(void* pointer) override;
+    bool TryDeallocate(void* pointer) override;
+    bool Contains(const void* pointer) const override;
+    size_t GetPtrSize(const void* pointer) const override;
+
+    size_t GetAllocatedMemorySize() const override;
+    size_t GetReservedMemorySize() const override;
+    uint32_t GetNumberOfAllocations() const override;
+    void FrameMaintenance(bool cleanup) override;
+
+    int GetBlockCount() const { return m_BlockCount.load(std::memory_order_acquire); }
+    int GetCurrentBlockIndex() const { return m_CurrentBlock.load(std::memory_order_acquire); }
+    int GetOverflowCount() const { return m_OverflowCount.load(); }
+    int GetFrameIndex() const { return m_FrameIndex.load(); }
+    int GetFrameAllocationCount(int frameIndex) const { return m_FrameCounters[frameIndex & 3].load(); }
+
+    static size_t CalculateNeededAllocationSize(size_t size, int alignment) { return size + alignment + 11; }
+
+private:
+    // Live count and used bytes share one atomic word, so a block can be reset to empty only in the
+    // instant nobody holds or is claiming space in it.
+    struct Block
+    {
+        char* memory;
+        std::atomic<uint64_t> state;
+    };
+
+    bool SelectFreeBlock();
+    bool TryResetBlock(int index);
+    int FindBlockHolding(const void* pointer) const;
+    bool IsOverflowAllocation(const void* pointer) const;
+    void ReportInvalidPointer() const;
+
+    Block* m_Blocks;
+    std::atomic<int> m_CurrentBlock;
+    std::atomic<int> m_BlockCount;
+    std::atomic<int> m_OverflowCount;
+    int m_BlockSize;
+    int m_MaxBlocks;
+    Mutex m_Mutex;
+    std::atomic<int> m_FrameIndex;
+    std::atomic<int> m_FrameCounters[4];
+};

@@ -1,0 +1,213 @@
+#include "Runtime/Core/Allocator/VeltoDefaultAllocator.h"
+
+#include "Runtime/Core/Allocator/LowLevelAllocator.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+const unsigned char kPaddingByte = 0xAA;
+const size_t kHeaderSize = sizeof(uint32_t);
+const size_t kMinimumAlignment = 16;
+
+size_t NormalizeAlignment(int alignment)
+{
+    return alignment < static_cast<int>(kMinimumAlignment) ? kMinimumAlignment : static_cast<size_t>(alignment);
+}
+
+size_t RawSize(size_t size, size_t alignment)
+{
+    return size + alignment + kHeaderSize - 1;
+}
+
+uint32_t ReadWord(const char* at)
+{
+    uint32_t value;
+    memcpy(&value, at, sizeof(value));
+    return value;
+}
+
+void WriteWord(char* at, uint32_t value)
+{
+    memcpy(at, &value, sizeof(value));
+}
+
+// Padding that puts raw + p + 4 on the alignment.
+size_t PaddingFor(const char* raw, size_t alignment)
+{
+    return alignment - 1 - ((reinterpret_cast<uintptr_t>(raw) + kHeaderSize - 1) % alignment);
+}
+
+char* WriteBlock(char* raw, size_t padding, size_t size)
+{
+    if (padding > 0)
+    {
+        memset(raw, kPaddingByte, padding - sizeof(uint32_t));
+        WriteWord(raw + padding - sizeof(uint32_t), static_cast<uint32_t>(padding));
+    }
+    char* user = raw + padding + kHeaderSize;
+    WriteWord(user - kHeaderSize, static_cast<uint32_t>(size << 1) | (padding > 0 ? 1u : 0u));
+    return user;
+}
+
+size_t StoredSize(const char* user)
+{
+    return ReadWord(user - kHeaderSize) >> 1;
+}
+
+size_t StoredPadding(const char* user)
+{
+    const uint32_t header = ReadWord(user - kHeaderSize);
+    return (header & 1u) ? ReadWord(user - kHeaderSize - sizeof(uint32_t)) : 0;
+}
+
+void LogInvalidPointer(const char* allocatorName, const void* pointer)
+{
+    char message[160];
+    snprintf(message, sizeof(message), "Invalid memory pointer %p freed into %s: it is not one of its blocks.", pointer,
+        allocatorName);
+    DebugStringToFile(message, 0, __FILE__, __LINE__, kLogModeError);
+}
+} // namespace
+
+template<class LLAlloc>
+VeltoDefaultAllocator<LLAlloc>::VeltoDefaultAllocator(const char* name)
+    : BaseAllocator(name)
+{
+}
+
+template<class LLAlloc> VeltoDefaultAllocator<LLAlloc>::~VeltoDefaultAllocator() { }
+
+template<class LLAlloc> bool VeltoDefaultAllocator<LLAlloc>::RegisterAllocation(const void* pointer, size_t size)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    const size_t tablesBefore = m_Bitmap.GetMemoryUsage();
+    if (!m_Bitmap.Set(pointer))
+        return false;
+    m_BookKeepingMemoryUsage += m_Bitmap.GetMemoryUsage() - tablesBefore;
+    RegisterAllocationData(size, GetOverheadSize());
+    m_TotalReservedBytes += size + GetOverheadSize();
+    return true;
+}
+
+template<class LLAlloc> bool VeltoDefaultAllocator<LLAlloc>::RegisterDeallocation(const void* pointer, size_t size)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    const size_t tablesBefore = m_Bitmap.GetMemoryUsage();
+    if (!m_Bitmap.Clear(pointer))
+        return false;
+    m_BookKeepingMemoryUsage -= tablesBefore - m_Bitmap.GetMemoryUsage();
+    RegisterDeallocationData(size, GetOverheadSize());
+    m_TotalReservedBytes -= size + GetOverheadSize();
+    return true;
+}
+
+template<class LLAlloc> void* VeltoDefaultAllocator<LLAlloc>::Allocate(size_t size, int alignment)
+{
+    if (size > GetMaxRequestSize())
+        return nullptr;
+    const size_t align = NormalizeAlignment(alignment);
+    char* raw = static_cast<char*>(LLAlloc::Malloc(RawSize(size, align)));
+    if (raw == nullptr)
+        return nullptr;
+    char* user = WriteBlock(raw, PaddingFor(raw, align), size);
+    if (!RegisterAllocation(user, size))
+    {
+        LLAlloc::Free(raw, RawSize(size, align));
+        return nullptr;
+    }
+    return user;
+}
+
+template<class LLAlloc> bool VeltoDefaultAllocator<LLAlloc>::TryDeallocate(void* pointer)
+{
+    if (pointer == nullptr)
+        return true;
+    if (reinterpret_cast<uintptr_t>(pointer) % kMinimumAlignment != 0)
+        return false;
+    // The header is read only after the bitmap proved the block is ours, all under one lock so that
+    // two threads freeing the same block cannot both release it.
+    char* user = static_cast<char*>(pointer);
+    size_t size = 0;
+    size_t padding = 0;
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        if (!m_Bitmap.Test(pointer))
+            return false;
+        size = StoredSize(user);
+        padding = StoredPadding(user);
+        RegisterDeallocation(pointer, size);
+    }
+    LLAlloc::Free(user - kHeaderSize - padding, size + padding + kHeaderSize);
+    return true;
+}
+
+template<class LLAlloc> void VeltoDefaultAllocator<LLAlloc>::Deallocate(void* pointer)
+{
+    if (!TryDeallocate(pointer))
+        LogInvalidPointer(m_Name, pointer);
+}
+
+template<class LLAlloc> void* VeltoDefaultAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int alignment)
+{
+    if (pointer == nullptr)
+        return Allocate(size, alignment);
+    if (size > GetMaxRequestSize())
+        return nullptr;
+    char* user = static_cast<char*>(pointer);
+    size_t oldSize = 0;
+    size_t oldPadding = 0;
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        if (reinterpret_cast<uintptr_t>(pointer) % kMinimumAlignment != 0 || !m_Bitmap.Test(pointer))
+        {
+            LogInvalidPointer(m_Name, pointer);
+            return nullptr;
+        }
+        oldSize = StoredSize(user);
+        oldPadding = StoredPadding(user);
+        RegisterDeallocation(pointer, oldSize);
+    }
+    char* oldRaw = user - kHeaderSize - oldPadding;
+
+    const size_t align = NormalizeAlignment(alignment);
+    const size_t oldRawSize = oldSize + oldPadding + kHeaderSize;
+    const size_t keptSize = oldSize < size ? oldSize : size;
+    // The kept bytes still sit at the old padding until moved, so the new raw block must reach them.
+    size_t rawSize = RawSize(size, align);
+    if (rawSize < oldPadding + kHeaderSize + keptSize)
+        rawSize = oldPadding + kHeaderSize + keptSize;
+    char* raw = static_cast<char*>(LLAlloc::Realloc(oldRaw, rawSize, oldRawSize));
+    if (raw == nullptr)
+    {
+        RegisterAllocation(pointer, oldSize);
+        return nullptr;
+    }
+    const size_t padding = PaddingFor(raw, align);
+    if (padding != oldPadding)
+        memmove(raw + padding + kHeaderSize, raw + oldPadding + kHeaderSize, keptSize);
+    char* result = WriteBlock(raw, padding, size);
+    if (!RegisterAllocation(result, size))
+    {
+        LLAlloc::Free(raw, rawSize);
+        return nullptr;
+    }
+    return result;
+}
+
+template<class LLAlloc> bool VeltoDefaultAllocator<LLAlloc>::Contains(const void* pointer) const
+{
+    if (pointer == nullptr || reinterpret_cast<uintptr_t>(pointer) % kMinimumAlignment != 0)
+        return false;
+    Mutex::AutoLock lock(m_Mutex);
+    return m_Bitmap.Test(pointer);
+}
+
+template<class LLAlloc> size_t VeltoDefaultAllocator<LLAlloc>::GetPtrSize(const void* pointer) const
+{
+    return StoredSize(static_cast<const char*>(pointer));
+}
+
+template class VeltoDefaultAllocator<LowLevelAllocator>;

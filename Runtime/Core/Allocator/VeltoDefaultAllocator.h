@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Runtime/Core/Allocator/AllocationBitmap.h"
+#include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Threads/Mutex.h"
+
+// The general-purpose allocator: every block comes straight from the system heap with a small header
+// in front, and every block handed out is recorded in a bitmap of the address space, so Contains is
+// exact (the memory manager asks it on every free whose label does not lead straight to the owner).
+//
+// Block layout: [padding p bytes of 0xAA][p as 32-bit in the last 4 padding bytes][header: 32 bits,
+// bit 0 = padding present, bits 1-31 = requested size][user data]. Requests of 2 GiB or more do not
+// fit the header and are refused.
+template<class LLAlloc> class VeltoDefaultAllocator : public BaseAllocator
+{
+public:
+    explicit VeltoDefaultAllocator(const char* name);
+    ~VeltoDefaultAllocator() override;
+
+    void* Allocate(size_t size, int alignment) override;
+    void* Reallocate(void* pointer, size_t size, int alignment) override;
+    void Deallocate(void* pointer) override;
+    bool TryDeallocate(void* pointer) override;
+    bool Contains(const void* pointer) const override;
+    size_t GetPtrSize(const void* pointer) const override;
+
+    // Bookkeeping bytes counted for every block.
+    static size_t GetOverheadSize() { return 19; }
+    static size_t GetMaxRequestSize() { return 0x7FFFFFFF; }
+
+private:
+    bool RegisterAllocation(const void* pointer, size_t size);
+    bool RegisterDeallocation(const void* pointer, size_t size);
+
+    mutable Mutex m_Mutex;
+    AllocationBitmap m_Bitmap;
+};
+
+struct LowLevelAllocator;
+extern template class VeltoDefaultAllocator<LowLevelAllocator>;

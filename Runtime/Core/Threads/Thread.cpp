@@ -1,0 +1,99 @@
+#include "Runtime/Core/Threads/Thread.h"
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Threads/ThreadHelper.h"
+
+#include <cstdio>
+#include <cstring>
+
+Thread::ThreadID Thread::mainThreadId = Thread::ThreadID();
+
+Thread::Thread()
+    : m_UserData(nullptr)
+    , m_EntryPoint(nullptr)
+    , m_Running(false)
+    , m_QuitSignaled(false)
+    , m_Priority(kNormalPriority)
+    , m_Name(nullptr)
+{
+}
+
+Thread::~Thread() { }
+
+void* Thread::RunThreadWrapper(void* threadPointer)
+{
+    Thread* thread = static_cast<Thread*>(threadPointer);
+
+    // MEMORY MANAGER HOOK: GetMemoryManager().ThreadInitialize(0) belongs here once the memory
+    // manager is available, giving the thread its temporary stack.
+    thread->m_Thread.Enter(thread);
+    ThreadHelper::SetThreadName(thread);
+
+    void* result = thread->m_EntryPoint(thread->m_UserData);
+
+    thread->m_Running.store(false);
+    // MEMORY MANAGER HOOK: GetMemoryManager().ThreadCleanup() belongs here.
+    thread->m_Thread.Exit(thread, result);
+    return result;
+}
+
+void Thread::Run(EntryFunction entryPoint, void* userData, unsigned int stackSize, int processor)
+{
+    m_EntryPoint = entryPoint;
+    m_UserData = userData;
+    m_QuitSignaled.store(false);
+    m_Running.store(true);
+
+    int error = m_Thread.Create(this, stackSize, processor);
+    if (error != 0)
+    {
+        // A thread that never started must not read as running, or its owner would wait forever.
+        m_Running.store(false);
+        char message[256];
+        snprintf(message, sizeof(message), "Failed to create thread '%s' (%s)", m_Name != nullptr ? m_Name : "",
+            strerror(error));
+        DebugStringToFile(message, 0, __FILE__, __LINE__, kLogModeError);
+        return;
+    }
+    if (m_Priority != kNormalPriority)
+        m_Thread.UpdatePriority(this);
+}
+
+void Thread::WaitForExit(bool signalQuit)
+{
+    if (IsRunning() && signalQuit)
+        SignalQuit();
+    m_Thread.Join(this);
+    m_Running.store(false);
+}
+
+void Thread::SetPriority(ThreadPriority priority)
+{
+    if (m_Priority == priority)
+        return;
+    m_Priority = priority;
+    if (IsRunning())
+        m_Thread.UpdatePriority(this);
+}
+
+Thread::ThreadID Thread::GetCurrentThreadID()
+{
+    return pthread_self();
+}
+
+bool Thread::CurrentThreadIsMainThread()
+{
+    return pthread_equal(GetCurrentThreadID(), mainThreadId) != 0;
+}
+
+void Thread::Sleep(double seconds)
+{
+    ThreadHelper::Sleep(seconds);
+}
+
+void Thread::SetCurrentThreadProcessor(int) { }
+
+double Thread::GetThreadRunningTime(ThreadID)
+{
+    return 0.0;
+}

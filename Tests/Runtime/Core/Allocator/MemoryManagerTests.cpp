@@ -1,0 +1,384 @@
+#include "Runtime/Core/Allocator/MemoryManager.h"
+
+#include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Tests/Runtime/Core/Allocator/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string OwnerName(const void* pointer)
+{
+    BaseAllocator* owner = GetMemoryManager().GetAllocatorContainingPtr(pointer);
+    return owner != nullptr ? owner->GetName() : "none";
+}
+} // namespace
+
+TEST(MemoryManager, IsActiveOnTheMainThreadWithTheFixedAllocatorsInOrder)
+{
+    MemoryManager& manager = GetMemoryManager();
+    EXPECT_TRUE(manager.IsActive());
+    EXPECT_TRUE(manager.IsMainThread());
+    const char* expected[]
+        = { "ALLOC_DEFAULT", "ALLOC_TEMP_JOB", "ALLOC_GAMEOBJECT", "ALLOC_GFX", "ALLOC_PROFILER", "ALLOC_TEMP_THREAD" };
+    ASSERT_EQ(6, manager.GetAllocatorCount());
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_STREQ(expected[i], manager.GetAllocatorName(i));
+        EXPECT_EQ(i, manager.GetAllocatorIndex(manager.GetAllocatorAtIndex(i)));
+    }
+    EXPECT_STREQ("Custom", manager.GetAllocatorName(6));
+    EXPECT_EQ(6, manager.GetAllocatorIndex(manager.GetFallbackAllocator()));
+}
+
+TEST(MemoryManager, RoutesEachLabelToItsAllocator)
+{
+    struct Case
+    {
+        MemLabelIdentifier label;
+        const char* allocator;
+    };
+    const Case cases[] = {
+        { kMemTempLabels, "ALLOC_DEFAULT" },
+        { kMemTempAlloc, "ALLOC_TEMP_THREAD" },
+        { kMemTempJobAlloc, "ALLOC_TEMP_JOB" },
+        { kMemTempOverflow, "ALLOC_DEFAULT" },
+        { kMemDefault, "ALLOC_DEFAULT" },
+        { kMemNewDelete, "ALLOC_DEFAULT" },
+        { kMemManager, "ALLOC_DEFAULT" },
+        { kMemDynamicGeometry, "ALLOC_GFX" },
+        { kMemVertexData, "ALLOC_GFX" },
+        { kMemImmediateGeometry, "ALLOC_GFX" },
+        { kMemGeometry, "ALLOC_GFX" },
+        { kMemBatchedGeometry, "ALLOC_GFX" },
+        { kMemParticles, "ALLOC_DEFAULT" },
+        { kMemTexture, "ALLOC_GFX" },
+        { kMemShader, "ALLOC_DEFAULT" },
+        { kMemBaseObject, "ALLOC_GAMEOBJECT" },
+        { kMemResource, "ALLOC_DEFAULT" },
+        { kMemProfiler, "ALLOC_PROFILER" },
+        { kMemMemoryProfiler, "ALLOC_PROFILER" },
+        { kMemMemoryProfilerString, "ALLOC_PROFILER" },
+        { kMemCulling, "ALLOC_DEFAULT" },
+        { kMemEditorMetric, "ALLOC_DEFAULT" },
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(c.allocator, GetMemoryManager().GetAllocator(c.label)->GetName()) << c.label;
+    EXPECT_EQ(nullptr, GetMemoryManager().GetAllocator(static_cast<MemLabelIdentifier>(kMemFirstCustomLabel + 3)));
+}
+
+TEST(MemoryManager, LabelNames)
+{
+    EXPECT_STREQ("TempLabels", GetMemcatName(kMemTempLabels));
+    EXPECT_STREQ("NewDelete", GetMemcatName(kMemNewDelete));
+    EXPECT_STREQ("BaseObject", GetMemcatName(kMemBaseObject));
+    EXPECT_STREQ("EditorMetric", GetMemcatName(kMemEditorMetric));
+    EXPECT_STREQ("Custom", MemoryManager::GetMemcatName(static_cast<MemLabelIdentifier>(kMemFirstCustomLabel)));
+}
+
+TEST(MemoryManager, EveryBlockIsSixteenByteAlignedAndLargerAlignmentsAreKept)
+{
+    struct Case
+    {
+        size_t requested;
+        size_t guaranteed;
+    };
+    const Case cases[] = { { 1, 16 }, { 4, 16 }, { 8, 16 }, { 16, 16 }, { 32, 32 }, { 64, 64 } };
+    const MemLabelIdentifier labels[] = { kMemDefault, kMemTempAlloc, kMemTempJobAlloc, kMemBaseObject, kMemTexture };
+    for (MemLabelIdentifier label : labels)
+    {
+        std::vector<void*> blocks;
+        for (const Case& c : cases)
+        {
+            for (size_t size : { 1, 3, 24, 100 })
+            {
+                void* block = malloc_internal(size, c.requested, label, kAllocateOptionNone, __FILE__, __LINE__);
+                ASSERT_NE(nullptr, block);
+                EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % c.guaranteed)
+                    << "label " << label << " alignment " << c.requested;
+                memset(block, 0x5A, size);
+                blocks.push_back(block);
+            }
+        }
+        for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+            free_alloc_internal(*it, label);
+    }
+}
+
+TEST(MemoryManager, ZeroByteRequestsGiveDistinctBlocksAndNewOfZeroGivesFourBytes)
+{
+    void* a = VELTO_MALLOC(kMemDefault, 0);
+    void* b = VELTO_MALLOC(kMemDefault, 0);
+    ASSERT_NE(nullptr, a);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(1u, GetMemoryManager().GetAllocatorContainingPtr(a)->GetPtrSize(a));
+    VELTO_FREE(kMemDefault, a);
+    VELTO_FREE(kMemDefault, b);
+
+    void* zero = ::operator new(0);
+    EXPECT_EQ(4u, GetMemoryManager().GetAllocatorContainingPtr(zero)->GetPtrSize(zero));
+    EXPECT_EQ("ALLOC_DEFAULT", OwnerName(zero));
+    ::operator delete(zero);
+}
+
+TEST(MemoryManager, RequestsPastTheThirtyTwoBitLimitReturnNullWithTheOverflowMessage)
+{
+    const size_t tooLarge = 0xFFFFFFFFull - 65536 - 16 + 1;
+    struct Case
+    {
+        int options;
+        const char* kind;
+    };
+    for (const Case& c :
+        { Case { kAllocateOptionNone, "error" }, Case { kAllocateOptionReturnNullIfOutOfMemory, "warning" } })
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr, malloc_internal(tooLarge, 16, kMemDefault, c.options, __FILE__, __LINE__)) << c.kind;
+        EXPECT_EQ(nullptr, malloc_internal(size_t(1) << 40, 16, kMemDefault, c.options, __FILE__, __LINE__));
+        EXPECT_EQ(nullptr, calloc_internal(0x10000, 0x10000, 16, kMemDefault, c.options, __FILE__, __LINE__));
+        const std::string output = log.Take();
+        EXPECT_NE(std::string::npos, output.find("Overflow in memory allocator.")) << output;
+        EXPECT_EQ(std::string::npos, output.find("out of memory")) << "no out-of-memory report: " << output;
+    }
+
+    // Just under the limit passes the test (and is then refused by the allocator, not by the check).
+    void* block = VELTO_MALLOC(kMemDefault, 64);
+    LogCapture log;
+    EXPECT_EQ(nullptr, realloc_internal(block, tooLarge, 16, kMemDefault, kAllocateOptionNone, __FILE__, __LINE__));
+    EXPECT_NE(std::string::npos, log.Take().find("Overflow in memory allocator."));
+    EXPECT_TRUE(GetMemoryManager().GetAllocator(kMemDefault)->Contains(block)) << "the old block stays valid";
+    VELTO_FREE(kMemDefault, block);
+}
+
+TEST(MemoryManager, BlockFreedUnderAnotherLabelIsReleased)
+{
+    struct Case
+    {
+        MemLabelIdentifier allocatedUnder;
+        MemLabelIdentifier freedUnder;
+    };
+    const Case cases[] = {
+        { kMemDefault, kMemNewDelete },
+        { kMemBaseObject, kMemTexture },
+        { kMemTexture, kMemDefault },
+        { kMemProfiler, kMemBaseObject },
+        { kMemTempJobAlloc, kMemDefault },
+        { kMemTempAlloc, kMemString },
+    };
+    MemoryManager& manager = GetMemoryManager();
+    for (const Case& c : cases)
+    {
+        const size_t baseline = manager.GetTotalAllocatedMemory();
+        void* block = malloc_internal(1000, 16, c.allocatedUnder, kAllocateOptionNone, __FILE__, __LINE__);
+        ASSERT_NE(nullptr, block);
+        EXPECT_GT(manager.GetTotalAllocatedMemory(), baseline);
+        free_alloc_internal(block, c.freedUnder);
+        EXPECT_EQ(baseline, manager.GetTotalAllocatedMemory()) << c.allocatedUnder << " freed under " << c.freedUnder;
+    }
+}
+
+TEST(MemoryManager, FreeBySearchFindsTheOwner)
+{
+    MemoryManager& manager = GetMemoryManager();
+    const size_t baseline = manager.GetTotalAllocatedMemory();
+    void* block = VELTO_MALLOC(kMemBaseObject, 256);
+    free_internal(block);
+    EXPECT_EQ(baseline, manager.GetTotalAllocatedMemory());
+}
+
+TEST(MemoryManager, ForeignPointersAreLoggedAndNeverFreed)
+{
+    const MemLabelIdentifier labels[]
+        = { kMemTempLabels, kMemTempOverflow, kMemDefault, kMemNewDelete, kMemBaseObject, kMemTempAlloc };
+    MemoryManager& manager = GetMemoryManager();
+    alignas(16) char local[64] = {};
+    for (MemLabelIdentifier label : labels)
+    {
+        LogCapture log; // capturing allocates: measure after it starts
+        const size_t baseline = manager.GetTotalAllocatedMemory();
+        free_alloc_internal(local + 16, label);
+        const size_t after = manager.GetTotalAllocatedMemory();
+        const std::string output = log.Take();
+        EXPECT_NE(std::string::npos, output.find("Invalid memory pointer")) << label << ": " << output;
+        EXPECT_EQ(baseline, after);
+    }
+}
+
+TEST(MemoryManager, TemporaryLabelsDoNotFreeBlocksTheirAllocatorDoesNotOwn)
+{
+    MemoryManager& manager = GetMemoryManager();
+    BaseAllocator* gameObjects = manager.GetAllocator(kMemBaseObject);
+    void* block = VELTO_MALLOC(kMemBaseObject, 128);
+    for (MemLabelIdentifier label : { kMemTempLabels, kMemTempOverflow })
+    {
+        LogCapture log;
+        free_alloc_internal(block, label);
+        EXPECT_NE(std::string::npos, log.Take().find("Invalid memory pointer")) << label;
+        EXPECT_TRUE(gameObjects->Contains(block));
+    }
+    VELTO_FREE(kMemBaseObject, block);
+    EXPECT_FALSE(gameObjects->Contains(block));
+}
+
+TEST(MemoryManager, ForeignPointerFreedIntoTheJobTempAllocatorIsLoggedAndChangesNothing)
+{
+    MemoryManager& manager = GetMemoryManager();
+    BaseAllocator* tempJob = manager.GetAllocator(kMemTempJobAlloc);
+    void* own = VELTO_MALLOC(kMemTempJobAlloc, 64);
+    void* foreign = VELTO_MALLOC(kMemDefault, 64);
+    LogCapture log; // capturing allocates: measure after it starts
+    const size_t allocated = tempJob->GetAllocatedMemorySize();
+    const uint32_t count = tempJob->GetNumberOfAllocations();
+    const size_t total = manager.GetTotalAllocatedMemory();
+    free_alloc_internal(foreign, kMemTempJobAlloc);
+    const size_t totalAfter = manager.GetTotalAllocatedMemory();
+    const std::string output = log.Take();
+    EXPECT_NE(
+        std::string::npos, output.find("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!"))
+        << output;
+    EXPECT_EQ(allocated, tempJob->GetAllocatedMemorySize());
+    EXPECT_EQ(count, tempJob->GetNumberOfAllocations());
+    EXPECT_EQ(total, totalAfter);
+    EXPECT_TRUE(manager.GetAllocator(kMemDefault)->Contains(foreign));
+
+    VELTO_FREE(kMemDefault, foreign);
+    VELTO_FREE(kMemTempJobAlloc, own);
+}
+
+TEST(MemoryManager, ReallocateToALabelOfAnotherAllocatorMovesTheBlockAndKeepsItsBytes)
+{
+    struct Case
+    {
+        MemLabelIdentifier from;
+        MemLabelIdentifier to;
+        size_t oldSize;
+        size_t newSize;
+        const char* newOwner;
+    };
+    const Case cases[] = {
+        { kMemDefault, kMemBaseObject, 100, 300, "ALLOC_GAMEOBJECT" },
+        { kMemBaseObject, kMemTexture, 300, 40, "ALLOC_GFX" },
+        { kMemTempJobAlloc, kMemDefault, 64, 128, "ALLOC_DEFAULT" },
+        { kMemDefault, kMemDefault, 64, 5000, "ALLOC_DEFAULT" },
+    };
+    for (const Case& c : cases)
+    {
+        unsigned char* block = static_cast<unsigned char*>(
+            malloc_internal(c.oldSize, 16, c.from, kAllocateOptionNone, __FILE__, __LINE__));
+        for (size_t i = 0; i < c.oldSize; ++i)
+            block[i] = static_cast<unsigned char>(i);
+        unsigned char* moved = static_cast<unsigned char*>(
+            realloc_internal(block, c.newSize, 16, c.to, kAllocateOptionNone, __FILE__, __LINE__));
+        ASSERT_NE(nullptr, moved);
+        EXPECT_EQ(c.newOwner, OwnerName(moved));
+        const size_t kept = c.oldSize < c.newSize ? c.oldSize : c.newSize;
+        for (size_t i = 0; i < kept; ++i)
+            ASSERT_EQ(static_cast<unsigned char>(i), moved[i]) << i;
+        free_alloc_internal(moved, c.to);
+    }
+}
+
+TEST(MemoryManager, ReallocateToZeroFreesTheBlock)
+{
+    MemoryManager& manager = GetMemoryManager();
+    const size_t baseline = manager.GetTotalAllocatedMemory();
+    void* block = VELTO_MALLOC(kMemDefault, 100);
+    EXPECT_EQ(nullptr, VELTO_REALLOC(kMemDefault, block, 0));
+    EXPECT_EQ(baseline, manager.GetTotalAllocatedMemory());
+}
+
+TEST(MemoryManager, ShortMemoryStatsListEveryAllocator)
+{
+    MemoryManager& manager = GetMemoryManager();
+    VeltoStr text = "before|";
+    manager.PrintShortMemoryStats(text, kMemDefault);
+    const std::string stats(text.c_str() + 7);
+    ASSERT_EQ(0u, stats.find("Memory overview\n\n")) << stats;
+    EXPECT_EQ(17u, stats.find("[ ALLOC_DEFAULT ] used: ")) << stats;
+    size_t lines = 0;
+    for (size_t at = 17; at < stats.size(); at = stats.find('\n', at) + 1)
+    {
+        const std::string line = stats.substr(at, stats.find('\n', at) - at);
+        const std::string name = manager.GetAllocatorName(static_cast<int>(lines));
+        EXPECT_EQ(0u, line.find("[ " + name + " ] used: ")) << line;
+        EXPECT_NE(std::string::npos, line.find("B | peak: ")) << line;
+        EXPECT_EQ(line.size() - 2, line.rfind("B ")) << "ends with 'B '" << line;
+        ++lines;
+    }
+    EXPECT_EQ(static_cast<size_t>(manager.GetAllocatorCount()), lines);
+}
+
+TEST(MemoryManager, TotalsSumTheAllocatorsButNotTheFallback)
+{
+    MemoryManager& manager = GetMemoryManager();
+    size_t allocated = 0;
+    size_t reserved = 0;
+    for (int i = 0; i < manager.GetAllocatorCount(); ++i)
+    {
+        allocated += manager.GetAllocatorAtIndex(i)->GetAllocatedMemorySize();
+        reserved += manager.GetAllocatorAtIndex(i)->GetReservedMemorySize();
+    }
+    EXPECT_EQ(allocated, manager.GetTotalAllocatedMemory());
+    EXPECT_EQ(reserved, manager.GetTotalReservedMemory());
+    EXPECT_EQ(reserved - allocated, manager.GetTotalUnusedReservedMemory());
+    EXPECT_EQ(manager.GetAllocator(kMemProfiler)->GetAllocatedMemorySize(), manager.GetTotalProfilerMemory());
+    EXPECT_EQ(0u, manager.GetAllocatedMemory(kMemDefault)) << "no per-label statistics";
+}
+
+TEST(MemoryManager, CustomAllocatorsTakeLabelsFromTheFreeChain)
+{
+    MemoryManager& manager = GetMemoryManager();
+    BaseAllocator* a = manager.GetAllocator(kMemBaseObject);
+    BaseAllocator* b = manager.GetAllocator(kMemTexture);
+    const MemLabelIdentifier first = manager.AddCustomAllocator(a);
+    const MemLabelIdentifier second = manager.AddCustomAllocator(b);
+    EXPECT_EQ(kMemFirstCustomLabel, first);
+    EXPECT_EQ(kMemFirstCustomLabel + 1, second);
+    EXPECT_EQ(a, manager.GetAllocator(first));
+    EXPECT_EQ(b, manager.GetCustomAllocator(second));
+
+    manager.RemoveCustomAllocator(first);
+    EXPECT_EQ(nullptr, manager.GetAllocator(first));
+    EXPECT_EQ(first, manager.AddCustomAllocator(b)) << "the freed slot is reused first";
+    manager.RemoveCustomAllocator(first);
+    manager.RemoveCustomAllocator(second);
+    EXPECT_EQ(second, manager.AddCustomAllocator(a)) << "the last slot freed is the head of the chain";
+    EXPECT_EQ(first, manager.AddCustomAllocator(a));
+    manager.RemoveCustomAllocator(first);
+    manager.RemoveCustomAllocator(second);
+}
+
+TEST(MemoryManager, OutOfMemoryReportNamesTheRequestAndReturnsNull)
+{
+    LogCapture log;
+    GetMemoryManager().OutOfMemoryError(12345, 32, kMemTexture, 77, "Here.cpp");
+    const std::string output = log.Take();
+    EXPECT_EQ(0u,
+        output.find("Could not allocate memory: System out of memory!\n"
+                    "Trying to allocate: 12345B with 32 alignment. MemoryLabel: Texture\n"
+                    "Allocation happend at: Line:77 in Here.cpp\n"
+                    "Memory overview\n\n"))
+        << output;
+}
+
+TEST(MemoryManager, LabelledNewAndDeleteGoThroughTheLabel)
+{
+    struct Payload
+    {
+        int values[10];
+    };
+    Payload* payload = VELTO_NEW(Payload, kMemBaseObject);
+    EXPECT_EQ("ALLOC_GAMEOBJECT", OwnerName(payload));
+    VELTO_DELETE(payload, kMemBaseObject);
+    EXPECT_EQ(nullptr, payload);
+
+    std::vector<int>* plain = new std::vector<int>(100);
+    EXPECT_EQ("ALLOC_DEFAULT", OwnerName(plain));
+    EXPECT_EQ("ALLOC_DEFAULT", OwnerName(plain->data()));
+    delete plain;
+}

@@ -1,0 +1,248 @@
+#include "Runtime/Core/Allocator/ThreadsafeLinearAllocator.h"
+
+#include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Tests/Runtime/Core/Allocator/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace
+{
+const int kBlockSize = 4096;
+const char* const kInvalidPointer = "Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!";
+
+bool InOverflowHeap(const void* pointer)
+{
+    // Overflow blocks are label-3 blocks one alignment unit (16 here) behind the user pointer.
+    return GetMemoryManager().GetAllocator(kMemTempOverflow)->Contains(static_cast<const char*>(pointer) - 16);
+}
+} // namespace
+
+TEST(ThreadsafeLinearAllocator, CarvesTheCurrentBlockAndFreesBack)
+{
+    ThreadsafeLinearAllocator allocator(kBlockSize, 4, "test");
+    EXPECT_EQ(1, allocator.GetBlockCount());
+    EXPECT_EQ(0, allocator.GetCurrentBlockIndex());
+    char* a = static_cast<char*>(allocator.Allocate(100, 16));
+    char* b = static_cast<char*>(allocator.Allocate(100, 64));
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(a) % 16);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(b) % 64);
+    EXPECT_GE(b, a + 100);
+    EXPECT_TRUE(allocator.Contains(a));
+    EXPECT_EQ(100u, allocator.GetPtrSize(b));
+    EXPECT_EQ(2u, allocator.GetNumberOfAllocations());
+    EXPECT_GT(allocator.GetAllocatedMemorySize(), 200u);
+    EXPECT_EQ(size_t(kBlockSize), allocator.GetReservedMemorySize());
+
+    allocator.Deallocate(a);
+    allocator.Deallocate(b);
+    EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
+    EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
+}
+
+TEST(ThreadsafeLinearAllocator, RequestsThatCannotEnterABlockGoToTempOverflow)
+{
+    ThreadsafeLinearAllocator allocator(kBlockSize, 4, "test");
+    const size_t limit = kBlockSize - 16 - 11;
+    void* inBlock = allocator.Allocate(limit - 1, 16);
+    EXPECT_EQ(0, allocator.GetOverflowCount());
+    allocator.Deallocate(inBlock);
+
+    void* overflow = allocator.Allocate(limit, 16);
+    ASSERT_NE(nullptr, overflow);
+    EXPECT_EQ(1, allocator.GetOverflowCount());
+    EXPECT_TRUE(InOverflowHeap(overflow));
+    EXPECT_TRUE(allocator.Contains(overflow));
+    memset(overflow, 1, limit);
+    allocator.Deallocate(overflow);
+    EXPECT_EQ(0, allocator.GetOverflowCount());
+    EXPECT_FALSE(InOverflowHeap(overflow));
+}
+
+TEST(ThreadsafeLinearAllocator, WhenEveryBlockIsFullRequestsOverflowUntilABlockEmpties)
+{
+    const int maxBlocks = 3;
+    ThreadsafeLinearAllocator allocator(kBlockSize, maxBlocks, "test");
+    std::vector<void*> blocks[maxBlocks];
+    const size_t size = 1000; // three per block
+    for (int b = 0; b < maxBlocks; ++b)
+        for (int i = 0; i < 3; ++i)
+            blocks[b].push_back(allocator.Allocate(size, 16));
+    EXPECT_EQ(maxBlocks, allocator.GetBlockCount());
+    EXPECT_EQ(0, allocator.GetOverflowCount());
+
+    void* spilled = allocator.Allocate(size, 16);
+    EXPECT_EQ(1, allocator.GetOverflowCount());
+    EXPECT_EQ(-1, allocator.GetCurrentBlockIndex());
+    EXPECT_EQ(maxBlocks, allocator.GetBlockCount()) << "never more than the maximum";
+
+    // Emptying block 1 while none is current makes it current again, reset to its start.
+    for (void* block : blocks[1])
+        allocator.Deallocate(block);
+    EXPECT_EQ(1, allocator.GetCurrentBlockIndex());
+    void* reused = allocator.Allocate(size, 16);
+    EXPECT_EQ(blocks[1][0], reused);
+
+    allocator.Deallocate(reused);
+    allocator.Deallocate(spilled);
+    for (int b : { 0, 2 })
+        for (void* block : blocks[b])
+            allocator.Deallocate(block);
+    EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
+}
+
+TEST(ThreadsafeLinearAllocator, ABlockEmptiedWhileAnotherIsCurrentIsResetAtTheNextSwitch)
+{
+    ThreadsafeLinearAllocator allocator(kBlockSize, 4, "test");
+    void* first = allocator.Allocate(3000, 16); // block 0
+    void* second = allocator.Allocate(3000, 16); // does not fit: block 1 becomes current
+    EXPECT_EQ(1, allocator.GetCurrentBlockIndex());
+    allocator.Deallocate(first);
+    EXPECT_EQ(1, allocator.GetCurrentBlockIndex());
+    void* third = allocator.Allocate(3000, 16); // block 1 full: block 0 is free again
+    EXPECT_EQ(0, allocator.GetCurrentBlockIndex());
+    EXPECT_EQ(first, third);
+    EXPECT_EQ(2, allocator.GetBlockCount());
+    allocator.Deallocate(second);
+    allocator.Deallocate(third);
+}
+
+TEST(ThreadsafeLinearAllocator, ForeignAndFreedPointersAreLoggedAndChangeNothing)
+{
+    ThreadsafeLinearAllocator allocator(kBlockSize, 4, "test");
+    void* live = allocator.Allocate(64, 16);
+    void* freed = allocator.Allocate(64, 16);
+    allocator.Deallocate(freed);
+    void* foreign = VELTO_MALLOC(kMemDefault, 64);
+    alignas(16) char local[64] = {};
+    const size_t allocated = allocator.GetAllocatedMemorySize();
+
+    void* const suspects[] = { foreign, local + 16, freed, static_cast<char*>(live) + 4 };
+    for (void* suspect : suspects)
+    {
+        LogCapture log;
+        allocator.Deallocate(suspect);
+        EXPECT_NE(std::string::npos, log.Take().find(kInvalidPointer));
+        EXPECT_EQ(1u, allocator.GetNumberOfAllocations());
+        EXPECT_EQ(allocated, allocator.GetAllocatedMemorySize());
+    }
+    EXPECT_TRUE(GetMemoryManager().GetAllocator(kMemDefault)->Contains(foreign));
+    VELTO_FREE(kMemDefault, foreign);
+    allocator.Deallocate(live);
+}
+
+TEST(ThreadsafeLinearAllocator, ReallocateKeepsThePointerWhenItCanAndTheBytesWhenItMoves)
+{
+    ThreadsafeLinearAllocator allocator(kBlockSize, 4, "test");
+    char* block = static_cast<char*>(allocator.Allocate(200, 16));
+    memset(block, 0x3C, 200);
+    EXPECT_EQ(block, allocator.Reallocate(block, 50, 16));
+    EXPECT_EQ(200u, allocator.GetPtrSize(block)) << "the stored size stays";
+    char* grown = static_cast<char*>(allocator.Reallocate(block, 3000, 16));
+    ASSERT_NE(block, grown);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(0x3C, grown[i]);
+    EXPECT_EQ(1u, allocator.GetNumberOfAllocations());
+    allocator.Deallocate(grown);
+}
+
+TEST(ThreadsafeLinearAllocator, FrameMaintenanceAdvancesTheFrameTagAndReportsLeaksAtCleanup)
+{
+    ThreadsafeLinearAllocator allocator(kBlockSize, 4, "test");
+    void* frame0 = allocator.Allocate(32, 16);
+    EXPECT_EQ(1, allocator.GetFrameAllocationCount(0));
+    allocator.FrameMaintenance(false);
+    EXPECT_EQ(1, allocator.GetFrameIndex());
+    void* frame1 = allocator.Allocate(32, 16);
+    EXPECT_EQ(1, allocator.GetFrameAllocationCount(1));
+    allocator.Deallocate(frame0);
+    EXPECT_EQ(0, allocator.GetFrameAllocationCount(0));
+
+    LogCapture log;
+    allocator.FrameMaintenance(true);
+    const std::string output = log.Take();
+    EXPECT_NE(std::string::npos,
+        output.find("There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact "
+                    "performance"));
+    EXPECT_EQ(2, allocator.GetFrameIndex());
+    allocator.Deallocate(frame1);
+    LogCapture quiet;
+    allocator.FrameMaintenance(true);
+    EXPECT_EQ("", quiet.Take());
+}
+
+// Several threads allocate and free at once in small blocks, so the current block changes all the
+// time; every allocation is filled with a pattern of its own and checked before it is freed. Two
+// allocations handed the same bytes would corrupt each other's pattern.
+TEST(ThreadsafeLinearAllocator, ConcurrentAllocationsNeverOverlapWhileBlocksAreSwitchedAndReset)
+{
+    const int kThreads = 6;
+    const int kIterations = 20000;
+    ThreadsafeLinearAllocator allocator(1024, 6, "stress");
+    std::atomic<int> corrupted(0);
+    std::atomic<int> failed(0);
+
+    auto work = [&](int threadIndex)
+    {
+        std::mt19937 random(1234 + threadIndex);
+        struct Live
+        {
+            uint32_t* memory;
+            size_t words;
+            uint32_t tag;
+        };
+        std::vector<Live> live;
+        for (int i = 0; i < kIterations; ++i)
+        {
+            if (live.size() < 8 && (live.empty() || random() % 3 != 0))
+            {
+                const size_t words = 1 + random() % 64;
+                const int alignment = (random() % 4 == 0) ? 64 : 16;
+                uint32_t* memory = static_cast<uint32_t*>(allocator.Allocate(words * 4, alignment));
+                if (memory == nullptr)
+                {
+                    failed++;
+                    continue;
+                }
+                const uint32_t tag = (uint32_t(threadIndex) << 24) ^ uint32_t(i);
+                for (size_t w = 0; w < words; ++w)
+                    memory[w] = tag + uint32_t(w);
+                live.push_back({ memory, words, tag });
+            }
+            else
+            {
+                const size_t pick = random() % live.size();
+                const Live entry = live[pick];
+                live[pick] = live.back();
+                live.pop_back();
+                for (size_t w = 0; w < entry.words; ++w)
+                    if (entry.memory[w] != entry.tag + uint32_t(w))
+                    {
+                        corrupted++;
+                        break;
+                    }
+                allocator.Deallocate(entry.memory);
+            }
+        }
+        for (const Live& entry : live)
+            allocator.Deallocate(entry.memory);
+    };
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(work, t);
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(0, corrupted.load());
+    EXPECT_EQ(0, failed.load());
+    EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
+    EXPECT_EQ(0, allocator.GetOverflowCount());
+    EXPECT_LE(allocator.GetBlockCount(), 6);
+}

@@ -1,0 +1,157 @@
+#include "Runtime/Core/Allocator/VeltoDefaultAllocator.h"
+
+#include "Runtime/Core/Allocator/LowLevelAllocator.h"
+#include "Tests/Runtime/Core/Allocator/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+typedef VeltoDefaultAllocator<LowLevelAllocator> DefaultAllocator;
+
+namespace
+{
+void Fill(void* block, size_t size, unsigned char seed)
+{
+    for (size_t i = 0; i < size; ++i)
+        static_cast<unsigned char*>(block)[i] = static_cast<unsigned char>(seed + i * 7);
+}
+
+bool HasFill(const void* block, size_t size, unsigned char seed)
+{
+    for (size_t i = 0; i < size; ++i)
+        if (static_cast<const unsigned char*>(block)[i] != static_cast<unsigned char>(seed + i * 7))
+            return false;
+    return true;
+}
+} // namespace
+
+TEST(VeltoDefaultAllocator, BlocksHaveTheRequestedAlignmentAndTheirFullSize)
+{
+    DefaultAllocator allocator("test");
+    const int alignments[] = { 16, 32, 64, 256, 4096 };
+    const size_t sizes[] = { 1, 15, 16, 17, 1000, 70000 };
+    std::vector<void*> blocks;
+    for (int alignment : alignments)
+    {
+        for (size_t size : sizes)
+        {
+            void* block = allocator.Allocate(size, alignment);
+            ASSERT_NE(nullptr, block);
+            EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % alignment) << alignment << " " << size;
+            EXPECT_EQ(size, allocator.GetPtrSize(block));
+            Fill(block, size, static_cast<unsigned char>(size));
+            blocks.push_back(block);
+        }
+    }
+    for (void* block : blocks)
+        allocator.Deallocate(block);
+    EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
+}
+
+TEST(VeltoDefaultAllocator, ContainsOnlyLiveUserPointers)
+{
+    DefaultAllocator allocator("test");
+    DefaultAllocator other("other");
+    char* block = static_cast<char*>(allocator.Allocate(100, 16));
+    char* foreign = static_cast<char*>(other.Allocate(100, 16));
+    alignas(16) char local[32];
+
+    EXPECT_TRUE(allocator.Contains(block));
+    EXPECT_FALSE(allocator.Contains(block + 1));
+    EXPECT_FALSE(allocator.Contains(block + 16));
+    EXPECT_FALSE(allocator.Contains(foreign));
+    EXPECT_FALSE(allocator.Contains(local));
+    EXPECT_FALSE(allocator.Contains(nullptr));
+
+    allocator.Deallocate(block);
+    EXPECT_FALSE(allocator.Contains(block));
+    other.Deallocate(foreign);
+}
+
+TEST(VeltoDefaultAllocator, CountsEveryBlockAndReturnsToZeroWhenAllAreFreed)
+{
+    DefaultAllocator allocator("test");
+    void* a = allocator.Allocate(100, 16);
+    void* b = allocator.Allocate(300, 64);
+    EXPECT_EQ(2u, allocator.GetNumberOfAllocations());
+    EXPECT_EQ(400u, allocator.GetAllocatedMemorySize());
+    EXPECT_EQ(400u + 2 * DefaultAllocator::GetOverheadSize(), allocator.GetReservedMemorySize());
+    EXPECT_GT(allocator.GetBookKeepingMemorySize(), 2 * DefaultAllocator::GetOverheadSize()) << "bitmap tables";
+
+    allocator.Deallocate(a);
+    allocator.Deallocate(b);
+    EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
+    EXPECT_EQ(0u, allocator.GetReservedMemorySize());
+    EXPECT_EQ(0u, allocator.GetBookKeepingMemorySize()) << "every table released";
+    EXPECT_EQ(400u, allocator.GetPeakAllocatedMemorySize());
+}
+
+TEST(VeltoDefaultAllocator, ReallocateKeepsTheSmallerOfOldAndNewSizeAcrossAlignmentChanges)
+{
+    struct Case
+    {
+        size_t oldSize;
+        int oldAlignment;
+        size_t newSize;
+        int newAlignment;
+    };
+    const Case cases[] = {
+        { 100, 16, 5000, 16 },
+        { 5000, 16, 100, 16 },
+        { 100, 64, 3000, 16 },
+        { 3000, 16, 50, 256 },
+        { 200, 256, 20, 16 },
+        { 64, 16, 64, 4096 },
+    };
+    DefaultAllocator allocator("test");
+    for (const Case& c : cases)
+    {
+        void* block = allocator.Allocate(c.oldSize, c.oldAlignment);
+        Fill(block, c.oldSize, 3);
+        void* moved = allocator.Reallocate(block, c.newSize, c.newAlignment);
+        ASSERT_NE(nullptr, moved);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(moved) % c.newAlignment);
+        EXPECT_TRUE(HasFill(moved, c.oldSize < c.newSize ? c.oldSize : c.newSize, 3))
+            << c.oldSize << " -> " << c.newSize;
+        EXPECT_EQ(c.newSize, allocator.GetPtrSize(moved));
+        EXPECT_TRUE(allocator.Contains(moved));
+        EXPECT_EQ(c.newSize, allocator.GetAllocatedMemorySize());
+        allocator.Deallocate(moved);
+    }
+    EXPECT_EQ(0u, allocator.GetBookKeepingMemorySize());
+}
+
+TEST(VeltoDefaultAllocator, FreeingAForeignPointerIsLoggedAndChangesNothing)
+{
+    DefaultAllocator allocator("test");
+    void* block = allocator.Allocate(48, 16);
+    alignas(16) char local[64] = {};
+
+    LogCapture log;
+    EXPECT_FALSE(allocator.TryDeallocate(local));
+    allocator.Deallocate(local + 16);
+    allocator.Deallocate(static_cast<char*>(block) + 1);
+    const std::string output = log.Take();
+    EXPECT_NE(std::string::npos, output.find("Invalid memory pointer")) << output;
+    EXPECT_EQ(1u, allocator.GetNumberOfAllocations());
+    EXPECT_TRUE(allocator.Contains(block));
+    allocator.Deallocate(block);
+}
+
+TEST(VeltoDefaultAllocator, RefusesRequestsTheHeaderCannotDescribe)
+{
+    DefaultAllocator allocator("test");
+    EXPECT_EQ(nullptr, allocator.Allocate(size_t(1) << 31, 16));
+    EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
+}
+
+TEST(VeltoDefaultAllocator, IdentifiersOfAllocatorsBuiltOneAfterAnotherAreConsecutive)
+{
+    DefaultAllocator first("first");
+    DefaultAllocator second("second");
+    DefaultAllocator third("third");
+    EXPECT_EQ(first.GetAllocatorIdentifier() + 1, second.GetAllocatorIdentifier());
+    EXPECT_EQ(second.GetAllocatorIdentifier() + 1, third.GetAllocatorIdentifier());
+}

@@ -1,0 +1,136 @@
+#include "Runtime/Core/Threads/Thread.h"
+
+#include "Runtime/Core/Threads/Semaphore.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+namespace
+{
+struct QuitPoller
+{
+    Thread thread;
+    Semaphore started;
+    std::atomic<bool> returned { false };
+};
+
+void* PollQuitFlag(void* data)
+{
+    QuitPoller* poller = static_cast<QuitPoller*>(data);
+    poller->started.Signal();
+    while (!poller->thread.IsQuitSignaled())
+        Thread::Sleep(0.0001);
+    poller->returned.store(true);
+    return data;
+}
+
+void* ReturnImmediately(void* data)
+{
+    static_cast<std::atomic<int>*>(data)->fetch_add(1);
+    return nullptr;
+}
+
+void* CaptureOwnThreadId(void* data)
+{
+    *static_cast<Thread::ThreadID*>(data) = Thread::GetCurrentThreadID();
+    return nullptr;
+}
+
+void* JoinSelf(void* data)
+{
+    static_cast<Thread*>(data)->WaitForExit(false);
+    return nullptr;
+}
+} // namespace
+
+TEST(Thread, WaitForExitWithQuitSignalReturnsAfterThePollingEntryReturns)
+{
+    QuitPoller poller;
+    poller.thread.Run(PollQuitFlag, &poller);
+    EXPECT_TRUE(poller.thread.IsRunning());
+    poller.started.WaitForSignal();
+    EXPECT_FALSE(poller.thread.IsQuitSignaled());
+
+    poller.thread.WaitForExit(true);
+    EXPECT_TRUE(poller.returned.load());
+    EXPECT_TRUE(poller.thread.IsQuitSignaled());
+    EXPECT_FALSE(poller.thread.IsRunning());
+}
+
+TEST(Thread, RunClearsAnEarlierQuitRequestAndRunningEndsWithTheEntry)
+{
+    std::atomic<int> calls { 0 };
+    Thread thread;
+    thread.SignalQuit();
+    thread.Run(ReturnImmediately, &calls);
+    EXPECT_FALSE(thread.IsQuitSignaled());
+    while (thread.IsRunning())
+        Thread::Sleep(0.0001);
+    thread.WaitForExit(false);
+    EXPECT_EQ(1, calls.load());
+    EXPECT_FALSE(thread.IsQuitSignaled()) << "WaitForExit(false) never signals";
+
+    // The same object can run again.
+    thread.Run(ReturnImmediately, &calls, 256 * 1024);
+    thread.WaitForExit();
+    EXPECT_EQ(2, calls.load());
+}
+
+TEST(Thread, WaitForExitOnANeverStartedThreadOnlyClearsRunning)
+{
+    Thread thread;
+    testing::internal::CaptureStdout();
+    thread.WaitForExit(true);
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_FALSE(thread.IsQuitSignaled()) << "only a running thread is asked to quit";
+}
+
+TEST(Thread, EntryRunsOnItsOwnThreadAndMainThreadIdIsCompared)
+{
+    Thread::ThreadID saved = Thread::mainThreadId;
+    Thread::mainThreadId = Thread::GetCurrentThreadID();
+    EXPECT_TRUE(Thread::CurrentThreadIsMainThread());
+
+    Thread::ThreadID seen = Thread::mainThreadId;
+    Thread thread;
+    thread.Run(CaptureOwnThreadId, &seen);
+    thread.WaitForExit();
+    EXPECT_FALSE(pthread_equal(seen, Thread::mainThreadId));
+    Thread::mainThreadId = saved;
+}
+
+TEST(Thread, JoiningItselfIsLoggedAndTheIdIsCleared)
+{
+    Thread thread;
+    thread.SetName("Self Joiner");
+    testing::internal::CaptureStdout();
+    thread.Run(JoinSelf, &thread);
+    while (thread.IsRunning())
+        Thread::Sleep(0.0001);
+    thread.WaitForExit(false);
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, log.find("***Thread 'Self Joiner' tried to join itself!***"));
+    EXPECT_NE(std::string::npos, log.find("Error joining threads: "));
+    EXPECT_FALSE(thread.GetPlatformThread().HasThread());
+}
+
+TEST(Thread, PrioritiesAreStoredAndApplyingThemKeepsTheThreadRunning)
+{
+    // Under the normal scheduler every priority maps to the same level; only the stored value
+    // and the thread's survival are observable.
+    QuitPoller poller;
+    poller.thread.SetPriority(kLowPriority);
+    poller.thread.Run(PollQuitFlag, &poller);
+    poller.started.WaitForSignal();
+    const ThreadPriority priorities[] = { kHighPriority, kBelowNormalPriority, kNormalPriority, kLowPriority };
+    for (ThreadPriority priority : priorities)
+    {
+        poller.thread.SetPriority(priority);
+        EXPECT_EQ(priority, poller.thread.GetPriority());
+    }
+    poller.thread.WaitForExit(true);
+    EXPECT_TRUE(poller.returned.load());
+}
