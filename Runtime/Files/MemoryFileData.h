@@ -2,10 +2,10 @@
 
 #include "Runtime/Core/Allocator/STLAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/PlatformSemaphore.h"
 
 #include <atomic>
 #include <cstdint>
-#include <semaphore.h>
 #include <vector>
 
 // The reference-counted bytes of a memory file. The count starts at 1; the last Release destroys
@@ -126,5 +126,5 @@ private:
     mutable Mutex m_Mutex;
     bool m_Closing;
     std::atomic<bool> m_NonBlocking;
-    sem_t m_Semaphore; // the shared semaphore type replaces this once it lands
+    PlatformSemaphore m_Semaphore;
 };

@@ -1,7 +1,6 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Files/MemoryFileData.h"
 
-#include <cerrno>
 #include <cstring>
 
 namespace
@@ -20,7 +19,7 @@ RingBufferMemoryFileData::RingBufferMemoryFileData(MemLabelIdentifier label, uin
 {
     m_Blocks.reserve(8);
     m_FreeBlocks.reserve(8);
-    sem_init(&m_Semaphore, 0, 0);
+    m_Semaphore.Create();
 }
 
 RingBufferMemoryFileData::~RingBufferMemoryFileData()
@@ -30,12 +29,12 @@ RingBufferMemoryFileData::~RingBufferMemoryFileData()
         m_Closing = true;
     }
     m_NonBlocking = true;
-    sem_post(&m_Semaphore);
+    m_Semaphore.Signal();
     for (void* block : m_Blocks)
         VELTO_FREE(m_Label, block);
     for (void* block : m_FreeBlocks)
         VELTO_FREE(m_Label, block);
-    sem_destroy(&m_Semaphore);
+    m_Semaphore.Destroy();
 }
 
 void RingBufferMemoryFileData::SetBlocking(bool blocking)
@@ -43,15 +42,15 @@ void RingBufferMemoryFileData::SetBlocking(bool blocking)
     if (blocking)
     {
         Mutex::AutoLock lock(m_Mutex);
-        sem_destroy(&m_Semaphore);
-        sem_init(&m_Semaphore, 0, 0);
+        m_Semaphore.Destroy();
+        m_Semaphore.Create();
         if (!m_Closing)
             m_NonBlocking = false;
     }
     else
     {
         m_NonBlocking = true;
-        sem_post(&m_Semaphore);
+        m_Semaphore.Signal();
     }
 }
 
@@ -63,9 +62,7 @@ void* RingBufferMemoryFileData::GetWritePtr(uint64_t position, uint32_t& size)
         m_Mutex.Unlock();
         if (!m_NonBlocking)
         {
-            while (sem_wait(&m_Semaphore) != 0 && errno == EINTR)
-            {
-            }
+            m_Semaphore.WaitForSignal();
         }
         m_Mutex.Lock();
     }
@@ -166,7 +163,7 @@ void RingBufferMemoryFileData::ConsumeReadBytes(uint64_t position)
         m_Blocks.erase(m_Blocks.begin(), m_Blocks.begin() + static_cast<std::ptrdiff_t>(recycled));
     }
     if (!m_NonBlocking)
-        sem_post(&m_Semaphore);
+        m_Semaphore.Signal();
 }
 
 uint64_t RingBufferMemoryFileData::Size() const
