@@ -7,7 +7,8 @@ void ReportCallbackRegistrationFailed();
 
 // A fixed list of plain function pointers, called in registration order. There is no user data:
 // each callback receives only the arguments of the invocation.
-template<typename F> class CallbackArrayBase
+template<typename F>
+class CallbackArrayBase
 {
 public:
     enum
@@ -67,7 +68,8 @@ public:
 protected:
     // The count is read again before each call: a callback registered meanwhile runs in this pass,
     // and unregistering adjusts the cursor so no remaining entry is skipped.
-    template<typename... Args> void InvokeAll(Args... arguments)
+    template<typename... Args>
+    void InvokeAll(Args... arguments)
     {
         const int32_t outerIndex = m_InvokeIndex;
         for (m_InvokeIndex = 0; m_InvokeIndex < static_cast<int32_t>(m_Count); ++m_InvokeIndex)
@@ -83,7 +85,8 @@ private:
 };
 
 // An array of callbacks that all receive the same arguments.
-template<typename... Args> class CallbackArrayWithArguments : public CallbackArrayBase<void (*)(Args...)>
+template<typename... Args>
+class CallbackArrayWithArguments : public CallbackArrayBase<void (*)(Args...)>
 {
 public:
     typedef void (*Callback)(Args...);

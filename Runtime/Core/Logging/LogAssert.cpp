@@ -6,6 +6,7 @@
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Logging/LogHandlers.h"
+#include "Runtime/Core/Threads/Thread.h"
 
 #include <cstdio>
 #include <cstring>
@@ -54,14 +55,6 @@ bool EnterLogging()
 void LeaveLogging()
 {
     pthread_setspecific(s_ReentranceKey, nullptr);
-}
-
-// MAIN-THREAD CHECK: stands in until Thread::mainThreadId / Thread::GetCurrentThreadID are
-// available; the thread that runs static initialisation is the host's main thread.
-const pthread_t s_StaticInitThread = pthread_self();
-bool IsCurrentThreadMainThread()
-{
-    return pthread_equal(pthread_self(), s_StaticInitThread) != 0;
 }
 
 // The message with a line break and a stack trace after it; small texts stay on the stack.
@@ -177,7 +170,8 @@ void DebugStringToFilePostprocessedStacktrace(const char* message, const char* s
     if (file == nullptr)
         file = "";
 
-    GlobalCallbacks::Get().logMessageReceived.Invoke(message, stackTrace, callbackLogType, IsCurrentThreadMainThread());
+    GlobalCallbacks::Get().logMessageReceived.Invoke(
+        message, stackTrace, callbackLogType, Thread::CurrentThreadIsMainThread());
 
     if (errorNum != 0)
         CleanLogHandler(callbackLogType, "%s (Error: %d)\n\n", message, errorNum);
@@ -185,9 +179,13 @@ void DebugStringToFilePostprocessedStacktrace(const char* message, const char* s
         CleanLogHandler(callbackLogType, "%s\n\n", message);
 
     {
-        JoinedLogText consoleText(message, strippedStackTrace != nullptr ? strippedStackTrace : "");
-        const char* text = strippedStackTrace != nullptr ? consoleText.Get() : message;
-        const bool twoLines = strchr(text, '\n') != nullptr;
+        // Every entry with a stripped stack trace (even an empty one, as all entries through
+        // DebugStringToFile have) prints in the two-line layout: "m \n(Filename: a Line: 5)\n\n". The
+        // trace itself follows the message on its own line only when there is one.
+        const bool hasTrace = strippedStackTrace != nullptr && *strippedStackTrace != '\0';
+        JoinedLogText consoleText(message, hasTrace ? strippedStackTrace : "");
+        const char* text = hasTrace ? consoleText.Get() : message;
+        const bool twoLines = strippedStackTrace != nullptr || strchr(text, '\n') != nullptr;
         const int consoleLogType = LogTypeForConsole(mode);
         if (errorNum == 0)
         {

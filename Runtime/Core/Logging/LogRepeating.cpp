@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Allocator/STLAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/RuntimeStatic.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 #include <set>
@@ -35,17 +36,24 @@ struct RepeatingLogMessages
 
 // Built at runtime initialisation and destroyed at clean-up; outside that window every repeating
 // message is logged.
-static RepeatingLogMessages* s_LogMessages = nullptr;
+static RuntimeStatic<RepeatingLogMessages> s_LogMessages(kMemUtility);
+
+static struct LogMessagesRegistration
+{
+    LogMessagesRegistration()
+    {
+        s_LogMessages.Setup("LogMessages", "", RuntimeStatic<RepeatingLogMessages>::kInitializeOnRuntimeInitialize, 0);
+    }
+} s_LogMessagesRegistration;
 
 void InitializeRepeatingLogMessages()
 {
-    if (s_LogMessages == nullptr)
-        s_LogMessages = VELTO_NEW(RepeatingLogMessages, kMemUtility)();
+    RuntimeStatic<RepeatingLogMessages>::StaticInitialize(&s_LogMessages);
 }
 
 void CleanupRepeatingLogMessages()
 {
-    VELTO_DELETE(s_LogMessages, kMemUtility);
+    RuntimeStatic<RepeatingLogMessages>::StaticDestroy(&s_LogMessages);
 }
 
 // Inserts the message and tells whether it was new.
@@ -60,15 +68,17 @@ void LogRepeatingStringWithFlags(const char* message, int mode, int instanceID)
     if (message == nullptr)
         message = "";
     // The lock is released before logging: a log callback may log repeating messages itself.
-    if (s_LogMessages != nullptr && !MarkShown(*s_LogMessages, message, mode, instanceID))
+    RepeatingLogMessages* messages = s_LogMessages.GetPointer();
+    if (messages != nullptr && !MarkShown(*messages, message, mode, instanceID))
         return;
     DebugStringToFile(message, 0, "", 0, mode, instanceID, 0, nullptr);
 }
 
 void ClearRepeatingLogMessageState()
 {
-    if (s_LogMessages == nullptr)
+    RepeatingLogMessages* messages = s_LogMessages.GetPointer();
+    if (messages == nullptr)
         return;
-    Mutex::AutoLock lock(s_LogMessages->lock);
-    s_LogMessages->shown.clear();
+    Mutex::AutoLock lock(messages->lock);
+    messages->shown.clear();
 }

@@ -14,6 +14,7 @@ inline auto LogRepeatingStringWithFlags(const StringType& message, int mode, int
 
 void ClearRepeatingLogMessageState();
 
-// Runtime start-up and clean-up of the shown set.
+// Build and destroy the shown set. The start-up registry does both at runtime initialisation and
+// clean-up; tests call them directly.
 void InitializeRepeatingLogMessages();
 void CleanupRepeatingLogMessages();

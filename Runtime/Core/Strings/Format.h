@@ -27,15 +27,18 @@ int VFormatLength(const char* format, va_list arguments);
 typedef char* (*FormatTargetSizer)(void* target, size_t length);
 void VFormatInto(FormatTargetSizer sizeTarget, void* target, const char* format, va_list arguments);
 
-template<typename StringType> char* SizeFormatTarget(void* target, size_t length)
+template<typename StringType>
+char* SizeFormatTarget(void* target, size_t length)
 {
     StringType& text = *static_cast<StringType*>(target);
     text.resize(length);
     return &text[0];
 }
 
-template<typename StringType> StringType FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
-template<typename StringType> StringType FormatString(const char* format, ...)
+template<typename StringType>
+StringType FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+template<typename StringType>
+StringType FormatString(const char* format, ...)
 {
     StringType result;
     va_list arguments;
@@ -48,7 +51,8 @@ template<typename StringType> StringType FormatString(const char* format, ...)
 // Replaces the placeholders {0} to {9} by the arguments; "{{" and "}}" stand for single braces.
 // The arguments end at the first null pointer and are at most 10.
 VeltoStr FormatOrderedList(const char* format, const char* const* arguments);
-template<typename... Arguments> VeltoStr FormatOrdered(const char* format, Arguments... arguments)
+template<typename... Arguments>
+VeltoStr FormatOrdered(const char* format, Arguments... arguments)
 {
     const char* const list[] = { static_cast<const char*>(arguments)..., nullptr };
     return FormatOrderedList(format, list);

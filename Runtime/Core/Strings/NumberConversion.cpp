@@ -44,7 +44,8 @@ float SimpleStringToFloat(const char* text, int* outCharactersUsed)
     return static_cast<float>(value);
 }
 
-template<typename T> static VeltoStr PrintNumber(const char* format, T value)
+template<typename T>
+static VeltoStr PrintNumber(const char* format, T value)
 {
     char buffer[255];
     snprintf(buffer, sizeof(buffer), format, value);

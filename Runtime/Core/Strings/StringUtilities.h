@@ -74,7 +74,8 @@ void Split(std::string_view text, std::string_view separators, Container& parts,
         start = end + 1;
     }
 }
-template<typename Container> void Split(std::string_view text, char separator, Container& parts, int maximumParts = 0)
+template<typename Container>
+void Split(std::string_view text, char separator, Container& parts, int maximumParts = 0)
 {
     Split(text, std::string_view(&separator, 1), parts, maximumParts);
 }

@@ -45,7 +45,8 @@ bool ConvertUTF8toUTF32(const char* utf8, size_t byteCount, uint32_t* out, int* 
 bool ConvertUTF32toUTF8(const uint32_t* utf32, size_t unitCount, char* out, int* outByteCount);
 
 // Growable arrays (resize, data) and strings: sized for the worst case, then cut to what was written.
-template<typename UnitArray> bool ConvertUTF8toUTF16(const char* utf8, size_t byteCount, UnitArray& out)
+template<typename UnitArray>
+bool ConvertUTF8toUTF16(const char* utf8, size_t byteCount, UnitArray& out)
 {
     out.resize(byteCount);
     int written = 0;
@@ -53,7 +54,8 @@ template<typename UnitArray> bool ConvertUTF8toUTF16(const char* utf8, size_t by
     out.resize(static_cast<size_t>(written));
     return converted;
 }
-template<typename UnitArray> bool ConvertUTF8toUTF32(const char* utf8, size_t byteCount, UnitArray& out)
+template<typename UnitArray>
+bool ConvertUTF8toUTF32(const char* utf8, size_t byteCount, UnitArray& out)
 {
     out.resize(byteCount);
     int written = 0;
@@ -61,7 +63,8 @@ template<typename UnitArray> bool ConvertUTF8toUTF32(const char* utf8, size_t by
     out.resize(static_cast<size_t>(written));
     return converted;
 }
-template<typename StringType> bool ConvertUTF16toUTF8(const uint16_t* utf16, size_t unitCount, StringType& out)
+template<typename StringType>
+bool ConvertUTF16toUTF8(const uint16_t* utf16, size_t unitCount, StringType& out)
 {
     out.resize(unitCount * 4);
     int written = 0;
@@ -69,7 +72,8 @@ template<typename StringType> bool ConvertUTF16toUTF8(const uint16_t* utf16, siz
     out.resize(static_cast<size_t>(written));
     return converted;
 }
-template<typename StringType> bool ConvertUTF32toUTF8(const uint32_t* utf32, size_t unitCount, StringType& out)
+template<typename StringType>
+bool ConvertUTF32toUTF8(const uint32_t* utf32, size_t unitCount, StringType& out)
 {
     out.resize(unitCount * 4);
     int written = 0;
