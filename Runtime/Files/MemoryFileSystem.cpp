@@ -6,6 +6,7 @@
 #include "Runtime/Files/MemoryFileData.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -295,15 +296,21 @@ bool MemoryFileSystem::Delete(FileEntryData& entry, bool recursive)
         return false;
     if (node->second.data == nullptr)
     {
-        auto first = std::next(node);
-        auto last = first;
-        while (last != m_Nodes.end() && IsBelow(last->first, key))
-            ++last;
-        if (first != last && !recursive)
+        // Contents are the keys below the folder's key; other keys (such as "a-b" for "a") may sort
+        // between them.
+        std::vector<NodeMap::iterator> contents;
+        for (auto item = std::next(node); item != m_Nodes.end() && item->first.compare(0, key.size(), key) == 0; ++item)
+        {
+            if (IsBelow(item->first, key))
+                contents.push_back(item);
+        }
+        if (!contents.empty() && !recursive)
             return false;
-        for (auto item = first; item != last; ++item)
+        for (NodeMap::iterator item : contents)
+        {
             ReleaseNode(item->second);
-        m_Nodes.erase(first, last);
+            m_Nodes.erase(item);
+        }
     }
     ReleaseNode(node->second);
     m_Nodes.erase(node);
