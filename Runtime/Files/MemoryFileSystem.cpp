@@ -140,8 +140,7 @@ bool MemoryFileSystem::Open(FileEntryData& entry, FilePermission permission, Fil
     return true;
 }
 
-bool MemoryFileSystem::Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer,
-                            uint64_t* bytesRead)
+bool MemoryFileSystem::Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead)
 {
     MemoryFile* file = OpenFileOf(entry);
     return file != nullptr && file->Read(position, size, buffer, bytesRead);
@@ -153,8 +152,8 @@ bool MemoryFileSystem::Read(FileEntryData& entry, uint64_t size, void* buffer, u
     return file != nullptr && file->Read(size, buffer, bytesRead);
 }
 
-bool MemoryFileSystem::Write(FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer,
-                             uint64_t* bytesWritten)
+bool MemoryFileSystem::Write(
+    FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer, uint64_t* bytesWritten)
 {
     MemoryFile* file = OpenFileOf(entry);
     return file != nullptr && file->Write(position, size, buffer, bytesWritten);
@@ -352,11 +351,11 @@ bool MemoryFileSystem::AtomicMove(FileEntryData& from, FileEntryData& to)
     return true;
 }
 
-bool MemoryFileSystem::Enumerate(const char* path, FileEntryInfoList* out, bool recursive, void**,
-                                 FileEnumerationFlag flags) const
+bool MemoryFileSystem::Enumerate(
+    const char* path, FileEntryInfoList* out, bool recursive, void**, FileEnumerationFlag flags) const
 {
-    const bool absolute = path != nullptr && !m_MountPoint.empty()
-        && strncmp(path, m_MountPoint.c_str(), m_MountPoint.size()) == 0;
+    const bool absolute
+        = path != nullptr && !m_MountPoint.empty() && strncmp(path, m_MountPoint.c_str(), m_MountPoint.size()) == 0;
     const std::string key = GetRelativeCaseInsensitivePath(path);
 
     Mutex::AutoLock lock(m_Mutex);

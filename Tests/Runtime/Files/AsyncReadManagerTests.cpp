@@ -49,7 +49,7 @@ TEST_F(AsyncReadManagerTest, MissingFileIsLoggedAndFails)
     testing::internal::CaptureStdout();
     EXPECT_EQ(ReadAndWait(Path("missing"), 0, 4, buffer), AsyncReadCommand::kFailed);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Could not open file " + Path("missing") + " for read"),
-              std::string::npos);
+        std::string::npos);
 }
 
 TEST_F(AsyncReadManagerTest, ForceClosingFilesCompletes)

@@ -187,8 +187,8 @@ TEST_F(FileHelpersTest, UniqueTemporaryNamesAreCreatedExclusively)
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(GetUniqueTempPath(Path("nofolder/tmp-")), ""); // bounded, not endless
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Could not create a unique temporary file"),
-              std::string::npos);
+    EXPECT_NE(
+        testing::internal::GetCapturedStdout().find("Could not create a unique temporary file"), std::string::npos);
     EXPECT_FALSE(IsDirectoryWritable(Path("nofolder")));
 }
 

@@ -13,7 +13,10 @@ namespace
 class StubbornFileSystem : public MemoryFileSystem
 {
 public:
-    StubbornFileSystem() : MemoryFileSystem("stubborn:/") {}
+    StubbornFileSystem()
+        : MemoryFileSystem("stubborn:/")
+    {
+    }
     bool refuseWrites = false;
 
     bool AtomicMove(FileEntryData& from, FileEntryData&) override
@@ -73,7 +76,6 @@ TEST_F(FileSystemCopyMoveTest, FailedCopyOfAMoveWithBackupRestoresTheDestination
     EXPECT_EQ(ReadText(Path("dest")), "original");
     EXPECT_FALSE(Exists(Path("dest.bak")));
     writer.Close();
-
 }
 
 TEST_F(FileSystemCopyMoveTest, SuccessfulMoveWithBackupRemovesTheBackup)
@@ -147,7 +149,8 @@ TEST_F(FileSystemCopyMoveTest, FailedRollbackOfAFolderMoveNamesWhereTheSourceIs)
     const std::string log = testing::internal::GetCapturedStdout();
     GetFileSystem()->UnmountHandler(&stubborn);
 
-    const std::string expected = "from 'stubborn:/src' to '" + Path("moved") + "'. Backup is located at 'stubborn:/src'";
+    const std::string expected
+        = "from 'stubborn:/src' to '" + Path("moved") + "'. Backup is located at 'stubborn:/src'";
     EXPECT_NE(log.find(expected), std::string::npos) << log;
     EXPECT_EQ(ReadText(Path("moved/item")), "x"); // the complete copy stays at the destination
 }

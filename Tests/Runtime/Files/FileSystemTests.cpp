@@ -64,13 +64,15 @@ TEST_F(FileSystemTest, MountingWhileOtherThreadsResolvePathsIsSafe)
     FileSystem& fileSystem = *GetFileSystem();
     MemoryFileSystem handler("race:/");
     std::atomic<bool> stop { false };
-    std::thread resolver([&] {
-        while (!stop.load())
+    std::thread resolver(
+        [&]
         {
-            FileSystemHandler* found = fileSystem.GetHandlerForPath("race:/x");
-            ASSERT_TRUE(found == &handler || found == fileSystem.DefaultHandler());
-        }
-    });
+            while (!stop.load())
+            {
+                FileSystemHandler* found = fileSystem.GetHandlerForPath("race:/x");
+                ASSERT_TRUE(found == &handler || found == fileSystem.DefaultHandler());
+            }
+        });
     for (int i = 0; i < 2000; ++i)
     {
         fileSystem.MountHandler(&handler);

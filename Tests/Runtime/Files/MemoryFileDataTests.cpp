@@ -83,10 +83,12 @@ TEST(RingBufferMemoryFileData, BlockingWriterWaitsUntilTheReaderConsumes)
     EXPECT_EQ(data.Write(0, chunk.size(), chunk.data()), chunk.size()); // 57,345 bytes held
 
     std::atomic<bool> written { false };
-    std::thread writer([&] {
-        data.Write(chunk.size(), 1, "w");
-        written = true;
-    });
+    std::thread writer(
+        [&]
+        {
+            data.Write(chunk.size(), 1, "w");
+            written = true;
+        });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(written.load());
     data.ConsumeReadBytes(blockSize + 1);

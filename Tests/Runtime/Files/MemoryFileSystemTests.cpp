@@ -1,8 +1,8 @@
+#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Files/FileHelpers.h"
 #include "Runtime/Files/FileSystemEntry.h"
 #include "Runtime/Files/MemoryFile.h"
 #include "Runtime/Files/MemoryFileSystem.h"
-#include "Runtime/Core/Allocator/MemoryMacros.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@ protected:
     {
         FileAccessor file;
         uint64_t written = 0;
-        return file.Open(Entry(path), permission, kFileAutoBehaviorNone) && file.Write(text.size(), text.data(), &written)
-            && file.Close();
+        return file.Open(Entry(path), permission, kFileAutoBehaviorNone)
+            && file.Write(text.size(), text.data(), &written) && file.Close();
     }
 
     std::string ReadFile(const char* path)
