@@ -6,6 +6,7 @@
 #include "Runtime/Files/MemoryFileData.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -139,8 +140,7 @@ bool MemoryFileSystem::Open(FileEntryData& entry, FilePermission permission, Fil
     return true;
 }
 
-bool MemoryFileSystem::Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer,
-                            uint64_t* bytesRead)
+bool MemoryFileSystem::Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead)
 {
     MemoryFile* file = OpenFileOf(entry);
     return file != nullptr && file->Read(position, size, buffer, bytesRead);
@@ -152,8 +152,8 @@ bool MemoryFileSystem::Read(FileEntryData& entry, uint64_t size, void* buffer, u
     return file != nullptr && file->Read(size, buffer, bytesRead);
 }
 
-bool MemoryFileSystem::Write(FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer,
-                             uint64_t* bytesWritten)
+bool MemoryFileSystem::Write(
+    FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer, uint64_t* bytesWritten)
 {
     MemoryFile* file = OpenFileOf(entry);
     return file != nullptr && file->Write(position, size, buffer, bytesWritten);
@@ -295,15 +295,21 @@ bool MemoryFileSystem::Delete(FileEntryData& entry, bool recursive)
         return false;
     if (node->second.data == nullptr)
     {
-        auto first = std::next(node);
-        auto last = first;
-        while (last != m_Nodes.end() && IsBelow(last->first, key))
-            ++last;
-        if (first != last && !recursive)
+        // Contents are the keys below the folder's key; other keys (such as "a-b" for "a") may sort
+        // between them.
+        std::vector<NodeMap::iterator> contents;
+        for (auto item = std::next(node); item != m_Nodes.end() && item->first.compare(0, key.size(), key) == 0; ++item)
+        {
+            if (IsBelow(item->first, key))
+                contents.push_back(item);
+        }
+        if (!contents.empty() && !recursive)
             return false;
-        for (auto item = first; item != last; ++item)
+        for (NodeMap::iterator item : contents)
+        {
             ReleaseNode(item->second);
-        m_Nodes.erase(first, last);
+            m_Nodes.erase(item);
+        }
     }
     ReleaseNode(node->second);
     m_Nodes.erase(node);
@@ -345,11 +351,11 @@ bool MemoryFileSystem::AtomicMove(FileEntryData& from, FileEntryData& to)
     return true;
 }
 
-bool MemoryFileSystem::Enumerate(const char* path, FileEntryInfoList* out, bool recursive, void**,
-                                 FileEnumerationFlag flags) const
+bool MemoryFileSystem::Enumerate(
+    const char* path, FileEntryInfoList* out, bool recursive, void**, FileEnumerationFlag flags) const
 {
-    const bool absolute = path != nullptr && !m_MountPoint.empty()
-        && strncmp(path, m_MountPoint.c_str(), m_MountPoint.size()) == 0;
+    const bool absolute
+        = path != nullptr && !m_MountPoint.empty() && strncmp(path, m_MountPoint.c_str(), m_MountPoint.size()) == 0;
     const std::string key = GetRelativeCaseInsensitivePath(path);
 
     Mutex::AutoLock lock(m_Mutex);

@@ -99,9 +99,10 @@ uint64_t MultiBlocksMemoryFileData::Write(uint64_t position, uint64_t size, cons
 void MultiBlocksMemoryFileData::SetLength(uint64_t length)
 {
     Mutex::AutoLock lock(m_Mutex);
+    // Growing adds null blocks, which read as zeros.
+    AdjustBlocksCount(static_cast<size_t>((length + m_BlockSize - 1) / m_BlockSize));
     if (length < m_Size)
     {
-        AdjustBlocksCount(static_cast<size_t>((length + m_BlockSize - 1) / m_BlockSize));
         // Clear the cut-off tail of the last kept block, so that growing again reads zeros.
         const uint64_t tail = length % m_BlockSize;
         if (tail != 0 && !m_Blocks.empty() && m_Blocks.back() != nullptr)
