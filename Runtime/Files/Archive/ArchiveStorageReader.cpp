@@ -42,6 +42,7 @@ ArchiveStorageReader::ArchiveStorageReader()
     , m_Source(nullptr)
     , m_File(nullptr)
     , m_DataOffset(0)
+    , m_StorageHighWater(0)
     , m_UseCount(0)
     , m_SkipLzmaSizeField(false)
     , m_NextUseStamp(0)
@@ -384,7 +385,10 @@ bool ArchiveStorageReader::ReadFromStorageLocked(uint64_t position, uint64_t siz
     *actual = 0;
     if (m_File == nullptr || !m_File->Seek(static_cast<int64_t>(position), kArchiveSeekBegin))
         return false;
-    return m_File->Read(size, buffer, actual);
+    const bool ok = m_File->Read(size, buffer, actual);
+    if (position + *actual > m_StorageHighWater.load())
+        m_StorageHighWater.store(position + *actual);
+    return ok;
 }
 
 bool ArchiveStorageReader::ReadFromStorage(uint64_t offset, uint64_t size, void* buffer, uint64_t* actual)
@@ -607,26 +611,31 @@ ArchiveStorageReader::CacheResult ArchiveStorageReader::FillStreamCachedBlock(Ca
     CacheResult outcome = 0;
     while (filled < length)
     {
-        if (block->inputPos == block->input.size() && block->inputRead < info.compressedSize)
+        // The decoder needs its 5 property bytes in one piece before it can start.
+        const bool notStarted = block->windowStart == 0 && filled == 0 && block->inputPos == 0;
+        const uint32_t held = static_cast<uint32_t>(block->input.size()) - block->inputPos;
+        if (block->inputRead < info.compressedSize && (held == 0 || (notStarted && held < 5)))
         {
             const uint32_t want = std::min<uint32_t>(info.compressedSize - block->inputRead, kStreamWindowSize);
-            block->input.resize(want);
+            block->input.erase(block->input.begin(), block->input.begin() + block->inputPos);
+            block->inputPos = 0;
+            block->input.resize(held + want);
             uint64_t got = 0;
             if (!ReadFromStorage(
-                    m_CompressedBlockOffsets[index] + block->inputRead, want, block->input.data(), &got))
+                    m_CompressedBlockOffsets[index] + block->inputRead, want, block->input.data() + held, &got))
             {
+                block->input.resize(held);
                 outcome = -2;
                 break;
             }
-            block->input.resize(got);
-            block->inputPos = 0;
+            block->input.resize(held + got);
             block->inputRead += static_cast<uint32_t>(got);
         }
         uint32_t available = static_cast<uint32_t>(block->input.size()) - block->inputPos;
         uint32_t space = length - filled;
         const bool isLast
             = block->inputRead == info.compressedSize && block->windowStart + length == info.uncompressedSize;
-        if (available == 0 && !isLast)
+        if ((available == 0 && !isLast) || (notStarted && available < 5 && block->inputRead < info.compressedSize))
         {
             outcome = 1;
             break;

@@ -62,6 +62,10 @@ public:
     // Total size of the data stream.
     uint64_t GetDataStreamSize() const { return m_UncompressedBlockOffsets.empty() ? 0 : m_UncompressedBlockOffsets.back(); }
     const char* GetPath() const;
+    // File position of the first block's data.
+    uint64_t GetDataFileOffset() const { return m_DataOffset; }
+    // How far raw reads have reached in the file; a stream-fed owner recycles what lies before.
+    uint64_t GetStorageHighWater() const { return m_StorageHighWater.load(); }
 
     ArchiveStorageHeader::Header m_Header;
     ArchiveStorageHeader::BlocksInfo m_BlocksInfo;
@@ -102,6 +106,7 @@ private:
     ArchiveStorageSource* m_Source;
     ArchiveStream* m_File;
     uint64_t m_DataOffset;
+    std::atomic<uint64_t> m_StorageHighWater;
     uint32_t m_UseCount;
     Mutex m_StorageMutex;
     bool m_SkipLzmaSizeField;
