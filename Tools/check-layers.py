@@ -11,10 +11,11 @@ import sys
 # Lower numbers are lower layers. The longest matching prefix decides a path's level.
 LEVELS = {
     "Runtime/Core": 0,
-    "Runtime/Objects": 1,
-    "Runtime/Serialization": 1,
-    "Runtime/Files": 2,
-    "Runtime/Loading": 2,
+    # The file system only needs the core; object data is read through it.
+    "Runtime/Files": 1,
+    "Runtime/Objects": 2,
+    "Runtime/Serialization": 2,
+    "Runtime/Loading": 3,
     "Runtime/Player": 3,
     "Runtime/Mono": 4,
     "Runtime/GfxDevice": 5,

@@ -6,6 +6,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config python3 git
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     zlib1g-dev libssl-dev
+    liblz4-dev liblzma-dev libsparsehash-dev
 )
 
 missing=()

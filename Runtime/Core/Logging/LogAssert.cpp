@@ -179,13 +179,13 @@ void DebugStringToFilePostprocessedStacktrace(const char* message, const char* s
         CleanLogHandler(callbackLogType, "%s\n\n", message);
 
     {
-        // Every entry with a stripped stack trace (even an empty one, as all entries through
-        // DebugStringToFile have) prints in the two-line layout: "m \n(Filename: a Line: 5)\n\n". The
-        // trace itself follows the message on its own line only when there is one.
-        const bool hasTrace = strippedStackTrace != nullptr && *strippedStackTrace != '\0';
+        // A given stripped trace (even an empty one, as every entry through DebugStringToFile has)
+        // follows the message on a line of its own, so those entries print in the two-line layout:
+        // the message, a line holding one blank, the file and line, an empty line.
+        const bool hasTrace = strippedStackTrace != nullptr;
         JoinedLogText consoleText(message, hasTrace ? strippedStackTrace : "");
         const char* text = hasTrace ? consoleText.Get() : message;
-        const bool twoLines = strippedStackTrace != nullptr || strchr(text, '\n') != nullptr;
+        const bool twoLines = strchr(text, '\n') != nullptr;
         const int consoleLogType = LogTypeForConsole(mode);
         if (errorNum == 0)
         {

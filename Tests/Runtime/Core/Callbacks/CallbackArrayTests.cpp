@@ -72,7 +72,7 @@ TEST(CallbackArray, SixtyFifthRegistrationIsLoggedAndRefused)
 
     array.Register(CallA);
     EXPECT_EQ(64u, array.GetCount());
-    EXPECT_EQ("Callback registration failed. Increase kMaxCallback. \n(Filename:  Line: 25)\n\n", console.Get());
+    EXPECT_EQ("Callback registration failed. Increase kMaxCallback.\n \n(Filename:  Line: 25)\n\n", console.Get());
 
     g_Counter = 0;
     EXPECT_EQ("", Invoke(array));

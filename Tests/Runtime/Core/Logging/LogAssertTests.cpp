@@ -95,8 +95,8 @@ TEST_F(LogAssertTest, ConsoleLayoutDependsOnErrorNumberAndLineBreaks)
     };
     const Case cases[] = {
         // Entries from DebugStringToFile always carry a (possibly empty) stripped stack trace.
-        { 0, "", "m \n(Filename: a Line: 5)\n\n" },
-        { 7, "", "m \n(Error: 7 Filename: a Line: 5)\n\n" },
+        { 0, "", "m\n \n(Filename: a Line: 5)\n\n" },
+        { 7, "", "m\n \n(Error: 7 Filename: a Line: 5)\n\n" },
         { 0, "at x", "m\nat x \n(Filename: a Line: 5)\n\n" },
         // No stripped stack trace at all and a one-line message: the one-line layout.
         { 0, nullptr, "m (Filename: a Line: 5)\n" },
@@ -112,10 +112,10 @@ TEST_F(LogAssertTest, ConsoleLayoutDependsOnErrorNumberAndLineBreaks)
 
     m_Console.Clear();
     DebugStringToFile("m", 0, "a", 5, 0x1, 0, 0, nullptr);
-    EXPECT_EQ("m \n(Filename: a Line: 5)\n\n", m_Console.Get());
+    EXPECT_EQ("m\n \n(Filename: a Line: 5)\n\n", m_Console.Get());
     m_Console.Clear();
     DebugStringToFile("m", 7, "a", 5, 0x1, 0, 0, nullptr);
-    EXPECT_EQ("m \n(Error: 7 Filename: a Line: 5)\n\n", m_Console.Get());
+    EXPECT_EQ("m\n \n(Error: 7 Filename: a Line: 5)\n\n", m_Console.Get());
 }
 
 TEST_F(LogAssertTest, CallbacksReceiveMessageEmptyStackTraceAndType)
@@ -175,7 +175,7 @@ TEST_F(LogAssertTest, LoggingFromACallbackIsDropped)
     DebugStringToFile("m", 0, "a", 5, kLogModeError);
     ASSERT_EQ(1u, g_Received.size());
     EXPECT_EQ("m", g_Received[0].message);
-    EXPECT_EQ("m \n(Filename: a Line: 5)\n\n", m_Console.Get());
+    EXPECT_EQ("m\n \n(Filename: a Line: 5)\n\n", m_Console.Get());
 
     // The flag is released afterwards: the next message is delivered again.
     DebugStringToFile("n", 0, "a", 5, kLogModeError);
@@ -267,7 +267,7 @@ TEST_F(LogAssertTest, LongMessagesReachTheConsoleWhole)
 {
     const VeltoStr message(5000, 'x');
     DebugStringToFile(message, 0, "a", 5, kLogModeLog);
-    EXPECT_EQ(std::string(message.c_str()) + " \n(Filename: a Line: 5)\n\n", m_Console.Get());
+    EXPECT_EQ(std::string(message.c_str()) + "\n \n(Filename: a Line: 5)\n\n", m_Console.Get());
 }
 
 TEST_F(LogAssertTest, ExportedEntriesLogAsAssertionAndLogMessage)
@@ -276,12 +276,12 @@ TEST_F(LogAssertTest, ExportedEntriesLogAsAssertionAndLogMessage)
     __msl_assertion_failed("x > 0", "f.cpp", "unused", 3);
     ASSERT_EQ(1u, g_Received.size());
     EXPECT_EQ(kLogTypeAssert, g_Received[0].logType);
-    EXPECT_EQ("x > 0 \n(Filename: f.cpp Line: 3)\n\n", m_Console.Get());
+    EXPECT_EQ("x > 0\n \n(Filename: f.cpp Line: 3)\n\n", m_Console.Get());
 
     SetLogEntryHandler(RecordConsoleType);
     m_Console.Clear();
     ErrorStringMsg("value %d", 42);
-    EXPECT_EQ(0u, m_Console.Get().find("value 42 \n(Filename: "));
+    EXPECT_EQ(0u, m_Console.Get().find("value 42\n \n(Filename: "));
     EXPECT_EQ(std::vector<int> { kLogTypeError }, g_ConsoleTypes);
 }
 

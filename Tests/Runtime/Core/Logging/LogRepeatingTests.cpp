@@ -31,7 +31,7 @@ TEST_F(LogRepeatingTest, ShownOncePerMessageModeAndInstanceUntilCleared)
     ConsoleCapture console;
     LogRepeatingStringWithFlags("m", kLogModeWarning, 1);
     LogRepeatingStringWithFlags("m", kLogModeWarning, 1);
-    EXPECT_EQ("m \n(Filename:  Line: 0)\n\n", console.Get());
+    EXPECT_EQ("m\n \n(Filename:  Line: 0)\n\n", console.Get());
 
     LogRepeatingStringWithFlags("m", kLogModeWarning, 2);
     LogRepeatingStringWithFlags("m", kLogModeError, 1);
@@ -80,5 +80,5 @@ TEST_F(LogRepeatingTest, ThreadsLoggingTheSameMessagesShowEachOnce)
 
     const std::string text = console.Get();
     for (int i = 0; i < kMessages; ++i)
-        EXPECT_EQ(1u, CountOccurrences(text, "repeat " + std::to_string(i) + " \n")) << i;
+        EXPECT_EQ(1u, CountOccurrences(text, "repeat " + std::to_string(i) + "\n \n")) << i;
 }

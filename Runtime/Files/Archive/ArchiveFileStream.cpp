@@ -1,0 +1,107 @@
+#include "Runtime/Files/Archive/ArchiveFileStream.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool ArchiveFileStream::Open(const std::string& path, Mode mode)
+{
+    Close();
+    const int flags = mode == kOpenRead ? O_RDONLY : (O_RDWR | O_CREAT | O_TRUNC);
+    m_Descriptor = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    return m_Descriptor >= 0;
+}
+
+bool ArchiveFileStream::Close()
+{
+    if (m_Descriptor < 0)
+        return true;
+    const bool closed = ::close(m_Descriptor) == 0;
+    m_Descriptor = -1;
+    return closed;
+}
+
+bool ArchiveFileStream::SetLength(uint64_t length)
+{
+    return m_Descriptor >= 0 && ::ftruncate(m_Descriptor, static_cast<off_t>(length)) == 0;
+}
+
+bool ArchiveFileStream::Read(uint64_t size, void* buffer, uint64_t* bytesRead)
+{
+    *bytesRead = 0;
+    if (m_Descriptor < 0)
+        return false;
+    uint8_t* out = static_cast<uint8_t*>(buffer);
+    while (*bytesRead < size)
+    {
+        const ssize_t got = ::read(m_Descriptor, out + *bytesRead, size - *bytesRead);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        *bytesRead += static_cast<uint64_t>(got);
+    }
+    return true;
+}
+
+bool ArchiveFileStream::Write(uint64_t size, const void* buffer, uint64_t* bytesWritten)
+{
+    *bytesWritten = 0;
+    if (m_Descriptor < 0)
+        return false;
+    const uint8_t* in = static_cast<const uint8_t*>(buffer);
+    while (*bytesWritten < size)
+    {
+        const ssize_t put = ::write(m_Descriptor, in + *bytesWritten, size - *bytesWritten);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        *bytesWritten += static_cast<uint64_t>(put);
+    }
+    return true;
+}
+
+bool ArchiveFileStream::Seek(int64_t offset, ArchiveSeekOrigin origin)
+{
+    if (m_Descriptor < 0)
+        return false;
+    const int whence = origin == kArchiveSeekCurrent ? SEEK_CUR : (origin == kArchiveSeekEnd ? SEEK_END : SEEK_SET);
+    return ::lseek(m_Descriptor, static_cast<off_t>(offset), whence) >= 0;
+}
+
+uint64_t ArchiveFileStream::Position()
+{
+    if (m_Descriptor < 0)
+        return 0;
+    const off_t position = ::lseek(m_Descriptor, 0, SEEK_CUR);
+    return position < 0 ? 0 : static_cast<uint64_t>(position);
+}
+
+uint64_t ArchiveFileStream::Size()
+{
+    struct stat info;
+    if (m_Descriptor < 0 || ::fstat(m_Descriptor, &info) != 0)
+        return 0;
+    return static_cast<uint64_t>(info.st_size);
+}
+
+bool ArchiveFileExists(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+bool ArchiveIsDirectory(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool ArchiveDeleteFile(const std::string& path)
+{
+    return ::unlink(path.c_str()) == 0;
+}

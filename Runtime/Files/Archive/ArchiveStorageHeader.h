@@ -1,0 +1,116 @@
+#pragma once
+
+#include "Runtime/Core/Allocator/STLAllocator.h"
+#include "Runtime/Files/Compression/CompressionType.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ArchiveStream;
+
+// The archive container: named nodes packed into one data stream that is cut into blocks, each
+// stored raw or compressed. All integers on disk are big-endian; strings are NUL-terminated.
+// Readers return 0 on success, 1 when bytes are missing (a cut stream: retry with more) and -1
+// for invalid or unsupported data.
+namespace ArchiveStorageHeader
+{
+extern const char* const kSignature; // "VeltoFS"
+extern const char* const kWebSignature; // "VeltoWeb"
+extern const char* const kRawSignature; // "VeltoRaw"
+extern const char* const kArchiveSignature; // "VeltoArchive"
+
+enum HeaderFlags
+{
+    kInfoCompressionMask = 0x3F,
+    kInfoHoldsDirectory = 0x40,
+    kInfoAtFileEnd = 0x80,
+    kWebLabelled = 0x100,
+    kKnownHeaderFlags = 0x1FF
+};
+
+enum BlockFlags
+{
+    kBlockCompressionMask = 0x3F,
+    kBlockStreamed = 0x40
+};
+
+enum NodeFlags
+{
+    kNodeDirectory = 1,
+    kNodeSerializedFile = 4
+};
+
+struct Header
+{
+    Header();
+    // Current layout under the legacy web signature.
+    void MakeWebPluginCompatible();
+
+    std::string signature;
+    uint32_t version;
+    std::string engineVersion;
+    std::string engineRevision;
+    uint64_t size;
+    uint32_t compressedInfoSize;
+    uint32_t uncompressedInfoSize;
+    uint32_t flags;
+};
+
+struct StorageBlock
+{
+    uint32_t uncompressedSize;
+    uint32_t compressedSize;
+    uint16_t flags;
+};
+
+struct BlocksInfo
+{
+    BlocksInfo();
+    uint8_t hash[16];
+    std::vector<StorageBlock, stl_allocator<StorageBlock, kMemFile> > blocks;
+};
+
+struct Node
+{
+    uint64_t offset;
+    uint64_t size;
+    NodeFlags flags;
+    std::string path;
+};
+
+struct DirectoryInfo
+{
+    std::vector<Node, stl_allocator<Node, kMemFile> > nodes;
+};
+
+// Longest string field a reader accepts; longer text is refused as invalid.
+enum { kMaxStringLength = 4096 };
+
+int ReadHeaderSignature(ArchiveStream& stream, Header& header);
+int ReadHeader(ArchiveStream& stream, Header& header);
+int ReadBlocksInfo(ArchiveStream& stream, const Header& header, BlocksInfo& blocksInfo);
+int ReadDirectoryInfo(ArchiveStream& stream, const Header& header, DirectoryInfo& directory);
+int ReadDirectoryInfo_VeltoWebAndVeltoRaw(ArchiveStream& stream, DirectoryInfo& directory);
+int ReadHeaderAndBlocksInfo(ArchiveStream& stream, Header& header, BlocksInfo& blocksInfo);
+int ReadAll(ArchiveStream& stream, Header& header, BlocksInfo& blocksInfo, DirectoryInfo& directory);
+bool CanReadAll(const Header& header);
+bool CanReadHeaderAndBlocksInfo(const Header& header);
+bool IsArchiveFile(ArchiveStream& stream);
+
+bool WriteHeader(ArchiveStream& stream, const Header& header);
+bool WriteBlocksInfo(ArchiveStream& stream, const BlocksInfo& blocksInfo);
+bool WriteDirectoryInfo(ArchiveStream& stream, const DirectoryInfo& directory);
+
+uint32_t GetHeaderSize(const Header& header);
+uint32_t GetBlocksInfoSize(const BlocksInfo& blocksInfo);
+uint32_t GetDirectoryInfoSize(const DirectoryInfo& directory);
+// All ones when the info sits at the end of an archive of unknown size.
+uint64_t GetBlocksInfoOffset(const Header& header);
+uint64_t GetDataOffset(const Header& header);
+// 0 while unknown.
+uint64_t GetSizeRequiredToParseHeaderAndBlocksInfo(const Header& header);
+
+// Whether a legacy directory path names a serialized file: no extension, "assets" or "sharedAssets".
+bool IsSerializedFileAssetFilePath(const std::string& path);
+} // namespace ArchiveStorageHeader
