@@ -10,7 +10,9 @@
 using namespace ArchiveStorageHeader;
 
 ArchiveReadFile::ArchiveReadFile(ArchiveStorageReader* reader, const Node* node)
-    : m_Reader(reader), m_Node(node), m_Position(0)
+    : m_Reader(reader)
+    , m_Node(node)
+    , m_Position(0)
 {
     m_Reader->AddRef();
     if (!m_Reader->MakeStorageUsed())
@@ -69,7 +71,8 @@ bool ArchiveReadFile::Seek(int64_t offset, FileOrigin origin)
     return true;
 }
 
-ArchiveFileSystem::ArchiveFileSystem(const char* root) : m_Root(root != nullptr ? root : "")
+ArchiveFileSystem::ArchiveFileSystem(const char* root)
+    : m_Root(root != nullptr ? root : "")
 {
     if (!m_Root.empty() && m_Root.back() == '/')
         m_Root.pop_back();
@@ -141,7 +144,7 @@ void ArchiveFileSystem::AddStorage(ArchiveStorageReader* reader)
 {
     m_Storages.push_back(reader);
     for (const Node& node : reader->m_DirectoryInfo.nodes)
-        m_Items[reader->m_Prefix + node.path] = ArchiveItem{reader, &node};
+        m_Items[reader->m_Prefix + node.path] = ArchiveItem { reader, &node };
 }
 
 void ArchiveFileSystem::RemoveStorage(ArchiveStorageReader* reader)
@@ -207,7 +210,8 @@ bool ArchiveFileSystem::Read(FileEntryData& entry, uint64_t size, void* buffer, 
     return file != nullptr && file->Read(size, buffer, bytesRead);
 }
 
-bool ArchiveFileSystem::Write(FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer, uint64_t* bytesWritten)
+bool ArchiveFileSystem::Write(
+    FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer, uint64_t* bytesWritten)
 {
     IFile* file = FileOf(entry);
     return file != nullptr && file->Write(position, size, buffer, bytesWritten);

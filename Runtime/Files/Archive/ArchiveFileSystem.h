@@ -56,7 +56,8 @@ public:
     bool Open(FileEntryData& entry, FilePermission permission, FileAutoBehavior behavior) override;
     bool Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead) override;
     bool Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool Write(FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer, uint64_t* bytesWritten) override;
+    bool Write(
+        FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer, uint64_t* bytesWritten) override;
     bool Write(FileEntryData& entry, uint64_t size, const void* buffer, uint64_t* bytesWritten) override;
     bool Close(FileEntryData& entry) override;
     bool Seek(FileEntryData& entry, int64_t offset, FileOrigin origin) override;
@@ -68,7 +69,7 @@ public:
     std::string ToAbsolute(const char* path) override;
     bool IsAbsoluteFilePath(const char* path) override;
     void InitializeFileEntry(FileEntryData& entry) override;
-    void DestroyFileEntry(FileEntryData&) override {}
+    void DestroyFileEntry(FileEntryData&) override { }
     const char* Name() const override { return "Archive"; }
     bool Parent(const FileEntryData& entry, std::string& parentPath) override;
     const char* Filename(const FileEntryData& entry) const override { return entry.path; }
@@ -99,7 +100,7 @@ private:
         const ArchiveStorageHeader::Node* node;
     };
     typedef std::map<std::string, ArchiveItem, std::less<std::string>,
-        stl_allocator<std::pair<const std::string, ArchiveItem>, kMemFile> >
+        stl_allocator<std::pair<const std::string, ArchiveItem>, kMemFile>>
         ItemMap;
 
     // Callers hold the mutex.

@@ -48,7 +48,8 @@ TEST(ArchiveBadInput, CraftedArchivesGetTheirErrorWithoutHugeAllocations)
         const int result = reader->Initialize(folder + "/" + name, 0);
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_EQ(invalid ? -1 : 1, result) << name;
-        EXPECT_EQ(invalid, log.find("Unable to read header from archive file: " + folder + "/" + name) != std::string::npos)
+        EXPECT_EQ(
+            invalid, log.find("Unable to read header from archive file: " + folder + "/" + name) != std::string::npos)
             << name << ": " << log;
         reader->Release();
     }

@@ -11,7 +11,7 @@ using namespace ArchiveStorageHeader;
 
 namespace
 {
-typedef std::vector<std::pair<std::string, std::string> > TextNodes;
+typedef std::vector<std::pair<std::string, std::string>> TextNodes;
 
 void WriteArchive(const std::string& path, const TextNodes& nodes)
 {
@@ -23,7 +23,8 @@ void WriteArchive(const std::string& path, const TextNodes& nodes)
         if (node.second == "<dir>")
             ASSERT_TRUE(creator.AppendNode(node.first, kNodeDirectory, 0));
         else
-            ASSERT_TRUE(creator.AppendData(node.first, static_cast<NodeFlags>(0), node.second.data(), static_cast<uint32_t>(node.second.size())));
+            ASSERT_TRUE(creator.AppendData(
+                node.first, static_cast<NodeFlags>(0), node.second.data(), static_cast<uint32_t>(node.second.size())));
     }
     ASSERT_TRUE(creator.Finalize(nullptr));
 }
@@ -58,8 +59,9 @@ TEST_F(ArchiveFileSystemTest, ServesNodesAndRefusesASecondMountOfOnePath)
 {
     const std::string first = folder.File("first.archive");
     const std::string second = folder.File("second.archive");
-    WriteArchive(first, {{"dir", "<dir>"}, {"dir/a", "alpha"}, {"dir/b/c", "gamma"}, {"dirx", "x"}, {"both", "first"}});
-    WriteArchive(second, {{"both", "second"}});
+    WriteArchive(first,
+        { { "dir", "<dir>" }, { "dir/a", "alpha" }, { "dir/b/c", "gamma" }, { "dirx", "x" }, { "both", "first" } });
+    WriteArchive(second, { { "both", "second" } });
 
     ArchiveFileSystem fileSystem("archive:/root/");
     EXPECT_FALSE(fileSystem.HasMountedArchives());
@@ -88,7 +90,8 @@ TEST_F(ArchiveFileSystemTest, ServesNodesAndRefusesASecondMountOfOnePath)
 TEST_F(ArchiveFileSystemTest, EnumerateSeekAndReadAtTheEnd)
 {
     const std::string path = folder.File("tree.archive");
-    WriteArchive(path, {{"dir", "<dir>"}, {"dir/a", "alpha"}, {"dir/b/c", "gamma"}, {"dirx", "x"}, {"last", "tail"}});
+    WriteArchive(path,
+        { { "dir", "<dir>" }, { "dir/a", "alpha" }, { "dir/b/c", "gamma" }, { "dirx", "x" }, { "last", "tail" } });
     ArchiveFileSystem fileSystem("root");
     ASSERT_TRUE(fileSystem.MountArchive(path.c_str(), "pre/"));
 
@@ -97,7 +100,7 @@ TEST_F(ArchiveFileSystemTest, EnumerateSeekAndReadAtTheEnd)
         bool recursive;
         std::vector<std::string> expected;
     };
-    const Case cases[] = {{false, {"pre/dir/a"}}, {true, {"pre/dir/a", "pre/dir/b/c"}}};
+    const Case cases[] = { { false, { "pre/dir/a" } }, { true, { "pre/dir/a", "pre/dir/b/c" } } };
     for (const Case& c : cases)
     {
         FileEntryInfoList listed;
@@ -144,10 +147,10 @@ TEST_F(ArchiveFileSystemTest, PlayerDataArchiveShadowsLooseFiles)
 {
     const std::string dataFolder = folder.File("Data");
     ASSERT_EQ(0, mkdir(dataFolder.c_str(), 0755));
-    ArchiveTest::WriteWholeFile(dataFolder + "/shared.txt", {'d', 'i', 's', 'k'});
-    ArchiveTest::WriteWholeFile(dataFolder + "/loose.txt", {'l', 'o', 'o', 's', 'e'});
+    ArchiveTest::WriteWholeFile(dataFolder + "/shared.txt", { 'd', 'i', 's', 'k' });
+    ArchiveTest::WriteWholeFile(dataFolder + "/loose.txt", { 'l', 'o', 'o', 's', 'e' });
     const std::string archive = dataFolder + "/data.velto3d";
-    WriteArchive(archive, {{"shared.txt", "archive"}, {"packed.txt", "packed"}});
+    WriteArchive(archive, { { "shared.txt", "archive" }, { "packed.txt", "packed" } });
 
     FileSystem fileSystem;
     testing::internal::CaptureStdout();
@@ -164,13 +167,15 @@ TEST_F(ArchiveFileSystemTest, PlayerDataArchiveShadowsLooseFiles)
 
     testing::internal::CaptureStdout();
     fileSystem.MountDataFolderFileSystem(dataFolder, archive);
-    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("Player data archive is already mounted!"));
+    EXPECT_NE(
+        std::string::npos, testing::internal::GetCapturedStdout().find("Player data archive is already mounted!"));
 
     ArchiveTest::WriteWholeFile(dataFolder + "/broken.velto3d", std::vector<uint8_t>(64, 'q'));
     FileSystem other;
     testing::internal::CaptureStdout();
     other.MountDataFolderFileSystem(dataFolder, dataFolder + "/broken.velto3d");
     EXPECT_NE(std::string::npos,
-        testing::internal::GetCapturedStdout().find("Failed to install Player data archive: " + dataFolder + "/broken.velto3d!"));
+        testing::internal::GetCapturedStdout().find(
+            "Failed to install Player data archive: " + dataFolder + "/broken.velto3d!"));
     EXPECT_STRNE("Chain", other.DefaultHandler()->Name());
 }
