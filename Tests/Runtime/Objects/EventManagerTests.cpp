@@ -39,7 +39,12 @@ protected:
         RegisterClassTableForTests();
         m_Object = ProduceTableObject(kClassIDMeshRenderer);
     }
-    void TearDown() override { DestroySingleObject(m_Object); }
+    void TearDown() override
+    {
+        // The recorders are gone by now: the destruction must not call them.
+        m_Object->RemoveAllEvents();
+        DestroySingleObject(m_Object);
+    }
     Object* m_Object = nullptr;
 };
 
