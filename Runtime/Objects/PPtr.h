@@ -1,0 +1,168 @@
+#pragma once
+
+#include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/PersistentObjectProvider.h"
+
+#include <cstdint>
+
+// ---- resolution of instance ids ----
+
+// Null for ids below 1 (no file supplies them); otherwise the persistent manager's load.
+Object* ReadObjectFromPersistentManager(int instanceID);
+// The id map's object, else whatever the persistent manager can load for the id.
+Object* InstanceIDToObject(int instanceID);
+bool IsObjectAvailable(int instanceID);
+// From the loading thread (threaded true): the id map under the lock, else the partially loaded
+// object; never loads.
+Object* InstanceIDToObjectPartiallyLoadedThreadSafe(int instanceID, bool threaded);
+Object* PreallocateObjectFromPersistentManager(int instanceID, bool threaded);
+void InstanceIDToLocalSerializedObjectIdentifier(int instanceID, LocalSerializedObjectIdentifier& result);
+void LocalSerializedObjectIdentifierToInstanceID(const LocalSerializedObjectIdentifier& id, int& result);
+
+// The instruction flag bits a reference's transfer looks at.
+enum PPtrTransferFlags
+{
+    // The data comes from (or goes to) a serialized file: references are file-local identifiers.
+    kPPtrReadWriteFromSerializedFile = 1 << 0,
+    // The pass runs on the loading thread.
+    kPPtrThreadedSerialization = 1 << 23
+};
+
+// Transfers one reference held as an instance id: "m_FileID" (int) then "m_PathID" (SInt64).
+// Transfer classes that treat references specially (the remapping transfer) provide their own
+// overload of this function for their class.
+template<class TransferFunction>
+void TransferPPtr(int& instanceID, TransferFunction& transfer)
+{
+    const bool convert = (transfer.GetFlags() & kPPtrReadWriteFromSerializedFile) != 0;
+    LocalSerializedObjectIdentifier local;
+    if (transfer.IsWriting())
+    {
+        if (convert)
+            InstanceIDToLocalSerializedObjectIdentifier(instanceID, local);
+        else
+            local.localSerializedFileIndex = instanceID;
+    }
+    transfer.Transfer(local.localSerializedFileIndex, "m_FileID", 1);
+    transfer.Transfer(local.localIdentifierInFile, "m_PathID", 1);
+    if (transfer.IsReading())
+    {
+        if (convert)
+            LocalSerializedObjectIdentifierToInstanceID(local, instanceID);
+        else
+            instanceID = local.localSerializedFileIndex;
+    }
+}
+
+// A reference to an object by instance id, resolved on every use. The class parameter only
+// types the result; no class check is made (dynamic_pptr_cast makes one).
+template<class T>
+class PPtr
+{
+public:
+    PPtr()
+        : m_InstanceID(0)
+    {
+    }
+    explicit PPtr(int instanceID)
+        : m_InstanceID(instanceID)
+    {
+    }
+    PPtr(const T* object) { AssignObject(object); }
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferPPtr(m_InstanceID, transfer);
+    }
+
+    void AssignObject(const Object* object) { m_InstanceID = object != nullptr ? object->GetInstanceID() : 0; }
+    PPtr& operator=(const T* object)
+    {
+        AssignObject(object);
+        return *this;
+    }
+    void SetInstanceID(int instanceID) { m_InstanceID = instanceID; }
+    int GetInstanceID() const { return m_InstanceID; }
+
+    T* Resolve() const { return static_cast<T*>(InstanceIDToObject(m_InstanceID)); }
+    operator T*() const { return Resolve(); }
+    T* operator->() const { return Resolve(); }
+    T& operator*() const { return *Resolve(); }
+    bool IsValid() const { return Resolve() != nullptr; }
+    bool IsNull() const { return m_InstanceID == 0; }
+
+    friend bool operator==(const PPtr& left, const PPtr& right) { return left.m_InstanceID == right.m_InstanceID; }
+    friend bool operator!=(const PPtr& left, const PPtr& right) { return left.m_InstanceID != right.m_InstanceID; }
+    friend bool operator<(const PPtr& left, const PPtr& right) { return left.m_InstanceID < right.m_InstanceID; }
+
+private:
+    int m_InstanceID;
+};
+
+// A reference resolved once, when it is read; used where a lookup per use costs too much.
+template<class T>
+class ImmediatePtr
+{
+public:
+    ImmediatePtr()
+        : m_Object(nullptr)
+    {
+    }
+    ImmediatePtr(T* object)
+        : m_Object(object)
+    {
+    }
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        int instanceID = GetInstanceID();
+        TransferPPtr(instanceID, transfer);
+        if (transfer.IsReading())
+        {
+            const bool convert = (transfer.GetFlags() & kPPtrReadWriteFromSerializedFile) != 0;
+            const bool threaded = convert && (transfer.GetFlags() & kPPtrThreadedSerialization) != 0;
+            AssignObjectFromInstanceID(instanceID, threaded);
+        }
+    }
+
+    void AssignObjectFromInstanceID(int instanceID, bool threaded)
+    {
+        m_Object = static_cast<T*>(PreallocateObjectFromPersistentManager(instanceID, threaded));
+    }
+    ImmediatePtr& operator=(T* object)
+    {
+        m_Object = object;
+        return *this;
+    }
+    int GetInstanceID() const { return m_Object != nullptr ? m_Object->GetInstanceID() : 0; }
+    T* GetPointer() const { return m_Object; }
+    operator T*() const { return m_Object; }
+    T* operator->() const { return m_Object; }
+    T& operator*() const { return *m_Object; }
+
+private:
+    T* m_Object;
+};
+
+// The object as a T when its class is T or derives from it, else null.
+template<class T>
+T* dynamic_pptr_cast(Object* object)
+{
+    if (object != nullptr && Object::IsDerivedFromClassID(object->GetClassID(), T::GetClassIDStatic()))
+        return static_cast<T*>(object);
+    return nullptr;
+}
+
+template<class T>
+const T* dynamic_pptr_cast(const Object* object)
+{
+    return dynamic_pptr_cast<T>(const_cast<Object*>(object));
+}
+
+template<class T, class U>
+T* dynamic_pptr_cast(const PPtr<U>& reference)
+{
+    return dynamic_pptr_cast<T>(static_cast<Object*>(InstanceIDToObject(reference.GetInstanceID())));
+}
