@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 class CacheReaderBase;
 class ResourceImage;
@@ -31,7 +32,7 @@ public:
     void InitRead(CacheReaderBase& source, size_t position, size_t size);
     void InitResourceImages(const ResourceImageGroup& group);
 
-    template<typename T>
+    template<typename T, typename std::enable_if<std::is_arithmetic<T>::value, int>::type = 0>
     void Read(T& value)
     {
         static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8, "one basic value");
@@ -46,7 +47,7 @@ public:
         }
     }
 
-    template<typename T>
+    template<typename T, typename std::enable_if<std::is_arithmetic<T>::value, int>::type = 0>
     void Read(T& value, size_t position)
     {
         SetPosition(position);
