@@ -1,3 +1,2 @@
-// The shared library the host loads. It links the whole engine; the host entry points are added
-// with the player loop.
-#include "Runtime/Core/Allocator/MemoryMacros.h"
+// The shared library the host loads. The whole engine is linked in and the version script
+// (VeltoPlayer.map) picks what leaves it; the host entry points are added with the player loop.

@@ -1,4 +1,11 @@
 // The global allocation entry points: thin calls into the memory manager.
+//
+// This file also replaces the global operator new and delete, so that every C++ allocation in the
+// process, also those the standard library and the test framework make before main, goes through the
+// memory manager under the NewDelete label. They live here, beside malloc_internal, because this
+// object is always linked: a separate object in the static library would be skipped whenever an
+// earlier library (a sanitizer runtime) already defines operator new. Default visibility: the shared
+// standard library must bind to these too, or a block made here could be freed by the system's delete.
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -6,6 +13,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 void* malloc_internal(size_t size, size_t alignment, MemLabelIdentifier label, int options, const char* file, int line)
 {
@@ -66,4 +74,58 @@ void operator delete(
     void* pointer, MemLabelIdentifier label, size_t, const char*, const char*, const char*, int) noexcept
 {
     free_alloc_internal(pointer, label);
+}
+
+#define VELTO_GLOBAL_NEW __attribute__((visibility("default")))
+
+VELTO_GLOBAL_NEW void* operator new(size_t size)
+{
+    return malloc_internal(
+        size == 0 ? 4 : size, kDefaultMemoryAlignment, kMemNewDelete, kAllocateOptionNone, "Overloaded New", 0);
+}
+
+VELTO_GLOBAL_NEW void* operator new[](size_t size)
+{
+    return malloc_internal(
+        size == 0 ? 4 : size, kDefaultMemoryAlignment, kMemNewDelete, kAllocateOptionNone, "Overloaded New[]", 0);
+}
+
+VELTO_GLOBAL_NEW void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    return malloc_internal(size, kDefaultMemoryAlignment, kMemNewDelete, kAllocateOptionNone, "Overloaded New", 0);
+}
+
+VELTO_GLOBAL_NEW void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    return malloc_internal(size, kDefaultMemoryAlignment, kMemNewDelete, kAllocateOptionNone, "Overloaded New[]", 0);
+}
+
+VELTO_GLOBAL_NEW void operator delete(void* pointer) noexcept
+{
+    free_alloc_internal(pointer, kMemNewDelete);
+}
+
+VELTO_GLOBAL_NEW void operator delete[](void* pointer) noexcept
+{
+    free_alloc_internal(pointer, kMemNewDelete);
+}
+
+VELTO_GLOBAL_NEW void operator delete(void* pointer, const std::nothrow_t&) noexcept
+{
+    free_alloc_internal(pointer, kMemNewDelete);
+}
+
+VELTO_GLOBAL_NEW void operator delete[](void* pointer, const std::nothrow_t&) noexcept
+{
+    free_alloc_internal(pointer, kMemNewDelete);
+}
+
+VELTO_GLOBAL_NEW void operator delete(void* pointer, size_t) noexcept
+{
+    free_alloc_internal(pointer, kMemNewDelete);
+}
+
+VELTO_GLOBAL_NEW void operator delete[](void* pointer, size_t) noexcept
+{
+    free_alloc_internal(pointer, kMemNewDelete);
 }

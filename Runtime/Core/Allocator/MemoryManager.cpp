@@ -1,6 +1,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
 #include "Runtime/Core/Allocator/StackAllocator.h"
 #include "Runtime/Core/Allocator/TLSAllocator.h"
@@ -34,7 +35,7 @@ size_t RoundAlignment(size_t alignment)
 
 // The fallback heap: serves every request made before the real allocators exist and after they are
 // gone. It has to be built without any heap, so it is placed in the arena too.
-typedef DefaultAllocator FallbackAllocator;
+typedef DynamicHeapAllocator<LowLevelAllocator> FallbackAllocator;
 
 // The manager and its fixed allocators live here because they must exist before any heap does.
 constexpr size_t kArenaSize = RoundUpTo16(sizeof(MemoryManager)) + RoundUpTo16(sizeof(FallbackAllocator))
@@ -64,7 +65,8 @@ template<class Allocator, class... Arguments> Allocator* NewPreallocated(Argumen
 
 BaseAllocator* CreateFallbackAllocator()
 {
-    return NewPreallocated<FallbackAllocator>("ALLOC_FALLBACK");
+    return NewPreallocated<FallbackAllocator>(static_cast<size_t>(MemoryManager::kFallbackPoolSize), size_t(0), true,
+        static_cast<BaseAllocator*>(nullptr), "ALLOC_FALLBACK");
 }
 
 thread_local bool t_ReportingOutOfMemory = false;

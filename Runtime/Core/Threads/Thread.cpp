@@ -1,5 +1,6 @@
 #include "Runtime/Core/Threads/Thread.h"
 
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/ThreadHelper.h"
 
@@ -24,15 +25,15 @@ void* Thread::RunThreadWrapper(void* threadPointer)
 {
     Thread* thread = static_cast<Thread*>(threadPointer);
 
-    // MEMORY MANAGER HOOK: GetMemoryManager().ThreadInitialize(0) belongs here once the memory
-    // manager is available, giving the thread its temporary stack.
+    // Every engine thread gets its temporary stack before its body runs.
+    GetMemoryManager().ThreadInitialize(0);
     thread->m_Thread.Enter(thread);
     ThreadHelper::SetThreadName(thread);
 
     void* result = thread->m_EntryPoint(thread->m_UserData);
 
     thread->m_Running.store(false);
-    // MEMORY MANAGER HOOK: GetMemoryManager().ThreadCleanup() belongs here.
+    GetMemoryManager().ThreadCleanup();
     thread->m_Thread.Exit(thread, result);
     return result;
 }

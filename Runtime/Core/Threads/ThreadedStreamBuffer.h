@@ -63,11 +63,13 @@ public:
 
     // Writer side. Null only when the item can never be stored (see the log).
     void* GetWriteDataPointer(size_t size, size_t alignment);
-    template<class T> T* GetWritePointer(size_t alignment = alignof(T))
+    template<class T>
+    T* GetWritePointer(size_t alignment = alignof(T))
     {
         return static_cast<T*>(GetWriteDataPointer(sizeof(T), alignment));
     }
-    template<class T> void WriteValueType(const T& value, size_t alignment = alignof(T))
+    template<class T>
+    void WriteValueType(const T& value, size_t alignment = alignof(T))
     {
         if (void* destination = GetWriteDataPointer(sizeof(T), alignment))
             new (destination) T(value);
@@ -80,11 +82,13 @@ public:
 
     // Reader side. Null only when a buffer without a writer thread has no such item.
     const void* GetReadDataPointer(size_t size, size_t alignment);
-    template<class T> const T* GetReadPointer(size_t alignment = alignof(T))
+    template<class T>
+    const T* GetReadPointer(size_t alignment = alignof(T))
     {
         return static_cast<const T*>(GetReadDataPointer(sizeof(T), alignment));
     }
-    template<class T> T ReadValueType(size_t alignment = alignof(T))
+    template<class T>
+    T ReadValueType(size_t alignment = alignof(T))
     {
         const T* value = GetReadPointer<T>(alignment);
         return value != nullptr ? *value : T();

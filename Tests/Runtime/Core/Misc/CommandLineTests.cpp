@@ -101,7 +101,7 @@ TEST_F(CommandLine, BatchModeErrorIsLoggedAndOnlyInBatchModeEndsTheProcess)
     testing::internal::CaptureStdout();
     CheckBatchModeErrorString(VeltoStr("broken asset"));
     const std::string logged = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(0u, logged.find("broken asset \n(Filename: "));
+    EXPECT_EQ(0u, logged.find("broken asset\n \n(Filename: "));
 
     SetIsBatchmode(true);
     EXPECT_EXIT(CheckBatchModeErrorString(VeltoStr("broken asset")), testing::ExitedWithCode(1), "");

@@ -1,11 +1,14 @@
 #include "Runtime/Core/Threads/Thread.h"
 
+#include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -35,6 +38,22 @@ void* ReturnImmediately(void* data)
 void* CaptureOwnThreadId(void* data)
 {
     *static_cast<Thread::ThreadID*>(data) = Thread::GetCurrentThreadID();
+    return nullptr;
+}
+
+bool CurrentThreadHasTemporaryStack()
+{
+    BaseAllocator* temporary = GetMemoryManager().GetAllocator(kMemTempAlloc);
+    return temporary != nullptr && temporary->IsAssigned();
+}
+
+void* UseTemporaryMemory(void* data)
+{
+    bool* ok = static_cast<bool*>(data);
+    ok[0] = CurrentThreadHasTemporaryStack();
+    void* block = VELTO_MALLOC(kMemTempAlloc, 1024);
+    ok[1] = block != nullptr && GetMemoryManager().GetAllocator(kMemTempAlloc)->Contains(block);
+    VELTO_FREE(kMemTempAlloc, block);
     return nullptr;
 }
 
@@ -133,4 +152,18 @@ TEST(Thread, PrioritiesAreStoredAndApplyingThemKeepsTheThreadRunning)
     }
     poller.thread.WaitForExit(true);
     EXPECT_TRUE(poller.returned.load());
+}
+
+TEST(Thread, EntryRunsWithItsOwnTemporaryStack)
+{
+    bool ok[2] = { false, false };
+    Thread thread;
+    thread.Run(UseTemporaryMemory, ok);
+    thread.WaitForExit();
+    EXPECT_TRUE(ok[0]) << "the engine thread got a temporary stack";
+    EXPECT_TRUE(ok[1]) << "temporary memory came from it";
+
+    bool plainThreadHasOne = true;
+    std::thread([&] { plainThreadHasOne = CurrentThreadHasTemporaryStack(); }).join();
+    EXPECT_FALSE(plainThreadHasOne) << "only threads started through Thread are set up";
 }

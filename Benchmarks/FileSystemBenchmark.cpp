@@ -1,0 +1,125 @@
+// Reading a 256 MiB file through the virtual file system, synchronously and through the
+// asynchronous read manager, against a plain read() loop over the same file.
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileSystemEntry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+const uint64_t kFileSize = 256ull * 1024 * 1024;
+const uint64_t kChunkSize = 1024 * 1024;
+std::string s_Path;
+std::vector<char> s_Buffer(kChunkSize);
+
+void CreateFile()
+{
+    char pattern[] = "/tmp/velto-fsbench-XXXXXX";
+    const int descriptor = mkstemp(pattern);
+    s_Path = pattern;
+    std::vector<char> chunk(kChunkSize, 'b');
+    for (uint64_t written = 0; written < kFileSize; written += kChunkSize)
+    {
+        if (write(descriptor, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size()))
+            abort();
+    }
+    close(descriptor);
+}
+
+void PlainRead(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const int descriptor = open(s_Path.c_str(), O_RDONLY);
+        uint64_t total = 0;
+        ssize_t read;
+        while ((read = ::read(descriptor, s_Buffer.data(), kChunkSize)) > 0)
+            total += static_cast<uint64_t>(read);
+        close(descriptor);
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
+}
+
+void VirtualFileSystemRead(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        FileAccessor file;
+        file.Open(s_Path.c_str(), kReadPermission, kFileAutoBehaviorNone);
+        uint64_t total = 0;
+        uint64_t read = 0;
+        while (file.Read(kChunkSize, s_Buffer.data(), &read))
+            total += read;
+        file.Close();
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
+}
+
+void AsyncReadManagerRead(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        AsyncReadCommand command;
+        command.fileName = s_Path;
+        command.buffer = s_Buffer.data();
+        command.size = kChunkSize;
+        for (uint64_t offset = 0; offset < kFileSize; offset += kChunkSize)
+        {
+            command.offset = offset;
+            AsyncReadRequest(&command);
+            AsyncReadWaitDone(&command);
+        }
+        benchmark::DoNotOptimize(command.status);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
+}
+
+BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(VirtualFileSystemRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(AsyncReadManagerRead)->Unit(benchmark::kMillisecond);
+
+// Prints each run's time as a ratio to the plain read() loop of the same run.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+        {
+            const double time = run.GetAdjustedRealTime();
+            if (run.benchmark_name() == "PlainRead")
+                m_Reference = time;
+            else if (m_Reference > 0)
+                printf("%-24s %.2fx the plain read() loop\n", run.benchmark_name().c_str(), time / m_Reference);
+        }
+    }
+
+private:
+    double m_Reference = 0;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    FileSystem::Start();
+    InitializeAsyncReadManager();
+    CreateFile();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    unlink(s_Path.c_str());
+    CleanupAsyncReadManager();
+    FileSystem::Shutdown();
+    return 0;
+}

@@ -1,0 +1,243 @@
+// Math hot paths beside naive loops written here, reported as ratios (engine time / reference time).
+
+#include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/MatrixBulk.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Rotation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+Matrix4x4f MakeMatrix(float seed)
+{
+    Matrix4x4f m;
+    m.SetTRS(Vector3f(seed, 2, 3), AxisAngleToQuaternion(Normalize(Vector3f(1, seed, 0.5f)), seed), Vector3f(1, 2, 3));
+    return m;
+}
+
+void NaiveMultiply(const float* a, const float* b, float* out)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+        {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                sum += a[k * 4 + r] * b[c * 4 + k];
+            out[c * 4 + r] = sum;
+        }
+}
+
+void MatrixMultiply(benchmark::State& state)
+{
+    Matrix4x4f a = MakeMatrix(0.3f), b = MakeMatrix(0.7f), out;
+    for (auto _ : state)
+    {
+        MultiplyMatrices4x4(&a, &b, &out);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+}
+
+void MatrixMultiplyReference(benchmark::State& state)
+{
+    Matrix4x4f a = MakeMatrix(0.3f), b = MakeMatrix(0.7f), out;
+    for (auto _ : state)
+    {
+        NaiveMultiply(a.m_Data, b.m_Data, out.m_Data);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+}
+
+const int kPointCount = 1000000;
+
+std::vector<Vector3f>& Points()
+{
+    static std::vector<Vector3f> points = []
+    {
+        std::vector<Vector3f> p(kPointCount);
+        for (int i = 0; i < kPointCount; ++i)
+            p[i] = Vector3f(float(i % 97), float(i % 89) * 0.5f, float(i % 83) * 0.25f);
+        return p;
+    }();
+    return points;
+}
+
+void TransformPoints(benchmark::State& state)
+{
+    Matrix4x4f m = MakeMatrix(0.4f);
+    std::vector<Vector3f> out(kPointCount);
+    for (auto _ : state)
+    {
+        TransformPoints3x4(m, Points().data(), out.data(), kPointCount);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void TransformPointsReference(benchmark::State& state)
+{
+    Matrix4x4f m = MakeMatrix(0.4f);
+    std::vector<Vector3f> out(kPointCount);
+    for (auto _ : state)
+    {
+        const std::vector<Vector3f>& in = Points();
+        for (int i = 0; i < kPointCount; ++i)
+        {
+            float v[4] = { in[i].x, in[i].y, in[i].z, 1.0f };
+            float r[3];
+            for (int row = 0; row < 3; ++row)
+            {
+                float sum = 0.0f;
+                for (int k = 0; k < 4; ++k)
+                    sum += m.m_Data[k * 4 + row] * v[k];
+                r[row] = sum;
+            }
+            out[i] = Vector3f(r[0], r[1], r[2]);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void QuaternionRotate(benchmark::State& state)
+{
+    Quaternionf q = Normalize(Quaternionf(0.1f, 0.5f, -0.3f, 0.8f));
+    Vector3f v(1, 2, 3);
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(q);
+        v = RotateVectorByQuat(q, v);
+        benchmark::DoNotOptimize(v);
+    }
+}
+
+// Reference: q * (v, 0) * conjugate(q) with two full quaternion products.
+void QuaternionRotateReference(benchmark::State& state)
+{
+    Quaternionf q = Normalize(Quaternionf(0.1f, 0.5f, -0.3f, 0.8f));
+    Vector3f v(1, 2, 3);
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(q);
+        Quaternionf r = (q * Quaternionf(v.x, v.y, v.z, 0.0f)) * Conjugate(q);
+        v = Vector3f(r.x, r.y, r.z);
+        benchmark::DoNotOptimize(v);
+    }
+}
+
+AnimationCurve MakeCurve()
+{
+    AnimationCurve curve;
+    for (int i = 0; i < 32; ++i)
+    {
+        Keyframe key(float(i), float((i * 7) % 5));
+        key.inSlope = key.outSlope = float(i % 3) - 1.0f;
+        curve.AddKey(key);
+    }
+    return curve;
+}
+
+// Times that advance slowly, as a particle system or animation samples them.
+const int kSampleCount = 4096;
+float SampleTime(int i)
+{
+    return float(i) * (31.0f / kSampleCount);
+}
+
+void CurveEvaluateCached(benchmark::State& state)
+{
+    AnimationCurve curve = MakeCurve();
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+        for (int i = 0; i < kSampleCount; ++i)
+            sum += curve.Evaluate(SampleTime(i));
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void CurveEvaluateUncached(benchmark::State& state)
+{
+    AnimationCurve curve = MakeCurve();
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+        for (int i = 0; i < kSampleCount; ++i)
+            sum += curve.EvaluateWithoutCache(SampleTime(i));
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+// Reference: linear search for the segment and a Hermite blend, every time.
+void CurveEvaluateReference(benchmark::State& state)
+{
+    AnimationCurve curve = MakeCurve();
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+        for (int i = 0; i < kSampleCount; ++i)
+        {
+            float t = SampleTime(i);
+            int k = 0;
+            while (k + 2 < curve.GetKeyCount() && curve.GetKey(k + 1).time <= t)
+                ++k;
+            sum += InterpolateKeyframe(curve.GetKey(k), curve.GetKey(k + 1), t);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+// Prints each measurement's ratio to its reference after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatios()
+    {
+        const char* pairs[][2] = { { "MatrixMultiply", "MatrixMultiplyReference" },
+            { "TransformPoints", "TransformPointsReference" }, { "QuaternionRotate", "QuaternionRotateReference" },
+            { "CurveEvaluateCached", "CurveEvaluateReference" },
+            { "CurveEvaluateUncached", "CurveEvaluateReference" } };
+        for (const auto& pair : pairs)
+            if (m_Times.count(pair[0]) && m_Times.count(pair[1]) && m_Times[pair[1]] > 0)
+                std::printf("ratio %-24s %.3f of %s\n", pair[0], m_Times[pair[0]] / m_Times[pair[1]], pair[1]);
+    }
+
+private:
+    std::map<std::string, double> m_Times;
+};
+} // namespace
+
+BENCHMARK(MatrixMultiply);
+BENCHMARK(MatrixMultiplyReference);
+BENCHMARK(TransformPoints)->Unit(benchmark::kMillisecond);
+BENCHMARK(TransformPointsReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(QuaternionRotate);
+BENCHMARK(QuaternionRotateReference);
+BENCHMARK(CurveEvaluateCached)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CurveEvaluateUncached)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CurveEvaluateReference)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}

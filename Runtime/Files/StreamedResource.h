@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A range of bytes in a separate resource file, read on demand by the asset that owns it.
+// Serialized as m_Source (string), m_Offset (UInt64), m_Size (UInt64); it references no objects.
+struct StreamedResource
+{
+    std::string m_Source;
+    uint64_t m_Offset = 0;
+    uint64_t m_Size = 0;
+};
+
+inline bool operator==(const StreamedResource& a, const StreamedResource& b)
+{
+    return a.m_Source == b.m_Source && a.m_Offset == b.m_Offset && a.m_Size == b.m_Size;
+}
+
+inline bool operator!=(const StreamedResource& a, const StreamedResource& b)
+{
+    return !(a == b);
+}
