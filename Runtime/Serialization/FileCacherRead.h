@@ -1,7 +1,8 @@
 #pragma once
 
-#include "Runtime/Serialization/AsyncReadCommand.h"
 #include "Runtime/Serialization/CacheReaderBase.h"
+
+struct AsyncReadCommand;
 
 // A file read block by block through the asynchronous read thread: two block buffers, the one
 // after the locked block read ahead into the other.
@@ -10,6 +11,8 @@ class FileCacherRead : public CacheReaderBase
 public:
     // The block count is accepted for the callers' sake; the cacher always keeps two blocks.
     FileCacherRead(const VeltoStr& path, size_t cacheSize, size_t cacheCount);
+    FileCacherRead(const FileCacherRead&) = delete;
+    FileCacherRead& operator=(const FileCacherRead&) = delete;
     ~FileCacherRead() override;
 
     bool DirectRead(void* destination, size_t position, size_t size) override;
@@ -31,11 +34,12 @@ private:
 
     bool Request(int block, AsyncReadCommand& command, CacheBlock& cache);
     int RequestBlock(int block);
-    static bool IsBusy(const AsyncReadCommand& command) { return command.status == AsyncReadCommand::kStatusQueued; }
+    static bool IsBusy(const AsyncReadCommand& command);
 
     size_t m_CacheSize;
     size_t m_FileSize;
     VeltoStr m_Path;
     CacheBlock m_Cache[2];
-    AsyncReadCommand m_Commands[3];
+    // Commands 0 and 1 fill the cache blocks; the third serves DirectRead.
+    AsyncReadCommand* m_Commands[3];
 };

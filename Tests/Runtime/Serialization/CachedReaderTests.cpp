@@ -80,6 +80,7 @@ std::string WriteTempFile(const std::vector<uint8_t>& bytes)
 
 TEST(CachedReader, ValueStraddlingAFileBlockBoundaryIsReassembled)
 {
+    EnsureSerializationStatics();
     std::vector<uint8_t> bytes(7168 * 2 + 100);
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<uint8_t>(i);
@@ -228,6 +229,7 @@ TEST(CachedReader, AFailedBlockReadIsNeverTakenForData)
 
 TEST(FileCacherRead, DirectReadPastTheFileIsRefusedWithoutUnderflow)
 {
+    EnsureSerializationStatics();
     const std::string path = WriteTempFile(std::vector<uint8_t>(100, 1));
     {
         FileCacherRead file(path.c_str(), 64, 2);
@@ -244,6 +246,7 @@ TEST(FileCacherRead, DirectReadPastTheFileIsRefusedWithoutUnderflow)
 
 TEST(FileCacherRead, MissingFileYieldsZerosAndTheMessage)
 {
+    EnsureSerializationStatics();
     FileCacherRead file("/tmp/velto-no-such-file-for-reader", 64, 2);
     EXPECT_EQ(file.GetFileLength(), 0u);
     CachedReader reader;

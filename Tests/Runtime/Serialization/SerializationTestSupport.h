@@ -1,7 +1,10 @@
 #pragma once
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialization/CommonString.h"
+#include "Runtime/Serialization/SafeBinaryRead.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,12 @@ inline void EnsureSerializationStatics()
 {
     if (GetCommonStringTable() == nullptr)
         CommonStringTable::StaticInitialize(nullptr);
+    if (!FileSystemIsMounted())
+        FileSystem::Start();
+    if (GetAsyncReadManager() == nullptr)
+        InitializeAsyncReadManager();
+    if (SafeBinaryRead::GetConverterCount() == 0)
+        InitializeStdConverters();
 }
 
 // Counts the occurrences of needle in the captured console text.
