@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Allocator/MemoryLabels.h"
+#include "Runtime/Core/Containers/VeltoStr.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Serialization/CommonString.h"
 #include "Runtime/Serialization/ConstantString.h"
