@@ -3,6 +3,9 @@
 #include "Tests/Runtime/Serialization/SerializationTestSupport.h"
 
 #include <cstring>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,6 +73,10 @@ TEST_F(ConstantStringTest, ReferenceCountSaturatesInsteadOfWrapping)
     // A saturated text is never freed: it is still readable through the first holder.
     EXPECT_STREQ(original.c_str(), "shared text");
     EXPECT_EQ(GetRefCount(original.GetHeaderForTests()), static_cast<uint32_t>(kConstantStringSaturatedRefCount));
+#if defined(__SANITIZE_ADDRESS__)
+    // Never freeing a saturated text is the point; it is not a leak to report.
+    __lsan_ignore_object(original.c_str() - sizeof(AllocatedStringHeader));
+#endif
 }
 
 TEST_F(ConstantStringTest, CopiesMayBeMadeAndReleasedOnManyThreads)
