@@ -6,10 +6,10 @@
 #include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Core/Allocator/TLSF/tlsf.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Threads/Thread.h"
 
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <initializer_list>
 
 template<class LLAlloc> struct DynamicHeapAllocator<LLAlloc>::PoolElement
@@ -75,16 +75,6 @@ inline size_t RoundRequestSize(size_t size, size_t alignment)
     if (rounded > 32)
         rounded = RoundUpTo(rounded, size_t(1) << HighestBit(rounded >> 5));
     return rounded >= kSizeLimit ? 0 : rounded;
-}
-
-inline void SleepSeconds(double seconds)
-{
-    timespec duration;
-    duration.tv_sec = time_t(seconds);
-    duration.tv_nsec = long((seconds - double(duration.tv_sec)) * 1e9);
-    while (nanosleep(&duration, &duration) != 0)
-    {
-    }
 }
 
 // Serialises a whole operation when the allocator locks; list changes lock on their own regardless.
@@ -346,7 +336,7 @@ template<class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::AllocateLargeBlock(
         printf_console("DynamicHeapAllocator allocation probe %d failed - Could not get memory for large "
                        "allocation %llu.\n",
             attempt, static_cast<unsigned long long>(size));
-        SleepSeconds(attempt * 0.05);
+        Thread::Sleep(attempt * 0.05);
     }
 
     LargeAllocation* allocation = static_cast<LargeAllocation*>(LLAlloc::Malloc(sizeof(LargeAllocation)));
