@@ -106,6 +106,19 @@ bool IsSurrogate(uint32_t value)
 {
     return value >= kHighSurrogateStart && value <= kLowSurrogateEnd;
 }
+
+// The sequence that starts at source: kConversionOK with its value and trailing byte count,
+// kSourceExhausted when it runs past sourceEnd, kSourceIllegal when it is ill-formed.
+ConversionResult ReadUTF8Sequence(const uint8_t* source, const uint8_t* sourceEnd, uint32_t& value, int& trailing)
+{
+    trailing = TrailingBytes(*source);
+    if (trailing >= sourceEnd - source)
+        return kSourceExhausted;
+    if (!IsLegalUTF8Sequence(source, trailing))
+        return kSourceIllegal;
+    value = DecodeUTF8Sequence(source, trailing);
+    return kConversionOK;
+}
 } // namespace
 
 ConversionResult ConvertUTF8toUTF16Core(const uint8_t** sourceStart, const uint8_t* sourceEnd, uint16_t** targetStart,
@@ -116,18 +129,11 @@ ConversionResult ConvertUTF8toUTF16Core(const uint8_t** sourceStart, const uint8
     uint16_t* target = *targetStart;
     while (source < sourceEnd)
     {
-        const int trailing = TrailingBytes(*source);
-        if (trailing >= sourceEnd - source)
-        {
-            result = kSourceExhausted;
+        uint32_t value = 0;
+        int trailing = 0;
+        result = ReadUTF8Sequence(source, sourceEnd, value, trailing);
+        if (result != kConversionOK)
             break;
-        }
-        if (!IsLegalUTF8Sequence(source, trailing))
-        {
-            result = kSourceIllegal;
-            break;
-        }
-        const uint32_t value = DecodeUTF8Sequence(source, trailing);
         const bool needsPair = value > kMaxBMP && value <= kMaxUTF16;
         if (target + (needsPair ? 2 : 1) > targetEnd)
         {
@@ -169,23 +175,17 @@ ConversionResult ConvertUTF8toUTF32Core(
     uint32_t* target = *targetStart;
     while (source < sourceEnd)
     {
-        const int trailing = TrailingBytes(*source);
-        if (trailing >= sourceEnd - source)
-        {
-            result = kSourceExhausted;
+        uint32_t value = 0;
+        int trailing = 0;
+        result = ReadUTF8Sequence(source, sourceEnd, value, trailing);
+        if (result != kConversionOK)
             break;
-        }
-        if (!IsLegalUTF8Sequence(source, trailing))
-        {
-            result = kSourceIllegal;
-            break;
-        }
         if (target >= targetEnd)
         {
             result = kTargetExhausted;
             break;
         }
-        *target++ = DecodeUTF8Sequence(source, trailing);
+        *target++ = value;
         source += trailing + 1;
     }
     *sourceStart = source;
