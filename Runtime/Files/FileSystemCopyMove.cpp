@@ -1,6 +1,7 @@
 // Copying and moving entries across handlers, and creating whole folder chains.
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileSystemEntry.h"
@@ -14,12 +15,7 @@ const uint64_t kCopyChunkSize = 65536;
 
 void LogMoveError(const char* format, const char* a, const char* b, const char* c = nullptr)
 {
-    std::string message;
-    const int length = snprintf(nullptr, 0, format, a, b, c);
-    message.resize(static_cast<size_t>(length) + 1);
-    snprintf(&message[0], message.size(), format, a, b, c);
-    message.resize(static_cast<size_t>(length));
-    ErrorString(message.c_str());
+    ErrorString(Format(format, a, b, c).c_str());
 }
 
 bool IsMoveFallbackError(int error)

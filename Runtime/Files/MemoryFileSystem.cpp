@@ -1,6 +1,7 @@
 #include "Runtime/Files/MemoryFileSystem.h"
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/MemoryFile.h"
 #include "Runtime/Files/MemoryFileData.h"
@@ -26,6 +27,11 @@ bool IsBelow(const std::string& key, const std::string& folderKey)
         return !key.empty();
     return key.size() > folderKey.size() + 1 && key.compare(0, folderKey.size(), folderKey) == 0
         && key[folderKey.size()] == '/';
+}
+
+bool BeginsWithMountPoint(const char* path, const std::string& mountPoint)
+{
+    return path != nullptr && !mountPoint.empty() && BeginsWith(path, mountPoint);
 }
 } // namespace
 
@@ -63,10 +69,7 @@ std::string MemoryFileSystem::GetRelativeCaseInsensitivePath(const char* path) c
     if (!text.empty() && text.back() == '/')
         text.pop_back();
     for (char& c : text)
-    {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+        c = ToLower(c);
     return text;
 }
 
@@ -221,7 +224,7 @@ std::string MemoryFileSystem::ToAbsolute(const char* path)
 
 bool MemoryFileSystem::IsAbsoluteFilePath(const char* path)
 {
-    return path != nullptr && !m_MountPoint.empty() && strncmp(path, m_MountPoint.c_str(), m_MountPoint.size()) == 0;
+    return BeginsWithMountPoint(path, m_MountPoint);
 }
 
 void MemoryFileSystem::InitializeFileEntry(FileEntryData& entry)
@@ -354,8 +357,7 @@ bool MemoryFileSystem::AtomicMove(FileEntryData& from, FileEntryData& to)
 bool MemoryFileSystem::Enumerate(
     const char* path, FileEntryInfoList* out, bool recursive, void**, FileEnumerationFlag flags) const
 {
-    const bool absolute
-        = path != nullptr && !m_MountPoint.empty() && strncmp(path, m_MountPoint.c_str(), m_MountPoint.size()) == 0;
+    const bool absolute = BeginsWithMountPoint(path, m_MountPoint);
     const std::string key = GetRelativeCaseInsensitivePath(path);
 
     Mutex::AutoLock lock(m_Mutex);
