@@ -11,9 +11,9 @@
 
 namespace
 {
-MemoryFile* OpenFileOf(const FileEntryData& entry)
+MemoryFile* MemoryFileOf(const FileEntryData& entry)
 {
-    return static_cast<MemoryFile*>(entry.handlerData);
+    return static_cast<MemoryFile*>(static_cast<IFile*>(entry.handlerData));
 }
 
 MemoryFileData* NewFileData()
@@ -139,38 +139,13 @@ bool MemoryFileSystem::Open(FileEntryData& entry, FilePermission permission, Fil
     }
     entry.handler = this;
     entry.accessorHandler = this;
-    entry.handlerData = file;
+    entry.handlerData = static_cast<IFile*>(file);
     return true;
-}
-
-bool MemoryFileSystem::Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    MemoryFile* file = OpenFileOf(entry);
-    return file != nullptr && file->Read(position, size, buffer, bytesRead);
-}
-
-bool MemoryFileSystem::Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    MemoryFile* file = OpenFileOf(entry);
-    return file != nullptr && file->Read(size, buffer, bytesRead);
-}
-
-bool MemoryFileSystem::Write(
-    FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer, uint64_t* bytesWritten)
-{
-    MemoryFile* file = OpenFileOf(entry);
-    return file != nullptr && file->Write(position, size, buffer, bytesWritten);
-}
-
-bool MemoryFileSystem::Write(FileEntryData& entry, uint64_t size, const void* buffer, uint64_t* bytesWritten)
-{
-    MemoryFile* file = OpenFileOf(entry);
-    return file != nullptr && file->Write(size, buffer, bytesWritten);
 }
 
 bool MemoryFileSystem::Close(FileEntryData& entry)
 {
-    MemoryFile* file = OpenFileOf(entry);
+    MemoryFile* file = MemoryFileOf(entry);
     if (file == nullptr)
         return false;
     VELTO_DELETE(file, kMemFile);
@@ -185,27 +160,9 @@ bool MemoryFileSystem::Close(FileEntryData& entry)
     return true;
 }
 
-bool MemoryFileSystem::Seek(FileEntryData& entry, int64_t offset, FileOrigin origin)
-{
-    MemoryFile* file = OpenFileOf(entry);
-    return file != nullptr && file->Seek(offset, origin);
-}
-
-uint64_t MemoryFileSystem::Position(const FileEntryData& entry)
-{
-    MemoryFile* file = OpenFileOf(entry);
-    return file != nullptr ? file->Position() : 0;
-}
-
-bool MemoryFileSystem::SetLength(FileEntryData& entry, uint64_t length)
-{
-    MemoryFile* file = OpenFileOf(entry);
-    return file != nullptr && file->SetLength(length);
-}
-
 uint64_t MemoryFileSystem::Size(const FileEntryData& entry)
 {
-    if (MemoryFile* file = OpenFileOf(entry))
+    if (MemoryFile* file = MemoryFileOf(entry))
         return file->Size();
     Mutex::AutoLock lock(m_Mutex);
     const Node* node = FindNode(entry.path);
