@@ -114,3 +114,12 @@ bool StoreEntryInfoPath(FileEntryInfo& info, const char* path)
     memcpy(info.path, path, length + 1);
     return true;
 }
+
+const char* FileNameInPath(const char* path)
+{
+    if (const char* slash = strrchr(path, '/'))
+        return slash + 1;
+    if (const char* backslash = strrchr(path, '\\'))
+        return backslash + 1;
+    return path;
+}

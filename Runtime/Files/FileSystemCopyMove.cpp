@@ -18,6 +18,14 @@ void LogMoveError(const char* format, const char* a, const char* b, const char* 
     ErrorString(Format(format, a, b, c).c_str());
 }
 
+bool CloseCopyDestination(FileAccessor& destination, int* destinationError)
+{
+    const bool closed = destination.Close();
+    if (destinationError != nullptr)
+        *destinationError = destination.Entry().lastError;
+    return closed;
+}
+
 bool IsMoveFallbackError(int error)
 {
     return error == kFileSystemErrorNotSupported || error == kFileSystemErrorDifferentDevices;
@@ -30,8 +38,9 @@ void CleanupCopiedData(FileSystemEntry& from, FileSystemEntry& to, bool recursiv
         LogMoveError("Unable to cleanup copied data after failed file move operation from '%s' to '%s'.", from.Path(),
                      to.Path());
 }
+} // namespace
 
-bool CopyFileBytes(FileSystemEntry& from, FileSystemEntry& to)
+bool CopyFileBytes(const FileSystemEntry& from, const FileSystemEntry& to, int* destinationError)
 {
     FileAccessor source;
     if (!source.Open(from, kReadPermission, kFileAutoBehaviorNone))
@@ -43,9 +52,9 @@ bool CopyFileBytes(FileSystemEntry& from, FileSystemEntry& to)
 
     const uint64_t size = source.Size();
     if (size == 0)
-        return destination.Close();
+        return CloseCopyDestination(destination, destinationError);
 
-    const uint64_t chunk = size <= 65535 ? size : kCopyChunkSize;
+    const uint64_t chunk = size < kCopyChunkSize ? size : kCopyChunkSize;
     void* buffer = VELTO_MALLOC_NULL(kMemTempAlloc, static_cast<size_t>(chunk));
     if (buffer == nullptr)
         return false;
@@ -66,10 +75,9 @@ bool CopyFileBytes(FileSystemEntry& from, FileSystemEntry& to)
         total += written;
     }
     VELTO_FREE(kMemTempAlloc, buffer);
-    const bool closed = destination.Close();
+    const bool closed = CloseCopyDestination(destination, destinationError);
     return !writeFailed && closed && total == size;
 }
-} // namespace
 
 bool FileSystemEntry::CopyTo(FileSystemEntry& to, FileSystemCopyMoveFlags flags)
 {

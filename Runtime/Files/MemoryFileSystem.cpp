@@ -199,11 +199,7 @@ bool MemoryFileSystem::Parent(const FileEntryData& entry, std::string& parentPat
 
 const char* MemoryFileSystem::Filename(const FileEntryData& entry) const
 {
-    if (const char* slash = strrchr(entry.path, '/'))
-        return slash + 1;
-    if (const char* backslash = strrchr(entry.path, '\\'))
-        return backslash + 1;
-    return entry.path;
+    return FileNameInPath(entry.path);
 }
 
 bool MemoryFileSystem::IsDir(const FileEntryData& entry) const
