@@ -20,17 +20,6 @@ std::string EnsureFolder(const std::string& folder)
     return folder;
 }
 
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 void AppendEscapedByte(std::string& out, unsigned char byte)
 {
     char escaped[3] = { '_' };
