@@ -1,11 +1,11 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Serialization/CommonString.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/MemoryCacheWriter.h"
 #include "Runtime/Serialization/StreamedBinaryRead.h"
 #include "Runtime/Serialization/StreamedBinaryWrite.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
-#include "Tests/Runtime/Serialization/SerializationTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,9 @@ protected:
     void SetUp() override
     {
         RegisterClassTableForTests();
-        EnsureSerializationStatics();
+        // Names are stored as constant strings, which look up the common string table.
+        if (GetCommonStringTable() == nullptr)
+            CommonStringTable::StaticInitialize(nullptr);
     }
     void TearDown() override
     {
