@@ -1,11 +1,14 @@
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 
+#include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Objects/ClassIDs.h"
 
 #include <pthread.h>
 
 int TableObjectBase::s_DestructorRuns = 0;
 int TableObjectBase::s_MainThreadCleanups = 0;
+int TableObjectBase::s_DestroyedWithInstanceID = 0;
+int TableObjectBase::s_DestroyedOnBatchThread = 0;
 std::vector<unsigned long> TableObjectBase::s_DestructorThreads;
 
 namespace
@@ -55,6 +58,10 @@ TableObjectBase::~TableObjectBase()
 {
     std::lock_guard<std::mutex> lock(DestructorLock());
     ++s_DestructorRuns;
+    if (GetInstanceID() != 0)
+        ++s_DestroyedWithInstanceID;
+    if (IsBatchDeleteThread())
+        ++s_DestroyedOnBatchThread;
     s_DestructorThreads.push_back(static_cast<unsigned long>(pthread_self()));
 }
 

@@ -22,6 +22,10 @@ public:
     void MainThreadCleanup() override;
 
     static int s_DestructorRuns;
+    // Destructors that found an instance id still set (step 1 clears it first).
+    static int s_DestroyedWithInstanceID;
+    // Destructors that ran on the batch-delete thread.
+    static int s_DestroyedOnBatchThread;
     static int s_MainThreadCleanups;
     // The thread each destructor ran on, in order.
     static std::vector<unsigned long> s_DestructorThreads;

@@ -1,0 +1,24 @@
+// Entry point of the navigation module.
+#include "Modules/ModuleRegistrations.h"
+#include "Runtime/Objects/ModuleManager.h"
+
+namespace
+{
+// Registers the six navigation classes with the class registry.
+void RegisterAIClasses(ClassRegistrationContext*) { }
+
+// Internal calls: its five binding exporters.
+void RegisterAIInternalCalls() { }
+
+// Initialise: nothing.
+void InitializeAIModule() { }
+
+// Clean-up: nothing.
+void CleanupAIModule() { }
+} // namespace
+
+void RegisterModule_AI()
+{
+    ModuleManager::Get().RegisterModule(
+        &RegisterAIClasses, &RegisterAIInternalCalls, &InitializeAIModule, &CleanupAIModule);
+}

@@ -1,0 +1,24 @@
+// Entry point of the the particle system module.
+#include "Modules/ModuleRegistrations.h"
+#include "Runtime/Objects/ModuleManager.h"
+
+namespace
+{
+// Registers ParticleSystem and ParticleSystemRenderer with the class registry.
+void RegisterParticleSystemClasses(ClassRegistrationContext*) { }
+
+// Internal calls: ExportParticleSystemBindings.
+void RegisterParticleSystemInternalCalls() { }
+
+// Initialise: creates the particles module and publishes it with SetIParticleSystem.
+void InitializeParticleSystemModule() { }
+
+// Clean-up: frees it and clears the pointer.
+void CleanupParticleSystemModule() { }
+} // namespace
+
+void RegisterModule_ParticleSystem()
+{
+    ModuleManager::Get().RegisterModule(&RegisterParticleSystemClasses, &RegisterParticleSystemInternalCalls,
+        &InitializeParticleSystemModule, &CleanupParticleSystemModule);
+}

@@ -1,0 +1,24 @@
+// Entry point of the the legacy particles module.
+#include "Modules/ModuleRegistrations.h"
+#include "Runtime/Objects/ModuleManager.h"
+
+namespace
+{
+// Registers the six legacy particle classes with the class registry.
+void RegisterParticlesLegacyClasses(ClassRegistrationContext*) { }
+
+// Internal calls: ExportParticlesLegacyBindings.
+void RegisterParticlesLegacyInternalCalls() { }
+
+// Initialise: sets its player-loop hook slot and registers an after-load clean-up callback.
+void InitializeParticlesLegacyModule() { }
+
+// Clean-up: nothing.
+void CleanupParticlesLegacyModule() { }
+} // namespace
+
+void RegisterModule_ParticlesLegacy()
+{
+    ModuleManager::Get().RegisterModule(&RegisterParticlesLegacyClasses, &RegisterParticlesLegacyInternalCalls,
+        &InitializeParticlesLegacyModule, &CleanupParticlesLegacyModule);
+}

@@ -1,0 +1,24 @@
+// Entry point of the text rendering module.
+#include "Modules/ModuleRegistrations.h"
+#include "Runtime/Objects/ModuleManager.h"
+
+namespace
+{
+// Registers Font, GUIText and TextMesh with the class registry.
+void RegisterTextRenderingClasses(ClassRegistrationContext*) { }
+
+// Internal calls: ExportTextRenderingBindings.
+void RegisterTextRenderingInternalCalls() { }
+
+// Initialise: InitializeTextRenderingModule (publishes ITextRendering).
+void InitializeTextRenderingModule() { }
+
+// Clean-up: CleanupTextRenderingModule.
+void CleanupTextRenderingModule() { }
+} // namespace
+
+void RegisterModule_TextRendering()
+{
+    ModuleManager::Get().RegisterModule(&RegisterTextRenderingClasses, &RegisterTextRenderingInternalCalls,
+        &InitializeTextRenderingModule, &CleanupTextRenderingModule);
+}

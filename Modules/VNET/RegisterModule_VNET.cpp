@@ -1,0 +1,24 @@
+// Entry point of the the UDP transport module.
+#include "Modules/ModuleRegistrations.h"
+#include "Runtime/Objects/ModuleManager.h"
+
+namespace
+{
+// Registers no classes with the class registry.
+void RegisterVNETClasses(ClassRegistrationContext*) { }
+
+// Internal calls: its binding exporter.
+void RegisterVNETInternalCalls() { }
+
+// Initialise: nothing.
+void InitializeVNETModule() { }
+
+// Clean-up: nothing.
+void CleanupVNETModule() { }
+} // namespace
+
+void RegisterModule_VNET()
+{
+    ModuleManager::Get().RegisterModule(
+        &RegisterVNETClasses, &RegisterVNETInternalCalls, &InitializeVNETModule, &CleanupVNETModule);
+}

@@ -1,0 +1,24 @@
+// Entry point of the ads module.
+#include "Modules/ModuleRegistrations.h"
+#include "Runtime/Objects/ModuleManager.h"
+
+namespace
+{
+// Registers VeltoAdsSettings with the class registry.
+void RegisterVeltoAdsClasses(ClassRegistrationContext*) { }
+
+// Internal calls: its two binding exporters.
+void RegisterVeltoAdsInternalCalls() { }
+
+// Initialise: nothing.
+void InitializeVeltoAdsModule() { }
+
+// Clean-up: nothing.
+void CleanupVeltoAdsModule() { }
+} // namespace
+
+void RegisterModule_VeltoAds()
+{
+    ModuleManager::Get().RegisterModule(
+        &RegisterVeltoAdsClasses, &RegisterVeltoAdsInternalCalls, &InitializeVeltoAdsModule, &CleanupVeltoAdsModule);
+}

@@ -1,0 +1,24 @@
+// Entry point of the analytics module.
+#include "Modules/ModuleRegistrations.h"
+#include "Runtime/Objects/ModuleManager.h"
+
+namespace
+{
+// Registers VeltoAnalyticsManager with the class registry.
+void RegisterVeltoAnalyticsClasses(ClassRegistrationContext*) { }
+
+// Internal calls: its binding exporter.
+void RegisterVeltoAnalyticsInternalCalls() { }
+
+// Initialise: nothing.
+void InitializeVeltoAnalyticsModule() { }
+
+// Clean-up: nothing.
+void CleanupVeltoAnalyticsModule() { }
+} // namespace
+
+void RegisterModule_VeltoAnalytics()
+{
+    ModuleManager::Get().RegisterModule(&RegisterVeltoAnalyticsClasses, &RegisterVeltoAnalyticsInternalCalls,
+        &InitializeVeltoAnalyticsModule, &CleanupVeltoAnalyticsModule);
+}

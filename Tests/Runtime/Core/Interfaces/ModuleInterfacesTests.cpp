@@ -1,0 +1,171 @@
+#include "Runtime/Core/Interfaces/IAnimation.h"
+#include "Runtime/Core/Interfaces/IAnimationStateNetworkProvider.h"
+#include "Runtime/Core/Interfaces/IApplication.h"
+#include "Runtime/Core/Interfaces/IAudio.h"
+#include "Runtime/Core/Interfaces/IClusterRenderer.h"
+#include "Runtime/Core/Interfaces/IEnlighten.h"
+#include "Runtime/Core/Interfaces/IIMGUI.h"
+#include "Runtime/Core/Interfaces/INetwork.h"
+#include "Runtime/Core/Interfaces/IParticleSystem.h"
+#include "Runtime/Core/Interfaces/IPhysics.h"
+#include "Runtime/Core/Interfaces/IPhysics2D.h"
+#include "Runtime/Core/Interfaces/IRaycast.h"
+#include "Runtime/Core/Interfaces/ITerrainManager.h"
+#include "Runtime/Core/Interfaces/ITerrainPhysics.h"
+#include "Runtime/Core/Interfaces/ITextRendering.h"
+#include "Runtime/Core/Interfaces/IUmbra.h"
+#include "Runtime/Core/Interfaces/IVRDevice.h"
+#include "Runtime/Objects/ModuleManager.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+void ExpectEveryInterfaceNull()
+{
+    EXPECT_EQ(nullptr, GetIAnimation());
+    EXPECT_EQ(nullptr, GetIAnimationStateNetworkProvider());
+    EXPECT_EQ(nullptr, GetIApplication());
+    EXPECT_EQ(nullptr, GetIEnlighten());
+    EXPECT_EQ(nullptr, GetIIMGUI());
+    EXPECT_EQ(nullptr, GetIPhysics2D());
+    EXPECT_EQ(nullptr, GetIPhysics());
+    EXPECT_EQ(nullptr, TextRendering::GetITextRendering());
+    EXPECT_EQ(nullptr, GetRaycastInterface());
+    EXPECT_EQ(nullptr, GetITerrainManager());
+    EXPECT_EQ(nullptr, GetITerrainPhysics());
+    EXPECT_EQ(nullptr, GetIAudio());
+    EXPECT_EQ(nullptr, GetIUmbra());
+    EXPECT_EQ(nullptr, GetIClusterRenderer());
+    EXPECT_EQ(nullptr, GetINetwork());
+    EXPECT_EQ(nullptr, GetIParticleSystem());
+    EXPECT_EQ(nullptr, GetIVRDevice());
+}
+
+TEST(ModuleInterfaces, NullBeforeModulesInitialiseAndAfterTheirCleanup)
+{
+    ExpectEveryInterfaceNull();
+    ModuleManager& modules = ModuleManager::Get();
+    modules.Load();
+    modules.GetInitializeCallbacks().Invoke();
+    modules.GetCleanupCallbacks().Invoke();
+    ExpectEveryInterfaceNull();
+}
+
+TEST(ModuleInterfaces, SetterStoresAndClears)
+{
+    struct Particles : IParticleSystem
+    {
+        void SyncJobs() override { ++syncs; }
+        int syncs = 0;
+    } particles;
+    SetIParticleSystem(&particles);
+    ASSERT_EQ(&particles, GetIParticleSystem());
+    GetIParticleSystem()->SyncJobs();
+    SetIParticleSystem(nullptr);
+    EXPECT_EQ(nullptr, GetIParticleSystem());
+    EXPECT_EQ(1, particles.syncs);
+}
+
+class FocusDevice : public IVRDevice
+{
+public:
+    bool enabled = true, lostFocus = true, vrFocus = false;
+    int focusLoops = 0;
+#define VELTO_STUB(type, name, ...)                                                                                    \
+    type name(__VA_ARGS__) override                                                                                    \
+    {                                                                                                                  \
+        return type();                                                                                                 \
+    }
+    int GetAdapterId() override
+    {
+        return 0;
+    }
+    void FixedUpdate() override { }
+    void BeginFrame() override { }
+    void Update() override { }
+    void EndEye(int) override { }
+    void EndFrame() override { }
+    void InitializeGfxResources() override { }
+    void CleanupGfxResources() override { }
+    void RequestRecreate() override { }
+    void RequestRecreateEyeTextures() override { }
+    void BeginFrameGfxThread(unsigned) override { }
+    void EndEyeGfxThread(int) override { }
+    void EndFrameGfxThread(unsigned) override { }
+    void SetActiveCameraPreRender(Camera*) override { }
+    void RenderOcclusionMesh() override { }
+    void EnterPlayMode() override { }
+    void ExitPlayMode() override { }
+    void SetPause(bool) override { }
+    void InitializePoses() override { }
+    void SetStereoRenderTarget(StereoscopicEye) override { }
+    void PostRender() override { }
+    bool CreateSwapChain(void*, void*, void*, void**) override
+    {
+        return false;
+    }
+    bool CreateEyeTexture(void*, RenderSurfaceBase*, void*, void*) override
+    {
+        return false;
+    }
+    void ReleaseEyeTexture(void*, RenderSurfaceBase*) override { }
+    void CreateVRSplashScreen() override { }
+    const Matrix4x4f& GetViewMatrix(StereoscopicEye) override
+    {
+        return *m_Matrix;
+    }
+    const Matrix4x4f& GetProjectionMatrix(StereoscopicEye) override
+    {
+        return *m_Matrix;
+    }
+    void GetCullingParameters(Matrix4x4f&, Matrix4x4f&, float&) override { }
+    VELTO_STUB(float, GetFieldOfView)
+    VELTO_STUB(float, GetAspect)
+    VELTO_STUB(float, GetStereoSeparation)
+    VELTO_STUB(bool, GetDisableVSync)
+    VELTO_STUB(bool, GetDisableBackBufferMSAA)
+    VELTO_STUB(bool, GetActive)
+    bool GetEnabled() override
+    {
+        return enabled;
+    }
+    VELTO_STUB(bool, GetShowVRSplashScreen)
+    VELTO_STUB(bool, GetIsParallelProjection)
+    VELTO_STUB(bool, GetOverrideFieldOfView)
+    VELTO_STUB(bool, GetOverrideAspect)
+    VELTO_STUB(bool, GetOverrideStereoSeparation)
+    VELTO_STUB(bool, ShouldQuit)
+    void VRFocusLoop() override
+    {
+        ++focusLoops;
+    }
+    bool GetHasLostFocus() override
+    {
+        return lostFocus;
+    }
+    bool GetApplicationHasVRFocus() override
+    {
+        return vrFocus;
+    }
+    VELTO_STUB(bool, GetForceRunInbackground)
+#undef VELTO_STUB
+private:
+    const Matrix4x4f* m_Matrix = nullptr;
+};
+
+TEST(ModuleInterfaces, StereoPauseIsRememberedWhileFocusIsLost)
+{
+    EXPECT_EQ(1, GetVRPlayerPauseState(1)) << "no device: the request stands";
+    FocusDevice device;
+    SetIVRDevice(&device);
+    EXPECT_EQ(1, GetVRPlayerPauseState(1));
+    EXPECT_EQ(1, GetVRPlayerPauseState(0)) << "the remembered pause wins while focus is lost";
+    EXPECT_EQ(2, device.focusLoops);
+    device.vrFocus = true;
+    EXPECT_EQ(0, GetVRPlayerPauseState(1));
+    device.lostFocus = false;
+    EXPECT_EQ(1, GetVRPlayerPauseState(1));
+    SetIVRDevice(nullptr);
+}
+} // namespace
