@@ -95,14 +95,18 @@ TEST_F(PPtrTest, ResolvesThroughTheIdMapThenThePersistentManager)
 TEST_F(PPtrTest, OnlyTheCastChecksTheClass)
 {
     Object* material = Make(kClassIDMaterial);
+    // The reference names the material whatever its type says; only the cast looks at the class.
+    // (Resolving it as a Texture2D would hand out a wrongly typed pointer, so it is not done here.)
     PPtr<Texture2DStandIn> wrong(material->GetInstanceID());
-    EXPECT_EQ(static_cast<Object*>(material), static_cast<Object*>(wrong.Resolve()));
+    EXPECT_EQ(material, InstanceIDToObject(wrong.GetInstanceID()));
     EXPECT_EQ(nullptr, dynamic_pptr_cast<Texture2DStandIn>(wrong));
     EXPECT_EQ(nullptr, dynamic_pptr_cast<Texture2DStandIn>(material));
 
-    Object* cubemap = Make(kClassIDCubemap); // derives from Texture2D
+    typedef TableObject<kClassIDCubemap> Cubemap;
+    Object* cubemap = Make(kClassIDCubemap);
     EXPECT_EQ(static_cast<Object*>(cubemap),
-        static_cast<Object*>(dynamic_pptr_cast<Texture2DStandIn>(PPtr<Object>(cubemap->GetInstanceID()))));
+        static_cast<Object*>(dynamic_pptr_cast<Cubemap>(PPtr<Object>(cubemap->GetInstanceID()))));
+    EXPECT_EQ(nullptr, dynamic_pptr_cast<Cubemap>(material));
     EXPECT_EQ(nullptr, dynamic_pptr_cast<Texture2DStandIn>(static_cast<Object*>(nullptr)));
 }
 
