@@ -2,6 +2,7 @@
 // memory manager's default label, the pooled heap, the per-thread temporary stack and the thread-safe
 // linear allocator, beside plain malloc/free measured in the same run. Ratios above 1 mean the
 // allocator is slower than malloc.
+#include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -126,51 +126,29 @@ BENCHMARK(BM_Heap)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_TempStack)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_LinearAllocator)->Threads(1)->Threads(4)->UseRealTime();
 
-// Prints the usual table, then each allocator's time as a ratio to malloc at the same thread count.
-class RatioReporter : public benchmark::ConsoleReporter
+// Each allocator's time as a ratio to malloc at the same thread count.
+void PrintRatios(const RatioReporter& reporter)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
+    const char* names[][2] = { { "default label", "BM_DefaultLabel" }, { "heap (TLSF)", "BM_Heap" },
+        { "temp stack", "BM_TempStack" }, { "linear", "BM_LinearAllocator" } };
+    printf("\nallocator time / malloc time\n");
+    for (const char* threads : { "1", "4" })
     {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const char* names[][2] = { { "default label", "BM_DefaultLabel" }, { "heap (TLSF)", "BM_Heap" },
-            { "temp stack", "BM_TempStack" }, { "linear", "BM_LinearAllocator" } };
-        printf("\nallocator time / malloc time\n");
-        for (const char* threads : { "1", "4" })
+        const std::string suffix = std::string("/real_time/threads:") + threads;
+        for (const auto& name : names)
         {
-            const std::string suffix = std::string("/real_time/threads:") + threads;
-            const auto reference = m_Times.find("BM_Malloc" + suffix);
-            if (reference == m_Times.end() || reference->second <= 0)
-                continue;
-            for (const auto& name : names)
-            {
-                const auto measured = m_Times.find(name[1] + suffix);
-                if (measured != m_Times.end())
-                    printf("  %-14s %s thread%s  %.2f\n", name[0], threads, threads[0] == '1' ? " " : "s",
-                        measured->second / reference->second);
-            }
+            double ratio = 0;
+            if (reporter.Ratio(name[1] + suffix, "BM_Malloc" + suffix, ratio))
+                printf("  %-14s %s thread%s  %.2f\n", name[0], threads, threads[0] == '1' ? " " : "s", ratio);
         }
     }
-
-private:
-    std::map<std::string, double> m_Times;
-};
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     MemoryManager::StaticInitialize();
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
     GetMemoryManager().FrameMaintenance(true);
     MemoryManager::StaticDestroy();
     return 0;

@@ -1,5 +1,6 @@
 // Format throughput against snprintf into a caller's buffer, over 1 MiB of output per iteration.
 // The ratio counter reads Format time / snprintf time for the same expansion.
+#include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Core/Strings/Format.h"
 
 #include <benchmark/benchmark.h>
@@ -60,7 +61,7 @@ void BM_Format(benchmark::State& state)
     }
     state.SetLabel(expansion.name);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kOutputBytes));
-    state.counters["ratio_to_snprintf"] = referenceSeconds > 0 ? formatSeconds / referenceSeconds : 0;
+    state.counters["ratio_to_snprintf"] = TimeRatio(formatSeconds, referenceSeconds);
 }
 
 void BM_Snprintf(benchmark::State& state)

@@ -2,6 +2,7 @@
 // measured in the same run: zlib's crc32, the crypto library's MD5, and memcpy of the same bytes
 // for SpookyHash (no library carries it; memcpy shows how close it runs to memory speed).
 // Ratios above 1 mean the engine is slower than its reference.
+#include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Core/Hash/CRC32.h"
 #include "Runtime/Core/Hash/MD5.h"
 #include "Runtime/Core/Hash/SpookyHash.h"
@@ -12,7 +13,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -112,42 +112,24 @@ BENCHMARK(BM_MD5_OpenSSL);
 BENCHMARK(BM_SpookyHash_Engine);
 BENCHMARK(BM_SpookyHash_Memcpy);
 
-// Prints the usual table, then one ratio line per engine benchmark against its reference.
-class RatioReporter : public benchmark::ConsoleReporter
+// One ratio line per engine benchmark against its reference.
+void PrintRatios(const RatioReporter& reporter)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
+    const char* pairs[][3]
+        = { { "CRC-32", "BM_CRC32_Engine", "BM_CRC32_Zlib" }, { "MD5", "BM_MD5_Engine", "BM_MD5_OpenSSL" },
+              { "SpookyHash", "BM_SpookyHash_Engine", "BM_SpookyHash_Memcpy" } };
+    printf("\nengine time / reference time\n");
+    for (const auto& pair : pairs)
     {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        double ratio = 0;
+        if (reporter.Ratio(pair[1], pair[2], ratio))
+            printf("  %-11s %.2f  (reference %s)\n", pair[0], ratio, pair[2] + 3);
     }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const char* pairs[][3]
-            = { { "CRC-32", "BM_CRC32_Engine", "BM_CRC32_Zlib" }, { "MD5", "BM_MD5_Engine", "BM_MD5_OpenSSL" },
-                  { "SpookyHash", "BM_SpookyHash_Engine", "BM_SpookyHash_Memcpy" } };
-        printf("\nengine time / reference time\n");
-        for (const auto& pair : pairs)
-        {
-            if (m_Times.count(pair[1]) == 0 || m_Times.count(pair[2]) == 0 || m_Times[pair[2]] <= 0)
-                continue;
-            printf("  %-11s %.2f  (reference %s)\n", pair[0], m_Times[pair[1]] / m_Times[pair[2]], pair[2] + 3);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_Times;
-};
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Math hot paths beside naive loops written here, reported as ratios (engine time / reference time).
 
+#include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/MatrixBulk.h"
@@ -9,8 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
 namespace
@@ -195,31 +194,19 @@ void CurveEvaluateReference(benchmark::State& state)
     }
 }
 
-// Prints each measurement's ratio to its reference after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter
+// Each measurement's ratio to its reference.
+void PrintRatios(const RatioReporter& reporter)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
+    const char* pairs[][2] = { { "MatrixMultiply", "MatrixMultiplyReference" },
+        { "TransformPoints", "TransformPointsReference" }, { "QuaternionRotate", "QuaternionRotateReference" },
+        { "CurveEvaluateCached", "CurveEvaluateReference" }, { "CurveEvaluateUncached", "CurveEvaluateReference" } };
+    for (const auto& pair : pairs)
     {
-        for (const Run& run : runs)
-            m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+        double ratio = 0;
+        if (reporter.Ratio(pair[0], pair[1], ratio))
+            std::printf("ratio %-24s %.3f of %s\n", pair[0], ratio, pair[1]);
     }
-
-    void PrintRatios()
-    {
-        const char* pairs[][2] = { { "MatrixMultiply", "MatrixMultiplyReference" },
-            { "TransformPoints", "TransformPointsReference" }, { "QuaternionRotate", "QuaternionRotateReference" },
-            { "CurveEvaluateCached", "CurveEvaluateReference" },
-            { "CurveEvaluateUncached", "CurveEvaluateReference" } };
-        for (const auto& pair : pairs)
-            if (m_Times.count(pair[0]) && m_Times.count(pair[1]) && m_Times[pair[1]] > 0)
-                std::printf("ratio %-24s %.3f of %s\n", pair[0], m_Times[pair[0]] / m_Times[pair[1]], pair[1]);
-    }
-
-private:
-    std::map<std::string, double> m_Times;
-};
+}
 } // namespace
 
 BENCHMARK(MatrixMultiply);
@@ -234,10 +221,6 @@ BENCHMARK(CurveEvaluateReference)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
+    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
     return 0;
 }

@@ -1,38 +1,19 @@
 #include "Runtime/Files/FileEntry.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Files/FileSystemHandler.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace
 {
-bool EqualsIgnoringCase(const char* a, const char* b)
-{
-    for (; *a != '\0' && *b != '\0'; ++a, ++b)
-    {
-        const char ca = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a - 'A' + 'a') : *a;
-        const char cb = (*b >= 'A' && *b <= 'Z') ? static_cast<char>(*b - 'A' + 'a') : *b;
-        if (ca != cb)
-            return false;
-    }
-    return *a == *b;
-}
-
-bool EndsWithIgnoringCase(const char* text, const char* suffix)
-{
-    const size_t length = strlen(text);
-    const size_t suffixLength = strlen(suffix);
-    return length >= suffixLength && EqualsIgnoringCase(text + length - suffixLength, suffix);
-}
-
 void LogPathTooLong(const char* path, size_t length)
 {
-    char message[256];
-    snprintf(message, sizeof(message), "Path is too long (%zu characters, at most %d) and was refused: %.120s...",
-             length, kMaxPathLength - 1, path);
-    ErrorString(message);
+    ErrorString(Format("Path is too long (%zu characters, at most %d) and was refused: %.120s...", length,
+                       kMaxPathLength - 1, path)
+                    .c_str());
 }
 } // namespace
 
@@ -109,13 +90,13 @@ bool FlaggedAsSkipped(const char* name, bool isDirectory, bool isHidden, FileEnu
             return true;
         if ((flags & kSkipHiddenFiles) != 0 && isHidden)
             return true;
-        if ((flags & kSkipTmpFiles) != 0 && EndsWithIgnoringCase(name, ".tmp"))
+        if ((flags & kSkipTmpFiles) != 0 && EndsWithCaseInsensitive(name, ".tmp"))
             return true;
     }
     if ((flags & kSkipDotCvsAndTildeNames) != 0)
     {
         const size_t length = strlen(name);
-        if (name[0] == '.' || EqualsIgnoringCase(name, "cvs") || (length > 0 && name[length - 1] == '~'))
+        if (name[0] == '.' || StrICmp(name, "cvs") == 0 || (length > 0 && name[length - 1] == '~'))
             return true;
     }
     return false;
@@ -132,4 +113,13 @@ bool StoreEntryInfoPath(FileEntryInfo& info, const char* path)
     }
     memcpy(info.path, path, length + 1);
     return true;
+}
+
+const char* FileNameInPath(const char* path)
+{
+    if (const char* slash = strrchr(path, '/'))
+        return slash + 1;
+    if (const char* backslash = strrchr(path, '\\'))
+        return backslash + 1;
+    return path;
 }

@@ -113,3 +113,7 @@ bool FlaggedAsSkipped(const char* name, bool isDirectory, bool isHidden, FileEnu
 
 // Fills an item's path; false (and nothing stored) when it does not fit the record.
 bool StoreEntryInfoPath(FileEntryInfo& info, const char* path);
+
+// The name after the last '/' of a stored path (else after its last '\'); the whole path when it
+// has neither.
+const char* FileNameInPath(const char* path);

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Platform/LocalFileSystemPosix.h"
+#include "Runtime/Files/Archive/ArchiveFileSystem.h"
 #include "Runtime/Files/FileSystemEntry.h"
 #include "Runtime/Files/HandlerChain.h"
 #include "Runtime/Files/MemoryFileSystem.h"
@@ -115,9 +116,21 @@ void FileSystem::MountDataFolderFileSystem(const std::string& dataFolder, const 
         printf_console("Player data archive is already mounted!\n");
         return;
     }
-    // Reading the archive container needs the archive file system, which this build does not
-    // have yet; the archive is not mounted and the loose files stay in use.
-    printf_console("Failed to install Player data archive: %s!\n", archivePath.c_str());
+    ArchiveFileSystem* archiveFileSystem = VELTO_NEW(ArchiveFileSystem, kMemFile)(dataFolder.c_str());
+    if (!archiveFileSystem->MountArchive(archivePath.c_str(), nullptr))
+    {
+        printf_console("Failed to install Player data archive: %s!\n", archivePath.c_str());
+        velto_delete(archiveFileSystem, kMemFile);
+        return;
+    }
+    // Paths nobody else claims are looked up in the archive first, then in the loose files.
+    HandlerChain* chain = VELTO_NEW(HandlerChain, kMemFile)();
+    chain->PushHandler(m_LocalHandler);
+    chain->PushHandler(archiveFileSystem);
+    Mutex::AutoLock lock(m_Mutex);
+    m_DataArchiveFileSystem = archiveFileSystem;
+    m_DataFolderChain = chain;
+    m_DefaultHandler = chain;
 }
 
 std::string FileSystem::ToAbsolute(const char* path) const

@@ -1,6 +1,7 @@
 // Copying and moving entries across handlers, and creating whole folder chains.
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileSystemEntry.h"
@@ -14,12 +15,15 @@ const uint64_t kCopyChunkSize = 65536;
 
 void LogMoveError(const char* format, const char* a, const char* b, const char* c = nullptr)
 {
-    std::string message;
-    const int length = snprintf(nullptr, 0, format, a, b, c);
-    message.resize(static_cast<size_t>(length) + 1);
-    snprintf(&message[0], message.size(), format, a, b, c);
-    message.resize(static_cast<size_t>(length));
-    ErrorString(message.c_str());
+    ErrorString(Format(format, a, b, c).c_str());
+}
+
+bool CloseCopyDestination(FileAccessor& destination, int* destinationError)
+{
+    const bool closed = destination.Close();
+    if (destinationError != nullptr)
+        *destinationError = destination.Entry().lastError;
+    return closed;
 }
 
 bool IsMoveFallbackError(int error)
@@ -34,8 +38,9 @@ void CleanupCopiedData(FileSystemEntry& from, FileSystemEntry& to, bool recursiv
         LogMoveError("Unable to cleanup copied data after failed file move operation from '%s' to '%s'.", from.Path(),
                      to.Path());
 }
+} // namespace
 
-bool CopyFileBytes(FileSystemEntry& from, FileSystemEntry& to)
+bool CopyFileBytes(const FileSystemEntry& from, const FileSystemEntry& to, int* destinationError)
 {
     FileAccessor source;
     if (!source.Open(from, kReadPermission, kFileAutoBehaviorNone))
@@ -47,9 +52,9 @@ bool CopyFileBytes(FileSystemEntry& from, FileSystemEntry& to)
 
     const uint64_t size = source.Size();
     if (size == 0)
-        return destination.Close();
+        return CloseCopyDestination(destination, destinationError);
 
-    const uint64_t chunk = size <= 65535 ? size : kCopyChunkSize;
+    const uint64_t chunk = size < kCopyChunkSize ? size : kCopyChunkSize;
     void* buffer = VELTO_MALLOC_NULL(kMemTempAlloc, static_cast<size_t>(chunk));
     if (buffer == nullptr)
         return false;
@@ -70,10 +75,9 @@ bool CopyFileBytes(FileSystemEntry& from, FileSystemEntry& to)
         total += written;
     }
     VELTO_FREE(kMemTempAlloc, buffer);
-    const bool closed = destination.Close();
+    const bool closed = CloseCopyDestination(destination, destinationError);
     return !writeFailed && closed && total == size;
 }
-} // namespace
 
 bool FileSystemEntry::CopyTo(FileSystemEntry& to, FileSystemCopyMoveFlags flags)
 {

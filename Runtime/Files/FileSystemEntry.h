@@ -84,3 +84,9 @@ private:
     FileEntryData m_Entry;
     bool m_IsOpen;
 };
+
+// Copies a file's bytes between two entries through accessors, in chunks of at most 64 KB. The
+// source is opened first, so a source that can not be read never truncates the destination. True
+// only when every byte was copied and the destination closed cleanly. Once the destination is
+// closed, its last error is stored in `destinationError` when that is given.
+bool CopyFileBytes(const FileSystemEntry& from, const FileSystemEntry& to, int* destinationError = nullptr);

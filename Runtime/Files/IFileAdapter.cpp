@@ -2,7 +2,6 @@
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Files/FileSystemEntry.h"
-#include "Runtime/Files/IFile.h"
 
 IFileAdapter::IFileAdapter(MemLabelIdentifier label, IFile* file, bool ownsFile)
     : m_Label(label)
@@ -36,34 +35,9 @@ bool IFileAdapter::Open(FileEntryData& entry, FilePermission, FileAutoBehavior)
     return true;
 }
 
-bool IFileAdapter::Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    IFile* file = FileOf(entry);
-    return file != nullptr && file->Read(position, size, buffer, bytesRead);
-}
-
-bool IFileAdapter::Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    IFile* file = FileOf(entry);
-    return file != nullptr && file->Read(size, buffer, bytesRead);
-}
-
-bool IFileAdapter::Write(FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer,
-                         uint64_t* bytesWritten)
-{
-    IFile* file = FileOf(entry);
-    return file != nullptr && file->Write(position, size, buffer, bytesWritten);
-}
-
-bool IFileAdapter::Write(FileEntryData& entry, uint64_t size, const void* buffer, uint64_t* bytesWritten)
-{
-    IFile* file = FileOf(entry);
-    return file != nullptr && file->Write(size, buffer, bytesWritten);
-}
-
 bool IFileAdapter::Close(FileEntryData& entry)
 {
-    IFile* file = FileOf(entry);
+    IFile* file = OpenFileOf(entry);
     if (file == nullptr)
         return false;
     const bool closed = file->Close();
@@ -76,27 +50,9 @@ bool IFileAdapter::Close(FileEntryData& entry)
     return closed;
 }
 
-bool IFileAdapter::Seek(FileEntryData& entry, int64_t offset, FileOrigin origin)
-{
-    IFile* file = FileOf(entry);
-    return file != nullptr && file->Seek(offset, origin);
-}
-
-uint64_t IFileAdapter::Position(const FileEntryData& entry)
-{
-    IFile* file = FileOf(entry);
-    return file != nullptr ? file->Position() : 0;
-}
-
-bool IFileAdapter::SetLength(FileEntryData& entry, uint64_t length)
-{
-    IFile* file = FileOf(entry);
-    return file != nullptr && file->SetLength(length);
-}
-
 uint64_t IFileAdapter::Size(const FileEntryData& entry)
 {
-    IFile* file = FileOf(entry);
+    IFile* file = OpenFileOf(entry);
     if (file != nullptr)
         return file->Size();
     return m_File != nullptr ? m_File->Size() : 0;

@@ -1,6 +1,7 @@
 #include "Runtime/Files/MemoryFileSystem.h"
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/MemoryFile.h"
 #include "Runtime/Files/MemoryFileData.h"
@@ -10,9 +11,9 @@
 
 namespace
 {
-MemoryFile* OpenFileOf(const FileEntryData& entry)
+MemoryFile* MemoryFileOf(const FileEntryData& entry)
 {
-    return static_cast<MemoryFile*>(entry.handlerData);
+    return static_cast<MemoryFile*>(static_cast<IFile*>(entry.handlerData));
 }
 
 MemoryFileData* NewFileData()
@@ -26,6 +27,11 @@ bool IsBelow(const std::string& key, const std::string& folderKey)
         return !key.empty();
     return key.size() > folderKey.size() + 1 && key.compare(0, folderKey.size(), folderKey) == 0
         && key[folderKey.size()] == '/';
+}
+
+bool BeginsWithMountPoint(const char* path, const std::string& mountPoint)
+{
+    return path != nullptr && !mountPoint.empty() && BeginsWith(path, mountPoint);
 }
 } // namespace
 
@@ -63,10 +69,7 @@ std::string MemoryFileSystem::GetRelativeCaseInsensitivePath(const char* path) c
     if (!text.empty() && text.back() == '/')
         text.pop_back();
     for (char& c : text)
-    {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+        c = ToLower(c);
     return text;
 }
 
@@ -136,38 +139,13 @@ bool MemoryFileSystem::Open(FileEntryData& entry, FilePermission permission, Fil
     }
     entry.handler = this;
     entry.accessorHandler = this;
-    entry.handlerData = file;
+    entry.handlerData = static_cast<IFile*>(file);
     return true;
-}
-
-bool MemoryFileSystem::Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    MemoryFile* file = OpenFileOf(entry);
-    return file != nullptr && file->Read(position, size, buffer, bytesRead);
-}
-
-bool MemoryFileSystem::Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    MemoryFile* file = OpenFileOf(entry);
-    return file != nullptr && file->Read(size, buffer, bytesRead);
-}
-
-bool MemoryFileSystem::Write(
-    FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer, uint64_t* bytesWritten)
-{
-    MemoryFile* file = OpenFileOf(entry);
-    return file != nullptr && file->Write(position, size, buffer, bytesWritten);
-}
-
-bool MemoryFileSystem::Write(FileEntryData& entry, uint64_t size, const void* buffer, uint64_t* bytesWritten)
-{
-    MemoryFile* file = OpenFileOf(entry);
-    return file != nullptr && file->Write(size, buffer, bytesWritten);
 }
 
 bool MemoryFileSystem::Close(FileEntryData& entry)
 {
-    MemoryFile* file = OpenFileOf(entry);
+    MemoryFile* file = MemoryFileOf(entry);
     if (file == nullptr)
         return false;
     VELTO_DELETE(file, kMemFile);
@@ -182,27 +160,9 @@ bool MemoryFileSystem::Close(FileEntryData& entry)
     return true;
 }
 
-bool MemoryFileSystem::Seek(FileEntryData& entry, int64_t offset, FileOrigin origin)
-{
-    MemoryFile* file = OpenFileOf(entry);
-    return file != nullptr && file->Seek(offset, origin);
-}
-
-uint64_t MemoryFileSystem::Position(const FileEntryData& entry)
-{
-    MemoryFile* file = OpenFileOf(entry);
-    return file != nullptr ? file->Position() : 0;
-}
-
-bool MemoryFileSystem::SetLength(FileEntryData& entry, uint64_t length)
-{
-    MemoryFile* file = OpenFileOf(entry);
-    return file != nullptr && file->SetLength(length);
-}
-
 uint64_t MemoryFileSystem::Size(const FileEntryData& entry)
 {
-    if (MemoryFile* file = OpenFileOf(entry))
+    if (MemoryFile* file = MemoryFileOf(entry))
         return file->Size();
     Mutex::AutoLock lock(m_Mutex);
     const Node* node = FindNode(entry.path);
@@ -221,7 +181,7 @@ std::string MemoryFileSystem::ToAbsolute(const char* path)
 
 bool MemoryFileSystem::IsAbsoluteFilePath(const char* path)
 {
-    return path != nullptr && !m_MountPoint.empty() && strncmp(path, m_MountPoint.c_str(), m_MountPoint.size()) == 0;
+    return BeginsWithMountPoint(path, m_MountPoint);
 }
 
 void MemoryFileSystem::InitializeFileEntry(FileEntryData& entry)
@@ -239,11 +199,7 @@ bool MemoryFileSystem::Parent(const FileEntryData& entry, std::string& parentPat
 
 const char* MemoryFileSystem::Filename(const FileEntryData& entry) const
 {
-    if (const char* slash = strrchr(entry.path, '/'))
-        return slash + 1;
-    if (const char* backslash = strrchr(entry.path, '\\'))
-        return backslash + 1;
-    return entry.path;
+    return FileNameInPath(entry.path);
 }
 
 bool MemoryFileSystem::IsDir(const FileEntryData& entry) const
@@ -354,8 +310,7 @@ bool MemoryFileSystem::AtomicMove(FileEntryData& from, FileEntryData& to)
 bool MemoryFileSystem::Enumerate(
     const char* path, FileEntryInfoList* out, bool recursive, void**, FileEnumerationFlag flags) const
 {
-    const bool absolute
-        = path != nullptr && !m_MountPoint.empty() && strncmp(path, m_MountPoint.c_str(), m_MountPoint.size()) == 0;
+    const bool absolute = BeginsWithMountPoint(path, m_MountPoint);
     const std::string key = GetRelativeCaseInsensitivePath(path);
 
     Mutex::AutoLock lock(m_Mutex);

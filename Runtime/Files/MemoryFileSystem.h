@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Files/FileSystemHandler.h"
+#include "Runtime/Files/IFileForwardingHandler.h"
 
 #include <functional>
 #include <map>
@@ -11,7 +11,7 @@ class MemoryFileData;
 
 // Files that exist only in memory: a flat table of case-insensitive paths below a mount point.
 // There is no parent-child structure; a folder's contents are the keys below its key.
-class MemoryFileSystem : public FileSystemHandler
+class MemoryFileSystem : public IFileForwardingHandler<FileSystemHandler>
 {
 public:
     enum NodeState
@@ -32,15 +32,7 @@ public:
     ~MemoryFileSystem() override;
 
     bool Open(FileEntryData& entry, FilePermission permission, FileAutoBehavior behavior) override;
-    bool Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool Write(FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer,
-               uint64_t* bytesWritten) override;
-    bool Write(FileEntryData& entry, uint64_t size, const void* buffer, uint64_t* bytesWritten) override;
     bool Close(FileEntryData& entry) override;
-    bool Seek(FileEntryData& entry, int64_t offset, FileOrigin origin) override;
-    uint64_t Position(const FileEntryData& entry) override;
-    bool SetLength(FileEntryData& entry, uint64_t length) override;
     uint64_t Size(const FileEntryData& entry) override;
 
     bool CanHandle(const char* path) const override;

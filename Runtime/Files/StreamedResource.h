@@ -10,6 +10,17 @@ struct StreamedResource
     std::string m_Source;
     uint64_t m_Offset = 0;
     uint64_t m_Size = 0;
+
+    static const char* GetTypeString() { return "StreamedResource"; }
+    static bool MightContainPPtr() { return false; }
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Source, "m_Source");
+        transfer.Transfer(m_Offset, "m_Offset");
+        transfer.Transfer(m_Size, "m_Size");
+    }
 };
 
 inline bool operator==(const StreamedResource& a, const StreamedResource& b)

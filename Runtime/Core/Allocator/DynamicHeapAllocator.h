@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Containers/LinkedList.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 #include <cstddef>
@@ -45,10 +46,8 @@ public:
 private:
     struct PoolElement;
     struct LargeAllocation;
-    struct PoolList
-    {
-        PoolElement* m_Front = nullptr;
-    };
+    // The front pool of a list is its active pool.
+    typedef List<PoolElement> PoolList;
 
     PoolElement* FindPoolFromPtr(const void* pointer) const;
     PoolList& GetPoolList(size_t size);
@@ -58,12 +57,11 @@ private:
     void* AllocateFromPools(size_t size, size_t roundedSize, size_t alignment);
     void* AllocateFromNewPool(PoolList& list, size_t size, size_t roundedSize, size_t alignment);
     void* AllocateLargeBlock(size_t size, size_t alignment);
-    void ReleasePool(PoolList& list, PoolElement* pool);
+    void ReleasePool(PoolElement* pool);
     void ReleaseLargeAllocation(LargeAllocation* allocation);
 
     void PushFront(PoolList& list, PoolElement* pool);
-    void Unlink(PoolList& list, PoolElement* pool);
-    PoolList& ListOf(PoolElement* pool);
+    void Unlink(PoolElement* pool);
 
     BaseAllocator* m_BucketAllocator;
     size_t m_SplitSize;

@@ -6,21 +6,19 @@
 #include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Core/Allocator/TLSF/tlsf.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Threads/Thread.h"
 
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <initializer_list>
+#include <new>
 
-template<class LLAlloc> struct DynamicHeapAllocator<LLAlloc>::PoolElement
+template<class LLAlloc> struct DynamicHeapAllocator<LLAlloc>::PoolElement : public ListElement
 {
-    PoolElement* m_Previous;
-    PoolElement* m_Next;
     tlsf_t m_Tlsf;
     void* m_Memory;
     size_t m_Size;
     size_t m_BlockCount;
-    bool m_InSmallList;
 
     bool Contains(const void* pointer) const
     {
@@ -77,16 +75,6 @@ inline size_t RoundRequestSize(size_t size, size_t alignment)
     return rounded >= kSizeLimit ? 0 : rounded;
 }
 
-inline void SleepSeconds(double seconds)
-{
-    timespec duration;
-    duration.tv_sec = time_t(seconds);
-    duration.tv_nsec = long((seconds - double(duration.tv_sec)) * 1e9);
-    while (nanosleep(&duration, &duration) != 0)
-    {
-    }
-}
-
 // Serialises a whole operation when the allocator locks; list changes lock on their own regardless.
 class OperationLock
 {
@@ -128,9 +116,10 @@ template<class LLAlloc> DynamicHeapAllocator<LLAlloc>::~DynamicHeapAllocator()
     Mutex::AutoLock lock(m_Lock);
     for (PoolList* list : { &m_SmallPools, &m_LargePools })
     {
-        while (PoolElement* pool = list->m_Front)
+        while (!list->empty())
         {
-            list->m_Front = pool->m_Next;
+            PoolElement* pool = &list->front();
+            pool->RemoveFromList();
             tlsf_destroy(pool->m_Tlsf);
             LLAlloc::Free(pool->m_Memory, pool->m_Size);
             LLAlloc::Free(pool, sizeof(PoolElement));
@@ -147,32 +136,17 @@ template<class LLAlloc> DynamicHeapAllocator<LLAlloc>::~DynamicHeapAllocator()
 
 // --- Lists -----------------------------------------------------------------------------------
 
+// Takes the pool out of the list it is in, if any, and makes it the list's front.
 template<class LLAlloc> void DynamicHeapAllocator<LLAlloc>::PushFront(PoolList& list, PoolElement* pool)
 {
     Mutex::AutoLock lock(m_Lock);
-    pool->m_Previous = nullptr;
-    pool->m_Next = list.m_Front;
-    if (list.m_Front)
-        list.m_Front->m_Previous = pool;
-    list.m_Front = pool;
+    list.push_front(*pool);
 }
 
-template<class LLAlloc> void DynamicHeapAllocator<LLAlloc>::Unlink(PoolList& list, PoolElement* pool)
+template<class LLAlloc> void DynamicHeapAllocator<LLAlloc>::Unlink(PoolElement* pool)
 {
     Mutex::AutoLock lock(m_Lock);
-    if (pool->m_Previous)
-        pool->m_Previous->m_Next = pool->m_Next;
-    else
-        list.m_Front = pool->m_Next;
-    if (pool->m_Next)
-        pool->m_Next->m_Previous = pool->m_Previous;
-    pool->m_Previous = pool->m_Next = nullptr;
-}
-
-template<class LLAlloc>
-typename DynamicHeapAllocator<LLAlloc>::PoolList& DynamicHeapAllocator<LLAlloc>::ListOf(PoolElement* pool)
-{
-    return pool->m_InSmallList ? m_SmallPools : m_LargePools;
+    pool->RemoveFromList();
 }
 
 template<class LLAlloc>
@@ -184,7 +158,8 @@ typename DynamicHeapAllocator<LLAlloc>::PoolList& DynamicHeapAllocator<LLAlloc>:
 template<class LLAlloc>
 typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAlloc>::GetActivePool(size_t size)
 {
-    return GetPoolList(size).m_Front;
+    PoolList& list = GetPoolList(size);
+    return list.empty() ? nullptr : &list.front();
 }
 
 template<class LLAlloc>
@@ -193,10 +168,10 @@ typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAllo
 {
     for (const PoolList* list : { &m_SmallPools, &m_LargePools })
     {
-        for (PoolElement* pool = list->m_Front; pool; pool = pool->m_Next)
+        for (const PoolElement& pool : *list)
         {
-            if (pool->Contains(pointer))
-                return pool;
+            if (pool.Contains(pointer))
+                return const_cast<PoolElement*>(&pool);
         }
     }
     return nullptr;
@@ -252,18 +227,15 @@ void* DynamicHeapAllocator<LLAlloc>::AllocateFromPools(size_t size, size_t round
 
     if (block == nullptr && size < m_PoolSize / 4)
     {
-        for (PoolElement* pool = list.m_Front; pool != nullptr && block == nullptr; pool = pool->m_Next)
+        for (typename PoolList::iterator it = list.begin(); it != list.end() && block == nullptr; ++it)
         {
-            if (pool == active)
+            if (&*it == active)
                 continue;
-            block = tlsf_memalign(pool->m_Tlsf, alignment, roundedSize);
-            source = pool;
+            block = tlsf_memalign(it->m_Tlsf, alignment, roundedSize);
+            source = &*it;
         }
-        if (block != nullptr && source != list.m_Front)
-        {
-            Unlink(list, source);
+        if (block != nullptr && source != &list.front())
             PushFront(list, source);
-        }
         if (block == nullptr)
             return AllocateFromNewPool(list, size, roundedSize, alignment);
     }
@@ -295,7 +267,8 @@ void* DynamicHeapAllocator<LLAlloc>::AllocateFromNewPool(
     if (memory == nullptr)
         return nullptr;
 
-    PoolElement* pool = static_cast<PoolElement*>(LLAlloc::Malloc(sizeof(PoolElement)));
+    void* poolMemory = LLAlloc::Malloc(sizeof(PoolElement));
+    PoolElement* pool = poolMemory != nullptr ? new (poolMemory) PoolElement() : nullptr;
     tlsf_t tlsf = pool != nullptr ? tlsf_create(memory, poolSize) : nullptr;
     if (tlsf == nullptr)
     {
@@ -305,18 +278,16 @@ void* DynamicHeapAllocator<LLAlloc>::AllocateFromNewPool(
         return nullptr;
     }
     m_TotalReservedBytes += poolSize;
-    pool->m_Previous = pool->m_Next = nullptr;
     pool->m_Tlsf = tlsf;
     pool->m_Memory = memory;
     pool->m_Size = poolSize;
     pool->m_BlockCount = 0;
-    pool->m_InSmallList = &list == &m_SmallPools;
     PushFront(list, pool);
 
     void* block = tlsf_memalign(tlsf, alignment, roundedSize);
     if (block == nullptr)
     {
-        ReleasePool(list, pool);
+        ReleasePool(pool);
         return nullptr;
     }
     pool->m_BlockCount++;
@@ -346,7 +317,7 @@ template<class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::AllocateLargeBlock(
         printf_console("DynamicHeapAllocator allocation probe %d failed - Could not get memory for large "
                        "allocation %llu.\n",
             attempt, static_cast<unsigned long long>(size));
-        SleepSeconds(attempt * 0.05);
+        Thread::Sleep(attempt * 0.05);
     }
 
     LargeAllocation* allocation = static_cast<LargeAllocation*>(LLAlloc::Malloc(sizeof(LargeAllocation)));
@@ -402,7 +373,7 @@ template<class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::TryDeallocate(void* 
         pool->m_BlockCount--;
         tlsf_free(pool->m_Tlsf, pointer);
         if (pool->m_BlockCount == 0)
-            ReleasePool(ListOf(pool), pool);
+            ReleasePool(pool);
         return true;
     }
 
@@ -414,9 +385,9 @@ template<class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::TryDeallocate(void* 
     return false;
 }
 
-template<class LLAlloc> void DynamicHeapAllocator<LLAlloc>::ReleasePool(PoolList& list, PoolElement* pool)
+template<class LLAlloc> void DynamicHeapAllocator<LLAlloc>::ReleasePool(PoolElement* pool)
 {
-    Unlink(list, pool);
+    Unlink(pool);
     tlsf_destroy(pool->m_Tlsf);
     LLAlloc::Free(pool->m_Memory, pool->m_Size);
     m_TotalReservedBytes -= pool->m_Size;
@@ -522,13 +493,13 @@ template<class LLAlloc> int DynamicHeapAllocator<LLAlloc>::CheckHeap()
     int failures = 0;
     for (PoolList* list : { &m_SmallPools, &m_LargePools })
     {
-        for (PoolElement* pool = list->m_Front; pool; pool = pool->m_Next)
+        for (PoolElement& pool : *list)
         {
-            failures += tlsf_check_heap(pool->m_Tlsf);
-            failures += tlsf_check_pool(tlsf_get_pool(pool->m_Tlsf));
+            failures += tlsf_check_heap(pool.m_Tlsf);
+            failures += tlsf_check_pool(tlsf_get_pool(pool.m_Tlsf));
             size_t usedBlocks = 0;
-            tlsf_walk_heap(pool->m_Tlsf, &UsedBlockCounter::Count, &usedBlocks);
-            if (usedBlocks != pool->m_BlockCount || pool->m_BlockCount == 0)
+            tlsf_walk_heap(pool.m_Tlsf, &UsedBlockCounter::Count, &usedBlocks);
+            if (usedBlocks != pool.m_BlockCount || pool.m_BlockCount == 0)
                 failures++;
         }
     }

@@ -1,24 +1,9 @@
 #include "Runtime/Core/Hash/GenerateHash.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/HexString.h"
 
 #include <openssl/evp.h>
-
-namespace
-{
-// Lowercase hex, high nibble first. A shared string helper can take this over.
-VeltoStr BytesToLowerHex(const unsigned char* bytes, size_t count)
-{
-    static const char kDigits[] = "0123456789abcdef";
-    VeltoStr text(count * 2, '\0');
-    for (size_t i = 0; i < count; ++i)
-    {
-        text[i * 2] = kDigits[bytes[i] >> 4];
-        text[i * 2 + 1] = kDigits[bytes[i] & 0x0F];
-    }
-    return text;
-}
-} // namespace
 
 VeltoStr GenerateHash(const unsigned char* data, size_t length)
 {
@@ -32,5 +17,5 @@ VeltoStr GenerateHash(const unsigned char* data, size_t length)
         ErrorString("GenerateHash: SHA-1 digest failed");
         return VeltoStr();
     }
-    return BytesToLowerHex(digest, digestLength);
+    return BytesToHexString(digest, digestLength);
 }

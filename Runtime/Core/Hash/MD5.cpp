@@ -1,5 +1,6 @@
 #include "Runtime/Core/Hash/MD5.h"
 
+#include "Runtime/Core/Hash/DigestBlocks.h"
 #include "Runtime/Core/Hash/HashWords.h"
 
 #include <cstring>
@@ -14,14 +15,6 @@ inline void StoreLittleEndian32(uint32_t value, unsigned char* out)
     out[1] = static_cast<unsigned char>(value >> 8);
     out[2] = static_cast<unsigned char>(value >> 16);
     out[3] = static_cast<unsigned char>(value >> 24);
-}
-
-// Wipes memory in a way the optimiser may not drop.
-void SecureZero(void* pointer, size_t size)
-{
-    volatile unsigned char* bytes = static_cast<volatile unsigned char*>(pointer);
-    while (size-- > 0)
-        *bytes++ = 0;
 }
 
 inline uint32_t F(uint32_t x, uint32_t y, uint32_t z)
@@ -119,50 +112,24 @@ void md5_update(md5_context* context, const unsigned char* input, int length)
     if (length <= 0)
         return;
 
-    size_t remaining = size_t(length);
     const size_t used = context->total[0] & 0x3F;
-    const size_t fill = 64 - used;
-
-    context->total[0] += uint32_t(remaining);
-    if (context->total[0] < uint32_t(remaining))
+    context->total[0] += uint32_t(length);
+    if (context->total[0] < uint32_t(length))
         context->total[1]++;
 
-    if (used != 0 && remaining >= fill)
-    {
-        memcpy(context->buffer + used, input, fill);
-        Process(context, context->buffer);
-        input += fill;
-        remaining -= fill;
-    }
-    else if (used != 0)
-    {
-        memcpy(context->buffer + used, input, remaining);
-        return;
-    }
-
-    while (remaining >= 64)
-    {
-        Process(context, input);
-        input += 64;
-        remaining -= 64;
-    }
-    if (remaining > 0)
-        memcpy(context->buffer, input, remaining);
+    FeedDigestBlocks(context->buffer, used, input, size_t(length),
+        [context](const unsigned char* block) { Process(context, block); });
 }
 
 void md5_finish(md5_context* context, unsigned char output[16])
 {
-    static const unsigned char kPadding[64] = { 0x80 };
-
     const uint32_t high = (context->total[0] >> 29) | (context->total[1] << 3);
     const uint32_t low = context->total[0] << 3;
     unsigned char bitLength[8];
     StoreLittleEndian32(low, bitLength);
     StoreLittleEndian32(high, bitLength + 4);
 
-    const uint32_t used = context->total[0] & 0x3F;
-    const uint32_t padCount = used < 56 ? 56 - used : 120 - used;
-    md5_update(context, kPadding, int(padCount));
+    md5_update(context, kDigestPadding, int(DigestPaddingLength(context->total[0] & 0x3F)));
     md5_update(context, bitLength, 8);
 
     for (int i = 0; i < 4; ++i)

@@ -25,20 +25,38 @@ inline uint64_t FinalMix64(uint64_t k)
 }
 
 // The count bytes from tail[first] as a little-endian word: tail[first] is the lowest byte.
-inline uint32_t GatherTail32(const uint8_t* tail, int first, int count)
+template<typename Word> inline Word GatherTail(const uint8_t* tail, int first, int count)
 {
-    uint32_t k = 0;
+    Word k = 0;
     for (int i = count - 1; i >= 0; --i)
         k = (k << 8) | tail[first + i];
     return k;
 }
 
-inline uint64_t GatherTail64(const uint8_t* tail, int first, int count)
+// Folds the four lanes of the 128-bit x86 hash into each other, before and after the final mix.
+inline void SumLanes(uint32_t& h1, uint32_t& h2, uint32_t& h3, uint32_t& h4)
 {
-    uint64_t k = 0;
-    for (int i = count - 1; i >= 0; --i)
-        k = (k << 8) | tail[first + i];
-    return k;
+    h1 += h2;
+    h1 += h3;
+    h1 += h4;
+    h2 += h1;
+    h3 += h1;
+    h4 += h1;
+}
+
+// A lane's key word before it enters the lane: the same for whole blocks and for the tail.
+inline uint32_t ScrambleKey32(uint32_t k, uint32_t multiplier, int rotation, uint32_t nextMultiplier)
+{
+    k *= multiplier;
+    k = RotateLeft32(k, rotation);
+    return k * nextMultiplier;
+}
+
+inline uint64_t ScrambleKey64(uint64_t k, uint64_t multiplier, int rotation, uint64_t nextMultiplier)
+{
+    k *= multiplier;
+    k = RotateLeft64(k, rotation);
+    return k * nextMultiplier;
 }
 } // namespace
 
@@ -52,24 +70,14 @@ void MurmurHash3_x86_32(const void* key, int length, uint32_t seed, void* out)
 
     for (int i = 0; i < blockCount; ++i)
     {
-        uint32_t k1 = LoadUInt32(data + i * 4);
-        k1 *= c1;
-        k1 = RotateLeft32(k1, 15);
-        k1 *= c2;
-        h1 ^= k1;
+        h1 ^= ScrambleKey32(LoadUInt32(data + i * 4), c1, 15, c2);
         h1 = RotateLeft32(h1, 13);
         h1 = h1 * 5 + 0xe6546b64u;
     }
 
     const int tailCount = length & 3;
     if (tailCount != 0)
-    {
-        uint32_t k1 = GatherTail32(data + blockCount * 4, 0, tailCount);
-        k1 *= c1;
-        k1 = RotateLeft32(k1, 15);
-        k1 *= c2;
-        h1 ^= k1;
-    }
+        h1 ^= ScrambleKey32(GatherTail<uint32_t>(data + blockCount * 4, 0, tailCount), c1, 15, c2);
 
     h1 ^= uint32_t(length);
     h1 = FinalMix32(h1);
@@ -89,39 +97,23 @@ void MurmurHash3_x86_128(const void* key, int length, uint32_t seed, void* out)
     for (int i = 0; i < blockCount; ++i)
     {
         const uint8_t* block = data + i * 16;
-        uint32_t k1 = LoadUInt32(block);
-        uint32_t k2 = LoadUInt32(block + 4);
-        uint32_t k3 = LoadUInt32(block + 8);
-        uint32_t k4 = LoadUInt32(block + 12);
 
-        k1 *= c1;
-        k1 = RotateLeft32(k1, 15);
-        k1 *= c2;
-        h1 ^= k1;
+        h1 ^= ScrambleKey32(LoadUInt32(block), c1, 15, c2);
         h1 = RotateLeft32(h1, 19);
         h1 += h2;
         h1 = h1 * 5 + 0x561ccd1bu;
 
-        k2 *= c2;
-        k2 = RotateLeft32(k2, 16);
-        k2 *= c3;
-        h2 ^= k2;
+        h2 ^= ScrambleKey32(LoadUInt32(block + 4), c2, 16, c3);
         h2 = RotateLeft32(h2, 17);
         h2 += h3;
         h2 = h2 * 5 + 0x0bcaa747u;
 
-        k3 *= c3;
-        k3 = RotateLeft32(k3, 17);
-        k3 *= c4;
-        h3 ^= k3;
+        h3 ^= ScrambleKey32(LoadUInt32(block + 8), c3, 17, c4);
         h3 = RotateLeft32(h3, 15);
         h3 += h4;
         h3 = h3 * 5 + 0x96cd1c35u;
 
-        k4 *= c4;
-        k4 = RotateLeft32(k4, 18);
-        k4 *= c1;
-        h4 ^= k4;
+        h4 ^= ScrambleKey32(LoadUInt32(block + 12), c4, 18, c1);
         h4 = RotateLeft32(h4, 13);
         h4 += h1;
         h4 = h4 * 5 + 0x32ac3b17u;
@@ -130,59 +122,25 @@ void MurmurHash3_x86_128(const void* key, int length, uint32_t seed, void* out)
     const uint8_t* tail = data + blockCount * 16;
     const int tailCount = length & 15;
     if (tailCount > 12)
-    {
-        uint32_t k4 = GatherTail32(tail, 12, tailCount - 12);
-        k4 *= c4;
-        k4 = RotateLeft32(k4, 18);
-        k4 *= c1;
-        h4 ^= k4;
-    }
+        h4 ^= ScrambleKey32(GatherTail<uint32_t>(tail, 12, tailCount - 12), c4, 18, c1);
     if (tailCount > 8)
-    {
-        uint32_t k3 = GatherTail32(tail, 8, tailCount > 12 ? 4 : tailCount - 8);
-        k3 *= c3;
-        k3 = RotateLeft32(k3, 17);
-        k3 *= c4;
-        h3 ^= k3;
-    }
+        h3 ^= ScrambleKey32(GatherTail<uint32_t>(tail, 8, tailCount > 12 ? 4 : tailCount - 8), c3, 17, c4);
     if (tailCount > 4)
-    {
-        uint32_t k2 = GatherTail32(tail, 4, tailCount > 8 ? 4 : tailCount - 4);
-        k2 *= c2;
-        k2 = RotateLeft32(k2, 16);
-        k2 *= c3;
-        h2 ^= k2;
-    }
+        h2 ^= ScrambleKey32(GatherTail<uint32_t>(tail, 4, tailCount > 8 ? 4 : tailCount - 4), c2, 16, c3);
     if (tailCount > 0)
-    {
-        uint32_t k1 = GatherTail32(tail, 0, tailCount > 4 ? 4 : tailCount);
-        k1 *= c1;
-        k1 = RotateLeft32(k1, 15);
-        k1 *= c2;
-        h1 ^= k1;
-    }
+        h1 ^= ScrambleKey32(GatherTail<uint32_t>(tail, 0, tailCount > 4 ? 4 : tailCount), c1, 15, c2);
 
     const uint32_t len = uint32_t(length);
     h1 ^= len;
     h2 ^= len;
     h3 ^= len;
     h4 ^= len;
-    h1 += h2;
-    h1 += h3;
-    h1 += h4;
-    h2 += h1;
-    h3 += h1;
-    h4 += h1;
+    SumLanes(h1, h2, h3, h4);
     h1 = FinalMix32(h1);
     h2 = FinalMix32(h2);
     h3 = FinalMix32(h3);
     h4 = FinalMix32(h4);
-    h1 += h2;
-    h1 += h3;
-    h1 += h4;
-    h2 += h1;
-    h3 += h1;
-    h4 += h1;
+    SumLanes(h1, h2, h3, h4);
 
     const uint32_t result[4] = { h1, h2, h3, h4 };
     memcpy(out, result, sizeof(result));
@@ -199,21 +157,12 @@ void MurmurHash3_x64_128(const void* key, int length, uint32_t seed, void* out)
 
     for (int i = 0; i < blockCount; ++i)
     {
-        uint64_t k1 = LoadUInt64(data + i * 16);
-        uint64_t k2 = LoadUInt64(data + i * 16 + 8);
-
-        k1 *= c1;
-        k1 = RotateLeft64(k1, 31);
-        k1 *= c2;
-        h1 ^= k1;
+        h1 ^= ScrambleKey64(LoadUInt64(data + i * 16), c1, 31, c2);
         h1 = RotateLeft64(h1, 27);
         h1 += h2;
         h1 = h1 * 5 + 0x52dce729u;
 
-        k2 *= c2;
-        k2 = RotateLeft64(k2, 33);
-        k2 *= c1;
-        h2 ^= k2;
+        h2 ^= ScrambleKey64(LoadUInt64(data + i * 16 + 8), c2, 33, c1);
         h2 = RotateLeft64(h2, 31);
         h2 += h1;
         h2 = h2 * 5 + 0x38495ab5u;
@@ -222,21 +171,9 @@ void MurmurHash3_x64_128(const void* key, int length, uint32_t seed, void* out)
     const uint8_t* tail = data + blockCount * 16;
     const int tailCount = length & 15;
     if (tailCount > 8)
-    {
-        uint64_t k2 = GatherTail64(tail, 8, tailCount - 8);
-        k2 *= c2;
-        k2 = RotateLeft64(k2, 33);
-        k2 *= c1;
-        h2 ^= k2;
-    }
+        h2 ^= ScrambleKey64(GatherTail<uint64_t>(tail, 8, tailCount - 8), c2, 33, c1);
     if (tailCount > 0)
-    {
-        uint64_t k1 = GatherTail64(tail, 0, tailCount > 8 ? 8 : tailCount);
-        k1 *= c1;
-        k1 = RotateLeft64(k1, 31);
-        k1 *= c2;
-        h1 ^= k1;
-    }
+        h1 ^= ScrambleKey64(GatherTail<uint64_t>(tail, 0, tailCount > 8 ? 8 : tailCount), c1, 31, c2);
 
     h1 ^= uint64_t(length);
     h2 ^= uint64_t(length);

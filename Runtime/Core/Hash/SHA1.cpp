@@ -1,5 +1,6 @@
 #include "Runtime/Core/Hash/SHA1.h"
 
+#include "Runtime/Core/Hash/DigestBlocks.h"
 #include "Runtime/Core/Hash/HashWords.h"
 
 #include <cstring>
@@ -19,13 +20,6 @@ inline void StoreBigEndian32(uint32_t value, unsigned char* out)
     out[1] = static_cast<unsigned char>(value >> 16);
     out[2] = static_cast<unsigned char>(value >> 8);
     out[3] = static_cast<unsigned char>(value);
-}
-
-void SecureZero(void* pointer, size_t size)
-{
-    volatile unsigned char* bytes = static_cast<volatile unsigned char*>(pointer);
-    while (size-- > 0)
-        *bytes++ = 0;
 }
 } // namespace
 
@@ -91,24 +85,15 @@ void SHA1_Update(SHA1_CTX* context, const unsigned char* data, unsigned int leng
 {
     if (length == 0)
         return;
-    size_t used = (context->count[0] >> 3) & 63;
+    const size_t used = (context->count[0] >> 3) & 63;
     const uint32_t bits = length << 3;
     context->count[0] += bits;
     if (context->count[0] < bits)
         context->count[1]++;
     context->count[1] += length >> 29;
 
-    size_t i = 0;
-    if (used + length >= 64)
-    {
-        i = 64 - used;
-        memcpy(context->buffer + used, data, i);
-        SHA1_Transform(context->state, context->buffer);
-        for (; i + 63 < length; i += 64)
-            SHA1_Transform(context->state, data + i);
-        used = 0;
-    }
-    memcpy(context->buffer + used, data + i, length - i);
+    FeedDigestBlocks(context->buffer, used, data, length,
+        [context](const unsigned char* block) { SHA1_Transform(context->state, block); });
 }
 
 void SHA1_Final(SHA1_CTX* context, unsigned char digest[20])
@@ -117,11 +102,7 @@ void SHA1_Final(SHA1_CTX* context, unsigned char digest[20])
     StoreBigEndian32(context->count[1], bitCount);
     StoreBigEndian32(context->count[0], bitCount + 4);
 
-    static const unsigned char kOne = 0x80;
-    static const unsigned char kZero = 0;
-    SHA1_Update(context, &kOne, 1);
-    while ((context->count[0] & 504) != 448)
-        SHA1_Update(context, &kZero, 1);
+    SHA1_Update(context, kDigestPadding, unsigned(DigestPaddingLength((context->count[0] >> 3) & 63)));
     SHA1_Update(context, bitCount, 8);
 
     for (int i = 0; i < 5; ++i)

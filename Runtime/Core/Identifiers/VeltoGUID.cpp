@@ -1,5 +1,7 @@
 #include "Runtime/Core/Identifiers/VeltoGUID.h"
 
+#include "Runtime/Core/Strings/HexString.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -10,19 +12,6 @@
 
 namespace
 {
-const char kHexDigits[] = "0123456789abcdef";
-
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Reads count bytes from the device; false when it cannot be opened or stops delivering.
 bool ReadRandomDevice(const char* path, int flags, unsigned char* out, size_t count)
 {
@@ -93,7 +82,7 @@ void GUIDToString(const VeltoGUID& guid, char out[kGUIDStringLength])
 {
     for (int word = 0; word < 4; ++word)
         for (int nibble = 0; nibble < 8; ++nibble)
-            out[word * 8 + nibble] = kHexDigits[(guid.data[word] >> (4 * nibble)) & 0xF];
+            out[word * 8 + nibble] = LowercaseHexDigit(guid.data[word] >> (4 * nibble));
 }
 
 VeltoStr GUIDToString(const VeltoGUID& guid)

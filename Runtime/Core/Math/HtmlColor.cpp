@@ -38,11 +38,6 @@ const NamedColor kNamedColors[] = {
     { "aqua", ColorRGBA32(0, 255, 255, 255) },
     { "magenta", ColorRGBA32(255, 0, 255, 255) },
 };
-
-bool IsHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 } // namespace
 
 bool TryParseHtmlColor(const char* text, ColorRGBA32& out)
@@ -66,7 +61,7 @@ bool TryParseHtmlColor(const char* text, ColorRGBA32& out)
     if (length > 9)
         return false;
     for (size_t i = 1; i < length; ++i)
-        if (!IsHexDigit(text[i]))
+        if (HexDigitValue(text[i]) < 0)
             return false;
 
     // Short forms double every digit: "#F0A" reads as "#FF00AA".

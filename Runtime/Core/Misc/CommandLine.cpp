@@ -1,6 +1,7 @@
 #include "Runtime/Core/Misc/CommandLine.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,21 +26,10 @@ VeltoStr& CopyBuffer()
     return s_CopyBuffer;
 }
 
-char ToLowerASCII(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-// True when argument is "-" followed by name, ASCII case ignored. A shared StrICmp can take this over.
+// True when argument is "-" followed by name, ASCII case ignored.
 bool IsSwitch(const char* argument, const char* name)
 {
-    if (argument == nullptr || argument[0] != '-')
-        return false;
-    const char* a = argument + 1;
-    for (; *a != 0 && *name != 0; ++a, ++name)
-        if (ToLowerASCII(*a) != ToLowerASCII(*name))
-            return false;
-    return *a == 0 && *name == 0;
+    return argument != nullptr && argument[0] == '-' && StrICmp(argument + 1, name) == 0;
 }
 
 int FindSwitch(const char* name)

@@ -1,6 +1,5 @@
 #include "Runtime/Core/Platform/LocalFileSystemPosix.h"
 
-#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileSystemEntry.h" // layer-waiver: the POSIX handler copies and deletes through entries
@@ -18,8 +17,6 @@
 
 namespace
 {
-const uint64_t kCopyBufferSize = 64 * 1024;
-
 FILE* StreamOf(const FileEntryData& entry)
 {
     return static_cast<FILE*>(entry.handlerData);
@@ -235,11 +232,7 @@ bool LocalFileSystemPosix::Parent(const FileEntryData& entry, std::string& paren
 
 const char* LocalFileSystemPosix::Filename(const FileEntryData& entry) const
 {
-    if (const char* slash = strrchr(entry.path, '/'))
-        return slash + 1;
-    if (const char* backslash = strrchr(entry.path, '\\'))
-        return backslash + 1;
-    return entry.path;
+    return FileNameInPath(entry.path);
 }
 
 bool LocalFileSystemPosix::IsDir(const FileEntryData& entry) const
@@ -358,38 +351,7 @@ bool LocalFileSystemPosix::Lock(FileEntryData& entry, FileLockMode mode)
 
 bool LocalFileSystemPosix::Copy(FileEntryData& from, FileEntryData& to)
 {
-    FileAccessor source;
-    if (!source.Open(FileSystemEntry(from), kReadPermission, kFileAutoBehaviorNone))
-        return false;
-    FileAccessor destination;
-    if (!destination.Open(FileSystemEntry(to), kWritePermission, kFileAutoBehaviorNone))
-        return false;
-    const uint64_t size = source.Size();
-    if (size == 0)
-        return destination.Close();
-
-    const uint64_t bufferSize = size < kCopyBufferSize ? size : kCopyBufferSize;
-    void* buffer = VELTO_MALLOC_NULL(kMemTempAlloc, static_cast<size_t>(bufferSize));
-    if (buffer == nullptr)
-        return false;
-    uint64_t copied = 0;
-    bool failed = false;
-    while (copied < size)
-    {
-        const uint64_t wanted = size - copied < bufferSize ? size - copied : bufferSize;
-        uint64_t read = 0;
-        uint64_t written = 0;
-        if (!source.Read(wanted, buffer, &read) || !destination.Write(read, buffer, &written) || written != read)
-        {
-            failed = true;
-            break;
-        }
-        copied += written;
-    }
-    VELTO_FREE(kMemTempAlloc, buffer);
-    const bool closed = destination.Close();
-    to.lastError = destination.Entry().lastError;
-    return !failed && closed;
+    return CopyFileBytes(FileSystemEntry(from), FileSystemEntry(to), &to.lastError);
 }
 
 bool LocalFileSystemPosix::AtomicMove(FileEntryData& from, FileEntryData& to)

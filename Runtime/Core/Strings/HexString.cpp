@@ -19,20 +19,33 @@ VeltoStr BytesToHexString(const void* bytes, size_t count)
     return result;
 }
 
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+char LowercaseHexDigit(unsigned value)
+{
+    return kHexDigits[value & 0xF];
+}
+
 static uint8_t HexNibble(char c)
 {
-    if (c >= 'a' && c <= 'f')
-        return static_cast<uint8_t>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F')
-        return static_cast<uint8_t>(c - 'A' + 10);
-    return static_cast<uint8_t>(c - '0');
+    const int value = HexDigitValue(c);
+    return static_cast<uint8_t>(value < 0 ? 0 : value);
 }
 
 void HexStringToBytes(const char* text, size_t byteCount, void* outBytes)
 {
     uint8_t* out = static_cast<uint8_t*>(outBytes);
     for (size_t i = 0; i < byteCount; ++i)
-        out[i] = static_cast<uint8_t>(HexNibble(text[2 * i]) << 4 | (HexNibble(text[2 * i + 1]) & 0xF));
+        out[i] = static_cast<uint8_t>(HexNibble(text[2 * i]) << 4 | HexNibble(text[2 * i + 1]));
 }
 
 VeltoStr SHA1ToString(const uint8_t digest[20])

@@ -106,6 +106,19 @@ bool IsSurrogate(uint32_t value)
 {
     return value >= kHighSurrogateStart && value <= kLowSurrogateEnd;
 }
+
+// The sequence that starts at source: kConversionOK with its value and trailing byte count,
+// kSourceExhausted when it runs past sourceEnd, kSourceIllegal when it is ill-formed.
+ConversionResult ReadUTF8Sequence(const uint8_t* source, const uint8_t* sourceEnd, uint32_t& value, int& trailing)
+{
+    trailing = TrailingBytes(*source);
+    if (trailing >= sourceEnd - source)
+        return kSourceExhausted;
+    if (!IsLegalUTF8Sequence(source, trailing))
+        return kSourceIllegal;
+    value = DecodeUTF8Sequence(source, trailing);
+    return kConversionOK;
+}
 } // namespace
 
 ConversionResult ConvertUTF8toUTF16Core(const uint8_t** sourceStart, const uint8_t* sourceEnd, uint16_t** targetStart,
@@ -116,18 +129,11 @@ ConversionResult ConvertUTF8toUTF16Core(const uint8_t** sourceStart, const uint8
     uint16_t* target = *targetStart;
     while (source < sourceEnd)
     {
-        const int trailing = TrailingBytes(*source);
-        if (trailing >= sourceEnd - source)
-        {
-            result = kSourceExhausted;
+        uint32_t value = 0;
+        int trailing = 0;
+        result = ReadUTF8Sequence(source, sourceEnd, value, trailing);
+        if (result != kConversionOK)
             break;
-        }
-        if (!IsLegalUTF8Sequence(source, trailing))
-        {
-            result = kSourceIllegal;
-            break;
-        }
-        const uint32_t value = DecodeUTF8Sequence(source, trailing);
         const bool needsPair = value > kMaxBMP && value <= kMaxUTF16;
         if (target + (needsPair ? 2 : 1) > targetEnd)
         {
@@ -169,23 +175,17 @@ ConversionResult ConvertUTF8toUTF32Core(
     uint32_t* target = *targetStart;
     while (source < sourceEnd)
     {
-        const int trailing = TrailingBytes(*source);
-        if (trailing >= sourceEnd - source)
-        {
-            result = kSourceExhausted;
+        uint32_t value = 0;
+        int trailing = 0;
+        result = ReadUTF8Sequence(source, sourceEnd, value, trailing);
+        if (result != kConversionOK)
             break;
-        }
-        if (!IsLegalUTF8Sequence(source, trailing))
-        {
-            result = kSourceIllegal;
-            break;
-        }
         if (target >= targetEnd)
         {
             result = kTargetExhausted;
             break;
         }
-        *target++ = DecodeUTF8Sequence(source, trailing);
+        *target++ = value;
         source += trailing + 1;
     }
     *sourceStart = source;
@@ -317,53 +317,43 @@ bool IsStringValidUTF8(const char* text, size_t byteCount)
     return true;
 }
 
-// Common ending of the public forms: only an ill-formed input fails.
-template<typename Unit>
-static bool FinishConversion(ConversionResult result, const Unit* begin, const Unit* end, int* outCount)
+// The public forms: the lenient core over the whole input into a buffer of the given capacity;
+// only an ill-formed input fails, with a count of 0.
+template<typename From, typename To>
+static bool ConvertWhole(const From* input, size_t inputCount, To* output, size_t outputCapacity,
+    ConversionResult (*core)(const From**, const From*, To**, To*, ConversionFlags), int* outCount)
 {
-    if (result == kSourceIllegal)
+    const From* source = input;
+    To* target = output;
+    if (core(&source, input + inputCount, &target, output + outputCapacity, kLenientConversion) == kSourceIllegal)
     {
         *outCount = 0;
         return false;
     }
-    *outCount = static_cast<int>(end - begin);
+    *outCount = static_cast<int>(target - output);
     return true;
 }
 
 bool ConvertUTF8toUTF16(const char* utf8, size_t byteCount, uint16_t* out, int* outUnitCount)
 {
-    const uint8_t* source = reinterpret_cast<const uint8_t*>(utf8);
-    uint16_t* target = out;
-    const ConversionResult result
-        = ConvertUTF8toUTF16Core(&source, source + byteCount, &target, out + byteCount, kLenientConversion);
-    return FinishConversion(result, out, target, outUnitCount);
+    return ConvertWhole(
+        reinterpret_cast<const uint8_t*>(utf8), byteCount, out, byteCount, ConvertUTF8toUTF16Core, outUnitCount);
 }
 
 bool ConvertUTF16toUTF8(const uint16_t* utf16, size_t unitCount, char* out, int* outByteCount)
 {
-    const uint16_t* source = utf16;
-    uint8_t* begin = reinterpret_cast<uint8_t*>(out);
-    uint8_t* target = begin;
-    const ConversionResult result
-        = ConvertUTF16toUTF8Core(&source, utf16 + unitCount, &target, begin + unitCount * 4, kLenientConversion);
-    return FinishConversion(result, begin, target, outByteCount);
+    return ConvertWhole(
+        utf16, unitCount, reinterpret_cast<uint8_t*>(out), unitCount * 4, ConvertUTF16toUTF8Core, outByteCount);
 }
 
 bool ConvertUTF8toUTF32(const char* utf8, size_t byteCount, uint32_t* out, int* outUnitCount)
 {
-    const uint8_t* source = reinterpret_cast<const uint8_t*>(utf8);
-    uint32_t* target = out;
-    const ConversionResult result
-        = ConvertUTF8toUTF32Core(&source, source + byteCount, &target, out + byteCount, kLenientConversion);
-    return FinishConversion(result, out, target, outUnitCount);
+    return ConvertWhole(
+        reinterpret_cast<const uint8_t*>(utf8), byteCount, out, byteCount, ConvertUTF8toUTF32Core, outUnitCount);
 }
 
 bool ConvertUTF32toUTF8(const uint32_t* utf32, size_t unitCount, char* out, int* outByteCount)
 {
-    const uint32_t* source = utf32;
-    uint8_t* begin = reinterpret_cast<uint8_t*>(out);
-    uint8_t* target = begin;
-    const ConversionResult result
-        = ConvertUTF32toUTF8Core(&source, utf32 + unitCount, &target, begin + unitCount * 4, kLenientConversion);
-    return FinishConversion(result, begin, target, outByteCount);
+    return ConvertWhole(
+        utf32, unitCount, reinterpret_cast<uint8_t*>(out), unitCount * 4, ConvertUTF32toUTF8Core, outByteCount);
 }

@@ -2,24 +2,14 @@
 
 #include "Runtime/Core/Identifiers/VeltoGUID.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileSystem.h" // layer-waiver: file utilities are thin wrappers over the virtual file system
 #include "Runtime/Files/FileSystemEntry.h" // layer-waiver: file utilities are thin wrappers over the virtual file system
 
-#include <cstdio>
-
 namespace
 {
-std::string ToLowerAscii(std::string text)
-{
-    for (char& c : text)
-    {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 std::string RandomGUIDText()
 {
     VeltoGUID guid;
@@ -31,9 +21,7 @@ std::string RandomGUIDText()
 
 void LogWarning(const char* format, const std::string& path)
 {
-    char message[1200];
-    snprintf(message, sizeof(message), format, path.c_str());
-    WarningString(message);
+    WarningString(Format(format, path.c_str()).c_str());
 }
 
 std::string ForwardToFileSystem(std::string (FileSystem::*query)() const)
@@ -108,7 +96,7 @@ bool MoveFileOrDirectory(const std::string& from, const std::string& to)
     if (!IsParentDirectoryCreated(to))
         return false;
     // A rename that only changes the letter case is allowed onto "itself".
-    if (ToLowerAscii(from) != ToLowerAscii(to) && FileSystemEntry(to.c_str()).FolderExists())
+    if (StrICmp(from.c_str(), to.c_str()) != 0 && FileSystemEntry(to.c_str()).FolderExists())
         return false;
     MoveFileOrDirectoryRetriableOperation operation(from, to);
     return operation.Execute();
@@ -165,8 +153,8 @@ std::string GetProjectRelativePath(const std::string& path)
     FileSystem* fileSystem = GetFileSystem();
     if (fileSystem == nullptr)
         return std::string();
-    const std::string prefix = ToLowerAscii(fileSystem->CurrentDirectory()) + "/";
-    if (ToLowerAscii(path).compare(0, prefix.size(), prefix) != 0)
+    const std::string prefix = fileSystem->CurrentDirectory() + "/";
+    if (!BeginsWithCaseInsensitive(path, prefix))
         return std::string();
     return StandardizePathName(path.substr(prefix.size()));
 }

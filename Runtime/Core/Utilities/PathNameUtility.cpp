@@ -1,18 +1,12 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 
+#include "Runtime/Core/Strings/HexString.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Core/Utilities/FileUtilities.h"
 
-#include <cstdio>
-#include <cstring>
 
 namespace
 {
-// ASCII lower-casing; the shared string helpers replace this once they land.
-char ToLowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 std::string s_NoFolder() { return std::string(); }
 PlatformFolderProvider s_PersistentDataFolder = s_NoFolder;
 PlatformFolderProvider s_TemporaryCacheFolder = s_NoFolder;
@@ -26,22 +20,11 @@ std::string EnsureFolder(const std::string& folder)
     return folder;
 }
 
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 void AppendEscapedByte(std::string& out, unsigned char byte)
 {
-    char escaped[4];
-    snprintf(escaped, sizeof(escaped), "_%02x", byte);
-    out += escaped;
+    char escaped[3] = { '_' };
+    BytesToHexString(&byte, 1, escaped + 1);
+    out.append(escaped, sizeof(escaped));
 }
 
 bool IsPlainPathCharacter(char c)
@@ -227,13 +210,8 @@ std::vector<std::string> FindSeparatedPathComponents(const char* text, size_t le
 
 bool StartsWithPath(const std::string& path, const std::string& prefix)
 {
-    if (prefix.size() > path.size())
+    if (!BeginsWithCaseInsensitive(path, prefix))
         return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-    {
-        if (ToLowerAscii(path[i]) != ToLowerAscii(prefix[i]))
-            return false;
-    }
     if (prefix.empty() || path.size() == prefix.size() || prefix.back() == '/')
         return true;
     return path[prefix.size()] == '/';
@@ -365,7 +343,7 @@ std::string EncodePath(const std::string& text)
         const char c = text[i];
         if (IsPlainPathCharacter(c))
         {
-            out += ToLowerAscii(c);
+            out += ToLower(c);
             ++i;
         }
         else if (c == '/')
@@ -382,7 +360,7 @@ std::string EncodePath(const std::string& text)
             const int low = HexDigitValue(text[i + 2]);
             const char byte = static_cast<char>(((high < 0 ? 0 : high) << 4) | (low < 0 ? 0 : low));
             if (byte >= 'A' && byte <= 'Z')
-                out += ToLowerAscii(byte);
+                out += ToLower(byte);
             else if (IsPlainPathCharacter(byte))
                 out += byte;
             else if (byte == '/')

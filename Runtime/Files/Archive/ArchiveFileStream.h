@@ -14,7 +14,10 @@ public:
         kOpenWrite // create or truncate, readable too
     };
 
-    ArchiveFileStream() : m_Descriptor(-1) {}
+    ArchiveFileStream()
+        : m_Descriptor(-1)
+    {
+    }
     ~ArchiveFileStream() override { Close(); }
 
     bool Open(const std::string& path, Mode mode);

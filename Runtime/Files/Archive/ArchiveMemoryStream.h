@@ -10,10 +10,17 @@ class ArchiveMemoryStream : public ArchiveStream
 {
 public:
     // Writable, initially empty.
-    ArchiveMemoryStream() : m_Borrowed(nullptr), m_BorrowedSize(0), m_Position(0) {}
+    ArchiveMemoryStream()
+        : m_Borrowed(nullptr)
+        , m_BorrowedSize(0)
+        , m_Position(0)
+    {
+    }
     // Read-only over bytes the caller keeps alive.
     ArchiveMemoryStream(const void* data, uint64_t size)
-        : m_Borrowed(static_cast<const uint8_t*>(data)), m_BorrowedSize(size), m_Position(0)
+        : m_Borrowed(static_cast<const uint8_t*>(data))
+        , m_BorrowedSize(size)
+        , m_Position(0)
     {
     }
 

@@ -24,7 +24,9 @@ class RingBufferStream : public ArchiveStream
 {
 public:
     RingBufferStream(RingBufferMemoryFileData& ring, std::atomic<uint64_t>& highWater)
-        : m_Ring(ring), m_HighWater(highWater), m_Position(0)
+        : m_Ring(ring)
+        , m_HighWater(highWater)
+        , m_Position(0)
     {
     }
     bool Read(uint64_t size, void* buffer, uint64_t* bytesRead) override
@@ -62,7 +64,11 @@ private:
 class RingBufferSource : public ArchiveStorageSource
 {
 public:
-    explicit RingBufferSource(RingBufferMemoryFileData& ring) : m_Ring(ring), m_HighWater(0) {}
+    explicit RingBufferSource(RingBufferMemoryFileData& ring)
+        : m_Ring(ring)
+        , m_HighWater(0)
+    {
+    }
     ArchiveStream* Open() override { return VELTO_NEW(RingBufferStream, kMemFile)(m_Ring, m_HighWater); }
     void Close(ArchiveStream* stream) override { velto_delete(static_cast<RingBufferStream*>(stream), kMemFile); }
     const char* Path() const override { return "<archive stream>"; }
@@ -149,8 +155,8 @@ int ArchiveStorageConverter::ReadHeaderFromMemoryFile()
         if (ReadHeaderSignature(input, header) != 0)
             return -1;
         BlocksInfo blocks;
-        const int result
-            = CanReadHeaderAndBlocksInfo(header) ? ReadHeaderAndBlocksInfo(input, header, blocks) : ReadHeader(input, header);
+        const int result = CanReadHeaderAndBlocksInfo(header) ? ReadHeaderAndBlocksInfo(input, header, blocks)
+                                                              : ReadHeader(input, header);
         if (result != 0)
             return result;
         m_RequiredHeaderBytes = GetSizeRequiredToParseHeaderAndBlocksInfo(header);

@@ -20,9 +20,12 @@ class RingBufferMemoryFileData;
 class IArchiveStorageConverterListener
 {
 public:
-    virtual ~IArchiveStorageConverterListener() {}
-    virtual bool OnArchiveStorageBlocksInfoProcessed(ArchiveStorageConverter* converter, ArchiveStorageReader* reader) = 0;
-    virtual bool OnArchiveStorageDirectoryInfoProcessed(ArchiveStorageConverter* converter, ArchiveStorageReader* reader) = 0;
+    virtual ~IArchiveStorageConverterListener() { }
+    virtual bool OnArchiveStorageBlocksInfoProcessed(ArchiveStorageConverter* converter, ArchiveStorageReader* reader)
+        = 0;
+    virtual bool OnArchiveStorageDirectoryInfoProcessed(
+        ArchiveStorageConverter* converter, ArchiveStorageReader* reader)
+        = 0;
 };
 
 // Takes an archive arriving as a byte stream and writes it out again: byte for byte when its

@@ -342,8 +342,8 @@ bool ArchiveStorageCreator::AppendRawNode(const std::string& path, NodeFlags fla
     {
         if (existing.offset < end && offset < existing.offset + existing.size)
         {
-            ArchiveLogError("Node '%s' overlaps with existing node '%s' in the archive", path.c_str(),
-                existing.path.c_str());
+            ArchiveLogError(
+                "Node '%s' overlaps with existing node '%s' in the archive", path.c_str(), existing.path.c_str());
             return false;
         }
     }
@@ -359,7 +359,8 @@ bool ArchiveStorageCreator::AppendRawNode(const std::string& path, NodeFlags fla
 
 bool ArchiveStorageCreator::AppendNode(const std::string& path, NodeFlags flags, uint64_t size)
 {
-    const uint64_t offset = m_Directory.nodes.empty() ? 0 : m_Directory.nodes.back().offset + m_Directory.nodes.back().size;
+    const uint64_t offset
+        = m_Directory.nodes.empty() ? 0 : m_Directory.nodes.back().offset + m_Directory.nodes.back().size;
     return AppendRawNode(path, flags, offset, size);
 }
 
@@ -368,7 +369,8 @@ bool ArchiveStorageCreator::AppendData(const std::string& path, NodeFlags flags,
     return AppendNode(path, flags, size) && AppendData(data, size);
 }
 
-bool ArchiveStorageCreator::AppendDataFromFile(const std::string& sourcePath, const std::string& nodePath, NodeFlags flags)
+bool ArchiveStorageCreator::AppendDataFromFile(
+    const std::string& sourcePath, const std::string& nodePath, NodeFlags flags)
 {
     if (!m_BlockOpen)
     {
@@ -421,7 +423,8 @@ bool ArchiveStorageCreator::StoreDirectory()
     {
         packed.resize(blob.size());
         uint32_t packedSize = storedSize;
-        if (compressor->CompressMemory(blob.data(), storedSize, packed.data(), &packedSize, 5) && packedSize < storedSize)
+        if (compressor->CompressMemory(blob.data(), storedSize, packed.data(), &packedSize, 5)
+            && packedSize < storedSize)
         {
             stored = packed.data();
             storedSize = packedSize;

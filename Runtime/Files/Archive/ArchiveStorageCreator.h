@@ -57,7 +57,8 @@ private:
 
     std::string m_Path;
     ArchiveFileStream* m_File;
-    std::map<std::string, uint32_t, std::less<std::string>, stl_allocator<std::pair<const std::string, uint32_t>, kMemFile> >
+    std::map<std::string, uint32_t, std::less<std::string>,
+        stl_allocator<std::pair<const std::string, uint32_t>, kMemFile>>
         m_NodeIndices;
     ArchiveStorageHeader::Header m_Header;
     ArchiveStorageHeader::BlocksInfo m_BlocksInfo;

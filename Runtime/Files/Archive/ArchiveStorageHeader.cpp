@@ -83,13 +83,13 @@ bool WriteBytes(ArchiveStream& stream, const void* data, uint64_t size)
 
 bool WriteU16(ArchiveStream& stream, uint16_t value)
 {
-    const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value)};
+    const uint8_t bytes[2] = { uint8_t(value >> 8), uint8_t(value) };
     return WriteBytes(stream, bytes, 2);
 }
 
 bool WriteU32(ArchiveStream& stream, uint32_t value)
 {
-    const uint8_t bytes[4] = {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
+    const uint8_t bytes[4] = { uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value) };
     return WriteBytes(stream, bytes, 4);
 }
 
@@ -191,8 +191,8 @@ int ReadArchiveForm(ArchiveStream& stream, Header& header, BlocksInfo& blocksInf
                 blocksInfo.blocks[entry - 1].compressedSize = static_cast<uint32_t>(compressed);
             }
             if (entry < blockCount)
-                blocksInfo.blocks[entry].flags
-                    = static_cast<uint16_t>((compression & kBlockCompressionMask) | ((streamed & 1) ? kBlockStreamed : 0));
+                blocksInfo.blocks[entry].flags = static_cast<uint16_t>(
+                    (compression & kBlockCompressionMask) | ((streamed & 1) ? kBlockStreamed : 0));
             previousCompressed = compressedOffset;
         }
     }
@@ -351,7 +351,8 @@ int ReadHeaderAndBlocksInfo(ArchiveStream& stream, Header& header, BlocksInfo& b
     if (header.version >= 4 && !Skip(stream, 16 + 4))
         return 1;
     uint32_t dataOffset, firstCount, entryCount;
-    if (!Skip(stream, 4) || !ReadU32(stream, dataOffset) || !ReadU32(stream, firstCount) || !ReadU32(stream, entryCount))
+    if (!Skip(stream, 4) || !ReadU32(stream, dataOffset) || !ReadU32(stream, firstCount)
+        || !ReadU32(stream, entryCount))
         return 1;
     if (entryCount < firstCount || !Fits(stream, entryCount, 8))
         return 1;
@@ -418,10 +419,11 @@ bool IsArchiveFile(ArchiveStream& stream)
 bool WriteHeader(ArchiveStream& stream, const Header& header)
 {
     const bool web = (header.flags & kWebLabelled) != 0;
-    bool ok = WriteString(stream, web ? std::string(kWebSignature) : header.signature) && WriteU32(stream, header.version)
-        && WriteString(stream, header.engineVersion) && WriteString(stream, header.engineRevision)
-        && WriteU64(stream, header.size) && WriteU32(stream, header.compressedInfoSize)
-        && WriteU32(stream, header.uncompressedInfoSize) && WriteU32(stream, header.flags);
+    bool ok = WriteString(stream, web ? std::string(kWebSignature) : header.signature)
+        && WriteU32(stream, header.version) && WriteString(stream, header.engineVersion)
+        && WriteString(stream, header.engineRevision) && WriteU64(stream, header.size)
+        && WriteU32(stream, header.compressedInfoSize) && WriteU32(stream, header.uncompressedInfoSize)
+        && WriteU32(stream, header.flags);
     if (ok && web)
     {
         const uint8_t padding = 0;

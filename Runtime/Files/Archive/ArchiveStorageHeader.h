@@ -68,7 +68,7 @@ struct BlocksInfo
 {
     BlocksInfo();
     uint8_t hash[16];
-    std::vector<StorageBlock, stl_allocator<StorageBlock, kMemFile> > blocks;
+    std::vector<StorageBlock, stl_allocator<StorageBlock, kMemFile>> blocks;
 };
 
 struct Node
@@ -81,11 +81,14 @@ struct Node
 
 struct DirectoryInfo
 {
-    std::vector<Node, stl_allocator<Node, kMemFile> > nodes;
+    std::vector<Node, stl_allocator<Node, kMemFile>> nodes;
 };
 
 // Longest string field a reader accepts; longer text is refused as invalid.
-enum { kMaxStringLength = 4096 };
+enum
+{
+    kMaxStringLength = 4096
+};
 
 int ReadHeaderSignature(ArchiveStream& stream, Header& header);
 int ReadHeader(ArchiveStream& stream, Header& header);

@@ -24,7 +24,10 @@ public:
     typedef int CacheResult;
 
     // Largest window of decoded bytes a streamed block keeps, and the input chunk it reads.
-    enum { kStreamWindowSize = 0x20000 };
+    enum
+    {
+        kStreamWindowSize = 0x20000
+    };
 
     struct CachedBlock
     {
@@ -60,7 +63,10 @@ public:
     bool HasStreamBlocks() const;
     const ArchiveStorageHeader::Node* FindNode(const char* path) const;
     // Total size of the data stream.
-    uint64_t GetDataStreamSize() const { return m_UncompressedBlockOffsets.empty() ? 0 : m_UncompressedBlockOffsets.back(); }
+    uint64_t GetDataStreamSize() const
+    {
+        return m_UncompressedBlockOffsets.empty() ? 0 : m_UncompressedBlockOffsets.back();
+    }
     const char* GetPath() const;
     // File position of the first block's data.
     uint64_t GetDataFileOffset() const { return m_DataOffset; }

@@ -10,7 +10,7 @@ class ArchiveStream;
 class ArchiveStorageSource
 {
 public:
-    virtual ~ArchiveStorageSource() {}
+    virtual ~ArchiveStorageSource() { }
     // A new stream positioned at 0, or null.
     virtual ArchiveStream* Open() = 0;
     virtual void Close(ArchiveStream* stream) = 0;
@@ -25,7 +25,10 @@ public:
 class ArchiveFileSource : public ArchiveStorageSource
 {
 public:
-    explicit ArchiveFileSource(const std::string& path) : m_Path(path) {}
+    explicit ArchiveFileSource(const std::string& path)
+        : m_Path(path)
+    {
+    }
     ArchiveStream* Open() override;
     void Close(ArchiveStream* stream) override;
     const char* Path() const override { return m_Path.c_str(); }
@@ -39,7 +42,9 @@ class ArchiveMemorySource : public ArchiveStorageSource
 {
 public:
     ArchiveMemorySource(const void* data, uint64_t size, const std::string& name)
-        : m_Data(data), m_Size(size), m_Name(name)
+        : m_Data(data)
+        , m_Size(size)
+        , m_Name(name)
     {
     }
     ArchiveStream* Open() override;

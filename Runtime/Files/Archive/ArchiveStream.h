@@ -16,7 +16,7 @@ enum ArchiveSeekOrigin
 class ArchiveStream
 {
 public:
-    virtual ~ArchiveStream() {}
+    virtual ~ArchiveStream() { }
     virtual bool Read(uint64_t size, void* buffer, uint64_t* bytesRead) = 0;
     virtual bool Write(uint64_t size, const void* buffer, uint64_t* bytesWritten) = 0;
     virtual bool Seek(int64_t offset, ArchiveSeekOrigin origin) = 0;

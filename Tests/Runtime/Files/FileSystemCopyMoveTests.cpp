@@ -1,5 +1,7 @@
 #include "Runtime/Files/FileHelpers.h"
 #include "Runtime/Files/FileSystemEntry.h"
+#include "Runtime/Files/IFile.h"
+#include "Runtime/Files/IFileAdapter.h"
 #include "Runtime/Files/MemoryFileSystem.h"
 #include "Tests/Runtime/Files/TemporaryFolder.h"
 
@@ -31,6 +33,37 @@ public:
             return false;
         return MemoryFileSystem::Open(entry, permission, behavior);
     }
+};
+
+// A file that reports more bytes than it delivers: reads succeed with nothing once "abc" is read,
+// as a file that shrank after its size was taken.
+class ShrunkFile : public IFile
+{
+public:
+    bool IsOpen() const override { return true; }
+    bool Close() override { return true; }
+    bool Read(uint64_t, uint64_t size, void* buffer, uint64_t* bytesRead) override
+    {
+        return Read(size, buffer, bytesRead);
+    }
+    bool Read(uint64_t size, void* buffer, uint64_t* bytesRead) override
+    {
+        const uint64_t count = m_Delivered ? 0 : (size < 3 ? size : 3);
+        memcpy(buffer, "abc", static_cast<size_t>(count));
+        m_Delivered = true;
+        *bytesRead = count;
+        return true;
+    }
+    bool Write(uint64_t, uint64_t, const void*, uint64_t*) override { return false; }
+    bool Write(uint64_t, const void*, uint64_t*) override { return false; }
+    bool Seek(int64_t, FileOrigin) override { return false; }
+    uint64_t Position() const override { return 0; }
+    bool SetLength(uint64_t) override { return false; }
+    uint64_t Size() const override { return 100; }
+    bool Flush() override { return true; }
+
+private:
+    bool m_Delivered = false;
 };
 
 class FileSystemCopyMoveTest : public TemporaryFolderTest
@@ -107,6 +140,17 @@ TEST_F(FileSystemCopyMoveTest, CopiesBetweenHandlersAreByteIdenticalInChunks)
         EXPECT_TRUE(from.CopyTo(to, kCopyMoveNone)) << size;
         EXPECT_EQ(ReadText(Path("copy")), content) << size;
     }
+}
+
+TEST_F(FileSystemCopyMoveTest, ByteCopyFailsWhenTheSourceEndsBeforeItsSize)
+{
+    ShrunkFile file;
+    const FileSystemEntry from = IFileAdapter::CreateFileSystemEntry(kMemFile, &file, false);
+    const FileSystemEntry to(Path("copy").c_str());
+    int destinationError = -1;
+    EXPECT_FALSE(CopyFileBytes(from, to, &destinationError));
+    EXPECT_EQ(destinationError, kFileSystemErrorNone); // the destination itself closed cleanly
+    EXPECT_EQ(ReadText(Path("copy")), "abc");
 }
 
 TEST_F(FileSystemCopyMoveTest, RollbackBitOnAFileCopiesAndTellsTheTruth)

@@ -19,6 +19,24 @@ TEST(HexString, BytesRoundTripThroughLowercaseHex)
     EXPECT_EQ(32u, MD5ToString(digest).size());
 }
 
+TEST(HexString, DigitsOfEitherCaseAndNothingElse)
+{
+    EXPECT_EQ(0, HexDigitValue('0'));
+    EXPECT_EQ(9, HexDigitValue('9'));
+    EXPECT_EQ(10, HexDigitValue('a'));
+    EXPECT_EQ(15, HexDigitValue('F'));
+    for (char c : { 'g', 'G', '/', ':', '@', '`', ' ', '\0' })
+        EXPECT_EQ(-1, HexDigitValue(c)) << int(c);
+    EXPECT_EQ('0', LowercaseHexDigit(0x10));
+    EXPECT_EQ('f', LowercaseHexDigit(0xF));
+
+    // A character that is no hex digit reads as a zero nibble, leaving its neighbour intact.
+    uint8_t bytes[2] = {};
+    HexStringToBytes("zAg3", 2, bytes);
+    EXPECT_EQ(0x0A, bytes[0]);
+    EXPECT_EQ(0x03, bytes[1]);
+}
+
 TEST(XORCrypt, ScramblesByKeyAndPositionAndUndoesItself)
 {
     const uint8_t key[] = { 1, 2 };

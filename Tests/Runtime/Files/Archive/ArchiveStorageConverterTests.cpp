@@ -15,7 +15,11 @@ namespace
 class TargetListener : public IArchiveStorageConverterListener
 {
 public:
-    TargetListener(const std::string& path, CompressionType type) : m_Path(path), m_Type(type) {}
+    TargetListener(const std::string& path, CompressionType type)
+        : m_Path(path)
+        , m_Type(type)
+    {
+    }
     bool OnArchiveStorageBlocksInfoProcessed(ArchiveStorageConverter* converter, ArchiveStorageReader*) override
     {
         ++blocksInfoCalls;
@@ -89,8 +93,9 @@ class ArchiveStorageConverterTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        files = {{"CAB-legacy", ArchiveTest::SampleBytes(200000, 3)}, {"CAB-legacy.resS", ArchiveTest::SampleBytes(100000, 4)},
-            {"readme.txt", ArchiveTest::SampleBytes(1000, 5)}};
+        files = { { "CAB-legacy", ArchiveTest::SampleBytes(200000, 3) },
+            { "CAB-legacy.resS", ArchiveTest::SampleBytes(100000, 4) },
+            { "readme.txt", ArchiveTest::SampleBytes(1000, 5) } };
         legacy = ArchiveTest::BuildLegacyStreamedArchive(files, true);
         dataStream = ArchiveTest::LegacyDataStream(files);
     }
@@ -117,7 +122,8 @@ TEST_F(ArchiveStorageConverterTest, LegacyLzmaBecomesLz4BlocksWithTheSameDirecto
     ASSERT_EQ(3u, whole.blocks.size());
     for (size_t i = 0; i < whole.blocks.size(); ++i)
     {
-        const uint32_t expectedSize = i + 1 < whole.blocks.size() ? 131072u : static_cast<uint32_t>(dataStream.size() - 2 * 131072);
+        const uint32_t expectedSize
+            = i + 1 < whole.blocks.size() ? 131072u : static_cast<uint32_t>(dataStream.size() - 2 * 131072);
         EXPECT_EQ(expectedSize, whole.blocks[i].uncompressedSize);
         const uint32_t type = whole.blocks[i].flags & kBlockCompressionMask;
         EXPECT_TRUE(type == kCompressionLz4 || type == kCompressionNone);
@@ -129,13 +135,14 @@ TEST_F(ArchiveStorageConverterTest, LegacyLzmaBecomesLz4BlocksWithTheSameDirecto
     {
         EXPECT_EQ(files[i].first, whole.nodes[i].path);
         EXPECT_EQ(files[i].second.size(), whole.nodes[i].size);
-        EXPECT_TRUE(std::equal(files[i].second.begin(), files[i].second.end(), dataStream.begin() + whole.nodes[i].offset));
+        EXPECT_TRUE(
+            std::equal(files[i].second.begin(), files[i].second.end(), dataStream.begin() + whole.nodes[i].offset));
     }
     EXPECT_EQ(kNodeSerializedFile, whole.nodes[0].flags);
     EXPECT_EQ(0, whole.nodes[1].flags);
 
     // Five bytes at a time, inline and on the worker thread, give the same archive.
-    for (bool useThread : {false, true})
+    for (bool useThread : { false, true })
     {
         ConvertedArchive pieces;
         ASSERT_TRUE(Convert(legacy, 5, useThread, folder.File(useThread ? "thread.archive" : "pieces.archive"),
@@ -162,7 +169,8 @@ TEST_F(ArchiveStorageConverterTest, RandomAccessArchiveIsCopiedByteForByteOrRest
         ASSERT_TRUE(creator.Initialize(source, false, false));
         ASSERT_TRUE(creator.BeginBlock(kCompressionLz4, 1, 65536));
         for (const auto& file : files)
-            ASSERT_TRUE(creator.AppendData(file.first, kNodeSerializedFile, file.second.data(), static_cast<uint32_t>(file.second.size())));
+            ASSERT_TRUE(creator.AppendData(
+                file.first, kNodeSerializedFile, file.second.data(), static_cast<uint32_t>(file.second.size())));
         ASSERT_TRUE(creator.Finalize(nullptr));
     }
     const std::vector<uint8_t> bytes = ArchiveTest::ReadWholeFile(source);
@@ -177,7 +185,8 @@ TEST_F(ArchiveStorageConverterTest, RandomAccessArchiveIsCopiedByteForByteOrRest
     ASSERT_EQ(1u, restreamed.blocks.size());
     EXPECT_EQ(kBlockStreamed, restreamed.blocks[0].flags);
     EXPECT_EQ(files[0].second.size(), restreamed.nodes[0].size);
-    EXPECT_TRUE(std::equal(files[1].second.begin(), files[1].second.end(), restreamed.dataStream.begin() + restreamed.nodes[1].offset));
+    EXPECT_TRUE(std::equal(
+        files[1].second.begin(), files[1].second.end(), restreamed.dataStream.begin() + restreamed.nodes[1].offset));
 }
 
 TEST_F(ArchiveStorageConverterTest, GarbageFailsAndAListenerCanAbort)
@@ -191,8 +200,14 @@ TEST_F(ArchiveStorageConverterTest, GarbageFailsAndAListenerCanAbort)
 
     struct Refuser : IArchiveStorageConverterListener
     {
-        bool OnArchiveStorageBlocksInfoProcessed(ArchiveStorageConverter*, ArchiveStorageReader*) override { return false; }
-        bool OnArchiveStorageDirectoryInfoProcessed(ArchiveStorageConverter*, ArchiveStorageReader*) override { return true; }
+        bool OnArchiveStorageBlocksInfoProcessed(ArchiveStorageConverter*, ArchiveStorageReader*) override
+        {
+            return false;
+        }
+        bool OnArchiveStorageDirectoryInfoProcessed(ArchiveStorageConverter*, ArchiveStorageReader*) override
+        {
+            return true;
+        }
     } refuser;
     ArchiveStorageConverter refused(&refuser, false);
     EXPECT_EQ(-1, refused.ProcessData(legacy.data(), static_cast<uint32_t>(legacy.size())));

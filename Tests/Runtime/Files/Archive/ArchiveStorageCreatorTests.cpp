@@ -15,7 +15,8 @@ namespace
 {
 struct OpenedReader
 {
-    explicit OpenedReader(const std::string& path) : reader(new (kMemFile, 16, __FILE__, __LINE__) ArchiveStorageReader())
+    explicit OpenedReader(const std::string& path)
+        : reader(new (kMemFile, 16, __FILE__, __LINE__) ArchiveStorageReader())
     {
         result = reader->Initialize(path, 0);
     }
@@ -52,8 +53,10 @@ protected:
     {
         ArchiveStorageCreator creator;
         return creator.Initialize(path, infoAtStart, false) && creator.BeginBlock(type, 1, 131072)
-            && creator.AppendData("CAB-1", kNodeSerializedFile, serialized.data(), static_cast<uint32_t>(serialized.size()))
-            && creator.AppendData("CAB-1.resS", static_cast<NodeFlags>(0), resource.data(), static_cast<uint32_t>(resource.size()))
+            && creator.AppendData(
+                "CAB-1", kNodeSerializedFile, serialized.data(), static_cast<uint32_t>(serialized.size()))
+            && creator.AppendData(
+                "CAB-1.resS", static_cast<NodeFlags>(0), resource.data(), static_cast<uint32_t>(resource.size()))
             && creator.Finalize(crc);
     }
 
@@ -141,18 +144,20 @@ TEST_F(ArchiveRoundTrip, ThreadsShareDecodedBlocks)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
-        threads.emplace_back([&, t] {
-            bool good = true;
-            for (int round = 0; round < 20; ++round)
+        threads.emplace_back(
+            [&, t]
             {
-                const uint64_t offset = (round * 7919 + t * 104729) % (all.size() - 5000);
-                std::vector<uint8_t> out(5000);
-                uint64_t actual = 0;
-                good = good && opened.reader->Read(offset, out.size(), out.data(), &actual) && actual == out.size()
-                    && std::memcmp(out.data(), all.data() + offset, out.size()) == 0;
-            }
-            ok[t] = good;
-        });
+                bool good = true;
+                for (int round = 0; round < 20; ++round)
+                {
+                    const uint64_t offset = (round * 7919 + t * 104729) % (all.size() - 5000);
+                    std::vector<uint8_t> out(5000);
+                    uint64_t actual = 0;
+                    good = good && opened.reader->Read(offset, out.size(), out.data(), &actual) && actual == out.size()
+                        && std::memcmp(out.data(), all.data() + offset, out.size()) == 0;
+                }
+                ok[t] = good;
+            });
     }
     for (std::thread& thread : threads)
         thread.join();

@@ -54,7 +54,7 @@ TEST(ArchiveStorageHeader, DefaultHeaderWritesTheCurrentLayout)
 
 TEST(ArchiveStorageHeader, RoundTripsPlainAndWebLabelled)
 {
-    for (bool web : {false, true})
+    for (bool web : { false, true })
     {
         Header header = SampleHeader();
         if (web)
@@ -91,15 +91,15 @@ TEST(ArchiveStorageHeader, ReadHeaderRefusesInvalidAndReportsCutHeaders)
         int expected;
     };
     const Case cases[] = {
-        {"valid", 6, 40, 60, 0x43, 0, 0},
-        {"older version", 3, 40, 60, 0x43, 0, 0},
-        {"version 7", 7, 40, 60, 0x43, 0, -1},
-        {"compressed info larger", 6, 61, 60, 0x43, 0, -1},
-        {"flag 0x200", 6, 40, 60, 0x200, 0, -1},
-        {"high flag", 6, 40, 60, 0x80000000u, 0, -1},
-        {"cut in flags", 6, 40, 60, 0x43, 2, 1},
-        {"cut in size", 6, 40, 60, 0x43, 16, 1},
-        {"cut in revision", 6, 40, 60, 0x43, 22, 1},
+        { "valid", 6, 40, 60, 0x43, 0, 0 },
+        { "older version", 3, 40, 60, 0x43, 0, 0 },
+        { "version 7", 7, 40, 60, 0x43, 0, -1 },
+        { "compressed info larger", 6, 61, 60, 0x43, 0, -1 },
+        { "flag 0x200", 6, 40, 60, 0x200, 0, -1 },
+        { "high flag", 6, 40, 60, 0x80000000u, 0, -1 },
+        { "cut in flags", 6, 40, 60, 0x43, 2, 1 },
+        { "cut in size", 6, 40, 60, 0x43, 16, 1 },
+        { "cut in revision", 6, 40, 60, 0x43, 22, 1 },
     };
     for (const Case& c : cases)
     {
@@ -126,12 +126,12 @@ TEST(ArchiveStorageHeader, SignatureClassification)
         uint32_t flagsAfter; // starting from 0xFF
     };
     const Case cases[] = {
-        {"VeltoFS", 6, 0, "VeltoFS", 0xFF},
-        {"VeltoWeb", 6, 0, "VeltoFS", 0x180}, // current layout under the web label
-        {"VeltoWeb", 5, 0, "VeltoWeb", 0x80},
-        {"VeltoRaw", 3, 0, "VeltoRaw", 0xC0},
-        {"VeltoArchive", 5, 0, "VeltoArchive", 0xC0},
-        {"VeltoZip", 6, -1, "VeltoZip", 0xFF},
+        { "VeltoFS", 6, 0, "VeltoFS", 0xFF },
+        { "VeltoWeb", 6, 0, "VeltoFS", 0x180 }, // current layout under the web label
+        { "VeltoWeb", 5, 0, "VeltoWeb", 0x80 },
+        { "VeltoRaw", 3, 0, "VeltoRaw", 0xC0 },
+        { "VeltoArchive", 5, 0, "VeltoArchive", 0xC0 },
+        { "VeltoZip", 6, -1, "VeltoZip", 0xFF },
     };
     for (const Case& c : cases)
     {
@@ -188,11 +188,11 @@ TEST(ArchiveStorageHeader, BlocksAndDirectoryRoundTrip)
 {
     BlocksInfo blocks;
     blocks.hash[3] = 7;
-    blocks.blocks.push_back({131072, 4000, kCompressionLz4});
-    blocks.blocks.push_back({100, 100, kCompressionNone});
+    blocks.blocks.push_back({ 131072, 4000, kCompressionLz4 });
+    blocks.blocks.push_back({ 100, 100, kCompressionNone });
     DirectoryInfo directory;
-    directory.nodes.push_back({0, 131000, kNodeSerializedFile, "CAB-1"});
-    directory.nodes.push_back({131000, 172, static_cast<NodeFlags>(0), "CAB-1.resS"});
+    directory.nodes.push_back({ 0, 131000, kNodeSerializedFile, "CAB-1" });
+    directory.nodes.push_back({ 131000, 172, static_cast<NodeFlags>(0), "CAB-1.resS" });
     ArchiveMemoryStream out;
     ASSERT_TRUE(WriteBlocksInfo(out, blocks));
     ASSERT_TRUE(WriteDirectoryInfo(out, directory));
@@ -250,8 +250,8 @@ TEST(ArchiveStorageHeader, CountsBeyondTheBytesAvailableAreRefusedBeforeAllocati
 
 TEST(ArchiveStorageHeader, LegacyStreamedHeaderAndDirectory)
 {
-    ArchiveTest::NamedFiles files = {{"CAB-abc", std::vector<uint8_t>(10, 1)}, {"mesh.resS", {2, 3}},
-        {"level0.sharedAssets", {4}}, {"dir.v1/level1", {5}}};
+    ArchiveTest::NamedFiles files = { { "CAB-abc", std::vector<uint8_t>(10, 1) }, { "mesh.resS", { 2, 3 } },
+        { "level0.sharedAssets", { 4 } }, { "dir.v1/level1", { 5 } } };
     const std::vector<uint8_t> raw = ArchiveTest::BuildLegacyStreamedArchive(files, false);
     ArchiveMemoryStream in(raw.data(), raw.size());
     Header header;
@@ -285,7 +285,7 @@ TEST(ArchiveStorageHeader, LegacyStreamedHeaderAndDirectory)
 TEST(ArchiveStorageHeader, LegacyBlockTableArchive)
 {
     // "VeltoArchive": a header at P, a directory at P + D with node records and running offsets.
-    for (uint32_t blockCount : {0u, 2u})
+    for (uint32_t blockCount : { 0u, 2u })
     {
         std::vector<uint8_t> bytes;
         ArchiveTest::PutString(bytes, "VeltoArchive");
@@ -306,9 +306,9 @@ TEST(ArchiveStorageHeader, LegacyBlockTableArchive)
         ArchiveTest::PutU32(bytes, blockCount);
         if (blockCount > 0)
         {
-            for (uint64_t offset : {0, 200, 300})
+            for (uint64_t offset : { 0, 200, 300 })
                 ArchiveTest::PutU64(bytes, offset);
-            const uint64_t compressed[] = {0, 80, 180};
+            const uint64_t compressed[] = { 0, 80, 180 };
             for (int entry = 0; entry < 3; ++entry)
             {
                 ArchiveTest::PutU64(bytes, compressed[entry]);

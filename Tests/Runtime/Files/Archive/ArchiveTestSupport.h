@@ -82,7 +82,7 @@ inline void PutString(std::vector<uint8_t>& out, const std::string& text)
     out.push_back(0);
 }
 
-typedef std::vector<std::pair<std::string, std::vector<uint8_t> > > NamedFiles;
+typedef std::vector<std::pair<std::string, std::vector<uint8_t>>> NamedFiles;
 
 // The data stream of a legacy streamed archive: its directory, then the files.
 inline std::vector<uint8_t> LegacyDataStream(const NamedFiles& files)

@@ -1,0 +1,71 @@
+#include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/ClassRegistry.h"
+
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Serialization/StreamedBinaryRead.h"
+#include "Runtime/Serialization/StreamedBinaryWrite.h"
+
+namespace Velto
+{
+Component::Component(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Object(label, mode)
+{
+}
+
+Component::~Component() { }
+
+void Component::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Object::AwakeFromLoad(mode);
+}
+
+void Component::CheckConsistency()
+{
+    Object::CheckConsistency();
+}
+
+const char* Component::GetName() const
+{
+    if (m_GameObject.GetPointer() != nullptr)
+        return m_GameObject->GetName();
+    return GetClassName();
+}
+
+void Component::SetName(const char* name)
+{
+    if (m_GameObject.GetPointer() != nullptr)
+        m_GameObject->SetName(name);
+}
+
+bool Component::IsActive() const
+{
+    return m_GameObject.GetPointer() != nullptr && m_GameObject->IsActive();
+}
+
+void Component::SendMessageAny(const MessageIdentifier& message, MessageData& data)
+{
+    if (m_GameObject.GetPointer() != nullptr)
+        m_GameObject->SendMessageAny(message, data);
+}
+
+void Component::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
+{
+    Transfer(transfer);
+}
+
+void Component::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
+{
+    Transfer(transfer);
+}
+
+void Component::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
+{
+    Transfer(transfer);
+}
+
+void Component::RegisterClass()
+{
+    Object::RegisterClass(kClassIDComponent, kClassIDEditorExtension, "Component", static_cast<int>(sizeof(Component)),
+        &ProduceObjectOfClass<Component>, false, false);
+}
+} // namespace Velto

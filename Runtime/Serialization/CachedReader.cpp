@@ -1,0 +1,299 @@
+#include "Runtime/Serialization/CachedReader.h"
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Serialization/CacheReaderBase.h"
+#include "Runtime/Serialization/ResourceImage.h"
+
+namespace
+{
+// Where a flagged reader points once its block could not be had: an empty block of valid memory.
+uint8_t gNoBlock[16];
+
+size_t MinSize(size_t a, size_t b)
+{
+    return a < b ? a : b;
+}
+} // namespace
+
+CachedReader::CachedReader()
+    : m_Cursor(gNoBlock)
+    , m_BlockBegin(gNoBlock)
+    , m_BlockEnd(gNoBlock)
+    , m_Source(nullptr)
+    , m_Block(-1)
+    , m_BlockLocked(false)
+    , m_BlockSize(0)
+    , m_RangeStart(0)
+    , m_RangeEnd(0)
+    , m_OutOfBounds(false)
+    , m_ResourceImages { nullptr, nullptr, nullptr }
+{
+}
+
+CachedReader::~CachedReader()
+{
+    if (m_Block != -1)
+        UnlockBlock();
+}
+
+void CachedReader::ReportCorrupted()
+{
+    VeltoStr message = "The file '";
+    message += m_Source != nullptr ? m_Source->GetPathName() : VeltoStr();
+    message += "' is corrupted! Remove it and launch velto again!\n[Position out of bounds!]";
+    ErrorString(message.c_str());
+}
+
+bool CachedReader::CheckBounds(size_t position, size_t size)
+{
+    if (m_OutOfBounds)
+        return false;
+    const size_t fileLength = m_Source->GetFileLength();
+    // Written as subtractions so that a huge size read from the data cannot wrap the sum.
+    const bool pastFile = size > fileLength || position > fileLength - size;
+    const bool pastRange = size > m_RangeEnd || position > m_RangeEnd - size;
+    const bool beforeRange = position < m_RangeStart;
+    if (pastFile || pastRange || beforeRange)
+    {
+        // One message per access: the three conditions say the same thing to the reader of the log.
+        ReportCorrupted();
+        m_OutOfBounds = true;
+        return false;
+    }
+    return true;
+}
+
+void CachedReader::LockBlock(int block)
+{
+    m_Block = block;
+    m_BlockLocked = false;
+    if (static_cast<size_t>(block) * m_BlockSize >= m_Source->GetFileLength())
+    {
+        // Nothing to read there (an empty stream, or the end of the file): an empty block keeps
+        // the position exact and sends every read to the bounds check.
+        m_BlockBegin = m_BlockEnd = m_Cursor = gNoBlock;
+        return;
+    }
+    uint8_t* begin = nullptr;
+    uint8_t* end = nullptr;
+    if (!m_Source->LockCacheBlock(block, &begin, &end) || begin == nullptr)
+    {
+        // A block that could not be read is never taken for data: flag the reader, so every
+        // further slow-path read yields zeros, and point it at an empty block.
+        m_Block = -1;
+        if (!m_OutOfBounds)
+        {
+            ReportCorrupted();
+            m_OutOfBounds = true;
+        }
+        m_BlockBegin = m_BlockEnd = m_Cursor = gNoBlock;
+        return;
+    }
+    m_BlockLocked = true;
+    m_BlockBegin = begin;
+    m_BlockEnd = end;
+}
+
+void CachedReader::UnlockBlock()
+{
+    if (m_Block != -1 && m_BlockLocked)
+        m_Source->UnlockCacheBlock(m_Block);
+    m_BlockLocked = false;
+    m_Block = -1;
+}
+
+void CachedReader::InitRead(CacheReaderBase& source, size_t position, size_t size)
+{
+    if (m_Block != -1)
+        UnlockBlock();
+    m_Source = &source;
+    m_BlockSize = source.GetCacheSize();
+    m_RangeStart = position;
+    m_RangeEnd = size > SIZE_MAX - position ? SIZE_MAX : position + size;
+    m_OutOfBounds = false;
+
+    const int block = static_cast<int>(position / m_BlockSize);
+    LockBlock(block);
+    if (m_Block == -1)
+        return;
+    const size_t blockStart = static_cast<size_t>(block) * m_BlockSize;
+    const size_t clipped = m_RangeEnd - blockStart;
+    if (static_cast<size_t>(m_BlockEnd - m_BlockBegin) > clipped)
+        m_BlockEnd = m_BlockBegin + clipped;
+    m_Cursor = m_BlockBegin;
+    SetPosition(position);
+}
+
+void CachedReader::InitResourceImages(const ResourceImageGroup& group)
+{
+    for (int i = 0; i < kResourceImageCount; ++i)
+        m_ResourceImages[i] = group.resourceImages[i];
+}
+
+size_t CachedReader::GetPosition() const
+{
+    if (m_Block == -1)
+        return static_cast<size_t>(m_Cursor - m_BlockBegin);
+    return static_cast<size_t>(m_Cursor - m_BlockBegin) + static_cast<size_t>(m_Block) * m_BlockSize;
+}
+
+void CachedReader::SetPosition(size_t position)
+{
+    if (!CheckBounds(position, 0))
+        return;
+    const int block = static_cast<int>(position / m_BlockSize);
+    if (block != m_Block)
+    {
+        UnlockBlock();
+        LockBlock(block);
+        if (m_Block == -1)
+            return;
+    }
+    m_Cursor = m_BlockBegin + (position - static_cast<size_t>(m_Block) * m_BlockSize);
+}
+
+void CachedReader::UpdateReadCache(void* destination, size_t size)
+{
+    const size_t position = GetPosition();
+    if (!CheckBounds(position, size))
+    {
+        memset(destination, 0, size);
+        return;
+    }
+    SetPosition(position);
+    if (m_OutOfBounds)
+    {
+        memset(destination, 0, size);
+        return;
+    }
+    memcpy_constrained_src(destination, m_Cursor, size, m_BlockBegin, m_BlockEnd);
+    if (m_Cursor + size <= m_BlockEnd)
+    {
+        m_Cursor += size;
+        return;
+    }
+    SetPosition(position + size);
+    if (m_OutOfBounds)
+    {
+        memset(destination, 0, size);
+        return;
+    }
+    // The rest lies in the newly locked block, which starts inside the value.
+    const uintptr_t valueInNewBlock
+        = reinterpret_cast<uintptr_t>(m_BlockBegin) + position - static_cast<size_t>(m_Block) * m_BlockSize;
+    memcpy_constrained_src(destination, reinterpret_cast<const void*>(valueInNewBlock), size, m_BlockBegin, m_BlockEnd);
+}
+
+void CachedReader::ReadSlow(void* destination, size_t size)
+{
+    size_t position = GetPosition();
+    if (!CheckBounds(position, size))
+    {
+        memset(destination, 0, size);
+        return;
+    }
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    if (position % m_BlockSize != 0)
+    {
+        const size_t piece = MinSize(size, m_BlockSize - position % m_BlockSize);
+        UpdateReadCache(out, piece);
+        out += piece;
+        size -= piece;
+        position += piece;
+    }
+
+    const size_t fileLength = m_Source->GetFileLength();
+    const size_t wholeBlocks = MinSize(size, fileLength > position ? fileLength - position : 0) / m_BlockSize;
+    if (wholeBlocks > 0 && !m_OutOfBounds)
+    {
+        const size_t bytes = wholeBlocks * m_BlockSize;
+        if (!m_Source->DirectRead(out, position, bytes))
+        {
+            ReportCorrupted();
+            m_OutOfBounds = true;
+            memset(out, 0, size);
+            return;
+        }
+        m_Cursor += bytes;
+        out += bytes;
+        size -= bytes;
+    }
+
+    while (size > 0)
+    {
+        const size_t piece = MinSize(size, m_BlockSize);
+        UpdateReadCache(out, piece);
+        out += piece;
+        size -= piece;
+    }
+}
+
+bool CachedReader::CanReadElements(long long count, size_t elementSize)
+{
+    if (m_Source == nullptr)
+        return false;
+    const size_t position = GetPosition();
+    const size_t fileLength = m_Source->GetFileLength();
+    const size_t end = m_RangeEnd < fileLength ? m_RangeEnd : fileLength;
+    const size_t remaining = position < end ? end - position : 0;
+    const bool fits = count >= 0 && !m_OutOfBounds
+        && (elementSize == 0 || static_cast<unsigned long long>(count) <= remaining / elementSize);
+    if (!fits && !m_OutOfBounds)
+    {
+        ReportCorrupted();
+        m_OutOfBounds = true;
+    }
+    return fits;
+}
+
+void CachedReader::Skip(size_t size)
+{
+    if (m_Cursor <= m_BlockEnd && static_cast<size_t>(m_BlockEnd - m_Cursor) >= size)
+    {
+        m_Cursor += size;
+        return;
+    }
+    const size_t position = GetPosition();
+    SetPosition(size > SIZE_MAX - position ? SIZE_MAX : position + size);
+}
+
+void CachedReader::Align4Read()
+{
+    const size_t offset = static_cast<size_t>(m_Cursor - m_BlockBegin);
+    m_Cursor = m_BlockBegin + ((offset + 3) & ~static_cast<size_t>(3));
+}
+
+size_t CachedReader::End()
+{
+    const size_t position = GetPosition();
+    if (m_Source != nullptr)
+        CheckBounds(position, 0);
+    UnlockBlock();
+    m_Cursor = m_BlockBegin = m_BlockEnd = gNoBlock;
+    return position;
+}
+
+void* CachedReader::FetchResourceImageData(ActiveResourceImage image, size_t offset, size_t size)
+{
+    ResourceImage* resource = image >= 0 && image < kResourceImageCount ? m_ResourceImages[image] : nullptr;
+    if (resource == nullptr)
+    {
+        VeltoStr message = "Resource image for '";
+        message += GetSerializedFilePathName();
+        message += "' couldn't be loaded!";
+        ErrorString(message.c_str());
+        return nullptr;
+    }
+    // The offset and size come from the object's data: never hand out memory outside the image.
+    if (size > resource->GetSize() || offset > resource->GetSize() - size)
+    {
+        ReportCorrupted();
+        return nullptr;
+    }
+    return resource->GetData() + offset;
+}
+
+VeltoStr CachedReader::GetSerializedFilePathName() const
+{
+    return m_Source != nullptr ? m_Source->GetPathName() : VeltoStr();
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "Runtime/Core/Containers/VeltoStr.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+class CacheReaderBase;
+class ResourceImage;
+struct ResourceImageGroup;
+
+enum ActiveResourceImage
+{
+    kResourceImageGPU = 0,
+    kResourceImageNonGPU = 1,
+    kStreamedResourceImage = 2,
+    kResourceImageCount = 3
+};
+
+// Reads a byte range of a block source. The inline paths copy within the locked block; anything
+// that leaves it goes through the bounds check, so a corrupt or truncated stream never makes the
+// reader leave its buffer: the first out-of-range access logs the file-corrupted message and
+// later slow-path reads yield zeros. Positions are 64-bit.
+class CachedReader
+{
+public:
+    CachedReader();
+    ~CachedReader();
+
+    void InitRead(CacheReaderBase& source, size_t position, size_t size);
+    void InitResourceImages(const ResourceImageGroup& group);
+
+    template<typename T, typename std::enable_if<std::is_arithmetic<T>::value, int>::type = 0>
+    void Read(T& value)
+    {
+        static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8, "one basic value");
+        if (m_Cursor <= m_BlockEnd && static_cast<size_t>(m_BlockEnd - m_Cursor) >= sizeof(T))
+        {
+            memcpy(&value, m_Cursor, sizeof(T));
+            m_Cursor += sizeof(T);
+        }
+        else
+        {
+            UpdateReadCache(&value, sizeof(T));
+        }
+    }
+
+    template<typename T, typename std::enable_if<std::is_arithmetic<T>::value, int>::type = 0>
+    void Read(T& value, size_t position)
+    {
+        SetPosition(position);
+        Read(value);
+    }
+
+    void Read(void* destination, size_t size)
+    {
+        if (m_Cursor <= m_BlockEnd && static_cast<size_t>(m_BlockEnd - m_Cursor) >= size)
+        {
+            memcpy(destination, m_Cursor, size);
+            m_Cursor += size;
+        }
+        else
+        {
+            ReadSlow(destination, size);
+        }
+    }
+
+    void Skip(size_t size);
+    void SetPosition(size_t position);
+    void Align4Read();
+    size_t GetPosition() const;
+    // The final position; releases the locked block.
+    size_t End();
+
+    // Null (with a message) when the image is absent or the range lies outside it.
+    void* FetchResourceImageData(ActiveResourceImage image, size_t offset, size_t size);
+    VeltoStr GetSerializedFilePathName() const;
+
+    // Slow path behind every inline read: up to one block size per call.
+    void UpdateReadCache(void* destination, size_t size);
+
+    // Whether count elements of elementSize bytes can still follow in the readable range.
+    // Counts and lengths read from a stream go through here before anything is allocated: a count
+    // that cannot fit flags the reader with the file-corrupted message.
+    bool CanReadElements(long long count, size_t elementSize);
+
+    bool IsOutOfBounds() const { return m_OutOfBounds; }
+    size_t GetRangeEnd() const { return m_RangeEnd; }
+    size_t GetRangeStart() const { return m_RangeStart; }
+    CacheReaderBase* GetSource() const { return m_Source; }
+
+private:
+    void ReadSlow(void* destination, size_t size);
+    // False (and the reader flagged) when the access leaves the file or the readable range.
+    bool CheckBounds(size_t position, size_t size);
+    void ReportCorrupted();
+    void LockBlock(int block);
+    void UnlockBlock();
+
+    uint8_t* m_Cursor;
+    uint8_t* m_BlockBegin;
+    uint8_t* m_BlockEnd;
+    CacheReaderBase* m_Source;
+    int m_Block;
+    bool m_BlockLocked;
+    size_t m_BlockSize;
+    size_t m_RangeStart;
+    size_t m_RangeEnd;
+    bool m_OutOfBounds;
+    ResourceImage* m_ResourceImages[kResourceImageCount];
+};

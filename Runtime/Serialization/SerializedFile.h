@@ -1,0 +1,200 @@
+#pragma once
+
+#include "Runtime/Core/Containers/VeltoStr.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Identifiers/Hash128.h"
+#include "Runtime/Core/Identifiers/VeltoGUID.h"
+#include "Runtime/Serialization/CacheReaderBase.h"
+#include "Runtime/Serialization/ProxyTransfer.h"
+#include "Runtime/Serialization/ResourceImage.h"
+#include "Runtime/Serialization/SafeBinaryRead.h"
+#include "Runtime/Serialization/SerializedFileFormat.h"
+#include "Runtime/Serialization/StreamedBinaryRead.h"
+#include "Runtime/Serialization/TypeTree.h"
+
+#include <atomic>
+#include <map>
+#include <vector>
+
+// A reference to an object of a serialized file: 0 is the file itself, n > 0 its n-th external.
+struct LocalSerializedObjectIdentifier
+{
+    int localSerializedFileIndex = 0;
+    long long localIdentifierInFile = 0;
+
+    bool operator==(const LocalSerializedObjectIdentifier& other) const
+    {
+        return localSerializedFileIndex == other.localSerializedFileIndex
+            && localIdentifierInFile == other.localIdentifierInFile;
+    }
+};
+
+struct FileIdentifier
+{
+    VeltoStr pathName;
+    int type = 0;
+    VeltoGUID guid;
+};
+
+// Reads a serialized file of versions 2 to 15: the header and metadata when it is opened, then
+// single objects on request. Everything read from the file is outside input: every count,
+// offset and index is checked before it is used.
+class SerializedFile
+{
+public:
+    struct ObjectInfo
+    {
+        uint32_t byteStart; // includes the data offset
+        uint32_t byteSize;
+        int typeID;
+        int16_t classID;
+        int16_t scriptTypeIndex;
+        uint8_t stripped;
+    };
+
+    struct Type
+    {
+        Hash128 scriptID;
+        Hash128 typeHash;
+        TypeTree* oldType = nullptr;
+        int equalState = -1; // -1 not compared, 0 equal to the running class, 1 different
+
+        void SetOldType(TypeTree* tree);
+        void SetOldTypeHash(const Hash128& hash) { typeHash = hash; }
+        void CompareAgainstNewType(const TypeTree* tree);
+    };
+
+    SerializedFile();
+    SerializedFile(const SerializedFile&) = delete;
+    SerializedFile& operator=(const SerializedFile&) = delete;
+
+    // 0 when opened, 1 when the format is newer than this reader, -1 for any other failure.
+    int InitializeRead(const VeltoStr& path, ResourceImageGroup& images, unsigned cacheSize, unsigned cacheCount,
+        TransferInstructionFlags flags, size_t readOffset = 0, size_t fileLength = SIZE_MAX);
+    // The same over a source the caller hands over (memory, tests); the file takes ownership.
+    int InitializeRead(CacheReaderBase* reader, TransferInstructionFlags flags, size_t readOffset = 0,
+        size_t fileLength = SIZE_MAX);
+    int FinalizeInit(TransferInstructionFlags flags);
+    int ReadHeader();
+
+    bool IsAvailable(long long localID) const { return FindObject(localID) != nullptr; }
+    int GetClassID(long long localID) const { return FindObject(localID)->classID; }
+    uint32_t GetByteStart(long long localID) const { return FindObject(localID)->byteStart; }
+    uint32_t GetByteSize(long long localID) const { return FindObject(localID)->byteSize; }
+    const TypeTree* GetTypeTree(long long localID) const;
+    bool GetProduceData(
+        long long localID, int& classID, LocalSerializedObjectIdentifier& script, MemLabelIdentifier& label) const;
+    void GetAllFileIDsUnchecked(dynamic_array<long long>& ids) const;
+    long long GetHighestID() const { return m_Objects.empty() ? 0 : m_Objects.back().first; }
+
+    void AddExternalRef(const FileIdentifier& file) { m_Externals.push_back(file); }
+    const std::vector<FileIdentifier>& GetExternalRefs() const { return m_Externals; }
+    const dynamic_array<LocalSerializedObjectIdentifier>& GetScriptTypes() const { return m_ScriptTypes; }
+    int GetTargetPlatform() const { return m_TargetPlatform; }
+    int GetFormatVersion() const { return m_Version; }
+    bool IsBigEndian() const { return m_BigEndian; }
+    bool HasTypeTrees() const { return m_HasTypeTrees; }
+    TransferInstructionFlags GetFlags() const { return m_Flags; }
+    const VeltoStr& GetEngineVersion() const { return m_EngineVersion; }
+    size_t GetObjectCount() const { return m_Objects.size(); }
+    VeltoStr GetPathName() const { return m_Reader != nullptr ? m_Reader->GetPathName() : VeltoStr(); }
+
+    // Reads one object's data into value with the transfer the stored type selects: the streamed
+    // reader when the stored tree matches the running layout (or there is none), else the safe
+    // reader. className names the running class for messages and the generated tree's root.
+    // Returns false when the identifier is not in the file.
+    template<typename T>
+    bool ReadObject(long long localID, T& value, const char* className, bool* didTypeTreeChange = nullptr,
+        const TypeTree** storedType = nullptr);
+
+    void Retain() { m_RefCount.fetch_add(1); }
+    void Release();
+
+    // Files are shared: destroy them through Release.
+    ~SerializedFile();
+
+private:
+    const ObjectInfo* FindObject(long long localID) const;
+    bool ParseMetadata(const uint8_t* begin, const uint8_t* end, size_t dataOffset, size_t dataLimit);
+    bool ExtractLegacyScriptReferences();
+    void RemapDeprecatedClasses();
+    void ReportMismatch(int classID, const char* className, size_t expected, size_t read) const;
+
+    std::map<int, Type> m_Types;
+    size_t m_ReadOffset;
+    size_t m_FileLength;
+    std::vector<std::pair<long long, ObjectInfo>> m_Objects; // file order = ascending identifier
+    bool m_BigEndian;
+    TransferInstructionFlags m_Flags;
+    bool m_HasTypeTrees;
+    int m_TargetPlatform;
+    int m_Version;
+    MemLabelIdentifier m_ObjectLabel;
+    VeltoStr m_EngineVersion;
+    dynamic_array<LocalSerializedObjectIdentifier> m_ScriptTypes;
+    std::vector<FileIdentifier> m_Externals;
+    CacheReaderBase* m_Reader;
+    ResourceImageGroup m_ResourceImages;
+    std::atomic<int> m_RefCount;
+};
+
+template<typename T>
+bool SerializedFile::ReadObject(
+    long long localID, T& value, const char* className, bool* didTypeTreeChange, const TypeTree** storedType)
+{
+    if (didTypeTreeChange != nullptr)
+        *didTypeTreeChange = false;
+    const ObjectInfo* info = FindObject(localID);
+    if (info == nullptr || m_Reader == nullptr)
+        return false;
+
+    Type& type = m_Types[info->typeID];
+    if (m_HasTypeTrees && type.equalState == -1 && info->typeID == info->classID)
+    {
+        TypeTree generated(kMemTypeTree);
+        GenerateTypeTreeForValue(value, className, &generated, m_Flags | kGenerateTypeTreeForComparison);
+        type.CompareAgainstNewType(&generated);
+    }
+
+    TransferInstructionFlags flags = m_Flags | kReadWriteFromSerializedFile;
+    if (m_BigEndian)
+        flags |= kSwapEndianess;
+    const size_t start = m_ReadOffset + info->byteStart;
+
+    if (type.oldType != nullptr && type.equalState != 0)
+    {
+        SafeBinaryRead reader;
+        reader.Init(type.oldType->Root(), static_cast<long long>(start), info->byteSize, flags, m_ObjectLabel);
+        reader.GetCachedReader().InitRead(*m_Reader, start, info->byteSize);
+        reader.Transfer(value, CommonString::gLiteral_Base);
+        const size_t read = reader.GetCachedReader().End() - start;
+        if (read > info->byteSize)
+            ReportMismatch(info->classID, className, info->byteSize, read);
+        if (didTypeTreeChange != nullptr)
+            *didTypeTreeChange = true;
+    }
+    else if (m_BigEndian)
+    {
+        StreamedBinaryRead<true> reader;
+        reader.Init(flags, m_ObjectLabel);
+        reader.GetCachedReader().InitRead(*m_Reader, start, info->byteSize);
+        reader.Transfer(value, CommonString::gLiteral_Base);
+        const size_t read = reader.GetCachedReader().End() - start;
+        if (read != info->byteSize)
+            ReportMismatch(info->classID, className, info->byteSize, read);
+    }
+    else
+    {
+        StreamedBinaryRead<false> reader;
+        reader.Init(flags, m_ObjectLabel);
+        reader.GetCachedReader().InitRead(*m_Reader, start, info->byteSize);
+        reader.GetCachedReader().InitResourceImages(m_ResourceImages);
+        reader.Transfer(value, CommonString::gLiteral_Base);
+        const size_t read = reader.GetCachedReader().End() - start;
+        if (read != info->byteSize)
+            ReportMismatch(info->classID, className, info->byteSize, read);
+    }
+    if (storedType != nullptr)
+        *storedType = type.oldType;
+    return true;
+}

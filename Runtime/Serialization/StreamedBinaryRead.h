@@ -1,0 +1,149 @@
+#pragma once
+
+#include "Runtime/Serialization/CachedReader.h"
+#include "Runtime/Serialization/StreamingInfo.h"
+#include "Runtime/Serialization/SwapEndianBytes.h"
+#include "Runtime/Serialization/TransferBase.h"
+
+// Reads the plain binary stream that the running class's transfer function produces. It never
+// looks at names, types or versions. kSwap reads big-endian data on this little-endian machine.
+template<bool kSwap>
+class StreamedBinaryRead : public TransferBase
+{
+public:
+    StreamedBinaryRead()
+        : m_Label(kMemBaseObject)
+    {
+    }
+
+    void Init(TransferInstructionFlags flags, MemLabelIdentifier label)
+    {
+        m_Flags = flags;
+        m_UserData = nullptr;
+        m_Label = label;
+    }
+
+    CachedReader& GetCachedReader() { return m_Cache; }
+    MemLabelIdentifier GetMemoryLabel() const { return m_Label; }
+    static constexpr bool IsReading() { return true; }
+    static constexpr bool IsWriting() { return false; }
+
+    template<typename T>
+    void Transfer(T& data, const char* name, TransferMetaFlags flags = kNoTransferFlags)
+    {
+        SerializeTraits<T>::Transfer(data, *this);
+    }
+
+    template<typename T>
+    void TransferWithTypeString(T& data, const char* name, const char* typeName, TransferMetaFlags flags = 0)
+    {
+        SerializeTraits<T>::Transfer(data, *this);
+    }
+
+    template<typename T>
+    void TransferBasicData(T& data)
+    {
+        m_Cache.Read(data);
+        if constexpr (kSwap)
+            SwapEndianBytes(data);
+    }
+
+    // Any non-zero byte is true: a corrupt byte never becomes an invalid bool.
+    void TransferBasicData(bool& data)
+    {
+        uint8_t byte;
+        m_Cache.Read(byte);
+        data = byte != 0;
+    }
+
+    void ReadDirect(void* destination, int size) { m_Cache.Read(destination, static_cast<size_t>(size)); }
+    void Align() { m_Cache.Align4Read(); }
+
+    void TransferTypeless(unsigned* byteSize, const char* name, TransferMetaFlags flags = kNoTransferFlags)
+    {
+        uint32_t size;
+        TransferBasicData(size);
+        // The caller allocates this many bytes next: never more than the data still holds.
+        *byteSize = m_Cache.CanReadElements(size, 1) ? size : 0;
+    }
+
+    void TransferTypelessData(unsigned byteSize, void* data, int metaFlags = 0)
+    {
+        if (byteSize == 0)
+            return;
+        if (data != nullptr)
+            m_Cache.Read(data, byteSize);
+        else
+            m_Cache.Skip(byteSize);
+        Align();
+    }
+
+    void TransferResourceImage(
+        ActiveResourceImage kind, const char* name, StreamingInfo& info, void* data, unsigned size)
+    {
+        TransferBasicData(info.offset);
+        TransferBasicData(info.size);
+        ReadString(info.path);
+        Align();
+    }
+
+    template<typename Container>
+    void TransferSTLStyleArray(Container& data, TransferMetaFlags flags = kNoTransferFlags)
+    {
+        typedef typename SerializeTraits<Container>::value_type Element;
+        int count;
+        if (!ReadCount(count, SerializeTraits<Element>::MinimumStreamSize()))
+            count = 0;
+        SerializeTraits<Container>::ResizeSTLStyleArray(data, count, m_Label);
+        if (count == 0)
+            return;
+        if constexpr (IsBulkTransferable<Element>::value && !kSwap)
+        {
+            m_Cache.Read(&*data.begin(), static_cast<size_t>(count) * sizeof(Element));
+        }
+        else
+        {
+            for (auto it = data.begin(); it != data.end(); ++it)
+                Transfer(*it, CommonString::gLiteral_data);
+        }
+    }
+
+    template<typename Map>
+    void TransferSTLStyleMap(Map& data, TransferMetaFlags flags = kNoTransferFlags)
+    {
+        typedef std::pair<typename Map::key_type, typename Map::mapped_type> Pair;
+        int count;
+        if (!ReadCount(count, SerializeTraits<Pair>::MinimumStreamSize()))
+            count = 0;
+        data.clear();
+        for (int i = 0; i < count; ++i)
+        {
+            Pair pair;
+            Transfer(pair, CommonString::gLiteral_data);
+            data.insert(data.end(), std::move(pair));
+        }
+    }
+
+private:
+    // A count from the stream is refused when negative or when its elements could not fit in
+    // what remains of the data; elements of unknown size count as at least one byte each.
+    bool ReadCount(int& count, size_t minimumElementSize)
+    {
+        TransferBasicData(count);
+        return m_Cache.CanReadElements(count, minimumElementSize != 0 ? minimumElementSize : 1);
+    }
+
+    template<typename String>
+    void ReadString(String& text)
+    {
+        int length;
+        if (!ReadCount(length, 1))
+            length = 0;
+        text.resize(static_cast<size_t>(length));
+        if (length > 0)
+            m_Cache.Read(&text[0], static_cast<size_t>(length));
+    }
+
+    MemLabelIdentifier m_Label;
+    CachedReader m_Cache;
+};

@@ -1,0 +1,376 @@
+#include "Runtime/Serialization/CachedReader.h"
+#include "Runtime/Serialization/CachedWriter.h"
+#include "Runtime/Serialization/FileCacherRead.h"
+#include "Runtime/Serialization/MemoryCacheReader.h"
+#include "Runtime/Serialization/MemoryCacheWriter.h"
+#include "Runtime/Serialization/MemoryCacherReadBlocks.h"
+
+#include "Tests/Runtime/Serialization/SerializationTestSupport.h"
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+// A memory source with small blocks that counts its calls and can refuse chosen blocks.
+class ScriptedSource : public CacheReaderBase
+{
+public:
+    ScriptedSource(size_t length, size_t blockSize)
+        : m_Bytes(length)
+        , m_BlockSize(blockSize)
+    {
+        for (size_t i = 0; i < length; ++i)
+            m_Bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+    }
+
+    bool DirectRead(void* destination, size_t position, size_t size) override
+    {
+        ++directReads;
+        directBytes += size;
+        if (failDirectRead)
+            return false;
+        memcpy(destination, m_Bytes.data() + position, size);
+        return true;
+    }
+    bool LockCacheBlock(int block, uint8_t** begin, uint8_t** end) override
+    {
+        ++locks;
+        if (block == failingBlock)
+        {
+            *begin = *end = nullptr;
+            return false;
+        }
+        const size_t start = static_cast<size_t>(block) * m_BlockSize;
+        *begin = m_Bytes.data() + start;
+        *end = *begin + std::min(m_BlockSize, m_Bytes.size() - start);
+        return true;
+    }
+    void UnlockCacheBlock(int) override { ++unlocks; }
+    size_t GetCacheSize() const override { return m_BlockSize; }
+    VeltoStr GetPathName() const override { return "scripted"; }
+    size_t GetFileLength() const override { return m_Bytes.size(); }
+
+    uint8_t ByteAt(size_t position) const { return m_Bytes[position]; }
+
+    int failingBlock = -1;
+    bool failDirectRead = false;
+    int directReads = 0;
+    size_t directBytes = 0;
+    int locks = 0;
+    int unlocks = 0;
+
+private:
+    std::vector<uint8_t> m_Bytes;
+    size_t m_BlockSize;
+};
+
+std::string WriteTempFile(const std::vector<uint8_t>& bytes)
+{
+    char path[] = "/tmp/velto-cached-reader-XXXXXX";
+    const int descriptor = mkstemp(path);
+    EXPECT_GE(descriptor, 0);
+    EXPECT_EQ(write(descriptor, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(descriptor);
+    return path;
+}
+} // namespace
+
+TEST(CachedReader, ValueStraddlingAFileBlockBoundaryIsReassembled)
+{
+    EnsureSerializationStatics();
+    std::vector<uint8_t> bytes(7168 * 2 + 100);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i);
+    const uint32_t value = 0xA1B2C3D4u;
+    memcpy(&bytes[7166], &value, 4);
+    const std::string path = WriteTempFile(bytes);
+    {
+        FileCacherRead file(path.c_str(), 7168, 2);
+        EXPECT_EQ(file.GetFileLength(), bytes.size());
+        CachedReader reader;
+        reader.InitRead(file, 0, bytes.size());
+        reader.SetPosition(7166);
+        uint32_t read = 0;
+        reader.Read(read);
+        EXPECT_EQ(read, value);
+        EXPECT_EQ(reader.GetPosition(), 7170u);
+        // Locking block 1 read block 2 ahead; the short last block ends at the end of the file.
+        EXPECT_TRUE(file.GetCachedBlockIndex(0) == 2 || file.GetCachedBlockIndex(1) == 2);
+        uint8_t* begin;
+        uint8_t* end;
+        reader.End();
+        ASSERT_TRUE(file.LockCacheBlock(2, &begin, &end));
+        EXPECT_EQ(end - begin, 100);
+        file.UnlockCacheBlock(2);
+        EXPECT_FALSE(reader.IsOutOfBounds());
+    }
+    unlink(path.c_str());
+}
+
+TEST(CachedReader, ReadsAcrossBlocksMatchTheSource)
+{
+    ScriptedSource source(1000, 64);
+    CachedReader reader;
+    reader.InitRead(source, 0, 1000);
+    struct Case
+    {
+        size_t position;
+        size_t size;
+    };
+    // Inside a block, from a block end, across several blocks (direct read), to the very end.
+    const Case cases[] = { { 3, 10 }, { 64, 1 }, { 60, 300 }, { 128, 256 }, { 990, 10 } };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> out(c.size, 0xEE);
+        reader.SetPosition(c.position);
+        reader.Read(out.data(), c.size);
+        for (size_t i = 0; i < c.size; ++i)
+            ASSERT_EQ(out[i], source.ByteAt(c.position + i)) << c.position << "+" << i;
+        EXPECT_EQ(reader.GetPosition(), c.position + c.size);
+    }
+    EXPECT_FALSE(reader.IsOutOfBounds());
+    reader.End();
+    EXPECT_EQ(source.locks, source.unlocks);
+}
+
+TEST(CachedReader, WholeBlocksAtABoundaryGoThroughOneDirectRead)
+{
+    ScriptedSource source(1000, 64);
+    CachedReader reader;
+    reader.InitRead(source, 0, 1000);
+    reader.SetPosition(128);
+    std::vector<uint8_t> out(64 * 3 + 5);
+    reader.Read(out.data(), out.size());
+    EXPECT_EQ(source.directReads, 1);
+    EXPECT_EQ(source.directBytes, 64u * 3);
+    EXPECT_EQ(out.back(), source.ByteAt(128 + out.size() - 1));
+    reader.End();
+}
+
+TEST(CachedReader, ReadingPastTheEndLogsOnceAndYieldsZeros)
+{
+    ScriptedSource source(16, 8);
+    CachedReader reader;
+    reader.InitRead(source, 0, 16);
+    reader.SetPosition(14);
+    testing::internal::CaptureStdout();
+    uint32_t value = 0xFFFFFFFFu;
+    reader.Read(value);
+    uint64_t later = 0xFFFFFFFFFFFFFFFFull;
+    reader.Read(later);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(value, 0u);
+    EXPECT_EQ(later, 0u);
+    EXPECT_TRUE(reader.IsOutOfBounds());
+    EXPECT_EQ(CountOccurrences(log, CorruptedMessage("scripted")), 1);
+    reader.End();
+}
+
+TEST(CachedReader, RangeLimitsAreCheckedAtBothEnds)
+{
+    ScriptedSource source(100, 16);
+    {
+        CachedReader reader;
+        reader.InitRead(source, 20, 10);
+        testing::internal::CaptureStdout();
+        reader.SetPosition(10); // before the range start: logged, cursor stays
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(CountOccurrences(log, "[Position out of bounds!]"), 1);
+        EXPECT_EQ(reader.GetPosition(), 20u);
+        reader.End();
+    }
+    {
+        // The first block is clipped to the range: the fast path cannot read past it.
+        CachedReader reader;
+        reader.InitRead(source, 20, 10);
+        uint8_t bytes[12];
+        testing::internal::CaptureStdout();
+        reader.Read(bytes, sizeof(bytes));
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(reader.IsOutOfBounds());
+        EXPECT_EQ(bytes[0], 0);
+        reader.End();
+    }
+}
+
+TEST(CachedReader, AFailedBlockReadIsNeverTakenForData)
+{
+    ScriptedSource source(64, 16);
+    source.failingBlock = 1;
+    CachedReader reader;
+    reader.InitRead(source, 0, 64);
+    reader.SetPosition(14);
+    testing::internal::CaptureStdout();
+    uint32_t straddling = 0xFFFFFFFFu;
+    reader.Read(straddling); // needs block 1, which cannot be read
+    uint32_t next = 0xFFFFFFFFu;
+    reader.Read(next);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(straddling, 0u);
+    EXPECT_EQ(next, 0u);
+    EXPECT_EQ(CountOccurrences(log, CorruptedMessage("scripted")), 1);
+    reader.End();
+    EXPECT_EQ(source.locks - 1, source.unlocks); // the failed lock holds nothing
+
+    ScriptedSource direct(256, 16);
+    direct.failDirectRead = true;
+    CachedReader bulk;
+    bulk.InitRead(direct, 0, 256);
+    std::vector<uint8_t> out(128, 0xEE);
+    testing::internal::CaptureStdout();
+    bulk.Read(out.data(), out.size());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(out.begin(), out.end(), 0), 128);
+    bulk.End();
+}
+
+TEST(FileCacherRead, DirectReadPastTheFileIsRefusedWithoutUnderflow)
+{
+    EnsureSerializationStatics();
+    const std::string path = WriteTempFile(std::vector<uint8_t>(100, 1));
+    {
+        FileCacherRead file(path.c_str(), 64, 2);
+        uint8_t out[8];
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(file.DirectRead(out, 200, 4)); // position beyond the length
+        EXPECT_FALSE(file.DirectRead(out, 98, 4));
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(CountOccurrences(log, "m_FileSize - position < size"), 2);
+        EXPECT_TRUE(file.DirectRead(out, 96, 4));
+    }
+    unlink(path.c_str());
+}
+
+TEST(FileCacherRead, MissingFileYieldsZerosAndTheMessage)
+{
+    EnsureSerializationStatics();
+    FileCacherRead file("/tmp/velto-no-such-file-for-reader", 64, 2);
+    EXPECT_EQ(file.GetFileLength(), 0u);
+    CachedReader reader;
+    testing::internal::CaptureStdout();
+    reader.InitRead(file, 0, 16);
+    uint32_t value = 7;
+    reader.Read(value);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(value, 0u);
+    EXPECT_EQ(CountOccurrences(log, "[Position out of bounds!]"), 1);
+    reader.End();
+}
+
+TEST(CachedReader, AlignmentAndSkipping)
+{
+    ScriptedSource source(100, 16);
+    CachedReader reader;
+    reader.InitRead(source, 0, 100);
+    reader.Align4Read();
+    EXPECT_EQ(reader.GetPosition(), 0u);
+    reader.Skip(5);
+    reader.Align4Read();
+    EXPECT_EQ(reader.GetPosition(), 8u);
+    reader.Skip(30); // leaves the block
+    EXPECT_EQ(reader.GetPosition(), 38u);
+    uint8_t byte;
+    reader.Read(byte);
+    EXPECT_EQ(byte, source.ByteAt(38));
+    EXPECT_EQ(reader.End(), 39u);
+}
+
+TEST(CachedReader, ElementCountsAreBoundedByTheRemainingBytes)
+{
+    ScriptedSource source(100, 16);
+    CachedReader reader;
+    reader.InitRead(source, 0, 40);
+    reader.SetPosition(8);
+    EXPECT_TRUE(reader.CanReadElements(8, 4));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(reader.CanReadElements(9, 4));
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(reader.IsOutOfBounds());
+
+    CachedReader other;
+    other.InitRead(source, 0, 40);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(other.CanReadElements(-1, 1));
+    testing::internal::GetCapturedStdout();
+    reader.End();
+    other.End();
+}
+
+TEST(MemoryCacheReader, BlocksOf256BytesWithAShortLastBlock)
+{
+    std::vector<uint8_t> bytes(600, 3);
+    MemoryCacheReader memory(bytes.data(), bytes.size());
+    const long expected[] = { 256, 256, 88 };
+    for (int block = 0; block < 3; ++block)
+    {
+        uint8_t* begin;
+        uint8_t* end;
+        ASSERT_TRUE(memory.LockCacheBlock(block, &begin, &end));
+        EXPECT_EQ(end - begin, expected[block]);
+        memory.UnlockCacheBlock(block);
+    }
+    uint8_t* begin;
+    uint8_t* end;
+    EXPECT_FALSE(memory.LockCacheBlock(3, &begin, &end));
+    EXPECT_EQ(begin, nullptr);
+    EXPECT_EQ(memory.GetPathName(), "MemoryStream");
+
+    uint8_t out = 0;
+    EXPECT_TRUE(ReadFileCache(memory, &out, 0, 0));
+    EXPECT_EQ(memory.GetLockCount(), 0);
+}
+
+TEST(MemoryCacherReadBlocks, LocksTheGivenBlocks)
+{
+    uint8_t first[16], second[16];
+    memset(first, 1, sizeof(first));
+    memset(second, 2, sizeof(second));
+    uint8_t* blocks[] = { first, second };
+    MemoryCacherReadBlocks source(blocks, 20, 16);
+    CachedReader reader;
+    reader.InitRead(source, 0, 20);
+    uint8_t out[20];
+    reader.Read(out, sizeof(out));
+    EXPECT_EQ(out[15], 1);
+    EXPECT_EQ(out[16], 2);
+    EXPECT_FALSE(reader.IsOutOfBounds());
+    reader.End();
+}
+
+TEST(CachedWriter, FillsBlocksAndAligns)
+{
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter memory(bytes);
+    CachedWriter writer;
+    writer.InitWrite(memory);
+    uint8_t chunk[252];
+    memset(chunk, 9, sizeof(chunk));
+    writer.Write(chunk, sizeof(chunk));
+    const uint32_t value = 0x01020304u;
+    writer.Write(value); // ends exactly at the block limit
+    EXPECT_EQ(writer.GetPosition(), 256u);
+    uint8_t tail[2] = { 5, 6 };
+    writer.Write(tail, 2);
+    writer.Align4Write();
+    EXPECT_EQ(writer.GetPosition(), 260u);
+    writer.Align4Write();
+    EXPECT_EQ(writer.GetPosition(), 260u);
+    const uint16_t straddle = 0xBEEF;
+    std::vector<uint8_t> big(600, 4);
+    writer.Write(big.data(), big.size());
+    writer.Write(straddle);
+    ASSERT_TRUE(writer.CompleteWriting());
+    ASSERT_EQ(bytes.size(), 862u);
+    EXPECT_EQ(bytes.capacity(), 862u);
+    uint32_t readBack;
+    memcpy(&readBack, &bytes[252], 4);
+    EXPECT_EQ(readBack, value);
+    EXPECT_EQ(bytes[258], 0);
+    EXPECT_EQ(bytes[259], 0);
+    uint16_t lastValue;
+    memcpy(&lastValue, &bytes[860], 2);
+    EXPECT_EQ(lastValue, straddle);
+}
