@@ -141,9 +141,9 @@ TEST_F(PPtrTest, TransferWritesAndReadsTheTwelveByteForm)
         int64_t pathID;
     };
     const Case cases[] = {
-        { 0, 0, 0, 0 }, { 0, kPPtrReadWriteFromSerializedFile, 0, 0 }, { 7200, 0, 7200, 0 },
-        { 7200, kPPtrReadWriteFromSerializedFile, 2, 55 },
-        { runtime->GetInstanceID(), kPPtrReadWriteFromSerializedFile, 0, 0 }, // no file holds it
+        { 0, 0, 0, 0 }, { 0, kReadWriteFromSerializedFile, 0, 0 }, { 7200, 0, 7200, 0 },
+        { 7200, kReadWriteFromSerializedFile, 2, 55 },
+        { runtime->GetInstanceID(), kReadWriteFromSerializedFile, 0, 0 }, // no file holds it
     };
     for (const Case& c : cases)
     {
@@ -158,7 +158,7 @@ TEST_F(PPtrTest, TransferWritesAndReadsTheTwelveByteForm)
         EXPECT_EQ(c.pathID, writer.m_Fields[1].second);
     }
 
-    FieldTransfer reader(true, kPPtrReadWriteFromSerializedFile);
+    FieldTransfer reader(true, kReadWriteFromSerializedFile);
     reader.m_Fields = { { "m_FileID", 2 }, { "m_PathID", 55 }, { "m_FileID", 2 }, { "m_PathID", 0 } };
     PPtr<Object> converted(99);
     converted.Transfer(reader);
@@ -186,7 +186,7 @@ TEST_F(PPtrTest, ImmediatePtrResolvesWhenRead)
     // Read on the loading thread, the object is preallocated rather than loaded.
     m_Files.AddLoadableObject(7300, kClassIDMesh);
     m_Files.AddFileRecord(7300, LocalSerializedObjectIdentifier { 0, 9 });
-    FieldTransfer threaded(true, kPPtrReadWriteFromSerializedFile | kPPtrThreadedSerialization);
+    FieldTransfer threaded(true, kReadWriteFromSerializedFile | kThreadedSerialization);
     threaded.m_Fields = { { "m_FileID", 0 }, { "m_PathID", 9 } };
     ImmediatePtr<Object> pending;
     pending.Transfer(threaded);
