@@ -61,7 +61,7 @@ void InitializeBatchDelete()
 {
     if (s_BatchDelete != nullptr)
         return;
-    s_BatchDelete = VELTO_NEW(BatchDeleteThread, kMemGarbageCollector)();
+    s_BatchDelete = VELTO_NEW_ALIGNED(BatchDeleteThread, kMemGarbageCollector, alignof(BatchDeleteThread))();
     s_BatchDelete->stream.Create(ThreadedStreamBuffer::kModeThreaded, kBatchDeleteBufferSize);
     s_BatchDelete->thread.SetName("BatchDeleteObjects");
     s_BatchDelete->thread.Run(&BatchDeleteLoop, s_BatchDelete);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/PersistentObjectProvider.h"
+#include "Runtime/Serialization/TransferFlags.h"
 
 #include <cstdint>
 
@@ -19,32 +20,29 @@ Object* PreallocateObjectFromPersistentManager(int instanceID, bool threaded);
 void InstanceIDToLocalSerializedObjectIdentifier(int instanceID, LocalSerializedObjectIdentifier& result);
 void LocalSerializedObjectIdentifierToInstanceID(const LocalSerializedObjectIdentifier& id, int& result);
 
-// The instruction flag bits a reference's transfer looks at.
-enum PPtrTransferFlags
-{
-    // The data comes from (or goes to) a serialized file: references are file-local identifiers.
-    kPPtrReadWriteFromSerializedFile = 1 << 0,
-    // The pass runs on the loading thread.
-    kPPtrThreadedSerialization = 1 << 23
-};
-
 // Transfers one reference held as an instance id: "m_FileID" (int) then "m_PathID" (SInt64).
 // Transfer classes that treat references specially (the remapping transfer) provide their own
 // overload of this function for their class.
 template<class TransferFunction>
 void TransferPPtr(int& instanceID, TransferFunction& transfer)
 {
-    const bool convert = (transfer.GetFlags() & kPPtrReadWriteFromSerializedFile) != 0;
+    const bool convert = (transfer.GetFlags() & kReadWriteFromSerializedFile) != 0;
     LocalSerializedObjectIdentifier local;
+    int fileID = 0;
     if (transfer.IsWriting())
     {
         if (convert)
             InstanceIDToLocalSerializedObjectIdentifier(instanceID, local);
         else
             local.localSerializedFileIndex = instanceID;
+        fileID = local.localSerializedFileIndex;
     }
-    transfer.Transfer(local.localSerializedFileIndex, "m_FileID", 1);
-    transfer.Transfer(local.localIdentifierInFile, "m_PathID", 1);
+    // The file index is "int" and the path id "SInt64" in type trees: 12 bytes in the stream.
+    int64_t pathID = local.localIdentifierInFile;
+    transfer.Transfer(fileID, "m_FileID", kHideInEditorMask);
+    transfer.Transfer(pathID, "m_PathID", kHideInEditorMask);
+    local.localSerializedFileIndex = fileID;
+    local.localIdentifierInFile = pathID;
     if (transfer.IsReading())
     {
         if (convert)
@@ -121,8 +119,8 @@ public:
         TransferPPtr(instanceID, transfer);
         if (transfer.IsReading())
         {
-            const bool convert = (transfer.GetFlags() & kPPtrReadWriteFromSerializedFile) != 0;
-            const bool threaded = convert && (transfer.GetFlags() & kPPtrThreadedSerialization) != 0;
+            const bool convert = (transfer.GetFlags() & kReadWriteFromSerializedFile) != 0;
+            const bool threaded = convert && (transfer.GetFlags() & kThreadedSerialization) != 0;
             AssignObjectFromInstanceID(instanceID, threaded);
         }
     }

@@ -1,17 +1,8 @@
 #pragma once
 
-#include <cstdint>
+#include "Runtime/Objects/LocalSerializedObjectIdentifier.h"
 
 class Object;
-
-// A reference as stored inside one serialized file.
-struct LocalSerializedObjectIdentifier
-{
-    // 0: the file itself; n > 0: entry n of the file's external references.
-    int32_t localSerializedFileIndex = 0;
-    // 0 means no object.
-    int64_t localIdentifierInFile = 0;
-};
 
 enum UnpersistMode
 {

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Identifiers/Hash128.h"
 #include "Runtime/Core/Identifiers/VeltoGUID.h"
+#include "Runtime/Objects/LocalSerializedObjectIdentifier.h"
 #include "Runtime/Serialization/CacheReaderBase.h"
 #include "Runtime/Serialization/ProxyTransfer.h"
 #include "Runtime/Serialization/ResourceImage.h"
@@ -15,19 +16,6 @@
 #include <atomic>
 #include <map>
 #include <vector>
-
-// A reference to an object of a serialized file: 0 is the file itself, n > 0 its n-th external.
-struct LocalSerializedObjectIdentifier
-{
-    int localSerializedFileIndex = 0;
-    long long localIdentifierInFile = 0;
-
-    bool operator==(const LocalSerializedObjectIdentifier& other) const
-    {
-        return localSerializedFileIndex == other.localSerializedFileIndex
-            && localIdentifierInFile == other.localIdentifierInFile;
-    }
-};
 
 struct FileIdentifier
 {

@@ -39,6 +39,7 @@ public:
         : TableObjectBase(label, mode)
     {
     }
+    static ClassIDType GetClassIDStatic() { return kID; }
     ClassIDType GetClassIDVirtualInternal() const override { return kID; }
 };
 

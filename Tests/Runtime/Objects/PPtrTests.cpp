@@ -95,14 +95,18 @@ TEST_F(PPtrTest, ResolvesThroughTheIdMapThenThePersistentManager)
 TEST_F(PPtrTest, OnlyTheCastChecksTheClass)
 {
     Object* material = Make(kClassIDMaterial);
+    // The reference names the material whatever its type says; only the cast looks at the class.
+    // (Resolving it as a Texture2D would hand out a wrongly typed pointer, so it is not done here.)
     PPtr<Texture2DStandIn> wrong(material->GetInstanceID());
-    EXPECT_EQ(static_cast<Object*>(material), static_cast<Object*>(wrong.Resolve()));
+    EXPECT_EQ(material, InstanceIDToObject(wrong.GetInstanceID()));
     EXPECT_EQ(nullptr, dynamic_pptr_cast<Texture2DStandIn>(wrong));
     EXPECT_EQ(nullptr, dynamic_pptr_cast<Texture2DStandIn>(material));
 
-    Object* cubemap = Make(kClassIDCubemap); // derives from Texture2D
+    typedef TableObject<kClassIDCubemap> Cubemap;
+    Object* cubemap = Make(kClassIDCubemap);
     EXPECT_EQ(static_cast<Object*>(cubemap),
-        static_cast<Object*>(dynamic_pptr_cast<Texture2DStandIn>(PPtr<Object>(cubemap->GetInstanceID()))));
+        static_cast<Object*>(dynamic_pptr_cast<Cubemap>(PPtr<Object>(cubemap->GetInstanceID()))));
+    EXPECT_EQ(nullptr, dynamic_pptr_cast<Cubemap>(material));
     EXPECT_EQ(nullptr, dynamic_pptr_cast<Texture2DStandIn>(static_cast<Object*>(nullptr)));
 }
 
@@ -137,9 +141,9 @@ TEST_F(PPtrTest, TransferWritesAndReadsTheTwelveByteForm)
         int64_t pathID;
     };
     const Case cases[] = {
-        { 0, 0, 0, 0 }, { 0, kPPtrReadWriteFromSerializedFile, 0, 0 }, { 7200, 0, 7200, 0 },
-        { 7200, kPPtrReadWriteFromSerializedFile, 2, 55 },
-        { runtime->GetInstanceID(), kPPtrReadWriteFromSerializedFile, 0, 0 }, // no file holds it
+        { 0, 0, 0, 0 }, { 0, kReadWriteFromSerializedFile, 0, 0 }, { 7200, 0, 7200, 0 },
+        { 7200, kReadWriteFromSerializedFile, 2, 55 },
+        { runtime->GetInstanceID(), kReadWriteFromSerializedFile, 0, 0 }, // no file holds it
     };
     for (const Case& c : cases)
     {
@@ -154,7 +158,7 @@ TEST_F(PPtrTest, TransferWritesAndReadsTheTwelveByteForm)
         EXPECT_EQ(c.pathID, writer.m_Fields[1].second);
     }
 
-    FieldTransfer reader(true, kPPtrReadWriteFromSerializedFile);
+    FieldTransfer reader(true, kReadWriteFromSerializedFile);
     reader.m_Fields = { { "m_FileID", 2 }, { "m_PathID", 55 }, { "m_FileID", 2 }, { "m_PathID", 0 } };
     PPtr<Object> converted(99);
     converted.Transfer(reader);
@@ -182,7 +186,7 @@ TEST_F(PPtrTest, ImmediatePtrResolvesWhenRead)
     // Read on the loading thread, the object is preallocated rather than loaded.
     m_Files.AddLoadableObject(7300, kClassIDMesh);
     m_Files.AddFileRecord(7300, LocalSerializedObjectIdentifier { 0, 9 });
-    FieldTransfer threaded(true, kPPtrReadWriteFromSerializedFile | kPPtrThreadedSerialization);
+    FieldTransfer threaded(true, kReadWriteFromSerializedFile | kThreadedSerialization);
     threaded.m_Fields = { { "m_FileID", 0 }, { "m_PathID", 9 } };
     ImmediatePtr<Object> pending;
     pending.Transfer(threaded);
