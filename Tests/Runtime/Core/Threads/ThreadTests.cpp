@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <pthread.h>
 #include <string>
 #include <thread>
 
@@ -57,8 +58,11 @@ void* UseTemporaryMemory(void* data)
     return nullptr;
 }
 
+pthread_t s_SelfJoinerThread;
+
 void* JoinSelf(void* data)
 {
+    s_SelfJoinerThread = pthread_self();
     static_cast<Thread*>(data)->WaitForExit(false);
     return nullptr;
 }
@@ -130,6 +134,9 @@ TEST(Thread, JoiningItselfIsLoggedAndTheIdIsCleared)
     while (thread.IsRunning())
         Thread::Sleep(0.0001);
     thread.WaitForExit(false);
+    // The failed self-join left the thread joinable but forgot its id; join it here so it has
+    // finished its per-thread clean-up before the test ends.
+    pthread_join(s_SelfJoinerThread, nullptr);
     std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(std::string::npos, log.find("***Thread 'Self Joiner' tried to join itself!***"));
     EXPECT_NE(std::string::npos, log.find("Error joining threads: "));
