@@ -4,7 +4,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileSystemEntry.h"
 
-#include <benchmark/benchmark.h>
+#include "Benchmarks/BenchmarkRatio.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -88,36 +88,25 @@ BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(VirtualFileSystemRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(AsyncReadManagerRead)->Unit(benchmark::kMillisecond);
 
-// Prints each run's time as a ratio to the plain read() loop of the same run.
-class RatioReporter : public benchmark::ConsoleReporter
+// Each read path as a ratio to the plain read() loop of the same run.
+void PrintRatios(const RatioReporter& reporter)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
+    const char* measured[] = { "VirtualFileSystemRead", "AsyncReadManagerRead" };
+    for (const char* name : measured)
     {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            const double time = run.GetAdjustedRealTime();
-            if (run.benchmark_name() == "PlainRead")
-                m_Reference = time;
-            else if (m_Reference > 0)
-                printf("%-24s %.2fx the plain read() loop\n", run.benchmark_name().c_str(), time / m_Reference);
-        }
+        double ratio = 0;
+        if (reporter.Ratio(name, "PlainRead", ratio))
+            printf("%-24s %.2fx the plain read() loop\n", name, ratio);
     }
-
-private:
-    double m_Reference = 0;
-};
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     FileSystem::Start();
     InitializeAsyncReadManager();
     CreateFile();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
     unlink(s_Path.c_str());
     CleanupAsyncReadManager();
     FileSystem::Shutdown();

@@ -9,11 +9,10 @@
 #include "Runtime/Objects/MessageTable.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 
-#include <benchmark/benchmark.h>
+#include "Benchmarks/BenchmarkRatio.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -178,43 +177,25 @@ BENCHMARK(BM_IDToPointer_UnorderedMap);
 BENCHMARK(BM_MessageDispatch_Engine);
 BENCHMARK(BM_MessageDispatch_VirtualCall);
 
-// Prints the usual table, then one ratio line per engine benchmark against its reference.
-class RatioReporter : public benchmark::ConsoleReporter
+// One ratio line per engine benchmark against its reference.
+void PrintRatios(const RatioReporter& reporter)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
+    const char* pairs[][3] = { { "create/destroy", "BM_CreateDestroy_Engine", "BM_CreateDestroy_NewDelete" },
+        { "IDToPointer", "BM_IDToPointer_Engine", "BM_IDToPointer_UnorderedMap" },
+        { "message", "BM_MessageDispatch_Engine", "BM_MessageDispatch_VirtualCall" } };
+    printf("\nengine time / reference time\n");
+    for (const auto& pair : pairs)
     {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        double ratio = 0;
+        if (reporter.Ratio(pair[1], pair[2], ratio))
+            printf("  %-15s %.2f  (reference %s)\n", pair[0], ratio, pair[2] + 3);
     }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const char* pairs[][3] = { { "create/destroy", "BM_CreateDestroy_Engine", "BM_CreateDestroy_NewDelete" },
-            { "IDToPointer", "BM_IDToPointer_Engine", "BM_IDToPointer_UnorderedMap" },
-            { "message", "BM_MessageDispatch_Engine", "BM_MessageDispatch_VirtualCall" } };
-        printf("\nengine time / reference time\n");
-        for (const auto& pair : pairs)
-        {
-            if (m_Times.count(pair[1]) == 0 || m_Times.count(pair[2]) == 0 || m_Times[pair[2]] <= 0)
-                continue;
-            printf("  %-15s %.2f  (reference %s)\n", pair[0], m_Times[pair[1]] / m_Times[pair[2]], pair[2] + 3);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_Times;
-};
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     MemoryManager::StaticInitialize();
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
     return 0;
 }
