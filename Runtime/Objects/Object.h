@@ -211,3 +211,9 @@ private:
 
 // Orders objects by ascending instance id.
 bool CompareInstanceID(const Object* left, const Object* right);
+
+// The instance id of the object a message concerns; 0 for none.
+inline int GetObjectInstanceID(const Object* object)
+{
+    return object != nullptr ? object->GetInstanceID() : 0;
+}

@@ -302,3 +302,10 @@ TEST(InstanceIDHashFunctor, IsTheJenkinsIntegerHash)
     EXPECT_EQ(static_cast<size_t>(a), hash(1));
 }
 } // namespace
+
+TEST_F(ObjectTest, LogMessagesNameTheObjectByInstanceIdOrZero)
+{
+    Object* object = Make(kClassIDMaterial);
+    EXPECT_EQ(object->GetInstanceID(), GetObjectInstanceID(object));
+    EXPECT_EQ(0, GetObjectInstanceID(nullptr));
+}
