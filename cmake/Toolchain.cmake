@@ -13,6 +13,11 @@ add_library(velto_warnings INTERFACE)
 target_compile_options(velto_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter)
 if(VELTO_WERROR)
     target_compile_options(velto_warnings INTERFACE -Werror)
+    # GCC 12 reports these from inlined standard-library copies at -O3 where no overflow exists;
+    # they stay warnings so the optimised builds still build.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(velto_warnings INTERFACE -Wno-error=stringop-overflow -Wno-error=array-bounds)
+    endif()
 endif()
 
 if(VELTO_SANITIZE)
