@@ -4,8 +4,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 // The file cacher is where serialization meets the files layer: it reads through the
 // asynchronous read thread that layer runs.
-#include "Runtime/Files/AsyncReadManager.h" // layer-waiver: block reads of serialized files go through the read thread
-#include "Runtime/Files/FileHelpers.h" // layer-waiver: the file length and absolute path of the file being read
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FileHelpers.h"
 
 FileCacherRead::FileCacherRead(const VeltoStr& path, size_t cacheSize, size_t)
     : m_CacheSize(cacheSize)

@@ -1,7 +1,7 @@
 #include "Runtime/Serialization/ResourceImage.h"
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
-#include "Runtime/Files/FileHelpers.h" // layer-waiver: a resource image is a whole companion file read at once
+#include "Runtime/Files/FileHelpers.h"
 
 #include <cstring>
 
