@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <cstring>
+#include <map>
 #include <sys/stat.h>
 
 using namespace ArchiveStorageHeader;
@@ -166,6 +167,15 @@ TEST_F(ArchiveFileSystemTest, PlayerDataArchiveShadowsLooseFiles)
     EXPECT_EQ("archive", ReadThrough(*chain, dataFolder + "/shared.txt"));
     EXPECT_EQ("packed", ReadThrough(*chain, dataFolder + "/packed.txt"));
     EXPECT_EQ("loose", ReadThrough(*chain, dataFolder + "/loose.txt"));
+    // Listing the data folder shows each source's items, once per source.
+    FileEntryInfoList listed;
+    ASSERT_TRUE(fileSystem.Enumerate(dataFolder.c_str(), &listed, false, kEnumerateAll));
+    std::map<std::string, int> seen;
+    for (const FileEntryInfo& info : listed)
+        ++seen[FileNameInPath(info.path)];
+    const std::map<std::string, int> expected
+        = { { "data.velto3d", 1 }, { "loose.txt", 1 }, { "packed.txt", 1 }, { "shared.txt", 2 } };
+    EXPECT_EQ(expected, seen);
 
     testing::internal::CaptureStdout();
     fileSystem.MountDataFolderFileSystem(dataFolder, archive);
