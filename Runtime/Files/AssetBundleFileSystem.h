@@ -32,7 +32,8 @@ public:
     // it), or an archive file by path.
     bool AddArchive(ArchiveStorageReader* archive);
     bool AddArchive(const std::string& path);
-    // True when the archive was mounted here and is now removed.
+    // False before any archive was added, and for a path that is not mounted; a reader is removed
+    // whether or not it was mounted. The handler leaves the global mount table with the last one.
     bool RemoveArchive(ArchiveStorageReader* archive);
     bool RemoveArchive(const std::string& path);
 
