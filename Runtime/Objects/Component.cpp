@@ -1,6 +1,7 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/ClassRegistry.h"
 
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Serialization/StreamedBinaryRead.h"
 #include "Runtime/Serialization/StreamedBinaryWrite.h"
@@ -22,6 +23,12 @@ void Component::AwakeFromLoad(AwakeFromLoadMode mode)
 void Component::CheckConsistency()
 {
     Object::CheckConsistency();
+    GameObject* gameObject = m_GameObject.GetPointer();
+    if (gameObject == nullptr || gameObject->GetComponentIndex(this) >= 0)
+        return;
+    DebugStringToFileFormatted(kLogModeError, __FILE__, __LINE__, gameObject->GetInstanceID(),
+        "CheckConsistency: GameObject does not reference component %s. Fixing.", GetClassName());
+    gameObject->AddComponentInternal(this);
 }
 
 const char* Component::GetName() const

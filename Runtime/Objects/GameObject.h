@@ -57,11 +57,20 @@ public:
     Component* QueryComponentExactTypeImplementation(int classID) const;
     Transform* QueryComponentTransform() const;
     int CountDerivedComponents(int classID) const;
+    // The first component whose class derives from a class that conflicts with classID.
+    Component* FindConflictingComponentPtr(int classID) const;
     Container& GetComponentContainerInternal() { return m_Component; }
+    const Container& GetComponentContainerInternal() const { return m_Component; }
 
     // Appends, links, passes the hide flags, awakes and recomputes the message mask.
     void AddComponentInternal(Component* component);
     void RemoveComponentAtIndex(int index);
+    void SwapComponents(int a, int b);
+    void SetComponentAtIndexInternal(Component* component, int index);
+
+    // Reduces the transforms to one at index 0 (a RectTransform wins over a Transform unless
+    // transformWins); true when there was no duplicate.
+    bool EnsureUniqueTransform(bool transformWins, bool allowOnPersistent);
 
     // ---- active state ----
     bool IsActive() const;
@@ -84,6 +93,7 @@ public:
     uint32_t GetSupportedMessages() const { return m_SupportedMessageMask; }
     uint32_t GetSupportedMessagesRecalculate();
     void SetSupportedMessagesDirty();
+    void InvalidateSupportedMessages() { m_SupportedMessageMask = 0; }
 
     static MessageHandler& GetMessageHandler();
     static void InitializeMessageIdentifiers();
@@ -102,6 +112,18 @@ public:
     void CopyProperties(GameObject& destination) const;
     void UpdateActiveGONode();
     ListNode<GameObject>& GetActiveListNode() { return m_ActiveListNode; }
+
+    // Static flags have no meaning in the player.
+    bool GetIsStaticDeprecated() const { return false; }
+    void SetIsStaticDeprecated(bool) { }
+    bool IsStaticBatchable() const { return false; }
+
+    // Process-wide hooks; nothing in the player stores one, so invoking normally does nothing.
+    typedef void (*DestroyedCallbackFunction)(GameObject* gameObject, GameObject* other, int value);
+    typedef void (*SetGONameCallbackFunction)(GameObject* gameObject);
+    static void RegisterDestroyedCallback(DestroyedCallbackFunction callback);
+    static void RegisterSetGONameCallback(SetGONameCallbackFunction callback);
+    static void InvokeDestroyedCallback(GameObject* gameObject, GameObject* other, int value);
 
 private:
     void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, dynamic_array<int>& awakeQueue);
@@ -130,6 +152,10 @@ GameObjectManager& GetGameObjectManager();
 
 // Appends and links only; the caller does hide flags, awake and mask.
 void AddComponentInternal(GameObject& gameObject, Component& component);
+// Takes the component's entry out of its game object's list and clears its link.
+void RemoveComponentFromGameObjectInternal(Component& component);
+// The message's parameter class equals the type recorded in the data.
+bool CheckMessageDataType(int messageID, MessageData& data);
 void SendMessageDirect(Object& target, const MessageIdentifier& message, MessageData& data);
 
 template<class TransferFunction>
