@@ -169,5 +169,8 @@ void GameObject::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Name, "m_Name");
     transfer.Transfer(m_Tag, "m_Tag");
     transfer.Transfer(m_IsActive, "m_IsActive");
+    // Stored objects of the older layouts kept no meaningful active flag.
+    if (transfer.IsReading() && transfer.IsVersionSmallerOrEqual(3) && IsPersistent())
+        m_IsActive = true;
 }
 } // namespace Velto
