@@ -3,8 +3,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Serialization/StreamedBinaryRead.h"
-#include "Runtime/Serialization/StreamedBinaryWrite.h"
+#include "Runtime/Serialization/ImplementObjectSerialize.h"
 
 namespace Velto
 {
@@ -55,20 +54,7 @@ void Component::SendMessageAny(const MessageIdentifier& message, MessageData& da
         m_GameObject->SendMessageAny(message, data);
 }
 
-void Component::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
-{
-    Transfer(transfer);
-}
-
-void Component::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
-{
-    Transfer(transfer);
-}
-
-void Component::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
-{
-    Transfer(transfer);
-}
+IMPLEMENT_OBJECT_SERIALIZE(Component)
 
 void Component::RegisterClass()
 {

@@ -2,12 +2,12 @@
 #include "Runtime/Objects/ClassRegistry.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Loading/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageTable.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Serialization/StreamedBinaryRead.h"
-#include "Runtime/Serialization/StreamedBinaryWrite.h"
+#include "Runtime/Serialization/ImplementObjectSerialize.h"
 
 namespace Velto
 {
@@ -233,19 +233,14 @@ bool GameObject::IsActiveIgnoreImplicitPrefab() const
 
 void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
 {
-    // The newly active components are awoken after the whole walk, looked up again by id so
-    // that a component destroyed meanwhile is skipped.
-    dynamic_array<int> awakeQueue(kMemTempAlloc);
+    // The newly active components are awoken after the whole walk, in class order; the queue
+    // looks each up again by id, so a component destroyed meanwhile is skipped.
+    AwakeFromLoadQueue awakeQueue(kMemTempAlloc);
     ActivateAwakeRecursivelyInternal(operation, awakeQueue);
-    for (int instanceID : awakeQueue)
-    {
-        Object* object = Object::IDToPointer(instanceID);
-        if (object != nullptr)
-            object->AwakeFromLoad(kActivateAwakeFromLoad);
-    }
+    awakeQueue.AwakeFromLoad(kActivateAwakeFromLoad, false);
 }
 
-void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, dynamic_array<int>& awakeQueue)
+void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeFromLoadQueue& awakeQueue)
 {
     if (m_IsActivating)
     {
@@ -279,7 +274,7 @@ void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation,
             if (active)
             {
                 component->SetGameObjectInternal(this);
-                awakeQueue.push_back(component->GetInstanceID());
+                awakeQueue.Add(*component);
             }
             else
                 component->Deactivate(operation);
@@ -540,20 +535,7 @@ GameObjectManager& GetGameObjectManager()
     return *s_GameObjectManager;
 }
 
-void GameObject::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
-{
-    Transfer(transfer);
-}
-
-void GameObject::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
-{
-    Transfer(transfer);
-}
-
-void GameObject::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
-{
-    Transfer(transfer);
-}
+IMPLEMENT_OBJECT_SERIALIZE(GameObject)
 
 namespace
 {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <utility>
 
+class AwakeFromLoadQueue;
 class MessageHandler;
 struct MessageData;
 struct MessageIdentifier;
@@ -35,9 +36,7 @@ public:
     void SetName(const char* name) override;
     void SetHideFlags(int flags) override;
     ClassIDType GetClassIDVirtualInternal() const override { return kClassIDGameObject; }
-    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
+    DECLARE_OBJECT_SERIALIZE()
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -126,7 +125,7 @@ public:
     static void InvokeDestroyedCallback(GameObject* gameObject, GameObject* other, int value);
 
 private:
-    void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, dynamic_array<int>& awakeQueue);
+    void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeFromLoadQueue& awakeQueue);
 
     Container m_Component;
     uint32_t m_Layer;
