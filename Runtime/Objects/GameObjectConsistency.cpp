@@ -30,12 +30,12 @@ bool GameObject::EnsureUniqueTransform(bool transformWins, bool allowOnPersisten
     bool mergedDifferentClasses = false;
     for (size_t i = 0; i < m_Component.size();)
     {
-        Transform* newcomer = static_cast<Transform*>(m_Component[i].second.GetPointer());
-        if (!IsTransformClass(m_Component[i].first) || newcomer == nullptr)
+        if (!IsTransformClass(m_Component[i].first) || m_Component[i].second.GetPointer() == nullptr)
         {
             ++i;
             continue;
         }
+        Transform* newcomer = static_cast<Transform*>(m_Component[i].second.GetPointer());
         ++found;
         if (survivorIndex < 0)
         {

@@ -232,3 +232,79 @@ TEST_F(DestroyTest, OtherObjects)
     EXPECT_FALSE(IsAlive(materialID));
     DestroyObjectHighLevel(nullptr);
 }
+
+namespace
+{
+class HierarchyTest : public GameObjectTest
+{
+protected:
+    Transform& MakeNode(const char* name, Transform* parent)
+    {
+        GameObject& gameObject = Make(name);
+        Transform& transform = *static_cast<Transform*>(AddComponent(gameObject, kClassIDTransform));
+        if (parent != nullptr)
+            transform.SetParent(parent);
+        return transform;
+    }
+    static int IDOf(Transform& transform) { return transform.GetGameObject().GetInstanceID(); }
+};
+} // namespace
+
+TEST_F(HierarchyTest, ObjectBeingActivatedSurvivesItsParentsDestruction)
+{
+    Transform& root = MakeNode("Root", nullptr);
+    Transform& busy = MakeNode("Busy", &root);
+    Transform& grandchild = MakeNode("Grandchild", &busy);
+    const int rootID = IDOf(root);
+    const int grandchildID = IDOf(grandchild);
+    AddComponent(busy.GetGameObject(), kClassIDMeshFilter);
+
+    ConsoleCapture console;
+    TestComponent::s_OnDeactivate = [&](TestComponent&)
+    {
+        TestComponent::s_OnDeactivate = nullptr;
+        DestroyObjectHighLevel(&root.GetGameObject());
+    };
+    busy.GetGameObject().SetSelfActive(false);
+
+    EXPECT_FALSE(IsAlive(rootID));
+    EXPECT_FALSE(IsAlive(grandchildID));
+    EXPECT_TRUE(IsAlive(IDOf(busy)));
+    // It lives on as a root that holds nothing destroyed.
+    EXPECT_EQ(nullptr, busy.GetParent());
+    EXPECT_EQ(0, busy.GetChildrenCount());
+    EXPECT_NE(
+        std::string::npos, console.Get().find("Cannot destroy GameObject while it is being activated or deactivated."));
+}
+
+TEST_F(HierarchyTest, ChildHierarchiesGoWhileTheTransformStays)
+{
+    Transform& root = MakeNode("Root", nullptr);
+    Transform& left = MakeNode("Left", &root);
+    Transform& leaf = MakeNode("Leaf", &left);
+    Transform& right = MakeNode("Right", &root);
+    const int ids[] = { IDOf(left), IDOf(leaf), IDOf(right) };
+    DestroyTransformComponentAndChildHierarchy(root);
+    for (int id : ids)
+        EXPECT_FALSE(IsAlive(id));
+    EXPECT_TRUE(IsAlive(IDOf(root)));
+    EXPECT_EQ(0, root.GetChildrenCount());
+}
+
+TEST_F(HierarchyTest, UnloadingASubtreeLeavesItsParentClean)
+{
+    Transform& root = MakeNode("Root", nullptr);
+    Transform& child = MakeNode("Child", &root);
+    Transform& leaf = MakeNode("Leaf", &child);
+    const int childID = IDOf(child);
+    const int leafID = IDOf(leaf);
+    const int transformID = child.GetInstanceID();
+    TestComponent::s_Events.clear();
+    UnloadGameObjectHierarchy(child.GetGameObject());
+    EXPECT_FALSE(IsAlive(childID));
+    EXPECT_FALSE(IsAlive(leafID));
+    EXPECT_FALSE(IsAlive(transformID));
+    EXPECT_EQ(0, root.GetChildrenCount());
+    // Nothing is told: no deactivation, no destruction notice.
+    EXPECT_TRUE(TestComponent::s_Events.empty());
+}
