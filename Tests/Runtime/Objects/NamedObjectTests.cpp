@@ -1,5 +1,7 @@
 #include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Serialization/ProxyTransfer.h"
 #include "Runtime/Serialization/TransferUtility.h"
+#include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -65,5 +67,32 @@ TEST_F(NamedObjectTest, TheNameIsStoredAsAPaddedString)
     TestAsset* copy = Make(kMemTexture);
     ASSERT_TRUE(ReadValueFromVector(*copy, bytes, 0));
     EXPECT_EQ(std::string("Orc"), copy->GetName());
+}
+} // namespace
+
+namespace
+{
+TEST_F(NamedObjectTest, TheTypeTreeDescribesTheNameAsAString)
+{
+    TestAsset* asset = Make(kMemTexture);
+    TypeTree tree;
+    GenerateTypeTreeForValue(*asset, "Mesh", &tree, 0);
+    TypeTreeIterator root = tree.Root();
+    EXPECT_STREQ("Base", root.Name().c_str());
+    EXPECT_STREQ("Mesh", root.Type().c_str());
+    TypeTreeIterator name = root.Children();
+    ASSERT_FALSE(name.IsNull());
+    EXPECT_STREQ("m_Name", name.Name().c_str());
+    EXPECT_STREQ("string", name.Type().c_str());
+    EXPECT_TRUE(name.Next().IsNull());
+    TypeTreeIterator array = name.Children();
+    ASSERT_FALSE(array.IsNull());
+    EXPECT_STREQ("Array", array.Name().c_str());
+    EXPECT_EQ(1, array.GetNode().m_IsArray);
+    TypeTreeIterator data = array.Children().Next();
+    ASSERT_FALSE(data.IsNull());
+    EXPECT_STREQ("data", data.Name().c_str());
+    EXPECT_STREQ("char", data.Type().c_str());
+    EXPECT_EQ(1, data.GetNode().m_ByteSize);
 }
 } // namespace

@@ -2,7 +2,9 @@
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Serialization/ProxyTransfer.h"
 #include "Runtime/Serialization/TransferUtility.h"
+#include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
 #include "Tests/Runtime/Serialization/SerializationTestSupport.h"
@@ -337,5 +339,35 @@ TEST_F(TagManagerTest, IsTheManagerOfSlotTwo)
     DestroySingleObject(m_Tags);
     m_Tags = nullptr;
     EXPECT_EQ(nullptr, GetManagerFromContext(kTagManager));
+}
+} // namespace
+
+namespace
+{
+TEST_F(TagManagerTest, TheStoredLayoutIsVersion2WithFlaggedNameLists)
+{
+    TypeTree tree;
+    GenerateTypeTreeForValue(*m_Tags, "TagManager", &tree, 0);
+    TypeTreeIterator root = tree.Root();
+    EXPECT_EQ(2, root.GetNode().m_Version);
+    struct Case
+    {
+        const char* name;
+        const char* type;
+        uint32_t flags;
+    };
+    const Case cases[] = { { "tags", "vector", 2048 }, { "layers", "vector", 2048 },
+        { "m_SortingLayers", "vector", 0 } };
+    TypeTreeIterator field = root.Children();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(field.IsNull());
+        EXPECT_STREQ(c.name, field.Name().c_str());
+        EXPECT_STREQ(c.type, field.Type().c_str());
+        EXPECT_EQ(c.flags, field.GetNode().m_MetaFlag & 2048u);
+        field = field.Next();
+    }
+    EXPECT_TRUE(field.IsNull());
 }
 } // namespace
