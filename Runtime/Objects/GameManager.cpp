@@ -2,10 +2,7 @@
 
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Serialization/ProxyTransfer.h"
-#include "Runtime/Serialization/SafeBinaryRead.h"
-#include "Runtime/Serialization/StreamedBinaryRead.h"
-#include "Runtime/Serialization/StreamedBinaryWrite.h"
+#include "Runtime/Serialization/ImplementObjectSerialize.h"
 
 GameManager::~GameManager() { }
 
@@ -23,8 +20,8 @@ LevelGameManager::~LevelGameManager() { }
 
 GlobalGameManager::~GlobalGameManager() { }
 
-VELTO_DEFINE_TRANSFER_REDIRECTS(LevelGameManager)
-VELTO_DEFINE_TRANSFER_REDIRECTS(GlobalGameManager)
+IMPLEMENT_OBJECT_SERIALIZE(LevelGameManager)
+IMPLEMENT_OBJECT_SERIALIZE(GlobalGameManager)
 
 void CollectLevelGameManagers(dynamic_array<int>& ids, bool onlyForBuild)
 {

@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Objects/Object.h"
-#include "Runtime/Objects/TransferRedirects.h"
+#include "Runtime/Serialization/DeclareObjectSerialize.h"
 
 // The base of the settings and service singletons that live in the manager context.
 class GameManager : public Object
@@ -48,7 +48,7 @@ public:
     // A manager is known by its class: there is one of each.
     const char* GetName() const override { return GetClassName(); }
     ClassIDType GetClassIDVirtualInternal() const override { return kClassIDLevelGameManager; }
-    VELTO_DECLARE_TRANSFER_REDIRECTS();
+    DECLARE_OBJECT_SERIALIZE()
 
     static ClassIDType GetClassIDStatic() { return kClassIDLevelGameManager; }
     static const char* GetClassStringStatic() { return "LevelGameManager"; }
@@ -72,7 +72,7 @@ public:
     // A manager is known by its class; SetName stays Object's no-op.
     const char* GetName() const override { return GetClassName(); }
     ClassIDType GetClassIDVirtualInternal() const override { return kClassIDGlobalGameManager; }
-    VELTO_DECLARE_TRANSFER_REDIRECTS();
+    DECLARE_OBJECT_SERIALIZE()
 
     static ClassIDType GetClassIDStatic() { return kClassIDGlobalGameManager; }
     static const char* GetClassStringStatic() { return "GlobalGameManager"; }

@@ -1,10 +1,7 @@
 #include "Runtime/Objects/NamedObject.h"
 
 #include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Serialization/ProxyTransfer.h"
-#include "Runtime/Serialization/SafeBinaryRead.h"
-#include "Runtime/Serialization/StreamedBinaryRead.h"
-#include "Runtime/Serialization/StreamedBinaryWrite.h"
+#include "Runtime/Serialization/ImplementObjectSerialize.h"
 
 #include <cstring>
 
@@ -19,7 +16,7 @@ void NamedObject::SetName(const char* name)
     m_Name.assign(name, GetMemoryLabel());
 }
 
-VELTO_DEFINE_TRANSFER_REDIRECTS(NamedObject)
+IMPLEMENT_OBJECT_SERIALIZE(NamedObject)
 
 void NamedObject::RegisterClass()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Runtime/Objects/EditorExtension.h"
-#include "Runtime/Objects/TransferRedirects.h"
 #include "Runtime/Serialization/ConstantString.h"
+#include "Runtime/Serialization/DeclareObjectSerialize.h"
 
 // The base of every asset that carries a name (meshes, materials, textures, clips ...).
 class NamedObject : public EditorExtension
@@ -20,7 +20,7 @@ public:
     // Leaves the string alone when the text is already the name.
     void SetName(const char* name) override;
     ClassIDType GetClassIDVirtualInternal() const override { return kClassIDNamedObject; }
-    VELTO_DECLARE_TRANSFER_REDIRECTS();
+    DECLARE_OBJECT_SERIALIZE()
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -3,10 +3,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Serialization/ProxyTransfer.h"
-#include "Runtime/Serialization/SafeBinaryRead.h"
-#include "Runtime/Serialization/StreamedBinaryRead.h"
-#include "Runtime/Serialization/StreamedBinaryWrite.h"
+#include "Runtime/Serialization/ImplementObjectSerialize.h"
 
 #include <cstring>
 
@@ -52,7 +49,7 @@ TagManager::TagManager(MemLabelIdentifier label, ObjectCreationMode mode)
 
 TagManager::~TagManager() { }
 
-VELTO_DEFINE_TRANSFER_REDIRECTS(TagManager)
+IMPLEMENT_OBJECT_SERIALIZE(TagManager)
 
 // ---- tags ----
 

@@ -64,7 +64,7 @@ public:
     void Reset() override { RegisterDefaultTagsAndLayerMasks(); }
     bool ShouldIgnoreInGarbageDependencyTracking() override { return true; }
     ClassIDType GetClassIDVirtualInternal() const override { return kClassIDTagManager; }
-    VELTO_DECLARE_TRANSFER_REDIRECTS();
+    DECLARE_OBJECT_SERIALIZE()
     // Appended to GameManager's operations; the tag manager has nothing to do per frame.
     virtual void Update() { }
 

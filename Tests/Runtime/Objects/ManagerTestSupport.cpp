@@ -11,32 +11,6 @@
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 #include "Tests/Runtime/Serialization/SerializationTestSupport.h"
 
-namespace
-{
-// Routes a read through the object's virtual transfer entry points, so the running class's
-// fields are read whatever its C++ type.
-struct ObjectTransferRedirect
-{
-    Object* object;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        object->VirtualRedirectTransfer(transfer);
-    }
-};
-} // namespace
-
-template<>
-struct SerializeTraits<ObjectTransferRedirect> : SerializeTraits<EmptyObjectData>
-{
-    static const char* GetTypeString(const ObjectTransferRedirect* value) { return value->object->GetClassName(); }
-    template<typename TransferFunction>
-    static void Transfer(ObjectTransferRedirect& data, TransferFunction& transfer)
-    {
-        data.Transfer(transfer);
-    }
-};
-
 void RegisterManagerClassesForTests()
 {
     EditorExtension::RegisterClass();
@@ -123,12 +97,10 @@ Object* InMemoryPersistentManager::ReadObject(int instanceID)
     Object* object = Object::Produce(file->GetClassID(localID), instanceID, kMemBaseObject, kCreateObjectDefault);
     if (object == nullptr)
         return nullptr;
-    object->SetIsPersistent(true);
     m_LoadedIDs.push_back(instanceID);
     const std::string previousPath = m_ReadingPath;
     m_ReadingPath = record->second.first;
-    ObjectTransferRedirect redirect { object };
-    file->ReadObject(localID, redirect, object->GetClassName());
+    file->ReadObject(localID, kCreateObjectDefault, true, nullptr, nullptr, *object);
     m_ReadingPath = previousPath;
     object->AwakeFromLoad(kDidLoadFromDisk);
     return object;

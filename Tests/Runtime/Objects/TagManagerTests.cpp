@@ -356,8 +356,8 @@ TEST_F(TagManagerTest, TheStoredLayoutIsVersion2WithFlaggedNameLists)
         const char* type;
         uint32_t flags;
     };
-    const Case cases[] = { { "tags", "vector", 2048 }, { "layers", "vector", 2048 },
-        { "m_SortingLayers", "vector", 0 } };
+    const Case cases[]
+        = { { "tags", "vector", 2048 }, { "layers", "vector", 2048 }, { "m_SortingLayers", "vector", 0 } };
     TypeTreeIterator field = root.Children();
     for (const Case& c : cases)
     {
