@@ -8,6 +8,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/EventManager.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/ModuleManager.h"
 #include "Runtime/Serialization/CommonString.h"
@@ -123,6 +124,9 @@ int CheckLoadTimeState()
         }
     }
 
+    for (int slot = 0; slot < kManagerCount; ++slot)
+        if (GetManagerContext().m_Managers[slot] != nullptr)
+            Fail("a manager slot is filled while loading", "manager context");
     if (!pthread_equal(Thread::mainThreadId, Thread::GetCurrentThreadID()))
         Fail("not the loading thread", "main thread id");
     if (GetUserAuthorizationManager().GetGrantedModes() != 3
