@@ -26,6 +26,7 @@ enum Mode
 
 // Decoded output a single run may ask for; enough for several blocks, small enough to stay fast.
 const uint32_t kMaxOutput = 1 << 20;
+const uint32_t kMaxPiecedOutput = 1 << 16;
 const uint64_t kMaxArchiveBytesRead = 4 << 20;
 
 void DecodeWhole(CompressionType type, FuzzInput& input)
@@ -45,7 +46,8 @@ void DecodeWhole(CompressionType type, FuzzInput& input)
 // produced must agree.
 void DecodeLzmaInPieces(FuzzInput& input)
 {
-    const uint32_t capacity = input.TakeU32() % (kMaxOutput + 1);
+    // Pieces may be a byte each: a smaller output keeps such runs to milliseconds.
+    const uint32_t capacity = input.TakeU32() % (kMaxPiecedOutput + 1);
     const uint32_t inputPiece = 1 + input.TakeByte() * 37u;
     const uint32_t outputPiece = 1 + input.TakeByte() * 257u;
     const uint8_t* source = input.Rest();
