@@ -536,7 +536,7 @@ void ArchiveStorageReader::ReinitCachedBlock(CachedBlock* block, uint32_t index)
 {
     const bool newStreamed = index != kNoBlock && IsStreamedBlock(index);
     // Stored types run to 63: only a type with a decoder becomes a CompressionType.
-    const uint32_t newType = index != kNoBlock ? BlockType(m_BlocksInfo.blocks[index]) : kCompressionNone;
+    const uint32_t newType = index != kNoBlock ? BlockType(m_BlocksInfo.blocks[index]) : uint32_t(kCompressionNone);
     if (block->streamState != nullptr && (!newStreamed || newType != static_cast<uint32_t>(block->streamType)))
     {
         if (IDecompressor* old = GetDecompressor(block->streamType))
