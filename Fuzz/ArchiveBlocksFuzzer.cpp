@@ -62,6 +62,8 @@ void DecodeLzmaInPieces(FuzzInput& input)
     std::vector<uint8_t> pieces(capacity);
     void* state = nullptr;
     bool piecesOk = decompressor->DecompressStreamInit(&state);
+    // As the archive reader does: the stream can make no more than the block holds.
+    decompressor->SetStreamOutputLimit(state, capacity);
     uint32_t consumed = 0;
     uint32_t produced = 0;
     while (piecesOk && produced < capacity)

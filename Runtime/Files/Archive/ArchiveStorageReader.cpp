@@ -551,6 +551,7 @@ void ArchiveStorageReader::ReinitCachedBlock(CachedBlock* block, uint32_t index)
         if (IDecompressor* decompressor = GetDecompressor(newType))
         {
             decompressor->DecompressStreamInit(&block->streamState);
+            decompressor->SetStreamOutputLimit(block->streamState, m_BlocksInfo.blocks[index].uncompressedSize);
             block->streamType = static_cast<CompressionType>(newType);
         }
     }
