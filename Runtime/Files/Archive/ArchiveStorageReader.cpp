@@ -175,6 +175,8 @@ int ArchiveStorageReader::ReadHeader(uint64_t base)
         {
             if (m_Header.uncompressedInfoSize > uint64_t(m_Header.compressedInfoSize) * kMaxInfoExpansion + 1024)
                 return -1;
+            if (infoType >= kCompressionTypeCount)
+                return -1;
             IDecompressor* decompressor = CreateDecompressor(static_cast<CompressionType>(infoType), kMemTempAlloc);
             if (decompressor == nullptr)
                 return -1;
@@ -576,9 +578,9 @@ void ArchiveStorageReader::ReleaseCachedBlock(CachedBlock* block)
 void ArchiveStorageReader::ReinitCachedBlock(CachedBlock* block, uint32_t index)
 {
     const bool newStreamed = index != kNoBlock && IsStreamedBlock(index);
-    const CompressionType newType
-        = index != kNoBlock ? static_cast<CompressionType>(BlockType(m_BlocksInfo.blocks[index])) : kCompressionNone;
-    if (block->streamState != nullptr && (!newStreamed || newType != block->streamType))
+    // Stored types run to 63: only a type with a decoder becomes a CompressionType.
+    const uint32_t newType = index != kNoBlock ? BlockType(m_BlocksInfo.blocks[index]) : uint32_t(kCompressionNone);
+    if (block->streamState != nullptr && (!newStreamed || newType != static_cast<uint32_t>(block->streamType)))
     {
         if (IDecompressor* old = GetDecompressor(block->streamType))
             old->DecompressStreamDeinit(block->streamState);
@@ -592,7 +594,8 @@ void ArchiveStorageReader::ReinitCachedBlock(CachedBlock* block, uint32_t index)
         if (IDecompressor* decompressor = GetDecompressor(newType))
         {
             decompressor->DecompressStreamInit(&block->streamState);
-            block->streamType = newType;
+            decompressor->SetStreamOutputLimit(block->streamState, m_BlocksInfo.blocks[index].uncompressedSize);
+            block->streamType = static_cast<CompressionType>(newType);
         }
     }
     block->input.clear();
