@@ -179,6 +179,10 @@ void MarkObjects(GarbageCollectorState& state)
     }
 
     GarbageCollectorThreadState thread(state);
+    GenericSlowGarbageCollector marker(thread);
+    RemapPPtrTransfer transfer(kGarbageCollectorTransferFlags, false);
+    transfer.SetGenerateIDFunctor(&marker);
+    thread.transfer = &transfer;
     ManagedLivenessProvider* managed = state.includeScripts ? s_ManagedLiveness : nullptr;
     if (managed != nullptr)
     {
@@ -250,20 +254,14 @@ GarbageCollectorState::~GarbageCollectorState()
 GarbageCollectorThreadState::GarbageCollectorThreadState(GarbageCollectorState& collectorState)
     : state(&collectorState)
     , pending(kMemDynamicArray)
-    , transfer(VELTO_NEW(RemapPPtrTransfer, kMemTempAlloc)(kGarbageCollectorTransferFlags, false))
-    , functor(VELTO_NEW(GenericSlowGarbageCollector, kMemTempAlloc)(*this))
+    , transfer(nullptr)
 {
     // Each entry is pushed at most once, so marking never grows the stack while allocations
     // are forbidden.
     pending.reserve(collectorState.objects.size());
-    transfer->SetGenerateIDFunctor(functor);
 }
 
-GarbageCollectorThreadState::~GarbageCollectorThreadState()
-{
-    VELTO_DELETE(transfer, kMemTempAlloc);
-    VELTO_DELETE(functor, kMemTempAlloc);
-}
+GarbageCollectorThreadState::~GarbageCollectorThreadState() { }
 
 void SetManagedLivenessProvider(ManagedLivenessProvider* provider)
 {

@@ -8,7 +8,6 @@
 
 class Object;
 class RemapPPtrTransfer;
-class GenericSlowGarbageCollector;
 struct GarbageCollectorIDMap;
 
 // One loaded object as the collection sees it: the object and a word of class id and flags.
@@ -58,8 +57,8 @@ public:
 
     GarbageCollectorState* state;
     dynamic_array<uint32_t> pending;
+    // Reaches every reference an object transfers and marks it; set for the marking phase.
     RemapPPtrTransfer* transfer;
-    GenericSlowGarbageCollector* functor;
 };
 
 // What the scripting runtime contributes to a collection that includes scripts. It walks the

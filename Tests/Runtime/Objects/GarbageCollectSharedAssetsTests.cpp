@@ -161,14 +161,13 @@ TEST_F(GarbageCollectSharedAssetsTest, ReferencesAreFollowedThroughChainsOfAsset
 
 TEST_F(GarbageCollectSharedAssetsTest, ManagedReferencesKeepAssetsOnlyWhenScriptsAreIncluded)
 {
-    Object* material = ProduceTableObject(kClassIDMaterial);
-    Keep(material);
-    m_Liveness.m_ReachableFromStatics.push_back(material->GetInstanceID());
+    const int material = Keep(ProduceTableObject(kClassIDMaterial));
+    m_Liveness.m_ReachableFromStatics.push_back(material);
 
     GarbageCollectSharedAssets(true);
-    EXPECT_TRUE(IsAlive(material->GetInstanceID()));
+    EXPECT_TRUE(IsAlive(material));
     GarbageCollectSharedAssets(false);
-    EXPECT_FALSE(IsAlive(material->GetInstanceID()));
+    EXPECT_FALSE(IsAlive(material));
 }
 
 TEST_F(GarbageCollectSharedAssetsTest, DetachedScriptObjectsAreToldBeforeTheyGo)
