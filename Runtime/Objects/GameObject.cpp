@@ -418,7 +418,7 @@ void GameObject::InitializeMessageHandlers()
     {
         if (Object::ClassIDToRTTI(classID) == nullptr)
             continue;
-        for (int base = Object::GetSuperClassID(classID); base >= 0 && base <= largest;
+        for (int base = Object::GetSuperClassID(classID); base > 0 && base <= largest;
              base = Object::GetSuperClassID(base))
             forwarders[classID].AddBaseMessages(forwarders[base]);
     }
