@@ -343,4 +343,15 @@ TEST_F(DelayedCallManagerTest, DestroyingTheManagerClearsIt)
     EXPECT_EQ(Log { "~pending" }, TakeLog());
 }
 
+TEST_F(DelayedCallManagerTest, CallWithoutAManagerEndsAtOnceWithAnError)
+{
+    Object* target = MakeTarget();
+    SetManagerPtrInContext(kDelayedCallManager, nullptr);
+    ConsoleCapture console;
+    Schedule(target, Record("early"), 0.0f, DelayedCallManager::kDelayedCallFrame);
+    SetManagerPtrInContext(kDelayedCallManager, m_Manager);
+    EXPECT_EQ(Log { "~early" }, TakeLog());
+    EXPECT_NE(std::string::npos, console.Get().find("CallDelayed before the DelayedCallManager exists"));
+    EXPECT_EQ(0u, m_Manager->GetCallCount());
+}
 } // namespace
