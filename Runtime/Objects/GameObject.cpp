@@ -418,6 +418,7 @@ void GameObject::InitializeMessageHandlers()
     {
         if (Object::ClassIDToRTTI(classID) == nullptr)
             continue;
+        // The root class (0) answers 0 as its own base and has no handlers: stop before it.
         for (int base = Object::GetSuperClassID(classID); base > 0 && base <= largest;
              base = Object::GetSuperClassID(base))
             forwarders[classID].AddBaseMessages(forwarders[base]);
