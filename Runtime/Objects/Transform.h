@@ -128,6 +128,16 @@ public:
 
     static int CalculateLocalTransformType(const Vector3f& scale);
 
+protected:
+    // For a derived transform that places itself: moves the local position without a message
+    // and leaves the change pending for its next SendTransformChanged.
+    void SetLocalPositionPendingChange(const Vector3f& position)
+    {
+        m_LocalPosition = position;
+        m_PendingChangeMask |= kPositionChanged;
+    }
+    void SetTransformChangedInterest(bool interested) { m_TransformChangedInterest = interested ? 8 : 0; }
+
 private:
     static const int kMaxCachedChain = 31;
     void CalculateTransformMatrixIterative() const;
