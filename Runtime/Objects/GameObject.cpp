@@ -418,8 +418,9 @@ void GameObject::InitializeMessageHandlers()
     {
         if (Object::ClassIDToRTTI(classID) == nullptr)
             continue;
+        // Object (0) is its own super class id: the walk ends after it.
         for (int base = Object::GetSuperClassID(classID); base >= 0 && base <= largest;
-             base = Object::GetSuperClassID(base))
+             base = base != 0 ? Object::GetSuperClassID(base) : -1)
             forwarders[classID].AddBaseMessages(forwarders[base]);
     }
     s_MessageHandler->Initialize(forwarders);
