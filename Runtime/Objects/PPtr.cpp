@@ -2,6 +2,8 @@
 
 #include "Runtime/Objects/PersistentObjectProvider.h"
 
+#include <cstdio>
+
 Object* ReadObjectFromPersistentManager(int instanceID)
 {
     if (instanceID < 1)
@@ -64,4 +66,9 @@ void LocalSerializedObjectIdentifierToInstanceID(const LocalSerializedObjectIden
     PersistentObjectProvider* provider = GetPersistentObjectProvider();
     if (id.localIdentifierInFile != 0 && provider != nullptr)
         provider->LocalSerializedObjectIdentifierToInstanceID(id, result);
+}
+
+PPtrTypeName::PPtrTypeName(const char* className)
+{
+    snprintf(text, sizeof(text), "PPtr<%s>", className != nullptr ? className : "");
 }

@@ -2,9 +2,11 @@
 
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/PersistentObjectProvider.h"
+#include "Runtime/Serialization/SerializeTraits.h"
 #include "Runtime/Serialization/TransferFlags.h"
 
 #include <cstdint>
+#include <type_traits>
 
 // ---- resolution of instance ids ----
 
@@ -98,6 +100,17 @@ private:
     int m_InstanceID;
 };
 
+// Whether a transfer class is the remapping pass (classes without the query are not).
+template<class TransferFunction, class = void>
+struct IsRemappingTransfer : std::false_type
+{
+};
+template<class TransferFunction>
+struct IsRemappingTransfer<TransferFunction, std::enable_if_t<TransferFunction::IsRemapPPtrTransfer()>>
+    : std::true_type
+{
+};
+
 // A reference resolved once, when it is read; used where a lookup per use costs too much.
 template<class T>
 class ImmediatePtr
@@ -117,7 +130,13 @@ public:
     {
         int instanceID = GetInstanceID();
         TransferPPtr(instanceID, transfer);
-        if (transfer.IsReading())
+        if constexpr (IsRemappingTransfer<TransferFunction>::value)
+        {
+            // A remapping pass that rewrote the id: hold the object it names now.
+            if (instanceID != GetInstanceID())
+                AssignObjectFromInstanceID(instanceID, false);
+        }
+        else if (transfer.IsReading())
         {
             const bool convert = (transfer.GetFlags() & kReadWriteFromSerializedFile) != 0;
             const bool threaded = convert && (transfer.GetFlags() & kThreadedSerialization) != 0;
@@ -164,3 +183,43 @@ T* dynamic_pptr_cast(const PPtr<U>& reference)
 {
     return dynamic_pptr_cast<T>(static_cast<Object*>(InstanceIDToObject(reference.GetInstanceID())));
 }
+
+// The stored type name of a reference field, "PPtr<ClassName>", made once per class.
+struct PPtrTypeName
+{
+    explicit PPtrTypeName(const char* className);
+    char text[128];
+};
+
+template<class T>
+const char* GetPPtrTypeString()
+{
+    static const PPtrTypeName s_Name(T::GetClassStringStatic());
+    return s_Name.text;
+}
+
+// A reference is stored as "m_FileID" (int) and "m_PathID" (SInt64): 12 bytes, no padding.
+template<class Reference, class T>
+struct SerializeTraitsForReference
+{
+    typedef Reference value_type;
+    static const char* GetTypeString(const void*) { return GetPPtrTypeString<T>(); }
+    static bool IsBasicType() { return false; }
+    static bool IsContainer() { return false; }
+    static size_t MinimumStreamSize() { return 12; }
+    template<typename TransferFunction>
+    static void Transfer(Reference& data, TransferFunction& transfer)
+    {
+        data.Transfer(transfer);
+    }
+};
+
+template<class T>
+struct SerializeTraits<PPtr<T>> : SerializeTraitsForReference<PPtr<T>, T>
+{
+};
+
+template<class T>
+struct SerializeTraits<ImmediatePtr<T>> : SerializeTraitsForReference<ImmediatePtr<T>, T>
+{
+};

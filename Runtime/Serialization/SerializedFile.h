@@ -5,6 +5,7 @@
 #include "Runtime/Core/Identifiers/Hash128.h"
 #include "Runtime/Core/Identifiers/VeltoGUID.h"
 #include "Runtime/Objects/LocalSerializedObjectIdentifier.h"
+#include "Runtime/Objects/ObjectCreationMode.h"
 #include "Runtime/Serialization/CacheReaderBase.h"
 #include "Runtime/Serialization/ProxyTransfer.h"
 #include "Runtime/Serialization/ResourceImage.h"
@@ -16,6 +17,8 @@
 #include <atomic>
 #include <map>
 #include <vector>
+
+class Object;
 
 struct FileIdentifier
 {
@@ -94,6 +97,12 @@ public:
     template<typename T>
     bool ReadObject(long long localID, T& value, const char* className, bool* didTypeTreeChange = nullptr,
         const TypeTree** storedType = nullptr);
+    // The same for an engine object (produced through the class registry from GetProduceData):
+    // its persistence is set first, its Reset runs before a safe read, mode 1 (made on the loading
+    // thread) adds the threaded-serialization flag, and objects of the built-in resource files
+    // receive all six hide flags.
+    bool ReadObject(long long localID, ObjectCreationMode mode, bool isPersistent, const TypeTree** storedType,
+        bool* didTypeTreeChange, Object& object);
 
     void Retain() { m_RefCount.fetch_add(1); }
     void Release();
@@ -102,6 +111,9 @@ public:
     ~SerializedFile();
 
 private:
+    template<typename Target>
+    bool ReadObjectWith(long long localID, Target& target, TransferInstructionFlags extraFlags,
+        bool* didTypeTreeChange, const TypeTree** storedType);
     const ObjectInfo* FindObject(long long localID) const;
     bool ParseMetadata(const uint8_t* begin, const uint8_t* end, size_t dataOffset, size_t dataLimit);
     bool ExtractLegacyScriptReferences();
@@ -126,9 +138,40 @@ private:
     std::atomic<int> m_RefCount;
 };
 
+namespace SerializedFileDetail
+{
+// What the object reader needs of a plain value with a transfer function.
+template<typename T>
+struct ValueReadTarget
+{
+    T& value;
+    const char* className;
+
+    const char* GetClassName() const { return className; }
+    void GenerateTypeTree(TypeTree* tree, TransferInstructionFlags flags)
+    {
+        GenerateTypeTreeForValue(value, className, tree, flags);
+    }
+    void PrepareSafeRead() { }
+    template<typename Reader>
+    void Read(Reader& reader)
+    {
+        reader.Transfer(value, CommonString::gLiteral_Base);
+    }
+};
+} // namespace SerializedFileDetail
+
 template<typename T>
 bool SerializedFile::ReadObject(
     long long localID, T& value, const char* className, bool* didTypeTreeChange, const TypeTree** storedType)
+{
+    SerializedFileDetail::ValueReadTarget<T> target { value, className };
+    return ReadObjectWith(localID, target, kNoTransferInstructionFlags, didTypeTreeChange, storedType);
+}
+
+template<typename Target>
+bool SerializedFile::ReadObjectWith(long long localID, Target& target, TransferInstructionFlags extraFlags,
+    bool* didTypeTreeChange, const TypeTree** storedType)
 {
     if (didTypeTreeChange != nullptr)
         *didTypeTreeChange = false;
@@ -140,11 +183,11 @@ bool SerializedFile::ReadObject(
     if (m_HasTypeTrees && type.equalState == -1 && info->typeID == info->classID)
     {
         TypeTree generated(kMemTypeTree);
-        GenerateTypeTreeForValue(value, className, &generated, m_Flags | kGenerateTypeTreeForComparison);
+        target.GenerateTypeTree(&generated, m_Flags | kGenerateTypeTreeForComparison);
         type.CompareAgainstNewType(&generated);
     }
 
-    TransferInstructionFlags flags = m_Flags | kReadWriteFromSerializedFile;
+    TransferInstructionFlags flags = m_Flags | kReadWriteFromSerializedFile | extraFlags;
     if (m_BigEndian)
         flags |= kSwapEndianess;
     const size_t start = m_ReadOffset + info->byteStart;
@@ -154,10 +197,11 @@ bool SerializedFile::ReadObject(
         SafeBinaryRead reader;
         reader.Init(type.oldType->Root(), static_cast<long long>(start), info->byteSize, flags, m_ObjectLabel);
         reader.GetCachedReader().InitRead(*m_Reader, start, info->byteSize);
-        reader.Transfer(value, CommonString::gLiteral_Base);
+        target.PrepareSafeRead();
+        target.Read(reader);
         const size_t read = reader.GetCachedReader().End() - start;
         if (read > info->byteSize)
-            ReportMismatch(info->classID, className, info->byteSize, read);
+            ReportMismatch(info->classID, target.GetClassName(), info->byteSize, read);
         if (didTypeTreeChange != nullptr)
             *didTypeTreeChange = true;
     }
@@ -166,10 +210,10 @@ bool SerializedFile::ReadObject(
         StreamedBinaryRead<true> reader;
         reader.Init(flags, m_ObjectLabel);
         reader.GetCachedReader().InitRead(*m_Reader, start, info->byteSize);
-        reader.Transfer(value, CommonString::gLiteral_Base);
+        target.Read(reader);
         const size_t read = reader.GetCachedReader().End() - start;
         if (read != info->byteSize)
-            ReportMismatch(info->classID, className, info->byteSize, read);
+            ReportMismatch(info->classID, target.GetClassName(), info->byteSize, read);
     }
     else
     {
@@ -177,10 +221,10 @@ bool SerializedFile::ReadObject(
         reader.Init(flags, m_ObjectLabel);
         reader.GetCachedReader().InitRead(*m_Reader, start, info->byteSize);
         reader.GetCachedReader().InitResourceImages(m_ResourceImages);
-        reader.Transfer(value, CommonString::gLiteral_Base);
+        target.Read(reader);
         const size_t read = reader.GetCachedReader().End() - start;
         if (read != info->byteSize)
-            ReportMismatch(info->classID, className, info->byteSize, read);
+            ReportMismatch(info->classID, target.GetClassName(), info->byteSize, read);
     }
     if (storedType != nullptr)
         *storedType = type.oldType;

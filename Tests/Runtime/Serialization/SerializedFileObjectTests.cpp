@@ -1,0 +1,147 @@
+// Reading engine objects (produced through their class) out of a serialized file.
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Serialization/MemoryCacheReader.h"
+#include "Runtime/Serialization/SerializedFile.h"
+#include "Runtime/Serialization/TransferUtility.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
+
+#include "Tests/Runtime/Objects/ObjectTestSupport.h"
+#include "Tests/Runtime/Serialization/SerializableTestObjects.h"
+#include "Tests/Runtime/Serialization/SerializationTestSupport.h"
+
+#include <vector>
+
+namespace
+{
+class SerializedFileObjectTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { PrepareSerialTestObjects(); }
+    void TearDown() override
+    {
+        for (Object* object : m_Objects)
+            DestroySingleObject(object);
+        if (m_File != nullptr)
+            m_File->Release();
+    }
+    SerialTestObject* Make()
+    {
+        SerialTestObject* object = MakeSerialTestObject<SerialTestObject>();
+        m_Objects.push_back(object);
+        return object;
+    }
+
+    // A file holding one SerialTestObject under local id 5, written from an object whose
+    // layout is the running one, or one with an extra field.
+    void Open(bool changedLayout, bool bigEndian = false, TransferInstructionFlags flags = 0)
+    {
+        SerialTestObject* stored = Make();
+        stored->m_Number = 42;
+        stored->m_Ratio = 1.5f;
+        stored->m_Name = "orc";
+        stored->m_HasExtraField = changedLayout;
+        TypeTree tree;
+        GenerateTypeTree(*stored, &tree);
+        dynamic_array<uint8_t> data;
+        if (bigEndian)
+        {
+            MemoryCacheWriter memory(data);
+            StreamedBinaryWrite<true> writer;
+            writer.Init(0, BuildTargetSelection::NoTarget());
+            writer.GetCachedWriter().InitWrite(memory);
+            stored->VirtualRedirectTransfer(writer);
+            writer.GetCachedWriter().CompleteWriting();
+        }
+        else
+        {
+            ASSERT_TRUE(WriteObjectToVector(*stored, &data));
+        }
+        SerializedFileWriter writer(15, bigEndian);
+        writer.AddType(kClassIDMesh, tree);
+        writer.AddObjectBytes(5, kClassIDMesh, kClassIDMesh, data);
+        m_Bytes = writer.Build();
+        m_File = VELTO_NEW(SerializedFile, kMemSerialization)();
+        ASSERT_EQ(m_File->InitializeRead(VELTO_NEW(MemoryCacheReader, kMemFile)(m_Bytes), flags), 0);
+    }
+
+    // The object the persistent manager would produce for the identifier.
+    SerialTestObject* Produce(long long localID)
+    {
+        int classID = 0;
+        LocalSerializedObjectIdentifier script;
+        MemLabelIdentifier label = kMemDefault;
+        EXPECT_TRUE(m_File->GetProduceData(localID, classID, script, label));
+        EXPECT_EQ(classID, kClassIDMesh);
+        EXPECT_EQ(script.localSerializedFileIndex, -1);
+        EXPECT_EQ(label, kMemBaseObject);
+        return Make();
+    }
+
+    std::vector<Object*> m_Objects;
+    dynamic_array<uint8_t> m_Bytes;
+    SerializedFile* m_File = nullptr;
+};
+} // namespace
+
+TEST_F(SerializedFileObjectTest, MatchingLayoutIsReadWithTheStreamedReader)
+{
+    for (bool bigEndian : { false, true })
+    {
+        SCOPED_TRACE(bigEndian);
+        Open(false, bigEndian);
+        SerialTestObject* object = Produce(5);
+        const TypeTree* stored = nullptr;
+        bool changed = true;
+        ASSERT_TRUE(m_File->ReadObject(5, kCreateObjectDefault, true, &stored, &changed, *object));
+        EXPECT_FALSE(changed);
+        EXPECT_EQ(stored, m_File->GetTypeTree(5));
+        EXPECT_EQ(object->m_ResetCalls, 0);
+        EXPECT_TRUE(object->IsPersistent());
+        EXPECT_EQ(object->m_Number, 42);
+        EXPECT_EQ(object->m_Ratio, 1.5f);
+        EXPECT_EQ(object->m_Name, "orc");
+        EXPECT_EQ(object->GetHideFlags(), 0);
+        const TransferInstructionFlags expected = kReadWriteFromSerializedFile | kSerializedFileFlag
+            | (bigEndian ? static_cast<TransferInstructionFlags>(kSwapEndianess) : 0u);
+        EXPECT_EQ(object->m_LastFlags, expected);
+        m_File->Release();
+        m_File = nullptr;
+    }
+}
+
+TEST_F(SerializedFileObjectTest, ChangedLayoutIsResetThenReadSafely)
+{
+    Open(true);
+    SerialTestObject* object = Produce(5);
+    bool changed = false;
+    ASSERT_TRUE(m_File->ReadObject(5, kCreateObjectFromNonMainThread, false, nullptr, &changed, *object));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(object->m_ResetCalls, 1);
+    EXPECT_FALSE(object->IsPersistent());
+    EXPECT_EQ(object->m_Number, 42);
+    EXPECT_EQ(object->m_Ratio, 1.5f);
+    EXPECT_EQ(object->m_Name, "orc");
+    // Made on the loading thread: the transfer is told so.
+    EXPECT_NE(object->m_LastFlags & kThreadedSerialization, 0u);
+}
+
+TEST_F(SerializedFileObjectTest, MissingIdentifierLeavesEverythingUntouched)
+{
+    Open(false);
+    SerialTestObject* object = Make();
+    const TypeTree* stored = reinterpret_cast<const TypeTree*>(&m_Bytes);
+    bool changed = true;
+    EXPECT_FALSE(m_File->ReadObject(6, kCreateObjectDefault, true, &stored, &changed, *object));
+    EXPECT_EQ(stored, reinterpret_cast<const TypeTree*>(&m_Bytes));
+    EXPECT_FALSE(object->IsPersistent());
+    EXPECT_EQ(object->m_LastFlags, 0u);
+}
+
+TEST_F(SerializedFileObjectTest, BuiltinResourceObjectsGetEveryHideFlag)
+{
+    Open(false, false, kIsBuiltinResourcesFile);
+    SerialTestObject* object = Produce(5);
+    ASSERT_TRUE(m_File->ReadObject(5, kCreateObjectDefault, true, nullptr, nullptr, *object));
+    EXPECT_EQ(object->GetHideFlags(), 0x3F);
+    EXPECT_EQ(object->m_Number, 42);
+}
