@@ -10,6 +10,7 @@
 #include "Runtime/Objects/SceneLoadingServices.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Objects/VeltoScene.h"
+#include "Runtime/Serialization/CollectPPtrs.h"
 
 #include <cstring>
 
@@ -25,17 +26,19 @@ SceneLoadingServices* s_SceneLoadingServices = nullptr;
 RuntimeStatic<RuntimeSceneManager> s_SceneManagerHolder(
     kMemSceneManager, RuntimeStatic<RuntimeSceneManager>::kInitializeOnRuntimeInitialize);
 
-// Adds the game object, its components and the whole hierarchy below it.
-void CollectHierarchyInstanceIDs(GameObject& gameObject, std::set<int>& instanceIDs)
+// The game object, its components and everything below it, each with whatever it references.
+// The hierarchy is walked here so that it is kept whole even where a class's reference transfer
+// does not list its components or children.
+void CollectDontDestroyOnLoadHierarchy(GameObject& gameObject, std::set<int>& instanceIDs)
 {
-    instanceIDs.insert(gameObject.GetInstanceID());
+    CollectPPtrs(gameObject, &instanceIDs);
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
         if (Object* component = gameObject.GetComponentPtrAtIndex(i))
-            instanceIDs.insert(component->GetInstanceID());
+            CollectPPtrs(*component, &instanceIDs);
     if (Transform* transform = gameObject.QueryComponentTransform())
         for (int i = 0; i < transform->GetChildrenCount(); ++i)
             if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-                CollectHierarchyInstanceIDs(*child, instanceIDs);
+                CollectDontDestroyOnLoadHierarchy(*child, instanceIDs);
 }
 } // namespace
 
@@ -326,7 +329,7 @@ void RuntimeSceneManager::CollectDontDestroyOnLoadObjects(std::set<int>& instanc
             m_DontDestroyOnLoad.pop_back();
             continue;
         }
-        CollectHierarchyInstanceIDs(*gameObject, instanceIDs);
+        CollectDontDestroyOnLoadHierarchy(*gameObject, instanceIDs);
         ++i;
     }
 }

@@ -8,8 +8,7 @@
 #include "Runtime/Objects/MessageTable.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
 #include "Runtime/Objects/VeltoScene.h"
-#include "Runtime/Serialization/StreamedBinaryRead.h"
-#include "Runtime/Serialization/StreamedBinaryWrite.h"
+#include "Runtime/Serialization/ImplementObjectSerialize.h"
 
 #include <cmath>
 
@@ -1008,21 +1007,7 @@ void Transform::SupportedMessagesDidChange(int mask)
     m_TransformChangedInterest = static_cast<uint8_t>(mask & 8);
 }
 
-void Transform::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
-{
-    Transfer(transfer);
-}
-
-void Transform::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
-{
-    Transfer(transfer);
-}
-
-void Transform::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
-{
-    Transfer(transfer);
-}
-
+IMPLEMENT_OBJECT_SERIALIZE(Transform)
 
 void Transform::RegisterClass()
 {

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/RotationOrder.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Serialization/DeclareObjectSerialize.h"
 
 #include <cstdint>
 
@@ -60,9 +61,7 @@ public:
     void CheckConsistency() override;
     void Reset() override;
     ClassIDType GetClassIDVirtualInternal() const override { return kClassIDTransform; }
-    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
+    DECLARE_OBJECT_SERIALIZE()
     int CalculateSupportedMessages() override;
     void SupportedMessagesDidChange(int mask) override;
 
@@ -202,7 +201,8 @@ template<class TransferFunction>
 void Transform::Transfer(TransferFunction& transfer)
 {
     Component::Transfer(transfer);
-    transfer.Transfer(m_LocalRotation, "m_LocalRotation", 0x800);
+    // 0x200000: the quaternion's four floats are shown as one row (flow style).
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation", 0x800 | 0x200000);
     transfer.Transfer(m_LocalPosition, "m_LocalPosition", 0x800);
     transfer.Transfer(m_LocalScale, "m_LocalScale", 0x800);
     if (transfer.IsReading())

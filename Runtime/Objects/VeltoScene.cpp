@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Loading/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectDestruction.h"
@@ -171,26 +172,28 @@ bool VeltoScene::HasLevelGameManager(const Object* manager) const
     return false;
 }
 
-void VeltoScene::ExtractLevelGameManagers(const dynamic_array<int>& loadedInstanceIDs)
+void VeltoScene::ExtractLevelGameManagers(AwakeFromLoadQueue& queue)
 {
     for (PPtr<Object>& reference : m_LevelGameManagers)
         reference = PPtr<Object>();
     const ManagerContext& context = GetManagerContext();
+    const AwakeFromLoadQueue::Items& loaded = queue.GetItems(AwakeFromLoadQueue::kManagersQueue);
     for (int index = 0; index < kLevelManagerCount; ++index)
     {
         const ClassIDType classID = context.m_ManagerClassIDs[kFirstLevelManagerSlot + index];
-        for (size_t i = 0; i < loadedInstanceIDs.size(); ++i)
+        for (size_t i = 0; i < loaded.size(); ++i)
         {
-            Object* object = Object::IDToPointer(loadedInstanceIDs[i]);
-            if (object == nullptr || object->GetClassID() != classID)
+            if (loaded[i].classId != classID)
                 continue;
             if (m_LevelGameManagers[index].IsValid())
             {
-                DebugStringToFileFormatted(kLogModeError, __FILE__, __LINE__, object->GetInstanceID(),
+                DebugStringToFileFormatted(kLogModeError, __FILE__, __LINE__, loaded[i].instanceId,
                     "Multiple managers are loaded of type: %s", Object::ClassIDToString(classID));
                 continue;
             }
-            m_LevelGameManagers[index] = object->IsDerivedFrom(kClassIDLevelGameManager) ? object : nullptr;
+            Object* object = Object::IDToPointer(loaded[i].instanceId);
+            m_LevelGameManagers[index]
+                = object != nullptr && object->IsDerivedFrom(kClassIDLevelGameManager) ? object : nullptr;
         }
     }
     for (int index = 0; index < kLevelManagerCount; ++index)
@@ -211,7 +214,8 @@ void VeltoScene::ExtractLevelGameManagers(const dynamic_array<int>& loadedInstan
 
 void VeltoScene::CreateLevelGameManagers()
 {
-    ExtractLevelGameManagers(dynamic_array<int>(kMemTempAlloc));
+    AwakeFromLoadQueue empty(kMemTempAlloc);
+    ExtractLevelGameManagers(empty);
 }
 
 void VeltoScene::RegisterLevelGameManagersWithManagerContext()

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Identifiers/VeltoGUID.h"
 #include "Runtime/Objects/PPtr.h"
 
+class AwakeFromLoadQueue;
 class Object;
 namespace Velto
 {
@@ -65,9 +66,9 @@ public:
     // ---- level managers (slot 23 to 26) ----
     Object* GetLevelGameManager(int slot) const;
     bool HasLevelGameManager(const Object* manager) const;
-    // Takes the level managers from freshly loaded objects (their instance ids), then creates
-    // the missing ones.
-    void ExtractLevelGameManagers(const dynamic_array<int>& loadedInstanceIDs);
+    // Takes the level managers from the freshly loaded objects of the queue's first group, then
+    // creates the missing ones.
+    void ExtractLevelGameManagers(AwakeFromLoadQueue& queue);
     void CreateLevelGameManagers();
     void RegisterLevelGameManagersWithManagerContext();
     void UnloadLevelGameManagers();

@@ -1,10 +1,12 @@
 #include "Runtime/Objects/RuntimeSceneManager.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Loading/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/VeltoScene.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Objects/ObjectTestSupport.h"
 #include "Tests/Runtime/Objects/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -387,4 +389,37 @@ TEST_F(RuntimeSceneManagerTest, FindScenes)
     ASSERT_EQ(2u, found.size());
     EXPECT_EQ(level, found[0]);
     EXPECT_EQ(menu, found[1]);
+}
+
+TEST_F(RuntimeSceneManagerTest, BootstrapSceneIsActiveWithItsManagersInTheContext)
+{
+    EXPECT_TRUE(m_Manager->PrepareNewBootstrapScene());
+    VeltoScene* scene = m_Manager->GetActiveScene();
+    ASSERT_NE(nullptr, scene);
+    for (int slot = kSceneSettings; slot <= kNavMeshSettings; ++slot)
+    {
+        ASSERT_NE(nullptr, GetManagerFromContext(slot)) << slot;
+        EXPECT_EQ(scene->GetLevelGameManager(slot), GetManagerFromContext(slot));
+    }
+    EXPECT_EQ(GetManagerFromContext(kLightmapSettings)->GetClassID(), kClassIDLightmapSettings);
+}
+
+TEST_F(RuntimeSceneManagerTest, LoadedLevelManagersAreTakenAndMissingOnesMade)
+{
+    VeltoScene* scene = nullptr;
+    m_Manager->LoadSceneAsync(VeltoStr("Assets/Loaded.velto"), VeltoStr("level1"), VeltoStr("shared"), VeltoGUID(), 1,
+        RuntimeSceneManager::kLoadSceneAdditive, false, scene);
+    Object* loaded = ProduceTableObject(kClassIDSceneSettings);
+    Object* duplicate = ProduceTableObject(kClassIDSceneSettings);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*loaded);
+    queue.Add(*duplicate);
+
+    ConsoleCapture console;
+    scene->ExtractLevelGameManagers(queue);
+    EXPECT_NE(std::string::npos, console.Get().find("Multiple managers are loaded of type: SceneSettings"));
+    EXPECT_EQ(loaded, scene->GetLevelGameManager(kSceneSettings));
+    for (int slot = kRenderSettings; slot <= kNavMeshSettings; ++slot)
+        EXPECT_NE(nullptr, scene->GetLevelGameManager(slot)) << slot;
+    DestroySingleObject(duplicate);
 }
