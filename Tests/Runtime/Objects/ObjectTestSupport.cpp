@@ -2,6 +2,7 @@
 
 #include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Objects/ClassIDs.h"
+#include "Tests/Runtime/Objects/ManagerTestSupport.h"
 
 #include <pthread.h>
 
@@ -92,6 +93,8 @@ void RegisterClassTableForTests()
     if (s_Done)
         return;
     s_Done = true;
+    // Real classes claim their ids first; the stand-ins fill the rest.
+    RegisterManagerClassesForTests();
 #define VELTO_TEST_REGISTER_CALLBACKS(classID, name, base, flags)                                                      \
     Object::RegisterInitializeClassCallback(classID, &RegisterTableClassCallback<classID>, nullptr, nullptr, nullptr);
     VELTO_CLASS_TABLE(VELTO_TEST_REGISTER_CALLBACKS)
