@@ -6,8 +6,9 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageTable.h"
-#include "Runtime/Serialization/StreamedBinaryRead.h"
-#include "Runtime/Serialization/StreamedBinaryWrite.h"
+#include "Runtime/Objects/RuntimeSceneManager.h"
+#include "Runtime/Objects/VeltoScene.h"
+#include "Runtime/Serialization/ImplementObjectSerialize.h"
 
 #include <cmath>
 
@@ -16,6 +17,42 @@ namespace Velto
 namespace
 {
 const float kTypeEpsilon = 0.0001f;
+
+Transform::GetRectWorldSpaceFunction s_GetRectWorldSpace = nullptr;
+Transform::SetRectWorldSpaceFunction s_SetRectWorldSpace = nullptr;
+
+float MakeValidFloat(float value)
+{
+    return IsFinite(value) ? value : 0.0f;
+}
+
+Vector3f MakeValidVector(const Vector3f& v)
+{
+    return Vector3f(MakeValidFloat(v.x), MakeValidFloat(v.y), MakeValidFloat(v.z));
+}
+
+// Snaps a value that is within 0.00001 of a whole number to it; huge and tiny values stay safe.
+float MakeNice(float value)
+{
+    const float magnitude = std::fabs(value);
+    const float sign = value < 0.0f ? -1.0f : 1.0f;
+    if (magnitude >= 16777216.0f)
+        return value;
+    if (magnitude < 1.1920929e-7f)
+        return 0.0f;
+    const float whole = std::trunc(magnitude);
+    const float fraction = magnitude - whole;
+    if (fraction < 0.00001f)
+        return sign * whole;
+    if (fraction > 0.99999f)
+        return sign * (whole + 1.0f);
+    return value;
+}
+
+Vector3f MakeNice(const Vector3f& v)
+{
+    return Vector3f(MakeNice(v.x), MakeNice(v.y), MakeNice(v.z));
+}
 
 // Combines a chain's running type with one more local type; bit 4 is a parity (two mirrors cancel).
 int CombineTransformType(int running, int local)
@@ -50,11 +87,30 @@ Transform::Transform(MemLabelIdentifier label, ObjectCreationMode mode)
     , m_PendingChangeMask(kPositionChanged | kRotationChanged | kScaleChanged)
     , m_LocalTransformType(0)
     , m_Children(label)
+    , m_SceneRootNode(this)
+    , m_Scene(nullptr)
 {
     m_CachedLocalToWorld.SetIdentity();
 }
 
-Transform::~Transform() { }
+void Transform::SetRectTransformWorldSpaceFunctions(GetRectWorldSpaceFunction get, SetRectWorldSpaceFunction set)
+{
+    s_GetRectWorldSpace = get;
+    s_SetRectWorldSpace = set;
+}
+
+Transform::~Transform()
+{
+    // A transform freed without its clean-up (tests, failed loads) must not stay in a root list.
+    m_SceneRootNode.RemoveFromList();
+}
+
+void Transform::MainThreadCleanup()
+{
+    Component::MainThreadCleanup();
+    if (m_Father == nullptr)
+        VeltoScene::RemoveRootFromScene(*this, true);
+}
 
 int Transform::CalculateLocalTransformType(const Vector3f& scale)
 {
@@ -96,6 +152,63 @@ void Transform::AwakeFromLoad(AwakeFromLoadMode mode)
         SetCacheDirty();
         RecalculateTransformType();
         SendTransformChanged(0x4B);
+    }
+    if (m_SceneRootNode.IsInList() || !IsSceneRoot())
+        return;
+    // Loaded roots join the scene being integrated; roots made by code join the active scene.
+    if (RuntimeSceneManager* manager = GetSceneManagerPtr())
+    {
+        if (VeltoScene* scene = manager->GetIntegratingOrActiveScene())
+            VeltoScene::AddRootToScene(*scene, *this);
+    }
+}
+
+void Transform::CheckConsistency()
+{
+    Component::CheckConsistency();
+    m_LocalPosition = MakeValidVector(m_LocalPosition);
+    m_LocalScale = MakeValidVector(m_LocalScale);
+    m_LocalRotation = NormalizeSafe(Quaternionf(MakeValidFloat(m_LocalRotation.x), MakeValidFloat(m_LocalRotation.y),
+        MakeValidFloat(m_LocalRotation.z), MakeValidFloat(m_LocalRotation.w)));
+    RecalculateTransformType();
+
+    if (m_Father != nullptr && m_Father->Find(this) == m_Father->GetChildrenCount())
+        m_Father->m_Children.push_back(ImmediatePtr<Transform>(this));
+
+    for (size_t i = 0; i < m_Children.size();)
+    {
+        Transform* child = m_Children[i].GetPointer();
+        if (child == nullptr)
+        {
+            DebugStringToFile("CheckConsistency: Transform child can't be loaded", 0, __FILE__, __LINE__,
+                kLogModeError, GetInstanceID());
+            m_Children.erase(m_Children.begin() + i);
+            continue;
+        }
+        if (child->m_Father.GetPointer() != this)
+        {
+            DebugStringToFile("CheckConsistency: Transform child has another parent", 0, __FILE__, __LINE__,
+                kLogModeError, child->GetInstanceID());
+            m_Children.erase(m_Children.begin() + i);
+            continue;
+        }
+        bool removedDuplicates = false;
+        for (size_t later = i + 1; later < m_Children.size();)
+        {
+            if (m_Children[later].GetPointer() == child)
+            {
+                m_Children.erase(m_Children.begin() + later);
+                removedDuplicates = true;
+            }
+            else
+                ++later;
+        }
+        if (removedDuplicates)
+            DebugStringToFile(
+                "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from "
+                "parent",
+                0, __FILE__, __LINE__, kLogModeError, child->GetInstanceID());
+        ++i;
     }
 }
 
@@ -197,6 +310,21 @@ void Transform::SetLocalScaleOnCompareWithoutNotification(const Vector3f& scale)
     m_PendingChangeMask |= kScaleChanged;
 }
 
+void Transform::CopyTRSNoNotification(const Transform& other)
+{
+    m_LocalRotation = other.m_LocalRotation;
+    m_LocalPosition = other.m_LocalPosition;
+    m_LocalScale = other.m_LocalScale;
+    m_LocalTransformType = other.m_LocalTransformType;
+}
+
+void Transform::MakeEditorValuesLookNice()
+{
+    m_LocalScale = MakeNice(m_LocalScale);
+    m_LocalPosition = MakeNice(m_LocalPosition);
+    RecalculateTransformType();
+}
+
 // ---- world values ----
 
 void Transform::GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const
@@ -253,12 +381,18 @@ Matrix3x3f Transform::GetWorldRotationAndScale() const
     return result;
 }
 
-Vector3f Transform::GetWorldScaleLossy() const
+Matrix3x3f Transform::GetWorldScale() const
 {
     Matrix3x3f inverseRotation;
     QuaternionToMatrix(Conjugate(GetRotation()), inverseRotation);
     Matrix3x3f scale;
     MultiplyMatrices3x3(inverseRotation, GetWorldRotationAndScale(), scale);
+    return scale;
+}
+
+Vector3f Transform::GetWorldScaleLossy() const
+{
+    const Matrix3x3f scale = GetWorldScale();
     return Vector3f(scale.Get(0, 0), scale.Get(1, 1), scale.Get(2, 2));
 }
 
@@ -277,6 +411,56 @@ Vector3f Transform::InverseTransformPoint(const Vector3f& point) const
     if (m_LocalTransformType != kNoScaleTransform)
         local = Scale(local, InverseSafe(m_LocalScale));
     return local;
+}
+
+Vector3f Transform::TransformVector(const Vector3f& vector) const
+{
+    Vector3f v = vector;
+    for (const Transform* a = this; a != nullptr; a = a->m_Father)
+        v = RotateVectorByQuat(a->m_LocalRotation, Scale(a->m_LocalScale, v));
+    return v;
+}
+
+Vector3f Transform::InverseTransformVector(const Vector3f& vector) const
+{
+    const Vector3f inFather = m_Father != nullptr ? m_Father->InverseTransformVector(vector) : vector;
+    Vector3f local = RotateVectorByQuat(Conjugate(m_LocalRotation), inFather);
+    if (m_LocalTransformType != kNoScaleTransform)
+        local = Scale(local, InverseSafe(m_LocalScale));
+    return local;
+}
+
+Vector3f Transform::TransformPointWithLocalOffset(const Vector3f& point, const Vector3f& offset) const
+{
+    return point - TransformPoint(offset) + GetPosition();
+}
+
+void Transform::SetPositionWithLocalOffset(const Vector3f& point, const Vector3f& offset)
+{
+    SetPosition(TransformPointWithLocalOffset(point, offset));
+}
+
+void Transform::RotateAroundLocal(const Vector3f& localAxis, float radians)
+{
+    m_LocalRotation = Normalize(m_LocalRotation * AxisAngleToQuaternion(localAxis, radians));
+    SendTransformChanged(kRotationChanged);
+}
+
+void Transform::RotateAroundLocalSafe(const Vector3f& localAxis, float radians)
+{
+    if (Dot(localAxis, localAxis) <= Vector3f::epsilon)
+        return;
+    RotateAroundLocal(Normalize(localAxis), radians);
+}
+
+void Transform::RotateAround(const Vector3f& worldAxis, float radians)
+{
+    RotateAroundLocal(InverseTransformDirection(worldAxis), radians);
+}
+
+void Transform::RotateAroundSafe(const Vector3f& worldAxis, float radians)
+{
+    RotateAroundLocalSafe(InverseTransformDirection(worldAxis), radians);
 }
 
 Vector3f Transform::TransformDirection(const Vector3f& direction) const
@@ -309,6 +493,23 @@ void Transform::SetRotationSafe(const Quaternionf& rotation)
     SetLocalRotationSafe(m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation);
 }
 
+void Transform::SetRotationWithoutNotification(const Quaternionf& rotation)
+{
+    m_LocalRotation = m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation;
+}
+
+void Transform::SetPositionAndRotationWithoutNotification(const Vector3f& position, const Quaternionf& rotation)
+{
+    m_LocalPosition = m_Father != nullptr ? m_Father->InverseTransformPoint(position) : position;
+    m_LocalRotation = m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation;
+}
+
+void Transform::SetPositionAndRotationSafe(const Vector3f& position, const Quaternionf& rotation)
+{
+    SetPositionAndRotationSafeWithoutNotification(position, rotation);
+    SendTransformChanged(kPositionChanged | kRotationChanged);
+}
+
 void Transform::SetPositionAndRotationSafeWithoutNotification(const Vector3f& position, const Quaternionf& rotation)
 {
     m_LocalPosition = m_Father != nullptr ? m_Father->InverseTransformPoint(position) : position;
@@ -317,8 +518,7 @@ void Transform::SetPositionAndRotationSafeWithoutNotification(const Vector3f& po
 
 void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)
 {
-    m_LocalPosition = m_Father != nullptr ? m_Father->InverseTransformPoint(position) : position;
-    m_LocalRotation = m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation;
+    SetPositionAndRotationWithoutNotification(position, rotation);
     SendTransformChanged(kPositionChanged | kRotationChanged);
 }
 
@@ -355,6 +555,78 @@ Matrix4x4f Transform::GetLocalToWorldMatrix() const
     Matrix4x4f matrix;
     CalculateTransformMatrix(matrix);
     return matrix;
+}
+
+Matrix4x4f Transform::GetWorldToLocalMatrix() const
+{
+    // Each transform's inverse local matrix, applied after its father's: L(n)^-1 ... L(root)^-1.
+    Matrix4x4f result;
+    result.SetIdentity();
+    for (const Transform* t = this; t != nullptr; t = t->m_Father)
+    {
+        Matrix4x4f inverse;
+        if (t->m_LocalTransformType != kNoScaleTransform)
+        {
+            inverse.SetScale(InverseSafe(t->m_LocalScale));
+            Matrix4x4f trInverse;
+            trInverse.SetTRInverse(t->m_LocalPosition, t->m_LocalRotation);
+            inverse *= trInverse;
+        }
+        else
+            inverse.SetTRInverse(t->m_LocalPosition, t->m_LocalRotation);
+        result *= inverse;
+    }
+    return result;
+}
+
+Matrix4x4f Transform::GetLocalToWorldMatrixNoScale() const
+{
+    Vector3f position;
+    Quaternionf rotation;
+    GetPositionAndRotation(position, rotation);
+    Matrix4x4f matrix;
+    matrix.SetTR(position, rotation);
+    return matrix;
+}
+
+Matrix4x4f Transform::GetWorldToLocalMatrixNoScale() const
+{
+    Vector3f position;
+    Quaternionf rotation;
+    GetPositionAndRotation(position, rotation);
+    Matrix4x4f matrix;
+    matrix.SetTRInverse(position, rotation);
+    return matrix;
+}
+
+int Transform::CalculateTransformMatrixDisableScale(Matrix4x4f& matrix) const
+{
+    Vector3f position;
+    Quaternionf rotation;
+    const int type = GetPositionAndRotationWithTransformType(position, rotation);
+    matrix.SetTR(position, rotation);
+    return type;
+}
+
+int Transform::CalculateTransformMatrixScaleDelta(Matrix4x4f& matrix) const
+{
+    Matrix4x4f world;
+    const int type = CalculateTransformMatrix(world);
+    if ((type & (kUniformScaleTransform | kNonUniformScaleTransform)) == 0)
+    {
+        matrix.SetIdentity();
+        return type;
+    }
+    matrix = Multiply(GetWorldToLocalMatrixNoScale(), world);
+    matrix.SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    return type;
+}
+
+void Transform::CalculateScaleOnlyMatrix(Matrix4x4f& full, Matrix4x4f& scaleOnly) const
+{
+    scaleOnly = Multiply(GetWorldToLocalMatrixNoScale(), full);
+    scaleOnly.SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    full = GetLocalToWorldMatrixNoScale();
 }
 
 void Transform::CalculateTransformMatrixIterative() const
@@ -471,11 +743,16 @@ bool Transform::SetParent(Transform* father, SetParentOption options)
     Vector3f worldPosition;
     Quaternionf worldRotation;
     Matrix3x3f worldRotationAndScale;
+    Rectf worldRect;
     const bool keepWorld = (options & kWorldPositionStays) != 0;
+    const bool keepRect = keepWorld && GetClassID() == kClassIDRectTransform && s_GetRectWorldSpace != nullptr
+        && s_SetRectWorldSpace != nullptr;
     if (keepWorld)
     {
         GetPositionAndRotation(worldPosition, worldRotation);
         worldRotationAndScale = GetWorldRotationAndScale();
+        if (keepRect)
+            s_GetRectWorldSpace(*this, worldPosition, worldRect);
     }
 
     Transform* oldFather = m_Father;
@@ -491,6 +768,8 @@ bool Transform::SetParent(Transform* father, SetParentOption options)
         {
             SetPositionAndRotationSafeWithoutNotification(worldPosition, worldRotation);
             SetWorldRotationAndScaleWithoutNotification(worldRotationAndScale);
+            if (keepRect)
+                s_SetRectWorldSpace(*this, worldPosition, worldRect);
             SendTransformChanged(kParentingChanged);
         }
         else
@@ -500,6 +779,18 @@ bool Transform::SetParent(Transform* father, SetParentOption options)
             oldFatherObject->SendMessageAny(kTransformChildrenChanged, data);
         if (newFatherObject != nullptr)
             newFatherObject->SendMessageAny(kTransformChildrenChanged, data);
+    }
+
+    // A root that gets a father leaves its scene; a transform that becomes a root joins the active one.
+    if (oldFather == nullptr)
+        VeltoScene::RemoveRootFromScene(*this, true);
+    if (father == nullptr && IsSceneRoot())
+    {
+        if (RuntimeSceneManager* manager = GetSceneManagerPtr())
+        {
+            if (VeltoScene* active = manager->GetActiveScene())
+                VeltoScene::AddRootToScene(*active, *this);
+        }
     }
     SetCacheDirty();
     return true;
@@ -542,6 +833,74 @@ void Transform::RemoveFromParent(bool sendMessages)
             fatherObject->SendMessageAny(kTransformChildrenChanged, data);
         }
     }
+}
+
+void Transform::MoveAfter(const Transform* sibling)
+{
+    if (sibling == nullptr)
+    {
+        SetSiblingIndexInternal(0, true);
+        return;
+    }
+    if (IsChildOrSameTransform(sibling, this) || m_Father == nullptr || m_Father->m_Children.size() <= 1)
+        return;
+    dynamic_array<ImmediatePtr<Transform>>& siblings = m_Father->m_Children;
+    m_Father->RemoveChild(this);
+    const int found = m_Father->Find(sibling);
+    const size_t target = found < m_Father->GetChildrenCount() ? static_cast<size_t>(found) + 1 : siblings.size();
+    siblings.insert(siblings.begin() + target, ImmediatePtr<Transform>(this));
+    SendTransformChanged(kSiblingOrderChanged);
+}
+
+void Transform::ClearChild(Transform* child)
+{
+    RemoveChild(child);
+}
+
+void Transform::ClearChildrenParentPointer()
+{
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        Transform* child = m_Children[i].GetPointer();
+        if (child != nullptr && child->m_Father.GetPointer() == this)
+            child->m_Father = nullptr;
+    }
+}
+
+int Transform::Find(const Transform* child) const
+{
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        if (m_Children[i].GetPointer() == child)
+            return static_cast<int>(i);
+    return GetChildrenCount();
+}
+
+Transform* Transform::FindPreviousSibling() const
+{
+    if (m_Father == nullptr)
+        return nullptr;
+    const int index = m_Father->Find(this);
+    if (index == 0 || index >= m_Father->GetChildrenCount())
+        return nullptr;
+    return m_Father->m_Children[index - 1].GetPointer();
+}
+
+int Transform::GetTransformDepth(const Transform& transform)
+{
+    int depth = 0;
+    for (const Transform* t = transform.m_Father; t != nullptr; t = t->m_Father)
+        ++depth;
+    return depth;
+}
+
+VeltoScene* Transform::GetScene() const
+{
+    if (m_SceneRootNode.IsInList())
+        return m_Scene;
+    const Transform* root = this;
+    while (root->m_Father != nullptr)
+        root = root->m_Father;
+    return root->m_Scene;
 }
 
 int Transform::GetOrder() const
@@ -621,6 +980,14 @@ void Transform::SendBeforeParentingChanged()
         m_Children[i]->SendBeforeParentingChanged();
 }
 
+void Transform::BroadcastMessageAny(const MessageIdentifier& message, MessageData& data)
+{
+    if (GameObject* gameObject = GetGameObjectPtr())
+        gameObject->SendMessageAny(message, data);
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        m_Children[i]->BroadcastMessageAny(message, data);
+}
+
 void Transform::SetCacheDirty()
 {
     m_CacheValid = false;
@@ -640,20 +1007,7 @@ void Transform::SupportedMessagesDidChange(int mask)
     m_TransformChangedInterest = static_cast<uint8_t>(mask & 8);
 }
 
-void Transform::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
-{
-    Transfer(transfer);
-}
-
-void Transform::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
-{
-    Transfer(transfer);
-}
-
-void Transform::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
-{
-    Transfer(transfer);
-}
+IMPLEMENT_OBJECT_SERIALIZE(Transform)
 
 void Transform::RegisterClass()
 {
