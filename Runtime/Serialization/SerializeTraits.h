@@ -170,7 +170,8 @@ struct SerializeTraits<ConstantString>
         if (!transfer.IsReading())
             text = data.c_str() != nullptr ? data.c_str() : "";
         SerializeTraits<VeltoStr>::Transfer(text, transfer);
-        if (transfer.IsReading() && text != data.c_str())
+        const char* current = data.c_str();
+        if (transfer.IsReading() && (current == nullptr || text.compare(current) != 0))
             data.assign(text.c_str(), kMemString);
     }
 };

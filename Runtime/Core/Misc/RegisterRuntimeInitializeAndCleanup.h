@@ -30,8 +30,10 @@ public:
     };
 
     // constexpr so that the process-wide instance is ready before any static initialiser runs.
+    // The records are brace-initialised on purpose: GCC turns "m_Records()" into code that runs
+    // in link order, which would wipe the records registered by files initialised before this one.
     constexpr RuntimeInitializeAndCleanupRegistry()
-        : m_Records()
+        : m_Records {}
         , m_Count(0)
     {
     }

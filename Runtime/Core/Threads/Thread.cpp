@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-Thread::ThreadID Thread::mainThreadId = Thread::ThreadID();
+// The thread that loads the library; the engine's start-up records its own main thread again.
+Thread::ThreadID Thread::mainThreadId = Thread::GetCurrentThreadID();
 
 Thread::Thread()
     : m_UserData(nullptr)

@@ -31,6 +31,9 @@ public:
         const void* source, uint32_t* sourceSize, void* destination, uint32_t* destinationSize) const = 0;
     virtual bool DecompressStreamInit(void** state) const = 0;
     virtual void DecompressStreamDeinit(void* state) const = 0;
+    // The most a stream will produce, told before its first piece; a decoder may size its window
+    // from it instead of trusting what the stream itself asks for.
+    virtual void SetStreamOutputLimit(void* state, uint64_t limit) const { }
     virtual bool DecompressStream(void* state, const void* source, uint32_t* sourceSize, void* destination,
         uint32_t* destinationSize, bool isLast) const = 0;
 };

@@ -50,6 +50,7 @@ struct LzmaStreamState
 {
     lzma_stream stream;
     bool isSetUp;
+    uint64_t outputLimit; // 0: not known
 };
 
 void EndStream(LzmaStreamState& state)
@@ -96,11 +97,19 @@ bool LzmaDecompressor::DecompressStreamInit(void** state) const
         LzmaStreamState* created = VELTO_NEW(LzmaStreamState, kMemFile);
         created->stream = LZMA_STREAM_INIT;
         created->isSetUp = false;
+        created->outputLimit = 0;
         *state = created;
         return true;
     }
     EndStream(*static_cast<LzmaStreamState*>(*state));
+    static_cast<LzmaStreamState*>(*state)->outputLimit = 0;
     return true;
+}
+
+void LzmaDecompressor::SetStreamOutputLimit(void* state, uint64_t limit) const
+{
+    if (state != nullptr)
+        static_cast<LzmaStreamState*>(state)->outputLimit = limit;
 }
 
 void LzmaDecompressor::DecompressStreamDeinit(void* state) const
@@ -124,7 +133,7 @@ bool LzmaDecompressor::DecompressStream(void* state, const void* source, uint32_
     {
         if (*sourceSize < kPropertiesSize)
             return false;
-        if (!InitRawDecoder(streamState.stream, input, 0))
+        if (!InitRawDecoder(streamState.stream, input, streamState.outputLimit))
         {
             streamState.stream = LZMA_STREAM_INIT;
             return false;

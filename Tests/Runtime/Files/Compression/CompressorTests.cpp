@@ -215,3 +215,25 @@ TEST_F(LzmaDecompressorTest, CorruptPropertiesFail)
     EXPECT_FALSE(decompressor.DecompressStream(state, bad.data(), &in, out.data(), &outSize, false));
     decompressor.DecompressStreamDeinit(state);
 }
+
+TEST_F(LzmaDecompressorTest, StreamWithOutputLimitDecodesAHugeDictionaryClaimTheSame)
+{
+    // A crafted stream may claim a 4 GiB dictionary; with the limit told, the window shrinks to
+    // the output and the bytes decode exactly as before.
+    std::vector<uint8_t> claimed = packed;
+    for (int i = 1; i < 5; ++i)
+        claimed[i] = 0xFF;
+    for (uint64_t limit : { uint64_t(sample.size()), uint64_t(sample.size()) * 3 })
+    {
+        void* state = nullptr;
+        ASSERT_TRUE(decompressor.DecompressStreamInit(&state));
+        decompressor.SetStreamOutputLimit(state, limit);
+        std::vector<uint8_t> out(sample.size());
+        uint32_t in = static_cast<uint32_t>(claimed.size());
+        uint32_t outSize = static_cast<uint32_t>(out.size());
+        ASSERT_TRUE(decompressor.DecompressStream(state, claimed.data(), &in, out.data(), &outSize, true));
+        EXPECT_EQ(sample.size(), outSize) << limit;
+        EXPECT_EQ(sample, out) << limit;
+        decompressor.DecompressStreamDeinit(state);
+    }
+}

@@ -1,0 +1,30 @@
+#include "Fuzz/FuzzSupport.h"
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Serialization/CommonString.h"
+#include "Runtime/Serialization/SafeBinaryRead.h"
+
+#include <cstdlib>
+
+namespace
+{
+void DiscardConsoleText(const char*, size_t) { }
+} // namespace
+
+void FuzzInitializeEngine()
+{
+    static bool s_Initialized = false;
+    if (s_Initialized)
+        return;
+    s_Initialized = true;
+    // Nothing is torn down at exit: a fuzzer stops wherever it stops, and what stays allocated is
+    // reachable from these statics.
+    MemoryManager::StaticInitialize();
+    if (GetCommonStringTable() == nullptr)
+        CommonStringTable::StaticInitialize(nullptr);
+    if (SafeBinaryRead::GetConverterCount() == 0)
+        InitializeStdConverters();
+    if (std::getenv("VELTO_FUZZ_VERBOSE") == nullptr)
+        SetConsoleOutputHook(DiscardConsoleText);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// Shared by the fuzz targets, their replay program and the seed generator.
+#include <cstddef>
+#include <cstdint>
+
+// Brings up, once per process, what the readers rely on: the memory manager, the common string
+// table and the type converters of the safe reader. The console stays quiet (corrupt input logs on
+// nearly every run) unless VELTO_FUZZ_VERBOSE is set in the environment.
+void FuzzInitializeEngine();
+
+// Takes control values off the front of an input; past its end every value reads as zero, so a
+// target never needs to check how much is left.
+class FuzzInput
+{
+public:
+    FuzzInput(const uint8_t* data, size_t size)
+        : m_Data(data)
+        , m_Size(size)
+        , m_Position(0)
+    {
+    }
+
+    uint8_t TakeByte() { return m_Position < m_Size ? m_Data[m_Position++] : 0; }
+    uint32_t TakeU32()
+    {
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value = (value << 8) | TakeByte();
+        return value;
+    }
+    const uint8_t* Rest() const { return m_Data + m_Position; }
+    size_t RestSize() const { return m_Size - m_Position; }
+
+private:
+    const uint8_t* m_Data;
+    size_t m_Size;
+    size_t m_Position;
+};
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);

@@ -1,0 +1,101 @@
+// Runs a fuzz target over saved inputs: every file of each folder named on the command line (or
+// the files named directly), in name order. A crash or sanitizer report fails the run; a folder
+// that does not exist fails it too, so a mistyped path never passes silently.
+#include "Fuzz/FuzzSupport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace
+{
+bool IsDirectory(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Hidden files (the placeholder that keeps an empty folder in the repository) are no inputs.
+bool ListInputs(const std::string& path, std::vector<std::string>& inputs)
+{
+    if (!IsDirectory(path))
+    {
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            return false;
+        inputs.push_back(path);
+        return true;
+    }
+    DIR* folder = opendir(path.c_str());
+    if (folder == nullptr)
+        return false;
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(folder))
+    {
+        if (entry->d_name[0] != '.')
+            names.push_back(entry->d_name);
+    }
+    closedir(folder);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+    {
+        const std::string full = path + "/" + name;
+        if (!IsDirectory(full))
+            inputs.push_back(full);
+    }
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    bytes.clear();
+    uint8_t buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    const bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf(stderr, "usage: %s FOLDER_OR_FILE...\n", argv[0]);
+        return 2;
+    }
+    FuzzInitializeEngine();
+    std::vector<std::string> inputs;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (!ListInputs(argv[i], inputs))
+        {
+            std::fprintf(stderr, "no such folder or file: %s\n", argv[i]);
+            return 2;
+        }
+    }
+    std::vector<uint8_t> bytes;
+    for (const std::string& input : inputs)
+    {
+        if (!ReadWholeFile(input, bytes))
+        {
+            std::fprintf(stderr, "cannot read %s\n", input.c_str());
+            return 2;
+        }
+        std::fprintf(stderr, "replaying %s (%zu bytes)\n", input.c_str(), bytes.size());
+        // A copy of exactly the input's size, so reads past its end are caught as they would be
+        // under the fuzzer.
+        std::vector<uint8_t> exact(bytes);
+        LLVMFuzzerTestOneInput(exact.data(), exact.size());
+    }
+    std::printf("%zu inputs replayed\n", inputs.size());
+    return 0;
+}

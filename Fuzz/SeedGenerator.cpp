@@ -1,0 +1,353 @@
+// Writes the seed corpus of the fuzz targets from the engine's own writers: serialized files from
+// the data writer, archives from the archive creator (LZ4) and from the archive format's header
+// writers around LZMA blocks (the creator only compresses LZ4). The output is deterministic, so
+// regenerating it changes no committed seed unless a writer changed.
+//   FuzzSeedGenerator CORPUS_FOLDER      (normally Fuzz/Corpus)
+#include "Fuzz/FuzzRecord.h"
+#include "Fuzz/FuzzSupport.h"
+
+#include "Runtime/Files/Archive/ArchiveMemoryStream.h"
+#include "Runtime/Files/Archive/ArchiveStorageCreator.h"
+#include "Runtime/Files/Archive/ArchiveStorageHeader.h"
+#include "Runtime/Serialization/MemoryCacheWriter.h"
+#include "Runtime/Serialization/ProxyTransfer.h"
+#include "Runtime/Serialization/StreamedBinaryWrite.h"
+#include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <lz4.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+using namespace ArchiveStorageHeader;
+
+namespace
+{
+typedef std::vector<uint8_t> Bytes;
+
+std::string g_Root;
+bool g_Failed = false;
+
+void Save(const char* target, const std::string& name, const Bytes& bytes)
+{
+    const std::string folder = g_Root + "/" + target;
+    mkdir(folder.c_str(), 0755);
+    const std::string path = folder + "/" + name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+    {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        g_Failed = true;
+    }
+    if (file != nullptr)
+        std::fclose(file);
+    std::printf("%s (%zu bytes)\n", path.c_str(), bytes.size());
+}
+
+Bytes ToBytes(const dynamic_array<uint8_t>& bytes)
+{
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+Bytes U32BigEndian(uint32_t value)
+{
+    Bytes bytes;
+    ArchiveTest::PutU32(bytes, value);
+    return bytes;
+}
+
+FuzzRecord MakeRecord(int seed)
+{
+    FuzzRecord record;
+    record.enabled = seed % 2 == 0;
+    record.small = static_cast<unsigned char>(200 + seed);
+    record.medium = static_cast<short>(-1234 * seed);
+    record.count = 0x12345678 + seed;
+    record.large = -0x123456789ALL * seed;
+    record.ratio = 0.5f * seed;
+    record.precise = 3.25 * seed;
+    record.name = seed == 0 ? "" : "record";
+    for (int i = 0; i < seed + 1; ++i)
+        record.numbers.push_back(i * 7 - 3);
+    record.elements.push_back(FuzzElement { 1.5f, "one" });
+    record.elements.push_back(FuzzElement { -2.0f, "" });
+    record.lookup[VeltoStr("a")] = seed;
+    record.lookup[VeltoStr("bb")] = 2;
+    return record;
+}
+
+FuzzRecordOld MakeOldRecord(int seed)
+{
+    FuzzRecordOld record;
+    record.enabled = 1;
+    record.count = seed;
+    record.ratio = 40 + seed;
+    record.precise = 0.25f;
+    record.name = "old";
+    record.numbers = { 1, -2, 300 };
+    record.elements.push_back(FuzzElement { 3.0f, "three" });
+    return record;
+}
+
+template<bool kSwap, typename T>
+Bytes WriteObjectData(T& value)
+{
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter memory(bytes);
+    StreamedBinaryWrite<kSwap> writer;
+    writer.Init(0, BuildTargetSelection::NoTarget());
+    writer.GetCachedWriter().InitWrite(memory);
+    writer.Transfer(value, "Base");
+    writer.GetCachedWriter().CompleteWriting();
+    return ToBytes(bytes);
+}
+
+// ---- serialized files ----
+
+void WriteSerializedFileSeeds()
+{
+    const char* target = "SerializedFile";
+    // Records matching the running layout, in each stored form of the type trees and both byte orders.
+    const struct
+    {
+        int version;
+        bool bigEndian;
+    } layouts[] = { { 9, false }, { 11, true }, { 12, false }, { 14, false }, { 15, false }, { 15, true } };
+    for (const auto& layout : layouts)
+    {
+        SerializedFileWriter writer(layout.version, layout.bigEndian);
+        for (int i = 0; i < 2; ++i)
+        {
+            FuzzRecord record = MakeRecord(i);
+            writer.AddObject(i * 5 + 1, kFuzzRecordClassID, record, "FuzzRecord");
+        }
+        if (layout.version >= 9)
+            writer.AddExternal("sharedassets0.assets", VeltoGUID(1, 2, 3, 4), 2);
+        char name[64];
+        std::snprintf(name, sizeof(name), "records-v%d-%s.serialized", layout.version, layout.bigEndian ? "be" : "le");
+        Save(target, name, ToBytes(writer.Build()));
+    }
+
+    // An older layout: read through the safe reader and its converters.
+    {
+        SerializedFileWriter writer(15);
+        FuzzRecordOld old = MakeOldRecord(3);
+        writer.AddObject(2, kFuzzRecordClassID, old, "FuzzRecord");
+        FuzzRecordOld other = MakeOldRecord(4);
+        writer.AddObject(3, kFuzzRecordClassID, other, "FuzzRecord");
+        Save(target, "old-layout-v15.serialized", ToBytes(writer.Build()));
+    }
+
+    // No type trees: the streamed reader over whatever the data holds.
+    {
+        SerializedFileWriter writer(15);
+        writer.SetTypeTreesEnabled(false);
+        FuzzRecord record = MakeRecord(1);
+        writer.AddObject(1, kFuzzRecordClassID, record, "FuzzRecord");
+        Save(target, "no-type-trees-v15.serialized", ToBytes(writer.Build()));
+    }
+
+    // Script references, an external file, a script-typed object and a stripped-down type table.
+    {
+        SerializedFileWriter writer(15);
+        writer.AddExternal("library/velto default resources", VeltoGUID(0, 0, 14, 0), 0);
+        writer.AddExternal("level0", VeltoGUID(9, 8, 7, 6), 3);
+        writer.AddScriptReference(1, 12000);
+        writer.AddScriptReference(2, 11);
+        FuzzRecord record = MakeRecord(2);
+        writer.AddObject(4, kScriptComponentClassID, record, "FuzzRecord", -1, 0);
+        FuzzRecord plain = MakeRecord(0);
+        writer.AddObject(9, kFuzzRecordClassID, plain, "FuzzRecord");
+        Save(target, "scripts-and-externals-v15.serialized", ToBytes(writer.Build()));
+    }
+}
+
+// ---- type trees ----
+
+// Control byte: bit 7 swaps the byte order; the low bits pick the form (0 blob, 1 recursive,
+// 2 recursive behind its version). The second byte picks the version.
+void WriteTypeTreeSeeds()
+{
+    const char* target = "TypeTree";
+    FuzzRecord record = MakeRecord(2);
+    TypeTree tree;
+    GenerateTypeTreeForValue(record, "FuzzRecord", &tree, 0);
+    const Bytes little = WriteObjectData<false>(record);
+    const Bytes big = WriteObjectData<true>(record);
+
+    for (bool swap : { false, true })
+    {
+        dynamic_array<uint8_t> blob;
+        tree.BlobWrite(blob, swap);
+        // Blob versions 10, 12, 13, 14, 15 are picks 0-4.
+        Save(target, swap ? "blob-v15-be.tree" : "blob-v15-le.tree",
+            Concat({ { uint8_t(swap ? 0x80 : 0x00), 4 }, ToBytes(blob), swap ? big : little }));
+    }
+    // Recursive versions 2-9 and 11 are picks 0-8.
+    const struct
+    {
+        int version;
+        uint8_t pick;
+        bool swap;
+    } recursive[] = { { 9, 7, false }, { 11, 8, true }, { 3, 1, false } };
+    for (const auto& form : recursive)
+    {
+        dynamic_array<uint8_t> bytes;
+        SerializedFileWriter::WriteRecursiveTypeTree(tree, form.version, form.swap, bytes);
+        char name[64];
+        std::snprintf(name, sizeof(name), "recursive-v%d-%s.tree", form.version, form.swap ? "be" : "le");
+        Save(target, name,
+            Concat(
+                { { uint8_t((form.swap ? 0x80 : 0x00) | 1), form.pick }, ToBytes(bytes), form.swap ? big : little }));
+    }
+    {
+        dynamic_array<uint8_t> bytes;
+        SerializedFileWriter::WriteRecursiveTypeTree(tree, 9, false, bytes);
+        Save(target, "versioned-recursive-v9.tree", Concat({ { 2, 0 }, { 9, 0, 0, 0 }, ToBytes(bytes), little }));
+    }
+    {
+        // The tree of the older layout over the current record's bytes: conversions and misses.
+        FuzzRecordOld old = MakeOldRecord(1);
+        TypeTree oldTree;
+        GenerateTypeTreeForValue(old, "FuzzRecord", &oldTree, 0);
+        dynamic_array<uint8_t> blob;
+        oldTree.BlobWrite(blob, false);
+        Save(target, "blob-old-layout.tree", Concat({ { 0, 4 }, ToBytes(blob), WriteObjectData<false>(old) }));
+    }
+}
+
+// ---- archives ----
+
+Bytes SampleNode(size_t size, uint32_t seed)
+{
+    return ArchiveTest::SampleBytes(size, seed);
+}
+
+// Through the archive creator: LZ4 blocks of 1 KiB, two nodes.
+Bytes CreatorArchive(bool infoAtStart, bool webLabelled, CompressionType type)
+{
+    const std::string path = g_Root + "/.seed.archive";
+    const Bytes first = SampleNode(2500, 1);
+    const Bytes second = SampleNode(700, 2);
+    ArchiveStorageCreator creator;
+    uint32_t crc = 0;
+    const bool ok = creator.Initialize(path, infoAtStart, webLabelled) && creator.BeginBlock(type, 1, 1024)
+        && creator.AppendData("CAB-1", kNodeSerializedFile, first.data(), static_cast<uint32_t>(first.size()))
+        && creator.AppendData(
+            "CAB-1.resS", static_cast<NodeFlags>(0), second.data(), static_cast<uint32_t>(second.size()))
+        && creator.Finalize(&crc);
+    Bytes bytes = ok ? ArchiveTest::ReadWholeFile(path) : Bytes();
+    std::remove(path.c_str());
+    if (!ok)
+    {
+        std::fprintf(stderr, "the archive creator failed\n");
+        g_Failed = true;
+    }
+    return bytes;
+}
+
+// The current layout with LZMA blocks, written by the format's header writers: chunks of 1 KiB
+// each encoded alone, or the whole stream as one streamed block.
+Bytes LzmaArchive(bool infoAtEnd, bool streamed)
+{
+    const Bytes first = SampleNode(2000, 3);
+    const Bytes second = SampleNode(600, 4);
+    const Bytes data = Concat({ first, second });
+
+    BlocksInfo blocks;
+    Bytes packedData;
+    const size_t chunk = streamed ? data.size() : 1024;
+    for (size_t at = 0; at < data.size(); at += chunk)
+    {
+        const size_t size = std::min(chunk, data.size() - at);
+        const Bytes packed = LzmaEncodeForTest(data.data() + at, size);
+        StorageBlock block;
+        block.uncompressedSize = static_cast<uint32_t>(size);
+        block.compressedSize = static_cast<uint32_t>(packed.size());
+        block.flags = static_cast<uint16_t>(kCompressionLzma | (streamed ? kBlockStreamed : 0));
+        blocks.blocks.push_back(block);
+        packedData.insert(packedData.end(), packed.begin(), packed.end());
+    }
+    DirectoryInfo directory;
+    directory.nodes.push_back(Node { 0, first.size(), kNodeSerializedFile, "CAB-2" });
+    directory.nodes.push_back(Node { first.size(), second.size(), static_cast<NodeFlags>(0), "CAB-2.resS" });
+
+    ArchiveMemoryStream info;
+    WriteBlocksInfo(info, blocks);
+    WriteDirectoryInfo(info, directory);
+    Header header;
+    header.flags = kInfoHoldsDirectory | (infoAtEnd ? kInfoAtFileEnd : 0);
+    header.compressedInfoSize = static_cast<uint32_t>(info.Bytes().size());
+    header.uncompressedInfoSize = header.compressedInfoSize;
+    header.size = GetHeaderSize(header) + info.Bytes().size() + packedData.size();
+    ArchiveMemoryStream headerStream;
+    WriteHeader(headerStream, header);
+    return infoAtEnd ? Concat({ headerStream.Bytes(), packedData, info.Bytes() })
+                     : Concat({ headerStream.Bytes(), info.Bytes(), packedData });
+}
+
+void WriteArchiveSeeds()
+{
+    const struct
+    {
+        const char* name;
+        Bytes bytes;
+    } archives[] = {
+        { "lz4-info-at-end.archive", CreatorArchive(false, false, kCompressionLz4) },
+        { "lz4-info-at-start.archive", CreatorArchive(true, false, kCompressionLz4) },
+        { "stored-web-labelled.archive", CreatorArchive(true, true, kCompressionNone) },
+        { "lzma-blocks-info-at-start.archive", LzmaArchive(false, false) },
+        { "lzma-streamed-info-at-end.archive", LzmaArchive(true, true) },
+        { "legacy-web-lzma.archive",
+            ArchiveTest::BuildLegacyStreamedArchive({ { "CAB-3", SampleNode(900, 5) } }, true) },
+        { "legacy-raw.archive", ArchiveTest::BuildLegacyStreamedArchive({ { "assets", SampleNode(300, 6) } }, false) },
+    };
+    for (const auto& archive : archives)
+    {
+        Save("ArchiveHeader", archive.name, archive.bytes);
+        // Block reading: mode 3, then the read piece size.
+        Save("ArchiveBlocks", archive.name, Concat({ { 3 }, U32BigEndian(777), archive.bytes }));
+    }
+
+    // The decoders alone: mode, output capacity, (LZMA in pieces: input and output piece sizes), data.
+    const Bytes plain = SampleNode(3000, 7);
+    Bytes lz4(LZ4_compressBound(static_cast<int>(plain.size())));
+    const int lz4Size = LZ4_compress_default(reinterpret_cast<const char*>(plain.data()),
+        reinterpret_cast<char*>(lz4.data()), static_cast<int>(plain.size()), static_cast<int>(lz4.size()));
+    lz4.resize(lz4Size > 0 ? static_cast<size_t>(lz4Size) : 0);
+    const Bytes lzma = LzmaEncodeForTest(plain.data(), plain.size());
+    Save("ArchiveBlocks", "lz4-memory.block", Concat({ { 0 }, U32BigEndian(3000), lz4 }));
+    Save("ArchiveBlocks", "lzma-memory.block", Concat({ { 1 }, U32BigEndian(3000), lzma }));
+    Save("ArchiveBlocks", "lzma-stream.block", Concat({ { 2 }, U32BigEndian(3000), { 3, 1 }, lzma }));
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
+        return 2;
+    }
+    // The writers' own errors stay visible here.
+    setenv("VELTO_FUZZ_VERBOSE", "1", 1);
+    FuzzInitializeEngine();
+    g_Root = argv[1];
+    mkdir(g_Root.c_str(), 0755);
+    WriteSerializedFileSeeds();
+    WriteTypeTreeSeeds();
+    WriteArchiveSeeds();
+    return g_Failed ? 1 : 0;
+}
