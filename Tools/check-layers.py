@@ -15,7 +15,9 @@ LEVELS = {
     "Runtime/Files": 1,
     "Runtime/Objects": 2,
     "Runtime/Serialization": 2,
-    "Runtime/Loading": 3,
+    # Game-object activation, cloning and scenes awaken objects through the loading queues, and
+    # loading produces and reads objects: the two meet at one level.
+    "Runtime/Loading": 2,
     "Runtime/Player": 3,
     "Runtime/Mono": 4,
     "Runtime/GfxDevice": 5,

@@ -1,9 +1,9 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/ClassRegistry.h"
 
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Serialization/StreamedBinaryRead.h"
-#include "Runtime/Serialization/StreamedBinaryWrite.h"
+#include "Runtime/Serialization/ImplementObjectSerialize.h"
 
 namespace Velto
 {
@@ -22,6 +22,12 @@ void Component::AwakeFromLoad(AwakeFromLoadMode mode)
 void Component::CheckConsistency()
 {
     Object::CheckConsistency();
+    GameObject* gameObject = m_GameObject.GetPointer();
+    if (gameObject == nullptr || gameObject->GetComponentIndex(this) >= 0)
+        return;
+    DebugStringToFileFormatted(kLogModeError, __FILE__, __LINE__, gameObject->GetInstanceID(),
+        "CheckConsistency: GameObject does not reference component %s. Fixing.", GetClassName());
+    gameObject->AddComponentInternal(this);
 }
 
 const char* Component::GetName() const
@@ -48,20 +54,7 @@ void Component::SendMessageAny(const MessageIdentifier& message, MessageData& da
         m_GameObject->SendMessageAny(message, data);
 }
 
-void Component::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
-{
-    Transfer(transfer);
-}
-
-void Component::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
-{
-    Transfer(transfer);
-}
-
-void Component::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
-{
-    Transfer(transfer);
-}
+IMPLEMENT_OBJECT_SERIALIZE(Component)
 
 void Component::RegisterClass()
 {

@@ -2,6 +2,7 @@
 
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Serialization/DeclareObjectSerialize.h"
 #include "Runtime/Serialization/TransferFlags.h"
 
 struct MessageIdentifier;
@@ -30,9 +31,7 @@ public:
     const char* GetName() const override;
     void SetName(const char* name) override;
     ClassIDType GetClassIDVirtualInternal() const override { return kClassIDComponent; }
-    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
+    DECLARE_OBJECT_SERIALIZE()
 
     // The component's bits of the game object's supported-messages mask.
     virtual int CalculateSupportedMessages() { return 0; }

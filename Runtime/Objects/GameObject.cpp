@@ -2,11 +2,12 @@
 #include "Runtime/Objects/ClassRegistry.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Loading/AwakeFromLoadQueue.h"
+#include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageTable.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Serialization/StreamedBinaryRead.h"
-#include "Runtime/Serialization/StreamedBinaryWrite.h"
+#include "Runtime/Serialization/ImplementObjectSerialize.h"
 
 namespace Velto
 {
@@ -16,6 +17,8 @@ MessageHandler* s_MessageHandler = nullptr;
 MessageForwarders* s_RegisteredForwarders = nullptr;
 GameObjectManager* s_GameObjectManager = nullptr;
 int s_LargestComponentClassID = -1;
+GameObject::DestroyedCallbackFunction s_DestroyedCallback = nullptr;
+GameObject::SetGONameCallbackFunction s_SetGONameCallback = nullptr;
 
 int LargestComponentClassID()
 {
@@ -81,11 +84,6 @@ void GameObject::AwakeFromLoad(AwakeFromLoadMode mode)
     UpdateActiveGONode();
 }
 
-void GameObject::CheckConsistency()
-{
-    Object::CheckConsistency();
-}
-
 void GameObject::SetName(const char* name)
 {
     m_Name.assign(name != nullptr ? name : "", GetMemoryLabel());
@@ -141,6 +139,39 @@ int GameObject::CountDerivedComponents(int classID) const
         if (Object::IsDerivedFromClassID(entry.first, classID))
             ++count;
     return count;
+}
+
+Component* GameObject::FindConflictingComponentPtr(int classID) const
+{
+    const ComponentClassSet& conflicts = FindConflictingComponents(classID);
+    if (conflicts.empty())
+        return nullptr;
+    for (const ComponentPair& entry : m_Component)
+        for (int conflict : conflicts)
+            if (Object::IsDerivedFromClassID(entry.first, conflict))
+                return entry.second.GetPointer();
+    return nullptr;
+}
+
+void GameObject::SwapComponents(int a, int b)
+{
+    std::swap(m_Component[a], m_Component[b]);
+}
+
+void GameObject::SetComponentAtIndexInternal(Component* component, int index)
+{
+    m_Component[index].second = component;
+}
+
+void RemoveComponentFromGameObjectInternal(Component& component)
+{
+    GameObject* gameObject = component.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    const int index = gameObject->GetComponentIndex(&component);
+    if (index >= 0)
+        gameObject->GetComponentContainerInternal().erase(gameObject->GetComponentContainerInternal().begin() + index);
+    component.SetGameObjectInternal(nullptr);
 }
 
 void AddComponentInternal(GameObject& gameObject, Component& component)
@@ -202,19 +233,14 @@ bool GameObject::IsActiveIgnoreImplicitPrefab() const
 
 void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
 {
-    // The newly active components are awoken after the whole walk, looked up again by id so
-    // that a component destroyed meanwhile is skipped.
-    dynamic_array<int> awakeQueue(kMemTempAlloc);
+    // The newly active components are awoken after the whole walk, in class order; the queue
+    // looks each up again by id, so a component destroyed meanwhile is skipped.
+    AwakeFromLoadQueue awakeQueue(kMemTempAlloc);
     ActivateAwakeRecursivelyInternal(operation, awakeQueue);
-    for (int instanceID : awakeQueue)
-    {
-        Object* object = Object::IDToPointer(instanceID);
-        if (object != nullptr)
-            object->AwakeFromLoad(kActivateAwakeFromLoad);
-    }
+    awakeQueue.AwakeFromLoad(kActivateAwakeFromLoad, false);
 }
 
-void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, dynamic_array<int>& awakeQueue)
+void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeFromLoadQueue& awakeQueue)
 {
     if (m_IsActivating)
     {
@@ -248,7 +274,7 @@ void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation,
             if (active)
             {
                 component->SetGameObjectInternal(this);
-                awakeQueue.push_back(component->GetInstanceID());
+                awakeQueue.Add(*component);
             }
             else
                 component->Deactivate(operation);
@@ -347,6 +373,13 @@ bool GameObject::WillHandleMessage(const MessageIdentifier& message)
             return true;
     }
     return false;
+}
+
+bool CheckMessageDataType(int messageID, MessageData& data)
+{
+    if (s_MessageHandler == nullptr || messageID < 0 || messageID >= s_MessageHandler->GetMessageCount())
+        return false;
+    return s_MessageHandler->MessageIDToParameter(messageID) == data.type;
 }
 
 void SendMessageDirect(Object& target, const MessageIdentifier& message, MessageData& data)
@@ -478,6 +511,22 @@ void GameObject::UpdateActiveGONode()
         manager.m_ActiveNodes.push_back(m_ActiveListNode);
 }
 
+void GameObject::RegisterDestroyedCallback(DestroyedCallbackFunction callback)
+{
+    s_DestroyedCallback = callback;
+}
+
+void GameObject::RegisterSetGONameCallback(SetGONameCallbackFunction callback)
+{
+    s_SetGONameCallback = callback;
+}
+
+void GameObject::InvokeDestroyedCallback(GameObject* gameObject, GameObject* other, int value)
+{
+    if (s_DestroyedCallback != nullptr)
+        s_DestroyedCallback(gameObject, other, value);
+}
+
 GameObjectManager& GetGameObjectManager()
 {
     // Created on first use when the class initialisation has not run (tools and tests).
@@ -486,20 +535,7 @@ GameObjectManager& GetGameObjectManager()
     return *s_GameObjectManager;
 }
 
-void GameObject::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
-{
-    Transfer(transfer);
-}
-
-void GameObject::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
-{
-    Transfer(transfer);
-}
-
-void GameObject::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
-{
-    Transfer(transfer);
-}
+IMPLEMENT_OBJECT_SERIALIZE(GameObject)
 
 namespace
 {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <utility>
 
+class AwakeFromLoadQueue;
 class MessageHandler;
 struct MessageData;
 struct MessageIdentifier;
@@ -35,9 +36,7 @@ public:
     void SetName(const char* name) override;
     void SetHideFlags(int flags) override;
     ClassIDType GetClassIDVirtualInternal() const override { return kClassIDGameObject; }
-    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
+    DECLARE_OBJECT_SERIALIZE()
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -57,11 +56,20 @@ public:
     Component* QueryComponentExactTypeImplementation(int classID) const;
     Transform* QueryComponentTransform() const;
     int CountDerivedComponents(int classID) const;
+    // The first component whose class derives from a class that conflicts with classID.
+    Component* FindConflictingComponentPtr(int classID) const;
     Container& GetComponentContainerInternal() { return m_Component; }
+    const Container& GetComponentContainerInternal() const { return m_Component; }
 
     // Appends, links, passes the hide flags, awakes and recomputes the message mask.
     void AddComponentInternal(Component* component);
     void RemoveComponentAtIndex(int index);
+    void SwapComponents(int a, int b);
+    void SetComponentAtIndexInternal(Component* component, int index);
+
+    // Reduces the transforms to one at index 0 (a RectTransform wins over a Transform unless
+    // transformWins); true when there was no duplicate.
+    bool EnsureUniqueTransform(bool transformWins, bool allowOnPersistent);
 
     // ---- active state ----
     bool IsActive() const;
@@ -84,6 +92,7 @@ public:
     uint32_t GetSupportedMessages() const { return m_SupportedMessageMask; }
     uint32_t GetSupportedMessagesRecalculate();
     void SetSupportedMessagesDirty();
+    void InvalidateSupportedMessages() { m_SupportedMessageMask = 0; }
 
     static MessageHandler& GetMessageHandler();
     static void InitializeMessageIdentifiers();
@@ -103,8 +112,20 @@ public:
     void UpdateActiveGONode();
     ListNode<GameObject>& GetActiveListNode() { return m_ActiveListNode; }
 
+    // Static flags have no meaning in the player.
+    bool GetIsStaticDeprecated() const { return false; }
+    void SetIsStaticDeprecated(bool) { }
+    bool IsStaticBatchable() const { return false; }
+
+    // Process-wide hooks; nothing in the player stores one, so invoking normally does nothing.
+    typedef void (*DestroyedCallbackFunction)(GameObject* gameObject, GameObject* other, int value);
+    typedef void (*SetGONameCallbackFunction)(GameObject* gameObject);
+    static void RegisterDestroyedCallback(DestroyedCallbackFunction callback);
+    static void RegisterSetGONameCallback(SetGONameCallbackFunction callback);
+    static void InvokeDestroyedCallback(GameObject* gameObject, GameObject* other, int value);
+
 private:
-    void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, dynamic_array<int>& awakeQueue);
+    void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeFromLoadQueue& awakeQueue);
 
     Container m_Component;
     uint32_t m_Layer;
@@ -130,6 +151,10 @@ GameObjectManager& GetGameObjectManager();
 
 // Appends and links only; the caller does hide flags, awake and mask.
 void AddComponentInternal(GameObject& gameObject, Component& component);
+// Takes the component's entry out of its game object's list and clears its link.
+void RemoveComponentFromGameObjectInternal(Component& component);
+// The message's parameter class equals the type recorded in the data.
+bool CheckMessageDataType(int messageID, MessageData& data);
 void SendMessageDirect(Object& target, const MessageIdentifier& message, MessageData& data);
 
 template<class TransferFunction>
@@ -143,5 +168,8 @@ void GameObject::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Name, "m_Name");
     transfer.Transfer(m_Tag, "m_Tag");
     transfer.Transfer(m_IsActive, "m_IsActive");
+    // Stored objects of the older layouts kept no meaningful active flag.
+    if (transfer.IsReading() && transfer.IsVersionSmallerOrEqual(3) && IsPersistent())
+        m_IsActive = true;
 }
 } // namespace Velto

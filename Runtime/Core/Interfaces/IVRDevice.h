@@ -66,3 +66,11 @@ void SetIVRDevice(IVRDevice* value);
 // The pause state the player should take for the requested one (0 running) while a stereo device
 // is in use: a pause requested while the device has lost focus is remembered until it regains it.
 int GetVRPlayerPauseState(int requestedPause);
+
+// How the stereo device's quit request reaches the player loop: the input manager installs a
+// function that sets its quit request, which ends the loop like the host's quit.
+typedef void (*VRQuitRequestFunction)();
+void SetVRQuitRequestFunction(VRQuitRequestFunction function);
+
+// Once per frame: asks for the player to quit when the stereo device in use wants it.
+void VRMainLoopProcess();

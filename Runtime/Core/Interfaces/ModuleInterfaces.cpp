@@ -263,3 +263,22 @@ int GetVRPlayerPauseState(int requestedPause)
     device->VRFocusLoop();
     return s_RememberedVRPause;
 }
+
+namespace
+{
+VRQuitRequestFunction s_VRQuitRequest = nullptr;
+}
+
+void SetVRQuitRequestFunction(VRQuitRequestFunction function)
+{
+    s_VRQuitRequest = function;
+}
+
+void VRMainLoopProcess()
+{
+    IVRDevice* device = GetIVRDevice();
+    if (device == nullptr || !device->GetEnabled() || !device->ShouldQuit())
+        return;
+    if (s_VRQuitRequest != nullptr)
+        s_VRQuitRequest();
+}

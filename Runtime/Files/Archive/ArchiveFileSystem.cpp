@@ -1,8 +1,11 @@
 #include "Runtime/Files/Archive/ArchiveFileSystem.h"
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
+#include "Runtime/Files/FileSystemEntry.h"
+#include "Runtime/Files/MemoryFileSystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -73,6 +76,8 @@ bool ArchiveReadFile::Seek(int64_t offset, FileOrigin origin)
 
 ArchiveFileSystem::ArchiveFileSystem(const char* root)
     : m_Root(root != nullptr ? root : "")
+    , m_MemoryFileSystem(nullptr)
+    , m_MemoryArchiveCounter(0)
 {
     if (!m_Root.empty() && m_Root.back() == '/')
         m_Root.pop_back();
@@ -82,6 +87,80 @@ ArchiveFileSystem::~ArchiveFileSystem()
 {
     for (auto& mounted : m_MountedByPath)
         mounted.second->Release();
+    for (auto& mounted : m_MemoryArchives)
+        if (mounted.second.reader != nullptr)
+            mounted.second.reader->Release();
+    VELTO_DELETE(m_MemoryFileSystem, kMemFile);
+}
+
+namespace
+{
+std::string MemoryArchiveName(uint32_t number)
+{
+    return Format("memarchive%u", number).c_str();
+}
+} // namespace
+
+void ArchiveFileSystem::DeleteMemoryArchiveFile(uint32_t number)
+{
+    FileSystemEntry file(MemoryArchiveName(number).c_str(), *m_MemoryFileSystem);
+    file.Delete(false);
+}
+
+bool ArchiveFileSystem::MountArchiveFromMemory(const void* data, uint32_t size, bool takeOwnership)
+{
+    if (data == nullptr)
+        return false;
+    uint32_t number;
+    {
+        // The address is claimed before its memory file exists: a second mount of the same bytes
+        // fails here, before a second owner of them could be made.
+        Mutex::AutoLock lock(m_Mutex);
+        if (m_MemoryArchives.count(data) != 0)
+            return false;
+        if (m_MemoryFileSystem == nullptr)
+            m_MemoryFileSystem = VELTO_NEW(MemoryFileSystem, kMemFile)("");
+        number = m_MemoryArchiveCounter++;
+        m_MemoryArchives[data] = MemoryArchive { number, nullptr };
+    }
+    const std::string name = MemoryArchiveName(number);
+    // The memory file only reads the bytes; it frees them when it owns them.
+    ArchiveStorageReader* reader = nullptr;
+    if (m_MemoryFileSystem->CreateFileFromData(name.c_str(), const_cast<void*>(data), size, takeOwnership))
+    {
+        const FileSystemEntry entry(name.c_str(), *m_MemoryFileSystem);
+        reader = VELTO_NEW(ArchiveStorageReader, kMemFile)();
+        if (reader->Initialize(entry, 0) != 0)
+        {
+            reader->Release();
+            reader = nullptr;
+        }
+    }
+
+    Mutex::AutoLock lock(m_Mutex);
+    if (reader == nullptr)
+    {
+        DeleteMemoryArchiveFile(number); // not left behind holding the bytes
+        m_MemoryArchives.erase(data);
+        return false;
+    }
+    m_MemoryArchives[data].reader = reader;
+    AddStorage(reader);
+    reader->MakeStorageUnused();
+    return true;
+}
+
+bool ArchiveFileSystem::UnmountArchiveFromMemory(const void* data)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    auto found = m_MemoryArchives.find(data);
+    if (found == m_MemoryArchives.end() || found->second.reader == nullptr)
+        return false; // not mounted, or its mount is still being set up
+    RemoveStorage(found->second.reader);
+    found->second.reader->Release(); // open files keep it, and the bytes, alive until they close
+    DeleteMemoryArchiveFile(found->second.number);
+    m_MemoryArchives.erase(found);
+    return true;
 }
 
 bool ArchiveFileSystem::MountArchive(const char* path, const char* prefix)
@@ -184,8 +263,12 @@ bool ArchiveFileSystem::Open(FileEntryData& entry, FilePermission permission, Fi
         if (found == nullptr)
             return false;
         item = *found;
+        // Held across the unlock: an unmount on another thread may drop the last other reference
+        // before the file takes its own.
+        item.reader->AddRef();
     }
     ArchiveReadFile* file = VELTO_NEW(ArchiveReadFile, kMemFile)(item.reader, item.node);
+    item.reader->Release();
     if (!file->IsOpen())
     {
         velto_delete(file, kMemFile);

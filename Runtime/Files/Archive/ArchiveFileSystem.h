@@ -10,6 +10,7 @@
 #include <vector>
 
 class ArchiveStorageReader;
+class MemoryFileSystem;
 
 // One node of a mounted archive, opened for reading. Holds a reference and a use on its reader.
 class ArchiveReadFile : public IFile
@@ -48,8 +49,13 @@ public:
     bool MountArchive(const char* path, const char* prefix);
     // The caller keeps the reader and unmounts it before releasing it.
     bool MountArchive(ArchiveStorageReader* reader);
+    // Mounts an archive held in memory, as the private memory file "memarchive<N>". With
+    // `takeOwnership` the bytes are freed (label File) with that file, also when the mount fails.
+    // One address mounts once.
+    bool MountArchiveFromMemory(const void* data, uint32_t size, bool takeOwnership);
     bool UnmountArchive(const char* path);
     bool UnmountArchive(ArchiveStorageReader* reader);
+    bool UnmountArchiveFromMemory(const void* data);
     bool HasMountedArchives() const;
     std::string GetLocalPath(const char* path) const;
 
@@ -108,10 +114,20 @@ private:
     void RemoveStorage(ArchiveStorageReader* reader);
     const ArchiveItem* FindItemByPath(const char* path) const;
     static IFile* FileOf(const FileEntryData& entry) { return static_cast<IFile*>(entry.handlerData); }
+    void DeleteMemoryArchiveFile(uint32_t number);
+
+    struct MemoryArchive
+    {
+        uint32_t number;
+        ArchiveStorageReader* reader;
+    };
 
     std::string m_Root;
     std::vector<ArchiveStorageReader*> m_Storages;
     std::map<std::string, ArchiveStorageReader*> m_MountedByPath;
     mutable Mutex m_Mutex;
     ItemMap m_Items;
+    std::map<const void*, MemoryArchive> m_MemoryArchives;
+    MemoryFileSystem* m_MemoryFileSystem; // created by the first memory mount; never mounted globally
+    uint32_t m_MemoryArchiveCounter;
 };

@@ -7,6 +7,8 @@
 #include "Runtime/Files/Archive/ArchiveStorageSource.h"
 #include "Runtime/Files/Archive/ArchiveStream.h"
 #include "Runtime/Files/Compression/Compressor.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileSystemEntry.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,6 +32,9 @@ uint32_t BlockType(const StorageBlock& block)
 {
     return block.flags & kBlockCompressionMask;
 }
+
+// Smallest legacy directory record: an empty path, offset and size.
+const uint64_t kLegacyNodeRecordMinSize = 9;
 
 // Compressed info blobs of real archives stay far below this expansion.
 const uint64_t kMaxInfoExpansion = 256;
@@ -80,7 +85,15 @@ const char* ArchiveStorageReader::GetPath() const
 
 int ArchiveStorageReader::Initialize(const std::string& path, uint64_t offset)
 {
-    return Initialize(VELTO_NEW(ArchiveFileSource, kMemFile)(path), offset);
+    if (!FileSystemIsMounted())
+        return Initialize(VELTO_NEW(ArchiveFileSource, kMemFile)(path), offset);
+    const FileSystemEntry entry(path.c_str());
+    return Initialize(entry, offset);
+}
+
+int ArchiveStorageReader::Initialize(const FileSystemEntry& entry, uint64_t offset)
+{
+    return Initialize(VELTO_NEW(ArchiveEntrySource, kMemFile)(entry), offset);
 }
 
 int ArchiveStorageReader::Initialize(ArchiveStorageSource* source, uint64_t offset)
@@ -292,6 +305,36 @@ const Node* ArchiveStorageReader::FindNode(const char* path) const
         if (node.path == path)
             return &node;
     return nullptr;
+}
+
+bool ArchiveStorageReader::Enumerate(
+    const std::string& prefix, FileEntryInfoList* results, FileEnumerationFlag flags) const
+{
+    if (results == nullptr)
+        return false;
+    bool matched = false;
+    for (const Node& node : m_DirectoryInfo.nodes)
+    {
+        if (!prefix.empty() && node.path.compare(0, prefix.size(), prefix) != 0)
+        {
+            if (matched)
+                break;
+            continue;
+        }
+        matched = true;
+        FileEntryInfo info;
+        if (!StoreEntryInfoPath(info, node.path.c_str()))
+            continue; // left out rather than listed under a cut path
+        info.lastModified = DateTime();
+        info.isDirectory = false;
+        info.isSymbolicLink = false;
+        info.isHidden = false;
+        const size_t slash = node.path.find_last_of('/');
+        const char* name = node.path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+        if (!FlaggedAsSkipped(name, false, false, flags))
+            results->push_back(info);
+    }
+    return true;
 }
 
 bool ArchiveStorageReader::IsStreamedBlock(uint32_t index) const
@@ -698,8 +741,30 @@ bool ArchiveStorageReader::TryReadDirectoryInfoFromStream(ArchiveStream& stream)
     return true;
 }
 
+bool ArchiveStorageReader::DirectoryCannotFit(const uint8_t* front, uint64_t size) const
+{
+    if (size < 4)
+        return false;
+    const uint64_t count = (uint64_t(front[0]) << 24) | (uint64_t(front[1]) << 16) | (uint64_t(front[2]) << 8) | front[3];
+    return 4 + count * kLegacyNodeRecordMinSize > GetDataStreamSize();
+}
+
+void ArchiveStorageReader::AbandonDirectory()
+{
+    // Its node count cannot fit the whole data stream, so the directory would never complete and
+    // the stream would pile up in memory waiting for it. The archive lists nothing.
+    m_DirectoryInfo.nodes.clear();
+    m_DirectoryKnown = true;
+    VELTO_DELETE(m_PendingDirectoryFile, kMemFile);
+}
+
 void ArchiveStorageReader::TryToReadDirectoryFromBlockData(uint64_t offset, const void* data, uint64_t size)
 {
+    if (offset == 0 && DirectoryCannotFit(static_cast<const uint8_t*>(data), size))
+    {
+        AbandonDirectory();
+        return;
+    }
     if (m_PendingDirectoryFile == nullptr && offset == 0)
     {
         ArchiveMemoryStream direct(data, size);
@@ -714,6 +779,9 @@ void ArchiveStorageReader::TryToReadDirectoryFromBlockData(uint64_t offset, cons
     uint64_t written = 0;
     m_PendingDirectoryFile->Seek(static_cast<int64_t>(offset), kArchiveSeekBegin);
     m_PendingDirectoryFile->Write(size, data, &written);
+    const std::vector<uint8_t>& pending = m_PendingDirectoryFile->Bytes();
     if (TryReadDirectoryInfoFromStream(*m_PendingDirectoryFile))
         VELTO_DELETE(m_PendingDirectoryFile, kMemFile);
+    else if (DirectoryCannotFit(pending.data(), pending.size()))
+        AbandonDirectory();
 }

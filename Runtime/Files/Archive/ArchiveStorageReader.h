@@ -3,6 +3,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Files/Archive/ArchiveStorageHeader.h"
 #include "Runtime/Files/Compression/CompressionType.h"
+#include "Runtime/Files/FileEntry.h"
 
 #include <atomic>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 class ArchiveStream;
 class ArchiveMemoryStream;
+class FileSystemEntry;
 class ArchiveStorageSource;
 class IDecompressor;
 
@@ -52,7 +54,10 @@ public:
 
     // Opens and parses the archive starting at `offset`: 0 success, 1 data missing, -1 unreadable.
     // On success the source stays open with one use; the owner calls MakeStorageUnused when set up.
+    // A path is opened through the virtual file system when it runs, else straight from disk.
     int Initialize(const std::string& path, uint64_t offset);
+    // The entry's handler must outlive the reader.
+    int Initialize(const FileSystemEntry& entry, uint64_t offset);
     // Takes ownership of the source in every case.
     int Initialize(ArchiveStorageSource* source, uint64_t offset);
 
@@ -62,6 +67,10 @@ public:
     bool Read(uint64_t offset, uint64_t size, void* buffer, uint64_t* actual);
     bool HasStreamBlocks() const;
     const ArchiveStorageHeader::Node* FindNode(const char* path) const;
+    // Appends the nodes whose paths begin with `prefix` (every node when it is empty), as plain
+    // items with a default time; the walk stops at the first node past a run of matches. Items
+    // that `flags` skip, and paths too long for an item, are left out. False without a list.
+    bool Enumerate(const std::string& prefix, FileEntryInfoList* results, FileEnumerationFlag flags) const;
     // Total size of the data stream.
     uint64_t GetDataStreamSize() const
     {
@@ -104,6 +113,8 @@ private:
     void DestroyAllCachedBlocks();
     IDecompressor* GetDecompressor(uint32_t type);
     bool IsStreamedBlock(uint32_t index) const;
+    bool DirectoryCannotFit(const uint8_t* front, uint64_t size) const;
+    void AbandonDirectory();
     void TryToReadDirectoryFromBlockData(uint64_t offset, const void* data, uint64_t size);
     bool TryReadDirectoryInfoFromStream(ArchiveStream& stream);
 

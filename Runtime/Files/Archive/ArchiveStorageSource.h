@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Files/FileSystemEntry.h"
+
 #include <cstdint>
 #include <string>
 
@@ -35,6 +37,23 @@ public:
 
 private:
     std::string m_Path;
+};
+
+// Any file the virtual file system can open: a local file, a file inside another archive, a
+// memory file. The entry's handler must outlive the source.
+class ArchiveEntrySource : public ArchiveStorageSource
+{
+public:
+    explicit ArchiveEntrySource(const FileSystemEntry& entry)
+        : m_Entry(entry)
+    {
+    }
+    ArchiveStream* Open() override;
+    void Close(ArchiveStream* stream) override;
+    const char* Path() const override { return m_Entry.Path(); }
+
+private:
+    FileSystemEntry m_Entry;
 };
 
 // Bytes in memory that outlive the reader.

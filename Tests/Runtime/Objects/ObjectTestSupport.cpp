@@ -7,6 +7,9 @@
 
 int TableObjectBase::s_DestructorRuns = 0;
 int TableObjectBase::s_MainThreadCleanups = 0;
+std::vector<int> TableObjectBase::s_AwakeOrder;
+std::vector<int> TableObjectBase::s_ConsistencyChecks;
+int TableObjectBase::s_LastAwakeMode = -1;
 int TableObjectBase::s_DestroyedWithInstanceID = 0;
 int TableObjectBase::s_DestroyedOnBatchThread = 0;
 std::vector<unsigned long> TableObjectBase::s_DestructorThreads;
@@ -68,6 +71,19 @@ TableObjectBase::~TableObjectBase()
 void TableObjectBase::MainThreadCleanup()
 {
     ++s_MainThreadCleanups;
+}
+
+void TableObjectBase::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Object::AwakeFromLoad(mode);
+    s_AwakeOrder.push_back(GetInstanceID());
+    s_LastAwakeMode = mode;
+}
+
+void TableObjectBase::CheckConsistency()
+{
+    Object::CheckConsistency();
+    s_ConsistencyChecks.push_back(GetInstanceID());
 }
 
 void RegisterClassTableForTests()

@@ -20,6 +20,8 @@ public:
     }
     ~TableObjectBase() override;
     void MainThreadCleanup() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
 
     static int s_DestructorRuns;
     // Destructors that found an instance id still set (step 1 clears it first).
@@ -29,6 +31,10 @@ public:
     static int s_MainThreadCleanups;
     // The thread each destructor ran on, in order.
     static std::vector<unsigned long> s_DestructorThreads;
+    // Instance ids in the order they were awakened / checked, with the last awake mode.
+    static std::vector<int> s_AwakeOrder;
+    static std::vector<int> s_ConsistencyChecks;
+    static int s_LastAwakeMode;
 };
 
 template<int kID>

@@ -70,7 +70,7 @@ TEST(ModuleInterfaces, SetterStoresAndClears)
 class FocusDevice : public IVRDevice
 {
 public:
-    bool enabled = true, lostFocus = true, vrFocus = false;
+    bool enabled = true, lostFocus = true, vrFocus = false, wantsQuit = false;
     int focusLoops = 0;
 #define VELTO_STUB(type, name, ...)                                                                                    \
     type name(__VA_ARGS__) override                                                                                    \
@@ -135,7 +135,10 @@ public:
     VELTO_STUB(bool, GetOverrideFieldOfView)
     VELTO_STUB(bool, GetOverrideAspect)
     VELTO_STUB(bool, GetOverrideStereoSeparation)
-    VELTO_STUB(bool, ShouldQuit)
+    bool ShouldQuit() override
+    {
+        return wantsQuit;
+    }
     void VRFocusLoop() override
     {
         ++focusLoops;
@@ -166,6 +169,36 @@ TEST(ModuleInterfaces, StereoPauseIsRememberedWhileFocusIsLost)
     EXPECT_EQ(0, GetVRPlayerPauseState(1));
     device.lostFocus = false;
     EXPECT_EQ(1, GetVRPlayerPauseState(1));
+    SetIVRDevice(nullptr);
+}
+
+int s_QuitRequests = 0;
+void CountQuitRequest()
+{
+    ++s_QuitRequests;
+}
+
+TEST(ModuleInterfaces, StereoDeviceQuitRequestReachesThePlayerOnlyWhenEnabled)
+{
+    SetVRQuitRequestFunction(&CountQuitRequest);
+    VRMainLoopProcess();
+    EXPECT_EQ(0, s_QuitRequests) << "no device";
+
+    FocusDevice device;
+    SetIVRDevice(&device);
+    VRMainLoopProcess();
+    EXPECT_EQ(0, s_QuitRequests) << "the device does not want to quit";
+    device.wantsQuit = true;
+    device.enabled = false;
+    VRMainLoopProcess();
+    EXPECT_EQ(0, s_QuitRequests) << "a disabled device is ignored";
+    device.enabled = true;
+    VRMainLoopProcess();
+    EXPECT_EQ(1, s_QuitRequests);
+
+    SetVRQuitRequestFunction(nullptr);
+    VRMainLoopProcess(); // no player loop to tell: nothing happens
+    EXPECT_EQ(1, s_QuitRequests);
     SetIVRDevice(nullptr);
 }
 } // namespace

@@ -8,13 +8,26 @@
 
 namespace
 {
+bool FolderExists(const std::string& folder)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (dir != nullptr)
+        closedir(dir);
+    return dir != nullptr;
+}
+
 // Crafted archives: a name starting with "invalid-" must be refused as unreadable (-1, with the
 // header message), one starting with "missing-" reads as cut short (1, silently).
+// A relative source path counts from the build folder, which is the test's working folder when run
+// by hand and its parent when ctest runs it from the build's Tests folder.
 std::string BadArchiveFolder()
 {
     std::string path = __FILE__;
     path.resize(path.rfind("/Runtime/Files/Archive/"));
-    return path + "/Data/Archive/bad";
+    const std::string folder = path + "/Data/Archive/bad";
+    if (folder[0] == '/' || FolderExists(folder))
+        return folder;
+    return "../" + folder;
 }
 
 std::vector<std::string> ListFolder(const std::string& folder)

@@ -1,3 +1,4 @@
+#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Files/Archive/ArchiveFileSystem.h"
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
 #include "Runtime/Files/FileSystem.h"
@@ -5,6 +6,8 @@
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
+#include <map>
 #include <sys/stat.h>
 
 using namespace ArchiveStorageHeader;
@@ -164,6 +167,15 @@ TEST_F(ArchiveFileSystemTest, PlayerDataArchiveShadowsLooseFiles)
     EXPECT_EQ("archive", ReadThrough(*chain, dataFolder + "/shared.txt"));
     EXPECT_EQ("packed", ReadThrough(*chain, dataFolder + "/packed.txt"));
     EXPECT_EQ("loose", ReadThrough(*chain, dataFolder + "/loose.txt"));
+    // Listing the data folder shows each source's items, once per source.
+    FileEntryInfoList listed;
+    ASSERT_TRUE(fileSystem.Enumerate(dataFolder.c_str(), &listed, false, kEnumerateAll));
+    std::map<std::string, int> seen;
+    for (const FileEntryInfo& info : listed)
+        ++seen[FileNameInPath(info.path)];
+    const std::map<std::string, int> expected
+        = { { "data.velto3d", 1 }, { "loose.txt", 1 }, { "packed.txt", 1 }, { "shared.txt", 2 } };
+    EXPECT_EQ(expected, seen);
 
     testing::internal::CaptureStdout();
     fileSystem.MountDataFolderFileSystem(dataFolder, archive);
@@ -178,4 +190,57 @@ TEST_F(ArchiveFileSystemTest, PlayerDataArchiveShadowsLooseFiles)
         testing::internal::GetCapturedStdout().find(
             "Failed to install Player data archive: " + dataFolder + "/broken.velto3d!"));
     EXPECT_STRNE("Chain", other.DefaultHandler()->Name());
+}
+
+TEST_F(ArchiveFileSystemTest, MountsArchivesHeldInMemory)
+{
+    const std::string path = folder.File("memory.archive");
+    WriteArchive(path, { { "CAB-mem", "in memory" }, { "shared", "borrowed" } });
+    const std::vector<uint8_t> borrowed = ArchiveTest::ReadWholeFile(path);
+    WriteArchive(path, { { "CAB-owned", "owned bytes" }, { "shared", "owned" } });
+    const std::vector<uint8_t> ownedSource = ArchiveTest::ReadWholeFile(path);
+    auto ownedCopy = [&] {
+        void* bytes = malloc_internal(ownedSource.size(), 16, kMemFile, kAllocateOptionNone, __FILE__, __LINE__);
+        std::memcpy(bytes, ownedSource.data(), ownedSource.size());
+        return bytes;
+    };
+
+    ArchiveFileSystem fileSystem("bundles");
+    const uint32_t borrowedSize = static_cast<uint32_t>(borrowed.size());
+    ASSERT_TRUE(fileSystem.MountArchiveFromMemory(borrowed.data(), borrowedSize, false));
+    EXPECT_FALSE(fileSystem.MountArchiveFromMemory(borrowed.data(), borrowedSize, false)); // one address, once
+    EXPECT_EQ("in memory", ReadThrough(fileSystem, "bundles/CAB-mem"));
+
+    // Owned bytes belong to the file system from the call on: freed with the mount, or at once
+    // when they hold no archive (the leak checker of the sanitizer build watches both).
+    void* owned = ownedCopy();
+    ASSERT_TRUE(fileSystem.MountArchiveFromMemory(owned, static_cast<uint32_t>(ownedSource.size()), true));
+    EXPECT_EQ("owned", ReadThrough(fileSystem, "bundles/shared"));
+    void* garbage = malloc_internal(64, 16, kMemFile, kAllocateOptionNone, __FILE__, __LINE__);
+    std::memset(garbage, 'q', 64);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(fileSystem.MountArchiveFromMemory(garbage, 64, true));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("Unable to read header from archive file"));
+
+    // A file opened before the unmount keeps reading its archive.
+    FileSystemEntry entry("bundles/CAB-owned", fileSystem);
+    FileAccessor open;
+    ASSERT_TRUE(open.Open(entry, kReadPermission, kFileAutoBehaviorNone));
+    EXPECT_TRUE(fileSystem.UnmountArchiveFromMemory(owned));
+    EXPECT_FALSE(fileSystem.UnmountArchiveFromMemory(owned));
+    EXPECT_EQ("<not opened>", ReadThrough(fileSystem, "bundles/CAB-owned"));
+    char text[11] = {};
+    uint64_t got = 0;
+    ASSERT_TRUE(open.Read(0, 11, text, &got));
+    EXPECT_EQ("owned bytes", std::string(text, got));
+    open.Close();
+
+    // Unmounting the later archive's shared item removes the path altogether.
+    EXPECT_EQ("<not opened>", ReadThrough(fileSystem, "bundles/shared"));
+    EXPECT_EQ("in memory", ReadThrough(fileSystem, "bundles/CAB-mem"));
+    EXPECT_TRUE(fileSystem.UnmountArchiveFromMemory(borrowed.data()));
+    EXPECT_FALSE(fileSystem.HasMountedArchives());
+
+    // An owned archive still mounted when the file system goes is freed with it.
+    ASSERT_TRUE(fileSystem.MountArchiveFromMemory(ownedCopy(), static_cast<uint32_t>(ownedSource.size()), true));
 }

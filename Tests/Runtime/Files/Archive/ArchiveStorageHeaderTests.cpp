@@ -338,3 +338,59 @@ TEST(ArchiveStorageHeader, LegacyBlockTableArchive)
         }
     }
 }
+
+// The block-table archive's counts and positions come from the file: a crafted one must read as
+// cut short before any table is sized from it.
+TEST(ArchiveStorageHeader, LegacyBlockTableCountsAndPositionsBeyondTheFile)
+{
+    auto build = [](uint64_t headerPosition, uint32_t nodeCount, uint32_t blockCount) {
+        std::vector<uint8_t> bytes;
+        ArchiveTest::PutString(bytes, "VeltoArchive");
+        ArchiveTest::PutU64(bytes, headerPosition);
+        bytes.resize(32, 0);
+        ArchiveTest::PutU32(bytes, 5);
+        ArchiveTest::PutString(bytes, "4.x");
+        ArchiveTest::PutString(bytes, "4.6.1");
+        bytes.resize(bytes.size() + 24, 0);
+        ArchiveTest::PutU32(bytes, static_cast<uint32_t>(bytes.size() + 4 - 32));
+        ArchiveTest::PutU32(bytes, 512);
+        ArchiveTest::PutU32(bytes, nodeCount);
+        for (uint32_t i = 0; i < nodeCount && i < 1; ++i)
+        {
+            ArchiveTest::PutU64(bytes, 0);
+            ArchiveTest::PutU64(bytes, 10);
+            ArchiveTest::PutU32(bytes, 0);
+            ArchiveTest::PutString(bytes, "n");
+        }
+        ArchiveTest::PutU32(bytes, blockCount);
+        bytes.resize(bytes.size() + 64, 0); // a little table, far short of the count
+        return bytes;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int expected;
+    } cases[] = {
+        { "sound", build(32, 1, 1), 0 },
+        { "header past the end", build(1u << 30, 1, 1), 1 },
+        { "header position beyond any seek", build(~uint64_t(0), 1, 1), 1 },
+        { "two billion nodes", build(32, 0x80000000u, 1), 1 },
+        { "two billion blocks", build(32, 1, 0x7FFFFFFFu), 1 },
+        { "every block count", build(32, 1, 0xFFFFFFFFu), 1 },
+    };
+    for (const auto& c : cases)
+    {
+        ArchiveMemoryStream in(c.bytes.data(), c.bytes.size());
+        Header header;
+        BlocksInfo blocks;
+        DirectoryInfo directory;
+        ASSERT_EQ(0, ReadHeaderSignature(in, header)) << c.name;
+        EXPECT_EQ(c.expected, ReadAll(in, header, blocks, directory)) << c.name;
+        if (c.expected != 0)
+        {
+            EXPECT_LE(blocks.blocks.size(), 1u) << c.name;
+            EXPECT_LE(directory.nodes.size(), 1u) << c.name;
+        }
+    }
+}

@@ -106,10 +106,9 @@ inline std::vector<uint8_t> LegacyDataStream(const NamedFiles& files)
 }
 
 // A legacy streamed archive, "VeltoWeb" (LZMA, older wrapping with the 8-byte size field) or
-// "VeltoRaw" (stored), version 3.
-inline std::vector<uint8_t> BuildLegacyStreamedArchive(const NamedFiles& files, bool lzma)
+// "VeltoRaw" (stored), version 3, around a data stream (directory first).
+inline std::vector<uint8_t> BuildLegacyStreamedArchiveFromData(const std::vector<uint8_t>& data, bool lzma)
 {
-    const std::vector<uint8_t> data = LegacyDataStream(files);
     std::vector<uint8_t> payload;
     if (lzma)
     {
@@ -145,5 +144,10 @@ inline std::vector<uint8_t> BuildLegacyStreamedArchive(const NamedFiles& files, 
         header[archiveSizeAt + i] = static_cast<uint8_t>(archiveSize >> (24 - 8 * i));
     header.insert(header.end(), payload.begin(), payload.end());
     return header;
+}
+
+inline std::vector<uint8_t> BuildLegacyStreamedArchive(const NamedFiles& files, bool lzma)
+{
+    return BuildLegacyStreamedArchiveFromData(LegacyDataStream(files), lzma);
 }
 } // namespace ArchiveTest
