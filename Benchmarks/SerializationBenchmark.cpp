@@ -1,4 +1,5 @@
 // Reading objects back from a serialized file made by the writer, against memcpy of the same bytes.
+#include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Serialization/CommonString.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
@@ -7,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -40,10 +42,69 @@ struct BigArray
     }
 };
 
+// The running class has gained a field: its tree no longer matches the stored one, so the file
+// reader takes the safe reader, which finds m_Data by name.
+struct BigArrayGrown
+{
+    DECLARE_SERIALIZE(BigArray)
+    std::vector<int> m_Data;
+    int m_Added = 0;
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Data, "m_Data");
+        transfer.Transfer(m_Added, "m_Added");
+    }
+};
+
+const size_t kArrayBytes = 64 * 1024 * 1024;
+
 void Prepare()
 {
     if (GetCommonStringTable() == nullptr)
         CommonStringTable::StaticInitialize(nullptr);
+    if (SafeBinaryRead::GetConverterCount() == 0)
+        InitializeStdConverters();
+}
+
+// One 64 MiB int array in a file of the given byte order.
+SerializedFile* OpenArrayFile(dynamic_array<uint8_t>& bytes, bool bigEndian)
+{
+    BigArray array;
+    array.m_Data.resize(kArrayBytes / 4, 7);
+    SerializedFileWriter writer(kSerializedFileMaxVersion, bigEndian);
+    writer.AddObject(1, 1002, array, "BigArray");
+    bytes = writer.Build();
+    SerializedFile* file = VELTO_NEW(SerializedFile, kMemSerialization)();
+    if (file->InitializeRead(VELTO_NEW(MemoryCacheReader, kMemFile)(bytes), 0) != 0)
+        return nullptr;
+    return file;
+}
+
+// Reads the array again and again into one object, so the pages of its storage are already
+// mapped: this measures the reader itself, which memcpy bounds.
+template<typename Target>
+void ReadArrayIntoWarmObject(benchmark::State& state, bool bigEndian)
+{
+    Prepare();
+    dynamic_array<uint8_t> bytes;
+    SerializedFile* file = OpenArrayFile(bytes, bigEndian);
+    if (file == nullptr)
+    {
+        state.SkipWithError("file did not open");
+        return;
+    }
+    Target read;
+    file->ReadObject(1, read, "BigArray");
+    for (auto _ : state)
+    {
+        file->ReadObject(1, read, "BigArray");
+        benchmark::DoNotOptimize(read.m_Data.data());
+    }
+    if (read.m_Data.size() != kArrayBytes / 4 || read.m_Data[12345] != 7)
+        state.SkipWithError("array read wrongly");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kArrayBytes));
+    file->Release();
 }
 
 void BM_ReadSmallObjects(benchmark::State& state)
@@ -97,6 +158,39 @@ void BM_ReadLargeArray(benchmark::State& state)
 }
 BENCHMARK(BM_ReadLargeArray)->Unit(benchmark::kMillisecond);
 
+void BM_ReadLargeArrayIntoWarmObject(benchmark::State& state)
+{
+    ReadArrayIntoWarmObject<BigArray>(state, false);
+}
+BENCHMARK(BM_ReadLargeArrayIntoWarmObject)->Unit(benchmark::kMillisecond);
+
+void BM_ReadLargeArrayBigEndianIntoWarmObject(benchmark::State& state)
+{
+    ReadArrayIntoWarmObject<BigArray>(state, true);
+}
+BENCHMARK(BM_ReadLargeArrayBigEndianIntoWarmObject)->Unit(benchmark::kMillisecond);
+
+void BM_ReadLargeArraySafelyIntoWarmObject(benchmark::State& state)
+{
+    ReadArrayIntoWarmObject<BigArrayGrown>(state, false);
+}
+BENCHMARK(BM_ReadLargeArraySafelyIntoWarmObject)->Unit(benchmark::kMillisecond);
+
+// The bound of a read into a new object: a fresh array of the same size (whose pages the system
+// maps on first touch) filled by memcpy.
+void BM_FreshArrayMemcpyBound(benchmark::State& state)
+{
+    std::vector<uint8_t> source(kArrayBytes, 1);
+    for (auto _ : state)
+    {
+        std::vector<int> destination(kArrayBytes / 4);
+        memcpy(destination.data(), source.data(), kArrayBytes);
+        benchmark::DoNotOptimize(destination.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kArrayBytes));
+}
+BENCHMARK(BM_FreshArrayMemcpyBound)->Unit(benchmark::kMillisecond);
+
 void BM_MemcpyBound(benchmark::State& state)
 {
     std::vector<uint8_t> source(static_cast<size_t>(state.range(0)), 1), destination(source.size());
@@ -108,13 +202,33 @@ void BM_MemcpyBound(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_MemcpyBound)->Arg(64 * 1024 * 1024)->Arg(4 * 1024 * 1024)->Unit(benchmark::kMillisecond);
+
+void PrintRatios(const RatioReporter& reporter)
+{
+    const char* const kBound = "BM_MemcpyBound/67108864";
+    struct Line
+    {
+        const char* measured;
+        const char* reference;
+    };
+    const Line lines[] = {
+        { "BM_ReadLargeArray", "BM_FreshArrayMemcpyBound" },
+        { "BM_ReadLargeArrayIntoWarmObject", kBound },
+        { "BM_ReadLargeArrayBigEndianIntoWarmObject", kBound },
+        { "BM_ReadLargeArraySafelyIntoWarmObject", kBound },
+    };
+    for (const Line& line : lines)
+    {
+        double ratio;
+        if (reporter.Ratio(line.measured, line.reference, ratio))
+            printf("%s / %s: %.2f\n", line.measured, line.reference, ratio);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     MemoryManager::StaticInitialize();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
     return 0;
 }

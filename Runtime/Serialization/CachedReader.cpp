@@ -44,6 +44,19 @@ void CachedReader::ReportCorrupted()
     ErrorString(message.c_str());
 }
 
+void CachedReader::MarkCorrupted()
+{
+    if (!m_OutOfBounds)
+    {
+        ReportCorrupted();
+        m_OutOfBounds = true;
+    }
+    // Close the window of the inline reads, so that every later read takes the slow path and
+    // yields zeros instead of the bytes that happen to follow in the block.
+    if (m_Cursor < m_BlockEnd)
+        m_BlockEnd = m_Cursor;
+}
+
 bool CachedReader::CheckBounds(size_t position, size_t size)
 {
     if (m_OutOfBounds)
@@ -56,8 +69,7 @@ bool CachedReader::CheckBounds(size_t position, size_t size)
     if (pastFile || pastRange || beforeRange)
     {
         // One message per access: the three conditions say the same thing to the reader of the log.
-        ReportCorrupted();
-        m_OutOfBounds = true;
+        MarkCorrupted();
         return false;
     }
     return true;
@@ -81,11 +93,7 @@ void CachedReader::LockBlock(int block)
         // A block that could not be read is never taken for data: flag the reader, so every
         // further slow-path read yields zeros, and point it at an empty block.
         m_Block = -1;
-        if (!m_OutOfBounds)
-        {
-            ReportCorrupted();
-            m_OutOfBounds = true;
-        }
+        MarkCorrupted();
         m_BlockBegin = m_BlockEnd = m_Cursor = gNoBlock;
         return;
     }
@@ -209,8 +217,7 @@ void CachedReader::ReadSlow(void* destination, size_t size)
         const size_t bytes = wholeBlocks * m_BlockSize;
         if (!m_Source->DirectRead(out, position, bytes))
         {
-            ReportCorrupted();
-            m_OutOfBounds = true;
+            MarkCorrupted();
             memset(out, 0, size);
             return;
         }
@@ -238,11 +245,8 @@ bool CachedReader::CanReadElements(long long count, size_t elementSize)
     const size_t remaining = position < end ? end - position : 0;
     const bool fits = count >= 0 && !m_OutOfBounds
         && (elementSize == 0 || static_cast<unsigned long long>(count) <= remaining / elementSize);
-    if (!fits && !m_OutOfBounds)
-    {
-        ReportCorrupted();
-        m_OutOfBounds = true;
-    }
+    if (!fits)
+        MarkCorrupted();
     return fits;
 }
 

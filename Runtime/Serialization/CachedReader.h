@@ -96,6 +96,8 @@ private:
     // False (and the reader flagged) when the access leaves the file or the readable range.
     bool CheckBounds(size_t position, size_t size);
     void ReportCorrupted();
+    // Logs the message once and sends every later read to the slow path, which yields zeros.
+    void MarkCorrupted();
     void LockBlock(int block);
     void UnlockBlock();
 

@@ -117,7 +117,11 @@ public:
             ConversionFunction converter;
             const int result
                 = BeginTransfer(CommonString::gLiteral_data, elementType, &converter, IgnoresTypeName(elementType));
-            if (result == kFastPathMatchesType)
+            if (result == kFastPathMatchesType && ReadBasicArrayInOneCopy(data))
+            {
+                EndTransfer();
+            }
+            else if (result == kFastPathMatchesType)
             {
                 const long long start = m_StackInfo.back().bytePosition;
                 const long long size = m_StackInfo.back().type.GetNode().m_ByteSize;
@@ -181,6 +185,38 @@ public:
     static bool IgnoresTypeName(const char* typeName);
 
 private:
+    // Basic values stored with the requested type lie back to back from the element's position:
+    // one bounded copy for the whole array, then a swap in place. False when the elements are
+    // not of that kind, so the caller reads them one by one.
+    template<typename Container>
+    bool ReadBasicArrayInOneCopy(Container& data)
+    {
+        typedef typename SerializeTraits<Container>::value_type Element;
+        if constexpr (IsBulkTransferable<Element>::value)
+        {
+            const StackedInfo& element = m_StackInfo.back();
+            if (element.type.GetNode().m_ByteSize != static_cast<int>(sizeof(Element)) || data.size() == 0)
+                return false;
+            Element* first = &*data.begin();
+            const size_t count = static_cast<size_t>(data.size());
+            m_Cache.SetPosition(static_cast<size_t>(element.bytePosition));
+            m_Cache.Read(first, count * sizeof(Element));
+            if constexpr (sizeof(Element) > 1)
+            {
+                if (ConvertEndianess())
+                {
+                    for (size_t i = 0; i < count; ++i)
+                        SwapEndianBytes(first[i]);
+                }
+            }
+            return true;
+        }
+        else
+        {
+            return false;
+        }
+    }
+
     MemLabelIdentifier m_Label;
     CachedReader m_Cache;
     long long m_BaseBytePosition;

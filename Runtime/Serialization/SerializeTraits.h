@@ -124,6 +124,11 @@ struct SerializeTraits<dynamic_array<T, Alignment>> : SerializeTraitsForSequence
         for (uint32_t i = oldSize; i < data.size(); ++i)
             new (&data[i]) T();
     }
+    // For a read that overwrites every element: new elements are left as they are.
+    static void ResizeForBulkRead(dynamic_array<T, Alignment>& data, int count, MemLabelIdentifier)
+    {
+        data.resize_uninitialized(static_cast<uint32_t>(count));
+    }
 };
 
 // Strings: the count and characters of an array of char, then alignment to 4.

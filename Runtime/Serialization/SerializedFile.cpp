@@ -1,6 +1,7 @@
 #include "Runtime/Serialization/SerializedFile.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Files/FileHelpers.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Serialization/FileCacherRead.h"
 #include "Runtime/Serialization/TransferUtility.h"
@@ -479,12 +480,10 @@ void SerializedFile::RemapDeprecatedClasses()
         if (script.localSerializedFileIndex <= 0)
             continue;
         const FileIdentifier& external = m_Externals[script.localSerializedFileIndex - 1];
-        const bool builtinResources = (external.guid.data[0] == 0 && external.guid.data[1] == 0
-                                          && external.guid.data[2] == 14 && external.guid.data[3] == 0)
-            || strcmp(external.pathName.c_str(), "library/velto default resources") == 0;
-        if (script.localIdentifierInFile == 12000 && builtinResources)
+        const int remapped = RemapMonoBehaviourToBuiltinClassID(external, script.localIdentifierInFile);
+        if (remapped != kScriptComponentClassID)
         {
-            info.classID = 218;
+            info.classID = static_cast<int16_t>(remapped);
             info.scriptTypeIndex = -1;
         }
     }
@@ -521,10 +520,37 @@ bool SerializedFile::GetProduceData(
     return true;
 }
 
+void SerializedFile::GetAllFileIDs(dynamic_array<long long>& ids) const
+{
+    for (const auto& object : m_Objects)
+    {
+        const Object::RTTI* rtti = Object::ClassIDToRTTI(object.second.classID);
+        if (rtti != nullptr && rtti->factory != nullptr)
+            ids.push_back(object.first);
+    }
+}
+
 void SerializedFile::GetAllFileIDsUnchecked(dynamic_array<long long>& ids) const
 {
     for (const auto& object : m_Objects)
         ids.push_back(object.first);
+}
+
+int RemapMonoBehaviourToBuiltinClassID(const FileIdentifier& file, long long localID)
+{
+    const bool builtinResources
+        = (file.guid.data[0] == 0 && file.guid.data[1] == 0 && file.guid.data[2] == 14 && file.guid.data[3] == 0)
+        || strcmp(file.pathName.c_str(), "library/velto default resources") == 0;
+    return localID == 12000 && builtinResources ? 218 : kScriptComponentClassID;
+}
+
+bool IsSerializedFileTextFile(const VeltoStr& path)
+{
+    const size_t length = strlen(kVeltoTextMagicString);
+    char start[16];
+    if (!ReadFromFile(std::string(path.c_str()), start, 0, length))
+        return false;
+    return memcmp(start, kVeltoTextMagicString, length) == 0;
 }
 
 namespace

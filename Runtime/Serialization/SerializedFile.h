@@ -27,6 +27,12 @@ struct FileIdentifier
     VeltoGUID guid;
 };
 
+// The class a script component's data stands for: a script with local id 12000 in the built-in
+// resources (by GUID or path) is the built-in class 218; any other script stays a script component.
+int RemapMonoBehaviourToBuiltinClassID(const FileIdentifier& file, long long localID);
+// Whether the file starts with the text-serialization magic "%YAML 1.1"; false when unreadable.
+bool IsSerializedFileTextFile(const VeltoStr& path);
+
 // Reads a serialized file of versions 2 to 15: the header and metadata when it is opened, then
 // single objects on request. Everything read from the file is outside input: every count,
 // offset and index is checked before it is used.
@@ -75,6 +81,8 @@ public:
     const TypeTree* GetTypeTree(long long localID) const;
     bool GetProduceData(
         long long localID, int& classID, LocalSerializedObjectIdentifier& script, MemLabelIdentifier& label) const;
+    // Appends, in table order, every identifier whose class is registered with a factory.
+    void GetAllFileIDs(dynamic_array<long long>& ids) const;
     void GetAllFileIDsUnchecked(dynamic_array<long long>& ids) const;
     long long GetHighestID() const { return m_Objects.empty() ? 0 : m_Objects.back().first; }
 

@@ -94,15 +94,31 @@ public:
         int count;
         if (!ReadCount(count, SerializeTraits<Element>::MinimumStreamSize()))
             count = 0;
-        SerializeTraits<Container>::ResizeSTLStyleArray(data, count, m_Label);
-        if (count == 0)
-            return;
-        if constexpr (IsBulkTransferable<Element>::value && !kSwap)
+        if constexpr (IsBulkTransferable<Element>::value)
         {
-            m_Cache.Read(&*data.begin(), static_cast<size_t>(count) * sizeof(Element));
+            // Basic values lie back to back in the stream: one bounded copy for the whole array
+            // (the count was checked against the remaining bytes), then a swap in place.
+            ResizeForBulkRead<Container>(data, count, 0);
+            const size_t bytes = static_cast<size_t>(count) * sizeof(Element);
+            if (static_cast<size_t>(data.size()) != static_cast<size_t>(count))
+            {
+                // The container could not grow: never copy past its storage.
+                m_Cache.Skip(bytes);
+                return;
+            }
+            if (count == 0)
+                return;
+            Element* first = &*data.begin();
+            m_Cache.Read(first, bytes);
+            if constexpr (kSwap && sizeof(Element) > 1)
+            {
+                for (int i = 0; i < count; ++i)
+                    SwapEndianBytes(first[i]);
+            }
         }
         else
         {
+            SerializeTraits<Container>::ResizeSTLStyleArray(data, count, m_Label);
             for (auto it = data.begin(); it != data.end(); ++it)
                 Transfer(*it, CommonString::gLiteral_data);
         }
@@ -125,6 +141,20 @@ public:
     }
 
 private:
+    // Containers whose traits can size them without initialising the elements (the read
+    // overwrites every one) say so with ResizeForBulkRead; the others resize as usual.
+    template<typename Container>
+    auto ResizeForBulkRead(Container& data, int count, int)
+        -> decltype(SerializeTraits<Container>::ResizeForBulkRead(data, count, kMemDefault), void())
+    {
+        SerializeTraits<Container>::ResizeForBulkRead(data, count, m_Label);
+    }
+    template<typename Container>
+    void ResizeForBulkRead(Container& data, int count, long)
+    {
+        SerializeTraits<Container>::ResizeSTLStyleArray(data, count, m_Label);
+    }
+
     // A count from the stream is refused when negative or when its elements could not fit in
     // what remains of the data; elements of unknown size count as at least one byte each.
     bool ReadCount(int& count, size_t minimumElementSize)

@@ -374,3 +374,41 @@ TEST(CachedWriter, FillsBlocksAndAligns)
     memcpy(&lastValue, &bytes[860], 2);
     EXPECT_EQ(lastValue, straddle);
 }
+
+TEST(CachedReader, AfterAFailedReadEvenReadsThatFitInTheBlockYieldZeros)
+{
+    // The failed read leaves the cursor where bytes still follow in the block; they must not be
+    // handed out as the next values. A count refused as too large has the same effect.
+    struct Case
+    {
+        const char* what;
+        void (*fail)(CachedReader& reader);
+    };
+    const Case cases[] = {
+        { "value past the end",
+            [](CachedReader& reader) {
+                reader.SetPosition(12);
+                uint64_t wide;
+                reader.Read(wide);
+            } },
+        { "count past the end", [](CachedReader& reader) { reader.CanReadElements(1000, 4); } },
+    };
+    for (const Case& c : cases)
+    {
+        ScriptedSource source(16, 16);
+        CachedReader reader;
+        reader.InitRead(source, 0, 16);
+        reader.SetPosition(8);
+        testing::internal::CaptureStdout();
+        c.fail(reader);
+        uint32_t next = 0xFFFFFFFFu;
+        reader.Read(next);
+        uint8_t bytes[2] = { 0xFF, 0xFF };
+        reader.Read(bytes, sizeof(bytes));
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(next, 0u) << c.what;
+        EXPECT_EQ(bytes[0] | bytes[1], 0) << c.what;
+        EXPECT_EQ(CountOccurrences(log, CorruptedMessage("scripted")), 1) << c.what;
+        reader.End();
+    }
+}

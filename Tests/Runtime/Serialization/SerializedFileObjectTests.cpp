@@ -9,6 +9,8 @@
 #include "Tests/Runtime/Serialization/SerializableTestObjects.h"
 #include "Tests/Runtime/Serialization/SerializationTestSupport.h"
 
+#include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -144,4 +146,71 @@ TEST_F(SerializedFileObjectTest, BuiltinResourceObjectsGetEveryHideFlag)
     ASSERT_TRUE(m_File->ReadObject(5, kCreateObjectDefault, true, nullptr, nullptr, *object));
     EXPECT_EQ(object->GetHideFlags(), 0x3F);
     EXPECT_EQ(object->m_Number, 42);
+}
+
+TEST_F(SerializedFileObjectTest, AllFileIDsListsOnlyObjectsOfProducibleClasses)
+{
+    dynamic_array<uint8_t> data;
+    data.resize_initialized(4, 0);
+    SerializedFileWriter writer;
+    writer.AddObjectBytes(3, kClassIDMesh, kClassIDMesh, data);
+    writer.AddObjectBytes(8, 1001, 1001, data); // no class of that id is registered
+    writer.AddObjectBytes(9, kClassIDGameObject, kClassIDGameObject, data);
+    m_Bytes = writer.Build();
+    m_File = VELTO_NEW(SerializedFile, kMemSerialization)();
+    ASSERT_EQ(m_File->InitializeRead(VELTO_NEW(MemoryCacheReader, kMemFile)(m_Bytes), 0), 0);
+    dynamic_array<long long> ids;
+    m_File->GetAllFileIDs(ids);
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[0], 3);
+    EXPECT_EQ(ids[1], 9);
+    dynamic_array<long long> all;
+    m_File->GetAllFileIDsUnchecked(all);
+    EXPECT_EQ(all.size(), 3u);
+}
+
+TEST(SerializedFileFormat, BuiltinScriptsBecomeTheirBuiltinClass)
+{
+    struct Case
+    {
+        const char* path;
+        uint32_t guidWord2;
+        long long localID;
+        int expected;
+    };
+    const Case cases[] = {
+        { "library/velto default resources", 0, 12000, 218 },
+        { "elsewhere", 14, 12000, 218 },
+        { "library/velto default resources", 0, 11999, 114 },
+        { "elsewhere", 13, 12000, 114 },
+    };
+    for (const Case& c : cases)
+    {
+        FileIdentifier file;
+        file.pathName = c.path;
+        file.guid.data[2] = c.guidWord2;
+        EXPECT_EQ(RemapMonoBehaviourToBuiltinClassID(file, c.localID), c.expected) << c.path << " " << c.localID;
+    }
+}
+
+TEST(SerializedFileFormat, TextFilesAreRecognisedByTheirMagic)
+{
+    EnsureSerializationStatics();
+    struct Case
+    {
+        const char* contents;
+        bool expected;
+    };
+    const Case cases[] = { { "%YAML 1.1\n%TAG !u!", true }, { "%YAML 1.", false }, { "binary data, no magic", false } };
+    for (const Case& c : cases)
+    {
+        char path[] = "/tmp/velto-text-file-XXXXXX";
+        const int descriptor = mkstemp(path);
+        ASSERT_GE(descriptor, 0);
+        ASSERT_EQ(write(descriptor, c.contents, strlen(c.contents)), static_cast<ssize_t>(strlen(c.contents)));
+        close(descriptor);
+        EXPECT_EQ(IsSerializedFileTextFile(path), c.expected) << c.contents;
+        unlink(path);
+    }
+    EXPECT_FALSE(IsSerializedFileTextFile("/tmp/velto-no-such-file-for-text-test"));
 }
