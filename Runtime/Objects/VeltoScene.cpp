@@ -4,8 +4,8 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Loading/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform.h"
 
 using Velto::GameObject;
@@ -13,65 +13,17 @@ using Velto::Transform;
 
 namespace
 {
-void DestroyGameObjectTree(GameObject& gameObject)
+void DestroyThroughGameObjectUtility(Object* object, bool skipDependencyCheck)
 {
-    gameObject.WillDestroyGameObject();
-    if (Transform* transform = gameObject.QueryComponentTransform())
-    {
-        // Children first, each taking itself out of this child list.
-        while (transform->GetChildrenCount() > 0)
-        {
-            const int count = transform->GetChildrenCount();
-            Transform& child = transform->GetChild(count - 1);
-            if (GameObject* childObject = child.GetGameObjectPtr())
-                DestroyGameObjectTree(*childObject);
-            if (transform->GetChildrenCount() == count)
-                transform->ClearChild(&child);
-        }
-        transform->RemoveFromParent(false);
-    }
-    for (int i = gameObject.GetComponentCount() - 1; i >= 0; --i)
-        DestroySingleObject(gameObject.GetComponentPtrAtIndex(i));
-    gameObject.GetComponentContainerInternal().clear();
-    DestroySingleObject(&gameObject);
+    Velto::DestroyObjectHighLevel(object, skipDependencyCheck);
 }
 
-// Stands in for the script-level destruction until the game-object utilities provide theirs; it
-// refuses in the same two situations.
-void DestroyObjectForSceneUnload(Object* object, bool)
-{
-    GameObject* gameObject = dynamic_pptr_cast<GameObject>(object);
-    if (gameObject == nullptr)
-    {
-        if (GetDisableImmediateDestruction())
-        {
-            ErrorString("Destroying components immediately is not permitted during physics trigger/contact, animation "
-                        "event callbacks or OnValidate. You must use Destroy instead.");
-            return;
-        }
-        DestroySingleObject(object);
-        return;
-    }
-    if (GetDisableImmediateDestruction())
-    {
-        ErrorString("Destroying GameObjects immediately is not permitted during physics trigger/contact, animation "
-                    "event callbacks or OnValidate. You must use Destroy instead.");
-        return;
-    }
-    if (gameObject->IsActivating())
-    {
-        ErrorString("Cannot destroy GameObject while it is being activated or deactivated.");
-        return;
-    }
-    DestroyGameObjectTree(*gameObject);
-}
-
-DestroyObjectHighLevelFunction s_DestroyObject = &DestroyObjectForSceneUnload;
+DestroyObjectHighLevelFunction s_DestroyObject = &DestroyThroughGameObjectUtility;
 } // namespace
 
 void SetSceneDestroyObjectFunction(DestroyObjectHighLevelFunction destroy)
 {
-    s_DestroyObject = destroy != nullptr ? destroy : &DestroyObjectForSceneUnload;
+    s_DestroyObject = destroy != nullptr ? destroy : &DestroyThroughGameObjectUtility;
 }
 
 VeltoScene::VeltoScene(

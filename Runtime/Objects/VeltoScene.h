@@ -16,8 +16,8 @@ class Transform;
 // Destroys an object the way scripts do (a game object with its components and children). A
 // refusal logs its reason and leaves the object alone.
 typedef void (*DestroyObjectHighLevelFunction)(Object* object, bool skipDependencyCheck);
-// The high-level destruction the scenes use when they unload their objects; null restores the
-// built-in one, which handles game-object hierarchies only.
+// The destruction the scenes use when they unload their objects (tests may replace it); null
+// restores DestroyObjectHighLevel.
 void SetSceneDestroyObjectFunction(DestroyObjectHighLevelFunction destroy);
 
 // One loaded (or loading) scene: its root transforms, in the order they joined, and the four
