@@ -51,6 +51,8 @@ public:
     virtual bool IsBehaviourBeingDestroyed(Velto::Component& behaviour) = 0;
     // The class name with its namespace and ".", or the bare name without a namespace.
     virtual const char* GetScriptFullClassName(Velto::Component& behaviour) = 0;
+    // A cloned behaviour takes over its source's script set-up before its fields are copied.
+    virtual void SetScriptingDataFrom(Velto::Component& copy, Velto::Component& source) { }
 };
 
 ScriptBehaviourBridge* GetScriptBehaviourBridge();
