@@ -88,6 +88,10 @@ void Behaviour::CleanupClass()
 void Behaviour::RegisterClass()
 {
     RegisterClassWithBase<Behaviour>();
+}
+
+void RegisterClass_Behaviour()
+{
     Object::RegisterInitializeClassCallback(
-        kClassIDBehaviour, nullptr, &Behaviour::InitializeClass, nullptr, &Behaviour::CleanupClass);
+        kClassIDBehaviour, &Behaviour::RegisterClass, &Behaviour::InitializeClass, nullptr, &Behaviour::CleanupClass);
 }

@@ -61,3 +61,5 @@ private:
 };
 
 typedef ListNode<Behaviour> BehaviourListNode;
+
+void RegisterClass_Behaviour();

@@ -1,4 +1,6 @@
 #include "Runtime/Objects/Component.h"
+
+#include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Objects/ClassRegistry.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -58,7 +60,14 @@ IMPLEMENT_OBJECT_SERIALIZE(Component)
 
 void Component::RegisterClass()
 {
+    if (Object::ClassIDToRTTI(kClassIDEditorExtension) == nullptr)
+        EditorExtension::RegisterClass();
     Object::RegisterClass(kClassIDComponent, kClassIDEditorExtension, "Component", static_cast<int>(sizeof(Component)),
         &ProduceObjectOfClass<Component>, false, false);
 }
 } // namespace Velto
+
+void RegisterClass_Component()
+{
+    Object::RegisterInitializeClassCallback(kClassIDComponent, &Velto::Component::RegisterClass, nullptr, nullptr, nullptr);
+}

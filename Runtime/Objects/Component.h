@@ -67,3 +67,5 @@ private:
     ImmediatePtr<GameObject> m_GameObject;
 };
 } // namespace Velto
+
+void RegisterClass_Component();

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/TimeSource.h"
 
@@ -236,6 +237,14 @@ void DelayedCallManager::RegisterClass()
 {
     // The manager's C++ base is Object until the game-manager bases exist; its registered base
     // is the global-manager class all the same.
+    if (Object::ClassIDToRTTI(kClassIDGlobalGameManager) == nullptr)
+        GlobalGameManager::RegisterClass();
     Object::RegisterClass(kClassIDDelayedCallManager, kClassIDGlobalGameManager, "DelayedCallManager",
         static_cast<int>(sizeof(DelayedCallManager)), &ProduceObjectOfClass<DelayedCallManager>, false, false);
+}
+
+void RegisterClass_DelayedCallManager()
+{
+    Object::RegisterInitializeClassCallback(
+        kClassIDDelayedCallManager, &DelayedCallManager::RegisterClass, nullptr, nullptr, nullptr);
 }

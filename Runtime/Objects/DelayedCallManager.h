@@ -159,3 +159,5 @@ DelayedCallManager& GetDelayedCallManager();
 void CallDelayed(DelayedCallManager::DelayedCall* callback, PPtr<Object> object, float delay = -1.0f,
     void* userData = nullptr, float repeatRate = 0.0f, DelayedCallManager::CleanupUserData* cleanup = nullptr,
     int mode = DelayedCallManager::kDelayedCallFixedStep | DelayedCallManager::kDelayedCallFrame);
+
+void RegisterClass_DelayedCallManager();

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Loading/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageTable.h"
 #include "Runtime/Objects/Transform.h"
@@ -538,26 +539,29 @@ GameObjectManager& GetGameObjectManager()
 
 IMPLEMENT_OBJECT_SERIALIZE(GameObject)
 
-namespace
-{
-void InitializeGameObjectClass()
+void GameObject::InitializeClass()
 {
     GetGameObjectManager();
 }
 
-void CleanupGameObjectClass()
+void GameObject::CleanupClass()
 {
     VELTO_DELETE(s_GameObjectManager, kMemBaseObject);
     s_GameObjectManager = nullptr;
     GameObject::CleanupMessageHandlers();
 }
-} // namespace
 
 void GameObject::RegisterClass()
 {
+    if (Object::ClassIDToRTTI(kClassIDEditorExtension) == nullptr)
+        EditorExtension::RegisterClass();
     Object::RegisterClass(kClassIDGameObject, kClassIDEditorExtension, "GameObject",
         static_cast<int>(sizeof(GameObject)), &ProduceObjectOfClass<GameObject>, false, false);
-    Object::RegisterInitializeClassCallback(
-        kClassIDGameObject, nullptr, &InitializeGameObjectClass, nullptr, &CleanupGameObjectClass);
 }
 } // namespace Velto
+
+void RegisterClass_GameObject()
+{
+    Object::RegisterInitializeClassCallback(kClassIDGameObject, &Velto::GameObject::RegisterClass,
+        &Velto::GameObject::InitializeClass, nullptr, &Velto::GameObject::CleanupClass);
+}

@@ -46,6 +46,8 @@ public:
     static constexpr bool IsAbstract() { return false; }
     static constexpr bool IsSealed() { return false; }
     static void RegisterClass();
+    static void InitializeClass();
+    static void CleanupClass();
 
     // ---- components ----
     int GetComponentCount() const { return static_cast<int>(m_Component.size()); }
@@ -173,3 +175,5 @@ void GameObject::Transfer(TransferFunction& transfer)
         m_IsActive = true;
 }
 } // namespace Velto
+
+void RegisterClass_GameObject();

@@ -353,7 +353,11 @@ void RectTransform::InitializeClass()
 void RectTransform::RegisterClass()
 {
     RegisterClassWithBase<RectTransform>();
-    Object::RegisterInitializeClassCallback(
-        kClassIDRectTransform, nullptr, &RectTransform::InitializeClass, nullptr, nullptr);
 }
 } // namespace UI
+
+void RegisterClass_RectTransform()
+{
+    Object::RegisterInitializeClassCallback(
+        kClassIDRectTransform, &UI::RectTransform::RegisterClass, &UI::RectTransform::InitializeClass, nullptr, nullptr);
+}

@@ -127,3 +127,5 @@ private:
     Vector2f m_Pivot;
 };
 } // namespace UI
+
+void RegisterClass_RectTransform();

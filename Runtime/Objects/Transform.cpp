@@ -1011,7 +1011,14 @@ IMPLEMENT_OBJECT_SERIALIZE(Transform)
 
 void Transform::RegisterClass()
 {
+    if (Object::ClassIDToRTTI(kClassIDComponent) == nullptr)
+        Component::RegisterClass();
     Object::RegisterClass(kClassIDTransform, kClassIDComponent, "Transform", static_cast<int>(sizeof(Transform)),
         &ProduceObjectOfClass<Transform>, false, false);
 }
 } // namespace Velto
+
+void RegisterClass_Transform()
+{
+    Object::RegisterInitializeClassCallback(kClassIDTransform, &Velto::Transform::RegisterClass, nullptr, nullptr, nullptr);
+}

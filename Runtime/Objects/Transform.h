@@ -225,3 +225,5 @@ void Transform::Transfer(TransferFunction& transfer)
     }
 }
 } // namespace Velto
+
+void RegisterClass_Transform();
