@@ -3,6 +3,7 @@
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Serialization/StreamedBinaryRead.h"
 #include "Runtime/Serialization/StreamedBinaryWrite.h"
 
@@ -69,8 +70,19 @@ void Behaviour::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
     Transfer(transfer);
 }
 
+namespace
+{
+// Only behaviours can be switched off; other components always count as enabled.
+bool IsComponentEnabled(Velto::Component& component)
+{
+    const Behaviour* behaviour = dynamic_cast<const Behaviour*>(&component);
+    return behaviour == nullptr || behaviour->GetEnabled();
+}
+} // namespace
+
 void Behaviour::InitializeClass()
 {
+    Velto::SetComponentEnabledQuery(&IsComponentEnabled);
     CreateInstanceBehaviourManager();
     CreateInstanceFixedBehaviourManager();
     CreateInstanceLateBehaviourManager();
@@ -79,6 +91,7 @@ void Behaviour::InitializeClass()
 
 void Behaviour::CleanupClass()
 {
+    Velto::SetComponentEnabledQuery(nullptr);
     ReleaseInstanceBehaviourManager();
     ReleaseInstanceFixedBehaviourManager();
     ReleaseInstanceLateBehaviourManager();

@@ -1,21 +1,17 @@
 #include "Runtime/Objects/DelayedDestruction.h"
 
 #include "Runtime/Objects/DelayedCallManager.h"
-#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 
 namespace
 {
-void DestroySingleObjectIgnoringDependencies(Object* object, bool)
-{
-    DestroySingleObject(object);
-}
-
-HighLevelDestroyFunction s_HighLevelDestroy = &DestroySingleObjectIgnoringDependencies;
+// Game objects go with their hierarchy, components only when nothing depends on them.
+HighLevelDestroyFunction s_HighLevelDestroy = &Velto::DestroyObjectHighLevel;
 } // namespace
 
 void SetHighLevelDestroyFunction(HighLevelDestroyFunction function)
 {
-    s_HighLevelDestroy = function != nullptr ? function : &DestroySingleObjectIgnoringDependencies;
+    s_HighLevelDestroy = function != nullptr ? function : &Velto::DestroyObjectHighLevel;
 }
 
 void DelayedDestroyCallback(Object* object, void*)

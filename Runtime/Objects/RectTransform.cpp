@@ -5,6 +5,7 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageTable.h"
+#include "Runtime/Objects/TransformMerge.h"
 #include "Runtime/Serialization/AllowNameConversion.h"
 #include "Runtime/Serialization/StreamedBinaryRead.h"
 #include "Runtime/Serialization/StreamedBinaryWrite.h"
@@ -343,11 +344,43 @@ void RectTransform::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
     Transfer(transfer);
 }
 
+void RectTransform::GetWorldSpaceOf(Transform& rectTransform, Vector3f& position, Rectf& rect)
+{
+    static_cast<RectTransform&>(rectTransform).GetWorldSpace(position, rect);
+}
+
+void RectTransform::SetWorldSpaceOf(Transform& rectTransform, Vector3f& position, Rectf& rect)
+{
+    static_cast<RectTransform&>(rectTransform).SetWorldSpace(position, rect);
+}
+
+void RectTransform::MergeLocalPosition(Transform& destination, const Vector3f& sourceLocalPosition)
+{
+    if (destination.GetClassID() != kClassIDRectTransform)
+        return;
+    RectTransform& rectTransform = static_cast<RectTransform&>(destination);
+    const Vector2f position(sourceLocalPosition.x, sourceLocalPosition.y);
+    if (CompareIgnoreLeastSignificantBits(rectTransform.m_AnchoredPosition, position))
+        return;
+    rectTransform.m_AnchoredPosition = position;
+    rectTransform.DirtyRect();
+}
+
 void RectTransform::InitializeClass()
 {
+    // Re-parenting keeps a rect transform's world rectangle, and merging a transform into one
+    // keeps its anchored position in step with the copied local position.
+    Transform::SetRectTransformWorldSpaceFunctions(&GetWorldSpaceOf, &SetWorldSpaceOf);
+    Velto::SetRectTransformMergeFunction(&MergeLocalPosition);
     RegisterAllowNameConversion(GetClassStringStatic(), "m_Position", "m_AnchoredPosition");
     GameObject::RegisterMessageHandler(
         kClassIDRectTransform, kTransformChanged, &OnTransformChangedMessage, MessageIdentifier::kIntParameter);
+}
+
+void RectTransform::CleanupClass()
+{
+    Transform::SetRectTransformWorldSpaceFunctions(nullptr, nullptr);
+    Velto::SetRectTransformMergeFunction(nullptr);
 }
 
 void RectTransform::RegisterClass()
@@ -358,6 +391,6 @@ void RectTransform::RegisterClass()
 
 void RegisterClass_RectTransform()
 {
-    Object::RegisterInitializeClassCallback(
-        kClassIDRectTransform, &UI::RectTransform::RegisterClass, &UI::RectTransform::InitializeClass, nullptr, nullptr);
+    Object::RegisterInitializeClassCallback(kClassIDRectTransform, &UI::RectTransform::RegisterClass,
+        &UI::RectTransform::InitializeClass, nullptr, &UI::RectTransform::CleanupClass);
 }

@@ -53,6 +53,10 @@ public:
     static void RegisterClass();
     // Registers the old field name and the handler of the transform-changed message.
     static void InitializeClass();
+    static void CleanupClass();
+    static void GetWorldSpaceOf(Velto::Transform& rectTransform, Vector3f& position, Rectf& rect);
+    static void SetWorldSpaceOf(Velto::Transform& rectTransform, Vector3f& position, Rectf& rect);
+    static void MergeLocalPosition(Velto::Transform& destination, const Vector3f& sourceLocalPosition);
 
     // The rectangle in the transform's own space, relative to the pivot; computed first while
     // all four values are 0.

@@ -1,4 +1,5 @@
 #include "Runtime/Objects/RectTransform.h"
+#include "Runtime/Objects/TransformMerge.h"
 
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -111,6 +112,7 @@ protected:
         }
         GameObject::CleanupMessageHandlers();
         RectTransform::SetSpriteShapeFunction(nullptr);
+        RectTransform::CleanupClass();
     }
 
     struct Node
@@ -211,6 +213,19 @@ TEST_F(RectTransformTest, AnchorsPlaceTheRectInTheFathersRect)
         EXPECT_TRUE(Near(c.localPosition, child->GetLocalPosition()));
         EXPECT_TRUE(RectIs(c.rect, child->GetRect()));
     }
+}
+
+TEST_F(RectTransformTest, MergingATransformIntoARectTransformMovesItsAnchoredPosition)
+{
+    RectTransform* rect = Make("panel");
+    Transform* plain = VELTO_NEW(Transform, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(plain);
+    plain->SetLocalPosition(Vector3f(7, 8, 0));
+
+    Velto::MergeTransformComponents(*plain, *rect, true);
+    EXPECT_EQ(7.0f, rect->GetAnchoredPosition().x);
+    EXPECT_EQ(8.0f, rect->GetAnchoredPosition().y);
+    DestroySingleObject(plain);
 }
 
 TEST_F(RectTransformTest, NearlyEqualValuesAreIgnored)
