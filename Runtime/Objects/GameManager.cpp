@@ -68,3 +68,14 @@ void RegisterClass_GlobalGameManager()
     Object::RegisterInitializeClassCallback(
         kClassIDGlobalGameManager, &GlobalGameManager::RegisterClass, nullptr, nullptr, nullptr);
 }
+
+Object* ProduceDefaultManager(ClassIDType classID)
+{
+    Object* manager = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
+    if (manager == nullptr)
+        return nullptr;
+    manager->Reset();
+    manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    manager->SetName(Object::ClassIDToString(classID));
+    return manager;
+}

@@ -84,6 +84,9 @@ public:
 // Appends, slot by slot, the instance id of every filled slot whose manager derives from
 // LevelGameManager; with onlyForBuild, only those that ShouldWriteForBuild.
 void CollectLevelGameManagers(dynamic_array<int>& ids, bool onlyForBuild);
+// A manager that no data file provided: produced with its default values, awake, and named by its
+// class. Null when the class cannot be produced.
+Object* ProduceDefaultManager(ClassIDType classID);
 
 void RegisterClass_GameManager();
 void RegisterClass_LevelGameManager();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ManagerLoadingProvider.h"
 #include "Runtime/Objects/Object.h"
@@ -95,12 +96,9 @@ void CreateMissingGlobalGameManagers()
         const int classID = context.m_ManagerClassIDs[slot];
         if (classID == -1 || GetManagerFromContext(slot) != nullptr)
             continue;
-        Object* manager = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
+        Object* manager = ProduceDefaultManager(classID);
         if (manager == nullptr)
             continue;
-        manager->Reset();
-        manager->AwakeFromLoad(kDefaultAwakeFromLoad);
-        manager->SetName(Object::ClassIDToString(classID));
         SetManagerPtrInContext(slot, manager);
     }
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Loading/AwakeFromLoadQueue.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -154,12 +155,9 @@ void VeltoScene::ExtractLevelGameManagers(AwakeFromLoadQueue& queue)
         if (classID == kClassIDUndefined || Object::ClassIDToRTTI(classID) == nullptr
             || m_LevelGameManagers[index].IsValid())
             continue;
-        Object* manager = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
+        Object* manager = ProduceDefaultManager(classID);
         if (manager == nullptr)
             continue;
-        manager->Reset();
-        manager->AwakeFromLoad(kDefaultAwakeFromLoad);
-        manager->SetName(Object::ClassIDToString(classID));
         m_LevelGameManagers[index] = manager;
     }
 }
