@@ -3,8 +3,7 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 
 JobBatchDispatcher::JobBatchDispatcher(JobPriority priority, int maxJobsPerBatch)
-    : m_Batch()
-    , m_Priority(priority)
+    : m_Priority(priority)
     , m_MaxJobsPerBatch(maxJobsPerBatch == -2 ? 1 : maxJobsPerBatch)
     , m_PendingJobCount(0)
 {

@@ -19,7 +19,6 @@ public:
     int GetPendingJobCount() const { return m_PendingJobCount; }
 
 private:
-    uintptr_t m_Batch[4];
     JobPriority m_Priority;
     int m_MaxJobsPerBatch;
     int m_PendingJobCount;
