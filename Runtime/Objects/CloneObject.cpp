@@ -57,8 +57,7 @@ void CopySerializedState(Object& source, Object& copy, BlockMemoryCacheWriter& b
 
 Object& CloneWithoutAwake(Object& source, TempRemapTable& remapTable)
 {
-    Object* island = CollectAndProduceClonedIsland(source, remapTable);
-    (void)island;
+    CollectAndProduceClonedIsland(source, remapTable);
 
     BlockMemoryCacheWriter blocks(kMemTempAlloc, 256);
     RemapFunctorTempRemapTable functor(remapTable);

@@ -261,8 +261,6 @@ GarbageCollectorThreadState::GarbageCollectorThreadState(GarbageCollectorState& 
     pending.reserve(collectorState.objects.size());
 }
 
-GarbageCollectorThreadState::~GarbageCollectorThreadState() { }
-
 void SetManagedLivenessProvider(ManagedLivenessProvider* provider)
 {
     s_ManagedLiveness = provider;

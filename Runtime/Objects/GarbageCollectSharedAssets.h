@@ -53,7 +53,6 @@ class GarbageCollectorThreadState
 {
 public:
     explicit GarbageCollectorThreadState(GarbageCollectorState& state);
-    ~GarbageCollectorThreadState();
 
     GarbageCollectorState* state;
     dynamic_array<uint32_t> pending;
