@@ -2,9 +2,9 @@
 // execution orders), beside a reference loop that makes the same virtual call on the same objects
 // from a flat array. Ratios above 1 mean the manager's pass is slower than the flat loop.
 #include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Objects/Behaviour.h"
-#include "Runtime/Objects/BehaviourManager.h"
-#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/SceneGraph/Behaviour.h"
+#include "Runtime/Objects/SceneGraph/BehaviourManager.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 
 #include "Benchmarks/BenchmarkRatio.h"
 

@@ -4,10 +4,10 @@
 // and dispatching a message through the class x message matrix (reference: a virtual call).
 // Ratios above 1 mean the engine is slower than its reference.
 #include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/MessageHandler.h"
-#include "Runtime/Objects/MessageTable.h"
-#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/ObjectModel/ClassRegistry.h"
+#include "Runtime/Objects/ObjectModel/MessageHandler.h"
+#include "Runtime/Objects/ObjectModel/MessageTable.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 
 #include "Benchmarks/BenchmarkRatio.h"
 

@@ -4,7 +4,7 @@
 // Ratios above 1 mean the engine is slower than its reference.
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/Quaternion.h"
-#include "Runtime/Objects/Transform.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
 
 #include "Benchmarks/BenchmarkRatio.h"
 

@@ -1,6 +1,6 @@
 // The module list: the order here is the order in which every kind of module callback runs.
 #include "Modules/ModuleRegistrations.h"
-#include "Runtime/Objects/ModuleManager.h"
+#include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace
 {

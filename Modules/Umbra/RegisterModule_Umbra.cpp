@@ -1,6 +1,6 @@
 // Entry point of the occlusion module.
 #include "Modules/ModuleRegistrations.h"
-#include "Runtime/Objects/ModuleManager.h"
+#include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Platform/LocalFileSystemPosix.h"
+#include "Runtime/Files/LocalFileSystemPosix.h"
 #include "Runtime/Files/Archive/ArchiveFileSystem.h"
 #include "Runtime/Files/FileSystemEntry.h"
 #include "Runtime/Files/HandlerChain.h"

@@ -2,9 +2,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/FileHelpers.h"
-#include "Runtime/Objects/Object.h"
 #include "Runtime/Serialization/FileCacherRead.h"
-#include "Runtime/Serialization/TransferUtility.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -520,16 +518,6 @@ bool SerializedFile::GetProduceData(
     return true;
 }
 
-void SerializedFile::GetAllFileIDs(dynamic_array<long long>& ids) const
-{
-    for (const auto& object : m_Objects)
-    {
-        const Object::RTTI* rtti = Object::ClassIDToRTTI(object.second.classID);
-        if (rtti != nullptr && rtti->factory != nullptr)
-            ids.push_back(object.first);
-    }
-}
-
 void SerializedFile::GetAllFileIDsUnchecked(dynamic_array<long long>& ids) const
 {
     for (const auto& object : m_Objects)
@@ -551,44 +539,6 @@ bool IsSerializedFileTextFile(const VeltoStr& path)
     if (!ReadFromFile(std::string(path.c_str()), start, 0, length))
         return false;
     return memcmp(start, kVeltoTextMagicString, length) == 0;
-}
-
-namespace
-{
-// The object reader's view of an engine object: its virtual transfer redirects.
-struct ObjectReadTarget
-{
-    Object& object;
-
-    const char* GetClassName() const { return object.GetClassName(); }
-    void GenerateTypeTree(TypeTree* tree, TransferInstructionFlags flags) { ::GenerateTypeTree(object, tree, flags); }
-    // Fields the stored layout lacks keep their reset values.
-    void PrepareSafeRead() { object.Reset(); }
-    template<typename Reader>
-    void Read(Reader& reader)
-    {
-        object.VirtualRedirectTransfer(reader);
-    }
-};
-
-const int kAllHideFlags = 0x3F;
-} // namespace
-
-bool SerializedFile::ReadObject(long long localID, ObjectCreationMode mode, bool isPersistent,
-    const TypeTree** storedType, bool* didTypeTreeChange, Object& object)
-{
-    if (didTypeTreeChange != nullptr)
-        *didTypeTreeChange = false;
-    if (FindObject(localID) == nullptr || m_Reader == nullptr)
-        return false;
-    object.SetIsPersistent(isPersistent);
-    ObjectReadTarget target { object };
-    const TransferInstructionFlags extra
-        = mode == kCreateObjectFromNonMainThread ? kThreadedSerialization : kNoTransferInstructionFlags;
-    const bool read = ReadObjectWith(localID, target, extra, didTypeTreeChange, storedType);
-    if ((m_Flags & kIsBuiltinResourcesFile) != 0)
-        object.SetHideFlags(kAllHideFlags);
-    return read;
 }
 
 void SerializedFile::ReportMismatch(int classID, const char* className, size_t expected, size_t read) const

@@ -40,15 +40,3 @@ std::string FlattenRelativePathAndRemoveMountpoint(const std::string& path, bool
 // A reversible-enough encoding of a URL or path into one lower-case, file-name-safe word.
 std::string EncodePath(const std::string& text);
 std::string DecodePath(const std::string& text);
-
-// Application folders.
-std::string GetAppDataPath();
-std::string GetStreamingAssetsPath();
-std::string GetPersistentDataPathApplicationSpecific();
-std::string GetTemporaryCachePathApplicationSpecific();
-std::string GetDefaultApplicationIdentifierForCache();
-
-// Where the platform keeps persistent data and its temporary cache. The player's platform layer
-// installs these at start-up; until then both folders are unknown (empty).
-typedef std::string (*PlatformFolderProvider)();
-void SetPlatformDataFolderProviders(PlatformFolderProvider persistentData, PlatformFolderProvider temporaryCache);

@@ -1,4 +1,4 @@
-#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileHelpers.h"
 #include "Runtime/Files/FileSystemEntry.h"

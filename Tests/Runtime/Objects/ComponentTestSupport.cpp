@@ -1,9 +1,9 @@
 #include "Tests/Runtime/Objects/ComponentTestSupport.h"
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
-#include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/GameObjectUtility.h"
-#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/ObjectModel/ClassRegistry.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Serialization/CommonString.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/ScriptBehaviourBridge.h"
-#include "Runtime/Objects/Transform.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/ScriptBehaviourBridge.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
 
 #include <functional>
 #include <map>

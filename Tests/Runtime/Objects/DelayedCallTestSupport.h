@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Runtime/Objects/DelayedCallManager.h"
-#include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Objects/ObjectDestruction.h"
-#include "Runtime/Objects/TimeSource.h"
+#include "Runtime/Objects/Managers/DelayedCallManager.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Objects/Managers/TimeSource.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>

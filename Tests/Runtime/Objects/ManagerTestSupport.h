@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Objects/ManagerLoadingProvider.h"
-#include "Runtime/Objects/PersistentObjectProvider.h"
+#include "Runtime/Objects/Managers/ManagerLoadingProvider.h"
+#include "Runtime/Objects/ObjectModel/PersistentObjectProvider.h"
 #include "Runtime/Serialization/SerializeTraits.h"
 
 #include <map>

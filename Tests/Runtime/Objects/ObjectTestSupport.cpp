@@ -1,7 +1,7 @@
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 
-#include "Runtime/Objects/BatchDelete.h"
-#include "Runtime/Objects/ClassIDs.h"
+#include "Runtime/Objects/ObjectModel/BatchDelete.h"
+#include "Runtime/Objects/ObjectModel/ClassIDs.h"
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
 
 #include <pthread.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/PersistentObjectProvider.h"
-#include "Runtime/Objects/ScriptingObjectBridge.h"
+#include "Runtime/Objects/ObjectModel/ClassRegistry.h"
+#include "Runtime/Objects/ObjectModel/PersistentObjectProvider.h"
+#include "Runtime/Objects/ObjectModel/ScriptingObjectBridge.h"
 
 #include <map>
 #include <mutex>

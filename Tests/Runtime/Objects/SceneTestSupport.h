@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Runtime/Objects/BuildSettingsQuery.h"
-#include "Runtime/Objects/Component.h"
-#include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/SceneLoadingServices.h"
-#include "Runtime/Objects/Transform.h"
+#include "Runtime/Objects/Managers/BuildSettingsQuery.h"
+#include "Runtime/Objects/SceneGraph/Component.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/SceneLoadingServices.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
 
 #include <map>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Serialization/RemapPPtrTransfer.h"
 #include "Tests/Runtime/Serialization/SerializableTestObjects.h"
 

@@ -1,6 +1,6 @@
 #include "Tests/Runtime/Serialization/SerializableTestObjects.h"
 
-#include "Runtime/Serialization/ImplementObjectSerialize.h"
+#include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 #include "Tests/Runtime/Serialization/SerializationTestSupport.h"
 

@@ -15,7 +15,7 @@
 #include "Runtime/Core/Interfaces/ITextRendering.h"
 #include "Runtime/Core/Interfaces/IUmbra.h"
 #include "Runtime/Core/Interfaces/IVRDevice.h"
-#include "Runtime/Objects/ModuleManager.h"
+#include "Runtime/Objects/Managers/ModuleManager.h"
 
 #include <gtest/gtest.h>
 

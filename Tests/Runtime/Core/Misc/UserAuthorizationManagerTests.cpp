@@ -1,7 +1,7 @@
 #include "Runtime/Core/Misc/UserAuthorizationManager.h"
-#include "Runtime/Objects/ClassIDs.h"
-#include "Runtime/Objects/Object.h"
-#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/ObjectModel/ClassIDs.h"
+#include "Runtime/Objects/ObjectModel/Object.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 

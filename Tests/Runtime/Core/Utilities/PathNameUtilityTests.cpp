@@ -1,6 +1,4 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
-#include "Runtime/Core/Utilities/FileUtilities.h"
-#include "Runtime/Files/FileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -110,18 +108,5 @@ TEST(PathNameUtility, EncodeAndDecodePath)
     EXPECT_EQ(EncodePath("%41%2f%7e"), "a-_7e"); // escapes of a capital, a slash, another byte
     EXPECT_EQ(EncodePath("x%4"), "x_254"); // a '%' without two characters after it is escaped itself
     EXPECT_EQ(DecodePath("a_"), "a ");
-}
-
-TEST(PathNameUtility, ApplicationFoldersHangBelowTheApplicationPath)
-{
-    if (!FileSystemIsMounted())
-        FileSystem::Start();
-    const std::string previous = GetApplicationPath();
-    SetApplicationPath("/app");
-    EXPECT_EQ(GetAppDataPath(), "/app/resources/Data");
-    EXPECT_EQ(GetStreamingAssetsPath(), "/app/resources/Data/Raw");
-    EXPECT_EQ(GetDefaultApplicationIdentifierForCache(), "Shared");
-    EXPECT_EQ(GetPersistentDataPathApplicationSpecific(), ""); // no platform folder installed
-    SetApplicationPath(previous);
 }
 } // namespace

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// The application's own folders: its data and streaming folders under the application path, and
+// the platform's persistent-data and cache folders (created on first ask).
+std::string GetAppDataPath();
+std::string GetStreamingAssetsPath();
+std::string GetPersistentDataPathApplicationSpecific();
+std::string GetTemporaryCachePathApplicationSpecific();
+std::string GetDefaultApplicationIdentifierForCache();
+
+// Where the platform keeps persistent data and its temporary cache. The player's platform layer
+// installs these at start-up; until then both folders are unknown (empty).
+typedef std::string (*PlatformFolderProvider)();
+void SetPlatformDataFolderProviders(PlatformFolderProvider persistentData, PlatformFolderProvider temporaryCache);

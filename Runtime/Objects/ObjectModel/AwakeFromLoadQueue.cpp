@@ -1,0 +1,187 @@
+#include "Runtime/Objects/ObjectModel/AwakeFromLoadQueue.h"
+
+#include "Runtime/Objects/ObjectModel/ClassIDs.h"
+#include "Runtime/Objects/ObjectModel/Object.h"
+
+#include <algorithm>
+
+namespace
+{
+ScriptExecutionOrderFunction s_ScriptExecutionOrder = nullptr;
+} // namespace
+
+void SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction function)
+{
+    s_ScriptExecutionOrder = function;
+}
+
+int GetScriptExecutionOrder(int instanceID)
+{
+    Object* object = Object::IDToPointer(instanceID);
+    if (object == nullptr || object->GetClassID() != kClassIDMonoBehaviour || s_ScriptExecutionOrder == nullptr)
+        return 0;
+    return s_ScriptExecutionOrder(*object);
+}
+
+AwakeFromLoadQueue::AwakeFromLoadQueue(MemLabelIdentifier label)
+{
+    for (Items& items : m_ItemArrays)
+    {
+        Items labelled(label);
+        items.swap(labelled);
+    }
+}
+
+int AwakeFromLoadQueue::DetermineQueueIndex(int classID, const Object&)
+{
+    if (classID == kClassIDMonoBehaviour)
+        return kMonoBehaviourQueue;
+    if (classID == kClassIDTerrainData)
+        return kTerrainDataQueue;
+    if (classID == kClassIDAnimator)
+        return kAnimatorQueue;
+    if (classID == kClassIDRigidbody2D || classID == kClassIDRigidbody)
+        return kRigidbodyQueue;
+    if (Object::IsDerivedFromClassID(classID, kClassIDCollider2D))
+        return kCollider2DQueue;
+    if (classID == kClassIDCanvas)
+        return kCanvasQueue;
+    if (classID == kClassIDRectTransform)
+        return kRectTransformQueue;
+    if (classID == kClassIDGameObject || Object::IsDerivedFromClassID(classID, kClassIDComponent))
+        return kGameObjectAndComponentQueue;
+    if (Object::IsDerivedFromClassID(classID, kClassIDGameManager))
+        return kManagersQueue;
+    return kAssetQueue;
+}
+
+void AwakeFromLoadQueue::Reserve(size_t count)
+{
+    // The managers are few; every other group may take the whole batch.
+    for (int queue = 1; queue < kMaxQueues; ++queue)
+        m_ItemArrays[queue].reserve(static_cast<Items::size_type>(count));
+}
+
+void AwakeFromLoadQueue::Clear()
+{
+    for (Items& items : m_ItemArrays)
+        items.clear();
+}
+
+bool AwakeFromLoadQueue::IsEmpty() const
+{
+    for (const Items& items : m_ItemArrays)
+    {
+        if (!items.empty())
+            return false;
+    }
+    return true;
+}
+
+void AwakeFromLoadQueue::Add(Object& object, const TypeTree*, bool, AwakeFromLoadMode)
+{
+    Item item;
+    item.object = &object;
+    item.instanceId = object.GetInstanceID();
+    item.classId = object.GetClassID();
+    m_ItemArrays[DetermineQueueIndex(item.classId, object)].push_back(item);
+}
+
+void AwakeFromLoadQueue::RegisterObjectInstanceIDs()
+{
+    Object::LockObjectCreation();
+    for (const Items& items : m_ItemArrays)
+    {
+        for (const Item& item : items)
+            Object::RegisterInstanceIDNoLock(item.object);
+    }
+    Object::UnlockObjectCreation();
+}
+
+void AwakeFromLoadQueue::AwakeQueue(int queue, AwakeFromLoadMode mode)
+{
+    // Awakening may destroy later items (a behaviour destroying another): look each one up again.
+    Items& items = m_ItemArrays[queue];
+    for (Items::size_type i = 0; i < items.size(); ++i)
+    {
+        if (Object* object = Object::IDToPointer(items[i].instanceId))
+            object->AwakeFromLoad(mode);
+    }
+}
+
+void AwakeFromLoadQueue::PersistentManagerAwakeFromLoad()
+{
+    for (int queue = 0; queue < kMaxQueues; ++queue)
+        PersistentManagerAwakeFromLoad(queue, static_cast<AwakeFromLoadMode>(kDidLoadFromDisk | kDidLoadThreaded));
+}
+
+void AwakeFromLoadQueue::PersistentManagerAwakeFromLoad(int queue, AwakeFromLoadMode mode)
+{
+    Items& items = m_ItemArrays[queue];
+    std::sort(items.begin(), items.end(), &SortItemByInstanceID);
+    AwakeQueue(queue, mode);
+}
+
+void AwakeFromLoadQueue::PersistentManagerAwakeSingleObject(Object& object, AwakeFromLoadMode mode)
+{
+    object.AwakeFromLoad(mode);
+}
+
+void AwakeFromLoadQueue::AwakeFromLoad(AwakeFromLoadMode mode, bool checkConsistency)
+{
+    for (int queue = 0; queue < kMaxQueues; ++queue)
+    {
+        Items& items = m_ItemArrays[queue];
+        if (queue == kMonoBehaviourQueue)
+            std::stable_sort(items.begin(), items.end(), &SortBehaviourByExecutionOrderAndReverseInstanceID);
+        if (checkConsistency)
+        {
+            for (Items::size_type i = 0; i < items.size(); ++i)
+            {
+                if (Object* object = Object::IDToPointer(items[i].instanceId))
+                    object->CheckConsistency();
+            }
+        }
+        AwakeQueue(queue, mode);
+    }
+}
+
+bool AwakeFromLoadQueue::IsInQueue(Object& object) const
+{
+    const Items& items = m_ItemArrays[DetermineQueueIndex(object.GetClassID(), object)];
+    const int instanceID = object.GetInstanceID();
+    for (const Item& item : items)
+    {
+        if (item.instanceId == instanceID)
+            return true;
+    }
+    return false;
+}
+
+void AwakeFromLoadQueue::ExtractAllObjects(dynamic_array<PPtr<Object>>& result) const
+{
+    for (const Items& items : m_ItemArrays)
+    {
+        for (const Item& item : items)
+            result.push_back(PPtr<Object>(item.instanceId));
+    }
+}
+
+bool AwakeFromLoadQueue::SortItemByInstanceID(const Item& left, const Item& right)
+{
+    return left.instanceId < right.instanceId;
+}
+
+bool AwakeFromLoadQueue::SortBehaviourByExecutionOrderAndReverseInstanceID(const Item& left, const Item& right)
+{
+    const int leftOrder = GetScriptExecutionOrder(left.instanceId);
+    const int rightOrder = GetScriptExecutionOrder(right.instanceId);
+    if (leftOrder != rightOrder)
+        return leftOrder < rightOrder;
+    return left.instanceId > right.instanceId;
+}
+
+bool AwakeFromLoadQueue::SortBehaviourByExecutionOrder(const Item& left, const Item& right)
+{
+    return GetScriptExecutionOrder(left.instanceId) < GetScriptExecutionOrder(right.instanceId);
+}

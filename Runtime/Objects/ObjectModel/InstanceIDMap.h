@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Runtime/Core/Allocator/STLAllocator.h"
+#include "Runtime/Objects/ObjectModel/Object.h"
+
+#include <sparsehash/dense_hash_map>
+
+#include <functional>
+
+class Mutex;
+
+struct InstanceIDHashFunctor
+{
+    size_t operator()(int instanceID) const;
+};
+
+// Every object with a registered instance id, under that id (-1 and -2 are the map's empty and
+// deleted keys and never name an object).
+typedef google::dense_hash_map<int, Object*, InstanceIDHashFunctor, std::equal_to<int>,
+    stl_allocator<std::pair<const int, Object*>, kMemSTL>>
+    InstanceIdToObjectPtrHashMap;
+
+enum
+{
+    // Large enough that loading a scene rarely rehashes.
+    kInstanceIDMapInitialBuckets = 131072
+};
+
+// The map itself, for code that must walk or look up without the Object interface.
+InstanceIdToObjectPtrHashMap& GetInstanceIDToObjectMap();
+
+// Guards the id map while objects are created, registered and destroyed (re-entrant). Lock order
+// while loading: the persistent manager's lock, the integration lock, then this one.
+extern Mutex gCreateObjectMutex;

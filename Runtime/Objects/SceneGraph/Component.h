@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Runtime/Objects/ObjectModel/Object.h"
+#include "Runtime/Objects/ObjectModel/PPtr.h"
+#include "Runtime/Objects/ObjectModel/DeclareObjectSerialize.h"
+#include "Runtime/Serialization/TransferFlags.h"
+
+struct MessageIdentifier;
+struct MessageData;
+
+namespace Velto
+{
+class GameObject;
+
+enum DeactivateOperation
+{
+    kNormalDeactivate = 0,
+    kWillDestroySingleComponentDeactivate = 1,
+    kWillDestroyGameObjectDeactivate = 2
+};
+
+// The base of everything a game object is made of; knows the game object that owns it.
+class Component : public Object
+{
+public:
+    Component(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~Component() override;
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    ClassIDType GetClassIDVirtualInternal() const override { return kClassIDComponent; }
+    DECLARE_OBJECT_SERIALIZE()
+
+    // The component's bits of the game object's supported-messages mask.
+    virtual int CalculateSupportedMessages() { return 0; }
+    virtual void SupportedMessagesDidChange(int) { }
+    virtual void WillDestroyComponent() { }
+    virtual void Deactivate(DeactivateOperation) { }
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Object::Transfer(transfer);
+        if ((transfer.GetFlags() & kDontReadObjectsFromDiskBeforeWriting) == 0)
+            transfer.Transfer(m_GameObject, "m_GameObject", kHideInEditorMask | kStrongPPtrMask | 0x10000);
+    }
+
+    static ClassIDType GetClassIDStatic() { return kClassIDComponent; }
+    static const char* GetClassStringStatic() { return "Component"; }
+    static constexpr bool IsAbstract() { return false; }
+    static constexpr bool IsSealed() { return false; }
+    static void RegisterClass();
+
+    GameObject* GetGameObjectPtr() const { return m_GameObject.GetPointer(); }
+    GameObject& GetGameObject() const { return *m_GameObject.GetPointer(); }
+    // Only the game object's list editing writes the link.
+    void SetGameObjectInternal(GameObject* gameObject) { m_GameObject = gameObject; }
+
+    // Its game object exists and is active in the hierarchy.
+    bool IsActive() const;
+    // Forwards to the owning game object; nothing when unattached.
+    void SendMessageAny(const MessageIdentifier& message, MessageData& data);
+
+private:
+    ImmediatePtr<GameObject> m_GameObject;
+};
+} // namespace Velto
+
+void RegisterClass_Component();

@@ -1,0 +1,142 @@
+#include "Runtime/Objects/ObjectModel/AwakeFromLoadQueue.h"
+#include "Runtime/Objects/ObjectModel/ClassIDs.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Tests/Runtime/Objects/ObjectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace
+{
+std::map<int, int> s_ExecutionOrders;
+int ExecutionOrderOf(Object& behaviour)
+{
+    return s_ExecutionOrders[behaviour.GetInstanceID()];
+}
+
+class AwakeFromLoadQueueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterClassTableForTests();
+        TableObjectBase::s_AwakeOrder.clear();
+        TableObjectBase::s_ConsistencyChecks.clear();
+        s_ExecutionOrders.clear();
+        SetScriptExecutionOrderFunction(&ExecutionOrderOf);
+    }
+    void TearDown() override
+    {
+        SetScriptExecutionOrderFunction(nullptr);
+        for (int instanceID : m_InstanceIDs)
+        {
+            if (Object* object = Object::IDToPointer(instanceID))
+                DestroySingleObject(object);
+        }
+    }
+    Object* Make(ClassIDType classID)
+    {
+        Object* object = ProduceTableObject(classID);
+        m_InstanceIDs.push_back(object->GetInstanceID());
+        return object;
+    }
+    std::vector<int> m_InstanceIDs;
+};
+
+TEST_F(AwakeFromLoadQueueTest, ClassGroupsAwakenManagersThenAssetsThenComponentsThenBehaviours)
+{
+    Object* behaviour = Make(kClassIDMonoBehaviour);
+    Object* component = Make(kClassIDMeshFilter);
+    Object* texture = Make(kClassIDTexture2D);
+    Object* manager = Make(kClassIDTimeManager);
+
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    for (Object* object : { behaviour, component, texture, manager })
+        queue.Add(*object);
+    queue.AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad, false);
+
+    const std::vector<int> expected = { manager->GetInstanceID(), texture->GetInstanceID(), component->GetInstanceID(),
+        behaviour->GetInstanceID() };
+    EXPECT_EQ(expected, TableObjectBase::s_AwakeOrder);
+    EXPECT_EQ(kInstantiateOrCreateFromCodeAwakeFromLoad, TableObjectBase::s_LastAwakeMode);
+    EXPECT_TRUE(TableObjectBase::s_ConsistencyChecks.empty());
+}
+
+TEST_F(AwakeFromLoadQueueTest, GroupOfEachKindOfClass)
+{
+    struct Case
+    {
+        ClassIDType classID;
+        int queue;
+    };
+    const Case cases[] = {
+        { kClassIDMonoBehaviour, AwakeFromLoadQueue::kMonoBehaviourQueue },
+        { kClassIDTerrainData, AwakeFromLoadQueue::kTerrainDataQueue },
+        { kClassIDAnimator, AwakeFromLoadQueue::kAnimatorQueue },
+        { kClassIDRigidbody, AwakeFromLoadQueue::kRigidbodyQueue },
+        { kClassIDRigidbody2D, AwakeFromLoadQueue::kRigidbodyQueue },
+        { kClassIDBoxCollider2D, AwakeFromLoadQueue::kCollider2DQueue },
+        { kClassIDCanvas, AwakeFromLoadQueue::kCanvasQueue },
+        { kClassIDRectTransform, AwakeFromLoadQueue::kRectTransformQueue },
+        { kClassIDGameObject, AwakeFromLoadQueue::kGameObjectAndComponentQueue },
+        { kClassIDLight, AwakeFromLoadQueue::kGameObjectAndComponentQueue },
+        { kClassIDTagManager, AwakeFromLoadQueue::kManagersQueue },
+        { kClassIDMaterial, AwakeFromLoadQueue::kAssetQueue },
+    };
+    Object* any = Make(kClassIDMaterial);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.queue, AwakeFromLoadQueue::DetermineQueueIndex(c.classID, *any)) << c.classID;
+}
+
+TEST_F(AwakeFromLoadQueueTest, BehavioursRunByExecutionOrderThenLargerIdFirstUnlessBulkIntegrated)
+{
+    Object* first = Make(kClassIDMonoBehaviour);
+    Object* second = Make(kClassIDMonoBehaviour);
+    Object* third = Make(kClassIDMonoBehaviour);
+    s_ExecutionOrders[first->GetInstanceID()] = 0;
+    s_ExecutionOrders[second->GetInstanceID()] = -100;
+    s_ExecutionOrders[third->GetInstanceID()] = 0;
+
+    {
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        for (Object* object : { first, second, third })
+            queue.Add(*object);
+        queue.AwakeFromLoad(kActivateAwakeFromLoad, true);
+        // Runtime ids count down: the first produced has the largest id.
+        const std::vector<int> byOrder = { second->GetInstanceID(), first->GetInstanceID(), third->GetInstanceID() };
+        EXPECT_EQ(byOrder, TableObjectBase::s_AwakeOrder);
+        EXPECT_EQ(3u, TableObjectBase::s_ConsistencyChecks.size());
+    }
+
+    TableObjectBase::s_AwakeOrder.clear();
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    for (Object* object : { second, first, third })
+        queue.Add(*object);
+    queue.PersistentManagerAwakeFromLoad();
+    const std::vector<int> byId = { third->GetInstanceID(), second->GetInstanceID(), first->GetInstanceID() };
+    EXPECT_EQ(byId, TableObjectBase::s_AwakeOrder);
+    EXPECT_EQ(kDidLoadFromDisk | kDidLoadThreaded, TableObjectBase::s_LastAwakeMode);
+}
+
+TEST_F(AwakeFromLoadQueueTest, ObjectsDestroyedBeforeTheirTurnAreSkipped)
+{
+    Object* kept = Make(kClassIDMaterial);
+    Object* destroyed = ProduceTableObject(kClassIDMaterial);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*kept);
+    queue.Add(*destroyed);
+    EXPECT_TRUE(queue.IsInQueue(*destroyed));
+    DestroySingleObject(destroyed);
+
+    queue.AwakeFromLoad(kDefaultAwakeFromLoad, false);
+    EXPECT_EQ(std::vector<int> { kept->GetInstanceID() }, TableObjectBase::s_AwakeOrder);
+
+    dynamic_array<PPtr<Object>> all;
+    queue.ExtractAllObjects(all);
+    EXPECT_EQ(2u, all.size());
+    queue.Clear();
+    EXPECT_TRUE(queue.IsEmpty());
+}
+} // namespace
