@@ -1,67 +1,125 @@
 #!/usr/bin/env python3
-"""Fails when a source file includes a header of a higher layer.
+"""Fails when engine code includes sideways, upward or out of the engine.
 
-Each top folder has a level; a file may include headers of its own level and below. A line that
-really needs an upward include carries the comment "layer-waiver: <reason>".
+Every engine folder has a level of its own, in the order the subsystems are built: a file may
+include headers of its own folder and of folders with a lower level, nothing else. Engine code
+never includes the tests, the tools, the benchmarks or the fuzz targets. A line that really needs
+an exception carries the comment "layer-waiver: <reason>".
+
+    check-layers.py [--root DIR] [--levels FILE.json]
+
+--root scans another tree laid out like this one; --levels replaces the level table with a JSON
+object of folder -> level (the layer check's own tests use both).
 """
+import argparse
+import json
 import pathlib
 import re
 import sys
 
-# Lower numbers are lower layers. The longest matching prefix decides a path's level.
+# Lower numbers are lower layers; the longest matching folder decides a path's level. Each folder
+# has its own number, so two folders can never include each other.
 LEVELS = {
     "Runtime/Core": 0,
-    # The file system only needs the core; object data is read through it.
-    "Runtime/Files": 1,
-    "Runtime/Objects": 2,
-    "Runtime/Serialization": 2,
-    # Game-object activation, cloning and scenes awaken objects through the loading queues, and
-    # loading produces and reads objects: the two meet at one level.
-    "Runtime/Loading": 2,
-    "Runtime/Player": 3,
-    "Runtime/Mono": 4,
-    "Runtime/GfxDevice": 5,
-    "Runtime/Shaders": 6,
-    "Runtime/Textures": 6,
-    "Runtime/Meshes": 7,
-    "Runtime/Camera": 8,
-    "Runtime/Lighting": 8,
-    "Runtime/Audio": 9,
-    "Runtime/IMGUI": 9,
-    "Runtime/Bindings": 10,
-    "Modules": 11,
-    "Platform": 12,
+    # The host and device layers that stand in for the TV's own services: the engine calls them.
+    "Platform/TV/Host": 1,
+    # Serialized data is read through the file system.
+    "Runtime/Files": 2,
+    "Runtime/Serialization": 3,
+    "Runtime/Objects": 4,
+    "Runtime/Loading": 5,
+    "Runtime/Player": 6,
+    "Runtime/Mono": 7,
+    "Runtime/GfxDevice": 8,
+    "Runtime/GfxDevice/egl": 9,
+    "Runtime/GfxDevice/opengles": 10,
+    "Runtime/Textures": 11,
+    "Runtime/Shaders": 12,
+    "Runtime/Meshes": 13,
+    "Runtime/Camera": 14,
+    "Runtime/Lighting": 15,
+    "Runtime/Bindings": 16,
+    "Modules/Umbra": 17,
+    "Modules/VR": 18,
+    "Modules/ParticleSystem": 19,
+    "Modules/ParticlesLegacy": 20,
+    "Modules/Physics": 21,
+    "Modules/Physics2D": 22,
+    "Modules/AI": 23,
+    "Runtime/Audio": 24,
+    "Modules/Audio": 25,
+    "Modules/Animation": 26,
+    "Modules/Terrain": 27,
+    "Modules/TerrainPhysics": 28,
+    "Modules/TextRendering": 29,
+    "Runtime/IMGUI": 30,
+    "Modules/IMGUI": 31,
+    "Modules/UI": 32,
+    "Modules/Networking": 33,
+    "Modules/VNET": 34,
+    "Modules/JSONSerialize": 35,
+    "Modules/VeltoConnect": 36,
+    "Modules/VeltoAds": 37,
+    "Modules/VeltoAnalytics": 38,
+    "Modules/CloudWebServices": 39,
+    # The ordered module list names every module's entry.
+    "Modules": 40,
+    # The library entry: Game_Main and the exports call the whole engine.
+    "Platform/TV/Library": 41,
 }
 
+ENGINE_ROOTS = ("Runtime", "Modules", "Platform")
+OUTSIDE_ENGINE = ("Tests", "Tools", "Benchmarks", "Fuzz")
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".c", ".inl")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
-def level_of(path):
+def folder_of(path, levels):
+    """The longest folder of the table that holds path, or None."""
     best = None
-    for prefix, level in LEVELS.items():
-        if path == prefix or path.startswith(prefix + "/"):
-            if best is None or len(prefix) > len(best[0]):
-                best = (prefix, level)
-    return best[1] if best else None
+    for folder in levels:
+        if path == folder or path.startswith(folder + "/"):
+            if best is None or len(folder) > len(best):
+                best = folder
+    return best
+
+
+def check_file(relative, text, levels):
+    failures = []
+    own = folder_of(relative, levels)
+    if own is None:
+        return [f"{relative}: its folder has no layer level; give it one in Tools/check-layers.py"]
+    for number, line in enumerate(text.splitlines(), 1):
+        match = INCLUDE.match(line)
+        if not match or "layer-waiver:" in line:
+            continue
+        included = match.group(1)
+        if included.split("/", 1)[0] in OUTSIDE_ENGINE:
+            failures.append(f"{relative}:{number}: engine code includes {included}, which is outside the engine")
+            continue
+        target = folder_of(included, levels)
+        if target is None or target == own:
+            continue
+        if levels[target] > levels[own]:
+            failures.append(f"{relative}:{number}: includes higher layer {included}")
+        elif levels[target] == levels[own]:
+            failures.append(f"{relative}:{number}: includes {included} of the same level")
+    return failures
 
 
 def main():
-    root = pathlib.Path(__file__).resolve().parent.parent
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", type=pathlib.Path, default=pathlib.Path(__file__).resolve().parent.parent)
+    parser.add_argument("--levels", type=pathlib.Path)
+    arguments = parser.parse_args()
+    levels = json.loads(arguments.levels.read_text()) if arguments.levels else LEVELS
+
     failures = []
-    for source in list(root.glob("Runtime/**/*")) + list(root.glob("Modules/**/*")) + list(root.glob("Platform/**/*")):
-        if source.suffix not in (".h", ".hpp", ".cpp", ".c", ".inl"):
-            continue
-        relative = source.relative_to(root).as_posix()
-        own = level_of(relative)
-        if own is None:
-            continue
-        for number, line in enumerate(source.read_text(errors="replace").splitlines(), 1):
-            match = INCLUDE.match(line)
-            if not match or "layer-waiver:" in line:
-                continue
-            target = level_of(match.group(1))
-            if target is not None and target > own:
-                failures.append(f"{relative}:{number}: includes higher layer {match.group(1)}")
+    for top in ENGINE_ROOTS:
+        for source in sorted((arguments.root / top).glob("**/*")):
+            if source.suffix in SOURCE_SUFFIXES:
+                relative = source.relative_to(arguments.root).as_posix()
+                failures += check_file(relative, source.read_text(errors="replace"), levels)
     for failure in failures:
         print(failure)
     return 1 if failures else 0

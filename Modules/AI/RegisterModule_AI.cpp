@@ -1,5 +1,5 @@
 // Entry point of the navigation module.
-#include "Modules/ModuleRegistrations.h"
+#include "Modules/AI/RegisterModule_AI.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace

@@ -1,5 +1,5 @@
 // Entry point of the animation module.
-#include "Modules/ModuleRegistrations.h"
+#include "Modules/Animation/RegisterModule_Animation.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace

@@ -1,5 +1,5 @@
 // Entry point of the audio module.
-#include "Modules/ModuleRegistrations.h"
+#include "Modules/Audio/RegisterModule_Audio.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace

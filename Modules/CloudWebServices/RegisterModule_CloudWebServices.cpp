@@ -1,5 +1,5 @@
 // Entry point of the the cloud services module.
-#include "Modules/ModuleRegistrations.h"
+#include "Modules/CloudWebServices/RegisterModule_CloudWebServices.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace

@@ -1,5 +1,5 @@
 // Entry point of the the immediate-mode GUI module.
-#include "Modules/ModuleRegistrations.h"
+#include "Modules/IMGUI/RegisterModule_IMGUI.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace

@@ -1,5 +1,5 @@
 // Entry point of the JSON serialization module.
-#include "Modules/ModuleRegistrations.h"
+#include "Modules/JSONSerialize/RegisterModule_JSONSerialize.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace

@@ -1,5 +1,5 @@
 // Entry point of the the particle system module.
-#include "Modules/ModuleRegistrations.h"
+#include "Modules/ParticleSystem/RegisterModule_ParticleSystem.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace

@@ -1,5 +1,5 @@
 // Entry point of the the legacy particles module.
-#include "Modules/ModuleRegistrations.h"
+#include "Modules/ParticlesLegacy/RegisterModule_ParticlesLegacy.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace

@@ -1,5 +1,5 @@
 // Entry point of the 3D physics module.
-#include "Modules/ModuleRegistrations.h"
+#include "Modules/Physics/RegisterModule_Physics.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace

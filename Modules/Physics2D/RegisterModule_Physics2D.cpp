@@ -1,5 +1,5 @@
 // Entry point of the 2D physics module.
-#include "Modules/ModuleRegistrations.h"
+#include "Modules/Physics2D/RegisterModule_Physics2D.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace

@@ -1,5 +1,5 @@
 // Entry point of the terrain module.
-#include "Modules/ModuleRegistrations.h"
+#include "Modules/Terrain/RegisterModule_Terrain.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace

@@ -1,5 +1,5 @@
 // Entry point of the terrain physics module.
-#include "Modules/ModuleRegistrations.h"
+#include "Modules/TerrainPhysics/RegisterModule_TerrainPhysics.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace

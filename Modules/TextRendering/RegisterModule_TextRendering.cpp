@@ -1,5 +1,5 @@
 // Entry point of the text rendering module.
-#include "Modules/ModuleRegistrations.h"
+#include "Modules/TextRendering/RegisterModule_TextRendering.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace

@@ -1,5 +1,5 @@
 // Entry point of the the canvas UI module.
-#include "Modules/ModuleRegistrations.h"
+#include "Modules/UI/RegisterModule_UI.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace

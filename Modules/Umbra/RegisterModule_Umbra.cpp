@@ -1,5 +1,5 @@
 // Entry point of the occlusion module.
-#include "Modules/ModuleRegistrations.h"
+#include "Modules/Umbra/RegisterModule_Umbra.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace

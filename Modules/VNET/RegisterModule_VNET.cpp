@@ -1,5 +1,5 @@
 // Entry point of the the UDP transport module.
-#include "Modules/ModuleRegistrations.h"
+#include "Modules/VNET/RegisterModule_VNET.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace

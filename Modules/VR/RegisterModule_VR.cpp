@@ -1,5 +1,5 @@
 // Entry point of the stereo devices module.
-#include "Modules/ModuleRegistrations.h"
+#include "Modules/VR/RegisterModule_VR.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace

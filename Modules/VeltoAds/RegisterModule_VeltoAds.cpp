@@ -1,5 +1,5 @@
 // Entry point of the ads module.
-#include "Modules/ModuleRegistrations.h"
+#include "Modules/VeltoAds/RegisterModule_VeltoAds.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace

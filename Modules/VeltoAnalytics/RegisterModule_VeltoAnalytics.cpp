@@ -1,5 +1,5 @@
 // Entry point of the analytics module.
-#include "Modules/ModuleRegistrations.h"
+#include "Modules/VeltoAnalytics/RegisterModule_VeltoAnalytics.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace

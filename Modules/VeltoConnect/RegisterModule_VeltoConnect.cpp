@@ -1,5 +1,5 @@
 // Entry point of the the connect settings module.
-#include "Modules/ModuleRegistrations.h"
+#include "Modules/VeltoConnect/RegisterModule_VeltoConnect.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace

@@ -1,0 +1,4 @@
+#pragma once
+
+// Hands the module manager this module's four callbacks.
+void RegisterModule_VeltoAds();
