@@ -10,7 +10,9 @@ find_package(Threads REQUIRED)
 
 # Flags for code that is ours: warnings on, errors where the option asks for it.
 add_library(velto_warnings INTERFACE)
-target_compile_options(velto_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# Shadowed names and functions defined without a declaration (that should be static or in an
+# anonymous namespace) are faults in our code too.
+target_compile_options(velto_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter -Wshadow -Wmissing-declarations)
 if(VELTO_WERROR)
     target_compile_options(velto_warnings INTERFACE -Werror)
     # GCC 12 reports these from inlined standard-library copies at -O3 where no overflow exists;

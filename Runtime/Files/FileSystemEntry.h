@@ -15,8 +15,8 @@ class FileSystemEntry : public FileEntryData
 public:
     FileSystemEntry() {}
     FileSystemEntry(const FileEntryData& data) : FileEntryData(data) {}
-    explicit FileSystemEntry(const char* path) { Set(path); }
-    FileSystemEntry(const char* path, FileSystemHandler& handler) { Set(path, handler); }
+    explicit FileSystemEntry(const char* entryPath) { Set(entryPath); }
+    FileSystemEntry(const char* entryPath, FileSystemHandler& entryHandler) { Set(entryPath, entryHandler); }
 
     // Resets the record and resolves the path through the mount table. False when the path was
     // refused (too long); the entry then has no handler.

@@ -52,10 +52,10 @@ struct InputEvent
     char* commandName; // owned copy, null when none
 
     // An ignored event (type kIgnore) of the given display, everything else zero.
-    explicit InputEvent(int displayIndex = 0)
+    explicit InputEvent(int display = 0)
         : commandName(nullptr)
     {
-        Init(displayIndex);
+        Init(display);
     }
     InputEvent(const InputEvent& other);
     InputEvent& operator=(const InputEvent& other);

@@ -36,15 +36,15 @@ public:
         return static_cast<T*>(
             malloc_internal(count * sizeof(T), Alignment, Label, kAllocateOptionNone, __FILE__, __LINE__));
     }
-    void deallocate(T* pointer, size_t) { free_alloc_internal(pointer, Label); }
+    void deallocate(T* block, size_t) { free_alloc_internal(block, Label); }
 
     // Constructs in place; a null slot (a failed allocation) is left alone.
-    template<typename U, typename... Args> void construct(U* pointer, Args&&... args)
+    template<typename U, typename... Args> void construct(U* slot, Args&&... args)
     {
-        if (pointer != nullptr)
-            ::new (static_cast<void*>(pointer)) U(std::forward<Args>(args)...);
+        if (slot != nullptr)
+            ::new (static_cast<void*>(slot)) U(std::forward<Args>(args)...);
     }
-    template<typename U> void destroy(U* pointer) { pointer->~U(); }
+    template<typename U> void destroy(U* object) { object->~U(); }
 
     size_t max_size() const noexcept { return static_cast<size_t>(-1) / sizeof(T); }
 
