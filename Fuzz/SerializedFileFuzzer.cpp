@@ -43,12 +43,12 @@ void ReadEveryObject(SerializedFile& file)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInitializeEngine();
-    // An odd first byte opens the file one byte in, with the length of what follows: the offset
-    // arithmetic of files stored inside others. Real files start with a zero byte.
+    // An odd first byte opens the file one byte in, with the source's length given explicitly:
+    // the offset arithmetic of files stored inside others. Real files start with a zero byte.
     const size_t readOffset = size > 0 && (data[0] & 1) != 0 ? 1 : 0;
     SerializedFile* file = VELTO_NEW(SerializedFile, kMemSerialization)();
     const int result = file->InitializeRead(
-        VELTO_NEW(MemoryCacheReader, kMemFile)(data, size), 0, readOffset, readOffset != 0 ? size - 1 : SIZE_MAX);
+        VELTO_NEW(MemoryCacheReader, kMemFile)(data, size), 0, readOffset, readOffset != 0 ? size : SIZE_MAX);
     if (result == 0)
     {
         file->GetExternalRefs();

@@ -1,6 +1,7 @@
 #include "Runtime/Serialization/SerializedFile.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/BoundedReader.h"
 #include "Runtime/Files/FileHelpers.h"
 #include "Runtime/Serialization/FileCacherRead.h"
 
@@ -10,77 +11,27 @@
 
 namespace
 {
-// A bounded view of the metadata: every number must lie wholly inside it.
-class MetadataCursor
+ByteOrder ByteOrderOf(bool bigEndian)
 {
-public:
-    MetadataCursor(const uint8_t* begin, const uint8_t* end, bool swap)
-        : m_Begin(begin)
-        , m_Cursor(begin)
-        , m_End(end)
-        , m_Swap(swap)
-        , m_Ok(true)
-    {
-    }
-
-    template<typename T>
-    bool Read(T& value)
-    {
-        if (!m_Ok || static_cast<size_t>(m_End - m_Cursor) < sizeof(T))
-            return m_Ok = false;
-        memcpy(&value, m_Cursor, sizeof(T));
-        m_Cursor += sizeof(T);
-        if (m_Swap)
-            SwapEndianBytes(value);
-        return true;
-    }
-    bool Skip(size_t size)
-    {
-        if (!m_Ok || static_cast<size_t>(m_End - m_Cursor) < size)
-            return m_Ok = false;
-        m_Cursor += size;
-        return true;
-    }
-    bool String(VeltoStr& text) { return m_Ok && (m_Ok = ReadString(text, m_Cursor, m_End)); }
-    void Align4() { Read4Alignment(m_Begin, m_Cursor, m_End); }
-    bool Remaining(unsigned long long count, size_t elementSize) const
-    {
-        return static_cast<size_t>(m_End - m_Cursor) / elementSize >= count;
-    }
-    bool Hash(Hash128& hash)
-    {
-        for (int i = 0; i < 4; ++i)
-        {
-            if (!Read(hash.hashData.u32[i]))
-                return false;
-        }
-        return true;
-    }
-
-    const uint8_t*& Cursor() { return m_Cursor; }
-    const uint8_t* End() const { return m_End; }
-    bool Ok() const { return m_Ok; }
-
-private:
-    const uint8_t* m_Begin;
-    const uint8_t* m_Cursor;
-    const uint8_t* m_End;
-    bool m_Swap;
-    bool m_Ok;
-};
-
-uint32_t FromBigEndian(const uint8_t* bytes)
-{
-    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
+    return bigEndian ? ByteOrder::kBigEndian : ByteOrder::kLittleEndian;
 }
 
-bool ReadLocalIdentifier(MetadataCursor& metadata, int version, long long& identifier)
+bool ReadHash(BoundedReader& metadata, Hash128& hash)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!metadata.Read(hash.hashData.u32[i]))
+            return false;
+    }
+    return true;
+}
+
+// Versions 14 and later pad to a multiple of 4 counted from the metadata's first byte and store
+// 64 bits; earlier versions store 32 bits.
+bool ReadLocalIdentifier(BoundedReader& metadata, int version, long long& identifier)
 {
     if (version >= 14)
-    {
-        metadata.Align4();
-        return metadata.Read(identifier);
-    }
+        return metadata.Align(4) && metadata.Read(identifier);
     int32_t narrow;
     if (!metadata.Read(narrow))
         return false;
@@ -99,7 +50,7 @@ void SerializedFile::Type::SetOldType(TypeTree* tree)
 void SerializedFile::Type::CompareAgainstNewType(const TypeTree* tree)
 {
     const bool equal = oldType != nullptr && tree != nullptr && IsStreamedBinaryCompatible(oldType->Root(), tree->Root());
-    equalState = equal ? 0 : 1;
+    equalState = equal ? kTypeEqual : kTypeDifferent;
 }
 
 SerializedFile::SerializedFile()
@@ -136,8 +87,8 @@ void SerializedFile::Release()
         velto_delete(this, kMemSerialization);
 }
 
-int SerializedFile::InitializeRead(const VeltoStr& path, ResourceImageGroup& images, unsigned cacheSize,
-    unsigned cacheCount, TransferInstructionFlags flags, size_t readOffset, size_t fileLength)
+SerializedFileOpenResult SerializedFile::InitializeRead(const VeltoStr& path, ResourceImageGroup& images,
+    unsigned cacheSize, unsigned cacheCount, TransferInstructionFlags flags, size_t readOffset, size_t fileLength)
 {
     m_ResourceImages = images;
     images = ResourceImageGroup();
@@ -145,7 +96,7 @@ int SerializedFile::InitializeRead(const VeltoStr& path, ResourceImageGroup& ima
     return InitializeRead(reader, flags, readOffset, fileLength);
 }
 
-int SerializedFile::InitializeRead(
+SerializedFileOpenResult SerializedFile::InitializeRead(
     CacheReaderBase* reader, TransferInstructionFlags flags, size_t readOffset, size_t fileLength)
 {
     m_Reader = reader;
@@ -154,43 +105,50 @@ int SerializedFile::InitializeRead(
     return FinalizeInit(flags);
 }
 
-int SerializedFile::FinalizeInit(TransferInstructionFlags flags)
+SerializedFileOpenResult SerializedFile::FinalizeInit(TransferInstructionFlags flags)
 {
     m_Flags = flags | kSerializedFileFlag;
     m_BigEndian = (flags & kSwapEndianess) != 0;
-    return m_Reader != nullptr ? ReadHeader() : 0;
+    return m_Reader != nullptr ? ReadHeader() : kSerializedFileOpened;
 }
 
-int SerializedFile::ReadHeader()
+SerializedFileOpenResult SerializedFile::ReadHeader()
 {
-    // The whole readable stretch must lie inside the source, which the reader checks against.
-    const size_t sourceLength = m_Reader->GetFileLength();
-    if (m_FileLength <= 19 || m_ReadOffset > sourceLength || m_FileLength > sourceLength - m_ReadOffset)
-        return -1;
+    // The length is where the source ends, counted from its first byte like the read offset: a
+    // file inside a resource or a bundle starts at its offset and may have other bytes behind it.
+    // Nothing beyond the reader's own end can be read.
+    if (m_FileLength <= 19 || m_FileLength > m_Reader->GetFileLength())
+        return kSerializedFileInvalid;
 
     uint8_t header[kSerializedFileHeaderSize];
     if (!ReadFileCache(*m_Reader, header, m_ReadOffset, sizeof(header)))
-        return -1;
-    const uint32_t metadataSize = FromBigEndian(header);
-    const uint32_t fileSize = FromBigEndian(header + 4);
-    const uint32_t version = FromBigEndian(header + 8);
-    const uint32_t dataOffset = FromBigEndian(header + 12);
+        return kSerializedFileInvalid;
+    BoundedReader fields(header, sizeof(header), ByteOrder::kBigEndian);
+    const uint32_t metadataSize = fields.Read<uint32_t>();
+    const uint32_t fileSize = fields.Read<uint32_t>();
+    const uint32_t version = fields.Read<uint32_t>();
+    const uint32_t dataOffset = fields.Read<uint32_t>();
+    const uint8_t headerByteOrder = fields.Read<uint8_t>();
     if (metadataSize == 0xFFFFFFFFu || version == 1 || version == 0)
-        return -1;
+        return kSerializedFileInvalid;
+    // Read offset + file size must not pass the end of the source. Checked before the version:
+    // bytes that claim to reach past their source are no file of any version.
+    if (fileSize > m_FileLength || m_ReadOffset > m_FileLength - fileSize)
+        return kSerializedFileInvalid;
     if (version > kSerializedFileMaxVersion)
-        return 1;
+        return kSerializedFileNewerFormat;
     m_Version = static_cast<int>(version);
 
     size_t metadataStart, metadataLength, dataStart, dataLimit;
     uint8_t byteOrder;
     if (version >= 9)
     {
-        if (fileSize == 0 || fileSize == 0xFFFFFFFFu || fileSize > m_FileLength || dataOffset > fileSize)
-            return -1;
+        if (fileSize == 0 || fileSize == 0xFFFFFFFFu || dataOffset > fileSize)
+            return kSerializedFileInvalid;
         // The metadata must lie between the header and the end of the file.
-        if (metadataSize > fileSize - kSerializedFileHeaderSize)
-            return -1;
-        byteOrder = header[16];
+        if (fileSize < kSerializedFileHeaderSize || metadataSize > fileSize - kSerializedFileHeaderSize)
+            return kSerializedFileInvalid;
+        byteOrder = headerByteOrder;
         metadataStart = kSerializedFileHeaderSize;
         metadataLength = metadataSize;
         dataStart = dataOffset;
@@ -198,39 +156,39 @@ int SerializedFile::ReadHeader()
     }
     else
     {
-        if (metadataSize == 0 || fileSize > m_FileLength || metadataSize > fileSize)
-            return -1;
+        if (metadataSize == 0 || metadataSize > fileSize)
+            return kSerializedFileInvalid;
         if (!ReadFileCache(*m_Reader, &byteOrder, m_ReadOffset + fileSize - metadataSize, 1))
-            return -1;
+            return kSerializedFileInvalid;
         metadataStart = fileSize - metadataSize + 1;
         metadataLength = metadataSize - 1;
         dataStart = 0;
         dataLimit = fileSize - metadataSize;
     }
     if (byteOrder > 1)
-        return -1;
+        return kSerializedFileInvalid;
     m_BigEndian = byteOrder == 1;
 
     dynamic_array<uint8_t> metadata(kMemSerialization);
     metadata.resize_uninitialized(static_cast<uint32_t>(metadataLength));
     if (metadata.size() != metadataLength)
-        return -1;
+        return kSerializedFileInvalid;
     if (!ReadFileCache(*m_Reader, metadata.data(), m_ReadOffset + metadataStart, metadataLength))
-        return -1;
-    if (!ParseMetadata(metadata.data(), metadata.data() + metadata.size(), dataStart, dataLimit))
-        return -1;
+        return kSerializedFileInvalid;
+    BoundedReader metadataReader(metadata.data(), metadata.size(), ByteOrderOf(m_BigEndian));
+    if (!ParseMetadata(metadataReader, dataStart, dataLimit))
+        return kSerializedFileInvalid;
     if (version <= 10 && !ExtractLegacyScriptReferences())
-        return -1;
+        return kSerializedFileInvalid;
     RemapDeprecatedClasses();
-    return 0;
+    return kSerializedFileOpened;
 }
 
-bool SerializedFile::ParseMetadata(const uint8_t* begin, const uint8_t* end, size_t dataOffset, size_t dataLimit)
+bool SerializedFile::ParseMetadata(BoundedReader& metadata, size_t dataOffset, size_t dataLimit)
 {
-    MetadataCursor metadata(begin, end, m_BigEndian);
     const int version = m_Version;
 
-    if (version >= 7 && !metadata.String(m_EngineVersion))
+    if (version >= 7 && !ReadString(m_EngineVersion, metadata))
         return false;
     if (version >= 8)
     {
@@ -266,7 +224,7 @@ bool SerializedFile::ParseMetadata(const uint8_t* begin, const uint8_t* end, siz
         m_HasTypeTrees = typeCount > 0;
     }
     // Each type takes at least its 4-byte id.
-    if (typeCount < 0 || !metadata.Remaining(static_cast<unsigned long long>(typeCount), 4))
+    if (typeCount < 0 || !metadata.HasRoomFor(static_cast<unsigned long long>(typeCount), 4))
         return false;
     for (int32_t i = 0; i < typeCount; ++i)
     {
@@ -276,15 +234,15 @@ bool SerializedFile::ParseMetadata(const uint8_t* begin, const uint8_t* end, siz
         Type& type = m_Types[typeID];
         if (version >= 13)
         {
-            if (IsTypeIDScript(typeID) && !metadata.Hash(type.scriptID))
+            if (IsTypeIDScript(typeID) && !ReadHash(metadata, type.scriptID))
                 return false;
-            if (!metadata.Hash(type.typeHash))
+            if (!ReadHash(metadata, type.typeHash))
                 return false;
         }
         if (version < 13 || m_HasTypeTrees)
         {
             TypeTree* tree = VELTO_NEW(TypeTree, kMemTypeTree)(kMemTypeTree);
-            const bool read = ReadTypeTree(*tree, metadata.Cursor(), metadata.End(), version, m_BigEndian);
+            const bool read = ReadTypeTree(*tree, metadata, version);
             type.SetOldType(tree);
             if (!read)
                 return false;
@@ -296,7 +254,7 @@ bool SerializedFile::ParseMetadata(const uint8_t* begin, const uint8_t* end, siz
 
     int32_t objectCount;
     if (!metadata.Read(objectCount) || objectCount < 0
-        || !metadata.Remaining(static_cast<unsigned long long>(objectCount), 12))
+        || !metadata.HasRoomFor(static_cast<unsigned long long>(objectCount), 12))
         return false;
     m_Objects.reserve(static_cast<size_t>(objectCount));
     for (int32_t i = 0; i < objectCount; ++i)
@@ -349,7 +307,7 @@ bool SerializedFile::ParseMetadata(const uint8_t* begin, const uint8_t* end, siz
     {
         int32_t scriptCount;
         if (!metadata.Read(scriptCount) || scriptCount < 0
-            || !metadata.Remaining(static_cast<unsigned long long>(scriptCount), 8))
+            || !metadata.HasRoomFor(static_cast<unsigned long long>(scriptCount), 8))
             return false;
         for (int32_t i = 0; i < scriptCount; ++i)
         {
@@ -363,13 +321,13 @@ bool SerializedFile::ParseMetadata(const uint8_t* begin, const uint8_t* end, siz
 
     int32_t externalCount;
     if (!metadata.Read(externalCount) || externalCount < 0
-        || !metadata.Remaining(static_cast<unsigned long long>(externalCount), 1))
+        || !metadata.HasRoomFor(static_cast<unsigned long long>(externalCount), 1))
         return false;
     for (int32_t i = 0; i < externalCount; ++i)
     {
         FileIdentifier file;
         VeltoStr ignored;
-        if (version >= 6 && !metadata.String(ignored))
+        if (version >= 6 && !ReadString(ignored, metadata))
             return false;
         if (version >= 5)
         {
@@ -381,14 +339,14 @@ bool SerializedFile::ParseMetadata(const uint8_t* begin, const uint8_t* end, siz
             if (!metadata.Read(file.type))
                 return false;
         }
-        if (!metadata.String(file.pathName))
+        if (!ReadString(file.pathName, metadata))
             return false;
         m_Externals.push_back(file);
     }
     if (version >= 5)
     {
         VeltoStr ignored;
-        if (!metadata.String(ignored))
+        if (!ReadString(ignored, metadata))
             return false;
     }
 
@@ -405,7 +363,7 @@ bool SerializedFile::ParseMetadata(const uint8_t* begin, const uint8_t* end, siz
             || static_cast<size_t>(script.localSerializedFileIndex) > m_Externals.size())
             return false;
     }
-    return metadata.Ok();
+    return !metadata.Failed();
 }
 
 bool SerializedFile::ExtractLegacyScriptReferences()
@@ -438,17 +396,13 @@ bool SerializedFile::ExtractLegacyScriptReferences()
             ErrorString("Script extraction failure");
             return false;
         }
-        int32_t reference[2];
+        uint8_t reference[8];
         if (!ReadFileCache(*m_Reader, reference, m_ReadOffset + info.byteStart + offset, sizeof(reference)))
             return false;
-        if (m_BigEndian)
-        {
-            SwapEndianBytes(reference[0]);
-            SwapEndianBytes(reference[1]);
-        }
+        BoundedReader fields(reference, sizeof(reference), ByteOrderOf(m_BigEndian));
         LocalSerializedObjectIdentifier script;
-        script.localSerializedFileIndex = reference[0];
-        script.localIdentifierInFile = reference[1];
+        script.localSerializedFileIndex = fields.Read<int32_t>();
+        script.localIdentifierInFile = fields.Read<int32_t>();
         if (script.localSerializedFileIndex < 0 || static_cast<size_t>(script.localSerializedFileIndex) > m_Externals.size())
             return false;
         auto existing = std::find(m_ScriptTypes.begin(), m_ScriptTypes.end(), script);

@@ -18,6 +18,7 @@
 #include <map>
 #include <vector>
 
+class BoundedReader;
 class Object;
 
 struct FileIdentifier
@@ -49,12 +50,20 @@ public:
         uint8_t stripped;
     };
 
+    // How a stored type tree compares with the running class's tree.
+    enum TypeComparison
+    {
+        kTypeNotCompared = -1,
+        kTypeEqual = 0,
+        kTypeDifferent = 1
+    };
+
     struct Type
     {
         Hash128 scriptID;
         Hash128 typeHash;
         TypeTree* oldType = nullptr;
-        int equalState = -1; // -1 not compared, 0 equal to the running class, 1 different
+        int equalState = kTypeNotCompared; // a TypeComparison
 
         void SetOldType(TypeTree* tree);
         void SetOldTypeHash(const Hash128& hash) { typeHash = hash; }
@@ -65,14 +74,16 @@ public:
     SerializedFile(const SerializedFile&) = delete;
     SerializedFile& operator=(const SerializedFile&) = delete;
 
-    // 0 when opened, 1 when the format is newer than this reader, -1 for any other failure.
-    int InitializeRead(const VeltoStr& path, ResourceImageGroup& images, unsigned cacheSize, unsigned cacheCount,
-        TransferInstructionFlags flags, size_t readOffset = 0, size_t fileLength = SIZE_MAX);
+    // Opens the file that starts readOffset bytes into path. fileLength is where the source ends,
+    // counted from its first byte (not from readOffset); SIZE_MAX or 0xFFFFFFFF mean the end of
+    // the source. Opened (0), newer format (1) or invalid (-1).
+    SerializedFileOpenResult InitializeRead(const VeltoStr& path, ResourceImageGroup& images, unsigned cacheSize,
+        unsigned cacheCount, TransferInstructionFlags flags, size_t readOffset = 0, size_t fileLength = SIZE_MAX);
     // The same over a source the caller hands over (memory, tests); the file takes ownership.
-    int InitializeRead(CacheReaderBase* reader, TransferInstructionFlags flags, size_t readOffset = 0,
-        size_t fileLength = SIZE_MAX);
-    int FinalizeInit(TransferInstructionFlags flags);
-    int ReadHeader();
+    SerializedFileOpenResult InitializeRead(
+        CacheReaderBase* reader, TransferInstructionFlags flags, size_t readOffset = 0, size_t fileLength = SIZE_MAX);
+    SerializedFileOpenResult FinalizeInit(TransferInstructionFlags flags);
+    SerializedFileOpenResult ReadHeader();
 
     bool IsAvailable(long long localID) const { return FindObject(localID) != nullptr; }
     int GetClassID(long long localID) const { return FindObject(localID)->classID; }
@@ -123,7 +134,7 @@ private:
     bool ReadObjectWith(long long localID, Target& target, TransferInstructionFlags extraFlags,
         bool* didTypeTreeChange, const TypeTree** storedType);
     const ObjectInfo* FindObject(long long localID) const;
-    bool ParseMetadata(const uint8_t* begin, const uint8_t* end, size_t dataOffset, size_t dataLimit);
+    bool ParseMetadata(BoundedReader& metadata, size_t dataOffset, size_t dataLimit);
     bool ExtractLegacyScriptReferences();
     void RemapDeprecatedClasses();
     void ReportMismatch(int classID, const char* className, size_t expected, size_t read) const;
@@ -188,7 +199,7 @@ bool SerializedFile::ReadObjectWith(long long localID, Target& target, TransferI
         return false;
 
     Type& type = m_Types[info->typeID];
-    if (m_HasTypeTrees && type.equalState == -1 && info->typeID == info->classID)
+    if (m_HasTypeTrees && type.equalState == kTypeNotCompared && info->typeID == info->classID)
     {
         TypeTree generated(kMemTypeTree);
         target.GenerateTypeTree(&generated, m_Flags | kGenerateTypeTreeForComparison);
@@ -200,7 +211,7 @@ bool SerializedFile::ReadObjectWith(long long localID, Target& target, TransferI
         flags |= kSwapEndianess;
     const size_t start = m_ReadOffset + info->byteStart;
 
-    if (type.oldType != nullptr && type.equalState != 0)
+    if (type.oldType != nullptr && type.equalState != kTypeEqual)
     {
         SafeBinaryRead reader;
         reader.Init(type.oldType->Root(), static_cast<long long>(start), info->byteSize, flags, m_ObjectLabel);

@@ -1,5 +1,7 @@
 #include "Runtime/Serialization/SerializedFileFormat.h"
 
+#include "Runtime/Core/Utilities/BoundedReader.h"
+
 #include <cstring>
 
 const char* const kVeltoEngineVersion = "5.3.4z4";
@@ -18,13 +20,24 @@ void Write4Alignment(dynamic_array<uint8_t>& bytes)
         bytes.push_back(0);
 }
 
+bool ReadString(VeltoStr& text, BoundedReader& reader)
+{
+    const char* start;
+    size_t length;
+    if (!reader.ReadCString(start, length))
+        return false;
+    text.assign(start, length);
+    return true;
+}
+
 bool ReadString(VeltoStr& text, const uint8_t*& cursor, const uint8_t* end)
 {
-    const void* zero = cursor < end ? memchr(cursor, 0, static_cast<size_t>(end - cursor)) : nullptr;
-    if (zero == nullptr)
+    if (cursor >= end)
         return false;
-    text.assign(reinterpret_cast<const char*>(cursor), static_cast<const uint8_t*>(zero) - cursor);
-    cursor = static_cast<const uint8_t*>(zero) + 1;
+    BoundedReader reader = BoundedReader::Between(cursor, end);
+    if (!ReadString(text, reader))
+        return false;
+    cursor = reader.Cursor();
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class BoundedReader;
+
 // Facts of the serialized-file format shared by its reader and its writer.
 enum
 {
@@ -12,6 +14,14 @@ enum
     kSerializedFileMinVersion = 2,
     kSerializedFileMaxVersion = 15,
     kScriptComponentClassID = 114
+};
+
+// What opening a serialized file gives; callers that keep the number compare with these values.
+enum SerializedFileOpenResult
+{
+    kSerializedFileInvalid = -1, // malformed, cut short or made for another build
+    kSerializedFileOpened = 0,
+    kSerializedFileNewerFormat = 1 // a format version this reader does not know yet
 };
 
 extern const char* const kVeltoEngineVersion; // "5.3.4z4"
@@ -43,5 +53,7 @@ void Read4Alignment(const uint8_t* base, const uint8_t*& cursor, const uint8_t* 
 void Write4Alignment(dynamic_array<uint8_t>& bytes);
 // A zero-terminated string; false when no zero byte lies before end.
 bool ReadString(VeltoStr& text, const uint8_t*& cursor, const uint8_t* end);
+// The same from a reader; a missing terminator fails the reader.
+bool ReadString(VeltoStr& text, BoundedReader& reader);
 
 int RemapClassIDToNewClassID(int classID, bool);

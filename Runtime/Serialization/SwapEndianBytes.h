@@ -1,32 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <cstring>
+#include "Runtime/Core/Utilities/ByteOrder.h"
 
 // Reverses the bytes of a 16-, 32- or 64-bit value in place; single bytes stay as they are.
+// Transfers swap values they have already copied; bytes still in a buffer are loaded with
+// LoadBigEndian or read through a BoundedReader instead.
 template<typename T>
 inline void SwapEndianBytes(T& value)
 {
     static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8, "a basic value");
-    if constexpr (sizeof(T) == 2)
-    {
-        uint16_t bits;
-        memcpy(&bits, &value, 2);
-        bits = static_cast<uint16_t>((bits >> 8) | (bits << 8));
-        memcpy(&value, &bits, 2);
-    }
-    else if constexpr (sizeof(T) == 4)
-    {
-        uint32_t bits;
-        memcpy(&bits, &value, 4);
-        bits = __builtin_bswap32(bits);
-        memcpy(&value, &bits, 4);
-    }
-    else if constexpr (sizeof(T) == 8)
-    {
-        uint64_t bits;
-        memcpy(&bits, &value, 8);
-        bits = __builtin_bswap64(bits);
-        memcpy(&value, &bits, 8);
-    }
+    value = ByteSwapped(value);
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class BoundedReader;
+
 // One field of a serialized layout; also its stored form (24 bytes).
 struct TypeTreeNode
 {
@@ -105,6 +107,8 @@ public:
     // The stored blob form: node count, string size, nodes, strings. False on truncated or
     // malformed input (string offsets outside both tables, an unterminated buffer).
     bool BlobRead(const uint8_t*& cursor, const uint8_t* end, int version, bool swap);
+    // The same from a reader, in its byte order; the reader is left after the blob.
+    bool BlobRead(BoundedReader& reader, int version);
     void BlobWrite(dynamic_array<uint8_t>& bytes, bool swap) const;
 
     // Whether every string offset names a text of the common buffer or of this tree's buffer.
@@ -128,7 +132,11 @@ private:
     dynamic_array<uint32_t> m_ByteOffsets;
 };
 
+// Either stored form, as the file version decides; swap for big-endian files. The cursor is left
+// after the tree (on failure, somewhere inside it).
 bool ReadTypeTree(TypeTree& tree, const uint8_t*& cursor, const uint8_t* end, int fileVersion, bool swap);
+// The same from a reader, in its byte order.
+bool ReadTypeTree(TypeTree& tree, BoundedReader& reader, int fileVersion);
 void WriteTypeTree(const TypeTree& tree, dynamic_array<uint8_t>& bytes, bool swap);
 bool ReadVersionedTypeTreeFromVector(TypeTree& tree, const uint8_t*& cursor, const uint8_t* end, bool swap);
 

@@ -1,6 +1,8 @@
 // The two stored forms of type trees: the flat blob and the older recursive form.
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/BoundedReader.h"
 #include "Runtime/Serialization/CommonString.h"
+#include "Runtime/Serialization/SerializedFileFormat.h"
 #include "Runtime/Serialization/SwapEndianBytes.h"
 #include "Runtime/Serialization/TypeTree.h"
 
@@ -11,26 +13,19 @@ namespace
 const int kMaxRecursiveDepth = 50;
 const int kMaxRecursiveChildren = 5000;
 
-template<typename T>
-bool ReadNumber(T& value, const uint8_t*& cursor, const uint8_t* end, bool swap)
+ByteOrder StoredOrder(bool swap)
 {
-    if (end - cursor < static_cast<std::ptrdiff_t>(sizeof(T)))
-        return false;
-    memcpy(&value, cursor, sizeof(T));
-    cursor += sizeof(T);
-    if (swap)
-        SwapEndianBytes(value);
-    return true;
+    return swap ? ByteOrder::kBigEndian : ByteOrder::kLittleEndian;
 }
 
-bool ReadCString(const char*& text, const uint8_t*& cursor, const uint8_t* end)
+// Runs read over a reader of [cursor, end) and leaves the cursor where the reader stopped.
+template<typename Read>
+bool ReadFromCursor(const uint8_t*& cursor, const uint8_t* end, bool swap, Read read)
 {
-    const void* zero = memchr(cursor, 0, static_cast<size_t>(end - cursor));
-    if (zero == nullptr)
-        return false;
-    text = reinterpret_cast<const char*>(cursor);
-    cursor = static_cast<const uint8_t*>(zero) + 1;
-    return true;
+    BoundedReader reader = BoundedReader::Between(cursor, cursor < end ? end : cursor, StoredOrder(swap));
+    const bool ok = read(reader);
+    cursor = reader.Cursor();
+    return ok;
 }
 
 void SwapNode(TypeTreeNode& node)
@@ -60,8 +55,7 @@ void ReportInvalidHeader()
     ErrorString("Fatal error while reading file. Header is invalid!");
 }
 
-bool ReadRecursiveNode(TypeTree& tree, const TypeTreeIterator& node, const uint8_t*& cursor, const uint8_t* end,
-    int version, bool swap, int depth)
+bool ReadRecursiveNode(TypeTree& tree, const TypeTreeIterator& node, BoundedReader& reader, int version, int depth)
 {
     if (depth > kMaxRecursiveDepth)
     {
@@ -70,7 +64,8 @@ bool ReadRecursiveNode(TypeTree& tree, const TypeTreeIterator& node, const uint8
     }
     const char* type;
     const char* name;
-    if (!ReadCString(type, cursor, end) || !ReadCString(name, cursor, end))
+    size_t length;
+    if (!reader.ReadCString(type, length) || !reader.ReadCString(name, length))
         return false;
     // Older files name the 32-bit integers differently.
     if (strcmp(type, "SInt32") == 0)
@@ -82,21 +77,17 @@ bool ReadRecursiveNode(TypeTree& tree, const TypeTreeIterator& node, const uint8
 
     int32_t byteSize, index = -1, isArray, nodeVersion, children;
     uint32_t metaFlags = 0;
-    if (!ReadNumber(byteSize, cursor, end, swap))
+    if (!reader.Read(byteSize))
         return false;
-    if (version == 2)
-    {
-        int32_t ignored;
-        if (!ReadNumber(ignored, cursor, end, swap))
-            return false;
-    }
-    if (version != 3 && !ReadNumber(index, cursor, end, swap))
+    if (version == 2 && !reader.Skip(4))
         return false;
-    if (!ReadNumber(isArray, cursor, end, swap) || !ReadNumber(nodeVersion, cursor, end, swap))
+    if (version != 3 && !reader.Read(index))
         return false;
-    if (version != 3 && !ReadNumber(metaFlags, cursor, end, swap))
+    if (!reader.Read(isArray) || !reader.Read(nodeVersion))
         return false;
-    if (!ReadNumber(children, cursor, end, swap))
+    if (version != 3 && !reader.Read(metaFlags))
+        return false;
+    if (!reader.Read(children))
         return false;
 
     TypeTreeNode& stored = tree.GetNode(node);
@@ -114,7 +105,7 @@ bool ReadRecursiveNode(TypeTree& tree, const TypeTreeIterator& node, const uint8
     for (int32_t i = 0; i < children; ++i)
     {
         TypeTreeIterator child = tree.AddChild(node);
-        if (!ReadRecursiveNode(tree, child, cursor, end, version, swap, depth + 1))
+        if (!ReadRecursiveNode(tree, child, reader, version, depth + 1))
             return false;
     }
     return true;
@@ -123,12 +114,17 @@ bool ReadRecursiveNode(TypeTree& tree, const TypeTreeIterator& node, const uint8
 
 bool TypeTree::BlobRead(const uint8_t*& cursor, const uint8_t* end, int version, bool swap)
 {
+    return ReadFromCursor(cursor, end, swap, [&](BoundedReader& reader) { return BlobRead(reader, version); });
+}
+
+bool TypeTree::BlobRead(BoundedReader& reader, int /*version*/)
+{
     uint32_t nodeCount, stringSize;
-    if (!ReadNumber(nodeCount, cursor, end, swap) || !ReadNumber(stringSize, cursor, end, swap))
+    if (!reader.Read(nodeCount) || !reader.Read(stringSize))
         return false;
     // 64-bit arithmetic: N x 24 + S cannot overflow, and must fit in what follows.
     const uint64_t needed = static_cast<uint64_t>(nodeCount) * sizeof(TypeTreeNode) + stringSize;
-    if (needed > static_cast<uint64_t>(end - cursor))
+    if (!reader.HasRoomFor(needed, 1))
         return false;
 
     m_Nodes.clear();
@@ -138,13 +134,9 @@ bool TypeTree::BlobRead(const uint8_t*& cursor, const uint8_t* end, int version,
     m_StringBuffer.resize_uninitialized(stringSize);
     if (m_Nodes.size() != nodeCount || m_StringBuffer.size() != stringSize)
         return false;
-    if (nodeCount != 0)
-        memcpy(m_Nodes.data(), cursor, nodeCount * sizeof(TypeTreeNode));
-    cursor += nodeCount * sizeof(TypeTreeNode);
-    if (stringSize != 0)
-        memcpy(m_StringBuffer.data(), cursor, stringSize);
-    cursor += stringSize;
-    if (swap)
+    reader.ReadBytes(m_Nodes.data(), nodeCount * sizeof(TypeTreeNode));
+    reader.ReadBytes(m_StringBuffer.data(), stringSize);
+    if (reader.Order() != kHostByteOrder)
     {
         for (TypeTreeNode& node : m_Nodes)
             SwapNode(node);
@@ -175,10 +167,16 @@ void TypeTree::BlobWrite(dynamic_array<uint8_t>& bytes, bool swap) const
 
 bool ReadTypeTree(TypeTree& tree, const uint8_t*& cursor, const uint8_t* end, int fileVersion, bool swap)
 {
-    if (fileVersion == 10 || fileVersion >= 12)
-        return tree.BlobRead(cursor, end, fileVersion, swap);
+    return ReadFromCursor(
+        cursor, end, swap, [&](BoundedReader& reader) { return ReadTypeTree(tree, reader, fileVersion); });
+}
+
+bool ReadTypeTree(TypeTree& tree, BoundedReader& reader, int fileVersion)
+{
+    if (StoresTypeTreeAsBlob(fileVersion))
+        return tree.BlobRead(reader, fileVersion);
     tree.Reset();
-    return ReadRecursiveNode(tree, tree.Root(), cursor, end, fileVersion, swap, 1);
+    return ReadRecursiveNode(tree, tree.Root(), reader, fileVersion, 1);
 }
 
 void WriteTypeTree(const TypeTree& tree, dynamic_array<uint8_t>& bytes, bool swap)
@@ -193,9 +191,13 @@ bool ReadVersionedTypeTreeFromVector(TypeTree& tree, const uint8_t*& cursor, con
         tree.Reset();
         return false;
     }
-    int32_t version;
-    if (!ReadNumber(version, cursor, end, swap))
-        return false;
-    tree.Reset();
-    return ReadRecursiveNode(tree, tree.Root(), cursor, end, version, swap, 1);
+    return ReadFromCursor(cursor, end, swap,
+        [&](BoundedReader& reader)
+        {
+            int32_t version;
+            if (!reader.Read(version))
+                return false;
+            tree.Reset();
+            return ReadRecursiveNode(tree, tree.Root(), reader, version, 1);
+        });
 }

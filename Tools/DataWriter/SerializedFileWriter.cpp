@@ -1,6 +1,6 @@
 #include "Tools/DataWriter/SerializedFileWriter.h"
 
-#include "Runtime/Serialization/SwapEndianBytes.h"
+#include "Runtime/Core/Utilities/ByteOrder.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,17 +10,16 @@ namespace
 class ByteSink
 {
 public:
-    ByteSink(dynamic_array<uint8_t>& bytes, bool swap)
+    ByteSink(dynamic_array<uint8_t>& bytes, bool bigEndian)
         : m_Bytes(bytes)
-        , m_Swap(swap)
+        , m_Order(bigEndian ? ByteOrder::kBigEndian : ByteOrder::kLittleEndian)
     {
     }
     template<typename T>
     void Put(T value)
     {
-        if (m_Swap)
-            SwapEndianBytes(value);
-        const uint8_t* raw = reinterpret_cast<const uint8_t*>(&value);
+        uint8_t raw[sizeof(T)];
+        StoreWithByteOrder(raw, value, m_Order);
         m_Bytes.insert(m_Bytes.end(), raw, raw + sizeof(T));
     }
     void PutString(const char* text)
@@ -41,7 +40,7 @@ public:
 
 private:
     dynamic_array<uint8_t>& m_Bytes;
-    bool m_Swap;
+    ByteOrder m_Order;
 };
 
 void WriteRecursiveNode(const TypeTreeIterator& node, int version, ByteSink& sink)
@@ -66,13 +65,6 @@ void WriteRecursiveNode(const TypeTreeIterator& node, int version, ByteSink& sin
         WriteRecursiveNode(child, version, sink);
 }
 
-void PutBigEndian(uint8_t* at, uint32_t value)
-{
-    at[0] = static_cast<uint8_t>(value >> 24);
-    at[1] = static_cast<uint8_t>(value >> 16);
-    at[2] = static_cast<uint8_t>(value >> 8);
-    at[3] = static_cast<uint8_t>(value);
-}
 } // namespace
 
 SerializedFileWriter::SerializedFileWriter(int version, bool bigEndian)
@@ -232,10 +224,10 @@ dynamic_array<uint8_t> SerializedFileWriter::Build() const
         file.insert(file.end(), object.second.bytes.begin(), object.second.bytes.end());
     }
 
-    PutBigEndian(&file[0], metadata.size());
-    PutBigEndian(&file[4], file.size());
-    PutBigEndian(&file[8], static_cast<uint32_t>(m_Version));
-    PutBigEndian(&file[12], dataOffset);
+    StoreBigEndian<uint32_t>(&file[0], metadata.size());
+    StoreBigEndian<uint32_t>(&file[4], file.size());
+    StoreBigEndian<uint32_t>(&file[8], static_cast<uint32_t>(m_Version));
+    StoreBigEndian<uint32_t>(&file[12], dataOffset);
     file[16] = m_BigEndian ? 1 : 0;
     return file;
 }

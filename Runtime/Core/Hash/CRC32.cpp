@@ -1,6 +1,6 @@
 #include "Runtime/Core/Hash/CRC32.h"
 
-#include <cstring>
+#include "Runtime/Core/Utilities/ByteOrder.h"
 
 namespace
 {
@@ -41,10 +41,9 @@ uint32_t CRCFeed(uint32_t crc, const void* bytes, size_t count)
 
     while (count >= 8)
     {
-        // Words are read little-endian, the byte order of this target.
-        uint32_t low, high;
-        memcpy(&low, data, 4);
-        memcpy(&high, data + 4, 4);
+        // The tables are built for little-endian words.
+        uint32_t low = LoadLittleEndian<uint32_t>(data);
+        const uint32_t high = LoadLittleEndian<uint32_t>(data + 4);
         low ^= crc;
         crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24]
             ^ t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];

@@ -1,22 +1,18 @@
 #pragma once
 
-#include <cstdint>
-#include <cstring>
+#include "Runtime/Core/Utilities/ByteOrder.h"
 
-// Word loads for the hash functions: little-endian (this target's order) from any address.
-// memcpy compiles to a single load and keeps unaligned keys well-defined.
+#include <cstdint>
+
+// Word loads for the hash functions: little-endian from any address, whatever the machine.
 inline uint32_t LoadUInt32(const uint8_t* bytes)
 {
-    uint32_t value;
-    memcpy(&value, bytes, sizeof(value));
-    return value;
+    return LoadLittleEndian<uint32_t>(bytes);
 }
 
 inline uint64_t LoadUInt64(const uint8_t* bytes)
 {
-    uint64_t value;
-    memcpy(&value, bytes, sizeof(value));
-    return value;
+    return LoadLittleEndian<uint64_t>(bytes);
 }
 
 inline uint32_t RotateLeft32(uint32_t value, int bits)

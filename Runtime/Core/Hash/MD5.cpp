@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Hash/DigestBlocks.h"
 #include "Runtime/Core/Hash/HashWords.h"
+#include "Runtime/Core/Utilities/ByteOrder.h"
 
 #include <cstring>
 
@@ -9,14 +10,6 @@ namespace velto
 {
 namespace
 {
-inline void StoreLittleEndian32(uint32_t value, unsigned char* out)
-{
-    out[0] = static_cast<unsigned char>(value);
-    out[1] = static_cast<unsigned char>(value >> 8);
-    out[2] = static_cast<unsigned char>(value >> 16);
-    out[3] = static_cast<unsigned char>(value >> 24);
-}
-
 inline uint32_t F(uint32_t x, uint32_t y, uint32_t z)
 {
     return z ^ (x & (y ^ z));
@@ -126,14 +119,14 @@ void md5_finish(md5_context* context, unsigned char output[16])
     const uint32_t high = (context->total[0] >> 29) | (context->total[1] << 3);
     const uint32_t low = context->total[0] << 3;
     unsigned char bitLength[8];
-    StoreLittleEndian32(low, bitLength);
-    StoreLittleEndian32(high, bitLength + 4);
+    StoreLittleEndian(bitLength, low);
+    StoreLittleEndian(bitLength + 4, high);
 
     md5_update(context, kDigestPadding, int(DigestPaddingLength(context->total[0] & 0x3F)));
     md5_update(context, bitLength, 8);
 
     for (int i = 0; i < 4; ++i)
-        StoreLittleEndian32(context->state[i], output + i * 4);
+        StoreLittleEndian(output + i * 4, context->state[i]);
 }
 
 void md5(const unsigned char* input, int length, unsigned char output[16])

@@ -37,10 +37,6 @@ inline uint32_t Murmur2Tail(uint32_t hash, const uint8_t* tail, int remaining)
     return hash;
 }
 
-inline uint32_t LoadUInt32ByteWise(const uint8_t* bytes)
-{
-    return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
-}
 } // namespace
 
 uint32_t MurmurHash1(const void* key, int length, uint32_t seed)
@@ -108,7 +104,7 @@ uint32_t MurmurHashNeutral2(const void* key, int length, uint32_t seed)
     uint32_t hash = seed ^ uint32_t(length);
     while (length >= 4)
     {
-        Murmur2Mix(hash, LoadUInt32ByteWise(data));
+        Murmur2Mix(hash, LoadUInt32(data));
         data += 4;
         length -= 4;
     }

@@ -2,32 +2,17 @@
 
 #include "Runtime/Core/Hash/DigestBlocks.h"
 #include "Runtime/Core/Hash/HashWords.h"
+#include "Runtime/Core/Utilities/ByteOrder.h"
 
 #include <cstring>
 
 namespace velto
 {
-namespace
-{
-inline uint32_t LoadBigEndian32(const unsigned char* bytes)
-{
-    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
-}
-
-inline void StoreBigEndian32(uint32_t value, unsigned char* out)
-{
-    out[0] = static_cast<unsigned char>(value >> 24);
-    out[1] = static_cast<unsigned char>(value >> 16);
-    out[2] = static_cast<unsigned char>(value >> 8);
-    out[3] = static_cast<unsigned char>(value);
-}
-} // namespace
-
 void SHA1_Transform(uint32_t state[5], const unsigned char block[64])
 {
     uint32_t w[80];
     for (int i = 0; i < 16; ++i)
-        w[i] = LoadBigEndian32(block + i * 4);
+        w[i] = LoadBigEndian<uint32_t>(block + i * 4);
     for (int i = 16; i < 80; ++i)
         w[i] = RotateLeft32(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
 
@@ -99,14 +84,14 @@ void SHA1_Update(SHA1_CTX* context, const unsigned char* data, unsigned int leng
 void SHA1_Final(SHA1_CTX* context, unsigned char digest[20])
 {
     unsigned char bitCount[8];
-    StoreBigEndian32(context->count[1], bitCount);
-    StoreBigEndian32(context->count[0], bitCount + 4);
+    StoreBigEndian(bitCount, context->count[1]);
+    StoreBigEndian(bitCount + 4, context->count[0]);
 
     SHA1_Update(context, kDigestPadding, unsigned(DigestPaddingLength((context->count[0] >> 3) & 63)));
     SHA1_Update(context, bitCount, 8);
 
     for (int i = 0; i < 5; ++i)
-        StoreBigEndian32(context->state[i], digest + i * 4);
+        StoreBigEndian(digest + i * 4, context->state[i]);
     SecureZero(context, sizeof(*context));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Math/ScalarMath.h"
+#include "Runtime/Core/Utilities/ByteOrder.h"
 
 #include <cstdint>
 
@@ -164,10 +165,7 @@ public:
     }
 
 private:
-    static std::uint32_t SwapWordBytes(std::uint32_t w)
-    {
-        return (w >> 24) | ((w >> 8) & 0x0000FF00u) | ((w << 8) & 0x00FF0000u) | (w << 24);
-    }
+    static std::uint32_t SwapWordBytes(std::uint32_t w) { return ByteSwapped(w); }
 };
 
 // a + floor((b - a) * f / 256) per channel, f in 0..256.

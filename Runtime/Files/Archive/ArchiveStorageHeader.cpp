@@ -1,5 +1,6 @@
 #include "Runtime/Files/Archive/ArchiveStorageHeader.h"
 
+#include "Runtime/Core/Utilities/BoundedReader.h"
 #include "Runtime/Files/Archive/ArchiveStream.h"
 
 #include <cstring>
@@ -16,7 +17,6 @@ namespace
 // Smallest serialized records, used to refuse counts that cannot fit the bytes available.
 const uint64_t kBlockRecordSize = 10;
 const uint64_t kNodeRecordMinSize = 21; // offset, size, flags and an empty path
-const uint64_t kLegacyNodeRecordMinSize = 9; // empty path, offset, size
 const uint64_t kArchiveBlockEntrySize = 8 + 8 + 4 + 4; // uncompressed offset and the compressed entry
 
 bool ReadBytes(ArchiveStream& stream, void* buffer, uint64_t size)
@@ -25,31 +25,43 @@ bool ReadBytes(ArchiveStream& stream, void* buffer, uint64_t size)
     return stream.Read(size, buffer, &got) && got == size;
 }
 
-bool ReadU16(ArchiveStream& stream, uint16_t& value)
+template<typename T>
+bool ReadNumber(ArchiveStream& stream, T& value)
 {
-    uint8_t bytes[2];
-    if (!ReadBytes(stream, bytes, 2))
+    uint8_t bytes[sizeof(T)];
+    if (!ReadBytes(stream, bytes, sizeof(bytes)))
         return false;
-    value = static_cast<uint16_t>((bytes[0] << 8) | bytes[1]);
+    value = LoadBigEndian<T>(bytes);
     return true;
 }
 
-bool ReadU32(ArchiveStream& stream, uint32_t& value)
+// Runs of stored records (block entries, offset tables) are read a stack buffer at a time and
+// decoded one record at a time by decode(fields, index), which returns false to refuse the input.
+// The records before a cut are still decoded, so a bad record ahead of missing bytes is reported
+// as invalid, as when every field is read on its own.
+template<typename Decode>
+ReadResult ReadRecords(ArchiveStream& stream, uint64_t count, size_t recordSize, Decode decode)
 {
-    uint8_t bytes[4];
-    if (!ReadBytes(stream, bytes, 4))
-        return false;
-    value = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
-    return true;
-}
-
-bool ReadU64(ArchiveStream& stream, uint64_t& value)
-{
-    uint32_t high, low;
-    if (!ReadU32(stream, high) || !ReadU32(stream, low))
-        return false;
-    value = (uint64_t(high) << 32) | low;
-    return true;
+    uint8_t buffer[1024];
+    const uint64_t perRun = sizeof(buffer) / recordSize;
+    for (uint64_t done = 0; done < count;)
+    {
+        const uint64_t wanted = count - done < perRun ? count - done : perRun;
+        uint64_t got = 0;
+        if (!stream.Read(wanted * recordSize, buffer, &got) || got > wanted * recordSize)
+            got = 0;
+        const uint64_t whole = got / recordSize;
+        BoundedReader fields(buffer, static_cast<size_t>(got), ByteOrder::kBigEndian);
+        for (uint64_t i = 0; i < whole; ++i)
+        {
+            if (!decode(fields, done + i))
+                return kReadInvalid;
+        }
+        if (whole < wanted)
+            return kReadDataMissing;
+        done += wanted;
+    }
+    return kReadOk;
 }
 
 bool Skip(ArchiveStream& stream, uint32_t count)
@@ -58,21 +70,28 @@ bool Skip(ArchiveStream& stream, uint32_t count)
     return ReadBytes(stream, scratch, count);
 }
 
-// 0, 1 when the stream ends before the NUL, -1 for text longer than any field may be.
-int ReadString(ArchiveStream& stream, std::string& text)
+// Data missing when the stream ends before the NUL; invalid for text longer than any field may be.
+ReadResult ReadString(ArchiveStream& stream, std::string& text)
 {
     text.clear();
     for (;;)
     {
         char c;
         if (!ReadBytes(stream, &c, 1))
-            return 1;
+            return kReadDataMissing;
         if (c == '\0')
-            return 0;
+            return kReadOk;
         if (text.size() >= kMaxStringLength)
-            return -1;
+            return kReadInvalid;
         text.push_back(c);
     }
+}
+
+// Both strings of a header, engine version then revision.
+ReadResult ReadVersionStrings(ArchiveStream& stream, Header& header)
+{
+    const ReadResult result = ReadString(stream, header.engineVersion);
+    return result != kReadOk ? result : ReadString(stream, header.engineRevision);
 }
 
 bool WriteBytes(ArchiveStream& stream, const void* data, uint64_t size)
@@ -81,21 +100,12 @@ bool WriteBytes(ArchiveStream& stream, const void* data, uint64_t size)
     return stream.Write(size, data, &written) && written == size;
 }
 
-bool WriteU16(ArchiveStream& stream, uint16_t value)
+template<typename T>
+bool WriteNumber(ArchiveStream& stream, T value)
 {
-    const uint8_t bytes[2] = { uint8_t(value >> 8), uint8_t(value) };
-    return WriteBytes(stream, bytes, 2);
-}
-
-bool WriteU32(ArchiveStream& stream, uint32_t value)
-{
-    const uint8_t bytes[4] = { uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value) };
-    return WriteBytes(stream, bytes, 4);
-}
-
-bool WriteU64(ArchiveStream& stream, uint64_t value)
-{
-    return WriteU32(stream, uint32_t(value >> 32)) && WriteU32(stream, uint32_t(value));
+    uint8_t bytes[sizeof(T)];
+    StoreBigEndian(bytes, value);
+    return WriteBytes(stream, bytes, sizeof(bytes));
 }
 
 bool WriteString(ArchiveStream& stream, const std::string& text)
@@ -109,97 +119,109 @@ bool Fits(ArchiveStream& stream, uint64_t count, uint64_t recordSize)
 }
 
 // Shared by the current directory and the legacy block-table archive: offset, size, flags, path.
-int ReadNodes(ArchiveStream& stream, DirectoryInfo& directory)
+ReadResult ReadNodes(ArchiveStream& stream, DirectoryInfo& directory)
 {
     uint32_t count;
-    if (!ReadU32(stream, count))
-        return 1;
-    if (!Fits(stream, count, kNodeRecordMinSize))
-        return 1;
+    if (!ReadNumber(stream, count) || !Fits(stream, count, kNodeRecordMinSize))
+        return kReadDataMissing;
     directory.nodes.clear();
     directory.nodes.resize(count);
     for (Node& node : directory.nodes)
     {
-        uint32_t flags;
-        if (!ReadU64(stream, node.offset) || !ReadU64(stream, node.size) || !ReadU32(stream, flags))
-            return 1;
-        node.flags = static_cast<NodeFlags>(flags);
-        const int result = ReadString(stream, node.path);
-        if (result != 0)
+        uint8_t bytes[8 + 8 + 4];
+        if (!ReadBytes(stream, bytes, sizeof(bytes)))
+            return kReadDataMissing;
+        BoundedReader fields(bytes, sizeof(bytes), ByteOrder::kBigEndian);
+        node.offset = fields.Read<uint64_t>();
+        node.size = fields.Read<uint64_t>();
+        node.flags = static_cast<NodeFlags>(fields.Read<uint32_t>());
+        const ReadResult result = ReadString(stream, node.path);
+        if (result != kReadOk)
             return result;
     }
-    return 0;
+    return kReadOk;
 }
 
-int ReadArchiveForm(ArchiveStream& stream, Header& header, BlocksInfo& blocksInfo, DirectoryInfo& directory)
+ReadResult ReadArchiveForm(ArchiveStream& stream, Header& header, BlocksInfo& blocksInfo, DirectoryInfo& directory)
 {
     uint64_t headerPosition;
-    if (!ReadU64(stream, headerPosition))
-        return 1;
+    if (!ReadNumber(stream, headerPosition))
+        return kReadDataMissing;
     if (headerPosition > INT64_MAX || !stream.Seek(static_cast<int64_t>(headerPosition), kArchiveSeekBegin))
-        return 1;
-    if (!ReadU32(stream, header.version))
-        return 1;
+        return kReadDataMissing;
+    if (!ReadNumber(stream, header.version))
+        return kReadDataMissing;
     if (header.version != 5)
-        return -1;
-    int result = ReadString(stream, header.engineVersion);
-    if (result == 0)
-        result = ReadString(stream, header.engineRevision);
-    if (result != 0)
+        return kReadInvalid;
+    ReadResult result = ReadVersionStrings(stream, header);
+    if (result != kReadOk)
         return result;
-    uint32_t directoryPosition;
-    if (!Skip(stream, 16 + 4 + 4) || !ReadU32(stream, directoryPosition))
-        return 1;
+    uint8_t bytes[16 + 4 + 4 + 4];
+    if (!ReadBytes(stream, bytes, sizeof(bytes)))
+        return kReadDataMissing;
+    BoundedReader fields(bytes, sizeof(bytes), ByteOrder::kBigEndian);
+    fields.Skip(16 + 4 + 4);
+    const uint32_t directoryPosition = fields.Read<uint32_t>();
     if (!stream.Seek(static_cast<int64_t>(headerPosition + directoryPosition), kArchiveSeekBegin))
-        return 1;
+        return kReadDataMissing;
     uint32_t dataOffset;
-    if (!ReadU32(stream, dataOffset))
-        return 1;
+    if (!ReadNumber(stream, dataOffset))
+        return kReadDataMissing;
     result = ReadNodes(stream, directory);
-    if (result != 0)
+    if (result != kReadOk)
         return result;
 
     uint32_t blockCount;
-    if (!ReadU32(stream, blockCount))
-        return 1;
+    if (!ReadNumber(stream, blockCount))
+        return kReadDataMissing;
     blocksInfo.blocks.clear();
     if (blockCount > 0)
     {
-        if (!Fits(stream, uint64_t(blockCount) + 1, kArchiveBlockEntrySize))
-            return 1;
-        std::vector<uint64_t> uncompressedOffsets(uint64_t(blockCount) + 1);
-        for (uint64_t& offset : uncompressedOffsets)
-            if (!ReadU64(stream, offset))
-                return 1;
+        const uint64_t entryCount = uint64_t(blockCount) + 1;
+        if (!Fits(stream, entryCount, kArchiveBlockEntrySize))
+            return kReadDataMissing;
+        std::vector<uint64_t, stl_allocator<uint64_t, kMemFile>> uncompressedOffsets(entryCount);
+        result = ReadRecords(stream, entryCount, 8,
+            [&](BoundedReader& fields, uint64_t entry)
+            {
+                uncompressedOffsets[entry] = fields.Read<uint64_t>();
+                return true;
+            });
+        if (result != kReadOk)
+            return result;
         blocksInfo.blocks.resize(blockCount);
         uint64_t previousCompressed = 0;
-        for (uint32_t entry = 0; entry <= blockCount; ++entry)
-        {
-            uint64_t compressedOffset;
-            uint32_t compression, streamed;
-            if (!ReadU64(stream, compressedOffset) || !ReadU32(stream, compression) || !ReadU32(stream, streamed))
-                return 1;
-            if (entry > 0)
+        result = ReadRecords(stream, entryCount, 8 + 4 + 4,
+            [&](BoundedReader& fields, uint64_t entry)
             {
-                // Running offsets must grow, and every block fits the 32-bit sizes of a block record.
-                const uint64_t uncompressed = uncompressedOffsets[entry] - uncompressedOffsets[entry - 1];
-                const uint64_t compressed = compressedOffset - previousCompressed;
-                if (uncompressedOffsets[entry] < uncompressedOffsets[entry - 1] || compressedOffset < previousCompressed
-                    || uncompressed > UINT32_MAX || compressed > UINT32_MAX)
-                    return -1;
-                blocksInfo.blocks[entry - 1].uncompressedSize = static_cast<uint32_t>(uncompressed);
-                blocksInfo.blocks[entry - 1].compressedSize = static_cast<uint32_t>(compressed);
-            }
-            if (entry < blockCount)
-                blocksInfo.blocks[entry].flags = static_cast<uint16_t>(
-                    (compression & kBlockCompressionMask) | ((streamed & 1) ? kBlockStreamed : 0));
-            previousCompressed = compressedOffset;
-        }
+                const uint64_t compressedOffset = fields.Read<uint64_t>();
+                const uint32_t compression = fields.Read<uint32_t>();
+                const uint32_t streamed = fields.Read<uint32_t>();
+                if (entry > 0)
+                {
+                    // Running offsets must grow, and every block fits the 32-bit sizes of a block record.
+                    const uint64_t uncompressed = uncompressedOffsets[entry] - uncompressedOffsets[entry - 1];
+                    const uint64_t compressed = compressedOffset - previousCompressed;
+                    if (uncompressedOffsets[entry] < uncompressedOffsets[entry - 1]
+                        || compressedOffset < previousCompressed || uncompressed > UINT32_MAX
+                        || compressed > UINT32_MAX)
+                        return false;
+                    blocksInfo.blocks[entry - 1].uncompressedSize = static_cast<uint32_t>(uncompressed);
+                    blocksInfo.blocks[entry - 1].compressedSize = static_cast<uint32_t>(compressed);
+                }
+                if (entry < blockCount)
+                    blocksInfo.blocks[entry].flags = static_cast<uint16_t>(
+                        (compression & kBlockCompressionMask) | ((streamed & 1) ? kBlockStreamed : 0));
+                previousCompressed = compressedOffset;
+                return true;
+            });
+        if (result != kReadOk)
+            return result;
     }
     header.compressedInfoSize = dataOffset;
     header.uncompressedInfoSize = dataOffset;
     header.flags = kInfoHoldsDirectory;
-    return 0;
+    return kReadOk;
 }
 } // namespace
 
@@ -226,79 +248,86 @@ BlocksInfo::BlocksInfo()
     std::memset(hash, 0, sizeof(hash));
 }
 
-int ReadHeaderSignature(ArchiveStream& stream, Header& header)
+ReadResult ReadHeaderSignature(ArchiveStream& stream, Header& header)
 {
-    const int result = ReadString(stream, header.signature);
-    if (result != 0)
-        return result > 0 ? result : -1;
+    const ReadResult result = ReadString(stream, header.signature);
+    if (result != kReadOk)
+        return result == kReadDataMissing ? result : kReadInvalid;
     if (header.signature == kSignature)
-        return 0;
+        return kReadOk;
     if (header.signature == kArchiveSignature || header.signature == kRawSignature)
     {
         header.flags = (header.flags & ~0x3Fu) | kInfoHoldsDirectory;
-        return 0;
+        return kReadOk;
     }
     if (header.signature == kWebSignature)
     {
         // Version 6 under this signature is the current layout with the web label.
         const uint64_t position = stream.Position();
         uint32_t version;
-        if (ReadU32(stream, version) && version == 6)
+        if (ReadNumber(stream, version) && version == 6)
         {
             header.signature = kSignature;
             header.flags |= kWebLabelled;
         }
         if (!stream.Seek(static_cast<int64_t>(position), kArchiveSeekBegin))
-            return 1;
+            return kReadDataMissing;
         header.flags &= ~0x7Fu;
-        return 0;
+        return kReadOk;
     }
-    return -1;
+    return kReadInvalid;
 }
 
-int ReadHeader(ArchiveStream& stream, Header& header)
+ReadResult ReadHeader(ArchiveStream& stream, Header& header)
 {
     if (header.signature != kSignature)
-        return -1;
-    if (!ReadU32(stream, header.version))
-        return 1;
+        return kReadInvalid;
+    if (!ReadNumber(stream, header.version))
+        return kReadDataMissing;
     if (header.version > 6)
-        return -1;
-    int result = ReadString(stream, header.engineVersion);
-    if (result == 0)
-        result = ReadString(stream, header.engineRevision);
-    if (result != 0)
+        return kReadInvalid;
+    const ReadResult result = ReadVersionStrings(stream, header);
+    if (result != kReadOk)
         return result;
-    if (!ReadU64(stream, header.size) || !ReadU32(stream, header.compressedInfoSize)
-        || !ReadU32(stream, header.uncompressedInfoSize) || !ReadU32(stream, header.flags))
-        return 1;
+    uint8_t bytes[8 + 4 + 4 + 4];
+    if (!ReadBytes(stream, bytes, sizeof(bytes)))
+        return kReadDataMissing;
+    BoundedReader fields(bytes, sizeof(bytes), ByteOrder::kBigEndian);
+    header.size = fields.Read<uint64_t>();
+    header.compressedInfoSize = fields.Read<uint32_t>();
+    header.uncompressedInfoSize = fields.Read<uint32_t>();
+    header.flags = fields.Read<uint32_t>();
     if (header.compressedInfoSize > header.uncompressedInfoSize || (header.flags & ~uint32_t(kKnownHeaderFlags)) != 0)
-        return -1;
-    return 0;
+        return kReadInvalid;
+    return kReadOk;
 }
 
-int ReadBlocksInfo(ArchiveStream& stream, const Header& /*header*/, BlocksInfo& blocksInfo)
+ReadResult ReadBlocksInfo(ArchiveStream& stream, const Header& /*header*/, BlocksInfo& blocksInfo)
 {
     uint32_t count;
-    if (!ReadBytes(stream, blocksInfo.hash, sizeof(blocksInfo.hash)) || !ReadU32(stream, count))
-        return 1;
+    if (!ReadBytes(stream, blocksInfo.hash, sizeof(blocksInfo.hash)) || !ReadNumber(stream, count))
+        return kReadDataMissing;
     if (!Fits(stream, count, kBlockRecordSize))
-        return 1;
+        return kReadDataMissing;
     blocksInfo.blocks.clear();
     blocksInfo.blocks.resize(count);
-    for (StorageBlock& block : blocksInfo.blocks)
-        if (!ReadU32(stream, block.uncompressedSize) || !ReadU32(stream, block.compressedSize)
-            || !ReadU16(stream, block.flags))
-            return 1;
-    return 0;
+    return ReadRecords(stream, count, kBlockRecordSize,
+        [&](BoundedReader& fields, uint64_t index)
+        {
+            StorageBlock& block = blocksInfo.blocks[index];
+            block.uncompressedSize = fields.Read<uint32_t>();
+            block.compressedSize = fields.Read<uint32_t>();
+            block.flags = fields.Read<uint16_t>();
+            return true;
+        });
 }
 
-int ReadDirectoryInfo(ArchiveStream& stream, const Header& header, DirectoryInfo& directory)
+ReadResult ReadDirectoryInfo(ArchiveStream& stream, const Header& header, DirectoryInfo& directory)
 {
     if (header.signature == kRawSignature || header.signature == kWebSignature)
         return ReadDirectoryInfo_VeltoWebAndVeltoRaw(stream, directory);
     if (header.signature == kArchiveSignature)
-        return -1;
+        return kReadInvalid;
     return ReadNodes(stream, directory);
 }
 
@@ -313,58 +342,65 @@ bool IsSerializedFileAssetFilePath(const std::string& path)
     return extension == "assets" || extension == "sharedAssets";
 }
 
-int ReadDirectoryInfo_VeltoWebAndVeltoRaw(ArchiveStream& stream, DirectoryInfo& directory)
+ReadResult ReadDirectoryInfo_VeltoWebAndVeltoRaw(ArchiveStream& stream, DirectoryInfo& directory)
 {
     uint32_t count;
-    if (!ReadU32(stream, count))
-        return 1;
-    if (!Fits(stream, count, kLegacyNodeRecordMinSize))
-        return 1;
+    if (!ReadNumber(stream, count) || !Fits(stream, count, kLegacyNodeRecordMinSize))
+        return kReadDataMissing;
     directory.nodes.clear();
     directory.nodes.resize(count);
     for (Node& node : directory.nodes)
     {
-        const int result = ReadString(stream, node.path);
-        if (result != 0)
+        const ReadResult result = ReadString(stream, node.path);
+        if (result != kReadOk)
             return result;
-        uint32_t offset, size;
-        if (!ReadU32(stream, offset) || !ReadU32(stream, size))
-            return 1;
-        node.offset = offset;
-        node.size = size;
+        uint8_t bytes[4 + 4];
+        if (!ReadBytes(stream, bytes, sizeof(bytes)))
+            return kReadDataMissing;
+        BoundedReader fields(bytes, sizeof(bytes), ByteOrder::kBigEndian);
+        node.offset = fields.Read<uint32_t>();
+        node.size = fields.Read<uint32_t>();
         node.flags = IsSerializedFileAssetFilePath(node.path) ? kNodeSerializedFile : static_cast<NodeFlags>(0);
     }
-    return 0;
+    return kReadOk;
 }
 
-int ReadHeaderAndBlocksInfo(ArchiveStream& stream, Header& header, BlocksInfo& blocksInfo)
+ReadResult ReadHeaderAndBlocksInfo(ArchiveStream& stream, Header& header, BlocksInfo& blocksInfo)
 {
     if (!CanReadHeaderAndBlocksInfo(header))
-        return -1;
-    if (!ReadU32(stream, header.version))
-        return 1;
-    int result = ReadString(stream, header.engineVersion);
-    if (result == 0)
-        result = ReadString(stream, header.engineRevision);
-    if (result != 0)
+        return kReadInvalid;
+    if (!ReadNumber(stream, header.version))
+        return kReadDataMissing;
+    ReadResult result = ReadVersionStrings(stream, header);
+    if (result != kReadOk)
         return result;
     if (header.version >= 4 && !Skip(stream, 16 + 4))
-        return 1;
-    uint32_t dataOffset, firstCount, entryCount;
-    if (!Skip(stream, 4) || !ReadU32(stream, dataOffset) || !ReadU32(stream, firstCount)
-        || !ReadU32(stream, entryCount))
-        return 1;
+        return kReadDataMissing;
+    uint8_t bytes[4 + 4 + 4 + 4];
+    if (!ReadBytes(stream, bytes, sizeof(bytes)))
+        return kReadDataMissing;
+    BoundedReader fields(bytes, sizeof(bytes), ByteOrder::kBigEndian);
+    fields.Skip(4);
+    const uint32_t dataOffset = fields.Read<uint32_t>();
+    const uint32_t firstCount = fields.Read<uint32_t>();
+    const uint32_t entryCount = fields.Read<uint32_t>();
     if (entryCount < firstCount || !Fits(stream, entryCount, 8))
-        return 1;
+        return kReadDataMissing;
     uint32_t compressedSize = 0, uncompressedSize = 0;
-    for (uint32_t i = 0; i < entryCount; ++i)
-        if (!ReadU32(stream, compressedSize) || !ReadU32(stream, uncompressedSize))
-            return 1;
+    result = ReadRecords(stream, entryCount, 8,
+        [&](BoundedReader& entry, uint64_t)
+        {
+            compressedSize = entry.Read<uint32_t>();
+            uncompressedSize = entry.Read<uint32_t>();
+            return true;
+        });
+    if (result != kReadOk)
+        return result;
     uint32_t archiveSize = 0;
-    if (header.version >= 2 && !ReadU32(stream, archiveSize))
-        return 1;
+    if (header.version >= 2 && !ReadNumber(stream, archiveSize))
+        return kReadDataMissing;
     if (header.version >= 3 && !Skip(stream, 4))
-        return 1;
+        return kReadDataMissing;
 
     // Only the last entry counts: the whole data is one stream.
     blocksInfo.blocks.clear();
@@ -381,20 +417,20 @@ int ReadHeaderAndBlocksInfo(ArchiveStream& stream, Header& header, BlocksInfo& b
     header.compressedInfoSize = dataOffset;
     header.uncompressedInfoSize = dataOffset;
     header.flags = 0;
-    return 0;
+    return kReadOk;
 }
 
-int ReadAll(ArchiveStream& stream, Header& header, BlocksInfo& blocksInfo, DirectoryInfo& directory)
+ReadResult ReadAll(ArchiveStream& stream, Header& header, BlocksInfo& blocksInfo, DirectoryInfo& directory)
 {
     if (header.signature == kArchiveSignature)
         return ReadArchiveForm(stream, header, blocksInfo, directory);
     if (header.signature != kRawSignature)
-        return -1;
-    int result = ReadHeaderAndBlocksInfo(stream, header, blocksInfo);
-    if (result != 0)
+        return kReadInvalid;
+    const ReadResult result = ReadHeaderAndBlocksInfo(stream, header, blocksInfo);
+    if (result != kReadOk)
         return result;
     if (!stream.Seek(static_cast<int64_t>(header.compressedInfoSize), kArchiveSeekBegin))
-        return 1;
+        return kReadDataMissing;
     return ReadDirectoryInfo_VeltoWebAndVeltoRaw(stream, directory);
 }
 
@@ -411,7 +447,7 @@ bool CanReadHeaderAndBlocksInfo(const Header& header)
 bool IsArchiveFile(ArchiveStream& stream)
 {
     std::string text;
-    if (ReadString(stream, text) != 0)
+    if (ReadString(stream, text) != kReadOk)
         return false;
     return text == kSignature || text == kWebSignature || text == kRawSignature || text == kArchiveSignature;
 }
@@ -420,10 +456,10 @@ bool WriteHeader(ArchiveStream& stream, const Header& header)
 {
     const bool web = (header.flags & kWebLabelled) != 0;
     bool ok = WriteString(stream, web ? std::string(kWebSignature) : header.signature)
-        && WriteU32(stream, header.version) && WriteString(stream, header.engineVersion)
-        && WriteString(stream, header.engineRevision) && WriteU64(stream, header.size)
-        && WriteU32(stream, header.compressedInfoSize) && WriteU32(stream, header.uncompressedInfoSize)
-        && WriteU32(stream, header.flags);
+        && WriteNumber(stream, header.version) && WriteString(stream, header.engineVersion)
+        && WriteString(stream, header.engineRevision) && WriteNumber(stream, header.size)
+        && WriteNumber(stream, header.compressedInfoSize) && WriteNumber(stream, header.uncompressedInfoSize)
+        && WriteNumber(stream, header.flags);
     if (ok && web)
     {
         const uint8_t padding = 0;
@@ -435,22 +471,22 @@ bool WriteHeader(ArchiveStream& stream, const Header& header)
 bool WriteBlocksInfo(ArchiveStream& stream, const BlocksInfo& blocksInfo)
 {
     if (!WriteBytes(stream, blocksInfo.hash, sizeof(blocksInfo.hash))
-        || !WriteU32(stream, static_cast<uint32_t>(blocksInfo.blocks.size())))
+        || !WriteNumber(stream, static_cast<uint32_t>(blocksInfo.blocks.size())))
         return false;
     for (const StorageBlock& block : blocksInfo.blocks)
-        if (!WriteU32(stream, block.uncompressedSize) || !WriteU32(stream, block.compressedSize)
-            || !WriteU16(stream, block.flags))
+        if (!WriteNumber(stream, block.uncompressedSize) || !WriteNumber(stream, block.compressedSize)
+            || !WriteNumber(stream, block.flags))
             return false;
     return true;
 }
 
 bool WriteDirectoryInfo(ArchiveStream& stream, const DirectoryInfo& directory)
 {
-    if (!WriteU32(stream, static_cast<uint32_t>(directory.nodes.size())))
+    if (!WriteNumber(stream, static_cast<uint32_t>(directory.nodes.size())))
         return false;
     for (const Node& node : directory.nodes)
-        if (!WriteU64(stream, node.offset) || !WriteU64(stream, node.size)
-            || !WriteU32(stream, static_cast<uint32_t>(node.flags)) || !WriteString(stream, node.path))
+        if (!WriteNumber(stream, node.offset) || !WriteNumber(stream, node.size)
+            || !WriteNumber(stream, static_cast<uint32_t>(node.flags)) || !WriteString(stream, node.path))
             return false;
     return true;
 }

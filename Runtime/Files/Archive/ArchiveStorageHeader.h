@@ -11,10 +11,16 @@ class ArchiveStream;
 
 // The archive container: named nodes packed into one data stream that is cut into blocks, each
 // stored raw or compressed. All integers on disk are big-endian; strings are NUL-terminated.
-// Readers return 0 on success, 1 when bytes are missing (a cut stream: retry with more) and -1
-// for invalid or unsupported data.
 namespace ArchiveStorageHeader
 {
+// What each reader of the format gives; callers that keep the number compare with these values.
+enum ReadResult
+{
+    kReadInvalid = -1, // invalid or unsupported data
+    kReadOk = 0,
+    kReadDataMissing = 1 // the stream ends early (a cut download: retry with more bytes)
+};
+
 extern const char* const kSignature; // "VeltoFS"
 extern const char* const kWebSignature; // "VeltoWeb"
 extern const char* const kRawSignature; // "VeltoRaw"
@@ -84,19 +90,21 @@ struct DirectoryInfo
     std::vector<Node, stl_allocator<Node, kMemFile>> nodes;
 };
 
-// Longest string field a reader accepts; longer text is refused as invalid.
 enum
 {
-    kMaxStringLength = 4096
+    // Longest string field a reader accepts; longer text is refused as invalid.
+    kMaxStringLength = 4096,
+    // Smallest legacy directory record: an empty path, offset and size.
+    kLegacyNodeRecordMinSize = 9
 };
 
-int ReadHeaderSignature(ArchiveStream& stream, Header& header);
-int ReadHeader(ArchiveStream& stream, Header& header);
-int ReadBlocksInfo(ArchiveStream& stream, const Header& header, BlocksInfo& blocksInfo);
-int ReadDirectoryInfo(ArchiveStream& stream, const Header& header, DirectoryInfo& directory);
-int ReadDirectoryInfo_VeltoWebAndVeltoRaw(ArchiveStream& stream, DirectoryInfo& directory);
-int ReadHeaderAndBlocksInfo(ArchiveStream& stream, Header& header, BlocksInfo& blocksInfo);
-int ReadAll(ArchiveStream& stream, Header& header, BlocksInfo& blocksInfo, DirectoryInfo& directory);
+ReadResult ReadHeaderSignature(ArchiveStream& stream, Header& header);
+ReadResult ReadHeader(ArchiveStream& stream, Header& header);
+ReadResult ReadBlocksInfo(ArchiveStream& stream, const Header& header, BlocksInfo& blocksInfo);
+ReadResult ReadDirectoryInfo(ArchiveStream& stream, const Header& header, DirectoryInfo& directory);
+ReadResult ReadDirectoryInfo_VeltoWebAndVeltoRaw(ArchiveStream& stream, DirectoryInfo& directory);
+ReadResult ReadHeaderAndBlocksInfo(ArchiveStream& stream, Header& header, BlocksInfo& blocksInfo);
+ReadResult ReadAll(ArchiveStream& stream, Header& header, BlocksInfo& blocksInfo, DirectoryInfo& directory);
 bool CanReadAll(const Header& header);
 bool CanReadHeaderAndBlocksInfo(const Header& header);
 bool IsArchiveFile(ArchiveStream& stream);

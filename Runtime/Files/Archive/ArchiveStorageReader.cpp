@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/ByteOrder.h"
 #include "Runtime/Files/Archive/ArchiveLog.h"
 #include "Runtime/Files/Archive/ArchiveMemoryStream.h"
 #include "Runtime/Files/Archive/ArchiveStorageSource.h"
@@ -32,9 +33,6 @@ uint32_t BlockType(const StorageBlock& block)
 {
     return block.flags & kBlockCompressionMask;
 }
-
-// Smallest legacy directory record: an empty path, offset and size.
-const uint64_t kLegacyNodeRecordMinSize = 9;
 
 // Compressed info blobs of real archives stay far below this expansion.
 const uint64_t kMaxInfoExpansion = 256;
@@ -124,48 +122,48 @@ int ArchiveStorageReader::Initialize(ArchiveStorageSource* source, uint64_t offs
 int ArchiveStorageReader::ReadHeader(uint64_t base)
 {
     ArchiveStream& file = *m_File;
-    if (!file.Seek(static_cast<int64_t>(base), kArchiveSeekBegin) || ReadHeaderSignature(file, m_Header) != 0)
-        return -1;
+    if (!file.Seek(static_cast<int64_t>(base), kArchiveSeekBegin) || ReadHeaderSignature(file, m_Header) != kReadOk)
+        return kReadInvalid;
 
     int result;
     if (m_Header.signature == kRawSignature)
     {
         // The directory opens the stored data; it may not have arrived yet.
         result = ReadHeaderAndBlocksInfo(file, m_Header, m_BlocksInfo);
-        if (result != 0)
+        if (result != kReadOk)
             return result;
         m_DirectoryKnown = file.Seek(static_cast<int64_t>(m_Header.compressedInfoSize), kArchiveSeekBegin)
-            && ReadDirectoryInfo_VeltoWebAndVeltoRaw(file, m_DirectoryInfo) == 0;
+            && ReadDirectoryInfo_VeltoWebAndVeltoRaw(file, m_DirectoryInfo) == kReadOk;
         if (!m_DirectoryKnown)
             m_DirectoryInfo.nodes.clear();
     }
     else if (CanReadAll(m_Header))
     {
         result = ReadAll(file, m_Header, m_BlocksInfo, m_DirectoryInfo);
-        m_DirectoryKnown = result == 0;
-        if (result != 0)
+        m_DirectoryKnown = result == kReadOk;
+        if (result != kReadOk)
             return result;
     }
     else if (CanReadHeaderAndBlocksInfo(m_Header))
     {
         result = ReadHeaderAndBlocksInfo(file, m_Header, m_BlocksInfo);
         m_DirectoryKnown = false; // it sits at the start of the compressed data
-        if (result != 0)
+        if (result != kReadOk)
             return result;
     }
     else
     {
         result = ArchiveStorageHeader::ReadHeader(file, m_Header);
-        if (result != 0)
+        if (result != kReadOk)
             return result;
         const uint64_t infoOffset = GetBlocksInfoOffset(m_Header);
         if (infoOffset == ~uint64_t(0))
-            return -1;
+            return kReadInvalid;
         if (!file.Seek(static_cast<int64_t>(base + infoOffset), kArchiveSeekBegin))
-            return 1;
+            return kReadDataMissing;
         // The info blob must lie inside what the file holds before a buffer is made for it.
         if (m_Header.compressedInfoSize > file.Remaining())
-            return 1;
+            return kReadDataMissing;
         const uint32_t infoType = m_Header.flags & kInfoCompressionMask;
         if (infoType == kCompressionNone)
         {
@@ -174,18 +172,18 @@ int ArchiveStorageReader::ReadHeader(uint64_t base)
         else
         {
             if (m_Header.uncompressedInfoSize > uint64_t(m_Header.compressedInfoSize) * kMaxInfoExpansion + 1024)
-                return -1;
+                return kReadInvalid;
             if (infoType >= kCompressionTypeCount)
-                return -1;
+                return kReadInvalid;
             IDecompressor* decompressor = CreateDecompressor(static_cast<CompressionType>(infoType), kMemTempAlloc);
             if (decompressor == nullptr)
-                return -1;
+                return kReadInvalid;
             std::vector<uint8_t> packed(m_Header.compressedInfoSize);
             std::vector<uint8_t> info(m_Header.uncompressedInfoSize);
             uint64_t got = 0;
             if (!file.Read(packed.size(), packed.data(), &got) || got != packed.size())
             {
-                result = 1;
+                result = kReadDataMissing;
             }
             else
             {
@@ -194,7 +192,7 @@ int ArchiveStorageReader::ReadHeader(uint64_t base)
                 if (!decompressor->DecompressMemory(packed.data(), &sourceSize, info.data(), &infoSize)
                     || infoSize != m_Header.uncompressedInfoSize)
                 {
-                    result = 1;
+                    result = kReadDataMissing;
                 }
                 else
                 {
@@ -204,13 +202,13 @@ int ArchiveStorageReader::ReadHeader(uint64_t base)
             }
             DestroyDecompressor(decompressor, kMemTempAlloc);
         }
-        if (result != 0)
+        if (result != kReadOk)
             return result;
     }
 
     m_DataOffset = base + GetDataOffset(m_Header);
     if (!file.Seek(static_cast<int64_t>(m_DataOffset), kArchiveSeekBegin))
-        return 1;
+        return kReadDataMissing;
     if (m_Header.signature == kWebSignature && !m_BlocksInfo.blocks.empty()
         && m_BlocksInfo.blocks[0].compressedSize > 8)
     {
@@ -231,20 +229,20 @@ int ArchiveStorageReader::ValidateLayout(uint64_t base) const
         const bool decodedWhole = type != kCompressionNone && (block.flags & kBlockStreamed) == 0;
         if (decodedWhole && block.compressedSize != block.uncompressedSize
             && block.uncompressedSize > MaxDecodedSize(type, block.compressedSize))
-            return -1;
+            return kReadInvalid;
         compressedTotal += block.compressedSize;
         uncompressedTotal += block.uncompressedSize;
     }
     // The stored blocks must fit the archive: its size field when set, and the file when complete.
     const uint64_t dataStart = m_DataOffset - base;
     if (m_Header.size != 0 && m_Header.signature == kSignature && dataStart + compressedTotal > m_Header.size)
-        return -1;
+        return kReadInvalid;
     if (m_Source->IsComplete() && m_DataOffset + compressedTotal > m_File->Size() + (m_SkipLzmaSizeField ? 8 : 0))
-        return -1;
+        return kReadInvalid;
     (void)uncompressedTotal;
     if (m_DirectoryKnown && !ValidateNodes(m_DirectoryInfo))
-        return -1;
-    return 0;
+        return kReadInvalid;
+    return kReadOk;
 }
 
 bool ArchiveStorageReader::ValidateNodes(const DirectoryInfo& directory) const
@@ -260,10 +258,10 @@ bool ArchiveStorageReader::ValidateNodes(const DirectoryInfo& directory) const
 
 int ArchiveStorageReader::ReadBlocksAndDirectory(ArchiveStream& stream)
 {
-    int result = ReadBlocksInfo(stream, m_Header, m_BlocksInfo);
-    if (result == 0 && (m_Header.flags & kInfoHoldsDirectory))
+    ReadResult result = ReadBlocksInfo(stream, m_Header, m_BlocksInfo);
+    if (result == kReadOk && (m_Header.flags & kInfoHoldsDirectory))
         result = ReadDirectoryInfo(stream, m_Header, m_DirectoryInfo);
-    m_DirectoryKnown = result == 0;
+    m_DirectoryKnown = result == kReadOk;
     return result;
 }
 
@@ -748,7 +746,7 @@ bool ArchiveStorageReader::DirectoryCannotFit(const uint8_t* front, uint64_t siz
 {
     if (size < 4)
         return false;
-    const uint64_t count = (uint64_t(front[0]) << 24) | (uint64_t(front[1]) << 16) | (uint64_t(front[2]) << 8) | front[3];
+    const uint64_t count = LoadBigEndian<uint32_t>(front);
     return 4 + count * kLegacyNodeRecordMinSize > GetDataStreamSize();
 }
 

@@ -330,6 +330,113 @@ TEST_F(SerializedFileTest, OpensFromDiskThroughTheFileCacher)
     unlink(path);
 }
 
+namespace
+{
+// Where a resource or a bundle keeps a file: other bytes before it and after it.
+const size_t kBytesBefore = 100;
+const size_t kBytesAfter = 64;
+
+dynamic_array<uint8_t> InsideOtherBytes(const dynamic_array<uint8_t>& file)
+{
+    dynamic_array<uint8_t> container;
+    container.resize_initialized(kBytesBefore, 0xAB);
+    container.insert(container.end(), file.begin(), file.end());
+    for (size_t i = 0; i < kBytesAfter; ++i)
+        container.push_back(0xCD);
+    return container;
+}
+
+void ExpectBothMonsters(SerializedFile& file, const char* what)
+{
+    ASSERT_EQ(file.GetObjectCount(), 2u) << what;
+    Monster orc, dragon;
+    ASSERT_TRUE(file.ReadObject(2, orc, "Monster")) << what;
+    ASSERT_TRUE(file.ReadObject(7, dragon, "Monster")) << what;
+    EXPECT_EQ(orc.m_Health, 30) << what;
+    EXPECT_EQ(orc.m_Name, "Orc") << what;
+    EXPECT_EQ(dragon.m_Health, 99) << what;
+    EXPECT_EQ(dragon.m_Name, "Dragon") << what;
+}
+} // namespace
+
+TEST_F(SerializedFileTest, AFileBehindOtherBytesOpensWithTheDefaultLength)
+{
+    for (int version : { 9, 12, 15 })
+    {
+        for (bool bigEndian : { false, true })
+        {
+            const dynamic_array<uint8_t> container = InsideOtherBytes(MonsterFile(version, bigEndian));
+            SerializedFile* file = VELTO_NEW(SerializedFile, kMemSerialization)();
+            EXPECT_EQ(file->InitializeRead(VELTO_NEW(MemoryCacheReader, kMemFile)(container), 0, kBytesBefore), 0)
+                << version << (bigEndian ? " big-endian" : "");
+            ExpectBothMonsters(*file, bigEndian ? "big-endian" : "little-endian");
+            file->Release();
+        }
+    }
+
+    // The same from disk through the file cacher, whose blocks do not start where the file does.
+    char path[] = "/tmp/velto-serialized-file-XXXXXX";
+    const int descriptor = mkstemp(path);
+    ASSERT_GE(descriptor, 0);
+    const dynamic_array<uint8_t> container = InsideOtherBytes(MonsterFile());
+    ASSERT_EQ(write(descriptor, container.data(), container.size()), static_cast<ssize_t>(container.size()));
+    close(descriptor);
+    SerializedFile* file = VELTO_NEW(SerializedFile, kMemSerialization)();
+    ResourceImageGroup images;
+    EXPECT_EQ(file->InitializeRead(path, images, 64, 2, 0, kBytesBefore), 0);
+    ExpectBothMonsters(*file, "from disk");
+    file->Release();
+    unlink(path);
+}
+
+TEST_F(SerializedFileTest, TheLengthIsWhereTheSourceEnds)
+{
+    // The length counts from the source's first byte, like the read offset: the file fails to
+    // open only when read offset + file size passes it.
+    const dynamic_array<uint8_t> inner = MonsterFile();
+    const dynamic_array<uint8_t> container = InsideOtherBytes(inner);
+    struct Case
+    {
+        const char* what;
+        size_t length;
+        int expected;
+    };
+    const Case cases[] = {
+        { "end of the source (all ones)", SIZE_MAX, 0 },
+        { "end of the source (32-bit all ones)", 0xFFFFFFFFu, 0 },
+        { "the source's length", container.size(), 0 },
+        { "exactly where the file ends", kBytesBefore + inner.size(), 0 },
+        { "one byte before the file ends", kBytesBefore + inner.size() - 1, -1 },
+        { "the file's own size", inner.size(), -1 },
+        { "past the end of the source", container.size() + 1, -1 },
+    };
+    for (const Case& c : cases)
+    {
+        SerializedFile* file = VELTO_NEW(SerializedFile, kMemSerialization)();
+        EXPECT_EQ(file->InitializeRead(VELTO_NEW(MemoryCacheReader, kMemFile)(container), 0, kBytesBefore, c.length),
+            c.expected)
+            << c.what;
+        file->Release();
+    }
+}
+
+TEST_F(SerializedFileTest, AFileSmallerThanItsHeaderIsRefused)
+{
+    // Version 9 header claiming a file size of 19 bytes, followed by 22 bytes of metadata that
+    // would parse: an empty engine version, platform 34, no types, the ignored word, no objects,
+    // no externals and the ignored string. The metadata cannot lie inside a 19-byte file.
+    dynamic_array<uint8_t> bytes;
+    bytes.resize_initialized(20 + 22, 0);
+    PutBigEndian(bytes, 0, 22);
+    PutBigEndian(bytes, 4, 19);
+    PutBigEndian(bytes, 8, 9);
+    bytes[21] = 34; // little-endian platform after the empty string at 20
+    EXPECT_EQ(OpenedFile(bytes).result, -1);
+    // The same metadata in a file of the right size opens.
+    PutBigEndian(bytes, 4, static_cast<uint32_t>(bytes.size()));
+    EXPECT_EQ(OpenedFile(bytes).result, 0);
+}
+
 TEST(SerializedFileFormat, HelpersAndClassRemapping)
 {
     EXPECT_FALSE(HasScriptTypeIndex(10));
