@@ -182,9 +182,9 @@ ReadResult ReadArchiveForm(ArchiveStream& stream, Header& header, BlocksInfo& bl
             return kReadDataMissing;
         std::vector<uint64_t, stl_allocator<uint64_t, kMemFile>> uncompressedOffsets(entryCount);
         result = ReadRecords(stream, entryCount, 8,
-            [&](BoundedReader& fields, uint64_t entry)
+            [&](BoundedReader& record, uint64_t entry)
             {
-                uncompressedOffsets[entry] = fields.Read<uint64_t>();
+                uncompressedOffsets[entry] = record.Read<uint64_t>();
                 return true;
             });
         if (result != kReadOk)
@@ -192,11 +192,11 @@ ReadResult ReadArchiveForm(ArchiveStream& stream, Header& header, BlocksInfo& bl
         blocksInfo.blocks.resize(blockCount);
         uint64_t previousCompressed = 0;
         result = ReadRecords(stream, entryCount, 8 + 4 + 4,
-            [&](BoundedReader& fields, uint64_t entry)
+            [&](BoundedReader& record, uint64_t entry)
             {
-                const uint64_t compressedOffset = fields.Read<uint64_t>();
-                const uint32_t compression = fields.Read<uint32_t>();
-                const uint32_t streamed = fields.Read<uint32_t>();
+                const uint64_t compressedOffset = record.Read<uint64_t>();
+                const uint32_t compression = record.Read<uint32_t>();
+                const uint32_t streamed = record.Read<uint32_t>();
                 if (entry > 0)
                 {
                     // Running offsets must grow, and every block fits the 32-bit sizes of a block record.
