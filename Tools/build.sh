@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Configures and builds the player into a build folder.
-#   Tools/build.sh [--sanitize] [--build-dir DIR] [--release]
+#   Tools/build.sh [--sanitize | --thread-sanitize] [--build-dir DIR] [--release]
+# --sanitize builds with AddressSanitizer and UndefinedBehaviorSanitizer (in build-sanitize),
+# --thread-sanitize with ThreadSanitizer (in build-tsan); both are debug builds.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 build_dir="$root/build"
 build_type="RelWithDebInfo"
 sanitize="OFF"
+thread_sanitize="OFF"
 while [ $# -gt 0 ]; do
     case "$1" in
         --sanitize) sanitize="ON"; build_dir="$root/build-sanitize"; build_type="Debug" ;;
+        --thread-sanitize) thread_sanitize="ON"; build_dir="$root/build-tsan"; build_type="Debug" ;;
         --build-dir) shift; build_dir="$1" ;;
         --release) build_type="Release" ;;
         *) echo "unknown option: $1" >&2; exit 2 ;;
@@ -22,6 +26,7 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/velto-ccache}"
 
 cmake -S "$root" -B "$build_dir" -G Ninja \
     -DCMAKE_BUILD_TYPE="$build_type" \
-    -DVELTO_SANITIZE="$sanitize" >/dev/null
+    -DVELTO_SANITIZE="$sanitize" \
+    -DVELTO_THREAD_SANITIZE="$thread_sanitize" >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"
 echo "$build_dir"

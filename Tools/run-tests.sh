@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs all tests.
-#   Tools/run-tests.sh [--sanitize]
+#   Tools/run-tests.sh [--sanitize | --thread-sanitize] (the options of Tools/build.sh)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 

@@ -27,6 +27,18 @@ if(VELTO_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer cannot share a build with AddressSanitizer; it gets a build folder of its own.
+if(VELTO_THREAD_SANITIZE)
+    if(VELTO_SANITIZE)
+        message(FATAL_ERROR "VELTO_THREAD_SANITIZE and VELTO_SANITIZE cannot be combined")
+    endif()
+    # ThreadSanitizer does not see standalone fences, and GCC warns for each one (-Wtsan). The
+    # stream buffer's fences stand beside sequentially consistent loads and stores of its shared
+    # positions, which ThreadSanitizer does see, so nothing it needs is hidden from it.
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
+    add_link_options(-fsanitize=thread)
+endif()
+
 # Collects the sources of one tree; new files are picked up at the next build.
 function(velto_collect_sources out_var)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${ARGN})

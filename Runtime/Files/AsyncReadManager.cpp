@@ -26,7 +26,7 @@ void AsyncReadManagerThreaded::Request(AsyncReadCommand* command)
 {
     {
         Mutex::AutoLock lock(m_Mutex);
-        command->status = AsyncReadCommand::kQueued;
+        command->status.store(AsyncReadCommand::kQueued, std::memory_order_release);
         m_Requests.push_back(command);
     }
     m_RequestSemaphore.Signal();
@@ -35,7 +35,7 @@ void AsyncReadManagerThreaded::Request(AsyncReadCommand* command)
 void AsyncReadManagerThreaded::WaitDone(AsyncReadCommand* command)
 {
     m_Mutex.Lock();
-    if (command->status != AsyncReadCommand::kQueued)
+    if (command->GetStatus() != AsyncReadCommand::kQueued)
     {
         m_Mutex.Unlock();
         return;
@@ -50,8 +50,12 @@ void AsyncReadManagerThreaded::WaitDone(AsyncReadCommand* command)
 void AsyncReadManagerThreaded::SetStatusInternal(AsyncReadCommand* command, AsyncReadCommand::Status status)
 {
     Mutex::AutoLock lock(m_Mutex);
-    command->status = status;
-    if (command->waiting)
+    // An issuer that polls may destroy the command as soon as it reads the new status, so nothing
+    // of the command is read after the store. A waiter keeps it alive: it cannot return from
+    // WaitDone before this lock is released.
+    const bool waiting = command->waiting;
+    command->status.store(status, std::memory_order_release);
+    if (waiting)
         command->completion.Signal();
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/OpenFileCache.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,11 +33,15 @@ struct AsyncReadCommand
     void* buffer = nullptr;
     uint64_t size = 0;
     uint64_t offset = 0;
-    Status status = kIdle;
+    // Set by the read thread once the bytes are in the buffer (a release), and polled without the
+    // manager's lock (an acquire): whoever reads kDone also sees the bytes.
+    std::atomic<Status> status { kIdle };
     int request = kRead;
     void* userData = nullptr;
     bool waiting = false;
     Semaphore completion;
+
+    Status GetStatus() const { return status.load(std::memory_order_acquire); }
 };
 
 // The "AsyncReadManager" thread: serves queued commands in order through its open-file cache.

@@ -27,7 +27,7 @@ FileCacherRead::~FileCacherRead()
 {
     for (int i = 0; i < 2; ++i)
     {
-        if (m_Commands[i]->status == AsyncReadCommand::kQueued)
+        if (m_Commands[i]->GetStatus() == AsyncReadCommand::kQueued)
             AsyncReadWaitDone(m_Commands[i]);
         if (m_Cache[i].data != nullptr)
             VELTO_FREE(kMemFile, m_Cache[i].data);
@@ -40,7 +40,7 @@ FileCacherRead::~FileCacherRead()
 
 bool FileCacherRead::IsBusy(const AsyncReadCommand& command)
 {
-    return command.status == AsyncReadCommand::kQueued;
+    return command.GetStatus() == AsyncReadCommand::kQueued;
 }
 
 bool FileCacherRead::Request(int block, AsyncReadCommand& command, CacheBlock& cache)
@@ -86,7 +86,7 @@ bool FileCacherRead::LockCacheBlock(int block, uint8_t** begin, uint8_t** end)
     if (IsBusy(command))
         AsyncReadWaitDone(&command);
     CacheBlock& cache = m_Cache[slot];
-    if (cache.block != block || command.status != AsyncReadCommand::kDone)
+    if (cache.block != block || command.GetStatus() != AsyncReadCommand::kDone)
     {
         // No block there, or its read failed: its buffer holds stale bytes of another block.
         cache.block = -1;
@@ -127,5 +127,5 @@ bool FileCacherRead::DirectRead(void* destination, size_t position, size_t size)
     command.request = AsyncReadCommand::kRead;
     AsyncReadRequest(&command);
     AsyncReadWaitDone(&command);
-    return command.status == AsyncReadCommand::kDone;
+    return command.GetStatus() == AsyncReadCommand::kDone;
 }

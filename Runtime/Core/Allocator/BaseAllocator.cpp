@@ -29,12 +29,12 @@ void BaseAllocator::RegisterAllocationData(size_t requestedSize, size_t overhead
     m_BookKeepingMemoryUsage += overhead;
     if (m_TotalRequestedBytes > m_PeakRequestedBytes)
         m_PeakRequestedBytes = m_TotalRequestedBytes;
-    m_NumAllocations++;
+    ++m_NumAllocations;
 }
 
 void BaseAllocator::RegisterDeallocationData(size_t requestedSize, size_t overhead)
 {
     m_TotalRequestedBytes -= requestedSize;
     m_BookKeepingMemoryUsage -= overhead;
-    m_NumAllocations--;
+    --m_NumAllocations;
 }

@@ -1,7 +1,41 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+
+// A statistic of an allocator. One writer at a time changes it (under the allocator's lock, or on
+// the thread that owns the allocator) while any thread may read it without that lock, for the
+// memory totals and reports. Relaxed loads and stores make those reads well defined and cost what
+// plain accesses cost; a reading is a snapshot that orders nothing else.
+template<typename T>
+class AllocatorStatistic
+{
+public:
+    AllocatorStatistic(T value = 0)
+        : m_Value(value)
+    {
+    }
+    AllocatorStatistic(const AllocatorStatistic& other)
+        : m_Value(T(other))
+    {
+    }
+    AllocatorStatistic& operator=(const AllocatorStatistic& other) { return *this = T(other); }
+    AllocatorStatistic& operator=(T value)
+    {
+        m_Value.store(value, std::memory_order_relaxed);
+        return *this;
+    }
+    operator T() const { return m_Value.load(std::memory_order_relaxed); }
+
+    AllocatorStatistic& operator+=(T delta) { return *this = T(*this) + delta; }
+    AllocatorStatistic& operator-=(T delta) { return *this = T(*this) - delta; }
+    AllocatorStatistic& operator++() { return *this += 1; }
+    AllocatorStatistic& operator--() { return *this -= 1; }
+
+private:
+    std::atomic<T> m_Value;
+};
 
 // The interface every allocator behind the memory manager shares, with the statistics they all keep.
 class BaseAllocator
@@ -43,9 +77,9 @@ protected:
 
     const char* m_Name;
     uint32_t m_AllocatorIdentifier;
-    uint32_t m_NumAllocations;
-    size_t m_TotalRequestedBytes;
-    size_t m_TotalReservedBytes;
-    size_t m_PeakRequestedBytes;
-    size_t m_BookKeepingMemoryUsage;
+    AllocatorStatistic<uint32_t> m_NumAllocations;
+    AllocatorStatistic<size_t> m_TotalRequestedBytes;
+    AllocatorStatistic<size_t> m_TotalReservedBytes;
+    AllocatorStatistic<size_t> m_PeakRequestedBytes;
+    AllocatorStatistic<size_t> m_BookKeepingMemoryUsage;
 };

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -29,8 +30,12 @@ public:
 
     void* Allocate(size_t size, int alignment) override
     {
-        if (IsMainThread() && m_DelayedDeletion != nullptr && m_DelayedDeletion->HasPending())
-            m_DelayedDeletion->CleanupPendingMainThreadPointers();
+        if (IsMainThread())
+        {
+            DelayedPointerDeletionManager* delayed = m_DelayedDeletion.load(std::memory_order_acquire);
+            if (delayed != nullptr && delayed->HasPending())
+                delayed->CleanupPendingMainThreadPointers();
+        }
         return GetCurrentAllocator()->Allocate(size, alignment);
     }
 
@@ -100,12 +105,13 @@ public:
 
     void FrameMaintenance(bool cleanup) override
     {
-        if (m_DelayedDeletion != nullptr)
-            m_DelayedDeletion->CleanupPendingMainThreadPointers();
+        DelayedPointerDeletionManager* delayed = m_DelayedDeletion.load(std::memory_order_acquire);
+        if (delayed != nullptr)
+            delayed->CleanupPendingMainThreadPointers();
         if (cleanup)
         {
-            if (m_DelayedDeletion != nullptr)
-                m_DelayedDeletion->DeallocateLocalMemory();
+            if (delayed != nullptr)
+                delayed->DeallocateLocalMemory();
             ThreadCleanup();
         }
     }
@@ -118,7 +124,8 @@ public:
 
     size_t GetPendingDeallocationCount() const
     {
-        return m_DelayedDeletion != nullptr ? m_DelayedDeletion->GetPendingCount() : 0;
+        const DelayedPointerDeletionManager* delayed = m_DelayedDeletion.load(std::memory_order_acquire);
+        return delayed != nullptr ? delayed->GetPendingCount() : 0;
     }
 
 private:
@@ -126,33 +133,38 @@ private:
     UnderlyingAllocator* GetCurrentAllocator() const { return IsMainThread() ? m_MainAllocator : m_ThreadAllocator; }
     UnderlyingAllocator* GetOtherAllocator() const { return IsMainThread() ? m_ThreadAllocator : m_MainAllocator; }
 
+    // Built by the first thread that needs it, under a lock the main thread never takes: the
+    // release store publishes it whole to the main thread's acquire loads.
     DelayedPointerDeletionManager* GetDelayedDeletionManager()
     {
         static Mutex s_CreationLock;
         Mutex::AutoLock lock(s_CreationLock);
-        if (m_DelayedDeletion == nullptr)
+        DelayedPointerDeletionManager* delayed = m_DelayedDeletion.load(std::memory_order_acquire);
+        if (delayed == nullptr)
         {
             void* memory = malloc_internal(
                 sizeof(DelayedPointerDeletionManager), 16, kMemManager, kAllocateOptionNone, __FILE__, __LINE__);
             if (memory == nullptr)
                 return nullptr;
-            m_DelayedDeletion = new (memory) DelayedPointerDeletionManager(m_MainAllocator, m_ThreadAllocator);
+            delayed = new (memory) DelayedPointerDeletionManager(m_MainAllocator, m_ThreadAllocator);
+            m_DelayedDeletion.store(delayed, std::memory_order_release);
         }
-        return m_DelayedDeletion;
+        return delayed;
     }
 
+    // Main thread only, once no other thread frees into this allocator any more.
     void DestroyDelayedDeletionManager()
     {
-        if (m_DelayedDeletion == nullptr)
+        DelayedPointerDeletionManager* delayed = m_DelayedDeletion.exchange(nullptr, std::memory_order_acq_rel);
+        if (delayed == nullptr)
             return;
-        m_DelayedDeletion->CleanupPendingMainThreadPointers();
-        m_DelayedDeletion->~DelayedPointerDeletionManager();
-        free_alloc_internal(m_DelayedDeletion, kMemManager);
-        m_DelayedDeletion = nullptr;
+        delayed->CleanupPendingMainThreadPointers();
+        delayed->~DelayedPointerDeletionManager();
+        free_alloc_internal(delayed, kMemManager);
     }
 
     BaseAllocator* m_BucketAllocator;
     UnderlyingAllocator* m_MainAllocator;
     UnderlyingAllocator* m_ThreadAllocator;
-    DelayedPointerDeletionManager* m_DelayedDeletion;
+    std::atomic<DelayedPointerDeletionManager*> m_DelayedDeletion;
 };

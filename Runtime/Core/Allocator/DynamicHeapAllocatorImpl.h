@@ -369,6 +369,14 @@ template<class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::TryDeallocate(void* 
 
     if (PoolElement* pool = FindPoolFromPtr(pointer))
     {
+        // A block freed twice must not be counted twice: the pool's count would reach 0 and the
+        // pool, live blocks and all, would go back to the system.
+        if (tlsf_block_is_free(pointer))
+        {
+            ErrorStringMsg("DynamicHeapAllocator '%s': the block at %p was already freed; the second free is ignored.",
+                GetName(), pointer);
+            return true;
+        }
         RegisterDeallocationData(tlsf_block_size(pointer), 0);
         pool->m_BlockCount--;
         tlsf_free(pool->m_Tlsf, pointer);

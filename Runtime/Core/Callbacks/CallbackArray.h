@@ -5,6 +5,19 @@
 // Logged when an array is full; kept out of line so this header stays free of the logging.
 void ReportCallbackRegistrationFailed();
 
+// The position of one invocation in progress. Any thread may invoke an array (every thread that
+// logs invokes the log callbacks), so each invocation keeps its own position, on its own stack.
+// A thread's invocations are chained so that Unregister, called from a callback, can move back the
+// positions of the invocations of its array that this thread is inside.
+struct CallbackInvocation
+{
+    const void* array;
+    int32_t index;
+    CallbackInvocation* outer;
+};
+// The innermost invocation in progress on this thread, null when none.
+inline thread_local CallbackInvocation* s_InnermostCallbackInvocation = nullptr;
+
 // A fixed list of plain function pointers, called in registration order. There is no user data:
 // each callback receives only the arguments of the invocation.
 template<typename F>
@@ -39,8 +52,12 @@ public:
             --m_Count;
             m_Callbacks[m_Count] = nullptr;
             // An invocation in progress must not skip the entry that moved into the slot it is at.
-            if (m_InvokeIndex >= 0 && static_cast<int32_t>(slot) <= m_InvokeIndex)
-                --m_InvokeIndex;
+            for (CallbackInvocation* invocation = s_InnermostCallbackInvocation; invocation != nullptr;
+                 invocation = invocation->outer)
+            {
+                if (invocation->array == this && static_cast<int32_t>(slot) <= invocation->index)
+                    --invocation->index;
+            }
             return;
         }
     }
@@ -67,21 +84,21 @@ public:
 
 protected:
     // The count is read again before each call: a callback registered meanwhile runs in this pass,
-    // and unregistering adjusts the cursor so no remaining entry is skipped.
+    // and unregistering adjusts the position so no remaining entry is skipped. Any thread may
+    // invoke; registrations carry no lock, so they are made while no other thread invokes.
     template<typename... Args>
     void InvokeAll(Args... arguments)
     {
-        const int32_t outerIndex = m_InvokeIndex;
-        for (m_InvokeIndex = 0; m_InvokeIndex < static_cast<int32_t>(m_Count); ++m_InvokeIndex)
-            m_Callbacks[m_InvokeIndex](arguments...);
-        m_InvokeIndex = outerIndex;
+        CallbackInvocation invocation = { this, 0, s_InnermostCallbackInvocation };
+        s_InnermostCallbackInvocation = &invocation;
+        for (; invocation.index < static_cast<int32_t>(m_Count); ++invocation.index)
+            m_Callbacks[invocation.index](arguments...);
+        s_InnermostCallbackInvocation = invocation.outer;
     }
 
 private:
     F m_Callbacks[kMaxCallback] = {};
     uint32_t m_Count = 0;
-    // Slot being called by the invocation in progress, -1 when none runs.
-    int32_t m_InvokeIndex = -1;
 };
 
 // An array of callbacks that all receive the same arguments.

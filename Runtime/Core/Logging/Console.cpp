@@ -7,15 +7,14 @@
 #include <cstring>
 #include <unistd.h>
 
-static FILE* s_ConsoleFile = nullptr;
 // A redirection of standard output would save these; none is ever made in this player.
 static int s_SavedStdoutDescriptor = -1;
 static fpos_t s_SavedStdoutPosition;
 
 FILE* OpenConsole()
 {
-    if (s_ConsoleFile == nullptr)
-        s_ConsoleFile = stdout;
+    // Every thread that logs asks for it; the first use sets it up, once.
+    static FILE* const s_ConsoleFile = stdout;
     return s_ConsoleFile;
 }
 

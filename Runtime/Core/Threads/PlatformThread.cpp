@@ -4,6 +4,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Threads/ThreadHelper.h"
 
+#include <cerrno>
 #include <cstdio>
 
 PlatformThread::PlatformThread()
@@ -46,7 +47,8 @@ bool PlatformThread::IsCurrentThread() const
 
 int PlatformThread::Join(const Thread* thread)
 {
-    if (IsCurrentThread())
+    const bool joiningItself = IsCurrentThread();
+    if (joiningItself)
     {
         char message[256];
         snprintf(message, sizeof(message), "***Thread '%s' tried to join itself!***",
@@ -56,7 +58,9 @@ int PlatformThread::Join(const Thread* thread)
     int result = 0;
     if (m_HasThread.load())
     {
-        result = pthread_join(m_Thread, nullptr);
+        // A thread joining itself is undefined for pthread_join (and ThreadSanitizer would take it
+        // for the thread's one join); the join fails with the error the system reports for it.
+        result = joiningItself ? EDEADLK : pthread_join(m_Thread, nullptr);
         if (result != 0)
         {
             char message[64];

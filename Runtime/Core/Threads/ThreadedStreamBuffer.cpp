@@ -131,6 +131,11 @@ size_t ThreadedStreamBuffer::GetCurrentSize() const
 
 bool ThreadedStreamBuffer::HasDataToRead() const
 {
+    // The writer asks this while the reader runs, so a threaded buffer answers from the two
+    // published positions alone: an item counts as unread until the reader releases it. Other
+    // buffers have one thread, which reads without releasing.
+    if (m_Mode == kModeThreaded)
+        return m_SharedWritePosition.load() > m_SharedReadPosition.load();
     return m_SharedWritePosition.load() > m_Reader.Absolute();
 }
 

@@ -59,6 +59,8 @@ public:
     size_t GetCurrentSize() const;
     // The largest item written in one piece; larger data goes through the streaming calls.
     size_t GetMaxNonStreamSize() const { return m_BufferSize / 2; }
+    // Whether submitted data waits for the reader; in a threaded buffer, until the reader releases
+    // it. Safe to ask from the writer's thread.
     bool HasDataToRead() const;
 
     // Writer side. Null only when the item can never be stored (see the log).

@@ -12,7 +12,7 @@
 #include <iterator>
 
 DelayedCallManager::DelayedCallManager(MemLabelIdentifier label, ObjectCreationMode mode)
-    : Object(label, mode)
+    : Super(label, mode)
     , m_NextIterator(m_CallObjects.end())
     , m_PassIndex(0)
 {
@@ -27,7 +27,7 @@ DelayedCallManager::~DelayedCallManager()
 void DelayedCallManager::MainThreadCleanup()
 {
     ClearAll();
-    Object::MainThreadCleanup();
+    Super::MainThreadCleanup();
 }
 
 void DelayedCallManager::Schedule(DelayedCall* call, PPtr<Object> object, float delay, void* userData, float repeatRate,
@@ -224,7 +224,8 @@ void CallDelayed(DelayedCallManager::DelayedCall* callback, PPtr<Object> object,
     DelayedCallManager* manager = GetDelayedCallManagerPtr();
     if (manager == nullptr)
     {
-        // Only possible before the global managers load; the call can never run, so it ends now.
+        // Before the global managers load or after the manager is gone; the call can never run, so
+        // it ends now.
         ErrorString("CallDelayed before the DelayedCallManager exists; the call is dropped.");
         if (cleanup != nullptr)
             cleanup(userData);
@@ -235,8 +236,7 @@ void CallDelayed(DelayedCallManager::DelayedCall* callback, PPtr<Object> object,
 
 void DelayedCallManager::RegisterClass()
 {
-    // The manager's C++ base is Object until the game-manager bases exist; its registered base
-    // is the global-manager class all the same.
+    // The registered base must exist first.
     if (Object::ClassIDToRTTI(kClassIDGlobalGameManager) == nullptr)
         GlobalGameManager::RegisterClass();
     Object::RegisterClass(kClassIDDelayedCallManager, kClassIDGlobalGameManager, "DelayedCallManager",

@@ -2,6 +2,8 @@
 #include "Runtime/Files/OpenFileCache.h"
 #include "Tests/Runtime/Files/TemporaryFolder.h"
 
+#include <thread>
+
 namespace
 {
 class AsyncReadManagerTest : public TemporaryFolderTest
@@ -25,11 +27,11 @@ protected:
         command.offset = offset;
         command.size = size;
         command.buffer = buffer;
-        EXPECT_EQ(command.status, AsyncReadCommand::kIdle);
+        EXPECT_EQ(command.GetStatus(), AsyncReadCommand::kIdle);
         AsyncReadRequest(&command);
         AsyncReadWaitDone(&command);
         AsyncReadWaitDone(&command); // already done: returns at once
-        return command.status;
+        return command.GetStatus();
     }
 };
 
@@ -79,8 +81,41 @@ TEST_F(AsyncReadManagerTest, ManyQueuedCommandsAllFinish)
     for (AsyncReadCommand& command : commands)
     {
         AsyncReadWaitDone(&command);
-        EXPECT_EQ(command.status, AsyncReadCommand::kDone);
+        EXPECT_EQ(command.GetStatus(), AsyncReadCommand::kDone);
     }
+}
+
+// The file cacher polls a command's status without the manager's lock: once it reads the status
+// as done, every byte of the block must be there.
+TEST_F(AsyncReadManagerTest, APolledCommandShowsItsBytesOnceItIsDone)
+{
+    constexpr size_t kBlockSize = 4096;
+    constexpr int kBlocks = 32;
+    std::string content(kBlockSize * kBlocks, '\0');
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = char(i / kBlockSize + 1);
+    WriteText(Path("blocks"), content);
+
+    int wrong = 0;
+    for (int round = 0; round < 8; ++round)
+    {
+        for (int block = 0; block < kBlocks; ++block)
+        {
+            std::vector<char> buffer(kBlockSize, 0);
+            AsyncReadCommand command;
+            command.fileName = Path("blocks");
+            command.offset = uint64_t(block) * kBlockSize;
+            command.size = kBlockSize;
+            command.buffer = buffer.data();
+            AsyncReadRequest(&command);
+            while (command.GetStatus() == AsyncReadCommand::kQueued)
+                std::this_thread::yield();
+            EXPECT_EQ(AsyncReadCommand::kDone, command.GetStatus());
+            for (char byte : buffer)
+                wrong += byte != char(block + 1) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(0, wrong);
 }
 
 TEST_F(AsyncReadManagerTest, OpenFileCacheClosesTheLeastRecentlyUsedFile)

@@ -629,6 +629,11 @@ size_t tlsf_block_size(void* pointer)
     return pointer ? BlockSize(BlockFromPointer(pointer)) : 0;
 }
 
+bool tlsf_block_is_free(void* pointer)
+{
+    return pointer != nullptr && IsFree(BlockFromPointer(pointer));
+}
+
 void tlsf_walk_pool(pool_t pool, tlsf_walker walker, void* user)
 {
     BlockHeader* block = FirstBlockOfPool(pool);

@@ -36,6 +36,9 @@ void tlsf_free(tlsf_t tlsf, void* pointer);
 
 // Usable bytes of an allocated block (at least the size requested).
 size_t tlsf_block_size(void* pointer);
+// Whether a block that this heap handed out has been freed since. Its header keeps the free mark
+// when it merges with a free neighbour, so a second free of it is seen until the memory is reused.
+bool tlsf_block_is_free(void* pointer);
 
 size_t tlsf_align_size();
 size_t tlsf_block_size_min();

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 typedef VeltoDefaultAllocator<LowLevelAllocator> Heap;
 
@@ -87,4 +89,42 @@ TEST_F(DualThreadAllocatorTest, FreeOfABlockNoHeapOwnsIsRefused)
     EXPECT_FALSE(acceptedElsewhere);
     EXPECT_EQ(0u, m_Allocator.GetPendingDeallocationCount());
     stranger.Deallocate(foreign);
+}
+
+// Other threads free main-thread blocks while the main thread keeps allocating: the first of them
+// builds the delayed-deletion manager, and the main thread must see it whole before it runs the
+// pending frees. The manager is destroyed after every round so that each round builds it anew.
+TEST_F(DualThreadAllocatorTest, MainThreadRunsFreesQueuedByOtherThreadsWhileItAllocates)
+{
+    constexpr int kRounds = 50;
+    constexpr int kThreads = 3;
+    constexpr int kBlocksPerThread = 64;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        std::vector<void*> blocks;
+        for (int i = 0; i < kThreads * kBlocksPerThread; ++i)
+            blocks.push_back(m_Allocator.Allocate(32, 16));
+
+        std::atomic<int> running(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+        {
+            threads.emplace_back(
+                [&, t]
+                {
+                    for (int i = 0; i < kBlocksPerThread; ++i)
+                        EXPECT_TRUE(m_Allocator.TryDeallocate(blocks[t * kBlocksPerThread + i]));
+                    running.fetch_sub(1);
+                });
+        }
+        while (running.load() > 0)
+            m_Allocator.Deallocate(m_Allocator.Allocate(16, 16));
+        for (std::thread& thread : threads)
+            thread.join();
+
+        m_Allocator.FrameMaintenance(false);
+        EXPECT_EQ(0u, m_Allocator.GetPendingDeallocationCount());
+        EXPECT_EQ(0u, m_Main.GetNumberOfAllocations()) << "round " << round;
+        m_Allocator.ThreadCleanup();
+    }
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Core/Allocator/DynamicHeapAllocatorImpl.h"
+#include "Tests/Runtime/Core/Allocator/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -275,6 +276,67 @@ TEST_F(DynamicHeapAllocatorTest, PoolIsReleasedWhenItsLastBlockIsFreed)
     EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
     EXPECT_EQ(System::LiveBlocks(), 0u);
     EXPECT_FALSE(heap.Contains(second));
+}
+
+// A second free of a pool block is reported and changes nothing: the block is not counted again, so
+// the pool keeps its other live blocks instead of going back to the system under them. The freed
+// block may have merged with a free neighbour in between; its header still says it is free.
+TEST_F(DynamicHeapAllocatorTest, DoubleFreeIsReportedAndLeavesThePoolAndItsLiveBlocksAlone)
+{
+    constexpr size_t kBlocks = 4;
+    constexpr size_t kBlockSize = 256;
+    struct Case
+    {
+        const char* name;
+        std::vector<size_t> freedFirst; // blocks freed once, in this order
+        size_t freedTwice;
+    };
+    const Case cases[] = {
+        { "alone", { 1 }, 1 },
+        { "merged into the free block before it", { 0, 1 }, 1 },
+        { "merged with the free block after it", { 2, 1 }, 1 },
+        { "the only block but one", { 0, 1, 2 }, 2 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Heap heap(MiB, 0, true, nullptr, "TestHeap");
+        void* blocks[kBlocks];
+        bool live[kBlocks];
+        for (size_t i = 0; i < kBlocks; ++i)
+        {
+            blocks[i] = heap.Allocate(kBlockSize, 16);
+            ASSERT_NE(blocks[i], nullptr);
+            Fill(blocks[i], kBlockSize, uint8_t(i));
+            live[i] = true;
+        }
+        for (size_t index : c.freedFirst)
+        {
+            heap.Deallocate(blocks[index]);
+            live[index] = false;
+        }
+        const size_t allocations = heap.GetNumberOfAllocations();
+        const size_t allocatedBytes = heap.GetAllocatedMemorySize();
+
+        LogCapture log;
+        EXPECT_TRUE(heap.TryDeallocate(blocks[c.freedTwice])) << "the block is still this heap's to refuse";
+        const std::string output = log.Take();
+        EXPECT_NE(output.find("was already freed"), std::string::npos) << output;
+
+        EXPECT_EQ(heap.GetReservedMemorySize(), MiB) << "the pool went back to the system";
+        EXPECT_EQ(heap.GetNumberOfAllocations(), allocations);
+        EXPECT_EQ(heap.GetAllocatedMemorySize(), allocatedBytes);
+        EXPECT_EQ(heap.CheckHeap(), 0);
+        for (size_t i = 0; i < kBlocks; ++i)
+        {
+            if (!live[i])
+                continue;
+            EXPECT_TRUE(heap.Contains(blocks[i])) << i;
+            EXPECT_TRUE(Holds(blocks[i], kBlockSize, uint8_t(i))) << i;
+            heap.Deallocate(blocks[i]);
+        }
+        EXPECT_EQ(heap.GetReservedMemorySize(), 0u) << "the last live block releases the pool";
+    }
 }
 
 TEST_F(DynamicHeapAllocatorTest, FullPoolsAddNewOnesAndAPoolThatServesMovesToTheFront)

@@ -2,10 +2,12 @@
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Tests/Runtime/Core/Allocator/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -381,4 +383,53 @@ TEST(MemoryManager, LabelledNewAndDeleteGoThroughTheLabel)
     EXPECT_EQ("ALLOC_DEFAULT", OwnerName(plain));
     EXPECT_EQ("ALLOC_DEFAULT", OwnerName(plain->data()));
     delete plain;
+}
+
+namespace
+{
+void* AllocateAndFreeUnderEveryKindOfLabel(void* userData)
+{
+    const std::atomic<bool>& stop = *static_cast<const std::atomic<bool>*>(userData);
+    const MemLabelIdentifier labels[] = { kMemDefault, kMemTempAlloc, kMemTempJobAlloc, kMemBaseObject };
+    while (!stop.load())
+    {
+        for (MemLabelIdentifier label : labels)
+        {
+            void* block = VELTO_MALLOC(label, 48);
+            memset(block, 1, 48);
+            VELTO_FREE(label, block);
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+// The totals and the per-allocator statistics are read on one thread while others allocate, each
+// under its allocator's lock or on its own temporary stack; once they are done the totals are back
+// where they started.
+TEST(MemoryManager, StatisticsCanBeReadWhileOtherThreadsAllocate)
+{
+    constexpr int kThreads = 3;
+    MemoryManager& manager = GetMemoryManager();
+    const size_t allocatedBefore = manager.GetTotalAllocatedMemory();
+
+    std::atomic<bool> stop(false);
+    Thread threads[kThreads];
+    for (Thread& thread : threads)
+        thread.Run(AllocateAndFreeUnderEveryKindOfLabel, &stop);
+    size_t readings = 0;
+    for (int round = 0; round < 2000; ++round)
+    {
+        readings += manager.GetTotalAllocatedMemory() + manager.GetTotalReservedMemory();
+        for (int i = 0; i < manager.GetAllocatorCount(); ++i)
+            readings += manager.GetAllocatorAtIndex(i)->GetNumberOfAllocations()
+                + manager.GetAllocatorAtIndex(i)->GetPeakAllocatedMemorySize()
+                + manager.GetAllocatorAtIndex(i)->GetBookKeepingMemorySize();
+    }
+    stop = true;
+    for (Thread& thread : threads)
+        thread.WaitForExit(false);
+
+    EXPECT_GT(readings, 0u);
+    EXPECT_EQ(allocatedBefore, manager.GetTotalAllocatedMemory());
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -135,6 +137,59 @@ TEST(CallbackArray, ChangesDuringInvocationSkipNoRegisteredCallback)
         EXPECT_EQ(c.firstPass, Invoke(array)) << c.firstPass;
         EXPECT_EQ(c.secondPass, Invoke(array)) << c.firstPass;
     }
+}
+
+namespace
+{
+std::atomic<int> g_FirstCalls(0);
+std::atomic<int> g_SecondCalls(0);
+std::atomic<int> g_ThirdCalls(0);
+void CountFirst(int)
+{
+    g_FirstCalls.fetch_add(1, std::memory_order_relaxed);
+}
+void CountSecond(int)
+{
+    g_SecondCalls.fetch_add(1, std::memory_order_relaxed);
+}
+void CountThird(int)
+{
+    g_ThirdCalls.fetch_add(1, std::memory_order_relaxed);
+}
+} // namespace
+
+// Any thread may invoke an array (the log callbacks are invoked by every thread that logs): each
+// invocation keeps its own position, so every callback runs exactly once per invocation.
+TEST(CallbackArray, InvocationsFromSeveralThreadsCallEveryCallbackOnceEach)
+{
+    constexpr int kThreads = 4;
+    constexpr int kInvocations = 20000;
+    CallbackArrayWithArguments<int> array;
+    array.Register(CountFirst);
+    array.Register(CountSecond);
+    array.Register(CountThird);
+    g_FirstCalls = g_SecondCalls = g_ThirdCalls = 0;
+
+    std::atomic<bool> go(false);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&array, &go, t]
+            {
+                while (!go.load())
+                    std::this_thread::yield();
+                for (int i = 0; i < kInvocations; ++i)
+                    array.Invoke(t);
+            });
+    }
+    go = true;
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(kThreads * kInvocations, g_FirstCalls.load());
+    EXPECT_EQ(kThreads * kInvocations, g_SecondCalls.load());
+    EXPECT_EQ(kThreads * kInvocations, g_ThirdCalls.load());
 }
 
 namespace

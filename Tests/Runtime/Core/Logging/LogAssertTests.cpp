@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +28,12 @@ std::vector<int> g_ConsoleTypes;
 void RecordLog(const char* message, const char* stackTrace, int logType, bool mainThread)
 {
     g_Received.push_back({ message, stackTrace, logType, mainThread });
+}
+
+std::atomic<int> g_CountedLogs(0);
+void CountLog(const char*, const char*, int, bool)
+{
+    g_CountedLogs.fetch_add(1, std::memory_order_relaxed);
 }
 
 void RecordAndLogAgain(const char* message, const char* stackTrace, int logType, bool mainThread)
@@ -74,6 +81,7 @@ protected:
     {
         GlobalCallbacks::Get().logMessageReceived.Unregister(RecordLog);
         GlobalCallbacks::Get().logMessageReceived.Unregister(RecordAndLogAgain);
+        GlobalCallbacks::Get().logMessageReceived.Unregister(CountLog);
         RemoveCleanLogEntryHandler(RecordClean);
         SetLogEntryHandler(nullptr);
         RegisterLogPreprocessor(nullptr);
@@ -132,6 +140,35 @@ TEST_F(LogAssertTest, CallbacksReceiveMessageEmptyStackTraceAndType)
     ASSERT_EQ(2u, g_Received.size());
     EXPECT_EQ("other", g_Received[1].message);
     EXPECT_FALSE(g_Received[1].mainThread);
+}
+
+// Every thread logs through the same callbacks and console: each message reaches each callback
+// once and the console once, however many threads log at the same time.
+TEST_F(LogAssertTest, MessagesFromFourThreadsReachTheCallbackAndTheConsoleOnceEach)
+{
+    constexpr int kThreads = 4;
+    constexpr int kMessages = 500;
+    GlobalCallbacks::Get().logMessageReceived.Register(CountLog);
+    g_CountedLogs = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            []
+            {
+                for (int i = 0; i < kMessages; ++i)
+                    DebugStringToFile("stress", 0, "a", 5, kLogModeLog);
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(kThreads * kMessages, g_CountedLogs.load());
+    const std::string console = m_Console.Get();
+    size_t lines = 0;
+    for (size_t at = console.find("stress\n"); at != std::string::npos; at = console.find("stress\n", at + 1))
+        ++lines;
+    EXPECT_EQ(size_t(kThreads * kMessages), lines);
 }
 
 TEST_F(LogAssertTest, ModeBitsMapToCallbackAndConsoleTypes)

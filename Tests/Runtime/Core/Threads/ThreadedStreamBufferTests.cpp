@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -269,6 +271,53 @@ TEST(ThreadedStreamBuffer, ASleepingReaderIsWokenByTheNextSubmit)
     EXPECT_FALSE(buffer.HasDataToRead());
     EXPECT_GT(buffer.GetReadWaitTime(), 0.0);
     g_SideWaits = nullptr;
+}
+
+// The writer asks whether the reader still has data while the reader works: the answer comes from
+// the positions the two sides publish, and an item stays unread until the reader releases it.
+TEST(ThreadedStreamBuffer, WriterSeesItsItemsAsUnreadUntilTheReaderReleasesThem)
+{
+    constexpr int kItems = 5000;
+    ThreadedStreamBuffer buffer(ThreadedStreamBuffer::kModeThreaded, 256);
+    std::atomic<int> taken(-1);
+    std::atomic<bool> release(false);
+    int wrong = 0;
+    std::thread reader(
+        [&]
+        {
+            for (int i = 0; i < kItems; ++i)
+            {
+                wrong += buffer.ReadValueType<int>() != i ? 1 : 0;
+                taken.store(i);
+                // Every hundredth item is held until the writer has looked at it.
+                if (i % 100 == 0)
+                {
+                    while (!release.exchange(false))
+                        std::this_thread::yield();
+                }
+                buffer.ReadReleaseData();
+            }
+        });
+
+    int heldStillUnread = 0;
+    for (int i = 0; i < kItems; ++i)
+    {
+        buffer.WriteValueType<int>(i);
+        buffer.WriteSubmitData();
+        if (i % 100 == 0)
+        {
+            while (taken.load() != i)
+                std::this_thread::yield();
+            heldStillUnread += buffer.HasDataToRead() ? 1 : 0;
+            release.store(true);
+        }
+        while (buffer.HasDataToRead())
+            std::this_thread::yield();
+    }
+    reader.join();
+    EXPECT_EQ(0, wrong);
+    EXPECT_EQ(kItems / 100, heldStillUnread) << "an item taken but not released is still unread";
+    EXPECT_FALSE(buffer.HasDataToRead());
 }
 
 TEST(ThreadedStreamBuffer, ASleepingWriterIsWokenByTheNextRelease)

@@ -333,14 +333,22 @@ TEST_F(DelayedCallManagerTest, ClearingEndsEveryCallOnceAndCallsOnlyLiveOnClearO
     EXPECT_TRUE(TakeLog().empty());
 }
 
-TEST_F(DelayedCallManagerTest, DestroyingTheManagerClearsIt)
+// The destroyed manager leaves its slot empty, so a later call finds no manager, says so and ends,
+// instead of being written into freed memory.
+TEST_F(DelayedCallManagerTest, DestroyingTheManagerClearsItAndEmptiesItsSlot)
 {
     Object* target = MakeTarget();
     Schedule(target, Record("pending"), 1.0f, DelayedCallManager::kDelayedCallFrame);
     DestroySingleObject(m_Manager);
     m_Manager = nullptr;
-    SetManagerPtrInContext(kDelayedCallManager, nullptr);
     EXPECT_EQ(Log { "~pending" }, TakeLog());
+    EXPECT_EQ(nullptr, GetManagerPtrFromContext(kDelayedCallManager));
+    EXPECT_EQ(nullptr, GetDelayedCallManagerPtr());
+
+    ConsoleCapture console;
+    Schedule(target, Record("late"), 0.0f, DelayedCallManager::kDelayedCallFrame);
+    EXPECT_EQ(Log { "~late" }, TakeLog());
+    EXPECT_NE(std::string::npos, console.Get().find("CallDelayed before the DelayedCallManager exists"));
 }
 
 TEST_F(DelayedCallManagerTest, CallWithoutAManagerEndsAtOnceWithAnError)
