@@ -6,6 +6,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 bash "$root/Tools/setup.sh"
 python3 "$root/Tools/check-layers.py"
+bash "$root/Tools/check-format.sh"
 build_dir="$(bash "$root/Tools/build.sh" "$@" | tail -n 1)"
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

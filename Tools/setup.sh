@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build ccache pkg-config python3 git
+    build-essential cmake ninja-build ccache pkg-config python3 git clang-format
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     zlib1g-dev libssl-dev
     liblz4-dev liblzma-dev libsparsehash-dev
