@@ -23,6 +23,8 @@ done
 
 # The compiler cache lives outside the clone so a fresh clone still hits it.
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/velto-ccache}"
+# Precompiled headers are cached too when the cache may ignore their time stamps.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
 cmake -S "$root" -B "$build_dir" -G Ninja \
     -DCMAKE_BUILD_TYPE="$build_type" \
