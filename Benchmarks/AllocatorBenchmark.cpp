@@ -137,9 +137,10 @@ void PrintRatios(const RatioReporter& reporter)
         const std::string suffix = std::string("/real_time/threads:") + threads;
         for (const auto& name : names)
         {
-            double ratio = 0;
+            RatioSummary ratio;
             if (reporter.Ratio(name[1] + suffix, "BM_Malloc" + suffix, ratio))
-                printf("  %-14s %s thread%s  %.2f\n", name[0], threads, threads[0] == '1' ? " " : "s", ratio);
+                printf("  %-14s %s thread%s  %s\n", name[0], threads, threads[0] == '1' ? " " : "s",
+                    ratio.Text().c_str());
         }
     }
 }

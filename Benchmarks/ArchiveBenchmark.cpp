@@ -1,7 +1,9 @@
-// Reading an archive through the archive file system (LZ4) or the storage reader (LZMA) beside decoding the same blocks
-// straight from memory, for LZ4 blocks (64 MiB) and for one LZMA stream (16 MiB, smaller because making the LZMA
-// fixture takes long). Compare the bytes per second of each pair: the difference is what the container costs (file
-// reads, block lookup, the cache and the copy out).
+// Reading an archive through the archive file system (LZ4, 64 MiB) or the storage reader (LZMA, one 16 MiB stream,
+// smaller because making the LZMA fixture takes long), each beside its bound measured in the same run. The LZ4 bound
+// reads the stored blocks with one pread each into a reused buffer and decodes them into another: what any reader of
+// this file must do. Decoding the same blocks already in memory is shown too. The ratios show what the container adds
+// (block lookup, the cache and the copy out); above 1 means the archive path is slower.
+#include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Files/Archive/ArchiveFileSystem.h"
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
@@ -12,7 +14,9 @@
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <lz4.h>
+#include <unistd.h>
 
 namespace
 {
@@ -26,7 +30,7 @@ struct Fixture
     std::string lz4Path;
     std::string lzmaPath;
     std::vector<std::vector<uint8_t>> lz4Blocks; // stored bytes of each block
-    std::vector<uint32_t> lz4Sizes;
+    std::vector<uint64_t> lz4BlockOffsets; // file position of each stored block
     std::vector<uint8_t> lzmaStream;
 
     Fixture()
@@ -41,20 +45,37 @@ struct Fixture
         creator.AppendData(
             "CAB-big", ArchiveStorageHeader::kNodeSerializedFile, data.data(), static_cast<uint32_t>(data.size()));
         creator.Finalize(nullptr);
-        for (size_t at = 0; at < data.size(); at += 131072)
-        {
-            std::vector<uint8_t> packed(LZ4_compressBound(131072));
-            const int size = LZ4_compress_default(reinterpret_cast<const char*>(data.data() + at),
-                reinterpret_cast<char*>(packed.data()), 131072, static_cast<int>(packed.size()));
-            packed.resize(size);
-            lz4Blocks.push_back(packed);
-        }
+        ReadStoredLz4Blocks();
 
         ArchiveTest::NamedFiles files = { { "CAB-lzma", ArchiveTest::SampleBytes(kLzmaArchiveSize, 12) } };
         lzmaPath = folder.File("lzma.archive");
         ArchiveTest::WriteWholeFile(lzmaPath, ArchiveTest::BuildLegacyStreamedArchive(files, true));
         const std::vector<uint8_t> stream = ArchiveTest::LegacyDataStream(files);
         lzmaStream = LzmaEncodeForTest(stream.data(), stream.size());
+    }
+
+    // The blocks exactly as the archive stores them, and where.
+    void ReadStoredLz4Blocks()
+    {
+        ArchiveStorageReader* reader = VELTO_NEW(ArchiveStorageReader, kMemFile)();
+        if (reader->Initialize(lz4Path, 0) == 0)
+        {
+            const int file = open(lz4Path.c_str(), O_RDONLY);
+            uint64_t position = reader->GetDataFileOffset();
+            for (const ArchiveStorageHeader::StorageBlock& block : reader->m_BlocksInfo.blocks)
+            {
+                std::vector<uint8_t> stored(block.compressedSize);
+                if (pread(file, stored.data(), stored.size(), static_cast<off_t>(position))
+                    != static_cast<ssize_t>(stored.size()))
+                    break;
+                lz4BlockOffsets.push_back(position);
+                lz4Blocks.push_back(stored);
+                position += block.compressedSize;
+            }
+            close(file);
+            reader->MakeStorageUnused();
+        }
+        reader->Release();
     }
 };
 
@@ -85,6 +106,27 @@ void ReadNodeThroughFileSystem(benchmark::State& state, const std::string& archi
 void BM_Lz4ArchiveFileSystem(benchmark::State& state)
 {
     ReadNodeThroughFileSystem(state, GetFixture().lz4Path, "CAB-big", kLz4ArchiveSize);
+}
+
+// The bound: one positioned read per stored block into a kept buffer, decoded into another.
+void BM_Lz4PreadAndDecompress(benchmark::State& state)
+{
+    Fixture& fixture = GetFixture();
+    std::vector<char> in(LZ4_compressBound(131072)), out(131072);
+    const int file = open(fixture.lz4Path.c_str(), O_RDONLY);
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < fixture.lz4Blocks.size(); ++i)
+        {
+            const size_t size = fixture.lz4Blocks[i].size();
+            if (pread(file, in.data(), size, static_cast<off_t>(fixture.lz4BlockOffsets[i])) != static_cast<ssize_t>(size))
+                state.SkipWithError("short read");
+            benchmark::DoNotOptimize(LZ4_decompress_safe(
+                in.data(), out.data(), static_cast<int>(size), static_cast<int>(out.size())));
+        }
+    }
+    close(file);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kLz4ArchiveSize));
 }
 
 void BM_Lz4DecompressFromMemory(benchmark::State& state)
@@ -135,7 +177,30 @@ void BM_LzmaDecompressFromMemory(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Lz4ArchiveFileSystem)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lz4PreadAndDecompress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lz4DecompressFromMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzmaArchiveReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzmaDecompressFromMemory)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+namespace
+{
+void PrintRatios(const RatioReporter& reporter)
+{
+    const char* pairs[][3] = { { "LZ4 archive", "BM_Lz4ArchiveFileSystem", "BM_Lz4PreadAndDecompress" },
+        { "LZ4 archive", "BM_Lz4ArchiveFileSystem", "BM_Lz4DecompressFromMemory" },
+        { "LZMA archive", "BM_LzmaArchiveReader", "BM_LzmaDecompressFromMemory" } };
+    printf("\narchive time / reference time\n");
+    for (const auto& pair : pairs)
+    {
+        RatioSummary ratio;
+        if (reporter.Ratio(pair[1], pair[2], ratio))
+            printf("  %-13s %s  (reference %s)\n", pair[0], ratio.Text().c_str(), pair[2] + 3);
+    }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
+    return 0;
+}

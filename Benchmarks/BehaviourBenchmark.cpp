@@ -86,10 +86,10 @@ BENCHMARK(BM_UpdateDispatch_FlatLoop)->Unit(benchmark::kMicrosecond);
 void PrintRatios(const RatioReporter& reporter)
 {
     printf("\nengine time / reference time\n");
-    double ratio = 0;
+    RatioSummary ratio;
     if (reporter.Ratio("BM_UpdateDispatch_Manager", "BM_UpdateDispatch_FlatLoop", ratio))
-        printf("  %-15s %.2f  (reference UpdateDispatch_FlatLoop, %d behaviours)\n", "update pass", ratio,
-            kBehaviourCount);
+        printf("  %-15s %s  (reference UpdateDispatch_FlatLoop, %d behaviours)\n", "update pass",
+            ratio.Text().c_str(), kBehaviourCount);
 }
 } // namespace
 

@@ -2,9 +2,17 @@
 
 // Benchmarks print their measurements as ratios to a reference measured in the same run, so a
 // result reads the same on any machine. Ratios above 1 mean the measured code is slower.
+//
+// With --benchmark_repetitions=N every repetition of a pair gives one ratio (repetition i of the
+// measured run over repetition i of the reference); the line shows their median and, in
+// brackets, the lowest and highest of them, so a noisy machine shows as a wide bracket rather
+// than as a wrong figure. --benchmark_enable_random_interleaving=true runs the repetitions of
+// different benchmarks interleaved, which pairs samples taken close together in time.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +21,40 @@
 inline double TimeRatio(double measured, double reference)
 {
     return reference > 0 ? measured / reference : 0;
+}
+
+// The ratios of one pair over the repetitions of a run.
+struct RatioSummary
+{
+    double median = 0;
+    double low = 0;
+    double high = 0;
+    size_t samples = 0;
+
+    // "1.03 [0.98-1.07 of 5]", or just "1.03" for a single repetition.
+    std::string Text() const
+    {
+        char text[64];
+        if (samples > 1)
+            snprintf(text, sizeof(text), "%.2f [%.2f-%.2f of %zu]", median, low, high, samples);
+        else
+            snprintf(text, sizeof(text), "%.2f", median);
+        return text;
+    }
+};
+
+// Median, lowest and highest of the ratios; false when there are none.
+inline bool SummarizeRatios(std::vector<double> ratios, RatioSummary& summary)
+{
+    if (ratios.empty())
+        return false;
+    std::sort(ratios.begin(), ratios.end());
+    const size_t count = ratios.size();
+    summary.median = count % 2 != 0 ? ratios[count / 2] : (ratios[count / 2 - 1] + ratios[count / 2]) / 2;
+    summary.low = ratios.front();
+    summary.high = ratios.back();
+    summary.samples = count;
+    return true;
 }
 
 // The usual console table, then the program's ratio lines once every run is in.
@@ -29,8 +71,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // Every repetition is kept; the aggregates (mean, median, ...) are computed here instead.
         for (const Run& run : runs)
-            m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_Times[run.run_name.str()].push_back(run.GetAdjustedRealTime());
     }
 
     void Finalize() override
@@ -39,20 +83,24 @@ public:
         m_PrintRatios(*this);
     }
 
-    // The time of the run named measured over that of the run named reference; false when either
-    // did not run or the reference took no time.
-    bool Ratio(const std::string& measured, const std::string& reference, double& ratio) const
+    // The ratios of the run named measured to the run named reference, one per repetition both
+    // have; false when either did not run or no reference repetition took time.
+    bool Ratio(const std::string& measured, const std::string& reference, RatioSummary& summary) const
     {
-        const auto measuredTime = m_Times.find(measured);
-        const auto referenceTime = m_Times.find(reference);
-        if (measuredTime == m_Times.end() || referenceTime == m_Times.end() || referenceTime->second <= 0)
+        const auto measuredTimes = m_Times.find(measured);
+        const auto referenceTimes = m_Times.find(reference);
+        if (measuredTimes == m_Times.end() || referenceTimes == m_Times.end())
             return false;
-        ratio = TimeRatio(measuredTime->second, referenceTime->second);
-        return true;
+        const size_t count = std::min(measuredTimes->second.size(), referenceTimes->second.size());
+        std::vector<double> ratios;
+        for (size_t i = 0; i < count; ++i)
+            if (referenceTimes->second[i] > 0)
+                ratios.push_back(TimeRatio(measuredTimes->second[i], referenceTimes->second[i]));
+        return SummarizeRatios(ratios, summary);
     }
 
 private:
-    std::map<std::string, double> m_Times;
+    std::map<std::string, std::vector<double>> m_Times;
     PrintRatiosFunction m_PrintRatios;
 };
 

@@ -94,9 +94,9 @@ void PrintRatios(const RatioReporter& reporter)
     const char* measured[] = { "VirtualFileSystemRead", "AsyncReadManagerRead" };
     for (const char* name : measured)
     {
-        double ratio = 0;
+        RatioSummary ratio;
         if (reporter.Ratio(name, "PlainRead", ratio))
-            printf("%-24s %.2fx the plain read() loop\n", name, ratio);
+            printf("%-24s %s times the plain read() loop\n", name, ratio.Text().c_str());
     }
 }
 } // namespace

@@ -1,10 +1,11 @@
-// Throughput of the engine's CRC-32, MD5 and SpookyHash over 1 MiB, each beside a reference
-// measured in the same run: zlib's crc32, the crypto library's MD5, and memcpy of the same bytes
-// for SpookyHash (no library carries it; memcpy shows how close it runs to memory speed).
-// Ratios above 1 mean the engine is slower than its reference.
+// Throughput of the engine's CRC-32, MD5, SHA-1 and SpookyHash over 64 MiB, each beside a
+// reference measured in the same run: zlib's crc32, the crypto library's MD5 and SHA-1, and memcpy
+// of the same bytes for SpookyHash (no library carries it; memcpy shows how close it runs to
+// memory speed). Ratios above 1 mean the engine is slower than its reference.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Core/Hash/CRC32.h"
 #include "Runtime/Core/Hash/MD5.h"
+#include "Runtime/Core/Hash/SHA1.h"
 #include "Runtime/Core/Hash/SpookyHash.h"
 
 #include <benchmark/benchmark.h>
@@ -19,7 +20,7 @@
 
 namespace
 {
-const size_t kBufferSize = 1 << 20;
+const size_t kBufferSize = 64u << 20;
 
 const std::vector<unsigned char>& Buffer()
 {
@@ -67,17 +68,43 @@ void BM_MD5_Engine(benchmark::State& state)
     SetBytes(state);
 }
 
-void BM_MD5_OpenSSL(benchmark::State& state)
+// The crypto library's one-call digest of the buffer.
+void LibraryDigest(benchmark::State& state, const EVP_MD* type)
 {
     const std::vector<unsigned char>& bytes = Buffer();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     for (auto _ : state)
     {
-        EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
+        EVP_Digest(bytes.data(), bytes.size(), digest, &length, type, nullptr);
         benchmark::DoNotOptimize(digest);
     }
     SetBytes(state);
+}
+
+void BM_MD5_OpenSSL(benchmark::State& state)
+{
+    LibraryDigest(state, EVP_md5());
+}
+
+void BM_SHA1_Engine(benchmark::State& state)
+{
+    const std::vector<unsigned char>& bytes = Buffer();
+    unsigned char digest[20];
+    for (auto _ : state)
+    {
+        velto::SHA1_CTX context;
+        velto::SHA1_Init(&context);
+        velto::SHA1_Update(&context, bytes.data(), unsigned(bytes.size()));
+        velto::SHA1_Final(&context, digest);
+        benchmark::DoNotOptimize(digest);
+    }
+    SetBytes(state);
+}
+
+void BM_SHA1_OpenSSL(benchmark::State& state)
+{
+    LibraryDigest(state, EVP_sha1());
 }
 
 void BM_SpookyHash_Engine(benchmark::State& state)
@@ -105,25 +132,28 @@ void BM_SpookyHash_Memcpy(benchmark::State& state)
     SetBytes(state);
 }
 
-BENCHMARK(BM_CRC32_Engine);
-BENCHMARK(BM_CRC32_Zlib);
-BENCHMARK(BM_MD5_Engine);
-BENCHMARK(BM_MD5_OpenSSL);
-BENCHMARK(BM_SpookyHash_Engine);
-BENCHMARK(BM_SpookyHash_Memcpy);
+BENCHMARK(BM_CRC32_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CRC32_Zlib)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MD5_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MD5_OpenSSL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SHA1_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SHA1_OpenSSL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpookyHash_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpookyHash_Memcpy)->Unit(benchmark::kMillisecond);
 
 // One ratio line per engine benchmark against its reference.
 void PrintRatios(const RatioReporter& reporter)
 {
     const char* pairs[][3]
         = { { "CRC-32", "BM_CRC32_Engine", "BM_CRC32_Zlib" }, { "MD5", "BM_MD5_Engine", "BM_MD5_OpenSSL" },
+              { "SHA-1", "BM_SHA1_Engine", "BM_SHA1_OpenSSL" },
               { "SpookyHash", "BM_SpookyHash_Engine", "BM_SpookyHash_Memcpy" } };
     printf("\nengine time / reference time\n");
     for (const auto& pair : pairs)
     {
-        double ratio = 0;
+        RatioSummary ratio;
         if (reporter.Ratio(pair[1], pair[2], ratio))
-            printf("  %-11s %.2f  (reference %s)\n", pair[0], ratio, pair[2] + 3);
+            printf("  %-11s %s  (reference %s)\n", pair[0], ratio.Text().c_str(), pair[2] + 3);
     }
 }
 } // namespace

@@ -202,9 +202,9 @@ void PrintRatios(const RatioReporter& reporter)
         { "CurveEvaluateCached", "CurveEvaluateReference" }, { "CurveEvaluateUncached", "CurveEvaluateReference" } };
     for (const auto& pair : pairs)
     {
-        double ratio = 0;
+        RatioSummary ratio;
         if (reporter.Ratio(pair[0], pair[1], ratio))
-            std::printf("ratio %-24s %.3f of %s\n", pair[0], ratio, pair[1]);
+            std::printf("ratio %-24s %s of %s\n", pair[0], ratio.Text().c_str(), pair[1]);
     }
 }
 } // namespace

@@ -186,9 +186,9 @@ void PrintRatios(const RatioReporter& reporter)
     printf("\nengine time / reference time\n");
     for (const auto& pair : pairs)
     {
-        double ratio = 0;
+        RatioSummary ratio;
         if (reporter.Ratio(pair[1], pair[2], ratio))
-            printf("  %-15s %.2f  (reference %s)\n", pair[0], ratio, pair[2] + 3);
+            printf("  %-15s %s  (reference %s)\n", pair[0], ratio.Text().c_str(), pair[2] + 3);
     }
 }
 } // namespace

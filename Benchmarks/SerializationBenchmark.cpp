@@ -7,6 +7,7 @@
 #include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <benchmark/benchmark.h>
+#include <emmintrin.h>
 
 #include <cstdio>
 #include <cstring>
@@ -203,6 +204,29 @@ void BM_MemcpyBound(benchmark::State& state)
 }
 BENCHMARK(BM_MemcpyBound)->Arg(64 * 1024 * 1024)->Arg(4 * 1024 * 1024)->Unit(benchmark::kMillisecond);
 
+// The bound of a big-endian array read into a warm object: one vectorised pass that copies and
+// byte-swaps the 32-bit values, sixteen bytes per step.
+void BM_SwappedCopyBound(benchmark::State& state)
+{
+    std::vector<uint32_t> source(kArrayBytes / 4, 0x01020304u), destination(source.size());
+    for (auto _ : state)
+    {
+        const __m128i* in = reinterpret_cast<const __m128i*>(source.data());
+        __m128i* out = reinterpret_cast<__m128i*>(destination.data());
+        const size_t vectors = kArrayBytes / 16;
+        for (size_t i = 0; i < vectors; ++i)
+        {
+            __m128i x = _mm_loadu_si128(in + i);
+            x = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+            _mm_storeu_si128(out + i, _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xB1), 0xB1));
+        }
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kArrayBytes));
+}
+BENCHMARK(BM_SwappedCopyBound)->Unit(benchmark::kMillisecond);
+
 void PrintRatios(const RatioReporter& reporter)
 {
     const char* const kBound = "BM_MemcpyBound/67108864";
@@ -215,13 +239,14 @@ void PrintRatios(const RatioReporter& reporter)
         { "BM_ReadLargeArray", "BM_FreshArrayMemcpyBound" },
         { "BM_ReadLargeArrayIntoWarmObject", kBound },
         { "BM_ReadLargeArrayBigEndianIntoWarmObject", kBound },
+        { "BM_ReadLargeArrayBigEndianIntoWarmObject", "BM_SwappedCopyBound" },
         { "BM_ReadLargeArraySafelyIntoWarmObject", kBound },
     };
     for (const Line& line : lines)
     {
-        double ratio;
+        RatioSummary ratio;
         if (reporter.Ratio(line.measured, line.reference, ratio))
-            printf("%s / %s: %.2f\n", line.measured, line.reference, ratio);
+            printf("%s / %s: %s\n", line.measured, line.reference, ratio.Text().c_str());
     }
 }
 } // namespace

@@ -109,9 +109,9 @@ BENCHMARK(BM_Hierarchy_FlatArrays);
 void PrintRatios(const RatioReporter& reporter)
 {
     printf("\nengine time / reference time\n");
-    double ratio = 0;
+    RatioSummary ratio;
     if (reporter.Ratio("BM_Hierarchy_Engine", "BM_Hierarchy_FlatArrays", ratio))
-        printf("  %-15s %.2f  (reference Hierarchy_FlatArrays)\n", "hierarchy", ratio);
+        printf("  %-15s %s  (reference Hierarchy_FlatArrays)\n", "hierarchy", ratio.Text().c_str());
 }
 } // namespace
 

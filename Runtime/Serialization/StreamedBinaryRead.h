@@ -96,8 +96,8 @@ public:
             count = 0;
         if constexpr (IsBulkTransferable<Element>::value)
         {
-            // Basic values lie back to back in the stream: one bounded copy for the whole array
-            // (the count was checked against the remaining bytes), then a swap in place.
+            // Basic values lie back to back in the stream: bounded copies for the whole array (the
+            // count was checked against the remaining bytes), swapped as they arrive.
             ResizeForBulkRead<Container>(data, count, 0);
             const size_t bytes = static_cast<size_t>(count) * sizeof(Element);
             if (static_cast<size_t>(data.size()) != static_cast<size_t>(count))
@@ -109,12 +109,10 @@ public:
             if (count == 0)
                 return;
             Element* first = &*data.begin();
-            m_Cache.Read(first, bytes);
             if constexpr (kSwap && sizeof(Element) > 1)
-            {
-                for (int i = 0; i < count; ++i)
-                    SwapEndianBytes(first[i]);
-            }
+                ReadSwapped(first, static_cast<size_t>(count));
+            else
+                m_Cache.Read(first, bytes);
         }
         else
         {
@@ -153,6 +151,22 @@ private:
     void ResizeForBulkRead(Container& data, int count, long)
     {
         SerializeTraits<Container>::ResizeSTLStyleArray(data, count, m_Label);
+    }
+
+    // Copies a piece small enough to stay in the first-level cache, then swaps it there, piece by
+    // piece: the values cross memory once, as in a plain copy.
+    template<typename Element>
+    void ReadSwapped(Element* out, size_t count)
+    {
+        const size_t kPieceElements = 32768 / sizeof(Element);
+        while (count > 0)
+        {
+            const size_t piece = count < kPieceElements ? count : kPieceElements;
+            m_Cache.Read(out, piece * sizeof(Element));
+            SwapEndianArray(out, piece);
+            out += piece;
+            count -= piece;
+        }
     }
 
     // A count from the stream is refused when negative or when its elements could not fit in

@@ -9,11 +9,11 @@
 constexpr size_t kDigestBlockSize = 64;
 
 // Feeds length bytes to a digest whose buffer already holds used bytes of a block: completes that
-// block, processes whole blocks straight from the input, and keeps the rest in the buffer.
-// processBlock(const unsigned char* block) consumes one block.
-template<typename ProcessBlock>
+// block, hands every whole block of the input over in one run, and keeps the rest in the buffer.
+// processBlocks(const unsigned char* blocks, size_t count) consumes count consecutive blocks.
+template<typename ProcessBlocks>
 inline void FeedDigestBlocks(
-    unsigned char* buffer, size_t used, const unsigned char* input, size_t length, ProcessBlock processBlock)
+    unsigned char* buffer, size_t used, const unsigned char* input, size_t length, ProcessBlocks processBlocks)
 {
     if (used != 0)
     {
@@ -24,12 +24,17 @@ inline void FeedDigestBlocks(
             return;
         }
         memcpy(buffer + used, input, fill);
-        processBlock(buffer);
+        processBlocks(buffer, 1);
         input += fill;
         length -= fill;
     }
-    for (; length >= kDigestBlockSize; input += kDigestBlockSize, length -= kDigestBlockSize)
-        processBlock(input);
+    const size_t wholeBlocks = length / kDigestBlockSize;
+    if (wholeBlocks > 0)
+    {
+        processBlocks(input, wholeBlocks);
+        input += wholeBlocks * kDigestBlockSize;
+        length -= wholeBlocks * kDigestBlockSize;
+    }
     if (length > 0)
         memcpy(buffer, input, length);
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Files/Archive/ArchiveFileStream.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@ bool ArchiveFileStream::Open(const std::string& path, Mode mode)
     Close();
     const int flags = mode == kOpenRead ? O_RDONLY : (O_RDWR | O_CREAT | O_TRUNC);
     m_Descriptor = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    m_Position = 0;
     return m_Descriptor >= 0;
 }
 
@@ -35,7 +37,8 @@ bool ArchiveFileStream::Read(uint64_t size, void* buffer, uint64_t* bytesRead)
     uint8_t* out = static_cast<uint8_t*>(buffer);
     while (*bytesRead < size)
     {
-        const ssize_t got = ::read(m_Descriptor, out + *bytesRead, size - *bytesRead);
+        const ssize_t got = ::pread(
+            m_Descriptor, out + *bytesRead, size - *bytesRead, static_cast<off_t>(m_Position + *bytesRead));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -44,6 +47,7 @@ bool ArchiveFileStream::Read(uint64_t size, void* buffer, uint64_t* bytesRead)
             break;
         *bytesRead += static_cast<uint64_t>(got);
     }
+    m_Position += *bytesRead;
     return true;
 }
 
@@ -55,30 +59,41 @@ bool ArchiveFileStream::Write(uint64_t size, const void* buffer, uint64_t* bytes
     const uint8_t* in = static_cast<const uint8_t*>(buffer);
     while (*bytesWritten < size)
     {
-        const ssize_t put = ::write(m_Descriptor, in + *bytesWritten, size - *bytesWritten);
+        const ssize_t put = ::pwrite(
+            m_Descriptor, in + *bytesWritten, size - *bytesWritten, static_cast<off_t>(m_Position + *bytesWritten));
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
-            return false;
+            break;
         *bytesWritten += static_cast<uint64_t>(put);
     }
-    return true;
+    m_Position += *bytesWritten;
+    return *bytesWritten == size;
 }
 
 bool ArchiveFileStream::Seek(int64_t offset, ArchiveSeekOrigin origin)
 {
-    if (m_Descriptor < 0)
+    return m_Descriptor >= 0
+        && ArchiveSeekTarget(m_Position, origin == kArchiveSeekEnd ? Size() : 0, offset, origin, &m_Position);
+}
+
+bool ArchiveSeekTarget(uint64_t position, uint64_t size, int64_t offset, ArchiveSeekOrigin origin, uint64_t* target)
+{
+    int64_t base = 0;
+    if (origin == kArchiveSeekCurrent)
+        base = static_cast<int64_t>(position);
+    else if (origin == kArchiveSeekEnd)
+        base = static_cast<int64_t>(size);
+    // Overflow-free: the sum must stay a valid non-negative position.
+    if ((offset < 0 && base < -offset) || (offset > 0 && base > INT64_MAX - offset))
         return false;
-    const int whence = origin == kArchiveSeekCurrent ? SEEK_CUR : (origin == kArchiveSeekEnd ? SEEK_END : SEEK_SET);
-    return ::lseek(m_Descriptor, static_cast<off_t>(offset), whence) >= 0;
+    *target = static_cast<uint64_t>(base + offset);
+    return true;
 }
 
 uint64_t ArchiveFileStream::Position()
 {
-    if (m_Descriptor < 0)
-        return 0;
-    const off_t position = ::lseek(m_Descriptor, 0, SEEK_CUR);
-    return position < 0 ? 0 : static_cast<uint64_t>(position);
+    return m_Descriptor < 0 ? 0 : m_Position;
 }
 
 uint64_t ArchiveFileStream::Size()

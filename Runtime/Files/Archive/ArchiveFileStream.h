@@ -4,7 +4,8 @@
 
 #include <string>
 
-// A stream over a file on disk.
+// A stream over a file on disk. The stream keeps its own position and reads and writes there with
+// positioned calls, so a seek costs no system call and a seek and read together cost one.
 class ArchiveFileStream : public ArchiveStream
 {
 public:
@@ -16,6 +17,7 @@ public:
 
     ArchiveFileStream()
         : m_Descriptor(-1)
+        , m_Position(0)
     {
     }
     ~ArchiveFileStream() override { Close(); }
@@ -36,7 +38,12 @@ public:
 
 private:
     int m_Descriptor;
+    uint64_t m_Position;
 };
+
+// Where a seek by offset from origin lands for a stream at position whose end is at size, as the
+// system's seek does it: false when the result would be negative or overflow.
+bool ArchiveSeekTarget(uint64_t position, uint64_t size, int64_t offset, ArchiveSeekOrigin origin, uint64_t* target);
 
 // File helpers for the archive tools.
 bool ArchiveFileExists(const std::string& path);

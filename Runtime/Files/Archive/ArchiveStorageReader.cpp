@@ -586,7 +586,7 @@ void ArchiveStorageReader::ReinitCachedBlock(CachedBlock* block, uint32_t index)
     }
     block->blockIndex = index;
     block->windowStart = 0;
-    block->data.clear();
+    block->data.resize_uninitialized(0);
     if (newStreamed && newType != kCompressionNone)
     {
         if (IDecompressor* decompressor = GetDecompressor(newType))
@@ -596,7 +596,7 @@ void ArchiveStorageReader::ReinitCachedBlock(CachedBlock* block, uint32_t index)
             block->streamType = static_cast<CompressionType>(newType);
         }
     }
-    block->input.clear();
+    block->input.resize_uninitialized(0);
     block->inputPos = 0;
     block->inputRead = 0;
     block->stamp = ++m_NextUseStamp;
@@ -610,7 +610,9 @@ ArchiveStorageReader::CacheResult ArchiveStorageReader::FillChunkCachedBlock(Cac
     IDecompressor* decompressor = type != kCompressionNone ? GetDecompressor(type) : nullptr;
     if (type != kCompressionNone && decompressor == nullptr)
         return -1;
-    block->data.resize(info.uncompressedSize);
+    block->data.resize_uninitialized(info.uncompressedSize);
+    if (block->data.size() != info.uncompressedSize)
+        return -1; // no memory for it
     uint64_t got = 0;
     if (type == kCompressionNone || info.compressedSize == info.uncompressedSize)
     {
@@ -621,7 +623,9 @@ ArchiveStorageReader::CacheResult ArchiveStorageReader::FillChunkCachedBlock(Cac
     }
     else
     {
-        block->input.resize(info.compressedSize);
+        block->input.resize_uninitialized(info.compressedSize);
+        if (block->input.size() != info.compressedSize)
+            return -1;
         if (!ReadFromStorage(m_CompressedBlockOffsets[index], info.compressedSize, block->input.data(), &got))
             return -2;
         if (got < info.compressedSize)
@@ -631,7 +635,6 @@ ArchiveStorageReader::CacheResult ArchiveStorageReader::FillChunkCachedBlock(Cac
         if (!decompressor->DecompressMemory(block->input.data(), &sourceSize, block->data.data(), &produced)
             || produced != info.uncompressedSize)
             return -1;
-        std::vector<uint8_t>().swap(block->input);
     }
     block->windowStart = 0;
     return 0;
@@ -650,7 +653,9 @@ ArchiveStorageReader::CacheResult ArchiveStorageReader::FillStreamCachedBlock(Ca
 
     block->windowStart += static_cast<uint32_t>(block->data.size());
     const uint32_t length = std::min<uint32_t>(info.uncompressedSize - block->windowStart, kStreamWindowSize);
-    block->data.resize(length);
+    block->data.resize_uninitialized(length);
+    if (block->data.size() != length)
+        return -1;
     uint32_t filled = 0;
     CacheResult outcome = 0;
     while (filled < length)
@@ -663,16 +668,21 @@ ArchiveStorageReader::CacheResult ArchiveStorageReader::FillStreamCachedBlock(Ca
             const uint32_t want = std::min<uint32_t>(info.compressedSize - block->inputRead, kStreamWindowSize);
             block->input.erase(block->input.begin(), block->input.begin() + block->inputPos);
             block->inputPos = 0;
-            block->input.resize(held + want);
+            block->input.resize_uninitialized(held + want);
+            if (block->input.size() != held + want)
+            {
+                outcome = -1; // no memory for it
+                break;
+            }
             uint64_t got = 0;
             if (!ReadFromStorage(
                     m_CompressedBlockOffsets[index] + block->inputRead, want, block->input.data() + held, &got))
             {
-                block->input.resize(held);
+                block->input.resize_uninitialized(held);
                 outcome = -2;
                 break;
             }
-            block->input.resize(held + got);
+            block->input.resize_uninitialized(held + static_cast<uint32_t>(got));
             block->inputRead += static_cast<uint32_t>(got);
         }
         uint32_t available = static_cast<uint32_t>(block->input.size()) - block->inputPos;
@@ -699,7 +709,7 @@ ArchiveStorageReader::CacheResult ArchiveStorageReader::FillStreamCachedBlock(Ca
         block->inputPos += available;
         filled += space;
     }
-    block->data.resize(filled);
+    block->data.resize_uninitialized(filled);
     return outcome;
 }
 

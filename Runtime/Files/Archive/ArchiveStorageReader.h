@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Files/Archive/ArchiveStorageHeader.h"
 #include "Runtime/Files/Compression/CompressionType.h"
@@ -31,17 +32,19 @@ public:
         kStreamWindowSize = 0x20000
     };
 
+    // The byte arrays keep their storage from block to block and grow without zero-filling:
+    // every byte they hand out was written by a read or a decoder first.
     struct CachedBlock
     {
         uint32_t blockIndex; // 0xFFFFFFFF: none
         uint32_t windowStart;
-        std::vector<uint8_t> data;
+        dynamic_array<uint8_t> data;
         std::atomic<int> users;
         std::atomic<int> busy;
         int stamp;
         void* streamState;
         CompressionType streamType;
-        std::vector<uint8_t> input;
+        dynamic_array<uint8_t> input;
         uint32_t inputPos;
         uint32_t inputRead;
     };

@@ -3,6 +3,8 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Files/Archive/ArchiveFileStream.h"
 #include "Runtime/Files/Archive/ArchiveMemoryStream.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/LocalFileSystemHandler.h"
 
 #include <cstdint>
 
@@ -26,6 +28,12 @@ public:
         if (!m_File.Open(entry, kReadPermission, kFileAutoBehaviorNone))
             return false;
         m_Size = m_File.Size();
+        // A file the local handler opened is also read through a descriptor of its own: one
+        // positioned system call per read, where the handler's buffered stream seeks, reads and
+        // refills its buffer. The handler's file stays open for everything else.
+        FileSystem* fileSystem = GetFileSystem();
+        if (fileSystem != nullptr && m_File.Entry().accessorHandler == &fileSystem->LocalFileSystem())
+            m_Direct.Open(m_File.Entry().path, ArchiveFileStream::kOpenRead);
         return true;
     }
 
@@ -37,7 +45,9 @@ public:
             size = available;
         if (size == 0)
             return true;
-        const bool ok = m_File.Read(m_Position, size, buffer, bytesRead);
+        const bool ok = m_Direct.IsOpen()
+            ? m_Direct.Seek(static_cast<int64_t>(m_Position), kArchiveSeekBegin) && m_Direct.Read(size, buffer, bytesRead)
+            : m_File.Read(m_Position, size, buffer, bytesRead);
         m_Position += *bytesRead;
         return ok;
     }
@@ -48,22 +58,14 @@ public:
     }
     bool Seek(int64_t offset, ArchiveSeekOrigin origin) override
     {
-        int64_t base = 0;
-        if (origin == kArchiveSeekCurrent)
-            base = static_cast<int64_t>(m_Position);
-        else if (origin == kArchiveSeekEnd)
-            base = static_cast<int64_t>(Size());
-        // Overflow-free: the sum must stay a valid non-negative position.
-        if ((offset < 0 && base < -offset) || (offset > 0 && base > INT64_MAX - offset))
-            return false;
-        m_Position = static_cast<uint64_t>(base + offset);
-        return true;
+        return ArchiveSeekTarget(m_Position, m_Size, offset, origin, &m_Position);
     }
     uint64_t Position() override { return m_Position; }
     uint64_t Size() override { return m_Size; }
 
 private:
     FileAccessor m_File;
+    ArchiveFileStream m_Direct;
     uint64_t m_Position;
     uint64_t m_Size;
 };

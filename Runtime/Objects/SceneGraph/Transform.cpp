@@ -2,6 +2,7 @@
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/MatrixBulk.h"
 #include "Runtime/Core/Math/Rotation.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
@@ -67,10 +68,11 @@ int FinishTransformType(int type)
     return type;
 }
 
+// a × b, the same product as a *= b, made straight into the returned matrix.
 Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
 {
-    Matrix4x4f result = a;
-    result *= b;
+    Matrix4x4f result;
+    MultiplyMatrices4x4(&a, &b, &result);
     return result;
 }
 } // namespace
@@ -83,6 +85,8 @@ Transform::Transform(MemLabelIdentifier label, ObjectCreationMode mode)
     , m_TransformChangedInterest(0)
     , m_CachedWorldTransformType(0)
     , m_CacheValid(false)
+    , m_SubtreeNotified(false)
+    , m_ChildrenNotified(false)
     , m_HasChanged(true)
     , m_PendingChangeMask(kPositionChanged | kRotationChanged | kScaleChanged)
     , m_LocalTransformType(0)
@@ -173,7 +177,10 @@ void Transform::CheckConsistency()
     RecalculateTransformType();
 
     if (m_Father != nullptr && m_Father->Find(this) == m_Father->GetChildrenCount())
+    {
         m_Father->m_Children.push_back(ImmediatePtr<Transform>(this));
+        m_Father->ForgetChildrenNotified();
+    }
 
     for (size_t i = 0; i < m_Children.size();)
     {
@@ -291,6 +298,7 @@ void Transform::SetLocalPositionOnCompareWithoutNotification(const Vector3f& pos
         return;
     m_LocalPosition = position;
     m_PendingChangeMask |= kPositionChanged;
+    ForgetSubtreeNotified();
 }
 
 void Transform::SetLocalRotationOnCompareWithoutNotification(const Quaternionf& rotation)
@@ -299,6 +307,7 @@ void Transform::SetLocalRotationOnCompareWithoutNotification(const Quaternionf& 
         return;
     m_LocalRotation = rotation;
     m_PendingChangeMask |= kRotationChanged;
+    ForgetSubtreeNotified();
 }
 
 void Transform::SetLocalScaleOnCompareWithoutNotification(const Vector3f& scale)
@@ -308,6 +317,7 @@ void Transform::SetLocalScaleOnCompareWithoutNotification(const Vector3f& scale)
     m_LocalScale = scale;
     RecalculateTransformType();
     m_PendingChangeMask |= kScaleChanged;
+    ForgetSubtreeNotified();
 }
 
 void Transform::CopyTRSNoNotification(const Transform& other)
@@ -650,6 +660,7 @@ void Transform::CalculateTransformMatrixIterative() const
     m_CachedLocalToWorld = world;
     m_CachedWorldTransformType = static_cast<uint8_t>(FinishTransformType(type));
     m_CacheValid = true;
+    ForgetSubtreeNotified();
 }
 
 int Transform::CalculateTransformMatrix(Matrix4x4f& matrix) const
@@ -684,10 +695,14 @@ int Transform::CalculateTransformMatrix(Matrix4x4f& matrix) const
             const Transform* entry = chain[i];
             Matrix4x4f local;
             entry->CalculateLocalTransformMatrix(local);
-            entry->m_CachedLocalToWorld = above != nullptr ? Multiply(*above, local) : local;
+            if (above != nullptr)
+                MultiplyMatrices4x4(above, &local, &entry->m_CachedLocalToWorld);
+            else
+                entry->m_CachedLocalToWorld = local;
             running = CombineTransformType(running, entry->m_LocalTransformType);
             entry->m_CachedWorldTransformType = static_cast<uint8_t>(FinishTransformType(running));
             entry->m_CacheValid = true;
+            entry->ForgetSubtreeNotified();
             above = &entry->m_CachedLocalToWorld;
         }
     }
@@ -759,7 +774,10 @@ bool Transform::SetParent(Transform* father, SetParentOption options)
     if (oldFather != nullptr)
         oldFather->RemoveChild(this);
     if (father != nullptr)
+    {
         father->m_Children.push_back(ImmediatePtr<Transform>(this));
+        father->ForgetChildrenNotified();
+    }
     m_Father = father;
 
     if (notify)
@@ -954,8 +972,25 @@ void Transform::SendTransformChanged(int mask)
             gameObject->SendMessageAny(kTransformParentChanged, data);
         }
     }
+    // Children whose subtrees all are in the notified state would only be told again what they
+    // hold: without parenting bits nothing there sends a message or changes, so the walk stops.
+    const bool parentingBits = (childMask & (kParentingChanged | kSiblingOrderChanged)) != 0;
+    if (parentingBits || !m_ChildrenNotified)
+    {
+        for (size_t i = 0; i < m_Children.size(); ++i)
+            m_Children[i]->SendTransformChanged(childMask);
+        // Looked at after the whole walk: a message handler may have changed any part of it.
+        m_ChildrenNotified = AreChildrenNotified();
+    }
+    m_SubtreeNotified = m_ChildrenNotified && IsInNotifiedState();
+}
+
+bool Transform::AreChildrenNotified() const
+{
     for (size_t i = 0; i < m_Children.size(); ++i)
-        m_Children[i]->SendTransformChanged(childMask);
+        if (!m_Children[i]->m_SubtreeNotified)
+            return false;
+    return true;
 }
 
 void Transform::SendTransformChangedToModifiedTransforms()
@@ -1005,6 +1040,7 @@ int Transform::CalculateSupportedMessages()
 void Transform::SupportedMessagesDidChange(int mask)
 {
     m_TransformChangedInterest = static_cast<uint8_t>(mask & 8);
+    ForgetSubtreeNotified();
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Transform)

@@ -171,7 +171,12 @@ public:
     void RecalculateTransformType();
     void MakeEditorValuesLookNice();
     bool GetHasChanged() const { return m_HasChanged; }
-    void SetHasChanged(bool changed) { m_HasChanged = changed; }
+    void SetHasChanged(bool changed)
+    {
+        m_HasChanged = changed;
+        if (!changed)
+            ForgetSubtreeNotified();
+    }
     int GetPendingChangeMask() const { return m_PendingChangeMask; }
 
     static int CalculateLocalTransformType(const Vector3f& scale);
@@ -183,13 +188,47 @@ protected:
     {
         m_LocalPosition = position;
         m_PendingChangeMask |= kPositionChanged;
+        ForgetSubtreeNotified();
     }
-    void SetTransformChangedInterest(bool interested) { m_TransformChangedInterest = interested ? 8 : 0; }
+    void SetTransformChangedInterest(bool interested)
+    {
+        m_TransformChangedInterest = interested ? 8 : 0;
+        ForgetSubtreeNotified();
+    }
 
 private:
     static const int kMaxCachedChain = 31;
     void CalculateTransformMatrixIterative() const;
     void RemoveChild(Transform* child);
+    // A change notification that sends no message leaves a transform with its cache invalid, has
+    // changed set, nothing pending, and no interest: the notified state. Two flags remember where a
+    // whole subtree is in it: m_SubtreeNotified for the transform and all its descendants,
+    // m_ChildrenNotified for the subtrees of all its children, so that a notification without
+    // parenting bits can stop without touching them. A set subtree flag implies a set children flag
+    // and set subtree flags on every child. Anything that moves a transform out of the notified
+    // state calls ForgetSubtreeNotified; anything that gives it a child calls
+    // ForgetChildrenNotified.
+    bool IsInNotifiedState() const
+    {
+        return !m_CacheValid && m_HasChanged && m_PendingChangeMask == 0 && m_TransformChangedInterest == 0;
+    }
+    bool AreChildrenNotified() const;
+    void ForgetSubtreeNotified() const
+    {
+        // Above the first clear subtree flag every flag is clear already.
+        for (const Transform* t = this; t != nullptr && t->m_SubtreeNotified;)
+        {
+            t->m_SubtreeNotified = false;
+            t = t->m_Father.GetPointer();
+            if (t != nullptr)
+                t->m_ChildrenNotified = false;
+        }
+    }
+    void ForgetChildrenNotified() const
+    {
+        m_ChildrenNotified = false;
+        ForgetSubtreeNotified();
+    }
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
@@ -198,6 +237,8 @@ private:
     mutable Matrix4x4f m_CachedLocalToWorld;
     mutable uint8_t m_CachedWorldTransformType;
     mutable bool m_CacheValid;
+    mutable bool m_SubtreeNotified;
+    mutable bool m_ChildrenNotified;
     bool m_HasChanged;
     uint8_t m_PendingChangeMask;
     uint8_t m_LocalTransformType;
@@ -220,6 +261,8 @@ void Transform::Transfer(TransferFunction& transfer)
     // A copy of serialized state between objects never changes the hierarchy.
     if ((transfer.GetFlags() & kDontReadObjectsFromDiskBeforeWriting) == 0)
     {
+        // The hierarchy may be read or redirected here: nobody vouches for it any longer.
+        ForgetChildrenNotified();
         transfer.Transfer(m_Children, "m_Children", kHideInEditorMask | kStrongPPtrMask | 0x10000);
         transfer.Transfer(m_Father, "m_Father", kHideInEditorMask | 0x10000);
     }

@@ -38,7 +38,9 @@ struct Arrays
 Arrays MakeArrays()
 {
     Arrays a;
-    for (int i = 0; i < 700; ++i) // several 256-byte blocks of the memory reader
+    // Several 256-byte blocks of the memory reader, and more than one piece of a swapped read with
+    // a tail that fills no vector.
+    for (int i = 0; i < 20003; ++i)
         a.ints.push_back(static_cast<int>(static_cast<uint32_t>(i) * 0x01010101u - 5u));
     for (int i = 0; i < 37; ++i)
         a.doubles.push_back(i * 1.25e100 - 3);

@@ -56,11 +56,11 @@ std::vector<unsigned char> Bytes(const char* text)
     return std::vector<unsigned char>(text, text + strlen(text));
 }
 
-// "", "abc", lengths around the 56-byte padding boundary, and 1 MiB of random bytes.
+// "", "abc", one byte, lengths around the 56-byte padding boundary, and 1 MiB of random bytes.
 std::vector<std::vector<unsigned char>> Messages()
 {
     std::vector<std::vector<unsigned char>> messages = { Bytes(""), Bytes("abc") };
-    for (size_t length : { 55, 56, 63, 64, 65, 119, 120, 128 })
+    for (size_t length : { 1, 55, 56, 63, 64, 65, 119, 120, 128 })
         messages.push_back(MakeRandomBytes(length, uint32_t(length)));
     messages.push_back(MakeRandomBytes(1 << 20));
     return messages;
@@ -131,6 +131,19 @@ TEST(SHA1, EqualsTheCryptoLibraryInAnyPieces)
             EXPECT_EQ(LibraryDigest(EVP_sha1(), message), EngineSHA1(message, piece))
                 << "length " << message.size() << " piece " << piece;
         }
+}
+
+// The block function alone: "abc" padded into one block, from the standard initial words, gives the
+// digest's words.
+TEST(SHA1, TransformOfOnePaddedBlockGivesTheDigestWords)
+{
+    unsigned char block[64] = { 'a', 'b', 'c', 0x80 };
+    block[63] = 24; // bit length, big-endian
+    uint32_t state[5] = { 0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0 };
+    velto::SHA1_Transform(state, block);
+    const uint32_t expected[5] = { 0xa9993e36, 0x4706816a, 0xba3e2571, 0x7850c26c, 0x9cd0d89d };
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(expected[i], state[i]) << "word " << i;
 }
 
 TEST(SHA1, FinalWipesTheContextAndShortFormTakesFourBytes)

@@ -170,3 +170,40 @@ TEST_F(TransformNotificationTest, RemoveFromParentAnnouncesAndKeepsFatherPointer
     // The father no longer lists it, so its pointer stays until the child is re-parented.
     EXPECT_EQ(father.transform, child.transform->GetParent());
 }
+
+// A notification stops above subtrees that already hold everything it would tell them; whatever
+// moves a transform there out of that state (a matrix read, a cleared has-changed flag, a quiet
+// change, a new child) must make the next notification reach it again.
+TEST_F(TransformNotificationTest, NotificationsStillReachSubtreesChangedSinceTheLastOne)
+{
+    SceneNode root = m_Factory.Make("root");
+    SceneNode middle = m_Factory.Make("middle", root.transform);
+    SceneNode leaf = m_Factory.Make("leaf", middle.transform);
+    float x = 0;
+    const auto notifyTwice = [&]()
+    {
+        root.transform->SetLocalPosition(Vector3f(x += 1, 0, 0));
+        middle.transform->SetLocalPosition(Vector3f(0, x, 0));
+    };
+
+    notifyTwice();
+    EXPECT_FLOAT_EQ(x, leaf.transform->GetPosition().y); // the leaf's cache is valid again
+    middle.transform->SetLocalPosition(Vector3f(0, 100, 0));
+    EXPECT_FLOAT_EQ(100, leaf.transform->GetPosition().y);
+
+    notifyTwice();
+    leaf.transform->SetHasChanged(false);
+    middle.transform->SetLocalPosition(Vector3f(0, 200, 0));
+    EXPECT_TRUE(leaf.transform->GetHasChanged());
+
+    notifyTwice();
+    leaf.transform->SetLocalScaleOnCompareWithoutNotification(Vector3f(2, 2, 2));
+    middle.transform->SetLocalPosition(Vector3f(0, 300, 0));
+    EXPECT_EQ(0, leaf.transform->GetPendingChangeMask());
+
+    notifyTwice();
+    SceneNode late = m_Factory.Make("late", leaf.transform, true);
+    ClearRecords({ late });
+    middle.transform->SetLocalPosition(Vector3f(0, 400, 0));
+    EXPECT_EQ(Masks { 0x101 }, late.recorder->m_ChangedMasks);
+}
