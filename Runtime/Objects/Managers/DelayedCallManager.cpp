@@ -2,17 +2,17 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Managers/TimeSource.h"
+#include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <iterator>
 
 DelayedCallManager::DelayedCallManager(MemLabelIdentifier label, ObjectCreationMode mode)
-    : Object(label, mode)
+    : Super(label, mode)
     , m_NextIterator(m_CallObjects.end())
     , m_PassIndex(0)
 {
@@ -27,7 +27,7 @@ DelayedCallManager::~DelayedCallManager()
 void DelayedCallManager::MainThreadCleanup()
 {
     ClearAll();
-    Object::MainThreadCleanup();
+    Super::MainThreadCleanup();
 }
 
 void DelayedCallManager::Schedule(DelayedCall* call, PPtr<Object> object, float delay, void* userData, float repeatRate,
@@ -233,15 +233,7 @@ void CallDelayed(DelayedCallManager::DelayedCall* callback, PPtr<Object> object,
     manager->Schedule(callback, object, delay, userData, repeatRate, cleanup, mode);
 }
 
-void DelayedCallManager::RegisterClass()
-{
-    // The manager's C++ base is Object until the game-manager bases exist; its registered base
-    // is the global-manager class all the same.
-    if (Object::ClassIDToRTTI(kClassIDGlobalGameManager) == nullptr)
-        GlobalGameManager::RegisterClass();
-    Object::RegisterClass(kClassIDDelayedCallManager, kClassIDGlobalGameManager, "DelayedCallManager",
-        static_cast<int>(sizeof(DelayedCallManager)), &ProduceObjectOfClass<DelayedCallManager>, false, false);
-}
+IMPLEMENT_OBJECT_CLASS(DelayedCallManager)
 
 void RegisterClass_DelayedCallManager()
 {

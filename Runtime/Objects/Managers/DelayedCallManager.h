@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Runtime/Core/Allocator/MemoryPool.h"
-#include "Runtime/Objects/ObjectModel/Object.h"
+#include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Objects/ObjectModel/DeclareObjectClass.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 
 #include <cstddef>
@@ -65,9 +66,10 @@ private:
 // The engine's timer queue of calls on objects: script starts, invokes, coroutine resumption,
 // download polling and delayed destruction. The player loop drains it at fixed places with a mode
 // mask; a call runs only in a drain whose mask shares a bit with the call's mode.
-class DelayedCallManager : public Object
+class DelayedCallManager : public GlobalGameManager
 {
-public:
+    DECLARE_OBJECT_CLASS(DelayedCallManager, GlobalGameManager)
+
     typedef void DelayedCall(Object* object, void* userData);
     typedef void CleanupUserData(void* userData);
     typedef bool ShouldCancelCall(void* userData, void* cancelUserData);
@@ -107,16 +109,8 @@ public:
     DelayedCallManager(MemLabelIdentifier label, ObjectCreationMode mode);
     ~DelayedCallManager() override;
 
-    // Ends every call before the manager goes.
+    // Ends every call before the manager goes, then empties its context slot.
     void MainThreadCleanup() override;
-    const char* GetName() const override { return GetClassName(); }
-    ClassIDType GetClassIDVirtualInternal() const override { return kClassIDDelayedCallManager; }
-
-    static ClassIDType GetClassIDStatic() { return kClassIDDelayedCallManager; }
-    static const char* GetClassStringStatic() { return "DelayedCallManager"; }
-    static constexpr bool IsAbstract() { return false; }
-    static constexpr bool IsSealed() { return false; }
-    static void RegisterClass();
 
     void Schedule(DelayedCall* call, PPtr<Object> object, float delay, void* userData, float repeatRate,
         CleanupUserData* cleanup, int mode);
