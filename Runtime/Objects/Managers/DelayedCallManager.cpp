@@ -2,10 +2,10 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Managers/TimeSource.h"
+#include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -234,14 +234,7 @@ void CallDelayed(DelayedCallManager::DelayedCall* callback, PPtr<Object> object,
     manager->Schedule(callback, object, delay, userData, repeatRate, cleanup, mode);
 }
 
-void DelayedCallManager::RegisterClass()
-{
-    // The registered base must exist first.
-    if (Object::ClassIDToRTTI(kClassIDGlobalGameManager) == nullptr)
-        GlobalGameManager::RegisterClass();
-    Object::RegisterClass(kClassIDDelayedCallManager, kClassIDGlobalGameManager, "DelayedCallManager",
-        static_cast<int>(sizeof(DelayedCallManager)), &ProduceObjectOfClass<DelayedCallManager>, false, false);
-}
+IMPLEMENT_OBJECT_CLASS(DelayedCallManager)
 
 void RegisterClass_DelayedCallManager()
 {

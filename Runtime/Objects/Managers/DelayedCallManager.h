@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Allocator/MemoryPool.h"
 #include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Objects/ObjectModel/DeclareObjectClass.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 
 #include <cstddef>
@@ -67,8 +68,7 @@ private:
 // mask; a call runs only in a drain whose mask shares a bit with the call's mode.
 class DelayedCallManager : public GlobalGameManager
 {
-public:
-    typedef GlobalGameManager Super;
+    DECLARE_OBJECT_CLASS(DelayedCallManager, GlobalGameManager)
 
     typedef void DelayedCall(Object* object, void* userData);
     typedef void CleanupUserData(void* userData);
@@ -111,13 +111,6 @@ public:
 
     // Ends every call before the manager goes, then empties its context slot.
     void MainThreadCleanup() override;
-    ClassIDType GetClassIDVirtualInternal() const override { return kClassIDDelayedCallManager; }
-
-    static ClassIDType GetClassIDStatic() { return kClassIDDelayedCallManager; }
-    static const char* GetClassStringStatic() { return "DelayedCallManager"; }
-    static constexpr bool IsAbstract() { return false; }
-    static constexpr bool IsSealed() { return false; }
-    static void RegisterClass();
 
     void Schedule(DelayedCall* call, PPtr<Object> object, float delay, void* userData, float repeatRate,
         CleanupUserData* cleanup, int mode);

@@ -1,7 +1,7 @@
 #include "Runtime/Objects/Managers/GameManager.h"
 
-#include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 
 GameManager::~GameManager() { }
@@ -36,20 +36,9 @@ void CollectLevelGameManagers(dynamic_array<int>& ids, bool onlyForBuild)
     }
 }
 
-void GameManager::RegisterClass()
-{
-    RegisterClassWithBase<GameManager>();
-}
-
-void LevelGameManager::RegisterClass()
-{
-    RegisterClassWithBase<LevelGameManager>();
-}
-
-void GlobalGameManager::RegisterClass()
-{
-    RegisterClassWithBase<GlobalGameManager>();
-}
+IMPLEMENT_OBJECT_CLASS(GameManager)
+IMPLEMENT_OBJECT_CLASS(LevelGameManager)
+IMPLEMENT_OBJECT_CLASS(GlobalGameManager)
 
 void RegisterClass_GameManager()
 {

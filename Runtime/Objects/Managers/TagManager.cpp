@@ -1,8 +1,8 @@
 #include "Runtime/Objects/Managers/TagManager.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 
 #include <cstring>
@@ -275,10 +275,7 @@ TagManager& GetTagManager()
     return *manager;
 }
 
-void TagManager::RegisterClass()
-{
-    RegisterClassWithBase<TagManager>();
-}
+IMPLEMENT_OBJECT_CLASS(TagManager)
 
 void RegisterClass_TagManager()
 {

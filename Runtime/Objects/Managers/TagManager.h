@@ -3,6 +3,7 @@
 #include "Runtime/Core/Allocator/STLAllocator.h"
 #include "Runtime/Core/Containers/VeltoStr.h"
 #include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Objects/ObjectModel/DeclareObjectClass.h"
 #include "Runtime/Serialization/SerializeTraits.h"
 
 #include <cstdio>
@@ -48,8 +49,8 @@ enum
 // The global manager (context slot 2) that names tags, the 32 layers and the sorting layers.
 class TagManager : public GlobalGameManager
 {
-public:
-    typedef GlobalGameManager Super;
+    DECLARE_OBJECT_CLASS(TagManager, GlobalGameManager)
+
     typedef std::map<VeltoStr, uint32_t, std::less<VeltoStr>,
         stl_allocator<std::pair<const VeltoStr, uint32_t>, kMemBaseObject>>
         NameToNumber;
@@ -63,19 +64,12 @@ public:
 
     void Reset() override { RegisterDefaultTagsAndLayerMasks(); }
     bool ShouldIgnoreInGarbageDependencyTracking() override { return true; }
-    ClassIDType GetClassIDVirtualInternal() const override { return kClassIDTagManager; }
     DECLARE_OBJECT_SERIALIZE()
     // Appended to GameManager's operations; the tag manager has nothing to do per frame.
     virtual void Update() { }
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
-
-    static ClassIDType GetClassIDStatic() { return kClassIDTagManager; }
-    static const char* GetClassStringStatic() { return "TagManager"; }
-    static constexpr bool IsAbstract() { return false; }
-    static constexpr bool IsSealed() { return false; }
-    static void RegisterClass();
 
     // ---- tags ----
     // Existing entries are never replaced; a clash is logged.

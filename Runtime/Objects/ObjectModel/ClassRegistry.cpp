@@ -80,7 +80,7 @@ void BaseObjectManager::StaticDestroy(void*)
 
 void Object::RegisterClass()
 {
-    RegisterClass(kClassIDObject, -1, "Object", sizeof(Object), nullptr, true, false);
+    RegisterClass(kClassIDObject, -1, GetClassStringStatic(), sizeof(Object), nullptr, IsAbstract(), IsSealed());
 }
 
 void Object::RegisterClass(ClassIDType classID, ClassIDType baseClassID, const char* name, int size,

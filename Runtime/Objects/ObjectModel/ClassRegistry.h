@@ -28,17 +28,33 @@ inline Object* ProduceAbstractClass(MemLabelIdentifier, ObjectCreationMode)
     return nullptr;
 }
 
-// T::RegisterClass() for a class that declares GetClassIDStatic, GetClassStringStatic, IsAbstract,
-// IsSealed (constexpr) and its base as Super: registers the base first when it is missing, then T.
+// The factory a class registers unless it brings its own; an abstract class produces nothing.
 template<class T>
-void RegisterClassWithBase()
+constexpr Object::FactoryFunction* DefaultFactoryOf()
+{
+    if constexpr (T::IsAbstract())
+        return &ProduceAbstractClass;
+    else
+        return &ProduceObjectOfClass<T>;
+}
+
+// T::RegisterClass() for a class that declares GetClassIDStatic, GetClassStringStatic, IsAbstract,
+// IsSealed (constexpr) and its base as Super (DECLARE_OBJECT_CLASS does): registers the base first
+// when it is missing, then T.
+template<class T>
+void RegisterClassWithBase(Object::FactoryFunction* factory = DefaultFactoryOf<T>())
 {
     typedef typename T::Super Base;
     if (Object::ClassIDToRTTI(Base::GetClassIDStatic()) == nullptr)
         Base::RegisterClass();
-    Object::FactoryFunction* factory = &ProduceAbstractClass;
-    if constexpr (!T::IsAbstract())
-        factory = &ProduceObjectOfClass<T>;
     Object::RegisterClass(T::GetClassIDStatic(), Base::GetClassIDStatic(), T::GetClassStringStatic(),
         static_cast<int>(sizeof(T)), factory, T::IsAbstract(), T::IsSealed());
 }
+
+// Defines, in the class's source file, the RegisterClass that DECLARE_OBJECT_CLASS declared, with
+// the default factory. A class with a factory of its own calls RegisterClassWithBase itself.
+#define IMPLEMENT_OBJECT_CLASS(ClassName)                                                                              \
+    void ClassName::RegisterClass()                                                                                    \
+    {                                                                                                                  \
+        RegisterClassWithBase<ClassName>();                                                                            \
+    }

@@ -2,38 +2,41 @@
 
 namespace
 {
-const ClassTableEntry kClassTable[] = {
-#define VELTO_CLASS_TABLE_ENTRY(classID, name, base, flags) { classID, #name, base, flags },
-    VELTO_CLASS_TABLE(VELTO_CLASS_TABLE_ENTRY)
-#undef VELTO_CLASS_TABLE_ENTRY
-};
-const int kClassTableCount = static_cast<int>(sizeof(kClassTable) / sizeof(kClassTable[0]));
+// The lookup searches the rows by halves, and a class declaration's checks assume a sound tree.
+constexpr bool RowsAscendByID()
+{
+    for (int i = 1; i < kClassTableRowCount; ++i)
+    {
+        if (kClassTableRows[i - 1].classID >= kClassTableRows[i].classID)
+            return false;
+    }
+    return true;
+}
+
+constexpr bool EveryBaseIsAnUnsealedRow()
+{
+    for (int i = 0; i < kClassTableRowCount; ++i)
+    {
+        const ClassIDType base = kClassTableRows[i].baseClassID;
+        if (base == -1 && kClassTableRows[i].classID == 0)
+            continue;
+        const ClassTableEntry* baseRow = FindClassTableEntry(base);
+        if (baseRow == nullptr || (baseRow->flags & kClassSealed) != 0)
+            return false;
+    }
+    return true;
+}
+
+static_assert(RowsAscendByID(), "the class table's rows must be in ascending class-id order");
+static_assert(EveryBaseIsAnUnsealedRow(), "every class table row's base must be a row that is not sealed");
 } // namespace
 
 const ClassTableEntry* GetClassTable()
 {
-    return kClassTable;
+    return kClassTableRows;
 }
 
 int GetClassTableCount()
 {
-    return kClassTableCount;
-}
-
-const ClassTableEntry* FindClassTableEntry(ClassIDType classID)
-{
-    // The rows are sorted by id.
-    int low = 0;
-    int high = kClassTableCount - 1;
-    while (low <= high)
-    {
-        const int middle = (low + high) / 2;
-        if (kClassTable[middle].classID == classID)
-            return &kClassTable[middle];
-        if (kClassTable[middle].classID < classID)
-            low = middle + 1;
-        else
-            high = middle - 1;
-    }
-    return nullptr;
+    return kClassTableRowCount;
 }

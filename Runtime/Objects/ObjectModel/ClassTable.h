@@ -4,8 +4,9 @@
 // Serialized files name their objects' classes by these ids, so a row never changes once data
 // exists. Ids not listed have no class here; no class may use an id of kMaxClassID or above.
 //
-// ROW is supplied by the reader of the table (ClassIDs.h builds the id enum from it, ClassTable.cpp
-// the registry data). Rows are in ascending class-id order.
+// ROW is supplied by the reader of the table: ClassIDs.h builds the id enum from it, and
+// kClassTableRows below the rows as constant data, read by the registry and by class declarations.
+// Rows are in ascending class-id order.
 #define VELTO_CLASS_TABLE(ROW)                                                                                         \
     ROW(0, Object, -1, kClassAbstract)                                                                                 \
     ROW(1, GameObject, 18, kClassPlain)                                                                                \
@@ -197,6 +198,9 @@ enum ClassTableFlags
     kClassSealed = 2
 };
 
+// What ClassTableRowBaseID answers for an id without a row (Object's base is -1).
+inline constexpr ClassIDType kClassTableNoRow = -2;
+
 // One row of the table, as data.
 struct ClassTableEntry
 {
@@ -206,7 +210,47 @@ struct ClassTableEntry
     int flags; // ClassTableFlags
 };
 
+// The rows as constant data, so that class declarations (DeclareObjectClass.h) are checked against
+// them while compiling and the registry reads the same rows at run time.
+inline constexpr ClassTableEntry kClassTableRows[] = {
+#define VELTO_CLASS_TABLE_ENTRY(classID, name, base, flags) { classID, #name, base, flags },
+    VELTO_CLASS_TABLE(VELTO_CLASS_TABLE_ENTRY)
+#undef VELTO_CLASS_TABLE_ENTRY
+};
+inline constexpr int kClassTableRowCount = static_cast<int>(sizeof(kClassTableRows) / sizeof(kClassTableRows[0]));
+
 const ClassTableEntry* GetClassTable();
 int GetClassTableCount();
+
 // The row of a class id, null when the id names no class of this player.
-const ClassTableEntry* FindClassTableEntry(ClassIDType classID);
+constexpr const ClassTableEntry* FindClassTableEntry(ClassIDType classID)
+{
+    // The rows are sorted by id (ClassTable.cpp checks it).
+    int low = 0;
+    int high = kClassTableRowCount - 1;
+    while (low <= high)
+    {
+        const int middle = (low + high) / 2;
+        if (kClassTableRows[middle].classID == classID)
+            return &kClassTableRows[middle];
+        if (kClassTableRows[middle].classID < classID)
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
+    return nullptr;
+}
+
+// Whether the row of a class id carries a flag; false for an id without a row.
+constexpr bool ClassTableRowHasFlag(ClassIDType classID, ClassTableFlags flag)
+{
+    const ClassTableEntry* row = FindClassTableEntry(classID);
+    return row != nullptr && (row->flags & flag) != 0;
+}
+
+// The base class id of a row; kClassTableNoRow for an id without a row.
+constexpr ClassIDType ClassTableRowBaseID(ClassIDType classID)
+{
+    const ClassTableEntry* row = FindClassTableEntry(classID);
+    return row != nullptr ? row->baseClassID : kClassTableNoRow;
+}

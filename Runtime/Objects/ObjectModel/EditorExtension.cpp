@@ -15,10 +15,7 @@ EditorExtension::~EditorExtension() { }
 
 void EditorExtension::RegisterClass()
 {
-    if (Object::ClassIDToRTTI(kClassIDObject) == nullptr)
-        Object::RegisterClass();
-    Object::RegisterClass(kClassIDEditorExtension, kClassIDObject, GetClassStringStatic(),
-        static_cast<int>(sizeof(EditorExtension)), &ProduceEditorExtension, IsAbstract(), IsSealed());
+    RegisterClassWithBase<EditorExtension>(&ProduceEditorExtension);
 }
 
 void RegisterClass_EditorExtension()

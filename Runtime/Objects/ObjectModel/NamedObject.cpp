@@ -18,10 +18,7 @@ void NamedObject::SetName(const char* name)
 
 IMPLEMENT_OBJECT_SERIALIZE(NamedObject)
 
-void NamedObject::RegisterClass()
-{
-    RegisterClassWithBase<NamedObject>();
-}
+IMPLEMENT_OBJECT_CLASS(NamedObject)
 
 void RegisterClass_NamedObject()
 {

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "Runtime/Objects/ObjectModel/DeclareObjectClass.h"
+#include "Runtime/Objects/ObjectModel/DeclareObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/EditorExtension.h"
 #include "Runtime/Serialization/ConstantString.h"
-#include "Runtime/Objects/ObjectModel/DeclareObjectSerialize.h"
 
 // The base of every asset that carries a name (meshes, materials, textures, clips ...).
 class NamedObject : public EditorExtension
 {
-public:
-    typedef EditorExtension Super;
+    DECLARE_OBJECT_CLASS(NamedObject, EditorExtension)
 
     NamedObject(MemLabelIdentifier label, ObjectCreationMode mode)
         : EditorExtension(label, mode)
@@ -19,7 +19,6 @@ public:
     const char* GetName() const override { return m_Name.c_str(); }
     // Leaves the string alone when the text is already the name.
     void SetName(const char* name) override;
-    ClassIDType GetClassIDVirtualInternal() const override { return kClassIDNamedObject; }
     DECLARE_OBJECT_SERIALIZE()
 
     template<class TransferFunction>
@@ -28,12 +27,6 @@ public:
         Super::Transfer(transfer);
         transfer.Transfer(m_Name, "m_Name");
     }
-
-    static ClassIDType GetClassIDStatic() { return kClassIDNamedObject; }
-    static const char* GetClassStringStatic() { return "NamedObject"; }
-    static constexpr bool IsAbstract() { return true; }
-    static constexpr bool IsSealed() { return false; }
-    static void RegisterClass();
 
 protected:
     ConstantString m_Name;

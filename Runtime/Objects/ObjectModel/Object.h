@@ -3,8 +3,8 @@
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
-#include "Runtime/Serialization/ObjectCreationMode.h"
 #include "Runtime/Objects/ObjectModel/ScriptingObjectBridge.h"
+#include "Runtime/Serialization/ObjectCreationMode.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -84,10 +84,11 @@ public:
     {
     }
 
-    static ClassIDType GetClassIDStatic() { return kClassIDObject; }
+    // The root's registry statics; every class below declares its own with DECLARE_OBJECT_CLASS.
+    static constexpr ClassIDType GetClassIDStatic() { return kClassIDObject; }
     static const char* GetClassStringStatic() { return "Object"; }
-    static constexpr bool IsAbstract() { return true; }
-    static constexpr bool IsSealed() { return false; }
+    static constexpr bool IsAbstract() { return ClassTableRowHasFlag(kClassIDObject, kClassAbstract); }
+    static constexpr bool IsSealed() { return ClassTableRowHasFlag(kClassIDObject, kClassSealed); }
 
     // ---- instance ----
     int GetInstanceID() const { return m_InstanceID; }

@@ -1,7 +1,7 @@
 #include "Runtime/Objects/SceneGraph/Behaviour.h"
 
-#include "Runtime/Objects/SceneGraph/BehaviourManager.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
+#include "Runtime/Objects/SceneGraph/BehaviourManager.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Serialization/StreamedBinaryRead.h"
@@ -98,10 +98,7 @@ void Behaviour::CleanupClass()
     ReleaseInstanceUpdateManager();
 }
 
-void Behaviour::RegisterClass()
-{
-    RegisterClassWithBase<Behaviour>();
-}
+IMPLEMENT_OBJECT_CLASS(Behaviour)
 
 void RegisterClass_Behaviour()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Containers/LinkedList.h"
+#include "Runtime/Objects/ObjectModel/DeclareObjectClass.h"
 #include "Runtime/Objects/SceneGraph/Component.h"
 
 #include <cstdint>
@@ -10,15 +11,13 @@
 // them (RemoveFromManager). Every path that changes either input goes through UpdateEnabledState.
 class Behaviour : public Velto::Component
 {
-public:
-    typedef Velto::Component Super;
+    DECLARE_OBJECT_CLASS(Behaviour, Velto::Component)
 
     Behaviour(MemLabelIdentifier label, ObjectCreationMode mode);
     ~Behaviour() override;
 
     void MainThreadCleanup() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
-    ClassIDType GetClassIDVirtualInternal() const override { return kClassIDBehaviour; }
     void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
     void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
     void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
@@ -41,11 +40,6 @@ public:
         transfer.Align();
     }
 
-    static ClassIDType GetClassIDStatic() { return kClassIDBehaviour; }
-    static const char* GetClassStringStatic() { return "Behaviour"; }
-    static constexpr bool IsAbstract() { return true; }
-    static constexpr bool IsSealed() { return false; }
-    static void RegisterClass();
     // Class initialisation and clean-up: create and delete the four update managers.
     static void InitializeClass();
     static void CleanupClass();

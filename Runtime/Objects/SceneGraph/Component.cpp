@@ -1,16 +1,16 @@
 #include "Runtime/Objects/SceneGraph/Component.h"
 
-#include "Runtime/Objects/ObjectModel/EditorExtension.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
+#include "Runtime/Objects/ObjectModel/EditorExtension.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
 
 namespace Velto
 {
 Component::Component(MemLabelIdentifier label, ObjectCreationMode mode)
-    : Object(label, mode)
+    : Super(label, mode)
 {
 }
 
@@ -18,12 +18,12 @@ Component::~Component() { }
 
 void Component::AwakeFromLoad(AwakeFromLoadMode mode)
 {
-    Object::AwakeFromLoad(mode);
+    Super::AwakeFromLoad(mode);
 }
 
 void Component::CheckConsistency()
 {
-    Object::CheckConsistency();
+    Super::CheckConsistency();
     GameObject* gameObject = m_GameObject.GetPointer();
     if (gameObject == nullptr || gameObject->GetComponentIndex(this) >= 0)
         return;
@@ -58,16 +58,11 @@ void Component::SendMessageAny(const MessageIdentifier& message, MessageData& da
 
 IMPLEMENT_OBJECT_SERIALIZE(Component)
 
-void Component::RegisterClass()
-{
-    if (Object::ClassIDToRTTI(kClassIDEditorExtension) == nullptr)
-        EditorExtension::RegisterClass();
-    Object::RegisterClass(kClassIDComponent, kClassIDEditorExtension, "Component", static_cast<int>(sizeof(Component)),
-        &ProduceObjectOfClass<Component>, false, false);
-}
+IMPLEMENT_OBJECT_CLASS(Component)
 } // namespace Velto
 
 void RegisterClass_Component()
 {
-    Object::RegisterInitializeClassCallback(kClassIDComponent, &Velto::Component::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterInitializeClassCallback(
+        kClassIDComponent, &Velto::Component::RegisterClass, nullptr, nullptr, nullptr);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "Runtime/Objects/ObjectModel/Object.h"
-#include "Runtime/Objects/ObjectModel/PPtr.h"
+#include "Runtime/Objects/ObjectModel/DeclareObjectClass.h"
 #include "Runtime/Objects/ObjectModel/DeclareObjectSerialize.h"
+#include "Runtime/Objects/ObjectModel/EditorExtension.h"
+#include "Runtime/Objects/ObjectModel/PPtr.h"
 #include "Runtime/Serialization/TransferFlags.h"
 
 struct MessageIdentifier;
@@ -20,9 +21,10 @@ enum DeactivateOperation
 };
 
 // The base of everything a game object is made of; knows the game object that owns it.
-class Component : public Object
+class Component : public EditorExtension
 {
-public:
+    DECLARE_OBJECT_CLASS(Component, EditorExtension)
+
     Component(MemLabelIdentifier label, ObjectCreationMode mode);
     ~Component() override;
 
@@ -30,7 +32,6 @@ public:
     void CheckConsistency() override;
     const char* GetName() const override;
     void SetName(const char* name) override;
-    ClassIDType GetClassIDVirtualInternal() const override { return kClassIDComponent; }
     DECLARE_OBJECT_SERIALIZE()
 
     // The component's bits of the game object's supported-messages mask.
@@ -42,16 +43,10 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        Object::Transfer(transfer);
+        Super::Transfer(transfer);
         if ((transfer.GetFlags() & kDontReadObjectsFromDiskBeforeWriting) == 0)
             transfer.Transfer(m_GameObject, "m_GameObject", kHideInEditorMask | kStrongPPtrMask | 0x10000);
     }
-
-    static ClassIDType GetClassIDStatic() { return kClassIDComponent; }
-    static const char* GetClassStringStatic() { return "Component"; }
-    static constexpr bool IsAbstract() { return false; }
-    static constexpr bool IsSealed() { return false; }
-    static void RegisterClass();
 
     GameObject* GetGameObjectPtr() const { return m_GameObject.GetPointer(); }
     GameObject& GetGameObject() const { return *m_GameObject.GetPointer(); }

@@ -3,12 +3,12 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectModel/AwakeFromLoadQueue.h"
-#include "Runtime/Objects/SceneGraph/ComponentRequirement.h"
 #include "Runtime/Objects/ObjectModel/EditorExtension.h"
+#include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
+#include "Runtime/Objects/SceneGraph/ComponentRequirement.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
-#include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 
 namespace Velto
 {
@@ -53,7 +53,7 @@ MessageForwarder& GrowForwarders(int classID)
 } // namespace
 
 GameObject::GameObject(MemLabelIdentifier label, ObjectCreationMode mode)
-    : Object(label, mode)
+    : Super(label, mode)
     , m_Component(label)
     , m_Layer(0)
     , m_Tag(0)
@@ -73,14 +73,14 @@ GameObject::~GameObject()
 
 void GameObject::Reset()
 {
-    Object::Reset();
+    Super::Reset();
     m_Layer = 0;
     m_Tag = 0;
 }
 
 void GameObject::AwakeFromLoad(AwakeFromLoadMode mode)
 {
-    Object::AwakeFromLoad(mode);
+    Super::AwakeFromLoad(mode);
     SetSupportedMessagesDirty();
     UpdateActiveGONode();
 }
@@ -92,7 +92,7 @@ void GameObject::SetName(const char* name)
 
 void GameObject::SetHideFlags(int flags)
 {
-    Object::SetHideFlags(flags);
+    Super::SetHideFlags(flags);
     for (ComponentPair& entry : m_Component)
         if (entry.second.GetPointer() != nullptr)
             entry.second->SetHideFlags(flags);
@@ -551,13 +551,7 @@ void GameObject::CleanupClass()
     GameObject::CleanupMessageHandlers();
 }
 
-void GameObject::RegisterClass()
-{
-    if (Object::ClassIDToRTTI(kClassIDEditorExtension) == nullptr)
-        EditorExtension::RegisterClass();
-    Object::RegisterClass(kClassIDGameObject, kClassIDEditorExtension, "GameObject",
-        static_cast<int>(sizeof(GameObject)), &ProduceObjectOfClass<GameObject>, false, false);
-}
+IMPLEMENT_OBJECT_CLASS(GameObject)
 } // namespace Velto
 
 void RegisterClass_GameObject()

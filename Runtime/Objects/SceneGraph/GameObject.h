@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Containers/LinkedList.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Objects/ObjectModel/DeclareObjectClass.h"
 #include "Runtime/Objects/SceneGraph/Component.h"
 #include "Runtime/Serialization/ConstantString.h"
 
@@ -20,9 +21,10 @@ namespace Velto
 class Transform;
 
 // The scene entity: an ordered list of components, a layer, a tag, an own active flag and a name.
-class GameObject : public Object
+class GameObject : public EditorExtension
 {
-public:
+    DECLARE_OBJECT_CLASS(GameObject, EditorExtension)
+
     typedef std::pair<int, ImmediatePtr<Component>> ComponentPair;
     typedef dynamic_array<ComponentPair> Container;
 
@@ -35,17 +37,11 @@ public:
     const char* GetName() const override { return m_Name.c_str(); }
     void SetName(const char* name) override;
     void SetHideFlags(int flags) override;
-    ClassIDType GetClassIDVirtualInternal() const override { return kClassIDGameObject; }
     DECLARE_OBJECT_SERIALIZE()
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    static ClassIDType GetClassIDStatic() { return kClassIDGameObject; }
-    static const char* GetClassStringStatic() { return "GameObject"; }
-    static constexpr bool IsAbstract() { return false; }
-    static constexpr bool IsSealed() { return false; }
-    static void RegisterClass();
     static void InitializeClass();
     static void CleanupClass();
 
@@ -162,7 +158,7 @@ void SendMessageDirect(Object& target, const MessageIdentifier& message, Message
 template<class TransferFunction>
 void GameObject::Transfer(TransferFunction& transfer)
 {
-    Object::Transfer(transfer);
+    Super::Transfer(transfer);
     transfer.SetVersion(4);
     if ((transfer.GetFlags() & kDontReadObjectsFromDiskBeforeWriting) == 0)
         transfer.Transfer(m_Component, "m_Component", kHideInEditorMask | kStrongPPtrMask | 0x10000);

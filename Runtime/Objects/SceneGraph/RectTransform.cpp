@@ -1,10 +1,10 @@
 #include "Runtime/Objects/SceneGraph/RectTransform.h"
 
-#include "Runtime/Objects/ObjectModel/ClassRegistry.h"
-#include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/TransformMerge.h"
 #include "Runtime/Serialization/AllowNameConversion.h"
 #include "Runtime/Serialization/StreamedBinaryRead.h"
@@ -383,10 +383,7 @@ void RectTransform::CleanupClass()
     Velto::SetRectTransformMergeFunction(nullptr);
 }
 
-void RectTransform::RegisterClass()
-{
-    RegisterClassWithBase<RectTransform>();
-}
+IMPLEMENT_OBJECT_CLASS(RectTransform)
 } // namespace UI
 
 void RegisterClass_RectTransform()

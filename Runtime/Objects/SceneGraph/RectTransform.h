@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Objects/ObjectModel/DeclareObjectClass.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 
 namespace UI
@@ -13,8 +14,7 @@ namespace UI
 // pivot); changes are announced to the object and to the children whose rectangles changed.
 class RectTransform : public Velto::Transform
 {
-public:
-    typedef Velto::Transform Super;
+    DECLARE_OBJECT_CLASS(RectTransform, Velto::Transform)
 
     // Layout components drive properties on the managed side; the player keeps no such state.
     enum DrivenProperties
@@ -28,7 +28,6 @@ public:
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
     void SmartReset() override;
-    ClassIDType GetClassIDVirtualInternal() const override { return kClassIDRectTransform; }
     void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
     void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
     void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
@@ -46,11 +45,6 @@ public:
         transfer.Transfer(m_Pivot, "m_Pivot");
     }
 
-    static ClassIDType GetClassIDStatic() { return kClassIDRectTransform; }
-    static const char* GetClassStringStatic() { return "RectTransform"; }
-    static constexpr bool IsAbstract() { return false; }
-    static constexpr bool IsSealed() { return true; }
-    static void RegisterClass();
     // Registers the old field name and the handler of the transform-changed message.
     static void InitializeClass();
     static void CleanupClass();

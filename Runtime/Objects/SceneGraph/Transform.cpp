@@ -4,12 +4,12 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/MatrixBulk.h"
 #include "Runtime/Core/Math/Rotation.h"
-#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/RuntimeSceneManager.h"
 #include "Runtime/Objects/SceneGraph/VeltoScene.h"
-#include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 
 #include <cmath>
 
@@ -187,8 +187,8 @@ void Transform::CheckConsistency()
         Transform* child = m_Children[i].GetPointer();
         if (child == nullptr)
         {
-            DebugStringToFile("CheckConsistency: Transform child can't be loaded", 0, __FILE__, __LINE__,
-                kLogModeError, GetInstanceID());
+            DebugStringToFile("CheckConsistency: Transform child can't be loaded", 0, __FILE__, __LINE__, kLogModeError,
+                GetInstanceID());
             m_Children.erase(m_Children.begin() + i);
             continue;
         }
@@ -1045,16 +1045,11 @@ void Transform::SupportedMessagesDidChange(int mask)
 
 IMPLEMENT_OBJECT_SERIALIZE(Transform)
 
-void Transform::RegisterClass()
-{
-    if (Object::ClassIDToRTTI(kClassIDComponent) == nullptr)
-        Component::RegisterClass();
-    Object::RegisterClass(kClassIDTransform, kClassIDComponent, "Transform", static_cast<int>(sizeof(Transform)),
-        &ProduceObjectOfClass<Transform>, false, false);
-}
+IMPLEMENT_OBJECT_CLASS(Transform)
 } // namespace Velto
 
 void RegisterClass_Transform()
 {
-    Object::RegisterInitializeClassCallback(kClassIDTransform, &Velto::Transform::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterInitializeClassCallback(
+        kClassIDTransform, &Velto::Transform::RegisterClass, nullptr, nullptr, nullptr);
 }

@@ -7,8 +7,9 @@
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/RotationOrder.h"
 #include "Runtime/Core/Math/Vector3.h"
-#include "Runtime/Objects/SceneGraph/Component.h"
+#include "Runtime/Objects/ObjectModel/DeclareObjectClass.h"
 #include "Runtime/Objects/ObjectModel/DeclareObjectSerialize.h"
+#include "Runtime/Objects/SceneGraph/Component.h"
 
 #include <cstdint>
 
@@ -40,7 +41,8 @@ enum TransformChangeMask
 // World values are composed on request; the world matrix is cached until the next change.
 class Transform : public Component
 {
-public:
+    DECLARE_OBJECT_CLASS(Transform, Component)
+
     // A rect transform keeps its world rectangle across re-parenting; its class supplies these.
     typedef void (*GetRectWorldSpaceFunction)(Transform& rectTransform, Vector3f& position, Rectf& rect);
     typedef void (*SetRectWorldSpaceFunction)(Transform& rectTransform, Vector3f& position, Rectf& rect);
@@ -60,19 +62,12 @@ public:
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;
     void Reset() override;
-    ClassIDType GetClassIDVirtualInternal() const override { return kClassIDTransform; }
     DECLARE_OBJECT_SERIALIZE()
     int CalculateSupportedMessages() override;
     void SupportedMessagesDidChange(int mask) override;
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
-
-    static ClassIDType GetClassIDStatic() { return kClassIDTransform; }
-    static const char* GetClassStringStatic() { return "Transform"; }
-    static constexpr bool IsAbstract() { return false; }
-    static constexpr bool IsSealed() { return false; }
-    static void RegisterClass();
 
     // ---- local values ----
     const Vector3f& GetLocalPosition() const { return m_LocalPosition; }

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -40,6 +41,32 @@ void RegisterTheEngineClassesAndCheck()
             fprintf(stderr, "class %d does not derive from %d\n", d.derived, d.base);
             ++failures;
         }
+    }
+
+    // Every class start-up registers carries its row's name, base and flags: declarations take
+    // them from the table, and the registry must keep them.
+    int registered = 0;
+    for (int i = 0; i < GetClassTableCount(); ++i)
+    {
+        const ClassTableEntry& row = GetClassTable()[i];
+        const Object::RTTI* record = Object::ClassIDToRTTI(row.classID);
+        if (record == nullptr)
+            continue;
+        ++registered;
+        const ClassIDType recordBase = record->base != nullptr ? record->base->classID : -1;
+        if (std::string(record->className) != row.name || recordBase != row.baseClassID
+            || record->isAbstract != ((row.flags & kClassAbstract) != 0)
+            || record->isSealed != ((row.flags & kClassSealed) != 0))
+        {
+            fprintf(stderr, "class %s is registered unlike its row\n", row.name);
+            ++failures;
+        }
+    }
+    // Object and the twelve classes RegisterAllClasses names; modules may add theirs.
+    if (registered < 13)
+    {
+        fprintf(stderr, "%d classes registered, 13 or more expected\n", registered);
+        ++failures;
     }
 
     Object* produced = Object::Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectDefault);
