@@ -11,6 +11,7 @@
 #include "Runtime/Files/Compression/LzmaDecompressor.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileSystemEntry.h"
+#include "Tests/Helpers/TemporaryFolder.h"
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -26,7 +27,7 @@ const size_t kReadPiece = 1u << 20;
 
 struct Fixture
 {
-    ArchiveTest::TempFolder folder;
+    TemporaryFolder folder { "archive" };
     std::string lz4Path;
     std::string lzmaPath;
     std::vector<std::vector<uint8_t>> lz4Blocks; // stored bytes of each block
@@ -38,7 +39,7 @@ struct Fixture
         if (!FileSystemIsMounted())
             FileSystem::Start();
         const std::vector<uint8_t> data = ArchiveTest::SampleBytes(kLz4ArchiveSize, 11);
-        lz4Path = folder.File("lz4.archive");
+        lz4Path = folder.Path("lz4.archive");
         ArchiveStorageCreator creator;
         creator.Initialize(lz4Path, false, false);
         creator.BeginBlock(kCompressionLz4, 1, 131072);
@@ -48,7 +49,7 @@ struct Fixture
         ReadStoredLz4Blocks();
 
         ArchiveTest::NamedFiles files = { { "CAB-lzma", ArchiveTest::SampleBytes(kLzmaArchiveSize, 12) } };
-        lzmaPath = folder.File("lzma.archive");
+        lzmaPath = folder.Path("lzma.archive");
         ArchiveTest::WriteWholeFile(lzmaPath, ArchiveTest::BuildLegacyStreamedArchive(files, true));
         const std::vector<uint8_t> stream = ArchiveTest::LegacyDataStream(files);
         lzmaStream = LzmaEncodeForTest(stream.data(), stream.size());

@@ -5,6 +5,7 @@
 #include "Runtime/Files/FileSystemEntry.h"
 
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Tests/Helpers/TemporaryFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,11 +21,12 @@ const uint64_t kChunkSize = 1024 * 1024;
 std::string s_Path;
 std::vector<char> s_Buffer(kChunkSize);
 
-void CreateFile()
+void CreateFile(const std::string& path)
 {
-    char pattern[] = "/tmp/velto-fsbench-XXXXXX";
-    const int descriptor = mkstemp(pattern);
-    s_Path = pattern;
+    s_Path = path;
+    const int descriptor = open(s_Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (descriptor < 0)
+        abort();
     std::vector<char> chunk(kChunkSize, 'b');
     for (uint64_t written = 0; written < kFileSize; written += kChunkSize)
     {
@@ -105,9 +107,13 @@ int main(int argc, char** argv)
 {
     FileSystem::Start();
     InitializeAsyncReadManager();
-    CreateFile();
-    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
-    unlink(s_Path.c_str());
+    {
+        const TemporaryFolder folder("fsbench");
+        if (!folder.IsMade())
+            abort();
+        CreateFile(folder.Path("read.bin"));
+        RunBenchmarksWithRatios(&argc, argv, PrintRatios);
+    }
     CleanupAsyncReadManager();
     FileSystem::Shutdown();
     return 0;

@@ -4,6 +4,8 @@
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileSystemEntry.h"
+#include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Helpers/TemporaryFolderTest.h"
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -50,20 +52,18 @@ const char* HandlerNameFor(const std::string& path)
     return GetFileSystem()->GetHandlerForPath(path.c_str())->Name();
 }
 
-class AssetBundleFileSystemTest : public ::testing::Test
+class AssetBundleFileSystemTest : public TemporaryFolderTest
 {
 protected:
     void SetUp() override
     {
-        if (!FileSystemIsMounted())
-            FileSystem::Start();
-        first = folder.File("first.bundle");
-        second = folder.File("second.bundle");
+        TemporaryFolderTest::SetUp();
+        first = Path("first.bundle");
+        second = Path("second.bundle");
         WriteBundle(first, { { "CAB-1", "first cab" }, { "shared", "from first" } });
         WriteBundle(second, { { "CAB-2", "second cab" }, { "shared", "from second" } });
     }
 
-    ArchiveTest::TempFolder folder;
     std::string first;
     std::string second;
 };
@@ -103,9 +103,8 @@ TEST_F(AssetBundleFileSystemTest, OpenedReadersMountAndAFailedFirstAddUnmountsAg
 {
     AssetBundleFileSystem bundles;
     EXPECT_FALSE(bundles.RemoveArchive(first)); // nothing was ever mounted
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(bundles.AddArchive(folder.File("missing.bundle")));
-    testing::internal::GetCapturedStdout();
+    ConsoleCapture console;
+    EXPECT_FALSE(bundles.AddArchive(Path("missing.bundle")));
     EXPECT_FALSE(bundles.IsMounted());
     EXPECT_STREQ("Local", HandlerNameFor("archive:/CAB-1"));
 
@@ -123,7 +122,7 @@ TEST_F(AssetBundleFileSystemTest, OpenedReadersMountAndAFailedFirstAddUnmountsAg
 
 TEST_F(AssetBundleFileSystemTest, RedirectsHandEntriesToTheTargetsHandler)
 {
-    const std::string loose = folder.File("loose.txt");
+    const std::string loose = Path("loose.txt");
     ArchiveTest::WriteWholeFile(loose, { 'l', 'o', 'o', 's', 'e' });
     AssetBundleFileSystem bundles;
     bundles.AddPath("archive:/alias", loose);
@@ -194,7 +193,7 @@ TEST(AssetBundleFileSystem, OneSharedInstance)
 // bundles and redirects. Every read must either fail to open or return the node's exact bytes.
 TEST_F(AssetBundleFileSystemTest, ResolvingWhileBundlesComeAndGoIsSafe)
 {
-    const std::string loose = folder.File("loose.txt");
+    const std::string loose = Path("loose.txt");
     ArchiveTest::WriteWholeFile(loose, { 'l', 'o', 'o', 's', 'e' });
     AssetBundleFileSystem bundles;
     std::atomic<bool> stop(false);

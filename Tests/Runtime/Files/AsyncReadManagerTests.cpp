@@ -1,6 +1,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/OpenFileCache.h"
-#include "Tests/Runtime/Files/TemporaryFolder.h"
+#include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Helpers/TemporaryFolderTest.h"
 
 #include <thread>
 
@@ -48,10 +49,9 @@ TEST_F(AsyncReadManagerTest, ReadsSucceedOnlyWhenEveryByteArrives)
 TEST_F(AsyncReadManagerTest, MissingFileIsLoggedAndFails)
 {
     char buffer[4];
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_EQ(ReadAndWait(Path("missing"), 0, 4, buffer), AsyncReadCommand::kFailed);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Could not open file " + Path("missing") + " for read"),
-        std::string::npos);
+    EXPECT_NE(console.Take().find("Could not open file " + Path("missing") + " for read"), std::string::npos);
 }
 
 TEST_F(AsyncReadManagerTest, ForceClosingFilesCompletes)
@@ -131,9 +131,8 @@ TEST_F(AsyncReadManagerTest, OpenFileCacheClosesTheLeastRecentlyUsedFile)
     for (int i : { 0, 2, 3, 4, 5 })
         EXPECT_TRUE(cache.IsOpen(Path("f" + std::to_string(i)))) << i;
 
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_EQ(cache.OpenCached(Path("missing")), nullptr);
-    testing::internal::GetCapturedStdout();
     EXPECT_FALSE(cache.IsOpen(Path("missing")));
 }
 } // namespace

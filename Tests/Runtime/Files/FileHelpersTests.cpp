@@ -1,8 +1,10 @@
-#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileHelpers.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileSystemEntry.h"
-#include "Tests/Runtime/Files/TemporaryFolder.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Helpers/TemporaryFolderTest.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,11 +48,11 @@ TEST_F(FileHelpersTest, ReadsWholeFilesAndEmptyOnes)
 TEST_F(FileHelpersTest, FolderWhereAFileIsExpected)
 {
     std::string text = "unchanged";
-    EXPECT_FALSE(ReadStringFromFile(&text, m_Folder));
-    EXPECT_FALSE(WriteBytesToFile("x", 1, m_Folder));
-    EXPECT_FALSE(IsFileCreated(m_Folder));
-    EXPECT_TRUE(IsDirectoryCreated(m_Folder));
-    EXPECT_FALSE(CreateAsFileIfNotExists(m_Folder.c_str()));
+    EXPECT_FALSE(ReadStringFromFile(&text, Folder()));
+    EXPECT_FALSE(WriteBytesToFile("x", 1, Folder()));
+    EXPECT_FALSE(IsFileCreated(Folder()));
+    EXPECT_TRUE(IsDirectoryCreated(Folder()));
+    EXPECT_FALSE(CreateAsFileIfNotExists(Folder().c_str()));
 }
 
 TEST_F(FileHelpersTest, FullDiskIsReportedAsAFailedWrite)
@@ -78,16 +80,16 @@ TEST_F(FileHelpersTest, ReadOnlyFolderRefusesNewFilesAndKeepsExistingOnes)
 
 TEST_F(FileHelpersTest, CreateDirectoryAndCreateFile)
 {
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(CreateDirectory(m_Folder));
+    ConsoleCapture console;
+    EXPECT_TRUE(CreateDirectory(Folder()));
     WriteText(Path("file"), "");
     EXPECT_FALSE(CreateDirectory(Path("file")));
     EXPECT_FALSE(CreateFile(Path("nofolder/file")));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(console.Take(), "");
     EXPECT_FALSE(Exists(Path("nofolder")));
-    testing::internal::CaptureStdout();
+    console.Clear();
     EXPECT_FALSE(CreateDirectory(Path("nofolder/sub")));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("CreateDirectory '"), std::string::npos);
+    EXPECT_NE(console.Take().find("CreateDirectory '"), std::string::npos);
 }
 
 TEST_F(FileHelpersTest, FolderContentsWithFlags)
@@ -96,10 +98,10 @@ TEST_F(FileHelpersTest, FolderContentsWithFlags)
     WriteText(Path("file"), "");
     WriteText(Path(".hidden"), "");
     std::set<std::string> folders;
-    EXPECT_TRUE(GetFolderContentsAtPath(m_Folder, FileEnumerationFlag(kSkipFiles | kSkipHiddenFiles), folders));
+    EXPECT_TRUE(GetFolderContentsAtPath(Folder(), FileEnumerationFlag(kSkipFiles | kSkipHiddenFiles), folders));
     EXPECT_EQ(folders, (std::set<std::string> { Path("dir") }));
     std::set<std::string> all;
-    EXPECT_TRUE(GetDeepFolderContentsAtPath(m_Folder, all));
+    EXPECT_TRUE(GetDeepFolderContentsAtPath(Folder(), all));
     EXPECT_EQ(all.size(), 3u);
 }
 
@@ -183,12 +185,11 @@ TEST_F(FileHelpersTest, UniqueTemporaryNamesAreCreatedExclusively)
     EXPECT_TRUE(Exists(path)); // the name is reserved by creating the file
     EXPECT_EQ(path.size(), Path("tmp-").size() + 32);
     EXPECT_NE(GetUniqueTempPath(Path("tmp-")), path);
-    EXPECT_TRUE(IsDirectoryWritable(m_Folder));
+    EXPECT_TRUE(IsDirectoryWritable(Folder()));
 
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_EQ(GetUniqueTempPath(Path("nofolder/tmp-")), ""); // bounded, not endless
-    EXPECT_NE(
-        testing::internal::GetCapturedStdout().find("Could not create a unique temporary file"), std::string::npos);
+    EXPECT_NE(console.Take().find("Could not create a unique temporary file"), std::string::npos);
     EXPECT_FALSE(IsDirectoryWritable(Path("nofolder")));
 }
 
@@ -197,9 +198,9 @@ TEST_F(FileHelpersTest, UniqueTemporaryDirectories)
     EXPECT_EQ(CreateUniqueTempDirectory(Path("cache-"), 0), "");
     const std::string folder = CreateUniqueTempDirectory(Path("cache-"), 3);
     EXPECT_TRUE(IsDirectoryCreated(folder));
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_EQ(CreateUniqueTempDirectory(Path("nofolder/cache-"), 2), "");
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = console.Take();
     EXPECT_NE(log.find("Failed to create temporary cache directory"), std::string::npos);
 }
 
@@ -212,7 +213,7 @@ TEST_F(FileHelpersTest, SymlinksAndRelativePaths)
     EXPECT_EQ(ResolveSymlinks(Path("real")), Path("real"));
     EXPECT_EQ(ResolveSymlinks(""), "");
 
-    const std::string previous = GetFileSystem()->SetCurrentDirectory(m_Folder);
+    const std::string previous = GetFileSystem()->SetCurrentDirectory(Folder());
     EXPECT_EQ(GetProjectRelativePath(Path("Assets/x")), "Assets/x");
     EXPECT_EQ(GetProjectRelativePath("/elsewhere/x"), "");
     EXPECT_TRUE(IsFileCreated("real")); // relative paths are joined to the current directory

@@ -1,9 +1,11 @@
 #include "Runtime/Files/FileHelpers.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileSystemEntry.h"
 #include "Runtime/Files/IFile.h"
 #include "Runtime/Files/IFileAdapter.h"
 #include "Runtime/Files/MemoryFileSystem.h"
-#include "Tests/Runtime/Files/TemporaryFolder.h"
+#include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Helpers/TemporaryFolderTest.h"
 
 #include <cstring>
 #include <sys/stat.h>
@@ -103,9 +105,8 @@ TEST_F(FileSystemCopyMoveTest, FailedCopyOfAMoveWithBackupRestoresTheDestination
 
     FileSystemEntry from("mem:/src");
     FileSystemEntry to(Path("dest").c_str());
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_FALSE(from.Move(to, kCopyMoveBackup));
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(ReadText(Path("dest")), "original");
     EXPECT_FALSE(Exists(Path("dest.bak")));
     writer.Close();
@@ -122,9 +123,9 @@ TEST_F(FileSystemCopyMoveTest, SuccessfulMoveWithBackupRemovesTheBackup)
 
 TEST_F(FileSystemCopyMoveTest, MoveReplaceFileRefusesAFolderSource)
 {
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(MoveReplaceFile(m_Folder, Path("elsewhere")));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("is a directory"), std::string::npos);
+    ConsoleCapture console;
+    EXPECT_FALSE(MoveReplaceFile(Folder(), Path("elsewhere")));
+    EXPECT_NE(console.Take().find("is a directory"), std::string::npos);
 }
 
 TEST_F(FileSystemCopyMoveTest, CopiesBetweenHandlersAreByteIdenticalInChunks)
@@ -188,9 +189,9 @@ TEST_F(FileSystemCopyMoveTest, FailedRollbackOfAFolderMoveNamesWhereTheSourceIs)
     stubborn.refuseWrites = true;
 
     FileSystemEntry to(Path("moved").c_str());
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_FALSE(folder.Move(to, kCopyMoveNone));
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = console.Take();
     GetFileSystem()->UnmountHandler(&stubborn);
 
     const std::string expected

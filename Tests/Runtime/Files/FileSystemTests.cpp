@@ -3,7 +3,8 @@
 #include "Runtime/Files/FileSystemEntry.h"
 #include "Runtime/Files/FileSystemHandler.h"
 #include "Runtime/Files/MemoryFileSystem.h"
-#include "Tests/Runtime/Files/TemporaryFolder.h"
+#include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Helpers/TemporaryFolderTest.h"
 
 #include <atomic>
 #include <string>
@@ -102,12 +103,12 @@ TEST_F(FileSystemTest, OverlongPathIsRefusedAndNeverCutToADifferentPath)
     WriteText(Path("victim/data"), "keep");
     const std::string overlong = Path("victim") + std::string(kMaxPathLength, '/') + "child";
 
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     FileSystemEntry entry(overlong.c_str());
     EXPECT_FALSE(entry.Delete(true));
     EXPECT_FALSE(DeleteFileOrDirectory(overlong));
     EXPECT_FALSE(GetFileSystem()->Enumerate(overlong.c_str(), nullptr, false, kEnumerateAll));
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = console.Take();
 
     EXPECT_EQ(entry.lastError, kFileSystemErrorPathTooLong);
     EXPECT_EQ(entry.handler, nullptr);
@@ -131,9 +132,9 @@ TEST_F(FileSystemTest, AtomicMoveBetweenHandlersFailsWithDifferentDevices)
 
 TEST_F(FileSystemTest, DataFolderWithoutArchiveStaysOnTheLocalHandler)
 {
-    testing::internal::CaptureStdout();
-    GetFileSystem()->MountDataFolderFileSystem(m_Folder, Path("data.velto3d"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ConsoleCapture console;
+    GetFileSystem()->MountDataFolderFileSystem(Folder(), Path("data.velto3d"));
+    EXPECT_EQ(console.Take(), "");
     EXPECT_EQ(HandlerName(Path("globalgamemanagers").c_str()), "Local");
 }
 } // namespace

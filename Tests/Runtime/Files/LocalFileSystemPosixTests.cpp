@@ -1,8 +1,9 @@
-#include "Runtime/Files/LocalFileSystemPosix.h"
 #include "Runtime/Core/Platform/PlatformTime.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileSystemEntry.h"
-#include "Tests/Runtime/Files/TemporaryFolder.h"
+#include "Runtime/Files/LocalFileSystemPosix.h"
+#include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Helpers/TemporaryFolderTest.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -151,7 +152,7 @@ TEST_F(LocalFileSystemPosixTest, EnumerateSkipsDotCvsAndTildeNames)
 
     FileEntryInfoList items;
     void* context = nullptr;
-    ASSERT_TRUE(m_Handler.Enumerate(m_Folder.c_str(), &items, false, &context, kSkipDotCvsAndTildeNames));
+    ASSERT_TRUE(m_Handler.Enumerate(Folder().c_str(), &items, false, &context, kSkipDotCvsAndTildeNames));
     std::vector<std::string> names;
     for (const FileEntryInfo& item : items)
         names.push_back(GetLastPathNameComponent(item.path));
@@ -159,7 +160,7 @@ TEST_F(LocalFileSystemPosixTest, EnumerateSkipsDotCvsAndTildeNames)
     EXPECT_EQ(names, (std::vector<std::string> { "keep", "notes.TMP", "sub" }));
 
     items.clear();
-    ASSERT_TRUE(m_Handler.Enumerate(m_Folder.c_str(), &items, true, &context, kSkipTmpFiles));
+    ASSERT_TRUE(m_Handler.Enumerate(Folder().c_str(), &items, true, &context, kSkipTmpFiles));
     bool sawInner = false, sawTmp = false;
     for (const FileEntryInfo& item : items)
     {
@@ -257,13 +258,13 @@ TEST_F(LocalFileSystemPosixTest, TargetAndAbsolutePaths)
 TEST_F(LocalFileSystemPosixTest, AvailableDiskSpaceIsA64BitCount)
 {
     uint64_t bytes = 0;
-    EXPECT_TRUE(m_Handler.GetAvailableDiskSpace(m_Folder.c_str(), bytes));
+    EXPECT_TRUE(m_Handler.GetAvailableDiskSpace(Folder().c_str(), bytes));
     struct statvfs status;
-    ASSERT_EQ(statvfs(m_Folder.c_str(), &status), 0);
+    ASSERT_EQ(statvfs(Folder().c_str(), &status), 0);
     EXPECT_EQ(bytes, static_cast<uint64_t>(status.f_frsize) * status.f_bavail);
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_FALSE(m_Handler.GetAvailableDiskSpace(Path("missing/x").c_str(), bytes));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("statvfs failed with errno="), std::string::npos);
+    EXPECT_NE(console.Take().find("statvfs failed with errno="), std::string::npos);
 }
 
 TEST_F(LocalFileSystemPosixTest, ApplicationAndUserFolders)
@@ -277,10 +278,10 @@ TEST_F(LocalFileSystemPosixTest, ApplicationAndUserFolders)
 
     const char* home = getenv("HOME");
     const std::string savedHome = home != nullptr ? home : "";
-    setenv("HOME", m_Folder.c_str(), 1);
-    testing::internal::CaptureStdout();
+    setenv("HOME", Folder().c_str(), 1);
+    ConsoleCapture console;
     EXPECT_EQ(m_Handler.GetUserConfigFolder(), Path(".config/velto3d"));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Creating user config folder: "), std::string::npos);
+    EXPECT_NE(console.Take().find("Creating user config folder: "), std::string::npos);
     EXPECT_EQ(m_Handler.GetUserAppCacheFolder(), Path(".config/velto3d/Caches"));
     EXPECT_TRUE(Exists(Path(".config/velto3d/Caches")));
     setenv("HOME", "", 1);

@@ -153,7 +153,7 @@ TEST(BulkArrayRead, TruncatedArrayDataYieldsZerosAndOneMessage)
         Arrays read;
         ConsoleCapture console;
         EXPECT_FALSE(safe ? SafeRead(read, bytes, false) : StreamedRead<false>(read, bytes));
-        EXPECT_EQ(CountOccurrences(console.Get(), CorruptedMessage("MemoryStream")), 1);
+        EXPECT_EQ(console.Count(CorruptedMessage("MemoryStream")), 1);
         EXPECT_TRUE(read.ints.empty());
         EXPECT_EQ(read.after, 0);
     }

@@ -5,11 +5,12 @@
 #include "Runtime/Serialization/MemoryCacheWriter.h"
 #include "Runtime/Serialization/MemoryCacherReadBlocks.h"
 
+#include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Helpers/TemporaryFolder.h"
 #include "Tests/Runtime/Serialization/SerializationTestSupport.h"
 
-#include <cstdio>
+#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -67,13 +68,12 @@ private:
     size_t m_BlockSize;
 };
 
-std::string WriteTempFile(const std::vector<uint8_t>& bytes)
+std::string WriteFileIn(const TemporaryFolder& folder, const std::vector<uint8_t>& bytes)
 {
-    char path[] = "/tmp/velto-cached-reader-XXXXXX";
-    const int descriptor = mkstemp(path);
-    EXPECT_GE(descriptor, 0);
-    EXPECT_EQ(write(descriptor, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    close(descriptor);
+    const std::string path = folder.Path("cached-reader.bin");
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_TRUE(out.good()) << path;
     return path;
 }
 } // namespace
@@ -86,7 +86,8 @@ TEST(CachedReader, ValueStraddlingAFileBlockBoundaryIsReassembled)
         bytes[i] = static_cast<uint8_t>(i);
     const uint32_t value = 0xA1B2C3D4u;
     memcpy(&bytes[7166], &value, 4);
-    const std::string path = WriteTempFile(bytes);
+    const TemporaryFolder folder;
+    const std::string path = WriteFileIn(folder, bytes);
     {
         FileCacherRead file(path.c_str(), 7168, 2);
         EXPECT_EQ(file.GetFileLength(), bytes.size());
@@ -107,7 +108,6 @@ TEST(CachedReader, ValueStraddlingAFileBlockBoundaryIsReassembled)
         file.UnlockCacheBlock(2);
         EXPECT_FALSE(reader.IsOutOfBounds());
     }
-    unlink(path.c_str());
 }
 
 TEST(CachedReader, ReadsAcrossBlocksMatchTheSource)
@@ -156,12 +156,12 @@ TEST(CachedReader, ReadingPastTheEndLogsOnceAndYieldsZeros)
     CachedReader reader;
     reader.InitRead(source, 0, 16);
     reader.SetPosition(14);
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     uint32_t value = 0xFFFFFFFFu;
     reader.Read(value);
     uint64_t later = 0xFFFFFFFFFFFFFFFFull;
     reader.Read(later);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = console.Take();
     EXPECT_EQ(value, 0u);
     EXPECT_EQ(later, 0u);
     EXPECT_TRUE(reader.IsOutOfBounds());
@@ -175,9 +175,9 @@ TEST(CachedReader, RangeLimitsAreCheckedAtBothEnds)
     {
         CachedReader reader;
         reader.InitRead(source, 20, 10);
-        testing::internal::CaptureStdout();
+        ConsoleCapture console;
         reader.SetPosition(10); // before the range start: logged, cursor stays
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = console.Take();
         EXPECT_EQ(CountOccurrences(log, "[Position out of bounds!]"), 1);
         EXPECT_EQ(reader.GetPosition(), 20u);
         reader.End();
@@ -187,9 +187,8 @@ TEST(CachedReader, RangeLimitsAreCheckedAtBothEnds)
         CachedReader reader;
         reader.InitRead(source, 20, 10);
         uint8_t bytes[12];
-        testing::internal::CaptureStdout();
+        ConsoleCapture console;
         reader.Read(bytes, sizeof(bytes));
-        testing::internal::GetCapturedStdout();
         EXPECT_TRUE(reader.IsOutOfBounds());
         EXPECT_EQ(bytes[0], 0);
         reader.End();
@@ -203,12 +202,12 @@ TEST(CachedReader, AFailedBlockReadIsNeverTakenForData)
     CachedReader reader;
     reader.InitRead(source, 0, 64);
     reader.SetPosition(14);
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     uint32_t straddling = 0xFFFFFFFFu;
     reader.Read(straddling); // needs block 1, which cannot be read
     uint32_t next = 0xFFFFFFFFu;
     reader.Read(next);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = console.Take();
     EXPECT_EQ(straddling, 0u);
     EXPECT_EQ(next, 0u);
     EXPECT_EQ(CountOccurrences(log, CorruptedMessage("scripted")), 1);
@@ -220,9 +219,8 @@ TEST(CachedReader, AFailedBlockReadIsNeverTakenForData)
     CachedReader bulk;
     bulk.InitRead(direct, 0, 256);
     std::vector<uint8_t> out(128, 0xEE);
-    testing::internal::CaptureStdout();
+    console.Clear();
     bulk.Read(out.data(), out.size());
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(std::count(out.begin(), out.end(), 0), 128);
     bulk.End();
 }
@@ -230,31 +228,32 @@ TEST(CachedReader, AFailedBlockReadIsNeverTakenForData)
 TEST(FileCacherRead, DirectReadPastTheFileIsRefusedWithoutUnderflow)
 {
     EnsureSerializationStatics();
-    const std::string path = WriteTempFile(std::vector<uint8_t>(100, 1));
+    const TemporaryFolder folder;
+    const std::string path = WriteFileIn(folder, std::vector<uint8_t>(100, 1));
     {
         FileCacherRead file(path.c_str(), 64, 2);
         uint8_t out[8];
-        testing::internal::CaptureStdout();
+        ConsoleCapture console;
         EXPECT_FALSE(file.DirectRead(out, 200, 4)); // position beyond the length
         EXPECT_FALSE(file.DirectRead(out, 98, 4));
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = console.Take();
         EXPECT_EQ(CountOccurrences(log, "m_FileSize - position < size"), 2);
         EXPECT_TRUE(file.DirectRead(out, 96, 4));
     }
-    unlink(path.c_str());
 }
 
 TEST(FileCacherRead, MissingFileYieldsZerosAndTheMessage)
 {
     EnsureSerializationStatics();
-    FileCacherRead file("/tmp/velto-no-such-file-for-reader", 64, 2);
+    const TemporaryFolder folder;
+    FileCacherRead file(folder.Path("missing").c_str(), 64, 2);
     EXPECT_EQ(file.GetFileLength(), 0u);
     CachedReader reader;
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     reader.InitRead(file, 0, 16);
     uint32_t value = 7;
     reader.Read(value);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = console.Take();
     EXPECT_EQ(value, 0u);
     EXPECT_EQ(CountOccurrences(log, "[Position out of bounds!]"), 1);
     reader.End();
@@ -285,16 +284,14 @@ TEST(CachedReader, ElementCountsAreBoundedByTheRemainingBytes)
     reader.InitRead(source, 0, 40);
     reader.SetPosition(8);
     EXPECT_TRUE(reader.CanReadElements(8, 4));
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_FALSE(reader.CanReadElements(9, 4));
-    testing::internal::GetCapturedStdout();
     EXPECT_TRUE(reader.IsOutOfBounds());
 
     CachedReader other;
     other.InitRead(source, 0, 40);
-    testing::internal::CaptureStdout();
+    console.Clear();
     EXPECT_FALSE(other.CanReadElements(-1, 1));
-    testing::internal::GetCapturedStdout();
     reader.End();
     other.End();
 }
@@ -399,13 +396,13 @@ TEST(CachedReader, AfterAFailedReadEvenReadsThatFitInTheBlockYieldZeros)
         CachedReader reader;
         reader.InitRead(source, 0, 16);
         reader.SetPosition(8);
-        testing::internal::CaptureStdout();
+        ConsoleCapture console;
         c.fail(reader);
         uint32_t next = 0xFFFFFFFFu;
         reader.Read(next);
         uint8_t bytes[2] = { 0xFF, 0xFF };
         reader.Read(bytes, sizeof(bytes));
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = console.Take();
         EXPECT_EQ(next, 0u) << c.what;
         EXPECT_EQ(bytes[0] | bytes[1], 0) << c.what;
         EXPECT_EQ(CountOccurrences(log, CorruptedMessage("scripted")), 1) << c.what;

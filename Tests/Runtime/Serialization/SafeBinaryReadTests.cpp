@@ -3,6 +3,7 @@
 #include "Runtime/Serialization/SafeBinaryRead.h"
 #include "Runtime/Serialization/TransferUtility.h"
 
+#include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Serialization/SerializationTestSupport.h"
 #include "Tests/Runtime/Serialization/TransferTestTypes.h"
 
@@ -179,9 +180,9 @@ TEST(SafeBinaryRead, CorruptArrayCountIsRefusedBeforeResizing)
     reader.GetCachedReader().InitRead(memory, 0, bytes.size());
     RunningLayout running;
     running.words = { "keep" };
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     reader.Transfer(running, "Base");
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = console.Take();
     reader.GetCachedReader().End();
     EXPECT_TRUE(running.words.empty());
     EXPECT_EQ(CountOccurrences(log, CorruptedMessage("MemoryStream")), 1);
@@ -201,9 +202,9 @@ TEST(SafeBinaryRead, RootNameMismatchIsLoggedAndReadingGoesOn)
     reader.Init(tree.Root(), 0, bytes.size(), 0, kMemDefault);
     reader.GetCachedReader().InitRead(memory, 0, bytes.size());
     BoolAlignInt back;
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     reader.Transfer(back, "Other");
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = console.Take();
     reader.GetCachedReader().End();
     EXPECT_EQ(back.number, 5);
     EXPECT_EQ(CountOccurrences(log, "name != m_OldBaseType.Name ()"), 1);

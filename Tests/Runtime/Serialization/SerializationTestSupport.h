@@ -5,6 +5,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialization/CommonString.h"
 #include "Runtime/Serialization/SafeBinaryRead.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,6 @@ inline void EnsureSerializationStatics()
         InitializeAsyncReadManager();
     if (SafeBinaryRead::GetConverterCount() == 0)
         InitializeStdConverters();
-}
-
-// Counts the occurrences of needle in the captured console text.
-inline int CountOccurrences(const std::string& text, const std::string& needle)
-{
-    int count = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
-        ++count;
-    return count;
 }
 
 inline dynamic_array<uint8_t> BytesOf(std::initializer_list<uint8_t> values)

@@ -5,12 +5,13 @@
 #include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 
+#include "Tests/Helpers/TemporaryFolder.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 #include "Tests/Runtime/Serialization/SerializableTestObjects.h"
 #include "Tests/Runtime/Serialization/SerializationTestSupport.h"
 
 #include <cstring>
-#include <unistd.h>
+#include <fstream>
 #include <vector>
 
 namespace
@@ -202,15 +203,15 @@ TEST(SerializedFileFormat, TextFilesAreRecognisedByTheirMagic)
         bool expected;
     };
     const Case cases[] = { { "%YAML 1.1\n%TAG !u!", true }, { "%YAML 1.", false }, { "binary data, no magic", false } };
+    const TemporaryFolder folder;
     for (const Case& c : cases)
     {
-        char path[] = "/tmp/velto-text-file-XXXXXX";
-        const int descriptor = mkstemp(path);
-        ASSERT_GE(descriptor, 0);
-        ASSERT_EQ(write(descriptor, c.contents, strlen(c.contents)), static_cast<ssize_t>(strlen(c.contents)));
-        close(descriptor);
-        EXPECT_EQ(IsSerializedFileTextFile(path), c.expected) << c.contents;
-        unlink(path);
+        const std::string path = folder.Path("text.assets");
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << c.contents;
+        }
+        EXPECT_EQ(IsSerializedFileTextFile(path.c_str()), c.expected) << c.contents;
     }
-    EXPECT_FALSE(IsSerializedFileTextFile("/tmp/velto-no-such-file-for-text-test"));
+    EXPECT_FALSE(IsSerializedFileTextFile(folder.Path("missing.assets").c_str()));
 }

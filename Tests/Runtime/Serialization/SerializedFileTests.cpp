@@ -2,10 +2,10 @@
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 
+#include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Helpers/TemporaryFolder.h"
 #include "Tests/Runtime/Serialization/SerializationTestSupport.h"
 #include "Tests/Runtime/Serialization/TransferTestTypes.h"
-
-#include <unistd.h>
 
 namespace
 {
@@ -159,9 +159,9 @@ TEST_F(SerializedFileTest, TargetPlatformAndEngineVersionAreChecked)
         writer.SetTargetPlatform(13);
         Monster m;
         writer.AddObject(1, kMonsterClassID, m, "Monster");
-        testing::internal::CaptureStdout();
+        ConsoleCapture console;
         OpenedFile opened(writer.Build());
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = console.Take();
         EXPECT_EQ(opened.result, -1);
         EXPECT_NE(log.find("created for another build target that is not compatible with this platform.\nPlease make "
                            "sure to build AssetBundles using the build target platform that it is used by.\nFile's "
@@ -191,9 +191,9 @@ TEST_F(SerializedFileTest, TargetPlatformAndEngineVersionAreChecked)
         Monster m;
         if (c.objects)
             writer.AddObject(1, kMonsterClassID, m, "Monster");
-        testing::internal::CaptureStdout();
+        ConsoleCapture console;
         OpenedFile opened(writer.Build());
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = console.Take();
         EXPECT_EQ(opened.result, c.expected) << c.version;
         if (c.expected != 0)
         {
@@ -294,19 +294,17 @@ TEST_F(SerializedFileTest, SizeMismatchIsReported)
     writer.AddObjectBytes(1, 5, 5, bytes);
     OpenedFile opened(writer.Build());
     ASSERT_EQ(opened.result, 0);
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     opened.file->ReadObject(1, value, "BoolAlignInt");
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = console.Take();
     EXPECT_NE(log.find("Mismatched serialization in the builtin class 'BoolAlignInt'. (Read 8 bytes but expected 12 bytes)"),
         std::string::npos);
 }
 
 TEST_F(SerializedFileTest, OpensFromDiskThroughTheFileCacher)
 {
-    char path[] = "/tmp/velto-serialized-file-XXXXXX";
-    const int descriptor = mkstemp(path);
-    ASSERT_GE(descriptor, 0);
-    close(descriptor);
+    const TemporaryFolder folder;
+    const std::string path = folder.Path("monsters.assets");
     SerializedFileWriter writer;
     std::vector<Monster> monsters(500);
     for (size_t i = 0; i < monsters.size(); ++i)
@@ -315,10 +313,10 @@ TEST_F(SerializedFileTest, OpensFromDiskThroughTheFileCacher)
         monsters[i].m_Name = "monster";
         writer.AddObject(static_cast<long long>(i + 1), kMonsterClassID, monsters[i], "Monster");
     }
-    ASSERT_TRUE(writer.WriteToFile(path));
+    ASSERT_TRUE(writer.WriteToFile(path.c_str()));
     SerializedFile* file = VELTO_NEW(SerializedFile, kMemSerialization)();
     ResourceImageGroup images;
-    ASSERT_EQ(file->InitializeRead(path, images, 7168, 2, 0), 0);
+    ASSERT_EQ(file->InitializeRead(path.c_str(), images, 7168, 2, 0), 0);
     for (long long id : { 1LL, 250LL, 500LL })
     {
         Monster back;
@@ -327,7 +325,6 @@ TEST_F(SerializedFileTest, OpensFromDiskThroughTheFileCacher)
         EXPECT_EQ(back.m_Name, "monster");
     }
     file->Release();
-    unlink(path);
 }
 
 namespace

@@ -3,6 +3,7 @@
 #include "Runtime/Serialization/StreamedBinaryWrite.h"
 #include "Runtime/Serialization/TransferUtility.h"
 
+#include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Serialization/SerializationTestSupport.h"
 #include "Tests/Runtime/Serialization/TransferTestTypes.h"
 
@@ -138,9 +139,9 @@ TEST(StreamedBinary, CorruptCountsAreRefusedBeforeAllocating)
     {
         dynamic_array<uint8_t> bytes = BytesOf(c.bytes);
         std::vector<int> numbers = { 7 };
-        testing::internal::CaptureStdout();
+        ConsoleCapture console;
         EXPECT_FALSE(Read<false>(numbers, bytes)) << c.what;
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = console.Take();
         EXPECT_TRUE(numbers.empty()) << c.what;
         EXPECT_EQ(CountOccurrences(log, CorruptedMessage("MemoryStream")), 1) << c.what;
     }
@@ -156,9 +157,9 @@ TEST(StreamedBinary, ReadingPastTheEndYieldsZerosAndOneMessage)
     bytes.resize_uninitialized(6);
     BoolAlignInt back;
     back.number = 99;
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_FALSE(ReadValueFromVector(back, bytes, 0));
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = console.Take();
     EXPECT_TRUE(back.flag);
     EXPECT_EQ(back.number, 0);
     EXPECT_EQ(CountOccurrences(log, CorruptedMessage("MemoryStream")), 1);

@@ -167,7 +167,7 @@ TEST_F(TransferUtilityTest, CopySerializedRefusesOtherClassesAndOtherLayouts)
     ConsoleCapture console;
     EXPECT_FALSE(CopySerialized(*source, *other));
     EXPECT_FALSE(CopySerialized(*source, *destination));
-    EXPECT_EQ(CountOccurrences(console.Get(), "Source and Destination Types do not match"), 2);
+    EXPECT_EQ(console.Count("Source and Destination Types do not match"), 2);
     EXPECT_EQ(other->m_Number, 5);
     EXPECT_EQ(destination->m_Number, 9);
     EXPECT_EQ(destination->m_AwakeCalls, 0);

@@ -1,6 +1,7 @@
 #include "Runtime/Serialization/ProxyTransfer.h"
 #include "Runtime/Serialization/TypeTree.h"
 
+#include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Serialization/SerializationTestSupport.h"
 #include "Tests/Runtime/Serialization/TransferTestTypes.h"
 
@@ -194,9 +195,9 @@ TEST(TypeTree, RecursiveFormLimitsNestingAndChildCounts)
             AppendRecursiveNode(bytes, level == 0 ? "Root" : "SInt32", "field", level + 1 < c.depth ? 1 : c.lastChildCount);
         TypeTree tree;
         const uint8_t* cursor = bytes.data();
-        testing::internal::CaptureStdout();
+        ConsoleCapture console;
         const bool read = ReadTypeTree(tree, cursor, bytes.data() + bytes.size(), 11, false);
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = console.Take();
         EXPECT_EQ(read, c.accepted) << c.depth << " " << c.lastChildCount;
         EXPECT_EQ(CountOccurrences(log, "Fatal error while reading file. Header is invalid!"), c.accepted ? 0 : 1);
         if (read)
@@ -211,9 +212,9 @@ TEST(TypeTree, RecursiveFormLimitsNestingAndChildCounts)
     AppendRecursiveNode(bytes, "Root", "Base", 0);
     TypeTree tree;
     const uint8_t* cursor = bytes.data();
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_FALSE(ReadTypeTree(tree, cursor, bytes.data() + bytes.size() - 2, 11, false));
-    EXPECT_EQ(testing::internal::GetCapturedStdout().find("Header is invalid"), std::string::npos);
+    EXPECT_EQ(console.Take().find("Header is invalid"), std::string::npos);
 }
 
 TEST(TypeTree, CompatibilityIgnoresAllMetaFlagsButAlignment)

@@ -1,5 +1,5 @@
 #include "Runtime/Core/Allocator/DynamicHeapAllocatorImpl.h"
-#include "Tests/Runtime/Core/Allocator/LogCapture.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -227,11 +227,11 @@ TEST_F(DynamicHeapAllocatorTest, RefusedLargeBlockIsProbedFourTimesThenReportedO
     System::s_Refuse = [](size_t) { return true; };
     Heap heap(MiB, 0, true, nullptr, "TestHeap");
 
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     const auto start = std::chrono::steady_clock::now();
     void* block = heap.Allocate(300 * KiB, 16);
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = console.Take();
 
     EXPECT_EQ(block, nullptr);
     std::string expected;
@@ -253,10 +253,9 @@ TEST_F(DynamicHeapAllocatorTest, SizesThatRoundPastFourGiBAreRefusedWithAnError)
     // 2^32 - 1 rounds up to 2^32 at any alignment of 2 or more.
     for (size_t size : { (size_t(1) << 32) - 1, size_t(1) << 32, size_t(1) << 40, ~size_t(0) })
     {
-        testing::internal::CaptureStdout();
+        ConsoleCapture console;
         EXPECT_EQ(heap.Allocate(size, 16), nullptr);
-        EXPECT_NE(testing::internal::GetCapturedStdout().find("Size overflow in allocator."), std::string::npos)
-            << size;
+        EXPECT_NE(console.Take().find("Size overflow in allocator."), std::string::npos) << size;
     }
     EXPECT_TRUE(System::s_Requests.empty());
 }
@@ -318,7 +317,7 @@ TEST_F(DynamicHeapAllocatorTest, DoubleFreeIsReportedAndLeavesThePoolAndItsLiveB
         const size_t allocations = heap.GetNumberOfAllocations();
         const size_t allocatedBytes = heap.GetAllocatedMemorySize();
 
-        LogCapture log;
+        ConsoleCapture log;
         EXPECT_TRUE(heap.TryDeallocate(blocks[c.freedTwice])) << "the block is still this heap's to refuse";
         const std::string output = log.Take();
         EXPECT_NE(output.find("was already freed"), std::string::npos) << output;
@@ -571,10 +570,10 @@ TEST_F(DynamicHeapAllocatorTest, FailedReallocateKeepsTheOldBlock)
     const size_t allocated = heap.GetAllocatedMemorySize();
     System::s_Refuse = [](size_t size) { return size > 3 * MiB; };
 
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_EQ(heap.Reallocate(pooled, 4 * MiB, 16), nullptr);
     EXPECT_EQ(heap.Reallocate(large, 4 * MiB, 16), nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("DynamicHeapAllocator out of memory"), std::string::npos);
+    EXPECT_NE(console.Take().find("DynamicHeapAllocator out of memory"), std::string::npos);
 
     EXPECT_TRUE(Holds(pooled, 100, 5));
     EXPECT_TRUE(Holds(large, 2 * MiB, 6));

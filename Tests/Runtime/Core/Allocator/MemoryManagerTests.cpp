@@ -3,7 +3,7 @@
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Tests/Runtime/Core/Allocator/LogCapture.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +139,7 @@ TEST(MemoryManager, RequestsPastTheThirtyTwoBitLimitReturnNullWithTheOverflowMes
     for (const Case& c :
         { Case { kAllocateOptionNone, "error" }, Case { kAllocateOptionReturnNullIfOutOfMemory, "warning" } })
     {
-        LogCapture log;
+        ConsoleCapture log;
         EXPECT_EQ(nullptr, malloc_internal(tooLarge, 16, kMemDefault, c.options, __FILE__, __LINE__)) << c.kind;
         EXPECT_EQ(nullptr, malloc_internal(size_t(1) << 40, 16, kMemDefault, c.options, __FILE__, __LINE__));
         EXPECT_EQ(nullptr, calloc_internal(0x10000, 0x10000, 16, kMemDefault, c.options, __FILE__, __LINE__));
@@ -150,7 +150,7 @@ TEST(MemoryManager, RequestsPastTheThirtyTwoBitLimitReturnNullWithTheOverflowMes
 
     // Just under the limit passes the test (and is then refused by the allocator, not by the check).
     void* block = VELTO_MALLOC(kMemDefault, 64);
-    LogCapture log;
+    ConsoleCapture log;
     EXPECT_EQ(nullptr, realloc_internal(block, tooLarge, 16, kMemDefault, kAllocateOptionNone, __FILE__, __LINE__));
     EXPECT_NE(std::string::npos, log.Take().find("Overflow in memory allocator."));
     EXPECT_TRUE(GetMemoryManager().GetAllocator(kMemDefault)->Contains(block)) << "the old block stays valid";
@@ -201,7 +201,7 @@ TEST(MemoryManager, ForeignPointersAreLoggedAndNeverFreed)
     alignas(16) char local[64] = {};
     for (MemLabelIdentifier label : labels)
     {
-        LogCapture log; // capturing allocates: measure after it starts
+        ConsoleCapture log; // capturing allocates: measure after it starts
         const size_t baseline = manager.GetTotalAllocatedMemory();
         free_alloc_internal(local + 16, label);
         const size_t after = manager.GetTotalAllocatedMemory();
@@ -218,7 +218,7 @@ TEST(MemoryManager, TemporaryLabelsDoNotFreeBlocksTheirAllocatorDoesNotOwn)
     void* block = VELTO_MALLOC(kMemBaseObject, 128);
     for (MemLabelIdentifier label : { kMemTempLabels, kMemTempOverflow })
     {
-        LogCapture log;
+        ConsoleCapture log;
         free_alloc_internal(block, label);
         EXPECT_NE(std::string::npos, log.Take().find("Invalid memory pointer")) << label;
         EXPECT_TRUE(gameObjects->Contains(block));
@@ -233,7 +233,7 @@ TEST(MemoryManager, ForeignPointerFreedIntoTheJobTempAllocatorIsLoggedAndChanges
     BaseAllocator* tempJob = manager.GetAllocator(kMemTempJobAlloc);
     void* own = VELTO_MALLOC(kMemTempJobAlloc, 64);
     void* foreign = VELTO_MALLOC(kMemDefault, 64);
-    LogCapture log; // capturing allocates: measure after it starts
+    ConsoleCapture log; // capturing allocates: measure after it starts
     const size_t allocated = tempJob->GetAllocatedMemorySize();
     const uint32_t count = tempJob->GetNumberOfAllocations();
     const size_t total = manager.GetTotalAllocatedMemory();
@@ -357,7 +357,7 @@ TEST(MemoryManager, CustomAllocatorsTakeLabelsFromTheFreeChain)
 
 TEST(MemoryManager, OutOfMemoryReportNamesTheRequestAndReturnsNull)
 {
-    LogCapture log;
+    ConsoleCapture log;
     GetMemoryManager().OutOfMemoryError(12345, 32, kMemTexture, 77, "Here.cpp");
     const std::string output = log.Take();
     EXPECT_EQ(0u,

@@ -1,4 +1,5 @@
 #include "Runtime/Core/Allocator/MemoryPool.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -56,9 +57,9 @@ TEST(MemoryPool, HandsOutAscendingBlocksOfABubbleBeforeAddingTheNext)
 TEST(MemoryPool, RequestLargerThanABlockIsLoggedAndRefused)
 {
     MemoryPool pool(false, "test", 48, 4096);
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_EQ(nullptr, pool.Allocate(64));
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = console.Take();
     EXPECT_NE(std::string::npos, log.find("requested larger amount than block size! requested: 64, blocksize: 48"));
     EXPECT_EQ(0u, pool.GetBubbleCount());
     EXPECT_NE(nullptr, pool.Allocate(48));

@@ -3,7 +3,7 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Allocator/TLSAllocator.h"
-#include "Tests/Runtime/Core/Allocator/LogCapture.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -256,7 +256,7 @@ TEST(TempAlloc, AThreadThatInitialisesGetsItsOwnSixtyFourKilobyteStackUntilClean
 
 TEST(TempAlloc, OnlyOneTLSAllocatorMayExist)
 {
-    LogCapture log;
+    ConsoleCapture log;
     {
         TLSAllocator<StackAllocator> second("second");
     }

@@ -1,4 +1,5 @@
 #include "Runtime/Core/Allocator/TLSF/tlsf.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -102,9 +103,9 @@ TEST(TLSFCreate, RefusesMemoryOutsideTheSizeRange)
     // The checks run before the memory is touched, so an oversized range over a small buffer is safe.
     for (size_t bytes : { size_t(0), minimum - 1, tlsf_overhead() + tlsf_pool_overhead() + tlsf_block_size_max() + 8 })
     {
-        testing::internal::CaptureStdout();
+        ConsoleCapture console;
         EXPECT_EQ(tlsf_create(memory, bytes), nullptr) << bytes;
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), expected) << bytes;
+        EXPECT_EQ(console.Take(), expected) << bytes;
     }
 
     std::vector<uint64_t> smallest((minimum + 7) / 8);
@@ -310,9 +311,9 @@ TEST_F(TLSF, AddedPoolServesWhenTheFirstIsFullAndCanBeRemovedOnceEmpty)
     EXPECT_EQ(tlsf_malloc(m_Tlsf, 4000), nullptr);
     tlsf_free(m_Tlsf, first);
 
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_EQ(tlsf_add_pool(m_Tlsf, extra.data(), 8), nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("tlsf_add_pool"), std::string::npos);
+    EXPECT_NE(console.Take().find("tlsf_add_pool"), std::string::npos);
 }
 
 TEST_F(TLSF, ChecksCountAFlagDamagedByAnOverrun)

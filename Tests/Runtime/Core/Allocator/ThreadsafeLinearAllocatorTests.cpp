@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Tests/Runtime/Core/Allocator/LogCapture.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +126,7 @@ TEST(ThreadsafeLinearAllocator, ForeignAndFreedPointersAreLoggedAndChangeNothing
     void* const suspects[] = { foreign, local + 16, freed, static_cast<char*>(live) + 4 };
     for (void* suspect : suspects)
     {
-        LogCapture log;
+        ConsoleCapture log;
         allocator.Deallocate(suspect);
         EXPECT_NE(std::string::npos, log.Take().find(kInvalidPointer));
         EXPECT_EQ(1u, allocator.GetNumberOfAllocations());
@@ -164,7 +164,7 @@ TEST(ThreadsafeLinearAllocator, FrameMaintenanceAdvancesTheFrameTagAndReportsLea
     allocator.Deallocate(frame0);
     EXPECT_EQ(0, allocator.GetFrameAllocationCount(0));
 
-    LogCapture log;
+    ConsoleCapture log;
     allocator.FrameMaintenance(true);
     const std::string output = log.Take();
     EXPECT_NE(std::string::npos,
@@ -172,7 +172,7 @@ TEST(ThreadsafeLinearAllocator, FrameMaintenanceAdvancesTheFrameTagAndReportsLea
                     "performance"));
     EXPECT_EQ(2, allocator.GetFrameIndex());
     allocator.Deallocate(frame1);
-    LogCapture quiet;
+    ConsoleCapture quiet;
     allocator.FrameMaintenance(true);
     EXPECT_EQ("", quiet.Take());
 }

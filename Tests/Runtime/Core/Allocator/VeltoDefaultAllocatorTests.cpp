@@ -1,7 +1,7 @@
 #include "Runtime/Core/Allocator/VeltoDefaultAllocator.h"
 
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
-#include "Tests/Runtime/Core/Allocator/LogCapture.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +129,7 @@ TEST(VeltoDefaultAllocator, FreeingAForeignPointerIsLoggedAndChangesNothing)
     void* block = allocator.Allocate(48, 16);
     alignas(16) char local[64] = {};
 
-    LogCapture log;
+    ConsoleCapture log;
     EXPECT_FALSE(allocator.TryDeallocate(local));
     allocator.Deallocate(local + 16);
     allocator.Deallocate(static_cast<char*>(block) + 1);

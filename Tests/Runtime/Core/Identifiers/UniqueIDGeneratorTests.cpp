@@ -1,4 +1,5 @@
 #include "Runtime/Core/Identifiers/UniqueIDGenerator.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -88,12 +89,12 @@ TEST(UniqueIDGenerator, DestroyingTwiceIsRefusedAndDoesNotHandAnIndexOutTwice)
     generator.CreateID();
     generator.DestroyID(a);
 
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     generator.DestroyID(a);
     generator.DestroyPureIndex(Index(a));
     generator.DestroyPureIndex(0);
     generator.DestroyPureIndex(1000);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = console.Take();
     EXPECT_NE(std::string::npos, log.find("DestroyID of an id that does not exist"));
     EXPECT_NE(std::string::npos, log.find("DestroyPureIndex of an index that is not allocated"));
 
@@ -117,7 +118,6 @@ TEST(UniqueIDGenerator, DestroyAllIndicesFreesEveryIdAndCleanupEmptiesTheTable)
     generator.Cleanup();
     EXPECT_EQ(0u, generator.GetEntryCount());
     EXPECT_FALSE(generator.Exists(ids[0]));
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_EQ(0u, generator.CreateID());
-    testing::internal::GetCapturedStdout();
 }

@@ -10,14 +10,6 @@
 
 namespace
 {
-size_t CountOccurrences(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 class LogRepeatingTest : public testing::Test
 {
 protected:
@@ -36,13 +28,13 @@ TEST_F(LogRepeatingTest, ShownOncePerMessageModeAndInstanceUntilCleared)
     LogRepeatingStringWithFlags("m", kLogModeWarning, 2);
     LogRepeatingStringWithFlags("m", kLogModeError, 1);
     LogRepeatingStringWithFlags("n", kLogModeWarning, 1);
-    EXPECT_EQ(4u, CountOccurrences(console.Get(), "(Filename:"));
+    EXPECT_EQ(4, console.Count("(Filename:"));
 
     LogRepeatingStringWithFlags("m", kLogModeWarning, 1);
-    EXPECT_EQ(4u, CountOccurrences(console.Get(), "(Filename:"));
+    EXPECT_EQ(4, console.Count("(Filename:"));
     ClearRepeatingLogMessageState();
     LogRepeatingStringWithFlags("m", kLogModeWarning, 1);
-    EXPECT_EQ(5u, CountOccurrences(console.Get(), "(Filename:"));
+    EXPECT_EQ(5, console.Count("(Filename:"));
 }
 
 TEST_F(LogRepeatingTest, EveryRepeatIsLoggedWhileTheSetDoesNotExist)
@@ -51,7 +43,7 @@ TEST_F(LogRepeatingTest, EveryRepeatIsLoggedWhileTheSetDoesNotExist)
     ConsoleCapture console;
     LogRepeatingStringWithFlags("m", kLogModeWarning, 1);
     LogRepeatingStringWithFlags("m", kLogModeWarning, 1);
-    EXPECT_EQ(2u, CountOccurrences(console.Get(), "(Filename:"));
+    EXPECT_EQ(2, console.Count("(Filename:"));
 }
 
 TEST_F(LogRepeatingTest, ThreadsLoggingTheSameMessagesShowEachOnce)
@@ -80,5 +72,5 @@ TEST_F(LogRepeatingTest, ThreadsLoggingTheSameMessagesShowEachOnce)
 
     const std::string text = console.Get();
     for (int i = 0; i < kMessages; ++i)
-        EXPECT_EQ(1u, CountOccurrences(text, "repeat " + std::to_string(i) + "\n \n")) << i;
+        EXPECT_EQ(1, CountOccurrences(text, "repeat " + std::to_string(i) + "\n \n")) << i;
 }

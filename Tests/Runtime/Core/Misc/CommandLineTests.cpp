@@ -1,4 +1,5 @@
 #include "Runtime/Core/Misc/CommandLine.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -87,20 +88,20 @@ TEST_F(CommandLine, PrintARGVPrintsOneArgumentPerLine)
 {
     const char* argv[] = { "program", "-a", "b" };
     SetupArgv(3, argv);
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     PrintARGV();
-    EXPECT_EQ("program\n-a\nb\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("program\n-a\nb\n", console.Take());
 }
 
 TEST_F(CommandLine, BatchModeErrorIsLoggedAndOnlyInBatchModeEndsTheProcess)
 {
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     CheckBatchModeErrorString(VeltoStr());
-    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("", console.Take());
 
-    testing::internal::CaptureStdout();
+    console.Clear();
     CheckBatchModeErrorString(VeltoStr("broken asset"));
-    const std::string logged = testing::internal::GetCapturedStdout();
+    const std::string logged = console.Take();
     EXPECT_EQ(0u, logged.find("broken asset\n \n(Filename: "));
 
     SetIsBatchmode(true);

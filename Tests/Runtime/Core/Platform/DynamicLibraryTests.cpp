@@ -5,20 +5,12 @@
 
 namespace
 {
-size_t CountOccurrences(const std::string& text, const std::string& what)
-{
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-        ++count;
-    return count;
-}
-
 TEST(DynamicLibrary, PathsComeBackUnchangedWithOneMessagePerCall)
 {
     ConsoleCapture console;
     EXPECT_EQ(VeltoStr("Plugins/libFoo"), GetPathWithPlatformSpecificDllExtension(VeltoStr("Plugins/libFoo")));
     EXPECT_EQ(VeltoStr(""), GetPathWithPlatformSpecificDllExtension(VeltoStr("")));
-    EXPECT_EQ(2u, CountOccurrences(console.Get(), "Dynamic module loading not implemented"));
+    EXPECT_EQ(2, console.Count("Dynamic module loading not implemented"));
 }
 
 TEST(DynamicLibrary, NothingLoadsSoLookupsFailAndUnloadsAreHarmless)

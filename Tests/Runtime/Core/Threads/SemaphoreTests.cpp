@@ -1,5 +1,6 @@
 #include "Runtime/Core/Threads/PlatformSemaphore.h"
 #include "Runtime/Core/Threads/Semaphore.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -45,18 +46,18 @@ TEST(PlatformSemaphore, FailuresAreLoggedAndAnsweredAsFalse)
     PlatformSemaphore full;
     ASSERT_TRUE(full.Create(SEM_VALUE_MAX));
 
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_FALSE(full.Signal()) << "a post past the largest count fails";
-    std::string log = testing::internal::GetCapturedStdout();
+    std::string log = console.Take();
     EXPECT_NE(std::string::npos, log.find("Failed to post to a semaphore ("));
     EXPECT_TRUE(full.WaitForSignal()) << "the count is still usable";
     EXPECT_TRUE(full.Destroy());
 
 #if SEM_VALUE_MAX < UINT_MAX
     PlatformSemaphore invalid;
-    testing::internal::CaptureStdout();
+    console.Clear();
     EXPECT_FALSE(invalid.Create(static_cast<unsigned int>(SEM_VALUE_MAX) + 1u));
-    log = testing::internal::GetCapturedStdout();
+    log = console.Take();
     EXPECT_NE(std::string::npos, log.find("Failed to open a semaphore ("));
 #endif
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/Semaphore.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -104,9 +105,9 @@ TEST(Thread, RunClearsAnEarlierQuitRequestAndRunningEndsWithTheEntry)
 TEST(Thread, WaitForExitOnANeverStartedThreadOnlyClearsRunning)
 {
     Thread thread;
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     thread.WaitForExit(true);
-    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("", console.Take());
     EXPECT_FALSE(thread.IsRunning());
     EXPECT_FALSE(thread.IsQuitSignaled()) << "only a running thread is asked to quit";
 }
@@ -129,7 +130,7 @@ TEST(Thread, JoiningItselfIsLoggedAndTheIdIsCleared)
 {
     Thread thread;
     thread.SetName("Self Joiner");
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     thread.Run(JoinSelf, &thread);
     while (thread.IsRunning())
         Thread::Sleep(0.0001);
@@ -137,7 +138,7 @@ TEST(Thread, JoiningItselfIsLoggedAndTheIdIsCleared)
     // The failed self-join left the thread joinable but forgot its id; join it here so it has
     // finished its per-thread clean-up before the test ends.
     pthread_join(s_SelfJoinerThread, nullptr);
-    std::string log = testing::internal::GetCapturedStdout();
+    std::string log = console.Take();
     EXPECT_NE(std::string::npos, log.find("***Thread 'Self Joiner' tried to join itself!***"));
     EXPECT_NE(std::string::npos, log.find("Error joining threads: "));
     EXPECT_FALSE(thread.GetPlatformThread().HasThread());

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -209,9 +210,9 @@ TEST(ThreadedStreamBuffer, GrowableBufferReplaysAfterResetAndReportsReadingPastI
         EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(last) % 64);
         EXPECT_EQ(0.5, *last);
 
-        testing::internal::CaptureStdout();
+        ConsoleCapture console;
         EXPECT_EQ(nullptr, buffer.GetReadPointer<int>());
-        EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("read past the end"));
+        EXPECT_NE(std::string::npos, console.Take().find("read past the end"));
         buffer.ResetGrowable();
     }
 }
@@ -226,9 +227,8 @@ TEST(ThreadedStreamBuffer, ReadOnlyViewReadsEverythingAtOnceAndLeavesTheMemoryAl
         for (int expected : memory)
             EXPECT_EQ(expected, buffer.ReadValueType<int>());
         EXPECT_FALSE(buffer.HasDataToRead());
-        testing::internal::CaptureStdout();
+        ConsoleCapture console;
         EXPECT_EQ(nullptr, buffer.GetReadDataPointer(4, 4));
-        testing::internal::GetCapturedStdout();
         buffer.Destroy();
         EXPECT_EQ(nullptr, buffer.GetBuffer());
         EXPECT_EQ(ThreadedStreamBuffer::kModeReadOnly, buffer.GetMode());

@@ -1,4 +1,5 @@
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +58,9 @@ TEST(ArchiveBadInput, CraftedArchivesGetTheirErrorWithoutHugeAllocations)
         const bool invalid = name.compare(0, 8, "invalid-") == 0;
         ASSERT_TRUE(invalid || name.compare(0, 8, "missing-") == 0) << name;
         ArchiveStorageReader* reader = new (kMemFile, 16, __FILE__, __LINE__) ArchiveStorageReader();
-        testing::internal::CaptureStdout();
+        ConsoleCapture console;
         const int result = reader->Initialize(folder + "/" + name, 0);
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = console.Take();
         EXPECT_EQ(invalid ? -1 : 1, result) << name;
         EXPECT_EQ(
             invalid, log.find("Unable to read header from archive file: " + folder + "/" + name) != std::string::npos)

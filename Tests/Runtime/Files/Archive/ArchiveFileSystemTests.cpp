@@ -3,6 +3,8 @@
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileSystemEntry.h"
+#include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Helpers/TemporaryFolderTest.h"
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -46,22 +48,16 @@ std::string ReadThrough(FileSystemHandler& handler, const std::string& path)
     return text;
 }
 
-class ArchiveFileSystemTest : public ::testing::Test
+class ArchiveFileSystemTest : public TemporaryFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!FileSystemIsMounted())
-            FileSystem::Start();
-    }
-    ArchiveTest::TempFolder folder;
 };
 } // namespace
 
 TEST_F(ArchiveFileSystemTest, ServesNodesAndRefusesASecondMountOfOnePath)
 {
-    const std::string first = folder.File("first.archive");
-    const std::string second = folder.File("second.archive");
+    const std::string first = Path("first.archive");
+    const std::string second = Path("second.archive");
     WriteArchive(first,
         { { "dir", "<dir>" }, { "dir/a", "alpha" }, { "dir/b/c", "gamma" }, { "dirx", "x" }, { "both", "first" } });
     WriteArchive(second, { { "both", "second" } });
@@ -70,7 +66,7 @@ TEST_F(ArchiveFileSystemTest, ServesNodesAndRefusesASecondMountOfOnePath)
     EXPECT_FALSE(fileSystem.HasMountedArchives());
     ASSERT_TRUE(fileSystem.MountArchive(first.c_str(), nullptr));
     EXPECT_FALSE(fileSystem.MountArchive(first.c_str(), nullptr));
-    EXPECT_FALSE(fileSystem.MountArchive(folder.File("missing").c_str(), nullptr));
+    EXPECT_FALSE(fileSystem.MountArchive(Path("missing").c_str(), nullptr));
     EXPECT_TRUE(fileSystem.HasMountedArchives());
 
     EXPECT_EQ("a/b", fileSystem.GetLocalPath("archive:/root/a/b"));
@@ -92,7 +88,7 @@ TEST_F(ArchiveFileSystemTest, ServesNodesAndRefusesASecondMountOfOnePath)
 
 TEST_F(ArchiveFileSystemTest, EnumerateSeekAndReadAtTheEnd)
 {
-    const std::string path = folder.File("tree.archive");
+    const std::string path = Path("tree.archive");
     WriteArchive(path,
         { { "dir", "<dir>" }, { "dir/a", "alpha" }, { "dir/b/c", "gamma" }, { "dirx", "x" }, { "last", "tail" } });
     ArchiveFileSystem fileSystem("root");
@@ -148,7 +144,7 @@ TEST_F(ArchiveFileSystemTest, EnumerateSeekAndReadAtTheEnd)
 
 TEST_F(ArchiveFileSystemTest, PlayerDataArchiveShadowsLooseFiles)
 {
-    const std::string dataFolder = folder.File("Data");
+    const std::string dataFolder = Path("Data");
     ASSERT_EQ(0, mkdir(dataFolder.c_str(), 0755));
     ArchiveTest::WriteWholeFile(dataFolder + "/shared.txt", { 'd', 'i', 's', 'k' });
     ArchiveTest::WriteWholeFile(dataFolder + "/loose.txt", { 'l', 'o', 'o', 's', 'e' });
@@ -156,9 +152,9 @@ TEST_F(ArchiveFileSystemTest, PlayerDataArchiveShadowsLooseFiles)
     WriteArchive(archive, { { "shared.txt", "archive" }, { "packed.txt", "packed" } });
 
     FileSystem fileSystem;
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     fileSystem.MountDataFolderFileSystem(dataFolder, dataFolder + "/missing.velto3d");
-    EXPECT_EQ("", testing::internal::GetCapturedStdout()); // no archive: nothing changes
+    EXPECT_EQ("", console.Take()); // no archive: nothing changes
     EXPECT_EQ(&fileSystem.LocalFileSystem(), static_cast<void*>(fileSystem.DefaultHandler()));
 
     fileSystem.MountDataFolderFileSystem(dataFolder, archive);
@@ -177,24 +173,22 @@ TEST_F(ArchiveFileSystemTest, PlayerDataArchiveShadowsLooseFiles)
         = { { "data.velto3d", 1 }, { "loose.txt", 1 }, { "packed.txt", 1 }, { "shared.txt", 2 } };
     EXPECT_EQ(expected, seen);
 
-    testing::internal::CaptureStdout();
+    console.Clear();
     fileSystem.MountDataFolderFileSystem(dataFolder, archive);
-    EXPECT_NE(
-        std::string::npos, testing::internal::GetCapturedStdout().find("Player data archive is already mounted!"));
+    EXPECT_NE(std::string::npos, console.Take().find("Player data archive is already mounted!"));
 
     ArchiveTest::WriteWholeFile(dataFolder + "/broken.velto3d", std::vector<uint8_t>(64, 'q'));
     FileSystem other;
-    testing::internal::CaptureStdout();
+    console.Clear();
     other.MountDataFolderFileSystem(dataFolder, dataFolder + "/broken.velto3d");
     EXPECT_NE(std::string::npos,
-        testing::internal::GetCapturedStdout().find(
-            "Failed to install Player data archive: " + dataFolder + "/broken.velto3d!"));
+        console.Take().find("Failed to install Player data archive: " + dataFolder + "/broken.velto3d!"));
     EXPECT_STRNE("Chain", other.DefaultHandler()->Name());
 }
 
 TEST_F(ArchiveFileSystemTest, MountsArchivesHeldInMemory)
 {
-    const std::string path = folder.File("memory.archive");
+    const std::string path = Path("memory.archive");
     WriteArchive(path, { { "CAB-mem", "in memory" }, { "shared", "borrowed" } });
     const std::vector<uint8_t> borrowed = ArchiveTest::ReadWholeFile(path);
     WriteArchive(path, { { "CAB-owned", "owned bytes" }, { "shared", "owned" } });
@@ -218,9 +212,9 @@ TEST_F(ArchiveFileSystemTest, MountsArchivesHeldInMemory)
     EXPECT_EQ("owned", ReadThrough(fileSystem, "bundles/shared"));
     void* garbage = malloc_internal(64, 16, kMemFile, kAllocateOptionNone, __FILE__, __LINE__);
     std::memset(garbage, 'q', 64);
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_FALSE(fileSystem.MountArchiveFromMemory(garbage, 64, true));
-    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("Unable to read header from archive file"));
+    EXPECT_NE(std::string::npos, console.Take().find("Unable to read header from archive file"));
 
     // A file opened before the unmount keeps reading its archive.
     FileSystemEntry entry("bundles/CAB-owned", fileSystem);

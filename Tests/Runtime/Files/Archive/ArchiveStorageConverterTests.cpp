@@ -1,6 +1,7 @@
 #include "Runtime/Files/Archive/ArchiveStorageConverter.h"
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
+#include "Tests/Helpers/TemporaryFolder.h"
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +101,7 @@ protected:
         dataStream = ArchiveTest::LegacyDataStream(files);
     }
 
-    ArchiveTest::TempFolder folder;
+    TemporaryFolder folder { "archive" };
     ArchiveTest::NamedFiles files;
     std::vector<uint8_t> legacy;
     std::vector<uint8_t> dataStream;
@@ -111,7 +112,7 @@ TEST_F(ArchiveStorageConverterTest, LegacyLzmaBecomesLz4BlocksWithTheSameDirecto
 {
     ConvertedArchive whole;
     TargetListener listener("", kCompressionNone);
-    ASSERT_TRUE(Convert(legacy, legacy.size(), false, folder.File("whole.archive"), kCompressionLz4, whole, &listener));
+    ASSERT_TRUE(Convert(legacy, legacy.size(), false, folder.Path("whole.archive"), kCompressionLz4, whole, &listener));
     EXPECT_EQ(1, listener.blocksInfoCalls);
     EXPECT_EQ(1, listener.directoryCalls);
     EXPECT_EQ(3u, listener.nodesSeen);
@@ -145,7 +146,7 @@ TEST_F(ArchiveStorageConverterTest, LegacyLzmaBecomesLz4BlocksWithTheSameDirecto
     for (bool useThread : { false, true })
     {
         ConvertedArchive pieces;
-        ASSERT_TRUE(Convert(legacy, 5, useThread, folder.File(useThread ? "thread.archive" : "pieces.archive"),
+        ASSERT_TRUE(Convert(legacy, 5, useThread, folder.Path(useThread ? "thread.archive" : "pieces.archive"),
             kCompressionLz4, pieces))
             << useThread;
         EXPECT_EQ(whole.crc, pieces.crc);
@@ -156,14 +157,14 @@ TEST_F(ArchiveStorageConverterTest, LegacyLzmaBecomesLz4BlocksWithTheSameDirecto
             EXPECT_EQ(whole.nodes[i].path, pieces.nodes[i].path);
             EXPECT_EQ(whole.nodes[i].offset, pieces.nodes[i].offset);
         }
-        EXPECT_EQ(ArchiveTest::ReadWholeFile(folder.File("whole.archive")),
-            ArchiveTest::ReadWholeFile(folder.File(useThread ? "thread.archive" : "pieces.archive")));
+        EXPECT_EQ(ArchiveTest::ReadWholeFile(folder.Path("whole.archive")),
+            ArchiveTest::ReadWholeFile(folder.Path(useThread ? "thread.archive" : "pieces.archive")));
     }
 }
 
 TEST_F(ArchiveStorageConverterTest, RandomAccessArchiveIsCopiedByteForByteOrRestreamed)
 {
-    const std::string source = folder.File("source.archive");
+    const std::string source = folder.Path("source.archive");
     {
         ArchiveStorageCreator creator;
         ASSERT_TRUE(creator.Initialize(source, false, false));
@@ -176,12 +177,12 @@ TEST_F(ArchiveStorageConverterTest, RandomAccessArchiveIsCopiedByteForByteOrRest
     const std::vector<uint8_t> bytes = ArchiveTest::ReadWholeFile(source);
 
     ConvertedArchive copied;
-    ASSERT_TRUE(Convert(bytes, 7000, false, folder.File("copy.archive"), kCompressionLz4, copied));
+    ASSERT_TRUE(Convert(bytes, 7000, false, folder.Path("copy.archive"), kCompressionLz4, copied));
     EXPECT_EQ(0u, copied.crc); // a copy reports no checksum
-    EXPECT_EQ(bytes, ArchiveTest::ReadWholeFile(folder.File("copy.archive")));
+    EXPECT_EQ(bytes, ArchiveTest::ReadWholeFile(folder.Path("copy.archive")));
 
     ConvertedArchive restreamed;
-    ASSERT_TRUE(Convert(bytes, bytes.size(), false, folder.File("none.archive"), kCompressionNone, restreamed));
+    ASSERT_TRUE(Convert(bytes, bytes.size(), false, folder.Path("none.archive"), kCompressionNone, restreamed));
     ASSERT_EQ(1u, restreamed.blocks.size());
     EXPECT_EQ(kBlockStreamed, restreamed.blocks[0].flags);
     EXPECT_EQ(files[0].second.size(), restreamed.nodes[0].size);
@@ -192,7 +193,7 @@ TEST_F(ArchiveStorageConverterTest, RandomAccessArchiveIsCopiedByteForByteOrRest
 TEST_F(ArchiveStorageConverterTest, GarbageFailsAndAListenerCanAbort)
 {
     std::vector<uint8_t> garbage(100, 'z');
-    TargetListener listener(folder.File("never.archive"), kCompressionLz4);
+    TargetListener listener(folder.Path("never.archive"), kCompressionLz4);
     ArchiveStorageConverter converter(&listener, false);
     EXPECT_EQ(-1, converter.ProcessData(garbage.data(), static_cast<uint32_t>(garbage.size())));
     EXPECT_EQ(nullptr, converter.GetBlocksInfo());

@@ -1,6 +1,8 @@
 #include "Runtime/Files/Archive/ArchiveFileStream.h"
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
+#include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Helpers/TemporaryFolder.h"
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +48,7 @@ protected:
     {
         serialized = ArchiveTest::SampleBytes(300000, 1);
         resource = ArchiveTest::SampleBytes(70000, 2);
-        path = folder.File("bundle.archive");
+        path = folder.Path("bundle.archive");
     }
 
     bool Write(bool infoAtStart, CompressionType type, uint32_t* crc)
@@ -60,7 +62,7 @@ protected:
             && creator.Finalize(crc);
     }
 
-    ArchiveTest::TempFolder folder;
+    TemporaryFolder folder { "archive" };
     std::string path;
     std::vector<uint8_t> serialized;
     std::vector<uint8_t> resource;
@@ -167,23 +169,23 @@ TEST_F(ArchiveRoundTrip, ThreadsShareDecodedBlocks)
 
 TEST(ArchiveStorageCreator, NodeRules)
 {
-    ArchiveTest::TempFolder folder;
+    TemporaryFolder folder { "archive" };
     ArchiveStorageCreator creator;
-    ASSERT_TRUE(creator.Initialize(folder.File("nodes.archive"), false, false));
+    ASSERT_TRUE(creator.Initialize(folder.Path("nodes.archive"), false, false));
     ASSERT_TRUE(creator.AppendRawNode("a", static_cast<NodeFlags>(0), 0, 100));
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_FALSE(creator.AppendRawNode("b", static_cast<NodeFlags>(0), 50, 100));
     EXPECT_FALSE(creator.AppendRawNode("a", static_cast<NodeFlags>(0), 200, 1));
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = console.Take();
     EXPECT_NE(std::string::npos, log.find("Node 'b' overlaps with existing node 'a' in the archive"));
     EXPECT_NE(std::string::npos, log.find("Node 'a' already exists in the archive"));
     EXPECT_TRUE(creator.AppendRawNode("empty", static_cast<NodeFlags>(0), 100, 0)); // at the end of "a"
     EXPECT_TRUE(creator.AppendRawNode("c", static_cast<NodeFlags>(0), 100, 10));
 
-    testing::internal::CaptureStdout();
+    console.Clear();
     EXPECT_FALSE(creator.AppendData("x", 1));
-    EXPECT_NE(std::string::npos,
-        testing::internal::GetCapturedStdout().find("BeginBlock must be called before adding any data to the archive"));
+    EXPECT_NE(
+        std::string::npos, console.Take().find("BeginBlock must be called before adding any data to the archive"));
     // Only LZ4 compresses here: LZMA and LZ4HC blocks cannot be begun.
     EXPECT_FALSE(creator.BeginBlock(kCompressionLzma, 1, 131072));
     EXPECT_FALSE(creator.BeginBlock(kCompressionLz4HC, 1, 131072));
@@ -193,18 +195,18 @@ TEST(ArchiveStorageCreator, NodeRules)
 
 TEST(ArchiveStorageCreator, WebLabelledStreamedBlockAndFileNodes)
 {
-    ArchiveTest::TempFolder folder;
+    TemporaryFolder folder { "archive" };
     const std::vector<uint8_t> payload = ArchiveTest::SampleBytes(200000, 9);
-    ArchiveTest::WriteWholeFile(folder.File("source.bin"), payload);
-    const std::string path = folder.File("web.archive");
+    ArchiveTest::WriteWholeFile(folder.Path("source.bin"), payload);
+    const std::string path = folder.Path("web.archive");
     ArchiveStorageCreator creator;
     ASSERT_TRUE(creator.Initialize(path, true, true));
     ASSERT_TRUE(creator.BeginStreamBlock(kCompressionNone, 1));
-    ASSERT_TRUE(creator.AppendDataFromFile(folder.File("source.bin"), "data/source.bin", static_cast<NodeFlags>(0)));
+    ASSERT_TRUE(creator.AppendDataFromFile(folder.Path("source.bin"), "data/source.bin", static_cast<NodeFlags>(0)));
     ASSERT_TRUE(creator.AppendDataFromFile(folder.Path(), "data", static_cast<NodeFlags>(0)));
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(creator.AppendDataFromFile(folder.File("missing.bin"), "missing", static_cast<NodeFlags>(0)));
-    EXPECT_EQ("", testing::internal::GetCapturedStdout()); // an unopenable source fails silently
+    ConsoleCapture console;
+    EXPECT_FALSE(creator.AppendDataFromFile(folder.Path("missing.bin"), "missing", static_cast<NodeFlags>(0)));
+    EXPECT_EQ("", console.Take()); // an unopenable source fails silently
     uint32_t crc = 0;
     ASSERT_TRUE(creator.Finalize(&crc));
     EXPECT_EQ(static_cast<uint32_t>(crc32(0, payload.data(), static_cast<uInt>(payload.size()))), crc);

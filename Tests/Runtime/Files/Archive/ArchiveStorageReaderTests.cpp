@@ -4,6 +4,8 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileSystemEntry.h"
 #include "Runtime/Files/MemoryFileSystem.h"
+#include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Helpers/TemporaryFolderTest.h"
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,21 +47,15 @@ std::vector<uint8_t> ReadNode(ArchiveStorageReader& reader, const char* path)
     return out;
 }
 
-class ArchiveStorageReaderTest : public ::testing::Test
+class ArchiveStorageReaderTest : public TemporaryFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!FileSystemIsMounted())
-            FileSystem::Start();
-    }
-    ArchiveTest::TempFolder folder;
 };
 } // namespace
 
 TEST_F(ArchiveStorageReaderTest, EnumeratesTheRunOfNodesUnderAPrefix)
 {
-    const std::string path = folder.File("listed.archive");
+    const std::string path = Path("listed.archive");
     WriteArchive(path,
         { { "a/one", Bytes("1") }, { "a/two.tmp", Bytes("2") }, { "b/three", Bytes("3") }, { "a/late", Bytes("4") },
             { std::string(kMaxPathLength, 'x'), Bytes("5") } });
@@ -85,9 +81,8 @@ TEST_F(ArchiveStorageReaderTest, EnumeratesTheRunOfNodesUnderAPrefix)
     for (const auto& c : cases)
     {
         FileEntryInfoList listed;
-        testing::internal::CaptureStdout(); // the over-long path is reported
+        ConsoleCapture console; // the over-long path is reported
         const bool enumerated = reader->Enumerate(c.prefix, &listed, c.flags);
-        testing::internal::GetCapturedStdout();
         ASSERT_TRUE(enumerated);
         std::vector<std::string> paths;
         for (const FileEntryInfo& info : listed)
@@ -105,7 +100,7 @@ TEST_F(ArchiveStorageReaderTest, EnumeratesTheRunOfNodesUnderAPrefix)
 TEST_F(ArchiveStorageReaderTest, OpensArchivesAnywhereTheFileSystemReaches)
 {
     const std::vector<uint8_t> payload = ArchiveTest::SampleBytes(200000, 7);
-    const std::string innerPath = folder.File("inner.archive");
+    const std::string innerPath = Path("inner.archive");
     WriteArchive(innerPath, { { "CAB-inner", payload } });
     const std::vector<uint8_t> inner = ArchiveTest::ReadWholeFile(innerPath);
 
@@ -123,7 +118,7 @@ TEST_F(ArchiveStorageReaderTest, OpensArchivesAnywhereTheFileSystemReaches)
     GetFileSystem()->UnmountMemoryFileSystem();
 
     // An archive stored as a node of another archive, read through that archive's file system.
-    const std::string outerPath = folder.File("outer.archive");
+    const std::string outerPath = Path("outer.archive");
     WriteArchive(outerPath, { { "inner.archive", inner } });
     ArchiveFileSystem outer("outer");
     ASSERT_TRUE(outer.MountArchive(outerPath.c_str(), nullptr));
@@ -135,9 +130,9 @@ TEST_F(ArchiveStorageReaderTest, OpensArchivesAnywhereTheFileSystemReaches)
 
     // A missing file is reported like any unopened archive.
     ArchiveStorageReader* missing = new (kMemFile, 16, __FILE__, __LINE__) ArchiveStorageReader();
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(-1, missing->Initialize(folder.File("nothing.archive"), 0));
-    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("Unable to open archive file: "));
+    ConsoleCapture console;
+    EXPECT_EQ(-1, missing->Initialize(Path("nothing.archive"), 0));
+    EXPECT_NE(std::string::npos, console.Take().find("Unable to open archive file: "));
     missing->Release();
 }
 
@@ -162,7 +157,7 @@ TEST_F(ArchiveStorageReaderTest, LegacyDirectoryIsFoundInTheFirstReadsOrGivenUp)
     };
     for (const auto& c : cases)
     {
-        const std::string path = folder.File("legacy.archive");
+        const std::string path = Path("legacy.archive");
         ArchiveTest::WriteWholeFile(path, ArchiveTest::BuildLegacyStreamedArchiveFromData(c.data, true));
         ArchiveStorageReader* reader = new (kMemFile, 16, __FILE__, __LINE__) ArchiveStorageReader();
         ASSERT_EQ(0, reader->Initialize(path, 0)) << c.name;

@@ -1,45 +1,18 @@
 #pragma once
 
-// Fixtures shared by the archive tests and benchmarks: temporary folders, sample bytes, and
-// builders of the legacy archive forms the writer no longer produces.
+// Fixtures shared by the archive tests and benchmarks: sample bytes, and builders of the legacy
+// archive forms the writer no longer produces.
 #include "Tests/Runtime/Files/Compression/LzmaTestEncoder.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace ArchiveTest
 {
-// A folder of its own per test process, removed when the object goes.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/velto-archive-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        m_Path = made != nullptr ? made : "/tmp";
-    }
-    ~TempFolder()
-    {
-        const std::string command = "rm -rf '" + m_Path + "'";
-        if (std::system(command.c_str()) != 0)
-        {
-        }
-    }
-    std::string File(const std::string& name) const { return m_Path + "/" + name; }
-    const std::string& Path() const { return m_Path; }
-
-private:
-    std::string m_Path;
-};
-
 inline std::vector<uint8_t> SampleBytes(size_t size, uint32_t seed)
 {
     std::vector<uint8_t> bytes(size);

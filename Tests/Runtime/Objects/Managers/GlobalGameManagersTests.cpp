@@ -277,10 +277,10 @@ TEST_F(GlobalGameManagersTest, AssignPutsAManagerInTheSlotOfItsExactClass)
     AssignGlobalGameManager(first);
     AssignGlobalGameManager(first);
     EXPECT_EQ(first, GetManagerFromContext(kTagManager));
-    EXPECT_EQ(0, CountOccurrences(console.Get(), "already exists"));
+    EXPECT_EQ(0, console.Count("already exists"));
     AssignGlobalGameManager(second);
     EXPECT_EQ(second, GetManagerFromContext(kTagManager));
-    EXPECT_EQ(1, CountOccurrences(console.Get(), "GlobalGameManager of type 'TagManager' already exists."));
+    EXPECT_EQ(1, console.Count("GlobalGameManager of type 'TagManager' already exists."));
 
     // Nothing for null, for objects that are no global managers and for level managers.
     AssignGlobalGameManager(nullptr);
@@ -323,6 +323,6 @@ TEST_F(GlobalGameManagersTest, MissingManagersAreCreatedAndValidated)
     const std::string expected
         = "Multiple managers are loaded of type: TagManager\nNo managers are loaded of type: AudioManager\n";
     EXPECT_EQ(expected, std::string(ValidateGlobalGameManagers().c_str()));
-    EXPECT_EQ(1, CountOccurrences(console.Get(), "Multiple managers are loaded of type: TagManager"));
+    EXPECT_EQ(1, console.Count("Multiple managers are loaded of type: TagManager"));
 }
 } // namespace

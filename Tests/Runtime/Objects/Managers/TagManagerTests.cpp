@@ -156,7 +156,7 @@ TEST_F(TagManagerTest, LayerNumbersOutsideTheRangeAreRefused)
     EXPECT_EQ("", Text(m_Tags->LayerToString(0xFFFFFFFFu)));
     m_Tags->RegisterLayer(40, "Far");
     EXPECT_EQ(-1, m_Tags->StringToLayer("Far"));
-    EXPECT_EQ(3, CountOccurrences(console.Get(), "Layer index out of bounds"));
+    EXPECT_EQ(3, console.Count("Layer index out of bounds"));
 }
 
 TEST_F(TagManagerTest, RegisteringKeepsExistingEntriesAndLogsTheClash)
@@ -202,7 +202,7 @@ TEST_F(TagManagerTest, StoredUserTagWithABuiltInNameKeepsTheBuiltInId)
     Read(stored);
     EXPECT_EQ(6, m_Tags->StringToTag("Player"));
     EXPECT_EQ("Player", Text(m_Tags->TagToString(20000)));
-    EXPECT_EQ(1, CountOccurrences(console.Get(), "Default GameObject Tag: Player already registered"));
+    EXPECT_EQ(1, console.Count("Default GameObject Tag: Player already registered"));
 }
 
 TEST_F(TagManagerTest, StoredLayersNameOnlyTheUserLayers)
