@@ -29,6 +29,7 @@ void RegisterTheEngineClassesAndCheck()
         { kClassIDRectTransform, kClassIDTransform },
         { kClassIDBehaviour, kClassIDComponent },
         { kClassIDTagManager, kClassIDGlobalGameManager },
+        { kClassIDPlayerSettings, kClassIDGlobalGameManager },
         { kClassIDDelayedCallManager, kClassIDGameManager },
         { kClassIDNamedObject, kClassIDEditorExtension },
     };
