@@ -13,6 +13,7 @@
 #include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 // The player's settings managers join the one ordered class list.
+#include "Runtime/Player/BuildSettings.h" // layer-waiver: the one ordered list of every core class
 #include "Runtime/Player/PlayerSettings.h" // layer-waiver: the one ordered list of every core class
 
 void RegisterAllClasses()
@@ -31,6 +32,7 @@ void RegisterAllClasses()
     RegisterClass_DelayedCallManager();
     RegisterClass_PlayerSettings();
     RegisterClass_NamedObject();
+    RegisterClass_BuildSettings();
     RegisterClass_RectTransform();
 
     ModuleManager& modules = ModuleManager::Get();

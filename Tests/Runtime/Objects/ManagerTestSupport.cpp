@@ -6,6 +6,7 @@
 #include "Runtime/Objects/ObjectModel/NamedObject.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/Managers/TagManager.h"
+#include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/SerializedFile.h"
@@ -20,6 +21,7 @@ void RegisterManagerClassesForTests()
     GlobalGameManager::RegisterClass();
     TagManager::RegisterClass();
     PlayerSettings::RegisterClass();
+    BuildSettings::RegisterClass();
 }
 
 void PrepareManagerContextForTests()

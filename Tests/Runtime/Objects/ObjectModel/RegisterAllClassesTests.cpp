@@ -30,6 +30,7 @@ void RegisterTheEngineClassesAndCheck()
         { kClassIDBehaviour, kClassIDComponent },
         { kClassIDTagManager, kClassIDGlobalGameManager },
         { kClassIDPlayerSettings, kClassIDGlobalGameManager },
+        { kClassIDBuildSettings, kClassIDGlobalGameManager },
         { kClassIDDelayedCallManager, kClassIDGameManager },
         { kClassIDNamedObject, kClassIDEditorExtension },
     };
