@@ -12,6 +12,9 @@
 #include "Runtime/Objects/SceneGraph/RectTransform.h"
 #include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
+// The player's settings managers join the one ordered class list.
+#include "Runtime/Player/BuildSettings.h" // layer-waiver: the one ordered list of every core class
+#include "Runtime/Player/PlayerSettings.h" // layer-waiver: the one ordered list of every core class
 
 void RegisterAllClasses()
 {
@@ -27,7 +30,9 @@ void RegisterAllClasses()
     RegisterClass_EditorExtension();
     RegisterClass_TagManager();
     RegisterClass_DelayedCallManager();
+    RegisterClass_PlayerSettings();
     RegisterClass_NamedObject();
+    RegisterClass_BuildSettings();
     RegisterClass_RectTransform();
 
     ModuleManager& modules = ModuleManager::Get();

@@ -6,6 +6,8 @@
 #include "Runtime/Objects/ObjectModel/NamedObject.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/Managers/TagManager.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
@@ -18,6 +20,8 @@ void RegisterManagerClassesForTests()
     LevelGameManager::RegisterClass();
     GlobalGameManager::RegisterClass();
     TagManager::RegisterClass();
+    PlayerSettings::RegisterClass();
+    BuildSettings::RegisterClass();
 }
 
 void PrepareManagerContextForTests()

@@ -30,6 +30,8 @@ void RegisterTheEngineClassesAndCheck()
         { kClassIDRectTransform, kClassIDTransform },
         { kClassIDBehaviour, kClassIDComponent },
         { kClassIDTagManager, kClassIDGlobalGameManager },
+        { kClassIDPlayerSettings, kClassIDGlobalGameManager },
+        { kClassIDBuildSettings, kClassIDGlobalGameManager },
         { kClassIDDelayedCallManager, kClassIDGameManager },
         { kClassIDNamedObject, kClassIDEditorExtension },
     };
