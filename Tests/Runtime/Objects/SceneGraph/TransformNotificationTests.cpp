@@ -187,9 +187,10 @@ TEST_F(TransformNotificationTest, NotificationsStillReachSubtreesChangedSinceThe
     };
 
     notifyTwice();
-    EXPECT_FLOAT_EQ(x, leaf.transform->GetPosition().y); // the leaf's cache is valid again
+    // The matrix read fills the caches of the whole chain again.
+    EXPECT_FLOAT_EQ(x, leaf.transform->GetLocalToWorldMatrix().GetPosition().y);
     middle.transform->SetLocalPosition(Vector3f(0, 100, 0));
-    EXPECT_FLOAT_EQ(100, leaf.transform->GetPosition().y);
+    EXPECT_FLOAT_EQ(100, leaf.transform->GetLocalToWorldMatrix().GetPosition().y);
 
     notifyTwice();
     leaf.transform->SetHasChanged(false);
