@@ -20,8 +20,7 @@ constexpr bool EveryBaseIsAnUnsealedRow()
         const ClassIDType base = kClassTableRows[i].baseClassID;
         if (base == -1 && kClassTableRows[i].classID == 0)
             continue;
-        const ClassTableEntry* baseRow = FindClassTableEntry(base);
-        if (baseRow == nullptr || (baseRow->flags & kClassSealed) != 0)
+        if (FindClassTableRowIndex(base) < 0 || ClassTableRowHasFlag(base, kClassSealed))
             return false;
     }
     return true;
@@ -39,4 +38,10 @@ const ClassTableEntry* GetClassTable()
 int GetClassTableCount()
 {
     return kClassTableRowCount;
+}
+
+const ClassTableEntry* FindClassTableEntry(ClassIDType classID)
+{
+    const int index = FindClassTableRowIndex(classID);
+    return index >= 0 ? &kClassTableRows[index] : nullptr;
 }

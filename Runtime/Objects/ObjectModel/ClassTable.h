@@ -221,9 +221,13 @@ inline constexpr int kClassTableRowCount = static_cast<int>(sizeof(kClassTableRo
 
 const ClassTableEntry* GetClassTable();
 int GetClassTableCount();
-
 // The row of a class id, null when the id names no class of this player.
-constexpr const ClassTableEntry* FindClassTableEntry(ClassIDType classID)
+const ClassTableEntry* FindClassTableEntry(ClassIDType classID);
+
+// The index of a class id's row in kClassTableRows, -1 when the id names no class. The compile-time
+// answers below go through indices: some compilers (GCC with the sanitizers) refuse to compare the
+// address of a row with null while compiling.
+constexpr int FindClassTableRowIndex(ClassIDType classID)
 {
     // The rows are sorted by id (ClassTable.cpp checks it).
     int low = 0;
@@ -232,25 +236,25 @@ constexpr const ClassTableEntry* FindClassTableEntry(ClassIDType classID)
     {
         const int middle = (low + high) / 2;
         if (kClassTableRows[middle].classID == classID)
-            return &kClassTableRows[middle];
+            return middle;
         if (kClassTableRows[middle].classID < classID)
             low = middle + 1;
         else
             high = middle - 1;
     }
-    return nullptr;
+    return -1;
 }
 
 // Whether the row of a class id carries a flag; false for an id without a row.
 constexpr bool ClassTableRowHasFlag(ClassIDType classID, ClassTableFlags flag)
 {
-    const ClassTableEntry* row = FindClassTableEntry(classID);
-    return row != nullptr && (row->flags & flag) != 0;
+    const int index = FindClassTableRowIndex(classID);
+    return index >= 0 && (kClassTableRows[index].flags & flag) != 0;
 }
 
 // The base class id of a row; kClassTableNoRow for an id without a row.
 constexpr ClassIDType ClassTableRowBaseID(ClassIDType classID)
 {
-    const ClassTableEntry* row = FindClassTableEntry(classID);
-    return row != nullptr ? row->baseClassID : kClassTableNoRow;
+    const int index = FindClassTableRowIndex(classID);
+    return index >= 0 ? kClassTableRows[index].baseClassID : kClassTableNoRow;
 }
