@@ -183,25 +183,28 @@ TEST_F(SerializedFileCorruptionTest, TheHandMadeFileOpensAndReads)
 TEST_F(SerializedFileCorruptionTest, EachCorruptFieldIsRefused)
 {
     const Fixture f = MakeFixture();
+    // Each row names what the open must log; these are all refused without a message.
     struct Case
     {
         const char* what;
         size_t at;
         uint32_t value;
         bool bigEndian;
+        const char* error;
     };
     const Case cases[] = {
-        { "metadata size past the file", f.metadataSize, static_cast<uint32_t>(f.bytes.size()), true },
-        { "file size past the data", f.fileSize, static_cast<uint32_t>(f.bytes.size() + 1), true },
-        { "data offset past the file size", f.dataOffset, static_cast<uint32_t>(f.bytes.size() + 4), true },
-        { "type name outside the tree's buffer", f.rootTypeName, 14, false },
-        { "field name outside the common table", f.childName, 0x80000000u | 1043u, false },
-        { "type name far outside both buffers", f.childType, 0x7FFFFFF0u, false },
-        { "object data past the file", f.objectSize, 8, false },
+        { "metadata size past the file", f.metadataSize, static_cast<uint32_t>(f.bytes.size()), true, kNothingLogged },
+        { "file size past the data", f.fileSize, static_cast<uint32_t>(f.bytes.size() + 1), true, kNothingLogged },
+        { "data offset past the file size", f.dataOffset, static_cast<uint32_t>(f.bytes.size() + 4), true,
+            kNothingLogged },
+        { "type name outside the tree's buffer", f.rootTypeName, 14, false, kNothingLogged },
+        { "field name outside the common table", f.childName, 0x80000000u | 1043u, false, kNothingLogged },
+        { "type name far outside both buffers", f.childType, 0x7FFFFFF0u, false, kNothingLogged },
+        { "object data past the file", f.objectSize, 8, false, kNothingLogged },
         // The 16-bit script index shares its word with the stripped flag and a padding byte.
-        { "script-type index past the table", f.scriptIndex, 1, false },
-        { "negative script-type index", f.scriptIndex, 0xFFFEu, false },
-        { "script reference naming a missing external", f.scriptFileIndex, 2, false },
+        { "script-type index past the table", f.scriptIndex, 1, false, kNothingLogged },
+        { "negative script-type index", f.scriptIndex, 0xFFFEu, false, kNothingLogged },
+        { "script reference naming a missing external", f.scriptFileIndex, 2, false, kNothingLogged },
     };
     for (const Case& c : cases)
     {
@@ -222,13 +225,14 @@ TEST_F(SerializedFileCorruptionTest, EachCorruptFieldIsRefused)
         }
         ConsoleCapture console;
         EXPECT_EQ(Open(bytes), -1) << c.what;
+        EXPECT_TRUE(console.Logged(c.error)) << c.what;
     }
 }
 
 TEST_F(SerializedFileCorruptionTest, EveryShortenedMetadataIsRefused)
 {
     // The header claims less metadata than the fields need: each number or string that would
-    // reach past the claimed end fails the open.
+    // reach past the claimed end fails the open, without a message.
     const Fixture f = MakeFixture();
     const uint32_t full
         = (uint32_t(f.bytes[0]) << 24) | (uint32_t(f.bytes[1]) << 16) | (uint32_t(f.bytes[2]) << 8) | f.bytes[3];
@@ -239,5 +243,6 @@ TEST_F(SerializedFileCorruptionTest, EveryShortenedMetadataIsRefused)
             bytes[f.metadataSize + i] = static_cast<uint8_t>(length >> (24 - 8 * i));
         ConsoleCapture console;
         EXPECT_EQ(Open(bytes), -1) << length;
+        EXPECT_TRUE(console.Logged(kNothingLogged)) << length;
     }
 }

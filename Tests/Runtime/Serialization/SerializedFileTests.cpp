@@ -168,20 +168,26 @@ TEST_F(SerializedFileTest, TargetPlatformAndEngineVersionAreChecked)
                            "Build target is: 13\n"),
             std::string::npos);
     }
+    // Each row names what the open must log: the version error ending in the version it names, or
+    // nothing.
+    const std::string versionError
+        = "Invalid serialized file version. File: \"MemoryStream\". Expected version: 5.3.4z4. Actual version: ";
     struct Case
     {
         const char* version;
         bool trees;
         bool objects;
         int expected;
+        const char* error; // after the version error's start
     };
     const Case cases[] = {
-        { "5.3.4z5", false, true, -1 },
-        { "5.3.4z4", false, true, 0 },
-        { "anything\n2", false, true, 0 },
-        { "anything\n3", false, true, -1 },
-        { "5.3.4z5", true, true, 0 }, // files with type trees are not compared
-        { "5.3.4z5", false, false, 0 }, // nor are files without objects
+        { "5.3.4z5", false, true, -1, "5.3.4z5." }, // another engine's
+        { "5.3.4z4", false, true, 0, kNothingLogged }, // this engine's
+        { "anything\n2", false, true, 0,
+            kNothingLogged }, // after a line feed only what follows counts, and 2 is accepted
+        { "anything\n3", false, true, -1, "anything\n3." },
+        { "5.3.4z5", true, true, 0, kNothingLogged }, // files with type trees are not compared
+        { "5.3.4z5", false, false, 0, kNothingLogged }, // nor are files without objects
     };
     for (const Case& c : cases)
     {
@@ -191,17 +197,13 @@ TEST_F(SerializedFileTest, TargetPlatformAndEngineVersionAreChecked)
         Monster m;
         if (c.objects)
             writer.AddObject(1, kMonsterClassID, m, "Monster");
+        const dynamic_array<uint8_t> built = writer.Build();
         ConsoleCapture console;
-        OpenedFile opened(writer.Build());
-        const std::string log = console.Take();
-        EXPECT_EQ(opened.result, c.expected) << c.version;
-        if (c.expected != 0)
-        {
-            EXPECT_NE(log.find(std::string("Invalid serialized file version. File: \"MemoryStream\". Expected version: "
-                                           "5.3.4z4. Actual version: ")
-                          + c.version + "."),
-                std::string::npos);
-        }
+        EXPECT_EQ(OpenedFile(built).result, c.expected) << c.version;
+        if (c.error == kNothingLogged)
+            EXPECT_TRUE(console.Logged(kNothingLogged)) << c.version;
+        else
+            EXPECT_TRUE(console.Logged((versionError + c.error).c_str())) << c.version;
     }
 }
 
@@ -209,30 +211,36 @@ TEST_F(SerializedFileTest, HeaderRangesAreCheckedBeforeAnythingIsRead)
 {
     const dynamic_array<uint8_t> good = MonsterFile();
     ASSERT_EQ(OpenedFile(good).result, 0);
+    // Each row names what the open must log: the header's ranges are refused without a message.
     struct Case
     {
         const char* what;
         size_t at;
         uint32_t value;
+        const char* error;
     };
     const Case cases[] = {
-        { "metadata size beyond the file", 0, 0x7FFFFFF0u },
-        { "metadata size marker", 0, 0xFFFFFFFFu },
-        { "file size beyond the data", 4, 0x7FFFFFF0u },
-        { "file size zero", 4, 0 },
-        { "data offset beyond the file size", 12, 0x7FFFFFF0u },
-        { "byte order above 1", 16, 0x02000000u },
+        { "metadata size beyond the file", 0, 0x7FFFFFF0u, kNothingLogged },
+        { "metadata size marker", 0, 0xFFFFFFFFu, kNothingLogged },
+        { "file size beyond the data", 4, 0x7FFFFFF0u, kNothingLogged },
+        { "file size zero", 4, 0, kNothingLogged },
+        { "data offset beyond the file size", 12, 0x7FFFFFF0u, kNothingLogged },
+        { "byte order above 1", 16, 0x02000000u, kNothingLogged },
     };
     for (const Case& c : cases)
     {
         dynamic_array<uint8_t> bytes = good;
         PutBigEndian(bytes, c.at, c.value);
+        ConsoleCapture console;
         EXPECT_EQ(OpenedFile(bytes).result, -1) << c.what;
+        EXPECT_TRUE(console.Logged(c.error)) << c.what;
     }
     // A read offset that pushes the file past the end of its container.
     dynamic_array<uint8_t> bytes = good;
     SerializedFile* file = VELTO_NEW(SerializedFile, kMemSerialization)();
+    ConsoleCapture console;
     EXPECT_EQ(file->InitializeRead(VELTO_NEW(MemoryCacheReader, kMemFile)(bytes), 0, 16, bytes.size()), -1);
+    EXPECT_TRUE(console.Logged(kNothingLogged));
     file->Release();
 }
 
@@ -241,18 +249,20 @@ TEST_F(SerializedFileTest, ObjectTableAndIndicesAreChecked)
     Monster m;
     dynamic_array<uint8_t> small;
     small.resize_initialized(8, 0);
+    // Each row names what the open must log; bad indices are refused without a message.
     struct Case
     {
         const char* what;
         int16_t scriptIndex;
         int scriptFileIndex;
         bool ok;
+        const char* error;
     };
     const Case cases[] = {
-        { "valid script reference", 0, 1, true },
-        { "script index past the table", 1, 1, false },
-        { "script naming a missing external", 0, 2, false },
-        { "negative script index", -2, 1, false },
+        { "valid script reference", 0, 1, true, kNothingLogged },
+        { "script index past the table", 1, 1, false, kNothingLogged },
+        { "script naming a missing external", 0, 2, false, kNothingLogged },
+        { "negative script index", -2, 1, false, kNothingLogged },
     };
     for (const Case& c : cases)
     {
@@ -260,7 +270,10 @@ TEST_F(SerializedFileTest, ObjectTableAndIndicesAreChecked)
         writer.AddExternal("other.assets");
         writer.AddScriptReference(c.scriptFileIndex, 11);
         writer.AddObject(1, 114, m, "MonoBehaviour", -1, c.scriptIndex);
-        EXPECT_EQ(OpenedFile(writer.Build()).result == 0, c.ok) << c.what;
+        const dynamic_array<uint8_t> built = writer.Build();
+        ConsoleCapture console;
+        EXPECT_EQ(OpenedFile(built).result == 0, c.ok) << c.what;
+        EXPECT_TRUE(console.Logged(c.error)) << c.what;
     }
 
     // An object whose data runs past the file: patch its size in the table.
@@ -278,7 +291,9 @@ TEST_F(SerializedFileTest, ObjectTableAndIndicesAreChecked)
             break;
         }
     }
+    ConsoleCapture console;
     EXPECT_EQ(OpenedFile(bytes).result, -1);
+    EXPECT_TRUE(console.Logged(kNothingLogged));
 }
 
 TEST_F(SerializedFileTest, SizeMismatchIsReported)
@@ -297,7 +312,8 @@ TEST_F(SerializedFileTest, SizeMismatchIsReported)
     ConsoleCapture console;
     opened.file->ReadObject(1, value, "BoolAlignInt");
     const std::string log = console.Take();
-    EXPECT_NE(log.find("Mismatched serialization in the builtin class 'BoolAlignInt'. (Read 8 bytes but expected 12 bytes)"),
+    EXPECT_NE(
+        log.find("Mismatched serialization in the builtin class 'BoolAlignInt'. (Read 8 bytes but expected 12 bytes)"),
         std::string::npos);
 }
 

@@ -49,8 +49,10 @@ TypeTree Generate(const char* typeName)
 // Appends one node of the recursive stored form (version 11) with the given child count.
 void AppendRecursiveNode(dynamic_array<uint8_t>& bytes, const char* type, const char* name, int32_t childCount)
 {
-    bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(type), reinterpret_cast<const uint8_t*>(type) + strlen(type) + 1);
-    bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(name), reinterpret_cast<const uint8_t*>(name) + strlen(name) + 1);
+    bytes.insert(
+        bytes.end(), reinterpret_cast<const uint8_t*>(type), reinterpret_cast<const uint8_t*>(type) + strlen(type) + 1);
+    bytes.insert(
+        bytes.end(), reinterpret_cast<const uint8_t*>(name), reinterpret_cast<const uint8_t*>(name) + strlen(name) + 1);
     const int32_t fields[] = { 4, 0, 0, 1, 0, childCount }; // size, index, array, version, meta, children
     const uint8_t* raw = reinterpret_cast<const uint8_t*>(fields);
     bytes.insert(bytes.end(), raw, raw + sizeof(fields));
@@ -144,22 +146,25 @@ TEST(TypeTree, MalformedBlobsAreRefused)
     tree.BlobWrite(good, false);
     ASSERT_GT(tree.StringBuffer().size(), 0u);
 
+    // Each row names what the read must log: the flat form refuses everything without a message.
     struct Case
     {
         const char* what;
         size_t offset; // where a 32-bit word is overwritten
         uint32_t value;
         size_t truncateTo;
+        const char* error;
     };
     const size_t firstNode = 8;
     const Case cases[] = {
-        { "truncated counts", 0, 0, 6 },
-        { "truncated strings", 0, 0, good.size() - 1 },
-        { "node count overflowing N x 24 + S", 0, 0x0AAAAAABu, good.size() },
-        { "own-buffer offset past the buffer", firstNode + 4, 0x7FFFu, good.size() },
-        { "common offset past the table", firstNode + 8, 0x80000000u | 1043u, good.size() },
-        { "second root", firstNode + 24, 0x00000001u, good.size() }, // level byte of node 1 becomes 0
-        { "unterminated buffer", good.size() - 4, 0x41414141u, good.size() },
+        { "truncated counts", 0, 0, 6, kNothingLogged },
+        { "truncated strings", 0, 0, good.size() - 1, kNothingLogged },
+        { "node count overflowing N x 24 + S", 0, 0x0AAAAAABu, good.size(), kNothingLogged },
+        { "own-buffer offset past the buffer", firstNode + 4, 0x7FFFu, good.size(), kNothingLogged },
+        { "common offset past the table", firstNode + 8, 0x80000000u | 1043u, good.size(), kNothingLogged },
+        // The level byte of node 1 becomes 0.
+        { "second root", firstNode + 24, 0x00000001u, good.size(), kNothingLogged },
+        { "unterminated buffer", good.size() - 4, 0x41414141u, good.size(), kNothingLogged },
     };
     for (const Case& c : cases)
     {
@@ -168,7 +173,9 @@ TEST(TypeTree, MalformedBlobsAreRefused)
             memcpy(&bytes[c.offset], &c.value, 4);
         TypeTree back;
         const uint8_t* cursor = bytes.data();
+        ConsoleCapture console;
         EXPECT_FALSE(back.BlobRead(cursor, bytes.data() + c.truncateTo, 15, false)) << c.what;
+        EXPECT_TRUE(console.Logged(c.error)) << c.what;
     }
 
     dynamic_array<uint8_t> empty = BytesOf({ 0, 0, 0, 0, 0, 0, 0, 0 });
@@ -192,7 +199,8 @@ TEST(TypeTree, RecursiveFormLimitsNestingAndChildCounts)
     {
         dynamic_array<uint8_t> bytes;
         for (int level = 0; level < c.depth; ++level)
-            AppendRecursiveNode(bytes, level == 0 ? "Root" : "SInt32", "field", level + 1 < c.depth ? 1 : c.lastChildCount);
+            AppendRecursiveNode(
+                bytes, level == 0 ? "Root" : "SInt32", "field", level + 1 < c.depth ? 1 : c.lastChildCount);
         TypeTree tree;
         const uint8_t* cursor = bytes.data();
         ConsoleCapture console;
