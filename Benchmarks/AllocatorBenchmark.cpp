@@ -46,7 +46,8 @@ const std::vector<Operation>& Workload()
     return s_Operations;
 }
 
-template<class Allocate, class Free> void RunWorkload(benchmark::State& state, Allocate allocate, Free release)
+template<class Allocate, class Free>
+void RunWorkload(benchmark::State& state, Allocate allocate, Free release)
 {
     const std::vector<Operation>& operations = Workload();
     void* slots[kSlots] = {};
@@ -139,8 +140,8 @@ void PrintRatios(const RatioReporter& reporter)
         {
             RatioSummary ratio;
             if (reporter.Ratio(name[1] + suffix, "BM_Malloc" + suffix, ratio))
-                printf("  %-14s %s thread%s  %s\n", name[0], threads, threads[0] == '1' ? " " : "s",
-                    ratio.Text().c_str());
+                printf(
+                    "  %-14s %s thread%s  %s\n", name[0], threads, threads[0] == '1' ? " " : "s", ratio.Text().c_str());
         }
     }
 }

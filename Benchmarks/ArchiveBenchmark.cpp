@@ -120,10 +120,11 @@ void BM_Lz4PreadAndDecompress(benchmark::State& state)
         for (size_t i = 0; i < fixture.lz4Blocks.size(); ++i)
         {
             const size_t size = fixture.lz4Blocks[i].size();
-            if (pread(file, in.data(), size, static_cast<off_t>(fixture.lz4BlockOffsets[i])) != static_cast<ssize_t>(size))
+            if (pread(file, in.data(), size, static_cast<off_t>(fixture.lz4BlockOffsets[i]))
+                != static_cast<ssize_t>(size))
                 state.SkipWithError("short read");
-            benchmark::DoNotOptimize(LZ4_decompress_safe(
-                in.data(), out.data(), static_cast<int>(size), static_cast<int>(out.size())));
+            benchmark::DoNotOptimize(
+                LZ4_decompress_safe(in.data(), out.data(), static_cast<int>(size), static_cast<int>(out.size())));
         }
     }
     close(file);

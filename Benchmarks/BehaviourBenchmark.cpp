@@ -2,9 +2,9 @@
 // execution orders), beside a reference loop that makes the same virtual call on the same objects
 // from a flat array. Ratios above 1 mean the manager's pass is slower than the flat loop.
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/Behaviour.h"
 #include "Runtime/Objects/SceneGraph/BehaviourManager.h"
-#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 
 #include "Benchmarks/BenchmarkRatio.h"
 
@@ -88,8 +88,8 @@ void PrintRatios(const RatioReporter& reporter)
     printf("\nengine time / reference time\n");
     RatioSummary ratio;
     if (reporter.Ratio("BM_UpdateDispatch_Manager", "BM_UpdateDispatch_FlatLoop", ratio))
-        printf("  %-15s %s  (reference UpdateDispatch_FlatLoop, %d behaviours)\n", "update pass",
-            ratio.Text().c_str(), kBehaviourCount);
+        printf("  %-15s %s  (reference UpdateDispatch_FlatLoop, %d behaviours)\n", "update pass", ratio.Text().c_str(),
+            kBehaviourCount);
 }
 } // namespace
 

@@ -144,10 +144,9 @@ BENCHMARK(BM_SpookyHash_Memcpy)->Unit(benchmark::kMillisecond);
 // One ratio line per engine benchmark against its reference.
 void PrintRatios(const RatioReporter& reporter)
 {
-    const char* pairs[][3]
-        = { { "CRC-32", "BM_CRC32_Engine", "BM_CRC32_Zlib" }, { "MD5", "BM_MD5_Engine", "BM_MD5_OpenSSL" },
-              { "SHA-1", "BM_SHA1_Engine", "BM_SHA1_OpenSSL" },
-              { "SpookyHash", "BM_SpookyHash_Engine", "BM_SpookyHash_Memcpy" } };
+    const char* pairs[][3] = { { "CRC-32", "BM_CRC32_Engine", "BM_CRC32_Zlib" },
+        { "MD5", "BM_MD5_Engine", "BM_MD5_OpenSSL" }, { "SHA-1", "BM_SHA1_Engine", "BM_SHA1_OpenSSL" },
+        { "SpookyHash", "BM_SpookyHash_Engine", "BM_SpookyHash_Memcpy" } };
     printf("\nengine time / reference time\n");
     for (const auto& pair : pairs)
     {

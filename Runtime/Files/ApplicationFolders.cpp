@@ -5,7 +5,10 @@
 
 namespace
 {
-std::string s_NoFolder() { return std::string(); }
+std::string s_NoFolder()
+{
+    return std::string();
+}
 PlatformFolderProvider s_PersistentDataFolder = s_NoFolder;
 PlatformFolderProvider s_TemporaryCacheFolder = s_NoFolder;
 

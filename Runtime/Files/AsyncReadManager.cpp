@@ -84,7 +84,7 @@ void* AsyncReadManagerThreaded::ThreadEntry(void* self)
 
 void AsyncReadManagerThreaded::ServeRequests()
 {
-    std::vector<AsyncReadCommand*, stl_allocator<AsyncReadCommand*, kMemFile> > commands;
+    std::vector<AsyncReadCommand*, stl_allocator<AsyncReadCommand*, kMemFile>> commands;
     commands.reserve(16);
     while (!m_Thread.IsQuitSignaled())
     {

@@ -61,7 +61,7 @@ private:
     void ServeRequests();
     void SetStatusInternal(AsyncReadCommand* command, AsyncReadCommand::Status status);
 
-    std::vector<AsyncReadCommand*, stl_allocator<AsyncReadCommand*, kMemFile> > m_Requests;
+    std::vector<AsyncReadCommand*, stl_allocator<AsyncReadCommand*, kMemFile>> m_Requests;
     Mutex m_Mutex;
     Thread m_Thread;
     Semaphore m_RequestSemaphore;

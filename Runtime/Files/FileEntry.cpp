@@ -11,8 +11,8 @@ namespace
 {
 void LogPathTooLong(const char* path, size_t length)
 {
-    ErrorString(Format("Path is too long (%zu characters, at most %d) and was refused: %.120s...", length,
-                       kMaxPathLength - 1, path)
+    ErrorString(Format(
+        "Path is too long (%zu characters, at most %d) and was refused: %.120s...", length, kMaxPathLength - 1, path)
                     .c_str());
 }
 } // namespace

@@ -11,7 +11,10 @@ class FileAccessorHandler;
 
 // Bytes of a stored path including its terminator. A longer path is refused, never cut: an
 // operation must not act on a different, shortened path (think of a recursive delete).
-enum { kMaxPathLength = 1040 };
+enum
+{
+    kMaxPathLength = 1040
+};
 
 // The cause of a failed operation, kept in an entry's last-error field.
 enum FileSystemError

@@ -71,7 +71,7 @@ bool CreateDirectory(const std::string& path)
         return true;
     FileSystem* fileSystem = GetFileSystem();
     printf_console("CreateDirectory '%s' failed: %s\n", absolute.c_str(),
-                   fileSystem != nullptr ? fileSystem->LastErrorMessage().c_str() : "");
+        fileSystem != nullptr ? fileSystem->LastErrorMessage().c_str() : "");
     return false;
 }
 

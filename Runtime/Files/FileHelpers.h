@@ -40,7 +40,11 @@ bool ReadBufferFromFile(dynamic_array<uint8_t>* out, const std::string& path);
 class MoveReplaceFileOperation
 {
 public:
-    MoveReplaceFileOperation(const std::string& from, const std::string& to) : m_From(from), m_To(to) {}
+    MoveReplaceFileOperation(const std::string& from, const std::string& to)
+        : m_From(from)
+        , m_To(to)
+    {
+    }
     bool Execute();
 
 private:

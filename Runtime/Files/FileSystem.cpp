@@ -2,10 +2,10 @@
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Files/LocalFileSystemPosix.h"
 #include "Runtime/Files/Archive/ArchiveFileSystem.h"
 #include "Runtime/Files/FileSystemEntry.h"
 #include "Runtime/Files/HandlerChain.h"
+#include "Runtime/Files/LocalFileSystemPosix.h"
 #include "Runtime/Files/MemoryFileSystem.h"
 
 #include <algorithm>
@@ -85,8 +85,8 @@ void FileSystem::MountHandler(FileSystemHandler* handler)
 void FileSystem::UnmountHandler(FileSystemHandler* handler)
 {
     Mutex::AutoLock lock(m_Mutex);
-    m_MountedHandlers.erase(std::remove(m_MountedHandlers.begin(), m_MountedHandlers.end(), handler),
-                            m_MountedHandlers.end());
+    m_MountedHandlers.erase(
+        std::remove(m_MountedHandlers.begin(), m_MountedHandlers.end(), handler), m_MountedHandlers.end());
 }
 
 FileSystemHandler* FileSystem::MountMemoryFileSystem()

@@ -27,8 +27,8 @@ public:
     static void Start();
     static void Shutdown();
     // Registered with the start-up registry; nothing to do.
-    static void StaticInitialize() {}
-    static void StaticDestroy() {}
+    static void StaticInitialize() { }
+    static void StaticDestroy() { }
 
     // The last mounted handler that claims the path, else the default handler.
     FileSystemHandler* GetHandlerForPath(const char* path) const;
@@ -77,7 +77,7 @@ private:
     FileSystemHandler* m_DataArchiveFileSystem;
     HandlerChain* m_DataFolderChain;
     MemoryFileSystem* m_MemoryFileSystem;
-    std::vector<FileSystemHandler*, stl_allocator<FileSystemHandler*, kMemFile> > m_MountedHandlers;
+    std::vector<FileSystemHandler*, stl_allocator<FileSystemHandler*, kMemFile>> m_MountedHandlers;
     mutable Mutex m_Mutex;
     int m_MemoryMountCount;
 };

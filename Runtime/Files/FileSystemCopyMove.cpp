@@ -36,7 +36,7 @@ void CleanupCopiedData(FileSystemEntry& from, FileSystemEntry& to, bool recursiv
 {
     if (to.Exists() && !to.Delete(recursive))
         LogMoveError("Unable to cleanup copied data after failed file move operation from '%s' to '%s'.", from.Path(),
-                     to.Path());
+            to.Path());
 }
 } // namespace
 
@@ -147,7 +147,7 @@ bool FileSystemEntry::MoveByCopying(FileSystemEntry& to, FileSystemCopyMoveFlags
         // the complete copy is at the destination.
         LogMoveError("Error while rolling data back after failed file move operation from '%s' to '%s'. Backup is "
                      "located at '%s'",
-                     path, to.Path(), toDelete->Path());
+            path, to.Path(), toDelete->Path());
     }
     return false;
 }
@@ -181,7 +181,7 @@ bool FileSystemEntry::Move(FileSystemEntry& to, FileSystemCopyMoveFlags flags)
         if (!backup.AtomicMove(destination))
             LogMoveError("Error while rolling data back after failed file move operation from '%s' to '%s'. Backup is "
                          "located at '%s'",
-                         path, to.Path(), backup.Path());
+                path, to.Path(), backup.Path());
     }
     return false;
 }

@@ -206,8 +206,7 @@ bool FileAccessor::Write(uint64_t position, uint64_t size, const void* buffer, u
 
 bool FileAccessor::Write(uint64_t size, const void* buffer, uint64_t* bytesWritten)
 {
-    return m_Entry.accessorHandler != nullptr
-        && m_Entry.accessorHandler->Write(m_Entry, size, buffer, bytesWritten);
+    return m_Entry.accessorHandler != nullptr && m_Entry.accessorHandler->Write(m_Entry, size, buffer, bytesWritten);
 }
 
 bool FileAccessor::Seek(int64_t offset, FileOrigin origin)

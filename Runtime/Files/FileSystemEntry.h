@@ -13,8 +13,11 @@ class FileAccessor;
 class FileSystemEntry : public FileEntryData
 {
 public:
-    FileSystemEntry() {}
-    FileSystemEntry(const FileEntryData& data) : FileEntryData(data) {}
+    FileSystemEntry() { }
+    FileSystemEntry(const FileEntryData& data)
+        : FileEntryData(data)
+    {
+    }
     explicit FileSystemEntry(const char* entryPath) { Set(entryPath); }
     FileSystemEntry(const char* entryPath, FileSystemHandler& entryHandler) { Set(entryPath, entryHandler); }
 
@@ -61,7 +64,10 @@ private:
 class FileAccessor
 {
 public:
-    FileAccessor() : m_IsOpen(false) {}
+    FileAccessor()
+        : m_IsOpen(false)
+    {
+    }
     virtual ~FileAccessor();
 
     bool Open(const FileSystemEntry& entry, FilePermission permission, FileAutoBehavior behavior);

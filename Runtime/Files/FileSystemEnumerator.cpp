@@ -17,8 +17,8 @@ bool FileSystemEnumerator::Enumerate(Callback callback, void* user, FileEnumerat
     return true;
 }
 
-void FileSystemEnumerator::EnumerateDirectory(const char* path, Callback callback, void* user,
-                                              FileEnumerationFlag flags)
+void FileSystemEnumerator::EnumerateDirectory(
+    const char* path, Callback callback, void* user, FileEnumerationFlag flags)
 {
     FileSystem* fileSystem = GetFileSystem();
     FileEntryInfoList items;

@@ -11,12 +11,14 @@ class FileSystemEntry;
 class FileAccessorHandler
 {
 public:
-    virtual ~FileAccessorHandler() {}
+    virtual ~FileAccessorHandler() { }
 
     virtual bool Open(FileEntryData& entry, FilePermission permission, FileAutoBehavior behavior) = 0;
     virtual bool Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead) = 0;
     virtual bool Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* bytesRead) = 0;
-    virtual bool Write(FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer, uint64_t* bytesWritten) = 0;
+    virtual bool Write(
+        FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer, uint64_t* bytesWritten)
+        = 0;
     virtual bool Write(FileEntryData& entry, uint64_t size, const void* buffer, uint64_t* bytesWritten) = 0;
     virtual bool Close(FileEntryData& entry) = 0;
     virtual bool Seek(FileEntryData& entry, int64_t offset, FileOrigin origin) = 0;
@@ -61,8 +63,8 @@ public:
     virtual bool Copy(FileEntryData& from, FileEntryData& to) { return NotSupported(from); }
     virtual bool AtomicMove(FileEntryData& from, FileEntryData& to) { return NotSupported(from); }
     virtual bool MakeLocal(FileEntryData& entry, bool flag) { return NotSupported(entry); }
-    virtual bool Enumerate(const char* path, FileEntryInfoList* out, bool recursive, void** context,
-                           FileEnumerationFlag flags) const = 0;
+    virtual bool Enumerate(
+        const char* path, FileEntryInfoList* out, bool recursive, void** context, FileEnumerationFlag flags) const = 0;
     virtual bool Touch(FileEntryData& entry) { return NotSupported(entry); }
     virtual bool Exists(const FileEntryData& entry) const = 0;
 

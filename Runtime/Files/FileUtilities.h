@@ -17,7 +17,11 @@ bool MoveFileOrDirectory(const std::string& from, const std::string& to);
 class MoveFileOrDirectoryRetriableOperation
 {
 public:
-    MoveFileOrDirectoryRetriableOperation(const std::string& from, const std::string& to) : m_From(from), m_To(to) {}
+    MoveFileOrDirectoryRetriableOperation(const std::string& from, const std::string& to)
+        : m_From(from)
+        , m_To(to)
+    {
+    }
     bool Execute();
 
 private:
@@ -25,7 +29,10 @@ private:
     std::string m_To;
 };
 
-enum { kMaxUniqueTempPathAttempts = 64 };
+enum
+{
+    kMaxUniqueTempPathAttempts = 64
+};
 
 // Creates a new empty file named prefix + a random GUID text, exclusively (an existing file is never
 // taken over), and returns its path; the empty path when no name could be created within

@@ -167,8 +167,8 @@ bool HandlerChain::MakeLocal(FileEntryData& entry, bool flag)
     ANY_LINK(MakeLocal(entry, flag));
 }
 
-bool HandlerChain::Enumerate(const char* path, FileEntryInfoList* out, bool recursive, void** context,
-                             FileEnumerationFlag flags) const
+bool HandlerChain::Enumerate(
+    const char* path, FileEntryInfoList* out, bool recursive, void** context, FileEnumerationFlag flags) const
 {
     bool any = false;
     for (auto link = m_Links.rbegin(); link != m_Links.rend(); ++link)

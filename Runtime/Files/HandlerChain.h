@@ -9,7 +9,7 @@
 class HandlerChain : public FileSystemHandler
 {
 public:
-    typedef std::vector<FileSystemHandler*, stl_allocator<FileSystemHandler*, kMemFile> > LinkList;
+    typedef std::vector<FileSystemHandler*, stl_allocator<FileSystemHandler*, kMemFile>> LinkList;
 
     void PushHandler(FileSystemHandler* handler) { m_Links.push_back(handler); }
     HandlerChain& Then(FileSystemHandler* handler);
@@ -33,7 +33,7 @@ public:
     std::string ToAbsolute(const char* path) override;
     bool IsAbsoluteFilePath(const char* path) override;
     void InitializeFileEntry(FileEntryData& entry) override;
-    void DestroyFileEntry(FileEntryData&) override {}
+    void DestroyFileEntry(FileEntryData&) override { }
     const char* Name() const override { return "Chain"; }
     bool Parent(const FileEntryData& entry, std::string& parentPath) override;
     const char* Filename(const FileEntryData& entry) const override;
@@ -53,7 +53,7 @@ public:
     bool AtomicMove(FileEntryData& from, FileEntryData& to) override;
     bool MakeLocal(FileEntryData& entry, bool flag) override;
     bool Enumerate(const char* path, FileEntryInfoList* out, bool recursive, void** context,
-                   FileEnumerationFlag flags) const override;
+        FileEnumerationFlag flags) const override;
     bool Touch(FileEntryData&) override { return false; }
     bool Exists(const FileEntryData& entry) const override;
 

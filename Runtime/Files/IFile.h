@@ -8,8 +8,8 @@
 class IFile
 {
 public:
-    IFile() {}
-    virtual ~IFile() {}
+    IFile() { }
+    virtual ~IFile() { }
 
     virtual bool IsOpen() const = 0;
     virtual bool Close() = 0;

@@ -15,8 +15,8 @@ bool FitsPathRecord(const std::string& path, const char* what)
 {
     if (path.size() < kMaxPathLength)
         return true;
-    std::string message = std::string(what) + " is too long (" + std::to_string(path.size())
-        + " characters, at most " + std::to_string(kMaxPathLength - 1) + "); it was not changed";
+    std::string message = std::string(what) + " is too long (" + std::to_string(path.size()) + " characters, at most "
+        + std::to_string(kMaxPathLength - 1) + "); it was not changed";
     ErrorString(message.c_str());
     return false;
 }

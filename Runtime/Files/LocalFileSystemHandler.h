@@ -12,7 +12,7 @@ public:
     const char* Name() const override { return "Local"; }
     bool CanHandle(const char* path) const override { return true; }
     void InitializeFileEntry(FileEntryData& entry) override;
-    void DestroyFileEntry(FileEntryData& entry) override {}
+    void DestroyFileEntry(FileEntryData& entry) override { }
     bool IsAbsoluteFilePath(const char* path) override;
     std::string ToAbsolute(const char* path) override;
     bool MakeLocal(FileEntryData& entry, bool flag) override;

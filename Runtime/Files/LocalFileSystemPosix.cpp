@@ -72,9 +72,7 @@ int ConvertErrnoToFileSystemError(int error)
     }
 }
 
-LocalFileSystemPosix::~LocalFileSystemPosix()
-{
-}
+LocalFileSystemPosix::~LocalFileSystemPosix() { }
 
 bool LocalFileSystemPosix::Open(FileEntryData& entry, FilePermission permission, FileAutoBehavior)
 {
@@ -111,8 +109,8 @@ bool LocalFileSystemPosix::Open(FileEntryData& entry, FilePermission permission,
     return SetErrorFromErrno(entry, stream == nullptr);
 }
 
-bool LocalFileSystemPosix::Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer,
-                                uint64_t* bytesRead)
+bool LocalFileSystemPosix::Read(
+    FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead)
 {
     FILE* stream = StreamOf(entry);
     if (stream == nullptr)
@@ -135,8 +133,8 @@ bool LocalFileSystemPosix::Read(FileEntryData& entry, uint64_t size, void* buffe
     return SetStreamError(entry, stream) && *bytesRead > 0;
 }
 
-bool LocalFileSystemPosix::Write(FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer,
-                                 uint64_t* bytesWritten)
+bool LocalFileSystemPosix::Write(
+    FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer, uint64_t* bytesWritten)
 {
     FILE* stream = StreamOf(entry);
     if (stream == nullptr)
@@ -361,8 +359,8 @@ bool LocalFileSystemPosix::AtomicMove(FileEntryData& from, FileEntryData& to)
     return SetErrorFromErrno(from, rename(source.c_str(), destination.c_str()) != 0);
 }
 
-bool LocalFileSystemPosix::Enumerate(const char* path, FileEntryInfoList* out, bool recursive, void** context,
-                                     FileEnumerationFlag flags) const
+bool LocalFileSystemPosix::Enumerate(
+    const char* path, FileEntryInfoList* out, bool recursive, void** context, FileEnumerationFlag flags) const
 {
     DIR* directory = opendir(path);
     if (directory == nullptr)

@@ -1,8 +1,8 @@
 #pragma once
 
 // The platform handler implements the file system's handler interface, which the files layer owns.
-#include "Runtime/Files/LocalFileSystemHandler.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Files/LocalFileSystemHandler.h"
 
 #include <string>
 
@@ -16,8 +16,8 @@ public:
     bool Open(FileEntryData& entry, FilePermission permission, FileAutoBehavior behavior) override;
     bool Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead) override;
     bool Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool Write(FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer,
-               uint64_t* bytesWritten) override;
+    bool Write(
+        FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer, uint64_t* bytesWritten) override;
     bool Write(FileEntryData& entry, uint64_t size, const void* buffer, uint64_t* bytesWritten) override;
     bool Close(FileEntryData& entry) override;
     bool Seek(FileEntryData& entry, int64_t offset, FileOrigin origin) override;
@@ -42,7 +42,7 @@ public:
     bool Copy(FileEntryData& from, FileEntryData& to) override;
     bool AtomicMove(FileEntryData& from, FileEntryData& to) override;
     bool Enumerate(const char* path, FileEntryInfoList* out, bool recursive, void** context,
-                   FileEnumerationFlag flags) const override;
+        FileEnumerationFlag flags) const override;
     bool Exists(const FileEntryData& entry) const override;
 
     std::string GetApplicationPath() const override;

@@ -99,8 +99,8 @@ uint64_t MemoryFile::Size() const
     return m_Data != nullptr ? m_Data->Size() : 0;
 }
 
-FileSystemEntry MemoryFile::CreateFileSystemEntry(MemLabelIdentifier label, FilePermission permission, void* buffer,
-                                                  uint64_t size, bool takeOwnership)
+FileSystemEntry MemoryFile::CreateFileSystemEntry(
+    MemLabelIdentifier label, FilePermission permission, void* buffer, uint64_t size, bool takeOwnership)
 {
     MemoryFileData* data = VELTO_NEW(SingleBlockMemoryFileData, label)(label, buffer, size, takeOwnership);
     MemoryFile* file = VELTO_NEW(MemoryFile, label)(label, data, permission);

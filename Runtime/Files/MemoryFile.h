@@ -26,8 +26,8 @@ public:
     bool Flush() override { return true; }
 
     // Presents a buffer as a path-less entry to be opened once with a FileAccessor.
-    static FileSystemEntry CreateFileSystemEntry(MemLabelIdentifier label, FilePermission permission, void* buffer,
-                                                 uint64_t size, bool takeOwnership);
+    static FileSystemEntry CreateFileSystemEntry(
+        MemLabelIdentifier label, FilePermission permission, void* buffer, uint64_t size, bool takeOwnership);
 
 private:
     bool CanRead() const { return m_Permission == kReadPermission || m_Permission == kReadWritePermission; }

@@ -13,8 +13,12 @@
 class MemoryFileData
 {
 public:
-    explicit MemoryFileData(MemLabelIdentifier label) : m_Label(label), m_RefCount(1) {}
-    virtual ~MemoryFileData() {}
+    explicit MemoryFileData(MemLabelIdentifier label)
+        : m_Label(label)
+        , m_RefCount(1)
+    {
+    }
+    virtual ~MemoryFileData() { }
 
     // Direct access to the whole content as one block, held until Unlock.
     virtual bool Lock(void** data) = 0;
@@ -39,14 +43,17 @@ private:
     std::atomic<int> m_RefCount;
 };
 
-typedef std::vector<void*, stl_allocator<void*, kMemFile> > MemoryBlockList;
+typedef std::vector<void*, stl_allocator<void*, kMemFile>> MemoryBlockList;
 
 // A growable file in fixed-size blocks: growth never moves existing bytes. Blocks never written
 // read as zeros.
 class MultiBlocksMemoryFileData : public MemoryFileData
 {
 public:
-    enum { kDefaultBlockSize = 8192 };
+    enum
+    {
+        kDefaultBlockSize = 8192
+    };
 
     MultiBlocksMemoryFileData(MemLabelIdentifier label, uint32_t blockSize = kDefaultBlockSize);
     ~MultiBlocksMemoryFileData() override;
@@ -104,10 +111,10 @@ public:
     ~RingBufferMemoryFileData() override;
 
     bool Lock(void** data) override { return false; }
-    void Unlock(void* data) override {}
+    void Unlock(void* data) override { }
     uint64_t Read(uint64_t position, uint64_t size, void* buffer) const override;
     uint64_t Write(uint64_t position, uint64_t size, const void* buffer) override;
-    void SetLength(uint64_t length) override {}
+    void SetLength(uint64_t length) override { }
     uint64_t Size() const override;
 
     void SetBlocking(bool blocking);

@@ -39,7 +39,7 @@ public:
     std::string ToAbsolute(const char* path) override;
     bool IsAbsoluteFilePath(const char* path) override;
     void InitializeFileEntry(FileEntryData& entry) override;
-    void DestroyFileEntry(FileEntryData&) override {}
+    void DestroyFileEntry(FileEntryData&) override { }
     const char* Name() const override { return "Memory"; }
     bool Parent(const FileEntryData& entry, std::string& parentPath) override;
     const char* Filename(const FileEntryData& entry) const override;
@@ -59,7 +59,7 @@ public:
     bool AtomicMove(FileEntryData& from, FileEntryData& to) override;
     bool MakeLocal(FileEntryData&, bool) override { return false; }
     bool Enumerate(const char* path, FileEntryInfoList* out, bool recursive, void** context,
-                   FileEnumerationFlag flags) const override;
+        FileEnumerationFlag flags) const override;
     bool Touch(FileEntryData& entry) override;
     bool Exists(const FileEntryData& entry) const override;
 
@@ -75,7 +75,7 @@ public:
 
 private:
     typedef std::map<std::string, Node, std::less<std::string>,
-                     stl_allocator<std::pair<const std::string, Node>, kMemFile> >
+        stl_allocator<std::pair<const std::string, Node>, kMemFile>>
         NodeMap;
 
     // Callers hold the mutex.

@@ -9,9 +9,15 @@
 class OpenFileCache
 {
 public:
-    enum { kSlotCount = 5 };
+    enum
+    {
+        kSlotCount = 5
+    };
 
-    OpenFileCache() : m_UseCounter(0) {}
+    OpenFileCache()
+        : m_UseCounter(0)
+    {
+    }
     ~OpenFileCache() { ForceCloseAll(); }
 
     // The open file for the path, or null (logged) when it can not be opened for reading.

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-SingleBlockMemoryFileData::SingleBlockMemoryFileData(MemLabelIdentifier label, void* data, uint64_t size,
-                                                     bool takeOwnership)
+SingleBlockMemoryFileData::SingleBlockMemoryFileData(
+    MemLabelIdentifier label, void* data, uint64_t size, bool takeOwnership)
     : MemoryFileData(label)
     , m_Data(nullptr)
     , m_Length(0)

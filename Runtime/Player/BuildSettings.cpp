@@ -156,5 +156,6 @@ void BuildSettings::RegisterClass()
 
 void RegisterClass_BuildSettings()
 {
-    Object::RegisterInitializeClassCallback(kClassIDBuildSettings, &BuildSettings::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterInitializeClassCallback(
+        kClassIDBuildSettings, &BuildSettings::RegisterClass, nullptr, nullptr, nullptr);
 }

@@ -172,11 +172,17 @@ bool PlayerSettings::GetAutoRotationAllowed(int orientation) const
 {
     switch (orientation)
     {
-        case 0: return allowedAutorotateToPortrait;
-        case 1: return allowedAutorotateToPortraitUpsideDown;
-        case 2: return allowedAutorotateToLandscapeRight;
-        case 3: return allowedAutorotateToLandscapeLeft;
-        default: ErrorString("orientation out of range"); return false;
+    case 0:
+        return allowedAutorotateToPortrait;
+    case 1:
+        return allowedAutorotateToPortraitUpsideDown;
+    case 2:
+        return allowedAutorotateToLandscapeRight;
+    case 3:
+        return allowedAutorotateToLandscapeLeft;
+    default:
+        ErrorString("orientation out of range");
+        return false;
     }
 }
 
@@ -184,11 +190,21 @@ void PlayerSettings::SetAutoRotationAllowed(int orientation, bool allowed)
 {
     switch (orientation)
     {
-        case 0: allowedAutorotateToPortrait = allowed; break;
-        case 1: allowedAutorotateToPortraitUpsideDown = allowed; break;
-        case 2: allowedAutorotateToLandscapeRight = allowed; break;
-        case 3: allowedAutorotateToLandscapeLeft = allowed; break;
-        default: ErrorString("orientation out of range, ignoring"); break;
+    case 0:
+        allowedAutorotateToPortrait = allowed;
+        break;
+    case 1:
+        allowedAutorotateToPortraitUpsideDown = allowed;
+        break;
+    case 2:
+        allowedAutorotateToLandscapeRight = allowed;
+        break;
+    case 3:
+        allowedAutorotateToLandscapeLeft = allowed;
+        break;
+    default:
+        ErrorString("orientation out of range, ignoring");
+        break;
     }
     const bool noneAllowed = !allowedAutorotateToPortrait && !allowedAutorotateToPortraitUpsideDown
         && !allowedAutorotateToLandscapeRight && !allowedAutorotateToLandscapeLeft;

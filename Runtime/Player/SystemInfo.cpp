@@ -24,16 +24,15 @@ struct Language
 };
 
 // By SystemLanguage index; 40-42 have no code.
-const Language kLanguages[] = { { "af", "Afrikaans" }, { "ar", "Arabic" }, { "eu", "Basque" },
-    { "be", "Belarusian" }, { "bg", "Bulgarian" }, { "ca", "Catalan" }, { "zh", "Chinese" }, { "cs", "Czech" },
-    { "da", "Danish" }, { "nl", "Dutch" }, { "en", "English" }, { "et", "Estonian" }, { "fo", "Faroese" },
-    { "fi", "Finnish" }, { "fr", "French" }, { "de", "German" }, { "el", "Greek" }, { "he", "Hebrew" },
-    { "hu", "Hungarian" }, { "is", "Icelandic" }, { "id", "Indonesian" }, { "it", "Italian" },
-    { "ja", "Japanese" }, { "ko", "Korean" }, { "lv", "Latvian" }, { "lt", "Lithuanian" }, { "no", "Norwegian" },
-    { "pl", "Polish" }, { "pt", "Portuguese" }, { "ro", "Romanian" }, { "ru", "Russian" },
-    { "hr", "SerboCroatian" }, { "sk", "Slovak" }, { "sl", "Slovenian" }, { "es", "Spanish" },
-    { "sv", "Swedish" }, { "th", "Thai" }, { "tr", "Turkish" }, { "uk", "Ukrainian" }, { "vi", "Vietnamese" },
-    { "", "" }, { "", "" }, { "", "" } };
+const Language kLanguages[] = { { "af", "Afrikaans" }, { "ar", "Arabic" }, { "eu", "Basque" }, { "be", "Belarusian" },
+    { "bg", "Bulgarian" }, { "ca", "Catalan" }, { "zh", "Chinese" }, { "cs", "Czech" }, { "da", "Danish" },
+    { "nl", "Dutch" }, { "en", "English" }, { "et", "Estonian" }, { "fo", "Faroese" }, { "fi", "Finnish" },
+    { "fr", "French" }, { "de", "German" }, { "el", "Greek" }, { "he", "Hebrew" }, { "hu", "Hungarian" },
+    { "is", "Icelandic" }, { "id", "Indonesian" }, { "it", "Italian" }, { "ja", "Japanese" }, { "ko", "Korean" },
+    { "lv", "Latvian" }, { "lt", "Lithuanian" }, { "no", "Norwegian" }, { "pl", "Polish" }, { "pt", "Portuguese" },
+    { "ro", "Romanian" }, { "ru", "Russian" }, { "hr", "SerboCroatian" }, { "sk", "Slovak" }, { "sl", "Slovenian" },
+    { "es", "Spanish" }, { "sv", "Swedish" }, { "th", "Thai" }, { "tr", "Turkish" }, { "uk", "Ukrainian" },
+    { "vi", "Vietnamese" }, { "", "" }, { "", "" }, { "", "" } };
 const int kLanguageCount = static_cast<int>(sizeof(kLanguages) / sizeof(kLanguages[0]));
 
 std::string s_AppStoragePath;
@@ -150,22 +149,26 @@ int GetExecutableSizeMB()
 std::string FindProcValue(const std::string& text, const char* key)
 {
     std::string found;
-    ForEachProcPair(text, [&](const std::string& k, const std::string& v) {
-        if (k != key)
-            return true;
-        found = v;
-        return false;
-    });
+    ForEachProcPair(text,
+        [&](const std::string& k, const std::string& v)
+        {
+            if (k != key)
+                return true;
+            found = v;
+            return false;
+        });
     return found;
 }
 
 int CountProcKeys(const std::string& text, const char* key)
 {
     int count = 0;
-    ForEachProcPair(text, [&](const std::string& k, const std::string&) {
-        count += k == key ? 1 : 0;
-        return true;
-    });
+    ForEachProcPair(text,
+        [&](const std::string& k, const std::string&)
+        {
+            count += k == key ? 1 : 0;
+            return true;
+        });
     return count;
 }
 
@@ -242,10 +245,10 @@ int ISOToSystemLanguage(const std::string& code)
     };
     static const Probe kProbes[] = { { "af", 0 }, { "ar", 1 }, { "eu", 2 }, { "be", 3 }, { "bg", 4 }, { "ca", 5 },
         { "zh", 6 }, { "cs", 7 }, { "da", 8 }, { "nl", 9 }, { "en", 10 }, { "et", 11 }, { "fo", 12 }, { "fi", 13 },
-        { "fr", 14 }, { "de", 15 }, { "el", 16 }, { "he", 17 }, { "hu", 18 }, { "is", 19 }, { "id", 20 },
-        { "it", 21 }, { "ja", 22 }, { "ko", 23 }, { "lv", 24 }, { "lt", 25 }, { "no", 26 }, { "pl", 27 },
-        { "pt", 28 }, { "ro", 29 }, { "ru", 30 }, { "sr", 31 }, { "sk", 32 }, { "sl", 33 }, { "es", 34 },
-        { "sv", 35 }, { "th", 36 }, { "tr", 37 }, { "uk", 38 }, { "vi", 39 } };
+        { "fr", 14 }, { "de", 15 }, { "el", 16 }, { "he", 17 }, { "hu", 18 }, { "is", 19 }, { "id", 20 }, { "it", 21 },
+        { "ja", 22 }, { "ko", 23 }, { "lv", 24 }, { "lt", 25 }, { "no", 26 }, { "pl", 27 }, { "pt", 28 }, { "ro", 29 },
+        { "ru", 30 }, { "sr", 31 }, { "sk", 32 }, { "sl", 33 }, { "es", 34 }, { "sv", 35 }, { "th", 36 }, { "tr", 37 },
+        { "uk", 38 }, { "vi", 39 } };
     for (const Probe& probe : kProbes)
     {
         if (code.find(probe.text) == std::string::npos)

@@ -36,7 +36,8 @@ void BlobWrite::TransferPtrImpl(bool nonNull, ReduceCopyData* reduce, size_t ali
     const size_t location = GetActiveOffset();
     WritePtrValueAtLocation(location, nonNull ? static_cast<long long>(target) - static_cast<long long>(location) : 0);
     if (reduce != nullptr)
-        *reduce = nonNull ? ReduceCopyData { location, target, m_Data.size() } : ReduceCopyData { 0xFFFFF, 0xFFFFF, 0xFFFFF };
+        *reduce = nonNull ? ReduceCopyData { location, target, m_Data.size() }
+                          : ReduceCopyData { 0xFFFFF, 0xFFFFF, 0xFFFFF };
     m_Context.back().activeOffset += PointerSize();
 }
 

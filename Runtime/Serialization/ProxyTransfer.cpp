@@ -63,8 +63,8 @@ void ProxyTransfer::EndTransfer()
     {
         const TypeTreeNode& child = m_Current.GetNode();
         TypeTreeNode& father = m_Tree.GetNode(parent);
-        father.m_ByteSize = (father.m_ByteSize == -1 || child.m_ByteSize == -1) ? -1
-                                                                                 : father.m_ByteSize + child.m_ByteSize;
+        father.m_ByteSize
+            = (father.m_ByteSize == -1 || child.m_ByteSize == -1) ? -1 : father.m_ByteSize + child.m_ByteSize;
         if (child.m_MetaFlag & kAnyChildUsesAlignBytesFlag)
             father.m_MetaFlag |= kAnyChildUsesAlignBytesFlag;
     }

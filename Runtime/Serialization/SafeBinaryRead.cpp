@@ -33,9 +33,7 @@ SafeBinaryRead::SafeBinaryRead()
     m_PositionInArray.reserve(64);
 }
 
-SafeBinaryRead::~SafeBinaryRead()
-{
-}
+SafeBinaryRead::~SafeBinaryRead() { }
 
 void SafeBinaryRead::Init(const TypeTreeIterator& oldBaseType, long long bytePosition, long long byteSize,
     TransferInstructionFlags flags, MemLabelIdentifier label)

@@ -49,7 +49,8 @@ void SerializedFile::Type::SetOldType(TypeTree* tree)
 
 void SerializedFile::Type::CompareAgainstNewType(const TypeTree* tree)
 {
-    const bool equal = oldType != nullptr && tree != nullptr && IsStreamedBinaryCompatible(oldType->Root(), tree->Root());
+    const bool equal
+        = oldType != nullptr && tree != nullptr && IsStreamedBinaryCompatible(oldType->Root(), tree->Root());
     equalState = equal ? kTypeEqual : kTypeDifferent;
 }
 
@@ -403,7 +404,8 @@ bool SerializedFile::ExtractLegacyScriptReferences()
         LocalSerializedObjectIdentifier script;
         script.localSerializedFileIndex = fields.Read<int32_t>();
         script.localIdentifierInFile = fields.Read<int32_t>();
-        if (script.localSerializedFileIndex < 0 || static_cast<size_t>(script.localSerializedFileIndex) > m_Externals.size())
+        if (script.localSerializedFileIndex < 0
+            || static_cast<size_t>(script.localSerializedFileIndex) > m_Externals.size())
             return false;
         auto existing = std::find(m_ScriptTypes.begin(), m_ScriptTypes.end(), script);
         if (existing == m_ScriptTypes.end())

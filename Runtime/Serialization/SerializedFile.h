@@ -4,9 +4,9 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Identifiers/Hash128.h"
 #include "Runtime/Core/Identifiers/VeltoGUID.h"
+#include "Runtime/Serialization/CacheReaderBase.h"
 #include "Runtime/Serialization/LocalSerializedObjectIdentifier.h"
 #include "Runtime/Serialization/ObjectCreationMode.h"
-#include "Runtime/Serialization/CacheReaderBase.h"
 #include "Runtime/Serialization/ProxyTransfer.h"
 #include "Runtime/Serialization/ResourceImage.h"
 #include "Runtime/Serialization/SafeBinaryRead.h"
@@ -131,8 +131,8 @@ public:
 
 private:
     template<typename Target>
-    bool ReadObjectWith(long long localID, Target& target, TransferInstructionFlags extraFlags,
-        bool* didTypeTreeChange, const TypeTree** storedType);
+    bool ReadObjectWith(long long localID, Target& target, TransferInstructionFlags extraFlags, bool* didTypeTreeChange,
+        const TypeTree** storedType);
     const ObjectInfo* FindObject(long long localID) const;
     bool ParseMetadata(BoundedReader& metadata, size_t dataOffset, size_t dataLimit);
     bool ExtractLegacyScriptReferences();

@@ -7,7 +7,6 @@
 #include "Runtime/Serialization/StreamedBinaryRead.h"
 #include "Runtime/Serialization/StreamedBinaryWrite.h"
 
-
 // In-memory serialization of any value with a transfer function: the whole value is the stream.
 // The object forms (WriteObjectToVector and friends) build on these.
 template<typename T>

@@ -28,13 +28,14 @@ public:
     void SetTypeTreesEnabled(bool enabled) { m_TypeTreesEnabled = enabled; }
     void SetDataAlignment(uint32_t alignment) { m_DataAlignment = alignment; }
 
-    void AddType(int typeID, const TypeTree& tree, const Hash128& scriptID = Hash128(), const Hash128& hash = Hash128());
+    void AddType(
+        int typeID, const TypeTree& tree, const Hash128& scriptID = Hash128(), const Hash128& hash = Hash128());
     void AddScriptReference(int fileIndex, long long localID);
     void AddExternal(const char* path, const VeltoGUID& guid = VeltoGUID(), int type = 0);
 
     // Raw object data; objects are stored in ascending identifier order whatever the call order.
-    void AddObjectBytes(long long localID, int classID, int typeID, const dynamic_array<uint8_t>& bytes,
-        int16_t scriptTypeIndex = -1);
+    void AddObjectBytes(
+        long long localID, int classID, int typeID, const dynamic_array<uint8_t>& bytes, int16_t scriptTypeIndex = -1);
 
     // Writes value with its transfer function (in the file's byte order) and, the first time a
     // type id is seen, records the value's generated type tree under it.
@@ -62,7 +63,8 @@ public:
     bool WriteToFile(const char* path) const;
 
     // The recursive stored form of a tree, as versions 9 and 11 keep it.
-    static void WriteRecursiveTypeTree(const TypeTree& tree, int version, bool bigEndian, dynamic_array<uint8_t>& bytes);
+    static void WriteRecursiveTypeTree(
+        const TypeTree& tree, int version, bool bigEndian, dynamic_array<uint8_t>& bytes);
 
 private:
     template<bool kSwap, typename T>

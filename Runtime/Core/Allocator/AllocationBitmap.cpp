@@ -60,7 +60,8 @@ AllocationBitmap::~AllocationBitmap()
     MemoryManager::LowLevelFree(m_Elements, m_Capacity * sizeof(PageAllocationElement));
 }
 
-template<class Table> Table* AllocationBitmap::NewTable()
+template<class Table>
+Table* AllocationBitmap::NewTable()
 {
     Table* table = static_cast<Table*>(MemoryManager::LowLevelCAllocate(1, sizeof(Table)));
     if (table != nullptr)
@@ -68,7 +69,8 @@ template<class Table> Table* AllocationBitmap::NewTable()
     return table;
 }
 
-template<class Table> void AllocationBitmap::DeleteTable(Table* table)
+template<class Table>
+void AllocationBitmap::DeleteTable(Table* table)
 {
     m_MemoryUsage -= sizeof(Table);
     MemoryManager::LowLevelFree(table, sizeof(Table));

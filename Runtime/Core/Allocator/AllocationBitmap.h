@@ -56,8 +56,10 @@ private:
     RootTable* FindRoot(uint32_t upperBits) const;
     RootTable* FindOrCreateRoot(uint32_t upperBits);
     void RemoveRoot(uint32_t upperBits);
-    template<class Table> Table* NewTable();
-    template<class Table> void DeleteTable(Table* table);
+    template<class Table>
+    Table* NewTable();
+    template<class Table>
+    void DeleteTable(Table* table);
 
     PageAllocationElement* m_Elements;
     int m_Count;

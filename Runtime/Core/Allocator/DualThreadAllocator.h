@@ -13,7 +13,8 @@
 // Pairs a heap for the main thread with a heap for every other thread. A thread only frees into the
 // heap it owns: frees of main-thread blocks made elsewhere wait for the main thread, which runs them
 // when it next allocates, maintains a frame or cleans up. The heaps are the caller's and outlive it.
-template<class UnderlyingAllocator> class DualThreadAllocator : public BaseAllocator
+template<class UnderlyingAllocator>
+class DualThreadAllocator : public BaseAllocator
 {
 public:
     DualThreadAllocator(const char* name, UnderlyingAllocator* mainAllocator, UnderlyingAllocator* threadAllocator,

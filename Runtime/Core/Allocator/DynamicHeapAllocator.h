@@ -14,7 +14,8 @@ struct LowLevelAllocator;
 //
 // LLAlloc supplies raw memory through static Malloc(size), Realloc(pointer, size, oldSize) and
 // Free(pointer, size); memory it returns is at least 8-byte aligned.
-template<class LLAlloc> class DynamicHeapAllocator : public BaseAllocator
+template<class LLAlloc>
+class DynamicHeapAllocator : public BaseAllocator
 {
 public:
     // poolSize: bytes of each new pool. Requests whose rounded size is below splitSize share the

@@ -13,7 +13,8 @@
 #include <initializer_list>
 #include <new>
 
-template<class LLAlloc> struct DynamicHeapAllocator<LLAlloc>::PoolElement : public ListElement
+template<class LLAlloc>
+struct DynamicHeapAllocator<LLAlloc>::PoolElement : public ListElement
 {
     tlsf_t m_Tlsf;
     void* m_Memory;
@@ -31,7 +32,8 @@ template<class LLAlloc> struct DynamicHeapAllocator<LLAlloc>::PoolElement : publ
 // A block that lives outside every pool. Its memory is
 // [padding of 0xAA][padding size as 32 bits, when there is padding][header word][user data]
 // with header = requested size << 1 | padding present.
-template<class LLAlloc> struct DynamicHeapAllocator<LLAlloc>::LargeAllocation
+template<class LLAlloc>
+struct DynamicHeapAllocator<LLAlloc>::LargeAllocation
 {
     LargeAllocation* m_Next;
     void* m_RawBlock;
@@ -111,7 +113,8 @@ DynamicHeapAllocator<LLAlloc>::DynamicHeapAllocator(
 {
 }
 
-template<class LLAlloc> DynamicHeapAllocator<LLAlloc>::~DynamicHeapAllocator()
+template<class LLAlloc>
+DynamicHeapAllocator<LLAlloc>::~DynamicHeapAllocator()
 {
     Mutex::AutoLock lock(m_Lock);
     for (PoolList* list : { &m_SmallPools, &m_LargePools })
@@ -137,13 +140,15 @@ template<class LLAlloc> DynamicHeapAllocator<LLAlloc>::~DynamicHeapAllocator()
 // --- Lists -----------------------------------------------------------------------------------
 
 // Takes the pool out of the list it is in, if any, and makes it the list's front.
-template<class LLAlloc> void DynamicHeapAllocator<LLAlloc>::PushFront(PoolList& list, PoolElement* pool)
+template<class LLAlloc>
+void DynamicHeapAllocator<LLAlloc>::PushFront(PoolList& list, PoolElement* pool)
 {
     Mutex::AutoLock lock(m_Lock);
     list.push_front(*pool);
 }
 
-template<class LLAlloc> void DynamicHeapAllocator<LLAlloc>::Unlink(PoolElement* pool)
+template<class LLAlloc>
+void DynamicHeapAllocator<LLAlloc>::Unlink(PoolElement* pool)
 {
     Mutex::AutoLock lock(m_Lock);
     pool->RemoveFromList();
@@ -191,7 +196,8 @@ typename DynamicHeapAllocator<LLAlloc>::LargeAllocation* DynamicHeapAllocator<LL
 
 // --- Allocate --------------------------------------------------------------------------------
 
-template<class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, int alignment)
+template<class LLAlloc>
+void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, int alignment)
 {
     DynamicHeap::OperationLock lock(m_Lock, m_UseLocking);
     const size_t align = alignment > 0 ? size_t(alignment) : 1;
@@ -295,7 +301,8 @@ void* DynamicHeapAllocator<LLAlloc>::AllocateFromNewPool(
     return block;
 }
 
-template<class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::AllocateLargeBlock(size_t size, size_t alignment)
+template<class LLAlloc>
+void* DynamicHeapAllocator<LLAlloc>::AllocateLargeBlock(size_t size, size_t alignment)
 {
     using namespace DynamicHeap;
     if (alignment < kLargeBlockMinAlignment)
@@ -356,12 +363,14 @@ template<class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::AllocateLargeBlock(
 
 // --- Free ------------------------------------------------------------------------------------
 
-template<class LLAlloc> void DynamicHeapAllocator<LLAlloc>::Deallocate(void* pointer)
+template<class LLAlloc>
+void DynamicHeapAllocator<LLAlloc>::Deallocate(void* pointer)
 {
     TryDeallocate(pointer);
 }
 
-template<class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::TryDeallocate(void* pointer)
+template<class LLAlloc>
+bool DynamicHeapAllocator<LLAlloc>::TryDeallocate(void* pointer)
 {
     if (pointer == nullptr)
         return true;
@@ -393,7 +402,8 @@ template<class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::TryDeallocate(void* 
     return false;
 }
 
-template<class LLAlloc> void DynamicHeapAllocator<LLAlloc>::ReleasePool(PoolElement* pool)
+template<class LLAlloc>
+void DynamicHeapAllocator<LLAlloc>::ReleasePool(PoolElement* pool)
 {
     Unlink(pool);
     tlsf_destroy(pool->m_Tlsf);
@@ -402,7 +412,8 @@ template<class LLAlloc> void DynamicHeapAllocator<LLAlloc>::ReleasePool(PoolElem
     LLAlloc::Free(pool, sizeof(PoolElement));
 }
 
-template<class LLAlloc> void DynamicHeapAllocator<LLAlloc>::ReleaseLargeAllocation(LargeAllocation* allocation)
+template<class LLAlloc>
+void DynamicHeapAllocator<LLAlloc>::ReleaseLargeAllocation(LargeAllocation* allocation)
 {
     RegisterDeallocationData(allocation->m_RequestedSize, allocation->m_RawSize - allocation->m_RequestedSize);
     {
@@ -419,7 +430,8 @@ template<class LLAlloc> void DynamicHeapAllocator<LLAlloc>::ReleaseLargeAllocati
 
 // --- Reallocate ------------------------------------------------------------------------------
 
-template<class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int alignment)
+template<class LLAlloc>
+void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int alignment)
 {
     if (pointer == nullptr)
         return Allocate(size, alignment);
@@ -465,14 +477,16 @@ template<class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* po
 
 // --- Queries ---------------------------------------------------------------------------------
 
-template<class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::Contains(const void* pointer) const
+template<class LLAlloc>
+bool DynamicHeapAllocator<LLAlloc>::Contains(const void* pointer) const
 {
     // Always under the lock: without it another thread's pool release could be walked mid-change.
     Mutex::AutoLock lock(m_Lock);
     return FindPoolFromPtr(pointer) != nullptr || FindLargeAllocation(pointer) != nullptr;
 }
 
-template<class LLAlloc> size_t DynamicHeapAllocator<LLAlloc>::GetPtrSize(const void* pointer) const
+template<class LLAlloc>
+size_t DynamicHeapAllocator<LLAlloc>::GetPtrSize(const void* pointer) const
 {
     Mutex::AutoLock lock(m_Lock);
     if (FindPoolFromPtr(pointer) != nullptr)
@@ -486,7 +500,8 @@ template<class LLAlloc> size_t DynamicHeapAllocator<LLAlloc>::GetPtrSize(const v
     return 0;
 }
 
-template<class LLAlloc> int DynamicHeapAllocator<LLAlloc>::CheckHeap()
+template<class LLAlloc>
+int DynamicHeapAllocator<LLAlloc>::CheckHeap()
 {
     struct UsedBlockCounter
     {
@@ -514,7 +529,8 @@ template<class LLAlloc> int DynamicHeapAllocator<LLAlloc>::CheckHeap()
     return failures;
 }
 
-template<class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::CheckIntegrity()
+template<class LLAlloc>
+bool DynamicHeapAllocator<LLAlloc>::CheckIntegrity()
 {
     return CheckHeap() == 0;
 }

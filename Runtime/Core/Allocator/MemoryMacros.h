@@ -44,7 +44,8 @@ enum
 #define VELTO_NEW_ALIGNED(type, label, align) new (label, align, __FILE__, __LINE__) type
 
 // Destroys an object made with VELTO_NEW and frees it under its label; null is ignored.
-template<typename T> inline void velto_delete(T* object, MemLabelIdentifier label)
+template<typename T>
+inline void velto_delete(T* object, MemLabelIdentifier label)
 {
     if (object == nullptr)
         return;

@@ -58,7 +58,8 @@ void* GetPreallocatedMemory(size_t size)
     return MemoryManager::LowLevelAllocate(size);
 }
 
-template<class Allocator, class... Arguments> Allocator* NewPreallocated(Arguments... arguments)
+template<class Allocator, class... Arguments>
+Allocator* NewPreallocated(Arguments... arguments)
 {
     return new (GetPreallocatedMemory(sizeof(Allocator))) Allocator(arguments...);
 }

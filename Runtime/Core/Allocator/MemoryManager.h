@@ -10,7 +10,8 @@
 
 class BaseAllocator;
 class StackAllocator;
-template<class UnderlyingAllocator> class TLSAllocator;
+template<class UnderlyingAllocator>
+class TLSAllocator;
 
 // Maps every memory label to one of a small fixed set of allocators and routes allocation,
 // reallocation and freeing to them. It exists before any other engine code runs: until

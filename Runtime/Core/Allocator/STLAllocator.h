@@ -10,7 +10,8 @@
 // Puts standard containers on the memory manager under a fixed label and alignment. The
 // allocator has no state, so every two allocators of the same label and alignment are equal and
 // containers may exchange their storage freely.
-template<typename T, MemLabelIdentifier Label = kMemSTL, int Alignment = kDefaultMemoryAlignment> class stl_allocator
+template<typename T, MemLabelIdentifier Label = kMemSTL, int Alignment = kDefaultMemoryAlignment>
+class stl_allocator
 {
 public:
     typedef T value_type;
@@ -23,13 +24,17 @@ public:
     typedef std::true_type is_always_equal;
     typedef std::true_type propagate_on_container_move_assignment;
 
-    template<typename U> struct rebind
+    template<typename U>
+    struct rebind
     {
         typedef stl_allocator<U, Label, Alignment> other;
     };
 
     stl_allocator() noexcept { }
-    template<typename U> stl_allocator(const stl_allocator<U, Label, Alignment>&) noexcept { }
+    template<typename U>
+    stl_allocator(const stl_allocator<U, Label, Alignment>&) noexcept
+    {
+    }
 
     T* allocate(size_t count)
     {
@@ -39,15 +44,28 @@ public:
     void deallocate(T* block, size_t) { free_alloc_internal(block, Label); }
 
     // Constructs in place; a null slot (a failed allocation) is left alone.
-    template<typename U, typename... Args> void construct(U* slot, Args&&... args)
+    template<typename U, typename... Args>
+    void construct(U* slot, Args&&... args)
     {
         if (slot != nullptr)
             ::new (static_cast<void*>(slot)) U(std::forward<Args>(args)...);
     }
-    template<typename U> void destroy(U* object) { object->~U(); }
+    template<typename U>
+    void destroy(U* object)
+    {
+        object->~U();
+    }
 
     size_t max_size() const noexcept { return static_cast<size_t>(-1) / sizeof(T); }
 
-    template<typename U> bool operator==(const stl_allocator<U, Label, Alignment>&) const noexcept { return true; }
-    template<typename U> bool operator!=(const stl_allocator<U, Label, Alignment>&) const noexcept { return false; }
+    template<typename U>
+    bool operator==(const stl_allocator<U, Label, Alignment>&) const noexcept
+    {
+        return true;
+    }
+    template<typename U>
+    bool operator!=(const stl_allocator<U, Label, Alignment>&) const noexcept
+    {
+        return false;
+    }
 };

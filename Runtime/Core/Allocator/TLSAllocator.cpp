@@ -31,17 +31,20 @@ TLSAllocator<UnderlyingAllocator>::TLSAllocator(const char* name)
             __FILE__, __LINE__, kLogModeError);
 }
 
-template<class UnderlyingAllocator> TLSAllocator<UnderlyingAllocator>::~TLSAllocator()
+template<class UnderlyingAllocator>
+TLSAllocator<UnderlyingAllocator>::~TLSAllocator()
 {
     s_NumberOfInstances.fetch_sub(1);
 }
 
-template<class UnderlyingAllocator> UnderlyingAllocator* TLSAllocator<UnderlyingAllocator>::GetCurrentAllocator() const
+template<class UnderlyingAllocator>
+UnderlyingAllocator* TLSAllocator<UnderlyingAllocator>::GetCurrentAllocator() const
 {
     return static_cast<UnderlyingAllocator*>(t_CurrentAllocator);
 }
 
-template<class UnderlyingAllocator> void TLSAllocator<UnderlyingAllocator>::ThreadInitialize(BaseAllocator* allocator)
+template<class UnderlyingAllocator>
+void TLSAllocator<UnderlyingAllocator>::ThreadInitialize(BaseAllocator* allocator)
 {
     t_CurrentAllocator = allocator;
     Mutex::AutoLock lock(TableLock());
@@ -56,7 +59,8 @@ template<class UnderlyingAllocator> void TLSAllocator<UnderlyingAllocator>::Thre
     // All entries taken: the thread keeps its allocator, the statistics leave it out.
 }
 
-template<class UnderlyingAllocator> void TLSAllocator<UnderlyingAllocator>::ThreadCleanup()
+template<class UnderlyingAllocator>
+void TLSAllocator<UnderlyingAllocator>::ThreadCleanup()
 {
     UnderlyingAllocator* allocator = GetCurrentAllocator();
     if (allocator == nullptr)
@@ -72,7 +76,8 @@ template<class UnderlyingAllocator> void TLSAllocator<UnderlyingAllocator>::Thre
     free_alloc_internal(allocator, kMemManager);
 }
 
-template<class UnderlyingAllocator> void* TLSAllocator<UnderlyingAllocator>::Allocate(size_t size, int alignment)
+template<class UnderlyingAllocator>
+void* TLSAllocator<UnderlyingAllocator>::Allocate(size_t size, int alignment)
 {
     UnderlyingAllocator* allocator = GetCurrentAllocator();
     return allocator != nullptr ? allocator->Allocate(size, alignment) : nullptr;
@@ -85,30 +90,35 @@ void* TLSAllocator<UnderlyingAllocator>::Reallocate(void* pointer, size_t size, 
     return allocator != nullptr ? allocator->Reallocate(pointer, size, alignment) : nullptr;
 }
 
-template<class UnderlyingAllocator> bool TLSAllocator<UnderlyingAllocator>::TryDeallocate(void* pointer)
+template<class UnderlyingAllocator>
+bool TLSAllocator<UnderlyingAllocator>::TryDeallocate(void* pointer)
 {
     UnderlyingAllocator* allocator = GetCurrentAllocator();
     return allocator != nullptr && allocator->TryDeallocate(pointer);
 }
 
-template<class UnderlyingAllocator> void TLSAllocator<UnderlyingAllocator>::Deallocate(void* pointer)
+template<class UnderlyingAllocator>
+void TLSAllocator<UnderlyingAllocator>::Deallocate(void* pointer)
 {
     TryDeallocate(pointer);
 }
 
-template<class UnderlyingAllocator> bool TLSAllocator<UnderlyingAllocator>::Contains(const void* pointer) const
+template<class UnderlyingAllocator>
+bool TLSAllocator<UnderlyingAllocator>::Contains(const void* pointer) const
 {
     UnderlyingAllocator* allocator = GetCurrentAllocator();
     return allocator != nullptr && allocator->Contains(pointer);
 }
 
-template<class UnderlyingAllocator> size_t TLSAllocator<UnderlyingAllocator>::GetPtrSize(const void* pointer) const
+template<class UnderlyingAllocator>
+size_t TLSAllocator<UnderlyingAllocator>::GetPtrSize(const void* pointer) const
 {
     UnderlyingAllocator* allocator = GetCurrentAllocator();
     return allocator != nullptr ? allocator->GetPtrSize(pointer) : 0;
 }
 
-template<class UnderlyingAllocator> void TLSAllocator<UnderlyingAllocator>::FrameMaintenance(bool cleanup)
+template<class UnderlyingAllocator>
+void TLSAllocator<UnderlyingAllocator>::FrameMaintenance(bool cleanup)
 {
     if (UnderlyingAllocator* allocator = GetCurrentAllocator())
         allocator->FrameMaintenance(cleanup);
@@ -127,27 +137,32 @@ size_t TLSAllocator<UnderlyingAllocator>::SumOverThreads(Getter getter) const
     return total;
 }
 
-template<class UnderlyingAllocator> size_t TLSAllocator<UnderlyingAllocator>::GetAllocatedMemorySize() const
+template<class UnderlyingAllocator>
+size_t TLSAllocator<UnderlyingAllocator>::GetAllocatedMemorySize() const
 {
     return SumOverThreads([](const UnderlyingAllocator& a) { return a.GetAllocatedMemorySize(); });
 }
 
-template<class UnderlyingAllocator> size_t TLSAllocator<UnderlyingAllocator>::GetReservedMemorySize() const
+template<class UnderlyingAllocator>
+size_t TLSAllocator<UnderlyingAllocator>::GetReservedMemorySize() const
 {
     return SumOverThreads([](const UnderlyingAllocator& a) { return a.GetReservedMemorySize(); });
 }
 
-template<class UnderlyingAllocator> size_t TLSAllocator<UnderlyingAllocator>::GetPeakAllocatedMemorySize() const
+template<class UnderlyingAllocator>
+size_t TLSAllocator<UnderlyingAllocator>::GetPeakAllocatedMemorySize() const
 {
     return SumOverThreads([](const UnderlyingAllocator& a) { return a.GetPeakAllocatedMemorySize(); });
 }
 
-template<class UnderlyingAllocator> size_t TLSAllocator<UnderlyingAllocator>::GetBookKeepingMemorySize() const
+template<class UnderlyingAllocator>
+size_t TLSAllocator<UnderlyingAllocator>::GetBookKeepingMemorySize() const
 {
     return SumOverThreads([](const UnderlyingAllocator& a) { return a.GetBookKeepingMemorySize(); });
 }
 
-template<class UnderlyingAllocator> uint32_t TLSAllocator<UnderlyingAllocator>::GetNumberOfAllocations() const
+template<class UnderlyingAllocator>
+uint32_t TLSAllocator<UnderlyingAllocator>::GetNumberOfAllocations() const
 {
     return static_cast<uint32_t>(
         SumOverThreads([](const UnderlyingAllocator& a) { return size_t(a.GetNumberOfAllocations()); }));

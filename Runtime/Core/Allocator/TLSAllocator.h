@@ -5,7 +5,8 @@
 // The one allocator label 1 (TempAlloc) maps to: it forwards every request to the calling thread's
 // own allocator, found through thread-local storage. Only one instance may exist at a time because
 // the thread slot is process-wide.
-template<class UnderlyingAllocator> class TLSAllocator : public BaseAllocator
+template<class UnderlyingAllocator>
+class TLSAllocator : public BaseAllocator
 {
 public:
     enum
@@ -40,7 +41,8 @@ public:
     UnderlyingAllocator* GetCurrentAllocator() const;
 
 private:
-    template<class Getter> size_t SumOverThreads(Getter getter) const;
+    template<class Getter>
+    size_t SumOverThreads(Getter getter) const;
 
     UnderlyingAllocator* m_ThreadAllocators[kMaxThreads];
 };

@@ -78,9 +78,13 @@ VeltoDefaultAllocator<LLAlloc>::VeltoDefaultAllocator(const char* name)
 {
 }
 
-template<class LLAlloc> VeltoDefaultAllocator<LLAlloc>::~VeltoDefaultAllocator() { }
+template<class LLAlloc>
+VeltoDefaultAllocator<LLAlloc>::~VeltoDefaultAllocator()
+{
+}
 
-template<class LLAlloc> bool VeltoDefaultAllocator<LLAlloc>::RegisterAllocation(const void* pointer, size_t size)
+template<class LLAlloc>
+bool VeltoDefaultAllocator<LLAlloc>::RegisterAllocation(const void* pointer, size_t size)
 {
     Mutex::AutoLock lock(m_Mutex);
     const size_t tablesBefore = m_Bitmap.GetMemoryUsage();
@@ -92,7 +96,8 @@ template<class LLAlloc> bool VeltoDefaultAllocator<LLAlloc>::RegisterAllocation(
     return true;
 }
 
-template<class LLAlloc> bool VeltoDefaultAllocator<LLAlloc>::RegisterDeallocation(const void* pointer, size_t size)
+template<class LLAlloc>
+bool VeltoDefaultAllocator<LLAlloc>::RegisterDeallocation(const void* pointer, size_t size)
 {
     Mutex::AutoLock lock(m_Mutex);
     const size_t tablesBefore = m_Bitmap.GetMemoryUsage();
@@ -104,7 +109,8 @@ template<class LLAlloc> bool VeltoDefaultAllocator<LLAlloc>::RegisterDeallocatio
     return true;
 }
 
-template<class LLAlloc> void* VeltoDefaultAllocator<LLAlloc>::Allocate(size_t size, int alignment)
+template<class LLAlloc>
+void* VeltoDefaultAllocator<LLAlloc>::Allocate(size_t size, int alignment)
 {
     if (size > GetMaxRequestSize())
         return nullptr;
@@ -121,7 +127,8 @@ template<class LLAlloc> void* VeltoDefaultAllocator<LLAlloc>::Allocate(size_t si
     return user;
 }
 
-template<class LLAlloc> bool VeltoDefaultAllocator<LLAlloc>::TryDeallocate(void* pointer)
+template<class LLAlloc>
+bool VeltoDefaultAllocator<LLAlloc>::TryDeallocate(void* pointer)
 {
     if (pointer == nullptr)
         return true;
@@ -144,13 +151,15 @@ template<class LLAlloc> bool VeltoDefaultAllocator<LLAlloc>::TryDeallocate(void*
     return true;
 }
 
-template<class LLAlloc> void VeltoDefaultAllocator<LLAlloc>::Deallocate(void* pointer)
+template<class LLAlloc>
+void VeltoDefaultAllocator<LLAlloc>::Deallocate(void* pointer)
 {
     if (!TryDeallocate(pointer))
         LogInvalidPointer(m_Name, pointer);
 }
 
-template<class LLAlloc> void* VeltoDefaultAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int alignment)
+template<class LLAlloc>
+void* VeltoDefaultAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int alignment)
 {
     if (pointer == nullptr)
         return Allocate(size, alignment);
@@ -197,7 +206,8 @@ template<class LLAlloc> void* VeltoDefaultAllocator<LLAlloc>::Reallocate(void* p
     return result;
 }
 
-template<class LLAlloc> bool VeltoDefaultAllocator<LLAlloc>::Contains(const void* pointer) const
+template<class LLAlloc>
+bool VeltoDefaultAllocator<LLAlloc>::Contains(const void* pointer) const
 {
     if (pointer == nullptr || reinterpret_cast<uintptr_t>(pointer) % kMinimumAlignment != 0)
         return false;
@@ -205,7 +215,8 @@ template<class LLAlloc> bool VeltoDefaultAllocator<LLAlloc>::Contains(const void
     return m_Bitmap.Test(pointer);
 }
 
-template<class LLAlloc> size_t VeltoDefaultAllocator<LLAlloc>::GetPtrSize(const void* pointer) const
+template<class LLAlloc>
+size_t VeltoDefaultAllocator<LLAlloc>::GetPtrSize(const void* pointer) const
 {
     return StoredSize(static_cast<const char*>(pointer));
 }

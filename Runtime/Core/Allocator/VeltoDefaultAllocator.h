@@ -11,7 +11,8 @@
 // Block layout: [padding p bytes of 0xAA][p as 32-bit in the last 4 padding bytes][header: 32 bits,
 // bit 0 = padding present, bits 1-31 = requested size][user data]. Requests of 2 GiB or more do not
 // fit the header and are refused.
-template<class LLAlloc> class VeltoDefaultAllocator : public BaseAllocator
+template<class LLAlloc>
+class VeltoDefaultAllocator : public BaseAllocator
 {
 public:
     explicit VeltoDefaultAllocator(const char* name);

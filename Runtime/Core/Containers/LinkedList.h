@@ -49,14 +49,16 @@ public:
     ListElement* GetNext() const { return m_Next; }
 
 private:
-    template<typename> friend class List;
+    template<typename>
+    friend class List;
 
     ListElement* m_Prev;
     ListElement* m_Next;
 };
 
 // An element that points at the object it links.
-template<typename T> class ListNode : public ListElement
+template<typename T>
+class ListNode : public ListElement
 {
 public:
     explicit ListNode(T* data = nullptr)
@@ -74,7 +76,8 @@ private:
 };
 
 // Walks the ring of a List; Node is the list's node type (const for const iteration).
-template<typename Node> class ListIterator
+template<typename Node>
+class ListIterator
 {
 public:
     explicit ListIterator(ListElement* element = nullptr)
@@ -111,7 +114,8 @@ private:
 
 // A ring closed by a root element: the element after the root is the front, the one before it
 // the back; an empty list's root points to itself both ways. Node derives from ListElement.
-template<typename Node> class List
+template<typename Node>
+class List
 {
 public:
     typedef ListIterator<Node> iterator;

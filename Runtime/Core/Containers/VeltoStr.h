@@ -14,7 +14,8 @@ typedef std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMem
 class VeltoStr : public VeltoStrBase
 {
 public:
-    template<typename Allocator> using StdString = std::basic_string<char, std::char_traits<char>, Allocator>;
+    template<typename Allocator>
+    using StdString = std::basic_string<char, std::char_traits<char>, Allocator>;
 
     using VeltoStrBase::VeltoStrBase;
     using VeltoStrBase::operator=;
@@ -39,7 +40,11 @@ public:
     VeltoStr& operator=(const VeltoStr& other) = default;
     VeltoStr& operator=(VeltoStr&& other) noexcept = default;
 
-    template<typename Allocator> operator StdString<Allocator>() const { return StdString<Allocator>(data(), size()); }
+    template<typename Allocator>
+    operator StdString<Allocator>() const
+    {
+        return StdString<Allocator>(data(), size());
+    }
 };
 
 // Same-type comparisons, so that neither mixed-allocator overload below is ambiguous for them.
@@ -81,7 +86,8 @@ inline VeltoStr ToVeltoStr(const std::basic_string<char, std::char_traits<char>,
 
 namespace std
 {
-template<> struct hash<VeltoStr>
+template<>
+struct hash<VeltoStr>
 {
     size_t operator()(const VeltoStr& text) const noexcept
     {

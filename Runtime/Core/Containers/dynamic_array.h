@@ -11,7 +11,8 @@
 // constructed or destroyed by the array (push_back_construct and resize_initialized apart).
 // Storage is either owned (allocated under the array's label) or borrowed through
 // assign_external: borrowed memory is never freed or reallocated, only replaced on growth.
-template<typename T, size_t Alignment = alignof(T)> class dynamic_array
+template<typename T, size_t Alignment = alignof(T)>
+class dynamic_array
 {
 public:
     typedef T value_type;
@@ -286,7 +287,8 @@ public:
 private:
     static const uint32_t kBorrowedBit = 0x80000000u;
 
-    template<typename U> static void Swap(U& a, U& b)
+    template<typename U>
+    static void Swap(U& a, U& b)
     {
         U temporary = a;
         a = b;

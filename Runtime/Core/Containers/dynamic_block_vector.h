@@ -8,7 +8,8 @@
 // An array kept in fixed-size blocks: appending never moves an element, so pointers and
 // references to elements stay valid while the vector grows. Unlike dynamic_array it constructs
 // and destroys its elements, which need not be trivially copyable.
-template<typename T> class dynamic_block_vector
+template<typename T>
+class dynamic_block_vector
 {
 public:
     typedef T value_type;

@@ -36,36 +36,47 @@ public:
         return std::make_pair(m_Data.insert(position, value), true);
     }
 
-    template<typename Key> iterator lower_bound(const Key& key)
+    template<typename Key>
+    iterator lower_bound(const Key& key)
     {
         return std::lower_bound(m_Data.begin(), m_Data.end(), key, m_Compare);
     }
-    template<typename Key> const_iterator lower_bound(const Key& key) const
+    template<typename Key>
+    const_iterator lower_bound(const Key& key) const
     {
         return std::lower_bound(m_Data.begin(), m_Data.end(), key, m_Compare);
     }
-    template<typename Key> iterator upper_bound(const Key& key)
+    template<typename Key>
+    iterator upper_bound(const Key& key)
     {
         return std::upper_bound(m_Data.begin(), m_Data.end(), key, m_Compare);
     }
-    template<typename Key> const_iterator upper_bound(const Key& key) const
+    template<typename Key>
+    const_iterator upper_bound(const Key& key) const
     {
         return std::upper_bound(m_Data.begin(), m_Data.end(), key, m_Compare);
     }
 
-    template<typename Key> iterator find(const Key& key)
+    template<typename Key>
+    iterator find(const Key& key)
     {
         iterator position = lower_bound(key);
         return position != m_Data.end() && !m_Compare(key, *position) ? position : m_Data.end();
     }
-    template<typename Key> const_iterator find(const Key& key) const
+    template<typename Key>
+    const_iterator find(const Key& key) const
     {
         const_iterator position = lower_bound(key);
         return position != m_Data.end() && !m_Compare(key, *position) ? position : m_Data.end();
     }
-    template<typename Key> size_type count(const Key& key) const { return find(key) != m_Data.end() ? 1 : 0; }
+    template<typename Key>
+    size_type count(const Key& key) const
+    {
+        return find(key) != m_Data.end() ? 1 : 0;
+    }
 
-    template<typename Key> size_type erase_one(const Key& key)
+    template<typename Key>
+    size_type erase_one(const Key& key)
     {
         iterator position = find(key);
         if (position == m_Data.end())

@@ -25,7 +25,8 @@ inline uint64_t FinalMix64(uint64_t k)
 }
 
 // The count bytes from tail[first] as a little-endian word: tail[first] is the lowest byte.
-template<typename Word> inline Word GatherTail(const uint8_t* tail, int first, int count)
+template<typename Word>
+inline Word GatherTail(const uint8_t* tail, int first, int count)
 {
     Word k = 0;
     for (int i = count - 1; i >= 0; --i)

@@ -8,7 +8,8 @@
 // Holder of one process-wide object of type T, built through the memory manager under the
 // holder's label and destroyed by the registry's clean-up pass. Declared as a static object;
 // the constructor only fills fields, so the holder is ready before any static initialiser runs.
-template<typename T> class RuntimeStatic
+template<typename T>
+class RuntimeStatic
 {
 public:
     enum InitilizationScheme

@@ -18,6 +18,5 @@ void* FTRealloc(FT_Memory, long, long newSize, void* block)
 {
     if (newSize < 0)
         return nullptr;
-    return realloc_internal(block, static_cast<size_t>(newSize), 16, kMemFont, kAllocateOptionNone, __FILE__,
-                            __LINE__);
+    return realloc_internal(block, static_cast<size_t>(newSize), 16, kMemFont, kAllocateOptionNone, __FILE__, __LINE__);
 }

@@ -3,7 +3,6 @@
 #include "Runtime/Core/Strings/HexString.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 
-
 namespace
 {
 void AppendEscapedByte(std::string& out, unsigned char byte)
@@ -242,13 +241,9 @@ void ConvertSeparatorsToVelto(std::string& path)
     }
 }
 
-void ConvertSeparatorsToPlatform(char*)
-{
-}
+void ConvertSeparatorsToPlatform(char*) { }
 
-void ConvertSeparatorsToPlatform(std::string&)
-{
-}
+void ConvertSeparatorsToPlatform(std::string&) { }
 
 std::string RemoveMountpoint(const std::string& input)
 {

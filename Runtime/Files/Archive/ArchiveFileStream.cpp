@@ -37,8 +37,8 @@ bool ArchiveFileStream::Read(uint64_t size, void* buffer, uint64_t* bytesRead)
     uint8_t* out = static_cast<uint8_t*>(buffer);
     while (*bytesRead < size)
     {
-        const ssize_t got = ::pread(
-            m_Descriptor, out + *bytesRead, size - *bytesRead, static_cast<off_t>(m_Position + *bytesRead));
+        const ssize_t got
+            = ::pread(m_Descriptor, out + *bytesRead, size - *bytesRead, static_cast<off_t>(m_Position + *bytesRead));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

@@ -45,9 +45,9 @@ public:
             size = available;
         if (size == 0)
             return true;
-        const bool ok = m_Direct.IsOpen()
-            ? m_Direct.Seek(static_cast<int64_t>(m_Position), kArchiveSeekBegin) && m_Direct.Read(size, buffer, bytesRead)
-            : m_File.Read(m_Position, size, buffer, bytesRead);
+        const bool ok = m_Direct.IsOpen() ? m_Direct.Seek(static_cast<int64_t>(m_Position), kArchiveSeekBegin)
+                && m_Direct.Read(size, buffer, bytesRead)
+                                          : m_File.Read(m_Position, size, buffer, bytesRead);
         m_Position += *bytesRead;
         return ok;
     }

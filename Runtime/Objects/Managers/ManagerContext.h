@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Runtime/Objects/ObjectModel/ClassTable.h"
 #include "Runtime/Objects/Managers/ManagerContextSlots.h"
+#include "Runtime/Objects/ObjectModel/ClassTable.h"
 
 class Object;
 class MessageForwarder;

@@ -2,8 +2,8 @@
 
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Serialization/ObjectCreationMode.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
+#include "Runtime/Serialization/ObjectCreationMode.h"
 
 class Object;
 class TypeTree;

@@ -106,8 +106,7 @@ struct IsRemappingTransfer : std::false_type
 {
 };
 template<class TransferFunction>
-struct IsRemappingTransfer<TransferFunction, std::enable_if_t<TransferFunction::IsRemapPPtrTransfer()>>
-    : std::true_type
+struct IsRemappingTransfer<TransferFunction, std::enable_if_t<TransferFunction::IsRemapPPtrTransfer()>> : std::true_type
 {
 };
 

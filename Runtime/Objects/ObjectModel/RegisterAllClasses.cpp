@@ -1,16 +1,16 @@
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 
-#include "Runtime/Objects/SceneGraph/Behaviour.h"
-#include "Runtime/Objects/ObjectModel/ClassRegistry.h"
-#include "Runtime/Objects/SceneGraph/Component.h"
 #include "Runtime/Objects/Managers/DelayedCallManager.h"
-#include "Runtime/Objects/ObjectModel/EditorExtension.h"
 #include "Runtime/Objects/Managers/GameManager.h"
-#include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
-#include "Runtime/Objects/ObjectModel/NamedObject.h"
-#include "Runtime/Objects/SceneGraph/RectTransform.h"
 #include "Runtime/Objects/Managers/TagManager.h"
+#include "Runtime/Objects/ObjectModel/ClassRegistry.h"
+#include "Runtime/Objects/ObjectModel/EditorExtension.h"
+#include "Runtime/Objects/ObjectModel/NamedObject.h"
+#include "Runtime/Objects/SceneGraph/Behaviour.h"
+#include "Runtime/Objects/SceneGraph/Component.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/RectTransform.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 // The player's settings managers join the one ordered class list.
 #include "Runtime/Player/BuildSettings.h" // layer-waiver: the one ordered list of every core class

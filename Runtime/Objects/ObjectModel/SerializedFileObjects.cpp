@@ -52,4 +52,3 @@ bool SerializedFile::ReadObject(long long localID, ObjectCreationMode mode, bool
         object.SetHideFlags(kAllHideFlags);
     return read;
 }
-

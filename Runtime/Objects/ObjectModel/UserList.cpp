@@ -1,7 +1,7 @@
 #include "Runtime/Objects/ObjectModel/UserList.h"
 
-#include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
 
 void UserListNode::Clear()
 {

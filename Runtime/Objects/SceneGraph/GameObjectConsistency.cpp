@@ -3,8 +3,8 @@
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Objects/SceneGraph/TransformMerge.h"
 

@@ -2,8 +2,8 @@
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 
 #include "Runtime/Core/Strings/Format.h"
-#include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 
 #include <cstdlib>

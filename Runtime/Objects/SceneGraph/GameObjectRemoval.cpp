@@ -5,11 +5,11 @@
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Objects/ObjectModel/BatchDelete.h"
-#include "Runtime/Objects/SceneGraph/ComponentRequirement.h"
-#include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/ObjectModel/InstanceIDMap.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectModel/PersistentObjectProvider.h"
+#include "Runtime/Objects/SceneGraph/ComponentRequirement.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 
 namespace Velto

@@ -3,11 +3,11 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/BatchDelete.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
-#include "Runtime/Objects/SceneGraph/GameObject.h"
-#include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Serialization/RemapPPtrTransfer.h"
 

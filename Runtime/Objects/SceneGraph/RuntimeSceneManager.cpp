@@ -6,11 +6,11 @@
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Objects/ObjectModel/CollectPPtrs.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/SceneLoadingServices.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Objects/SceneGraph/VeltoScene.h"
-#include "Runtime/Objects/ObjectModel/CollectPPtrs.h"
 
 #include <cstring>
 

@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <vector>
 
 namespace
@@ -36,8 +36,8 @@ TEST(LocalFileSystemPosixClock, TimeSinceStartupIsZeroOnTheFirstCallAndGrowsAfte
 
 TEST(LocalFileSystemPosixErrors, ErrnoConvertsToFileSystemErrors)
 {
-    const int cases[][2] = { { 0, 0 }, { EPERM, 9 }, { ENOENT, 1 }, { EACCES, 9 }, { EXDEV, 10 },
-                             { EIO, 14 }, { ENOSPC, 14 }, { EROFS, 14 } };
+    const int cases[][2] = { { 0, 0 }, { EPERM, 9 }, { ENOENT, 1 }, { EACCES, 9 }, { EXDEV, 10 }, { EIO, 14 },
+        { ENOSPC, 14 }, { EROFS, 14 } };
     for (const auto& c : cases)
         EXPECT_EQ(ConvertErrnoToFileSystemError(c[0]), c[1]) << c[0];
 }

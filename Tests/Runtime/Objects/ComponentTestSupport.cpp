@@ -2,8 +2,8 @@
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
-#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Serialization/CommonString.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 

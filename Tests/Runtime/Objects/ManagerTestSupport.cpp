@@ -1,11 +1,11 @@
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
 
-#include "Runtime/Objects/ObjectModel/EditorExtension.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Managers/TagManager.h"
+#include "Runtime/Objects/ObjectModel/EditorExtension.h"
 #include "Runtime/Objects/ObjectModel/NamedObject.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
-#include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"

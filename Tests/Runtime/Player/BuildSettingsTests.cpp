@@ -96,9 +96,10 @@ TEST_F(BuildSettingsTest, AMissingSceneIsLoggedByTheCheckedLookup)
 {
     ConsoleCapture console;
     EXPECT_EQ(-1, m_Settings->GetSceneIndexChecked("Intro"));
-    EXPECT_EQ(1, CountOccurrences(console.Get(),
-                     "Level Intro couldn't be found because it has not been added to the build settings.\nTo add a "
-                     "level to the build settings use the menu File->Build Settings..."));
+    EXPECT_EQ(1,
+        CountOccurrences(console.Get(),
+            "Level Intro couldn't be found because it has not been added to the build settings.\nTo add a "
+            "level to the build settings use the menu File->Build Settings..."));
 }
 
 TEST_F(BuildSettingsTest, DefaultsAndHashLookups)

@@ -293,7 +293,8 @@ TEST_F(PlayerSettingsTest, AutoRotationNeverEndsWithEveryOrientationDisabled)
     EXPECT_FALSE(m_Settings->GetAutoRotationAllowed(7));
     const std::string text = console.Get();
     EXPECT_EQ(1, CountOccurrences(text, "orientation out of range, ignoring"));
-    EXPECT_EQ(1, CountOccurrences(text, "orientation out of range\n") + CountOccurrences(text, "orientation out of range\r"));
+    EXPECT_EQ(
+        1, CountOccurrences(text, "orientation out of range\n") + CountOccurrences(text, "orientation out of range\r"));
 }
 
 TEST_F(PlayerSettingsTest, ValidatedColorSpaceIsGammaWithoutLinearSupport)

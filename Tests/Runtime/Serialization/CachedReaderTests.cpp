@@ -383,7 +383,8 @@ TEST(CachedReader, AfterAFailedReadEvenReadsThatFitInTheBlockYieldZeros)
     };
     const Case cases[] = {
         { "value past the end",
-            [](CachedReader& reader) {
+            [](CachedReader& reader)
+            {
                 reader.SetPosition(12);
                 uint64_t wide;
                 reader.Read(wide);

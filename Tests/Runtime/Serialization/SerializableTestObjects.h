@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
+#include "Runtime/Objects/ObjectModel/DeclareObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
-#include "Runtime/Objects/ObjectModel/DeclareObjectSerialize.h"
 #include "Runtime/Serialization/TransferFlags.h"
 
 #include <map>

@@ -1,8 +1,8 @@
 // Reading engine objects (produced through their class) out of a serialized file.
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/SerializedFile.h"
-#include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include "Tests/Helpers/TemporaryFolder.h"

@@ -24,8 +24,8 @@ void ExpectArraySwapEqualsValueSwap()
                 T expected = source[i];
                 if (i >= offset && i < offset + count)
                     SwapEndianBytes(expected);
-                ASSERT_EQ(expected, swapped[i]) << "size " << sizeof(T) << " offset " << offset << " count " << count
-                                                << " index " << i;
+                ASSERT_EQ(expected, swapped[i])
+                    << "size " << sizeof(T) << " offset " << offset << " count " << count << " index " << i;
             }
         }
 }

@@ -1,6 +1,6 @@
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
-#include "Runtime/Serialization/StreamedBinaryRead.h"
 #include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
+#include "Runtime/Serialization/StreamedBinaryRead.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Serialization/SerializableTestObjects.h"

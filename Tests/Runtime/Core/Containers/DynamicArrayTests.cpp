@@ -7,7 +7,8 @@
 
 namespace
 {
-template<typename T, size_t A> std::vector<T> Elements(const dynamic_array<T, A>& array)
+template<typename T, size_t A>
+std::vector<T> Elements(const dynamic_array<T, A>& array)
 {
     return std::vector<T>(array.begin(), array.end());
 }

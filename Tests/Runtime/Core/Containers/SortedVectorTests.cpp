@@ -27,7 +27,8 @@ struct CaseInsensitiveLess
     }
 };
 
-template<typename Container> std::vector<typename Container::value_type> Contents(const Container& container)
+template<typename Container>
+std::vector<typename Container::value_type> Contents(const Container& container)
 {
     return std::vector<typename Container::value_type>(container.begin(), container.end());
 }

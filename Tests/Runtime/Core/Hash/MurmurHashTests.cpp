@@ -29,7 +29,8 @@ uint32_t VerificationValue(const HashFunction& hash, int hashBytes)
     return uint32_t(final[0]) | (uint32_t(final[1]) << 8) | (uint32_t(final[2]) << 16) | (uint32_t(final[3]) << 24);
 }
 
-template<typename Word> void StoreWord(Word value, void* out)
+template<typename Word>
+void StoreWord(Word value, void* out)
 {
     memcpy(out, &value, sizeof(value));
 }

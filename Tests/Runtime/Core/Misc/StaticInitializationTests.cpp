@@ -6,11 +6,11 @@
 #include "Runtime/Core/Misc/UserAuthorizationManager.h"
 #include "Runtime/Core/Threads/MessageLoop.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Managers/ModuleManager.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/EventManager.h"
-#include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/MessageIdentifier.h"
-#include "Runtime/Objects/Managers/ModuleManager.h"
 #include "Runtime/Serialization/CommonString.h"
 
 #include <gtest/gtest.h>

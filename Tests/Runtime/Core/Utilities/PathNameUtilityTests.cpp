@@ -20,8 +20,13 @@ struct OneArgumentCase
 TEST(PathNameUtility, AppendPathNameJoinsWithExactlyOneSeparator)
 {
     const TwoArgumentCase cases[] = {
-        { "a/", "/b", "a/b" }, { "a", "b", "a/b" }, { "", "b", "b" }, { "a", "", "a" },
-        { "a/", "b", "a/b" },  { "a", "/b", "a/b" }, { "/", "/", "/" },
+        { "a/", "/b", "a/b" },
+        { "a", "b", "a/b" },
+        { "", "b", "b" },
+        { "a", "", "a" },
+        { "a/", "b", "a/b" },
+        { "a", "/b", "a/b" },
+        { "/", "/", "/" },
     };
     for (const TwoArgumentCase& c : cases)
         EXPECT_EQ(AppendPathName(c.a, c.b), c.expected) << c.a << " + " << c.b;
@@ -30,8 +35,14 @@ TEST(PathNameUtility, AppendPathNameJoinsWithExactlyOneSeparator)
 TEST(PathNameUtility, DeleteLastPathNameComponent)
 {
     const OneArgumentCase cases[] = {
-        { "a/b/c", "a/b" }, { "a/b/c/", "a/b" }, { "/a", "/" }, { "a", "" }, { "a//b", "a" }, { "", "" },
-        { "///", "" },      { "//a", "/" },
+        { "a/b/c", "a/b" },
+        { "a/b/c/", "a/b" },
+        { "/a", "/" },
+        { "a", "" },
+        { "a//b", "a" },
+        { "", "" },
+        { "///", "" },
+        { "//a", "/" },
     };
     for (const OneArgumentCase& c : cases)
         EXPECT_EQ(DeleteLastPathNameComponent(c.input), c.expected) << c.input;
@@ -82,8 +93,12 @@ TEST(PathNameUtility, SmallHelpers)
 TEST(PathNameUtility, RemoveMountpoint)
 {
     const OneArgumentCase cases[] = {
-        { "C:\\dir\\file", "/dir/file" },   { "//server/share/dir", "/dir" }, { "//?/UNC/server/share/dir", "/dir" },
-        { "//?/C:/dir", "/dir" },           { "mem:/a/b", "/a/b" },           { "plain/path", "plain/path" },
+        { "C:\\dir\\file", "/dir/file" },
+        { "//server/share/dir", "/dir" },
+        { "//?/UNC/server/share/dir", "/dir" },
+        { "//?/C:/dir", "/dir" },
+        { "mem:/a/b", "/a/b" },
+        { "plain/path", "plain/path" },
     };
     for (const OneArgumentCase& c : cases)
         EXPECT_EQ(RemoveMountpoint(c.input), c.expected) << c.input;

@@ -7,8 +7,8 @@
 #include "Tests/Helpers/TemporaryFolderTest.h"
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
 
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
 
@@ -193,7 +193,8 @@ TEST_F(ArchiveFileSystemTest, MountsArchivesHeldInMemory)
     const std::vector<uint8_t> borrowed = ArchiveTest::ReadWholeFile(path);
     WriteArchive(path, { { "CAB-owned", "owned bytes" }, { "shared", "owned" } });
     const std::vector<uint8_t> ownedSource = ArchiveTest::ReadWholeFile(path);
-    auto ownedCopy = [&] {
+    auto ownedCopy = [&]
+    {
         void* bytes = malloc_internal(ownedSource.size(), 16, kMemFile, kAllocateOptionNone, __FILE__, __LINE__);
         std::memcpy(bytes, ownedSource.data(), ownedSource.size());
         return bytes;

@@ -343,7 +343,8 @@ TEST(ArchiveStorageHeader, LegacyBlockTableArchive)
 // cut short before any table is sized from it.
 TEST(ArchiveStorageHeader, LegacyBlockTableCountsAndPositionsBeyondTheFile)
 {
-    auto build = [](uint64_t headerPosition, uint32_t nodeCount, uint32_t blockCount) {
+    auto build = [](uint64_t headerPosition, uint32_t nodeCount, uint32_t blockCount)
+    {
         std::vector<uint8_t> bytes;
         ArchiveTest::PutString(bytes, "VeltoArchive");
         ArchiveTest::PutU64(bytes, headerPosition);

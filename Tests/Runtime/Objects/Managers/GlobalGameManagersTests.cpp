@@ -1,7 +1,7 @@
 #include "Runtime/Objects/Managers/GlobalGameManagers.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
-#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/Managers/TagManager.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"

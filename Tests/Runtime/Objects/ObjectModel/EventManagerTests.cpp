@@ -1,5 +1,5 @@
-#include "Runtime/Objects/ObjectModel/EventManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/EventManager.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 

@@ -1,8 +1,8 @@
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
-#include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/Behaviour.h"
 #include "Runtime/Objects/SceneGraph/BehaviourManager.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
-#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Serialization/CommonString.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/MemoryCacheWriter.h"

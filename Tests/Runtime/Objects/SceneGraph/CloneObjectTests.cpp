@@ -1,10 +1,10 @@
 #include "Runtime/Core/Math/Quaternion.h"
-#include "Runtime/Objects/SceneGraph/CloneObject.h"
-#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
-#include "Runtime/Objects/ObjectModel/NamedObject.h"
-#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectModel/DeclareObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
+#include "Runtime/Objects/ObjectModel/NamedObject.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Objects/SceneGraph/CloneObject.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Tests/Runtime/Objects/ComponentTestSupport.h"
 
 #include <gtest/gtest.h>

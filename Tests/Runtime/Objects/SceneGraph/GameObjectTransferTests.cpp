@@ -1,9 +1,9 @@
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 
+#include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/SafeBinaryRead.h"
-#include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Runtime/Objects/ComponentTestSupport.h"
 #include "Tests/Runtime/Serialization/SerializationTestSupport.h"

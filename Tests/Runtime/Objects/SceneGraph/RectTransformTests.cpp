@@ -1,10 +1,10 @@
 #include "Runtime/Objects/SceneGraph/RectTransform.h"
 #include "Runtime/Objects/SceneGraph/TransformMerge.h"
 
-#include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Serialization/AllowNameConversion.h"
 #include "Runtime/Serialization/CommonString.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"

@@ -1,8 +1,8 @@
 #include "Runtime/Objects/SceneGraph/RuntimeSceneManager.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Objects/ObjectModel/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/VeltoScene.h"
 #include "Tests/Helpers/ConsoleCapture.h"

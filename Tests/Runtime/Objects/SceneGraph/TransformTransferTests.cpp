@@ -1,6 +1,6 @@
-#include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Objects/ObjectModel/CollectPPtrs.h"
 #include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Runtime/Objects/SceneTestSupport.h"
 
