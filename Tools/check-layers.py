@@ -62,7 +62,7 @@ LEVELS = {
     "Modules/VeltoAds": 37,
     "Modules/VeltoAnalytics": 38,
     "Modules/CloudWebServices": 39,
-    # The ordered module list names every module's entry.
+    # The ordered lists name every module's entry and every layer's core classes.
     "Modules": 40,
     # The library entry: Game_Main and the exports call the whole engine.
     "Platform/TV/Library": 41,

@@ -1,3 +1,5 @@
+// The list of every core class: it sits beside the module list because it names classes of every
+// layer, up to the modules' own core classes, so only the top of the engine can include them all.
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 
 #include "Runtime/Objects/Managers/DelayedCallManager.h"
@@ -12,9 +14,8 @@
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/RectTransform.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
-// The player's settings managers join the one ordered class list.
-#include "Runtime/Player/BuildSettings.h" // layer-waiver: the one ordered list of every core class
-#include "Runtime/Player/PlayerSettings.h" // layer-waiver: the one ordered list of every core class
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
 
 void RegisterAllClasses()
 {
