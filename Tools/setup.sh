@@ -7,6 +7,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     zlib1g-dev libssl-dev
     liblz4-dev liblzma-dev libsparsehash-dev
+    mono-devel libmonoboehm-2.0-dev mono-mcs
 )
 
 missing=()

@@ -1,0 +1,35 @@
+using System;
+using System.Reflection;
+
+namespace VeltoEngine
+{
+    public class YieldInstruction { }
+
+    // The first field of each of these holds the address of its native object.
+    public sealed class Coroutine : YieldInstruction { internal IntPtr m_Ptr; }
+    public class AsyncOperation : YieldInstruction { internal IntPtr m_Ptr; }
+    public sealed class AssetBundleCreateRequest : AsyncOperation { }
+    public sealed class AssetBundleRequest : AsyncOperation { }
+    public sealed class ResourceRequest : AsyncOperation { }
+    public sealed class WWW : IDisposable { internal IntPtr m_Ptr; public void Dispose() { } }
+
+    // The first field is the number of seconds.
+    public sealed class WaitForSeconds : YieldInstruction
+    {
+        internal float m_Seconds;
+        public WaitForSeconds(float seconds) { m_Seconds = seconds; }
+    }
+    public sealed class WaitForFixedUpdate : YieldInstruction { }
+    public sealed class WaitForEndOfFrame : YieldInstruction { }
+
+    internal class SetupCoroutine
+    {
+        public static object InvokeMember(object behaviour, string name, object variable)
+        {
+            object[] arguments = variable != null ? new object[] { variable } : null;
+            return behaviour.GetType().InvokeMember(name,
+                BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.InvokeMethod, null,
+                behaviour, arguments, null, null, null);
+        }
+    }
+}

@@ -1,0 +1,51 @@
+using System;
+using System.Runtime.CompilerServices;
+
+namespace VeltoEngine
+{
+    public sealed class Application
+    {
+        public delegate void LogCallback(string condition, string stackTrace, int type);
+        public static event LogCallback logMessageReceived;
+
+        static void CallLogCallback(string logString, string stackTrace, int type, bool invokedOnMainThread)
+        {
+            LogCallback handler = logMessageReceived;
+            if (handler != null)
+                handler(logString, stackTrace, type);
+        }
+
+        public static extern string embeddingHostName { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    }
+
+    public sealed class AudioSettings { static void InvokeOnAudioConfigurationChanged(bool deviceWasChanged) { } }
+    public sealed class CullingGroup { static void SendEvents(CullingGroup group, IntPtr events, int count) { } }
+    public class Display
+    {
+        static void RecreateDisplayList(IntPtr[] nativeDisplay) { }
+        static void FireDisplaysUpdated() { }
+    }
+    public sealed class RectTransform : Transform { static void SendReapplyDrivenProperties(RectTransform driven) { } }
+    internal class SendMouseEvents
+    {
+        static void SetMouseMoved() { }
+        static void DoSendMouseEvents(int skipRTCameras) { }
+    }
+
+    public sealed class BitStream { internal IntPtr m_Ptr; }
+    public sealed class HostData { }
+    public struct NetworkPlayer { internal int index; }
+    public struct NetworkViewID { internal int a; internal int b; internal int c; }
+    public struct NetworkMessageInfo { internal double m_TimeStamp; internal NetworkPlayer m_Sender; internal NetworkViewID m_ViewID; }
+
+    // Runs once after the engine assembly is loaded.
+    internal static class ClassLibraryInitializer
+    {
+        static void Init() { }
+    }
+}
+
+namespace VeltoEngine.Experimental.Director
+{
+    public struct Playable { internal IntPtr m_Ptr; internal int m_Version; }
+}

@@ -1,0 +1,332 @@
+#include "Runtime/Mono/MonoManager.h"
+
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Logging/LogHandlers.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Files/File.h"
+#include "Runtime/Files/FileHelpers.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/MonoInitialization.h"
+#include "Runtime/Mono/MonoPathContainer.h"
+#include "Runtime/Mono/MonoRuntimeAdditions.h"
+#include "Runtime/Mono/MonoServices.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingObjectUtilities.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Managers/ManagerContextSlots.h"
+#include "Runtime/Objects/ObjectModel/Object.h"
+
+#include <cstring>
+#include <sys/time.h>
+
+MonoVTable** gClassIDToVTable = nullptr;
+
+namespace
+{
+const char* PluginForImport(const char* name)
+{
+    return GetMonoServices().findAndLoadPlugin(name, nullptr);
+}
+
+int64_t NowNanoseconds()
+{
+    timeval now;
+    gettimeofday(&now, nullptr);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000LL + static_cast<int64_t>(now.tv_usec) * 1000LL;
+}
+
+// A name from serialized data names a file inside the assembly folder, nothing else.
+bool IsPlainFileName(const std::string& name)
+{
+    return name.find('/') == std::string::npos && name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
+}
+} // namespace
+
+MonoManager::MonoManager(MemLabelIdentifier label, ObjectCreationMode mode)
+    : ScriptingManager(label, mode)
+{
+    mono_set_find_plugin_callback(&PluginForImport);
+    CleanupClassIDMaps();
+}
+
+MonoManager::~MonoManager()
+{
+    gClassIDToVTable = nullptr;
+    gClassIDToClass = nullptr;
+}
+
+MonoManager& GetMonoManager()
+{
+    return *static_cast<MonoManager*>(GetManagerFromContext(kMonoManager));
+}
+
+MonoManager* GetMonoManagerPtr()
+{
+    return static_cast<MonoManager*>(GetManagerPtrFromContext(kMonoManager));
+}
+
+void MonoManager::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    ScriptingManager::AwakeFromLoad(mode);
+    ReloadAssembly();
+}
+
+std::string MonoManager::GetAssemblyPath(int index) const
+{
+    const MonoPathContainer::Paths& paths = MonoPathContainer::GetMonoPaths();
+    if (index < 0 || index >= static_cast<int>(m_AssemblyNames.size()) || paths.empty())
+        return std::string();
+    const std::string& name = m_AssemblyNames[static_cast<size_t>(index)];
+    if (!IsPlainFileName(name))
+        return std::string();
+    if (index < 2)
+        return AppendPathName(paths[0], name);
+    return AppendPathName(AppendPathName(paths[0], "User"), name);
+}
+
+MonoImage* MonoManager::GetImage(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_ScriptImages.size()) ? m_ScriptImages[static_cast<size_t>(index)] : nullptr;
+}
+
+int MonoManager::GetAssemblyIndexFromImage(MonoImage* image) const
+{
+    for (size_t index = 0; index < m_ScriptImages.size(); ++index)
+    {
+        if (m_ScriptImages[index] == image)
+            return static_cast<int>(index);
+    }
+    return -1;
+}
+
+MonoClass* MonoManager::GetMonoClass(const char* name, const char* nameSpace) const
+{
+    if (MonoClass* klass = mono_class_from_name(mono_get_corlib(), nameSpace, name))
+        return klass;
+    for (MonoImage* image : m_ScriptImages)
+    {
+        if (image == nullptr)
+            continue;
+        if (MonoClass* klass = mono_class_from_name(image, nameSpace, name))
+            return klass;
+    }
+    return nullptr;
+}
+
+MonoClass* MonoManager::GetMonoClassWithAssemblyName(const char* className, const char* nameSpace,
+    const char* assemblyName) const
+{
+    MonoImage* image = nullptr;
+    if (strcmp(assemblyName, "mscorlib.dll") == 0)
+        image = mono_get_corlib();
+    else
+    {
+        bool listed = false;
+        for (size_t index = 0; index < m_AssemblyNames.size(); ++index)
+        {
+            if (m_AssemblyNames[index] != assemblyName)
+                continue;
+            listed = true;
+            image = GetImage(static_cast<int>(index));
+            break;
+        }
+        if (!listed)
+        {
+            std::string name = assemblyName;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dll") == 0)
+                name.resize(name.size() - 4);
+            MonoAssemblyName* parsed = mono_assembly_name_new(name.c_str());
+            MonoAssembly* assembly = parsed != nullptr ? mono_assembly_loaded(parsed) : nullptr;
+            if (parsed != nullptr)
+                mono_assembly_name_free(parsed);
+            image = assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
+        }
+    }
+    return image != nullptr ? mono_class_from_name(image, nameSpace, className) : nullptr;
+}
+
+MonoClass* MonoManager::GetBuiltinMonoClass(const char* name, const char* nameSpace, bool optional) const
+{
+    MonoImage* image = GetImage(0);
+    MonoClass* klass = image != nullptr ? mono_class_from_name(image, nameSpace, name) : nullptr;
+    if (klass == nullptr && !optional)
+        ErrorStringMsg("Mono Class %s couldn't be found! This might lead to random crashes later on!", name);
+    return klass;
+}
+
+std::vector<bool> MonoManager::GetSystemAssemblyMask(bool load) const
+{
+    return std::vector<bool> { load, false };
+}
+
+std::vector<bool> MonoManager::GetAvailableDllAssemblyMask() const
+{
+    std::vector<bool> mask(m_AssemblyNames.size(), false);
+    if (!mask.empty())
+        mask[0] = true;
+    for (size_t index = 2; index < mask.size(); ++index)
+    {
+        const std::string path = GetAssemblyPath(static_cast<int>(index));
+        mask[index] = !path.empty() && IsFileCreated(path);
+    }
+    return mask;
+}
+
+void MonoManager::UnloadSystemAssemblies()
+{
+    for (size_t index = 0; index < 2 && index < m_ScriptImages.size(); ++index)
+        m_ScriptImages[index] = nullptr;
+}
+
+void MonoManager::CleanupClassIDMaps()
+{
+    m_ClassIDToMonoClass.clear();
+    m_ClassIDToVTable.clear();
+    gClassIDToVTable = nullptr;
+    gClassIDToClass = nullptr;
+    m_CommonClasses = CommonScriptingClasses();
+}
+
+int MonoManager::LoadAssemblies(const std::vector<bool>& mask)
+{
+    bool engineLoaded = false;
+    int result = kEverythingLoaded;
+    for (size_t index = 0; index < m_AssemblyNames.size() && index < mask.size(); ++index)
+    {
+        if (!mask[index])
+        {
+            if (index < m_ScriptImages.size())
+                m_ScriptImages[index] = nullptr;
+            continue;
+        }
+        if (m_ScriptImages.size() <= index)
+            m_ScriptImages.resize(index + 1, nullptr);
+        if (index < 2)
+        {
+            if (m_ScriptImages[index] != nullptr)
+                continue;
+            engineLoaded = true;
+        }
+        const std::string path = GetAssemblyPath(static_cast<int>(index));
+        m_ScriptImages[index] = nullptr;
+        std::string absolute = PathToAbsolutePath(path);
+        ConvertSeparatorsToPlatform(absolute);
+
+        MonoImage* loadedImage = nullptr;
+        std::string bytes;
+        if (!path.empty() && ReadStringFromFile(&bytes, absolute))
+        {
+            MonoImageOpenStatus status = MONO_IMAGE_OK;
+            MonoImage* image = mono_image_open_from_data_with_name(&bytes[0], static_cast<uint32_t>(bytes.size()), true,
+                &status, false, absolute.c_str());
+            if (image == nullptr)
+                printf_console("Failed loading assembly %s\n", path.c_str());
+            else
+            {
+                printf_console("Loading %s into Velto Child Domain\n", absolute.c_str());
+                MonoAssembly* assembly = mono_assembly_load_from_full(image, absolute.c_str(), &status, false);
+                mono_image_close(image);
+                if (assembly == nullptr)
+                    printf_console("Failed loading assembly '%s'\n", path.c_str());
+                else
+                {
+                    loadedImage = mono_assembly_get_image(assembly);
+                    mono_velto_apply_plugin_lookup(loadedImage);
+                }
+            }
+        }
+        m_ScriptImages[index] = loadedImage;
+        if (loadedImage == nullptr)
+        {
+            const std::string message = "Loading script assembly \"" + path + "\" failed!";
+            DebugStringToFile(message.c_str(), 0, __FILE__, __LINE__, kLogModeScriptingError, 0, GetInstanceID());
+            result = kFailedLoadingScriptAssemblies;
+        }
+    }
+    if (engineLoaded)
+    {
+        ScriptingInvocation initializer("VeltoEngine.dll", "VeltoEngine", "ClassLibraryInitializer", "Init");
+        if (!initializer.method.IsNull())
+            initializer.Invoke();
+    }
+    return result;
+}
+
+int MonoManager::ReloadAssembly()
+{
+    printf_console("Begin MonoManager ReloadAssembly\n");
+    GetMonoServices().waitForAllAsyncOperations();
+    const int64_t start = NowNanoseconds();
+    RemoveErrorWithIdentifierFromConsole(GetInstanceID());
+    bool anyImage = false;
+    for (MonoImage* image : m_ScriptImages)
+        anyImage = anyImage || image != nullptr;
+    if (anyImage)
+        ErrorString("Reload Assembly may not be called multiple times in the player");
+
+    dynamic_array<Object*> objects;
+    Object::FindObjectsOfType(0, objects);
+    for (Object* object : objects)
+    {
+        if (object->GetCachedScriptingObject() != nullptr)
+            object->SetCachedScriptingObject(nullptr);
+    }
+    ClearCommonScriptingClasses(m_CommonClasses);
+    for (size_t index = 2; index < m_ScriptImages.size(); ++index)
+        m_ScriptImages[index] = nullptr;
+    UnloadSystemAssemblies();
+    SetSecurityMode();
+    const int systemResult = LoadAssemblies(GetSystemAssemblyMask(true));
+    mono_gc_collect(mono_gc_max_generation());
+    if (systemResult != kEverythingLoaded)
+    {
+        UnloadSystemAssemblies();
+        CleanupClassIDMaps();
+        return kFailedLoadingEngineAssembly;
+    }
+
+    const int result = LoadAssemblies(GetAvailableDllAssemblyMask());
+    RebuildCommonMonoClasses();
+    RebuildClassIDToScriptingClass();
+    GlobalCallbacks::Get().managedDomainReloaded.Invoke();
+    const float seconds = static_cast<float>(NowNanoseconds() - start) / 1e9f;
+    printf_console("- Completed reload, in %6.3f seconds\n", seconds);
+    return result;
+}
+
+void MonoManager::RebuildCommonMonoClasses()
+{
+    FillCommonScriptingClasses(m_CommonClasses);
+    Scripting::UpdateWrapperLayout(GetCoreScriptingClasses().object);
+    const ScriptingMethodMono& setProjectFolder = GetCoreScriptingClasses().setProjectFolder;
+    if (setProjectFolder.IsNull())
+        return;
+    std::string folder = File::GetCurrentDirectory();
+    if (!folder.empty())
+        folder += "/";
+    ConvertSeparatorsToPlatform(folder);
+    ScriptingInvocation invocation(setProjectFolder);
+    invocation.arguments.AddString(folder);
+    invocation.Invoke();
+}
+
+void MonoManager::RebuildClassIDToScriptingClass()
+{
+    ScriptingManager::RebuildClassIDToScriptingClass();
+    m_ClassIDToVTable.assign(m_ClassIDToMonoClass.size(), nullptr);
+    gClassIDToVTable = m_ClassIDToVTable.data();
+    for (size_t classID = 0; classID < m_ClassIDToMonoClass.size(); ++classID)
+    {
+        if (m_ClassIDToMonoClass[classID] != nullptr)
+            m_ClassIDToVTable[classID] = mono_class_vtable(mono_domain_get(), m_ClassIDToMonoClass[classID]);
+    }
+}
+
+MonoObject* MonoInstantiateScriptingWrapperForClassID(int classID)
+{
+    if (gClassIDToVTable == nullptr || gClassIDToVTable[classID] == nullptr)
+        return nullptr;
+    return mono_object_new_specific(gClassIDToVTable[classID]);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Runtime/Mono/ScriptingManager.h"
+
+#include <string>
+#include <vector>
+
+// Knows the game's managed assemblies: index 0 the engine's, 1 a second system slot the player
+// never loads, 2 and up the game's script assemblies.
+class MonoManager : public ScriptingManager
+{
+public:
+    enum ReloadResult
+    {
+        kEverythingLoaded = 0,
+        kFailedLoadingScriptAssemblies = 1,
+        kFailedLoadingEngineAssembly = 2
+    };
+
+    MonoManager(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~MonoManager() override;
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    ClassIDType GetClassIDVirtualInternal() const override { return kMonoManagerClassID; }
+    void RebuildClassIDToScriptingClass() override;
+    virtual void RebuildCommonMonoClasses();
+
+    void SetAssemblyNames(const std::vector<std::string>& names) { m_AssemblyNames = names; }
+    const std::vector<std::string>& GetAssemblyNames() const { return m_AssemblyNames; }
+
+    // Empty for an index past the names, and for a name that could leave the assembly folder.
+    std::string GetAssemblyPath(int index) const;
+    MonoImage* GetImage(int index) const;
+    int GetAssemblyIndexFromImage(MonoImage* image) const;
+
+    MonoClass* GetMonoClass(const char* name, const char* nameSpace) const;
+    MonoClass* GetMonoClassWithAssemblyName(const char* className, const char* nameSpace, const char* assemblyName) const;
+    MonoClass* GetBuiltinMonoClass(const char* name, const char* nameSpace = "VeltoEngine", bool optional = false) const;
+
+    int ReloadAssembly();
+    int LoadAssemblies(const std::vector<bool>& mask);
+    std::vector<bool> GetSystemAssemblyMask(bool load) const;
+    std::vector<bool> GetAvailableDllAssemblyMask() const;
+    void UnloadSystemAssemblies();
+    void CleanupClassIDMaps();
+
+private:
+    std::vector<MonoImage*> m_ScriptImages;
+    std::vector<std::string> m_AssemblyNames;
+    std::vector<MonoVTable*> m_ClassIDToVTable;
+};
+
+MonoManager& GetMonoManager();
+MonoManager* GetMonoManagerPtr();
+extern MonoVTable** gClassIDToVTable;
+MonoObject* MonoInstantiateScriptingWrapperForClassID(int classID);

@@ -1,0 +1,242 @@
+#include "Runtime/Mono/MonoRuntimeAdditions.h"
+
+#include "Runtime/Core/Logging/LogAssert.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <strings.h>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+std::mutex s_UserDataLock;
+std::unordered_map<MonoClass*, uint32_t> s_UserData;
+MonoFindPluginCallback s_FindPlugin = nullptr;
+std::string s_EmbeddingHostName;
+bool s_EmbeddingHostNameSet = false;
+bool s_SocketSecurity = false;
+bool s_ArgumentsSet = false;
+std::vector<std::string> s_Arguments;
+void* s_StopWorldCookie = nullptr;
+void* s_StopWorldStack = nullptr;
+
+// A generic parameter row owned by the type or method of this metadata token.
+bool HasGenericParameters(MonoImage* image, uint32_t token, bool ownerIsMethod)
+{
+    if (image == nullptr || token == 0)
+        return false;
+    const MonoTableInfo* table = mono_image_get_table_info(image, MONO_TABLE_GENERICPARAM);
+    const int rows = mono_table_info_get_rows(table);
+    const uint32_t owner = ((mono_metadata_token_index(token)) << MONO_TYPEORMETHOD_BITS)
+        | (ownerIsMethod ? MONO_TYPEORMETHOD_METHOD : MONO_TYPEORMETHOD_TYPE);
+    for (int row = 0; row < rows; ++row)
+    {
+        if (mono_metadata_decode_row_col(table, row, MONO_GENERICPARAM_OWNER) == owner)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+uint32_t mono_class_get_userdata(MonoClass* klass)
+{
+    std::lock_guard<std::mutex> lock(s_UserDataLock);
+    auto found = s_UserData.find(klass);
+    return found != s_UserData.end() ? found->second : 0;
+}
+
+void mono_class_set_userdata(MonoClass* klass, uint32_t word)
+{
+    std::lock_guard<std::mutex> lock(s_UserDataLock);
+    s_UserData[klass] = word;
+}
+
+size_t mono_class_get_userdata_offset()
+{
+    return reinterpret_cast<size_t>(&s_UserData);
+}
+
+void mono_class_clear_all_userdata()
+{
+    std::lock_guard<std::mutex> lock(s_UserDataLock);
+    s_UserData.clear();
+}
+
+bool mono_class_is_inflated(MonoClass* klass)
+{
+    if (klass == nullptr)
+    {
+        printf_console("* Assertion at %s:%d, condition `%s' not met\n", __FILE__, __LINE__, "klass");
+        return false;
+    }
+    return mono_type_get_type(mono_class_get_type(klass)) == MONO_TYPE_GENERICINST;
+}
+
+bool mono_class_is_generic(MonoClass* klass)
+{
+    if (klass == nullptr)
+    {
+        printf_console("* Assertion at %s:%d, condition `%s' not met\n", __FILE__, __LINE__, "klass");
+        return false;
+    }
+    if (mono_class_is_inflated(klass))
+        return false;
+    return HasGenericParameters(mono_class_get_image(klass), mono_class_get_type_token(klass), false);
+}
+
+bool velto_mono_method_is_inflated(MonoMethod* method)
+{
+    // Methods reached through a class's method list are definitions unless their class is an
+    // instantiation.
+    return method != nullptr && mono_class_is_inflated(mono_method_get_class(method));
+}
+
+bool velto_mono_method_is_generic(MonoMethod* method)
+{
+    if (method == nullptr)
+        return false;
+    MonoClass* klass = mono_method_get_class(method);
+    return HasGenericParameters(mono_class_get_image(klass), mono_method_get_token(method), true);
+}
+
+bool mono_velto_class_is_interface(MonoClass* klass)
+{
+    const int type = mono_type_get_type(mono_class_get_type(klass));
+    if (type == MONO_TYPE_VAR || type == MONO_TYPE_MVAR)
+        return true;
+    return (mono_class_get_flags(klass) & MONO_TYPE_ATTR_INTERFACE) != 0;
+}
+
+bool mono_velto_class_is_abstract(MonoClass* klass)
+{
+    return (mono_class_get_flags(klass) & MONO_TYPE_ATTR_ABSTRACT) != 0;
+}
+
+int mono_velto_get_all_classes_with_name_case(MonoImage* image, const char* name, MonoClass** classes, int* count)
+{
+    const MonoTableInfo* table = mono_image_get_table_info(image, MONO_TABLE_TYPEDEF);
+    const int rows = mono_table_info_get_rows(table);
+    int found = 0;
+    for (int row = 1; row < rows; ++row)
+    {
+        const char* typeName = mono_metadata_string_heap(image, mono_metadata_decode_row_col(table, row, MONO_TYPEDEF_NAME));
+        if (strcasecmp(typeName, name) != 0)
+            continue;
+        if (found < *count)
+            classes[found] = mono_class_get(image, MONO_TOKEN_TYPE_DEF | static_cast<uint32_t>(row + 1));
+        ++found;
+    }
+    if (found < *count)
+        *count = found;
+    return found;
+}
+
+void mono_set_find_plugin_callback(MonoFindPluginCallback callback)
+{
+    s_FindPlugin = callback;
+}
+
+MonoFindPluginCallback mono_get_find_plugin_callback()
+{
+    return s_FindPlugin;
+}
+
+void mono_velto_apply_plugin_lookup(MonoImage* image)
+{
+    if (s_FindPlugin == nullptr || image == nullptr)
+        return;
+    const MonoTableInfo* table = mono_image_get_table_info(image, MONO_TABLE_MODULEREF);
+    const int rows = mono_table_info_get_rows(table);
+    for (int row = 0; row < rows; ++row)
+    {
+        const char* library = mono_metadata_string_heap(image, mono_metadata_decode_row_col(table, row, MONO_MODULEREF_NAME));
+        if (library == nullptr || strcmp(library, "__Internal") == 0)
+            continue;
+        const char* plugin = s_FindPlugin(library);
+        // No plug-in: bind the name to a file that cannot exist, so the runtime's own searches of
+        // the name (and of system libraries of that name) never run.
+        const std::string target = plugin != nullptr ? std::string(plugin) : std::string("/nonexistent/velto-no-plugin/") + library;
+        mono_dllmap_insert(nullptr, library, nullptr, target.c_str(), nullptr);
+    }
+}
+
+void mono_set_commandline_arguments(int argc, const char* argv[], const char* baseFolder)
+{
+    if (s_ArgumentsSet)
+    {
+        printf_console("* Assertion at %s:%d, condition `%s' not met\n", __FILE__, __LINE__, "main_args==NULL");
+        return;
+    }
+    s_ArgumentsSet = true;
+    s_Arguments.clear();
+    for (int index = 0; index < argc; ++index)
+    {
+        std::string argument = argv[index] != nullptr ? argv[index] : "";
+        if (index == 0 && baseFolder != nullptr && !argument.empty() && argument[0] != '/')
+        {
+            const size_t slash = argument.find_last_of('/');
+            argument = std::string(baseFolder) + "/" + (slash == std::string::npos ? argument : argument.substr(slash + 1));
+        }
+        s_Arguments.push_back(argument);
+    }
+    std::vector<char*> pointers;
+    for (std::string& argument : s_Arguments)
+        pointers.push_back(&argument[0]);
+    mono_runtime_set_main_args(argc, pointers.data());
+}
+
+void mono_velto_set_embeddinghostname(const char* name)
+{
+    s_EmbeddingHostName = name != nullptr ? name : "";
+    s_EmbeddingHostNameSet = true;
+}
+
+MonoString* mono_velto_get_embeddinghostname()
+{
+    if (!s_EmbeddingHostNameSet)
+        mono_velto_set_embeddinghostname("mono");
+    return mono_string_new(mono_domain_get(), s_EmbeddingHostName.c_str());
+}
+
+void mono_velto_socket_security_enabled_set(bool enabled)
+{
+    s_SocketSecurity = enabled;
+}
+
+bool mono_velto_socket_security_enabled_get()
+{
+    return s_SocketSecurity;
+}
+
+void mono_velto_write_to_velto_log(MonoString* text)
+{
+    if (text == nullptr)
+        return;
+    char* utf8 = mono_string_to_utf8(text);
+    if (utf8 != nullptr)
+    {
+        fputs(utf8, stdout);
+        mono_free(utf8);
+    }
+    fflush(stdout);
+}
+
+void GC_stop_world_external()
+{
+    // The collector's thread layer suspends others only from a thread that runs managed state.
+    s_StopWorldCookie = mono_threads_enter_gc_unsafe_region(&s_StopWorldStack);
+    if (pthread_mutex_trylock(&GC_allocate_ml) != 0)
+        pthread_mutex_lock(&GC_allocate_ml);
+    GC_stop_world();
+}
+
+void GC_start_world_external()
+{
+    GC_start_world();
+    pthread_mutex_unlock(&GC_allocate_ml);
+    mono_threads_exit_gc_unsafe_region(s_StopWorldCookie, &s_StopWorldStack);
+    s_StopWorldCookie = nullptr;
+}

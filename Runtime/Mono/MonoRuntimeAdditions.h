@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Runtime/Mono/MonoIncludes.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// What the engine needs of the managed runtime beyond its embedding interface, written over that
+// interface: the runtime itself is the system's, unchanged.
+
+// One word of engine data per managed class, zero until set. The runtime's class record has no
+// room for it, so it lives in a side table; the "offset" is the table's identity for code that
+// asks for it.
+uint32_t mono_class_get_userdata(MonoClass* klass);
+void mono_class_set_userdata(MonoClass* klass, uint32_t word);
+size_t mono_class_get_userdata_offset();
+// Forgets every word (the runtime's classes of a previous run are gone).
+void mono_class_clear_all_userdata();
+
+// A generic type definition, and an instantiated generic type.
+bool mono_class_is_generic(MonoClass* klass);
+bool mono_class_is_inflated(MonoClass* klass);
+bool velto_mono_method_is_generic(MonoMethod* method);
+bool velto_mono_method_is_inflated(MonoMethod* method);
+// An interface, or a class standing for a generic parameter of a type or method.
+bool mono_velto_class_is_interface(MonoClass* klass);
+bool mono_velto_class_is_abstract(MonoClass* klass);
+// Every type definition of the image (from the second row) named `name` in any letter case; fills
+// at most *count entries, lowers *count to the number found when fewer, returns the number found.
+int mono_velto_get_all_classes_with_name_case(MonoImage* image, const char* name, MonoClass** classes, int* count);
+
+// Native imports: with a callback set, a library name resolves only through it (or "__Internal");
+// a null answer makes the import fail with DllNotFoundException.
+typedef const char* (*MonoFindPluginCallback)(const char* libraryName);
+void mono_set_find_plugin_callback(MonoFindPluginCallback callback);
+MonoFindPluginCallback mono_get_find_plugin_callback();
+// Binds every native library the image imports to the callback's answer (or to a file that does
+// not exist). Called for each assembly the engine loads, before its code runs.
+void mono_velto_apply_plugin_lookup(MonoImage* image);
+
+// Command-line arguments for managed code; once per process.
+void mono_set_commandline_arguments(int argc, const char* argv[], const char* baseFolder);
+
+// Managed class library services.
+void mono_velto_set_embeddinghostname(const char* name);
+MonoString* mono_velto_get_embeddinghostname();
+void mono_velto_socket_security_enabled_set(bool enabled);
+bool mono_velto_socket_security_enabled_get();
+// Writes the string's text unchanged to standard output and flushes.
+void mono_velto_write_to_velto_log(MonoString* text);
+
+// Stops every other thread of the collector (taking its allocation lock) and restarts them.
+void GC_stop_world_external();
+void GC_start_world_external();
