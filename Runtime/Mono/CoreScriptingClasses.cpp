@@ -25,12 +25,14 @@ MonoClass* RequireType(const char* assembly, const char* nameSpace, const char* 
     return klass;
 }
 
-ScriptingMethodMono OptionalMethod(const char* assembly, const char* nameSpace, const char* className, const char* methodName)
+ScriptingMethodMono OptionalMethod(
+    const char* assembly, const char* nameSpace, const char* className, const char* methodName)
 {
     return Scripting::GetMethod(assembly, nameSpace, className, methodName);
 }
 
-ScriptingMethodMono RequireMethod(const char* assembly, const char* nameSpace, const char* className, const char* methodName)
+ScriptingMethodMono RequireMethod(
+    const char* assembly, const char* nameSpace, const char* className, const char* methodName)
 {
     ScriptingMethodMono method = OptionalMethod(assembly, nameSpace, className, methodName);
     if (method.IsNull())
@@ -43,9 +45,10 @@ void InitializeCoreScriptingClasses()
     s_CoreClasses = VELTO_NEW(CoreScriptingClasses, kMemScriptManager)();
     CoreScriptingClasses& table = *s_CoreClasses;
 #define VELTO_FILL_CORE_CLASS(field, nameSpace, name, optional)                                                        \
-    table.field = (optional) ? OptionalType(kEngineAssembly, nameSpace, name) : RequireType(kEngineAssembly, nameSpace, name);
+    table.field                                                                                                        \
+        = (optional) ? OptionalType(kEngineAssembly, nameSpace, name) : RequireType(kEngineAssembly, nameSpace, name);
 #define VELTO_FILL_CORE_METHOD(field, nameSpace, className, methodName, optional)                                      \
-    table.field = (optional) ? OptionalMethod(kEngineAssembly, nameSpace, className, methodName)                      \
+    table.field = (optional) ? OptionalMethod(kEngineAssembly, nameSpace, className, methodName)                       \
                              : RequireMethod(kEngineAssembly, nameSpace, className, methodName);
     VELTO_CORE_SCRIPTING_CLASSES(VELTO_FILL_CORE_CLASS, VELTO_FILL_CORE_METHOD)
 #undef VELTO_FILL_CORE_CLASS

@@ -18,8 +18,8 @@
     METHOD(getParentTypeDisallowingMultipleInclusion, "VeltoEngine", "AttributeHelperEngine",                          \
         "GetParentTypeDisallowingMultipleInclusion", false)                                                            \
     METHOD(getRequiredComponents, "VeltoEngine", "AttributeHelperEngine", "GetRequiredComponents", false)              \
-    METHOD(invokeOnAudioConfigurationChanged, "VeltoEngine", "AudioSettings", "InvokeOnAudioConfigurationChanged",     \
-        false)                                                                                                         \
+    METHOD(                                                                                                            \
+        invokeOnAudioConfigurationChanged, "VeltoEngine", "AudioSettings", "InvokeOnAudioConfigurationChanged", false) \
     CLASS(bitStream, "VeltoEngine", "BitStream", false)                                                                \
     CLASS(boneWeight, "VeltoEngine", "BoneWeight", true)                                                               \
     CLASS(bounds, "VeltoEngine", "Bounds", true)                                                                       \
@@ -112,5 +112,7 @@ void CleanupCoreScriptingClasses();
 // The class or method by names; the required forms log when it is missing.
 MonoClass* RequireType(const char* assembly, const char* nameSpace, const char* name);
 MonoClass* OptionalType(const char* assembly, const char* nameSpace, const char* name);
-ScriptingMethodMono RequireMethod(const char* assembly, const char* nameSpace, const char* className, const char* methodName);
-ScriptingMethodMono OptionalMethod(const char* assembly, const char* nameSpace, const char* className, const char* methodName);
+ScriptingMethodMono RequireMethod(
+    const char* assembly, const char* nameSpace, const char* className, const char* methodName);
+ScriptingMethodMono OptionalMethod(
+    const char* assembly, const char* nameSpace, const char* className, const char* methodName);

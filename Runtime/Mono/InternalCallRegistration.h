@@ -5,17 +5,67 @@
 void RegisterAllInternalCalls();
 
 // The core groups' registrars, in table order.
-#define VELTO_CORE_BINDING_REGISTRARS(X)                                                                               \
-    X(BaseClass) X(LayerMask) X(SortingLayer) X(CrashReporter) X(AssetBundle) X(AssetBundleManifest) X(Caching)        \
-    X(Gradient) X(CullingGroup) X(Graphics) X(ReflectionProbe) X(RenderingClasses) X(Texture) X(GUIElement) X(Gizmo)   \
-    X(FlareLayer) X(Math) X(ColorUtility) X(VeltoEngineAsyncOperation) X(VeltoEngineObject) X(VeltoEngineCamera)       \
-    X(VeltoEngineComponent) X(VeltoEngineComputeShader) X(VeltoEngineGameObject) X(VeltoEngineMonoBehaviour)           \
-    X(VeltoEngineTransform) X(LOD) X(Shader) X(VeltoEngineTime) X(VeltoEngineBehaviour) X(VeltoEngineDebug)            \
-    X(VeltoEngineDisplay) X(VeltoEngineLight) X(DynamicGI) X(GIDebugVisualisation) X(VeltoEngineRandom)                \
-    X(VeltoEngineInput) X(VeltoEngineApplication) X(Sprites) X(LightProbe) X(Cursor) X(PlayerPrefs)                    \
-    X(BillboardRenderer) X(DirectorPlayer) X(Playable) X(RenderingCommandBuffer) X(RectTransform)                      \
-    X(SphericalHarmonicsL2) X(RuntimeUndo) X(Resources) X(Networking) X(TextAsset) X(Utils) X(SubstanceUtility)        \
-    X(CorvaneTV) X(WindZone) X(Scene) X(SceneManager)
+// clang-format off
+#define VELTO_CORE_BINDING_REGISTRARS(X) \
+    X(BaseClass) \
+    X(LayerMask) \
+    X(SortingLayer) \
+    X(CrashReporter) \
+    X(AssetBundle) \
+    X(AssetBundleManifest) \
+    X(Caching) \
+    X(Gradient) \
+    X(CullingGroup) \
+    X(Graphics) \
+    X(ReflectionProbe) \
+    X(RenderingClasses) \
+    X(Texture) \
+    X(GUIElement) \
+    X(Gizmo) \
+    X(FlareLayer) \
+    X(Math) \
+    X(ColorUtility) \
+    X(VeltoEngineAsyncOperation) \
+    X(VeltoEngineObject) \
+    X(VeltoEngineCamera) \
+    X(VeltoEngineComponent) \
+    X(VeltoEngineComputeShader) \
+    X(VeltoEngineGameObject) \
+    X(VeltoEngineMonoBehaviour) \
+    X(VeltoEngineTransform) \
+    X(LOD) \
+    X(Shader) \
+    X(VeltoEngineTime) \
+    X(VeltoEngineBehaviour) \
+    X(VeltoEngineDebug) \
+    X(VeltoEngineDisplay) \
+    X(VeltoEngineLight) \
+    X(DynamicGI) \
+    X(GIDebugVisualisation) \
+    X(VeltoEngineRandom) \
+    X(VeltoEngineInput) \
+    X(VeltoEngineApplication) \
+    X(Sprites) \
+    X(LightProbe) \
+    X(Cursor) \
+    X(PlayerPrefs) \
+    X(BillboardRenderer) \
+    X(DirectorPlayer) \
+    X(Playable) \
+    X(RenderingCommandBuffer) \
+    X(RectTransform) \
+    X(SphericalHarmonicsL2) \
+    X(RuntimeUndo) \
+    X(Resources) \
+    X(Networking) \
+    X(TextAsset) \
+    X(Utils) \
+    X(SubstanceUtility) \
+    X(CorvaneTV) \
+    X(WindZone) \
+    X(Scene) \
+    X(SceneManager)
+// clang-format on
 
 #define VELTO_DECLARE_REGISTRAR(group) void Export##group##Bindings();
 VELTO_CORE_BINDING_REGISTRARS(VELTO_DECLARE_REGISTRAR)

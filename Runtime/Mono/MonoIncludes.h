@@ -25,14 +25,16 @@
 #include <pthread.h>
 
 // Exported by the runtime library without a public header.
-extern "C" {
-void GC_stop_world(void);
-void GC_start_world(void);
-extern pthread_mutex_t GC_allocate_ml;
-void* mono_threads_enter_gc_unsafe_region(void** stackData);
-void mono_threads_exit_gc_unsafe_region(void* cookie, void** stackData);
+extern "C"
+{
+    void GC_stop_world(void);
+    void GC_start_world(void);
+    extern pthread_mutex_t GC_allocate_ml;
+    void* mono_threads_enter_gc_unsafe_region(void** stackData);
+    void mono_threads_exit_gc_unsafe_region(void* cookie, void** stackData);
 }
-extern "C" {
-void mono_set_defaults(int verboseLevel, uint32_t optimizations);
-uint32_t mono_parse_default_optimizations(const char* text);
+extern "C"
+{
+    void mono_set_defaults(int verboseLevel, uint32_t optimizations);
+    uint32_t mono_parse_default_optimizations(const char* text);
 }

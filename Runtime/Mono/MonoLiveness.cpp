@@ -63,15 +63,15 @@ bool IsFollowedReference(MonoType* type)
 {
     switch (mono_type_get_type(type))
     {
-        case MONO_TYPE_CLASS:
-        case MONO_TYPE_OBJECT:
-        case MONO_TYPE_ARRAY:
-        case MONO_TYPE_SZARRAY:
-            return true;
-        case MONO_TYPE_GENERICINST:
-            return !mono_class_is_valuetype(mono_class_from_mono_type(type));
-        default:
-            return false;
+    case MONO_TYPE_CLASS:
+    case MONO_TYPE_OBJECT:
+    case MONO_TYPE_ARRAY:
+    case MONO_TYPE_SZARRAY:
+        return true;
+    case MONO_TYPE_GENERICINST:
+        return !mono_class_is_valuetype(mono_class_from_mono_type(type));
+    default:
+        return false;
     }
 }
 
@@ -265,7 +265,8 @@ void CollectStatics(LivenessState& state)
         MonoDomain* domain;
     } context { &state, domain };
     mono_assembly_foreach(
-        [](void* assemblyPointer, void* userData) {
+        [](void* assemblyPointer, void* userData)
+        {
             Context& inner = *static_cast<Context*>(userData);
             MonoImage* image = mono_assembly_get_image(static_cast<MonoAssembly*>(assemblyPointer));
             if (image == nullptr || IsSystemImage(image))
@@ -283,8 +284,8 @@ void CollectStatics(LivenessState& state)
 }
 } // namespace
 
-LivenessState* mono_velto_liveness_calculation_begin(MonoClass* filter, int count, LivenessReportCallback callback,
-    void* userData)
+LivenessState* mono_velto_liveness_calculation_begin(
+    MonoClass* filter, int count, LivenessReportCallback callback, void* userData)
 {
     LivenessState* state = new LivenessState();
     state->filter = filter;

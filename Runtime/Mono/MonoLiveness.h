@@ -8,8 +8,8 @@
 struct LivenessState;
 typedef void (*LivenessReportCallback)(MonoObject** objects, int count, void* userData);
 
-LivenessState* mono_velto_liveness_calculation_begin(MonoClass* filter, int count, LivenessReportCallback callback,
-    void* userData);
+LivenessState* mono_velto_liveness_calculation_begin(
+    MonoClass* filter, int count, LivenessReportCallback callback, void* userData);
 void mono_velto_liveness_calculation_from_statics(LivenessState* state);
 // The root is reported only when it is reached again through a reference.
 void mono_velto_liveness_calculation_from_root(MonoObject* root, LivenessState* state);

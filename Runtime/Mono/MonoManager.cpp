@@ -40,7 +40,8 @@ int64_t NowNanoseconds()
 // A name from serialized data names a file inside the assembly folder, nothing else.
 bool IsPlainFileName(const std::string& name)
 {
-    return name.find('/') == std::string::npos && name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
+    return name.find('/') == std::string::npos && name.find('\\') == std::string::npos
+        && name.find("..") == std::string::npos;
 }
 } // namespace
 
@@ -88,7 +89,8 @@ std::string MonoManager::GetAssemblyPath(int index) const
 
 MonoImage* MonoManager::GetImage(int index) const
 {
-    return index >= 0 && index < static_cast<int>(m_ScriptImages.size()) ? m_ScriptImages[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && index < static_cast<int>(m_ScriptImages.size()) ? m_ScriptImages[static_cast<size_t>(index)]
+                                                                         : nullptr;
 }
 
 int MonoManager::GetAssemblyIndexFromImage(MonoImage* image) const
@@ -115,8 +117,8 @@ MonoClass* MonoManager::GetMonoClass(const char* name, const char* nameSpace) co
     return nullptr;
 }
 
-MonoClass* MonoManager::GetMonoClassWithAssemblyName(const char* className, const char* nameSpace,
-    const char* assemblyName) const
+MonoClass* MonoManager::GetMonoClassWithAssemblyName(
+    const char* className, const char* nameSpace, const char* assemblyName) const
 {
     MonoImage* image = nullptr;
     if (strcmp(assemblyName, "mscorlib.dll") == 0)
@@ -219,8 +221,8 @@ int MonoManager::LoadAssemblies(const std::vector<bool>& mask)
         if (!path.empty() && ReadStringFromFile(&bytes, absolute))
         {
             MonoImageOpenStatus status = MONO_IMAGE_OK;
-            MonoImage* image = mono_image_open_from_data_with_name(&bytes[0], static_cast<uint32_t>(bytes.size()), true,
-                &status, false, absolute.c_str());
+            MonoImage* image = mono_image_open_from_data_with_name(
+                &bytes[0], static_cast<uint32_t>(bytes.size()), true, &status, false, absolute.c_str());
             if (image == nullptr)
                 printf_console("Failed loading assembly %s\n", path.c_str());
             else

@@ -34,8 +34,10 @@ public:
     int GetAssemblyIndexFromImage(MonoImage* image) const;
 
     MonoClass* GetMonoClass(const char* name, const char* nameSpace) const;
-    MonoClass* GetMonoClassWithAssemblyName(const char* className, const char* nameSpace, const char* assemblyName) const;
-    MonoClass* GetBuiltinMonoClass(const char* name, const char* nameSpace = "VeltoEngine", bool optional = false) const;
+    MonoClass* GetMonoClassWithAssemblyName(
+        const char* className, const char* nameSpace, const char* assemblyName) const;
+    MonoClass* GetBuiltinMonoClass(
+        const char* name, const char* nameSpace = "VeltoEngine", bool optional = false) const;
 
     int ReloadAssembly();
     int LoadAssemblies(const std::vector<bool>& mask);

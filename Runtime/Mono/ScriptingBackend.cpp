@@ -183,8 +183,8 @@ ScriptingMethodMono scripting_class_get_method_from_name(MonoClass* klass, const
     return scripting_class_get_method_from_name_filter(klass, name, argumentCount, 0);
 }
 
-ScriptingMethodMono scripting_class_get_method_from_name_filter(MonoClass* klass, const char* name, int argumentCount,
-    int filter)
+ScriptingMethodMono scripting_class_get_method_from_name_filter(
+    MonoClass* klass, const char* name, int argumentCount, int filter)
 {
     for (MonoClass* current = klass; current != nullptr; current = mono_class_get_parent(current))
     {
@@ -243,8 +243,8 @@ ScriptingMethodMono scripting_produce_method_from_backend(MonoMethod* method)
     MonoMethodSignature* signature = mono_method_signature(method);
     if (signature == nullptr)
     {
-        ErrorStringMsg("Error looking up signature for method %s.%s", mono_class_get_name(mono_method_get_class(method)),
-            mono_method_get_name(method));
+        ErrorStringMsg("Error looking up signature for method %s.%s",
+            mono_class_get_name(mono_method_get_class(method)), mono_method_get_name(method));
         return result;
     }
     result.method = method;
@@ -296,16 +296,16 @@ ScriptingMethodMono scripting_object_get_virtual_method(MonoObject* object, cons
     return scripting_produce_method_from_backend(mono_object_get_virtual_method(object, method.method));
 }
 
-MonoObject* scripting_method_invoke(const ScriptingMethodMono& method, MonoObject* target, void** arguments,
-    MonoObject** exception)
+MonoObject* scripting_method_invoke(
+    const ScriptingMethodMono& method, MonoObject* target, void** arguments, MonoObject** exception)
 {
     *exception = nullptr;
     MonoObject* result = mono_runtime_invoke(method.method, target, arguments, exception);
     return *exception != nullptr ? nullptr : result;
 }
 
-MonoMethod* mono_velto_find_method(const char* assemblyName, const char* nameSpace, const char* className,
-    const char* methodName)
+MonoMethod* mono_velto_find_method(
+    const char* assemblyName, const char* nameSpace, const char* className, const char* methodName)
 {
     MonoAssembly* assembly = mono_load_assembly_from_any_monopath(assemblyName);
     MonoImage* image = assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
@@ -332,7 +332,8 @@ void scripting_object_invoke_default_constructor(MonoObject* object, MonoObject*
         MonoMethodSignature* signature = mono_method_signature(method);
         if (signature == nullptr)
         {
-            ErrorStringMsg("Error looking up signature for method %s.%s", mono_class_get_name(klass), mono_method_get_name(method));
+            ErrorStringMsg("Error looking up signature for method %s.%s", mono_class_get_name(klass),
+                mono_method_get_name(method));
             continue;
         }
         if (strcmp(mono_method_get_name(method), ".ctor") != 0 || mono_signature_get_param_count(signature) != 0)
@@ -407,7 +408,8 @@ bool MonoSetObjectField(MonoObject* object, const char* fieldName, MonoObject* v
 
 bool MonoObjectToBool(MonoObject* object)
 {
-    if (object == nullptr || mono_type_get_type(mono_class_get_type(mono_object_get_class(object))) != MONO_TYPE_BOOLEAN)
+    if (object == nullptr
+        || mono_type_get_type(mono_class_get_type(mono_object_get_class(object))) != MONO_TYPE_BOOLEAN)
         return false;
     return *static_cast<uint8_t*>(mono_object_unbox(object)) != 0;
 }

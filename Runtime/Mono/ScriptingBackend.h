@@ -37,8 +37,8 @@ MonoClassField* scripting_class_get_field_from_name(MonoClass* klass, const char
 void scripting_class_get_fields(MonoClass* klass, std::vector<MonoClassField*>& fields);
 void scripting_class_get_methods(MonoClass* klass, std::vector<ScriptingMethodMono>& methods);
 ScriptingMethodMono scripting_class_get_method_from_name(MonoClass* klass, const char* name, int argumentCount);
-ScriptingMethodMono scripting_class_get_method_from_name_filter(MonoClass* klass, const char* name, int argumentCount,
-    int filter);
+ScriptingMethodMono scripting_class_get_method_from_name_filter(
+    MonoClass* klass, const char* name, int argumentCount, int filter);
 void scripting_class_set_veltoclassinformation(MonoClass* klass, int classID, bool isSealed);
 bool scripting_get_veltoclassinformation_from_systemtypeinstance(MonoObject* systemType, int& classID, bool& isSealed);
 int scripting_class_array_element_size(MonoClass* klass);
@@ -53,10 +53,10 @@ MonoType* scripting_method_get_nth_argumenttype(const ScriptingMethodMono& metho
 MonoClass* scripting_method_get_class(const ScriptingMethodMono& method);
 bool scripting_method_has_attribute(const ScriptingMethodMono& method, MonoClass* attribute);
 ScriptingMethodMono scripting_object_get_virtual_method(MonoObject* object, const ScriptingMethodMono& method);
-MonoObject* scripting_method_invoke(const ScriptingMethodMono& method, MonoObject* target, void** arguments,
-    MonoObject** exception);
-MonoMethod* mono_velto_find_method(const char* assemblyName, const char* nameSpace, const char* className,
-    const char* methodName);
+MonoObject* scripting_method_invoke(
+    const ScriptingMethodMono& method, MonoObject* target, void** arguments, MonoObject** exception);
+MonoMethod* mono_velto_find_method(
+    const char* assemblyName, const char* nameSpace, const char* className, const char* methodName);
 
 // Objects, values and collector
 MonoObject* scripting_object_new(MonoClass* klass);
@@ -98,8 +98,8 @@ void fastUtf16ToAscii(char* destination, const uint16_t* units, int count);
 // Arrays
 MonoArray* scripting_array_new(MonoClass* elementClass, int elementSize, uintptr_t count);
 MonoArray* scripting_array_new_2d(MonoClass* elementClass, int elementSize, uintptr_t length0, uintptr_t length1);
-MonoArray* scripting_array_new_3d(MonoClass* elementClass, int elementSize, uintptr_t length0, uintptr_t length1,
-    uintptr_t length2);
+MonoArray* scripting_array_new_3d(
+    MonoClass* elementClass, int elementSize, uintptr_t length0, uintptr_t length1, uintptr_t length2);
 MonoClass* scripting_array_class_get(MonoClass* elementClass, int rank);
 char* scripting_array_element_ptr(MonoArray* array, uintptr_t index, int elementSize);
 uintptr_t scripting_array_length(MonoArray* array);

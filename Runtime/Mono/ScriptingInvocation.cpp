@@ -237,12 +237,14 @@ bool ScriptingInvocationNoArgs::Check()
     if (method.isInstance && object == nullptr)
     {
         DebugStringToFileFormatted(kLogModeScriptingError, __FILE__, __LINE__, objectInstanceIDContextForException,
-            "Failed to call instance function %s because the no object was provided", scripting_method_get_name(method));
+            "Failed to call instance function %s because the no object was provided",
+            scripting_method_get_name(method));
         return false;
     }
     if (!method.isInstance && object != nullptr)
     {
-        DebugStringToFileFormatted(kLogModeScriptingError, __FILE__, __LINE__, Scripting::GetInstanceIDFromScriptingWrapper(object),
+        DebugStringToFileFormatted(kLogModeScriptingError, __FILE__, __LINE__,
+            Scripting::GetInstanceIDFromScriptingWrapper(object),
             "Failed to call static function %s because an object was provided", scripting_method_get_name(method));
         return false;
     }
@@ -299,8 +301,8 @@ ScriptingInvocation::ScriptingInvocation(MonoObject* target, const char* methodN
         method = scripting_class_get_method_from_name(mono_object_get_class(target), methodName, -1);
 }
 
-ScriptingInvocation::ScriptingInvocation(const char* assembly, const char* nameSpace, const char* className,
-    const char* methodName)
+ScriptingInvocation::ScriptingInvocation(
+    const char* assembly, const char* nameSpace, const char* className, const char* methodName)
 {
     method = Scripting::GetMethod(assembly, nameSpace, className, methodName);
 }
@@ -334,7 +336,8 @@ ScriptingMethodMono GetMethod(MonoClass* klass, const char* name)
     return scripting_class_get_method_from_name(klass, name, -1);
 }
 
-ScriptingMethodMono GetMethod(const char* assembly, const char* nameSpace, const char* className, const char* methodName)
+ScriptingMethodMono GetMethod(
+    const char* assembly, const char* nameSpace, const char* className, const char* methodName)
 {
     return GetMethod(scripting_class_from_fullname(assembly, nameSpace, className), methodName);
 }
@@ -346,18 +349,20 @@ ScriptingMethodMono GetMethodWithSearchOptions(MonoClass* klass, const char* nam
     return scripting_class_get_method_from_name_filter(klass, name, -1, filter);
 }
 
-ScriptingMethodMono GetMethodWithSearchOptions(const char* assembly, const char* nameSpace, const char* className,
-    const char* methodName, int filter)
+ScriptingMethodMono GetMethodWithSearchOptions(
+    const char* assembly, const char* nameSpace, const char* className, const char* methodName, int filter)
 {
-    return GetMethodWithSearchOptions(scripting_class_from_fullname(assembly, nameSpace, className), methodName, filter);
+    return GetMethodWithSearchOptions(
+        scripting_class_from_fullname(assembly, nameSpace, className), methodName, filter);
 }
 
 ScriptingMethodMono GetOverrideMethodOnly(const char* name, MonoClass* klass, MonoClass* stopClass)
 {
-    for (MonoClass* current = klass; current != nullptr && current != stopClass; current = mono_class_get_parent(current))
+    for (MonoClass* current = klass; current != nullptr && current != stopClass;
+         current = mono_class_get_parent(current))
     {
-        ScriptingMethodMono found =
-            scripting_class_get_method_from_name_filter(current, name, -1, ScriptingMethodFiltering::kDontSearchBaseTypes);
+        ScriptingMethodMono found = scripting_class_get_method_from_name_filter(
+            current, name, -1, ScriptingMethodFiltering::kDontSearchBaseTypes);
         if (!found.IsNull())
             return found;
     }
@@ -367,7 +372,8 @@ ScriptingMethodMono GetOverrideMethodOnly(const char* name, MonoClass* klass, Mo
 MonoClass* GetFirstNonGenericParentClass(MonoClass* klass, MonoClass* stopClass)
 {
     MonoClass* current = klass;
-    while (current != nullptr && current != stopClass && (mono_class_is_generic(current) || mono_class_is_inflated(current)))
+    while (current != nullptr && current != stopClass
+        && (mono_class_is_generic(current) || mono_class_is_inflated(current)))
         current = mono_class_get_parent(current);
     return current != nullptr ? current : stopClass;
 }
@@ -441,12 +447,14 @@ MonoObject* CallStaticMonoMethod(MonoClass* klass, const char* methodName, void*
     return CallStaticMonoMethod(klass, methodName, arguments, static_cast<MonoObject**>(nullptr));
 }
 
-MonoObject* CallStaticMonoMethod(const char* className, const char* methodName, void** arguments, MonoObject** exceptionOut)
+MonoObject* CallStaticMonoMethod(
+    const char* className, const char* methodName, void** arguments, MonoObject** exceptionOut)
 {
     MonoMethod* method = FindStaticMonoMethod(className, methodName);
     if (method == nullptr)
     {
-        ErrorStringMsg("Couldn't call method %s because the class %s or method couldn't be found.", methodName, className);
+        ErrorStringMsg(
+            "Couldn't call method %s because the class %s or method couldn't be found.", methodName, className);
         return nullptr;
     }
     return CallFoundStaticMethod(method, arguments, exceptionOut);
@@ -462,14 +470,15 @@ MonoObject* CallStaticMonoMethod(const char* className, const char* nameSpace, c
     MonoMethod* method = FindStaticMonoMethod(nameSpace, className, methodName);
     if (method == nullptr)
     {
-        ErrorStringMsg("Couldn't call method %s because the class %s or method couldn't be found.", methodName, className);
+        ErrorStringMsg(
+            "Couldn't call method %s because the class %s or method couldn't be found.", methodName, className);
         return nullptr;
     }
     return CallFoundStaticMethod(method, arguments, nullptr);
 }
 
-MonoObject* CallStaticMonoMethod(const char* className, const char* nameSpace, const char* methodName, void** arguments,
-    MonoObject** exceptionOut)
+MonoObject* CallStaticMonoMethod(
+    const char* className, const char* nameSpace, const char* methodName, void** arguments, MonoObject** exceptionOut)
 {
     MonoMethod* method = FindStaticMonoMethod(nameSpace, className, methodName);
     if (method == nullptr)

@@ -138,24 +138,28 @@ bool ScriptingInvocationNoArgs::Invoke<bool>();
 namespace Scripting
 {
 ScriptingMethodMono GetMethod(MonoClass* klass, const char* name);
-ScriptingMethodMono GetMethod(const char* assembly, const char* nameSpace, const char* className, const char* methodName);
+ScriptingMethodMono GetMethod(
+    const char* assembly, const char* nameSpace, const char* className, const char* methodName);
 ScriptingMethodMono GetMethodWithSearchOptions(MonoClass* klass, const char* name, int filter);
-ScriptingMethodMono GetMethodWithSearchOptions(const char* assembly, const char* nameSpace, const char* className,
-    const char* methodName, int filter);
+ScriptingMethodMono GetMethodWithSearchOptions(
+    const char* assembly, const char* nameSpace, const char* className, const char* methodName, int filter);
 ScriptingMethodMono GetOverrideMethodOnly(const char* name, MonoClass* klass, MonoClass* stopClass);
 MonoClass* GetFirstNonGenericParentClass(MonoClass* klass, MonoClass* stopClass);
 // Invokes the method with no target and the engine object's wrapper as its one argument.
 void CallVoidInstanceMethod(const ScriptingMethodMono& method, Object& object);
 } // namespace Scripting
 
-MonoMethod* FindStaticMonoMethod(MonoImage* image, const char* className, const char* nameSpace, const char* methodName);
+MonoMethod* FindStaticMonoMethod(
+    MonoImage* image, const char* className, const char* nameSpace, const char* methodName);
 MonoMethod* FindStaticMonoMethod(const char* className, const char* methodName);
 MonoMethod* FindStaticMonoMethod(const char* nameSpace, const char* className, const char* methodName);
 
 MonoObject* CallStaticMonoMethod(MonoClass* klass, const char* methodName, void** arguments, MonoObject** exception);
 MonoObject* CallStaticMonoMethod(MonoClass* klass, const char* methodName, void** arguments = nullptr);
-MonoObject* CallStaticMonoMethod(const char* className, const char* methodName, void** arguments, MonoObject** exception);
+MonoObject* CallStaticMonoMethod(
+    const char* className, const char* methodName, void** arguments, MonoObject** exception);
 MonoObject* CallStaticMonoMethod(const char* className, const char* methodName, void** arguments = nullptr);
-MonoObject* CallStaticMonoMethod(const char* className, const char* nameSpace, const char* methodName, void** arguments);
-MonoObject* CallStaticMonoMethod(const char* className, const char* nameSpace, const char* methodName, void** arguments,
-    MonoObject** exception);
+MonoObject* CallStaticMonoMethod(
+    const char* className, const char* nameSpace, const char* methodName, void** arguments);
+MonoObject* CallStaticMonoMethod(
+    const char* className, const char* nameSpace, const char* methodName, void** arguments, MonoObject** exception);

@@ -28,7 +28,8 @@ MonoClass* EngineClassNamed(const char* name, MonoClass* engineObject, bool requ
         MonoClass* klass = scripting_class_from_fullname("VeltoEngine.dll", nameSpace, name);
         if (klass == nullptr)
             continue;
-        if (!requireObject || klass == engineObject || (engineObject != nullptr && mono_class_is_subclass_of(klass, engineObject, false)))
+        if (!requireObject || klass == engineObject
+            || (engineObject != nullptr && mono_class_is_subclass_of(klass, engineObject, false)))
             return klass;
     }
     return nullptr;
@@ -154,7 +155,8 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
     }
 
     AddOutOfHierarchyClassIDToScriptingClass(kScriptingClassIDCollision, EngineClassNamed("Collision", nullptr, false));
-    AddOutOfHierarchyClassIDToScriptingClass(kScriptingClassIDCollision2D, EngineClassNamed("Collision2D", nullptr, false));
+    AddOutOfHierarchyClassIDToScriptingClass(
+        kScriptingClassIDCollision2D, EngineClassNamed("Collision2D", nullptr, false));
     AddOutOfHierarchyClassIDToScriptingClass(kScriptingClassIDBoolean, m_CommonClasses.boolean);
     AddOutOfHierarchyClassIDToScriptingClass(kScriptingClassIDInt32, m_CommonClasses.int32);
     AddOutOfHierarchyClassIDToScriptingClass(kScriptingClassIDSingle, m_CommonClasses.single);
@@ -162,9 +164,8 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
     std::stable_sort(m_ScriptingClassToClassID.begin(), m_ScriptingClassToClassID.end(),
         [](const std::pair<MonoClass*, int>& a, const std::pair<MonoClass*, int>& b) { return a.first < b.first; });
     m_ScriptingClassToClassID.erase(std::unique(m_ScriptingClassToClassID.begin(), m_ScriptingClassToClassID.end(),
-                                        [](const std::pair<MonoClass*, int>& a, const std::pair<MonoClass*, int>& b) {
-                                            return a.first == b.first;
-                                        }),
+                                        [](const std::pair<MonoClass*, int>& a, const std::pair<MonoClass*, int>& b)
+                                        { return a.first == b.first; }),
         m_ScriptingClassToClassID.end());
 }
 
@@ -177,7 +178,8 @@ int GetClassIDFromScriptingClass(MonoClass* klass)
     if (engineObject == nullptr)
         return -1;
     const bool isScript = klass != nullptr
-        && ((core.monoBehaviour != nullptr && (klass == core.monoBehaviour || mono_class_is_subclass_of(klass, core.monoBehaviour, false)))
+        && ((core.monoBehaviour != nullptr
+                && (klass == core.monoBehaviour || mono_class_is_subclass_of(klass, core.monoBehaviour, false)))
             || (core.scriptableObject != nullptr
                 && (klass == core.scriptableObject || mono_class_is_subclass_of(klass, core.scriptableObject, false))));
     int classID = -1;

@@ -1,9 +1,9 @@
+#include "Runtime/Mono/ScriptingStackTrace.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
-#include "Runtime/Mono/ScriptingStackTrace.h"
 
 #include <cstdlib>
 
@@ -62,8 +62,9 @@ void scripting_stack_trace_info_for(MonoObject* exception, StackTraceInfo& info)
         mono_runtime_invoke(core->extractStringFromExceptionInternal.method, nullptr, arguments, &thrown);
         if (thrown != nullptr)
         {
-            ErrorStringMsg("Couldn't extract exception string from exception (another exception of class '%s' was thrown "
-                           "while processing the stack trace)",
+            ErrorStringMsg(
+                "Couldn't extract exception string from exception (another exception of class '%s' was thrown "
+                "while processing the stack trace)",
                 mono_class_get_name(mono_object_get_class(thrown)));
             return;
         }

@@ -134,7 +134,8 @@ std::string SimpleGetExceptionString(MonoObject* exception)
         return std::string();
     }
     MonoObject* thrown = nullptr;
-    MonoObject* text = mono_runtime_invoke(mono_object_get_virtual_method(exception, toString), exception, nullptr, &thrown);
+    MonoObject* text
+        = mono_runtime_invoke(mono_object_get_virtual_method(exception, toString), exception, nullptr, &thrown);
     if (thrown != nullptr || text == nullptr)
         return std::string();
     return MonoStringToCpp(reinterpret_cast<MonoString*>(text));
