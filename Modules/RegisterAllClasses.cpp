@@ -2,6 +2,7 @@
 // layer, up to the modules' own core classes, so only the top of the engine can include them all.
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Objects/Managers/DelayedCallManager.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
@@ -31,6 +32,7 @@ void RegisterAllClasses()
     RegisterClass_EditorExtension();
     RegisterClass_TagManager();
     RegisterClass_DelayedCallManager();
+    RegisterClass_MonoManager();
     RegisterClass_PlayerSettings();
     RegisterClass_NamedObject();
     RegisterClass_BuildSettings();

@@ -6,11 +6,20 @@ namespace VeltoEngine
     public sealed class Application
     {
         public delegate void LogCallback(string condition, string stackTrace, int type);
-        public static event LogCallback logMessageReceived;
+        static LogCallback s_LogCallbackHandler;
+
+        // The engine forwards its log to managed code only while a handler listens.
+        public static event LogCallback logMessageReceived
+        {
+            add { s_LogCallbackHandler += value; SetLogCallbackDefined(true); }
+            remove { s_LogCallbackHandler -= value; SetLogCallbackDefined(s_LogCallbackHandler != null); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetLogCallbackDefined(bool defined);
 
         static void CallLogCallback(string logString, string stackTrace, int type, bool invokedOnMainThread)
         {
-            LogCallback handler = logMessageReceived;
+            LogCallback handler = s_LogCallbackHandler;
             if (handler != null)
                 handler(logString, stackTrace, type);
         }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/MonoRuntimeAdditions.h"
 #include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/ScriptingLogCallback.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace
@@ -33,8 +34,15 @@ MonoString* Application_get_embeddingHostName()
     return mono_velto_get_embeddinghostname();
 }
 
-const char* const kApplicationNames[] = { "VeltoEngine.Application::get_embeddingHostName", nullptr };
-const void* const kApplicationFunctions[] = { reinterpret_cast<const void*>(&Application_get_embeddingHostName) };
+void Application_CUSTOM_SetLogCallbackDefined(bool defined)
+{
+    SetManagedLogCallbackDefined(defined);
+}
+
+const char* const kApplicationNames[]
+    = { "VeltoEngine.Application::get_embeddingHostName", "VeltoEngine.Application::SetLogCallbackDefined", nullptr };
+const void* const kApplicationFunctions[] = { reinterpret_cast<const void*>(&Application_get_embeddingHostName),
+    reinterpret_cast<const void*>(&Application_CUSTOM_SetLogCallbackDefined) };
 
 const char* const kNoNames[] = { nullptr };
 const void* const kNoFunctions[] = { nullptr };
@@ -53,7 +61,10 @@ void RegisterInternalCallTable(const char* const* names, const void* const* func
 
 // Groups whose bindings come with their subsystems register nothing yet.
 #define VELTO_EMPTY_REGISTRAR(group)                                                                                   \
-    void Export##group##Bindings() { RegisterInternalCallTable(kNoNames, kNoFunctions); }
+    void Export##group##Bindings()                                                                                     \
+    {                                                                                                                  \
+        RegisterInternalCallTable(kNoNames, kNoFunctions);                                                             \
+    }
 #define VELTO_SKIP(group)
 VELTO_EMPTY_REGISTRAR(BaseClass)
 VELTO_EMPTY_REGISTRAR(LayerMask)

@@ -1,7 +1,10 @@
 #include "Runtime/Mono/MonoBridgeInstallation.h"
 
+#include "Runtime/Core/Strings/UTF16String.h"
+#include "Runtime/Mono/MonoLivenessProvider.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Objects/ObjectModel/ScriptingObjectBridge.h"
+#include "Runtime/Objects/SceneGraph/GarbageCollectSharedAssets.h"
 
 namespace
 {
@@ -31,15 +34,34 @@ public:
 };
 
 MonoScriptingObjectBridge s_Bridge;
+
+ScriptingStringPtr NewManagedString(const uint16_t* zeroTerminated)
+{
+    return reinterpret_cast<ScriptingStringPtr>(scripting_string_new(zeroTerminated));
+}
+const uint16_t* ManagedStringCharacters(ScriptingStringPtr string)
+{
+    return reinterpret_cast<const uint16_t*>(mono_string_chars(reinterpret_cast<MonoString*>(string)));
+}
+int ManagedStringLength(ScriptingStringPtr string)
+{
+    return mono_string_length(reinterpret_cast<MonoString*>(string));
+}
+const UTF16StringScriptingHooks s_StringHooks = { &NewManagedString, &ManagedStringCharacters, &ManagedStringLength };
 } // namespace
 
 void InstallMonoBridges()
 {
     SetScriptingObjectBridge(&s_Bridge);
+    SetUTF16StringScriptingHooks(&s_StringHooks);
+    SetManagedLivenessProvider(&GetMonoLivenessProvider());
 }
 
 void UninstallMonoBridges()
 {
     if (GetScriptingObjectBridge() == &s_Bridge)
         SetScriptingObjectBridge(nullptr);
+    SetUTF16StringScriptingHooks(nullptr);
+    if (GetManagedLivenessProvider() == &GetMonoLivenessProvider())
+        SetManagedLivenessProvider(nullptr);
 }

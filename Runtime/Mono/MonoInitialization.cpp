@@ -11,6 +11,7 @@
 #include "Runtime/Mono/MonoPathContainer.h"
 #include "Runtime/Mono/MonoRuntimeAdditions.h"
 #include "Runtime/Mono/MonoServices.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 
 #include <cstdlib>
 
@@ -47,11 +48,16 @@ bool IsMonoRunning()
     return s_RootDomain != nullptr;
 }
 
-bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std::string& monoConfigPath, int argc,
-    const char** argv)
+bool InitializeMonoFromMain(
+    const std::vector<std::string>& monoPaths, const std::string& monoConfigPath, int argc, const char** argv)
 {
     MonoPathContainer::StaticInitialize();
+    Velto::GiveDebuggerChanceToAttachIfRequired();
     setenv("MONO_DEBUG", "explicit-null-checks", 1);
+    // Engine code reads and writes managed objects from native code at any moment, as the runtime
+    // the engine was made for allowed: threads are stopped by signals wherever they are, never
+    // asked to reach a safe point, so native code never changes a thread's collector state.
+    setenv("MONO_THREADS_SUSPEND", "preemptive", 1);
 
     for (size_t index = 0; index < monoPaths.size(); ++index)
         printf_console("Mono path[%d] = '%s'\n", static_cast<int>(index), monoPaths[index].c_str());
@@ -78,6 +84,8 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     const char* emptyArgument[] = { "" };
     mono_set_commandline_arguments(argv != nullptr ? argc : 1, argv != nullptr ? argv : emptyArgument, nullptr);
 
+    // Managed exceptions name their file and line only with the assemblies' debug information.
+    mono_debug_init(MONO_DEBUG_FORMAT_MONO);
     MonoDomain* domain = mono_jit_init_version("Velto Root Domain", kRequestedRuntimeVersion);
     if (domain == nullptr)
         domain = mono_jit_init_version("Velto Root Domain", kFallbackRuntimeVersion);
@@ -143,7 +151,8 @@ bool isPlatformCodeCallback(const char* fileName)
     if (!enginePath.empty() && enginePath == file && GetMonoServices().verifyEngineAssembly(file))
         platform = true;
     else
-        platform = GetMonoServices().verifySignedFile(file, AppendPathNameExtension(file, "signature"), inRuntimeFolder);
+        platform
+            = GetMonoServices().verifySignedFile(file, AppendPathNameExtension(file, "signature"), inRuntimeFolder);
 
     if (platform)
         printf_console("Platform assembly: %s (this message is harmless)\n", file.c_str());
@@ -161,6 +170,11 @@ std::string PdbFile(const std::string& assemblyPath)
 {
     const size_t dll = assemblyPath.find(".dll");
     return AppendPathNameExtension(dll == std::string::npos ? assemblyPath : assemblyPath.substr(0, dll), "pdb");
+}
+
+void MonoPrintfRedirect(const char* format, va_list arguments)
+{
+    printf_consolev(kLogTypeConsole, format, arguments);
 }
 
 void ClearLogCallback()

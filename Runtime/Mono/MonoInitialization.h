@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdarg>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -7,8 +8,8 @@
 // Brings the managed runtime up once per process and down at exit. Folder 0 holds the engine's
 // assemblies; every folder joins the runtime's assembly search path, in order. A null argument
 // vector hands managed code one empty argument. False when the root domain was not created.
-bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std::string& monoConfigPath, int argc,
-    const char** argv);
+bool InitializeMonoFromMain(
+    const std::vector<std::string>& monoPaths, const std::string& monoConfigPath, int argc, const char** argv);
 void CleanupMono();
 bool IsMonoRunning();
 
@@ -28,6 +29,9 @@ bool SameFileSystemEntry(const struct stat& a, const struct stat& b);
 
 std::string MdbFile(const std::string& assemblyPath);
 std::string PdbFile(const std::string& assemblyPath);
+
+// Prints a runtime message through the engine console; fits the runtime's print hook.
+void MonoPrintfRedirect(const char* format, va_list arguments);
 
 // Empties the engine log's callback list.
 void ClearLogCallback();

@@ -16,6 +16,7 @@
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Managers/ManagerContextSlots.h"
+#include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
 
 #include <cstring>
@@ -58,6 +59,22 @@ MonoManager::~MonoManager()
     gClassIDToClass = nullptr;
 }
 
+void MonoManager::MainThreadCleanup()
+{
+    gClassIDToVTable = nullptr;
+    gClassIDToClass = nullptr;
+    RegisterLogPreprocessor(nullptr);
+    ScriptingManager::MainThreadCleanup();
+}
+
+IMPLEMENT_OBJECT_CLASS(MonoManager)
+
+void RegisterClass_MonoManager()
+{
+    Object::RegisterInitializeClassCallback(
+        kClassIDMonoManager, &MonoManager::RegisterClass, nullptr, nullptr, nullptr);
+}
+
 MonoManager& GetMonoManager()
 {
     return *static_cast<MonoManager*>(GetManagerFromContext(kMonoManager));
@@ -91,6 +108,29 @@ MonoImage* MonoManager::GetImage(int index) const
 {
     return index >= 0 && index < static_cast<int>(m_ScriptImages.size()) ? m_ScriptImages[static_cast<size_t>(index)]
                                                                          : nullptr;
+}
+
+std::string MonoManager::GetAssemblyName(int index) const
+{
+    return GetImage(index) != nullptr && index < static_cast<int>(m_AssemblyNames.size())
+        ? m_AssemblyNames[static_cast<size_t>(index)]
+        : std::string();
+}
+
+MonoAssembly* MonoManager::GetAssembly(int index) const
+{
+    MonoImage* image = GetImage(index);
+    return image != nullptr ? mono_image_get_assembly(image) : nullptr;
+}
+
+int MonoManager::GetAssemblyIndexFromAssemblyName(const std::string& name) const
+{
+    for (size_t index = 0; index < m_AssemblyNames.size(); ++index)
+    {
+        if (m_AssemblyNames[index] == name)
+            return static_cast<int>(index);
+    }
+    return -1;
 }
 
 int MonoManager::GetAssemblyIndexFromImage(MonoImage* image) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Objects/ObjectModel/DeclareObjectClass.h"
 
 #include <string>
 #include <vector>
@@ -9,7 +10,8 @@
 // never loads, 2 and up the game's script assemblies.
 class MonoManager : public ScriptingManager
 {
-public:
+    DECLARE_OBJECT_CLASS(MonoManager, GlobalGameManager)
+
     enum ReloadResult
     {
         kEverythingLoaded = 0,
@@ -21,7 +23,7 @@ public:
     ~MonoManager() override;
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
-    ClassIDType GetClassIDVirtualInternal() const override { return kMonoManagerClassID; }
+    void MainThreadCleanup() override;
     void RebuildClassIDToScriptingClass() override;
     virtual void RebuildCommonMonoClasses();
 
@@ -31,7 +33,11 @@ public:
     // Empty for an index past the names, and for a name that could leave the assembly folder.
     std::string GetAssemblyPath(int index) const;
     MonoImage* GetImage(int index) const;
+    // The name of a loaded slot, else empty.
+    std::string GetAssemblyName(int index) const;
+    MonoAssembly* GetAssembly(int index) const;
     int GetAssemblyIndexFromImage(MonoImage* image) const;
+    int GetAssemblyIndexFromAssemblyName(const std::string& name) const;
 
     MonoClass* GetMonoClass(const char* name, const char* nameSpace) const;
     MonoClass* GetMonoClassWithAssemblyName(
@@ -56,3 +62,4 @@ MonoManager& GetMonoManager();
 MonoManager* GetMonoManagerPtr();
 extern MonoVTable** gClassIDToVTable;
 MonoObject* MonoInstantiateScriptingWrapperForClassID(int classID);
+void RegisterClass_MonoManager();

@@ -122,7 +122,8 @@ int mono_velto_get_all_classes_with_name_case(MonoImage* image, const char* name
     int found = 0;
     for (int row = 1; row < rows; ++row)
     {
-        const char* typeName = mono_metadata_string_heap(image, mono_metadata_decode_row_col(table, row, MONO_TYPEDEF_NAME));
+        const char* typeName
+            = mono_metadata_string_heap(image, mono_metadata_decode_row_col(table, row, MONO_TYPEDEF_NAME));
         if (strcasecmp(typeName, name) != 0)
             continue;
         if (found < *count)
@@ -152,14 +153,17 @@ void mono_velto_apply_plugin_lookup(MonoImage* image)
     const int rows = mono_table_info_get_rows(table);
     for (int row = 0; row < rows; ++row)
     {
-        const char* library = mono_metadata_string_heap(image, mono_metadata_decode_row_col(table, row, MONO_MODULEREF_NAME));
+        const char* library
+            = mono_metadata_string_heap(image, mono_metadata_decode_row_col(table, row, MONO_MODULEREF_NAME));
         if (library == nullptr || strcmp(library, "__Internal") == 0)
             continue;
         const char* plugin = s_FindPlugin(library);
         // No plug-in: bind the name to a file that cannot exist, so the runtime's own searches of
-        // the name (and of system libraries of that name) never run.
-        const std::string target = plugin != nullptr ? std::string(plugin) : std::string("/nonexistent/velto-no-plugin/") + library;
-        mono_dllmap_insert(nullptr, library, nullptr, target.c_str(), nullptr);
+        // the name (and of system libraries of that name) never run. The binding is this image's
+        // own: the system's class libraries keep their imports.
+        const std::string target
+            = plugin != nullptr ? std::string(plugin) : std::string("/nonexistent/velto-no-plugin/") + library;
+        mono_dllmap_insert(image, library, nullptr, target.c_str(), nullptr);
     }
 }
 
@@ -178,7 +182,8 @@ void mono_set_commandline_arguments(int argc, const char* argv[], const char* ba
         if (index == 0 && baseFolder != nullptr && !argument.empty() && argument[0] != '/')
         {
             const size_t slash = argument.find_last_of('/');
-            argument = std::string(baseFolder) + "/" + (slash == std::string::npos ? argument : argument.substr(slash + 1));
+            argument
+                = std::string(baseFolder) + "/" + (slash == std::string::npos ? argument : argument.substr(slash + 1));
         }
         s_Arguments.push_back(argument);
     }

@@ -10,7 +10,6 @@ enum
 {
     kMonoBehaviourClassID = 114,
     kMonoScriptClassID = 115,
-    kMonoManagerClassID = 116,
     // Managed classes that stand outside the engine's class hierarchy.
     kScriptingClassIDInt32 = 100000,
     kScriptingClassIDBoolean = 100001,

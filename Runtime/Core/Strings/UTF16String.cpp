@@ -5,6 +5,16 @@
 
 #include <cstring>
 
+namespace
+{
+const UTF16StringScriptingHooks* s_ScriptingHooks = nullptr;
+} // namespace
+
+void SetUTF16StringScriptingHooks(const UTF16StringScriptingHooks* hooks)
+{
+    s_ScriptingHooks = hooks;
+}
+
 extern "C" uint16_t* AllocateUTF16Memory(size_t bytes)
 {
     return static_cast<uint16_t*>(VELTO_MALLOC_ALIGNED(kMemUTF16String, bytes, 16));
@@ -18,6 +28,11 @@ extern "C" void UTF16String_TakeOverPreAllocatedUTF16Bytes(UTF16String* holder, 
 UTF16String::UTF16String(const char* utf8)
 {
     InitFromCharPointer(utf8);
+}
+
+UTF16String::UTF16String(ScriptingStringPtr managed)
+{
+    BorrowString(managed);
 }
 
 UTF16String::UTF16String(const UTF16String& other)
@@ -84,6 +99,29 @@ void UTF16String::BorrowCharacters(const uint16_t* characters, int length)
     // Borrowed characters are never written through this holder.
     m_Text = const_cast<uint16_t*>(characters);
     m_Length = length;
+}
+
+void UTF16String::BorrowString(ScriptingStringPtr managed)
+{
+    if (managed == nullptr || s_ScriptingHooks == nullptr)
+    {
+        Release();
+        return;
+    }
+    BorrowCharacters(s_ScriptingHooks->characters(managed), s_ScriptingHooks->length(managed));
+}
+
+ScriptingStringPtr UTF16String::GetScriptingString() const
+{
+    if (m_Length == 0 || s_ScriptingHooks == nullptr)
+        return nullptr;
+    const size_t bytes = (static_cast<size_t>(m_Length) + 1) * sizeof(uint16_t);
+    uint16_t* terminated = static_cast<uint16_t*>(VELTO_MALLOC(kMemTempAlloc, bytes));
+    memcpy(terminated, m_Text, bytes - sizeof(uint16_t));
+    terminated[m_Length] = 0;
+    ScriptingStringPtr result = s_ScriptingHooks->newString(terminated);
+    VELTO_FREE(kMemTempAlloc, terminated);
+    return result;
 }
 
 void UTF16String::TakeOverPreAllocatedUTF16Bytes(uint16_t* buffer, int length)

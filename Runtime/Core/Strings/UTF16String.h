@@ -5,6 +5,23 @@
 #include <cstddef>
 #include <cstdint>
 
+// A managed string, opaque to the core.
+struct ScriptingString;
+typedef ScriptingString* ScriptingStringPtr;
+
+// What the holder needs of the managed runtime; the scripting bridge installs it while the
+// runtime runs. Without it no managed string exists: borrowing one gives the empty holder and
+// GetScriptingString gives null.
+struct UTF16StringScriptingHooks
+{
+    // A new managed string of zero-terminated UTF-16 text.
+    ScriptingStringPtr (*newString)(const uint16_t* zeroTerminated);
+    const uint16_t* (*characters)(ScriptingStringPtr string);
+    int (*length)(ScriptingStringPtr string);
+};
+// Null uninstalls.
+void SetUTF16StringScriptingHooks(const UTF16StringScriptingHooks* hooks);
+
 // UTF-16 text, not zero-terminated, that either owns its buffer (label UTF16String) or borrows the
 // characters of a managed string.
 class UTF16String
@@ -13,6 +30,8 @@ public:
     UTF16String() = default;
     // Converts UTF-8 text; see InitFromCharPointer.
     explicit UTF16String(const char* utf8);
+    // Borrows the managed string's characters; a null or empty string gives the empty holder.
+    explicit UTF16String(ScriptingStringPtr managed);
     UTF16String(const UTF16String& other);
     UTF16String& operator=(const UTF16String& other);
     ~UTF16String();
@@ -23,6 +42,10 @@ public:
     void CopyString(const UTF16String& other);
     // Points at characters owned elsewhere (a managed string's); they must outlive the borrow.
     void BorrowCharacters(const uint16_t* characters, int length);
+    // Frees an owned buffer, then borrows the managed string's characters.
+    void BorrowString(ScriptingStringPtr managed);
+    // A new managed string with these characters; null for an empty holder.
+    ScriptingStringPtr GetScriptingString() const;
     // Takes a buffer from AllocateUTF16Memory and owns it.
     void TakeOverPreAllocatedUTF16Bytes(uint16_t* buffer, int length);
     // Gives up an owned buffer to the caller (null when nothing is owned) and leaves the holder empty.

@@ -1,0 +1,78 @@
+#include "Runtime/Mono/ScriptingExceptions.h"
+
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace
+{
+const int kMessageBufferSize = 5120;
+
+// Only plain data lives in these frames: the raise below skips their ends.
+[[noreturn]] void RaiseFromImage(
+    MonoImage* image, const char* nameSpace, const char* name, const char* format, va_list arguments)
+{
+    char message[kMessageBufferSize];
+    vsnprintf(message, sizeof(message), format, arguments);
+    scripting_raise_exception(mono_exception_from_name_msg(image, nameSpace, name, message));
+}
+
+[[noreturn]] void RaiseSystemException(const char* name, const char* format, va_list arguments)
+{
+    RaiseFromImage(mono_get_corlib(), "System", name, format, arguments);
+}
+} // namespace
+
+namespace Scripting
+{
+void RaiseManagedException(const char* nameSpace, const char* name, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    RaiseFromImage(mono_get_corlib(), nameSpace, name, format, arguments);
+}
+
+void RaiseMonoException(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    MonoManager* manager = GetMonoManagerPtr();
+    MonoImage* engineImage = manager != nullptr ? manager->GetImage(0) : nullptr;
+    if (engineImage == nullptr)
+        RaiseFromImage(mono_get_corlib(), "System", "Exception", format, arguments);
+    RaiseFromImage(engineImage, "VeltoEngine", "VeltoException", format, arguments);
+}
+
+#define VELTO_SYSTEM_RAISER(function, exceptionName)                                                                   \
+    void function(const char* format, ...)                                                                             \
+    {                                                                                                                  \
+        va_list arguments;                                                                                             \
+        va_start(arguments, format);                                                                                   \
+        RaiseSystemException(exceptionName, format, arguments);                                                        \
+    }
+VELTO_SYSTEM_RAISER(RaiseOutOfRangeException, "IndexOutOfRangeException")
+VELTO_SYSTEM_RAISER(RaiseNullException, "NullReferenceException")
+VELTO_SYSTEM_RAISER(RaiseArgumentException, "ArgumentException")
+VELTO_SYSTEM_RAISER(RaiseInvalidOperationException, "InvalidOperationException")
+VELTO_SYSTEM_RAISER(RaiseNotImplementedException, "NotImplementedException")
+#undef VELTO_SYSTEM_RAISER
+
+void RaiseSecurityException(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    RaiseFromImage(mono_get_corlib(), "System.Security", "SecurityException", format, arguments);
+}
+
+void RaiseArgumentNullException(const char* parameterName)
+{
+    scripting_raise_exception(mono_get_exception_argument_null(parameterName));
+}
+
+void RaiseNullExceptionObject(MonoObject*)
+{
+    scripting_raise_exception(mono_exception_from_name_msg(mono_get_corlib(), "System", "NullReferenceException", ""));
+}
+} // namespace Scripting

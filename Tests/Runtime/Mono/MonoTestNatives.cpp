@@ -1,0 +1,71 @@
+#include "Tests/Runtime/Mono/MonoTestNatives.h"
+
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingTagUtility.h"
+#include "Runtime/Objects/ObjectModel/ICallString.h"
+
+#include <cstring>
+
+namespace
+{
+const int kLongMessageRoom = 8192;
+char s_LongMessage[kLongMessageRoom];
+
+// Internal calls: nothing with a destructor may live here when a raiser runs.
+void Natives_RaiseFormatted(MonoString* nameSpace, MonoString* name, int value)
+{
+    char exceptionName[128];
+    char exceptionNamespace[128];
+    {
+        const std::string text = MonoStringToCpp(name);
+        const std::string space = MonoStringToCpp(nameSpace);
+        snprintf(exceptionName, sizeof(exceptionName), "%s", text.c_str());
+        snprintf(exceptionNamespace, sizeof(exceptionNamespace), "%s", space.c_str());
+    }
+    if (strcmp(exceptionName, "VeltoException") == 0)
+        Scripting::RaiseMonoException("%d", value);
+    if (strcmp(exceptionName, "IndexOutOfRangeException") == 0)
+        Scripting::RaiseOutOfRangeException("%d", value);
+    if (strcmp(exceptionName, "NullReferenceException") == 0)
+        Scripting::RaiseNullException("%d", value);
+    if (strcmp(exceptionName, "ArgumentException") == 0)
+        Scripting::RaiseArgumentException("%d", value);
+    if (strcmp(exceptionName, "InvalidOperationException") == 0)
+        Scripting::RaiseInvalidOperationException("%d", value);
+    if (strcmp(exceptionName, "NotImplementedException") == 0)
+        Scripting::RaiseNotImplementedException("%d", value);
+    if (strcmp(exceptionName, "SecurityException") == 0)
+        Scripting::RaiseSecurityException("%d", value);
+    Scripting::RaiseManagedException(exceptionNamespace, exceptionName, "%d", value);
+}
+
+void Natives_RaiseLong(int length)
+{
+    if (length < 0 || length >= kLongMessageRoom)
+        length = kLongMessageRoom - 1;
+    memset(s_LongMessage, 'x', static_cast<size_t>(length));
+    s_LongMessage[length] = '\0';
+    Scripting::RaiseArgumentException("%s", s_LongMessage);
+}
+
+MonoObject* Natives_RaiseIfNull(MonoObject* value)
+{
+    return Scripting::RaiseIfNull(value);
+}
+
+int Natives_Tag(MonoString* name)
+{
+    return ExtractTagThrowing(MakeICallString(name));
+}
+} // namespace
+
+void RegisterTestInternalCalls()
+{
+    scripting_add_internal_call(
+        "TestScripts.Natives::RaiseFormatted", reinterpret_cast<const void*>(&Natives_RaiseFormatted));
+    scripting_add_internal_call("TestScripts.Natives::RaiseLong", reinterpret_cast<const void*>(&Natives_RaiseLong));
+    scripting_add_internal_call(
+        "TestScripts.Natives::RaiseIfNull", reinterpret_cast<const void*>(&Natives_RaiseIfNull));
+    scripting_add_internal_call("TestScripts.Natives::Tag", reinterpret_cast<const void*>(&Natives_Tag));
+}

@@ -1,0 +1,89 @@
+#include "Runtime/Core/Strings/UTF16String.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Tests/Runtime/Mono/MonoTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+TEST(ScriptingLayer, InvalidUtf8GivesAnEmptyManagedString)
+{
+    ASSERT_TRUE(MonoStarted());
+    const char kInvalid[] = { static_cast<char>(0xC3), static_cast<char>(0x28), static_cast<char>(0xFF), 0 };
+    MonoString* fromText = scripting_string_new(kInvalid);
+    MonoString* fromBytes = scripting_string_new(kInvalid, 3);
+    ASSERT_NE(nullptr, fromText);
+    ASSERT_NE(nullptr, fromBytes);
+    EXPECT_EQ(0, mono_string_length(fromText));
+    EXPECT_EQ(0, mono_string_length(fromBytes));
+    EXPECT_EQ("h\xC3\xA9", MonoStringToCpp(scripting_string_new("h\xC3\xA9")));
+}
+
+// Short ASCII text is copied unit by unit; longer or non-ASCII text goes through the runtime.
+TEST(ScriptingLayer, StringConversionGivesTheSameTextOnBothRoads)
+{
+    ASSERT_TRUE(MonoStarted());
+    const std::string kCases[] = { std::string(256, 'a'), std::string(257, 'b'), "caf\xC3\xA9", "" };
+    for (const std::string& text : kCases)
+        EXPECT_EQ(text, MonoStringToCpp(MonoStringNew(text))) << text.size();
+    EXPECT_EQ("", MonoStringToCpp(nullptr));
+}
+
+TEST(ScriptingLayer, FileAndLineComeFromTheFirstFrameReference)
+{
+    struct Case
+    {
+        const char* trace;
+        const char* file;
+        int line;
+    };
+    const Case cases[] = {
+        { "Foo.Bar () (at Assets/Scripts/Foo.cs:42)\nOther () (at Assets/Other.cs:7)\n", "Assets/Scripts/Foo.cs", 42 },
+        { "Foo.Bar () (at Assets\\Scripts\\Foo.cs:42)\n", "Assets/Scripts/Foo.cs", 42 },
+        { "Foo.Bar ()\n", "", -1 },
+        { "Foo.Bar () (at nowhere)\n", "", -1 },
+    };
+    for (const Case& c : cases)
+    {
+        std::string file = "unset";
+        int line = 0;
+        ExtractLineAndPath(c.trace, file, line);
+        EXPECT_EQ(c.file, file) << c.trace;
+        EXPECT_EQ(c.line, line) << c.trace;
+    }
+}
+
+TEST(ScriptingLayer, WrapperFieldsOfNullAndBoxedValues)
+{
+    ASSERT_TRUE(MonoStarted());
+    EXPECT_EQ(0, Scripting::GetInstanceIDFromScriptingWrapper(nullptr));
+    int32_t seven = 7;
+    uint8_t yes = 1;
+    MonoObject* boxedInt = mono_value_box(mono_domain_get(), mono_get_int32_class(), &seven);
+    MonoObject* boxedBool = mono_value_box(mono_domain_get(), mono_get_boolean_class(), &yes);
+    EXPECT_EQ(7, MonoObjectToInt(boxedInt));
+    EXPECT_EQ(-1, MonoObjectToInt(boxedBool));
+    EXPECT_TRUE(MonoObjectToBool(boxedBool));
+    EXPECT_FALSE(MonoObjectToBool(boxedInt));
+}
+
+// The UTF-16 holder of the core reaches managed strings through the bridge.
+TEST(ScriptingLayer, Utf16StringsBorrowAndMakeManagedStrings)
+{
+    ASSERT_TRUE(MonoStarted());
+    MonoString* managed = scripting_string_new("h\xC3\xA9llo");
+    UTF16String borrowed(reinterpret_cast<ScriptingStringPtr>(managed));
+    EXPECT_FALSE(borrowed.OwnsBuffer());
+    ASSERT_EQ(5, borrowed.GetLength());
+    EXPECT_EQ(reinterpret_cast<const uint16_t*>(mono_string_chars(managed)), borrowed.GetText());
+
+    MonoString* copy = reinterpret_cast<MonoString*>(borrowed.GetScriptingString());
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(managed, copy);
+    EXPECT_EQ("h\xC3\xA9llo", MonoStringToCpp(copy));
+
+    UTF16String owned("owned text");
+    EXPECT_EQ("owned text", MonoStringToCpp(reinterpret_cast<MonoString*>(owned.GetScriptingString())));
+    EXPECT_EQ(nullptr, UTF16String().GetScriptingString());
+    UTF16String fromNull(static_cast<ScriptingStringPtr>(nullptr));
+    EXPECT_EQ(0, fromNull.GetLength());
+}
