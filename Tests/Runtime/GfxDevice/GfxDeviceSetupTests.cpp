@@ -68,6 +68,7 @@ protected:
         {
             SetManagerPtrInContext(kPlayerSettings, nullptr);
             DestroySingleObject(m_Settings);
+            m_Settings = nullptr;
         }
         SetIsBatchmode(false);
         g_ForcedGfxThreadingMode = 3;
