@@ -11,7 +11,9 @@ enum TransformType
 {
     kNoScaleTransform = 0,
     kUniformScaleTransform = 1,
-    kNonUniformScaleTransform = 2
+    kNonUniformScaleTransform = 2,
+    // A bit: the scale has an odd number of negative axes, which flips the winding.
+    kOddNegativeScaleTransform = 4
 };
 
 // 4x4 float matrix stored column by column: element (row r, column c) is m_Data[c * 4 + r]. Columns 0..2
