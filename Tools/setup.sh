@@ -8,6 +8,7 @@ packages=(
     zlib1g-dev libssl-dev
     liblz4-dev liblzma-dev libsparsehash-dev
     mono-devel libmonoboehm-2.0-dev mono-mcs
+    libtinyxml-dev
 )
 
 missing=()

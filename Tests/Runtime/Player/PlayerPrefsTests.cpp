@@ -1,0 +1,149 @@
+#include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/Player/Base64.h"
+#include "Runtime/Player/PlayerPrefs.h"
+#include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Files/TemporaryFolder.h"
+#include "Tests/Runtime/Serialization/SerializationTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+
+namespace
+{
+std::string s_Folder;
+
+std::string TestFolder()
+{
+    return s_Folder;
+}
+
+// A fresh store, with the persistent folder pointed at a temporary folder.
+class PlayerPrefsTest : public TemporaryFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        TemporaryFolderTest::SetUp();
+        GetPlayerPrefsOptions() = XmlOptions();
+        s_Folder = Path("_persist/Game");
+        SetPlatformDataFolderProviders(&TestFolder, &TestFolder);
+    }
+    void TearDown() override
+    {
+        SetPlatformDataFolderProviders(nullptr, nullptr);
+        GetPlayerPrefsOptions() = XmlOptions();
+        TemporaryFolderTest::TearDown();
+    }
+    std::string PrefsPath() const { return s_Folder + "/PlayerPrefs"; }
+
+    // What a new process sees: an empty store that syncs once.
+    static void Restart()
+    {
+        GetPlayerPrefsOptions() = XmlOptions();
+        ASSERT_TRUE(PlayerPrefs::Sync());
+    }
+
+};
+
+TEST_F(PlayerPrefsTest, SyncWritesTheFileAndANewProcessReadsTheValues)
+{
+    PlayerPrefs::SetInt("a", 5);
+    PlayerPrefs::SetFloat("f", 3.14159265f);
+    PlayerPrefs::SetString("s", "hi");
+    PlayerPrefs::SetString("empty", "");
+    PlayerPrefs::SetString("k<\"&", "v");
+    ASSERT_TRUE(PlayerPrefs::Sync());
+
+    const std::string text = ReadText(PrefsPath());
+    EXPECT_EQ(0u, text.find("<velto_prefs version_major=\"1\" version_minor=\"1\">\n"));
+    EXPECT_NE(std::string::npos, text.find("\t<pref name=\"f\" type=\"float\">3.14159</pref>\n"));
+    EXPECT_NE(std::string::npos, text.find("<pref name=\"s\" type=\"string\">aGk=</pref>"));
+    EXPECT_NE(std::string::npos, text.find("<pref name=\"a\" type=\"int\">5</pref>"));
+    EXPECT_NE(std::string::npos, text.find("name=\"k&lt;&quot;&amp;\""));
+    EXPECT_EQ(text.size() - 14, text.rfind("</velto_prefs>"));
+
+    Restart();
+    EXPECT_EQ(5, PlayerPrefs::GetInt("a", 0));
+    EXPECT_FLOAT_EQ(3.14159f, PlayerPrefs::GetFloat("f", 0.0f));
+    EXPECT_EQ("hi", PlayerPrefs::GetString("s"));
+    EXPECT_EQ("v", PlayerPrefs::GetString("k<\"&"));
+    // An empty string is written without text and skipped on load.
+    EXPECT_FALSE(PlayerPrefs::HasKey("empty"));
+    // A value of another type reads as the default.
+    EXPECT_EQ(-1, PlayerPrefs::GetInt("f", -1));
+    EXPECT_EQ("d", PlayerPrefs::GetString("a", "d"));
+}
+
+TEST_F(PlayerPrefsTest, AFailedSaveKeepsThePreviousFile)
+{
+    PlayerPrefs::SetInt("kept", 1);
+    ASSERT_TRUE(PlayerPrefs::Sync());
+    const std::string before = ReadText(PrefsPath());
+
+    // The temporary file cannot be made while a folder holds its name; the old file survives.
+    ASSERT_EQ(0, mkdir((PrefsPath() + ".tmp").c_str(), 0755));
+    PlayerPrefs::SetInt("kept", 2);
+    EXPECT_FALSE(PlayerPrefs::Sync());
+    EXPECT_EQ(before, ReadText(PrefsPath()));
+    rmdir((PrefsPath() + ".tmp").c_str());
+
+    Restart();
+    EXPECT_EQ(1, PlayerPrefs::GetInt("kept"));
+}
+
+TEST_F(PlayerPrefsTest, WithoutAFolderNothingIsReadOrWritten)
+{
+    SetPlatformDataFolderProviders(nullptr, nullptr);
+    ConsoleCapture console;
+    PlayerPrefs::SetInt("a", 1);
+    EXPECT_FALSE(PlayerPrefs::Sync());
+    EXPECT_EQ(1, CountOccurrences(console.Get(), "Unable to synchronize player prefs\n"));
+}
+
+TEST_F(PlayerPrefsTest, LoadingMergesAndKeepsTheStoreOnBadText)
+{
+    XmlOptions options;
+    ASSERT_TRUE(options.Load("<velto_prefs version_major=\"1\" version_minor=\"1\"><pref name=\"x\" type=\"INT\">7</pref>"
+                             "<pref name=\"y\" type=\"colour\">1</pref><pref name=\"z\" type=\"float\"></pref>"
+                             "<pref name=\"s\" type=\"string\">aGk</pref></velto_prefs>"));
+    EXPECT_EQ(7, options.Find("x", XmlOptions::kTypeInt)->intValue);
+    EXPECT_FALSE(options.Has("y"));
+    EXPECT_FALSE(options.Has("z"));
+    EXPECT_EQ("hi", options.Find("s", XmlOptions::kTypeString)->stringValue);
+    EXPECT_FALSE(options.GetModified());
+
+    // Older files keep strings as plain text.
+    ASSERT_TRUE(options.Load("<prefs><pref name=\"s\" type=\"string\">plain</pref></prefs>"));
+    EXPECT_EQ("plain", options.Find("s", XmlOptions::kTypeString)->stringValue);
+
+    const char* const bad[] = { "", "<velto_prefs>", "not xml", "<a><b></a>" };
+    for (const char* text : bad)
+    {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(options.Load(text));
+        EXPECT_EQ(7, options.Find("x", XmlOptions::kTypeInt)->intValue);
+        EXPECT_EQ(2u, options.GetValues().size());
+    }
+}
+
+TEST(Base64, EncodesAndDecodesWithPadding)
+{
+    struct Case
+    {
+        const char* plain;
+        const char* encoded;
+    };
+    const Case cases[] = { { "", "" }, { "h", "aA==" }, { "hi", "aGk=" }, { "hi!", "aGkh" }, { "hello", "aGVsbG8=" } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.plain);
+        const std::string plain(c.plain);
+        EXPECT_EQ(c.encoded, base64_encode(reinterpret_cast<const unsigned char*>(plain.data()), static_cast<unsigned>(plain.size())));
+        EXPECT_EQ(plain, base64_decode(c.encoded));
+    }
+    // Decoding stops at the first character outside the alphabet.
+    EXPECT_EQ("hi", base64_decode("aGk*aGk="));
+}
+} // namespace
