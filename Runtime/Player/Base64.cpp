@@ -27,7 +27,8 @@ std::string base64_encode(const unsigned char* data, unsigned length)
     for (unsigned i = 0; i < length; i += 3)
     {
         const unsigned remaining = length - i;
-        const unsigned group = (data[i] << 16) | (remaining > 1 ? data[i + 1] << 8 : 0) | (remaining > 2 ? data[i + 2] : 0);
+        const unsigned group
+            = (data[i] << 16) | (remaining > 1 ? data[i + 1] << 8 : 0) | (remaining > 2 ? data[i + 2] : 0);
         text += kAlphabet[(group >> 18) & 63];
         text += kAlphabet[(group >> 12) & 63];
         text += remaining > 1 ? kAlphabet[(group >> 6) & 63] : '=';

@@ -1,8 +1,9 @@
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Player/Base64.h"
 #include "Runtime/Player/PlayerPrefs.h"
+#include "Runtime/Player/XmlOptions.h"
 #include "Tests/Helpers/ConsoleCapture.h"
-#include "Tests/Runtime/Files/TemporaryFolder.h"
+#include "Tests/Helpers/TemporaryFolderTest.h"
 #include "Tests/Runtime/Serialization/SerializationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,6 @@ protected:
         GetPlayerPrefsOptions() = XmlOptions();
         ASSERT_TRUE(PlayerPrefs::Sync());
     }
-
 };
 
 TEST_F(PlayerPrefsTest, SyncWritesTheFileAndANewProcessReadsTheValues)
@@ -105,9 +105,10 @@ TEST_F(PlayerPrefsTest, WithoutAFolderNothingIsReadOrWritten)
 TEST_F(PlayerPrefsTest, LoadingMergesAndKeepsTheStoreOnBadText)
 {
     XmlOptions options;
-    ASSERT_TRUE(options.Load("<velto_prefs version_major=\"1\" version_minor=\"1\"><pref name=\"x\" type=\"INT\">7</pref>"
-                             "<pref name=\"y\" type=\"colour\">1</pref><pref name=\"z\" type=\"float\"></pref>"
-                             "<pref name=\"s\" type=\"string\">aGk</pref></velto_prefs>"));
+    ASSERT_TRUE(
+        options.Load("<velto_prefs version_major=\"1\" version_minor=\"1\"><pref name=\"x\" type=\"INT\">7</pref>"
+                     "<pref name=\"y\" type=\"colour\">1</pref><pref name=\"z\" type=\"float\"></pref>"
+                     "<pref name=\"s\" type=\"string\">aGk</pref></velto_prefs>"));
     EXPECT_EQ(7, options.Find("x", XmlOptions::kTypeInt)->intValue);
     EXPECT_FALSE(options.Has("y"));
     EXPECT_FALSE(options.Has("z"));
@@ -140,10 +141,45 @@ TEST(Base64, EncodesAndDecodesWithPadding)
     {
         SCOPED_TRACE(c.plain);
         const std::string plain(c.plain);
-        EXPECT_EQ(c.encoded, base64_encode(reinterpret_cast<const unsigned char*>(plain.data()), static_cast<unsigned>(plain.size())));
+        EXPECT_EQ(c.encoded,
+            base64_encode(reinterpret_cast<const unsigned char*>(plain.data()), static_cast<unsigned>(plain.size())));
         EXPECT_EQ(plain, base64_decode(c.encoded));
     }
     // Decoding stops at the first character outside the alphabet.
     EXPECT_EQ("hi", base64_decode("aGk*aGk="));
+}
+TEST_F(PlayerPrefsTest, AChangeMakesEverySyncWriteAndNoChangeReadsTheFile)
+{
+    // Nothing changed since start-up: a sync reads what another process wrote.
+    ASSERT_EQ(s_Folder, GetPersistentDataPathApplicationSpecific());
+    WriteText(PrefsPath(),
+        "<velto_prefs version_major=\"1\" version_minor=\"1\">\n"
+        "\t<pref name=\"w\" type=\"int\">9</pref>\n</velto_prefs>");
+    ASSERT_TRUE(PlayerPrefs::Sync());
+    EXPECT_EQ(9, PlayerPrefs::GetInt("w"));
+    EXPECT_FALSE(GetPlayerPrefsOptions().GetModified());
+
+    // Once anything changed, every later sync writes the file again.
+    PlayerPrefs::SetInt("w", 10);
+    ASSERT_TRUE(PlayerPrefs::Sync());
+    WriteText(PrefsPath(), "changed by someone else");
+    ASSERT_TRUE(PlayerPrefs::Sync());
+    EXPECT_NE(std::string::npos, ReadText(PrefsPath()).find("<pref name=\"w\" type=\"int\">10</pref>"));
+    EXPECT_FALSE(Exists(PrefsPath() + ".tmp"));
+}
+
+TEST_F(PlayerPrefsTest, FilesOfVersionZeroKeepStringsAsPlainText)
+{
+    const char* const files[] = { "<velto_prefs version_major=\"0\" version_minor=\"0\">"
+                                  "<pref name=\"s\" type=\"string\">aGk=</pref></velto_prefs>",
+        "<velto_prefs version_major=\"1\">" // one version number is not enough
+        "<pref name=\"s\" type=\"string\">aGk=</pref></velto_prefs>" };
+    for (const char* file : files)
+    {
+        SCOPED_TRACE(file);
+        XmlOptions options;
+        ASSERT_TRUE(options.Load(file));
+        EXPECT_EQ("aGk=", options.Find("s", XmlOptions::kTypeString)->stringValue);
+    }
 }
 } // namespace
