@@ -9,6 +9,7 @@
 #include "Runtime/Files/Archive/ArchiveMemoryStream.h"
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
 #include "Runtime/Files/Archive/ArchiveStorageHeader.h"
+#include "Runtime/Player/XmlOptions.h"
 #include "Runtime/Serialization/MemoryCacheWriter.h"
 #include "Runtime/Serialization/ProxyTransfer.h"
 #include "Runtime/Serialization/StreamedBinaryWrite.h"
@@ -332,6 +333,28 @@ void WriteArchiveSeeds()
     Save("ArchiveBlocks", "lzma-memory.block", Concat({ { 1 }, U32BigEndian(3000), lzma }));
     Save("ArchiveBlocks", "lzma-stream.block", Concat({ { 2 }, U32BigEndian(3000), { 3, 1 }, lzma }));
 }
+// Saved-preferences files as the store writes them: every value type, keys that need escaping,
+// an empty string, extreme numbers; and one file of the older form with plain strings.
+void WriteXmlOptionsSeeds()
+{
+    XmlOptions options;
+    options.SetInt("a", 5);
+    options.SetInt("lowest", -2147483647 - 1);
+    options.SetFloat("f", 3.14159265f);
+    options.SetFloat("tiny", -1.0e-30f);
+    options.SetString("s", "hi");
+    options.SetString("empty", "");
+    options.SetString("k<\"&'\t>", std::string("bytes\0\x01\xff<>&\"", 12));
+    const std::string text = options.GetAsString();
+    Save("XmlOptions", "every-type.xml", Bytes(text.begin(), text.end()));
+
+    const std::string single = XmlOptions().GetAsString();
+    Save("XmlOptions", "empty-store.xml", Bytes(single.begin(), single.end()));
+
+    const std::string old = "<velto_prefs>\n\t<pref name=\"s\" type=\"string\">plain text</pref>\n"
+                            "\t<pref name=\"n\" type=\"INT\">12</pref>\n</velto_prefs>";
+    Save("XmlOptions", "old-plain-strings.xml", Bytes(old.begin(), old.end()));
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -349,5 +372,6 @@ int main(int argc, char** argv)
     WriteSerializedFileSeeds();
     WriteTypeTreeSeeds();
     WriteArchiveSeeds();
+    WriteXmlOptionsSeeds();
     return g_Failed ? 1 : 0;
 }
