@@ -1,0 +1,333 @@
+#include "Runtime/Player/TimeManager.h"
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/CommandLine.h"
+#include "Runtime/Core/Platform/PlatformTime.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/ClassRegistry.h"
+#include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
+#include "Runtime/Objects/ObjectModel/MessageHandler.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const float kDefaultFixedDeltaTime = 0.02f;
+const float kMinimumFixedDeltaTime = 0.0001f;
+const float kMaximumFixedDeltaTime = 10.0f;
+const float kMinimumDeltaTime = 0.00001f;
+const float kMaximumTimeScale = 100.0f;
+// A frame right after a pause advances by this, scaled.
+const float kPauseStep = 0.02f;
+// The frame limiter stops this much short of the frame's length, so that a frame is never late
+// because of the sleep's own overshoot.
+const double kSyncMargin = 0.0001;
+// Clock reads between two checks that the clock still moves while the limiter spins.
+const int kSpinReadsPerCheck = 1000;
+
+void PlatformSleep(double seconds)
+{
+    Thread::Sleep(seconds);
+}
+
+const TimeManagerClock kPlatformClock = { &GetTimeSinceStartup, &PlatformSleep };
+const TimeManagerClock* s_Clock = &kPlatformClock;
+
+double Now()
+{
+    return s_Clock->now();
+}
+} // namespace
+
+void SetTimeManagerClock(const TimeManagerClock* clock)
+{
+    s_Clock = clock != nullptr ? clock : &kPlatformClock;
+}
+
+float CalcInvDeltaTime(float deltaTime)
+{
+    return deltaTime > kMinimumDeltaTime ? 1.0f / deltaTime : 1.0f;
+}
+
+void CalcSmoothDeltaTime(TimeManager::TimeHolder& time)
+{
+    time.m_SmoothingWeight = 0.2f + 0.8f * time.m_SmoothingWeight;
+    const float k = 0.2f / time.m_SmoothingWeight;
+    time.m_SmoothDeltaTime = (1.0f - k) * time.m_SmoothDeltaTime + k * time.m_DeltaTime;
+}
+
+TimeManager::TimeManager(MemLabelIdentifier label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
+    , m_FirstFrameAfterReset(true)
+    , m_FirstFrameAfterPause(true)
+    , m_FirstFixedFrameAfterReset(true)
+    , m_FrameCount(0)
+    , m_RenderFrameCount(0)
+    , m_CaptureFramerate(0)
+    , m_ZeroTime(0.0)
+    , m_RealZeroTime(0.0)
+    , m_LevelLoadOffset(0.0)
+    , m_Realtime(0.0)
+    , m_RealtimeDelta(0.0)
+    , m_IsInsideFixed(false)
+    , m_TimeScale(1.0f)
+    , m_MaximumTimestep(1.0f / 3.0f)
+    , m_LastSyncEnd(0.0)
+    , m_VSyncFrameRate(-1)
+{
+    SetDefaults();
+    ResetTime(IsWorldPlaying());
+}
+
+TimeManager::~TimeManager()
+{
+    if (&GetTimeSource() == this)
+        SetTimeSource(nullptr);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(TimeManager)
+IMPLEMENT_OBJECT_CLASS(TimeManager)
+
+void TimeManager::SetDefaults()
+{
+    m_FixedTime.m_DeltaTime = kDefaultFixedDeltaTime;
+    m_MaximumTimestep = 1.0f / 3.0f;
+    m_TimeScale = 1.0f;
+}
+
+void TimeManager::Reset()
+{
+    Super::Reset();
+    SetDefaults();
+}
+
+void TimeManager::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    m_FixedTime.m_SmoothDeltaTime = m_FixedTime.m_DeltaTime;
+    m_FixedTime.m_InvDeltaTime = 1.0f / m_FixedTime.m_DeltaTime;
+    // The object layer's clocks read this manager from now on.
+    SetTimeSource(this);
+}
+
+void TimeManager::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_FixedTime.m_DeltaTime
+        = std::min(std::max(m_FixedTime.m_DeltaTime, kMinimumFixedDeltaTime), kMaximumFixedDeltaTime);
+    m_MaximumTimestep = std::max(m_MaximumTimestep, m_FixedTime.m_DeltaTime);
+}
+
+void TimeManager::ResetTime(bool playing)
+{
+    m_DynamicTime.m_DeltaTime = playing ? kDefaultFixedDeltaTime : 0.0f;
+    m_DynamicTime.m_InvDeltaTime = playing ? 1.0f / kDefaultFixedDeltaTime : 0.0f;
+    m_DynamicTime.m_SmoothDeltaTime = 0.0f;
+    m_DynamicTime.m_SmoothingWeight = 0.0f;
+    m_DynamicTime.m_CurTime = 0.0;
+    m_DynamicTime.m_LastTime = 0.0;
+    m_FixedTime.m_CurTime = 0.0;
+    m_FixedTime.m_LastTime = 0.0;
+    m_FixedTime.m_InvDeltaTime = 1.0f / m_FixedTime.m_DeltaTime;
+    m_FrameCount = 0;
+    m_RenderFrameCount = 0;
+    m_ActiveTime = m_DynamicTime;
+    m_IsInsideFixed = false;
+    m_FirstFrameAfterReset = true;
+    m_FirstFrameAfterPause = true;
+    m_FirstFixedFrameAfterReset = true;
+    m_ZeroTime = m_RealZeroTime = Now();
+    m_LevelLoadOffset = 0.0;
+    m_CaptureFramerate = 0;
+    m_Realtime = 0.0;
+    m_RealtimeDelta = 0.0;
+}
+
+void TimeManager::AdvanceDynamicTime(double newTime)
+{
+    m_DynamicTime.m_LastTime = m_DynamicTime.m_CurTime;
+    m_DynamicTime.m_CurTime = newTime;
+    m_DynamicTime.m_DeltaTime = static_cast<float>(m_DynamicTime.m_CurTime - m_DynamicTime.m_LastTime);
+    m_DynamicTime.m_InvDeltaTime = CalcInvDeltaTime(m_DynamicTime.m_DeltaTime);
+    CalcSmoothDeltaTime(m_DynamicTime);
+    m_ActiveTime = m_DynamicTime;
+}
+
+void TimeManager::Update()
+{
+    ++m_FrameCount;
+    ++m_RenderFrameCount;
+
+    const double now = Now();
+    const double previousRealtime = m_Realtime;
+    m_Realtime = now - m_RealZeroTime;
+    m_RealtimeDelta = m_Realtime - previousRealtime;
+
+    const double current = m_DynamicTime.m_CurTime;
+    double newTime;
+    if (m_CaptureFramerate > 0)
+        newTime = current + (1.0f / static_cast<float>(m_CaptureFramerate)) * m_TimeScale;
+    else if (m_FirstFrameAfterReset)
+    {
+        // Time stands still on the first frame after a reset or a scene load.
+        m_FirstFrameAfterReset = false;
+        return;
+    }
+    else if (m_FirstFrameAfterPause)
+        newTime = current + kPauseStep * m_TimeScale;
+    else
+    {
+        const double elapsed = (now - m_ZeroTime) - current;
+        if (elapsed > m_MaximumTimestep)
+            newTime = current + m_MaximumTimestep * m_TimeScale;
+        else if (elapsed < kMinimumDeltaTime)
+            newTime = current + kMinimumDeltaTime * m_TimeScale;
+        else if (std::fabs(m_TimeScale - 1.0f) <= 0.000001f)
+            newTime = now - m_ZeroTime;
+        else
+            newTime = current + static_cast<float>(elapsed) * m_TimeScale;
+    }
+
+    AdvanceDynamicTime(newTime);
+    // A clamped or scaled step moves the origin, so game time stays wall time since the origin.
+    m_ZeroTime = now - m_DynamicTime.m_CurTime;
+
+    if (m_FirstFrameAfterPause)
+    {
+        m_FirstFrameAfterPause = false;
+        m_DynamicTime.m_SmoothingWeight = 0.0f;
+    }
+}
+
+bool TimeManager::StepFixedTime()
+{
+    const double next = m_FixedTime.m_CurTime + m_FixedTime.m_DeltaTime;
+    if (next > m_DynamicTime.m_CurTime && !m_FirstFixedFrameAfterReset)
+    {
+        m_ActiveTime = m_DynamicTime;
+        m_IsInsideFixed = false;
+        return false;
+    }
+    m_FixedTime.m_LastTime = m_FixedTime.m_CurTime;
+    // The first fixed step after a reset runs without advancing the fixed time.
+    if (!m_FirstFixedFrameAfterReset)
+        m_FixedTime.m_CurTime = next;
+    m_ActiveTime = m_FixedTime;
+    m_IsInsideFixed = true;
+    m_FirstFixedFrameAfterReset = false;
+    return true;
+}
+
+void TimeManager::Sync(float frameRate, bool)
+{
+    double now = Now();
+    if (frameRate <= 0.0f)
+    {
+        m_LastSyncEnd = now;
+        return;
+    }
+    const double wait = 1.0 / frameRate - kSyncMargin;
+    if (std::fabs(static_cast<float>(now) - static_cast<float>(m_LastSyncEnd)) <= 1e-6f && IsHumanControllingUs())
+    {
+        m_LastSyncEnd = now;
+        return;
+    }
+    const double elapsed = now - m_LastSyncEnd;
+    if (elapsed >= wait)
+    {
+        // A late frame starts the cadence again from its own end.
+        m_LastSyncEnd = now;
+        return;
+    }
+    s_Clock->sleep(wait - elapsed);
+    double lastChecked = now;
+    int reads = 0;
+    for (now = Now(); now - m_LastSyncEnd < wait; now = Now())
+    {
+        if (++reads < kSpinReadsPerCheck)
+            continue;
+        // A clock that stopped would spin for ever.
+        if (now == lastChecked)
+        {
+            m_LastSyncEnd = now;
+            return;
+        }
+        lastChecked = now;
+        reads = 0;
+    }
+    // An on-time frame keeps the exact cadence.
+    m_LastSyncEnd += wait;
+}
+
+void TimeManager::SetPause(bool)
+{
+    m_FirstFrameAfterPause = true;
+}
+
+void TimeManager::SetTime(double time)
+{
+    AdvanceDynamicTime(time);
+    m_ZeroTime = Now() - m_DynamicTime.m_CurTime;
+}
+
+void TimeManager::SetDeltaTimeHack(float deltaTime)
+{
+    m_ActiveTime.m_DeltaTime = std::max(deltaTime, kMinimumDeltaTime);
+    m_ActiveTime.m_InvDeltaTime = CalcInvDeltaTime(m_ActiveTime.m_DeltaTime);
+}
+
+void TimeManager::SetTimeScale(float scale)
+{
+    if (scale >= 0.0f && scale <= kMaximumTimeScale)
+        m_TimeScale = scale;
+    else
+        ErrorString("Time.timeScale is out of range. Needs to be between 0 and 100.");
+}
+
+void TimeManager::SetFixedDeltaTime(float deltaTime)
+{
+    deltaTime = std::min(std::max(deltaTime, kMinimumFixedDeltaTime), kMaximumFixedDeltaTime);
+    m_FixedTime.m_DeltaTime = deltaTime;
+    m_FixedTime.m_SmoothDeltaTime = deltaTime;
+    m_FixedTime.m_InvDeltaTime = 1.0f / deltaTime;
+    SetMaximumDeltaTime(m_MaximumTimestep);
+}
+
+void TimeManager::SetMaximumDeltaTime(float deltaTime)
+{
+    m_MaximumTimestep = std::max(deltaTime, m_FixedTime.m_DeltaTime);
+}
+
+void TimeManager::DidFinishLoadingScene()
+{
+    m_FirstFrameAfterReset = true;
+    m_FirstFrameAfterPause = true;
+    m_LevelLoadOffset = -m_DynamicTime.m_CurTime;
+}
+
+double TimeManager::GetRealtime() const
+{
+    return Now() - m_RealZeroTime;
+}
+
+TimeManager* GetTimeManagerPtr()
+{
+    Object* manager = GetManagerFromContext(kTimeManager);
+    return manager != nullptr && manager->IsDerivedFrom(kClassIDTimeManager) ? static_cast<TimeManager*>(manager)
+                                                                             : nullptr;
+}
+
+TimeManager& GetTimeManager()
+{
+    TimeManager* manager = GetTimeManagerPtr();
+    Assert(manager != nullptr);
+    return *manager;
+}
+
+void RegisterClass_TimeManager()
+{
+    Object::RegisterInitializeClassCallback(
+        kClassIDTimeManager, &TimeManager::RegisterClass, nullptr, nullptr, nullptr);
+}
