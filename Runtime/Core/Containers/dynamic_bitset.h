@@ -86,6 +86,22 @@ public:
     void set(size_t bit, bool value) { value ? set(bit) : reset(bit); }
     void reset(size_t bit) { m_Words[bit / kBitsPerWord] &= ~(word_type(1) << (bit % kBitsPerWord)); }
     bool test(size_t bit) const { return (m_Words[bit / kBitsPerWord] >> (bit % kBitsPerWord)) & 1u; }
+    // Every bit 0.
+    void reset()
+    {
+        if (m_WordCount != 0)
+            memset(m_Words, 0, m_WordCount * sizeof(word_type));
+    }
+    // Whether any bit is 1 (the bits above size() are always 0).
+    bool any() const
+    {
+        for (size_t word = 0; word < m_WordCount; ++word)
+        {
+            if (m_Words[word] != 0)
+                return true;
+        }
+        return false;
+    }
 
     size_t size() const { return m_BitCount; }
     size_t num_blocks() const { return m_WordCount; }
