@@ -16,7 +16,10 @@
 #include "Runtime/Objects/SceneGraph/RectTransform.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Player/TimeManager.h"
 
 void RegisterAllClasses()
 {
@@ -26,10 +29,13 @@ void RegisterAllClasses()
     RegisterClass_Component();
     RegisterClass_LevelGameManager();
     RegisterClass_Transform();
+    RegisterClass_TimeManager();
     RegisterClass_GlobalGameManager();
     RegisterClass_Behaviour();
     RegisterClass_GameManager();
+    RegisterClass_InputManager();
     RegisterClass_EditorExtension();
+    RegisterClass_QualitySettings();
     RegisterClass_TagManager();
     RegisterClass_DelayedCallManager();
     RegisterClass_MonoManager();

@@ -149,10 +149,7 @@ BuildSettings& GetBuildSettings()
     return *settings;
 }
 
-void BuildSettings::RegisterClass()
-{
-    RegisterClassWithBase<BuildSettings>();
-}
+IMPLEMENT_OBJECT_CLASS(BuildSettings)
 
 void RegisterClass_BuildSettings()
 {

@@ -16,8 +16,8 @@
 // hashes that decide whether asset bundles fit this player.
 class BuildSettings : public GlobalGameManager
 {
-public:
-    typedef GlobalGameManager Super;
+    DECLARE_OBJECT_CLASS(BuildSettings, GlobalGameManager)
+
     typedef std::map<int, Hash128> ClassHashes;
     typedef std::map<Hash128, Hash128> ScriptHashes;
 
@@ -28,17 +28,10 @@ public:
     // Rebuilds the level file names and the numeric version; the scene code reads the scenes
     // through this manager from now on.
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
-    ClassIDType GetClassIDVirtualInternal() const override { return kClassIDBuildSettings; }
     DECLARE_OBJECT_SERIALIZE()
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
-
-    static ClassIDType GetClassIDStatic() { return kClassIDBuildSettings; }
-    static const char* GetClassStringStatic() { return "BuildSettings"; }
-    static constexpr bool IsAbstract() { return false; }
-    static constexpr bool IsSealed() { return false; }
-    static void RegisterClass();
 
     // Build index of a scene named by its short name or by its path without the first component
     // and the extension (both ignoring case); -1 for none.

@@ -279,10 +279,7 @@ PlayerSettings& GetPlayerSettings()
     return *settings;
 }
 
-void PlayerSettings::RegisterClass()
-{
-    RegisterClassWithBase<PlayerSettings>();
-}
+IMPLEMENT_OBJECT_CLASS(PlayerSettings)
 
 void RegisterClass_PlayerSettings()
 {

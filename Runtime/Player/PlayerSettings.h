@@ -59,8 +59,7 @@ struct SupportedAspectRatios
 // other platforms and are only carried so that stored settings read and write unchanged.
 class PlayerSettings : public GlobalGameManager
 {
-public:
-    typedef GlobalGameManager Super;
+    DECLARE_OBJECT_CLASS(PlayerSettings, GlobalGameManager)
 
     PlayerSettings(MemLabelIdentifier label, ObjectCreationMode mode);
     ~PlayerSettings() override;
@@ -68,17 +67,11 @@ public:
     void Reset() override;
     void CheckConsistency() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
-    ClassIDType GetClassIDVirtualInternal() const override { return kClassIDPlayerSettings; }
     DECLARE_OBJECT_SERIALIZE()
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    static ClassIDType GetClassIDStatic() { return kClassIDPlayerSettings; }
-    static const char* GetClassStringStatic() { return "PlayerSettings"; }
-    static constexpr bool IsAbstract() { return false; }
-    static constexpr bool IsSealed() { return false; }
-    static void RegisterClass();
     // The renamings of fields older data stores under former names.
     static void InitializeClass();
     // Installs the default cursor once graphics exist.

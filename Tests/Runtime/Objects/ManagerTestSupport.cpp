@@ -7,7 +7,10 @@
 #include "Runtime/Objects/ObjectModel/NamedObject.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
@@ -22,6 +25,9 @@ void RegisterManagerClassesForTests()
     TagManager::RegisterClass();
     PlayerSettings::RegisterClass();
     BuildSettings::RegisterClass();
+    TimeManager::RegisterClass();
+    InputManager::RegisterClass();
+    QualitySettings::RegisterClass();
 }
 
 void PrepareManagerContextForTests()

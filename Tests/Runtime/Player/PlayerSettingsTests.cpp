@@ -8,6 +8,7 @@
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
+#include "Tests/Runtime/Serialization/ReadThroughTypeTree.h"
 #include "Tests/Runtime/Serialization/SerializationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -66,16 +67,7 @@ protected:
     template<class Stored>
     void SafeRead(Stored& stored)
     {
-        TypeTree tree;
-        GenerateTypeTreeForValue(stored, "Base", &tree, 0);
-        dynamic_array<uint8_t> bytes;
-        ASSERT_TRUE(WriteValueToVector(stored, &bytes, 0));
-        MemoryCacheReader memory(bytes);
-        SafeBinaryRead reader;
-        reader.Init(tree.Root(), 0, bytes.size(), 0, kMemDefault);
-        reader.GetCachedReader().InitRead(memory, 0, bytes.size());
-        m_Settings->VirtualRedirectTransfer(reader);
-        reader.GetCachedReader().End();
+        ReadThroughTypeTree(stored, *m_Settings);
         m_Settings->CheckConsistency();
     }
 

@@ -50,7 +50,8 @@ TEST_F(AwakeFromLoadQueueTest, ClassGroupsAwakenManagersThenAssetsThenComponents
     Object* behaviour = Make(kClassIDMonoBehaviour);
     Object* component = Make(kClassIDMeshFilter);
     Object* texture = Make(kClassIDTexture2D);
-    Object* manager = Make(kClassIDTimeManager);
+    // A manager the class table stands in for, so that its awakening is recorded.
+    Object* manager = Make(kClassIDAudioManager);
 
     AwakeFromLoadQueue queue(kMemTempAlloc);
     for (Object* object : { behaviour, component, texture, manager })

@@ -1,0 +1,293 @@
+// The saved preferences and the input manager, each beside a reference measured in the same run:
+// a sync that writes 10,000 keys beside one fwrite of the same bytes, a sync that reads them
+// beside TinyXML parsing the same text alone, and the input manager's per-frame update of its 18
+// default axes beside a plain loop doing the same arithmetic on the same values. Ratios above 1
+// mean the engine is slower than its reference.
+#include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/PlayerPrefs.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Player/TinyXml.h"
+#include "Runtime/Player/XmlOptions.h"
+
+#include "Benchmarks/BenchmarkRatio.h"
+#include "Tests/Helpers/TemporaryFolder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+const int kPrefsKeys = 10000;
+
+TemporaryFolder& Folder()
+{
+    static TemporaryFolder s_Folder { "settings-benchmark" };
+    return s_Folder;
+}
+
+std::string PersistentFolder()
+{
+    return Folder().Path("persist");
+}
+
+// A store of 10,000 keys, a third each of ints, floats and strings.
+XmlOptions MakeStore()
+{
+    XmlOptions options;
+    for (int i = 0; i < kPrefsKeys; ++i)
+    {
+        XmlOptions::PrefValue value;
+        value.type = XmlOptions::kTypeInt + i % 3;
+        value.intValue = i * 7919;
+        value.floatValue = static_cast<float>(i) * 0.37f;
+        value.stringValue = "saved value " + std::to_string(i);
+        options.Set("key " + std::to_string(i), value);
+    }
+    return options;
+}
+
+void PreparePrefs()
+{
+    static bool s_Done = false;
+    if (s_Done)
+        return;
+    s_Done = true;
+    if (!FileSystemIsMounted())
+        FileSystem::Start();
+    SetPlatformDataFolderProviders(&PersistentFolder, &PersistentFolder);
+    GetPlayerPrefsOptions() = MakeStore();
+    PlayerPrefs::Sync();
+}
+
+void SetPrefsBytes(benchmark::State& state, size_t bytes)
+{
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+void BM_PrefsSyncWrite_Engine(benchmark::State& state)
+{
+    PreparePrefs();
+    GetPlayerPrefsOptions() = MakeStore();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PlayerPrefs::Sync());
+    SetPrefsBytes(state, GetPlayerPrefsOptions().GetAsString().size());
+}
+
+void BM_PrefsSyncWrite_Fwrite(benchmark::State& state)
+{
+    PreparePrefs();
+    const std::string text = MakeStore().GetAsString();
+    const std::string path = Folder().Path("fwrite-reference");
+    for (auto _ : state)
+    {
+        FILE* file = fopen(path.c_str(), "wb");
+        benchmark::DoNotOptimize(fwrite(text.data(), 1, text.size(), file));
+        fclose(file);
+    }
+    SetPrefsBytes(state, text.size());
+}
+
+void BM_PrefsSyncRead_Engine(benchmark::State& state)
+{
+    PreparePrefs();
+    for (auto _ : state)
+    {
+        // A new process: an empty store that reads the file.
+        state.PauseTiming();
+        GetPlayerPrefsOptions() = XmlOptions();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(PlayerPrefs::Sync());
+    }
+    if (GetPlayerPrefsOptions().GetValues().size() != kPrefsKeys)
+        state.SkipWithError("the file did not read back");
+}
+
+void BM_PrefsSyncRead_TinyXml(benchmark::State& state)
+{
+    PreparePrefs();
+    const std::string text = MakeStore().GetAsString();
+    for (auto _ : state)
+    {
+        TiXmlDocument document;
+        document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+        benchmark::DoNotOptimize(document.FirstChildElement());
+    }
+}
+
+// ---- input ----
+
+InputManager* s_Input = nullptr;
+TimeManager* s_Time = nullptr;
+
+void PrepareInput()
+{
+    if (s_Input != nullptr)
+        return;
+    RegisterClass_GameManager();
+    RegisterClass_GlobalGameManager();
+    RegisterClass_TimeManager();
+    RegisterClass_InputManager();
+    Object::InitializeAllClasses();
+    s_Input
+        = static_cast<InputManager*>(Object::Produce(kClassIDInputManager, 0, kMemBaseObject, kCreateObjectDefault));
+    s_Time = static_cast<TimeManager*>(Object::Produce(kClassIDTimeManager, 0, kMemBaseObject, kCreateObjectDefault));
+    SetManagerPtrInContext(kInputManager, s_Input);
+    SetManagerPtrInContext(kTimeManager, s_Time);
+    s_Time->SetDeltaTimeHack(0.016f);
+    // Some keys held, the mouse moving and two joysticks deflected, so every branch runs.
+    s_Input->SetKeyState(StringToKey("right"), true);
+    s_Input->SetKeyState(StringToKey("mouse 0"), true);
+    s_Input->SetMouseDelta(3.0f, -2.0f, 0.0f, 1.0f);
+    s_Input->SetJoystickPosition(1, 0, 0.6f);
+    s_Input->SetJoystickPosition(2, 1, -0.4f);
+}
+
+void BM_InputProcess_Engine(benchmark::State& state)
+{
+    PrepareInput();
+    for (auto _ : state)
+    {
+        s_Input->ProcessInput();
+        benchmark::DoNotOptimize(s_Input->GetAxes().data());
+    }
+}
+
+// The same work with nothing around it: the joystick merge and, per axis, the arithmetic of its
+// type on values looked up beforehand.
+struct PlainAxis
+{
+    int type;
+    bool positive;
+    bool negative;
+    float input;
+    float value;
+    float raw;
+    float sensitivity;
+    float gravity;
+    float dead;
+    bool snap;
+    bool invert;
+};
+
+void BM_InputProcess_PlainLoop(benchmark::State& state)
+{
+    PrepareInput();
+    std::vector<PlainAxis> axes;
+    for (const InputAxis& axis : s_Input->GetAxes())
+    {
+        PlainAxis plain = {};
+        plain.type = axis.GetType();
+        plain.positive = s_Input->GetKey(axis.GetPositiveButton()) || s_Input->GetKey(axis.GetAltPositiveButton());
+        plain.negative = s_Input->GetKey(axis.GetNegativeButton()) || s_Input->GetKey(axis.GetAltNegativeButton());
+        plain.input = axis.GetType() == InputAxis::kAxisMouseMovement ? s_Input->GetMouseDelta(axis.GetAxis())
+                                                                      : s_Input->GetJoystickPosition(1, axis.GetAxis());
+        plain.sensitivity = axis.GetSensitivity();
+        plain.gravity = axis.GetGravity();
+        plain.dead = axis.GetDeadZone();
+        plain.snap = axis.GetSnap();
+        plain.invert = axis.GetInvert();
+        axes.push_back(plain);
+    }
+    float joysticks[InputManager::kJoystickRows][InputManager::kJoystickAxes] = {};
+    joysticks[1][0] = 0.6f;
+    joysticks[2][1] = -0.4f;
+    const float dt = 0.016f;
+    for (auto _ : state)
+    {
+        for (int axis = 0; axis < InputManager::kJoystickAxes; ++axis)
+        {
+            joysticks[0][axis] = 0.0f;
+            for (int row = 1; row < InputManager::kJoystickRows; ++row)
+                if (std::fabs(joysticks[row][axis]) > std::fabs(joysticks[0][axis]))
+                    joysticks[0][axis] = joysticks[row][axis];
+        }
+        for (PlainAxis& a : axes)
+        {
+            if (a.invert)
+                a.value = -a.value;
+            if (a.type == InputAxis::kAxisKeyOrButton)
+            {
+                a.raw = 0.0f;
+                if (a.positive && !a.negative)
+                {
+                    a.value = a.snap && a.value < 0.0f ? 0.0f : std::min(a.value + dt * a.sensitivity, 1.0f);
+                    a.raw = 1.0f;
+                }
+                else if (a.negative && !a.positive)
+                {
+                    a.value = a.snap && a.value > 0.0f ? 0.0f : std::max(a.value - dt * a.sensitivity, -1.0f);
+                    a.raw = -1.0f;
+                }
+                else if (!a.positive && a.value > 0.0f)
+                    a.value = std::max(0.0f, a.value - a.gravity * dt);
+                else if (!a.positive && a.value < 0.0f)
+                    a.value = std::min(0.0f, a.value + a.gravity * dt);
+            }
+            else if (a.type == InputAxis::kAxisMouseMovement)
+            {
+                a.raw = a.input;
+                a.value = a.raw * a.sensitivity;
+            }
+            else
+            {
+                a.raw = a.input;
+                const float v = a.input * a.sensitivity;
+                a.value = v > 1.0f          ? 1.0f
+                    : v < -1.0f             ? -1.0f
+                    : std::fabs(v) < a.dead ? 0.0f
+                    : v > 0.0f              ? (v - a.dead) / (1.0f - a.dead)
+                                            : -((-v - a.dead) / (1.0f - a.dead));
+            }
+            if (a.invert)
+            {
+                a.value = -a.value;
+                a.raw = -a.raw;
+            }
+        }
+        benchmark::DoNotOptimize(axes.data());
+        benchmark::DoNotOptimize(joysticks);
+    }
+}
+
+BENCHMARK(BM_PrefsSyncWrite_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrefsSyncWrite_Fwrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrefsSyncRead_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrefsSyncRead_TinyXml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InputProcess_Engine);
+BENCHMARK(BM_InputProcess_PlainLoop);
+
+void PrintRatios(const RatioReporter& reporter)
+{
+    const char* pairs[][3] = { { "prefs write", "BM_PrefsSyncWrite_Engine", "BM_PrefsSyncWrite_Fwrite" },
+        { "prefs read", "BM_PrefsSyncRead_Engine", "BM_PrefsSyncRead_TinyXml" },
+        { "input frame", "BM_InputProcess_Engine", "BM_InputProcess_PlainLoop" } };
+    printf("\nengine time / reference time\n");
+    for (const auto& pair : pairs)
+    {
+        RatioSummary ratio;
+        if (reporter.Ratio(pair[1], pair[2], ratio))
+            printf("  %-12s %s  (reference %s)\n", pair[0], ratio.Text().c_str(), pair[2] + 3);
+    }
+    printf("(the prefs write also makes the file durable with fsync before renaming it into place)\n");
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
+    if (s_Input != nullptr)
+    {
+        SetManagerPtrInContext(kInputManager, nullptr);
+        SetManagerPtrInContext(kTimeManager, nullptr);
+        DestroySingleObject(s_Input);
+        DestroySingleObject(s_Time);
+    }
+    return 0;
+}
