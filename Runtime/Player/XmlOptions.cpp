@@ -44,10 +44,13 @@ const char* XmlOptions::GetTypeName(int type)
 std::string XmlOptions::GetAsString() const
 {
     std::string text = "<velto_prefs version_major=\"1\" version_minor=\"1\">\n";
+    // Room for a typical line per key; the pieces are appended in place.
+    text.reserve(text.size() + m_Values.size() * 64);
+    std::string name;
+    std::string valueText;
     for (const Values::value_type& entry : m_Values)
     {
         const PrefValue& value = entry.second;
-        std::string valueText;
         if (value.type == kTypeInt)
             valueText = std::to_string(value.intValue);
         else if (value.type == kTypeFloat)
@@ -61,9 +64,10 @@ std::string XmlOptions::GetAsString() const
                 static_cast<unsigned>(value.stringValue.size()));
         else
             continue;
-        std::string name;
+        name.clear();
         TiXmlBase::EncodeString(entry.first, &name);
-        text += "\t<pref name=\"" + name + "\" type=\"" + GetTypeName(value.type) + "\">" + valueText + "</pref>\n";
+        text.append("\t<pref name=\"").append(name).append("\" type=\"").append(GetTypeName(value.type));
+        text.append("\">").append(valueText).append("</pref>\n");
     }
     text += "</velto_prefs>";
     return text;
