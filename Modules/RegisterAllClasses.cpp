@@ -2,6 +2,8 @@
 // layer, up to the modules' own core classes, so only the top of the engine can include them all.
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 
+#include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Objects/Managers/DelayedCallManager.h"
 #include "Runtime/Objects/Managers/GameManager.h"
@@ -42,6 +44,8 @@ void RegisterAllClasses()
     RegisterClass_PlayerSettings();
     RegisterClass_NamedObject();
     RegisterClass_BuildSettings();
+    RegisterClass_ResourceManager();
+    RegisterClass_PreloadData();
     RegisterClass_RectTransform();
 
     ModuleManager& modules = ModuleManager::Get();

@@ -1,5 +1,7 @@
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
 
+#include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Managers/TagManager.h"
@@ -28,6 +30,8 @@ void RegisterManagerClassesForTests()
     TimeManager::RegisterClass();
     InputManager::RegisterClass();
     QualitySettings::RegisterClass();
+    PreloadData::RegisterClass();
+    ResourceManager::RegisterClass();
 }
 
 void PrepareManagerContextForTests()

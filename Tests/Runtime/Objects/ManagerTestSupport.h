@@ -4,6 +4,7 @@
 #include "Runtime/Objects/Managers/ManagerLoadingProvider.h"
 #include "Runtime/Objects/ObjectModel/PersistentObjectProvider.h"
 #include "Runtime/Serialization/SerializeTraits.h"
+#include "Tools/DataWriter/StoredObjects.h"
 
 #include <map>
 #include <string>
@@ -28,20 +29,6 @@ struct EmptyObjectData
     template<class TransferFunction>
     void Transfer(TransferFunction&)
     {
-    }
-};
-
-// A reference as stored in a file: file index (0 for the file itself) and local identifier.
-struct StoredReference
-{
-    DECLARE_SERIALIZE(PPtr<Object>)
-    int m_FileID = 0;
-    long long m_PathID = 0;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_FileID, "m_FileID");
-        transfer.Transfer(m_PathID, "m_PathID");
     }
 };
 

@@ -31,6 +31,10 @@ void OnChildrenChanged(void* receiver, int, MessageData&)
 {
     ++static_cast<TransformMessageRecorder*>(receiver)->m_ChildrenChanged;
 }
+void OnLevelWasLoaded(void* receiver, int, MessageData& data)
+{
+    static_cast<TransformMessageRecorder*>(receiver)->m_LevelsLoaded.push_back(data.GetData<int>());
+}
 
 } // namespace
 
@@ -46,6 +50,8 @@ void TransformMessageRecorder::RegisterHandlers()
     GameObject::RegisterMessageHandler(kRecorderClassID, kTransformParentChanged, &OnParentChanged, 0);
     GameObject::RegisterMessageHandler(kRecorderClassID, kBeforeTransformParentChanged, &OnBeforeParentChanged, 0);
     GameObject::RegisterMessageHandler(kRecorderClassID, kTransformChildrenChanged, &OnChildrenChanged, 0);
+    GameObject::RegisterMessageHandler(
+        kRecorderClassID, kSceneWasLoaded, &OnLevelWasLoaded, MessageIdentifier::kIntParameter);
     GameObject::InitializeMessageHandlers();
 }
 

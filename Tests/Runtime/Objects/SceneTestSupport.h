@@ -11,8 +11,8 @@
 
 #include <vector>
 
-// A component that wants the transform messages and records what reaches it. It claims the id
-// of a table class no test produces, so the message handler routes those messages to it.
+// A component that wants the transform messages (and the level-loaded message) and records what reaches it. It claims
+// the id of a table class no test produces, so the message handler routes those messages to it.
 class TransformMessageRecorder : public Velto::Component
 {
 public:
@@ -31,6 +31,8 @@ public:
     int m_ParentChanged = 0;
     int m_BeforeParentChanged = 0;
     int m_ChildrenChanged = 0;
+    // The build indices of "OnLevelWasLoaded" in arrival order.
+    std::vector<int> m_LevelsLoaded;
 
     // Registers the handlers once per process.
     static void RegisterHandlers();

@@ -1,0 +1,188 @@
+// Scene loads through the preload manager: replacing, additive and first scenes, scene
+// activation, and the unloading of unused assets.
+#include "Runtime/Loading/LoadSceneOperation.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Objects/SceneGraph/RuntimeSceneManager.h"
+#include "Runtime/Objects/SceneGraph/VeltoScene.h"
+#include "Runtime/Player/WorldCleanup.h"
+
+#include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Loading/LoadingTestSupport.h"
+#include "Tests/Runtime/Objects/SceneTestSupport.h"
+
+namespace
+{
+class LoadSceneOperationTest : public PersistentManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        PersistentManagerTest::SetUp();
+        InitializeSceneTestEnvironment();
+        m_Scenes = VELTO_NEW(RuntimeSceneManager, kMemSceneManager)();
+        InstallSceneLoadingServices();
+        InstallWorldCleanupHooks();
+        ASSERT_TRUE(LoadingFixtures::WriteLevel1(Folder()));
+    }
+    void TearDown() override
+    {
+        ReleasePreloadManager();
+        UninstallSceneLoadingServices();
+        velto_delete(m_Scenes, kMemSceneManager);
+        m_Nodes.reset();
+        PersistentManagerTest::TearDown();
+    }
+
+    // Starts the load of level1 (build index 1) and hands back the operation.
+    LoadSceneOperation* StartLevel1(int mode, bool mustCompleteNextFrame = false)
+    {
+        VeltoScene* scene = nullptr;
+        LoadSceneOperation* operation
+            = GetSceneManager().LoadSceneAsync("Assets/level1.scene", VeltoStr(Path("level1").c_str()),
+                VeltoStr(Path("sharedassets1.assets").c_str()), VeltoGUID(), 1, mode, mustCompleteNextFrame, scene);
+        EXPECT_NE(operation, nullptr);
+        return operation;
+    }
+    // Runs frames until the operation is done; the number of frames it took, or -1.
+    int RunFrames(AsyncOperation& operation, int limit = 2000)
+    {
+        for (int frame = 0; frame < limit; ++frame)
+        {
+            if (operation.IsDone())
+                return frame;
+            GetPreloadManager().UpdatePreloading();
+            Thread::Sleep(0.001);
+        }
+        return operation.IsDone() ? limit : -1;
+    }
+    void Finish(LoadSceneOperation* operation)
+    {
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+        operation->Release();
+    }
+    // Loaded scene objects of the class: from a file (positive id) and not persistent.
+    static int CountSceneObjects(ClassIDType classID)
+    {
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        Object::FindObjectsOfType(classID, objects);
+        int count = 0;
+        for (Object* object : objects)
+            count += object->GetInstanceID() > 0 && !object->IsPersistent() ? 1 : 0;
+        return count;
+    }
+
+    SceneNodeFactory& Nodes()
+    {
+        if (!m_Nodes)
+            m_Nodes.reset(new SceneNodeFactory());
+        return *m_Nodes;
+    }
+
+    RuntimeSceneManager* m_Scenes = nullptr;
+    std::unique_ptr<SceneNodeFactory> m_Nodes;
+};
+} // namespace
+
+TEST_F(LoadSceneOperationTest, AReplacingLoadDestroysThePreviousSceneButNotItsSurvivorsAndAnnouncesTheLevel)
+{
+    SceneNode root = Nodes().Make("old root");
+    SceneNode child = Nodes().Make("old child", root.transform);
+    SceneNode survivor = Nodes().Make("survivor", nullptr, true);
+    const int rootID = root.gameObject->GetInstanceID();
+    const int childID = child.gameObject->GetInstanceID();
+    survivor.gameObject->Activate();
+    ASSERT_TRUE(GetSceneManager().DontDestroyOnLoad(*survivor.gameObject));
+
+    ConsoleCapture console;
+    LoadSceneOperation* operation = StartLevel1(LoadSceneOperation::kReplace);
+    ASSERT_GE(RunFrames(*operation), 1);
+    EXPECT_EQ(Object::IDToPointer(rootID), nullptr);
+    EXPECT_EQ(Object::IDToPointer(childID), nullptr);
+    ASSERT_NE(Object::IDToPointer(survivor.gameObject->GetInstanceID()), nullptr);
+    EXPECT_EQ(survivor.gameObject->GetHideFlags() & 4, 0) << "the survivor's mark is taken off again";
+    EXPECT_EQ(survivor.recorder->m_LevelsLoaded, std::vector<int>({ 1 }));
+    const std::string text = console.Get();
+    EXPECT_NE(text.find("UnloadTime: "), std::string::npos) << text;
+    EXPECT_NE(text.find(" ms\n"), std::string::npos) << text;
+
+    EXPECT_EQ(operation->GetProgress(), 1.0f);
+    // Files from the data folder are released after the load.
+    EXPECT_FALSE(Manager().IsStreamLoaded(VeltoStr(Path("level1").c_str())));
+    Finish(operation);
+}
+
+TEST_F(LoadSceneOperationTest, AnAdditiveLoadDestroysNothingSendsNothingAndSkipsStoredGlobalManagers)
+{
+    SceneNode node = Nodes().Make("stays", nullptr, true);
+    node.gameObject->Activate();
+    ConsoleCapture console;
+    LoadSceneOperation* operation = StartLevel1(LoadSceneOperation::kAdditive);
+    ASSERT_GE(RunFrames(*operation), 1);
+    EXPECT_NE(Object::IDToPointer(node.gameObject->GetInstanceID()), nullptr);
+    EXPECT_TRUE(node.recorder->m_LevelsLoaded.empty());
+    EXPECT_EQ(console.Get().find("UnloadTime"), std::string::npos);
+    // The scene's objects are loaded except the global manager stored among them.
+    EXPECT_EQ(CountSceneObjects(kClassIDTexture2D), 1);
+    EXPECT_EQ(CountSceneObjects(kClassIDMaterial), 1);
+    EXPECT_EQ(CountSceneObjects(kClassIDMonoBehaviour), 1);
+    EXPECT_EQ(CountSceneObjects(kClassIDAudioManager), 0);
+    Finish(operation);
+}
+
+TEST_F(LoadSceneOperationTest, TheFirstSceneReceivesNoLevelLoadedMessage)
+{
+    SceneNode node = Nodes().Make("listener", nullptr, true);
+    node.gameObject->Activate();
+    ASSERT_TRUE(GetSceneManager().DontDestroyOnLoad(*node.gameObject));
+    LoadSceneOperation* operation = StartLevel1(LoadSceneOperation::kFirstScene);
+    ASSERT_GE(RunFrames(*operation), 1);
+    ASSERT_NE(Object::IDToPointer(node.gameObject->GetInstanceID()), nullptr);
+    EXPECT_TRUE(node.recorder->m_LevelsLoaded.empty());
+    Finish(operation);
+}
+
+TEST_F(LoadSceneOperationTest, ALoadHeldBackFromActivationStaysAtNinetyPercentUntilReleased)
+{
+    LoadSceneOperation* operation = StartLevel1(LoadSceneOperation::kAdditive);
+    operation->SetAllowSceneActivation(false);
+    EXPECT_EQ(RunFrames(*operation, 200), -1);
+    EXPECT_FLOAT_EQ(operation->GetProgress(), 0.9f);
+    EXPECT_EQ(CountSceneObjects(kClassIDMonoBehaviour), 0) << "the scene objects wait for the activation";
+    operation->SetAllowSceneActivation(true);
+    EXPECT_GE(RunFrames(*operation, 200), 1);
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(CountSceneObjects(kClassIDMonoBehaviour), 1);
+    Finish(operation);
+}
+
+TEST_F(LoadSceneOperationTest, ASynchronousLoadCompletesWithinTheNextUpdate)
+{
+    LoadSceneOperation* operation = StartLevel1(LoadSceneOperation::kAdditive, true);
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_TRUE(operation->IsDone());
+    Finish(operation);
+}
+
+TEST_F(LoadSceneOperationTest, AnUnreadableSceneFileLogsItsLoadErrorAndTheLoadStillEnds)
+{
+    LoadingFixtures::WriteBytes(LoadingFixtures::BuildTooNewVersionFile(), Path("level1"));
+    ConsoleCapture console;
+    LoadSceneOperation* operation = StartLevel1(LoadSceneOperation::kAdditive);
+    ASSERT_GE(RunFrames(*operation), 1);
+    EXPECT_TRUE(console.Logged(("Failed to load '" + Path("level1")
+        + "' because its serialized file version is higher than what this version of Velto supports.")
+                                   .c_str()));
+    Finish(operation);
+}
+
+TEST_F(LoadSceneOperationTest, UnloadingUnusedAssetsImmediatelyReturnsAfterTheCollection)
+{
+    const std::string path = WriteEmptyObjects("assets", { { 1, 28 } });
+    const int id = Manager().GetInstanceIDFromPathAndFileID(VeltoStr(path.c_str()), 1);
+    ASSERT_NE(InstanceIDToObject(id), nullptr);
+    ConsoleCapture console;
+    UnloadUnusedAssetsImmediate(true);
+    EXPECT_EQ(Object::IDToPointer(id), nullptr) << "nothing referenced the texture";
+    EXPECT_TRUE(console.Contains("Unloading 1 Unused Serialized files (Serialized files now loaded: 0)"));
+    EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
+}

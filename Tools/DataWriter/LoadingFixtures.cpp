@@ -1,0 +1,78 @@
+#include "Tools/DataWriter/LoadingFixtures.h"
+
+#include "Tools/DataWriter/SerializedFileWriter.h"
+#include "Tools/DataWriter/StoredObjects.h"
+
+#include <cstdio>
+
+namespace LoadingFixtures
+{
+namespace
+{
+const int kPreloadDataClassID = 150;
+
+void AddEmptyObjects(SerializedFileWriter& writer, const std::vector<EmptyObject>& objects)
+{
+    const dynamic_array<uint8_t> none;
+    for (const EmptyObject& object : objects)
+        writer.AddObjectBytes(object.localID, object.classID, object.classID, none);
+}
+} // namespace
+
+dynamic_array<uint8_t> BuildEmptyObjectsFile(const std::vector<EmptyObject>& objects)
+{
+    SerializedFileWriter writer;
+    writer.SetTypeTreesEnabled(false);
+    AddEmptyObjects(writer, objects);
+    return writer.Build();
+}
+
+dynamic_array<uint8_t> BuildSharedAssetsFile(
+    const std::vector<long long>& preloadedLocalIDs, const std::vector<EmptyObject>& assets)
+{
+    SerializedFileWriter writer;
+    writer.SetTypeTreesEnabled(false);
+    StoredPreloadData preload;
+    for (long long localID : preloadedLocalIDs)
+        preload.m_Assets.push_back(StoredReference(0, localID));
+    writer.AddObject(1, kPreloadDataClassID, preload, "PreloadData");
+    AddEmptyObjects(writer, assets);
+    return writer.Build();
+}
+
+dynamic_array<uint8_t> BuildTooNewVersionFile()
+{
+    dynamic_array<uint8_t> bytes = BuildEmptyObjectsFile({ { 1, 28 } });
+    // The version is the third big-endian word of the header.
+    bytes[8] = 0;
+    bytes[9] = 0;
+    bytes[10] = 0;
+    bytes[11] = 16;
+    return bytes;
+}
+
+std::vector<EmptyObject> Level1SceneObjects()
+{
+    return { { 1, 28 }, { 2, 114 }, { 3, 11 }, { 5, 21 } };
+}
+
+std::vector<EmptyObject> SharedAssets1Objects()
+{
+    return { { 2, 28 }, { 3, 43 } };
+}
+
+bool WriteBytes(const dynamic_array<uint8_t>& bytes, const std::string& path)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return fclose(file) == 0 && written;
+}
+
+bool WriteLevel1(const std::string& folder)
+{
+    return WriteBytes(BuildEmptyObjectsFile(Level1SceneObjects()), folder + "/level1")
+        && WriteBytes(BuildSharedAssetsFile({ 2 }, SharedAssets1Objects()), folder + "/sharedassets1.assets");
+}
+} // namespace LoadingFixtures
