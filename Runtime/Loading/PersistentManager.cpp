@@ -192,8 +192,9 @@ StreamNameSpace* PersistentManager::GetStreamNameSpaceInternal(int row)
     }
     space.stream = file;
     space.openedByStream = false;
+    // The file's external references may add path rows, which moves the rows in memory.
     PostLoadStreamNameSpace(row);
-    return &space;
+    return &m_Streams[row];
 }
 
 StreamNameSpace* PersistentManager::GetStreamNameSpaceInternal(const VeltoStr& path)

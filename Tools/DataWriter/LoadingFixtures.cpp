@@ -53,7 +53,7 @@ dynamic_array<uint8_t> BuildTooNewVersionFile()
 
 std::vector<EmptyObject> Level1SceneObjects()
 {
-    return { { 1, 28 }, { 2, 114 }, { 3, 11 }, { 5, 21 } };
+    return { { 1, 28 }, { 2, 108 }, { 3, 11 }, { 5, 21 } };
 }
 
 std::vector<EmptyObject> SharedAssets1Objects()

@@ -29,7 +29,7 @@ dynamic_array<uint8_t> BuildSharedAssetsFile(
 // A valid file whose header claims a format version newer than the reader supports.
 dynamic_array<uint8_t> BuildTooNewVersionFile();
 
-// The objects of the standard scene "level1": a texture (1), a script behaviour (2), a global
+// The objects of the standard scene "level1": a texture (1), a light (2), a global
 // manager that a scene load must skip (3, an AudioManager) and a material (5).
 std::vector<EmptyObject> Level1SceneObjects();
 // The standard shared assets "sharedassets1.assets": the PreloadData (1) lists the texture (2);

@@ -124,7 +124,7 @@ TEST_F(LoadSceneOperationTest, AnAdditiveLoadDestroysNothingSendsNothingAndSkips
     // The scene's objects are loaded except the global manager stored among them.
     EXPECT_EQ(CountSceneObjects(kClassIDTexture2D), 1);
     EXPECT_EQ(CountSceneObjects(kClassIDMaterial), 1);
-    EXPECT_EQ(CountSceneObjects(kClassIDMonoBehaviour), 1);
+    EXPECT_EQ(CountSceneObjects(kClassIDLight), 1);
     EXPECT_EQ(CountSceneObjects(kClassIDAudioManager), 0);
     Finish(operation);
 }
@@ -147,11 +147,11 @@ TEST_F(LoadSceneOperationTest, ALoadHeldBackFromActivationStaysAtNinetyPercentUn
     operation->SetAllowSceneActivation(false);
     EXPECT_EQ(RunFrames(*operation, 200), -1);
     EXPECT_FLOAT_EQ(operation->GetProgress(), 0.9f);
-    EXPECT_EQ(CountSceneObjects(kClassIDMonoBehaviour), 0) << "the scene objects wait for the activation";
+    EXPECT_EQ(CountSceneObjects(kClassIDLight), 0) << "the scene objects wait for the activation";
     operation->SetAllowSceneActivation(true);
     EXPECT_GE(RunFrames(*operation, 200), 1);
     EXPECT_TRUE(operation->IsDone());
-    EXPECT_EQ(CountSceneObjects(kClassIDMonoBehaviour), 1);
+    EXPECT_EQ(CountSceneObjects(kClassIDLight), 1);
     Finish(operation);
 }
 

@@ -49,10 +49,11 @@ TEST_F(WorldCleanupTest, ASceneUnloadsWithOneDestructionPerRoot)
     std::vector<int> children;
     for (int i = 0; i < 100; ++i)
         children.push_back(m_Nodes->Make("child", root.transform).gameObject->GetInstanceID());
+    const int rootID = root.gameObject->GetInstanceID();
     ConsoleCapture console;
     UnloadGameScene();
     EXPECT_EQ(s_HighLevelDestroys, 1) << "the second pass finds nothing left";
-    EXPECT_EQ(Object::IDToPointer(root.gameObject->GetInstanceID()), nullptr);
+    EXPECT_EQ(Object::IDToPointer(rootID), nullptr);
     for (int child : children)
         EXPECT_EQ(Object::IDToPointer(child), nullptr);
     const std::string text = console.Get();
@@ -67,14 +68,14 @@ TEST_F(WorldCleanupTest, ObjectsMarkedToSurviveOrPersistentAreNotCollected)
     SceneNode plain = m_Nodes->Make("plain");
     marked.gameObject->SetHideFlags(4);
     persistent.gameObject->SetIsPersistent(true);
+    const int plainID = plain.gameObject->GetInstanceID();
     dynamic_array<int> collected;
     CollectSceneGameObjects(collected);
-    EXPECT_EQ(
-        std::vector<int>(collected.begin(), collected.end()), std::vector<int>({ plain.gameObject->GetInstanceID() }));
+    EXPECT_EQ(std::vector<int>(collected.begin(), collected.end()), std::vector<int>({ plainID }));
     DestroyWorld(false);
     EXPECT_NE(Object::IDToPointer(marked.gameObject->GetInstanceID()), nullptr);
     EXPECT_NE(Object::IDToPointer(persistent.gameObject->GetInstanceID()), nullptr);
-    EXPECT_EQ(Object::IDToPointer(plain.gameObject->GetInstanceID()), nullptr);
+    EXPECT_EQ(Object::IDToPointer(plainID), nullptr);
     persistent.gameObject->SetIsPersistent(false);
 }
 
