@@ -1,8 +1,11 @@
 #include "Runtime/Mono/MonoBridgeInstallation.h"
 
 #include "Runtime/Core/Strings/UTF16String.h"
+#include "Runtime/Loading/LoadingRuntimeHooks.h"
 #include "Runtime/Mono/MonoLivenessProvider.h"
 #include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Objects/ObjectModel/ScriptingObjectBridge.h"
 #include "Runtime/Objects/SceneGraph/GarbageCollectSharedAssets.h"
 
@@ -48,6 +51,25 @@ int ManagedStringLength(ScriptingStringPtr string)
     return mono_string_length(reinterpret_cast<MonoString*>(string));
 }
 const UTF16StringScriptingHooks s_StringHooks = { &NewManagedString, &ManagedStringCharacters, &ManagedStringLength };
+
+// The preload thread reads scenes whose objects may build managed wrappers, so it joins the domain
+// the main thread runs in for as long as it lives.
+void* CurrentDomain()
+{
+    return mono_domain_get();
+}
+void AttachLoadingThread(void* domain)
+{
+    AttachScriptingThread(static_cast<MonoDomain*>(domain));
+}
+void DetachLoadingThread()
+{
+    DetachScriptingThread(0);
+}
+void RaiseLoadingArgumentException(const char* message)
+{
+    Scripting::RaiseArgumentException("%s", message);
+}
 } // namespace
 
 void InstallMonoBridges()
@@ -55,6 +77,11 @@ void InstallMonoBridges()
     SetScriptingObjectBridge(&s_Bridge);
     SetUTF16StringScriptingHooks(&s_StringHooks);
     SetManagedLivenessProvider(&GetMonoLivenessProvider());
+    LoadingRuntimeHooks& loading = GetLoadingRuntimeHooks();
+    loading.getCurrentDomain = &CurrentDomain;
+    loading.attachThread = &AttachLoadingThread;
+    loading.detachCurrentThread = &DetachLoadingThread;
+    loading.raiseArgumentException = &RaiseLoadingArgumentException;
 }
 
 void UninstallMonoBridges()
@@ -64,4 +91,5 @@ void UninstallMonoBridges()
     SetUTF16StringScriptingHooks(nullptr);
     if (GetManagedLivenessProvider() == &GetMonoLivenessProvider())
         SetManagedLivenessProvider(nullptr);
+    GetLoadingRuntimeHooks() = LoadingRuntimeHooks();
 }

@@ -4,7 +4,6 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogRepeating.h"
 #include "Runtime/Core/Platform/PlatformTime.h"
-#include "Runtime/Loading/LoadSceneHooks.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/Managers/DelayedCallManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -162,11 +161,4 @@ void CleanupAllObjects()
     DeleteObjects(ids, [](Object&) { return true; });
     // Material properties and pending screenshots are finished here by their subsystems.
     Object::UnlockObjectCreation();
-}
-
-void InstallWorldCleanupHooks()
-{
-    LoadSceneHooks& hooks = GetLoadSceneHooks();
-    hooks.unloadGameScene = &UnloadGameScene;
-    hooks.cleanupAfterLoad = &CleanupAfterLoad;
 }

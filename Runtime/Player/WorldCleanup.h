@@ -22,6 +22,3 @@ void CleanupAllObjects();
 // The high-level destruction used here (tests may count it); null restores DestroyObjectHighLevel.
 typedef void (*WorldDestroyObjectFunction)(Object* object, bool skipDependencyCheck);
 void SetWorldDestroyObjectFunction(WorldDestroyObjectFunction destroy);
-
-// Fills the scene load's hooks with the functions above.
-void InstallWorldCleanupHooks();

@@ -2,9 +2,12 @@
 // activation, and the unloading of unused assets.
 #include "Runtime/Loading/LoadSceneOperation.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/RuntimeSceneManager.h"
 #include "Runtime/Objects/SceneGraph/VeltoScene.h"
-#include "Runtime/Player/WorldCleanup.h"
+#include "Runtime/Player/PlayerLoadSceneHooks.h"
+#include "Runtime/Player/TimeManager.h"
 
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Loading/LoadingTestSupport.h"
@@ -21,7 +24,7 @@ protected:
         InitializeSceneTestEnvironment();
         m_Scenes = VELTO_NEW(RuntimeSceneManager, kMemSceneManager)();
         InstallSceneLoadingServices();
-        InstallWorldCleanupHooks();
+        InstallPlayerLoadSceneHooks();
         ASSERT_TRUE(LoadingFixtures::WriteLevel1(Folder()));
     }
     void TearDown() override
@@ -185,4 +188,21 @@ TEST_F(LoadSceneOperationTest, UnloadingUnusedAssetsImmediatelyReturnsAfterTheCo
     EXPECT_EQ(Object::IDToPointer(id), nullptr) << "nothing referenced the texture";
     EXPECT_TRUE(console.Contains("Unloading 1 Unused Serialized files (Serialized files now loaded: 0)"));
     EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
+}
+
+TEST_F(LoadSceneOperationTest, SceneTimeStartsAgainWhenAReplacingLoadFinishes)
+{
+    TimeManager* time
+        = static_cast<TimeManager*>(Object::Produce(kClassIDTimeManager, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(time, nullptr);
+    SetManagerPtrInContext(kTimeManager, time);
+    time->SetTime(5.0);
+    ASSERT_DOUBLE_EQ(time->GetTimeSinceSceneLoad(), 5.0);
+
+    LoadSceneOperation* operation = StartLevel1(LoadSceneOperation::kReplace);
+    ASSERT_GE(RunFrames(*operation), 1);
+    EXPECT_DOUBLE_EQ(time->GetTimeSinceSceneLoad(), 0.0);
+    Finish(operation);
+    SetManagerPtrInContext(kTimeManager, nullptr);
+    DestroySingleObject(time);
 }

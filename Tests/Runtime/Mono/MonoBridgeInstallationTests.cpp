@@ -1,0 +1,37 @@
+// The hooks the bridge installs in the layers below it, seen from those layers.
+#include "Runtime/Loading/LoadingRuntimeHooks.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Tests/Runtime/Mono/MonoTestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+TEST(MonoBridgeInstallation, TheLoadingThreadJoinsTheMainThreadsDomainAndLeavesIt)
+{
+    ASSERT_TRUE(MonoStarted());
+    const LoadingRuntimeHooks& hooks = GetLoadingRuntimeHooks();
+    ASSERT_NE(hooks.getCurrentDomain, nullptr);
+    ASSERT_NE(hooks.attachThread, nullptr);
+    ASSERT_NE(hooks.detachCurrentThread, nullptr);
+    EXPECT_NE(hooks.raiseArgumentException, nullptr);
+
+    void* domain = hooks.getCurrentDomain();
+    ASSERT_NE(domain, nullptr);
+    bool attachedBefore = true, attachedWhileLoading = false, attachedAfter = true;
+    void* threadDomain = nullptr;
+    std::thread loader(
+        [&]
+        {
+            attachedBefore = scripting_thread_is_attached();
+            hooks.attachThread(domain);
+            attachedWhileLoading = scripting_thread_is_attached();
+            threadDomain = hooks.getCurrentDomain();
+            hooks.detachCurrentThread();
+            attachedAfter = scripting_thread_is_attached();
+        });
+    loader.join();
+    EXPECT_FALSE(attachedBefore);
+    EXPECT_TRUE(attachedWhileLoading);
+    EXPECT_EQ(threadDomain, domain);
+    EXPECT_FALSE(attachedAfter);
+}
