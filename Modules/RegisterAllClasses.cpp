@@ -5,6 +5,7 @@
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Objects/Managers/DelayedCallManager.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
@@ -47,6 +48,7 @@ void RegisterAllClasses()
     RegisterClass_ResourceManager();
     RegisterClass_PreloadData();
     RegisterClass_RectTransform();
+    RegisterClass_RuntimeInitializeOnLoadManager();
 
     ModuleManager& modules = ModuleManager::Get();
     modules.Load();

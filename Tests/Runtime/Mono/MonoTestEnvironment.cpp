@@ -4,6 +4,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoPathContainer.h"
 #include "Runtime/Mono/MonoServices.h"
+#include "Runtime/Mono/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
@@ -46,8 +47,9 @@ public:
         if (!s_Started)
             return;
 
-        // The real assembly manager claims its class id before the table's stand-ins fill the rest.
+        // The bridge's real managers claim their class ids before the table's stand-ins fill the rest.
         MonoManager::RegisterClass();
+        RuntimeInitializeOnLoadManager::RegisterClass();
         PrepareManagerContextForTests();
         RegisterTestInternalCalls();
         s_PluginPath = TestGameFolder() + "/User/libVeltoTestPlugin.so";
