@@ -5,9 +5,11 @@
 #include "Runtime/Mono/MonoLivenessProvider.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Objects/ObjectModel/ScriptingObjectBridge.h"
 #include "Runtime/Objects/SceneGraph/GarbageCollectSharedAssets.h"
+#include "Runtime/Player/ApplicationInfo.h"
 
 namespace
 {
@@ -70,6 +72,18 @@ void RaiseLoadingArgumentException(const char* message)
 {
     Scripting::RaiseArgumentException("%s", message);
 }
+
+// The script's callback is a delegate of (identifier, tracking enabled, error); what it throws is
+// logged by the invocation.
+void InvokeAdsIdDelegate(
+    ScriptingObject* callback, const std::string& identifier, bool trackingEnabled, const std::string& error)
+{
+    ScriptingInvocation invocation(AsMono(callback), "Invoke");
+    invocation.arguments.AddString(identifier);
+    invocation.arguments.AddBoolean(trackingEnabled);
+    invocation.arguments.AddString(error);
+    invocation.Invoke();
+}
 } // namespace
 
 void InstallMonoBridges()
@@ -82,6 +96,7 @@ void InstallMonoBridges()
     loading.attachThread = &AttachLoadingThread;
     loading.detachCurrentThread = &DetachLoadingThread;
     loading.raiseArgumentException = &RaiseLoadingArgumentException;
+    SetAdsIdDelegateInvoker(&InvokeAdsIdDelegate);
 }
 
 void UninstallMonoBridges()
@@ -92,4 +107,5 @@ void UninstallMonoBridges()
     if (GetManagedLivenessProvider() == &GetMonoLivenessProvider())
         SetManagedLivenessProvider(nullptr);
     GetLoadingRuntimeHooks() = LoadingRuntimeHooks();
+    SetAdsIdDelegateInvoker(nullptr);
 }

@@ -3,6 +3,8 @@
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Misc/RuntimeStatic.h"
 #include "Runtime/Core/Platform/PlatformTime.h"
+#include "Runtime/Loading/BackgroundJobQueue.h"
+#include "Runtime/Objects/ObjectModel/ScriptingObjectBridge.h"
 #include "Runtime/Player/PlayerSettings.h"
 
 #include <algorithm>
@@ -33,6 +35,51 @@ ApplicationInfo& GetApplicationInfo()
     return *s_ApplicationInfo.EnsureInitialized();
 }
 
+namespace
+{
+AdsIdDelegateInvoker s_AdsIdDelegateInvoker = nullptr;
+AdsIdPlatformRequest s_AdsIdPlatformRequest = nullptr;
+} // namespace
+
+void SetAdsIdPlatformRequest(AdsIdPlatformRequest request)
+{
+    s_AdsIdPlatformRequest = request;
+}
+
+void SetAdsIdDelegateInvoker(AdsIdDelegateInvoker invoker)
+{
+    s_AdsIdDelegateInvoker = invoker;
+}
+
+AdsIdHandler::~AdsIdHandler()
+{
+    if (ScriptingObjectBridge* bridge = GetScriptingObjectBridge())
+        for (uint32_t handle : m_ScriptCallbacks)
+            bridge->GCHandleFree(handle);
+}
+
+bool AdsIdHandler::RequestAdsIdAsync(ScriptingObject* callback)
+{
+    ScriptingObjectBridge* bridge = GetScriptingObjectBridge();
+    if (bridge == nullptr || callback == nullptr)
+        return false;
+    const uint32_t handle = bridge->GCHandleNew(callback);
+    m_ScriptCallbacks.push_back(handle);
+    if (!IsCachedAdsIdExpired())
+    {
+        InvokeAllAdsIdDelegate();
+        return m_State != kStateDone;
+    }
+    if (FetchAdsId())
+        return m_State != kStateDone;
+    // As for listeners: a handle kept for an answer that never comes would pin the delegate for
+    // the rest of the game.
+    m_ScriptCallbacks.erase(
+        std::remove(m_ScriptCallbacks.begin(), m_ScriptCallbacks.end(), handle), m_ScriptCallbacks.end());
+    bridge->GCHandleFree(handle);
+    return false;
+}
+
 bool AdsIdHandler::RequestAdsIdAsync(IAdsIdListener& listener)
 {
     {
@@ -55,9 +102,80 @@ bool AdsIdHandler::RequestAdsIdAsync(IAdsIdListener& listener)
 
 bool AdsIdHandler::FetchAdsId()
 {
-    // The TV offers no advertising identifier.
+    if (s_AdsIdPlatformRequest != nullptr && s_AdsIdPlatformRequest(*this))
+        return true;
+    // No identifier will come (the TV offers none).
     m_State = kStateDone;
     return false;
+}
+
+void AdsIdHandler::HandleAdsIdAsyncStatus(bool started)
+{
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        if (!started)
+        {
+            m_State = kStateIdle;
+            return;
+        }
+        m_State = kStateFetching;
+        m_FetchJobPending = true;
+    }
+    GetBackgroundJobQueue().ScheduleJob(&AdsIdHandler::ExecuteAsyncFetchAdsIdJob, this);
+}
+
+void AdsIdHandler::FetchAsyncAdsId()
+{
+    // The platform's answer arrived through SetCachedAdsId or SetStateError before the fetch ended.
+    m_State = kStateDone;
+}
+
+void AdsIdHandler::ExecuteAsyncFetchAdsIdJob(void* userData)
+{
+    AdsIdHandler& handler = *static_cast<AdsIdHandler*>(userData);
+    handler.m_FetchJobPending = false;
+    handler.FetchAsyncAdsId();
+    if (handler.m_AdsId.empty())
+    {
+        handler.m_CachedValid = false;
+        return;
+    }
+    handler.m_CachedValid = true;
+    handler.m_FetchTime = GetTimeSinceStartup();
+    handler.InvokeAllDelegateAndListeners();
+}
+
+void AdsIdHandler::InvokeAllDelegateAndListeners()
+{
+    GetBackgroundJobQueue().ScheduleMainThreadJob(&AdsIdHandler::InvokeAllAdsIdDelegateJob, this);
+    InvokeAllAdsIdListeners();
+}
+
+void AdsIdHandler::InvokeAllAdsIdDelegateJob(void* userData)
+{
+    static_cast<AdsIdHandler*>(userData)->InvokeAllAdsIdDelegate();
+}
+
+void AdsIdHandler::InvokeAllAdsIdDelegate()
+{
+    std::vector<uint32_t> callbacks;
+    callbacks.swap(m_ScriptCallbacks);
+    ScriptingObjectBridge* bridge = GetScriptingObjectBridge();
+    for (uint32_t handle : callbacks)
+    {
+        InvokeAdsIdDoneDelegate(handle);
+        if (bridge != nullptr)
+            bridge->GCHandleFree(handle);
+    }
+}
+
+void AdsIdHandler::InvokeAdsIdDoneDelegate(uint32_t handle)
+{
+    ScriptingObjectBridge* bridge = GetScriptingObjectBridge();
+    ScriptingObject* callback = bridge != nullptr ? bridge->GCHandleGetTarget(handle) : nullptr;
+    if (callback == nullptr || s_AdsIdDelegateInvoker == nullptr)
+        return;
+    s_AdsIdDelegateInvoker(callback, m_AdsId, m_TrackingEnabled, m_ErrorMessage);
 }
 
 void AdsIdHandler::SetCachedAdsId(const std::string& identifier, bool trackingEnabled)

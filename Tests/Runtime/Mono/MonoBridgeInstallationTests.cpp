@@ -1,6 +1,8 @@
 // The hooks the bridge installs in the layers below it, seen from those layers.
 #include "Runtime/Loading/LoadingRuntimeHooks.h"
 #include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Player/ApplicationInfo.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -34,4 +36,22 @@ TEST(MonoBridgeInstallation, TheLoadingThreadJoinsTheMainThreadsDomainAndLeavesI
     EXPECT_TRUE(attachedWhileLoading);
     EXPECT_EQ(threadDomain, domain);
     EXPECT_FALSE(attachedAfter);
+}
+
+TEST(MonoBridgeInstallation, AdvertisingIdCallbacksAreCalledAsDelegatesAndTheirExceptionsLogged)
+{
+    ASSERT_TRUE(MonoStarted());
+    AdsIdHandler handler;
+    handler.SetCachedAdsId("ad-3", true);
+    MonoObject* throwing = CallTestScript("AdsIdRecorder", "MakeThrowing");
+    MonoObject* recording = CallTestScript("AdsIdRecorder", "Make");
+    ASSERT_NE(throwing, nullptr);
+    ASSERT_NE(recording, nullptr);
+
+    ConsoleCapture console;
+    EXPECT_TRUE(handler.RequestAdsIdAsync(reinterpret_cast<ScriptingObject*>(throwing)));
+    EXPECT_TRUE(handler.RequestAdsIdAsync(reinterpret_cast<ScriptingObject*>(recording)));
+    EXPECT_TRUE(console.Contains("callback failed")) << console.Get();
+    EXPECT_EQ(CallTestScriptForString("AdsIdRecorder", "Take"), "ad-3|True|;");
+    EXPECT_EQ(handler.GetScriptCallbackCount(), 0u);
 }
