@@ -5,6 +5,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 void ExtractLineAndPath(const std::string& stackTrace, std::string& path, int& line)
@@ -85,4 +86,30 @@ void scripting_stack_trace_info_for(MonoObject* exception, StackTraceInfo& info)
             ExtractLineAndPath(result.processedStackTrace, result.file, result.line);
     }
     info = result;
+}
+
+bool TryGetManagedStackFrameDetails(const void* address, ManagedStackFrame& frame)
+{
+    MonoDomain* domain = mono_domain_get();
+    if (GetMonoManagerPtr() == nullptr || domain == nullptr)
+        return false;
+    MonoJitInfo* info = mono_jit_info_table_find(domain, const_cast<void*>(address));
+    if (info == nullptr)
+        return false;
+    MonoMethod* method = mono_jit_info_get_method(info);
+    frame.methodName = mono_method_get_name(method);
+    char* fullName = mono_method_full_name(method, true);
+    frame.fullMethodName = fullName != nullptr ? fullName : "";
+    mono_free(fullName);
+    frame.assemblyName = mono_image_get_name(mono_class_get_image(mono_method_get_class(method)));
+
+    const uintptr_t codeStart = reinterpret_cast<uintptr_t>(mono_jit_info_get_code_start(info));
+    const uint32_t offset = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address) - codeStart);
+    if (MonoDebugSourceLocation* location = mono_debug_lookup_source_location(method, offset, domain))
+    {
+        frame.sourceFile = location->source_file != nullptr ? location->source_file : "";
+        frame.lineNumber = static_cast<int>(location->row);
+        mono_debug_free_source_location(location);
+    }
+    return true;
 }

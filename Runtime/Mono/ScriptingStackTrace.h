@@ -5,3 +5,18 @@
 // Lets managed code rewrite a stack trace; the result stays as it was when no engine assembly is
 // loaded or the rewrite throws.
 void PostprocessStacktrace(const char* trace, std::string& result);
+
+// Where a native code address lies in managed code: the compiled method and, when the assembly
+// carries debug information, its source line. For crash reports and native profilers.
+struct ManagedStackFrame
+{
+    int lineNumber = 0;
+    std::string sourceFile;
+    std::string methodName;
+    std::string fullMethodName;
+    std::string assemblyName;
+};
+
+// False when no assembly manager or domain exists, or when no compiled managed method holds the
+// address; the frame is then left as it was.
+bool TryGetManagedStackFrameDetails(const void* address, ManagedStackFrame& frame);

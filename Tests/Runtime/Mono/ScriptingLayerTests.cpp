@@ -1,6 +1,9 @@
 #include "Runtime/Core/Strings/UTF16String.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingStackTrace.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -86,4 +89,34 @@ TEST(ScriptingLayer, Utf16StringsBorrowAndMakeManagedStrings)
     EXPECT_EQ(nullptr, UTF16String().GetScriptingString());
     UTF16String fromNull(static_cast<ScriptingStringPtr>(nullptr));
     EXPECT_EQ(0, fromNull.GetLength());
+}
+
+TEST(ScriptingLayer, ACompiledMethodsAddressNamesItsMethodAssemblyAndLine)
+{
+    ASSERT_TRUE(MonoStarted());
+    Object* previousManager = GetManagerPtrFromContext(kMonoManager);
+    SetManagerPtrInContext(kMonoManager, &TestMonoManager());
+    MonoMethod* method = mono_class_get_method_from_name(TestScriptClass("RunOnLoad"), "Second", 0);
+    ASSERT_NE(method, nullptr);
+    const void* code = mono_compile_method(method);
+    ASSERT_NE(code, nullptr);
+
+    // The prologue has no source line; an address inside the body has.
+    ManagedStackFrame frame;
+    ASSERT_TRUE(TryGetManagedStackFrameDetails(code, frame));
+    for (int offset = 1; offset < 256 && frame.lineNumber == 0; ++offset)
+        ASSERT_TRUE(TryGetManagedStackFrameDetails(static_cast<const char*>(code) + offset, frame));
+    EXPECT_EQ(frame.methodName, "Second");
+    EXPECT_NE(frame.fullMethodName.find("TestScripts.RunOnLoad:Second ()"), std::string::npos) << frame.fullMethodName;
+    EXPECT_EQ(frame.assemblyName, "Assembly-CSharp");
+    EXPECT_NE(frame.sourceFile.find("RunOnLoad.cs"), std::string::npos) << frame.sourceFile;
+    EXPECT_EQ(frame.lineNumber, 19);
+
+    ManagedStackFrame untouched;
+    untouched.lineNumber = 7;
+    EXPECT_FALSE(
+        TryGetManagedStackFrameDetails(reinterpret_cast<const void*>(&TryGetManagedStackFrameDetails), untouched))
+        << "native code is no managed frame";
+    EXPECT_EQ(untouched.lineNumber, 7);
+    SetManagerPtrInContext(kMonoManager, previousManager);
 }
