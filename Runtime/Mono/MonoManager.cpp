@@ -296,11 +296,26 @@ int MonoManager::LoadAssemblies(const std::vector<bool>& mask)
     return result;
 }
 
+DomainReloadingData::DomainReloadingData()
+    : m_BehaviourInstanceIDs(kMemMono)
+    , m_StartNanoseconds(0)
+{
+}
+
 int MonoManager::ReloadAssembly()
 {
+    DomainReloadingData data;
+    if (BeginReloadAssembly(data) == kFailedLoadingEngineAssembly)
+        return kFailedLoadingEngineAssembly;
+    return EndReloadAssembly(data, GetAvailableDllAssemblyMask());
+}
+
+int MonoManager::BeginReloadAssembly(DomainReloadingData& data)
+{
     printf_console("Begin MonoManager ReloadAssembly\n");
+    // No background load may touch objects while their managed side is dropped.
     GetMonoServices().waitForAllAsyncOperations();
-    const int64_t start = NowNanoseconds();
+    data.m_StartNanoseconds = NowNanoseconds();
     RemoveErrorWithIdentifierFromConsole(GetInstanceID());
     bool anyImage = false;
     for (MonoImage* image : m_ScriptImages)
@@ -308,6 +323,7 @@ int MonoManager::ReloadAssembly()
     if (anyImage)
         ErrorString("Reload Assembly may not be called multiple times in the player");
 
+    Object::FindInstanceIDsOfType(kClassIDMonoBehaviour, data.m_BehaviourInstanceIDs);
     dynamic_array<Object*> objects;
     Object::FindObjectsOfType(0, objects);
     for (Object* object : objects)
@@ -328,12 +344,21 @@ int MonoManager::ReloadAssembly()
         CleanupClassIDMaps();
         return kFailedLoadingEngineAssembly;
     }
+    return kEverythingLoaded;
+}
 
-    const int result = LoadAssemblies(GetAvailableDllAssemblyMask());
+int MonoManager::EndReloadAssembly(const DomainReloadingData& data, const std::vector<bool>& mask)
+{
+    const int result = LoadAssemblies(mask);
     RebuildCommonMonoClasses();
     RebuildClassIDToScriptingClass();
+    // Nothing made from the old assemblies may outlive the reload; these only report it.
+    if (Object::FindAnyObjectOfType(kClassIDMonoBehaviour))
+        ErrorString("Object::FindAnyObjectOfType<MonoBehaviour> ()");
+    if (Object::FindAnyObjectOfType(kClassIDMonoScript))
+        ErrorString("Object::FindAnyObjectOfType<MonoScript> ()");
     GlobalCallbacks::Get().managedDomainReloaded.Invoke();
-    const float seconds = static_cast<float>(NowNanoseconds() - start) / 1e9f;
+    const float seconds = static_cast<float>(NowNanoseconds() - data.m_StartNanoseconds) / 1e9f;
     printf_console("- Completed reload, in %6.3f seconds\n", seconds);
     return result;
 }

@@ -1,10 +1,21 @@
 #pragma once
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/ObjectModel/DeclareObjectClass.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+// What one assembly reload carries from its beginning to its end: the behaviours whose managed
+// instances were dropped, and when the reload started.
+struct DomainReloadingData
+{
+    DomainReloadingData();
+    dynamic_array<int> m_BehaviourInstanceIDs;
+    int64_t m_StartNanoseconds;
+};
 
 // Knows the game's managed assemblies: index 0 the engine's, 1 a second system slot the player
 // never loads, 2 and up the game's script assemblies.
@@ -45,7 +56,12 @@ class MonoManager : public ScriptingManager
     MonoClass* GetBuiltinMonoClass(
         const char* name, const char* nameSpace = "VeltoEngine", bool optional = false) const;
 
+    // Begin drops what the old assemblies made and loads the engine's assembly (a failure there
+    // gives kFailedLoadingEngineAssembly and loads nothing else); End loads the masked script
+    // assemblies and rebuilds the class maps.
     int ReloadAssembly();
+    int BeginReloadAssembly(DomainReloadingData& data);
+    int EndReloadAssembly(const DomainReloadingData& data, const std::vector<bool>& mask);
     int LoadAssemblies(const std::vector<bool>& mask);
     std::vector<bool> GetSystemAssemblyMask(bool load) const;
     std::vector<bool> GetAvailableDllAssemblyMask() const;

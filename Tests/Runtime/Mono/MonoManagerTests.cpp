@@ -128,3 +128,35 @@ TEST(MonoManager, ScriptClassesMapToTheScriptComponent)
         EXPECT_EQ(c.classID, Scripting::GetClassIDFromScriptingClass(klass)) << c.nameSpace << "." << c.name;
     }
 }
+
+TEST(MonoManager, AnEngineAssemblyThatFailsAtTheBeginningLoadsNoScriptAssembly)
+{
+    ASSERT_TRUE(MonoStarted());
+    SecondMonoManager manager({ "VeltoEngine.dll", "", "Assembly-CSharp.dll" });
+    MonoPathContainer::SetMonoPaths({ "/nonexistent-velto-folder" });
+    ConsoleCapture console;
+    EXPECT_EQ(MonoManager::kFailedLoadingEngineAssembly, manager->ReloadAssembly());
+    EXPECT_EQ(nullptr, manager->GetImage(0));
+    EXPECT_EQ(nullptr, manager->GetImage(2));
+    EXPECT_TRUE(console.Contains("Begin MonoManager ReloadAssembly\n"));
+    EXPECT_FALSE(console.Contains("- Completed reload")) << "the end of the reload does not run";
+}
+
+TEST(MonoManager, TheEndOfAReloadLoadsOnlyTheMaskedAssembliesAndReportsScriptsThatOutliveIt)
+{
+    ASSERT_TRUE(MonoStarted());
+    SecondMonoManager manager({ "VeltoEngine.dll", "", "Assembly-CSharp.dll" });
+    MonoPathContainer::SetMonoPaths({ TestGameFolder() });
+    DomainReloadingData data;
+    ASSERT_EQ(MonoManager::kEverythingLoaded, manager->BeginReloadAssembly(data));
+    EXPECT_NE(nullptr, manager->GetImage(0));
+    EXPECT_GT(data.m_StartNanoseconds, 0);
+
+    Object* script = Object::Produce(kClassIDMonoScript, 0, kMemBaseObject, kCreateObjectDefault);
+    ConsoleCapture console;
+    EXPECT_EQ(MonoManager::kEverythingLoaded, manager->EndReloadAssembly(data, { true, false, false }));
+    EXPECT_EQ(nullptr, manager->GetImage(2)) << "the script assembly was not asked for";
+    EXPECT_TRUE(console.Logged("Object::FindAnyObjectOfType<MonoScript> ()"));
+    EXPECT_TRUE(console.Contains("- Completed reload, in "));
+    DestroySingleObject(script);
+}
