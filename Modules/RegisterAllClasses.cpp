@@ -4,8 +4,11 @@
 
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Objects/Managers/DelayedCallManager.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
@@ -39,8 +42,11 @@ void RegisterAllClasses()
     RegisterClass_InputManager();
     RegisterClass_EditorExtension();
     RegisterClass_QualitySettings();
+    RegisterClass_TextAsset();
     RegisterClass_TagManager();
     RegisterClass_DelayedCallManager();
+    RegisterClass_MonoBehaviour();
+    RegisterClass_MonoScript();
     RegisterClass_MonoManager();
     RegisterClass_PlayerSettings();
     RegisterClass_NamedObject();

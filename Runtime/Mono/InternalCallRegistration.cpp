@@ -90,7 +90,7 @@ VELTO_EMPTY_REGISTRAR(VeltoEngineCamera)
 VELTO_EMPTY_REGISTRAR(VeltoEngineComponent)
 VELTO_EMPTY_REGISTRAR(VeltoEngineComputeShader)
 VELTO_EMPTY_REGISTRAR(VeltoEngineGameObject)
-VELTO_EMPTY_REGISTRAR(VeltoEngineMonoBehaviour)
+// VeltoEngineMonoBehaviour: MonoBehaviourBindings.cpp.
 VELTO_EMPTY_REGISTRAR(VeltoEngineTransform)
 VELTO_EMPTY_REGISTRAR(LOD)
 VELTO_EMPTY_REGISTRAR(Shader)

@@ -1,8 +1,10 @@
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoInitialization.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoPathContainer.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoServices.h"
 #include "Runtime/Mono/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
@@ -10,6 +12,7 @@
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Mono/MonoTestNatives.h"
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
@@ -47,10 +50,18 @@ public:
         if (!s_Started)
             return;
 
-        // The bridge's real managers claim their class ids before the table's stand-ins fill the rest.
+        // The bridge's real managers and script classes claim their class ids before the table's
+        // stand-ins fill the rest.
         MonoManager::RegisterClass();
         RuntimeInitializeOnLoadManager::RegisterClass();
+        MonoScript::RegisterClass();
+        MonoBehaviour::RegisterClass();
         PrepareManagerContextForTests();
+        // Script caches number the engine messages, so the messages are numbered first.
+        Velto::GameObject::InitializeMessageIdentifiers();
+        MonoBehaviour::InitializeClass();
+        Velto::GameObject::InitializeMessageHandlers();
+        Behaviour::InitializeClass();
         RegisterTestInternalCalls();
         s_PluginPath = TestGameFolder() + "/User/libVeltoTestPlugin.so";
         GetMonoServices().findAndLoadPlugin = &TestPluginLookup;
@@ -70,6 +81,7 @@ public:
             return;
         if (s_Manager != nullptr)
             DestroySingleObject(s_Manager);
+        MonoBehaviour::CleanupClass();
         ResetMonoServices();
         CleanupMono();
     }

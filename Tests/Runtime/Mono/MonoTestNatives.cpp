@@ -1,9 +1,12 @@
 #include "Tests/Runtime/Mono/MonoTestNatives.h"
 
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingTagUtility.h"
 #include "Runtime/Objects/ObjectModel/ICallString.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 
 #include <cstring>
 
@@ -58,6 +61,22 @@ int Natives_Tag(MonoString* name)
 {
     return ExtractTagThrowing(MakeICallString(name));
 }
+
+MonoBehaviour* BehaviourOf(MonoObject* wrapper)
+{
+    return static_cast<MonoBehaviour*>(static_cast<Object*>(Scripting::GetCachedPtrFromScriptingWrapper(wrapper)));
+}
+
+// A second destroy of the behaviour that is being destroyed.
+void Recorder_DestroyAgain(MonoObject* behaviour)
+{
+    BehaviourOf(behaviour)->WillDestroyComponent();
+}
+
+void Recorder_DestroyGameObject(MonoObject* behaviour)
+{
+    DestroyObjectHighLevel(BehaviourOf(behaviour)->GetGameObjectPtr());
+}
 } // namespace
 
 void RegisterTestInternalCalls()
@@ -68,4 +87,8 @@ void RegisterTestInternalCalls()
     scripting_add_internal_call(
         "TestScripts.Natives::RaiseIfNull", reinterpret_cast<const void*>(&Natives_RaiseIfNull));
     scripting_add_internal_call("TestScripts.Natives::Tag", reinterpret_cast<const void*>(&Natives_Tag));
+    scripting_add_internal_call(
+        "TestScripts.Recorder::DestroyAgain", reinterpret_cast<const void*>(&Recorder_DestroyAgain));
+    scripting_add_internal_call(
+        "TestScripts.Recorder::DestroyGameObject", reinterpret_cast<const void*>(&Recorder_DestroyGameObject));
 }

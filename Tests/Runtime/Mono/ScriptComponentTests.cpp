@@ -1,0 +1,249 @@
+#include "Runtime/Core/Misc/AsyncOperation.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/ScriptingObjectUtilities.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Mono/MonoTestEnvironment.h"
+#include "Tests/Runtime/Mono/ScriptComponentTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+using Velto::GameObject;
+
+namespace
+{
+MonoClass* Script(const char* name)
+{
+    return TestScriptClassIn("TestScripts", name);
+}
+
+MonoObject* BoxedSingle(float value)
+{
+    return mono_value_box(mono_domain_get(), mono_get_single_class(), &value);
+}
+
+// An operation that completes when the test says so.
+class TestOperation : public AsyncOperation
+{
+public:
+    bool IsDone() override { return m_Done; }
+    float GetProgress() override { return m_Done ? 1.0f : 0.0f; }
+    bool m_Done = false;
+};
+
+Object* ResolveOwner(int instanceID)
+{
+    return Object::IDToPointer(instanceID);
+}
+int OwnerID(Object* owner)
+{
+    return owner->GetInstanceID();
+}
+
+MonoObject* WrapOperation(AsyncOperation& operation)
+{
+    MonoObject* managed = mono_object_new(mono_domain_get(), GetCoreScriptingClasses().asyncOperation);
+    AsyncOperation* pointer = &operation;
+    MonoClassField* field = mono_class_get_field_from_name(GetCoreScriptingClasses().asyncOperation, "m_Ptr");
+    mono_field_set_value(managed, field, &pointer);
+    return managed;
+}
+} // namespace
+
+TEST_F(ScriptComponentTest, LoadedEnabledOnActiveObjectRunsTheLifeCycleInOrder)
+{
+    ASSERT_TRUE(MonoStarted());
+    GameObject* gameObject = MakeGameObject("Hero");
+    MonoBehaviour* behaviour = AddScript(*gameObject, Script("LifeCycle"));
+    EXPECT_EQ("Awake,OnEnable", Recorded());
+    StartupPass();
+    EXPECT_EQ("Main,Start", Recorded());
+    FixedStep();
+    EXPECT_EQ("FixedUpdate", Recorded());
+    Frame();
+    EXPECT_EQ("Update,LateUpdate", Recorded());
+    behaviour->SetEnabled(false);
+    EXPECT_EQ("OnDisable", Recorded());
+}
+
+TEST_F(ScriptComponentTest, StartRunsBeforeTheFirstUpdateWhenNoDelayedPassCameFirst)
+{
+    ASSERT_TRUE(MonoStarted());
+    GameObject* gameObject = MakeGameObject("Hero");
+    AddScript(*gameObject, Script("LifeCycle"));
+    Recorded();
+    Frame();
+    // The per-frame delayed pass after Update finds Start already run and does nothing.
+    EXPECT_EQ("Main,Start,Update,LateUpdate", Recorded());
+    Frame();
+    EXPECT_EQ("Update,LateUpdate", Recorded());
+}
+
+TEST_F(ScriptComponentTest, DisabledBehaviourGetsOnlyAwakeUntilEnabled)
+{
+    ASSERT_TRUE(MonoStarted());
+    GameObject* gameObject = MakeGameObject("Hero");
+    MonoBehaviour* behaviour = AddScript(*gameObject, Script("LifeCycle"), false);
+    EXPECT_EQ("Awake", Recorded());
+    Frame();
+    EXPECT_EQ("", Recorded());
+    behaviour->SetEnabled(true);
+    EXPECT_EQ("OnEnable", Recorded());
+    Frame();
+    EXPECT_EQ("Main,Start,Update,LateUpdate", Recorded());
+}
+
+TEST_F(ScriptComponentTest, ThrowingAwakeDisablesAndNeverEnablesOrStarts)
+{
+    ASSERT_TRUE(MonoStarted());
+    GameObject* gameObject = MakeGameObject("Hero");
+    ConsoleCapture capture;
+    MonoBehaviour* behaviour = AddScript(*gameObject, Script("ThrowingAwake"));
+    EXPECT_NE(std::string::npos, capture.Get().find("awake failed"));
+    EXPECT_FALSE(behaviour->GetEnabled());
+    StartupPass();
+    Frame();
+    EXPECT_EQ("Awake,OnDisable", Recorded());
+}
+
+TEST_F(ScriptComponentTest, EnablingAndDisablingBeforeTheStartPassStartsOnce)
+{
+    ASSERT_TRUE(MonoStarted());
+    GameObject* gameObject = MakeGameObject("Hero");
+    MonoBehaviour* behaviour = AddScript(*gameObject, Script("LifeCycle"));
+    behaviour->SetEnabled(false);
+    behaviour->SetEnabled(true);
+    EXPECT_EQ(1u, m_Manager->GetCallCount());
+    EXPECT_EQ("Awake,OnEnable,OnDisable,OnEnable", Recorded());
+    StartupPass();
+    StartupPass();
+    Frame();
+    EXPECT_EQ("Main,Start,Update,LateUpdate", Recorded());
+}
+
+TEST_F(ScriptComponentTest, DestroyingAgainFromOnDestroyLogsAndCallsOnDestroyOnce)
+{
+    ASSERT_TRUE(MonoStarted());
+    GameObject* gameObject = MakeGameObject("Hero");
+    MonoBehaviour* behaviour = AddScript(*gameObject, Script("DestroysAgain"));
+    ConsoleCapture capture;
+    behaviour->WillDestroyComponent();
+    EXPECT_NE(std::string::npos,
+        capture.Get().find(
+            "DestroyImmediate should not be called on the same game object when destroying a MonoBehaviour"));
+    EXPECT_EQ("OnDestroy", Recorded());
+    EXPECT_TRUE(behaviour->IsBeingDestroyed());
+}
+
+TEST_F(ScriptComponentTest, CallByNameConvertsNumbersAndFallsBackToReflection)
+{
+    ASSERT_TRUE(MonoStarted());
+    GameObject* gameObject = MakeGameObject("Hero");
+    MonoBehaviour* behaviour = AddScript(*gameObject, Script("Receiver"));
+    ScriptingMethodMono take = behaviour->FindMethod("Take");
+    ASSERT_FALSE(take.IsNull());
+    behaviour->InvokeMethodOrCoroutineChecked(take, BoxedSingle(2.9f));
+    behaviour->InvokeMethodOrCoroutineChecked(take, BoxedSingle(-2.9f));
+    EXPECT_EQ("Take:2,Take:-2", Recorded());
+
+    // A string fits no Int32 parameter: the engine assembly's reflection call is tried instead.
+    MonoObject* exception = nullptr;
+    behaviour->InvokeMethodOrCoroutineChecked(
+        take, reinterpret_cast<MonoObject*>(mono_string_new_wrapper("7")), &exception);
+    ASSERT_NE(nullptr, exception);
+    StackTraceInfo info;
+    scripting_stack_trace_info_for(exception, info);
+    EXPECT_NE(std::string::npos, info.stackTrace.find("SetupCoroutine.InvokeMember")) << info.stackTrace;
+
+    ConsoleCapture capture;
+    EXPECT_EQ(nullptr, behaviour->InvokeMethodOrCoroutineChecked(behaviour->FindMethod("TakeTwo"), BoxedSingle(1.0f)));
+    EXPECT_NE(std::string::npos,
+        capture.Get().find("Failed to call function TakeTwo of class Receiver\nCalling function TakeTwo with 1 "
+                           "parameter but the function requires 2."));
+    EXPECT_EQ("", Recorded());
+}
+
+TEST_F(ScriptComponentTest, SupportedMessageBitsFollowTheScriptsMethods)
+{
+    ASSERT_TRUE(MonoStarted());
+    struct Case
+    {
+        const char* script;
+        int bits;
+    };
+    const Case cases[] = { { "CollisionTaker", 2 }, { "CollisionStay2DOnly", 256 }, { "LifeCycle", 0 } };
+    for (const Case& c : cases)
+    {
+        GameObject* gameObject = MakeGameObject(c.script);
+        MonoBehaviour* behaviour = AddScript(*gameObject, Script(c.script));
+        EXPECT_EQ(c.bits, behaviour->CalculateSupportedMessages()) << c.script;
+    }
+}
+
+TEST_F(ScriptComponentTest, YieldNullFromUpdateResumesInTheNextFramesPass)
+{
+    ASSERT_TRUE(MonoStarted());
+    GameObject* gameObject = MakeGameObject("Hero");
+    AddScript(*gameObject, Script("YieldsFromUpdate"));
+    Recorded();
+    Frame();
+    EXPECT_EQ("Update,Step1", Recorded());
+    Frame();
+    EXPECT_EQ("Update,Step2", Recorded());
+}
+
+TEST_F(ScriptComponentTest, CoroutineStartsAndTheirFailures)
+{
+    ASSERT_TRUE(MonoStarted());
+    GameObject* gameObject = MakeGameObject("Hero");
+    MonoBehaviour* behaviour = AddScript(*gameObject, Script("Receiver"));
+    EXPECT_EQ(nullptr, behaviour->StartCoroutine("EndsAtOnce", nullptr));
+    EXPECT_EQ(nullptr, behaviour->StartCoroutineManaged("EndsAtOnce", nullptr));
+    EXPECT_EQ("EndsAtOnce,EndsAtOnce", Recorded());
+    EXPECT_TRUE(behaviour->GetActiveCoroutines().empty());
+
+    Coroutine* forever = behaviour->StartCoroutine("Forever", nullptr);
+    ASSERT_NE(nullptr, forever);
+    Frame();
+    EXPECT_EQ("Forever,Forever", Recorded());
+    behaviour->StopCoroutine("Forever");
+    Frame();
+    EXPECT_EQ("", Recorded());
+
+    GameObject* inactive = MakeGameObject("Sleeper", false);
+    MonoBehaviour* sleeping = AddScript(*inactive, Script("Receiver"));
+    ConsoleCapture capture;
+    EXPECT_EQ(nullptr, sleeping->StartCoroutine("Forever", nullptr));
+    EXPECT_NE(std::string::npos,
+        capture.Get().find(
+            "Coroutine 'Forever' couldn't be started because the the game object 'Sleeper' is inactive!"));
+}
+
+TEST_F(ScriptComponentTest, AnOperationYieldedTwiceResumesTheSecondNextFrame)
+{
+    ASSERT_TRUE(MonoStarted());
+    GameObject* gameObject = MakeGameObject("Hero");
+    MonoBehaviour* behaviour = AddScript(*gameObject, Script("Receiver"));
+    AsyncOperation::SetOwnerResolver(&ResolveOwner, &OwnerID);
+    TestOperation* operation = VELTO_NEW(TestOperation, kMemDefault)();
+    MonoObject* managed = WrapOperation(*operation);
+    ASSERT_NE(nullptr, behaviour->StartCoroutine("YieldOperation", managed));
+    ConsoleCapture capture;
+    ASSERT_NE(nullptr, behaviour->StartCoroutine("YieldOperation", managed));
+    EXPECT_NE(std::string::npos,
+        capture.Get().find("This asynchronous operation is already being yielded from another coroutine. An "
+                           "asynchronous operation can only be yielded once."));
+    EXPECT_EQ("Before,Before", Recorded());
+    Frame();
+    EXPECT_EQ("After", Recorded());
+    operation->m_Done = true;
+    operation->InvokeCoroutine();
+    EXPECT_EQ("After", Recorded());
+    operation->Release();
+    AsyncOperation::SetOwnerResolver(nullptr, nullptr);
+}
