@@ -43,3 +43,8 @@ int GetNormalQuitExitCode()
 {
     return IsHomeHubKeyPushed() ? kHomeHubExitCode : 0;
 }
+
+VELTO_EXPORT_C void Quit()
+{
+    RequestPlayerQuit();
+}

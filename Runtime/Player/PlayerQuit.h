@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/ExportMacros.h"
+
 // How the player is asked to stop. The host calls Quit from a thread of its own while the main
 // loop reads the flags before and after each frame, so both flags are atomics.
 
@@ -15,3 +17,6 @@ void SetHomeHubKeyPushed(bool pushed);
 bool IsHomeHubKeyPushed();
 // 100 after the home-hub key, else 0.
 int GetNormalQuitExitCode();
+
+// The host's quit request: safe from any thread at any time; the loop sees it at its next check.
+VELTO_EXPORT_C void Quit();

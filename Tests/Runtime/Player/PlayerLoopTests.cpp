@@ -126,8 +126,8 @@ protected:
 TEST_F(PlayerLoopTest, AFrameOfThreeFixedStepsCallsEverySlotAtItsPlaceInOrder)
 {
     PastTheStartFrames();
-    // Three 0.02 s steps fit in the frame.
-    Frame(0.05);
+    // The fixed time stands at 0.02 s and the frame moves to 0.09 s: three 0.02 s steps fit.
+    Frame(0.07);
     const std::vector<std::string> fixedStep = { "31", "25", "10", "36", "2", "8", "28" };
     std::vector<std::string> expected = { "18", "17", "38", "34", "19", "14", "30", "31", "6" };
     expected.insert(expected.end(), fixedStep.begin() + 1, fixedStep.end());
@@ -254,9 +254,11 @@ TEST_F(PlayerLoopTest, ThePresentStartsTheFrameStatisticsAgain)
     SetPlayerLoopDevice(&device);
     PastTheStartFrames();
     Frame(0.05);
-    // Presented right after drawing: the sums and the step count start again.
+    // Presented right after drawing: the step count and the sums measured before the present
+    // start again (the render sum closes after its present).
     EXPECT_EQ(0u, GetFrameStats().fixedStepCount);
-    EXPECT_EQ(0u, GetFrameStats().render);
+    EXPECT_EQ(0u, GetFrameStats().fixedBehaviourUpdate);
+    EXPECT_EQ(0u, GetFrameStats().delayedCalls);
 
     device.presentMode = 0;
     Frame(0.05);

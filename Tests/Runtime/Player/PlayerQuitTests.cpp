@@ -29,7 +29,8 @@ protected:
 TEST_F(PlayerQuitTest, BeforeTheInputManagerExistsAQuitClosesThePlayerOutright)
 {
     ASSERT_EQ(nullptr, GetInputManagerPtr());
-    std::thread host([] { RequestPlayerQuit(); });
+    // The host's own export, from the host's own thread.
+    std::thread host([] { Quit(); });
     host.join();
     EXPECT_TRUE(IsPlayerClosing());
 }
