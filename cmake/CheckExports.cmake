@@ -21,7 +21,7 @@ endforeach()
 if(unexpected)
     message(FATAL_ERROR "Unexpected exports: ${unexpected}")
 endif()
-foreach(required printf_console printf_console_log __msl_assertion_failed AllocateUTF16Memory
+foreach(required printf_console printf_console_log __msl_assertion_failed AllocateUTF16Memory VeltoSendMessage Quit
         UTF16String_TakeOverPreAllocatedUTF16Bytes)
     if(NOT symbols MATCHES " T ${required}\n")
         message(FATAL_ERROR "Missing export: ${required}")

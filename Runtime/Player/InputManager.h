@@ -5,6 +5,7 @@
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Player/InputAxis.h"
 
+#include <atomic>
 #include <vector>
 
 // The engine's view of input (context slot 1): which keys and buttons are held, went down or
@@ -95,9 +96,10 @@ class InputManager : public GlobalGameManager
     int GetIMECompositionMode() const { return m_IMECompositionMode; }
     void SetIMECompositionMode(int mode) { m_IMECompositionMode = mode; }
     bool GetEnableIMEComposition() const;
-    bool GetShouldQuit() const { return m_ShouldQuit; }
-    void QuitApplication() { m_ShouldQuit = true; }
-    void SetShouldQuit(bool quit) { m_ShouldQuit = quit; }
+    // The quit flag is written by the host's own thread (Quit) as well as the main thread.
+    bool GetShouldQuit() const { return m_ShouldQuit.load(std::memory_order_acquire); }
+    void QuitApplication() { m_ShouldQuit.store(true, std::memory_order_release); }
+    void SetShouldQuit(bool quit) { m_ShouldQuit.store(quit, std::memory_order_release); }
     bool GetSimulateMouseWithTouches() const { return m_SimulateMouseWithTouches; }
     void SetSimulateMouseWithTouches(bool simulate) { m_SimulateMouseWithTouches = simulate; }
 
@@ -122,7 +124,7 @@ private:
     bool m_EatKeyPressOnTextFieldFocus;
     int m_IMECompositionMode;
     bool m_IMESelected;
-    bool m_ShouldQuit;
+    std::atomic<bool> m_ShouldQuit;
     bool m_SimulateMouseWithTouches;
 };
 

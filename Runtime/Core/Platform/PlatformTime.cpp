@@ -32,6 +32,11 @@ double GetTimeSinceStartup()
     return static_cast<double>(now - start) * 1e-9;
 }
 
+uint64_t GetTimestamp()
+{
+    return static_cast<uint64_t>(NowInNanoseconds());
+}
+
 uint64_t GetUsedHeapSize()
 {
     return GetMemoryManager().GetTotalAllocatedMemory();

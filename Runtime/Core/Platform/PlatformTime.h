@@ -4,6 +4,8 @@
 
 // Seconds since the first call, which answers exactly 0. Monotonic within the run.
 double GetTimeSinceStartup();
+// Nanoseconds of the same monotonic clock, for measuring spans; the origin has no meaning.
+uint64_t GetTimestamp();
 // The clock's ticks are nanoseconds already.
 inline uint64_t TimeToNanoseconds(uint64_t ticks)
 {

@@ -123,6 +123,12 @@ UpdateManager& GetUpdateManager()
     return *s_UpdateManager;
 }
 
+bool AreBehaviourManagersCreated()
+{
+    return s_BehaviourManager != nullptr && s_FixedBehaviourManager != nullptr && s_LateBehaviourManager != nullptr
+        && s_UpdateManager != nullptr;
+}
+
 void CreateInstanceBehaviourManager()
 {
     CreateInstance(s_BehaviourManager);

@@ -80,6 +80,8 @@ FixedBehaviourManager& GetFixedBehaviourManager();
 LateBehaviourManager& GetLateBehaviourManager();
 UpdateManager& GetUpdateManager();
 
+// The four managers exist from the behaviour class's initialisation to its clean-up.
+bool AreBehaviourManagersCreated();
 void CreateInstanceBehaviourManager();
 void CreateInstanceFixedBehaviourManager();
 void CreateInstanceLateBehaviourManager();

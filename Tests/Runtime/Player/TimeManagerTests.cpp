@@ -3,33 +3,19 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
+#include "Tests/Runtime/Player/ScriptedClock.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// A wall clock that moves only when the test (or a sleep) moves it.
-double s_Now = 0.0;
-
-double ScriptedNow()
-{
-    return s_Now;
-}
-
-void ScriptedSleep(double seconds)
-{
-    s_Now += seconds;
-}
-
-const TimeManagerClock kScriptedClock = { &ScriptedNow, &ScriptedSleep };
-
 class TimeManagerTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         PrepareManagerContextForTests();
-        s_Now = 100.0;
+        g_ScriptedNow = 100.0;
         SetTimeManagerClock(&kScriptedClock);
         m_Time
             = static_cast<TimeManager*>(Object::Produce(kClassIDTimeManager, 0, kMemBaseObject, kCreateObjectDefault));
@@ -45,7 +31,7 @@ protected:
     // One frame that took seconds of wall time.
     void Frame(double seconds)
     {
-        s_Now += seconds;
+        g_ScriptedNow += seconds;
         m_Time->Update();
     }
     // The frame after a reset stands still and the one after it is a fixed 0.02 step: past both.
@@ -105,7 +91,7 @@ TEST_F(TimeManagerTest, AStallIsClampedToTheMaximumStepAndMovesTheOrigin)
     const double before = m_Time->GetCurTime();
     Frame(2.0);
     EXPECT_NEAR(1.0 / 3.0, m_Time->GetCurTime() - before, 1e-6);
-    EXPECT_NEAR(s_Now - m_Time->GetCurTime(), m_Time->GetZeroTime(), 1e-9);
+    EXPECT_NEAR(g_ScriptedNow - m_Time->GetCurTime(), m_Time->GetZeroTime(), 1e-9);
 
     // The next normal frame advances by its own wall time again.
     Frame(0.016);
@@ -165,23 +151,23 @@ TEST_F(TimeManagerTest, SyncKeepsTheCadenceAndReBasesALateFrame)
     const double frame = 1.0 / 30.0 - 0.0001;
     m_Time->Sync(30.0f, false);
     // The first sync is late against a last sync at 0: it only records the time.
-    EXPECT_EQ(s_Now, m_Time->GetLastSyncTime());
-    double point = s_Now;
+    EXPECT_EQ(g_ScriptedNow, m_Time->GetLastSyncTime());
+    double point = g_ScriptedNow;
     for (int i = 0; i < 3; ++i)
     {
-        s_Now += 0.010;
+        g_ScriptedNow += 0.010;
         m_Time->Sync(30.0f, false);
         point += frame;
         EXPECT_NEAR(point, m_Time->GetLastSyncTime(), 1e-9);
-        EXPECT_NEAR(point, s_Now, 1e-9);
+        EXPECT_NEAR(point, g_ScriptedNow, 1e-9);
     }
-    s_Now += 0.050;
+    g_ScriptedNow += 0.050;
     m_Time->Sync(30.0f, false);
-    EXPECT_EQ(s_Now, m_Time->GetLastSyncTime());
+    EXPECT_EQ(g_ScriptedNow, m_Time->GetLastSyncTime());
     // Without a frame rate nothing waits.
-    s_Now += 0.001;
+    g_ScriptedNow += 0.001;
     m_Time->Sync(0.0f, false);
-    EXPECT_EQ(s_Now, m_Time->GetLastSyncTime());
+    EXPECT_EQ(g_ScriptedNow, m_Time->GetLastSyncTime());
 }
 
 TEST_F(TimeManagerTest, StoredFieldsRoundTripAndAreCheckedOnLoad)

@@ -1,0 +1,36 @@
+#include "Runtime/Player/FrameRateLimiter.h"
+
+#include "Runtime/Core/Platform/PlatformTime.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Player/TimeManager.h"
+
+namespace
+{
+const double kSleepStep = 0.001;
+
+void PlatformSleep(double seconds)
+{
+    Thread::Sleep(seconds);
+}
+
+const TimeManagerClock kPlatformClock = { &GetTimeSinceStartup, &PlatformSleep };
+} // namespace
+
+void WaitForTargetFrameRate(int fps, double passStart, const TimeManagerClock* clock)
+{
+    if (fps <= 0)
+        return;
+    const TimeManagerClock& use = clock != nullptr ? *clock : kPlatformClock;
+    const double frameTime = 1.0 / static_cast<double>(fps);
+    if (frameTime <= kSleepStep)
+        return;
+    for (;;)
+    {
+        double elapsed = use.now() - passStart;
+        if (elapsed < 0.0)
+            elapsed = 0.0;
+        if (elapsed >= frameTime)
+            return;
+        use.sleep(kSleepStep);
+    }
+}

@@ -1,0 +1,50 @@
+#include "Runtime/Player/PlayerQuit.h"
+
+#include "Runtime/Player/InputManager.h"
+
+#include <atomic>
+
+namespace
+{
+std::atomic<bool> s_AlreadyClosing { false };
+std::atomic<bool> s_HomeHubKeyPushed { false };
+const int kHomeHubExitCode = 100;
+} // namespace
+
+void RequestPlayerQuit()
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->QuitApplication();
+    else
+        s_AlreadyClosing.store(true, std::memory_order_release);
+}
+
+bool IsPlayerClosing()
+{
+    return s_AlreadyClosing.load(std::memory_order_acquire);
+}
+
+void SetPlayerClosing(bool closing)
+{
+    s_AlreadyClosing.store(closing, std::memory_order_release);
+}
+
+void SetHomeHubKeyPushed(bool pushed)
+{
+    s_HomeHubKeyPushed.store(pushed, std::memory_order_release);
+}
+
+bool IsHomeHubKeyPushed()
+{
+    return s_HomeHubKeyPushed.load(std::memory_order_acquire);
+}
+
+int GetNormalQuitExitCode()
+{
+    return IsHomeHubKeyPushed() ? kHomeHubExitCode : 0;
+}
+
+VELTO_EXPORT_C void Quit()
+{
+    RequestPlayerQuit();
+}
