@@ -5,8 +5,9 @@
 #ifndef GL_GLES_PROTOTYPES
 #define GL_GLES_PROTOTYPES 0
 #endif
-#include <GLES2/gl2ext.h>
 #include <GLES3/gl32.h>
+// The extension header builds on the core one.
+#include <GLES2/gl2ext.h>
 
 // Desktop GL values this device names when it runs on a desktop context.
 #ifndef GL_COLOR_LOGIC_OP
