@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Runtime/GfxDevice/egl/EGLFunctions.h"
+
+#include <vector>
+
+// A scripted EGL display: its configs, whether it can create ES 3.1 contexts, and what a swap
+// answers. Installed as the EGL table while it lives.
+struct ScriptedConfig
+{
+    int renderable;
+    int red, green, blue, alpha;
+    int depth;
+    int stencil;
+    int samples;
+    int id;
+};
+
+class ScriptedEGL
+{
+public:
+    ScriptedEGL();
+    ~ScriptedEGL();
+
+    std::vector<ScriptedConfig> configs;
+    bool supportsES31 = true;
+    EGLint swapError = EGL_SUCCESS;
+    int contextCreations = 0;
+    int chooseConfigCalls = 0;
+
+    EGLDisplay Display() const { return reinterpret_cast<EGLDisplay>(0x1000); }
+
+private:
+    EGLFunctions m_Functions;
+};

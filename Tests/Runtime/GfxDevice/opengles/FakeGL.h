@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Runtime/GfxDevice/opengles/GLFunctionTable.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// A recording GL: while one lives, both entry-point resolvers hand out its functions, which count
+// and record every call and answer from the scripted strings and integers below. Nothing is drawn.
+class FakeGL
+{
+public:
+    struct Call
+    {
+        std::string name;
+        std::vector<int64_t> args;
+    };
+
+    FakeGL();
+    ~FakeGL();
+    FakeGL(const FakeGL&) = delete;
+    FakeGL& operator=(const FakeGL&) = delete;
+
+    static FakeGL* Active();
+
+    // Calls of one function (extension suffixes are folded into the core name) and of all.
+    int Count(const std::string& name) const;
+    int TotalCalls() const { return static_cast<int>(m_Calls.size()); }
+    const std::vector<Call>& Calls() const { return m_Calls; }
+    // The calls of one function, in order.
+    std::vector<Call> CallsOf(const std::string& name) const;
+    void ClearCalls() { m_Calls.clear(); }
+
+    // Scripted answers.
+    std::string vendor = "Fake Vendor";
+    std::string renderer = "Fake Renderer";
+    std::string version = "OpenGL ES 2.0 Fake";
+    // Blank-separated; on levels above 2.0 it is also served name by name.
+    std::string extensions;
+    std::map<uint32_t, int> integers;
+    // What glClientWaitSync answers.
+    uint32_t clientWaitResult = 0x911B; // GL_TIMEOUT_EXPIRED
+    // Entry points the fake refuses to give out, by name.
+    std::vector<std::string> missing;
+
+    // Used by the fake's functions.
+    void Record(int slot, std::vector<int64_t> args);
+    void* Resolve(const char* name) const;
+    unsigned NextName() { return ++m_NextName; }
+    std::vector<std::string> ExtensionList() const;
+    std::vector<uint8_t> mappedMemory;
+
+private:
+    std::vector<Call> m_Calls;
+    unsigned m_NextName = 0;
+    mutable std::vector<std::string> m_ExtensionStorage;
+};
