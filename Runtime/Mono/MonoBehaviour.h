@@ -92,6 +92,9 @@ class MonoBehaviour : public Behaviour
     void SetupAwake();
     void InvokeOnRenderObject();
     bool WillUnloadScriptableObject();
+    // Lets go of the managed instance; an assembly reload does this for every behaviour before the
+    // old assemblies are forgotten.
+    void ReleaseMonoInstance();
     bool DidAwake() const { return m_DidAwake; }
     bool DidStart() const { return m_DidStart; }
     bool IsBeingDestroyed() const { return m_IsBeingDestroyed; }
@@ -119,7 +122,6 @@ class MonoBehaviour : public Behaviour
     static int GetMonoBehaviourInConstructor();
 
 private:
-    void ReleaseMonoInstance();
     void SetupScriptingCache(MonoClass* klass, MonoScript* script);
     void RebuildMonoInstanceFromScriptChange(MonoClass* klass, MonoObject* instance);
     void DoScriptRebuildWarning();

@@ -1,5 +1,7 @@
 #include "Runtime/Mono/MonoManager.h"
 
+#include "Runtime/Mono/MonoBehaviour.h"
+
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogHandlers.h"
@@ -7,6 +9,7 @@
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileHelpers.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoInitialization.h"
 #include "Runtime/Mono/MonoPathContainer.h"
 #include "Runtime/Mono/MonoRuntimeAdditions.h"
@@ -324,6 +327,11 @@ int MonoManager::BeginReloadAssembly(DomainReloadingData& data)
         ErrorString("Reload Assembly may not be called multiple times in the player");
 
     Object::FindInstanceIDsOfType(kClassIDMonoBehaviour, data.m_BehaviourInstanceIDs);
+    for (int instanceID : data.m_BehaviourInstanceIDs)
+    {
+        if (MonoBehaviour* behaviour = dynamic_pptr_cast<MonoBehaviour>(Object::IDToPointer(instanceID)))
+            behaviour->ReleaseMonoInstance();
+    }
     dynamic_array<Object*> objects;
     Object::FindObjectsOfType(0, objects);
     for (Object* object : objects)
