@@ -2,9 +2,12 @@
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
@@ -246,4 +249,26 @@ TEST_F(ScriptComponentTest, AnOperationYieldedTwiceResumesTheSecondNextFrame)
     EXPECT_EQ("After", Recorded());
     operation->Release();
     AsyncOperation::SetOwnerResolver(nullptr, nullptr);
+}
+
+TEST_F(ScriptComponentTest, TheBeginningOfAnAssemblyReloadDropsEveryManagedInstance)
+{
+    ASSERT_TRUE(MonoStarted());
+    GameObject* gameObject = MakeGameObject("Hero");
+    MonoBehaviour* behaviour = AddScript(*gameObject, Script("LifeCycle"));
+    Recorded();
+    ASSERT_NE(behaviour->GetInstance(), nullptr);
+
+    // A manager of its own, so the test game's loaded assemblies stay as they are.
+    MonoManager* reloading
+        = static_cast<MonoManager*>(Object::Produce(kClassIDMonoManager, 0, kMemBaseObject, kCreateObjectDefault));
+    reloading->SetAssemblyNames(TestMonoManager().GetAssemblyNames());
+    DomainReloadingData data;
+    EXPECT_EQ(MonoManager::kEverythingLoaded, reloading->BeginReloadAssembly(data));
+    EXPECT_EQ(behaviour->GetInstance(), nullptr);
+    ASSERT_EQ(data.m_BehaviourInstanceIDs.size(), 1u);
+    EXPECT_EQ(data.m_BehaviourInstanceIDs[0], behaviour->GetInstanceID());
+    DestroySingleObject(reloading);
+    SetManagerPtrInContext(kMonoManager, &TestMonoManager());
+    TestMonoManager().RebuildClassIDToScriptingClass();
 }
