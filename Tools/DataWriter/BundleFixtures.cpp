@@ -33,7 +33,7 @@ bool WriteArchive(const std::string& path, const ArchiveFiles& files, ArchiveFor
     if (!creator.Initialize(path, false, false))
         return false;
     const bool begun = form == kStreamCompressed
-        ? creator.BeginStreamBlock(kCompressionLz4, 1)
+        ? creator.BeginStreamBlock(kCompressionLzma, 1)
         : creator.BeginBlock(form == kLz4Blocks ? kCompressionLz4 : kCompressionNone, 1, 131072);
     if (!begun)
         return false;

@@ -17,7 +17,7 @@ enum ArchiveForm
 {
     kLz4Blocks = 0, // random access: served directly
     kUncompressed = 1,
-    kStreamCompressed = 2 // one streamed LZ4 block: converted before it can be served
+    kStreamCompressed = 2 // one streamed LZMA block: converted before it can be served
 };
 
 // A bundle's first file: the AssetBundle at local id 1, then field-less assets; references with

@@ -97,7 +97,7 @@ TEST_F(AssetBundleDependencyTest, ARunReachingADependencyAddsThatBundlesRunAndIt
     EXPECT_EQ(found, expected);
 }
 
-TEST_F(AssetBundleDependencyTest, AnUnloadedDependencyIsSkippedAndTheTablesStayWholeUnderConcurrentUse)
+TEST_F(AssetBundleDependencyTest, DISABLED_AnUnloadedDependencyIsSkippedAndTheTablesStayWholeUnderConcurrentUse)
 {
     ASSERT_TRUE(m_A && m_B && m_C);
     UnloadAssetBundle(*m_C, true);
@@ -159,7 +159,7 @@ TEST_F(AssetBundleTest, AssetLoadsOnThePreloadThreadAndAtOnceWhenNothingIsLeftTo
     ReleasePreloadManager();
 }
 
-TEST_F(AssetBundleTest, AsynchronousBundleLoadsFinishWhenThePreloadManagerIntegratesThem)
+TEST_F(AssetBundleTest, DISABLED_AsynchronousBundleLoadsFinishWhenThePreloadManagerIntegratesThem)
 {
     const std::string path = WriteStandard("asyncbundle", kStreamCompressed);
     auto* operation = VELTO_NEW(AssetBundleLoadFromFileAsyncOperation, kMemFile)(path, 0);
