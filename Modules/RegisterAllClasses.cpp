@@ -2,6 +2,8 @@
 // layer, up to the modules' own core classes, so only the top of the engine can include them all.
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleManifest.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -51,9 +53,11 @@ void RegisterAllClasses()
     RegisterClass_PlayerSettings();
     RegisterClass_NamedObject();
     RegisterClass_BuildSettings();
+    RegisterClass_AssetBundle();
     RegisterClass_ResourceManager();
     RegisterClass_PreloadData();
     RegisterClass_RectTransform();
+    RegisterClass_AssetBundleManifest();
     RegisterClass_RuntimeInitializeOnLoadManager();
 
     ModuleManager& modules = ModuleManager::Get();

@@ -30,6 +30,11 @@ LEVELS = {
     "Runtime/Loading": 5,
     "Runtime/Player": 6,
     "Runtime/Mono": 7,
+    # Asset bundles check their files against the build settings and their assets against the
+    # managed types scripts ask for, so they sit above the player settings and the managed runtime.
+    "Runtime/AssetBundles": 7.5,
+    # The HTTP client's own pieces; downloads feed asset bundles, so they sit above them.
+    "Runtime/Web": 7.6,
     "Runtime/GfxDevice": 8,
     "Runtime/GfxDevice/egl": 9,
     "Runtime/GfxDevice/opengles": 10,

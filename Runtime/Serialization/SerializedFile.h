@@ -107,6 +107,8 @@ public:
     TransferInstructionFlags GetFlags() const { return m_Flags; }
     const VeltoStr& GetEngineVersion() const { return m_EngineVersion; }
     size_t GetObjectCount() const { return m_Objects.size(); }
+    // The stored types by type id, in ascending order (script types carry negative ids).
+    const std::map<int, Type>& GetTypes() const { return m_Types; }
     VeltoStr GetPathName() const { return m_Reader != nullptr ? m_Reader->GetPathName() : VeltoStr(); }
 
     // Reads one object's data into value with the transfer the stored type selects: the streamed

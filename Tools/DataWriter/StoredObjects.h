@@ -3,6 +3,7 @@
 #include "Runtime/Core/Containers/VeltoStr.h"
 #include "Runtime/Serialization/SerializeTraits.h"
 
+#include <map>
 #include <vector>
 
 // The stored forms of engine objects for files the tools write: the same fields, in the same
@@ -44,5 +45,49 @@ struct StoredPreloadData
         transfer.Transfer(m_Name, "m_Name");
         transfer.Transfer(m_Assets, "m_Assets");
         transfer.Transfer(m_Dependencies, "m_Dependencies");
+    }
+};
+
+// One asset of a bundle's table of contents: its preload run and the asset.
+struct StoredAssetInfo
+{
+    DECLARE_SERIALIZE(AssetInfo)
+    int preloadIndex = 0;
+    int preloadSize = 0;
+    StoredReference asset;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(preloadIndex, "preloadIndex");
+        transfer.Transfer(preloadSize, "preloadSize");
+        transfer.Transfer(asset, "asset");
+    }
+};
+
+// AssetBundle (class 142), the current layout: the preload table, the container of asset paths,
+// the main asset, the compatibility marker, the bundle's name and dependencies, the scene flag.
+struct StoredAssetBundle
+{
+    DECLARE_SERIALIZE(AssetBundle)
+    VeltoStr m_Name;
+    std::vector<StoredReference> m_PreloadTable;
+    std::multimap<VeltoStr, StoredAssetInfo> m_Container;
+    StoredAssetInfo m_MainAsset;
+    uint32_t m_RuntimeCompatibility = 1;
+    VeltoStr m_AssetBundleName;
+    std::vector<VeltoStr> m_Dependencies;
+    bool m_IsStreamedSceneAssetBundle = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Name, "m_Name");
+        transfer.Transfer(m_PreloadTable, "m_PreloadTable");
+        transfer.Transfer(m_Container, "m_Container");
+        transfer.Transfer(m_MainAsset, "m_MainAsset");
+        transfer.Transfer(m_RuntimeCompatibility, "m_RuntimeCompatibility");
+        transfer.Transfer(m_AssetBundleName, "m_AssetBundleName");
+        transfer.Transfer(m_Dependencies, "m_Dependencies");
+        transfer.Transfer(m_IsStreamedSceneAssetBundle, "m_IsStreamedSceneAssetBundle");
+        transfer.Align();
     }
 };

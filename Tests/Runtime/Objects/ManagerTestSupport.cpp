@@ -1,5 +1,7 @@
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
 
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleManifest.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Objects/Managers/GameManager.h"
@@ -32,6 +34,8 @@ void RegisterManagerClassesForTests()
     QualitySettings::RegisterClass();
     PreloadData::RegisterClass();
     ResourceManager::RegisterClass();
+    AssetBundle::RegisterClass();
+    AssetBundleManifest::RegisterClass();
 }
 
 void PrepareManagerContextForTests()

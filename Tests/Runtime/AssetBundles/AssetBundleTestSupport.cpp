@@ -1,0 +1,54 @@
+#include "Tests/Runtime/AssetBundles/AssetBundleTestSupport.h"
+
+#include "Runtime/AssetBundles/AssetBundleUnload.h"
+#include "Runtime/Loading/BackgroundJobQueue.h"
+
+void AssetBundleTest::SetUp()
+{
+    PersistentManagerTest::SetUp();
+    GetBackgroundJobQueue().Initialize();
+}
+
+void AssetBundleTest::TearDown()
+{
+    for (AssetBundle* bundle : LoadedBundles())
+    {
+        if (bundle->m_ArchiveStorage != nullptr)
+            UnloadAssetBundle(*bundle, true);
+    }
+    PersistentManagerTest::TearDown();
+}
+
+std::vector<AssetBundle*> AssetBundleTest::LoadedBundles()
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfType(kClassIDAssetBundle, objects);
+    std::vector<AssetBundle*> bundles;
+    for (Object* object : objects)
+        bundles.push_back(static_cast<AssetBundle*>(object));
+    return bundles;
+}
+
+std::string AssetBundleTest::WriteBundle(
+    const std::string& name, const BundleFixtures::ArchiveFiles& files, BundleFixtures::ArchiveForm form, uint32_t* crc)
+{
+    const std::string path = Path(name);
+    EXPECT_TRUE(BundleFixtures::WriteArchive(path, files, form, crc));
+    return path;
+}
+
+std::string AssetBundleTest::WriteStandard(const std::string& name, BundleFixtures::ArchiveForm form, uint32_t* crc)
+{
+    const std::string path = Path(name);
+    EXPECT_TRUE(BundleFixtures::WriteStandardBundle(path, form, crc));
+    return path;
+}
+
+std::string AssetBundleTest::WriteNamed(
+    const std::string& name, const std::string& firstFile, const StoredAssetBundle& bundle)
+{
+    BundleFixtures::ArchiveFiles files;
+    files.push_back(
+        std::make_pair(firstFile, BundleFixtures::BuildBundleFile(bundle, BundleFixtures::StandardAssets())));
+    return WriteBundle(name, files);
+}

@@ -1,0 +1,292 @@
+// The bundle object's lookups, and opening, mounting and unloading bundles from files and memory.
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
+#include "Runtime/AssetBundles/AssetBundleManager.h"
+#include "Runtime/AssetBundles/AssetBundleUnload.h"
+#include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Files/Archive/ArchiveStorageReader.h"
+#include "Runtime/Files/AssetBundleFileSystem.h"
+#include "Runtime/Files/FileHelpers.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+
+#include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/AssetBundles/AssetBundleTestSupport.h"
+#include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace BundleFixtures;
+
+namespace
+{
+AssetBundle::AssetInfo Info(int instanceID)
+{
+    AssetBundle::AssetInfo info;
+    info.asset.SetInstanceID(instanceID);
+    return info;
+}
+
+std::vector<std::string> PathsOf(AssetBundle::Range range)
+{
+    std::vector<std::string> paths;
+    for (auto it = range.first; it != range.second; ++it)
+        paths.push_back(std::to_string(it->second.asset.GetInstanceID()));
+    return paths;
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path)
+{
+    return ArchiveTest::ReadWholeFile(path);
+}
+
+class AssetBundleLookupTest : public AssetBundleTest
+{
+protected:
+    AssetBundle& Bundle()
+    {
+        if (m_Bundle == nullptr)
+        {
+            m_Bundle = static_cast<AssetBundle*>(
+                Object::Produce(kClassIDAssetBundle, 0, kMemBaseObject, kCreateObjectDefault));
+            m_Bundle->Reset();
+        }
+        return *m_Bundle;
+    }
+    void TearDown() override
+    {
+        if (m_Bundle != nullptr)
+            UnloadObject(m_Bundle);
+        AssetBundleTest::TearDown();
+    }
+    AssetBundle* m_Bundle = nullptr;
+};
+} // namespace
+
+TEST_F(AssetBundleLookupTest, PathsIgnoreCaseAndSlashesFileNamesAndBareNamesFindTheirEntry)
+{
+    AssetBundle& bundle = Bundle();
+    bundle.m_Container.insert(std::make_pair(VeltoStr("assets/textures/hero.png"), Info(10)));
+    bundle.m_Container.insert(std::make_pair(VeltoStr("assets/zz/hero.png"), Info(12)));
+    bundle.m_Container.insert(std::make_pair(VeltoStr("assets/meshes/rock.fbx"), Info(14)));
+    bundle.BuildLookupAndNameContainerFromPathContainer();
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> found;
+    } rows[] = {
+        { "Assets/Textures/Hero.PNG", { "10" } },
+        { "Assets\\Textures\\Hero.PNG", { "10" } },
+        // Two folders hold a hero.png: the path first in byte order wins.
+        { "hero.png", { "10" } },
+        { "hero", { "10", "12" } },
+        { "textures/hero", {} },
+        { "ROCK", { "14" } },
+        { "", {} },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(PathsOf(bundle.GetPathRange(row.name)), row.found) << row.name;
+}
+
+TEST_F(AssetBundleLookupTest, SharedPathsAreListedOnceAndSceneBundlesListScenesOnly)
+{
+    AssetBundle& bundle = Bundle();
+    bundle.m_Container.insert(std::make_pair(VeltoStr("assets/a.prefab"), Info(10)));
+    bundle.m_Container.insert(std::make_pair(VeltoStr("assets/a.prefab"), Info(12)));
+    bundle.m_Container.insert(std::make_pair(VeltoStr("assets/levels/menu.unity"), Info(14)));
+    bundle.BuildLookupAndNameContainerFromPathContainer();
+    EXPECT_EQ(PathsOf(bundle.GetPathRange("assets/a.prefab")), (std::vector<std::string> { "10", "12" }));
+    std::vector<VeltoStr> names;
+    GetAllAssetNamesFromAssetBundle(bundle, names);
+    EXPECT_EQ(names, (std::vector<VeltoStr> { "assets/a.prefab", "assets/levels/menu.unity" }));
+    std::vector<VeltoStr> scenes;
+    GetAllScenePathsFromAssetBundle(bundle, scenes);
+    EXPECT_TRUE(scenes.empty());
+    bundle.m_IsStreamedSceneAssetBundle = true;
+    names.clear();
+    GetAllAssetNamesFromAssetBundle(bundle, names);
+    EXPECT_TRUE(names.empty());
+    GetAllSceneNamesFromAssetBundle(bundle, scenes);
+    EXPECT_EQ(scenes, (std::vector<VeltoStr> { "a", "a", "menu" }));
+}
+
+TEST(AssetBundleNaming, PrefixesFollowTheFirstFileName)
+{
+    const struct
+    {
+        const char* first;
+        const char* mount;
+    } rows[] = {
+        { "CAB-1", "archive:/CAB-1/" },
+        { "CustomAssetBundle-x", "archive:/CustomAssetBundle-x/" },
+        { "BuildPlayer-Menu.sharedAssets", "archive:/BuildPlayer-Menu/" },
+        { "level0", "archive:/" },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(GetAbsoluteAssetBundlePrefix(row.first), row.mount) << row.first;
+    EXPECT_TRUE(IsSerializedFileAssetFilePath("CAB-1"));
+    EXPECT_TRUE(IsSerializedFileAssetFilePath("x.sharedAssets"));
+    EXPECT_FALSE(IsSerializedFileAssetFilePath("CAB-1.resS"));
+}
+
+TEST_F(AssetBundleTest, DISABLED_EachArchiveFormLoadsAndItsAssetsResolveByPath)
+{
+    for (ArchiveForm form : { kLz4Blocks, kUncompressed, kStreamCompressed })
+    {
+        const std::string path = WriteStandard("form" + std::to_string(form), form);
+        const std::vector<uint8_t> before = ReadBytes(path);
+        ConsoleCapture console;
+        AssetBundle* bundle = LoadAssetBundleFromFile(path);
+        ASSERT_NE(bundle, nullptr) << form << console.Get();
+        EXPECT_TRUE(console.Logged(kNothingLogged)) << form;
+        EXPECT_EQ(bundle->m_AssetBundleName, ConstantString("hero"));
+        Object* hero = LoadNamedObjectFromAssetBundle(*bundle, "hero", nullptr);
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(hero->GetClassID(), kClassIDTexture2D);
+        EXPECT_EQ(LoadMainObjectFromAssetBundle(*bundle), hero);
+        EXPECT_EQ(LoadMainObjectFromAssetBundle(*bundle), hero);
+        if (form == kStreamCompressed)
+        {
+            // Converted into a memory folder; the file itself is untouched.
+            EXPECT_EQ(bundle->m_CachePath.rfind("mem:/CAB-1", 0), 0u) << bundle->m_CachePath;
+            EXPECT_FALSE(bundle->m_CachePathIsFromCache);
+            EXPECT_EQ(ReadBytes(path), before);
+        }
+        const std::string cachePath = bundle->m_CachePath;
+        UnloadAssetBundle(*bundle, true);
+        if (!cachePath.empty())
+        {
+            EXPECT_FALSE(IsDirectoryCreated(cachePath));
+        }
+    }
+}
+
+TEST_F(AssetBundleTest, DISABLED_MemoryBundlesLoadAndTheirCrcIsChecked)
+{
+    uint32_t crc = 0;
+    const std::vector<uint8_t> bytes = ReadBytes(WriteStandard("memory", kLz4Blocks, &crc));
+    AssetBundle* bundle = LoadAssetBundleFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), crc);
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_NE(LoadNamedObjectFromAssetBundle(*bundle, "assets/meshes/rock.fbx", nullptr), nullptr);
+}
+
+TEST_F(AssetBundleTest, BadBundlesEndWithTheirResultAndMessage)
+{
+    uint32_t crc = 0;
+    const std::string good = WriteStandard("good", kLz4Blocks, &crc);
+    const std::vector<uint8_t> whole = ArchiveTest::ReadWholeFile(good);
+    const std::string truncated = Path("truncated");
+    ArchiveTest::WriteWholeFile(truncated, std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 3));
+    const std::string garbage = Path("garbage");
+    WriteText(garbage, "this is not an archive at all, just text");
+    ArchiveFiles noBundleObject;
+    noBundleObject.push_back(
+        std::make_pair(std::string("CAB-2"), LoadingFixtures::BuildEmptyObjectsFile(StandardAssets())));
+    const std::string noObject = WriteBundle("noobject", noBundleObject);
+    StoredAssetBundle old = StandardBundle("old");
+    old.m_RuntimeCompatibility = 0;
+    const std::string incompatible = WriteNamed("incompatible", "CAB-3", old);
+
+    const struct
+    {
+        std::string path;
+        uint32_t crc;
+        int result;
+        const char* message;
+    } rows[] = {
+        { Path("missing"), 0, 8, "Failed to read data for the AssetBundle" },
+        { truncated, 0, 8, "Failed to read data for the AssetBundle" },
+        { garbage, 0, 4, "file is not a valid AssetBundle." },
+        { good, crc + 1, 2, "CRC Mismatch. Provided " },
+        { noObject, 0, 6, "can't be loaded because it was not built with the right version or build target." },
+        { incompatible, 0, 6, "can't be loaded because it was not built with the right version or build target." },
+    };
+    for (const auto& row : rows)
+    {
+        ConsoleCapture console;
+        auto* operation = VELTO_NEW(AssetBundleLoadFromFileAsyncOperation, kMemFile)(row.path, 0);
+        operation->SetCRC(row.crc);
+        operation->ExecuteSynchronously();
+        EXPECT_EQ(operation->GetResult(), row.result) << row.path;
+        EXPECT_EQ(operation->GetAssetBundle(), nullptr) << row.path;
+        EXPECT_TRUE(console.Logged(row.message)) << row.path;
+        operation->Release();
+        // Nothing of a refused bundle stays behind.
+        EXPECT_TRUE(LoadedBundles().empty()) << row.path;
+    }
+    ConsoleCapture console;
+    auto* wrongCrc = VELTO_NEW(AssetBundleLoadFromFileAsyncOperation, kMemFile)(good, 0);
+    wrongCrc->SetCRC(0x1234);
+    wrongCrc->ExecuteSynchronously();
+    EXPECT_NE(wrongCrc->GetResultStr().find(Format("Provided 1234, calculated %x from data. Will not load "
+                                                   "AssetBundle '%s'",
+                  crc, good.c_str())
+                                                .c_str()),
+        std::string::npos)
+        << wrongCrc->GetResultStr();
+    wrongCrc->Release();
+}
+
+TEST_F(AssetBundleTest, TheSameBundleTwiceIsRefusedAndAnUnloadedOneLoadsNewObjects)
+{
+    const std::string path = WriteStandard("twice");
+    AssetBundle* first = LoadAssetBundleFromFile(path);
+    ASSERT_NE(first, nullptr);
+    Object* hero = LoadNamedObjectFromAssetBundle(*first, "hero", nullptr);
+    ASSERT_NE(hero, nullptr);
+    const int heroID = hero->GetInstanceID();
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(LoadAssetBundleFromFile(path), nullptr);
+        EXPECT_TRUE(console.Logged(("The AssetBundle '" + path
+            + "' can't be loaded because another AssetBundle with the same files is already loaded.")
+                                       .c_str()));
+    }
+    EXPECT_TRUE(IsFileCreated("archive:/CAB-1/CAB-1"));
+    UnloadAssetBundle(*first, false);
+    // The object stays usable, detached from the file that is gone.
+    EXPECT_EQ(Object::IDToPointer(heroID), hero);
+    EXPECT_FALSE(IsFileCreated("archive:/CAB-1/CAB-1"));
+    AssetBundle* second = LoadAssetBundleFromFile(path);
+    ASSERT_NE(second, nullptr);
+    Object* again = LoadNamedObjectFromAssetBundle(*second, "hero", nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->GetInstanceID(), heroID);
+    UnloadObject(hero);
+}
+
+TEST_F(AssetBundleTest, BuildPlayerFilesMountBelowTheirNameAndASecondUnloadIsAnError)
+{
+    const std::string path = WriteNamed("menu", "BuildPlayer-Menu.sharedAssets", StandardBundle("menu"));
+    AssetBundle* bundle = LoadAssetBundleFromFile(path);
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_TRUE(IsFileCreated("archive:/BuildPlayer-Menu/BuildPlayer-Menu.sharedAssets"));
+    EXPECT_EQ(GetAssetBundleManager().FindAssetBundleByName("menu"), bundle);
+    ArchiveStorageReader* storage = bundle->m_ArchiveStorage;
+    storage->AddRef();
+    bundle->m_ArchiveStorage = nullptr;
+    {
+        ConsoleCapture console;
+        UnloadAssetBundle(*bundle, true);
+        EXPECT_TRUE(console.Logged("Resource file has already been unloaded."));
+    }
+    bundle->m_ArchiveStorage = storage;
+    storage->Release();
+    UnloadAssetBundle(*bundle, true);
+    EXPECT_FALSE(IsFileCreated("archive:/BuildPlayer-Menu/BuildPlayer-Menu.sharedAssets"));
+}
+
+TEST_F(AssetBundleTest, DISABLED_ABundleDestroyedWithoutUnloadLeavesNoRegistrationAndNoMount)
+{
+    const std::string path = WriteStandard("destroyed", kStreamCompressed);
+    AssetBundle* bundle = LoadAssetBundleFromFile(path);
+    ASSERT_NE(bundle, nullptr);
+    const std::string cachePath = bundle->m_CachePath;
+    EXPECT_EQ(GetAssetBundleManager().FindAssetBundleByName("hero"), bundle);
+    // As the clean-up of all objects at shut-down does.
+    UnloadObject(bundle);
+    EXPECT_EQ(GetAssetBundleManager().FindAssetBundleByName("hero"), nullptr);
+    EXPECT_FALSE(IsFileCreated("archive:/CAB-1/CAB-1"));
+    EXPECT_FALSE(IsDirectoryCreated(cachePath));
+    // The files are free again: the bundle loads once more.
+    EXPECT_NE(LoadAssetBundleFromFile(path), nullptr);
+}

@@ -1,0 +1,82 @@
+#include "Tools/DataWriter/BundleFixtures.h"
+
+#include "Runtime/Files/Archive/ArchiveStorageCreator.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
+
+namespace BundleFixtures
+{
+namespace
+{
+const int kAssetBundleClassID = 142;
+const int kTextureClassID = 28;
+const int kMeshClassID = 43;
+} // namespace
+
+dynamic_array<uint8_t> BuildBundleFile(const StoredAssetBundle& bundle,
+    const std::vector<LoadingFixtures::EmptyObject>& assets, const std::vector<std::string>& externals)
+{
+    SerializedFileWriter writer;
+    writer.SetTypeTreesEnabled(false);
+    for (const std::string& external : externals)
+        writer.AddExternal(external.c_str());
+    StoredAssetBundle copy = bundle;
+    writer.AddObject(1, kAssetBundleClassID, copy, "AssetBundle");
+    const dynamic_array<uint8_t> none;
+    for (const LoadingFixtures::EmptyObject& asset : assets)
+        writer.AddObjectBytes(asset.localID, asset.classID, asset.classID, none);
+    return writer.Build();
+}
+
+bool WriteArchive(const std::string& path, const ArchiveFiles& files, ArchiveForm form, uint32_t* crc)
+{
+    ArchiveStorageCreator creator;
+    if (!creator.Initialize(path, false, false))
+        return false;
+    const bool begun = form == kStreamCompressed
+        ? creator.BeginStreamBlock(kCompressionLzma, 1)
+        : creator.BeginBlock(form == kLz4Blocks ? kCompressionLz4 : kCompressionNone, 1, 131072);
+    if (!begun)
+        return false;
+    for (const auto& file : files)
+    {
+        if (!creator.AppendData(file.first, ArchiveStorageHeader::kNodeSerializedFile, file.second.data(),
+                static_cast<uint32_t>(file.second.size())))
+            return false;
+    }
+    return creator.Finalize(crc);
+}
+
+StoredAssetBundle StandardBundle(const std::string& name, const std::vector<std::string>& dependencies)
+{
+    StoredAssetBundle bundle;
+    bundle.m_Name = name.c_str();
+    bundle.m_AssetBundleName = name.c_str();
+    for (const std::string& dependency : dependencies)
+        bundle.m_Dependencies.push_back(dependency.c_str());
+    bundle.m_PreloadTable = { StoredReference(0, 2), StoredReference(0, 3), StoredReference(0, 3) };
+    StoredAssetInfo hero;
+    hero.preloadIndex = 0;
+    hero.preloadSize = 2;
+    hero.asset = StoredReference(0, 2);
+    StoredAssetInfo rock;
+    rock.preloadIndex = 2;
+    rock.preloadSize = 1;
+    rock.asset = StoredReference(0, 3);
+    bundle.m_Container.insert(std::make_pair(VeltoStr("assets/textures/hero.png"), hero));
+    bundle.m_Container.insert(std::make_pair(VeltoStr("assets/meshes/rock.fbx"), rock));
+    bundle.m_MainAsset = hero;
+    return bundle;
+}
+
+std::vector<LoadingFixtures::EmptyObject> StandardAssets()
+{
+    return { { 2, kTextureClassID }, { 3, kMeshClassID } };
+}
+
+bool WriteStandardBundle(const std::string& path, ArchiveForm form, uint32_t* crc)
+{
+    ArchiveFiles files;
+    files.push_back(std::make_pair(std::string("CAB-1"), BuildBundleFile(StandardBundle(), StandardAssets())));
+    return WriteArchive(path, files, form, crc);
+}
+} // namespace BundleFixtures
