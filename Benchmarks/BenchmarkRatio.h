@@ -112,3 +112,22 @@ inline void RunBenchmarksWithRatios(int* argc, char** argv, RatioReporter::Print
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 }
+
+// One printed ratio: "measured / reference: 1.03 [...]".
+struct RatioLine
+{
+    const char* measured;
+    const char* reference;
+};
+
+// Prints the lines whose two runs both ran.
+template<size_t kCount>
+void PrintRatioLines(const RatioReporter& reporter, const RatioLine (&lines)[kCount])
+{
+    for (const RatioLine& line : lines)
+    {
+        RatioSummary ratio;
+        if (reporter.Ratio(line.measured, line.reference, ratio))
+            printf("%s / %s: %s\n", line.measured, line.reference, ratio.Text().c_str());
+    }
+}

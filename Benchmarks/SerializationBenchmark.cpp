@@ -230,24 +230,14 @@ BENCHMARK(BM_SwappedCopyBound)->Unit(benchmark::kMillisecond);
 void PrintRatios(const RatioReporter& reporter)
 {
     const char* const kBound = "BM_MemcpyBound/67108864";
-    struct Line
-    {
-        const char* measured;
-        const char* reference;
-    };
-    const Line lines[] = {
+    const RatioLine lines[] = {
         { "BM_ReadLargeArray", "BM_FreshArrayMemcpyBound" },
         { "BM_ReadLargeArrayIntoWarmObject", kBound },
         { "BM_ReadLargeArrayBigEndianIntoWarmObject", kBound },
         { "BM_ReadLargeArrayBigEndianIntoWarmObject", "BM_SwappedCopyBound" },
         { "BM_ReadLargeArraySafelyIntoWarmObject", kBound },
     };
-    for (const Line& line : lines)
-    {
-        RatioSummary ratio;
-        if (reporter.Ratio(line.measured, line.reference, ratio))
-            printf("%s / %s: %s\n", line.measured, line.reference, ratio.Text().c_str());
-    }
+    PrintRatioLines(reporter, lines);
 }
 } // namespace
 

@@ -1,7 +1,8 @@
 // Writes the seed corpus of the fuzz targets from the engine's own writers: serialized files from
-// the data writer, archives from the archive creator (LZ4) and from the archive format's header
-// writers around LZMA blocks (the creator only compresses LZ4). The output is deterministic, so
-// regenerating it changes no committed seed unless a writer changed.
+// the data writer (scene files from the loading fixtures), archives from the archive creator (LZ4)
+// and from the archive format's header writers around LZMA blocks (the creator only compresses
+// LZ4). The output is deterministic, so regenerating it changes no committed seed unless a writer
+// changed.
 //   FuzzSeedGenerator CORPUS_FOLDER      (normally Fuzz/Corpus)
 #include "Fuzz/FuzzRecord.h"
 #include "Fuzz/FuzzSupport.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Serialization/ProxyTransfer.h"
 #include "Runtime/Serialization/StreamedBinaryWrite.h"
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
+#include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <algorithm>
@@ -355,6 +357,21 @@ void WriteXmlOptionsSeeds()
                             "\t<pref name=\"n\" type=\"INT\">12</pref>\n</velto_prefs>";
     Save("XmlOptions", "old-plain-strings.xml", Bytes(old.begin(), old.end()));
 }
+
+// Scene files from the loading fixtures: the standard scene and its shared assets (each opened as
+// the scene), a file too new to read, and scenes of game objects with their Transforms (a root
+// with children, and three roots) that the player's own classes read and wake.
+void WriteSceneFileLoadSeeds()
+{
+    const char* target = "SceneFileLoad";
+    Save(
+        target, "level1.scene", ToBytes(LoadingFixtures::BuildEmptyObjectsFile(LoadingFixtures::Level1SceneObjects())));
+    Save(target, "sharedassets1.assets",
+        ToBytes(LoadingFixtures::BuildSharedAssetsFile({ 2 }, LoadingFixtures::SharedAssets1Objects())));
+    Save(target, "too-new-version.scene", ToBytes(LoadingFixtures::BuildTooNewVersionFile()));
+    Save(target, "hierarchy-root-with-children.scene", ToBytes(LoadingFixtures::BuildHierarchySceneFile(1, 3)));
+    Save(target, "hierarchy-three-roots.scene", ToBytes(LoadingFixtures::BuildHierarchySceneFile(3, 0)));
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -373,5 +390,6 @@ int main(int argc, char** argv)
     WriteTypeTreeSeeds();
     WriteArchiveSeeds();
     WriteXmlOptionsSeeds();
+    WriteSceneFileLoadSeeds();
     return g_Failed ? 1 : 0;
 }

@@ -550,16 +550,20 @@ PathNamePersistentManager::PathNamePersistentManager(int cacheBlockCount)
 {
 }
 
+bool PathNamePersistentManager::PathLess::operator()(const VeltoStr& a, const VeltoStr& b) const
+{
+    return StrICmp(a.c_str(), b.c_str()) < 0;
+}
+
 int PathNamePersistentManager::InsertPathNameInternal(const VeltoStr& path, bool create)
 {
-    const VeltoStr key = ToLower(std::string_view(path.data(), path.size()));
-    auto found = m_PathToIndex.find(key);
-    if (found != m_PathToIndex.end())
+    auto found = m_PathToIndex.lower_bound(path);
+    if (found != m_PathToIndex.end() && !m_PathToIndex.key_comp()(path, found->first))
         return found->second;
     if (!create)
         return -1;
     const int row = static_cast<int>(m_IndexToPath.size());
-    m_PathToIndex.insert(std::make_pair(key, row));
+    m_PathToIndex.emplace_hint(found, path, row);
     m_IndexToPath.push_back(path);
     AddStream();
     return row;

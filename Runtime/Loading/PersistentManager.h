@@ -197,7 +197,12 @@ public:
     FileIdentifier PathIDToFileIdentifierInternal(int row) override;
 
 private:
-    std::map<VeltoStr, int> m_PathToIndex; // lower-cased path -> row
+    // Paths compare without case, so a look-up needs no lower-cased copy.
+    struct PathLess
+    {
+        bool operator()(const VeltoStr& a, const VeltoStr& b) const;
+    };
+    std::map<VeltoStr, int, PathLess> m_PathToIndex; // path as first given -> row
     std::vector<VeltoStr> m_IndexToPath; // the path as first given
 };
 

@@ -1,5 +1,7 @@
 #include "Runtime/Loading/Remapper.h"
 
+#include <climits>
+
 Remapper::Remapper()
     : m_Pool(false, "Remapper pool", RemapperNodeAllocator<int>::kBlockSize, 16 * 1024, kMemPoolAlloc)
     , m_SerializedToInstance(std::less<SerializedObjectIdentifier>(),
@@ -18,15 +20,22 @@ int Remapper::GetOrGenerateMemoryID(const SerializedObjectIdentifier& identifier
     SerializedObjectIdentifier key = identifier;
     if (key.serializedFileIndex == -1)
         key.serializedFileIndex = 0;
-    // The preallocated block is set only when it fits the id range, so this cannot overflow.
-    if (m_PreallocatedFileIndex != -1 && key.serializedFileIndex == m_PreallocatedFileIndex)
+    // The block covers the file's own local ids; a reference beyond them (a damaged file can name
+    // any 64-bit id) would land outside it, on other objects' ids, so it gets an id of its own.
+    if (m_PreallocatedFileIndex != -1 && key.serializedFileIndex == m_PreallocatedFileIndex
+        && key.localIdentifierInFile >= 0
+        && key.localIdentifierInFile <= (static_cast<long long>(m_PreallocatedEnd) - m_PreallocatedBase) / 2)
         return static_cast<int>(m_PreallocatedBase + 2 * key.localIdentifierInFile);
 
-    auto inserted = m_SerializedToInstance.insert(std::make_pair(key, 0));
-    if (!inserted.second)
-        return inserted.first->second;
+    // Found without making a node: most calls ask for an id that exists.
+    auto found = m_SerializedToInstance.lower_bound(key);
+    if (found != m_SerializedToInstance.end() && !(key < found->first))
+        return found->second;
+    // Out of ids: the object cannot be referenced, as if it did not exist.
+    if (m_HighestInstanceID > INT_MAX - 2)
+        return 0;
     m_HighestInstanceID += 2;
-    inserted.first->second = m_HighestInstanceID;
+    m_SerializedToInstance.emplace_hint(found, key, m_HighestInstanceID);
     m_InstanceToSerialized[m_HighestInstanceID] = key;
     return m_HighestInstanceID;
 }

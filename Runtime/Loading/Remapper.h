@@ -77,6 +77,7 @@ public:
     Remapper(const Remapper&) = delete;
     Remapper& operator=(const Remapper&) = delete;
 
+    // 0 once the id range is used up.
     int GetOrGenerateMemoryID(const SerializedObjectIdentifier& identifier);
     bool InstanceIDToSerializedObjectIdentifier(int instanceID, SerializedObjectIdentifier& result) const;
     // The id of the identity when it has one, without allocating; 0 otherwise.

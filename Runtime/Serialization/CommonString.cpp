@@ -70,6 +70,9 @@ const char* CommonStringTable::FindCommonString(const char* text) const
 
 void CommonStringTable::StaticInitialize(void*)
 {
+    // The start-up registry runs again when the modules load; a table made before it stays.
+    if (gCommonStringTable != nullptr)
+        return;
     void* memory = VELTO_MALLOC_ALIGNED(kMemString, sizeof(CommonStringTable), 16);
     gCommonStringTable = new (memory) CommonStringTable();
 }

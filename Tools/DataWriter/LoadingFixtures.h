@@ -36,6 +36,11 @@ std::vector<EmptyObject> Level1SceneObjects();
 // a mesh (3) is loaded with the rest of the file.
 std::vector<EmptyObject> SharedAssets1Objects();
 
+// A scene of game objects, each with a Transform: rootCount roots, each with childCount
+// children. The i-th game object (from 0) is local id 2i + 1 and its Transform 2i + 2; a root
+// precedes its children.
+dynamic_array<uint8_t> BuildHierarchySceneFile(int rootCount, int childCount);
+
 // Writes "level1" and "sharedassets1.assets" into the folder; false when a file cannot be written.
 bool WriteLevel1(const std::string& folder);
 bool WriteBytes(const dynamic_array<uint8_t>& bytes, const std::string& path);

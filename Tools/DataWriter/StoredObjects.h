@@ -91,3 +91,49 @@ struct StoredAssetBundle
         transfer.Align();
     }
 };
+
+// GameObject (class 1): its components as (class id, reference) pairs, layer, name, tag, active.
+struct StoredGameObject
+{
+    DECLARE_SERIALIZE(GameObject)
+    std::vector<std::pair<int, StoredReference>> m_Component;
+    uint32_t m_Layer = 0;
+    VeltoStr m_Name;
+    uint16_t m_Tag = 0;
+    bool m_IsActive = true;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Component, "m_Component");
+        transfer.Transfer(m_Layer, "m_Layer");
+        transfer.Transfer(m_Name, "m_Name");
+        transfer.Transfer(m_Tag, "m_Tag");
+        transfer.Transfer(m_IsActive, "m_IsActive");
+    }
+};
+
+// Transform (class 4): its game object, local rotation (x, y, z, w), position and scale, the
+// children and the father.
+struct StoredTransform
+{
+    DECLARE_SERIALIZE(Transform)
+    StoredReference m_GameObject;
+    float m_LocalRotation[4] = { 0, 0, 0, 1 };
+    float m_LocalPosition[3] = { 0, 0, 0 };
+    float m_LocalScale[3] = { 1, 1, 1 };
+    std::vector<StoredReference> m_Children;
+    StoredReference m_Father;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_GameObject, "m_GameObject");
+        for (float& value : m_LocalRotation)
+            transfer.Transfer(value, "value");
+        for (float& value : m_LocalPosition)
+            transfer.Transfer(value, "value");
+        for (float& value : m_LocalScale)
+            transfer.Transfer(value, "value");
+        transfer.Transfer(m_Children, "m_Children");
+        transfer.Transfer(m_Father, "m_Father");
+    }
+};

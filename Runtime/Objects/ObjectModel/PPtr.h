@@ -110,6 +110,9 @@ struct IsRemappingTransfer<TransferFunction, std::enable_if_t<TransferFunction::
 {
 };
 
+template<class T>
+T* dynamic_pptr_cast(Object* object);
+
 // A reference resolved once, when it is read; used where a lookup per use costs too much.
 template<class T>
 class ImmediatePtr
@@ -145,7 +148,8 @@ public:
 
     void AssignObjectFromInstanceID(int instanceID, bool threaded)
     {
-        m_Object = static_cast<T*>(PreallocateObjectFromPersistentManager(instanceID, threaded));
+        // A damaged file may name an object of another class: that reads as no object.
+        m_Object = dynamic_pptr_cast<T>(PreallocateObjectFromPersistentManager(instanceID, threaded));
     }
     ImmediatePtr& operator=(T* object)
     {

@@ -2,6 +2,7 @@
 
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/ObjectModel/DeclareObjectSerialize.h"
+#include "Runtime/Objects/ObjectModel/NamedObject.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
@@ -34,6 +35,7 @@ public:
         transfer.Transfer(m_Number, "m_Number");
         transfer.Transfer(m_Plain, "m_Plain");
         transfer.Transfer(m_Immediate, "m_Immediate");
+        transfer.Transfer(m_ImmediateNamed, "m_ImmediateNamed");
         if (transfer.IsReading() && s_DereferenceWhileReading && m_Plain.GetInstanceID() != 0)
         {
             m_DereferencedWhileReading = true;
@@ -45,6 +47,7 @@ public:
     int m_Number = 0;
     PPtr<Object> m_Plain;
     ImmediatePtr<Object> m_Immediate;
+    ImmediatePtr<NamedObject> m_ImmediateNamed; // of a class below NamedObject only
     int m_ThreadedAwakes = 0;
     int m_Awakes = 0;
     int m_LastAwakeMode = -1;
@@ -64,12 +67,14 @@ struct StoredLoadTestObject
     int m_Number = 0;
     StoredReference m_Plain;
     StoredReference m_Immediate;
+    StoredReference m_ImmediateNamed;
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_Number, "m_Number");
         transfer.Transfer(m_Plain, "m_Plain");
         transfer.Transfer(m_Immediate, "m_Immediate");
+        transfer.Transfer(m_ImmediateNamed, "m_ImmediateNamed");
     }
 };
 

@@ -7,6 +7,8 @@
 #include "Tests/Runtime/Loading/LoadingTestSupport.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 
+#include <climits>
+#include <set>
 #include <thread>
 
 namespace
@@ -114,6 +116,70 @@ TEST_F(PersistentManagerLoadingTest, ASceneFileWithLocalIdsBeyondTheIdRangeGetsI
     ASSERT_EQ(Manager().LoadFileCompletelyThreaded(Name(again), nullptr, nullptr, -1, true, whole), 0);
     EXPECT_EQ(whole.totalItems, 2.0f);
     EXPECT_TRUE(Manager().HasThreadedObjectsToIntegrate());
+}
+
+TEST_F(PersistentManagerLoadingTest, ASceneObjectsReferencesOutsideItsFilesBlockGetIdsOfTheirOwn)
+{
+    // A damaged scene file can name any 64-bit local id; doubled onto the block's base such ids
+    // overflowed, or landed on the ids of other objects.
+    LoadTestClass textures(kClassIDTexture2D);
+    const long long beyond[] = { 1LL << 62, -6, 1000 };
+    std::vector<StoredEntry> entries = { { 1, 28, Stored(1, StoredReference(0, 3)) } };
+    for (int i = 0; i < 3; ++i)
+        entries.push_back({ 2 + i, 28, Stored(2 + i, StoredReference(0, beyond[i])) });
+    const std::string path = WriteLoadTestObjects("level1", entries);
+    const int other = Manager().GetInstanceIDFromPathAndFileID(Name(Path("other")), 1);
+    Manager().GetRemapper().SetHighestInstanceID(100);
+    const long long localIDs[] = { 1, 2, 3, 4 };
+    int instanceIDs[4] = {};
+    LoadProgress progress;
+    ASSERT_EQ(Manager().LoadFileCompletelyThreaded(Name(path), localIDs, instanceIDs, 4, true, progress), 0);
+    EXPECT_EQ(instanceIDs[0], 104);
+    EXPECT_EQ(instanceIDs[3], 110);
+    const LoadTestObject* first = static_cast<LoadTestObject*>(Manager().GetFromActivationQueue(104));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->m_Plain.GetInstanceID(), instanceIDs[2]) << "a reference inside the block";
+    // The block ends at 110 (local id 4); the others follow it, one each.
+    std::set<int> referenced;
+    for (int i = 1; i < 4; ++i)
+    {
+        const LoadTestObject* object = static_cast<LoadTestObject*>(Manager().GetFromActivationQueue(instanceIDs[i]));
+        ASSERT_NE(object, nullptr);
+        referenced.insert(object->m_Plain.GetInstanceID());
+    }
+    EXPECT_EQ(referenced, std::set<int>({ 112, 114, 116 }));
+    EXPECT_EQ(referenced.count(other), 0u);
+    EXPECT_EQ(Manager().GetRemapper().GetHighestInstanceID(), 116);
+}
+
+TEST_F(PersistentManagerLoadingTest, OnceTheIdsAreUsedUpAReferenceIsNull)
+{
+    // A scene block may end at the top of the id range; the next id would overflow.
+    const std::string path = WriteEmptyObjects("assets", { { 1, 28 } });
+    Manager().GetRemapper().SetHighestInstanceID(INT_MAX - 1);
+    EXPECT_EQ(IDOf(path, 1), 0);
+    EXPECT_EQ(InstanceIDToObject(IDOf(path, 1)), nullptr);
+    EXPECT_EQ(Manager().GetRemapper().GetHighestInstanceID(), INT_MAX - 1);
+}
+
+TEST_F(PersistentManagerLoadingTest, AnImmediateReferenceToAnObjectOfAnotherClassReadsAsNull)
+{
+    // A damaged file can make a Transform's game object a Transform: the pointer was cast
+    // unchecked and used as the other class.
+    LoadTestClass textures(kClassIDTexture2D);
+    LoadTestClass lights(kClassIDLight);
+    StoredLoadTestObject toTexture = Stored(1);
+    toTexture.m_ImmediateNamed = StoredReference(0, 2);
+    StoredLoadTestObject toLight = Stored(3);
+    toLight.m_ImmediateNamed = StoredReference(0, 4);
+    const std::string path = WriteLoadTestObjects(
+        "assets", { { 1, 28, toTexture }, { 2, 28, Stored(2) }, { 3, 28, toLight }, { 4, 108, Stored(4) } });
+    const LoadTestObject* named = static_cast<LoadTestObject*>(InstanceIDToObject(IDOf(path, 1)));
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->m_ImmediateNamed.GetInstanceID(), IDOf(path, 2)) << "a texture is a named object";
+    const LoadTestObject* wrong = static_cast<LoadTestObject*>(InstanceIDToObject(IDOf(path, 3)));
+    ASSERT_NE(wrong, nullptr);
+    EXPECT_EQ(wrong->m_ImmediateNamed.GetPointer(), nullptr) << "a light is not";
 }
 
 TEST_F(PersistentManagerLoadingTest, DereferencingAnObjectReadOnTheLoadingThreadIntegratesJustThatObject)

@@ -80,6 +80,16 @@ TEST(CommonStringTable, FindsEveryTextByContentAndNothingElse)
     EXPECT_EQ(entries, 100u);
 }
 
+TEST(CommonStringTable, ASecondInitializationKeepsTheTableInPlace)
+{
+    // Reached when the start-up registry runs after the table was made (the modules' loading runs
+    // it): a second table would leak the first.
+    EnsureSerializationStatics();
+    const CommonStringTable* table = GetCommonStringTable();
+    CommonStringTable::StaticInitialize(nullptr);
+    EXPECT_EQ(GetCommonStringTable(), table);
+}
+
 TEST(CommonString, IsCommonStringIsAnAddressTest)
 {
     const std::string copy = "int";
