@@ -161,7 +161,7 @@ AsyncUploadManager::~AsyncUploadManager()
 {
     // Reads still in flight write into the ring: wait for them before it goes.
     for (AsyncReadCommand& slot : m_ReadSlots)
-        if (slot.GetStatus() == AsyncReadCommand::kQueued)
+        if (slot.GetStatus() == AsyncReadCommand::kQueued && GetAsyncReadManager() != nullptr)
             AsyncReadWaitDone(&slot);
     if (m_PendingNode != nullptr)
         m_InstructionNodes->Deallocate(m_PendingNode);
@@ -433,7 +433,8 @@ void AsyncUploadManager::ManageTextureUploadRingBufferMemory(int bufferSizeMB)
 
 void AsyncUploadManager::ScheduleAsyncReads()
 {
-    if (m_Ring == nullptr)
+    // Without the reader thread nothing can be read yet; the instructions wait for it.
+    if (m_Ring == nullptr || GetAsyncReadManager() == nullptr)
         return;
     for (;;)
     {

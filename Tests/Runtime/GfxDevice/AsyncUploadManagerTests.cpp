@@ -263,6 +263,18 @@ TEST_F(AsyncUploadTest, AnUnknownDimensionFailsAndStillCompletes)
     EXPECT_EQ(0, m_Device.CountCalls("UploadTexture3D"));
 }
 
+TEST_F(AsyncUploadTest, WithoutTheReaderThreadInstructionsWaitUnread)
+{
+    const std::string path = WriteFile("tex.bin", 64);
+    CleanupAsyncReadManager();
+    const AsyncFence fence = m_Manager->UploadStreamingTexture(Instruction(path, 64));
+    m_Manager->AsyncResourceUpload(m_Device, 100, 1);
+    EXPECT_EQ(0, m_Manager->GetIssuedReads());
+    InitializeAsyncReadManager();
+    ASSERT_TRUE(RunUntilComplete(fence));
+    EXPECT_EQ(1, m_Device.CountCalls("UploadTexture2D"));
+}
+
 TEST_F(AsyncUploadTest, OnlyTexturesHaveFences)
 {
     const AsyncFence fence = AsyncUploadManager::GetAsyncFence(nullptr);
