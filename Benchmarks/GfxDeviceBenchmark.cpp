@@ -5,6 +5,7 @@
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GeometryJobTasks.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -152,18 +153,73 @@ void BM_TextureIdMap_UnorderedMap(benchmark::State& state)
     }
 }
 
+// Geometry jobs: 64 jobs of 256 vertices each fill one dynamic chunk, against one loop writing
+// the same vertices into plain memory.
+const unsigned kGeometryJobs = 64;
+const unsigned kJobVertices = 256;
+
+void FillVertices(GeometryJobData* data)
+{
+    float* out = static_cast<float*>(data->vertexData);
+    for (unsigned i = 0; i < data->vertexQuantity * 8; ++i)
+        out[i] = static_cast<float>(i);
+}
+
+void BM_GeometryJobs_Engine(benchmark::State& state)
+{
+    RecordingGfxDevice device;
+    std::vector<GeometryJobData> data(kGeometryJobs);
+    std::vector<GeometryJobInstruction> instructions(kGeometryJobs);
+    for (auto _ : state)
+    {
+        const UniqueSmallID fence = device.GetGeometryJobFences().CreateID();
+        for (unsigned i = 0; i < kGeometryJobs; ++i)
+        {
+            instructions[i] = GeometryJobInstruction();
+            instructions[i].fence = fence;
+            instructions[i].data = &data[i];
+            instructions[i].vertexStride = kStride;
+            instructions[i].vertexCount = kJobVertices;
+        }
+        DynamicVBOChunkHandle handle;
+        device.ScheduleDynamicVBOGeometryJobsInternal(
+            FillVertices, instructions.data(), kGeometryJobs, kPrimitiveTriangles, &handle);
+        device.PutGeometryJobFence(fence);
+        device.SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
+        device.ClearCalls();
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_GeometryJobs_OneThread(benchmark::State& state)
+{
+    std::vector<uint8_t> destination(kGeometryJobs * kJobVertices * kStride);
+    for (auto _ : state)
+    {
+        for (unsigned i = 0; i < kGeometryJobs; ++i)
+        {
+            GeometryJobData data = { destination.data() + i * kJobVertices * kStride, nullptr, kJobVertices, 0 };
+            FillVertices(&data);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
 BENCHMARK(BM_DynamicVBO_Engine);
 BENCHMARK(BM_DynamicVBO_Memcpy);
 BENCHMARK(BM_PrepareValues_Engine);
 BENCHMARK(BM_PrepareValues_HandWritten);
 BENCHMARK(BM_TextureIdMap_Engine);
 BENCHMARK(BM_TextureIdMap_UnorderedMap);
+BENCHMARK(BM_GeometryJobs_Engine);
+BENCHMARK(BM_GeometryJobs_OneThread);
 
 void PrintRatios(const RatioReporter& reporter)
 {
     const char* pairs[][3] = { { "dynamic VBO", "BM_DynamicVBO_Engine", "BM_DynamicVBO_Memcpy" },
         { "PrepareValues", "BM_PrepareValues_Engine", "BM_PrepareValues_HandWritten" },
-        { "TextureIdMap", "BM_TextureIdMap_Engine", "BM_TextureIdMap_UnorderedMap" } };
+        { "TextureIdMap", "BM_TextureIdMap_Engine", "BM_TextureIdMap_UnorderedMap" },
+        { "geometry jobs", "BM_GeometryJobs_Engine", "BM_GeometryJobs_OneThread" } };
     printf("\nengine time / reference time\n");
     for (const auto& pair : pairs)
     {

@@ -177,25 +177,28 @@ void GfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* st
 void GfxDevice::ScheduleGeometryJobsInternal(
     void (*function)(GeometryJobData*), const GeometryJobInstruction* instructions, unsigned count)
 {
-    // The geometry job tasks come with the geometry jobs; until then no batch is scheduled.
-    (void)function, (void)instructions, (void)count;
+    m_GeometryJobTasks.ScheduleGeometryJobs(*this, function, instructions, count, false);
 }
 
 void GfxDevice::ScheduleDynamicVBOGeometryJobsInternal(void (*function)(GeometryJobData*),
     GeometryJobInstruction* instructions, unsigned count, GfxPrimitiveType topology, DynamicVBOChunkHandle* handle)
 {
-    (void)function, (void)instructions, (void)count, (void)topology, (void)handle;
+    m_GeometryJobTasks.ScheduleDynamicVBOGeometryJobs(*this, function, instructions, count, topology, handle);
 }
 
 void GfxDevice::PutGeometryJobFence(UniqueSmallID fence)
 {
     if (!m_GeometryJobFences.Exists(fence))
         return;
+    const unsigned slot = fence & UniqueIDGenerator::kIndexMask;
+    if (slot < m_GeometryJobTasks.GetTaskCount())
+        m_GeometryJobTasks.PutGeometryJobFence(*this, slot);
     m_GeometryJobFences.DestroyID(fence);
 }
 
 void GfxDevice::EndGeometryJobFrame()
 {
+    m_GeometryJobTasks.EndGeometryJobFrame(*this);
     m_GeometryJobFences.DestroyAllIndices();
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/DynamicVBOChunkHandle.h"
+#include "Runtime/GfxDevice/GeometryJobTasks.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -31,8 +32,6 @@ struct GfxTextureParam;
 class GPUSkinPoseBuffer;
 class ImageReference;
 struct JobFence;
-struct GeometryJobData;
-struct GeometryJobInstruction;
 namespace RavidoDev
 {
 class SubProgram;
@@ -377,6 +376,7 @@ public:
     DepthBufferFormat GetBackBufferDepthFormat() const { return m_BackBufferDepthFormat; }
     DrawImmediate* GetDrawImmediate() { return m_Immediate; }
     UniqueIDGenerator& GetGeometryJobFences() { return m_GeometryJobFences; }
+    GeometryJobTasks& GetGeometryJobTasks() { return m_GeometryJobTasks; }
     dynamic_array<uint8_t>& GetParameterScratch() { return m_ParameterScratch; }
     const BuiltinShaderParamIndices* GetStageBuiltinIndices(ShaderType stage) const
     {
@@ -436,6 +436,7 @@ protected:
     RenderSurfaceBase* m_BackBufferDepth;
     DrawImmediate* m_Immediate;
     UniqueIDGenerator m_GeometryJobFences;
+    GeometryJobTasks m_GeometryJobTasks;
     dynamic_array<uint8_t> m_ParameterScratch;
     DynamicVBO* m_DynamicVBO;
     List<GfxBuffer>* m_BufferLists[kGfxBufferTargetCount];

@@ -180,6 +180,11 @@ struct GfxRenderTargetSetup
     int32_t mipLevel = 0;
     int32_t cubemapFace = -1;
     uint32_t flags = 0;
+    // What to do with each target's contents when it becomes current and when it stops being so.
+    uint8_t colorLoadAction[kMaxColorTargets] = {};
+    uint8_t colorStoreAction[kMaxColorTargets] = {};
+    uint8_t depthLoadAction = 0;
+    uint8_t depthStoreAction = 0;
 };
 
 struct GfxDeviceAsyncCommand
@@ -214,8 +219,14 @@ public:
     }
 };
 
-// Completion token of a streamed texture upload.
-typedef uint32_t AsyncFence;
+struct FileTextureUploadInstruction;
+// Completion token of a streamed texture upload: complete once the instruction's generation has
+// moved on from the one recorded here.
+struct AsyncFence
+{
+    FileTextureUploadInstruction* instruction = nullptr;
+    uint32_t generation = 0;
+};
 
 class ComputeShaderKernel;
 struct ComputeShaderCB;

@@ -63,9 +63,11 @@ enum TextureWrapMode
     kTexWrapClamp = 1
 };
 
+// The texture layer names the modes; a streamed texture's packed word holds up to 15.
 enum TextureUsageMode
 {
-    kTexUsageNone = 0
+    kTexUsageNone = 0,
+    kTexUsageMaxPacked = 15
 };
 
 enum ShadowSamplingMode

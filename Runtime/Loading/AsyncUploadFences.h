@@ -4,10 +4,11 @@
 
 class Object;
 
-// The fence of an object's pending asynchronous upload (two 32-bit words).
+// The fence of an object's pending asynchronous upload: two pointer-sized words, room for the
+// upload's own fence (an instruction pointer and its generation).
 struct AsyncUploadFence
 {
-    uint32_t words[2];
+    uintptr_t words[2];
 };
 
 // What loading asks of the asynchronous texture and mesh upload, which lives in the graphics

@@ -581,3 +581,18 @@ void RecordingGfxDevice::SetShadersThreadable(
     (void)params, (void)buffers;
     Record("SetShadersThreadable", Format("%p", static_cast<void*>(programs)));
 }
+
+void RecordingGfxDevice::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    Record("DrawNullGeometry", Format("%d, %d, %d", topology, vertexCount, instanceCount));
+}
+
+void RecordingGfxDevice::DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, unsigned offset)
+{
+    Record("DrawNullGeometryIndirect", Format("%d, %d, %u", topology, static_cast<int>(buffer), offset));
+}
+
+void RecordingGfxDevice::SetTextureName(TextureID texture, const char* name)
+{
+    Record("SetTextureName", Format("%u, %s", texture, name));
+}

@@ -181,6 +181,9 @@ public:
     void GrabIntoRenderTexture(
         RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
     void BeforeDrawCall() override;
+    void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, unsigned offset) override;
+    void SetTextureName(TextureID texture, const char* name) override;
     void ReloadResources() override;
     DynamicVBO* CreateDynamicVBO() override;
 
