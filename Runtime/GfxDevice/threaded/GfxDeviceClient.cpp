@@ -326,10 +326,36 @@ void GfxDeviceClient::RenderTargetBarrier()
 
 // ---- State objects ----
 
+namespace
+{
+// Descriptions are compared byte-wise; a blend description has a padding byte, which is zeroed.
+template<typename Description>
+Description Normalized(const Description& state)
+{
+    return state;
+}
+
+GfxBlendState Normalized(const GfxBlendState& state)
+{
+    GfxBlendState copy;
+    memset(static_cast<void*>(&copy), 0, sizeof(copy));
+    copy.renderTargetWriteMask = state.renderTargetWriteMask;
+    copy.srcBlend = state.srcBlend;
+    copy.dstBlend = state.dstBlend;
+    copy.srcBlendAlpha = state.srcBlendAlpha;
+    copy.dstBlendAlpha = state.dstBlendAlpha;
+    copy.blendOp = state.blendOp;
+    copy.blendOpAlpha = state.blendOpAlpha;
+    copy.alphaToMask = state.alphaToMask;
+    return copy;
+}
+} // namespace
+
 template<uint32_t Command, typename Record, typename Description, typename Real>
 Record* GfxDeviceClient::Intern(
-    StateMap<Record, Description>& map, const Description& state, Real* (GfxDevice::*create)(const Description&))
+    StateMap<Record, Description>& map, const Description& description, Real* (GfxDevice::*create)(const Description&))
 {
+    const Description state = Normalized(description);
     auto found = map.records.find(state);
     if (found != map.records.end())
         return found->second;
@@ -349,9 +375,9 @@ Record* GfxDeviceClient::Intern(
 
 DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
 {
-    GfxBlendState masked = state;
+    GfxBlendState masked = Normalized(state);
     masked.renderTargetWriteMask = GfxBlendState().renderTargetWriteMask;
-    const GfxBlendState defaults;
+    const GfxBlendState defaults = Normalized(GfxBlendState());
     if (memcmp(&masked, &defaults, sizeof(defaults)) == 0 && state.renderTargetWriteMask < 16)
         return reinterpret_cast<DeviceBlendState*>(&m_FastBlendStates[state.renderTargetWriteMask]);
     return reinterpret_cast<DeviceBlendState*>(

@@ -27,6 +27,7 @@ GfxDeviceWorker::GfxDeviceWorker(int levels, ThreadedStreamBuffer* stream)
     , m_MainStream(stream)
     , m_DisplayListDepth(0)
     , m_LevelCount(levels)
+    , m_CommandsSinceRelease(0)
     , m_CompletedCPUFences(0)
     , m_Quit(false)
 {
@@ -90,10 +91,22 @@ void* GfxDeviceWorker::RunGfxDeviceWorker(void* data)
     return nullptr;
 }
 
+// Commands that release nothing (state changes) could otherwise fill the whole ring unreleased,
+// and a writer waiting for room would then wait for a reader that waits for data.
+const int kMaxCommandsBetweenReleases = 32;
+
 void GfxDeviceWorker::Run()
 {
     while (!m_Quit)
-        RunCommand(*m_CurrentStream);
+    {
+        ThreadedStreamBuffer& stream = *m_CurrentStream;
+        RunCommand(stream);
+        if (&stream == m_MainStream && ++m_CommandsSinceRelease >= kMaxCommandsBetweenReleases)
+        {
+            stream.ReadReleaseData();
+            m_CommandsSinceRelease = 0;
+        }
+    }
 }
 
 void GfxDeviceWorker::RunCommandExt(int lastCommand, int command, ThreadedStreamBuffer& stream)

@@ -60,6 +60,8 @@ public:
     size_t GetScratchCapacity() const { return m_Scratch.capacity(); }
     bool HasQuit() const { return m_Quit; }
     static int GetLastCommand() { return s_LastCommand.load(); }
+    // The render thread, or null when the worker runs on the caller's thread.
+    const Thread* GetThread() const { return m_Thread; }
 
     GfxDeviceWorker(const GfxDeviceWorker&) = delete;
     GfxDeviceWorker& operator=(const GfxDeviceWorker&) = delete;
@@ -87,6 +89,7 @@ private:
     ThreadedDisplayList** m_PlayingLists;
     int m_DisplayListDepth;
     int m_LevelCount;
+    int m_CommandsSinceRelease;
     std::atomic<uint32_t> m_CompletedCPUFences;
     bool m_Quit;
 

@@ -1,3 +1,4 @@
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
@@ -77,7 +78,10 @@ TEST_F(ThreadedDeviceTest, ThreadedClientPlaysCallsInOrderOnTheRenderThreadLikeT
     WorkerFakeDevice direct;
     PlayFrame(direct);
     EXPECT_EQ(NormalizedCalls(direct), NormalizedCalls(*m_Fake));
-    EXPECT_EQ("VeltoGfxDeviceWorker", m_Fake->GetBeginFrameThreadName());
+    const Thread* renderThread = client.GetDeviceWorker()->GetThread();
+    ASSERT_NE(nullptr, renderThread);
+    EXPECT_STREQ("VeltoGfxDeviceWorker", renderThread->GetName());
+    EXPECT_TRUE(pthread_equal(renderThread->GetPlatformThread().GetThreadId(), m_Fake->GetBeginFrameThread()));
     ASSERT_EQ(1u, m_Fake->GetDraws().size());
     EXPECT_EQ(3u, m_Fake->GetDraws()[0].indices.size());
     EXPECT_EQ(GetGfxThreadingMode(), kGfxThreadingModeThreaded);
@@ -92,7 +96,8 @@ TEST_F(ThreadedDeviceTest, ClientWithoutRenderThreadCallsTheDeviceDirectly)
     PlayFrame(direct);
     EXPECT_EQ(NormalizedCalls(direct), NormalizedCalls(*m_Fake));
     EXPECT_EQ(GetGfxThreadingMode(), kGfxThreadingModeNonThreaded);
-    EXPECT_NE("VeltoGfxDeviceWorker", m_Fake->GetBeginFrameThreadName());
+    EXPECT_EQ(nullptr, client.GetDeviceWorker()->GetThread());
+    EXPECT_TRUE(pthread_equal(pthread_self(), m_Fake->GetBeginFrameThread()));
     EXPECT_EQ(0u, client.InsertCPUFence());
     EXPECT_EQ(0u, client.GetNextCPUFence());
     EXPECT_EQ(kPresentBeforeUpdate, client.GetPresentMode());
@@ -244,7 +249,8 @@ TEST_F(ThreadedDeviceTest, ThousandsOfCommandsWrapTheRingInStep)
     }
     Sync();
     ASSERT_EQ(count, m_Fake->CountCalls("SetWorldMatrix"));
-    EXPECT_EQ("SetWorldMatrix(299999, 0, 0)", m_Fake->GetCalls().back().substr(0, 28));
+    const std::vector<std::string> calls = NormalizedCalls(*m_Fake);
+    EXPECT_EQ("SetWorldMatrix(299999, 0, 0)", calls.back());
 }
 
 TEST_F(ThreadedDeviceTest, UnassignedIdIsReportedWithThePreviousCommand)

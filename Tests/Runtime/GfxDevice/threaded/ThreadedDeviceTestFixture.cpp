@@ -17,9 +17,7 @@ GfxDevice* MakeFake(GfxDeviceRenderer renderer, bool flag)
 
 void WorkerFakeDevice::BeginFrame()
 {
-    char name[32] = {};
-    pthread_getname_np(pthread_self(), name, sizeof(name));
-    m_BeginFrameThread = name;
+    m_BeginFrameThread = pthread_self();
     RecordingGfxDevice::BeginFrame();
 }
 

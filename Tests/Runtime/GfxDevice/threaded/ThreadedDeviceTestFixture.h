@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -24,13 +25,13 @@ public:
     bool IsValidState() override { return m_Valid.load(); }
 
     void SetValid(bool valid) { m_Valid.store(valid); }
-    const std::string& GetBeginFrameThreadName() const { return m_BeginFrameThread; }
+    pthread_t GetBeginFrameThread() const { return m_BeginFrameThread; }
     const uint8_t* GetLastUploadData() const { return m_LastUploadData; }
     const std::vector<uint8_t>& GetLastUploadBytes() const { return m_LastUploadBytes; }
 
 private:
     std::atomic<bool> m_Valid { true };
-    std::string m_BeginFrameThread;
+    pthread_t m_BeginFrameThread {};
     const uint8_t* m_LastUploadData = nullptr;
     std::vector<uint8_t> m_LastUploadBytes;
 };
