@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/SystemInfo.h"
@@ -88,9 +89,9 @@ GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, unsigned flags)
 {
     if ((flags & kGfxCreateDirect) != 0)
         return CreateRealGfxDevice(renderer, (flags & kGfxCreateRealDeviceFlag) != 0);
-    if (s_SetupHooks.createClientDevice == nullptr)
-        return nullptr;
-    return s_SetupHooks.createClientDevice(renderer, flags);
+    if (s_SetupHooks.createClientDevice != nullptr)
+        return s_SetupHooks.createClientDevice(renderer, flags);
+    return CreateThreadedClientGfxDevice(renderer, flags);
 }
 
 GfxDevice* InitializeGfxDevice(unsigned flags)

@@ -27,8 +27,8 @@ extern int g_RequestedGLLevel;
 GfxDevice* InitializeGfxDevice(unsigned flags);
 // The real device of a unified-GL kind (8, 11, 17) through the installed factory; null otherwise.
 GfxDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer, bool flag);
-// Flag 4: the real device itself, no client. Otherwise a client made by the installed client
-// factory.
+// Flag 4: the real device itself, no client. Otherwise a device client (an installed client
+// factory replaces it, for tests), null when its real device cannot be made.
 GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, unsigned flags);
 void DestroyGfxDevice();
 void DestroyRealGfxDevice();
@@ -40,7 +40,7 @@ bool IsUnifiedGLRenderer(GfxDeviceRenderer renderer);
 const char* GetGfxDeviceTypeName(GfxDeviceRenderer renderer);
 
 // What higher layers and the devices still to come install: the OpenGL ES device its creation,
-// the threaded client its creation, the texture and mesh layers their steps of start-up and
+// a replacement of the device client's creation, the texture and mesh layers their steps of start-up and
 // reload. A missing one is skipped (a missing factory creates nothing).
 struct GfxDeviceSetupHooks
 {

@@ -197,3 +197,43 @@ ComputeBufferID GetComputeBuffer(const ShaderPropertySheet* local, const ShaderP
 }
 } // namespace shaderprops
 } // namespace RavidoDev
+
+// Layout: property count, value byte count (u32 each), the property records, the value bytes.
+unsigned ShaderPropertySheet::GetSerializeSize() const
+{
+    return 2 * sizeof(uint32_t) + m_Properties.size() * sizeof(Property) + m_Values.size();
+}
+
+void ShaderPropertySheet::SerializeTo(uint8_t* destination) const
+{
+    const uint32_t counts[2] = { m_Properties.size(), m_Values.size() };
+    memcpy(destination, counts, sizeof(counts));
+    destination += sizeof(counts);
+    if (!m_Properties.empty())
+        memcpy(destination, m_Properties.data(), m_Properties.size() * sizeof(Property));
+    destination += m_Properties.size() * sizeof(Property);
+    if (!m_Values.empty())
+        memcpy(destination, m_Values.data(), m_Values.size());
+}
+
+bool ShaderPropertySheet::SerializeFromExternal(const uint8_t* data, unsigned size)
+{
+    m_Properties.clear();
+    m_Values.clear();
+    uint32_t counts[2];
+    if (data == nullptr || size < sizeof(counts))
+        return false;
+    memcpy(counts, data, sizeof(counts));
+    const uint64_t needed = sizeof(counts) + uint64_t(counts[0]) * sizeof(Property) + counts[1];
+    if (needed > size)
+        return false;
+    data += sizeof(counts);
+    m_Properties.resize_uninitialized(counts[0]);
+    if (counts[0] != 0)
+        memcpy(m_Properties.data(), data, counts[0] * sizeof(Property));
+    data += counts[0] * sizeof(Property);
+    m_Values.resize_uninitialized(counts[1]);
+    if (counts[1] != 0)
+        memcpy(m_Values.data(), data, counts[1]);
+    return true;
+}

@@ -43,6 +43,12 @@ public:
 
     int GetPropertyCount() const { return static_cast<int>(m_Properties.size()); }
 
+    // The sheet as bytes from which another thread rebuilds an equal sheet.
+    unsigned GetSerializeSize() const;
+    void SerializeTo(uint8_t* destination) const;
+    // False when the bytes are not a serialised sheet; the sheet is then empty.
+    bool SerializeFromExternal(const uint8_t* data, unsigned size);
+
 private:
     struct Property
     {

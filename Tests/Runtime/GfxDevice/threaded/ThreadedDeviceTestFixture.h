@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <pthread.h>
+#include <string>
+#include <vector>
+
+// The recording device as the real device behind a client: it also notes the thread that begins a
+// frame, the data pointer of the last 2D upload, and can report an invalid state.
+class WorkerFakeDevice : public RecordingGfxDevice
+{
+public:
+    void BeginFrame() override;
+    void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int dataSize, int width,
+        int height, TextureFormat format, int mipCount, unsigned uploadFlags, TextureUsageMode usage,
+        TextureColorSpace colorSpace) override;
+    bool IsValidState() override { return m_Valid.load(); }
+
+    void SetValid(bool valid) { m_Valid.store(valid); }
+    pthread_t GetBeginFrameThread() const { return m_BeginFrameThread; }
+    const uint8_t* GetLastUploadData() const { return m_LastUploadData; }
+    const std::vector<uint8_t>& GetLastUploadBytes() const { return m_LastUploadBytes; }
+
+private:
+    std::atomic<bool> m_Valid { true };
+    pthread_t m_BeginFrameThread {};
+    const uint8_t* m_LastUploadData = nullptr;
+    std::vector<uint8_t> m_LastUploadBytes;
+};
+
+// Recorded calls with pointer values blanked, so two devices' call lists compare; the waits for
+// the render thread are left out.
+std::vector<std::string> NormalizedCalls(const RecordingGfxDevice& device);
+
+// A client over a WorkerFakeDevice made through the real-device hook, installed as the main device.
+class ThreadedDeviceTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    GfxDeviceClient& MakeClient(bool threaded);
+    void DestroyClient();
+    // Waits until the render thread has run everything written so far.
+    void Sync();
+
+    GfxDeviceClient* m_Client = nullptr;
+    WorkerFakeDevice* m_Fake = nullptr;
+
+private:
+    GfxDeviceSetupHooks m_SavedHooks;
+    GfxDevice* m_Previous = nullptr;
+};
