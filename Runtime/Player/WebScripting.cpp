@@ -6,11 +6,16 @@
 #include "Runtime/Objects/SceneGraph/TransformPath.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 
 namespace
 {
-WebScripting* s_WebScripting = nullptr;
+// The host may send its first message from its own thread before the main thread asks for the
+// queue, so creation is guarded: two first callers must not make two queues.
+std::atomic<WebScripting*> s_WebScripting { nullptr };
+std::mutex s_WebScriptingCreation;
 WebMessageReceiver* s_Receiver = nullptr;
 
 void DeliverMessage(const WebMessage& message)
@@ -35,15 +40,22 @@ void SetWebMessageReceiver(WebMessageReceiver* receiver)
 
 WebScripting& WebScripting::Get()
 {
-    if (s_WebScripting == nullptr)
-        s_WebScripting = new WebScripting();
-    return *s_WebScripting;
+    if (WebScripting* existing = s_WebScripting.load(std::memory_order_acquire))
+        return *existing;
+    std::lock_guard<std::mutex> lock(s_WebScriptingCreation);
+    WebScripting* instance = s_WebScripting.load(std::memory_order_relaxed);
+    if (instance == nullptr)
+    {
+        instance = new WebScripting();
+        s_WebScripting.store(instance, std::memory_order_release);
+    }
+    return *instance;
 }
 
 void WebScripting::Destroy()
 {
-    delete s_WebScripting;
-    s_WebScripting = nullptr;
+    std::lock_guard<std::mutex> lock(s_WebScriptingCreation);
+    delete s_WebScripting.exchange(nullptr);
 }
 
 void WebScripting::AddSendMessages(int count, const WebMessage* messages)
