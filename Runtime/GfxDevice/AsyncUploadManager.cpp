@@ -248,7 +248,13 @@ AsyncFence AsyncUploadManager::GetAsyncFence(Object* object)
 
 void AsyncUploadManager::TimeSlicedUpdate()
 {
-    const QualitySettings::QualitySetting& quality = GetQualitySettings().GetCurrent();
+    // Loading steps the upload whether or not the settings and the device exist yet: without a
+    // device there is nothing to upload to, and without quality settings their defaults apply.
+    if (!IsGfxDevice())
+        return;
+    const QualitySettings* settings = GetQualitySettingsPtr();
+    const QualitySettings::QualitySetting defaults;
+    const QualitySettings::QualitySetting& quality = settings != nullptr ? settings->GetCurrent() : defaults;
     GetGfxDevice().AsyncResourceUpload(quality.asyncUploadTimeSlice, quality.asyncUploadBufferSize);
 }
 

@@ -281,3 +281,11 @@ TEST_F(AsyncUploadTest, OnlyTexturesHaveFences)
     EXPECT_EQ(nullptr, fence.instruction);
     EXPECT_EQ(0u, fence.generation);
 }
+
+// Loading steps the upload before the player has a device or quality settings.
+TEST_F(AsyncUploadTest, TheLoadingStepWithoutADeviceDoesNothing)
+{
+    ASSERT_FALSE(IsGfxDevice());
+    m_Manager->TimeSlicedUpdate();
+    EXPECT_TRUE(m_Device.GetCalls().empty());
+}
