@@ -144,7 +144,7 @@ Cache::Cache()
 Cache::~Cache()
 {
     m_Ready.store(true);
-    if (m_IndexThread.IsRunning())
+    if (m_IndexThreadStarted)
         m_IndexThread.WaitForExit(true);
     Mutex::AutoLock lock(m_Mutex);
     for (auto& held : m_Locks)
@@ -215,6 +215,12 @@ void Cache::WriteCacheInfoFile(bool renewExpiration)
 
 bool Cache::ReadCacheIndex(const std::string& name, bool threaded)
 {
+    // A read still running for the previous name would fill the new index with the old folder.
+    if (m_IndexThreadStarted)
+    {
+        m_IndexThread.WaitForExit(true);
+        m_IndexThreadStarted = false;
+    }
     m_Name = name;
     m_ExpirationTime = Now() + m_ExpirationDelay;
     int64_t stored = 0;
@@ -232,6 +238,7 @@ bool Cache::ReadCacheIndex(const std::string& name, bool threaded)
         m_UsedBytes = 0;
         m_Index.clear();
     }
+    m_IndexThreadStarted = true;
     m_IndexThread.Run(&ReadCacheIndexThreaded, this);
     return true;
 }
@@ -258,8 +265,10 @@ void* Cache::ReadCacheIndexThreaded(void* data)
 
 void Cache::WaitUntilReady()
 {
-    if (m_IndexThread.IsRunning())
-        m_IndexThread.WaitForExit(false);
+    if (!m_IndexThreadStarted)
+        return;
+    m_IndexThread.WaitForExit(false);
+    m_IndexThreadStarted = false;
 }
 
 void Cache::AddToCache(const std::string& folder, int64_t bytes)

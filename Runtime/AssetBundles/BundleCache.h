@@ -82,6 +82,9 @@ private:
     int64_t m_MaximumBytes;
     int m_ExpirationDelay;
     Thread m_IndexThread;
+    // Set from the start of an index read until the thread is joined: a thread that already
+    // finished must still be joined, or it is never released.
+    bool m_IndexThreadStarted = false;
     Mutex m_Mutex;
     std::atomic<bool> m_Ready;
     Index m_Index;

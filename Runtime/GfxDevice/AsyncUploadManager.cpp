@@ -152,9 +152,13 @@ AsyncUploadManager::AsyncUploadManager()
     , m_InstructionNodes(VELTO_NEW(ConcurrentFreeList, kMemGfxDevice)(kPreallocatedCount, kMemGfxDevice))
     , m_UploadNodes(VELTO_NEW(ConcurrentFreeList, kMemGfxDevice)(kPreallocatedCount, kMemGfxDevice))
     , m_FreeInstructions(kMemGfxDevice)
+    , m_AllInstructions(kMemGfxDevice)
 {
     for (int i = 0; i < kPreallocatedCount; ++i)
-        m_FreeInstructions.push_back(VELTO_NEW_ALIGNED(FileTextureUploadInstruction, kMemGfxDevice, 16)());
+    {
+        m_AllInstructions.push_back(VELTO_NEW_ALIGNED(FileTextureUploadInstruction, kMemGfxDevice, 16)());
+        m_FreeInstructions.push_back(m_AllInstructions.back());
+    }
 }
 
 AsyncUploadManager::~AsyncUploadManager()
@@ -173,7 +177,7 @@ AsyncUploadManager::~AsyncUploadManager()
     DestroyMutexLockedQueue(m_UploadQueue);
     velto_delete(m_InstructionNodes, kMemGfxDevice);
     velto_delete(m_UploadNodes, kMemGfxDevice);
-    for (FileTextureUploadInstruction* instruction : m_FreeInstructions)
+    for (FileTextureUploadInstruction* instruction : m_AllInstructions)
         velto_delete(instruction, kMemGfxDevice);
     velto_delete(m_Ring, kMemGfxDevice);
 }
@@ -206,14 +210,14 @@ FileTextureUploadInstruction* AsyncUploadManager::CreateInstruction()
     FileTextureUploadInstruction* instruction = nullptr;
     {
         Mutex::AutoLock lock(m_FreeInstructionsMutex);
-        if (!m_FreeInstructions.empty())
+        if (m_FreeInstructions.empty())
         {
-            instruction = m_FreeInstructions.back();
-            m_FreeInstructions.pop_back();
+            m_AllInstructions.push_back(VELTO_NEW_ALIGNED(FileTextureUploadInstruction, kMemGfxDevice, 16)());
+            return m_AllInstructions.back();
         }
+        instruction = m_FreeInstructions.back();
+        m_FreeInstructions.pop_back();
     }
-    if (instruction == nullptr)
-        return VELTO_NEW_ALIGNED(FileTextureUploadInstruction, kMemGfxDevice, 16)();
     // A recycled instruction keeps its generation, so fences of its earlier uses stay complete.
     const uint32_t generation = instruction->generation;
     *instruction = FileTextureUploadInstruction();

@@ -102,6 +102,9 @@ private:
     ConcurrentFreeList* m_UploadNodes;
     Mutex m_FreeInstructionsMutex;
     dynamic_array<FileTextureUploadInstruction*> m_FreeInstructions;
+    // Every instruction this manager made, free or handed out: it owns them all, including one a
+    // caller took and never queued.
+    dynamic_array<FileTextureUploadInstruction*> m_AllInstructions;
 };
 
 // Null before StaticInitialize and after StaticDestroy.

@@ -15,12 +15,13 @@
 
 // An object with a number and two references, produced for a class id of the table while a
 // LoadTestClass is alive (it takes over that class's factory). It records how it was read and
-// awakened, and can dereference its plain reference while it is being read.
-class LoadTestObject : public Object
+// awakened, and can dereference its plain reference while it is being read. It is a named object
+// in C++ too, so a reference typed as one may really point at it when its class id says so.
+class LoadTestObject : public NamedObject
 {
 public:
     LoadTestObject(MemLabelIdentifier label, ObjectCreationMode mode)
-        : Object(label, mode)
+        : NamedObject(label, mode)
     {
     }
     ~LoadTestObject() override;

@@ -72,6 +72,12 @@ protected:
         m_Operations.push_back(operation);
         return operation;
     }
+    // Read while the preload thread may still be appending.
+    size_t PerformedCount()
+    {
+        std::lock_guard<std::mutex> lock(m_Log.mutex);
+        return m_Log.performed.size();
+    }
     PerformLog m_Log;
     std::vector<AsyncOperation*> m_Operations;
 };
@@ -148,7 +154,7 @@ TEST_F(PreloadManagerTest, AnOperationHeldBackFromActivationBlocksTheQueueUntilS
     RecordingOperation* behind = Make(2);
     manager.AddToQueue(held);
     manager.AddToQueue(behind);
-    for (int frame = 0; frame < 200 && m_Log.performed.size() < 2; ++frame)
+    for (int frame = 0; frame < 200 && PerformedCount() < 2; ++frame)
     {
         manager.UpdatePreloading();
         Thread::Sleep(0.002);
