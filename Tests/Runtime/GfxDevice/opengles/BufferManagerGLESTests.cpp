@@ -32,8 +32,9 @@ TEST_F(BufferManagerFakeTest, AFreeBufferIsReusedOnlyBelowOneAndAHalfTimesTheReq
     DataBufferGLES* fresh = Manager().AcquireBuffer(1000, DataBufferGLES::kUsageDynamicVertex, false);
     EXPECT_NE(far, fresh);
     EXPECT_EQ(1000, fresh->GetSize());
-    EXPECT_NE(far, Manager().AcquireBuffer(1500, DataBufferGLES::kUsageStaticIndex, false))
-        << "each usage has its own free buffers";
+    DataBufferGLES* index = Manager().AcquireBuffer(1500, DataBufferGLES::kUsageStaticIndex, false);
+    EXPECT_NE(far, index) << "each usage has its own free buffers";
+    index->Release();
     fresh->Release();
 }
 
