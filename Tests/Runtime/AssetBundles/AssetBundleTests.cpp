@@ -92,12 +92,12 @@ TEST_F(AssetBundleLookupTest, SharedPathsAreListedOnceAndSceneBundlesListScenesO
     AssetBundle& bundle = Bundle();
     bundle.m_Container.insert(std::make_pair(VeltoStr("assets/a.prefab"), Info(10)));
     bundle.m_Container.insert(std::make_pair(VeltoStr("assets/a.prefab"), Info(12)));
-    bundle.m_Container.insert(std::make_pair(VeltoStr("assets/levels/menu.unity"), Info(14)));
+    bundle.m_Container.insert(std::make_pair(VeltoStr("assets/levels/menu.velto"), Info(14)));
     bundle.BuildLookupAndNameContainerFromPathContainer();
     EXPECT_EQ(PathsOf(bundle.GetPathRange("assets/a.prefab")), (std::vector<std::string> { "10", "12" }));
     std::vector<VeltoStr> names;
     GetAllAssetNamesFromAssetBundle(bundle, names);
-    EXPECT_EQ(names, (std::vector<VeltoStr> { "assets/a.prefab", "assets/levels/menu.unity" }));
+    EXPECT_EQ(names, (std::vector<VeltoStr> { "assets/a.prefab", "assets/levels/menu.velto" }));
     std::vector<VeltoStr> scenes;
     GetAllScenePathsFromAssetBundle(bundle, scenes);
     EXPECT_TRUE(scenes.empty());
