@@ -257,8 +257,8 @@ void AsyncUploadManager::TimeSlicedUpdate()
     if (!IsGfxDevice())
         return;
     const QualitySettings* settings = GetQualitySettingsPtr();
-    const QualitySettings::QualitySetting defaults;
-    const QualitySettings::QualitySetting& quality = settings != nullptr ? settings->GetCurrent() : defaults;
+    static const QualitySettings::QualitySetting kDefaults;
+    const QualitySettings::QualitySetting& quality = settings != nullptr ? settings->GetCurrent() : kDefaults;
     GetGfxDevice().AsyncResourceUpload(quality.asyncUploadTimeSlice, quality.asyncUploadBufferSize);
 }
 

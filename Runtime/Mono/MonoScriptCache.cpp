@@ -70,8 +70,8 @@ int NumberedMessageCount()
     return count;
 }
 
-// Instance methods by name: the most derived class wins, and within one class the first declared.
-void CollectInstanceMethods(MonoClass* klass, std::map<std::string, ScriptingMethodMono>& byName)
+// The methods of the class and of its parents up to the engine's Object class, most derived first.
+std::vector<ScriptingMethodMono> MethodsUpToEngineObject(MonoClass* klass)
 {
     MonoClass* engineObject = GetCoreScriptingClasses().object;
     std::vector<ScriptingMethodMono> methods;
@@ -81,6 +81,13 @@ void CollectInstanceMethods(MonoClass* klass, std::map<std::string, ScriptingMet
         if (current == engineObject)
             break;
     }
+    return methods;
+}
+
+// Instance methods by name: the most derived class wins, and within one class the first declared.
+void CollectInstanceMethods(MonoClass* klass, std::map<std::string, ScriptingMethodMono>& byName)
+{
+    const std::vector<ScriptingMethodMono> methods = MethodsUpToEngineObject(klass);
     for (const ScriptingMethodMono& method : methods)
         if (!method.IsNull() && method.isInstance)
             byName.emplace(scripting_method_get_name(method), method);
@@ -169,14 +176,7 @@ void RegisterRPCMethods(MonoClass* klass)
     MonoClass* rpc = GetCoreScriptingClasses().rpc;
     if (s_RPCCallback == nullptr || rpc == nullptr)
         return;
-    MonoClass* engineObject = GetCoreScriptingClasses().object;
-    std::vector<ScriptingMethodMono> methods;
-    for (MonoClass* current = klass; current != nullptr; current = scripting_class_get_parent(current))
-    {
-        scripting_class_get_methods(current, methods);
-        if (current == engineObject)
-            break;
-    }
+    const std::vector<ScriptingMethodMono> methods = MethodsUpToEngineObject(klass);
     for (const ScriptingMethodMono& method : methods)
         if (!method.IsNull() && method.isInstance && scripting_method_has_attribute(method, rpc))
             s_RPCCallback(scripting_method_get_name(method));

@@ -16,20 +16,14 @@ bool IsGameStartLoad(SceneLoadingMode mode)
     return mode == 2 || mode == 4;
 }
 
-void BeforeFirstSceneAwakes(int, AwakeFromLoadQueue&, SceneLoadingMode mode)
+// Runs one phase's lists around the scene's wake-up, for the game's first scene only.
+template<RuntimeInitializeLoadType kLoadType>
+void RunAroundFirstScene(int, AwakeFromLoadQueue&, SceneLoadingMode mode)
 {
     if (!IsGameStartLoad(mode))
         return;
     if (RuntimeInitializeOnLoadManager* manager = GetRuntimeInitializeOnLoadManagerPtr())
-        manager->ExecuteInitializeOnLoad(kRuntimeInitializeBeforeSceneLoad);
-}
-
-void AfterFirstSceneAwoke(int, AwakeFromLoadQueue&, SceneLoadingMode mode)
-{
-    if (!IsGameStartLoad(mode))
-        return;
-    if (RuntimeInitializeOnLoadManager* manager = GetRuntimeInitializeOnLoadManagerPtr())
-        manager->ExecuteInitializeOnLoad(kRuntimeInitializeAfterSceneLoad);
+        manager->ExecuteInitializeOnLoad(kLoadType);
 }
 
 template<class T>
@@ -94,15 +88,15 @@ void RuntimeInitializeOnLoadManager::ExecuteMethod(int methodInfoIndex) const
 void RuntimeInitializeOnLoadManager::InitializeClass()
 {
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
-    callbacks.beforeLoadedSceneAwake.Register(&BeforeFirstSceneAwakes);
-    callbacks.afterLoadedSceneAwake.Register(&AfterFirstSceneAwoke);
+    callbacks.beforeLoadedSceneAwake.Register(&RunAroundFirstScene<kRuntimeInitializeBeforeSceneLoad>);
+    callbacks.afterLoadedSceneAwake.Register(&RunAroundFirstScene<kRuntimeInitializeAfterSceneLoad>);
 }
 
 void RuntimeInitializeOnLoadManager::CleanupClass()
 {
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
-    callbacks.beforeLoadedSceneAwake.Unregister(&BeforeFirstSceneAwakes);
-    callbacks.afterLoadedSceneAwake.Unregister(&AfterFirstSceneAwoke);
+    callbacks.beforeLoadedSceneAwake.Unregister(&RunAroundFirstScene<kRuntimeInitializeBeforeSceneLoad>);
+    callbacks.afterLoadedSceneAwake.Unregister(&RunAroundFirstScene<kRuntimeInitializeAfterSceneLoad>);
 }
 
 RuntimeInitializeOnLoadManager& GetRuntimeInitializeOnLoadManager()
