@@ -67,6 +67,10 @@ LEVELS = {
     "Modules/VeltoAds": 37,
     "Modules/VeltoAnalytics": 38,
     "Modules/CloudWebServices": 39,
+    # The TV's input devices feed the input manager and the GUI event queue; native plug-ins are
+    # handed the graphics device and answer the managed runtime's native calls.
+    "Platform/TV/Input": 39.5,
+    "Platform/TV/Plugins": 39.6,
     # The ordered lists name every module's entry and every layer's core classes.
     "Modules": 40,
     # The library entry: Game_Main and the exports call the whole engine.
