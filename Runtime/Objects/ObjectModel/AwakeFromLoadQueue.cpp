@@ -111,8 +111,29 @@ void AwakeFromLoadQueue::AwakeQueue(int queue, AwakeFromLoadMode mode)
 
 void AwakeFromLoadQueue::PersistentManagerAwakeFromLoad()
 {
+    // Stored data can contradict itself (a component its game object does not list, a child whose
+    // father is another transform): a corrupt or hand-edited file must not leave links that the
+    // hierarchy walks or the destruction follow into freed objects. Every object is repaired
+    // before any awakes. Components first, since they add themselves to the lists of their game
+    // objects; the game objects then settle each whole list (duplicates, back links, one transform).
+    for (int queue = 0; queue < kMaxQueues; ++queue)
+        CheckConsistencyOfQueue(queue, kComponentsAndAssets);
+    for (int queue = 0; queue < kMaxQueues; ++queue)
+        CheckConsistencyOfQueue(queue, kGameObjects);
     for (int queue = 0; queue < kMaxQueues; ++queue)
         PersistentManagerAwakeFromLoad(queue, static_cast<AwakeFromLoadMode>(kDidLoadFromDisk | kDidLoadThreaded));
+}
+
+void AwakeFromLoadQueue::CheckConsistencyOfQueue(int queue, ConsistencyGroup group)
+{
+    Items& items = m_ItemArrays[queue];
+    for (Items::size_type i = 0; i < items.size(); ++i)
+    {
+        if (group != kAllObjects && (items[i].classId == kClassIDGameObject) != (group == kGameObjects))
+            continue;
+        if (Object* object = Object::IDToPointer(items[i].instanceId))
+            object->CheckConsistency();
+    }
 }
 
 void AwakeFromLoadQueue::PersistentManagerAwakeFromLoad(int queue, AwakeFromLoadMode mode)
@@ -135,13 +156,7 @@ void AwakeFromLoadQueue::AwakeFromLoad(AwakeFromLoadMode mode, bool checkConsist
         if (queue == kMonoBehaviourQueue)
             std::stable_sort(items.begin(), items.end(), &SortBehaviourByExecutionOrderAndReverseInstanceID);
         if (checkConsistency)
-        {
-            for (Items::size_type i = 0; i < items.size(); ++i)
-            {
-                if (Object* object = Object::IDToPointer(items[i].instanceId))
-                    object->CheckConsistency();
-            }
-        }
+            CheckConsistencyOfQueue(queue, kAllObjects);
         AwakeQueue(queue, mode);
     }
 }

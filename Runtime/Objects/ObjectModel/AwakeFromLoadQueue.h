@@ -68,6 +68,13 @@ public:
 
 private:
     void AwakeQueue(int queue, AwakeFromLoadMode mode);
+    enum ConsistencyGroup
+    {
+        kAllObjects,
+        kComponentsAndAssets,
+        kGameObjects
+    };
+    void CheckConsistencyOfQueue(int queue, ConsistencyGroup group);
 
     Items m_ItemArrays[kMaxQueues];
 };

@@ -212,7 +212,11 @@ bool GameObject::IsActive() const
     m_ActiveStateCache = (m_IsActive && !IsPersistent()) ? 1 : 0;
     Transform* transform = QueryComponentTransform();
     if (m_ActiveStateCache != 0 && transform != nullptr && transform->GetParent() != nullptr)
-        m_ActiveStateCache = transform->GetParent()->GetGameObject().IsActive() ? 1 : 0;
+    {
+        // A father whose game object failed to load leaves the child inactive, not a crash.
+        const GameObject* parent = transform->GetParent()->GetGameObjectPtr();
+        m_ActiveStateCache = parent != nullptr && parent->IsActive() ? 1 : 0;
+    }
     return m_ActiveStateCache != 0;
 }
 

@@ -137,9 +137,14 @@ void CollectHierarchy(GameObject& gameObject, HierarchyBatch& batch)
             children.push_back(&transform->GetChild(i));
         for (Transform* child : children)
         {
-            if (survives)
+            GameObject* childObject = child->GetGameObjectPtr();
+            // A child without a game object (it failed to load) is not destroyed with the
+            // hierarchy, so it must not keep its father.
+            if (childObject == nullptr)
+                child->DetachFromFatherQuietly();
+            else if (survives)
                 child->RemoveFromParent(false);
-            if (GameObject* childObject = child->GetGameObjectPtr())
+            if (childObject != nullptr)
                 CollectHierarchy(*childObject, batch);
         }
     }
@@ -163,6 +168,10 @@ void DestroyComponentHighLevel(Component& component, bool skipDependencyCheck)
     GameObject* gameObject = component.GetGameObjectPtr();
     if (gameObject == nullptr)
     {
+        // A transform whose game object failed to load can still be the father of a stored
+        // hierarchy; its children must keep no link to it once it is freed.
+        if (Transform* transform = dynamic_pptr_cast<Transform>(&component))
+            transform->ClearChildrenParentPointer();
         component.WillDestroyComponent();
         DestroySingleObject(&component);
         return;

@@ -853,6 +853,12 @@ void Transform::RemoveFromParent(bool sendMessages)
     }
 }
 
+void Transform::DetachFromFatherQuietly()
+{
+    RemoveFromParent(false);
+    m_Father = nullptr;
+}
+
 void Transform::MoveAfter(const Transform* sibling)
 {
     if (sibling == nullptr)

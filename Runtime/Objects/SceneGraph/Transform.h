@@ -140,6 +140,9 @@ class Transform : public Component
     void SetSiblingIndexInternal(int index, bool notify);
     void MoveAfter(const Transform* sibling);
     void RemoveFromParent(bool sendMessages);
+    // Leaves its father without messages or scene membership: for a transform that must not keep
+    // a link to a father being destroyed without it.
+    void DetachFromFatherQuietly();
     void ClearChild(Transform* child);
     void ClearChildrenParentPointer();
     // The child's position in the child list; GetChildrenCount() when it is not a child.

@@ -1,5 +1,6 @@
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 
+#include "Runtime/Objects/ObjectModel/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Tests/Helpers/ConsoleCapture.h"
@@ -194,4 +195,74 @@ TEST_F(GameObjectConsistencyTest, ComponentRelistsItselfWithItsGameObject)
     console.Clear();
     stray->CheckConsistency();
     EXPECT_EQ("", console.Get());
+}
+
+// Stored hierarchies can contradict themselves; loading repairs them before anything walks them,
+// and destruction leaves no link into what it freed.
+class LoadedHierarchyTest : public GameObjectConsistencyTest
+{
+protected:
+    Transform& MakeLoneTransform()
+    {
+        Transform* transform
+            = static_cast<Transform*>(Object::Produce(kClassIDTransform, 0, kMemBaseObject, kCreateObjectDefault));
+        m_LoneTransforms.push_back(transform->GetInstanceID());
+        return *transform;
+    }
+    void TearDown() override
+    {
+        GameObjectConsistencyTest::TearDown();
+        for (int instanceID : m_LoneTransforms)
+            if (Object* transform = Object::IDToPointer(instanceID))
+                DestroyObjectHighLevel(transform, true);
+    }
+
+    std::vector<int> m_LoneTransforms;
+};
+
+TEST_F(LoadedHierarchyTest, ATransformItsGameObjectDoesNotListIsTheOneTransformAfterLoading)
+{
+    // The game object is stored first, so it is checked first unless components go before it:
+    // it would then add a transform of its own and end with two.
+    GameObject& gameObject = Make("Loaded");
+    Transform& stored = MakeLoneTransform();
+    stored.SetGameObjectInternal(&gameObject);
+
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(gameObject);
+    queue.Add(stored);
+    ConsoleCapture console;
+    queue.PersistentManagerAwakeFromLoad();
+
+    EXPECT_EQ((IDs { kClassIDTransform }), ClassIDs(gameObject));
+    EXPECT_EQ(&stored, gameObject.QueryComponentTransform());
+    EXPECT_EQ(std::string::npos, console.Get().find("Adding one!"));
+}
+
+TEST_F(LoadedHierarchyTest, AChildWithoutAGameObjectOutlivesItsDestroyedFather)
+{
+    GameObject& parent = Make("Parent");
+    Transform& parentTransform = AttachTransform(parent);
+    Transform& child = MakeLoneTransform();
+    child.SetParent(&parentTransform, kQuietReparent);
+    ASSERT_EQ(&parentTransform, child.GetParent());
+
+    DestroyObjectHighLevel(&parent, false);
+
+    ASSERT_TRUE(IsAlive(child.GetInstanceID()));
+    EXPECT_EQ(nullptr, child.GetParent());
+}
+
+TEST_F(LoadedHierarchyTest, AFatherWithoutAGameObjectLeavesNoLinkInItsChildren)
+{
+    Transform& father = MakeLoneTransform();
+    GameObject& childObject = Make("Child");
+    Transform& child = AttachTransform(childObject);
+    child.SetParent(&father, kQuietReparent);
+    ASSERT_EQ(&father, child.GetParent());
+
+    DestroyObjectHighLevel(&father, false);
+
+    EXPECT_FALSE(IsAlive(father.GetInstanceID()));
+    EXPECT_EQ(nullptr, child.GetParent());
 }
