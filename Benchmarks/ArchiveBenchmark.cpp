@@ -52,7 +52,7 @@ struct Fixture
         lzmaPath = folder.Path("lzma.archive");
         ArchiveTest::WriteWholeFile(lzmaPath, ArchiveTest::BuildLegacyStreamedArchive(files, true));
         const std::vector<uint8_t> stream = ArchiveTest::LegacyDataStream(files);
-        lzmaStream = LzmaEncodeForTest(stream.data(), stream.size());
+        lzmaStream = LzmaEncode(stream.data(), stream.size());
     }
 
     // The blocks exactly as the archive stores them, and where.

@@ -16,6 +16,7 @@
 #include "Runtime/Serialization/StreamedBinaryWrite.h"
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
+#include "Tools/DataWriter/LzmaArchiveWriter.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <algorithm>
@@ -261,44 +262,15 @@ Bytes CreatorArchive(bool infoAtStart, bool webLabelled, CompressionType type)
     return bytes;
 }
 
-// The current layout with LZMA blocks, written by the format's header writers: chunks of 1 KiB
-// each encoded alone, or the whole stream as one streamed block.
+// The current layout with LZMA blocks: chunks of 1 KiB each encoded alone, or the whole stream as
+// one streamed block.
 Bytes LzmaArchive(bool infoAtEnd, bool streamed)
 {
-    const Bytes first = SampleNode(2000, 3);
-    const Bytes second = SampleNode(600, 4);
-    const Bytes data = Concat({ first, second });
-
-    BlocksInfo blocks;
-    Bytes packedData;
-    const size_t chunk = streamed ? data.size() : 1024;
-    for (size_t at = 0; at < data.size(); at += chunk)
-    {
-        const size_t size = std::min(chunk, data.size() - at);
-        const Bytes packed = LzmaEncodeForTest(data.data() + at, size);
-        StorageBlock block;
-        block.uncompressedSize = static_cast<uint32_t>(size);
-        block.compressedSize = static_cast<uint32_t>(packed.size());
-        block.flags = static_cast<uint16_t>(kCompressionLzma | (streamed ? kBlockStreamed : 0));
-        blocks.blocks.push_back(block);
-        packedData.insert(packedData.end(), packed.begin(), packed.end());
-    }
-    DirectoryInfo directory;
-    directory.nodes.push_back(Node { 0, first.size(), kNodeSerializedFile, "CAB-2" });
-    directory.nodes.push_back(Node { first.size(), second.size(), static_cast<NodeFlags>(0), "CAB-2.resS" });
-
-    ArchiveMemoryStream info;
-    WriteBlocksInfo(info, blocks);
-    WriteDirectoryInfo(info, directory);
-    Header header;
-    header.flags = kInfoHoldsDirectory | (infoAtEnd ? kInfoAtFileEnd : 0);
-    header.compressedInfoSize = static_cast<uint32_t>(info.Bytes().size());
-    header.uncompressedInfoSize = header.compressedInfoSize;
-    header.size = GetHeaderSize(header) + info.Bytes().size() + packedData.size();
-    ArchiveMemoryStream headerStream;
-    WriteHeader(headerStream, header);
-    return infoAtEnd ? Concat({ headerStream.Bytes(), packedData, info.Bytes() })
-                     : Concat({ headerStream.Bytes(), info.Bytes(), packedData });
+    const std::vector<LzmaArchiveWriter::File> files = {
+        { "CAB-2", SampleNode(2000, 3), kNodeSerializedFile },
+        { "CAB-2.resS", SampleNode(600, 4), static_cast<NodeFlags>(0) },
+    };
+    return LzmaArchiveWriter::Build(files, streamed, infoAtEnd);
 }
 
 void WriteArchiveSeeds()
@@ -330,7 +302,7 @@ void WriteArchiveSeeds()
     const int lz4Size = LZ4_compress_default(reinterpret_cast<const char*>(plain.data()),
         reinterpret_cast<char*>(lz4.data()), static_cast<int>(plain.size()), static_cast<int>(lz4.size()));
     lz4.resize(lz4Size > 0 ? static_cast<size_t>(lz4Size) : 0);
-    const Bytes lzma = LzmaEncodeForTest(plain.data(), plain.size());
+    const Bytes lzma = LzmaEncode(plain.data(), plain.size());
     Save("ArchiveBlocks", "lz4-memory.block", Concat({ { 0 }, U32BigEndian(3000), lz4 }));
     Save("ArchiveBlocks", "lzma-memory.block", Concat({ { 1 }, U32BigEndian(3000), lzma }));
     Save("ArchiveBlocks", "lzma-stream.block", Concat({ { 2 }, U32BigEndian(3000), { 3, 1 }, lzma }));

@@ -1,7 +1,10 @@
 #include "Tools/DataWriter/BundleFixtures.h"
 
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
+#include "Tools/DataWriter/LzmaArchiveWriter.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
+
+#include <cstdio>
 
 namespace BundleFixtures
 {
@@ -27,15 +30,34 @@ dynamic_array<uint8_t> BuildBundleFile(const StoredAssetBundle& bundle,
     return writer.Build();
 }
 
+namespace
+{
+// The creator compresses with LZ4 only; the streamed LZMA form goes through the format's writers.
+bool WriteStreamCompressedArchive(const std::string& path, const ArchiveFiles& files, uint32_t* crc)
+{
+    std::vector<LzmaArchiveWriter::File> nodes;
+    for (const auto& file : files)
+        nodes.push_back({ file.first, std::vector<uint8_t>(file.second.begin(), file.second.end()),
+            ArchiveStorageHeader::kNodeSerializedFile });
+    const std::vector<uint8_t> archive = LzmaArchiveWriter::Build(nodes, true, false, 0, crc);
+    if (archive.empty())
+        return false;
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr)
+        return false;
+    const bool written = std::fwrite(archive.data(), 1, archive.size(), out) == archive.size();
+    return std::fclose(out) == 0 && written;
+}
+} // namespace
+
 bool WriteArchive(const std::string& path, const ArchiveFiles& files, ArchiveForm form, uint32_t* crc)
 {
+    if (form == kStreamCompressed)
+        return WriteStreamCompressedArchive(path, files, crc);
     ArchiveStorageCreator creator;
     if (!creator.Initialize(path, false, false))
         return false;
-    const bool begun = form == kStreamCompressed
-        ? creator.BeginStreamBlock(kCompressionLzma, 1)
-        : creator.BeginBlock(form == kLz4Blocks ? kCompressionLz4 : kCompressionNone, 1, 131072);
-    if (!begun)
+    if (!creator.BeginBlock(form == kLz4Blocks ? kCompressionLz4 : kCompressionNone, 1, 131072))
         return false;
     for (const auto& file : files)
     {

@@ -4,8 +4,11 @@
 
 #include <string>
 
-// A stream over a file on disk. The stream keeps its own position and reads and writes there with
-// positioned calls, so a seek costs no system call and a seek and read together cost one.
+class File;
+
+// A stream over a file on disk, or in the memory file system ("mem:/", where bundles converted
+// without a disk cache are kept). The stream keeps its own position and reads and writes there
+// with positioned calls, so a seek costs no system call and a seek and read together cost one.
 class ArchiveFileStream : public ArchiveStream
 {
 public:
@@ -17,6 +20,7 @@ public:
 
     ArchiveFileStream()
         : m_Descriptor(-1)
+        , m_MemoryFile(nullptr)
         , m_Position(0)
     {
     }
@@ -24,7 +28,7 @@ public:
 
     bool Open(const std::string& path, Mode mode);
     bool Close();
-    bool IsOpen() const { return m_Descriptor >= 0; }
+    bool IsOpen() const { return m_Descriptor >= 0 || m_MemoryFile != nullptr; }
     bool SetLength(uint64_t length);
 
     bool Read(uint64_t size, void* buffer, uint64_t* bytesRead) override;
@@ -38,6 +42,7 @@ public:
 
 private:
     int m_Descriptor;
+    File* m_MemoryFile;
     uint64_t m_Position;
 };
 

@@ -97,14 +97,16 @@ TEST_F(AssetBundleDependencyTest, ARunReachingADependencyAddsThatBundlesRunAndIt
     EXPECT_EQ(found, expected);
 }
 
-TEST_F(AssetBundleDependencyTest, DISABLED_AnUnloadedDependencyIsSkippedAndTheTablesStayWholeUnderConcurrentUse)
+TEST_F(AssetBundleDependencyTest, AnUnloadedDependencyIsSkippedAndTheTablesStayWholeUnderConcurrentUse)
 {
     ASSERT_TRUE(m_A && m_B && m_C);
+    // B's run still names C's object; once C's file is gone its path gets new ids, so the id the
+    // run holds is taken while C is loaded.
+    std::vector<int> expected = { ID("a", 2), ID("b", 2), ID("c", 2) };
     UnloadAssetBundle(*m_C, true);
     m_C = nullptr;
     std::vector<int> found = Collect();
     std::sort(found.begin(), found.end());
-    std::vector<int> expected = { ID("a", 2), ID("b", 2), ID("c", 2) };
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(found, expected);
 
@@ -159,7 +161,7 @@ TEST_F(AssetBundleTest, AssetLoadsOnThePreloadThreadAndAtOnceWhenNothingIsLeftTo
     ReleasePreloadManager();
 }
 
-TEST_F(AssetBundleTest, DISABLED_AsynchronousBundleLoadsFinishWhenThePreloadManagerIntegratesThem)
+TEST_F(AssetBundleTest, AsynchronousBundleLoadsFinishWhenThePreloadManagerIntegratesThem)
 {
     const std::string path = WriteStandard("asyncbundle", kStreamCompressed);
     auto* operation = VELTO_NEW(AssetBundleLoadFromFileAsyncOperation, kMemFile)(path, 0);

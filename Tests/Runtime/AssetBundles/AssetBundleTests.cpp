@@ -128,7 +128,7 @@ TEST(AssetBundleNaming, PrefixesFollowTheFirstFileName)
     EXPECT_FALSE(IsSerializedFileAssetFilePath("CAB-1.resS"));
 }
 
-TEST_F(AssetBundleTest, DISABLED_EachArchiveFormLoadsAndItsAssetsResolveByPath)
+TEST_F(AssetBundleTest, EachArchiveFormLoadsAndItsAssetsResolveByPath)
 {
     for (ArchiveForm form : { kLz4Blocks, kUncompressed, kStreamCompressed })
     {
@@ -160,7 +160,7 @@ TEST_F(AssetBundleTest, DISABLED_EachArchiveFormLoadsAndItsAssetsResolveByPath)
     }
 }
 
-TEST_F(AssetBundleTest, DISABLED_MemoryBundlesLoadAndTheirCrcIsChecked)
+TEST_F(AssetBundleTest, MemoryBundlesLoadAndTheirCrcIsChecked)
 {
     uint32_t crc = 0;
     const std::vector<uint8_t> bytes = ReadBytes(WriteStandard("memory", kLz4Blocks, &crc));
@@ -275,7 +275,7 @@ TEST_F(AssetBundleTest, BuildPlayerFilesMountBelowTheirNameAndASecondUnloadIsAnE
     EXPECT_FALSE(IsFileCreated("archive:/BuildPlayer-Menu/BuildPlayer-Menu.sharedAssets"));
 }
 
-TEST_F(AssetBundleTest, DISABLED_ABundleDestroyedWithoutUnloadLeavesNoRegistrationAndNoMount)
+TEST_F(AssetBundleTest, ABundleDestroyedWithoutUnloadLeavesNoRegistrationAndNoMount)
 {
     const std::string path = WriteStandard("destroyed", kStreamCompressed);
     AssetBundle* bundle = LoadAssetBundleFromFile(path);

@@ -2,7 +2,7 @@
 
 // Fixtures shared by the archive tests and benchmarks: sample bytes, and builders of the legacy
 // archive forms the writer no longer produces.
-#include "Tests/Runtime/Files/Compression/LzmaTestEncoder.h"
+#include "Tools/DataWriter/LzmaEncoder.h"
 
 #include <cstdint>
 #include <fstream>
@@ -85,7 +85,7 @@ inline std::vector<uint8_t> BuildLegacyStreamedArchiveFromData(const std::vector
     std::vector<uint8_t> payload;
     if (lzma)
     {
-        const std::vector<uint8_t> packed = LzmaEncodeForTest(data.data(), data.size());
+        const std::vector<uint8_t> packed = LzmaEncode(data.data(), data.size());
         payload.assign(packed.begin(), packed.begin() + 5);
         PutU64(payload, data.size()); // little-endian in the old wrapping; readers skip it anyway
         payload.insert(payload.end(), packed.begin() + 5, packed.end());

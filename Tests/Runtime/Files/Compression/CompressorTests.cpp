@@ -1,7 +1,7 @@
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/Files/Compression/LzmaDecompressor.h"
-#include "Tests/Runtime/Files/Compression/LzmaTestEncoder.h"
+#include "Tools/DataWriter/LzmaEncoder.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +115,7 @@ protected:
     void SetUp() override
     {
         sample = MakeSample(300000);
-        packed = LzmaEncodeForTest(sample.data(), sample.size());
+        packed = LzmaEncode(sample.data(), sample.size());
         ASSERT_GT(packed.size(), 5u);
     }
 

@@ -1,12 +1,13 @@
 #pragma once
 
-// The engine only decodes LZMA; tests and benchmarks make their LZMA fixtures with this encoder.
+// The engine only decodes LZMA; the data tools, tests and fuzz seeds make their LZMA data with this
+// encoder.
 #include <cstdint>
 #include <lzma.h>
 #include <vector>
 
 // The 5 property bytes followed by the raw stream, the layout archive blocks use.
-inline std::vector<uint8_t> LzmaEncodeForTest(const void* data, size_t size, uint32_t preset = 1)
+inline std::vector<uint8_t> LzmaEncode(const void* data, size_t size, uint32_t preset = 1)
 {
     std::vector<uint8_t> result;
     lzma_options_lzma options;
