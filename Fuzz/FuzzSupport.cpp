@@ -2,6 +2,10 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/Object.h"
+#include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 #include "Runtime/Serialization/CommonString.h"
 #include "Runtime/Serialization/SafeBinaryRead.h"
 
@@ -27,4 +31,17 @@ void FuzzInitializeEngine()
         InitializeStdConverters();
     if (std::getenv("VELTO_FUZZ_VERBOSE") == nullptr)
         SetConsoleOutputHook(DiscardConsoleText);
+}
+
+void FuzzInitializeLoading()
+{
+    static bool s_Initialized = false;
+    if (s_Initialized)
+        return;
+    s_Initialized = true;
+    FileSystem::Start();
+    GetFileSystem()->MountMemoryFileSystem();
+    RegisterAllClasses();
+    Object::InitializeAllClasses();
+    ManagerContextInitializeClasses();
 }

@@ -8,6 +8,10 @@
 // table and the type converters of the safe reader. The console stays quiet (corrupt input logs on
 // nearly every run) unless VELTO_FUZZ_VERBOSE is set in the environment.
 void FuzzInitializeEngine();
+// Adds, once, what loading stored objects needs: the file system with "mem:/" mounted, the
+// player's classes and the manager context. The asynchronous reads and the persistent manager are
+// started per input, since the manager's clean-up stops the reads.
+void FuzzInitializeLoading();
 
 // Takes control values off the front of an input; past its end every value reads as zero, so a
 // target never needs to check how much is left.

@@ -17,12 +17,10 @@
 #include "Runtime/Loading/LoadSceneOperation.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/TimeSliceAwakeFromLoadQueue.h"
-#include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
-#include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 #include "Runtime/Player/WorldCleanup.h"
 
 #include <cstdlib>
@@ -33,19 +31,6 @@ const char* const kScenePath = "mem:/fuzz/level1";
 // Each object costs a production and an awake; thousands of tiny ones would only slow the search.
 const size_t kMaxObjectsLoaded = 256;
 const int kTimeSliceMilliseconds = 4;
-
-void InitializeLoading()
-{
-    static bool s_Initialized = false;
-    if (s_Initialized)
-        return;
-    s_Initialized = true;
-    FileSystem::Start();
-    GetFileSystem()->MountMemoryFileSystem();
-    RegisterAllClasses();
-    Object::InitializeAllClasses();
-    ManagerContextInitializeClasses();
-}
 
 // Every object a file made (stored objects have positive ids).
 void CollectFileObjects(dynamic_array<int>& ids)
@@ -176,7 +161,7 @@ void LoadObjectByObject(PersistentManager& manager, const VeltoStr& path)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInitializeEngine();
-    InitializeLoading();
+    FuzzInitializeLoading();
     InitializeAsyncReadManager();
     InitPathNamePersistentManager(2);
     // The file is the fuzzer's own buffer, not a copy, so a read past its end is caught.

@@ -15,6 +15,7 @@
 #include "Runtime/Serialization/ProxyTransfer.h"
 #include "Runtime/Serialization/StreamedBinaryWrite.h"
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
+#include "Tools/DataWriter/BundleFixtures.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/LzmaArchiveWriter.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <lz4.h>
 #include <string>
 #include <sys/stat.h>
@@ -344,6 +346,54 @@ void WriteSceneFileLoadSeeds()
     Save(target, "hierarchy-root-with-children.scene", ToBytes(LoadingFixtures::BuildHierarchySceneFile(1, 3)));
     Save(target, "hierarchy-three-roots.scene", ToBytes(LoadingFixtures::BuildHierarchySceneFile(3, 0)));
 }
+
+// ---- asset bundles ----
+
+// The standard bundle in each archive form, unchecked, and once with its CRC to check.
+void WriteAssetBundleMemorySeeds()
+{
+    const char* const target = "AssetBundleMemory";
+    const struct
+    {
+        const char* name;
+        BundleFixtures::ArchiveForm form;
+    } forms[] = {
+        { "lz4-blocks.bundle", BundleFixtures::kLz4Blocks },
+        { "uncompressed.bundle", BundleFixtures::kUncompressed },
+        { "stream-compressed.bundle", BundleFixtures::kStreamCompressed },
+    };
+    const std::string path = g_Root + "/.seed.bundle";
+    for (const auto& form : forms)
+    {
+        uint32_t crc = 0;
+        if (!BundleFixtures::WriteStandardBundle(path, form.form, &crc))
+        {
+            std::fprintf(stderr, "the bundle writer failed\n");
+            g_Failed = true;
+            continue;
+        }
+        const Bytes bytes = ArchiveTest::ReadWholeFile(path);
+        Save(target, form.name, Concat({ { 0 }, bytes }));
+        if (form.form == BundleFixtures::kLz4Blocks)
+            Save(target, "lz4-blocks-crc-checked.bundle", Concat({ { 1 }, U32BigEndian(crc), bytes }));
+    }
+    std::remove(path.c_str());
+}
+
+Bytes Text(const char* text)
+{
+    return Bytes(text, text + std::strlen(text));
+}
+
+// The cache's own info (expiration, version, oldest entry) and an entry's (marker, stamp, files).
+void WriteBundleCacheInfoSeeds()
+{
+    const char* const target = "BundleCacheInfo";
+    Save(target, "cache-info", Text("1767225600\n1\n1767139200\n"));
+    Save(target, "cache-info-expiration-only", Text("1767225600\n"));
+    Save(target, "entry-info", Text("-1\n1767139200\n1\n__data\n"));
+    Save(target, "entry-info-two-files", Text("-1\n1767139200\n2\n__data\n__data.resS\n"));
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -363,5 +413,7 @@ int main(int argc, char** argv)
     WriteArchiveSeeds();
     WriteXmlOptionsSeeds();
     WriteSceneFileLoadSeeds();
+    WriteAssetBundleMemorySeeds();
+    WriteBundleCacheInfoSeeds();
     return g_Failed ? 1 : 0;
 }

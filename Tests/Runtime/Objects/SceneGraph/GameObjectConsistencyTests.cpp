@@ -260,9 +260,10 @@ TEST_F(LoadedHierarchyTest, AFatherWithoutAGameObjectLeavesNoLinkInItsChildren)
     Transform& child = AttachTransform(childObject);
     child.SetParent(&father, kQuietReparent);
     ASSERT_EQ(&father, child.GetParent());
+    const int fatherID = father.GetInstanceID();
 
     DestroyObjectHighLevel(&father, false);
 
-    EXPECT_FALSE(IsAlive(father.GetInstanceID()));
+    EXPECT_FALSE(IsAlive(fatherID));
     EXPECT_EQ(nullptr, child.GetParent());
 }
