@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Files/FileHelpers.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
@@ -21,6 +22,8 @@ protected:
         DriverGLTest::SetUp();
         if (IsSkipped())
             return;
+        // The engine's start-up builds the built-in name lists the reflection reads.
+        InitializeBuiltinShaderParamNames();
         Start(kGfxLevelES2);
     }
     void TearDown() override
