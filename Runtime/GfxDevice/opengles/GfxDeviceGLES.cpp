@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/MatrixBulk.h"
+#include "Runtime/Core/Misc/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -981,3 +982,14 @@ void InstallGLESGfxDeviceFactory()
 {
     GetGfxDeviceSetupHooks().createRealDevice = CreateGLESGfxDevice;
 }
+
+namespace
+{
+void InstallFactoryStep(void*)
+{
+    InstallGLESGfxDeviceFactory();
+}
+
+// The device set-up creates this device for the unified GL renderers from start-up on.
+RegisterRuntimeInitializeAndCleanup s_GLESDeviceFactory(InstallFactoryStep, nullptr);
+} // namespace

@@ -126,7 +126,7 @@ GLuint GL_APIENTRY FakeCreateProgram()
 GLenum GL_APIENTRY FakeCheckFramebufferStatus(GLenum target)
 {
     s_Active->Record(kSlot_glCheckFramebufferStatus, { target });
-    return GL_FRAMEBUFFER_COMPLETE;
+    return s_Active->framebufferStatus;
 }
 
 void* GL_APIENTRY FakeMapBufferRange(GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access)

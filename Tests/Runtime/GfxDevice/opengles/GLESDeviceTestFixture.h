@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/GfxDevice/egl/TestContextEGL.h"
+#include "Tests/Runtime/GfxDevice/opengles/GLESTestFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -68,5 +69,55 @@ protected:
 
     ConsoleCapture console;
     std::unique_ptr<SurfaceBackendEGL> backend;
+    GfxDeviceGLES* device = nullptr;
+};
+
+// A video mode with nothing behind it: the device then runs on the recording fake GL.
+class NullGLESBackend : public HostSDL::GLESBackend
+{
+public:
+    virtual ~NullGLESBackend() = default;
+    bool CreateSurface(int, int, const int (&)[HostSDL::kGLESAttributeCount]) override { return true; }
+    void DestroySurface() override { }
+    void SwapBuffers() override { }
+};
+
+// The OpenGL ES device on the recording fake GL, which tests script before StartDevice.
+class FakeGLESDeviceTest : public FakeGLTest
+{
+protected:
+    void SetUp() override
+    {
+        FakeGLTest::SetUp();
+        ContextGLES::SetBackend(&backend);
+        HostSDLTest::Reset();
+        InitializeBuiltinShaderParamNames();
+        if (!TextureIdMap::IsInitialized())
+            TextureIdMap::Initialize();
+    }
+    void TearDown() override
+    {
+        if (device != nullptr)
+        {
+            SetGfxDevice(nullptr);
+            SetRealGfxDevice(nullptr);
+            VELTO_DELETE(device, kMemGfxDevice);
+        }
+        ContextGLES::SetBackend(nullptr);
+        HostSDL::SetGLESBackend(nullptr);
+        FakeGLTest::TearDown();
+    }
+
+    GfxDeviceGLES& StartDevice()
+    {
+        device = static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(kGfxRendererOpenGLES20, false));
+        EXPECT_NE(nullptr, device);
+        SetGfxDevice(device);
+        SetRealGfxDevice(device);
+        fake.ClearCalls();
+        return *device;
+    }
+
+    NullGLESBackend backend;
     GfxDeviceGLES* device = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/PluginInterface.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
@@ -60,6 +61,26 @@ TEST_F(GfxDeviceGLESTest, StartsAsAnOpenGLES2DeviceAndTellsPlugins)
     DestroyDevice();
     EXPECT_EQ((std::vector<int> { kVeltoGfxDeviceEventInitialize, kVeltoGfxDeviceEventShutdown }), s_DeviceEvents);
     graphics->UnregisterDeviceEventCallback(RecordDeviceEvent);
+}
+
+TEST_F(GfxDeviceGLESTest, IsTheRealDeviceOfEveryUnifiedGLRenderer)
+{
+    GfxDeviceSetupHooks& hooks = GetGfxDeviceSetupHooks();
+    const GfxDeviceSetupHooks saved = hooks;
+    hooks.createRealDevice = nullptr;
+    InstallGLESGfxDeviceFactory();
+    for (GfxDeviceRenderer renderer : { kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererOpenGLCore })
+    {
+        SCOPED_TRACE(renderer);
+        GfxDevice* created = CreateRealGfxDevice(renderer, false);
+        ASSERT_NE(nullptr, created);
+        // Always OpenGL ES 2.0, whatever was asked for.
+        EXPECT_EQ(kGfxRendererOpenGLES20, created->GetRenderer());
+        EXPECT_EQ(kGfxLevelES2, created->GetDeviceLevel());
+        VELTO_DELETE(created, kMemGfxDevice);
+    }
+    EXPECT_EQ(nullptr, CreateRealGfxDevice(kGfxRendererNull, false));
+    hooks = saved;
 }
 
 TEST_F(GfxDeviceGLESTest, AFailedVideoModeFailsTheDevice)
