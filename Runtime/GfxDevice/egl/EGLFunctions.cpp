@@ -40,6 +40,7 @@ void LoadPlatformFunctions()
     Fetch(library, "eglMakeCurrent", f.MakeCurrent);
     Fetch(library, "eglGetCurrentContext", f.GetCurrentContext);
     Fetch(library, "eglGetCurrentSurface", f.GetCurrentSurface);
+    Fetch(library, "eglGetCurrentDisplay", f.GetCurrentDisplay);
     Fetch(library, "eglSwapBuffers", f.SwapBuffers);
     Fetch(library, "eglSwapInterval", f.SwapInterval);
     Fetch(library, "eglGetError", f.GetError);

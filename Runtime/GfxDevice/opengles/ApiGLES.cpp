@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxContextGLES.h"
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Misc/CommandLine.h"
@@ -11,15 +12,19 @@
 
 ApiGLES* gGL = nullptr;
 
-namespace
+namespace gl
 {
-void* CurrentNativeContext()
+void* GetCurrentContext()
 {
     if (!HasEGL())
         return nullptr;
     const EGLFunctions& egl = GetEGLFunctions();
     return egl.GetCurrentContext != nullptr ? egl.GetCurrentContext() : nullptr;
 }
+} // namespace gl
+
+namespace
+{
 
 bool IsESLevel3(GfxDeviceLevelGL level)
 {
@@ -65,7 +70,7 @@ ApiGLES::ApiGLES()
     , m_CurrentStencilRef(0)
     , m_PolygonModeWireframe(0)
     , m_ActiveTextureUnit(0)
-    , m_Context(CurrentNativeContext())
+    , m_Context(gl::GetCurrentContext())
     , m_StateCacheValid(false)
 {
     GLFunctionTable& table = *this;
@@ -92,7 +97,7 @@ ApiGLES::~ApiGLES()
 
 void ApiGLES::Init(const GfxContextGLES& context, GfxDeviceLevelGL& level)
 {
-    m_Context = context.nativeContext != nullptr ? context.nativeContext : CurrentNativeContext();
+    m_Context = context.nativeContext != nullptr ? context.nativeContext : gl::GetCurrentContext();
     gGL = this;
     GraphicsCaps& caps = GetGraphicsCaps();
     caps.gles.featureLevel = level;
@@ -407,5 +412,5 @@ int ApiGLES::QueryCap(unsigned cap) const
 
 bool ApiGLES::Check(unsigned, const char*, unsigned) const
 {
-    return m_Context == CurrentNativeContext() && m_Level != kGfxLevelUninitialized;
+    return m_Context == gl::GetCurrentContext() && m_Level != kGfxLevelUninitialized;
 }

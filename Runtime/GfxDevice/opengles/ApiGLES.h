@@ -13,14 +13,7 @@ class TranslateGLES;
 struct DeviceStencilStateGLES;
 class ColorRGBAf;
 
-// What the GL state cache needs of the context it runs on.
-struct GfxContextGLES
-{
-    // The platform's handle of the context (the EGL context here), to tell contexts apart.
-    void* nativeContext = nullptr;
-    unsigned defaultFramebuffer = 0;
-    unsigned defaultVertexArray = 0;
-};
+class GfxContextGLES;
 
 // The single gateway between the device and the driver: the entry points fetched by name, a
 // shadow of the GL state the device changes most, and one wrapper per operation. Filtered setters
@@ -213,6 +206,12 @@ private:
 
 // The device's gateway; set by ApiGLES::Init.
 extern ApiGLES* gGL;
+
+namespace gl
+{
+// The EGL context current on the calling thread, null when none.
+void* GetCurrentContext();
+} // namespace gl
 
 namespace gles
 {

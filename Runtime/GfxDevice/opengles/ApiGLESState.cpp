@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/egl/EGLFunctions.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStatesGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxContextGLES.h"
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
 
 #include <algorithm>

@@ -70,6 +70,7 @@
     X(glGetShaderInfoLog, PFNGLGETSHADERINFOLOGPROC)                                                                   \
     X(glGetString, PFNGLGETSTRINGPROC)                                                                                 \
     X(glGetTexParameteriv, PFNGLGETTEXPARAMETERIVPROC)                                                                 \
+    X(glGetUniformfv, PFNGLGETUNIFORMFVPROC)                                                                           \
     X(glGetUniformiv, PFNGLGETUNIFORMIVPROC)                                                                           \
     X(glGetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC)                                                               \
     X(glGetVertexAttribfv, PFNGLGETVERTEXATTRIBFVPROC)                                                                 \

@@ -126,7 +126,7 @@ GLuint GL_APIENTRY FakeCreateProgram()
 GLenum GL_APIENTRY FakeCheckFramebufferStatus(GLenum target)
 {
     s_Active->Record(kSlot_glCheckFramebufferStatus, { target });
-    return GL_FRAMEBUFFER_COMPLETE;
+    return s_Active->framebufferStatus;
 }
 
 void* GL_APIENTRY FakeMapBufferRange(GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access)
@@ -158,6 +158,23 @@ void GL_APIENTRY FakeGetProgramiv(GLuint program, GLenum name, GLint* value)
 {
     s_Active->Record(kSlot_glGetProgramiv, { program, name });
     *value = name == GL_LINK_STATUS ? 1 : 0;
+}
+
+GLenum GL_APIENTRY FakeGetError()
+{
+    s_Active->Record(kSlot_glGetError, {});
+    if (s_Active->errors.empty())
+        return GL_NO_ERROR;
+    const GLenum error = s_Active->errors.front();
+    s_Active->errors.erase(s_Active->errors.begin());
+    return error;
+}
+
+template<int Index, int N>
+void GL_APIENTRY FakeUniformiv(GLint location, GLsizei count, const GLint* values)
+{
+    s_Active->Record(Index, { location, count });
+    s_Active->uniformIntValues.emplace_back(values, values + N * count);
 }
 
 const char* const kSuffixes[] = { "EXT", "OES", "KHR", "ARB", "NV", "IMG", "APPLE" };
@@ -287,6 +304,16 @@ void* FakeGL::Resolve(const char* name) const
         return reinterpret_cast<void*>(&FakeGetShaderiv);
     case kSlot_glGetProgramiv:
         return reinterpret_cast<void*>(&FakeGetProgramiv);
+    case kSlot_glGetError:
+        return reinterpret_cast<void*>(&FakeGetError);
+    case kSlot_glUniform1iv:
+        return reinterpret_cast<void*>(&FakeUniformiv<kSlot_glUniform1iv, 1>);
+    case kSlot_glUniform2iv:
+        return reinterpret_cast<void*>(&FakeUniformiv<kSlot_glUniform2iv, 2>);
+    case kSlot_glUniform3iv:
+        return reinterpret_cast<void*>(&FakeUniformiv<kSlot_glUniform3iv, 3>);
+    case kSlot_glUniform4iv:
+        return reinterpret_cast<void*>(&FakeUniformiv<kSlot_glUniform4iv, 4>);
     default:
         return s_Generic[slot];
     }

@@ -42,6 +42,12 @@ public:
     std::map<uint32_t, int> integers;
     // What glClientWaitSync answers.
     uint32_t clientWaitResult = 0x911B; // GL_TIMEOUT_EXPIRED
+    // What glCheckFramebufferStatus answers.
+    uint32_t framebufferStatus = 0x8CD5; // GL_FRAMEBUFFER_COMPLETE
+    // What glGetError hands out, first to last; 0 once empty.
+    std::vector<uint32_t> errors;
+    // The values of every glUniform*iv call, in order.
+    std::vector<std::vector<int>> uniformIntValues;
     // Entry points the fake refuses to give out, by name.
     std::vector<std::string> missing;
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxContextGLES.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/GfxDevice/egl/TestContextEGL.h"
 #include "Tests/Runtime/GfxDevice/opengles/FakeGL.h"

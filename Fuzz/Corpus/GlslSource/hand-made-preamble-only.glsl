@@ -1,0 +1,3 @@
+2   
+ #define A 1
+#version

@@ -1,0 +1,5 @@
+0#ifdef VERTEX
+#ifdef VERTEX
+#endif
+#ifdef FRAGMENT
+#if 1

@@ -1,0 +1,196 @@
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/PluginInterface.h"
+#include "Runtime/GfxDevice/VertexDeclarationCache.h"
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Tests/Runtime/GfxDevice/opengles/GLESDeviceTestFixture.h"
+
+#include <vector>
+
+namespace
+{
+std::vector<int> s_DeviceEvents;
+
+void RecordDeviceEvent(VeltoGfxDeviceEventType event)
+{
+    s_DeviceEvents.push_back(event);
+}
+
+class GfxDeviceGLESTest : public GLESDeviceTest
+{
+protected:
+    static const int kWidth = 1280;
+    static const int kHeight = 720;
+
+    // One frame's start: the back buffer is current with the whole screen as viewport.
+    void BeginFrame()
+    {
+        device->BeginFrame();
+        device->SetViewport(RectT<int>(0, 0, kWidth, kHeight));
+    }
+
+    std::vector<uint8_t> ReadPixel(int x, int y)
+    {
+        std::vector<uint8_t> pixel(4, 0);
+        EXPECT_TRUE(device->CaptureScreenshot(x, y, 1, 1, pixel.data()));
+        return pixel;
+    }
+};
+
+TEST_F(GfxDeviceGLESTest, StartsAsAnOpenGLES2DeviceAndTellsPlugins)
+{
+    InitializeVeltoInterfaceRegistry();
+    RegisterGraphicsInterface();
+    IVeltoGraphics* graphics
+        = static_cast<IVeltoGraphics*>(GetVeltoInterfaces()->GetInterface(kVeltoGraphicsInterfaceGUID));
+    ASSERT_NE(nullptr, graphics);
+    s_DeviceEvents.clear();
+    graphics->RegisterDeviceEventCallback(RecordDeviceEvent);
+
+    GfxDeviceGLES& started = StartDevice();
+    ASSERT_NE(nullptr, device);
+    EXPECT_TRUE(console.Contains("OPENGL LOG: Creating OpenGL ES 2.0 graphics device\n"));
+    EXPECT_EQ(kGfxRendererOpenGLES20, started.GetRenderer());
+    EXPECT_EQ(kPresentBeforeUpdate, started.GetPresentMode());
+    EXPECT_TRUE(started.IsValidState());
+    EXPECT_EQ((std::vector<int> { kVeltoGfxDeviceEventInitialize }), s_DeviceEvents);
+    DestroyDevice();
+    EXPECT_EQ((std::vector<int> { kVeltoGfxDeviceEventInitialize, kVeltoGfxDeviceEventShutdown }), s_DeviceEvents);
+    graphics->UnregisterDeviceEventCallback(RecordDeviceEvent);
+}
+
+TEST_F(GfxDeviceGLESTest, IsTheRealDeviceOfEveryUnifiedGLRenderer)
+{
+    GfxDeviceSetupHooks& hooks = GetGfxDeviceSetupHooks();
+    const GfxDeviceSetupHooks saved = hooks;
+    hooks.createRealDevice = nullptr;
+    InstallGLESGfxDeviceFactory();
+    for (GfxDeviceRenderer renderer : { kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererOpenGLCore })
+    {
+        SCOPED_TRACE(renderer);
+        GfxDevice* created = CreateRealGfxDevice(renderer, false);
+        ASSERT_NE(nullptr, created);
+        // Always OpenGL ES 2.0, whatever was asked for.
+        EXPECT_EQ(kGfxRendererOpenGLES20, created->GetRenderer());
+        EXPECT_EQ(kGfxLevelES2, created->GetDeviceLevel());
+        VELTO_DELETE(created, kMemGfxDevice);
+    }
+    EXPECT_EQ(nullptr, CreateRealGfxDevice(kGfxRendererNull, false));
+    hooks = saved;
+}
+
+TEST_F(GfxDeviceGLESTest, AFailedVideoModeFailsTheDevice)
+{
+    HostSDLTest::SetVideoModeFails(true);
+    EXPECT_EQ(nullptr, CreateGLESGfxDevice(kGfxRendererOpenGLES20, false));
+    EXPECT_TRUE(console.Contains("SetVideoMode failed\n"));
+    EXPECT_FALSE(ContextGLES::IsValid());
+}
+
+TEST_F(GfxDeviceGLESTest, ClearsTheFirstFrameAndReadsItBack)
+{
+    StartDevice();
+    BeginFrame();
+    device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    device->EndFrame();
+    EXPECT_EQ((std::vector<uint8_t> { 255, 0, 0, 255 }), ReadPixel(kWidth / 2, kHeight / 2));
+}
+
+TEST_F(GfxDeviceGLESTest, ACaptureThatRaisesAnErrorFails)
+{
+    StartDevice();
+    BeginFrame();
+    uint8_t pixel[4];
+    // A negative size is refused by GL.
+    EXPECT_FALSE(device->CaptureScreenshot(0, 0, -1, 1, pixel));
+}
+
+TEST_F(GfxDeviceGLESTest, DrawsATriangleFromOneGLSLText)
+{
+    StartDevice();
+    const char source[] = "#ifdef VERTEX\n"
+                          "attribute vec4 _glesVertex;\n"
+                          "uniform highp mat4 glstate_matrix_mvp;\n"
+                          "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                          "#endif\n"
+                          "#ifdef FRAGMENT\n"
+                          "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n"
+                          "#endif\n";
+    CreateGpuProgramOutput output;
+    GlslGpuProgramGLES* program = new GlslGpuProgramGLES(kShaderGpuProgramGLES, source, output);
+    ASSERT_TRUE(program->IsSupported());
+
+    // Clockwise, the engine's front faces.
+    const float vertices[] = { -0.5f, -0.5f, 0, 0, 0.5f, 0, 0.5f, -0.5f, 0 };
+    GfxBuffer* buffer = device->CreateVertexBuffer();
+    device->UpdateBuffer(buffer, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(vertices), vertices, 0);
+    VertexChannelsInfo layout;
+    layout.channels[kShaderChannelVertex] = { 0, 0, 0, 3 };
+    VertexDeclaration* declaration = device->GetVertexDeclaration(layout);
+    const VertexStreamSource stream = { buffer, 12 };
+    DrawBuffersRange range = {};
+    range.topology = kPrimitiveTriangles;
+    range.vertexCount = 3;
+    range.instanceCount = 1;
+
+    BeginFrame();
+    device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    device->SetWorldMatrix(Matrix4x4f(Matrix4x4f::kIdentity));
+    device->SetViewMatrix(Matrix4x4f(Matrix4x4f::kIdentity));
+    device->SetProjectionMatrix(Matrix4x4f(Matrix4x4f::kIdentity));
+    GpuProgram* programs[kShaderTypeCount] = { nullptr, program };
+    const GpuProgramParameters* params[kShaderTypeCount] = { nullptr, output.GetParams() };
+    const int32_t emptyBuffer[] = { -1, 0, -1 };
+    const uint8_t* buffers[kShaderTypeCount] = { nullptr, reinterpret_cast<const uint8_t*>(emptyBuffer) };
+    device->SetShadersThreadable(programs, params, buffers);
+    device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, *output.GetChannelAssigns());
+    device->EndFrame();
+
+    EXPECT_EQ((std::vector<uint8_t> { 0, 255, 0, 255 }), ReadPixel(kWidth / 2, kHeight / 2));
+    EXPECT_EQ((std::vector<uint8_t> { 255, 0, 0, 255 }), ReadPixel(0, 0));
+    EXPECT_EQ((std::vector<uint8_t> { 255, 0, 0, 255 }), ReadPixel(kWidth - 1, kHeight - 1));
+    device->DeleteBuffer(buffer);
+    device->DestroyGpuProgram(program);
+    EXPECT_FALSE(device->IsShaderActive(kShaderVertex));
+}
+
+TEST_F(GfxDeviceGLESTest, DestroyingThePendingTargetFallsBackToTheBackBuffer)
+{
+    StartDevice();
+    BeginFrame();
+    const TextureID texture = device->CreateTextureID();
+    RenderSurfaceHandle color = device->CreateRenderColorSurface(texture, 64, 64, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+    ASSERT_TRUE(color.IsValid());
+    EXPECT_FALSE(gles::IsDummySurface(color.object));
+    GfxRenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    device->SetRenderTargets(setup);
+    device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    EXPECT_EQ((std::vector<uint8_t> { 0, 0, 255, 255 }), ReadPixel(10, 10));
+
+    console.Clear();
+    device->DestroyRenderSurface(color);
+    EXPECT_TRUE(
+        console.Contains("RenderTexture warning: Destroying active render texture. Switching to main context."));
+    device->Clear(1, ColorRGBAf(0, 1, 1, 1), 1.0f, 0);
+    EXPECT_EQ(
+        device->GetFramebuffer().GetDefaultFramebufferName(), device->GetFramebuffer().GetCurrentFramebufferName());
+    EXPECT_EQ((std::vector<uint8_t> { 0, 255, 255, 255 }), ReadPixel(10, 10));
+}
+
+TEST_F(GfxDeviceGLESTest, ARefusedStorageMarksTheSurfaceNeverCreated)
+{
+    StartDevice();
+    const int tooLarge = GetGraphicsCaps().maxRenderbufferSize + 1;
+    RenderSurfaceHandle depth
+        = device->CreateRenderDepthSurface(0, tooLarge, tooLarge, 1, kTexDim2D, kDepthFormat24, 0);
+    ASSERT_TRUE(depth.IsValid());
+    EXPECT_TRUE(gles::IsDummySurface(depth.object));
+    device->DestroyRenderSurface(depth);
+}
+} // namespace
