@@ -4,6 +4,7 @@
 
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManifest.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -43,6 +44,7 @@ void RegisterAllClasses()
     RegisterClass_GameManager();
     RegisterClass_InputManager();
     RegisterClass_EditorExtension();
+    RegisterClass_GraphicsSettings();
     RegisterClass_QualitySettings();
     RegisterClass_TextAsset();
     RegisterClass_TagManager();

@@ -71,6 +71,8 @@ LEVELS = {
     # handed the graphics device and answer the managed runtime's native calls.
     "Platform/TV/Input": 39.5,
     "Platform/TV/Plugins": 39.6,
+    # The player's start-up, host loop, splash and screenshots bring every layer up and down.
+    "Platform/TV/Player": 39.7,
     # The ordered lists name every module's entry and every layer's core classes.
     "Modules": 40,
     # The library entry: Game_Main and the exports call the whole engine.

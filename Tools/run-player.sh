@@ -1,9 +1,30 @@
 #!/usr/bin/env bash
-# Sets up the machine and builds the player library. The player cannot run a game yet, so this
-# builds libVeltoPlayer.so and tells where it is.
+# Sets up the machine, builds the player, makes the demo game and plays it headless through the
+# host stand-in: the splash, the first scene, a screenshot into the storage folder, then a quit.
+# Exits 0 when the player ended normally and the screenshot was written.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 bash "$root/Tools/setup.sh"
-build_dir="$(bash "$root/Tools/build.sh" --release | tail -n 1)"
-echo "Built $build_dir/libVeltoPlayer.so (the player cannot run a game yet)."
+build_dir="$(bash "$root/Tools/build.sh" --release --build-dir "$root/build-release" | tail -n 1)"
+
+demo="$build_dir/demo"
+rm -rf "$demo"
+mkdir -p "$demo/storage"
+"$build_dir/velto-make-game" "$demo/app" --engine "$build_dir/Managed/VeltoEngine.dll" \
+    --scripts "$build_dir/Demo/Assembly-CSharp.dll"
+
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+status=0
+"$build_dir/velto-host" "$build_dir/libVeltoPlayer.so" "$demo/app" "$demo/storage" \
+    --send Canvas OnMsg "hello from the host" --screenshot --wait 0.5 --quit || status=$?
+
+if [ "$status" -ne 0 ]; then
+    echo "The player ended with $status." >&2
+    exit "$status"
+fi
+if [ ! -s "$demo/storage/screenshot.png" ]; then
+    echo "No screenshot was written." >&2
+    exit 1
+fi
+echo "The demo played; its screenshot is $demo/storage/screenshot.png"

@@ -22,6 +22,7 @@ if(unexpected)
     message(FATAL_ERROR "Unexpected exports: ${unexpected}")
 endif()
 foreach(required printf_console printf_console_log __msl_assertion_failed AllocateUTF16Memory VeltoSendMessage Quit
+        Game_Main GetScreenshotFilePath
         UTF16String_TakeOverPreAllocatedUTF16Bytes)
     if(NOT symbols MATCHES " T ${required}\n")
         message(FATAL_ERROR "Missing export: ${required}")

@@ -20,6 +20,7 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Managers/ManagerContextSlots.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
+#include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
 
 #include <cstring>
@@ -70,6 +71,7 @@ void MonoManager::MainThreadCleanup()
     ScriptingManager::MainThreadCleanup();
 }
 
+IMPLEMENT_OBJECT_SERIALIZE(MonoManager)
 IMPLEMENT_OBJECT_CLASS(MonoManager)
 
 void RegisterClass_MonoManager()

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/ObjectModel/DeclareObjectClass.h"
+#include "Runtime/Objects/ObjectModel/PPtr.h"
 
 #include <cstdint>
 #include <string>
@@ -35,6 +36,11 @@ class MonoManager : public ScriptingManager
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void MainThreadCleanup() override;
+    DECLARE_OBJECT_SERIALIZE()
+
+    // The runtime scripts, then the assembly names.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
     void RebuildClassIDToScriptingClass() override;
     virtual void RebuildCommonMonoClasses();
 
@@ -68,11 +74,23 @@ class MonoManager : public ScriptingManager
     void UnloadSystemAssemblies();
     void CleanupClassIDMaps();
 
+    void SetScripts(const std::vector<PPtr<Object>>& scripts) { m_Scripts = scripts; }
+
 private:
     std::vector<MonoImage*> m_ScriptImages;
+    std::vector<PPtr<Object>> m_Scripts;
     std::vector<std::string> m_AssemblyNames;
     std::vector<MonoVTable*> m_ClassIDToVTable;
 };
+
+template<class TransferFunction>
+void MonoManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Transfer(m_Scripts, "m_Scripts");
+    transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
+}
 
 MonoManager& GetMonoManager();
 MonoManager* GetMonoManagerPtr();

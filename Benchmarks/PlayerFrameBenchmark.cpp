@@ -1,0 +1,179 @@
+// The player's frame and its screenshot writer, each beside a reference in the same run:
+// - one frame of 1,000 behaviour Updates through PlayerLoop (no modules, no device), beside calling
+//   the same passes (time, the update and late-update managers) directly in a loop;
+// - a 1280x720 screenshot written by the engine's PNG writer (RGBA rows, alpha dropped), beside
+//   libpng encoding the same pixels from ready RGB rows.
+// Ratios above 1 mean the engine's path is slower than its reference.
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/MessageHandler.h"
+#include "Runtime/Objects/ObjectModel/Object.h"
+#include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
+#include "Runtime/Objects/SceneGraph/Behaviour.h"
+#include "Runtime/Objects/SceneGraph/BehaviourManager.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Textures/ImageCodec.h"
+
+#include "Benchmarks/BenchmarkRatio.h"
+
+#include <png.h>
+#include <vector>
+
+namespace
+{
+const int kBehaviourCount = 1000;
+const int kScreenWidth = 1280;
+const int kScreenHeight = 720;
+
+class FrameBehaviour : public Behaviour
+{
+public:
+    FrameBehaviour(MemLabelIdentifier label, ObjectCreationMode mode)
+        : Behaviour(label, mode)
+        , m_Node(this)
+    {
+    }
+    void Update() override { m_Accumulator = m_Accumulator * 0.5f + 1.0f; }
+    void AddToManager() override { GetBehaviourManager().AddBehaviour(m_Node, 0); }
+    void RemoveFromManager() override { GetBehaviourManager().RemoveBehaviour(m_Node); }
+
+    float m_Accumulator = 0.0f;
+
+private:
+    BehaviourListNode m_Node;
+};
+
+// The engine's classes, a time manager and the behaviours, made once for every benchmark.
+std::vector<FrameBehaviour*>& World()
+{
+    static std::vector<FrameBehaviour*> s_Behaviours;
+    if (s_Behaviours.empty())
+    {
+        RegisterAllClasses();
+        Object::InitializeAllClasses();
+        ManagerContextInitializeClasses();
+        Object* time = Object::Produce(kClassIDTimeManager, 0, kMemBaseObject, kCreateObjectDefault);
+        SetManagerPtrInContext(kTimeManager, time);
+        static_cast<TimeManager*>(time)->ResetTime(true);
+        SetIsWorldPlaying(true);
+        Behaviour::InitializeClass();
+        for (int i = 0; i < kBehaviourCount; ++i)
+        {
+            FrameBehaviour* behaviour = VELTO_NEW(FrameBehaviour, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+            behaviour->UpdateEnabledState(true);
+            s_Behaviours.push_back(behaviour);
+        }
+    }
+    return s_Behaviours;
+}
+
+void BM_Frame_PlayerLoop(benchmark::State& state)
+{
+    std::vector<FrameBehaviour*>& behaviours = World();
+    for (auto _ : state)
+        PlayerLoop(false, true, nullptr);
+    benchmark::DoNotOptimize(behaviours[0]->m_Accumulator);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBehaviourCount);
+}
+
+void BM_Frame_DirectPasses(benchmark::State& state)
+{
+    std::vector<FrameBehaviour*>& behaviours = World();
+    for (auto _ : state)
+    {
+        GetTimeManager().Update();
+        GetBehaviourManager().Update();
+        GetLateBehaviourManager().Update();
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(behaviours[0]->m_Accumulator);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBehaviourCount);
+}
+
+// A read-back screen: RGBA rows, bottom row first.
+const ImageBuffer& Screen()
+{
+    static ImageBuffer s_Screen;
+    if (s_Screen.pixels.empty())
+    {
+        s_Screen.width = kScreenWidth;
+        s_Screen.height = kScreenHeight;
+        s_Screen.bytesPerPixel = 4;
+        s_Screen.pixels.resize_uninitialized(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4);
+        for (size_t i = 0; i < s_Screen.pixels.size(); ++i)
+            s_Screen.pixels[i] = static_cast<uint8_t>((i * 7) ^ (i >> 9));
+    }
+    return s_Screen;
+}
+
+void BM_Screenshot_EngineWriter(benchmark::State& state)
+{
+    const ImageBuffer& screen = Screen();
+    dynamic_array<uint8_t> bytes;
+    for (auto _ : state)
+    {
+        EncodePNGRGB(screen, bytes);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t size)
+{
+    std::vector<uint8_t>* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + size);
+}
+
+void FlushNothing(png_structp) { }
+
+void BM_Screenshot_LibpngReference(benchmark::State& state)
+{
+    // The same pixels already as top-down RGB rows.
+    const ImageBuffer& screen = Screen();
+    std::vector<uint8_t> rgb(static_cast<size_t>(kScreenWidth) * kScreenHeight * 3);
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            for (int c = 0; c < 3; ++c)
+                rgb[(static_cast<size_t>(y) * kScreenWidth + x) * 3 + c] = screen.Row(kScreenHeight - 1 - y)[x * 4 + c];
+    std::vector<uint8_t> bytes;
+    for (auto _ : state)
+    {
+        bytes.clear();
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        png_set_write_fn(png, &bytes, &AppendBytes, &FlushNothing);
+        png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+            PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < kScreenHeight; ++y)
+            png_write_row(png, rgb.data() + static_cast<size_t>(y) * kScreenWidth * 3);
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+
+BENCHMARK(BM_Frame_PlayerLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame_DirectPasses)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Screenshot_EngineWriter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Screenshot_LibpngReference)->Unit(benchmark::kMillisecond);
+
+void PrintRatios(const RatioReporter& reporter)
+{
+    printf("\nengine time / reference time\n");
+    RatioSummary ratio;
+    if (reporter.Ratio("BM_Frame_PlayerLoop", "BM_Frame_DirectPasses", ratio))
+        printf("  %-15s %s  (reference Frame_DirectPasses, %d behaviours)\n", "player frame", ratio.Text().c_str(),
+            kBehaviourCount);
+    if (reporter.Ratio("BM_Screenshot_EngineWriter", "BM_Screenshot_LibpngReference", ratio))
+        printf("  %-15s %s  (reference Screenshot_LibpngReference, %dx%d)\n", "screenshot png", ratio.Text().c_str(),
+            kScreenWidth, kScreenHeight);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    MemoryManager::StaticInitialize();
+    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
+    return 0;
+}

@@ -1,0 +1,214 @@
+#include "Platform/TV/Player/GameMain.h"
+
+#include "Platform/TV/Host/HostSDL.h"
+#include "Platform/TV/Host/HostStartupChecks.h"
+#include "Platform/TV/Input/TVInput.h"
+#include "Platform/TV/Player/PlayerLoopInstallation.h"
+#include "Platform/TV/Player/PlayerStartup.h"
+#include "Platform/TV/Player/SplashScreen.h"
+#include "Platform/TV/Plugins/NativePlugins.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Platform/PlatformTime.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Files/FileHelpers.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Mono/MonoInitialization.h"
+#include "Runtime/Player/FrameRateLimiter.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerPause.h"
+#include "Runtime/Player/PlayerPrefs.h"
+#include "Runtime/Player/PlayerQuit.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Player/SystemInfo.h"
+
+#include <sys/stat.h>
+
+const double kSplashHoldSeconds = 4.5;
+
+namespace
+{
+const char* const kManagedFolderName = "Managed";
+const char* const kSplashImagePath = "/../../app_splash.png";
+const int kDefaultScreenWidth = 1280;
+const int kDefaultScreenHeight = 720;
+const int kSplashPresentedFrames = 3;
+const int kBlankFrameCount = 2;
+const unsigned kClearAllBuffers = 7;
+
+int s_SplashState = kSplashNotStarted;
+// The hold is measured from the clock's zero, the engine's first time query.
+const double s_SplashStartTime = 0.0;
+
+// Start-up failures end here; the engine parts started so far are left as they are.
+int FailStartup(const char* message, int exitCode)
+{
+    if (message != nullptr)
+        printf_console("%s", message);
+    return exitCode;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The splash image is game data read whole without checks; a missing or broken image shows
+// nothing and the start-up goes on.
+void DrawStartupSplash()
+{
+    const std::string path = SelectDataFolder() + kSplashImagePath;
+    const uint64_t length = GetFileLength(path);
+    if (length == 0 || length > 0xFFFFFFFFu)
+        return;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.resize_uninitialized(static_cast<size_t>(length));
+    if (!ReadFromFile(path, bytes.data(), 0, length))
+        return;
+    SplashScreen::Render(
+        bytes.data(), static_cast<unsigned>(length), SplashScreen::kScaleModeFit, kSplashPresentedFrames);
+}
+
+bool IsQuitRequested()
+{
+    const InputManager* input = GetInputManagerPtr();
+    return input != nullptr && input->GetShouldQuit();
+}
+
+// One pass of the host loop: the splash hold, then a frame unless paused or closing.
+bool RunMainLoopPass()
+{
+    while (UpdateStartupSplash() == kSplashHolding)
+    {
+    }
+    const int fps = GetTargetFrameRate();
+    const double passStart = fps > 0 ? GetTimeSinceStartup() : 0.0;
+
+    if (!IsPlayerClosing())
+    {
+        if (IsQuitRequested())
+            SetPlayerClosing(true);
+        else
+        {
+            const PlayerPause pause = GetPlayerPause();
+            if (pause == kPlayerPausing)
+                SetPlayerPause(kPlayerPaused, true);
+            if (pause != kPlayerPaused)
+            {
+                InputProcess();
+                PlayerLoop(false, true, nullptr);
+            }
+        }
+    }
+    const bool quitAfterFrame = IsQuitRequested();
+    if (fps > 0)
+        WaitForTargetFrameRate(fps, passStart, nullptr);
+    return !IsPlayerClosing() && !quitAfterFrame;
+}
+
+// Black frames after the engine is gone; false when the device is lost and cannot come back.
+bool PresentBlankFrames()
+{
+    GfxDevice& device = GetGfxDevice();
+    for (int frame = 0; frame < kBlankFrameCount; ++frame)
+    {
+        device.BeginFrame();
+        if (!device.IsValidState() && !device.HandleInvalidState())
+            return false;
+        device.Clear(kClearAllBuffers, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+        device.EndFrame();
+        device.PresentFrame();
+    }
+    return true;
+}
+} // namespace
+
+int UpdateStartupSplash()
+{
+    switch (s_SplashState)
+    {
+    case kSplashNotStarted:
+        DrawStartupSplash();
+        s_SplashState = kSplashHolding;
+        break;
+    case kSplashHolding:
+        if (GetTimeSinceStartup() >= s_SplashStartTime + kSplashHoldSeconds)
+        {
+            s_SplashState = kSplashDone;
+            PlayerLoadFirstScene();
+            PlayerInitState();
+        }
+        break;
+    default:
+        break;
+    }
+    return s_SplashState;
+}
+
+void ResetStartupSplashForTests()
+{
+    s_SplashState = kSplashNotStarted;
+}
+
+int GameMain(const char* applicationPath, const char* storagePath)
+{
+    RuntimeInitialize();
+    const int exitCode = RunPlayer(applicationPath, storagePath);
+    RuntimeCleanup();
+    return exitCode;
+}
+
+int RunPlayer(const char* applicationPath, const char* storagePath)
+{
+    if (!CheckHostForPlayerStartup())
+        return FailStartup(nullptr, 1);
+    if (HostSDL::Init(HostSDL::kInitVideo | HostSDL::kInitAudio) != 0)
+        return FailStartup(nullptr, -1);
+
+    SetApplicationPath(applicationPath != nullptr ? applicationPath : "");
+    ZRKSystemInfo::SetPersistentDataPath(storagePath != nullptr ? storagePath : "");
+
+    const std::string dataFolder = SelectDataFolder();
+    if (dataFolder.empty())
+        return FailStartup("There is no data folder\n", 1);
+
+    // The runtime cannot find the engine's assemblies without the game's folder of them.
+    const std::string managedFolder = AppendPathName(dataFolder, kManagedFolderName);
+    const char* monoArguments[] = { applicationPath != nullptr ? applicationPath : "" };
+    if (!IsFolder(managedFolder) || !InitializeMonoFromMain({ managedFolder }, managedFolder, 1, monoArguments))
+        return FailStartup("Failed to load mono\n", 1);
+
+    if (!PlayerInitEngineNoGraphics(dataFolder, GetApplicationPath()))
+        return FailStartup("Failed to initialize player\n", 1);
+    PlayerPrefs::Sync();
+
+    if (InitializeGfxDevice(0) == nullptr)
+        return FailStartup("Failed to initialize gfx device\n", -1);
+    InstallPlayerLoopServices();
+
+    if (!PlayerInitEngineGraphics(false))
+        return FailStartup("Failed to initialize player\n", 1);
+
+    GetScreenManager().SetResolutionImmediate(PlayerPrefs::GetInt(kScreenWidthPreference, kDefaultScreenWidth),
+        PlayerPrefs::GetInt(kScreenHeightPreference, kDefaultScreenHeight), true, 0);
+    UpdateStartupSplash();
+    InputInit();
+
+    while (RunMainLoopPass())
+    {
+    }
+
+    PlayerCleanup(true);
+    UnloadAllPlugins();
+    const bool deviceKept = PresentBlankFrames();
+    UninstallPlayerLoopServices();
+    if (!deviceKept)
+        return 0;
+    DestroyGfxDevice();
+    HostSDL::Quit();
+    return GetNormalQuitExitCode();
+}

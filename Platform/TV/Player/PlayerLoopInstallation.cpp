@@ -1,0 +1,77 @@
+#include "Platform/TV/Player/PlayerLoopInstallation.h"
+
+#include "Platform/TV/Player/ScreenshotCapture.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Player/PlayerPause.h"
+#include "Runtime/Player/ScreenManager.h"
+
+namespace
+{
+// The installed graphics device, as the frame drives it.
+class GfxPlayerLoopDevice : public PlayerLoopDevice
+{
+public:
+    int GetPresentMode() override { return GetGfxDevice().GetPresentMode(); }
+    bool IsValidState() override { return GetGfxDevice().IsValidState(); }
+    bool HandleInvalidState() override { return GetGfxDevice().HandleInvalidState(); }
+    bool IsInsideFrame() override { return GetGfxDevice().IsInsideFrame(); }
+    void BeginFrame() override { GetGfxDevice().BeginFrame(); }
+    void EndFrame() override { GetGfxDevice().EndFrame(); }
+    void PresentFrame() override
+    {
+        GfxDevice& device = GetGfxDevice();
+        device.SetInvertProjectionMatrix(false);
+        device.PresentFrame();
+    }
+    void ResetFrameStats() override { GetGfxDevice().ResetFrameStats(); }
+    void EndGeometryJobFrame() override { GetGfxDevice().EndGeometryJobFrame(); }
+    bool GetSRGBWrite() override { return GetGfxDevice().GetSRGBWrite(); }
+    void SetSRGBWrite(bool enabled) override { GetGfxDevice().SetSRGBWrite(enabled); }
+    void SetStereoTarget(int eye) override { GetGfxDevice().SetStereoTarget(static_cast<StereoscopicEye>(eye)); }
+    void SwapDynamicVBOBuffers() override { GetGfxDevice().SwapDynamicVBOBuffers(DynamicVBO::NextFrame()); }
+    int GetMaxSupportedVSyncCount() override { return GetGraphicsCaps().maxVSyncCount; }
+};
+
+// The screen's and the screenshots' part of the frame.
+class ScreenPlayerLoopSteps : public PlayerLoopSteps
+{
+public:
+    void ProcessMouseInWindow() override { ::ProcessMouseInWindow(); }
+    void TakeScreenShots() override { UpdateCaptureScreenshot(); }
+    bool ApplyRequestedResolution() override
+    {
+        ScreenManager* screen = GetScreenManagerPtr();
+        return screen != nullptr && screen->SetRequestedResolution();
+    }
+    bool IsStereoscopic() override
+    {
+        ScreenManager* screen = GetScreenManagerPtr();
+        return screen != nullptr && screen->IsStereoscopic();
+    }
+    int GetRefreshRate() override
+    {
+        ScreenManager* screen = GetScreenManagerPtr();
+        return screen != nullptr ? screen->GetCurrentResolution().refreshRate : 0;
+    }
+};
+
+GfxPlayerLoopDevice s_Device;
+ScreenPlayerLoopSteps s_Steps;
+} // namespace
+
+void InstallPlayerLoopServices()
+{
+    SetPlayerLoopDevice(&s_Device);
+    SetPlayerLoopSteps(&s_Steps);
+}
+
+void UninstallPlayerLoopServices()
+{
+    if (GetPlayerLoopSteps() == &s_Steps)
+        SetPlayerLoopSteps(nullptr);
+    if (GetPlayerLoopDevice() == &s_Device)
+        SetPlayerLoopDevice(nullptr);
+}

@@ -1,0 +1,327 @@
+#include "Platform/TV/Player/PlayerStartup.h"
+
+#include "Platform/TV/Input/TVInput.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Jobs/JobQueue.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Logging/LogHandlers.h"
+#include "Runtime/Core/Math/Half.h"
+#include "Runtime/Core/Misc/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/File.h"
+#include "Runtime/Files/FileHelpers.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Loading/BackgroundJobQueue.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Mono/MonoInitialization.h"
+#include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Objects/Managers/GlobalGameManagers.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Managers/ModuleManager.h"
+#include "Runtime/Objects/ObjectModel/BatchDelete.h"
+#include "Runtime/Objects/ObjectModel/MessageHandler.h"
+#include "Runtime/Objects/ObjectModel/MessageTable.h"
+#include "Runtime/Objects/ObjectModel/Object.h"
+#include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
+#include "Runtime/Objects/SceneGraph/RuntimeSceneManager.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/Cursors.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/PlayerPause.h"
+#include "Runtime/Player/PlayerPrefs.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Player/WorldCleanup.h"
+
+#include <cctype>
+
+#ifndef VELTO_BUILD_REVISION
+#define VELTO_BUILD_REVISION "unknown"
+#endif
+
+namespace
+{
+bool s_RuntimeInitialized = false;
+bool s_EngineGraphicsInitialized = false;
+std::string* s_DataFolder = nullptr;
+RuntimeSceneManager* s_SceneManager = nullptr;
+
+const char* const kDataFolderName = "resources/Data";
+const char* const kDataArchiveName = "data.velto3d";
+const char* const kBuiltinResourcesRequest = "library/velto default resources";
+const char* const kBuiltinResourcesFile = "resources/Data/Resources/velto default resources";
+const char* const kBuiltinExtraResources = "Resources/velto_builtin_extra";
+const char* const kEngineVersionLine = "5.3.4z4 (" VELTO_BUILD_REVISION ")";
+
+const char* const kFirstScenePath = "level0";
+const char* const kFirstSceneSharedAssets = "sharedassets0.assets";
+
+std::string ToLowerASCII(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+void ReleaseDataFolder()
+{
+    delete s_DataFolder;
+    s_DataFolder = nullptr;
+}
+
+// Every manager of a global slot that the network layer takes part in hears of the quit.
+void NotifyNetworkManagersOfQuit()
+{
+    for (int slot : { kNetworkManager, kMasterServerInterface })
+    {
+        Object* manager = GetManagerFromContext(slot);
+        if (manager != nullptr && manager->IsDerivedFrom(kClassIDGameManager))
+            static_cast<GameManager*>(manager)->NetworkOnApplicationQuit();
+    }
+}
+} // namespace
+
+void RuntimeInitialize()
+{
+    if (s_RuntimeInitialized)
+        return;
+    Thread::mainThreadId = Thread::GetCurrentThreadID();
+    s_RuntimeInitialized = true;
+    MemoryManager::StaticInitialize();
+    GetFileSystem();
+    FileSystem::Start();
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+}
+
+void RuntimeCleanup()
+{
+    if (!s_RuntimeInitialized)
+        return;
+    s_RuntimeInitialized = false;
+    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    ReleaseDataFolder();
+    FileSystem::Shutdown();
+    File::CleanupClass();
+    GetMemoryManager().FrameMaintenance(true);
+    ReleaseLogHandlers();
+    MemoryManager::StaticDestroy();
+}
+
+bool IsRuntimeInitialized()
+{
+    return s_RuntimeInitialized;
+}
+
+std::string SelectDataFolder()
+{
+    if (s_DataFolder == nullptr)
+        s_DataFolder = new std::string(AppendPathName(GetApplicationPath(), kDataFolderName));
+    return *s_DataFolder;
+}
+
+void ResetDataFolderForTests()
+{
+    ReleaseDataFolder();
+}
+
+void AddPathRemapsForBuiltinResources(const std::string& applicationPath)
+{
+    PersistentManager& files = GetPersistentManager();
+    files.SetPathRemap(
+        VeltoStr(kBuiltinResourcesRequest), VeltoStr(AppendPathName(applicationPath, kBuiltinResourcesFile).c_str()));
+    files.SetPathRemap(VeltoStr(ToLowerASCII(kBuiltinExtraResources).c_str()), VeltoStr(kBuiltinExtraResources));
+}
+
+bool InitializeEngineNoGraphics()
+{
+    Thread::mainThreadId = Thread::GetCurrentThreadID();
+    InitializeBatchDelete();
+    RegisterAllClasses();
+    Object::InitializeAllClasses();
+    InitializeAsyncReadManager();
+    Velto::GameObject::InitializeMessageIdentifiers();
+    ManagerContextInitializeClasses();
+    // Render buffers belong to the textures layer, which this player does not have yet.
+    ModuleManager& modules = ModuleManager::Get();
+    modules.Load();
+    modules.GetInitializeCallbacks().Invoke();
+    InitScreenManager();
+    InitFloatExceptions();
+    Object::CallInitializeClass();
+    // The scenes the player loads are kept by one scene manager for the whole run.
+    if (s_SceneManager == nullptr)
+        s_SceneManager = new RuntimeSceneManager();
+    return true;
+}
+
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationPath)
+{
+    Velto::GiveDebuggerChanceToAttachIfRequired();
+    File::SetCurrentDirectory(dataFolder);
+    InitPathNamePersistentManager();
+    AddPathRemapsForBuiltinResources(applicationPath);
+    if (!InitializeEngineNoGraphics())
+    {
+        printf_console("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+    GetFileSystem()->MountDataFolderFileSystem(dataFolder, AppendPathName(dataFolder, kDataArchiveName));
+    if (!IsFileCreated(AppendPathName(dataFolder, kGlobalGameManagersPath)))
+    {
+        printf_console("No GlobalGameManagers file was found, quitting player!\n");
+        return false;
+    }
+    const VeltoStr error = PlayerLoadSettingsAndInput(kGlobalGameManagersPath);
+    if (!error.empty())
+    {
+        printf_console("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    GlobalCallbacks::Get().settingsLoaded.Invoke();
+    return true;
+}
+
+const char* GetEngineVersionLine()
+{
+    return kEngineVersionLine;
+}
+
+bool InitializeEngineGraphics(bool)
+{
+    if (s_EngineGraphicsInitialized)
+        return true;
+    printf_console("Initialize engine version: %s\n", kEngineVersionLine);
+    CreateJobSystem();
+    // Shader start-up has nothing to do until the shader layer exists.
+    Object::CallPostInitializeClass();
+    Velto::GameObject::InitializeMessageHandlers();
+    InitializeAllResources();
+    if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
+        settings->WarmupPreloadedShaders();
+    s_EngineGraphicsInitialized = true;
+    GlobalCallbacks::Get().engineGraphicsInitialized.Invoke();
+    return true;
+}
+
+bool PlayerInitEngineGraphics(bool batchMode)
+{
+    if (!InitializeEngineGraphics(batchMode))
+    {
+        printf_console("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    // Every device this player makes is supported: there is no GPU check to fail.
+    const VeltoStr error = PlayerLoadGlobalManagers(kGlobalGameManagersPath, kGlobalGameManagersAssetPath, ~0u);
+    if (!error.empty())
+    {
+        printf_console("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CleanupEngineGraphics()
+{
+    if (!s_EngineGraphicsInitialized)
+        return true;
+    GetBuiltinResourceManager().DestroyAllResources();
+    s_EngineGraphicsInitialized = false;
+    return true;
+}
+
+LoadSceneOperation* PlayerStartFirstScene(bool async)
+{
+    RuntimeSceneManager& scenes = GetSceneManager();
+    scenes.ClearDontDestroyOnLoad();
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->ResetTime(true);
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    const VeltoStr scenePath
+        = settings != nullptr && !settings->scenes.empty() ? settings->scenes[0] : VeltoStr(kFirstScenePath);
+    VeltoScene* scene = nullptr;
+    if (async)
+        return scenes.LoadSceneAsync(scenePath, VeltoStr(kFirstScenePath), VeltoStr(kFirstSceneSharedAssets),
+            VeltoGUID(), 0, RuntimeSceneManager::kLoadSceneFirst, false, scene);
+    scenes.LoadScene(scenePath, VeltoStr(kFirstScenePath), VeltoStr(kFirstSceneSharedAssets), VeltoGUID(), 0,
+        RuntimeSceneManager::kLoadSceneFirst);
+    return nullptr;
+}
+
+void PlayerLoadFirstScene()
+{
+    GetSceneManager().PrepareNewBootstrapScene();
+    // No stereo device exists on this platform to show a splash of its own first.
+    PlayerStartFirstScene(false);
+}
+
+bool NotifyPlayerQuit(bool forceQuit)
+{
+    if (GetPlayerSettingsPtr() == nullptr)
+        return true;
+    if (InputManager* input = GetInputManagerPtr())
+        input->QuitApplication();
+    MessageData data;
+    Velto::SendMessageToEveryone(kPlayerQuit, data);
+    const InputManager* input = GetInputManagerPtr();
+    if (!forceQuit && input != nullptr && !input->GetShouldQuit())
+        return false;
+    NotifyNetworkManagersOfQuit();
+    if (ScreenManager* screen = GetScreenManagerPtr())
+    {
+        screen->SetShowCursor(true);
+        screen->SetCursorInsideWindow(false);
+        screen->SetLockCursor(0);
+        screen->SetAllowCursorLock(false);
+    }
+    StopPreloadManager();
+    return true;
+}
+
+bool PlayerCleanup(bool forceQuit)
+{
+    SetPlayerPause(kPlayerPaused, false);
+    if (!NotifyPlayerQuit(forceQuit))
+    {
+        SetPlayerPause(kPlayerRunning, false);
+        return false;
+    }
+    GlobalCallbacks::Get().playerShuttingDown.Invoke();
+    ReleasePreloadManager();
+    PlayerPrefs::Sync();
+    CleanupEngine();
+    CleanupMono();
+    InputShutdown();
+    CleanupPersistentManager();
+    return true;
+}
+
+void CleanupEngine()
+{
+    if (IsGfxDevice())
+        GetGfxDevice().FinishRendering();
+    CleanupAllObjects();
+    delete s_SceneManager;
+    s_SceneManager = nullptr;
+    Object::CleanupAllClasses();
+    ModuleManager& modules = ModuleManager::Get();
+    modules.Load();
+    modules.GetCleanupCallbacks().Invoke();
+    CleanupEngineGraphics();
+    CleanupBatchDelete();
+    GetBackgroundJobQueue().Shutdown();
+    DestroyJobSystem();
+    Cursors::CleanupCursors();
+    ReleaseScreenManager();
+}

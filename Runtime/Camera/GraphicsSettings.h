@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Objects/ObjectModel/PPtr.h"
+#include "Runtime/Serialization/SerializeTraits.h"
+
+#include <vector>
+
+// The game-wide rendering settings of the global managers file (context slot 6): the shaders of
+// the deferred passes, the shaders always included in a build, the shader collections to warm up
+// at start-up and whether directional shadows are collected on the screen. The player reads them
+// whole; the deferred passes and shader collections that would use them are not part of it yet.
+class GraphicsSettings : public GlobalGameManager
+{
+    DECLARE_OBJECT_CLASS(GraphicsSettings, GlobalGameManager)
+
+    struct BuiltinShaderSettings
+    {
+        DECLARE_SERIALIZE(BuiltinShaderSettings)
+        int m_Mode = 1;
+        PPtr<Object> m_Shader;
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(m_Mode, "m_Mode");
+            transfer.Transfer(m_Shader, "m_Shader");
+        }
+    };
+
+    struct PlatformShaderSettings
+    {
+        DECLARE_SERIALIZE(PlatformShaderSettings)
+        bool useScreenSpaceShadows = false;
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(useScreenSpaceShadows, "useScreenSpaceShadows");
+            transfer.Align();
+        }
+    };
+
+    enum BuiltinShaderType
+    {
+        kDeferredShading = 0,
+        kDeferredReflections = 1,
+        kLegacyDeferredLighting = 2
+    };
+
+    GraphicsSettings(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~GraphicsSettings() override;
+
+    void Reset() override;
+    DECLARE_OBJECT_SERIALIZE()
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // Types other than the three select the deferred shading settings.
+    BuiltinShaderSettings& GetBuiltinShaderSettings(int type);
+    bool IsAlwaysIncludedShader(PPtr<Object> shader) const;
+    // Shader collections are not loaded by this player, so there is nothing to warm up yet.
+    void WarmupPreloadedShaders() { }
+
+    BuiltinShaderSettings m_Deferred;
+    BuiltinShaderSettings m_DeferredReflections;
+    BuiltinShaderSettings m_LegacyDeferred;
+    std::vector<PPtr<Object>> m_AlwaysIncludedShaders;
+    std::vector<PPtr<Object>> m_PreloadedShaders;
+    PlatformShaderSettings m_ShaderSettings;
+};
+
+GraphicsSettings& GetGraphicsSettings();
+// Null before the global managers are loaded.
+GraphicsSettings* GetGraphicsSettingsPtr();
+void RegisterClass_GraphicsSettings();
+
+template<class TransferFunction>
+void GraphicsSettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(5);
+    transfer.Transfer(m_Deferred, "m_Deferred");
+    transfer.Transfer(m_DeferredReflections, "m_DeferredReflections");
+    transfer.Transfer(m_LegacyDeferred, "m_LegacyDeferred");
+    transfer.Transfer(m_AlwaysIncludedShaders, "m_AlwaysIncludedShaders");
+    transfer.Transfer(m_PreloadedShaders, "m_PreloadedShaders");
+    transfer.Transfer(m_ShaderSettings, "m_ShaderSettings");
+}

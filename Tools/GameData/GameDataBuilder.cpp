@@ -1,0 +1,262 @@
+#include "Tools/GameData/GameDataBuilder.h"
+
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Managers/TagManager.h"
+#include "Runtime/Objects/ObjectModel/ClassIDs.h"
+#include "Runtime/Objects/ObjectModel/Object.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialization/SerializeHash128.h"
+#include "Runtime/Textures/ImageCodec.h"
+#include "Tools/DataWriter/LoadingFixtures.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
+#include "Tools/DataWriter/StoredObjects.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace
+{
+const char* const kScenePath = "assets/scenes/demo.velto";
+const char* const kSharedAssetsName = "sharedassets0.assets";
+
+// MonoBehaviour (class 114): the behaviour's game object and enabled flag, its script and name.
+struct StoredMonoBehaviour
+{
+    DECLARE_SERIALIZE(MonoBehaviour)
+    StoredReference m_GameObject;
+    uint8_t m_Enabled = 1;
+    StoredReference m_Script;
+    VeltoStr m_Name;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_GameObject, "m_GameObject");
+        transfer.Transfer(m_Enabled, "m_Enabled");
+        transfer.Align();
+        transfer.Transfer(m_Script, "m_Script");
+        transfer.Transfer(m_Name, "m_Name");
+    }
+};
+
+// MonoScript (class 115): the named object, then what finds the class in its assembly.
+struct StoredMonoScript
+{
+    DECLARE_SERIALIZE(MonoScript)
+    VeltoStr m_Name;
+    int m_ExecutionOrder = 0;
+    Hash128 m_PropertiesHash;
+    VeltoStr m_ClassName;
+    VeltoStr m_Namespace;
+    VeltoStr m_AssemblyName;
+    bool m_IsEditorScript = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(4);
+        transfer.Transfer(m_Name, "m_Name");
+        transfer.Transfer(m_ExecutionOrder, "m_ExecutionOrder");
+        transfer.Transfer(m_PropertiesHash, "m_PropertiesHash");
+        transfer.Transfer(m_ClassName, "m_ClassName");
+        transfer.Align();
+        transfer.Transfer(m_Namespace, "m_Namespace");
+        transfer.Align();
+        transfer.Transfer(m_AssemblyName, "m_AssemblyName");
+        transfer.Align();
+        transfer.Transfer(m_IsEditorScript, "m_IsEditorScript");
+        transfer.Align();
+    }
+};
+
+bool MakeFolder(const std::string& path)
+{
+    return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+bool CopyFile(const std::string& from, const std::string& to)
+{
+    std::ifstream source(from, std::ios::binary);
+    std::ofstream destination(to, std::ios::binary);
+    if (!source || !destination)
+        return false;
+    destination << source.rdbuf();
+    return static_cast<bool>(destination);
+}
+
+bool Fail(const std::string& what)
+{
+    fprintf(stderr, "Cannot write %s\n", what.c_str());
+    return false;
+}
+
+// Each global manager as the engine stores it, at its context slot + 1.
+template<class T>
+void AddManager(SerializedFileWriter& writer, int slot, T& manager)
+{
+    writer.AddObject(slot + 1, T::GetClassIDStatic(), manager, T::GetClassStringStatic());
+}
+
+template<class T>
+T* Produce()
+{
+    return static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+bool WriteGlobalManagers(const std::string& dataFolder)
+{
+    PlayerSettings* player = Produce<PlayerSettings>();
+    InputManager* input = Produce<InputManager>();
+    TagManager* tags = Produce<TagManager>();
+    MonoManager* mono = Produce<MonoManager>();
+    GraphicsSettings* graphics = Produce<GraphicsSettings>();
+    TimeManager* time = Produce<TimeManager>();
+    BuildSettings* build = Produce<BuildSettings>();
+    QualitySettings* quality = Produce<QualitySettings>();
+    RuntimeInitializeOnLoadManager* runOnLoad = Produce<RuntimeInitializeOnLoadManager>();
+
+    player->Reset();
+    input->Reset();
+    build->Reset();
+    build->scenes.push_back(VeltoStr(kScenePath));
+    quality->Reset();
+    time->Reset();
+    graphics->Reset();
+    mono->SetAssemblyNames({ "VeltoEngine.dll", "", "Assembly-CSharp.dll" });
+
+    SerializedFileWriter writer;
+    writer.SetTypeTreesEnabled(false);
+    AddManager(writer, kPlayerSettings, *player);
+    AddManager(writer, kInputManager, *input);
+    AddManager(writer, kTagManager, *tags);
+    AddManager(writer, kMonoManager, *mono);
+    AddManager(writer, kGraphicsSettings, *graphics);
+    AddManager(writer, kTimeManager, *time);
+    AddManager(writer, kBuildSettings, *build);
+    AddManager(writer, kQualitySettings, *quality);
+    AddManager(writer, kRuntimeInitializeOnLoadManager, *runOnLoad);
+    const bool written = writer.WriteToFile((dataFolder + "/globalgamemanagers").c_str());
+    for (Object* object :
+        std::initializer_list<Object*> { player, input, tags, mono, graphics, time, build, quality, runOnLoad })
+        DestroySingleObject(object);
+    if (!written)
+        return Fail("globalgamemanagers");
+
+    // The managers' assets: only the preload data every such file starts with.
+    if (!LoadingFixtures::WriteBytes(
+            LoadingFixtures::BuildSharedAssetsFile({}, {}), dataFolder + "/globalgamemanagers.assets"))
+        return Fail("globalgamemanagers.assets");
+    return true;
+}
+
+bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& options)
+{
+    // The shared assets: the preload data (1) lists the script (2).
+    SerializedFileWriter assets;
+    assets.SetTypeTreesEnabled(false);
+    StoredPreloadData preload;
+    preload.m_Assets.push_back(StoredReference(0, 2));
+    assets.AddObject(1, kClassIDPreloadData, preload, "PreloadData");
+    StoredMonoScript script;
+    script.m_Name = options.scriptClass.c_str();
+    script.m_ClassName = options.scriptClass.c_str();
+    script.m_AssemblyName = "Assembly-CSharp.dll";
+    assets.AddObject(2, kClassIDMonoScript, script, "MonoScript");
+    if (!assets.WriteToFile((dataFolder + "/" + kSharedAssetsName).c_str()))
+        return Fail(kSharedAssetsName);
+
+    // The scene: a game object (1) with its transform (2) and its script component (3).
+    SerializedFileWriter scene;
+    scene.SetTypeTreesEnabled(false);
+    scene.AddExternal(kSharedAssetsName);
+    StoredGameObject gameObject;
+    gameObject.m_Component.push_back(std::make_pair(static_cast<int>(kClassIDTransform), StoredReference(0, 2)));
+    gameObject.m_Component.push_back(std::make_pair(static_cast<int>(kClassIDMonoBehaviour), StoredReference(0, 3)));
+    gameObject.m_Name = "Canvas";
+    scene.AddObject(1, kClassIDGameObject, gameObject, "GameObject");
+    StoredTransform transform;
+    transform.m_GameObject = StoredReference(0, 1);
+    scene.AddObject(2, kClassIDTransform, transform, "Transform");
+    StoredMonoBehaviour behaviour;
+    behaviour.m_GameObject = StoredReference(0, 1);
+    behaviour.m_Script = StoredReference(1, 2);
+    scene.AddObject(3, kClassIDMonoBehaviour, behaviour, "MonoBehaviour", 0x7FFFFFFF, 0);
+    scene.AddScriptReference(1, 2);
+    if (!scene.WriteToFile((dataFolder + "/level0").c_str()))
+        return Fail("level0");
+    return true;
+}
+
+bool WriteManagedFolder(const std::string& dataFolder, const GameDataOptions& options)
+{
+    const std::string managed = dataFolder + "/Managed";
+    if (!MakeFolder(managed))
+        return Fail(managed);
+    if (!CopyFile(options.engineAssembly, managed + "/VeltoEngine.dll"))
+        return Fail(managed + "/VeltoEngine.dll from " + options.engineAssembly);
+    if (!options.scriptAssembly.empty() && !CopyFile(options.scriptAssembly, managed + "/Assembly-CSharp.dll"))
+        return Fail(managed + "/Assembly-CSharp.dll from " + options.scriptAssembly);
+    return true;
+}
+
+// A diagonal gradient, so a read-back shows where the image went.
+bool WriteSplash(const std::string& applicationFolder, const GameDataOptions& options)
+{
+    ImageBuffer image;
+    image.width = options.splashWidth;
+    image.height = options.splashHeight;
+    image.bytesPerPixel = 3;
+    image.pixels.resize_uninitialized(static_cast<size_t>(image.width) * image.height * 3);
+    for (int y = 0; y < image.height; ++y)
+    {
+        uint8_t* row = image.Row(y);
+        for (int x = 0; x < image.width; ++x)
+        {
+            row[x * 3 + 0] = static_cast<uint8_t>(255 * x / image.width);
+            row[x * 3 + 1] = static_cast<uint8_t>(255 * y / image.height);
+            row[x * 3 + 2] = 160;
+        }
+    }
+    if (!WriteImageAsPNGFile(image, (applicationFolder + "/app_splash.png").c_str()))
+        return Fail("app_splash.png");
+    return true;
+}
+} // namespace
+
+void StartGameDataBuilder()
+{
+    static bool s_Started = false;
+    if (s_Started)
+        return;
+    s_Started = true;
+    MemoryManager::StaticInitialize();
+    RegisterAllClasses();
+    Object::InitializeAllClasses();
+    ManagerContextInitializeClasses();
+}
+
+bool WriteGameData(const std::string& applicationFolder, const GameDataOptions& options)
+{
+    const std::string resources = applicationFolder + "/resources";
+    const std::string dataFolder = resources + "/Data";
+    if (!MakeFolder(applicationFolder) || !MakeFolder(resources) || !MakeFolder(dataFolder))
+        return Fail(dataFolder);
+    if (options.writeGlobalManagers && !WriteGlobalManagers(dataFolder))
+        return false;
+    if (!WriteFirstScene(dataFolder, options))
+        return false;
+    if (options.writeManagedFolder && !WriteManagedFolder(dataFolder, options))
+        return false;
+    if (options.writeSplash && !WriteSplash(applicationFolder, options))
+        return false;
+    return true;
+}

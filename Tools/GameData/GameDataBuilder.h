@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+// Writes a built game the player runs: "resources/Data" below the application folder with the
+// global managers and their assets, "level0" with "sharedassets0.assets" (one game object with a
+// script component), the "Managed" folder, and the splash image "app_splash.png" beside
+// "resources". Tests leave parts out to see the player's start-up fail where it should.
+struct GameDataOptions
+{
+    // The engine's compiled assembly and the game's script assembly, copied into "Managed".
+    std::string engineAssembly;
+    std::string scriptAssembly;
+    bool writeGlobalManagers = true;
+    bool writeManagedFolder = true;
+    bool writeSplash = true;
+    int splashWidth = 1920;
+    int splashHeight = 1080;
+    // The script class the scene's game object carries.
+    std::string scriptClass = "DemoBehaviour";
+};
+
+// The engine's class registry and memory must be up (StartGameDataBuilder). False, with the
+// reason printed, when a file cannot be written.
+bool WriteGameData(const std::string& applicationFolder, const GameDataOptions& options);
+
+// Brings up what writing engine objects needs, once per process.
+void StartGameDataBuilder();

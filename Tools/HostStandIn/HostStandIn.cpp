@@ -1,0 +1,149 @@
+// Plays the TV's game-player host: loads the player library, enters Game_Main with an application
+// folder and a storage folder on this thread, and from a thread of its own runs the steps the
+// options give, in order:
+//
+//   velto-host <libVeltoPlayer.so> <application folder> <storage folder> [steps]
+//     --wait <seconds>                     sleeps
+//     --screenshot                         asks for a screenshot and prints the path it got
+//     --send <object> <method> <message>   sends a message to a game object
+//     --quit                               asks the player to quit
+//
+// It prints "Game_Main returned <code>" and exits with that code.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+typedef int (*GameMainFunction)(const char*, const char*);
+typedef void (*QuitFunction)();
+typedef char* (*ScreenshotFunction)(char*, int);
+typedef void (*SendMessageFunction)(const char*, const char*, const char*);
+
+struct Step
+{
+    enum Kind
+    {
+        kWait,
+        kScreenshot,
+        kSend,
+        kQuit
+    };
+    Kind kind;
+    double seconds;
+    std::string object;
+    std::string method;
+    std::string message;
+};
+
+struct PlayerLibrary
+{
+    GameMainFunction gameMain = nullptr;
+    QuitFunction quit = nullptr;
+    ScreenshotFunction screenshot = nullptr;
+    SendMessageFunction sendMessage = nullptr;
+};
+
+bool ParseSteps(int argc, char** argv, std::vector<Step>& steps)
+{
+    for (int index = 4; index < argc; ++index)
+    {
+        const std::string option = argv[index];
+        Step step = {};
+        if (option == "--wait" && index + 1 < argc)
+        {
+            step.kind = Step::kWait;
+            step.seconds = atof(argv[++index]);
+        }
+        else if (option == "--screenshot")
+            step.kind = Step::kScreenshot;
+        else if (option == "--send" && index + 3 < argc)
+        {
+            step.kind = Step::kSend;
+            step.object = argv[++index];
+            step.method = argv[++index];
+            step.message = argv[++index];
+        }
+        else if (option == "--quit")
+            step.kind = Step::kQuit;
+        else
+        {
+            fprintf(stderr, "velto-host: unknown step %s\n", option.c_str());
+            return false;
+        }
+        steps.push_back(step);
+    }
+    return true;
+}
+
+void RunSteps(const PlayerLibrary& library, const std::vector<Step>& steps)
+{
+    for (const Step& step : steps)
+    {
+        switch (step.kind)
+        {
+        case Step::kWait:
+            std::this_thread::sleep_for(std::chrono::duration<double>(step.seconds));
+            break;
+        case Step::kScreenshot:
+        {
+            char path[1024];
+            library.screenshot(path, sizeof(path));
+            printf("velto-host: screenshot %s\n", path);
+            fflush(stdout);
+            break;
+        }
+        case Step::kSend:
+            library.sendMessage(step.object.c_str(), step.method.c_str(), step.message.c_str());
+            break;
+        case Step::kQuit:
+            library.quit();
+            break;
+        }
+    }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4)
+    {
+        fprintf(stderr, "usage: %s <libVeltoPlayer.so> <application folder> <storage folder> [steps]\n", argv[0]);
+        return 2;
+    }
+    std::vector<Step> steps;
+    if (!ParseSteps(argc, argv, steps))
+        return 2;
+
+    void* handle = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr)
+    {
+        fprintf(stderr, "velto-host: %s\n", dlerror());
+        return 2;
+    }
+    PlayerLibrary library;
+    library.gameMain = reinterpret_cast<GameMainFunction>(dlsym(handle, "Game_Main"));
+    library.quit = reinterpret_cast<QuitFunction>(dlsym(handle, "Quit"));
+    library.screenshot = reinterpret_cast<ScreenshotFunction>(dlsym(handle, "GetScreenshotFilePath"));
+    library.sendMessage = reinterpret_cast<SendMessageFunction>(dlsym(handle, "VeltoSendMessage"));
+    if (library.gameMain == nullptr || library.quit == nullptr || library.screenshot == nullptr
+        || library.sendMessage == nullptr)
+    {
+        fprintf(stderr, "velto-host: the library lacks a host entry point\n");
+        return 2;
+    }
+
+    std::thread host(RunSteps, library, steps);
+    const int exitCode = library.gameMain(argv[2], argv[3]);
+    printf("velto-host: Game_Main returned %d\n", exitCode);
+    fflush(stdout);
+    // The host's thread may still wait for a screenshot the player will no longer take.
+    host.detach();
+    _exit(exitCode == -1 ? 255 : exitCode);
+}
