@@ -18,3 +18,13 @@ namespace TestScripts
         public void OnlyInstance() { }
     }
 }
+
+namespace TestScripts
+{
+    // A managed object that stands for a native one: the pointer back comes first.
+    public class TrackedState
+    {
+        public System.IntPtr m_Ptr;
+        public int m_Other;
+    }
+}
