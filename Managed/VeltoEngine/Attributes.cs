@@ -19,8 +19,35 @@ namespace VeltoEngine
 
     internal class AttributeHelperEngine
     {
-        public static Type GetParentTypeDisallowingMultipleInclusion(Type type) { return null; }
-        public static Type[] GetRequiredComponents(Type klass) { return null; }
+        // The nearest class from the type up to MonoBehaviour that allows one per game object.
+        public static Type GetParentTypeDisallowingMultipleInclusion(Type type)
+        {
+            for (; type != null && type != typeof(MonoBehaviour); type = type.BaseType)
+            {
+                if (type.IsDefined(typeof(DisallowMultipleComponent), false))
+                    return type;
+            }
+            return null;
+        }
+
+        // Every type the class and its bases require, in declaration order; null when none.
+        public static Type[] GetRequiredComponents(Type klass)
+        {
+            var required = new System.Collections.Generic.List<Type>();
+            for (Type type = klass; type != null && type != typeof(MonoBehaviour); type = type.BaseType)
+            {
+                foreach (RequireComponent attribute in type.GetCustomAttributes(typeof(RequireComponent), false))
+                {
+                    foreach (Type one in new[] { attribute.m_Type0, attribute.m_Type1, attribute.m_Type2 })
+                    {
+                        if (one != null && !required.Contains(one))
+                            required.Add(one);
+                    }
+                }
+            }
+            return required.Count > 0 ? required.ToArray() : null;
+        }
+
         public static bool CheckIsEditorScript(Type klass) { return false; }
     }
 }

@@ -3,12 +3,14 @@
 #include "Runtime/Core/Strings/UTF16String.h"
 #include "Runtime/Loading/LoadingRuntimeHooks.h"
 #include "Runtime/Mono/MonoLivenessProvider.h"
+#include "Runtime/Mono/MonoScriptBehaviourBridge.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Objects/ObjectModel/ScriptingObjectBridge.h"
 #include "Runtime/Objects/SceneGraph/GarbageCollectSharedAssets.h"
+#include "Runtime/Objects/SceneGraph/ScriptBehaviourBridge.h"
 #include "Runtime/Player/ApplicationInfo.h"
 
 namespace
@@ -89,6 +91,7 @@ void InvokeAdsIdDelegate(
 void InstallMonoBridges()
 {
     SetScriptingObjectBridge(&s_Bridge);
+    SetScriptBehaviourBridge(&GetMonoScriptBehaviourBridge());
     SetUTF16StringScriptingHooks(&s_StringHooks);
     SetManagedLivenessProvider(&GetMonoLivenessProvider());
     LoadingRuntimeHooks& loading = GetLoadingRuntimeHooks();
@@ -103,6 +106,8 @@ void UninstallMonoBridges()
 {
     if (GetScriptingObjectBridge() == &s_Bridge)
         SetScriptingObjectBridge(nullptr);
+    if (GetScriptBehaviourBridge() == &GetMonoScriptBehaviourBridge())
+        SetScriptBehaviourBridge(nullptr);
     SetUTF16StringScriptingHooks(nullptr);
     if (GetManagedLivenessProvider() == &GetMonoLivenessProvider())
         SetManagedLivenessProvider(nullptr);

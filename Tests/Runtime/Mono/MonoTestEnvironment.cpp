@@ -13,6 +13,7 @@
 #include "Runtime/Objects/ObjectModel/Object.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Mono/MonoTestNatives.h"
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
@@ -56,6 +57,9 @@ public:
         RuntimeInitializeOnLoadManager::RegisterClass();
         MonoScript::RegisterClass();
         MonoBehaviour::RegisterClass();
+        // Scripts create game objects and add engine components by class, so those are real too.
+        Velto::GameObject::RegisterClass();
+        Velto::Transform::RegisterClass();
         PrepareManagerContextForTests();
         // Script caches number the engine messages, so the messages are numbered first.
         Velto::GameObject::InitializeMessageIdentifiers();

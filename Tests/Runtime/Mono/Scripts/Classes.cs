@@ -28,3 +28,12 @@ namespace TestScripts
         public int m_Other;
     }
 }
+
+namespace TestScripts
+{
+    // Scripts with the component attributes the scene graph asks about.
+    public class Helper : MonoBehaviour { }
+    [RequireComponent(typeof(Helper))] public class NeedsHelper : MonoBehaviour { }
+    [DisallowMultipleComponent] public class OnlyOnce : MonoBehaviour { }
+    public class DerivedOnlyOnce : OnlyOnce { }
+}
