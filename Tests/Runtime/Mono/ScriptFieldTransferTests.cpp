@@ -1,4 +1,5 @@
 #include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MirroredNativeClasses.h"
@@ -180,6 +181,32 @@ TEST_F(ScriptFieldTransferTest, NullStringAndCollectionsWriteEmptyAndReadBackEmp
     MonoObject* points = GetFieldValue<MonoObject*>(copy->GetInstance(), "points");
     ASSERT_NE(nullptr, points);
     EXPECT_EQ(0, GetFieldValue<int>(points, "_size"));
+}
+
+TEST_F(ScriptFieldTransferTest, NullListPresentInTheDataGetsANewFilledList)
+{
+    MonoBehaviour* source = MakeScript("NullDefaults");
+    MonoClass* listClass = mono_class_from_mono_type(
+        mono_field_get_type(mono_class_get_field_from_name(FieldScript("NullDefaults"), "points")));
+    MonoObject* list = NewManaged(listClass);
+    MonoMethod* add = mono_class_get_method_from_name(listClass, "Add", 1);
+    for (int i = 0; i < 3; ++i)
+    {
+        Vector2f point(static_cast<float>(i), -static_cast<float>(i));
+        void* arguments[] = { &point };
+        mono_runtime_invoke(add, list, arguments, nullptr);
+    }
+    SetFieldValue<MonoObject*>(source->GetInstance(), "points", list);
+
+    MonoBehaviour* copy = MakeScript("NullDefaults");
+    ASSERT_EQ(nullptr, GetFieldValue<MonoObject*>(copy->GetInstance(), "points"));
+    ASSERT_TRUE(Read(*copy, Write(*source)));
+    MonoObject* read = GetFieldValue<MonoObject*>(copy->GetInstance(), "points");
+    ASSERT_NE(nullptr, read);
+    EXPECT_NE(list, read);
+    ASSERT_EQ(3, GetFieldValue<int>(read, "_size"));
+    MonoArray* items = GetFieldValue<MonoArray*>(read, "_items");
+    EXPECT_EQ(Vector2f(2.0f, -2.0f), mono_array_get(items, Vector2f, 2));
 }
 
 TEST_F(ScriptFieldTransferTest, ReadingTheSameCountKeepsTheArrayAndAnotherCountReplacesIt)
