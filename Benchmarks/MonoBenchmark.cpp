@@ -1,23 +1,37 @@
 // The managed runtime bridge's hot paths beside the raw runtime: 1,000,000 calls of an empty
 // instance method through ScriptingInvocation (reference: a mono_runtime_invoke loop), and
 // 1,000,000 ScriptingWrapperFor of an object whose wrapper exists (reference: a plain field read).
+// Script fields: 10,000 components of a script with 20 mixed fields read and written through the
+// class's command queues (reference: the same stream read and written through a native struct's
+// transfer function).
 // Ratios above 1 mean the bridge is slower than its reference. Needs the test game of the managed
 // tests (built with VeltoMonoTests).
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Mono/MonoInitialization.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
+#include "Runtime/Mono/SerializationCommandQueue.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
+#include "Runtime/Serialization/MemoryCacheReader.h"
+#include "Runtime/Serialization/MemoryCacheWriter.h"
+#include "Runtime/Serialization/StreamedBinaryRead.h"
+#include "Runtime/Serialization/StreamedBinaryWrite.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 
 #include "Benchmarks/BenchmarkRatio.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -32,6 +46,127 @@ struct PlainHolder
     void* cached;
 };
 PlainHolder s_Plain = { nullptr };
+
+// ---- script fields ----
+const int kComponents = 10000;
+
+// The stored layout of FieldScripts.Mixed, field for field.
+struct MixedNative
+{
+    int a0 = 1, a1 = 2, a2 = 3, a3 = 4;
+    float f0 = 0.5f, f1 = 1.5f, f2 = 2.5f, f3 = 3.5f;
+    unsigned char b0 = 1, b1 = 0;
+    Vector3f p0 = Vector3f(1, 2, 3), p1 = Vector3f(4, 5, 6);
+    Quaternionf q0 = Quaternionf(0, 0, 0, 1);
+    ColorRGBAf c0 = ColorRGBAf(1, 0.5f, 0.25f, 1);
+    std::string s0 = "first text", s1 = "second";
+    short h0 = 7, h1 = -7;
+    double d0 = 0.125;
+    long long l0 = 1 << 30;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(a0, "a0");
+        transfer.Transfer(a1, "a1");
+        transfer.Transfer(a2, "a2");
+        transfer.Transfer(a3, "a3");
+        transfer.Transfer(f0, "f0");
+        transfer.Transfer(f1, "f1");
+        transfer.Transfer(f2, "f2");
+        transfer.Transfer(f3, "f3");
+        transfer.Transfer(b0, "b0");
+        transfer.Align();
+        transfer.Transfer(b1, "b1");
+        transfer.Align();
+        transfer.Transfer(p0, "p0");
+        transfer.Transfer(p1, "p1");
+        transfer.Transfer(q0, "q0");
+        transfer.Transfer(c0, "c0");
+        transfer.Transfer(s0, "s0");
+        transfer.Transfer(s1, "s1");
+        transfer.Transfer(h0, "h0");
+        transfer.Align();
+        transfer.Transfer(h1, "h1");
+        transfer.Align();
+        transfer.Transfer(d0, "d0");
+        transfer.Transfer(l0, "l0");
+    }
+};
+
+MonoClass* s_Mixed = nullptr;
+MonoScriptCache* s_MixedCache = nullptr;
+std::vector<MonoObject*> s_Components;
+std::vector<MixedNative> s_Natives(kComponents);
+dynamic_array<uint8_t> s_MixedBytes(kMemDefault);
+
+template<class Body>
+void ReadEach(const Body& body)
+{
+    MemoryCacheReader memory(s_MixedBytes);
+    for (int i = 0; i < kComponents; ++i)
+    {
+        StreamedBinaryRead<false> reader;
+        reader.Init(0, kMemBaseObject);
+        reader.GetCachedReader().InitRead(memory, 0, s_MixedBytes.size());
+        body(reader, i);
+        reader.GetCachedReader().End();
+    }
+}
+
+template<class Body>
+void WriteEach(const Body& body)
+{
+    dynamic_array<uint8_t> bytes(kMemDefault);
+    bytes.reserve(s_MixedBytes.size());
+    for (int i = 0; i < kComponents; ++i)
+    {
+        bytes.clear();
+        MemoryCacheWriter memory(bytes);
+        StreamedBinaryWrite<false> writer;
+        writer.Init(0, BuildTargetSelection::NoTarget());
+        writer.GetCachedWriter().InitWrite(memory);
+        body(writer, i);
+        writer.GetCachedWriter().CompleteWriting();
+    }
+}
+
+// Instances of the mixed script, each filled by reading the native struct's stream once; that
+// stream is the data every read starts from.
+bool SetUpScriptFields()
+{
+    MonoImage* scripts = s_Manager->GetImage(2);
+    s_Mixed = scripts != nullptr ? mono_class_from_name(scripts, "FieldScripts", "Mixed") : nullptr;
+    if (s_Mixed == nullptr)
+        return false;
+    s_MixedCache = CreateMonoScriptCache("FieldScripts.Mixed", s_Mixed, 0, nullptr);
+    MixedNative native;
+    {
+        MemoryCacheWriter memory(s_MixedBytes);
+        StreamedBinaryWrite<false> writer;
+        writer.Init(0, BuildTargetSelection::NoTarget());
+        writer.GetCachedWriter().InitWrite(memory);
+        native.Transfer(writer);
+        writer.GetCachedWriter().CompleteWriting();
+    }
+    for (int i = 0; i < kComponents; ++i)
+    {
+        MonoObject* component = scripting_object_new(s_Mixed);
+        scripting_gchandle_new(component);
+        s_Components.push_back(component);
+    }
+    ReadEach([](StreamedBinaryRead<false>& reader, int i)
+        { TransferScriptingObject(reader, s_Components[i], s_Mixed, s_MixedCache); });
+    // The queues must give the native struct's bytes back.
+    dynamic_array<uint8_t> again(kMemDefault);
+    MemoryCacheWriter memory(again);
+    StreamedBinaryWrite<false> writer;
+    writer.Init(0, BuildTargetSelection::NoTarget());
+    writer.GetCachedWriter().InitWrite(memory);
+    TransferScriptingObject(writer, s_Components[0], s_Mixed, s_MixedCache);
+    writer.GetCachedWriter().CompleteWriting();
+    return again.size() == s_MixedBytes.size() && memcmp(again.data(), s_MixedBytes.data(), again.size()) == 0;
+}
 
 bool StartRuntime()
 {
@@ -107,15 +242,58 @@ void BM_Wrapper_PlainFieldRead(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kCalls);
 }
 
+void BM_Fields_ReadScript(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        ReadEach([](StreamedBinaryRead<false>& reader, int i)
+            { TransferScriptingObject(reader, s_Components[i], s_Mixed, s_MixedCache); });
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kComponents);
+}
+
+void BM_Fields_ReadNative(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        ReadEach([](StreamedBinaryRead<false>& reader, int i) { s_Natives[i].Transfer(reader); });
+        benchmark::DoNotOptimize(s_Natives.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kComponents);
+}
+
+void BM_Fields_WriteScript(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        WriteEach([](StreamedBinaryWrite<false>& writer, int i)
+            { TransferScriptingObject(writer, s_Components[i], s_Mixed, s_MixedCache); });
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kComponents);
+}
+
+void BM_Fields_WriteNative(benchmark::State& state)
+{
+    for (auto _ : state)
+        WriteEach([](StreamedBinaryWrite<false>& writer, int i) { s_Natives[i].Transfer(writer); });
+    state.SetItemsProcessed(int64_t(state.iterations()) * kComponents);
+}
+
 BENCHMARK(BM_Invoke_ScriptingInvocation);
 BENCHMARK(BM_Invoke_RawRuntime);
 BENCHMARK(BM_Wrapper_ScriptingWrapperFor);
 BENCHMARK(BM_Wrapper_PlainFieldRead);
+BENCHMARK(BM_Fields_ReadScript);
+BENCHMARK(BM_Fields_ReadNative);
+BENCHMARK(BM_Fields_WriteScript);
+BENCHMARK(BM_Fields_WriteNative);
 
 void PrintRatios(const RatioReporter& reporter)
 {
     const char* pairs[][3] = { { "invocation", "BM_Invoke_ScriptingInvocation", "BM_Invoke_RawRuntime" },
-        { "wrapper", "BM_Wrapper_ScriptingWrapperFor", "BM_Wrapper_PlainFieldRead" } };
+        { "wrapper", "BM_Wrapper_ScriptingWrapperFor", "BM_Wrapper_PlainFieldRead" },
+        { "field read", "BM_Fields_ReadScript", "BM_Fields_ReadNative" },
+        { "field write", "BM_Fields_WriteScript", "BM_Fields_WriteNative" } };
     printf("\nbridge time / reference time\n");
     for (const auto& pair : pairs)
     {
@@ -132,6 +310,11 @@ int main(int argc, char** argv)
     if (!StartRuntime())
     {
         fprintf(stderr, "the managed runtime or the test game (" VELTO_MONO_GAME_DIR ") is missing\n");
+        return 1;
+    }
+    if (!SetUpScriptFields())
+    {
+        fprintf(stderr, "the script field queues do not give the native layout's bytes\n");
         return 1;
     }
     RunBenchmarksWithRatios(&argc, argv, PrintRatios);

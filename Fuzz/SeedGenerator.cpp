@@ -6,6 +6,7 @@
 //   FuzzSeedGenerator CORPUS_FOLDER      (normally Fuzz/Corpus)
 #include "Fuzz/FuzzRecord.h"
 #include "Fuzz/FuzzSupport.h"
+#include "Fuzz/ScriptFuzzSupport.h"
 
 #include "Runtime/Files/Archive/ArchiveMemoryStream.h"
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
@@ -396,6 +397,25 @@ void WriteBundleCacheInfoSeeds()
 }
 } // namespace
 
+namespace
+{
+// Script components of the every-kind class as the writer stores them, behind a control byte of 0
+// (every reader).
+void WriteScriptComponentSeeds()
+{
+    const std::vector<dynamic_array<uint8_t>> seeds = FuzzWriteEveryKindSeeds();
+    if (seeds.empty())
+    {
+        std::fprintf(stderr, "the managed runtime or the field scripts did not load\n");
+        g_Failed = true;
+        return;
+    }
+    const char* const names[] = { "writer-defaults", "writer-filled" };
+    for (size_t i = 0; i < seeds.size() && i < 2; ++i)
+        Save("ScriptComponent", names[i], Concat({ Bytes { 0 }, ToBytes(seeds[i]) }));
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -415,5 +435,6 @@ int main(int argc, char** argv)
     WriteSceneFileLoadSeeds();
     WriteAssetBundleMemorySeeds();
     WriteBundleCacheInfoSeeds();
+    WriteScriptComponentSeeds();
     return g_Failed ? 1 : 0;
 }

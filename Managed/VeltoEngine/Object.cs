@@ -71,8 +71,31 @@ namespace VeltoEngine
     }
     public class RenderTexture : Object { }
     public class Animator : Behaviour { }
-    public sealed class AnimationCurve { }
-    public sealed class Gradient { }
+    // Shells around a native value: the first field holds its address, the constructor makes it.
+    public sealed class AnimationCurve
+    {
+        internal IntPtr m_Ptr;
+        public AnimationCurve() { Init(); }
+        ~AnimationCurve() { Cleanup(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void Init();
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void Cleanup();
+    }
+    public sealed class Gradient
+    {
+        internal IntPtr m_Ptr;
+        public Gradient() { Init(); }
+        ~Gradient() { Cleanup(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void Init();
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void Cleanup();
+    }
+    public sealed class RectOffset
+    {
+        internal IntPtr m_Ptr;
+        public RectOffset() { Init(); }
+        ~RectOffset() { Cleanup(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void Init();
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void Cleanup();
+    }
     public struct Keyframe { public float time; public float value; }
 
     public class VeltoException : Exception

@@ -11,6 +11,7 @@
 #include "Runtime/Mono/MonoScriptManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
+#include "Runtime/Mono/SerializationCommandCache.h"
 #include "Runtime/Objects/Managers/DelayedCallManager.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
@@ -40,11 +41,13 @@ void MonoBehaviour::InitializeClass()
     Velto::GameObject::RegisterAllMessagesHandler(
         kClassIDMonoBehaviour, &MonoBehaviour::HandleNotifications, &MonoBehaviour::CanHandleNotifications);
     InitializeMonoBehaviourAnimationBindingInterface();
+    InitializeSerializationCommandCache();
 }
 
 void MonoBehaviour::CleanupClass()
 {
     CleanupMonoBehaviourAnimationBindingInterface();
+    CleanupSerializationCommandCache();
 }
 
 int MonoBehaviour::GetMonoBehaviourInConstructor()

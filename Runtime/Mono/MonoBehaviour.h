@@ -32,6 +32,20 @@ class MonoBehaviour : public Behaviour
     const char* GetName() const override;
     void SetName(const char* name) override;
     bool GetNeedsPerObjectTypeTree() const override { return true; }
+
+    // ---- stored form: the behaviour's fields, "m_Script", "m_Name", then the script's fields ----
+    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
+    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
+    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
+    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;
+    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
+    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override;
+    // The engine data; answers the script reference read (or the current one when writing).
+    template<class TransferFunction>
+    PPtr<MonoScript> TransferEngineData(TransferFunction& transfer);
+    // The engine data, the script fixed from it, then the managed instance's fields.
+    template<class TransferFunction>
+    void TransferEngineAndInstance(TransferFunction& transfer);
     int CalculateSupportedMessages() override;
     void WillDestroyComponent() override;
     void Deactivate(Velto::DeactivateOperation operation) override;

@@ -1,0 +1,60 @@
+// A script component of a class holding every field kind, read from arbitrary bytes: the first
+// byte picks the readers (bit 0 the streamed reader, bit 1 the safe reader against the class's own
+// type tree, bit 2 the byte-swapping reader; none set means all), the rest is the stored form.
+// The counts and lengths inside are outside data: a damaged one must end in the corrupt-file
+// message, never in a crash or a huge allocation.
+#include "Fuzz/FuzzSupport.h"
+#include "Fuzz/ScriptFuzzSupport.h"
+
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Serialization/MemoryCacheReader.h"
+#include "Runtime/Serialization/SafeBinaryRead.h"
+#include "Runtime/Serialization/StreamedBinaryRead.h"
+
+#include <cstdlib>
+
+namespace
+{
+template<class Reader>
+void ReadStreamed(const uint8_t* data, size_t size)
+{
+    MonoBehaviour* behaviour = FuzzMakeEveryKindComponent();
+    MemoryCacheReader memory(data, size);
+    Reader reader;
+    reader.Init(0, kMemBaseObject);
+    reader.GetCachedReader().InitRead(memory, 0, size);
+    behaviour->VirtualRedirectTransfer(reader);
+    reader.GetCachedReader().End();
+    DestroySingleObject(behaviour);
+}
+
+void ReadSafe(const uint8_t* data, size_t size)
+{
+    MonoBehaviour* behaviour = FuzzMakeEveryKindComponent();
+    MemoryCacheReader memory(data, size);
+    SafeBinaryRead reader;
+    reader.Init(FuzzEveryKindTypeTree().Root(), 0, static_cast<long long>(size), 0, kMemBaseObject);
+    reader.GetCachedReader().InitRead(memory, 0, size);
+    behaviour->VirtualRedirectTransfer(reader);
+    reader.GetCachedReader().End();
+    DestroySingleObject(behaviour);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (!FuzzStartScriptRuntime())
+        std::abort(); // the target needs its scripts; a missing game folder is a build fault
+    FuzzInput input(data, size);
+    int mode = input.TakeByte() & 7;
+    if (mode == 0)
+        mode = 7;
+    if ((mode & 1) != 0)
+        ReadStreamed<StreamedBinaryRead<false>>(input.Rest(), input.RestSize());
+    if ((mode & 2) != 0)
+        ReadSafe(input.Rest(), input.RestSize());
+    if ((mode & 4) != 0)
+        ReadStreamed<StreamedBinaryRead<true>>(input.Rest(), input.RestSize());
+    return 0;
+}
