@@ -1,8 +1,8 @@
 #pragma once
 
 // The size of the screen in pixels as input code needs it (the pointer is kept inside it and the
-// GUI flips its y). The screen manager installs itself as the source when it starts; until then
-// the size of the host's current video mode answers.
+// GUI flips its y): the screen manager's, or the host's current video mode before one exists.
+// Tests may install a source of their own.
 struct ScreenSize
 {
     int width;
@@ -12,5 +12,5 @@ struct ScreenSize
 typedef ScreenSize (*ScreenSizeSource)();
 
 ScreenSize GetScreenSize();
-// Null goes back to the video mode's size.
+// Null goes back to the screen manager (or the video mode).
 void SetScreenSizeSource(ScreenSizeSource source);

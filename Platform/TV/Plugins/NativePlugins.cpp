@@ -1,6 +1,7 @@
 #include "Platform/TV/Plugins/NativePlugins.h"
 
 #include "Platform/TV/Plugins/ZRKVerify.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Threads/Mutex.h"
@@ -60,6 +61,24 @@ PluginPathNameContainer& PathNames()
 }
 
 std::string s_PluginFolder = kDefaultPluginFolder;
+// Set while PluginsSetGraphicsDevice raises the event itself, so its own fan-out is not doubled.
+bool s_RaisingDeviceEvent = false;
+
+void SendDeviceEventToPlugins(void* device, int renderer, int eventType)
+{
+    for (const Plugin& plugin : Registry().plugins)
+        if (plugin.functions.setGraphicsDevice != nullptr)
+            plugin.functions.setGraphicsDevice(device, renderer, eventType);
+}
+
+// A device that raises its own events (at creation and shut-down) reaches the plug-ins too.
+void OnGraphicsDeviceEvent(int eventType)
+{
+    if (s_RaisingDeviceEvent || !IsGfxDevice())
+        return;
+    GfxDevice& device = GetRealGfxDevice();
+    SendDeviceEventToPlugins(device.GetNativeGfxDevice(), device.GetRenderer(), eventType);
+}
 
 template<typename Function>
 Function LookUp(void* handle, const char* name)
@@ -84,6 +103,12 @@ void InstallPluginServices(void*)
     services.verifyEngineAssembly = &VerifyEngineAssembly;
     services.verifySignedFile = &VerifySignedFile;
     GetGfxDeviceHooks().pluginsRenderMarker = &PluginsRenderMarker;
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    if (!callbacks.graphicsDeviceEvent.IsRegistered(&OnGraphicsDeviceEvent))
+        callbacks.graphicsDeviceEvent.Register(&OnGraphicsDeviceEvent);
+    // The preloaded plug-ins load right after the settings are read.
+    if (!callbacks.settingsLoaded.IsRegistered(&PluginsInitializePreloadedPlugins))
+        callbacks.settingsLoaded.Register(&PluginsInitializePreloadedPlugins);
 }
 
 RegisterRuntimeInitializeAndCleanup s_PluginServices(&InstallPluginServices, nullptr);
@@ -201,10 +226,10 @@ void PluginsInitializePreloadedPlugins()
 
 void PluginsSetGraphicsDevice(void* device, int renderer, int eventType)
 {
+    s_RaisingDeviceEvent = true;
     RaiseGraphicsDeviceEvent(renderer, eventType);
-    for (const Plugin& plugin : Registry().plugins)
-        if (plugin.functions.setGraphicsDevice != nullptr)
-            plugin.functions.setGraphicsDevice(device, renderer, eventType);
+    s_RaisingDeviceEvent = false;
+    SendDeviceEventToPlugins(device, renderer, eventType);
 }
 
 void PluginsRenderMarker(int eventId)

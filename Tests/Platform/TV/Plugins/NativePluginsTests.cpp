@@ -332,3 +332,27 @@ TEST_F(NativePluginsTest_, TheDefaultTrustSettingsAreTheProjectsOwn)
         EXPECT_EQ("RSA1", std::string(key->begin() + 8, key->begin() + 12));
     }
 }
+
+TEST_F(NativePluginsTest_, EventsTheDeviceRaisesItselfReachPluginsLoadedBeforeIt)
+{
+    NativePluginsTest::InstallServices();
+    Install(VELTO_DEVICE_TEST_PLUGIN, "DeviceOnly", "good");
+    ASSERT_EQ(Installed("DeviceOnly"), FindAndLoadVeltoPlugin("DeviceOnly", nullptr));
+    PluginProbe state(Installed("DeviceOnly"));
+    ASSERT_TRUE(state.IsOpen());
+    EXPECT_EQ(0, state->deviceEvents); // no device yet
+
+    PluginTestDevice& device = MakeDevice(kGfxRendererOpenGLES3x);
+    RaiseGraphicsDeviceEvent(kGfxRendererOpenGLES3x, kVeltoGfxDeviceEventInitialize);
+    EXPECT_EQ(1, state->deviceEvents);
+    EXPECT_EQ(&device.native, state->lastDevice);
+    EXPECT_EQ(kGfxRendererOpenGLES3x, state->lastRenderer);
+    RaiseGraphicsDeviceEvent(kGfxRendererOpenGLES3x, kVeltoGfxDeviceEventShutdown);
+    EXPECT_EQ(2, state->deviceEvents);
+    EXPECT_EQ(1, state->lastEvent);
+
+    // Raised through the loader, the event reaches each plug-in once.
+    PluginsSetGraphicsDevice(&device.native, kGfxRendererOpenGLES3x, kVeltoGfxDeviceEventInitialize);
+    EXPECT_EQ(3, state->deviceEvents);
+    EXPECT_TRUE(GlobalCallbacks::Get().settingsLoaded.IsRegistered(&PluginsInitializePreloadedPlugins));
+}
