@@ -23,6 +23,8 @@ LEVELS = {
     "Runtime/Core": 0,
     # The host and device layers that stand in for the TV's own services: the engine calls them.
     "Platform/TV/Host": 1,
+    # The gamepad client library's interface, shared by the library and the engine that opens it.
+    "Platform/TV/Gamepad": 1.5,
     # Serialized data is read through the file system.
     "Runtime/Files": 2,
     "Runtime/Serialization": 3,

@@ -158,11 +158,13 @@ void mono_velto_apply_plugin_lookup(MonoImage* image)
         if (library == nullptr || strcmp(library, "__Internal") == 0)
             continue;
         const char* plugin = s_FindPlugin(library);
-        // No plug-in: bind the name to a file that cannot exist, so the runtime's own searches of
-        // the name (and of system libraries of that name) never run. The binding is this image's
-        // own: the system's class libraries keep their imports.
+        // No plug-in, or one that cannot be used (an empty path): bind the name to a file that
+        // cannot exist, so the runtime's own searches of the name (and of system libraries of that
+        // name, or of symbols already in the process) never run. The binding is this image's own:
+        // the system's class libraries keep their imports.
+        const bool usable = plugin != nullptr && plugin[0] != '\0';
         const std::string target
-            = plugin != nullptr ? std::string(plugin) : std::string("/nonexistent/velto-no-plugin/") + library;
+            = usable ? std::string(plugin) : std::string("/nonexistent/velto-no-plugin/") + library;
         mono_dllmap_insert(image, library, nullptr, target.c_str(), nullptr);
     }
 }

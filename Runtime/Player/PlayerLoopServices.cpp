@@ -1,5 +1,7 @@
 #include "Runtime/Player/PlayerLoopServices.h"
 
+#include "Runtime/Player/GUIEventManager.h"
+
 namespace
 {
 PlayerLoopDevice* s_Device = nullptr;
@@ -24,4 +26,9 @@ void SetPlayerLoopSteps(PlayerLoopSteps* steps)
 PlayerLoopSteps* GetPlayerLoopSteps()
 {
     return s_Steps;
+}
+
+void PlayerLoopSteps::ClearGUIEvents()
+{
+    GetGUIEventManager().ClearEvents();
 }

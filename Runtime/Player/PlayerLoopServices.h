@@ -53,7 +53,8 @@ public:
     virtual void ClearIntermediateRenderers() { }
     // True when a pending resolution change was applied.
     virtual bool ApplyRequestedResolution() { return false; }
-    virtual void ClearGUIEvents() { }
+    // Empties the GUI event queue.
+    virtual void ClearGUIEvents();
     virtual void HandleShadersWithErrors() { }
     // The current resolution's refresh rate in Hz; 0 when unknown.
     virtual int GetRefreshRate() { return 0; }

@@ -11,6 +11,9 @@ std::atomic<int> s_PlatformVersion { kHealthyPlatformVersion };
 std::atomic<int> s_AnnouncedVersion { 0 };
 std::atomic<bool> s_EventManagerPresent { true };
 DrevtalEventManager::IDREventManager s_EventManager;
+DrevtalGestureRecognition::IDRGestureRecognition s_GestureRecognition;
+std::atomic<int> s_GestureState { 0 };
+std::atomic<int> s_GestureInstancesHeld { 0 };
 
 bool IsKnownDeviceKind(int deviceType)
 {
@@ -68,8 +71,30 @@ void IDREventManager::DR_ReleaseUserEvent(void* event)
 }
 } // namespace DrevtalEventManager
 
+namespace DrevtalGestureRecognition
+{
+IDRGestureRecognition* IDRGestureRecognition::GetInstance()
+{
+    s_GestureInstancesHeld.fetch_add(1);
+    return &s_GestureRecognition;
+}
+
+void IDRGestureRecognition::ReleaseInstance()
+{
+    s_GestureInstancesHeld.fetch_sub(1);
+}
+
+void IDRGestureRecognition::GetState(int* state) const
+{
+    if (state != nullptr)
+        *state = s_GestureState.load();
+}
+} // namespace DrevtalGestureRecognition
+
 void DrevtalFrameworkTest::Reset()
 {
+    s_GestureState.store(0);
+    s_GestureInstancesHeld.store(0);
     s_PlatformVersion.store(kHealthyPlatformVersion);
     s_AnnouncedVersion.store(0);
     s_EventManagerPresent.store(true);
@@ -105,4 +130,14 @@ int DrevtalFrameworkTest::GetReleasedEventCount()
 int DrevtalFrameworkTest::GetActivationCount()
 {
     return s_EventManager.m_Activations;
+}
+
+void DrevtalFrameworkTest::SetGestureState(int state)
+{
+    s_GestureState.store(state);
+}
+
+int DrevtalFrameworkTest::GetGestureInstancesHeld()
+{
+    return s_GestureInstancesHeld.load();
 }

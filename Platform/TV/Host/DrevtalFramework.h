@@ -47,6 +47,19 @@ private:
 };
 } // namespace DrevtalEventManager
 
+namespace DrevtalGestureRecognition
+{
+// The host's gesture recogniser, taken for one question and handed back.
+class IDRGestureRecognition
+{
+public:
+    static IDRGestureRecognition* GetInstance();
+    static void ReleaseInstance();
+    // Writes the recogniser's state; 1 means it is not working.
+    void GetState(int* state) const;
+};
+} // namespace DrevtalGestureRecognition
+
 // Scripts the stand-in's answers and reads back what the engine told it.
 struct DrevtalFrameworkTest
 {
@@ -60,4 +73,8 @@ struct DrevtalFrameworkTest
     static void SetDeviceQueryAnswer(int deviceType, int answer);
     static int GetReleasedEventCount();
     static int GetActivationCount();
+    // What the gesture recogniser reports; 0 by default.
+    static void SetGestureState(int state);
+    // Instances taken and not yet released.
+    static int GetGestureInstancesHeld();
 };
