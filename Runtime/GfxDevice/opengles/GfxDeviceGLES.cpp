@@ -69,6 +69,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
             m_Context->MakeCurrent(m_Api, kMasterContext);
         RaiseGraphicsDeviceEvent(m_Renderer, kVeltoGfxDeviceEventShutdown);
         CleanupSharedBuffers();
+        m_State.constantBuffers.Clear();
         DeleteDynamicVBO();
         ReleaseBufferManagerGLES();
         m_VertexDeclarations.Clear();
@@ -450,8 +451,7 @@ void GfxDeviceGLES::DestroyGpuProgram(const GpuProgram* program)
 
 void GfxDeviceGLES::SetConstantBufferInfo(int id, int size)
 {
-    (void)id;
-    (void)size;
+    m_State.constantBuffers.SetCBInfo(id, size);
 }
 
 void GfxDeviceGLES::SetShadersThreadable(
@@ -572,7 +572,20 @@ void GfxDeviceGLES::UploadBuiltinMatrices(uint32_t dirty)
             break;
         }
         if (data.cbKey == 0)
+        {
             m_Api.glUniformMatrix4fv(data.gpuIndex, 1, GL_FALSE, value.GetPtr());
+            continue;
+        }
+        // A matrix in a uniform block goes into that block's copy, at its offset.
+        for (const GpuProgramParameters::ConstantBuffer& buffer : params->GetConstantBuffers())
+        {
+            if ((buffer.name.index | (buffer.size << 16)) != data.cbKey)
+                continue;
+            const int bound = m_State.constantBuffers.FindAndBindCB(buffer.name.index, buffer.bindIndex, buffer.size);
+            if (bound >= 0 && data.gpuIndex + 64 <= buffer.size)
+                m_State.constantBuffers.SetCBConstant(bound, data.gpuIndex, value.GetPtr(), 64);
+            break;
+        }
     }
 }
 
@@ -588,6 +601,7 @@ void GfxDeviceGLES::BeforeDrawCall()
         transform.dirtyFlags &= ~(TransformStateGLES::kWorldDirty | TransformStateGLES::kViewDirty);
     }
     UploadBuiltinMatrices(dirty);
+    m_State.constantBuffers.UpdateBuffers();
 }
 
 void GfxDeviceGLES::SetupVertexState(const ChannelAssigns& channels, VertexDeclaration* declaration,
@@ -656,6 +670,7 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
     }
 
     RecordRenderUse(indexBuffer);
+    m_State.constantBuffers.RecordRender();
     for (int i = 0; i < streamCount; ++i)
         RecordRenderUse(streams[i].buffer);
 }
