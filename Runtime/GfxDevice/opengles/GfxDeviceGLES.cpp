@@ -58,7 +58,6 @@ GfxDeviceGLES::GfxDeviceGLES()
     , m_WorldViewScratch(Matrix4x4f::kIdentity)
     , m_ContextCreated(false)
 {
-    OnCreate();
 }
 
 GfxDeviceGLES::~GfxDeviceGLES()
