@@ -979,6 +979,49 @@ DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
     return VELTO_NEW(GenericDynamicVBO, kMemGfxDevice)(*this, kGfxBufferModeDynamic, 0, 0);
 }
 
+void GfxDeviceGLES::SetStereoTarget(StereoscopicEye eye)
+{
+    // Without draw-buffer selection there is one back buffer to draw to.
+    if (!GetGraphicsCaps().gles.hasDrawBuffers)
+        return;
+    // GL_BACK_LEFT and GL_BACK_RIGHT of the desktop headers.
+    const unsigned buffer = eye == kStereoscopicEyeLeft ? 0x402u : 0x403u;
+    m_Api.BindFramebufferDrawBuffers(GetFramebuffer().GetCurrentFramebufferName(), 1, &buffer);
+}
+
+void GfxDeviceGLES::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    BeforeDrawCall();
+    m_Api.DrawArrays(topology, 0, vertexCount, instanceCount);
+}
+
+unsigned GfxDeviceGLES::GetCurrentTargetAA() const
+{
+    return m_Context->GetFramebuffer().GetSamplesCount();
+}
+
+int GfxDeviceGLES::ActivateDisplay(unsigned display)
+{
+    (void)display;
+    return 0;
+}
+
+int GfxDeviceGLES::SetDisplayTarget(unsigned display)
+{
+    (void)display;
+    return 0;
+}
+
+void GfxDeviceGLES::SetAntiAliasFlag(bool enable)
+{
+    if (!GetGraphicsCaps().gles.hasPolygonMode)
+        return;
+    if (enable)
+        m_Api.Enable(gl::kLineSmooth);
+    else
+        m_Api.Disable(gl::kLineSmooth);
+}
+
 GfxDevice* CreateGLESGfxDevice(GfxDeviceRenderer renderer, bool flag)
 {
     (void)renderer;
