@@ -3,6 +3,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/GfxDevice/TextureTypes.h"
+#include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderStatesGLES.h"
 
 #include <cstdint>
@@ -65,6 +66,8 @@ struct DeviceStateGLES
     ApiGLES* api;
     TransformStateGLES transformState;
     RenderStatesGLES renderStates;
+    // The uniform-buffer contents the current program's blocks are filled from.
+    ConstantBuffersGLES constantBuffers;
 
     TextureUnitStateGLES textureUnits[kTextureUnitCount];
     // One past the highest unit bound since the last invalidation.

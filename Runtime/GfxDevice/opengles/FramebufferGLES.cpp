@@ -123,7 +123,17 @@ GfxFramebufferGLES::GfxFramebufferGLES(ApiGLES& api, void* owner)
     m_Pending = m_Default;
 }
 
-GfxFramebufferGLES::~GfxFramebufferGLES() = default;
+GfxFramebufferGLES::~GfxFramebufferGLES()
+{
+    gles::UninitializeBlitFramebuffer(m_BlitQuad);
+}
+
+gles::BlitFramebufferDrawQuad& GfxFramebufferGLES::BlitQuad()
+{
+    if (m_BlitQuad.program == 0)
+        gles::InitializeBlitFramebuffer(m_BlitQuad, gles::kBlitAlphaKeep, gles::kBlitNoConversion);
+    return m_BlitQuad;
+}
 
 void GfxFramebufferGLES::SetupDefaultFramebuffer(
     RenderSurfaceBase** colorOut, RenderSurfaceBase** depthOut, unsigned name)
@@ -621,6 +631,8 @@ void GfxFramebufferGLES::Invalidate()
     m_Cache.clear();
     m_DefaultRegistered = false;
     EnsureDefaultFBOInited();
+    // The program and buffers went with the context: forget them without deleting.
+    m_BlitQuad = gles::BlitFramebufferDrawQuad();
 }
 
 void GfxFramebufferGLES::InvalidateActiveFramebufferState()

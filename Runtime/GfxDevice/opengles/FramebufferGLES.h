@@ -3,6 +3,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
+#include "Runtime/GfxDevice/opengles/BlitFramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 
 #include <map>
@@ -92,6 +93,9 @@ public:
     void InvalidateActiveFramebufferState();
     void ActiveContextChanged(RenderSurfaceBase** colorOut, RenderSurfaceBase** depthOut);
 
+    // The blit program, built on first use (keeping the sampled alpha, no conversion).
+    gles::BlitFramebufferDrawQuad& BlitQuad();
+
     unsigned GetCurrentFramebufferName() const { return m_CurrentName; }
     unsigned GetPendingFramebufferName() const { return m_PendingName; }
     const GfxRenderTargetSetup& GetCurrentSetup() const { return m_Current; }
@@ -124,6 +128,7 @@ private:
     RectT<int> m_RequestedScissor;
     bool m_PendingValid;
     bool m_Dirty;
+    gles::BlitFramebufferDrawQuad m_BlitQuad;
     unsigned m_DefaultName;
     RenderSurfaceGLES m_DefaultColor;
     RenderSurfaceGLES m_DefaultDepth;

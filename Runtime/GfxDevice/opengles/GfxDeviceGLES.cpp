@@ -58,7 +58,6 @@ GfxDeviceGLES::GfxDeviceGLES()
     , m_WorldViewScratch(Matrix4x4f::kIdentity)
     , m_ContextCreated(false)
 {
-    OnCreate();
 }
 
 GfxDeviceGLES::~GfxDeviceGLES()
@@ -69,6 +68,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
             m_Context->MakeCurrent(m_Api, kMasterContext);
         RaiseGraphicsDeviceEvent(m_Renderer, kVeltoGfxDeviceEventShutdown);
         CleanupSharedBuffers();
+        m_State.constantBuffers.Clear();
         DeleteDynamicVBO();
         ReleaseBufferManagerGLES();
         m_VertexDeclarations.Clear();
@@ -450,8 +450,7 @@ void GfxDeviceGLES::DestroyGpuProgram(const GpuProgram* program)
 
 void GfxDeviceGLES::SetConstantBufferInfo(int id, int size)
 {
-    (void)id;
-    (void)size;
+    m_State.constantBuffers.SetCBInfo(id, size);
 }
 
 void GfxDeviceGLES::SetShadersThreadable(
@@ -572,7 +571,20 @@ void GfxDeviceGLES::UploadBuiltinMatrices(uint32_t dirty)
             break;
         }
         if (data.cbKey == 0)
+        {
             m_Api.glUniformMatrix4fv(data.gpuIndex, 1, GL_FALSE, value.GetPtr());
+            continue;
+        }
+        // A matrix in a uniform block goes into that block's copy, at its offset.
+        for (const GpuProgramParameters::ConstantBuffer& buffer : params->GetConstantBuffers())
+        {
+            if ((buffer.name.index | (buffer.size << 16)) != data.cbKey)
+                continue;
+            const int bound = m_State.constantBuffers.FindAndBindCB(buffer.name.index, buffer.bindIndex, buffer.size);
+            if (bound >= 0 && data.gpuIndex + 64 <= buffer.size)
+                m_State.constantBuffers.SetCBConstant(bound, data.gpuIndex, value.GetPtr(), 64);
+            break;
+        }
     }
 }
 
@@ -588,6 +600,7 @@ void GfxDeviceGLES::BeforeDrawCall()
         transform.dirtyFlags &= ~(TransformStateGLES::kWorldDirty | TransformStateGLES::kViewDirty);
     }
     UploadBuiltinMatrices(dirty);
+    m_State.constantBuffers.UpdateBuffers();
 }
 
 void GfxDeviceGLES::SetupVertexState(const ChannelAssigns& channels, VertexDeclaration* declaration,
@@ -656,6 +669,7 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
     }
 
     RecordRenderUse(indexBuffer);
+    m_State.constantBuffers.RecordRender();
     for (int i = 0; i < streamCount; ++i)
         RecordRenderUse(streams[i].buffer);
 }
@@ -963,6 +977,49 @@ DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
     if (GetGraphicsCaps().gles.useMappedDynamicBuffers)
         return VELTO_NEW(GenericDynamicVBO, kMemGfxDevice)(*this, kGfxBufferModeCircular, 1048576, 65536);
     return VELTO_NEW(GenericDynamicVBO, kMemGfxDevice)(*this, kGfxBufferModeDynamic, 0, 0);
+}
+
+void GfxDeviceGLES::SetStereoTarget(StereoscopicEye eye)
+{
+    // Without draw-buffer selection there is one back buffer to draw to.
+    if (!GetGraphicsCaps().gles.hasDrawBuffers)
+        return;
+    // GL_BACK_LEFT and GL_BACK_RIGHT of the desktop headers.
+    const unsigned buffer = eye == kStereoscopicEyeLeft ? 0x402u : 0x403u;
+    m_Api.BindFramebufferDrawBuffers(GetFramebuffer().GetCurrentFramebufferName(), 1, &buffer);
+}
+
+void GfxDeviceGLES::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    BeforeDrawCall();
+    m_Api.DrawArrays(topology, 0, vertexCount, instanceCount);
+}
+
+unsigned GfxDeviceGLES::GetCurrentTargetAA() const
+{
+    return m_Context->GetFramebuffer().GetSamplesCount();
+}
+
+int GfxDeviceGLES::ActivateDisplay(unsigned display)
+{
+    (void)display;
+    return 0;
+}
+
+int GfxDeviceGLES::SetDisplayTarget(unsigned display)
+{
+    (void)display;
+    return 0;
+}
+
+void GfxDeviceGLES::SetAntiAliasFlag(bool enable)
+{
+    if (!GetGraphicsCaps().gles.hasPolygonMode)
+        return;
+    if (enable)
+        m_Api.Enable(gl::kLineSmooth);
+    else
+        m_Api.Disable(gl::kLineSmooth);
 }
 
 GfxDevice* CreateGLESGfxDevice(GfxDeviceRenderer renderer, bool flag)

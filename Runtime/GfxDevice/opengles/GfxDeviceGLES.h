@@ -138,6 +138,15 @@ public:
     RenderTextureFormat GetDefaultHDRRTFormat() const override;
     DynamicVBO* CreateDynamicVBO() override;
 
+    void SetStereoTarget(StereoscopicEye eye) override;
+    void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+
+    // The operations only this device has.
+    unsigned GetCurrentTargetAA() const;
+    int ActivateDisplay(unsigned display);
+    int SetDisplayTarget(unsigned display);
+    void SetAntiAliasFlag(bool enable);
+
     GfxFramebufferGLES& GetFramebuffer();
     DeviceStateGLES& GetState() { return m_State; }
     ApiGLES& GetApi() { return m_Api; }

@@ -354,12 +354,23 @@ void GlslGpuProgramGLES::ApplyGpuProgramGLES(const GpuProgramParameters& params,
         }
         cursor += size;
     }
-    // Values of constant buffers follow, one list per buffer; their upload is the constant-buffer
-    // manager's, so they are stepped over here.
+    // Values of constant buffers follow, one list per buffer: they go into the buffer's CPU copy,
+    // which the constant-buffer manager uploads before the next draw.
+    ConstantBuffersGLES& constantBuffers = g_DeviceStateGLES->constantBuffers;
+    constantBuffers.ResetBinds();
     for (const GpuProgramParameters::ConstantBuffer& constantBuffer : params.GetConstantBuffers())
     {
+        const int bound
+            = constantBuffers.FindAndBindCB(constantBuffer.name.index, constantBuffer.bindIndex, constantBuffer.size);
         for (int32_t index = ReadInt(cursor); index != -1; index = ReadInt(cursor))
-            cursor += PayloadSize(constantBuffer.valueParams[static_cast<uint32_t>(index)]);
+        {
+            const GpuProgramParameters::ValueParameter& param
+                = constantBuffer.valueParams[static_cast<uint32_t>(index)];
+            const size_t size = PayloadSize(param);
+            if (bound >= 0 && param.index >= 0 && param.index + static_cast<int>(size) <= constantBuffer.size)
+                constantBuffers.SetCBConstant(bound, param.index, cursor, static_cast<int>(size));
+            cursor += size;
+        }
     }
     if (GfxDevice* device = GetUncheckedRealGfxDevice())
         SetTextureParametersOnGfxDevice(cursor, *device, kShaderFragment, params);

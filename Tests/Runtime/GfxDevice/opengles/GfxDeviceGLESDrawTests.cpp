@@ -232,3 +232,29 @@ TEST_F(GfxDeviceGLESDrawTest, DeletingABoundTextureForgetsItsUnit)
     EXPECT_EQ(0, device->GetNativeTexturePointer(6));
 }
 } // namespace
+
+namespace
+{
+TEST_F(GfxDeviceGLESDrawTest, NullGeometryDrawsFromVertexZeroWithNoBuffers)
+{
+    device->DrawNullGeometry(kPrimitiveTriangles, 6, 1);
+    const std::vector<FakeGL::Call> draws = fake.CallsOf("glDrawArrays");
+    ASSERT_EQ(1u, draws.size());
+    EXPECT_EQ((std::vector<int64_t> { GL_TRIANGLES, 0, 6 }), draws[0].args);
+}
+
+TEST_F(GfxDeviceGLESDrawTest, StereoTargetsNeedDrawBufferSelection)
+{
+    // OpenGL ES 2.0 without the draw-buffers extension has no entry point to call.
+    ASSERT_FALSE(GetGraphicsCaps().gles.hasDrawBuffers);
+    device->SetStereoTarget(kStereoscopicEyeLeft);
+    device->SetStereoTarget(kStereoscopicEyeRight);
+    EXPECT_EQ(0, fake.Count("glDrawBuffers"));
+    EXPECT_EQ(0u, device->GetCurrentTargetAA());
+    EXPECT_EQ(0, device->ActivateDisplay(1));
+    EXPECT_EQ(0, device->SetDisplayTarget(1));
+    // Line smoothing exists on desktop levels only.
+    device->SetAntiAliasFlag(true);
+    EXPECT_EQ(0, fake.Count("glEnable"));
+}
+} // namespace
