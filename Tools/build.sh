@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Configures and builds the player into a build folder.
-#   Tools/build.sh [--sanitize | --thread-sanitize] [--build-dir DIR] [--release]
+#   Tools/build.sh [--sanitize | --thread-sanitize] [--build-dir DIR] [--release] [--player-only]
 # --sanitize builds with AddressSanitizer and UndefinedBehaviorSanitizer (in build-sanitize),
-# --thread-sanitize with ThreadSanitizer (in build-tsan); both are debug builds.
+# --thread-sanitize with ThreadSanitizer (in build-tsan); both are debug builds. --player-only
+# leaves out the tests and benchmarks: the library, the demo's tools and the engine's assembly.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -10,12 +11,14 @@ build_dir="$root/build"
 build_type="RelWithDebInfo"
 sanitize="OFF"
 thread_sanitize="OFF"
+with_tests="ON"
 while [ $# -gt 0 ]; do
     case "$1" in
         --sanitize) sanitize="ON"; build_dir="$root/build-sanitize"; build_type="Debug" ;;
         --thread-sanitize) thread_sanitize="ON"; build_dir="$root/build-tsan"; build_type="Debug" ;;
         --build-dir) shift; build_dir="$1" ;;
         --release) build_type="Release" ;;
+        --player-only) with_tests="OFF" ;;
         *) echo "unknown option: $1" >&2; exit 2 ;;
     esac
     shift
@@ -29,6 +32,7 @@ export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_f
 cmake -S "$root" -B "$build_dir" -G Ninja \
     -DCMAKE_BUILD_TYPE="$build_type" \
     -DVELTO_SANITIZE="$sanitize" \
-    -DVELTO_THREAD_SANITIZE="$thread_sanitize" >/dev/null
+    -DVELTO_THREAD_SANITIZE="$thread_sanitize" \
+    -DVELTO_BUILD_TESTS="$with_tests" -DVELTO_BUILD_BENCHMARKS="$with_tests" >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"
 echo "$build_dir"

@@ -6,7 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 bash "$root/Tools/setup.sh"
-build_dir="$(bash "$root/Tools/build.sh" --release --build-dir "$root/build-release" | tail -n 1)"
+build_dir="$(bash "$root/Tools/build.sh" --release --player-only --build-dir "$root/build-release" | tail -n 1)"
 
 demo="$build_dir/demo"
 rm -rf "$demo"
