@@ -15,9 +15,13 @@ mkdir -p "$demo/storage"
     --scripts "$build_dir/Demo/Assembly-CSharp.dll"
 
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# Without a display server the video mode's surface is an EGL pbuffer.
+if [ -z "${DISPLAY:-}" ]; then
+    export EGL_PLATFORM="${EGL_PLATFORM:-surfaceless}"
+fi
 status=0
 "$build_dir/velto-host" "$build_dir/libVeltoPlayer.so" "$demo/app" "$demo/storage" \
-    --send Canvas OnMsg "hello from the host" --screenshot --wait 0.5 --quit || status=$?
+    --wait 1 --send Canvas OnMsg "hello from the host" --screenshot --wait 0.5 --quit || status=$?
 
 if [ "$status" -ne 0 ]; then
     echo "The player ended with $status." >&2

@@ -8,6 +8,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 TOOLS = {}
@@ -22,7 +23,8 @@ def make_game(folder, *options):
 
 def play(app, storage, *steps, timeout=120):
     os.makedirs(storage, exist_ok=True)
-    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    # Headless: the video mode's surface is an EGL pbuffer without a display server.
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", EGL_PLATFORM="surfaceless")
     result = subprocess.run([TOOLS["host"], TOOLS["library"], app, storage, *steps], env=env,
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout)
     return result.returncode, result.stdout.decode("utf-8", "replace")
@@ -54,6 +56,33 @@ class StartupFailures(unittest.TestCase):
             self.assertEqual(1, exit_code, output)
             self.assertIn("[Game_Main:187] Drevtal PFM Ver : (1001) \n", output)
             self.assertIn("Failed to load mono\n", output)
+
+
+class HappyPath(unittest.TestCase):
+    def test_the_demo_holds_the_splash_loads_its_scene_and_quits_normally_from_the_hosts_thread(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder)
+            storage = os.path.join(folder, "storage")
+            started = time.monotonic()
+            exit_code, output = play(app, storage, "--wait", "1", "--send", "Canvas", "OnMsg", "hi", "--quit")
+            elapsed = time.monotonic() - started
+            self.assertEqual(0, exit_code, output)
+            self.assertIn("Initialize engine version: 5.3.4z4 (", output)
+            # The first scene loads once the splash has been held for 4.5 s, then the frames run.
+            self.assertIn("UnloadTime:", output)
+            self.assertGreaterEqual(elapsed, 4.5)
+            self.assertIn("Game_Main returned 0", output)
+            # Without saved preferences the screen is 1280x720, and the choice is saved at the end.
+            prefs = []
+            for root, _, files in os.walk(storage):
+                prefs += [os.path.join(root, name) for name in files if name == "PlayerPrefs"]
+            self.assertEqual(1, len(prefs), output)
+            with open(prefs[0], encoding="utf-8") as file:
+                text = file.read()
+            self.assertIn("Screenmanager Resolution Width", text)
+            self.assertIn("Screenmanager Resolution Height", text)
+            self.assertIn("1280", text)
+            self.assertIn("720", text)
 
 
 if __name__ == "__main__":

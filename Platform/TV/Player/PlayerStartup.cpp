@@ -1,7 +1,9 @@
 #include "Platform/TV/Player/PlayerStartup.h"
 
 #include "Platform/TV/Input/TVInput.h"
+#include "Platform/TV/Player/ScreenshotCapture.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
@@ -19,6 +21,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Loading/BackgroundJobQueue.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/LoadSceneOperation.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Mono/MonoInitialization.h"
@@ -37,6 +40,7 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/Cursors.h"
 #include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/PlayerLoadSceneHooks.h"
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -160,9 +164,12 @@ bool InitializeEngineNoGraphics()
     InitScreenManager();
     InitFloatExceptions();
     Object::CallInitializeClass();
-    // The scenes the player loads are kept by one scene manager for the whole run.
+    // The scenes the player loads are kept by one scene manager for the whole run, loaded through
+    // the preload manager, with the player's steps around each load.
     if (s_SceneManager == nullptr)
-        s_SceneManager = new RuntimeSceneManager();
+        s_SceneManager = VELTO_NEW(RuntimeSceneManager, kMemSceneManager)();
+    InstallSceneLoadingServices();
+    InstallPlayerLoadSceneHooks();
     return true;
 }
 
@@ -311,9 +318,11 @@ void CleanupEngine()
 {
     if (IsGfxDevice())
         GetGfxDevice().FinishRendering();
+    // No screenshot writer outlives the engine.
+    FinishAllCaptureScreenshot();
     CleanupAllObjects();
-    delete s_SceneManager;
-    s_SceneManager = nullptr;
+    UninstallSceneLoadingServices();
+    VELTO_DELETE(s_SceneManager, kMemSceneManager);
     Object::CleanupAllClasses();
     ModuleManager& modules = ModuleManager::Get();
     modules.Load();

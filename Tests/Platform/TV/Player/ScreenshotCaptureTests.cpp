@@ -1,0 +1,175 @@
+#include "Platform/TV/Player/ScreenshotCapture.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/ImageReference.h"
+#include "Runtime/Player/PlayerPrefs.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Player/ScreenshotQueue.h"
+#include "Runtime/Player/XmlOptions.h"
+#include "Runtime/Textures/ImageCodec.h"
+#include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Helpers/TemporaryFolderTest.h"
+#include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace
+{
+// A screen whose pixel (x, y) reads back as (x, y, 7, 0): alpha 0, which the file drops. Counts its
+// read-backs; may refuse them.
+class ScreenDevice : public RecordingGfxDevice
+{
+public:
+    bool ReadbackImage(
+        ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override
+    {
+        RecordingGfxDevice::ReadbackImage(image, left, bottom, width, height, destX, destY);
+        ++readbacks;
+        if (fail)
+            return false;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                uint8_t* pixel = image.GetImageData() + y * image.GetRowBytes() + x * 4;
+                pixel[0] = static_cast<uint8_t>(x);
+                pixel[1] = static_cast<uint8_t>(y);
+                pixel[2] = 7;
+                pixel[3] = 0;
+            }
+        return true;
+    }
+    int readbacks = 0;
+    bool fail = false;
+};
+
+// A screen of 8x4 pixels on the fake device.
+class ScreenshotCaptureTest : public TemporaryFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        TemporaryFolderTest::SetUp();
+        InitializeBuiltinShaderParamNames();
+        m_Previous = GetUncheckedGfxDevice();
+        m_Device.reset(new ScreenDevice());
+        SetGfxDevice(m_Device.get());
+        GetPlayerPrefsOptions() = XmlOptions();
+        InitScreenManager();
+        GetScreenManager().SetResolutionImmediate(8, 4, true, 0);
+        DropQueuedScreenshot();
+    }
+    void TearDown() override
+    {
+        FinishAllCaptureScreenshot();
+        DropQueuedScreenshot();
+        ReleaseScreenManager();
+        GetPlayerPrefsOptions() = XmlOptions();
+        SetGfxDevice(m_Previous);
+        m_Device.reset();
+        TemporaryFolderTest::TearDown();
+    }
+
+    static ImageDecodeResult ReadPNG(const std::string& path, ImageBuffer& image)
+    {
+        std::ifstream file(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        return DecodeImageRGBA(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image);
+    }
+
+    std::unique_ptr<ScreenDevice> m_Device;
+    GfxDevice* m_Previous = nullptr;
+};
+
+TEST_F(ScreenshotCaptureTest, TheScreenIsWrittenAsAnOpaqueRGBPNGOfItsSizeOnceTheWriterEnds)
+{
+    QueueScreenshot(Path("shot.png"), 0);
+    UpdateCaptureScreenshot();
+    EXPECT_FALSE(IsScreenshotQueued());
+    FinishAllCaptureScreenshot();
+
+    ImageBuffer image;
+    ASSERT_EQ(kImageDecoded, ReadPNG(Path("shot.png"), image));
+    EXPECT_EQ(8, image.width);
+    EXPECT_EQ(4, image.height);
+    const uint8_t* pixel = image.Row(3) + 5 * 4;
+    EXPECT_EQ(5, pixel[0]);
+    EXPECT_EQ(3, pixel[1]);
+    EXPECT_EQ(7, pixel[2]);
+    EXPECT_EQ(255, pixel[3]);
+    // The file is 24-bit RGB: colour type 2 in its header.
+    std::ifstream file(Path("shot.png"), std::ios::binary);
+    char header[26];
+    file.read(header, sizeof(header));
+    EXPECT_EQ(2, header[25]);
+}
+
+TEST_F(ScreenshotCaptureTest, ASuperSizeMultipliesBothSidesFromOneTilePerOffset)
+{
+    struct Case
+    {
+        int superSize;
+        int scale;
+        int readbacks;
+    };
+    const Case cases[] = { { 0, 1, 1 }, { 1, 1, 1 }, { 2, 2, 4 }, { 3, 3, 9 } };
+    for (const Case& c : cases)
+    {
+        m_Device->readbacks = 0;
+        const std::string path = Path("super" + std::to_string(c.superSize) + ".png");
+        QueueScreenshot(path, c.superSize);
+        UpdateCaptureScreenshot();
+        FinishAllCaptureScreenshot();
+        ImageBuffer image;
+        ASSERT_EQ(kImageDecoded, ReadPNG(path, image)) << c.superSize;
+        EXPECT_EQ(8 * c.scale, image.width) << c.superSize;
+        EXPECT_EQ(4 * c.scale, image.height) << c.superSize;
+        EXPECT_EQ(c.readbacks, m_Device->readbacks) << c.superSize;
+        // Result pixel (x * s + column, y * s + row) comes from tile pixel (x, y).
+        const uint8_t* pixel = image.Row(2 * c.scale + c.scale - 1) + (5 * c.scale + c.scale - 1) * 4;
+        EXPECT_EQ(5, pixel[0]) << c.superSize;
+        EXPECT_EQ(2, pixel[1]) << c.superSize;
+    }
+}
+
+TEST_F(ScreenshotCaptureTest, OfTwoRequestsBeforeAFrameOnlyTheSecondIsWritten)
+{
+    QueueScreenshot(Path("first.png"), 0);
+    QueueScreenshot(Path("second.png"), 0);
+    UpdateCaptureScreenshot();
+    UpdateCaptureScreenshot();
+    FinishAllCaptureScreenshot();
+    EXPECT_FALSE(Exists(Path("first.png")));
+    EXPECT_TRUE(Exists(Path("second.png")));
+    EXPECT_EQ(1, m_Device->readbacks);
+}
+
+TEST_F(ScreenshotCaptureTest, FailuresToReadOrToStoreAreLoggedAndTheRequestIsDropped)
+{
+    struct Case
+    {
+        const char* name;
+        bool readFails;
+        std::string path;
+        const char* logged;
+    };
+    const Case cases[] = {
+        { "read-back refused", true, Path("a.png"), "Failed to capture screen shot" },
+        { "folder missing", false, Path("no/such/folder/a.png"), "Failed to store screen shot" },
+    };
+    for (const Case& c : cases)
+    {
+        m_Device->fail = c.readFails;
+        ConsoleCapture console;
+        QueueScreenshot(c.path, 0);
+        UpdateCaptureScreenshot();
+        FinishAllCaptureScreenshot();
+        EXPECT_FALSE(IsScreenshotQueued()) << c.name;
+        EXPECT_EQ(1, CountOccurrences(console.Get(), c.logged)) << c.name;
+        EXPECT_FALSE(Exists(c.path)) << c.name;
+    }
+}
+} // namespace
