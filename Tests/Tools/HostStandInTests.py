@@ -21,10 +21,11 @@ def make_game(folder, *options):
     return app
 
 
-def play(app, storage, *steps, timeout=120):
+def play(app, storage, *steps, timeout=120, egl_platform="surfaceless"):
     os.makedirs(storage, exist_ok=True)
     # Headless: the video mode's surface is an EGL pbuffer without a display server.
-    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", EGL_PLATFORM="surfaceless")
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", EGL_PLATFORM=egl_platform)
+    env.pop("DISPLAY", None)
     result = subprocess.run([TOOLS["host"], TOOLS["library"], app, storage, *steps], env=env,
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout)
     return result.returncode, result.stdout.decode("utf-8", "replace")
@@ -56,6 +57,19 @@ class StartupFailures(unittest.TestCase):
             self.assertEqual(1, exit_code, output)
             self.assertIn("[Game_Main:187] Drevtal PFM Ver : (1001) \n", output)
             self.assertIn("Failed to load mono\n", output)
+
+
+class VideoModeFailure(unittest.TestCase):
+    def test_a_video_mode_without_a_display_fails_the_device_and_ends_the_player_with_minus_one(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder)
+            # An X11 display that is not there: no surface for the video mode.
+            exit_code, output = play(app, os.path.join(folder, "storage"), egl_platform="x11")
+            self.assertEqual(255, exit_code, output)
+            position = output.find("SetVideoMode failed\n")
+            self.assertGreaterEqual(position, 0, output)
+            self.assertGreater(output.find("Failed to initialize gfx device\n", position), position, output)
+            self.assertIn("Game_Main returned -1", output)
 
 
 class HappyPath(unittest.TestCase):
