@@ -82,6 +82,8 @@ class HappyPath(unittest.TestCase):
             elapsed = time.monotonic() - started
             self.assertEqual(0, exit_code, output)
             self.assertIn("Initialize engine version: 5.3.4z4 (", output)
+            # The global managers name the game's script assembly, which loads beside the engine's.
+            self.assertIn("Managed/User/Assembly-CSharp.dll into Velto Child Domain", output)
             # The first scene loads once the splash has been held for 4.5 s, then the frames run.
             self.assertIn("UnloadTime:", output)
             self.assertGreaterEqual(elapsed, 4.5)

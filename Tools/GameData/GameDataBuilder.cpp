@@ -203,8 +203,10 @@ bool WriteManagedFolder(const std::string& dataFolder, const GameDataOptions& op
         return Fail(managed);
     if (!CopyFile(options.engineAssembly, managed + "/VeltoEngine.dll"))
         return Fail(managed + "/VeltoEngine.dll from " + options.engineAssembly);
-    if (!options.scriptAssembly.empty() && !CopyFile(options.scriptAssembly, managed + "/Assembly-CSharp.dll"))
-        return Fail(managed + "/Assembly-CSharp.dll from " + options.scriptAssembly);
+    // The game's own assemblies sit in the folder's "User" part, apart from the engine's.
+    if (!options.scriptAssembly.empty()
+        && (!MakeFolder(managed + "/User") || !CopyFile(options.scriptAssembly, managed + "/User/Assembly-CSharp.dll")))
+        return Fail(managed + "/User/Assembly-CSharp.dll from " + options.scriptAssembly);
     return true;
 }
 
