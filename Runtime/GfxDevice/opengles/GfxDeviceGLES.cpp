@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/GfxDevice/PluginInterface.h"
 #include "Runtime/GfxDevice/opengles/BufferManagerGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextGLES.h"
@@ -915,17 +916,58 @@ bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int heigh
     return m_Api.glGetError == nullptr || m_Api.glGetError() == GL_NO_ERROR;
 }
 
+namespace
+{
+// Bytes per pixel of the image formats a read-back can fill; 0 for the others.
+int ReadbackBytesPerPixel(TextureFormat format)
+{
+    switch (format)
+    {
+    case kTexFormatAlpha8:
+        return 1;
+    case kTexFormatRGB565:
+        return 2;
+    case kTexFormatRGB24:
+        return 3;
+    case kTexFormatRGBA32:
+    case kTexFormatARGB32:
+        return 4;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
 bool GfxDeviceGLES::ReadbackImage(
     ImageReference& image, int left, int bottom, int width, int height, int destX, int destY)
 {
-    (void)image;
-    (void)left;
-    (void)bottom;
-    (void)width;
-    (void)height;
-    (void)destX;
-    (void)destY;
-    return false;
+    const int bytesPerPixel = ReadbackBytesPerPixel(image.GetFormat());
+    if (bytesPerPixel == 0 || width <= 0 || height <= 0 || destX < 0 || destY < 0 || destX + width > image.GetWidth()
+        || destY + height > image.GetHeight())
+        return false;
+    if (image.GetImageData() == nullptr)
+        return true;
+    GetFramebuffer().Prepare();
+    const unsigned previousRead = m_Api.GetFramebufferBinding(gl::kReadFramebuffer);
+    m_Api.BindFramebuffer(gl::kReadFramebuffer, m_Api.GetFramebufferBinding(gl::kDrawFramebuffer));
+    uint8_t* address = image.GetImageData() + static_cast<size_t>(destY) * image.GetRowBytes()
+        + static_cast<size_t>(destX) * bytesPerPixel;
+    if (image.GetFormat() == kTexFormatRGBA32 && image.GetRowBytes() == width * 4)
+    {
+        // The rows are packed as GL packs them: read straight into the image.
+        m_Api.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, address);
+    }
+    else
+    {
+        // Read as 8-bit RGBA, which every device level can, and convert into the image's format.
+        dynamic_array<uint8_t> pixels(static_cast<size_t>(width) * height * 4, kMemTempAlloc);
+        m_Api.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        const ImageReference source(width, height, width * 4, kTexFormatRGBA32, pixels.data());
+        ImageReference destination(width, height, image.GetRowBytes(), image.GetFormat(), address);
+        destination.BlitImage(source);
+    }
+    m_Api.BindFramebuffer(gl::kReadFramebuffer, previousRead);
+    return true;
 }
 
 void GfxDeviceGLES::GrabIntoRenderTexture(

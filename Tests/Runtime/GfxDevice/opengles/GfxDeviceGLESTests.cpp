@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/GfxDevice/PluginInterface.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 #include "Runtime/GfxDevice/opengles/BlitFramebufferGLES.h"
@@ -99,6 +100,42 @@ TEST_F(GfxDeviceGLESTest, ClearsTheFirstFrameAndReadsItBack)
     device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
     device->EndFrame();
     EXPECT_EQ((std::vector<uint8_t> { 255, 0, 0, 255 }), ReadPixel(kWidth / 2, kHeight / 2));
+}
+
+TEST_F(GfxDeviceGLESTest, ReadsTheFrameBackIntoImagesOfEachReadableFormat)
+{
+    StartDevice();
+    BeginFrame();
+    device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    struct Case
+    {
+        TextureFormat format;
+        int bytesPerPixel;
+        std::vector<uint8_t> pixel;
+    };
+    const Case cases[] = {
+        { kTexFormatRGBA32, 4, { 255, 0, 0, 255 } },
+        { kTexFormatRGB24, 3, { 255, 0, 0 } },
+        { kTexFormatARGB32, 4, { 255, 255, 0, 0 } },
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.format);
+        // A 2x2 read placed at (1, 1) of a 4x4 image whose rows are padded: the rest stays as it was.
+        const int rowBytes = 4 * row.bytesPerPixel + 4;
+        std::vector<uint8_t> pixels(static_cast<size_t>(rowBytes) * 4, 7);
+        ImageReference image(4, 4, rowBytes, row.format, pixels.data());
+        ASSERT_TRUE(device->ReadbackImage(image, 10, 10, 2, 2, 1, 1));
+        const uint8_t* inside = pixels.data() + rowBytes + row.bytesPerPixel;
+        EXPECT_EQ(row.pixel, std::vector<uint8_t>(inside, inside + row.bytesPerPixel));
+        EXPECT_EQ(7, pixels[0]);
+    }
+    // Formats without a read path, and rectangles outside the image, are refused.
+    std::vector<uint8_t> pixels(64, 0);
+    ImageReference compressed(4, 4, 8, kTexFormatDXT1, pixels.data());
+    EXPECT_FALSE(device->ReadbackImage(compressed, 0, 0, 4, 4, 0, 0));
+    ImageReference small(4, 4, 16, kTexFormatRGBA32, pixels.data());
+    EXPECT_FALSE(device->ReadbackImage(small, 0, 0, 4, 4, 1, 0));
 }
 
 TEST_F(GfxDeviceGLESTest, ACaptureThatRaisesAnErrorFails)
