@@ -15,6 +15,8 @@ mkdir -p "$demo/storage"
     --scripts "$build_dir/Demo/Assembly-CSharp.dll"
 
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# The gamepad client library is opened by name, as on the TV, where it sits on the library path.
+export LD_LIBRARY_PATH="$build_dir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 # Without a display server the video mode's surface is an EGL pbuffer.
 if [ -z "${DISPLAY:-}" ]; then
     export EGL_PLATFORM="${EGL_PLATFORM:-surfaceless}"

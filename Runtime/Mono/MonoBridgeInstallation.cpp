@@ -8,10 +8,12 @@
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
+#include "Runtime/Mono/ScriptingWebMessageReceiver.h"
 #include "Runtime/Objects/ObjectModel/ScriptingObjectBridge.h"
 #include "Runtime/Objects/SceneGraph/GarbageCollectSharedAssets.h"
 #include "Runtime/Objects/SceneGraph/ScriptBehaviourBridge.h"
 #include "Runtime/Player/ApplicationInfo.h"
+#include "Runtime/Player/WebScripting.h"
 
 namespace
 {
@@ -92,6 +94,7 @@ void InstallMonoBridges()
 {
     SetScriptingObjectBridge(&s_Bridge);
     SetScriptBehaviourBridge(&GetMonoScriptBehaviourBridge());
+    SetWebMessageReceiver(&GetScriptingWebMessageReceiver());
     SetUTF16StringScriptingHooks(&s_StringHooks);
     SetManagedLivenessProvider(&GetMonoLivenessProvider());
     LoadingRuntimeHooks& loading = GetLoadingRuntimeHooks();
@@ -108,6 +111,7 @@ void UninstallMonoBridges()
         SetScriptingObjectBridge(nullptr);
     if (GetScriptBehaviourBridge() == &GetMonoScriptBehaviourBridge())
         SetScriptBehaviourBridge(nullptr);
+    SetWebMessageReceiver(nullptr);
     SetUTF16StringScriptingHooks(nullptr);
     if (GetManagedLivenessProvider() == &GetMonoLivenessProvider())
         SetManagedLivenessProvider(nullptr);

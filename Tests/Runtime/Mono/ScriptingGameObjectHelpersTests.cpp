@@ -8,6 +8,7 @@
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Objects/SceneGraph/ScriptBehaviourBridge.h"
+#include "Runtime/Player/WebScripting.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Runtime/Mono/ScriptComponentTestSupport.h"
@@ -116,4 +117,23 @@ TEST_F(ScriptingGameObjectHelpersTest, TypesAndNamesThatAreNoComponentAreRefused
     EXPECT_EQ(MonoAddComponent(gameObject, "NoSuchComponentClass"), nullptr);
     EXPECT_NE(console.Get(), "");
     EXPECT_EQ(gameObject.GetComponentCount(), before);
+}
+
+TEST_F(ScriptingGameObjectHelpersTest, HostMessagesReachTheScriptsOfTheNamedObjectInOrderAsStrings)
+{
+    ASSERT_TRUE(MonoStarted());
+    // Made as scripts make one, so it is active and found by its path.
+    GameObject& listener = Create("Listener");
+    ASSERT_NE(MonoAddComponentWithType(listener, TypeOf(TestScriptClassIn("TestScripts", "Receiver"))), nullptr);
+    Recorded();
+    for (const char* text : { "one", "two", "three" })
+        VeltoSendMessage("Listener", "Hear", text);
+    ConsoleCapture console;
+    WebScripting::Get().ProcessSendMessages();
+    EXPECT_EQ("Hear:one,Hear:two,Hear:three", Recorded());
+    EXPECT_EQ(console.Get(), "");
+
+    VeltoSendMessage("Listener", "Missing", "x");
+    WebScripting::Get().ProcessSendMessages();
+    EXPECT_TRUE(console.Logged("SendMessage: object Listener does not have receiver for function Missing!\n"));
 }

@@ -93,6 +93,7 @@ namespace TestScripts
         public void TakeTwo(int a, int b) { Recorder.Add("TakeTwo"); }
         public void Hello() { Recorder.Add("Hello:" + name()); }
         public void DestroyMine() { Recorder.Add("DestroyMine"); Recorder.DestroyGameObject(this); }
+        public void Hear(string text) { Recorder.Add("Hear:" + text); }
         public void Tick() { Recorder.Add("Tick"); }
         public void Tock() { Recorder.Add("Tock"); }
         string name() { return GetType().Name; }
