@@ -8,6 +8,7 @@
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
 #include "Runtime/AssetBundles/AssetBundleUnload.h"
+#include "Runtime/AssetBundles/BundleCache.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Loading/BackgroundJobQueue.h"
 #include "Runtime/Loading/PersistentManager.h"
@@ -67,5 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GetPersistentManager().IntegrateAllThreadedObjects();
     UnloadFileObjects();
     CleanupPersistentManager();
+    // The cache's index thread ends with the caching manager; each input gets a fresh one.
+    CleanupCachingManager();
     return 0;
 }

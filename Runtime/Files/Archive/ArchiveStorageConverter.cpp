@@ -122,8 +122,8 @@ void ArchiveStorageConverter::StopWorker()
 {
     m_StopWaiting = true;
     m_Semaphore.Signal();
-    if (m_Thread.IsRunning())
-        m_Thread.WaitForExit(true);
+    // A worker that already ended must still be joined, or its thread is never released.
+    m_Thread.WaitForExit(true);
 }
 
 int ArchiveStorageConverter::ProcessData(const void* data, uint32_t size)
@@ -139,7 +139,11 @@ int ArchiveStorageConverter::ProcessData(const void* data, uint32_t size)
     if (m_Failed)
         return -1;
     if (!m_Thread.IsRunning() && !m_StopWaiting)
+    {
+        // The worker ends when it runs out of bytes; the ended one is joined before a new one.
+        m_Thread.WaitForExit(false);
         m_Thread.Run(ConversionThreadFunc, this, 0, -1);
+    }
     if (!m_StopWaiting)
         m_Semaphore.Signal();
     return 0;

@@ -54,8 +54,14 @@ void UnloadObject(Object* object)
 {
     if (object == nullptr)
         return;
-    Mutex::AutoLock lock(gCreateObjectMutex);
-    delete_object_internal(object);
+    {
+        Mutex::AutoLock lock(gCreateObjectMutex);
+        delete_object_internal_step1(object);
+    }
+    // As a batch deletion does: once out of the id map nothing finds the object, so its destructor
+    // runs without the creation lock and may take others (a bundle releases its files under the
+    // loader's lock, which loading holds while it takes the creation lock).
+    delete_object_internal_step2(object);
 }
 
 void DestroySingleObject(Object* object)

@@ -1,6 +1,7 @@
 #include "Tests/Runtime/AssetBundles/AssetBundleTestSupport.h"
 
 #include "Runtime/AssetBundles/AssetBundleUnload.h"
+#include "Runtime/AssetBundles/BundleCache.h"
 #include "Runtime/Loading/BackgroundJobQueue.h"
 
 void AssetBundleTest::SetUp()
@@ -16,6 +17,8 @@ void AssetBundleTest::TearDown()
         if (bundle->m_ArchiveStorage != nullptr)
             UnloadAssetBundle(*bundle, true);
     }
+    // The cache's index thread ends with the caching manager.
+    CleanupCachingManager();
     PersistentManagerTest::TearDown();
 }
 
