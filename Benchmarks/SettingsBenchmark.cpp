@@ -15,6 +15,7 @@
 #include "Runtime/Player/XmlOptions.h"
 
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/InputManagersSetup.h"
 #include "Tests/Helpers/TemporaryFolder.h"
 
 #include <algorithm>
@@ -130,17 +131,9 @@ void PrepareInput()
 {
     if (s_Input != nullptr)
         return;
-    RegisterClass_GameManager();
-    RegisterClass_GlobalGameManager();
-    RegisterClass_TimeManager();
-    RegisterClass_InputManager();
-    Object::InitializeAllClasses();
-    s_Input
-        = static_cast<InputManager*>(Object::Produce(kClassIDInputManager, 0, kMemBaseObject, kCreateObjectDefault));
-    s_Time = static_cast<TimeManager*>(Object::Produce(kClassIDTimeManager, 0, kMemBaseObject, kCreateObjectDefault));
-    SetManagerPtrInContext(kInputManager, s_Input);
-    SetManagerPtrInContext(kTimeManager, s_Time);
-    s_Time->SetDeltaTimeHack(0.016f);
+    BenchmarkInputManagers& managers = StartBenchmarkInputManagers();
+    s_Input = managers.input;
+    s_Time = managers.time;
     // Some keys held, the mouse moving and two joysticks deflected, so every branch runs.
     s_Input->SetKeyState(StringToKey("right"), true);
     s_Input->SetKeyState(StringToKey("mouse 0"), true);

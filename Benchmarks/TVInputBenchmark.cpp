@@ -15,6 +15,7 @@
 #include "Runtime/Player/TimeManager.h"
 
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/InputManagersSetup.h"
 
 #include <vector>
 
@@ -33,17 +34,9 @@ void PrepareInput()
 {
     if (s_Input != nullptr)
         return;
-    RegisterClass_GameManager();
-    RegisterClass_GlobalGameManager();
-    RegisterClass_TimeManager();
-    RegisterClass_InputManager();
-    Object::InitializeAllClasses();
-    s_Input
-        = static_cast<InputManager*>(Object::Produce(kClassIDInputManager, 0, kMemBaseObject, kCreateObjectDefault));
-    s_Time = static_cast<TimeManager*>(Object::Produce(kClassIDTimeManager, 0, kMemBaseObject, kCreateObjectDefault));
-    SetManagerPtrInContext(kInputManager, s_Input);
-    SetManagerPtrInContext(kTimeManager, s_Time);
-    s_Time->SetDeltaTimeHack(0.016f);
+    BenchmarkInputManagers& managers = StartBenchmarkInputManagers();
+    s_Input = managers.input;
+    s_Time = managers.time;
     HostSDL::SetVideoMode(1280, 720, 32, 0);
 }
 

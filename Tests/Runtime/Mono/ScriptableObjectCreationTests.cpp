@@ -41,10 +41,6 @@ protected:
         m_Made.push_back(script->GetInstanceID());
         return script;
     }
-    static MonoObject* TypeOf(MonoClass* klass)
-    {
-        return reinterpret_cast<MonoObject*>(mono_type_get_object(mono_domain_get(), mono_class_get_type(klass)));
-    }
 
     std::vector<int> m_Made;
 };
@@ -85,7 +81,8 @@ TEST_F(ScriptableObjectCreationTest, ByTypeNeedsNoScriptAndANullTypeMakesNothing
     MonoClass* derived = TestScriptClass("DerivedUserAsset");
     for (bool applyDefaults : { false, true })
     {
-        MonoObject* instance = Scripting::CreateScriptableObjectWithType(TypeOf(derived), applyDefaults);
+        MonoObject* instance
+            = Scripting::CreateScriptableObjectWithType(scripting_class_get_object(derived), applyDefaults);
         ASSERT_NE(instance, nullptr) << applyDefaults;
         EXPECT_EQ(scripting_object_get_class(instance), derived);
         MonoBehaviour* behaviour = BehaviourOf(instance);

@@ -37,10 +37,6 @@ protected:
         m_Made.push_back(gameObject->GetInstanceID());
         return *gameObject;
     }
-    static MonoObject* TypeOf(MonoClass* klass)
-    {
-        return reinterpret_cast<MonoObject*>(mono_type_get_object(mono_domain_get(), mono_class_get_type(klass)));
-    }
     // The script classes of the game object's behaviours, in list order.
     static std::vector<std::string> ScriptNames(GameObject& gameObject)
     {
@@ -72,7 +68,8 @@ TEST_F(ScriptingGameObjectHelpersTest, AScriptTypeAddsWhatItRequiresAndItsRuntim
     // A required script is found through its run-time script, as every script of a built game has.
     CreateMonoScriptFromScriptingType(TestScriptClass("Helper"));
     GameObject& gameObject = Create("Scripted");
-    MonoObject* added = MonoAddComponentWithType(gameObject, TypeOf(TestScriptClass("NeedsHelper")));
+    MonoObject* added
+        = MonoAddComponentWithType(gameObject, scripting_class_get_object(TestScriptClass("NeedsHelper")));
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(scripting_object_get_class(added), TestScriptClass("NeedsHelper"));
     EXPECT_EQ(ScriptNames(gameObject), (std::vector<std::string> { "Helper", "NeedsHelper" }));
@@ -85,9 +82,10 @@ TEST_F(ScriptingGameObjectHelpersTest, AScriptAllowedOncePerGameObjectIsRefusedT
 {
     ASSERT_TRUE(MonoStarted());
     GameObject& gameObject = Create("Once");
-    ASSERT_NE(MonoAddComponentWithType(gameObject, TypeOf(TestScriptClass("OnlyOnce"))), nullptr);
+    ASSERT_NE(MonoAddComponentWithType(gameObject, scripting_class_get_object(TestScriptClass("OnlyOnce"))), nullptr);
     ConsoleCapture console;
-    EXPECT_EQ(MonoAddComponentWithType(gameObject, TypeOf(TestScriptClass("DerivedOnlyOnce"))), nullptr);
+    EXPECT_EQ(
+        MonoAddComponentWithType(gameObject, scripting_class_get_object(TestScriptClass("DerivedOnlyOnce"))), nullptr);
     EXPECT_NE(console.Get().find("because a 'OnlyOnce' is already added to the game object!"), std::string::npos)
         << console.Get();
     EXPECT_EQ(ScriptNames(gameObject), (std::vector<std::string> { "OnlyOnce" }));
@@ -105,7 +103,8 @@ TEST_F(ScriptingGameObjectHelpersTest, TypesAndNamesThatAreNoComponentAreRefused
     };
     const Case cases[] = {
         { nullptr, "AddComponent asking for invalid type" },
-        { TypeOf(TestScriptClass("Parent")), "AddComponent asking for \"Parent\" which is not a Velto engine type." },
+        { scripting_class_get_object(TestScriptClass("Parent")),
+            "AddComponent asking for \"Parent\" which is not a Velto engine type." },
     };
     for (const Case& row : cases)
     {
@@ -124,7 +123,9 @@ TEST_F(ScriptingGameObjectHelpersTest, HostMessagesReachTheScriptsOfTheNamedObje
     ASSERT_TRUE(MonoStarted());
     // Made as scripts make one, so it is active and found by its path.
     GameObject& listener = Create("Listener");
-    ASSERT_NE(MonoAddComponentWithType(listener, TypeOf(TestScriptClassIn("TestScripts", "Receiver"))), nullptr);
+    ASSERT_NE(
+        MonoAddComponentWithType(listener, scripting_class_get_object(TestScriptClassIn("TestScripts", "Receiver"))),
+        nullptr);
     Recorded();
     for (const char* text : { "one", "two", "three" })
         VeltoSendMessage("Listener", "Hear", text);

@@ -19,10 +19,6 @@ using Velto::Transform;
 
 namespace
 {
-MonoObject* TypeOf(MonoClass* klass)
-{
-    return reinterpret_cast<MonoObject*>(mono_type_get_object(mono_domain_get(), mono_class_get_type(klass)));
-}
 
 bool Holds(MonoArray* array, Object* object)
 {
@@ -60,7 +56,7 @@ TEST_F(ScriptingObjectRequestsTest, EachFindModeKeepsItsObjects)
         { Scripting::kFindEverything, true, true, true } };
     for (const Case& row : cases)
     {
-        MonoArray* found = Scripting::FindObjectsOfType(TypeOf(GameObjectClass()), row.mode);
+        MonoArray* found = Scripting::FindObjectsOfType(scripting_class_get_object(GameObjectClass()), row.mode);
         ASSERT_NE(found, nullptr) << row.mode;
         EXPECT_EQ(
             mono_object_get_class(reinterpret_cast<MonoObject*>(found)), mono_array_class_get(GameObjectClass(), 1))
@@ -69,7 +65,7 @@ TEST_F(ScriptingObjectRequestsTest, EachFindModeKeepsItsObjects)
         EXPECT_EQ(Holds(found, inactive), row.inactive) << row.mode;
         EXPECT_EQ(Holds(found, hidden), row.hidden) << row.mode;
     }
-    MonoObject* scriptType = TypeOf(TestScriptClassIn("TestScripts", "LifeCycle"));
+    MonoObject* scriptType = scripting_class_get_object(TestScriptClassIn("TestScripts", "LifeCycle"));
     EXPECT_FALSE(Holds(Scripting::FindObjectsOfType(scriptType, Scripting::kFindSceneObjectsInUse), onInactive))
         << "a component of an inactive game object is not in use";
     EXPECT_TRUE(Holds(Scripting::FindObjectsOfType(scriptType, Scripting::kFindObjectsIncludingAssets), onInactive));
@@ -81,7 +77,9 @@ TEST_F(ScriptingObjectRequestsTest, ATypeThatIsNoneOrNoEngineObjectFindsNothing)
     ConsoleCapture console;
     EXPECT_EQ(Scripting::FindObjectsOfType(nullptr, Scripting::kFindEverything), nullptr);
     EXPECT_TRUE(console.Logged("FindAllObjectsOfType: Invalid Type"));
-    EXPECT_EQ(Scripting::FindObjectsOfType(TypeOf(mono_get_string_class()), Scripting::kFindEverything), nullptr);
+    EXPECT_EQ(
+        Scripting::FindObjectsOfType(scripting_class_get_object(mono_get_string_class()), Scripting::kFindEverything),
+        nullptr);
     EXPECT_TRUE(
         console.Logged("FindAllObjectsOfType: The type has to be derived from VeltoEngine.Object. Type is String."));
 }
