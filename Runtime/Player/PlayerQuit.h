@@ -8,6 +8,11 @@
 // Sets the input manager's quit flag, or marks the player closing when no input manager exists
 // yet (so the loop ends at its first pass without running a frame).
 void RequestPlayerQuit();
+// The input manager's quit flag, read safely from the host's threads.
+bool IsInputManagerQuitting();
+// Empties a manager slot so that a host call either finished with the old manager or finds none;
+// the clean-up calls it before it deletes the manager.
+void ClearManagerSlotForHostThreads(int slot);
 // Once set, no further frame runs.
 bool IsPlayerClosing();
 void SetPlayerClosing(bool closing);

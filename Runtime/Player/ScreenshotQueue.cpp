@@ -3,7 +3,6 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/FileHelpers.h"
-#include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/PlayerQuit.h"
 #include "Runtime/Player/SystemInfo.h"
@@ -34,10 +33,7 @@ ScreenshotRequest& GetRequest()
 // No frame will run to take the request.
 bool IsPlayerStoppedForScreenshots()
 {
-    if (IsPlayerClosing() || GetPlayerPause() == kPlayerPaused)
-        return true;
-    const InputManager* input = GetInputManagerPtr();
-    return input != nullptr && input->GetShouldQuit();
+    return IsPlayerClosing() || GetPlayerPause() == kPlayerPaused || IsInputManagerQuitting();
 }
 } // namespace
 

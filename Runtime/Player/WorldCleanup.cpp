@@ -12,6 +12,7 @@
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Objects/SceneGraph/RuntimeSceneManager.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Runtime/Player/PlayerQuit.h"
 
 namespace
 {
@@ -139,6 +140,13 @@ void CleanupAllObjects()
             if (!object->IsPersistent())
                 Destroy(object);
 
+    // Loading takes the persistent manager's lock before the creation lock, so the managers leave
+    // their files before the creation lock is taken.
+    if (PersistentManager* persistent = GetPersistentManagerPtr())
+        for (int slot = kManagerCount - 1; slot >= 1; --slot)
+            if (Object* manager = GetManagerFromContext(slot))
+                persistent->MakeObjectUnpersistent(manager->GetInstanceID(), kDontDestroyFromFile);
+
     Object::LockObjectCreation();
     // Text generation, render buffers and temporary render textures are flushed here by their
     // subsystems.
@@ -152,10 +160,8 @@ void CleanupAllObjects()
         Object* manager = GetManagerFromContext(slot);
         if (manager == nullptr)
             continue;
-        if (PersistentManager* persistent = GetPersistentManagerPtr())
-            persistent->MakeObjectUnpersistent(manager->GetInstanceID(), kDontDestroyFromFile);
+        ClearManagerSlotForHostThreads(slot);
         delete_object_internal(manager);
-        SetManagerPtrInContext(slot, nullptr);
     }
     FindAllIDs(kClassIDObject, ids);
     DeleteObjects(ids, [](Object&) { return true; });

@@ -115,7 +115,9 @@ private:
     int m_NumAllocators;
     bool m_LogAllocations;
     bool m_IsInitializedMainThread;
-    bool m_IsActive;
+    // Published last at start-up: a thread that sees it set also sees every allocator and the
+    // label map, which host threads may reach while the main thread is still starting.
+    std::atomic<bool> m_IsActive;
     bool m_IsDebugAllocator;
     TLSAllocator<StackAllocator>* m_ThreadTempAllocator;
     BaseAllocator* m_ExtraAllocator;

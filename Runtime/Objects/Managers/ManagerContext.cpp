@@ -28,7 +28,7 @@ ManagerContext& GetManagerContext()
 
 Object* GetManagerFromContext(int slot)
 {
-    return IsValidSlot(slot) ? s_ManagerContext.m_Managers[slot] : nullptr;
+    return IsValidSlot(slot) ? s_ManagerContext.m_Managers[slot].load(std::memory_order_acquire) : nullptr;
 }
 
 Object* GetManagerPtrFromContext(int slot)
@@ -49,7 +49,7 @@ bool IsManagerContextAvailable(int slot)
 void SetManagerPtrInContext(int slot, Object* manager)
 {
     if (IsValidSlot(slot))
-        s_ManagerContext.m_Managers[slot] = manager;
+        s_ManagerContext.m_Managers[slot].store(manager, std::memory_order_release);
 }
 
 void ManagerContextInitializeClasses()

@@ -3,13 +3,16 @@
 #include "Runtime/Objects/Managers/ManagerContextSlots.h"
 #include "Runtime/Objects/ObjectModel/ClassTable.h"
 
+#include <atomic>
+
 class Object;
 class MessageForwarder;
 
 // The engine's manager singletons by fixed slot, with the class id expected in each slot.
 struct ManagerContext
 {
-    Object* m_Managers[kManagerCount];
+    // Atomic because the host's threads look managers up while the main thread loads them.
+    std::atomic<Object*> m_Managers[kManagerCount];
     ClassIDType m_ManagerClassIDs[kManagerCount];
     // The per-class forwarders while classes register their message handlers; null otherwise.
     MessageForwarder* m_GameObjectMessageForwarders;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace
@@ -47,6 +48,34 @@ TEST_F(PlayerQuitTest, WithAnInputManagerAQuitFromAnotherThreadSetsItsFlag)
     EXPECT_FALSE(IsPlayerClosing());
     SetManagerPtrInContext(kInputManager, nullptr);
     DestroySingleObject(input);
+}
+
+// The clean-up deletes the input manager while the host may still be calling Quit: every call
+// must either finish with the live manager or find none (the sanitizers catch a late one).
+TEST_F(PlayerQuitTest, QuitsFromTheHostNeverReachAnInputManagerBeingDeleted)
+{
+    std::atomic<bool> stop { false };
+    std::thread host(
+        [&stop]
+        {
+            while (!stop.load())
+            {
+                Quit();
+                IsInputManagerQuitting();
+            }
+        });
+    for (int round = 0; round < 200; ++round)
+    {
+        InputManager* input = static_cast<InputManager*>(
+            Object::Produce(kClassIDInputManager, 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerPtrInContext(kInputManager, input);
+        std::this_thread::yield();
+        ClearManagerSlotForHostThreads(kInputManager);
+        DestroySingleObject(input);
+    }
+    stop.store(true);
+    host.join();
+    EXPECT_EQ(nullptr, GetInputManagerPtr());
 }
 
 TEST_F(PlayerQuitTest, TheHomeHubKeyTurnsTheNormalExitCodeInto100)
