@@ -144,6 +144,13 @@ IMPLEMENT_OBJECT_SERIALIZE(AssetBundle)
 
 IMPLEMENT_OBJECT_CLASS(AssetBundle)
 
+AssetBundle* InstanceIDToAssetBundle(int instanceID)
+{
+    Object* object = Object::IDToPointer(instanceID);
+    return object != nullptr && object->IsDerivedFrom(kClassIDAssetBundle) ? static_cast<AssetBundle*>(object)
+                                                                           : nullptr;
+}
+
 void RegisterClass_AssetBundle()
 {
     Object::RegisterInitializeClassCallback(

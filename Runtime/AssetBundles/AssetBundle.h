@@ -156,4 +156,7 @@ bool TestAssetBundleCompatibility(AssetBundle& bundle, const std::string& bundle
 bool TestAssetBundleCompatibility(
     const std::string& serializedFilePath, const std::string& bundleName, std::string& error);
 
+// The live bundle of that id, or null (no object, or not a bundle).
+AssetBundle* InstanceIDToAssetBundle(int instanceID);
+
 void RegisterClass_AssetBundle();

@@ -123,9 +123,7 @@ std::string AssetBundleLoadFromAsyncOperation::GetResultStr()
 
 AssetBundle* AssetBundleLoadFromAsyncOperation::GetAssetBundle() const
 {
-    Object* object = Object::IDToPointer(m_BundleInstanceID.load());
-    return object != nullptr && object->IsDerivedFrom(kClassIDAssetBundle) ? static_cast<AssetBundle*>(object)
-                                                                           : nullptr;
+    return InstanceIDToAssetBundle(m_BundleInstanceID.load());
 }
 
 void AssetBundleLoadFromAsyncOperation::PrintError()

@@ -102,6 +102,8 @@ public:
     uint64_t GetExpectedStreamSize() const;
     // Non-empty: the converted archive goes into the bundle cache under this entry name.
     void SetCacheName(const std::string& name) { m_CacheName = name; }
+    // Empty when the bytes went into a "mem:/" folder instead, or were never meant for the cache.
+    const std::string& GetCacheName() const { return m_CacheName; }
 
     bool OnArchiveStorageBlocksInfoProcessed(ArchiveStorageConverter* converter, ArchiveStorageReader* reader) override;
     bool OnArchiveStorageDirectoryInfoProcessed(

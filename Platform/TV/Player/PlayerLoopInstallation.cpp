@@ -7,6 +7,7 @@
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Web/VeltoWebStream.h"
 
 namespace
 {
@@ -35,10 +36,11 @@ public:
     int GetMaxSupportedVSyncCount() override { return GetGraphicsCaps().maxVSyncCount; }
 };
 
-// The screen's and the screenshots' part of the frame.
+// The screen's, the screenshots' and the downloads' part of the frame.
 class ScreenPlayerLoopSteps : public PlayerLoopSteps
 {
 public:
+    void UpdateWebStreams() override { UpdateAllVeltoWebStreams(); }
     void ProcessMouseInWindow() override { ::ProcessMouseInWindow(); }
     void TakeScreenShots() override { UpdateCaptureScreenshot(); }
     bool ApplyRequestedResolution() override

@@ -3,6 +3,7 @@
 #include "Runtime/AssetBundles/AssetBundleUnload.h"
 #include "Runtime/AssetBundles/BundleCache.h"
 #include "Runtime/Loading/BackgroundJobQueue.h"
+#include "Runtime/Player/SystemInfo.h"
 
 void AssetBundleTest::SetUp()
 {
@@ -20,6 +21,22 @@ void AssetBundleTest::TearDown()
     // The cache's index thread ends with the caching manager.
     CleanupCachingManager();
     PersistentManagerTest::TearDown();
+}
+
+void CachedBundleTest::SetUp()
+{
+    AssetBundleTest::SetUp();
+    ZRKSystemInfo::SetPersistentDataPath(Folder().c_str());
+    CleanupCachingManager();
+    GetCachingManager().GetCurrentCache().WaitUntilReady();
+}
+
+void CachedBundleTest::TearDown()
+{
+    AssetBundleTest::TearDown();
+    CleanupCachingManager();
+    SetCacheClock(nullptr);
+    ZRKSystemInfo::SetPersistentDataPath("");
 }
 
 std::vector<AssetBundle*> AssetBundleTest::LoadedBundles()

@@ -26,3 +26,11 @@ protected:
 
     static std::vector<AssetBundle*> LoadedBundles();
 };
+
+// A bundle test with a bundle cache in the test folder, its index read before the test starts.
+class CachedBundleTest : public AssetBundleTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};

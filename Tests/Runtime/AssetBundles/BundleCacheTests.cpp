@@ -18,23 +18,9 @@ namespace
 {
 const char* const kURL = "http://h/x/game.bundle?v=1";
 
-class BundleCacheTest : public AssetBundleTest
+class BundleCacheTest : public CachedBundleTest
 {
 protected:
-    void SetUp() override
-    {
-        AssetBundleTest::SetUp();
-        ZRKSystemInfo::SetPersistentDataPath(Folder().c_str());
-        CleanupCachingManager();
-        GetCachingManager().GetCurrentCache().WaitUntilReady();
-    }
-    void TearDown() override
-    {
-        AssetBundleTest::TearDown();
-        CleanupCachingManager();
-        SetCacheClock(nullptr);
-        ZRKSystemInfo::SetPersistentDataPath("");
-    }
     Cache& Current() { return GetCachingManager().GetCurrentCache(); }
     std::string EntryFolder(const Hash128& version = Hash128())
     {
