@@ -28,6 +28,7 @@ const uint64_t kMaximumInfoFileSize = 64 * 1024;
 
 CacheClock s_Clock = nullptr;
 CachingManager* s_CachingManager = nullptr;
+GlobalCachingManager* s_GlobalCachingManager = nullptr;
 Mutex s_CreateFolderMutex;
 
 int64_t Now()
@@ -441,6 +442,8 @@ CachingManager::~CachingManager()
 
 void CachingManager::Dispose()
 {
+    if (s_GlobalCachingManager != nullptr)
+        s_GlobalCachingManager->Dispose();
     VELTO_DELETE(m_CurrentCache, kMemFile);
     m_CurrentCache = nullptr;
 }
@@ -531,7 +534,11 @@ bool CachingManager::CleanCache(const std::string& name)
         return true;
     if (IsFileOrDirectoryInUse(folder))
         return false;
-    return DeleteFileOrDirectory(folder) || !IsDirectoryCreated(folder);
+    if (!DeleteFileOrDirectory(folder) && IsDirectoryCreated(folder))
+        return false;
+    if (s_GlobalCachingManager != nullptr)
+        s_GlobalCachingManager->RebuildAllCaches();
+    return true;
 }
 
 std::string CachingManager::GetTempFolder()
@@ -603,6 +610,70 @@ bool CachingManager::ReadInfoFile(const std::string& folder, int64_t* time, std:
     return true;
 }
 
+// ---- every cache ----
+
+const std::vector<Cache*>& GlobalCachingManager::GetCacheIndices()
+{
+    if (!m_HasList)
+    {
+        ReadCacheIndices(m_Caches, true);
+        m_HasList = true;
+    }
+    return m_Caches;
+}
+
+void GlobalCachingManager::ReadCacheIndices(std::vector<Cache*>& list, bool threaded)
+{
+    DestroyAll(list);
+    const std::string root = GetPlatformCachePath();
+    if (root.empty())
+        return;
+    std::set<std::string> folders;
+    GetFolderContentsAtPath(root, kSkipFiles, folders);
+    for (const std::string& folder : folders)
+    {
+        const std::string name = GetLastPathNameComponent(folder);
+        if (name == kTempFolderName)
+            continue;
+        Cache* cache = VELTO_NEW(Cache, kMemFile)();
+        cache->ReadCacheIndex(name, threaded);
+        if (cache->GetExpirationTime() >= Now())
+        {
+            list.push_back(cache);
+            continue;
+        }
+        VELTO_DELETE(cache, kMemFile);
+        DeleteFileOrDirectory(folder);
+    }
+}
+
+void GlobalCachingManager::ClearAllExpiredCaches()
+{
+    std::vector<Cache*> caches;
+    ReadCacheIndices(caches, false);
+    DestroyAll(caches);
+}
+
+void GlobalCachingManager::Dispose()
+{
+    DestroyAll(m_Caches);
+    m_HasList = false;
+}
+
+void GlobalCachingManager::DestroyAll(std::vector<Cache*>& list)
+{
+    for (Cache* cache : list)
+        VELTO_DELETE(cache, kMemFile);
+    list.clear();
+}
+
+GlobalCachingManager& GetGlobalCachingManager()
+{
+    if (s_GlobalCachingManager == nullptr)
+        s_GlobalCachingManager = VELTO_NEW(GlobalCachingManager, kMemFile)();
+    return *s_GlobalCachingManager;
+}
+
 CachingManager& GetCachingManager()
 {
     if (s_CachingManager == nullptr)
@@ -619,4 +690,6 @@ void CleanupCachingManager()
 {
     VELTO_DELETE(s_CachingManager, kMemFile);
     s_CachingManager = nullptr;
+    VELTO_DELETE(s_GlobalCachingManager, kMemFile);
+    s_GlobalCachingManager = nullptr;
 }

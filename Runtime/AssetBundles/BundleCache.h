@@ -137,6 +137,37 @@ private:
     bool m_CompressionEnabled;
 };
 
+// Every cache folder below the root (but the temporary one), read when first asked for; an
+// expired cache found while reading is deleted with its folder.
+class GlobalCachingManager
+{
+public:
+    GlobalCachingManager()
+        : m_HasList(false)
+    {
+    }
+    ~GlobalCachingManager() { Dispose(); }
+
+    const std::vector<Cache*>& GetCacheIndices();
+    // Empties the list and fills it, in name order, with the caches that have not expired.
+    static void ReadCacheIndices(std::vector<Cache*>& list, bool threaded);
+    void ClearAllExpiredCaches();
+    // Forgets the list; it is read again when next asked for.
+    void RebuildAllCaches() { Dispose(); }
+    void Dispose();
+
+    GlobalCachingManager(const GlobalCachingManager&) = delete;
+    GlobalCachingManager& operator=(const GlobalCachingManager&) = delete;
+
+private:
+    static void DestroyAll(std::vector<Cache*>& list);
+
+    std::vector<Cache*> m_Caches;
+    bool m_HasList;
+};
+
+GlobalCachingManager& GetGlobalCachingManager();
+
 // The root "VeltoCache" in the persistent data folder; empty without one.
 std::string GetPlatformCachePath();
 // The root (empty name, no creation) or the named folder below it, created with create.

@@ -207,3 +207,42 @@ TEST_F(BundleCacheTest, BundleInfoFilesReadBackOnlyWhenWhole)
         }
     }
 }
+
+TEST_F(BundleCacheTest, TheListOfEveryCacheSkipsTheTemporaryFolderAndDeletesExpiredCaches)
+{
+    s_Now = 200000000;
+    SetCacheClock(&TestClock);
+    const std::string root = GetPlatformCachePath();
+    auto makeCache = [&root](const std::string& name, int64_t expiration)
+    {
+        ASSERT_TRUE(CreateDirectoryRecursive(root + "/" + name));
+        WriteText(root + "/" + name + "/__info", std::to_string(expiration) + "\n1\n0\n");
+    };
+    makeCache("Other", s_Now + 100);
+    makeCache("Old", s_Now - 1);
+    makeCache("Temp", s_Now - 1);
+    ASSERT_FALSE(Current().GetFolder(std::string(), true).empty());
+
+    GlobalCachingManager& global = GetGlobalCachingManager();
+    std::vector<std::string> names;
+    for (Cache* cache : global.GetCacheIndices())
+    {
+        cache->WaitUntilReady();
+        names.push_back(cache->GetName());
+    }
+    EXPECT_EQ(names, (std::vector<std::string> { "Other", "Shared" }));
+    EXPECT_FALSE(IsDirectoryCreated(root + "/Old"));
+    EXPECT_TRUE(IsDirectoryCreated(root + "/Temp"));
+
+    // Cleaning a cache forgets the list; it is read again when next asked for.
+    EXPECT_TRUE(CachingManager::CleanCache("Other"));
+    names.clear();
+    for (Cache* cache : global.GetCacheIndices())
+        names.push_back(cache->GetName());
+    EXPECT_EQ(names, (std::vector<std::string> { "Shared" }));
+
+    makeCache("Expired", s_Now - 5);
+    global.ClearAllExpiredCaches();
+    EXPECT_FALSE(IsDirectoryCreated(root + "/Expired"));
+    EXPECT_TRUE(IsDirectoryCreated(root + "/Shared"));
+}
