@@ -32,13 +32,22 @@ dynamic_array<uint8_t> BuildBundleFile(const StoredAssetBundle& bundle,
 
 namespace
 {
+// Streamed resource data (".resS") is read as plain bytes; every other file is a serialized file.
+ArchiveStorageHeader::NodeFlags NodeFlags(const std::string& name)
+{
+    const std::string suffix = ".resS";
+    const bool resource
+        = name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return resource ? static_cast<ArchiveStorageHeader::NodeFlags>(0) : ArchiveStorageHeader::kNodeSerializedFile;
+}
+
 // The creator compresses with LZ4 only; the streamed LZMA form goes through the format's writers.
 bool WriteStreamCompressedArchive(const std::string& path, const ArchiveFiles& files, uint32_t* crc)
 {
     std::vector<LzmaArchiveWriter::File> nodes;
     for (const auto& file : files)
-        nodes.push_back({ file.first, std::vector<uint8_t>(file.second.begin(), file.second.end()),
-            ArchiveStorageHeader::kNodeSerializedFile });
+        nodes.push_back(
+            { file.first, std::vector<uint8_t>(file.second.begin(), file.second.end()), NodeFlags(file.first) });
     const std::vector<uint8_t> archive = LzmaArchiveWriter::Build(nodes, true, false, 0, crc);
     if (archive.empty())
         return false;
@@ -61,8 +70,8 @@ bool WriteArchive(const std::string& path, const ArchiveFiles& files, ArchiveFor
         return false;
     for (const auto& file : files)
     {
-        if (!creator.AppendData(file.first, ArchiveStorageHeader::kNodeSerializedFile, file.second.data(),
-                static_cast<uint32_t>(file.second.size())))
+        if (!creator.AppendData(
+                file.first, NodeFlags(file.first), file.second.data(), static_cast<uint32_t>(file.second.size())))
             return false;
     }
     return creator.Finalize(crc);

@@ -26,7 +26,8 @@ dynamic_array<uint8_t> BuildBundleFile(const StoredAssetBundle& bundle,
     const std::vector<LoadingFixtures::EmptyObject>& assets, const std::vector<std::string>& externals = {});
 
 typedef std::vector<std::pair<std::string, dynamic_array<uint8_t>>> ArchiveFiles;
-// Every file is marked as a serialized file. `crc` (optional) receives the CRC-32 of the data.
+// Every file is marked as a serialized file but streamed resource data, whose name ends in ".resS".
+// `crc` (optional) receives the CRC-32 of the data.
 bool WriteArchive(const std::string& path, const ArchiveFiles& files, ArchiveForm form, uint32_t* crc = nullptr);
 
 // The standard bundle "CAB-1": "assets/textures/hero.png" (a texture, local id 2, with a run of

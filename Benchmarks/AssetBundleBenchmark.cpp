@@ -1,0 +1,200 @@
+// Asset bundles, each beside a reference measured in the same run:
+// - a 64 MiB LZ4 bundle loaded from its file, its assets loaded by name and its 64 MiB resource
+//   file read through the bundle's own mount, then unloaded; reference: the same archive read
+//   through the archive file system, which is the least any reader of the file must do;
+// - a bundle served from the disk cache (the entry's info file renewed, its folder locked);
+//   reference: the same converted bundle loaded as a plain file.
+// Ratios above 1 mean the bundle path is slower than its reference.
+#include "Benchmarks/BenchmarkRatio.h"
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
+#include "Runtime/AssetBundles/AssetBundleUnload.h"
+#include "Runtime/AssetBundles/BundleCache.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Files/Archive/ArchiveFileSystem.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileSystemEntry.h"
+#include "Runtime/Loading/BackgroundJobQueue.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
+#include "Runtime/Player/SystemInfo.h"
+#include "Runtime/Serialization/CommonString.h"
+#include "Tests/Helpers/TemporaryFolder.h"
+#include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
+#include "Tests/Runtime/Objects/ObjectTestSupport.h"
+#include "Tools/DataWriter/BundleFixtures.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+const size_t kResourceSize = 64u << 20;
+const size_t kReadPiece = 1u << 20;
+const char* const kCacheURL = "http://bench/bundles/hero.bundle";
+
+struct Fixture
+{
+    TemporaryFolder folder { "bundle" };
+    std::string bigBundle;
+    std::string cachedData;
+
+    Fixture()
+    {
+        if (GetCommonStringTable() == nullptr)
+            CommonStringTable::StaticInitialize(nullptr);
+        FileSystem::Start();
+        GetFileSystem()->MountMemoryFileSystem();
+        InitializeAsyncReadManager();
+        RegisterAllClasses();
+        Object::InitializeAllClasses();
+        ManagerContextInitializeClasses();
+        InitPathNamePersistentManager(2);
+        GetBackgroundJobQueue().Initialize();
+        // The fixture's texture and mesh are field-less; until those classes exist, the test
+        // classes of the class table stand in for them, as they do in the bundle tests.
+        RegisterClassTableForTests();
+        ZRKSystemInfo::SetPersistentDataPath(folder.Path("persistent").c_str());
+
+        const std::vector<uint8_t> resource = ArchiveTest::SampleBytes(kResourceSize, 21);
+        BundleFixtures::ArchiveFiles files;
+        files.push_back(std::make_pair(std::string("CAB-1"),
+            BundleFixtures::BuildBundleFile(BundleFixtures::StandardBundle(), BundleFixtures::StandardAssets())));
+        dynamic_array<uint8_t> resourceBytes(kMemTempAlloc);
+        resourceBytes.assign(resource.data(), resource.data() + resource.size());
+        files.push_back(std::make_pair(std::string("CAB-1.resS"), resourceBytes));
+        bigBundle = folder.Path("big.bundle");
+        BundleFixtures::WriteArchive(bigBundle, files, BundleFixtures::kLz4Blocks);
+        FillCache();
+    }
+
+    // A download written into the cache, as a cached request writes it.
+    void FillCache()
+    {
+        const std::string source = folder.Path("download.bundle");
+        BundleFixtures::WriteStandardBundle(source, BundleFixtures::kStreamCompressed);
+        const std::vector<uint8_t> bytes = ArchiveTest::ReadWholeFile(source);
+        Cache& cache = GetCachingManager().GetCurrentCache();
+        cache.WaitUntilReady();
+        auto* operation = VELTO_NEW(AssetBundleLoadFromStreamAsyncOperation, kMemFile)(kCacheURL, false);
+        operation->SetCacheName(cache.URLToPath(kCacheURL, Hash128()));
+        operation->FeedStream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        operation->FinalizeStream();
+        operation->IntegrateImmediately();
+        if (AssetBundle* bundle = operation->GetAssetBundle())
+            UnloadAssetBundle(*bundle, true);
+        operation->Release();
+        cachedData = cache.GetFolder(cache.URLToPath(kCacheURL, Hash128()), false) + "/__data";
+    }
+};
+
+Fixture& GetFixture()
+{
+    static Fixture s_Fixture;
+    return s_Fixture;
+}
+
+uint64_t ReadWhole(const char* path, FileSystemHandler* handler)
+{
+    std::vector<uint8_t> buffer(kReadPiece);
+    FileSystemEntry entry = handler != nullptr ? FileSystemEntry(path, *handler) : FileSystemEntry(path);
+    FileAccessor file;
+    if (!file.Open(entry, kReadPermission, kFileAutoBehaviorNone))
+        return 0;
+    uint64_t total = 0, got = 0;
+    while (file.Read(kReadPiece, buffer.data(), &got) && got > 0)
+        total += got;
+    return total;
+}
+
+// Every asset by name, then the bundle goes with them.
+void LoadAssetsAndUnload(benchmark::State& state, AssetBundle* bundle)
+{
+    if (bundle == nullptr)
+    {
+        state.SkipWithError("the bundle did not load");
+        return;
+    }
+    std::vector<std::string> names;
+    for (auto it = bundle->GetAll().first; it != bundle->GetAll().second; ++it)
+        names.push_back(it->first.c_str());
+    for (const std::string& name : names)
+        benchmark::DoNotOptimize(LoadNamedObjectFromAssetBundle(*bundle, name, nullptr));
+    UnloadAssetBundle(*bundle, true);
+}
+
+void BM_BundleFromFileWithItsResource(benchmark::State& state)
+{
+    Fixture& fixture = GetFixture();
+    for (auto _ : state)
+    {
+        AssetBundle* bundle = LoadAssetBundleFromFile(fixture.bigBundle);
+        if (ReadWhole("archive:/CAB-1/CAB-1.resS", nullptr) != kResourceSize)
+            state.SkipWithError("short read through the bundle's mount");
+        LoadAssetsAndUnload(state, bundle);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kResourceSize));
+}
+
+void BM_ArchiveFileSystemRead(benchmark::State& state)
+{
+    ArchiveFileSystem fileSystem("bench");
+    fileSystem.MountArchive(GetFixture().bigBundle.c_str(), nullptr);
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(ReadWhole("CAB-1", &fileSystem));
+        if (ReadWhole("CAB-1.resS", &fileSystem) != kResourceSize)
+            state.SkipWithError("short read through the archive file system");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kResourceSize));
+}
+
+void BM_BundleCacheHit(benchmark::State& state)
+{
+    GetFixture();
+    for (auto _ : state)
+    {
+        auto* operation = VELTO_NEW(AssetBundleLoadFromCacheAsyncOperation, kMemFile)(kCacheURL, Hash128(), 0);
+        operation->ExecuteSynchronously();
+        AssetBundle* bundle = operation->GetAssetBundle();
+        operation->Release();
+        LoadAssetsAndUnload(state, bundle);
+    }
+}
+
+void BM_BundlePlainFileLoad(benchmark::State& state)
+{
+    Fixture& fixture = GetFixture();
+    for (auto _ : state)
+        LoadAssetsAndUnload(state, LoadAssetBundleFromFile(fixture.cachedData));
+}
+} // namespace
+
+BENCHMARK(BM_BundleFromFileWithItsResource)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveFileSystemRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BundleCacheHit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BundlePlainFileLoad)->Unit(benchmark::kMicrosecond);
+
+namespace
+{
+void PrintRatios(const RatioReporter& reporter)
+{
+    const char* pairs[][3] = { { "64 MiB bundle", "BM_BundleFromFileWithItsResource", "BM_ArchiveFileSystemRead" },
+        { "cache hit", "BM_BundleCacheHit", "BM_BundlePlainFileLoad" } };
+    printf("\nbundle time / reference time\n");
+    for (const auto& pair : pairs)
+    {
+        RatioSummary ratio;
+        if (reporter.Ratio(pair[1], pair[2], ratio))
+            printf("  %-14s %s  (reference %s)\n", pair[0], ratio.Text().c_str(), pair[2] + 3);
+    }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
+    return 0;
+}
