@@ -6,6 +6,7 @@
 //   reference: the same converted bundle loaded as a plain file.
 // Ratios above 1 mean the bundle path is slower than its reference.
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/LoadingSetup.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
 #include "Runtime/AssetBundles/AssetBundleUnload.h"
@@ -43,15 +44,7 @@ struct Fixture
 
     Fixture()
     {
-        if (GetCommonStringTable() == nullptr)
-            CommonStringTable::StaticInitialize(nullptr);
-        FileSystem::Start();
-        GetFileSystem()->MountMemoryFileSystem();
-        InitializeAsyncReadManager();
-        RegisterAllClasses();
-        Object::InitializeAllClasses();
-        ManagerContextInitializeClasses();
-        InitPathNamePersistentManager(2);
+        StartLoadingForBenchmarks();
         GetBackgroundJobQueue().Initialize();
         // The fixture's texture and mesh are field-less; until those classes exist, the test
         // classes of the class table stand in for them, as they do in the bundle tests.

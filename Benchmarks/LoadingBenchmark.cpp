@@ -27,6 +27,7 @@
 #include "Tools/DataWriter/StoredObjects.h"
 
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/LoadingSetup.h"
 
 #include <cstdio>
 #include <string>
@@ -53,15 +54,7 @@ void PrepareLoading()
     if (s_Done)
         return;
     s_Done = true;
-    if (GetCommonStringTable() == nullptr)
-        CommonStringTable::StaticInitialize(nullptr);
-    FileSystem::Start();
-    GetFileSystem()->MountMemoryFileSystem();
-    InitializeAsyncReadManager();
-    RegisterAllClasses();
-    Object::InitializeAllClasses();
-    ManagerContextInitializeClasses();
-    InitPathNamePersistentManager(2);
+    StartLoadingForBenchmarks();
     // Lives for the whole run; the newest scene manager is the one loads go to.
     VELTO_NEW(RuntimeSceneManager, kMemSceneManager)();
     InstallSceneLoadingServices();
