@@ -2,7 +2,9 @@
 
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
+#include "Runtime/Loading/LoadSceneOperation.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
 
@@ -18,6 +20,25 @@ AssetBundleManager& GetAssetBundleManager()
     if (s_Manager == nullptr)
         s_Manager = VELTO_NEW(AssetBundleManager, kMemManager)();
     return *s_Manager;
+}
+
+namespace
+{
+VeltoStr FindAssetBundleScenePath(const char* sceneName)
+{
+    AssetBundleManager* manager = GetAssetBundleManagerPtr();
+    return manager != nullptr ? VeltoStr(manager->GetAssetBundleScenePath(sceneName).c_str()) : VeltoStr();
+}
+} // namespace
+
+void InstallAssetBundleScenePaths()
+{
+    SetAssetBundleScenePathFunction(&FindAssetBundleScenePath);
+}
+
+void UninstallAssetBundleScenePaths()
+{
+    SetAssetBundleScenePathFunction(nullptr);
 }
 
 AssetBundleManager* GetAssetBundleManagerPtr()
@@ -100,7 +121,9 @@ std::string AssetBundleManager::GetAssetBundleScenePath(const std::string& scene
     const ArchiveStorageReader* storage = found->second->m_ArchiveStorage;
     if (storage == nullptr || !storage->m_DirectoryKnown || storage->m_DirectoryInfo.nodes.empty())
         return std::string();
-    return GetAbsoluteAssetBundlePrefix(storage->m_DirectoryInfo.nodes[0].path) + "/BuildPlayer-" + sceneName;
+    // The prefix ends in "/" already; a plain "+" would give a path no file is mounted at.
+    return AppendPathName(
+        GetAbsoluteAssetBundlePrefix(storage->m_DirectoryInfo.nodes[0].path), "BuildPlayer-" + sceneName);
 }
 
 const AssetBundle* AssetBundleManager::CollectPreloadData(int instanceID, const AssetBundle* bundle,

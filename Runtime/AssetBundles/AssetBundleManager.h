@@ -72,5 +72,8 @@ private:
 };
 
 AssetBundleManager& GetAssetBundleManager();
+// Scene loads by name find the scenes of loaded streamed-scene bundles.
+void InstallAssetBundleScenePaths();
+void UninstallAssetBundleScenePaths();
 AssetBundleManager* GetAssetBundleManagerPtr();
 void CleanupAssetBundleManager();

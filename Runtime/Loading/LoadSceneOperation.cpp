@@ -263,6 +263,8 @@ void UnloadUnusedAssetsImmediate(bool includeScripts)
 
 namespace
 {
+std::atomic<AssetBundleScenePathFunction> s_AssetBundleScenePath { nullptr };
+
 class PreloadSceneLoadingServices : public SceneLoadingServices
 {
 public:
@@ -277,8 +279,11 @@ public:
     void ReleaseOperation(LoadSceneOperation* operation) override { operation->Release(); }
     void QueueUnloadUnusedAssets() override { CreateUnloadUnusedAssetsOperation(true)->Release(); }
     void WaitForAllAsyncOperationsToComplete() override { GetPreloadManager().WaitForAllAsyncOperationsToComplete(); }
-    // Asset bundles come with their own loader.
-    VeltoStr GetAssetBundleScenePath(const char*) override { return VeltoStr(); }
+    VeltoStr GetAssetBundleScenePath(const char* name) override
+    {
+        const AssetBundleScenePathFunction function = s_AssetBundleScenePath.load(std::memory_order_acquire);
+        return function != nullptr && name != nullptr ? function(name) : VeltoStr();
+    }
     bool HasMemoryOrCachedSerializedFile(const VeltoStr& path) override
     {
         return GetPersistentManager().HasMemoryOrCachedSerializedFile(path);
@@ -291,6 +296,11 @@ PreloadSceneLoadingServices s_SceneLoadingServices;
 void InstallSceneLoadingServices()
 {
     SetSceneLoadingServices(&s_SceneLoadingServices);
+}
+
+void SetAssetBundleScenePathFunction(AssetBundleScenePathFunction function)
+{
+    s_AssetBundleScenePath.store(function, std::memory_order_release);
 }
 
 void UninstallSceneLoadingServices()

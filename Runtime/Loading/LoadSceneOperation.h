@@ -76,3 +76,6 @@ void UnloadUnusedAssetsImmediate(bool includeScripts);
 // Installs the scene manager's loader (the operations above and the preload queue).
 void InstallSceneLoadingServices();
 void UninstallSceneLoadingServices();
+// Asset bundles sit above loading: they install how a scene's path in a loaded bundle is found.
+typedef VeltoStr (*AssetBundleScenePathFunction)(const char* sceneName);
+void SetAssetBundleScenePathFunction(AssetBundleScenePathFunction function);

@@ -2,6 +2,7 @@
 
 #include "Platform/TV/Input/TVInput.h"
 #include "Platform/TV/Player/ScreenshotCapture.h"
+#include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -169,6 +170,7 @@ bool InitializeEngineNoGraphics()
     if (s_SceneManager == nullptr)
         s_SceneManager = VELTO_NEW(RuntimeSceneManager, kMemSceneManager)();
     InstallSceneLoadingServices();
+    InstallAssetBundleScenePaths();
     InstallPlayerLoadSceneHooks();
     return true;
 }
@@ -321,6 +323,7 @@ void CleanupEngine()
     // No screenshot writer outlives the engine.
     FinishAllCaptureScreenshot();
     CleanupAllObjects();
+    UninstallAssetBundleScenePaths();
     UninstallSceneLoadingServices();
     VELTO_DELETE(s_SceneManager, kMemSceneManager);
     Object::CleanupAllClasses();

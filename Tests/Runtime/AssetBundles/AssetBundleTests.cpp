@@ -7,7 +7,9 @@
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/AssetBundleFileSystem.h"
 #include "Runtime/Files/FileHelpers.h"
+#include "Runtime/Loading/LoadSceneOperation.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Objects/SceneGraph/SceneBuildInfo.h"
 
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/AssetBundles/AssetBundleTestSupport.h"
@@ -273,6 +275,42 @@ TEST_F(AssetBundleTest, BuildPlayerFilesMountBelowTheirNameAndASecondUnloadIsAnE
     storage->Release();
     UnloadAssetBundle(*bundle, true);
     EXPECT_FALSE(IsFileCreated("archive:/BuildPlayer-Menu/BuildPlayer-Menu.sharedAssets"));
+}
+
+TEST_F(AssetBundleTest, AScenesBuildInfoComesFromTheLoadedStreamedSceneBundleThatHoldsIt)
+{
+    StoredAssetBundle stored;
+    stored.m_Name = "levels";
+    stored.m_IsStreamedSceneAssetBundle = true;
+    stored.m_Container.insert(std::make_pair(VeltoStr("assets/levels/menu.velto"), StoredAssetInfo()));
+    BundleFixtures::ArchiveFiles files;
+    files.push_back(
+        std::make_pair(std::string("BuildPlayer-menu.sharedAssets"), BundleFixtures::BuildBundleFile(stored, {})));
+    files.push_back(std::make_pair(std::string("BuildPlayer-menu"), LoadingFixtures::BuildHierarchySceneFile(1, 0)));
+    const std::string path = WriteBundle("levels", files);
+    InstallSceneLoadingServices();
+    InstallAssetBundleScenePaths();
+
+    SceneBuildInfo info;
+    {
+        ConsoleCapture console;
+        EXPECT_FALSE(GetSceneBuildInfo("menu", -1, info));
+        EXPECT_TRUE(console.Logged("Scene 'menu' (-1) couldn't be loaded because it has not been added to the build "
+                                   "settings or the AssetBundle has not been loaded."));
+    }
+    AssetBundle* bundle = LoadAssetBundleFromFile(path);
+    ASSERT_NE(bundle, nullptr);
+    ASSERT_TRUE(GetSceneBuildInfo("menu", -1, info));
+    EXPECT_EQ(info.scenePath, "archive:/BuildPlayer-menu/BuildPlayer-menu");
+    EXPECT_EQ(info.dataFileToLoad, info.scenePath);
+    EXPECT_EQ(info.sharedAssetsFile, "archive:/BuildPlayer-menu/BuildPlayer-menu.sharedAssets");
+    UnloadAssetBundle(*bundle, true);
+    {
+        ConsoleCapture console;
+        EXPECT_FALSE(GetSceneBuildInfo("menu", -1, info)) << "the scene left with its bundle";
+    }
+    UninstallAssetBundleScenePaths();
+    UninstallSceneLoadingServices();
 }
 
 TEST_F(AssetBundleTest, ABundleDestroyedWithoutUnloadLeavesNoRegistrationAndNoMount)
