@@ -96,6 +96,8 @@ class HappyPath(unittest.TestCase):
             self.assertGreater(output.find('DemoBehaviour: OnMsg "hi"', start), start, output)
             self.assertNotIn("is missing", output)
             self.assertNotIn("does not have receiver", output)
+            # Saving the preferences at the end frees only blocks the engine's allocator gave out.
+            self.assertNotIn("Invalid memory pointer", output)
             self.assertIn("Game_Main returned 0", output)
             # Without saved preferences the screen is 1280x720, and the choice is saved at the end.
             prefs = []
