@@ -218,7 +218,8 @@ PersistentManager* GetPersistentManagerPtr();
 int GetClassIDWithoutLoadingObject(int instanceID);
 
 // The managed runtime knows which managed class a script behaviour runs: it installs this to
-// rebuild a freshly produced behaviour's managed instance for its script (0 for none). With none
-// installed nothing is done.
-typedef void (*RebuildBehaviourScriptFunction)(Object& behaviour, int scriptInstanceID);
+// rebuild a freshly produced behaviour's managed instance for its script (null for none). The
+// script may still wait in the activation queue, out of the id map, so it is handed over as found.
+// With none installed nothing is done.
+typedef void (*RebuildBehaviourScriptFunction)(Object& behaviour, Object* script);
 void SetRebuildBehaviourScriptFunction(RebuildBehaviourScriptFunction function);

@@ -67,10 +67,10 @@ Object* PersistentManager::ProduceObjectInternal(
             scriptObject = entry->object;
         else
             scriptObject = Object::IDToPointerThreadSafe(scriptID);
-        if (scriptObject == nullptr || scriptObject->GetClassID() != kClassIDMonoScript)
-            scriptID = 0;
+        if (scriptObject != nullptr && scriptObject->GetClassID() != kClassIDMonoScript)
+            scriptObject = nullptr;
         if (s_RebuildBehaviourScript != nullptr)
-            s_RebuildBehaviourScript(*object, scriptID);
+            s_RebuildBehaviourScript(*object, scriptObject);
     }
     return object;
 }

@@ -280,6 +280,12 @@ void MonoBehaviour::SetScript(const PPtr<MonoScript>& script, MonoObject* instan
     RebuildMonoInstanceFromScriptChange(loaded != nullptr ? loaded->GetClass() : nullptr, instance);
 }
 
+void MonoBehaviour::SetScriptBeforeLoad(MonoScript& script)
+{
+    m_Script = PPtr<MonoScript>(&script);
+    RebuildMonoInstance(script.GetClass(), nullptr, &script);
+}
+
 void MonoBehaviour::SetClass(MonoClass* klass, MonoObject* instance)
 {
     if (klass == nullptr)

@@ -66,6 +66,9 @@ class MonoBehaviour : public Behaviour
     void RebuildMonoInstance(MonoClass* klass, MonoObject* instance, MonoScript* script);
     void RebuildMonoInstance();
     void SetScript(const PPtr<MonoScript>& script, MonoObject* instance = nullptr);
+    // A behaviour just produced by the loader takes its script and instance before its fields are
+    // read; the script may not be in the id map yet, so reading it later finds the same script.
+    void SetScriptBeforeLoad(MonoScript& script);
     void SetClass(MonoClass* klass, MonoObject* instance = nullptr);
     void SetScriptingDataFrom(MonoBehaviour& other);
     PPtr<MonoScript> GetScript() const { return m_Script; }

@@ -2,7 +2,10 @@
 
 #include "Runtime/Core/Strings/UTF16String.h"
 #include "Runtime/Loading/LoadingRuntimeHooks.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoLivenessProvider.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptBehaviourBridge.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -77,6 +80,14 @@ void RaiseLoadingArgumentException(const char* message)
     Scripting::RaiseArgumentException("%s", message);
 }
 
+// A script component produced from a file whose entry names its script gets its instance first,
+// so that its fields are read into the script's layout.
+void RebuildLoadedBehaviourScript(Object& behaviour, Object* script)
+{
+    if (script != nullptr && script->GetClassID() == kClassIDMonoScript)
+        static_cast<MonoBehaviour&>(behaviour).SetScriptBeforeLoad(*static_cast<MonoScript*>(script));
+}
+
 // The script's callback is a delegate of (identifier, tracking enabled, error); what it throws is
 // logged by the invocation.
 void InvokeAdsIdDelegate(
@@ -102,6 +113,7 @@ void InstallMonoBridges()
     loading.attachThread = &AttachLoadingThread;
     loading.detachCurrentThread = &DetachLoadingThread;
     loading.raiseArgumentException = &RaiseLoadingArgumentException;
+    SetRebuildBehaviourScriptFunction(&RebuildLoadedBehaviourScript);
     SetAdsIdDelegateInvoker(&InvokeAdsIdDelegate);
 }
 
@@ -116,5 +128,6 @@ void UninstallMonoBridges()
     if (GetManagedLivenessProvider() == &GetMonoLivenessProvider())
         SetManagedLivenessProvider(nullptr);
     GetLoadingRuntimeHooks() = LoadingRuntimeHooks();
+    SetRebuildBehaviourScriptFunction(nullptr);
     SetAdsIdDelegateInvoker(nullptr);
 }

@@ -78,7 +78,9 @@ class HappyPath(unittest.TestCase):
             app = make_game(folder)
             storage = os.path.join(folder, "storage")
             started = time.monotonic()
-            exit_code, output = play(app, storage, "--wait", "1", "--send", "Canvas", "OnMsg", "hi", "--quit")
+            # The screenshot waits for the first frame, which delivers the message sent before it.
+            exit_code, output = play(app, storage, "--wait", "1", "--send", "Canvas", "OnMsg", "hi", "--screenshot",
+                                     "--quit")
             elapsed = time.monotonic() - started
             self.assertEqual(0, exit_code, output)
             self.assertIn("Initialize engine version: 5.3.4z4 (", output)
@@ -87,6 +89,15 @@ class HappyPath(unittest.TestCase):
             # The first scene loads once the splash has been held for 4.5 s, then the frames run.
             self.assertIn("UnloadTime:", output)
             self.assertGreaterEqual(elapsed, 4.5)
+            # The scene's script component runs its script from the shared assets: it starts, and
+            # the host's message reaches it as a managed string.
+            start = output.find("DemoBehaviour: Start\n")
+            self.assertGreaterEqual(start, 0, output)
+            self.assertGreater(output.find('DemoBehaviour: OnMsg "hi"', start), start, output)
+            self.assertNotIn("is missing", output)
+            self.assertNotIn("does not have receiver", output)
+            # Saving the preferences at the end frees only blocks the engine's allocator gave out.
+            self.assertNotIn("Invalid memory pointer", output)
             self.assertIn("Game_Main returned 0", output)
             # Without saved preferences the screen is 1280x720, and the choice is saved at the end.
             prefs = []

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Objects/Managers/DelayedCallManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
@@ -15,11 +16,11 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Serialization/SerializeHash128.h"
 #include "Runtime/Textures/ImageCodec.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 #include "Tools/DataWriter/StoredObjects.h"
+#include "Tools/DataWriter/StoredScriptObjects.h"
 
 #include <cstdio>
 #include <fstream>
@@ -29,54 +30,6 @@ namespace
 {
 const char* const kScenePath = "assets/scenes/demo.velto";
 const char* const kSharedAssetsName = "sharedassets0.assets";
-
-// MonoBehaviour (class 114): the behaviour's game object and enabled flag, its script and name.
-struct StoredMonoBehaviour
-{
-    DECLARE_SERIALIZE(MonoBehaviour)
-    StoredReference m_GameObject;
-    uint8_t m_Enabled = 1;
-    StoredReference m_Script;
-    VeltoStr m_Name;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_GameObject, "m_GameObject");
-        transfer.Transfer(m_Enabled, "m_Enabled");
-        transfer.Align();
-        transfer.Transfer(m_Script, "m_Script");
-        transfer.Transfer(m_Name, "m_Name");
-    }
-};
-
-// MonoScript (class 115): the named object, then what finds the class in its assembly.
-struct StoredMonoScript
-{
-    DECLARE_SERIALIZE(MonoScript)
-    VeltoStr m_Name;
-    int m_ExecutionOrder = 0;
-    Hash128 m_PropertiesHash;
-    VeltoStr m_ClassName;
-    VeltoStr m_Namespace;
-    VeltoStr m_AssemblyName;
-    bool m_IsEditorScript = false;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(4);
-        transfer.Transfer(m_Name, "m_Name");
-        transfer.Transfer(m_ExecutionOrder, "m_ExecutionOrder");
-        transfer.Transfer(m_PropertiesHash, "m_PropertiesHash");
-        transfer.Transfer(m_ClassName, "m_ClassName");
-        transfer.Align();
-        transfer.Transfer(m_Namespace, "m_Namespace");
-        transfer.Align();
-        transfer.Transfer(m_AssemblyName, "m_AssemblyName");
-        transfer.Align();
-        transfer.Transfer(m_IsEditorScript, "m_IsEditorScript");
-        transfer.Align();
-    }
-};
 
 bool MakeFolder(const std::string& path)
 {
@@ -120,6 +73,8 @@ bool WriteGlobalManagers(const std::string& dataFolder)
     MonoManager* mono = Produce<MonoManager>();
     GraphicsSettings* graphics = Produce<GraphicsSettings>();
     TimeManager* time = Produce<TimeManager>();
+    // Script starts, invokes and coroutines wait in its queue.
+    DelayedCallManager* delayedCalls = Produce<DelayedCallManager>();
     BuildSettings* build = Produce<BuildSettings>();
     QualitySettings* quality = Produce<QualitySettings>();
     RuntimeInitializeOnLoadManager* runOnLoad = Produce<RuntimeInitializeOnLoadManager>();
@@ -141,12 +96,13 @@ bool WriteGlobalManagers(const std::string& dataFolder)
     AddManager(writer, kMonoManager, *mono);
     AddManager(writer, kGraphicsSettings, *graphics);
     AddManager(writer, kTimeManager, *time);
+    AddManager(writer, kDelayedCallManager, *delayedCalls);
     AddManager(writer, kBuildSettings, *build);
     AddManager(writer, kQualitySettings, *quality);
     AddManager(writer, kRuntimeInitializeOnLoadManager, *runOnLoad);
     const bool written = writer.WriteToFile((dataFolder + "/globalgamemanagers").c_str());
-    for (Object* object :
-        std::initializer_list<Object*> { player, input, tags, mono, graphics, time, build, quality, runOnLoad })
+    for (Object* object : std::initializer_list<Object*> {
+             player, input, tags, mono, graphics, time, delayedCalls, build, quality, runOnLoad })
         DestroySingleObject(object);
     if (!written)
         return Fail("globalgamemanagers");
