@@ -4,6 +4,7 @@
 // program from the binary cache beside compiling it from source. Ratios above 1 mean the engine
 // is slower than its reference.
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/GLESBenchmarkDevice.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Files/FileSystem.h"
@@ -41,30 +42,9 @@ const char kSource[] = "#ifdef VERTEX\n"
 
 const float kTriangle[] = { -0.1f, -0.1f, 0, 0, 0.1f, 0, 0.1f, -0.1f, 0 };
 
-// The device of the process, made on first use and kept.
 GfxDeviceGLES* Device()
 {
-    static GfxDeviceGLES* s_Device = []() -> GfxDeviceGLES*
-    {
-        setenv("EGL_PLATFORM", "surfaceless", 0);
-        // The driver's own shader cache stays on: the driver keeps program binaries only with it,
-        // and the source path it speeds up is the one a player meets on a second run anyway.
-        InitializeBuiltinShaderParamNames();
-        TextureIdMap::Initialize();
-        if (!FileSystemIsMounted())
-            FileSystem::Start();
-        // OpenGL ES 3.0, where the driver keeps program binaries.
-        GfxDeviceGLES* device = VELTO_NEW(GfxDeviceGLES, kMemGfxDevice)();
-        if (!device->Init(kGfxLevelES3))
-        {
-            VELTO_DELETE(device, kMemGfxDevice);
-            return nullptr;
-        }
-        SetGfxDevice(device);
-        SetRealGfxDevice(device);
-        return device;
-    }();
-    return s_Device;
+    return GLESBenchmarkDevice();
 }
 
 struct DrawScene

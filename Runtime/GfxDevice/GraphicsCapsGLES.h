@@ -35,6 +35,8 @@ struct GraphicsCapsGLES
     bool noStorageForETC2;
     bool unbindBufferAfterUpload;
     bool rebindArrayBufferAfterElementBind;
+    // Drivers that miss uniform changes unless a program in use is bound again; no rule sets it.
+    bool rebindProgramOnReuse;
     bool forceClamped;
 
     // Limits.

@@ -2,6 +2,9 @@
 
 #include "Runtime/GfxDevice/egl/EGLErrors.h"
 #include "Runtime/GfxDevice/egl/EGLFunctions.h"
+#include "Runtime/GfxDevice/egl/MarkedSetterEGL.h"
+
+#include <utility>
 
 ContextEGL::ContextEGL()
     : m_PreCreate(nullptr)
@@ -46,21 +49,15 @@ void ContextEGL::ResetCallbacks()
 bool ContextEGL::SetConfig(EGLConfig config)
 {
     Mutex::AutoLock lock(m_Mutex);
-    if (config == m_Config)
-        return false;
-    m_Config = config;
-    m_NeedsUpdate = true;
-    return true;
+    return SetMarkingUpdate(m_Config, config, m_NeedsUpdate);
 }
 
 bool ContextEGL::SetLinkedContext(EGLContext shared)
 {
     Mutex::AutoLock lock(m_Mutex);
-    if (shared == m_LinkedContext || (shared != EGL_NO_CONTEXT && shared == m_Context))
+    if (shared != EGL_NO_CONTEXT && shared == m_Context)
         return false;
-    m_LinkedContext = shared;
-    m_NeedsUpdate = true;
-    return true;
+    return SetMarkingUpdate(m_LinkedContext, shared, m_NeedsUpdate);
 }
 
 void ContextEGL::Invalidate()
@@ -128,15 +125,11 @@ bool ContextEGL::NeedsUpdate() const
 ContextEGL::PreCreateCallback ContextEGL::OnPreCreateContext(PreCreateCallback callback)
 {
     Mutex::AutoLock lock(m_Mutex);
-    PreCreateCallback previous = m_PreCreate;
-    m_PreCreate = callback;
-    return previous;
+    return std::exchange(m_PreCreate, callback);
 }
 
 ContextEGL::PostCreateCallback ContextEGL::OnPostCreateContext(PostCreateCallback callback)
 {
     Mutex::AutoLock lock(m_Mutex);
-    PostCreateCallback previous = m_PostCreate;
-    m_PostCreate = callback;
-    return previous;
+    return std::exchange(m_PostCreate, callback);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/egl/EGLFunctions.h"
 
 #include <algorithm>
+#include <utility>
 
 WindowContextEGL::WindowContextEGL()
 {
@@ -23,8 +24,7 @@ void WindowContextEGL::Initialize(EGLDisplay display, int clientVersion, EGLConf
     Mutex::AutoLock lock(m_Mutex);
     m_Display = display;
     m_Config = config;
-    m_Window = window;
-    m_SurfaceNeedsUpdate = true;
+    m_WindowSurface.Assign(display, config, window);
     m_Context.Reset();
     m_Context.Initialize(display, clientVersion, config);
 }
@@ -34,29 +34,25 @@ void WindowContextEGL::Reset()
     Mutex::AutoLock lock(m_Mutex);
     m_Display = EGL_NO_DISPLAY;
     m_Config = nullptr;
-    m_Surface = EGL_NO_SURFACE;
+    m_WindowSurface.Reset();
     m_Context.Reset();
-    m_Window = 0;
-    m_Width = m_Height = 0;
     m_MinSwapInterval = m_MaxSwapInterval = 1;
-    m_SurfaceNeedsUpdate = true;
 }
 
 void WindowContextEGL::ResetCallbacks()
 {
     Mutex::AutoLock lock(m_Mutex);
-    m_PreCreateSurface = nullptr;
     m_PrePresent = nullptr;
-    m_PostCreateSurface = nullptr;
     m_PostPresent = nullptr;
     m_PostUpdateContext = nullptr;
+    m_WindowSurface.ResetCallbacks();
     m_Context.ResetCallbacks();
 }
 
 void WindowContextEGL::InvalidateSurface()
 {
     Mutex::AutoLock lock(m_Mutex);
-    m_SurfaceNeedsUpdate = true;
+    m_WindowSurface.Invalidate();
 }
 
 bool WindowContextEGL::SetConfig(EGLConfig config)
@@ -65,7 +61,7 @@ bool WindowContextEGL::SetConfig(EGLConfig config)
     if (config == m_Config)
         return false;
     m_Config = config;
-    m_SurfaceNeedsUpdate = true;
+    m_WindowSurface.SetConfig(config);
     m_Context.SetConfig(config);
     return true;
 }
@@ -73,11 +69,7 @@ bool WindowContextEGL::SetConfig(EGLConfig config)
 bool WindowContextEGL::SetTargetWindow(EGLNativeWindowType window)
 {
     Mutex::AutoLock lock(m_Mutex);
-    if (window == m_Window)
-        return false;
-    m_Window = window;
-    m_SurfaceNeedsUpdate = true;
-    return true;
+    return m_WindowSurface.SetWindow(window);
 }
 
 bool WindowContextEGL::SetLinkedContext(EGLContext shared)
@@ -89,8 +81,7 @@ bool WindowContextEGL::SetLinkedContext(EGLContext shared)
 void WindowContextEGL::GetResolution(int& width, int& height) const
 {
     Mutex::AutoLock lock(m_Mutex);
-    width = m_Width;
-    height = m_Height;
+    m_WindowSurface.GetResolution(width, height);
 }
 
 void WindowContextEGL::GetVSyncIntervalRange(int& minimum, int& maximum) const
@@ -102,13 +93,13 @@ void WindowContextEGL::GetVSyncIntervalRange(int& minimum, int& maximum) const
 
 bool WindowContextEGL::HasSurfaceAndContext() const
 {
-    return m_Context.GetContext() != EGL_NO_CONTEXT && m_Surface != EGL_NO_SURFACE;
+    return m_Context.GetContext() != EGL_NO_CONTEXT && m_WindowSurface.GetSurface() != EGL_NO_SURFACE;
 }
 
 bool WindowContextEGL::IsValid() const
 {
     Mutex::AutoLock lock(m_Mutex);
-    return HasSurfaceAndContext() && !m_SurfaceNeedsUpdate && !m_Context.NeedsUpdate();
+    return HasSurfaceAndContext() && !m_WindowSurface.NeedsUpdate() && !m_Context.NeedsUpdate();
 }
 
 bool WindowContextEGL::IsCurrent() const
@@ -117,7 +108,8 @@ bool WindowContextEGL::IsCurrent() const
     if (!HasSurfaceAndContext())
         return false;
     const EGLFunctions& egl = GetEGLFunctions();
-    return egl.GetCurrentSurface(EGL_READ) == m_Surface && egl.GetCurrentSurface(EGL_DRAW) == m_Surface
+    const EGLSurface surface = m_WindowSurface.GetSurface();
+    return egl.GetCurrentSurface(EGL_READ) == surface && egl.GetCurrentSurface(EGL_DRAW) == surface
         && egl.GetCurrentContext() == m_Context.GetContext();
 }
 
@@ -126,7 +118,8 @@ bool WindowContextEGL::Acquire()
     Mutex::AutoLock lock(m_Mutex);
     if (!HasSurfaceAndContext())
         return false;
-    if (GetEGLFunctions().MakeCurrent(m_Display, m_Surface, m_Surface, m_Context.GetContext()) != EGL_TRUE)
+    const EGLSurface surface = m_WindowSurface.GetSurface();
+    if (GetEGLFunctions().MakeCurrent(m_Display, surface, surface, m_Context.GetContext()) != EGL_TRUE)
     {
         EGL_CHECK_ERROR("Unable to acquire context");
         return false;
@@ -156,25 +149,14 @@ bool WindowContextEGL::HandleInvalidState(EGLContext* newContext)
         return true;
     if (m_Display == EGL_NO_DISPLAY || m_Config == nullptr)
         return false;
-    const EGLFunctions& egl = GetEGLFunctions();
-    if (m_SurfaceNeedsUpdate && m_Window != 0)
+    if (m_WindowSurface.NeedsUpdate() && m_WindowSurface.GetWindow() != 0)
     {
+        // The old surface may be current: let it go before the surface makes a new one.
         DestroySurface();
-        if (m_PreCreateSurface != nullptr)
-            m_PreCreateSurface(m_Display, m_Window, m_Config);
-        const EGLint attributes[] = { EGL_RENDER_BUFFER, EGL_BACK_BUFFER, EGL_NONE };
-        m_Surface = egl.CreateWindowSurface(m_Display, m_Config, m_Window, attributes);
-        if (m_Surface == EGL_NO_SURFACE)
-            EGL_CHECK_ERROR("Failed to create window surface");
-        if (m_PostCreateSurface != nullptr)
-            m_PostCreateSurface(m_Display, m_Window, m_Config, m_Surface);
-        if (m_Surface != EGL_NO_SURFACE)
+        if (m_WindowSurface.Update())
         {
-            egl.QuerySurface(m_Display, m_Surface, EGL_WIDTH, &m_Width);
-            egl.QuerySurface(m_Display, m_Surface, EGL_HEIGHT, &m_Height);
             m_MinSwapInterval = ConfigEGL::GetConfigAttrib(m_Display, m_Config, EGL_MIN_SWAP_INTERVAL, 1);
             m_MaxSwapInterval = ConfigEGL::GetConfigAttrib(m_Display, m_Config, EGL_MAX_SWAP_INTERVAL, 1);
-            m_SurfaceNeedsUpdate = false;
         }
     }
     if (m_Context.NeedsUpdate())
@@ -185,7 +167,7 @@ bool WindowContextEGL::HandleInvalidState(EGLContext* newContext)
         if (m_PostUpdateContext != nullptr)
             m_PostUpdateContext(result);
     }
-    return m_Context.GetContext() != EGL_NO_CONTEXT && !m_SurfaceNeedsUpdate;
+    return m_Context.GetContext() != EGL_NO_CONTEXT && !m_WindowSurface.NeedsUpdate();
 }
 
 bool WindowContextEGL::Present()
@@ -196,7 +178,7 @@ bool WindowContextEGL::Present()
     if (!IsCurrent())
         return false;
     const EGLFunctions& egl = GetEGLFunctions();
-    if (egl.SwapBuffers(m_Display, m_Surface) == EGL_TRUE)
+    if (egl.SwapBuffers(m_Display, m_WindowSurface.GetSurface()) == EGL_TRUE)
     {
         if (m_PostPresent != nullptr)
             m_PostPresent();
@@ -207,9 +189,9 @@ bool WindowContextEGL::Present()
     {
     case EGL_BAD_SURFACE:
     case EGL_BAD_CURRENT_SURFACE:
-        if (!m_SurfaceNeedsUpdate)
+        if (!m_WindowSurface.NeedsUpdate())
             printf_console("[EGL] SwapBuffers: Surface invalid\n");
-        m_SurfaceNeedsUpdate = true;
+        m_WindowSurface.Invalidate();
         break;
     case EGL_CONTEXT_LOST:
         if (m_Context.GetContext() != EGL_NO_CONTEXT && !m_Context.NeedsUpdate())
@@ -218,7 +200,7 @@ bool WindowContextEGL::Present()
         break;
     default:
         printf_console("[EGL] SwapBuffer: %s\n", GetEGLErrorString(error));
-        m_SurfaceNeedsUpdate = true;
+        m_WindowSurface.Invalidate();
         break;
     }
     return false;
@@ -245,13 +227,10 @@ void WindowContextEGL::DestroyContext()
 void WindowContextEGL::DestroySurface()
 {
     Mutex::AutoLock lock(m_Mutex);
-    if (m_Surface == EGL_NO_SURFACE)
+    if (m_WindowSurface.GetSurface() == EGL_NO_SURFACE)
         return;
     Release();
-    GetEGLFunctions().DestroySurface(m_Display, m_Surface);
-    EGL_CHECK_ERROR("eglDestroySurface(m_EGLDisplay, m_EGLSurface)");
-    m_Surface = EGL_NO_SURFACE;
-    m_SurfaceNeedsUpdate = true;
+    m_WindowSurface.DestroySurface();
 }
 
 void WindowContextEGL::Destroy()
@@ -268,35 +247,30 @@ void WindowContextEGL::Destroy()
 WindowContextEGL::PreCreateSurfaceCallback WindowContextEGL::OnPreCreateWindowSurface(PreCreateSurfaceCallback callback)
 {
     Mutex::AutoLock lock(m_Mutex);
-    std::swap(callback, m_PreCreateSurface);
-    return callback;
+    return m_WindowSurface.OnPreCreateSurface(callback);
 }
 
 WindowContextEGL::PostCreateSurfaceCallback WindowContextEGL::OnPostCreateWindowSurface(
     PostCreateSurfaceCallback callback)
 {
     Mutex::AutoLock lock(m_Mutex);
-    std::swap(callback, m_PostCreateSurface);
-    return callback;
+    return m_WindowSurface.OnPostCreateSurface(callback);
 }
 
 WindowContextEGL::PresentCallback WindowContextEGL::OnPrePresentContext(PresentCallback callback)
 {
     Mutex::AutoLock lock(m_Mutex);
-    std::swap(callback, m_PrePresent);
-    return callback;
+    return std::exchange(m_PrePresent, callback);
 }
 
 WindowContextEGL::PresentCallback WindowContextEGL::OnPostPresentContext(PresentCallback callback)
 {
     Mutex::AutoLock lock(m_Mutex);
-    std::swap(callback, m_PostPresent);
-    return callback;
+    return std::exchange(m_PostPresent, callback);
 }
 
 WindowContextEGL::PostUpdateContextCallback WindowContextEGL::OnPostUpdateContext(PostUpdateContextCallback callback)
 {
     Mutex::AutoLock lock(m_Mutex);
-    std::swap(callback, m_PostUpdateContext);
-    return callback;
+    return std::exchange(m_PostUpdateContext, callback);
 }

@@ -2,18 +2,18 @@
 
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/GfxDevice/egl/ContextEGL.h"
+#include "Runtime/GfxDevice/egl/WindowSurfaceEGL.h"
 
 #include <EGL/egl.h>
 
 // A context with its window surface: presentation, vsync, and recovery from lost surfaces and
-// contexts. The native window is the platform's window handle (an X11 Window here). Every public
-// operation holds the object's mutex.
+// contexts. The surface is made on the platform's native window (an X11 Window here) by the next
+// HandleInvalidState. Every public operation holds the object's mutex.
 class WindowContextEGL
 {
 public:
-    typedef void (*PreCreateSurfaceCallback)(EGLDisplay display, EGLNativeWindowType window, EGLConfig config);
-    typedef void (*PostCreateSurfaceCallback)(
-        EGLDisplay display, EGLNativeWindowType window, EGLConfig config, EGLSurface surface);
+    typedef WindowSurfaceEGL::PreCreateCallback PreCreateSurfaceCallback;
+    typedef WindowSurfaceEGL::PostCreateCallback PostCreateSurfaceCallback;
     typedef void (*PresentCallback)();
     typedef void (*PostUpdateContextCallback)(bool result);
 
@@ -50,25 +50,21 @@ public:
     PresentCallback OnPostPresentContext(PresentCallback callback);
     PostUpdateContextCallback OnPostUpdateContext(PostUpdateContextCallback callback);
 
-    EGLSurface GetSurface() const { return m_Surface; }
+    EGLSurface GetSurface() const { return m_WindowSurface.GetSurface(); }
     ContextEGL& GetContext() { return m_Context; }
+    WindowSurfaceEGL& GetWindowSurface() { return m_WindowSurface; }
 
 private:
     bool HasSurfaceAndContext() const;
 
     EGLDisplay m_Display;
     EGLConfig m_Config;
-    EGLSurface m_Surface;
+    // The surface with its window, size, creation callbacks and re-creation mark.
+    WindowSurfaceEGL m_WindowSurface;
     ContextEGL m_Context;
-    EGLNativeWindowType m_Window;
-    int m_Width;
-    int m_Height;
     int m_MinSwapInterval;
     int m_MaxSwapInterval;
-    bool m_SurfaceNeedsUpdate;
-    PreCreateSurfaceCallback m_PreCreateSurface;
     PresentCallback m_PrePresent;
-    PostCreateSurfaceCallback m_PostCreateSurface;
     PresentCallback m_PostPresent;
     PostUpdateContextCallback m_PostUpdateContext;
     mutable Mutex m_Mutex;

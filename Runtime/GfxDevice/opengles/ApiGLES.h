@@ -15,6 +15,17 @@ class ColorRGBAf;
 
 class GfxContextGLES;
 
+// One attachment of a framebuffer made by ApiGLES::CreateFramebuffer: the attachment point, the
+// kind (GL_RENDERBUFFER or a texture target), the GL object, the level and the sample count.
+struct AttachmentDescGLES
+{
+    uint32_t attachment;
+    uint32_t kind;
+    uint32_t object;
+    int32_t level;
+    int32_t samples;
+};
+
 // The single gateway between the device and the driver: the entry points fetched by name, a
 // shadow of the GL state the device changes most, and one wrapper per operation. Filtered setters
 // drop calls that repeat the shadow, unless the cache is marked invalid.
@@ -101,6 +112,18 @@ public:
     FramebufferInfo GetFramebufferInfo() const;
     unsigned CreateRenderbuffer(int samples, gl::TexFormat format, int width, int height);
     void DeleteRenderbuffer(unsigned& renderbuffer);
+    // A framebuffer of the attachments, with its draw buffers set; all ones when it is
+    // incomplete (it is reported and deleted). The draw binding is left as it was.
+    unsigned CreateFramebuffer(unsigned count, const AttachmentDescGLES* attachments);
+    // Copies the source rectangle of one framebuffer into the destination rectangle of another;
+    // a scaled multisampled source goes through the intermediate framebuffer when the driver
+    // cannot resolve and scale at once. Every binding it touches is restored.
+    void BlitFramebuffer(unsigned source, gl::FramebufferRead read, unsigned destination, unsigned intermediate,
+        int srcX, int srcY, int srcWidth, int srcHeight, int dstX, int dstY, int dstWidth, int dstHeight,
+        gl::FramebufferMask mask);
+    // The rectangle (0, 0, width, height) onto itself; nothing without framebuffer blits.
+    void BlitFramebuffer(unsigned source, gl::FramebufferRead read, unsigned destination, int width, int height,
+        gl::FramebufferMask mask);
 
     // Textures and samplers.
     void ActiveTextureUnit(unsigned unit);
@@ -120,6 +143,12 @@ public:
     void TextureSubImage(unsigned texture, TextureDimension dimension, gl::TexFormat format, int level, int x, int y,
         int z, int width, int height, int depth, int imageSize, const void* data);
     void GenerateMipmap(unsigned texture, TextureDimension dimension);
+    // Sparse textures, on the texture bound to the dimension's target (the name and count are not
+    // used). False, with an error, when the size is no multiple of the format's tile.
+    bool CreateSparseTexture(unsigned texture, TextureDimension dimension, gl::TexFormat format, int mipCount,
+        int width, int height, int count, int& tileWidth, int& tileHeight, int& sparseLevels);
+    void CommitSparseTexturePages(unsigned texture, TextureDimension dimension, int level, int x, int y, int z,
+        int width, int height, int depth, bool commit);
     void TextureSampler(unsigned texture, TextureDimension dimension, TextureFilterMode filter, TextureWrapMode wrap,
         int anisotropy, float mipBias, bool hasMipmaps, ShadowSamplingMode shadow, gl::TextureSrgbDecode decode);
     void TextureSwizzle(unsigned texture, TextureDimension dimension, gl::TextureSwizzleFunc swizzle);
@@ -169,6 +198,12 @@ public:
     void SetCullMode(CullMode mode);
     void SetPolygonMode(bool wireframe);
     void SetPatchVertices(int count);
+
+    // Debug groups and object labels, for GPU debuggers; nothing without the capabilities.
+    void DebugPushMarker(const char* message);
+    void DebugPopMarker();
+    void DebugLabel(gl::ObjectType type, unsigned name, int length, const char* label) const;
+    void GetDebugLabel(gl::ObjectType type, unsigned name, int bufferSize, int* length, char* label) const;
 
     // Owned.
     TranslateGLES* translate;

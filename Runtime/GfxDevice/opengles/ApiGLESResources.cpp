@@ -1,6 +1,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
 
 #include <algorithm>
@@ -526,7 +527,12 @@ void BindFiltered(ApiGLES& api, bool cacheValid, unsigned* bindings, gl::BufferT
 
 void ApiGLES::BindElementArrayBuffer(unsigned buffer)
 {
-    BindFiltered(*this, m_StateCacheValid, m_BufferBindings, gl::kElementArrayBuffer, buffer);
+    if (m_StateCacheValid && m_BufferBindings[gl::kElementArrayBuffer] == buffer)
+        return;
+    BindFiltered(*this, false, m_BufferBindings, gl::kElementArrayBuffer, buffer);
+    // The built-in matrices are sent again with the next draw after an index-buffer change.
+    if (g_DeviceStateGLES != nullptr)
+        g_DeviceStateGLES->transformState.dirtyFlags |= TransformStateGLES::kAllDirty;
 }
 
 void ApiGLES::BindArrayBuffer(unsigned buffer)

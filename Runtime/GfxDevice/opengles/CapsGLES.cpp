@@ -529,6 +529,10 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
         caps->hasBlendAdvanced = false;
     if (api->glBlitFramebuffer == nullptr)
         g.hasBlitFramebuffer = false;
+    if ((g.hasDebugKHR ? api->glObjectLabel : api->glLabelObjectEXT) == nullptr)
+        g.hasDebugLabel = false;
+    if (api->glTexPageCommitment == nullptr || api->glGetInternalformativ == nullptr || api->glTexStorage2D == nullptr)
+        caps->hasSparseTextures = 0;
     if (api->glDrawBuffers == nullptr)
     {
         g.hasDrawBuffers = false;

@@ -36,6 +36,11 @@ void UseGLSLProgram(DeviceStateGLES& state, unsigned program, bool usesPatches, 
     ApiGLES& api = *state.api;
     if (api.GetCurrentProgram() != program)
         api.BindProgram(program, usesPatches);
+    else if (GetGraphicsCaps().gles.rebindProgramOnReuse)
+    {
+        api.BindProgram(0, false);
+        api.BindProgram(program, usesPatches);
+    }
     if (usesPatches && GetGraphicsCaps().gles.hasTessellationShader)
         api.SetPatchVertices(patchVertices);
     state.transformState.dirtyFlags |= TransformStateGLES::kAllDirty;

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengles/SparseTextureGLES.h"
 
 #include <algorithm>
 
@@ -54,6 +55,7 @@ void DeleteTexture(DeviceStateGLES& state, TextureID id)
     NativeTextureGLES* record = TextureIdMapGLES_Query(id);
     if (record == nullptr)
         return;
+    DeleteSparseTextureGLES(id);
     const int units = std::min<int>(GetGraphicsCaps().maxTexCoords, DeviceStateGLES::kTextureUnitCount);
     for (int unit = 0; unit < units; ++unit)
     {

@@ -124,6 +124,17 @@ enum FramebufferMask
 
 enum ObjectType
 {
+    kObjectTypeBuffer = 0,
+    kObjectTypeShader = 1,
+    kObjectTypeProgram = 2,
+    kObjectTypeVertexArray = 3,
+    kObjectTypeQuery = 4,
+    kObjectTypeProgramPipeline = 5,
+    kObjectTypeTransformFeedback = 6,
+    kObjectTypeSampler = 7,
+    kObjectTypeTexture = 8,
+    kObjectTypeRenderbuffer = 9,
+    kObjectTypeFramebuffer = 10,
     kObjectTypeCount = 11
 };
 

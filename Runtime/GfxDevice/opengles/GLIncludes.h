@@ -76,6 +76,9 @@
 #ifndef GL_BGRA_EXT
 #define GL_BGRA_EXT 0x80E1
 #endif
+#ifndef GL_SCALED_RESOLVE_NICEST_EXT
+#define GL_SCALED_RESOLVE_NICEST_EXT 0x90BB
+#endif
 
 // Desktop entry points that the OpenGL ES headers do not declare.
 typedef void(GL_APIENTRYP PFNGLPOLYGONMODEPROC_VELTO)(GLenum face, GLenum mode);

@@ -19,6 +19,7 @@
 #include "Runtime/GfxDevice/opengles/GfxContextGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/ShaderCacheGLES.h"
+#include "Runtime/GfxDevice/opengles/SparseTextureGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureUploadGLES.h"
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
 
@@ -833,6 +834,19 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
 intptr_t GfxDeviceGLES::GetNativeTexturePointer(TextureID texture)
 {
     return gles::GetNativeTexturePointer(texture);
+}
+
+SparseTextureInfo GfxDeviceGLES::CreateSparseTexture(
+    TextureID texture, int width, int height, TextureFormat format, int mipCount, TextureColorSpace colorSpace)
+{
+    return gles::CreateSparseTextureGLES(
+        texture, width, height, m_Api.translate->GetFormat(format, colorSpace), mipCount);
+}
+
+void GfxDeviceGLES::UploadSparseTextureTile(
+    TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int, int)
+{
+    gles::UploadSparseTextureTileGLES(texture, tileX, tileY, mip, data);
 }
 
 // Frames.

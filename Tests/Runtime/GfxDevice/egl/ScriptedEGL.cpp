@@ -118,11 +118,18 @@ EGLBoolean DestroyContext(EGLDisplay, EGLContext)
 
 EGLSurface CreateWindowSurface(EGLDisplay, EGLConfig, EGLNativeWindowType, const EGLint*)
 {
+    if (s_Scripted->refuseWindowSurface)
+    {
+        s_Error = EGL_BAD_NATIVE_WINDOW;
+        return EGL_NO_SURFACE;
+    }
+    ++s_Scripted->surfaceCreations;
     return kSurface;
 }
 
 EGLBoolean DestroySurface(EGLDisplay, EGLSurface)
 {
+    ++s_Scripted->surfaceDestructions;
     return EGL_TRUE;
 }
 

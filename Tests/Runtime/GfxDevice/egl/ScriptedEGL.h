@@ -26,6 +26,10 @@ public:
     bool supportsES31 = true;
     EGLint swapError = EGL_SUCCESS;
     int contextCreations = 0;
+    int surfaceCreations = 0;
+    int surfaceDestructions = 0;
+    // A window surface request fails with EGL_BAD_NATIVE_WINDOW.
+    bool refuseWindowSurface = false;
     int chooseConfigCalls = 0;
 
     EGLDisplay Display() const { return reinterpret_cast<EGLDisplay>(0x1000); }

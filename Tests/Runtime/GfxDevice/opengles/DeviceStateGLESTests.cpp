@@ -1,6 +1,8 @@
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/GLESTestFixtures.h"
 
+#include <vector>
+
 namespace
 {
 class DeviceStateGLESTest : public FakeGLTest
@@ -92,5 +94,39 @@ TEST_F(DeviceStateGLESTest, UsingAProgramMarksTheMatricesDirty)
     gles::UseGLSLProgram(state, 21, false, 0);
     EXPECT_EQ(1, fake.Count("glUseProgram"));
     EXPECT_EQ(static_cast<uint32_t>(TransformStateGLES::kAllDirty), state.transformState.dirtyFlags);
+}
+
+TEST_F(DeviceStateGLESTest, DriversThatMissUniformChangesGetTheProgramBoundAgain)
+{
+    Start(kGfxLevelES2);
+    gles::UseGLSLProgram(state, 21, false, 0);
+    GetGraphicsCaps().gles.rebindProgramOnReuse = true;
+    fake.ClearCalls();
+    gles::UseGLSLProgram(state, 21, false, 0);
+    const std::vector<FakeGL::Call> uses = fake.CallsOf("glUseProgram");
+    ASSERT_EQ(2u, uses.size());
+    EXPECT_EQ(0, uses[0].args[0]);
+    EXPECT_EQ(21, uses[1].args[0]);
+    EXPECT_EQ(21u, api.GetCurrentProgram());
+    fake.ClearCalls();
+    gles::UseGLSLProgram(state, 22, false, 0);
+    EXPECT_EQ(1, fake.Count("glUseProgram")) << "a different program is bound once";
+}
+
+TEST_F(DeviceStateGLESTest, AnIndexBufferChangeMarksTheMatricesDirty)
+{
+    Start(kGfxLevelES2);
+    DeviceStateGLES* previous = g_DeviceStateGLES;
+    g_DeviceStateGLES = &state;
+    state.transformState.dirtyFlags = 0;
+    api.BindElementArrayBuffer(12);
+    EXPECT_EQ(static_cast<uint32_t>(TransformStateGLES::kAllDirty), state.transformState.dirtyFlags);
+    state.transformState.dirtyFlags = 0;
+    api.BindElementArrayBuffer(12);
+    EXPECT_EQ(0u, state.transformState.dirtyFlags) << "a dropped repeat changes nothing";
+    EXPECT_EQ(1, fake.Count("glBindBuffer"));
+    api.BindArrayBuffer(13);
+    EXPECT_EQ(0u, state.transformState.dirtyFlags) << "only index buffers count";
+    g_DeviceStateGLES = previous;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "Tests/Runtime/GfxDevice/opengles/FakeGL.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <type_traits>
@@ -103,6 +104,22 @@ void GL_APIENTRY FakeGetIntegerv(GLenum name, GLint* value)
         *value = found->second;
 }
 
+void GL_APIENTRY FakeGetInternalformativ(GLenum target, GLenum format, GLenum name, GLsizei count, GLint* values)
+{
+    s_Active->Record(kSlot_glGetInternalformativ, { target, format, name, count });
+    auto found = s_Active->internalFormatValues.find(name);
+    if (found != s_Active->internalFormatValues.end() && count > 0)
+        *values = found->second;
+}
+
+void GL_APIENTRY FakeGetTexParameteriv(GLenum target, GLenum name, GLint* value)
+{
+    s_Active->Record(kSlot_glGetTexParameteriv, { target, name });
+    auto found = s_Active->textureParameters.find(name);
+    if (found != s_Active->textureParameters.end())
+        *value = found->second;
+}
+
 template<int Index>
 void GL_APIENTRY FakeGen(GLsizei count, GLuint* names)
 {
@@ -157,7 +174,40 @@ void GL_APIENTRY FakeGetShaderiv(GLuint shader, GLenum name, GLint* value)
 void GL_APIENTRY FakeGetProgramiv(GLuint program, GLenum name, GLint* value)
 {
     s_Active->Record(kSlot_glGetProgramiv, { program, name });
-    *value = name == GL_LINK_STATUS ? 1 : 0;
+    if (name == GL_ACTIVE_UNIFORMS)
+        *value = static_cast<GLint>(s_Active->activeUniforms.size());
+    else
+        *value = name == GL_LINK_STATUS ? 1 : 0;
+}
+
+void GL_APIENTRY FakeGetActiveUniform(
+    GLuint program, GLuint index, GLsizei bufferSize, GLsizei* length, GLint* size, GLenum* type, GLchar* name)
+{
+    s_Active->Record(kSlot_glGetActiveUniform, { program, index });
+    if (index >= s_Active->activeUniforms.size() || bufferSize <= 0)
+        return;
+    const FakeGL::ActiveUniform& uniform = s_Active->activeUniforms[index];
+    const size_t copied = std::min(uniform.name.size(), static_cast<size_t>(bufferSize - 1));
+    memcpy(name, uniform.name.data(), copied);
+    name[copied] = '\0';
+    if (length != nullptr)
+        *length = static_cast<GLsizei>(copied);
+    *size = uniform.size;
+    *type = uniform.type;
+}
+
+GLint GL_APIENTRY FakeGetUniformLocation(GLuint program, const GLchar* name)
+{
+    s_Active->Record(kSlot_glGetUniformLocation, { program });
+    const std::vector<FakeGL::ActiveUniform>& uniforms = s_Active->activeUniforms;
+    if (uniforms.empty())
+        return 0;
+    for (size_t i = 0; i < uniforms.size(); ++i)
+    {
+        if (uniforms[i].name == name)
+            return static_cast<GLint>(i + 1);
+    }
+    return -1;
 }
 
 GLenum GL_APIENTRY FakeGetError()
@@ -274,6 +324,10 @@ void* FakeGL::Resolve(const char* name) const
         return reinterpret_cast<void*>(&FakeGetStringi);
     case kSlot_glGetIntegerv:
         return reinterpret_cast<void*>(&FakeGetIntegerv);
+    case kSlot_glGetInternalformativ:
+        return reinterpret_cast<void*>(&FakeGetInternalformativ);
+    case kSlot_glGetTexParameteriv:
+        return reinterpret_cast<void*>(&FakeGetTexParameteriv);
     case kSlot_glGenBuffers:
         return reinterpret_cast<void*>(&FakeGen<kSlot_glGenBuffers>);
     case kSlot_glGenTextures:
@@ -304,6 +358,10 @@ void* FakeGL::Resolve(const char* name) const
         return reinterpret_cast<void*>(&FakeGetShaderiv);
     case kSlot_glGetProgramiv:
         return reinterpret_cast<void*>(&FakeGetProgramiv);
+    case kSlot_glGetActiveUniform:
+        return reinterpret_cast<void*>(&FakeGetActiveUniform);
+    case kSlot_glGetUniformLocation:
+        return reinterpret_cast<void*>(&FakeGetUniformLocation);
     case kSlot_glGetError:
         return reinterpret_cast<void*>(&FakeGetError);
     case kSlot_glUniform1iv:

@@ -40,6 +40,10 @@ public:
     // Blank-separated; on levels above 2.0 it is also served name by name.
     std::string extensions;
     std::map<uint32_t, int> integers;
+    // What glGetInternalformativ and glGetTexParameteriv answer, by parameter name; a name not
+    // listed leaves the caller's value alone.
+    std::map<uint32_t, int> internalFormatValues;
+    std::map<uint32_t, int> textureParameters;
     // What glClientWaitSync answers.
     uint32_t clientWaitResult = 0x911B; // GL_TIMEOUT_EXPIRED
     // What glCheckFramebufferStatus answers.
@@ -48,6 +52,15 @@ public:
     std::vector<uint32_t> errors;
     // The values of every glUniform*iv call, in order.
     std::vector<std::vector<int>> uniformIntValues;
+    // What a program's uniform reflection finds: glGetActiveUniform hands these out in order and
+    // glGetUniformLocation answers index + 1 for their names (0 for any name when none is listed).
+    struct ActiveUniform
+    {
+        std::string name;
+        uint32_t type;
+        int size;
+    };
+    std::vector<ActiveUniform> activeUniforms;
     // Entry points the fake refuses to give out, by name.
     std::vector<std::string> missing;
 

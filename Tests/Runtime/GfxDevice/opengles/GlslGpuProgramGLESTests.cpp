@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/opengles/GlslParamsGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/GLESProgramTestFixture.h"
+#include "Tests/Runtime/GfxDevice/opengles/GLESTestFixtures.h"
 
 #include <cstring>
 
@@ -181,5 +182,21 @@ TEST_F(GlslGpuProgramGLESTest, AppliesValuesThroughTheCache)
     api.glGetUniformiv(name, api.glGetUniformLocation(name, "_Mode"), &readMode);
     EXPECT_EQ(-2, readMode);
     EXPECT_EQ(name, api.GetCurrentProgram());
+}
+// A driver may report its own "gl_" uniforms among a program's; they are no engine properties.
+TEST_F(FakeGLTest, ReflectionSkipsTheDriversOwnUniforms)
+{
+    fake.activeUniforms = { { "gl_ModelViewProjectionMatrix", GL_FLOAT_MAT4, 1 },
+        { "_glesLightSource[2].position", GL_FLOAT_VEC4, 1 }, { "_Color", GL_FLOAT_VEC4, 1 } };
+    InitAt(kGfxLevelES2);
+    GpuProgramParameters params;
+    FillParamsBaseGLES(7, params, nullptr);
+    EXPECT_EQ(2u, params.GetValueParams().size());
+    EXPECT_EQ(nullptr, params.FindParam(RavidoDev::FastPropertyName("glstate_matrix_mvp")));
+    const GpuProgramParameters::ValueParameter* light
+        = params.FindParam(RavidoDev::FastPropertyName("velto_LightPosition2"));
+    ASSERT_NE(nullptr, light);
+    EXPECT_EQ(2, light->index) << "the location GL gave";
+    EXPECT_NE(nullptr, params.FindParam(RavidoDev::FastPropertyName("_Color")));
 }
 } // namespace
