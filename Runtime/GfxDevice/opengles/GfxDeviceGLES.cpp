@@ -18,6 +18,7 @@
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxContextGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/GpuSkinningGLES.h"
 #include "Runtime/GfxDevice/opengles/ReadbackGLES.h"
 #include "Runtime/GfxDevice/opengles/ShaderCacheGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureUploadGLES.h"
@@ -73,6 +74,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         m_State.constantBuffers.Clear();
         DeleteDynamicVBO();
         ReleaseComputeState();
+        gles::CleanupTransformFeedbackShaders();
         ReleaseBufferManagerGLES();
         m_VertexDeclarations.Clear();
         if (GetGraphicsCaps().gles.hasSamplerObject)

@@ -144,6 +144,13 @@ public:
     void SetStereoTarget(StereoscopicEye eye) override;
     void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
 
+    // Skinning through transform feedback (OpenGL ES 3.x).
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* bones, int boneCount) override;
+    void SkinOnGPU(const VertexStreamSource& source, GfxBuffer* destination, GPUSkinPoseBuffer* pose,
+        GfxBuffer* weights, int vertexCount, int bonesPerVertex, unsigned channelMask, bool lastThisFrame) override;
+
     // Compute, buffers written by shaders and random-write targets; inert without compute shaders.
     void SetComputeBufferData(ComputeBufferID buffer, const void* data, unsigned size) override;
     void GetComputeBufferData(ComputeBufferID buffer, void* destination, unsigned size) override;

@@ -48,6 +48,8 @@ public:
     std::vector<uint32_t> errors;
     // The values of every glUniform*iv call, in order.
     std::vector<std::vector<int>> uniformIntValues;
+    // Whether shaders report a failed compile.
+    bool failCompiles = false;
     // Entry points the fake refuses to give out, by name.
     std::vector<std::string> missing;
 
