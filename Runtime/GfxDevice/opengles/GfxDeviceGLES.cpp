@@ -725,7 +725,10 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfac
     }
     m_Barriers.Immediate(m_Api, native->imageWriteTime, gl::kBarrierFramebuffer);
     GetFramebuffer().Prepare();
+    const unsigned drawBinding = m_Api.GetFramebufferBinding(gl::kDrawFramebuffer);
     gles::ReadbackResolveMSAA(GetFramebuffer(), m_Api, to, from);
+    // Later draws go on into the current target.
+    m_Api.BindFramebuffer(gl::kDrawFramebuffer, drawBinding);
 }
 
 void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
@@ -975,6 +978,8 @@ void GfxDeviceGLES::SetActiveContext(void* context)
 
 void GfxDeviceGLES::ReloadResources()
 {
+    // The skinning programs went with the context; they are built again on first use.
+    gles::CleanupTransformFeedbackShaders();
     GetBufferManagerGLES().InvalidateAll();
     ResetAllBuffers();
     CommonReloadResources(7);

@@ -153,6 +153,39 @@ TEST_F(ReadbackFakeGLESTest, ARenderbufferIsCopiedWhenItHasEveryChannelOfTheDest
     }
 }
 
+TEST_F(ReadbackFakeGLESTest, ResolvesRefuseWhatTheyCannotCopy)
+{
+    const RenderSurfaceHandle texture = Target(true, kRTFormatARGB32);
+    const RenderSurfaceHandle renderbuffer = Target(false, kRTFormatARGB32);
+    RenderSurfaceHandle depth
+        = device->CreateRenderDepthSurface(device->CreateTextureID(), 64, 64, 1, kTexDim2D, kDepthFormat24, 0);
+    surfaces.push_back(depth);
+    Bind(renderbuffer);
+    struct Case
+    {
+        RenderSurfaceHandle source;
+        RenderSurfaceHandle destination;
+        const char* warning;
+    };
+    const Case cases[] = {
+        { depth, texture, "RenderTexture: Resolving non-color surfaces." },
+        { RenderSurfaceHandle(), texture, "RenderTexture: Resolving non-color surfaces." },
+        // A texture has no multisample buffer to resolve from.
+        { texture, texture, "RenderTexture: Resolving NULL buffers." },
+        { renderbuffer, renderbuffer, "RenderTexture: Resolving NULL buffers." },
+    };
+    for (const Case& row : cases)
+    {
+        console.Clear();
+        device->ResolveColorSurface(row.source, row.destination);
+        EXPECT_TRUE(console.Contains(row.warning)) << row.warning;
+    }
+    // Without framebuffer blits (OpenGL ES 2.0 here) a depth copy does nothing.
+    ASSERT_FALSE(GetGraphicsCaps().gles.hasBlitFramebuffer);
+    device->ResolveDepthIntoTexture(RenderSurfaceHandle(), depth);
+    EXPECT_EQ(0, fake.Count("glBlitFramebuffer"));
+}
+
 // Grabs and resolves on the driver, at OpenGL ES 3.0 where multisampled targets exist.
 class ReadbackGLES3Test : public GLESDeviceTest
 {
@@ -227,5 +260,28 @@ TEST_F(ReadbackGLES3Test, AGrabOfTheBackBufferKeepsTheRestOfTheTexture)
     EXPECT_EQ((std::vector<uint8_t> { 255, 0, 0, 255 }), ReadPixel(5, 5));
     EXPECT_EQ((std::vector<uint8_t> { 0, 0, 255, 255 }), ReadPixel(40, 40));
     EXPECT_EQ(64, device->GetActiveRenderSurfaceWidth());
+}
+} // namespace
+
+namespace
+{
+TEST_F(ReadbackGLES3Test, AResolveLeavesLaterDrawsOnTheMultisampledTarget)
+{
+    StartES3Device();
+    if (!GetGraphicsCaps().hasMultiSample || GetGraphicsCaps().hasMultiSampleAutoResolve)
+        GTEST_SKIP() << "the driver has no explicit multisample resolve";
+    const RenderSurfaceHandle samples = Target(0, 4);
+    const RenderSurfaceHandle first = Target(device->CreateTextureID(), 1);
+    const RenderSurfaceHandle second = Target(device->CreateTextureID(), 1);
+    Bind(samples);
+    device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    device->ResolveColorSurface(samples, first);
+    device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    device->ResolveColorSurface(samples, second);
+
+    Bind(first);
+    EXPECT_EQ((std::vector<uint8_t> { 0, 255, 0, 255 }), ReadPixel(20, 20));
+    Bind(second);
+    EXPECT_EQ((std::vector<uint8_t> { 255, 0, 0, 255 }), ReadPixel(20, 20));
 }
 } // namespace
