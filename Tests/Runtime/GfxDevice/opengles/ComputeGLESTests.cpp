@@ -109,6 +109,38 @@ TEST_F(ComputeFakeGLESTest, ABufferWrittenByADispatchGetsOneBarrierAtTheNextDraw
     EXPECT_TRUE(device->GetComputeState().buffers.empty());
 }
 
+TEST_F(ComputeFakeGLESTest, CountersSharingAStagingSlotHandTheirValuesOver)
+{
+    StartES31Device();
+    const ComputeBufferID first = device->CreateComputeBufferID();
+    const ComputeBufferID second = device->CreateComputeBufferID();
+    device->CreateComputeBuffer(first, 4, 4, ComputeBufferGLES::kFlagAppend);
+    device->CreateComputeBuffer(second, 4, 4, ComputeBufferGLES::kFlagCounter);
+    ASSERT_NE(nullptr, device->GetComputeState().buffers.at(first).counter);
+    fake.ClearCalls();
+
+    // The first counter moves into slot 1 (offset 4) of the staging buffer.
+    device->SetComputeBuffer(first, 0, 2, 4, false, false, true);
+    EXPECT_EQ(1, fake.Count("glCopyBufferSubData"));
+    EXPECT_EQ(first, device->GetComputeState().stagingOwners[1]);
+    // Binding it again keeps the slot: nothing is copied.
+    device->SetComputeBuffer(first, 0, 2, 4, false, false, true);
+    EXPECT_EQ(1, fake.Count("glCopyBufferSubData"));
+
+    // The second takes the slot: the first one's value goes back to its own counter first.
+    fake.ClearCalls();
+    device->SetComputeBuffer(second, 1, 2, 4, false, false, true);
+    const std::vector<FakeGL::Call> copies = fake.CallsOf("glCopyBufferSubData");
+    ASSERT_EQ(2u, copies.size());
+    EXPECT_EQ((std::vector<int64_t> { GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 4, 0, 4 }), copies[0].args);
+    EXPECT_EQ((std::vector<int64_t> { GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 4, 4 }), copies[1].args);
+    EXPECT_EQ(second, device->GetComputeState().stagingOwners[1]);
+    EXPECT_EQ(-1, device->GetComputeState().buffers.at(first).stagingSlot);
+    device->DestroyComputeBuffer(first);
+    device->DestroyComputeBuffer(second);
+    EXPECT_EQ(0u, device->GetComputeState().stagingOwners[1]);
+}
+
 TEST_F(ComputeFakeGLESTest, AUniformIsSetOnlyWithAtLeastTheElementsItHas)
 {
     StartES31Device();
