@@ -1,17 +1,22 @@
 // The OpenGL ES device on the system's driver (llvmpipe, headless, OpenGL ES 3.0 level): one frame of 1,000 draws of a
 // small mesh, each with a changed constant, through GfxDeviceGLES beside a hand-written GL loop
 // doing the same GL work (one program, one buffer, a uniform and a draw per mesh); and making a
-// program from the binary cache beside compiling it from source. Ratios above 1 mean the engine
-// is slower than its reference.
+// program from the binary cache beside compiling it from source; 64 one-MiB textures streamed from
+// files through the upload ring beside uploading the same pixels from memory; and a read of the
+// whole screen into an image beside a raw glReadPixels. Ratios above 1 mean the engine is slower
+// than its reference.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/GLESBenchmarkDevice.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/GfxDevice/AsyncUploadManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -25,6 +30,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -211,10 +218,165 @@ void BM_Program_FromSource(benchmark::State& state)
 }
 BENCHMARK(BM_Program_FromSource)->Unit(benchmark::kMicrosecond);
 
+// 64 textures of 512x512 RGBA32 pixels, one MiB each.
+const int kStreamedTextures = 64;
+const int kStreamedSide = 512;
+const uint32_t kStreamedSize = kStreamedSide * kStreamedSide * 4;
+
+struct StreamedTextures
+{
+    TemporaryFolder folder { "glesupload" };
+    std::vector<std::string> paths;
+    std::vector<uint8_t> pixels;
+    std::vector<TextureID> textures;
+};
+
+StreamedTextures& Streamed()
+{
+    static StreamedTextures s_Streamed;
+    if (s_Streamed.paths.empty())
+    {
+        s_Streamed.pixels.resize(kStreamedSize);
+        for (uint32_t i = 0; i < kStreamedSize; ++i)
+            s_Streamed.pixels[i] = static_cast<uint8_t>(i * 7);
+        for (int i = 0; i < kStreamedTextures; ++i)
+        {
+            const std::string path = s_Streamed.folder.Path() + "/texture" + std::to_string(i) + ".bin";
+            if (FILE* file = fopen(path.c_str(), "wb"))
+            {
+                fwrite(s_Streamed.pixels.data(), 1, s_Streamed.pixels.size(), file);
+                fclose(file);
+            }
+            s_Streamed.paths.push_back(path);
+            s_Streamed.textures.push_back(Device()->CreateTextureID());
+        }
+    }
+    return s_Streamed;
+}
+
+void BM_Upload_StreamedThroughRing(benchmark::State& state)
+{
+    GfxDeviceGLES* device = Device();
+    if (device == nullptr)
+    {
+        state.SkipWithError("no OpenGL ES context");
+        return;
+    }
+    StreamedTextures& streamed = Streamed();
+    InitializeAsyncReadManager();
+    {
+        AsyncUploadManager manager;
+        std::vector<AsyncFence> fences(kStreamedTextures);
+        for (auto _ : state)
+        {
+            for (int i = 0; i < kStreamedTextures; ++i)
+            {
+                FileTextureUploadInstruction* instruction = manager.CreateInstruction();
+                instruction->mainTexture = streamed.textures[i];
+                instruction->imageSize = kStreamedSize;
+                instruction->imageCount = 1;
+                instruction->width = kStreamedSide;
+                instruction->height = kStreamedSide;
+                instruction->format = kTexFormatRGBA32;
+                instruction->SetField(
+                    FileTextureUploadInstruction::kMipCountShift, FileTextureUploadInstruction::kMipCountMask, 1);
+                instruction->SetField(
+                    FileTextureUploadInstruction::kDimensionShift, FileTextureUploadInstruction::kDimensionMask, 2);
+                instruction->path = streamed.paths[i];
+                instruction->textureName = "streamed";
+                fences[i] = manager.UploadStreamingTexture(instruction);
+            }
+            // Steps as the device would, with a generous time slice and a 16 MiB ring.
+            for (int done = 0; done < kStreamedTextures;)
+            {
+                manager.AsyncResourceUpload(*device, 1000, 16);
+                while (done < kStreamedTextures && AsyncUploadManager::HasCompleted(fences[done]))
+                    ++done;
+                if (done < kStreamedTextures)
+                    std::this_thread::yield();
+            }
+            device->FinishRendering();
+        }
+        manager.AsyncResourceUpload(*device, 1000, 16);
+    }
+    CleanupAsyncReadManager();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kStreamedTextures * kStreamedSize);
+}
+BENCHMARK(BM_Upload_StreamedThroughRing)->Unit(benchmark::kMillisecond);
+
+void BM_Upload_FromMemory(benchmark::State& state)
+{
+    GfxDeviceGLES* device = Device();
+    if (device == nullptr)
+    {
+        state.SkipWithError("no OpenGL ES context");
+        return;
+    }
+    StreamedTextures& streamed = Streamed();
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kStreamedTextures; ++i)
+            device->UploadTexture2D(streamed.textures[i], kTexDim2D, streamed.pixels.data(),
+                static_cast<int>(kStreamedSize), kStreamedSide, kStreamedSide, kTexFormatRGBA32, 1, 0, kTexUsageNone,
+                kTexColorSpaceLinear);
+        device->FinishRendering();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kStreamedTextures * kStreamedSize);
+}
+BENCHMARK(BM_Upload_FromMemory)->Unit(benchmark::kMillisecond);
+
+const int kScreenWidth = 1280;
+const int kScreenHeight = 720;
+
+void BM_Readback_Screen(benchmark::State& state)
+{
+    GfxDeviceGLES* device = Device();
+    if (device == nullptr)
+    {
+        state.SkipWithError("no OpenGL ES context");
+        return;
+    }
+    std::vector<uint8_t> pixels(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4);
+    ImageReference image(kScreenWidth, kScreenHeight, kScreenWidth * 4, kTexFormatRGBA32, pixels.data());
+    device->BeginFrame();
+    device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    for (auto _ : state)
+    {
+        if (!device->ReadbackImage(image, 0, 0, kScreenWidth, kScreenHeight, 0, 0))
+            state.SkipWithError("the screen could not be read");
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    device->EndFrame();
+}
+BENCHMARK(BM_Readback_Screen)->Unit(benchmark::kMillisecond);
+
+void BM_Readback_RawReadPixels(benchmark::State& state)
+{
+    GfxDeviceGLES* device = Device();
+    if (device == nullptr)
+    {
+        state.SkipWithError("no OpenGL ES context");
+        return;
+    }
+    std::vector<uint8_t> pixels(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4);
+    ApiGLES& gl = device->GetApi();
+    device->BeginFrame();
+    device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    for (auto _ : state)
+    {
+        gl.glReadPixels(0, 0, kScreenWidth, kScreenHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    device->EndFrame();
+}
+BENCHMARK(BM_Readback_RawReadPixels)->Unit(benchmark::kMillisecond);
+
 void PrintRatios(const RatioReporter& reporter)
 {
     const RatioLine lines[]
-        = { { "BM_Frame_Device", "BM_Frame_HandWrittenGL" }, { "BM_Program_FromCache", "BM_Program_FromSource" } };
+        = { { "BM_Frame_Device", "BM_Frame_HandWrittenGL" }, { "BM_Program_FromCache", "BM_Program_FromSource" },
+              { "BM_Upload_StreamedThroughRing", "BM_Upload_FromMemory" },
+              { "BM_Readback_Screen", "BM_Readback_RawReadPixels" } };
     printf("\nmeasured time / reference time\n");
     PrintRatioLines(reporter, lines);
 }

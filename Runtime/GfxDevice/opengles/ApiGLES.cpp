@@ -161,6 +161,22 @@ void ApiGLES::Load(GfxDeviceLevelGL level)
         FetchIfEmpty(glProgramUniform4fv, "glProgramUniform4fv", resolver);
         FetchIfEmpty(glProgramUniform4iv, "glProgramUniform4iv", resolver);
         FetchIfEmpty(glProgramUniformMatrix4fv, "glProgramUniformMatrix4fv", resolver);
+        FetchIfEmpty(glProgramUniform2fv, "glProgramUniform2fv", resolver);
+        FetchIfEmpty(glProgramUniform3fv, "glProgramUniform3fv", resolver);
+        FetchIfEmpty(glProgramUniform2iv, "glProgramUniform2iv", resolver);
+        FetchIfEmpty(glProgramUniform3iv, "glProgramUniform3iv", resolver);
+        FetchIfEmpty(glProgramUniform1uiv, "glProgramUniform1uiv", resolver);
+        FetchIfEmpty(glProgramUniform2uiv, "glProgramUniform2uiv", resolver);
+        FetchIfEmpty(glProgramUniform3uiv, "glProgramUniform3uiv", resolver);
+        FetchIfEmpty(glProgramUniform4uiv, "glProgramUniform4uiv", resolver);
+        FetchIfEmpty(glProgramUniformMatrix2fv, "glProgramUniformMatrix2fv", resolver);
+        FetchIfEmpty(glProgramUniformMatrix3fv, "glProgramUniformMatrix3fv", resolver);
+        FetchIfEmpty(glProgramUniformMatrix2x3fv, "glProgramUniformMatrix2x3fv", resolver);
+        FetchIfEmpty(glProgramUniformMatrix2x4fv, "glProgramUniformMatrix2x4fv", resolver);
+        FetchIfEmpty(glProgramUniformMatrix3x2fv, "glProgramUniformMatrix3x2fv", resolver);
+        FetchIfEmpty(glProgramUniformMatrix3x4fv, "glProgramUniformMatrix3x4fv", resolver);
+        FetchIfEmpty(glProgramUniformMatrix4x2fv, "glProgramUniformMatrix4x2fv", resolver);
+        FetchIfEmpty(glProgramUniformMatrix4x3fv, "glProgramUniformMatrix4x3fv", resolver);
         FetchIfEmpty(glDrawArraysIndirect, "glDrawArraysIndirect", resolver);
         FetchIfEmpty(glDrawElementsIndirect, "glDrawElementsIndirect", resolver);
     }

@@ -155,6 +155,7 @@ public:
     unsigned CreateSampler(TextureFilterMode filter, TextureWrapMode wrap, int anisotropy);
     void DeleteSampler(unsigned& sampler);
     void BindSampler(unsigned unit, unsigned sampler);
+    unsigned GetSamplerBinding(unsigned unit) const { return m_SamplerBindings[unit]; }
 
     // Buffers.
     unsigned BindMemoryBuffer(unsigned buffer, gl::BufferTarget target);
@@ -169,6 +170,12 @@ public:
     void BindAtomicCounterBuffer(unsigned index, unsigned buffer);
     unsigned GetBufferBinding(gl::BufferTarget target) const { return m_BufferBindings[target]; }
     unsigned GetUniformBufferBinding(unsigned index) const { return m_UniformBufferBindings[index]; }
+    unsigned GetTransformFeedbackBufferBinding(unsigned index) const
+    {
+        return m_TransformFeedbackBufferBindings[index];
+    }
+    unsigned GetShaderStorageBufferBinding(unsigned index) const { return m_ShaderStorageBufferBindings[index]; }
+    unsigned GetAtomicCounterBufferBinding(unsigned index) const { return m_AtomicCounterBufferBindings[index]; }
     unsigned CreateBuffer(gl::BufferTarget target, ptrdiff_t size, const void* data, unsigned usage);
     void RecreateBuffer(unsigned buffer, gl::BufferTarget target, ptrdiff_t size, const void* data, unsigned usage);
     void UploadBufferSubData(
@@ -196,6 +203,7 @@ public:
     bool IsEnabled(gl::EnabledCap cap) const { return (m_EnabledCaps & (1ull << cap)) != 0; }
     void BindStencilState(const DeviceStencilStateGLES* state, int reference);
     void SetCullMode(CullMode mode);
+    CullMode GetCullMode() const { return m_CullMode; }
     void SetPolygonMode(bool wireframe);
     void SetPatchVertices(int count);
 

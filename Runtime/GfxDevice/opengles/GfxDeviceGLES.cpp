@@ -18,6 +18,8 @@
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxContextGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/GpuSkinningGLES.h"
+#include "Runtime/GfxDevice/opengles/ReadbackGLES.h"
 #include "Runtime/GfxDevice/opengles/ShaderCacheGLES.h"
 #include "Runtime/GfxDevice/opengles/SparseTextureGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureUploadGLES.h"
@@ -72,6 +74,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
         CleanupSharedBuffers();
         m_State.constantBuffers.Clear();
         DeleteDynamicVBO();
+        ReleaseComputeState();
+        gles::CleanupTransformFeedbackShaders();
         ReleaseBufferManagerGLES();
         m_VertexDeclarations.Clear();
         if (GetGraphicsCaps().gles.hasSamplerObject)
@@ -603,6 +607,8 @@ void GfxDeviceGLES::BeforeDrawCall()
     }
     UploadBuiltinMatrices(dirty);
     m_State.constantBuffers.UpdateBuffers();
+    if (GetGraphicsCaps().hasComputeShaders)
+        BindRandomWriteTargets();
 }
 
 void GfxDeviceGLES::SetupVertexState(const ChannelAssigns& channels, VertexDeclaration* declaration,
@@ -710,7 +716,32 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfac
         WarningString("RenderTexture: Resolving non-color surfaces.");
         return;
     }
-    WarningString("RenderTexture: Resolving NULL buffers.");
+    RenderSurfaceGLES* from = static_cast<RenderSurfaceGLES*>(source.object);
+    RenderSurfaceGLES* to = static_cast<RenderSurfaceGLES*>(destination.object);
+    NativeTextureGLES* native = TextureIdMapGLES_Query(to->textureID);
+    if (from->renderbuffer == 0 || native == nullptr || native->texture == 0)
+    {
+        WarningString("RenderTexture: Resolving NULL buffers.");
+        return;
+    }
+    m_Barriers.Immediate(m_Api, native->imageWriteTime, gl::kBarrierFramebuffer);
+    GetFramebuffer().Prepare();
+    const unsigned drawBinding = m_Api.GetFramebufferBinding(gl::kDrawFramebuffer);
+    gles::ReadbackResolveMSAA(GetFramebuffer(), m_Api, to, from);
+    // Later draws go on into the current target.
+    m_Api.BindFramebuffer(gl::kDrawFramebuffer, drawBinding);
+}
+
+void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    (void)color;
+    if (!depth.IsValid())
+        return;
+    RenderSurfaceGLES* to = static_cast<RenderSurfaceGLES*>(depth.object);
+    if (NativeTextureGLES* native = TextureIdMapGLES_Query(to->textureID))
+        m_Barriers.Immediate(m_Api, native->imageWriteTime, gl::kBarrierFramebuffer);
+    GetFramebuffer().Prepare();
+    gles::ReadbackDepthIntoRenderTexture(GetFramebuffer(), m_Api, to);
 }
 
 void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& surface)
@@ -930,71 +961,22 @@ bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int heigh
     return m_Api.glGetError == nullptr || m_Api.glGetError() == GL_NO_ERROR;
 }
 
-namespace
-{
-// Bytes per pixel of the image formats a read-back can fill; 0 for the others.
-int ReadbackBytesPerPixel(TextureFormat format)
-{
-    switch (format)
-    {
-    case kTexFormatAlpha8:
-        return 1;
-    case kTexFormatRGB565:
-        return 2;
-    case kTexFormatRGB24:
-        return 3;
-    case kTexFormatRGBA32:
-    case kTexFormatARGB32:
-        return 4;
-    default:
-        return 0;
-    }
-}
-} // namespace
-
 bool GfxDeviceGLES::ReadbackImage(
     ImageReference& image, int left, int bottom, int width, int height, int destX, int destY)
 {
-    const int bytesPerPixel = ReadbackBytesPerPixel(image.GetFormat());
-    if (bytesPerPixel == 0 || width <= 0 || height <= 0 || destX < 0 || destY < 0 || destX + width > image.GetWidth()
-        || destY + height > image.GetHeight())
-        return false;
-    if (image.GetImageData() == nullptr)
-        return true;
     GetFramebuffer().Prepare();
-    const unsigned previousRead = m_Api.GetFramebufferBinding(gl::kReadFramebuffer);
-    m_Api.BindFramebuffer(gl::kReadFramebuffer, m_Api.GetFramebufferBinding(gl::kDrawFramebuffer));
-    uint8_t* address = image.GetImageData() + static_cast<size_t>(destY) * image.GetRowBytes()
-        + static_cast<size_t>(destX) * bytesPerPixel;
-    if (image.GetFormat() == kTexFormatRGBA32 && image.GetRowBytes() == width * 4)
-    {
-        // The rows are packed as GL packs them: read straight into the image.
-        m_Api.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, address);
-    }
-    else
-    {
-        // Read as 8-bit RGBA, which every device level can, and convert into the image's format.
-        dynamic_array<uint8_t> pixels(static_cast<size_t>(width) * height * 4, kMemTempAlloc);
-        m_Api.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        const ImageReference source(width, height, width * 4, kTexFormatRGBA32, pixels.data());
-        ImageReference destination(width, height, image.GetRowBytes(), image.GetFormat(), address);
-        destination.BlitImage(source);
-    }
-    m_Api.BindFramebuffer(gl::kReadFramebuffer, previousRead);
-    return true;
+    return gles::ReadbackImage(GetFramebuffer(), m_Api, image, left, bottom, width, height, destX, destY);
 }
 
 void GfxDeviceGLES::GrabIntoRenderTexture(
     RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height)
 {
     (void)depth;
-    (void)x;
-    (void)y;
-    (void)width;
-    (void)height;
     if (!color.IsValid() || color.object->backBuffer)
         return;
     GetFramebuffer().Prepare();
+    gles::GrabIntoRenderTexture(
+        GetFramebuffer(), *this, static_cast<RenderSurfaceGLES*>(color.object), x, y, width, height);
 }
 
 void GfxDeviceGLES::SetActiveContext(void* context)
@@ -1010,6 +992,8 @@ void GfxDeviceGLES::SetActiveContext(void* context)
 
 void GfxDeviceGLES::ReloadResources()
 {
+    // The skinning programs went with the context; they are built again on first use.
+    gles::CleanupTransformFeedbackShaders();
     GetBufferManagerGLES().InvalidateAll();
     ResetAllBuffers();
     CommonReloadResources(7);

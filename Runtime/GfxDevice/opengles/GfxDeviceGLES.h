@@ -2,7 +2,9 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengles/MemoryBarriersGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 
 #include <set>
@@ -91,6 +93,7 @@ public:
 
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
     void DiscardContents(RenderSurfaceHandle& surface) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
@@ -151,6 +154,50 @@ public:
     void SetStereoTarget(StereoscopicEye eye) override;
     void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
 
+    // Skinning through transform feedback (OpenGL ES 3.x).
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* bones, int boneCount) override;
+    void SkinOnGPU(const VertexStreamSource& source, GfxBuffer* destination, GPUSkinPoseBuffer* pose,
+        GfxBuffer* weights, int vertexCount, int bonesPerVertex, unsigned channelMask, bool lastThisFrame) override;
+
+    // Compute, buffers written by shaders and random-write targets; inert without compute shaders.
+    void SetComputeBufferData(ComputeBufferID buffer, const void* data, unsigned size) override;
+    void GetComputeBufferData(ComputeBufferID buffer, void* destination, unsigned size) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, unsigned offset) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override;
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, unsigned size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void ResolveComputeProgramResources(ComputeProgramHandle program, ComputeShaderKernel& kernel,
+        std::vector<ComputeShaderCB>& constantBuffers, std::vector<ComputeShaderParam>& params, bool preserve) override;
+    void CreateComputeConstantBuffers(unsigned count, const unsigned* sizes, ConstantBufferHandle* out) override;
+    void DestroyComputeConstantBuffers(unsigned count, ConstantBufferHandle* buffers) override;
+    void CreateComputeBuffer(ComputeBufferID id, unsigned count, unsigned stride, unsigned flags) override;
+    void DestroyComputeBuffer(ComputeBufferID id) override;
+    void SetComputeUniform(
+        ComputeProgramHandle program, ComputeShaderParam& param, unsigned size, const void* data) override;
+    void UpdateComputeConstantBuffers(unsigned count, ConstantBufferHandle* buffers, unsigned dirtyMask,
+        unsigned dataSize, const uint8_t* data, const unsigned* sizes, const unsigned* offsets,
+        const int* bindPoints) override;
+    void UpdateComputeResources(unsigned textureCount, const TextureID* textures, const TextureDimension* dimensions,
+        const int* textureUnits, unsigned samplerCount, const unsigned* samplers, unsigned inBufferCount,
+        const ComputeBufferID* inBuffers, const int* inBufferUnits, const ComputeBufferCounter* inCounters,
+        unsigned outCount, const ComputeBufferID* outBuffers, const TextureID* outTextures,
+        const TextureDimension* outDimensions, const unsigned* outUnits,
+        const ComputeBufferCounter* outCounters) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, unsigned x, unsigned y, unsigned z) override;
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, unsigned offset) override;
+    // Binds a compute buffer as shader storage (a bind point of 2147483647: no binding) and, when
+    // the shader has an atomic counter for it (binding and offset not negative), brings its
+    // counter into the staging slot. `rendered` records a read, `written` a write by the shader.
+    void SetComputeBuffer(ComputeBufferID id, int bindPoint, int counterBinding, int counterOffset, bool reset,
+        bool rendered, bool written);
+    void SetImageTexture(TextureID texture, unsigned unit);
+    const ComputeStateGLES& GetComputeState() const { return m_Compute; }
+
     // The operations only this device has.
     unsigned GetCurrentTargetAA() const;
     int ActivateDisplay(unsigned display);
@@ -160,6 +207,7 @@ public:
     GfxFramebufferGLES& GetFramebuffer();
     DeviceStateGLES& GetState() { return m_State; }
     ApiGLES& GetApi() { return m_Api; }
+    MemoryBarriersGLES& GetBarriers() { return m_Barriers; }
 
 private:
     void InitCommonState();
@@ -168,9 +216,14 @@ private:
     void SetupVertexState(const ChannelAssigns& channels, VertexDeclaration* declaration,
         const VertexStreamSource* streams, int streamCount, int baseVertex, unsigned vertexCount);
     void UploadBuiltinMatrices(uint32_t dirty);
+    void BindRandomWriteTargets();
+    void SetComputeBufferCounterValue(ComputeBufferGLES& buffer, uint32_t value);
+    void ReleaseComputeState();
 
     ApiGLES m_Api;
     DeviceStateGLES m_State;
+    MemoryBarriersGLES m_Barriers;
+    ComputeStateGLES m_Compute;
     GfxContextGLES* m_Context;
     VertexDeclarationCacheGLES m_VertexDeclarations;
     Matrix4x4f m_WorldViewScratch;

@@ -68,76 +68,6 @@ void WriteIndexSuffix(char* at, int index, bool brackets)
     *at = '\0';
 }
 
-struct UniformKind
-{
-    enum Kind
-    {
-        kIgnored,
-        kVector,
-        kMatrix,
-        kTexture
-    } kind;
-    ShaderParamType type;
-    int columns;
-    TextureDimension dimension;
-};
-
-UniformKind ClassifyUniform(GLenum type)
-{
-    switch (type)
-    {
-    case GL_FLOAT:
-        return { UniformKind::kVector, kShaderParamFloat, 1, kTexDimNone };
-    case GL_FLOAT_VEC2:
-        return { UniformKind::kVector, kShaderParamFloat, 2, kTexDimNone };
-    case GL_FLOAT_VEC3:
-        return { UniformKind::kVector, kShaderParamFloat, 3, kTexDimNone };
-    case GL_FLOAT_VEC4:
-        return { UniformKind::kVector, kShaderParamFloat, 4, kTexDimNone };
-    case GL_INT:
-        return { UniformKind::kVector, kShaderParamInt, 1, kTexDimNone };
-    case GL_INT_VEC2:
-        return { UniformKind::kVector, kShaderParamInt, 2, kTexDimNone };
-    case GL_INT_VEC3:
-        return { UniformKind::kVector, kShaderParamInt, 3, kTexDimNone };
-    case GL_INT_VEC4:
-        return { UniformKind::kVector, kShaderParamInt, 4, kTexDimNone };
-    case GL_UNSIGNED_INT:
-        return { UniformKind::kVector, kShaderParamUInt, 1, kTexDimNone };
-    case GL_UNSIGNED_INT_VEC2:
-        return { UniformKind::kVector, kShaderParamUInt, 2, kTexDimNone };
-    case GL_UNSIGNED_INT_VEC3:
-        return { UniformKind::kVector, kShaderParamUInt, 3, kTexDimNone };
-    case GL_UNSIGNED_INT_VEC4:
-        return { UniformKind::kVector, kShaderParamUInt, 4, kTexDimNone };
-    case GL_BOOL:
-        return { UniformKind::kVector, kShaderParamBool, 1, kTexDimNone };
-    case GL_BOOL_VEC2:
-        return { UniformKind::kVector, kShaderParamBool, 2, kTexDimNone };
-    case GL_BOOL_VEC3:
-        return { UniformKind::kVector, kShaderParamBool, 3, kTexDimNone };
-    case GL_BOOL_VEC4:
-        return { UniformKind::kVector, kShaderParamBool, 4, kTexDimNone };
-    case GL_FLOAT_MAT3:
-        return { UniformKind::kMatrix, kShaderParamFloat, 3, kTexDimNone };
-    case GL_FLOAT_MAT4:
-        return { UniformKind::kMatrix, kShaderParamFloat, 4, kTexDimNone };
-    case GL_SAMPLER_2D:
-    case GL_SAMPLER_2D_SHADOW:
-    case GL_INT_SAMPLER_2D:
-        return { UniformKind::kTexture, kShaderParamFloat, 0, kTexDim2D };
-    case GL_SAMPLER_3D:
-    case GL_INT_SAMPLER_3D:
-        return { UniformKind::kTexture, kShaderParamFloat, 0, kTexDim3D };
-    case GL_SAMPLER_CUBE:
-    case GL_SAMPLER_CUBE_SHADOW:
-    case GL_INT_SAMPLER_CUBE:
-        return { UniformKind::kTexture, kShaderParamFloat, 0, kTexDimCUBE };
-    default:
-        return { UniformKind::kIgnored, kShaderParamFloat, 0, kTexDimNone };
-    }
-}
-
 void ReflectUniformBlocks(ApiGLES& api, unsigned program, GpuProgramParameters& params)
 {
     GLint count = 0;
@@ -158,6 +88,62 @@ void ReflectUniformBlocks(ApiGLES& api, unsigned program, GpuProgramParameters& 
     }
 }
 } // namespace
+
+GlslUniformKindGLES ClassifyUniformGLES(unsigned type)
+{
+    switch (type)
+    {
+    case GL_FLOAT:
+        return { GlslUniformKindGLES::kVector, kShaderParamFloat, 1, kTexDimNone };
+    case GL_FLOAT_VEC2:
+        return { GlslUniformKindGLES::kVector, kShaderParamFloat, 2, kTexDimNone };
+    case GL_FLOAT_VEC3:
+        return { GlslUniformKindGLES::kVector, kShaderParamFloat, 3, kTexDimNone };
+    case GL_FLOAT_VEC4:
+        return { GlslUniformKindGLES::kVector, kShaderParamFloat, 4, kTexDimNone };
+    case GL_INT:
+        return { GlslUniformKindGLES::kVector, kShaderParamInt, 1, kTexDimNone };
+    case GL_INT_VEC2:
+        return { GlslUniformKindGLES::kVector, kShaderParamInt, 2, kTexDimNone };
+    case GL_INT_VEC3:
+        return { GlslUniformKindGLES::kVector, kShaderParamInt, 3, kTexDimNone };
+    case GL_INT_VEC4:
+        return { GlslUniformKindGLES::kVector, kShaderParamInt, 4, kTexDimNone };
+    case GL_UNSIGNED_INT:
+        return { GlslUniformKindGLES::kVector, kShaderParamUInt, 1, kTexDimNone };
+    case GL_UNSIGNED_INT_VEC2:
+        return { GlslUniformKindGLES::kVector, kShaderParamUInt, 2, kTexDimNone };
+    case GL_UNSIGNED_INT_VEC3:
+        return { GlslUniformKindGLES::kVector, kShaderParamUInt, 3, kTexDimNone };
+    case GL_UNSIGNED_INT_VEC4:
+        return { GlslUniformKindGLES::kVector, kShaderParamUInt, 4, kTexDimNone };
+    case GL_BOOL:
+        return { GlslUniformKindGLES::kVector, kShaderParamBool, 1, kTexDimNone };
+    case GL_BOOL_VEC2:
+        return { GlslUniformKindGLES::kVector, kShaderParamBool, 2, kTexDimNone };
+    case GL_BOOL_VEC3:
+        return { GlslUniformKindGLES::kVector, kShaderParamBool, 3, kTexDimNone };
+    case GL_BOOL_VEC4:
+        return { GlslUniformKindGLES::kVector, kShaderParamBool, 4, kTexDimNone };
+    case GL_FLOAT_MAT3:
+        return { GlslUniformKindGLES::kMatrix, kShaderParamFloat, 3, kTexDimNone };
+    case GL_FLOAT_MAT4:
+        return { GlslUniformKindGLES::kMatrix, kShaderParamFloat, 4, kTexDimNone };
+    case GL_SAMPLER_2D:
+    case GL_SAMPLER_2D_SHADOW:
+    case GL_INT_SAMPLER_2D:
+        return { GlslUniformKindGLES::kTexture, kShaderParamFloat, 0, kTexDim2D };
+    case GL_SAMPLER_3D:
+    case GL_INT_SAMPLER_3D:
+        return { GlslUniformKindGLES::kTexture, kShaderParamFloat, 0, kTexDim3D };
+    case GL_SAMPLER_CUBE:
+    case GL_SAMPLER_CUBE_SHADOW:
+    case GL_INT_SAMPLER_CUBE:
+        return { GlslUniformKindGLES::kTexture, kShaderParamFloat, 0, kTexDimCUBE };
+    default:
+        return { GlslUniformKindGLES::kIgnored, kShaderParamFloat, 0, kTexDimNone };
+    }
+}
 
 const char* GetGLSLPropertyNameRemapGLES(const char* name)
 {
@@ -268,25 +254,25 @@ void FillParamsBaseGLES(unsigned program, GpuProgramParameters& params, Property
         }
         const std::string propertyName = hasRemap ? remap : name;
 
-        const UniformKind kind = ClassifyUniform(type);
+        const GlslUniformKindGLES kind = ClassifyUniformGLES(type);
         switch (kind.kind)
         {
-        case UniformKind::kVector:
+        case GlslUniformKindGLES::kVector:
             AddSizedVectorParamGLES(params, kind.type, program, kind.columns, location, size, bufferIndex,
                 propertyName.c_str(), name, baseLength, names);
             break;
-        case UniformKind::kMatrix:
+        case GlslUniformKindGLES::kMatrix:
             AddSizedMatrixParamGLES(params, program, kind.columns, kind.columns, location, size, bufferIndex,
                 propertyName.c_str(), name, baseLength, names);
             break;
-        case UniformKind::kTexture:
+        case GlslUniformKindGLES::kTexture:
         {
             const int unit = static_cast<int>(params.GetTextureParams().size());
             api.glUniform1i(location, unit);
             params.AddTextureParam(unit, -1, propertyName.c_str(), kind.dimension, names);
             break;
         }
-        case UniformKind::kIgnored:
+        case GlslUniformKindGLES::kIgnored:
             break;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/TextureTypes.h"
 
 class GpuProgramParameters;
 struct PropertyNamesSet;
@@ -13,6 +14,24 @@ void FillParamsBaseGLES(unsigned program, GpuProgramParameters& params, Property
 // The engine property a GLSL name stands for: the legacy GL state and light names, or a
 // depth-compare sampler without its cross-compiler prefix; null when the name is its own property.
 const char* GetGLSLPropertyNameRemapGLES(const char* name);
+
+// How the reflection treats a uniform of a GL type: a value of `columns` components (or a
+// square matrix of that size), a texture of a dimension, or nothing it binds.
+struct GlslUniformKindGLES
+{
+    enum Kind
+    {
+        kIgnored,
+        kVector,
+        kMatrix,
+        kTexture
+    } kind;
+    ShaderParamType type;
+    int columns;
+    TextureDimension dimension;
+};
+
+GlslUniformKindGLES ClassifyUniformGLES(unsigned glType);
 
 // Unsigned integer parameters, which the engine's type list has no name for.
 const ShaderParamType kShaderParamUInt = static_cast<ShaderParamType>(5);

@@ -168,7 +168,7 @@ GLenum GL_APIENTRY FakeClientWaitSync(GLsync sync, GLbitfield flags, GLuint64 ti
 void GL_APIENTRY FakeGetShaderiv(GLuint shader, GLenum name, GLint* value)
 {
     s_Active->Record(kSlot_glGetShaderiv, { shader, name });
-    *value = name == GL_COMPILE_STATUS ? 1 : 0;
+    *value = name == GL_COMPILE_STATUS && !s_Active->failCompiles ? 1 : 0;
 }
 
 void GL_APIENTRY FakeGetProgramiv(GLuint program, GLenum name, GLint* value)

@@ -61,6 +61,8 @@ public:
         int size;
     };
     std::vector<ActiveUniform> activeUniforms;
+    // Whether shaders report a failed compile.
+    bool failCompiles = false;
     // Entry points the fake refuses to give out, by name.
     std::vector<std::string> missing;
 

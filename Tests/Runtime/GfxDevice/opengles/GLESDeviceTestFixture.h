@@ -57,6 +57,16 @@ protected:
         }
         return *device;
     }
+    // The device at a level above the player's (OpenGL ES 3.x, where compute and skinning live).
+    bool StartDeviceAt(GfxDeviceLevelGL level)
+    {
+        device = VELTO_NEW(GfxDeviceGLES, kMemGfxDevice)();
+        if (!device->Init(level))
+            return false;
+        SetGfxDevice(device);
+        SetRealGfxDevice(device);
+        return true;
+    }
     void DestroyDevice()
     {
         if (device == nullptr)

@@ -301,13 +301,7 @@ namespace
 class GfxDeviceGLES3Test : public GfxDeviceGLESTest
 {
 protected:
-    void StartES3Device()
-    {
-        device = VELTO_NEW(GfxDeviceGLES, kMemGfxDevice)();
-        ASSERT_TRUE(device->Init(kGfxLevelES3));
-        SetGfxDevice(device);
-        SetRealGfxDevice(device);
-    }
+    void StartES3Device() { ASSERT_TRUE(StartDeviceAt(kGfxLevelES3)); }
 };
 
 TEST_F(GfxDeviceGLES3Test, DrawsWithValuesFromUniformBlocks)
