@@ -131,6 +131,8 @@ void WriteMixed(ThreadedStreamBuffer& stream)
         gfxcmd::Write<kGfxCmd_SetWireframe>(stream, uint32_t(i & 1));
         gfxcmd::Write<kGfxCmd_Clear>(stream, GfxCmdClear { 7, ColorRGBAf(0, 0, 0, 1), 1.0f, 0 });
     }
+    // The reader sees what the writer published; unpublished pieces read as missing (and log).
+    stream.WriteSubmitData();
 }
 
 void ReadMixed(ThreadedStreamBuffer& stream, uint64_t& sum)

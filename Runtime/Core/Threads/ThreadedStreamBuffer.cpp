@@ -122,6 +122,9 @@ void ThreadedStreamBuffer::ResetGrowable()
     m_Reader.Reset();
     m_Writer.Reset();
     m_Writer.end = m_BufferSize;
+    // Nothing of the previous recording stays readable.
+    m_SharedReadPosition.store(0);
+    m_SharedWritePosition.store(0);
 }
 
 size_t ThreadedStreamBuffer::GetCurrentSize() const

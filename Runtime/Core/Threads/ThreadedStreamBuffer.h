@@ -105,6 +105,9 @@ public:
     void SetReaderWaitHook(WaitHook hook) { m_ReaderWaitHook = hook; }
     void SetWriterWaitHook(WaitHook hook) { m_WriterWaitHook = hook; }
     void SetReadPollHook(ReadPollHook hook) { m_ReadPollHook = hook; }
+    // Each side's absolute position (bytes of completed laps included), for that side's thread.
+    size_t GetReadPosition() const { return m_Reader.Absolute(); }
+    size_t GetWritePosition() const { return m_Writer.Absolute(); }
     // Seconds each side spent asleep on its semaphore.
     double GetReadWaitTime() const { return m_ReaderWaitTime; }
     double GetWriteWaitTime() const { return m_WriterWaitTime; }

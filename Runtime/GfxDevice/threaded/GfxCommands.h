@@ -7,15 +7,18 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/DynamicVBOChunkHandle.h"
+#include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/TextureTypes.h"
+#include "Runtime/GfxDevice/TransformVertices.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 
 #include <cstdint>
 #include <cstring>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 // The render-thread command stream: the ids, and for each command the pieces its fixed part is
 // cut into. The client writes and the worker reads through the same layout below, so the two
@@ -173,6 +176,15 @@ enum GfxCommand : uint32_t
     kGfxCmd_Last = 10162
 };
 
+// Ids below kGfxCmd_Last that no command has; the worker reports them like ids outside the range.
+inline bool IsAssignedGfxCommand(uint32_t id)
+{
+    if (id < kGfxCmd_First || id > kGfxCmd_Last)
+        return false;
+    return id != 10002 && id != 10071 && id != 10092 && !(id >= 10107 && id <= 10112) && !(id >= 10118 && id <= 10126)
+        && id != 10148 && id != 10154 && id != 10155;
+}
+
 // Blocks larger than this travel in chunks of at most this many bytes.
 const unsigned kGfxStreamChunkSize = 4096;
 // Size of the render thread's ring.
@@ -187,6 +199,12 @@ struct ClientDeviceRasterState;
 struct ClientDeviceRenderSurface;
 class ThreadedDisplayList;
 class ImageReference;
+class GpuProgram;
+class GpuProgramParameters;
+class CreateGpuProgramOutput;
+struct ThreadedGPUSkinPoseBuffer;
+struct ThreadedComputeProgramSlot;
+struct ThreadedConstantBufferSlot;
 namespace RavidoDev
 {
 class SubProgram;
@@ -394,6 +412,97 @@ struct GfxCmdDepthBias
     float units;
 };
 
+struct GfxCmdCreateGpuProgram
+{
+    int32_t type;
+    const uint8_t* source;
+    uint32_t sourceSize;
+    CreateGpuProgramOutput* output;
+    GpuProgram** result;
+};
+
+// The six programs and then their six parameter layouts, one per shader stage.
+struct GfxCmdSetShaders
+{
+    GpuProgram* programs[kShaderTypeCount];
+    const GpuProgramParameters* params[kShaderTypeCount];
+};
+
+struct GfxCmdBeginDynamicBatching
+{
+    ChannelAssigns channels;
+    uint32_t availableChannels;
+    uint32_t stride;
+    ThreadedVertexDeclaration* declaration;
+    uint32_t maxVertices;
+    uint32_t maxIndices;
+    int32_t topology;
+};
+
+struct GfxCmdDynamicBatchMesh
+{
+    Matrix4x4f matrix;
+    VertexBufferData vertices;
+    uint32_t firstVertex;
+    uint32_t vertexCount;
+    const uint16_t* indices;
+    uint32_t indexCount;
+    int32_t flags;
+};
+
+struct GfxCmdSkinOnGPU
+{
+    VertexStreamSource source;
+    ThreadedBuffer* destination;
+    ThreadedGPUSkinPoseBuffer* pose;
+    ThreadedBuffer* weights;
+    int32_t vertexCount;
+    int32_t bonesPerVertex;
+    uint32_t channelMask;
+    uint8_t lastThisFrame;
+    uint8_t padding[3];
+};
+
+// The native texture is pointer-sized: devices hand out object addresses as well as names.
+struct GfxCmdRegisterNativeTexture
+{
+    TextureID texture;
+    intptr_t nativeTexture;
+    int32_t dimension;
+    uint32_t reserved;
+};
+
+struct GfxCmdCreateSparseTexture
+{
+    TextureID texture;
+    int32_t width;
+    int32_t height;
+    int32_t format;
+    int32_t mipCount;
+    int32_t colorSpace;
+    SparseTextureInfo* result;
+};
+
+struct GfxCmdUploadSparseTextureTile
+{
+    TextureID texture;
+    int32_t tileX;
+    int32_t tileY;
+    int32_t mipLevel;
+    uint32_t dataSize;
+    int32_t rowPitch;
+};
+
+struct GfxCmdResolveComputeProgram
+{
+    ThreadedComputeProgramSlot* slot;
+    ComputeShaderKernel* kernel;
+    std::vector<ComputeShaderCB>* constantBuffers;
+    std::vector<ComputeShaderParam>* params;
+    uint8_t preResolved;
+    uint8_t padding[3];
+};
+
 // The layout of every command this build writes: the fixed pieces after the id, in order. Data
 // blocks, strings and counted lists that follow the fixed pieces go through the helpers below.
 template<uint32_t Id>
@@ -434,27 +543,50 @@ VELTO_GFX_COMMAND(kGfxCmd_SetTextures, GfxCmdSetTextures)
 VELTO_GFX_COMMAND(kGfxCmd_SetTextureParams, GfxCmdTextureParams)
 // Followed by the serialised sheet as one padded piece.
 VELTO_GFX_COMMAND(kGfxCmd_SetShaderPropertiesCopied, uint32_t)
+VELTO_GFX_COMMAND(kGfxCmd_CreateGpuProgram, GfxCmdCreateGpuProgram)
+// Followed, for each stage with a program, by a byte count and the prepared values as one piece.
+VELTO_GFX_COMMAND(kGfxCmd_SetShadersMainThread, GfxCmdSetShaders)
 VELTO_GFX_COMMAND(kGfxCmd_DestroySubProgram, RavidoDev::SubProgram*)
 VELTO_GFX_COMMAND(kGfxCmd_SetConstantBufferInfo, int32_t, int32_t)
+VELTO_GFX_COMMAND(kGfxCmd_EndGeometryJobFrame)
+VELTO_GFX_COMMAND(kGfxCmd_PutGeometryJobFence, uint32_t)
+// Both are followed by count GeometryJobInstruction records as one piece; the dynamic one then by
+// the topology and the chunk handle.
+VELTO_GFX_COMMAND(kGfxCmd_ScheduleGeometryJobsInternal, GeometryJobFunction*, uint32_t)
+VELTO_GFX_COMMAND(kGfxCmd_ScheduleDynamicVBOGeometryJobsInternal, GeometryJobFunction*, uint32_t)
+VELTO_GFX_COMMAND(kGfxCmd_BeginDynamicBatching, GfxCmdBeginDynamicBatching)
+VELTO_GFX_COMMAND(kGfxCmd_DynamicBatchMesh, GfxCmdDynamicBatchMesh)
+VELTO_GFX_COMMAND(kGfxCmd_EndDynamicBatching, int32_t)
 VELTO_GFX_COMMAND(kGfxCmd_AddStaticBatchStats, GfxCmdAddStats)
 VELTO_GFX_COMMAND(kGfxCmd_AddBatchingStats, GfxCmdAddStats)
 VELTO_GFX_COMMAND(kGfxCmd_AddSetPassStat)
 VELTO_GFX_COMMAND(kGfxCmd_ReleaseSharedMeshData, SharedMeshData*)
 VELTO_GFX_COMMAND(kGfxCmd_ReleaseSharedTextureData, SharedTextureData*)
 VELTO_GFX_COMMAND(kGfxCmd_ReleaseAsyncCommandHeader, GfxDeviceAsyncCommand::Arg*)
+VELTO_GFX_COMMAND(kGfxCmd_CreateGPUSkinPoseBuffer, ThreadedGPUSkinPoseBuffer*)
+VELTO_GFX_COMMAND(kGfxCmd_DeleteGPUSkinPoseBuffer, ThreadedGPUSkinPoseBuffer*)
+// Followed by the bone matrices by the buffer-data rule.
+VELTO_GFX_COMMAND(kGfxCmd_UpdateSkinPoseBuffer, ThreadedGPUSkinPoseBuffer*, int32_t)
+VELTO_GFX_COMMAND(kGfxCmd_SkinOnGPU, GfxCmdSkinOnGPU)
 VELTO_GFX_COMMAND(kGfxCmd_CreateColorRenderSurfacePlatform, ClientDeviceRenderSurface*, int32_t)
 VELTO_GFX_COMMAND(kGfxCmd_CreateDepthRenderSurfacePlatform, ClientDeviceRenderSurface*, int32_t)
 VELTO_GFX_COMMAND(kGfxCmd_DestroyRenderSurfacePlatform, ClientDeviceRenderSurface*)
 VELTO_GFX_COMMAND(kGfxCmd_DiscardContents, ClientDeviceRenderSurface*)
 VELTO_GFX_COMMAND(kGfxCmd_SetRenderTargets, GfxRenderTargetSetup)
 VELTO_GFX_COMMAND(kGfxCmd_ResolveColorSurface, ClientDeviceRenderSurface*, ClientDeviceRenderSurface*)
+VELTO_GFX_COMMAND(kGfxCmd_ResolveDepthIntoTexture, ClientDeviceRenderSurface*, ClientDeviceRenderSurface*)
 VELTO_GFX_COMMAND(kGfxCmd_SetSurfaceFlags, GfxCmdSetSurfaceFlags)
+VELTO_GFX_COMMAND(kGfxCmd_RegisterNativeTexture, GfxCmdRegisterNativeTexture)
+VELTO_GFX_COMMAND(kGfxCmd_UnregisterNativeTexture, TextureID)
 // Uploads are followed by their data block (buffer-data rule).
 VELTO_GFX_COMMAND(kGfxCmd_UploadTexture2D, GfxCmdUploadTexture2D)
 VELTO_GFX_COMMAND(kGfxCmd_UploadTextureSubData2D, GfxCmdUploadTextureSubData2D)
 VELTO_GFX_COMMAND(kGfxCmd_UploadTextureCube, GfxCmdUploadTextureCube)
 VELTO_GFX_COMMAND(kGfxCmd_UploadTexture3D, GfxCmdUploadTexture3D)
 VELTO_GFX_COMMAND(kGfxCmd_DeleteTexture, TextureID)
+VELTO_GFX_COMMAND(kGfxCmd_CreateSparseTexture, GfxCmdCreateSparseTexture)
+// Followed by the tile's data block when its size is not 0.
+VELTO_GFX_COMMAND(kGfxCmd_UploadSparseTextureTile, GfxCmdUploadSparseTextureTile)
 VELTO_GFX_COMMAND(kGfxCmd_BeginFrame)
 VELTO_GFX_COMMAND(kGfxCmd_EndFrame)
 // Followed by a ChannelAssigns piece when hasChannels is set.
@@ -472,6 +604,7 @@ VELTO_GFX_COMMAND(kGfxCmd_ImmediateEnd)
 VELTO_GFX_COMMAND(kGfxCmd_CaptureScreenshot, GfxCmdCaptureScreenshot)
 VELTO_GFX_COMMAND(kGfxCmd_ReadbackImage, GfxCmdReadbackImage)
 VELTO_GFX_COMMAND(kGfxCmd_GrabIntoRenderTexture, GfxCmdGrabIntoRenderTexture)
+VELTO_GFX_COMMAND(kGfxCmd_SetActiveContext, void*)
 VELTO_GFX_COMMAND(kGfxCmd_ResetFrameStats)
 VELTO_GFX_COMMAND(kGfxCmd_BeginFrameStats)
 VELTO_GFX_COMMAND(kGfxCmd_EndFrameStats)
@@ -505,8 +638,43 @@ VELTO_GFX_COMMAND(kGfxCmd_DeallocRenderSurface, ClientDeviceRenderSurface*)
 VELTO_GFX_COMMAND(kGfxCmd_ReleaseThreadOwnership)
 VELTO_GFX_COMMAND(kGfxCmd_AcquireThreadOwnership)
 VELTO_GFX_COMMAND(kGfxCmd_InsertCustomMarker, int32_t)
+VELTO_GFX_COMMAND(kGfxCmd_InsertCustomMarkerCallback, void (*)(int), int32_t)
+// Followed by the data, streamed.
+VELTO_GFX_COMMAND(kGfxCmd_SetComputeBufferData, ComputeBufferID, uint32_t)
+VELTO_GFX_COMMAND(kGfxCmd_GetComputeBufferData, ComputeBufferID, uint32_t, void*)
+VELTO_GFX_COMMAND(kGfxCmd_CopyComputeBufferCount, ComputeBufferID, ComputeBufferID, uint32_t)
+VELTO_GFX_COMMAND(kGfxCmd_SetRandomWriteTargetTexture, int32_t, TextureID)
+VELTO_GFX_COMMAND(kGfxCmd_SetRandomWriteTargetBuffer, int32_t, ComputeBufferID)
+VELTO_GFX_COMMAND(kGfxCmd_ClearRandomWriteTargets)
+// Followed by the code, streamed.
+VELTO_GFX_COMMAND(kGfxCmd_CreateComputeProgram, ThreadedComputeProgramSlot*, uint32_t)
+VELTO_GFX_COMMAND(kGfxCmd_DestroyComputeProgram, ThreadedComputeProgramSlot*)
+VELTO_GFX_COMMAND(kGfxCmd_ResolveComputeProgramResources, GfxCmdResolveComputeProgram)
+// Both are followed by count slot pointers, each a piece of its own.
+VELTO_GFX_COMMAND(kGfxCmd_CreateComputeConstantBuffers, uint32_t)
+VELTO_GFX_COMMAND(kGfxCmd_DestroyComputeConstantBuffers, uint32_t)
+VELTO_GFX_COMMAND(kGfxCmd_CreateComputeBuffer, ComputeBufferID, uint32_t, uint32_t, uint32_t)
+VELTO_GFX_COMMAND(kGfxCmd_DestroyComputeBuffer, ComputeBufferID)
+// Followed by count {slot, size, offset, bind point} groups, the data size and the data, streamed.
+VELTO_GFX_COMMAND(kGfxCmd_UpdateComputeConstantBuffers, uint32_t, uint32_t)
+VELTO_GFX_COMMAND(kGfxCmd_SetComputeProgram, ThreadedComputeProgramSlot*)
+// The four counted lists are written item by item (GfxComputeResourceLists).
+VELTO_GFX_COMMAND(kGfxCmd_UpdateComputeResources)
+VELTO_GFX_COMMAND(kGfxCmd_DispatchComputeProgram, ThreadedComputeProgramSlot*, uint32_t, uint32_t, uint32_t)
 VELTO_GFX_COMMAND(kGfxCmd_DrawNullGeometry, int32_t, int32_t, int32_t)
+VELTO_GFX_COMMAND(kGfxCmd_DrawNullGeometryIndirect, int32_t, ComputeBufferID, uint32_t)
+VELTO_GFX_COMMAND(kGfxCmd_DestroyGpuProgram, const GpuProgram*)
 VELTO_GFX_COMMAND(kGfxCmd_SetStereoTarget, int32_t)
+VELTO_GFX_COMMAND(kGfxCmd_BeginFrameVR, uint32_t)
+VELTO_GFX_COMMAND(kGfxCmd_EndFrameVR, uint32_t)
+VELTO_GFX_COMMAND(kGfxCmd_EndEyeVR, uint32_t)
+// Names: the object and the string's length counting its zero byte, then the string as one piece.
+VELTO_GFX_COMMAND(kGfxCmd_SetTextureName, TextureID, uint32_t)
+VELTO_GFX_COMMAND(kGfxCmd_SetRenderSurfaceName, ClientDeviceRenderSurface*, uint32_t)
+VELTO_GFX_COMMAND(kGfxCmd_SetBufferName, ThreadedBuffer*, uint32_t)
+VELTO_GFX_COMMAND(kGfxCmd_SetGpuProgramName, GpuProgram*, uint32_t)
+VELTO_GFX_COMMAND(kGfxCmd_AsyncResourceUpload, int32_t, int32_t)
+VELTO_GFX_COMMAND(kGfxCmd_SyncAsyncResourceUpload, TextureID, AsyncFence, int32_t)
 VELTO_GFX_COMMAND(kGfxCmd_SetBackBufferColorDepthSurface, ClientDeviceRenderSurface*, ClientDeviceRenderSurface*)
 
 #undef VELTO_GFX_COMMAND

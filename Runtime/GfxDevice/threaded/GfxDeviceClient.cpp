@@ -18,12 +18,15 @@ using gfxcmd::Write;
 
 DisplayListContext::DisplayListContext()
     : stream(VELTO_NEW_ALIGNED(ThreadedStreamBuffer, kMemGfxThread, 64)())
+    , calledLists(kMemGfxDevice)
 {
     ClearState();
 }
 
 DisplayListContext::~DisplayListContext()
 {
+    for (ThreadedDisplayList* list : calledLists)
+        list->Release();
     VELTO_DELETE(stream, kMemGfxThread);
 }
 
@@ -42,6 +45,7 @@ void DisplayListContext::Reset()
     stream->ResetGrowable();
     for (dynamic_array<GfxPatch>& list : patchInfo.patches)
         list.resize_uninitialized(0);
+    calledLists.resize_uninitialized(0);
 }
 
 template<typename Record, typename Description>
@@ -103,6 +107,7 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, unsigned flags)
     , m_PresentPending(false)
     , m_Wireframe(false)
     , m_SRGBWrite(false)
+    , m_PreparedValues(kMemGfxDevice)
 {
     for (int mask = 0; mask < 16; ++mask)
     {
@@ -773,6 +778,15 @@ void GfxDeviceClient::WaitOnCPUFence(unsigned fence)
         return;
     }
     m_DeviceWorker->WaitOnCPUFence(fence);
+}
+
+void GfxDeviceClient::StartCPUFencesAt(uint32_t count)
+{
+    if (!m_Threaded)
+        return;
+    FinishRendering();
+    m_CurrentCPUFence = count;
+    m_DeviceWorker->SetCompletedCPUFences(count);
 }
 
 void GfxDeviceClient::AcquireThreadOwnership()

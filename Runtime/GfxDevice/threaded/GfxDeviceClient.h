@@ -9,6 +9,7 @@
 
 class GfxDeviceWorker;
 class GfxDisplayList;
+class ThreadedDisplayList;
 class ThreadedStreamBuffer;
 
 // One stream the client can write: the render thread's queue, or the recording stream of a
@@ -22,6 +23,9 @@ struct DisplayListContext
 
     ThreadedStreamBuffer* stream;
     GfxPatchInfo patchInfo;
+    // Lists called while recording, each with the reference the recorded call holds; the finished
+    // list takes them over.
+    dynamic_array<ThreadedDisplayList*> calledLists;
     bool recordFailed;
     bool shadersSet;
     bool shadersActive[kShaderTypeCount];
@@ -116,6 +120,14 @@ public:
     bool IsShaderActive(ShaderType stage) const override { return m_CurrentContext->shadersActive[stage]; }
     void DestroySubProgram(RavidoDev::SubProgram* program) override;
     void SetConstantBufferInfo(int id, int size) override;
+    GpuProgram* CreateGpuProgram(
+        ShaderGpuProgramType type, const dynamic_array<uint8_t, 1>& source, CreateGpuProgramOutput& output) override;
+    void DestroyGpuProgram(const GpuProgram* program) override;
+    // The programs of the six stages with their layouts; the values are prepared from the sheets
+    // here and travel with the command. What SetShadersMainThread does once sub-programs give
+    // their programs.
+    void SetShaders(GpuProgram* const* programs, const GpuProgramParameters* const* params,
+        const ShaderPropertySheet* local, const ShaderPropertySheet* global);
 
     GfxBuffer* CreateIndexBuffer() override;
     GfxBuffer* CreateVertexBuffer() override;
@@ -131,6 +143,25 @@ public:
     void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
     void SwapDynamicVBOBuffers(unsigned frameIndex) override;
 
+    void ScheduleGeometryJobsInternal(
+        void (*function)(GeometryJobData*), const GeometryJobInstruction* instructions, unsigned count) override;
+    void ScheduleDynamicVBOGeometryJobsInternal(void (*function)(GeometryJobData*),
+        GeometryJobInstruction* instructions, unsigned count, GfxPrimitiveType topology,
+        DynamicVBOChunkHandle* handle) override;
+    void PutGeometryJobFence(UniqueSmallID fence) override;
+    void EndGeometryJobFrame() override;
+    bool BeginDynamicBatching(const ChannelAssigns& channels, unsigned availableChannels, unsigned stride,
+        VertexDeclaration* declaration, unsigned maxVertices, unsigned maxIndices, GfxPrimitiveType topology) override;
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, unsigned firstVertex,
+        unsigned vertexCount, const uint16_t* indices, unsigned indexCount, GfxTransformVerticesFlags flags) override;
+    void EndDynamicBatching(TransformType type) override;
+
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* bones, int boneCount) override;
+    void SkinOnGPU(const VertexStreamSource& source, GfxBuffer* destination, GPUSkinPoseBuffer* pose,
+        GfxBuffer* weights, int vertexCount, int bonesPerVertex, unsigned channelMask, bool lastThisFrame) override;
+
     void AddStaticBatchStats(unsigned primitives, unsigned vertices, unsigned meshes) override;
     void AddBatchingStats(int primitives, int vertices, int meshes) override;
     void AddSetPassStat() override;
@@ -140,6 +171,7 @@ public:
 
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
     void DiscardContents(RenderSurfaceHandle& surface) override;
     void IgnoreNextUnresolveOnCurrentRenderTarget() override;
     void IgnoreNextUnresolveOnRS(RenderSurfaceHandle surface) override;
@@ -170,6 +202,14 @@ public:
     void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
         TextureFormat format, int mipCount, unsigned uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, TextureDimension dimension) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    SparseTextureInfo CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format, int mipCount,
+        TextureColorSpace colorSpace) override;
+    void UploadSparseTextureTile(
+        TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize, int rowBytes) override;
+    void AsyncResourceUpload(int timeSlice, int bufferSize) override;
+    void SyncAsyncResourceUpload(TextureID texture, AsyncFence fence, int bufferSize) override;
 
     PresentMode GetPresentMode() override;
     void BeginFrame() override;
@@ -183,6 +223,8 @@ public:
     unsigned InsertCPUFence() override;
     unsigned GetNextCPUFence() override;
     void WaitOnCPUFence(unsigned fence) override;
+    // Waits for the render thread, then counts fences on from count on both sides.
+    void StartCPUFencesAt(uint32_t count);
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
 
@@ -212,7 +254,47 @@ public:
     RenderTextureFormat GetDefaultRTFormat() const override;
     RenderTextureFormat GetDefaultHDRRTFormat() const override;
     void InsertCustomMarker(int eventID) override;
+    void InsertCustomMarkerCallback(void (*callback)(int), int eventID) override;
+    void SetActiveContext(void* context) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    void* GetNativeGfxDevice() override;
+    intptr_t GetNativeTexturePointer(TextureID texture) override;
     void SetStereoTarget(StereoscopicEye eye) override;
+    void BeginFrameVR(unsigned frame) override;
+    void EndFrameVR(unsigned frame) override;
+    void EndEyeVR(unsigned eye) override;
+
+    void SetComputeBufferData(ComputeBufferID buffer, const void* data, unsigned size) override;
+    void GetComputeBufferData(ComputeBufferID buffer, void* destination, unsigned size) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, unsigned offset) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override;
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, unsigned size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void ResolveComputeProgramResources(ComputeProgramHandle program, ComputeShaderKernel& kernel,
+        std::vector<ComputeShaderCB>& constantBuffers, std::vector<ComputeShaderParam>& params,
+        bool preprocess) override;
+    void CreateComputeConstantBuffers(unsigned count, const unsigned* sizes, ConstantBufferHandle* out) override;
+    void DestroyComputeConstantBuffers(unsigned count, ConstantBufferHandle* buffers) override;
+    void CreateComputeBuffer(ComputeBufferID id, unsigned count, unsigned stride, unsigned flags) override;
+    void DestroyComputeBuffer(ComputeBufferID id) override;
+    void UpdateComputeConstantBuffers(unsigned count, ConstantBufferHandle* buffers, unsigned dirtyMask,
+        unsigned dataSize, const uint8_t* data, const unsigned* sizes, const unsigned* offsets,
+        const int* bindPoints) override;
+    void UpdateComputeResources(unsigned textureCount, const TextureID* textures, const TextureDimension* dimensions,
+        const int* textureUnits, unsigned samplerCount, const unsigned* samplers, unsigned inBufferCount,
+        const ComputeBufferID* inBuffers, const int* inBufferUnits, const ComputeBufferCounter* inCounters,
+        unsigned outCount, const ComputeBufferID* outBuffers, const TextureID* outTextures,
+        const TextureDimension* outDimensions, const unsigned* outUnits,
+        const ComputeBufferCounter* outCounters) override;
+    void SetComputeProgram(ComputeProgramHandle program) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, unsigned x, unsigned y, unsigned z) override;
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, unsigned offset) override;
     int GetMultiGPUCount() override;
     int GetCurrentGPU() override { return m_CurrentGPU; }
     void CopyContextDataFrom(const GfxDevice* other) override;
@@ -255,6 +337,11 @@ private:
         if (m_Serialize)
             m_CurrentContext->recordFailed = true;
     }
+    // A name command: the object, the length counting the zero byte, the string as one piece.
+    template<uint32_t Command, typename Object>
+    void WriteName(Object object, const char* name);
+    // Writes a block always streamed in chunks, whatever its size.
+    void WriteStreamed(const void* data, unsigned size);
     template<uint32_t Command, typename Record, typename Description, typename Real>
     Record* Intern(
         StateMap<Record, Description>& map, const Description& state, Real* (GfxDevice::*create)(const Description&));
@@ -290,6 +377,8 @@ private:
     bool m_Wireframe;
     bool m_SRGBWrite;
     ThreadedVertexDeclarationCache m_VertexDeclCache;
+    // The prepared values of SetShaders, kept to spare an allocation per call.
+    GpuParameterBuffer m_PreparedValues;
     ClientDeviceRenderSurface* m_BackBufferColorRecord;
     ClientDeviceRenderSurface* m_BackBufferDepthRecord;
 };

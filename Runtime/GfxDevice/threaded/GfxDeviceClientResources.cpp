@@ -393,6 +393,15 @@ void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurf
         static_cast<ClientDeviceRenderSurface*>(destination.object));
 }
 
+void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    if (!m_Serialize)
+        return m_RealDevice->ResolveDepthIntoTexture(
+            RenderSurfaceHandle(RealSurface(color.object)), RenderSurfaceHandle(RealSurface(depth.object)));
+    Write<kGfxCmd_ResolveDepthIntoTexture>(*m_CommandQueue, static_cast<ClientDeviceRenderSurface*>(color.object),
+        static_cast<ClientDeviceRenderSurface*>(depth.object));
+}
+
 void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& surface)
 {
     if (!surface.IsValid())

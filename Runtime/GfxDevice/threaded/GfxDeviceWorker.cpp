@@ -29,6 +29,8 @@ GfxDeviceWorker::GfxDeviceWorker(int levels, ThreadedStreamBuffer* stream)
     , m_LevelCount(levels)
     , m_CommandsSinceRelease(0)
     , m_CompletedCPUFences(0)
+    , m_ReadPositionAtFinish(0)
+    , m_CommandCounts()
     , m_Quit(false)
 {
     m_LastFrameStats.ResetFrame();
@@ -43,6 +45,7 @@ GfxDeviceWorker::GfxDeviceWorker(int levels, ThreadedStreamBuffer* stream)
 
 GfxDeviceWorker::~GfxDeviceWorker()
 {
+    const bool hadThread = m_Thread != nullptr;
     if (m_Thread != nullptr)
     {
         m_Thread->WaitForExit(true);
@@ -51,6 +54,9 @@ GfxDeviceWorker::~GfxDeviceWorker()
     }
     if (m_RealDevice != nullptr)
     {
+        // The render thread gave the device up as it left; its objects go on this thread.
+        if (hadThread)
+            m_RealDevice->AcquireThreadOwnership();
         SetRealGfxDeviceThreadOwnership();
         if (GetUncheckedRealGfxDevice() == m_RealDevice)
             DestroyRealGfxDevice();
@@ -113,6 +119,11 @@ void GfxDeviceWorker::RunCommandExt(int lastCommand, int command, ThreadedStream
 {
     (void)stream;
     ErrorStringMsg("Gfx command not handled: %d (Last command: %d)", command, lastCommand);
+}
+
+unsigned GfxDeviceWorker::GetCommandCount(uint32_t id) const
+{
+    return id >= kGfxCmd_First && id <= kGfxCmd_Last ? m_CommandCounts[id - kGfxCmd_First] : 0;
 }
 
 void GfxDeviceWorker::WaitOnCPUFence(unsigned fence)
@@ -196,9 +207,12 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     if (handled)
     {
         handled = RunStateCommand(id, stream) || RunGeometryCommand(id, stream) || RunTextureCommand(id, stream)
-            || RunFrameCommand(id, stream);
+            || RunFrameCommand(id, stream) || RunComputeCommand(id, stream) || RunJobCommand(id, stream)
+            || RunServiceCommand(id, stream);
     }
-    if (!handled)
+    if (handled)
+        ++m_CommandCounts[id - kGfxCmd_First];
+    else
         RunCommandExt(s_LastCommand.load(), static_cast<int>(id), stream);
     s_LastCommand.store(static_cast<int>(id));
 }

@@ -11,6 +11,8 @@
 
 class GfxDevice;
 class Thread;
+// Ids 10001 to 10162.
+const unsigned kGfxCommandIdCount = 162;
 class ThreadedStreamBuffer;
 class ThreadedDisplayList;
 
@@ -60,6 +62,13 @@ public:
     size_t GetScratchCapacity() const { return m_Scratch.capacity(); }
     bool HasQuit() const { return m_Quit; }
     static int GetLastCommand() { return s_LastCommand.load(); }
+    // How often each id ran, indexed from kGfxCmd_First; read after a hand-over such as
+    // FinishRendering.
+    unsigned GetCommandCount(uint32_t id) const;
+    // The stream's absolute read position when the last FinishRendering was read.
+    size_t GetReadPositionAtFinish() const { return m_ReadPositionAtFinish; }
+    // Restarts the completed-fence count; only while the render thread is idle.
+    void SetCompletedCPUFences(uint32_t count) { m_CompletedCPUFences.store(count); }
     // The render thread, or null when the worker runs on the caller's thread.
     const Thread* GetThread() const { return m_Thread; }
 
@@ -75,6 +84,13 @@ private:
     bool RunGeometryCommand(uint32_t id, ThreadedStreamBuffer& stream);
     bool RunTextureCommand(uint32_t id, ThreadedStreamBuffer& stream);
     bool RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream);
+    bool RunComputeCommand(uint32_t id, ThreadedStreamBuffer& stream);
+    bool RunJobCommand(uint32_t id, ThreadedStreamBuffer& stream);
+    bool RunServiceCommand(uint32_t id, ThreadedStreamBuffer& stream);
+    // A block that always travels in chunks, collected in the scratch area.
+    const void* ReadStreamed(ThreadedStreamBuffer& stream, unsigned size);
+    // A name string of length bytes, its zero byte included; points into the stream.
+    const char* ReadName(ThreadedStreamBuffer& stream, unsigned length);
 
     dynamic_array<uint8_t, 16> m_Scratch;
     Semaphore m_Events[kEventCount];
@@ -91,6 +107,8 @@ private:
     int m_LevelCount;
     int m_CommandsSinceRelease;
     std::atomic<uint32_t> m_CompletedCPUFences;
+    size_t m_ReadPositionAtFinish;
+    unsigned m_CommandCounts[kGfxCommandIdCount];
     bool m_Quit;
 
     static std::atomic<int> s_LastCommand;

@@ -463,7 +463,12 @@ bool GfxDeviceWorker::RunTextureCommand(uint32_t id, ThreadedStreamBuffer& strea
     case kGfxCmd_CopyRenderSurfaceDesc:
     {
         const auto pieces = Read<kGfxCmd_CopyRenderSurfaceDesc>(stream);
-        device.CopyRenderSurfaceDesc(RealSurface(get<0>(pieces)), RealSurface(get<1>(pieces)));
+        // A record whose real surface was never made (a device without back-buffer surfaces) has
+        // nothing to copy into or from.
+        RenderSurfaceBase* destination = RealSurface(get<0>(pieces));
+        const RenderSurfaceBase* source = RealSurface(get<1>(pieces));
+        if (destination != nullptr && source != nullptr)
+            device.CopyRenderSurfaceDesc(destination, source);
         stream.ReadReleaseData();
         return true;
     }
@@ -514,6 +519,7 @@ bool GfxDeviceWorker::RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream)
     }
     case kGfxCmd_FinishRendering:
         device.FinishRendering();
+        m_ReadPositionAtFinish = stream.GetReadPosition();
         Signal();
         return true;
     case kGfxCmd_InsertCPUFence:
@@ -625,6 +631,10 @@ bool GfxDeviceWorker::RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream)
     case kGfxCmd_DisplayListCall:
     {
         ThreadedDisplayList* list = get<0>(Read<kGfxCmd_DisplayListCall>(stream));
+        // A call read from a list belongs to that list, which may play it many times: each replay
+        // takes the reference its end drops. A call from the main stream brought its own.
+        if (m_DisplayListDepth > 0)
+            list->AddRef();
         list->Patch(stream);
         BeginDisplayList(list);
         return true;

@@ -118,12 +118,20 @@ void ThreadedDisplayList::PatchableData::PatchImmediate(const ShaderPropertyShee
     }
 }
 
-ThreadedDisplayList::ThreadedDisplayList(const void* data, unsigned size, const DisplayListContext& context)
+ThreadedDisplayList::ThreadedDisplayList(const void* data, unsigned size, DisplayListContext& context)
     : m_Data(data, size, context.patchInfo)
+    , m_CalledLists(kMemGfxDevice)
     , m_HasShaderState(context.shadersSet)
     , m_StencilRef(context.stencilRefWhenSkipped)
 {
     memcpy(m_ShadersActive, context.shadersActive, sizeof(m_ShadersActive));
+    m_CalledLists.swap(context.calledLists);
+}
+
+ThreadedDisplayList::~ThreadedDisplayList()
+{
+    for (ThreadedDisplayList* list : m_CalledLists)
+        list->Release();
 }
 
 void ThreadedDisplayList::Call(const ShaderPropertySheet& properties)
@@ -136,6 +144,9 @@ void ThreadedDisplayList::CallOn(GfxDeviceClient& client, const ShaderPropertySh
     if (client.IsSerializing())
     {
         AddRef();
+        // A call recorded into another list keeps this list alive as long as that list.
+        if (client.IsRecording())
+            client.GetCurrentContext().calledLists.push_back(this);
         ThreadedStreamBuffer& stream = client.GetCommandQueue();
         gfxcmd::Write<kGfxCmd_DisplayListCall>(stream, this);
         m_Data.WriteParameters(stream, properties);

@@ -47,7 +47,9 @@ public:
         GfxPatchInfo m_Patches;
     };
 
-    ThreadedDisplayList(const void* data, unsigned size, const DisplayListContext& context);
+    // Takes over the references of the lists the recording called.
+    ThreadedDisplayList(const void* data, unsigned size, DisplayListContext& context);
+    ~ThreadedDisplayList() override;
 
     // Plays on the main device, which is a client.
     void Call(const ShaderPropertySheet& properties) override;
@@ -60,6 +62,9 @@ public:
 
 private:
     PatchableData m_Data;
+    // Lists whose calls are recorded in this one; each replay of such a call takes a reference of
+    // its own, which the end of that replay drops.
+    dynamic_array<ThreadedDisplayList*> m_CalledLists;
     bool m_HasShaderState;
     bool m_ShadersActive[kShaderTypeCount];
     int32_t m_StencilRef;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class GPUSkinPoseBuffer;
+
 // The records a device client hands out at once on the main thread. Each stands for a real device
 // object that the render thread makes later and stores into the record; later commands carry the
 // record and the render thread uses the real object inside it.
@@ -87,6 +89,51 @@ struct ClientDeviceRenderSurface : public RenderSurfaceBase
     RenderSurfaceBase* internalHandle;
     int32_t usageState;
 };
+
+// A GPU skin pose buffer handed out before the render thread has made the real one. The engine
+// sees it as a GPUSkinPoseBuffer pointer, which only the device looks into.
+struct ThreadedGPUSkinPoseBuffer
+{
+    int32_t boneCount = 0;
+    GPUSkinPoseBuffer* realBuffer = nullptr;
+};
+
+// Compute handles point at these, so they stay valid before the render thread has made the real
+// objects.
+struct ThreadedComputeProgramSlot
+{
+    ComputeProgramHandle real;
+};
+struct ThreadedConstantBufferSlot
+{
+    ConstantBufferHandle real;
+    uint32_t size = 0;
+};
+
+inline ThreadedGPUSkinPoseBuffer* ClientPoseBuffer(GPUSkinPoseBuffer* buffer)
+{
+    return reinterpret_cast<ThreadedGPUSkinPoseBuffer*>(buffer);
+}
+inline GPUSkinPoseBuffer* RealPoseBuffer(const ThreadedGPUSkinPoseBuffer* buffer)
+{
+    return buffer != nullptr ? buffer->realBuffer : nullptr;
+}
+inline ThreadedComputeProgramSlot* ProgramSlot(ComputeProgramHandle handle)
+{
+    return static_cast<ThreadedComputeProgramSlot*>(handle.object);
+}
+inline ComputeProgramHandle RealProgram(const ThreadedComputeProgramSlot* slot)
+{
+    return slot != nullptr ? slot->real : ComputeProgramHandle();
+}
+inline ThreadedConstantBufferSlot* ConstantBufferSlot(ConstantBufferHandle handle)
+{
+    return static_cast<ThreadedConstantBufferSlot*>(handle.object);
+}
+inline ConstantBufferHandle RealConstantBuffer(const ThreadedConstantBufferSlot* slot)
+{
+    return slot != nullptr ? slot->real : ConstantBufferHandle();
+}
 
 // Clears the description, then samples 1 and dimension 2.
 void RenderSurfaceBase_Init(RenderSurfaceBase& surface);

@@ -218,6 +218,26 @@ TEST_F(ThreadedDeviceTest, CPUFences)
     client.WaitOnCPUFence(fence);
 }
 
+TEST_F(ThreadedDeviceTest, CPUFencesPastTheWrapCompareBySignedDifference)
+{
+    GfxDeviceClient& client = MakeClient(true);
+    client.StartCPUFencesAt(0xFFFFFFFEu);
+    const unsigned beforeWrap = client.InsertCPUFence();
+    const unsigned wrapped = client.InsertCPUFence();
+    const unsigned afterWrap = client.InsertCPUFence();
+    EXPECT_EQ(0xFFFFFFFFu, beforeWrap);
+    EXPECT_EQ(0u, wrapped);
+    EXPECT_EQ(1u, afterWrap);
+    ConsoleCapture console;
+    client.WaitOnCPUFence(afterWrap);
+    // Older than the newest fence although larger as numbers: passed, no wait and no error.
+    client.WaitOnCPUFence(beforeWrap);
+    client.WaitOnCPUFence(wrapped);
+    EXPECT_FALSE(console.Contains("CPU fence is invalid or very old!")) << console.Get();
+    client.WaitOnCPUFence(client.GetNextCPUFence());
+    EXPECT_TRUE(console.Contains("CPU fence is invalid or very old!"));
+}
+
 TEST_F(ThreadedDeviceTest, NestedOwnershipHandsTheDeviceOverOnce)
 {
     GfxDeviceClient& client = MakeClient(true);

@@ -171,8 +171,19 @@ TEST_F(ThreadedDeviceTest, NestedDisplayListReturnsToTheOuterListThenTheMainStre
         "SetViewport(2, 2, 2, 2)", "SetScissorRect(3, 3, 3, 3)" };
     EXPECT_EQ(expected, NormalizedCalls(*m_Fake));
     EXPECT_EQ(0, client.GetDeviceWorker()->GetDisplayListDepth());
-    inner->Release();
+
+    // Each replay ends by dropping a reference, so a call recorded inside the outer list takes one
+    // per replay while the outer list keeps the inner alive. (The second replay used to drop the
+    // recording's only reference and then play freed memory.)
+    outer->Call(sheet);
+    outer->Call(sheet);
+    Sync();
+    EXPECT_EQ(4, m_Fake->CountCalls("SetWireframe"));
+    EXPECT_EQ(2, inner->GetRefCount());
+    EXPECT_EQ(1, outer->GetRefCount());
     outer->Release();
+    EXPECT_EQ(1, inner->GetRefCount());
+    inner->Release();
 }
 
 TEST_F(ThreadedDeviceTest, ListIsPatchedWithEachCallsValues)
@@ -237,8 +248,7 @@ TEST_F(ThreadedDeviceTest, RecordingWithAnUploadYieldsNoList)
     EXPECT_EQ(1, m_Fake->CountCalls("UploadTexture2D"));
 }
 
-// Passes alone but hangs after the other tests of this suite; disabled until the hang is found.
-TEST_F(ThreadedDeviceTest, DISABLED_DisplayListsNestedPastTheWorkersLevelsAreRefused)
+TEST_F(ThreadedDeviceTest, DisplayListsNestedPastTheWorkersLevelsAreRefused)
 {
     GfxDeviceClient& client = MakeClient(true);
     const ShaderPropertySheet sheet;
