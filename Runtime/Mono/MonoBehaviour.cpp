@@ -15,6 +15,8 @@
 #include "Runtime/Objects/Managers/DelayedCallManager.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
+#include "Runtime/Objects/ObjectModel/PPtr.h"
+#include "Runtime/Objects/ObjectModel/ScriptComponentDescriber.h"
 #include "Runtime/Objects/SceneGraph/BehaviourManager.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 
@@ -22,6 +24,18 @@ namespace
 {
 // Per thread, so that a constructor running on the loading thread does not show on the main one.
 thread_local int t_MonoBehaviourInConstructor = 0;
+
+// "probably <class>?" for a component whose script is loaded, or partly loaded on this thread.
+std::string DescribeForSizeMismatch(Object& component)
+{
+    if (!component.IsDerivedFrom(kClassIDMonoBehaviour))
+        return std::string();
+    const int scriptID = static_cast<MonoBehaviour&>(component).GetScript().GetInstanceID();
+    Object* script = InstanceIDToObjectPartiallyLoadedThreadSafe(scriptID, true);
+    if (script == nullptr || script->GetClassID() != kClassIDMonoScript)
+        return std::string();
+    return std::string("probably ") + static_cast<MonoScript*>(script)->GetScriptFullClassName().c_str() + "?";
+}
 
 const float kStartCallDelay = -10.0f;
 const int kStartCallModes = DelayedCallManager::kDelayedCallFixedStep | DelayedCallManager::kDelayedCallFrame
@@ -42,12 +56,14 @@ void MonoBehaviour::InitializeClass()
         kClassIDMonoBehaviour, &MonoBehaviour::HandleNotifications, &MonoBehaviour::CanHandleNotifications);
     InitializeMonoBehaviourAnimationBindingInterface();
     InitializeSerializationCommandCache();
+    SetScriptComponentDescriber(&DescribeForSizeMismatch);
 }
 
 void MonoBehaviour::CleanupClass()
 {
     CleanupMonoBehaviourAnimationBindingInterface();
     CleanupSerializationCommandCache();
+    SetScriptComponentDescriber(nullptr);
 }
 
 int MonoBehaviour::GetMonoBehaviourInConstructor()

@@ -497,7 +497,8 @@ bool IsSerializedFileTextFile(const VeltoStr& path)
     return memcmp(start, kVeltoTextMagicString, length) == 0;
 }
 
-void SerializedFile::ReportMismatch(int classID, const char* className, size_t expected, size_t read) const
+void SerializedFile::ReportMismatch(
+    int classID, const char* className, const std::string& scriptDescription, size_t expected, size_t read) const
 {
     char message[1024];
     if (classID == kScriptComponentClassID)
@@ -505,7 +506,8 @@ void SerializedFile::ReportMismatch(int classID, const char* className, size_t e
         snprintf(message, sizeof(message),
             "A script behaviour (%s) has a different serialization layout when loading. (Read %d bytes but expected "
             "%d bytes)\nDid you #ifdef VELTO_EDITOR a section of your serialized properties in any of your scripts?",
-            "script unknown or not yet loaded", static_cast<int>(read), static_cast<int>(expected));
+            scriptDescription.empty() ? "script unknown or not yet loaded" : scriptDescription.c_str(),
+            static_cast<int>(read), static_cast<int>(expected));
     }
     else
     {

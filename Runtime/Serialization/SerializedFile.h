@@ -139,7 +139,9 @@ private:
     bool ParseMetadata(BoundedReader& metadata, size_t dataOffset, size_t dataLimit);
     bool ExtractLegacyScriptReferences();
     void RemapDeprecatedClasses();
-    void ReportMismatch(int classID, const char* className, size_t expected, size_t read) const;
+    // scriptDescription names the script of a script component; empty when it is not known.
+    void ReportMismatch(
+        int classID, const char* className, const std::string& scriptDescription, size_t expected, size_t read) const;
 
     std::map<int, Type> m_Types;
     size_t m_ReadOffset;
@@ -169,6 +171,7 @@ struct ValueReadTarget
     const char* className;
 
     const char* GetClassName() const { return className; }
+    std::string DescribeScript() const { return std::string(); }
     void GenerateTypeTree(TypeTree* tree, TransferInstructionFlags flags)
     {
         GenerateTypeTreeForValue(value, className, tree, flags);
@@ -222,7 +225,7 @@ bool SerializedFile::ReadObjectWith(long long localID, Target& target, TransferI
         target.Read(reader);
         const size_t read = reader.GetCachedReader().End() - start;
         if (read > info->byteSize)
-            ReportMismatch(info->classID, target.GetClassName(), info->byteSize, read);
+            ReportMismatch(info->classID, target.GetClassName(), target.DescribeScript(), info->byteSize, read);
         if (didTypeTreeChange != nullptr)
             *didTypeTreeChange = true;
     }
@@ -234,7 +237,7 @@ bool SerializedFile::ReadObjectWith(long long localID, Target& target, TransferI
         target.Read(reader);
         const size_t read = reader.GetCachedReader().End() - start;
         if (read != info->byteSize)
-            ReportMismatch(info->classID, target.GetClassName(), info->byteSize, read);
+            ReportMismatch(info->classID, target.GetClassName(), target.DescribeScript(), info->byteSize, read);
     }
     else
     {
@@ -245,7 +248,7 @@ bool SerializedFile::ReadObjectWith(long long localID, Target& target, TransferI
         target.Read(reader);
         const size_t read = reader.GetCachedReader().End() - start;
         if (read != info->byteSize)
-            ReportMismatch(info->classID, target.GetClassName(), info->byteSize, read);
+            ReportMismatch(info->classID, target.GetClassName(), target.DescribeScript(), info->byteSize, read);
     }
     if (storedType != nullptr)
         *storedType = type.oldType;

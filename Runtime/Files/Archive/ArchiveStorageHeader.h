@@ -41,7 +41,8 @@ enum BlockFlags
     kBlockStreamed = 0x40
 };
 
-enum NodeFlags
+// Stored as a 32-bit word the file gives; a fixed type keeps every value it may hold valid.
+enum NodeFlags : uint32_t
 {
     kNodeDirectory = 1,
     kNodeSerializedFile = 4

@@ -4,6 +4,9 @@
 
 #include "Runtime/Objects/ObjectModel/Object.h"
 #include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
+#include "Runtime/Objects/ObjectModel/ScriptComponentDescriber.h"
+
+#include <atomic>
 
 void SerializedFile::GetAllFileIDs(dynamic_array<long long>& ids) const
 {
@@ -23,6 +26,7 @@ struct ObjectReadTarget
     Object& object;
 
     const char* GetClassName() const { return object.GetClassName(); }
+    std::string DescribeScript() const { return DescribeScriptComponent(object); }
     void GenerateTypeTree(TypeTree* tree, TransferInstructionFlags flags) { ::GenerateTypeTree(object, tree, flags); }
     // Fields the stored layout lacks keep their reset values.
     void PrepareSafeRead() { object.Reset(); }
@@ -34,7 +38,20 @@ struct ObjectReadTarget
 };
 
 const int kAllHideFlags = 0x3F;
+
+std::atomic<ScriptComponentDescriber> s_ScriptComponentDescriber { nullptr };
 } // namespace
+
+void SetScriptComponentDescriber(ScriptComponentDescriber describer)
+{
+    s_ScriptComponentDescriber.store(describer, std::memory_order_release);
+}
+
+std::string DescribeScriptComponent(Object& component)
+{
+    const ScriptComponentDescriber describer = s_ScriptComponentDescriber.load(std::memory_order_acquire);
+    return describer != nullptr ? describer(component) : std::string();
+}
 
 bool SerializedFile::ReadObject(long long localID, ObjectCreationMode mode, bool isPersistent,
     const TypeTree** storedType, bool* didTypeTreeChange, Object& object)

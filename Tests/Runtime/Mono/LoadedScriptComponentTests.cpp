@@ -34,6 +34,20 @@ struct StoredBaseScript
     }
 };
 
+// The same with four bytes more than the class reads, as a script whose fields changed leaves it.
+struct StoredBaseScriptWithMore
+{
+    DECLARE_SERIALIZE(MonoBehaviour)
+    StoredBaseScript known;
+    int removedField = 0;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        known.Transfer(transfer);
+        transfer.Transfer(removedField, "removedField");
+    }
+};
+
 const long long kScriptLocalID = 2;
 const long long kBehaviourLocalID = 3;
 
@@ -79,15 +93,18 @@ protected:
 
     // The scene: one behaviour whose script is object 2 of the first external file, named by its
     // object entry too.
-    std::string WriteSceneFile(const std::string& scriptFile, int fieldValue)
+    std::string WriteSceneFile(const std::string& scriptFile, int fieldValue, bool withMore = false)
     {
         SerializedFileWriter writer;
         writer.SetTypeTreesEnabled(false);
         writer.AddExternal(scriptFile.c_str());
-        StoredBaseScript behaviour;
-        behaviour.engine.m_Script = StoredReference(1, kScriptLocalID);
-        behaviour.baseField = fieldValue;
-        writer.AddObject(kBehaviourLocalID, kClassIDMonoBehaviour, behaviour, "MonoBehaviour", 0x7FFFFFFF, 0);
+        StoredBaseScriptWithMore behaviour;
+        behaviour.known.engine.m_Script = StoredReference(1, kScriptLocalID);
+        behaviour.known.baseField = fieldValue;
+        if (withMore)
+            writer.AddObject(kBehaviourLocalID, kClassIDMonoBehaviour, behaviour, "MonoBehaviour", 0x7FFFFFFF, 0);
+        else
+            writer.AddObject(kBehaviourLocalID, kClassIDMonoBehaviour, behaviour.known, "MonoBehaviour", 0x7FFFFFFF, 0);
         writer.AddScriptReference(1, kScriptLocalID);
         return Write("level0", writer);
     }
@@ -155,5 +172,36 @@ TEST_F(LoadedScriptComponentTest, AScriptWhoseClassIsNotInItsAssemblyLeavesTheBe
     EXPECT_EQ(behaviour->GetClass(), nullptr);
     EXPECT_EQ(behaviour->GetInstance(), nullptr);
     EXPECT_TRUE(console.Contains("The referenced script on this Behaviour is missing!")) << console.Get();
+}
+TEST_F(LoadedScriptComponentTest, ALayoutMismatchNamesTheScriptTheBehaviourProbablyIs)
+{
+    ASSERT_TRUE(MonoStarted());
+    const std::string scripts = WriteScriptFile("FieldScripts", "BaseScript");
+    const std::string scene = WriteSceneFile(scripts, 42, true);
+    ConsoleCapture console;
+    MonoBehaviour* behaviour = LoadBehaviour(scripts, scene);
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_TRUE(console.Contains("A script behaviour (probably FieldScripts.BaseScript?) has a different serialization "
+                                 "layout when loading."))
+        << console.Get();
+    EXPECT_EQ(BaseField(*behaviour), 42) << "the behaviour keeps what was read";
+}
+
+TEST_F(LoadedScriptComponentTest, ALayoutMismatchWithoutItsScriptLoadedSaysSo)
+{
+    ASSERT_TRUE(MonoStarted());
+    const std::string scripts = WriteScriptFile("FieldScripts", "BaseScript");
+    const std::string scene = WriteSceneFile(scripts, 42, true);
+    ConsoleCapture console;
+    PersistentManager& manager = GetPersistentManager();
+    LoadProgress progress;
+    const long long localIDs[] = { kBehaviourLocalID };
+    int instanceIDs[1] = {};
+    manager.LoadFileCompletelyThreaded(scene.c_str(), localIDs, instanceIDs, 1, true, progress);
+    manager.IntegrateAllThreadedObjects();
+    m_Loaded = { instanceIDs[0], manager.GetInstanceIDFromPathAndFileID(scripts.c_str(), kScriptLocalID) };
+    EXPECT_TRUE(console.Contains("A script behaviour (script unknown or not yet loaded) has a different "
+                                 "serialization layout when loading. (Read "))
+        << console.Get();
 }
 } // namespace
