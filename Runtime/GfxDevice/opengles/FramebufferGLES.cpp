@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceTexturesGLES.h"
+#include "Runtime/GfxDevice/opengles/FramebufferLabelGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxContextGLES.h"
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
 
@@ -265,6 +266,8 @@ unsigned GfxFramebufferGLES::CreateFramebuffer(const GfxRenderTargetSetup& setup
         const unsigned none = GL_NONE;
         m_Api.BindFramebufferDrawBuffers(name, 1, &none);
     }
+
+    gles::LabelFramebufferFromAttachments(m_Api, name, setup);
 
     // An incomplete framebuffer is kept and bound like any other, but it is worth one report when
     // it is made: drawing into it does nothing.

@@ -1,3 +1,5 @@
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/GLESDeviceTestFixture.h"
@@ -115,5 +117,44 @@ TEST_F(DeviceDebugNamesTest, EachObjectIsLabelledAsItsKind)
     depth.object->flags &= ~RenderSurfaceGLES::kFlagDummy;
     device->DestroyRenderSurface(depth);
     device->DeleteTexture(texture);
+}
+TEST_F(DeviceDebugNamesTest, AFramebufferTakesTheLabelItsAttachmentsShare)
+{
+    struct Case
+    {
+        const char* colorLabel;
+        const char* depthLabel;
+        const char* framebufferLabel;
+    };
+    const Case cases[] = { { "Shadow", "Shadow", "Shadow" }, { "Shadow", "Depth", nullptr }, { "", "", nullptr } };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.colorLabel);
+        const TextureID texture = device->CreateTextureID();
+        RenderSurfaceHandle color
+            = device->CreateRenderColorSurface(texture, 16, 16, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+        RenderSurfaceHandle depth = device->CreateRenderDepthSurface(0, 16, 16, 1, kTexDim2D, kDepthFormat24, 0);
+        if (row.colorLabel[0] != '\0')
+            device->SetRenderSurfaceName(color.object, row.colorLabel);
+        if (row.depthLabel[0] != '\0')
+            device->SetRenderSurfaceName(depth.object, row.depthLabel);
+        GfxRenderTargetSetup setup;
+        setup.color[0] = color;
+        setup.depth = depth;
+        device->SetRenderTargets(setup);
+        device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        const unsigned framebuffer = device->GetFramebuffer().GetCurrentFramebufferName();
+        ASSERT_NE(0u, framebuffer);
+        const auto label = fake.labels.find({ GL_FRAMEBUFFER, framebuffer });
+        if (row.framebufferLabel == nullptr)
+            EXPECT_TRUE(label == fake.labels.end());
+        else
+        {
+            ASSERT_TRUE(label != fake.labels.end());
+            EXPECT_EQ(row.framebufferLabel, label->second);
+        }
+        device->DestroyRenderSurface(color);
+        device->DestroyRenderSurface(depth);
+    }
 }
 } // namespace

@@ -120,6 +120,27 @@ void GL_APIENTRY FakeGetTexParameteriv(GLenum target, GLenum name, GLint* value)
         *value = found->second;
 }
 
+void GL_APIENTRY FakeLabelObject(GLenum type, GLuint object, GLsizei length, const GLchar* label)
+{
+    s_Active->Record(kSlot_glLabelObjectEXT, { type, object, length, ToArg(label) });
+    s_Active->labels[{ type, object }] = length > 0 ? std::string(label, static_cast<size_t>(length)) : label;
+}
+
+void GL_APIENTRY FakeGetObjectLabel(GLenum type, GLuint object, GLsizei bufferSize, GLsizei* length, GLchar* label)
+{
+    s_Active->Record(kSlot_glGetObjectLabelEXT, { type, object, bufferSize });
+    const auto found = s_Active->labels.find({ type, object });
+    const std::string text = found != s_Active->labels.end() ? found->second : std::string();
+    const size_t copied = bufferSize > 0 ? std::min(text.size(), static_cast<size_t>(bufferSize - 1)) : 0;
+    if (bufferSize > 0)
+    {
+        memcpy(label, text.data(), copied);
+        label[copied] = '\0';
+    }
+    if (length != nullptr)
+        *length = static_cast<GLsizei>(copied);
+}
+
 template<int Index>
 void GL_APIENTRY FakeGen(GLsizei count, GLuint* names)
 {
@@ -324,6 +345,10 @@ void* FakeGL::Resolve(const char* name) const
         return reinterpret_cast<void*>(&FakeGetStringi);
     case kSlot_glGetIntegerv:
         return reinterpret_cast<void*>(&FakeGetIntegerv);
+    case kSlot_glLabelObjectEXT:
+        return reinterpret_cast<void*>(&FakeLabelObject);
+    case kSlot_glGetObjectLabelEXT:
+        return reinterpret_cast<void*>(&FakeGetObjectLabel);
     case kSlot_glGetInternalformativ:
         return reinterpret_cast<void*>(&FakeGetInternalformativ);
     case kSlot_glGetTexParameteriv:

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A recording GL: while one lives, both entry-point resolvers hand out its functions, which count
@@ -63,6 +64,9 @@ public:
     std::vector<ActiveUniform> activeUniforms;
     // Whether shaders report a failed compile.
     bool failCompiles = false;
+    // The debug labels set through the EXT label call, by (GL object type, name); the label query
+    // answers from them.
+    std::map<std::pair<uint32_t, uint32_t>, std::string> labels;
     // Entry points the fake refuses to give out, by name.
     std::vector<std::string> missing;
 
