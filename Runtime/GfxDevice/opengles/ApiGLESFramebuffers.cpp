@@ -79,7 +79,7 @@ void ApiGLES::BlitFramebuffer(unsigned source, gl::FramebufferRead read, unsigne
     const bool multisampled = samples != 0;
     if (caps.gles.rebindFramebuffersAfterSamplesQuery)
     {
-        // Some drivers answer the query from stale bindings unless both are set again.
+        // Some drivers lose the bindings around the samples query: both are set again.
         BindFramebuffer(gl::kDrawFramebuffer, savedDraw);
         BindFramebuffer(gl::kReadFramebuffer, savedRead);
     }
