@@ -119,6 +119,14 @@ void GpuProgramParameters::AddTextureParam(
     m_Status = kStatusChanged;
 }
 
+void GpuProgramParameters::AddImageParam(int unit, const char* name, PropertyNamesSet* names)
+{
+    const RavidoDev::FastPropertyName property(name);
+    m_ImageParams.push_back(ImageParameter { property, unit });
+    AddToNames(property, names);
+    m_Status = kStatusChanged;
+}
+
 void GpuProgramParameters::AddBufferParam(int index, const char* name, PropertyNamesSet* names, int first, int second)
 {
     const RavidoDev::FastPropertyName property(name);

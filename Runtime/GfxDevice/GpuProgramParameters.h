@@ -132,6 +132,8 @@ public:
     void AddTextureParam(
         int index, int samplerIndex, const char* name, TextureDimension dimension, PropertyNamesSet* names);
     void AddBufferParam(int index, const char* name, PropertyNamesSet* names, int first, int second);
+    void AddImageParam(int unit, const char* name, PropertyNamesSet* names);
+    void SetAtomicCounterBuffers(const std::vector<AtomicCounterBuffer>& buffers) { m_AtomicCounterBuffers = buffers; }
     void SetConstantBufferCount(size_t count);
     ConstantBuffer& GetConstantBuffer(size_t index) { return m_ConstantBuffers[index]; }
 
@@ -140,6 +142,8 @@ public:
     const std::vector<TextureParameter>& GetTextureParams() const { return m_TextureParams; }
     const dynamic_array<BufferParameter>& GetBufferParams() const { return m_BufferParams; }
     const std::vector<ConstantBuffer>& GetConstantBuffers() const { return m_ConstantBuffers; }
+    const dynamic_array<ImageParameter>& GetImageParams() const { return m_ImageParams; }
+    const std::vector<AtomicCounterBuffer>& GetAtomicCounterBuffers() const { return m_AtomicCounterBuffers; }
     const BuiltinShaderParamIndices& GetBuiltinParams() const { return m_BuiltinParams; }
     int GetStatus() const { return m_Status; }
 

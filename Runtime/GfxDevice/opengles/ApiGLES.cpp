@@ -177,6 +177,9 @@ void ApiGLES::Load(GfxDeviceLevelGL level)
         FetchIfEmpty(glProgramUniformMatrix3x4fv, "glProgramUniformMatrix3x4fv", resolver);
         FetchIfEmpty(glProgramUniformMatrix4x2fv, "glProgramUniformMatrix4x2fv", resolver);
         FetchIfEmpty(glProgramUniformMatrix4x3fv, "glProgramUniformMatrix4x3fv", resolver);
+        FetchIfEmpty(glGetProgramInterfaceiv, "glGetProgramInterfaceiv", resolver);
+        FetchIfEmpty(glGetProgramResourceName, "glGetProgramResourceName", resolver);
+        FetchIfEmpty(glGetProgramResourceiv, "glGetProgramResourceiv", resolver);
         FetchIfEmpty(glDrawArraysIndirect, "glDrawArraysIndirect", resolver);
         FetchIfEmpty(glDrawElementsIndirect, "glDrawElementsIndirect", resolver);
     }

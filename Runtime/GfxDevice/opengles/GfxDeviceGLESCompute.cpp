@@ -94,6 +94,25 @@ ComputeShaderParam ToComputeParam(const GpuProgramParameters::ValueParameter& va
     return param;
 }
 
+ComputeShaderResource Resource(const RavidoDev::FastPropertyName& name, int bindPoint)
+{
+    ComputeShaderResource resource;
+    resource.name = name;
+    resource.bindPoint = bindPoint;
+    return resource;
+}
+
+// A program compiled again keeps the asset's resources; only their places are taken anew.
+void UpdateResourceBindPoint(
+    std::vector<ComputeShaderResource>& resources, const RavidoDev::FastPropertyName& name, int bindPoint)
+{
+    for (ComputeShaderResource& resource : resources)
+    {
+        if (resource.name.index == name.index)
+            resource.bindPoint = bindPoint;
+    }
+}
+
 // The program's plain uniforms with their array sizes, as GL lists them.
 void ReflectComputeValues(ApiGLES& api, unsigned program, std::vector<ComputeShaderParam>& params)
 {
@@ -224,22 +243,25 @@ void GfxDeviceGLES::ResolveComputeProgramResources(ComputeProgramHandle handle, 
 
     for (const GpuProgramParameters::BufferParameter& buffer : reflected.GetBufferParams())
     {
+        // Bindings without a block hold filler records.
+        if (!buffer.name.IsValid())
+            continue;
         if (preserve)
         {
-            for (std::vector<ComputeShaderResource>* list : { &kernel.inBuffers, &kernel.outBuffers })
-            {
-                for (ComputeShaderResource& resource : *list)
-                {
-                    if (resource.name.index == buffer.name.index)
-                        resource.bindPoint = buffer.index;
-                }
-            }
-            continue;
+            UpdateResourceBindPoint(kernel.inBuffers, buffer.name, buffer.index);
+            UpdateResourceBindPoint(kernel.outBuffers, buffer.name, buffer.index);
         }
-        ComputeShaderResource resource;
-        resource.name = buffer.name;
-        resource.bindPoint = buffer.index;
-        kernel.inBuffers.push_back(resource);
+        else
+        {
+            kernel.inBuffers.push_back(Resource(buffer.name, buffer.index));
+        }
+    }
+    for (const GpuProgramParameters::ImageParameter& image : reflected.GetImageParams())
+    {
+        if (preserve)
+            UpdateResourceBindPoint(kernel.outBuffers, image.name, image.index);
+        else
+            kernel.outBuffers.push_back(Resource(image.name, image.index));
     }
 
     const std::vector<GpuProgramParameters::TextureParameter>& textures = reflected.GetTextureParams();

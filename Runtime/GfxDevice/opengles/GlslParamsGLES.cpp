@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -86,6 +87,106 @@ void ReflectUniformBlocks(ApiGLES& api, unsigned program, GpuProgramParameters& 
         buffer.bindIndex = block;
         api.glUniformBlockBinding(program, block, block);
     }
+}
+
+// An atomic counter named after a storage block ("data_counter" for "data"), waiting to be
+// paired with it.
+struct BufferCounterCandidate
+{
+    std::string name;
+    int binding;
+    int offset;
+};
+
+struct StorageBlockEntry
+{
+    std::string name;
+    int binding = 0;
+    int counterBinding = -1;
+    int counterOffset = -1;
+};
+
+bool HasAtomicCounters(ApiGLES& api)
+{
+    return GetGraphicsCaps().hasComputeShaders && api.glGetProgramInterfaceiv != nullptr
+        && api.glGetProgramResourceiv != nullptr && api.glGetProgramResourceName != nullptr;
+}
+
+GLint ResourceProperty(ApiGLES& api, unsigned program, GLenum interface, GLuint index, GLenum property)
+{
+    GLint value = -1;
+    api.glGetProgramResourceiv(program, interface, index, 1, &property, 1, nullptr, &value);
+    return value;
+}
+
+std::vector<GpuProgramParameters::AtomicCounterBuffer> ReflectAtomicCounterBuffers(ApiGLES& api, unsigned program)
+{
+    std::vector<GpuProgramParameters::AtomicCounterBuffer> buffers;
+    GLint count = 0;
+    api.glGetProgramInterfaceiv(program, GL_ATOMIC_COUNTER_BUFFER, GL_ACTIVE_RESOURCES, &count);
+    for (GLint i = 0; i < count; ++i)
+        buffers.push_back({ ResourceProperty(api, program, GL_ATOMIC_COUNTER_BUFFER, i, GL_BUFFER_BINDING), 0 });
+    return buffers;
+}
+
+bool IsImageType(GLenum type)
+{
+    switch (type)
+    {
+    case GL_IMAGE_2D:
+    case GL_IMAGE_3D:
+    case GL_IMAGE_CUBE:
+    case GL_IMAGE_2D_ARRAY:
+    case GL_INT_IMAGE_2D:
+    case GL_INT_IMAGE_3D:
+    case GL_INT_IMAGE_CUBE:
+    case GL_INT_IMAGE_2D_ARRAY:
+    case GL_UNSIGNED_INT_IMAGE_2D:
+    case GL_UNSIGNED_INT_IMAGE_3D:
+    case GL_UNSIGNED_INT_IMAGE_CUBE:
+    case GL_UNSIGNED_INT_IMAGE_2D_ARRAY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Storage blocks become buffer parameters by binding, each with the atomic counter named after it;
+// counters without a block become buffer parameters of their own.
+void ReflectStorageBlocks(ApiGLES& api, unsigned program, std::vector<BufferCounterCandidate>& candidates,
+    GpuProgramParameters& params, PropertyNamesSet* names)
+{
+    GLint count = 0;
+    api.glGetProgramInterfaceiv(program, GL_SHADER_STORAGE_BLOCK, GL_ACTIVE_RESOURCES, &count);
+    std::vector<StorageBlockEntry> table;
+    for (GLint i = 0; i < count; ++i)
+    {
+        char name[kNameBufferSize] = {};
+        api.glGetProgramResourceName(program, GL_SHADER_STORAGE_BLOCK, i, kNameBufferSize, nullptr, name);
+        const int binding = std::max(ResourceProperty(api, program, GL_SHADER_STORAGE_BLOCK, i, GL_BUFFER_BINDING), 0);
+        StorageBlockEntry entry;
+        entry.name = name;
+        entry.binding = binding;
+        entry.counterBinding = -1;
+        entry.counterOffset = 0;
+        for (auto candidate = candidates.begin(); candidate != candidates.end(); ++candidate)
+        {
+            if (candidate->name == entry.name)
+            {
+                entry.counterBinding = candidate->binding;
+                entry.counterOffset = candidate->offset;
+                candidates.erase(candidate);
+                break;
+            }
+        }
+        if (table.size() < static_cast<size_t>(binding) + 1)
+            table.resize(static_cast<size_t>(binding) + 1);
+        table[binding] = entry;
+    }
+    for (const StorageBlockEntry& entry : table)
+        params.AddBufferParam(entry.binding, entry.name.c_str(), names, entry.counterBinding, entry.counterOffset);
+    for (const BufferCounterCandidate& candidate : candidates)
+        params.AddBufferParam(-1, candidate.name.c_str(), names, candidate.binding, candidate.offset);
 }
 } // namespace
 
@@ -207,6 +308,15 @@ void FillParamsBaseGLES(unsigned program, GpuProgramParameters& params, Property
     const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
     if (caps.hasUniformBuffer)
         ReflectUniformBlocks(api, program, params);
+    const bool atomicCounters = HasAtomicCounters(api);
+    std::vector<GpuProgramParameters::AtomicCounterBuffer> counterBuffers;
+    if (atomicCounters)
+    {
+        counterBuffers = ReflectAtomicCounterBuffers(api, program);
+        if (!counterBuffers.empty())
+            params.SetAtomicCounterBuffers(counterBuffers);
+    }
+    std::vector<BufferCounterCandidate> candidates;
 
     GLint uniformCount = 0;
     api.glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &uniformCount);
@@ -234,6 +344,8 @@ void FillParamsBaseGLES(unsigned program, GpuProgramParameters& params, Property
             const GLuint index = static_cast<GLuint>(i);
             api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_OFFSET, &location);
             api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_BLOCK_INDEX, &bufferIndex);
+            if (bufferIndex < 0 && atomicCounters)
+                bufferIndex = ResourceProperty(api, program, GL_UNIFORM, index, GL_ATOMIC_COUNTER_BUFFER_INDEX);
         }
 
         int baseLength = length;
@@ -254,6 +366,26 @@ void FillParamsBaseGLES(unsigned program, GpuProgramParameters& params, Property
         }
         const std::string propertyName = hasRemap ? remap : name;
 
+        if (IsImageType(type))
+        {
+            GLint unit = 0;
+            api.glGetUniformiv(program, location, &unit);
+            params.AddImageParam(unit, name, names);
+            continue;
+        }
+        if (type == GL_UNSIGNED_INT_ATOMIC_COUNTER)
+        {
+            const size_t suffix = sizeof("_counter") - 1;
+            const size_t nameLength = strlen(name);
+            if (atomicCounters && nameLength >= 9 && strcmp(name + nameLength - suffix, "_counter") == 0)
+            {
+                const int binding = bufferIndex >= 0 && static_cast<size_t>(bufferIndex) < counterBuffers.size()
+                    ? counterBuffers[bufferIndex].index
+                    : -1;
+                candidates.push_back({ std::string(name, nameLength - suffix), binding, location });
+            }
+            continue;
+        }
         const GlslUniformKindGLES kind = ClassifyUniformGLES(type);
         switch (kind.kind)
         {
@@ -276,4 +408,6 @@ void FillParamsBaseGLES(unsigned program, GpuProgramParameters& params, Property
             break;
         }
     }
+    if (atomicCounters)
+        ReflectStorageBlocks(api, program, candidates, params, names);
 }

@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/ComputeShaderRecords.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/opengles/GLIncludes.h"
+#include "Runtime/GfxDevice/opengles/GlslParamsGLES.h"
 #include "Runtime/GfxDevice/opengles/MemoryBarriersGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/GLESDeviceTestFixture.h"
 
@@ -235,6 +237,53 @@ protected:
     void StartES31Device() { ASSERT_TRUE(StartDeviceAt(kGfxLevelES31)); }
 };
 
+TEST_F(ComputeGLES31Test, ReflectionPairsStorageBlocksWithTheirCountersAndFindsImages)
+{
+    StartES31Device();
+    if (!GetGraphicsCaps().hasComputeShaders)
+        GTEST_SKIP() << "the driver has no compute shaders";
+    const char source[] = "#version 310 es\n"
+                          "layout(local_size_x = 1) in;\n"
+                          "layout(std430, binding = 2) buffer data { uint values[]; };\n"
+                          "layout(binding = 1, offset = 4) uniform atomic_uint data_counter;\n"
+                          "layout(binding = 1, offset = 8) uniform atomic_uint lonely_counter;\n"
+                          "layout(rgba8, binding = 3) writeonly uniform highp image2D target;\n"
+                          "void main() {\n"
+                          "  values[atomicCounterIncrement(data_counter)] = atomicCounterIncrement(lonely_counter);\n"
+                          "  imageStore(target, ivec2(0, 0), vec4(1.0));\n"
+                          "}\n";
+    ComputeProgramHandle program = CreateProgram(*device, source);
+    ASSERT_TRUE(program.IsValid());
+    GpuProgramParameters reflected;
+    device->GetApi().BindProgram(*static_cast<unsigned*>(program.object));
+    FillParamsBaseGLES(*static_cast<unsigned*>(program.object), reflected, nullptr);
+    // Bindings 0 and 1 are fillers; the block sits at 2 with its counter; the lonely counter has
+    // no block.
+    const dynamic_array<GpuProgramParameters::BufferParameter>& buffers = reflected.GetBufferParams();
+    ASSERT_EQ(4u, buffers.size());
+    EXPECT_STREQ("data", buffers[2].name.GetName());
+    EXPECT_EQ(2, buffers[2].index);
+    EXPECT_EQ(1, buffers[2].extra[0]);
+    EXPECT_EQ(4, buffers[2].extra[1]);
+    EXPECT_STREQ("lonely", buffers[3].name.GetName());
+    EXPECT_EQ(-1, buffers[3].index);
+    EXPECT_EQ(1, buffers[3].extra[0]);
+    EXPECT_EQ(8, buffers[3].extra[1]);
+    ASSERT_EQ(1u, reflected.GetImageParams().size());
+    EXPECT_STREQ("target", reflected.GetImageParams()[0].name.GetName());
+    EXPECT_EQ(3, reflected.GetImageParams()[0].index);
+    ASSERT_EQ(1u, reflected.GetAtomicCounterBuffers().size());
+    EXPECT_EQ(1, reflected.GetAtomicCounterBuffers()[0].index);
+
+    ComputeShaderKernel kernel;
+    std::vector<ComputeShaderCB> constantBuffers;
+    std::vector<ComputeShaderParam> params;
+    device->ResolveComputeProgramResources(program, kernel, constantBuffers, params, false);
+    ASSERT_EQ(1u, kernel.outBuffers.size());
+    EXPECT_EQ(3, kernel.outBuffers[0].bindPoint);
+    device->DestroyComputeProgram(program);
+}
+
 TEST_F(ComputeGLES31Test, AKernelWritesItsUniformsIntoABufferThatIsReadBack)
 {
     StartES31Device();
@@ -267,6 +316,10 @@ TEST_F(ComputeGLES31Test, AKernelWritesItsUniformsIntoABufferThatIsReadBack)
     EXPECT_EQ(1, pairs->colCount);
     EXPECT_EQ(2, pairs->arraySize);
     EXPECT_EQ(kShaderParamInt, scale->type);
+    // The storage block is an input buffer at its binding.
+    ASSERT_EQ(1u, kernel.inBuffers.size());
+    EXPECT_STREQ("Output", kernel.inBuffers[0].name.GetName());
+    EXPECT_EQ(0, kernel.inBuffers[0].bindPoint);
 
     const float values[4] = { 1, 2, 3, 4 };
     device->SetComputeUniform(program, *pairs, 16, values);
