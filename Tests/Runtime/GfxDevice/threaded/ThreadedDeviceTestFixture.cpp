@@ -31,6 +31,21 @@ void WorkerFakeDevice::UploadTexture2D(TextureID texture, TextureDimension dimen
         texture, dimension, data, dataSize, width, height, format, mipCount, uploadFlags, usage, colorSpace);
 }
 
+void WorkerFakeDevice::SetShadersThreadable(
+    GpuProgram** programs, const GpuProgramParameters** params, const uint8_t* const* buffers)
+{
+    ShaderCall call;
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        call.programs[stage] = programs[stage];
+        call.params[stage] = params[stage];
+        if (buffers[stage] != nullptr)
+            call.values[stage].assign(buffers[stage], buffers[stage] + kShaderValueBytes);
+    }
+    m_ShaderCalls.push_back(call);
+    RecordingGfxDevice::SetShadersThreadable(programs, params, buffers);
+}
+
 std::vector<std::string> NormalizedCalls(const RecordingGfxDevice& device)
 {
     static const std::regex pointer("0x[0-9a-f]+|\\(nil\\)");

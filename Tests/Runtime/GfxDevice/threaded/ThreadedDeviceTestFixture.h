@@ -23,6 +23,19 @@ public:
         int height, TextureFormat format, int mipCount, unsigned uploadFlags, TextureUsageMode usage,
         TextureColorSpace colorSpace) override;
     bool IsValidState() override { return m_Valid.load(); }
+    void SetShadersThreadable(
+        GpuProgram** programs, const GpuProgramParameters** params, const uint8_t* const* buffers) override;
+
+    // One SetShadersThreadable call: the programs, the layouts and the first bytes of each stage's
+    // values (a value's position and four floats), empty without a value block.
+    struct ShaderCall
+    {
+        GpuProgram* programs[kShaderTypeCount];
+        const GpuProgramParameters* params[kShaderTypeCount];
+        std::vector<uint8_t> values[kShaderTypeCount];
+    };
+    static const size_t kShaderValueBytes = 20;
+    const std::vector<ShaderCall>& GetShaderCalls() const { return m_ShaderCalls; }
 
     void SetValid(bool valid) { m_Valid.store(valid); }
     pthread_t GetBeginFrameThread() const { return m_BeginFrameThread; }
@@ -34,6 +47,7 @@ private:
     pthread_t m_BeginFrameThread {};
     const uint8_t* m_LastUploadData = nullptr;
     std::vector<uint8_t> m_LastUploadBytes;
+    std::vector<ShaderCall> m_ShaderCalls;
 };
 
 // Recorded calls with pointer values blanked, so two devices' call lists compare; the waits for
