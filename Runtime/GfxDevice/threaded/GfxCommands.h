@@ -202,7 +202,7 @@ class ImageReference;
 class GpuProgram;
 class GpuProgramParameters;
 class CreateGpuProgramOutput;
-struct ThreadedGPUSkinPoseBuffer;
+class ThreadedGPUSkinPoseBuffer;
 struct ThreadedComputeProgramSlot;
 struct ThreadedConstantBufferSlot;
 namespace RavidoDev
