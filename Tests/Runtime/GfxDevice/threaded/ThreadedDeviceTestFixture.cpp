@@ -1,5 +1,6 @@
 #include "Tests/Runtime/GfxDevice/threaded/ThreadedDeviceTestFixture.h"
 
+#include <cstring>
 #include <pthread.h>
 #include <regex>
 
@@ -44,6 +45,18 @@ void WorkerFakeDevice::SetShadersThreadable(
     }
     m_ShaderCalls.push_back(call);
     RecordingGfxDevice::SetShadersThreadable(programs, params, buffers);
+}
+
+ComputeProgramHandle WorkerFakeDevice::CreateComputeProgram(const uint8_t* code, unsigned size)
+{
+    m_ComputeCode.assign(code, code + size);
+    return ComputeProgramHandle(&m_ComputeCode);
+}
+
+void WorkerFakeDevice::GetComputeBufferData(ComputeBufferID buffer, void* destination, unsigned size)
+{
+    (void)buffer;
+    memset(destination, 0x5A, size);
 }
 
 std::vector<std::string> NormalizedCalls(const RecordingGfxDevice& device)

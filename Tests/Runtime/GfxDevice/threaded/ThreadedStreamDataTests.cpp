@@ -433,3 +433,24 @@ TEST_F(ThreadedDeviceTest, ShadersTravelWithTheValuesOfTheirCall)
     EXPECT_EQ(TintValues(0, Vector4f(-1, -2, -3, -4)), calls[2].values[1]);
     list->Release();
 }
+
+// The engine's compute handle is a slot the render thread fills: commands name the slot and the
+// device sees its own handle; the code is streamed whatever its size; a read waits for its bytes.
+TEST_F(ThreadedDeviceTest, ComputeHandlesAreSlotsTheRenderThreadFills)
+{
+    GfxDeviceClient& client = MakeClient(true);
+    const std::vector<uint8_t> code = Pattern(5000);
+    ComputeProgramHandle program = client.CreateComputeProgram(code.data(), unsigned(code.size()));
+    ASSERT_TRUE(program.IsValid());
+    client.SetComputeProgram(program);
+    uint8_t bytes[16] = {};
+    client.GetComputeBufferData(3, bytes, sizeof(bytes));
+    EXPECT_EQ(std::vector<uint8_t>(16, 0x5A), std::vector<uint8_t>(bytes, bytes + 16));
+    EXPECT_TRUE(code == m_Fake->GetComputeCode());
+    EXPECT_NE(program.object, m_Fake->GetComputeProgramSet().object);
+    EXPECT_EQ(static_cast<const void*>(&m_Fake->GetComputeCode()), m_Fake->GetComputeProgramSet().object);
+    client.DestroyComputeProgram(program);
+    EXPECT_FALSE(program.IsValid());
+    Sync();
+    EXPECT_EQ(0u, client.GetDeviceWorker()->GetScratchCapacity());
+}
