@@ -14,11 +14,6 @@ namespace
 {
 const size_t kBufferAlignment = 64;
 
-size_t RoundUp(size_t value, size_t multiple)
-{
-    return (value + multiple - 1) / multiple * multiple;
-}
-
 uint64_t MonotonicNanoseconds()
 {
     timespec now;
@@ -122,9 +117,6 @@ void ThreadedStreamBuffer::ResetGrowable()
     m_Reader.Reset();
     m_Writer.Reset();
     m_Writer.end = m_BufferSize;
-    // Nothing of the previous recording stays readable.
-    m_SharedReadPosition.store(0);
-    m_SharedWritePosition.store(0);
 }
 
 size_t ThreadedStreamBuffer::GetCurrentSize() const
@@ -150,18 +142,6 @@ size_t ThreadedStreamBuffer::ClampToBuffer(size_t base, size_t minus) const
 }
 
 // ---- Writer side ----
-
-void* ThreadedStreamBuffer::GetWriteDataPointer(size_t size, size_t alignment)
-{
-    size_t position = m_Writer.position;
-    if (alignment > 4)
-        position = RoundUp(position, alignment);
-    size_t end = position + RoundUp(size, std::max<size_t>(alignment, 4));
-    if (end > m_Writer.end && !HandleWriteOverflow(position, end))
-        return nullptr;
-    m_Writer.position = end;
-    return m_Buffer + position;
-}
 
 bool ThreadedStreamBuffer::GrowBuffer(size_t position, size_t end)
 {
@@ -306,18 +286,6 @@ void ThreadedStreamBuffer::WriteStreamingData(DataProducer producer, void* userD
 }
 
 // ---- Reader side ----
-
-const void* ThreadedStreamBuffer::GetReadDataPointer(size_t size, size_t alignment)
-{
-    size_t position = m_Reader.position;
-    if (alignment > 4)
-        position = RoundUp(position, alignment);
-    size_t end = position + RoundUp(size, std::max<size_t>(alignment, 4));
-    if (end > m_Reader.end && !HandleReadOverflow(position, end))
-        return nullptr;
-    m_Reader.position = end;
-    return m_Buffer + position;
-}
 
 bool ThreadedStreamBuffer::HandleReadOverflow(size_t& position, size_t& end)
 {

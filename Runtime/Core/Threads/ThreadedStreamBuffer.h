@@ -63,8 +63,19 @@ public:
     // it. Safe to ask from the writer's thread.
     bool HasDataToRead() const;
 
-    // Writer side. Null only when the item can never be stored (see the log).
-    void* GetWriteDataPointer(size_t size, size_t alignment);
+    // Writer side. Null only when the item can never be stored (see the log). Inline: commands
+    // reserve many small pieces, and most fit before the limit the writer already knows.
+    void* GetWriteDataPointer(size_t size, size_t alignment)
+    {
+        size_t position = m_Writer.position;
+        if (alignment > 4)
+            position = RoundUpTo(position, alignment);
+        size_t end = position + RoundUpTo(size, alignment > 4 ? alignment : 4);
+        if (end > m_Writer.end && !HandleWriteOverflow(position, end))
+            return nullptr;
+        m_Writer.position = end;
+        return m_Buffer + position;
+    }
     template<class T>
     T* GetWritePointer(size_t alignment = alignof(T))
     {
@@ -83,7 +94,17 @@ public:
         DataProducer producer, void* userData, size_t chunkSize = kDefaultStreamChunkSize, size_t alignment = 4);
 
     // Reader side. Null only when a buffer without a writer thread has no such item.
-    const void* GetReadDataPointer(size_t size, size_t alignment);
+    const void* GetReadDataPointer(size_t size, size_t alignment)
+    {
+        size_t position = m_Reader.position;
+        if (alignment > 4)
+            position = RoundUpTo(position, alignment);
+        size_t end = position + RoundUpTo(size, alignment > 4 ? alignment : 4);
+        if (end > m_Reader.end && !HandleReadOverflow(position, end))
+            return nullptr;
+        m_Reader.position = end;
+        return m_Buffer + position;
+    }
     template<class T>
     const T* GetReadPointer(size_t alignment = alignof(T))
     {
@@ -127,6 +148,7 @@ private:
         void Reset() { position = end = completedLaps = 0; }
     };
 
+    static size_t RoundUpTo(size_t value, size_t multiple) { return (value + multiple - 1) / multiple * multiple; }
     void SetDefaults();
     bool HandleWriteOverflow(size_t& position, size_t& end);
     bool HandleReadOverflow(size_t& position, size_t& end);

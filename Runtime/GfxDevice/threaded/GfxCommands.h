@@ -202,7 +202,7 @@ class ImageReference;
 class GpuProgram;
 class GpuProgramParameters;
 class CreateGpuProgramOutput;
-struct ThreadedGPUSkinPoseBuffer;
+class ThreadedGPUSkinPoseBuffer;
 struct ThreadedComputeProgramSlot;
 struct ThreadedConstantBufferSlot;
 namespace RavidoDev
@@ -717,9 +717,10 @@ T ReadPiece(ThreadedStreamBuffer& stream)
 {
     static_assert(std::is_trivially_copyable<T>::value, "pieces travel as their bytes");
     typename std::remove_const<T>::type value;
-    memset(static_cast<void*>(&value), 0, sizeof(value));
     if (const void* source = ReadPieceBytes(stream, sizeof(T)))
         memcpy(static_cast<void*>(&value), source, sizeof(T));
+    else
+        memset(static_cast<void*>(&value), 0, sizeof(value));
     return value;
 }
 

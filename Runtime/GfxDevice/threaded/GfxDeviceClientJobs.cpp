@@ -203,7 +203,7 @@ GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
     }
     else
         record->realBuffer = m_RealDevice->CreateGPUSkinPoseBuffer();
-    return reinterpret_cast<GPUSkinPoseBuffer*>(record);
+    return record;
 }
 
 void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "Runtime/GfxDevice/GPUSkinPoseBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 
 #include <cstdint>
-
-class GPUSkinPoseBuffer;
 
 // The records a device client hands out at once on the main thread. Each stands for a real device
 // object that the render thread makes later and stores into the record; later commands carry the
@@ -90,10 +89,12 @@ struct ClientDeviceRenderSurface : public RenderSurfaceBase
     int32_t usageState;
 };
 
-// A GPU skin pose buffer handed out before the render thread has made the real one. The engine
-// sees it as a GPUSkinPoseBuffer pointer, which only the device looks into.
-struct ThreadedGPUSkinPoseBuffer
+// A GPU skin pose buffer handed out before the render thread has made the real one.
+class ThreadedGPUSkinPoseBuffer : public GPUSkinPoseBuffer
 {
+public:
+    int GetBoneCount() const override { return boneCount; }
+
     int32_t boneCount = 0;
     GPUSkinPoseBuffer* realBuffer = nullptr;
 };
@@ -112,7 +113,7 @@ struct ThreadedConstantBufferSlot
 
 inline ThreadedGPUSkinPoseBuffer* ClientPoseBuffer(GPUSkinPoseBuffer* buffer)
 {
-    return reinterpret_cast<ThreadedGPUSkinPoseBuffer*>(buffer);
+    return static_cast<ThreadedGPUSkinPoseBuffer*>(buffer);
 }
 inline GPUSkinPoseBuffer* RealPoseBuffer(const ThreadedGPUSkinPoseBuffer* buffer)
 {

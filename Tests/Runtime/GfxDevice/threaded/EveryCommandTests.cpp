@@ -179,6 +179,7 @@ TEST_F(ThreadedDeviceTest, EveryAssignedIdIsConsumedExactlyAsWritten)
             {
                 pose = client.CreateGPUSkinPoseBuffer();
                 client.UpdateSkinPoseBuffer(pose, bones, 3);
+                EXPECT_EQ(3, pose->GetBoneCount());
                 client.SkinOnGPU({ vertices, 12 }, vertices, pose, vertices, 3, 2, 1, true);
                 client.DeleteGPUSkinPoseBuffer(pose);
             } },

@@ -1,11 +1,17 @@
+#include "Runtime/Core/Misc/CommandLine.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Managers/ManagerContextSlots.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/GfxDevice/threaded/ThreadedDeviceTestFixture.h"
+#include "Tests/Runtime/Objects/ManagerTestSupport.h"
 
 #include <cstring>
 
@@ -306,4 +312,36 @@ TEST_F(ThreadedDeviceTest, DestroyingTheClientStopsTheRenderThread)
     client.SetWireframe(true);
     DestroyClient();
     EXPECT_EQ(nullptr, GetUncheckedRealGfxDevice());
+}
+
+// Start-up in batch mode with multithreaded rendering allowed: the device client without a render
+// thread stands in front of the real device.
+TEST_F(ThreadedDeviceTest, BatchModeStartUpMakesAClientWithoutRenderThread)
+{
+    PrepareManagerContextForTests();
+    PlayerSettings::InitializeClass();
+    PlayerSettings* settings = static_cast<PlayerSettings*>(
+        Object::Produce(kClassIDPlayerSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    settings->SetMTRenderingRuntime(true);
+    SetManagerPtrInContext(kPlayerSettings, settings);
+    GetGfxDeviceSetupHooks().processorCount = [] { return 8; };
+    const int forcedMode = g_ForcedGfxThreadingMode;
+    g_ForcedGfxThreadingMode = 3;
+    SetIsBatchmode(true);
+
+    ConsoleCapture console;
+    GfxDevice* device = InitializeGfxDevice(0);
+    ASSERT_NE(nullptr, device);
+    EXPECT_EQ(1, console.Count("GfxDevice: creating device client; threaded=0\n"));
+    EXPECT_EQ(kGfxThreadingModeNonThreaded, GetGfxThreadingMode());
+    GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(device);
+    ASSERT_NE(nullptr, client);
+    EXPECT_FALSE(client->IsThreaded());
+    EXPECT_EQ(nullptr, client->GetDeviceWorker()->GetThread());
+
+    DestroyGfxDevice();
+    SetIsBatchmode(false);
+    g_ForcedGfxThreadingMode = forcedMode;
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
+    DestroySingleObject(settings);
 }

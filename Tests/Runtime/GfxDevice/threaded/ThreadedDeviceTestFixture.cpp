@@ -1,5 +1,6 @@
 #include "Tests/Runtime/GfxDevice/threaded/ThreadedDeviceTestFixture.h"
 
+#include <cstring>
 #include <pthread.h>
 #include <regex>
 
@@ -29,6 +30,33 @@ void WorkerFakeDevice::UploadTexture2D(TextureID texture, TextureDimension dimen
     m_LastUploadBytes.assign(data, data + dataSize);
     RecordingGfxDevice::UploadTexture2D(
         texture, dimension, data, dataSize, width, height, format, mipCount, uploadFlags, usage, colorSpace);
+}
+
+void WorkerFakeDevice::SetShadersThreadable(
+    GpuProgram** programs, const GpuProgramParameters** params, const uint8_t* const* buffers)
+{
+    ShaderCall call;
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        call.programs[stage] = programs[stage];
+        call.params[stage] = params[stage];
+        if (buffers[stage] != nullptr)
+            call.values[stage].assign(buffers[stage], buffers[stage] + kShaderValueBytes);
+    }
+    m_ShaderCalls.push_back(call);
+    RecordingGfxDevice::SetShadersThreadable(programs, params, buffers);
+}
+
+ComputeProgramHandle WorkerFakeDevice::CreateComputeProgram(const uint8_t* code, unsigned size)
+{
+    m_ComputeCode.assign(code, code + size);
+    return ComputeProgramHandle(&m_ComputeCode);
+}
+
+void WorkerFakeDevice::GetComputeBufferData(ComputeBufferID buffer, void* destination, unsigned size)
+{
+    (void)buffer;
+    memset(destination, 0x5A, size);
 }
 
 std::vector<std::string> NormalizedCalls(const RecordingGfxDevice& device)

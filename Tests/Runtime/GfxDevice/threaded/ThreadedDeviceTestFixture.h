@@ -23,6 +23,26 @@ public:
         int height, TextureFormat format, int mipCount, unsigned uploadFlags, TextureUsageMode usage,
         TextureColorSpace colorSpace) override;
     bool IsValidState() override { return m_Valid.load(); }
+    void SetShadersThreadable(
+        GpuProgram** programs, const GpuProgramParameters** params, const uint8_t* const* buffers) override;
+
+    // One SetShadersThreadable call: the programs, the layouts and the first bytes of each stage's
+    // values (a value's position and four floats), empty without a value block.
+    struct ShaderCall
+    {
+        GpuProgram* programs[kShaderTypeCount];
+        const GpuProgramParameters* params[kShaderTypeCount];
+        std::vector<uint8_t> values[kShaderTypeCount];
+    };
+    static const size_t kShaderValueBytes = 20;
+
+    // Compute: a program is the code it was made from; reading a buffer gives bytes of 0x5A.
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, unsigned size) override;
+    void SetComputeProgram(ComputeProgramHandle program) override { m_ComputeProgramSet = program; }
+    void GetComputeBufferData(ComputeBufferID buffer, void* destination, unsigned size) override;
+    const std::vector<uint8_t>& GetComputeCode() const { return m_ComputeCode; }
+    ComputeProgramHandle GetComputeProgramSet() const { return m_ComputeProgramSet; }
+    const std::vector<ShaderCall>& GetShaderCalls() const { return m_ShaderCalls; }
 
     void SetValid(bool valid) { m_Valid.store(valid); }
     pthread_t GetBeginFrameThread() const { return m_BeginFrameThread; }
@@ -34,6 +54,9 @@ private:
     pthread_t m_BeginFrameThread {};
     const uint8_t* m_LastUploadData = nullptr;
     std::vector<uint8_t> m_LastUploadBytes;
+    std::vector<ShaderCall> m_ShaderCalls;
+    std::vector<uint8_t> m_ComputeCode;
+    ComputeProgramHandle m_ComputeProgramSet;
 };
 
 // Recorded calls with pointer values blanked, so two devices' call lists compare; the waits for

@@ -1,5 +1,7 @@
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -8,6 +10,8 @@
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/GfxDevice/threaded/ThreadedDeviceTestFixture.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -17,6 +21,24 @@ std::vector<uint8_t> Pattern(size_t size)
     std::vector<uint8_t> bytes(size);
     for (size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<uint8_t>(i * 7 + (i >> 12));
+    return bytes;
+}
+
+class StubProgram : public GpuProgram
+{
+public:
+    void ApplyGpuProgram(const GpuProgramParameters& params, const uint8_t* buffer) override
+    {
+        (void)params, (void)buffer;
+    }
+};
+
+// The first bytes of a stage's value block: the value's place in the layout, then its four floats.
+std::vector<uint8_t> TintValues(int position, const Vector4f& value)
+{
+    std::vector<uint8_t> bytes(20);
+    memcpy(bytes.data(), &position, 4);
+    memcpy(bytes.data() + 4, &value, 16);
     return bytes;
 }
 
@@ -53,6 +75,53 @@ TEST_F(ThreadedDeviceTest, BlocksUpToHalfTheRingGoInlineLargerOnesStreamed)
         client.GetDeviceWorker()->ReadBufferDataComplete();
         client.DeleteBuffer(buffer);
     }
+}
+
+// Walks the ring behind a streamed block as both sides cut it: the size, then each chunk of at
+// most 4096 bytes followed by the chunk marker.
+TEST_F(ThreadedDeviceTest, StreamedBlocksTravelInChunksOfAtMost4096Bytes)
+{
+    GfxDeviceClient& client = MakeClient(true);
+    ThreadedStreamBuffer& queue = client.GetCommandQueue();
+    GfxBuffer* buffer = client.CreateVertexBuffer();
+    Sync();
+    const size_t ring = queue.GetBufferSize();
+    size_t position = queue.GetWritePosition() % ring;
+    auto piece = [&](size_t size)
+    {
+        size = gfxcmd::PaddedSize(size);
+        if (position + size > ring)
+            position = 0;
+        const uint8_t* at = reinterpret_cast<const uint8_t*>(queue.GetBuffer()) + position;
+        position += size;
+        return at;
+    };
+    auto word = [&]
+    {
+        uint32_t value;
+        memcpy(&value, piece(4), 4);
+        return value;
+    };
+    const size_t size = 4194305;
+    const std::vector<uint8_t> data = Pattern(size);
+    client.UpdateBuffer(buffer, kGfxBufferModeImmutable, kGfxBufferLabelDefault, size, data.data(), 0);
+    Sync();
+
+    EXPECT_EQ(uint32_t(kGfxCmd_UpdateBuffer), word());
+    piece(sizeof(GfxCmdUpdateBuffer));
+    EXPECT_EQ(size, word());
+    size_t chunks = 0;
+    bool same = true;
+    for (size_t offset = 0; offset < size; offset += kGfxStreamChunkSize, ++chunks)
+    {
+        const size_t length = std::min<size_t>(kGfxStreamChunkSize, size - offset);
+        same = same && memcmp(piece(length), data.data() + offset, length) == 0;
+        ASSERT_EQ(uint32_t(ThreadedStreamBuffer::kStreamChunkMarker), word()) << "after chunk " << chunks;
+    }
+    EXPECT_TRUE(same);
+    EXPECT_EQ((size + 4095) / 4096, chunks);
+    EXPECT_EQ(uint32_t(kGfxCmd_FinishRendering), word());
+    client.DeleteBuffer(buffer);
 }
 
 TEST_F(ThreadedDeviceTest, TextureUploadsStreamCopyOrPassThePointer)
@@ -322,4 +391,66 @@ TEST_F(ThreadedDeviceTest, InvalidRealDeviceStillConsumesTheChunk)
     EXPECT_TRUE(m_Fake->GetDraws().empty());
     EXPECT_EQ(1, m_Fake->CountCalls("SetWireframe"));
     m_Fake->SetValid(true);
+}
+
+// Programs and layouts reach the device as given, with the values the sheet held at the call; a
+// recording patches a global value again at each call of the list.
+TEST_F(ThreadedDeviceTest, ShadersTravelWithTheValuesOfTheirCall)
+{
+    GfxDeviceClient& client = MakeClient(true);
+    StubProgram program;
+    GpuProgramParameters params;
+    params.AddVectorParam(3, kShaderParamFloat, 4, "_ShaderTint", -1, nullptr);
+    const RavidoDev::FastPropertyName tint("_ShaderTint");
+    GpuProgram* programs[kShaderTypeCount] = { nullptr, &program };
+    const GpuProgramParameters* layouts[kShaderTypeCount] = { nullptr, &params };
+    ShaderPropertySheet first;
+    first.SetVector(tint, Vector4f(1, 2, 3, 4));
+    client.SetShaders(programs, layouts, &first, nullptr);
+    first.SetVector(tint, Vector4f(9, 9, 9, 9));
+    EXPECT_TRUE(client.IsShaderActive(kShaderVertex));
+    EXPECT_FALSE(client.IsShaderActive(kShaderFragment));
+
+    ShaderPropertySheet global;
+    global.SetVector(tint, Vector4f(5, 6, 7, 8));
+    ASSERT_TRUE(client.BeginRecording());
+    client.SetShaders(programs, layouts, nullptr, &global);
+    GfxDisplayList* list = nullptr;
+    ASSERT_TRUE(client.EndRecording(&list, global));
+    ShaderPropertySheet later;
+    later.SetVector(tint, Vector4f(-1, -2, -3, -4));
+    list->Call(later);
+    Sync();
+
+    const std::vector<WorkerFakeDevice::ShaderCall>& calls = m_Fake->GetShaderCalls();
+    ASSERT_EQ(3u, calls.size());
+    EXPECT_EQ(nullptr, calls[0].programs[0]);
+    EXPECT_EQ(&program, calls[0].programs[1]);
+    EXPECT_EQ(&params, calls[0].params[1]);
+    EXPECT_TRUE(calls[0].values[0].empty());
+    EXPECT_EQ(TintValues(0, Vector4f(1, 2, 3, 4)), calls[0].values[1]);
+    EXPECT_EQ(TintValues(0, Vector4f(5, 6, 7, 8)), calls[1].values[1]);
+    EXPECT_EQ(TintValues(0, Vector4f(-1, -2, -3, -4)), calls[2].values[1]);
+    list->Release();
+}
+
+// The engine's compute handle is a slot the render thread fills: commands name the slot and the
+// device sees its own handle; the code is streamed whatever its size; a read waits for its bytes.
+TEST_F(ThreadedDeviceTest, ComputeHandlesAreSlotsTheRenderThreadFills)
+{
+    GfxDeviceClient& client = MakeClient(true);
+    const std::vector<uint8_t> code = Pattern(5000);
+    ComputeProgramHandle program = client.CreateComputeProgram(code.data(), unsigned(code.size()));
+    ASSERT_TRUE(program.IsValid());
+    client.SetComputeProgram(program);
+    uint8_t bytes[16] = {};
+    client.GetComputeBufferData(3, bytes, sizeof(bytes));
+    EXPECT_EQ(std::vector<uint8_t>(16, 0x5A), std::vector<uint8_t>(bytes, bytes + 16));
+    EXPECT_TRUE(code == m_Fake->GetComputeCode());
+    EXPECT_NE(program.object, m_Fake->GetComputeProgramSet().object);
+    EXPECT_EQ(static_cast<const void*>(&m_Fake->GetComputeCode()), m_Fake->GetComputeProgramSet().object);
+    client.DestroyComputeProgram(program);
+    EXPECT_FALSE(program.IsValid());
+    Sync();
+    EXPECT_EQ(0u, client.GetDeviceWorker()->GetScratchCapacity());
 }
