@@ -1,10 +1,14 @@
 // The player's frame and its screenshot writer, each beside a reference in the same run:
 // - one frame of 1,000 behaviour Updates through PlayerLoop (no modules, no device), beside calling
-//   the same passes (time, the update and late-update managers) directly in a loop;
+//   the same passes (time, the update and late-update managers) directly in a loop. Without a
+//   target frame rate and without vsync the time manager still keeps the frame rate at 1000, so a
+//   frame through the loop lasts at least 1 ms; the second loop figure skips that wait with a
+//   clock whose sleep moves time on at once, and so shows the loop's own cost;
 // - a 1280x720 screenshot written by the engine's PNG writer (RGBA rows, alpha dropped), beside
 //   libpng encoding the same pixels from ready RGB rows.
 // Ratios above 1 mean the engine's path is slower than its reference.
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Platform/PlatformTime.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
@@ -73,6 +77,29 @@ void BM_Frame_PlayerLoop(benchmark::State& state)
     std::vector<FrameBehaviour*>& behaviours = World();
     for (auto _ : state)
         PlayerLoop(false, true, nullptr);
+    benchmark::DoNotOptimize(behaviours[0]->m_Accumulator);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBehaviourCount);
+}
+
+// The platform's clock, moved on by every sleep instead of waiting.
+double s_SkippedSeconds = 0.0;
+double SkippingNow()
+{
+    return GetTimeSinceStartup() + s_SkippedSeconds;
+}
+void SkippingSleep(double seconds)
+{
+    s_SkippedSeconds += seconds;
+}
+const TimeManagerClock kSkippingClock = { &SkippingNow, &SkippingSleep };
+
+void BM_Frame_PlayerLoopWithoutRateWait(benchmark::State& state)
+{
+    std::vector<FrameBehaviour*>& behaviours = World();
+    SetTimeManagerClock(&kSkippingClock);
+    for (auto _ : state)
+        PlayerLoop(false, true, nullptr);
+    SetTimeManagerClock(nullptr);
     benchmark::DoNotOptimize(behaviours[0]->m_Accumulator);
     state.SetItemsProcessed(int64_t(state.iterations()) * kBehaviourCount);
 }
@@ -154,6 +181,7 @@ void BM_Screenshot_LibpngReference(benchmark::State& state)
 }
 
 BENCHMARK(BM_Frame_PlayerLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame_PlayerLoopWithoutRateWait)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame_DirectPasses)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Screenshot_EngineWriter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Screenshot_LibpngReference)->Unit(benchmark::kMillisecond);
@@ -163,8 +191,11 @@ void PrintRatios(const RatioReporter& reporter)
     printf("\nengine time / reference time\n");
     RatioSummary ratio;
     if (reporter.Ratio("BM_Frame_PlayerLoop", "BM_Frame_DirectPasses", ratio))
-        printf("  %-15s %s  (reference Frame_DirectPasses, %d behaviours)\n", "player frame", ratio.Text().c_str(),
-            kBehaviourCount);
+        printf("  %-15s %s  (reference Frame_DirectPasses, %d behaviours, with the 1000 fps wait)\n", "player frame",
+            ratio.Text().c_str(), kBehaviourCount);
+    if (reporter.Ratio("BM_Frame_PlayerLoopWithoutRateWait", "BM_Frame_DirectPasses", ratio))
+        printf("  %-15s %s  (reference Frame_DirectPasses, %d behaviours, the wait skipped)\n", "player frame",
+            ratio.Text().c_str(), kBehaviourCount);
     if (reporter.Ratio("BM_Screenshot_EngineWriter", "BM_Screenshot_LibpngReference", ratio))
         printf("  %-15s %s  (reference Screenshot_LibpngReference, %dx%d)\n", "screenshot png", ratio.Text().c_str(),
             kScreenWidth, kScreenHeight);

@@ -5,11 +5,13 @@ the host stand-in in processes of their own (the managed runtime starts once per
     HostStandInTests.py <velto-make-game> <velto-host> <libVeltoPlayer.so> <VeltoEngine.dll> <Assembly-CSharp.dll>
 """
 import os
+import struct
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
+import zlib
 
 TOOLS = {}
 
@@ -29,6 +31,44 @@ def play(app, storage, *steps, timeout=120, egl_platform="surfaceless"):
     result = subprocess.run([TOOLS["host"], TOOLS["library"], app, storage, *steps], env=env,
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout)
     return result.returncode, result.stdout.decode("utf-8", "replace")
+
+
+def read_png_rgb(path):
+    """The rows (top first) of an 8-bit RGB PNG as lists of (r, g, b)."""
+    with open(path, "rb") as file:
+        data = file.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    position, width, height, compressed = 8, 0, 0, b""
+    while position < len(data):
+        length, kind = struct.unpack(">I4s", data[position:position + 8])
+        body = data[position + 8:position + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert (depth, colour) == (8, 2), "not 24-bit RGB"
+        elif kind == b"IDAT":
+            compressed += body
+        position += 12 + length
+    raw = zlib.decompress(compressed)
+    stride = width * 3
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - 3] if i >= 3 else 0
+            up, corner = previous[i], (previous[i - 3] if i >= 3 else 0)
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                estimate = left + up - corner
+                distances = (abs(estimate - left), abs(estimate - up), abs(estimate - corner))
+                line[i] = (line[i] + (left, up, corner)[distances.index(min(distances))]) & 255
+        rows.append([tuple(line[x * 3:x * 3 + 3]) for x in range(width)])
+        previous = line
+    return rows
 
 
 class StartupFailures(unittest.TestCase):
@@ -110,6 +150,38 @@ class HappyPath(unittest.TestCase):
             self.assertIn("Screenmanager Resolution Height", text)
             self.assertIn("1280", text)
             self.assertIn("720", text)
+
+
+class SplashScreenshot(unittest.TestCase):
+    def test_a_screenshot_asked_for_during_the_splash_hold_shows_the_splash_image(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder)
+            storage = os.path.join(folder, "storage")
+            exit_code, output = play(app, storage, "--wait", "1", "--screenshot", "--wait", "0.5", "--quit")
+            self.assertEqual(0, exit_code, output)
+            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
+            self.assertEqual((720, 1280), (len(rows), len(rows[0])))
+            # The builder's splash runs from red on the right and green at the top, with blue 160;
+            # fit to the 16:9 screen it covers it whole.
+            red, green, blue = rows[360][640]
+            self.assertEqual(160, blue, output)
+            self.assertAlmostEqual(127, red, delta=4)
+            self.assertAlmostEqual(127, green, delta=4)
+            top_left, bottom_right = rows[2][2], rows[717][1277]
+            self.assertLess(top_left[0], 8)
+            self.assertGreater(top_left[1], 247)
+            self.assertGreater(bottom_right[0], 247)
+            self.assertLess(bottom_right[1], 8)
+
+
+class HomeHubKey(unittest.TestCase):
+    def test_the_home_hub_key_from_the_hosts_event_queue_ends_the_player_with_100(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder)
+            # Pressed during the splash hold, the key waits in the queue for the first frame.
+            exit_code, output = play(app, os.path.join(folder, "storage"), "--wait", "1", "--key", "333")
+            self.assertEqual(100, exit_code, output)
+            self.assertIn("Game_Main returned 100", output)
 
 
 if __name__ == "__main__":

@@ -7,8 +7,13 @@
 //     --screenshot                         asks for a screenshot and prints the path it got
 //     --send <object> <method> <message>   sends a message to a game object
 //     --quit                               asks the player to quit
+//     --key <symbol>                       presses and lets go of a remote key (333 is the home-hub
+//                                          key) through the host's event queue
 //
 // It prints "Game_Main returned <code>" and exits with that code.
+#include "Platform/TV/Host/HostEventFeed.h"
+#include "Platform/TV/Input/HostEventRecords.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,10 +38,12 @@ struct Step
         kWait,
         kScreenshot,
         kSend,
-        kQuit
+        kQuit,
+        kKey
     };
     Kind kind;
     double seconds;
+    int symbol;
     std::string object;
     std::string method;
     std::string message;
@@ -48,6 +55,8 @@ struct PlayerLibrary
     QuitFunction quit = nullptr;
     ScreenshotFunction screenshot = nullptr;
     SendMessageFunction sendMessage = nullptr;
+    // The writing end of the pipe the player's host layer reads its events from.
+    int eventPipe = -1;
 };
 
 bool ParseSteps(int argc, char** argv, std::vector<Step>& steps)
@@ -72,6 +81,11 @@ bool ParseSteps(int argc, char** argv, std::vector<Step>& steps)
         }
         else if (option == "--quit")
             step.kind = Step::kQuit;
+        else if (option == "--key" && index + 1 < argc)
+        {
+            step.kind = Step::kKey;
+            step.symbol = atoi(argv[++index]);
+        }
         else
         {
             fprintf(stderr, "velto-host: unknown step %s\n", option.c_str());
@@ -105,6 +119,14 @@ void RunSteps(const PlayerLibrary& library, const std::vector<Step>& steps)
         case Step::kQuit:
             library.quit();
             break;
+        case Step::kKey:
+            for (bool down : { true, false })
+            {
+                const HostSDL::Event event = HostEventRecords::MakeKey(down, step.symbol);
+                if (write(library.eventPipe, event.bytes, sizeof(event.bytes)) != sizeof(event.bytes))
+                    fprintf(stderr, "velto-host: the key did not reach the player\n");
+            }
+            break;
         }
     }
 }
@@ -137,6 +159,15 @@ int main(int argc, char** argv)
     {
         fprintf(stderr, "velto-host: the library lacks a host entry point\n");
         return 2;
+    }
+
+    // The host's own threads feed its event queue; here the steps do, through a pipe the player's
+    // host layer reads.
+    int pipeEnds[2];
+    if (pipe(pipeEnds) == 0)
+    {
+        library.eventPipe = pipeEnds[1];
+        setenv(HostEventFeed::kDescriptorVariable, std::to_string(pipeEnds[0]).c_str(), 1);
     }
 
     std::thread host(RunSteps, library, steps);

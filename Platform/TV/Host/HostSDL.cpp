@@ -1,5 +1,7 @@
 #include "Platform/TV/Host/HostSDL.h"
 
+#include "Platform/TV/Host/HostEventFeed.h"
+
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -48,6 +50,9 @@ int Init(uint32_t flags)
     if (s_InitFails.load())
         return -1;
     s_InitFlags.store(s_InitFlags.load() | flags);
+    // Off the TV a host stand-in may feed the events the host's threads would push.
+    if ((flags & kInitVideo) != 0)
+        HostEventFeed::StartFromEnvironment();
     return 0;
 }
 

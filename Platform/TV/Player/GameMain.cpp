@@ -5,6 +5,7 @@
 #include "Platform/TV/Input/TVInput.h"
 #include "Platform/TV/Player/PlayerLoopInstallation.h"
 #include "Platform/TV/Player/PlayerStartup.h"
+#include "Platform/TV/Player/SplashImageDrawing.h"
 #include "Platform/TV/Player/SplashScreen.h"
 #include "Platform/TV/Plugins/NativePlugins.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -189,6 +190,7 @@ int RunPlayer(const char* applicationPath, const char* storagePath)
     if (InitializeGfxDevice(0) == nullptr)
         return FailStartup("Failed to initialize gfx device\n", -1);
     InstallPlayerLoopServices();
+    SplashScreen::SetImageDrawer(&DrawSplashImageThroughDevice);
 
     if (!PlayerInitEngineGraphics(false))
         return FailStartup("Failed to initialize player\n", 1);
@@ -205,6 +207,7 @@ int RunPlayer(const char* applicationPath, const char* storagePath)
     PlayerCleanup(true);
     UnloadAllPlugins();
     const bool deviceKept = PresentBlankFrames();
+    SplashScreen::SetImageDrawer(nullptr);
     UninstallPlayerLoopServices();
     if (!deviceKept)
         return 0;
