@@ -1,4 +1,6 @@
 #include "Runtime/Mono/MonoBridgeInstallation.h"
+#include "Runtime/Core/Misc/UserAuthorizationManager.h"
+#include "Runtime/Mono/UserAuthorizationDialogFactory.h"
 
 #include "Runtime/Core/Strings/UTF16String.h"
 #include "Runtime/Loading/LoadingRuntimeHooks.h"
@@ -115,10 +117,12 @@ void InstallMonoBridges()
     loading.raiseArgumentException = &RaiseLoadingArgumentException;
     SetRebuildBehaviourScriptFunction(&RebuildLoadedBehaviourScript);
     SetAdsIdDelegateInvoker(&InvokeAdsIdDelegate);
+    SetUserAuthorizationDialogFactory(&GetScriptUserAuthorizationDialogFactory());
 }
 
 void UninstallMonoBridges()
 {
+    SetUserAuthorizationDialogFactory(nullptr);
     if (GetScriptingObjectBridge() == &s_Bridge)
         SetScriptingObjectBridge(nullptr);
     if (GetScriptBehaviourBridge() == &GetMonoScriptBehaviourBridge())

@@ -2,6 +2,7 @@
 // about scripts that the running runtime answers.
 #include "Runtime/Mono/ScriptingGameObjectHelpers.h"
 
+#include "Runtime/Core/Misc/UserAuthorizationManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingBackend.h"
@@ -137,4 +138,35 @@ TEST_F(ScriptingGameObjectHelpersTest, HostMessagesReachTheScriptsOfTheNamedObje
     VeltoSendMessage("Listener", "Missing", "x");
     WebScripting::Get().ProcessSendMessages();
     EXPECT_TRUE(console.Logged("SendMessage: object Listener does not have receiver for function Missing!\n"));
+}
+
+TEST_F(ScriptingGameObjectHelpersTest, ARequestWaitingForTheUserGetsAHiddenDialogThatGoesWithTheAnswer)
+{
+    ASSERT_TRUE(MonoStarted());
+    UserAuthorizationManager& authorization = GetUserAuthorizationManager();
+    authorization.Reset();
+    // Webcam and microphone are granted on this platform; mode 4 must be asked for.
+    AsyncOperation* request = authorization.RequestUserAuthorization(4);
+    EXPECT_FALSE(request->IsDone());
+
+    Object* script = authorization.GetAuthorizationDialog();
+    ASSERT_NE(script, nullptr);
+    MonoBehaviour* behaviour = dynamic_pptr_cast<MonoBehaviour>(script);
+    ASSERT_NE(behaviour, nullptr);
+    ASSERT_NE(behaviour->GetClass(), nullptr);
+    EXPECT_STREQ(scripting_class_get_name(behaviour->GetClass()), "UserAuthorizationDialog");
+    GameObject& dialog = behaviour->GetGameObject();
+    const int dialogID = dialog.GetInstanceID();
+    EXPECT_STREQ(dialog.GetName(), "");
+    EXPECT_EQ(dialog.GetHideFlags(), 1);
+    EXPECT_NE(dialog.QueryComponentTransform(), nullptr);
+    EXPECT_EQ(authorization.GetAuthorizationDialog(), script) << "one dialog while the request waits";
+
+    EXPECT_TRUE(authorization.ReplyToUserAuthorizationRequest(true, false, script->GetInstanceID()));
+    EXPECT_TRUE(request->IsDone());
+    EXPECT_TRUE(authorization.HasUserAuthorization(4));
+    EXPECT_EQ(authorization.GetAuthorizationDialog(), nullptr);
+    EXPECT_EQ(Object::IDToPointer(dialogID), nullptr) << "the answered dialog is removed";
+    request->Release();
+    authorization.Reset();
 }
