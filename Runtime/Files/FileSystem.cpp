@@ -9,33 +9,37 @@
 #include "Runtime/Files/MemoryFileSystem.h"
 
 #include <algorithm>
+#include <atomic>
 
 const char* const kMemoryFileSystemMountPoint = "mem:/";
 
 namespace
 {
-FileSystem* s_FileSystem = nullptr;
-}
+// Published once built: the host's threads resolve paths (a screenshot's) while the main thread
+// starts the player.
+std::atomic<FileSystem*> s_FileSystem { nullptr };
+} // namespace
 
 FileSystem* GetFileSystem()
 {
-    return s_FileSystem;
+    return s_FileSystem.load(std::memory_order_acquire);
 }
 
 bool FileSystemIsMounted()
 {
-    return s_FileSystem != nullptr;
+    return GetFileSystem() != nullptr;
 }
 
 void FileSystem::Start()
 {
-    if (s_FileSystem == nullptr)
-        s_FileSystem = VELTO_NEW(FileSystem, kMemFile)();
+    if (GetFileSystem() == nullptr)
+        s_FileSystem.store(VELTO_NEW(FileSystem, kMemFile)(), std::memory_order_release);
 }
 
 void FileSystem::Shutdown()
 {
-    VELTO_DELETE(s_FileSystem, kMemFile);
+    FileSystem* fileSystem = s_FileSystem.exchange(nullptr, std::memory_order_acq_rel);
+    VELTO_DELETE(fileSystem, kMemFile);
 }
 
 FileSystem::FileSystem()

@@ -31,8 +31,8 @@ WWW::WWW(bool cached, const Hash128& version, uint32_t crc)
 
 WWW::~WWW()
 {
-    if (m_WebStream != nullptr)
-        m_WebStream->Release();
+    if (VeltoWebStream* stream = GetVeltoWebStream())
+        stream->Release();
 }
 
 void WWW::Release()
@@ -43,7 +43,8 @@ void WWW::Release()
 
 bool WWW::IsDone()
 {
-    return m_WebStream != nullptr ? m_WebStream->IsFinished() : IsDownloadingDone();
+    VeltoWebStream* stream = GetVeltoWebStream();
+    return stream != nullptr ? stream->IsFinished() : IsDownloadingDone();
 }
 
 const char* WWW::GetError()
@@ -63,24 +64,26 @@ std::string WWW::GetResponseHeaders()
 
 bool WWW::IsCached()
 {
-    return m_WebStream != nullptr ? m_WebStream->IsCached() : m_Cached;
+    VeltoWebStream* stream = GetVeltoWebStream();
+    return stream != nullptr ? stream->IsCached() : m_Cached;
 }
 
 void WWW::SetThreadPriority(int priority)
 {
-    m_ThreadPriority = priority;
-    if (m_WebStream != nullptr)
-        m_WebStream->SetDecompressionPriority(priority);
+    m_ThreadPriority.store(priority, std::memory_order_relaxed);
+    if (VeltoWebStream* stream = GetVeltoWebStream())
+        stream->SetDecompressionPriority(priority);
 }
 
 const char* WWW::GetCachedErrorString()
 {
     if (!m_Error.empty())
         return m_Error.c_str();
-    if (m_WebStream != nullptr && m_WebStream->HasError())
+    VeltoWebStream* stream = GetVeltoWebStream();
+    if (stream != nullptr && stream->HasError())
     {
         const char* url = GetUrl();
-        m_Error = m_WebStream->GetError() + " URL: " + (url != nullptr ? url : "");
+        m_Error = stream->GetError() + " URL: " + (url != nullptr ? url : "");
         return m_Error.c_str();
     }
     return nullptr;
@@ -88,7 +91,8 @@ const char* WWW::GetCachedErrorString()
 
 uint64_t WWW::GetEstimatedDownloadSize()
 {
-    return m_WebStream != nullptr ? m_WebStream->GetEstimatedDownloadSize() : 0;
+    VeltoWebStream* stream = GetVeltoWebStream();
+    return stream != nullptr ? stream->GetEstimatedDownloadSize() : 0;
 }
 
 void WWW::SetErrorFromResponseHeaders()
@@ -120,16 +124,17 @@ void WWW::FeedVeltoWebStream(bool finished)
         if (received > 0 && ArchiveStorageHeader::IsArchiveFile(stream))
         {
             const char* url = GetUrl();
-            m_WebStream
+            VeltoWebStream* created
                 = VELTO_NEW(VeltoWebStream, kMemWebRequest)(url != nullptr ? url : "", m_Version, m_CRC, m_Cached);
-            m_WebStream->SetDecompressionPriority(m_ThreadPriority);
-            m_WebStream->Retain();
+            created->SetDecompressionPriority(GetThreadPriority());
+            created->Retain();
+            m_WebStream.store(created, std::memory_order_release);
         }
         m_ArchiveTested = true;
     }
-    if (m_WebStream != nullptr)
+    if (VeltoWebStream* stream = GetVeltoWebStream())
     {
-        m_WebStream->FeedDownloadData(bytes + m_BytesFed, static_cast<uint32_t>(received - m_BytesFed), finished);
+        stream->FeedDownloadData(bytes + m_BytesFed, static_cast<uint32_t>(received - m_BytesFed), finished);
         m_BytesFed = static_cast<uint32_t>(received);
     }
     UnlockPartialData();

@@ -46,9 +46,9 @@ public:
     virtual void BlockUntilDone() = 0;
     virtual int GetSecurityPolicy() { return 1; }
     virtual int GetType() = 0;
-    virtual VeltoWebStream* GetVeltoWebStream() { return m_WebStream; }
+    virtual VeltoWebStream* GetVeltoWebStream() { return m_WebStream.load(std::memory_order_acquire); }
     virtual bool IsCached();
-    virtual int GetThreadPriority() { return m_ThreadPriority; }
+    virtual int GetThreadPriority() { return m_ThreadPriority.load(std::memory_order_relaxed); }
     virtual void SetThreadPriority(int priority);
     virtual void* GetAudioClip() { return m_AudioClip; }
     virtual void SetAudioClip(void* clip) { m_AudioClip = clip; }
@@ -83,7 +83,8 @@ protected:
     std::string m_ResponseHeaders;
 
 private:
-    VeltoWebStream* m_WebStream;
+    // Made on the download's thread when the first bytes are an archive; read on the main thread.
+    std::atomic<VeltoWebStream*> m_WebStream;
     bool m_ArchiveTested;
     uint32_t m_BytesFed;
     void* m_AudioClip;
@@ -91,7 +92,7 @@ private:
     std::string m_Error;
     Hash128 m_Version;
     uint32_t m_CRC;
-    int m_ThreadPriority;
+    std::atomic<int> m_ThreadPriority;
     std::atomic<int> m_RefCount;
 
     WWW(const WWW&) = delete;
