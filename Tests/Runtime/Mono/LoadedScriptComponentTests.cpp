@@ -116,12 +116,14 @@ protected:
         return path;
     }
 
-    // Reads the script's file, then the scene, as a scene load does, and integrates both.
-    MonoBehaviour* LoadBehaviour(const std::string& scriptFile, const std::string& sceneFile)
+    // Reads the script's file (unless told not to), then the scene, as a scene load does, and
+    // integrates both.
+    MonoBehaviour* LoadBehaviour(const std::string& scriptFile, const std::string& sceneFile, bool scriptFirst = true)
     {
         PersistentManager& manager = GetPersistentManager();
         LoadProgress progress;
-        manager.LoadFileCompletelyThreaded(scriptFile.c_str(), nullptr, nullptr, -1, false, progress);
+        if (scriptFirst)
+            manager.LoadFileCompletelyThreaded(scriptFile.c_str(), nullptr, nullptr, -1, false, progress);
         const long long localIDs[] = { kBehaviourLocalID };
         int instanceIDs[1] = {};
         manager.LoadFileCompletelyThreaded(sceneFile.c_str(), localIDs, instanceIDs, 1, true, progress);
@@ -193,13 +195,7 @@ TEST_F(LoadedScriptComponentTest, ALayoutMismatchWithoutItsScriptLoadedSaysSo)
     const std::string scripts = WriteScriptFile("FieldScripts", "BaseScript");
     const std::string scene = WriteSceneFile(scripts, 42, true);
     ConsoleCapture console;
-    PersistentManager& manager = GetPersistentManager();
-    LoadProgress progress;
-    const long long localIDs[] = { kBehaviourLocalID };
-    int instanceIDs[1] = {};
-    manager.LoadFileCompletelyThreaded(scene.c_str(), localIDs, instanceIDs, 1, true, progress);
-    manager.IntegrateAllThreadedObjects();
-    m_Loaded = { instanceIDs[0], manager.GetInstanceIDFromPathAndFileID(scripts.c_str(), kScriptLocalID) };
+    LoadBehaviour(scripts, scene, false);
     EXPECT_TRUE(console.Contains("A script behaviour (script unknown or not yet loaded) has a different "
                                  "serialization layout when loading. (Read "))
         << console.Get();
