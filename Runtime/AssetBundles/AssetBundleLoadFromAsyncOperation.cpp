@@ -349,11 +349,13 @@ AssetBundleLoadFromStreamAsyncOperation::~AssetBundleLoadFromStreamAsyncOperatio
 
 float AssetBundleLoadFromStreamAsyncOperation::GetProgress()
 {
+    Mutex::AutoLock lock(m_ConverterMutex);
     return m_Converter != nullptr ? m_Converter->GetProgress() : 0.0f;
 }
 
 void AssetBundleLoadFromStreamAsyncOperation::SetPriority(int priority)
 {
+    Mutex::AutoLock lock(m_ConverterMutex);
     AssetBundleLoadFromAsyncOperation::SetPriority(priority);
     if (m_Converter != nullptr)
         m_Converter->SetPriority(static_cast<ThreadPriority>(priority));
@@ -365,6 +367,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::FeedStream(const void* data, uint3
         return false;
     if (m_Converter == nullptr)
     {
+        Mutex::AutoLock lock(m_ConverterMutex);
         m_Converter = VELTO_NEW(ArchiveStorageConverter, kMemFile)(this, m_ThreadedConversion);
         m_Converter->SetPriority(static_cast<ThreadPriority>(GetPriority()));
     }
@@ -388,11 +391,13 @@ bool AssetBundleLoadFromStreamAsyncOperation::FinalizeStream()
 
 uint64_t AssetBundleLoadFromStreamAsyncOperation::GetDownloadedBytes() const
 {
+    Mutex::AutoLock lock(m_ConverterMutex);
     return m_Converter != nullptr ? m_Converter->GetOriginalArchiveSize() : 0;
 }
 
 uint64_t AssetBundleLoadFromStreamAsyncOperation::GetExpectedStreamSize() const
 {
+    Mutex::AutoLock lock(m_ConverterMutex);
     return m_Converter != nullptr ? m_Converter->GetOriginalArchiveSize() : 0;
 }
 
@@ -487,9 +492,13 @@ bool AssetBundleLoadFromStreamAsyncOperation::FinalizeArchiveCreator()
     if (m_Converter == nullptr)
         return false;
     uint32_t computed = 0;
+    // Finishing waits for the conversion thread; progress stays readable meanwhile.
     const bool finalized = m_Converter->FinalizeTargetArchive(&computed);
-    VELTO_DELETE(m_Converter, kMemFile);
-    m_Converter = nullptr;
+    {
+        Mutex::AutoLock lock(m_ConverterMutex);
+        VELTO_DELETE(m_Converter, kMemFile);
+        m_Converter = nullptr;
+    }
     if (!finalized)
         return false;
     if (m_CRC != 0 && computed != 0)

@@ -115,7 +115,10 @@ protected:
     bool FinalizeArchiveCreator();
     bool MoveFilesToCachePath();
 
+    // Only the feeding thread creates and deletes the converter; other threads (progress,
+    // priority) use it under this lock so it cannot go while they do.
     ArchiveStorageConverter* m_Converter;
+    mutable Mutex m_ConverterMutex;
     File m_LockFile;
     std::string m_CacheName;
     bool m_ThreadedConversion;

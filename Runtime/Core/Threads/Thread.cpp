@@ -71,9 +71,8 @@ void Thread::WaitForExit(bool signalQuit)
 
 void Thread::SetPriority(ThreadPriority priority)
 {
-    if (m_Priority == priority)
+    if (m_Priority.exchange(priority) == priority)
         return;
-    m_Priority = priority;
     if (IsRunning())
         m_Thread.UpdatePriority(this);
 }

@@ -27,7 +27,7 @@ public:
     void WaitForExit(bool signalQuit = true);
 
     void SetPriority(ThreadPriority priority);
-    ThreadPriority GetPriority() const { return m_Priority; }
+    ThreadPriority GetPriority() const { return m_Priority.load(); }
     void SetName(const char* name) { m_Name = name; }
     const char* GetName() const { return m_Name; }
     const PlatformThread& GetPlatformThread() const { return m_Thread; }
@@ -53,6 +53,7 @@ private:
     EntryFunction m_EntryPoint;
     std::atomic<bool> m_Running;
     std::atomic<bool> m_QuitSignaled;
-    ThreadPriority m_Priority;
+    // Another thread may change the priority while the owner starts the thread.
+    std::atomic<ThreadPriority> m_Priority;
     const char* m_Name;
 };

@@ -195,8 +195,9 @@ uint64_t ArchiveStorageConverter::InputBytesNoLongerNeeded() const
     if (m_ProcessedBytes >= m_TotalBytes)
         return readSoFar;
     const auto& offsets = m_Reader->m_UncompressedBlockOffsets;
-    const size_t index
-        = static_cast<size_t>(std::upper_bound(offsets.begin(), offsets.end(), m_ProcessedBytes) - offsets.begin()) - 1;
+    const size_t index = static_cast<size_t>(std::upper_bound(offsets.begin(), offsets.end(), m_ProcessedBytes.load())
+                             - offsets.begin())
+        - 1;
     if (m_Reader->m_BlocksInfo.blocks[index].flags & kBlockStreamed)
         return readSoFar;
     return std::min(readSoFar, m_Reader->GetDataFileOffset() + m_Reader->m_CompressedBlockOffsets[index]);

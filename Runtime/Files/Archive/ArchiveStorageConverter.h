@@ -68,9 +68,10 @@ private:
     std::atomic<uint64_t> m_FedBytes;
     ArchiveStorageReader* m_Reader;
     uint64_t m_RequiredHeaderBytes;
-    uint64_t m_ProcessedBytes;
-    uint64_t m_TotalBytes;
-    bool m_HeaderProcessed;
+    // Read for progress by other threads while the converting thread works.
+    std::atomic<uint64_t> m_ProcessedBytes;
+    std::atomic<uint64_t> m_TotalBytes;
+    std::atomic<bool> m_HeaderProcessed;
     bool m_DirectoryReported;
     ArchiveFileStream* m_TargetFile;
     ArchiveStorageCreator* m_Creator;

@@ -150,9 +150,10 @@ GfxDeviceClient::~GfxDeviceClient()
         WaitForSignal();
     }
     m_VertexDeclCache.Clear();
-    ReleaseCommandQueue();
+    // The worker answers the quit before its loop has let go of the stream: join it first.
     if (m_DeviceWorker != nullptr)
         VELTO_DELETE(m_DeviceWorker, kMemGfxDevice);
+    ReleaseCommandQueue();
     m_BackBufferColor = m_BackBufferDepth = nullptr;
     GfxDeviceClient_DeallocRenderSurface(m_BackBufferColorRecord);
     GfxDeviceClient_DeallocRenderSurface(m_BackBufferDepthRecord);
