@@ -123,7 +123,9 @@ void GfxDeviceWorker::RunCommandExt(int lastCommand, int command, ThreadedStream
 
 unsigned GfxDeviceWorker::GetCommandCount(uint32_t id) const
 {
-    return id >= kGfxCmd_First && id <= kGfxCmd_Last ? m_CommandCounts[id - kGfxCmd_First] : 0;
+    return id >= kGfxCmd_First && id <= kGfxCmd_Last
+        ? m_CommandCounts[id - kGfxCmd_First].load(std::memory_order_relaxed)
+        : 0;
 }
 
 void GfxDeviceWorker::WaitOnCPUFence(unsigned fence)
@@ -211,7 +213,10 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             || RunServiceCommand(id, stream);
     }
     if (handled)
-        ++m_CommandCounts[id - kGfxCmd_First];
+    {
+        std::atomic<unsigned>& count = m_CommandCounts[id - kGfxCmd_First];
+        count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
     else
         RunCommandExt(s_LastCommand.load(), static_cast<int>(id), stream);
     s_LastCommand.store(static_cast<int>(id));

@@ -108,7 +108,8 @@ private:
     int m_CommandsSinceRelease;
     std::atomic<uint32_t> m_CompletedCPUFences;
     size_t m_ReadPositionAtFinish;
-    unsigned m_CommandCounts[kGfxCommandIdCount];
+    // Written by the render thread only, read from others: a relaxed load and store each.
+    std::atomic<unsigned> m_CommandCounts[kGfxCommandIdCount];
     bool m_Quit;
 
     static std::atomic<int> s_LastCommand;
