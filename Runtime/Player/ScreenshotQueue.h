@@ -21,7 +21,9 @@ void DropQueuedScreenshot();
 // frame will take it: the wait stops and the request is dropped. True when a frame took it.
 bool WaitForScreenshotCapture();
 
-// The host's request for "<storage>/screenshot.png": copies the path into the buffer (cut to
-// length - 1 characters and terminated), queues the whole path and returns once a frame has
-// captured it (or the player can no longer). Returns the buffer. Never on the main thread.
+// The host's request for "<storage>/screenshot.png": returns once a frame has captured it (or the
+// player can no longer), with the path copied into the buffer (cut to length - 1 characters and
+// terminated). The path is made when the frame takes the request, so a request made while the
+// player is still starting goes into the storage folder it is given. Returns the buffer. Never on
+// the main thread.
 VELTO_EXPORT_C char* GetScreenshotFilePath(char* buffer, int length);

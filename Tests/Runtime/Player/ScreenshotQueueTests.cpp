@@ -111,6 +111,24 @@ TEST_F(ScreenshotQueueTest, TheHostsPathIsCutToItsBufferWhileTheWholePathIsQueue
     }
 }
 
+// The host's thread runs from the moment the library is loaded, so its request can come before
+// the player has read where its storage is.
+TEST_F(ScreenshotQueueTest, AHostRequestMadeWhileThePlayerStartsGoesIntoTheStorageFolderItIsThenGiven)
+{
+    ZRKSystemInfo::SetPersistentDataPath("");
+    char buffer[256];
+    std::thread host([&] { GetScreenshotFilePath(buffer, sizeof(buffer)); });
+    while (!IsScreenshotQueued())
+        std::this_thread::yield();
+    ZRKSystemInfo::SetPersistentDataPath(kStorage);
+    int superSize = -1;
+    const std::string queued = TakeOnceQueued(superSize);
+    host.join();
+    const std::string full = std::string(kStorage) + "/screenshot.png";
+    EXPECT_EQ(full, queued);
+    EXPECT_EQ(full, std::string(buffer));
+}
+
 TEST_F(ScreenshotQueueTest, TheHostStopsWaitingAndTheRequestIsDroppedOnceThePlayerIsClosing)
 {
     std::atomic<bool> returned { false };
