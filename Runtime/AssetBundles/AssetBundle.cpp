@@ -14,6 +14,8 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Serialization/SerializedFileFormat.h"
 
+#include <algorithm>
+
 const char* const AssetBundle::kAssetBundleRootPath = "archive:/";
 
 AssetBundle::AssetBundle(MemLabelIdentifier label, ObjectCreationMode mode)
@@ -86,13 +88,13 @@ AssetBundle::Range AssetBundle::GetPathRange(const std::string& name) const
 
 void AssetBundle::AppendPreloadRun(const AssetInfo& info, dynamic_array<int>& out) const
 {
-    // The run comes from the bundle's own data: keep it inside the table.
-    const int64_t end = static_cast<int64_t>(info.preloadIndex) + info.preloadSize;
-    for (int64_t i = info.preloadIndex; i < end; ++i)
-    {
-        if (i >= 0 && i < static_cast<int64_t>(m_PreloadTable.size()))
-            out.push_back(m_PreloadTable[static_cast<size_t>(i)].GetInstanceID());
-    }
+    // The run comes from the bundle's own data: clip it to the table before walking it, so a
+    // run of two billion entries costs nothing.
+    const int64_t tableSize = static_cast<int64_t>(m_PreloadTable.size());
+    const int64_t begin = std::max<int64_t>(info.preloadIndex, 0);
+    const int64_t end = std::min<int64_t>(static_cast<int64_t>(info.preloadIndex) + info.preloadSize, tableSize);
+    for (int64_t i = begin; i < end; ++i)
+        out.push_back(m_PreloadTable[static_cast<size_t>(i)].GetInstanceID());
 }
 
 VeltoStr NormaliseAssetBundlePath(VeltoStr path)

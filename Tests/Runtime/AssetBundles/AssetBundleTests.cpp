@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace BundleFixtures;
 
 namespace
@@ -109,6 +111,54 @@ TEST_F(AssetBundleLookupTest, SharedPathsAreListedOnceAndSceneBundlesListScenesO
     EXPECT_TRUE(names.empty());
     GetAllSceneNamesFromAssetBundle(bundle, scenes);
     EXPECT_EQ(scenes, (std::vector<VeltoStr> { "a", "a", "menu" }));
+}
+
+// Runs come from the bundle's data: a downloaded bundle can name any index and any length.
+TEST_F(AssetBundleLookupTest, PreloadRunsAreClippedToTheTableHoweverLongTheyClaimToBe)
+{
+    AssetBundle& bundle = Bundle();
+    for (int id : { 100, 101, 102 })
+    {
+        PPtr<Object> entry;
+        entry.SetInstanceID(id);
+        bundle.m_PreloadTable.push_back(entry);
+    }
+    const int kMax = std::numeric_limits<int>::max();
+    const int kMin = std::numeric_limits<int>::min();
+    const struct
+    {
+        int index;
+        int size;
+        std::vector<int> run;
+    } rows[] = {
+        { 0, 3, { 100, 101, 102 } },
+        { 1, 1, { 101 } },
+        { 2, 5, { 102 } },
+        { -2, 3, { 100 } },
+        { 1, kMax, { 101, 102 } },
+        { kMin, kMax, {} },
+        { kMax, kMax, {} },
+        { 0, 0, {} },
+        { 1, -4, {} },
+    };
+    int instanceID = 10;
+    for (const auto& row : rows)
+    {
+        AssetBundle::AssetInfo info = Info(instanceID);
+        info.preloadIndex = row.index;
+        info.preloadSize = row.size;
+        bundle.m_Container.insert(std::make_pair(VeltoStr(("asset" + std::to_string(instanceID)).c_str()), info));
+        instanceID += 2;
+    }
+    bundle.BuildLookupAndNameContainerFromPathContainer();
+    instanceID = 10;
+    for (const auto& row : rows)
+    {
+        dynamic_array<int> run;
+        ASSERT_TRUE(bundle.GetPreloadData(instanceID, run)) << instanceID;
+        EXPECT_EQ(std::vector<int>(run.begin(), run.end()), row.run) << row.index << " " << row.size;
+        instanceID += 2;
+    }
 }
 
 TEST(AssetBundleNaming, PrefixesFollowTheFirstFileName)
