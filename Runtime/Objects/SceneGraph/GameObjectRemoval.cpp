@@ -168,10 +168,13 @@ void DestroyComponentHighLevel(Component& component, bool skipDependencyCheck)
     GameObject* gameObject = component.GetGameObjectPtr();
     if (gameObject == nullptr)
     {
-        // A transform whose game object failed to load can still be the father of a stored
-        // hierarchy; its children must keep no link to it once it is freed.
+        // A transform whose game object failed to load can still be part of a stored hierarchy:
+        // neither its father's list nor its children may keep a link to it once it is freed.
         if (Transform* transform = dynamic_pptr_cast<Transform>(&component))
+        {
+            transform->DetachFromFatherQuietly();
             transform->ClearChildrenParentPointer();
+        }
         component.WillDestroyComponent();
         DestroySingleObject(&component);
         return;

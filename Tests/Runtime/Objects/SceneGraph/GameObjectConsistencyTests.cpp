@@ -267,3 +267,22 @@ TEST_F(LoadedHierarchyTest, AFatherWithoutAGameObjectLeavesNoLinkInItsChildren)
     EXPECT_FALSE(IsAlive(fatherID));
     EXPECT_EQ(nullptr, child.GetParent());
 }
+
+TEST_F(LoadedHierarchyTest, AChildWithoutAGameObjectLeavesItsFathersListWhenDestroyed)
+{
+    for (const bool fatherHasAGameObject : { false, true })
+    {
+        Transform* father = &MakeLoneTransform();
+        if (fatherHasAGameObject)
+            father = &AttachTransform(Make("Father"));
+        Transform& child = MakeLoneTransform();
+        child.SetParent(father, kQuietReparent);
+        ASSERT_EQ(1, father->GetChildrenCount());
+
+        DestroyObjectHighLevel(&child, false);
+
+        // The father walks its children when it goes, and must not meet the freed one.
+        EXPECT_EQ(0, father->GetChildrenCount()) << fatherHasAGameObject;
+        DestroyObjectHighLevel(fatherHasAGameObject ? static_cast<Object*>(father->GetGameObjectPtr()) : father, false);
+    }
+}
