@@ -176,6 +176,15 @@ void Transform::CheckConsistency()
         MakeValidFloat(m_LocalRotation.z), MakeValidFloat(m_LocalRotation.w)));
     RecalculateTransformType();
 
+    // Every walk down the hierarchy would recurse forever round a loop of fathers: the loop is
+    // opened at the first of its transforms to be checked.
+    if (m_Father != nullptr && IsInFatherLoop())
+    {
+        DebugStringToFile("CheckConsistency: Transform is its own ancestor; detached it from its parent", 0, __FILE__,
+            __LINE__, kLogModeError, GetInstanceID());
+        m_Father->RemoveChild(this);
+        m_Father = nullptr;
+    }
     if (m_Father != nullptr && m_Father->Find(this) == m_Father->GetChildrenCount())
     {
         m_Father->m_Children.push_back(ImmediatePtr<Transform>(this));
@@ -217,6 +226,31 @@ void Transform::CheckConsistency()
                 0, __FILE__, __LINE__, kLogModeError, child->GetInstanceID());
         ++i;
     }
+}
+
+bool Transform::IsInFatherLoop() const
+{
+    // Two walkers up the fathers, one twice as fast, meet only on a loop; then see whether this
+    // transform is on it, or only leads into it.
+    const Transform* slow = this;
+    const Transform* fast = this;
+    while (fast != nullptr && fast->m_Father != nullptr)
+    {
+        slow = slow->m_Father;
+        fast = fast->m_Father->m_Father;
+        if (slow == fast)
+        {
+            const Transform* onLoop = slow;
+            do
+            {
+                if (onLoop == this)
+                    return true;
+                onLoop = onLoop->m_Father;
+            } while (onLoop != slow);
+            return false;
+        }
+    }
+    return false;
 }
 
 // ---- local values ----

@@ -195,6 +195,8 @@ protected:
     }
 
 private:
+    // True when following fathers from here comes back here: a damaged file can close such a loop.
+    bool IsInFatherLoop() const;
     static const int kMaxCachedChain = 31;
     void CalculateTransformMatrixIterative() const;
     void RemoveChild(Transform* child);

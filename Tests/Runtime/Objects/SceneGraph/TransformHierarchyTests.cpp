@@ -122,6 +122,38 @@ TEST_F(TransformHierarchyTest, CheckConsistencyRepairsChildLinks)
     EXPECT_EQ(4, father.transform->GetChildrenCount());
 }
 
+TEST_F(TransformHierarchyTest, CheckConsistencyOpensALoopOfFathersAtTheFirstTransformChecked)
+{
+    SceneNode grand = m_Factory.Make("grand");
+    SceneNode first = m_Factory.Make("first", grand.transform);
+    SceneNode second = m_Factory.Make("second", first.transform);
+    SceneNode leaf = m_Factory.Make("leaf", second.transform);
+
+    // As loaded: first's father is second, second's is first; leaf only leads into the loop.
+    dynamic_array<uint8_t> bytes = WriteTransform(*first.transform);
+    ReplaceReference(bytes, grand.transform->GetInstanceID(), second.transform->GetInstanceID());
+    ReadTransform(*first.transform, bytes);
+    ASSERT_EQ(second.transform, first.transform->GetParent());
+
+    ConsoleCapture console;
+    leaf.transform->CheckConsistency();
+    EXPECT_EQ(second.transform, leaf.transform->GetParent());
+    EXPECT_EQ(0, Count(console.Get(), "its own ancestor"));
+
+    first.transform->CheckConsistency();
+    EXPECT_EQ(1, Count(console.Get(), "CheckConsistency: Transform is its own ancestor; detached it from its parent"));
+    EXPECT_EQ(nullptr, first.transform->GetParent());
+    second.transform->CheckConsistency();
+    grand.transform->CheckConsistency();
+    EXPECT_EQ(first.transform, second.transform->GetParent());
+    EXPECT_EQ(0, grand.transform->GetChildrenCount());
+    EXPECT_EQ(1, Count(console.Get(), "its own ancestor"));
+    // A walk down the repaired hierarchy ends.
+    EXPECT_TRUE(leaf.transform->SetParent(grand.transform));
+    EXPECT_EQ(0, second.transform->GetChildrenCount());
+    EXPECT_EQ(1, grand.transform->GetChildrenCount());
+}
+
 TEST_F(TransformHierarchyTest, CheckConsistencyMakesLocalValuesValid)
 {
     SceneNode node = m_Factory.Make("node");
