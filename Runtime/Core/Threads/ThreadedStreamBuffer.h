@@ -68,9 +68,7 @@ public:
     void* GetWriteDataPointer(size_t size, size_t alignment)
     {
         size_t position = m_Writer.position;
-        if (alignment > 4)
-            position = RoundUpTo(position, alignment);
-        size_t end = position + RoundUpTo(size, alignment > 4 ? alignment : 4);
+        size_t end = PlaceItem(position, size, alignment);
         if (end > m_Writer.end && !HandleWriteOverflow(position, end))
             return nullptr;
         m_Writer.position = end;
@@ -97,9 +95,7 @@ public:
     const void* GetReadDataPointer(size_t size, size_t alignment)
     {
         size_t position = m_Reader.position;
-        if (alignment > 4)
-            position = RoundUpTo(position, alignment);
-        size_t end = position + RoundUpTo(size, alignment > 4 ? alignment : 4);
+        size_t end = PlaceItem(position, size, alignment);
         if (end > m_Reader.end && !HandleReadOverflow(position, end))
             return nullptr;
         m_Reader.position = end;
@@ -149,6 +145,15 @@ private:
     };
 
     static size_t RoundUpTo(size_t value, size_t multiple) { return (value + multiple - 1) / multiple * multiple; }
+    // Writer and reader must place every item alike: aligned when asked for more than 4 bytes,
+    // padded to whole units of 4 (or of the alignment). Moves position to the item's start and
+    // returns its end.
+    static size_t PlaceItem(size_t& position, size_t size, size_t alignment)
+    {
+        if (alignment > 4)
+            position = RoundUpTo(position, alignment);
+        return position + RoundUpTo(size, alignment > 4 ? alignment : 4);
+    }
     void SetDefaults();
     bool HandleWriteOverflow(size_t& position, size_t& end);
     bool HandleReadOverflow(size_t& position, size_t& end);

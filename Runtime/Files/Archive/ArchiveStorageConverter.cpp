@@ -192,12 +192,12 @@ uint64_t ArchiveStorageConverter::InputBytesNoLongerNeeded() const
     // Conversion: the stored bytes of the block being read may be needed again when a fill has
     // to restart; a stream only moves forward, so it keeps nothing behind its reads.
     const uint64_t readSoFar = m_Reader->GetStorageHighWater();
-    if (m_ProcessedBytes >= m_TotalBytes)
+    const uint64_t processed = m_ProcessedBytes;
+    if (processed >= m_TotalBytes)
         return readSoFar;
     const auto& offsets = m_Reader->m_UncompressedBlockOffsets;
-    const size_t index = static_cast<size_t>(std::upper_bound(offsets.begin(), offsets.end(), m_ProcessedBytes.load())
-                             - offsets.begin())
-        - 1;
+    const size_t index
+        = static_cast<size_t>(std::upper_bound(offsets.begin(), offsets.end(), processed) - offsets.begin()) - 1;
     if (m_Reader->m_BlocksInfo.blocks[index].flags & kBlockStreamed)
         return readSoFar;
     return std::min(readSoFar, m_Reader->GetDataFileOffset() + m_Reader->m_CompressedBlockOffsets[index]);
