@@ -26,6 +26,8 @@ done
 
 # The compiler cache lives outside the clone so a fresh clone still hits it.
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/velto-ccache}"
+# Paths inside the clone are hashed relative to it, so clones and worktrees elsewhere share hits.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 # Precompiled headers are cached too when the cache may ignore their time stamps.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
@@ -34,5 +36,6 @@ cmake -S "$root" -B "$build_dir" -G Ninja \
     -DVELTO_SANITIZE="$sanitize" \
     -DVELTO_THREAD_SANITIZE="$thread_sanitize" \
     -DVELTO_BUILD_TESTS="$with_tests" -DVELTO_BUILD_BENCHMARKS="$with_tests" >/dev/null
-cmake --build "$build_dir" --parallel "$(nproc)"
+# VELTO_JOBS caps the build jobs on a machine shared with other work.
+cmake --build "$build_dir" --parallel "${VELTO_JOBS:-$(nproc)}"
 echo "$build_dir"

@@ -10,4 +10,4 @@ bash "$root/Tools/check-format.sh"
 build_dir="$(bash "$root/Tools/build.sh" "$@" | tail -n 1)"
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 300
+ctest --test-dir "$build_dir" --output-on-failure --parallel "${VELTO_JOBS:-$(nproc)}" --timeout 300
