@@ -239,6 +239,9 @@ AsyncFence AsyncUploadManager::UploadStreamingTexture(FileTextureUploadInstructi
 
 bool AsyncUploadManager::HasCompleted(AsyncFence fence)
 {
+    // An empty fence stands for no upload at all: there is nothing to wait for.
+    if (fence.instruction == nullptr)
+        return true;
     return fence.instruction->generation != fence.generation;
 }
 

@@ -79,6 +79,8 @@ void InitializeVeltoInterfaceRegistry()
 void CleanupVeltoInterfaceRegistry()
 {
     VELTO_DELETE(s_Interfaces, kMemPermanent);
+    // The device that announced the renderer is gone with the registry.
+    s_VeltoGraphicsRenderer = 0;
 }
 
 void RegisterGraphicsInterface()

@@ -289,3 +289,14 @@ TEST_F(AsyncUploadTest, TheLoadingStepWithoutADeviceDoesNothing)
     m_Manager->TimeSlicedUpdate();
     EXPECT_TRUE(m_Device.GetCalls().empty());
 }
+
+TEST(AsyncUploadFenceTest, AnEmptyFenceHasNothingToWaitForEvenWithTheManagerInstalled)
+{
+    // A device sync on a texture that never queued an upload carries the empty fence.
+    AsyncUploadManager::StaticInitialize();
+    EXPECT_TRUE(AsyncUploadManager::HasCompleted(AsyncFence()));
+    RecordingGfxDevice device;
+    device.SyncAsyncResourceUpload(kMainTexture, AsyncFence(), 4);
+    EXPECT_EQ(0, device.CountCalls("UploadTexture2D"));
+    AsyncUploadManager::StaticDestroy();
+}

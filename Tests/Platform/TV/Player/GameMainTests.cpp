@@ -2,6 +2,7 @@
 #include "Platform/TV/Host/HostSDL.h"
 #include "Platform/TV/Player/GameMain.h"
 #include "Platform/TV/Player/PlayerStartup.h"
+#include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Player/SystemInfo.h"
 #include "Tests/Helpers/ConsoleCapture.h"
@@ -32,6 +33,8 @@ protected:
         ResetDataFolderForTests();
         SetApplicationPath(m_SavedApplicationPath);
         ZRKSystemInfo::SetPersistentDataPath(m_SavedStoragePath.c_str());
+        // Setting the storage path installs the system's folder providers; a fresh process has none.
+        SetPlatformDataFolderProviders(nullptr, nullptr);
         DrevtalFrameworkTest::Reset();
         HostSDLTest::Reset();
         TemporaryFolderTest::TearDown();

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/GfxDevice/threaded/StubGpuProgram.h"
 #include "Tests/Runtime/GfxDevice/threaded/ThreadedDeviceTestFixture.h"
 
 #include <functional>
@@ -15,15 +16,6 @@
 
 namespace
 {
-class StubProgram : public GpuProgram
-{
-public:
-    void ApplyGpuProgram(const GpuProgramParameters& params, const uint8_t* buffer) override
-    {
-        (void)params, (void)buffer;
-    }
-};
-
 void MarkerCallback(int eventID)
 {
     (void)eventID;

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Core/Math/MathTestSupport.h"
 #include "Tests/Runtime/GfxDevice/threaded/ThreadedDeviceTestFixture.h"
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
 
@@ -17,15 +18,6 @@
 
 namespace
 {
-Matrix4x4f Translation(float x, float y, float z)
-{
-    Matrix4x4f matrix(Matrix4x4f::kIdentity);
-    matrix[12] = x;
-    matrix[13] = y;
-    matrix[14] = z;
-    return matrix;
-}
-
 // A frame that touches state objects, transforms, buffers, a draw, textures and presentation.
 void PlayFrame(GfxDevice& device)
 {
