@@ -21,6 +21,8 @@ const RemapperIdentityCase kRemapperIdentities[] = {
     { "the lowest local id", SerializedObjectIdentifier(2, INT64_MIN) },
     { "the local id after the lowest", SerializedObjectIdentifier(2, INT64_MIN + 1) },
     { "a row past the indexed rows", SerializedObjectIdentifier(1 << 20, 9) },
+    { "a row below -1", SerializedObjectIdentifier(-2, 8) },
+    { "the lowest row and local id", SerializedObjectIdentifier(INT_MIN, INT64_MIN) },
 };
 } // namespace
 
@@ -64,12 +66,11 @@ TEST(RemapperTests, RemovingAFileForgetsItsIdentitiesAndKeepsTheOtherFiles)
     EXPECT_EQ(remapper.GetIdentityCount(), 2000u);
 }
 
-TEST(RemapperTests, AnIdentityWithoutAFileRowIsRow0AndARowBelowThatNamesNothing)
+TEST(RemapperTests, AnIdentityWithoutAFileRowIsOneOfRow0)
 {
     Remapper remapper;
     const int id = remapper.GetOrGenerateMemoryID(SerializedObjectIdentifier(-1, 8));
+    EXPECT_EQ(remapper.GetOrGenerateMemoryID(SerializedObjectIdentifier(0, 8)), id);
     EXPECT_EQ(remapper.FindInstanceID(SerializedObjectIdentifier(0, 8)), id);
-    EXPECT_EQ(remapper.GetOrGenerateMemoryID(SerializedObjectIdentifier(-2, 8)), 0);
-    EXPECT_EQ(remapper.GetOrGenerateMemoryID(SerializedObjectIdentifier(INT_MIN, INT64_MIN)), 0);
     EXPECT_EQ(remapper.GetIdentityCount(), 1u);
 }
