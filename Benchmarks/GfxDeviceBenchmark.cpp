@@ -1,6 +1,8 @@
 // The graphics device core on the recording device: the dynamic vertex buffer path (get a chunk,
 // write 64 KiB of vertices, release, draw) beside a memcpy of the same bytes; preparing the
-// parameter buffer of a 20-parameter program beside a hand-written loop copying the same values;
+// parameter buffer of a 20-parameter program beside a hand-written loop doing the same work: each
+// parameter's property looked up in a flat array of the sheet's values sorted by property, then
+// its values copied;
 // texture-id look-ups beside std::unordered_map. Ratios above 1 mean the engine is slower.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
@@ -13,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -98,10 +101,27 @@ void BM_PrepareValues_Engine(benchmark::State& state)
     }
 }
 
-// The same bytes written by a loop that knows the layout.
+struct FlatProperty
+{
+    int32_t name;
+    Vector4f value;
+};
+
+// The same bytes written by a loop that knows the layout, finding each value by its property in a
+// flat sorted array, as the engine finds it in the sheet.
 void BM_PrepareValues_HandWritten(benchmark::State& state)
 {
     ProgramFixture fixture;
+    std::vector<int32_t> parameterNames;
+    std::vector<FlatProperty> properties;
+    for (int i = 0; i < kParameterCount; ++i)
+    {
+        const std::string name = "_BenchParam" + std::to_string(i);
+        parameterNames.push_back(RavidoDev::FastPropertyName(name.c_str()).index);
+        properties.push_back(FlatProperty { parameterNames.back(), fixture.values[i] });
+    }
+    std::sort(properties.begin(), properties.end(),
+        [](const FlatProperty& a, const FlatProperty& b) { return a.name < b.name; });
     std::vector<uint8_t> buffer;
     for (auto _ : state)
     {
@@ -109,8 +129,13 @@ void BM_PrepareValues_HandWritten(benchmark::State& state)
         uint8_t* out = buffer.data();
         for (int i = 0; i < kParameterCount; ++i)
         {
+            const int32_t name = parameterNames[i];
+            const auto found = std::lower_bound(properties.begin(), properties.end(), name,
+                [](const FlatProperty& property, int32_t key) { return property.name < key; });
+            if (found == properties.end() || found->name != name)
+                continue;
             memcpy(out, &i, 4);
-            memcpy(out + 4, &fixture.values[i], 16);
+            memcpy(out + 4, &found->value, 16);
             out += 20;
         }
         const int32_t tail[3] = { -1, 0, -1 };

@@ -147,6 +147,18 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
     behaviour.m_Script = StoredReference(1, 2);
     scene.AddObject(3, kClassIDMonoBehaviour, behaviour, "MonoBehaviour", 0x7FFFFFFF, 0);
     scene.AddScriptReference(1, 2);
+    for (int extra = 0; extra < options.extraGameObjects; ++extra)
+    {
+        const long long extraGameObjectID = 4 + 2 * static_cast<long long>(extra);
+        StoredGameObject extraGameObject;
+        extraGameObject.m_Component.push_back(
+            std::make_pair(static_cast<int>(kClassIDTransform), StoredReference(0, extraGameObjectID + 1)));
+        extraGameObject.m_Name = "Filler";
+        scene.AddObject(extraGameObjectID, kClassIDGameObject, extraGameObject, "GameObject");
+        StoredTransform extraTransform;
+        extraTransform.m_GameObject = StoredReference(0, extraGameObjectID);
+        scene.AddObject(extraGameObjectID + 1, kClassIDTransform, extraTransform, "Transform");
+    }
     if (!scene.WriteToFile((dataFolder + "/level0").c_str()))
         return Fail("level0");
     return true;

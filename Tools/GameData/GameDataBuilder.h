@@ -18,6 +18,9 @@ struct GameDataOptions
     int splashHeight = 1080;
     // The script class the scene's game object carries.
     std::string scriptClass = "DemoBehaviour";
+    // Root game objects, each with a Transform only, added to the first scene after the scripted
+    // one: a large first scene for measuring the player's start-up.
+    int extraGameObjects = 0;
 };
 
 // The engine's class registry and memory must be up (StartGameDataBuilder). False, with the

@@ -1,10 +1,11 @@
 // Writes the demo game (or a part of it) for the player:
 //
 //   velto-make-game <application folder> --engine <VeltoEngine.dll> --scripts <Assembly-CSharp.dll>
-//       [--no-global-managers] [--no-managed] [--no-splash]
+//       [--no-global-managers] [--no-managed] [--no-splash] [--game-objects <count>]
 #include "Tools/GameData/GameDataBuilder.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -14,7 +15,7 @@ int main(int argc, char** argv)
     {
         fprintf(stderr,
             "usage: %s <application folder> --engine <dll> --scripts <dll> [--no-global-managers] "
-            "[--no-managed] [--no-splash]\n",
+            "[--no-managed] [--no-splash] [--game-objects <count>]\n",
             argv[0]);
         return 2;
     }
@@ -32,6 +33,8 @@ int main(int argc, char** argv)
             options.writeManagedFolder = false;
         else if (option == "--no-splash")
             options.writeSplash = false;
+        else if (option == "--game-objects" && index + 1 < argc)
+            options.extraGameObjects = atoi(argv[++index]);
         else
         {
             fprintf(stderr, "unknown option %s\n", option.c_str());
