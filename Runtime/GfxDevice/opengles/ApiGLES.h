@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+class DebugGLES;
 class TranslateGLES;
 struct DeviceStencilStateGLES;
 class ColorRGBAf;
@@ -215,6 +216,8 @@ public:
 
     // Owned.
     TranslateGLES* translate;
+    // The driver's debug messages and the record of the last announced GL call.
+    DebugGLES* debug;
 
 private:
     void InvalidateTextureBindings();
