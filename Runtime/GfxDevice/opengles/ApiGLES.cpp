@@ -187,6 +187,7 @@ void ApiGLES::Load(GfxDeviceLevelGL level)
         FetchIfEmpty(glGetProgramResourceiv, "glGetProgramResourceiv", resolver);
         FetchIfEmpty(glDrawArraysIndirect, "glDrawArraysIndirect", resolver);
         FetchIfEmpty(glDrawElementsIndirect, "glDrawElementsIndirect", resolver);
+        FetchIfEmpty(glTexStorage2DMultisample, "glTexStorage2DMultisample", resolver);
     }
     if (level == kGfxLevelES31AEP)
         FetchIfEmpty(glPatchParameteri, "glPatchParameteri", core);
