@@ -239,7 +239,7 @@ AsyncFence AsyncUploadManager::UploadStreamingTexture(FileTextureUploadInstructi
 
 bool AsyncUploadManager::HasCompleted(AsyncFence fence)
 {
-    // An empty fence stands for no upload at all: there is nothing to wait for.
+    // The fence of an object with no upload (GetAsyncFence of a non-texture) has nothing to wait for.
     if (fence.instruction == nullptr)
         return true;
     return fence.instruction->generation != fence.generation;

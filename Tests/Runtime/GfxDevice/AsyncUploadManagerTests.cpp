@@ -282,21 +282,24 @@ TEST_F(AsyncUploadTest, OnlyTexturesHaveFences)
     EXPECT_EQ(0u, fence.generation);
 }
 
+TEST_F(AsyncUploadTest, ForcingAnEmptyFenceReturnsAtOnce)
+{
+    // The process-wide manager, which the device asks whether a fence is done.
+    const bool installed = GetGfxDeviceHooks().asyncUploadFenceDone != nullptr;
+    if (!installed)
+        AsyncUploadManager::StaticInitialize();
+    const AsyncFence none = AsyncUploadManager::GetAsyncFence(nullptr);
+    EXPECT_TRUE(AsyncUploadManager::HasCompleted(none));
+    m_Device.SyncAsyncResourceUpload(0, none, 1);
+    EXPECT_TRUE(m_Device.GetCalls().empty());
+    if (!installed)
+        AsyncUploadManager::StaticDestroy();
+}
+
 // Loading steps the upload before the player has a device or quality settings.
 TEST_F(AsyncUploadTest, TheLoadingStepWithoutADeviceDoesNothing)
 {
     ASSERT_FALSE(IsGfxDevice());
     m_Manager->TimeSlicedUpdate();
     EXPECT_TRUE(m_Device.GetCalls().empty());
-}
-
-TEST(AsyncUploadFenceTest, AnEmptyFenceHasNothingToWaitForEvenWithTheManagerInstalled)
-{
-    // A device sync on a texture that never queued an upload carries the empty fence.
-    AsyncUploadManager::StaticInitialize();
-    EXPECT_TRUE(AsyncUploadManager::HasCompleted(AsyncFence()));
-    RecordingGfxDevice device;
-    device.SyncAsyncResourceUpload(kMainTexture, AsyncFence(), 4);
-    EXPECT_EQ(0, device.CountCalls("UploadTexture2D"));
-    AsyncUploadManager::StaticDestroy();
 }

@@ -175,6 +175,27 @@ TEST_F(ThreadedDeviceTest, AnsweredLocallyWithoutWaiting)
     EXPECT_EQ(sizeof(ClientDeviceRenderSurface), client.RenderSurfaceStructMemorySize(true));
 }
 
+TEST_F(ThreadedDeviceTest, TheViewProjectionIsTheProjectionTimesTheLatestView)
+{
+    for (bool threaded : { true, false })
+    {
+        SCOPED_TRACE(threaded ? "render thread" : "no render thread");
+        GfxDeviceClient& client = MakeClient(threaded);
+        const Matrix4x4f& viewProjection = client.GetBuiltinParamValues().GetMatrixParam(kShaderMatViewProj);
+        EXPECT_TRUE(viewProjection.IsIdentity());
+        Matrix4x4f projection(Matrix4x4f::kIdentity);
+        projection[0] = 2;
+        client.SetProjectionMatrix(projection);
+        client.SetViewMatrix(Translation(4, 5, 6));
+        // The projection doubles x only: the view's x move doubles, its y move stays (depth is
+        // the device's own convention and not looked at here).
+        EXPECT_FLOAT_EQ(8.0f, viewProjection[12]);
+        EXPECT_FLOAT_EQ(5.0f, viewProjection[13]);
+        EXPECT_FLOAT_EQ(2.0f, viewProjection[0]);
+        DestroyClient();
+    }
+}
+
 TEST_F(ThreadedDeviceTest, PresentsSignalOncePerWaitAndBeginFrameWaitsForIt)
 {
     GfxDeviceClient& client = MakeClient(true);
