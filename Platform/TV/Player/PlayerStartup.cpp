@@ -48,6 +48,7 @@
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/WorldCleanup.h"
+#include "Runtime/Shaders/RavidoDevModule.h"
 
 #include <cctype>
 
@@ -213,7 +214,7 @@ bool InitializeEngineGraphics(bool)
         return true;
     printf_console("Initialize engine version: %s\n", kEngineVersionLine);
     CreateJobSystem();
-    // Shader start-up has nothing to do until the shader layer exists.
+    RavidoDev::InitRavidoDev();
     Object::CallPostInitializeClass();
     Velto::GameObject::InitializeMessageHandlers();
     InitializeAllResources();
