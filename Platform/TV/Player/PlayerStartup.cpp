@@ -20,6 +20,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Loading/BackgroundJobQueue.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Loading/LoadSceneOperation.h"
@@ -232,7 +233,12 @@ bool PlayerInitEngineGraphics(bool batchMode)
         printf_console("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
-    // Every device this player makes is supported: there is no GPU check to fail.
+    const std::string unsupported = GetGraphicsCaps().CheckGPUSupported();
+    if (!unsupported.empty())
+    {
+        printf_console("PlayerInitEngineGraphics: GPU not supported; %s\n", unsupported.c_str());
+        return false;
+    }
     const VeltoStr error = PlayerLoadGlobalManagers(kGlobalGameManagersPath, kGlobalGameManagersAssetPath, ~0u);
     if (!error.empty())
     {
