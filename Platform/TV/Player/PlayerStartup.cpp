@@ -50,6 +50,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/WorldCleanup.h"
 #include "Runtime/Shaders/RavidoDevModule.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 
 #include <cctype>
 
@@ -216,6 +217,7 @@ bool InitializeEngineGraphics(bool)
     printf_console("Initialize engine version: %s\n", kEngineVersionLine);
     CreateJobSystem();
     RavidoDev::InitRavidoDev();
+    builtintex::InstallDefaultTextureQuery();
     Object::CallPostInitializeClass();
     Velto::GameObject::InitializeMessageHandlers();
     InitializeAllResources();
