@@ -49,6 +49,7 @@
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/WorldCleanup.h"
+#include "Runtime/Shaders/GlobalShaderProperties.h"
 #include "Runtime/Shaders/RavidoDevModule.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 
@@ -223,6 +224,7 @@ bool InitializeEngineGraphics(bool)
     InitializeAllResources();
     if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
         settings->WarmupPreloadedShaders();
+    RavidoDev::UpdateGlobalShaderProperties(-1);
     s_EngineGraphicsInitialized = true;
     GlobalCallbacks::Get().engineGraphicsInitialized.Invoke();
     return true;
