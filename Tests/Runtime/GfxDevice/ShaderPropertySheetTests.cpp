@@ -123,7 +123,7 @@ TEST(ShaderPropertySheet, TheFlatFormReadsBackEqualInPlace)
     }
     ASSERT_EQ(sheet.GetValueSize(), read.GetValueSize());
     EXPECT_EQ(0, memcmp(sheet.GetValueBytes(), read.GetValueBytes(), sheet.GetValueSize()));
-    EXPECT_EQ(flat.data() + 28 + 8 * n + ((n + 3) & ~3u), read.GetValueBytes()) << "read in place, not copied";
+    EXPECT_EQ(flat.data() + 24 + 8 * n + ((n + 3) & ~3u), read.GetValueBytes()) << "read in place, not copied";
     EXPECT_EQ(9u,
         read.GetValueAt<ComputeBufferID>(
             read.FindPropertyOffset(FastPropertyName("_Points"), ShaderPropertySheet::kPropComputeBuffer)));
