@@ -4,6 +4,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Allocator/STLAllocator.h"
 #include "Runtime/Core/Hash/CRC32.h"
+#include "Runtime/Core/Hash/FNVHash.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Threads/Mutex.h"
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <new>
 
 namespace
 {
@@ -79,13 +81,107 @@ private:
     std::atomic<int32_t> m_Count { 0 };
 };
 
+// The known names by text hash, read without the lock: a slot's index is written before its text
+// is published, and a full table is replaced by a larger copy rather than grown in place. Replaced
+// tables stay allocated until shut-down, because a reader may still be probing one.
+class NameHashIndex
+{
+public:
+    // Any thread; -1 when the text is not (yet) indexed.
+    int32_t Find(const char* text, uint32_t hash) const
+    {
+        const Table* table = m_Table.load(std::memory_order_acquire);
+        if (table == nullptr)
+            return -1;
+        for (uint32_t slot = hash & table->mask;; slot = (slot + 1) & table->mask)
+        {
+            const Slot& entry = table->slots[slot];
+            const char* stored = entry.text.load(std::memory_order_acquire);
+            if (stored == nullptr)
+                return -1;
+            if (entry.hash == hash && strcmp(stored, text) == 0)
+                return entry.index;
+        }
+    }
+
+    // Under the registry's lock; text is the registry's own copy.
+    void Insert(const char* text, uint32_t hash, int32_t index)
+    {
+        Table* table = m_Table.load(std::memory_order_relaxed);
+        if (table == nullptr || 2 * (m_Count + 1) > table->mask + 1)
+            table = Grow(table);
+        Place(*table, text, hash, index);
+        ++m_Count;
+    }
+
+    void Free()
+    {
+        Table* table = m_Table.exchange(nullptr, std::memory_order_acq_rel);
+        while (table != nullptr)
+        {
+            Table* previous = table->previous;
+            VELTO_FREE(kMemShader, table);
+            table = previous;
+        }
+        m_Count = 0;
+    }
+
+private:
+    struct Slot
+    {
+        std::atomic<const char*> text;
+        uint32_t hash;
+        int32_t index;
+    };
+    struct Table
+    {
+        Table* previous;
+        uint32_t mask;
+        // mask + 1 slots, allocated right after the table.
+        Slot* slots;
+    };
+
+    static void Place(Table& table, const char* text, uint32_t hash, int32_t index)
+    {
+        uint32_t slot = hash & table.mask;
+        while (table.slots[slot].text.load(std::memory_order_relaxed) != nullptr)
+            slot = (slot + 1) & table.mask;
+        table.slots[slot].hash = hash;
+        table.slots[slot].index = index;
+        table.slots[slot].text.store(text, std::memory_order_release);
+    }
+
+    Table* Grow(Table* old)
+    {
+        const uint32_t size = old != nullptr ? 2 * (old->mask + 1) : 1024;
+        Table* table = static_cast<Table*>(VELTO_MALLOC(kMemShader, sizeof(Table) + size * sizeof(Slot)));
+        table->previous = old;
+        table->mask = size - 1;
+        table->slots = reinterpret_cast<Slot*>(table + 1);
+        for (uint32_t i = 0; i < size; ++i)
+            new (&table->slots[i]) Slot { { nullptr }, 0, 0 };
+        for (uint32_t i = 0; old != nullptr && i <= old->mask; ++i)
+        {
+            const char* text = old->slots[i].text.load(std::memory_order_relaxed);
+            if (text != nullptr)
+                Place(*table, text, old->slots[i].hash, old->slots[i].index);
+        }
+        m_Table.store(table, std::memory_order_release);
+        return table;
+    }
+
+    std::atomic<Table*> m_Table { nullptr };
+    uint32_t m_Count = 0;
+};
+
 // Names are interned on the main thread and on the loading thread, so every change and every walk
-// of the map holds the mutex.
+// of the map holds the mutex; a name already known is found in the hash index without it.
 struct NameRegistry
 {
     Mutex mutex;
     NameMap map;
     NameList list;
+    NameHashIndex index;
 };
 
 std::atomic<NameRegistry*> s_Registry { nullptr };
@@ -147,6 +243,10 @@ int32_t ClassifyNewName(NameRegistry& registry, const char* copy)
 
 int32_t Intern(NameRegistry& registry, const char* text)
 {
+    const uint32_t hash = FNVHash(text);
+    const int32_t known = registry.index.Find(text, hash);
+    if (known != -1)
+        return known;
     Mutex::AutoLock lock(registry.mutex);
     NameMap::const_iterator found = registry.map.find(text);
     if (found != registry.map.end())
@@ -162,6 +262,7 @@ int32_t Intern(NameRegistry& registry, const char* text)
         return -1;
     }
     registry.map.emplace(copy, index);
+    registry.index.Insert(copy, hash, index);
     return index;
 }
 
@@ -262,6 +363,7 @@ void StaticCleanup(void*)
             VELTO_FREE(kMemShader, const_cast<char*>(entry.first));
         registry->map.clear();
         registry->list.FreeBlocks();
+        registry->index.Free();
         VELTO_DELETE(registry, kMemShader);
     }
     CleanupBuiltinShaderParamNames();
