@@ -213,13 +213,14 @@ void ShaderPropertySheet::LerpProperties(const ShaderPropertySheet& a, const Sha
 
 const ShaderPropertySheet::LookupEntry* ShaderPropertySheet::FindLookup(FastPropertyName name, int type) const
 {
-    const uint64_t key = LookupKey(name, type);
-    const LookupEntry* first = m_Lookup.begin();
-    size_t count = m_Lookup.size();
+    const uint32_t key = static_cast<uint32_t>(name.index);
+    const LookupEntry* first = m_Lookup.begin() + m_Boundaries[type];
+    const LookupEntry* last = m_Lookup.begin() + m_Boundaries[type + 1];
+    size_t count = last - first;
     while (count > 0)
     {
         const size_t half = count / 2;
-        if (first[half].key < key)
+        if (first[half].name < key)
         {
             first += half + 1;
             count -= half + 1;
@@ -227,20 +228,17 @@ const ShaderPropertySheet::LookupEntry* ShaderPropertySheet::FindLookup(FastProp
         else
             count = half;
     }
-    return first != m_Lookup.end() && first->key == key ? first : nullptr;
+    return first != last && first->name == key ? first : nullptr;
 }
 
 void ShaderPropertySheet::RebuildLookup()
 {
-    const int count = GetPropertyCount();
-    m_Lookup.resize_uninitialized(count);
+    m_Lookup.resize_uninitialized(GetPropertyCount());
+    for (int i = 0; i < GetPropertyCount(); ++i)
+        m_Lookup[i] = LookupEntry { static_cast<uint32_t>(m_Names[i].index), i, m_Offsets[i] };
     for (int kind = 0; kind < kPropTypeCount; ++kind)
-    {
-        for (int i = m_Boundaries[kind]; i < m_Boundaries[kind + 1]; ++i)
-            m_Lookup[i] = LookupEntry { LookupKey(m_Names[i], kind), i, m_Offsets[i] };
-    }
-    std::sort(
-        m_Lookup.begin(), m_Lookup.end(), [](const LookupEntry& a, const LookupEntry& b) { return a.key < b.key; });
+        std::sort(m_Lookup.begin() + m_Boundaries[kind], m_Lookup.begin() + m_Boundaries[kind + 1],
+            [](const LookupEntry& a, const LookupEntry& b) { return a.name < b.name; });
 }
 
 int ShaderPropertySheet::FindPropertyIndex(FastPropertyName name, int type) const
@@ -291,6 +289,7 @@ uint8_t* ShaderPropertySheet::MutableFlags()
 
 int ShaderPropertySheet::AddNewProperty(FastPropertyName name, int type, int size, uint8_t flags)
 {
+    const int32_t kindBegin = m_Boundaries[type];
     const int32_t at = m_Boundaries[type + 1];
     for (int kind = type + 1; kind <= kPropTypeCount; ++kind)
         ++m_Boundaries[kind];
@@ -306,9 +305,9 @@ int ShaderPropertySheet::AddNewProperty(FastPropertyName name, int type, int siz
         if (entry.index >= at)
             ++entry.index;
     }
-    const LookupEntry added { LookupKey(name, type), at, offset };
-    LookupEntry* position = std::lower_bound(m_Lookup.begin(), m_Lookup.end(), added,
-        [](const LookupEntry& a, const LookupEntry& b) { return a.key < b.key; });
+    const LookupEntry added { static_cast<uint32_t>(name.index), at, offset };
+    LookupEntry* position = std::lower_bound(m_Lookup.begin() + kindBegin, m_Lookup.begin() + at, added,
+        [](const LookupEntry& a, const LookupEntry& b) { return a.name < b.name; });
     m_Lookup.insert(position, added);
     return offset;
 }

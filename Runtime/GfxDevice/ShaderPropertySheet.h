@@ -129,16 +129,13 @@ public:
     }
 
 private:
+    // One per property; within each kind's range (the same boundaries as the arrays) sorted by name.
     struct LookupEntry
     {
-        uint64_t key;
+        uint32_t name;
         int32_t index;
         int32_t offset;
     };
-    static uint64_t LookupKey(RavidoDev::FastPropertyName name, int type)
-    {
-        return (static_cast<uint64_t>(static_cast<uint32_t>(name.index)) << 3) | static_cast<uint64_t>(type);
-    }
     const LookupEntry* FindLookup(RavidoDev::FastPropertyName name, int type) const;
     void RebuildLookup();
 
@@ -166,7 +163,7 @@ private:
     dynamic_array<uint8_t> m_Flags;
     dynamic_array<uint8_t, 4> m_Values;
     uint32_t m_Hash;
-    // Sorted by key; not part of the flat form or the hash.
+    // Not part of the flat form or the hash.
     dynamic_array<LookupEntry> m_Lookup;
 };
 
