@@ -6,6 +6,7 @@
 // contiguous block, and interning known property names beside std::unordered_map::find. Ratios
 // above 1 mean the engine is slower.
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Hash/MurmurHash.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -97,7 +98,8 @@ void BM_PrepareValues_Engine(benchmark::State& state)
     GpuParameterBuffer buffer;
     for (auto _ : state)
     {
-        buffer.clear();
+        // Emptied with its capacity kept, as a draw loop reuses its buffer.
+        buffer.resize_uninitialized(0);
         fixture.params.PrepareValues(&fixture.sheet, nullptr, buffer);
         benchmark::DoNotOptimize(buffer.data());
     }
@@ -454,6 +456,8 @@ void PrintRatios(const RatioReporter& reporter)
 
 int main(int argc, char** argv)
 {
+    // Shader property names wait for the runtime's start-up until the memory manager runs.
+    MemoryManager::StaticInitialize();
     RunBenchmarksWithRatios(&argc, argv, PrintRatios);
     return 0;
 }
