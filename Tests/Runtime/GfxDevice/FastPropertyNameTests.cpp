@@ -14,6 +14,7 @@ using RavidoDev::FastPropertyName;
 
 TEST(FastPropertyName, BuiltinNamesCarryTheirSlotAndTakeNoListEntry)
 {
+    InitializeBuiltinShaderParamNames();
     int slot = -1;
     ASSERT_TRUE(IsVectorBuiltinParam("velto_LightColor0", &slot));
     const FastPropertyName before("_NameBeforeBuiltinProbe");
