@@ -10,6 +10,7 @@
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/GLESBenchmarkDevice.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
@@ -423,6 +424,8 @@ void PrintRatios(const RatioReporter& reporter)
 
 int main(int argc, char** argv)
 {
+    // Shader property names wait for the runtime's start-up until the memory manager runs.
+    MemoryManager::StaticInitialize();
     RunBenchmarksWithRatios(&argc, argv, PrintRatios);
     return 0;
 }

@@ -626,8 +626,12 @@ void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& prope
 
 void GfxDeviceClient::SetShaderPropertiesShared(const ShaderPropertySheet& properties)
 {
-    // The sheet carries no shared reference count yet, so it travels as a copy.
-    SetShaderPropertiesCopied(properties);
+    if (!m_Serialize)
+        return m_RealDevice->SetShaderPropertiesShared(properties);
+    // The sheet travels by reference: a shared sheet is never changed, and the reference added here
+    // keeps it alive until the render thread has used it.
+    const_cast<ShaderPropertySheet&>(properties).AddRef();
+    Write<kGfxCmd_SetShaderPropertiesShared>(*m_CommandQueue, &properties);
 }
 
 void GfxDeviceClient::SetShadersMainThread(
