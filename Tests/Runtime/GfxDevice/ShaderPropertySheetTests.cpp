@@ -4,6 +4,7 @@
 #include "Runtime/Textures/TextureDecodeValues.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/GfxDevice/ScopedColorSpace.h"
+#include "Tests/Runtime/GfxDevice/ShaderPropertySheetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -64,12 +65,6 @@ void FillEveryKind(ShaderPropertySheet& sheet)
     sheet.SetFloat(FastPropertyName("_Cutoff"), 0.5f);
 }
 
-std::vector<uint8_t> Flatten(const ShaderPropertySheet& sheet)
-{
-    std::vector<uint8_t> flat(sheet.GetSerializeSize());
-    sheet.SerializeTo(flat.data());
-    return flat;
-}
 } // namespace
 
 TEST(ShaderPropertySheet, PropertiesAreGroupedByKindAndOffsetsNeverMove)

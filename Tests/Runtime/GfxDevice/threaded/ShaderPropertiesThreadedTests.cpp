@@ -1,20 +1,11 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Tests/Runtime/GfxDevice/ShaderPropertySheetTestSupport.h"
 #include "Tests/Runtime/GfxDevice/threaded/ThreadedDeviceTestFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
-
-namespace
-{
-std::vector<uint8_t> Flatten(const ShaderPropertySheet& sheet)
-{
-    std::vector<uint8_t> flat(sheet.GetSerializeSize());
-    sheet.SerializeTo(flat.data());
-    return flat;
-}
-} // namespace
 
 TEST_F(ThreadedDeviceTest, SheetsReachTheRenderThreadEqualAsACopyAndByReference)
 {
