@@ -4,7 +4,10 @@
 //   frames' time slices, woken in class order; reference: the serialized-file reader alone
 //   reading the same bytes into the objects' stored forms, as the serialization benchmark reads;
 // - look-ups of instance ids by (path, local id) in the persistent manager; reference: a
-//   std::unordered_map from (path, local id) to the id.
+//   std::unordered_map from (path, local id) to the id;
+// - the resource manager's list of what a resource depends on, for a chain of 100,000 links;
+//   reference: the same depth-first walk over plain vectors with a std::unordered_set of what is
+//   listed (a linear search of the list instead makes the engine's walk thousands of times slower).
 // Ratios above 1 mean the engine is slower than its reference.
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Files/AsyncReadManager.h"
@@ -13,8 +16,10 @@
 #include "Runtime/Loading/LoadSceneOperation.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 #include "Runtime/Objects/SceneGraph/RuntimeSceneManager.h"
 #include "Runtime/Objects/SceneGraph/VeltoScene.h"
@@ -32,6 +37,7 @@
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -41,6 +47,7 @@ const int kSceneObjects = 2 * kSceneRoots;
 const char* const kScenePath = "mem:/bench/level1";
 const int kLookupPaths = 10;
 const int kLookupIDsPerPath = 10000;
+const int kDependencyChainLinks = 100000;
 
 dynamic_array<uint8_t>& SceneBytes()
 {
@@ -208,11 +215,72 @@ void BM_LookupByPathAndLocalID_UnorderedMap(benchmark::State& state)
 }
 BENCHMARK(BM_LookupByPathAndLocalID_UnorderedMap)->Unit(benchmark::kMillisecond);
 
+// Object 2 depends on 4, 4 on 6, and so on: even instance ids as stored objects get.
+int ChainLink(int index)
+{
+    return 2 * (index + 1);
+}
+
+void BM_FindDependencies_ResourceManagerChain(benchmark::State& state)
+{
+    PrepareLoading();
+    ResourceManager* resources = static_cast<ResourceManager*>(
+        Object::Produce(kClassIDResourceManager, 0, kMemBaseObject, kCreateObjectDefault));
+    for (int link = 0; link < kDependencyChainLinks; ++link)
+    {
+        ResourceManager::Dependency dependency;
+        dependency.m_Object.SetInstanceID(ChainLink(link));
+        dependency.m_Dependencies.push_back(PPtr<Object>(ChainLink(link + 1)));
+        resources->AddDependency(dependency);
+    }
+    size_t found = 0;
+    for (auto _ : state)
+    {
+        dynamic_array<int> result(kMemTempAlloc);
+        resources->FindDependencies(ChainLink(0), result);
+        found = result.size();
+    }
+    DestroySingleObject(resources);
+    if (found != static_cast<size_t>(kDependencyChainLinks) + 1)
+        state.SkipWithError("the chain was not listed whole");
+}
+BENCHMARK(BM_FindDependencies_ResourceManagerChain)->Unit(benchmark::kMillisecond);
+
+void BM_FindDependencies_UnorderedSetWalk(benchmark::State& state)
+{
+    std::unordered_map<int, std::vector<int>> dependencies;
+    for (int link = 0; link < kDependencyChainLinks; ++link)
+        dependencies[ChainLink(link)].push_back(ChainLink(link + 1));
+    size_t found = 0;
+    for (auto _ : state)
+    {
+        std::vector<int> result;
+        std::unordered_set<int> listed;
+        std::vector<int> pending(1, ChainLink(0));
+        while (!pending.empty())
+        {
+            const int id = pending.back();
+            pending.pop_back();
+            if (!listed.insert(id).second)
+                continue;
+            result.push_back(id);
+            const auto entry = dependencies.find(id);
+            if (entry != dependencies.end())
+                pending.insert(pending.end(), entry->second.rbegin(), entry->second.rend());
+        }
+        found = result.size();
+    }
+    if (found != static_cast<size_t>(kDependencyChainLinks) + 1)
+        state.SkipWithError("the chain was not listed whole");
+}
+BENCHMARK(BM_FindDependencies_UnorderedSetWalk)->Unit(benchmark::kMillisecond);
+
 void PrintRatios(const RatioReporter& reporter)
 {
     const RatioLine lines[] = {
         { "BM_LoadSceneThroughPreloadThread", "BM_ReadSceneWithReaderAlone" },
         { "BM_LookupByPathAndLocalID_PersistentManager", "BM_LookupByPathAndLocalID_UnorderedMap" },
+        { "BM_FindDependencies_ResourceManagerChain", "BM_FindDependencies_UnorderedSetWalk" },
     };
     PrintRatioLines(reporter, lines);
 }
