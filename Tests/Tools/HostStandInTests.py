@@ -225,6 +225,47 @@ class SplashHold(unittest.TestCase):
             self.assertLess(busy, 0.5, "main thread busy %.0f%% of %.1f s\n%s" % (100 * busy, wall, output))
 
 
+class ScriptOfYourOwn(unittest.TestCase):
+    def test_the_builder_puts_the_named_script_with_the_given_field_values_on_the_demo_object(self):
+        # (builder options, lines the script prints)
+        cases = [
+            ([], ["Greeter: hello at 100% pitch\n"]),
+            (["--field", "greeting=hi", "--field", "times=2", "--field", "pitch=2.5", "--field", "shout=true"],
+             ["Greeter: HI at 250% pitch\n"] * 2),
+            # A whole number for a float field is converted; a type can be named; a field the class
+            # does not have is passed over.
+            (["--field", "pitch=3", "--field", "greeting:string=42", "--field", "absent=1"],
+             ["Greeter: 42 at 300% pitch\n"]),
+        ]
+        for options, lines in cases:
+            with self.subTest(options=options), tempfile.TemporaryDirectory() as folder:
+                app = make_game(folder, "--script-class", "Greeter", *options)
+                exit_code, output = play(app, os.path.join(folder, "storage"), "--wait", "1", "--screenshot",
+                                         "--quit")
+                self.assertEqual(0, exit_code, output)
+                self.assertEqual(len(lines), output.count("Greeter: "), output)
+                for line in lines:
+                    self.assertIn(line, output)
+                self.assertNotIn("DemoBehaviour", output)
+
+    def test_a_field_the_builder_cannot_read_is_refused_with_its_reason(self):
+        cases = [
+            ("times:int=abc", "the field times cannot hold abc"),
+            ("times", "a field is given as name=value or name:type=value, not times"),
+            ("=3", "the field =3 has no name"),
+            ("pitch:double=1", "the field pitch has the type double; int, float, bool or string are known"),
+            ("shout:bool=yes", "the field shout cannot hold yes"),
+        ]
+        for field, reason in cases:
+            with self.subTest(field=field), tempfile.TemporaryDirectory() as folder:
+                result = subprocess.run([TOOLS["make"], os.path.join(folder, "app"), "--engine", TOOLS["engine"],
+                                         "--scripts", TOOLS["scripts"], "--field", field],
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                self.assertEqual(2, result.returncode)
+                self.assertIn(reason, result.stdout.decode())
+                self.assertFalse(os.path.exists(os.path.join(folder, "app")))
+
+
 class SplashScreenshot(unittest.TestCase):
     def test_a_screenshot_asked_for_during_the_splash_hold_shows_the_splash_image(self):
         with tempfile.TemporaryDirectory() as folder:
