@@ -7,7 +7,10 @@
 //   stored forms, as the serialization benchmark reads (reading only: no object is made);
 // - look-ups of instance ids by (path, local id) in the persistent manager; reference: a
 //   std::unordered_map from (path, local id) to the id, and the same under one recursive lock
-//   per look-up (the floor that the manager's lock, taken by every call, sets).
+//   per look-up (the floor that the manager's lock, taken by every call, sets);
+// - the resource manager's list of what a resource depends on, for a chain of 100,000 links;
+//   reference: the same depth-first walk over plain vectors with a std::unordered_set of what is
+//   listed (a linear search of the list instead makes the engine's walk thousands of times slower).
 // Ratios above 1 mean the engine is slower than its reference.
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/Mutex.h"
@@ -17,8 +20,10 @@
 #include "Runtime/Loading/LoadSceneOperation.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
@@ -39,6 +44,7 @@
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -48,6 +54,7 @@ const int kSmallSceneRoots = 10000;
 const int kLargeSceneRoots = 50000;
 const int kLookupPaths = 10;
 const int kLookupIDsPerPath = 10000;
+const int kDependencyChainLinks = 100000;
 
 std::string ScenePath(int roots)
 {
@@ -289,6 +296,66 @@ void BM_LookupByPathAndLocalID_UnorderedMapUnderLock(benchmark::State& state)
 BENCHMARK(BM_LookupByPathAndLocalID_UnorderedMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupByPathAndLocalID_UnorderedMapUnderLock)->Unit(benchmark::kMillisecond);
 
+// Object 2 depends on 4, 4 on 6, and so on: even instance ids as stored objects get.
+int ChainLink(int index)
+{
+    return 2 * (index + 1);
+}
+
+void BM_FindDependencies_ResourceManagerChain(benchmark::State& state)
+{
+    PrepareLoading();
+    ResourceManager* resources = static_cast<ResourceManager*>(
+        Object::Produce(kClassIDResourceManager, 0, kMemBaseObject, kCreateObjectDefault));
+    for (int link = 0; link < kDependencyChainLinks; ++link)
+    {
+        ResourceManager::Dependency dependency;
+        dependency.m_Object.SetInstanceID(ChainLink(link));
+        dependency.m_Dependencies.push_back(PPtr<Object>(ChainLink(link + 1)));
+        resources->AddDependency(dependency);
+    }
+    size_t found = 0;
+    for (auto _ : state)
+    {
+        dynamic_array<int> result(kMemTempAlloc);
+        resources->FindDependencies(ChainLink(0), result);
+        found = result.size();
+    }
+    DestroySingleObject(resources);
+    if (found != static_cast<size_t>(kDependencyChainLinks) + 1)
+        state.SkipWithError("the chain was not listed whole");
+}
+BENCHMARK(BM_FindDependencies_ResourceManagerChain)->Unit(benchmark::kMillisecond);
+
+void BM_FindDependencies_UnorderedSetWalk(benchmark::State& state)
+{
+    std::unordered_map<int, std::vector<int>> dependencies;
+    for (int link = 0; link < kDependencyChainLinks; ++link)
+        dependencies[ChainLink(link)].push_back(ChainLink(link + 1));
+    size_t found = 0;
+    for (auto _ : state)
+    {
+        std::vector<int> result;
+        std::unordered_set<int> listed;
+        std::vector<int> pending(1, ChainLink(0));
+        while (!pending.empty())
+        {
+            const int id = pending.back();
+            pending.pop_back();
+            if (!listed.insert(id).second)
+                continue;
+            result.push_back(id);
+            const auto entry = dependencies.find(id);
+            if (entry != dependencies.end())
+                pending.insert(pending.end(), entry->second.rbegin(), entry->second.rend());
+        }
+        found = result.size();
+    }
+    if (found != static_cast<size_t>(kDependencyChainLinks) + 1)
+        state.SkipWithError("the chain was not listed whole");
+}
+BENCHMARK(BM_FindDependencies_UnorderedSetWalk)->Unit(benchmark::kMillisecond);
+
 void PrintRatios(const RatioReporter& reporter)
 {
     const RatioLine lines[] = {
@@ -298,6 +365,7 @@ void PrintRatios(const RatioReporter& reporter)
         { "BM_LoadSceneThroughPreloadThread/50000", "BM_ReadSceneWithReaderAlone/50000" },
         { "BM_LookupByPathAndLocalID_PersistentManager", "BM_LookupByPathAndLocalID_UnorderedMap" },
         { "BM_LookupByPathAndLocalID_PersistentManager", "BM_LookupByPathAndLocalID_UnorderedMapUnderLock" },
+        { "BM_FindDependencies_ResourceManagerChain", "BM_FindDependencies_UnorderedSetWalk" },
     };
     PrintRatioLines(reporter, lines);
     // The cost of one object at 50,000 beside its cost at 10,000: 1 when loading grows linearly.
