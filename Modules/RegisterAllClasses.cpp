@@ -29,6 +29,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Textures/Texture.h"
 
 void RegisterAllClasses()
 {
@@ -44,6 +45,7 @@ void RegisterAllClasses()
     RegisterClass_GameManager();
     RegisterClass_InputManager();
     RegisterClass_EditorExtension();
+    RegisterClass_Texture();
     RegisterClass_GraphicsSettings();
     RegisterClass_QualitySettings();
     RegisterClass_TextAsset();

@@ -1,6 +1,7 @@
 #include "Platform/TV/Player/PlayerStartup.h"
 
 #include "Platform/TV/Input/TVInput.h"
+#include "Platform/TV/Player/QualityTargetsInstallation.h"
 #include "Platform/TV/Player/ScreenshotCapture.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -167,6 +168,7 @@ bool InitializeEngineNoGraphics()
     modules.Load();
     modules.GetInitializeCallbacks().Invoke();
     InitScreenManager();
+    InstallPlayerQualityTargets();
     InitFloatExceptions();
     Object::CallInitializeClass();
     // The scenes the player loads are kept by one scene manager for the whole run, loaded through
@@ -346,5 +348,6 @@ void CleanupEngine()
     GetBackgroundJobQueue().Shutdown();
     DestroyJobSystem();
     Cursors::CleanupCursors();
+    UninstallPlayerQualityTargets();
     ReleaseScreenManager();
 }
