@@ -30,6 +30,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
 
 void RegisterAllClasses()
 {
@@ -46,6 +47,7 @@ void RegisterAllClasses()
     RegisterClass_InputManager();
     RegisterClass_EditorExtension();
     RegisterClass_Texture();
+    RegisterClass_Texture2D();
     RegisterClass_GraphicsSettings();
     RegisterClass_QualitySettings();
     RegisterClass_TextAsset();
