@@ -593,7 +593,7 @@ void Texture2D::Transfer(TransferFunction& transfer)
     transfer.TransferTypeless(&inlineBytes, "image data", 1);
     if constexpr (TransferFunction::IsReading())
     {
-        m_TextureDimension = static_cast<TextureDimension>(dimension);
+        m_TextureDimension = dimension;
         DestroyTexture();
         // A byte count past the end of the data has already been reported by the reader.
         if (transfer.GetCachedReader().IsOutOfBounds()

@@ -95,7 +95,8 @@ private:
     bool IsReadDescriptionConsistent(int width, int height, TextureFormat format, int mipCount, int imageCount,
         int64_t completeImageSize, uint32_t inlineBytes) const;
 
-    TextureDimension m_TextureDimension = kTexDimNone;
+    // As stored: a corrupt file may hold any value here.
+    int m_TextureDimension = kTexDimNone;
     int m_DataWidth = 0;
     int m_DataHeight = 0;
     TextureFormat m_DataFormat = -1;
