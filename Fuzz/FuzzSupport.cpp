@@ -7,7 +7,10 @@
 #include "Runtime/Objects/ObjectModel/Object.h"
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 #include "Runtime/Serialization/CommonString.h"
+#include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/SafeBinaryRead.h"
+#include "Runtime/Serialization/StreamedBinaryRead.h"
+#include "Runtime/Serialization/TypeTree.h"
 
 #include <cstdlib>
 
@@ -44,4 +47,36 @@ void FuzzInitializeLoading()
     RegisterAllClasses();
     Object::InitializeAllClasses();
     ManagerContextInitializeClasses();
+}
+
+namespace
+{
+template<class Reader>
+void ReadStreamedWith(Object& object, const uint8_t* data, size_t size)
+{
+    MemoryCacheReader memory(data, size);
+    Reader reader;
+    reader.Init(0, kMemBaseObject);
+    reader.GetCachedReader().InitRead(memory, 0, size);
+    object.VirtualRedirectTransfer(reader);
+    reader.GetCachedReader().End();
+}
+} // namespace
+
+void FuzzReadObjectStreamed(Object& object, const uint8_t* data, size_t size, bool swap)
+{
+    if (swap)
+        ReadStreamedWith<StreamedBinaryRead<true>>(object, data, size);
+    else
+        ReadStreamedWith<StreamedBinaryRead<false>>(object, data, size);
+}
+
+void FuzzReadObjectSafe(Object& object, const TypeTree& tree, const uint8_t* data, size_t size)
+{
+    MemoryCacheReader memory(data, size);
+    SafeBinaryRead reader;
+    reader.Init(tree.Root(), 0, static_cast<long long>(size), 0, kMemBaseObject);
+    reader.GetCachedReader().InitRead(memory, 0, size);
+    object.VirtualRedirectTransfer(reader);
+    reader.GetCachedReader().End();
 }

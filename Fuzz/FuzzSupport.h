@@ -42,4 +42,11 @@ private:
     size_t m_Position;
 };
 
+class Object;
+class TypeTree;
+// Reads an object's stored form from the bytes with the plain streamed reader (swapping byte order
+// when asked) or with the safe reader against a type tree.
+void FuzzReadObjectStreamed(Object& object, const uint8_t* data, size_t size, bool swap);
+void FuzzReadObjectSafe(Object& object, const TypeTree& tree, const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);

@@ -8,36 +8,23 @@
 
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
-#include "Runtime/Serialization/MemoryCacheReader.h"
-#include "Runtime/Serialization/SafeBinaryRead.h"
-#include "Runtime/Serialization/StreamedBinaryRead.h"
+#include "Runtime/Serialization/TypeTree.h"
 
 #include <cstdlib>
 
 namespace
 {
-template<class Reader>
-void ReadStreamed(const uint8_t* data, size_t size)
+void ReadStreamed(const uint8_t* data, size_t size, bool swap)
 {
     MonoBehaviour* behaviour = FuzzMakeEveryKindComponent();
-    MemoryCacheReader memory(data, size);
-    Reader reader;
-    reader.Init(0, kMemBaseObject);
-    reader.GetCachedReader().InitRead(memory, 0, size);
-    behaviour->VirtualRedirectTransfer(reader);
-    reader.GetCachedReader().End();
+    FuzzReadObjectStreamed(*behaviour, data, size, swap);
     DestroySingleObject(behaviour);
 }
 
 void ReadSafe(const uint8_t* data, size_t size)
 {
     MonoBehaviour* behaviour = FuzzMakeEveryKindComponent();
-    MemoryCacheReader memory(data, size);
-    SafeBinaryRead reader;
-    reader.Init(FuzzEveryKindTypeTree().Root(), 0, static_cast<long long>(size), 0, kMemBaseObject);
-    reader.GetCachedReader().InitRead(memory, 0, size);
-    behaviour->VirtualRedirectTransfer(reader);
-    reader.GetCachedReader().End();
+    FuzzReadObjectSafe(*behaviour, FuzzEveryKindTypeTree(), data, size);
     DestroySingleObject(behaviour);
 }
 } // namespace
@@ -51,10 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (mode == 0)
         mode = 7;
     if ((mode & 1) != 0)
-        ReadStreamed<StreamedBinaryRead<false>>(input.Rest(), input.RestSize());
+        ReadStreamed(input.Rest(), input.RestSize(), false);
     if ((mode & 2) != 0)
         ReadSafe(input.Rest(), input.RestSize());
     if ((mode & 4) != 0)
-        ReadStreamed<StreamedBinaryRead<true>>(input.Rest(), input.RestSize());
+        ReadStreamed(input.Rest(), input.RestSize(), true);
     return 0;
 }

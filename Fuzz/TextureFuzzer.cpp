@@ -9,9 +9,6 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
-#include "Runtime/Serialization/MemoryCacheReader.h"
-#include "Runtime/Serialization/SafeBinaryRead.h"
-#include "Runtime/Serialization/StreamedBinaryRead.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
@@ -51,16 +48,10 @@ void UploadAndDestroy(Texture2D* texture)
     DestroySingleObject(texture);
 }
 
-template<class Reader>
-void ReadStreamed(const uint8_t* data, size_t size)
+void ReadStreamed(const uint8_t* data, size_t size, bool swap)
 {
     Texture2D* texture = MakeTexture();
-    MemoryCacheReader memory(data, size);
-    Reader reader;
-    reader.Init(0, kMemBaseObject);
-    reader.GetCachedReader().InitRead(memory, 0, size);
-    texture->VirtualRedirectTransfer(reader);
-    reader.GetCachedReader().End();
+    FuzzReadObjectStreamed(*texture, data, size, swap);
     UploadAndDestroy(texture);
 }
 
@@ -81,12 +72,7 @@ void ReadSafe(const uint8_t* data, size_t size)
 {
     const TypeTree& tree = TextureTypeTree();
     Texture2D* texture = MakeTexture();
-    MemoryCacheReader memory(data, size);
-    SafeBinaryRead reader;
-    reader.Init(tree.Root(), 0, static_cast<long long>(size), 0, kMemBaseObject);
-    reader.GetCachedReader().InitRead(memory, 0, size);
-    texture->VirtualRedirectTransfer(reader);
-    reader.GetCachedReader().End();
+    FuzzReadObjectSafe(*texture, tree, data, size);
     UploadAndDestroy(texture);
 }
 } // namespace
@@ -99,10 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (mode == 0)
         mode = 7;
     if ((mode & 1) != 0)
-        ReadStreamed<StreamedBinaryRead<false>>(input.Rest(), input.RestSize());
+        ReadStreamed(input.Rest(), input.RestSize(), false);
     if ((mode & 2) != 0)
         ReadSafe(input.Rest(), input.RestSize());
     if ((mode & 4) != 0)
-        ReadStreamed<StreamedBinaryRead<true>>(input.Rest(), input.RestSize());
+        ReadStreamed(input.Rest(), input.RestSize(), true);
     return 0;
 }
