@@ -26,8 +26,9 @@ bool ParserBindChannels::Bind(ShaderChannel channel, VertexComponent component, 
         components[component] = channel;
         componentMask |= 1u << component;
     }
-    if (channel >= 0 && channel < 32)
-        channelMask |= 1u << channel;
+    const int channelIndex = static_cast<int>(channel);
+    if (channelIndex >= 0 && channelIndex < 32)
+        channelMask |= 1u << channelIndex;
     return true;
 }
 
