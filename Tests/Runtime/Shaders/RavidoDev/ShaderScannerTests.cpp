@@ -252,6 +252,17 @@ TEST_F(ShaderScannerTest, MessageDirectivesReportAndScanningGoesOn)
     EXPECT_TRUE(HasMessage("careful now", true, 1)) << AllMessages();
 }
 
+// Directives and comments read on by themselves; at the end of the text they stop there instead
+// of asking for more input.
+TEST_F(ShaderScannerTest, DirectivesAndCommentsAtTheEndOfTheText)
+{
+    EXPECT_EQ("id:x", Tokens("x #line 7"));
+    EXPECT_EQ("id:x", Tokens("x #line"));
+    EXPECT_EQ("id:x", Tokens("x /**/"));
+    EXPECT_EQ("id:x", Tokens("x /* ** "));
+    EXPECT_TRUE(HasMessage("Parse error: Block comment not closed (EOF in comment)", false)) << AllMessages();
+}
+
 TEST_F(ShaderScannerTest, NulBytesInsideCommentsAreNotTheEnd)
 {
     const std::string text("/* \0 */ x", 9);
