@@ -40,6 +40,16 @@ ThreadedAwakeData* PersistentManager::FindEntry(int instanceID)
     return found != m_ThreadedActivationQueue.end() ? &found->second : nullptr;
 }
 
+void PersistentManager::EraseEntry(ThreadedActivationQueue::iterator entry)
+{
+    m_ThreadedActivationQueue.erase(entry);
+    // The table never shrinks, and its deleted slots count towards its growth: left alone it
+    // would grow with every object ever loaded, and each walk of it and each rebuild with it.
+    // Emptied, it starts small again.
+    if (m_ThreadedActivationQueue.empty())
+        m_ThreadedActivationQueue.clear();
+}
+
 Object* PersistentManager::ProduceObjectInternal(
     SerializedFile& file, const SerializedObjectIdentifier& identifier, int instanceID, ObjectCreationMode mode)
 {
@@ -278,6 +288,11 @@ int PersistentManager::LoadFileCompletelyThreaded(const VeltoStr& path, const lo
         CheckInstanceIDsLoaded(instanceIDs, count);
     }
 
+    {
+        // Room for the whole file at once, rather than rebuilds as it is read.
+        Mutex::AutoLock integrationLock(m_IntegrationMutex);
+        m_ThreadedActivationQueue.resize(m_ThreadedActivationQueue.size() + static_cast<size_t>(count));
+    }
     const int previous = m_ActiveNameSpace[kReadingNameSpace];
     m_ActiveNameSpace[kReadingNameSpace] = row;
     for (int i = 0; i < count && !m_AbortLoading.load(); ++i)
@@ -324,7 +339,7 @@ Object* PersistentManager::IntegrateObjectAndUnlockIntegrationMutexInternal(int 
         return nullptr;
     }
     Object* object = found->second.object;
-    m_ThreadedActivationQueue.erase(found);
+    EraseEntry(found);
     Object::RegisterInstanceID(object);
     m_IntegrationMutex.Unlock();
     object->AwakeFromLoad(static_cast<AwakeFromLoadMode>(kDidLoadFromDisk | kDidLoadThreaded));
@@ -351,7 +366,7 @@ void PersistentManager::ExtractAwakeFromLoadQueue(const int* instanceIDs, unsign
             continue;
         if (found->second.object != nullptr)
             queue.Add(*found->second.object);
-        m_ThreadedActivationQueue.erase(found);
+        EraseEntry(found);
     }
 }
 
