@@ -211,6 +211,8 @@ void PrintRatios(const RatioReporter& reporter)
         { "BM_Buffers_Manager", "BM_Buffers_GenDataDelete" }, { "BM_Buffers_Manager", "BM_Buffers_RawReuse" } };
     printf("\nmeasured time / reference time\n");
     PrintRatioLines(reporter, lines);
+    printf("(the hand-written reuse keeps no record of the frames in which the GPU may still read a buffer, which "
+           "the pool checks before reusing one)\n");
 }
 } // namespace
 
