@@ -6,6 +6,7 @@
 #include "Fuzz/FuzzSupport.h"
 #include "Fuzz/ScriptFuzzSupport.h"
 
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
@@ -40,21 +41,41 @@ void ReadSafe(const uint8_t* data, size_t size)
     reader.GetCachedReader().End();
     DestroySingleObject(behaviour);
 }
+
+void ReadWith(int mode, const uint8_t* data, size_t size)
+{
+    if ((mode & 1) != 0)
+        ReadStreamed<StreamedBinaryRead<false>>(data, size);
+    if ((mode & 2) != 0)
+        ReadSafe(data, size);
+    if ((mode & 4) != 0)
+        ReadStreamed<StreamedBinaryRead<true>>(data, size);
+}
+
+// The engine's allocations once every reader has run: the class's serialization commands and its
+// type tree are built by then, and each input must free what it allocates. A read that keeps
+// memory would end a long run out of memory, so it ends the run at once instead.
+size_t AllocatedAfterWarmUp()
+{
+    const uint8_t nothing = 0;
+    ReadWith(7, &nothing, 0);
+    return GetMemoryManager().GetTotalAllocatedMemory();
+}
+
+const size_t kAllocationSlack = 64 * 1024;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (!FuzzStartScriptRuntime())
         std::abort(); // the target needs its scripts; a missing game folder is a build fault
+    static const size_t s_Allocated = AllocatedAfterWarmUp();
     FuzzInput input(data, size);
     int mode = input.TakeByte() & 7;
     if (mode == 0)
         mode = 7;
-    if ((mode & 1) != 0)
-        ReadStreamed<StreamedBinaryRead<false>>(input.Rest(), input.RestSize());
-    if ((mode & 2) != 0)
-        ReadSafe(input.Rest(), input.RestSize());
-    if ((mode & 4) != 0)
-        ReadStreamed<StreamedBinaryRead<true>>(input.Rest(), input.RestSize());
+    ReadWith(mode, input.Rest(), input.RestSize());
+    if (GetMemoryManager().GetTotalAllocatedMemory() > s_Allocated + kAllocationSlack)
+        std::abort();
     return 0;
 }
