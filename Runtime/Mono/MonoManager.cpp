@@ -8,6 +8,7 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileHelpers.h"
+#include "Runtime/Mono/AssemblyImageCheck.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoInitialization.h"
@@ -265,9 +266,19 @@ int MonoManager::LoadAssemblies(const std::vector<bool>& mask)
         std::string bytes;
         if (!path.empty() && ReadStringFromFile(&bytes, absolute))
         {
+            // The runtime aborts the process on a damaged image instead of refusing it: the bytes
+            // are checked first, and a damaged assembly fails as one the runtime cannot open.
+            const std::string fault = CheckAssemblyImage(bytes.data(), bytes.size());
+            MonoImage* image = nullptr;
             MonoImageOpenStatus status = MONO_IMAGE_OK;
-            MonoImage* image = mono_image_open_from_data_with_name(
-                &bytes[0], static_cast<uint32_t>(bytes.size()), true, &status, false, absolute.c_str());
+            if (!fault.empty())
+            {
+                const std::string message = "The assembly \"" + path + "\" is damaged: " + fault + ".";
+                DebugStringToFile(message.c_str(), 0, __FILE__, __LINE__, kLogModeScriptingError, 0, GetInstanceID());
+            }
+            else
+                image = mono_image_open_from_data_with_name(
+                    &bytes[0], static_cast<uint32_t>(bytes.size()), true, &status, false, absolute.c_str());
             if (image == nullptr)
                 printf_console("Failed loading assembly %s\n", path.c_str());
             else
