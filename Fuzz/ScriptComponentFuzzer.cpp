@@ -52,14 +52,15 @@ void ReadWith(int mode, const uint8_t* data, size_t size)
         ReadStreamed<StreamedBinaryRead<true>>(data, size);
 }
 
-// The engine's allocations once every reader has run: the class's serialization commands and its
-// type tree are built by then, and each input must free what it allocates. A read that keeps
-// memory would end a long run out of memory, so it ends the run at once instead.
-size_t AllocatedAfterWarmUp()
+// Every reader runs once before the first input: the class's serialization commands and its type
+// tree are built then. From there on each read must free what it allocates (libFuzzer's own
+// allocations reach the engine's allocator too, so only the read itself is measured). A read
+// that keeps memory would end a long run out of memory, so it ends the run at once instead.
+bool WarmUp()
 {
     const uint8_t nothing = 0;
     ReadWith(7, &nothing, 0);
-    return GetMemoryManager().GetTotalAllocatedMemory();
+    return true;
 }
 
 const size_t kAllocationSlack = 64 * 1024;
@@ -69,13 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (!FuzzStartScriptRuntime())
         std::abort(); // the target needs its scripts; a missing game folder is a build fault
-    static const size_t s_Allocated = AllocatedAfterWarmUp();
+    static const bool s_WarmedUp = WarmUp();
+    (void)s_WarmedUp;
     FuzzInput input(data, size);
     int mode = input.TakeByte() & 7;
     if (mode == 0)
         mode = 7;
+    const size_t allocated = GetMemoryManager().GetTotalAllocatedMemory();
     ReadWith(mode, input.Rest(), input.RestSize());
-    if (GetMemoryManager().GetTotalAllocatedMemory() > s_Allocated + kAllocationSlack)
+    if (GetMemoryManager().GetTotalAllocatedMemory() > allocated + kAllocationSlack)
         std::abort();
     return 0;
 }
