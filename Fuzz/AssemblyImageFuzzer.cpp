@@ -13,6 +13,7 @@
 #include "Runtime/Mono/AssemblyImageCheck.h"
 #include "Runtime/Mono/AssemblyImageFormat.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/MonoRuntimeAdditions.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 
 #include <cstdlib>
@@ -20,7 +21,6 @@
 
 namespace
 {
-const uint32_t kTypeDefTable = 0x02000000;
 
 const unsigned kInputsPerDomain = 64;
 
@@ -85,26 +85,37 @@ void ReadMembers(MonoClass* klass)
     }
 }
 
+void ReadClass(MonoClass* klass, MonoClass* behaviour)
+{
+    mono_class_get_name(klass);
+    mono_class_get_namespace(klass);
+    mono_class_get_parent(klass);
+    mono_class_get_nesting_type(klass);
+    mono_class_get_flags(klass);
+    if (behaviour != nullptr)
+        mono_class_is_subclass_of(klass, behaviour, false);
+    if (MonoCustomAttrInfo* attributes = mono_custom_attrs_from_class(klass))
+        mono_custom_attrs_free(attributes);
+    ReadMembers(klass);
+}
+
+// Each class is found as the player finds a script's class: by its name, through the engine's own
+// lookup of the image's type definitions.
 void ReadClasses(MonoImage* image)
 {
     MonoClass* behaviour = GetCoreScriptingClasses().monoBehaviour;
-    const int rows = mono_image_get_table_rows(image, 2);
-    // Row 1 is the module's own pseudo class.
-    for (int row = 2; row <= rows; ++row)
+    const MonoTableInfo* table = mono_image_get_table_info(image, MONO_TABLE_TYPEDEF);
+    const int rows = mono_table_info_get_rows(table);
+    for (int row = 1; row < rows; ++row)
     {
-        MonoClass* klass = mono_class_get(image, kTypeDefTable | static_cast<uint32_t>(row));
-        if (klass == nullptr)
-            continue;
-        mono_class_get_name(klass);
-        mono_class_get_namespace(klass);
-        mono_class_get_parent(klass);
-        mono_class_get_nesting_type(klass);
-        mono_class_get_flags(klass);
-        if (behaviour != nullptr)
-            mono_class_is_subclass_of(klass, behaviour, false);
-        if (MonoCustomAttrInfo* attributes = mono_custom_attrs_from_class(klass))
-            mono_custom_attrs_free(attributes);
-        ReadMembers(klass);
+        const char* name
+            = mono_metadata_string_heap(image, mono_metadata_decode_row_col(table, row, MONO_TYPEDEF_NAME));
+        MonoClass* classes[4] = {};
+        int count = 4;
+        mono_velto_get_all_classes_with_name_case(image, name, classes, &count);
+        for (int i = 0; i < count; ++i)
+            if (classes[i] != nullptr)
+                ReadClass(classes[i], behaviour);
     }
 }
 } // namespace

@@ -115,6 +115,36 @@ bool mono_velto_class_is_abstract(MonoClass* klass)
     return (mono_class_get_flags(klass) & MONO_TYPE_ATTR_ABSTRACT) != 0;
 }
 
+MonoClass* mono_velto_class_of_type_definition(MonoImage* image, int row)
+{
+    // A nested type is found by the path of names from its outermost enclosing type, which also
+    // gives the namespace; a damaged image may nest types in a loop, so the path is bounded.
+    const int kMaxNesting = 64;
+    const MonoTableInfo* table = mono_image_get_table_info(image, MONO_TABLE_TYPEDEF);
+    if (row < 0 || row >= mono_table_info_get_rows(table))
+        return nullptr;
+    std::string path;
+    uint32_t token = MONO_TOKEN_TYPE_DEF | static_cast<uint32_t>(row + 1);
+    for (int depth = 0; depth < kMaxNesting; ++depth)
+    {
+        const int current = static_cast<int>(mono_metadata_token_index(token)) - 1;
+        if (current < 0 || current >= mono_table_info_get_rows(table))
+            return nullptr;
+        const char* name
+            = mono_metadata_string_heap(image, mono_metadata_decode_row_col(table, current, MONO_TYPEDEF_NAME));
+        path = path.empty() ? std::string(name) : std::string(name) + "/" + path;
+        const uint32_t enclosing = mono_metadata_nested_in_typedef(image, token);
+        if (enclosing == 0)
+        {
+            const char* nameSpace = mono_metadata_string_heap(
+                image, mono_metadata_decode_row_col(table, current, MONO_TYPEDEF_NAMESPACE));
+            return mono_class_from_name(image, nameSpace, path.c_str());
+        }
+        token = enclosing;
+    }
+    return nullptr;
+}
+
 int mono_velto_get_all_classes_with_name_case(MonoImage* image, const char* name, MonoClass** classes, int* count)
 {
     const MonoTableInfo* table = mono_image_get_table_info(image, MONO_TABLE_TYPEDEF);
@@ -127,7 +157,7 @@ int mono_velto_get_all_classes_with_name_case(MonoImage* image, const char* name
         if (strcasecmp(typeName, name) != 0)
             continue;
         if (found < *count)
-            classes[found] = mono_class_get(image, MONO_TOKEN_TYPE_DEF | static_cast<uint32_t>(row + 1));
+            classes[found] = mono_velto_class_of_type_definition(image, row);
         ++found;
     }
     if (found < *count)

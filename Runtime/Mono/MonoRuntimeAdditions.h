@@ -25,6 +25,10 @@ bool velto_mono_method_is_inflated(MonoMethod* method);
 // An interface, or a class standing for a generic parameter of a type or method.
 bool mono_velto_class_is_interface(MonoClass* klass);
 bool mono_velto_class_is_abstract(MonoClass* klass);
+// The class of a row of the image's type definition table (counted from 0), or null when the
+// runtime cannot make it (its base type, say, names a type no loaded assembly has). The runtime's
+// own lookup by token aborts the process on such a type; the lookup by name refuses it.
+MonoClass* mono_velto_class_of_type_definition(MonoImage* image, int row);
 // Every type definition of the image (from the second row) named `name` in any letter case; fills
 // at most *count entries, lowers *count to the number found when fewer, returns the number found.
 int mono_velto_get_all_classes_with_name_case(MonoImage* image, const char* name, MonoClass** classes, int* count);
