@@ -142,8 +142,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // An assembly whose name could not be changed may still be a loaded one: not this input's.
         const bool ours = assembly != nullptr && mono_assembly_get_image(assembly) == image;
         mono_image_close(image);
+        // The player refuses an assembly with a class of an interface's descent; its other classes
+        // are still reached by the walks over every loaded assembly, through the same lookup.
         if (ours)
+        {
+            mono_velto_find_class_of_unsound_ancestry(image);
             ReadClasses(image);
+        }
     }
     mono_domain_set(root, false);
     return 0;

@@ -17,10 +17,17 @@ const uint16_t kDosSignature = 0x5A4D; // "MZ"
 const uint32_t kPESignature = 0x00004550; // "PE\0\0"
 const uint16_t kPE32 = 0x10B;
 const uint16_t kPE32Plus = 0x20B;
+const uint32_t kDebugDirectory = 6;
 const uint32_t kCLIHeaderDirectory = 14;
 const uint32_t kCLIHeaderSize = 72;
 const uint32_t kMetadataSignature = 0x424A5342; // "BSJB"
 const uint32_t kMaxStreamName = 32;
+
+struct Directory
+{
+    uint32_t address;
+    uint32_t size;
+};
 
 // The sections of the file and the addresses they are mapped at.
 class ImageSections
@@ -39,6 +46,7 @@ public:
         }
         return nullptr;
     }
+    size_t FileSize() const { return m_FileSize; }
     // How many bytes from address on one section holds (0 when none maps it).
     uint32_t MappedFrom(uint32_t address) const
     {
@@ -49,16 +57,25 @@ public:
     }
 
     const uint8_t* m_File = nullptr;
+    size_t m_FileSize = 0;
     std::vector<Section> m_Sections;
+    // The data directories the runtime reads.
+    Directory m_Debug = {};
+    Directory m_CLIHeader = {};
 };
 
-struct Directory
+Directory ReadDirectory(BoundedReader directories, uint32_t index)
 {
-    uint32_t address;
-    uint32_t size;
-};
+    Directory directory = {};
+    if (directories.Skip(index * 8))
+    {
+        directory.address = directories.Read<uint32_t>();
+        directory.size = directories.Read<uint32_t>();
+    }
+    return directories.Failed() ? Directory {} : directory;
+}
 
-std::string ReadPEHeaders(BoundedReader file, ImageSections& sections, Directory& cliHeader)
+std::string ReadPEHeaders(BoundedReader file, ImageSections& sections)
 {
     if (file.Read<uint16_t>() != kDosSignature || !file.Skip(0x3C - 2))
         return "it has no DOS header";
@@ -81,17 +98,16 @@ std::string ReadPEHeaders(BoundedReader file, ImageSections& sections, Directory
     const size_t countOffset = magic == kPE32 ? 92 : 108;
     header.Skip(countOffset - 2);
     const uint32_t directoryCount = header.Read<uint32_t>();
-    if (header.Failed() || directoryCount <= kCLIHeaderDirectory || !header.Skip(kCLIHeaderDirectory * 8))
+    if (header.Failed() || directoryCount <= kCLIHeaderDirectory || !header.HasRoomFor(kCLIHeaderDirectory + 1, 8))
         return "its optional header has no CLI header directory";
-    cliHeader.address = header.Read<uint32_t>();
-    cliHeader.size = header.Read<uint32_t>();
-    if (header.Failed())
-        return "its optional header has no CLI header directory";
+    sections.m_Debug = ReadDirectory(header, kDebugDirectory);
+    sections.m_CLIHeader = ReadDirectory(header, kCLIHeaderDirectory);
 
     if (sectionCount == 0 || !pe.HasRoomFor(sectionCount, 40))
         return "its section table is cut off";
     sections.m_File = file.Begin();
     const size_t fileSize = static_cast<size_t>(file.End() - file.Begin());
+    sections.m_FileSize = fileSize;
     for (uint16_t i = 0; i < sectionCount; ++i)
     {
         BoundedReader entry(pe.Take(40), 40);
@@ -261,11 +277,10 @@ std::string ReadHeaders(const void* data, size_t size, ImageSections& sections, 
 {
     if (size > 0xFFFFFFFFu)
         return "it is larger than an image can be";
-    Directory cliDirectory;
-    std::string fault = ReadPEHeaders(BoundedReader(data, size), sections, cliDirectory);
+    std::string fault = ReadPEHeaders(BoundedReader(data, size), sections);
     if (!fault.empty())
         return fault;
-    const uint8_t* cli = sections.Map(cliDirectory.address, kCLIHeaderSize);
+    const uint8_t* cli = sections.Map(sections.m_CLIHeader.address, kCLIHeaderSize);
     if (cli == nullptr)
         return "its CLI header lies outside its sections";
     BoundedReader cliHeader(cli, kCLIHeaderSize);
@@ -276,6 +291,39 @@ std::string ReadHeaders(const void* data, size_t size, ImageSections& sections, 
     if (root == nullptr || metadataSize == 0)
         return "its metadata lies outside its sections";
     return ReadMetadataRoot(root, metadataSize, metadata);
+}
+
+// The runtime reads the symbol-file records of the debug directory when it loads an assembly,
+// at the file positions they name and without bounds. A record of an embedded symbol file would
+// have it inflate and open a second image from the bytes; no game assembly carries one.
+std::string CheckDebugDirectory(const ImageSections& sections)
+{
+    const uint32_t kRecordSize = 28;
+    const uint32_t kCodeViewRecord = 2;
+    const uint32_t kEmbeddedSymbolsRecord = 17;
+    const uint32_t kCodeViewSize = 24; // signature, GUID, age
+    const Directory& directory = sections.m_Debug;
+    if (directory.size == 0)
+        return std::string();
+    const uint8_t* records = sections.Map(directory.address, directory.size);
+    if (records == nullptr)
+        return "its debug directory lies outside its sections";
+    BoundedReader reader(records, directory.size - directory.size % kRecordSize);
+    while (!reader.IsAtEnd())
+    {
+        reader.Skip(12);
+        const uint32_t type = reader.Read<uint32_t>();
+        const uint32_t dataSize = reader.Read<uint32_t>();
+        reader.Skip(4);
+        const uint32_t position = reader.Read<uint32_t>();
+        if (type == kEmbeddedSymbolsRecord)
+            return "its debug directory embeds a symbol file";
+        if (type == kCodeViewRecord
+            && (dataSize < kCodeViewSize || position > sections.FileSize()
+                || dataSize > sections.FileSize() - position))
+            return "its debug directory names symbols outside the file";
+    }
+    return std::string();
 }
 
 std::string CheckMethodBodies(const ImageSections& sections, const Metadata& metadata)
@@ -314,5 +362,7 @@ std::string CheckAssemblyImage(const void* data, size_t size)
         fault = CheckSignatures(metadata);
     if (fault.empty())
         fault = CheckMethodBodies(sections, metadata);
+    if (fault.empty())
+        fault = CheckDebugDirectory(sections);
     return fault;
 }

@@ -77,6 +77,9 @@ struct Column
     ColumnKind kind;
     // The table of an index or list, the coding of a coded index.
     uint8_t target;
+    // An index or coded index that may name no row; every other one must name a row, since the
+    // runtime decodes the row before it.
+    bool nullable;
 };
 
 struct TableSchema
@@ -85,23 +88,30 @@ struct TableSchema
     Column columns[kMaxColumns];
 };
 
-constexpr Column kU8 { kByte, 0 };
-constexpr Column kU16 { kShort, 0 };
-constexpr Column kU32 { kLong, 0 };
-constexpr Column kStr { kString, 0 };
-constexpr Column kGuid16 { kGuid, 0 };
-constexpr Column kBlobIndex { kBlob, 0 };
+constexpr Column kU8 { kByte, 0, false };
+constexpr Column kU16 { kShort, 0, false };
+constexpr Column kU32 { kLong, 0, false };
+constexpr Column kStr { kString, 0, false };
+constexpr Column kGuid16 { kGuid, 0, false };
+constexpr Column kBlobIndex { kBlob, 0, false };
 constexpr Column Row(uint8_t table)
 {
-    return { kIndex, table };
+    return { kIndex, table, false };
 }
 constexpr Column Run(uint8_t table)
 {
-    return { kList, table };
+    return { kList, table, false };
 }
 constexpr Column Coded(uint8_t coding)
 {
-    return { kCoded, coding };
+    return { kCoded, coding, false };
+}
+// A base type (none for interfaces and the root class), a type reference's scope (none for a type
+// exported from this assembly), a resource's file (none for a resource of this file), an event's
+// type.
+constexpr Column CodedOrNone(uint8_t coding)
+{
+    return { kCoded, coding, true };
 }
 
 // The tables of the compressed metadata form, in table-number order. The pointer and
@@ -109,8 +119,8 @@ constexpr Column Coded(uint8_t coding)
 // refused (their names are null here).
 const TableSchema kTables[kTableCount] = {
     { "Module", { kU16, kStr, kGuid16, kGuid16, kGuid16 } },
-    { "TypeRef", { Coded(kResolutionScope), kStr, kStr } },
-    { "TypeDef", { kU32, kStr, kStr, Coded(kTypeDefOrRef), Run(kField), Run(kMethodDef) } },
+    { "TypeRef", { CodedOrNone(kResolutionScope), kStr, kStr } },
+    { "TypeDef", { kU32, kStr, kStr, CodedOrNone(kTypeDefOrRef), Run(kField), Run(kMethodDef) } },
     { nullptr, {} },
     { "Field", { kU16, kStr, kBlobIndex } },
     { nullptr, {} },
@@ -128,7 +138,7 @@ const TableSchema kTables[kTableCount] = {
     { "StandAloneSig", { kBlobIndex } },
     { "EventMap", { Row(kTypeDef), Run(kEvent) } },
     { nullptr, {} },
-    { "Event", { kU16, kStr, Coded(kTypeDefOrRef) } },
+    { "Event", { kU16, kStr, CodedOrNone(kTypeDefOrRef) } },
     { "PropertyMap", { Row(kTypeDef), Run(kProperty) } },
     { nullptr, {} },
     { "Property", { kU16, kStr, kBlobIndex } },
@@ -148,7 +158,7 @@ const TableSchema kTables[kTableCount] = {
     { "AssemblyRefOS", { kU32, kU32, kU32, Row(kAssemblyRef) } },
     { "File", { kU32, kStr, kBlobIndex } },
     { "ExportedType", { kU32, kU32, kStr, kStr, Coded(kImplementation) } },
-    { "ManifestResource", { kU32, kU32, kStr, Coded(kImplementation) } },
+    { "ManifestResource", { kU32, kU32, kStr, CodedOrNone(kImplementation) } },
     { "NestedClass", { Row(kTypeDef), Row(kTypeDef) } },
     { "GenericParam", { kU16, kU16, Coded(kTypeOrMethodDef), kStr } },
     { "MethodSpec", { Coded(kMethodDefOrRef), kBlobIndex } },
@@ -241,15 +251,28 @@ const char* CheckHeapIndex(const Metadata& metadata, ColumnKind kind, uint32_t v
     }
 }
 
-const char* CheckCodedIndex(const Metadata& metadata, const CodedIndex& coding, uint32_t value)
+const char* const kNoRow = "names no row where it needs one";
+const char* const kPastTable = "names a row past the end of its table";
+
+const char* CheckIndex(const Metadata& metadata, const Column& column, uint32_t value)
 {
+    if (value == 0 && !column.nullable)
+        return kNoRow;
+    return value > metadata.rows[column.target] ? kPastTable : nullptr;
+}
+
+const char* CheckCodedIndex(const Metadata& metadata, const Column& column, uint32_t value)
+{
+    const CodedIndex& coding = kCodings[column.target];
     const uint32_t tag = value & ((1u << coding.tagBits) - 1);
     const uint32_t row = value >> coding.tagBits;
+    if (value == 0 && column.nullable)
+        return nullptr;
     if (tag >= coding.tableCount || coding.tables[tag] == kUnused)
         return "holds a coded index of no table";
-    if (row > metadata.rows[coding.tables[tag]])
-        return "names a row past the end of its table";
-    return nullptr;
+    if (row == 0)
+        return kNoRow;
+    return row > metadata.rows[coding.tables[tag]] ? kPastTable : nullptr;
 }
 
 // A run of members starts at a row of the member table or one past its end, and the runs of
@@ -357,9 +380,15 @@ std::string CheckTableRows(const Metadata& metadata)
 {
     if (metadata.strings.size > 0 && metadata.strings.data[metadata.strings.size - 1] != 0)
         return "its string heap does not end a string";
-    // The runtime takes the module's name from the first row, and an assembly has one module.
+    // The runtime takes the module's name and identity from the first row (it asserts that there
+    // is a GUID heap), and an assembly has one module.
+    if (metadata.guids.data == nullptr)
+        return "it has no GUID heap";
     if (metadata.rows[kModule] != 1)
         return "it has no single row of the Module table";
+    const int kModuleIdentity = 2;
+    if (ReadColumn(metadata, kModule, 0, kModuleIdentity) == 0)
+        return "its module has no identity";
     if (metadata.rows[kAssembly] > 1)
         return "it has more than one row of the Assembly table";
     for (int table = 0; table < kTableCount; ++table)
@@ -383,13 +412,13 @@ std::string CheckTableRows(const Metadata& metadata)
                     fault = CheckHeapIndex(metadata, schema.kind, value);
                     break;
                 case kIndex:
-                    fault = value > metadata.rows[schema.target] ? "names a row past the end of its table" : nullptr;
+                    fault = CheckIndex(metadata, schema, value);
                     break;
                 case kList:
                     fault = CheckList(metadata, table, row, column, value);
                     break;
                 case kCoded:
-                    fault = CheckCodedIndex(metadata, kCodings[schema.target], value);
+                    fault = CheckCodedIndex(metadata, schema, value);
                     break;
                 default:
                     break;

@@ -26,9 +26,17 @@ bool velto_mono_method_is_inflated(MonoMethod* method);
 bool mono_velto_class_is_interface(MonoClass* klass);
 bool mono_velto_class_is_abstract(MonoClass* klass);
 // The class of a row of the image's type definition table (counted from 0), or null when the
-// runtime cannot make it (its base type, say, names a type no loaded assembly has). The runtime's
-// own lookup by token aborts the process on such a type; the lookup by name refuses it.
+// runtime cannot make it (its base type, say, names a type no loaded assembly has) or it derives
+// from an interface. The runtime's own lookup by token aborts the process on the first kind; the
+// lookup by name refuses it.
 MonoClass* mono_velto_class_of_type_definition(MonoImage* image, int row);
+// Whether no class the class derives from is an interface (nor the chain endless). The runtime
+// asserts when it lays out the methods of such a class, which one changed base-type index in an
+// assembly can make; nothing else finds it before the runtime does.
+bool mono_velto_class_ancestry_is_sound(MonoClass* klass);
+// The first type definition row of the image whose class exists but derives from an interface,
+// or -1.
+int mono_velto_find_class_of_unsound_ancestry(MonoImage* image);
 // Every type definition of the image (from the second row) named `name` in any letter case; fills
 // at most *count entries, lowers *count to the number found when fewer, returns the number found.
 int mono_velto_get_all_classes_with_name_case(MonoImage* image, const char* name, MonoClass** classes, int* count);

@@ -40,6 +40,10 @@ CASES = [
      ['Managed/VeltoEngine.dll" is damaged: '] + ENGINE_FAILS)
     for mutant in ["02-zero", "07-swap", "21-flip", "41-flip", "43-swap", "45-flip"]
 ] + [
+    # Well formed, yet a class derives from an interface: the runtime asserted as it laid it out.
+    ("AssemblyImage/base-class-an-interface-d6a27d1f", "Managed/VeltoEngine.dll", 1,
+     ['Managed/VeltoEngine.dll" is damaged: its class ', " derives from an interface."] + ENGINE_FAILS),
+] + [
     ("AssemblyImage/script-assembly-%s" % mutant, "Managed/User/Assembly-CSharp.dll", 0,
      ['Managed/User/Assembly-CSharp.dll" is damaged: '] + SCRIPTS_MISSING)
     for mutant in ["05-flip", "22-zero", "47-swap"]

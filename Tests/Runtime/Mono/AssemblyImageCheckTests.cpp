@@ -138,10 +138,23 @@ std::vector<Damage> Damages()
                 image.WriteU32(pe + 24 + optionalSize + 20, static_cast<uint32_t>(image.Bytes().size()));
             },
             "its section 1 lies outside the file" },
+        // The runtime read symbol records at the positions the directory names (fuzzed).
+        { "a debug directory outside the sections",
+            [](Image& image)
+            {
+                const size_t pe = image.ReadU32(0x3C);
+                const size_t directories = pe + 24 + 96; // a compiler writes the 32-bit form
+                image.WriteU32(directories + 6 * 8, 0);
+                image.WriteU32(directories + 6 * 8 + 4, 0x93000000u);
+            },
+            "its debug directory lies outside its sections" },
         { "no metadata signature", [](Image& image) { image.Bytes()[image.Find("BSJB", 4)] = 'X'; },
             "its metadata has no signature" },
         { "a stream past the metadata", [](Image& image) { image.WriteU32(image.Find("#Strings", 9) - 4, kAll); },
             "its stream #Strings lies outside the metadata" },
+        // The runtime asserted that the GUID heap is there (fuzzed).
+        { "no GUID heap", [](Image& image) { image.Bytes()[image.Find("#GUID", 6) + 4] = 'X'; },
+            "it has no GUID heap" },
         { "tables in the uncompressed form", [](Image& image) { image.Bytes()[image.Find("#~\0", 3) + 1] = '-'; },
             "its tables are in the uncompressed form" },
         // The runtime read past the end of the image (the engine assembly's 45-flip).
@@ -174,6 +187,10 @@ std::vector<Damage> Damages()
                     }
             },
             "starts its member list before the list of the row above" },
+        // The runtime decoded row 0 - 1 of the method table for the attribute's constructor (fuzzed).
+        { "a custom attribute of no constructor",
+            [](Image& image) { image.WriteColumn(kCustomAttribute, 0, 1, (0 << 3) | 3); },
+            "row 1 of the CustomAttribute table names no row where it needs one" },
         { "a coded index of no table", [](Image& image) { image.WriteColumn(kCustomAttribute, 0, 1, (1 << 3) | 0); },
             "row 1 of the CustomAttribute table holds a coded index of no table" },
         // The runtime asserted on the first byte of a field's signature (the script assembly's
