@@ -286,6 +286,28 @@ const char* CheckList(const Metadata& metadata, int table, uint32_t row, int col
         return "starts its member list before the list of the row above";
     return nullptr;
 }
+// An attribute's constructor is a method defined here, or a member of a class referred to by name:
+// the runtime resolves the attribute classes of an assembly while it loads it, and knows no other
+// kind of constructor reference there (a compiler names a constructor of its own module by its
+// method, never as a member reference).
+std::string CheckAttributeConstructors(const Metadata& metadata)
+{
+    const int kTypeColumn = 1;
+    const int kParentColumn = 0;
+    const uint32_t kMemberRefTag = 3;
+    const uint32_t kTypeRefParent = 1;
+    for (uint32_t row = 0; row < metadata.rows[kCustomAttribute]; ++row)
+    {
+        const uint32_t constructor = ReadColumn(metadata, kCustomAttribute, row, kTypeColumn);
+        if ((constructor & 7) != kMemberRefTag)
+            continue;
+        const uint32_t parent = ReadColumn(metadata, kMemberRef, (constructor >> 3) - 1, kParentColumn) & 7;
+        if (parent != kTypeRefParent)
+            return Describe(kCustomAttribute, row, "names a constructor of no attribute class");
+    }
+    return std::string();
+}
+
 } // namespace
 
 const char* TableName(int table)
@@ -428,6 +450,6 @@ std::string CheckTableRows(const Metadata& metadata)
             }
         }
     }
-    return std::string();
+    return CheckAttributeConstructors(metadata);
 }
 } // namespace AssemblyImage

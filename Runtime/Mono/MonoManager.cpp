@@ -206,13 +206,13 @@ int MonoManager::GetAssemblyIndexFromImage(MonoImage* image) const
 
 MonoClass* MonoManager::GetMonoClass(const char* name, const char* nameSpace) const
 {
-    if (MonoClass* klass = mono_class_from_name(mono_get_corlib(), nameSpace, name))
+    if (MonoClass* klass = mono_velto_class_from_name(mono_get_corlib(), nameSpace, name))
         return klass;
     for (MonoImage* image : m_ScriptImages)
     {
         if (image == nullptr)
             continue;
-        if (MonoClass* klass = mono_class_from_name(image, nameSpace, name))
+        if (MonoClass* klass = mono_velto_class_from_name(image, nameSpace, name))
             return klass;
     }
     return nullptr;
@@ -247,13 +247,13 @@ MonoClass* MonoManager::GetMonoClassWithAssemblyName(
             image = assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
         }
     }
-    return image != nullptr ? mono_class_from_name(image, nameSpace, className) : nullptr;
+    return image != nullptr ? mono_velto_class_from_name(image, nameSpace, className) : nullptr;
 }
 
 MonoClass* MonoManager::GetBuiltinMonoClass(const char* name, const char* nameSpace, bool optional) const
 {
     MonoImage* image = GetImage(0);
-    MonoClass* klass = image != nullptr ? mono_class_from_name(image, nameSpace, name) : nullptr;
+    MonoClass* klass = image != nullptr ? mono_velto_class_from_name(image, nameSpace, name) : nullptr;
     if (klass == nullptr && !optional)
         ErrorStringMsg("Mono Class %s couldn't be found! This might lead to random crashes later on!", name);
     return klass;

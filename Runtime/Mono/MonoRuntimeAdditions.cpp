@@ -136,7 +136,7 @@ MonoClass* FindClassOfTypeDefinition(MonoImage* image, int row)
         chain.push_back(current);
     }
     const int outermost = chain.back();
-    MonoClass* klass = mono_class_from_name(image,
+    MonoClass* klass = mono_velto_class_from_name(image,
         mono_metadata_string_heap(image, mono_metadata_decode_row_col(table, outermost, MONO_TYPEDEF_NAMESPACE)),
         mono_metadata_string_heap(image, mono_metadata_decode_row_col(table, outermost, MONO_TYPEDEF_NAME)));
     for (size_t level = chain.size() - 1; level > 0 && klass != nullptr; --level)
@@ -167,15 +167,24 @@ MonoClass* mono_velto_class_of_type_definition(MonoImage* image, int row)
 
 bool mono_velto_class_ancestry_is_sound(MonoClass* klass)
 {
+    if ((mono_class_get_flags(klass) & MONO_TYPE_ATTR_INTERFACE) != 0)
+        return true;
     const int kMaxDepth = 256;
     int depth = 0;
+    MonoClass* root = klass;
     for (MonoClass* ancestor = mono_class_get_parent(klass); ancestor != nullptr;
          ancestor = mono_class_get_parent(ancestor))
     {
         if (++depth > kMaxDepth || (mono_class_get_flags(ancestor) & MONO_TYPE_ATTR_INTERFACE) != 0)
             return false;
+        root = ancestor;
     }
-    return true;
+    return root == mono_get_object_class();
+}
+
+MonoClass* mono_velto_class_from_name(MonoImage* image, const char* nameSpace, const char* name)
+{
+    return image != nullptr && strchr(name, '/') == nullptr ? mono_class_from_name(image, nameSpace, name) : nullptr;
 }
 
 int mono_velto_find_class_of_unsound_ancestry(MonoImage* image)

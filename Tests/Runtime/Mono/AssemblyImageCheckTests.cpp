@@ -191,6 +191,22 @@ std::vector<Damage> Damages()
         { "a custom attribute of no constructor",
             [](Image& image) { image.WriteColumn(kCustomAttribute, 0, 1, (0 << 3) | 3); },
             "row 1 of the CustomAttribute table names no row where it needs one" },
+        // The runtime resolved the attribute classes while it loaded the assembly and asserted on a
+        // constructor of a generic instance (fuzzed).
+        { "an attribute constructor of no attribute class",
+            [](Image& image)
+            {
+                for (uint32_t row = 0; row < image.Tables().rows[kCustomAttribute]; ++row)
+                {
+                    const uint32_t constructor = ReadColumn(image.Tables(), kCustomAttribute, row, 1);
+                    if ((constructor & 7) == 3)
+                    {
+                        image.WriteColumn(kMemberRef, (constructor >> 3) - 1, 0, (1 << 3) | 4);
+                        return;
+                    }
+                }
+            },
+            "of the CustomAttribute table names a constructor of no attribute class" },
         { "a coded index of no table", [](Image& image) { image.WriteColumn(kCustomAttribute, 0, 1, (1 << 3) | 0); },
             "row 1 of the CustomAttribute table holds a coded index of no table" },
         // The runtime asserted on the first byte of a field's signature (the script assembly's
