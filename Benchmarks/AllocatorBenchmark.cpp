@@ -1,18 +1,28 @@
 // The same mixed workload (sizes 16 B to 64 KiB, random frees, one and four threads) through the
 // memory manager's default label, the pooled heap, the per-thread temporary stack and the thread-safe
-// linear allocator, beside plain malloc/free measured in the same run. Ratios above 1 mean the
-// allocator is slower than malloc.
+// linear allocator, beside references measured in the same run:
+// - the system malloc tuned as a game would run it: neither trimming its heap nor mapping large
+//   blocks of their own (left alone, it gives its heap back and regrows it on every iteration);
+// - mimalloc, a fast general-purpose allocator;
+// - the floors that the allocators' design sets: malloc with one shared lock taken for each
+//   allocation and each free (the default allocator registers every block in a bitmap under its
+//   lock), and the TLSF block allocator alone under one lock (the pooled heap's lock).
+// Ratios above 1 mean the allocator is slower than the reference.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Allocator/TLSF/tlsf.h"
+#include "Runtime/Core/Threads/Mutex.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <malloc.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -84,10 +94,117 @@ DynamicHeapAllocator<LowLevelAllocator>& Heap()
     return *s_Heap;
 }
 
+// Keeps the system malloc from giving memory back between iterations; the engine's allocators that
+// sit on it profit in the same way.
+void TuneSystemMalloc()
+{
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+}
+
+// mimalloc is opened privately: linked in, its malloc would replace the system's for the whole
+// program, the engine's allocators and the malloc reference included.
+struct Mimalloc
+{
+    void* (*allocate)(size_t) = nullptr;
+    void (*release)(void*) = nullptr;
+};
+
+const Mimalloc& GetMimalloc()
+{
+    static const Mimalloc s_Mimalloc = []
+    {
+        Mimalloc functions;
+        if (void* library = dlopen("libmimalloc.so.2", RTLD_NOW | RTLD_LOCAL))
+        {
+            functions.allocate = reinterpret_cast<void* (*)(size_t)>(dlsym(library, "mi_malloc"));
+            functions.release = reinterpret_cast<void (*)(void*)>(dlsym(library, "mi_free"));
+        }
+        return functions;
+    }();
+    return s_Mimalloc;
+}
+
+Mutex& FloorLock()
+{
+    static Mutex s_Lock;
+    return s_Lock;
+}
+
+// A TLSF heap over one pool of the heap benchmark's pool size, under one lock.
+struct TlsfFloor
+{
+    Mutex lock;
+    tlsf_t tlsf = nullptr;
+    TlsfFloor()
+    {
+        static char* s_Memory = static_cast<char*>(malloc(64 * 1024 * 1024));
+        tlsf = tlsf_create(s_Memory, 64 * 1024 * 1024);
+    }
+};
+
+TlsfFloor& GetTlsfFloor()
+{
+    static TlsfFloor s_Floor;
+    return s_Floor;
+}
+
 void BM_Malloc(benchmark::State& state)
 {
     RunWorkload(
         state, [](size_t size) { return malloc(size); }, [](void* pointer) { free(pointer); });
+}
+
+void BM_Mimalloc(benchmark::State& state)
+{
+    const Mimalloc& mimalloc = GetMimalloc();
+    if (mimalloc.allocate == nullptr || mimalloc.release == nullptr)
+    {
+        state.SkipWithError("libmimalloc.so.2 is not installed");
+        return;
+    }
+    RunWorkload(
+        state, [&mimalloc](size_t size) { return mimalloc.allocate(size); },
+        [&mimalloc](void* pointer) { mimalloc.release(pointer); });
+}
+
+void BM_MallocUnderOneLock(benchmark::State& state)
+{
+    RunWorkload(
+        state,
+        [](size_t size)
+        {
+            void* pointer = malloc(size);
+            Mutex::AutoLock lock(FloorLock());
+            benchmark::DoNotOptimize(pointer);
+            return pointer;
+        },
+        [](void* pointer)
+        {
+            {
+                Mutex::AutoLock lock(FloorLock());
+                benchmark::DoNotOptimize(pointer);
+            }
+            free(pointer);
+        });
+}
+
+void BM_TlsfUnderOneLock(benchmark::State& state)
+{
+    TlsfFloor& floor = GetTlsfFloor();
+    RunWorkload(
+        state,
+        [&floor](size_t size)
+        {
+            Mutex::AutoLock lock(floor.lock);
+            return tlsf_memalign(floor.tlsf, 16, size);
+        },
+        [&floor](void* pointer)
+        {
+            Mutex::AutoLock lock(floor.lock);
+            tlsf_free(floor.tlsf, pointer);
+        });
 }
 
 void BM_DefaultLabel(benchmark::State& state)
@@ -122,26 +239,48 @@ void BM_LinearAllocator(benchmark::State& state)
 }
 
 BENCHMARK(BM_Malloc)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_Mimalloc)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_MallocUnderOneLock)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_TlsfUnderOneLock)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_DefaultLabel)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_Heap)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_TempStack)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_LinearAllocator)->Threads(1)->Threads(4)->UseRealTime();
 
-// Each allocator's time as a ratio to malloc at the same thread count.
+// Each allocator's time as a ratio to each reference at the same thread count.
 void PrintRatios(const RatioReporter& reporter)
 {
     const char* names[][2] = { { "default label", "BM_DefaultLabel" }, { "heap (TLSF)", "BM_Heap" },
         { "temp stack", "BM_TempStack" }, { "linear", "BM_LinearAllocator" } };
-    printf("\nallocator time / malloc time\n");
+    const char* references[][2] = { { "tuned malloc", "BM_Malloc" }, { "mimalloc", "BM_Mimalloc" },
+        { "malloc + one lock (floor of the default allocator's design)", "BM_MallocUnderOneLock" },
+        { "TLSF + one lock (floor of the heap's design)", "BM_TlsfUnderOneLock" } };
+    for (const auto& reference : references)
+    {
+        printf("\nallocator time / %s time\n", reference[0]);
+        for (const char* threads : { "1", "4" })
+        {
+            const std::string suffix = std::string("/real_time/threads:") + threads;
+            for (const auto& name : names)
+            {
+                RatioSummary ratio;
+                if (reporter.Ratio(name[1] + suffix, reference[1] + suffix, ratio))
+                    printf("  %-14s %s thread%s  %s\n", name[0], threads, threads[0] == '1' ? " " : "s",
+                        ratio.Text().c_str());
+            }
+        }
+    }
+    printf("\nreferences / tuned malloc\n");
     for (const char* threads : { "1", "4" })
     {
         const std::string suffix = std::string("/real_time/threads:") + threads;
-        for (const auto& name : names)
+        for (const auto& reference : references)
         {
             RatioSummary ratio;
-            if (reporter.Ratio(name[1] + suffix, "BM_Malloc" + suffix, ratio))
-                printf(
-                    "  %-14s %s thread%s  %s\n", name[0], threads, threads[0] == '1' ? " " : "s", ratio.Text().c_str());
+            if (reference[1] != std::string("BM_Malloc")
+                && reporter.Ratio(reference[1] + suffix, "BM_Malloc" + suffix, ratio))
+                printf("  %s, %s thread%s  %s\n", reference[0], threads, threads[0] == '1' ? "" : "s",
+                    ratio.Text().c_str());
         }
     }
 }
@@ -149,6 +288,7 @@ void PrintRatios(const RatioReporter& reporter)
 
 int main(int argc, char** argv)
 {
+    TuneSystemMalloc();
     MemoryManager::StaticInitialize();
     RunBenchmarksWithRatios(&argc, argv, PrintRatios);
     GetMemoryManager().FrameMaintenance(true);

@@ -74,7 +74,10 @@ public:
         // Every repetition is kept; the aggregates (mean, median, ...) are computed here instead.
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+            {
                 m_Times[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+                m_CPUTimes[run.run_name.str()].push_back(run.GetAdjustedCPUTime());
+            }
     }
 
     void Finalize() override
@@ -87,9 +90,25 @@ public:
     // have; false when either did not run or no reference repetition took time.
     bool Ratio(const std::string& measured, const std::string& reference, RatioSummary& summary) const
     {
-        const auto measuredTimes = m_Times.find(measured);
-        const auto referenceTimes = m_Times.find(reference);
-        if (measuredTimes == m_Times.end() || referenceTimes == m_Times.end())
+        return RatioOf(m_Times, measured, reference, summary);
+    }
+
+    // The same for the CPU time of the thread that ran each benchmark: for work whose wall time is
+    // another thread's (a software rasteriser's, say), the calling thread's own cost.
+    bool CPURatio(const std::string& measured, const std::string& reference, RatioSummary& summary) const
+    {
+        return RatioOf(m_CPUTimes, measured, reference, summary);
+    }
+
+private:
+    typedef std::map<std::string, std::vector<double>> TimesByRun;
+
+    static bool RatioOf(
+        const TimesByRun& times, const std::string& measured, const std::string& reference, RatioSummary& summary)
+    {
+        const auto measuredTimes = times.find(measured);
+        const auto referenceTimes = times.find(reference);
+        if (measuredTimes == times.end() || referenceTimes == times.end())
             return false;
         const size_t count = std::min(measuredTimes->second.size(), referenceTimes->second.size());
         std::vector<double> ratios;
@@ -99,8 +118,8 @@ public:
         return SummarizeRatios(ratios, summary);
     }
 
-private:
-    std::map<std::string, std::vector<double>> m_Times;
+    TimesByRun m_Times;
+    TimesByRun m_CPUTimes;
     PrintRatiosFunction m_PrintRatios;
 };
 

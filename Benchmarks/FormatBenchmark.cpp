@@ -1,6 +1,9 @@
 // Format throughput against snprintf into a caller's buffer, over 1 MiB of output per iteration.
-// The ratio counter reads Format time / snprintf time for the same expansion.
+// The ratio counter reads Format time / snprintf time for the same expansion. Format returns a new
+// string, so a second counter reads Format time / the time of snprintf into a stack buffer followed
+// by a new engine string of the result: the floor of any formatter that hands back a new string.
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Strings/Format.h"
 
 #include <benchmark/benchmark.h>
@@ -21,7 +24,14 @@ struct Expansion
 // Short log-style lines, medium lines and lines long enough to need the full-size buffer.
 const Expansion kExpansions[] = { { "short", 48 }, { "medium", 400 }, { "long", 4000 } };
 
-double SecondsPerMiB(bool useFormat, const std::string& word)
+enum Formatter
+{
+    kEngineFormat,
+    kSnprintf,
+    kSnprintfIntoNewString
+};
+
+double SecondsPerMiB(Formatter formatter, const std::string& word)
 {
     char buffer[kFormatBufferSize];
     const size_t perCall = word.size() + 12;
@@ -30,9 +40,15 @@ double SecondsPerMiB(bool useFormat, const std::string& word)
     int counter = 0;
     while (written < kOutputBytes)
     {
-        if (useFormat)
+        if (formatter == kEngineFormat)
         {
             VeltoStr text = Format("%s %d %x", word.c_str(), counter, counter);
+            benchmark::DoNotOptimize(text.data());
+        }
+        else if (formatter == kSnprintfIntoNewString)
+        {
+            const int length = snprintf(buffer, sizeof(buffer), "%s %d %x", word.c_str(), counter, counter);
+            VeltoStr text(buffer, length > 0 ? static_cast<size_t>(length) : 0);
             benchmark::DoNotOptimize(text.data());
         }
         else
@@ -52,16 +68,19 @@ void BM_Format(benchmark::State& state)
     const std::string word(expansion.length, 'w');
     double formatSeconds = 0;
     double referenceSeconds = 0;
+    double floorSeconds = 0;
     for (auto _ : state)
     {
-        formatSeconds += SecondsPerMiB(true, word);
+        formatSeconds += SecondsPerMiB(kEngineFormat, word);
         state.PauseTiming();
-        referenceSeconds += SecondsPerMiB(false, word);
+        referenceSeconds += SecondsPerMiB(kSnprintf, word);
+        floorSeconds += SecondsPerMiB(kSnprintfIntoNewString, word);
         state.ResumeTiming();
     }
     state.SetLabel(expansion.name);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kOutputBytes));
     state.counters["ratio_to_snprintf"] = TimeRatio(formatSeconds, referenceSeconds);
+    state.counters["ratio_to_snprintf_and_new_string"] = TimeRatio(formatSeconds, floorSeconds);
 }
 
 void BM_Snprintf(benchmark::State& state)
@@ -69,7 +88,7 @@ void BM_Snprintf(benchmark::State& state)
     const Expansion& expansion = kExpansions[state.range(0)];
     const std::string word(expansion.length, 'w');
     for (auto _ : state)
-        benchmark::DoNotOptimize(SecondsPerMiB(false, word));
+        benchmark::DoNotOptimize(SecondsPerMiB(kSnprintf, word));
     state.SetLabel(expansion.name);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kOutputBytes));
 }
@@ -77,4 +96,16 @@ void BM_Snprintf(benchmark::State& state)
 
 BENCHMARK(BM_Snprintf)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Format)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+// The engine formats with its memory manager up: the scratch buffer comes from the thread's
+// temporary stack and the string from the string label's allocator, not from the fallback heap
+// that serves requests before start-up.
+int main(int argc, char** argv)
+{
+    MemoryManager::StaticInitialize();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    MemoryManager::StaticDestroy();
+    return 0;
+}

@@ -1,13 +1,16 @@
-// The OpenGL ES device on the system's driver (llvmpipe, headless, OpenGL ES 3.0 level): one frame of 1,000 draws of a
-// small mesh, each with a changed constant, through GfxDeviceGLES beside a hand-written GL loop
-// doing the same GL work (one program, one buffer, a uniform and a draw per mesh); and making a
-// program from the binary cache beside compiling it from source; 64 one-MiB textures streamed from
-// files through the upload ring beside uploading the same pixels from memory; and a read of the
-// whole screen into an image beside a raw glReadPixels. Ratios above 1 mean the engine is slower
-// than its reference.
+// The OpenGL ES device on the system's driver (llvmpipe, headless, OpenGL ES 3.0 level): one frame of
+// 1,000 draws of a small mesh, each with a changed constant, through GfxDeviceGLES beside a
+// hand-written GL loop that binds the program and the buffer once, as a renderer drawing one mesh
+// does, then sets a uniform and draws per mesh (compared in CPU time of the calling thread: the
+// wall time is llvmpipe's rasterisation on its own threads); making a program from the binary
+// cache beside compiling it from source; 64 one-MiB textures streamed from files through the
+// upload ring beside the device's own upload from memory and beside raw glTexSubImage2D of the
+// same bytes into the same textures; and a read of the whole screen into an image beside a raw
+// glReadPixels. Ratios above 1 mean the engine is slower than its reference.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/GLESBenchmarkDevice.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
@@ -153,14 +156,14 @@ void BM_Frame_HandWrittenGL(benchmark::State& state)
         gl.glClearColor(0, 0, 0, 1);
         gl.glClear(GL_COLOR_BUFFER_BIT);
         gl.glUseProgram(program);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        gl.glEnableVertexAttribArray(0);
+        gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
         for (int draw = 0; draw < kDraws; ++draw)
         {
             const float value[4] = { static_cast<float>(draw % 100) / 100.0f - 0.5f,
                 static_cast<float>(draw / 100) / 10.0f - 0.5f, 0, 0 };
             gl.glUniform4fv(offset, 1, value);
-            gl.glBindBuffer(GL_ARRAY_BUFFER, buffer);
-            gl.glEnableVertexAttribArray(0);
-            gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
             gl.glDrawArrays(GL_TRIANGLES, 0, 3);
         }
         gl.glFinish();
@@ -325,6 +328,40 @@ void BM_Upload_FromMemory(benchmark::State& state)
 }
 BENCHMARK(BM_Upload_FromMemory)->Unit(benchmark::kMillisecond);
 
+// The same bytes into textures of the same size and format, made once, with plain GL.
+void BM_Upload_RawTexSubImage(benchmark::State& state)
+{
+    GfxDeviceGLES* device = Device();
+    if (device == nullptr)
+    {
+        state.SkipWithError("no OpenGL ES context");
+        return;
+    }
+    StreamedTextures& streamed = Streamed();
+    ApiGLES& gl = device->GetApi();
+    std::vector<GLuint> textures(kStreamedTextures);
+    gl.glGenTextures(kStreamedTextures, textures.data());
+    for (GLuint texture : textures)
+    {
+        gl.glBindTexture(GL_TEXTURE_2D, texture);
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kStreamedSide, kStreamedSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    for (auto _ : state)
+    {
+        for (GLuint texture : textures)
+        {
+            gl.glBindTexture(GL_TEXTURE_2D, texture);
+            gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kStreamedSide, kStreamedSide, GL_RGBA, GL_UNSIGNED_BYTE,
+                streamed.pixels.data());
+        }
+        gl.glFinish();
+    }
+    gl.glDeleteTextures(kStreamedTextures, textures.data());
+    device->InvalidateState();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kStreamedTextures * kStreamedSize);
+}
+BENCHMARK(BM_Upload_RawTexSubImage)->Unit(benchmark::kMillisecond);
+
 const int kScreenWidth = 1280;
 const int kScreenHeight = 720;
 
@@ -373,17 +410,22 @@ BENCHMARK(BM_Readback_RawReadPixels)->Unit(benchmark::kMillisecond);
 
 void PrintRatios(const RatioReporter& reporter)
 {
-    const RatioLine lines[]
-        = { { "BM_Frame_Device", "BM_Frame_HandWrittenGL" }, { "BM_Program_FromCache", "BM_Program_FromSource" },
-              { "BM_Upload_StreamedThroughRing", "BM_Upload_FromMemory" },
-              { "BM_Readback_Screen", "BM_Readback_RawReadPixels" } };
+    const RatioLine lines[] = { { "BM_Program_FromCache", "BM_Program_FromSource" },
+        { "BM_Upload_StreamedThroughRing", "BM_Upload_FromMemory" },
+        { "BM_Upload_StreamedThroughRing", "BM_Upload_RawTexSubImage" },
+        { "BM_Upload_FromMemory", "BM_Upload_RawTexSubImage" }, { "BM_Readback_Screen", "BM_Readback_RawReadPixels" } };
     printf("\nmeasured time / reference time\n");
     PrintRatioLines(reporter, lines);
+    RatioSummary frame;
+    if (reporter.CPURatio("BM_Frame_Device", "BM_Frame_HandWrittenGL", frame))
+        printf("BM_Frame_Device / BM_Frame_HandWrittenGL (CPU time of the calling thread): %s\n", frame.Text().c_str());
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Shader property names wait for the runtime's start-up until the memory manager runs.
+    MemoryManager::StaticInitialize();
     RunBenchmarksWithRatios(&argc, argv, PrintRatios);
     return 0;
 }

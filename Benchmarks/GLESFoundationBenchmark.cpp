@@ -5,6 +5,7 @@
 // the engine is slower than its reference.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/GLESBenchmarkDevice.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/opengles/BufferManagerGLES.h"
 
 #include <benchmark/benchmark.h>
@@ -163,6 +164,8 @@ void PrintRatios(const RatioReporter& reporter)
 
 int main(int argc, char** argv)
 {
+    // Shader property names wait for the runtime's start-up until the memory manager runs.
+    MemoryManager::StaticInitialize();
     RunBenchmarksWithRatios(&argc, argv, PrintRatios);
     return 0;
 }

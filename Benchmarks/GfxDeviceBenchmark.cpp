@@ -1,8 +1,14 @@
 // The graphics device core on the recording device: the dynamic vertex buffer path (get a chunk,
 // write 64 KiB of vertices, release, draw) beside a memcpy of the same bytes; preparing the
-// parameter buffer of a 20-parameter program beside a hand-written loop copying the same values;
-// texture-id look-ups beside std::unordered_map. Ratios above 1 mean the engine is slower.
+// parameter buffer of a 20-parameter program beside a hand-written loop doing the same work: each
+// parameter's property looked up in a flat array of the sheet's values sorted by property, then
+// its values copied; texture-id look-ups beside std::unordered_map; property-sheet look-ups beside
+// a binary search of a sorted (id, value) array, the sheet's hash and flat form beside the same
+// work on one contiguous block, and interning known property names beside
+// std::unordered_map::find. Ratios above 1 mean the engine is slower.
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Hash/MurmurHash.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GeometryJobTasks.h"
@@ -13,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -92,16 +99,34 @@ void BM_PrepareValues_Engine(benchmark::State& state)
     GpuParameterBuffer buffer;
     for (auto _ : state)
     {
-        buffer.clear();
+        // Emptied with its capacity kept, as a draw loop reuses its buffer.
+        buffer.resize_uninitialized(0);
         fixture.params.PrepareValues(&fixture.sheet, nullptr, buffer);
         benchmark::DoNotOptimize(buffer.data());
     }
 }
 
-// The same bytes written by a loop that knows the layout.
+struct FlatProperty
+{
+    int32_t name;
+    Vector4f value;
+};
+
+// The same bytes written by a loop that knows the layout, finding each value by its property in a
+// flat sorted array, as the engine finds it in the sheet.
 void BM_PrepareValues_HandWritten(benchmark::State& state)
 {
     ProgramFixture fixture;
+    std::vector<int32_t> parameterNames;
+    std::vector<FlatProperty> properties;
+    for (int i = 0; i < kParameterCount; ++i)
+    {
+        const std::string name = "_BenchParam" + std::to_string(i);
+        parameterNames.push_back(RavidoDev::FastPropertyName(name.c_str()).index);
+        properties.push_back(FlatProperty { parameterNames.back(), fixture.values[i] });
+    }
+    std::sort(properties.begin(), properties.end(),
+        [](const FlatProperty& a, const FlatProperty& b) { return a.name < b.name; });
     std::vector<uint8_t> buffer;
     for (auto _ : state)
     {
@@ -109,8 +134,13 @@ void BM_PrepareValues_HandWritten(benchmark::State& state)
         uint8_t* out = buffer.data();
         for (int i = 0; i < kParameterCount; ++i)
         {
+            const int32_t name = parameterNames[i];
+            const auto found = std::lower_bound(properties.begin(), properties.end(), name,
+                [](const FlatProperty& property, int32_t key) { return property.name < key; });
+            if (found == properties.end() || found->name != name)
+                continue;
             memcpy(out, &i, 4);
-            memcpy(out + 4, &fixture.values[i], 16);
+            memcpy(out + 4, &found->value, 16);
             out += 20;
         }
         const int32_t tail[3] = { -1, 0, -1 };
@@ -205,6 +235,208 @@ void BM_GeometryJobs_OneThread(benchmark::State& state)
     }
 }
 
+const int kSheetPropertyCount = 30;
+
+// A sheet of 30 vectors and 30 textures, the names asked for in a shuffled order, and the same
+// values as sorted (id, value) arrays.
+struct SheetFixture
+{
+    ShaderPropertySheet sheet;
+    ShaderPropertySheet empty;
+    std::vector<RavidoDev::FastPropertyName> vectorNames;
+    std::vector<RavidoDev::FastPropertyName> textureNames;
+    std::vector<std::pair<int32_t, Vector4f>> sortedVectors;
+    std::vector<std::pair<int32_t, RavidoDev::TexEnv>> sortedTextures;
+
+    SheetFixture()
+    {
+        InitializeBuiltinShaderParamNames();
+        for (int i = 0; i < kSheetPropertyCount; ++i)
+        {
+            const RavidoDev::FastPropertyName vector(("_SheetVector" + std::to_string(i)).c_str());
+            const RavidoDev::FastPropertyName texture(("_SheetTexture" + std::to_string(i)).c_str());
+            sheet.SetVector(vector, Vector4f(float(i), 1, 2, 3));
+            sheet.SetTextureWithNoAuxiliaryProperties(texture, TextureID(100 + i), kTexDim2D);
+            vectorNames.push_back(vector);
+            textureNames.push_back(texture);
+            sortedVectors.push_back({ vector.index, Vector4f(float(i), 1, 2, 3) });
+            RavidoDev::TexEnv texEnv;
+            texEnv.textureID = TextureID(100 + i);
+            texEnv.dimension = kTexDim2D;
+            sortedTextures.push_back({ texture.index, texEnv });
+        }
+        std::sort(sortedVectors.begin(), sortedVectors.end(),
+            [](const std::pair<int32_t, Vector4f>& a, const std::pair<int32_t, Vector4f>& b)
+            { return a.first < b.first; });
+        std::sort(sortedTextures.begin(), sortedTextures.end(),
+            [](const std::pair<int32_t, RavidoDev::TexEnv>& a, const std::pair<int32_t, RavidoDev::TexEnv>& b)
+            { return a.first < b.first; });
+        std::reverse(vectorNames.begin(), vectorNames.end());
+        std::rotate(textureNames.begin(), textureNames.begin() + 7, textureNames.end());
+        sheet.ComputeHash();
+    }
+};
+
+template<typename Value>
+const Value* FindSorted(const std::vector<std::pair<int32_t, Value>>& sorted, int32_t id)
+{
+    const auto found = std::lower_bound(sorted.begin(), sorted.end(), id,
+        [](const std::pair<int32_t, Value>& entry, int32_t key) { return entry.first < key; });
+    return found != sorted.end() && found->first == id ? &found->second : nullptr;
+}
+
+void BM_SheetGetVector_Engine(benchmark::State& state)
+{
+    SheetFixture fixture;
+    for (auto _ : state)
+    {
+        float sum = 0;
+        for (RavidoDev::FastPropertyName name : fixture.vectorNames)
+        {
+            RavidoDev::shaderprops::PropertyLocation location;
+            sum += RavidoDev::shaderprops::GetVector(&fixture.sheet, &fixture.empty, name, location).x;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void BM_SheetGetVector_SortedArray(benchmark::State& state)
+{
+    SheetFixture fixture;
+    for (auto _ : state)
+    {
+        float sum = 0;
+        for (RavidoDev::FastPropertyName name : fixture.vectorNames)
+            sum += FindSorted(fixture.sortedVectors, name.index)->x;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void BM_SheetGetTexEnv_Engine(benchmark::State& state)
+{
+    SheetFixture fixture;
+    for (auto _ : state)
+    {
+        unsigned sum = 0;
+        for (RavidoDev::FastPropertyName name : fixture.textureNames)
+        {
+            RavidoDev::shaderprops::PropertyLocation location;
+            sum += RavidoDev::shaderprops::GetTexEnv(&fixture.sheet, &fixture.empty, name, kTexDim2D, location)
+                       .textureID;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void BM_SheetGetTexEnv_SortedArray(benchmark::State& state)
+{
+    SheetFixture fixture;
+    for (auto _ : state)
+    {
+        unsigned sum = 0;
+        for (RavidoDev::FastPropertyName name : fixture.textureNames)
+        {
+            const RavidoDev::TexEnv* texEnv = FindSorted(fixture.sortedTextures, name.index);
+            if (texEnv->textureID != 0 && texEnv->dimension == kTexDim2D)
+                sum += texEnv->textureID;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void BM_SheetComputeHash_Engine(benchmark::State& state)
+{
+    SheetFixture fixture;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fixture.sheet.ComputeHash());
+}
+
+// The same bytes hashed as one block: names, offsets, flags and values copied together.
+void BM_SheetComputeHash_Contiguous(benchmark::State& state)
+{
+    SheetFixture fixture;
+    const ShaderPropertySheet& sheet = fixture.sheet;
+    const int count = sheet.GetPropertyCount();
+    std::vector<uint8_t> bytes(9 * count + sheet.GetValueSize());
+    for (int i = 0; i < count; ++i)
+    {
+        const int32_t name = sheet.GetName(i).index;
+        const int32_t offset = sheet.GetValueOffset(i);
+        memcpy(&bytes[4 * i], &name, 4);
+        memcpy(&bytes[4 * count + 4 * i], &offset, 4);
+        bytes[8 * count + i] = sheet.GetFlags(i);
+    }
+    memcpy(&bytes[9 * count], sheet.GetValueBytes(), sheet.GetValueSize());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MurmurHash2A(bytes.data(), static_cast<int>(bytes.size()), 0x9747B28C));
+}
+
+void BM_SheetSerializeTo_Engine(benchmark::State& state)
+{
+    SheetFixture fixture;
+    std::vector<uint8_t> flat(fixture.sheet.GetSerializeSize());
+    for (auto _ : state)
+    {
+        fixture.sheet.SerializeTo(flat.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_SheetSerializeTo_Memcpy(benchmark::State& state)
+{
+    SheetFixture fixture;
+    std::vector<uint8_t> source(fixture.sheet.GetSerializeSize(), 0x5A);
+    std::vector<uint8_t> flat(source.size());
+    for (auto _ : state)
+    {
+        memcpy(flat.data(), source.data(), source.size());
+        benchmark::ClobberMemory();
+    }
+}
+
+const int kKnownNameCount = 64;
+
+std::vector<std::string> KnownNames()
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < kKnownNameCount; ++i)
+        names.push_back("_KnownPropertyName" + std::to_string(i * 7919 % 1000));
+    return names;
+}
+
+void BM_FastPropertyNameInit_Engine(benchmark::State& state)
+{
+    const std::vector<std::string> names = KnownNames();
+    for (const std::string& name : names)
+        RavidoDev::GetFastPropertyIndexByName(name.c_str());
+    for (auto _ : state)
+    {
+        int sum = 0;
+        for (const std::string& name : names)
+        {
+            RavidoDev::FastPropertyName interned;
+            interned.Init(name.c_str());
+            sum += interned.index;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void BM_FastPropertyNameInit_UnorderedMap(benchmark::State& state)
+{
+    const std::vector<std::string> names = KnownNames();
+    std::unordered_map<std::string, int> map;
+    for (const std::string& name : names)
+        map.emplace(name, static_cast<int>(map.size()));
+    for (auto _ : state)
+    {
+        int sum = 0;
+        for (const std::string& name : names)
+            sum += map.find(name)->second;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 BENCHMARK(BM_DynamicVBO_Engine);
 BENCHMARK(BM_DynamicVBO_Memcpy);
 BENCHMARK(BM_PrepareValues_Engine);
@@ -213,13 +445,28 @@ BENCHMARK(BM_TextureIdMap_Engine);
 BENCHMARK(BM_TextureIdMap_UnorderedMap);
 BENCHMARK(BM_GeometryJobs_Engine);
 BENCHMARK(BM_GeometryJobs_OneThread);
+BENCHMARK(BM_SheetGetVector_Engine);
+BENCHMARK(BM_SheetGetVector_SortedArray);
+BENCHMARK(BM_SheetGetTexEnv_Engine);
+BENCHMARK(BM_SheetGetTexEnv_SortedArray);
+BENCHMARK(BM_SheetComputeHash_Engine);
+BENCHMARK(BM_SheetComputeHash_Contiguous);
+BENCHMARK(BM_SheetSerializeTo_Engine);
+BENCHMARK(BM_SheetSerializeTo_Memcpy);
+BENCHMARK(BM_FastPropertyNameInit_Engine);
+BENCHMARK(BM_FastPropertyNameInit_UnorderedMap);
 
 void PrintRatios(const RatioReporter& reporter)
 {
     const char* pairs[][3] = { { "dynamic VBO", "BM_DynamicVBO_Engine", "BM_DynamicVBO_Memcpy" },
         { "PrepareValues", "BM_PrepareValues_Engine", "BM_PrepareValues_HandWritten" },
         { "TextureIdMap", "BM_TextureIdMap_Engine", "BM_TextureIdMap_UnorderedMap" },
-        { "geometry jobs", "BM_GeometryJobs_Engine", "BM_GeometryJobs_OneThread" } };
+        { "geometry jobs", "BM_GeometryJobs_Engine", "BM_GeometryJobs_OneThread" },
+        { "sheet GetVector", "BM_SheetGetVector_Engine", "BM_SheetGetVector_SortedArray" },
+        { "sheet GetTexEnv", "BM_SheetGetTexEnv_Engine", "BM_SheetGetTexEnv_SortedArray" },
+        { "sheet hash", "BM_SheetComputeHash_Engine", "BM_SheetComputeHash_Contiguous" },
+        { "sheet flatten", "BM_SheetSerializeTo_Engine", "BM_SheetSerializeTo_Memcpy" },
+        { "name Init", "BM_FastPropertyNameInit_Engine", "BM_FastPropertyNameInit_UnorderedMap" } };
     printf("\nengine time / reference time\n");
     for (const auto& pair : pairs)
     {
@@ -232,6 +479,8 @@ void PrintRatios(const RatioReporter& reporter)
 
 int main(int argc, char** argv)
 {
+    // Shader property names wait for the runtime's start-up until the memory manager runs.
+    MemoryManager::StaticInitialize();
     RunBenchmarksWithRatios(&argc, argv, PrintRatios);
     return 0;
 }

@@ -1,22 +1,34 @@
 // The loading road, each beside a plain reference measured in the same run:
-// - a scene file of 100,000 small objects (50,000 game objects, each with its Transform) loaded
-//   as an additive scene: read on the preload thread, integrated on the main thread in the
-//   frames' time slices, woken in class order; reference: the serialized-file reader alone
-//   reading the same bytes into the objects' stored forms, as the serialization benchmark reads;
+// - a scene file of 10,000 and of 50,000 game objects, each with its Transform, loaded as an
+//   additive scene: read on the preload thread, integrated on the main thread in the frames' time
+//   slices, woken in class order. Its bound: the same game objects and Transforms created and
+//   woken directly in memory, without any file (the work the load must do beyond reading). A
+//   second reference: the serialized-file reader alone reading the same bytes into the objects'
+//   stored forms, as the serialization benchmark reads (reading only: no object is made);
 // - look-ups of instance ids by (path, local id) in the persistent manager; reference: a
-//   std::unordered_map from (path, local id) to the id.
+//   std::unordered_map from (path, local id) to the id, and the same under one recursive lock
+//   per look-up (the floor that the manager's lock, taken by every call, sets);
+// - the resource manager's list of what a resource depends on, for a chain of 100,000 links;
+//   reference: the same depth-first walk over plain vectors with a std::unordered_set of what is
+//   listed (a linear search of the list instead makes the engine's walk thousands of times slower).
 // Ratios above 1 mean the engine is slower than its reference.
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/MemoryFileSystem.h"
 #include "Runtime/Loading/LoadSceneOperation.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Objects/SceneGraph/RuntimeSceneManager.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Objects/SceneGraph/VeltoScene.h"
 #include "Runtime/Player/WorldCleanup.h"
 #include "Runtime/Serialization/CommonString.h"
@@ -32,20 +44,28 @@
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace
 {
-const int kSceneRoots = 50000; // each a game object and its Transform
-const int kSceneObjects = 2 * kSceneRoots;
-const char* const kScenePath = "mem:/bench/level1";
+// Scenes of these many roots, each a game object and its Transform.
+const int kSmallSceneRoots = 10000;
+const int kLargeSceneRoots = 50000;
 const int kLookupPaths = 10;
 const int kLookupIDsPerPath = 10000;
+const int kDependencyChainLinks = 100000;
 
-dynamic_array<uint8_t>& SceneBytes()
+std::string ScenePath(int roots)
 {
-    static dynamic_array<uint8_t> s_Bytes = LoadingFixtures::BuildHierarchySceneFile(kSceneRoots, 0);
-    return s_Bytes;
+    return "mem:/bench/level" + std::to_string(roots);
+}
+
+dynamic_array<uint8_t>& SceneBytes(int roots)
+{
+    static dynamic_array<uint8_t> s_Small = LoadingFixtures::BuildHierarchySceneFile(kSmallSceneRoots, 0);
+    static dynamic_array<uint8_t> s_Large = LoadingFixtures::BuildHierarchySceneFile(kLargeSceneRoots, 0);
+    return roots == kSmallSceneRoots ? s_Small : s_Large;
 }
 
 void PrepareLoading()
@@ -58,8 +78,12 @@ void PrepareLoading()
     // Lives for the whole run; the newest scene manager is the one loads go to.
     VELTO_NEW(RuntimeSceneManager, kMemSceneManager)();
     InstallSceneLoadingServices();
-    dynamic_array<uint8_t>& bytes = SceneBytes();
-    GetFileSystem()->GetMemoryFileSystem().CreateFileFromData(kScenePath, bytes.data(), bytes.size(), false);
+    for (int roots : { kSmallSceneRoots, kLargeSceneRoots })
+    {
+        dynamic_array<uint8_t>& bytes = SceneBytes(roots);
+        GetFileSystem()->GetMemoryFileSystem().CreateFileFromData(
+            ScenePath(roots).c_str(), bytes.data(), bytes.size(), false);
+    }
 }
 
 int CountSceneObjects()
@@ -72,16 +96,33 @@ int CountSceneObjects()
     return count;
 }
 
+// Game objects and Transforms made at run time (their ids are negative).
+int CountCreatedObjects()
+{
+    int count = 0;
+    for (ClassIDType classID : { kClassIDGameObject, kClassIDTransform })
+    {
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        Object::FindObjectsOfType(classID, objects);
+        for (Object* object : objects)
+            count += object->GetInstanceID() < 0 && object->GetClassID() == classID ? 1 : 0;
+    }
+    return count;
+}
+
 void BM_LoadSceneThroughPreloadThread(benchmark::State& state)
 {
     PrepareLoading();
     PreloadManager& preload = GetPreloadManager();
+    const int roots = static_cast<int>(state.range(0));
+    const int sceneObjects = 2 * roots;
+    const VeltoStr path(ScenePath(roots).c_str());
     int loaded = 0;
     for (auto _ : state)
     {
         VeltoScene* scene = nullptr;
-        LoadSceneOperation* operation = GetSceneManager().LoadSceneAsync("Assets/level1.scene", VeltoStr(kScenePath),
-            VeltoStr(), VeltoGUID(), 1, RuntimeSceneManager::kLoadSceneAdditive, false, scene);
+        LoadSceneOperation* operation = GetSceneManager().LoadSceneAsync("Assets/level1.scene", path, VeltoStr(),
+            VeltoGUID(), 1, RuntimeSceneManager::kLoadSceneAdditive, false, scene);
         if (operation == nullptr)
         {
             state.SkipWithError("the scene did not start loading");
@@ -96,17 +137,46 @@ void BM_LoadSceneThroughPreloadThread(benchmark::State& state)
         DestroyWorld(true);
         state.ResumeTiming();
     }
-    if (loaded != kSceneObjects)
+    if (loaded != sceneObjects)
         state.SkipWithError("the scene did not load whole");
     state.counters["objects/s"]
-        = benchmark::Counter(double(kSceneObjects), benchmark::Counter::kIsIterationInvariantRate);
+        = benchmark::Counter(double(sceneObjects), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_LoadSceneThroughPreloadThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSceneThroughPreloadThread)
+    ->Arg(kSmallSceneRoots)
+    ->Arg(kLargeSceneRoots)
+    ->Unit(benchmark::kMillisecond);
+
+// The same objects as the scene file holds, made and woken in memory: a game object named as in
+// the file with its Transform at the same position.
+void BM_CreateSceneObjectsDirectly(benchmark::State& state)
+{
+    PrepareLoading();
+    const int roots = static_cast<int>(state.range(0));
+    int created = 0;
+    for (auto _ : state)
+    {
+        for (int root = 0; root < roots; ++root)
+        {
+            Velto::GameObject& gameObject = Velto::CreateGameObject("root", "Transform", nullptr);
+            gameObject.QueryComponentTransform()->SetLocalPosition(Vector3f(static_cast<float>(2 * root + 1), 0, 0));
+        }
+        state.PauseTiming();
+        created = CountCreatedObjects();
+        DestroyWorld(true);
+        state.ResumeTiming();
+    }
+    if (created != 2 * roots)
+        state.SkipWithError("the objects were not all made");
+    state.counters["objects/s"] = benchmark::Counter(double(2 * roots), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_CreateSceneObjectsDirectly)->Arg(kSmallSceneRoots)->Arg(kLargeSceneRoots)->Unit(benchmark::kMillisecond);
 
 void BM_ReadSceneWithReaderAlone(benchmark::State& state)
 {
     PrepareLoading();
-    const dynamic_array<uint8_t>& bytes = SceneBytes();
+    const int roots = static_cast<int>(state.range(0));
+    const dynamic_array<uint8_t>& bytes = SceneBytes(roots);
     SerializedFile* file = VELTO_NEW(SerializedFile, kMemSerialization)();
     if (file->InitializeRead(VELTO_NEW(MemoryCacheReader, kMemFile)(bytes), 0) != 0)
     {
@@ -135,13 +205,12 @@ void BM_ReadSceneWithReaderAlone(benchmark::State& state)
             }
         }
     }
-    if (ids.size() != static_cast<size_t>(kSceneObjects))
+    if (ids.size() != static_cast<size_t>(2 * roots))
         state.SkipWithError("the file does not hold the scene");
-    state.counters["objects/s"]
-        = benchmark::Counter(double(kSceneObjects), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["objects/s"] = benchmark::Counter(double(2 * roots), benchmark::Counter::kIsIterationInvariantRate);
     file->Release();
 }
-BENCHMARK(BM_ReadSceneWithReaderAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSceneWithReaderAlone)->Arg(kSmallSceneRoots)->Arg(kLargeSceneRoots)->Unit(benchmark::kMillisecond);
 
 std::string LookupPath(int index)
 {
@@ -181,8 +250,9 @@ struct RowAndLocalIDHash
     }
 };
 
-// The same two steps the manager takes: the path's row, then the (row, local id) pair.
-void BM_LookupByPathAndLocalID_UnorderedMap(benchmark::State& state)
+// The same two steps the manager takes: the path's row, then the (row, local id) pair; with
+// lock set, each look-up under one recursive lock, as the manager's every call takes its lock.
+void LookUpInUnorderedMaps(benchmark::State& state, bool lock)
 {
     std::unordered_map<std::string, int> rows;
     std::unordered_map<std::pair<int, long long>, int, RowAndLocalIDHash> ids;
@@ -196,25 +266,117 @@ void BM_LookupByPathAndLocalID_UnorderedMap(benchmark::State& state)
     for (int p = 0; p < kLookupPaths; ++p)
         for (long long id = 1; id <= kLookupIDsPerPath; ++id, next += 2)
             ids[std::make_pair(p, id)] = next;
+    Mutex mutex;
     for (auto _ : state)
     {
         int sum = 0;
         for (long long id = 1; id <= kLookupIDsPerPath; ++id)
             for (const std::string& path : paths)
+            {
+                if (lock)
+                    mutex.Lock();
                 sum += ids.find(std::make_pair(rows.find(path)->second, id))->second;
+                if (lock)
+                    mutex.Unlock();
+            }
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kLookupPaths * kLookupIDsPerPath);
 }
+
+void BM_LookupByPathAndLocalID_UnorderedMap(benchmark::State& state)
+{
+    LookUpInUnorderedMaps(state, false);
+}
+
+void BM_LookupByPathAndLocalID_UnorderedMapUnderLock(benchmark::State& state)
+{
+    LookUpInUnorderedMaps(state, true);
+}
 BENCHMARK(BM_LookupByPathAndLocalID_UnorderedMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupByPathAndLocalID_UnorderedMapUnderLock)->Unit(benchmark::kMillisecond);
+
+// Object 2 depends on 4, 4 on 6, and so on: even instance ids as stored objects get.
+int ChainLink(int index)
+{
+    return 2 * (index + 1);
+}
+
+void BM_FindDependencies_ResourceManagerChain(benchmark::State& state)
+{
+    PrepareLoading();
+    ResourceManager* resources = static_cast<ResourceManager*>(
+        Object::Produce(kClassIDResourceManager, 0, kMemBaseObject, kCreateObjectDefault));
+    for (int link = 0; link < kDependencyChainLinks; ++link)
+    {
+        ResourceManager::Dependency dependency;
+        dependency.m_Object.SetInstanceID(ChainLink(link));
+        dependency.m_Dependencies.push_back(PPtr<Object>(ChainLink(link + 1)));
+        resources->AddDependency(dependency);
+    }
+    size_t found = 0;
+    for (auto _ : state)
+    {
+        dynamic_array<int> result(kMemTempAlloc);
+        resources->FindDependencies(ChainLink(0), result);
+        found = result.size();
+    }
+    DestroySingleObject(resources);
+    if (found != static_cast<size_t>(kDependencyChainLinks) + 1)
+        state.SkipWithError("the chain was not listed whole");
+}
+BENCHMARK(BM_FindDependencies_ResourceManagerChain)->Unit(benchmark::kMillisecond);
+
+void BM_FindDependencies_UnorderedSetWalk(benchmark::State& state)
+{
+    std::unordered_map<int, std::vector<int>> dependencies;
+    for (int link = 0; link < kDependencyChainLinks; ++link)
+        dependencies[ChainLink(link)].push_back(ChainLink(link + 1));
+    size_t found = 0;
+    for (auto _ : state)
+    {
+        std::vector<int> result;
+        std::unordered_set<int> listed;
+        std::vector<int> pending(1, ChainLink(0));
+        while (!pending.empty())
+        {
+            const int id = pending.back();
+            pending.pop_back();
+            if (!listed.insert(id).second)
+                continue;
+            result.push_back(id);
+            const auto entry = dependencies.find(id);
+            if (entry != dependencies.end())
+                pending.insert(pending.end(), entry->second.rbegin(), entry->second.rend());
+        }
+        found = result.size();
+    }
+    if (found != static_cast<size_t>(kDependencyChainLinks) + 1)
+        state.SkipWithError("the chain was not listed whole");
+}
+BENCHMARK(BM_FindDependencies_UnorderedSetWalk)->Unit(benchmark::kMillisecond);
 
 void PrintRatios(const RatioReporter& reporter)
 {
     const RatioLine lines[] = {
-        { "BM_LoadSceneThroughPreloadThread", "BM_ReadSceneWithReaderAlone" },
+        { "BM_LoadSceneThroughPreloadThread/10000", "BM_CreateSceneObjectsDirectly/10000" },
+        { "BM_LoadSceneThroughPreloadThread/50000", "BM_CreateSceneObjectsDirectly/50000" },
+        { "BM_LoadSceneThroughPreloadThread/10000", "BM_ReadSceneWithReaderAlone/10000" },
+        { "BM_LoadSceneThroughPreloadThread/50000", "BM_ReadSceneWithReaderAlone/50000" },
         { "BM_LookupByPathAndLocalID_PersistentManager", "BM_LookupByPathAndLocalID_UnorderedMap" },
+        { "BM_LookupByPathAndLocalID_PersistentManager", "BM_LookupByPathAndLocalID_UnorderedMapUnderLock" },
+        { "BM_FindDependencies_ResourceManagerChain", "BM_FindDependencies_UnorderedSetWalk" },
     };
     PrintRatioLines(reporter, lines);
+    // The cost of one object at 50,000 beside its cost at 10,000: 1 when loading grows linearly.
+    RatioSummary growth;
+    if (reporter.Ratio("BM_LoadSceneThroughPreloadThread/50000", "BM_LoadSceneThroughPreloadThread/10000", growth))
+    {
+        growth.median /= 5;
+        growth.low /= 5;
+        growth.high /= 5;
+        printf("scene load, cost per object at 50,000 / at 10,000: %s\n", growth.Text().c_str());
+    }
 }
 } // namespace
 

@@ -1,4 +1,6 @@
-// Math hot paths beside naive loops written here, reported as ratios (engine time / reference time).
+// Math hot paths beside naive loops written here and beside the same work in glm with its SIMD
+// paths on (the library a game developer would otherwise reach for), reported as ratios (engine
+// time / reference time).
 
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
@@ -8,6 +10,11 @@
 #include "Runtime/Core/Math/Rotation.h"
 
 #include <benchmark/benchmark.h>
+
+#define GLM_FORCE_INTRINSICS
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include <cstdio>
 #include <vector>
@@ -50,6 +57,23 @@ void MatrixMultiplyReference(benchmark::State& state)
     for (auto _ : state)
     {
         NaiveMultiply(a.m_Data, b.m_Data, out.m_Data);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+}
+
+glm::mat4 ToGlm(const Matrix4x4f& m)
+{
+    return glm::make_mat4(m.m_Data);
+}
+
+void MatrixMultiplyGlm(benchmark::State& state)
+{
+    const glm::mat4 a = ToGlm(MakeMatrix(0.3f)), b = ToGlm(MakeMatrix(0.7f));
+    glm::mat4 out;
+    for (auto _ : state)
+    {
+        out = a * b;
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
@@ -106,6 +130,23 @@ void TransformPointsReference(benchmark::State& state)
     }
 }
 
+void TransformPointsGlm(benchmark::State& state)
+{
+    const glm::mat4 m = ToGlm(MakeMatrix(0.4f));
+    std::vector<Vector3f> out(kPointCount);
+    for (auto _ : state)
+    {
+        const std::vector<Vector3f>& in = Points();
+        for (int i = 0; i < kPointCount; ++i)
+        {
+            const glm::vec4 r = m * glm::vec4(in[i].x, in[i].y, in[i].z, 1.0f);
+            out[i] = Vector3f(r.x, r.y, r.z);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 void QuaternionRotate(benchmark::State& state)
 {
     Quaternionf q = Normalize(Quaternionf(0.1f, 0.5f, -0.3f, 0.8f));
@@ -128,6 +169,18 @@ void QuaternionRotateReference(benchmark::State& state)
         benchmark::DoNotOptimize(q);
         Quaternionf r = (q * Quaternionf(v.x, v.y, v.z, 0.0f)) * Conjugate(q);
         v = Vector3f(r.x, r.y, r.z);
+        benchmark::DoNotOptimize(v);
+    }
+}
+
+void QuaternionRotateGlm(benchmark::State& state)
+{
+    const glm::quat q = glm::normalize(glm::quat(0.8f, 0.1f, 0.5f, -0.3f));
+    glm::vec3 v(1, 2, 3);
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(q);
+        v = q * v;
         benchmark::DoNotOptimize(v);
     }
 }
@@ -198,8 +251,10 @@ void CurveEvaluateReference(benchmark::State& state)
 void PrintRatios(const RatioReporter& reporter)
 {
     const char* pairs[][2] = { { "MatrixMultiply", "MatrixMultiplyReference" },
-        { "TransformPoints", "TransformPointsReference" }, { "QuaternionRotate", "QuaternionRotateReference" },
-        { "CurveEvaluateCached", "CurveEvaluateReference" }, { "CurveEvaluateUncached", "CurveEvaluateReference" } };
+        { "MatrixMultiply", "MatrixMultiplyGlm" }, { "TransformPoints", "TransformPointsReference" },
+        { "TransformPoints", "TransformPointsGlm" }, { "QuaternionRotate", "QuaternionRotateReference" },
+        { "QuaternionRotate", "QuaternionRotateGlm" }, { "CurveEvaluateCached", "CurveEvaluateReference" },
+        { "CurveEvaluateUncached", "CurveEvaluateReference" } };
     for (const auto& pair : pairs)
     {
         RatioSummary ratio;
@@ -211,10 +266,13 @@ void PrintRatios(const RatioReporter& reporter)
 
 BENCHMARK(MatrixMultiply);
 BENCHMARK(MatrixMultiplyReference);
+BENCHMARK(MatrixMultiplyGlm);
 BENCHMARK(TransformPoints)->Unit(benchmark::kMillisecond);
 BENCHMARK(TransformPointsReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(TransformPointsGlm)->Unit(benchmark::kMillisecond);
 BENCHMARK(QuaternionRotate);
 BENCHMARK(QuaternionRotateReference);
+BENCHMARK(QuaternionRotateGlm);
 BENCHMARK(CurveEvaluateCached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CurveEvaluateUncached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CurveEvaluateReference)->Unit(benchmark::kMicrosecond);

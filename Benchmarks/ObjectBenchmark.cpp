@@ -1,7 +1,9 @@
 // The object model's hot paths, each beside a plain reference measured in the same run:
 // creating and destroying 100k objects through the class registry (reference: new/delete of an
 // object of the same size), looking ids up in a map of 1M objects (reference: std::unordered_map),
-// and dispatching a message through the class x message matrix (reference: a virtual call).
+// and dispatching a message through the class x message matrix (reference: a virtual call that
+// really calls, as the engine's handler is really called: left to itself the compiler guesses the
+// receiver's class and inlines the body in place of the call).
 // Ratios above 1 mean the engine is slower than its reference.
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
@@ -40,7 +42,7 @@ public:
 struct PlainObject
 {
     virtual ~PlainObject() { }
-    virtual void OnMessage(int value) { m_Payload += value; }
+    __attribute__((noinline)) virtual void OnMessage(int value) { m_Payload += value; }
     char m_Padding[sizeof(BenchTransform) - sizeof(void*) - sizeof(int)];
     int m_Payload = 0;
 };

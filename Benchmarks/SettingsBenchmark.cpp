@@ -1,5 +1,8 @@
 // The saved preferences and the input manager, each beside a reference measured in the same run:
-// a sync that writes 10,000 keys beside one fwrite of the same bytes, a sync that reads them
+// a sync that writes 10,000 keys beside a hand-written save of the same store (the text built with
+// snprintf per key, written with fwrite, made durable with fsync and renamed into place, as the
+// engine does; string values are written as they are, without the engine's base64), a sync that
+// reads them
 // beside TinyXML parsing the same text alone, and the input manager's per-frame update of its 18
 // default axes beside a plain loop doing the same arithmetic on the same values. Ratios above 1
 // mean the engine is slower than its reference.
@@ -22,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -81,18 +85,56 @@ void BM_PrefsSyncWrite_Engine(benchmark::State& state)
     SetPrefsBytes(state, GetPlayerPrefsOptions().GetAsString().size());
 }
 
-void BM_PrefsSyncWrite_Fwrite(benchmark::State& state)
+// The text of the store in the engine's layout, built by hand.
+std::string WriteStoreText(const XmlOptions& store)
+{
+    std::string text = "<velto_prefs version_major=\"1\" version_minor=\"1\">\n";
+    text.reserve(store.GetValues().size() * 64);
+    char line[512];
+    for (const auto& entry : store.GetValues())
+    {
+        const XmlOptions::PrefValue& value = entry.second;
+        int length = 0;
+        if (value.type == XmlOptions::kTypeInt)
+            length = snprintf(line, sizeof(line), "\t<pref name=\"%s\" type=\"int\">%d</pref>\n", entry.first.c_str(),
+                value.intValue);
+        else if (value.type == XmlOptions::kTypeFloat)
+            length = snprintf(line, sizeof(line), "\t<pref name=\"%s\" type=\"float\">%g</pref>\n", entry.first.c_str(),
+                value.floatValue);
+        else
+            length = snprintf(line, sizeof(line), "\t<pref name=\"%s\" type=\"string\">%s</pref>\n",
+                entry.first.c_str(), value.stringValue.c_str());
+        if (length > 0)
+            text.append(line, std::min(static_cast<size_t>(length), sizeof(line) - 1));
+    }
+    text += "</velto_prefs>";
+    return text;
+}
+
+void BM_PrefsSyncWrite_HandWritten(benchmark::State& state)
 {
     PreparePrefs();
-    const std::string text = MakeStore().GetAsString();
-    const std::string path = Folder().Path("fwrite-reference");
+    const XmlOptions store = MakeStore();
+    const std::string path = Folder().Path("hand-written-reference");
+    const std::string temporary = path + ".tmp";
+    size_t bytes = 0;
     for (auto _ : state)
     {
-        FILE* file = fopen(path.c_str(), "wb");
+        const std::string text = WriteStoreText(store);
+        FILE* file = fopen(temporary.c_str(), "wb");
+        if (file == nullptr)
+        {
+            state.SkipWithError("the reference file could not be made");
+            return;
+        }
         benchmark::DoNotOptimize(fwrite(text.data(), 1, text.size(), file));
+        fflush(file);
+        fsync(fileno(file));
         fclose(file);
+        rename(temporary.c_str(), path.c_str());
+        bytes = text.size();
     }
-    SetPrefsBytes(state, text.size());
+    SetPrefsBytes(state, bytes);
 }
 
 void BM_PrefsSyncRead_Engine(benchmark::State& state)
@@ -250,7 +292,7 @@ void BM_InputProcess_PlainLoop(benchmark::State& state)
 }
 
 BENCHMARK(BM_PrefsSyncWrite_Engine)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrefsSyncWrite_Fwrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrefsSyncWrite_HandWritten)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrefsSyncRead_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrefsSyncRead_TinyXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InputProcess_Engine);
@@ -258,7 +300,7 @@ BENCHMARK(BM_InputProcess_PlainLoop);
 
 void PrintRatios(const RatioReporter& reporter)
 {
-    const char* pairs[][3] = { { "prefs write", "BM_PrefsSyncWrite_Engine", "BM_PrefsSyncWrite_Fwrite" },
+    const char* pairs[][3] = { { "prefs write", "BM_PrefsSyncWrite_Engine", "BM_PrefsSyncWrite_HandWritten" },
         { "prefs read", "BM_PrefsSyncRead_Engine", "BM_PrefsSyncRead_TinyXml" },
         { "input frame", "BM_InputProcess_Engine", "BM_InputProcess_PlainLoop" } };
     printf("\nengine time / reference time\n");
@@ -268,7 +310,8 @@ void PrintRatios(const RatioReporter& reporter)
         if (reporter.Ratio(pair[1], pair[2], ratio))
             printf("  %-12s %s  (reference %s)\n", pair[0], ratio.Text().c_str(), pair[2] + 3);
     }
-    printf("(the prefs write also makes the file durable with fsync before renaming it into place)\n");
+    printf("(both prefs writes build the text, fsync it and rename it into place; the reference writes "
+           "string values without base64)\n");
 }
 } // namespace
 

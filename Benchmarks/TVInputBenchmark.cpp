@@ -1,12 +1,15 @@
 // The TV input layer, each beside a reference measured in the same run: InputProcess over 1,000
 // queued host events beside a bare drain of the same events from the host queue, and a gamepad
-// reader applying 100,000 pad events beside a plain loop copying them. The host queue holds 128
-// events, so the 1,000 arrive in eight batches of 125, each taken by one pass (or one drain); the
-// pushes are the same on both sides. Ratios above 1 mean the engine is slower than its reference.
+// reader applying 100,000 pad events beside a loop doing the reader's work by hand: one lock per
+// event (the pad's state is shared with the main thread), the code mapped to its button or axis,
+// the axis scaled and the changed bit set. The host queue holds 128 events, so the 1,000 arrive in
+// eight batches of 125, each taken by one pass (or one drain); the pushes are the same on both
+// sides. Ratios above 1 mean the engine is slower than its reference.
 #include "Platform/TV/Host/HostSDL.h"
 #include "Platform/TV/Input/HostEventRecords.h"
 #include "Platform/TV/Input/TVInput.h"
 #include "Platform/TV/Input/ZRKGamepad.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
@@ -160,22 +163,53 @@ void BM_GamepadReader_Engine(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kPadEvents);
 }
 
-void BM_GamepadReader_PlainCopy(benchmark::State& state)
+void BM_GamepadReader_LockedCopy(benchmark::State& state)
 {
     const std::vector<PadEvent>& events = PadEvents();
+    Mutex lock;
+    int buttonOfCode[20];
+    int axisOfCode[28];
+    for (int code = 0; code < 20; ++code)
+        buttonOfCode[code] = 19 - code;
+    for (int code = 0; code < 28; ++code)
+        axisOfCode[code] = 27 - code;
+    float scale[28];
+    float offset[28];
+    for (int axis = 0; axis < 28; ++axis)
+    {
+        scale[axis] = 1.0f / 32768.0f;
+        offset[axis] = 0;
+    }
     bool buttons[20] = {};
     float axes[28] = {};
+    uint32_t changedButtons = 0;
+    uint32_t changedAxes = 0;
     for (auto _ : state)
     {
         for (const PadEvent& event : events)
         {
+            Mutex::AutoLock locked(lock);
             if (event.type == 1)
-                buttons[event.code] = event.value != 0;
+            {
+                if (event.code < 0 || event.code >= 20)
+                    continue;
+                const int button = buttonOfCode[event.code];
+                buttons[button] = event.value != 0;
+                changedButtons |= 1u << button;
+            }
             else
-                axes[event.code] = static_cast<float>(event.value);
+            {
+                if (event.code < 0 || event.code >= 28)
+                    continue;
+                const int axis = axisOfCode[event.code];
+                axes[axis] = static_cast<float>(event.value) * scale[axis] + offset[axis];
+                changedAxes |= 1u << axis;
+            }
         }
         benchmark::DoNotOptimize(buttons);
         benchmark::DoNotOptimize(axes);
+        benchmark::DoNotOptimize(changedButtons);
+        benchmark::DoNotOptimize(changedAxes);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kPadEvents);
 }
@@ -183,13 +217,13 @@ void BM_GamepadReader_PlainCopy(benchmark::State& state)
 BENCHMARK(BM_InputProcess_Engine);
 BENCHMARK(BM_InputProcess_BareDrain);
 BENCHMARK(BM_GamepadReader_Engine);
-BENCHMARK(BM_GamepadReader_PlainCopy);
+BENCHMARK(BM_GamepadReader_LockedCopy);
 
 void PrintRatios(const RatioReporter& reporter)
 {
     printf("\nengine time / reference time\n");
     const RatioLine lines[] = { { "BM_InputProcess_Engine", "BM_InputProcess_BareDrain" },
-        { "BM_GamepadReader_Engine", "BM_GamepadReader_PlainCopy" } };
+        { "BM_GamepadReader_Engine", "BM_GamepadReader_LockedCopy" } };
     PrintRatioLines(reporter, lines);
 }
 } // namespace

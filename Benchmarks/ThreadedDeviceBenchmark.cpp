@@ -4,6 +4,7 @@
 // stream beside a memcpy of the same bytes. Ratios above 1 mean the threaded path is slower.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
@@ -206,6 +207,8 @@ void PrintRatios(const RatioReporter& reporter)
 
 int main(int argc, char** argv)
 {
+    // Shader property names wait for the runtime's start-up until the memory manager runs.
+    MemoryManager::StaticInitialize();
     RunBenchmarksWithRatios(&argc, argv, PrintRatios);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Test entry: brings the engine's runtime up the way the player does before any test runs.
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Tests/Helpers/FailureSummary.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,10 @@ int main(int argc, char** argv)
     // fallback heap; from now on the labels reach their real allocators on this, the main thread.
     MemoryManager::StaticInitialize();
     testing::InitGoogleTest(&argc, argv);
+    InstallFailureSummary(testing::UnitTest::GetInstance()->listeners());
+    // The cases of a shard share one process, whose earlier cases may have left threads running:
+    // a death test's child is started afresh rather than forked from that process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const int result = RUN_ALL_TESTS();
     GetMemoryManager().FrameMaintenance(true);
     MemoryManager::StaticDestroy();

@@ -1,13 +1,70 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs all tests.
-#   Tools/run-tests.sh [--sanitize | --thread-sanitize] (the options of Tools/build.sh)
+#   Tools/run-tests.sh [--sanitize | --thread-sanitize] [--filter PATTERN] (and Tools/build.sh's options)
+# The test programs run as a few shards each, in shuffled order: VELTO_TEST_SEED repeats an
+# order (the run prints its seed). --filter runs only the test cases matching a GoogleTest
+# pattern ('Suite.Case', 'Transform*:*Hierarchy*'), each program in one process.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+filter=""
+build_options=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --filter) shift; filter="$1" ;;
+        *) build_options+=("$1") ;;
+    esac
+    shift
+done
+
+phases=()
+phase_start=$SECONDS
+end_phase() {
+    phases+=("$1 $((SECONDS - phase_start))s")
+    phase_start=$SECONDS
+}
+test_processes=0
+report() {
+    if [ ${#phases[@]} -gt 0 ]; then
+        echo "Phases: ${phases[*]}; test processes started: $test_processes"
+    fi
+}
+trap report EXIT
+
 bash "$root/Tools/setup.sh"
+end_phase set-up
 python3 "$root/Tools/check-layers.py"
 bash "$root/Tools/check-format.sh"
-build_dir="$(bash "$root/Tools/build.sh" "$@" | tail -n 1)"
+end_phase checks
+build_dir="$(bash "$root/Tools/build.sh" "${build_options[@]+"${build_options[@]}"}" | tail -n 1)"
+end_phase build
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-ctest --test-dir "$build_dir" --output-on-failure --parallel "${VELTO_JOBS:-$(nproc)}" --timeout 300
+seed="${VELTO_TEST_SEED:-$((RANDOM % 99999 + 1))}"
+export GTEST_SHUFFLE=1 GTEST_RANDOM_SEED="$seed"
+echo "Test order: shuffled with seed $seed (VELTO_TEST_SEED=$seed repeats it)"
+
+if [ -n "$filter" ]; then
+    status=0
+    while read -r program environment; do
+        [ -n "$program" ] || continue
+        echo "== $(basename "$program")"
+        test_processes=$((test_processes + 1))
+        # shellcheck disable=SC2086 # the environment is a list of VAR=value words
+        env $environment "$program" --gtest_filter="$filter" || status=1
+    done < "$build_dir/TestPrograms.txt"
+    end_phase tests
+    exit $status
+fi
+
+log="$build_dir/ctest.log"
+status=0
+ctest --test-dir "$build_dir" --output-on-failure --parallel "${VELTO_JOBS:-$(nproc)}" --timeout 300 2>&1 \
+    | tee "$log" || status=1
+test_processes=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#' "$log" || true)
+end_phase tests
+if grep -q '^FAILED TEST ' "$log"; then
+    echo "Failed test cases (seed $seed):"
+    grep '^FAILED TEST ' "$log" | sort -u
+fi
+exit $status

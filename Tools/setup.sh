@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config python3 git clang-format
     googletest libgtest-dev libgmock-dev libbenchmark-dev
+    libmimalloc-dev libglm-dev
     zlib1g-dev libssl-dev libcurl4-openssl-dev
     liblz4-dev liblzma-dev libsparsehash-dev
     mono-devel libmonoboehm-2.0-dev mono-mcs

@@ -8,6 +8,12 @@ endif()
 
 find_package(Threads REQUIRED)
 
+# Executables (the test programs, benchmarks and tools) are linked at a fixed address: a
+# sanitizer build's test program otherwise starts by applying millions of relative relocations,
+# one for each sanitizer record, on every run. The engine library stays position independent for
+# libVeltoPlayer.so.
+string(APPEND CMAKE_EXE_LINKER_FLAGS " -no-pie")
+
 # Flags for code that is ours: warnings on, errors where the option asks for it.
 add_library(velto_warnings INTERFACE)
 # Shadowed names and functions defined without a declaration (that should be static or in an

@@ -162,6 +162,14 @@ bool AssetBundleLoadFromAsyncOperation::IsDirectoryInfoValid(const ArchiveStorag
     return false;
 }
 
+AssetBundleLoadFromAsyncOperation::AssetBundleLoadResult
+AssetBundleLoadFromAsyncOperation::GetResultForUnreadableArchive(int opened)
+{
+    // A file that is missing or ends inside its header could not be read; anything else is not a
+    // bundle.
+    return opened == -1 ? kNotAssetBundle : kReadFailed;
+}
+
 int AssetBundleLoadFromAsyncOperation::InitializeAssetBundleStorage(
     const std::string& path, uint64_t offset, bool silent)
 {
@@ -171,10 +179,9 @@ int AssetBundleLoadFromAsyncOperation::InitializeAssetBundleStorage(
     if (opened != 0)
     {
         DeleteStorage();
-        // A file that is missing or ends early could not be read; anything else is not a bundle.
         // A probe of the cache stays silent: its caller reads the failure as a miss.
         if (!silent)
-            SetResult(opened == -1 ? kNotAssetBundle : kReadFailed);
+            SetResult(GetResultForUnreadableArchive(opened));
         return -1;
     }
     if (!m_Storage->m_DirectoryKnown || m_Storage->HasStreamBlocks())
@@ -494,11 +501,16 @@ bool AssetBundleLoadFromStreamAsyncOperation::FinalizeArchiveCreator()
     uint32_t computed = 0;
     // Finishing waits for the conversion thread; progress stays readable meanwhile.
     const bool finalized = m_Converter->FinalizeTargetArchive(&computed);
+    const int inputEnd = m_Converter->GetInputEndResult();
     {
         Mutex::AutoLock lock(m_ConverterMutex);
         VELTO_DELETE(m_Converter, kMemFile);
         m_Converter = nullptr;
     }
+    // Bytes that end before the archive does are refused as a file cut at the same place is, even
+    // where the decoder could have done without them.
+    if (inputEnd != 0)
+        SetResult(GetResultForUnreadableArchive(inputEnd));
     if (!finalized)
         return false;
     if (m_CRC != 0 && computed != 0)

@@ -61,6 +61,8 @@ public:
 
 protected:
     static bool IsDirectoryInfoValid(const ArchiveStorageHeader::DirectoryInfo& directory);
+    // The result of an archive its reader could not open (1 data missing, -1 unreadable).
+    static AssetBundleLoadResult GetResultForUnreadableArchive(int opened);
     // 0 ready, 1 must be converted, -1 failed with a result (or silently, for a cache probe).
     int InitializeAssetBundleStorage(const std::string& path, uint64_t offset, bool silent = false);
     bool IsCrc32Valid();

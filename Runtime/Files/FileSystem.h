@@ -39,6 +39,8 @@ public:
     FileSystemHandler* MountMemoryFileSystem();
     void UnmountMemoryFileSystem();
     MemoryFileSystem& GetMemoryFileSystem() { return *m_MemoryFileSystem; }
+    // How many mounts of the memory file system are held: it stays reachable until the last goes.
+    int GetMemoryMountCount() const { return m_MemoryMountCount; }
 
     // Mounts the player data archive over the data folder when the archive exists; without one
     // the loose files of the data folder are served by the local handler.

@@ -70,18 +70,15 @@ bool CreateDirectoryRecursive(const std::string& path)
     FileSystemEntry entry(path.c_str());
     if (entry.FolderExists())
         return true;
+    // A path without a parent (the first folder of a relative path) is made right here; a missing
+    // parent is made first. Each step makes one component, so the walk ends.
     const std::string parent = DeleteLastPathNameComponent(path);
-    if (FileSystemEntry(parent.c_str()).FolderExists())
-    {
-        if (entry.Exists())
-            return false; // a file is in the way
-        return entry.CreateAsDir();
-    }
-    if (parent.empty() || parent == path)
-        return true;
-    if (!CreateDirectoryRecursive(parent))
+    const bool hasParent = !parent.empty() && parent != path;
+    if (hasParent && !FileSystemEntry(parent.c_str()).FolderExists() && !CreateDirectoryRecursive(parent))
         return false;
-    return CreateDirectoryRecursive(path);
+    if (entry.Exists())
+        return false; // a file is in the way
+    return entry.CreateAsDir();
 }
 
 bool MoveFileOrDirectoryRetriableOperation::Execute()

@@ -239,6 +239,9 @@ AsyncFence AsyncUploadManager::UploadStreamingTexture(FileTextureUploadInstructi
 
 bool AsyncUploadManager::HasCompleted(AsyncFence fence)
 {
+    // The fence of an object with no upload (GetAsyncFence of a non-texture) has nothing to wait for.
+    if (fence.instruction == nullptr)
+        return true;
     return fence.instruction->generation != fence.generation;
 }
 

@@ -32,7 +32,8 @@ enum BuiltinVectorParam
 enum BuiltinMatrixParam
 {
     kShaderMatView = 0,
-    kShaderMatProj = 1
+    kShaderMatProj = 1,
+    kShaderMatViewProj = 2
 };
 
 // Builds the four lookup lists once; a second call does nothing.

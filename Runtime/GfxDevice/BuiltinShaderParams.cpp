@@ -1,21 +1,55 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 
 #include <cstring>
 
 namespace RavidoDev
 {
-static DefaultTextureQuery s_DefaultTextureQuery = nullptr;
+namespace
+{
+DefaultTextureQuery s_DefaultTextureQuery = nullptr;
+
+const TexEnv& NoDefaultTexEnv(TextureDimension dimension)
+{
+    static TexEnv s_Defaults[kTexDimCount];
+    const int slot = dimension >= 0 && dimension < kTexDimCount ? dimension : 0;
+    s_Defaults[slot].dimension = static_cast<TextureDimension>(slot);
+    return s_Defaults[slot];
+}
+} // namespace
 
 void SetDefaultTextureQuery(DefaultTextureQuery query)
 {
     s_DefaultTextureQuery = query;
 }
 
+const TexEnv& GetDefaultTexEnvForDimension(TextureDimension dimension)
+{
+    return s_DefaultTextureQuery != nullptr ? s_DefaultTextureQuery(dimension) : NoDefaultTexEnv(dimension);
+}
+
 TextureID GetDefaultTextureForDimension(TextureDimension dimension)
 {
-    return s_DefaultTextureQuery != nullptr ? s_DefaultTextureQuery(dimension) : 0;
+    return GetDefaultTexEnvForDimension(dimension).textureID;
+}
+
+const char* GetTextureDimensionName(TextureDimension dimension)
+{
+    static const char* const kNames[kTexDimCount] = { "None", "1D", "2D", "3D", "Cube", "Any" };
+    return dimension >= 0 && dimension < kTexDimCount ? kNames[dimension] : "Unknown";
+}
+
+void TexEnv::SetTextureInfo(TextureID id, TextureDimension textureDimension, const FastPropertyName& propertyName)
+{
+    if ((id != 0 || textureDimension != kTexDimNone) && declaredDimension != kTexDimAny
+        && declaredDimension != textureDimension)
+        ErrorStringMsg("Error assigning %s texture to %s texture property '%s': Dimensions must match",
+            GetTextureDimensionName(textureDimension), GetTextureDimensionName(declaredDimension),
+            propertyName.GetName());
+    textureID = id;
+    dimension = textureDimension;
 }
 
 void TexEnv::PrepareData(int index, int samplerIndex, GfxTextureParam* out) const

@@ -14,25 +14,33 @@ struct GfxTextureParam;
 namespace RavidoDev
 {
 // One texture binding: a property sheet's texture value and a built-in texture environment alike.
+// Stored inside flattened sheets, so it holds no pointer.
 struct TexEnv
 {
     TextureID textureID = 0;
+    // The dimension of the bound texture.
     TextureDimension dimension = kTexDimNone;
     // The dimension the property was declared with; 5 accepts any.
     TextureDimension declaredDimension = kTexDimAny;
-    FastPropertyName name;
+    // The default texture the shader named for the property ("white", "bump"), -1 for none.
+    FastPropertyName defaultName;
 
     void Reset() { *this = TexEnv(); }
+    // Records the texture and its dimension; a texture whose dimension the property does not accept
+    // is still recorded, with an error naming both dimensions and the property.
+    void SetTextureInfo(TextureID id, TextureDimension textureDimension, const FastPropertyName& propertyName);
     // {parameter index, sampler index, texture id}; a texture id of 0 becomes the default texture
     // of the binding's dimension.
     void PrepareData(int index, int samplerIndex, GfxTextureParam* out) const;
 };
 
-// The texture the device binds for a dimension when a binding holds none. The texture layer
-// installs the query once its default textures exist; until then the answer is 0.
-typedef TextureID (*DefaultTextureQuery)(TextureDimension dimension);
+// The binding of the default texture of a dimension, for names bound nowhere. The texture layer
+// installs the query with its default textures; until then every dimension has texture 0.
+typedef const TexEnv& (*DefaultTextureQuery)(TextureDimension dimension);
 void SetDefaultTextureQuery(DefaultTextureQuery query);
+const TexEnv& GetDefaultTexEnvForDimension(TextureDimension dimension);
 TextureID GetDefaultTextureForDimension(TextureDimension dimension);
+const char* GetTextureDimensionName(TextureDimension dimension);
 } // namespace RavidoDev
 
 // The values of the engine's reserved uniforms: one contiguous block so that a whole context is

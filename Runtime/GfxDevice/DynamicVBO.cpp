@@ -62,12 +62,17 @@ bool DynamicVBO::GetChunk(unsigned stride, unsigned vertexCount, unsigned indexC
     bool good = chunk != nullptr;
     if (good)
     {
+        // A handle used again in the same frame names the same record: a chunk's buffers are
+        // those of its own write, never the ones an earlier write through the handle left there.
+        *chunk = Chunk();
         chunk->stride = stride;
         chunk->vertexCount = vertexCount;
         chunk->topology = topology;
         chunk->indexed = indexCount != 0;
         chunk->indexCount = indexCount;
     }
+    handle->vertexData = nullptr;
+    handle->indexData = nullptr;
     unsigned indexBytes = indexCount * 2;
     if (good && topology == kPrimitiveQuads && AreQuadsEmulated())
     {

@@ -304,9 +304,10 @@ int GfxDevice::GetActiveRenderSurfaceHeight() const
 
 void GfxDevice::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    if (color != nullptr && m_BackBufferColor != nullptr)
+    // A record handed back to itself is already what it describes.
+    if (color != nullptr && m_BackBufferColor != nullptr && color != m_BackBufferColor)
         CopyRenderSurfaceDesc(m_BackBufferColor, color);
-    if (depth != nullptr && m_BackBufferDepth != nullptr)
+    if (depth != nullptr && m_BackBufferDepth != nullptr && depth != m_BackBufferDepth)
         CopyRenderSurfaceDesc(m_BackBufferDepth, depth);
     if (m_BackBufferColor != nullptr)
         m_BackBufferColor->backBuffer = 1;

@@ -227,6 +227,8 @@ bool IsPatchable(const PropertyLocation& location)
 void PrepareValueList(const GpuProgramParameters::ValueParameterArray& list, const ShaderPropertySheet* local,
     const ShaderPropertySheet* global, GpuParameterBuffer& buffer, unsigned baseOffset, GfxPatchInfo* patches)
 {
+    // Room for the largest record of every parameter at once, so the writes below never grow it.
+    buffer.reserve(buffer.size() + list.size() * (4 + sizeof(Matrix4x4f)) + 4);
     for (uint32_t i = 0; i < list.size(); ++i)
     {
         const GpuProgramParameters::ValueParameter& param = list[i];

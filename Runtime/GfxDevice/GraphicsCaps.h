@@ -6,30 +6,39 @@
 
 #include <string>
 
-// The engine-wide capability record, decided once when the device starts and read ever after.
-// It lives with the device because the device reads it; the shader layer and the OpenGL ES device
-// complete its fields.
+// The engine-wide capability record, decided once when the device starts and read ever after
+// from any thread. It starts with conservative defaults (static construction, before any device
+// exists), the device fills it at creation, and SharedCapsPostInitialize finishes it. It lives
+// with the device because the device and the OpenGL ES layer fill and read it.
 struct GraphicsCaps
 {
+    // Every field zero, then the shared defaults and the OpenGL ES presets.
     GraphicsCaps();
 
-    int maxRenderTextureSize;
-    GfxDeviceLevelGL glLevel;
-    bool hasES2Compatibility;
-    bool hasES3Compatibility;
-    bool hasES31Compatibility;
-    bool hasNativeQuads;
-    bool hasRenderToTexture;
-    bool hasInstancing;
-    bool hasIndirectDraw;
+    int maxRenderTextureSize = 0;
+    GfxDeviceLevelGL glLevel = kGfxLevelUninitialized;
+    bool hasES2Compatibility = false;
+    bool hasES3Compatibility = false;
+    bool hasES31Compatibility = false;
+    bool hasNativeQuads = false;
+    bool hasRenderToTexture = false;
+    bool hasInstancing = false;
+    bool hasIndirectDraw = false;
     // Off on this platform: immediate mode binds its channels to the fixed components.
-    bool hasGenericAttributes;
+    bool hasGenericAttributes = false;
     // Set by the constructor and never cleared: immediate geometry uses the dynamic buffer.
-    bool useDynamicBufferForImmediate;
-    bool usesOpenGLConventions;
-    bool hasComputeShaders;
+    bool useDynamicBufferForImmediate = false;
+    bool usesOpenGLConventions = false;
+    bool hasComputeShaders = false;
     // Bit c set when shader channel c can be fed.
-    unsigned supportedShaderChannelMask;
+    unsigned supportedShaderChannelMask = 0;
+    // Rendering paths 2 (deferred lighting) and 3 (deferred shading); this player uses neither.
+    bool hasDeferredLighting = false;
+    bool hasDeferredShading = false;
+    // Compressed textures are sized up to powers of two when non-power-of-two support is short.
+    bool hasCompressedTexturesPowerOfTwo = false;
+    // Logical blend operations (5 to 20).
+    bool hasBlendLogicOps = false;
 
     // What the OpenGL ES device reads from the driver and decides at start-up.
     std::string rendererString;
@@ -39,18 +48,20 @@ struct GraphicsCaps
     std::string driverLibraryString;
     int vendorID = 0;
     int rendererID = 0;
+    // Shader model times ten.
     int shaderCaps = 0;
+    // Vertex channels every draw must supply; a mesh lacking one gets a default stream.
     int vertexFormatMask = 0;
     float videoMemoryMB = 0;
     int maxVSyncCount = 0;
-    int maxAnisotropy = 1;
+    int maxAnisotropy = 0;
     int maxTexUnits = 0;
     int maxTexImageUnits = 0;
     int maxTexCoords = 0;
     int maxTextureSize = 0;
     int maxCubeMapSize = 0;
     int maxRenderbufferSize = 0;
-    int maxMRTs = 1;
+    int maxMRTs = 0;
     // 0 none, 1 restricted, 2 full.
     int npot = 0;
     int npotRT = 0;
@@ -79,7 +90,7 @@ struct GraphicsCaps
     bool hasSRGBReadWrite = false;
     bool srgbWriteFollowsTarget = false;
     bool requiresSRGBBlitDisable = false;
-    bool legacyFeatureFlag = true;
+    bool legacyFeatureFlag = false;
     bool hasRenderToCubemap = false;
     bool hasRenderTo3D = false;
     bool hasStencil = false;
@@ -100,10 +111,18 @@ struct GraphicsCaps
 
     GraphicsCapsGLES gles;
 
-    // Frees the record's dynamic memory at device destruction.
-    void CleanupGraphicsCapsMemory();
-    // Finishes the fields that depend on the created device; called once after creation.
+    // Releases the five identity strings, leaving them empty.
+    void ClearMemory();
+    // ClearMemory on the global record; device destruction calls it.
+    static void CleanupGraphicsCapsMemory();
+    // Called once after the device filled the record: this player never takes a deferred path.
     void SharedCapsPostInitialize();
+    // Empty when the GPU is good enough for the content's OpenGL level, else the reason: for the
+    // current device's renderer kind, or the one given.
+    std::string CheckGPUSupported() const;
+    std::string CheckGPUSupported(GfxDeviceRenderer renderer) const;
+    bool SupportsTextureFormat(int format) const;
+    bool SupportsRenderTextureFormat(int format) const;
 };
 
 GraphicsCaps& GetGraphicsCaps();

@@ -22,6 +22,8 @@ InterfaceMap* s_Interfaces = nullptr;
 int s_VeltoGraphicsRenderer = 0;
 IVeltoInterfaces s_RegistryTable = {};
 IVeltoGraphics s_GraphicsTable = {};
+// The engine's own listener: outside the callback array, whose slots are the plug-ins'.
+void (*s_EngineDeviceEventListener)(int eventType) = nullptr;
 
 IVeltoInterface* GetInterface(const VeltoInterfaceGUID& guid)
 {
@@ -72,6 +74,8 @@ void InitializeVeltoInterfaceRegistry()
 {
     if (s_Interfaces == nullptr)
         s_Interfaces = VELTO_NEW(InterfaceMap, kMemPermanent)();
+    // A registry made anew has seen no device yet.
+    s_VeltoGraphicsRenderer = 0;
     s_RegistryTable.GetInterface = GetInterface;
     s_RegistryTable.RegisterInterface = RegisterInterface;
 }
@@ -94,4 +98,11 @@ void RaiseGraphicsDeviceEvent(int renderer, VeltoGfxDeviceEventType eventType)
     if (eventType == kVeltoGfxDeviceEventInitialize)
         s_VeltoGraphicsRenderer = renderer;
     GlobalCallbacks::Get().graphicsDeviceEvent.Invoke(eventType);
+    if (s_EngineDeviceEventListener != nullptr)
+        s_EngineDeviceEventListener(eventType);
+}
+
+void SetEngineDeviceEventListener(void (*listener)(int eventType))
+{
+    s_EngineDeviceEventListener = listener;
 }

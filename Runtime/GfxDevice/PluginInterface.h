@@ -60,5 +60,9 @@ void CleanupVeltoInterfaceRegistry();
 void RegisterGraphicsInterface();
 
 // Raises a device event: on event 0 the renderer is recorded first, then every device-event
-// callback runs in registration order.
+// callback runs in registration order, then the engine's own listener.
 void RaiseGraphicsDeviceEvent(int renderer, VeltoGfxDeviceEventType eventType);
+// The engine's own listener of device events (the plug-in layer, which tells the loaded plug-ins'
+// entry points). It takes none of the callback slots, so plug-ins keep all of them; null removes
+// it.
+void SetEngineDeviceEventListener(void (*listener)(int eventType));

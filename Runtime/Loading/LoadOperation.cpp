@@ -53,8 +53,9 @@ LoadResourceOperation* LoadResourceOperation::LoadResource(const VeltoStr& path)
         operation->SetNoWorkToDo();
         return operation;
     }
+    ResourceManager::InstanceIDSet listed(operation->m_InstanceIDs.begin(), operation->m_InstanceIDs.end());
     for (auto it = range.first; it != range.second; ++it)
-        resources->FindDependencies(it->second.GetInstanceID(), operation->m_InstanceIDs);
+        resources->FindDependencies(it->second.GetInstanceID(), operation->m_InstanceIDs, listed);
     GetPreloadManager().AddToQueue(operation);
     return operation;
 }

@@ -40,6 +40,10 @@ PersistentManager::PersistentManager(int cacheBlockCount)
     m_ActiveNameSpace[kWritingNameSpace] = -1;
     m_ThreadedActivationQueue.set_empty_key(-1);
     m_ThreadedActivationQueue.set_deleted_key(-2);
+    // Never shrunk while entries come and go during a load: a table that shrinks as objects are
+    // integrated and grows again as more are read is rebuilt over and over, and a large scene
+    // then loads in time that grows faster than its object count.
+    m_ThreadedActivationQueue.min_load_factor(0.0f);
 }
 
 PersistentManager::~PersistentManager()
@@ -557,14 +561,21 @@ bool PathNamePersistentManager::PathLess::operator()(const VeltoStr& a, const Ve
 
 int PathNamePersistentManager::InsertPathNameInternal(const VeltoStr& path, bool create)
 {
+    const auto resolved = m_ResolvedPaths.find(path);
+    if (resolved != m_ResolvedPaths.end())
+        return resolved->second;
     auto found = m_PathToIndex.lower_bound(path);
     if (found != m_PathToIndex.end() && !m_PathToIndex.key_comp()(path, found->first))
+    {
+        m_ResolvedPaths.emplace(path, found->second);
         return found->second;
+    }
     if (!create)
         return -1;
     const int row = static_cast<int>(m_IndexToPath.size());
     m_PathToIndex.emplace_hint(found, path, row);
     m_IndexToPath.push_back(path);
+    m_ResolvedPaths.emplace(path, row);
     AddStream();
     return row;
 }

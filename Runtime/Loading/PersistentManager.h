@@ -12,6 +12,7 @@
 #include <atomic>
 #include <set>
 #include <sparsehash/dense_hash_map>
+#include <unordered_map>
 #include <vector>
 
 class AwakeFromLoadQueue;
@@ -204,6 +205,12 @@ private:
     };
     std::map<VeltoStr, int, PathLess> m_PathToIndex; // path as first given -> row
     std::vector<VeltoStr> m_IndexToPath; // the path as first given
+    // Every spelling already resolved -> its row, found by one hash and one byte comparison
+    // before the case-insensitive ordered map is asked. Rows are never removed, so an entry
+    // never goes stale.
+    std::unordered_map<VeltoStr, int, std::hash<VeltoStr>, std::equal_to<VeltoStr>,
+        stl_allocator<std::pair<const VeltoStr, int>, kMemSerialization>>
+        m_ResolvedPaths;
 };
 
 // Made at player start-up (cache of 2 blocks) and destroyed at shut-down; installs itself as the

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "Runtime/Core/Allocator/MemoryPool.h"
+#include "Runtime/Core/Allocator/STLAllocator.h"
 #include "Runtime/Loading/SerializedObjectIdentifier.h"
+
+#include <sparsehash/dense_hash_map>
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <new>
+#include <vector>
 
 // Hands the identity maps' nodes out of the remapper's own pool. Node sizes come from sizeof:
 // a block holds the largest node of the two maps on a 64-bit build; anything bigger (never a
@@ -60,9 +64,23 @@ public:
     MemoryPool* m_Pool;
 };
 
+// Local ids of one file: consecutive ids stay in neighbouring buckets, so a file's references read
+// in id order walk the index in order; the shifted copies break up ids spaced by powers of two and
+// fold in the high half of ids that are large hashes.
+struct LocalIdentifierHash
+{
+    size_t operator()(long long localID) const
+    {
+        const uint64_t key = static_cast<uint64_t>(localID);
+        return static_cast<size_t>(key ^ (key >> 7) ^ (key >> 17) ^ (key >> 32));
+    }
+};
+
 // The two-way table of persistent instance ids. Ids are positive and even, handed out in steps
 // of 2; a file loaded as a scene uses a preallocated contiguous block instead of map entries.
-// The caller holds the persistent manager's lock.
+// The caller holds the persistent manager's lock. The ordered maps answer every walk in id order;
+// a hash index per file row holds the same identities and answers the look-ups, which reading a
+// file's references makes in great numbers.
 class Remapper
 {
 public:
@@ -72,6 +90,9 @@ public:
     typedef std::map<int, SerializedObjectIdentifier, std::less<int>,
         RemapperNodeAllocator<std::pair<const int, SerializedObjectIdentifier>>>
         InstanceToSerializedMap;
+    typedef google::dense_hash_map<long long, int, LocalIdentifierHash, std::equal_to<long long>,
+        stl_allocator<std::pair<const long long, int>, kMemSerialization>>
+        LocalIDIndex;
 
     Remapper();
     Remapper(const Remapper&) = delete;
@@ -102,9 +123,18 @@ public:
     size_t GetIdentityCount() const { return m_SerializedToInstance.size(); }
 
 private:
+    // The row's index, or null when the identity is not indexed: a row past the indexed ones, or
+    // one of the two local ids the index keeps for its empty and deleted slots. Such identities
+    // are found in the ordered map alone.
+    const LocalIDIndex* FindRowIndex(const SerializedObjectIdentifier& identifier) const;
+    LocalIDIndex* GetRowIndex(const SerializedObjectIdentifier& identifier);
+    void Index(const SerializedObjectIdentifier& identifier, int instanceID);
+    void Unindex(const SerializedObjectIdentifier& identifier);
+
     MemoryPool m_Pool;
     SerializedToInstanceMap m_SerializedToInstance;
     InstanceToSerializedMap m_InstanceToSerialized;
+    std::vector<LocalIDIndex, stl_allocator<LocalIDIndex, kMemSerialization>> m_RowIndexes;
     int m_HighestInstanceID;
     int m_PreallocatedBase;
     int m_PreallocatedEnd;

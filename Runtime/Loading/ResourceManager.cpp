@@ -31,8 +31,8 @@ void ResourceManager::AddResource(const VeltoStr& path, PPtr<Object> object)
 
 void ResourceManager::AddDependency(const Dependency& dependency)
 {
-    m_DependentAssets.push_back(dependency);
-    SortDependencies();
+    m_DependentAssets.insert(
+        std::upper_bound(m_DependentAssets.begin(), m_DependentAssets.end(), dependency, DependencyLess), dependency);
 }
 
 void ResourceManager::SortDependencies()
@@ -50,12 +50,28 @@ const ResourceManager::Dependency* ResourceManager::FindDependencyEntry(int inst
 
 void ResourceManager::FindDependencies(int instanceID, dynamic_array<int>& result) const
 {
-    if (std::find(result.begin(), result.end(), instanceID) != result.end())
-        return;
-    result.push_back(instanceID);
-    if (const Dependency* entry = FindDependencyEntry(instanceID))
-        for (const PPtr<Object>& dependency : entry->m_Dependencies)
-            FindDependencies(dependency.GetInstanceID(), result);
+    InstanceIDSet listed(result.begin(), result.end());
+    FindDependencies(instanceID, result, listed);
+}
+
+void ResourceManager::FindDependencies(int instanceID, dynamic_array<int>& result, InstanceIDSet& listed) const
+{
+    // Depth first on a stack of its own, so a long chain cannot exhaust the thread's stack. An id
+    // is listed when it is taken off the stack, which gives the order of the plain recursive walk.
+    dynamic_array<int> pending(kMemTempAlloc);
+    pending.push_back(instanceID);
+    while (!pending.empty())
+    {
+        const int id = pending.back();
+        pending.pop_back();
+        if (!listed.insert(id).second)
+            continue;
+        result.push_back(id);
+        if (const Dependency* entry = FindDependencyEntry(id))
+            for (auto dependency = entry->m_Dependencies.rbegin(); dependency != entry->m_Dependencies.rend();
+                 ++dependency)
+                pending.push_back(dependency->GetInstanceID());
+    }
 }
 
 // One walk over the dependency graph; scriptsOnly loads just the scripts met on the way.

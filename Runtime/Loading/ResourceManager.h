@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Core/Allocator/STLAllocator.h"
 #include "Runtime/Core/Containers/VeltoStr.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Objects/Managers/GameManager.h"
@@ -7,6 +8,7 @@
 
 #include <map>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 // The resource folders' index: lower-case resource paths (without extension) to objects, and per
@@ -29,6 +31,8 @@ class ResourceManager : public GlobalGameManager
     };
     typedef std::multimap<VeltoStr, PPtr<Object>> Container;
     typedef std::pair<Container::const_iterator, Container::const_iterator> Range;
+    // The ids a dependency list already holds, so each is found at once however long it grows.
+    typedef std::unordered_set<int, std::hash<int>, std::equal_to<int>, stl_allocator<int, kMemResource>> InstanceIDSet;
 
     ResourceManager(MemLabelIdentifier label, ObjectCreationMode mode)
         : GlobalGameManager(label, mode)
@@ -44,13 +48,18 @@ class ResourceManager : public GlobalGameManager
     // The entries whose key is the path lower-cased.
     Range GetPathRange(const VeltoStr& path) const;
     Range GetAll() const { return Range(m_Container.begin(), m_Container.end()); }
-    // The object and, depth first, everything it depends on, each once.
+    // Appends the object and, depth first, everything it depends on, each once: an id the list
+    // already holds is not added again.
     void FindDependencies(int instanceID, dynamic_array<int>& result) const;
+    // The same for a caller that fills one list from many objects: `listed` holds the ids of
+    // `result` and is kept up to date with it.
+    void FindDependencies(int instanceID, dynamic_array<int>& result, InstanceIDSet& listed) const;
     // Loads what the object depends on, scripts first; not the object itself.
     void PreloadDependencies(int instanceID) const;
     void ClearDependencyInfo() { m_DependentAssets.clear(); }
 
     void AddResource(const VeltoStr& path, PPtr<Object> object);
+    // Keeps the list sorted by object id; an entry for an id already listed goes after it.
     void AddDependency(const Dependency& dependency);
     // Sorts the dependency list by object id (done after every read).
     void SortDependencies();

@@ -105,8 +105,12 @@ void CleanupMono()
     RegisterLogPreprocessor(nullptr);
     UninstallMonoBridges();
     mono_runtime_set_shutting_down();
-    if (s_RootDomain != nullptr)
-        mono_jit_cleanup(s_RootDomain);
+    // The runtime is left standing rather than shut down with mono_jit_cleanup: the system's
+    // runtime (its Boehm build) then waits 2 s for its finalizer thread to park on a list it never
+    // reaches, even after a bare start and stop, and prints "Waiting on threads to park on
+    // joinable thread list timed out.". A stopped runtime cannot start again in the process, so
+    // nothing is lost: the engine's objects and bridges are gone, no managed code runs after this
+    // point, and the runtime's idle threads end with the process.
     s_RootDomain = nullptr;
     MonoPathContainer::StaticDestroy();
 }

@@ -14,13 +14,18 @@ void PlatformSleep(double seconds)
 }
 
 const TimeManagerClock kPlatformClock = { &GetTimeSinceStartup, &PlatformSleep };
+
+const TimeManagerClock& ClockOrPlatform(const TimeManagerClock* clock)
+{
+    return clock != nullptr ? *clock : kPlatformClock;
+}
 } // namespace
 
 void WaitForTargetFrameRate(int fps, double passStart, const TimeManagerClock* clock)
 {
     if (fps <= 0)
         return;
-    const TimeManagerClock& use = clock != nullptr ? *clock : kPlatformClock;
+    const TimeManagerClock& use = ClockOrPlatform(clock);
     const double frameTime = 1.0 / static_cast<double>(fps);
     if (frameTime <= kSleepStep)
         return;
@@ -33,4 +38,11 @@ void WaitForTargetFrameRate(int fps, double passStart, const TimeManagerClock* c
             return;
         use.sleep(kSleepStep);
     }
+}
+
+void WaitUntilClockReaches(double time, const TimeManagerClock* clock)
+{
+    const TimeManagerClock& use = ClockOrPlatform(clock);
+    for (double now = use.now(); now < time; now = use.now())
+        use.sleep(time - now);
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/RuntimeStatic.h"
+#include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Player/XmlOptions.h"
@@ -81,7 +82,14 @@ bool Sync()
     const std::string path = AppendPathName(folder, "PlayerPrefs");
     XmlOptions& options = GetPlayerPrefsOptions();
     if (options.GetModified())
-        return options.Save(path);
+    {
+        // The save at quit has no caller that reads the result: the log says what went wrong.
+        std::string error;
+        if (options.Save(path, &error))
+            return true;
+        ErrorString(Format("Failed to save player prefs to '%s': %s", path.c_str(), error.c_str()).c_str());
+        return false;
+    }
     options.Load(path);
     return true;
 }

@@ -275,8 +275,12 @@ const char* GetSystemLanguageString(int language)
     return language >= 0 && language < kLanguageCount ? kLanguages[language].name : "";
 }
 
+// Without a storage folder there is no persistent folder: a relative "_persist" would land beside
+// wherever the process was started. Empty folders tell their users there is nowhere to write.
 std::string GetPersistentDataPath()
 {
+    if (s_AppStoragePath.empty())
+        return std::string();
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     const std::string product = settings != nullptr ? settings->GetProductName().c_str() : "";
     return AppendPathName(AppendPathName(s_AppStoragePath, "_persist"), product);
@@ -284,7 +288,8 @@ std::string GetPersistentDataPath()
 
 std::string GetTemporaryCachePath()
 {
-    return AppendPathName(GetPersistentDataPath(), "temp");
+    const std::string persistent = GetPersistentDataPath();
+    return persistent.empty() ? persistent : AppendPathName(persistent, "temp");
 }
 } // namespace systeminfo
 

@@ -3,28 +3,11 @@
 #include "Runtime/Core/Strings/NumberConversion.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Files/FileHelpers.h"
+#include "Runtime/Files/WholeFileReplacement.h"
 #include "Runtime/Player/Base64.h"
 #include "Runtime/Player/TinyXml.h"
 
 #include <cstdio>
-#include <unistd.h>
-
-namespace
-{
-// Writes all of text to a new file at path and makes it durable before the caller renames it
-// into place; false on any failure. The file is written with the C library rather than the
-// virtual file system because the rename below must be the system's atomic replacement.
-bool WriteCompleteFile(const std::string& path, const std::string& text)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    bool written = fwrite(text.data(), 1, text.size(), file) == text.size();
-    written = fflush(file) == 0 && written;
-    written = fsync(fileno(file)) == 0 && written;
-    return fclose(file) == 0 && written;
-}
-} // namespace
 
 const char* XmlOptions::GetTypeName(int type)
 {
@@ -73,15 +56,10 @@ std::string XmlOptions::GetAsString() const
     return text;
 }
 
-bool XmlOptions::Save(const std::string& path) const
+bool XmlOptions::Save(const std::string& path, std::string* error) const
 {
-    const std::string temporary = path + ".tmp";
-    if (!WriteCompleteFile(temporary, GetAsString()) || rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    const std::string text = GetAsString();
+    return ReplaceFileWhole(path, text.data(), text.size(), error);
 }
 
 bool XmlOptions::Load(const std::string& path)

@@ -30,8 +30,8 @@ public:
     std::string GetAsString() const;
     // Writes a temporary file beside path and renames it over path once it is complete, so a
     // failed save (a full disk, a crash half-way) leaves the previous file as it was. False when
-    // anything failed.
-    bool Save(const std::string& path) const;
+    // anything failed, with the system's reason in `error` when one is asked for.
+    bool Save(const std::string& path, std::string* error = nullptr) const;
     // Merges the file's values into the store; false, with the store unchanged, for a missing,
     // unreadable or malformed file.
     bool Load(const std::string& path);

@@ -5,6 +5,7 @@ the host stand-in in processes of their own (the managed runtime starts once per
     HostStandInTests.py <velto-make-game> <velto-host> <libVeltoPlayer.so> <VeltoEngine.dll> <Assembly-CSharp.dll>
 """
 import os
+import select
 import struct
 import subprocess
 import sys
@@ -23,13 +24,19 @@ def make_game(folder, *options):
     return app
 
 
-def play(app, storage, *steps, timeout=120, egl_platform="surfaceless"):
-    os.makedirs(storage, exist_ok=True)
+def headless_environment(egl_platform="surfaceless"):
     # Headless: the video mode's surface is an EGL pbuffer without a display server.
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", EGL_PLATFORM=egl_platform)
     env.pop("DISPLAY", None)
-    result = subprocess.run([TOOLS["host"], TOOLS["library"], app, storage, *steps], env=env,
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout)
+    return env
+
+
+def play(app, storage, *steps, timeout=120, egl_platform="surfaceless", cwd=None):
+    if cwd is None:
+        os.makedirs(storage, exist_ok=True)
+    result = subprocess.run([TOOLS["host"], TOOLS["library"], app, storage, *steps],
+                            env=headless_environment(egl_platform), cwd=cwd, stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, timeout=timeout)
     return result.returncode, result.stdout.decode("utf-8", "replace")
 
 
@@ -40,6 +47,14 @@ def assert_lines_in_order(test, output, lines):
         found = output.find(line, position)
         test.assertGreaterEqual(found, 0, "%r missing from:\n%s" % (line, output))
         position = found + len(line)
+
+
+def thread_cpu_seconds(pid, tid):
+    """User and system time a thread of a running process has used so far."""
+    with open("/proc/%d/task/%d/stat" % (pid, tid)) as file:
+        fields = file.read().rsplit(")", 1)[1].split()
+    # utime and stime are the 14th and 15th fields; the text after the name starts at the 3rd.
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def read_png_rgb(path):
@@ -155,6 +170,105 @@ class HappyPath(unittest.TestCase):
             self.assertIn("Screenmanager Resolution Height", text)
             self.assertIn("1280", text)
             self.assertIn("720", text)
+
+
+class RelativeFolders(unittest.TestCase):
+    def test_folders_named_relative_to_the_hosts_working_folder_play_the_demo(self):
+        with tempfile.TemporaryDirectory() as folder:
+            make_game(folder)
+            os.makedirs(os.path.join(folder, "storage"))
+            exit_code, output = play("./app", "storage", "--wait", "1", "--screenshot", "--quit", cwd=folder)
+            self.assertEqual(0, exit_code, output)
+            self.assertNotIn("No GlobalGameManagers file was found", output)
+            self.assertIn("DemoBehaviour: Start\n", output)
+            self.assertIn("velto-host: screenshot %s/storage/screenshot.png" % os.path.realpath(folder), output)
+            self.assertTrue(os.path.isfile(os.path.join(folder, "storage", "screenshot.png")))
+            # The preferences are saved below the storage folder, not below the data folder.
+            prefs = [os.path.join(root, name) for root, _, files in os.walk(folder) for name in files
+                     if name == "PlayerPrefs"]
+            self.assertEqual(1, len(prefs), output)
+            self.assertTrue(prefs[0].startswith(os.path.join(folder, "storage", "_persist")), prefs)
+
+
+class SplashHold(unittest.TestCase):
+    def test_the_splash_is_held_without_keeping_the_main_thread_busy(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder)
+            storage = os.path.join(folder, "storage")
+            os.makedirs(storage)
+            # The quit comes during the hold, so the run ends right after it.
+            player = subprocess.Popen([TOOLS["host"], TOOLS["library"], app, storage, "--wait", "1", "--quit"],
+                                      env=headless_environment(), stdout=subprocess.PIPE,
+                                      stderr=subprocess.STDOUT)
+            # The engine's version line comes just before the splash is drawn and held; the first
+            # scene's load ends the hold. The main thread's processor time between the two tells.
+            marks, output, pending = {}, "", b""
+            deadline = time.monotonic() + 120
+            while player.poll() is None and time.monotonic() < deadline:
+                ready, _, _ = select.select([player.stdout], [], [], 0.05)
+                if not ready:
+                    continue
+                pending += os.read(player.stdout.fileno(), 65536)
+                lines = pending.split(b"\n")
+                pending = lines.pop()
+                for line in lines:
+                    text = line.decode("utf-8", "replace")
+                    output += text + "\n"
+                    for mark, fragment in (("held", "Initialize engine version"), ("ended", "UnloadTime:")):
+                        if fragment in text and mark not in marks:
+                            marks[mark] = (time.monotonic(), thread_cpu_seconds(player.pid, player.pid))
+            output += (pending + player.stdout.read()).decode("utf-8", "replace")
+            player.wait(timeout=60)
+            player.stdout.close()
+            self.assertEqual(0, player.returncode, output)
+            self.assertEqual({"held", "ended"}, set(marks), output)
+            wall = marks["ended"][0] - marks["held"][0]
+            if wall < 0.5:
+                self.skipTest("the start-up took up the whole splash hold")
+            busy = (marks["ended"][1] - marks["held"][1]) / wall
+            # Spinning keeps the thread busy the whole hold; sleeping leaves it all but idle.
+            self.assertLess(busy, 0.5, "main thread busy %.0f%% of %.1f s\n%s" % (100 * busy, wall, output))
+
+
+class ScriptOfYourOwn(unittest.TestCase):
+    def test_the_builder_puts_the_named_script_with_the_given_field_values_on_the_demo_object(self):
+        # (builder options, lines the script prints)
+        cases = [
+            ([], ["Greeter: hello at 100% pitch\n"]),
+            (["--field", "greeting=hi", "--field", "times=2", "--field", "pitch=2.5", "--field", "shout=true"],
+             ["Greeter: HI at 250% pitch\n"] * 2),
+            # A whole number for a float field is converted; a type can be named; a field the class
+            # does not have is passed over.
+            (["--field", "pitch=3", "--field", "greeting:string=42", "--field", "absent=1"],
+             ["Greeter: 42 at 300% pitch\n"]),
+        ]
+        for options, lines in cases:
+            with self.subTest(options=options), tempfile.TemporaryDirectory() as folder:
+                app = make_game(folder, "--script-class", "Greeter", *options)
+                exit_code, output = play(app, os.path.join(folder, "storage"), "--wait", "1", "--screenshot",
+                                         "--quit")
+                self.assertEqual(0, exit_code, output)
+                self.assertEqual(len(lines), output.count("Greeter: "), output)
+                for line in lines:
+                    self.assertIn(line, output)
+                self.assertNotIn("DemoBehaviour", output)
+
+    def test_a_field_the_builder_cannot_read_is_refused_with_its_reason(self):
+        cases = [
+            ("times:int=abc", "the field times cannot hold abc"),
+            ("times", "a field is given as name=value or name:type=value, not times"),
+            ("=3", "the field =3 has no name"),
+            ("pitch:double=1", "the field pitch has the type double; int, float, bool or string are known"),
+            ("shout:bool=yes", "the field shout cannot hold yes"),
+        ]
+        for field, reason in cases:
+            with self.subTest(field=field), tempfile.TemporaryDirectory() as folder:
+                result = subprocess.run([TOOLS["make"], os.path.join(folder, "app"), "--engine", TOOLS["engine"],
+                                         "--scripts", TOOLS["scripts"], "--field", field],
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                self.assertEqual(2, result.returncode)
+                self.assertIn(reason, result.stdout.decode())
+                self.assertFalse(os.path.exists(os.path.join(folder, "app")))
 
 
 class SplashScreenshot(unittest.TestCase):

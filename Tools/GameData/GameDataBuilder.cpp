@@ -22,7 +22,11 @@
 #include "Tools/DataWriter/StoredObjects.h"
 #include "Tools/DataWriter/StoredScriptObjects.h"
 
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -30,6 +34,8 @@ namespace
 {
 const char* const kScenePath = "assets/scenes/demo.velto";
 const char* const kSharedAssetsName = "sharedassets0.assets";
+// Script components are stored under a type of their own, which negative type ids mark.
+const int kScriptComponentType = -1;
 
 bool MakeFolder(const std::string& path)
 {
@@ -114,6 +120,80 @@ bool WriteGlobalManagers(const std::string& dataFolder)
     return true;
 }
 
+bool ParseWholeNumber(const std::string& text, int& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || errno != 0 || parsed < INT_MIN || parsed > INT_MAX)
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+bool ParseNumber(const std::string& text, float& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const float parsed = strtof(text.c_str(), &end);
+    if (*end != '\0' || errno != 0 || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseTruth(const std::string& text, bool& value)
+{
+    if (text != "true" && text != "false")
+        return false;
+    value = text == "true";
+    return true;
+}
+
+bool ParseTypeName(const std::string& name, ScriptFieldValue::Type& type)
+{
+    const struct
+    {
+        const char* name;
+        ScriptFieldValue::Type type;
+    } types[] = { { "int", ScriptFieldValue::kInt }, { "float", ScriptFieldValue::kFloat },
+        { "bool", ScriptFieldValue::kBool }, { "string", ScriptFieldValue::kString } };
+    for (const auto& known : types)
+        if (name == known.name)
+        {
+            type = known.type;
+            return true;
+        }
+    return false;
+}
+
+// The field in the type it was given, or false when its value does not fit that type.
+bool MakeStoredField(const ScriptFieldValue& value, StoredScriptField& field)
+{
+    field.name = value.name;
+    switch (value.type)
+    {
+    case ScriptFieldValue::kInt:
+        field.kind = StoredScriptField::kInt;
+        return ParseWholeNumber(value.value, field.intValue);
+    case ScriptFieldValue::kFloat:
+        field.kind = StoredScriptField::kFloat;
+        return ParseNumber(value.value, field.floatValue);
+    case ScriptFieldValue::kBool:
+        field.kind = StoredScriptField::kBool;
+        return ParseTruth(value.value, field.boolValue);
+    case ScriptFieldValue::kString:
+        field.kind = StoredScriptField::kString;
+        field.stringValue = value.value.c_str();
+        return true;
+    }
+    return false;
+}
+
 bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& options)
 {
     // The shared assets: the preload data (1) lists the script (2).
@@ -122,17 +202,22 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
     StoredPreloadData preload;
     preload.m_Assets.push_back(StoredReference(0, 2));
     assets.AddObject(1, kClassIDPreloadData, preload, "PreloadData");
+    // A class in a namespace is named with it: "Game.Spinner".
+    const size_t dot = options.scriptClass.rfind('.');
+    const std::string className = dot == std::string::npos ? options.scriptClass : options.scriptClass.substr(dot + 1);
     StoredMonoScript script;
-    script.m_Name = options.scriptClass.c_str();
-    script.m_ClassName = options.scriptClass.c_str();
+    script.m_Name = className.c_str();
+    script.m_ClassName = className.c_str();
+    if (dot != std::string::npos)
+        script.m_Namespace = options.scriptClass.substr(0, dot).c_str();
     script.m_AssemblyName = "Assembly-CSharp.dll";
     assets.AddObject(2, kClassIDMonoScript, script, "MonoScript");
     if (!assets.WriteToFile((dataFolder + "/" + kSharedAssetsName).c_str()))
         return Fail(kSharedAssetsName);
 
-    // The scene: a game object (1) with its transform (2) and its script component (3).
+    // The scene: a game object (1) with its transform (2) and its script component (3). Its type
+    // trees let the player find the script's fields by name, whatever the class declares.
     SerializedFileWriter scene;
-    scene.SetTypeTreesEnabled(false);
     scene.AddExternal(kSharedAssetsName);
     StoredGameObject gameObject;
     gameObject.m_Component.push_back(std::make_pair(static_cast<int>(kClassIDTransform), StoredReference(0, 2)));
@@ -142,11 +227,29 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
     StoredTransform transform;
     transform.m_GameObject = StoredReference(0, 1);
     scene.AddObject(2, kClassIDTransform, transform, "Transform");
-    StoredMonoBehaviour behaviour;
-    behaviour.m_GameObject = StoredReference(0, 1);
-    behaviour.m_Script = StoredReference(1, 2);
-    scene.AddObject(3, kClassIDMonoBehaviour, behaviour, "MonoBehaviour", 0x7FFFFFFF, 0);
+    StoredMonoBehaviourWithFields behaviour;
+    behaviour.engine.m_GameObject = StoredReference(0, 1);
+    behaviour.engine.m_Script = StoredReference(1, 2);
+    for (const ScriptFieldValue& value : options.scriptFields)
+    {
+        behaviour.fields.emplace_back();
+        if (!MakeStoredField(value, behaviour.fields.back()))
+            return Fail("the field " + value.name + ": " + value.value + " is no value of its type");
+    }
+    scene.AddObject(3, kClassIDMonoBehaviour, behaviour, "MonoBehaviour", kScriptComponentType, 0);
     scene.AddScriptReference(1, 2);
+    for (int extra = 0; extra < options.extraGameObjects; ++extra)
+    {
+        const long long extraGameObjectID = 4 + 2 * static_cast<long long>(extra);
+        StoredGameObject extraGameObject;
+        extraGameObject.m_Component.push_back(
+            std::make_pair(static_cast<int>(kClassIDTransform), StoredReference(0, extraGameObjectID + 1)));
+        extraGameObject.m_Name = "Filler";
+        scene.AddObject(extraGameObjectID, kClassIDGameObject, extraGameObject, "GameObject");
+        StoredTransform extraTransform;
+        extraTransform.m_GameObject = StoredReference(0, extraGameObjectID);
+        scene.AddObject(extraGameObjectID + 1, kClassIDTransform, extraTransform, "Transform");
+    }
     if (!scene.WriteToFile((dataFolder + "/level0").c_str()))
         return Fail("level0");
     return true;
@@ -189,6 +292,51 @@ bool WriteSplash(const std::string& applicationFolder, const GameDataOptions& op
     return true;
 }
 } // namespace
+
+bool ParseScriptFieldValue(const std::string& text, ScriptFieldValue& field, std::string& error)
+{
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos)
+    {
+        error = "a field is given as name=value or name:type=value, not " + text;
+        return false;
+    }
+    const std::string key = text.substr(0, equals);
+    const size_t colon = key.find(':');
+    field.name = key.substr(0, colon);
+    field.value = text.substr(equals + 1);
+    if (field.name.empty())
+    {
+        error = "the field " + text + " has no name";
+        return false;
+    }
+    if (colon != std::string::npos)
+    {
+        const std::string type = key.substr(colon + 1);
+        if (!ParseTypeName(type, field.type))
+        {
+            error = "the field " + field.name + " has the type " + type + "; int, float, bool or string are known";
+            return false;
+        }
+    }
+    else
+    {
+        int whole = 0;
+        float number = 0.0f;
+        bool truth = false;
+        field.type = ParseWholeNumber(field.value, whole) ? ScriptFieldValue::kInt
+            : ParseNumber(field.value, number)            ? ScriptFieldValue::kFloat
+            : ParseTruth(field.value, truth)              ? ScriptFieldValue::kBool
+                                                          : ScriptFieldValue::kString;
+    }
+    StoredScriptField stored;
+    if (!MakeStoredField(field, stored))
+    {
+        error = "the field " + field.name + " cannot hold " + field.value;
+        return false;
+    }
+    return true;
+}
 
 void StartGameDataBuilder()
 {

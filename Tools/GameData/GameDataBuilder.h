@@ -1,6 +1,28 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+// A value for one serialized field of the scene's script, as the command line gives it.
+struct ScriptFieldValue
+{
+    enum Type
+    {
+        kInt,
+        kFloat,
+        kBool,
+        kString
+    };
+    std::string name;
+    Type type = kString;
+    std::string value;
+};
+
+// Reads "name=value" or "name:type=value", type being int, float, bool or string. Without a type,
+// a whole number is an int, another number a float, true or false a bool and anything else a
+// string. False, with the reason, for a text that names no field or whose value its type cannot
+// hold.
+bool ParseScriptFieldValue(const std::string& text, ScriptFieldValue& field, std::string& error);
 
 // Writes a built game the player runs: "resources/Data" below the application folder with the
 // global managers and their assets, "level0" with "sharedassets0.assets" (one game object with a
@@ -16,8 +38,13 @@ struct GameDataOptions
     bool writeSplash = true;
     int splashWidth = 1920;
     int splashHeight = 1080;
-    // The script class the scene's game object carries.
+    // The script class the scene's game object carries ("Game.Spinner" for a class in a
+    // namespace), and values for its serialized fields (the others keep the class's defaults).
     std::string scriptClass = "DemoBehaviour";
+    // Root game objects, each with a Transform only, added to the first scene after the scripted
+    // one: a large first scene for measuring the player's start-up.
+    int extraGameObjects = 0;
+    std::vector<ScriptFieldValue> scriptFields;
 };
 
 // The engine's class registry and memory must be up (StartGameDataBuilder). False, with the

@@ -1,21 +1,33 @@
 // Writes the demo game (or a part of it) for the player:
 //
 //   velto-make-game <application folder> --engine <VeltoEngine.dll> --scripts <Assembly-CSharp.dll>
-//       [--no-global-managers] [--no-managed] [--no-splash]
+//       [--script-class <class>] [--field <name>[:<type>]=<value>]... [--no-global-managers]
+//       [--no-managed] [--no-splash] [--game-objects <count>]
+//
+// --script-class names the script the scene's game object "Canvas" carries (DemoBehaviour unless
+// given); it must be a class of the --scripts assembly. Each --field gives a value to one of its
+// serialized fields, the others keep the class's defaults; the type (int, float, bool or string)
+// follows from the value unless it is given. --game-objects adds that many root game objects with
+// a Transform only: a large first scene for measuring the player's start-up.
 #include "Tools/GameData/GameDataBuilder.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+
+namespace
+{
+const char* const kUsage = "usage: %s <application folder> --engine <dll> --scripts <dll> [--script-class <class>] "
+                           "[--field <name>[:<type>]=<value>]... [--no-global-managers] [--no-managed] "
+                           "[--no-splash] [--game-objects <count>]\n";
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2)
     {
-        fprintf(stderr,
-            "usage: %s <application folder> --engine <dll> --scripts <dll> [--no-global-managers] "
-            "[--no-managed] [--no-splash]\n",
-            argv[0]);
+        fprintf(stderr, kUsage, argv[0]);
         return 2;
     }
     GameDataOptions options;
@@ -26,17 +38,38 @@ int main(int argc, char** argv)
             options.engineAssembly = argv[++index];
         else if (option == "--scripts" && index + 1 < argc)
             options.scriptAssembly = argv[++index];
+        else if (option == "--script-class" && index + 1 < argc)
+            options.scriptClass = argv[++index];
+        else if (option == "--field" && index + 1 < argc)
+        {
+            ScriptFieldValue field;
+            std::string error;
+            if (!ParseScriptFieldValue(argv[++index], field, error))
+            {
+                fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+                return 2;
+            }
+            options.scriptFields.push_back(field);
+        }
         else if (option == "--no-global-managers")
             options.writeGlobalManagers = false;
         else if (option == "--no-managed")
             options.writeManagedFolder = false;
         else if (option == "--no-splash")
             options.writeSplash = false;
+        else if (option == "--game-objects" && index + 1 < argc)
+            options.extraGameObjects = atoi(argv[++index]);
         else
         {
             fprintf(stderr, "unknown option %s\n", option.c_str());
+            fprintf(stderr, kUsage, argv[0]);
             return 2;
         }
+    }
+    if (options.scriptClass.empty())
+    {
+        fprintf(stderr, "%s: --script-class needs a class name\n", argv[0]);
+        return 2;
     }
     StartGameDataBuilder();
     return WriteGameData(argv[1], options) ? 0 : 1;

@@ -96,6 +96,13 @@ bool ParseSteps(int argc, char** argv, std::vector<Step>& steps)
     return true;
 }
 
+// Seconds since the stand-in started, for the stamps of its own lines.
+double SecondsSinceStart()
+{
+    static const std::chrono::steady_clock::time_point s_Start = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - s_Start).count();
+}
+
 void RunSteps(const PlayerLibrary& library, const std::vector<Step>& steps)
 {
     for (const Step& step : steps)
@@ -117,6 +124,9 @@ void RunSteps(const PlayerLibrary& library, const std::vector<Step>& steps)
             library.sendMessage(step.object.c_str(), step.method.c_str(), step.message.c_str());
             break;
         case Step::kQuit:
+            // Stamped, so that the player's shut-down time reads from here to Game_Main's return.
+            printf("velto-host: quit at %.3f s\n", SecondsSinceStart());
+            fflush(stdout);
             library.quit();
             break;
         case Step::kKey:
@@ -134,6 +144,7 @@ void RunSteps(const PlayerLibrary& library, const std::vector<Step>& steps)
 
 int main(int argc, char** argv)
 {
+    SecondsSinceStart();
     if (argc < 4)
     {
         fprintf(stderr, "usage: %s <libVeltoPlayer.so> <application folder> <storage folder> [steps]\n", argv[0]);
@@ -170,9 +181,11 @@ int main(int argc, char** argv)
         setenv(HostEventFeed::kDescriptorVariable, std::to_string(pipeEnds[0]).c_str(), 1);
     }
 
+    printf("velto-host: Game_Main called at %.3f s\n", SecondsSinceStart());
+    fflush(stdout);
     std::thread host(RunSteps, library, steps);
     const int exitCode = library.gameMain(argv[2], argv[3]);
-    printf("velto-host: Game_Main returned %d\n", exitCode);
+    printf("velto-host: Game_Main returned %d at %.3f s\n", exitCode, SecondsSinceStart());
     fflush(stdout);
     // The host's thread may still wait for a screenshot the player will no longer take.
     host.detach();

@@ -26,7 +26,9 @@
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/SystemInfo.h"
 
+#include <climits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 const double kSplashHoldSeconds = 4.5;
 
@@ -50,6 +52,35 @@ int FailStartup(const char* message, int exitCode)
     if (message != nullptr)
         printf_console("%s", message);
     return exitCode;
+}
+
+// The host may name its folders relative to its own working folder, while the engine's current
+// folder becomes the data folder: looked up from there, a relative path would be relative to
+// itself. So both are made absolute first. "." components are dropped; ".." is left to the system.
+// An empty path is the working folder when emptyIsWorkingFolder, else it stays empty.
+std::string AbsoluteToWorkingFolder(const char* path, bool emptyIsWorkingFolder)
+{
+    const std::string given = path != nullptr ? path : "";
+    if (!given.empty() && given[0] == '/')
+        return given;
+    if (given.empty() && !emptyIsWorkingFolder)
+        return given;
+    char workingFolder[PATH_MAX];
+    if (getcwd(workingFolder, sizeof(workingFolder)) == nullptr)
+        return given;
+    std::string absolute = workingFolder;
+    size_t start = 0;
+    while (start <= given.size())
+    {
+        size_t end = given.find('/', start);
+        if (end == std::string::npos)
+            end = given.size();
+        const std::string component = given.substr(start, end - start);
+        if (!component.empty() && component != ".")
+            absolute = AppendPathName(absolute, component);
+        start = end + 1;
+    }
+    return absolute;
 }
 
 bool IsFolder(const std::string& path)
@@ -83,9 +114,9 @@ bool IsQuitRequested()
 // One pass of the host loop: the splash hold, then a frame unless paused or closing.
 bool RunMainLoopPass()
 {
+    // The hold sleeps until its end rather than spinning a core for seconds.
     while (UpdateStartupSplash() == kSplashHolding)
-    {
-    }
+        WaitUntilClockReaches(s_SplashStartTime + kSplashHoldSeconds, nullptr);
     const int fps = GetTargetFrameRate();
     const double passStart = fps > 0 ? GetTimeSinceStartup() : 0.0;
 
@@ -126,6 +157,63 @@ bool PresentBlankFrames()
     }
     return true;
 }
+
+// Start-up, the frames until a quit, shut-down: what RunPlayer does.
+int StartAndPlay(const char* applicationPath, const char* storagePath)
+{
+    if (!CheckHostForPlayerStartup())
+        return FailStartup(nullptr, 1);
+    if (HostSDL::Init(HostSDL::kInitVideo | HostSDL::kInitAudio) != 0)
+        return FailStartup(nullptr, -1);
+
+    // An empty storage path stays empty: the player then has no persistent folder.
+    const std::string application = AbsoluteToWorkingFolder(applicationPath, true);
+    const std::string storage = AbsoluteToWorkingFolder(storagePath, false);
+    SetApplicationPath(application);
+    ZRKSystemInfo::SetPersistentDataPath(storage.c_str());
+
+    const std::string dataFolder = SelectDataFolder();
+    if (dataFolder.empty())
+        return FailStartup("There is no data folder\n", 1);
+
+    // The runtime cannot find the engine's assemblies without the game's folder of them.
+    const std::string managedFolder = AppendPathName(dataFolder, kManagedFolderName);
+    const char* monoArguments[] = { application.c_str() };
+    if (!IsFolder(managedFolder) || !InitializeMonoFromMain({ managedFolder }, managedFolder, 1, monoArguments))
+        return FailStartup("Failed to load mono\n", 1);
+
+    if (!PlayerInitEngineNoGraphics(dataFolder, GetApplicationPath()))
+        return FailStartup("Failed to initialize player\n", 1);
+    PlayerPrefs::Sync();
+
+    if (InitializeGfxDevice(0) == nullptr)
+        return FailStartup("Failed to initialize gfx device\n", -1);
+    InstallPlayerLoopServices();
+    SplashScreen::SetImageDrawer(&DrawSplashImageThroughDevice);
+
+    if (!PlayerInitEngineGraphics(false))
+        return FailStartup("Failed to initialize player\n", 1);
+
+    GetScreenManager().SetResolutionImmediate(PlayerPrefs::GetInt(kScreenWidthPreference, kDefaultScreenWidth),
+        PlayerPrefs::GetInt(kScreenHeightPreference, kDefaultScreenHeight), true, 0);
+    UpdateStartupSplash();
+    InputInit();
+
+    while (RunMainLoopPass())
+    {
+    }
+
+    PlayerCleanup(true);
+    UnloadAllPlugins();
+    const bool deviceKept = PresentBlankFrames();
+    SplashScreen::SetImageDrawer(nullptr);
+    UninstallPlayerLoopServices();
+    if (!deviceKept)
+        return 0;
+    DestroyGfxDevice();
+    HostSDL::Quit();
+    return GetNormalQuitExitCode();
+}
 } // namespace
 
 int UpdateStartupSplash()
@@ -165,53 +253,9 @@ int GameMain(const char* applicationPath, const char* storagePath)
 
 int RunPlayer(const char* applicationPath, const char* storagePath)
 {
-    if (!CheckHostForPlayerStartup())
-        return FailStartup(nullptr, 1);
-    if (HostSDL::Init(HostSDL::kInitVideo | HostSDL::kInitAudio) != 0)
-        return FailStartup(nullptr, -1);
-
-    SetApplicationPath(applicationPath != nullptr ? applicationPath : "");
-    ZRKSystemInfo::SetPersistentDataPath(storagePath != nullptr ? storagePath : "");
-
-    const std::string dataFolder = SelectDataFolder();
-    if (dataFolder.empty())
-        return FailStartup("There is no data folder\n", 1);
-
-    // The runtime cannot find the engine's assemblies without the game's folder of them.
-    const std::string managedFolder = AppendPathName(dataFolder, kManagedFolderName);
-    const char* monoArguments[] = { applicationPath != nullptr ? applicationPath : "" };
-    if (!IsFolder(managedFolder) || !InitializeMonoFromMain({ managedFolder }, managedFolder, 1, monoArguments))
-        return FailStartup("Failed to load mono\n", 1);
-
-    if (!PlayerInitEngineNoGraphics(dataFolder, GetApplicationPath()))
-        return FailStartup("Failed to initialize player\n", 1);
-    PlayerPrefs::Sync();
-
-    if (InitializeGfxDevice(0) == nullptr)
-        return FailStartup("Failed to initialize gfx device\n", -1);
-    InstallPlayerLoopServices();
-    SplashScreen::SetImageDrawer(&DrawSplashImageThroughDevice);
-
-    if (!PlayerInitEngineGraphics(false))
-        return FailStartup("Failed to initialize player\n", 1);
-
-    GetScreenManager().SetResolutionImmediate(PlayerPrefs::GetInt(kScreenWidthPreference, kDefaultScreenWidth),
-        PlayerPrefs::GetInt(kScreenHeightPreference, kDefaultScreenHeight), true, 0);
-    UpdateStartupSplash();
-    InputInit();
-
-    while (RunMainLoopPass())
-    {
-    }
-
-    PlayerCleanup(true);
-    UnloadAllPlugins();
-    const bool deviceKept = PresentBlankFrames();
-    SplashScreen::SetImageDrawer(nullptr);
-    UninstallPlayerLoopServices();
-    if (!deviceKept)
-        return 0;
-    DestroyGfxDevice();
-    HostSDL::Quit();
-    return GetNormalQuitExitCode();
+    const int exitCode = StartAndPlay(applicationPath, storagePath);
+    // However the player ended, at start-up or after its frames, no frame runs again: a host still
+    // waiting for a screenshot stops waiting.
+    SetPlayerClosing(true);
+    return exitCode;
 }

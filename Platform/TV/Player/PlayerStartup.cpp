@@ -20,6 +20,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Loading/BackgroundJobQueue.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Loading/LoadSceneOperation.h"
@@ -49,6 +50,9 @@
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/WorldCleanup.h"
+#include "Runtime/Shaders/GlobalShaderProperties.h"
+#include "Runtime/Shaders/RavidoDevModule.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 
 #include <cctype>
 
@@ -214,12 +218,14 @@ bool InitializeEngineGraphics(bool)
         return true;
     printf_console("Initialize engine version: %s\n", kEngineVersionLine);
     CreateJobSystem();
-    // Shader start-up has nothing to do until the shader layer exists.
+    RavidoDev::InitRavidoDev();
+    builtintex::InstallDefaultTextureQuery();
     Object::CallPostInitializeClass();
     Velto::GameObject::InitializeMessageHandlers();
     InitializeAllResources();
     if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
         settings->WarmupPreloadedShaders();
+    RavidoDev::UpdateGlobalShaderProperties(-1);
     s_EngineGraphicsInitialized = true;
     GlobalCallbacks::Get().engineGraphicsInitialized.Invoke();
     return true;
@@ -232,7 +238,12 @@ bool PlayerInitEngineGraphics(bool batchMode)
         printf_console("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
-    // Every device this player makes is supported: there is no GPU check to fail.
+    const std::string unsupported = GetGraphicsCaps().CheckGPUSupported();
+    if (!unsupported.empty())
+    {
+        printf_console("PlayerInitEngineGraphics: GPU not supported; %s\n", unsupported.c_str());
+        return false;
+    }
     const VeltoStr error = PlayerLoadGlobalManagers(kGlobalGameManagersPath, kGlobalGameManagersAssetPath, ~0u);
     if (!error.empty())
     {

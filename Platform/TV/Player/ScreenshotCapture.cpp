@@ -2,7 +2,9 @@
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Files/WholeFileReplacement.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -24,11 +26,15 @@ struct ScreenshotJob
 
 Thread s_WriterThread;
 
+// The file is written beside and renamed into place, so a full disk never leaves a cut-off
+// screenshot for the host to read.
 void* WriteImageAsyncThread(void* userData)
 {
     ScreenshotJob* job = static_cast<ScreenshotJob*>(userData);
-    if (!WriteImageAsPNGFile(job->image, job->path.c_str()))
-        ErrorString("Failed to store screen shot");
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    std::string error = "the image could not be encoded";
+    if (!EncodePNGRGB(job->image, bytes) || !ReplaceFileWhole(job->path, bytes.data(), bytes.size(), &error))
+        ErrorString(Format("Failed to store screen shot '%s': %s", job->path.c_str(), error.c_str()).c_str());
     VELTO_DELETE(job, kMemDefault);
     return nullptr;
 }

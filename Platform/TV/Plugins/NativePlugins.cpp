@@ -103,9 +103,8 @@ void InstallPluginServices(void*)
     services.verifyEngineAssembly = &VerifyEngineAssembly;
     services.verifySignedFile = &VerifySignedFile;
     GetGfxDeviceHooks().pluginsRenderMarker = &PluginsRenderMarker;
+    SetEngineDeviceEventListener(&OnGraphicsDeviceEvent);
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
-    if (!callbacks.graphicsDeviceEvent.IsRegistered(&OnGraphicsDeviceEvent))
-        callbacks.graphicsDeviceEvent.Register(&OnGraphicsDeviceEvent);
     // The preloaded plug-ins load right after the settings are read.
     if (!callbacks.settingsLoaded.IsRegistered(&PluginsInitializePreloadedPlugins))
         callbacks.settingsLoaded.Register(&PluginsInitializePreloadedPlugins);

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Allocator/VeltoDefaultAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,9 @@ namespace
 constexpr size_t kArenaStep = 16;
 const uint64_t kSizeLimit = 0xFFFFFFFFull;
 const size_t kSizeOverflowMargin = 65536;
+// Where the system's malloc already aligns every block to 16 bytes, as realloc does, a plain malloc
+// is the cheaper call; an explicit alignment request takes a slower path inside the system heap.
+constexpr bool kSystemMallocAligns16 = alignof(std::max_align_t) >= 16;
 
 constexpr size_t RoundUpTo16(size_t value)
 {
@@ -643,6 +647,8 @@ void MemoryManager::OutOfMemoryError(
 
 void* MemoryManager::LowLevelAllocate(size_t size)
 {
+    if (kSystemMallocAligns16)
+        return malloc(size == 0 ? 1 : size);
     void* result = nullptr;
     return posix_memalign(&result, 16, size == 0 ? 1 : size) == 0 ? result : nullptr;
 }
@@ -655,6 +661,8 @@ void* MemoryManager::LowLevelCAllocate(size_t count, size_t size)
         DebugStringToFile("Overflow in memory allocator.", 0, __FILE__, __LINE__, kLogModeScriptingError);
         return nullptr;
     }
+    if (kSystemMallocAligns16)
+        return calloc(1, total == 0 ? 1 : static_cast<size_t>(total));
     void* result = LowLevelAllocate(static_cast<size_t>(total));
     if (result != nullptr)
         memset(result, 0, static_cast<size_t>(total));

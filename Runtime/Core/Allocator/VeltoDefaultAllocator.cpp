@@ -96,13 +96,16 @@ bool VeltoDefaultAllocator<LLAlloc>::RegisterAllocation(const void* pointer, siz
     return true;
 }
 
+// The caller holds the lock. Clearing the block's bit is also the proof that the block is ours, so
+// its header is read only after it; two threads freeing the same block cannot both release it.
 template<class LLAlloc>
-bool VeltoDefaultAllocator<LLAlloc>::RegisterDeallocation(const void* pointer, size_t size)
+bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlockLocked(const char* user, size_t& size, size_t& padding)
 {
-    Mutex::AutoLock lock(m_Mutex);
     const size_t tablesBefore = m_Bitmap.GetMemoryUsage();
-    if (!m_Bitmap.Clear(pointer))
+    if (!m_Bitmap.Clear(user))
         return false;
+    size = StoredSize(user);
+    padding = StoredPadding(user);
     m_BookKeepingMemoryUsage -= tablesBefore - m_Bitmap.GetMemoryUsage();
     RegisterDeallocationData(size, GetOverheadSize());
     m_TotalReservedBytes -= size + GetOverheadSize();
@@ -134,18 +137,13 @@ bool VeltoDefaultAllocator<LLAlloc>::TryDeallocate(void* pointer)
         return true;
     if (reinterpret_cast<uintptr_t>(pointer) % kMinimumAlignment != 0)
         return false;
-    // The header is read only after the bitmap proved the block is ours, all under one lock so that
-    // two threads freeing the same block cannot both release it.
     char* user = static_cast<char*>(pointer);
     size_t size = 0;
     size_t padding = 0;
     {
         Mutex::AutoLock lock(m_Mutex);
-        if (!m_Bitmap.Test(pointer))
+        if (!UnregisterBlockLocked(user, size, padding))
             return false;
-        size = StoredSize(user);
-        padding = StoredPadding(user);
-        RegisterDeallocation(pointer, size);
     }
     LLAlloc::Free(user - kHeaderSize - padding, size + padding + kHeaderSize);
     return true;
@@ -170,14 +168,12 @@ void* VeltoDefaultAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int
     size_t oldPadding = 0;
     {
         Mutex::AutoLock lock(m_Mutex);
-        if (reinterpret_cast<uintptr_t>(pointer) % kMinimumAlignment != 0 || !m_Bitmap.Test(pointer))
+        if (reinterpret_cast<uintptr_t>(pointer) % kMinimumAlignment != 0
+            || !UnregisterBlockLocked(user, oldSize, oldPadding))
         {
             LogInvalidPointer(m_Name, pointer);
             return nullptr;
         }
-        oldSize = StoredSize(user);
-        oldPadding = StoredPadding(user);
-        RegisterDeallocation(pointer, oldSize);
     }
     char* oldRaw = user - kHeaderSize - oldPadding;
 

@@ -31,7 +31,7 @@ public:
 
 private:
     bool RegisterAllocation(const void* pointer, size_t size);
-    bool RegisterDeallocation(const void* pointer, size_t size);
+    bool UnregisterBlockLocked(const char* user, size_t& size, size_t& padding);
 
     mutable Mutex m_Mutex;
     AllocationBitmap m_Bitmap;

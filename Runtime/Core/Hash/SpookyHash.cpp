@@ -4,14 +4,6 @@
 
 #include <cstring>
 
-namespace
-{
-inline bool IsWordAligned(const void* pointer)
-{
-    return (reinterpret_cast<uintptr_t>(pointer) & 7) == 0;
-}
-} // namespace
-
 void SpookyHash::Mix(const uint64_t* data, uint64_t* s)
 {
     // clang-format off
@@ -186,18 +178,18 @@ namespace
 // Mixes whole blocks; an unaligned message goes through an aligned copy one block at a time.
 const uint8_t* MixBlocks(const uint8_t* bytes, size_t blockCount, uint64_t* state)
 {
-    if (IsWordAligned(bytes))
-    {
-        for (size_t i = 0; i < blockCount; ++i, bytes += SpookyHash::kBlockSize)
-            SpookyHash::Mix(reinterpret_cast<const uint64_t*>(bytes), state);
-        return bytes;
-    }
+    // The state and each block are copied to locals: through the caller's pointers the compiler
+    // must assume the message and the state may overlap, and it stores and reloads the twelve
+    // words around every step instead of keeping them in registers.
+    uint64_t local[SpookyHash::kStateWords];
+    memcpy(local, state, sizeof(local));
     uint64_t block[SpookyHash::kStateWords];
     for (size_t i = 0; i < blockCount; ++i, bytes += SpookyHash::kBlockSize)
     {
         memcpy(block, bytes, SpookyHash::kBlockSize);
-        SpookyHash::Mix(block, state);
+        SpookyHash::Mix(block, local);
     }
+    memcpy(state, local, sizeof(local));
     return bytes;
 }
 

@@ -11,6 +11,11 @@ void SetValidatedColorSpaceQuery(ValidatedColorSpaceQuery query)
     s_ColorSpaceQuery.store(query, std::memory_order_relaxed);
 }
 
+ValidatedColorSpaceQuery GetValidatedColorSpaceQuery()
+{
+    return s_ColorSpaceQuery.load(std::memory_order_relaxed);
+}
+
 int GetActiveColorSpace()
 {
     ValidatedColorSpaceQuery query = s_ColorSpaceQuery.load(std::memory_order_relaxed);

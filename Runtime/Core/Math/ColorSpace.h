@@ -15,6 +15,7 @@ enum ColorSpace
 // object exists, else writes the validated colour space.
 typedef bool (*ValidatedColorSpaceQuery)(int& colorSpace);
 void SetValidatedColorSpaceQuery(ValidatedColorSpaceQuery query);
+ValidatedColorSpaceQuery GetValidatedColorSpaceQuery();
 
 // -1 while no player settings exist (the cache is then left alone); otherwise the validated colour
 // space, which is also cached.

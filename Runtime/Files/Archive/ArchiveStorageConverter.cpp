@@ -61,22 +61,26 @@ private:
     uint64_t m_Position;
 };
 
+// Complete once the feeder has said that no more bytes come: from then on the reader judges the
+// archive as it judges a file of the same length.
 class RingBufferSource : public ArchiveStorageSource
 {
 public:
-    explicit RingBufferSource(RingBufferMemoryFileData& ring)
+    RingBufferSource(RingBufferMemoryFileData& ring, const std::atomic<bool>& ended)
         : m_Ring(ring)
+        , m_Ended(ended)
         , m_HighWater(0)
     {
     }
     ArchiveStream* Open() override { return VELTO_NEW(RingBufferStream, kMemFile)(m_Ring, m_HighWater); }
     void Close(ArchiveStream* stream) override { velto_delete(static_cast<RingBufferStream*>(stream), kMemFile); }
     const char* Path() const override { return "<archive stream>"; }
-    bool IsComplete() const override { return false; }
+    bool IsComplete() const override { return m_Ended.load(); }
     uint64_t HighWater() const { return m_HighWater.load(); }
 
 private:
     RingBufferMemoryFileData& m_Ring;
+    const std::atomic<bool>& m_Ended;
     std::atomic<uint64_t> m_HighWater;
 };
 } // namespace
@@ -97,6 +101,8 @@ ArchiveStorageConverter::ArchiveStorageConverter(IArchiveStorageConverterListene
     , m_StopWaiting(false)
     , m_UseThread(useThread)
     , m_Failed(false)
+    , m_InputEnded(false)
+    , m_InputEndResult(0)
 {
     m_Semaphore.Create();
     m_Thread.SetName("ArchiveConverter");
@@ -151,7 +157,8 @@ int ArchiveStorageConverter::ProcessData(const void* data, uint32_t size)
 
 int ArchiveStorageConverter::ReadHeaderFromMemoryFile()
 {
-    if (m_RequiredHeaderBytes == 0 && m_FedBytes.load() > 12)
+    // The signature is read once enough bytes for it came, or the stream ended shorter.
+    if (m_RequiredHeaderBytes == 0 && (m_FedBytes.load() > 12 || m_InputEnded.load()))
     {
         std::atomic<uint64_t> ignored(0);
         RingBufferStream input(*m_RingBuffer, ignored);
@@ -169,7 +176,7 @@ int ArchiveStorageConverter::ReadHeaderFromMemoryFile()
         return 1;
 
     ArchiveStorageReader* reader = VELTO_NEW(ArchiveStorageReader, kMemFile)();
-    const int result = reader->Initialize(VELTO_NEW(RingBufferSource, kMemFile)(*m_RingBuffer), 0);
+    const int result = reader->Initialize(VELTO_NEW(RingBufferSource, kMemFile)(*m_RingBuffer, m_InputEnded), 0);
     if (result != 0)
     {
         reader->Release();
@@ -310,8 +317,11 @@ bool ArchiveStorageConverter::InitializeTargetArchive(const std::string& path, C
 
 bool ArchiveStorageConverter::FinalizeTargetArchive(uint32_t* crc)
 {
+    m_InputEnded = true;
     StopWorker();
-    if (m_Failed || DecompressAndStore() != 0)
+    const int stored = m_Failed ? -1 : DecompressAndStore();
+    m_InputEndResult = JudgeEndedInput(stored);
+    if (m_InputEndResult != 0 || stored != 0)
         return false;
     if (m_TargetFile != nullptr)
     {
@@ -335,6 +345,14 @@ bool ArchiveStorageConverter::FinalizeTargetArchive(uint32_t* crc)
         return m_Creator->Finalize(crc);
     }
     return true;
+}
+
+int ArchiveStorageConverter::JudgeEndedInput(int stored) const
+{
+    // Without a header the last attempt to read it tells: cut inside it (1) or no archive (-1).
+    if (!m_HeaderProcessed)
+        return stored != 0 ? stored : 1;
+    return m_Reader->StoredBlocksFitSource() ? 0 : -1;
 }
 
 const BlocksInfo* ArchiveStorageConverter::GetBlocksInfo() const

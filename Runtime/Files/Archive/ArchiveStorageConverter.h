@@ -41,7 +41,13 @@ public:
     int ProcessData(const void* data, uint32_t size);
     // Called by the listener once the blocks info is known.
     bool InitializeTargetArchive(const std::string& path, CompressionType type, uint32_t blockSize);
+    // Called once every byte has been fed: finishes the target archive. False when anything
+    // failed, among them an input that ended before the archive did (see GetInputEndResult).
     bool FinalizeTargetArchive(uint32_t* crc);
+    // After FinalizeTargetArchive, how the input ended, as a reader of a file cut at the same place
+    // answers: 0 the archive arrived whole, 1 the input ended inside its header, -1 what arrived is
+    // no archive or its header tells of stored bytes that never came.
+    int GetInputEndResult() const { return m_InputEndResult; }
     bool ArchiveRequiresConversion(CompressionType target) const;
 
     bool IsHeaderProcessed() const { return m_HeaderProcessed; }
@@ -60,6 +66,7 @@ private:
     int ReadHeaderFromMemoryFile();
     int DecompressAndStore();
     void StopWorker();
+    int JudgeEndedInput(int stored) const;
     uint64_t InputBytesNoLongerNeeded() const;
     static void* ConversionThreadFunc(void* converter);
 
@@ -82,4 +89,7 @@ private:
     PlatformSemaphore m_Semaphore;
     bool m_UseThread;
     std::atomic<bool> m_Failed;
+    // Set when the feeder finalizes: no more bytes come.
+    std::atomic<bool> m_InputEnded;
+    int m_InputEndResult;
 };

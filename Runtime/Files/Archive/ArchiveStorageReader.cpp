@@ -237,12 +237,22 @@ int ArchiveStorageReader::ValidateLayout(uint64_t base) const
     const uint64_t dataStart = m_DataOffset - base;
     if (m_Header.size != 0 && m_Header.signature == kSignature && dataStart + compressedTotal > m_Header.size)
         return kReadInvalid;
-    if (m_Source->IsComplete() && m_DataOffset + compressedTotal > m_File->Size() + (m_SkipLzmaSizeField ? 8 : 0))
+    if (!StoredBlocksFitSource())
         return kReadInvalid;
     (void)uncompressedTotal;
     if (m_DirectoryKnown && !ValidateNodes(m_DirectoryInfo))
         return kReadInvalid;
     return kReadOk;
+}
+
+bool ArchiveStorageReader::StoredBlocksFitSource() const
+{
+    if (m_Source == nullptr || !m_Source->IsComplete() || m_File == nullptr)
+        return true;
+    uint64_t compressedTotal = 0;
+    for (const StorageBlock& block : m_BlocksInfo.blocks)
+        compressedTotal += block.compressedSize;
+    return m_DataOffset + compressedTotal <= m_File->Size() + (m_SkipLzmaSizeField ? 8 : 0);
 }
 
 bool ArchiveStorageReader::ValidateNodes(const DirectoryInfo& directory) const

@@ -69,6 +69,10 @@ public:
 
     bool Read(uint64_t offset, uint64_t size, void* buffer, uint64_t* actual);
     bool HasStreamBlocks() const;
+    // Whether the stored blocks end within what a complete source holds (Initialize refuses the
+    // archive when not); true while the source may still grow. A reader of a stream asks again
+    // once the stream has ended. The storage must be in use.
+    bool StoredBlocksFitSource() const;
     const ArchiveStorageHeader::Node* FindNode(const char* path) const;
     // Appends the nodes whose paths begin with `prefix` (every node when it is empty), as plain
     // items with a default time; the walk stops at the first node past a run of matches. Items

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/egl/EGLFunctions.h"
 #include "Runtime/GfxDevice/opengles/CapsGLES.h"
+#include "Runtime/GfxDevice/opengles/DebugGLES.h"
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
 
 #include <cstring>
@@ -57,6 +58,7 @@ void gles::ForgetBindWrapperArrayBuffer()
 
 ApiGLES::ApiGLES()
     : translate(VELTO_NEW(TranslateGLES, kMemGfxDevice)())
+    , debug(VELTO_NEW(DebugGLES, kMemGfxDevice)(*this))
     , m_Level(kGfxLevelUninitialized)
     , m_CurrentProgram(0)
     , m_CurrentProgramUsesPatches(0)
@@ -91,6 +93,7 @@ ApiGLES::ApiGLES()
 ApiGLES::~ApiGLES()
 {
     VELTO_DELETE(translate, kMemGfxDevice);
+    VELTO_DELETE(debug, kMemGfxDevice);
     if (gGL == this)
         gGL = nullptr;
 }
@@ -112,6 +115,8 @@ void ApiGLES::Init(const GfxContextGLES& context, GfxDeviceLevelGL& level)
         glBindBuffer = BindBufferRebindingArray;
     }
     gles::InitRenderTextureFormatSupport(this, &caps);
+    if (caps.gles.hasDebugOutput)
+        debug->Init(*this);
 }
 
 namespace
@@ -182,6 +187,7 @@ void ApiGLES::Load(GfxDeviceLevelGL level)
         FetchIfEmpty(glGetProgramResourceiv, "glGetProgramResourceiv", resolver);
         FetchIfEmpty(glDrawArraysIndirect, "glDrawArraysIndirect", resolver);
         FetchIfEmpty(glDrawElementsIndirect, "glDrawElementsIndirect", resolver);
+        FetchIfEmpty(glTexStorage2DMultisample, "glTexStorage2DMultisample", resolver);
     }
     if (level == kGfxLevelES31AEP)
         FetchIfEmpty(glPatchParameteri, "glPatchParameteri", core);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+class DebugGLES;
 class TranslateGLES;
 struct DeviceStencilStateGLES;
 class ColorRGBAf;
@@ -134,12 +135,19 @@ public:
     TextureDimension GetTextureDimension(unsigned unit) const { return m_TextureDimensions[unit]; }
     unsigned GenTexture(TextureDimension dimension);
     void DeleteTexture(unsigned& texture);
+    // Allocates every level; with more than one sample, where IsMultisampledTexture holds, one
+    // multisampled level instead. Returns the level count.
     int CreateTexture(unsigned texture, TextureDimension dimension, gl::TexFormat format, int mipCount, int count,
         int width, int height, int depth);
     unsigned CreateTexture(TextureDimension dimension, gl::TexFormat format, int mipCount, int count, int width,
         int height, int depth, int* mipCountUsed = nullptr);
     void TextureImage(unsigned texture, TextureDimension dimension, int face, gl::TexFormat format, int level,
         int width, int height, int depth, int imageSize, const void* data);
+    // Whether a texture of this dimension and sample count keeps its samples itself, on the
+    // multisample target (which has no sampler state and one level). Where the driver renders
+    // multisampled into single-sampled textures, the samples live in the framebuffer attachment
+    // instead, and the texture stays an ordinary one.
+    bool IsMultisampledTexture(TextureDimension dimension, int samples) const;
     void TextureSubImage(unsigned texture, TextureDimension dimension, gl::TexFormat format, int level, int x, int y,
         int z, int width, int height, int depth, int imageSize, const void* data);
     void GenerateMipmap(unsigned texture, TextureDimension dimension);
@@ -215,6 +223,8 @@ public:
 
     // Owned.
     TranslateGLES* translate;
+    // The driver's debug messages and the record of the last announced GL call.
+    DebugGLES* debug;
 
 private:
     void InvalidateTextureBindings();

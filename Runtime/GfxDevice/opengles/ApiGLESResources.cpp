@@ -250,10 +250,25 @@ void ApiGLES::DeleteTexture(unsigned& texture)
     texture = gl::kDeletedName;
 }
 
-int ApiGLES::CreateTexture(unsigned texture, TextureDimension dimension, gl::TexFormat format, int mipCount, int,
+bool ApiGLES::IsMultisampledTexture(TextureDimension dimension, int samples) const
+{
+    const GraphicsCaps& caps = Caps();
+    return samples > 1 && dimension == kTexDim2D && !caps.hasMultiSampleAutoResolve && caps.gles.hasMultisampleTexture
+        && glTexStorage2DMultisample != nullptr;
+}
+
+int ApiGLES::CreateTexture(unsigned texture, TextureDimension dimension, gl::TexFormat format, int mipCount, int count,
     int width, int height, int depth)
 {
     const gl::FormatDesc& desc = translate->GetFormatDesc(format);
+    if (IsMultisampledTexture(dimension, count))
+    {
+        // Bound on its own target only: once bound as a 2D texture it could never be multisampled.
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, texture);
+        glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, count, desc.internalFormat, width, height, GL_TRUE);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        return 1;
+    }
     if (mipCount > 1)
     {
         // Levels smaller than one compression block cannot be stored.

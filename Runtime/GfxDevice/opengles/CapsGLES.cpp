@@ -372,6 +372,8 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
     caps->maxTextureSize = api->QueryCap(GL_MAX_TEXTURE_SIZE);
     caps->maxCubeMapSize = api->QueryCap(GL_MAX_CUBE_MAP_TEXTURE_SIZE);
     caps->maxRenderbufferSize = api->QueryCap(GL_MAX_RENDERBUFFER_SIZE);
+    // A render texture is a texture and a renderbuffer at once, so the smaller limit holds.
+    caps->maxRenderTextureSize = std::min(caps->maxTextureSize, caps->maxRenderbufferSize);
     caps->maxAnisotropy = 1;
     if (!clamped && ext.Any({ "GL_EXT_texture_filter_anisotropic", "WEBKIT_EXT_texture_filter_anisotropic" }))
         caps->maxAnisotropy = api->QueryCap(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT);

@@ -1,7 +1,10 @@
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
+
+#include <algorithm>
 
 DeviceStateGLES* g_DeviceStateGLES = nullptr;
 
@@ -73,6 +76,14 @@ unsigned GetBuiltinSampler(DeviceStateGLES& state, BuiltinSamplerState sampler)
 void SetTexture(
     DeviceStateGLES& state, unsigned texture, TextureDimension dimension, unsigned unit, BuiltinSamplerState sampler)
 {
+    // A unit the device does not have has no record here and no GL unit to bind.
+    const int units = std::min(GetGraphicsCaps().maxTexUnits, static_cast<int>(DeviceStateGLES::kTextureUnitCount));
+    if (unit >= static_cast<unsigned>(std::max(units, 0)))
+    {
+        ErrorStringMsg(
+            "GLES: texture unit %u is past the %d units of this device; the texture is not bound", unit, units);
+        return;
+    }
     if (state.activeTextureUnit != static_cast<int>(unit))
         ActivateTextureUnit(state, unit);
     TextureUnitStateGLES& record = state.textureUnits[unit];

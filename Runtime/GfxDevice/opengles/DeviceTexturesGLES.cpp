@@ -27,7 +27,8 @@ void SetTextures(DeviceStateGLES& state, int count, const GfxTextureParam* textu
     for (int i = 0; i < count; ++i)
     {
         const GfxTextureParam& param = textures[i];
-        if (param.textureIndex < 0 || param.textureIndex >= DeviceStateGLES::kTextureUnitCount)
+        // A negative index names no unit; one past the device's units is refused by SetTexture.
+        if (param.textureIndex < 0)
             continue;
         const unsigned unit = static_cast<unsigned>(param.textureIndex);
         const NativeTextureGLES* native = TextureIdMapGLES_Query(param.textureID);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/DebugGLES.h"
 
 #include <string>
 
@@ -64,7 +65,9 @@ void CheckOpenGLESError(const ApiGLES* api, const char* what, const char* file, 
 
 void GLESPreApiCallChecks(const ApiGLES* api, const char* what, const char* file, long line)
 {
-    (void)api;
+    // The driver's debug messages name the call announced last.
+    if (api != nullptr && api->debug != nullptr)
+        api->debug->LogApiCall(what, file, line);
     if (gl::GetCurrentContext() == nullptr)
         LogWithPrefix(what, "no current context", file, line);
 }

@@ -29,6 +29,12 @@ bool ClearsOnDontCare(const GraphicsCapsGLES& caps)
     return caps.isPowerVR || caps.isMali;
 }
 
+// The target a 2D surface's texture is attached by: a multisampled texture has one of its own.
+GLenum TextureTarget(const ApiGLES& api, const RenderSurfaceGLES& surface)
+{
+    return api.IsMultisampledTexture(surface.dim, surface.samples) ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
+}
+
 void ResetBackBufferRecord(RenderSurfaceGLES& record, bool color)
 {
     memset(&record, 0, sizeof(record));
@@ -214,9 +220,16 @@ unsigned GfxFramebufferGLES::CreateFramebuffer(const GfxRenderTargetSetup& setup
                 m_Api.glFramebufferTexture2D(
                     target, attachment, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, native->texture, level);
             }
+            else if (color->samples > 1 && color->dim == kTexDim2D && caps.hasMultiSampleAutoResolve
+                && m_Api.glFramebufferTexture2DMultisample != nullptr)
+            {
+                // The driver renders the samples itself and resolves them into the texture.
+                m_Api.glFramebufferTexture2DMultisample(
+                    target, attachment, GL_TEXTURE_2D, native->texture, level, color->samples);
+            }
             else
             {
-                m_Api.glFramebufferTexture2D(target, attachment, GL_TEXTURE_2D, native->texture, level);
+                m_Api.glFramebufferTexture2D(target, attachment, TextureTarget(m_Api, *color), native->texture, level);
             }
         }
         else
@@ -232,14 +245,15 @@ unsigned GfxFramebufferGLES::CreateFramebuffer(const GfxRenderTargetSetup& setup
         NativeTextureGLES* native = TextureIdMapGLES_Query(depth->textureID);
         if (native != nullptr && native->texture != 0)
         {
-            m_Api.glFramebufferTexture2D(target, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, native->texture, 0);
+            const GLenum depthTarget = TextureTarget(m_Api, *depth);
+            m_Api.glFramebufferTexture2D(target, GL_DEPTH_ATTACHMENT, depthTarget, native->texture, 0);
             if (depthStencil && caps.hasNativeDepthCubemap)
             {
                 if (depth->stencilRenderbuffer != 0)
                     m_Api.glFramebufferRenderbuffer(
                         target, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth->stencilRenderbuffer);
                 else
-                    m_Api.glFramebufferTexture2D(target, GL_STENCIL_ATTACHMENT, GL_TEXTURE_2D, native->texture, 0);
+                    m_Api.glFramebufferTexture2D(target, GL_STENCIL_ATTACHMENT, depthTarget, native->texture, 0);
             }
             else
             {

@@ -215,6 +215,7 @@
     X(glGetProgramResourceiv, PFNGLGETPROGRAMRESOURCEIVPROC)                                                           \
     X(glDrawArraysIndirect, PFNGLDRAWARRAYSINDIRECTPROC)                                                               \
     X(glDrawElementsIndirect, PFNGLDRAWELEMENTSINDIRECTPROC)                                                           \
+    X(glTexStorage2DMultisample, PFNGLTEXSTORAGE2DMULTISAMPLEPROC)                                                     \
     X(glPatchParameteri, PFNGLPATCHPARAMETERIPROC)                                                                     \
     X(glPolygonMode, PFNGLPOLYGONMODEPROC_VELTO)                                                                       \
     X(glClearDepth, PFNGLCLEARDEPTHPROC_VELTO)                                                                         \

@@ -90,6 +90,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         VELTO_DELETE(m_Context, kMemGfxDevice);
         m_Context = nullptr;
     }
+    ReleaseBackBufferRecords();
     if (m_ContextCreated)
         ContextGLES::Destroy();
     if (g_DeviceStateGLES == &m_State)
@@ -115,6 +116,7 @@ bool GfxDeviceGLES::Init(GfxDeviceLevelGL level)
     if (GetGraphicsCaps().gles.hasProgramBinaryCache)
         InitShaderCacheGLES();
 
+    AllocBackBufferRecords();
     SetActiveContext(kMasterContext);
     const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
     printf_console("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n",
@@ -141,6 +143,30 @@ void GfxDeviceGLES::InitCommonState()
     gles::InvalidatePipelineStates(*m_Context, m_State);
     for (unsigned& sampler : m_State.builtinSamplers)
         sampler = 0;
+}
+
+// The back-buffer handles callers keep are the device's own records, not those of a context's
+// framebuffer manager: they stay valid across context switches, each switch copies the current
+// context's description into them, and the manager puts its own record in place of any surface
+// that carries the back-buffer flag.
+void GfxDeviceGLES::AllocBackBufferRecords()
+{
+    if (m_BackBufferColor == nullptr)
+        m_BackBufferColor = AllocRenderSurface(true);
+    if (m_BackBufferDepth == nullptr)
+        m_BackBufferDepth = AllocRenderSurface(false);
+    m_BackBufferColor->backBuffer = 1;
+    m_BackBufferDepth->backBuffer = 1;
+}
+
+void GfxDeviceGLES::ReleaseBackBufferRecords()
+{
+    for (RenderSurfaceBase** record : { &m_BackBufferColor, &m_BackBufferDepth })
+    {
+        if (*record != nullptr)
+            DeallocRenderSurface(*record);
+        *record = nullptr;
+    }
 }
 
 GfxFramebufferGLES& GfxDeviceGLES::GetFramebuffer()
@@ -322,7 +348,7 @@ void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
     m_BuiltinParamValues.SetMatrixParam(kShaderMatView, matrix);
     Matrix4x4f viewProjection;
     MultiplyMatrices4x4(&m_BuiltinParamValues.GetMatrixParam(kShaderMatProj), &matrix, &viewProjection);
-    m_BuiltinParamValues.SetMatrixParam(2, viewProjection);
+    m_BuiltinParamValues.SetMatrixParam(kShaderMatViewProj, viewProjection);
     transform.worldMatrix.SetIdentity();
 }
 

@@ -211,6 +211,8 @@ public:
 
 private:
     void InitCommonState();
+    void AllocBackBufferRecords();
+    void ReleaseBackBufferRecords();
     void ApplyBackfaceMode();
     void UpdateSRGBWrite();
     void SetupVertexState(const ChannelAssigns& channels, VertexDeclaration* declaration,

@@ -95,12 +95,15 @@ bool InitRenderSurfaceGLES(ApiGLES* api, RenderSurfaceGLES* surface)
     NativeTextureGLES* native = TextureIdMapGLES_Query(surface->textureID);
     if (native != nullptr && native->texture != 0)
     {
+        // A multisampled texture is never bound as a 2D one (that would fix its target) and has
+        // no sampler state.
+        const bool multisampled = api->IsMultisampledTexture(surface->dim, surface->samples);
         // Through the unit cache, so that it knows what unit 0 shows.
-        if (g_DeviceStateGLES != nullptr)
+        if (g_DeviceStateGLES != nullptr && !multisampled)
             SetTexture(*g_DeviceStateGLES, native->texture, surface->dim, 0, kBuiltinSamplerNone);
         api->CreateTexture(native->texture, surface->dim, surface->format, MipCountOf(*surface), surface->samples,
             surface->width, surface->height, surface->depth);
-        if (surface->dim == kTexDim2D)
+        if (surface->dim == kTexDim2D && !multisampled)
             api->TextureSampler(native->texture, kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 0, 0.0f, false,
                 kShadowSamplingNone, gl::kTextureSrgbDecode);
     }
@@ -152,8 +155,10 @@ bool CreateDepthRenderSurface(ApiGLES* api, RenderSurfaceGLES* surface, gl::TexF
         return true;
     bool created = InitRenderSurfaceGLES(api, surface);
     NativeTextureGLES* native = TextureIdMapGLES_Query(surface->textureID);
+    // The compare mode is sampler state, which a multisampled texture does not have.
     if (created && native != nullptr && native->texture != 0 && (surface->flags & RenderSurfaceGLES::kFlagShadowMap)
-        && (surface->samples == 1 || GetGraphicsCaps().gles.hasMultisampleTexture))
+        && (surface->samples == 1 || GetGraphicsCaps().gles.hasMultisampleTexture)
+        && !api->IsMultisampledTexture(surface->dim, surface->samples))
     {
         const GLenum target = surface->dim == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
         api->glTexParameteri(target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);

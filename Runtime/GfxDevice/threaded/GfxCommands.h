@@ -20,6 +20,8 @@
 #include <type_traits>
 #include <vector>
 
+class ShaderPropertySheet;
+
 // The render-thread command stream: the ids, and for each command the pieces its fixed part is
 // cut into. The client writes and the worker reads through the same layout below, so the two
 // sides cannot cut a command differently (a piece that moves to the ring's start on one side
@@ -543,6 +545,8 @@ VELTO_GFX_COMMAND(kGfxCmd_SetTextures, GfxCmdSetTextures)
 VELTO_GFX_COMMAND(kGfxCmd_SetTextureParams, GfxCmdTextureParams)
 // Followed by the serialised sheet as one padded piece.
 VELTO_GFX_COMMAND(kGfxCmd_SetShaderPropertiesCopied, uint32_t)
+// The sheet itself, with one reference the client added; the worker releases it after use.
+VELTO_GFX_COMMAND(kGfxCmd_SetShaderPropertiesShared, const ShaderPropertySheet*)
 VELTO_GFX_COMMAND(kGfxCmd_CreateGpuProgram, GfxCmdCreateGpuProgram)
 // Followed, for each stage with a program, by a byte count and the prepared values as one piece.
 VELTO_GFX_COMMAND(kGfxCmd_SetShadersMainThread, GfxCmdSetShaders)

@@ -519,6 +519,7 @@ void GfxDeviceClient::InvalidateTransforms()
     m_TransformState.dirty = 7;
     m_BuiltinParamValues.GetWritableMatrixParam(kShaderMatView) = Matrix4x4f(Matrix4x4f::kIdentity);
     m_BuiltinParamValues.GetWritableMatrixParam(kShaderMatProj) = Matrix4x4f(Matrix4x4f::kIdentity);
+    m_BuiltinParamValues.GetWritableMatrixParam(kShaderMatViewProj) = Matrix4x4f(Matrix4x4f::kIdentity);
 }
 
 void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
@@ -534,6 +535,10 @@ void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
 {
     m_TransformState.dirty |= 3;
     m_BuiltinParamValues.GetWritableMatrixParam(kShaderMatView) = matrix;
+    // Shader values are prepared on this thread from these built-ins, so the client keeps the
+    // view-projection itself, as the device does.
+    MultiplyMatrices4x4(&m_BuiltinParamValues.GetMatrixParam(kShaderMatProj), &matrix,
+        &m_BuiltinParamValues.GetWritableMatrixParam(kShaderMatViewProj));
     m_TransformState.world = Matrix4x4f(Matrix4x4f::kIdentity);
     if (!m_Serialize)
         return m_RealDevice->SetViewMatrix(matrix);
@@ -621,8 +626,12 @@ void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& prope
 
 void GfxDeviceClient::SetShaderPropertiesShared(const ShaderPropertySheet& properties)
 {
-    // The sheet carries no shared reference count yet, so it travels as a copy.
-    SetShaderPropertiesCopied(properties);
+    if (!m_Serialize)
+        return m_RealDevice->SetShaderPropertiesShared(properties);
+    // The sheet travels by reference: a shared sheet is never changed, and the reference added here
+    // keeps it alive until the render thread has used it.
+    const_cast<ShaderPropertySheet&>(properties).AddRef();
+    Write<kGfxCmd_SetShaderPropertiesShared>(*m_CommandQueue, &properties);
 }
 
 void GfxDeviceClient::SetShadersMainThread(

@@ -137,6 +137,13 @@ bool GfxDeviceWorker::RunStateCommand(uint32_t id, ThreadedStreamBuffer& stream)
         device.SetShaderPropertiesCopied(sheet);
         return true;
     }
+    case kGfxCmd_SetShaderPropertiesShared:
+    {
+        const ShaderPropertySheet* sheet = get<0>(Read<kGfxCmd_SetShaderPropertiesShared>(stream));
+        device.SetShaderPropertiesShared(*sheet);
+        const_cast<ShaderPropertySheet*>(sheet)->Release();
+        return true;
+    }
     case kGfxCmd_DestroySubProgram:
         device.DestroySubProgram(get<0>(Read<kGfxCmd_DestroySubProgram>(stream)));
         return true;

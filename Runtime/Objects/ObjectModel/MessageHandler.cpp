@@ -28,13 +28,6 @@ MessageForwarder::MessageForwarder()
 {
 }
 
-MessageCallback MessageForwarder::GetCallback(int messageID) const
-{
-    if (messageID < 0 || static_cast<size_t>(messageID) >= m_SupportedMessages.size())
-        return nullptr;
-    return m_SupportedMessages[messageID];
-}
-
 void MessageForwarder::RegisterMessageCallback(int messageID, MessageCallback callback, int parameterClassId)
 {
     if (messageID < 0)
@@ -70,14 +63,6 @@ void MessageForwarder::AddBaseMessages(const MessageForwarder& base)
     }
     if (m_GeneralMessage == nullptr)
         m_GeneralMessage = base.m_GeneralMessage;
-}
-
-void MessageForwarder::HandleMessage(void* receiver, int messageID, MessageData& data) const
-{
-    if (MessageCallback callback = GetCallback(messageID))
-        callback(receiver, messageID, data);
-    else if (m_GeneralMessage != nullptr)
-        m_GeneralMessage(receiver, messageID, data);
 }
 
 bool MessageForwarder::HasMessageCallback(const MessageIdentifier& message) const

@@ -56,14 +56,26 @@ public:
     void RegisterAllMessagesCallback(MessageCallback generalCallback, CanHandleNotificationCallback canHandle);
     // Takes the base's handlers for messages this class does not handle itself.
     void AddBaseMessages(const MessageForwarder& base);
-    void HandleMessage(void* receiver, int messageID, MessageData& data) const;
+    // Inline: sending a message is one bit test and one indirect call, with nothing in between.
+    void HandleMessage(void* receiver, int messageID, MessageData& data) const
+    {
+        if (MessageCallback callback = GetCallback(messageID))
+            callback(receiver, messageID, data);
+        else if (m_GeneralMessage != nullptr)
+            m_GeneralMessage(receiver, messageID, data);
+    }
     bool HasMessageCallback(const MessageIdentifier& message) const;
     bool WillHandleMessage(void* receiver, const MessageIdentifier& message) const;
     // The payload class the handler expects; 0 means any.
     int GetExpectedParameter(int messageID) const;
 
 private:
-    MessageCallback GetCallback(int messageID) const;
+    MessageCallback GetCallback(int messageID) const
+    {
+        if (messageID < 0 || static_cast<size_t>(messageID) >= m_SupportedMessages.size())
+            return nullptr;
+        return m_SupportedMessages[messageID];
+    }
 
     dynamic_array<MessageCallback> m_SupportedMessages;
     dynamic_array<int> m_SupportedMessagesParameter;

@@ -424,6 +424,11 @@ MessageHandler& GameObject::GetMessageHandler()
     return *s_MessageHandler;
 }
 
+bool GameObject::HasMessageHandler()
+{
+    return s_MessageHandler != nullptr;
+}
+
 void GameObject::InitializeMessageIdentifiers()
 {
     if (s_MessageHandler == nullptr)

@@ -93,6 +93,8 @@ class GameObject : public EditorExtension
     void InvalidateSupportedMessages() { m_SupportedMessageMask = 0; }
 
     static MessageHandler& GetMessageHandler();
+    // False before the message identifiers are initialised and after the handlers are cleaned up.
+    static bool HasMessageHandler();
     static void InitializeMessageIdentifiers();
     static void RegisterMessageHandler(
         int classID, const MessageIdentifier& message, MessageCallback callback, int parameterClassID);

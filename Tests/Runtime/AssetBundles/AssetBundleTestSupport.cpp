@@ -1,5 +1,8 @@
 #include "Tests/Runtime/AssetBundles/AssetBundleTestSupport.h"
 
+#include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/Files/FileSystem.h"
+
 #include "Runtime/AssetBundles/AssetBundleUnload.h"
 #include "Runtime/AssetBundles/BundleCache.h"
 #include "Runtime/Loading/BackgroundJobQueue.h"
@@ -9,6 +12,7 @@ void AssetBundleTest::SetUp()
 {
     PersistentManagerTest::SetUp();
     GetBackgroundJobQueue().Initialize();
+    m_MemoryMountsBefore = GetFileSystem()->GetMemoryMountCount();
 }
 
 void AssetBundleTest::TearDown()
@@ -20,6 +24,8 @@ void AssetBundleTest::TearDown()
     }
     // The cache's index thread ends with the caching manager.
     CleanupCachingManager();
+    while (GetFileSystem()->GetMemoryMountCount() > m_MemoryMountsBefore)
+        GetFileSystem()->UnmountMemoryFileSystem();
     PersistentManagerTest::TearDown();
 }
 
@@ -36,7 +42,9 @@ void CachedBundleTest::TearDown()
     AssetBundleTest::TearDown();
     CleanupCachingManager();
     SetCacheClock(nullptr);
+    // Setting the storage path installs the system's folder providers; a fresh process has none.
     ZRKSystemInfo::SetPersistentDataPath("");
+    SetPlatformDataFolderProviders(nullptr, nullptr);
 }
 
 std::vector<AssetBundle*> AssetBundleTest::LoadedBundles()

@@ -16,6 +16,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // A stream-compressed bundle decompresses into "mem:/" and keeps that mount for the rest of
+    // the process; the fixture gives back the mounts its test made.
+    int m_MemoryMountsBefore = 0;
+
     // Writes the bundle archive as the named file of the folder and answers its path.
     std::string WriteBundle(const std::string& name, const BundleFixtures::ArchiveFiles& files,
         BundleFixtures::ArchiveForm form = BundleFixtures::kLz4Blocks, uint32_t* crc = nullptr);

@@ -378,3 +378,37 @@ TEST_F(AssetBundleTest, ABundleDestroyedWithoutUnloadLeavesNoRegistrationAndNoMo
     // The files are free again: the bundle loads once more.
     EXPECT_NE(LoadAssetBundleFromFile(path), nullptr);
 }
+
+// A bundle cut short is refused with the same result whether it comes from memory or from a file,
+// wherever the cut falls: a stream-compressed one missing just its last bytes too, though its
+// decoder could do without them.
+TEST_F(AssetBundleTest, ABundleCutShortIsRefusedAlikeFromMemoryAndFromAFile)
+{
+    for (ArchiveForm form : { kStreamCompressed, kLz4Blocks, kUncompressed })
+    {
+        const std::vector<uint8_t> whole = ReadBytes(WriteStandard("whole" + std::to_string(form), form));
+        const size_t size = whole.size();
+        for (size_t cut : { size_t(1), size_t(2), size_t(6), size_t(7), size / 2, size - 8, size - 1 })
+        {
+            const std::vector<uint8_t> bytes(whole.begin(), whole.end() - static_cast<std::ptrdiff_t>(cut));
+            const std::string path = Path("cut" + std::to_string(form) + "-" + std::to_string(cut));
+            ArchiveTest::WriteWholeFile(path, bytes);
+
+            ConsoleCapture console;
+            auto* memory = VELTO_NEW(AssetBundleLoadFromMemoryAsyncOperation, kMemFile)();
+            memory->ExecuteSynchronously(bytes.data(), static_cast<uint32_t>(bytes.size()));
+            auto* file = VELTO_NEW(AssetBundleLoadFromFileAsyncOperation, kMemFile)(path, 0);
+            file->ExecuteSynchronously();
+            EXPECT_NE(memory->GetResult(), 0) << form << " cut " << cut;
+            EXPECT_EQ(memory->GetResult(), file->GetResult()) << form << " cut " << cut;
+            if (form == kStreamCompressed && cut <= 6)
+            {
+                EXPECT_EQ(memory->GetResult(), AssetBundleLoadFromAsyncOperation::kNotAssetBundle) << cut;
+            }
+            EXPECT_EQ(memory->GetAssetBundle(), nullptr) << form << " cut " << cut;
+            memory->Release();
+            file->Release();
+            EXPECT_TRUE(LoadedBundles().empty()) << form << " cut " << cut;
+        }
+    }
+}

@@ -9,6 +9,7 @@
 #include "Runtime/Player/SystemInfo.h"
 
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Helpers/WorkingFolder.h"
 #include "Tests/Runtime/AssetBundles/AssetBundleTestSupport.h"
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
 
@@ -68,6 +69,23 @@ TEST_F(BundleCacheTest, EntryNamesHashTheFileNameAndVersionOnly)
     EXPECT_EQ(Current().URLToPath("https://other/y/game.bundle", Hash128()), Current().URLToPath(kURL, Hash128()));
     EXPECT_EQ(EntryFolder(), GetPlatformCachePath() + "/Shared/e4d03478528431834ded621c48d80cf9d1102fd9");
     EXPECT_EQ(GetPlatformCachePath(), AppendPathName(systeminfo::GetPersistentDataPath(), "VeltoCache"));
+}
+
+// With an empty storage path the player has no persistent folder and so no cache: a download goes
+// to memory, and nothing is made relative to wherever the player was started.
+TEST_F(BundleCacheTest, WithoutAStorageFolderNoCacheFolderIsMadeBesideThePlayer)
+{
+    ScopedWorkingFolder working(Folder());
+    ASSERT_TRUE(working.IsEntered());
+    CleanupCachingManager();
+    ZRKSystemInfo::SetPersistentDataPath("");
+    EXPECT_EQ("", GetCachingManagerPath("entry", true));
+    AssetBundle* bundle = Download(BundleFixtures::kStreamCompressed);
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(bundle->m_CachePath.rfind("mem:/", 0), 0u) << bundle->m_CachePath;
+    UnloadAssetBundle(*bundle, true);
+    EXPECT_FALSE(IsPathCreated(Path("_persist")));
+    EXPECT_FALSE(IsPathCreated(Path("temp")));
 }
 
 TEST_F(BundleCacheTest, ADownloadIsCachedLockedWhileLoadedAndServedFromTheCacheLater)

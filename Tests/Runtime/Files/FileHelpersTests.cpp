@@ -5,6 +5,7 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Helpers/TemporaryFolderTest.h"
+#include "Tests/Helpers/WorkingFolder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,6 +151,30 @@ TEST_F(FileHelpersTest, CreateDirectoryRecursive)
     EXPECT_FALSE(CreateDirectoryRecursive(Path("a/file/c")));
     EXPECT_FALSE(CreateDirectoryRecursive(Path("a/file")));
     EXPECT_TRUE(CreateDirectoryRecursive(""));
+}
+
+// A relative path starts in the working folder; its first folder has no parent to make first.
+TEST_F(FileHelpersTest, CreateDirectoryRecursiveMakesTheFirstFolderOfARelativePath)
+{
+    ScopedWorkingFolder working(Folder());
+    ASSERT_TRUE(working.IsEntered());
+    WriteText(Path("file"), "");
+    const struct
+    {
+        const char* path;
+        bool created;
+    } cases[] = {
+        { "single", true },
+        { "first/second/third", true },
+        { "first/second/third", true },
+        { "file", false },
+        { "file/inside", false },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.created, CreateDirectoryRecursive(c.path)) << c.path;
+        EXPECT_EQ(c.created, IsDirectoryCreated(Path(c.path))) << c.path;
+    }
 }
 
 TEST_F(FileHelpersTest, CreateAndDeleteIfNeeded)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -24,13 +25,19 @@ protected:
     FileSystemEntry Entry(const std::string& name) { return FileSystemEntry(Path(name).c_str(), m_Handler); }
 };
 
+// Exits with 0 when the clock starts at its first call and never runs backwards.
+[[noreturn]] void CheckTheFirstCallsOfTheClock()
+{
+    const bool startsAtZero = GetTimeSinceStartup() == 0.0;
+    const double later = GetTimeSinceStartup();
+    const bool grows = later >= 0.0 && GetTimeSinceStartup() >= later;
+    std::_Exit(startsAtZero && grows ? 0 : 1);
+}
+
 TEST(LocalFileSystemPosixClock, TimeSinceStartupIsZeroOnTheFirstCallAndGrowsAfter)
 {
-    // Each test runs in its own process, so this is the process's first call.
-    EXPECT_EQ(GetTimeSinceStartup(), 0.0);
-    const double later = GetTimeSinceStartup();
-    EXPECT_GE(later, 0.0);
-    EXPECT_GE(GetTimeSinceStartup(), later);
+    // The first call of the process is needed: a fresh child process makes it.
+    EXPECT_EXIT(CheckTheFirstCallsOfTheClock(), testing::ExitedWithCode(0), "");
     EXPECT_EQ(TimeToNanoseconds(12345u), 12345u);
 }
 

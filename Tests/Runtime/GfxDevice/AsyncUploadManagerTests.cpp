@@ -282,6 +282,20 @@ TEST_F(AsyncUploadTest, OnlyTexturesHaveFences)
     EXPECT_EQ(0u, fence.generation);
 }
 
+TEST_F(AsyncUploadTest, ForcingAnEmptyFenceReturnsAtOnce)
+{
+    // The process-wide manager, which the device asks whether a fence is done.
+    const bool installed = GetGfxDeviceHooks().asyncUploadFenceDone != nullptr;
+    if (!installed)
+        AsyncUploadManager::StaticInitialize();
+    const AsyncFence none = AsyncUploadManager::GetAsyncFence(nullptr);
+    EXPECT_TRUE(AsyncUploadManager::HasCompleted(none));
+    m_Device.SyncAsyncResourceUpload(0, none, 1);
+    EXPECT_TRUE(m_Device.GetCalls().empty());
+    if (!installed)
+        AsyncUploadManager::StaticDestroy();
+}
+
 // Loading steps the upload before the player has a device or quality settings.
 TEST_F(AsyncUploadTest, TheLoadingStepWithoutADeviceDoesNothing)
 {

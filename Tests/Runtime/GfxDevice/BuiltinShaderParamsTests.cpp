@@ -71,7 +71,7 @@ TEST(BuiltinShaderParamValues, FreshBlockHasUnitLightPositions)
     EXPECT_EQ(1.0f, values.GetVectorParam(kShaderVecLightPosition0 + 7).x);
     EXPECT_EQ(0.0f, values.GetVectorParam(0).x);
     EXPECT_EQ(kTexDimAny, values.GetTexEnvParam(3).declaredDimension);
-    EXPECT_EQ(-1, values.GetTexEnvParam(3).name.index);
+    EXPECT_EQ(-1, values.GetTexEnvParam(3).defaultName.index);
 }
 
 TEST_F(BuiltinShaderParamNamesTest, CheckMatrixParamFillsOnlyInstanceMatrices)

@@ -47,6 +47,32 @@ TEST_F(DynamicVBOTest, FewerThanOneQuadDrawsNothing)
     EXPECT_TRUE(Device().GetDraws().empty());
 }
 
+TEST_F(DynamicVBOTest, AHandleReusedWithoutIndicesLeavesTheEarlierIndexBufferBehind)
+{
+    DynamicVBO& vbo = Device().GetDynamicVBO();
+    DynamicVBOChunkHandle handle;
+    ASSERT_TRUE(vbo.GetChunk(12, 3, 3, kPrimitiveTriangles, &handle));
+    memset(handle.indexData, 0, 6);
+    vbo.ReleaseChunk(handle, 3, 3);
+    vbo.DrawChunk(handle, PositionOnly(), kPositionMask, nullptr);
+    ASSERT_EQ(1u, Device().GetDraws().size());
+    EXPECT_NE(nullptr, Device().GetDraws()[0].indexBuffer);
+
+    Device().ClearCalls();
+    ASSERT_TRUE(vbo.GetChunk(12, 3, 0, kPrimitiveTriangles, &handle));
+    EXPECT_EQ(nullptr, handle.indexData);
+    vbo.ReleaseChunk(handle, 3, 0);
+    vbo.DrawChunk(handle, PositionOnly(), kPositionMask, nullptr);
+    // Only the vertex buffer that this write began is ended.
+    EXPECT_EQ(1, Device().CountCalls("BeginBufferWrite"));
+    EXPECT_EQ(1, Device().CountCalls("EndBufferWrite"));
+    ASSERT_EQ(1u, Device().GetDraws().size());
+    const RecordingGfxDevice::DrawCall& draw = Device().GetDraws()[0];
+    EXPECT_EQ(nullptr, draw.indexBuffer);
+    ASSERT_EQ(1u, draw.ranges.size());
+    EXPECT_EQ(3u, draw.ranges[0].vertexCount);
+}
+
 TEST_F(DynamicVBOTest, RangeVertexOffsetBecomesAVertexNumber)
 {
     DynamicVBO& vbo = Device().GetDynamicVBO();

@@ -124,7 +124,7 @@ TEST_F(GpuProgramParametersTest, TexturesAndMissingTextureFlag)
     params.AddTextureParam(3, 1, "_MainTex", kTexDim2D, nullptr);
     params.AddTextureParam(4, 2, "_Absent", kTexDim2D, nullptr);
     ShaderPropertySheet local;
-    local.SetTexture(RavidoDev::FastPropertyName("_MainTex"), 77, kTexDim2D);
+    local.SetTextureWithNoAuxiliaryProperties(RavidoDev::FastPropertyName("_MainTex"), 77, kTexDim2D);
     GpuParameterBuffer buffer;
     bool missing = false;
     params.PrepareValues(&local, nullptr, buffer, 0, nullptr, &missing);

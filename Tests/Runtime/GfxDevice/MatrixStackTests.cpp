@@ -1,18 +1,9 @@
 #include "Runtime/GfxDevice/MatrixStack.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Core/Math/MathTestSupport.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-Matrix4x4f Translation(float x)
-{
-    Matrix4x4f matrix(Matrix4x4f::kIdentity);
-    matrix.SetPosition(Vector3f(x, 0, 0));
-    return matrix;
-}
-} // namespace
 
 TEST(MatrixStackTest, FifteenPushesFitAndTheSixteenthIsRefused)
 {

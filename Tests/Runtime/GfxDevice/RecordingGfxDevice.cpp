@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Math/MatrixBulk.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -264,9 +265,23 @@ void RecordingGfxDevice::SetTextureParams(TextureID texture, TextureDimension di
             colorSpace, shadowSampling));
 }
 
+void RecordingGfxDevice::RecordSheet(const ShaderPropertySheet& properties)
+{
+    std::vector<uint8_t> flat(properties.GetSerializeSize());
+    properties.SerializeTo(flat.data());
+    m_ReceivedSheets.push_back(flat);
+}
+
 void RecordingGfxDevice::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
 {
     Record("SetShaderPropertiesCopied", Format("%p", static_cast<const void*>(&properties)));
+    RecordSheet(properties);
+}
+
+void RecordingGfxDevice::SetShaderPropertiesShared(const ShaderPropertySheet& properties)
+{
+    Record("SetShaderPropertiesShared", Format("%p", static_cast<const void*>(&properties)));
+    RecordSheet(properties);
 }
 
 bool RecordingGfxDevice::IsShaderActive(ShaderType stage) const

@@ -79,6 +79,7 @@ public:
 
     // The recorded calls, each as "Name(arguments)".
     const std::vector<std::string>& GetCalls() const { return m_Calls; }
+    void RecordSheet(const ShaderPropertySheet& properties);
     void ClearCalls();
     int CountCalls(const std::string& name) const;
     const std::vector<DrawCall>& GetDraws() const { return m_Draws; }
@@ -129,6 +130,9 @@ public:
         int anisoLevel, float mipBias, bool hasMipMaps, TextureColorSpace colorSpace,
         ShadowSamplingMode shadowSampling) override;
     void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
+    void SetShaderPropertiesShared(const ShaderPropertySheet& properties) override;
+    // The flat form of every sheet received, in order.
+    const std::vector<std::vector<uint8_t>>& GetReceivedSheets() const { return m_ReceivedSheets; }
     bool IsShaderActive(ShaderType stage) const override;
     void DestroySubProgram(RavidoDev::SubProgram* program) override;
 
@@ -202,6 +206,7 @@ private:
     void Record(const char* name, const std::string& arguments = std::string());
 
     std::vector<std::string> m_Calls;
+    std::vector<std::vector<uint8_t>> m_ReceivedSheets;
     std::vector<DrawCall> m_Draws;
     std::vector<BufferUpdate> m_Updates;
     std::vector<std::unique_ptr<DeviceBlendState>> m_BlendStates;

@@ -69,6 +69,27 @@ TEST_F(ResourceManagerTest, DependenciesAreListedDepthFirstEachOnce)
     EXPECT_EQ(std::vector<int>(found.begin(), found.end()), std::vector<int>({ 50 }));
 }
 
+// A list filled from many resources holds each id once, and a chain far longer than a thread's
+// stack could recurse through is listed whole, in order.
+TEST_F(ResourceManagerTest, ALongChainIsListedWholeAndAnIdAlreadyListedIsNotAddedAgain)
+{
+    const int links = 200000;
+    for (int link = 0; link < links; ++link)
+        m_Resources->AddDependency(Depends(2 * (link + 1), { 2 * (link + 2) }));
+    dynamic_array<int> found;
+    m_Resources->FindDependencies(2, found);
+    ASSERT_EQ(found.size(), static_cast<size_t>(links) + 1);
+    for (int link = 0; link <= links; ++link)
+        ASSERT_EQ(found[link], 2 * (link + 1)) << link;
+
+    // A second resource whose chain joins the first adds only what is new.
+    m_Resources->AddDependency(Depends(1, { 3, 2 * links }));
+    m_Resources->FindDependencies(1, found);
+    ASSERT_EQ(found.size(), static_cast<size_t>(links) + 3);
+    EXPECT_EQ(found[links + 1], 1);
+    EXPECT_EQ(found[links + 2], 3);
+}
+
 TEST_F(ResourceManagerTest, PreloadingACycleLoadsScriptsFirstAndEndsOnce)
 {
     const std::string path = WriteEmptyObjects("resources.assets", { { 1, 28 }, { 2, 115 }, { 3, 43 } });

@@ -195,8 +195,22 @@ void GameObjectTest::TearDown()
     for (auto it = m_Created.rbegin(); it != m_Created.rend(); ++it)
     {
         GameObject* gameObject = static_cast<GameObject*>(Object::IDToPointer(*it));
-        if (gameObject != nullptr && !gameObject->IsDestroying())
+        if (gameObject == nullptr)
+            continue;
+        if (!gameObject->IsDestroying())
+        {
             DestroyGameObjectHierarchy(*gameObject);
+            continue;
+        }
+        // A test that only marked the object for destruction leaves it to the low-level delete,
+        // so the next test finds no game object of this one.
+        while (gameObject->GetComponentCount() > 0)
+        {
+            Component* component = gameObject->GetComponentPtrAtIndex(0);
+            gameObject->RemoveComponentAtIndex(0);
+            DestroySingleObject(component);
+        }
+        DestroySingleObject(gameObject);
     }
     SetDisableImmediateDestruction(false);
 }

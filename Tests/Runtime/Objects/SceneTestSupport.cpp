@@ -40,10 +40,16 @@ void OnLevelWasLoaded(void* receiver, int, MessageData& data)
 
 void TransformMessageRecorder::RegisterHandlers()
 {
-    static bool s_Done = false;
-    if (s_Done)
-        return;
-    s_Done = true;
+    // Other tests build message tables of their own or clean them up: the recorder's handlers go
+    // back in whenever the table of the moment lacks them.
+    if (GameObject::HasMessageHandler())
+    {
+        const MessageHandler& handler = GameObject::GetMessageHandler();
+        if (kTransformChanged.messageID >= 0 && kTransformChanged.messageID < handler.GetMessageCount()
+            && kRecorderClassID < handler.GetClassCount()
+            && handler.HasMessageCallback(kRecorderClassID, kTransformChanged.messageID))
+            return;
+    }
     GameObject::InitializeMessageIdentifiers();
     GameObject::RegisterMessageHandler(
         kRecorderClassID, kTransformChanged, &OnChanged, MessageIdentifier::kIntParameter);

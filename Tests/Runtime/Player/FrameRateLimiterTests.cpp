@@ -1,7 +1,10 @@
+#include "Runtime/Core/Platform/PlatformTime.h"
 #include "Runtime/Player/FrameRateLimiter.h"
 #include "Tests/Runtime/Player/ScriptedClock.h"
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 namespace
 {
@@ -47,5 +50,34 @@ TEST(FrameRateLimiter, AClockBehindThePassStartCountsAsNoTimeElapsed)
     WaitForTargetFrameRate(100, 1.5, &kScriptedClock);
     // Until the clock passes the start the elapsed time is 0, so the whole frame is still ahead.
     EXPECT_GE(g_ScriptedNow - 1.5, 0.01 - 1e-9);
+}
+
+// The start-up splash is held for seconds this way: the wait must sleep, not spin a core.
+TEST(FrameRateLimiter, AWaitForATimeSleepsWhatIsLeftInsteadOfSpinning)
+{
+    struct Case
+    {
+        double now;
+        double until;
+        int sleeps;
+    };
+    const Case cases[] = { { 1.0, 4.5, 1 }, { 4.5, 4.5, 0 }, { 6.0, 4.5, 0 } };
+    for (const Case& c : cases)
+    {
+        g_ScriptedNow = c.now;
+        g_ScriptedSleeps = 0;
+        WaitUntilClockReaches(c.until, &kScriptedClock);
+        EXPECT_EQ(c.sleeps, g_ScriptedSleeps) << c.now;
+        EXPECT_GE(g_ScriptedNow, c.until) << c.now;
+    }
+
+    // On the platform's clock the thread uses next to no processor time while the wall clock runs.
+    timespec before;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+    WaitUntilClockReaches(GetTimeSinceStartup() + 0.25, nullptr);
+    timespec after;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+    const double used = static_cast<double>(after.tv_sec - before.tv_sec) + (after.tv_nsec - before.tv_nsec) * 1e-9;
+    EXPECT_LT(used, 0.1);
 }
 } // namespace

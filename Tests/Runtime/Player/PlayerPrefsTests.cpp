@@ -1,4 +1,6 @@
 #include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/Files/FileHelpers.h"
+#include "Runtime/Files/WholeFileReplacement.h"
 #include "Runtime/Player/Base64.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/XmlOptions.h"
@@ -10,6 +12,7 @@
 
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -91,6 +94,24 @@ TEST_F(PlayerPrefsTest, AFailedSaveKeepsThePreviousFile)
 
     Restart();
     EXPECT_EQ(1, PlayerPrefs::GetInt("kept"));
+}
+
+// The save at quit has no caller that reads its result: a full disk must at least be printed.
+TEST_F(PlayerPrefsTest, ASaveOntoAFullDiskSaysWhyAndKeepsThePreviousFile)
+{
+    PlayerPrefs::SetInt("kept", 1);
+    ASSERT_TRUE(PlayerPrefs::Sync());
+    const std::string before = ReadText(PrefsPath());
+
+    // Every byte written beside the file goes to a device that is always full.
+    ASSERT_EQ(0, symlink("/dev/full", GetReplacementPathBeside(PrefsPath()).c_str()));
+    PlayerPrefs::SetInt("kept", 2);
+    ConsoleCapture console;
+    EXPECT_FALSE(PlayerPrefs::Sync());
+    EXPECT_TRUE(
+        console.Logged(("Failed to save player prefs to '" + PrefsPath() + "': No space left on device").c_str()));
+    EXPECT_EQ(before, ReadText(PrefsPath()));
+    EXPECT_FALSE(IsPathCreated(GetReplacementPathBeside(PrefsPath())));
 }
 
 TEST_F(PlayerPrefsTest, WithoutAFolderNothingIsReadOrWritten)

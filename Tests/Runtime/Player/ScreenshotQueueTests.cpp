@@ -1,3 +1,4 @@
+#include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Player/PlayerQuit.h"
 #include "Runtime/Player/ScreenshotQueue.h"
@@ -29,6 +30,9 @@ protected:
     {
         DropQueuedScreenshot();
         SetPlayerClosing(false);
+        // Setting the storage path installs the system's folder providers; a fresh process has none.
+        ZRKSystemInfo::SetPersistentDataPath("");
+        SetPlatformDataFolderProviders(nullptr, nullptr);
         TemporaryFolderTest::TearDown();
     }
 

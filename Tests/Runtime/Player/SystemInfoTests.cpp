@@ -105,6 +105,10 @@ TEST(SystemInfo, PersistentAndTemporaryFoldersLieBelowTheStorageFolder)
     ZRKSystemInfo::SetPersistentDataPath("/opt/usr/apps/x/data");
     EXPECT_EQ("/opt/usr/apps/x/data/_persist/Game", systeminfo::GetPersistentDataPath());
     EXPECT_EQ("/opt/usr/apps/x/data/_persist/Game/temp", systeminfo::GetTemporaryCachePath());
+    // No storage folder: no persistent folder either, rather than a relative one.
+    ZRKSystemInfo::SetPersistentDataPath("");
+    EXPECT_EQ("", systeminfo::GetPersistentDataPath());
+    EXPECT_EQ("", systeminfo::GetTemporaryCachePath());
     SetManagerPtrInContext(kPlayerSettings, nullptr);
     DestroySingleObject(settings);
     SetPlatformDataFolderProviders(nullptr, nullptr);

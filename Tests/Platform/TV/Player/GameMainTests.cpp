@@ -2,14 +2,21 @@
 #include "Platform/TV/Host/HostSDL.h"
 #include "Platform/TV/Player/GameMain.h"
 #include "Platform/TV/Player/PlayerStartup.h"
+#include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Player/PlayerQuit.h"
+#include "Runtime/Player/ScreenshotQueue.h"
 #include "Runtime/Player/SystemInfo.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Helpers/TemporaryFolderTest.h"
+#include "Tests/Helpers/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <sys/stat.h>
+#include <thread>
 
 namespace
 {
@@ -26,12 +33,19 @@ protected:
         DrevtalFrameworkTest::Reset();
         HostSDLTest::Reset();
         ResetDataFolderForTests();
+        DropQueuedScreenshot();
+        SetPlayerClosing(false);
     }
     void TearDown() override
     {
+        // Every run ends by marking the player closed.
+        SetPlayerClosing(false);
+        DropQueuedScreenshot();
         ResetDataFolderForTests();
         SetApplicationPath(m_SavedApplicationPath);
         ZRKSystemInfo::SetPersistentDataPath(m_SavedStoragePath.c_str());
+        // Setting the storage path installs the system's folder providers; a fresh process has none.
+        SetPlatformDataFolderProviders(nullptr, nullptr);
         DrevtalFrameworkTest::Reset();
         HostSDLTest::Reset();
         TemporaryFolderTest::TearDown();
@@ -100,5 +114,56 @@ TEST_F(GameMainStartupTest, TheDataFolderIsJoinedBelowTheApplicationWhetherOrNot
     // Computed once: a new application path does not move it.
     SetApplicationPath("/elsewhere");
     EXPECT_EQ(Path("app") + "/resources/Data", SelectDataFolder());
+}
+
+// The host may name both folders relative to its working folder, while the engine's current folder
+// becomes the data folder: they are made absolute before anything looks through them.
+TEST_F(GameMainStartupTest, RelativeFoldersAreTakenFromTheHostsWorkingFolder)
+{
+    ScopedWorkingFolder working(Folder());
+    ASSERT_TRUE(working.IsEntered());
+    const std::string here = working.Path();
+    struct Case
+    {
+        const char* application;
+        const char* storage;
+        std::string dataFolder;
+        std::string storageFolder;
+    };
+    const Case cases[] = {
+        { "app", "storage", here + "/app/resources/Data", here + "/storage" },
+        { "./app/", "./storage/.", here + "/app/resources/Data", here + "/storage" },
+        { "games/../app", "a/b", here + "/games/../app/resources/Data", here + "/a/b" },
+        { "/opt/app", "/opt/storage", "/opt/app/resources/Data", "/opt/storage" },
+        // No application folder is the working folder; no storage folder stays none, so the
+        // player has no persistent folder rather than one beside wherever it was started.
+        { "", "", here + "/resources/Data", "" },
+    };
+    for (const Case& c : cases)
+    {
+        ResetDataFolderForTests();
+        ConsoleCapture capture;
+        EXPECT_EQ(1, RunPlayer(c.application, c.storage)) << c.application;
+        EXPECT_EQ(c.dataFolder, SelectDataFolder()) << c.application;
+        EXPECT_EQ(c.storageFolder, ZRKSystemInfo::GetAppStoragePath()) << c.storage;
+    }
+}
+
+// A host that asks for a screenshot while the player fails to start is not left waiting for a
+// frame that never comes.
+TEST_F(GameMainStartupTest, AScreenshotAskedForDuringAFailedStartupIsAnsweredOnceThePlayerEnds)
+{
+    DrevtalFrameworkTest::SetPlatformVersion(1000);
+    char buffer[256];
+    std::future<void> host = std::async(std::launch::async, [&] { GetScreenshotFilePath(buffer, sizeof(buffer)); });
+    while (!IsScreenshotQueued() && host.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        std::this_thread::yield();
+    std::string console;
+    EXPECT_EQ(1, Run(console));
+    EXPECT_EQ(std::future_status::ready, host.wait_for(std::chrono::seconds(10)));
+    EXPECT_FALSE(IsScreenshotQueued());
+    // Released by hand when the wait did not end by itself.
+    SetPlayerClosing(true);
+    host.wait();
 }
 } // namespace

@@ -1,4 +1,6 @@
 #include "Platform/TV/Player/ScreenshotCapture.h"
+#include "Runtime/Files/FileHelpers.h"
+#include "Runtime/Files/WholeFileReplacement.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/Player/PlayerPrefs.h"
@@ -16,6 +18,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -171,5 +174,21 @@ TEST_F(ScreenshotCaptureTest, FailuresToReadOrToStoreAreLoggedAndTheRequestIsDro
         EXPECT_EQ(1, CountOccurrences(console.Get(), c.logged)) << c.name;
         EXPECT_FALSE(Exists(c.path)) << c.name;
     }
+}
+
+// A full disk: every byte the writer puts beside the screenshot goes to a device that is always
+// full. The screenshot already there is kept whole, and nothing cut off is left behind.
+TEST_F(ScreenshotCaptureTest, OnAFullDiskThePreviousScreenshotIsKeptAndTheFailureLogged)
+{
+    const std::string path = Path("screenshot.png");
+    WriteText(path, "the previous screenshot");
+    ASSERT_EQ(0, symlink("/dev/full", GetReplacementPathBeside(path).c_str()));
+    ConsoleCapture console;
+    QueueScreenshot(path, 0);
+    UpdateCaptureScreenshot();
+    FinishAllCaptureScreenshot();
+    EXPECT_TRUE(console.Logged(("Failed to store screen shot '" + path + "': No space left on device").c_str()));
+    EXPECT_EQ("the previous screenshot", ReadText(path));
+    EXPECT_FALSE(IsPathCreated(GetReplacementPathBeside(path)));
 }
 } // namespace

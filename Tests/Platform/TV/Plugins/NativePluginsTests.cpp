@@ -356,3 +356,45 @@ TEST_F(NativePluginsTest_, EventsTheDeviceRaisesItselfReachPluginsLoadedBeforeIt
     EXPECT_EQ(3, state->deviceEvents);
     EXPECT_TRUE(GlobalCallbacks::Get().settingsLoaded.IsRegistered(&PluginsInitializePreloadedPlugins));
 }
+
+namespace
+{
+int s_CallbackEvents = 0;
+void CountCallbackEvent(VeltoGfxDeviceEventType)
+{
+    ++s_CallbackEvents;
+}
+} // namespace
+
+TEST_F(NativePluginsTest_, PluginsHaveAllSixtyFourDeviceEventSlotsAndTheEngineStillListens)
+{
+    NativePluginsTest::InstallServices();
+    RegisterGraphicsInterface();
+    IVeltoGraphics* graphics
+        = static_cast<IVeltoGraphics*>(GetVeltoInterfaces()->GetInterface(kVeltoGraphicsInterfaceGUID));
+    ASSERT_NE(nullptr, graphics);
+    Install(VELTO_DEVICE_TEST_PLUGIN, "DeviceOnly", "good");
+    ASSERT_EQ(Installed("DeviceOnly"), FindAndLoadVeltoPlugin("DeviceOnly", nullptr));
+    PluginProbe state(Installed("DeviceOnly"));
+    ASSERT_TRUE(state.IsOpen());
+    EXPECT_EQ(0u, GlobalCallbacks::Get().graphicsDeviceEvent.GetCount()) << "the engine holds none of the slots";
+
+    ConsoleCapture console;
+    for (int i = 0; i < 64; ++i)
+        graphics->RegisterDeviceEventCallback(CountCallbackEvent);
+    EXPECT_TRUE(console.Logged(kNothingLogged));
+    graphics->RegisterDeviceEventCallback(CountCallbackEvent);
+    EXPECT_TRUE(console.Logged("Callback registration failed. Increase kMaxCallback."));
+
+    s_CallbackEvents = 0;
+    PluginTestDevice& device = MakeDevice(kGfxRendererOpenGLES3x);
+    RaiseGraphicsDeviceEvent(kGfxRendererOpenGLES3x, kVeltoGfxDeviceEventInitialize);
+    EXPECT_EQ(64, s_CallbackEvents);
+    // The engine's own listener told the plug-in's entry point.
+    EXPECT_EQ(1, state->deviceEvents);
+    EXPECT_EQ(&device.native, state->lastDevice);
+
+    for (int i = 0; i < 64; ++i)
+        graphics->UnregisterDeviceEventCallback(CountCallbackEvent);
+    EXPECT_EQ(0u, GlobalCallbacks::Get().graphicsDeviceEvent.GetCount());
+}

@@ -1,5 +1,6 @@
 #include "Runtime/Core/Allocator/DynamicHeapAllocatorImpl.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Core/Allocator/FillPattern.h"
 
 #include <gtest/gtest.h>
 
@@ -97,24 +98,6 @@ std::map<void*, size_t> ScriptedLowLevelAllocator::s_Live;
 
 typedef DynamicHeapAllocator<ScriptedLowLevelAllocator> Heap;
 typedef ScriptedLowLevelAllocator System;
-
-void Fill(void* pointer, size_t size, uint8_t seed)
-{
-    uint8_t* bytes = static_cast<uint8_t*>(pointer);
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = uint8_t(seed + i * 13);
-}
-
-bool Holds(const void* pointer, size_t size, uint8_t seed)
-{
-    const uint8_t* bytes = static_cast<const uint8_t*>(pointer);
-    for (size_t i = 0; i < size; ++i)
-    {
-        if (bytes[i] != uint8_t(seed + i * 13))
-            return false;
-    }
-    return true;
-}
 
 bool IsAligned(const void* pointer, size_t alignment)
 {

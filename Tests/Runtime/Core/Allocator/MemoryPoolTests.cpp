@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -95,13 +97,22 @@ TEST(MemoryPool, ResetForgetsFreeBlocksWithoutFreeingTheBubbles)
     EXPECT_NE(first, afterReset);
 }
 
-TEST(MemoryPool, StaticPoolsAreDestroyedAtShutDown)
+// Shuts the static pools down twice; the second time finds nothing left to destroy.
+[[noreturn]] static void DestroyTheStaticPoolsTwice()
 {
     MemoryPool::StaticInitialize();
     MemoryPool* pool = VELTO_NEW(MemoryPool, kMemPoolAlloc)(false, "static", 32, 4096);
-    ASSERT_NE(nullptr, pool->Allocate());
+    if (pool->Allocate() == nullptr)
+        std::_Exit(1);
     MemoryPool::RegisterStaticMemoryPool(pool);
-    // Under the address sanitizer a pool left alive here would show up as a leak.
     MemoryPool::StaticDestroy();
     MemoryPool::StaticDestroy();
+    std::_Exit(0);
+}
+
+TEST(MemoryPool, StaticPoolsAreDestroyedAtShutDown)
+{
+    // Shut-down destroys every static pool of the process, those of other tests' engine services
+    // too: it runs in a fresh child.
+    EXPECT_EXIT(DestroyTheStaticPoolsTwice(), testing::ExitedWithCode(0), "");
 }

@@ -192,14 +192,16 @@ TEST(TempAlloc, MainThreadStackGrowsAfterTheFrameInWhichItOverflowed)
     GetMemoryManager().FrameMaintenance(false); // settle what earlier frames left
     StackAllocator* stack = MainThreadStack();
     const size_t before = stack->GetBlockSize();
+    // Stacks of other threads that earlier tests left running are reserved beside the main one.
+    BaseAllocator* temp = GetMemoryManager().GetAllocator(kMemTempAlloc);
+    const size_t reservedBesideMain = temp->GetReservedMemorySize() - before;
     void* inside = VELTO_MALLOC(kMemTempAlloc, before - 28 * kKiB);
     void* outside = VELTO_MALLOC(kMemTempAlloc, 100 * kKiB); // 128 KiB at start-up: 256 KiB after
     VELTO_FREE(kMemTempAlloc, outside);
     VELTO_FREE(kMemTempAlloc, inside);
     GetMemoryManager().FrameMaintenance(false);
     EXPECT_EQ(StackAllocator::GrownBlockSize(before + 100 * kKiB), MainThreadStack()->GetBlockSize());
-    EXPECT_EQ(
-        MainThreadStack()->GetBlockSize(), GetMemoryManager().GetAllocator(kMemTempAlloc)->GetReservedMemorySize());
+    EXPECT_EQ(MainThreadStack()->GetBlockSize() + reservedBesideMain, temp->GetReservedMemorySize());
 }
 
 TEST(TempAlloc, AThreadWithoutAStackIsServedUnderTempOverflow)
@@ -222,26 +224,32 @@ TEST(TempAlloc, AThreadWithoutAStackIsServedUnderTempOverflow)
 
 TEST(TempAlloc, AThreadThatInitialisesGetsItsOwnSixtyFourKilobyteStackUntilCleanup)
 {
+    // Threads that earlier tests left running may reserve stacks of their own at any time, so the
+    // reservations are read right around this thread's own start and clean-up.
     BaseAllocator* temp = GetMemoryManager().GetAllocator(kMemTempAlloc);
-    const size_t reservedBefore = temp->GetReservedMemorySize();
+    size_t reservedBefore = 0;
+    size_t reservedWhileRunning = 0;
+    size_t reservedAfter = 0;
     size_t blockSize = 0;
     MemLabelIdentifier overflowLabel = kMemDefault;
-    size_t reservedWhileRunning = 0;
     bool blockInStack = false;
     bool mainStackUnaware = true;
     void* threadBlock = nullptr;
     std::thread(
         [&]
         {
+            reservedBefore = temp->GetReservedMemorySize();
             GetMemoryManager().ThreadInitialize();
+            reservedWhileRunning = temp->GetReservedMemorySize();
             StackAllocator* stack = MainThreadStack();
             blockSize = stack->GetBlockSize();
             overflowLabel = stack->GetOverflowLabel();
-            reservedWhileRunning = temp->GetReservedMemorySize();
             threadBlock = VELTO_MALLOC(kMemTempAlloc, 1000);
             blockInStack = stack->Contains(threadBlock) && !stack->IsEmpty();
             VELTO_FREE(kMemTempAlloc, threadBlock);
+            const size_t reservedBeforeCleanup = temp->GetReservedMemorySize();
             GetMemoryManager().ThreadCleanup();
+            reservedAfter = reservedBeforeCleanup - temp->GetReservedMemorySize();
             mainStackUnaware = MainThreadStack() == nullptr;
         })
         .join();
@@ -249,7 +257,7 @@ TEST(TempAlloc, AThreadThatInitialisesGetsItsOwnSixtyFourKilobyteStackUntilClean
     EXPECT_EQ(kMemTempOverflow, overflowLabel);
     EXPECT_TRUE(blockInStack);
     EXPECT_EQ(reservedBefore + 64 * kKiB, reservedWhileRunning);
-    EXPECT_EQ(reservedBefore, temp->GetReservedMemorySize());
+    EXPECT_EQ(64 * kKiB, reservedAfter) << "the clean-up gives the stack back";
     EXPECT_TRUE(mainStackUnaware);
     EXPECT_TRUE(GetMemoryManager().IsActive()) << "only the main thread's clean-up shuts down";
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Core/Allocator/TLSF/tlsf.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Core/Allocator/FillPattern.h"
 
 #include <gtest/gtest.h>
 
@@ -43,24 +44,6 @@ size_t LargestSureFit(size_t size)
 int CountFailures(tlsf_t tlsf)
 {
     return tlsf_check_heap(tlsf) + tlsf_check_pool(tlsf_get_pool(tlsf));
-}
-
-void Fill(void* pointer, size_t size, uint8_t seed)
-{
-    uint8_t* bytes = static_cast<uint8_t*>(pointer);
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = uint8_t(seed + i * 7);
-}
-
-bool Holds(const void* pointer, size_t size, uint8_t seed)
-{
-    const uint8_t* bytes = static_cast<const uint8_t*>(pointer);
-    for (size_t i = 0; i < size; ++i)
-    {
-        if (bytes[i] != uint8_t(seed + i * 7))
-            return false;
-    }
-    return true;
 }
 
 class TLSF : public testing::Test

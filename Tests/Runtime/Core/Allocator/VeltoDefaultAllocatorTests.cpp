@@ -1,4 +1,5 @@
 #include "Runtime/Core/Allocator/VeltoDefaultAllocator.h"
+#include "Tests/Runtime/Core/Allocator/FillPattern.h"
 
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
 #include "Tests/Helpers/ConsoleCapture.h"
@@ -9,23 +10,6 @@
 #include <vector>
 
 typedef VeltoDefaultAllocator<LowLevelAllocator> DefaultAllocator;
-
-namespace
-{
-void Fill(void* block, size_t size, unsigned char seed)
-{
-    for (size_t i = 0; i < size; ++i)
-        static_cast<unsigned char*>(block)[i] = static_cast<unsigned char>(seed + i * 7);
-}
-
-bool HasFill(const void* block, size_t size, unsigned char seed)
-{
-    for (size_t i = 0; i < size; ++i)
-        if (static_cast<const unsigned char*>(block)[i] != static_cast<unsigned char>(seed + i * 7))
-            return false;
-    return true;
-}
-} // namespace
 
 TEST(VeltoDefaultAllocator, BlocksHaveTheRequestedAlignmentAndTheirFullSize)
 {
@@ -113,8 +97,7 @@ TEST(VeltoDefaultAllocator, ReallocateKeepsTheSmallerOfOldAndNewSizeAcrossAlignm
         void* moved = allocator.Reallocate(block, c.newSize, c.newAlignment);
         ASSERT_NE(nullptr, moved);
         EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(moved) % c.newAlignment);
-        EXPECT_TRUE(HasFill(moved, c.oldSize < c.newSize ? c.oldSize : c.newSize, 3))
-            << c.oldSize << " -> " << c.newSize;
+        EXPECT_TRUE(Holds(moved, c.oldSize < c.newSize ? c.oldSize : c.newSize, 3)) << c.oldSize << " -> " << c.newSize;
         EXPECT_EQ(c.newSize, allocator.GetPtrSize(moved));
         EXPECT_TRUE(allocator.Contains(moved));
         EXPECT_EQ(c.newSize, allocator.GetAllocatedMemorySize());

@@ -205,13 +205,16 @@ TEST(GlobalCallbacks, DeviceEventRegistrationReachesTheGlobalArray)
 {
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     EXPECT_EQ(&callbacks, &GlobalCallbacks::Get());
+    // A device started earlier in the process may hold a registration of its own.
+    const unsigned registeredBefore = callbacks.graphicsDeviceEvent.GetCount();
 
     RegisterDeviceEventCallbackImpl(OnDeviceEvent);
+    EXPECT_EQ(registeredBefore + 1, callbacks.graphicsDeviceEvent.GetCount());
     callbacks.graphicsDeviceEvent.Invoke(3);
     EXPECT_EQ(3, g_LastDeviceEvent);
 
     UnregisterDeviceEventCallbackImpl(OnDeviceEvent);
     callbacks.graphicsDeviceEvent.Invoke(5);
     EXPECT_EQ(3, g_LastDeviceEvent);
-    EXPECT_EQ(0u, callbacks.graphicsDeviceEvent.GetCount());
+    EXPECT_EQ(registeredBefore, callbacks.graphicsDeviceEvent.GetCount());
 }

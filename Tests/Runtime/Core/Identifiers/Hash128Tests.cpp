@@ -1,16 +1,9 @@
 #include "Runtime/Core/Identifiers/Hash128.h"
+#include "Tests/Helpers/VeltoStrText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-namespace
-{
-std::string Text(const VeltoStr& text)
-{
-    return std::string(text.data(), text.size());
-}
-} // namespace
 
 TEST(Hash128, TextFormIsBytesInOrderHighNibbleFirst)
 {

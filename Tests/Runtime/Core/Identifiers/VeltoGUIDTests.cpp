@@ -1,17 +1,10 @@
 #include "Runtime/Core/Identifiers/VeltoGUID.h"
+#include "Tests/Helpers/VeltoStrText.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
-
-namespace
-{
-std::string Text(const VeltoStr& text)
-{
-    return std::string(text.data(), text.size());
-}
-} // namespace
 
 TEST(VeltoGUID, TextFormWritesEachWordLowestNibbleFirstAndParsesBack)
 {

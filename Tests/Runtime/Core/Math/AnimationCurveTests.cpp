@@ -1,22 +1,8 @@
 #include "Runtime/Core/Math/AnimationCurve.h"
+#include "Tests/Runtime/Core/Math/MathTestSupport.h"
 #include "Tests/Runtime/Core/Math/RecordingTransfer.h"
 
 #include <gtest/gtest.h>
-
-static AnimationCurve MakeCurve(std::initializer_list<Keyframe> keys)
-{
-    AnimationCurve curve;
-    curve.Assign(keys.begin(), keys.end());
-    return curve;
-}
-
-static Keyframe Key(float time, float value, float inSlope, float outSlope)
-{
-    Keyframe k(time, value);
-    k.inSlope = inSlope;
-    k.outSlope = outSlope;
-    return k;
-}
 
 static const float kInf = std::numeric_limits<float>::infinity();
 

@@ -1,22 +1,8 @@
 #include "Runtime/Core/Math/AnimationCurveUtility.h"
 #include "Runtime/Core/Math/Rotation.h"
+#include "Tests/Runtime/Core/Math/MathTestSupport.h"
 
 #include <gtest/gtest.h>
-
-static Keyframe Key(float time, float value, float inSlope = 0, float outSlope = 0)
-{
-    Keyframe k(time, value);
-    k.inSlope = inSlope;
-    k.outSlope = outSlope;
-    return k;
-}
-
-static AnimationCurve MakeCurve(std::initializer_list<Keyframe> keys)
-{
-    AnimationCurve curve;
-    curve.Assign(keys.begin(), keys.end());
-    return curve;
-}
 
 static std::vector<float> Times(const AnimationCurve& curve)
 {

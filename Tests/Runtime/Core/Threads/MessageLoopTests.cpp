@@ -3,6 +3,7 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Misc/RegisterRuntimeInitializeAndCleanup.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -125,13 +126,22 @@ TEST(MessageLoop, DestroyingTheLoopFreesJobsThatNeverRan)
     EXPECT_EQ(1, log.destroyed);
 }
 
-TEST(MessageLoop, TheEngineLoopIsBuiltWhenTheStartUpRecordsRun)
+// Runs the process's start-up records and a job on the loop they build; exits with 0 when the
+// job ran.
+[[noreturn]] static void RunAJobOnTheEngineLoop()
 {
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
     if (GetMessageLoopPtr() == nullptr)
-        RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
-    ASSERT_NE(nullptr, GetMessageLoopPtr());
+        std::_Exit(2);
     Log log;
     GetMessageLoop().Enqueue(VELTO_NEW(RecordJob, kMemMessageLoop)(log, 'm'));
     GetMessageLoop().ExecuteQueuedJobs();
-    EXPECT_EQ("m", log.calls);
+    std::_Exit(log.calls == "m" ? 0 : 1);
+}
+
+TEST(MessageLoop, TheEngineLoopIsBuiltWhenTheStartUpRecordsRun)
+{
+    // The records build every engine service, which the other tests of a process do not expect:
+    // they run in a fresh child.
+    EXPECT_EXIT(RunAJobOnTheEngineLoop(), testing::ExitedWithCode(0), "");
 }

@@ -11,20 +11,20 @@
 
 namespace
 {
-const int kES2 = EGL_OPENGL_ES2_BIT;
+const int kSurfaceES2 = EGL_OPENGL_ES2_BIT;
 
-int s_PreCreates = 0;
-int s_PostCreates = 0;
+int s_SurfacePreCreates = 0;
+int s_SurfacePostCreates = 0;
 EGLSurface s_CreatedSurface = EGL_NO_SURFACE;
 
 void CountPreCreate(EGLDisplay, EGLNativeWindowType, EGLConfig)
 {
-    ++s_PreCreates;
+    ++s_SurfacePreCreates;
 }
 
 void CountPostCreate(EGLDisplay, EGLNativeWindowType, EGLConfig, EGLSurface surface)
 {
-    ++s_PostCreates;
+    ++s_SurfacePostCreates;
     s_CreatedSurface = surface;
 }
 
@@ -34,9 +34,9 @@ class WindowSurfaceEGLTest : public testing::Test
 protected:
     void SetUp() override
     {
-        s_PreCreates = s_PostCreates = 0;
+        s_SurfacePreCreates = s_SurfacePostCreates = 0;
         s_CreatedSurface = EGL_NO_SURFACE;
-        egl.configs = { { kES2, 8, 8, 8, 8, 24, 8, 0, 1 } };
+        egl.configs = { { kSurfaceES2, 8, 8, 8, 8, 24, 8, 0, 1 } };
         surface.OnPreCreateSurface(&CountPreCreate);
         surface.OnPostCreateSurface(&CountPostCreate);
     }
@@ -53,8 +53,8 @@ TEST_F(WindowSurfaceEGLTest, IsMadeOnItsWindowAndRemadeOnlyWhenASetterChangedSom
     EXPECT_TRUE(surface.IsInitialized());
     EXPECT_TRUE(surface.IsValid());
     EXPECT_EQ(1, egl.surfaceCreations);
-    EXPECT_EQ(1, s_PreCreates);
-    EXPECT_EQ(1, s_PostCreates);
+    EXPECT_EQ(1, s_SurfacePreCreates);
+    EXPECT_EQ(1, s_SurfacePostCreates);
     EXPECT_EQ(surface.GetSurface(), s_CreatedSurface);
     int width = 0, height = 0;
     surface.GetResolution(width, height);
@@ -85,8 +85,8 @@ TEST_F(WindowSurfaceEGLTest, ARefusedSurfaceIsReportedAndStaysMarked)
     egl.refuseWindowSurface = true;
     EXPECT_FALSE(surface.Initialize(egl.Display(), &egl.configs[0], 42));
     EXPECT_TRUE(console.Contains("[EGL] Failed to create window surface: EGL_BAD_NATIVE_WINDOW")) << console.Get();
-    EXPECT_EQ(1, s_PreCreates);
-    EXPECT_EQ(0, s_PostCreates) << "only a made surface is announced";
+    EXPECT_EQ(1, s_SurfacePreCreates);
+    EXPECT_EQ(0, s_SurfacePostCreates) << "only a made surface is announced";
     EXPECT_TRUE(surface.NeedsUpdate());
     EXPECT_FALSE(surface.IsValid());
 
@@ -99,7 +99,7 @@ TEST_F(WindowSurfaceEGLTest, ARefusedSurfaceIsReportedAndStaysMarked)
 TEST_F(WindowSurfaceEGLTest, WithoutAWindowNothingIsMade)
 {
     EXPECT_FALSE(surface.Initialize(egl.Display(), &egl.configs[0], 0));
-    EXPECT_EQ(0, s_PreCreates);
+    EXPECT_EQ(0, s_SurfacePreCreates);
     EXPECT_EQ(0, egl.surfaceCreations);
     EXPECT_EQ(WindowSurfaceEGL::PreCreateCallback(&CountPreCreate), surface.OnPreCreateSurface(nullptr))
         << "a setter hands back the callback it replaces";

@@ -182,3 +182,16 @@ TEST(CapsGLES, LevelNamesAndShaderTargets)
     EXPECT_EQ(50, gles::GetShaderTargetLevel(kGfxLevelES31AEP));
 }
 } // namespace
+
+namespace
+{
+TEST_F(DriverGLTest, TheDriverPassesTheGPUCheckAndNamesItsShaderPlatform)
+{
+    InitAt(kGfxLevelES2);
+    EXPECT_EQ("", Caps().CheckGPUSupported(kGfxRendererOpenGLES20));
+    ASSERT_EQ(1, Caps().gles.shaderRendererNameCount);
+    EXPECT_STREQ("gles ", Caps().gles.shaderRendererNames[0]);
+    EXPECT_EQ(std::min(Caps().maxTextureSize, Caps().maxRenderbufferSize), Caps().maxRenderTextureSize);
+    EXPECT_GE(Caps().maxRenderTextureSize, 2048) << "the driver's limit replaces the default of 128";
+}
+} // namespace

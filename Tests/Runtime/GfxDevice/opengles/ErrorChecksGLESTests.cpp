@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/egl/EGLFunctions.h"
+#include "Runtime/GfxDevice/opengles/DebugGLES.h"
 #include "Runtime/GfxDevice/opengles/ErrorChecksGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/GLESTestFixtures.h"
 
@@ -68,8 +69,26 @@ TEST_F(ErrorChecksGLESTest, ACallWithoutAContextIsReported)
     GLESPreApiCallChecks(&api, "glDrawArrays", "File.cpp", 3);
     SetEGLFunctions(nullptr);
     EXPECT_TRUE(console.Contains("glDrawArrays: no current context"));
+    EXPECT_STREQ("glDrawArrays", api.debug->GetLastCall().function) << "announced all the same";
     std::ostringstream stream;
     GLESDebug::PrintGLEnum(stream, 0x0500);
     EXPECT_EQ("", stream.str());
+}
+
+class ErrorChecksOnDriverTest : public DriverGLTest
+{
+};
+
+TEST_F(ErrorChecksOnDriverTest, ACheckedCallIsAnnouncedToTheDebugLogger)
+{
+    InitAt(kGfxLevelES3);
+    console.Clear();
+    GLESPreApiCallChecks(&api, "glDrawArrays", "Device.cpp", 31);
+    const DebugGLES::LastCall& last = api.debug->GetLastCall();
+    EXPECT_STREQ("glDrawArrays", last.function);
+    EXPECT_STREQ("Device.cpp", last.file);
+    EXPECT_EQ(31, last.line);
+    // The driver's context is current on this thread: nothing to report.
+    EXPECT_EQ("", console.Get());
 }
 } // namespace

@@ -189,6 +189,54 @@ TEST_F(GfxDeviceGLESDrawTest, CubeFacesAreFramebuffersOfTheirOwn)
     EXPECT_EQ(before, framebuffers.GetCachedFramebufferCount());
 }
 
+// A driver that renders multisampled into single-sampled textures: the samples are asked for
+// when the texture is attached, and the texture itself is an ordinary 2D one.
+class MultisampledRenderToTextureTest : public FakeGLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        FakeGLESDeviceTest::SetUp();
+        fake.extensions = "GL_EXT_multisampled_render_to_texture";
+        fake.integers[GL_MAX_SAMPLES] = 4;
+        StartDevice();
+    }
+};
+
+TEST_F(MultisampledRenderToTextureTest, TextureSurfacesAttachWithTheirSampleCount)
+{
+    ASSERT_TRUE(GetGraphicsCaps().hasMultiSampleAutoResolve);
+    struct Case
+    {
+        int samples;
+        int multisampledAttachments;
+        int plainAttachments;
+    };
+    const Case cases[] = { { 4, 1, 0 }, { 1, 0, 1 } };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.samples);
+        const TextureID texture = device->CreateTextureID();
+        RenderSurfaceHandle color
+            = device->CreateRenderColorSurface(texture, 32, 32, row.samples, 1, kTexDim2D, kRTFormatARGB32, 0);
+        EXPECT_EQ(0, fake.Count("glTexStorage2DMultisample"));
+        fake.ClearCalls();
+        GfxRenderTargetSetup setup;
+        setup.color[0] = color;
+        device->GetFramebuffer().GetFramebufferName(setup);
+        const std::vector<FakeGL::Call> multisampled = fake.CallsOf("glFramebufferTexture2DMultisample");
+        ASSERT_EQ(static_cast<size_t>(row.multisampledAttachments), multisampled.size());
+        if (!multisampled.empty())
+        {
+            EXPECT_EQ(GL_COLOR_ATTACHMENT0, multisampled[0].args[1]);
+            EXPECT_EQ(GL_TEXTURE_2D, multisampled[0].args[2]);
+            EXPECT_EQ(4, multisampled[0].args[5]) << "the sample count reaches GL";
+        }
+        EXPECT_EQ(row.plainAttachments, fake.Count("glFramebufferTexture2D"));
+        device->DestroyRenderSurface(color);
+    }
+}
+
 TEST_F(GfxDeviceGLESDrawTest, AnIncompleteFramebufferIsReportedOnceAndStillUsed)
 {
     fake.framebufferStatus = GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT;

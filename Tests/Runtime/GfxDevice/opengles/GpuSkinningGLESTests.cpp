@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLIncludes.h"
 #include "Runtime/GfxDevice/opengles/GpuSkinningGLES.h"
+#include "Tests/Runtime/Core/Math/MathTestSupport.h"
 #include "Tests/Runtime/GfxDevice/opengles/GLESDeviceTestFixture.h"
 
 #include <cmath>
@@ -10,15 +11,6 @@
 
 namespace
 {
-Matrix4x4f Translation(float x, float y, float z)
-{
-    Matrix4x4f m(Matrix4x4f::kIdentity);
-    m.m_Data[12] = x;
-    m.m_Data[13] = y;
-    m.m_Data[14] = z;
-    return m;
-}
-
 // A uniform scale about the origin, then a translation.
 Matrix4x4f ScaleTranslation(float scale, float x, float y, float z)
 {

@@ -1,3 +1,4 @@
+#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -8,6 +9,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/GfxDevice/threaded/StubGpuProgram.h"
 #include "Tests/Runtime/GfxDevice/threaded/ThreadedDeviceTestFixture.h"
 
 #include <functional>
@@ -15,15 +17,6 @@
 
 namespace
 {
-class StubProgram : public GpuProgram
-{
-public:
-    void ApplyGpuProgram(const GpuProgramParameters& params, const uint8_t* buffer) override
-    {
-        (void)params, (void)buffer;
-    }
-};
-
 void MarkerCallback(int eventID)
 {
     (void)eventID;
@@ -34,12 +27,11 @@ void NoJob(GeometryJobData* data)
     (void)data;
 }
 
-// Ids the client never writes: depth states are answered from the client's table, a shared sheet
-// travels as a copy (the sheet has no reference count to share), and the quit command ends the
-// render thread (its own test shows nothing after it runs).
+// Ids the client never writes: depth states are answered from the client's table, and the quit
+// command ends the render thread (its own test shows nothing after it runs).
 bool IsNeverWrittenHere(uint32_t id)
 {
-    return id == kGfxCmd_CreateDepthState || id == kGfxCmd_SetShaderPropertiesShared || id == kGfxCmd_Quit;
+    return id == kGfxCmd_CreateDepthState || id == kGfxCmd_Quit;
 }
 } // namespace
 
@@ -139,6 +131,10 @@ TEST_F(ThreadedDeviceTest, EveryAssignedIdIsConsumedExactlyAsWritten)
                 ShaderPropertySheet properties;
                 properties.SetFloat(RavidoDev::FastPropertyName("_EveryFloat"), 2);
                 client.SetShaderPropertiesCopied(properties);
+                ShaderPropertySheet* shared = VELTO_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+                shared->SetFloat(RavidoDev::FastPropertyName("_EveryFloat"), 3);
+                client.SetShaderPropertiesShared(*shared);
+                shared->Release();
                 client.SetShaders(programs, layouts, &sheet, &sheet);
                 client.DestroySubProgram(nullptr);
                 client.SetConstantBufferInfo(1, 64);

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Core/Math/MathTestSupport.h"
 #include "Tests/Runtime/GfxDevice/threaded/ThreadedDeviceTestFixture.h"
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
 
@@ -17,15 +18,6 @@
 
 namespace
 {
-Matrix4x4f Translation(float x, float y, float z)
-{
-    Matrix4x4f matrix(Matrix4x4f::kIdentity);
-    matrix[12] = x;
-    matrix[13] = y;
-    matrix[14] = z;
-    return matrix;
-}
-
 // A frame that touches state objects, transforms, buffers, a draw, textures and presentation.
 void PlayFrame(GfxDevice& device)
 {
@@ -181,6 +173,27 @@ TEST_F(ThreadedDeviceTest, AnsweredLocallyWithoutWaiting)
     client.SetWireframe(true);
     EXPECT_TRUE(client.GetWireframe());
     EXPECT_EQ(sizeof(ClientDeviceRenderSurface), client.RenderSurfaceStructMemorySize(true));
+}
+
+TEST_F(ThreadedDeviceTest, TheViewProjectionIsTheProjectionTimesTheLatestView)
+{
+    for (bool threaded : { true, false })
+    {
+        SCOPED_TRACE(threaded ? "render thread" : "no render thread");
+        GfxDeviceClient& client = MakeClient(threaded);
+        const Matrix4x4f& viewProjection = client.GetBuiltinParamValues().GetMatrixParam(kShaderMatViewProj);
+        EXPECT_TRUE(viewProjection.IsIdentity());
+        Matrix4x4f projection(Matrix4x4f::kIdentity);
+        projection[0] = 2;
+        client.SetProjectionMatrix(projection);
+        client.SetViewMatrix(Translation(4, 5, 6));
+        // The projection doubles x only: the view's x move doubles, its y move stays (depth is
+        // the device's own convention and not looked at here).
+        EXPECT_FLOAT_EQ(8.0f, viewProjection[12]);
+        EXPECT_FLOAT_EQ(5.0f, viewProjection[13]);
+        EXPECT_FLOAT_EQ(2.0f, viewProjection[0]);
+        DestroyClient();
+    }
 }
 
 TEST_F(ThreadedDeviceTest, PresentsSignalOncePerWaitAndBeginFrameWaitsForIt)

@@ -8,6 +8,8 @@
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Core/Math/MathTestSupport.h"
+#include "Tests/Runtime/GfxDevice/threaded/StubGpuProgram.h"
 #include "Tests/Runtime/GfxDevice/threaded/ThreadedDeviceTestFixture.h"
 
 #include <algorithm>
@@ -24,15 +26,6 @@ std::vector<uint8_t> Pattern(size_t size)
     return bytes;
 }
 
-class StubProgram : public GpuProgram
-{
-public:
-    void ApplyGpuProgram(const GpuProgramParameters& params, const uint8_t* buffer) override
-    {
-        (void)params, (void)buffer;
-    }
-};
-
 // The first bytes of a stage's value block: the value's place in the layout, then its four floats.
 std::vector<uint8_t> TintValues(int position, const Vector4f& value)
 {
@@ -42,14 +35,6 @@ std::vector<uint8_t> TintValues(int position, const Vector4f& value)
     return bytes;
 }
 
-Matrix4x4f Translation(float x, float y, float z)
-{
-    Matrix4x4f matrix(Matrix4x4f::kIdentity);
-    matrix[12] = x;
-    matrix[13] = y;
-    matrix[14] = z;
-    return matrix;
-}
 } // namespace
 
 TEST_F(ThreadedDeviceTest, BlocksUpToHalfTheRingGoInlineLargerOnesStreamed)

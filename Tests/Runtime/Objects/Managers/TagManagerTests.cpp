@@ -6,6 +6,7 @@
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Helpers/VeltoStrText.h"
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
 #include "Tests/Runtime/Serialization/SerializationTestSupport.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
@@ -55,11 +56,6 @@ struct StoredTagManagerVersion1
         }
     }
 };
-
-std::string Text(const VeltoStr& text)
-{
-    return std::string(text.c_str());
-}
 
 std::vector<VeltoStr> Names(std::initializer_list<const char*> names)
 {

@@ -180,9 +180,20 @@ TEST_F(ObjectTest, ExhaustedIdRangeStartsOverSkippingIdsInUseAndSaysSoOnce)
 
     Object::SetInstanceIDCounterForTests(INT_MIN + 2);
     ConsoleCapture console;
+    // Objects that other tests of the process keep alive hold ids of their own, which are skipped
+    // as -12 is.
+    const auto nextFreeBelow = [](int id)
+    {
+        do
+            id -= 2;
+        while (Object::IDToPointer(id) != nullptr);
+        return id;
+    };
     EXPECT_EQ(INT_MIN, Make(kClassIDGameObject)->GetInstanceID());
-    EXPECT_EQ(-14, Make(kClassIDGameObject)->GetInstanceID()); // -12 is still in use
-    EXPECT_EQ(-16, Make(kClassIDGameObject)->GetInstanceID());
+    const int second = nextFreeBelow(-12); // -12 is still in use
+    EXPECT_EQ(second, Make(kClassIDGameObject)->GetInstanceID());
+    const int third = nextFreeBelow(second);
+    EXPECT_EQ(third, Make(kClassIDGameObject)->GetInstanceID());
     const std::string log = console.Get();
     const std::string message = "The runtime instance ids are exhausted";
     ASSERT_NE(std::string::npos, log.find(message));

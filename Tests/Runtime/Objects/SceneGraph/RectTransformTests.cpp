@@ -1,5 +1,6 @@
 #include "Runtime/Objects/SceneGraph/RectTransform.h"
 #include "Runtime/Objects/SceneGraph/TransformMerge.h"
+#include "Tests/Runtime/Core/Math/MathTestSupport.h"
 
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
@@ -64,11 +65,6 @@ bool NearRect(const Rectf& expected, const Rectf& actual)
     const float e = 1e-4f;
     return std::fabs(expected.x - actual.x) < e && std::fabs(expected.y - actual.y) < e
         && std::fabs(expected.width - actual.width) < e && std::fabs(expected.height - actual.height) < e;
-}
-
-bool Near(const Vector3f& a, const Vector3f& b, float e = 1e-4f)
-{
-    return std::fabs(a.x - b.x) < e && std::fabs(a.y - b.y) < e && std::fabs(a.z - b.z) < e;
 }
 
 ::testing::AssertionResult RectIs(const Rectf& expected, const Rectf& actual)

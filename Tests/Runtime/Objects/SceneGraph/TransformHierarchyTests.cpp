@@ -7,6 +7,7 @@
 #include "Runtime/Serialization/StreamedBinaryRead.h"
 #include "Runtime/Serialization/StreamedBinaryWrite.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Core/Math/MathTestSupport.h"
 #include "Tests/Runtime/Objects/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +26,6 @@ class TransformHierarchyTest : public ::testing::Test
 protected:
     SceneNodeFactory m_Factory;
 };
-
-bool Near(const Vector3f& a, const Vector3f& b, float epsilon = 1e-4f)
-{
-    return std::fabs(a.x - b.x) <= epsilon && std::fabs(a.y - b.y) <= epsilon && std::fabs(a.z - b.z) <= epsilon;
-}
 
 bool NearIdentity(const Matrix4x4f& m, float epsilon = 1e-4f)
 {

@@ -5,6 +5,7 @@
 #include "Runtime/Serialization/MemoryCacheWriter.h"
 #include "Runtime/Serialization/StreamedBinaryRead.h"
 #include "Runtime/Serialization/StreamedBinaryWrite.h"
+#include "Tests/Runtime/Core/Math/MathTestSupport.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -67,10 +68,6 @@ protected:
     std::vector<Node> m_Nodes;
 };
 
-bool Near(const Vector3f& a, const Vector3f& b, float epsilon = 1e-4f)
-{
-    return std::fabs(a.x - b.x) <= epsilon && std::fabs(a.y - b.y) <= epsilon && std::fabs(a.z - b.z) <= epsilon;
-}
 } // namespace
 
 TEST_F(TransformTest, LocalTypeFromScale)

@@ -1,0 +1,226 @@
+#include "Runtime/Shaders/ShaderKeywords.h"
+
+#include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Allocator/STLAllocator.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Logging/LogRepeating.h"
+#include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Core/Threads/Mutex.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace
+{
+const char* const kBuiltinKeywords[keywords::kBuiltinKeywordCount] = {
+    "SPOT",
+    "DIRECTIONAL",
+    "DIRECTIONAL_COOKIE",
+    "POINT",
+    "POINT_COOKIE",
+    "SHADOWS_OFF",
+    "SHADOWS_DEPTH",
+    "SHADOWS_SCREEN",
+    "SHADOWS_CUBE",
+    "SHADOWS_SOFT",
+    "SHADOWS_SPLIT_SPHERES",
+    "SHADOWS_NATIVE",
+    "SHADOWS_SINGLE_CASCADE",
+    "LIGHTMAP_OFF",
+    "LIGHTMAP_ON",
+    "DIRLIGHTMAP_OFF",
+    "DIRLIGHTMAP_COMBINED",
+    "DIRLIGHTMAP_SEPARATE",
+    "DYNAMICLIGHTMAP_OFF",
+    "DYNAMICLIGHTMAP_ON",
+    "FOG_LINEAR",
+    "FOG_EXP",
+    "FOG_EXP2",
+    "_EMISSION",
+    "VERTEXLIGHT_ON",
+    "SOFTPARTICLES_ON",
+    "HDR_LIGHT_PREPASS_ON",
+    "ENABLE_LOD_FADE",
+    "VELTO_HDR_ON",
+    "LOD_FADE_PERCENTAGE",
+    "LOD_FADE_CROSSFADE",
+    "ETC1_EXTERNAL_ALPHA",
+};
+
+struct TextLess
+{
+    bool operator()(const char* a, const char* b) const { return strcmp(a, b) < 0; }
+};
+typedef std::map<const char*, int, TextLess, stl_allocator<std::pair<const char* const, int>, kMemShader>> KeywordMap;
+
+KeywordMap* s_Keywords = nullptr;
+
+// Variants read on the loading thread register their keywords while the main thread converts
+// material keyword strings, so every registry call holds this lock.
+Mutex& GetRegistryMutex()
+{
+    static Mutex s_Mutex;
+    return s_Mutex;
+}
+
+int CreateLocked(const char* name)
+{
+    KeywordMap::const_iterator found = s_Keywords->find(name);
+    if (found != s_Keywords->end())
+        return found->second;
+    const int count = static_cast<int>(s_Keywords->size());
+    if (count < ShaderKeywordSet::kMaxKeywords)
+    {
+        const size_t length = strlen(name) + 1;
+        char* copy = static_cast<char*>(VELTO_MALLOC(kMemShader, length));
+        memcpy(copy, name, length);
+        s_Keywords->emplace(copy, count);
+        return count;
+    }
+    VeltoStr message = FormatString<VeltoStr>(
+        "Maximum number (%i) of shader keywords exceeded, keyword %s will be ignored.\nYou will have to delete some "
+        "shaders or make them use less keywords.\nKeywords used in project now:",
+        static_cast<int>(ShaderKeywordSet::kMaxKeywords), name);
+    for (const KeywordMap::value_type& entry : *s_Keywords)
+    {
+        message += ' ';
+        message += entry.first;
+    }
+    LogRepeatingStringWithFlags(message, kLogModeError);
+    return ShaderKeywordSet::kMaxKeywords - 1;
+}
+
+void InitializeLocked()
+{
+    s_Keywords = VELTO_NEW(KeywordMap, kMemShader)();
+    for (const char* name : kBuiltinKeywords)
+        CreateLocked(name);
+}
+
+template<typename Names>
+void JoinSorted(const Names& sorted, VeltoStr& text)
+{
+    size_t total = 0;
+    for (const auto& name : sorted)
+        total += name.size() + 1;
+    text.clear();
+    text.reserve(total);
+    for (const auto& name : sorted)
+    {
+        if (name.empty())
+            continue;
+        if (!text.empty())
+            text += ' ';
+        text.append(name.data(), name.size());
+    }
+}
+} // namespace
+
+namespace keywords
+{
+void Initialize()
+{
+    Mutex::AutoLock lock(GetRegistryMutex());
+    if (s_Keywords == nullptr)
+        InitializeLocked();
+}
+
+void Cleanup()
+{
+    Mutex::AutoLock lock(GetRegistryMutex());
+    if (s_Keywords == nullptr)
+        return;
+    for (const KeywordMap::value_type& entry : *s_Keywords)
+        VELTO_FREE(kMemShader, const_cast<char*>(entry.first));
+    VELTO_DELETE(s_Keywords, kMemShader);
+    s_Keywords = nullptr;
+}
+
+int Create(const char* name)
+{
+    Mutex::AutoLock lock(GetRegistryMutex());
+    if (s_Keywords == nullptr)
+    {
+        AssertString("Shader keywords are used before the keyword registry exists");
+        InitializeLocked();
+    }
+    return CreateLocked(name);
+}
+
+const char* GetKeywordName(int index)
+{
+    Mutex::AutoLock lock(GetRegistryMutex());
+    if (s_Keywords == nullptr)
+        InitializeLocked();
+    for (const KeywordMap::value_type& entry : *s_Keywords)
+    {
+        if (entry.second == index)
+            return entry.first;
+    }
+    return "";
+}
+
+void StringToKeywordSet(const VeltoStr& text, ShaderKeywordSet& set)
+{
+    set.Reset();
+    // Short strings are split on the stack; the scratch holds any one piece and its terminator.
+    enum
+    {
+        kStackScratch = 2000
+    };
+    char stackScratch[kStackScratch];
+    const size_t scratchSize = text.size() + 16;
+    char* scratch
+        = scratchSize < kStackScratch ? stackScratch : static_cast<char*>(VELTO_MALLOC(kMemTempAlloc, scratchSize));
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        size_t end = text.find(' ', start);
+        if (end == VeltoStr::npos)
+            end = text.size();
+        if (end > start)
+        {
+            memcpy(scratch, text.data() + start, end - start);
+            scratch[end - start] = '\0';
+            set.Enable(Create(scratch));
+        }
+        start = end + 1;
+    }
+    if (scratch != stackScratch)
+        VELTO_FREE(kMemTempAlloc, scratch);
+}
+
+void KeywordSetToKeywordNames(const ShaderKeywordSet& set, std::vector<std::string>& names)
+{
+    names.clear();
+    names.reserve(set.CountEnabled());
+    for (int i = 0; i < ShaderKeywordSet::kMaxKeywords; ++i)
+    {
+        if (set.IsEnabled(i))
+            names.push_back(GetKeywordName(i));
+    }
+    std::sort(names.begin(), names.end());
+}
+
+void KeywordSetToString(const ShaderKeywordSet& set, VeltoStr& text)
+{
+    std::vector<std::string> names;
+    KeywordSetToKeywordNames(set, names);
+    JoinSorted(names, text);
+}
+
+void KeywordNamesToString(const std::vector<std::string>& names, VeltoStr& text)
+{
+    std::vector<std::string> sorted(names);
+    std::sort(sorted.begin(), sorted.end());
+    JoinSorted(sorted, text);
+}
+
+void KeywordNamesToString(const std::vector<VeltoStr>& names, VeltoStr& text)
+{
+    std::vector<VeltoStr> sorted(names);
+    std::sort(sorted.begin(), sorted.end());
+    JoinSorted(sorted, text);
+}
+} // namespace keywords
