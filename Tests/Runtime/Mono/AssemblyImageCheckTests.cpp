@@ -9,6 +9,7 @@
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Helpers/TemporaryFolder.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
+#include "Tests/Runtime/Mono/SecondMonoManager.h"
 
 #include <gtest/gtest.h>
 
@@ -289,11 +290,8 @@ TEST(MonoManager, ADamagedScriptAssemblyIsNamedAndNotLoaded)
     image.WriteU32(image.RowCountOffset(2), 0x00FFFFFF);
     WriteWhole(folder.Path("User/Damaged.dll"), image.Bytes());
 
-    const MonoPathContainer::Paths saved = MonoPathContainer::GetMonoPaths();
+    SecondMonoManager manager({ "VeltoEngine.dll", "", "Damaged.dll" });
     MonoPathContainer::SetMonoPaths({ folder.Path() });
-    MonoManager* manager
-        = static_cast<MonoManager*>(Object::Produce(kClassIDMonoManager, 0, kMemBaseObject, kCreateObjectDefault));
-    manager->SetAssemblyNames({ "VeltoEngine.dll", "", "Damaged.dll" });
     ConsoleCapture console;
     EXPECT_EQ(MonoManager::kFailedLoadingScriptAssemblies, manager->LoadAssemblies({ false, false, true }));
     const std::string path = folder.Path("User/Damaged.dll");
@@ -302,6 +300,4 @@ TEST(MonoManager, ADamagedScriptAssemblyIsNamedAndNotLoaded)
     EXPECT_TRUE(console.Contains("Failed loading assembly " + path + "\n"));
     EXPECT_TRUE(console.Contains("Loading script assembly \"" + path + "\" failed!"));
     EXPECT_EQ(nullptr, manager->GetImage(2));
-    DestroySingleObject(manager);
-    MonoPathContainer::SetMonoPaths(saved);
 }
