@@ -8,7 +8,7 @@
 namespace
 {
 const int kAsciiFastPathUnits = 256;
-const int kFormatBufferSize = 5120;
+const int kManagedFormatBufferSize = 5120;
 
 // Bytes 1 to 127 only: zeros and multi-byte sequences take the runtime's own conversion.
 bool IsPlainAscii(const char* text, size_t length)
@@ -78,7 +78,7 @@ MonoString* scripting_string_new(const char* utf8, size_t length)
 
 MonoString* MonoStringFormat(const char* format, ...)
 {
-    char buffer[kFormatBufferSize];
+    char buffer[kManagedFormatBufferSize];
     va_list arguments;
     va_start(arguments, format);
     vsnprintf(buffer, sizeof(buffer), format, arguments);
