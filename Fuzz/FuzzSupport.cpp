@@ -6,6 +6,7 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Serialization/CommonString.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/SafeBinaryRead.h"
@@ -36,6 +37,23 @@ void FuzzInitializeEngine()
         SetConsoleOutputHook(DiscardConsoleText);
 }
 
+void FuzzInitializeClasses()
+{
+    static bool s_Initialized = false;
+    if (s_Initialized)
+        return;
+    s_Initialized = true;
+    RegisterAllClasses();
+    Object::InitializeAllClasses();
+    Velto::GameObject::InitializeMessageIdentifiers();
+    ManagerContextInitializeClasses();
+    // Without the initializers the script components would rebuild (and keep) their serialization
+    // commands on every read.
+    Object::CallInitializeClass();
+    Object::CallPostInitializeClass();
+    Velto::GameObject::InitializeMessageHandlers();
+}
+
 void FuzzInitializeLoading()
 {
     static bool s_Initialized = false;
@@ -44,9 +62,7 @@ void FuzzInitializeLoading()
     s_Initialized = true;
     FileSystem::Start();
     GetFileSystem()->MountMemoryFileSystem();
-    RegisterAllClasses();
-    Object::InitializeAllClasses();
-    ManagerContextInitializeClasses();
+    FuzzInitializeClasses();
 }
 
 namespace

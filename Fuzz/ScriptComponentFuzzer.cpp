@@ -6,6 +6,7 @@
 #include "Fuzz/FuzzSupport.h"
 #include "Fuzz/ScriptFuzzSupport.h"
 
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Serialization/TypeTree.h"
@@ -27,21 +28,44 @@ void ReadSafe(const uint8_t* data, size_t size)
     FuzzReadObjectSafe(*behaviour, FuzzEveryKindTypeTree(), data, size);
     DestroySingleObject(behaviour);
 }
+
+void ReadWith(int mode, const uint8_t* data, size_t size)
+{
+    if ((mode & 1) != 0)
+        ReadStreamed(data, size, false);
+    if ((mode & 2) != 0)
+        ReadSafe(data, size);
+    if ((mode & 4) != 0)
+        ReadStreamed(data, size, true);
+}
+
+// Every reader runs once before the first input: the class's serialization commands and its type
+// tree are built then. From there on each read must free what it allocates (libFuzzer's own
+// allocations reach the engine's allocator too, so only the read itself is measured). A read
+// that keeps memory would end a long run out of memory, so it ends the run at once instead.
+bool WarmUp()
+{
+    const uint8_t nothing = 0;
+    ReadWith(7, &nothing, 0);
+    return true;
+}
+
+const size_t kAllocationSlack = 64 * 1024;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (!FuzzStartScriptRuntime())
         std::abort(); // the target needs its scripts; a missing game folder is a build fault
+    static const bool s_WarmedUp = WarmUp();
+    (void)s_WarmedUp;
     FuzzInput input(data, size);
     int mode = input.TakeByte() & 7;
     if (mode == 0)
         mode = 7;
-    if ((mode & 1) != 0)
-        ReadStreamed(input.Rest(), input.RestSize(), false);
-    if ((mode & 2) != 0)
-        ReadSafe(input.Rest(), input.RestSize());
-    if ((mode & 4) != 0)
-        ReadStreamed(input.Rest(), input.RestSize(), true);
+    const size_t allocated = GetMemoryManager().GetTotalAllocatedMemory();
+    ReadWith(mode, input.Rest(), input.RestSize());
+    if (GetMemoryManager().GetTotalAllocatedMemory() > allocated + kAllocationSlack)
+        std::abort();
     return 0;
 }
