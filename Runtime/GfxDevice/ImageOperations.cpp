@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/ImageReference.h"
+#include "Runtime/GfxDevice/ImageSize.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +12,10 @@
 
 namespace
 {
-int CeilDiv(int value, int divisor)
+// Block counts of the images handled here fit an int: their sizes were checked when made.
+int ImageBlocksAcross(int pixels, int edge)
 {
-    return (value + divisor - 1) / divisor;
+    return static_cast<int>(DivideRoundingUp(pixels, edge));
 }
 
 int CompressedBlockBytes(TextureFormat format)
@@ -155,10 +157,10 @@ void BlitCopyCompressedImage(TextureFormat format, const uint8_t* source, int so
 {
     const int blockBytes = CompressedBlockBytes(format);
     const int edge = GetCompressedBlockEdge(format);
-    const int sourceRowBytes = blockBytes * CeilDiv(sourceWidth, edge);
-    const int destinationRowBytes = blockBytes * CeilDiv(destinationWidth, edge);
-    const int sourceRows = CeilDiv(sourceHeight, edge);
-    const int destinationRows = CeilDiv(destinationHeight, edge);
+    const int sourceRowBytes = blockBytes * ImageBlocksAcross(sourceWidth, edge);
+    const int destinationRowBytes = blockBytes * ImageBlocksAcross(destinationWidth, edge);
+    const int sourceRows = ImageBlocksAcross(sourceHeight, edge);
+    const int destinationRows = ImageBlocksAcross(destinationHeight, edge);
     for (int row = 0; row < sourceRows; ++row)
     {
         uint8_t* to = destination + static_cast<size_t>(row) * destinationRowBytes;
@@ -176,9 +178,9 @@ void BlitCopyCompressedDXT1ToDXT5(const uint8_t* source, int sourceWidth, int so
     int destinationWidth, int destinationHeight)
 {
     (void)destinationHeight;
-    const int blocksX = CeilDiv(sourceWidth, 4);
-    const int blocksY = CeilDiv(sourceHeight, 4);
-    const int destinationRowBytes = CeilDiv(destinationWidth, 4) * 16;
+    const int blocksX = ImageBlocksAcross(sourceWidth, 4);
+    const int blocksY = ImageBlocksAcross(sourceHeight, 4);
+    const int destinationRowBytes = ImageBlocksAcross(destinationWidth, 4) * 16;
     for (int by = 0; by < blocksY; ++by)
     {
         uint8_t* to = destination + static_cast<size_t>(by) * destinationRowBytes;

@@ -12,11 +12,6 @@ int64_t Blocks4(int width, int height)
 {
     return static_cast<int64_t>((width + 3) / 4) * ((height + 3) / 4);
 }
-
-int64_t CeilDiv(int value, int divisor)
-{
-    return (static_cast<int64_t>(value) + divisor - 1) / divisor;
-}
 } // namespace
 
 int64_t CalculateImageSize(int width, int height, TextureFormat format)
@@ -60,7 +55,7 @@ int64_t CalculateImageSize(int width, int height, TextureFormat format)
         || (format >= kTexFormatASTC_RGBA_5x5 && format <= kTexFormatASTC_RGBA_12x12))
     {
         const int edge = GetCompressedBlockEdge(format);
-        return CeilDiv(width, edge) * CeilDiv(height, edge) * 16;
+        return DivideRoundingUp(width, edge) * DivideRoundingUp(height, edge) * 16;
     }
     return h * w * GetBytesFromTextureFormat(format);
 }

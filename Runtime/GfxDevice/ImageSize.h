@@ -9,6 +9,12 @@
 // bits refuse what does not fit (FitsImageSize).
 
 // 0 when a side is below 1.
+// How many whole or part units of divisor value spans, in 64 bits so no size wraps.
+inline int64_t DivideRoundingUp(int value, int divisor)
+{
+    return (static_cast<int64_t>(value) + divisor - 1) / divisor;
+}
+
 int64_t CalculateImageSize(int width, int height, TextureFormat format);
 // The same with 24-bit formats sized as 32-bit ones, as devices store them.
 int64_t CalculateImageSizeForTypicalGPU(int width, int height, TextureFormat format);
