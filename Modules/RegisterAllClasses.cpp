@@ -29,6 +29,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -52,6 +53,7 @@ void RegisterAllClasses()
     RegisterClass_QualitySettings();
     RegisterClass_TextAsset();
     RegisterClass_TagManager();
+    RegisterClass_RenderTexture();
     RegisterClass_DelayedCallManager();
     RegisterClass_MonoBehaviour();
     RegisterClass_MonoScript();
