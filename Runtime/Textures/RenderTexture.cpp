@@ -5,10 +5,10 @@
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/GfxDevice/ImageSize.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
+#include "Runtime/Textures/RenderTextureMap.h"
 #include "Runtime/Textures/TextureSizes.h"
 
 #include <algorithm>
@@ -45,14 +45,6 @@ int RenderTextureColorBytesPerPixel(RenderTextureFormat format)
         || (format == RenderTexture::kRTFormatShadowMap && caps.hasNativeShadowMap))
         return 0;
     return kRenderTextureFormatBytes[format];
-}
-
-// The back buffer as the only target, the way a released texture leaves the device.
-void MakeBackBufferActive()
-{
-    GfxDevice& device = GetGfxDevice();
-    RenderSurfaceHandle color = device.GetBackBufferColorSurface();
-    GraphicsHelper::SetRenderTargets(device, 1, &color, device.GetBackBufferDepthSurface(), 0, kCubeFaceUnknown, 0);
 }
 } // namespace
 
@@ -405,6 +397,8 @@ bool RenderTexture::Create()
     }
     device.SetRenderSurfaceName(m_ColorHandle.object, GetName());
     device.SetRenderSurfaceName(m_DepthHandle.object, GetName());
+    RenderTextureMap::Update(m_ColorHandle.object, this);
+    RenderTextureMap::Update(m_DepthHandle.object, this);
     m_ColorSpace = m_SRGB ? 1 : 0;
     UpdateExtents(mipMaps);
     ApplySettings();
@@ -413,10 +407,10 @@ bool RenderTexture::Create()
 
 void RenderTexture::Release()
 {
-    if (IsCreated() && GetGfxDevice().GetActiveRenderColorSurface(0) == m_ColorHandle)
+    if (IsCreated() && GetActive(0) == this)
     {
         RenderTextureError("Releasing render texture that is set to be RenderTexture.active!", this);
-        MakeBackBufferActive();
+        SetActive(nullptr, 0, kCubeFaceUnknown, 0);
     }
     DestroySurfaces();
 }
@@ -425,6 +419,8 @@ void RenderTexture::DestroySurfaces()
 {
     if (!IsCreated())
         return;
+    RenderTextureMap::Remove(m_ColorHandle.object);
+    RenderTextureMap::Remove(m_DepthHandle.object);
     s_CreatedRenderTextureMemory -= m_CountedMemory;
     m_CountedMemory = 0;
     GfxDevice& device = GetGfxDevice();
@@ -534,7 +530,7 @@ void RenderTexture::MainThreadCleanup()
 
 void RenderTexture::ReleaseAll()
 {
-    MakeBackBufferActive();
+    SetActive(nullptr, 0, kCubeFaceUnknown, 0);
     for (ListNode<RenderTexture>& node : s_RenderTextures)
         node->Release();
 }

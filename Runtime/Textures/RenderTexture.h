@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Containers/LinkedList.h"
+#include "Runtime/Core/Math/Rect.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/Textures/Texture.h"
 
@@ -106,6 +107,32 @@ class RenderTexture : public Texture
     DECLARE_OBJECT_SERIALIZE()
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
+
+    // Flags of SetActive.
+    enum
+    {
+        kFlagKeepViewport = 1,
+        kFlagForceResolve = 2,
+        kFlagDontRestoreColor = 4,
+        kFlagDontRestoreDepth = 8,
+        kFlagPassThrough = 16
+    };
+    // Makes the texture (created first when needed) or, for null or a texture that cannot be
+    // created, the back buffer the one target, at a mip level only when the texture has mips.
+    static bool SetActive(RenderTexture* texture, int mipLevel, CubemapFace face, unsigned flags);
+    // Several colour surfaces and a depth surface; null surfaces stand for the back buffer's.
+    static bool SetActive(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+        RenderTexture** textures, int mipLevel, CubemapFace face, unsigned flags);
+    // Resolves the multisampled targets going out, sets the targets, the viewport and the
+    // projection flip. A volume texture is refused.
+    static bool SetActive(const GfxRenderTargetSetup& setup, RenderTexture** textures, unsigned flags);
+    // The render texture of active colour target index (or of the depth target when there is no
+    // colour target); null for the back buffer.
+    static RenderTexture* GetActive(int index = 0);
+    // Cameras answer the pixel rectangle of the camera rendering now, or false when none is.
+    typedef bool (*CurrentCameraRectQuery)(RectT<int>& rect);
+    static void SetCurrentCameraRectQuery(CurrentCameraRectQuery query);
+    static CurrentCameraRectQuery GetCurrentCameraRectQuery();
 
     // Makes the back buffer active and releases every render texture that has woken up.
     static void ReleaseAll();

@@ -5,6 +5,8 @@
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Textures/RenderTextureHooks.h"
+#include "Runtime/Textures/RenderTextureMap.h"
 #include "Runtime/Textures/TextureDecodeValues.h"
 
 IMPLEMENT_OBJECT_CLASS(Texture)
@@ -242,6 +244,8 @@ void Texture::InitializeClass()
 {
     if (s_TextureIDMap == nullptr)
         s_TextureIDMap = VELTO_NEW(TextureIDMap, kMemTexture)();
+    RenderTextureMap::Initialize();
+    InstallRenderTextureHooks();
     GetGfxDeviceHooks().reloadAllTextures = &ReloadAllTexturesHook;
 }
 
@@ -250,6 +254,8 @@ void Texture::CleanupClass()
     if (GetGfxDeviceHooks().reloadAllTextures == &ReloadAllTexturesHook)
         GetGfxDeviceHooks().reloadAllTextures = nullptr;
     VELTO_DELETE(s_TextureIDMap, kMemTexture);
+    RenderTextureMap::Cleanup();
+    RemoveRenderTextureHooks();
 }
 
 Texture::QualityState Texture::GetQualityState()

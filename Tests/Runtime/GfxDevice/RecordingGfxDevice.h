@@ -85,6 +85,8 @@ public:
     const std::vector<DrawCall>& GetDraws() const { return m_Draws; }
     const std::vector<BufferUpdate>& GetBufferUpdates() const { return m_Updates; }
     int GetLiveBufferCount() const { return m_LiveBuffers; }
+    // The last render-target set-up applied.
+    const GfxRenderTargetSetup& GetActiveTargets() const { return m_Targets; }
 
     DynamicVBOSettings& GetDynamicVBOSettings() { return m_DynamicSettings; }
     void SetRenderer(GfxDeviceRenderer renderer) { m_Renderer = renderer; }

@@ -1,4 +1,5 @@
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/RenderTextureMap.h"
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -337,4 +338,137 @@ TEST_F(RenderTextureTest, TheStoredFormKeepsTheSettingsAndRefusesOutOfRangeForma
     ASSERT_TRUE(ReadObjectStream(mended, corrupt));
     EXPECT_EQ(kDepthFormat24, mended.GetDepthFormat());
     EXPECT_EQ(kRTFormatARGB32, mended.GetColorFormat());
+}
+
+namespace
+{
+bool CameraRectForTests(RectT<int>& rect)
+{
+    rect = RectT<int>(10, 20, 300, 200);
+    return true;
+}
+
+void ExpectViewport(const RectT<int>& expected, const RectT<int>& actual)
+{
+    EXPECT_EQ(expected.x, actual.x);
+    EXPECT_EQ(expected.y, actual.y);
+    EXPECT_EQ(expected.width, actual.width);
+    EXPECT_EQ(expected.height, actual.height);
+}
+
+class RenderTargetActivationTest : public RenderTextureTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderTextureTest::SetUp();
+        m_SavedQuery = RenderTexture::GetCurrentCameraRectQuery();
+        RenderTexture::SetCurrentCameraRectQuery(nullptr);
+    }
+    void TearDown() override
+    {
+        RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0);
+        RenderTexture::SetCurrentCameraRectQuery(m_SavedQuery);
+        RenderTextureTest::TearDown();
+    }
+    RenderTexture::CurrentCameraRectQuery m_SavedQuery = nullptr;
+};
+} // namespace
+
+TEST_F(RenderTargetActivationTest, TheViewportFollowsTheMipLevelWithinTheChain)
+{
+    struct Case
+    {
+        bool mipMap;
+        int level, expectedLevel, side;
+    };
+    const Case cases[] = { { true, 3, 3, 8 }, { true, 10, 6, 1 }, { true, -2, 0, 64 }, { false, 3, 0, 64 } };
+    for (const Case& c : cases)
+    {
+        RenderTexture& texture = Make(64, 64);
+        texture.SetMipMap(c.mipMap);
+        ASSERT_TRUE(RenderTexture::SetActive(&texture, c.level, kCubeFaceUnknown, 0));
+        EXPECT_EQ(c.expectedLevel, Device().GetActiveTargets().mipLevel) << c.level;
+        ExpectViewport(RectT<int>(0, 0, c.side, c.side), Device().GetViewport());
+        EXPECT_EQ(&texture, RenderTexture::GetActive(0));
+        EXPECT_TRUE(Device().GetInvertProjectionMatrix());
+    }
+}
+
+TEST_F(RenderTargetActivationTest, TheBackBufferTakesTheCameraRectangleWhileACameraRenders)
+{
+    RenderTexture& texture = Make();
+    ASSERT_TRUE(RenderTexture::SetActive(&texture, 0, kCubeFaceUnknown, 0));
+    RenderTexture::SetCurrentCameraRectQuery(&CameraRectForTests);
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0));
+    ExpectViewport(RectT<int>(10, 20, 300, 200), Device().GetViewport());
+    EXPECT_EQ(nullptr, RenderTexture::GetActive(0));
+    EXPECT_EQ(Device().GetBackBufferColorSurface(), Device().GetActiveRenderColorSurface(0));
+
+    // Keeping the viewport leaves it as it was.
+    Device().SetViewport(RectT<int>(1, 2, 3, 4));
+    ASSERT_TRUE(RenderTexture::SetActive(&texture, 0, kCubeFaceUnknown, RenderTexture::kFlagKeepViewport));
+    ExpectViewport(RectT<int>(1, 2, 3, 4), Device().GetViewport());
+}
+
+TEST_F(RenderTargetActivationTest, AMultisampledTargetIsResolvedOnceWhenItStopsBeingActive)
+{
+    RenderTexture& texture = Make();
+    texture.SetAntiAliasing(4);
+    ASSERT_TRUE(RenderTexture::SetActive(&texture, 0, kCubeFaceUnknown, 0));
+    Device().ClearCalls();
+    ASSERT_TRUE(RenderTexture::SetActive(&texture, 0, kCubeFaceUnknown, 0));
+    EXPECT_EQ(0, Device().CountCalls("ResolveColorSurface"));
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0));
+    EXPECT_EQ(1, Device().CountCalls("ResolveColorSurface"));
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0));
+    EXPECT_EQ(1, Device().CountCalls("ResolveColorSurface"));
+}
+
+TEST_F(RenderTargetActivationTest, AReleasedTargetIsNoLongerActiveAndAVolumeTargetIsRefused)
+{
+    RenderTexture& texture = Make();
+    ASSERT_TRUE(RenderTexture::SetActive(&texture, 0, kCubeFaceUnknown, 0));
+    {
+        ConsoleCapture console;
+        texture.Release();
+    }
+    EXPECT_EQ(nullptr, RenderTexture::GetActive(0));
+
+    GetGraphicsCaps().has3DTexture = true;
+    GetGraphicsCaps().hasRenderTo3D = true;
+    RenderTexture& volume = Make(16, 16);
+    volume.SetDimension(kTexDim3D);
+    volume.SetVolumeDepth(4);
+    ConsoleCapture console;
+    EXPECT_FALSE(RenderTexture::SetActive(&volume, 0, kCubeFaceUnknown, 0));
+    EXPECT_EQ(nullptr, RenderTexture::GetActive(0));
+}
+
+TEST_F(RenderTargetActivationTest, TheFlagsDropContentsAndBecomeSetupFlags)
+{
+    RenderTexture& texture = Make();
+    ASSERT_TRUE(texture.Create());
+    texture.GetColorSurfaceHandle().object->loadAction = 1;
+    texture.GetDepthSurfaceHandle().object->loadAction = 1;
+    ASSERT_TRUE(RenderTexture::SetActive(&texture, 0, kCubeFaceUnknown,
+        RenderTexture::kFlagDontRestoreColor | RenderTexture::kFlagDontRestoreDepth
+            | RenderTexture::kFlagForceResolve));
+    EXPECT_EQ(1u | 2u | 8u, Device().GetActiveTargets().flags);
+    EXPECT_EQ(2, Device().GetActiveTargets().colorLoadAction[0]);
+    EXPECT_EQ(2, Device().GetActiveTargets().depthLoadAction);
+    EXPECT_EQ(0, texture.GetColorSurfaceHandle().object->loadAction);
+}
+
+TEST_F(RenderTargetActivationTest, TheSurfaceMapAnswersTheTextureUntilItsSurfacesAreRemoved)
+{
+    RenderTexture& texture = Make();
+    ASSERT_TRUE(texture.Create());
+    RenderSurfaceBase* color = texture.GetColorSurfaceHandle().object;
+    EXPECT_EQ(&texture, RenderTextureMap::Query(color));
+    EXPECT_EQ(&texture, RenderTextureMap::Query(texture.GetDepthSurfaceHandle().object));
+    RenderTextureMap::Update(nullptr, &texture);
+    EXPECT_EQ(nullptr, RenderTextureMap::Query(nullptr));
+    texture.Release();
+    EXPECT_EQ(nullptr, RenderTextureMap::Query(color));
 }
