@@ -783,19 +783,21 @@ void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& surface)
     surface.object->loadAction = caps.isPowerVR || caps.isMali || caps.isAdreno ? 2 : 0;
 }
 
+// The targets last asked for: the framebuffer binds them only before the next draw or clear, and
+// callers between the two (the render textures asking which one is active) mean the asked ones.
 RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int index) const
 {
-    return m_Context->GetFramebuffer().GetCurrentSetup().color[index];
+    return m_Context->GetFramebuffer().GetPendingSetup().color[index];
 }
 
 RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderDepthSurface() const
 {
-    return m_Context->GetFramebuffer().GetCurrentSetup().depth;
+    return m_Context->GetFramebuffer().GetPendingSetup().depth;
 }
 
 int GfxDeviceGLES::GetActiveRenderTargetCount() const
 {
-    return m_Context->GetFramebuffer().GetCurrentSetup().colorCount;
+    return m_Context->GetFramebuffer().GetPendingSetup().colorCount;
 }
 
 void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
