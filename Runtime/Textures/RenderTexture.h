@@ -53,6 +53,7 @@ class RenderTexture : public Texture
     // Marks set by the temporary pool before creation.
     void SetDiscardOnReuse(bool discard) { m_DiscardOnReuse = discard; }
     void SetMarkDepthSurface(bool mark) { m_MarkDepthSurface = mark; }
+    bool GetMarkDepthSurface() const { return m_MarkDepthSurface; }
     void SetInvertProjection(bool invert) { m_InvertProjection = invert; }
 
     int GetWidth() const { return m_Width; }

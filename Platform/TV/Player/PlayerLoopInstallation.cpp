@@ -7,6 +7,7 @@
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Web/VeltoWebStream.h"
 
 namespace
@@ -57,6 +58,11 @@ public:
     {
         ScreenManager* screen = GetScreenManagerPtr();
         return screen != nullptr ? screen->GetCurrentResolution().refreshRate : 0;
+    }
+    void GarbageCollectRenderBuffers(int unusedFrames) override
+    {
+        if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+            pool->GarbageCollect(unusedFrames);
     }
 };
 

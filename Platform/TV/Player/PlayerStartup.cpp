@@ -54,6 +54,7 @@
 #include "Runtime/Shaders/GlobalShaderProperties.h"
 #include "Runtime/Shaders/RavidoDevModule.h"
 #include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 
 #include <cctype>
 
@@ -164,7 +165,7 @@ bool InitializeEngineNoGraphics()
     InitializeAsyncReadManager();
     Velto::GameObject::InitializeMessageIdentifiers();
     ManagerContextInitializeClasses();
-    // Render buffers belong to the textures layer, which this player does not have yet.
+    RenderBufferManager::InitRenderBufferManager();
     ModuleManager& modules = ModuleManager::Get();
     modules.Load();
     modules.GetInitializeCallbacks().Invoke();
@@ -345,6 +346,8 @@ void CleanupEngine()
         GetGfxDevice().FinishRendering();
     // No screenshot writer outlives the engine.
     FinishAllCaptureScreenshot();
+    // The pool's textures go while the classes they use still stand.
+    RenderBufferManager::CleanupRenderBufferManager();
     CleanupAllObjects();
     UninstallAssetBundleScenePaths();
     UninstallSceneLoadingServices();

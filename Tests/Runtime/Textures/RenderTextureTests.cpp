@@ -5,65 +5,15 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Tests/Helpers/ConsoleCapture.h"
-#include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
+#include "Tests/Runtime/Textures/RenderTextureTestFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 #include <vector>
-
-namespace
-{
-class RenderTextureTest : public GfxDeviceTest
-{
-protected:
-    void SetUp() override
-    {
-        GfxDeviceTest::SetUp();
-        RegisterClassTableForTests();
-        m_SavedCaps = GetGraphicsCaps();
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.hasRenderToTexture = true;
-        caps.maxRenderTextureSize = 4096;
-        caps.npotRT = 2;
-        caps.hasRenderToCubemap = true;
-        caps.hasRenderTextureMipMaps = true;
-        caps.hasMultiSample = true;
-        caps.hasMultiSampleAutoResolve = false;
-        caps.hasNativeDepthTexture = false;
-        caps.hasNativeShadowMap = false;
-        for (bool& supported : caps.supportsRenderTextureFormat)
-            supported = true;
-        Texture::InitializeClass();
-    }
-
-    void TearDown() override
-    {
-        for (RenderTexture* texture : m_Textures)
-            DestroySingleObject(texture);
-        Texture::CleanupClass();
-        GetGraphicsCaps() = m_SavedCaps;
-        GfxDeviceTest::TearDown();
-    }
-
-    RenderTexture& Make(int width = 256, int height = 256)
-    {
-        RenderTexture* texture = VELTO_NEW(RenderTexture, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-        Object::AllocateAndAssignInstanceID(texture);
-        texture->AwakeFromLoad(kDefaultAwakeFromLoad);
-        texture->SetWidth(width);
-        texture->SetHeight(height);
-        m_Textures.push_back(texture);
-        return *texture;
-    }
-
-    std::vector<RenderTexture*> m_Textures;
-    GraphicsCaps m_SavedCaps;
-};
-} // namespace
 
 TEST_F(RenderTextureTest, SettersRefuseACreatedTextureAndWorkAgainAfterRelease)
 {
@@ -359,19 +309,11 @@ void ExpectViewport(const RectT<int>& expected, const RectT<int>& actual)
 class RenderTargetActivationTest : public RenderTextureTest
 {
 protected:
-    void SetUp() override
-    {
-        RenderTextureTest::SetUp();
-        m_SavedQuery = RenderTexture::GetCurrentCameraRectQuery();
-        RenderTexture::SetCurrentCameraRectQuery(nullptr);
-    }
     void TearDown() override
     {
         RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0);
-        RenderTexture::SetCurrentCameraRectQuery(m_SavedQuery);
         RenderTextureTest::TearDown();
     }
-    RenderTexture::CurrentCameraRectQuery m_SavedQuery = nullptr;
 };
 } // namespace
 
