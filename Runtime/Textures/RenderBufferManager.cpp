@@ -1,6 +1,7 @@
 #include "Runtime/Textures/RenderBufferManager.h"
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -21,6 +22,13 @@ const int kTempBufferHideFlags = 61;
 RenderTexture* FindTempBuffer(int instanceID)
 {
     return dynamic_pptr_cast<RenderTexture>(Object::IDToPointer(instanceID));
+}
+
+// A loaded scene starts with no temporary texture left waiting.
+void CollectRenderBuffersAfterLoad()
+{
+    if (s_RenderBufferManager != nullptr)
+        s_RenderBufferManager->GarbageCollect(0);
 }
 
 // A side of 0 keeps the viewport's, -n divides it by n.
@@ -158,10 +166,13 @@ void RenderBufferManager::InitRenderBufferManager()
 {
     if (s_RenderBufferManager == nullptr)
         s_RenderBufferManager = VELTO_NEW(RenderBufferManager, kMemRenderer)();
+    GlobalCallbacks::Get().afterLoadCleanup.Unregister(&CollectRenderBuffersAfterLoad);
+    GlobalCallbacks::Get().afterLoadCleanup.Register(&CollectRenderBuffersAfterLoad);
 }
 
 void RenderBufferManager::CleanupRenderBufferManager()
 {
+    GlobalCallbacks::Get().afterLoadCleanup.Unregister(&CollectRenderBuffersAfterLoad);
     VELTO_DELETE(s_RenderBufferManager, kMemRenderer);
 }
 

@@ -1,5 +1,6 @@
 #include "Runtime/Textures/RenderBufferManager.h"
 
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -122,4 +123,18 @@ TEST_F(RenderBufferManagerTest, CleanupDestroysTakenAndFreeTextures)
     m_Pool->Cleanup();
     EXPECT_FALSE(IsAlive(taken));
     EXPECT_FALSE(IsAlive(freed));
+}
+
+TEST_F(RenderBufferManagerTest, TheCleanUpAfterALoadDestroysEveryWaitingTexture)
+{
+    ASSERT_EQ(nullptr, GetRenderBufferManagerPtr());
+    RenderBufferManager::InitRenderBufferManager();
+    RenderTexture* texture
+        = GetRenderBufferManager().GetTempBuffer(16, 16, kDepthFormatNone, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
+    const int id = texture->GetInstanceID();
+    GetRenderBufferManager().ReleaseTempBuffer(texture);
+    GlobalCallbacks::Get().afterLoadCleanup.Invoke();
+    EXPECT_FALSE(IsAlive(id));
+    RenderBufferManager::CleanupRenderBufferManager();
+    EXPECT_EQ(nullptr, GetRenderBufferManagerPtr());
 }
