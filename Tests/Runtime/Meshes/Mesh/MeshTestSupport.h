@@ -62,3 +62,22 @@ inline bool SameBytes(const dynamic_array<uint8_t>& a, const dynamic_array<uint8
     return a.size() == b.size() && (a.size() == 0 || memcmp(a.data(), b.data(), a.size()) == 0);
 }
 } // namespace MeshTestSupport
+
+#include "Runtime/Objects/ObjectModel/Object.h"
+#include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
+
+namespace MeshTestSupport
+{
+// Reads bytes of stored's class into target through stored's type tree, as for an old file.
+inline void ReadObjectSafe(Object& stored, const dynamic_array<uint8_t>& bytes, Object& target)
+{
+    TypeTree tree;
+    GenerateTypeTree(stored, &tree);
+    MemoryCacheReader memory(bytes);
+    SafeBinaryRead reader;
+    reader.Init(tree.Root(), 0, bytes.size(), 0, kMemDefault);
+    reader.GetCachedReader().InitRead(memory, 0, bytes.size());
+    target.VirtualRedirectTransfer(reader);
+    reader.GetCachedReader().End();
+}
+} // namespace MeshTestSupport
