@@ -24,6 +24,8 @@ UniqueIDGenerator& GetMeshIDGenerator()
 Mesh::Mesh(MemLabelIdentifier label, ObjectCreationMode mode)
     : NamedObject(label, mode)
     , m_Geometry(VELTO_NEW(MeshGeometryData, kMemVertexData)())
+    , m_RenderingData(VELTO_NEW(MeshRenderingData, kMemVertexData)())
+    , m_ReportedTooManyStreams(false)
     , m_MeshCompression(0)
     , m_IsReadable(true)
     , m_KeepVertices(false)
@@ -46,6 +48,8 @@ Mesh::~Mesh()
     m_CollisionMesh.Cleanup();
     if (m_Geometry != nullptr)
         m_Geometry->Release();
+    if (m_RenderingData != nullptr)
+        m_RenderingData->Release();
 }
 
 void Mesh::MainThreadCleanup()
@@ -56,9 +60,13 @@ void Mesh::MainThreadCleanup()
     m_ObjectUsers.Clear();
     m_IntermediateUsers.UnlinkAll();
     m_CollisionMesh.Cleanup();
+    UnloadFromGfxDevice();
     if (m_Geometry != nullptr)
         m_Geometry->Release();
     m_Geometry = nullptr;
+    if (m_RenderingData != nullptr)
+        m_RenderingData->Release();
+    m_RenderingData = nullptr;
     if (m_MeshID != 0)
         GetMeshIDGenerator().DestroyID(m_MeshID);
     m_MeshID = 0;
@@ -76,6 +84,7 @@ void Mesh::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     ValidateSubMeshes();
     m_CollisionMesh.AwakeFromLoad(mode);
+    UploadMeshData(!m_IsReadable);
     if (m_MeshID == 0)
         m_MeshID = GetMeshIDGenerator().CreateID();
 }

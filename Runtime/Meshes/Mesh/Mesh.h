@@ -3,10 +3,14 @@
 #include "Runtime/Core/Identifiers/UniqueIDGenerator.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/GfxDevice/DrawUtil.h"
+#include "Runtime/GfxDevice/MeshBuffers.h"
+#include "Runtime/GfxDevice/TransformVertices.h"
 #include "Runtime/Meshes/Mesh/BlendShapes.h"
 #include "Runtime/Meshes/Mesh/CollisionMeshData.h"
 #include "Runtime/Meshes/Mesh/IntermediateUsers.h"
 #include "Runtime/Meshes/Mesh/MeshGeometryData.h"
+#include "Runtime/Meshes/Mesh/MeshRenderingData.h"
 #include "Runtime/Objects/ObjectModel/DeclareObjectClass.h"
 #include "Runtime/Objects/ObjectModel/DeclareObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/NamedObject.h"
@@ -17,7 +21,7 @@ struct MessageIdentifier;
 // The geometry asset: sub-meshes over one 16-bit index buffer, vertex data, skin, blend shapes
 // and bounds. The geometry lives in a shared record that jobs and the render thread may hold; every
 // change first makes it the mesh's own.
-class Mesh : public NamedObject
+class Mesh : public NamedObject, public DrawableMesh
 {
     DECLARE_OBJECT_CLASS(Mesh, NamedObject)
 
@@ -62,7 +66,7 @@ public:
     unsigned GetVertexCount() const { return m_Geometry->vertexData.GetVertexCount(); }
     unsigned GetAvailableChannels() const { return m_Geometry->vertexData.GetChannelMask(); }
     bool HasChannel(int channel) const { return m_Geometry->vertexData.HasChannel(channel); }
-    int GetSubMeshCount() const { return static_cast<int>(m_Geometry->subMeshes.size()); }
+    int GetSubMeshCount() const override { return static_cast<int>(m_Geometry->subMeshes.size()); }
     const SubMesh& GetSubMesh(int index) const { return m_Geometry->subMeshes[static_cast<uint32_t>(index)]; }
     unsigned GetTotalIndexCount() const { return m_Geometry->GetIndexCount(); }
     // The sub-mesh's first index, or null when it lies outside the index buffer.
@@ -130,6 +134,78 @@ public:
     // The skin caches derived from the bone weights: dropped whenever those change.
     void ClearSkinCache();
 
+    // Editing. Every refusal logs its error and leaves the geometry as it was.
+    void CreateDefaultFormatChannel(int channel);
+    void CreateCustomFormatChannel(int channel, int format, int dimension);
+    void RemoveChannel(int channel);
+    void InitChannelsToDefaultValues(unsigned firstVertex, unsigned count, unsigned channels);
+    void SetChannelsDirty(unsigned channels, bool indicesChanged);
+    void UpdateSubMeshVertexRange(int subMesh);
+    bool SetVertices(const Vector3f* positions, unsigned count);
+    void SetNormals(const Vector3f* normals, unsigned count);
+    void SetTangents(const Vector4f* tangents, unsigned count);
+    void SetUv(int set, const float* values, int dimension, unsigned count);
+    void SetUv(int set, const Vector2f* values, unsigned count)
+    {
+        SetUv(set, reinterpret_cast<const float*>(values), 2, count);
+    }
+    void SetColors(const ColorRGBA32* colors, unsigned count);
+    void SetColors(const ColorRGBAf* colors, unsigned count);
+    bool SetBoneWeights(const BoneInfluence* weights, unsigned count);
+    void SetBindposes(const Matrix4x4f* poses, unsigned count);
+
+    // Indices and sub-meshes.
+    enum
+    {
+        kIndices16Bit = 1,
+        kRebuildCollisionTriangles = 4,
+        kOnlySizeIndexRange = 8,
+        kSubMeshSpansMesh = 0x10,
+        kDontRecalculateSubMeshBounds = 0x20
+    };
+    void SetSubMeshCount(unsigned count, bool recalculateBounds = true);
+    bool SetIndices(const uint16_t* indices, unsigned count, int subMesh, int topology);
+    bool SetIndices(const uint32_t* indices, unsigned count, int subMesh, int topology);
+    bool SetIndicesComplex(const void* indices, unsigned count, int subMesh, int topology, int options);
+    void GetIndices(dynamic_array<uint32_t>& out, int subMesh) const;
+    void GetTriangles(dynamic_array<uint32_t>& out, int subMesh) const;
+    void GetTriangles(dynamic_array<uint32_t>& out) const;
+    void AppendTriangles(dynamic_array<uint32_t>& out, int subMesh) const;
+    bool ExtractTriangle(unsigned triangleIndex, uint32_t* out) const;
+
+    // Bounds, normals and the whole mesh.
+    void RecalculateBounds();
+    void RecalculateSubmeshBounds(int subMesh);
+    void RecalculateNormals();
+    void Clear(bool keepVertexLayout);
+    void SetVertexData(const void* source, size_t elementSize, unsigned count, unsigned firstVertex, int stream);
+    void GetVertexData(void* destination, size_t elementSize, unsigned count, int stream) const;
+    // The highest texture set present at or below the asked one, else -1.
+    int GetPreferredTexCoordChannel(int channel) const;
+
+    // Device buffers. The upload happens when the buffers are out of date and next needed.
+    MeshRenderingData& GetRenderingData() { return *m_RenderingData; }
+    MeshRenderingData* AcquireSharedMeshRenderingData();
+    void UnshareMeshRenderingData();
+    // Prepares the formats and creates the buffers; markNoLongerReadable closes scripts out.
+    void UploadMeshData(bool markNoLongerReadable);
+    void CreateMeshIfNeeded();
+    void CreateMesh();
+    // Half and signed-byte channels the device cannot read become floats; skinned meshes take
+    // the hot/cold stream split.
+    void UpdateVertexFormat();
+    void CheckIfBuffersLost();
+    void UnloadFromGfxDevice();
+    void MarkDynamic() { m_StateFlags |= kDynamic; }
+
+    // Drawing.
+    DrawBuffersRange GetSubMeshDrawBuffersRange(int subMesh, bool stripsAsTriangles) const override;
+    void GetMeshBuffers(MeshBuffers& buffers, unsigned channelsNeeded, DrawableMesh* second, bool streamsOnly) override;
+    // False when there is nothing to draw. A second mesh's and the default streams are added only
+    // when all of them fit; otherwise the mesh draws alone, with an error once.
+    bool FillMeshBuffers(MeshBuffers& buffers, unsigned channelsNeeded, Mesh* second, bool streamsOnly);
+    void GetVertexBufferData(VertexBufferData& out) const;
+
 private:
     template<class TransferFunction>
     void TransferVertexStreams(TransferFunction& transfer);
@@ -143,7 +219,12 @@ private:
     // Sub-meshes from a file that leave the index buffer or name missing vertices are emptied.
     void ValidateSubMeshes();
 
+    // Appends the mesh's own streams, up to the first missing one.
+    void AppendStreams(MeshBuffers& buffers) const;
+
     MeshGeometryData* m_Geometry;
+    MeshRenderingData* m_RenderingData;
+    bool m_ReportedTooManyStreams;
     uint8_t m_MeshCompression;
     bool m_IsReadable;
     bool m_KeepVertices;

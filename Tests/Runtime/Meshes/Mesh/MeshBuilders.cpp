@@ -10,8 +10,14 @@ TestMeshes::TestMeshes()
 
 TestMeshes::~TestMeshes()
 {
+    DestroyAll();
+}
+
+void TestMeshes::DestroyAll()
+{
     for (Mesh* mesh : m_Meshes)
         DestroySingleObject(mesh);
+    m_Meshes.clear();
 }
 
 Mesh& TestMeshes::Make()

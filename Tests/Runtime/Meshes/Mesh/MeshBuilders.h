@@ -12,6 +12,8 @@ public:
     ~TestMeshes();
 
     Mesh& Make();
+    // Destroys every mesh made so far (before the device they uploaded to goes).
+    void DestroyAll();
 
     // Four vertices with every channel but the last two texture sets, two triangles, a skin over
     // two bind poses and a blend-shape channel of two frames.

@@ -131,10 +131,14 @@ TEST_F(MeshTest, CompressedMeshesGoThroughTheirPackedFormOnlyInFiles)
 
     Mesh& copy = m_Meshes.Make();
     ASSERT_TRUE(CopySerialized(source, copy));
-    EXPECT_EQ(0,
-        memcmp(source.GetVertexData().GetDataPtr(), copy.GetVertexData().GetDataPtr(),
-            source.GetVertexData().GetDataSize()));
-    EXPECT_EQ(source.GetVertexData().GetDataSize(), copy.GetVertexData().GetDataSize());
+    // The copy is awakened, which lays a skinned mesh out in its hot/cold streams: compare values.
+    Vector3f expected[4], copied[4];
+    source.ExtractVertexArray(expected);
+    copy.ExtractVertexArray(copied);
+    EXPECT_EQ(0, memcmp(expected, copied, sizeof(expected)));
+    source.ExtractNormalArray(expected);
+    copy.ExtractNormalArray(copied);
+    EXPECT_EQ(0, memcmp(expected, copied, sizeof(expected)));
 }
 
 TEST_F(MeshTest, BoneBoundsNeedEveryIndexInsideTheBindPoses)
