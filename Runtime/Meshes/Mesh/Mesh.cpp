@@ -143,6 +143,14 @@ const uint16_t* Mesh::GetSubMeshBuffer16(int index) const
     return reinterpret_cast<const uint16_t*>(geometry.indexBuffer.data() + subMesh.firstByte);
 }
 
+uint32_t Mesh::GetSubMeshIndexCountInBuffer(int index) const
+{
+    if (GetSubMeshBuffer16(index) == nullptr)
+        return 0;
+    const SubMesh& subMesh = GetSubMesh(index);
+    return std::min(subMesh.indexCount, (m_Geometry->indexBuffer.size() - subMesh.firstByte) / 2);
+}
+
 int Mesh::GetPrimitiveCount() const
 {
     int count = 0;
@@ -187,7 +195,8 @@ int Mesh::CalculateTriangleCount() const
         const uint16_t* indices = GetSubMeshBuffer16(s);
         if (subMesh.topology != kPrimitiveTriangleStrip || indices == nullptr)
             continue;
-        for (uint32_t k = 0; k + 2 < subMesh.indexCount; ++k)
+        const uint32_t stripLength = GetSubMeshIndexCountInBuffer(s);
+        for (uint32_t k = 0; k + 2 < stripLength; ++k)
         {
             const uint16_t a = indices[k], b = indices[k + 1], c = indices[k + 2];
             count += a != b && b != c && a != c ? 1 : 0;

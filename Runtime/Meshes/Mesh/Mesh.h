@@ -71,6 +71,8 @@ public:
     unsigned GetTotalIndexCount() const { return m_Geometry->GetIndexCount(); }
     // The sub-mesh's first index, or null when it lies outside the index buffer.
     const uint16_t* GetSubMeshBuffer16(int index) const;
+    // The sub-mesh's indices that lie inside the index buffer (all of them once awake has checked).
+    uint32_t GetSubMeshIndexCountInBuffer(int index) const;
     int GetPrimitiveCount() const;
     int CalculateTriangleCount() const;
     unsigned GetTopologyMask() const;
@@ -219,6 +221,11 @@ private:
     // Sub-meshes from a file that leave the index buffer or name missing vertices are emptied.
     void ValidateSubMeshes();
 
+    // A null or empty array removes the channel; one of another size than the vertices is refused.
+    template<typename T>
+    void SetDefaultFormatChannel(int channel, const T* values, unsigned count, const char* name);
+    // The box of the positions the sub-mesh's indices name; zero without indices.
+    AABB CalculateSubMeshBounds(int subMesh) const;
     // Appends the mesh's own streams, up to the first missing one.
     void AppendStreams(MeshBuffers& buffers) const;
 

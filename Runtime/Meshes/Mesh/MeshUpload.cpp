@@ -117,9 +117,9 @@ void Mesh::CreateMesh()
                 continue;
             const uint32_t first = indices.size();
             if (subMesh.topology == kPrimitiveQuads)
-                AppendQuadsAsTriangles(stored, subMesh.indexCount, indices);
+                AppendQuadsAsTriangles(stored, GetSubMeshIndexCountInBuffer(s), indices);
             else
-                AppendStripAsTriangles(stored, subMesh.indexCount, indices);
+                AppendStripAsTriangles(stored, GetSubMeshIndexCountInBuffer(s), indices);
             subMesh.convertedFirstByte = first * 2;
             subMesh.convertedIndexCount = indices.size() - first;
         }
