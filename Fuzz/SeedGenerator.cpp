@@ -424,35 +424,6 @@ namespace
 {
 // ---- meshes ----
 
-// A mesh as version 5 stored it: its channels as separate arrays instead of vertex data.
-struct MeshVersion5
-{
-    VeltoStr m_Name = "old";
-    dynamic_array<uint8_t> m_IndexBuffer;
-    dynamic_array<Vector3f> m_Vertices;
-    dynamic_array<Vector2f> m_UV;
-    dynamic_array<Vector2f> m_UV1;
-    dynamic_array<Vector4f> m_Tangents;
-    dynamic_array<Vector3f> m_Normals;
-    dynamic_array<ColorRGBA32> m_Colors;
-
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(5);
-        transfer.Transfer(m_Name, "m_Name");
-        transfer.Align();
-        transfer.Transfer(m_IndexBuffer, "m_IndexBuffer");
-        transfer.Align();
-        transfer.Transfer(m_Vertices, "m_Vertices");
-        transfer.Transfer(m_UV, "m_UV");
-        transfer.Transfer(m_UV1, "m_UV1");
-        transfer.Transfer(m_Tangents, "m_Tangents");
-        transfer.Transfer(m_Normals, "m_Normals");
-        transfer.Transfer(m_Colors, "m_Colors");
-    }
-};
-
 // Control byte: 0 and 1 the streamed readers (little- and big-endian data), 2 the safe reader over
 // the mesh's own tree, 3 a blob tree (version 15) ahead of the data.
 void WriteMeshSeeds()
@@ -485,7 +456,7 @@ void WriteMeshSeeds()
         Save(target, std::string(variant.name) + "-tree.mesh", Concat({ { 3 }, ToBytes(blob), little }));
         DestroySingleObject(mesh);
     }
-    MeshVersion5 old;
+    MeshFixtures::MeshVersion5 old;
     for (int v = 0; v < 3; ++v)
     {
         old.m_Vertices.push_back(Vector3f(float(v), 1.0f, 0.0f));

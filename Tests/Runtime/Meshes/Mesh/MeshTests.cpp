@@ -3,6 +3,7 @@
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Meshes/Mesh/MeshBuilders.h"
 #include "Tests/Runtime/Meshes/Mesh/MeshTestSupport.h"
+#include "Tools/DataWriter/MeshFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -272,4 +273,31 @@ TEST_F(MeshTest, ExtractsConvertChannelsIntoPlainArrays)
     EXPECT_FLOAT_EQ(0.375f, uv[7]);
     EXPECT_TRUE(mesh.GetUvBegin(2).IsNull());
     EXPECT_TRUE(mesh.GetColorBegin().GetPointer() != nullptr);
+}
+
+TEST_F(MeshTest, VersionFiveMeshesLayTheirChannelArraysIntoVertexData)
+{
+    MeshFixtures::MeshVersion5 stored;
+    for (int v = 0; v < 3; ++v)
+    {
+        stored.m_Vertices.push_back(Vector3f(float(v), 1.0f, 0.0f));
+        stored.m_UV.push_back(Vector2f(0.5f, float(v)));
+    }
+    // Fewer colours than vertices: the rest stay as the resize left them.
+    stored.m_Colors.push_back(ColorRGBA32(255, 0, 0, 255));
+    TypeTree tree;
+    GenerateTypeTreeForValue(stored, "Mesh", &tree, 0);
+    const dynamic_array<uint8_t> bytes = WriteStream<false>(stored);
+    Mesh& mesh = m_Meshes.Make();
+    MemoryCacheReader memory(bytes);
+    SafeBinaryRead reader;
+    reader.Init(tree.Root(), 0, bytes.size(), 0, kMemDefault);
+    reader.GetCachedReader().InitRead(memory, 0, bytes.size());
+    mesh.VirtualRedirectTransfer(reader);
+    ASSERT_EQ(3u, mesh.GetVertexCount());
+    EXPECT_EQ(0x0Du, mesh.GetAvailableChannels()) << "position, colour and the first texture set";
+    EXPECT_EQ(2.0f, mesh.GetVertexBegin()[2].x);
+    EXPECT_EQ(2.0f, mesh.GetUvBegin(0)[2].y);
+    EXPECT_EQ(255, mesh.GetColorBegin()[0].r);
+    EXPECT_STREQ("old", mesh.GetName());
 }
