@@ -199,6 +199,10 @@ public:
     void CheckIfBuffersLost();
     void UnloadFromGfxDevice();
     void MarkDynamic() { m_StateFlags |= kDynamic; }
+    // After a device reset: uploads again from the CPU copy, or reloads the mesh from its file.
+    void ReloadToGfxDevice();
+    // Replaces the blend shapes with a copy of data and tells the users.
+    void SwapBlendShapeData(const BlendShapeData& data);
 
     // Drawing.
     DrawBuffersRange GetSubMeshDrawBuffersRange(int subMesh, bool stripsAsTriangles) const override;

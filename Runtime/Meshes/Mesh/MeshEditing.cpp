@@ -206,6 +206,19 @@ bool Mesh::SetBoneWeights(const BoneInfluence* weights, unsigned count)
     return true;
 }
 
+void Mesh::SwapBlendShapeData(const BlendShapeData& data)
+{
+    UnshareMeshData();
+    if (&data != &m_Shapes)
+    {
+        m_Shapes.vertices = data.vertices;
+        m_Shapes.shapes = data.shapes;
+        m_Shapes.channels = data.channels;
+        m_Shapes.fullWeights = data.fullWeights;
+    }
+    NotifyObjectUsers(kDidModifyMesh);
+}
+
 void Mesh::SetBindposes(const Matrix4x4f* poses, unsigned count)
 {
     UnshareMeshData();

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Mesh/MeshVertexFormatManager.h"
 #include "Runtime/Meshes/Mesh/TriangleLists.h"
@@ -164,6 +165,16 @@ void Mesh::CreateMesh()
     }
     device.ReleaseSharedMeshData(shared);
     m_StateFlags &= ~(kVertexBuffersDirty | kIndexBufferDirty);
+}
+
+void Mesh::ReloadToGfxDevice()
+{
+    m_StateFlags |= kVertexBuffersDirty | kIndexBufferDirty;
+    if (m_IsReadable || GetVertexData().GetDataPtr() != nullptr)
+        AwakeFromLoad(kDefaultAwakeFromLoad);
+    else if (PersistentManager* manager = GetPersistentManagerPtr())
+        manager->ReloadFromDisk(*this);
+    SwizzleVertexColorsIfNeeded(true);
 }
 
 void Mesh::CheckIfBuffersLost()

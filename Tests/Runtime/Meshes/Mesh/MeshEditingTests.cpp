@@ -212,3 +212,14 @@ TEST_F(MeshEditingTest, ClearingLeavesOneEmptySubMesh)
     mesh.Clear(false);
     EXPECT_EQ(0u, mesh.GetAvailableChannels());
 }
+
+TEST_F(MeshEditingTest, SwappedBlendShapesAreCopies)
+{
+    Mesh& source = m_Meshes.Make();
+    TestMeshes::FillRich(source);
+    Mesh& mesh = MakeWithPositions(4);
+    mesh.SwapBlendShapeData(source.GetBlendShapeData());
+    EXPECT_STREQ("lift", GetChannelName(mesh.GetBlendShapeData(), 0));
+    ClearBlendShapes(source.GetWriteBlendShapeDataInternal());
+    EXPECT_EQ(2u, mesh.GetBlendShapeData().shapes.size());
+}
