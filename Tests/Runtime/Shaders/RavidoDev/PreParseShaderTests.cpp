@@ -1,3 +1,4 @@
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/RavidoDev/ParseContext.h"
 #include "Runtime/Shaders/RavidoDev/ShaderScanner.h"
 #include "Tests/Runtime/Shaders/RavidoDev/ShaderTextTestSupport.h"
