@@ -1,8 +1,10 @@
 // The OpenGL ES gateway on the system's driver (llvmpipe, headless, OpenGL ES 3.0 level):
 // 1,000,000 state-setting calls, half of them repeating the state just set, through the ApiGLES
 // wrappers beside the same calls made straight to GL; and buffers taken from and given back to
-// the buffer manager beside glGenBuffers + glBufferData + glDeleteBuffers. Ratios above 1 mean
-// the engine is slower than its reference.
+// the buffer manager beside two references: glGenBuffers + glBufferData + glDeleteBuffers (what
+// the pool saves), and a raw GL loop that reuses buffers too, keeping its free ones with their
+// sizes in a plain list and making a name and storage only when none is free (what a renderer
+// would write by hand). Ratios above 1 mean the engine is slower than its reference.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/GLESBenchmarkDevice.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -11,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -153,12 +156,63 @@ void BM_Buffers_GenDataDelete(benchmark::State& state)
 }
 BENCHMARK(BM_Buffers_GenDataDelete)->Unit(benchmark::kMicrosecond);
 
+// A free GL buffer of the hand-written pool.
+struct FreeBuffer
+{
+    GLuint name;
+    int size;
+};
+
+// The first free buffer large enough, or a new name with storage of the size.
+FreeBuffer TakeRawBuffer(ApiGLES& api, std::vector<FreeBuffer>& freeBuffers, int size)
+{
+    for (size_t i = 0; i < freeBuffers.size(); ++i)
+    {
+        if (freeBuffers[i].size >= size)
+        {
+            const FreeBuffer found = freeBuffers[i];
+            freeBuffers[i] = freeBuffers.back();
+            freeBuffers.pop_back();
+            return found;
+        }
+    }
+    FreeBuffer made = { 0, size };
+    api.glGenBuffers(1, &made.name);
+    api.glBindBuffer(GL_COPY_WRITE_BUFFER, made.name);
+    api.glBufferData(GL_COPY_WRITE_BUFFER, size, nullptr, GL_DYNAMIC_DRAW);
+    return made;
+}
+
+void BM_Buffers_RawReuse(benchmark::State& state)
+{
+    ApiGLES* api = Api(state);
+    if (api == nullptr)
+        return;
+    std::vector<FreeBuffer> freeBuffers;
+    for (auto _ : state)
+    {
+        for (int cycle = 0; cycle < kBufferCycles; ++cycle)
+        {
+            const FreeBuffer buffer = TakeRawBuffer(*api, freeBuffers, kBufferSize);
+            benchmark::DoNotOptimize(buffer.name);
+            freeBuffers.push_back(buffer);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kBufferCycles);
+    for (const FreeBuffer& buffer : freeBuffers)
+        api->glDeleteBuffers(1, &buffer.name);
+    GLESBenchmarkDevice()->InvalidateState();
+}
+BENCHMARK(BM_Buffers_RawReuse)->Unit(benchmark::kMicrosecond);
+
 void PrintRatios(const RatioReporter& reporter)
 {
-    const RatioLine lines[]
-        = { { "BM_State_ApiGLES", "BM_State_DirectGL" }, { "BM_Buffers_Manager", "BM_Buffers_GenDataDelete" } };
+    const RatioLine lines[] = { { "BM_State_ApiGLES", "BM_State_DirectGL" },
+        { "BM_Buffers_Manager", "BM_Buffers_GenDataDelete" }, { "BM_Buffers_Manager", "BM_Buffers_RawReuse" } };
     printf("\nmeasured time / reference time\n");
     PrintRatioLines(reporter, lines);
+    printf("(the hand-written reuse keeps no record of the frames in which the GPU may still read a buffer, which "
+           "the pool checks before reusing one)\n");
 }
 } // namespace
 

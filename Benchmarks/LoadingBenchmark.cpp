@@ -5,6 +5,10 @@
 //   woken directly in memory, without any file (the work the load must do beyond reading). A
 //   second reference: the serialized-file reader alone reading the same bytes into the objects'
 //   stored forms, as the serialization benchmark reads (reading only: no object is made);
+// - the same scenes as the player's first scene: files on disk loaded by the player's own start
+//   of the first scene (a bootstrap scene, then "level0" loaded synchronously through the
+//   persistent manager, the player's load hooks and the awake queue). Its bound is the same
+//   direct creation;
 // - look-ups of instance ids by (path, local id) in the persistent manager; reference: a
 //   std::unordered_map from (path, local id) to the id, and the same under one recursive lock
 //   per look-up (the floor that the manager's lock, taken by every call, sets);
@@ -12,6 +16,7 @@
 //   reference: the same depth-first walk over plain vectors with a std::unordered_set of what is
 //   listed (a linear search of the list instead makes the engine's walk thousands of times slower).
 // Ratios above 1 mean the engine is slower than its reference.
+#include "Platform/TV/Player/PlayerStartup.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Files/AsyncReadManager.h"
@@ -30,11 +35,13 @@
 #include "Runtime/Objects/SceneGraph/RuntimeSceneManager.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Objects/SceneGraph/VeltoScene.h"
+#include "Runtime/Player/PlayerLoadSceneHooks.h"
 #include "Runtime/Player/WorldCleanup.h"
 #include "Runtime/Serialization/CommonString.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/SafeBinaryRead.h"
 #include "Runtime/Serialization/SerializedFile.h"
+#include "Tests/Helpers/TemporaryFolder.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/StoredObjects.h"
 
@@ -68,6 +75,18 @@ dynamic_array<uint8_t>& SceneBytes(int roots)
     return roots == kSmallSceneRoots ? s_Small : s_Large;
 }
 
+// The scene files on disk, one per size, that the player's first-scene load reads as "level0".
+const TemporaryFolder& SceneFolder()
+{
+    static TemporaryFolder s_Folder("loading-benchmark");
+    return s_Folder;
+}
+
+std::string SceneFilePath(int roots)
+{
+    return SceneFolder().Path("level" + std::to_string(roots));
+}
+
 void PrepareLoading()
 {
     static bool s_Done = false;
@@ -83,7 +102,10 @@ void PrepareLoading()
         dynamic_array<uint8_t>& bytes = SceneBytes(roots);
         GetFileSystem()->GetMemoryFileSystem().CreateFileFromData(
             ScenePath(roots).c_str(), bytes.data(), bytes.size(), false);
+        if (SceneFolder().IsMade())
+            LoadingFixtures::WriteBytes(bytes, SceneFilePath(roots));
     }
+    InstallPlayerLoadSceneHooks();
 }
 
 int CountSceneObjects()
@@ -146,6 +168,31 @@ BENCHMARK(BM_LoadSceneThroughPreloadThread)
     ->Arg(kSmallSceneRoots)
     ->Arg(kLargeSceneRoots)
     ->Unit(benchmark::kMillisecond);
+
+void BM_LoadFirstSceneThroughPlayer(benchmark::State& state)
+{
+    PrepareLoading();
+    const int roots = static_cast<int>(state.range(0));
+    const int sceneObjects = 2 * roots;
+    // The player reads its first scene as "level0" of the data folder; here that name leads to
+    // the file of this size.
+    GetPersistentManager().SetPathRemap(VeltoStr("level0"), VeltoStr(SceneFilePath(roots).c_str()));
+    int loaded = 0;
+    for (auto _ : state)
+    {
+        PlayerLoadFirstScene();
+        state.PauseTiming();
+        loaded = CountSceneObjects();
+        DestroyWorld(true);
+        state.ResumeTiming();
+    }
+    GetPersistentManager().SetPathRemap(VeltoStr("level0"), VeltoStr());
+    if (loaded != sceneObjects)
+        state.SkipWithError("the first scene did not load whole");
+    state.counters["objects/s"]
+        = benchmark::Counter(double(sceneObjects), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_LoadFirstSceneThroughPlayer)->Arg(kSmallSceneRoots)->Arg(kLargeSceneRoots)->Unit(benchmark::kMillisecond);
 
 // The same objects as the scene file holds, made and woken in memory: a game object named as in
 // the file with its Transform at the same position.
@@ -361,6 +408,8 @@ void PrintRatios(const RatioReporter& reporter)
     const RatioLine lines[] = {
         { "BM_LoadSceneThroughPreloadThread/10000", "BM_CreateSceneObjectsDirectly/10000" },
         { "BM_LoadSceneThroughPreloadThread/50000", "BM_CreateSceneObjectsDirectly/50000" },
+        { "BM_LoadFirstSceneThroughPlayer/10000", "BM_CreateSceneObjectsDirectly/10000" },
+        { "BM_LoadFirstSceneThroughPlayer/50000", "BM_CreateSceneObjectsDirectly/50000" },
         { "BM_LoadSceneThroughPreloadThread/10000", "BM_ReadSceneWithReaderAlone/10000" },
         { "BM_LoadSceneThroughPreloadThread/50000", "BM_ReadSceneWithReaderAlone/50000" },
         { "BM_LookupByPathAndLocalID_PersistentManager", "BM_LookupByPathAndLocalID_UnorderedMap" },
@@ -369,13 +418,17 @@ void PrintRatios(const RatioReporter& reporter)
     };
     PrintRatioLines(reporter, lines);
     // The cost of one object at 50,000 beside its cost at 10,000: 1 when loading grows linearly.
-    RatioSummary growth;
-    if (reporter.Ratio("BM_LoadSceneThroughPreloadThread/50000", "BM_LoadSceneThroughPreloadThread/10000", growth))
+    const char* loads[][2] = { { "scene load", "BM_LoadSceneThroughPreloadThread" },
+        { "first scene through the player", "BM_LoadFirstSceneThroughPlayer" } };
+    for (const auto& load : loads)
     {
+        RatioSummary growth;
+        if (!reporter.Ratio(std::string(load[1]) + "/50000", std::string(load[1]) + "/10000", growth))
+            continue;
         growth.median /= 5;
         growth.low /= 5;
         growth.high /= 5;
-        printf("scene load, cost per object at 50,000 / at 10,000: %s\n", growth.Text().c_str());
+        printf("%s, cost per object at 50,000 / at 10,000: %s\n", load[0], growth.Text().c_str());
     }
 }
 } // namespace

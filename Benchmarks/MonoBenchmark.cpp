@@ -3,7 +3,13 @@
 // 1,000,000 ScriptingWrapperFor of an object whose wrapper exists (reference: a plain field read).
 // Script fields: 10,000 components of a script with 20 mixed fields read and written through the
 // class's command queues (reference: the same stream read and written through a native struct's
-// transfer function).
+// transfer function; and, as the floor of a managed read, the same native read making the two new
+// managed strings its string fields need).
+// Script updates: 10,000 script components whose Update counts, run by the script update manager
+// (reference: mono_runtime_invoke of the same Update on the same instances, the floor of any call
+// into the runtime; the native behaviours' pass is BehaviourBenchmark's), and 10,000 coroutines
+// that yield null, resumed by the next frame's delayed calls (reference: MoveNext and Current of
+// the same kind of enumerator through mono_runtime_invoke, the two calls every resumption makes).
 // Ratios above 1 mean the bridge is slower than its reference. Needs the test game of the managed
 // tests (built with VeltoMonoTests).
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -11,16 +17,24 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoInitialization.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Mono/SerializationCommandQueue.h"
+#include "Runtime/Objects/Managers/DelayedCallManager.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Managers/TimeSource.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
+#include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
+#include "Runtime/Objects/SceneGraph/BehaviourManager.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/MemoryCacheWriter.h"
 #include "Runtime/Serialization/StreamedBinaryRead.h"
@@ -30,6 +44,7 @@
 #include "Benchmarks/BenchmarkRatio.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -262,6 +277,25 @@ void BM_Fields_ReadNative(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kComponents);
 }
 
+// What a managed read cannot avoid beyond the native one: managed strings are immutable, so
+// every string field read makes a new one.
+void BM_Fields_ReadNativeAndNewStrings(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        ReadEach(
+            [](StreamedBinaryRead<false>& reader, int i)
+            {
+                MixedNative& native = s_Natives[i];
+                native.Transfer(reader);
+                benchmark::DoNotOptimize(scripting_string_new(native.s0.c_str(), native.s0.size()));
+                benchmark::DoNotOptimize(scripting_string_new(native.s1.c_str(), native.s1.size()));
+            });
+        benchmark::DoNotOptimize(s_Natives.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kComponents);
+}
+
 void BM_Fields_WriteScript(benchmark::State& state)
 {
     for (auto _ : state)
@@ -279,21 +313,149 @@ void BM_Fields_WriteNative(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kComponents);
 }
 
+// ---- script updates ----
+const int kBehaviours = 10000;
+
+// A clock the benchmark moves by one frame per pass: a coroutine that yielded null waits for the
+// next frame.
+class FrameClock : public TimeSource
+{
+public:
+    double GetFixedTime() const override { return m_Frame * 0.02; }
+    double GetFrameTime() const override { return m_Frame * 0.02; }
+    double GetActiveTime() const override { return m_Frame * 0.02; }
+    int GetFrameCount() const override { return m_Frame; }
+
+    int m_Frame = 0;
+};
+
+FrameClock s_Clock;
+DelayedCallManager* s_DelayedCalls = nullptr;
+std::vector<MonoObject*> s_Counters;
+MonoMethod* s_CounterUpdate = nullptr;
+std::vector<MonoObject*> s_Enumerators;
+MonoMethod* s_MoveNext = nullptr;
+MonoMethod* s_Current = nullptr;
+
+// A script component of the class on an active game object of its own, awoken as when loaded.
+MonoBehaviour* AddScriptObject(MonoClass* klass)
+{
+    Velto::GameObject* gameObject = VELTO_NEW(Velto::GameObject, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(gameObject);
+    gameObject->Reset();
+    gameObject->Activate();
+    MonoBehaviour* behaviour = VELTO_NEW(MonoBehaviour, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(behaviour);
+    gameObject->AddComponentInternal(behaviour);
+    behaviour->SetClass(klass);
+    behaviour->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return behaviour;
+}
+
+bool SetUpScriptUpdates()
+{
+    MonoImage* scripts = s_Manager->GetImage(2);
+    MonoClass* counter = mono_class_from_name(scripts, "BenchScripts", "Counter");
+    MonoClass* resumer = mono_class_from_name(scripts, "BenchScripts", "Resumer");
+    if (counter == nullptr || resumer == nullptr)
+        return false;
+    if (!AreBehaviourManagersCreated())
+        Behaviour::InitializeClass();
+    SetIsWorldPlaying(true);
+    SetTimeSource(&s_Clock);
+    s_DelayedCalls = VELTO_NEW(DelayedCallManager, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(s_DelayedCalls);
+    SetManagerPtrInContext(kDelayedCallManager, s_DelayedCalls);
+    s_CounterUpdate = mono_class_get_method_from_name(counter, "Update", 0);
+    MonoMethod* loop = mono_class_get_method_from_name(resumer, "Loop", 0);
+    for (int i = 0; i < kBehaviours; ++i)
+    {
+        s_Counters.push_back(AddScriptObject(counter)->GetInstance());
+        MonoBehaviour* resuming = AddScriptObject(resumer);
+        if (resuming->StartCoroutine("Loop", nullptr) == nullptr)
+            return false;
+        // The reference's enumerators: the same method's, started by hand.
+        MonoObject* exception = nullptr;
+        MonoObject* enumerator = mono_runtime_invoke(loop, resuming->GetInstance(), nullptr, &exception);
+        if (enumerator == nullptr || exception != nullptr)
+            return false;
+        scripting_gchandle_new(enumerator);
+        s_Enumerators.push_back(enumerator);
+    }
+    const CommonScriptingClasses& common = GetScriptingManager().GetCommonClasses();
+    s_MoveNext = scripting_object_get_virtual_method(s_Enumerators[0], common.iEnumeratorMoveNext).method;
+    s_Current = scripting_object_get_virtual_method(s_Enumerators[0], common.iEnumeratorCurrent).method;
+    return s_CounterUpdate != nullptr && s_MoveNext != nullptr && s_Current != nullptr;
+}
+
+void BM_ScriptUpdate_Manager(benchmark::State& state)
+{
+    for (auto _ : state)
+        GetBehaviourManager().Update();
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBehaviours);
+}
+
+// Each method in turn on every object through mono_runtime_invoke: the raw runtime's calls.
+void InvokeRawOnEach(
+    benchmark::State& state, const std::vector<MonoObject*>& objects, std::initializer_list<MonoMethod*> methods)
+{
+    for (auto _ : state)
+    {
+        for (MonoObject* object : objects)
+        {
+            for (MonoMethod* method : methods)
+            {
+                MonoObject* exception = nullptr;
+                benchmark::DoNotOptimize(mono_runtime_invoke(method, object, nullptr, &exception));
+            }
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(objects.size()));
+}
+
+void BM_ScriptUpdate_RawInvoke(benchmark::State& state)
+{
+    InvokeRawOnEach(state, s_Counters, { s_CounterUpdate });
+}
+
+void BM_Coroutine_NextFramePass(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        ++s_Clock.m_Frame;
+        s_DelayedCalls->Update(DelayedCallManager::kDelayedCallFrame);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBehaviours);
+}
+
+void BM_Coroutine_RawMoveNextAndCurrent(benchmark::State& state)
+{
+    InvokeRawOnEach(state, s_Enumerators, { s_MoveNext, s_Current });
+}
+
 BENCHMARK(BM_Invoke_ScriptingInvocation);
 BENCHMARK(BM_Invoke_RawRuntime);
 BENCHMARK(BM_Wrapper_ScriptingWrapperFor);
 BENCHMARK(BM_Wrapper_PlainFieldRead);
 BENCHMARK(BM_Fields_ReadScript);
 BENCHMARK(BM_Fields_ReadNative);
+BENCHMARK(BM_Fields_ReadNativeAndNewStrings);
 BENCHMARK(BM_Fields_WriteScript);
 BENCHMARK(BM_Fields_WriteNative);
+BENCHMARK(BM_ScriptUpdate_Manager)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScriptUpdate_RawInvoke)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Coroutine_NextFramePass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Coroutine_RawMoveNextAndCurrent)->Unit(benchmark::kMicrosecond);
 
 void PrintRatios(const RatioReporter& reporter)
 {
     const char* pairs[][3] = { { "invocation", "BM_Invoke_ScriptingInvocation", "BM_Invoke_RawRuntime" },
         { "wrapper", "BM_Wrapper_ScriptingWrapperFor", "BM_Wrapper_PlainFieldRead" },
         { "field read", "BM_Fields_ReadScript", "BM_Fields_ReadNative" },
-        { "field write", "BM_Fields_WriteScript", "BM_Fields_WriteNative" } };
+        { "field read", "BM_Fields_ReadScript", "BM_Fields_ReadNativeAndNewStrings" },
+        { "field write", "BM_Fields_WriteScript", "BM_Fields_WriteNative" },
+        { "Update", "BM_ScriptUpdate_Manager", "BM_ScriptUpdate_RawInvoke" },
+        { "coroutine", "BM_Coroutine_NextFramePass", "BM_Coroutine_RawMoveNextAndCurrent" } };
     printf("\nbridge time / reference time\n");
     for (const auto& pair : pairs)
     {
@@ -315,6 +477,11 @@ int main(int argc, char** argv)
     if (!SetUpScriptFields())
     {
         fprintf(stderr, "the script field queues do not give the native layout's bytes\n");
+        return 1;
+    }
+    if (!SetUpScriptUpdates())
+    {
+        fprintf(stderr, "the benchmark's script components or their coroutines did not start\n");
         return 1;
     }
     RunBenchmarksWithRatios(&argc, argv, PrintRatios);

@@ -6,8 +6,12 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Serialization/CommonString.h"
+#include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/SafeBinaryRead.h"
+#include "Runtime/Serialization/StreamedBinaryRead.h"
+#include "Runtime/Serialization/TypeTree.h"
 
 #include <cstdlib>
 
@@ -33,6 +37,23 @@ void FuzzInitializeEngine()
         SetConsoleOutputHook(DiscardConsoleText);
 }
 
+void FuzzInitializeClasses()
+{
+    static bool s_Initialized = false;
+    if (s_Initialized)
+        return;
+    s_Initialized = true;
+    RegisterAllClasses();
+    Object::InitializeAllClasses();
+    Velto::GameObject::InitializeMessageIdentifiers();
+    ManagerContextInitializeClasses();
+    // Without the initializers the script components would rebuild (and keep) their serialization
+    // commands on every read.
+    Object::CallInitializeClass();
+    Object::CallPostInitializeClass();
+    Velto::GameObject::InitializeMessageHandlers();
+}
+
 void FuzzInitializeLoading()
 {
     static bool s_Initialized = false;
@@ -41,7 +62,37 @@ void FuzzInitializeLoading()
     s_Initialized = true;
     FileSystem::Start();
     GetFileSystem()->MountMemoryFileSystem();
-    RegisterAllClasses();
-    Object::InitializeAllClasses();
-    ManagerContextInitializeClasses();
+    FuzzInitializeClasses();
+}
+
+namespace
+{
+template<class Reader>
+void ReadStreamedWith(Object& object, const uint8_t* data, size_t size)
+{
+    MemoryCacheReader memory(data, size);
+    Reader reader;
+    reader.Init(0, kMemBaseObject);
+    reader.GetCachedReader().InitRead(memory, 0, size);
+    object.VirtualRedirectTransfer(reader);
+    reader.GetCachedReader().End();
+}
+} // namespace
+
+void FuzzReadObjectStreamed(Object& object, const uint8_t* data, size_t size, bool swap)
+{
+    if (swap)
+        ReadStreamedWith<StreamedBinaryRead<true>>(object, data, size);
+    else
+        ReadStreamedWith<StreamedBinaryRead<false>>(object, data, size);
+}
+
+void FuzzReadObjectSafe(Object& object, const TypeTree& tree, const uint8_t* data, size_t size)
+{
+    MemoryCacheReader memory(data, size);
+    SafeBinaryRead reader;
+    reader.Init(tree.Root(), 0, static_cast<long long>(size), 0, kMemBaseObject);
+    reader.GetCachedReader().InitRead(memory, 0, size);
+    object.VirtualRedirectTransfer(reader);
+    reader.GetCachedReader().End();
 }

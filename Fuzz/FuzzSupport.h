@@ -8,9 +8,13 @@
 // table and the type converters of the safe reader. The console stays quiet (corrupt input logs on
 // nearly every run) unless VELTO_FUZZ_VERBOSE is set in the environment.
 void FuzzInitializeEngine();
-// Adds, once, what loading stored objects needs: the file system with "mem:/" mounted, the
-// player's classes and the manager context. The asynchronous reads and the persistent manager are
-// started per input, since the manager's clean-up stops the reads.
+// Registers the player's classes and initializes them in the player's order (the message
+// numbers and the manager context's class ids first, then every class's own initializer and
+// post-initializer, then the message dispatch), once.
+void FuzzInitializeClasses();
+// Adds, once, what loading stored objects needs: the file system with "mem:/" mounted and the
+// player's classes. The asynchronous reads and the persistent manager are started per input,
+// since the manager's clean-up stops the reads.
 void FuzzInitializeLoading();
 
 // Takes control values off the front of an input; past its end every value reads as zero, so a
@@ -41,5 +45,12 @@ private:
     size_t m_Size;
     size_t m_Position;
 };
+
+class Object;
+class TypeTree;
+// Reads an object's stored form from the bytes with the plain streamed reader (swapping byte order
+// when asked) or with the safe reader against a type tree.
+void FuzzReadObjectStreamed(Object& object, const uint8_t* data, size_t size, bool swap);
+void FuzzReadObjectSafe(Object& object, const TypeTree& tree, const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);

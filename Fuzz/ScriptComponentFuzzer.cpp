@@ -6,55 +6,66 @@
 #include "Fuzz/FuzzSupport.h"
 #include "Fuzz/ScriptFuzzSupport.h"
 
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
-#include "Runtime/Serialization/MemoryCacheReader.h"
-#include "Runtime/Serialization/SafeBinaryRead.h"
-#include "Runtime/Serialization/StreamedBinaryRead.h"
+#include "Runtime/Serialization/TypeTree.h"
 
 #include <cstdlib>
 
 namespace
 {
-template<class Reader>
-void ReadStreamed(const uint8_t* data, size_t size)
+void ReadStreamed(const uint8_t* data, size_t size, bool swap)
 {
     MonoBehaviour* behaviour = FuzzMakeEveryKindComponent();
-    MemoryCacheReader memory(data, size);
-    Reader reader;
-    reader.Init(0, kMemBaseObject);
-    reader.GetCachedReader().InitRead(memory, 0, size);
-    behaviour->VirtualRedirectTransfer(reader);
-    reader.GetCachedReader().End();
+    FuzzReadObjectStreamed(*behaviour, data, size, swap);
     DestroySingleObject(behaviour);
 }
 
 void ReadSafe(const uint8_t* data, size_t size)
 {
     MonoBehaviour* behaviour = FuzzMakeEveryKindComponent();
-    MemoryCacheReader memory(data, size);
-    SafeBinaryRead reader;
-    reader.Init(FuzzEveryKindTypeTree().Root(), 0, static_cast<long long>(size), 0, kMemBaseObject);
-    reader.GetCachedReader().InitRead(memory, 0, size);
-    behaviour->VirtualRedirectTransfer(reader);
-    reader.GetCachedReader().End();
+    FuzzReadObjectSafe(*behaviour, FuzzEveryKindTypeTree(), data, size);
     DestroySingleObject(behaviour);
 }
+
+void ReadWith(int mode, const uint8_t* data, size_t size)
+{
+    if ((mode & 1) != 0)
+        ReadStreamed(data, size, false);
+    if ((mode & 2) != 0)
+        ReadSafe(data, size);
+    if ((mode & 4) != 0)
+        ReadStreamed(data, size, true);
+}
+
+// Every reader runs once before the first input: the class's serialization commands and its type
+// tree are built then. From there on each read must free what it allocates (libFuzzer's own
+// allocations reach the engine's allocator too, so only the read itself is measured). A read
+// that keeps memory would end a long run out of memory, so it ends the run at once instead.
+bool WarmUp()
+{
+    const uint8_t nothing = 0;
+    ReadWith(7, &nothing, 0);
+    return true;
+}
+
+const size_t kAllocationSlack = 64 * 1024;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (!FuzzStartScriptRuntime())
         std::abort(); // the target needs its scripts; a missing game folder is a build fault
+    static const bool s_WarmedUp = WarmUp();
+    (void)s_WarmedUp;
     FuzzInput input(data, size);
     int mode = input.TakeByte() & 7;
     if (mode == 0)
         mode = 7;
-    if ((mode & 1) != 0)
-        ReadStreamed<StreamedBinaryRead<false>>(input.Rest(), input.RestSize());
-    if ((mode & 2) != 0)
-        ReadSafe(input.Rest(), input.RestSize());
-    if ((mode & 4) != 0)
-        ReadStreamed<StreamedBinaryRead<true>>(input.Rest(), input.RestSize());
+    const size_t allocated = GetMemoryManager().GetTotalAllocatedMemory();
+    ReadWith(mode, input.Rest(), input.RestSize());
+    if (GetMemoryManager().GetTotalAllocatedMemory() > allocated + kAllocationSlack)
+        std::abort();
     return 0;
 }

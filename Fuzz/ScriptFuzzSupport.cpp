@@ -10,7 +10,6 @@
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
-#include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 #include "Runtime/Serialization/TypeTree.h"
 
 #include <cstring>
@@ -47,8 +46,7 @@ bool FuzzStartScriptRuntime()
         return false;
     if (!FileSystemIsMounted())
         FileSystem::Start();
-    RegisterAllClasses();
-    Object::InitializeAllClasses();
+    FuzzInitializeClasses();
     MonoManager* manager
         = static_cast<MonoManager*>(Object::Produce(kClassIDMonoManager, 0, kMemBaseObject, kCreateObjectDefault));
     manager->SetAssemblyNames({ "VeltoEngine.dll", "", "Assembly-CSharp.dll" });

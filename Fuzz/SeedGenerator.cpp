@@ -18,6 +18,7 @@
 #include "Runtime/Serialization/MemoryCacheWriter.h"
 #include "Runtime/Serialization/ProxyTransfer.h"
 #include "Runtime/Serialization/StreamedBinaryWrite.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
 #include "Tools/DataWriter/BundleFixtures.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
@@ -418,6 +419,38 @@ void WriteScriptComponentSeeds()
     for (size_t i = 0; i < seeds.size() && i < 2; ++i)
         Save("ScriptComponent", names[i], Concat({ Bytes { 0 }, ToBytes(seeds[i]) }));
 }
+
+// Textures as their own writer stores them, behind a control byte of 0 (every reader): an
+// uncompressed chain, a compressed level and a size no device takes as it is.
+void WriteTextureSeeds()
+{
+    struct Seed
+    {
+        const char* name;
+        int width, height;
+        TextureFormat format;
+        int flags;
+    };
+    const Seed seeds[] = {
+        { "writer-rgba32-mips", 4, 4, kTexFormatRGBA32, Texture2D::kMipmapMask },
+        { "writer-dxt1", 8, 8, kTexFormatDXT1, 0 },
+        { "writer-rgb565-npot", 10, 6, kTexFormatRGB565, 0 },
+    };
+    for (const Seed& seed : seeds)
+    {
+        Texture2D* texture = VELTO_NEW(Texture2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        texture->InitTexture(seed.width, seed.height, seed.format, seed.flags, 1, -1, 0);
+        dynamic_array<uint8_t> bytes;
+        MemoryCacheWriter memory(bytes);
+        StreamedBinaryWrite<false> writer;
+        writer.Init(0, BuildTargetSelection::NoTarget());
+        writer.GetCachedWriter().InitWrite(memory);
+        texture->VirtualRedirectTransfer(writer);
+        writer.GetCachedWriter().CompleteWriting();
+        velto_delete(texture, kMemBaseObject);
+        Save("Texture", seed.name, Concat({ Bytes { 0 }, ToBytes(bytes) }));
+    }
+}
 } // namespace
 
 namespace
@@ -494,6 +527,7 @@ int main(int argc, char** argv)
     WriteAssetBundleMemorySeeds();
     WriteBundleCacheInfoSeeds();
     WriteScriptComponentSeeds();
+    WriteTextureSeeds();
     WriteMeshSeeds();
     return g_Failed ? 1 : 0;
 }

@@ -30,6 +30,8 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
 
 void RegisterAllClasses()
 {
@@ -45,6 +47,8 @@ void RegisterAllClasses()
     RegisterClass_GameManager();
     RegisterClass_InputManager();
     RegisterClass_EditorExtension();
+    RegisterClass_Texture();
+    RegisterClass_Texture2D();
     RegisterClass_GraphicsSettings();
     RegisterClass_Mesh();
     RegisterClass_QualitySettings();

@@ -9,7 +9,7 @@ packages=(
     zlib1g-dev libssl-dev libcurl4-openssl-dev
     liblz4-dev liblzma-dev libsparsehash-dev
     mono-devel libmonoboehm-2.0-dev mono-mcs
-    libtinyxml-dev
+    libtinyxml-dev flex bison libstb-dev
     libpng-dev libjpeg62-turbo-dev
     libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
 )

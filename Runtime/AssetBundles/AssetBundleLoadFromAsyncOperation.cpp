@@ -25,7 +25,6 @@ namespace
 const uint32_t kCrcPieceSize = 32768;
 const uint32_t kTargetBlockSize = 131072;
 const char* const kDataFileName = "__data";
-const char* const kLockFileName = "__lock";
 } // namespace
 
 // ---- common ----
@@ -429,7 +428,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::OnArchiveStorageBlocksInfoProcesse
     SetFileFlags(m_CachePath, 3, 3);
     // The lock tells other processes sharing the cache that the folder is being written; a
     // memory folder is private to this process and its file system has no locks.
-    if (!m_LockFile.Open(AppendPathName(m_CachePath, kLockFileName), kWritePermission)
+    if (!m_LockFile.Open(AppendPathName(m_CachePath, kBundleLockFileName), kWritePermission)
         || (m_CachePathIsFromCache && !m_LockFile.Lock(kFileLockExclusive, false)))
     {
         SetResult(kCachePreparationFailed);
@@ -549,7 +548,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::MoveFilesToCachePath()
     const uint64_t dataBytes = GetFileLength(AppendPathName(temporary, kDataFileName));
     m_LockFile.Lock(kFileLockRelease, false);
     m_LockFile.Close();
-    DeleteFileOrDirectory(AppendPathName(temporary, kLockFileName));
+    DeleteFileOrDirectory(AppendPathName(temporary, kBundleLockFileName));
     Cache& cache = GetCachingManager().GetCurrentCache();
     if (cache.GetFolder(std::string(), true).empty())
     {

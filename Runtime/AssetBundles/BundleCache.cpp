@@ -20,7 +20,6 @@
 namespace
 {
 const char* const kInfoFileName = "__info";
-const char* const kLockFileName = "__lock";
 const char* const kTempFolderName = "Temp";
 const char* const kSharedCacheName = "Shared";
 // Info files are a few short lines; anything much longer is not one.
@@ -307,7 +306,7 @@ void Cache::DidLoadAssetBundle(const std::string& folder)
     Mutex::AutoLock lock(m_Mutex);
     if (m_Locks.count(folder) != 0)
         return;
-    const std::string path = AppendPathName(folder, kLockFileName);
+    const std::string path = AppendPathName(folder, kBundleLockFileName);
     CreateFile(path);
     FileSystemEntry* entry = VELTO_NEW(FileSystemEntry, kMemFile)(path.c_str());
     entry->Lock(kFileLockExclusive, nullptr);
@@ -499,7 +498,7 @@ void CachingManager::ClearTempFolder()
     for (const std::string& entry : entries)
     {
         // A folder still written by a running download keeps its lock.
-        if (!IsFileCreated(AppendPathName(entry, kLockFileName)) || !IsFileOrDirectoryInUse(entry))
+        if (!IsFileCreated(AppendPathName(entry, kBundleLockFileName)) || !IsFileOrDirectoryInUse(entry))
             DeleteFileOrDirectory(entry);
     }
 }

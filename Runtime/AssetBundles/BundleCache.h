@@ -13,6 +13,9 @@
 
 class FileSystemEntry;
 
+// Held open in the folder of every loaded cached bundle; an entry without it is not in use.
+constexpr const char* kBundleLockFileName = "__lock";
+
 // One cache folder below "VeltoCache": a folder per cached bundle version, an index of them in
 // memory (read on a thread of its own), a byte budget with least-recently-used eviction, an
 // expiration delay, and a held "__lock" in the folder of every bundle that is loaded. Times are

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Containers/LinkedList.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/SharedTextureData.h"
 #include "Runtime/GfxDevice/TextureTypes.h"
 
 #include <cstdint>
@@ -206,15 +207,6 @@ class SharedMeshData : public ThreadSharedObject
 public:
     SharedMeshData()
         : ThreadSharedObject(kMemVertexData)
-    {
-    }
-};
-
-class SharedTextureData : public ThreadSharedObject
-{
-public:
-    SharedTextureData()
-        : ThreadSharedObject(kMemTexture)
     {
     }
 };

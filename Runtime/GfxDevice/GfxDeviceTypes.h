@@ -83,6 +83,15 @@ enum GfxDefaultVertexBufferType
     kDefaultVertexBufferCount = 2
 };
 
+// Which buffers a Clear empties.
+enum GfxClearFlags
+{
+    kGfxClearColor = 1,
+    kGfxClearDepth = 2,
+    kGfxClearStencil = 4,
+    kGfxClearAll = kGfxClearColor | kGfxClearDepth | kGfxClearStencil
+};
+
 enum ShaderType
 {
     kShaderNone = 0,

@@ -15,16 +15,66 @@ enum TextureDimension
     kTexDimCount = 6
 };
 
-// The pixel formats, by value; the texture layer names them.
+// The pixel formats, by value: the values are stored in asset files and exchanged with scripts
+// and the device, so they never change. 24-27 and 37-40 are unassigned; 21, 22, 60 and 61 are
+// valid but unnamed. ABGR32 and Luminance8 are working formats of the pixel converters only.
 typedef int TextureFormat;
 enum
 {
+    kTexFormatNone = 0,
     kTexFormatAlpha8 = 1,
     kTexFormatARGB4444 = 2,
     kTexFormatRGB24 = 3,
     kTexFormatRGBA32 = 4,
     kTexFormatARGB32 = 5,
-    kTexFormatTotalCount = 62
+    kTexFormatARGBFloat = 6,
+    kTexFormatRGB565 = 7,
+    kTexFormatBGR24 = 8,
+    kTexFormatAlpha16 = 9,
+    kTexFormatDXT1 = 10,
+    kTexFormatDXT3 = 11,
+    kTexFormatDXT5 = 12,
+    kTexFormatRGBA4444 = 13,
+    kTexFormatBGRA32 = 14,
+    kTexFormatRHalf = 15,
+    kTexFormatRGHalf = 16,
+    kTexFormatRGBAHalf = 17,
+    kTexFormatRFloat = 18,
+    kTexFormatRGFloat = 19,
+    kTexFormatRGBAFloat = 20,
+    kTexFormatUnnamed21 = 21,
+    kTexFormatRGBFloat = 23,
+    kTexFormatDXT1Crunched = 28,
+    kTexFormatDXT5Crunched = 29,
+    kTexFormatPVRTC_RGB2 = 30,
+    kTexFormatPVRTC_RGBA2 = 31,
+    kTexFormatPVRTC_RGB4 = 32,
+    kTexFormatPVRTC_RGBA4 = 33,
+    kTexFormatETC_RGB4 = 34,
+    kTexFormatATC_RGB4 = 35,
+    kTexFormatATC_RGBA8 = 36,
+    kTexFormatEAC_R = 41,
+    kTexFormatEAC_R_Signed = 42,
+    kTexFormatEAC_RG = 43,
+    kTexFormatEAC_RG_Signed = 44,
+    kTexFormatETC2_RGB4 = 45,
+    kTexFormatETC2_RGB4_A1 = 46,
+    kTexFormatETC2_RGBA8 = 47,
+    kTexFormatASTC_RGB_4x4 = 48,
+    kTexFormatASTC_RGB_5x5 = 49,
+    kTexFormatASTC_RGB_6x6 = 50,
+    kTexFormatASTC_RGB_8x8 = 51,
+    kTexFormatASTC_RGB_10x10 = 52,
+    kTexFormatASTC_RGB_12x12 = 53,
+    kTexFormatASTC_RGBA_4x4 = 54,
+    kTexFormatASTC_RGBA_5x5 = 55,
+    kTexFormatASTC_RGBA_6x6 = 56,
+    kTexFormatASTC_RGBA_8x8 = 57,
+    kTexFormatASTC_RGBA_10x10 = 58,
+    kTexFormatASTC_RGBA_12x12 = 59,
+    kTexFormatTotalCount = 62,
+    kTexFormatABGR32 = 1000,
+    kTexFormatLuminance8 = 1001
 };
 
 // Values 0 to 21.
@@ -47,7 +97,8 @@ enum DepthBufferFormat
 enum TextureColorSpace
 {
     kTexColorSpaceLinear = 0,
-    kTexColorSpaceSRGB = 1
+    kTexColorSpaceSRGB = 1,
+    kTexColorSpaceSRGBXenon = 2
 };
 
 enum TextureFilterMode

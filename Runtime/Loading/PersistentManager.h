@@ -168,6 +168,7 @@ private:
     void ReadIntoEntry(SerializedFile& file, int row, long long localID, Object& object, bool persistent);
     void PostReadActivationQueue(int instanceID);
     ThreadedAwakeData* FindEntry(int instanceID);
+    void EraseEntry(ThreadedActivationQueue::iterator entry);
     // The open file holding the id's object (not destroyed), with the id's identity; else null.
     SerializedFile* FindFileWithObject(int instanceID, SerializedObjectIdentifier& identifier);
 

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/ObjectModel/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
+#include "Runtime/Serialization/CorruptedFileMessage.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,6 +16,12 @@
 namespace
 {
 RebuildBehaviourScriptFunction s_RebuildBehaviourScript = nullptr;
+
+// Whether base + 2 x local id can be computed in 64 bits, as a scene's block of ids computes it.
+bool CanDoubleOntoBase(long long localID, long long base)
+{
+    return localID <= (LLONG_MAX - base) / 2 && localID >= LLONG_MIN / 2;
+}
 
 const char* const kRecursiveSerializationMessage
     = "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# "
@@ -38,6 +45,16 @@ ThreadedAwakeData* PersistentManager::FindEntry(int instanceID)
 {
     ThreadedActivationQueue::iterator found = m_ThreadedActivationQueue.find(instanceID);
     return found != m_ThreadedActivationQueue.end() ? &found->second : nullptr;
+}
+
+void PersistentManager::EraseEntry(ThreadedActivationQueue::iterator entry)
+{
+    m_ThreadedActivationQueue.erase(entry);
+    // The table never shrinks, and its deleted slots count towards its growth: left alone it
+    // would grow with every object ever loaded, and each walk of it and each rebuild with it.
+    // Emptied, it starts small again.
+    if (m_ThreadedActivationQueue.empty())
+        m_ThreadedActivationQueue.clear();
 }
 
 Object* PersistentManager::ProduceObjectInternal(
@@ -247,26 +264,32 @@ int PersistentManager::LoadFileCompletelyThreaded(const VeltoStr& path, const lo
         instanceIDs = allInstanceIDs.data();
     }
 
-    // Scene mode gives the file one contiguous block of ids in local-id order. The block is
-    // computed in 64 bits: when it would leave the id range (large local ids, as scene bundles
+    // Scene mode gives the file one contiguous block of ids in local-id order: instance id = base +
+    // 2 x local id. When the block would leave the id range (large local ids, as scene bundles
     // have) the objects get ids one by one instead, and lose their file identity afterwards as
-    // the block's ids do.
+    // the block's ids do. A local id too large to be doubled at all is no id a writer makes: the
+    // file is damaged there, and that object is refused (it reads as missing).
+    const long long base = static_cast<long long>(m_Remapper->GetHighestInstanceID()) + 2;
     bool contiguous = false;
     if (sceneMode)
     {
         long long largest = std::max(0LL, file->GetHighestID());
-        for (int i = 0; i < count; ++i)
-            largest = std::max(largest, localIDs[i]);
-        const long long base = static_cast<long long>(m_Remapper->GetHighestInstanceID()) + 2;
-        const long long end = base + 2 * largest;
         bool negative = false;
+        bool refused = false;
         for (int i = 0; i < count; ++i)
+        {
+            refused |= !CanDoubleOntoBase(localIDs[i], base);
             negative |= localIDs[i] < 0;
-        if (end <= INT_MAX && !negative)
+            largest = std::max(largest, localIDs[i]);
+        }
+        if (refused)
+            LogFileCorrupted(path, "Local identifier out of range!");
+        if (!refused && !negative && CanDoubleOntoBase(largest, base) && base + 2 * largest <= INT_MAX)
         {
             contiguous = true;
-            m_Remapper->SetPreallocatedRange(row, static_cast<int>(base), static_cast<int>(end));
-            m_Remapper->SetHighestInstanceID(static_cast<int>(end));
+            const int end = static_cast<int>(base + 2 * largest);
+            m_Remapper->SetPreallocatedRange(row, static_cast<int>(base), end);
+            m_Remapper->SetHighestInstanceID(end);
             for (int i = 0; i < count; ++i)
                 instanceIDs[i] = static_cast<int>(base + 2 * localIDs[i]);
         }
@@ -274,10 +297,17 @@ int PersistentManager::LoadFileCompletelyThreaded(const VeltoStr& path, const lo
     if (!contiguous)
     {
         for (int i = 0; i < count; ++i)
-            instanceIDs[i] = m_Remapper->GetOrGenerateMemoryID(SerializedObjectIdentifier(row, localIDs[i]));
+            instanceIDs[i] = sceneMode && !CanDoubleOntoBase(localIDs[i], base)
+                ? 0
+                : m_Remapper->GetOrGenerateMemoryID(SerializedObjectIdentifier(row, localIDs[i]));
         CheckInstanceIDsLoaded(instanceIDs, count);
     }
 
+    {
+        // Room for the whole file at once, rather than rebuilds as it is read.
+        Mutex::AutoLock integrationLock(m_IntegrationMutex);
+        m_ThreadedActivationQueue.resize(m_ThreadedActivationQueue.size() + static_cast<size_t>(count));
+    }
     const int previous = m_ActiveNameSpace[kReadingNameSpace];
     m_ActiveNameSpace[kReadingNameSpace] = row;
     for (int i = 0; i < count && !m_AbortLoading.load(); ++i)
@@ -324,7 +354,7 @@ Object* PersistentManager::IntegrateObjectAndUnlockIntegrationMutexInternal(int 
         return nullptr;
     }
     Object* object = found->second.object;
-    m_ThreadedActivationQueue.erase(found);
+    EraseEntry(found);
     Object::RegisterInstanceID(object);
     m_IntegrationMutex.Unlock();
     object->AwakeFromLoad(static_cast<AwakeFromLoadMode>(kDidLoadFromDisk | kDidLoadThreaded));
@@ -351,7 +381,7 @@ void PersistentManager::ExtractAwakeFromLoadQueue(const int* instanceIDs, unsign
             continue;
         if (found->second.object != nullptr)
             queue.Add(*found->second.object);
-        m_ThreadedActivationQueue.erase(found);
+        EraseEntry(found);
     }
 }
 

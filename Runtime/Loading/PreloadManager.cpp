@@ -20,11 +20,9 @@ const unsigned kPreloadThreadStackSize = 131072;
 const int kPreloadThreadProcessor = 1;
 const size_t kPreloadThreadTempAllocatorSize = 262144;
 
-// The main thread's wait between steps while it waits for loading (the player loop's own pause).
-void SceneLoadingLoop()
-{
-    Thread::Sleep(0.01);
-}
+// The longest wait between the main thread's steps while it waits for loading (the player
+// loop's own pause).
+const int kSceneLoadingWaitMilliseconds = 10;
 
 Object* ResolveCoroutineOwner(int instanceID)
 {
@@ -56,6 +54,7 @@ int GetTimeSliceForThreadPriority(int priority)
 
 PreloadManager::PreloadManager()
     : m_QueueSemaphore(VELTO_NEW(Semaphore, kMemThread)())
+    , m_MainThreadWaiting(false)
     , m_Queue(kMemDynamicArray)
     , m_IntegrationQueue(kMemDynamicArray)
     , m_ScriptingDomain(nullptr)
@@ -192,9 +191,21 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
     while (IsLoadingOrQueued())
     {
         UpdatePreloadingSingleStep(kUpdatePreloadingIgnoreSceneActivation, INT_MAX);
-        SceneLoadingLoop();
+        WaitForLoadingThreadStep();
     }
     m_Thread.SetPriority(saved);
+}
+
+void PreloadManager::WaitForLoadingThreadStep()
+{
+    // The flag is set before the status is read and the loading thread reads it after setting the
+    // status, so either this sees the operation performed or the thread sees the flag and signals.
+    // A signal nobody waited for only shortens a later step.
+    m_MainThreadWaiting.store(true);
+    PreloadManagerOperation* next = PeekIntegrateQueue();
+    if (next == nullptr || next->GetStatus() != PreloadManagerOperation::kPerformed)
+        m_PerformedSemaphore.WaitForSignal(kSceneLoadingWaitMilliseconds);
+    m_MainThreadWaiting.store(false);
 }
 
 void* PreloadManager::Run(void* userData)
@@ -242,6 +253,8 @@ void PreloadManager::ProcessSingleOperation()
     operation->Perform();
     const bool parallel = operation->GetAllowParallelExecution();
     operation->SetStatus(PreloadManagerOperation::kPerformed);
+    if (m_MainThreadWaiting.load())
+        m_PerformedSemaphore.Signal();
     if (!parallel)
         m_IntegrationDoneSemaphore.WaitForSignal();
 }

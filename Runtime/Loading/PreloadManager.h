@@ -5,6 +5,8 @@
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
 
+#include <atomic>
+
 class PreloadManagerOperation;
 
 enum UpdatePreloadingFlags
@@ -53,10 +55,17 @@ private:
     static void* Run(void* manager);
     void ProcessSingleOperation();
     PreloadManagerOperation* PrepareProcessingPreloadOperation();
+    // One step of the main thread's blocking wait for loading: at most the player loop's pause,
+    // and no longer than until the loading thread performs an operation; none when the next
+    // operation to integrate is already performed.
+    void WaitForLoadingThreadStep();
 
     Thread m_Thread;
     Semaphore* m_QueueSemaphore;
     Semaphore m_IntegrationDoneSemaphore;
+    // Signalled by the loading thread after an operation is performed while the main thread waits.
+    Semaphore m_PerformedSemaphore;
+    std::atomic<bool> m_MainThreadWaiting;
     Mutex m_Mutex;
     dynamic_array<PreloadManagerOperation*> m_Queue;
     dynamic_array<PreloadManagerOperation*> m_IntegrationQueue;

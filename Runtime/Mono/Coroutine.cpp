@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/AsyncOperation.h"
 #include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingBackend.h"
@@ -48,6 +49,15 @@ T ReadFirstField(MonoObject* object)
     return value;
 }
 
+// The finalizer of a coroutine's managed wrapper runs on the runtime's finalizer thread and may
+// release the coroutine while the main thread drops its last reference: which of the two deletes
+// it is decided under this lock. Only the wrapper flag and the released flag are shared.
+Mutex& OwnershipMutex()
+{
+    static Mutex s_Mutex;
+    return s_Mutex;
+}
+
 void CancelContinuations(MonoBehaviour& behaviour, DelayedCallManager::ShouldCancelCall* filter, void* data)
 {
     if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
@@ -63,6 +73,7 @@ Coroutine::Coroutine()
     , m_RefCount(1)
     , m_IsReferencedByMono(false)
     , m_DoneRunning(false)
+    , m_Released(false)
     , m_WaitingFor(nullptr)
     , m_ContinueWhenFinished(nullptr)
     , m_AsyncOperation(nullptr)
@@ -85,7 +96,10 @@ MonoObject* Coroutine::WrapForManaged()
     MonoObject* managed = klass != nullptr ? scripting_object_new(klass) : nullptr;
     if (managed == nullptr)
         return nullptr;
-    m_IsReferencedByMono = true;
+    {
+        Mutex::AutoLock lock(OwnershipMutex());
+        m_IsReferencedByMono = true;
+    }
     Coroutine* self = this;
     if (void* address = FirstFieldAddress(managed))
         memcpy(address, &self, sizeof(self));
@@ -279,19 +293,34 @@ void Coroutine::CleanupCoroutine(void* userData)
         scripting_gchandle_free(coroutine->m_CoroutineEnumeratorGCHandle);
     coroutine->m_CoroutineEnumeratorGCHandle = 0;
     coroutine->m_CoroutineEnumerator = nullptr;
-    if (!coroutine->m_IsReferencedByMono)
+    bool referencedByMono;
+    {
+        Mutex::AutoLock lock(OwnershipMutex());
+        coroutine->m_Released = true;
+        referencedByMono = coroutine->m_IsReferencedByMono;
+    }
+    // A wrapper still alive deletes the coroutine when it is finalized.
+    if (!referencedByMono)
         VELTO_DELETE(coroutine, kMemMono);
 }
 
 void Coroutine::CleanupCoroutineGC(void* userData)
 {
     Coroutine* coroutine = static_cast<Coroutine*>(userData);
-    if (coroutine == nullptr || !coroutine->m_IsReferencedByMono)
+    if (coroutine == nullptr)
         return;
-    if (coroutine->m_RefCount <= 0)
-        VELTO_DELETE(coroutine, kMemMono);
-    else
-        coroutine->m_IsReferencedByMono = false;
+    {
+        Mutex::AutoLock lock(OwnershipMutex());
+        if (!coroutine->m_IsReferencedByMono)
+            return;
+        // Still running: the main thread deletes it when it finishes.
+        if (!coroutine->m_Released)
+        {
+            coroutine->m_IsReferencedByMono = false;
+            return;
+        }
+    }
+    VELTO_DELETE(coroutine, kMemMono);
 }
 
 bool Coroutine::CompareCoroutineMethodName(void* userData, void* name)

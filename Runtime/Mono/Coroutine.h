@@ -44,8 +44,12 @@ public:
     ScriptingMethodMono m_Current;
     MonoBehaviour* m_Behaviour;
     int m_RefCount;
+    // Shared with the finalizer thread, under the ownership lock: a managed wrapper points here.
     bool m_IsReferencedByMono;
     bool m_DoneRunning;
+    // Also shared, under the lock: the main thread is done with the coroutine, and from then on
+    // only its wrapper's finalizer touches it. Everything else belongs to the main thread.
+    bool m_Released;
     Coroutine* m_WaitingFor;
     Coroutine* m_ContinueWhenFinished;
     AsyncOperation* m_AsyncOperation;

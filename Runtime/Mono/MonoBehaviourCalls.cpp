@@ -1,5 +1,6 @@
 // The ways a script component reaches its managed instance's methods, and engine messages.
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/ScalarMath.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/Coroutine.h"
@@ -50,7 +51,7 @@ MonoObject* ConvertPrimitive(int parameterCode, MonoObject* argument, int argume
         return nullptr;
     if (parameterCode == MONO_TYPE_I4 && (argumentCode == MONO_TYPE_R4 || argumentCode == MONO_TYPE_R8))
     {
-        int32_t converted = static_cast<int32_t>(value);
+        int32_t converted = TruncateToInt32(value);
         return scripting_value_box(common.int32, &converted);
     }
     if (parameterCode == MONO_TYPE_R4 && (argumentCode == MONO_TYPE_I4 || argumentCode == MONO_TYPE_R8))

@@ -274,7 +274,7 @@ void CollectStatics(LivenessState& state)
             const int rows = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
             for (int row = 1; row < rows; ++row)
             {
-                MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | static_cast<uint32_t>(row + 1));
+                MonoClass* klass = mono_velto_class_of_type_definition(image, row);
                 if (klass == nullptr || mono_type_get_type(mono_class_get_type(klass)) == MONO_TYPE_GENERICINST)
                     continue;
                 CollectStaticsOfClass(*inner.state, inner.domain, klass);

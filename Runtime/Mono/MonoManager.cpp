@@ -8,6 +8,7 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileHelpers.h"
+#include "Runtime/Mono/AssemblyImageCheck.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoInitialization.h"
@@ -40,6 +41,61 @@ int64_t NowNanoseconds()
     timeval now;
     gettimeofday(&now, nullptr);
     return static_cast<int64_t>(now.tv_sec) * 1000000000LL + static_cast<int64_t>(now.tv_usec) * 1000LL;
+}
+
+// A damaged assembly is named with what is wrong with it, as a scripting error that the next
+// reload removes.
+void ReportDamagedAssembly(const std::string& path, const std::string& fault, int managerInstanceID)
+{
+    const std::string message = "The assembly \"" + path + "\" is damaged: " + fault + ".";
+    DebugStringToFile(message.c_str(), 0, __FILE__, __LINE__, kLogModeScriptingError, 0, managerInstanceID);
+}
+
+std::string DescribeUnsoundClass(MonoImage* image, int row)
+{
+    const MonoTableInfo* table = mono_image_get_table_info(image, MONO_TABLE_TYPEDEF);
+    const char* nameSpace
+        = mono_metadata_string_heap(image, mono_metadata_decode_row_col(table, row, MONO_TYPEDEF_NAMESPACE));
+    const char* name = mono_metadata_string_heap(image, mono_metadata_decode_row_col(table, row, MONO_TYPEDEF_NAME));
+    return std::string("its class ") + (*nameSpace != 0 ? std::string(nameSpace) + "." : std::string()) + name
+        + " derives from an interface";
+}
+
+// The image of the assembly in bytes once loaded into the runtime, or null (with the lines of the
+// failure printed). The runtime aborts the process on a damaged image instead of refusing it, so
+// the bytes are checked first; a class deriving from an interface passes that check, yet the
+// runtime asserts when it lays the class out, so the loaded assembly's classes are checked too.
+// Either fails the assembly as one the runtime could not open or load.
+MonoImage* LoadCheckedAssembly(
+    const std::string& path, const std::string& absolute, std::string& bytes, int managerInstanceID)
+{
+    const std::string fault = CheckAssemblyImage(bytes.data(), bytes.size());
+    MonoImageOpenStatus status = MONO_IMAGE_OK;
+    MonoImage* image = nullptr;
+    if (!fault.empty())
+        ReportDamagedAssembly(path, fault, managerInstanceID);
+    else
+        image = mono_image_open_from_data_with_name(
+            &bytes[0], static_cast<uint32_t>(bytes.size()), true, &status, false, absolute.c_str());
+    if (image == nullptr)
+    {
+        printf_console("Failed loading assembly %s\n", path.c_str());
+        return nullptr;
+    }
+    printf_console("Loading %s into Velto Child Domain\n", absolute.c_str());
+    MonoAssembly* assembly = mono_assembly_load_from_full(image, absolute.c_str(), &status, false);
+    mono_image_close(image);
+    MonoImage* loaded = assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
+    const int unsound = loaded != nullptr ? mono_velto_find_class_of_unsound_ancestry(loaded) : -1;
+    if (unsound >= 0)
+        ReportDamagedAssembly(path, DescribeUnsoundClass(loaded, unsound), managerInstanceID);
+    if (loaded == nullptr || unsound >= 0)
+    {
+        printf_console("Failed loading assembly '%s'\n", path.c_str());
+        return nullptr;
+    }
+    mono_velto_apply_plugin_lookup(loaded);
+    return loaded;
 }
 
 // A name from serialized data names a file inside the assembly folder, nothing else.
@@ -150,13 +206,13 @@ int MonoManager::GetAssemblyIndexFromImage(MonoImage* image) const
 
 MonoClass* MonoManager::GetMonoClass(const char* name, const char* nameSpace) const
 {
-    if (MonoClass* klass = mono_class_from_name(mono_get_corlib(), nameSpace, name))
+    if (MonoClass* klass = mono_velto_class_from_name(mono_get_corlib(), nameSpace, name))
         return klass;
     for (MonoImage* image : m_ScriptImages)
     {
         if (image == nullptr)
             continue;
-        if (MonoClass* klass = mono_class_from_name(image, nameSpace, name))
+        if (MonoClass* klass = mono_velto_class_from_name(image, nameSpace, name))
             return klass;
     }
     return nullptr;
@@ -191,13 +247,13 @@ MonoClass* MonoManager::GetMonoClassWithAssemblyName(
             image = assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
         }
     }
-    return image != nullptr ? mono_class_from_name(image, nameSpace, className) : nullptr;
+    return image != nullptr ? mono_velto_class_from_name(image, nameSpace, className) : nullptr;
 }
 
 MonoClass* MonoManager::GetBuiltinMonoClass(const char* name, const char* nameSpace, bool optional) const
 {
     MonoImage* image = GetImage(0);
-    MonoClass* klass = image != nullptr ? mono_class_from_name(image, nameSpace, name) : nullptr;
+    MonoClass* klass = image != nullptr ? mono_velto_class_from_name(image, nameSpace, name) : nullptr;
     if (klass == nullptr && !optional)
         ErrorStringMsg("Mono Class %s couldn't be found! This might lead to random crashes later on!", name);
     return klass;
@@ -264,26 +320,7 @@ int MonoManager::LoadAssemblies(const std::vector<bool>& mask)
         MonoImage* loadedImage = nullptr;
         std::string bytes;
         if (!path.empty() && ReadStringFromFile(&bytes, absolute))
-        {
-            MonoImageOpenStatus status = MONO_IMAGE_OK;
-            MonoImage* image = mono_image_open_from_data_with_name(
-                &bytes[0], static_cast<uint32_t>(bytes.size()), true, &status, false, absolute.c_str());
-            if (image == nullptr)
-                printf_console("Failed loading assembly %s\n", path.c_str());
-            else
-            {
-                printf_console("Loading %s into Velto Child Domain\n", absolute.c_str());
-                MonoAssembly* assembly = mono_assembly_load_from_full(image, absolute.c_str(), &status, false);
-                mono_image_close(image);
-                if (assembly == nullptr)
-                    printf_console("Failed loading assembly '%s'\n", path.c_str());
-                else
-                {
-                    loadedImage = mono_assembly_get_image(assembly);
-                    mono_velto_apply_plugin_lookup(loadedImage);
-                }
-            }
-        }
+            loadedImage = LoadCheckedAssembly(path, absolute, bytes, GetInstanceID());
         m_ScriptImages[index] = loadedImage;
         if (loadedImage == nullptr)
         {

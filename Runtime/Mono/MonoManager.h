@@ -50,6 +50,7 @@ class MonoManager : public ScriptingManager
     // Empty for an index past the names, and for a name that could leave the assembly folder.
     std::string GetAssemblyPath(int index) const;
     MonoImage* GetImage(int index) const;
+    bool IsEngineAssemblyLoaded() const { return GetImage(0) != nullptr; }
     // The name of a loaded slot, else empty.
     std::string GetAssemblyName(int index) const;
     MonoAssembly* GetAssembly(int index) const;

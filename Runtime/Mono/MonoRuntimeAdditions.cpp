@@ -115,6 +115,90 @@ bool mono_velto_class_is_abstract(MonoClass* klass)
     return (mono_class_get_flags(klass) & MONO_TYPE_ATTR_ABSTRACT) != 0;
 }
 
+namespace
+{
+// The class the runtime makes for a type definition row, whatever it derives from.
+MonoClass* FindClassOfTypeDefinition(MonoImage* image, int row)
+{
+    // A nested type is found inside its enclosing class, the outermost one by its name; a damaged
+    // image may nest types in a loop, so the walk out is bounded. The runtime's lookup of a nested
+    // path by name would follow an enclosing class it could not make.
+    const int kMaxNesting = 64;
+    const MonoTableInfo* table = mono_image_get_table_info(image, MONO_TABLE_TYPEDEF);
+    const int rows = mono_table_info_get_rows(table);
+    std::vector<int> chain;
+    for (uint32_t token = MONO_TOKEN_TYPE_DEF | static_cast<uint32_t>(row + 1); token != 0;
+         token = mono_metadata_nested_in_typedef(image, token))
+    {
+        const int current = static_cast<int>(mono_metadata_token_index(token)) - 1;
+        if (current < 0 || current >= rows || chain.size() == kMaxNesting)
+            return nullptr;
+        chain.push_back(current);
+    }
+    const int outermost = chain.back();
+    MonoClass* klass = mono_velto_class_from_name(image,
+        mono_metadata_string_heap(image, mono_metadata_decode_row_col(table, outermost, MONO_TYPEDEF_NAMESPACE)),
+        mono_metadata_string_heap(image, mono_metadata_decode_row_col(table, outermost, MONO_TYPEDEF_NAME)));
+    for (size_t level = chain.size() - 1; level > 0 && klass != nullptr; --level)
+    {
+        const char* name = mono_metadata_string_heap(
+            image, mono_metadata_decode_row_col(table, chain[level - 1], MONO_TYPEDEF_NAME));
+        MonoClass* enclosing = klass;
+        klass = nullptr;
+        void* iterator = nullptr;
+        while (MonoClass* nested = mono_class_get_nested_types(enclosing, &iterator))
+        {
+            if (strcmp(mono_class_get_name(nested), name) == 0)
+            {
+                klass = nested;
+                break;
+            }
+        }
+    }
+    return klass;
+}
+} // namespace
+
+MonoClass* mono_velto_class_of_type_definition(MonoImage* image, int row)
+{
+    MonoClass* klass = FindClassOfTypeDefinition(image, row);
+    return klass != nullptr && mono_velto_class_ancestry_is_sound(klass) ? klass : nullptr;
+}
+
+bool mono_velto_class_ancestry_is_sound(MonoClass* klass)
+{
+    if ((mono_class_get_flags(klass) & MONO_TYPE_ATTR_INTERFACE) != 0)
+        return true;
+    const int kMaxDepth = 256;
+    int depth = 0;
+    MonoClass* root = klass;
+    for (MonoClass* ancestor = mono_class_get_parent(klass); ancestor != nullptr;
+         ancestor = mono_class_get_parent(ancestor))
+    {
+        if (++depth > kMaxDepth || (mono_class_get_flags(ancestor) & MONO_TYPE_ATTR_INTERFACE) != 0)
+            return false;
+        root = ancestor;
+    }
+    return root == mono_get_object_class();
+}
+
+MonoClass* mono_velto_class_from_name(MonoImage* image, const char* nameSpace, const char* name)
+{
+    return image != nullptr && strchr(name, '/') == nullptr ? mono_class_from_name(image, nameSpace, name) : nullptr;
+}
+
+int mono_velto_find_class_of_unsound_ancestry(MonoImage* image)
+{
+    const int rows = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
+    for (int row = 1; row < rows; ++row)
+    {
+        MonoClass* klass = FindClassOfTypeDefinition(image, row);
+        if (klass != nullptr && !mono_velto_class_ancestry_is_sound(klass))
+            return row;
+    }
+    return -1;
+}
+
 int mono_velto_get_all_classes_with_name_case(MonoImage* image, const char* name, MonoClass** classes, int* count)
 {
     const MonoTableInfo* table = mono_image_get_table_info(image, MONO_TABLE_TYPEDEF);
@@ -127,7 +211,7 @@ int mono_velto_get_all_classes_with_name_case(MonoImage* image, const char* name
         if (strcasecmp(typeName, name) != 0)
             continue;
         if (found < *count)
-            classes[found] = mono_class_get(image, MONO_TOKEN_TYPE_DEF | static_cast<uint32_t>(row + 1));
+            classes[found] = mono_velto_class_of_type_definition(image, row);
         ++found;
     }
     if (found < *count)

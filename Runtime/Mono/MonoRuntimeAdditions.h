@@ -25,6 +25,24 @@ bool velto_mono_method_is_inflated(MonoMethod* method);
 // An interface, or a class standing for a generic parameter of a type or method.
 bool mono_velto_class_is_interface(MonoClass* klass);
 bool mono_velto_class_is_abstract(MonoClass* klass);
+// The runtime's lookup of a class by namespace and name, for names from anywhere (serialized
+// script references too). The runtime reads a name holding '/' as a path to a nested class and
+// follows an enclosing class it cannot find into a null pointer; no script class is nested, so
+// such a name finds nothing here.
+MonoClass* mono_velto_class_from_name(MonoImage* image, const char* nameSpace, const char* name);
+// The class of a row of the image's type definition table (counted from 0), or null when the
+// runtime cannot make it (its base type, say, names a type no loaded assembly has) or it derives
+// from an interface. The runtime's own lookup by token aborts the process on the first kind; the
+// lookup by name refuses it.
+MonoClass* mono_velto_class_of_type_definition(MonoImage* image, int row);
+// Whether the class's bases lead to the root object class without an interface among them (an
+// interface has no bases). The runtime asserts when it lays out the methods of a class based on an
+// interface or on the module's own class, which one changed base-type index in an assembly can
+// make; nothing else finds it before the runtime does.
+bool mono_velto_class_ancestry_is_sound(MonoClass* klass);
+// The first type definition row of the image whose class exists but whose bases are not sound,
+// or -1.
+int mono_velto_find_class_of_unsound_ancestry(MonoImage* image);
 // Every type definition of the image (from the second row) named `name` in any letter case; fills
 // at most *count entries, lowers *count to the number found when fewer, returns the number found.
 int mono_velto_get_all_classes_with_name_case(MonoImage* image, const char* name, MonoClass** classes, int* count);

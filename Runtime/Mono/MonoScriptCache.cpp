@@ -7,6 +7,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntimeAdditions.h"
 #include "Runtime/Mono/ScriptClassId.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Objects/ObjectModel/MessageIdentifier.h"
@@ -124,7 +125,7 @@ bool AcceptsMessageParameter(const MessageIdentifier& message, MonoClass* parame
 {
     const CommonScriptingClasses& common = GetScriptingManager().GetCommonClasses();
     if (message.scriptParamClassName != nullptr && common.engineImage != nullptr
-        && mono_class_from_name(common.engineImage, "VeltoEngine", message.scriptParamClassName) == parameter)
+        && mono_velto_class_from_name(common.engineImage, "VeltoEngine", message.scriptParamClassName) == parameter)
         return true;
     if (parameter == common.systemObject)
         return true;

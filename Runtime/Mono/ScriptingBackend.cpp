@@ -41,7 +41,7 @@ bool CustomAttributesHave(MonoCustomAttrInfo* info, MonoClass* attribute)
 
 MonoClass* scripting_class_from_name(MonoImage* image, const char* nameSpace, const char* name)
 {
-    return image != nullptr ? mono_class_from_name(image, nameSpace, name) : nullptr;
+    return image != nullptr ? mono_velto_class_from_name(image, nameSpace, name) : nullptr;
 }
 
 MonoClass* scripting_class_from_fullname(const char* assemblyName, const char* nameSpace, const char* className)
@@ -50,7 +50,7 @@ MonoClass* scripting_class_from_fullname(const char* assemblyName, const char* n
     if (manager != nullptr)
         return manager->GetMonoClassWithAssemblyName(className, nameSpace, assemblyName);
     if (strcmp(assemblyName, "mscorlib.dll") == 0)
-        return mono_class_from_name(mono_get_corlib(), nameSpace, className);
+        return mono_velto_class_from_name(mono_get_corlib(), nameSpace, className);
     return nullptr;
 }
 
@@ -309,7 +309,7 @@ MonoMethod* mono_velto_find_method(
 {
     MonoAssembly* assembly = mono_load_assembly_from_any_monopath(assemblyName);
     MonoImage* image = assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
-    MonoClass* klass = image != nullptr ? mono_class_from_name(image, nameSpace, className) : nullptr;
+    MonoClass* klass = image != nullptr ? mono_velto_class_from_name(image, nameSpace, className) : nullptr;
     return klass != nullptr ? mono_class_get_method_from_name(klass, methodName, -1) : nullptr;
 }
 

@@ -388,7 +388,7 @@ void CallVoidInstanceMethod(const ScriptingMethodMono& method, Object& engineObj
 
 MonoMethod* FindStaticMonoMethod(MonoImage* image, const char* className, const char* nameSpace, const char* methodName)
 {
-    MonoClass* klass = image != nullptr ? mono_class_from_name(image, nameSpace, className) : nullptr;
+    MonoClass* klass = image != nullptr ? mono_velto_class_from_name(image, nameSpace, className) : nullptr;
     return klass != nullptr ? mono_class_get_method_from_name(klass, methodName, -1) : nullptr;
 }
 

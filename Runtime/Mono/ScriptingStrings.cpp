@@ -2,12 +2,25 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 
 namespace
 {
 const int kAsciiFastPathUnits = 256;
-const int kFormatBufferSize = 5120;
+const int kManagedFormatBufferSize = 5120;
+
+// Bytes 1 to 127 only: zeros and multi-byte sequences take the runtime's own conversion.
+bool IsPlainAscii(const char* text, size_t length)
+{
+    for (size_t index = 0; index < length; ++index)
+    {
+        const unsigned char byte = static_cast<unsigned char>(text[index]);
+        if (byte == 0 || byte > 127)
+            return false;
+    }
+    return true;
+}
 
 MonoString* OrEmpty(MonoString* string)
 {
@@ -34,6 +47,18 @@ MonoString* MonoStringNewUTF16(const uint16_t* utf16)
 
 MonoString* MonoStringNewLength(const char* utf8, size_t length)
 {
+    // Plain ASCII text, as most stored strings are, widens straight into a new string: the
+    // runtime's conversion allocates and frees a buffer of its own for every string.
+    if (utf8 != nullptr && length <= static_cast<size_t>(INT32_MAX) && IsPlainAscii(utf8, length))
+    {
+        if (MonoString* string = mono_string_new_size(mono_domain_get(), static_cast<int32_t>(length)))
+        {
+            mono_unichar2* units = mono_string_chars(string);
+            for (size_t index = 0; index < length; ++index)
+                units[index] = static_cast<unsigned char>(utf8[index]);
+            return string;
+        }
+    }
     // The runtime refuses text that is not valid UTF-8 with null.
     return OrEmpty(mono_string_new_len(mono_domain_get(), utf8 != nullptr ? utf8 : "", static_cast<unsigned>(length)));
 }
@@ -53,7 +78,7 @@ MonoString* scripting_string_new(const char* utf8, size_t length)
 
 MonoString* MonoStringFormat(const char* format, ...)
 {
-    char buffer[kFormatBufferSize];
+    char buffer[kManagedFormatBufferSize];
     va_list arguments;
     va_start(arguments, format);
     vsnprintf(buffer, sizeof(buffer), format, arguments);

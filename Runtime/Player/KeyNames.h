@@ -14,6 +14,19 @@ enum
     kJoystickButtonsPerJoystick = 20
 };
 
+// The keys the TV's remote and pointer stand for.
+enum
+{
+    kKeyReturn = 13,
+    kKeyEscape = 27,
+    kKeyUpArrow = 273,
+    kKeyDownArrow = 274,
+    kKeyRightArrow = 275,
+    kKeyLeftArrow = 276,
+    kKeyMouse0 = kFirstMouseButtonKey,
+    kKeyMouse1 = kFirstMouseButtonKey + 1
+};
+
 // The name-to-code map, built once per process (also on the first lookup) and freed at clean-up.
 void InitializeKeyNames();
 void CleanupKeyNames();

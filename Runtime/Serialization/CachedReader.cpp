@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Serialization/CacheReaderBase.h"
+#include "Runtime/Serialization/CorruptedFileMessage.h"
 #include "Runtime/Serialization/ResourceImage.h"
 
 namespace
@@ -38,10 +39,7 @@ CachedReader::~CachedReader()
 
 void CachedReader::ReportCorrupted()
 {
-    VeltoStr message = "The file '";
-    message += m_Source != nullptr ? m_Source->GetPathName() : VeltoStr();
-    message += "' is corrupted! Remove it and launch velto again!\n[Position out of bounds!]";
-    ErrorString(message.c_str());
+    LogFileCorrupted(m_Source != nullptr ? m_Source->GetPathName() : VeltoStr(), "Position out of bounds!");
 }
 
 void CachedReader::MarkCorrupted()

@@ -87,6 +87,9 @@ public:
     bool CanReadElements(long long count, size_t elementSize);
 
     bool IsOutOfBounds() const { return m_OutOfBounds; }
+    // For readers that find the data inconsistent: the file-corrupted message, once, as for a read
+    // out of bounds.
+    void FlagCorrupted() { MarkCorrupted(); }
     size_t GetRangeEnd() const { return m_RangeEnd; }
     size_t GetRangeStart() const { return m_RangeStart; }
     CacheReaderBase* GetSource() const { return m_Source; }

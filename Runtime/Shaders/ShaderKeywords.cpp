@@ -58,7 +58,7 @@ KeywordMap* s_Keywords = nullptr;
 
 // Variants read on the loading thread register their keywords while the main thread converts
 // material keyword strings, so every registry call holds this lock.
-Mutex& GetRegistryMutex()
+Mutex& GetKeywordRegistryMutex()
 {
     static Mutex s_Mutex;
     return s_Mutex;
@@ -91,7 +91,7 @@ int CreateLocked(const char* name)
     return ShaderKeywordSet::kMaxKeywords - 1;
 }
 
-void InitializeLocked()
+void InitializeKeywordsLocked()
 {
     s_Keywords = VELTO_NEW(KeywordMap, kMemShader)();
     for (const char* name : kBuiltinKeywords)
@@ -121,14 +121,14 @@ namespace keywords
 {
 void Initialize()
 {
-    Mutex::AutoLock lock(GetRegistryMutex());
+    Mutex::AutoLock lock(GetKeywordRegistryMutex());
     if (s_Keywords == nullptr)
-        InitializeLocked();
+        InitializeKeywordsLocked();
 }
 
 void Cleanup()
 {
-    Mutex::AutoLock lock(GetRegistryMutex());
+    Mutex::AutoLock lock(GetKeywordRegistryMutex());
     if (s_Keywords == nullptr)
         return;
     for (const KeywordMap::value_type& entry : *s_Keywords)
@@ -139,20 +139,20 @@ void Cleanup()
 
 int Create(const char* name)
 {
-    Mutex::AutoLock lock(GetRegistryMutex());
+    Mutex::AutoLock lock(GetKeywordRegistryMutex());
     if (s_Keywords == nullptr)
     {
         AssertString("Shader keywords are used before the keyword registry exists");
-        InitializeLocked();
+        InitializeKeywordsLocked();
     }
     return CreateLocked(name);
 }
 
 const char* GetKeywordName(int index)
 {
-    Mutex::AutoLock lock(GetRegistryMutex());
+    Mutex::AutoLock lock(GetKeywordRegistryMutex());
     if (s_Keywords == nullptr)
-        InitializeLocked();
+        InitializeKeywordsLocked();
     for (const KeywordMap::value_type& entry : *s_Keywords)
     {
         if (entry.second == index)

@@ -40,7 +40,7 @@ typedef std::map<VeltoStr, int, CaseInsensitiveLess, stl_allocator<std::pair<con
 
 TagMap* s_Tags = nullptr;
 
-Mutex& GetRegistryMutex()
+Mutex& GetTagRegistryMutex()
 {
     static Mutex s_Mutex;
     return s_Mutex;
@@ -56,7 +56,7 @@ int GetIDLocked(const std::string& word)
     return id;
 }
 
-void InitializeLocked()
+void InitializeTagsLocked()
 {
     s_Tags = VELTO_NEW(TagMap, kMemShader)();
     for (const char* word : kBuiltinTags)
@@ -68,32 +68,32 @@ namespace shadertag
 {
 void Initialize()
 {
-    Mutex::AutoLock lock(GetRegistryMutex());
+    Mutex::AutoLock lock(GetTagRegistryMutex());
     if (s_Tags == nullptr)
-        InitializeLocked();
+        InitializeTagsLocked();
 }
 
 void Cleanup()
 {
-    Mutex::AutoLock lock(GetRegistryMutex());
+    Mutex::AutoLock lock(GetTagRegistryMutex());
     VELTO_DELETE(s_Tags, kMemShader);
     s_Tags = nullptr;
 }
 
 int GetShaderTagID(const std::string& word)
 {
-    Mutex::AutoLock lock(GetRegistryMutex());
+    Mutex::AutoLock lock(GetTagRegistryMutex());
     if (s_Tags == nullptr)
     {
         AssertString("Shader tags are used before the tag registry exists");
-        InitializeLocked();
+        InitializeTagsLocked();
     }
     return GetIDLocked(word);
 }
 
 std::string GetShaderTagName(int id)
 {
-    Mutex::AutoLock lock(GetRegistryMutex());
+    Mutex::AutoLock lock(GetTagRegistryMutex());
     if (s_Tags != nullptr)
     {
         for (const TagMap::value_type& entry : *s_Tags)

@@ -40,6 +40,15 @@ def play(app, storage, *steps, timeout=120, egl_platform="surfaceless", cwd=None
     return result.returncode, result.stdout.decode("utf-8", "replace")
 
 
+def assert_lines_in_order(test, output, lines):
+    """Each line appears in the output after the one before it."""
+    position = 0
+    for line in lines:
+        found = output.find(line, position)
+        test.assertGreaterEqual(found, 0, "%r missing from:\n%s" % (line, output))
+        position = found + len(line)
+
+
 def thread_cpu_seconds(pid, tid):
     """User and system time a thread of a running process has used so far."""
     with open("/proc/%d/task/%d/stat" % (pid, tid)) as file:
@@ -99,11 +108,7 @@ class StartupFailures(unittest.TestCase):
                 app = make_game(folder, *options)
                 exit_code, output = play(app, os.path.join(folder, "storage"))
                 self.assertEqual(code, exit_code, output)
-                position = 0
-                for line in lines:
-                    found = output.find(line, position)
-                    self.assertGreaterEqual(found, 0, "%r missing from:\n%s" % (line, output))
-                    position = found + len(line)
+                assert_lines_in_order(self, output, lines)
                 self.assertIn("Game_Main returned %d" % code, output)
 
     def test_an_application_folder_without_game_data_fails_at_the_managed_runtime(self):

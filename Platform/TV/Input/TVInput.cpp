@@ -24,14 +24,6 @@ namespace
 TVInputState s_State;
 TVInputTest::Clock s_Clock = nullptr;
 
-const int kKeyReturn = 13;
-const int kKeyEscape = 27;
-const int kKeyUp = 273;
-const int kKeyDown = 274;
-const int kKeyRight = 275;
-const int kKeyLeft = 276;
-const int kKeyMouse0 = 323;
-const int kKeyMouse1 = 324;
 const int kKeyJoystick2Button0 = 370;
 const int kKeyJoystick2Button1 = 371;
 
@@ -255,16 +247,16 @@ void ProcessKey(const HostSDL::Event& event, bool down)
     switch (symbol)
     {
     case kSymbolUp:
-        input.SetKeyState(kKeyUp, down);
+        input.SetKeyState(kKeyUpArrow, down);
         break;
     case kSymbolDown:
-        input.SetKeyState(kKeyDown, down);
+        input.SetKeyState(kKeyDownArrow, down);
         break;
     case kSymbolRight:
-        input.SetKeyState(kKeyRight, down);
+        input.SetKeyState(kKeyRightArrow, down);
         break;
     case kSymbolLeft:
-        input.SetKeyState(kKeyLeft, down);
+        input.SetKeyState(kKeyLeftArrow, down);
         break;
     case kSymbolEnter:
     case kSymbolOk:
@@ -290,10 +282,10 @@ void ProcessKey(const HostSDL::Event& event, bool down)
     // The remote reports one arrow at a time: letting go of any releases them all.
     if (symbol >= kSymbolUp && symbol <= kSymbolLeft && !down)
     {
-        input.SetKeyState(kKeyUp, false);
-        input.SetKeyState(kKeyDown, false);
-        input.SetKeyState(kKeyRight, false);
-        input.SetKeyState(kKeyLeft, false);
+        input.SetKeyState(kKeyUpArrow, false);
+        input.SetKeyState(kKeyDownArrow, false);
+        input.SetKeyState(kKeyRightArrow, false);
+        input.SetKeyState(kKeyLeftArrow, false);
     }
 }
 

@@ -5,14 +5,13 @@
 #include "Platform/TV/Input/ZRKGamepad.h"
 #include "Platform/TV/Input/ZRKSensors.h"
 #include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/KeyNames.h"
 #include "Runtime/Player/Touch.h"
 
 namespace
 {
 using DrevtalEventManager::IDREventManager;
 
-const int kKeyReturn = 13;
-const int kKeyMouse0 = 323;
 // After a mode change the host still delivers events of the old mode for a while.
 const int kPassesDiscardedAfterModeChange = 10;
 const int kMotionRemote = 2;

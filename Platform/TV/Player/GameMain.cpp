@@ -40,7 +40,6 @@ const int kDefaultScreenWidth = 1280;
 const int kDefaultScreenHeight = 720;
 const int kSplashPresentedFrames = 3;
 const int kBlankFrameCount = 2;
-const unsigned kClearAllBuffers = 7;
 
 int s_SplashState = kSplashNotStarted;
 // The hold is measured from the clock's zero, the engine's first time query.
@@ -151,7 +150,7 @@ bool PresentBlankFrames()
         device.BeginFrame();
         if (!device.IsValidState() && !device.HandleInvalidState())
             return false;
-        device.Clear(kClearAllBuffers, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+        device.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
         device.EndFrame();
         device.PresentFrame();
     }

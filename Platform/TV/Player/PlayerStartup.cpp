@@ -1,6 +1,7 @@
 #include "Platform/TV/Player/PlayerStartup.h"
 
 #include "Platform/TV/Input/TVInput.h"
+#include "Platform/TV/Player/QualityTargetsInstallation.h"
 #include "Platform/TV/Player/ScreenshotCapture.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -27,6 +28,7 @@
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Mono/MonoInitialization.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Managers/GlobalGameManagers.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -167,6 +169,7 @@ bool InitializeEngineNoGraphics()
     modules.Load();
     modules.GetInitializeCallbacks().Invoke();
     InitScreenManager();
+    InstallPlayerQualityTargets();
     InitFloatExceptions();
     Object::CallInitializeClass();
     // The scenes the player loads are kept by one scene manager for the whole run, loaded through
@@ -247,6 +250,15 @@ bool PlayerInitEngineGraphics(bool batchMode)
     if (!error.empty())
     {
         printf_console("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    // The managed runtime loaded the assemblies with the global managers. Without the engine's
+    // own assembly no script of the game can run: it ends here rather than play a dead scene.
+    const MonoManager* scripting = GetMonoManagerPtr();
+    if (scripting != nullptr && !scripting->IsEngineAssemblyLoaded())
+    {
+        printf_console(
+            "PlayerInitEngineGraphics: the engine assembly %s did not load\n", scripting->GetAssemblyPath(0).c_str());
         return false;
     }
     return true;
@@ -346,5 +358,6 @@ void CleanupEngine()
     GetBackgroundJobQueue().Shutdown();
     DestroyJobSystem();
     Cursors::CleanupCursors();
+    UninstallPlayerQualityTargets();
     ReleaseScreenManager();
 }

@@ -7,7 +7,6 @@
 namespace
 {
 SplashScreen::ImageDrawer s_Drawer = nullptr;
-const unsigned kClearAllBuffers = 7;
 
 int RoundDownToMultipleOf4(int value)
 {
@@ -25,7 +24,7 @@ ColorRGBAf BackgroundColor(const ImageBuffer& image, int mode)
 
 void DrawSplashImage(const ImageBuffer& image, int mode, const SplashScreen::Placement& placement)
 {
-    GetGfxDevice().Clear(kClearAllBuffers, BackgroundColor(image, mode), 1.0f, 0);
+    GetGfxDevice().Clear(kGfxClearAll, BackgroundColor(image, mode), 1.0f, 0);
     if (s_Drawer != nullptr)
         s_Drawer(image, placement);
 }

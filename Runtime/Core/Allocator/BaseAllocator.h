@@ -83,3 +83,9 @@ protected:
     AllocatorStatistic<size_t> m_PeakRequestedBytes;
     AllocatorStatistic<size_t> m_BookKeepingMemoryUsage;
 };
+
+// The alignment a request gets: what it asked for, raised to the allocator's least.
+inline size_t AlignmentAtLeast(int alignment, size_t minimum)
+{
+    return alignment < static_cast<int>(minimum) ? minimum : static_cast<size_t>(alignment);
+}

@@ -25,11 +25,6 @@ char* RoundUp(char* pointer, size_t alignment)
 {
     return reinterpret_cast<char*>(RoundUp(reinterpret_cast<uintptr_t>(pointer), alignment));
 }
-
-size_t NormalizeAlignment(int alignment, size_t minimum)
-{
-    return alignment < static_cast<int>(minimum) ? minimum : static_cast<size_t>(alignment);
-}
 } // namespace
 
 StackAllocator::StackAllocator(size_t blockSize, MemLabelIdentifier overflowLabel, const char* name)
@@ -76,7 +71,7 @@ char* StackAllocator::FreePosition() const
 
 void* StackAllocator::Allocate(size_t size, int alignment)
 {
-    const size_t align = NormalizeAlignment(alignment, alignof(Header));
+    const size_t align = AlignmentAtLeast(alignment, alignof(Header));
     const size_t headerRegion = RoundUp(sizeof(Header), align);
     if (m_Block != nullptr && size < m_BlockSize)
     {
@@ -96,7 +91,7 @@ void* StackAllocator::Allocate(size_t size, int alignment)
     }
 
     BaseAllocator* overflow = GetOverflowAllocator();
-    void* result = overflow != nullptr ? overflow->Allocate(size, NormalizeAlignment(alignment, 16)) : nullptr;
+    void* result = overflow != nullptr ? overflow->Allocate(size, AlignmentAtLeast(alignment, 16)) : nullptr;
     if (result != nullptr)
         UpdateShortFall(static_cast<int64_t>(overflow->GetPtrSize(result)));
     return result;
@@ -141,7 +136,7 @@ void* StackAllocator::Reallocate(void* pointer, size_t size, int alignment)
 {
     if (pointer == nullptr)
         return Allocate(size, alignment);
-    const size_t align = NormalizeAlignment(alignment, alignof(Header));
+    const size_t align = AlignmentAtLeast(alignment, alignof(Header));
 
     if (!IsEmpty() && InBlock(pointer))
     {
@@ -175,7 +170,7 @@ void* StackAllocator::Reallocate(void* pointer, size_t size, int alignment)
     if (overflow == nullptr || !overflow->Contains(pointer))
         return nullptr;
     const int64_t oldSize = static_cast<int64_t>(overflow->GetPtrSize(pointer));
-    void* result = overflow->Reallocate(pointer, size, NormalizeAlignment(alignment, 16));
+    void* result = overflow->Reallocate(pointer, size, AlignmentAtLeast(alignment, 16));
     if (result != nullptr)
         UpdateShortFall(static_cast<int64_t>(overflow->GetPtrSize(result)) - oldSize);
     return result;

@@ -13,7 +13,8 @@ const uint32_t kLiveTag = 0x0D06F00D;
 const uint32_t kFreedTag = 0x0DCDCDCD;
 const uint32_t kTagMask = 0x0FFFFFFF;
 const uint32_t kOverflowFlag = 1u << 8;
-const size_t kHeaderSize = 12;
+const size_t kBlockHeaderSize = 12;
+const size_t kLeastAlignment = 4;
 // The joint block word: used bytes in the low 40 bits, live allocations in the high 24.
 const int kLiveShift = 40;
 const uint64_t kOneLive = uint64_t(1) << kLiveShift;
@@ -41,18 +42,13 @@ struct AllocationHeader
 AllocationHeader ReadHeader(const void* user)
 {
     AllocationHeader header;
-    memcpy(&header, static_cast<const char*>(user) - kHeaderSize, sizeof(header));
+    memcpy(&header, static_cast<const char*>(user) - kBlockHeaderSize, sizeof(header));
     return header;
 }
 
 void WriteHeader(void* user, const AllocationHeader& header)
 {
-    memcpy(static_cast<char*>(user) - kHeaderSize, &header, sizeof(header));
-}
-
-size_t NormalizeAlignment(int alignment)
-{
-    return alignment < 4 ? 4 : static_cast<size_t>(alignment);
+    memcpy(static_cast<char*>(user) - kBlockHeaderSize, &header, sizeof(header));
 }
 
 size_t OverflowAlignment(size_t alignment)
@@ -134,7 +130,7 @@ bool ThreadsafeLinearAllocator::SelectFreeBlock()
 
 void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
 {
-    const size_t align = NormalizeAlignment(alignment);
+    const size_t align = AlignmentAtLeast(alignment, kLeastAlignment);
     const size_t needed = CalculateNeededAllocationSize(size, static_cast<int>(align));
     char* raw = nullptr;
     int blockIndex = -1;
@@ -176,7 +172,7 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
     char* user;
     if (raw != nullptr)
     {
-        user = AlignUp(raw + kHeaderSize, align);
+        user = AlignUp(raw + kBlockHeaderSize, align);
         header.location = static_cast<uint32_t>(blockIndex) | (static_cast<uint32_t>(user - raw) << 9);
     }
     else
@@ -248,7 +244,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
         return;
     // The header is read only where it lies inside memory this allocator owns.
     const int holder = FindBlockHolding(pointer);
-    const bool insideBlock = holder >= 0 && static_cast<char*>(pointer) >= m_Blocks[holder].memory + kHeaderSize;
+    const bool insideBlock = holder >= 0 && static_cast<char*>(pointer) >= m_Blocks[holder].memory + kBlockHeaderSize;
     if (!insideBlock && !IsOverflowAllocation(pointer))
     {
         ReportInvalidPointer();
@@ -301,7 +297,7 @@ void* ThreadsafeLinearAllocator::Reallocate(void* pointer, size_t size, int alig
         return nullptr;
     }
     const AllocationHeader header = ReadHeader(pointer);
-    const size_t align = NormalizeAlignment(alignment);
+    const size_t align = AlignmentAtLeast(alignment, kLeastAlignment);
     if (header.size >= size && reinterpret_cast<uintptr_t>(pointer) % align == 0)
         return pointer;
     void* moved = Allocate(size, alignment);

@@ -9,17 +9,12 @@
 namespace
 {
 const unsigned char kPaddingByte = 0xAA;
-const size_t kHeaderSize = sizeof(uint32_t);
+const size_t kSizeWordBytes = sizeof(uint32_t);
 const size_t kMinimumAlignment = 16;
-
-size_t NormalizeAlignment(int alignment)
-{
-    return alignment < static_cast<int>(kMinimumAlignment) ? kMinimumAlignment : static_cast<size_t>(alignment);
-}
 
 size_t RawSize(size_t size, size_t alignment)
 {
-    return size + alignment + kHeaderSize - 1;
+    return size + alignment + kSizeWordBytes - 1;
 }
 
 uint32_t ReadWord(const char* at)
@@ -37,7 +32,7 @@ void WriteWord(char* at, uint32_t value)
 // Padding that puts raw + p + 4 on the alignment.
 size_t PaddingFor(const char* raw, size_t alignment)
 {
-    return alignment - 1 - ((reinterpret_cast<uintptr_t>(raw) + kHeaderSize - 1) % alignment);
+    return alignment - 1 - ((reinterpret_cast<uintptr_t>(raw) + kSizeWordBytes - 1) % alignment);
 }
 
 char* WriteBlock(char* raw, size_t padding, size_t size)
@@ -47,20 +42,20 @@ char* WriteBlock(char* raw, size_t padding, size_t size)
         memset(raw, kPaddingByte, padding - sizeof(uint32_t));
         WriteWord(raw + padding - sizeof(uint32_t), static_cast<uint32_t>(padding));
     }
-    char* user = raw + padding + kHeaderSize;
-    WriteWord(user - kHeaderSize, static_cast<uint32_t>(size << 1) | (padding > 0 ? 1u : 0u));
+    char* user = raw + padding + kSizeWordBytes;
+    WriteWord(user - kSizeWordBytes, static_cast<uint32_t>(size << 1) | (padding > 0 ? 1u : 0u));
     return user;
 }
 
 size_t StoredSize(const char* user)
 {
-    return ReadWord(user - kHeaderSize) >> 1;
+    return ReadWord(user - kSizeWordBytes) >> 1;
 }
 
 size_t StoredPadding(const char* user)
 {
-    const uint32_t header = ReadWord(user - kHeaderSize);
-    return (header & 1u) ? ReadWord(user - kHeaderSize - sizeof(uint32_t)) : 0;
+    const uint32_t header = ReadWord(user - kSizeWordBytes);
+    return (header & 1u) ? ReadWord(user - kSizeWordBytes - sizeof(uint32_t)) : 0;
 }
 
 void LogInvalidPointer(const char* allocatorName, const void* pointer)
@@ -117,7 +112,7 @@ void* VeltoDefaultAllocator<LLAlloc>::Allocate(size_t size, int alignment)
 {
     if (size > GetMaxRequestSize())
         return nullptr;
-    const size_t align = NormalizeAlignment(alignment);
+    const size_t align = AlignmentAtLeast(alignment, kMinimumAlignment);
     char* raw = static_cast<char*>(LLAlloc::Malloc(RawSize(size, align)));
     if (raw == nullptr)
         return nullptr;
@@ -145,7 +140,7 @@ bool VeltoDefaultAllocator<LLAlloc>::TryDeallocate(void* pointer)
         if (!UnregisterBlockLocked(user, size, padding))
             return false;
     }
-    LLAlloc::Free(user - kHeaderSize - padding, size + padding + kHeaderSize);
+    LLAlloc::Free(user - kSizeWordBytes - padding, size + padding + kSizeWordBytes);
     return true;
 }
 
@@ -175,15 +170,15 @@ void* VeltoDefaultAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int
             return nullptr;
         }
     }
-    char* oldRaw = user - kHeaderSize - oldPadding;
+    char* oldRaw = user - kSizeWordBytes - oldPadding;
 
-    const size_t align = NormalizeAlignment(alignment);
-    const size_t oldRawSize = oldSize + oldPadding + kHeaderSize;
+    const size_t align = AlignmentAtLeast(alignment, kMinimumAlignment);
+    const size_t oldRawSize = oldSize + oldPadding + kSizeWordBytes;
     const size_t keptSize = oldSize < size ? oldSize : size;
     // The kept bytes still sit at the old padding until moved, so the new raw block must reach them.
     size_t rawSize = RawSize(size, align);
-    if (rawSize < oldPadding + kHeaderSize + keptSize)
-        rawSize = oldPadding + kHeaderSize + keptSize;
+    if (rawSize < oldPadding + kSizeWordBytes + keptSize)
+        rawSize = oldPadding + kSizeWordBytes + keptSize;
     char* raw = static_cast<char*>(LLAlloc::Realloc(oldRaw, rawSize, oldRawSize));
     if (raw == nullptr)
     {
@@ -192,7 +187,7 @@ void* VeltoDefaultAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int
     }
     const size_t padding = PaddingFor(raw, align);
     if (padding != oldPadding)
-        memmove(raw + padding + kHeaderSize, raw + oldPadding + kHeaderSize, keptSize);
+        memmove(raw + padding + kSizeWordBytes, raw + oldPadding + kSizeWordBytes, keptSize);
     char* result = WriteBlock(raw, padding, size);
     if (!RegisterAllocation(result, size))
     {

@@ -36,6 +36,19 @@ inline bool IsFinite(float f)
     return (FloatAsBits(f) & 0x7F800000u) != 0x7F800000u;
 }
 
+// Truncation toward zero into 32 bits, defined where the plain cast is not: NaN gives 0 and a value
+// beyond the range gives the nearest end of it, as the TV's ARM processor converts.
+inline std::int32_t TruncateToInt32(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return 2147483647;
+    if (value <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<std::int32_t>(value);
+}
+
 inline float Abs(float f)
 {
     return std::fabs(f);

@@ -28,6 +28,12 @@ int StrICmp(const char* a, const char* b);
 // Looks at no more than n bytes.
 int StrNICmp(const char* a, const char* b, size_t n);
 
+// An empty part is found in any text.
+inline bool ContainsSubstring(std::string_view text, std::string_view part)
+{
+    return text.find(part) != std::string_view::npos;
+}
+
 // An empty prefix matches.
 bool BeginsWith(std::string_view text, std::string_view prefix);
 bool BeginsWithCaseInsensitive(std::string_view text, std::string_view prefix);

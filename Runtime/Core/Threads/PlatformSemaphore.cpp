@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 static bool ReportSemaphoreFailure(const char* action, int error)
 {
@@ -41,6 +42,24 @@ bool PlatformSemaphore::WaitForSignal()
     {
         if (sem_wait(&m_Semaphore) == 0)
             return true;
+        if (errno != EINTR)
+            return ReportSemaphoreFailure("wait on", errno);
+    }
+}
+
+bool PlatformSemaphore::WaitForSignal(int milliseconds)
+{
+    timespec deadline;
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    const long long nanoseconds = deadline.tv_nsec + static_cast<long long>(milliseconds) * 1000000LL;
+    deadline.tv_sec += static_cast<time_t>(nanoseconds / 1000000000LL);
+    deadline.tv_nsec = static_cast<long>(nanoseconds % 1000000000LL);
+    for (;;)
+    {
+        if (sem_clockwait(&m_Semaphore, CLOCK_MONOTONIC, &deadline) == 0)
+            return true;
+        if (errno == ETIMEDOUT)
+            return false;
         if (errno != EINTR)
             return ReportSemaphoreFailure("wait on", errno);
     }

@@ -13,6 +13,9 @@ public:
     bool Signal();
     // Repeats the wait while a system signal interrupts it.
     bool WaitForSignal();
+    // The same, giving up after the milliseconds on the monotonic clock: false when they passed
+    // without a signal (not logged) or the wait failed (logged).
+    bool WaitForSignal(int milliseconds);
 
 private:
     sem_t m_Semaphore;

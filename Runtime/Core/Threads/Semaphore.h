@@ -13,6 +13,8 @@ public:
     bool IsCreated() const { return m_Created; }
     bool Signal() { return m_Created && m_Semaphore.Signal(); }
     bool WaitForSignal() { return m_Created && m_Semaphore.WaitForSignal(); }
+    // False also when the milliseconds passed without a signal.
+    bool WaitForSignal(int milliseconds) { return m_Created && m_Semaphore.WaitForSignal(milliseconds); }
     void Destroy()
     {
         if (m_Created)

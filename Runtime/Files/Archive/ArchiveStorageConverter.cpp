@@ -16,7 +16,7 @@ using namespace ArchiveStorageHeader;
 namespace
 {
 const uint32_t kRingBlockSize = 65536;
-const uint32_t kCopyPieceSize = 32768;
+const uint32_t kStreamCopyPieceSize = 32768;
 
 // Reads the incoming bytes held by the ring buffer. It remembers how far reads went, which tells
 // the converter what the ring may recycle.
@@ -229,10 +229,10 @@ int ArchiveStorageConverter::DecompressAndStore()
 
     if (m_TargetFile != nullptr)
     {
-        m_Buffer.resize(kCopyPieceSize);
+        m_Buffer.resize(kStreamCopyPieceSize);
         while (m_ProcessedBytes < m_TotalBytes)
         {
-            const uint64_t want = std::min<uint64_t>(m_TotalBytes - m_ProcessedBytes, kCopyPieceSize);
+            const uint64_t want = std::min<uint64_t>(m_TotalBytes - m_ProcessedBytes, kStreamCopyPieceSize);
             const uint64_t got = m_RingBuffer->Read(m_ProcessedBytes, want, m_Buffer.data());
             if (got == 0)
                 return m_ProcessedBytes < m_RingBuffer->Size() ? -1 : 1;

@@ -16,7 +16,7 @@ namespace
 {
 const uint32_t kMaxStreamedBlockSize = 0xFFFFFFFFu;
 const uint32_t kStreamOutputSize = 131072;
-const uint32_t kCopyPieceSize = 32768;
+const uint32_t kFileCopyPieceSize = 32768;
 
 std::string TempPath(const std::string& path)
 {
@@ -483,7 +483,7 @@ bool ArchiveStorageCreator::Finalize(uint32_t* crc)
             ArchiveLogError("Unable to open temporary archive file for reading: '%s'", TempPath(m_Path).c_str());
             return false;
         }
-        std::vector<uint8_t> piece(kCopyPieceSize);
+        std::vector<uint8_t> piece(kFileCopyPieceSize);
         uint64_t copied = 0;
         for (;;)
         {

@@ -10,11 +10,6 @@
 
 namespace
 {
-const GraphicsCaps& Caps()
-{
-    return GetGraphicsCaps();
-}
-
 bool IsName(unsigned name)
 {
     return name != 0 && name != gl::kDeletedName;
@@ -136,7 +131,7 @@ bool ApiGLES::CheckFramebuffer(unsigned framebuffer, bool report)
                 type == GL_TEXTURE ? "GL_TEXTURE" : (type == GL_RENDERBUFFER ? "GL_RENDERBUFFER" : "GL_NONE"), value);
             text += line;
         };
-        for (int color = 0; color < Caps().maxMRTs; ++color)
+        for (int color = 0; color < GetGraphicsCaps().maxMRTs; ++color)
         {
             char name[32];
             snprintf(name, sizeof(name), "GL_COLOR_ATTACHMENT%d", color);
@@ -159,7 +154,7 @@ ApiGLES::FramebufferInfo ApiGLES::GetFramebufferInfo() const
     glGetIntegerv(GL_BLUE_BITS, &info.blueBits);
     glGetIntegerv(GL_ALPHA_BITS, &info.alphaBits);
     glGetIntegerv(GL_DEPTH_BITS, &info.depthBits);
-    const GraphicsCaps& caps = Caps();
+    const GraphicsCaps& caps = GetGraphicsCaps();
     if (caps.hasStencil)
         glGetIntegerv(GL_STENCIL_BITS, &info.stencilBits);
     if (caps.hasMultiSample)
@@ -181,7 +176,7 @@ unsigned ApiGLES::CreateRenderbuffer(int samples, gl::TexFormat format, int widt
     glGenRenderbuffers(1, &renderbuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
     const GLenum internalFormat = translate->GetFormatDesc(format).internalFormat;
-    if (samples > 1 && Caps().hasMultiSample)
+    if (samples > 1 && GetGraphicsCaps().hasMultiSample)
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internalFormat, width, height);
     else
         glRenderbufferStorage(GL_RENDERBUFFER, internalFormat, width, height);
@@ -237,7 +232,7 @@ void ApiGLES::DeleteTexture(unsigned& texture)
     if (IsName(texture))
     {
         const unsigned previousUnit = m_ActiveTextureUnit;
-        const int units = std::min(Caps().maxTexCoords, static_cast<int>(kMaxTextureUnits));
+        const int units = std::min(GetGraphicsCaps().maxTexCoords, static_cast<int>(kMaxTextureUnits));
         for (int unit = 0; unit < units; ++unit)
         {
             if (m_TextureBindings[unit] == texture)
@@ -252,7 +247,7 @@ void ApiGLES::DeleteTexture(unsigned& texture)
 
 bool ApiGLES::IsMultisampledTexture(TextureDimension dimension, int samples) const
 {
-    const GraphicsCaps& caps = Caps();
+    const GraphicsCaps& caps = GetGraphicsCaps();
     return samples > 1 && dimension == kTexDim2D && !caps.hasMultiSampleAutoResolve && caps.gles.hasMultisampleTexture
         && glTexStorage2DMultisample != nullptr;
 }
@@ -288,7 +283,7 @@ int ApiGLES::CreateTexture(unsigned texture, TextureDimension dimension, gl::Tex
     const TextureDimension savedDimension = m_TextureDimensions[unit];
     BindTexture(texture, dimension);
     const GLenum target = translate->GetTextureTarget(dimension);
-    const GraphicsCaps& caps = Caps();
+    const GraphicsCaps& caps = GetGraphicsCaps();
 
     GLint immutable = 0;
     if (caps.gles.hasTextureStorage)
@@ -420,7 +415,7 @@ void ApiGLES::GenerateMipmap(unsigned texture, TextureDimension dimension)
 void ApiGLES::TextureSampler(unsigned, TextureDimension dimension, TextureFilterMode filter, TextureWrapMode wrap,
     int anisotropy, float mipBias, bool hasMipmaps, ShadowSamplingMode shadow, gl::TextureSrgbDecode decode)
 {
-    const GraphicsCaps& caps = Caps();
+    const GraphicsCaps& caps = GetGraphicsCaps();
     const GLenum target = translate->GetTextureTarget(dimension);
     const GLint glWrap = TranslateGLES::Wrap(wrap);
     glTexParameteri(target, GL_TEXTURE_WRAP_S, glWrap);
@@ -464,7 +459,7 @@ void ApiGLES::TextureSwizzle(unsigned, TextureDimension dimension, gl::TextureSw
 
 unsigned ApiGLES::CreateSampler(TextureFilterMode filter, TextureWrapMode wrap, int anisotropy)
 {
-    const GraphicsCaps& caps = Caps();
+    const GraphicsCaps& caps = GetGraphicsCaps();
     GLuint sampler = 0;
     glGenSamplers(1, &sampler);
     const GLint glWrap = TranslateGLES::Wrap(wrap);
@@ -505,7 +500,7 @@ void ApiGLES::BindSampler(unsigned unit, unsigned sampler)
 
 unsigned ApiGLES::BindMemoryBuffer(unsigned buffer, gl::BufferTarget target)
 {
-    const GraphicsCapsGLES& g = Caps().gles;
+    const GraphicsCapsGLES& g = GetGraphicsCaps().gles;
     if (!g.useActualBufferTargetForUploads)
         target = static_cast<gl::BufferTarget>(g.bufferUploadTarget);
     const GLenum glTarget = translate->GetBufferTarget(target);
@@ -521,7 +516,7 @@ unsigned ApiGLES::BindMemoryBuffer(unsigned buffer, gl::BufferTarget target)
 
 void ApiGLES::UnbindMemoryBuffer(gl::BufferTarget target)
 {
-    const GraphicsCapsGLES& g = Caps().gles;
+    const GraphicsCapsGLES& g = GetGraphicsCaps().gles;
     if (!g.useActualBufferTargetForUploads)
         target = static_cast<gl::BufferTarget>(g.bufferUploadTarget);
     if (target < gl::kBufferTargetSingleBindingCount)
@@ -603,7 +598,7 @@ unsigned ApiGLES::CreateBuffer(gl::BufferTarget target, ptrdiff_t size, const vo
     glGenBuffers(1, &buffer);
     const GLenum glTarget = BindMemoryBuffer(buffer, target);
     glBufferData(glTarget, size, data, usage);
-    if (Caps().gles.unbindBufferAfterUpload)
+    if (GetGraphicsCaps().gles.unbindBufferAfterUpload)
         UnbindMemoryBuffer(target);
     return buffer;
 }
@@ -612,7 +607,7 @@ void ApiGLES::RecreateBuffer(unsigned buffer, gl::BufferTarget target, ptrdiff_t
 {
     const GLenum glTarget = BindMemoryBuffer(buffer, target);
     glBufferData(glTarget, size, data, usage);
-    if (Caps().gles.unbindBufferAfterUpload)
+    if (GetGraphicsCaps().gles.unbindBufferAfterUpload)
         UnbindMemoryBuffer(target);
 }
 
@@ -621,7 +616,7 @@ void ApiGLES::UploadBufferSubData(
 {
     const GLenum glTarget = BindMemoryBuffer(buffer, target);
     glBufferSubData(glTarget, offset, size, data);
-    if (Caps().gles.unbindBufferAfterUpload)
+    if (GetGraphicsCaps().gles.unbindBufferAfterUpload)
         UnbindMemoryBuffer(target);
 }
 
@@ -629,7 +624,7 @@ void* ApiGLES::MapBuffer(unsigned buffer, gl::BufferTarget target, ptrdiff_t off
 {
     const GLenum glTarget = BindMemoryBuffer(buffer, target);
     void* mapped = glMapBufferRange(glTarget, offset, length, access);
-    if (Caps().gles.unbindBufferAfterUpload)
+    if (GetGraphicsCaps().gles.unbindBufferAfterUpload)
         UnbindMemoryBuffer(target);
     return mapped;
 }
@@ -638,7 +633,7 @@ void ApiGLES::UnmapBuffer(unsigned buffer, gl::BufferTarget target)
 {
     const GLenum glTarget = BindMemoryBuffer(buffer, target);
     glUnmapBuffer(glTarget);
-    if (Caps().gles.unbindBufferAfterUpload)
+    if (GetGraphicsCaps().gles.unbindBufferAfterUpload)
         UnbindMemoryBuffer(target);
 }
 
@@ -646,7 +641,7 @@ void ApiGLES::FlushBuffer(unsigned buffer, gl::BufferTarget target, ptrdiff_t of
 {
     const GLenum glTarget = BindMemoryBuffer(buffer, target);
     glFlushMappedBufferRange(glTarget, offset, length);
-    if (Caps().gles.unbindBufferAfterUpload)
+    if (GetGraphicsCaps().gles.unbindBufferAfterUpload)
         UnbindMemoryBuffer(target);
 }
 
@@ -667,7 +662,7 @@ void ApiGLES::ClearBuffer(unsigned buffer, gl::BufferTarget target)
 
 void ApiGLES::ClearBufferSubData(unsigned buffer, gl::BufferTarget target, ptrdiff_t offset, ptrdiff_t size)
 {
-    const GraphicsCapsGLES& g = Caps().gles;
+    const GraphicsCapsGLES& g = GetGraphicsCaps().gles;
     if (g.hasClearBufferObject)
     {
         const GLenum glTarget = BindMemoryBuffer(buffer, target);
@@ -687,7 +682,7 @@ void ApiGLES::DeleteBuffer(unsigned& buffer)
 {
     if (IsName(buffer))
     {
-        const GraphicsCaps& caps = Caps();
+        const GraphicsCaps& caps = GetGraphicsCaps();
         const GraphicsCapsGLES& g = caps.gles;
         auto unbind = [&](gl::BufferTarget target, bool available)
         {

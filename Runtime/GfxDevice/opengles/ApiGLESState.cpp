@@ -10,17 +10,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace
-{
-const GraphicsCaps& Caps()
-{
-    return GetGraphicsCaps();
-}
-} // namespace
-
 void ApiGLES::Invalidate(const GfxContextGLES& context)
 {
-    const GraphicsCaps& caps = Caps();
+    const GraphicsCaps& caps = GetGraphicsCaps();
     const GraphicsCapsGLES& g = caps.gles;
     m_Context = context.nativeContext;
     if (m_Context == nullptr && HasEGL() && GetEGLFunctions().GetCurrentContext != nullptr)
@@ -99,7 +91,7 @@ void ApiGLES::Invalidate(const GfxContextGLES& context)
 
 void ApiGLES::InvalidateBufferBindings()
 {
-    const GraphicsCaps& caps = Caps();
+    const GraphicsCaps& caps = GetGraphicsCaps();
     const GraphicsCapsGLES& g = caps.gles;
     gles::ForgetBindWrapperArrayBuffer();
     for (int target = 0; target < gl::kBufferTargetSingleBindingCount; ++target)
@@ -163,7 +155,7 @@ void ApiGLES::InvalidateBufferBindings()
 
 void ApiGLES::InvalidateTextureBindings()
 {
-    const int units = std::min(Caps().maxTexUnits, static_cast<int>(kMaxTextureUnits));
+    const int units = std::min(GetGraphicsCaps().maxTexUnits, static_cast<int>(kMaxTextureUnits));
     for (int unit = units - 1; unit >= 0; --unit)
         BindTexture(unit, 0, kTexDim2D);
 }
@@ -267,7 +259,7 @@ unsigned ApiGLES::CreateGraphicsProgram(
     unsigned vertex, unsigned tessControl, unsigned tessEvaluation, unsigned geometry, unsigned fragment)
 {
     const GLuint program = glCreateProgram();
-    if (Caps().gles.hasProgramBinary && glProgramParameteri != nullptr)
+    if (GetGraphicsCaps().gles.hasProgramBinary && glProgramParameteri != nullptr)
         glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, 1);
     const unsigned shaders[] = { vertex, tessControl, tessEvaluation, geometry, fragment };
     for (unsigned shader : shaders)
@@ -300,7 +292,7 @@ void ApiGLES::BindProgram(unsigned program, bool usesPatches)
 void ApiGLES::DrawArrays(GfxPrimitiveType type, int first, int count, int instanceCount)
 {
     const GLenum topology = m_CurrentProgramUsesPatches ? GL_PATCHES : TranslateGLES::Topology(type);
-    if (Caps().hasInstancing && instanceCount > 1)
+    if (GetGraphicsCaps().hasInstancing && instanceCount > 1)
         glDrawArraysInstanced(topology, first, count, instanceCount);
     else
         glDrawArrays(topology, first, count);
@@ -309,8 +301,8 @@ void ApiGLES::DrawArrays(GfxPrimitiveType type, int first, int count, int instan
 void ApiGLES::DrawElements(GfxPrimitiveType type, const void* indices, int count, int baseVertex, int instanceCount)
 {
     const GLenum topology = m_CurrentProgramUsesPatches ? GL_PATCHES : TranslateGLES::Topology(type);
-    const bool instanced = Caps().hasInstancing && instanceCount > 1;
-    if (Caps().gles.hasDrawBaseVertex && baseVertex != 0)
+    const bool instanced = GetGraphicsCaps().hasInstancing && instanceCount > 1;
+    if (GetGraphicsCaps().gles.hasDrawBaseVertex && baseVertex != 0)
     {
         if (instanced)
             glDrawElementsInstancedBaseVertex(topology, count, GL_UNSIGNED_SHORT, indices, instanceCount, baseVertex);
@@ -348,7 +340,7 @@ void ApiGLES::Clear(unsigned glMask, const ColorRGBAf& color, float depth, int s
         glClearColor(color.r, color.g, color.b, color.a);
     if (glMask & GL_DEPTH_BUFFER_BIT)
     {
-        if (Caps().gles.hasClearDepthf)
+        if (GetGraphicsCaps().gles.hasClearDepthf)
             glClearDepthf(depth);
         else
             glClearDepth(depth);
@@ -406,7 +398,7 @@ void ApiGLES::BindStencilState(const DeviceStencilStateGLES* state, int referenc
         m_EnabledCaps &= ~bit;
         glDisable(GL_STENCIL_TEST);
     }
-    if (Caps().hasTwoSidedStencil)
+    if (GetGraphicsCaps().hasTwoSidedStencil)
     {
         glStencilFuncSeparate(GL_FRONT, state->glFuncFront, reference, source.readMask);
         glStencilFuncSeparate(GL_BACK, state->glFuncBack, reference, source.readMask);
@@ -437,7 +429,7 @@ void ApiGLES::SetCullMode(CullMode mode)
 
 void ApiGLES::SetPolygonMode(bool wireframe)
 {
-    if (!Caps().gles.hasPolygonMode)
+    if (!GetGraphicsCaps().gles.hasPolygonMode)
         return;
     if (m_StateCacheValid && m_PolygonModeWireframe == static_cast<int>(wireframe))
         return;

@@ -198,7 +198,8 @@ BufferManagerGLES::~BufferManagerGLES()
 DataBufferGLES* BufferManagerGLES::AcquireBuffer(int size, DataBufferGLES::BufferUsage usage, bool clear)
 {
     LiveSet& live = m_Live[usage];
-    LiveSet::iterator found = live.lower_bound(size);
+    LiveSet::iterator found = std::lower_bound(live.begin(), live.end(), size,
+        [](const LiveSet::value_type& entry, int wanted) { return entry.first < wanted; });
     if (found != live.end() && found->first < size * 3 / 2)
     {
         DataBufferGLES* buffer = found->second;
@@ -213,9 +214,18 @@ DataBufferGLES* BufferManagerGLES::AcquireBuffer(int size, DataBufferGLES::Buffe
 void BufferManagerGLES::ReleaseBuffer(DataBufferGLES* buffer)
 {
     if (!buffer->UpdateCausesStall())
-        m_Live[buffer->GetUsage()].insert(std::make_pair(buffer->GetSize(), buffer));
+        InsertLive(m_Live[buffer->GetUsage()], buffer);
     else
         m_Pending.push_back(buffer);
+}
+
+void BufferManagerGLES::InsertLive(LiveSet& live, DataBufferGLES* buffer)
+{
+    // After the free buffers of the same size, as the first of them is the first taken again.
+    const int size = buffer->GetSize();
+    LiveSet::iterator position = std::upper_bound(live.begin(), live.end(), size,
+        [](int wanted, const LiveSet::value_type& entry) { return wanted < entry.first; });
+    live.insert(position, std::make_pair(size, buffer));
 }
 
 void BufferManagerGLES::AdvanceFrame()
@@ -252,7 +262,7 @@ void BufferManagerGLES::UpdateLiveSetFromPending()
             ++i;
             continue;
         }
-        m_Live[buffer->GetUsage()].insert(std::make_pair(buffer->GetSize(), buffer));
+        InsertLive(m_Live[buffer->GetUsage()], buffer);
         m_Pending[i] = m_Pending.back();
         m_Pending.pop_back();
     }

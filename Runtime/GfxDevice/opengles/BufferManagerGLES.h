@@ -4,7 +4,6 @@
 #include "Runtime/GfxDevice/opengles/GLESTypes.h"
 
 #include <cstdint>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -109,9 +108,12 @@ private:
     void UpdateLiveSetFromPending();
     void PruneFreeBuffers();
 
-    typedef std::multimap<int, DataBufferGLES*, std::less<int>,
-        stl_allocator<std::pair<const int, DataBufferGLES*>, kMemGfxDevice>>
+    // Free buffers by size, in the order they were freed among equal sizes: a sorted array, so
+    // that taking and giving back a buffer moves a few entries instead of making and freeing a
+    // tree node each time.
+    typedef std::vector<std::pair<int, DataBufferGLES*>, stl_allocator<std::pair<int, DataBufferGLES*>, kMemGfxDevice>>
         LiveSet;
+    static void InsertLive(LiveSet& live, DataBufferGLES* buffer);
     typedef std::pair<void*, uint32_t> Fence;
 
     uint32_t m_CurrentFrame;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -17,11 +18,6 @@
 
 namespace
 {
-bool Contains(const std::string& text, const char* word)
-{
-    return text.find(word) != std::string::npos;
-}
-
 int32_t ReadInt(const uint8_t*& cursor)
 {
     int32_t value;
@@ -214,14 +210,15 @@ bool GlslGpuProgramGLES::CompileProgram(const std::string& vertex, const std::st
     {
         std::string vertexText = vertex;
         std::string fragmentText = fragment;
-        if (Contains(vertexText, "clamp"))
+        if (ContainsSubstring(vertexText, "clamp"))
             vertexText = InsertDefineAfterVersion(vertexText);
-        if (Contains(fragmentText, "clamp"))
+        if (ContainsSubstring(fragmentText, "clamp"))
             fragmentText = InsertDefineAfterVersion(fragmentText);
 
         if (!vertexText.empty())
         {
-            if (!caps.hasVertexTextures && (Contains(vertexText, "texture2D") || Contains(vertexText, "tex2D")))
+            if (!caps.hasVertexTextures
+                && (ContainsSubstring(vertexText, "texture2D") || ContainsSubstring(vertexText, "tex2D")))
             {
                 ErrorString("GLES20: vprog textures are used, but not supported.\n");
             }

@@ -28,11 +28,6 @@ size_t CountOccurrences(const std::string& text, const char* word, size_t stopAt
     return count;
 }
 
-bool Contains(const std::string& text, const char* word)
-{
-    return text.find(word) != std::string::npos;
-}
-
 // The engine's vertex inputs: the compiler's two naming schemes, their fixed attribute locations and
 // the mesh channel each one feeds.
 struct AttributeRow
@@ -62,7 +57,7 @@ const AttributeRow kAttributes[] = {
 bool AddAttribute(const std::string& vertexText, const char* name, const AttributeRow& row, ChannelAssigns& channels,
     std::vector<GlslAttributeBinding>& bindings)
 {
-    if (!Contains(vertexText, name))
+    if (!ContainsSubstring(vertexText, name))
         return true;
     if (row.location >= GetGraphicsCaps().gles.maxVertexAttributes)
     {
@@ -153,7 +148,7 @@ std::string PatchGLSLFragmentText(const std::string& text)
     const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
     if (caps.featureLevel == kGfxLevelES2)
     {
-        if (Contains(text, "precision highp float") || Contains(text, "precision mediump float"))
+        if (ContainsSubstring(text, "precision highp float") || ContainsSubstring(text, "precision mediump float"))
             return text;
         std::string head;
         std::string tail;
@@ -183,7 +178,8 @@ bool GetGLSLAttributeBindings(
     {
         channels.Bind(kShaderChannelVertex, kVertexCompVertex);
         bindings.push_back(
-            { Contains(vertexText, "in_INTERNALTESSPOS0") ? "in_INTERNALTESSPOS0" : "_glesInternalTessPos", 0 });
+            { ContainsSubstring(vertexText, "in_INTERNALTESSPOS0") ? "in_INTERNALTESSPOS0" : "_glesInternalTessPos",
+                0 });
     }
     if (CountOccurrences(vertexText, "TANGENT", 2) >= 2)
     {
@@ -193,7 +189,8 @@ bool GetGLSLAttributeBindings(
             if ((channels.GetTargetMap() & (1u << component)) != 0)
                 continue;
             channels.Bind(kShaderChannelTangent, static_cast<VertexComponent>(component));
-            bindings.push_back({ Contains(vertexText, "in_TANGENT0") ? "in_TANGENT0" : "_glesTANGENT", component - 1 });
+            bindings.push_back(
+                { ContainsSubstring(vertexText, "in_TANGENT0") ? "in_TANGENT0" : "_glesTANGENT", component - 1 });
             break;
         }
     }

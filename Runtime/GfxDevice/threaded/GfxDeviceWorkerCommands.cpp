@@ -17,14 +17,6 @@ using gfxcmd::Read;
 using gfxcmd::ReadPiece;
 using std::get;
 
-namespace
-{
-RenderSurfaceHandle RealHandle(const RenderSurfaceBase* surface)
-{
-    return RenderSurfaceHandle(RealSurface(surface));
-}
-} // namespace
-
 bool GfxDeviceWorker::RunStateCommand(uint32_t id, ThreadedStreamBuffer& stream)
 {
     GfxDevice& device = *m_RealDevice;

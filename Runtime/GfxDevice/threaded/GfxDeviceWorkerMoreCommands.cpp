@@ -20,11 +20,6 @@ namespace
 {
 const unsigned kMaxComputeListCount = 16;
 
-RenderSurfaceHandle RealHandle(const RenderSurfaceBase* surface)
-{
-    return RenderSurfaceHandle(RealSurface(surface));
-}
-
 // A counted list read past the worker's arrays is still consumed, so the stream stays in step.
 template<typename T>
 T ReadListEntry(ThreadedStreamBuffer& stream, unsigned index, T* entries)

@@ -155,3 +155,7 @@ inline RenderSurfaceBase* RealSurface(const RenderSurfaceBase* surface)
 {
     return surface != nullptr ? static_cast<const ClientDeviceRenderSurface*>(surface)->internalHandle : nullptr;
 }
+inline RenderSurfaceHandle RealHandle(const RenderSurfaceBase* surface)
+{
+    return RenderSurfaceHandle(RealSurface(surface));
+}

@@ -24,9 +24,9 @@ void Component::AwakeFromLoad(AwakeFromLoadMode mode)
 void Component::CheckConsistency()
 {
     Super::CheckConsistency();
-    GameObject* gameObject = m_GameObject.GetPointer();
-    if (gameObject == nullptr || gameObject->GetComponentIndex(this) >= 0)
+    if (!IsMissingFromItsGameObject())
         return;
+    GameObject* gameObject = m_GameObject.GetPointer();
     DebugStringToFileFormatted(kLogModeError, __FILE__, __LINE__, gameObject->GetInstanceID(),
         "CheckConsistency: GameObject does not reference component %s. Fixing.", GetClassName());
     gameObject->AddComponentInternal(this);
@@ -43,6 +43,12 @@ void Component::SetName(const char* name)
 {
     if (m_GameObject.GetPointer() != nullptr)
         m_GameObject->SetName(name);
+}
+
+bool Component::IsMissingFromItsGameObject() const
+{
+    const GameObject* gameObject = m_GameObject.GetPointer();
+    return gameObject != nullptr && gameObject->GetComponentIndex(this) < 0;
 }
 
 bool Component::IsActive() const

@@ -55,6 +55,9 @@ class Component : public EditorExtension
 
     // Its game object exists and is active in the hierarchy.
     bool IsActive() const;
+    // It names a game object whose component list does not hold it (a damaged file): the
+    // consistency check adds it back, which awakes it.
+    bool IsMissingFromItsGameObject() const;
     // Forwards to the owning game object; nothing when unattached.
     void SendMessageAny(const MessageIdentifier& message, MessageData& data);
 

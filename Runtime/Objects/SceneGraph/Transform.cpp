@@ -169,13 +169,24 @@ void Transform::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void Transform::CheckConsistency()
 {
-    Component::CheckConsistency();
     m_LocalPosition = MakeValidVector(m_LocalPosition);
     m_LocalScale = MakeValidVector(m_LocalScale);
     m_LocalRotation = NormalizeSafe(Quaternionf(MakeValidFloat(m_LocalRotation.x), MakeValidFloat(m_LocalRotation.y),
         MakeValidFloat(m_LocalRotation.z), MakeValidFloat(m_LocalRotation.w)));
     RecalculateTransformType();
+    RepairFatherLink();
+    RepairChildLinks();
+    // A game object that does not list this transform takes it back below, and that awakes it:
+    // the awake walks the whole subtree, whose transforms may not have been checked yet, so their
+    // child lists are repaired first.
+    if (IsMissingFromItsGameObject())
+        for (size_t i = 0; i < m_Children.size(); ++i)
+            m_Children[i]->RepairChildLinksOfSubtree();
+    Component::CheckConsistency();
+}
 
+void Transform::RepairFatherLink()
+{
     // Every walk down the hierarchy would recurse forever round a loop of fathers: the loop is
     // opened at the first of its transforms to be checked.
     if (m_Father != nullptr && IsInFatherLoop())
@@ -190,7 +201,10 @@ void Transform::CheckConsistency()
         m_Father->m_Children.push_back(ImmediatePtr<Transform>(this));
         m_Father->ForgetChildrenNotified();
     }
+}
 
+void Transform::RepairChildLinks()
+{
     for (size_t i = 0; i < m_Children.size();)
     {
         Transform* child = m_Children[i].GetPointer();
@@ -226,6 +240,15 @@ void Transform::CheckConsistency()
                 0, __FILE__, __LINE__, kLogModeError, child->GetInstanceID());
         ++i;
     }
+}
+
+void Transform::RepairChildLinksOfSubtree()
+{
+    // Every child left names this transform as its father, so the walk cannot come round to a
+    // transform twice (that would take a loop of fathers through the checked transform above).
+    RepairChildLinks();
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        m_Children[i]->RepairChildLinksOfSubtree();
 }
 
 bool Transform::IsInFatherLoop() const

@@ -197,6 +197,12 @@ protected:
 private:
     // True when following fathers from here comes back here: a damaged file can close such a loop.
     bool IsInFatherLoop() const;
+    // The repairs of a loaded hierarchy: the father link (a loop opened here, a father that
+    // forgot this child), the child list (missing children, children of another father and
+    // repeated entries leave it), and the child lists of the whole subtree.
+    void RepairFatherLink();
+    void RepairChildLinks();
+    void RepairChildLinksOfSubtree();
     static const int kMaxCachedChain = 31;
     void CalculateTransformMatrixIterative() const;
     void RemoveChild(Transform* child);

@@ -19,7 +19,8 @@ class TestTexture : public Texture
 {
 public:
     TestTexture(TextureID id, int width, int height, TextureDimension dimension = kTexDim2D)
-        : m_Width(width)
+        : Texture(kMemBaseObject, kCreateObjectDefault)
+        , m_Width(width)
         , m_Height(height)
         , m_Dimension(dimension)
     {
@@ -29,6 +30,9 @@ public:
     int GetDataWidth() const override { return m_Width; }
     int GetDataHeight() const override { return m_Height; }
     TextureDimension GetDimension() const override { return m_Dimension; }
+    void UnloadFromGfxDevice(bool) override { }
+    void UploadToGfxDevice() override { }
+    bool ExtractImageImpl(ImageReference*, ImageReference::BlitMode, bool, int) const override { return false; }
 
 private:
     int m_Width;

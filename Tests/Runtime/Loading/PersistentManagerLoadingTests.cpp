@@ -118,6 +118,57 @@ TEST_F(PersistentManagerLoadingTest, ASceneFileWithLocalIdsBeyondTheIdRangeGetsI
     EXPECT_TRUE(Manager().HasThreadedObjectsToIntegrate());
 }
 
+TEST_F(PersistentManagerLoadingTest, ASceneObjectWhoseLocalIdCannotBeDoubledIsRefusedAsDamage)
+{
+    // A damaged scene file stored these ids; doubled onto the block's base they overflowed.
+    struct Case
+    {
+        const char* what;
+        long long localID;
+        long long where;
+    };
+    const Case cases[] = {
+        { "too large", 6341068275337658374LL, 2 },
+        { "just too large", LLONG_MAX / 2, 2 },
+        { "too small", LLONG_MIN / 2 - 1, 0 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<LoadingFixtures::EmptyObject> objects = { { 1, 28 }, { 2, 43 } };
+        objects.insert(objects.begin() + c.where, { c.localID, 21 });
+        const std::string path = WriteEmptyObjects(std::string("level-") + c.what, objects);
+        Manager().GetRemapper().SetHighestInstanceID(100);
+        long long localIDs[3];
+        for (int i = 0; i < 3; ++i)
+            localIDs[i] = objects[i].localID;
+        int instanceIDs[3] = {};
+        LoadProgress progress;
+        ConsoleCapture console;
+        ASSERT_EQ(Manager().LoadFileCompletelyThreaded(Name(path), localIDs, instanceIDs, 3, true, progress), 0);
+        EXPECT_TRUE(console.Logged((
+            "The file '" + path + "' is corrupted! Remove it and launch velto again!\n[Local identifier out of range!]")
+                                       .c_str()));
+        // The damaged object reads as missing; the others load.
+        for (int i = 0; i < 3; ++i)
+        {
+            SCOPED_TRACE(i);
+            if (i == c.where)
+            {
+                EXPECT_EQ(instanceIDs[i], 0);
+                continue;
+            }
+            ASSERT_GT(instanceIDs[i], 100);
+            Object* object = Manager().GetFromActivationQueue(instanceIDs[i]);
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(object->GetClassID(), objects[i].classID);
+        }
+        EXPECT_EQ(Manager().GetRemapper().GetIdentityCount(), 0u);
+        Manager().IntegrateAllThreadedObjects();
+        UnloadFileObjects();
+    }
+}
+
 TEST_F(PersistentManagerLoadingTest, ASceneObjectsReferencesOutsideItsFilesBlockGetIdsOfTheirOwn)
 {
     // A damaged scene file can name any 64-bit local id; doubled onto the block's base such ids

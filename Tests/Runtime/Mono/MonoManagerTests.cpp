@@ -8,37 +8,9 @@
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
+#include "Tests/Runtime/Mono/SecondMonoManager.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-// A second assembly manager for path questions; the test game's manager takes its place back.
-class SecondMonoManager
-{
-public:
-    explicit SecondMonoManager(const std::vector<std::string>& names)
-        : m_Saved(MonoPathContainer::GetMonoPaths())
-        , m_Manager(
-              static_cast<MonoManager*>(Object::Produce(kClassIDMonoManager, 0, kMemBaseObject, kCreateObjectDefault)))
-    {
-        m_Manager->SetAssemblyNames(names);
-    }
-    ~SecondMonoManager()
-    {
-        DestroySingleObject(m_Manager);
-        MonoPathContainer::SetMonoPaths(m_Saved);
-        SetManagerPtrInContext(kMonoManager, &TestMonoManager());
-        TestMonoManager().RebuildClassIDToScriptingClass();
-    }
-    MonoManager& operator*() { return *m_Manager; }
-    MonoManager* operator->() { return m_Manager; }
-
-private:
-    MonoPathContainer::Paths m_Saved;
-    MonoManager* m_Manager;
-};
-} // namespace
 
 TEST(MonoManager, AssemblyPathsJoinFolderZeroAndTheUserFolder)
 {

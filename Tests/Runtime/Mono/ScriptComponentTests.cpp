@@ -14,6 +14,8 @@
 #include "Tests/Runtime/Mono/ScriptComponentTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <string>
 
 using Velto::GameObject;
@@ -28,6 +30,11 @@ MonoClass* Script(const char* name)
 MonoObject* BoxedSingle(float value)
 {
     return mono_value_box(mono_domain_get(), mono_get_single_class(), &value);
+}
+
+MonoObject* BoxedDouble(double value)
+{
+    return mono_value_box(mono_domain_get(), mono_get_double_class(), &value);
 }
 
 // An operation that completes when the test says so.
@@ -169,6 +176,27 @@ TEST_F(ScriptComponentTest, CallByNameConvertsNumbersAndFallsBackToReflection)
         capture.Get().find("Failed to call function TakeTwo of class Receiver\nCalling function TakeTwo with 1 "
                            "parameter but the function requires 2."));
     EXPECT_EQ("", Recorded());
+}
+
+TEST_F(ScriptComponentTest, CallByNameGivesNumbersBeyondAnIntegerADefinedOne)
+{
+    // NaN and numbers beyond the Int32 range have no integer of their own: they become 0 and the
+    // nearest end of the range, as the TV's processor converts them.
+    ASSERT_TRUE(MonoStarted());
+    GameObject* gameObject = MakeGameObject("Hero");
+    MonoBehaviour* behaviour = AddScript(*gameObject, Script("Receiver"));
+    ScriptingMethodMono take = behaviour->FindMethod("Take");
+    ASSERT_FALSE(take.IsNull());
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    MonoObject* const arguments[] = { BoxedSingle(nan), BoxedSingle(1e20f), BoxedSingle(-1e20f), BoxedSingle(infinity),
+        BoxedDouble(-std::numeric_limits<double>::quiet_NaN()), BoxedDouble(3e9), BoxedDouble(-2147483648.9),
+        BoxedDouble(2147483647.9) };
+    for (MonoObject* argument : arguments)
+        behaviour->InvokeMethodOrCoroutineChecked(take, argument);
+    EXPECT_EQ("Take:0,Take:2147483647,Take:-2147483648,Take:2147483647,Take:0,Take:2147483647,Take:-2147483648,"
+              "Take:2147483647",
+        Recorded());
 }
 
 TEST_F(ScriptComponentTest, SupportedMessageBitsFollowTheScriptsMethods)

@@ -31,6 +31,24 @@ TEST(ScriptingLayer, StringConversionGivesTheSameTextOnBothRoads)
     EXPECT_EQ("", MonoStringToCpp(nullptr));
 }
 
+// Plain ASCII text of a given length is widened by the engine, the rest converted by the runtime:
+// either way the string must be the runtime's own.
+TEST(ScriptingLayer, StringsOfAGivenLengthEqualTheRuntimesConversion)
+{
+    ASSERT_TRUE(MonoStarted());
+    const std::string kCases[] = { "first text", "", std::string(5000, 'x'), "caf\xC3\xA9 au lait",
+        std::string("nul\0inside", 10), "\x7F\x01 edges" };
+    for (const std::string& text : kCases)
+    {
+        MonoString* engine = scripting_string_new(text.data(), text.size());
+        MonoString* runtime = mono_string_new_len(mono_domain_get(), text.data(), static_cast<unsigned>(text.size()));
+        ASSERT_NE(nullptr, engine) << text.size();
+        ASSERT_NE(nullptr, runtime) << text.size();
+        EXPECT_EQ(mono_string_length(runtime), mono_string_length(engine)) << text.size();
+        EXPECT_TRUE(mono_string_equal(runtime, engine)) << text.size();
+    }
+}
+
 TEST(ScriptingLayer, FileAndLineComeFromTheFirstFrameReference)
 {
     struct Case

@@ -140,6 +140,43 @@ TEST_F(SerializedFileObjectTest, MissingIdentifierLeavesEverythingUntouched)
     EXPECT_EQ(object->m_LastFlags, 0u);
 }
 
+TEST(SerializedFileFormat, ObjectsAreFoundByIdentifierWhetherOrNotTheIdentifiersRunOnWithoutGaps)
+{
+    PrepareSerialTestObjects();
+    SerialTestObject* stored = MakeSerialTestObject<SerialTestObject>();
+    TypeTree tree;
+    GenerateTypeTree(*stored, &tree);
+    dynamic_array<uint8_t> data;
+    ASSERT_TRUE(WriteObjectToVector(*stored, &data));
+    DestroySingleObject(stored);
+    struct Case
+    {
+        std::vector<long long> stored;
+        std::vector<long long> absent;
+    };
+    const Case cases[] = {
+        { { 1, 2, 3, 4 }, { 0, 5, -1 } },
+        { { 7, 8, 9 }, { 6, 10, 1 } },
+        { { 2, 3, 10, 11, 40 }, { 1, 4, 5, 12, 39, 41 } },
+        { { -3, -1, 1, 3 }, { -2, 0, 2, 4 } },
+    };
+    for (const Case& c : cases)
+    {
+        SerializedFileWriter writer(15, false);
+        writer.AddType(kClassIDMesh, tree);
+        for (long long id : c.stored)
+            writer.AddObjectBytes(id, kClassIDMesh, kClassIDMesh, data);
+        dynamic_array<uint8_t> bytes = writer.Build();
+        SerializedFile* file = VELTO_NEW(SerializedFile, kMemSerialization)();
+        ASSERT_EQ(file->InitializeRead(VELTO_NEW(MemoryCacheReader, kMemFile)(bytes), 0), 0);
+        for (long long id : c.stored)
+            EXPECT_TRUE(file->IsAvailable(id)) << id;
+        for (long long id : c.absent)
+            EXPECT_FALSE(file->IsAvailable(id)) << id;
+        file->Release();
+    }
+}
+
 TEST_F(SerializedFileObjectTest, BuiltinResourceObjectsGetEveryHideFlag)
 {
     Open(false, false, kIsBuiltinResourcesFile);

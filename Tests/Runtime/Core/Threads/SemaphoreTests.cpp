@@ -41,6 +41,21 @@ TEST(Semaphore, WaitsFromAnotherThreadEachConsumeOneSignal)
     EXPECT_EQ(kCount, woken);
 }
 
+TEST(Semaphore, TimedWaitTakesASignalAndGivesUpWithoutOneQuietly)
+{
+    Semaphore semaphore;
+    ConsoleCapture console;
+    EXPECT_FALSE(semaphore.WaitForSignal(1)) << "no signal came";
+    EXPECT_TRUE(semaphore.Signal());
+    EXPECT_TRUE(semaphore.WaitForSignal(1000)) << "a signal given before the wait";
+    EXPECT_FALSE(semaphore.WaitForSignal(0)) << "and it was taken";
+    // A signal from another thread ends a long wait.
+    std::thread signaller([&] { semaphore.Signal(); });
+    EXPECT_TRUE(semaphore.WaitForSignal(60000));
+    signaller.join();
+    EXPECT_EQ("", console.Take()) << "giving up is no failure";
+}
+
 TEST(PlatformSemaphore, FailuresAreLoggedAndAnsweredAsFalse)
 {
     PlatformSemaphore full;

@@ -100,6 +100,7 @@ namespace TestScripts
 
         public IEnumerator EndsAtOnce() { Recorder.Add("EndsAtOnce"); yield break; }
         public IEnumerator Forever() { while (true) { Recorder.Add("Forever"); yield return null; } }
+        public IEnumerator Waits() { while (true) yield return null; }
         public IEnumerator YieldOperation(AsyncOperation operation)
         {
             Recorder.Add("Before");

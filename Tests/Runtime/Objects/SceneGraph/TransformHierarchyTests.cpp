@@ -150,6 +150,48 @@ TEST_F(TransformHierarchyTest, CheckConsistencyOpensALoopOfFathersAtTheFirstTran
     EXPECT_EQ(1, grand.transform->GetChildrenCount());
 }
 
+TEST_F(TransformHierarchyTest, ATransformItsGameObjectForgotRepairsItsSubtreeBeforeRejoining)
+{
+    SceneNode father = m_Factory.Make("father");
+    SceneNode child = m_Factory.Make("child", father.transform);
+    SceneNode lost = m_Factory.Make("lost", father.transform);
+    SceneNode borrowed = m_Factory.Make("borrowed", father.transform);
+    SceneNode grandchild = m_Factory.Make("grandchild", child.transform);
+    SceneNode doomed = m_Factory.Make("doomed", child.transform);
+    SceneNode stranger = m_Factory.Make("stranger");
+
+    // As loaded: father lists [child, (missing), stranger] and its game object does not list
+    // it; child, not checked yet, lists [grandchild, (missing)].
+    dynamic_array<uint8_t> bytes = WriteTransform(*father.transform);
+    ReplaceReference(bytes, lost.transform->GetInstanceID(), 0);
+    ReplaceReference(bytes, borrowed.transform->GetInstanceID(), stranger.transform->GetInstanceID());
+    ReadTransform(*father.transform, bytes);
+    bytes = WriteTransform(*child.transform);
+    ReplaceReference(bytes, doomed.transform->GetInstanceID(), 0);
+    ReadTransform(*child.transform, bytes);
+    GameObject::Container& components = father.gameObject->GetComponentContainerInternal();
+    components.erase(components.begin() + father.gameObject->GetComponentIndex(father.transform));
+
+    // Rejoining awakes the transform, and the awake walks every link below it.
+    ConsoleCapture console;
+    father.transform->CheckConsistency();
+    const std::string log = console.Get();
+    EXPECT_GE(father.gameObject->GetComponentIndex(father.transform), 0);
+    EXPECT_EQ(2, Count(log, "CheckConsistency: Transform child can't be loaded"));
+    EXPECT_EQ(1, Count(log, "CheckConsistency: Transform child has another parent"));
+    ASSERT_EQ(1, father.transform->GetChildrenCount());
+    EXPECT_EQ(child.transform, &father.transform->GetChild(0));
+    ASSERT_EQ(1, child.transform->GetChildrenCount());
+    EXPECT_EQ(grandchild.transform, &child.transform->GetChild(0));
+
+    // The transforms that lost their entries put themselves back when they are checked.
+    lost.transform->CheckConsistency();
+    borrowed.transform->CheckConsistency();
+    doomed.transform->CheckConsistency();
+    EXPECT_EQ(3, father.transform->GetChildrenCount());
+    EXPECT_EQ(2, child.transform->GetChildrenCount());
+}
+
 TEST_F(TransformHierarchyTest, CheckConsistencyMakesLocalValuesValid)
 {
     SceneNode node = m_Factory.Make("node");

@@ -1,0 +1,108 @@
+// Image work beside its bound in the same run: a bilinear shrink of a 1024 x 1024 ARGB32 image to
+// 512 x 512 beside a plain loop doing the same 8-bit arithmetic (a 2 x 2 box), and converting
+// 1 MiB of RGB565 pixels to ARGB32 beside a memcpy of the result's size. Ratios above 1 mean the
+// engine's path is slower than its bound.
+#include "Benchmarks/BenchmarkRatio.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/ImageReference.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+const int kSide = 1024;
+
+std::vector<uint8_t> MakePixels(size_t bytes)
+{
+    std::vector<uint8_t> pixels(bytes);
+    for (size_t i = 0; i < bytes; ++i)
+        pixels[i] = static_cast<uint8_t>(i * 131 + (i >> 10));
+    return pixels;
+}
+
+void BM_ScaleBilinear(benchmark::State& state)
+{
+    std::vector<uint8_t> source = MakePixels(kSide * kSide * 4);
+    std::vector<uint8_t> destination(kSide / 2 * kSide / 2 * 4);
+    const ImageReference from(kSide, kSide, kSide * 4, kTexFormatARGB32, source.data());
+    ImageReference to(kSide / 2, kSide / 2, kSide / 2 * 4, kTexFormatARGB32, destination.data());
+    for (auto _ : state)
+    {
+        to.BlitImage(from, ImageReference::kBlitBilinearScale);
+        benchmark::DoNotOptimize(destination.data());
+    }
+}
+
+// The bound: every destination byte the mean of four source bytes, with the same shifts.
+void BM_ScalePlainLoop(benchmark::State& state)
+{
+    std::vector<uint8_t> source = MakePixels(kSide * kSide * 4);
+    std::vector<uint8_t> destination(kSide / 2 * kSide / 2 * 4);
+    for (auto _ : state)
+    {
+        for (int y = 0; y < kSide / 2; ++y)
+        {
+            const uint8_t* upper = source.data() + static_cast<size_t>(2 * y) * kSide * 4;
+            const uint8_t* lower = upper + kSide * 4;
+            uint8_t* out = destination.data() + static_cast<size_t>(y) * kSide / 2 * 4;
+            for (int x = 0; x < kSide / 2 * 4; ++x)
+            {
+                const int c = (x / 4) * 8 + x % 4;
+                const unsigned h0 = (128u * upper[c] + 128u * upper[c + 4]) >> 8;
+                const unsigned h1 = (128u * lower[c] + 128u * lower[c + 4]) >> 8;
+                out[x] = static_cast<uint8_t>((128u * h0 + 128u * h1) >> 8);
+            }
+        }
+        benchmark::DoNotOptimize(destination.data());
+    }
+}
+
+const int kConvertPixels = 512 * 1024; // 1 MiB of RGB565
+
+void BM_ConvertRGB565ToARGB32(benchmark::State& state)
+{
+    std::vector<uint8_t> source = MakePixels(kConvertPixels * 2);
+    std::vector<uint8_t> destination(kConvertPixels * 4);
+    const ImageReference from(1024, kConvertPixels / 1024, 2048, kTexFormatRGB565, source.data());
+    ImageReference to(1024, kConvertPixels / 1024, 4096, kTexFormatARGB32, destination.data());
+    for (auto _ : state)
+    {
+        to.BlitImage(from);
+        benchmark::DoNotOptimize(destination.data());
+    }
+}
+
+void BM_ConvertMemcpy(benchmark::State& state)
+{
+    std::vector<uint8_t> source = MakePixels(kConvertPixels * 4);
+    std::vector<uint8_t> destination(kConvertPixels * 4);
+    for (auto _ : state)
+    {
+        memcpy(destination.data(), source.data(), destination.size());
+        benchmark::DoNotOptimize(destination.data());
+    }
+}
+
+void PrintRatios(const RatioReporter& reporter)
+{
+    const RatioLine lines[]
+        = { { "BM_ScaleBilinear", "BM_ScalePlainLoop" }, { "BM_ConvertRGB565ToARGB32", "BM_ConvertMemcpy" } };
+    PrintRatioLines(reporter, lines);
+}
+} // namespace
+
+BENCHMARK(BM_ScaleBilinear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalePlainLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertRGB565ToARGB32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertMemcpy)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    MemoryManager::StaticInitialize();
+    RunBenchmarksWithRatios(&argc, argv, &PrintRatios);
+    MemoryManager::StaticDestroy();
+    return 0;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+// The parts of a managed assembly's image that its check walks, shared by the checks of the
+// headers, the metadata tables and the signatures. Table numbers, column kinds and coded indices
+// are those of the CLI metadata format.
+#include <cstdint>
+#include <string>
+
+namespace AssemblyImage
+{
+enum Table
+{
+    kModule = 0x00,
+    kTypeRef = 0x01,
+    kTypeDef = 0x02,
+    kFieldPtr = 0x03,
+    kField = 0x04,
+    kMethodPtr = 0x05,
+    kMethodDef = 0x06,
+    kParamPtr = 0x07,
+    kParam = 0x08,
+    kInterfaceImpl = 0x09,
+    kMemberRef = 0x0A,
+    kConstant = 0x0B,
+    kCustomAttribute = 0x0C,
+    kFieldMarshal = 0x0D,
+    kDeclSecurity = 0x0E,
+    kClassLayout = 0x0F,
+    kFieldLayout = 0x10,
+    kStandAloneSig = 0x11,
+    kEventMap = 0x12,
+    kEventPtr = 0x13,
+    kEvent = 0x14,
+    kPropertyMap = 0x15,
+    kPropertyPtr = 0x16,
+    kProperty = 0x17,
+    kMethodSemantics = 0x18,
+    kMethodImpl = 0x19,
+    kModuleRef = 0x1A,
+    kTypeSpec = 0x1B,
+    kImplMap = 0x1C,
+    kFieldRVA = 0x1D,
+    kEncLog = 0x1E,
+    kEncMap = 0x1F,
+    kAssembly = 0x20,
+    kAssemblyProcessor = 0x21,
+    kAssemblyOS = 0x22,
+    kAssemblyRef = 0x23,
+    kAssemblyRefProcessor = 0x24,
+    kAssemblyRefOS = 0x25,
+    kFile = 0x26,
+    kExportedType = 0x27,
+    kManifestResource = 0x28,
+    kNestedClass = 0x29,
+    kGenericParam = 0x2A,
+    kMethodSpec = 0x2B,
+    kGenericParamConstraint = 0x2C,
+    kTableCount = 0x2D
+};
+
+// The most columns a table has (the Assembly and AssemblyRef tables).
+const int kMaxColumns = 9;
+
+struct Heap
+{
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+};
+
+// The metadata streams of an image and where each table's rows lie in the table stream.
+struct Metadata
+{
+    Heap strings;
+    Heap userStrings;
+    Heap blobs;
+    Heap guids;
+    bool wideStrings = false;
+    bool wideGuids = false;
+    bool wideBlobs = false;
+    uint32_t rows[kTableCount] = {};
+    const uint8_t* tableData[kTableCount] = {};
+    uint32_t rowSize[kTableCount] = {};
+    uint8_t columnOffset[kTableCount][kMaxColumns] = {};
+    uint8_t columnSize[kTableCount][kMaxColumns] = {};
+};
+
+// A section of the image: where its bytes lie in the file and at which address it is mapped.
+struct Section
+{
+    uint32_t virtualAddress;
+    uint32_t rawSize;
+    uint32_t rawOffset;
+};
+
+// Reads an image's headers down to its metadata streams and places its tables, without checking
+// the rows; empty, or the fault.
+std::string ReadMetadata(const void* data, size_t size, Metadata& metadata);
+// The name of a table of the compressed form; null for the tables only the uncompressed form has.
+const char* TableName(int table);
+// Reads the table stream's header and row counts and places every table; empty, or the fault.
+std::string PlaceTables(const uint8_t* stream, uint32_t size, Metadata& metadata);
+// One column of a placed table (row counted from 0); the value as stored, widened to 32 bits.
+uint32_t ReadColumn(const Metadata& metadata, int table, uint32_t row, int column);
+// Every row of every table: heap, table and coded indices in range, member lists in order.
+std::string CheckTableRows(const Metadata& metadata);
+// Every signature the tables name, parsed against the row counts of the tables.
+std::string CheckSignatures(const Metadata& metadata);
+// A blob of the blob heap: false when its length does not fit the heap.
+bool FindBlob(const Metadata& metadata, uint32_t index, const uint8_t*& data, uint32_t& size);
+// A row of the coded index form TypeDefOrRef in its two forms: the compressed token of a
+// signature (tag in the low two bits) and the index in a table column share the tags.
+bool IsTypeDefOrRefRow(const Metadata& metadata, uint32_t tag, uint32_t row);
+} // namespace AssemblyImage

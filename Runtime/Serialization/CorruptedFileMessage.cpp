@@ -1,0 +1,13 @@
+#include "Runtime/Serialization/CorruptedFileMessage.h"
+
+#include "Runtime/Core/Logging/LogAssert.h"
+
+void LogFileCorrupted(const VeltoStr& path, const char* finding)
+{
+    VeltoStr message = "The file '";
+    message += path;
+    message += "' is corrupted! Remove it and launch velto again!\n[";
+    message += finding;
+    message += "]";
+    ErrorString(message.c_str());
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "Runtime/GfxDevice/GfxDeviceObjects.h"
+#include "Runtime/Serialization/StreamingInfo.h"
+#include "Runtime/Textures/Texture.h"
+
+// The ordinary image texture: its pixels in a shared block, uploaded with the master texture limit.
+// When the device cannot take the data size (not a multiple of the block size, or a
+// non-power-of-two size it refuses), a scaled copy of the allowed size is uploaded for sampling
+// and a padded copy under a second id for pixel-exact use.
+class Texture2D : public Texture
+{
+    DECLARE_OBJECT_CLASS(Texture2D, Texture)
+
+    // Creation flags of InitTexture.
+    enum
+    {
+        kMipmapMask = 1,
+        kUploadFlagFourMask = 8,
+        kNoFillMask = 16,
+        kKeepGfxTexturesMask = 32,
+        kNoPixelBlockMask = 64
+    };
+    // The usage mode of textures that are padded, never scaled.
+    enum
+    {
+        kAlwaysPaddedUsage = 6
+    };
+    static const int kMaxTextureSide = 16384;
+
+    Texture2D(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~Texture2D() override;
+
+    // A new pixel block for the size and format; mipCount -1 is the full chain with flag 1.
+    virtual bool InitTexture(int width, int height, TextureFormat format, int flags = kMipmapMask, int imageCount = 1,
+        int mipCount = -1, intptr_t nativeTexture = 0);
+    bool ResizeWithFormat(int width, int height, TextureFormat format, int flags);
+    void Apply(bool updateMipmaps, bool makeNoLongerReadable);
+    virtual void UpdateImageData();
+    virtual void UpdateImageDataDontTouchMipmap();
+    virtual void RebuildMipMap();
+    virtual void UploadTexture(bool forceCreate);
+    // Copies one image's bytes over image 0; false without a block or with too few bytes.
+    bool LoadRawTextureData(const void* data, unsigned size);
+    bool CheckHasPixelData() const;
+
+    void UploadToGfxDevice() override;
+    void UnloadFromGfxDevice(bool forceUnloadAll) override;
+    void ApplySettings() override;
+    bool ExtractImageImpl(
+        ImageReference* image, ImageReference::BlitMode mode, bool useMipLevelForSize, int imageIndex) const override;
+
+    TextureDimension GetDimension() const override { return kTexDim2D; }
+    int GetDataWidth() const override { return m_DataWidth; }
+    int GetDataHeight() const override { return m_DataHeight; }
+    TextureFormat GetDataFormat() const { return m_DataFormat; }
+    int GetGLWidth() const override { return m_GLWidth; }
+    int GetGLHeight() const override { return m_GLHeight; }
+    TextureID GetUnscaledTextureID() const override { return m_HasUnscaledTexture ? m_UnscaledTexID : GetTextureID(); }
+    bool IsNPOTAllowed() const override;
+    TextureFormat GetTextureFormat() const;
+    int GetImageCount() const;
+    int CountDataMipmaps() const;
+    bool IsReadable() const { return m_IsReadable; }
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    bool IsUploaded() const { return m_Uploaded; }
+    bool HasUnscaledTexture() const { return m_HasUnscaledTexture; }
+
+    uint8_t* GetWritableImageData(int imageIndex);
+    bool GetWriteImageReference(ImageReference* image, int imageIndex, int mipLevel);
+    // One more reference to the block for the caller (may be null).
+    SharedTextureData* AcquireSharedTextureData();
+    const SharedTextureData* GetSharedTextureData() const { return m_TexData; }
+    void UnshareTextureData();
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void MainThreadCleanup() override;
+    void Reset() override;
+    DECLARE_OBJECT_SERIALIZE()
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+protected:
+    void DestroyTexture();
+    void DeleteGfxTexture();
+
+private:
+    void UpdatePOTStatus();
+    // A block for the data size and format, labelled as the texture's pixels.
+    SharedTextureData* MakeBlock(int width, int height, TextureFormat format, int imageSize, int imageCount,
+        int mipCount, bool fill, bool allocate);
+    void CreateScaledAndPaddedData(SharedTextureData*& scaled, SharedTextureData*& padded);
+    bool NeedsScaling() const;
+    // The checks of a read texture before it keeps its pixels; false logs the corrupt-file message.
+    bool IsReadDescriptionConsistent(int width, int height, TextureFormat format, int mipCount, int imageCount,
+        int64_t completeImageSize, uint32_t inlineBytes) const;
+
+    // As stored: a corrupt file may hold any value here.
+    int m_TextureDimension = kTexDimNone;
+    int m_DataWidth = 0;
+    int m_DataHeight = 0;
+    TextureFormat m_DataFormat = -1;
+    int m_GLWidth = 0;
+    int m_GLHeight = 0;
+    int m_CreationFlags = 0;
+    bool m_IsPowerOfTwo = true;
+    bool m_Uploaded = false;
+    bool m_HasUnscaledTexture = false;
+    bool m_IsReadable = true;
+    bool m_ReadAllowed = true;
+    bool m_PixelsDiscarded = false;
+    TextureID m_UnscaledTexID = 0;
+    StreamingInfo m_StreamData;
+};
+
+// Uploads a mip chain, skipping the top levels by the master limit (never below 8 x 8) and while
+// they pass the device's maximum size; a texture too large at every level becomes a 1 x 1 texel.
+bool UploadTexture2DData(TextureID texture, const uint8_t* data, unsigned dataSize, int width, int height, int mipCount,
+    TextureFormat format, unsigned uploadFlags, int usageMode, TextureColorSpace colorSpace, int masterTextureLimit,
+    GfxDevice& device);
+
+void RegisterClass_Texture2D();

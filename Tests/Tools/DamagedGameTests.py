@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Games with one damaged file, played by the host stand-in as the TV's host plays them: the demo
+game with its first scene, its engine assembly or its script assembly replaced by an input that
+once crashed the player. Each ends with its clear error and exit code, never with a signal.
+
+    DamagedGameTests.py <velto-make-game> <velto-host> <libVeltoPlayer.so> <VeltoEngine.dll> \
+        <Assembly-CSharp.dll> <Fuzz/Regressions folder>
+"""
+import concurrent.futures
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import HostStandInTests as host  # noqa: E402  (the stand-in's helpers and tool paths)
+
+REGRESSIONS = {}
+
+# What no damaged game may show: the managed runtime's assertions and crash report, a signal, or a
+# sanitizer's report.
+NEVER = ["* Assertion at", "Native Crash Reporting", "runtime error:", "AddressSanitizer", "Segmentation fault"]
+
+ENGINE_FAILS = ["PlayerInitEngineGraphics: the engine assembly ", "Failed to initialize player\n",
+                "Game_Main returned 1"]
+SCRIPTS_MISSING = ["The referenced script on this Behaviour (Game Object 'Canvas') is missing!",
+                   "Game_Main returned 0"]
+
+# (the damaged input, the file of the game it replaces, exit code, lines in order)
+CASES = [
+    ("SceneFileLoad/broken-hierarchy-on-awake-7813d9fd", "level0", 0,
+     ["CheckConsistency: Transform child has another parent",
+      "CheckConsistency: GameObject does not reference component Transform. Fixing.", "Game_Main returned 0"]),
+    ("SceneFileLoad/local-id-too-large-to-double-d5cc3dcd", "level0", 0,
+     ["level0' is corrupted! Remove it and launch velto again!\n[Local identifier out of range!]",
+      "Game_Main returned 0"]),
+] + [
+    ("AssemblyImage/engine-assembly-%s" % mutant, "Managed/VeltoEngine.dll", 1,
+     ['Managed/VeltoEngine.dll" is damaged: '] + ENGINE_FAILS)
+    for mutant in ["02-zero", "07-swap", "21-flip", "41-flip", "43-swap", "45-flip"]
+] + [
+    # Well formed, yet a class derives from an interface: the runtime asserted as it laid it out.
+    ("AssemblyImage/base-class-an-interface-d6a27d1f", "Managed/VeltoEngine.dll", 1,
+     ['Managed/VeltoEngine.dll" is damaged: its class ', " derives from an interface."] + ENGINE_FAILS),
+] + [
+    ("AssemblyImage/script-assembly-%s" % mutant, "Managed/User/Assembly-CSharp.dll", 0,
+     ['Managed/User/Assembly-CSharp.dll" is damaged: '] + SCRIPTS_MISSING)
+    for mutant in ["05-flip", "22-zero", "47-swap"]
+]
+
+
+def play_damaged(case):
+    damaged, replaced, _, _ = case
+    with tempfile.TemporaryDirectory() as folder:
+        app = host.make_game(folder)
+        shutil.copyfile(os.path.join(REGRESSIONS["folder"], damaged), os.path.join(app, "resources/Data", replaced))
+        # The first scene loads once the splash has been held for 4.5 s.
+        return host.play(app, os.path.join(folder, "storage"), "--wait", "6", "--quit")
+
+
+class DamagedGames(unittest.TestCase):
+    def test_each_damaged_file_ends_the_game_with_its_error_and_code(self):
+        # Three games at a time: each holds the splash for seconds.
+        with concurrent.futures.ThreadPoolExecutor(max_workers=3) as pool:
+            results = list(pool.map(play_damaged, CASES))
+        for (damaged, _, code, lines), (exit_code, output) in zip(CASES, results):
+            with self.subTest(damaged=damaged):
+                self.assertEqual(code, exit_code, output)
+                host.assert_lines_in_order(self, output, lines)
+                for text in NEVER:
+                    self.assertNotIn(text, output)
+
+
+if __name__ == "__main__":
+    names = ["make", "host", "library", "engine", "scripts"]
+    for name, value in zip(names, sys.argv[1:6]):
+        host.TOOLS[name] = value
+    REGRESSIONS["folder"] = sys.argv[6]
+    unittest.main(argv=sys.argv[:1] + sys.argv[7:])
