@@ -69,7 +69,9 @@ void ReadSafe(Mesh& mesh, const TypeTree& tree, const uint8_t* data, size_t size
 void RunReaders(Mesh& mesh)
 {
     mesh.AwakeFromLoad(kDidLoadFromDisk);
-    const unsigned n = mesh.GetVertexCount();
+    // A stored count of vertices without channels holds no bytes, however large it is; the arrays
+    // below would only hold the reader's own copies, so such a count gets none.
+    const unsigned n = mesh.GetVertexData().GetDataSize() >= mesh.GetVertexCount() ? mesh.GetVertexCount() : 0;
     std::vector<Vector3f> positions(n), normals(n);
     std::vector<Vector4f> tangents(n);
     std::vector<ColorRGBA32> colors(n);
@@ -85,7 +87,7 @@ void RunReaders(Mesh& mesh)
     dynamic_array<uint32_t> triangles(kMemTempAlloc);
     mesh.GetTriangles(triangles);
     for (uint32_t index : triangles)
-        if (index >= n)
+        if (index >= mesh.GetVertexCount())
             std::abort(); // awake left a sub-mesh naming a missing vertex
     mesh.CalculateTriangleCount();
     mesh.GetPrimitiveCount();

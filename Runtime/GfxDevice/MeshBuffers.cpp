@@ -56,7 +56,11 @@ void AddDefaultStreamsToMeshBuffers(
     GfxDefaultVertexBufferType kinds[kDefaultVertexBufferCount];
     const int count = DefaultKindsInOrder(MissingAlwaysFed(neededChannels, availableChannels), kinds);
     for (int i = 0; i < count && buffers.vertexStreamCount < MeshBuffers::kMaxStreams; ++i)
-        buffers.vertexStreams[buffers.vertexStreamCount++] = device.GetDefaultVertexBuffer(kinds[i], vertexCount);
+    {
+        const VertexStreamSource source = device.GetDefaultVertexBuffer(kinds[i], vertexCount);
+        if (source.buffer != nullptr)
+            buffers.vertexStreams[buffers.vertexStreamCount++] = source;
+    }
 }
 
 bool StreamsFit(const MeshBuffers& buffers, int extraStreams)
