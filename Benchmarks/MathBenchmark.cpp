@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/MatrixBulk.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Rotation.h"
+#include "Runtime/GfxDevice/TransformVerticesStrided.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -247,6 +249,54 @@ void CurveEvaluateReference(benchmark::State& state)
     }
 }
 
+// A mesh's vertices through the strided kernels: position, normal and two copied words (a texture
+// coordinate) per 32-byte vertex, 65,000 of them.
+const unsigned kStridedVertices = 65000;
+const int kStridedStride = 32;
+
+const std::vector<uint8_t>& StridedSource()
+{
+    static std::vector<uint8_t> s_Source = []
+    {
+        std::vector<uint8_t> bytes(size_t(kStridedVertices) * kStridedStride);
+        for (size_t i = 0; i < bytes.size() / 4; ++i)
+        {
+            const float value = 0.001f * float(i % 4099);
+            memcpy(bytes.data() + 4 * i, &value, 4);
+        }
+        return bytes;
+    }();
+    return s_Source;
+}
+
+template<bool kSimd>
+void TransformStrided(benchmark::State& state)
+{
+    const Matrix4x4f m = MakeMatrix(0.5f);
+    const std::vector<uint8_t>& source = StridedSource();
+    std::vector<uint8_t> out(size_t(kStridedVertices) * kStridedStride);
+    for (auto _ : state)
+    {
+        if (kSimd)
+            TransformVerticesStridedSIMD(out.data(), m, kStridedVertices, source.data(), 12, -1, kStridedStride,
+                source.data() + 24, kStridedStride, 8, 0);
+        else
+            TransformVerticesStridedREF(out.data(), m, kStridedVertices, source.data(), 12, -1, kStridedStride,
+                source.data() + 24, kStridedStride, 8, 0);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+void TransformVerticesSIMD(benchmark::State& state)
+{
+    TransformStrided<true>(state);
+}
+
+void TransformVerticesReference(benchmark::State& state)
+{
+    TransformStrided<false>(state);
+}
+
 // Each measurement's ratio to its reference.
 void PrintRatios(const RatioReporter& reporter)
 {
@@ -254,7 +304,8 @@ void PrintRatios(const RatioReporter& reporter)
         { "MatrixMultiply", "MatrixMultiplyGlm" }, { "TransformPoints", "TransformPointsReference" },
         { "TransformPoints", "TransformPointsGlm" }, { "QuaternionRotate", "QuaternionRotateReference" },
         { "QuaternionRotate", "QuaternionRotateGlm" }, { "CurveEvaluateCached", "CurveEvaluateReference" },
-        { "CurveEvaluateUncached", "CurveEvaluateReference" } };
+        { "CurveEvaluateUncached", "CurveEvaluateReference" },
+        { "TransformVerticesSIMD", "TransformVerticesReference" } };
     for (const auto& pair : pairs)
     {
         RatioSummary ratio;
@@ -270,6 +321,8 @@ BENCHMARK(MatrixMultiplyGlm);
 BENCHMARK(TransformPoints)->Unit(benchmark::kMillisecond);
 BENCHMARK(TransformPointsReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(TransformPointsGlm)->Unit(benchmark::kMillisecond);
+BENCHMARK(TransformVerticesSIMD)->Unit(benchmark::kMillisecond);
+BENCHMARK(TransformVerticesReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(QuaternionRotate);
 BENCHMARK(QuaternionRotateReference);
 BENCHMARK(QuaternionRotateGlm);

@@ -1,9 +1,14 @@
 // Reading objects back from a serialized file made by the writer, against memcpy of the same bytes.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Serialization/CommonString.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
+#include "Runtime/Serialization/MemoryCacheWriter.h"
 #include "Runtime/Serialization/SerializedFile.h"
+#include "Runtime/Serialization/StreamedBinaryWrite.h"
+#include "Tools/DataWriter/MeshFixtures.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -227,6 +232,84 @@ void BM_SwappedCopyBound(benchmark::State& state)
 }
 BENCHMARK(BM_SwappedCopyBound)->Unit(benchmark::kMillisecond);
 
+// ---- meshes: 65,000 vertices with normals, tangents, colours and two texture sets ----
+
+const unsigned kMeshVertices = 65000;
+
+Mesh* NewMesh()
+{
+    Mesh* mesh = VELTO_NEW(Mesh, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(mesh);
+    return mesh;
+}
+
+// The mesh's stored form, at a compression level.
+const dynamic_array<uint8_t>& StoredMesh(int compression)
+{
+    static dynamic_array<uint8_t> s_Stored[2];
+    dynamic_array<uint8_t>& stored = s_Stored[compression != 0 ? 1 : 0];
+    if (stored.empty())
+    {
+        Mesh* mesh = NewMesh();
+        MeshFixtures::FillRich(*mesh, kMeshVertices);
+        mesh->SetMeshCompression(compression);
+        MemoryCacheWriter memory(stored);
+        StreamedBinaryWrite<false> writer;
+        writer.Init(0, BuildTargetSelection::NoTarget());
+        writer.GetCachedWriter().InitWrite(memory);
+        mesh->VirtualRedirectTransfer(writer);
+        writer.GetCachedWriter().CompleteWriting();
+        DestroySingleObject(mesh);
+    }
+    return stored;
+}
+
+void ReadMesh(benchmark::State& state, int compression)
+{
+    const dynamic_array<uint8_t>& stored = StoredMesh(compression);
+    for (auto _ : state)
+    {
+        Mesh* mesh = NewMesh();
+        MemoryCacheReader memory(stored);
+        StreamedBinaryRead<false> reader;
+        reader.Init(0, kMemBaseObject);
+        reader.GetCachedReader().InitRead(memory, 0, stored.size());
+        mesh->VirtualRedirectTransfer(reader);
+        reader.GetCachedReader().End();
+        benchmark::DoNotOptimize(mesh->GetVertexData().GetDataPtr());
+        state.PauseTiming();
+        DestroySingleObject(mesh);
+        state.ResumeTiming();
+    }
+}
+
+void BM_ReadMesh(benchmark::State& state)
+{
+    ReadMesh(state, 0);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(StoredMesh(0).size()));
+}
+BENCHMARK(BM_ReadMesh)->Unit(benchmark::kMillisecond);
+
+void BM_ReadMeshCompressed(benchmark::State& state)
+{
+    ReadMesh(state, 1);
+}
+BENCHMARK(BM_ReadMeshCompressed)->Unit(benchmark::kMillisecond);
+
+// The bound of the plain read: its bytes copied into a fresh block.
+void BM_MeshMemcpyBound(benchmark::State& state)
+{
+    const dynamic_array<uint8_t>& stored = StoredMesh(0);
+    for (auto _ : state)
+    {
+        std::vector<uint8_t> destination(stored.size());
+        memcpy(destination.data(), stored.data(), stored.size());
+        benchmark::DoNotOptimize(destination.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(stored.size()));
+}
+BENCHMARK(BM_MeshMemcpyBound)->Unit(benchmark::kMillisecond);
+
 void PrintRatios(const RatioReporter& reporter)
 {
     const char* const kBound = "BM_MemcpyBound/67108864";
@@ -236,6 +319,8 @@ void PrintRatios(const RatioReporter& reporter)
         { "BM_ReadLargeArrayBigEndianIntoWarmObject", kBound },
         { "BM_ReadLargeArrayBigEndianIntoWarmObject", "BM_SwappedCopyBound" },
         { "BM_ReadLargeArraySafelyIntoWarmObject", kBound },
+        { "BM_ReadMesh", "BM_MeshMemcpyBound" },
+        { "BM_ReadMeshCompressed", "BM_ReadMesh" },
     };
     PrintRatioLines(reporter, lines);
 }

@@ -11,6 +11,9 @@
 #include "Runtime/Files/Archive/ArchiveMemoryStream.h"
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
 #include "Runtime/Files/Archive/ArchiveStorageHeader.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
 #include "Runtime/Player/XmlOptions.h"
 #include "Runtime/Serialization/MemoryCacheWriter.h"
 #include "Runtime/Serialization/ProxyTransfer.h"
@@ -20,6 +23,7 @@
 #include "Tools/DataWriter/BundleFixtures.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/LzmaArchiveWriter.h"
+#include "Tools/DataWriter/MeshFixtures.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <algorithm>
@@ -449,6 +453,60 @@ void WriteTextureSeeds()
 }
 } // namespace
 
+namespace
+{
+// ---- meshes ----
+
+// Control byte: 0 and 1 the streamed readers (little- and big-endian data), 2 the safe reader over
+// the mesh's own tree, 3 a blob tree (version 15) ahead of the data.
+void WriteMeshSeeds()
+{
+    const char* target = "Mesh";
+    struct Variant
+    {
+        const char* name;
+        bool rich;
+        int compression;
+    } variants[] = { { "positions", false, 0 }, { "skinned-blendshapes", true, 0 }, { "compressed-1", true, 1 },
+        { "compressed-2", true, 2 }, { "compressed-3", true, 3 } };
+    for (const Variant& variant : variants)
+    {
+        Mesh* mesh = VELTO_NEW(Mesh, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(mesh);
+        if (variant.rich)
+            MeshFixtures::FillRich(*mesh, 8);
+        else
+            MeshFixtures::FillPositions(*mesh, 3);
+        mesh->SetMeshCompression(variant.compression);
+        const Bytes little = WriteObjectData<false>(*mesh);
+        Save(target, std::string(variant.name) + "-le.mesh", Concat({ { 0 }, little }));
+        Save(target, std::string(variant.name) + "-be.mesh", Concat({ { 1 }, WriteObjectData<true>(*mesh) }));
+        Save(target, std::string(variant.name) + "-safe.mesh", Concat({ { 2 }, little }));
+        TypeTree tree;
+        GenerateTypeTree(*mesh, &tree);
+        dynamic_array<uint8_t> blob;
+        tree.BlobWrite(blob, false);
+        Save(target, std::string(variant.name) + "-tree.mesh", Concat({ { 3 }, ToBytes(blob), little }));
+        DestroySingleObject(mesh);
+    }
+    MeshFixtures::MeshVersion5 old;
+    for (int v = 0; v < 3; ++v)
+    {
+        old.m_Vertices.push_back(Vector3f(float(v), 1.0f, 0.0f));
+        old.m_UV.push_back(Vector2f(0.5f, float(v)));
+        old.m_Colors.push_back(ColorRGBA32(255, 0, 0, 255));
+    }
+    const uint16_t triangle[3] = { 0, 1, 2 };
+    old.m_IndexBuffer.assign(
+        reinterpret_cast<const uint8_t*>(triangle), reinterpret_cast<const uint8_t*>(triangle) + 6);
+    TypeTree tree;
+    GenerateTypeTreeForValue(old, "Mesh", &tree, 0);
+    dynamic_array<uint8_t> blob;
+    tree.BlobWrite(blob, false);
+    Save(target, "version5-arrays-tree.mesh", Concat({ { 3 }, ToBytes(blob), WriteObjectData<false>(old) }));
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -470,5 +528,6 @@ int main(int argc, char** argv)
     WriteBundleCacheInfoSeeds();
     WriteScriptComponentSeeds();
     WriteTextureSeeds();
+    WriteMeshSeeds();
     return g_Failed ? 1 : 0;
 }

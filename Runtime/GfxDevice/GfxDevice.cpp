@@ -638,12 +638,22 @@ VertexStreamSource GfxDevice::GetDefaultVertexBuffer(GfxDefaultVertexBufferType 
 {
     enum
     {
-        kDefaultVertexStride = 8
+        kDefaultVertexStride = 8,
+        // No mesh the engine draws comes near this; a larger count is damage, and its buffer would take
+        // gigabytes before its byte count wrapped.
+        kMaxDefaultVertices = 1u << 24
     };
+    const unsigned wanted = std::max(vertexCount, 1u);
+    if (wanted > kMaxDefaultVertices)
+    {
+        // A vertex count this large comes from a damaged mesh: its draw gets no default stream.
+        ErrorStringMsg("No default vertex stream for %u vertices: more than %u", vertexCount,
+            static_cast<unsigned>(kMaxDefaultVertices));
+        return VertexStreamSource { nullptr, 0 };
+    }
     GfxBuffer*& buffer = m_DefaultVertexBuffers[type];
     if (buffer == nullptr)
         buffer = CreateVertexBuffer();
-    const unsigned wanted = std::max(vertexCount, 1u);
     if (buffer != nullptr && buffer->GetSize() < wanted * kDefaultVertexStride)
     {
         unsigned count = wanted - 1;

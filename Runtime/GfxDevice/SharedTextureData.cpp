@@ -78,7 +78,7 @@ SharedTextureData::SharedTextureData(MemLabelIdentifier label, int width, int he
         return;
     m_Data.resize_uninitialized(
         static_cast<size_t>(imageCount) * static_cast<size_t>(imageSize) + GetBytesForOnePixel(format));
-    if (fill)
+    if (fill && !m_Data.empty())
         memset(m_Data.data(), 0xCD, m_Data.size());
 }
 

@@ -16,11 +16,17 @@ struct ChannelInfo
     uint8_t dimension;
 };
 
+// The element format of a vertex channel; the values are stored in mesh data.
 enum VertexFormat
 {
     kVertexFormatFloat = 0,
     kVertexFormatFloat16 = 1,
-    kVertexFormatColor = 2
+    // Unsigned normalized bytes: 0..255 stand for 0..1.
+    kVertexFormatColor = 2,
+    // Signed normalized bytes: -127..127 stand for -1..1.
+    kVertexFormatByte = 3,
+    kVertexFormatUInt32 = 4,
+    kVertexFormatCount = 5
 };
 
 // A vertex layout: one record per shader channel, ordered byte-wise.

@@ -21,6 +21,14 @@ IMPLEMENT_OBJECT_SERIALIZE(Texture2D)
 
 namespace
 {
+// The stored usage mode comes from the file; one the device does not know uploads as plain data,
+// which is how the decode values treat it too.
+TextureUsageMode DeviceUsageMode(int usageMode)
+{
+    return usageMode >= kTexUsageNone && usageMode <= kTexUsageMaxPacked ? static_cast<TextureUsageMode>(usageMode)
+                                                                         : kTexUsageNone;
+}
+
 // Device upload flags.
 enum : unsigned
 {
@@ -95,11 +103,11 @@ bool UploadTexture2DData(TextureID texture, const uint8_t* data, unsigned dataSi
         // Too large at every level: one texel of a colour that shows the fault.
         static const uint8_t kFallback[4] = { 255, 128, 128, 255 };
         device.UploadTexture2D(texture, kTexDim2D, kFallback, 4, 1, 1, kTexFormatARGB32, 1, uploadFlags,
-            static_cast<TextureUsageMode>(usageMode), colorSpace);
+            DeviceUsageMode(usageMode), colorSpace);
         return true;
     }
     device.UploadTexture2D(texture, kTexDim2D, data + skipped, static_cast<int>(dataSize - skipped), width, height,
-        format, mipCount - skip, uploadFlags, static_cast<TextureUsageMode>(usageMode), colorSpace);
+        format, mipCount - skip, uploadFlags, DeviceUsageMode(usageMode), colorSpace);
     return true;
 }
 

@@ -34,8 +34,13 @@ int TextureSettings::GetAniso() const
 void TextureSettings::Apply(GfxDevice& device, TextureID texture, TextureDimension dimension, bool hasMipMap,
     TextureColorSpace colorSpace, ShadowSamplingMode shadowSampling, bool) const
 {
-    device.SetTextureParams(texture, dimension, static_cast<TextureFilterMode>(m_FilterMode),
-        static_cast<TextureWrapMode>(m_WrapMode), GetAniso(), m_MipBias, hasMipMap, colorSpace, shadowSampling);
+    // The stored modes come from game files: the device only ever sees modes it knows, whether or
+    // not the load ran the consistency check.
+    TextureSettings checked = *this;
+    checked.CheckConsistency();
+    device.SetTextureParams(texture, dimension, static_cast<TextureFilterMode>(checked.m_FilterMode),
+        static_cast<TextureWrapMode>(checked.m_WrapMode), checked.GetAniso(), m_MipBias, hasMipMap, colorSpace,
+        shadowSampling);
 }
 
 void TextureSettings::Apply(TextureID texture, TextureDimension dimension, bool hasMipMap, TextureColorSpace colorSpace,

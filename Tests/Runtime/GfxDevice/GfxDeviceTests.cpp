@@ -116,6 +116,20 @@ TEST_F(GfxDeviceTest, DefaultVertexBufferGrowsByPowersOfTwoAndWritesOncePerGrowt
     EXPECT_EQ(2u, Device().GetBufferUpdates().size());
 }
 
+// A damaged mesh's vertex count: rounded up and multiplied by the stride in 32 bits, it wrapped to
+// a tiny buffer that the fill then wrote past.
+TEST_F(GfxDeviceTest, DefaultVertexBufferRefusesCountsBeyondABuffersSize)
+{
+    ConsoleCapture console;
+    for (unsigned count : { (1u << 24) + 1, 0x90000000u, 0xFFFFFFFFu })
+    {
+        const VertexStreamSource source = Device().GetDefaultVertexBuffer(kDefaultVertexBufferBlackWhite, count);
+        EXPECT_EQ(nullptr, source.buffer) << count;
+    }
+    EXPECT_TRUE(console.Contains("No default vertex stream for 2415919104 vertices: more than 16777216"));
+    EXPECT_TRUE(Device().GetBufferUpdates().empty());
+}
+
 TEST_F(GfxDeviceTest, DefaultVertexBufferContentsPerType)
 {
     const std::vector<uint8_t> blackWhite = { 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00 };

@@ -328,7 +328,7 @@ void RecordingGfxDevice::UpdateBuffer(
     m_Updates.push_back(update);
     Buffer* memory = static_cast<Buffer*>(buffer);
     memory->SetStorage(mode, label, size);
-    if (data != nullptr)
+    if (data != nullptr && size != 0)
         memcpy(memory->bytes.data(), data, size);
 }
 

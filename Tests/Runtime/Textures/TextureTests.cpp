@@ -188,6 +188,18 @@ TEST_F(TextureTest, TheDeviceReloadsTexturesThroughItsHook)
     EXPECT_EQ(1, texture.uploads);
 }
 
+// A game file's modes are outside data: the device gets modes it knows even when the load ran no
+// consistency check, and the stored values stay as they were read.
+TEST_F(TextureTest, StoredModesTheDeviceDoesNotKnowReachItInRange)
+{
+    CountingTexture& texture = Make();
+    texture.GetSettings().m_FilterMode = 23809;
+    texture.GetSettings().m_WrapMode = -7;
+    texture.ApplySettings();
+    EXPECT_EQ(Params(texture, 2, 0, texture.GetSettings().GetAniso(), false), LastParams());
+    EXPECT_EQ(23809, texture.GetSettings().m_FilterMode);
+}
+
 TEST_F(TextureTest, SettingsKeepTheirRangesAndDefaults)
 {
     TextureSettings settings;
