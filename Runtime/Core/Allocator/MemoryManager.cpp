@@ -191,11 +191,14 @@ void MemoryManager::ThreadInitialize(size_t tempSize)
         InitializeMainThreadAllocators();
         defaultSize = kMainThreadTempAllocatorSize;
     }
+    // Read once: a thread starting while the main thread tears the allocators down at exit saw the
+    // pointer set, then null.
+    TLSAllocator<StackAllocator>* threadTempAllocator = m_ThreadTempAllocator;
     // Before start-up there is nowhere to keep a stack; temporary requests go to the fallback heap.
-    if (m_ThreadTempAllocator == nullptr)
+    if (threadTempAllocator == nullptr)
         return;
     // A thread keeps the stack it has: replacing it would strand its live blocks.
-    if (m_ThreadTempAllocator->GetCurrentAllocator() != nullptr)
+    if (threadTempAllocator->GetCurrentAllocator() != nullptr)
         return;
 
     void* memory = Allocate(sizeof(StackAllocator), 16, kMemManager, kAllocateOptionNone, __FILE__, __LINE__);
@@ -203,7 +206,7 @@ void MemoryManager::ThreadInitialize(size_t tempSize)
         return;
     StackAllocator* stack = new (memory) StackAllocator(
         tempSize != 0 ? tempSize : defaultSize, mainThread ? kMemTempJobAlloc : kMemTempOverflow, "ALLOC_TEMP_THREAD");
-    m_ThreadTempAllocator->ThreadInitialize(stack);
+    threadTempAllocator->ThreadInitialize(stack);
 }
 
 void MemoryManager::ThreadCleanup()

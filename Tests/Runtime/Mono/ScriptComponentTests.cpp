@@ -12,6 +12,7 @@
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Runtime/Mono/ScriptComponentTestSupport.h"
+#include "Tests/Runtime/Mono/SecondMonoManager.h"
 
 #include <gtest/gtest.h>
 
@@ -288,15 +289,10 @@ TEST_F(ScriptComponentTest, TheBeginningOfAnAssemblyReloadDropsEveryManagedInsta
     ASSERT_NE(behaviour->GetInstance(), nullptr);
 
     // A manager of its own, so the test game's loaded assemblies stay as they are.
-    MonoManager* reloading
-        = static_cast<MonoManager*>(Object::Produce(kClassIDMonoManager, 0, kMemBaseObject, kCreateObjectDefault));
-    reloading->SetAssemblyNames(TestMonoManager().GetAssemblyNames());
+    SecondMonoManager reloading(TestMonoManager().GetAssemblyNames());
     DomainReloadingData data;
     EXPECT_EQ(MonoManager::kEverythingLoaded, reloading->BeginReloadAssembly(data));
     EXPECT_EQ(behaviour->GetInstance(), nullptr);
     ASSERT_EQ(data.m_BehaviourInstanceIDs.size(), 1u);
     EXPECT_EQ(data.m_BehaviourInstanceIDs[0], behaviour->GetInstanceID());
-    DestroySingleObject(reloading);
-    SetManagerPtrInContext(kMonoManager, &TestMonoManager());
-    TestMonoManager().RebuildClassIDToScriptingClass();
 }
