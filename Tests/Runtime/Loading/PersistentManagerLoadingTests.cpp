@@ -337,8 +337,10 @@ TEST_F(PersistentManagerLoadingTest, QueuedObjectsCountAsLoaded)
 
 TEST_F(PersistentManagerLoadingTest, LoadingAWholeFileIntegratesItInClassGroups)
 {
-    // A behaviour, a texture and a manager: awakened manager, texture, behaviour.
-    const std::string path = WriteEmptyObjects("globalgamemanagers", { { 1, 114 }, { 2, 28 }, { 3, 11 } });
+    // A behaviour, an asset and a manager: awakened manager, asset, behaviour. The asset's class has
+    // no reader of its own yet, so its empty stored form reads in any test order (a texture did
+    // not, once the real Texture2D could take its id).
+    const std::string path = WriteEmptyObjects("globalgamemanagers", { { 1, 114 }, { 2, 83 }, { 3, 11 } });
     EXPECT_EQ(Manager().LoadFileCompletely(Name(path)), 0);
     EXPECT_EQ(TableObjectBase::s_AwakeOrder, std::vector<int>({ IDOf(path, 3), IDOf(path, 2), IDOf(path, 1) }));
     EXPECT_FALSE(Manager().HasThreadedObjectsToIntegrate());
