@@ -188,13 +188,13 @@ public:
         return true;
     }
 
-    // A type specification whose type names a specification that leads back to it would send the
+    // A TypeSpec row whose type names a TypeSpec row that leads back to it would send the
     // runtime round the loop until its stack ends.
     bool TypeSpecsEndInTypes() const
     {
         std::vector<uint8_t> state(m_TypeSpecUses.size(), 0);
-        for (uint32_t spec = 0; spec < m_TypeSpecUses.size(); ++spec)
-            if (LeadsBack(spec, state))
+        for (uint32_t typeRow = 0; typeRow < m_TypeSpecUses.size(); ++typeRow)
+            if (LeadsBack(typeRow, state))
                 return false;
         return true;
     }
@@ -242,7 +242,7 @@ private:
         const uint32_t row = coded >> 2;
         if (!IsTypeDefOrRefRow(m_Metadata, tag, row))
             return false;
-        // Tag 2 is a type specification, counted from 1.
+        // Tag 2 is a TypeSpec row, counted from 1.
         if (tag == 2 && m_CurrentTypeSpec != 0)
             m_TypeSpecUses[m_CurrentTypeSpec - 1].push_back(row - 1);
         return true;
@@ -327,16 +327,16 @@ private:
         return true;
     }
 
-    bool LeadsBack(uint32_t spec, std::vector<uint8_t>& state) const
+    bool LeadsBack(uint32_t typeRow, std::vector<uint8_t>& state) const
     {
         // 0 not visited, 1 on the walk, 2 known to end.
-        if (state[spec] != 0)
-            return state[spec] == 1;
-        state[spec] = 1;
-        for (uint32_t used : m_TypeSpecUses[spec])
+        if (state[typeRow] != 0)
+            return state[typeRow] == 1;
+        state[typeRow] = 1;
+        for (uint32_t used : m_TypeSpecUses[typeRow])
             if (LeadsBack(used, state))
                 return true;
-        state[spec] = 2;
+        state[typeRow] = 2;
         return false;
     }
 
