@@ -22,22 +22,38 @@ phase_start=$SECONDS
 end_phase() {
     phases+=("$1 $((SECONDS - phase_start))s")
     phase_start=$SECONDS
+    current_phase="$2"
 }
 test_processes=0
+current_phase=set-up
+# CI shows only the last line of a run, so it names the phase a failure stopped in and the
+# free disk space, the usual cause of a build that fails on one machine only.
 report() {
-    if [ ${#phases[@]} -gt 0 ]; then
-        echo "Phases: ${phases[*]}; test processes started: $test_processes"
+    local status=$?
+    local line="Phases: ${phases[*]+"${phases[*]}"}; test processes started: $test_processes"
+    if [ $status -ne 0 ]; then
+        line="$line; failed in $current_phase (exit $status), $(df -h --output=avail "$root" | tail -n 1 | tr -d ' ') free"
+        if [ "$current_phase" = build ] && [ -s "${build_log:-}" ]; then
+            cat "$build_log"
+            local first_error
+            first_error="$(grep -m 1 -E 'error:|No space' "$build_log" || grep -m 1 'FAILED' "$build_log" || tail -n 1 "$build_log")"
+            line="$line; first error: ${first_error:0:300}"
+            rm -f "$build_log"
+        fi
     fi
+    echo "$line"
 }
 trap report EXIT
 
 bash "$root/Tools/setup.sh"
-end_phase set-up
+end_phase set-up checks
 python3 "$root/Tools/check-layers.py"
 bash "$root/Tools/check-format.sh"
-end_phase checks
-build_dir="$(bash "$root/Tools/build.sh" "${build_options[@]+"${build_options[@]}"}" | tail -n 1)"
-end_phase build
+end_phase checks build
+build_log="$(mktemp)"
+build_dir="$(bash "$root/Tools/build.sh" "${build_options[@]+"${build_options[@]}"}" 2>&1 | tee "$build_log" | tail -n 1)"
+rm -f "$build_log"
+end_phase build tests
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 seed="${VELTO_TEST_SEED:-$((RANDOM % 99999 + 1))}"
@@ -53,7 +69,7 @@ if [ -n "$filter" ]; then
         # shellcheck disable=SC2086 # the environment is a list of VAR=value words
         env $environment "$program" --gtest_filter="$filter" || status=1
     done < "$build_dir/TestPrograms.txt"
-    end_phase tests
+    end_phase tests done
     exit $status
 fi
 
@@ -62,7 +78,7 @@ status=0
 ctest --test-dir "$build_dir" --output-on-failure --parallel "${VELTO_JOBS:-$(nproc)}" --timeout 300 2>&1 \
     | tee "$log" || status=1
 test_processes=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#' "$log" || true)
-end_phase tests
+end_phase tests done
 if grep -q '^FAILED TEST ' "$log"; then
     echo "Failed test cases (seed $seed):"
     grep '^FAILED TEST ' "$log" | sort -u
