@@ -225,9 +225,11 @@ class SplashHold(unittest.TestCase):
             wall = marks["ended"][0] - marks["held"][0]
             if wall < 0.5:
                 self.skipTest("the start-up took up the whole splash hold")
-            busy = (marks["ended"][1] - marks["held"][1]) / wall
-            # Spinning keeps the thread busy the whole hold; sleeping leaves it all but idle.
-            self.assertLess(busy, 0.5, "main thread busy %.0f%% of %.1f s\n%s" % (100 * busy, wall, output))
+            busy = marks["ended"][1] - marks["held"][1]
+            # Spinning keeps the thread busy the whole hold; sleeping leaves it idle for most of it.
+            # The idle time is what tells: under a slow build (ThreadSanitizer) the load after the
+            # hold keeps the thread busy for seconds, which says nothing of the hold.
+            self.assertGreater(wall - busy, 0.4, "main thread busy %.1f s of %.1f s\n%s" % (busy, wall, output))
 
 
 class ScriptOfYourOwn(unittest.TestCase):
