@@ -483,6 +483,8 @@ struct GfxDeviceHooks
 {
     void (*reloadAllTextures)(bool unload, bool load) = nullptr;
     void (*releaseAllRenderTextures)() = nullptr;
+    // The colour format of the render texture whose colour is the texture id, -1 for any other id.
+    int (*renderTextureFormat)(TextureID texture) = nullptr;
     void (*pluginsRenderMarker)(int eventID) = nullptr;
     void (*asyncUploadStep)(GfxDevice& device, int timeSlice, int bufferSize) = nullptr;
     bool (*asyncUploadFenceDone)(AsyncFence fence) = nullptr;

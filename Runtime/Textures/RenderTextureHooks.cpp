@@ -22,6 +22,12 @@ void SetActiveRenderTextureForScript(RenderTexture* texture, int mipLevel, Cubem
     RenderTexture::SetActive(texture, mipLevel, face, flags);
 }
 
+int RenderTextureFormatOfTexture(TextureID id)
+{
+    const RenderTexture* texture = dynamic_cast<const RenderTexture*>(Texture::TextureIDMapFind(id));
+    return texture != nullptr && texture->GetTextureID() == id ? texture->GetColorFormat() : -1;
+}
+
 void SetActiveRenderTargetSetupForScript(
     const GfxRenderTargetSetup& setup, RenderTexture** textures, unsigned count, unsigned flags)
 {
@@ -33,6 +39,7 @@ void SetActiveRenderTargetSetupForScript(
 void InstallRenderTextureHooks()
 {
     GetGfxDeviceHooks().releaseAllRenderTextures = &RenderTexture::ReleaseAll;
+    GetGfxDeviceHooks().renderTextureFormat = &RenderTextureFormatOfTexture;
     ScriptRenderTargetHooks& script = GetScriptRenderTargetHooks();
     script.findRenderTexture = &FindRenderTextureForScript;
     script.getColorSurface = &RenderTextureColorSurfaceForScript;
@@ -44,6 +51,8 @@ void RemoveRenderTextureHooks()
 {
     if (GetGfxDeviceHooks().releaseAllRenderTextures == &RenderTexture::ReleaseAll)
         GetGfxDeviceHooks().releaseAllRenderTextures = nullptr;
+    if (GetGfxDeviceHooks().renderTextureFormat == &RenderTextureFormatOfTexture)
+        GetGfxDeviceHooks().renderTextureFormat = nullptr;
     ScriptRenderTargetHooks& script = GetScriptRenderTargetHooks();
     if (script.findRenderTexture == &FindRenderTextureForScript)
         script = ScriptRenderTargetHooks();

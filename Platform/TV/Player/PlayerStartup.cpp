@@ -224,6 +224,9 @@ bool InitializeEngineGraphics(bool)
     RavidoDev::InitRavidoDev();
     builtintex::InstallDefaultTextureQuery();
     Object::CallPostInitializeClass();
+    // The textures unset properties fall back on, made once the device is up.
+    if (GetUncheckedGfxDevice() != nullptr)
+        builtintex::GenerateBuiltinTextures();
     Velto::GameObject::InitializeMessageHandlers();
     InitializeAllResources();
     if (GraphicsSettings* settings = GetGraphicsSettingsPtr())

@@ -650,13 +650,23 @@ void GfxDeviceGLES::SetImageTexture(TextureID texture, unsigned unit)
 {
     if (texture == 0 || !HasCompute())
         return;
+    // Only a render texture whose format an image unit takes is written by shaders.
+    const GfxDeviceHooks& hooks = GetGfxDeviceHooks();
+    const int format = hooks.renderTextureFormat != nullptr ? hooks.renderTextureFormat(texture) : -1;
+    if (format < 0 || format >= kRTFormatCount || !GetGraphicsCaps().supportsRandomWriteFormat[format])
+    {
+        WarningString("Bad render texture format for random writes: Not supported as GL image unit format.");
+        return;
+    }
     NativeTextureGLES* native = TextureIdMapGLES_Query(texture);
     if (native == nullptr)
         return;
     m_Barriers.BeforeDraw(native->imageWriteTime, gl::kBarrierShaderImageAccess);
     native->imageWriteTime = m_Barriers.GetCounter() + 1;
-    // The texture layer keeps no format per id yet: images are bound as 8-bit RGBA.
-    m_Api.glBindImageTexture(unit, native->texture, 0, GL_TRUE, 0, GL_WRITE_ONLY, GL_RGBA8);
+    const gl::TexFormat imageFormat
+        = m_Api.translate->GetFormatForRenderTexture(static_cast<RenderTextureFormat>(format), kTexColorSpaceLinear);
+    m_Api.glBindImageTexture(unit, native->texture, 0, GL_TRUE, 0, GL_WRITE_ONLY,
+        m_Api.translate->GetFormatDesc(imageFormat).internalFormat);
 }
 
 void GfxDeviceGLES::ReleaseComputeState()

@@ -231,6 +231,20 @@ TEST_F(RenderTextureTest, ReleaseAllDestroysTheSurfacesOfEveryAwakeTexture)
     EXPECT_EQ(before + 1, RenderTexture::GetLiveRenderTextureCount());
 }
 
+TEST_F(RenderTextureTest, TheDeviceLearnsTheColourFormatOfARenderTexturesIdOnly)
+{
+    const GfxDeviceHooks& hooks = GetGfxDeviceHooks();
+    ASSERT_NE(nullptr, hooks.renderTextureFormat);
+    RenderTexture& texture = Make(64, 64);
+    texture.SetColorFormat(kRTFormatARGBHalf);
+    texture.SetDepthFormat(kDepthFormat24);
+    GetGraphicsCaps().hasNativeDepthTexture = true;
+    ASSERT_TRUE(texture.Create());
+    EXPECT_EQ(kRTFormatARGBHalf, hooks.renderTextureFormat(texture.GetTextureID()));
+    EXPECT_EQ(-1, hooks.renderTextureFormat(texture.GetDepthTextureID()));
+    EXPECT_EQ(-1, hooks.renderTextureFormat(texture.GetTextureID() + 1000));
+}
+
 TEST_F(RenderTextureTest, GrabPixelsClipsToTheTextureAndCreatesIt)
 {
     RenderTexture& texture = Make(64, 32);

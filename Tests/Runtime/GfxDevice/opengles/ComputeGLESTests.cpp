@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/opengles/GLIncludes.h"
 #include "Runtime/GfxDevice/opengles/GlslParamsGLES.h"
 #include "Runtime/GfxDevice/opengles/MemoryBarriersGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/GLESDeviceTestFixture.h"
 
 #include <cstring>
@@ -214,6 +215,63 @@ TEST_F(ComputeFakeGLESTest, RandomWriteSlotsOutsideTheEightAreRefused)
     device->ClearRandomWriteTargets();
     EXPECT_FALSE(device->HasActiveRandomWriteTarget());
     EXPECT_EQ(id, device->GetComputeState().randomWrite[3].buffer + id);
+}
+
+// The render-texture format of a test's texture ids, as the texture layer answers it.
+int s_RandomWriteTestFormat = -1;
+int RandomWriteTestFormat(TextureID)
+{
+    return s_RandomWriteTestFormat;
+}
+
+// The device hooks as the test found them, put back however it ends.
+struct SavedGfxDeviceHooks
+{
+    GfxDeviceHooks saved = GetGfxDeviceHooks();
+    ~SavedGfxDeviceHooks() { GetGfxDeviceHooks() = saved; }
+};
+
+TEST_F(ComputeFakeGLESTest, ARandomWriteImageIsBoundInItsRenderTextureFormatOrNotAtAll)
+{
+    StartES31Device();
+    const SavedGfxDeviceHooks savedHooks;
+    GetGfxDeviceHooks().renderTextureFormat = &RandomWriteTestFormat;
+    const TextureID texture = 23;
+    ASSERT_NE(nullptr, TextureIdMapGLES_QueryOrCreate(&device->GetApi(), kTexDim2D, texture));
+    struct Case
+    {
+        int format;
+        int64_t boundFormat; // 0: nothing bound
+    };
+    const Case cases[] = {
+        { kRTFormatARGB32, GL_RGBA8 }, { kRTFormatARGBHalf, GL_RGBA16F }, { kRTFormatDepth, 0 },
+        { -1, 0 }, // not a render texture
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        s_RandomWriteTestFormat = c.format;
+        console.Clear();
+        fake.ClearCalls();
+        device->SetRandomWriteTargetTexture(0, texture);
+        device->DrawNullGeometry(kPrimitivePoints, 1, 1);
+        const std::vector<FakeGL::Call> binds = fake.CallsOf("glBindImageTexture");
+        if (c.boundFormat != 0)
+        {
+            ASSERT_EQ(1u, binds.size());
+            EXPECT_EQ(c.boundFormat, binds[0].args[6]);
+            EXPECT_EQ(GL_WRITE_ONLY, binds[0].args[5]);
+            EXPECT_FALSE(console.Contains("Bad render texture format"));
+        }
+        else
+        {
+            EXPECT_TRUE(binds.empty());
+            EXPECT_TRUE(console.Contains(
+                "Bad render texture format for random writes: Not supported as GL image unit format."));
+        }
+        device->ClearRandomWriteTargets();
+    }
+    device->DeleteTexture(texture);
 }
 
 TEST_F(FakeGLESDeviceTest, WithoutComputeShadersNothingIsMade)
