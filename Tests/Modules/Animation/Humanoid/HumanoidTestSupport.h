@@ -1,10 +1,15 @@
 #pragma once
 
+#include "Modules/Animation/Humanoid/SkeletonPose.h"
 #include "Modules/Animation/Humanoid/TransformX.h"
+#include "Runtime/Core/Allocator/Kelvora/KelvoraAllocator.h"
+#include "Runtime/Core/Allocator/Kelvora/KelvoraArena.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 // Double-precision references and comparisons that the humanoid tests share: expected values are
 // computed here from the formulas, then compared with the engine's float results.
@@ -92,3 +97,33 @@ inline ::testing::AssertionResult HumanoidTrsNear(
         return s << " in s";
     return ::testing::AssertionSuccess();
 }
+
+// A fixture whose records come from the animation label and must all be freed by the test's end.
+class HumanoidRecordTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_StartBytes = kelvora::memory::KelvoraArena::GetAllocatedBytes(kMemAnimation); }
+    void TearDown() override
+    {
+        EXPECT_EQ(m_StartBytes, kelvora::memory::KelvoraArena::GetAllocatedBytes(kMemAnimation))
+            << "records were left allocated";
+    }
+
+    // A skeleton of the given parents (-1 for the root) and ids; node i gets axes i when withAxes.
+    kelvora::skeleton::Skeleton* MakeSkeleton(
+        const std::vector<int>& parents, const std::vector<uint32_t>& ids, bool withAxes = false)
+    {
+        kelvora::skeleton::Skeleton* skeleton
+            = kelvora::skeleton::CreateSkeleton(int(parents.size()), withAxes ? int(parents.size()) : 0, m_Allocator);
+        for (size_t i = 0; i < parents.size(); ++i)
+        {
+            skeleton->m_Node[uint32_t(i)].m_ParentId = parents[i];
+            skeleton->m_Node[uint32_t(i)].m_AxesId = withAxes ? int(i) : -1;
+            skeleton->m_ID[uint32_t(i)] = i < ids.size() ? ids[i] : uint32_t(1000 + i);
+        }
+        return skeleton;
+    }
+
+    kelvora::memory::KelvoraAllocator m_Allocator { kMemAnimation };
+    size_t m_StartBytes = 0;
+};
