@@ -1,0 +1,107 @@
+#include "Modules/Animation/Humanoid/TransformX.h"
+#include "Tests/Modules/Animation/Humanoid/HumanoidTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using math::_float4;
+using math::affineX;
+using math::trsX;
+
+namespace
+{
+const HumanoidRefQuat kTransformXRotations[]
+    = { { 0, 0, 0, 1 }, HumanoidRefAxisAngle(0, 1, 0, 1.5707963), HumanoidRefAxisAngle(0.6, 0, 0.8, -2.5),
+          HumanoidRefAxisAngle(0.48, 0.6, 0.64, 3.0), HumanoidRefNormalize({ 0.1, -0.7, 0.2, 0.3 }) };
+} // namespace
+
+TEST(TransformXTest, QuaternionProductAndRotationMatchTheHamiltonForms)
+{
+    for (const HumanoidRefQuat& a : kTransformXRotations)
+        for (const HumanoidRefQuat& b : kTransformXRotations)
+        {
+            EXPECT_TRUE(HumanoidFloat4Near(
+                HumanoidToFloat4(HumanoidRefMul(a, b)), math::quatMul(HumanoidToFloat4(a), HumanoidToFloat4(b)), 1e-6));
+            const double v[3] = { b.x * 3.0 - 1.0, b.y + 2.0, b.z - 0.5 };
+            double rotated[3];
+            HumanoidRefRotate(a, v, rotated);
+            const _float4 result
+                = math::quatMulVec(HumanoidToFloat4(a), _float4(float(v[0]), float(v[1]), float(v[2]), 0.0f));
+            EXPECT_TRUE(HumanoidFloat4Near(
+                _float4(float(rotated[0]), float(rotated[1]), float(rotated[2]), 0.0f), result, 1e-5));
+        }
+    EXPECT_TRUE(HumanoidFloat4Near(_float4(-1, -2, -3, 4), math::quatConj(_float4(1, 2, 3, 4)), 0.0));
+}
+
+TEST(TransformXTest, CompositionThenInverseCompositionGivesTheLocalBack)
+{
+    const trsX parent(_float4(1, -2, 3, 0), HumanoidToFloat4(kTransformXRotations[2]), _float4(2, 0.5f, 1.5f, 1));
+    const trsX local(_float4(0.25f, 1, -1, 0), HumanoidToFloat4(kTransformXRotations[3]), _float4(1, 2, 0.5f, 1));
+    const trsX global = math::xformMul(parent, local);
+    // t = parent.t + rotate(parent.q, parent.s * local.t).
+    const double scaled[3] = { 0.25 * 2.0, 1.0 * 0.5, -1.0 * 1.5 };
+    double rotated[3];
+    HumanoidRefRotate(kTransformXRotations[2], scaled, rotated);
+    EXPECT_TRUE(HumanoidFloat4Near(
+        _float4(float(1 + rotated[0]), float(-2 + rotated[1]), float(3 + rotated[2]), 0), global.t, 1e-5));
+    EXPECT_TRUE(HumanoidRotationNear(
+        HumanoidToFloat4(HumanoidRefMul(kTransformXRotations[2], kTransformXRotations[3])), global.q, 1e-6));
+    EXPECT_TRUE(HumanoidFloat4Near(_float4(2, 1, 0.75f, 1), global.s, 0.0));
+    EXPECT_TRUE(HumanoidTrsNear(local, math::xformInvMul(parent, global), 1e-5));
+    const trsX unscaled = math::xformInvMulNS(parent, global);
+    EXPECT_TRUE(HumanoidFloat4Near(math::float4One(), unscaled.s, 0.0));
+    EXPECT_TRUE(HumanoidRotationNear(local.q, unscaled.q, 1e-5));
+}
+
+TEST(TransformXTest, ConvertScalesTheRotationColumnsAndCopiesTheTranslation)
+{
+    for (const HumanoidRefQuat& q : kTransformXRotations)
+    {
+        const trsX x(_float4(4, 5, 6, 0), HumanoidToFloat4(q), _float4(2, 3, 0.5f, 1));
+        affineX out;
+        math::convert(x, out);
+        const double axes[3][3] = { { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 } };
+        const _float4* columns[3] = { &out.c0, &out.c1, &out.c2 };
+        for (int c = 0; c < 3; ++c)
+        {
+            double rotated[3];
+            HumanoidRefRotate(q, axes[c], rotated);
+            const double scale = x.s[c];
+            EXPECT_TRUE(HumanoidFloat4Near(
+                _float4(float(rotated[0] * scale), float(rotated[1] * scale), float(rotated[2] * scale), 0),
+                *columns[c], 1e-5))
+                << "column " << c;
+        }
+        EXPECT_TRUE(HumanoidFloat4Near(x.t, out.t, 0.0));
+    }
+}
+
+TEST(TransformXTest, AffineInverseProductUndoesTheProduct)
+{
+    affineX parent;
+    math::convert(trsX(_float4(1, 2, 3, 0), HumanoidToFloat4(kTransformXRotations[4]), _float4(2, 1, 3, 1)), parent);
+    affineX local;
+    math::convert(trsX(_float4(-1, 0.5f, 2, 0), HumanoidToFloat4(kTransformXRotations[1]), _float4(1, 1, 1, 1)), local);
+    const affineX global = math::affineMul(parent, local);
+    const affineX back = math::affineInvMul(parent, global);
+    EXPECT_TRUE(HumanoidFloat4Near(local.c0, back.c0, 1e-5));
+    EXPECT_TRUE(HumanoidFloat4Near(local.c1, back.c1, 1e-5));
+    EXPECT_TRUE(HumanoidFloat4Near(local.c2, back.c2, 1e-5));
+    EXPECT_TRUE(HumanoidFloat4Near(local.t, back.t, 1e-5));
+}
+
+TEST(TransformXTest, AffineInverseWithASingularParentOnlySubtractsItsTranslation)
+{
+    affineX parent;
+    parent.c0 = _float4(1, 2, 3, 0);
+    parent.c1 = _float4(2, 4, 6, 0); // parallel to c0: determinant 0
+    parent.c2 = _float4(0, 0, 1, 0);
+    parent.t = _float4(10, 20, 30, 0);
+    affineX global;
+    global.c0 = _float4(0.5f, 0, 0, 0);
+    global.t = _float4(11, 22, 33, 0);
+    const affineX local = math::affineInvMul(parent, global);
+    EXPECT_TRUE(HumanoidFloat4Near(global.c0, local.c0, 0.0));
+    EXPECT_TRUE(HumanoidFloat4Near(global.c1, local.c1, 0.0));
+    EXPECT_TRUE(HumanoidFloat4Near(global.c2, local.c2, 0.0));
+    EXPECT_TRUE(HumanoidFloat4Near(_float4(1, 2, 3, 0), local.t, 0.0));
+}
