@@ -6,6 +6,11 @@
 
 namespace
 {
+uint64_t FieldMask(int bits)
+{
+    return (uint64_t(1) << bits) - 1u;
+}
+
 // Appends fields of up to 32 bits to a zero-filled byte array.
 class BitWriter
 {
@@ -14,11 +19,18 @@ public:
         : m_Data(data)
     {
     }
+    // A field spans at most five bytes (seven bits of offset plus 32), ORed in a byte at a time.
     void Write(uint32_t value, int bits)
     {
-        for (int i = 0; i < bits; ++i, ++m_Bit)
-            if ((value >> i) & 1u)
-                m_Data[static_cast<uint32_t>(m_Bit >> 3)] |= static_cast<uint8_t>(1u << (m_Bit & 7));
+        if (bits <= 0)
+            return;
+        const int shift = static_cast<int>(m_Bit & 7);
+        const uint64_t field = (static_cast<uint64_t>(value) & FieldMask(bits)) << shift;
+        uint8_t* bytes = m_Data.data() + (m_Bit >> 3);
+        const int spanned = (shift + bits + 7) >> 3;
+        for (int i = 0; i < spanned; ++i)
+            bytes[i] |= static_cast<uint8_t>(field >> (8 * i));
+        m_Bit += static_cast<uint64_t>(bits);
     }
 
 private:
@@ -37,11 +49,20 @@ public:
     }
     bool Read(int bits, uint32_t& value)
     {
-        if (m_Bit + static_cast<uint64_t>(bits) > uint64_t(m_Data.size()) * 8)
+        if (bits > 32 || m_Bit + static_cast<uint64_t>(bits) > uint64_t(m_Data.size()) * 8)
             return false;
         value = 0;
-        for (int i = 0; i < bits; ++i, ++m_Bit)
-            value |= static_cast<uint32_t>((m_Data[static_cast<uint32_t>(m_Bit >> 3)] >> (m_Bit & 7)) & 1u) << i;
+        if (bits <= 0)
+            return true;
+        // The check above keeps the field's last byte inside the data.
+        const int shift = static_cast<int>(m_Bit & 7);
+        const uint8_t* bytes = m_Data.data() + (m_Bit >> 3);
+        const int spanned = (shift + bits + 7) >> 3;
+        uint64_t window = 0;
+        for (int i = 0; i < spanned; ++i)
+            window |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+        value = static_cast<uint32_t>((window >> shift) & FieldMask(bits));
+        m_Bit += static_cast<uint64_t>(bits);
         return true;
     }
 
@@ -121,7 +142,8 @@ void PackedFloatVector::PackFloats(
 bool PackedFloatVector::UnpackFloats(
     float* destination, int itemsPerChunk, int chunkStride, int start, int chunkCount) const
 {
-    if (itemsPerChunk <= 0 || start < 0)
+    // Fields are at most 32 bits wide: a wider stored size is damaged data.
+    if (itemsPerChunk <= 0 || start < 0 || m_BitSize > 32)
         return false;
     if (chunkCount < 0)
         chunkCount = static_cast<int>(m_NumItems / static_cast<uint32_t>(itemsPerChunk));

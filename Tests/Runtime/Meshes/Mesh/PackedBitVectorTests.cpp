@@ -119,6 +119,44 @@ TEST(PackedBitVectorTest, CountsPastTheStoredBitsStopTheUnpack)
     EXPECT_FALSE(floats.UnpackFloats(many, 1, 4, 0, 8)) << "more chunks than stored values";
 }
 
+// Every width from 1 to 32 bits, so fields start at every bit offset and span one to five bytes.
+TEST(PackedIntVectorTest, EveryWidthRoundTripsAtEveryBitOffset)
+{
+    for (int bits = 1; bits <= 32; ++bits)
+    {
+        const uint32_t largest = bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1u;
+        uint32_t values[19];
+        for (uint32_t i = 0; i < 19; ++i)
+            values[i] = (0x9E3779B9u * (i + 1)) & largest;
+        values[7] = largest;
+        PackedIntVector packed;
+        packed.PackInts(values, 19);
+        ASSERT_EQ(bits, packed.GetBitSize());
+        ASSERT_EQ((19u * bits + 7) / 8, packed.GetData().size()) << bits << " bits";
+        uint32_t out[19] = {};
+        ASSERT_TRUE(packed.UnpackInts(out)) << bits << " bits";
+        for (int i = 0; i < 19; ++i)
+            ASSERT_EQ(values[i], out[i]) << bits << " bits, value " << i;
+    }
+}
+
+TEST(PackedFloatVectorTest, StoredWidthsAboveThirtyTwoBitsAreRefused)
+{
+    PackedFloatVector packed;
+    const float values[] = { 0.0f, 0.25f, 1.0f };
+    packed.PackFloats(values, 1, 4, 3, 32, false);
+    float out[3] = {};
+    ASSERT_TRUE(packed.UnpackFloats(out, 1, 4));
+    EXPECT_EQ(0.25f, out[1]);
+
+    dynamic_array<uint8_t> bytes = WriteStream<false>(packed);
+    ASSERT_EQ(32, bytes[bytes.size() - 4]); // m_BitSize, before its padding
+    bytes[bytes.size() - 4] = 40;
+    PackedFloatVector corrupt;
+    ASSERT_TRUE(ReadStream<false>(corrupt, bytes));
+    EXPECT_FALSE(corrupt.UnpackFloats(out, 1, 4, 0, 1)) << "the data holds one 40-bit field";
+}
+
 TEST(PackedQuatVectorTest, LargestComponentIsRebuiltWithItsSign)
 {
     const float h = std::sqrt(0.5f);
