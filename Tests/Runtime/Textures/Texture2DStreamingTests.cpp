@@ -14,12 +14,14 @@
 #include "Tests/Runtime/Loading/LoadingTestSupport.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
+#include "Tests/Runtime/Textures/TextureClassForTests.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -33,18 +35,11 @@ struct StreamingTextureDevice
         InitializeBuiltinShaderParamNames();
         m_Previous = GetUncheckedGfxDevice();
         SetGfxDevice(&device);
-        RegisterClassTableForTests();
-        m_SavedCaps = GetGraphicsCaps();
-        m_Quality = Texture::GetQualityState();
-        GetGraphicsCaps().maxTextureSize = 4096;
-        GetGraphicsCaps().npot = 2;
-        Texture::InitializeClass();
+        m_TextureClass.reset(new TextureClassForTests());
     }
     ~StreamingTextureDevice()
     {
-        Texture::CleanupClass();
-        Texture::SetQualityState(m_Quality);
-        GetGraphicsCaps() = m_SavedCaps;
+        m_TextureClass.reset();
         SetGfxDevice(m_Previous);
     }
 
@@ -59,8 +54,7 @@ struct StreamingTextureDevice
 
     RecordingGfxDevice device;
     GfxDevice* m_Previous = nullptr;
-    GraphicsCaps m_SavedCaps;
-    Texture::QualityState m_Quality {};
+    std::unique_ptr<TextureClassForTests> m_TextureClass;
 };
 
 std::string UploadCall(TextureID id, int bytes, int width, int height, int format, int mips, unsigned flags)
