@@ -1,10 +1,17 @@
 // Image work beside its bound in the same run: a bilinear shrink of a 1024 x 1024 ARGB32 image to
 // 512 x 512 beside a plain loop doing the same 8-bit arithmetic (a 2 x 2 box), and converting
-// 1 MiB of RGB565 pixels to ARGB32 beside a memcpy of the result's size. Ratios above 1 mean the
-// engine's path is slower than its bound.
+// 1 MiB of RGB565 pixels to ARGB32 beside a memcpy of the result's size, and taking and giving back
+// a temporary render texture from the pool beside creating and destroying one each time (on the
+// tests' recording device). Ratios above 1 mean the engine's path is slower than its bound.
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImageReference.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,10 +93,82 @@ void BM_ConvertMemcpy(benchmark::State& state)
     }
 }
 
+// A recording device that makes render textures, the render texture class and the pool, for one
+// benchmark.
+struct RenderTextureBench
+{
+    RenderTextureBench()
+    {
+        // The pool finds its textures through a class check, which needs the class table built.
+        static bool s_Registered = false;
+        if (!s_Registered)
+        {
+            Object::RegisterInitializeClassCallback(
+                kClassIDRenderTexture, &RenderTexture::RegisterClass, nullptr, nullptr, nullptr);
+            Object::InitializeAllClasses();
+        }
+        s_Registered = true;
+        SetGfxDevice(&device);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.hasRenderToTexture = true;
+        caps.maxRenderTextureSize = 4096;
+        caps.npotRT = 2;
+        for (bool& supported : caps.supportsRenderTextureFormat)
+            supported = true;
+        Texture::InitializeClass();
+        RenderBufferManager::InitRenderBufferManager();
+    }
+    ~RenderTextureBench()
+    {
+        RenderBufferManager::CleanupRenderBufferManager();
+        Texture::CleanupClass();
+        SetGfxDevice(nullptr);
+    }
+
+    RecordingGfxDevice device;
+};
+
+const int kPoolSide = 256;
+
+void BM_PoolGetRelease(benchmark::State& state)
+{
+    RenderTextureBench bench;
+    RenderBufferManager& pool = GetRenderBufferManager();
+    for (auto _ : state)
+    {
+        RenderTexture* texture
+            = pool.GetTempBuffer(kPoolSide, kPoolSide, kDepthFormat24, kRTFormatARGB32, 0, kRTReadWriteDefault, 1);
+        benchmark::DoNotOptimize(texture);
+        pool.ReleaseTempBuffer(texture);
+        bench.device.ClearCalls();
+    }
+}
+
+// The bound: what the pool saves, a render texture made, created and destroyed every time.
+void BM_RenderTextureCreateDestroy(benchmark::State& state)
+{
+    RenderTextureBench bench;
+    for (auto _ : state)
+    {
+        RenderTexture* texture = VELTO_NEW(RenderTexture, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(texture);
+        texture->Reset();
+        texture->SetWidth(kPoolSide);
+        texture->SetHeight(kPoolSide);
+        texture->SetColorFormat(kRTFormatARGB32);
+        texture->SetDepthFormat(kDepthFormat24);
+        texture->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        texture->Create();
+        benchmark::DoNotOptimize(texture);
+        DestroySingleObject(texture);
+        bench.device.ClearCalls();
+    }
+}
+
 void PrintRatios(const RatioReporter& reporter)
 {
-    const RatioLine lines[]
-        = { { "BM_ScaleBilinear", "BM_ScalePlainLoop" }, { "BM_ConvertRGB565ToARGB32", "BM_ConvertMemcpy" } };
+    const RatioLine lines[] = { { "BM_ScaleBilinear", "BM_ScalePlainLoop" },
+        { "BM_ConvertRGB565ToARGB32", "BM_ConvertMemcpy" }, { "BM_PoolGetRelease", "BM_RenderTextureCreateDestroy" } };
     PrintRatioLines(reporter, lines);
 }
 } // namespace
@@ -98,6 +177,8 @@ BENCHMARK(BM_ScaleBilinear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScalePlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertRGB565ToARGB32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertMemcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PoolGetRelease);
+BENCHMARK(BM_RenderTextureCreateDestroy);
 
 int main(int argc, char** argv)
 {

@@ -11,6 +11,7 @@
 #include "Runtime/Files/Archive/ArchiveMemoryStream.h"
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
 #include "Runtime/Files/Archive/ArchiveStorageHeader.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
@@ -18,8 +19,10 @@
 #include "Runtime/Serialization/MemoryCacheWriter.h"
 #include "Runtime/Serialization/ProxyTransfer.h"
 #include "Runtime/Serialization/StreamedBinaryWrite.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
+#include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
 #include "Tools/DataWriter/BundleFixtures.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/LzmaArchiveWriter.h"
@@ -421,7 +424,8 @@ void WriteScriptComponentSeeds()
 }
 
 // Textures as their own writer stores them, behind a control byte of 0 (every reader): an
-// uncompressed chain, a compressed level and a size no device takes as it is.
+// uncompressed chain, a compressed level and a size no device takes as it is; render textures
+// behind a control byte of 8: the defaults, a mip-mapped cube and a multisampled target with depth.
 void WriteTextureSeeds()
 {
     struct Seed
@@ -440,15 +444,39 @@ void WriteTextureSeeds()
     {
         Texture2D* texture = VELTO_NEW(Texture2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
         texture->InitTexture(seed.width, seed.height, seed.format, seed.flags, 1, -1, 0);
-        dynamic_array<uint8_t> bytes;
-        MemoryCacheWriter memory(bytes);
-        StreamedBinaryWrite<false> writer;
-        writer.Init(0, BuildTargetSelection::NoTarget());
-        writer.GetCachedWriter().InitWrite(memory);
-        texture->VirtualRedirectTransfer(writer);
-        writer.GetCachedWriter().CompleteWriting();
+        const Bytes stored = ToBytes(WriteObjectStream(*texture));
         velto_delete(texture, kMemBaseObject);
-        Save("Texture", seed.name, Concat({ Bytes { 0 }, ToBytes(bytes) }));
+        Save("Texture", seed.name, Concat({ Bytes { 0 }, stored }));
+    }
+
+    struct RenderSeed
+    {
+        const char* name;
+        int side;
+        TextureDimension dimension;
+        bool mipMap;
+        int antiAliasing;
+        DepthBufferFormat depth;
+    };
+    const RenderSeed renderSeeds[] = {
+        { "writer-render-defaults", 256, kTexDim2D, false, 1, kDepthFormat24 },
+        { "writer-render-cube-mips", 128, kTexDimCUBE, true, 1, kDepthFormatNone },
+        { "writer-render-msaa", 64, kTexDim2D, false, 4, kDepthFormat16 },
+    };
+    // Mip-mapped render textures keep their flag only where the device can make them.
+    GetGraphicsCaps().hasRenderTextureMipMaps = true;
+    for (const RenderSeed& seed : renderSeeds)
+    {
+        RenderTexture* texture = VELTO_NEW(RenderTexture, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        texture->SetWidth(seed.side);
+        texture->SetHeight(seed.side);
+        texture->SetDimension(seed.dimension);
+        texture->SetMipMap(seed.mipMap);
+        texture->SetAntiAliasing(seed.antiAliasing);
+        texture->SetDepthFormat(seed.depth);
+        const Bytes stored = ToBytes(WriteObjectStream(*texture));
+        velto_delete(texture, kMemBaseObject);
+        Save("Texture", seed.name, Concat({ Bytes { 8 }, stored }));
     }
 }
 } // namespace

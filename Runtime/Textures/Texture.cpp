@@ -8,6 +8,7 @@
 #include "Runtime/Textures/RenderTextureHooks.h"
 #include "Runtime/Textures/RenderTextureMap.h"
 #include "Runtime/Textures/TextureDecodeValues.h"
+#include "Runtime/Textures/TextureUploadHooks.h"
 
 IMPLEMENT_OBJECT_CLASS(Texture)
 IMPLEMENT_OBJECT_SERIALIZE(Texture)
@@ -246,6 +247,7 @@ void Texture::InitializeClass()
         s_TextureIDMap = VELTO_NEW(TextureIDMap, kMemTexture)();
     RenderTextureMap::Initialize();
     InstallRenderTextureHooks();
+    InstallTextureUploadHooks();
     GetGfxDeviceHooks().reloadAllTextures = &ReloadAllTexturesHook;
 }
 
@@ -256,6 +258,7 @@ void Texture::CleanupClass()
     VELTO_DELETE(s_TextureIDMap, kMemTexture);
     RenderTextureMap::Cleanup();
     RemoveRenderTextureHooks();
+    RemoveTextureUploadHooks();
 }
 
 Texture::QualityState Texture::GetQualityState()

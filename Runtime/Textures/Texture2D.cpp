@@ -5,8 +5,10 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImageOperations.h"
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
+#include "Runtime/Textures/TextureCopies.h"
 #include "Runtime/Textures/TextureSizes.h"
 
 #include <algorithm>
@@ -269,22 +271,7 @@ void Texture2D::CreateScaledAndPaddedData(SharedTextureData*& scaled, SharedText
     };
     padded = makeCopy(format);
     const bool compressed = IsAnyCompressedTextureFormat(format);
-    for (int image = 0; image < images; ++image)
-        for (int level = 0; level < mipCount; ++level)
-        {
-            if (compressed)
-            {
-                uint8_t* target = padded->GetData() + static_cast<size_t>(image) * padded->GetImageSize()
-                    + CalculateMipMapOffset(width, height, format, level);
-                TextureOp<SharedTextureData>::ExtractCompressedImage(
-                    m_TexData, target, std::max(width >> level, 1), std::max(height >> level, 1), image);
-            }
-            else
-            {
-                ImageReference target = padded->GetImageReference(image, level);
-                TextureOp<SharedTextureData>::ExtractImage(m_TexData, &target, ImageReference::kBlitCopy, true, image);
-            }
-        }
+    FillPaddedTextureCopy(*m_TexData, TextureDataOfBlock(*padded));
     if (m_UsageMode == kAlwaysPaddedUsage)
     {
         scaled = padded;
@@ -293,13 +280,7 @@ void Texture2D::CreateScaledAndPaddedData(SharedTextureData*& scaled, SharedText
         return;
     }
     scaled = makeCopy(compressed ? kTexFormatRGBA32 : format);
-    for (int image = 0; image < images; ++image)
-        for (int level = 0; level < mipCount; ++level)
-        {
-            ImageReference target = scaled->GetImageReference(image, level);
-            TextureOp<SharedTextureData>::ExtractImage(
-                m_TexData, &target, ImageReference::kBlitBilinearScale, true, image);
-        }
+    FillScaledTextureCopy(*m_TexData, TextureDataOfBlock(*scaled));
 }
 
 void Texture2D::UploadTexture(bool forceCreate)
@@ -391,9 +372,22 @@ void Texture2D::UploadToGfxDevice()
 {
     if (m_PixelsDiscarded)
         return;
-    // A non-readable texture whose pixels are gone reloads from its file once the loader can.
     if (m_TexData != nullptr || m_IsReadable)
         UploadTexture(true);
+    else
+        ReloadPixelsFromDisk();
+}
+
+// A non-readable texture gave up its pixels after the upload: a stored one reads them again from
+// its file, keeping the sampler settings it has now.
+void Texture2D::ReloadPixelsFromDisk()
+{
+    if (!IsPersistent())
+        return;
+    const TextureSettings settings = m_TextureSettings;
+    GetPersistentManager().ReloadFromDisk(*this);
+    m_TextureSettings = settings;
+    ApplySettings();
 }
 
 void Texture2D::UnloadFromGfxDevice(bool forceUnloadAll)
@@ -511,8 +505,9 @@ void Texture2D::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     if (mode & 32)
         return;
-    // Streamed pixels upload through the upload manager, which the load road installs later.
-    if (m_StreamData.path.empty() && m_TexData != nullptr)
+    if (!m_StreamData.path.empty())
+        FinishStreamedUpload();
+    else if (m_TexData != nullptr)
         UploadTexture(false);
 }
 
@@ -593,7 +588,8 @@ void Texture2D::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_UsageMode, "m_LightmapFormat");
     transfer.Transfer(m_ColorSpace, "m_ColorSpace");
 
-    unsigned inlineBytes = m_TexData != nullptr && transfer.IsWriting()
+    // Streamed pixels are in the companion file, not inline.
+    unsigned inlineBytes = m_TexData != nullptr && transfer.IsWriting() && m_StreamData.path.empty()
         ? static_cast<unsigned>(m_TexData->GetDataSize()) - static_cast<unsigned>(GetBytesForOnePixel(format))
         : 0;
     if (transfer.IsWriting() && m_TexData == nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/GfxDevice/FileTextureUploadInstruction.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/Serialization/StreamingInfo.h"
 #include "Runtime/Textures/Texture.h"
@@ -73,7 +74,13 @@ class Texture2D : public Texture
     const SharedTextureData* GetSharedTextureData() const { return m_TexData; }
     void UnshareTextureData();
 
+    // Streamed pixels: the loading thread queues their upload, awaking waits for it.
+    void AwakeFromLoadThreaded() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    AsyncFence GetAsyncFence() const { return m_AsyncFence; }
+    // Where the pixels lie when a companion file holds them (the written form then holds none).
+    const StreamingInfo& GetStreamData() const { return m_StreamData; }
+    void SetStreamData(const StreamingInfo& info) { m_StreamData = info; }
     void MainThreadCleanup() override;
     void Reset() override;
     DECLARE_OBJECT_SERIALIZE()
@@ -83,6 +90,8 @@ class Texture2D : public Texture
 protected:
     void DestroyTexture();
     void DeleteGfxTexture();
+    // The parts of a streamed upload that depend on the kind's pixel block and sizes.
+    virtual void UpdateFileTextureUploadInstruction(FileTextureUploadInstruction& instruction);
 
 private:
     void UpdatePOTStatus();
@@ -91,6 +100,9 @@ private:
         int mipCount, bool fill, bool allocate);
     void CreateScaledAndPaddedData(SharedTextureData*& scaled, SharedTextureData*& padded);
     bool NeedsScaling() const;
+    bool NeedsSecondTexture() const;
+    void FinishStreamedUpload();
+    void ReloadPixelsFromDisk();
     // The checks of a read texture before it keeps its pixels; false logs the corrupt-file message.
     bool IsReadDescriptionConsistent(int width, int height, TextureFormat format, int mipCount, int imageCount,
         int64_t completeImageSize, uint32_t inlineBytes) const;
@@ -111,6 +123,7 @@ private:
     bool m_PixelsDiscarded = false;
     TextureID m_UnscaledTexID = 0;
     StreamingInfo m_StreamData;
+    AsyncFence m_AsyncFence;
 };
 
 // Uploads a mip chain, skipping the top levels by the master limit (never below 8 x 8) and while

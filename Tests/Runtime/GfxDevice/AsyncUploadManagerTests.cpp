@@ -51,6 +51,8 @@ protected:
         TemporaryFolderTest::SetUp();
         InitializeAsyncReadManager();
         m_SavedHooks = GetAsyncUploadTextureHooks();
+        // The manager's own behaviour, whatever texture layer was set up before.
+        GetAsyncUploadTextureHooks() = AsyncUploadTextureHooks();
         m_Manager.reset(new AsyncUploadManager());
     }
     void TearDown() override

@@ -9,11 +9,13 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
+#include "Tests/Runtime/Textures/TextureClassForTests.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -25,19 +27,14 @@ protected:
     void SetUp() override
     {
         GfxDeviceTest::SetUp();
-        RegisterClassTableForTests();
-        m_SavedCaps = GetGraphicsCaps();
-        GetGraphicsCaps().maxTextureSize = 4096;
-        GetGraphicsCaps().npot = 2;
+        m_TextureClass.reset(new TextureClassForTests());
         GetGraphicsCaps().supportsTextureFormat[kTexFormatAlpha16] = false;
-        Texture::InitializeClass();
     }
 
     void TearDown() override
     {
         builtintex::DestroyBuiltinTexturesForTests();
-        Texture::CleanupClass();
-        GetGraphicsCaps() = m_SavedCaps;
+        m_TextureClass.reset();
         GfxDeviceTest::TearDown();
     }
 
@@ -60,7 +57,7 @@ protected:
         return nullptr;
     }
 
-    GraphicsCaps m_SavedCaps;
+    std::unique_ptr<TextureClassForTests> m_TextureClass;
 };
 
 int CountSet(const uint8_t* layer)

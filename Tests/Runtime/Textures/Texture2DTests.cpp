@@ -7,10 +7,12 @@
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
+#include "Tests/Runtime/Textures/TextureClassForTests.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -20,21 +22,14 @@ protected:
     void SetUp() override
     {
         GfxDeviceTest::SetUp();
-        RegisterClassTableForTests();
-        m_SavedCaps = GetGraphicsCaps();
-        m_Quality = Texture::GetQualityState();
-        GetGraphicsCaps().maxTextureSize = 4096;
-        GetGraphicsCaps().npot = 2;
-        Texture::InitializeClass();
+        m_TextureClass.reset(new TextureClassForTests());
     }
 
     void TearDown() override
     {
         for (Texture2D* texture : m_Textures)
             DestroySingleObject(texture);
-        Texture::CleanupClass();
-        Texture::SetQualityState(m_Quality);
-        GetGraphicsCaps() = m_SavedCaps;
+        m_TextureClass.reset();
         GfxDeviceTest::TearDown();
     }
 
@@ -65,8 +60,7 @@ protected:
     }
 
     std::vector<Texture2D*> m_Textures;
-    GraphicsCaps m_SavedCaps;
-    Texture::QualityState m_Quality {};
+    std::unique_ptr<TextureClassForTests> m_TextureClass;
 };
 
 void Patch(dynamic_array<uint8_t>& bytes, size_t offset, int32_t value)
