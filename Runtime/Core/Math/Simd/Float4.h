@@ -174,6 +174,16 @@ inline _float1 rsqrt(_float1 a)
     return _float1(rsqrtRefined(a.v));
 }
 
+// 1 / a: the hardware estimate refined by two Newton steps.
+inline _float1 rcp(_float1 a)
+{
+    const __m128 two = _mm_set1_ps(2.0f);
+    __m128 r = _mm_rcp_ps(a.v);
+    r = _mm_mul_ps(r, _mm_sub_ps(two, _mm_mul_ps(a.v, r)));
+    r = _mm_mul_ps(r, _mm_sub_ps(two, _mm_mul_ps(a.v, r)));
+    return _float1(r);
+}
+
 inline _float1 length(const _float4& a)
 {
     return sqrt(dot(a, a));
