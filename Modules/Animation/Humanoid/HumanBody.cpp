@@ -113,5 +113,95 @@ math::trsX HumanComputeRootXform(const Human* human, const skeleton::SkeletonPos
     return math::trsX(
         HumanComputeMassCenter(human, globalPose), HumanComputeOrientation(human, globalPose), math::float4One());
 }
+
+float HumanGetFootHeight(const Human* human, bool left)
+{
+    return GetAxes(human, left ? kLeftFoot : kRightFoot).m_Length;
+}
+
+math::_float4 HumanGetFootBottom(const Human* human, bool left)
+{
+    return math::_float4(HumanGetFootHeight(human, left), 0.0f, 0.0f, 0.0f);
+}
+
+math::_float4 HumanGetGoalOrientationOffset(Goal goal)
+{
+    switch (goal)
+    {
+    case kLeftHandGoal:
+        return math::_float4(0.707107f, 0.0f, 0.707107f, 0.0f);
+    case kRightHandGoal:
+        return math::_float4(0.0f, 0.707107f, 0.0f, 0.707107f);
+    default:
+        return math::_float4(0.5f, -0.5f, 0.5f, 0.5f);
+    }
+}
+
+math::_float4 HumanGetHintPosition(const Human* human, const skeleton::SkeletonPose* globalPose, Goal goal)
+{
+    const GoalBones& bones = GetGoalBones(goal);
+    const math::_float4 middle = HumanBonePosition(human, globalPose, bones.m_Middle);
+    if (goal == kLeftHandGoal || goal == kRightHandGoal)
+        return middle;
+    const int foot = human->m_HumanBoneIndex[bones.m_End];
+    const math::_float4 axis
+        = math::quatMulVec(AddAxis(human, foot, globalPose->m_X[foot].q), math::_float4(0.0f, 1.0f, 0.0f, 0.0f));
+    return middle - axis * math::_float1(0.25f * human->m_Scale);
+}
+
+namespace
+{
+// The bone's collider and axes, or null when it has either missing.
+const math::Collider* HumanBoneCollider(const Human* human, int bone, math::_float4& postQ)
+{
+    const int node = human->m_HumanBoneIndex[bone];
+    const int collider = human->m_ColliderIndex[bone];
+    if (node < 0 || collider < 0)
+        return nullptr;
+    const skeleton::Skeleton* skeleton = human->m_Skeleton.Get();
+    const int axesId = skeleton->m_Node[node].m_AxesId;
+    if (axesId == -1)
+        return nullptr;
+    postQ = skeleton->m_AxesArray[axesId].m_PostQ;
+    return &human->m_ColliderArray[uint32_t(collider)];
+}
+} // namespace
+
+math::trsX HumanGetColliderXform(const Human* human, const math::trsX& boneX, int bone)
+{
+    math::_float4 postQ;
+    const math::Collider* collider = HumanBoneCollider(human, bone, postQ);
+    if (collider == nullptr)
+        return math::trsX();
+    math::trsX frame = boneX;
+    frame.q = math::normalize(math::quatMul(boneX.q, postQ));
+    return math::xformMul(frame, collider->m_X);
+}
+
+math::trsX HumanSubColliderXform(const Human* human, const math::trsX& colliderX, int bone)
+{
+    math::_float4 postQ;
+    const math::Collider* collider = HumanBoneCollider(human, bone, postQ);
+    if (collider == nullptr)
+        return math::trsX();
+    const math::trsX& c = collider->m_X;
+    const math::_float4 inverseT = math::quatMulVec(math::quatConj(c.q), -c.t) / c.s;
+    math::trsX result;
+    result.t = math::xformMulVec(colliderX, inverseT);
+    result.q = math::normalize(math::quatMul(colliderX.q, math::quatConj(c.q)));
+    result.s = colliderX.s / c.s;
+    result.q = math::normalize(math::quatMul(result.q, math::quatConj(postQ)));
+    return result;
+}
+
+math::trsX NormalizedHandleX(const Human* human, int handle)
+{
+    const Handle& h = human->m_Handles[uint32_t(handle)];
+    const int node = human->m_HumanBoneIndex[h.m_ParentHumanIndex];
+    const math::trsX& x = human->m_SkeletonPose->m_X[uint32_t(node)];
+    const math::trsX world = math::xformMul(x, h.m_X);
+    const math::trsX frame(x.t, AddAxis(human, node, x.q), math::float4One());
+    return math::xformInvMul(frame, world);
+}
 } // namespace human
 } // namespace kelvora
