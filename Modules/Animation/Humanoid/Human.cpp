@@ -3,6 +3,7 @@
 #include "Modules/Animation/Humanoid/HumanBody.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace kelvora
 {

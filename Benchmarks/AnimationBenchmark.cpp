@@ -1,0 +1,215 @@
+// The humanoid solvers beside the skeleton's own whole-pose conversion, and the vector whole-pose
+// conversion beside a scalar loop of the same compositions, each printed as a ratio and as that
+// ratio over its bound. A humanoid frame (retarget, full-body IK with four goals and look-at, twist
+// solve) makes many passes over the pose: its bound is 60 conversions. The vector path must not be
+// slower than the scalar one: bound 1.
+#include "Benchmarks/BenchmarkRatio.h"
+#include "Modules/Animation/Humanoid/FullBodyIK.h"
+#include "Modules/Animation/Humanoid/Retarget.h"
+#include "Runtime/Core/Allocator/Kelvora/KelvoraAllocator.h"
+#include "Tests/Modules/Animation/HumanoidFixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+using kelvora::human::HumanPose;
+using kelvora::skeleton::SkeletonPose;
+
+kelvora::memory::KelvoraAllocator& BenchmarkAllocator()
+{
+    static kelvora::memory::KelvoraAllocator s_Allocator(kMemAnimation);
+    return s_Allocator;
+}
+
+HumanoidTPose& BenchmarkBody()
+{
+    static HumanoidTPose* s_Body = new HumanoidTPose(BenchmarkAllocator());
+    return *s_Body;
+}
+
+SkeletonPose* NewBenchmarkPose()
+{
+    return kelvora::skeleton::CreateSkeletonPose<math::trsX>(BenchmarkBody().skeleton, BenchmarkAllocator());
+}
+
+// Muscles, four reachable goals and a look-at target.
+HumanPose* NewBenchmarkHumanPose()
+{
+    HumanPose* pose = BenchmarkAllocator().Construct<HumanPose>(8);
+    pose->m_RootX.t = math::_float4(0.0f, 0.55f, 0.0f, 0.0f);
+    for (int i = 0; i < kelvora::human::kLastDoF; ++i)
+        pose->m_DoFArray[i] = 0.3f * std::sin(float(i));
+    const math::_float4 goals[kelvora::human::kLastGoal] = { math::_float4(-0.15f, 0.2f, 0.2f, 0),
+        math::_float4(0.2f, 0.15f, -0.1f, 0), math::_float4(-0.4f, 1.1f, 0.3f, 0), math::_float4(0.3f, 1.5f, 0.2f, 0) };
+    for (int goal = 0; goal < kelvora::human::kLastGoal; ++goal)
+    {
+        pose->m_GoalArray[goal].m_X.t = goals[goal];
+        pose->m_GoalArray[goal].m_X.q = math::normalize(math::_float4(0.1f * float(goal), 0.2f, 0.0f, 1.0f));
+        pose->m_GoalArray[goal].m_WeightT = 1.0f;
+        pose->m_GoalArray[goal].m_WeightR = 0.5f;
+    }
+    pose->m_LookAtPosition = math::_float4(0.5f, 1.6f, 1.0f, 0.0f);
+    pose->m_LookAtWeight = math::_float4(0.5f, 0.3f, 0.8f, 1.0f);
+    return pose;
+}
+
+void BM_HumanoidFrame(benchmark::State& state)
+{
+    HumanoidTPose& body = BenchmarkBody();
+    HumanPose* pose = NewBenchmarkHumanPose();
+    HumanPose* placed = BenchmarkAllocator().Construct<HumanPose>(8);
+    SkeletonPose* local = NewBenchmarkPose();
+    SkeletonPose* global = NewBenchmarkPose();
+    SkeletonPose* scratch = NewBenchmarkPose();
+    for (auto _ : state)
+    {
+        kelvora::human::RetargetTo(body.human, pose, nullptr, math::trsX(), placed, local, global);
+        kelvora::skeleton::SkeletonPoseComputeGlobal(body.skeleton, local, global);
+        kelvora::human::FullBodySolve(body.human, placed, local, global, scratch);
+        kelvora::human::TwistSolve(body.human, local, global);
+        benchmark::DoNotOptimize(local->m_X[3]);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_SkeletonPoseComputeGlobal(benchmark::State& state)
+{
+    HumanoidTPose& body = BenchmarkBody();
+    SkeletonPose* global = NewBenchmarkPose();
+    for (auto _ : state)
+    {
+        kelvora::skeleton::SkeletonPoseComputeGlobal(body.skeleton, body.localPose, global);
+        benchmark::DoNotOptimize(global->m_X[3]);
+        benchmark::ClobberMemory();
+    }
+}
+
+const int kBenchmarkPoseCount = 1000;
+
+// Every pose a little different, so the loop cannot fold them.
+std::vector<SkeletonPose*>& BenchmarkLocalPoses()
+{
+    static std::vector<SkeletonPose*> s_Poses;
+    if (s_Poses.empty())
+        for (int i = 0; i < kBenchmarkPoseCount; ++i)
+        {
+            SkeletonPose* pose = NewBenchmarkPose();
+            kelvora::skeleton::SkeletonPoseCopy(BenchmarkBody().localPose, pose);
+            for (uint32_t n = 1; n < pose->m_Count; ++n)
+                pose->m_X[n].q = math::normalize(math::_float4(0.01f * float(i % 7), 0.02f * float(n % 5), 0.0f, 1.0f));
+            s_Poses.push_back(pose);
+        }
+    return s_Poses;
+}
+
+void BM_WholePoseVector(benchmark::State& state)
+{
+    const kelvora::skeleton::Skeleton* skeleton = BenchmarkBody().skeleton;
+    std::vector<SkeletonPose*>& poses = BenchmarkLocalPoses();
+    SkeletonPose* global = NewBenchmarkPose();
+    for (auto _ : state)
+    {
+        for (SkeletonPose* local : poses)
+            kelvora::skeleton::SkeletonPoseComputeGlobal(skeleton, local, global);
+        benchmark::DoNotOptimize(global->m_X[5]);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The same compositions on plain floats: t = pt + rotate(pq, ps * lt), q = normalise(pq * lq),
+// s = ps * ls.
+struct ScalarTransform
+{
+    float t[4], q[4], s[4];
+};
+
+void ScalarCompose(const ScalarTransform& p, const ScalarTransform& l, ScalarTransform& out)
+{
+    const float v[3] = { p.s[0] * l.t[0], p.s[1] * l.t[1], p.s[2] * l.t[2] };
+    const float* q = p.q;
+    const float u[3] = { 2.0f * (q[1] * v[2] - q[2] * v[1]), 2.0f * (q[2] * v[0] - q[0] * v[2]),
+        2.0f * (q[0] * v[1] - q[1] * v[0]) };
+    out.t[0] = p.t[0] + v[0] + q[3] * u[0] + (q[1] * u[2] - q[2] * u[1]);
+    out.t[1] = p.t[1] + v[1] + q[3] * u[1] + (q[2] * u[0] - q[0] * u[2]);
+    out.t[2] = p.t[2] + v[2] + q[3] * u[2] + (q[0] * u[1] - q[1] * u[0]);
+    out.t[3] = p.t[3] + l.t[3];
+    const float* a = p.q;
+    const float* b = l.q;
+    float r[4] = { a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
+        a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0], a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3],
+        a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2] };
+    const float inverse = 1.0f / std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2] + r[3] * r[3]);
+    for (int i = 0; i < 4; ++i)
+    {
+        out.q[i] = r[i] * inverse;
+        out.s[i] = p.s[i] * l.s[i];
+    }
+}
+
+void BM_WholePoseScalar(benchmark::State& state)
+{
+    const kelvora::skeleton::Skeleton* skeleton = BenchmarkBody().skeleton;
+    std::vector<SkeletonPose*>& poses = BenchmarkLocalPoses();
+    const uint32_t count = skeleton->m_Count;
+    std::vector<std::vector<ScalarTransform>> locals(poses.size(), std::vector<ScalarTransform>(count));
+    for (size_t i = 0; i < poses.size(); ++i)
+        for (uint32_t n = 0; n < count; ++n)
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                locals[i][n].t[lane] = poses[i]->m_X[n].t[lane];
+                locals[i][n].q[lane] = poses[i]->m_X[n].q[lane];
+                locals[i][n].s[lane] = poses[i]->m_X[n].s[lane];
+            }
+    std::vector<ScalarTransform> global(count);
+    std::vector<int> parents(count);
+    for (uint32_t n = 0; n < count; ++n)
+        parents[n] = skeleton->m_Node[n].m_ParentId;
+    for (auto _ : state)
+    {
+        for (const std::vector<ScalarTransform>& local : locals)
+        {
+            global[0] = local[0];
+            for (uint32_t n = 1; n < count; ++n)
+                ScalarCompose(global[size_t(parents[n])], local[n], global[n]);
+        }
+        benchmark::DoNotOptimize(global[5]);
+        benchmark::ClobberMemory();
+    }
+}
+
+void PrintAnimationRatios(const RatioReporter& reporter)
+{
+    struct Bounded
+    {
+        const char* measured;
+        const char* reference;
+        double bound;
+    };
+    const Bounded lines[] = { { "BM_HumanoidFrame", "BM_SkeletonPoseComputeGlobal", 60.0 },
+        { "BM_WholePoseVector", "BM_WholePoseScalar", 1.0 } };
+    printf("\nmeasured time / reference time, and that ratio over its bound (above 1 misses it)\n");
+    for (const Bounded& line : lines)
+    {
+        RatioSummary ratio;
+        if (reporter.Ratio(line.measured, line.reference, ratio))
+            printf("  %s / %s: %s, %.2f of bound %.0f\n", line.measured, line.reference, ratio.Text().c_str(),
+                ratio.median / line.bound, line.bound);
+    }
+}
+} // namespace
+
+BENCHMARK(BM_HumanoidFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SkeletonPoseComputeGlobal)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholePoseVector)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholePoseScalar)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    RunBenchmarksWithRatios(&argc, argv, PrintAnimationRatios);
+    return 0;
+}
