@@ -10,7 +10,7 @@ packages=(
     liblz4-dev liblzma-dev libsparsehash-dev
     mono-devel libmonoboehm-2.0-dev mono-mcs
     libtinyxml-dev flex bison libstb-dev
-    libpng-dev libjpeg62-turbo-dev
+    libpng-dev libjpeg62-turbo-dev libimath-dev
     libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
 )
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/ImageBlitterFloat.h"
 #include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
 
@@ -387,29 +388,6 @@ TextureFormat ChooseScalingFormat(
     return kTexFormatNone;
 }
 
-struct AxisSteps
-{
-    uint32_t start;
-    uint32_t step;
-};
-
-AxisSteps ComputeSteps(int sourceSize, int destinationSize, int mode)
-{
-    if (mode == prcore::kBlitPointScale)
-    {
-        const uint32_t step = static_cast<uint32_t>((static_cast<int64_t>(sourceSize) << 16) / destinationSize);
-        return { step >> 1, step };
-    }
-    if (destinationSize < sourceSize)
-    {
-        const int32_t step = static_cast<int32_t>((static_cast<int64_t>(sourceSize) << 16) / destinationSize);
-        return { static_cast<uint32_t>((step >> 1) - 0x8000), static_cast<uint32_t>(step) };
-    }
-    const uint32_t step
-        = (static_cast<uint32_t>(sourceSize - 1) << 16) / static_cast<uint32_t>(std::max(destinationSize - 1, 1));
-    return { 0, step };
-}
-
 const uint8_t* Row(const ImageReference& image, int y)
 {
     return image.GetImageData() + static_cast<ptrdiff_t>(y) * image.GetRowBytes();
@@ -458,8 +436,8 @@ void ScaleImage(const ImageReference& source, ImageReference& destination, int m
     int upperIndex = -1;
     int lowerIndex = -1;
 
-    const AxisSteps xs = ComputeSteps(source.GetWidth(), destination.GetWidth(), mode);
-    const AxisSteps ys = ComputeSteps(source.GetHeight(), destination.GetHeight(), mode);
+    const prcore::BlitAxisSteps xs = prcore::ComputeBlitAxisSteps(source.GetWidth(), destination.GetWidth(), mode);
+    const prcore::BlitAxisSteps ys = prcore::ComputeBlitAxisSteps(source.GetHeight(), destination.GetHeight(), mode);
     uint32_t y = ys.start;
     for (int i = 0; i < destination.GetHeight(); ++i, y += ys.step)
     {
@@ -557,6 +535,23 @@ TextureFormat DefaultIntegerBlitFormat(int)
     return kTexFormatARGB32;
 }
 
+BlitAxisSteps ComputeBlitAxisSteps(int sourceSize, int destinationSize, int mode)
+{
+    if (mode == kBlitPointScale)
+    {
+        const uint32_t step = static_cast<uint32_t>((static_cast<int64_t>(sourceSize) << 16) / destinationSize);
+        return { step >> 1, step };
+    }
+    if (destinationSize < sourceSize)
+    {
+        const int32_t step = static_cast<int32_t>((static_cast<int64_t>(sourceSize) << 16) / destinationSize);
+        return { static_cast<uint32_t>((step >> 1) - 0x8000), static_cast<uint32_t>(step) };
+    }
+    const uint32_t step
+        = (static_cast<uint32_t>(sourceSize - 1) << 16) / static_cast<uint32_t>(std::max(destinationSize - 1, 1));
+    return { 0, step };
+}
+
 RowFunction SelectBlitFunc(
     TextureFormat format, unsigned count, const TextureFormat* formats, const RowFunction* functions)
 {
@@ -625,11 +620,12 @@ void BlitImage(const ImageReference& source, ImageReference& destination, int mo
             memcpy(MutableRow(destination, y), Row(source, y), rowBytes);
         return;
     }
-    // Half and float pixels go through the float converters, which this player does not have:
-    // the destination stays as it is.
     if (IsHalfTextureFormat(sourceFormat) || IsFloatTextureFormat(sourceFormat)
         || IsHalfTextureFormat(destinationFormat) || IsFloatTextureFormat(destinationFormat))
+    {
+        BlitImageFloat(source, destination, mode);
         return;
+    }
     if (!scale)
     {
         BlitterRemapAny converter(sourceFormat, destinationFormat);

@@ -89,6 +89,15 @@ RowFunction SelectBlitFunc(
     TextureFormat format, unsigned count, const TextureFormat* formats, const RowFunction* functions);
 bool IsIntegerBlitFormat(TextureFormat format);
 
+// The 16.16 start and step of one axis of a scaled blit: point sampling starts half a step in,
+// bilinear shrinking half a source pixel in, and bilinear growth spans the whole source.
+struct BlitAxisSteps
+{
+    uint32_t start;
+    uint32_t step;
+};
+BlitAxisSteps ComputeBlitAxisSteps(int sourceSize, int destinationSize, int mode);
+
 void BlitImage(const ImageReference& source, ImageReference& destination, int mode);
 void BlitImage(const ImageReference& source, ImageReference& destination, int x, int y);
 void FlipImageY(ImageReference& image);

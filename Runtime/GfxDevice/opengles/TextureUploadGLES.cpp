@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -43,11 +44,39 @@ void ConvertSlices(const uint8_t* source, TextureFormat format, uint8_t* destina
     }
 }
 
-void RefuseDecompression(TextureFormat format)
+int RoundUpToBlock(int size)
 {
-    ErrorStringMsg("Texture format %d must be decompressed on the CPU, which this player cannot do; the texture "
-                   "stays empty",
-        format);
+    return (size + 3) / 4 * 4;
+}
+
+// RGBA32 bytes of a w x h image decoded through blocks: room for whole 4 x 4 blocks.
+int64_t DecodedUploadBytes(int width, int height)
+{
+    return static_cast<int64_t>(RoundUpToBlock(width)) * RoundUpToBlock(height) * 4;
+}
+
+// Decodes slices of compressed blocks the device cannot sample into tightly packed RGBA32 rows.
+// A format without a decoder, or a level whose bytes cannot hold its block grid, leaves the
+// slice cleared: the texture shows black instead of noise.
+void DecodeSlicesForUpload(
+    const uint8_t* source, TextureFormat format, uint8_t* destination, int width, int height, int slices)
+{
+    const int blockWidth = RoundUpToBlock(width);
+    const int blockHeight = RoundUpToBlock(height);
+    for (int slice = 0; slice < slices; ++slice)
+    {
+        uint32_t* pixels = reinterpret_cast<uint32_t*>(destination);
+        const int64_t sourceBytes = CalculateImageSize(width, height, format);
+        if (!DecompressTextureFormatChecked(
+                format, width, height, source, static_cast<size_t>(sourceBytes), blockWidth, blockHeight, pixels))
+            std::memset(destination, 0, static_cast<size_t>(width) * height * 4);
+        else if (blockWidth != width)
+            for (int row = 1; row < height; ++row)
+                std::memmove(pixels + static_cast<size_t>(row) * width, pixels + static_cast<size_t>(row) * blockWidth,
+                    static_cast<size_t>(width) * 4);
+        source += sourceBytes;
+        destination += static_cast<size_t>(width) * height * 4;
+    }
 }
 } // namespace
 
@@ -89,11 +118,9 @@ int UploadTexture(ApiGLES* api, unsigned texture, TextureDimension dimension, Te
 {
     (void)uploadFlags;
     (void)usage;
-    if (NeedToDecompressTextureFormat(format))
-    {
-        RefuseDecompression(format);
-        return 0;
-    }
+    const bool decode = NeedToDecompressTextureFormat(format);
+    if (decode && data != nullptr)
+        PrintWarningAboutDecompressingTexture(format);
     BindForUpload(api, texture, dimension);
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (caps.gles.textureSwizzleSupport == kSwizzleEmulation
@@ -113,7 +140,9 @@ int UploadTexture(ApiGLES* api, unsigned texture, TextureDimension dimension, Te
     if (convert)
     {
         const int minimum = GetMinimumTextureMipSizeForFormat(uploadFormat);
-        const int bytes = depth * CalculateImageSize(std::max(width, minimum), std::max(height, minimum), uploadFormat);
+        const int64_t bytes = decode
+            ? depth * DecodedUploadBytes(width, height)
+            : depth * CalculateImageSize(std::max(width, minimum), std::max(height, minimum), uploadFormat);
         if (bytes > 0)
             scratch = static_cast<uint8_t*>(VELTO_MALLOC_ALIGNED(kMemTempAlloc, static_cast<size_t>(bytes), 16));
     }
@@ -129,9 +158,12 @@ int UploadTexture(ApiGLES* api, unsigned texture, TextureDimension dimension, Te
             const int h = std::max(height >> level, 1);
             const int d = std::max(depth >> level, 1);
             const void* pixels = source;
-            if (convert && scratch != nullptr)
+            if (convert && scratch != nullptr && source != nullptr)
             {
-                ConvertSlices(source, format, scratch, uploadFormat, w, h, d);
+                if (decode)
+                    DecodeSlicesForUpload(source, format, scratch, w, h, d);
+                else
+                    ConvertSlices(source, format, scratch, uploadFormat, w, h, d);
                 pixels = scratch;
             }
             api->TextureImage(texture, dimension, dimension == kTexDimCUBE ? face : -1, glFormat, level, w, h, d,
@@ -149,12 +181,9 @@ int UploadTexture(ApiGLES* api, unsigned texture, TextureDimension dimension, Te
 bool UploadTexture2DSubData(ApiGLES* api, unsigned texture, TextureFormat format, const void* data, int mipLevel, int x,
     int y, int width, int height, TextureColorSpace colorSpace)
 {
-    // Compressed blocks are no pixels: converting them as pixels would upload noise.
-    if (NeedToDecompressTextureFormat(format))
-    {
-        RefuseDecompression(format);
-        return false;
-    }
+    const bool decode = NeedToDecompressTextureFormat(format);
+    if (decode)
+        PrintWarningAboutDecompressingTexture(format);
     const TextureFormat uploadFormat = GetUploadFormat(format);
     BindForUpload(api, texture, kTexDim2D);
     const gl::TexFormat glFormat = api->translate->GetFormat(uploadFormat, colorSpace);
@@ -164,12 +193,18 @@ bool UploadTexture2DSubData(ApiGLES* api, unsigned texture, TextureFormat format
         return true;
     }
     const int minimum = GetMinimumTextureMipSizeForFormat(format);
-    const int bytes = CalculateImageSize(std::max(width, minimum), std::max(height, minimum), uploadFormat);
+    const int64_t bytes = decode
+        ? DecodedUploadBytes(width, height)
+        : CalculateImageSize(std::max(width, minimum), std::max(height, minimum), uploadFormat);
     if (bytes <= 0)
         return false;
     uint8_t* scratch = static_cast<uint8_t*>(VELTO_MALLOC_ALIGNED(kMemTempAlloc, static_cast<size_t>(bytes), 16));
-    ConvertSlices(static_cast<const uint8_t*>(data), format, scratch, uploadFormat, width, height, 1);
-    api->TextureSubImage(texture, kTexDim2D, glFormat, mipLevel, x, y, 0, width, height, 1, bytes, scratch);
+    if (decode)
+        DecodeSlicesForUpload(static_cast<const uint8_t*>(data), format, scratch, width, height, 1);
+    else
+        ConvertSlices(static_cast<const uint8_t*>(data), format, scratch, uploadFormat, width, height, 1);
+    api->TextureSubImage(
+        texture, kTexDim2D, glFormat, mipLevel, x, y, 0, width, height, 1, static_cast<int>(bytes), scratch);
     VELTO_FREE(kMemTempAlloc, scratch);
     return true;
 }

@@ -18,14 +18,14 @@ using std::get;
 
 namespace
 {
-const unsigned kMaxComputeListCount = 16;
+const unsigned kMaxWorkerComputeListCount = 16;
 
 // A counted list read past the worker's arrays is still consumed, so the stream stays in step.
 template<typename T>
 T ReadListEntry(ThreadedStreamBuffer& stream, unsigned index, T* entries)
 {
     const T value = ReadPiece<T>(stream);
-    if (index < kMaxComputeListCount)
+    if (index < kMaxWorkerComputeListCount)
         entries[index] = value;
     return value;
 }
@@ -110,16 +110,16 @@ bool GfxDeviceWorker::RunComputeCommand(uint32_t id, ThreadedStreamBuffer& strea
     case kGfxCmd_CreateComputeConstantBuffers:
     {
         const uint32_t count = get<0>(Read<kGfxCmd_CreateComputeConstantBuffers>(stream));
-        ThreadedConstantBufferSlot* slots[kMaxComputeListCount] = {};
-        unsigned sizes[kMaxComputeListCount] = {};
+        ThreadedConstantBufferSlot* slots[kMaxWorkerComputeListCount] = {};
+        unsigned sizes[kMaxWorkerComputeListCount] = {};
         for (uint32_t i = 0; i < count; ++i)
         {
             ThreadedConstantBufferSlot* slot = ReadListEntry(stream, i, slots);
-            if (slot != nullptr && i < kMaxComputeListCount)
+            if (slot != nullptr && i < kMaxWorkerComputeListCount)
                 sizes[i] = slot->size;
         }
-        const unsigned used = count < kMaxComputeListCount ? count : kMaxComputeListCount;
-        ConstantBufferHandle handles[kMaxComputeListCount];
+        const unsigned used = count < kMaxWorkerComputeListCount ? count : kMaxWorkerComputeListCount;
+        ConstantBufferHandle handles[kMaxWorkerComputeListCount];
         device.CreateComputeConstantBuffers(used, sizes, handles);
         for (unsigned i = 0; i < used; ++i)
             if (slots[i] != nullptr)
@@ -130,11 +130,11 @@ bool GfxDeviceWorker::RunComputeCommand(uint32_t id, ThreadedStreamBuffer& strea
     case kGfxCmd_DestroyComputeConstantBuffers:
     {
         const uint32_t count = get<0>(Read<kGfxCmd_DestroyComputeConstantBuffers>(stream));
-        ThreadedConstantBufferSlot* slots[kMaxComputeListCount] = {};
+        ThreadedConstantBufferSlot* slots[kMaxWorkerComputeListCount] = {};
         for (uint32_t i = 0; i < count; ++i)
             ReadListEntry(stream, i, slots);
-        const unsigned used = count < kMaxComputeListCount ? count : kMaxComputeListCount;
-        ConstantBufferHandle handles[kMaxComputeListCount];
+        const unsigned used = count < kMaxWorkerComputeListCount ? count : kMaxWorkerComputeListCount;
+        ConstantBufferHandle handles[kMaxWorkerComputeListCount];
         for (unsigned i = 0; i < used; ++i)
         {
             handles[i] = RealConstantBuffer(slots[i]);
@@ -158,10 +158,10 @@ bool GfxDeviceWorker::RunComputeCommand(uint32_t id, ThreadedStreamBuffer& strea
     {
         const auto pieces = Read<kGfxCmd_UpdateComputeConstantBuffers>(stream);
         const uint32_t count = get<0>(pieces);
-        ThreadedConstantBufferSlot* slots[kMaxComputeListCount] = {};
-        unsigned sizes[kMaxComputeListCount] = {};
-        unsigned offsets[kMaxComputeListCount] = {};
-        int binds[kMaxComputeListCount] = {};
+        ThreadedConstantBufferSlot* slots[kMaxWorkerComputeListCount] = {};
+        unsigned sizes[kMaxWorkerComputeListCount] = {};
+        unsigned offsets[kMaxWorkerComputeListCount] = {};
+        int binds[kMaxWorkerComputeListCount] = {};
         for (uint32_t i = 0; i < count; ++i)
         {
             ReadListEntry(stream, i, slots);
@@ -171,8 +171,8 @@ bool GfxDeviceWorker::RunComputeCommand(uint32_t id, ThreadedStreamBuffer& strea
         }
         const uint32_t dataSize = ReadPiece<uint32_t>(stream);
         const void* data = ReadStreamed(stream, dataSize);
-        const unsigned used = count < kMaxComputeListCount ? count : kMaxComputeListCount;
-        ConstantBufferHandle handles[kMaxComputeListCount];
+        const unsigned used = count < kMaxWorkerComputeListCount ? count : kMaxWorkerComputeListCount;
+        ConstantBufferHandle handles[kMaxWorkerComputeListCount];
         for (unsigned i = 0; i < used; ++i)
             handles[i] = RealConstantBuffer(slots[i]);
         device.UpdateComputeConstantBuffers(
@@ -186,24 +186,24 @@ bool GfxDeviceWorker::RunComputeCommand(uint32_t id, ThreadedStreamBuffer& strea
         return true;
     case kGfxCmd_UpdateComputeResources:
     {
-        TextureID textures[kMaxComputeListCount] = {};
-        TextureDimension dimensions[kMaxComputeListCount] = {};
-        int textureUnits[kMaxComputeListCount] = {};
-        unsigned samplers[kMaxComputeListCount] = {};
-        ComputeBufferID inBuffers[kMaxComputeListCount] = {};
-        int inUnits[kMaxComputeListCount] = {};
-        ComputeBufferCounter inCounters[kMaxComputeListCount] = {};
-        ComputeBufferID outBuffers[kMaxComputeListCount] = {};
-        TextureID outTextures[kMaxComputeListCount] = {};
-        TextureDimension outDimensions[kMaxComputeListCount] = {};
-        unsigned outUnits[kMaxComputeListCount] = {};
-        ComputeBufferCounter outCounters[kMaxComputeListCount] = {};
+        TextureID textures[kMaxWorkerComputeListCount] = {};
+        TextureDimension dimensions[kMaxWorkerComputeListCount] = {};
+        int textureUnits[kMaxWorkerComputeListCount] = {};
+        unsigned samplers[kMaxWorkerComputeListCount] = {};
+        ComputeBufferID inBuffers[kMaxWorkerComputeListCount] = {};
+        int inUnits[kMaxWorkerComputeListCount] = {};
+        ComputeBufferCounter inCounters[kMaxWorkerComputeListCount] = {};
+        ComputeBufferID outBuffers[kMaxWorkerComputeListCount] = {};
+        TextureID outTextures[kMaxWorkerComputeListCount] = {};
+        TextureDimension outDimensions[kMaxWorkerComputeListCount] = {};
+        unsigned outUnits[kMaxWorkerComputeListCount] = {};
+        ComputeBufferCounter outCounters[kMaxWorkerComputeListCount] = {};
         const uint32_t textureCount = ReadPiece<uint32_t>(stream);
         for (uint32_t i = 0; i < textureCount; ++i)
         {
             ReadListEntry(stream, i, textures);
             const int32_t dimension = ReadPiece<int32_t>(stream);
-            if (i < kMaxComputeListCount)
+            if (i < kMaxWorkerComputeListCount)
                 dimensions[i] = static_cast<TextureDimension>(dimension);
             ReadListEntry(stream, i, textureUnits);
         }
@@ -216,7 +216,7 @@ bool GfxDeviceWorker::RunComputeCommand(uint32_t id, ThreadedStreamBuffer& strea
             ReadListEntry(stream, i, inBuffers);
             ReadListEntry(stream, i, inUnits);
             const int64_t counter = ReadPiece<int64_t>(stream);
-            if (i < kMaxComputeListCount)
+            if (i < kMaxWorkerComputeListCount)
                 inCounters[i] = static_cast<ComputeBufferCounter>(counter);
         }
         const uint32_t outCount = ReadPiece<uint32_t>(stream);
@@ -225,14 +225,14 @@ bool GfxDeviceWorker::RunComputeCommand(uint32_t id, ThreadedStreamBuffer& strea
             ReadListEntry(stream, i, outBuffers);
             ReadListEntry(stream, i, outTextures);
             const int32_t dimension = ReadPiece<int32_t>(stream);
-            if (i < kMaxComputeListCount)
+            if (i < kMaxWorkerComputeListCount)
                 outDimensions[i] = static_cast<TextureDimension>(dimension);
             ReadListEntry(stream, i, outUnits);
             const int64_t counter = ReadPiece<int64_t>(stream);
-            if (i < kMaxComputeListCount)
+            if (i < kMaxWorkerComputeListCount)
                 outCounters[i] = static_cast<ComputeBufferCounter>(counter);
         }
-        auto clamp = [](uint32_t count) { return count < kMaxComputeListCount ? count : kMaxComputeListCount; };
+        auto clamp = [](uint32_t count) { return count < kMaxWorkerComputeListCount ? count : kMaxWorkerComputeListCount; };
         device.UpdateComputeResources(clamp(textureCount), textures, dimensions, textureUnits, clamp(samplerCount),
             samplers, clamp(inCount), inBuffers, inUnits, inCounters, clamp(outCount), outBuffers, outTextures,
             outDimensions, outUnits, outCounters);

@@ -185,14 +185,14 @@ TEST(ImageBlitterTest, FlipExchangesRowsAroundTheMiddle)
     EXPECT_EQ(7, single[0]);
 }
 
-TEST(ImageBlitterTest, FloatBlitsLeaveTheDestinationAlone)
+TEST(ImageBlitterTest, FloatBlitsGoThroughTheFloatConverters)
 {
     float source[4] = { 1, 1, 1, 1 };
     uint8_t destination[4] = { 9, 9, 9, 9 };
     const ImageReference from(1, 1, 16, kTexFormatRGBAFloat, source);
     ImageReference to(1, 1, 4, kTexFormatRGBA32, destination);
     to.BlitImage(from);
-    EXPECT_EQ(9, destination[0]);
+    EXPECT_EQ(255, destination[0]);
     // Equal float formats still copy.
     float copy[4] = {};
     ImageReference floatTo(1, 1, 16, kTexFormatRGBAFloat, copy);

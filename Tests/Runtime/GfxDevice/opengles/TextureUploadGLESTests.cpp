@@ -68,22 +68,35 @@ TEST_F(TextureUploadGLESTest, SubRectanglesConvertOnlyWhatGLCannotTake)
     EXPECT_EQ(GL_RGB, uploads[1].args[6]);
 }
 
-TEST_F(TextureUploadGLESTest, FormatsThatNeedCPUDecompressionAreRefused)
+TEST_F(TextureUploadGLESTest, FormatsTheDeviceCannotSampleAreDecodedAndUploadedAsRGBA32)
 {
-    // No DXT on this driver, and no decoder in the player yet.
+    // No DXT and no ATC on this driver; ATC has no decoder and uploads cleared pixels.
     StartDevice();
-    ASSERT_TRUE(NeedToDecompressTextureFormat(kTexFormatDXT5));
-    const unsigned texture = NewTexture();
-    std::vector<uint8_t> blocks(CalculateImageSize(16, 16, kTexFormatDXT5), 3);
-    fake.ClearCalls();
-    console.Clear();
-    EXPECT_FALSE(gles::UploadTexture2DSubData(
-        &device->GetApi(), texture, kTexFormatDXT5, blocks.data(), 0, 0, 0, 16, 16, kTexColorSpaceLinear));
-    EXPECT_EQ(0,
-        gles::UploadTexture(&device->GetApi(), texture, kTexDim2D, kTexFormatDXT5, blocks.data(), 0, 16, 16, 1, 1, 0,
-            kTexColorSpaceLinear, kTexUsageNone));
-    EXPECT_EQ(2, console.Count("must be decompressed on the CPU"));
-    EXPECT_EQ(0, fake.Count("glTexSubImage2D") + fake.Count("glTexImage2D") + fake.Count("glCompressedTexImage2D"));
+    for (TextureFormat format : { kTexFormatDXT5, kTexFormatATC_RGB4 })
+    {
+        SCOPED_TRACE(format);
+        ASSERT_TRUE(NeedToDecompressTextureFormat(format));
+        const unsigned texture = NewTexture();
+        // Three levels: 16, 8 and 4 texels wide.
+        std::vector<uint8_t> blocks(
+            CalculateImageSize(16, 16, format) + CalculateImageSize(8, 8, format) + CalculateImageSize(4, 4, format),
+            3);
+        fake.ClearCalls();
+        console.Clear();
+        EXPECT_TRUE(gles::UploadTexture2DSubData(
+            &device->GetApi(), texture, format, blocks.data(), 0, 0, 0, 16, 16, kTexColorSpaceLinear));
+        EXPECT_EQ(1024 + 256 + 64,
+            gles::UploadTexture(&device->GetApi(), texture, kTexDim2D, format, blocks.data(), 0, 16, 16, 1, 3, 0,
+                kTexColorSpaceLinear, kTexUsageNone));
+        EXPECT_EQ(2, console.Count("texture format is not supported, decompressing texture\n"));
+        EXPECT_EQ(0, fake.Count("glCompressedTexImage2D") + fake.Count("glCompressedTexSubImage2D"));
+        const std::vector<FakeGL::Call> images = fake.CallsOf("glTexImage2D");
+        ASSERT_EQ(3u, images.size());
+        EXPECT_EQ(GL_RGBA, images[0].args[6]);
+        EXPECT_EQ(4, images[2].args[3]);
+        ASSERT_EQ(1, fake.Count("glTexSubImage2D"));
+        EXPECT_EQ(GL_RGBA, fake.CallsOf("glTexSubImage2D")[0].args[6]);
+    }
 }
 
 TEST_F(TextureUploadGLESTest, UploadFormatsFollowTheDevice)
