@@ -77,6 +77,8 @@ protected:
         FreshShaderRegistriesTest::TearDown();
     }
 
+public:
+    // The fake GLSL factory, for fixtures of their own.
     static GpuProgram* CreateFakeProgram(
         ShaderGpuProgramType, const dynamic_array<uint8_t, 1>& source, CreateGpuProgramOutput& output)
     {
@@ -91,6 +93,7 @@ protected:
         return VELTO_NEW(FakeShaderGpuProgram, kMemShader)(code);
     }
 
+protected:
     static ShaderKeywordSet Keywords(const std::vector<std::string>& names)
     {
         ShaderKeywordSet set;
