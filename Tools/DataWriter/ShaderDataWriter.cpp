@@ -105,4 +105,17 @@ std::vector<uint8_t> CompressBlob(const std::vector<uint8_t>& blob)
     DestroyCompressor(compressor, kMemTempAlloc);
     return out;
 }
+
+StoredShader MakeStoredShader(
+    const std::string& name, const std::string& text, const std::vector<std::vector<uint8_t>>& entries)
+{
+    StoredShader stored;
+    stored.m_Name = name.c_str();
+    stored.m_Script = text.c_str();
+    const std::vector<uint8_t> blob = WriteSubProgramBlob(entries);
+    const std::vector<uint8_t> compressed = CompressBlob(blob);
+    stored.decompressedSize = uint32_t(blob.size());
+    stored.m_SubProgramBlob.assign(compressed.data(), compressed.data() + compressed.size());
+    return stored;
+}
 } // namespace ShaderDataWriter

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Runtime/Core/Containers/VeltoStr.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Tools/DataWriter/StoredObjects.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,4 +56,38 @@ std::vector<uint8_t> WriteGpuProgramEntry(const GpuProgramEntry& entry);
 std::vector<uint8_t> WriteSubProgramBlob(const std::vector<std::vector<uint8_t>>& entries);
 // One raw LZ4 block of the bytes.
 std::vector<uint8_t> CompressBlob(const std::vector<uint8_t>& blob);
+
+// Shader (class 48) as stored: the text asset's fields, then the compressed blob with its
+// decompressed size, the named shaders and the baked flag.
+struct StoredShader
+{
+    DECLARE_SERIALIZE(Shader)
+    VeltoStr m_Name;
+    VeltoStr m_Script;
+    VeltoStr m_PathName;
+    uint32_t decompressedSize = 0;
+    dynamic_array<uint8_t> m_SubProgramBlob;
+    std::vector<StoredReference> m_Dependencies;
+    bool m_ShaderIsBaked = true;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Name, "m_Name");
+        transfer.Transfer(m_Script, "m_Script");
+        transfer.Align();
+        transfer.Transfer(m_PathName, "m_PathName");
+        transfer.Align();
+        transfer.Transfer(decompressedSize, "decompressedSize");
+        transfer.Transfer(m_SubProgramBlob, "m_SubProgramBlob");
+        transfer.Align();
+        transfer.Transfer(m_Dependencies, "m_Dependencies");
+        transfer.Transfer(m_ShaderIsBaked, "m_ShaderIsBaked");
+        transfer.Align();
+    }
+};
+
+// A stored shader of the text whose programs are the entries, the blob compressed.
+StoredShader MakeStoredShader(
+    const std::string& name, const std::string& text, const std::vector<std::vector<uint8_t>>& entries);
 } // namespace ShaderDataWriter

@@ -382,7 +382,9 @@ RavidoDev::IntShader* ParseShader(const char* text, unsigned length, std::vector
         = RavidoDev::CreateFromParsedShader(*parsed, dependencies, shaderIsBaked, errors, shader);
     if (runtime == nullptr)
         return nullptr;
-    if (runtime->GetSubShaderCount() == 0)
+    // A text that names no subshader and no fallback at all is handed back empty, for the asset to
+    // report; one whose subshaders all turned out unusable is rejected here.
+    if (runtime->GetSubShaderCount() == 0 && (!parsed->subShaders.empty() || !parsed->fallbackName.empty()))
     {
         if (!parsed->fallbackOff)
         {
