@@ -30,6 +30,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -53,6 +54,7 @@ void RegisterAllClasses()
     RegisterClass_GraphicsSettings();
     RegisterClass_Mesh();
     RegisterClass_QualitySettings();
+    RegisterClass_Shader();
     RegisterClass_TextAsset();
     RegisterClass_TagManager();
     RegisterClass_RenderTexture();

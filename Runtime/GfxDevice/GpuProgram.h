@@ -20,6 +20,10 @@ public:
     // Applies a prepared parameter buffer.
     virtual void ApplyGpuProgram(const GpuProgramParameters& params, const uint8_t* buffer) = 0;
     virtual bool IsSupported() const { return !m_NotSupported; }
+    // Marks the program unusable, for instance when it needs more texture units than the device has.
+    void SetNotSupported() { m_NotSupported = true; }
+    // What the device made: 6 is a combined vertex-and-fragment program.
+    int GetImplementationKind() const { return m_ImplementationKind; }
 
 protected:
     int32_t m_ImplementationKind;

@@ -3,6 +3,8 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Allocator/STLAllocator.h"
 #include "Runtime/Core/Misc/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Shaders/RavidoDev/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
@@ -47,6 +49,7 @@ void StaticInitializeRavidoDevModule(void*)
     s_Module = VELTO_NEW(ModuleMarker, kMemShader)();
     keywords::Initialize();
     shadertag::Initialize();
+    SetSubProgramResolver(&ResolveSubProgramForDevice);
 }
 
 void StaticCleanupRavidoDevModule(void*)
@@ -56,6 +59,7 @@ void StaticCleanupRavidoDevModule(void*)
     s_Module->parserStates.clear();
     keywords::Cleanup();
     shadertag::Cleanup();
+    SetSubProgramResolver(nullptr);
     VELTO_DELETE(s_Module, kMemShader);
     s_Module = nullptr;
 }

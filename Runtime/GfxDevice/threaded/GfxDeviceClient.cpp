@@ -634,13 +634,38 @@ void GfxDeviceClient::SetShaderPropertiesShared(const ShaderPropertySheet& prope
     Write<kGfxCmd_SetShaderPropertiesShared>(*m_CommandQueue, &properties);
 }
 
+static SubProgramResolver s_SubProgramResolver = nullptr;
+
+void SetSubProgramResolver(SubProgramResolver resolver)
+{
+    s_SubProgramResolver = resolver;
+}
+
+SubProgramResolver GetSubProgramResolver()
+{
+    return s_SubProgramResolver;
+}
+
 void GfxDeviceClient::SetShadersMainThread(
     RavidoDev::SubProgram** programs, const ShaderPropertySheet* local, const ShaderPropertySheet* global)
 {
+    if (s_SubProgramResolver != nullptr)
+    {
+        // Mapped to programs and layouts here, the values are prepared on this thread as for
+        // SetShaders, so the call records and replays.
+        GpuProgram* gpuPrograms[kShaderTypeCount] = {};
+        const GpuProgramParameters* params[kShaderTypeCount] = {};
+        for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        {
+            if (programs != nullptr && programs[stage] != nullptr)
+                s_SubProgramResolver(programs[stage], gpuPrograms[stage], params[stage]);
+        }
+        return SetShaders(gpuPrograms, params, local, global);
+    }
     m_CurrentContext->shadersSet = true;
     if (!m_Serialize)
         return m_RealDevice->SetShadersMainThread(programs, local, global);
-    // Sub-programs belong to the shader layer, which does not exist yet; nothing can be prepared.
+    // Without the shader layer's mapping nothing can be prepared.
     for (bool& active : m_CurrentContext->shadersActive)
         active = false;
     m_CurrentContext->recordFailed = true;

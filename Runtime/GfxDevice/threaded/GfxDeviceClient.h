@@ -383,6 +383,13 @@ private:
     ClientDeviceRenderSurface* m_BackBufferDepthRecord;
 };
 
+// How a sub-program of the shader layer gives its device program and layout (either may be
+// null); the shader layer installs it, and without it SetShadersMainThread cannot be recorded.
+typedef void (*SubProgramResolver)(
+    RavidoDev::SubProgram* subProgram, GpuProgram*& program, const GpuProgramParameters*& params);
+void SetSubProgramResolver(SubProgramResolver resolver);
+SubProgramResolver GetSubProgramResolver();
+
 // Flag 4 gives the real device itself; otherwise a client, null when its real device cannot be
 // made; device selection creates the device stack through it.
 GfxDevice* CreateThreadedClientGfxDevice(GfxDeviceRenderer renderer, unsigned flags);

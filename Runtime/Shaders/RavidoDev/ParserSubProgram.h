@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/RavidoDev/ParserValues.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ struct ParserSubProgram
     ShaderGpuProgramType gpuProgramType = kShaderGpuProgramUnknown;
     dynamic_array<unsigned char> programCode { kMemShader };
     int gpuProgramIndex = -1;
+    // What the compiler noted about the code; kept with the record, not used when drawing.
+    uint32_t flags = 0;
     ParserBindChannels channels;
     ShaderKeywordSet keywords;
     std::vector<VectorParameter> vectorParams;

@@ -6,11 +6,16 @@
 
 #include <cstdint>
 
+class ChannelAssigns;
+class Shader;
 class ShaderPropertySheet;
+struct ShaderPassContext;
 
 namespace RavidoDev
 {
+class Pass;
 class Program;
+class SubProgram;
 
 // A pass's render state: blending, depth, culling and bias, stencil, each value a constant or a
 // float property. The device state objects it converts to are cached under a 32-bit key: the
@@ -34,6 +39,28 @@ public:
     };
 
     ShaderState();
+    // Releases the stored programs.
+    ~ShaderState();
+    ShaderState(const ShaderState&) = delete;
+    ShaderState& operator=(const ShaderState&) = delete;
+
+    // Stores a supported program for the stage with a reference of its own, and takes over its
+    // unsupported variants; an unsupported one only marks the state. Null does nothing.
+    void SetProgram(ShaderType stage, Program* program, const Shader* shader);
+    // Strips the state's unsupported variants from every program; marks the state when a program
+    // is left without variants.
+    void RemoveUnsupportedPrograms(const Shader* shader);
+    // One sub-program (or null) per stage for the context's keywords. Variants that cannot run are
+    // excluded and the choice retried; when nothing usable remains the error shader's programs are
+    // used and the shader is reported.
+    void FindSubProgramsToUse(
+        const Shader* shader, const Pass* pass, SubProgram* out[kStageCount], const ShaderPassContext& context);
+    // Hands the pass's programs and values to the device and sets its four state objects; answers
+    // the vertex sub-program's channel assignment, or null.
+    const ChannelAssigns* ApplyShaderState(unsigned stateKey, const ShaderPropertySheet* local,
+        const ShaderPassContext& context, const Shader* shader, const Pass* pass);
+    // Whether a program of any stage has shadow variants.
+    bool SupportsShadows() const;
 
     // Makes the device objects for key unless they exist; entries are never removed.
     void BuildDeviceStates(unsigned key, const ShaderPropertySheet* local, const ShaderPropertySheet* global);

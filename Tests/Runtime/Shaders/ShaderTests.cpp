@@ -1,0 +1,185 @@
+#include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Shaders/RavidoDev/IntShader.h"
+#include "Runtime/Shaders/RavidoDevModule.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
+#include "Tests/Runtime/Shaders/RavidoDev/ShaderProgramTestSupport.h"
+#include "Tools/DataWriter/ShaderDataWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const char* const kColorShaderText = "Shader \"Test/Color\" { SubShader { Pass { "
+                                     "Program \"vp\" { SubProgram \"gles \" { GpuProgramIndex 0 } } "
+                                     "Program \"fp\" { SubProgram \"gles \" { GpuProgramIndex 1 } } } } }";
+
+dynamic_array<uint8_t> WriteStoredShaderBytes(ShaderDataWriter::StoredShader& stored)
+{
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter memory(bytes);
+    StreamedBinaryWrite<false> writer;
+    writer.Init(0, BuildTargetSelection::NoTarget());
+    writer.GetCachedWriter().InitWrite(memory);
+    writer.Transfer(stored, "Base");
+    writer.GetCachedWriter().CompleteWriting();
+    return bytes;
+}
+
+std::vector<std::vector<uint8_t>> ColorShaderEntries()
+{
+    ShaderDataWriter::GpuProgramEntry vertex;
+    vertex.code = "vertex";
+    ShaderDataWriter::GpuProgramEntry fragment;
+    fragment.code = "fragment color";
+    return { ShaderDataWriter::WriteGpuProgramEntry(vertex), ShaderDataWriter::WriteGpuProgramEntry(fragment) };
+}
+} // namespace
+
+// Shader assets read from their stored form on a recording OpenGL ES 2.0 device with fake
+// programs; the shaders made are destroyed and the parse's globals put back.
+class ShaderAssetTest : public ShaderProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ShaderProgramTest::SetUp();
+        m_SavedName = RavidoDev::g_LastParsedShaderName;
+        m_SavedCaps = GetGraphicsCaps().gles;
+        GetGraphicsCaps().gles.shaderRendererNameCount = 1;
+        GetGraphicsCaps().gles.shaderRendererNames[0] = "gles ";
+    }
+    void TearDown() override
+    {
+        for (Shader* shader : m_Shaders)
+            DestroySingleObject(shader);
+        GetGraphicsCaps().gles = m_SavedCaps;
+        RavidoDev::g_LastParsedShaderName = m_SavedName;
+        ShaderProgramTest::TearDown();
+    }
+
+    Shader& Make()
+    {
+        Shader* shader = VELTO_NEW(Shader, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(shader);
+        m_Shaders.push_back(shader);
+        return *shader;
+    }
+
+    Shader& Read(ShaderDataWriter::StoredShader stored)
+    {
+        Shader& shader = Make();
+        EXPECT_TRUE(ReadObjectStream(shader, WriteStoredShaderBytes(stored)));
+        return shader;
+    }
+
+    std::vector<Shader*> m_Shaders;
+
+private:
+    VeltoStr m_SavedName;
+    GraphicsCapsGLES m_SavedCaps;
+};
+
+TEST_F(ShaderAssetTest, AStoredShaderDecompressesParsesAndDropsItsBlob)
+{
+    Shader& shader = Read(ShaderDataWriter::MakeStoredShader("asset", kColorShaderText, ColorShaderEntries()));
+    const uint8_t* data = nullptr;
+    unsigned length = 0;
+    ASSERT_TRUE(shader.GetBlobData(1, data, length));
+    EXPECT_EQ(ColorShaderEntries()[1].size(), length);
+    EXPECT_FALSE(shader.GetBlobData(2, data, length));
+    EXPECT_EQ(nullptr, data);
+    EXPECT_EQ(0u, length);
+    shader.AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_TRUE(shader.IsSupported());
+    EXPECT_STREQ("Test/Color", shader.GetName());
+    EXPECT_FALSE(shader.GetBlobData(0, data, length));
+    ASSERT_NE(nullptr, shader.GetRuntimeShader());
+    EXPECT_EQ(1, shader.GetRuntimeShader()->GetSubShaderCount());
+}
+
+TEST_F(ShaderAssetTest, AWrittenShaderCarriesNoProgramsAndIsBaked)
+{
+    ShaderDataWriter::StoredShader stored
+        = ShaderDataWriter::MakeStoredShader("asset", kColorShaderText, ColorShaderEntries());
+    stored.m_ShaderIsBaked = false;
+    Shader& shader = Read(stored);
+    EXPECT_FALSE(shader.IsBaked());
+    shader.AwakeFromLoad(kDefaultAwakeFromLoad);
+    Shader& copy = Make();
+    ASSERT_TRUE(ReadObjectStream(copy, WriteObjectStream(shader)));
+    EXPECT_TRUE(copy.GetDecompressedBlob().empty());
+    EXPECT_TRUE(copy.IsBaked());
+    EXPECT_EQ(shader.GetScript(), copy.GetScript());
+}
+
+// The blob comes from outside; one that does not decode to its stated size, or whose table
+// points outside it, is taken as empty, and its programs are reported missing.
+TEST_F(ShaderAssetTest, ABlobThatDoesNotHoldTogetherIsDropped)
+{
+    struct Case
+    {
+        const char* what;
+        int sizeChange;
+        uint32_t tableWord;
+        uint32_t tableValue;
+    };
+    const Case cases[] = {
+        { "larger stated size", 8, 0, 0 },
+        { "smaller stated size", -4, 0, 0 },
+        { "count past the end", 0, 0, 0x10000000 },
+        { "entry past the end", 0, 2, 0xFFFFFFF0 },
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> blob = ShaderDataWriter::WriteSubProgramBlob(ColorShaderEntries());
+        if (c.tableValue != 0)
+            memcpy(&blob[4 * c.tableWord], &c.tableValue, 4);
+        const std::vector<uint8_t> compressed = ShaderDataWriter::CompressBlob(blob);
+        ShaderDataWriter::StoredShader stored;
+        stored.m_Name = "asset";
+        stored.m_Script = kColorShaderText;
+        stored.decompressedSize = uint32_t(int(blob.size()) + c.sizeChange);
+        stored.m_SubProgramBlob.assign(compressed.data(), compressed.data() + compressed.size());
+        Shader& shader = Read(stored);
+        EXPECT_TRUE(shader.GetDecompressedBlob().empty()) << c.what;
+        ConsoleCapture console;
+        shader.AwakeFromLoad(kDefaultAwakeFromLoad);
+        EXPECT_TRUE(console.Contains("Failed to find expected binary shader data in 'asset'.")) << c.what;
+    }
+    Shader& whole = Read(ShaderDataWriter::MakeStoredShader("asset", kColorShaderText, ColorShaderEntries()));
+    EXPECT_FALSE(whole.GetDecompressedBlob().empty());
+}
+
+TEST_F(ShaderAssetTest, AShaderWithoutSubShadersIsReportedAndUnsupported)
+{
+    Shader& shader = Make();
+    ConsoleCapture console;
+    EXPECT_FALSE(shader.SetScript("Shader \"Broken\" { }"));
+    EXPECT_TRUE(console.Contains("ERROR: Shader Broken - Has No SubShaders - Setting to default shader.\n"));
+    EXPECT_TRUE(console.Contains("No valid subshaders in 'Broken'.shader"));
+    EXPECT_FALSE(shader.IsSupported());
+    EXPECT_STREQ("Broken", shader.GetName());
+}
+
+TEST_F(ShaderAssetTest, ShadersWithErrorsGoToTheDefaultModelOnce)
+{
+    Shader& shader = Read(ShaderDataWriter::MakeStoredShader("asset", kColorShaderText, ColorShaderEntries()));
+    shader.AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(shader.IsSupported());
+    Shader::MarkShaderHasErrors(&shader);
+    Shader::MarkShaderHasErrors(&shader);
+    Shader::HandleShadersWithErrors();
+    EXPECT_FALSE(shader.IsSupported());
+    EXPECT_EQ(Shader::GetDefaultRuntimeShader(), shader.GetRuntimeShader());
+    Shader::HandleShadersWithErrors();
+}
+
+TEST_F(ShaderAssetTest, WithoutBuiltinResourcesThereIsNoErrorShader)
+{
+    EXPECT_EQ(nullptr, Shader::GetDefault());
+    EXPECT_EQ(nullptr, Shader::GetScreenClearShader());
+}
