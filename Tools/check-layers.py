@@ -50,6 +50,8 @@ LEVELS = {
     "Modules/VR": 18,
     "Modules/ParticleSystem": 19,
     "Modules/ParticlesLegacy": 20,
+    # The physics kit's interface and its Bullet backend: only 3D physics and the modules above it use it.
+    "Platform/PhysicsKit": 20.5,
     "Modules/Physics": 21,
     "Modules/Physics2D": 22,
     "Modules/AI": 23,

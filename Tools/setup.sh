@@ -11,6 +11,7 @@ packages=(
     mono-devel libmonoboehm-2.0-dev mono-mcs
     libtinyxml-dev flex bison libstb-dev
     libpng-dev libjpeg62-turbo-dev libimath-dev
+    libbullet-dev
     libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
 )
 

@@ -1,16 +1,24 @@
 // Entry point of the 3D physics module.
 #include "Modules/Physics/RegisterModule_Physics.h"
+#include "Modules/Physics/PhysicsManager.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace
 {
-// Registers the physics classes with the class registry.
-void RegisterPhysicsClasses(ClassRegistrationContext*) { }
+// Registers the physics classes with the class registry, in the module's class order: Rigidbody,
+// PhysicsManager, Collider, Joint, HingeJoint, MeshCollider, BoxCollider, ConstantForce,
+// PhysicMaterial, SphereCollider, CapsuleCollider, FixedJoint, CharacterController,
+// CharacterJoint, SpringJoint, WheelCollider, ConfigurableJoint, Cloth. Each takes its place
+// here as it is built.
+void RegisterPhysicsClasses(ClassRegistrationContext*)
+{
+    RegisterClass_PhysicsManager();
+}
 
 // Internal calls: ExportDynamicsBindings.
 void RegisterPhysicsInternalCalls() { }
 
-// Initialise: InitializePhysicsModule (publishes IPhysics).
+// Initialise: InitializePhysicsModule (publishes IPhysics once the module's services exist).
 void InitializePhysicsModule() { }
 
 // Clean-up: CleanupPhysicsModule (clears it).

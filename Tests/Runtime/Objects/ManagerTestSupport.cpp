@@ -1,4 +1,5 @@
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
+#include "Modules/Physics/PhysicsManager.h"
 
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManifest.h"
@@ -36,6 +37,8 @@ void RegisterManagerClassesForTests()
     ResourceManager::RegisterClass();
     AssetBundle::RegisterClass();
     AssetBundleManifest::RegisterClass();
+    // Only the class: the physics tests start and stop the kit themselves.
+    PhysicsManager::RegisterClass();
 }
 
 void PrepareManagerContextForTests()

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Platform/PhysicsKit/PxFoundation.h"
+#include "Platform/PhysicsKit/PxKitRecording.h"
+
+#include <initializer_list>
+#include <new>
+#include <string>
+#include <utility>
+
+// What the kit's own files share: allocation through the foundation's allocator, error reports
+// through its error callback, object ids and the call log.
+namespace physx
+{
+void* KitAllocate(size_t size, const char* typeName);
+void KitDeallocate(void* pointer);
+
+template<class T, class... Args>
+T* KitNew(const char* typeName, Args&&... args)
+{
+    void* memory = KitAllocate(sizeof(T), typeName);
+    return memory != nullptr ? new (memory) T(std::forward<Args>(args)...) : nullptr;
+}
+
+template<class T>
+void KitDelete(T* object)
+{
+    if (object == nullptr)
+        return;
+    object->~T();
+    KitDeallocate(object);
+}
+
+// Reports through the foundation's error callback when the code is within its error level.
+void KitReportError(PxErrorCode::Enum code, const char* message, const char* file, int line);
+#define PX_KIT_INVALID_PARAMETER(message) KitReportError(PxErrorCode::eINVALID_PARAMETER, message, __FILE__, __LINE__)
+
+int KitNextId();
+bool KitIsRecording();
+void KitRecord(const char* operation, int object, const std::string& arguments = std::string());
+
+std::string KitText(PxReal value);
+std::string KitText(const PxVec3& value);
+std::string KitText(const PxQuat& value);
+std::string KitText(const PxTransform& value);
+std::string KitText(const PxFilterData& value);
+std::string KitHex(PxU32 value);
+std::string KitJoin(std::initializer_list<std::string> parts);
+
+// The reports a test scripted for the recording mode.
+struct KitScriptedContact
+{
+    PxContactPairHeader header;
+    std::vector<PxContactPair> pairs;
+};
+std::vector<KitScriptedContact>& KitScriptedContacts();
+std::vector<PxTriggerPair>& KitScriptedTriggers();
+std::vector<PxConstraintInfo>& KitScriptedBreaks();
+} // namespace physx

@@ -1,0 +1,144 @@
+#include "Platform/PhysicsKit/KitInternal.h"
+#include "Platform/PhysicsKit/KitWorld.h"
+#include "Platform/PhysicsKit/PxGeometryQuery.h"
+#include "Platform/PhysicsKit/PxRigidActor.h"
+#include "Platform/PhysicsKit/PxShape.h"
+
+namespace physx
+{
+PxShape::PxShape(PxRigidActor& actor, const PxGeometry& geometry, PxMaterial& material, PxShapeFlags flags)
+    : m_Actor(&actor)
+    , m_KitId(KitNextId())
+    , m_Geometry(geometry)
+    , m_Flags(flags)
+    , m_Material(&material)
+{
+}
+
+void PxShape::destroy()
+{
+    KitDelete(this);
+}
+
+void PxShape::OnChanged()
+{
+    PxScene* scene = m_Actor->getScene();
+    if (scene != nullptr && scene->m_World != nullptr)
+        scene->m_World->RebuildActor(*m_Actor);
+}
+
+void PxShape::setGeometry(const PxGeometry& geometry)
+{
+    KitRecord("PxShape::setGeometry", m_KitId, KitText(static_cast<PxReal>(geometry.getType())));
+    const PxGeometryHolder holder(geometry);
+    if (!holder.isValid() || holder.getType() != m_Geometry.getType())
+        return PX_KIT_INVALID_PARAMETER("PxShape::setGeometry: invalid geometry");
+    m_Geometry = holder;
+    OnChanged();
+}
+
+bool PxShape::getSphereGeometry(PxSphereGeometry& out) const
+{
+    if (m_Geometry.getType() != PxGeometryType::eSPHERE)
+        return false;
+    out = m_Geometry.sphere();
+    return true;
+}
+
+bool PxShape::getCapsuleGeometry(PxCapsuleGeometry& out) const
+{
+    if (m_Geometry.getType() != PxGeometryType::eCAPSULE)
+        return false;
+    out = m_Geometry.capsule();
+    return true;
+}
+
+bool PxShape::getBoxGeometry(PxBoxGeometry& out) const
+{
+    if (m_Geometry.getType() != PxGeometryType::eBOX)
+        return false;
+    out = m_Geometry.box();
+    return true;
+}
+
+void PxShape::setLocalPose(const PxTransform& pose)
+{
+    KitRecord("PxShape::setLocalPose", m_KitId, KitText(pose));
+    if (!pose.isValid())
+        return PX_KIT_INVALID_PARAMETER("PxShape::setLocalPose: invalid pose");
+    m_LocalPose = pose;
+    OnChanged();
+}
+
+void PxShape::setFlags(PxShapeFlags flags)
+{
+    KitRecord("PxShape::setFlags", m_KitId, KitHex(flags));
+    if ((flags & PxShapeFlag::eSIMULATION_SHAPE) != 0 && (flags & PxShapeFlag::eTRIGGER_SHAPE) != 0)
+        return PX_KIT_INVALID_PARAMETER("PxShape::setFlags: a shape cannot be a trigger and a simulation shape");
+    if (flags == m_Flags)
+        return;
+    m_Flags = flags;
+    OnChanged();
+}
+
+void PxShape::setFlag(PxShapeFlag::Enum flag, bool value)
+{
+    setFlags(static_cast<PxShapeFlags>(value ? (m_Flags | flag) : (m_Flags & ~flag)));
+}
+
+void PxShape::setSimulationFilterData(const PxFilterData& data)
+{
+    KitRecord("PxShape::setSimulationFilterData", m_KitId, KitText(data));
+    m_SimulationFilterData = data;
+}
+
+void PxShape::setQueryFilterData(const PxFilterData& data)
+{
+    KitRecord("PxShape::setQueryFilterData", m_KitId, KitText(data));
+    m_QueryFilterData = data;
+}
+
+void PxShape::setMaterials(PxMaterial* const* materials, PxU16 count)
+{
+    KitRecord("PxShape::setMaterials", m_KitId,
+        count > 0 && materials[0] != nullptr ? std::to_string(materials[0]->getKitId()) : std::string("none"));
+    if (count == 0 || materials == nullptr || materials[0] == nullptr)
+        return PX_KIT_INVALID_PARAMETER("PxShape::setMaterials: a shape needs a material");
+    m_Material = materials[0];
+}
+
+PxU32 PxShape::getMaterials(PxMaterial** buffer, PxU32 size) const
+{
+    if (size == 0 || m_Material == nullptr)
+        return 0;
+    buffer[0] = m_Material;
+    return 1;
+}
+
+void PxShape::setContactOffset(PxReal offset)
+{
+    KitRecord("PxShape::setContactOffset", m_KitId, KitText(offset));
+    if (!PxIsFinite(offset) || offset <= 0.0f || offset <= m_RestOffset)
+        return PX_KIT_INVALID_PARAMETER(
+            "PxShape::setContactOffset: the offset must be positive and above the rest offset");
+    m_ContactOffset = offset;
+}
+
+void PxShape::setRestOffset(PxReal offset)
+{
+    KitRecord("PxShape::setRestOffset", m_KitId, KitText(offset));
+    if (!PxIsFinite(offset) || offset >= m_ContactOffset)
+        return PX_KIT_INVALID_PARAMETER("PxShape::setRestOffset: the offset must be below the contact offset");
+    m_RestOffset = offset;
+}
+
+PxTransform PxShapeExt::getGlobalPose(const PxShape& shape, const PxRigidActor& actor)
+{
+    return actor.getGlobalPose() * shape.getLocalPose();
+}
+
+PxBounds3 PxShapeExt::getWorldBounds(const PxShape& shape, const PxRigidActor& actor, PxReal inflation)
+{
+    return PxGeometryQuery::getWorldBounds(shape.getGeometry().any(), getGlobalPose(shape, actor), inflation);
+}
+} // namespace physx

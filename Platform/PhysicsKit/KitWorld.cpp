@@ -1,0 +1,639 @@
+#include "Platform/PhysicsKit/KitWorld.h"
+
+#include "Platform/PhysicsKit/KitInternal.h"
+#include "Platform/PhysicsKit/PxPhysics.h"
+
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace physx
+{
+// The Bullet side of one actor: its body and the compound of its simulated shapes, whose frame is
+// the actor's centre-of-mass pose.
+class KitActorBackend
+{
+public:
+    btRigidBody* body = nullptr;
+    btCollisionShape* rootShape = nullptr;
+    std::vector<btCollisionShape*> childShapes;
+    bool inWorld = false;
+};
+
+struct KitWorldParts
+{
+    btDefaultCollisionConfiguration configuration;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+};
+
+namespace
+{
+btVector3 KitToBullet(const PxVec3& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+
+PxVec3 KitFromBullet(const btVector3& v)
+{
+    return PxVec3(v.x(), v.y(), v.z());
+}
+
+btTransform KitToBullet(const PxTransform& t)
+{
+    return btTransform(btQuaternion(t.q.x, t.q.y, t.q.z, t.q.w), KitToBullet(t.p));
+}
+
+PxTransform KitFromBullet(const btTransform& t)
+{
+    const btQuaternion q = t.getRotation();
+    return PxTransform(KitFromBullet(t.getOrigin()), PxQuat(q.x(), q.y(), q.z(), q.w()));
+}
+
+PxRigidActor* KitActorOf(const btCollisionObject* object)
+{
+    return object != nullptr ? static_cast<PxRigidActor*>(object->getUserPointer()) : nullptr;
+}
+
+PxShape* KitShapeAt(PxRigidActor* actor, int childIndex)
+{
+    if (actor == nullptr)
+        return nullptr;
+    for (PxShape* shape : actor->m_Shapes)
+    {
+        if (shape->m_ChildIndex == childIndex)
+            return shape;
+    }
+    return nullptr;
+}
+
+PxFilterObjectAttributes KitAttributesOf(const PxRigidActor& actor, const PxShape& shape)
+{
+    PxFilterObjectAttributes attributes = PxFilterObjectFlag::eRIGID_STATIC;
+    if (actor.getConcreteType() == PxConcreteType::eRIGID_DYNAMIC)
+    {
+        attributes = PxFilterObjectFlag::eRIGID_DYNAMIC;
+        if (static_cast<const PxRigidDynamic&>(actor).isKinematic())
+            attributes |= PxFilterObjectFlag::eKINEMATIC;
+    }
+    if (shape.getFlags() & PxShapeFlag::eTRIGGER_SHAPE)
+        attributes |= PxFilterObjectFlag::eTRIGGER;
+    return attributes;
+}
+
+bool KitShapeCollides(const PxShape& shape)
+{
+    return (shape.getFlags() & (PxShapeFlag::eSIMULATION_SHAPE | PxShapeFlag::eTRIGGER_SHAPE)) != 0;
+}
+
+btCollisionShape* KitMakeBulletShape(const PxGeometryHolder& geometry)
+{
+    switch (geometry.getType())
+    {
+    case PxGeometryType::eSPHERE:
+        return new btSphereShape(geometry.sphere().radius);
+    case PxGeometryType::eCAPSULE:
+        return new btCapsuleShapeX(geometry.capsule().radius, 2.0f * geometry.capsule().halfHeight);
+    case PxGeometryType::eBOX:
+        return new btBoxShape(KitToBullet(geometry.box().halfExtents));
+    default:
+        return nullptr;
+    }
+}
+
+// Asks the scene's filter shader about pairs the world has not seen, and keeps what it said.
+class KitDispatcher : public btCollisionDispatcher
+{
+public:
+    KitDispatcher(btCollisionConfiguration* configuration, KitWorld& world)
+        : btCollisionDispatcher(configuration)
+        , m_World(world)
+    {
+    }
+    bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override
+    {
+        PxRigidActor* a = KitActorOf(body0);
+        PxRigidActor* b = KitActorOf(body1);
+        if (a == nullptr || b == nullptr || !btCollisionDispatcher::needsCollision(body0, body1))
+            return false;
+        return m_World.ActorsCollide(*a, *b);
+    }
+    bool needsResponse(const btCollisionObject* body0, const btCollisionObject* body1) override
+    {
+        PxRigidActor* a = KitActorOf(body0);
+        PxRigidActor* b = KitActorOf(body1);
+        if (a == nullptr || b == nullptr || !btCollisionDispatcher::needsResponse(body0, body1))
+            return false;
+        return m_World.ActorsRespond(*a, *b);
+    }
+
+private:
+    KitWorld& m_World;
+};
+
+const PxMaterial* KitMaterialAt(const btCollisionObjectWrapper* wrapper, int index)
+{
+    const btCollisionObject* object = wrapper->getCollisionObject();
+    PxShape* shape = KitShapeAt(KitActorOf(object), index);
+    PxMaterial* material = nullptr;
+    if (shape != nullptr)
+        shape->getMaterials(&material, 1);
+    return material;
+}
+
+PxVec3 KitPointVelocity(const btCollisionObject* object, const btVector3& point)
+{
+    const btRigidBody* body = btRigidBody::upcast(object);
+    if (body == nullptr)
+        return PxVec3();
+    return KitFromBullet(body->getVelocityInLocalPoint(point - body->getCenterOfMassPosition()));
+}
+
+// Materials combine as the kit's combine modes say, and slow contacts do not bounce.
+bool KitContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int index0,
+    const btCollisionObjectWrapper* wrapper1, int, int index1)
+{
+    const PxMaterial* m0 = KitMaterialAt(wrapper0, index0);
+    const PxMaterial* m1 = KitMaterialAt(wrapper1, index1);
+    if (m0 == nullptr || m1 == nullptr)
+        return false;
+    const bool noFriction
+        = ((m0->getFlags() | m1->getFlags()) & static_cast<PxU32>(PxMaterialFlag::eDISABLE_FRICTION)) != 0;
+    point.m_combinedFriction = noFriction
+        ? 0.0f
+        : PxCombineMaterialValues(m0->getDynamicFriction(), m0->getFrictionCombineMode(), m1->getDynamicFriction(),
+            m1->getFrictionCombineMode());
+    point.m_combinedRestitution = PxCombineMaterialValues(
+        m0->getRestitution(), m0->getRestitutionCombineMode(), m1->getRestitution(), m1->getRestitutionCombineMode());
+    const PxRigidActor* actor = KitActorOf(wrapper0->getCollisionObject());
+    const PxReal threshold
+        = actor != nullptr && actor->getScene() != nullptr ? actor->getScene()->getBounceThresholdVelocity() : 2.0f;
+    const PxVec3 relative = KitPointVelocity(wrapper0->getCollisionObject(), point.getPositionWorldOnA())
+        - KitPointVelocity(wrapper1->getCollisionObject(), point.getPositionWorldOnB());
+    if (std::fabs(relative.dot(KitFromBullet(point.m_normalWorldOnB))) < threshold)
+        point.m_combinedRestitution = 0.0f;
+    return true;
+}
+} // namespace
+
+size_t KitWorld::PairKeyHash::operator()(const PairKey& key) const
+{
+    const size_t a = reinterpret_cast<size_t>(key.shape0);
+    const size_t b = reinterpret_cast<size_t>(key.shape1);
+    return a * 31u ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
+}
+
+KitWorld::KitWorld(PxScene& scene)
+    : m_Scene(&scene)
+    , m_Parts(new KitWorldParts())
+{
+    m_Parts->dispatcher.reset(new KitDispatcher(&m_Parts->configuration, *this));
+    m_Parts->world.reset(new btDiscreteDynamicsWorld(
+        m_Parts->dispatcher.get(), &m_Parts->broadphase, &m_Parts->solver, &m_Parts->configuration));
+    SetGravity(scene.getGravity());
+    gContactAddedCallback = &KitContactAdded;
+}
+
+KitWorld::~KitWorld()
+{
+    for (PxRigidActor* actor : m_Scene->m_Actors)
+        RemoveActor(*actor);
+    m_Parts->world.reset();
+    m_Parts->dispatcher.reset();
+}
+
+btDiscreteDynamicsWorld& KitWorld::GetBulletWorld()
+{
+    return *m_Parts->world;
+}
+
+void KitWorld::SetGravity(const PxVec3& gravity)
+{
+    m_Parts->world->setGravity(KitToBullet(gravity));
+}
+
+void KitWorld::AddActor(PxRigidActor& actor)
+{
+    if (actor.m_Backend == nullptr)
+        actor.m_Backend = new KitActorBackend();
+    RebuildActor(actor);
+}
+
+void KitWorld::RemoveActor(PxRigidActor& actor)
+{
+    KitActorBackend* backend = actor.m_Backend;
+    if (backend == nullptr)
+        return;
+    ForgetPairsOf(&actor, nullptr, true);
+    if (backend->inWorld)
+        m_Parts->world->removeRigidBody(backend->body);
+    delete backend->body;
+    delete backend->rootShape;
+    for (btCollisionShape* child : backend->childShapes)
+        delete child;
+    delete backend;
+    actor.m_Backend = nullptr;
+}
+
+void KitWorld::RebuildActor(PxRigidActor& actor)
+{
+    KitActorBackend* backend = actor.m_Backend;
+    if (backend == nullptr)
+        return;
+    PxRigidDynamic* dynamic = actor.isRigidDynamic();
+    btVector3 linear(0, 0, 0), angular(0, 0, 0);
+    if (backend->body != nullptr)
+    {
+        linear = backend->body->getLinearVelocity();
+        angular = backend->body->getAngularVelocity();
+        if (backend->inWorld)
+            m_Parts->world->removeRigidBody(backend->body);
+        delete backend->body;
+        backend->body = nullptr;
+        delete backend->rootShape;
+        for (btCollisionShape* child : backend->childShapes)
+            delete child;
+        backend->childShapes.clear();
+        backend->rootShape = nullptr;
+    }
+    const PxTransform centre = dynamic != nullptr ? dynamic->getCMassLocalPose() : PxTransform();
+    const PxTransform centreInverse = centre.getInverse();
+    btCompoundShape* compound = new btCompoundShape(false);
+    for (PxShape* shape : actor.m_Shapes)
+    {
+        shape->m_ChildIndex = -1;
+        if (!KitShapeCollides(*shape))
+            continue;
+        btCollisionShape* child = KitMakeBulletShape(shape->getGeometry());
+        if (child == nullptr)
+            continue;
+        shape->m_ChildIndex = compound->getNumChildShapes();
+        compound->addChildShape(KitToBullet(centreInverse * shape->getLocalPose()), child);
+        backend->childShapes.push_back(child);
+    }
+    if (compound->getNumChildShapes() == 0)
+    {
+        delete compound;
+        backend->rootShape = new btEmptyShape();
+    }
+    else
+        backend->rootShape = compound;
+
+    const bool kinematic = dynamic != nullptr && dynamic->isKinematic();
+    const btScalar mass = dynamic != nullptr && !kinematic ? dynamic->getMass() : 0.0f;
+    const btVector3 inertia
+        = dynamic != nullptr && !kinematic ? KitToBullet(dynamic->getMassSpaceInertiaTensor()) : btVector3(0, 0, 0);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, backend->rootShape, inertia);
+    info.m_startWorldTransform = KitToBullet(actor.getGlobalPose() * centre);
+    backend->body = new btRigidBody(info);
+    backend->body->setUserPointer(&actor);
+    backend->body->setCollisionFlags(
+        backend->body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    if (kinematic)
+    {
+        backend->body->setCollisionFlags(backend->body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        backend->body->setActivationState(DISABLE_DEACTIVATION);
+    }
+    m_Parts->world->addRigidBody(backend->body);
+    backend->inWorld = true;
+    if (dynamic != nullptr)
+    {
+        backend->body->setLinearVelocity(linear);
+        backend->body->setAngularVelocity(angular);
+        PushSettings(*dynamic);
+        PushVelocities(*dynamic);
+    }
+}
+
+void KitWorld::PushPose(PxRigidActor& actor)
+{
+    if (actor.m_Backend == nullptr || actor.m_Backend->body == nullptr)
+        return;
+    PxRigidDynamic* dynamic = actor.isRigidDynamic();
+    const PxTransform centre = dynamic != nullptr ? dynamic->getCMassLocalPose() : PxTransform();
+    actor.m_Backend->body->setWorldTransform(KitToBullet(actor.getGlobalPose() * centre));
+    if (dynamic == nullptr)
+        m_Parts->world->updateSingleAabb(actor.m_Backend->body);
+}
+
+void KitWorld::PushVelocities(PxRigidDynamic& actor)
+{
+    if (actor.m_Backend == nullptr || actor.m_Backend->body == nullptr)
+        return;
+    actor.m_Backend->body->setLinearVelocity(KitToBullet(actor.m_LinearVelocity));
+    actor.m_Backend->body->setAngularVelocity(KitToBullet(actor.m_AngularVelocity));
+}
+
+void KitWorld::PushSettings(PxRigidDynamic& actor)
+{
+    btRigidBody* body = actor.m_Backend != nullptr ? actor.m_Backend->body : nullptr;
+    if (body == nullptr)
+        return;
+    body->setDamping(std::min(actor.getLinearDamping(), 1.0f), std::min(actor.getAngularDamping(), 1.0f));
+    // The kit's sleep threshold is a kinetic energy per unit mass; Bullet's are speeds.
+    const btScalar speed = std::sqrt(2.0f * std::max(actor.getSleepThreshold(), 0.0f));
+    body->setSleepingThresholds(speed, speed);
+    const bool noGravity = (actor.getActorFlags() & PxActorFlag::eDISABLE_GRAVITY) != 0;
+    body->setFlags(
+        noGravity ? (body->getFlags() | BT_DISABLE_WORLD_GRAVITY) : (body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY));
+    body->setGravity(noGravity ? btVector3(0, 0, 0) : m_Parts->world->getGravity());
+    if (!actor.isKinematic() && actor.getMass() > 0.0f)
+        body->setMassProps(actor.getMass(), KitToBullet(actor.getMassSpaceInertiaTensor()));
+    if ((actor.getRigidBodyFlags() & PxRigidBodyFlag::eENABLE_CCD) != 0)
+    {
+        btVector3 centre;
+        btScalar radius = 0.0f;
+        body->getCollisionShape()->getBoundingSphere(centre, radius);
+        body->setCcdMotionThreshold(radius * 0.5f);
+        body->setCcdSweptSphereRadius(radius * 0.2f);
+    }
+    else
+        body->setCcdMotionThreshold(0.0f);
+}
+
+void KitWorld::ApplyForce(PxRigidDynamic& actor, const PxVec3& value, PxForceMode::Enum mode, bool torque, bool wake)
+{
+    btRigidBody* body = actor.m_Backend != nullptr ? actor.m_Backend->body : nullptr;
+    if (body == nullptr || actor.isKinematic())
+        return;
+    const btVector3 v = KitToBullet(value);
+    if (wake)
+        body->activate(true);
+    switch (mode)
+    {
+    case PxForceMode::eFORCE:
+        torque ? body->applyTorque(v) : body->applyCentralForce(v);
+        break;
+    case PxForceMode::eIMPULSE:
+        torque ? body->applyTorqueImpulse(v) : body->applyCentralImpulse(v);
+        break;
+    case PxForceMode::eVELOCITY_CHANGE:
+        if (torque)
+            body->setAngularVelocity(body->getAngularVelocity() + v);
+        else
+            body->setLinearVelocity(body->getLinearVelocity() + v);
+        break;
+    case PxForceMode::eACCELERATION:
+        if (torque)
+            body->applyTorque(body->getInvInertiaTensorWorld().inverse() * v);
+        else
+            body->applyCentralForce(v * actor.getMass());
+        break;
+    }
+}
+
+void KitWorld::SetAwake(PxRigidDynamic& actor, bool awake)
+{
+    btRigidBody* body = actor.m_Backend != nullptr ? actor.m_Backend->body : nullptr;
+    if (body == nullptr || actor.isKinematic())
+        return;
+    if (awake)
+        body->activate(true);
+    else
+    {
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->clearForces();
+        body->setActivationState(ISLAND_SLEEPING);
+    }
+}
+
+bool KitWorld::IsSleeping(const PxRigidDynamic& actor) const
+{
+    const btRigidBody* body = actor.m_Backend != nullptr ? actor.m_Backend->body : nullptr;
+    return body != nullptr && body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void KitWorld::ResetFiltering(PxRigidActor& actor)
+{
+    ForgetPairsOf(&actor, nullptr, false);
+}
+
+void KitWorld::ForgetShape(PxShape& shape)
+{
+    ForgetPairsOf(nullptr, &shape, true);
+}
+
+void KitWorld::ForgetPairsOf(const PxRigidActor* actor, const PxShape* shape, bool reportLost)
+{
+    for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
+    {
+        PxShape* s0 = it->first.shape0;
+        PxShape* s1 = it->first.shape1;
+        const bool involved
+            = shape != nullptr ? (s0 == shape || s1 == shape) : (s0->getActor() == actor || s1->getActor() == actor);
+        if (!involved)
+        {
+            ++it;
+            continue;
+        }
+        if (reportLost && it->second.touching && !it->second.suppressed)
+        {
+            const bool first = shape != nullptr ? s0 == shape : s0->getActor() == actor;
+            const bool second = shape != nullptr ? s1 == shape : s1->getActor() == actor;
+            const PxU16 deleted = static_cast<PxU16>(
+                (first ? PxContactPairFlag::eDELETED_SHAPE_0 : 0) | (second ? PxContactPairFlag::eDELETED_SHAPE_1 : 0));
+            QueueReport(*s0, *s1, it->second, PxPairFlag::eNOTIFY_TOUCH_LOST, deleted);
+        }
+        it = m_Pairs.erase(it);
+    }
+}
+
+KitWorld::PairState& KitWorld::FilterPair(PxShape& a, PxShape& b)
+{
+    const bool ordered = a.getKitId() < b.getKitId();
+    const PairKey key { ordered ? &a : &b, ordered ? &b : &a };
+    auto found = m_Pairs.find(key);
+    if (found != m_Pairs.end())
+        return found->second;
+    PairState state;
+    PxShape& s0 = *key.shape0;
+    PxShape& s1 = *key.shape1;
+    const PxFilterObjectAttributes attributes0 = KitAttributesOf(*s0.getActor(), s0);
+    const PxFilterObjectAttributes attributes1 = KitAttributesOf(*s1.getActor(), s1);
+    PxPairFlags flags = 0;
+    const PxFilterFlags filter = m_Scene->getFilterShader()(
+        attributes0, s0.getSimulationFilterData(), attributes1, s1.getSimulationFilterData(), flags, nullptr, 0);
+    state.suppressed = (filter & (PxFilterFlag::eKILL | PxFilterFlag::eSUPPRESS)) != 0;
+    state.trigger = ((attributes0 | attributes1) & PxFilterObjectFlag::eTRIGGER) != 0;
+    state.flags = flags;
+    return m_Pairs.emplace(key, state).first->second;
+}
+
+bool KitWorld::ActorsCollide(PxRigidActor& a, PxRigidActor& b)
+{
+    bool collide = false;
+    for (PxShape* sa : a.m_Shapes)
+    {
+        if (sa->m_ChildIndex < 0)
+            continue;
+        for (PxShape* sb : b.m_Shapes)
+        {
+            if (sb->m_ChildIndex >= 0 && !FilterPair(*sa, *sb).suppressed)
+                collide = true;
+        }
+    }
+    return collide;
+}
+
+bool KitWorld::ActorsRespond(PxRigidActor& a, PxRigidActor& b)
+{
+    for (PxShape* sa : a.m_Shapes)
+    {
+        if (sa->m_ChildIndex < 0)
+            continue;
+        for (PxShape* sb : b.m_Shapes)
+        {
+            if (sb->m_ChildIndex < 0)
+                continue;
+            const PairState& state = FilterPair(*sa, *sb);
+            if (!state.suppressed && !state.trigger && (state.flags & PxPairFlag::eRESOLVE_CONTACTS) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+void KitWorld::Step(PxReal dt)
+{
+    // Kinematic bodies reach their targets in this step.
+    for (PxRigidActor* actor : m_Scene->m_Actors)
+    {
+        PxRigidDynamic* dynamic = actor->isRigidDynamic();
+        if (dynamic == nullptr || actor->m_Backend == nullptr || !dynamic->m_HasKinematicTarget)
+            continue;
+        btRigidBody* body = actor->m_Backend->body;
+        const btTransform target = KitToBullet(dynamic->m_KinematicTarget * dynamic->getCMassLocalPose());
+        btVector3 linear, angular;
+        btTransformUtil::calculateVelocity(body->getWorldTransform(), target, dt > 0.0f ? dt : 1.0f, linear, angular);
+        body->setLinearVelocity(linear);
+        body->setAngularVelocity(angular);
+        body->setWorldTransform(target);
+        body->setInterpolationWorldTransform(target);
+    }
+    m_Parts->world->stepSimulation(dt, 0);
+    for (PxRigidActor* actor : m_Scene->m_Actors)
+    {
+        PxRigidDynamic* dynamic = actor->isRigidDynamic();
+        if (dynamic == nullptr || actor->m_Backend == nullptr)
+            continue;
+        btRigidBody* body = actor->m_Backend->body;
+        actor->SetPoseFromKit(KitFromBullet(body->getWorldTransform()) * dynamic->getCMassLocalPose().getInverse());
+        dynamic->m_LinearVelocity = KitFromBullet(body->getLinearVelocity());
+        dynamic->m_AngularVelocity = KitFromBullet(body->getAngularVelocity());
+        dynamic->m_Sleeping = body->getActivationState() == ISLAND_SLEEPING;
+        dynamic->m_HasKinematicTarget = false;
+    }
+    GatherTouches();
+}
+
+void KitWorld::GatherTouches()
+{
+    for (auto& entry : m_Pairs)
+    {
+        entry.second.touchingNow = false;
+        entry.second.pointCount = 0;
+    }
+    btDispatcher& dispatcher = *m_Parts->dispatcher;
+    const int manifoldCount = dispatcher.getNumManifolds();
+    for (int m = 0; m < manifoldCount; ++m)
+    {
+        btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        PxRigidActor* actorA = KitActorOf(manifold->getBody0());
+        PxRigidActor* actorB = KitActorOf(manifold->getBody1());
+        for (int p = 0; p < manifold->getNumContacts(); ++p)
+        {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            if (point.getDistance() > 0.0f)
+                continue;
+            PxShape* shapeA = KitShapeAt(actorA, point.m_index0 < 0 ? 0 : point.m_index0);
+            PxShape* shapeB = KitShapeAt(actorB, point.m_index1 < 0 ? 0 : point.m_index1);
+            if (shapeA == nullptr || shapeB == nullptr)
+                continue;
+            const bool ordered = shapeA->getKitId() < shapeB->getKitId();
+            auto found = m_Pairs.find(PairKey { ordered ? shapeA : shapeB, ordered ? shapeB : shapeA });
+            if (found == m_Pairs.end() || found->second.suppressed)
+                continue;
+            PairState& state = found->second;
+            state.touchingNow = true;
+            if (state.pointCount >= kPxMaxContactPairPoints)
+                continue;
+            // The kit's normal points from the second shape to the first.
+            const PxVec3 normalOnB = KitFromBullet(point.m_normalWorldOnB);
+            PxContactPairPoint& out = state.points[state.pointCount++];
+            out.position = KitFromBullet((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
+            out.separation = point.getDistance();
+            out.normal = ordered ? normalOnB : -normalOnB;
+            out.impulse = out.normal * point.getAppliedImpulse();
+        }
+    }
+    for (auto& entry : m_Pairs)
+    {
+        PairState& state = entry.second;
+        PxPairFlags events = 0;
+        if (state.touchingNow && !state.touching)
+            events = PxPairFlag::eNOTIFY_TOUCH_FOUND;
+        else if (state.touchingNow && state.touching && !state.trigger)
+            events = PxPairFlag::eNOTIFY_TOUCH_PERSISTS;
+        else if (!state.touchingNow && state.touching)
+            events = PxPairFlag::eNOTIFY_TOUCH_LOST;
+        state.touching = state.touchingNow;
+        if ((events & state.flags) != 0)
+            QueueReport(*entry.first.shape0, *entry.first.shape1, state, events, 0);
+    }
+}
+
+void KitWorld::QueueReport(
+    PxShape& shape0, PxShape& shape1, const PairState& state, PxPairFlags events, PxU16 deletedFlags)
+{
+    if ((events & state.flags) == 0)
+        return;
+    if (state.trigger)
+    {
+        const bool firstIsTrigger = (shape0.getFlags() & PxShapeFlag::eTRIGGER_SHAPE) != 0;
+        PxTriggerPair pair;
+        pair.triggerShape = firstIsTrigger ? &shape0 : &shape1;
+        pair.otherShape = firstIsTrigger ? &shape1 : &shape0;
+        pair.status = static_cast<PxPairFlag::Enum>(events);
+        const bool deleted0 = (deletedFlags & PxContactPairFlag::eDELETED_SHAPE_0) != 0;
+        const bool deleted1 = (deletedFlags & PxContactPairFlag::eDELETED_SHAPE_1) != 0;
+        pair.flags
+            = static_cast<PxU8>(((firstIsTrigger ? deleted0 : deleted1) ? PxTriggerPairFlag::eDELETED_SHAPE_TRIGGER : 0)
+                | ((firstIsTrigger ? deleted1 : deleted0) ? PxTriggerPairFlag::eDELETED_SHAPE_OTHER : 0));
+        m_TriggerReports.push_back(pair);
+        return;
+    }
+    ContactReport report;
+    report.header.actors[0] = shape0.getActor();
+    report.header.actors[1] = shape1.getActor();
+    report.pair.shapes[0] = &shape0;
+    report.pair.shapes[1] = &shape1;
+    report.pair.events = events;
+    report.pair.flags = deletedFlags;
+    if ((state.flags & PxPairFlag::eNOTIFY_CONTACT_POINTS) != 0 && events != PxPairFlag::eNOTIFY_TOUCH_LOST)
+    {
+        report.pair.contactCount = state.pointCount;
+        std::copy(state.points, state.points + state.pointCount, report.pair.points);
+        report.pair.flags |= PxContactPairFlag::eINTERNAL_HAS_IMPULSES;
+    }
+    m_ContactReports.push_back(report);
+}
+
+void KitWorld::DeliverReports(PxSimulationEventCallback* callback)
+{
+    std::vector<ContactReport> contacts;
+    contacts.swap(m_ContactReports);
+    std::vector<PxTriggerPair> triggers;
+    triggers.swap(m_TriggerReports);
+    if (callback == nullptr)
+        return;
+    for (const ContactReport& report : contacts)
+        callback->onContact(report.header, &report.pair, 1);
+    if (!triggers.empty())
+        callback->onTrigger(triggers.data(), static_cast<PxU32>(triggers.size()));
+}
+} // namespace physx

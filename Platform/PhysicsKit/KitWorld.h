@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Platform/PhysicsKit/PxScene.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class btDiscreteDynamicsWorld;
+
+// The Bullet world behind one scene in the simulating mode: it mirrors the scene's actors into
+// rigid bodies, runs the scene's filter shader once per new shape pair, keeps the pair's flags,
+// and after each step turns the touching pairs into the kit's contact and trigger reports.
+namespace physx
+{
+struct KitWorldParts;
+
+class KitWorld
+{
+public:
+    explicit KitWorld(PxScene& scene);
+    ~KitWorld();
+
+    void AddActor(PxRigidActor& actor);
+    void RemoveActor(PxRigidActor& actor);
+    // The actor's shapes, flags or mass properties changed.
+    void RebuildActor(PxRigidActor& actor);
+    void PushPose(PxRigidActor& actor);
+    void PushVelocities(PxRigidDynamic& actor);
+    void PushSettings(PxRigidDynamic& actor);
+    void ApplyForce(PxRigidDynamic& actor, const PxVec3& value, PxForceMode::Enum mode, bool torque, bool wake);
+    void SetAwake(PxRigidDynamic& actor, bool awake);
+    bool IsSleeping(const PxRigidDynamic& actor) const;
+    void SetGravity(const PxVec3& gravity);
+    void ResetFiltering(PxRigidActor& actor);
+    // A shape leaves its actor: its touching pairs end with a lost report.
+    void ForgetShape(PxShape& shape);
+
+    void Step(PxReal dt);
+    void DeliverReports(PxSimulationEventCallback* callback);
+
+    // Called by Bullet's dispatcher.
+    bool ActorsCollide(PxRigidActor& a, PxRigidActor& b);
+    bool ActorsRespond(PxRigidActor& a, PxRigidActor& b);
+
+    btDiscreteDynamicsWorld& GetBulletWorld();
+
+    struct PairKey
+    {
+        PxShape* shape0;
+        PxShape* shape1;
+        bool operator==(const PairKey& o) const { return shape0 == o.shape0 && shape1 == o.shape1; }
+    };
+    struct PairKeyHash
+    {
+        size_t operator()(const PairKey& key) const;
+    };
+    struct PairState
+    {
+        PxPairFlags flags = 0;
+        bool suppressed = false;
+        bool trigger = false;
+        bool touching = false;
+        bool touchingNow = false;
+        PxU16 pointCount = 0;
+        PxContactPairPoint points[kPxMaxContactPairPoints];
+    };
+
+private:
+    PairState& FilterPair(PxShape& a, PxShape& b);
+    void ForgetPairsOf(const PxRigidActor* actor, const PxShape* shape, bool reportLost);
+    void GatherTouches();
+    void QueueReport(PxShape& shape0, PxShape& shape1, const PairState& state, PxPairFlags events, PxU16 deletedFlags);
+
+    PxScene* m_Scene;
+    std::unique_ptr<KitWorldParts> m_Parts;
+    std::unordered_map<PairKey, PairState, PairKeyHash> m_Pairs;
+    std::vector<PxTriggerPair> m_TriggerReports;
+    struct ContactReport
+    {
+        PxContactPairHeader header;
+        PxContactPair pair;
+    };
+    std::vector<ContactReport> m_ContactReports;
+};
+
+// The Bullet side of one actor.
+class KitActorBackend;
+} // namespace physx

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Platform/PhysicsKit/PxGeometry.h"
+
+// Queries against one geometry at a pose, without a scene.
+namespace physx
+{
+class PxShape;
+class PxRigidActor;
+
+struct PxHitFlag
+{
+    enum Enum
+    {
+        ePOSITION = 1 << 0,
+        eDISTANCE = 1 << 1,
+        eNORMAL = 1 << 2,
+        eUV = 1 << 3
+    };
+};
+typedef PxU16 PxHitFlags;
+
+struct PxRaycastHit
+{
+    PxShape* shape = nullptr;
+    PxRigidActor* actor = nullptr;
+    PxU32 faceIndex = 0xFFFFFFFF;
+    PxHitFlags flags = 0;
+    PxVec3 position;
+    PxVec3 normal;
+    PxReal distance = 3.4028235e38f;
+    PxReal u = 0.0f, v = 0.0f;
+};
+
+struct PxGeometryQuery
+{
+    // Hits of the ray with the geometry's surface within maxDist; a ray starting inside hits at
+    // distance 0 with the reversed direction as normal. Returns the number of hits written.
+    static PxU32 raycast(const PxVec3& origin, const PxVec3& unitDir, const PxGeometry& geometry,
+        const PxTransform& pose, PxReal maxDist, PxHitFlags hitFlags, PxU32 maxHits, PxRaycastHit* rayHits,
+        bool anyHit = false);
+    static PxBounds3 getWorldBounds(const PxGeometry& geometry, const PxTransform& pose, PxReal inflation = 1.01f);
+};
+} // namespace physx

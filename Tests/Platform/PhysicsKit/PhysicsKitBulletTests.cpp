@@ -1,0 +1,205 @@
+#include "Tests/Platform/PhysicsKit/PhysicsKitTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace physx;
+
+namespace
+{
+int CountKitEvents(const KitTestEvents& events, PxPairFlags flag)
+{
+    int count = 0;
+    for (const KitTestEvents::Contact& contact : events.contacts)
+        count += (contact.events & flag) != 0 ? 1 : 0;
+    return count;
+}
+} // namespace
+
+TEST(PhysicsKitBulletTest, ALoneBodyFallsHalfGTSquaredInOneSecond)
+{
+    KitTestWorld world(PxKitBackend::kBullet);
+    ASSERT_TRUE(world.IsMade());
+    PxRigidDynamic* body = world.AddBox(PxVec3(0, 10, 0), PxVec3(0.5f));
+    body->setAngularDamping(0.0f);
+    world.Step(0.02f, 50);
+    EXPECT_NEAR(10.0f - 4.905f, body->getGlobalPose().p.y, 0.15f);
+    EXPECT_NEAR(-9.81f, body->getLinearVelocity().y, 0.2f);
+}
+
+TEST(PhysicsKitBulletTest, ABoxDroppedOnAStaticBoxReportsFoundOncePersistsWhileRestingLostWhenLifted)
+{
+    KitTestWorld world(PxKitBackend::kBullet);
+    ASSERT_TRUE(world.IsMade());
+    world.AddStaticBox(PxVec3(0, -0.5f, 0), PxVec3(5.0f, 0.5f, 5.0f));
+    PxRigidDynamic* body = world.AddBox(PxVec3(0, 1.0f, 0), PxVec3(0.5f));
+    world.Step(0.02f, 100);
+    EXPECT_EQ(1, CountKitEvents(world.events, PxPairFlag::eNOTIFY_TOUCH_FOUND));
+    EXPECT_GT(CountKitEvents(world.events, PxPairFlag::eNOTIFY_TOUCH_PERSISTS), 40);
+    EXPECT_EQ(0, CountKitEvents(world.events, PxPairFlag::eNOTIFY_TOUCH_LOST));
+    EXPECT_NEAR(0.5f, body->getGlobalPose().p.y, 0.05f);
+    ASSERT_FALSE(world.events.contacts.empty());
+    EXPECT_GT(world.events.contacts.back().points, 0u);
+
+    world.events.contacts.clear();
+    body->setGlobalPose(PxTransform(PxVec3(0, 5.0f, 0)));
+    world.Step(0.02f, 2);
+    EXPECT_EQ(1, CountKitEvents(world.events, PxPairFlag::eNOTIFY_TOUCH_LOST));
+    EXPECT_EQ(0, CountKitEvents(world.events, PxPairFlag::eNOTIFY_TOUCH_FOUND));
+}
+
+TEST(PhysicsKitBulletTest, ATriggerReportsEnterAndExitOnlyAndNeverDeflectsTheBody)
+{
+    KitTestWorld world(PxKitBackend::kBullet);
+    ASSERT_TRUE(world.IsMade());
+    world.AddStaticBox(PxVec3(0, 0, 0), PxVec3(1.0f), true);
+    PxRigidDynamic* body = world.AddBox(PxVec3(0, 3.0f, 0), PxVec3(0.25f));
+    body->setLinearVelocity(PxVec3(0, -5.0f, 0));
+    world.Step(0.02f, 60);
+    EXPECT_TRUE(world.events.contacts.empty());
+    ASSERT_EQ(2u, world.events.triggers.size());
+    EXPECT_EQ(PxPairFlag::eNOTIFY_TOUCH_FOUND, world.events.triggers[0]);
+    EXPECT_EQ(PxPairFlag::eNOTIFY_TOUCH_LOST, world.events.triggers[1]);
+    // Free fall through the volume: x and z untouched, y far below it.
+    EXPECT_NEAR(0.0f, body->getGlobalPose().p.x, 1e-4f);
+    EXPECT_NEAR(0.0f, body->getGlobalPose().p.z, 1e-4f);
+    EXPECT_LT(body->getGlobalPose().p.y, -5.0f);
+}
+
+TEST(PhysicsKitBulletTest, ASuppressedPairNeitherTouchesNorReports)
+{
+    KitTestWorld world(PxKitBackend::kBullet);
+    ASSERT_TRUE(world.IsMade());
+    world.AddStaticBox(PxVec3(0, -0.5f, 0), PxVec3(5.0f, 0.5f, 5.0f));
+    world.scene->release();
+    PxSceneDesc desc(world.physics->getTolerancesScale());
+    desc.gravity = PxVec3(0, -9.81f, 0);
+    desc.cpuDispatcher = &world.dispatcher;
+    desc.simulationEventCallback = &world.events;
+    desc.filterShader = [](PxFilterObjectAttributes, PxFilterData, PxFilterObjectAttributes, PxFilterData, PxPairFlags&,
+                            const void*, PxU32) -> PxFilterFlags { return PxFilterFlag::eSUPPRESS; };
+    world.scene = world.physics->createScene(desc);
+    world.AddStaticBox(PxVec3(0, -0.5f, 0), PxVec3(5.0f, 0.5f, 5.0f));
+    PxRigidDynamic* body = world.AddBox(PxVec3(0, 1.0f, 0), PxVec3(0.5f));
+    world.Step(0.02f, 50);
+    EXPECT_TRUE(world.events.contacts.empty());
+    EXPECT_LT(body->getGlobalPose().p.y, -1.0f);
+}
+
+TEST(PhysicsKitBulletTest, BouncingFollowsTheCombineModeAndTheBounceThreshold)
+{
+    struct Case
+    {
+        const char* what;
+        PxReal restitution;
+        PxCombineMode::Enum mode;
+        PxReal threshold;
+        bool bounces;
+    };
+    const Case cases[] = {
+        { "max of 1 and 0 bounces", 1.0f, PxCombineMode::eMAX, 2.0f, true },
+        { "min of 1 and 0 stays", 1.0f, PxCombineMode::eMIN, 2.0f, false },
+        { "below the threshold stays", 1.0f, PxCombineMode::eMAX, 100.0f, false },
+    };
+    for (const Case& c : cases)
+    {
+        KitTestWorld world(PxKitBackend::kBullet);
+        ASSERT_TRUE(world.IsMade());
+        world.scene->setBounceThresholdVelocity(c.threshold);
+        world.AddStaticBox(PxVec3(0, -0.5f, 0), PxVec3(5.0f, 0.5f, 5.0f));
+        PxRigidDynamic* body = world.AddBox(PxVec3(0, 0.6f, 0), PxVec3(0.5f));
+        PxMaterial* bouncy = world.physics->createMaterial(0.0f, 0.0f, c.restitution);
+        bouncy->setRestitutionCombineMode(c.mode);
+        PxShape* shape = nullptr;
+        body->getShapes(&shape, 1);
+        shape->setMaterials(&bouncy, 1);
+        body->setLinearVelocity(PxVec3(0, -8.0f, 0));
+        float highest = 0.0f;
+        for (int step = 0; step < 30; ++step)
+        {
+            world.Step(0.01f);
+            if (step > 3)
+                highest = std::max(highest, body->getGlobalPose().p.y);
+        }
+        EXPECT_EQ(c.bounces, highest > 1.5f) << c.what << " highest " << highest;
+    }
+}
+
+TEST(PhysicsKitBulletTest, NonFiniteValuesAreRefusedWithCode4AndKeepTheOldValue)
+{
+    KitTestWorld world(PxKitBackend::kBullet);
+    ASSERT_TRUE(world.IsMade());
+    PxRigidDynamic* body = world.AddBox(PxVec3(0, 1, 0), PxVec3(0.5f));
+    const float nan = std::nanf("");
+    body->setLinearVelocity(PxVec3(nan, 0, 0));
+    body->addForce(PxVec3(0, std::numeric_limits<float>::infinity(), 0));
+    body->setGlobalPose(PxTransform(PxVec3(nan, 0, 0)));
+    body->setMass(nan);
+    world.scene->setGravity(PxVec3(0, nan, 0));
+    world.material->setRestitution(nan);
+    EXPECT_EQ(6u, world.errors.codes.size());
+    for (int code : world.errors.codes)
+        EXPECT_EQ(PxErrorCode::eINVALID_PARAMETER, code);
+    world.Step(0.02f, 5);
+    EXPECT_TRUE(body->getGlobalPose().isFinite());
+    EXPECT_TRUE(body->getLinearVelocity().isFinite());
+    EXPECT_EQ(1.0f, body->getMass());
+}
+
+TEST(PhysicsKitBulletTest, AKinematicBodyReachesItsTargetInOneStep)
+{
+    KitTestWorld world(PxKitBackend::kBullet);
+    ASSERT_TRUE(world.IsMade());
+    PxRigidDynamic* body = world.AddBox(PxVec3(0, 0, 0), PxVec3(0.5f));
+    body->setRigidBodyFlag(PxRigidBodyFlag::eKINEMATIC, true);
+    body->setKinematicTarget(PxTransform(PxVec3(1, 2, 3)));
+    world.Step(0.02f);
+    EXPECT_NEAR(1.0f, body->getGlobalPose().p.x, 1e-4f);
+    EXPECT_NEAR(2.0f, body->getGlobalPose().p.y, 1e-4f);
+    EXPECT_NEAR(3.0f, body->getGlobalPose().p.z, 1e-4f);
+    world.Step(0.02f, 5);
+    EXPECT_NEAR(2.0f, body->getGlobalPose().p.y, 1e-4f);
+}
+
+TEST(PhysicsKitBulletTest, ForceModesChangeVelocityAsTheKitDefinesThem)
+{
+    struct Case
+    {
+        PxForceMode::Enum mode;
+        PxReal expectedVelocity;
+    };
+    // Mass 2, one step of 0.5 s, no gravity: force 4 -> 1, impulse 4 -> 2, velocity change 4 -> 4,
+    // acceleration 4 -> 2.
+    const Case cases[] = { { PxForceMode::eFORCE, 1.0f }, { PxForceMode::eIMPULSE, 2.0f },
+        { PxForceMode::eVELOCITY_CHANGE, 4.0f }, { PxForceMode::eACCELERATION, 2.0f } };
+    for (const Case& c : cases)
+    {
+        KitTestWorld world(PxKitBackend::kBullet);
+        ASSERT_TRUE(world.IsMade());
+        world.scene->setGravity(PxVec3());
+        PxRigidDynamic* body = world.AddBox(PxVec3(), PxVec3(0.5f));
+        body->setLinearDamping(0.0f);
+        PxRigidBodyExt::setMassAndUpdateInertia(*body, 2.0f);
+        body->addForce(PxVec3(4.0f, 0, 0), c.mode);
+        world.Step(0.5f);
+        EXPECT_NEAR(c.expectedVelocity, body->getLinearVelocity().x, 1e-3f) << c.mode;
+    }
+}
+
+TEST(PhysicsKitBulletTest, EverythingAllocatedThroughTheFoundationIsGivenBack)
+{
+    {
+        KitTestWorld world(PxKitBackend::kBullet);
+        ASSERT_TRUE(world.IsMade());
+        world.AddStaticBox(PxVec3(0, -0.5f, 0), PxVec3(5.0f, 0.5f, 5.0f));
+        world.AddBox(PxVec3(0, 1.0f, 0), PxVec3(0.5f));
+        world.Step(0.02f, 20);
+        EXPECT_GT(world.allocator.live, 0);
+        world.physics->release();
+        world.physics = nullptr;
+        world.foundation->release();
+        world.foundation = nullptr;
+        EXPECT_EQ(0, world.allocator.live);
+    }
+}
