@@ -232,7 +232,8 @@ bool GfxDeviceWorker::RunComputeCommand(uint32_t id, ThreadedStreamBuffer& strea
             if (i < kMaxWorkerComputeListCount)
                 outCounters[i] = static_cast<ComputeBufferCounter>(counter);
         }
-        auto clamp = [](uint32_t count) { return count < kMaxWorkerComputeListCount ? count : kMaxWorkerComputeListCount; };
+        auto clamp
+            = [](uint32_t count) { return count < kMaxWorkerComputeListCount ? count : kMaxWorkerComputeListCount; };
         device.UpdateComputeResources(clamp(textureCount), textures, dimensions, textureUnits, clamp(samplerCount),
             samplers, clamp(inCount), inBuffers, inUnits, inCounters, clamp(outCount), outBuffers, outTextures,
             outDimensions, outUnits, outCounters);
