@@ -264,11 +264,20 @@ TEST_F(LocalFileSystemPosixTest, TargetAndAbsolutePaths)
 
 TEST_F(LocalFileSystemPosixTest, AvailableDiskSpaceIsA64BitCount)
 {
+    // Other processes write to the same disk, so the answer lies between a reading taken just
+    // before and one taken just after.
+    const auto available = [this]()
+    {
+        struct statvfs status;
+        EXPECT_EQ(statvfs(Folder().c_str(), &status), 0);
+        return static_cast<uint64_t>(status.f_frsize) * status.f_bavail;
+    };
+    const uint64_t before = available();
     uint64_t bytes = 0;
     EXPECT_TRUE(m_Handler.GetAvailableDiskSpace(Folder().c_str(), bytes));
-    struct statvfs status;
-    ASSERT_EQ(statvfs(Folder().c_str(), &status), 0);
-    EXPECT_EQ(bytes, static_cast<uint64_t>(status.f_frsize) * status.f_bavail);
+    const uint64_t after = available();
+    EXPECT_GE(bytes, std::min(before, after));
+    EXPECT_LE(bytes, std::max(before, after));
     ConsoleCapture console;
     EXPECT_FALSE(m_Handler.GetAvailableDiskSpace(Path("missing/x").c_str(), bytes));
     EXPECT_NE(console.Take().find("statvfs failed with errno="), std::string::npos);
