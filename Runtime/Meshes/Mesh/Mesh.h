@@ -199,6 +199,9 @@ public:
     void RecalculateSubmeshBounds(int subMesh);
     void RecalculateNormals();
     void Clear(bool keepVertexLayout);
+    // Becomes a copy of source with positions, normals and tangents moved by matrix; the bounds
+    // are copied as they are (the caller sets transformed ones).
+    void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
     void SetVertexData(const void* source, size_t elementSize, unsigned count, unsigned firstVertex, int stream);
     void GetVertexData(void* destination, size_t elementSize, unsigned count, int stream) const;
     // The highest texture set present at or below the asked one, else -1.

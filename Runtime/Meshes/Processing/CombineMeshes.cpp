@@ -452,3 +452,48 @@ bool CombineMeshes(const CombineInstances& inputs, Mesh& target, bool mergeSubMe
     target.UpdateVertexFormat();
     return true;
 }
+
+void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
+{
+    if (&source == this)
+        return;
+    UnshareMeshData();
+    const VertexData& from = source.GetVertexData();
+    VertexData copy(from, from.GetChannelMask(), from.GetStreamsLayout(), from.GetChannelsLayout());
+    m_Geometry->vertexData.Swap(copy);
+
+    const VertexData& vertices = GetVertexData();
+    const int count = static_cast<int>(vertices.GetVertexCount());
+    StrideIterator<Vector3f> positions = vertices.MakeStrideIterator<Vector3f>(kShaderChannelVertex);
+    if (!positions.IsNull() && GetChannelType(kShaderChannelVertex).format == kVertexFormatFloat)
+        for (int v = 0; v < count; ++v)
+            positions[v] = matrix.MultiplyPoint3(positions[v]);
+    Matrix3x3f normalMatrix(matrix);
+    normalMatrix.InvertTranspose();
+    const Matrix3x3f tangentMatrix(matrix);
+    StrideIterator<Vector3f> normals = vertices.MakeStrideIterator<Vector3f>(kShaderChannelNormal);
+    if (!normals.IsNull() && GetChannelType(kShaderChannelNormal).format == kVertexFormatFloat)
+        for (int v = 0; v < count; ++v)
+            normals[v] = NormalizeOrZero(normalMatrix.MultiplyVector3(normals[v]));
+    StrideIterator<Vector4f> tangents = vertices.MakeStrideIterator<Vector4f>(kShaderChannelTangent);
+    if (!tangents.IsNull() && GetChannelType(kShaderChannelTangent).format == kVertexFormatFloat
+        && GetChannelType(kShaderChannelTangent).dimension == 4)
+        for (int v = 0; v < count; ++v)
+        {
+            const Vector4f t = tangents[v];
+            const Vector3f moved = NormalizeOrZero(tangentMatrix.MultiplyVector3(Vector3f(t.x, t.y, t.z)));
+            tangents[v] = Vector4f(moved.x, moved.y, moved.z, t.w);
+        }
+
+    if (m_Geometry != source.m_Geometry)
+    {
+        m_Geometry->indexBuffer = source.m_Geometry->indexBuffer;
+        m_Geometry->subMeshes = source.m_Geometry->subMeshes;
+        m_Geometry->skinning.skin = source.m_Geometry->skinning.skin;
+    }
+    m_StateFlags
+        = static_cast<uint8_t>((m_StateFlags & ~kColorsInDeviceOrder) | (source.m_StateFlags & kColorsInDeviceOrder));
+    m_LocalAABB = source.m_LocalAABB;
+    SetChannelsDirty(GetAvailableChannels(), true);
+    ClearSkinCache();
+}

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -198,4 +199,30 @@ TEST_F(CombineMeshesTest, MoreVerticesThanSixteenBitIndicesReachAreRefused)
     ASSERT_TRUE(CombineMeshIndicesForStaticBatching(mixed, target, false, false));
     ASSERT_EQ(2, target.GetSubMeshCount());
     EXPECT_EQ(0u, target.GetSubMesh(1).indexCount);
+}
+
+TEST_F(CombineMeshesTest, ACopyTransformedMovesPositionsAndKeepsNormalsUnitLength)
+{
+    Mesh& source
+        = MakeQuad((1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelTangent));
+    const Vector3f normals[4]
+        = { Vector3f(1, 0, 0), Vector3f(0, 1, 0), Normalize(Vector3f(1, 1, 0)), Vector3f(0, 0, 1) };
+    source.SetNormals(normals, 4);
+    const Vector4f tangents[4]
+        = { Vector4f(1, 0, 0, -1), Vector4f(1, 0, 0, 1), Vector4f(0, 1, 0, 1), Vector4f(0, 0, 1, 1) };
+    source.SetTangents(tangents, 4);
+    Matrix4x4f stretch;
+    stretch.SetScale(Vector3f(2, 1, 1));
+    Mesh& copy = m_Meshes.Make();
+    copy.CopyTransformed(source, stretch);
+    ASSERT_EQ(4u, copy.GetVertexCount());
+    EXPECT_EQ(Vector3f(6, 6, -3), copy.GetVertexBegin()[3]);
+    EXPECT_EQ(Vector3f(1, 0, 0), copy.GetNormalBegin()[0]);
+    const Vector3f slanted = copy.GetNormalBegin()[2];
+    EXPECT_NEAR(1.0f, Magnitude(slanted), 1e-5f);
+    EXPECT_NEAR(0.5f / std::sqrt(1.25f), slanted.x, 1e-5f);
+    const Vector4f tangent = copy.GetTangentBegin()[0];
+    EXPECT_EQ(1.0f, tangent.x);
+    EXPECT_EQ(-1.0f, tangent.w);
+    EXPECT_EQ((std::vector<uint32_t> { 0, 1, 2, 2, 1, 3 }), Triangles(copy, 0));
 }
