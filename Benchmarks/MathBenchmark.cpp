@@ -9,6 +9,9 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Rotation.h"
 #include "Runtime/GfxDevice/TransformVerticesStrided.h"
+#include "Runtime/Meshes/Geometry/PlaneIntersection.h"
+#include "Runtime/Meshes/Mesh/MeshSkinningData.h"
+#include "Runtime/Meshes/Skinning/SkinMeshInfo.h"
 
 #include <benchmark/benchmark.h>
 
@@ -297,6 +300,127 @@ void TransformVerticesReference(benchmark::State& state)
     TransformStrided<false>(state);
 }
 
+// Skinning 65,000 vertices of position, normal and tangent by four bones: the SSE2 kernels, the
+// general path, and a copy of the bytes they write.
+const int kSkinBenchmarkVertices = 65000;
+const int kSkinBenchmarkBones = 32;
+const int kSkinBenchmarkStride = 40;
+
+struct SkinBenchmarkData
+{
+    std::vector<float> in;
+    std::vector<float> out;
+    std::vector<BoneInfluence> skin;
+    SkinMeshInfo* info;
+
+    SkinBenchmarkData()
+        : in(size_t(kSkinBenchmarkVertices) * kSkinBenchmarkStride / 4)
+        , out(in.size())
+        , skin(kSkinBenchmarkVertices)
+        , info(SkinMeshInfo::Allocate(kSkinBenchmarkBones, 0))
+    {
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = float(i % 97) * 0.01f;
+        for (int v = 0; v < kSkinBenchmarkVertices; ++v)
+            for (int s = 0; s < 4; ++s)
+            {
+                skin[size_t(v)].weight[s] = 0.25f;
+                skin[size_t(v)].boneIndex[s] = (v + 7 * s) % kSkinBenchmarkBones;
+            }
+        for (int b = 0; b < kSkinBenchmarkBones; ++b)
+            info->cachedPose[b] = MakeMatrix(0.01f * float(b));
+        info->freeAfterJob = false;
+        info->bonesPerVertex = 4;
+        info->compactSkin = skin.data();
+        info->inVertices = in.data();
+        info->outVertices = out.data();
+        info->inStride = info->outStride = kSkinBenchmarkStride;
+        info->normalOffset = 12;
+        info->tangentOffset = 24;
+        info->skinNormals = info->skinTangents = true;
+        info->vertexCount = kSkinBenchmarkVertices;
+    }
+    ~SkinBenchmarkData() { SkinMeshInfo::Deallocate(info); }
+};
+
+void SkinningSSE2(benchmark::State& state)
+{
+    SkinBenchmarkData data;
+    for (auto _ : state)
+    {
+        SkinMeshOptimizedMobile(*data.info);
+        benchmark::ClobberMemory();
+    }
+}
+
+void SkinningGeneral(benchmark::State& state)
+{
+    SkinBenchmarkData data;
+    for (auto _ : state)
+    {
+        SkinMeshMathLib(*data.info);
+        benchmark::ClobberMemory();
+    }
+}
+
+void SkinningCopyReference(benchmark::State& state)
+{
+    SkinBenchmarkData data;
+    for (auto _ : state)
+    {
+        memcpy(data.out.data(), data.in.data(), data.in.size() * sizeof(float));
+        benchmark::ClobberMemory();
+    }
+}
+
+// 100,000 boxes against six frustum planes: the packed four-plane test beside the scalar one.
+const int kPlaneBenchmarkBoxes = 100000;
+
+struct PlaneBenchmarkData
+{
+    Plane planes[6];
+    alignas(16) __m128 packed[8];
+    int packedCount;
+    std::vector<AABB> boxes;
+
+    PlaneBenchmarkData()
+        : boxes(kPlaneBenchmarkBoxes)
+    {
+        const Vector3f normals[6] = { Vector3f(1, 0, 0), Vector3f(-1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, -1, 0),
+            Vector3f(0, 0, 1), Vector3f(0, 0, -1) };
+        for (int i = 0; i < 6; ++i)
+            planes[i] = Plane(normals[i], 50.0f);
+        packedCount = PrepareOptimizedPlanes(planes, 6, packed);
+        for (int i = 0; i < kPlaneBenchmarkBoxes; ++i)
+            boxes[size_t(i)] = AABB(
+                Vector3f(float(i % 200) - 100.0f, float(i % 130) - 65.0f, float(i % 170) - 85.0f), Vector3f(1, 2, 1));
+    }
+};
+
+void PlaneTestPacked(benchmark::State& state)
+{
+    PlaneBenchmarkData data;
+    for (auto _ : state)
+    {
+        int inside = 0;
+        for (const AABB& box : data.boxes)
+            inside += IntersectAABBPlaneBoundsOptimized(box, data.packed, data.packedCount);
+        benchmark::DoNotOptimize(inside);
+    }
+}
+
+void PlaneTestScalar(benchmark::State& state)
+{
+    PlaneBenchmarkData data;
+    for (auto _ : state)
+    {
+        int inside = 0;
+        for (const AABB& box : data.boxes)
+            inside += IntersectAABBPlaneBounds(box, data.planes, 6);
+        benchmark::DoNotOptimize(inside);
+    }
+}
+
 // Each measurement's ratio to its reference.
 void PrintRatios(const RatioReporter& reporter)
 {
@@ -305,7 +429,8 @@ void PrintRatios(const RatioReporter& reporter)
         { "TransformPoints", "TransformPointsGlm" }, { "QuaternionRotate", "QuaternionRotateReference" },
         { "QuaternionRotate", "QuaternionRotateGlm" }, { "CurveEvaluateCached", "CurveEvaluateReference" },
         { "CurveEvaluateUncached", "CurveEvaluateReference" },
-        { "TransformVerticesSIMD", "TransformVerticesReference" } };
+        { "TransformVerticesSIMD", "TransformVerticesReference" }, { "SkinningSSE2", "SkinningGeneral" },
+        { "SkinningSSE2", "SkinningCopyReference" }, { "PlaneTestPacked", "PlaneTestScalar" } };
     for (const auto& pair : pairs)
     {
         RatioSummary ratio;
@@ -329,6 +454,11 @@ BENCHMARK(QuaternionRotateGlm);
 BENCHMARK(CurveEvaluateCached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CurveEvaluateUncached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CurveEvaluateReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SkinningSSE2)->Unit(benchmark::kMillisecond);
+BENCHMARK(SkinningGeneral)->Unit(benchmark::kMillisecond);
+BENCHMARK(SkinningCopyReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlaneTestPacked)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlaneTestScalar)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

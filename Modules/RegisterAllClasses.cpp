@@ -7,6 +7,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Meshes/Filter/MeshFilter.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -53,6 +54,7 @@ void RegisterAllClasses()
     RegisterClass_Texture2D();
     RegisterClass_GraphicsSettings();
     RegisterClass_Mesh();
+    RegisterClass_MeshFilter();
     RegisterClass_QualitySettings();
     RegisterClass_Shader();
     RegisterClass_TextAsset();

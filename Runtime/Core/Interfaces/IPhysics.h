@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/Math/Matrix4x4.h"
+
 #include <cstddef>
 
 class Rigidbody;
@@ -7,7 +9,6 @@ class CapsuleCollider;
 class Collider;
 class MeshCollider;
 class Mesh;
-class Matrix4x4f;
 class Vector3f;
 struct Collision;
 struct ScriptingObject;
@@ -19,7 +20,6 @@ class Cloth;
 }
 template<typename T, size_t Alignment>
 class dynamic_array;
-enum TransformType : int;
 
 // Published by its module while the module is initialised; null otherwise.
 class IPhysics

@@ -40,6 +40,7 @@ Mesh::Mesh(MemLabelIdentifier label, ObjectCreationMode mode)
     , m_MeshID(0)
     , m_ObjectUsers(this)
     , m_Owner(0)
+    , m_GpuSkinSourceBuffers()
 {
 }
 
@@ -76,7 +77,7 @@ void Mesh::MainThreadCleanup()
 void Mesh::AwakeFromLoadThreaded()
 {
     Super::AwakeFromLoadThreaded();
-    m_CollisionMesh.AwakeFromLoadThreaded(m_MeshUsageFlags);
+    m_CollisionMesh.AwakeFromLoadThreaded(*this, m_MeshUsageFlags);
 }
 
 void Mesh::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -288,6 +289,7 @@ void Mesh::ClearSkinCache()
     m_CachedBonesAABB.clear();
     m_Geometry->skinning.ClearCaches();
     m_MaxBoneIndex = -1;
+    InvalidateGpuSkinSourceBuffers();
 }
 
 ChannelFormatDimension Mesh::GetChannelType(int channel) const

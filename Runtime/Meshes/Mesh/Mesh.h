@@ -48,6 +48,8 @@ public:
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void AwakeFromLoadThreaded() override;
     bool ShouldIgnoreInGarbageDependencyTracking() override { return true; }
+    // The device buffers are counted by the device; the object itself reports no more than any.
+    size_t GetRuntimeMemorySize() const override;
     DECLARE_OBJECT_SERIALIZE()
 
     template<class TransferFunction>
@@ -86,6 +88,10 @@ public:
     BlendShapeData& GetWriteBlendShapeDataInternal() { return m_Shapes; }
     const dynamic_array<BoneInfluence>& GetBoneWeights() const { return m_Geometry->skinning.skin; }
     const dynamic_array<Matrix4x4f, 16>& GetBindposes() const { return m_Geometry->skinning.bindPose; }
+    dynamic_array<uint32_t>& GetBoneNameHashes() { return m_BoneNameHashes; }
+    const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
+    void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
     int GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(int level) { m_MeshCompression = static_cast<uint8_t>(level); }
     uint8_t GetStateFlags() const { return m_StateFlags; }
@@ -95,6 +101,13 @@ public:
     void SetOwner(int instanceID) { m_Owner = instanceID; }
     UserList& GetObjectUsers() { return m_ObjectUsers; }
     IntermediateUsers& GetIntermediateUsers() { return m_IntermediateUsers; }
+
+    // Physics meshes, made through the physics module on first request.
+    PhysicsModuleMesh* GetSharedPxMesh() { return m_CollisionMesh.GetSharedNxMesh(*this); }
+    PhysicsModuleMesh* GetSharedPxConvexMesh() { return m_CollisionMesh.GetSharedNxConvexMesh(*this); }
+    const CollisionMeshData& GetCollisionMeshData() const { return m_CollisionMesh; }
+    int GetMeshUsageFlags() const { return m_MeshUsageFlags; }
+    void SetMeshUsageFlags(int flags) { m_MeshUsageFlags = flags; }
 
     // Bones: largest bone index below boneCount and none negative.
     bool VerifyBoneIndices(int boneCount);
@@ -135,6 +148,12 @@ public:
 
     // The skin caches derived from the bone weights: dropped whenever those change.
     void ClearSkinCache();
+    // The skin in the format of bonesPerVertex (1, 2 or 4), see MeshSkinningData.
+    const void* GetSkinInfluence(int bonesPerVertex) { return m_Geometry->skinning.GetSkinInfluence(bonesPerVertex); }
+    // The device copy of that skin that skinning on the device reads, made on first request; null
+    // without a skin or before the mesh has device vertex buffers.
+    GfxBuffer* QueryGpuSkinSourceBuffer(int bonesPerVertex);
+    void InvalidateGpuSkinSourceBuffers();
 
     // Editing. Every refusal logs its error and leaves the geometry as it was.
     void CreateDefaultFormatChannel(int channel);
@@ -180,6 +199,9 @@ public:
     void RecalculateSubmeshBounds(int subMesh);
     void RecalculateNormals();
     void Clear(bool keepVertexLayout);
+    // Becomes a copy of source with positions, normals and tangents moved by matrix; the bounds
+    // are copied as they are (the caller sets transformed ones).
+    void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
     void SetVertexData(const void* source, size_t elementSize, unsigned count, unsigned firstVertex, int stream);
     void GetVertexData(void* destination, size_t elementSize, unsigned count, int stream) const;
     // The highest texture set present at or below the asked one, else -1.
@@ -253,9 +275,15 @@ private:
     UserList m_ObjectUsers;
     IntermediateUsers m_IntermediateUsers;
     int m_Owner;
+    // The skin on the device: 4 bones, 2 bones, and any other count.
+    GfxBuffer* m_GpuSkinSourceBuffers[3];
 };
 
 void RegisterClass_Mesh();
+// The mesh that belongs to owner alone (behind a renderer's own-mesh property): mesh itself when
+// it is already the owner's, else a copy named "<name> Instance"; a missing mesh or one without
+// vertex data becomes an empty mesh named after the owner (mesh itself is reused when given).
+Mesh* GetInstantiatedMesh(Mesh* mesh, Object& owner);
 // The small ids of live meshes.
 UniqueIDGenerator& GetMeshIDGenerator();
 

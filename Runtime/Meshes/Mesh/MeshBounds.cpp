@@ -1,5 +1,6 @@
 // Bounds and normals recomputed from the vertices, and clearing a mesh.
 #include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Processing/MeshNormals.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
 
 namespace
@@ -65,29 +66,8 @@ void Mesh::RecalculateNormals()
             VertexLayouts::kVertexChannelsDefault, CalculateStreamsLayout());
         dynamic_array<uint32_t> triangles(kMemTempAlloc);
         GetTriangles(triangles);
-        const StrideIterator<Vector3f> positions = GetVertexBegin();
-        const StrideIterator<Vector3f> normals = GetNormalBegin();
-        const unsigned vertexCount = GetVertexCount();
-        for (unsigned v = 0; v < vertexCount; ++v)
-            normals[static_cast<int>(v)] = Vector3f(0, 0, 0);
-        for (uint32_t t = 0; t + 3 <= triangles.size(); t += 3)
-        {
-            const int a = static_cast<int>(triangles[t]), b = static_cast<int>(triangles[t + 1]),
-                      c = static_cast<int>(triangles[t + 2]);
-            if (std::max(a, std::max(b, c)) >= static_cast<int>(vertexCount))
-                continue;
-            const Vector3f face = Cross(positions[b] - positions[a], positions[c] - positions[a]);
-            normals[a] += face;
-            normals[b] += face;
-            normals[c] += face;
-        }
-        for (unsigned v = 0; v < vertexCount; ++v)
-        {
-            Vector3f& normal = normals[static_cast<int>(v)];
-            const float length = Magnitude(normal);
-            if (length > 0.0f)
-                normal = normal / length;
-        }
+        CalculateNormals(GetVertexBegin(), triangles.data(), GetVertexCount(),
+            static_cast<unsigned>(triangles.size() / 3), GetNormalBegin());
     }
     SetChannelsDirty(1u << kShaderChannelNormal, false);
 }

@@ -46,4 +46,9 @@ struct MeshSkinningData
         twoBoneCache.clear();
         oneBoneCache.clear();
     }
+
+    // The skin as 1 bone index, 2 (BoneInfluence2, first two weights normalised) or 4 bone
+    // influences a vertex; null without a skin or for another count. The compact forms are built
+    // on the first request.
+    const void* GetSkinInfluence(int bonesPerVertex);
 };

@@ -190,6 +190,7 @@ void Mesh::CheckIfBuffersLost()
 
 void Mesh::UnloadFromGfxDevice()
 {
+    InvalidateGpuSkinSourceBuffers();
     if (m_RenderingData != nullptr)
         m_RenderingData->Unload();
     m_StateFlags |= kVertexBuffersDirty | kIndexBufferDirty;

@@ -2,6 +2,8 @@
 #include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLIncludes.h"
 #include "Runtime/GfxDevice/opengles/GpuSkinningGLES.h"
+#include "Runtime/Meshes/Mesh/MeshSkinningData.h"
+#include "Runtime/Meshes/Skinning/SkinMeshInfo.h"
 #include "Tests/Runtime/Core/Math/MathTestSupport.h"
 #include "Tests/Runtime/GfxDevice/opengles/GLESDeviceTestFixture.h"
 
@@ -238,28 +240,40 @@ TEST_F(GpuSkinningGLES3Test, SkinnedPositionsAndNormalsMatchTheCPU)
     ASSERT_NE(nullptr, mapped);
     memcpy(skinned.data(), mapped, 4 * 24);
     storage->Unmap();
+    // The engine's own CPU skinning of the same vertices; the driver's normals come back unit length.
+    std::vector<float> expected(4 * 6, 0.0f);
+    BoneInfluence2 cpuInfluences[4];
+    for (int v = 0; v < 4; ++v)
+        for (int i = 0; i < 2; ++i)
+        {
+            cpuInfluences[v].weight[i] = influences[v].weights[i];
+            cpuInfluences[v].boneIndex[i] = static_cast<int>(influences[v].indices[i]);
+        }
+    SkinMeshInfo* cpu = SkinMeshInfo::Allocate(2, 0);
+    cpu->freeAfterJob = false;
+    cpu->cachedPose[0] = poseBones[0];
+    cpu->cachedPose[1] = poseBones[1];
+    cpu->bonesPerVertex = 2;
+    cpu->compactSkin = cpuInfluences;
+    cpu->inVertices = vertices.data();
+    cpu->outVertices = expected.data();
+    cpu->inStride = cpu->outStride = 24;
+    cpu->normalOffset = 12;
+    cpu->skinNormals = true;
+    cpu->vertexCount = 4;
+    DeformSkinnedMesh(*cpu);
+    SkinMeshInfo::Deallocate(cpu);
     for (int v = 0; v < 4; ++v)
     {
         SCOPED_TRACE(v);
-        Vector3f position(0, 0, 0);
-        Vector3f normal(0, 0, 0);
-        const Vector3f p(positions[v * 3], positions[v * 3 + 1], positions[v * 3 + 2]);
-        const Vector3f n(normals[v * 3], normals[v * 3 + 1], normals[v * 3 + 2]);
-        for (int i = 0; i < 2; ++i)
-        {
-            const float weight = influences[v].weights[i];
-            const Matrix4x4f& bone = poseBones[influences[v].indices[i]];
-            position = position + bone.MultiplyPoint3(p) * weight;
-            normal = normal + bone.MultiplyVector3(n) * weight;
-        }
-        normal = normal * (1.0f / std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z));
+        const float* want = &expected[v * 6];
+        const float length = std::sqrt(want[3] * want[3] + want[4] * want[4] + want[5] * want[5]);
         const float* out = &skinned[v * 6];
-        EXPECT_NEAR(position.x, out[0], 1e-5f);
-        EXPECT_NEAR(position.y, out[1], 1e-5f);
-        EXPECT_NEAR(position.z, out[2], 1e-5f);
-        EXPECT_NEAR(normal.x, out[3], 1e-5f);
-        EXPECT_NEAR(normal.y, out[4], 1e-5f);
-        EXPECT_NEAR(normal.z, out[5], 1e-5f);
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_NEAR(want[k], out[k], 1e-5f);
+            EXPECT_NEAR(want[3 + k] / length, out[3 + k], 1e-5f);
+        }
     }
     device->DeleteGPUSkinPoseBuffer(pose);
     device->DeleteBuffer(destination);

@@ -203,3 +203,30 @@ TEST_F(MeshBuffersTest, ExtraStreamsThatDoNotFitAreLeftOutWithOneError)
     EXPECT_EQ(1, console.Count("needs more than 4 vertex streams"));
     EXPECT_EQ(1, buffers.vertexStreamCount);
 }
+
+TEST_F(MeshBuffersTest, SkinSourceBuffersAreMadeOncePerFormatAndDroppedWithTheSkin)
+{
+    Mesh& bare = m_Meshes.Make();
+    TestMeshes::FillRich(bare);
+    EXPECT_EQ(nullptr, bare.QueryGpuSkinSourceBuffer(4)) << "no device vertex buffers yet";
+
+    Mesh& mesh = MakeUploaded(kPosition);
+    EXPECT_EQ(nullptr, mesh.QueryGpuSkinSourceBuffer(4)) << "no skin";
+    std::vector<BoneInfluence> skin(4);
+    skin[1].weight[0] = 1.0f;
+    ASSERT_TRUE(mesh.SetBoneWeights(skin.data(), 4));
+    mesh.AwakeFromLoad(kDidLoadFromDisk);
+    const int liveBefore = Device().GetLiveBufferCount();
+    GfxBuffer* four = mesh.QueryGpuSkinSourceBuffer(4);
+    ASSERT_NE(nullptr, four);
+    EXPECT_EQ(four, mesh.QueryGpuSkinSourceBuffer(4));
+    EXPECT_EQ(4u * sizeof(BoneInfluence), Device().GetBufferUpdates().back().size);
+    GfxBuffer* two = mesh.QueryGpuSkinSourceBuffer(2);
+    EXPECT_NE(four, two);
+    EXPECT_EQ(4u * sizeof(BoneInfluence2), Device().GetBufferUpdates().back().size);
+    EXPECT_EQ(liveBefore + 2, Device().GetLiveBufferCount());
+    EXPECT_EQ(nullptr, mesh.QueryGpuSkinSourceBuffer(3));
+
+    mesh.InvalidateGpuSkinSourceBuffers();
+    EXPECT_EQ(liveBefore, Device().GetLiveBufferCount());
+}

@@ -1,8 +1,11 @@
 #include "Tests/Runtime/Meshes/Mesh/MeshBuilders.h"
 
+#include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Tests/Runtime/Serialization/SerializableTestObjects.h"
 #include "Tools/DataWriter/MeshFixtures.h"
+
+#include <algorithm>
 
 TestMeshes::TestMeshes()
 {
@@ -26,6 +29,13 @@ Mesh& TestMeshes::Make()
     Mesh* mesh = MakeSerialTestObject<Mesh>();
     m_Meshes.push_back(mesh);
     return *mesh;
+}
+
+Mesh* TestMeshes::Adopt(Mesh* mesh)
+{
+    if (mesh != nullptr && std::find(m_Meshes.begin(), m_Meshes.end(), mesh) == m_Meshes.end())
+        m_Meshes.push_back(mesh);
+    return mesh;
 }
 
 void TestMeshes::FillPositions(Mesh& mesh, unsigned vertexCount, unsigned channels)
@@ -55,4 +65,15 @@ void TestMeshes::AddSubMesh(Mesh& mesh, int topology, uint32_t firstIndex, uint3
 void TestMeshes::FillRich(Mesh& mesh)
 {
     MeshFixtures::FillRich(mesh);
+}
+
+RealMeshFactoryScope::RealMeshFactoryScope()
+    : m_Saved(Object::ClassIDToRTTI(kClassIDMesh)->factory)
+{
+    Object::ClassIDToRTTI(kClassIDMesh)->factory = &ProduceObjectOfClass<Mesh>;
+}
+
+RealMeshFactoryScope::~RealMeshFactoryScope()
+{
+    Object::ClassIDToRTTI(kClassIDMesh)->factory = m_Saved;
 }

@@ -12,6 +12,8 @@ public:
     ~TestMeshes();
 
     Mesh& Make();
+    // Takes a mesh made elsewhere into the set destroyed with the others (null stays null).
+    Mesh* Adopt(Mesh* mesh);
     // Destroys every mesh made so far (before the device they uploaded to goes).
     void DestroyAll();
 
@@ -25,4 +27,18 @@ public:
 
 private:
     std::vector<Mesh*> m_Meshes;
+};
+
+// Meshes made from code come from the class table, which in the test program holds a stand-in for
+// the mesh class: the real class while this lives.
+class RealMeshFactoryScope
+{
+public:
+    RealMeshFactoryScope();
+    ~RealMeshFactoryScope();
+    RealMeshFactoryScope(const RealMeshFactoryScope&) = delete;
+    RealMeshFactoryScope& operator=(const RealMeshFactoryScope&) = delete;
+
+private:
+    Object::FactoryFunction* m_Saved;
 };
