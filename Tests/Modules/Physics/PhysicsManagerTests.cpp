@@ -204,3 +204,12 @@ TEST_F(PhysicsManagerTest, OldDataLoadsTheMisspelledBounceThresholdAndTheRaycast
     EXPECT_EQ(100, manager.GetSolverIterationCount());
     EXPECT_EQ(0.01f, manager.GetDefaultContactOffset());
 }
+
+TEST_F(PhysicsManagerTest, ThePlayerLoopHooksDoNothingWhileNoManagerIsLoaded)
+{
+    ASSERT_EQ(nullptr, GetPhysicsManagerPtr());
+    PxKitClearCallLog();
+    for (int slot = kPlayerLoopPhysicsFixedUpdate; slot <= kPlayerLoopPhysicsResetInterpolatedTransforms; ++slot)
+        gPlayerLoopCallbacks.slots[slot]();
+    EXPECT_TRUE(PxKitCallLog().empty());
+}
