@@ -37,29 +37,35 @@ PxVec3 ToPxVec3(const Vector3f& v)
     return PxVec3(v.x, v.y, v.z);
 }
 
+// The hooks run only while a manager is loaded: a game without one keeps playing without physics.
 void PhysicsFixedUpdateHook()
 {
-    GetPhysicsManager().FixedUpdate();
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->FixedUpdate();
 }
 
 void PhysicsUpdateHook()
 {
-    GetPhysicsManager().Update();
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->Update();
 }
 
 void PhysicsRefreshWhenPausedHook()
 {
-    GetPhysicsManager().RefreshWhenPaused();
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->RefreshWhenPaused();
 }
 
 void PhysicsSkinnedClothUpdateHook()
 {
-    GetPhysicsManager().SkinnedClothUpdate();
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->SkinnedClothUpdate();
 }
 
 void PhysicsResetInterpolatedTransformsHook()
 {
-    GetPhysicsManager().ResetInterpolatedTransformPosition();
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->ResetInterpolatedTransformPosition();
 }
 
 void PhysicsRecreateSceneAfterWorldDestroyed()

@@ -1,5 +1,6 @@
 #include "Tools/GameData/GameDataBuilder.h"
 
+#include "Modules/Physics/PhysicsManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -84,6 +85,7 @@ bool WriteGlobalManagers(const std::string& dataFolder)
     BuildSettings* build = Produce<BuildSettings>();
     QualitySettings* quality = Produce<QualitySettings>();
     RuntimeInitializeOnLoadManager* runOnLoad = Produce<RuntimeInitializeOnLoadManager>();
+    PhysicsManager* physics = Produce<PhysicsManager>();
 
     player->Reset();
     input->Reset();
@@ -106,9 +108,10 @@ bool WriteGlobalManagers(const std::string& dataFolder)
     AddManager(writer, kBuildSettings, *build);
     AddManager(writer, kQualitySettings, *quality);
     AddManager(writer, kRuntimeInitializeOnLoadManager, *runOnLoad);
+    AddManager(writer, kPhysicsManager, *physics);
     const bool written = writer.WriteToFile((dataFolder + "/globalgamemanagers").c_str());
     for (Object* object : std::initializer_list<Object*> {
-             player, input, tags, mono, graphics, time, delayedCalls, build, quality, runOnLoad })
+             player, input, tags, mono, graphics, time, delayedCalls, build, quality, runOnLoad, physics })
         DestroySingleObject(object);
     if (!written)
         return Fail("globalgamemanagers");

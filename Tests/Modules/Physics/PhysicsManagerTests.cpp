@@ -1,4 +1,5 @@
 #include "Tests/Modules/Physics/PhysicsTestSupport.h"
+#include "Tests/Runtime/Serialization/ReadThroughTypeTree.h"
 
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
@@ -15,6 +16,24 @@ std::vector<std::string> PhysicsKitLinesFrom(size_t first)
     const std::vector<std::string> lines = PxKitCallLines();
     return std::vector<std::string>(lines.begin() + static_cast<long>(std::min(first, lines.size())), lines.end());
 }
+// What a version-1 file stored: the old spellings of the bounce threshold and the trigger setting.
+struct PhysicsManagerVersion1Data
+{
+    DECLARE_SERIALIZE(PhysicsManager)
+    float m_BounceTreshold = 5.0f;
+    int m_SolverIterationCount = 1000;
+    bool m_RaycastsHitTriggers = false;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(m_BounceTreshold, "m_BounceTreshold");
+        transfer.Transfer(m_SolverIterationCount, "m_SolverIterationCount");
+        transfer.Transfer(m_RaycastsHitTriggers, "m_RaycastsHitTriggers");
+        transfer.Align();
+    }
+};
 } // namespace
 
 using PhysicsManagerTest = PhysicsKitTest;
@@ -173,4 +192,24 @@ TEST_F(PhysicsManagerTest, AFixedStepSimulatesTheFixedDeltaFetchesAndCountsTheTi
     EXPECT_DOUBLE_EQ(2.0 * static_cast<double>(0.02f), manager.GetSimulatedTime());
     SetManagerPtrInContext(kTimeManager, previous);
     DestroySingleObject(time);
+}
+
+TEST_F(PhysicsManagerTest, OldDataLoadsTheMisspelledBounceThresholdAndTheRaycastTriggerSetting)
+{
+    PhysicsManager& manager = MakeManager();
+    PhysicsManagerVersion1Data stored;
+    ReadThroughTypeTree(stored, manager);
+    EXPECT_EQ(5.0f, manager.GetBounceThreshold());
+    EXPECT_FALSE(manager.GetQueriesHitTriggers());
+    EXPECT_EQ(100, manager.GetSolverIterationCount());
+    EXPECT_EQ(0.01f, manager.GetDefaultContactOffset());
+}
+
+TEST_F(PhysicsManagerTest, ThePlayerLoopHooksDoNothingWhileNoManagerIsLoaded)
+{
+    ASSERT_EQ(nullptr, GetPhysicsManagerPtr());
+    PxKitClearCallLog();
+    for (int slot = kPlayerLoopPhysicsFixedUpdate; slot <= kPlayerLoopPhysicsResetInterpolatedTransforms; ++slot)
+        gPlayerLoopCallbacks.slots[slot]();
+    EXPECT_TRUE(PxKitCallLog().empty());
 }

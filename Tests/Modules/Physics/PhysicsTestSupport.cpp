@@ -11,6 +11,11 @@ void PhysicsKitTest::SetUp()
     physx::PxKitSetBackend(m_Backend);
     physx::PxKitClearCallLog();
     physx::PxKitClearScriptedReports();
+    // A kit the process started already (the engine's own class initialisation) makes way for the
+    // test's and comes back afterwards.
+    m_KitWasStarted = physx::PxGetFoundation() != nullptr;
+    if (m_KitWasStarted)
+        PhysicsManager::CleanupClass();
     PhysicsManager::InitializeClass();
 }
 
@@ -23,10 +28,12 @@ void PhysicsKitTest::TearDown()
         m_Manager = nullptr;
     }
     PhysicsManager::CleanupClass();
-    gPlayerLoopCallbacks = m_SavedSlots;
     physx::PxKitClearCallLog();
     physx::PxKitClearScriptedReports();
     physx::PxKitSetBackend(physx::PxKitBackend::kBullet);
+    if (m_KitWasStarted)
+        PhysicsManager::InitializeClass();
+    gPlayerLoopCallbacks = m_SavedSlots;
 }
 
 PhysicsManager& PhysicsKitTest::MakeManager()

@@ -28,5 +28,6 @@ protected:
     physx::PxKitBackend m_Backend;
     PhysicsManager* m_Manager = nullptr;
     PlayerLoopCallbacks m_SavedSlots {};
+    bool m_KitWasStarted = false;
     ConsoleCapture m_Console;
 };

@@ -1,6 +1,6 @@
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
-#include "Modules/Physics/PhysicsManager.h"
 
+#include "Modules/Physics/PhysicsManager.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManifest.h"
 #include "Runtime/Loading/PreloadData.h"
