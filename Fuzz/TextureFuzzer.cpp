@@ -3,7 +3,7 @@
 // none set means all), the rest is the stored form. Each texture read is uploaded to a recording
 // device. A description whose sizes do not add up must end in the corrupt-file message or a texture
 // without pixels, never in a read past the block or a huge allocation.
-#include "Fuzz/FuzzSupport.h"
+#include "Fuzz/TextureFuzzSupport.h"
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -19,18 +19,7 @@ namespace
 {
 RecordingGfxDevice& Device()
 {
-    static RecordingGfxDevice* s_Device = nullptr;
-    if (s_Device == nullptr)
-    {
-        FuzzInitializeEngine();
-        Texture2D::RegisterClass();
-        Texture::InitializeClass();
-        s_Device = new RecordingGfxDevice();
-        SetGfxDevice(s_Device);
-        GetGraphicsCaps().maxTextureSize = 4096;
-        GetGraphicsCaps().npot = 1;
-    }
-    return *s_Device;
+    return FuzzTextureDevice();
 }
 
 Texture2D* MakeTexture()
