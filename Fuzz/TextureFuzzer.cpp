@@ -4,7 +4,7 @@
 // stored form. Each texture read is uploaded to a recording device, a render texture created and
 // released on it. A description whose sizes do not add up must end in the corrupt-file message or a
 // texture without pixels, never in a read past the block or a huge allocation.
-#include "Fuzz/FuzzSupport.h"
+#include "Fuzz/TextureFuzzSupport.h"
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -21,28 +21,7 @@ namespace
 {
 RecordingGfxDevice& Device()
 {
-    static RecordingGfxDevice* s_Device = nullptr;
-    if (s_Device == nullptr)
-    {
-        FuzzInitializeEngine();
-        Texture2D::RegisterClass();
-        RenderTexture::RegisterClass();
-        Texture::InitializeClass();
-        s_Device = new RecordingGfxDevice();
-        SetGfxDevice(s_Device);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.maxTextureSize = 4096;
-        caps.npot = 1;
-        caps.hasRenderToTexture = true;
-        caps.maxRenderTextureSize = 4096;
-        caps.npotRT = 1;
-        caps.hasRenderToCubemap = true;
-        caps.hasRenderTextureMipMaps = true;
-        caps.hasMultiSample = true;
-        for (bool& supported : caps.supportsRenderTextureFormat)
-            supported = true;
-    }
-    return *s_Device;
+    return FuzzTextureDevice();
 }
 
 template<class TextureClass>

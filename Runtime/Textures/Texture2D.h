@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Color.h"
 #include "Runtime/GfxDevice/FileTextureUploadInstruction.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/Serialization/StreamingInfo.h"
@@ -76,6 +78,22 @@ class Texture2D : public Texture
 
     // Streamed pixels: the loading thread queues their upload, awaking waits for it.
     void AwakeFromLoadThreaded() override;
+    // CPU pixel access (Texture2DPixels.cpp): writes reach the device with Apply.
+    ColorRGBAf GetPixel(int image, int x, int y) const;
+    ColorRGBAf GetPixelBilinear(int image, float u, float v) const;
+    bool GetPixels(int x, int y, int width, int height, int level, ColorRGBAf* out, int image = 0) const;
+    bool GetPixels(int x, int y, int width, int height, int level, ColorRGBA32* out, int image = 0) const;
+    bool GetPixels32(int level, ColorRGBA32* out, int outCount) const;
+    void SetPixel(int image, int x, int y, const ColorRGBAf& color);
+    void SetPixels(
+        int x, int y, int width, int height, int colorCount, const ColorRGBAf* colors, int level = 0, int image = 0);
+    void SetPixels32(int x, int y, int width, int height, int level, const ColorRGBA32* colors);
+    void SetPixels32(int level, const ColorRGBA32* colors, int count);
+    void ReadPixels(int image, int srcX, int srcY, int width, int height, int destX, int destY, bool flipped,
+        bool recalculateMipMaps);
+    bool EncodeToPNG(dynamic_array<uint8_t>& out);
+    bool EncodeToJPG(dynamic_array<uint8_t>& out, int quality);
+
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     AsyncFence GetAsyncFence() const { return m_AsyncFence; }
     // Where the pixels lie when a companion file holds them (the written form then holds none).
@@ -94,6 +112,10 @@ protected:
     virtual void UpdateFileTextureUploadInstruction(FileTextureUploadInstruction& instruction);
 
 private:
+    // The first byte of a level of an image, blocks or pixels; null without a block or outside it.
+    const uint8_t* GetLevelData(int imageIndex, int mipLevel) const;
+    template<class ColorType>
+    bool GetPixelsImpl(int x, int y, int width, int height, int level, ColorType* out, int image) const;
     void UpdatePOTStatus();
     // A block for the data size and format, labelled as the texture's pixels.
     SharedTextureData* MakeBlock(int width, int height, TextureFormat format, int imageSize, int imageCount,
