@@ -68,6 +68,8 @@ class Shader : public TextAsset
     static RavidoDev::IntShader* GetDefaultRuntimeShader();
     static void LoadDefaultShaders();
     static Shader* GetScreenClearShader();
+    // Makes the built-in clear shader answer clearing by drawing (graphics start-up).
+    static void InstallScreenClearShader();
     static void DeleteDefaultRavidoDevShader();
 
 private:
@@ -87,6 +89,8 @@ private:
     std::vector<PPtr<Shader>> m_Dependencies;
     bool m_ShaderIsBaked;
     bool m_NeedsParsing;
+    // The runtime model is the error shader's, shared and never freed here.
+    bool m_SharesDefaultModel;
 };
 
 // Stops the shaders' process-wide state: the default model goes.
