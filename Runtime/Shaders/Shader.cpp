@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/RavidoDev/ShaderProgram.h"
 #include "Runtime/Shaders/RavidoDevModule.h"
 #include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderFormerNames.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <cstdio>
@@ -70,32 +71,12 @@ const RavidoDev::ShaderState* GetErrorShaderFirstPassState()
     return &runtime->GetActiveSubShader().GetPass(0)->GetState();
 }
 
-// Baked shaders look among their recorded dependencies only; shaders built at run time find
-// nothing by name here.
-bool FindShaderAmongDependencies(
+bool FindShaderRuntimeForParse(
     const std::string& name, std::vector<PPtr<Shader>>& dependencies, bool isBaked, RavidoDev::IntShader*& runtime)
 {
-    runtime = nullptr;
-    if (!isBaked)
-        return false;
-    for (const PPtr<Shader>& reference : dependencies)
-    {
-        Shader* candidate = ResolveShaderInstance(reference.GetInstanceID());
-        if (candidate == nullptr)
-            continue;
-        if (candidate->NeedsParsing())
-        {
-            const VeltoStr saved = RavidoDev::g_LastParsedShaderName;
-            candidate->ParseAndPostLoad();
-            RavidoDev::g_LastParsedShaderName = saved;
-        }
-        if (candidate->GetScriptClassName() == VeltoStr(name.c_str()))
-        {
-            runtime = candidate->IsSupported() ? candidate->GetRuntimeShader() : nullptr;
-            return true;
-        }
-    }
-    return false;
+    Shader* found = FindRavidoDevShader(name, dependencies, isBaked);
+    runtime = found != nullptr && found->IsSupported() ? found->GetRuntimeShader() : nullptr;
+    return found != nullptr;
 }
 
 const RavidoDev::ShaderAssetAccess kShaderAssetAccess
@@ -141,7 +122,7 @@ void StaticInitializeShaderAssets(void*)
 {
     RavidoDev::SetShaderAssetAccess(&kShaderAssetAccess);
     RavidoDev::SetShaderErrorFallback(&kShaderErrorFallback);
-    RavidoDev::SetRavidoDevShaderFinder(&FindShaderAmongDependencies);
+    RavidoDev::SetRavidoDevShaderFinder(&FindShaderRuntimeForParse);
 }
 
 void StaticCleanupShaderAssets(void*)
@@ -177,6 +158,47 @@ bool IsBlobTableInside(const dynamic_array<uint8_t>& blob)
     return true;
 }
 } // namespace
+
+namespace
+{
+// Parsing another shader overwrites the last parsed name, which the outer parse still needs.
+void ParseShaderKeepingLastParsedName(Shader& shader)
+{
+    if (!shader.NeedsParsing())
+        return;
+    const VeltoStr saved = RavidoDev::g_LastParsedShaderName;
+    shader.ParseAndPostLoad();
+    RavidoDev::g_LastParsedShaderName = saved;
+}
+} // namespace
+
+Shader* FindRavidoDevShader(const std::string& name, std::vector<PPtr<Shader>>& dependencies, bool isBaked)
+{
+    const VeltoStr saved = RavidoDev::g_LastParsedShaderName;
+    Shader* result = nullptr;
+    if (isBaked)
+    {
+        const char* currentName = FindShaderCurrentName(name.c_str());
+        for (const PPtr<Shader>& reference : dependencies)
+        {
+            Shader* candidate = ResolveShaderInstance(reference.GetInstanceID());
+            if (candidate == nullptr)
+                continue;
+            ParseShaderKeepingLastParsedName(*candidate);
+            const VeltoStr& parsedName = candidate->GetScriptClassName();
+            if (parsedName == VeltoStr(name.c_str())
+                || (currentName != nullptr && strcmp(parsedName.c_str(), currentName) == 0))
+            {
+                result = candidate;
+                break;
+            }
+        }
+    }
+    RavidoDev::g_LastParsedShaderName = saved;
+    if (result != nullptr)
+        ParseShaderKeepingLastParsedName(*result);
+    return result;
+}
 
 void RegisterClass_Shader()
 {

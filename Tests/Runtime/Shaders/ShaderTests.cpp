@@ -5,6 +5,7 @@
 #include "Runtime/Shaders/RavidoDev/Pass.h"
 #include "Runtime/Shaders/RavidoDevModule.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderFormerNames.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
 #include "Tests/Runtime/Shaders/RavidoDev/ShaderProgramTestSupport.h"
@@ -204,4 +205,31 @@ TEST_F(ShaderAssetTest, TheBuildersBuiltinShadersParse)
     EXPECT_TRUE(passes.GetPass(1)->GetState().m_Blend.colorWriteMask.IsConstant(15.0f));
     EXPECT_TRUE(passes.GetPass(2)->GetState().m_Depth.depthWrite.IsConstant(1.0f));
     EXPECT_TRUE(passes.GetPass(4)->GetState().m_StencilRef.ref.IsValid());
+}
+
+TEST(ShaderFormerNames, OldNamesGiveTheCurrentOnes)
+{
+    EXPECT_STREQ("Legacy Shaders/Diffuse", FindShaderCurrentName("Diffuse"));
+    EXPECT_STREQ("Legacy Shaders/Specular", FindShaderCurrentName(" Glossy"));
+    EXPECT_STREQ("Nature/Terrain/Diffuse", FindShaderCurrentName("Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass"));
+    EXPECT_EQ(nullptr, FindShaderCurrentName("Glossy"));
+    EXPECT_EQ(nullptr, FindShaderCurrentName("Legacy Shaders/Diffuse"));
+}
+
+TEST_F(ShaderAssetTest, ABakedLookupFindsADependencyByItsFormerNameAndKeepsTheLastParsedName)
+{
+    const std::string text = kColorShaderText;
+    const std::string renamed = "Shader \"Legacy Shaders/Diffuse\"" + text.substr(text.find(" {"));
+    Shader& dependency = Read(ShaderDataWriter::MakeStoredShader("dependency", renamed, ColorShaderEntries()));
+    dependency.AwakeFromLoadThreaded();
+    ASSERT_TRUE(dependency.NeedsParsing());
+    std::vector<PPtr<Shader>> dependencies { PPtr<Shader>(&dependency) };
+    RavidoDev::g_LastParsedShaderName = "Outer";
+    EXPECT_EQ(&dependency, FindRavidoDevShader("Diffuse", dependencies, true));
+    EXPECT_EQ(VeltoStr("Outer"), RavidoDev::g_LastParsedShaderName);
+    EXPECT_TRUE(dependency.IsSupported());
+    EXPECT_EQ(&dependency, FindRavidoDevShader("Legacy Shaders/Diffuse", dependencies, true));
+    EXPECT_EQ(nullptr, FindRavidoDevShader("Diffuse", dependencies, false));
+    EXPECT_EQ(nullptr, FindRavidoDevShader("Specular", dependencies, true));
+    EXPECT_EQ(1u, dependencies.size());
 }
