@@ -6,6 +6,7 @@
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Shaders/RavidoDev/ShaderProgram.h"
 #include "Runtime/Shaders/RavidoDevModule.h"
 #include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderFormerNames.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <cstdio>
@@ -69,32 +71,12 @@ const RavidoDev::ShaderState* GetErrorShaderFirstPassState()
     return &runtime->GetActiveSubShader().GetPass(0)->GetState();
 }
 
-// Baked shaders look among their recorded dependencies only; shaders built at run time find
-// nothing by name here.
-bool FindShaderAmongDependencies(
+bool FindShaderRuntimeForParse(
     const std::string& name, std::vector<PPtr<Shader>>& dependencies, bool isBaked, RavidoDev::IntShader*& runtime)
 {
-    runtime = nullptr;
-    if (!isBaked)
-        return false;
-    for (const PPtr<Shader>& reference : dependencies)
-    {
-        Shader* candidate = ResolveShaderInstance(reference.GetInstanceID());
-        if (candidate == nullptr)
-            continue;
-        if (candidate->NeedsParsing())
-        {
-            const VeltoStr saved = RavidoDev::g_LastParsedShaderName;
-            candidate->ParseAndPostLoad();
-            RavidoDev::g_LastParsedShaderName = saved;
-        }
-        if (candidate->GetScriptClassName() == VeltoStr(name.c_str()))
-        {
-            runtime = candidate->IsSupported() ? candidate->GetRuntimeShader() : nullptr;
-            return true;
-        }
-    }
-    return false;
+    Shader* found = FindRavidoDevShader(name, dependencies, isBaked);
+    runtime = found != nullptr && found->IsSupported() ? found->GetRuntimeShader() : nullptr;
+    return found != nullptr;
 }
 
 const RavidoDev::ShaderAssetAccess kShaderAssetAccess
@@ -102,11 +84,45 @@ const RavidoDev::ShaderAssetAccess kShaderAssetAccess
 const RavidoDev::ShaderErrorFallback kShaderErrorFallback
     = { &GetErrorShaderFirstPassState, &Shader::MarkShaderStateNotSupported, &Shader::MarkShaderHasErrors };
 
+// Clearing by drawing uses the passes of the built-in clear shader's active subshader.
+class BuiltinScreenClearShader : public ScreenClearShader
+{
+public:
+    int GetPassCount() const override
+    {
+        RavidoDev::IntShader* runtime = Runtime();
+        return runtime != nullptr ? runtime->GetActiveSubShader().GetPassCount() : 0;
+    }
+    const ChannelAssigns* ApplyPass(int pass, ShaderPassContext& context) override
+    {
+        RavidoDev::IntShader* runtime = Runtime();
+        if (runtime == nullptr || pass < 0 || pass >= runtime->GetActiveSubShader().GetPassCount())
+            return nullptr;
+        return runtime->GetActiveSubShader().GetPass(pass)->ApplyPass(
+            0, nullptr, context, Shader::GetScreenClearShader(), runtime->GetActiveSubShaderIndex());
+    }
+
+private:
+    static RavidoDev::IntShader* Runtime()
+    {
+        Shader* shader = Shader::GetScreenClearShader();
+        if (shader == nullptr || !shader->IsSupported() || shader->GetRuntimeShader()->GetSubShaderCount() == 0)
+            return nullptr;
+        return shader->GetRuntimeShader();
+    }
+};
+
+ScreenClearShader* ProvideBuiltinScreenClearShader()
+{
+    static BuiltinScreenClearShader s_Shader;
+    return Shader::GetScreenClearShader() != nullptr ? &s_Shader : nullptr;
+}
+
 void StaticInitializeShaderAssets(void*)
 {
     RavidoDev::SetShaderAssetAccess(&kShaderAssetAccess);
     RavidoDev::SetShaderErrorFallback(&kShaderErrorFallback);
-    RavidoDev::SetRavidoDevShaderFinder(&FindShaderAmongDependencies);
+    RavidoDev::SetRavidoDevShaderFinder(&FindShaderRuntimeForParse);
 }
 
 void StaticCleanupShaderAssets(void*)
@@ -143,6 +159,47 @@ bool IsBlobTableInside(const dynamic_array<uint8_t>& blob)
 }
 } // namespace
 
+namespace
+{
+// Parsing another shader overwrites the last parsed name, which the outer parse still needs.
+void ParseShaderKeepingLastParsedName(Shader& shader)
+{
+    if (!shader.NeedsParsing())
+        return;
+    const VeltoStr saved = RavidoDev::g_LastParsedShaderName;
+    shader.ParseAndPostLoad();
+    RavidoDev::g_LastParsedShaderName = saved;
+}
+} // namespace
+
+Shader* FindRavidoDevShader(const std::string& name, std::vector<PPtr<Shader>>& dependencies, bool isBaked)
+{
+    const VeltoStr saved = RavidoDev::g_LastParsedShaderName;
+    Shader* result = nullptr;
+    if (isBaked)
+    {
+        const char* currentName = FindShaderCurrentName(name.c_str());
+        for (const PPtr<Shader>& reference : dependencies)
+        {
+            Shader* candidate = ResolveShaderInstance(reference.GetInstanceID());
+            if (candidate == nullptr)
+                continue;
+            ParseShaderKeepingLastParsedName(*candidate);
+            const VeltoStr& parsedName = candidate->GetScriptClassName();
+            if (parsedName == VeltoStr(name.c_str())
+                || (currentName != nullptr && strcmp(parsedName.c_str(), currentName) == 0))
+            {
+                result = candidate;
+                break;
+            }
+        }
+    }
+    RavidoDev::g_LastParsedShaderName = saved;
+    if (result != nullptr)
+        ParseShaderKeepingLastParsedName(*result);
+    return result;
+}
+
 void RegisterClass_Shader()
 {
     Shader::RegisterClass();
@@ -156,6 +213,7 @@ Shader::Shader(MemLabelIdentifier label, ObjectCreationMode mode)
     , m_Blob(kMemDynamicArray)
     , m_ShaderIsBaked(false)
     , m_NeedsParsing(false)
+    , m_SharesDefaultModel(true)
 {
     if (s_DefaultRuntimeShader == nullptr)
         RavidoDev::InitRavidoDev();
@@ -186,13 +244,15 @@ void Shader::MainThreadCleanup()
 
 void Shader::DestroyRuntimeShader()
 {
-    if (m_Runtime != nullptr && m_Runtime != s_DefaultRuntimeShader)
+    if (m_Runtime != nullptr && !m_SharesDefaultModel)
     {
-        if (this == s_DefaultShader)
+        // The error shader owns the model the others share.
+        if (m_Runtime == s_DefaultRuntimeShader)
             s_DefaultRuntimeShader = nullptr;
         VELTO_DELETE(m_Runtime, kMemShader);
     }
     m_Runtime = nullptr;
+    m_SharesDefaultModel = false;
     m_ShadowCasterPass = nullptr;
     m_ShadowCasterPassIndex = 0;
 }
@@ -237,9 +297,10 @@ bool Shader::GetBlobData(unsigned index, const uint8_t*& data, unsigned& length)
 void Shader::AwakeFromLoadThreaded()
 {
     Super::AwakeFromLoadThreaded();
-    if (m_Runtime == s_DefaultRuntimeShader)
+    if (m_SharesDefaultModel)
     {
         m_Runtime = nullptr;
+        m_SharesDefaultModel = false;
         m_ShadowCasterPass = nullptr;
         m_ShadowCasterPassIndex = 0;
         m_NeedsParsing = true;
@@ -272,8 +333,9 @@ bool Shader::SetScript(const VeltoStr& text)
 void Shader::Parse()
 {
     m_NeedsParsing = false;
-    if (m_Runtime != s_DefaultRuntimeShader)
+    if (!m_SharesDefaultModel)
         DestroyRuntimeShader();
+    m_SharesDefaultModel = false;
     ShaderErrors errors;
     RavidoDev::ParserShader* tree = nullptr;
     const int renderer = IsGfxDevice() ? int(GetGfxDevice().GetRenderer()) : int(kGfxRendererNull);
@@ -289,6 +351,7 @@ void Shader::Parse()
     {
         printf_console("WARNING: Shader Unsupported: '%s' - Setting to default shader.\n", m_ParsedName.c_str());
         m_Runtime = s_DefaultRuntimeShader;
+        m_SharesDefaultModel = true;
     }
     else if (m_Runtime->GetSubShaderCount() == 0)
     {
@@ -298,6 +361,7 @@ void Shader::Parse()
         DebugStringToFile(message, 0, __FILE__, __LINE__, kLogModeScriptingError, GetInstanceID());
         VELTO_DELETE(m_Runtime, kMemShader);
         m_Runtime = s_DefaultRuntimeShader;
+        m_SharesDefaultModel = true;
     }
 }
 
@@ -334,7 +398,7 @@ void Shader::PostLoad()
 
 bool Shader::IsSupported() const
 {
-    return m_Runtime != s_DefaultRuntimeShader;
+    return !m_SharesDefaultModel && m_Runtime != nullptr;
 }
 
 int Shader::GetActiveSubShaderIndex() const
@@ -359,7 +423,7 @@ void Shader::HandleShadersWithErrors()
     for (int instanceID : s_ShadersStateNotSupported)
     {
         Shader* shader = ResolveShaderInstance(instanceID);
-        if (shader == nullptr || shader->m_Runtime == nullptr || shader->m_Runtime == s_DefaultRuntimeShader)
+        if (shader == nullptr || shader->m_Runtime == nullptr || shader->m_SharesDefaultModel)
             continue;
         shader->m_Runtime->RemoveUnsupportedSubShaders();
         if (shader->m_ShadowCasterPass != nullptr)
@@ -372,10 +436,11 @@ void Shader::HandleShadersWithErrors()
     for (size_t i = 0; i < count; ++i)
     {
         Shader* shader = ResolveShaderInstance(s_ShadersWithErrors[i]);
-        if (shader == nullptr || shader->m_Runtime == s_DefaultRuntimeShader)
+        if (shader == nullptr || shader->m_SharesDefaultModel)
             continue;
         shader->DestroyRuntimeShader();
         shader->m_Runtime = s_DefaultRuntimeShader;
+        shader->m_SharesDefaultModel = true;
     }
     s_ShadersWithErrors.clear();
 }
@@ -399,6 +464,7 @@ RavidoDev::IntShader* Shader::GetDefaultRuntimeShader()
 void Shader::LoadDefaultShaders()
 {
     GetDefault();
+    InstallScreenClearShader();
 }
 
 Shader* Shader::GetScreenClearShader()
@@ -408,13 +474,16 @@ Shader* Shader::GetScreenClearShader()
     return s_ScreenClearShader;
 }
 
+void Shader::InstallScreenClearShader()
+{
+    SetScreenClearShaderProvider(&ProvideBuiltinScreenClearShader);
+}
+
 void Shader::DeleteDefaultRavidoDevShader()
 {
-    if (s_DefaultRuntimeShader != nullptr)
-        VELTO_DELETE(s_DefaultRuntimeShader, kMemShader);
-    s_DefaultRuntimeShader = nullptr;
     if (s_DefaultShader != nullptr)
-        s_DefaultShader->m_Runtime = nullptr;
+        s_DefaultShader->DestroyRuntimeShader();
+    s_DefaultRuntimeShader = nullptr;
 }
 
 void CleanupShaders()

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class ShaderPropertySheet;
@@ -68,6 +69,8 @@ class Shader : public TextAsset
     static RavidoDev::IntShader* GetDefaultRuntimeShader();
     static void LoadDefaultShaders();
     static Shader* GetScreenClearShader();
+    // Makes the built-in clear shader answer clearing by drawing (graphics start-up).
+    static void InstallScreenClearShader();
     static void DeleteDefaultRavidoDevShader();
 
 private:
@@ -87,7 +90,14 @@ private:
     std::vector<PPtr<Shader>> m_Dependencies;
     bool m_ShaderIsBaked;
     bool m_NeedsParsing;
+    // The runtime model is the error shader's, shared and never freed here.
+    bool m_SharesDefaultModel;
 };
+
+// The shader of a declared name for linking: a baked shader looks among its recorded
+// dependencies (also under a shader's former name), parsing each as needed without changing the
+// last parsed name. Shaders made at run time find nothing: there is no script mapper yet.
+Shader* FindRavidoDevShader(const std::string& name, std::vector<PPtr<Shader>>& dependencies, bool isBaked);
 
 // Stops the shaders' process-wide state: the default model goes.
 void CleanupShaders();

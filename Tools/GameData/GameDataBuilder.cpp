@@ -18,6 +18,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Textures/ImageCodec.h"
+#include "Tools/DataWriter/BuiltinShaders.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 #include "Tools/DataWriter/StoredObjects.h"
@@ -272,6 +273,23 @@ bool WriteManagedFolder(const std::string& dataFolder, const GameDataOptions& op
     return true;
 }
 
+// The engine's own resources the player finds by file id: the error shader and the clear shader.
+bool WriteDefaultResources(const std::string& dataFolder)
+{
+    const std::string folder = dataFolder + "/Resources";
+    if (!MakeFolder(folder))
+        return Fail(folder);
+    ShaderDataWriter::StoredShader errorShader = BuiltinShaders::MakeErrorShader();
+    ShaderDataWriter::StoredShader clearShader = BuiltinShaders::MakeClearShader();
+    SerializedFileWriter writer;
+    writer.SetTypeTreesEnabled(false);
+    writer.AddObject(17, kClassIDShader, errorShader, "Shader");
+    writer.AddObject(68, kClassIDShader, clearShader, "Shader");
+    if (!writer.WriteToFile((folder + "/velto default resources").c_str()))
+        return Fail(folder + "/velto default resources");
+    return true;
+}
+
 // A diagonal gradient, so a read-back shows where the image went.
 bool WriteSplash(const std::string& applicationFolder, const GameDataOptions& options)
 {
@@ -362,6 +380,8 @@ bool WriteGameData(const std::string& applicationFolder, const GameDataOptions& 
     if (options.writeGlobalManagers && !WriteGlobalManagers(dataFolder))
         return false;
     if (!WriteFirstScene(dataFolder, options))
+        return false;
+    if (!WriteDefaultResources(dataFolder))
         return false;
     if (options.writeManagedFolder && !WriteManagedFolder(dataFolder, options))
         return false;

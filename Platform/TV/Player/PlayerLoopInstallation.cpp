@@ -7,6 +7,7 @@
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Web/VeltoWebStream.h"
 
@@ -64,6 +65,7 @@ public:
         if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
             pool->GarbageCollect(unusedFrames);
     }
+    void HandleShadersWithErrors() override { Shader::HandleShadersWithErrors(); }
 };
 
 GfxPlayerLoopDevice s_Device;

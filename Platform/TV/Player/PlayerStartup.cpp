@@ -22,6 +22,7 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/Loading/BackgroundJobQueue.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Loading/LoadSceneOperation.h"
@@ -53,6 +54,7 @@
 #include "Runtime/Player/WorldCleanup.h"
 #include "Runtime/Shaders/GlobalShaderProperties.h"
 #include "Runtime/Shaders/RavidoDevModule.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 
@@ -229,6 +231,7 @@ bool InitializeEngineGraphics(bool)
         builtintex::GenerateBuiltinTextures();
     Velto::GameObject::InitializeMessageHandlers();
     InitializeAllResources();
+    Shader::LoadDefaultShaders();
     if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
         settings->WarmupPreloadedShaders();
     RavidoDev::UpdateGlobalShaderProperties(-1);
@@ -272,6 +275,7 @@ bool CleanupEngineGraphics()
 {
     if (!s_EngineGraphicsInitialized)
         return true;
+    SetScreenClearShaderProvider(nullptr);
     GetBuiltinResourceManager().DestroyAllResources();
     s_EngineGraphicsInitialized = false;
     return true;

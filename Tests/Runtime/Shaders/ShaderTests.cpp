@@ -2,11 +2,14 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Shaders/RavidoDev/IntShader.h"
+#include "Runtime/Shaders/RavidoDev/Pass.h"
 #include "Runtime/Shaders/RavidoDevModule.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderFormerNames.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
 #include "Tests/Runtime/Shaders/RavidoDev/ShaderProgramTestSupport.h"
+#include "Tools/DataWriter/BuiltinShaders.h"
 #include "Tools/DataWriter/ShaderDataWriter.h"
 
 #include <gtest/gtest.h>
@@ -182,4 +185,51 @@ TEST_F(ShaderAssetTest, WithoutBuiltinResourcesThereIsNoErrorShader)
 {
     EXPECT_EQ(nullptr, Shader::GetDefault());
     EXPECT_EQ(nullptr, Shader::GetScreenClearShader());
+}
+
+TEST_F(ShaderAssetTest, TheBuildersBuiltinShadersParse)
+{
+    Shader& errorShader = Read(BuiltinShaders::MakeErrorShader());
+    errorShader.AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(errorShader.IsSupported());
+    EXPECT_STREQ("Hidden/InternalErrorShader", errorShader.GetName());
+    EXPECT_EQ(1, errorShader.GetRuntimeShader()->GetActiveSubShader().GetPassCount());
+
+    Shader& clearShader = Read(BuiltinShaders::MakeClearShader());
+    clearShader.AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(clearShader.IsSupported());
+    const RavidoDev::SubShader& passes = clearShader.GetRuntimeShader()->GetActiveSubShader();
+    ASSERT_EQ(8, passes.GetPassCount());
+    // Pass 0 writes nothing, pass 1 colour, pass 2 depth, pass 4 stencil.
+    EXPECT_TRUE(passes.GetPass(0)->GetState().m_Blend.colorWriteMask.IsConstant(0.0f));
+    EXPECT_TRUE(passes.GetPass(1)->GetState().m_Blend.colorWriteMask.IsConstant(15.0f));
+    EXPECT_TRUE(passes.GetPass(2)->GetState().m_Depth.depthWrite.IsConstant(1.0f));
+    EXPECT_TRUE(passes.GetPass(4)->GetState().m_StencilRef.ref.IsValid());
+}
+
+TEST(ShaderFormerNames, OldNamesGiveTheCurrentOnes)
+{
+    EXPECT_STREQ("Legacy Shaders/Diffuse", FindShaderCurrentName("Diffuse"));
+    EXPECT_STREQ("Legacy Shaders/Specular", FindShaderCurrentName(" Glossy"));
+    EXPECT_STREQ("Nature/Terrain/Diffuse", FindShaderCurrentName("Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass"));
+    EXPECT_EQ(nullptr, FindShaderCurrentName("Glossy"));
+    EXPECT_EQ(nullptr, FindShaderCurrentName("Legacy Shaders/Diffuse"));
+}
+
+TEST_F(ShaderAssetTest, ABakedLookupFindsADependencyByItsFormerNameAndKeepsTheLastParsedName)
+{
+    const std::string text = kColorShaderText;
+    const std::string renamed = "Shader \"Legacy Shaders/Diffuse\"" + text.substr(text.find(" {"));
+    Shader& dependency = Read(ShaderDataWriter::MakeStoredShader("dependency", renamed, ColorShaderEntries()));
+    dependency.AwakeFromLoadThreaded();
+    ASSERT_TRUE(dependency.NeedsParsing());
+    std::vector<PPtr<Shader>> dependencies { PPtr<Shader>(&dependency) };
+    RavidoDev::g_LastParsedShaderName = "Outer";
+    EXPECT_EQ(&dependency, FindRavidoDevShader("Diffuse", dependencies, true));
+    EXPECT_EQ(VeltoStr("Outer"), RavidoDev::g_LastParsedShaderName);
+    EXPECT_TRUE(dependency.IsSupported());
+    EXPECT_EQ(&dependency, FindRavidoDevShader("Legacy Shaders/Diffuse", dependencies, true));
+    EXPECT_EQ(nullptr, FindRavidoDevShader("Diffuse", dependencies, false));
+    EXPECT_EQ(nullptr, FindRavidoDevShader("Specular", dependencies, true));
+    EXPECT_EQ(1u, dependencies.size());
 }

@@ -1,0 +1,77 @@
+#include "Tools/DataWriter/BuiltinShaders.h"
+
+#include <string>
+#include <vector>
+
+namespace BuiltinShaders
+{
+namespace
+{
+// A pass whose two programs are the blob's entries 0 (vertex) and 1 (fragment).
+std::string BuiltinPassText(const std::string& state)
+{
+    return "Pass { " + state
+        + " Program \"vp\" { SubProgram \"gles \" { GpuProgramIndex 0 } }"
+          " Program \"fp\" { SubProgram \"gles \" { GpuProgramIndex 1 } } }";
+}
+
+ShaderDataWriter::StoredShader MakeBuiltinShader(
+    const std::string& name, const std::string& text, const ShaderDataWriter::GpuProgramEntry& entry)
+{
+    const std::vector<uint8_t> bytes = ShaderDataWriter::WriteGpuProgramEntry(entry);
+    return ShaderDataWriter::MakeStoredShader(name, text, { bytes, bytes });
+}
+} // namespace
+
+ShaderDataWriter::GpuProgramEntry MakeGlslEntry(const std::string& fragmentBody, bool usesVertexColor)
+{
+    ShaderDataWriter::GpuProgramEntry entry;
+    entry.programType = 5;
+    const std::string colorInput
+        = usesVertexColor ? "attribute lowp vec4 _glesColor;\nvarying lowp vec4 xlv_COLOR;\n" : "";
+    const std::string colorCopy = usesVertexColor ? "  xlv_COLOR = _glesColor;\n" : "";
+    entry.code = "#ifdef VERTEX\n"
+                 "attribute highp vec4 _glesVertex;\n"
+        + colorInput
+        + "uniform highp mat4 glstate_matrix_mvp;\n"
+          "void main() {\n"
+          "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+        + colorCopy
+        + "}\n"
+          "#endif\n"
+          "#ifdef FRAGMENT\n"
+        + (usesVertexColor ? "varying lowp vec4 xlv_COLOR;\n" : "") + "void main() {\n  " + fragmentBody
+        + "\n}\n"
+          "#endif\n";
+    entry.bindings = { { 0, 0 } };
+    if (usesVertexColor)
+        entry.bindings.push_back({ 2, 1 });
+    return entry;
+}
+
+ShaderDataWriter::StoredShader MakeErrorShader()
+{
+    const std::string text
+        = "Shader \"Hidden/InternalErrorShader\" { SubShader { " + BuiltinPassText("") + " } Fallback Off }";
+    return MakeBuiltinShader(
+        "Internal-ErrorShader", text, MakeGlslEntry("gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0);", false));
+}
+
+ShaderDataWriter::StoredShader MakeClearShader()
+{
+    std::string passes;
+    for (int flags = 0; flags < 8; ++flags)
+    {
+        std::string state = "ZTest Always Cull Off";
+        state += (flags & 1) != 0 ? " ColorMask RGBA" : " ColorMask 0";
+        state += (flags & 2) != 0 ? " ZWrite On" : " ZWrite Off";
+        if ((flags & 4) != 0)
+            state += " Stencil { Ref [_Stencil] Comp Always Pass Replace }";
+        passes += BuiltinPassText(state) + " ";
+    }
+    const std::string text = "Shader \"Hidden/Internal-Clear\" { Properties { _Stencil (\"Stencil\", Float) = 0 } "
+                             "SubShader { "
+        + passes + "} Fallback Off }";
+    return MakeBuiltinShader("Internal-Clear", text, MakeGlslEntry("gl_FragColor = xlv_COLOR;", true));
+}
+} // namespace BuiltinShaders

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Tools/DataWriter/ShaderDataWriter.h"
+
+#include <string>
+
+// The engine's own shaders as the built-in resources file stores them: RavidoDev text whose
+// programs are GLSL ES 1.00 entries (type 5, platform "gles ") of an LZ4 blob.
+namespace BuiltinShaders
+{
+// One pass drawing opaque magenta ("Internal-ErrorShader.shader", file id 17).
+ShaderDataWriter::StoredShader MakeErrorShader();
+// Eight passes, pass n clearing colour (bit 0), depth (bit 1) and stencil (bit 2) of n with the
+// vertex colour ("Internal-Clear.shader", file id 68).
+ShaderDataWriter::StoredShader MakeClearShader();
+// A vertex-and-fragment GLSL ES 1.00 program of the fragment body, for a blob entry.
+ShaderDataWriter::GpuProgramEntry MakeGlslEntry(const std::string& fragmentBody, bool usesVertexColor);
+} // namespace BuiltinShaders
