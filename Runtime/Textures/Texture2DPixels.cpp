@@ -33,6 +33,26 @@ bool CanReadPixelsInto(TextureFormat format)
     const GfxDeviceRenderer renderer = GetGfxDevice().GetRenderer();
     return renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererMetal;
 }
+// Level 0 of image 0 as PNG (a negative quality) or JPEG.
+bool EncodeTextureLevel0(Texture2D& texture, dynamic_array<uint8_t>& out, int jpegQuality)
+{
+    if (IsAnyCompressedTextureFormat(texture.GetTextureFormat()))
+    {
+        PixelErrorObject(&texture, "%s", kSetPixelUnsupportedFormatMessage);
+        return false;
+    }
+    ImageReference view;
+    if (!texture.GetWriteImageReference(&view, 0, 0))
+    {
+        PixelErrorObject(&texture, "Unable to retrieve image reference");
+        return false;
+    }
+    const bool png = jpegQuality < 0;
+    if (png ? ConvertImageToPNGBuffer(view, out) : ConvertImageToJPGBuffer(view, out, jpegQuality))
+        return true;
+    PixelErrorObject(&texture, "Failed to encode to %s", png ? "PNG" : "JPG");
+    return false;
+}
 } // namespace
 
 const uint8_t* Texture2D::GetLevelData(int imageIndex, int mipLevel) const
@@ -302,38 +322,10 @@ void Texture2D::ReadPixels(
 
 bool Texture2D::EncodeToPNG(dynamic_array<uint8_t>& out)
 {
-    if (IsAnyCompressedTextureFormat(GetTextureFormat()))
-    {
-        PixelErrorObject(this, "%s", kSetPixelUnsupportedFormatMessage);
-        return false;
-    }
-    ImageReference view;
-    if (!GetWriteImageReference(&view, 0, 0))
-    {
-        PixelErrorObject(this, "Unable to retrieve image reference");
-        return false;
-    }
-    if (ConvertImageToPNGBuffer(view, out))
-        return true;
-    PixelErrorObject(this, "Failed to encode to %s", "PNG");
-    return false;
+    return EncodeTextureLevel0(*this, out, -1);
 }
 
 bool Texture2D::EncodeToJPG(dynamic_array<uint8_t>& out, int quality)
 {
-    if (IsAnyCompressedTextureFormat(GetTextureFormat()))
-    {
-        PixelErrorObject(this, "%s", kSetPixelUnsupportedFormatMessage);
-        return false;
-    }
-    ImageReference view;
-    if (!GetWriteImageReference(&view, 0, 0))
-    {
-        PixelErrorObject(this, "Unable to retrieve image reference");
-        return false;
-    }
-    if (ConvertImageToJPGBuffer(view, out, quality))
-        return true;
-    PixelErrorObject(this, "Failed to encode to %s", "JPG");
-    return false;
+    return EncodeTextureLevel0(*this, out, quality);
 }

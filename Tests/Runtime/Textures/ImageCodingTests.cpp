@@ -8,8 +8,7 @@
 #include "Runtime/Textures/ImageEncoding.h"
 #include "Runtime/Textures/LoadImageIntoTexture.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
-#include "Tests/Runtime/Objects/ObjectTestSupport.h"
+#include "Tests/Runtime/Textures/TexturePixelTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,43 +17,16 @@
 
 namespace
 {
-class ImageCodingTest : public GfxDeviceTest
+class ImageCodingTest : public TexturePixelTest
 {
 protected:
-    void SetUp() override
-    {
-        GfxDeviceTest::SetUp();
-        RegisterClassTableForTests();
-        m_SavedCaps = GetGraphicsCaps();
-        GetGraphicsCaps().maxTextureSize = 4096;
-        GetGraphicsCaps().npot = 2;
-        Texture::InitializeClass();
-    }
-    void TearDown() override
-    {
-        for (Texture2D* texture : m_Textures)
-            DestroySingleObject(texture);
-        Texture::CleanupClass();
-        GetGraphicsCaps() = m_SavedCaps;
-        GfxDeviceTest::TearDown();
-    }
-    Texture2D& Make()
-    {
-        Texture2D* texture = VELTO_NEW(Texture2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-        Object::AllocateAndAssignInstanceID(texture);
-        texture->Reset();
-        m_Textures.push_back(texture);
-        return *texture;
-    }
+    Texture2D& Make() { return MakeTexture(); }
     static ImageReference Level0(Texture2D& texture)
     {
         ImageReference level;
         EXPECT_TRUE(texture.GetWriteImageReference(&level, 0, 0));
         return level;
     }
-
-    std::vector<Texture2D*> m_Textures;
-    GraphicsCaps m_SavedCaps;
 };
 
 // Pixels whose bytes all differ: RGBA32 rows, bottom first.

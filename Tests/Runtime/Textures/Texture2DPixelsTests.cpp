@@ -5,8 +5,7 @@
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Helpers/ConsoleCapture.h"
-#include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
-#include "Tests/Runtime/Objects/ObjectTestSupport.h"
+#include "Tests/Runtime/Textures/TexturePixelTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,32 +14,12 @@
 
 namespace
 {
-class Texture2DPixelsTest : public GfxDeviceTest
+class Texture2DPixelsTest : public TexturePixelTest
 {
 protected:
-    void SetUp() override
-    {
-        GfxDeviceTest::SetUp();
-        RegisterClassTableForTests();
-        m_SavedCaps = GetGraphicsCaps();
-        GetGraphicsCaps().maxTextureSize = 4096;
-        GetGraphicsCaps().npot = 2;
-        Texture::InitializeClass();
-    }
-    void TearDown() override
-    {
-        for (Texture2D* texture : m_Textures)
-            DestroySingleObject(texture);
-        Texture::CleanupClass();
-        GetGraphicsCaps() = m_SavedCaps;
-        GfxDeviceTest::TearDown();
-    }
     Texture2D& Make(int width, int height, TextureFormat format, bool mipmaps)
     {
-        Texture2D* texture = VELTO_NEW(Texture2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-        Object::AllocateAndAssignInstanceID(texture);
-        texture->Reset();
-        m_Textures.push_back(texture);
+        Texture2D* texture = &MakeTexture();
         EXPECT_TRUE(texture->InitTexture(width, height, format, mipmaps ? Texture2D::kMipmapMask : 0));
         return *texture;
     }
@@ -54,8 +33,6 @@ protected:
     }
 
     ConsoleCapture console;
-    std::vector<Texture2D*> m_Textures;
-    GraphicsCaps m_SavedCaps;
 };
 
 TEST_F(Texture2DPixelsTest, GetPixels32NeedsRoomForTheWholeLevel)
