@@ -93,6 +93,9 @@ class Texture2D : public Texture
         bool recalculateMipMaps);
     bool EncodeToPNG(dynamic_array<uint8_t>& out);
     bool EncodeToJPG(dynamic_array<uint8_t>& out, int quality);
+    // Textures keep the format they were built with on this platform: a readable texture is left
+    // as it is, a non-readable one says why nothing can happen.
+    void Compress(bool highQuality);
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     AsyncFence GetAsyncFence() const { return m_AsyncFence; }

@@ -329,3 +329,11 @@ bool Texture2D::EncodeToJPG(dynamic_array<uint8_t>& out, int quality)
 {
     return EncodeTextureLevel0(*this, out, quality);
 }
+
+void Texture2D::Compress(bool)
+{
+    if (!m_IsReadable)
+        ErrorStringMsg("Texture '%s' is not readable, Compress will not work. You can make the texture readable in "
+                       "the Texture Import Settings.",
+            GetName());
+}

@@ -153,3 +153,16 @@ TEST_F(Texture2DPixelsTest, ChecksNameTheirFault)
     EXPECT_FALSE(png.empty());
 }
 } // namespace
+
+TEST_F(Texture2DPixelsTest, CompressKeepsTheFormatAndNamesATextureItCannotRead)
+{
+    Texture2D& texture = Make(4, 4, kTexFormatRGBA32, false);
+    texture.SetName("Sky");
+    texture.Compress(true);
+    EXPECT_EQ(kTexFormatRGBA32, texture.GetTextureFormat());
+    EXPECT_FALSE(console.Logged("Compress will not work"));
+    texture.SetIsReadable(false);
+    texture.Compress(false);
+    EXPECT_TRUE(console.Logged("Texture 'Sky' is not readable, Compress will not work. You can make the texture "
+                               "readable in the Texture Import Settings."));
+}
