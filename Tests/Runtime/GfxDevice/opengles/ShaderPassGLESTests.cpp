@@ -19,21 +19,6 @@
 
 #include <vector>
 
-namespace
-{
-dynamic_array<uint8_t> WriteBuiltinShaderBytes(ShaderDataWriter::StoredShader& stored)
-{
-    dynamic_array<uint8_t> bytes;
-    MemoryCacheWriter memory(bytes);
-    StreamedBinaryWrite<false> writer;
-    writer.Init(0, BuildTargetSelection::NoTarget());
-    writer.GetCachedWriter().InitWrite(memory);
-    writer.Transfer(stored, "Base");
-    writer.GetCachedWriter().CompleteWriting();
-    return bytes;
-}
-} // namespace
-
 // The builder's error shader loaded on the OpenGL ES 2.0 device and its pass drawn over the
 // whole back buffer through ApplyPass.
 class ShaderPassGLESTest : public GLESDeviceTest
@@ -70,7 +55,7 @@ TEST_F(ShaderPassGLESTest, TheErrorShadersPassDrawsMagenta)
     m_Shader = VELTO_NEW(Shader, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
     Object::AllocateAndAssignInstanceID(m_Shader);
     ShaderDataWriter::StoredShader stored = BuiltinShaders::MakeErrorShader();
-    ASSERT_TRUE(ReadObjectStream(*m_Shader, WriteBuiltinShaderBytes(stored)));
+    ASSERT_TRUE(ReadObjectStream(*m_Shader, WriteStoredStream(stored)));
     m_Shader->AwakeFromLoad(kDefaultAwakeFromLoad);
     ASSERT_TRUE(m_Shader->IsSupported());
 
