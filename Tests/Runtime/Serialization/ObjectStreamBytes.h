@@ -20,6 +20,20 @@ inline dynamic_array<uint8_t> WriteObjectStream(Object& object)
     return bytes;
 }
 
+// A stored record (a tool's stand-in for an object) as the plain binary stream writes it.
+template<class T>
+dynamic_array<uint8_t> WriteStoredStream(T& stored)
+{
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter memory(bytes);
+    StreamedBinaryWrite<false> writer;
+    writer.Init(0, BuildTargetSelection::NoTarget());
+    writer.GetCachedWriter().InitWrite(memory);
+    writer.Transfer(stored, "Base");
+    writer.GetCachedWriter().CompleteWriting();
+    return bytes;
+}
+
 // False when the read left the bytes.
 inline bool ReadObjectStream(Object& object, const dynamic_array<uint8_t>& bytes)
 {

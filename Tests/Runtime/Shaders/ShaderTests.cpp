@@ -20,18 +20,6 @@ const char* const kColorShaderText = "Shader \"Test/Color\" { SubShader { Pass {
                                      "Program \"vp\" { SubProgram \"gles \" { GpuProgramIndex 0 } } "
                                      "Program \"fp\" { SubProgram \"gles \" { GpuProgramIndex 1 } } } } }";
 
-dynamic_array<uint8_t> WriteStoredShaderBytes(ShaderDataWriter::StoredShader& stored)
-{
-    dynamic_array<uint8_t> bytes;
-    MemoryCacheWriter memory(bytes);
-    StreamedBinaryWrite<false> writer;
-    writer.Init(0, BuildTargetSelection::NoTarget());
-    writer.GetCachedWriter().InitWrite(memory);
-    writer.Transfer(stored, "Base");
-    writer.GetCachedWriter().CompleteWriting();
-    return bytes;
-}
-
 std::vector<std::vector<uint8_t>> ColorShaderEntries()
 {
     ShaderDataWriter::GpuProgramEntry vertex;
@@ -75,7 +63,7 @@ protected:
     Shader& Read(ShaderDataWriter::StoredShader stored)
     {
         Shader& shader = Make();
-        EXPECT_TRUE(ReadObjectStream(shader, WriteStoredShaderBytes(stored)));
+        EXPECT_TRUE(ReadObjectStream(shader, WriteStoredStream(stored)));
         return shader;
     }
 
