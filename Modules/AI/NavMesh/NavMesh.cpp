@@ -769,7 +769,11 @@ dtStatus dtNavMesh::removeTile(dtRef ref, unsigned char** data, int* dataSize)
         for (int l = tile->polyFirstLink[p]; l != kNullLink;)
         {
             const int next = m_Links.items[l].next;
-            removeLinkBetween(m_Links.items[l].ref, base | dtRef(p));
+            // Links inside the tile go with its own chains; walking into them here would also
+            // break a chain a polygon linked to itself.
+            const dtRef target = m_Links.items[l].ref;
+            if (dtDecodeRefType(target) != kPolyTypeGround || dtDecodeRefTile(target) != unsigned(index))
+                removeLinkBetween(target, base | dtRef(p));
             m_Links.release(l);
             l = next;
         }

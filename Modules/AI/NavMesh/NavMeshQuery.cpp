@@ -15,6 +15,8 @@ const int kNavTinyPoolBuckets = 32;
 const int kNavLocalStackSize = 48;
 const int kNavNeighboursPerEdge = 4;
 const int kNavWallIntervals = 16;
+// Polygons a ray may enter in a row without getting farther.
+const int kNavRaycastStallLimit = 64;
 
 int NextPowerOfTwoNotBelow(int value)
 {
@@ -662,17 +664,22 @@ dtStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* en
         dtRef leftRef = path[0], rightRef = path[0];
         int leftIndex = 0, rightIndex = 0;
         unsigned leftType = kPolyTypeGround, rightType = kPolyTypeGround;
-        // The funnel's side point becomes a corner: the new apex, from which both sides restart.
+        // The funnel's side point becomes a corner: the new apex, from which both sides restart. A
+        // corner that adds no point and does not move the apex on comes only from degenerate
+        // geometry (NaN coordinates never compare equal): the walk is moved on, so it ends.
+        int apexIndex = 0;
         auto turnAt = [&](const float* corner, dtRef cornerRef, unsigned cornerType, int cornerIndex)
         {
             dtVcopy(apex, corner);
             const unsigned char flag = cornerRef == 0
                 ? kStraightPathEnd
                 : (cornerType == kPolyTypeOffMeshConnection ? kStraightPathOffMeshConnection : 0);
+            const int before = *count;
             const dtStatus appended = appendCorner(apex, flag, cornerRef, points, flags, refs, count, maxPoints);
+            apexIndex = *count == before && cornerIndex <= apexIndex ? apexIndex + 1 : cornerIndex;
             dtVcopy(left, apex);
             dtVcopy(right, apex);
-            leftIndex = rightIndex = cornerIndex;
+            leftIndex = rightIndex = apexIndex;
             return appended;
         };
         for (int i = 0; i < pathSize; ++i)
@@ -731,7 +738,7 @@ dtStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* en
                     status = turnAt(left, leftRef, leftType, leftIndex);
                     if (status != kStatusInProgress)
                         return status;
-                    i = leftIndex;
+                    i = apexIndex;
                     continue;
                 }
             }
@@ -749,7 +756,7 @@ dtStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* en
                     status = turnAt(right, rightRef, rightType, rightIndex);
                     if (status != kStatusInProgress)
                         return status;
-                    i = rightIndex;
+                    i = apexIndex;
                     continue;
                 }
             }
@@ -887,6 +894,7 @@ dtStatus dtNavMeshQuery::raycast(dtRef startRef, const float* startPos, const fl
     dtRef previous = startRef, current = startRef;
     float reached = 0, cost = 0;
     int stored = 0;
+    int stalled = 0;
     dtStatus status = kStatusSuccess;
     for (;;)
     {
@@ -904,6 +912,13 @@ dtStatus dtNavMeshQuery::raycast(dtRef startRef, const float* startPos, const fl
         {
             cost += (tmax - reached) * filter->getAreaCost(m_Mesh->getPolyArea(current));
             reached = tmax;
+            stalled = 0;
+        }
+        else if (++stalled > kNavRaycastStallLimit)
+        {
+            // Links that lead round in a circle without the ray moving on come only from bad data.
+            result->lastPoly = current;
+            break;
         }
         if (path && stored < maxPath)
             path[stored++] = current;
