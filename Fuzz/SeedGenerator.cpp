@@ -8,6 +8,7 @@
 #include "Fuzz/FuzzSupport.h"
 #include "Fuzz/ScriptFuzzSupport.h"
 
+#include "Modules/AI/NavMesh/NavMeshTileSwap.h"
 #include "Runtime/Files/Archive/ArchiveMemoryStream.h"
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
 #include "Runtime/Files/Archive/ArchiveStorageHeader.h"
@@ -27,6 +28,7 @@
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/LzmaArchiveWriter.h"
 #include "Tools/DataWriter/MeshFixtures.h"
+#include "Tools/DataWriter/NavMeshFixtures.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <algorithm>
@@ -533,6 +535,36 @@ void WriteMeshSeeds()
     tree.BlobWrite(blob, false);
     Save(target, "version5-arrays-tree.mesh", Concat({ { 3 }, ToBytes(blob), WriteObjectData<false>(old) }));
 }
+// ---- navigation tiles ----
+
+// Control byte: 0 a blob in the machine's byte order, 1 one in the other order.
+void WriteNavMeshTileSeeds()
+{
+    const char* target = "NavMeshTile";
+    struct Variant
+    {
+        const char* name;
+        NavMeshFixtures::Tile tile;
+    };
+    NavMeshFixtures::Tile withoutTree = NavMeshFixtures::GridTile(0, 0, 10.0f, 3);
+    withoutTree.withTree = false;
+    const Variant variants[] = { { "grid", NavMeshFixtures::GridTile(0, 0, 10.0f, 3) },
+        { "grid-without-tree", withoutTree }, { "corridor", NavMeshFixtures::CorridorTile(10.0f, 8.0f, 2.0f) },
+        { "stepped-floors", NavMeshFixtures::SteppedFloorsTile(10.0f, 0.0f, 1.0f) } };
+    for (const Variant& variant : variants)
+    {
+        const Bytes blob = NavMeshFixtures::WriteTile(variant.tile);
+        Bytes seed(1, 0);
+        seed.insert(seed.end(), blob.begin(), blob.end());
+        Save(target, std::string(variant.name) + "-le.tile", seed);
+        Bytes swapped = blob;
+        dtNavMeshDataSwapEndian(swapped.data(), swapped.size());
+        dtNavMeshHeaderSwapEndian(swapped.data(), swapped.size());
+        Bytes swappedSeed(1, 1);
+        swappedSeed.insert(swappedSeed.end(), swapped.begin(), swapped.end());
+        Save(target, std::string(variant.name) + "-be.tile", swappedSeed);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -557,5 +589,6 @@ int main(int argc, char** argv)
     WriteScriptComponentSeeds();
     WriteTextureSeeds();
     WriteMeshSeeds();
+    WriteNavMeshTileSeeds();
     return g_Failed ? 1 : 0;
 }

@@ -1,0 +1,208 @@
+// Navigation queries against textbook references over the same mesh.
+// Ratios above 1 mean the engine is slower than its reference; each line names the bound it must
+// stay under: the path search 1 (the sliced search against std::priority_queue and
+// std::unordered_map over the same adjacency and portal midpoints), the nearest polygon 0.25 (the
+// tree against a scan of every polygon).
+#include "Benchmarks/BenchmarkRatio.h"
+#include "Modules/AI/NavMesh/NavMesh.h"
+#include "Modules/AI/NavMesh/NavMeshGeometry.h"
+#include "Modules/AI/NavMesh/NavMeshQuery.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Tools/DataWriter/NavMeshFixtures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cfloat>
+#include <memory>
+#include <queue>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+const int kBenchGridTiles = 32;
+const float kBenchTileSize = 4.0f;
+
+// A 32 x 32-tile grid of 2 x 2 quads a tile, all linked across their borders.
+struct NavBenchMesh
+{
+    NavBenchMesh()
+    {
+        const dtNavMeshParams params = { kBenchTileSize, 2.0f, 0.5f, 0.75f, 0.25f };
+        mesh.init(params);
+        for (int y = 0; y < kBenchGridTiles; ++y)
+            for (int x = 0; x < kBenchGridTiles; ++x)
+            {
+                blobs.push_back(NavMeshFixtures::WriteTile(NavMeshFixtures::GridTile(x, y, kBenchTileSize, 2)));
+                mesh.addTile(blobs.back().data(), int(blobs.back().size()), 0, 0, nullptr);
+            }
+        query.initPools(&mesh, 8192);
+    }
+    dtRef Nearest(const float* pos) const
+    {
+        const float extents[3] = { 0.5f, 1.0f, 0.5f };
+        dtRef ref = 0;
+        query.findNearestPoly(pos, extents, &filter, &ref, nullptr);
+        return ref;
+    }
+    dtNavMesh mesh;
+    std::vector<std::vector<uint8_t>> blobs;
+    dtNavMeshQuery query;
+    dtQueryFilter filter;
+};
+
+NavBenchMesh& BenchMesh()
+{
+    static std::unique_ptr<NavBenchMesh> s_BenchMesh(new NavBenchMesh());
+    return *s_BenchMesh;
+}
+
+const float kBenchStart[3] = { 0.5f, 0.0f, 0.5f };
+const float kBenchEnd[3] = { kBenchGridTiles * kBenchTileSize - 0.5f, 0.0f, kBenchGridTiles* kBenchTileSize - 0.5f };
+
+void BM_Path_Engine(benchmark::State& state)
+{
+    NavBenchMesh& bench = BenchMesh();
+    const dtRef start = bench.Nearest(kBenchStart), end = bench.Nearest(kBenchEnd);
+    std::vector<dtRef> path(4096);
+    for (auto _ : state)
+    {
+        bench.query.initSlicedFindPath(start, end, kBenchStart, kBenchEnd, &bench.filter);
+        bench.query.updateSlicedFindPath(1 << 20, nullptr);
+        int count = 0;
+        bench.query.finalizeSlicedFindPath(&count);
+        bench.query.getPath(path.data(), &count, int(path.size()));
+        benchmark::DoNotOptimize(count);
+    }
+}
+
+struct BenchOpenEntry
+{
+    float total;
+    dtRef ref;
+    bool operator>(const BenchOpenEntry& other) const { return total > other.total; }
+};
+
+struct BenchNodeRecord
+{
+    float pos[3];
+    float cost;
+    dtRef parent;
+    bool closed;
+};
+
+void BM_Path_TextbookAStar(benchmark::State& state)
+{
+    NavBenchMesh& bench = BenchMesh();
+    const dtRef start = bench.Nearest(kBenchStart), end = bench.Nearest(kBenchEnd);
+    for (auto _ : state)
+    {
+        std::priority_queue<BenchOpenEntry, std::vector<BenchOpenEntry>, std::greater<BenchOpenEntry>> open;
+        std::unordered_map<dtRef, BenchNodeRecord> nodes;
+        BenchNodeRecord& first = nodes[start];
+        dtVcopy(first.pos, kBenchStart);
+        first.cost = 0;
+        first.parent = 0;
+        first.closed = false;
+        open.push({ dtVdist(kBenchStart, kBenchEnd), start });
+        while (!open.empty())
+        {
+            const dtRef ref = open.top().ref;
+            open.pop();
+            BenchNodeRecord& current = nodes[ref];
+            if (current.closed)
+                continue;
+            current.closed = true;
+            if (ref == end)
+                break;
+            const float currentPos[3] = { current.pos[0], current.pos[1], current.pos[2] };
+            const float currentCost = current.cost;
+            for (const dtLink* link = bench.mesh.getFirstLink(ref); link; link = bench.mesh.getNextLink(link))
+            {
+                float left[3], right[3];
+                if (dtStatusFailed(bench.query.getPortalPoints(ref, link->ref, left, right)))
+                    continue;
+                float middle[3];
+                dtVlerp(middle, left, right, 0.5f);
+                const float cost = currentCost + dtVdist(currentPos, middle);
+                auto found = nodes.find(link->ref);
+                if (found != nodes.end() && (found->second.closed || found->second.cost <= cost))
+                    continue;
+                BenchNodeRecord& next = nodes[link->ref];
+                dtVcopy(next.pos, middle);
+                next.cost = cost;
+                next.parent = ref;
+                next.closed = false;
+                open.push({ cost + dtVdist(middle, kBenchEnd), link->ref });
+            }
+        }
+        int count = 0;
+        for (dtRef ref = end; ref; ref = nodes[ref].parent)
+            ++count;
+        benchmark::DoNotOptimize(count);
+    }
+}
+
+const float kBenchProbes[][3]
+    = { { 10.3f, 0.2f, 77.1f }, { 63.9f, 0.1f, 2.2f }, { 101.5f, 0.0f, 120.4f }, { 0.4f, 0.3f, 0.6f } };
+
+void BM_Nearest_Engine(benchmark::State& state)
+{
+    NavBenchMesh& bench = BenchMesh();
+    for (auto _ : state)
+        for (const auto& probe : kBenchProbes)
+            benchmark::DoNotOptimize(bench.Nearest(probe));
+}
+
+void BM_Nearest_ScanEveryPolygon(benchmark::State& state)
+{
+    NavBenchMesh& bench = BenchMesh();
+    for (auto _ : state)
+        for (const auto& probe : kBenchProbes)
+        {
+            dtRef best = 0;
+            float bestDistance = FLT_MAX;
+            for (int t = 0; t < bench.mesh.getMaxTiles(); ++t)
+            {
+                const dtMeshTile* tile = bench.mesh.getTile(t);
+                if (tile->header == nullptr)
+                    continue;
+                const dtRef base = bench.mesh.getPolyRefBase(tile);
+                for (int p = 0; p < tile->header->polyCount; ++p)
+                {
+                    float closest[3];
+                    bench.query.closestPointOnPolyInTile(tile, &tile->polys[p], base | dtRef(p), probe, closest);
+                    const float d = dtVdistSqr(probe, closest);
+                    if (d < bestDistance)
+                    {
+                        bestDistance = d;
+                        best = base | dtRef(p);
+                    }
+                }
+            }
+            benchmark::DoNotOptimize(best);
+        }
+}
+
+BENCHMARK(BM_Path_Engine);
+BENCHMARK(BM_Path_TextbookAStar);
+BENCHMARK(BM_Nearest_Engine);
+BENCHMARK(BM_Nearest_ScanEveryPolygon);
+
+void PrintNavMeshRatios(const RatioReporter& reporter)
+{
+    printf("\nengine time / reference time\n");
+    RatioSummary ratio;
+    if (reporter.Ratio("BM_Path_Engine", "BM_Path_TextbookAStar", ratio))
+        printf("  %-15s %s  (bound 1)\n", "path", ratio.Text().c_str());
+    if (reporter.Ratio("BM_Nearest_Engine", "BM_Nearest_ScanEveryPolygon", ratio))
+        printf("  %-15s %s  (bound 0.25)\n", "nearest", ratio.Text().c_str());
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    MemoryManager::StaticInitialize();
+    RunBenchmarksWithRatios(&argc, argv, PrintNavMeshRatios);
+    return 0;
+}

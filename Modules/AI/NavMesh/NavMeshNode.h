@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Modules/AI/NavMesh/NavMesh.h"
+
+#include <cstdint>
+
+// Search nodes of the path queries, found by reference through a small hash.
+struct dtNode
+{
+    float pos[3];
+    float cost; // from the start
+    float total; // cost plus heuristic
+    uint32_t pidxAndFlags; // bits 0-29: parent index + 1 (0 none); bit 30 open, bit 31 closed
+    dtRef id;
+
+    unsigned parent() const { return pidxAndFlags & kParentMask; }
+    void setParent(unsigned index) { pidxAndFlags = (pidxAndFlags & ~kParentMask) | (index & kParentMask); }
+    uint32_t state() const { return pidxAndFlags & ~kParentMask; }
+    void setState(uint32_t state) { pidxAndFlags = (pidxAndFlags & kParentMask) | state; }
+
+    static const uint32_t kParentMask = 0x3fffffff;
+};
+
+static const uint32_t kNodeOpen = 1u << 30;
+static const uint32_t kNodeClosed = 1u << 31;
+
+// 64-to-32-bit integer hash of a reference.
+uint32_t dtHashRef(dtRef ref);
+
+class dtNodePool
+{
+public:
+    dtNodePool(int maxNodes, int hashSize);
+    ~dtNodePool();
+    dtNodePool(const dtNodePool&) = delete;
+    dtNodePool& operator=(const dtNodePool&) = delete;
+    bool isValid() const { return m_Nodes && m_First && m_Next; }
+
+    void clear();
+    dtNode* getNode(dtRef id);
+    dtNode* findNode(dtRef id) const;
+    unsigned getNodeIdx(const dtNode* node) const { return node ? unsigned(node - m_Nodes) + 1 : 0; }
+    dtNode* getNodeAtIdx(unsigned index) const { return index ? &m_Nodes[index - 1] : nullptr; }
+    int getMaxNodes() const { return m_MaxNodes; }
+    int getNodeCount() const { return m_NodeCount; }
+
+private:
+    dtNode* m_Nodes;
+    uint16_t* m_First;
+    uint16_t* m_Next;
+    int m_MaxNodes;
+    int m_HashSize;
+    int m_NodeCount;
+};
+
+// Binary min-heap of nodes ordered by total.
+class dtNodeQueue
+{
+public:
+    explicit dtNodeQueue(int capacity);
+    ~dtNodeQueue();
+    dtNodeQueue(const dtNodeQueue&) = delete;
+    dtNodeQueue& operator=(const dtNodeQueue&) = delete;
+    bool isValid() const { return m_Heap != nullptr; }
+
+    void clear() { m_Size = 0; }
+    bool empty() const { return m_Size == 0; }
+    dtNode* top() const { return m_Heap[0]; }
+    dtNode* pop();
+    void push(dtNode* node);
+    void modify(dtNode* node);
+
+private:
+    void bubbleUp(int i, dtNode* node);
+    void trickleDown(int i, dtNode* node);
+
+    dtNode** m_Heap;
+    int m_Capacity;
+    int m_Size;
+};
