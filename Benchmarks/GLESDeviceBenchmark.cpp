@@ -5,8 +5,8 @@
 // wall time is llvmpipe's rasterisation on its own threads); making a program from the binary
 // cache beside compiling it from source; 64 one-MiB textures streamed from files through the
 // upload ring beside the device's own upload from memory and beside raw glTexSubImage2D of the
-// same bytes into the same textures; and a read of the whole screen into an image beside a raw
-// glReadPixels. Ratios above 1 mean the engine is slower than its reference.
+// same bytes into the same textures, with the texture layer's upload hooks installed; and a read of the whole screen
+// into an image beside a raw glReadPixels. Ratios above 1 mean the engine is slower than its reference.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/GLESBenchmarkDevice.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
@@ -25,6 +25,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/ShaderCacheGLES.h"
+#include "Runtime/Textures/Texture.h"
 #include "Tests/Helpers/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -426,6 +427,9 @@ int main(int argc, char** argv)
 {
     // Shader property names wait for the runtime's start-up until the memory manager runs.
     MemoryManager::StaticInitialize();
+    // The texture layer's upload hooks, as the player runs the streamed uploads.
+    Texture::InitializeClass();
     RunBenchmarksWithRatios(&argc, argv, PrintRatios);
+    Texture::CleanupClass();
     return 0;
 }
