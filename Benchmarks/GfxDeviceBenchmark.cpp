@@ -1,5 +1,7 @@
 // The graphics device core on the recording device: the dynamic vertex buffer path (get a chunk,
-// write 64 KiB of vertices, release, draw) beside a memcpy of the same bytes; preparing the
+// write 64 KiB of vertices, release, draw) beside a memcpy of the same bytes; dynamic batching of
+// 100 small meshes under their own matrices beside a memcpy of the bytes it writes (the reference
+// transforms nothing); preparing the
 // parameter buffer of a 20-parameter program beside a hand-written loop doing the same work: each
 // parameter's property looked up in a flat array of the sheet's values sorted by property, then
 // its values copied; texture-id look-ups beside std::unordered_map; property-sheet look-ups beside
@@ -15,6 +17,7 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/TransformVertices.h"
 #include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 
 #include <benchmark/benchmark.h>
@@ -69,6 +72,93 @@ void BM_DynamicVBO_Memcpy(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kVertexBytes);
+}
+
+// Dynamic batching: 100 small meshes (24 vertices of position, normal and texture coordinate, 36
+// indices), each under its own matrix, written into one chunk and drawn once; the reference copies
+// the same vertex and index bytes.
+const unsigned kBatchedMeshes = 100;
+const unsigned kBatchedMeshVertices = 24;
+const unsigned kBatchedMeshIndices = 36;
+const unsigned kBatchedStride = 32;
+const unsigned kBatchedChannels
+    = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelTexCoord0);
+
+struct BatchedMeshSource
+{
+    std::vector<float> vertices;
+    std::vector<uint16_t> indices;
+    VertexBufferData data;
+    std::vector<Matrix4x4f> matrices;
+};
+
+const BatchedMeshSource& BatchedMesh()
+{
+    static BatchedMeshSource s_Mesh;
+    if (s_Mesh.vertices.empty())
+    {
+        s_Mesh.vertices.resize(kBatchedMeshVertices * kBatchedStride / sizeof(float));
+        for (size_t i = 0; i < s_Mesh.vertices.size(); ++i)
+            s_Mesh.vertices[i] = static_cast<float>(i % 7) * 0.25f;
+        for (unsigned i = 0; i < kBatchedMeshIndices; ++i)
+            s_Mesh.indices.push_back(static_cast<uint16_t>(i % kBatchedMeshVertices));
+        VertexBufferData& data = s_Mesh.data;
+        data.channels.channels[kShaderChannelVertex] = ChannelInfo { 0, 0, kVertexFormatFloat, 3 };
+        data.channels.channels[kShaderChannelNormal] = ChannelInfo { 0, 12, kVertexFormatFloat, 3 };
+        data.channels.channels[kShaderChannelTexCoord0] = ChannelInfo { 0, 24, kVertexFormatFloat, 2 };
+        data.streams[0] = VertexBufferData::Stream { 0, kBatchedStride };
+        data.buffer = reinterpret_cast<const uint8_t*>(s_Mesh.vertices.data());
+        data.vertexCount = kBatchedMeshVertices;
+        for (unsigned mesh = 0; mesh < kBatchedMeshes; ++mesh)
+        {
+            Matrix4x4f matrix = Matrix4x4f::identity;
+            matrix.SetPosition(Vector3f(static_cast<float>(mesh), 0.5f, -2.0f));
+            s_Mesh.matrices.push_back(matrix);
+        }
+    }
+    return s_Mesh;
+}
+
+void BM_DynamicBatching_Engine(benchmark::State& state)
+{
+    RecordingGfxDevice device;
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+    channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
+    const BatchedMeshSource& mesh = BatchedMesh();
+    for (auto _ : state)
+    {
+        device.BeginDynamicBatching(channels, kBatchedChannels, kBatchedStride, nullptr,
+            kBatchedMeshes * kBatchedMeshVertices, kBatchedMeshes * kBatchedMeshIndices, kPrimitiveTriangles);
+        for (unsigned i = 0; i < kBatchedMeshes; ++i)
+            device.DynamicBatchMesh(mesh.matrices[i], mesh.data, 0, kBatchedMeshVertices, mesh.indices.data(),
+                kBatchedMeshIndices, kGfxTransformVerticesNone);
+        device.EndDynamicBatching(kNoScaleTransform);
+        device.SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
+        device.ClearCalls();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBatchedMeshes);
+}
+
+void BM_DynamicBatching_Memcpy(benchmark::State& state)
+{
+    const BatchedMeshSource& mesh = BatchedMesh();
+    const size_t vertexBytes = kBatchedMeshVertices * kBatchedStride;
+    const size_t indexBytes = kBatchedMeshIndices * sizeof(uint16_t);
+    std::vector<uint8_t> vertices(kBatchedMeshes * vertexBytes);
+    std::vector<uint8_t> indices(kBatchedMeshes * indexBytes);
+    for (auto _ : state)
+    {
+        for (unsigned i = 0; i < kBatchedMeshes; ++i)
+        {
+            memcpy(vertices.data() + i * vertexBytes, mesh.data.buffer, vertexBytes);
+            memcpy(indices.data() + i * indexBytes, mesh.indices.data(), indexBytes);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBatchedMeshes);
 }
 
 const int kParameterCount = 20;
@@ -439,6 +529,8 @@ void BM_FastPropertyNameInit_UnorderedMap(benchmark::State& state)
 
 BENCHMARK(BM_DynamicVBO_Engine);
 BENCHMARK(BM_DynamicVBO_Memcpy);
+BENCHMARK(BM_DynamicBatching_Engine);
+BENCHMARK(BM_DynamicBatching_Memcpy);
 BENCHMARK(BM_PrepareValues_Engine);
 BENCHMARK(BM_PrepareValues_HandWritten);
 BENCHMARK(BM_TextureIdMap_Engine);
@@ -459,6 +551,7 @@ BENCHMARK(BM_FastPropertyNameInit_UnorderedMap);
 void PrintRatios(const RatioReporter& reporter)
 {
     const char* pairs[][3] = { { "dynamic VBO", "BM_DynamicVBO_Engine", "BM_DynamicVBO_Memcpy" },
+        { "batching", "BM_DynamicBatching_Engine", "BM_DynamicBatching_Memcpy" },
         { "PrepareValues", "BM_PrepareValues_Engine", "BM_PrepareValues_HandWritten" },
         { "TextureIdMap", "BM_TextureIdMap_Engine", "BM_TextureIdMap_UnorderedMap" },
         { "geometry jobs", "BM_GeometryJobs_Engine", "BM_GeometryJobs_OneThread" },

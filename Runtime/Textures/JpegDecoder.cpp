@@ -159,13 +159,14 @@ void JpegDecoder::DecodePixelsImpl(unsigned char* dst, unsigned rowBytes, bool f
         Cleanup();
         return;
     }
+    // Set before the jump point: a local read after it would be clobbered by the library's longjmp.
+    m_Decompress->out_color_space = space;
     if (setjmp(m_Errors->jump))
     {
         SetError();
         Cleanup();
         return;
     }
-    m_Decompress->out_color_space = space;
     jpeg_start_decompress(m_Decompress);
     // The rows the library writes must fit the caller's.
     if (static_cast<size_t>(m_Decompress->output_width) * m_Decompress->output_components > rowBytes

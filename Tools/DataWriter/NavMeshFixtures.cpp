@@ -211,7 +211,7 @@ Tile GridTile(int x, int y, float tileSize, int quadsPerSide, float height)
         {
             const uint16_t v0 = uint16_t(row * side + column);
             Polygon quad;
-            quad.verts = { v0, uint16_t(v0 + side), uint16_t(v0 + side + 1), uint16_t(v0 + 1) };
+            quad.verts = std::vector<uint16_t> { v0, uint16_t(v0 + side), uint16_t(v0 + side + 1), uint16_t(v0 + 1) };
             tile.polygons.push_back(quad);
         }
     return tile;
@@ -226,9 +226,9 @@ Tile CorridorTile(float tileSize, float length, float width)
     tile.vertices = { Vector3f(0, 0, 0), Vector3f(0, 0, width), Vector3f(width, 0, width), Vector3f(width, 0, 0),
         Vector3f(length, 0, 0), Vector3f(length, 0, width), Vector3f(0, 0, length), Vector3f(width, 0, length) };
     Polygon corner, xArm, zArm;
-    corner.verts = { 0, 1, 2, 3 };
-    xArm.verts = { 3, 2, 5, 4 };
-    zArm.verts = { 1, 6, 7, 2 };
+    corner.verts = std::vector<uint16_t> { 0, 1, 2, 3 };
+    xArm.verts = std::vector<uint16_t> { 3, 2, 5, 4 };
+    zArm.verts = std::vector<uint16_t> { 1, 6, 7, 2 };
     tile.polygons = { corner, xArm, zArm };
     return tile;
 }
@@ -243,9 +243,9 @@ Tile SteppedFloorsTile(float tileSize, float lowHeight, float highHeight)
         Vector3f(third, lowHeight, 0), Vector3f(2 * third, highHeight, tileSize), Vector3f(2 * third, highHeight, 0),
         Vector3f(tileSize, highHeight, tileSize), Vector3f(tileSize, highHeight, 0) };
     Polygon low, step, high;
-    low.verts = { 0, 1, 2, 3 };
-    step.verts = { 3, 2, 4, 5 };
-    high.verts = { 5, 4, 6, 7 };
+    low.verts = std::vector<uint16_t> { 0, 1, 2, 3 };
+    step.verts = std::vector<uint16_t> { 3, 2, 4, 5 };
+    high.verts = std::vector<uint16_t> { 5, 4, 6, 7 };
     tile.polygons = { low, step, high };
     return tile;
 }

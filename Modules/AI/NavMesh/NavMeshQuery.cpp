@@ -214,8 +214,8 @@ dtStatus dtNavMeshQuery::queryPolygons(const float* center, const float* halfExt
 
 void dtNavMeshQuery::clampToOutline(const dtMeshTile* tile, const dtPoly* poly, const float* pos, float* closest) const
 {
-    float verts[kNavMeshVertsPerPoly * 3];
-    float edgeDistance[kNavMeshVertsPerPoly], edgeT[kNavMeshVertsPerPoly];
+    float verts[kNavMeshVertsPerPoly * 3] = {};
+    float edgeDistance[kNavMeshVertsPerPoly] = {}, edgeT[kNavMeshVertsPerPoly] = {};
     const int n = poly->vertCount;
     for (int k = 0; k < n; ++k)
         dtVcopy(&verts[k * 3], &tile->verts[poly->verts[k] * 3]);
