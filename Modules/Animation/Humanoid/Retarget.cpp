@@ -22,6 +22,27 @@ math::trsX RetargetParentFrame(const Human* human, const math::trsX& parent, int
     return math::trsX(parent.t, AddAxis(human, node, parent.q), parent.s);
 }
 
+// The skeleton nodes of a translation DoF's bone and of its reference parent; false when the
+// avatar lacks either.
+bool RetargetTDoFNodes(const Human* human, int tdof, int& node, int& parent)
+{
+    node = RetargetNode(human, BoneFromTDoF(tdof));
+    parent = RetargetNode(human, BoneParentFromTDoF(tdof));
+    return node != -1 && parent != -1;
+}
+
+// The global pose of a translation DoF's bone under its reference parent alone: the parent's own
+// parent stands at the origin, so only the parent's local transform and the chain below it count.
+void ComputeTDoFChainGlobal(const skeleton::Skeleton* skeleton, const skeleton::SkeletonPose* local,
+    skeleton::SkeletonPose* global, int node, int parent)
+{
+    const int grandparent = skeleton->m_Node[parent].m_ParentId;
+    if (grandparent != -1)
+        global->m_X[grandparent] = math::trsX();
+    global->m_X[parent] = local->m_X[parent];
+    skeleton::SkeletonPoseComputeGlobal(skeleton, local, global, node, parent);
+}
+
 void RetargetMuscles(const Human* human, HumanPose* out, skeleton::SkeletonPose* local)
 {
     HumanPoseAdjustForMissingBones(human, *out);
@@ -68,15 +89,10 @@ void RetargetToTDoF(const Human* human, HumanPose* pose, skeleton::SkeletonPose*
     const skeleton::Skeleton* skeleton = human->m_Skeleton.Get();
     for (int i = 0; i < kLastTDoF; ++i)
     {
-        const int n = RetargetNode(human, BoneFromTDoF(i));
-        const int p = RetargetNode(human, BoneParentFromTDoF(i));
-        if (n == -1 || p == -1)
+        int n, p;
+        if (!RetargetTDoFNodes(human, i, n, p))
             continue;
-        const int g = skeleton->m_Node[p].m_ParentId;
-        if (g != -1)
-            global->m_X[g] = math::trsX();
-        global->m_X[p] = local->m_X[p];
-        skeleton::SkeletonPoseComputeGlobal(skeleton, local, global, n, p);
+        ComputeTDoFChainGlobal(skeleton, local, global, n, p);
         const math::trsX frame = RetargetParentFrame(human, global->m_X[p], p);
         global->m_X[n].t += math::quatMulVec(frame.q, pose->m_TDoFArray[i] * math::_float1(human->m_Scale) * frame.s);
         skeleton::SkeletonPoseComputeLocal(skeleton, global, local, n, n);
@@ -90,15 +106,10 @@ void RetargetFromTDoFBase(const Human* human, skeleton::SkeletonPose* scratch, m
     for (int i = 0; i < kLastTDoF; ++i)
     {
         tdofBase[i] = math::float4Zero();
-        const int n = RetargetNode(human, BoneFromTDoF(i));
-        const int p = RetargetNode(human, BoneParentFromTDoF(i));
-        if (n == -1 || p == -1)
+        int n, p;
+        if (!RetargetTDoFNodes(human, i, n, p))
             continue;
-        const int g = skeleton->m_Node[p].m_ParentId;
-        if (g != -1)
-            scratch->m_X[g] = math::trsX();
-        scratch->m_X[p] = defaults->m_X[p];
-        skeleton::SkeletonPoseComputeGlobal(skeleton, defaults, scratch, n, p);
+        ComputeTDoFChainGlobal(skeleton, defaults, scratch, n, p);
         tdofBase[i] = math::xformInvMulVec(RetargetParentFrame(human, scratch->m_X[p], p), scratch->m_X[n].t);
     }
 }
@@ -111,9 +122,8 @@ void RetargetFromTDoF(const Human* human, const skeleton::SkeletonPose* sourceGl
     for (int i = 0; i < kLastTDoF; ++i)
     {
         out->m_TDoFArray[i] = math::float4Zero();
-        const int n = RetargetNode(human, BoneFromTDoF(i));
-        const int p = RetargetNode(human, BoneParentFromTDoF(i));
-        if (n == -1 || p == -1)
+        int n, p;
+        if (!RetargetTDoFNodes(human, i, n, p))
             continue;
         skeleton::SkeletonPoseComputeGlobal(skeleton, local, global, n, -1);
         global->m_X[n] = sourceGlobal->m_X[n];

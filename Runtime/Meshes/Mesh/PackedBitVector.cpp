@@ -6,9 +6,9 @@
 
 namespace
 {
-uint64_t FieldMask(int bits)
+uint32_t BitMask(int bits)
 {
-    return (uint64_t(1) << bits) - 1u;
+    return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u;
 }
 
 // Appends fields of up to 32 bits to a zero-filled byte array.
@@ -25,7 +25,7 @@ public:
         if (bits <= 0)
             return;
         const int shift = static_cast<int>(m_Bit & 7);
-        const uint64_t field = (static_cast<uint64_t>(value) & FieldMask(bits)) << shift;
+        const uint64_t field = static_cast<uint64_t>(value & BitMask(bits)) << shift;
         uint8_t* bytes = m_Data.data() + (m_Bit >> 3);
         const int spanned = (shift + bits + 7) >> 3;
         for (int i = 0; i < spanned; ++i)
@@ -61,7 +61,7 @@ public:
         uint64_t window = 0;
         for (int i = 0; i < spanned; ++i)
             window |= static_cast<uint64_t>(bytes[i]) << (8 * i);
-        value = static_cast<uint32_t>((window >> shift) & FieldMask(bits));
+        value = static_cast<uint32_t>(window >> shift) & BitMask(bits);
         m_Bit += static_cast<uint64_t>(bits);
         return true;
     }
@@ -70,11 +70,6 @@ private:
     const dynamic_array<uint8_t>& m_Data;
     uint64_t m_Bit;
 };
-
-uint32_t BitMask(int bits)
-{
-    return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u;
-}
 
 void SizeStream(dynamic_array<uint8_t>& data, uint64_t count, int bits)
 {
