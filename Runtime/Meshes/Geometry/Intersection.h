@@ -41,3 +41,8 @@ bool IntersectRayPlane(const Ray& ray, const Plane& plane, float* t);
 bool IntersectSegmentPlane(const Vector3f& a, const Vector3f& b, const Plane& plane, Vector3f* point);
 // Squared distance from the point to the ray's whole line (the foot point may lie behind the origin).
 float RaySqrDistToPoint(const Ray& ray, const Vector3f& point);
+
+// True when the triangles touch or cross. Crossing triangles give the segment they share as p
+// and q; coplanar ones are reported through coplanar and give no segment. Any output may be null.
+bool IntersectTriTri(const Vector3f& a0, const Vector3f& a1, const Vector3f& a2, const Vector3f& b0, const Vector3f& b1,
+    const Vector3f& b2, Vector3f* p, Vector3f* q, bool* coplanar);
