@@ -31,6 +31,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
@@ -50,6 +51,7 @@ void RegisterAllClasses()
     RegisterClass_GameManager();
     RegisterClass_InputManager();
     RegisterClass_EditorExtension();
+    RegisterClass_Material();
     RegisterClass_Texture();
     RegisterClass_Texture2D();
     RegisterClass_GraphicsSettings();

@@ -20,6 +20,7 @@ const int kKeepOutOfSceneCleanupFlag = 4;
 const int kAfterLoadDelayedCalls = 16;
 
 WorldDestroyObjectFunction s_Destroy = nullptr;
+const WorldCleanupRenderingHooks* s_RenderingHooks = nullptr;
 
 void Destroy(Object* object)
 {
@@ -39,6 +40,11 @@ bool HasKeepFlag(const Object& object)
     return (object.GetHideFlags() & kKeepOutOfSceneCleanupFlag) != 0;
 }
 } // namespace
+
+void SetWorldCleanupRenderingHooks(const WorldCleanupRenderingHooks* hooks)
+{
+    s_RenderingHooks = hooks;
+}
 
 void SetWorldDestroyObjectFunction(WorldDestroyObjectFunction destroy)
 {
@@ -148,8 +154,9 @@ void CleanupAllObjects()
                 persistent->MakeObjectUnpersistent(manager->GetInstanceID(), kDontDestroyFromFile);
 
     Object::LockObjectCreation();
-    // Text generation, render buffers and temporary render textures are flushed here by their
-    // subsystems.
+    // Text generation and render buffers are flushed here by their subsystems.
+    if (s_RenderingHooks != nullptr && s_RenderingHooks->didClearAllTempRenderTextures != nullptr)
+        s_RenderingHooks->didClearAllTempRenderTextures();
     FindAllIDs(kClassIDObject, ids);
     DeleteObjects(ids, [](Object& object) { return !IsGameManager(object) && !HasKeepFlag(object); });
     GlobalCallbacks::Get().beforeShutdownFinalDeletion.Invoke();
@@ -165,6 +172,8 @@ void CleanupAllObjects()
     }
     FindAllIDs(kClassIDObject, ids);
     DeleteObjects(ids, [](Object&) { return true; });
-    // Material properties and pending screenshots are finished here by their subsystems.
+    if (s_RenderingHooks != nullptr && s_RenderingHooks->clearAllMaterialProperties != nullptr)
+        s_RenderingHooks->clearAllMaterialProperties();
+    // Pending screenshots are finished here by their subsystem.
     Object::UnlockObjectCreation();
 }

@@ -19,6 +19,16 @@ void UnloadGameScene();
 void CleanupAfterLoad();
 void CleanupAllObjects();
 
+// What the rendering layers finish at shut-down, installed by the shader layer (null: nothing):
+// the grab passes forget their temporary textures once the objects are going, and every
+// material that is left lets go of its live properties at the end.
+struct WorldCleanupRenderingHooks
+{
+    void (*didClearAllTempRenderTextures)();
+    void (*clearAllMaterialProperties)();
+};
+void SetWorldCleanupRenderingHooks(const WorldCleanupRenderingHooks* hooks);
+
 // The high-level destruction used here (tests may count it); null restores DestroyObjectHighLevel.
 typedef void (*WorldDestroyObjectFunction)(Object* object, bool skipDependencyCheck);
 void SetWorldDestroyObjectFunction(WorldDestroyObjectFunction destroy);

@@ -16,6 +16,12 @@ public:
     void Enable(int keyword) { m_Bits[keyword / 32] |= 1u << (keyword % 32); }
     void Disable(int keyword) { m_Bits[keyword / 32] &= ~(1u << (keyword % 32)); }
     bool IsEnabled(int keyword) const { return (m_Bits[keyword / 32] & (1u << (keyword % 32))) != 0; }
+    // Every keyword of other is enabled here as well.
+    void Merge(const ShaderKeywordSet& other)
+    {
+        for (int word = 0; word < kWordCount; ++word)
+            m_Bits[word] |= other.m_Bits[word];
+    }
     void Reset()
     {
         for (uint32_t& word : m_Bits)

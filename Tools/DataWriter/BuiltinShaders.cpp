@@ -23,7 +23,8 @@ ShaderDataWriter::StoredShader MakeBuiltinShader(
 }
 } // namespace
 
-ShaderDataWriter::GpuProgramEntry MakeGlslEntry(const std::string& fragmentBody, bool usesVertexColor)
+ShaderDataWriter::GpuProgramEntry MakeGlslEntry(
+    const std::string& fragmentBody, bool usesVertexColor, const std::string& fragmentDeclarations)
 {
     ShaderDataWriter::GpuProgramEntry entry;
     entry.programType = 5;
@@ -40,7 +41,8 @@ ShaderDataWriter::GpuProgramEntry MakeGlslEntry(const std::string& fragmentBody,
         + "}\n"
           "#endif\n"
           "#ifdef FRAGMENT\n"
-        + (usesVertexColor ? "varying lowp vec4 xlv_COLOR;\n" : "") + "void main() {\n  " + fragmentBody
+        + (usesVertexColor ? "varying lowp vec4 xlv_COLOR;\n" : "") + fragmentDeclarations + "void main() {\n  "
+        + fragmentBody
         + "\n}\n"
           "#endif\n";
     entry.bindings = { { 0, 0 } };

@@ -13,6 +13,8 @@ ShaderDataWriter::StoredShader MakeErrorShader();
 // Eight passes, pass n clearing colour (bit 0), depth (bit 1) and stencil (bit 2) of n with the
 // vertex colour ("Internal-Clear.shader", file id 68).
 ShaderDataWriter::StoredShader MakeClearShader();
-// A vertex-and-fragment GLSL ES 1.00 program of the fragment body, for a blob entry.
-ShaderDataWriter::GpuProgramEntry MakeGlslEntry(const std::string& fragmentBody, bool usesVertexColor);
+// A vertex-and-fragment GLSL ES 1.00 program of the fragment body, for a blob entry; the
+// declarations (uniforms) go before the fragment stage's main.
+ShaderDataWriter::GpuProgramEntry MakeGlslEntry(
+    const std::string& fragmentBody, bool usesVertexColor, const std::string& fragmentDeclarations = std::string());
 } // namespace BuiltinShaders

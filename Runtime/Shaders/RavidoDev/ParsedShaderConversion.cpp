@@ -195,9 +195,9 @@ SubShader* CreateFromParsedSubShader(const ParserSubShader& parsed, std::vector<
 Pass* CreateFromParsedPass(const ParserPass& parsed, ShaderErrors& errors, const Shader* shader)
 {
     (void)errors;
-    static const int s_DeferredValue = shadertag::GetShaderTagID("Deferred");
+    // Looked up each time: the tag registry restarts, and an id kept from before may name another word.
     if (!GetGraphicsCaps().hasDeferredShading
-        && FindParsedTag(parsed.state.tags, shadertag::kLightMode) == s_DeferredValue)
+        && FindParsedTag(parsed.state.tags, shadertag::kLightMode) == shadertag::GetShaderTagID("Deferred"))
         return nullptr;
     Pass* pass = VELTO_NEW_ALIGNED(Pass, kMemShader, 16)(Pass::kPassNormal);
     PropertyNamesSet* names = &pass->GetPropertyNames();

@@ -136,3 +136,46 @@ TEST(WorldCleanup, EverythingIsDeletedAndTheManagersGoFromTheLastSlotDownBeforeT
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(CleanUpEverythingAndCheck(), ::testing::ExitedWithCode(0), "");
 }
+
+namespace
+{
+std::vector<std::string> s_RenderingHookCalls;
+
+void RecordTempRenderTexturesCleared()
+{
+    s_RenderingHookCalls.push_back(
+        Object::GetLoadedObjectCount() > 0 ? "temporary textures, objects left" : "temporary textures, no objects");
+}
+
+void RecordMaterialPropertiesCleared()
+{
+    s_RenderingHookCalls.push_back(
+        Object::GetLoadedObjectCount() > 0 ? "materials, objects left" : "materials, no objects");
+}
+
+// In a process of its own, as above.
+void CleanUpWithRenderingHooksAndCheck()
+{
+    InitializeSceneTestEnvironment();
+    LoadTestClass objects(kClassIDMaterial);
+    Object::Produce(kClassIDMaterial, 0, kMemBaseObject, kCreateObjectDefault);
+    const WorldCleanupRenderingHooks hooks = { &RecordTempRenderTexturesCleared, &RecordMaterialPropertiesCleared };
+    SetWorldCleanupRenderingHooks(&hooks);
+    CleanupAllObjects();
+    SetWorldCleanupRenderingHooks(nullptr);
+    const std::vector<std::string> expected = { "temporary textures, objects left", "materials, no objects" };
+    if (s_RenderingHookCalls != expected)
+    {
+        for (const std::string& call : s_RenderingHookCalls)
+            fprintf(stderr, "%s\n", call.c_str());
+        std::_Exit(1);
+    }
+    std::_Exit(0);
+}
+} // namespace
+
+TEST(WorldCleanup, TheGrabTexturesGoBeforeTheObjectsAndTheMaterialPropertiesAfterThem)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(CleanUpWithRenderingHooksAndCheck(), ::testing::ExitedWithCode(0), "");
+}

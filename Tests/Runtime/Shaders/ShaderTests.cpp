@@ -9,6 +9,7 @@
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
 #include "Tests/Runtime/Shaders/RavidoDev/ShaderProgramTestSupport.h"
+#include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
 #include "Tools/DataWriter/BuiltinShaders.h"
 #include "Tools/DataWriter/ShaderDataWriter.h"
 
@@ -29,50 +30,6 @@ std::vector<std::vector<uint8_t>> ColorShaderEntries()
     return { ShaderDataWriter::WriteGpuProgramEntry(vertex), ShaderDataWriter::WriteGpuProgramEntry(fragment) };
 }
 } // namespace
-
-// Shader assets read from their stored form on a recording OpenGL ES 2.0 device with fake
-// programs; the shaders made are destroyed and the parse's globals put back.
-class ShaderAssetTest : public ShaderProgramTest
-{
-protected:
-    void SetUp() override
-    {
-        ShaderProgramTest::SetUp();
-        m_SavedName = RavidoDev::g_LastParsedShaderName;
-        m_SavedCaps = GetGraphicsCaps().gles;
-        GetGraphicsCaps().gles.shaderRendererNameCount = 1;
-        GetGraphicsCaps().gles.shaderRendererNames[0] = "gles ";
-    }
-    void TearDown() override
-    {
-        for (Shader* shader : m_Shaders)
-            DestroySingleObject(shader);
-        GetGraphicsCaps().gles = m_SavedCaps;
-        RavidoDev::g_LastParsedShaderName = m_SavedName;
-        ShaderProgramTest::TearDown();
-    }
-
-    Shader& Make()
-    {
-        Shader* shader = VELTO_NEW(Shader, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-        Object::AllocateAndAssignInstanceID(shader);
-        m_Shaders.push_back(shader);
-        return *shader;
-    }
-
-    Shader& Read(ShaderDataWriter::StoredShader stored)
-    {
-        Shader& shader = Make();
-        EXPECT_TRUE(ReadObjectStream(shader, WriteStoredStream(stored)));
-        return shader;
-    }
-
-    std::vector<Shader*> m_Shaders;
-
-private:
-    VeltoStr m_SavedName;
-    GraphicsCapsGLES m_SavedCaps;
-};
 
 TEST_F(ShaderAssetTest, AStoredShaderDecompressesParsesAndDropsItsBlob)
 {

@@ -11,7 +11,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderTags.h"
-#include "Tests/Runtime/GfxDevice/opengles/GLESDeviceTestFixture.h"
+#include "Tests/Runtime/GfxDevice/opengles/ShaderGLESTestFixture.h"
 #include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
 #include "Tools/DataWriter/BuiltinShaders.h"
 
@@ -21,43 +21,18 @@
 
 // The builder's error shader loaded on the OpenGL ES 2.0 device and its pass drawn over the
 // whole back buffer through ApplyPass.
-class ShaderPassGLESTest : public GLESDeviceTest
-{
-protected:
-    void SetUp() override
-    {
-        GLESDeviceTest::SetUp();
-        if (IsSkipped())
-            return;
-        keywords::Cleanup();
-        shadertag::Cleanup();
-        keywords::Initialize();
-        shadertag::Initialize();
-        m_SavedName = RavidoDev::g_LastParsedShaderName;
-    }
-    void TearDown() override
-    {
-        if (m_Shader != nullptr)
-            DestroySingleObject(m_Shader);
-        RavidoDev::g_LastParsedShaderName = m_SavedName;
-        GLESDeviceTest::TearDown();
-    }
-
-    Shader* m_Shader = nullptr;
-
-private:
-    VeltoStr m_SavedName;
-};
+typedef ShaderGLESTest ShaderPassGLESTest;
 
 TEST_F(ShaderPassGLESTest, TheErrorShadersPassDrawsMagenta)
 {
     GfxDeviceGLES& gles = StartDevice();
-    m_Shader = VELTO_NEW(Shader, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-    Object::AllocateAndAssignInstanceID(m_Shader);
+    Shader* shader = VELTO_NEW(Shader, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(shader);
+    Keep(shader);
     ShaderDataWriter::StoredShader stored = BuiltinShaders::MakeErrorShader();
-    ASSERT_TRUE(ReadObjectStream(*m_Shader, WriteStoredStream(stored)));
-    m_Shader->AwakeFromLoad(kDefaultAwakeFromLoad);
-    ASSERT_TRUE(m_Shader->IsSupported());
+    ASSERT_TRUE(ReadObjectStream(*shader, WriteStoredStream(stored)));
+    shader->AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(shader->IsSupported());
 
     const int width = 64, height = 64;
     gles.BeginFrame();
@@ -67,8 +42,8 @@ TEST_F(ShaderPassGLESTest, TheErrorShadersPassDrawsMagenta)
     gles.SetViewMatrix(Matrix4x4f::identity);
     gles.SetProjectionMatrix(Matrix4x4f::identity);
     ShaderPassContext context;
-    RavidoDev::Pass* pass = m_Shader->GetRuntimeShader()->GetActiveSubShader().GetPass(0);
-    const ChannelAssigns* channels = pass->ApplyPass(0, nullptr, context, m_Shader, 0);
+    RavidoDev::Pass* pass = shader->GetRuntimeShader()->GetActiveSubShader().GetPass(0);
+    const ChannelAssigns* channels = pass->ApplyPass(0, nullptr, context, shader, 0);
     ASSERT_NE(nullptr, channels);
 
     // Covers the viewport, wound so that the default back-face culling keeps it.

@@ -9,7 +9,9 @@
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Tests/Runtime/GfxDevice/opengles/GLESDeviceTestFixture.h"
+#include "Tests/Runtime/GfxDevice/opengles/MaterialDrawGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/ThousandDrawSceneGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/TriangleDrawGLES.h"
 
@@ -400,4 +402,67 @@ TEST_F(ThreadedClientGLESTest, ATextureUnitPastTheDevicesCountIsRefused)
             EXPECT_EQ(1, console.Count("texture unit " + std::to_string(units + 7) + " is past")) << console.Get();
             target.DestroyRenderSurface(color);
         });
+}
+
+namespace
+{
+const int kMaterialFrameSize = 64;
+
+// An orange material quad drawn directly, its pixels read back.
+std::vector<uint8_t> MaterialFrame(GfxDevice& device, Velto::Material& material)
+{
+    device.BeginFrame();
+    DrawMaterialQuad(device, material, kMaterialFrameSize, kMaterialFrameSize);
+    device.EndFrame();
+    std::vector<uint8_t> pixels(size_t(kMaterialFrameSize) * kMaterialFrameSize * 4, 0);
+    EXPECT_TRUE(device.CaptureScreenshot(0, 0, kMaterialFrameSize, kMaterialFrameSize, pixels.data()));
+    return pixels;
+}
+
+void MakeOrange(Velto::Material& material)
+{
+    material.SetColor(RavidoDev::FastPropertyName("_Color"), ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f));
+}
+} // namespace
+
+TEST_F(ThreadedClientGLESTest, AMaterialDrawnThroughTheClientOrADisplayListIsTheDevicesOwn)
+{
+    // Each device compiles its own programs: the material and its shader live as long as it.
+    std::vector<int> objects;
+    GfxDeviceGLES& direct = StartDevice();
+    Velto::Material* material = MakeColorMaterial(objects);
+    MakeOrange(*material);
+    const std::vector<uint8_t> expected = MaterialFrame(direct, *material);
+    DestroyObjects(objects);
+    DestroyDevice();
+    const size_t centre = (size_t(kMaterialFrameSize / 2) * kMaterialFrameSize + kMaterialFrameSize / 2) * 4;
+    ASSERT_EQ(255, expected[centre]) << "the quad landed";
+
+    for (bool threaded : { true, false })
+    {
+        SCOPED_TRACE(threaded ? "render thread" : "no render thread");
+        GfxDeviceClient& client = StartClient(threaded);
+        material = MakeColorMaterial(objects);
+        MakeOrange(*material);
+        EXPECT_TRUE(expected == MaterialFrame(client, *material)) << "drawn directly";
+
+        ASSERT_TRUE(client.BeginRecording());
+        DrawMaterialQuad(client, *material, kMaterialFrameSize, kMaterialFrameSize);
+        GfxDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list, ShaderPropertySheet()));
+        for (int replay = 0; replay < 2; ++replay)
+        {
+            // What the previous frame left must not pass for the replay's pixels.
+            client.BeginFrame();
+            client.Clear(7, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+            list->Call(ShaderPropertySheet());
+            client.EndFrame();
+            std::vector<uint8_t> pixels(expected.size(), 0);
+            EXPECT_TRUE(client.CaptureScreenshot(0, 0, kMaterialFrameSize, kMaterialFrameSize, pixels.data()));
+            EXPECT_TRUE(expected == pixels) << "replay " << replay;
+        }
+        list->Release();
+        DestroyObjects(objects);
+        DestroyClient();
+    }
 }

@@ -236,6 +236,22 @@ TEST_F(ParsedShaderConversionTest, TheQueueTagAndLightingReachTheRuntimeShader)
     EXPECT_EQ(RavidoDev::kPassVertex, shader->GetSubShader(0).GetPass(0)->GetLightMode());
 }
 
+TEST_F(ParsedShaderConversionTest, DeferredPassesAreDroppedByTheWordAfterATagRegistryRestart)
+{
+    ASSERT_FALSE(GetGraphicsCaps().hasDeferredShading);
+    IntShaderPtr deferred = Parse(
+        "Shader \"T\" { SubShader { " + PassText("Tags { \"LightMode\"=\"Deferred\" }") + " " + PassText("") + " } }");
+    ASSERT_NE(nullptr, deferred);
+    EXPECT_EQ(1, deferred->GetSubShader(0).GetPassCount());
+    // After a restart the first new word takes the id "Deferred" had.
+    Restart();
+    shadertag::GetShaderTagID("ForwardBase");
+    IntShaderPtr forward
+        = Parse("Shader \"T\" { SubShader { " + PassText("Tags { \"LightMode\"=\"ForwardBase\" }") + " } }");
+    ASSERT_NE(nullptr, forward);
+    EXPECT_EQ(1, forward->GetSubShader(0).GetPassCount());
+}
+
 TEST_F(ParsedShaderConversionTest, AFallbackToItselfIsRefusedWithAWarning)
 {
     IntShaderPtr shader = Parse("Shader \"Self\" { SubShader { " + PassText("") + " } Fallback \"Self\" }");
