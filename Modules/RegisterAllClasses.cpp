@@ -32,9 +32,11 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
 
 void RegisterAllClasses()
 {
@@ -60,6 +62,8 @@ void RegisterAllClasses()
     RegisterClass_TextAsset();
     RegisterClass_TagManager();
     RegisterClass_RenderTexture();
+    RegisterClass_Cubemap();
+    RegisterClass_Texture3D();
     RegisterClass_DelayedCallManager();
     RegisterClass_MonoBehaviour();
     RegisterClass_MonoScript();
