@@ -34,6 +34,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/SparseTexture.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
@@ -64,6 +65,7 @@ void RegisterAllClasses()
     RegisterClass_RenderTexture();
     RegisterClass_Cubemap();
     RegisterClass_Texture3D();
+    RegisterClass_SparseTexture();
     RegisterClass_DelayedCallManager();
     RegisterClass_MonoBehaviour();
     RegisterClass_MonoScript();
