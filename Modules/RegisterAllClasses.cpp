@@ -33,9 +33,12 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/SparseTexture.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
 
 void RegisterAllClasses()
 {
@@ -62,6 +65,9 @@ void RegisterAllClasses()
     RegisterClass_TextAsset();
     RegisterClass_TagManager();
     RegisterClass_RenderTexture();
+    RegisterClass_Cubemap();
+    RegisterClass_Texture3D();
+    RegisterClass_SparseTexture();
     RegisterClass_DelayedCallManager();
     RegisterClass_MonoBehaviour();
     RegisterClass_MonoScript();

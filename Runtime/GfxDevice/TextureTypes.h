@@ -128,7 +128,15 @@ enum ShadowSamplingMode
     kShadowSamplingNone = 2
 };
 
+// The faces in the order of a cube's block and of the device's cube upload.
 enum CubemapFace
 {
-    kCubeFaceUnknown = -1
+    kCubeFaceUnknown = -1,
+    kCubeFacePX = 0,
+    kCubeFaceNX = 1,
+    kCubeFacePY = 2,
+    kCubeFaceNY = 3,
+    kCubeFacePZ = 4,
+    kCubeFaceNZ = 5,
+    kCubeFaceCount = 6
 };

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Random.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -10,7 +11,9 @@
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 #include "Runtime/Textures/BuiltinTextureTexels.h"
 #include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
 
 #include <cstring>
 
@@ -19,12 +22,13 @@ namespace
 // Hidden from the scene and never saved or unloaded with it.
 const int kBuiltinTextureHideFlags = 61;
 
-// The generated textures, by name. Cube and volume textures are not made yet: their parameters
-// bind id 0.
+// The generated textures, by name. The volume textures are made only where the device has them.
 struct BuiltinTextureRefs
 {
     PPtr<Texture2D> normalMap, white, black, randomRotation, red, grey, grayscaleRamp, halo, attenuation, default2D,
         ditherMask2D, nhxRoughness;
+    PPtr<Cubemap> blackCube, defaultCube;
+    PPtr<Texture3D> default3D, ditherMask3D;
 };
 BuiltinTextureRefs s_BuiltinRefs;
 bool s_BuiltinTexturesGenerated = false;
@@ -32,14 +36,116 @@ bool s_BuiltinTexturesGenerated = false;
 template<typename Texel>
 using BuiltinTexelGenerator = void (*)(Texture2D* texture, Texel* texel, int x, int y, int width, int height);
 
-Texture2D* CreateBuiltinTexture2D()
+template<class TextureType>
+TextureType* CreateBuiltin()
 {
-    Texture2D* texture = VELTO_NEW(Texture2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    TextureType* texture = VELTO_NEW(TextureType, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
     Object::AllocateAndAssignInstanceID(texture);
     texture->Reset();
     texture->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     texture->SetHideFlags(kBuiltinTextureHideFlags);
     return texture;
+}
+
+Texture2D* CreateBuiltinTexture2D()
+{
+    return CreateBuiltin<Texture2D>();
+}
+
+template<typename Texel>
+using BuiltinCubeTexelGenerator = void (*)(Texel* texel, const Vector3f& direction);
+template<typename Texel>
+using BuiltinVolumeTexelGenerator = void (*)(Texel* texel, int x, int y, int z, int width, int height, int depth);
+
+// The direction of a cube texel, without a half-texel offset: per face, where u and v go and the
+// fixed axis.
+Vector3f CubeTexelDirection(int face, int x, int y, int width, int height)
+{
+    struct FaceAxes
+    {
+        int uAxis;
+        float uSign;
+        int vAxis;
+        float vSign;
+        int fixedAxis;
+        float fixedValue;
+    };
+    static const FaceAxes kFaces[kCubeFaceCount] = {
+        { 2, -1, 1, -1, 0, 1 },
+        { 2, 1, 1, -1, 0, -1 },
+        { 0, 1, 2, 1, 1, 1 },
+        { 0, 1, 2, -1, 1, -1 },
+        { 0, 1, 1, -1, 2, 1 },
+        { 0, -1, 1, -1, 2, -1 },
+    };
+    const FaceAxes& axes = kFaces[face];
+    float direction[3] = { 0, 0, 0 };
+    direction[axes.uAxis] = (2.0f * x / width - 1.0f) * axes.uSign;
+    direction[axes.vAxis] = (2.0f * y / height - 1.0f) * axes.vSign;
+    direction[axes.fixedAxis] = axes.fixedValue;
+    return Vector3f(direction[0], direction[1], direction[2]);
+}
+
+template<typename Texel>
+Cubemap* BuildCubeTexture(const char* name, int size, TextureFormat format, BuiltinCubeTexelGenerator<Texel> generator,
+    TextureColorSpace colorSpace)
+{
+    Cubemap* cube = CreateBuiltin<Cubemap>();
+    if (!cube->InitTexture(size, size, format, 0, kCubeFaceCount, -1, 0))
+        return cube;
+    cube->SetStoredColorSpaceNoDirtyNoApply(colorSpace);
+    if (name != nullptr)
+        cube->SetName(name);
+    const int step = GetBytesForOnePixel(format);
+    for (int face = 0; face < kCubeFaceCount; ++face)
+    {
+        uint8_t* texel = cube->GetWritableImageData(face);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x, texel += step)
+                generator(reinterpret_cast<Texel*>(texel), CubeTexelDirection(face, x, y, size, size));
+    }
+    cube->UpdateImageDataDontTouchMipmap();
+    cube->GetSettings().m_WrapMode = kTexWrapClamp;
+    cube->ApplySettings();
+    return cube;
+}
+
+template<typename Texel>
+Texture3D* Build3DTexture(const char* name, int width, int height, int depth, TextureFormat format,
+    BuiltinVolumeTexelGenerator<Texel> generator, TextureColorSpace colorSpace)
+{
+    Texture3D* texture = CreateBuiltin<Texture3D>();
+    if (!texture->InitTexture(width, height, depth, format, false))
+        return texture;
+    texture->SetStoredColorSpaceNoDirtyNoApply(colorSpace);
+    if (name != nullptr)
+        texture->SetName(name);
+    const int step = GetBytesForOnePixel(format);
+    uint8_t* texel = texture->GetImageData();
+    for (int z = 0; z < depth; ++z)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x, texel += step)
+                generator(reinterpret_cast<Texel*>(texel), x, y, z, width, height, depth);
+    texture->UpdateImageData(false);
+    return texture;
+}
+
+template<uint8_t R, uint8_t G, uint8_t B, uint8_t A>
+void SolidCubeTexel(uint8_t* texel, const Vector3f&)
+{
+    texel[0] = R;
+    texel[1] = G;
+    texel[2] = B;
+    texel[3] = A;
+}
+
+template<uint8_t R, uint8_t G, uint8_t B, uint8_t A>
+void SolidVolumeTexel(uint8_t* texel, int, int, int, int, int, int)
+{
+    texel[0] = R;
+    texel[1] = G;
+    texel[2] = B;
+    texel[3] = A;
 }
 
 // A texture made in code: every texel from the generator, row after row, then uploaded, with its
@@ -134,8 +240,9 @@ Texture2D* BuildSingleChannelTexture(const char* name, int width, int height, Bu
     return texture;
 }
 
-// One 4 x 4 layer per four rows, sampled without filtering.
-Texture2D* GenerateDitherTextures()
+// One 4 x 4 layer per four rows (and per slice of the volume where the device has one), sampled
+// without filtering.
+Texture2D* GenerateDitherTextures(PPtr<Texture3D>& volume)
 {
     uint8_t layers[builtintex::kDitherLayerCount * builtintex::kDitherLayerTexels];
     builtintex::FillDitherLayers(layers);
@@ -148,13 +255,28 @@ Texture2D* GenerateDitherTextures()
         texture->ApplySettings();
         memcpy(texture->GetWritableImageData(0), layers, sizeof layers);
     }
+    if (GetGraphicsCaps().has3DTexture)
+    {
+        Texture3D* dither = CreateBuiltin<Texture3D>();
+        dither->SetName("VeltoDitherMask3D");
+        if (dither->InitTexture(4, 4, builtintex::kDitherLayerCount, kTexFormatAlpha8, false))
+        {
+            dither->GetSettings().m_FilterMode = kTexFilterNearest;
+            dither->GetSettings().m_Aniso = 0;
+            dither->ApplySettings();
+            memcpy(dither->GetImageData(), layers, sizeof layers);
+            dither->UpdateImageData(false);
+        }
+        volume = dither;
+    }
     texture->UpdateImageData();
     return texture;
 }
 
-TextureID BuiltinTextureID(const PPtr<Texture2D>& texture)
+template<class TextureType>
+TextureID BuiltinTextureID(const PPtr<TextureType>& texture)
 {
-    const Texture2D* resolved = texture.Resolve();
+    const TextureType* resolved = texture.Resolve();
     return resolved != nullptr ? resolved->GetTextureID() : 0;
 }
 } // namespace
@@ -186,11 +308,22 @@ void GenerateBuiltinTextures()
     refs.halo = BuildTexture<uint8_t>("VeltoHalo", 64, 64, kTexFormatAlpha8, &HaloTexelOf, kTexColorSpaceLinear, false);
     ClampBuiltinTexture(refs.halo);
     refs.attenuation = BuildSingleChannelTexture("VeltoAttenuation", 1024, 1, &AttenuationTexel8, &AttenuationTexel16);
+    refs.blackCube = BuildCubeTexture<uint8_t>(
+        "VeltoBlackCube", 1, kTexFormatRGBA32, &SolidCubeTexel<0, 0, 0, 0>, kTexColorSpaceSRGB);
     refs.default2D = BuildTexture<uint8_t>(
         "VeltoDefault2D", 16, 16, kTexFormatRGBA32, &SolidTexel<128, 128, 128, 128>, kTexColorSpaceSRGB, false);
     // The default table's bindings already name their own dimensions: only the ids change.
     SetDefaultTexture(kTexDim2D, BuiltinTextureID(refs.default2D));
-    refs.ditherMask2D = GenerateDitherTextures();
+    if (GetGraphicsCaps().has3DTexture)
+    {
+        refs.default3D = Build3DTexture<uint8_t>(
+            "VeltoDefault3D", 1, 1, 1, kTexFormatRGBA32, &SolidVolumeTexel<128, 128, 128, 128>, kTexColorSpaceSRGB);
+        SetDefaultTexture(kTexDim3D, BuiltinTextureID(refs.default3D));
+    }
+    refs.defaultCube = BuildCubeTexture<uint8_t>(
+        "VeltoDefaultCube", 1, kTexFormatRGBA32, &SolidCubeTexel<128, 128, 128, 128>, kTexColorSpaceSRGB);
+    SetDefaultTexture(kTexDimCUBE, BuiltinTextureID(refs.defaultCube));
+    refs.ditherMask2D = GenerateDitherTextures(refs.ditherMask3D);
     refs.nhxRoughness
         = BuildSingleChannelTexture("VeltoNHxRoughness", 256, 64, &NHxRoughnessTexel8, &NHxRoughnessTexel16);
     SetDefaultTexture(kTexDimAny, GetDefaultTexture(kTexDim2D));
@@ -200,17 +333,19 @@ void GenerateBuiltinTextures()
 void ReinitBuiltinTextures()
 {
     const BuiltinTextureRefs& refs = s_BuiltinRefs;
+    Texture *const white = refs.white, *const black = refs.black, *const grey = refs.grey;
+    Texture *const ramp = refs.grayscaleRamp, *const blackCube = refs.blackCube;
     // In the order of the device's built-in texture parameters; null where no texture is made.
-    const PPtr<Texture2D>* const bound[]
-        = { &refs.white, &refs.black, &refs.red, &refs.grey, &refs.grey, &refs.grayscaleRamp, &refs.grayscaleRamp,
-              &refs.normalMap, nullptr, &refs.black, &refs.black, &refs.black, &refs.black, &refs.black, &refs.black,
-              nullptr, &refs.ditherMask2D, &refs.randomRotation, &refs.nhxRoughness, nullptr };
+    const Texture* const bound[]
+        = { white, black, refs.red, grey, grey, ramp, ramp, refs.normalMap, blackCube, black, black, black, black,
+              black, black, refs.ditherMask3D, refs.ditherMask2D, refs.randomRotation, refs.nhxRoughness, blackCube };
     BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
     for (int index = 0; index < static_cast<int>(sizeof bound / sizeof bound[0]); ++index)
     {
-        const TextureID id = bound[index] != nullptr ? BuiltinTextureID(*bound[index]) : 0;
-        values.GetWritableTexEnvParam(index).SetTextureInfo(
-            id, id != 0 ? kTexDim2D : kTexDimNone, RavidoDev::FastPropertyName(GetBuiltinTexEnvParamName(index)));
+        const TextureID id = bound[index] != nullptr ? bound[index]->GetTextureID() : 0;
+        values.GetWritableTexEnvParam(index).SetTextureInfo(id,
+            bound[index] != nullptr ? bound[index]->GetDimension() : kTexDimNone,
+            RavidoDev::FastPropertyName(GetBuiltinTexEnvParamName(index)));
     }
 }
 
@@ -244,6 +379,21 @@ TextureID GetBlackTextureID()
     return s_BuiltinRefs.black->GetTextureID();
 }
 
+Texture3D* GetDitherMaskTexture3D()
+{
+    return s_BuiltinRefs.ditherMask3D;
+}
+
+Cubemap* GetBlackCube()
+{
+    return s_BuiltinRefs.blackCube;
+}
+
+TextureID GetBlackCubeTextureID()
+{
+    return s_BuiltinRefs.blackCube->GetTextureID();
+}
+
 void DestroyBuiltinTexturesForTests()
 {
     BuiltinTextureRefs& refs = s_BuiltinRefs;
@@ -253,6 +403,16 @@ void DestroyBuiltinTexturesForTests()
     {
         DestroySingleObject(texture->Resolve());
         *texture = PPtr<Texture2D>();
+    }
+    for (PPtr<Cubemap>* cube : { &refs.blackCube, &refs.defaultCube })
+    {
+        DestroySingleObject(cube->Resolve());
+        *cube = PPtr<Cubemap>();
+    }
+    for (PPtr<Texture3D>* volume : { &refs.default3D, &refs.ditherMask3D })
+    {
+        DestroySingleObject(volume->Resolve());
+        *volume = PPtr<Texture3D>();
     }
     for (int dimension = 0; dimension < kTexDimCount; ++dimension)
         SetDefaultTexture(static_cast<TextureDimension>(dimension), 0);

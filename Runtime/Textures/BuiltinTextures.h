@@ -2,7 +2,9 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 
+class Cubemap;
 class Texture2D;
+class Texture3D;
 
 // The default texture of each dimension, bound where a texture property holds none. The table
 // starts with no textures (id 0) and is the device's default-texture query from the graphics
@@ -29,8 +31,11 @@ Texture2D* GetBlackTexture();
 Texture2D* GetHaloTexture();
 Texture2D* GetAttenuationTexture();
 Texture2D* GetDitherMaskTexture2D();
+Texture3D* GetDitherMaskTexture3D();
+Cubemap* GetBlackCube();
 // Only once the textures are made.
 TextureID GetBlackTextureID();
+TextureID GetBlackCubeTextureID();
 
 // Test support: destroys the made textures and empties the default table, so that the next
 // generation starts afresh.

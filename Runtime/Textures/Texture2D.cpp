@@ -9,6 +9,7 @@
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Textures/TextureCopies.h"
+#include "Runtime/Textures/TextureErrors.h"
 #include "Runtime/Textures/TextureSizes.h"
 
 #include <algorithm>
@@ -16,10 +17,6 @@
 
 IMPLEMENT_OBJECT_CLASS(Texture2D)
 IMPLEMENT_OBJECT_SERIALIZE(Texture2D)
-
-// Errors name the texture as their context.
-#define ErrorStringObject(message, object)                                                                             \
-    DebugStringToFile(message, 0, __FILE__, __LINE__, kLogModeScriptingError, (object)->GetInstanceID())
 
 namespace
 {
@@ -492,6 +489,11 @@ void Texture2D::DeleteGfxTexture()
         device->DeleteTexture(m_UnscaledTexID);
     m_Uploaded = false;
     m_HasUnscaledTexture = false;
+}
+
+void Texture2D::ReleaseTextureData()
+{
+    ReleaseBlock(m_TexData);
 }
 
 void Texture2D::DestroyTexture()

@@ -111,6 +111,9 @@ class Texture2D : public Texture
 protected:
     void DestroyTexture();
     void DeleteGfxTexture();
+    // Drops the texture's reference to its pixel block (freeing it when it was the last).
+    void ReleaseTextureData();
+    void SetUploaded(bool uploaded) { m_Uploaded = uploaded; }
     // The parts of a streamed upload that depend on the kind's pixel block and sizes.
     virtual void UpdateFileTextureUploadInstruction(FileTextureUploadInstruction& instruction);
 

@@ -8,13 +8,10 @@
 #include "Runtime/Textures/ImageEncoding.h"
 #include "Runtime/Textures/ImagePixels.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureErrors.h"
 
 #include <algorithm>
 #include <vector>
-
-// Errors of pixel access name the texture as their context.
-#define PixelErrorObject(object, ...)                                                                                  \
-    DebugStringToFileFormatted(kLogModeScriptingError, __FILE__, __LINE__, (object)->GetInstanceID(), __VA_ARGS__)
 
 namespace
 {

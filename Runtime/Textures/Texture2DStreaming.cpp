@@ -53,7 +53,7 @@ void Texture2D::AwakeFromLoadThreaded()
     // The loading thread reads the colour space cached at start-up, never the player settings.
     SetStreamedField(instruction, I::kColorSpaceShift, I::kColorSpaceMask,
         GetCachedActiveColorSpace() == kLinearColorSpace ? m_ColorSpace : 0);
-    SetStreamedField(instruction, I::kDimensionShift, I::kDimensionMask, kTexDim2D);
+    SetStreamedField(instruction, I::kDimensionShift, I::kDimensionMask, GetDimension());
     if (m_TexData->GetMipCount() > 1)
         instruction.packed |= I::kHasMipMapsBit;
     SetStreamedField(instruction, I::kFilterShift, I::kFilterMask, m_TextureSettings.m_FilterMode);

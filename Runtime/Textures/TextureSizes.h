@@ -10,3 +10,8 @@ bool IsNPOTTextureAllowed(bool mipmaps);
 int GetNextAllowedTextureSize(int size, bool mipmaps, TextureFormat format);
 int NextPowerOfTwo(int value);
 bool IsPowerOfTwo(int value);
+// True for 0 and the powers of two: the size test of cube and volume textures.
+inline bool HasAtMostOneBitSet(int value)
+{
+    return (static_cast<unsigned>(value) & (static_cast<unsigned>(value) - 1u)) == 0;
+}

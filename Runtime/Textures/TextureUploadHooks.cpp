@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/AsyncUploadManager.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureCopies.h"
 
@@ -12,6 +13,15 @@ int UploadStreamedTexture2D(TextureID texture, uint8_t* data, unsigned size, int
 {
     return UploadTexture2DData(texture, data, size, width, height, mipCount, format, uploadFlags, usage, colorSpace,
                Texture::GetMasterTextureLimit(), device)
+        ? 1
+        : 0;
+}
+
+int UploadStreamedCube(TextureID texture, uint8_t* data, unsigned size, unsigned faceSize, int width, int height,
+    int mipCount, TextureFormat format, unsigned uploadFlags, TextureColorSpace colorSpace, GfxDevice& device)
+{
+    return UploadCubemapData(
+               texture, data, size, faceSize, width, height, mipCount, format, uploadFlags, colorSpace, device)
         ? 1
         : 0;
 }
@@ -44,6 +54,7 @@ void InstallTextureUploadHooks()
 {
     AsyncUploadTextureHooks& hooks = GetAsyncUploadTextureHooks();
     hooks.upload2D = &UploadStreamedTexture2D;
+    hooks.uploadCube = &UploadStreamedCube;
     hooks.bytesForOnePixel = &GetBytesForOnePixel;
     hooks.convert = &ConvertStreamedTextureCopies;
     hooks.getTextureFence = &StreamedTextureFence;
@@ -55,6 +66,7 @@ void RemoveTextureUploadHooks()
     if (hooks.upload2D != &UploadStreamedTexture2D)
         return;
     hooks.upload2D = nullptr;
+    hooks.uploadCube = nullptr;
     hooks.bytesForOnePixel = nullptr;
     hooks.convert = nullptr;
     hooks.getTextureFence = nullptr;

@@ -507,6 +507,22 @@ void RecordingGfxDevice::UploadTexture3D(TextureID texture, const uint8_t* data,
             "%u, %d, %d, %d, %d, %d, %d, %u", texture, dataSize, width, height, depth, format, mipCount, uploadFlags));
 }
 
+SparseTextureInfo RecordingGfxDevice::CreateSparseTexture(
+    TextureID texture, int width, int height, TextureFormat format, int mipCount, TextureColorSpace colorSpace)
+{
+    Record(
+        "CreateSparseTexture", Format("%u, %d, %d, %d, %d, %d", texture, width, height, format, mipCount, colorSpace));
+    return m_SparseTiles;
+}
+
+void RecordingGfxDevice::UploadSparseTextureTile(
+    TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize, int rowBytes)
+{
+    Record("UploadSparseTextureTile",
+        Format("%u, %d, %d, %d, %d, %d, %d", texture, tileX, tileY, mip, data != nullptr ? data[0] : -1, dataSize,
+            rowBytes));
+}
+
 void RecordingGfxDevice::DeleteTexture(TextureID texture)
 {
     Record("DeleteTexture", Format("%u", texture));

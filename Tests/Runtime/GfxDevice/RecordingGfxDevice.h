@@ -93,6 +93,12 @@ public:
     void SetThreadable(bool threadable) { m_IsThreadable = threadable; }
     // Makes CreateVertexBuffer and CreateIndexBuffer fail.
     void SetFailBufferCreation(bool fail) { m_FailBufferCreation = fail; }
+    // The tile size CreateSparseTexture answers.
+    void SetSparseTileSize(int width, int height)
+    {
+        m_SparseTiles.tileWidth = width;
+        m_SparseTiles.tileHeight = height;
+    }
 
     void Clear(unsigned clearFlags, const ColorRGBAf& color, float depth, unsigned stencil) override;
     DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
@@ -172,6 +178,11 @@ public:
     void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
         TextureFormat format, int mipCount, unsigned uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
+    SparseTextureInfo CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format, int mipCount,
+        TextureColorSpace colorSpace) override;
+    // Records the data's first byte, or -1 for none.
+    void UploadSparseTextureTile(
+        TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize, int rowBytes) override;
 
     PresentMode GetPresentMode() override;
     void BeginFrame() override;
@@ -208,6 +219,7 @@ private:
     void Record(const char* name, const std::string& arguments = std::string());
 
     std::vector<std::string> m_Calls;
+    SparseTextureInfo m_SparseTiles;
     std::vector<std::vector<uint8_t>> m_ReceivedSheets;
     std::vector<DrawCall> m_Draws;
     std::vector<BufferUpdate> m_Updates;

@@ -1,5 +1,8 @@
 #include "Runtime/Textures/BuiltinTextures.h"
 
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/Texture3D.h"
+
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SharedTextureData.h"
@@ -46,6 +49,15 @@ protected:
         int index = -1;
         EXPECT_TRUE(IsTexEnvBuiltinParam(name, &index)) << name;
         return Device().GetBuiltinParamValues().GetTexEnvParam(index);
+    }
+
+    static Texture* FindAnyByName(const char* name)
+    {
+        for (int id = 1; id < 1 << 16; ++id)
+            if (Texture* texture = Texture::TextureIDMapFind(id))
+                if (strcmp(texture->GetName(), name) == 0)
+                    return texture;
+        return nullptr;
     }
 
     static Texture2D* FindByName(const char* name)
@@ -160,7 +172,7 @@ TEST_F(BuiltinTexturesTest, TheDitherMaskHoldsOneLayerPerFourRowsUnfiltered)
     EXPECT_EQ(16, CountSet(Pixels(mask) + 15 * 16));
 }
 
-TEST_F(BuiltinTexturesTest, TheDefaultTexturesFillTwoDimensionsAndLeaveTheOthersEmpty)
+TEST_F(BuiltinTexturesTest, TheDefaultTexturesFillTheirDimensionsAndLeaveTheOthersEmpty)
 {
     builtintex::GenerateBuiltinTextures();
     const TextureID default2D = builtintex::GetDefaultTexture(kTexDim2D);
@@ -169,8 +181,9 @@ TEST_F(BuiltinTexturesTest, TheDefaultTexturesFillTwoDimensionsAndLeaveTheOthers
     builtintex::InstallDefaultTextureQuery();
     EXPECT_EQ(default2D, RavidoDev::GetDefaultTextureForDimension(kTexDimAny));
     RavidoDev::SetDefaultTextureQuery(nullptr);
-    for (TextureDimension empty : { kTexDimNone, kTexDimDeprecated1D, kTexDim3D, kTexDimCUBE })
+    for (TextureDimension empty : { kTexDimNone, kTexDimDeprecated1D })
         EXPECT_EQ(0u, builtintex::GetDefaultTexture(empty)) << empty;
+    EXPECT_NE(0u, builtintex::GetDefaultTexture(kTexDimCUBE));
     const Texture2D* texture = dynamic_cast<Texture2D*>(Texture::TextureIDMapFind(default2D));
     ASSERT_NE(nullptr, texture);
     EXPECT_STREQ("VeltoDefault2D", texture->GetName());
@@ -202,12 +215,7 @@ TEST_F(BuiltinTexturesTest, TheDeviceParametersAreBoundToTheirTextures)
         EXPECT_EQ(kTexDim2D, Parameter(c.parameter).dimension) << c.parameter;
     }
     EXPECT_EQ(builtintex::GetBlackTextureID(), Parameter("black").textureID);
-    // Cube and volume textures are not made: their parameters bind nothing.
-    for (const char* unbound : { "blackCube", "_DitherMaskLOD", "velto_SpecCube0", "velto_SpecCube1" })
-    {
-        EXPECT_EQ(0u, Parameter(unbound).textureID) << unbound;
-        EXPECT_EQ(kTexDimNone, Parameter(unbound).dimension) << unbound;
-    }
+    EXPECT_EQ(0u, Parameter("velto_SpecCube1").textureID);
     const uint8_t normal[4] = { 127, 127, 255, 127 };
     EXPECT_EQ(0, memcmp(normal, Pixels(FindByName("VeltoNormalMap")), 4));
 }
@@ -246,4 +254,55 @@ TEST_F(BuiltinTexturesTest, TheRandomRotationsAreTheSameEachTimeWithAlphaEqualTo
         distinct += first[texel] != first[0] ? 1 : 0;
     }
     EXPECT_GT(distinct, 200);
+}
+
+TEST_F(BuiltinTexturesTest, TheCubeAndVolumeTexturesAreMadeAndBoundWithTheirDimensions)
+{
+    for (bool volumes : { true, false })
+    {
+        GetGraphicsCaps().has3DTexture = volumes;
+        builtintex::GenerateBuiltinTextures();
+        Cubemap* black = builtintex::GetBlackCube();
+        ASSERT_NE(nullptr, black);
+        EXPECT_STREQ("VeltoBlackCube", black->GetName());
+        EXPECT_EQ(black->GetTextureID(), builtintex::GetBlackCubeTextureID());
+        for (const char* parameter : { "blackCube", "velto_SpecCube0" })
+        {
+            EXPECT_EQ(black->GetTextureID(), Parameter(parameter).textureID) << parameter;
+            EXPECT_EQ(kTexDimCUBE, Parameter(parameter).dimension) << parameter;
+        }
+        EXPECT_EQ(6, black->GetImageCount());
+        EXPECT_EQ(kTexWrapClamp, black->GetSettings().m_WrapMode);
+        const uint8_t* faces = Pixels(black);
+        EXPECT_EQ(0, faces[5 * black->GetSharedTextureData()->GetImageSize() + 3]);
+
+        const Texture* defaultCube = FindAnyByName("VeltoDefaultCube");
+        ASSERT_NE(nullptr, defaultCube);
+        EXPECT_EQ(defaultCube->GetTextureID(), builtintex::GetDefaultTexture(kTexDimCUBE));
+        EXPECT_EQ(128, Pixels(static_cast<const Cubemap*>(defaultCube))[0]);
+
+        Texture3D* dither = builtintex::GetDitherMaskTexture3D();
+        const Texture* default3D = FindAnyByName("VeltoDefault3D");
+        if (volumes)
+        {
+            ASSERT_NE(nullptr, dither);
+            ASSERT_NE(nullptr, default3D);
+            EXPECT_EQ(dither->GetTextureID(), Parameter("_DitherMaskLOD").textureID);
+            EXPECT_EQ(kTexDim3D, Parameter("_DitherMaskLOD").dimension);
+            EXPECT_EQ(default3D->GetTextureID(), builtintex::GetDefaultTexture(kTexDim3D));
+            // Slice L of the volume is layer L of the 2D mask.
+            ASSERT_EQ(256u, dither->GetDataSize());
+            EXPECT_EQ(0, memcmp(dither->GetImageData(), Pixels(builtintex::GetDitherMaskTexture2D()), 256));
+            EXPECT_EQ(kTexFilterNearest, dither->GetSettings().m_FilterMode);
+        }
+        else
+        {
+            EXPECT_EQ(nullptr, dither);
+            EXPECT_EQ(nullptr, default3D);
+            EXPECT_EQ(0u, Parameter("_DitherMaskLOD").textureID);
+            EXPECT_EQ(kTexDimNone, Parameter("_DitherMaskLOD").dimension);
+            EXPECT_EQ(0u, builtintex::GetDefaultTexture(kTexDim3D));
+        }
+        builtintex::DestroyBuiltinTexturesForTests();
+    }
 }

@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/opengles/SparseTextureGLES.h"
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Textures/SparseTexture.h"
 #include "Tests/Runtime/GfxDevice/opengles/GLESDeviceTestFixture.h"
 
 #include <vector>
@@ -144,6 +146,33 @@ TEST_F(SparseTextureGLESTest, TilesOfSparseLevelsAreCommittedAndTheTailIsOnlyFil
     EXPECT_FALSE(gles::HasSparseTextureGLES(texture));
     Upload(2, 1, 1, pixels.data());
     ExpectNoTileWork();
+}
+
+TEST_F(SparseTextureGLESTest, ASparseTextureObjectTakesTheDriversTilesAndCommitsThePagesOfItsUploads)
+{
+    Texture::InitializeClass();
+    SparseTexture* sparse = VELTO_NEW(SparseTexture, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(sparse);
+    sparse->Reset();
+    ASSERT_EQ(1, GetGraphicsCaps().hasSparseTextures);
+    ASSERT_TRUE(sparse->InitTexture(96, 96, kTexFormatRGBA32, -1, true));
+    EXPECT_EQ(16, sparse->GetTileWidth());
+    EXPECT_EQ(16, sparse->GetTileHeight());
+    EXPECT_EQ(7, sparse->CountMipmaps());
+    EXPECT_TRUE(gles::HasSparseTextureGLES(sparse->GetTextureID()));
+    const std::vector<uint8_t> pixels(16 * 16 * 4, 0x7F);
+    fake.ClearCalls();
+    EXPECT_TRUE(sparse->UploadTile(2, 1, 1, pixels.data(), static_cast<unsigned>(pixels.size())));
+    EXPECT_EQ(1, fake.Count("glTexPageCommitment"));
+    EXPECT_EQ(1, fake.Count("glTexSubImage2D"));
+    fake.ClearCalls();
+    // Tile 6 is past the six tiles of 96 texels: refused before the driver is asked.
+    EXPECT_FALSE(sparse->UploadTile(6, 0, 0, pixels.data(), static_cast<unsigned>(pixels.size())));
+    EXPECT_EQ(0, fake.Count("glTexPageCommitment"));
+    sparse->UnloadFromGfxDevice(false);
+    EXPECT_FALSE(gles::HasSparseTextureGLES(sparse->GetTextureID()));
+    DestroySingleObject(sparse);
+    Texture::CleanupClass();
 }
 
 TEST_F(SparseTextureGLESTest, ARefusedSizeGetsNoEntryAndItsTilesDoNothing)
