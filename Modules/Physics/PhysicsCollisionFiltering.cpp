@@ -1,5 +1,7 @@
 #include "Modules/Physics/PhysicsManager.h"
 
+#include "Modules/Physics/PhysicsActorUtility.h"
+
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
@@ -16,7 +18,6 @@ const PxU32 kFilterCollisionsDisabled = 0x10;
 const PxU32 kFilterContinuousPairMask = 0x3FF3;
 // Actor lists smaller than this stay on the stack while filtering is reset.
 const size_t kActorListStackBytes = 2000;
-const int kMaxShapesPerCheck = 8;
 
 bool PhysicsLayerInRange(int layer)
 {
@@ -31,18 +32,14 @@ void ReportPhysicsLayerOutOfRange()
 
 bool ActorHasShapeOnLayers(PxRigidActor& actor, PxU32 layer1, PxU32 layer2)
 {
-    PxShape* shapes[kMaxShapesPerCheck];
-    for (PxU32 start = 0; start < actor.getNbShapes(); start += kMaxShapesPerCheck)
-    {
-        const PxU32 count = actor.getShapes(shapes, kMaxShapesPerCheck, start);
-        for (PxU32 i = 0; i < count; ++i)
+    bool found = false;
+    ForEachShapeOfActor(actor,
+        [&](PxShape& shape)
         {
-            const PxU32 layer = shapes[i]->getSimulationFilterData().word0 & kFilterLayerMask;
-            if (layer == layer1 || layer == layer2)
-                return true;
-        }
-    }
-    return false;
+            const PxU32 layer = shape.getSimulationFilterData().word0 & kFilterLayerMask;
+            found |= layer == layer1 || layer == layer2;
+        });
+    return found;
 }
 
 // Every dynamic actor with a shape on either layer is filtered afresh.
@@ -105,9 +102,10 @@ PxFilterFlags SimulationFilterShader(PxFilterObjectAttributes attributes0, PxFil
     PxFilterObjectAttributes attributes1, PxFilterData filterData1, PxPairFlags& pairFlags, const void*, PxU32)
 {
     const PhysicsManager* manager = GetPhysicsManagerPtr();
-    const bool ignored = manager != nullptr
-        && manager->GetIgnoreCollision(static_cast<int>(filterData0.word0 & kFilterLayerMask),
-            static_cast<int>(filterData1.word0 & kFilterLayerMask));
+    const bool ignored = (manager != nullptr
+                             && manager->GetIgnoreCollision(static_cast<int>(filterData0.word0 & kFilterLayerMask),
+                                 static_cast<int>(filterData1.word0 & kFilterLayerMask)))
+        || PhysicsManager::GetIgnoreCollision(&filterData0, &filterData1);
     const bool disabled = ((filterData0.word2 | filterData1.word2) & kFilterCollisionsDisabled) != 0;
     if (ignored || disabled)
         return PxFilterFlag::eSUPPRESS;

@@ -1,7 +1,10 @@
 #include "Modules/Physics/PhysicsManager.h"
 
+#include "Modules/Physics/PhysicsConversions.h"
 #include "Modules/Physics/PhysicsKitCallbacks.h"
+#include "Modules/Physics/Rigidbody.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -31,11 +34,6 @@ CompletionTask s_CompletionTask;
 const int kPhysicsStartupErrorMode = 32785;
 const int kMinSolverIterations = 1;
 const int kMaxSolverIterations = 100;
-
-PxVec3 ToPxVec3(const Vector3f& v)
-{
-    return PxVec3(v.x, v.y, v.z);
-}
 
 // The hooks run only while a manager is loaded: a game without one keeps playing without physics.
 void PhysicsFixedUpdateHook()
@@ -91,6 +89,7 @@ PhysicsManager::PhysicsManager(MemLabelIdentifier label, ObjectCreationMode mode
     , m_EnableAdaptiveForce(false)
     , m_LayerCollisionMatrix(kLayerCount, kAllLayersCollide)
     , m_DefaultMaterialObject(nullptr)
+    , m_TransformMessageEnabled(true)
     , m_SimulatedTime(0.0)
     , m_HasRigidbodyClass(Object::ClassIDToRTTI(kClassIDRigidbody) != nullptr)
 {
@@ -98,6 +97,10 @@ PhysicsManager::PhysicsManager(MemLabelIdentifier label, ObjectCreationMode mode
         return;
     SetupDefaultMaterial();
     CreateReports();
+    dynamic_array<ClassIDType> colliderClasses(kMemPhysics);
+    if (Object::ClassIDToRTTI(kClassIDCollider) != nullptr)
+        Object::FindAllDerivedClasses(kClassIDCollider, colliderClasses, true);
+    m_ColliderClassIDs.assign(colliderClasses.begin(), colliderClasses.end());
 }
 
 PhysicsManager::~PhysicsManager() { }
@@ -239,10 +242,19 @@ void PhysicsManager::Reset()
     m_BounceThreshold = 2.0f;
     m_LayerCollisionMatrix.assign(kLayerCount, kAllLayersCollide);
     m_SolverIterationCount = 6;
+    m_TriggerStayStates.Clear();
+    m_TriggerEnterCache.Clear();
 }
 
 void PhysicsManager::MainThreadCleanup()
 {
+    // The records and nodes belong to the bodies: they are only unlinked.
+    while (!m_InterpolatedBodies.empty())
+        m_InterpolatedBodies.begin()->RemoveFromList();
+    for (List<ListNode<Rigidbody>>& bodies : m_SortedBodies)
+        while (!bodies.empty())
+            bodies.begin()->RemoveFromList();
+    m_SetupErrors.clear();
     CleanupReports();
     Super::MainThreadCleanup();
 }
@@ -315,7 +327,10 @@ void PhysicsManager::SetupDefaultMaterial()
 
 void PhysicsManager::WakeUpScene()
 {
-    // Bodies join the depth lists when the rigid body class lands; until then nothing is woken.
+    for (List<ListNode<Rigidbody>>& bodies : m_SortedBodies)
+        for (List<ListNode<Rigidbody>>::iterator it = bodies.begin(); it != bodies.end(); ++it)
+            if (PxRigidDynamic* actor = (*it)->GetActor())
+                actor->wakeUp();
 }
 
 void PhysicsManager::CreateReports()
@@ -335,6 +350,8 @@ void PhysicsManager::RecreateScene()
 {
     if (GetDynamicsSDK() == nullptr || s_PhysicsScene == nullptr)
         return;
+    m_TriggerStayStates.Clear();
+    m_TriggerEnterCache.Clear();
     s_PhysicsScene->fetchResults(true);
     if (s_PhysicsScene->getNbActors(PxActorTypeSelectionFlag::eRIGID_DYNAMIC) != 0
         || s_PhysicsScene->getNbActors(PxActorTypeSelectionFlag::eRIGID_STATIC) != 0)
@@ -348,10 +365,23 @@ void PhysicsManager::RecreateScene()
 
 void PhysicsManager::FixedUpdate()
 {
+    LogSetupErrors();
     const TimeManager* time = GetTimeManagerPtr();
     if (GetDynamicsSDK() == nullptr || s_PhysicsScene == nullptr || time == nullptr)
         return;
     const float dt = time->GetFixedDeltaTime();
+    for (InterpolationList::iterator it = m_InterpolatedBodies.begin(); it != m_InterpolatedBodies.end(); ++it)
+    {
+        RigidbodyInterpolationInfo& info = **it;
+        info.disabled = false;
+        PxRigidDynamic* actor = info.body->GetActor();
+        if (info.body->GetInterpolation() == 1 && actor != nullptr)
+        {
+            const PxTransform pose = actor->getGlobalPose();
+            info.position = ToVector3f(pose.p);
+            info.rotation = ToQuaternionf(pose.q);
+        }
+    }
     // Kit tasks run inline on the engine's jobs, so the step is done when the reference goes.
     s_CompletionTask.Prepare(*s_PhysicsScene->getTaskManager());
     s_PhysicsScene->simulate(dt, &s_CompletionTask, nullptr, 0, true);
@@ -363,13 +393,13 @@ void PhysicsManager::FixedUpdate()
     }
     s_PhysicsScene->fetchResults(true);
     m_SimulatedTime += dt;
+    // Colliders do not react to the poses the step writes back.
+    SetTransformMessageEnabled(false);
+    WritePosesBack();
+    SetTransformMessageEnabled(true);
+    ProcessRecordedReports();
+    ExecuteDeferredTriggerErase();
 }
-
-void PhysicsManager::onConstraintBreak(PxConstraintInfo*, PxU32) { }
-
-void PhysicsManager::onContact(const PxContactPairHeader&, const PxContactPair*, PxU32) { }
-
-void PhysicsManager::onTrigger(PxTriggerPair*, PxU32) { }
 
 PhysicsManager* GetPhysicsManagerPtr()
 {

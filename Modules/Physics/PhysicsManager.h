@@ -1,14 +1,21 @@
 #pragma once
 
+#include "Modules/Physics/PhysicsReports.h"
 #include "Platform/PhysicsKit/PxPhysics.h"
+#include "Runtime/Core/Containers/LinkedList.h"
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 #include "Runtime/Serialization/TransferFlags.h"
 
+#include <string>
 #include <vector>
 
 class PhysicMaterial;
+class Collider;
+class Rigidbody;
+struct RigidbodyInterpolationInfo;
 
 // The stored type name of default-material references; the material class itself is built with
 // the colliders.
@@ -26,6 +33,8 @@ struct SerializeTraits<PPtr<PhysicMaterial>>
 // callbacks handed to it are made when the class initialises and released when it is cleaned
 // up; the manager object only pushes its settings into that scene. Every operation that touches
 // the kit does nothing when the kit did not load.
+struct MessageIdentifier;
+
 class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEventCallback
 {
     DECLARE_OBJECT_CLASS(PhysicsManager, GlobalGameManager)
@@ -85,12 +94,39 @@ class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEvent
     void IgnoreCollision(int layer1, int layer2, bool ignore);
     bool GetIgnoreCollision(int layer1, int layer2) const;
 
+    // Pair rule: both colliders' ignore lists, kept in step, with their actors filtered afresh.
+    void IgnoreCollision(Collider& a, Collider& b, bool ignore);
+    // Both data name colliders and the first ignores the second.
+    static bool GetIgnoreCollision(const physx::PxFilterData* data0, const physx::PxFilterData* data1);
+
     // The player loop's hooks (slots 2 to 6).
     void FixedUpdate();
-    void Update() { }
+    void Update();
     void RefreshWhenPaused() { }
     void SkinnedClothUpdate() { }
-    void ResetInterpolatedTransformPosition() { }
+    void ResetInterpolatedTransformPosition();
+
+    // Whether "OnTransformChanged" reaches the collider classes; off while poses are written back.
+    void SetTransformMessageEnabled(bool enabled);
+    bool GetTransformMessageEnabled() const { return m_TransformMessageEnabled; }
+
+    // Bodies in the scene by transform depth (clamped to 63), walked parent-first.
+    static constexpr int kMaxSortedDepth = 64;
+    void AddBody(int depth, ListNode<Rigidbody>& node);
+    typedef List<ListNode<RigidbodyInterpolationInfo>> InterpolationList;
+    InterpolationList& GetInterpolatedBodies() { return m_InterpolatedBodies; }
+    // A collider that could not be made: logged by the next fixed step.
+    void AddSetupError(const char* message, const Object* object);
+
+    // Reports: recorded while a step's results are fetched, delivered at its end.
+    void ProcessRecordedReports();
+    void ExecuteDeferredTriggerErase();
+    void AddToTriggerStayStatesIfRequired(const Collider* collider);
+    void AddToTriggerStayStatesIfRequired(const Rigidbody* body);
+    void RemoveFromTriggerEnterCacheIfRequired(const Collider* collider);
+    void RemoveFromTriggerEnterCacheIfRequired(const Rigidbody* body);
+    TriggerStayStates& GetTriggerStayStates() { return m_TriggerStayStates; }
+    TriggerStayStates& GetTriggerEnterCache() { return m_TriggerEnterCache; }
 
     // The kit's reports; recorded during the fetch of a step's results.
     void onConstraintBreak(physx::PxConstraintInfo* constraints, physx::PxU32 count) override;
@@ -110,6 +146,19 @@ class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEvent
 private:
     static void CreateDynamicsScene(bool adaptiveForce);
     static void CleanupDynamicsScene();
+    void LogSetupErrors();
+    void WritePosesBack();
+    void ProcessTriggerEnterExits();
+    void ProcessTriggerStays();
+    void ProcessContacts();
+    void ProcessJointBreaks();
+    void SendTriggerMessages(Collider& trigger, Collider& other, const MessageIdentifier& message);
+
+    struct SetupError
+    {
+        std::string message;
+        int instanceID;
+    };
 
     Vector3f m_Gravity;
     PPtr<PhysicMaterial> m_DefaultMaterial;
@@ -122,9 +171,23 @@ private:
     std::vector<unsigned> m_LayerCollisionMatrix;
 
     PhysicMaterial* m_DefaultMaterialObject;
+    bool m_TransformMessageEnabled;
+    std::vector<RecordedTrigger> m_RecordedTriggers;
+    std::vector<Collision> m_RecordedContacts;
+    // Instance ids of the joints broken in the step.
+    std::vector<int> m_BrokenJoints;
+    TriggerStayStates m_TriggerStayStates;
+    TriggerStayStates m_TriggerEnterCache;
+    std::vector<int> m_ColliderClassIDs;
+    InterpolationList m_InterpolatedBodies;
+    List<ListNode<Rigidbody>> m_SortedBodies[kMaxSortedDepth];
+    std::vector<SetupError> m_SetupErrors;
     double m_SimulatedTime;
     bool m_HasRigidbodyClass;
 };
+
+// The rotation an angular velocity produces in dt.
+Quaternionf AngularVelocityToQuaternion(const Vector3f& angularVelocity, float dt);
 
 template<class TransferFunction>
 void PhysicsManager::Transfer(TransferFunction& transfer)
@@ -153,6 +216,10 @@ void PhysicsManager::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_EnableAdaptiveForce, "m_EnableAdaptiveForce");
     transfer.Align();
     transfer.Transfer(m_LayerCollisionMatrix, "m_LayerCollisionMatrix");
+    // The layer rules index the matrix by layer: stored data of another length is given one word
+    // per layer, missing layers colliding with all.
+    if (transfer.IsReading())
+        m_LayerCollisionMatrix.resize(kLayerCount, kAllLayersCollide);
 }
 
 // The scene's filter shader: suppresses pairs whose layers do not collide or that a collider

@@ -1,6 +1,8 @@
 // Entry point of the 3D physics module.
 #include "Modules/Physics/RegisterModule_Physics.h"
+#include "Modules/Physics/Collider.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/Rigidbody.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace
@@ -12,7 +14,9 @@ namespace
 // here as it is built.
 void RegisterPhysicsClasses(ClassRegistrationContext*)
 {
+    RegisterClass_Rigidbody();
     RegisterClass_PhysicsManager();
+    RegisterClass_Collider();
 }
 
 // Internal calls: ExportDynamicsBindings.

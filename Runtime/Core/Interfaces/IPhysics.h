@@ -9,7 +9,6 @@ class CapsuleCollider;
 class Collider;
 class MeshCollider;
 class Mesh;
-class Vector3f;
 struct Collision;
 struct ScriptingObject;
 struct PhysicsModuleMesh;
@@ -25,7 +24,14 @@ class dynamic_array;
 class IPhysics
 {
 public:
-    struct RigidBodyState;
+    // A body's pose and velocities, as networking sends and receives them.
+    struct RigidBodyState
+    {
+        Vector3f position;
+        Quaternionf rotation;
+        Vector3f velocity;
+        Vector3f angularVelocity;
+    };
     virtual void SetRigidBodyState(Rigidbody& body, const RigidBodyState& state) = 0;
     virtual void GetRigidBodyState(const Rigidbody& body, RigidBodyState* state) = 0;
     virtual Vector3f GetRigidBodyVelocity(const Rigidbody& body) = 0;

@@ -132,32 +132,49 @@ void MessageHandler::Initialize(const MessageForwarders& forwarders)
     m_SupportedMessages.resize(static_cast<size_t>(m_ClassCount) * m_MessageCount, false);
 
     for (int classID = 0; classID < m_ClassCount; ++classID)
-    {
-        const MessageForwarder& forwarder = m_Forwarder[classID];
         for (int messageID = 0; messageID < m_MessageCount; ++messageID)
-        {
-            const MessageIdentifier& message = m_MessageIDToIdentifier[messageID];
-            if (!forwarder.HasMessageCallback(message))
-                continue;
-            const int expected = forwarder.GetExpectedParameter(messageID);
-            if (expected != 0 && expected != message.parameterClassId)
-            {
-                char text[4096];
-                snprintf(text, sizeof(text),
-                    "The message: %s in the class with classID: %d uses a parameter type that is different from "
-                    "the message's parameter type: %d != %d.",
-                    message.messageName, classID, expected, message.parameterClassId);
-                ErrorString(text);
-                continue;
-            }
-            m_SupportedMessages.set(static_cast<size_t>(messageID) * m_ClassCount + classID);
-        }
+            if (ForwarderHandles(classID, messageID, true))
+                m_SupportedMessages.set(static_cast<size_t>(messageID) * m_ClassCount + classID);
+}
+
+bool MessageHandler::ForwarderHandles(int classID, int messageID, bool reportMismatch) const
+{
+    const MessageForwarder& forwarder = m_Forwarder[classID];
+    const MessageIdentifier& message = m_MessageIDToIdentifier[messageID];
+    if (!forwarder.HasMessageCallback(message))
+        return false;
+    const int expected = forwarder.GetExpectedParameter(messageID);
+    if (expected == 0 || expected == message.parameterClassId)
+        return true;
+    if (reportMismatch)
+    {
+        char text[4096];
+        snprintf(text, sizeof(text),
+            "The message: %s in the class with classID: %d uses a parameter type that is different from "
+            "the message's parameter type: %d != %d.",
+            message.messageName, classID, expected, message.parameterClassId);
+        ErrorString(text);
     }
+    return false;
 }
 
 bool MessageHandler::WillHandleMessage(void* receiver, int classID, int messageID) const
 {
     return m_Forwarder[classID].WillHandleMessage(receiver, m_MessageIDToIdentifier[messageID]);
+}
+
+void MessageHandler::SetMessageEnabled(int classID, int messageID, bool enabled)
+{
+    if (classID < 0 || classID >= m_ClassCount || messageID < 0 || messageID >= m_MessageCount)
+        return;
+    const size_t bit = static_cast<size_t>(messageID) * m_ClassCount + classID;
+    if (!enabled)
+    {
+        m_SupportedMessages.reset(bit);
+        return;
+    }
+    if (ForwarderHandles(classID, messageID, false))
+        m_SupportedMessages.set(bit);
 }
 
 const char* MessageHandler::MessageIDToName(int messageID) const

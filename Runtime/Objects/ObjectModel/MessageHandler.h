@@ -104,6 +104,10 @@ public:
         return m_SupportedMessages.test(static_cast<size_t>(messageID) * m_ClassCount + classID);
     }
     bool WillHandleMessage(void* receiver, int classID, int messageID) const;
+    // Switches one message off or back on for the components of one class (bit classID +
+    // messageID x class count). Switching on never claims a message the class has no handler
+    // for; ids outside the table are ignored.
+    void SetMessageEnabled(int classID, int messageID, bool enabled);
     void HandleMessage(void* receiver, int classID, int messageID, MessageData& data) const
     {
         m_Forwarder[classID].HandleMessage(receiver, messageID, data);
@@ -117,6 +121,9 @@ public:
     int MessageNameToID(const std::string& name) const;
 
 private:
+    // The class has a handler for the message whose payload type matches the message's.
+    bool ForwarderHandles(int classID, int messageID, bool reportMismatch) const;
+
     dynamic_bitset m_SupportedMessages;
     MessageForwarders m_Forwarder;
     int m_ClassCount;

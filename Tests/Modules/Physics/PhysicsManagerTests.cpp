@@ -213,3 +213,33 @@ TEST_F(PhysicsManagerTest, ThePlayerLoopHooksDoNothingWhileNoManagerIsLoaded)
         gPlayerLoopCallbacks.slots[slot]();
     EXPECT_TRUE(PxKitCallLog().empty());
 }
+
+namespace
+{
+// Stored data whose layer matrix has too few words.
+struct PhysicsManagerShortMatrixData
+{
+    DECLARE_SERIALIZE(PhysicsManager)
+    std::vector<unsigned> m_LayerCollisionMatrix = { 0xFFFFFFFEu, 0x1u };
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_LayerCollisionMatrix, "m_LayerCollisionMatrix");
+    }
+};
+} // namespace
+
+TEST_F(PhysicsManagerTest, AStoredLayerMatrixOfAnotherLengthGetsOneWordPerLayer)
+{
+    PhysicsManager& manager = MakeManager();
+    PhysicsManagerShortMatrixData stored;
+    ReadThroughTypeTree(stored, manager);
+    ASSERT_EQ(32u, manager.GetLayerCollisionMatrix().size());
+    EXPECT_TRUE(manager.GetIgnoreCollision(0, 0));
+    EXPECT_FALSE(manager.GetIgnoreCollision(31, 31)) << "missing layers collide with all";
+    stored.m_LayerCollisionMatrix.assign(40, 0u);
+    ReadThroughTypeTree(stored, manager);
+    EXPECT_EQ(32u, manager.GetLayerCollisionMatrix().size());
+}

@@ -1,8 +1,14 @@
 #include "Tests/Modules/Physics/PhysicsTestSupport.h"
 
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/MessageHandler.h"
+#include "Runtime/Objects/ObjectModel/MessageTable.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
+
+#include <algorithm>
 
 void PhysicsKitTest::SetUp()
 {
@@ -49,4 +55,134 @@ void PhysicsKitTest::RestartKit()
 {
     PhysicsManager::CleanupClass();
     PhysicsManager::InitializeClass();
+}
+
+namespace
+{
+void RecordPhysicsMessage(void* receiver, int messageID, MessageData& data)
+{
+    PhysicsMessageReceiver::Received received { Velto::GameObject::GetMessageHandler().MessageIDToName(messageID),
+        nullptr, 0, 0, 0, Vector3f::zero, Vector3f::zero };
+    if (data.type == MessageIdentifier::kCollisionParameter)
+    {
+        const Collision* collision = data.GetData<Collision*>();
+        received.status = collision->status;
+        received.reversed = collision->reversed;
+        received.contacts = collision->contacts.size();
+        received.impulse = collision->impulse;
+        received.relativeVelocity = collision->relativeVelocity;
+        received.payload = collision->reversed == 0 ? static_cast<Object*>(collision->collider1)
+                                                    : static_cast<Object*>(collision->collider0);
+    }
+    else if (data.type == kClassIDCollider)
+        received.payload = data.GetData<Object*>();
+    static_cast<PhysicsMessageReceiver*>(receiver)->m_Received.push_back(received);
+}
+
+// Other tests build message tables of their own: the physics handlers go back in whenever the
+// table of the moment lacks them.
+void EnsurePhysicsMessageHandlers()
+{
+    if (Velto::GameObject::HasMessageHandler())
+    {
+        const MessageHandler& handler = Velto::GameObject::GetMessageHandler();
+        if (kEnterTrigger.messageID >= 0 && kEnterTrigger.messageID < handler.GetMessageCount()
+            && PhysicsMessageReceiver::kReceiverClassID < handler.GetClassCount()
+            && kClassIDSphereCollider < handler.GetClassCount()
+            && handler.HasMessageCallback(PhysicsMessageReceiver::kReceiverClassID, kEnterTrigger.messageID)
+            && handler.HasMessageCallback(kClassIDSphereCollider, kTransformChanged.messageID)
+            && handler.HasMessageCallback(kClassIDRigidbody, kTransformChanged.messageID))
+            return;
+    }
+    Velto::GameObject::InitializeMessageIdentifiers();
+    Collider::RegisterMessageHandlers();
+    Rigidbody::RegisterMessageHandlers();
+    const MessageIdentifier* messages[] = { &kEnterTrigger, &kExitTrigger, &kStayTrigger, &kEnterContact, &kExitContact,
+        &kStayContact, &kDidVelocityChange };
+    for (const MessageIdentifier* message : messages)
+        Velto::GameObject::RegisterMessageHandler(
+            PhysicsMessageReceiver::kReceiverClassID, *message, &RecordPhysicsMessage, 0);
+    Velto::GameObject::InitializeMessageHandlers();
+}
+
+template<class T>
+T& AttachComponent(Velto::GameObject& gameObject, std::vector<Velto::Component*>& owned)
+{
+    T* component = VELTO_NEW(T, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(component);
+    owned.push_back(component);
+    gameObject.AddComponentInternal(component);
+    return *component;
+}
+} // namespace
+
+std::vector<std::string> PhysicsMessageReceiver::Names() const
+{
+    std::vector<std::string> names;
+    for (const Received& received : m_Received)
+        names.push_back(received.message);
+    return names;
+}
+
+void PhysicsSceneTest::SetUp()
+{
+    PhysicsKitTest::SetUp();
+    m_Nodes = new SceneNodeFactory();
+    EnsurePhysicsMessageHandlers();
+    m_PhysicsManager = &MakeManager();
+    m_PreviousTime = GetManagerPtrFromContext(kTimeManager);
+    m_Time = static_cast<TimeManager*>(Object::Produce(kClassIDTimeManager, 0, kMemBaseObject, kCreateObjectDefault));
+    SetManagerPtrInContext(kTimeManager, m_Time);
+}
+
+void PhysicsSceneTest::TearDown()
+{
+    for (auto it = m_Components.rbegin(); it != m_Components.rend(); ++it)
+    {
+        Velto::Component* component = *it;
+        component->MainThreadCleanup();
+        RemoveComponentFromGameObjectInternal(*component);
+        Object::EraseObjectFromMap(component->GetInstanceID());
+        VELTO_DELETE(component, kMemBaseObject);
+    }
+    m_Components.clear();
+    delete m_Nodes;
+    m_Nodes = nullptr;
+    SetManagerPtrInContext(kTimeManager, m_PreviousTime);
+    DestroySingleObject(m_Time);
+    PhysicsKitTest::TearDown();
+}
+
+SceneNode PhysicsSceneTest::MakeNode(const char* name, Velto::Transform* parent)
+{
+    SceneNode node = m_Nodes->Make(name, parent);
+    node.gameObject->Activate();
+    return node;
+}
+
+TestSphereCollider& PhysicsSceneTest::AddSphere(SceneNode& node, float radius, bool trigger)
+{
+    TestSphereCollider& sphere = AttachComponent<TestSphereCollider>(*node.gameObject, m_Components);
+    sphere.m_Radius = radius;
+    sphere.SetIsTrigger(trigger);
+    sphere.ReCreate();
+    return sphere;
+}
+
+Rigidbody& PhysicsSceneTest::AddBody(SceneNode& node)
+{
+    return AttachComponent<Rigidbody>(*node.gameObject, m_Components);
+}
+
+PhysicsMessageReceiver& PhysicsSceneTest::AddReceiver(SceneNode& node, int mask)
+{
+    PhysicsMessageReceiver& receiver = AttachComponent<PhysicsMessageReceiver>(*node.gameObject, m_Components);
+    receiver.m_Mask = mask;
+    node.gameObject->SetSupportedMessagesDirty();
+    return receiver;
+}
+
+void PhysicsSceneTest::Step()
+{
+    m_PhysicsManager->FixedUpdate();
 }

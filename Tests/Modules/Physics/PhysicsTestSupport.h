@@ -1,9 +1,16 @@
 #pragma once
 
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/Rigidbody.h"
 #include "Platform/PhysicsKit/PxKitRecording.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Modules/Physics/TestSphereCollider.h"
+#include "Tests/Runtime/Objects/SceneTestSupport.h"
+
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -30,4 +37,62 @@ protected:
     PlayerLoopCallbacks m_SavedSlots {};
     bool m_KitWasStarted = false;
     ConsoleCapture m_Console;
+};
+
+// Records the physics messages that reach its game object, and claims the supported-messages
+// bits a test gives it. It uses the id of a table class no test produces.
+class PhysicsMessageReceiver : public Velto::Component
+{
+public:
+    enum
+    {
+        kReceiverClassID = kClassIDWorldParticleCollider
+    };
+    PhysicsMessageReceiver(MemLabelIdentifier label, ObjectCreationMode mode)
+        : Velto::Component(label, mode)
+    {
+    }
+    ClassIDType GetClassIDVirtualInternal() const override { return kReceiverClassID; }
+    int CalculateSupportedMessages() override { return m_Mask; }
+
+    struct Received
+    {
+        std::string message;
+        Object* payload;
+        // For collisions: the record as the message arrived.
+        int status;
+        int reversed;
+        size_t contacts;
+        Vector3f impulse;
+        Vector3f relativeVelocity;
+    };
+    std::vector<Received> m_Received;
+    std::vector<std::string> Names() const;
+    int m_Mask = 0;
+};
+
+// A kit (recording or Bullet), a manager, a time manager, the physics message handlers, and game
+// objects with colliders, bodies and receivers that are destroyed in reverse order at the end.
+class PhysicsSceneTest : public PhysicsKitTest
+{
+protected:
+    explicit PhysicsSceneTest(physx::PxKitBackend backend = physx::PxKitBackend::kRecording)
+        : PhysicsKitTest(backend)
+    {
+    }
+    void SetUp() override;
+    void TearDown() override;
+
+    SceneNode MakeNode(const char* name, Velto::Transform* parent = nullptr);
+    TestSphereCollider& AddSphere(SceneNode& node, float radius = 0.5f, bool trigger = false);
+    Rigidbody& AddBody(SceneNode& node);
+    PhysicsMessageReceiver& AddReceiver(SceneNode& node, int mask = 0);
+    // Steps once through the manager's fixed update.
+    void Step();
+
+    PhysicsManager* m_PhysicsManager = nullptr;
+    TimeManager* m_Time = nullptr;
+    Object* m_PreviousTime = nullptr;
+    std::vector<Velto::Component*> m_Components;
+    SceneNodeFactory* m_Nodes = nullptr;
 };

@@ -112,6 +112,42 @@ TEST_F(MessageHandlerTest, DerivedClassesKeepTheirOwnHandlersAndInheritTheRest)
     EXPECT_FALSE(m_Handler.HasMessageCallback(kClassIDBoxCollider, kSceneWasLoaded.messageID));
 }
 
+TEST_F(MessageHandlerTest, AMessageSwitchedOffForOneClassComesBackOnlyWhereAHandlerExists)
+{
+    m_Forwarders[kClassIDSphereCollider].RegisterMessageCallback(
+        kTransformChanged.messageID, &TriggerHandler, MessageIdentifier::kIntParameter);
+    m_Forwarders[kClassIDBoxCollider].RegisterMessageCallback(
+        kTransformChanged.messageID, &TriggerHandler, MessageIdentifier::kIntParameter);
+    // A handler of the wrong payload type stays without its bit when switched on.
+    m_Forwarders[kClassIDRigidbody].RegisterMessageCallback(kTransformChanged.messageID, &TriggerHandler, 56);
+    ConsoleCapture console;
+    m_Handler.Initialize(m_Forwarders);
+
+    const int message = kTransformChanged.messageID;
+    m_Handler.SetMessageEnabled(kClassIDSphereCollider, message, false);
+    EXPECT_FALSE(m_Handler.HasMessageCallback(kClassIDSphereCollider, message));
+    EXPECT_TRUE(m_Handler.HasMessageCallback(kClassIDBoxCollider, message)) << "other classes keep theirs";
+    m_Handler.SetMessageEnabled(kClassIDSphereCollider, message, true);
+    EXPECT_TRUE(m_Handler.HasMessageCallback(kClassIDSphereCollider, message));
+
+    const struct
+    {
+        int classID;
+        int messageID;
+    } neverOn[] = { { kClassIDCamera, message }, { kClassIDRigidbody, message } };
+    for (const auto& c : neverOn)
+    {
+        m_Handler.SetMessageEnabled(c.classID, c.messageID, true);
+        EXPECT_FALSE(m_Handler.HasMessageCallback(c.classID, c.messageID)) << c.classID;
+    }
+    // Ids outside the table change nothing.
+    for (const auto& ids : { std::make_pair(-1, message), std::make_pair(m_Handler.GetClassCount(), message),
+             std::make_pair(int(kClassIDSphereCollider), -1),
+             std::make_pair(int(kClassIDSphereCollider), m_Handler.GetMessageCount()) })
+        m_Handler.SetMessageEnabled(ids.first, ids.second, false);
+    EXPECT_TRUE(m_Handler.HasMessageCallback(kClassIDSphereCollider, message));
+}
+
 TEST_F(MessageHandlerTest, CatchAllHandlerOnlyReceivesMessagesForScripts)
 {
     MessageForwarder& script = m_Forwarders[kClassIDMonoBehaviour];

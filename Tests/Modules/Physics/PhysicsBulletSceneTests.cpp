@@ -1,0 +1,59 @@
+#include "Tests/Modules/Physics/PhysicsTestSupport.h"
+
+#include "Runtime/Objects/SceneGraph/Transform.h"
+
+#include <algorithm>
+
+namespace
+{
+int CountOf(const std::vector<std::string>& names, const char* name)
+{
+    return static_cast<int>(std::count(names.begin(), names.end(), name));
+}
+} // namespace
+
+// The whole road on the simulating kit: bodies fall through the manager's fixed step, their
+// poses reach their transforms and their touches reach the receivers as messages.
+class PhysicsBulletSceneTest : public PhysicsSceneTest
+{
+protected:
+    PhysicsBulletSceneTest()
+        : PhysicsSceneTest(physx::PxKitBackend::kBullet)
+    {
+    }
+};
+
+TEST_F(PhysicsBulletSceneTest, ABallFallsOntoTheGroundComesToRestAndReportsItsTouch)
+{
+    SceneNode ground = MakeNode("ground");
+    ground.transform->SetPosition(Vector3f(0.0f, -10.0f, 0.0f));
+    AddSphere(ground, 10.0f);
+    SceneNode ball = MakeNode("ball");
+    ball.transform->SetPosition(Vector3f(0.0f, 2.0f, 0.0f));
+    PhysicsMessageReceiver& receiver = AddReceiver(ball, 0x2);
+    AddSphere(ball, 0.5f);
+    AddBody(ball);
+    for (int step = 0; step < 150; ++step)
+        Step();
+    EXPECT_NEAR(0.5f, ball.transform->GetPosition().y, 0.1f);
+    EXPECT_EQ(1, CountOf(receiver.Names(), "OnCollisionEnter"));
+    EXPECT_EQ(0, CountOf(receiver.Names(), "OnCollisionExit"));
+    EXPECT_EQ(0, CountOf(receiver.Names(), "OnCollisionStay")) << "nobody asked for stay reports";
+}
+
+TEST_F(PhysicsBulletSceneTest, ABallFallsThroughATriggerEnteringAndLeavingIt)
+{
+    SceneNode zone = MakeNode("zone");
+    PhysicsMessageReceiver& zoneReceiver = AddReceiver(zone);
+    AddSphere(zone, 1.0f, true);
+    SceneNode ball = MakeNode("ball");
+    ball.transform->SetPosition(Vector3f(0.0f, 3.0f, 0.0f));
+    PhysicsMessageReceiver& ballReceiver = AddReceiver(ball);
+    AddSphere(ball, 0.25f);
+    AddBody(ball);
+    for (int step = 0; step < 80; ++step)
+        Step();
+    EXPECT_LT(ball.transform->GetPosition().y, -3.0f) << "the trigger does not stop the ball";
+    EXPECT_EQ((std::vector<std::string> { "OnTriggerEnter", "OnTriggerExit" }), zoneReceiver.Names());
+    EXPECT_EQ((std::vector<std::string> { "OnTriggerEnter", "OnTriggerExit" }), ballReceiver.Names());
+}
