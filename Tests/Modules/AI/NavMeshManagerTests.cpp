@@ -3,10 +3,16 @@
 #include "Modules/AI/NavMesh/NavMeshPath.h"
 #include "Modules/AI/NavMesh/NavMeshQuery.h"
 #include "Modules/AI/NavMeshManager.h"
+#include "Modules/AI/NavMeshSettings.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Interfaces/ITerrainManager.h"
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/AwakeFromLoadQueue.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Modules/AI/NavMeshManagerTestSupport.h"
+#include "Tests/Runtime/Objects/ObjectTestSupport.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -433,4 +439,44 @@ TEST_F(NavMeshManagerTest, TheManagerRunsInTheTwoNavigationSlotsOfTheFrame)
     EXPECT_EQ(nullptr, gPlayerLoopCallbacks.slots[kPlayerLoopNavMeshUpdate]);
     EXPECT_EQ(nullptr, gPlayerLoopCallbacks.slots[kPlayerLoopNavMeshLateUpdate]);
     EXPECT_EQ(nullptr, GetNavMeshManagerPtr());
+}
+
+// The settings' class initialisation connects the manager to scene loading: replacing loads find
+// the installed settings, additive loads the loaded scene's queued ones; the unused-asset
+// collection keeps loaded data.
+TEST_F(NavMeshManagerTest, ScenesLoadAndUnloadTheirDataThroughTheSettingsCallbacks)
+{
+    NavMeshSettings::InitializeClass();
+    NavMeshSettings* settings = static_cast<NavMeshSettings*>(ProduceTableObject(kClassIDNavMeshSettings));
+    NavMeshData& installed = MakeData({ GridTile(0, 0, 10.0f, 2) });
+    NavMeshData& additive = MakeData({ GridTile(1, 0, 10.0f, 2) });
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+
+    settings->SetNavMeshData(&installed);
+    SetManagerPtrInContext(kNavMeshSettings, settings);
+    AwakeFromLoadQueue empty(kMemTempAlloc);
+    callbacks.beforeLoadedSceneAwake.Invoke(11, empty, 0);
+    SetManagerPtrInContext(kNavMeshSettings, nullptr);
+    EXPECT_EQ(1, Manager().GetNavMeshDataCount());
+
+    NavMeshSettings* queuedSettings = static_cast<NavMeshSettings*>(ProduceTableObject(kClassIDNavMeshSettings));
+    queuedSettings->SetNavMeshData(&additive);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*queuedSettings);
+    callbacks.beforeLoadedSceneAwake.Invoke(12, queue, 1);
+    EXPECT_EQ(2, Manager().GetNavMeshDataCount());
+    EXPECT_EQ(additive.GetInstanceID(), Manager().GetNavMeshDataInstanceID(1));
+
+    callbacks.sceneUnloaded.Invoke(11);
+    ASSERT_EQ(1, Manager().GetNavMeshDataCount());
+    EXPECT_EQ(additive.GetInstanceID(), Manager().GetNavMeshDataInstanceID(0));
+    callbacks.sceneUnloaded.Invoke(12);
+    EXPECT_EQ(nullptr, Manager().GetInternalNavMesh());
+
+    NavMeshSettings::CleanupClass();
+    EXPECT_EQ(nullptr, GetNavMeshManagerPtr());
+    // Once disconnected, loads reach no manager.
+    callbacks.beforeLoadedSceneAwake.Invoke(13, queue, 1);
+    DestroySingleObject(queuedSettings);
+    DestroySingleObject(settings);
 }
