@@ -8,7 +8,10 @@
 #include "Fuzz/FuzzSupport.h"
 #include "Fuzz/ScriptFuzzSupport.h"
 
+#include "Modules/AI/NavMesh/HeightMeshQuery.h"
 #include "Modules/AI/NavMesh/NavMeshTileSwap.h"
+#include "Modules/AI/NavMeshData.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Files/Archive/ArchiveMemoryStream.h"
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
 #include "Runtime/Files/Archive/ArchiveStorageHeader.h"
@@ -565,6 +568,50 @@ void WriteNavMeshTileSeeds()
         Save(target, std::string(variant.name) + "-be.tile", swappedSeed);
     }
 }
+
+// ---- navigation data ----
+
+// Control byte: 0 the streamed reader, 1 the swapping streamed reader (a stream written in the
+// other byte order, its blobs in that order too), 2 the safe reader over the data's own tree.
+void WriteNavMeshDataSeeds()
+{
+    const char* target = "NavMeshData";
+    for (bool swap : { false, true })
+    {
+        NavMeshData* data = VELTO_NEW(NavMeshData, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        NavMeshFixtures::FillNavMeshData(*data,
+            { NavMeshFixtures::GridTile(0, 0, 10.0f, 2), NavMeshFixtures::GridTile(1, 0, 10.0f, 2),
+                NavMeshFixtures::CorridorTile(10.0f, 8.0f, 2.0f) });
+        data->GetNavMeshTiles()[2].m_MeshData[12] = 1; // the corridor one row north (its cell y)
+        AutoOffMeshLinkData link;
+        link.m_Start = Vector3f(2, 0, 2);
+        link.m_End = Vector3f(18, 0, 8);
+        link.m_Radius = 0.5f;
+        link.m_LinkDirection = 1;
+        data->GetOffMeshLinks().push_back(link);
+        HeightMeshData heightMesh;
+        for (const Vector3f& v : { Vector3f(0, 0.1f, 0), Vector3f(0, 0.1f, 10), Vector3f(10, 0.1f, 0) })
+        {
+            heightMesh.m_Vertices.push_back(v);
+            heightMesh.m_Indices.push_back(int(heightMesh.m_Indices.size()));
+        }
+        heightMesh.m_Bounds = AABB(Vector3f(5, 0.1f, 5), Vector3f(5, 0, 5));
+        BuildBVTree(heightMesh.m_Vertices, heightMesh.m_Indices, heightMesh.m_Nodes, 1);
+        data->GetHeightMeshes().push_back(heightMesh);
+        if (swap)
+            for (NavMeshTileData& tile : data->GetNavMeshTiles())
+            {
+                dtNavMeshDataSwapEndian(&tile.m_MeshData[0], tile.m_MeshData.size());
+                dtNavMeshHeaderSwapEndian(&tile.m_MeshData[0], tile.m_MeshData.size());
+            }
+        const Bytes stream = swap ? WriteObjectData<true>(*data) : WriteObjectData<false>(*data);
+        velto_delete(data, kMemBaseObject);
+        Save(target, swap ? "three-tiles-be.navmesh" : "three-tiles-le.navmesh",
+            Concat({ { uint8_t(swap ? 1 : 0) }, stream }));
+        if (!swap)
+            Save(target, "three-tiles-safe.navmesh", Concat({ { 2 }, stream }));
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -590,5 +637,6 @@ int main(int argc, char** argv)
     WriteTextureSeeds();
     WriteMeshSeeds();
     WriteNavMeshTileSeeds();
+    WriteNavMeshDataSeeds();
     return g_Failed ? 1 : 0;
 }

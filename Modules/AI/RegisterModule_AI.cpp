@@ -1,16 +1,26 @@
 // Entry point of the navigation module.
 #include "Modules/AI/RegisterModule_AI.h"
+#include "Modules/AI/NavMeshAreas.h"
+#include "Modules/AI/NavMeshData.h"
+#include "Modules/AI/NavMeshSettings.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace
 {
-// Registers the six navigation classes with the class registry.
-void RegisterAIClasses(ClassRegistrationContext*) { }
+// Registers the navigation classes with the class registry, in the module's class order:
+// NavMeshAreas, NavMeshData, NavMeshAgent, NavMeshSettings, OffMeshLink, NavMeshObstacle. The
+// agent, off-mesh link and obstacle take their places as they are built.
+void RegisterAIClasses(ClassRegistrationContext*)
+{
+    RegisterClass_NavMeshAreas();
+    RegisterClass_NavMeshData();
+    RegisterClass_NavMeshSettings();
+}
 
 // Internal calls: its five binding exporters.
 void RegisterAIInternalCalls() { }
 
-// Initialise: nothing.
+// Initialise: nothing; the navigation settings' class initialisation makes the manager.
 void InitializeAIModule() { }
 
 // Clean-up: nothing.

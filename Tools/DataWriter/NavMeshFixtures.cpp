@@ -1,6 +1,7 @@
 #include "Tools/DataWriter/NavMeshFixtures.h"
 
 #include "Modules/AI/NavMesh/NavMeshTileFormat.h"
+#include "Modules/AI/NavMeshData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -248,5 +249,24 @@ Tile SteppedFloorsTile(float tileSize, float lowHeight, float highHeight)
     high.verts = std::vector<uint16_t> { 5, 4, 6, 7 };
     tile.polygons = { low, step, high };
     return tile;
+}
+
+void FillNavMeshData(NavMeshData& data, const std::vector<Tile>& tiles, const AgentParams& agent)
+{
+    NavMeshParams params;
+    params.tileSize = tiles.empty() ? 10.0f : tiles[0].tileSize;
+    params.cellSize = tiles.empty() ? 0.25f : tiles[0].cellSize;
+    params.walkableHeight = agent.walkableHeight;
+    params.walkableRadius = agent.walkableRadius;
+    params.walkableClimb = agent.walkableClimb;
+    data.SetNavMeshParams(params);
+    std::vector<NavMeshTileData>& blobs = data.GetNavMeshTiles();
+    blobs.clear();
+    for (const Tile& tile : tiles)
+    {
+        const std::vector<uint8_t> blob = WriteTile(tile);
+        blobs.emplace_back();
+        blobs.back().m_MeshData.assign(blob.data(), blob.data() + blob.size());
+    }
 }
 } // namespace NavMeshFixtures

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+class NavMeshData;
+
 // Navigation tiles the tests, the fuzz seeds, the benchmarks and the game-data builder build
 // alike. Not a baker: the convex polygons are given in code, and the writer adds what a baked tile
 // carries beside them (neighbour codes, border portals, detail fans and a quantized tree).
@@ -41,4 +43,16 @@ Tile CorridorTile(float tileSize, float length, float width);
 // Two floors at different heights in one tile, joined by a step quad rising from the first to
 // the second.
 Tile SteppedFloorsTile(float tileSize, float lowHeight, float highHeight);
+
+// The bake parameters besides the tile and cell sizes, which come from the tiles.
+struct AgentParams
+{
+    float walkableHeight = 2.0f;
+    float walkableRadius = 0.5f;
+    float walkableClimb = 0.75f;
+};
+
+// Gives a navigation data asset the tiles' blobs, in order, and the parameters they were written
+// for (tile and cell size of the first tile).
+void FillNavMeshData(NavMeshData& data, const std::vector<Tile>& tiles, const AgentParams& agent = AgentParams());
 } // namespace NavMeshFixtures

@@ -1,5 +1,7 @@
 #include "Tools/GameData/GameDataBuilder.h"
 
+#include "Modules/AI/NavMeshAreas.h"
+#include "Modules/AI/NavMeshData.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -20,6 +22,7 @@
 #include "Runtime/Textures/ImageCodec.h"
 #include "Tools/DataWriter/BuiltinShaders.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
+#include "Tools/DataWriter/NavMeshFixtures.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 #include "Tools/DataWriter/StoredObjects.h"
 #include "Tools/DataWriter/StoredScriptObjects.h"
@@ -87,6 +90,7 @@ bool WriteGlobalManagers(const std::string& dataFolder)
     QualitySettings* quality = Produce<QualitySettings>();
     RuntimeInitializeOnLoadManager* runOnLoad = Produce<RuntimeInitializeOnLoadManager>();
     PhysicsManager* physics = Produce<PhysicsManager>();
+    NavMeshAreas* areas = Produce<NavMeshAreas>();
 
     player->Reset();
     input->Reset();
@@ -95,6 +99,7 @@ bool WriteGlobalManagers(const std::string& dataFolder)
     quality->Reset();
     time->Reset();
     graphics->Reset();
+    areas->Reset();
     mono->SetAssemblyNames({ "VeltoEngine.dll", "", "Assembly-CSharp.dll" });
 
     SerializedFileWriter writer;
@@ -110,9 +115,10 @@ bool WriteGlobalManagers(const std::string& dataFolder)
     AddManager(writer, kQualitySettings, *quality);
     AddManager(writer, kRuntimeInitializeOnLoadManager, *runOnLoad);
     AddManager(writer, kPhysicsManager, *physics);
+    AddManager(writer, kNavMeshAreas, *areas);
     const bool written = writer.WriteToFile((dataFolder + "/globalgamemanagers").c_str());
     for (Object* object : std::initializer_list<Object*> {
-             player, input, tags, mono, graphics, time, delayedCalls, build, quality, runOnLoad, physics })
+             player, input, tags, mono, graphics, time, delayedCalls, build, quality, runOnLoad, physics, areas })
         DestroySingleObject(object);
     if (!written)
         return Fail("globalgamemanagers");
@@ -121,6 +127,33 @@ bool WriteGlobalManagers(const std::string& dataFolder)
     if (!LoadingFixtures::WriteBytes(
             LoadingFixtures::BuildSharedAssetsFile({}, {}), dataFolder + "/globalgamemanagers.assets"))
         return Fail("globalgamemanagers.assets");
+    return true;
+}
+
+// A scene's navigation settings as the scene stores them: the reference to its baked data.
+struct StoredNavMeshSettings
+{
+    DECLARE_SERIALIZE(NavMeshSettings)
+    StoredReference m_NavMeshData;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_NavMeshData, "m_NavMeshData");
+    }
+};
+
+// The demo's navigation: a floor of 2 x 2 tiles of 4 x 4 quads each, from the origin.
+bool AddNavMeshData(SerializedFileWriter& assets, long long localID)
+{
+    NavMeshData* data = Produce<NavMeshData>();
+    std::vector<NavMeshFixtures::Tile> tiles;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            tiles.push_back(NavMeshFixtures::GridTile(x, y, 10.0f, 4));
+    NavMeshFixtures::FillNavMeshData(*data, tiles);
+    data->SetName("NavMesh");
+    assets.AddObject(localID, kClassIDNavMeshData, *data, "NavMeshData");
+    DestroySingleObject(data);
     return true;
 }
 
@@ -205,6 +238,8 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
     assets.SetTypeTreesEnabled(false);
     StoredPreloadData preload;
     preload.m_Assets.push_back(StoredReference(0, 2));
+    if (options.writeNavMesh)
+        preload.m_Assets.push_back(StoredReference(0, 3));
     assets.AddObject(1, kClassIDPreloadData, preload, "PreloadData");
     // A class in a namespace is named with it: "Game.Spinner".
     const size_t dot = options.scriptClass.rfind('.');
@@ -216,6 +251,9 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
         script.m_Namespace = options.scriptClass.substr(0, dot).c_str();
     script.m_AssemblyName = "Assembly-CSharp.dll";
     assets.AddObject(2, kClassIDMonoScript, script, "MonoScript");
+    const long long kNavMeshDataID = 3;
+    if (options.writeNavMesh)
+        AddNavMeshData(assets, kNavMeshDataID);
     if (!assets.WriteToFile((dataFolder + "/" + kSharedAssetsName).c_str()))
         return Fail(kSharedAssetsName);
 
@@ -253,6 +291,13 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
         StoredTransform extraTransform;
         extraTransform.m_GameObject = StoredReference(0, extraGameObjectID);
         scene.AddObject(extraGameObjectID + 1, kClassIDTransform, extraTransform, "Transform");
+    }
+    if (options.writeNavMesh)
+    {
+        // After the game objects, at an identifier none of them takes.
+        StoredNavMeshSettings settings;
+        settings.m_NavMeshData = StoredReference(1, kNavMeshDataID);
+        scene.AddObject(1000000, kClassIDNavMeshSettings, settings, "NavMeshSettings");
     }
     if (!scene.WriteToFile((dataFolder + "/level0").c_str()))
         return Fail("level0");

@@ -44,6 +44,9 @@ struct GameDataOptions
     // Root game objects, each with a Transform only, added to the first scene after the scripted
     // one: a large first scene for measuring the player's start-up.
     int extraGameObjects = 0;
+    // Baked navigation for the first scene: a navigation data asset in the shared assets and the
+    // scene's navigation settings naming it.
+    bool writeNavMesh = false;
     std::vector<ScriptFieldValue> scriptFields;
 };
 

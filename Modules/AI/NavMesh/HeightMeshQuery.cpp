@@ -279,7 +279,7 @@ bool HeightMeshQuery::GetTerrainHeight(const Vector3f& probe, float* height) con
             continue;
         for (const HeightmapData& heightmap : *entry.second.heightmaps)
         {
-            const Object* terrainData = Object::IDToPointer(heightmap.terrainDataInstanceID);
+            const Object* terrainData = Object::IDToPointer(heightmap.terrainData.GetInstanceID());
             float h;
             if (terrainData && terrain->GetInterpolatedHeight(terrainData, probe, heightmap.position, h) && h > best
                 && h < probe.y)

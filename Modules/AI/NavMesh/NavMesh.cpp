@@ -235,6 +235,9 @@ dtNavMesh::~dtNavMesh()
 
 dtStatus dtNavMesh::init(const dtNavMeshParams& params)
 {
+    // Tile cells are positions divided by the tile size: data from a file may hold any float.
+    if (!(params.tileSize > 0 && params.tileSize <= 3.402823466e+38f))
+        return kStatusFailure | kStatusInvalidParam;
     m_Params = params;
     return kStatusSuccess;
 }

@@ -34,6 +34,18 @@ void NavMeshEngineFree(void* pointer)
     if (pointer != nullptr)
         VELTO_FREE(kMemAI, pointer);
 }
+// Search scratch lives only within one call.
+void* NavMeshEngineAllocTemp(int size)
+{
+    return size > 0 ? malloc_internal(size_t(size), kNavMeshBlockAlignment, kMemTempAlloc,
+               kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__)
+                    : nullptr;
+}
+void NavMeshEngineFreeTemp(void* pointer)
+{
+    if (pointer != nullptr)
+        VELTO_FREE(kMemTempAlloc, pointer);
+}
 void* NavMeshEngineRealloc(void* pointer, int size)
 {
     return realloc_internal(pointer, size_t(size), kNavMeshBlockAlignment, kMemAI,
@@ -80,6 +92,6 @@ void dtFreeTemp(void* pointer)
 
 void dtInstallEngineAllocator()
 {
-    dtAllocSetCustom(
-        &NavMeshEngineAlloc, &NavMeshEngineFree, &NavMeshEngineAlloc, &NavMeshEngineFree, &NavMeshEngineRealloc);
+    dtAllocSetCustom(&NavMeshEngineAlloc, &NavMeshEngineFree, &NavMeshEngineAllocTemp, &NavMeshEngineFreeTemp,
+        &NavMeshEngineRealloc);
 }

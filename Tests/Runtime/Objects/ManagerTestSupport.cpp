@@ -1,5 +1,8 @@
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
 
+#include "Modules/AI/NavMeshAreas.h"
+#include "Modules/AI/NavMeshData.h"
+#include "Modules/AI/NavMeshSettings.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManifest.h"
@@ -39,6 +42,10 @@ void RegisterManagerClassesForTests()
     AssetBundleManifest::RegisterClass();
     // Only the class: the physics tests start and stop the kit themselves.
     PhysicsManager::RegisterClass();
+    // Only the classes: the navigation tests make and remove the manager themselves.
+    NavMeshAreas::RegisterClass();
+    NavMeshData::RegisterClass();
+    NavMeshSettings::RegisterClass();
 }
 
 void PrepareManagerContextForTests()

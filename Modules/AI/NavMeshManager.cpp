@@ -1,0 +1,670 @@
+#include "Modules/AI/NavMeshManager.h"
+
+#include "Modules/AI/NavMesh/HeightMeshQuery.h"
+#include "Modules/AI/NavMesh/NavMeshAlloc.h"
+#include "Modules/AI/NavMesh/NavMeshPath.h"
+#include "Modules/AI/NavMesh/NavMeshQuery.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+const int kQueryNodeCount = 4096;
+const int kSlicedPathIterations = 65535;
+const float kDefaultAvoidancePredictionTime = 2.0f;
+const int kDefaultPathfindingIterationsPerFrame = 100;
+const float kParamsTolerance = 1e-5f;
+
+NavMeshManager* s_NavMeshManager = nullptr;
+
+void NavMeshUpdateHook()
+{
+    if (s_NavMeshManager != nullptr)
+        s_NavMeshManager->Update();
+}
+
+void NavMeshLateUpdateHook()
+{
+    if (s_NavMeshManager != nullptr)
+        s_NavMeshManager->UpdatePostScript();
+}
+
+unsigned AreaFlags(int area)
+{
+    return area >= 0 && area < kNavMeshAreaCount ? 1u << area : 0u;
+}
+
+bool NearlyEqual(float a, float b)
+{
+    return std::fabs(a - b) <= kParamsTolerance;
+}
+} // namespace
+
+void NavMeshHit::SetInvalid()
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    position = Vector3f(infinity, infinity, infinity);
+    normal = Vector3f(0, 0, 0);
+    distance = infinity;
+    mask = 0;
+    hit = false;
+}
+
+void NavMeshSceneDataRegistry::GetScenes(dynamic_array<int>& scenes, const NavMeshData* data) const
+{
+    for (const SceneData& entry : m_Entries)
+        if (entry.data == data)
+            scenes.push_back(entry.scene);
+}
+
+bool NavMeshSceneDataRegistry::Contains(const NavMeshData* data) const
+{
+    for (const SceneData& entry : m_Entries)
+        if (entry.data == data)
+            return true;
+    return false;
+}
+
+void NavMeshSceneDataRegistry::RemoveScene(int scene)
+{
+    for (size_t i = 0; i < m_Entries.size();)
+    {
+        if (m_Entries[i].scene != scene)
+        {
+            ++i;
+            continue;
+        }
+        m_Entries[i] = m_Entries.back();
+        m_Entries.pop_back();
+    }
+}
+
+NavMeshManager::NavMeshManager()
+    : m_Params { 0, 0, 0, 0, 0 }
+    , m_QueryExtents(0, 0, 0)
+    , m_AvoidancePredictionTime(kDefaultAvoidancePredictionTime)
+    , m_PathfindingIterationsPerFrame(kDefaultPathfindingIterationsPerFrame)
+    , m_NavMesh(nullptr)
+    , m_NavMeshQuery(nullptr)
+    , m_HeightMeshQuery(nullptr)
+    , m_NextLayerID(0)
+    , m_SceneDataRegistry(VELTO_NEW(NavMeshSceneDataRegistry, kMemAI)())
+{
+    dtInstallEngineAllocator();
+}
+
+NavMeshManager::~NavMeshManager()
+{
+    Cleanup();
+    VELTO_DELETE(m_SceneDataRegistry, kMemAI);
+    dtAllocSetCustom(nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+// ---- scenes ----
+
+void NavMeshManager::LoadNavMeshData(int sceneHandle, NavMeshData* data)
+{
+    if (data == nullptr)
+        return;
+    if (!m_SceneDataRegistry->Contains(data))
+        LoadData(*data);
+    // Recorded whether or not it loaded: the scene's unload looks for it either way.
+    m_SceneDataRegistry->Add(sceneHandle, data);
+}
+
+void NavMeshManager::UnloadNavMeshData(int sceneHandle)
+{
+    dynamic_array<NavMeshData*> used(kMemTempAlloc);
+    for (const NavMeshSceneDataRegistry::SceneData& entry : m_SceneDataRegistry->GetEntries())
+        if (entry.scene == sceneHandle)
+            used.push_back(entry.data);
+    m_SceneDataRegistry->RemoveScene(sceneHandle);
+    for (NavMeshData* data : used)
+        if (!m_SceneDataRegistry->Contains(data))
+            PurgeData(data);
+}
+
+void NavMeshManager::PurgeData(const NavMeshData* data)
+{
+    dynamic_array<int> layers(kMemTempAlloc);
+    for (const auto& entry : m_Layers)
+        if (entry.second.data == data)
+            layers.push_back(entry.first);
+    for (int layer : layers)
+        UnloadData(layer);
+    dynamic_array<int> scenes(kMemTempAlloc);
+    m_SceneDataRegistry->GetScenes(scenes, data);
+    for (int scene : scenes)
+        m_SceneDataRegistry->RemoveScene(scene);
+}
+
+int NavMeshManager::GetNavMeshDataInstanceID(int index) const
+{
+    if (index < 0 || index >= int(m_Layers.size()))
+        return 0;
+    auto it = m_Layers.begin();
+    std::advance(it, index);
+    return it->second.data != nullptr ? it->second.data->GetInstanceID() : 0;
+}
+
+bool NavMeshManager::TileDataConforms(const dtNavMeshParams& params) const
+{
+    // Cell size only shapes the bake's voxels: tiles of another cell size still join.
+    return NearlyEqual(params.tileSize, m_Params.tileSize)
+        && NearlyEqual(params.walkableHeight, m_Params.walkableHeight)
+        && NearlyEqual(params.walkableRadius, m_Params.walkableRadius)
+        && NearlyEqual(params.walkableClimb, m_Params.walkableClimb);
+}
+
+int NavMeshManager::LoadData(NavMeshData& data)
+{
+    if (m_NavMesh != nullptr)
+    {
+        if (!TileDataConforms(data.GetNavMeshParams()))
+        {
+            ErrorString("Loading additional NavMesh failed. NavMeshes must be baked using identical bake settings.");
+            return 0;
+        }
+    }
+    else
+    {
+        InitializeNavMeshSystems(data);
+        if (m_NavMesh == nullptr)
+            return 0;
+    }
+    const int layer = LoadDataInternal(data);
+    if (layer == 0 && m_Layers.empty())
+        Cleanup();
+    return layer;
+}
+
+void NavMeshManager::InitializeNavMeshSystems(const NavMeshData& data)
+{
+    Cleanup();
+    if (data.GetNavMeshTiles().empty())
+        return;
+    m_Params = data.GetNavMeshParams();
+    m_QueryExtents = Vector3f(m_Params.walkableRadius, m_Params.walkableHeight, m_Params.walkableRadius);
+
+    m_NavMesh = dtAllocNavMesh();
+    if (m_NavMesh == nullptr)
+        return CleanupWithError("Out of memory");
+    if (dtStatusFailed(m_NavMesh->init(m_Params)))
+        return CleanupWithError("Initialization");
+    m_NavMeshQuery = dtAllocNavMeshQuery(m_NavMesh, kQueryNodeCount);
+    if (m_NavMeshQuery == nullptr)
+        return CleanupWithError("Query allocation");
+    void* memory = malloc_internal(sizeof(HeightMeshQuery), kDefaultMemoryAlignment, kMemAI,
+        kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+    m_HeightMeshQuery = memory != nullptr ? new (memory) HeightMeshQuery() : nullptr;
+    if (m_HeightMeshQuery == nullptr)
+        return CleanupWithError("Height query allocation");
+    m_HeightMeshQuery->Init(m_Params.walkableClimb * 1.05f, m_Params.cellSize);
+}
+
+void NavMeshManager::CleanupWithError(const char* reason)
+{
+    if (reason != nullptr)
+        ErrorStringMsg("Creating NavMesh failed: '%s'", reason);
+    else
+        ErrorString("Creating NavMesh failed");
+    Cleanup();
+}
+
+int NavMeshManager::LoadDataInternal(NavMeshData& data)
+{
+    const int layer = m_NextLayerID == 0 ? 1 : m_NextLayerID;
+    m_NextLayerID = layer + 1;
+
+    LayerData record;
+    record.data = &data;
+    std::vector<NavMeshTileData>& tiles = data.GetNavMeshTiles();
+    for (size_t i = 0; i < tiles.size(); ++i)
+    {
+        NavMeshTileBytes& blob = tiles[i].m_MeshData;
+        if (blob.empty())
+            continue;
+        const dtStatus status = m_NavMesh->addTile(&blob[0], int(blob.size()), 0, layer, nullptr);
+        if (dtStatusFailed(status))
+        {
+            if (dtStatusDetail(status, kStatusWrongMagic) || dtStatusDetail(status, kStatusWrongVersion))
+                ErrorString("Loading NavMesh failed - wrong format. Please rebake the NavMesh.");
+            else if (dtStatusDetail(status, kStatusOutOfMemory))
+                ErrorString("Loading NavMesh failed - out of memory.");
+            else
+                ErrorStringMsg("Loading NavMesh tile #%i failed. Error code: %x", int(i), status);
+            // The tiles added so far point into this asset, which has no layer to unload them.
+            RemoveLayerTiles(layer, record.tiles);
+            return 0;
+        }
+        const dtTileHeader* header = reinterpret_cast<const dtTileHeader*>(&blob[0]);
+        record.tiles.push_back(TilePosition { header->x, header->y });
+    }
+
+    m_HeightMeshQuery->AddHeightData(layer, &data.GetHeightMeshes(), &data.GetHeightmaps());
+
+    for (const AutoOffMeshLinkData& link : data.GetOffMeshLinks())
+    {
+        dtOffMeshConnectionParams params;
+        memcpy(params.startPos, &link.m_Start.x, sizeof(params.startPos));
+        memcpy(params.endPos, &link.m_End.x, sizeof(params.endPos));
+        params.radius = link.m_Radius;
+        params.costModifier = -1.0f;
+        params.direction = link.m_LinkDirection;
+        params.flags = AreaFlags(link.m_Area);
+        params.area = link.m_Area;
+        params.linkType = link.m_LinkType;
+        params.userId = 0;
+        if (const dtRef ref = m_NavMesh->addOffMeshConnection(params))
+            record.offMeshConnections.push_back(ref);
+    }
+    m_Layers[layer] = std::move(record);
+    return layer;
+}
+
+void NavMeshManager::RemoveLayerTiles(int layer, const dynamic_array<TilePosition>& tiles)
+{
+    for (const TilePosition& cell : tiles)
+        if (const dtRef ref = m_NavMesh->getTileRefAt(layer, cell.x, cell.y))
+            m_NavMesh->removeTile(ref, nullptr, nullptr);
+}
+
+void NavMeshManager::UnloadData(int layer)
+{
+    auto found = m_Layers.find(layer);
+    if (found == m_Layers.end())
+        return;
+    m_HeightMeshQuery->RemoveHeightData(layer);
+    RemoveLayerTiles(layer, found->second.tiles);
+    for (dtRef ref : found->second.offMeshConnections)
+        m_NavMesh->removeOffMeshConnection(ref);
+    m_Layers.erase(found);
+    if (m_Layers.empty())
+        Cleanup();
+}
+
+void NavMeshManager::Cleanup()
+{
+    dtFreeNavMeshQuery(m_NavMeshQuery);
+    m_NavMeshQuery = nullptr;
+    dtFreeNavMesh(m_NavMesh);
+    m_NavMesh = nullptr;
+    if (m_HeightMeshQuery != nullptr)
+        VELTO_DELETE(m_HeightMeshQuery, kMemAI);
+    m_HeightMeshQuery = nullptr;
+    m_NextLayerID = 0;
+    m_Layers.clear();
+    m_PathfindingIterationsPerFrame = kDefaultPathfindingIterationsPerFrame;
+    m_AvoidancePredictionTime = kDefaultAvoidancePredictionTime;
+}
+
+// ---- settings ----
+
+void NavMeshManager::SetAvoidancePredictionTime(float seconds)
+{
+    m_AvoidancePredictionTime = seconds < 0 ? 0 : seconds;
+}
+
+void NavMeshManager::SetPathfindingIterationsPerFrame(int iterations)
+{
+    m_PathfindingIterationsPerFrame = iterations < 0 ? 0 : iterations;
+}
+
+void NavMeshManager::UpdateAllNavMeshAgentCosts(int, float) { }
+
+// ---- queries ----
+
+bool NavMeshManager::MapPosition(dtRef* ref, Vector3f* mapped, const Vector3f& position, const Vector3f& halfExtents,
+    const dtQueryFilter& filter) const
+{
+    if (m_NavMeshQuery == nullptr)
+        return false;
+    dtRef found = 0;
+    m_NavMeshQuery->findNearestPoly(&position.x, &halfExtents.x, &filter, &found, &mapped->x);
+    *ref = found;
+    return found != 0;
+}
+
+bool NavMeshManager::SamplePosition(
+    NavMeshHit* hit, const Vector3f& position, const dtQueryFilter& filter, float maxDistance) const
+{
+    dtRef ref;
+    Vector3f mapped;
+    const Vector3f extents(maxDistance, maxDistance, maxDistance);
+    if (MapPosition(&ref, &mapped, position, extents, filter))
+    {
+        const float distance = Magnitude(mapped - position);
+        if (distance <= maxDistance)
+        {
+            m_HeightMeshQuery->SetPositionHeight(&mapped.x);
+            hit->position = mapped;
+            hit->normal = Vector3f(0, 0, 0);
+            hit->distance = distance;
+            hit->mask = int(m_NavMesh->getPolyFlags(ref));
+            hit->hit = true;
+            return true;
+        }
+    }
+    hit->SetInvalid();
+    return false;
+}
+
+bool NavMeshManager::DistanceToEdge(NavMeshHit* hit, const Vector3f& position, const dtQueryFilter& filter) const
+{
+    dtRef ref;
+    Vector3f mapped;
+    if (MapPosition(&ref, &mapped, position, m_QueryExtents, filter))
+    {
+        float distance = 0;
+        Vector3f hitPosition, hitNormal;
+        unsigned flags = 0;
+        const dtStatus status = m_NavMeshQuery->findDistanceToWall(
+            ref, &mapped.x, &filter, &distance, &hitPosition.x, &hitNormal.x, &flags);
+        if (dtStatusSucceed(status))
+        {
+            hit->position = hitPosition;
+            hit->normal = hitNormal;
+            hit->distance = distance;
+            hit->mask = int(flags);
+            hit->hit = true;
+            return true;
+        }
+    }
+    hit->SetInvalid();
+    return false;
+}
+
+bool NavMeshManager::Raycast(
+    NavMeshHit* hit, const Vector3f& start, const Vector3f& end, const dtQueryFilter& filter) const
+{
+    dtRef startRef;
+    Vector3f mappedStart;
+    dtRaycastResult result;
+    if (!MapPosition(&startRef, &mappedStart, start, m_QueryExtents, filter)
+        || dtStatusFailed(
+            m_NavMeshQuery->raycast(startRef, &mappedStart.x, &end.x, &filter, &result, nullptr, nullptr, 0)))
+    {
+        hit->SetInvalid();
+        return false;
+    }
+    Vector3f position = Lerp(mappedStart, end, result.t);
+    float height;
+    if (result.lastPoly != 0 && dtStatusSucceed(m_NavMeshQuery->getPolyHeight(result.lastPoly, &position.x, &height)))
+        position.y = height;
+    m_HeightMeshQuery->SetPositionHeight(&position.x);
+    hit->position = position;
+    hit->normal = Vector3f(result.normal[0], 0, result.normal[1]);
+    hit->distance = Magnitude(position - start);
+    hit->mask = result.nextPoly != 0 ? int(m_NavMesh->getPolyFlags(result.nextPoly)) : 0;
+    hit->hit = result.t < 1.0f;
+    return hit->hit;
+}
+
+int NavMeshManager::CalculatePolygonPath(
+    NavMeshPath* path, const Vector3f& start, const Vector3f& end, const dtQueryFilter& filter)
+{
+    if (m_NavMeshQuery == nullptr || !IsFinite(start) || !IsFinite(end))
+        return 0;
+    dtRef startRef, endRef;
+    Vector3f mappedStart, mappedEnd;
+    if (!MapPosition(&endRef, &mappedEnd, end, m_QueryExtents, filter)
+        || !MapPosition(&startRef, &mappedStart, start, m_QueryExtents, filter))
+        return 0;
+    int count = 0;
+    dtStatus status = m_NavMeshQuery->initSlicedFindPath(startRef, endRef, &mappedStart.x, &mappedEnd.x, &filter);
+    if (dtStatusSucceed(status) || dtStatusInProgress(status))
+        status = m_NavMeshQuery->updateSlicedFindPath(kSlicedPathIterations, nullptr);
+    if (dtStatusSucceed(status))
+        status = m_NavMeshQuery->finalizeSlicedFindPath(&count);
+    if (dtStatusSucceed(status))
+    {
+        dtRef* polygons = path->GetPolygonsForWriting(count);
+        status = m_NavMeshQuery->getPath(polygons, &count, count);
+        path->GetPolygonsForWriting(dtStatusSucceed(status) ? count : 0);
+    }
+    path->m_TimeStamp = m_NavMesh->getTimeStamp();
+    path->m_SourcePosition = mappedStart;
+    path->m_TargetPosition = mappedEnd;
+    if (!dtStatusSucceed(status) || count == 0)
+    {
+        path->GetPolygonsForWriting(0);
+        path->m_Status = kPathInvalid;
+        return 0;
+    }
+    path->m_Status = kPathComplete;
+    if (dtStatusDetail(status, kStatusPartialResult))
+    {
+        Vector3f closest;
+        const dtRef last = path->GetPolygons()[count - 1];
+        if (dtStatusSucceed(m_NavMeshQuery->closestPointOnPoly(last, &mappedEnd.x, &closest.x)))
+        {
+            path->m_TargetPosition = closest;
+            path->m_Status = kPathPartial;
+        }
+        else
+            path->m_Status = kPathInvalid;
+    }
+    return count;
+}
+
+int NavMeshManager::CalculatePathCorners(Vector3f* corners, int maxCorners, const NavMeshPath& path) const
+{
+    if (m_NavMeshQuery == nullptr || corners == nullptr || maxCorners <= 1 || path.GetPolygonCount() == 0)
+        return 0;
+    int count = 0;
+    const dtStatus status = m_NavMeshQuery->findStraightPath(&path.m_SourcePosition.x, &path.m_TargetPosition.x,
+        path.GetPolygons(), path.GetPolygonCount(), &corners->x, nullptr, nullptr, &count, maxCorners);
+    return dtStatusFailed(status) ? 0 : count;
+}
+
+void NavMeshManager::Triangulate(Triangulation* triangulation) const
+{
+    triangulation->areas.clear();
+    triangulation->indices.clear();
+    triangulation->vertices.clear();
+    if (m_NavMesh == nullptr)
+        return;
+    for (int t = 0; t < m_NavMesh->getMaxTiles(); ++t)
+    {
+        const dtMeshTile* tile = m_NavMesh->getTile(t);
+        if (tile->header == nullptr)
+            continue;
+        const dtRef base = m_NavMesh->getPolyRefBase(tile);
+        for (int p = 0; p < tile->header->polyCount; ++p)
+        {
+            const dtPoly& poly = tile->polys[p];
+            if (poly.vertCount <= 2)
+                continue;
+            const int first = int(triangulation->vertices.size());
+            for (int k = 0; k < poly.vertCount; ++k)
+            {
+                const float* v = &tile->verts[poly.verts[k] * 3];
+                Vector3f vertex(v[0], v[1], v[2]);
+                float height;
+                if (m_NavMeshQuery != nullptr
+                    && dtStatusSucceed(m_NavMeshQuery->getPolyHeight(base | dtRef(p), &vertex.x, &height)))
+                    vertex.y = height;
+                triangulation->vertices.push_back(vertex);
+            }
+            for (int k = 2; k < poly.vertCount; ++k)
+            {
+                triangulation->indices.push_back(first);
+                triangulation->indices.push_back(first + k - 1);
+                triangulation->indices.push_back(first + k);
+                triangulation->areas.push_back(poly.area);
+            }
+        }
+    }
+}
+
+// ---- off-mesh connections ----
+
+dtRef NavMeshManager::AddOffMeshConnection(
+    const Vector3f& start, const Vector3f& end, unsigned userId, bool bidirectional, int area)
+{
+    if (m_NavMesh == nullptr)
+        return 0;
+    dtOffMeshConnectionParams params;
+    memcpy(params.startPos, &start.x, sizeof(params.startPos));
+    memcpy(params.endPos, &end.x, sizeof(params.endPos));
+    params.radius = m_Params.walkableRadius;
+    params.costModifier = -1.0f;
+    params.direction = bidirectional ? 1 : 0;
+    params.flags = AreaFlags(area);
+    params.area = static_cast<unsigned char>(area);
+    params.linkType = 0;
+    params.userId = userId;
+    return m_NavMesh->addOffMeshConnection(params);
+}
+
+void NavMeshManager::RemoveOffMeshConnection(dtRef ref)
+{
+    if (m_NavMesh != nullptr)
+        m_NavMesh->removeOffMeshConnection(ref);
+}
+
+bool NavMeshManager::GetOffMeshConnection(dtRef ref, Vector3f* start, Vector3f* end, float* width) const
+{
+    const dtOffMeshConnection* connection = m_NavMesh != nullptr ? m_NavMesh->getOffMeshConnection(ref) : nullptr;
+    if (connection == nullptr)
+        return false;
+    *start = Vector3f(connection->pos[0], connection->pos[1], connection->pos[2]);
+    *end = Vector3f(connection->endPos[0], connection->endPos[1], connection->endPos[2]);
+    *width = connection->radius;
+    return true;
+}
+
+void NavMeshManager::SetOffMeshConnectionActive(dtRef ref, bool active)
+{
+    const dtOffMeshConnection* connection = m_NavMesh != nullptr ? m_NavMesh->getOffMeshConnection(ref) : nullptr;
+    if (connection == nullptr)
+        return;
+    if (connection->flags != 0 && !active)
+        m_NavMesh->setOffMeshConnectionFlags(ref, 0);
+    else if (connection->flags == 0 && active)
+        m_NavMesh->setOffMeshConnectionFlags(ref, AreaFlags(connection->area));
+}
+
+void NavMeshManager::SetOffMeshConnectionCostOverride(dtRef ref, float cost)
+{
+    if (m_NavMesh != nullptr)
+        m_NavMesh->setOffMeshConnectionCostModifier(ref, cost);
+}
+
+// ---- tiles ----
+
+void NavMeshManager::GetSourceTileDataBounds(dynamic_array<TileLocation>& locations) const
+{
+    size_t count = locations.size();
+    for (const auto& entry : m_Layers)
+        count += entry.second.data->GetNavMeshTiles().size();
+    locations.reserve(count);
+    for (const auto& entry : m_Layers)
+        for (const NavMeshTileData& tile : entry.second.data->GetNavMeshTiles())
+        {
+            if (tile.m_MeshData.size() < sizeof(dtTileHeader))
+                continue;
+            const dtTileHeader* header = reinterpret_cast<const dtTileHeader*>(&tile.m_MeshData[0]);
+            TileLocation location;
+            location.bmin = Vector3f(header->bmin[0], header->bmin[1], header->bmin[2]);
+            location.bmax = Vector3f(header->bmax[0], header->bmax[1], header->bmax[2]);
+            location.x = header->x;
+            location.y = header->y;
+            location.layer = entry.first;
+            locations.push_back(location);
+        }
+}
+
+const NavMeshTileBytes* NavMeshManager::GetSourceTileDataAt(int layer, int x, int y) const
+{
+    auto found = m_Layers.find(layer);
+    if (found == m_Layers.end())
+        return nullptr;
+    for (const NavMeshTileData& tile : found->second.data->GetNavMeshTiles())
+    {
+        if (tile.m_MeshData.size() < sizeof(dtTileHeader))
+            continue;
+        const dtTileHeader* header = reinterpret_cast<const dtTileHeader*>(&tile.m_MeshData[0]);
+        if (header->x == x && header->y == y)
+            return &tile.m_MeshData;
+    }
+    return nullptr;
+}
+
+dtStatus NavMeshManager::AddTile(unsigned char* data, int size, int layer)
+{
+    const dtStatus status = m_NavMesh != nullptr ? m_NavMesh->addTile(data, size, kTileFreeData, layer, nullptr)
+                                                 : kStatusFailure | kStatusInvalidParam;
+    if (dtStatusFailed(status))
+        dtFree(data);
+    return status;
+}
+
+void NavMeshManager::RemoveTileAt(int layer, int x, int y)
+{
+    if (m_NavMesh == nullptr)
+        return;
+    if (const dtRef ref = m_NavMesh->getTileRefAt(layer, x, y))
+        m_NavMesh->removeTile(ref, nullptr, nullptr);
+}
+
+void NavMeshManager::RestoreTileAt(int layer, int x, int y)
+{
+    const NavMeshTileBytes* source = GetSourceTileDataAt(layer, x, y);
+    if (m_NavMesh == nullptr || source == nullptr || source->empty())
+        return;
+    unsigned char* bytes = const_cast<unsigned char*>(&(*source)[0]);
+    const dtMeshTile* current = m_NavMesh->getTileAt(layer, x, y);
+    if (current != nullptr && current->data == bytes)
+        return;
+    RemoveTileAt(layer, x, y);
+    m_NavMesh->addTile(bytes, int(source->size()), 0, layer, nullptr);
+}
+
+// ---- frame ----
+
+void NavMeshManager::Update()
+{
+    // Carve results, off-mesh link components and the crowd join this step as they are built.
+    if (m_NavMeshQuery == nullptr)
+        return;
+}
+
+void NavMeshManager::UpdatePostScript() { }
+
+// ---- life cycle ----
+
+void InitializeNavMeshManager()
+{
+    if (s_NavMeshManager != nullptr)
+        return;
+    s_NavMeshManager = VELTO_NEW(NavMeshManager, kMemAI)();
+    gPlayerLoopCallbacks.slots[kPlayerLoopNavMeshUpdate] = &NavMeshUpdateHook;
+    gPlayerLoopCallbacks.slots[kPlayerLoopNavMeshLateUpdate] = &NavMeshLateUpdateHook;
+}
+
+void CleanupNavMeshManager()
+{
+    if (s_NavMeshManager == nullptr)
+        return;
+    gPlayerLoopCallbacks.slots[kPlayerLoopNavMeshUpdate] = nullptr;
+    gPlayerLoopCallbacks.slots[kPlayerLoopNavMeshLateUpdate] = nullptr;
+    VELTO_DELETE(s_NavMeshManager, kMemAI);
+    s_NavMeshManager = nullptr;
+}
+
+NavMeshManager* GetNavMeshManagerPtr()
+{
+    return s_NavMeshManager;
+}
+
+NavMeshManager& GetNavMeshManager()
+{
+    Assert(s_NavMeshManager != nullptr);
+    return *s_NavMeshManager;
+}
