@@ -1,11 +1,14 @@
 #include "Modules/Animation/Clip/AnimationClip.h"
 
 #include "Modules/Animation/Runtime/Crc32.h"
+#include "Modules/Animation/Runtime/Keywords.h"
 #include "Modules/Animation/Runtime/MuscleClip.h"
+#include "Modules/Animation/Runtime/RuntimeTransfer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/AnimationCurveUtility.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
+#include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
 #include "Runtime/Serialization/AllowNameConversion.h"
 
@@ -15,6 +18,7 @@
 #include <limits>
 
 IMPLEMENT_OBJECT_CLASS(AnimationClip)
+IMPLEMENT_OBJECT_SERIALIZE(AnimationClip)
 
 namespace
 {
@@ -612,4 +616,236 @@ void AnimationClip::FireAnimationEvents(float from, float to, Velto::Component& 
     for (size_t i = m_Events.size(); i-- > 0;)
         if (i < m_Events.size() && m_Events[i].time > to)
             fire(m_Events[i]);
+}
+
+void AnimationClip::CompressCurves(ClipVector<CompressedAnimationCurve>& compressed)
+{
+    compressed.clear();
+    compressed.resize(m_RotationCurves.size());
+    bool warned = false;
+    for (size_t i = 0; i < m_RotationCurves.size(); ++i)
+    {
+        const AnimationCurveQuat& curve = m_RotationCurves[i].curve;
+        if (!warned && curve.GetKeyCount() > 0 && curve.GetKey(0).time < -1e-5f)
+        {
+            warned = true;
+            DebugStringToFileFormatted(kLogModeLog, __FILE__, __LINE__, GetInstanceID(),
+                "Animation Clip %s contains negative time keys. This may cause your animation to look wrong, as "
+                "negative time keys are not supported in compressed animation clips!",
+                GetName());
+        }
+        compressed[i].CompressQuatCurve(m_RotationCurves[i]);
+    }
+}
+
+void AnimationClip::DecompressCurves(const ClipVector<CompressedAnimationCurve>& compressed)
+{
+    m_RotationCurves.clear();
+    m_RotationCurves.resize(compressed.size());
+    for (size_t i = 0; i < compressed.size(); ++i)
+        compressed[i].DecompressQuatCurve(m_RotationCurves[i]);
+}
+
+namespace
+{
+// With this instruction flag the compressed rotation curves are not part of the stream at all.
+const TransferInstructionFlags kClipWithoutCompressedCurves = 0x2000000;
+// The type-tree meta flag of the clip's compression settings.
+const TransferMetaFlags kClipSettingFlag = 16;
+
+// The bytes a reader still has for the object: what a stored size may reserve at most.
+template<class TransferFunction>
+size_t ClipBytesLeftToRead(TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::IsReading())
+    {
+        CachedReader& reader = transfer.GetCachedReader();
+        const size_t position = reader.GetPosition();
+        return reader.GetRangeEnd() > position ? reader.GetRangeEnd() - position : 0;
+    }
+    else
+        return std::numeric_limits<size_t>::max();
+}
+} // namespace
+
+template<class TransferFunction>
+void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
+{
+    const bool withCompressed = (transfer.GetFlags() & kClipWithoutCompressedCurves) == 0;
+    ClipVector<QuaternionCurve> none;
+    ClipVector<CompressedAnimationCurve> compressed;
+    if (TransferFunction::IsReading())
+    {
+        if (m_Compressed)
+        {
+            transfer.Transfer(none, "m_RotationCurves", kHideInEditorMask);
+            if (withCompressed)
+            {
+                transfer.Transfer(compressed, "m_CompressedRotationCurves", kHideInEditorMask);
+                DecompressCurves(compressed);
+            }
+            else
+                m_RotationCurves.clear();
+        }
+        else
+        {
+            transfer.Transfer(m_RotationCurves, "m_RotationCurves", kHideInEditorMask);
+            if (withCompressed)
+                transfer.Transfer(compressed, "m_CompressedRotationCurves", kHideInEditorMask);
+        }
+        return;
+    }
+    if (m_Compressed)
+    {
+        transfer.Transfer(none, "m_RotationCurves", kHideInEditorMask);
+        if (withCompressed)
+        {
+            // The type-tree and remapping passes walk the field without compressing anything.
+            if (!TransferFunction::IsTypeTreeGeneration() && !TransferFunction::IsRemapPPtrTransfer())
+                CompressCurves(compressed);
+            transfer.Transfer(compressed, "m_CompressedRotationCurves", kHideInEditorMask);
+        }
+        return;
+    }
+    transfer.Transfer(m_RotationCurves, "m_RotationCurves", kHideInEditorMask);
+    if (withCompressed)
+        transfer.Transfer(compressed, "m_CompressedRotationCurves", kHideInEditorMask);
+}
+
+template<class TransferFunction>
+void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
+{
+    void* previousUserData = transfer.GetUserData();
+    transfer.SetUserData(static_cast<kelvora::memory::Allocator*>(&m_ClipAllocator));
+    transfer.Transfer(m_MuscleClipSize, "m_MuscleClipSize");
+    if (m_MuscleClip == nullptr)
+    {
+        // A stored size is only a hint: never reserve more than the object's data still holds.
+        const size_t left = ClipBytesLeftToRead(transfer);
+        m_ClipAllocator.Reserve(m_MuscleClipSize < left ? m_MuscleClipSize : left);
+        m_MuscleClip = m_ClipAllocator.Construct<kelvora::animation::ClipMuscleConstant>(8);
+    }
+    if (m_MuscleClip != nullptr)
+        transfer.Transfer(*m_MuscleClip, "m_MuscleClip");
+    else
+    {
+        // Out of memory: the constant's fields are passed over into a record nothing keeps.
+        transfer.SetUserData(nullptr);
+        kelvora::animation::ClipMuscleConstant scratch;
+        transfer.Transfer(scratch, "m_MuscleClip");
+        m_MuscleClipSize = 0;
+    }
+    transfer.SetUserData(previousUserData);
+}
+
+void AnimationClip::ConvertOldClipData(SafeBinaryRead& transfer)
+{
+    if (transfer.IsVersionSmallerOrEqual(4) && !IsHumanMotion())
+    {
+        static const char* const kRenames[][2] = { { "MotionT.x", "RootT.x" }, { "MotionT.y", "RootT.y" },
+            { "MotionT.z", "RootT.z" }, { "MotionQ.x", "RootQ.x" }, { "MotionQ.y", "RootQ.y" },
+            { "MotionQ.z", "RootQ.z" }, { "MotionQ.w", "RootQ.w" } };
+        for (FloatCurve& curve : m_FloatCurves)
+        {
+            if (curve.classID != kAnimatorClassID)
+                continue;
+            for (const auto& rename : kRenames)
+                if (std::strcmp(curve.attribute.c_str(), rename[0]) == 0)
+                    curve.attribute = rename[1];
+        }
+    }
+    if (transfer.IsVersionSmallerOrEqual(5))
+    {
+        int animationType = 1;
+        transfer.Transfer(animationType, "m_AnimationType");
+        m_Legacy = animationType == 1;
+    }
+}
+
+void AnimationClip::AppendBindingsOfOldConstant()
+{
+    if (m_MuscleClip == nullptr || m_MuscleClip->m_Clip.IsNull() || m_MuscleClip->m_Clip->m_Binding.IsNull())
+        return;
+    const kelvora::ValueArrayConstant& values = *m_MuscleClip->m_Clip->m_Binding;
+    const uint32_t positionX = kelvora::CRCKey(kelvora::ePositionX);
+    const uint32_t quaternionX = kelvora::CRCKey(kelvora::eQuaternionX);
+    const uint32_t scaleX = kelvora::CRCKey(kelvora::eScaleX);
+    for (uint32_t i = 0; i < values.m_Count;)
+    {
+        const kelvora::ValueConstant& value = values.m_ValueArray[i];
+        VeltoEngine::Animation::GenericBinding binding;
+        if (value.m_TypeID == positionX || value.m_TypeID == quaternionX || value.m_TypeID == scaleX)
+        {
+            binding.path = value.m_ID;
+            binding.attribute = value.m_TypeID == positionX ? 1 : (value.m_TypeID == quaternionX ? 2 : 3);
+            binding.classID = kTransformClassID;
+            i += value.m_TypeID == quaternionX ? 4 : 3;
+        }
+        else
+        {
+            binding.attribute = value.m_ID;
+            binding.classID = kAnimatorClassID;
+            i += 1;
+        }
+        m_ClipBindingConstant.genericBindings.push_back(binding);
+    }
+}
+
+void AnimationClip::CheckReadRuntimeAsset()
+{
+    kelvora::animation::ClipMuscleConstant* constant = m_MuscleClip;
+    if (constant == nullptr || constant->m_Clip.IsNull())
+        return;
+    const kelvora::animation::Clip& clip = *constant->m_Clip;
+    const kelvora::animation::DenseClip& dense = clip.m_DenseClip;
+    const uint64_t curveCount
+        = uint64_t(clip.m_StreamedClip.curveCount) + dense.m_CurveCount + clip.m_ConstantClip.curveCount;
+    // Every streamed curve has keys in the stream; a dense table holds every frame of every curve.
+    const bool streamedHolds = clip.m_StreamedClip.curveCount <= clip.m_StreamedClip.dataSize;
+    const bool denseHolds = dense.m_CurveCount == 0
+        || (dense.m_FrameCount >= 1 && uint64_t(dense.m_FrameCount) * dense.m_CurveCount == dense.sampleCount);
+    const bool deltasHold = constant->m_ValueArrayDeltaCount == 0 || constant->m_ValueArrayDeltaCount == curveCount;
+    const bool referenceHolds
+        = constant->m_ValueArrayReferencePoseCount == 0 || constant->m_ValueArrayReferencePoseCount == curveCount;
+    if (!streamedHolds || !denseHolds || !deltasHold || !referenceHolds || curveCount > 0x7FFFFFFF)
+    {
+        if (m_MuscleClipSize != 0)
+            DebugStringToFileFormatted(kLogModeError, __FILE__, __LINE__, GetInstanceID(),
+                "AnimationClip '%s' holds a damaged run-time clip; it is not used", GetName());
+        CleanupKelvoraData();
+        return;
+    }
+    for (int32_t& index : constant->m_IndexArray)
+        if (index < -1 || uint64_t(index) >= curveCount)
+            index = -1;
+}
+
+// The stored form: the transfer function every transfer class walks.
+template<class TransferFunction>
+void AnimationClip::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(6);
+    transfer.Transfer(m_Legacy, "m_Legacy");
+    transfer.Transfer(m_Compressed, "m_Compressed", kClipSettingFlag);
+    transfer.Transfer(m_UseHighQualityCurve, "m_UseHighQualityCurve", kClipSettingFlag);
+    transfer.Align();
+    TransferRotationCurves(transfer);
+    transfer.Transfer(m_EulerCurves, "m_EulerCurves", kHideInEditorMask);
+    transfer.Transfer(m_PositionCurves, "m_PositionCurves", kHideInEditorMask);
+    transfer.Transfer(m_ScaleCurves, "m_ScaleCurves", kHideInEditorMask);
+    transfer.Transfer(m_FloatCurves, "m_FloatCurves", kHideInEditorMask);
+    transfer.Transfer(m_PPtrCurves, "m_PPtrCurves", kHideInEditorMask);
+    transfer.Transfer(m_SampleRate, "m_SampleRate");
+    transfer.Transfer(m_WrapMode, "m_WrapMode");
+    transfer.Transfer(m_Bounds, "m_Bounds");
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+        ConvertOldClipData(transfer);
+    TransferMuscleClip(transfer);
+    transfer.Transfer(m_ClipBindingConstant, "m_ClipBindingConstant");
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+        AppendBindingsOfOldConstant();
+    transfer.Transfer(m_Events, "m_Events", kHideInEditorMask);
+    if (TransferFunction::IsReading())
+        CheckReadRuntimeAsset();
 }

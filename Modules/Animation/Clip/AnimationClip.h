@@ -10,12 +10,15 @@
 #include "Runtime/Core/Interfaces/IAnimationBinding.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Meshes/Mesh/CompressedAnimationCurve.h"
+#include "Runtime/Objects/ObjectModel/DeclareObjectSerialize.h"
 
 #include <utility>
 #include <vector>
 
 class AnimationState;
 class MonoScript;
+class SafeBinaryRead;
 namespace Velto
 {
 class Component;
@@ -37,6 +40,14 @@ struct AnimationClipBindingConstant
 {
     dynamic_array<GenericBinding> genericBindings { kMemDynamicArray };
     dynamic_array<PPtr<Object>> pptrCurveMapping { kMemDynamicArray };
+
+    static const char* GetTypeString() { return "AnimationClipBindingConstant"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(genericBindings, "genericBindings");
+        transfer.Transfer(pptrCurveMapping, "pptrCurveMapping");
+    }
 };
 } // namespace Animation
 } // namespace VeltoEngine
@@ -45,6 +56,38 @@ struct PPtrKeyframe
 {
     float time = 0.0f;
     PPtr<Object> value;
+
+    static const char* GetTypeString() { return "PPtrKeyframe"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(time, "time");
+        transfer.Transfer(value, "value");
+    }
+};
+
+// A generic binding's stored form: the script as an object reference, the class and codes as the
+// narrow integers they are.
+template<>
+struct SerializeTraits<VeltoEngine::Animation::GenericBinding>
+{
+    typedef VeltoEngine::Animation::GenericBinding value_type;
+    static const char* GetTypeString(const void*) { return "GenericBinding"; }
+    static bool IsBasicType() { return false; }
+    static bool IsContainer() { return false; }
+    static size_t MinimumStreamSize() { return 0; }
+    template<typename TransferFunction>
+    static void Transfer(VeltoEngine::Animation::GenericBinding& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.path, "path");
+        transfer.Transfer(data.attribute, "attribute");
+        PPtr<Object> script(data.script);
+        transfer.Transfer(script, "script");
+        data.script = script.GetInstanceID();
+        transfer.Transfer(data.classID, "classID");
+        transfer.Transfer(data.customType, "customType");
+        transfer.Transfer(data.isPPtrCurve, "isPPtrCurve");
+    }
 };
 
 // Animation: curves of transforms (by path below the animated root), of any float property and of
@@ -60,17 +103,48 @@ class AnimationClip : public Motion
     typedef void FireEventCallback(
         AnimationEvent& event, Velto::Component& component, AnimatorStateInfo* stateInfo, AnimatorClipInfo* clipInfo);
 
+    // What a float or object-reference curve animates, after its keys.
+    template<class TransferFunction>
+    static void TransferCurveTarget(
+        TransferFunction& transfer, VeltoStr& attribute, VeltoStr& path, int& classID, PPtr<MonoScript>& script)
+    {
+        transfer.Transfer(attribute, "attribute");
+        transfer.Align();
+        transfer.Transfer(path, "path");
+        transfer.Align();
+        transfer.Transfer(classID, "classID");
+        transfer.Transfer(script, "script");
+    }
+
     struct QuaternionCurve
     {
         VeltoStr path;
         AnimationCurveQuat curve;
         uint32_t hash = 0;
+
+        static const char* GetTypeString() { return "QuaternionCurve"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(curve, "curve");
+            transfer.Transfer(path, "path");
+            transfer.Align();
+        }
     };
     struct Vector3Curve
     {
         VeltoStr path;
         AnimationCurveVec3 curve;
         uint32_t hash = 0;
+
+        static const char* GetTypeString() { return "Vector3Curve"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(curve, "curve");
+            transfer.Transfer(path, "path");
+            transfer.Align();
+        }
     };
     struct FloatCurve
     {
@@ -80,6 +154,14 @@ class AnimationClip : public Motion
         PPtr<MonoScript> script;
         AnimationCurve curve;
         uint32_t hash = 0;
+
+        static const char* GetTypeString() { return "FloatCurve"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(curve, "curve");
+            TransferCurveTarget(transfer, attribute, path, classID, script);
+        }
     };
     struct PPtrCurve
     {
@@ -88,6 +170,14 @@ class AnimationClip : public Motion
         int classID = 0;
         PPtr<MonoScript> script;
         dynamic_array<PPtrKeyframe> curve { kMemDynamicArray };
+
+        static const char* GetTypeString() { return "PPtrCurve"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(curve, "curve");
+            TransferCurveTarget(transfer, attribute, path, classID, script);
+        }
     };
 
     AnimationClip(MemLabelIdentifier label, ObjectCreationMode mode);
@@ -101,6 +191,9 @@ class AnimationClip : public Motion
     void MainThreadCleanup() override;
     void ThreadedCleanup();
     void CheckConsistency() override { }
+    DECLARE_OBJECT_SERIALIZE()
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 
     float GetAverageDuration() override;
     float GetAverageAngularSpeed() override;
@@ -172,7 +265,22 @@ class AnimationClip : public Motion
         m_MuscleClipSize = size;
     }
 
+    // One compressed curve per rotation curve, in order; the first curve keyed before 0 is named in
+    // a log line.
+    void CompressCurves(ClipVector<CompressedAnimationCurve>& compressed);
+    void DecompressCurves(const ClipVector<CompressedAnimationCurve>& compressed);
+
 protected:
+    template<class TransferFunction>
+    void TransferRotationCurves(TransferFunction& transfer);
+    template<class TransferFunction>
+    void TransferMuscleClip(TransferFunction& transfer);
+    void ConvertOldClipData(SafeBinaryRead& transfer);
+    void AppendBindingsOfOldConstant();
+    // Drops a read run-time constant that does not hold together, and points entries of its muscle
+    // index table past the clip's curves at nothing.
+    void CheckReadRuntimeAsset();
+
     kelvora::memory::ChainedAllocator m_ClipAllocator;
     AnimationStateList m_AnimationStates;
     float m_SampleRate;

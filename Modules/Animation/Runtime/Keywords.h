@@ -11,6 +11,9 @@ enum eString
     eT = 0,
     eQ = 1,
     eGravityWeight = 43,
+    ePositionX = 92,
+    eQuaternionX = 95,
+    eScaleX = 99,
     eDynamicCurve = 102,
     eLastString = 103
 };
