@@ -1,22 +1,94 @@
 // Entry point of the animation module.
 #include "Modules/Animation/RegisterModule_Animation.h"
+
+#include "Modules/Animation/Binding/GenericAnimationBindingCache.h"
+#include "Modules/Animation/Clip/AnimationClip.h"
+#include "Modules/Animation/KelvoraAnimation.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Meshes/Skinning/AnimatorSkinMatrices.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace
 {
-// Registers the eight animation classes (Animation, Motion, AnimationClip, Avatar, Animator, RuntimeAnimatorController,
-// AnimatorController, AnimatorOverrideController) with the class registry.
-void RegisterAnimationClasses(ClassRegistrationContext*) { }
+// Each animation issue fills its rows in place as its classes and binding groups are built.
+const AnimationModuleRow kAnimationClassRows[] = {
+    { "RegisterClass_Animation", nullptr },
+    { "RegisterClass_AnimationClip", &RegisterClass_AnimationClip },
+    { "RegisterClass_RuntimeAnimatorController", nullptr },
+    { "RegisterClass_AnimatorController", nullptr },
+    { "RegisterClass_Animator", nullptr },
+    { "RegisterClass_Avatar", nullptr },
+    { "RegisterClass_Motion", &RegisterClass_Motion },
+    { "RegisterClass_AnimatorOverrideController", nullptr },
+};
 
-// Internal calls: its binding exporters.
-void RegisterAnimationInternalCalls() { }
+const AnimationModuleRow kAnimationExportRows[] = {
+    { "ExportRuntimeAnimatorControllerBindings", nullptr },
+    { "ExportAnimatorBindings", nullptr },
+    { "ExportAnimatorUtilityBindings", nullptr },
+    { "ExportAnimatorControllerParameterBindings", nullptr },
+    { "ExportAnimationsBindings", nullptr },
+    { "ExportAvatarBuilderBindings", nullptr },
+    { "ExportAvatarBindings", nullptr },
+    { "ExportAnimatorOverrideControllerBindings", nullptr },
+    { "ExportAnimationPlayableBindings", nullptr },
+    { "ExportAnimationMixerPlayableBindings", nullptr },
+    { "ExportAnimationClipPlayableBindings", nullptr },
+    { "ExportAnimatorControllerPlayableBindings", nullptr },
+    { "ExportHumanPoseHandlerBindings", nullptr },
+};
 
-// Initialise: creates the animation implementation and publishes it with SetIAnimation.
-void InitializeAnimationModule() { }
+template<int N>
+void CallAnimationModuleRows(const AnimationModuleRow (&rows)[N])
+{
+    for (const AnimationModuleRow& row : rows)
+        if (row.function != nullptr)
+            row.function();
+}
 
-// Clean-up: frees it and clears SetIAnimation.
-void CleanupAnimationModule() { }
+void RegisterAnimationClasses(ClassRegistrationContext*)
+{
+    CallAnimationModuleRows(kAnimationClassRows);
+}
+
+void RegisterAnimationInternalCalls()
+{
+    CallAnimationModuleRows(kAnimationExportRows);
+}
+
+KelvoraAnimation* s_KelvoraAnimation = nullptr;
 } // namespace
+
+const AnimationModuleRow* GetAnimationClassRows(int& count)
+{
+    count = static_cast<int>(sizeof(kAnimationClassRows) / sizeof(kAnimationClassRows[0]));
+    return kAnimationClassRows;
+}
+
+const AnimationModuleRow* GetAnimationExportRows(int& count)
+{
+    count = static_cast<int>(sizeof(kAnimationExportRows) / sizeof(kAnimationExportRows[0]));
+    return kAnimationExportRows;
+}
+
+// Runs before class initialisation, so bindings that classes register there find IAnimation.
+void InitializeAnimationModule()
+{
+    gCalculateAnimatorSkinMatricesFunc = &DoCalculateAnimatorSkinMatrices;
+    VeltoEngine::Animation::InitializeGenericAnimationBindingCache();
+    if (s_KelvoraAnimation == nullptr)
+        s_KelvoraAnimation = VELTO_NEW_ALIGNED(KelvoraAnimation, kMemAnimation, 16)();
+    SetIAnimation(s_KelvoraAnimation);
+}
+
+void CleanupAnimationModule()
+{
+    gCalculateAnimatorSkinMatricesFunc = nullptr;
+    // Freed as its own type: the interface has no virtual destructor.
+    VELTO_DELETE(s_KelvoraAnimation, kMemAnimation);
+    SetIAnimation(nullptr);
+    VeltoEngine::Animation::CleanupGenericAnimationBindingCache();
+}
 
 void RegisterModule_Animation()
 {

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoBehaviourAnimationBinding.h"
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Hash/CRC32.h"
 #include "Runtime/Core/Interfaces/IAnimation.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
@@ -13,6 +14,9 @@ const int kMonoBehaviourEnabledBinding = 24;
 MonoBehaviourPropertyBinding* s_Binding = nullptr;
 } // namespace
 
+using VeltoEngine::Animation::BoundCurve;
+using VeltoEngine::Animation::GenericBinding;
+
 float MonoBehaviourPropertyBinding::GetFloatValue(const BoundCurve& bound) const
 {
     return static_cast<MonoBehaviour*>(bound.targetObject)->GetEnabled() ? 1.0f : 0.0f;
@@ -23,12 +27,17 @@ void MonoBehaviourPropertyBinding::SetFloatValue(const BoundCurve& bound, float 
     static_cast<MonoBehaviour*>(bound.targetObject)->SetEnabled(value > 0.001f || value < -0.001f);
 }
 
-bool MonoBehaviourPropertyBinding::GenerateBinding(const char* attribute, bool pptrCurve, GenericBinding&) const
+int MonoBehaviourPropertyBinding::GenerateBinding(
+    const VeltoStr& attribute, bool pptrCurve, GenericBinding& outputBinding) const
 {
-    return strcmp(attribute, "m_Enabled") == 0 && !pptrCurve;
+    static const char kEnabled[] = "m_Enabled";
+    if (pptrCurve || strcmp(attribute.c_str(), kEnabled) != 0)
+        return 0;
+    outputBinding.attribute = CRCDone(CRCFeed(CRCBegin(), kEnabled, sizeof(kEnabled) - 1));
+    return 1;
 }
 
-ClassIDType MonoBehaviourPropertyBinding::BindValue(Object&, const GenericBinding&, BoundCurve&) const
+int MonoBehaviourPropertyBinding::BindValue(Object&, const GenericBinding&, BoundCurve&) const
 {
     return kBoolValueType;
 }

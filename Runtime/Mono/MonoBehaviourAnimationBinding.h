@@ -6,12 +6,15 @@
 class MonoBehaviourPropertyBinding final : public IAnimationBinding
 {
 public:
-    float GetFloatValue(const BoundCurve& bound) const override;
-    void SetFloatValue(const BoundCurve& bound, float value) const override;
-    void SetPPtrValue(const BoundCurve&, int) const override { }
-    int GetPPtrValue(const BoundCurve&) const override { return 0; }
-    bool GenerateBinding(const char* attribute, bool pptrCurve, GenericBinding& outputBinding) const override;
-    ClassIDType BindValue(Object& target, const GenericBinding& inputBinding, BoundCurve& bound) const override;
+    float GetFloatValue(const VeltoEngine::Animation::BoundCurve& bound) const override;
+    void SetFloatValue(const VeltoEngine::Animation::BoundCurve& bound, float value) const override;
+    void SetPPtrValue(const VeltoEngine::Animation::BoundCurve&, int) const override { }
+    int GetPPtrValue(const VeltoEngine::Animation::BoundCurve&) const override { return 0; }
+    // Claims the float curve "m_Enabled", whose attribute is the CRC-32 of that name.
+    int GenerateBinding(const VeltoStr& attribute, bool pptrCurve,
+        VeltoEngine::Animation::GenericBinding& outputBinding) const override;
+    int BindValue(Object& target, const VeltoEngine::Animation::GenericBinding& inputBinding,
+        VeltoEngine::Animation::BoundCurve& bound) const override;
 };
 
 // Registers the binding with the animation module when it exists; without it nothing happens.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Runtime/Core/Allocator/Kelvora/KelvoraAllocator.h"
+#include "Runtime/Serialization/SerializeTraits.h"
+
 #include <cstdint>
 
 // A self-relative pointer inside a relocatable blob: the distance in bytes from the field to its
@@ -37,16 +40,87 @@ private:
     int32_t m_Offset;
 };
 
-// An offset-pointer array with its element count, as a transfer function hands it over.
+// An offset-pointer array with its element count, as a transfer function hands it over. In the
+// streamed, safe and type-tree transfers it is a sequence (type "vector"): the count, then the
+// elements. Reading allocates the elements through the allocator (the reader's count was checked
+// against the data left before anything is allocated); without one nothing is read into it.
 template<typename T>
 struct OffsetPtrArrayTransfer
 {
+    typedef T value_type;
+    typedef T* iterator;
+
     OffsetPtr<T>& data;
     uint32_t* count;
+    kelvora::memory::Allocator* allocator;
 
-    OffsetPtrArrayTransfer(OffsetPtr<T>& array, uint32_t* elementCount)
+    OffsetPtrArrayTransfer(
+        OffsetPtr<T>& array, uint32_t* elementCount, kelvora::memory::Allocator* arrayAllocator = nullptr)
         : data(array)
         , count(elementCount)
+        , allocator(arrayAllocator)
     {
+    }
+
+    uint32_t size() const { return *count; }
+    T* begin() const { return data.Get(); }
+    T* end() const { return data.Get() + *count; }
+
+    // n default elements in a new array; the old one is left to the allocator (an arena frees it
+    // with the rest). A failed allocation leaves the array empty.
+    void resize(uint32_t n)
+    {
+        if (n == *count)
+            return;
+        T* elements = allocator != nullptr && n != 0 ? allocator->ConstructArray<T>(n, T(), alignof(T)) : nullptr;
+        data.Set(elements);
+        *count = elements != nullptr ? n : 0;
+    }
+};
+
+// The allocator a reader places offset-pointed records in: the transfer's user data.
+template<typename TransferFunction>
+kelvora::memory::Allocator* GetTransferAllocator(TransferFunction& transfer)
+{
+    return static_cast<kelvora::memory::Allocator*>(transfer.GetUserData());
+}
+
+template<typename T>
+struct SerializeTraits<OffsetPtrArrayTransfer<T>> : SerializeTraitsForSequence<OffsetPtrArrayTransfer<T>>
+{
+    static const char* GetTypeString(const void*) { return CommonString::gLiteral_vector; }
+    static void ResizeSTLStyleArray(OffsetPtrArrayTransfer<T>& data, int count, MemLabelIdentifier)
+    {
+        data.resize(count > 0 ? static_cast<uint32_t>(count) : 0);
+    }
+};
+
+// A single offset pointer is stored as its target's fields, inline, under "data" (type
+// "OffsetPtr"). A null pointer stands for a default target: a reader constructs one through the
+// transfer's allocator first, a writer or type-tree pass uses a default on the stack.
+template<typename T>
+struct SerializeTraits<OffsetPtr<T>>
+{
+    typedef OffsetPtr<T> value_type;
+    static const char* GetTypeString(const void*) { return "OffsetPtr"; }
+    static bool IsBasicType() { return false; }
+    static bool IsContainer() { return false; }
+    static size_t MinimumStreamSize() { return 0; }
+    template<typename TransferFunction>
+    static void Transfer(OffsetPtr<T>& pointer, TransferFunction& transfer)
+    {
+        if (pointer.IsNull() && TransferFunction::IsReading())
+        {
+            kelvora::memory::Allocator* allocator = GetTransferAllocator(transfer);
+            if (allocator != nullptr)
+                pointer.Set(allocator->Construct<T>(alignof(T) > 4 ? alignof(T) : 4));
+        }
+        if (pointer.IsNull())
+        {
+            T scratch;
+            transfer.Transfer(scratch, "data");
+            return;
+        }
+        transfer.Transfer(*pointer, "data");
     }
 };

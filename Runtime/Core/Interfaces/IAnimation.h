@@ -14,14 +14,17 @@ typedef int ClassIDType;
 class IAnimation
 {
 public:
-    virtual void PathHashesToIndices(
-        Velto::Component& component, const unsigned* paths, unsigned count, unsigned short* indices)
+    // The skeleton node of each path hash of an Animator without its transform hierarchy; false when
+    // the Animator keeps its hierarchy, has no skeleton or lacks one of the hashes.
+    virtual bool PathHashesToIndices(
+        Velto::Component& animator, const unsigned* pathHashes, unsigned count, unsigned short* indices)
         = 0;
     virtual void RegisterIAnimationBinding(ClassIDType classID, int customType, IAnimationBinding* binding) = 0;
-    virtual JobFence* GetReadWriteGlobalSpaceSkeletonPoseFence(Velto::Component* component) = 0;
+    // The fence guarding the Animator's skeleton pose, by reference so a skinning job can replace it.
+    virtual JobFence& GetReadWriteGlobalSpaceSkeletonPoseFence(Velto::Component* animator) = 0;
 
 protected:
-    // Owned and freed by the module, never through the interface.
+    // Owned and freed by the module as its own type, never through the interface.
     ~IAnimation() { }
 };
 

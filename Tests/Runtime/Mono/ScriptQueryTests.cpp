@@ -285,7 +285,7 @@ TEST_F(ScriptQueryTest, AnimatedEnabledFlagSwitchesTheComponent)
     GameObject* gameObject = MakeGameObject("Hero");
     MonoBehaviour* behaviour = AddScript(*gameObject, Script("LifeCycle"));
     MonoBehaviourPropertyBinding binding;
-    BoundCurve bound;
+    VeltoEngine::Animation::BoundCurve bound;
     bound.targetObject = behaviour;
     struct Case
     {
@@ -300,10 +300,11 @@ TEST_F(ScriptQueryTest, AnimatedEnabledFlagSwitchesTheComponent)
         EXPECT_EQ(c.enabled ? 1.0f : 0.0f, binding.GetFloatValue(bound));
     }
     Recorded();
-    GenericBinding generic;
-    EXPECT_TRUE(binding.GenerateBinding("m_Enabled", false, generic));
-    EXPECT_FALSE(binding.GenerateBinding("m_Enabled", true, generic));
-    EXPECT_FALSE(binding.GenerateBinding("m_EnabledX", false, generic));
+    VeltoEngine::Animation::GenericBinding generic;
+    EXPECT_NE(0, binding.GenerateBinding("m_Enabled", false, generic));
+    EXPECT_EQ(0xC50BCE51u, generic.attribute) << "the CRC-32 of \"m_Enabled\"";
+    EXPECT_EQ(0, binding.GenerateBinding("m_Enabled", true, generic));
+    EXPECT_EQ(0, binding.GenerateBinding("m_EnabledX", false, generic));
     EXPECT_EQ(100001, binding.BindValue(*behaviour, generic, bound));
     // Without the animation module nothing registers and nothing fails.
     ASSERT_EQ(nullptr, GetIAnimation());

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Interfaces/IAnimationBinding.h"
+
+#include <cstdint>
+
+namespace VeltoEngine
+{
+namespace Animation
+{
+// The custom binding types of the binding objects other subsystems register.
+enum CustomBindingType
+{
+    kUnbound = 0,
+    kBindFloat = 5,
+    kBindBool = 6,
+    kBindGameObjectActive = 7,
+    kBindMuscle = 8,
+    kBindScriptObjectReference = 9,
+    kBindTransformEuler = 10, // 10 + rotation order, to 15
+    kBindBlendShape = 20,
+    kBindMaterialReference = 21,
+    kBindMaterialProperty = 22,
+    kBindSpriteRenderer = 23,
+    kBindMonoBehaviourEnabled = 24,
+    kBindLightProperty = 25,
+    kCustomBindingTypeCount = 26
+};
+
+// Class ids below this bound index the per-class table; every registered class id is below it.
+const int kBindingClassTableSize = 327;
+
+// The one process-wide cache that resolves generic bindings, and the registry of the binding objects
+// other subsystems own.
+class GenericAnimationBindingCache
+{
+public:
+    struct CustomBinding
+    {
+        int classID;
+        int customType;
+    };
+
+    GenericAnimationBindingCache();
+
+    // Appends the record and keeps the object in the custom type's slot; answers the record's
+    // position, or -1 for a custom type outside the table (nothing is stored then).
+    int RegisterIAnimationBinding(int classID, int customType, IAnimationBinding* binding);
+    IAnimationBinding* GetCustomBinding(int customType) const;
+    const dynamic_array<CustomBinding>& GetCustomBindings() const { return m_CustomBindings; }
+
+    uint32_t GetIsActiveHash() const { return m_IsActiveHash; }
+
+private:
+    dynamic_array<CustomBinding> m_CustomBindings;
+    IAnimationBinding* m_CustomBindingTable[kCustomBindingTypeCount];
+    uint32_t m_IsActiveHash;
+};
+
+// Null before the animation module initialises and after its clean-up.
+GenericAnimationBindingCache* GetGenericAnimationBindingCachePtr();
+GenericAnimationBindingCache& GetGenericAnimationBindingCache();
+void InitializeGenericAnimationBindingCache();
+void CleanupGenericAnimationBindingCache();
+} // namespace Animation
+} // namespace VeltoEngine
