@@ -65,15 +65,21 @@ void BM_Path_Engine(benchmark::State& state)
     NavBenchMesh& bench = BenchMesh();
     const dtRef start = bench.Nearest(kBenchStart), end = bench.Nearest(kBenchEnd);
     std::vector<dtRef> path(4096);
+    int expanded = 0;
     for (auto _ : state)
     {
         bench.query.initSlicedFindPath(start, end, kBenchStart, kBenchEnd, &bench.filter);
-        bench.query.updateSlicedFindPath(1 << 20, nullptr);
+        bench.query.updateSlicedFindPath(1 << 20, &expanded);
         int count = 0;
         bench.query.finalizeSlicedFindPath(&count);
         bench.query.getPath(path.data(), &count, int(path.size()));
         benchmark::DoNotOptimize(count);
     }
+    // Each neighbour is placed where its portal meets the perpendicular from the polygon it was
+    // reached from, so across a grid the costs follow a staircase, and nearly every polygon of the
+    // grid has a total below the path's: the count of expanded polygons shows it beside the
+    // textbook search's.
+    state.counters["expanded"] = expanded;
 }
 
 struct BenchOpenEntry
@@ -95,8 +101,10 @@ void BM_Path_TextbookAStar(benchmark::State& state)
 {
     NavBenchMesh& bench = BenchMesh();
     const dtRef start = bench.Nearest(kBenchStart), end = bench.Nearest(kBenchEnd);
+    int expanded = 0;
     for (auto _ : state)
     {
+        expanded = 0;
         std::priority_queue<BenchOpenEntry, std::vector<BenchOpenEntry>, std::greater<BenchOpenEntry>> open;
         std::unordered_map<dtRef, BenchNodeRecord> nodes;
         BenchNodeRecord& first = nodes[start];
@@ -113,6 +121,7 @@ void BM_Path_TextbookAStar(benchmark::State& state)
             if (current.closed)
                 continue;
             current.closed = true;
+            ++expanded;
             if (ref == end)
                 break;
             const float currentPos[3] = { current.pos[0], current.pos[1], current.pos[2] };
@@ -141,6 +150,7 @@ void BM_Path_TextbookAStar(benchmark::State& state)
             ++count;
         benchmark::DoNotOptimize(count);
     }
+    state.counters["expanded"] = expanded;
 }
 
 const float kBenchProbes[][3]

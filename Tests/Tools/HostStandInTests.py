@@ -172,6 +172,20 @@ class HappyPath(unittest.TestCase):
             self.assertIn("720", text)
 
 
+class NavigationData(unittest.TestCase):
+    def test_a_scene_with_baked_navigation_loads_it_without_complaint(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder, "--navmesh")
+            exit_code, output = play(app, os.path.join(folder, "storage"), "--wait", "1", "--quit")
+            self.assertEqual(0, exit_code, output)
+            self.assertIn("UnloadTime:", output)
+            # Every failure of loading navigation data is logged with one of these.
+            for failure in ("Loading NavMesh", "Loading additional NavMesh", "Creating NavMesh failed",
+                            "dtNavMesh", "is corrupted"):
+                self.assertNotIn(failure, output)
+            self.assertIn("Game_Main returned 0", output)
+
+
 class RelativeFolders(unittest.TestCase):
     def test_folders_named_relative_to_the_hosts_working_folder_play_the_demo(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -4,6 +4,7 @@
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Modules/AI/NavMeshManagerTestSupport.h"
 #include "Tests/Runtime/Meshes/Mesh/MeshTestSupport.h"
+#include "Tests/Runtime/Serialization/ReadThroughTypeTree.h"
 
 #include <cstring>
 
@@ -192,4 +193,38 @@ TEST_F(NavMeshDataTest, BlobsThatCannotBeConvertedAreLoggedAndKeptAsConvertedSoF
             dtNavMeshHeaderSwapEndian(&expected[0], expected.size());
         EXPECT_TRUE(SameElements(expected, kept)) << c.what;
     }
+}
+
+namespace
+{
+// Navigation data as an older file stores it: a name and the bake parameters only.
+struct StoredParamsOnlyNavMeshData
+{
+    DECLARE_SERIALIZE(NavMeshData)
+    ConstantString m_Name;
+    NavMeshParams m_NavMeshParams;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Name, "m_Name");
+        transfer.Transfer(m_NavMeshParams, "m_NavMeshParams");
+    }
+};
+} // namespace
+
+TEST_F(NavMeshDataTest, MembersAStreamLacksKeepTheirValuesThroughTheTypeTreeReader)
+{
+    NavMeshData& data = MakeFullData();
+    StoredParamsOnlyNavMeshData stored;
+    stored.m_Name = "Older";
+    stored.m_NavMeshParams.tileSize = 32.0f;
+    stored.m_NavMeshParams.cellSize = 0.5f;
+    ReadThroughTypeTree(stored, data);
+    EXPECT_STREQ("Older", data.GetName());
+    EXPECT_EQ(32.0f, data.GetNavMeshParams().tileSize);
+    EXPECT_EQ(0.0f, data.GetNavMeshParams().walkableRadius);
+    EXPECT_EQ(4u, data.GetNavMeshTiles().size());
+    EXPECT_EQ(1u, data.GetHeightmaps().size());
+    EXPECT_EQ(1u, data.GetHeightMeshes().size());
+    EXPECT_EQ(1u, data.GetOffMeshLinks().size());
 }
