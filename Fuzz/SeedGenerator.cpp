@@ -27,6 +27,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
+#include "Tools/DataWriter/AudioClipWriter.h"
 #include "Tools/DataWriter/BundleFixtures.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/LzmaArchiveWriter.h"
@@ -612,6 +613,46 @@ void WriteNavMeshDataSeeds()
             Save(target, "three-tiles-safe.navmesh", Concat({ { 2 }, stream }));
     }
 }
+
+// Clips of every kind the kit decodes, each behind the control byte that opens it detected (and,
+// for one copy, typed and streamed), plus raw PCM.
+void WriteAudioSoundSeeds()
+{
+    const char* target = "AudioSound";
+    const std::vector<float> sine = audioclips::Sine(440.0f, 22050, 2205, 1, 0.5f);
+    struct Clip
+    {
+        const char* name;
+        uint8_t typed;
+        Bytes bytes;
+    };
+    const Clip clips[] = {
+        { "pcm8.wav", 1, audioclips::WriteWav(sine, 1, 22050, audioclips::WavSamples::kPcm8) },
+        { "pcm16.wav", 1, audioclips::WriteWav(sine, 1, 22050, audioclips::WavSamples::kPcm16) },
+        { "pcm24.wav", 1, audioclips::WriteWav(sine, 1, 22050, audioclips::WavSamples::kPcm24) },
+        { "float.wav", 1, audioclips::WriteWav(sine, 1, 22050, audioclips::WavSamples::kFloat32) },
+        { "clip.ogg", 2, audioclips::WriteOggVorbis(sine, 1, 22050) },
+        { "clip.mp3", 3, audioclips::WriteMp3(sine, 1, 22050) },
+        { "clip.mod", 4, audioclips::WriteMod(4) },
+    };
+    for (const Clip& clip : clips)
+    {
+        Save(target, std::string("detected-") + clip.name, Concat({ Bytes(1, 0), clip.bytes }));
+        Save(target, std::string("typed-stream-") + clip.name,
+            Concat({ Bytes(1, uint8_t(clip.typed | (2 << 3))), clip.bytes }));
+        Save(target, std::string("compressed-") + clip.name, Concat({ Bytes(1, uint8_t(1 << 3)), clip.bytes }));
+    }
+    Bytes raw(2);
+    raw[0] = 3 << 3;
+    raw[1] = 0x04;
+    for (float sample : sine)
+    {
+        int16_t value = int16_t(sample * 32767.0f);
+        raw.push_back(uint8_t(value & 0xff));
+        raw.push_back(uint8_t((value >> 8) & 0xff));
+    }
+    Save(target, "raw-pcm16.raw", raw);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -638,5 +679,6 @@ int main(int argc, char** argv)
     WriteMeshSeeds();
     WriteNavMeshTileSeeds();
     WriteNavMeshDataSeeds();
+    WriteAudioSoundSeeds();
     return g_Failed ? 1 : 0;
 }

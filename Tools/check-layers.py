@@ -55,6 +55,8 @@ LEVELS = {
     "Modules/Physics": 21,
     "Modules/Physics2D": 22,
     "Modules/AI": 23,
+    # Our audio kit (mixer, outputs, decoders): only the audio layer and the modules above it use it.
+    "Platform/AudioKit": 23.5,
     "Runtime/Audio": 24,
     "Modules/Audio": 25,
     "Modules/Animation": 26,

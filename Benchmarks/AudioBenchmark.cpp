@@ -1,0 +1,204 @@
+// The audio kit beside hand-written references measured in the same run: 64 voices mixed into
+// 1,024-frame stereo blocks on the offline output against a loop summing the same PCM with the same
+// gains (bound 2), and a Vorbis clip decoded through the kit against vorbisfile's ov_read_float
+// alone (bound 1.2). Ratios above 1 mean the kit is slower than its reference.
+#include "Benchmarks/BenchmarkRatio.h"
+#include "Platform/AudioKit/KitSystem.h"
+#include "Platform/AudioKit/KitTestApi.h"
+#include "Tools/DataWriter/AudioClipWriter.h"
+
+#include <benchmark/benchmark.h>
+#include <vorbis/vorbisfile.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+const int kVoices = 64;
+const int kFrames = 1024;
+const int kSoundFrames = 48000;
+
+float VoicePan(int voice)
+{
+    return static_cast<float>(voice % 9 - 4) / 4.0f;
+}
+
+float VoiceVolume(int voice)
+{
+    return 0.25f + static_cast<float>(voice % 4) * 0.125f;
+}
+
+const std::vector<std::vector<float>>& VoiceSamples()
+{
+    static const std::vector<std::vector<float>> s_Samples = []
+    {
+        std::vector<std::vector<float>> samples;
+        for (int voice = 0; voice < kVoices; ++voice)
+            samples.push_back(
+                audioclips::Sine(110.0f + 10.0f * static_cast<float>(voice), 48000, kSoundFrames, 1, 0.1f));
+        return samples;
+    }();
+    return s_Samples;
+}
+
+void BM_Mix64Voices_Kit(benchmark::State& state)
+{
+    AudioKitTest::SetOfflineOutput(true);
+    FMOD::System* system = nullptr;
+    FMOD::System_Create(&system);
+    system->setSoftwareChannels(kVoices);
+    if (system->init(kVoices, FMOD_INIT_NORMAL, nullptr) != FMOD_OK)
+    {
+        state.SkipWithError("the kit did not start");
+        return;
+    }
+    for (int voice = 0; voice < kVoices; ++voice)
+    {
+        const std::vector<float>& samples = VoiceSamples()[static_cast<size_t>(voice)];
+        FMOD_CREATESOUNDEXINFO info = {};
+        info.cbsize = sizeof(info);
+        info.length = static_cast<unsigned int>(samples.size() * sizeof(float));
+        info.numchannels = 1;
+        info.defaultfrequency = 48000;
+        info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
+        FMOD::Sound* sound = nullptr;
+        system->createSound(reinterpret_cast<const char*>(samples.data()),
+            FMOD_OPENMEMORY | FMOD_OPENRAW | FMOD_LOOP_NORMAL, &info, &sound);
+        FMOD::Channel* channel = nullptr;
+        system->playSound(FMOD_CHANNEL_FREE, sound, true, &channel);
+        channel->setPan(VoicePan(voice));
+        channel->setVolume(VoiceVolume(voice));
+        channel->setPaused(false);
+    }
+    for (auto _ : state)
+    {
+        AudioKitTest::MixBlocks(system, 1);
+        AudioKitTest::ClearMixBuffer(system);
+    }
+    system->release();
+    AudioKitTest::Reset();
+}
+
+// The same voices: balance gains, the resampler's step of exactly one frame, the sum.
+void BM_Mix64Voices_Reference(benchmark::State& state)
+{
+    std::vector<float> out(static_cast<size_t>(kFrames) * 2);
+    float left[kVoices], right[kVoices];
+    for (int voice = 0; voice < kVoices; ++voice)
+    {
+        float pan = VoicePan(voice);
+        left[voice] = VoiceVolume(voice) * std::min(1.0f, 1.0f - pan);
+        right[voice] = VoiceVolume(voice) * std::min(1.0f, 1.0f + pan);
+    }
+    size_t position = 0;
+    for (auto _ : state)
+    {
+        std::fill(out.begin(), out.end(), 0.0f);
+        for (int voice = 0; voice < kVoices; ++voice)
+        {
+            const std::vector<float>& samples = VoiceSamples()[static_cast<size_t>(voice)];
+            for (int frame = 0; frame < kFrames; ++frame)
+            {
+                float sample = samples[(position + static_cast<size_t>(frame)) % samples.size()];
+                out[static_cast<size_t>(frame) * 2] += sample * left[voice];
+                out[static_cast<size_t>(frame) * 2 + 1] += sample * right[voice];
+            }
+        }
+        position += kFrames;
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+const std::vector<unsigned char>& VorbisClip()
+{
+    static const std::vector<unsigned char> s_Clip
+        = audioclips::WriteOggVorbis(audioclips::Sine(440.0f, 48000, 48000 * 5, 2, 0.5f), 2, 48000);
+    return s_Clip;
+}
+
+void BM_VorbisClip_Kit(benchmark::State& state)
+{
+    AudioKitTest::SetOfflineOutput(true);
+    FMOD::System* system = nullptr;
+    FMOD::System_Create(&system);
+    if (system->init(8, FMOD_INIT_NORMAL, nullptr) != FMOD_OK)
+    {
+        state.SkipWithError("the kit did not start");
+        return;
+    }
+    const std::vector<unsigned char>& clip = VorbisClip();
+    for (auto _ : state)
+    {
+        FMOD_CREATESOUNDEXINFO info = {};
+        info.cbsize = sizeof(info);
+        info.length = static_cast<unsigned int>(clip.size());
+        FMOD::Sound* sound = nullptr;
+        system->createSound(
+            reinterpret_cast<const char*>(clip.data()), FMOD_OPENMEMORY | FMOD_CREATESAMPLE, &info, &sound);
+        benchmark::DoNotOptimize(sound);
+        sound->release();
+    }
+    system->release();
+    AudioKitTest::Reset();
+}
+
+struct VorbisMemory
+{
+    const std::vector<unsigned char>* bytes;
+    size_t position;
+};
+
+size_t VorbisMemoryRead(void* buffer, size_t size, size_t count, void* source)
+{
+    VorbisMemory* memory = static_cast<VorbisMemory*>(source);
+    size_t bytes = std::min(size * count, memory->bytes->size() - memory->position);
+    std::memcpy(buffer, memory->bytes->data() + memory->position, bytes);
+    memory->position += bytes;
+    return size != 0 ? bytes / size : 0;
+}
+
+void BM_VorbisClip_OvReadFloat(benchmark::State& state)
+{
+    const std::vector<unsigned char>& clip = VorbisClip();
+    for (auto _ : state)
+    {
+        VorbisMemory memory { &clip, 0 };
+        OggVorbis_File file;
+        ov_callbacks callbacks = { &VorbisMemoryRead, nullptr, nullptr, nullptr };
+        if (ov_open_callbacks(&memory, &file, nullptr, 0, callbacks) != 0)
+        {
+            state.SkipWithError("vorbisfile refused the clip");
+            return;
+        }
+        float** pcm = nullptr;
+        int section = 0;
+        long frames = 0;
+        while ((frames = ov_read_float(&file, &pcm, 4096, &section)) > 0)
+            benchmark::DoNotOptimize(pcm[0][frames - 1]);
+        ov_clear(&file);
+    }
+}
+
+BENCHMARK(BM_Mix64Voices_Kit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Mix64Voices_Reference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VorbisClip_Kit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VorbisClip_OvReadFloat)->Unit(benchmark::kMillisecond);
+
+void PrintRatios(const RatioReporter& reporter)
+{
+    printf("\nkit time / reference time\n");
+    RatioSummary ratio;
+    if (reporter.Ratio("BM_Mix64Voices_Kit", "BM_Mix64Voices_Reference", ratio))
+        printf("  %-15s %s  (bound 2)\n", "64 voices", ratio.Text().c_str());
+    if (reporter.Ratio("BM_VorbisClip_Kit", "BM_VorbisClip_OvReadFloat", ratio))
+        printf("  %-15s %s  (bound 1.2)\n", "Vorbis clip", ratio.Text().c_str());
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
+    return 0;
+}

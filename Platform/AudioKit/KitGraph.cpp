@@ -1,0 +1,198 @@
+#include "Platform/AudioKit/KitInternal.h"
+
+#include <algorithm>
+#include <cstring>
+
+// The unit graph: each unit sums its inputs and processes the sum. Channels feed their group's
+// unit, a group's effect units sit above it in the order they were added, the group's head feeds
+// the parent group, and the master group's head feeds the sound card. A block is processed once
+// per unit, so a unit with two outputs is not processed twice.
+namespace audiokit
+{
+DSPImpl::DSPImpl(SystemImpl* system, Kind kind, const char* name)
+    : m_System(system)
+    , m_Kind(kind)
+{
+    std::strncpy(m_Name, name, sizeof(m_Name) - 1);
+    m_State.instance = this;
+}
+
+DSPImpl::~DSPImpl()
+{
+    DisconnectAll(true, true);
+}
+
+ConnectionImpl* DSPImpl::Connect(DSPImpl* input)
+{
+    ConnectionImpl* connection = audiokit::New<ConnectionImpl>();
+    if (connection == nullptr)
+        return nullptr;
+    connection->input = input;
+    connection->output = this;
+    m_Inputs.push_back(connection);
+    input->m_Outputs.push_back(connection);
+    return connection;
+}
+
+void DSPImpl::Disconnect(ConnectionImpl* connection)
+{
+    auto& inputs = connection->output->m_Inputs;
+    inputs.erase(std::remove(inputs.begin(), inputs.end(), connection), inputs.end());
+    auto& outputs = connection->input->m_Outputs;
+    outputs.erase(std::remove(outputs.begin(), outputs.end(), connection), outputs.end());
+    audiokit::Delete(connection);
+}
+
+void DSPImpl::DisconnectAll(bool inputs, bool outputs)
+{
+    while (inputs && !m_Inputs.empty())
+        Disconnect(m_Inputs.back());
+    while (outputs && !m_Outputs.empty())
+        Disconnect(m_Outputs.back());
+}
+
+float* DSPImpl::Process(unsigned int frames, int channels, uint64_t block)
+{
+    size_t count = static_cast<size_t>(frames) * static_cast<size_t>(channels);
+    if (m_Buffer.Size() != count * sizeof(float))
+    {
+        m_Buffer.Resize(count * sizeof(float));
+        m_Scratch.Resize(count * sizeof(float));
+    }
+    float* out = m_Buffer.Floats();
+    if (m_Stamp == block || out == nullptr)
+        return out;
+    m_Stamp = block;
+    std::memset(out, 0, count * sizeof(float));
+    if (m_Kind == Kind::kEffect && !m_Active)
+        return out;
+
+    bool transforms
+        = m_Kind == Kind::kChannel || (m_Kind == Kind::kEffect && !m_Bypass && m_Description.read != nullptr);
+    float* sum = transforms ? m_Scratch.Floats() : out;
+    if (transforms)
+        std::memset(sum, 0, count * sizeof(float));
+    for (size_t i = 0; i < m_Inputs.size(); ++i)
+    {
+        ConnectionImpl* connection = m_Inputs[i];
+        const float* input = connection->input->Process(frames, channels, block);
+        if (input == nullptr)
+            continue;
+        for (size_t k = 0; k < count; ++k)
+            sum[k] += input[k] * connection->mix;
+    }
+
+    switch (m_Kind)
+    {
+    case Kind::kChannel:
+        if (m_Channel != nullptr && m_Channel->m_Live && !m_Channel->EffectivelyPaused())
+            m_Channel->Render(out, sum, frames, channels, m_System->m_Clock.load(), m_Channel->m_Virtual);
+        break;
+    case Kind::kGroup:
+    {
+        float gain = m_Group->m_Mute ? 0.0f : m_Group->m_Volume;
+        if (gain != 1.0f)
+            for (size_t k = 0; k < count; ++k)
+                out[k] *= gain;
+        m_Group->Record(out, frames, channels);
+        break;
+    }
+    case Kind::kEffect:
+        if (transforms)
+        {
+            m_LastRead = m_Description.read(&m_State, sum, out, frames, channels, channels);
+            if (m_LastRead != FMOD_OK)
+                std::memset(out, 0, count * sizeof(float));
+        }
+        break;
+    case Kind::kSoundCard:
+        break;
+    }
+    return out;
+}
+
+ChannelGroupImpl::ChannelGroupImpl(SystemImpl* system, const char* name)
+    : m_System(system)
+    , m_Name(name)
+{
+}
+
+ChannelGroupImpl::~ChannelGroupImpl()
+{
+    if (m_Unit != nullptr)
+        audiokit::Delete(m_Unit);
+}
+
+DSPImpl* ChannelGroupImpl::Head() const
+{
+    DSPImpl* head = m_Unit;
+    while (!head->m_Outputs.empty() && head->m_Outputs[0]->output->m_Kind == DSPImpl::Kind::kEffect)
+        head = head->m_Outputs[0]->output;
+    return head;
+}
+
+void ChannelGroupImpl::AttachTo(ChannelGroupImpl* parent)
+{
+    if (m_Parent != nullptr)
+    {
+        auto& siblings = m_Parent->m_Children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    DSPImpl* head = Head();
+    while (!head->m_Outputs.empty())
+        head->Disconnect(head->m_Outputs.back());
+    m_Parent = parent;
+    if (parent != nullptr)
+    {
+        parent->m_Children.push_back(this);
+        parent->m_Unit->Connect(head);
+    }
+}
+
+bool ChannelGroupImpl::EffectivelyPaused() const
+{
+    for (const ChannelGroupImpl* group = this; group != nullptr; group = group->m_Parent)
+        if (group->m_Paused)
+            return true;
+    return false;
+}
+
+bool ChannelGroupImpl::EffectivelyMuted() const
+{
+    for (const ChannelGroupImpl* group = this; group != nullptr; group = group->m_Parent)
+        if (group->m_Mute)
+            return true;
+    return false;
+}
+
+float ChannelGroupImpl::EffectiveVolume() const
+{
+    float volume = 1.0f;
+    for (const ChannelGroupImpl* group = this; group != nullptr; group = group->m_Parent)
+        volume *= group->m_Volume;
+    return volume;
+}
+
+float ChannelGroupImpl::EffectivePitch() const
+{
+    float pitch = 1.0f;
+    for (const ChannelGroupImpl* group = this; group != nullptr; group = group->m_Parent)
+        pitch *= group->m_Pitch;
+    return pitch;
+}
+
+void ChannelGroupImpl::Record(const float* block, unsigned int frames, int channels)
+{
+    if (m_History.empty())
+        return;
+    size_t capacity = m_History.size();
+    size_t count = static_cast<size_t>(frames) * static_cast<size_t>(channels);
+    if (capacity % static_cast<size_t>(channels) != 0)
+        return;
+    for (size_t k = 0; k < count; ++k)
+    {
+        m_History[m_HistoryWrite] = block[k];
+        m_HistoryWrite = (m_HistoryWrite + 1) % capacity;
+    }
+}
+} // namespace audiokit
