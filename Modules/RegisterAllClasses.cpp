@@ -33,6 +33,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/SparseTexture.h"
@@ -81,6 +82,7 @@ void RegisterAllClasses()
     RegisterClass_RectTransform();
     RegisterClass_AssetBundleManifest();
     RegisterClass_RuntimeInitializeOnLoadManager();
+    RegisterClass_ShaderVariantCollection();
 
     ModuleManager& modules = ModuleManager::Get();
     modules.Load();

@@ -4,6 +4,7 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
 
 #include <algorithm>
 
@@ -66,4 +67,12 @@ void RegisterClass_GraphicsSettings()
 {
     Object::RegisterInitializeClassCallback(
         kClassIDGraphicsSettings, &GraphicsSettings::RegisterClass, nullptr, nullptr, nullptr);
+}
+
+void GraphicsSettings::WarmupPreloadedShaders()
+{
+    for (const PPtr<Object>& reference : m_PreloadedShaders)
+        if (ShaderVariantCollection* collection
+            = dynamic_cast<ShaderVariantCollection*>(InstanceIDToObject(reference.GetInstanceID())))
+            collection->WarmupShaders();
 }

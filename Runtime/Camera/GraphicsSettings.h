@@ -9,7 +9,7 @@
 // The game-wide rendering settings of the global managers file (context slot 6): the shaders of
 // the deferred passes, the shaders always included in a build, the shader collections to warm up
 // at start-up and whether directional shadows are collected on the screen. The player reads them
-// whole; the deferred passes and shader collections that would use them are not part of it yet.
+// whole; the deferred passes that would use them are not part of it yet.
 class GraphicsSettings : public GlobalGameManager
 {
     DECLARE_OBJECT_CLASS(GraphicsSettings, GlobalGameManager)
@@ -60,8 +60,8 @@ class GraphicsSettings : public GlobalGameManager
     // Types other than the three select the deferred shading settings.
     BuiltinShaderSettings& GetBuiltinShaderSettings(int type);
     bool IsAlwaysIncludedShader(PPtr<Object> shader) const;
-    // Shader collections are not loaded by this player, so there is nothing to warm up yet.
-    void WarmupPreloadedShaders() { }
+    // Warms every preloaded shader variant collection (other objects in the list are passed over).
+    void WarmupPreloadedShaders();
 
     BuiltinShaderSettings m_Deferred;
     BuiltinShaderSettings m_DeferredReflections;

@@ -101,6 +101,8 @@ void BuiltinResourceManager::DestroyAllResources()
         if (Object* object = Object::IDToPointer(resource.instanceID))
             DestroySingleObject(object);
     m_Resources.clear();
+    // As before the table was built: a later start-up builds it again.
+    m_AllowAllResources = false;
 }
 
 BuiltinResourceManager& GetBuiltinResourceManager()

@@ -1,3 +1,5 @@
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RavidoDevModule.h"
 #include "Runtime/Shaders/Shader.h"
@@ -5,6 +7,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Tests/Runtime/GfxDevice/opengles/MaterialDrawGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/ShaderGLESTestFixture.h"
+#include "Tools/DataWriter/BuiltinShaders.h"
 
 #include <gtest/gtest.h>
 
@@ -46,4 +49,54 @@ TEST_F(MaterialGLESTest, AMaterialDrawsItsColourAndItsKeywordsVariant)
     DrawMaterialQuad(gles, material, width, height);
     gles.EndFrame();
     EXPECT_EQ((std::vector<uint8_t> { 0, 255, 0, 255 }), ReadMaterialPixel(gles, width / 2, height / 2));
+}
+
+TEST_F(MaterialGLESTest, TheMaterialOfAShaderWithoutSubShadersDrawsTheErrorShader)
+{
+    GfxDeviceGLES& gles = StartDevice();
+    // The error shader as the player finds it: the built-in resources' entry 17.
+    struct BuiltinResources
+    {
+        BuiltinResources()
+        {
+            InitPathNamePersistentManager(2);
+            GetBuiltinResourceManager().InitializeResources();
+        }
+        ~BuiltinResources()
+        {
+            GetBuiltinResourceManager().DestroyAllResources();
+            CleanupPersistentManager();
+        }
+        BuiltinResources(const BuiltinResources&) = delete;
+        BuiltinResources& operator=(const BuiltinResources&) = delete;
+    } scoped;
+    BuiltinResourceManager& resources = GetBuiltinResourceManager();
+    // The table answers objects of the class it lists.
+    Object::RegisterInitializeClassCallback(kClassIDShader, &Shader::RegisterClass, nullptr, nullptr, nullptr);
+    Object::InitializeAllClasses();
+    Shader* error = VELTO_NEW(Shader, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    error->SetInstanceID(resources.GetResourceInstanceID(kClassIDShader, "Internal-ErrorShader.shader"));
+    Object::CalculateCachedClassID(error);
+    Object::RegisterInstanceID(error);
+    Keep(error);
+    ShaderDataWriter::StoredShader stored = BuiltinShaders::MakeErrorShader();
+    ASSERT_TRUE(ReadObjectStream(*error, WriteStoredStream(stored)));
+    error->AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_EQ(error, Shader::GetDefault()) << console.Get();
+
+    Shader* broken = VELTO_NEW(Shader, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(broken);
+    Keep(broken);
+    console.Clear();
+    EXPECT_FALSE(broken->SetScript(VeltoStr("Shader \"Broken\" { }")));
+    EXPECT_TRUE(console.Contains("ERROR: Shader Broken - Has No SubShaders - Setting to default shader."))
+        << console.Get();
+    Velto::Material* material = Keep(Velto::Material::CreateMaterial(broken, 0));
+    EXPECT_TRUE(material->ShaderHasErrors());
+    const int width = 64, height = 64;
+    gles.BeginFrame();
+    DrawMaterialQuad(gles, *material, width, height);
+    gles.EndFrame();
+    EXPECT_EQ((std::vector<uint8_t> { 255, 0, 255, 255 }), ReadMaterialPixel(gles, width / 2, height / 2));
+    DestroyObjects(objects);
 }
