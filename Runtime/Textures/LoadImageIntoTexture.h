@@ -19,5 +19,13 @@ enum LoadImageCompression
 bool LoadMemoryBufferIntoTexture(
     Texture2D& texture, const void* data, size_t size, LoadImageCompression compression, bool markNonReadable);
 
+// Decodes on the calling thread into a new texture without an instance id, then gives it its id and
+// uploads it on the main thread (a main-thread job of the background queue, which it waits for; on
+// the main thread at once). Null, the texture destroyed, when it cannot take the decoded size.
+Texture2D* CreateTextureFromBufferOnBackgroundThread(const void* data, size_t size, bool markNonReadable);
+// The main-thread step: the instance id, the upload (DXT levels as they are, others with their
+// mipmaps rebuilt) and the awake of a texture loaded from a thread.
+void UpdateTextureImageDataOnMainThread(Texture2D* texture);
+
 // The error image's rows, bottom row first: 8 x 8 RGB24.
 const unsigned char* GetLoadImageErrorPixels();
