@@ -217,6 +217,19 @@ bool LoadMemoryBufferIntoTexture(
     return true;
 }
 
+bool DecodeImageBuffer(const void* data, size_t size, TextureFormat format, Image& image)
+{
+    bool isJpeg = false;
+    PngDecoder png;
+    JpegDecoder jpeg;
+    ImageDecoder* decoder = StartImageDecoder(static_cast<const unsigned char*>(data), size, png, jpeg, isJpeg);
+    if (decoder == nullptr || decoder->HasError() || decoder->GetWidth() <= 0 || decoder->GetHeight() <= 0)
+        return false;
+    image.SetImage(decoder->GetWidth(), decoder->GetHeight(), format, true);
+    decoder->DecodePixels(image.GetImageData(), static_cast<unsigned>(image.GetRowBytes()), true, format);
+    return !decoder->HasError();
+}
+
 Texture2D* CreateTextureFromBufferOnBackgroundThread(const void* data, size_t size, bool markNonReadable)
 {
     Texture2D* texture = VELTO_NEW(Texture2D, kMemBaseObject)(kMemBaseObject, kCreateObjectFromNonMainThread);
