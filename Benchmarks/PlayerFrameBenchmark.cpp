@@ -9,6 +9,7 @@
 // Ratios above 1 mean the engine's path is slower than its reference.
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Platform/PlatformTime.h"
+#include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
@@ -17,7 +18,7 @@
 #include "Runtime/Objects/SceneGraph/BehaviourManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Textures/ImageCodec.h"
+#include "Runtime/Textures/ImageEncoding.h"
 
 #include "Benchmarks/BenchmarkRatio.h"
 
@@ -119,28 +120,31 @@ void BM_Frame_DirectPasses(benchmark::State& state)
 }
 
 // A read-back screen: RGBA rows, bottom row first.
-const ImageBuffer& Screen()
+const Image& Screen()
 {
-    static ImageBuffer s_Screen;
-    if (s_Screen.pixels.empty())
+    static Image s_Screen(kScreenWidth, kScreenHeight, kTexFormatRGBA32);
+    static bool s_Filled = false;
+    if (!s_Filled)
     {
-        s_Screen.width = kScreenWidth;
-        s_Screen.height = kScreenHeight;
-        s_Screen.bytesPerPixel = 4;
-        s_Screen.pixels.resize_uninitialized(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4);
-        for (size_t i = 0; i < s_Screen.pixels.size(); ++i)
-            s_Screen.pixels[i] = static_cast<uint8_t>((i * 7) ^ (i >> 9));
+        const size_t size = static_cast<size_t>(kScreenWidth) * kScreenHeight * 4;
+        for (size_t i = 0; i < size; ++i)
+            s_Screen.GetImageData()[i] = static_cast<uint8_t>((i * 7) ^ (i >> 9));
+        s_Filled = true;
     }
     return s_Screen;
 }
 
 void BM_Screenshot_EngineWriter(benchmark::State& state)
 {
-    const ImageBuffer& screen = Screen();
+    // As the screenshot writer does: the alpha dropped, then the engine's PNG encoder.
+    const Image& screen = Screen();
+    Image opaque;
     dynamic_array<uint8_t> bytes;
     for (auto _ : state)
     {
-        EncodePNGRGB(screen, bytes);
+        opaque.ReformatImage(screen, kScreenWidth, kScreenHeight, kTexFormatRGB24, ImageReference::kBlitCopy);
+        bytes.clear();
+        ConvertImageToPNGBuffer(opaque, bytes);
         benchmark::DoNotOptimize(bytes.data());
     }
 }
@@ -156,12 +160,13 @@ void FlushNothing(png_structp) { }
 void BM_Screenshot_LibpngReference(benchmark::State& state)
 {
     // The same pixels already as top-down RGB rows.
-    const ImageBuffer& screen = Screen();
+    const Image& screen = Screen();
     std::vector<uint8_t> rgb(static_cast<size_t>(kScreenWidth) * kScreenHeight * 3);
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
             for (int c = 0; c < 3; ++c)
-                rgb[(static_cast<size_t>(y) * kScreenWidth + x) * 3 + c] = screen.Row(kScreenHeight - 1 - y)[x * 4 + c];
+                rgb[(static_cast<size_t>(y) * kScreenWidth + x) * 3 + c]
+                    = screen.GetRowPtr(kScreenHeight - 1 - y)[x * 4 + c];
     std::vector<uint8_t> bytes;
     for (auto _ : state)
     {

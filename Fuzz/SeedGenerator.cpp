@@ -23,8 +23,10 @@
 #include "Runtime/Serialization/MemoryCacheWriter.h"
 #include "Runtime/Serialization/ProxyTransfer.h"
 #include "Runtime/Serialization/StreamedBinaryWrite.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
 #include "Tools/DataWriter/AudioClipWriter.h"
@@ -431,7 +433,8 @@ void WriteScriptComponentSeeds()
 
 // Textures as their own writer stores them, behind a control byte of 0 (every reader): an
 // uncompressed chain, a compressed level and a size no device takes as it is; render textures
-// behind a control byte of 8: the defaults, a mip-mapped cube and a multisampled target with depth.
+// behind a control byte of 8: the defaults, a mip-mapped cube and a multisampled target with depth;
+// a cube map and a volume texture.
 void WriteTextureSeeds()
 {
     struct Seed
@@ -484,6 +487,16 @@ void WriteTextureSeeds()
         velto_delete(texture, kMemBaseObject);
         Save("Texture", seed.name, Concat({ Bytes { 8 }, stored }));
     }
+
+    // A mip-mapped cube behind 0x10 and a mip-mapped volume behind 0x20.
+    Cubemap* cube = VELTO_NEW(Cubemap, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    cube->InitTexture(4, 4, kTexFormatRGBA32, Texture2D::kMipmapMask);
+    Save("Texture", "writer-cube-mips", Concat({ Bytes { 0x10 }, ToBytes(WriteObjectStream(*cube)) }));
+    velto_delete(cube, kMemBaseObject);
+    Texture3D* volume = VELTO_NEW(Texture3D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    volume->InitTexture(4, 2, 2, kTexFormatRGBA32, true);
+    Save("Texture", "writer-volume-mips", Concat({ Bytes { 0x20 }, ToBytes(WriteObjectStream(*volume)) }));
+    velto_delete(volume, kMemBaseObject);
 }
 } // namespace
 

@@ -2,11 +2,13 @@
 
 #include "Fuzz/FuzzSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
 #include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 
-// The engine with Texture2D and RenderTexture registered and a recording device that can render to
+// The engine with the texture kinds registered and a recording device that can render to
 // textures as the current device, made once for the texture targets.
 inline RecordingGfxDevice& FuzzTextureDevice()
 {
@@ -16,6 +18,8 @@ inline RecordingGfxDevice& FuzzTextureDevice()
         FuzzInitializeEngine();
         Texture2D::RegisterClass();
         RenderTexture::RegisterClass();
+        Cubemap::RegisterClass();
+        Texture3D::RegisterClass();
         Texture::InitializeClass();
         s_Device = new RecordingGfxDevice();
         SetGfxDevice(s_Device);
@@ -26,6 +30,7 @@ inline RecordingGfxDevice& FuzzTextureDevice()
         caps.maxRenderTextureSize = 4096;
         caps.npotRT = 1;
         caps.hasRenderToCubemap = true;
+        caps.has3DTexture = true;
         caps.hasRenderTextureMipMaps = true;
         caps.hasMultiSample = true;
         for (bool& supported : caps.supportsRenderTextureFormat)

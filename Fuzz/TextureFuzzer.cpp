@@ -1,9 +1,11 @@
-// A Texture2D or a RenderTexture read from arbitrary bytes: the first byte picks the readers (bit 0
-// the streamed reader, bit 1 the safe reader against the class's own type tree, bit 2 the
-// byte-swapping reader; none set means all) and, with bit 3, the render texture; the rest is the
-// stored form. Each texture read is uploaded to a recording device, a render texture created and
-// released on it. A description whose sizes do not add up must end in the corrupt-file message or a
-// texture without pixels, never in a read past the block or a huge allocation.
+// A Texture2D, RenderTexture, Cubemap or Texture3D read from arbitrary bytes: the first byte picks
+// the readers (bit 0 the streamed reader, bit 1 the safe reader against the class's own type tree,
+// bit 2 the byte-swapping reader; none set means all) and the kind (bit 3 the render texture, bits 4
+// and 5 as 1 the cube map, as 2 the volume); the rest is the stored form. Each texture read is
+// uploaded to a recording device, a render texture created and released on it, a cube's seams
+// smoothed and its mipmaps rebuilt, a volume's pixels read and its mipmaps rebuilt. A description whose sizes do not
+// add up must end in the corrupt-file message or a texture without pixels, never in a read past the block or a huge
+// allocation.
 #include "Fuzz/TextureFuzzSupport.h"
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
@@ -11,11 +13,14 @@
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
 #include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -48,6 +53,33 @@ void UploadAndDestroy(RenderTexture* texture)
     texture->Release();
     Device().ClearCalls();
     DestroySingleObject(texture);
+}
+
+void UploadAndDestroy(Cubemap* cube)
+{
+    cube->AwakeFromLoad(kDefaultAwakeFromLoad);
+    // Smoothing takes 16 bytes a texel: only small stored cubes are smoothed.
+    if (cube->GetDataWidth() <= 64 && cube->GetDataHeight() <= 64)
+        cube->FixupEdges(1);
+    cube->RebuildMipMap();
+    Device().ClearCalls();
+    DestroySingleObject(cube);
+}
+
+// A volume keeps a block only when it holds the chain it describes, so its pixels are no more
+// than the bytes read.
+void UploadAndDestroy(Texture3D* volume)
+{
+    volume->AwakeFromLoad(kDefaultAwakeFromLoad);
+    if (volume->GetImageData() != nullptr)
+    {
+        std::vector<ColorRGBA32> pixels(
+            static_cast<size_t>(volume->GetDataWidth()) * volume->GetDataHeight() * volume->GetDepth());
+        volume->GetPixels32(pixels.data(), 0);
+        volume->RebuildMipMap();
+    }
+    Device().ClearCalls();
+    DestroySingleObject(volume);
 }
 
 template<class TextureClass>
@@ -101,7 +133,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int mode = control & 7;
     if (mode == 0)
         mode = 7;
-    if ((control & 8) != 0)
+    const int kind = (control >> 4) & 3;
+    if (kind == 1)
+        ReadWithEveryChosenReader<Cubemap>(mode, input.Rest(), input.RestSize());
+    else if (kind == 2)
+        ReadWithEveryChosenReader<Texture3D>(mode, input.Rest(), input.RestSize());
+    else if ((control & 8) != 0)
         ReadWithEveryChosenReader<RenderTexture>(mode, input.Rest(), input.RestSize());
     else
         ReadWithEveryChosenReader<Texture2D>(mode, input.Rest(), input.RestSize());

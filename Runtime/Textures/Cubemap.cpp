@@ -113,9 +113,9 @@ void Cubemap::RebuildMipMap()
         return;
     }
     UnshareTextureData();
-    const int side = m_TexData->GetWidth();
+    // A stored cube may not be square: each face's chain is built for the size its block holds.
     for (int face = 0; face < kCubeFaceCount; ++face)
-        CreateMipMap(GetWritableImageData(face), side, side, 1, format);
+        CreateMipMap(GetWritableImageData(face), m_TexData->GetWidth(), m_TexData->GetHeight(), 1, format);
 }
 
 namespace

@@ -1,5 +1,7 @@
 #include "Runtime/Textures/ImageDecoder.h"
 
+#include "Runtime/Core/Logging/LogAssert.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -20,6 +22,13 @@ void ImageDecoder::SetReadFunc(void* user, ReadFunction function)
     m_Context.user = user;
     m_Context.read = function;
     InitDecoder();
+    // The header is outside data: a claimed size is refused before anything is allocated for it.
+    if (!m_Error && (m_Width > kMaxImageSide || m_Height > kMaxImageSide))
+    {
+        ErrorStringMsg(
+            "Image is too large to decode (%d x %d): the largest side is %d", m_Width, m_Height, kMaxImageSide);
+        SetError();
+    }
 }
 
 unsigned ImageDecoder::MemoryReadFunc(void* source, unsigned char* dst, unsigned size)

@@ -19,6 +19,10 @@ public:
         ReadFunction read = nullptr;
     };
 
+    // Headers that claim a larger side are refused with an error, so that no decode allocates
+    // hundreds of megabytes on a header's word.
+    static const int kMaxImageSide = 8192;
+
     virtual ~ImageDecoder() = default;
 
     // Reads from memory; null data is an error.

@@ -2,9 +2,14 @@
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Threads/Semaphore.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/GfxDevice/ImageSize.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
+#include "Runtime/Loading/BackgroundJobQueue.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Textures/DXTCompression.h"
 #include "Runtime/Textures/ImageDecoder.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -139,6 +144,28 @@ bool DecodeIntoTexture(Texture2D& texture, ImageDecoder& decoder, bool isJpeg, b
     return true;
 }
 
+// Steps up to the upload: the decoded pixels, or the error image, in the texture's block.
+bool DecodeBufferIntoTexture(
+    Texture2D& texture, const void* data, size_t size, LoadImageCompression compression, bool markNonReadable);
+
+// What the main thread does for a texture loaded on another thread, and the wait for it.
+struct MainThreadLoadStep
+{
+    Texture2D* texture = nullptr;
+    bool loaded = false;
+    Semaphore done;
+};
+
+void RunMainThreadLoadStep(void* userData)
+{
+    MainThreadLoadStep& step = *static_cast<MainThreadLoadStep*>(userData);
+    if (step.loaded)
+        UpdateTextureImageDataOnMainThread(step.texture);
+    else
+        delete_object_internal(step.texture);
+    step.done.Signal();
+}
+
 bool LoadErrorImageIntoTexture(Texture2D& texture)
 {
     if (!texture.InitTexture(8, 8, kTexFormatRGB24, 0, 1, -1, 0))
@@ -158,7 +185,9 @@ const unsigned char* GetLoadImageErrorPixels()
     return s_Pixels.bytes;
 }
 
-bool LoadMemoryBufferIntoTexture(
+namespace
+{
+bool DecodeBufferIntoTexture(
     Texture2D& texture, const void* data, size_t size, LoadImageCompression compression, bool markNonReadable)
 {
     if (!GetGraphicsCaps().hasS3TCCompression)
@@ -173,6 +202,61 @@ bool LoadMemoryBufferIntoTexture(
         && DecodeIntoTexture(texture, *decoder, isJpeg, compress, compression == kLoadImageDXTCompressDithered);
     if (!decoded && !LoadErrorImageIntoTexture(texture))
         return false;
-    texture.Apply(true, markNonReadable);
+    if (markNonReadable)
+        texture.MarkNoLongerReadable();
     return true;
+}
+} // namespace
+
+bool LoadMemoryBufferIntoTexture(
+    Texture2D& texture, const void* data, size_t size, LoadImageCompression compression, bool markNonReadable)
+{
+    if (!DecodeBufferIntoTexture(texture, data, size, compression, markNonReadable))
+        return false;
+    texture.Apply(true, false);
+    return true;
+}
+
+bool DecodeImageBuffer(const void* data, size_t size, TextureFormat format, Image& image)
+{
+    bool isJpeg = false;
+    PngDecoder png;
+    JpegDecoder jpeg;
+    ImageDecoder* decoder = StartImageDecoder(static_cast<const unsigned char*>(data), size, png, jpeg, isJpeg);
+    if (decoder == nullptr || decoder->HasError() || decoder->GetWidth() <= 0 || decoder->GetHeight() <= 0)
+        return false;
+    image.SetImage(decoder->GetWidth(), decoder->GetHeight(), format, true);
+    decoder->DecodePixels(image.GetImageData(), static_cast<unsigned>(image.GetRowBytes()), true, format);
+    return !decoder->HasError();
+}
+
+Texture2D* CreateTextureFromBufferOnBackgroundThread(const void* data, size_t size, bool markNonReadable)
+{
+    Texture2D* texture = VELTO_NEW(Texture2D, kMemBaseObject)(kMemBaseObject, kCreateObjectFromNonMainThread);
+    texture->Reset();
+    // A fresh texture has no DXT format to keep: the pixels load as decoded.
+    MainThreadLoadStep step;
+    step.texture = texture;
+    step.loaded = DecodeBufferIntoTexture(*texture, data, size, kLoadImageUncompressed, markNonReadable);
+    BackgroundJobQueue& queue = GetBackgroundJobQueue();
+    // Without a running queue nothing would ever run the step: it runs here.
+    if (Thread::CurrentThreadIsMainThread() || !queue.IsInitialized())
+        RunMainThreadLoadStep(&step);
+    else
+    {
+        queue.ScheduleMainThreadJob(&RunMainThreadLoadStep, &step);
+        step.done.WaitForSignal();
+    }
+    return step.loaded ? texture : nullptr;
+}
+
+void UpdateTextureImageDataOnMainThread(Texture2D* texture)
+{
+    Object::AllocateAndAssignInstanceID(texture);
+    const TextureFormat format = texture->GetTextureFormat();
+    if (format == kTexFormatDXT1 || format == kTexFormatDXT3 || format == kTexFormatDXT5)
+        texture->UpdateImageDataDontTouchMipmap();
+    else
+        texture->UpdateImageData();
+    texture->AwakeFromLoad(kDidLoadThreaded);
 }

@@ -199,10 +199,7 @@ bool Texture2D::ResizeWithFormat(int width, int height, TextureFormat format, in
 void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
 {
     if (makeNoLongerReadable)
-    {
-        m_IsReadable = false;
-        m_PixelsDiscarded = true;
-    }
+        MarkNoLongerReadable();
     if (IsAnyCompressedTextureFormat(GetTextureFormat()) || !updateMipmaps)
         UpdateImageDataDontTouchMipmap();
     else

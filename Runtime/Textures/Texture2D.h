@@ -39,6 +39,12 @@ class Texture2D : public Texture
         int mipCount = -1, intptr_t nativeTexture = 0);
     bool ResizeWithFormat(int width, int height, TextureFormat format, int flags);
     void Apply(bool updateMipmaps, bool makeNoLongerReadable);
+    // The next upload drops the CPU pixels, and later uploads read them again from the file.
+    void MarkNoLongerReadable()
+    {
+        m_IsReadable = false;
+        m_PixelsDiscarded = true;
+    }
     virtual void UpdateImageData();
     virtual void UpdateImageDataDontTouchMipmap();
     virtual void RebuildMipMap();

@@ -5,6 +5,7 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Objects/Managers/DelayedCallManager.h"
@@ -19,7 +20,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Textures/ImageCodec.h"
+#include "Runtime/Textures/ImageEncoding.h"
 #include "Tools/DataWriter/BuiltinShaders.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/NavMeshFixtures.h"
@@ -338,22 +339,21 @@ bool WriteDefaultResources(const std::string& dataFolder)
 // A diagonal gradient, so a read-back shows where the image went.
 bool WriteSplash(const std::string& applicationFolder, const GameDataOptions& options)
 {
-    ImageBuffer image;
-    image.width = options.splashWidth;
-    image.height = options.splashHeight;
-    image.bytesPerPixel = 3;
-    image.pixels.resize_uninitialized(static_cast<size_t>(image.width) * image.height * 3);
-    for (int y = 0; y < image.height; ++y)
+    Image image(options.splashWidth, options.splashHeight, kTexFormatRGB24);
+    for (int y = 0; y < image.GetHeight(); ++y)
     {
-        uint8_t* row = image.Row(y);
-        for (int x = 0; x < image.width; ++x)
+        uint8_t* row = image.GetRowPtr(y);
+        for (int x = 0; x < image.GetWidth(); ++x)
         {
-            row[x * 3 + 0] = static_cast<uint8_t>(255 * x / image.width);
-            row[x * 3 + 1] = static_cast<uint8_t>(255 * y / image.height);
+            row[x * 3 + 0] = static_cast<uint8_t>(255 * x / image.GetWidth());
+            row[x * 3 + 1] = static_cast<uint8_t>(255 * y / image.GetHeight());
             row[x * 3 + 2] = 160;
         }
     }
-    if (!WriteImageAsPNGFile(image, (applicationFolder + "/app_splash.png").c_str()))
+    // The builder writes plain files, outside the engine's file system.
+    dynamic_array<uint8_t> png(kMemTempAlloc);
+    if (!ConvertImageToPNGBuffer(image, png)
+        || !LoadingFixtures::WriteBytes(png, applicationFolder + "/app_splash.png"))
         return Fail("app_splash.png");
     return true;
 }

@@ -11,7 +11,7 @@
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/ScreenshotQueue.h"
-#include "Runtime/Textures/ImageCodec.h"
+#include "Runtime/Textures/ImageEncoding.h"
 
 #include <string>
 
@@ -21,7 +21,7 @@ namespace
 struct ScreenshotJob
 {
     std::string path;
-    ImageBuffer image;
+    Image image;
 };
 
 Thread s_WriterThread;
@@ -33,7 +33,9 @@ void* WriteImageAsyncThread(void* userData)
     ScreenshotJob* job = static_cast<ScreenshotJob*>(userData);
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     std::string error = "the image could not be encoded";
-    if (!EncodePNGRGB(job->image, bytes) || !ReplaceFileWhole(job->path, bytes.data(), bytes.size(), &error))
+    // Screenshots are opaque: the back buffer's alpha is dropped.
+    job->image.ReformatImage(job->image.GetWidth(), job->image.GetHeight(), kTexFormatRGB24);
+    if (!ConvertImageToPNGBuffer(job->image, bytes) || !ReplaceFileWhole(job->path, bytes.data(), bytes.size(), &error))
         ErrorString(Format("Failed to store screen shot '%s': %s", job->path.c_str(), error.c_str()).c_str());
     VELTO_DELETE(job, kMemDefault);
     return nullptr;
@@ -45,26 +47,19 @@ void CallSlot(int slot)
         callback();
 }
 
-bool ReadScreen(ImageBuffer& image, int width, int height)
+bool ReadScreen(Image& image, int width, int height)
 {
-    image.width = width;
-    image.height = height;
-    image.bytesPerPixel = 4;
-    image.pixels.resize_uninitialized(static_cast<size_t>(width) * height * 4);
-    ImageReference reference(width, height, width * 4, kTexFormatRGBA32, image.pixels.data());
-    return GetGfxDevice().ReadbackImage(reference, 0, 0, width, height, 0, 0);
+    image.SetImage(width, height, kTexFormatRGBA32, true);
+    return GetGfxDevice().ReadbackImage(image, 0, 0, width, height, 0, 0);
 }
 
 // s x s tiles of the frame drawn again, interleaved so that tile (c, r) gives the result's pixels
 // (x * s + c, y * s + r). The cameras would be offset by a sub-pixel for each tile; until cameras
 // render, every tile shows the same frame.
-bool ReadSuperSizedScreen(ImageBuffer& result, int width, int height, int superSize)
+bool ReadSuperSizedScreen(Image& result, int width, int height, int superSize)
 {
-    result.width = width * superSize;
-    result.height = height * superSize;
-    result.bytesPerPixel = 4;
-    result.pixels.resize_uninitialized(static_cast<size_t>(result.width) * result.height * 4);
-    ImageBuffer tile;
+    result.SetImage(width * superSize, height * superSize, kTexFormatRGBA32, true);
+    Image tile;
     PlayerLoopSteps* steps = GetPlayerLoopSteps();
     for (int row = 0; row < superSize; ++row)
         for (int column = 0; column < superSize; ++column)
@@ -80,8 +75,8 @@ bool ReadSuperSizedScreen(ImageBuffer& result, int width, int height, int superS
                 return false;
             for (int y = 0; y < height; ++y)
             {
-                const uint32_t* source = reinterpret_cast<const uint32_t*>(tile.Row(y));
-                uint32_t* destination = reinterpret_cast<uint32_t*>(result.Row(y * superSize + row));
+                const uint32_t* source = reinterpret_cast<const uint32_t*>(tile.GetRowPtr(y));
+                uint32_t* destination = reinterpret_cast<uint32_t*>(result.GetRowPtr(y * superSize + row));
                 for (int x = 0; x < width; ++x)
                     destination[x * superSize + column] = source[x];
             }

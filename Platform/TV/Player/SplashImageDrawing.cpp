@@ -1,10 +1,10 @@
 #include "Platform/TV/Player/SplashImageDrawing.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/GfxDevice/opengles/BlitFramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/Textures/ImageCodec.h"
 
 namespace
 {
@@ -15,9 +15,10 @@ bool IsGLRenderer(GfxDeviceRenderer renderer)
 }
 } // namespace
 
-void DrawSplashImageThroughDevice(const ImageBuffer& image, const SplashScreen::Placement& placement)
+void DrawSplashImageThroughDevice(const ImageReference& image, const SplashScreen::Placement& placement)
 {
-    if (!IsGfxDevice() || image.width <= 0 || image.height <= 0 || image.bytesPerPixel != 4)
+    if (!IsGfxDevice() || image.GetWidth() <= 0 || image.GetHeight() <= 0 || image.GetFormat() != kTexFormatRGBA32
+        || image.GetRowBytes() != image.GetWidth() * 4)
         return;
     GfxDevice& device = GetGfxDevice();
     if (&device != GetUncheckedRealGfxDevice() || !IsGLRenderer(device.GetRenderer()))
@@ -27,15 +28,15 @@ void DrawSplashImageThroughDevice(const ImageBuffer& image, const SplashScreen::
         return;
 
     const TextureID texture = device.CreateTextureID();
-    device.UploadTexture2D(texture, kTexDim2D, image.pixels.data(), static_cast<int>(image.pixels.size()), image.width,
-        image.height, kTexFormatRGBA32, 1, 0, kTexUsageNone, kTexColorSpaceLinear);
+    device.UploadTexture2D(texture, kTexDim2D, image.GetImageData(), image.GetRowBytes() * image.GetHeight(),
+        image.GetWidth(), image.GetHeight(), kTexFormatRGBA32, 1, 0, kTexUsageNone, kTexColorSpaceLinear);
     device.SetTextureParams(texture, kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 1, 0.0f, false, kTexColorSpaceLinear,
         kShadowSamplingNone);
     // The placement hangs down from its top edge; the rows are stored bottom first, as GL keeps
     // them, so the rectangle from its bottom edge up shows the image upright.
     const int height = placement.height < 0 ? -placement.height : placement.height;
     const int bottom = placement.height < 0 ? placement.y - height : placement.y;
-    gles::BlitFramebuffer(quad, device, image.width, image.height, texture, 0, 0, image.width, image.height,
-        placement.x, bottom, placement.width, height);
+    gles::BlitFramebuffer(quad, device, image.GetWidth(), image.GetHeight(), texture, 0, 0, image.GetWidth(),
+        image.GetHeight(), placement.x, bottom, placement.width, height);
     device.DeleteTexture(texture);
 }

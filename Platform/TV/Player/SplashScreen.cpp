@@ -1,8 +1,9 @@
 #include "Platform/TV/Player/SplashScreen.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/Player/ScreenManager.h"
-#include "Runtime/Textures/ImageCodec.h"
+#include "Runtime/Textures/LoadImageIntoTexture.h"
 
 namespace
 {
@@ -13,16 +14,16 @@ int RoundDownToMultipleOf4(int value)
     return value & ~3;
 }
 
-ColorRGBAf BackgroundColor(const ImageBuffer& image, int mode)
+ColorRGBAf BackgroundColor(const ImageReference& image, int mode)
 {
     if (mode != SplashScreen::kScaleModeCenterWithMargins)
         return ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f);
     // The corner the image starts with, as the texture stores it: its first row is its bottom.
-    const uint8_t* corner = image.Row(0);
+    const uint8_t* corner = image.GetRowPtr(0);
     return ColorRGBAf(corner[0] / 255.0f, corner[1] / 255.0f, corner[2] / 255.0f, 1.0f);
 }
 
-void DrawSplashImage(const ImageBuffer& image, int mode, const SplashScreen::Placement& placement)
+void DrawSplashImage(const ImageReference& image, int mode, const SplashScreen::Placement& placement)
 {
     GetGfxDevice().Clear(kGfxClearAll, BackgroundColor(image, mode), 1.0f, 0);
     if (s_Drawer != nullptr)
@@ -82,13 +83,14 @@ void SetImageDrawer(ImageDrawer drawer)
 
 bool Render(const unsigned char* data, unsigned length, ScaleMode mode, int frames)
 {
-    ImageBuffer image;
-    if (DecodeImageRGBA(data, length, image) != kImageDecoded || !IsGfxDevice())
+    Image image;
+    if (!DecodeImageBuffer(data, length, kTexFormatRGBA32, image) || !IsGfxDevice())
         return false;
     const ScreenManager* screen = GetScreenManagerPtr();
     const float screenWidth = screen != nullptr ? static_cast<float>(screen->GetWidth()) : 0.0f;
     const float screenHeight = screen != nullptr ? static_cast<float>(screen->GetHeight()) : 0.0f;
-    const Placement placement = CalculatePlacement(mode, screenWidth, screenHeight, image.width, image.height);
+    const Placement placement
+        = CalculatePlacement(mode, screenWidth, screenHeight, image.GetWidth(), image.GetHeight());
 
     GfxDevice& device = GetGfxDevice();
     if (frames == 0)

@@ -1,6 +1,6 @@
 #pragma once
 
-struct ImageBuffer;
+class ImageReference;
 
 // One image drawn full-screen before the first scene exists: the host entry hands it the game's
 // "app_splash.png" and asks for three presented frames, so every buffer of the swap chain shows it.
@@ -30,7 +30,8 @@ Placement CalculatePlacement(int mode, float screenWidth, float screenHeight, in
 
 // Draws an image into a placement on the current frame; the layer that can draw textures
 // installs it. Without one, the frames are only cleared.
-typedef void (*ImageDrawer)(const ImageBuffer& image, const Placement& placement);
+// The image is RGBA32, rows bottom-up.
+typedef void (*ImageDrawer)(const ImageReference& image, const Placement& placement);
 void SetImageDrawer(ImageDrawer drawer);
 
 // Decodes the PNG or JPEG bytes and shows them for the number of frames (0: into the current

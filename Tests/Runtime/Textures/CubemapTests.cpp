@@ -200,3 +200,21 @@ TEST_F(CubemapTest, SmoothingTheEdgesWorksOnEveryLevelAtThatLevelsSize)
     EXPECT_NEAR((40 + 80 + 160) / 3.0, data[4 * imageSize], 1.0);
     EXPECT_NEAR((40 + 120 + 160) / 3.0, data[4 * imageSize + 8], 1.0);
 }
+
+TEST_F(CubemapTest, AStoredCubeThatIsNotSquareRebuildsItsMipmapsInsideItsFaces)
+{
+    Texture2D& faces = Make<Texture2D>();
+    ASSERT_TRUE(faces.InitTexture(8, 2, kTexFormatAlpha8, Texture2D::kMipmapMask, 6));
+    for (int face = 0; face < 6; ++face)
+        memset(faces.GetWritableImageData(face), 10 * (face + 1), 16);
+    Cubemap& cube = Make<Cubemap>();
+    ASSERT_TRUE(ReadObjectStream(cube, StoredCube(faces, { 0, 0, 0, 0, 0, 0 })));
+    cube.RebuildMipMap();
+    // Level 1 of each 8 x 2 face is 4 x 1, right after its 16 texels, with the face's value.
+    const int imageSize = cube.GetSharedTextureData()->GetImageSize();
+    for (int face = 0; face < 6; ++face)
+        EXPECT_EQ(10 * (face + 1), cube.GetSharedTextureData()->GetData()[face * imageSize + 16]) << face;
+    ConsoleCapture console;
+    cube.UploadTexture(false);
+    EXPECT_TRUE(console.Contains("GetGLWidth() != GetGLHeight() || GetImageCount() != 6"));
+}

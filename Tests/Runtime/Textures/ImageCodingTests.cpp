@@ -2,18 +2,24 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/GfxDevice/TextureDecompression.h"
+#include "Runtime/Loading/BackgroundJobQueue.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Textures/DXTCompression.h"
 #include "Runtime/Textures/ImageDecoder.h"
 #include "Runtime/Textures/ImageEncoding.h"
 #include "Runtime/Textures/LoadImageIntoTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Textures/TexturePixelTestFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <vector>
+
+#include <zlib.h>
 
 namespace
 {
@@ -220,3 +226,116 @@ TEST(DXTCompressionTest, PartialBlocksPadColumnsAndRows)
     }
 }
 } // namespace
+
+namespace
+{
+void PutBigEndian(dynamic_array<uint8_t>& bytes, size_t offset, uint32_t value, int count)
+{
+    for (int i = 0; i < count; ++i)
+        bytes[offset + i] = static_cast<uint8_t>(value >> (8 * (count - 1 - i)));
+}
+
+// A small PNG whose header claims the size; the header's CRC is made to match.
+dynamic_array<uint8_t> PNGClaiming(uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t> pixels = PatternRGBA(2, 2);
+    dynamic_array<uint8_t> png(kMemTempAlloc);
+    EXPECT_TRUE(ConvertImageToPNGBuffer(ImageReference(2, 2, 8, kTexFormatRGBA32, pixels.data()), png));
+    // Signature (8), length (4), "IHDR" at 12, width at 16, height at 20, CRC at 29.
+    PutBigEndian(png, 16, width, 4);
+    PutBigEndian(png, 20, height, 4);
+    PutBigEndian(png, 29, static_cast<uint32_t>(crc32(0, png.data() + 12, 17)), 4);
+    return png;
+}
+
+// A small JPEG whose frame header claims the size.
+dynamic_array<uint8_t> JPEGClaiming(uint16_t width, uint16_t height)
+{
+    std::vector<uint8_t> pixels(8 * 8 * 3, 200);
+    dynamic_array<uint8_t> jpeg(kMemTempAlloc);
+    EXPECT_TRUE(ConvertImageToJPGBuffer(ImageReference(8, 8, 24, kTexFormatRGB24, pixels.data()), jpeg, 90));
+    for (size_t i = 0; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0)
+        {
+            // Marker, length (2), precision (1), height (2), width (2).
+            PutBigEndian(jpeg, i + 5, height, 2);
+            PutBigEndian(jpeg, i + 7, width, 2);
+            break;
+        }
+    return jpeg;
+}
+} // namespace
+
+TEST_F(ImageCodingTest, HeadersClaimingHugeImagesAreRefusedBeforeAnythingIsAllocated)
+{
+    struct Case
+    {
+        const char* what;
+        dynamic_array<uint8_t> bytes;
+        bool tooLarge;
+        bool errorImage;
+    };
+    // The 8192-wide JPEG decodes what its data holds; the 2^31 - 1 high PNG is refused by the
+    // library itself.
+    const Case cases[] = {
+        { "PNG of 16384 x 16384", PNGClaiming(16384, 16384), true, true },
+        { "PNG of 8193 x 1", PNGClaiming(8193, 1), true, true },
+        { "PNG of 1 x 2^31 - 1", PNGClaiming(1, 0x7FFFFFFF), false, true },
+        { "PNG of 8192 x 1", PNGClaiming(8192, 1), false, true },
+        { "JPEG of 8 x 60000", JPEGClaiming(8, 60000), true, true },
+        { "JPEG of 8192 x 8", JPEGClaiming(8192, 8), false, false },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Texture2D& texture = Make();
+        ConsoleCapture console;
+        ASSERT_TRUE(
+            LoadMemoryBufferIntoTexture(texture, c.bytes.data(), c.bytes.size(), kLoadImageUncompressed, false));
+        EXPECT_EQ(c.tooLarge, console.Contains("Image is too large to decode")) << console.Get();
+        EXPECT_EQ(c.errorImage, texture.GetDataWidth() == 8 && texture.GetDataFormat() == kTexFormatRGB24)
+            << texture.GetDataWidth();
+    }
+}
+
+TEST_F(ImageCodingTest, ATextureLoadedOnAnotherThreadGetsItsIdAndUploadOnTheMainThread)
+{
+    std::vector<uint8_t> pixels = PatternRGBA(4, 4);
+    dynamic_array<uint8_t> png(kMemTempAlloc);
+    ASSERT_TRUE(ConvertImageToPNGBuffer(ImageReference(4, 4, 16, kTexFormatRGBA32, pixels.data()), png));
+    BackgroundJobQueue& queue = GetBackgroundJobQueue();
+    const bool started = queue.Initialize();
+    std::atomic<Texture2D*> loaded { nullptr };
+    std::atomic<bool> finished { false };
+    std::thread loader(
+        [&]
+        {
+            loaded = CreateTextureFromBufferOnBackgroundThread(png.data(), png.size(), false);
+            finished = true;
+        });
+    // The main thread's frames run the queued step.
+    while (!finished)
+    {
+        queue.ExecuteMainThreadJobs();
+        std::this_thread::yield();
+    }
+    loader.join();
+    Texture2D* texture = loaded;
+    ASSERT_NE(nullptr, texture);
+    m_Textures.push_back(texture);
+    EXPECT_NE(0, texture->GetInstanceID());
+    EXPECT_EQ(texture, Object::IDToPointer(texture->GetInstanceID()));
+    EXPECT_TRUE(texture->IsUploaded());
+    EXPECT_EQ(pixels[3], Level0(*texture).GetRowPtr(0)[0]);
+
+    // On the main thread the step runs at once; non-readable pixels go with the upload.
+    Texture2D* direct = CreateTextureFromBufferOnBackgroundThread(png.data(), png.size(), true);
+    ASSERT_NE(nullptr, direct);
+    m_Textures.push_back(direct);
+    EXPECT_NE(0, direct->GetInstanceID());
+    EXPECT_TRUE(direct->IsUploaded());
+    EXPECT_FALSE(direct->IsReadable());
+    EXPECT_EQ(nullptr, direct->GetSharedTextureData());
+    if (started)
+        queue.Shutdown();
+}

@@ -7,7 +7,7 @@
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/ScreenshotQueue.h"
 #include "Runtime/Player/XmlOptions.h"
-#include "Runtime/Textures/ImageCodec.h"
+#include "Runtime/Textures/LoadImageIntoTexture.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Helpers/TemporaryFolderTest.h"
 #include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
@@ -76,11 +76,11 @@ protected:
         TemporaryFolderTest::TearDown();
     }
 
-    static ImageDecodeResult ReadPNG(const std::string& path, ImageBuffer& image)
+    static bool ReadPNG(const std::string& path, Image& image)
     {
         std::ifstream file(path, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        return DecodeImageRGBA(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image);
+        return DecodeImageBuffer(bytes.data(), bytes.size(), kTexFormatRGBA32, image);
     }
 
     std::unique_ptr<ScreenDevice> m_Device;
@@ -94,11 +94,11 @@ TEST_F(ScreenshotCaptureTest, TheScreenIsWrittenAsAnOpaqueRGBPNGOfItsSizeOnceThe
     EXPECT_FALSE(IsScreenshotQueued());
     FinishAllCaptureScreenshot();
 
-    ImageBuffer image;
-    ASSERT_EQ(kImageDecoded, ReadPNG(Path("shot.png"), image));
-    EXPECT_EQ(8, image.width);
-    EXPECT_EQ(4, image.height);
-    const uint8_t* pixel = image.Row(3) + 5 * 4;
+    Image image;
+    ASSERT_TRUE(ReadPNG(Path("shot.png"), image));
+    EXPECT_EQ(8, image.GetWidth());
+    EXPECT_EQ(4, image.GetHeight());
+    const uint8_t* pixel = image.GetRowPtr(3) + 5 * 4;
     EXPECT_EQ(5, pixel[0]);
     EXPECT_EQ(3, pixel[1]);
     EXPECT_EQ(7, pixel[2]);
@@ -126,13 +126,13 @@ TEST_F(ScreenshotCaptureTest, ASuperSizeMultipliesBothSidesFromOneTilePerOffset)
         QueueScreenshot(path, c.superSize);
         UpdateCaptureScreenshot();
         FinishAllCaptureScreenshot();
-        ImageBuffer image;
-        ASSERT_EQ(kImageDecoded, ReadPNG(path, image)) << c.superSize;
-        EXPECT_EQ(8 * c.scale, image.width) << c.superSize;
-        EXPECT_EQ(4 * c.scale, image.height) << c.superSize;
+        Image image;
+        ASSERT_TRUE(ReadPNG(path, image)) << c.superSize;
+        EXPECT_EQ(8 * c.scale, image.GetWidth()) << c.superSize;
+        EXPECT_EQ(4 * c.scale, image.GetHeight()) << c.superSize;
         EXPECT_EQ(c.readbacks, m_Device->readbacks) << c.superSize;
         // Result pixel (x * s + column, y * s + row) comes from tile pixel (x, y).
-        const uint8_t* pixel = image.Row(2 * c.scale + c.scale - 1) + (5 * c.scale + c.scale - 1) * 4;
+        const uint8_t* pixel = image.GetRowPtr(2 * c.scale + c.scale - 1) + (5 * c.scale + c.scale - 1) * 4;
         EXPECT_EQ(5, pixel[0]) << c.superSize;
         EXPECT_EQ(2, pixel[1]) << c.superSize;
     }

@@ -3,10 +3,11 @@
 #include "Platform/TV/Player/SplashScreen.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/XmlOptions.h"
-#include "Runtime/Textures/ImageCodec.h"
+#include "Runtime/Textures/ImageEncoding.h"
 #include "Tests/Helpers/TemporaryFolderTest.h"
 #include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 
@@ -27,9 +28,9 @@ struct DrawnImage
 };
 std::vector<DrawnImage> s_Drawn;
 
-void RecordDrawnImage(const ImageBuffer& image, const SplashScreen::Placement& placement)
+void RecordDrawnImage(const ImageReference& image, const SplashScreen::Placement& placement)
 {
-    s_Drawn.push_back({ image.width, image.height, placement });
+    s_Drawn.push_back({ image.GetWidth(), image.GetHeight(), placement });
 }
 
 TEST(SplashScreenPlacement, EachScaleModePlacesTheImageAsTheScreenAllows)
@@ -99,12 +100,10 @@ protected:
 
     static std::string PNGOfSize(int width, int height)
     {
-        ImageBuffer image;
-        image.width = width;
-        image.height = height;
-        image.pixels.resize_initialized(static_cast<size_t>(width) * height * 4, 0x80);
+        Image image(width, height, kTexFormatRGB24);
+        memset(image.GetImageData(), 0x80, static_cast<size_t>(image.GetRowBytes()) * height);
         dynamic_array<uint8_t> bytes;
-        EXPECT_TRUE(EncodePNGRGB(image, bytes));
+        EXPECT_TRUE(ConvertImageToPNGBuffer(image, bytes));
         return std::string(bytes.begin(), bytes.end());
     }
 

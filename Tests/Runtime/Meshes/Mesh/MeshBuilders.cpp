@@ -67,8 +67,9 @@ void TestMeshes::FillRich(Mesh& mesh)
     MeshFixtures::FillRich(mesh);
 }
 
+// The test classes are registered first: a fixture may make this scope before its meshes.
 RealMeshFactoryScope::RealMeshFactoryScope()
-    : m_Saved(Object::ClassIDToRTTI(kClassIDMesh)->factory)
+    : m_Saved((PrepareSerialTestObjects(), Object::ClassIDToRTTI(kClassIDMesh)->factory))
 {
     Object::ClassIDToRTTI(kClassIDMesh)->factory = &ProduceObjectOfClass<Mesh>;
 }

@@ -1,6 +1,6 @@
 // The splash image drawn by the OpenGL ES device on the system's driver, read back.
 #include "Platform/TV/Player/SplashImageDrawing.h"
-#include "Runtime/Textures/ImageCodec.h"
+#include "Runtime/GfxDevice/ImageReference.h"
 #include "Tests/Runtime/GfxDevice/opengles/GLESDeviceTestFixture.h"
 
 #include <vector>
@@ -14,16 +14,12 @@ class SplashImageDrawingTest : public GLESDeviceTest
 {
 protected:
     // An image whose bottom half is red and top half green, rows bottom first as decoded.
-    static ImageBuffer TwoBands(int width, int height)
+    static void TwoBands(Image& image, int width, int height)
     {
-        ImageBuffer image;
-        image.width = width;
-        image.height = height;
-        image.bytesPerPixel = 4;
-        image.pixels.resize_uninitialized(static_cast<size_t>(width) * height * 4);
+        image.SetImage(width, height, kTexFormatRGBA32, true);
         for (int y = 0; y < height; ++y)
         {
-            uint8_t* row = image.Row(y);
+            uint8_t* row = image.GetRowPtr(y);
             for (int x = 0; x < width; ++x)
             {
                 const bool top = y >= height / 2;
@@ -33,7 +29,6 @@ protected:
                 row[x * 4 + 3] = 255;
             }
         }
-        return image;
     }
 
     std::vector<uint8_t> ReadPixel(int x, int y)
@@ -59,7 +54,9 @@ TEST_F(SplashImageDrawingTest, AnImageFitToTheScreenHeightIsDrawnUprightInsideIt
     // A 1000x1000 image on 1280x720, fit: 720x720 at x = 280, hanging from the top edge.
     const SplashScreen::Placement placement
         = SplashScreen::CalculatePlacement(SplashScreen::kScaleModeFit, kWidth, kHeight, 1000, 1000);
-    DrawSplashImageThroughDevice(TwoBands(64, 64), placement);
+    Image bands;
+    TwoBands(bands, 64, 64);
+    DrawSplashImageThroughDevice(bands, placement);
 
     const std::vector<uint8_t> red { 255, 0, 0, 255 };
     const std::vector<uint8_t> green { 0, 255, 0, 255 };
@@ -77,11 +74,12 @@ TEST_F(SplashImageDrawingTest, AnImageWithoutPixelsOrOfAnotherPixelSizeDrawsNoth
     StartDevice();
     ASSERT_NE(nullptr, device);
     ClearFrame();
-    ImageBuffer rgb = TwoBands(8, 8);
-    rgb.bytesPerPixel = 3;
+    Image rgb;
+    TwoBands(rgb, 8, 8);
+    rgb.ReformatImage(8, 8, kTexFormatRGB24);
     const SplashScreen::Placement whole { 0, kHeight, kWidth, -kHeight };
     DrawSplashImageThroughDevice(rgb, whole);
-    DrawSplashImageThroughDevice(ImageBuffer(), whole);
+    DrawSplashImageThroughDevice(Image(), whole);
     EXPECT_EQ((std::vector<uint8_t> { 0, 0, 0, 255 }), ReadPixel(kWidth / 2, kHeight / 2));
 }
 } // namespace
