@@ -9,6 +9,8 @@
 #include "Fuzz/ScriptFuzzSupport.h"
 
 #include "Modules/AI/NavMesh/NavMeshTileSwap.h"
+#include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/Rigidbody.h"
 #include "Runtime/Files/Archive/ArchiveMemoryStream.h"
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
 #include "Runtime/Files/Archive/ArchiveStorageHeader.h"
@@ -22,6 +24,7 @@
 #include "Runtime/Serialization/StreamedBinaryWrite.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tests/Modules/Physics/TestSphereCollider.h"
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
 #include "Tools/DataWriter/BundleFixtures.h"
@@ -565,6 +568,61 @@ void WriteNavMeshTileSeeds()
         Save(target, std::string(variant.name) + "-be.tile", swappedSeed);
     }
 }
+// ---- physics components ----
+
+// An object's own fields without its game-object link, as the physics target reads them.
+Bytes WriteFieldsOnly(Object& object)
+{
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter memory(bytes);
+    StreamedBinaryWrite<false> writer;
+    writer.Init(kDontReadObjectsFromDiskBeforeWriting, BuildTargetSelection::NoTarget());
+    writer.GetCachedWriter().InitWrite(memory);
+    object.VirtualRedirectTransfer(writer);
+    writer.GetCachedWriter().CompleteWriting();
+    return ToBytes(bytes);
+}
+
+Bytes Length16(const Bytes& bytes)
+{
+    return Bytes { static_cast<uint8_t>(bytes.size() >> 8), static_cast<uint8_t>(bytes.size() & 0xFF) };
+}
+
+// Control byte: the ball's radius in sixteenths; then the manager's and the body's lengths and
+// the three objects' fields.
+void WritePhysicsComponentsSeeds()
+{
+    const char* target = "PhysicsComponents";
+    struct Variant
+    {
+        const char* name;
+        uint8_t radius;
+        float mass;
+        bool kinematic;
+        int interpolate;
+        bool trigger;
+    } variants[] = { { "defaults", 7, 1.0f, false, 0, false }, { "heavy-interpolated", 15, 20.0f, false, 1, false },
+        { "kinematic-trigger", 3, 1.0f, true, 2, true } };
+    for (const Variant& variant : variants)
+    {
+        PhysicsManager* manager = VELTO_NEW(PhysicsManager, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Rigidbody* body = VELTO_NEW(Rigidbody, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        TestSphereCollider* sphere
+            = VELTO_NEW(TestSphereCollider, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        body->SetMass(variant.mass);
+        body->SetIsKinematic(variant.kinematic);
+        body->SetInterpolation(variant.interpolate);
+        sphere->SetIsTrigger(variant.trigger);
+        const Bytes managerBytes = WriteFieldsOnly(*manager);
+        const Bytes bodyBytes = WriteFieldsOnly(*body);
+        Save(target, std::string(variant.name) + ".physics",
+            Concat({ { variant.radius }, Length16(managerBytes), managerBytes, Length16(bodyBytes), bodyBytes,
+                WriteFieldsOnly(*sphere) }));
+        VELTO_DELETE(sphere, kMemBaseObject);
+        VELTO_DELETE(body, kMemBaseObject);
+        VELTO_DELETE(manager, kMemBaseObject);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -590,5 +648,6 @@ int main(int argc, char** argv)
     WriteTextureSeeds();
     WriteMeshSeeds();
     WriteNavMeshTileSeeds();
+    WritePhysicsComponentsSeeds();
     return g_Failed ? 1 : 0;
 }
