@@ -57,3 +57,15 @@ TEST_F(PhysicsBulletSceneTest, ABallFallsThroughATriggerEnteringAndLeavingIt)
     EXPECT_EQ((std::vector<std::string> { "OnTriggerEnter", "OnTriggerExit" }), zoneReceiver.Names());
     EXPECT_EQ((std::vector<std::string> { "OnTriggerEnter", "OnTriggerExit" }), ballReceiver.Names());
 }
+
+TEST_F(PhysicsBulletSceneTest, AKinematicBodyMovedByMovePositionReachesTheTargetInTheNextStep)
+{
+    SceneNode node = MakeNode("platform");
+    AddSphere(node, 0.5f);
+    Rigidbody& body = AddBody(node);
+    body.SetIsKinematic(true);
+    body.MovePosition(Vector3f(3.0f, 1.0f, 0.0f));
+    Step();
+    EXPECT_NEAR(3.0f, node.transform->GetPosition().x, 1e-4f);
+    EXPECT_NEAR(1.0f, node.transform->GetPosition().y, 1e-4f);
+}
