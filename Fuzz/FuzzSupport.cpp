@@ -87,11 +87,12 @@ void FuzzReadObjectStreamed(Object& object, const uint8_t* data, size_t size, bo
         ReadStreamedWith<StreamedBinaryRead<false>>(object, data, size);
 }
 
-void FuzzReadObjectSafe(Object& object, const TypeTree& tree, const uint8_t* data, size_t size)
+void FuzzReadObjectSafe(Object& object, const TypeTree& tree, const uint8_t* data, size_t size, int flags)
 {
     MemoryCacheReader memory(data, size);
     SafeBinaryRead reader;
-    reader.Init(tree.Root(), 0, static_cast<long long>(size), 0, kMemBaseObject);
+    reader.Init(
+        tree.Root(), 0, static_cast<long long>(size), static_cast<TransferInstructionFlags>(flags), kMemBaseObject);
     reader.GetCachedReader().InitRead(memory, 0, size);
     object.VirtualRedirectTransfer(reader);
     reader.GetCachedReader().End();

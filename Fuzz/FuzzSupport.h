@@ -49,8 +49,8 @@ private:
 class Object;
 class TypeTree;
 // Reads an object's stored form from the bytes with the plain streamed reader (swapping byte order
-// when asked) or with the safe reader against a type tree.
+// when asked) or with the safe reader against a type tree, with the reader's instruction flags.
 void FuzzReadObjectStreamed(Object& object, const uint8_t* data, size_t size, bool swap);
-void FuzzReadObjectSafe(Object& object, const TypeTree& tree, const uint8_t* data, size_t size);
+void FuzzReadObjectSafe(Object& object, const TypeTree& tree, const uint8_t* data, size_t size, int flags = 0);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);

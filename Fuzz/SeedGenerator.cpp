@@ -11,6 +11,8 @@
 #include "Modules/AI/NavMesh/HeightMeshQuery.h"
 #include "Modules/AI/NavMesh/NavMeshTileSwap.h"
 #include "Modules/AI/NavMeshData.h"
+#include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/Rigidbody.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Files/Archive/ArchiveMemoryStream.h"
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
@@ -27,6 +29,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
+#include "Tests/Modules/Physics/TestSphereCollider.h"
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
 #include "Tools/DataWriter/AudioClipWriter.h"
@@ -666,6 +669,62 @@ void WriteAudioSoundSeeds()
     }
     Save(target, "raw-pcm16.raw", raw);
 }
+
+// ---- physics components ----
+
+// An object's own fields without its game-object link, as the physics target reads them.
+Bytes WriteFieldsOnly(Object& object)
+{
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter memory(bytes);
+    StreamedBinaryWrite<false> writer;
+    writer.Init(kDontReadObjectsFromDiskBeforeWriting, BuildTargetSelection::NoTarget());
+    writer.GetCachedWriter().InitWrite(memory);
+    object.VirtualRedirectTransfer(writer);
+    writer.GetCachedWriter().CompleteWriting();
+    return ToBytes(bytes);
+}
+
+Bytes Length16(const Bytes& bytes)
+{
+    return Bytes { static_cast<uint8_t>(bytes.size() >> 8), static_cast<uint8_t>(bytes.size() & 0xFF) };
+}
+
+// Control byte: the ball's radius in sixteenths; then the manager's and the body's lengths and
+// the three objects' fields.
+void WritePhysicsComponentsSeeds()
+{
+    const char* target = "PhysicsComponents";
+    struct Variant
+    {
+        const char* name;
+        uint8_t radius;
+        float mass;
+        bool kinematic;
+        int interpolate;
+        bool trigger;
+    } variants[] = { { "defaults", 7, 1.0f, false, 0, false }, { "heavy-interpolated", 15, 20.0f, false, 1, false },
+        { "kinematic-trigger", 3, 1.0f, true, 2, true } };
+    for (const Variant& variant : variants)
+    {
+        PhysicsManager* manager = VELTO_NEW(PhysicsManager, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Rigidbody* body = VELTO_NEW(Rigidbody, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        TestSphereCollider* sphere
+            = VELTO_NEW(TestSphereCollider, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        body->SetMass(variant.mass);
+        body->SetIsKinematic(variant.kinematic);
+        body->SetInterpolation(variant.interpolate);
+        sphere->SetIsTrigger(variant.trigger);
+        const Bytes managerBytes = WriteFieldsOnly(*manager);
+        const Bytes bodyBytes = WriteFieldsOnly(*body);
+        Save(target, std::string(variant.name) + ".physics",
+            Concat({ { variant.radius }, Length16(managerBytes), managerBytes, Length16(bodyBytes), bodyBytes,
+                WriteFieldsOnly(*sphere) }));
+        VELTO_DELETE(sphere, kMemBaseObject);
+        VELTO_DELETE(body, kMemBaseObject);
+        VELTO_DELETE(manager, kMemBaseObject);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -693,5 +752,6 @@ int main(int argc, char** argv)
     WriteNavMeshTileSeeds();
     WriteNavMeshDataSeeds();
     WriteAudioSoundSeeds();
+    WritePhysicsComponentsSeeds();
     return g_Failed ? 1 : 0;
 }

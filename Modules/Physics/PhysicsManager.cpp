@@ -90,6 +90,7 @@ PhysicsManager::PhysicsManager(MemLabelIdentifier label, ObjectCreationMode mode
     , m_LayerCollisionMatrix(kLayerCount, kAllLayersCollide)
     , m_DefaultMaterialObject(nullptr)
     , m_TransformMessageEnabled(true)
+    , m_RecordedContactCount(0)
     , m_SimulatedTime(0.0)
     , m_HasRigidbodyClass(Object::ClassIDToRTTI(kClassIDRigidbody) != nullptr)
 {

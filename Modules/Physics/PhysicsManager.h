@@ -173,7 +173,9 @@ private:
     PhysicMaterial* m_DefaultMaterialObject;
     bool m_TransformMessageEnabled;
     std::vector<RecordedTrigger> m_RecordedTriggers;
+    // The step's contact records are the first m_RecordedContactCount; the rest wait for reuse.
     std::vector<Collision> m_RecordedContacts;
+    size_t m_RecordedContactCount;
     // Instance ids of the joints broken in the step.
     std::vector<int> m_BrokenJoints;
     TriggerStayStates m_TriggerStayStates;

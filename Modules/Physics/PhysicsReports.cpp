@@ -177,8 +177,14 @@ void PhysicsManager::onContact(const PxContactPairHeader& header, const PxContac
         const PxContactPair& pair = pairs[i];
         if ((pair.flags & kDeletedShapes) != 0)
             continue;
-        m_RecordedContacts.emplace_back();
-        Collision& collision = m_RecordedContacts.back();
+        // Records of earlier steps are reused with their point storage: a step of many contacts
+        // allocates nothing once the store has grown to it.
+        if (m_RecordedContactCount == m_RecordedContacts.size())
+            m_RecordedContacts.emplace_back();
+        Collision& collision = m_RecordedContacts[m_RecordedContactCount++];
+        collision.contacts.clear();
+        collision.impulse = Vector3f::zero;
+        collision.secondVector = Vector3f::zero;
         collision.status = pair.events;
         collision.reversed = 0;
         collision.body0 = actor0 != nullptr ? static_cast<Rigidbody*>(actor0->userData) : nullptr;
@@ -301,12 +307,12 @@ void PhysicsManager::ProcessTriggerStays()
 
 void PhysicsManager::ProcessContacts()
 {
-    std::vector<Collision> records;
-    records.swap(m_RecordedContacts);
     const MessageIdentifier* const messages[] = { &kEnterContact, &kExitContact, &kStayContact };
     const int statuses[] = { kStatusTouchFound, kStatusTouchLost, kStatusTouchPersists };
-    for (Collision& collision : records)
+    // Nothing records contacts while they are delivered: the kit reports only inside the fetch.
+    for (size_t index = 0; index < m_RecordedContactCount; ++index)
     {
+        Collision& collision = m_RecordedContacts[index];
         for (int i = 0; i < 3; ++i)
         {
             if ((collision.status & statuses[i]) == 0)
@@ -325,7 +331,7 @@ void PhysicsManager::ProcessContacts()
                 SendToGameObjectOf(*second, *messages[i], data);
         }
     }
-    m_RecordedContacts.clear();
+    m_RecordedContactCount = 0;
 }
 
 void PhysicsManager::ProcessJointBreaks()

@@ -515,13 +515,31 @@ void KitWorld::Step(PxReal dt)
         body->setWorldTransform(target);
         body->setInterpolationWorldTransform(target);
     }
-    m_Parts->world->stepSimulation(dt, 0);
+    // Finite settings can still overflow the motion (a huge gravity, force or velocity): such a
+    // body is stopped where the step found it, so nothing infinite reaches the next step.
+    std::vector<btTransform> before;
+    before.reserve(m_Scene->m_Actors.size());
     for (PxRigidActor* actor : m_Scene->m_Actors)
+        before.push_back(actor->m_Backend != nullptr ? actor->m_Backend->body->getWorldTransform() : btTransform());
+    m_Parts->world->stepSimulation(dt, 0);
+    for (size_t index = 0; index < m_Scene->m_Actors.size(); ++index)
     {
+        PxRigidActor* actor = m_Scene->m_Actors[index];
         PxRigidDynamic* dynamic = actor->isRigidDynamic();
         if (dynamic == nullptr || actor->m_Backend == nullptr)
             continue;
         btRigidBody* body = actor->m_Backend->body;
+        if (!KitFromBullet(body->getWorldTransform()).isFinite() || !KitFromBullet(body->getLinearVelocity()).isFinite()
+            || !KitFromBullet(body->getAngularVelocity()).isFinite())
+        {
+            body->setWorldTransform(before[index]);
+            body->setInterpolationWorldTransform(before[index]);
+            body->setLinearVelocity(btVector3(0, 0, 0));
+            body->setAngularVelocity(btVector3(0, 0, 0));
+            KitReportError(PxErrorCode::eINVALID_OPERATION,
+                "PxScene::simulate: a body's motion left the finite range; it is stopped where it was", __FILE__,
+                __LINE__);
+        }
         actor->SetPoseFromKit(KitFromBullet(body->getWorldTransform()) * dynamic->getCMassLocalPose().getInverse());
         dynamic->m_LinearVelocity = KitFromBullet(body->getLinearVelocity());
         dynamic->m_AngularVelocity = KitFromBullet(body->getAngularVelocity());

@@ -57,3 +57,30 @@ TEST_F(PhysicsBulletSceneTest, ABallFallsThroughATriggerEnteringAndLeavingIt)
     EXPECT_EQ((std::vector<std::string> { "OnTriggerEnter", "OnTriggerExit" }), zoneReceiver.Names());
     EXPECT_EQ((std::vector<std::string> { "OnTriggerEnter", "OnTriggerExit" }), ballReceiver.Names());
 }
+
+TEST_F(PhysicsBulletSceneTest, AKinematicBodyMovedByMovePositionReachesTheTargetInTheNextStep)
+{
+    SceneNode node = MakeNode("platform");
+    AddSphere(node, 0.5f);
+    Rigidbody& body = AddBody(node);
+    body.SetIsKinematic(true);
+    body.MovePosition(Vector3f(3.0f, 1.0f, 0.0f));
+    Step();
+    EXPECT_NEAR(3.0f, node.transform->GetPosition().x, 1e-4f);
+    EXPECT_NEAR(1.0f, node.transform->GetPosition().y, 1e-4f);
+}
+
+TEST_F(PhysicsBulletSceneTest, AVelocityChangeOnAHeavyBodyChangesItsVelocityByTheGivenAmount)
+{
+    SceneNode node = MakeNode("puck");
+    AddSphere(node, 0.5f);
+    Rigidbody& body = AddBody(node);
+    body.SetUseGravity(false);
+    body.SetDrag(0.0f);
+    body.SetMass(2.0f);
+    body.AddForce(Vector3f(1.0f, 0.0f, 0.0f), Rigidbody::kVelocityChange);
+    Step();
+    EXPECT_NEAR(1.0f, body.GetVelocity().x, 1e-3f);
+    EXPECT_NEAR(0.0f, body.GetVelocity().y, 1e-4f) << "no gravity";
+    EXPECT_NEAR(0.02f, node.transform->GetPosition().x, 1e-3f);
+}

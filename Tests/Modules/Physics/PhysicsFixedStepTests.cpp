@@ -90,21 +90,27 @@ TEST_F(PhysicsFixedStepTest, TheTransformSwitchTurnsTheCollidersMessageOffAndOnA
 TEST_F(PhysicsFixedStepTest, InterpolationShowsTheMidPoseAndTheResetRestoresTheSimulatedOneQuietly)
 {
     SceneNode node = MakeNode("smooth");
+    PhysicsMessageReceiver& receiver = AddReceiver(node);
+    receiver.m_RecordTransformChanges = true;
     Rigidbody& body = AddBody(node);
     body.SetInterpolation(1);
     Step();
     MoveActor(body, Vector3f(2.0f, 0.0f, 0.0f));
     m_Time->SetTime(0.01);
     PxKitClearCallLog();
+    receiver.m_Received.clear();
     m_PhysicsManager->Update();
     EXPECT_TRUE(NearlyEqual(Vector3f(1.0f, 0.0f, 0.0f), node.transform->GetPosition()));
+    EXPECT_EQ(std::vector<std::string> { "OnTransformChanged" }, receiver.Names()) << "other components see it";
     EXPECT_EQ(0, PxKitCountCalls("PxRigidActor::setGlobalPose")) << "the body does not follow its shown pose";
     EXPECT_TRUE(
         Velto::GameObject::GetMessageHandler().HasMessageCallback(kClassIDRigidbody, kTransformChanged.messageID));
 
+    receiver.m_Received.clear();
     m_PhysicsManager->ResetInterpolatedTransformPosition();
     EXPECT_TRUE(NearlyEqual(Vector3f(2.0f, 0.0f, 0.0f), node.transform->GetPosition()));
     EXPECT_EQ(0, PxKitCountCalls("PxRigidActor::setGlobalPose"));
+    EXPECT_TRUE(receiver.Names().empty()) << "the reset announces nothing";
 
     // A frame after the whole step shows the simulated pose; a teleported body is left alone.
     m_Time->SetTime(0.5);

@@ -61,6 +61,9 @@ namespace
 {
 void RecordPhysicsMessage(void* receiver, int messageID, MessageData& data)
 {
+    PhysicsMessageReceiver& target = *static_cast<PhysicsMessageReceiver*>(receiver);
+    if (messageID == kTransformChanged.messageID && !target.m_RecordTransformChanges)
+        return;
     PhysicsMessageReceiver::Received received { Velto::GameObject::GetMessageHandler().MessageIDToName(messageID),
         nullptr, 0, 0, 0, Vector3f::zero, Vector3f::zero };
     if (data.type == MessageIdentifier::kCollisionParameter)
@@ -76,7 +79,7 @@ void RecordPhysicsMessage(void* receiver, int messageID, MessageData& data)
     }
     else if (data.type == kClassIDCollider)
         received.payload = data.GetData<Object*>();
-    static_cast<PhysicsMessageReceiver*>(receiver)->m_Received.push_back(received);
+    target.m_Received.push_back(received);
 }
 
 // Other tests build message tables of their own: the physics handlers go back in whenever the
@@ -98,7 +101,7 @@ void EnsurePhysicsMessageHandlers()
     Collider::RegisterMessageHandlers();
     Rigidbody::RegisterMessageHandlers();
     const MessageIdentifier* messages[] = { &kEnterTrigger, &kExitTrigger, &kStayTrigger, &kEnterContact, &kExitContact,
-        &kStayContact, &kDidVelocityChange };
+        &kStayContact, &kDidVelocityChange, &kTransformChanged };
     for (const MessageIdentifier* message : messages)
         Velto::GameObject::RegisterMessageHandler(
             PhysicsMessageReceiver::kReceiverClassID, *message, &RecordPhysicsMessage, 0);

@@ -69,6 +69,8 @@ public:
     std::vector<Received> m_Received;
     std::vector<std::string> Names() const;
     int m_Mask = 0;
+    // "OnTransformChanged" is recorded only when a test asks for it.
+    bool m_RecordTransformChanges = false;
 };
 
 // A kit (recording or Bullet), a manager, a time manager, the physics message handlers, and game

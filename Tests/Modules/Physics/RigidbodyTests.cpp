@@ -272,3 +272,16 @@ TEST_F(RigidbodyTest, ReportFlagsOfTheBodysObjectReachEveryShapeOnIt)
     EXPECT_EQ(0x21C04u, sphere.GetShape()->getSimulationFilterData().word0);
     (void)body;
 }
+
+TEST_F(RigidbodyTest, ANewGravityWakesEveryBodyInTheSceneAndTheSameOneWakesNobody)
+{
+    SceneNode first = MakeNode("first"), second = MakeNode("second");
+    AddBody(first).Sleep();
+    AddBody(second).Sleep();
+    PxKitClearCallLog();
+    m_PhysicsManager->SetGravity(Vector3f(0.0f, -1.0f, 0.0f));
+    EXPECT_EQ(2, PxKitCountCalls("PxRigidDynamic::wakeUp"));
+    PxKitClearCallLog();
+    m_PhysicsManager->SetGravity(Vector3f(0.0f, -1.0f, 0.0f));
+    EXPECT_EQ(0, PxKitCountCalls("PxRigidDynamic::wakeUp"));
+}

@@ -1,5 +1,6 @@
 #include "Tests/Modules/Physics/TestSphereCollider.h"
 
+#include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 
@@ -23,4 +24,34 @@ void TestSphereCollider::TransformChanged(int flags)
         return;
     if (GetRigidbody() == nullptr)
         FetchPoseFromTransform();
+}
+
+namespace
+{
+void RegisterTestSphereColliderClass()
+{
+    if (Object::ClassIDToRTTI(kClassIDSphereCollider) == nullptr)
+        Object::RegisterClass(kClassIDSphereCollider, kClassIDCollider, "SphereCollider",
+            static_cast<int>(sizeof(TestSphereCollider)), &ProduceObjectOfClass<TestSphereCollider>, false, true);
+}
+} // namespace
+
+void RegisterClass_TestSphereCollider()
+{
+    Object::RegisterInitializeClassCallback(
+        kClassIDSphereCollider, &RegisterTestSphereColliderClass, nullptr, nullptr, nullptr);
+}
+
+Velto::GameObject& MakeActiveGameObject(const Vector3f& position)
+{
+    Velto::GameObject* gameObject
+        = static_cast<Velto::GameObject*>(Object::Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject->Reset();
+    Velto::Transform* transform
+        = static_cast<Velto::Transform*>(Object::Produce(kClassIDTransform, 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject->AddComponentInternal(transform);
+    transform->Reset();
+    transform->SetPosition(position);
+    gameObject->Activate();
+    return *gameObject;
 }

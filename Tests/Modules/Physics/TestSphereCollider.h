@@ -24,3 +24,11 @@ public:
     float m_Radius = 0.5f;
     Vector3f m_Center = Vector3f::zero;
 };
+
+// Registers the stand-in under the sphere collider's class id, for programs whose registry has no
+// class there (benchmarks); call before the registry initialises its classes.
+void RegisterClass_TestSphereCollider();
+
+// An active game object with its transform at the position, made through the class registry,
+// for programs without the tests' scene factory.
+Velto::GameObject& MakeActiveGameObject(const Vector3f& position);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace physx;
@@ -141,7 +142,7 @@ TEST(PhysicsKitBulletTest, NonFiniteValuesAreRefusedWithCode4AndKeepTheOldValue)
     EXPECT_EQ(6u, world.errors.codes.size());
     for (int code : world.errors.codes)
         EXPECT_EQ(PxErrorCode::eINVALID_PARAMETER, code);
-    world.Step(0.02f, 5);
+    world.Step(0.02f, 100);
     EXPECT_TRUE(body->getGlobalPose().isFinite());
     EXPECT_TRUE(body->getLinearVelocity().isFinite());
     EXPECT_EQ(1.0f, body->getMass());
@@ -202,4 +203,27 @@ TEST(PhysicsKitBulletTest, EverythingAllocatedThroughTheFoundationIsGivenBack)
         world.foundation = nullptr;
         EXPECT_EQ(0, world.allocator.live);
     }
+}
+
+TEST(PhysicsKitBulletTest, ABodyWhoseMotionOverflowsIsStoppedWhereItWasWithCode8)
+{
+    KitTestWorld world(PxKitBackend::kBullet);
+    ASSERT_TRUE(world.IsMade());
+    // Finite, so the setter takes it, but a body pressed onto the ground by it leaves the float
+    // range in the contact solver.
+    world.scene->setGravity(PxVec3(0.0f, -2.08636e38f, 2.35099e-38f));
+    PxRigidStatic* ground = world.physics->createRigidStatic(PxTransform(PxVec3(0, -10.0f, 0)));
+    ground->createShape(PxSphereGeometry(10.0f), *world.material);
+    world.scene->addActor(*ground);
+    PxRigidDynamic* body = world.physics->createRigidDynamic(PxTransform(PxVec3(0, 1.0f, 0)));
+    body->createShape(PxSphereGeometry(1.0f), *world.material);
+    body->setMass(20.0f);
+    world.scene->addActor(*body);
+    PxRigidDynamic* calm = world.AddBox(PxVec3(20.0f, 1.0f, 0), PxVec3(0.5f));
+    calm->setActorFlag(PxActorFlag::eDISABLE_GRAVITY, true);
+    world.Step(0.02f, 3);
+    EXPECT_TRUE(body->getGlobalPose().isFinite());
+    EXPECT_TRUE(body->getLinearVelocity().isFinite());
+    EXPECT_NE(world.errors.codes.end(), std::find(world.errors.codes.begin(), world.errors.codes.end(), 8));
+    EXPECT_NEAR(1.0f, calm->getGlobalPose().p.y, 1e-4f) << "other bodies step on";
 }

@@ -1,0 +1,145 @@
+// The physics settings, a rigid body and a sphere collider read from outside bytes through the
+// safe reader, awakened on the simulating kit and stepped. Input: one control byte (the ball's
+// radius in sixteenths), the manager's byte count (16 bits, big-endian) and its stored fields,
+// the body's count and fields, then the collider's fields. Every input loads or is refused; the
+// steps never crash and never leave a pose that is not finite.
+#include "Fuzz/FuzzSupport.h"
+
+#include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/Rigidbody.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialization/TransferFlags.h"
+#include "Runtime/Serialization/TypeTree.h"
+#include "Tests/Modules/Physics/TestSphereCollider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+// The component's link to its game object is the scene's business, not the stored fields'.
+const TransferInstructionFlags kFieldsOnly = kDontReadObjectsFromDiskBeforeWriting;
+const int kSteps = 3;
+
+void ReadFields(Object& object, const uint8_t* data, size_t size)
+{
+    TypeTree tree;
+    GenerateTypeTree(object, &tree, kFieldsOnly);
+    FuzzReadObjectSafe(object, tree, data, size, kFieldsOnly);
+    object.CheckConsistency();
+}
+
+Velto::GameObject& MakeGameObject(const Vector3f& position, std::vector<Object*>& made)
+{
+    Velto::GameObject& gameObject = MakeActiveGameObject(position);
+    made.push_back(&gameObject);
+    made.push_back(gameObject.QueryComponentTransform());
+    return gameObject;
+}
+
+bool IsFinitePose(const physx::PxTransform& pose)
+{
+    return pose.isFinite();
+}
+
+void DestroyComponent(Velto::Component* component)
+{
+    RemoveComponentFromGameObjectInternal(*component);
+    DestroySingleObject(component);
+}
+
+// A 16-bit big-endian length, cut to what is left of the input.
+size_t TakeLength(FuzzInput& input)
+{
+    const size_t high = input.TakeByte();
+    const size_t low = input.TakeByte();
+    return std::min((high << 8) | low, input.RestSize());
+}
+
+TimeManager& Time()
+{
+    static TimeManager* s_Time = []
+    {
+        TimeManager* time = GetTimeManagerPtr();
+        if (time == nullptr)
+        {
+            time = static_cast<TimeManager*>(
+                Object::Produce(kClassIDTimeManager, 0, kMemBaseObject, kCreateObjectDefault));
+            SetManagerPtrInContext(kTimeManager, time);
+        }
+        return time;
+    }();
+    return *s_Time;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzInitializeEngine();
+    FuzzInitializeClasses();
+    Time();
+    if (GetDynamicsSDK() == nullptr)
+        return 0;
+    FuzzInput input(data, size);
+    const float radius = 0.0625f * (1 + input.TakeByte());
+    const size_t managerSize = TakeLength(input);
+    const uint8_t* managerData = input.Rest();
+    FuzzInput afterManager(managerData + managerSize, input.RestSize() - managerSize);
+    const size_t bodySize = TakeLength(afterManager);
+    const uint8_t* bodyData = afterManager.Rest();
+    const uint8_t* colliderData = bodyData + bodySize;
+    const size_t colliderSize = afterManager.RestSize() - bodySize;
+
+    PhysicsManager* manager = static_cast<PhysicsManager*>(
+        Object::Produce(kClassIDPhysicsManager, 0, kMemBaseObject, kCreateObjectDefault));
+    ReadFields(*manager, managerData, managerSize);
+    SetManagerPtrInContext(kPhysicsManager, manager);
+    manager->AwakeFromLoad(kDidLoadFromDisk);
+
+    std::vector<Object*> made;
+    Velto::GameObject& ground = MakeGameObject(Vector3f(0.0f, -10.0f, 0.0f), made);
+    TestSphereCollider* floor = VELTO_NEW(TestSphereCollider, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(floor);
+    floor->m_Radius = 10.0f;
+    ground.AddComponentInternal(floor);
+
+    Velto::GameObject& ball = MakeGameObject(Vector3f(0.0f, radius, 0.0f), made);
+    TestSphereCollider* sphere = VELTO_NEW(TestSphereCollider, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(sphere);
+    sphere->m_Radius = radius;
+    ReadFields(*sphere, colliderData, colliderSize);
+    ball.AddComponentInternal(sphere);
+    Rigidbody* body
+        = static_cast<Rigidbody*>(Object::Produce(kClassIDRigidbody, 0, kMemBaseObject, kCreateObjectDefault));
+    ReadFields(*body, bodyData, bodySize);
+    ball.AddComponentInternal(body);
+
+    for (int step = 0; step < kSteps; ++step)
+    {
+        manager->FixedUpdate();
+        manager->Update();
+        manager->ResetInterpolatedTransformPosition();
+    }
+    if (body->GetActor() != nullptr && !IsFinitePose(body->GetActor()->getGlobalPose()))
+        std::abort();
+
+    DestroyComponent(body);
+    DestroyComponent(sphere);
+    DestroyComponent(floor);
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+    {
+        if (Velto::Component* component = dynamic_cast<Velto::Component*>(*it))
+            RemoveComponentFromGameObjectInternal(*component);
+        DestroySingleObject(*it);
+    }
+    SetManagerPtrInContext(kPhysicsManager, nullptr);
+    DestroySingleObject(manager);
+    return 0;
+}
