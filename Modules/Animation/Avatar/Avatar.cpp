@@ -18,20 +18,6 @@ namespace
 const size_t kAvatarBlockSize = 4096;
 const float kAvatarDegreesToRadians = 0.017453292f;
 
-// The bytes a reader still has for the object.
-template<class TransferFunction>
-size_t AvatarBytesLeftToRead(TransferFunction& transfer)
-{
-    if constexpr (TransferFunction::IsReading())
-    {
-        CachedReader& reader = transfer.GetCachedReader();
-        const size_t position = reader.GetPosition();
-        return reader.GetRangeEnd() > position ? reader.GetRangeEnd() - position : 0;
-    }
-    else
-        return ~size_t(0);
-}
-
 // The constant's fields streamed into bytes and read back into the allocator: a deep copy whose
 // records all live there. Null when memory runs out.
 kelvora::animation::AvatarConstant* CopyAvatarConstant(
@@ -121,7 +107,7 @@ void Avatar::Transfer(TransferFunction& transfer)
     if (m_Avatar == nullptr)
     {
         // The stored size is only a hint: never more than the object's data still holds.
-        const size_t left = AvatarBytesLeftToRead(transfer);
+        const size_t left = AnimationBytesLeftToRead(transfer);
         m_Allocator.Reserve(m_AvatarSize < left ? m_AvatarSize : left);
         m_Avatar = m_Allocator.Construct<kelvora::animation::AvatarConstant>(8);
     }

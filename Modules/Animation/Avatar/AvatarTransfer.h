@@ -4,30 +4,17 @@
 #include "Modules/Animation/Runtime/RuntimeTransfer.h"
 
 // The stored forms of the avatar constant and every record inside it.
-#define VELTO_AVATAR_RECORD_TRAITS(Type, TypeName)                                                                     \
-    template<>                                                                                                         \
-    struct SerializeTraits<Type>                                                                                       \
-    {                                                                                                                  \
-        typedef Type value_type;                                                                                       \
-        static const char* GetTypeString(const void*) { return TypeName; }                                             \
-        static bool IsBasicType() { return false; }                                                                    \
-        static bool IsContainer() { return false; }                                                                    \
-        static size_t MinimumStreamSize() { return 0; }                                                                \
-        template<typename TransferFunction>                                                                            \
-        static void Transfer(Type& data, TransferFunction& transfer);                                                  \
-    };
-
-VELTO_AVATAR_RECORD_TRAITS(kelvora::skeleton::Node, "Node")
-VELTO_AVATAR_RECORD_TRAITS(math::Limit, "Limit")
-VELTO_AVATAR_RECORD_TRAITS(math::Axes, "Axes")
-VELTO_AVATAR_RECORD_TRAITS(kelvora::skeleton::Skeleton, "Skeleton")
-VELTO_AVATAR_RECORD_TRAITS(kelvora::skeleton::SkeletonPose, "SkeletonPose")
-VELTO_AVATAR_RECORD_TRAITS(kelvora::human::Handle, "Handle")
-VELTO_AVATAR_RECORD_TRAITS(math::Collider, "Collider")
-VELTO_AVATAR_RECORD_TRAITS(kelvora::hand::Hand, "Hand")
-VELTO_AVATAR_RECORD_TRAITS(kelvora::human::Human, "Human")
-VELTO_AVATAR_RECORD_TRAITS(kelvora::animation::AvatarConstant, "AvatarConstant")
-#undef VELTO_AVATAR_RECORD_TRAITS
+VELTO_ANIMATION_RECORD_TRAITS(kelvora::skeleton::Node, "Node")
+VELTO_ANIMATION_RECORD_TRAITS(math::Limit, "Limit")
+VELTO_ANIMATION_RECORD_TRAITS(math::Axes, "Axes")
+VELTO_ANIMATION_RECORD_TRAITS(kelvora::skeleton::Skeleton, "Skeleton")
+VELTO_ANIMATION_RECORD_TRAITS(kelvora::skeleton::SkeletonPose, "SkeletonPose")
+VELTO_ANIMATION_RECORD_TRAITS(kelvora::human::Handle, "Handle")
+VELTO_ANIMATION_RECORD_TRAITS(math::Collider, "Collider")
+VELTO_ANIMATION_RECORD_TRAITS(kelvora::hand::Hand, "Hand")
+VELTO_ANIMATION_RECORD_TRAITS(kelvora::human::Human, "Human")
+VELTO_ANIMATION_RECORD_TRAITS(kelvora::animation::AvatarConstant, "AvatarConstant")
+#undef VELTO_ANIMATION_RECORD_TRAITS
 
 // A signed field stored as "unsigned int".
 template<typename TransferFunction>
