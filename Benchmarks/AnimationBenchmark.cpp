@@ -2,10 +2,14 @@
 // conversion beside a scalar loop of the same compositions, each printed as a ratio and as that
 // ratio over its bound. A humanoid frame (retarget, full-body IK with four goals and look-at, twist
 // solve) makes many passes over the pose: its bound is 60 conversions. The vector path must not be
-// slower than the scalar one: bound 1.
+// slower than the scalar one: bound 1. A 300-curve streamed clip played forward at 60 frames per
+// second costs at most 1.5 times the same curves' own evaluation; sampling a dense frame at most 4
+// copies of one frame.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Modules/Animation/Humanoid/FullBodyIK.h"
 #include "Modules/Animation/Humanoid/Retarget.h"
+#include "Modules/Animation/Runtime/Clip.h"
+#include "Modules/Animation/Runtime/ClipBuilder.h"
 #include "Runtime/Core/Allocator/Kelvora/KelvoraAllocator.h"
 #include "Tests/Modules/Animation/HumanoidFixture.h"
 
@@ -13,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -182,6 +187,118 @@ void BM_WholePoseScalar(benchmark::State& state)
     }
 }
 
+// A clip of 300 curves, each a key every 0.1 s over 10 s, streamed, and the same curves as plain
+// curves: playing forward at 60 frames per second reads only the blocks each frame passes.
+const int kClipBenchmarkCurves = 300;
+const float kClipBenchmarkLength = 10.0f;
+
+std::vector<AnimationCurve>& ClipBenchmarkCurves()
+{
+    static std::vector<AnimationCurve> s_Curves;
+    if (s_Curves.empty())
+        for (int c = 0; c < kClipBenchmarkCurves; ++c)
+        {
+            AnimationCurve curve;
+            for (int k = 0; k <= 100; ++k)
+            {
+                Keyframe key(0.1f * float(k), std::sin(0.3f * float(k) + float(c)));
+                key.inSlope = key.outSlope = std::cos(0.3f * float(k));
+                curve.AddKey(key);
+            }
+            s_Curves.push_back(curve);
+        }
+    return s_Curves;
+}
+
+kelvora::animation::Clip* ClipBenchmarkStreamed()
+{
+    static kelvora::animation::Clip* s_Clip = []
+    {
+        kelvora::animation::Clip* clip = kelvora::animation::CreateClipSimple(BenchmarkAllocator());
+        StreamedClipBuilder* builder = CreateStreamedClipBuilder(kClipBenchmarkCurves, 101 * kClipBenchmarkCurves);
+        for (int c = 0; c < kClipBenchmarkCurves; ++c)
+            kelvora::animation::AddCurveToStreamedClip(builder, c, ClipBenchmarkCurves()[size_t(c)]);
+        kelvora::animation::CreateStreamClipConstant(builder, clip->m_StreamedClip, BenchmarkAllocator());
+        DestroyStreamedClipBuilder(builder);
+        return clip;
+    }();
+    return s_Clip;
+}
+
+void BM_StreamedClipForward(benchmark::State& state)
+{
+    kelvora::animation::Clip* clip = ClipBenchmarkStreamed();
+    kelvora::animation::ClipMemory* memory = kelvora::animation::CreateClipMemory(clip, BenchmarkAllocator());
+    kelvora::animation::ClipOutput* output = kelvora::animation::CreateClipOutput(clip, BenchmarkAllocator());
+    for (auto _ : state)
+    {
+        for (float time = 0.0f; time < kClipBenchmarkLength; time += 1.0f / 60.0f)
+            kelvora::animation::EvaluateClip(*clip, kelvora::animation::ClipInput { time }, *memory, *output);
+        benchmark::DoNotOptimize(output->m_Values[7]);
+        benchmark::ClobberMemory();
+    }
+    kelvora::animation::DestroyClipOutput(output, BenchmarkAllocator());
+    kelvora::animation::DestroyClipMemory(memory, BenchmarkAllocator());
+}
+
+void BM_CurveEvaluateForward(benchmark::State& state)
+{
+    std::vector<AnimationCurve> curves = ClipBenchmarkCurves();
+    std::vector<float> values(curves.size());
+    for (auto _ : state)
+    {
+        for (float time = 0.0f; time < kClipBenchmarkLength; time += 1.0f / 60.0f)
+            for (size_t c = 0; c < curves.size(); ++c)
+                values[c] = curves[c].Evaluate(time);
+        benchmark::DoNotOptimize(values[7]);
+        benchmark::ClobberMemory();
+    }
+}
+
+// Dense sampling of the same 300 curves at 30 frames per second beside a copy of one frame.
+kelvora::animation::Clip* ClipBenchmarkDense()
+{
+    static kelvora::animation::Clip* s_Clip = []
+    {
+        kelvora::animation::Clip* clip = kelvora::animation::CreateClipSimple(BenchmarkAllocator());
+        kelvora::animation::CreateDenseClip(
+            clip->m_DenseClip, kClipBenchmarkCurves, 0.0f, kClipBenchmarkLength, 30.0f, BenchmarkAllocator());
+        for (int c = 0; c < kClipBenchmarkCurves; ++c)
+            kelvora::animation::AddCurveToDenseClip(clip->m_DenseClip, c, ClipBenchmarkCurves()[size_t(c)]);
+        return clip;
+    }();
+    return s_Clip;
+}
+
+void BM_DenseClipSample(benchmark::State& state)
+{
+    const kelvora::animation::DenseClip& dense = ClipBenchmarkDense()->m_DenseClip;
+    std::vector<float> values(kClipBenchmarkCurves);
+    float time = 0.0f;
+    for (auto _ : state)
+    {
+        kelvora::animation::SampleClip(dense, time, values.data());
+        time = time < kClipBenchmarkLength ? time + 0.013f : 0.0f;
+        benchmark::DoNotOptimize(values[7]);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_DenseFrameCopy(benchmark::State& state)
+{
+    const kelvora::animation::DenseClip& dense = ClipBenchmarkDense()->m_DenseClip;
+    std::vector<float> values(kClipBenchmarkCurves);
+    uint32_t frame = 0;
+    for (auto _ : state)
+    {
+        std::memcpy(
+            values.data(), dense.m_SampleArray.Get() + frame * dense.m_CurveCount, sizeof(float) * values.size());
+        frame = frame + 1 < uint32_t(dense.m_FrameCount) ? frame + 1 : 0;
+        benchmark::DoNotOptimize(values[7]);
+        benchmark::ClobberMemory();
+    }
+}
+
 void PrintAnimationRatios(const RatioReporter& reporter)
 {
     struct Bounded
@@ -191,13 +308,15 @@ void PrintAnimationRatios(const RatioReporter& reporter)
         double bound;
     };
     const Bounded lines[] = { { "BM_HumanoidFrame", "BM_SkeletonPoseComputeGlobal", 60.0 },
-        { "BM_WholePoseVector", "BM_WholePoseScalar", 1.0 } };
+        { "BM_WholePoseVector", "BM_WholePoseScalar", 1.0 },
+        { "BM_StreamedClipForward", "BM_CurveEvaluateForward", 1.5 },
+        { "BM_DenseClipSample", "BM_DenseFrameCopy", 4.0 } };
     printf("\nmeasured time / reference time, and that ratio over its bound (above 1 misses it)\n");
     for (const Bounded& line : lines)
     {
         RatioSummary ratio;
         if (reporter.Ratio(line.measured, line.reference, ratio))
-            printf("  %s / %s: %s, %.2f of bound %.0f\n", line.measured, line.reference, ratio.Text().c_str(),
+            printf("  %s / %s: %s, %.2f of bound %.1f\n", line.measured, line.reference, ratio.Text().c_str(),
                 ratio.median / line.bound, line.bound);
     }
 }
@@ -207,6 +326,10 @@ BENCHMARK(BM_HumanoidFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SkeletonPoseComputeGlobal)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholePoseVector)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholePoseScalar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamedClipForward)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurveEvaluateForward)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DenseClipSample)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_DenseFrameCopy)->Unit(benchmark::kNanosecond);
 
 int main(int argc, char** argv)
 {

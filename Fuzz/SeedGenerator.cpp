@@ -11,6 +11,8 @@
 #include "Modules/AI/NavMesh/HeightMeshQuery.h"
 #include "Modules/AI/NavMesh/NavMeshTileSwap.h"
 #include "Modules/AI/NavMeshData.h"
+#include "Modules/Animation/Avatar/Avatar.h"
+#include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
@@ -32,6 +34,7 @@
 #include "Tests/Modules/Physics/TestSphereCollider.h"
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
+#include "Tools/DataWriter/AnimationFixtures.h"
 #include "Tools/DataWriter/AudioClipWriter.h"
 #include "Tools/DataWriter/BundleFixtures.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
@@ -555,6 +558,36 @@ void WriteMeshSeeds()
     tree.BlobWrite(blob, false);
     Save(target, "version5-arrays-tree.mesh", Concat({ { 3 }, ToBytes(blob), WriteObjectData<false>(old) }));
 }
+// ---- animation clips and avatars ----
+
+// Control bytes: the reader (0 and 1 the streamed readers in either byte order, 2 the safe reader
+// over the object's own tree), then the object (0 a clip, 1 an avatar).
+template<class T>
+void SaveAnimationSeeds(T& object, uint8_t kind, const std::string& name)
+{
+    const Bytes little = WriteObjectData<false>(object);
+    Save("Animation", name + "-le", Concat({ { 0, kind }, little }));
+    Save("Animation", name + "-be", Concat({ { 1, kind }, WriteObjectData<true>(object) }));
+    Save("Animation", name + "-safe", Concat({ { 2, kind }, little }));
+}
+
+void WriteAnimationSeeds()
+{
+    for (int streamedCurves : { 1, 3 })
+    {
+        AnimationClip* clip = VELTO_NEW(AnimationClip, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(clip);
+        AnimationFixtures::FillStoredClip(*clip, streamedCurves);
+        SaveAnimationSeeds(*clip, 0, "clip-" + std::to_string(streamedCurves));
+        DestroySingleObject(clip);
+    }
+    Avatar* avatar = VELTO_NEW(Avatar, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(avatar);
+    AnimationFixtures::FillGenericAvatar(*avatar);
+    SaveAnimationSeeds(*avatar, 1, "generic-avatar");
+    DestroySingleObject(avatar);
+}
+
 // ---- navigation tiles ----
 
 // Control byte: 0 a blob in the machine's byte order, 1 one in the other order.
@@ -753,5 +786,6 @@ int main(int argc, char** argv)
     WriteNavMeshDataSeeds();
     WriteAudioSoundSeeds();
     WritePhysicsComponentsSeeds();
+    WriteAnimationSeeds();
     return g_Failed ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // Entry point of the animation module.
 #include "Modules/Animation/RegisterModule_Animation.h"
 
+#include "Modules/Animation/Avatar/Avatar.h"
 #include "Modules/Animation/Binding/GenericAnimationBindingCache.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/KelvoraAnimation.h"
@@ -17,7 +18,7 @@ const AnimationModuleRow kAnimationClassRows[] = {
     { "RegisterClass_RuntimeAnimatorController", nullptr },
     { "RegisterClass_AnimatorController", nullptr },
     { "RegisterClass_Animator", nullptr },
-    { "RegisterClass_Avatar", nullptr },
+    { "RegisterClass_Avatar", &RegisterClass_Avatar },
     { "RegisterClass_Motion", &RegisterClass_Motion },
     { "RegisterClass_AnimatorOverrideController", nullptr },
 };

@@ -62,15 +62,16 @@ struct OffsetPtrArrayTransfer
     {
     }
 
-    uint32_t size() const { return *count; }
+    // A count without its array (a damaged or half-built record) has no elements to walk.
+    uint32_t size() const { return data.IsNull() ? 0 : *count; }
     T* begin() const { return data.Get(); }
-    T* end() const { return data.Get() + *count; }
+    T* end() const { return data.Get() + size(); }
 
     // n default elements in a new array; the old one is left to the allocator (an arena frees it
     // with the rest). A failed allocation leaves the array empty.
     void resize(uint32_t n)
     {
-        if (n == *count)
+        if (n == *count && (n == 0 || !data.IsNull()))
             return;
         T* elements = allocator != nullptr && n != 0 ? allocator->ConstructArray<T>(n, T(), alignof(T)) : nullptr;
         data.Set(elements);

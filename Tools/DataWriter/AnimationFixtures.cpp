@@ -1,5 +1,6 @@
 #include "Tools/DataWriter/AnimationFixtures.h"
 
+#include "Modules/Animation/Avatar/Avatar.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Runtime/ClipBuilder.h"
 #include "Modules/Animation/Runtime/MuscleClip.h"
@@ -79,5 +80,28 @@ void FillStoredClip(AnimationClip& clip, int streamedCurves)
     }
     // The stored size stands for the blob's bytes; any size other than 0 keeps the constant.
     clip.SetRuntimeAsset(constant, 4096);
+}
+void FillGenericAvatar(Avatar& avatar)
+{
+    avatar.SetName("chain");
+    kelvora::memory::KelvoraAllocator allocator(kMemTempAlloc);
+    kelvora::skeleton::Skeleton* skeleton = kelvora::skeleton::CreateSkeleton(3, 1, allocator);
+    TOSMap tos;
+    const char* paths[] = { "", "Hips", "Hips/Spine" };
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        skeleton->m_Node[i].m_ParentId = int32_t(i) - 1;
+        skeleton->m_ID[i] = ProccessString(tos, paths[i]);
+    }
+    skeleton->m_Node[1].m_AxesId = 0;
+    kelvora::skeleton::SkeletonPose* pose = kelvora::skeleton::CreateSkeletonPose<math::trsX>(skeleton, allocator);
+    pose->m_X[1].t = math::_float4(0, 1, 0, 0);
+    pose->m_X[2].t = math::_float4(0, 0.5f, 0, 0);
+    kelvora::animation::AvatarConstant* constant
+        = kelvora::animation::CreateAvatarConstant(skeleton, pose, pose, nullptr, skeleton, 2, math::trsX(), allocator);
+    avatar.SetAsset(constant, tos);
+    kelvora::animation::DestroyAvatarConstant(constant, allocator);
+    kelvora::skeleton::DestroySkeletonPose(pose, allocator);
+    kelvora::skeleton::DestroySkeleton(skeleton, allocator);
 }
 } // namespace AnimationFixtures

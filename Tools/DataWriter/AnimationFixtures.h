@@ -7,6 +7,7 @@
 #include <vector>
 
 class AnimationClip;
+class Avatar;
 
 // Animation assets the tests, the fuzz seeds and the benchmarks build alike.
 namespace AnimationFixtures
@@ -16,6 +17,10 @@ namespace AnimationFixtures
 // over [0, 1] at 30 frames per second and one constant curve; muscle curve RootT.x is streamed
 // curve 0, and the binding table names one Animator value per curve.
 void FillStoredClip(AnimationClip& clip, int streamedCurves = 2);
+
+// A generic avatar of a three-node chain (root, "Hips", "Hips/Spine") whose last node carries root
+// motion, with its table of strings.
+void FillGenericAvatar(Avatar& avatar);
 
 // A float curve of the Animator (class 95) as old clips stored it.
 struct StoredAnimatorCurve

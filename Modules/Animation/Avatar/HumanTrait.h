@@ -4,6 +4,8 @@
 
 #include <vector>
 
+class Avatar;
+
 // The script-facing catalogue of the humanoid model: body bones and muscles, then the left hand's,
 // then the right hand's, numbered end to end (54 bones, 92 muscles).
 class HumanTrait
@@ -49,6 +51,9 @@ public:
     // Degrees, from the default joint frame of the muscle's bone; 0 outside 0 to 91.
     static float GetMuscleDefaultMin(int muscle);
     static float GetMuscleDefaultMax(int muscle);
+
+    // The human-skeleton node of a bone (body or finger) on a humanoid avatar, or -1.
+    static int GetBoneId(const Avatar& avatar, int id);
 
     // Valid between InitializeClass and CleanupClass.
     static std::vector<VeltoStr> GetBoneName();

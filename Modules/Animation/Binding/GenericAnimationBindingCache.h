@@ -3,6 +3,8 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Interfaces/IAnimationBinding.h"
 
+class Object;
+
 #include <cstdint>
 
 namespace VeltoEngine
@@ -31,6 +33,25 @@ enum CustomBindingType
 // Class ids below this bound index the per-class table; every registered class id is below it.
 const int kBindingClassTableSize = 327;
 
+// One animatable field of a class: the hash of its dotted field path, its byte offset in the object,
+// its bind type (5 float, 6 bool, 9 script object reference) and, for 9, the referenced class.
+struct CachedBinding
+{
+    uint32_t hash;
+    uint32_t offset;
+    int bindType;
+    int classID;
+};
+
+// The sorted animatable fields of one class, in one block: this header, then the entries.
+struct CachedComponentBindings
+{
+    const void* scriptKey;
+    int classID;
+    uint32_t count;
+    CachedBinding* entries;
+};
+
 // The one process-wide cache that resolves generic bindings, and the registry of the binding objects
 // other subsystems own.
 class GenericAnimationBindingCache
@@ -52,10 +73,19 @@ public:
 
     uint32_t GetIsActiveHash() const { return m_IsActiveHash; }
 
+    // The animatable fields of the component's class, built from its type tree on first use; null
+    // for a class id outside the table.
+    const CachedComponentBindings* GetComponentBindings(Object& component);
+
+    ~GenericAnimationBindingCache();
+    GenericAnimationBindingCache(const GenericAnimationBindingCache&) = delete;
+    GenericAnimationBindingCache& operator=(const GenericAnimationBindingCache&) = delete;
+
 private:
     dynamic_array<CustomBinding> m_CustomBindings;
     IAnimationBinding* m_CustomBindingTable[kCustomBindingTypeCount];
     uint32_t m_IsActiveHash;
+    CachedComponentBindings* m_ClassBindings[kBindingClassTableSize];
 };
 
 // Null before the animation module initialises and after its clean-up.

@@ -653,19 +653,6 @@ const TransferInstructionFlags kClipWithoutCompressedCurves = 0x2000000;
 // The type-tree meta flag of the clip's compression settings.
 const TransferMetaFlags kClipSettingFlag = 16;
 
-// The bytes a reader still has for the object: what a stored size may reserve at most.
-template<class TransferFunction>
-size_t ClipBytesLeftToRead(TransferFunction& transfer)
-{
-    if constexpr (TransferFunction::IsReading())
-    {
-        CachedReader& reader = transfer.GetCachedReader();
-        const size_t position = reader.GetPosition();
-        return reader.GetRangeEnd() > position ? reader.GetRangeEnd() - position : 0;
-    }
-    else
-        return std::numeric_limits<size_t>::max();
-}
 } // namespace
 
 template<class TransferFunction>
@@ -721,7 +708,7 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
     if (m_MuscleClip == nullptr)
     {
         // A stored size is only a hint: never reserve more than the object's data still holds.
-        const size_t left = ClipBytesLeftToRead(transfer);
+        const size_t left = AnimationBytesLeftToRead(transfer);
         m_ClipAllocator.Reserve(m_MuscleClipSize < left ? m_MuscleClipSize : left);
         m_MuscleClip = m_ClipAllocator.Construct<kelvora::animation::ClipMuscleConstant>(8);
     }

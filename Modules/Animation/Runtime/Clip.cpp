@@ -225,8 +225,12 @@ void SampleClip(const DenseClip& dense, float time, float* output)
     int a = 0, b = 0;
     float fraction = 0.0f;
     DenseFrames(dense, time, a, b, fraction);
-    for (uint32_t i = 0; i < dense.m_CurveCount; ++i)
-        output[i] = DenseValue(dense, a, b, fraction, i);
+    // Two rows of the frame table, read straight through: one multiply-add per curve.
+    const float* rowA = dense.m_SampleArray.Get() + uint32_t(a) * dense.m_CurveCount;
+    const float* rowB = dense.m_SampleArray.Get() + uint32_t(b) * dense.m_CurveCount;
+    const uint32_t count = dense.m_CurveCount;
+    for (uint32_t i = 0; i < count; ++i)
+        output[i] = rowA[i] + fraction * (rowB[i] - rowA[i]);
 }
 
 float SampleClipAtIndex(const DenseClip& dense, int index, float time)

@@ -7,6 +7,7 @@
 #include "Modules/Animation/Runtime/MuscleClip.h"
 #include "Modules/Animation/Runtime/ValueArray.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Serialization/CachedReader.h"
 #include "Runtime/Serialization/OffsetPtr.h"
 #include "Runtime/Serialization/SerializeTraits.h"
 
@@ -62,6 +63,7 @@ void TransferOffsetPtrArray(OffsetPtr<T>& data, uint32_t& count, const char* nam
     transfer.Transfer(array, name);
 }
 
+// Also declares the avatar records (AvatarTransfer.h), which undefines it.
 #define VELTO_ANIMATION_RECORD_TRAITS(Type, TypeName)                                                                  \
     template<>                                                                                                         \
     struct SerializeTraits<Type>                                                                                       \
@@ -88,7 +90,21 @@ VELTO_ANIMATION_RECORD_TRAITS(kelvora::animation::ConstantClip, "ConstantClip")
 VELTO_ANIMATION_RECORD_TRAITS(kelvora::animation::Clip, "Clip")
 VELTO_ANIMATION_RECORD_TRAITS(kelvora::animation::ValueDelta, "ValueDelta")
 VELTO_ANIMATION_RECORD_TRAITS(kelvora::animation::ClipMuscleConstant, "ClipMuscleConstant")
-#undef VELTO_ANIMATION_RECORD_TRAITS
+
+// The bytes a reader still has for the object: what a stored size may reserve at most (no bound
+// for the other transfers).
+template<class TransferFunction>
+size_t AnimationBytesLeftToRead(TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::IsReading())
+    {
+        CachedReader& reader = transfer.GetCachedReader();
+        const size_t position = reader.GetPosition();
+        return reader.GetRangeEnd() > position ? reader.GetRangeEnd() - position : 0;
+    }
+    else
+        return ~size_t(0);
+}
 
 template<typename TransferFunction>
 void SerializeTraits<math::_float4>::Transfer(math::_float4& data, TransferFunction& transfer)

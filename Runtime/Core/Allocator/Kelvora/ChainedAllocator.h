@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace kelvora
 {
@@ -35,6 +36,14 @@ public:
     // allocator as it was.
     void Reserve(size_t size);
     void Reset();
+    // Exchanges the blocks (and block sizes) of two arenas of the same label.
+    void Swap(ChainedAllocator& other)
+    {
+        std::swap(m_First, other.m_First);
+        std::swap(m_Last, other.m_Last);
+        std::swap(m_Current, other.m_Current);
+        std::swap(m_BlockSize, other.m_BlockSize);
+    }
 
     bool IsEmpty() const { return m_First == nullptr; }
     size_t GetBlockSize() const { return m_BlockSize; }

@@ -1,0 +1,105 @@
+// An animation clip or an avatar read from outside bytes. The first byte picks the reader: 0 and 1
+// the streamed readers in either byte order, 2 the safe reader over the object's own type tree; the
+// second the object (even a clip, odd an avatar). The clip is then awakened and sampled at a few
+// times with its human pose; the avatar answers its queries for every human bone and muscle. A bad
+// input must end in a refusal or a valid object, never a read outside the data.
+#include "Fuzz/FuzzSupport.h"
+
+#include "Modules/Animation/Avatar/Avatar.h"
+#include "Modules/Animation/Avatar/HumanTrait.h"
+#include "Modules/Animation/Clip/AnimationClip.h"
+#include "Modules/Animation/Runtime/MuscleClip.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
+#include "Runtime/Serialization/TypeTree.h"
+
+namespace
+{
+enum Form
+{
+    kFormStreamed,
+    kFormStreamedSwapped,
+    kFormSafe,
+    kFormCount
+};
+
+void ReadAnimationObject(Object& object, int form, const uint8_t* data, size_t size)
+{
+    if (form == kFormSafe)
+    {
+        TypeTree tree(kMemTypeTree);
+        GenerateTypeTree(object, &tree);
+        FuzzReadObjectSafe(object, tree, data, size);
+    }
+    else
+        FuzzReadObjectStreamed(object, data, size, form == kFormStreamedSwapped);
+}
+
+void PlayClip(AnimationClip& clip)
+{
+    clip.AwakeFromLoad(kDidLoadFromDisk);
+    clip.GetRange();
+    clip.GetLength();
+    clip.IsHumanMotion();
+    kelvora::animation::ClipMuscleConstant* constant = clip.GetRuntimeAsset();
+    if (constant == nullptr || constant->m_Clip.IsNull())
+        return;
+    kelvora::memory::KelvoraAllocator allocator(kMemTempAlloc);
+    const kelvora::animation::Clip& runtimeClip = *constant->m_Clip;
+    kelvora::animation::ClipMemory* memory = kelvora::animation::CreateClipMemory(&runtimeClip, allocator);
+    kelvora::animation::ClipOutput* output = kelvora::animation::CreateClipOutput(&runtimeClip, allocator);
+    if (memory != nullptr && output != nullptr)
+    {
+        kelvora::human::HumanPose pose;
+        for (float time : { -1.0f, 0.0f, 0.5f, 0.25f, 3.0f })
+        {
+            kelvora::animation::EvaluateClip(runtimeClip, kelvora::animation::ClipInput { time }, *memory, *output);
+            kelvora::animation::GetHumanPose(*constant, output->m_Values.Get(), pose);
+        }
+    }
+    kelvora::animation::DestroyClipOutput(output, allocator);
+    kelvora::animation::DestroyClipMemory(memory, allocator);
+}
+
+void QueryAvatar(Avatar& avatar)
+{
+    avatar.AwakeFromLoad(kDidLoadFromDisk);
+    avatar.CheckConsistency();
+    avatar.IsHuman();
+    avatar.HasRootMotion();
+    avatar.GetHumanScale();
+    for (int bone = -1; bone <= HumanTrait::kBoneCount; ++bone)
+    {
+        HumanTrait::GetBoneId(avatar, bone);
+        avatar.GetAxisLength(bone);
+    }
+    for (int muscle = 0; muscle < HumanTrait::kMuscleCount; ++muscle)
+        avatar.SetMuscleMinMax(muscle, -10.0f, 10.0f);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzInitializeEngine();
+    FuzzInitializeClasses();
+    FuzzInput input(data, size);
+    const int form = input.TakeByte() % kFormCount;
+    const bool avatar = (input.TakeByte() & 1) != 0;
+    if (avatar)
+    {
+        Avatar* object = VELTO_NEW(Avatar, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(object);
+        ReadAnimationObject(*object, form, input.Rest(), input.RestSize());
+        QueryAvatar(*object);
+        DestroySingleObject(object);
+    }
+    else
+    {
+        AnimationClip* object = VELTO_NEW(AnimationClip, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(object);
+        ReadAnimationObject(*object, form, input.Rest(), input.RestSize());
+        PlayClip(*object);
+        DestroySingleObject(object);
+    }
+    return 0;
+}
