@@ -153,6 +153,10 @@ void PhysicsSceneTest::TearDown()
     m_Nodes = nullptr;
     SetManagerPtrInContext(kTimeManager, m_PreviousTime);
     DestroySingleObject(m_Time);
+    // Later tests give the collider classes' ids to stand-ins of their own, which the physics
+    // handlers would take for colliders: the table goes back to one without them.
+    Velto::GameObject::InitializeMessageIdentifiers();
+    Velto::GameObject::InitializeMessageHandlers();
     PhysicsKitTest::TearDown();
 }
 
