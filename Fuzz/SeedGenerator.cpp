@@ -36,12 +36,16 @@
 #include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
 #include "Tools/DataWriter/AnimationFixtures.h"
 #include "Tools/DataWriter/AudioClipWriter.h"
+#include "Tools/DataWriter/BuiltinShaders.h"
 #include "Tools/DataWriter/BundleFixtures.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/LzmaArchiveWriter.h"
+#include "Tools/DataWriter/MaterialFixtures.h"
 #include "Tools/DataWriter/MeshFixtures.h"
 #include "Tools/DataWriter/NavMeshFixtures.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
+#include "Tools/DataWriter/ShaderDataWriter.h"
+#include "Tools/DataWriter/StoredMaterial.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -760,6 +764,68 @@ void WritePhysicsComponentsSeeds()
 }
 } // namespace
 
+namespace
+{
+// ---- shaders and materials ----
+
+void WriteGpuProgramDataSeeds()
+{
+    ShaderDataWriter::GpuProgramEntry color
+        = BuiltinShaders::MakeGlslEntry("gl_FragColor = _Color;", true, "uniform lowp vec4 _Color;\n");
+    color.keywords = { "FOG_LINEAR", "SHADOWS_SCREEN" };
+    ShaderDataWriter::ConstantBlock loose;
+    ShaderDataWriter::ValueParam colorParam;
+    colorParam.name = "_Color";
+    loose.params.push_back(colorParam);
+    ShaderDataWriter::ConstantBlock perDraw;
+    perDraw.name = "PerDraw";
+    perDraw.size = 64;
+    ShaderDataWriter::ValueParam matrix;
+    matrix.name = "_Matrix";
+    matrix.isMatrix = true;
+    matrix.rows = 4;
+    perDraw.params.push_back(matrix);
+    color.blocks = { loose, perDraw };
+    color.resources = { { "_MainTex", 0, 0, 0xFFFFFF02 }, { "_Cube", 0, 1, 0x00000304 }, { "PerDraw", 1, 0, 0 } };
+    Save("GpuProgramData", "color.entry", ShaderDataWriter::WriteGpuProgramEntry(color));
+    Save("GpuProgramData", "magenta.entry",
+        ShaderDataWriter::WriteGpuProgramEntry(
+            BuiltinShaders::MakeGlslEntry("gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0);", false)));
+}
+
+void WriteShaderAssetSeeds()
+{
+    struct Seed
+    {
+        const char* name;
+        ShaderDataWriter::StoredShader shader;
+    } seeds[] = { { "error.shader", BuiltinShaders::MakeErrorShader() },
+        { "clear.shader", BuiltinShaders::MakeClearShader() },
+        { "material-color.shader", MaterialFixtures::MakeColorShader() } };
+    for (Seed& seed : seeds)
+        Save("ShaderAsset", seed.name, WriteObjectData<false>(seed.shader));
+}
+
+// Control byte: 0 and 1 the streamed readers (little- and big-endian data), 2 the safe reader.
+void WriteMaterialSeeds()
+{
+    StoredMaterial stored;
+    stored.m_Name = "Stone";
+    stored.m_ShaderKeywords = "FOG_LINEAR _EMISSION";
+    stored.m_CustomRenderQueue = 2450;
+    stored.stringTagMap["RenderType"] = "Opaque";
+    stored.m_SavedProperties.m_Floats = { { "_Cutoff", 0.5f }, { "_Glossiness", 0.25f } };
+    stored.m_SavedProperties.m_Colors = { { "_Color", ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f) } };
+    StoredTexEnv texEnv;
+    texEnv.m_Scale = Vector2f(2.0f, 2.0f);
+    stored.m_SavedProperties.m_TexEnvs = { { "_MainTex", texEnv } };
+    const Bytes little = WriteObjectData<false>(stored);
+    Save("Material", "stone-le.mat", Concat({ { 0 }, little }));
+    Save("Material", "stone-be.mat", Concat({ { 1 }, WriteObjectData<true>(stored) }));
+    Save("Material", "stone-safe.mat", Concat({ { 2 }, little }));
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -787,5 +853,8 @@ int main(int argc, char** argv)
     WriteAudioSoundSeeds();
     WritePhysicsComponentsSeeds();
     WriteAnimationSeeds();
+    WriteGpuProgramDataSeeds();
+    WriteShaderAssetSeeds();
+    WriteMaterialSeeds();
     return g_Failed ? 1 : 0;
 }

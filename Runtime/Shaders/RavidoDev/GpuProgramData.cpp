@@ -92,10 +92,15 @@ bool ReadGpuProgramValueParams(GpuProgramDataReader& reader, ParserSubProgram& r
         if (!reader.ReadString(name) || !reader.ReadInt(type) || !reader.ReadInt(rows) || !reader.ReadInt(columns)
             || !reader.ReadWord(isMatrix) || !reader.ReadWord(unused) || !reader.ReadInt(index))
             return false;
+        // Float, int, bool, half and short; the devices here have no short values and take them as
+        // ints. Any other number does not name a type, and the entry is refused.
+        if (type < 0 || type > 4)
+            return false;
+        const ShaderParamType paramType = type == 4 ? kShaderParamInt : ShaderParamType(type);
         if (isMatrix == 0)
-            record.AddVectorParam(ShaderParamType(type), index, columns, name);
+            record.AddVectorParam(paramType, index, columns, name);
         else
-            record.AddMatrixParam(ShaderParamType(type), index, name, rows);
+            record.AddMatrixParam(paramType, index, name, rows);
     }
     return true;
 }
@@ -165,6 +170,9 @@ bool ReadGpuProgramRecord(GpuProgramDataReader& reader, ParserSubProgram& record
         {
         case 0:
         {
+            // A dimension past the known ones names no texture kind: the entry is refused.
+            if ((extra & 0xFF) >= kTexDimCount)
+                return false;
             const uint32_t sampler = extra >> 8;
             record.AddTextureParam(
                 index, name.c_str(), TextureDimension(extra & 0xFF), sampler == 0xFFFFFF ? -1 : int(sampler));

@@ -149,3 +149,63 @@ TEST_F(GpuProgramDataTest, CodePastTheEndIsRefused)
     bytes[27] = 0xFF;
     EXPECT_EQ(nullptr, LoadEntryBytes(bytes));
 }
+
+// The data type of a value parameter is stored as a number: a short reads as an int, and a number
+// that names no type refuses the entry (it would not fit the type's enumeration).
+TEST_F(GpuProgramDataTest, ParameterTypesOutsideTheKnownOnesAreRefused)
+{
+    struct Case
+    {
+        uint32_t type;
+        bool isMatrix;
+        bool loads;
+        ShaderParamType read;
+    };
+    const Case cases[] = {
+        { 3, false, true, kShaderParamHalf },
+        { 4, false, true, kShaderParamInt },
+        { 4, true, true, kShaderParamInt },
+        { 5, false, false, kShaderParamFloat },
+        { 64, true, false, kShaderParamFloat },
+        { 0xFFFFFFFF, false, false, kShaderParamFloat },
+    };
+    for (const Case& c : cases)
+    {
+        ShaderDataWriter::GpuProgramEntry entry;
+        entry.code = "code";
+        ShaderDataWriter::ConstantBlock loose;
+        ShaderDataWriter::ValueParam param;
+        param.name = "_Value";
+        param.type = c.type;
+        param.isMatrix = c.isMatrix;
+        param.rows = c.isMatrix ? 4 : 1;
+        loose.params.push_back(param);
+        entry.blocks = { loose };
+        ParserSubProgramPtr record = LoadEntryBytes(ShaderDataWriter::WriteGpuProgramEntry(entry));
+        ASSERT_EQ(c.loads, record != nullptr) << c.type;
+        if (!c.loads)
+            continue;
+        if (c.isMatrix)
+        {
+            ASSERT_EQ(1u, record->matrixParams.size());
+            EXPECT_EQ(c.read, record->matrixParams[0].type) << c.type;
+        }
+        else
+        {
+            ASSERT_EQ(1u, record->vectorParams.size());
+            EXPECT_EQ(c.read, record->vectorParams[0].type) << c.type;
+        }
+    }
+}
+
+TEST_F(GpuProgramDataTest, TextureDimensionsPastTheKnownOnesAreRefused)
+{
+    for (uint32_t dimension : { 5u, 6u, 127u })
+    {
+        ShaderDataWriter::GpuProgramEntry entry;
+        entry.code = "code";
+        entry.resources = { { "_MainTex", 0, 0, 0xFFFFFF00 | dimension } };
+        ParserSubProgramPtr record = LoadEntryBytes(ShaderDataWriter::WriteGpuProgramEntry(entry));
+        EXPECT_EQ(dimension < kTexDimCount, record != nullptr) << dimension;
+    }
+}
