@@ -1,4 +1,6 @@
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureUploadHooks.h"
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Files/AsyncReadManager.h"
@@ -65,9 +67,10 @@ std::string UploadCall(TextureID id, int bytes, int width, int height, int forma
     return text;
 }
 
-Texture2D* NewTexture()
+template<class TextureType = Texture2D>
+TextureType* NewTexture()
 {
-    Texture2D* texture = VELTO_NEW(Texture2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    TextureType* texture = VELTO_NEW(TextureType, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
     Object::AllocateAndAssignInstanceID(texture);
     return texture;
 }
@@ -95,12 +98,14 @@ protected:
 
     // A non-readable texture whose pixels (bytes 0, 1, 2, ...) lie behind a 100-byte header of the
     // companion file, written and read back as a file holds it.
-    Texture2D& ReadStreamed(int width, int height, TextureFormat format)
+    template<class TextureType = Texture2D>
+    TextureType& ReadStreamed(int width, int height, TextureFormat format)
     {
-        Texture2D* source = NewTexture();
+        TextureType* source = NewTexture<TextureType>();
         m_Textures.push_back(source);
         EXPECT_TRUE(source->InitTexture(width, height, format, 0, 1, 1, 0));
-        const int size = source->GetSharedTextureData()->GetImageSize();
+        const int size
+            = source->GetSharedTextureData()->GetImageSize() * source->GetSharedTextureData()->GetImageCount();
         std::vector<uint8_t> file(100 + size);
         for (size_t i = 0; i < file.size(); ++i)
             file[i] = static_cast<uint8_t>(i >= 100 ? i - 100 : 0xEE);
@@ -117,7 +122,7 @@ protected:
         source->SetIsReadable(false);
         const dynamic_array<uint8_t> bytes = WriteObjectStream(*source);
 
-        Texture2D* copy = NewTexture();
+        TextureType* copy = NewTexture<TextureType>();
         m_Textures.push_back(copy);
         EXPECT_TRUE(ReadObjectStream(*copy, bytes));
         return *copy;
@@ -144,6 +149,26 @@ TEST_F(Texture2DStreamingTest, StreamedPixelsUploadThroughTheManagerAndLeaveNoCo
     EXPECT_EQ(nullptr, texture.GetSharedTextureData());
     EXPECT_EQ(&texture, Texture::TextureIDMapFind(texture.GetTextureID()));
     EXPECT_FLOAT_EQ(1.0f / 16, texture.GetTexelSizeX());
+}
+
+TEST_F(Texture2DStreamingTest, AStreamedCubeUploadsItsSixFacesThroughTheTextureLayersCubeHookClamped)
+{
+    InstallTextureUploadHooks();
+    Cubemap& cube = ReadStreamed<Cubemap>(4, 4, kTexFormatRGBA32);
+    cube.GetSettings().m_WrapMode = kTexWrapRepeat;
+    m_Device->device.ClearCalls();
+    cube.AwakeFromLoadThreaded();
+    cube.AwakeFromLoad(static_cast<AwakeFromLoadMode>(kDidLoadFromDisk | kDidLoadThreaded));
+    RemoveTextureUploadHooks();
+    std::vector<std::string> uploads;
+    for (const std::string& call : m_Device->device.GetCalls())
+        if (call.rfind("UploadTextureCube(", 0) == 0)
+            uploads.push_back(call);
+    char expected[100];
+    snprintf(expected, sizeof expected, "UploadTextureCube(%u, 384, 64, 4, 4, 1, 3, 0)", cube.GetTextureID());
+    EXPECT_EQ(std::vector<std::string> { expected }, uploads);
+    EXPECT_TRUE(m_Device->Uploads().empty());
+    EXPECT_EQ(kTexWrapClamp, cube.GetSettings().m_WrapMode);
 }
 
 TEST_F(Texture2DStreamingTest, AStreamedSizeTheDeviceRefusesUploadsScaledAndPaddedCopies)
