@@ -1,4 +1,5 @@
 #include "Modules/Animation/Clip/AnimationClip.h"
+#include "Modules/Animation/Runtime/Keywords.h"
 #include "Modules/Animation/Runtime/MuscleClip.h"
 #include "Modules/Animation/Runtime/RuntimeTransfer.h"
 
@@ -247,4 +248,41 @@ TEST_F(AnimationClipStoredFormTest, AStaticVectorStoredWithMoreElementsDropsTheS
     ReadSafe(wide, WriteStream<false>(wide), fromTree);
     EXPECT_EQ(3, fromTree.values[2]);
     EXPECT_EQ(42, fromTree.after);
+}
+
+TEST_F(AnimationClipStoredFormTest, OldConstantsGainBindingsForTheValuesTheyNamed)
+{
+    AnimationClip& source = MakeStored();
+    source.GetBindingConstant().genericBindings.clear();
+    kelvora::animation::Clip& clip = *source.GetRuntimeAsset()->m_Clip;
+    const uint32_t positionX = kelvora::CRCKey(kelvora::ePositionX);
+    const uint32_t quaternionX = kelvora::CRCKey(kelvora::eQuaternionX);
+    // Position x, y, z and quaternion x to w of path 77, then an Animator value.
+    const uint32_t typeIDs[] = { positionX, 0, 0, quaternionX, 0, 0, 0, 0 };
+    const uint32_t ids[] = { 77, 77, 77, 77, 77, 77, 77, 1234 };
+    kelvora::ValueArrayConstant* values
+        = kelvora::CreateValueArrayConstant(kelvora::kFloatType, 8, source.GetClipAllocator());
+    for (uint32_t i = 0; i < 8; ++i)
+    {
+        values->m_ValueArray[i].m_TypeID = typeIDs[i];
+        values->m_ValueArray[i].m_ID = ids[i];
+    }
+    clip.m_Binding.Set(values);
+    const dynamic_array<uint8_t> stored = WriteStream<false>(source);
+
+    AnimationClip& streamed = Make();
+    ASSERT_TRUE(ReadStream<false>(streamed, stored));
+    EXPECT_TRUE(streamed.GetBindingConstant().genericBindings.empty()) << "only the type-tree reader converts";
+    AnimationClip& safe = Make();
+    ReadObjectSafe(source, stored, safe);
+    const dynamic_array<VeltoEngine::Animation::GenericBinding>& bindings = safe.GetBindingConstant().genericBindings;
+    ASSERT_EQ(3u, bindings.size());
+    EXPECT_EQ(77u, bindings[0].path);
+    EXPECT_EQ(1u, bindings[0].attribute);
+    EXPECT_EQ(4, bindings[0].classID);
+    EXPECT_EQ(2u, bindings[1].attribute);
+    EXPECT_EQ(4, bindings[1].classID);
+    EXPECT_EQ(0u, bindings[2].path);
+    EXPECT_EQ(1234u, bindings[2].attribute);
+    EXPECT_EQ(95, bindings[2].classID);
 }
