@@ -1,5 +1,6 @@
 #include "Modules/Physics/Collider.h"
 
+#include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsActorUtility.h"
 #include "Modules/Physics/PhysicsConversions.h"
 #include "Modules/Physics/Rigidbody.h"
@@ -398,6 +399,13 @@ void Collider::SetDisableCollision(bool disable)
     PxFilterData data = m_Shape->getSimulationFilterData();
     data.word2 = disable ? (data.word2 | kColliderCollisionsDisabled) : (data.word2 & ~kColliderCollisionsDisabled);
     m_Shape->setSimulationFilterData(data);
+}
+
+PxMaterial* Collider::GetPxMaterial() const
+{
+    // Loaded data may name an object of another class here.
+    const PhysicMaterial* material = dynamic_pptr_cast<PhysicMaterial>(InstanceIDToObject(m_Material.GetInstanceID()));
+    return material != nullptr ? material->GetPxMaterial() : nullptr;
 }
 
 void Collider::SetMaterial(PPtr<PhysicMaterial> material)

@@ -77,8 +77,8 @@ class Collider : public Velto::Component
     void SetDisableCollision(bool disable);
     void SetMaterial(PPtr<PhysicMaterial> material);
     PPtr<PhysicMaterial> GetMaterial() const { return m_Material; }
-    // The material's kit material; null until physic materials exist.
-    physx::PxMaterial* GetPxMaterial() const { return nullptr; }
+    // The material's kit material; null when the reference does not resolve.
+    physx::PxMaterial* GetPxMaterial() const;
     float GetContactOffset() const { return m_ContactOffset; }
     void SetContactOffset(float offset);
     void IgnoreCollision(Collider* other, bool ignore);

@@ -1,5 +1,6 @@
 #include "Modules/Physics/PhysicsManager.h"
 
+#include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsConversions.h"
 #include "Modules/Physics/PhysicsKitCallbacks.h"
 #include "Modules/Physics/Rigidbody.h"
@@ -166,6 +167,9 @@ void PhysicsManager::CleanupClass()
         if (s_PhysicsScene != nullptr)
             s_PhysicsScene->setSimulationEventCallback(nullptr);
         CleanupDynamicsScene();
+        // Materials outlive the kit; none may keep a kit material the kit is about to free.
+        std::vector<PhysicMaterial*> materials;
+        ReleasePxMaterials(materials);
         if (s_PhysicsCooking != nullptr)
             s_PhysicsCooking->release();
         PxCloseExtensions();
@@ -315,15 +319,35 @@ PxMaterial* PhysicsManager::GetDefaultPxMaterial()
 
 void PhysicsManager::SetupDefaultMaterial()
 {
-    // The material class is built with the colliders; until then no reference resolves and the
-    // kit's default material gets the engine's defaults.
-    m_DefaultMaterialObject = nullptr;
+    m_DefaultMaterialObject = dynamic_pptr_cast<PhysicMaterial>(InstanceIDToObject(m_DefaultMaterial.GetInstanceID()));
+    if (m_DefaultMaterialObject != nullptr)
+    {
+        m_DefaultMaterialObject->CopyMaterialToDefault();
+        return;
+    }
     PxMaterial* material = GetDefaultPxMaterial();
     if (material == nullptr)
         return;
     material->setDynamicFriction(0.6f);
     material->setStaticFriction(0.6f);
     material->setRestitution(0.0f);
+}
+
+void PhysicsManager::ReleasePxMaterials(std::vector<PhysicMaterial*>& materials)
+{
+    materials.clear();
+    if (Object::ClassIDToRTTI(kClassIDPhysicMaterial) == nullptr)
+        return;
+    dynamic_array<Object*> found(kMemPhysics);
+    Object::FindObjectsOfType(kClassIDPhysicMaterial, found);
+    for (Object* object : found)
+    {
+        if (PhysicMaterial* material = dynamic_pptr_cast<PhysicMaterial>(object))
+        {
+            material->ReleasePxMaterial();
+            materials.push_back(material);
+        }
+    }
 }
 
 void PhysicsManager::WakeUpScene()
@@ -357,10 +381,14 @@ void PhysicsManager::RecreateScene()
     if (s_PhysicsScene->getNbActors(PxActorTypeSelectionFlag::eRIGID_DYNAMIC) != 0
         || s_PhysicsScene->getNbActors(PxActorTypeSelectionFlag::eRIGID_STATIC) != 0)
         return;
+    std::vector<PhysicMaterial*> materials;
+    ReleasePxMaterials(materials);
     CleanupReports();
     CleanupDynamicsScene();
     CreateDynamicsScene(m_EnableAdaptiveForce);
     CreateReports();
+    for (PhysicMaterial* material : materials)
+        material->AwakeFromLoad(kDefaultAwakeFromLoad);
     AwakeFromLoad(kDefaultAwakeFromLoad);
 }
 

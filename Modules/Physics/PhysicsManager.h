@@ -17,8 +17,7 @@ class Collider;
 class Rigidbody;
 struct RigidbodyInterpolationInfo;
 
-// The stored type name of default-material references; the material class itself is built with
-// the colliders.
+// The stored type name of material references, known here without the material class.
 struct PhysicMaterialReferenceName
 {
     static const char* GetClassStringStatic() { return "PhysicMaterial"; }
@@ -82,6 +81,14 @@ class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEvent
 
     static physx::PxMaterial* GetDefaultPxMaterial();
     void SetupDefaultMaterial();
+    PhysicMaterial* GetDefaultMaterialObject() const { return m_DefaultMaterialObject; }
+    void SetDefaultMaterial(PPtr<PhysicMaterial> material)
+    {
+        m_DefaultMaterial = material;
+        SetupDefaultMaterial();
+    }
+    // Every loaded physic material releases its kit material; the array receives them.
+    static void ReleasePxMaterials(std::vector<PhysicMaterial*>& materials);
     // Every body in the scene is woken.
     void WakeUpScene();
     // After the world's objects were destroyed: a scene left without actors is made anew.

@@ -1,6 +1,7 @@
 // Entry point of the 3D physics module.
 #include "Modules/Physics/RegisterModule_Physics.h"
 #include "Modules/Physics/Collider.h"
+#include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
@@ -17,6 +18,7 @@ void RegisterPhysicsClasses(ClassRegistrationContext*)
     RegisterClass_Rigidbody();
     RegisterClass_PhysicsManager();
     RegisterClass_Collider();
+    RegisterClass_PhysicMaterial();
 }
 
 // Internal calls: ExportDynamicsBindings.
