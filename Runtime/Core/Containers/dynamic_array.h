@@ -178,8 +178,10 @@ public:
             m_Data = newData;
             m_Capacity = count;
         }
-        else if (count != 0)
+        else if (count != 0 && m_Data != nullptr)
         {
+            // Owned storage of some capacity is never null; the test tells the optimiser so, which
+            // otherwise warns of a null destination it cannot rule out.
             memmove(static_cast<void*>(m_Data), first, count * sizeof(T));
         }
         m_Size = count;
