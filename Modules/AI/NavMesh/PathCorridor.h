@@ -7,8 +7,8 @@
 class dtPathCorridor
 {
 public:
-    static const unsigned char kPathValid = 1;
-    static const unsigned char kPathPartial = 2;
+    static constexpr unsigned char kPathValid = 1;
+    static constexpr unsigned char kPathPartial = 2;
 
     dtPathCorridor();
     ~dtPathCorridor();
