@@ -2,11 +2,13 @@
 // Ratios above 1 mean the engine is slower than its reference; each line names the bound it must
 // stay under: the path search 1 (the sliced search against std::priority_queue and
 // std::unordered_map over the same adjacency and portal midpoints), the nearest polygon 0.25 (the
-// tree against a scan of every polygon).
+// tree against a scan of every polygon), the neighbour collection 0.2 (the proximity grid, rebuilt
+// as every frame, against a distance test of every agent pair).
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Modules/AI/NavMesh/NavMesh.h"
 #include "Modules/AI/NavMesh/NavMeshGeometry.h"
 #include "Modules/AI/NavMesh/NavMeshQuery.h"
+#include "Modules/AI/NavMesh/ProximityGrid.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Tools/DataWriter/NavMeshFixtures.h"
 
@@ -194,10 +196,78 @@ void BM_Nearest_ScanEveryPolygon(benchmark::State& state)
         }
 }
 
+// 1,000 agents spread over a 64 x 64 m floor, each collecting the others within 6 m.
+const int kBenchAgents = 1000;
+const float kNeighbourRange = 6.0f;
+std::vector<float> BenchAgentPositions()
+{
+    std::vector<float> positions(2 * kBenchAgents);
+    unsigned seed = 12345u;
+    for (float& v : positions)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        v = float(seed >> 8) / float(1u << 24) * 64.0f;
+    }
+    return positions;
+}
+
+void BM_Neighbours_ProximityGrid(benchmark::State& state)
+{
+    const std::vector<float> positions = BenchAgentPositions();
+    dtProximityGrid grid;
+    grid.init(kBenchAgents * 4);
+    for (auto _ : state)
+    {
+        grid.resetCellSize(1.5f, 1.5f);
+        for (int i = 0; i < kBenchAgents; ++i)
+        {
+            const float x = positions[2 * i], z = positions[2 * i + 1];
+            const float bounds[4] = { x - 0.5f, z - 0.5f, x + 0.5f, z + 0.5f };
+            grid.addItem((unsigned short)i, bounds);
+        }
+        int found = 0;
+        for (int i = 0; i < kBenchAgents; ++i)
+        {
+            const float x = positions[2 * i], z = positions[2 * i + 1];
+            const float bounds[4]
+                = { x - kNeighbourRange, z - kNeighbourRange, x + kNeighbourRange, z + kNeighbourRange };
+            unsigned short ids[32];
+            const int count = grid.queryItems(bounds, ids, 32);
+            for (int k = 0; k < count; ++k)
+            {
+                const float dx = positions[2 * ids[k]] - x, dz = positions[2 * ids[k] + 1] - z;
+                found += ids[k] != i && dx * dx + dz * dz < kNeighbourRange * kNeighbourRange;
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+void BM_Neighbours_EveryPair(benchmark::State& state)
+{
+    const std::vector<float> positions = BenchAgentPositions();
+    for (auto _ : state)
+    {
+        int found = 0;
+        for (int i = 0; i < kBenchAgents; ++i)
+        {
+            const float x = positions[2 * i], z = positions[2 * i + 1];
+            for (int k = 0; k < kBenchAgents; ++k)
+            {
+                const float dx = positions[2 * k] - x, dz = positions[2 * k + 1] - z;
+                found += k != i && dx * dx + dz * dz < kNeighbourRange * kNeighbourRange;
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+
 BENCHMARK(BM_Path_Engine);
 BENCHMARK(BM_Path_TextbookAStar);
 BENCHMARK(BM_Nearest_Engine);
 BENCHMARK(BM_Nearest_ScanEveryPolygon);
+BENCHMARK(BM_Neighbours_ProximityGrid);
+BENCHMARK(BM_Neighbours_EveryPair);
 
 void PrintNavMeshRatios(const RatioReporter& reporter)
 {
@@ -207,6 +277,8 @@ void PrintNavMeshRatios(const RatioReporter& reporter)
         printf("  %-15s %s  (bound 1)\n", "path", ratio.Text().c_str());
     if (reporter.Ratio("BM_Nearest_Engine", "BM_Nearest_ScanEveryPolygon", ratio))
         printf("  %-15s %s  (bound 0.25)\n", "nearest", ratio.Text().c_str());
+    if (reporter.Ratio("BM_Neighbours_ProximityGrid", "BM_Neighbours_EveryPair", ratio))
+        printf("  %-15s %s  (bound 0.2)\n", "neighbours", ratio.Text().c_str());
 }
 } // namespace
 

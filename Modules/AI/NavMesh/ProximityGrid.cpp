@@ -1,0 +1,198 @@
+#include "Modules/AI/NavMesh/ProximityGrid.h"
+
+#include "Modules/AI/NavMesh/NavMeshAlloc.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace
+{
+const unsigned short kEmpty = 0xffff;
+
+inline int FloorToInt(float v)
+{
+    return int(std::floor(v));
+}
+} // namespace
+
+dtProximityGrid::dtProximityGrid()
+    : m_InvCellX(1.0f)
+    , m_InvCellZ(1.0f)
+    , m_Pool(nullptr)
+    , m_PoolHead(0)
+    , m_PoolSize(0)
+    , m_Buckets(nullptr)
+    , m_BucketsSize(0)
+{
+    m_Bounds[0] = m_Bounds[1] = 0xffff;
+    m_Bounds[2] = m_Bounds[3] = -0xffff;
+}
+
+dtProximityGrid::~dtProximityGrid()
+{
+    release();
+}
+
+void dtProximityGrid::release()
+{
+    dtFree(m_Pool);
+    dtFree(m_Buckets);
+    m_Pool = nullptr;
+    m_Buckets = nullptr;
+    m_PoolSize = m_BucketsSize = m_PoolHead = 0;
+}
+
+bool dtProximityGrid::init(int maxItems)
+{
+    release();
+    m_PoolSize = maxItems < 65535 ? (maxItems > 0 ? maxItems : 0) : 65535;
+    int buckets = 1;
+    while (buckets < m_PoolSize)
+        buckets <<= 1;
+    m_Pool = static_cast<Item*>(dtAlloc(int(sizeof(Item)) * (m_PoolSize > 0 ? m_PoolSize : 1)));
+    m_Buckets = static_cast<unsigned short*>(dtAlloc(int(sizeof(unsigned short)) * buckets));
+    if (m_Pool == nullptr || m_Buckets == nullptr)
+    {
+        release();
+        return false;
+    }
+    m_BucketsSize = buckets;
+    m_InvCellX = m_InvCellZ = 1.0f;
+    clear();
+    return true;
+}
+
+void dtProximityGrid::clear()
+{
+    if (m_Buckets)
+        std::memset(m_Buckets, 0xff, sizeof(unsigned short) * size_t(m_BucketsSize));
+    m_PoolHead = 0;
+    m_Bounds[0] = m_Bounds[1] = 0xffff;
+    m_Bounds[2] = m_Bounds[3] = -0xffff;
+}
+
+void dtProximityGrid::resetCellSize(float cellX, float cellZ)
+{
+    clear();
+    m_InvCellX = 1.0f / cellX;
+    m_InvCellZ = 1.0f / cellZ;
+}
+
+void dtProximityGrid::getCellSize(float* size) const
+{
+    size[0] = 1.0f / m_InvCellX;
+    size[1] = 1.0f / m_InvCellZ;
+}
+
+int dtProximityGrid::bucketOf(int x, int z) const
+{
+    return int((unsigned(x) * 73856093u ^ unsigned(z) * 19349663u) & unsigned(m_BucketsSize - 1));
+}
+
+void dtProximityGrid::addItem(unsigned short id, const float* bounds)
+{
+    if (m_BucketsSize == 0)
+        return;
+    const int x0 = FloorToInt(bounds[0] * m_InvCellX), z0 = FloorToInt(bounds[1] * m_InvCellZ);
+    const int x1 = FloorToInt(bounds[2] * m_InvCellX), z1 = FloorToInt(bounds[3] * m_InvCellZ);
+    m_Bounds[0] = x0 < m_Bounds[0] ? x0 : m_Bounds[0];
+    m_Bounds[1] = z0 < m_Bounds[1] ? z0 : m_Bounds[1];
+    m_Bounds[2] = x1 > m_Bounds[2] ? x1 : m_Bounds[2];
+    m_Bounds[3] = z1 > m_Bounds[3] ? z1 : m_Bounds[3];
+    for (int z = z0; z <= z1; ++z)
+    {
+        for (int x = x0; x <= x1; ++x)
+        {
+            if (m_PoolHead >= m_PoolSize)
+                return;
+            const int bucket = bucketOf(x, z);
+            Item& item = m_Pool[m_PoolHead];
+            item.id = id;
+            item.x = short(x);
+            item.z = short(z);
+            item.next = m_Buckets[bucket];
+            m_Buckets[bucket] = (unsigned short)m_PoolHead;
+            ++m_PoolHead;
+        }
+    }
+}
+
+void dtProximityGrid::appendCell(int x, int z, unsigned short* ids, int& count, int maxIds, bool unique) const
+{
+    for (unsigned short i = m_Buckets[bucketOf(x, z)]; i != kEmpty && count < maxIds; i = m_Pool[i].next)
+    {
+        const Item& item = m_Pool[i];
+        if (item.x != x || item.z != z)
+            continue;
+        bool seen = false;
+        for (int k = 0; unique && k < count && !seen; ++k)
+            seen = ids[k] == item.id;
+        if (!seen)
+            ids[count++] = item.id;
+    }
+}
+
+int dtProximityGrid::queryItems(const float* bounds, unsigned short* ids, int maxIds) const
+{
+    if (m_BucketsSize == 0)
+        return 0;
+    int x0 = FloorToInt(bounds[0] * m_InvCellX), z0 = FloorToInt(bounds[1] * m_InvCellZ);
+    int x1 = FloorToInt(bounds[2] * m_InvCellX), z1 = FloorToInt(bounds[3] * m_InvCellZ);
+    x0 = x0 < m_Bounds[0] ? m_Bounds[0] : x0;
+    z0 = z0 < m_Bounds[1] ? m_Bounds[1] : z0;
+    x1 = x1 > m_Bounds[2] ? m_Bounds[2] : x1;
+    z1 = z1 > m_Bounds[3] ? m_Bounds[3] : z1;
+    int count = 0;
+    if (x0 > x1 || z0 > z1)
+        return 0;
+    if (x0 == x1 && z0 == z1)
+    {
+        appendCell(x0, z0, ids, count, maxIds, false);
+        return count;
+    }
+    // Spiral out from the centre cell so nearer cells fill the output first.
+    int side = (x1 - x0 + 1) > (z1 - z0 + 1) ? (x1 - x0 + 1) : (z1 - z0 + 1);
+    side |= 1;
+    const int cx = (x0 + x1) / 2, cz = (z0 + z1) / 2;
+    int x = 0, z = 0, dx = 0, dz = -1;
+    for (int step = 0; step < side * side && count < maxIds; ++step)
+    {
+        const int cellX = cx + x, cellZ = cz + z;
+        if (cellX >= x0 && cellX <= x1 && cellZ >= z0 && cellZ <= z1)
+            appendCell(cellX, cellZ, ids, count, maxIds, true);
+        if (x == z || (x < 0 && x == -z) || (x > 0 && x == 1 - z))
+        {
+            const int turned = -dz;
+            dz = dx;
+            dx = turned;
+        }
+        x += dx;
+        z += dz;
+    }
+    return count;
+}
+
+int dtProximityGrid::getItemCountAt(int x, int z) const
+{
+    if (m_BucketsSize == 0)
+        return 0;
+    int count = 0;
+    for (unsigned short i = m_Buckets[bucketOf(x, z)]; i != kEmpty; i = m_Pool[i].next)
+        count += (m_Pool[i].x == x && m_Pool[i].z == z) ? 1 : 0;
+    return count;
+}
+
+dtProximityGrid* dtAllocProximityGrid()
+{
+    void* memory = dtAlloc(int(sizeof(dtProximityGrid)));
+    return memory ? new (memory) dtProximityGrid() : nullptr;
+}
+
+void dtFreeProximityGrid(dtProximityGrid* grid)
+{
+    if (grid == nullptr)
+        return;
+    grid->~dtProximityGrid();
+    dtFree(grid);
+}

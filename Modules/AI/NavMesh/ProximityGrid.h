@@ -1,0 +1,45 @@
+#pragma once
+
+// A spatial hash of rectangles in the x-z plane, rebuilt every frame to find an agent's
+// neighbours. Items link by 16-bit indices.
+class dtProximityGrid
+{
+public:
+    dtProximityGrid();
+    ~dtProximityGrid();
+    dtProximityGrid(const dtProximityGrid&) = delete;
+    dtProximityGrid& operator=(const dtProximityGrid&) = delete;
+
+    bool init(int maxItems);
+    void clear();
+    void resetCellSize(float cellX, float cellZ);
+    // bounds: min x, min z, max x, max z.
+    void addItem(unsigned short id, const float* bounds);
+    int queryItems(const float* bounds, unsigned short* ids, int maxIds) const;
+    int getItemCountAt(int x, int z) const;
+    void getCellSize(float* size) const;
+    const int* getBounds() const { return m_Bounds; }
+
+private:
+    struct Item
+    {
+        unsigned short id;
+        unsigned short next;
+        short x, z;
+    };
+    int bucketOf(int x, int z) const;
+    void appendCell(int x, int z, unsigned short* ids, int& count, int maxIds, bool unique) const;
+    void release();
+
+    float m_InvCellX;
+    float m_InvCellZ;
+    Item* m_Pool;
+    int m_PoolHead;
+    int m_PoolSize;
+    unsigned short* m_Buckets;
+    int m_BucketsSize;
+    int m_Bounds[4];
+};
+
+dtProximityGrid* dtAllocProximityGrid();
+void dtFreeProximityGrid(dtProximityGrid* grid);
