@@ -633,6 +633,16 @@ void Texture2D::Transfer(TransferFunction& transfer)
     transfer.TransferResourceImage(kStreamedResourceImage, "m_StreamData", m_StreamData, nullptr, 0);
 }
 
+// Cube maps transfer their 2D part through this one. The optimised build may inline every use in
+// this file and emit no copy of its own, so each form is instantiated here for them.
+template void Texture2D::Transfer(StreamedBinaryWrite<false>&);
+template void Texture2D::Transfer(StreamedBinaryWrite<true>&);
+template void Texture2D::Transfer(StreamedBinaryRead<false>&);
+template void Texture2D::Transfer(StreamedBinaryRead<true>&);
+template void Texture2D::Transfer(SafeBinaryRead&);
+template void Texture2D::Transfer(ProxyTransfer&);
+template void Texture2D::Transfer(RemapPPtrTransfer&);
+
 void RegisterClass_Texture2D()
 {
     Texture2D::RegisterClass();
