@@ -13,19 +13,6 @@
 
 namespace
 {
-const char* const kMapperDiffuseText = "Shader \"Legacy Shaders/Diffuse\" { SubShader { Pass { "
-                                       "Program \"vp\" { SubProgram \"gles \" { GpuProgramIndex 0 } } "
-                                       "Program \"fp\" { SubProgram \"gles \" { GpuProgramIndex 1 } } } } }";
-
-std::vector<std::vector<uint8_t>> MapperShaderEntries()
-{
-    ShaderDataWriter::GpuProgramEntry vertex;
-    vertex.code = "vertex";
-    ShaderDataWriter::GpuProgramEntry fragment;
-    fragment.code = "fragment";
-    return { ShaderDataWriter::WriteGpuProgramEntry(vertex), ShaderDataWriter::WriteGpuProgramEntry(fragment) };
-}
-
 dynamic_array<uint8_t> WriteMapper(ScriptMapper& mapper, TransferInstructionFlags flags)
 {
     dynamic_array<uint8_t> bytes;
@@ -145,7 +132,8 @@ TEST_F(ScriptMapperTest, TheTableIsStoredUnlessTheBuildLeavesItOut)
 
 TEST_F(ScriptMapperTest, AnUnbakedLookupAsksTheMapperParsesAndRecordsTheShaderOnce)
 {
-    Shader& shader = Read(ShaderDataWriter::MakeStoredShader("diffuse", kMapperDiffuseText, MapperShaderEntries()));
+    Shader& shader = Read(
+        ShaderDataWriter::MakeStoredShader("diffuse", ColorShaderText("Legacy Shaders/Diffuse"), ColorShaderEntries()));
     shader.AwakeFromLoadThreaded();
     ASSERT_TRUE(shader.NeedsParsing());
     m_Mapper->AddBuiltinShader("Legacy Shaders/Diffuse", &shader);
