@@ -32,6 +32,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"
 #include "Runtime/Textures/Cubemap.h"
@@ -63,6 +64,7 @@ void RegisterAllClasses()
     RegisterClass_MeshFilter();
     RegisterClass_QualitySettings();
     RegisterClass_Shader();
+    RegisterClass_ScriptMapper();
     RegisterClass_TextAsset();
     RegisterClass_TagManager();
     RegisterClass_RenderTexture();

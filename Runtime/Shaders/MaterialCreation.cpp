@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Shaders/RavidoDev/IntShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 
@@ -71,8 +72,9 @@ Material* Material::GetDefaultDiffuseMaterial()
     Material* material = ResolveMaterial(s_DefaultDiffuseMaterialID);
     if (material == nullptr)
     {
-        // Until shaders made at run time can be found by name, the default shader draws it.
-        material = CreateMaterial(Shader::GetDefault(), kDefaultMaterialHideFlags);
+        ScriptMapper* mapper = GetScriptMapperPtr();
+        Shader* shader = mapper != nullptr ? mapper->FindShader("Standard") : nullptr;
+        material = CreateMaterial(shader != nullptr ? shader : Shader::GetDefault(), kDefaultMaterialHideFlags);
         s_DefaultDiffuseMaterialID = material->GetInstanceID();
     }
     return material;

@@ -16,10 +16,12 @@
 #include "Runtime/Shaders/RavidoDev/Pass.h"
 #include "Runtime/Shaders/RavidoDev/ShaderProgram.h"
 #include "Runtime/Shaders/RavidoDevModule.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderFormerNames.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
+#include <algorithm>
 #include <cstdio>
 
 IMPLEMENT_OBJECT_CLASS(Shader)
@@ -194,9 +196,18 @@ Shader* FindRavidoDevShader(const std::string& name, std::vector<PPtr<Shader>>& 
             }
         }
     }
+    else if (ScriptMapper* mapper = GetScriptMapperPtr())
+        result = mapper->FindShader(name);
     RavidoDev::g_LastParsedShaderName = saved;
-    if (result != nullptr)
-        ParseShaderKeepingLastParsedName(*result);
+    if (result == nullptr)
+        return nullptr;
+    ParseShaderKeepingLastParsedName(*result);
+    if (!isBaked)
+    {
+        const PPtr<Shader> found(result);
+        if (std::find(dependencies.begin(), dependencies.end(), found) == dependencies.end())
+            dependencies.push_back(found);
+    }
     return result;
 }
 

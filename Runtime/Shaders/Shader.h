@@ -95,8 +95,9 @@ private:
 };
 
 // The shader of a declared name for linking: a baked shader looks among its recorded
-// dependencies (also under a shader's former name), parsing each as needed without changing the
-// last parsed name. Shaders made at run time find nothing: there is no script mapper yet.
+// dependencies (also under a shader's former name), an unbaked one asks the script mapper and
+// records a newly found shader as a dependency; either parses what it finds as needed without
+// changing the last parsed name.
 Shader* FindRavidoDevShader(const std::string& name, std::vector<PPtr<Shader>>& dependencies, bool isBaked);
 
 // Stops the shaders' process-wide state: the default model goes.

@@ -9,7 +9,26 @@
 #include "Tests/Runtime/Shaders/RavidoDev/ShaderProgramTestSupport.h"
 #include "Tools/DataWriter/ShaderDataWriter.h"
 
+#include <string>
 #include <vector>
+
+// A one-pass shader of that name whose two programs are the blob's entries 0 and 1, and those
+// entries.
+inline std::string ColorShaderText(const char* name)
+{
+    return std::string("Shader \"") + name
+        + "\" { SubShader { Pass { Program \"vp\" { SubProgram \"gles \" { GpuProgramIndex 0 } } "
+          "Program \"fp\" { SubProgram \"gles \" { GpuProgramIndex 1 } } } } }";
+}
+
+inline std::vector<std::vector<uint8_t>> ColorShaderEntries()
+{
+    ShaderDataWriter::GpuProgramEntry vertex;
+    vertex.code = "vertex";
+    ShaderDataWriter::GpuProgramEntry fragment;
+    fragment.code = "fragment color";
+    return { ShaderDataWriter::WriteGpuProgramEntry(vertex), ShaderDataWriter::WriteGpuProgramEntry(fragment) };
+}
 
 // Shader assets read from their stored form on a recording OpenGL ES 2.0 device with fake
 // programs; the shaders made are destroyed and the parse's globals put back.

@@ -17,18 +17,7 @@
 
 namespace
 {
-const char* const kColorShaderText = "Shader \"Test/Color\" { SubShader { Pass { "
-                                     "Program \"vp\" { SubProgram \"gles \" { GpuProgramIndex 0 } } "
-                                     "Program \"fp\" { SubProgram \"gles \" { GpuProgramIndex 1 } } } } }";
-
-std::vector<std::vector<uint8_t>> ColorShaderEntries()
-{
-    ShaderDataWriter::GpuProgramEntry vertex;
-    vertex.code = "vertex";
-    ShaderDataWriter::GpuProgramEntry fragment;
-    fragment.code = "fragment color";
-    return { ShaderDataWriter::WriteGpuProgramEntry(vertex), ShaderDataWriter::WriteGpuProgramEntry(fragment) };
-}
+const std::string kColorShaderText = ColorShaderText("Test/Color");
 } // namespace
 
 TEST_F(ShaderAssetTest, AStoredShaderDecompressesParsesAndDropsItsBlob)
