@@ -455,6 +455,15 @@ void AnimationClip::SetCurve(const VeltoStr& path, int classID, MonoScript* scri
         ClipWasModifiedAndUpdateClipSettings();
 }
 
+namespace
+{
+bool NotATransformProperty(const VeltoStr& propertyName)
+{
+    ErrorString((VeltoStr("Can't get curve because ") + propertyName + " is not a valid Transform property.").c_str());
+    return false;
+}
+} // namespace
+
 bool AnimationClip::GetCurve(
     const VeltoStr& path, int classID, MonoScript* script, const VeltoStr& propertyName, AnimationCurve* out)
 {
@@ -475,12 +484,7 @@ bool AnimationClip::GetCurve(
                 if (found == m_RotationCurves.end())
                     return false;
                 if (component < 0)
-                {
-                    ErrorString(
-                        (VeltoStr("Can't get curve because ") + propertyName + " is not a valid Transform property.")
-                            .c_str());
-                    return false;
-                }
+                    return NotATransformProperty(propertyName);
                 ExpandQuaternionCurve(found->curve, parts);
             }
             else
@@ -491,12 +495,7 @@ bool AnimationClip::GetCurve(
                 if (found == records.end())
                     return false;
                 if (component < 0)
-                {
-                    ErrorString(
-                        (VeltoStr("Can't get curve because ") + propertyName + " is not a valid Transform property.")
-                            .c_str());
-                    return false;
-                }
+                    return NotATransformProperty(propertyName);
                 ExpandVector3Curve(found->curve, parts);
             }
             *out = scratch[component];
