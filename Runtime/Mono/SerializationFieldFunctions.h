@@ -91,6 +91,19 @@ void TransferBuiltinField(const SerializationCommandArguments& arguments, Runtim
         TransferFunction& transfer = TransferOf<TransferFunction>(info);
         const StaticTransferFieldInfo& field = arguments.info;
         const bool hasStorage = info.object.instance != nullptr;
+        if constexpr (TransferFunction::IsTypeTreeGeneration())
+        {
+            // In place, so the type tree records where the field lives in the instance (the
+            // animation bindings write script fields through those offsets); nothing is written.
+            if (hasStorage)
+            {
+                transfer.Transfer(
+                    *reinterpret_cast<T*>(info.object.AddressOfField(field.offset)), field.fieldName, field.metaFlags);
+                if constexpr (kAlign)
+                    transfer.Align();
+                return;
+            }
+        }
         T value {};
         if (hasStorage)
             memcpy(&value, info.object.AddressOfField(field.offset), sizeof(T));

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Serialization/OffsetPtr.h"
+#include "Runtime/Serialization/SerializeTraits.h"
 #include "Runtime/Serialization/SwapEndianBytes.h"
 #include "Runtime/Serialization/TransferBase.h"
 
@@ -25,6 +26,8 @@ public:
     }
     static constexpr bool IsReading() { return false; }
     static constexpr bool IsWriting() { return true; }
+    // Measures what a blob write lays out, so records that write differently for blobs measure alike.
+    static constexpr bool IsBlobWrite() { return true; }
 
     template<typename T>
     void Transfer(T& value, const char* name, TransferMetaFlags flags = 0)
@@ -50,13 +53,15 @@ public:
     }
     void Align() { }
 
+    // A record is aligned at least as its type is, so records whose fields are all four-byte values
+    // but whose type asks for more (vector values) keep their in-memory places.
     template<typename T>
     static void Measure(T& value, bool use64BitPointers, size_t* size, size_t* alignment)
     {
         BlobSize counter(use64BitPointers);
-        value.Transfer(counter);
-        *alignment = counter.m_Alignment;
-        *size = (counter.m_Size + counter.m_Alignment - 1) / counter.m_Alignment * counter.m_Alignment;
+        SerializeTraits<T>::Transfer(value, counter);
+        *alignment = counter.m_Alignment > alignof(T) ? counter.m_Alignment : alignof(T);
+        *size = (counter.m_Size + *alignment - 1) / *alignment * *alignment;
     }
 
 private:
@@ -123,7 +128,7 @@ public:
             BlobSize::Measure(value, m_Use64BitPointers, &size, &alignment);
             const bool pushed = PushIfPending(size, &value, alignment);
             AlignActive(alignment);
-            value.Transfer(*this);
+            SerializeTraits<T>::Transfer(value, *this);
             if (pushed)
                 m_Context.pop_back();
         }
@@ -149,7 +154,8 @@ public:
     {
         const bool pushed = PushIfPending(PointerSize(), &array, 4);
         AlignActive(4);
-        const uint32_t count = *array.count;
+        // A count without its array (a half-built record) has no elements to copy.
+        const uint32_t count = array.size();
         size_t elementSize = sizeof(T), elementAlignment = alignof(T);
         if constexpr (!std::is_arithmetic<T>::value)
         {
@@ -200,3 +206,23 @@ private:
     bool m_Swap;
     std::vector<TypeContext> m_Context;
 };
+
+// The record written as a blob (no flags, no target, identical blocks not shared) and copied into
+// allocator, 16-byte aligned; size receives its byte size. Null when the allocator refuses.
+template<typename T>
+T* CopyBlob(T& data, kelvora::memory::Allocator& allocator, size_t& size)
+{
+    dynamic_array<uint8_t, 16> bytes(kMemTempAlloc);
+    BlobWrite writer(bytes, 0, kBuildNoTargetPlatform);
+    writer.SetReduceCopy(false);
+    writer.Transfer(data, "Base");
+    size = bytes.size();
+    void* copy = allocator.Allocate(size, 16);
+    if (copy == nullptr)
+    {
+        size = 0;
+        return nullptr;
+    }
+    memcpy(copy, bytes.data(), size);
+    return static_cast<T*>(copy);
+}

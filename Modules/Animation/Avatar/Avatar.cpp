@@ -2,13 +2,17 @@
 
 #include "Modules/Animation/Avatar/AvatarTransfer.h"
 #include "Modules/Animation/Avatar/HumanTrait.h"
+#include "Modules/Animation/Humanoid/FastTrig.h"
+#include "Modules/Animation/Humanoid/HumanBody.h"
+#include "Modules/Animation/Humanoid/SkeletonDoF.h"
+#include "Modules/Animation/Humanoid/TransformX.h"
 #include "Modules/Animation/Runtime/Crc32.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
-#include "Runtime/Serialization/MemoryCacheReader.h"
-#include "Runtime/Serialization/MemoryCacheWriter.h"
+#include "Runtime/Serialization/BlobWrite.h"
 
 IMPLEMENT_OBJECT_CLASS(Avatar)
 IMPLEMENT_OBJECT_SERIALIZE(Avatar)
@@ -17,35 +21,6 @@ namespace
 {
 const size_t kAvatarBlockSize = 4096;
 const float kAvatarDegreesToRadians = 0.017453292f;
-
-// The constant's fields streamed into bytes and read back into the allocator: a deep copy whose
-// records all live there. Null when memory runs out.
-kelvora::animation::AvatarConstant* CopyAvatarConstant(
-    const kelvora::animation::AvatarConstant& source, kelvora::memory::ChainedAllocator& allocator, uint32_t& size)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    {
-        MemoryCacheWriter memory(bytes);
-        StreamedBinaryWrite<false> writer;
-        writer.Init(0, BuildTargetSelection::NoTarget());
-        writer.GetCachedWriter().InitWrite(memory);
-        writer.Transfer(const_cast<kelvora::animation::AvatarConstant&>(source), "m_Avatar");
-        writer.GetCachedWriter().CompleteWriting();
-    }
-    allocator.Reserve(bytes.size());
-    kelvora::animation::AvatarConstant* copy = allocator.Construct<kelvora::animation::AvatarConstant>(8);
-    if (copy == nullptr)
-        return nullptr;
-    MemoryCacheReader memory(bytes);
-    StreamedBinaryRead<false> reader;
-    reader.Init(0, kMemAnimation);
-    reader.SetUserData(static_cast<kelvora::memory::Allocator*>(&allocator));
-    reader.GetCachedReader().InitRead(memory, 0, bytes.size());
-    reader.Transfer(*copy, "m_Avatar");
-    reader.GetCachedReader().End();
-    size = static_cast<uint32_t>(bytes.size());
-    return copy;
-}
 } // namespace
 
 void RegisterClass_Avatar()
@@ -139,13 +114,14 @@ void Avatar::SetAsset(const kelvora::animation::AvatarConstant* constant, const 
 {
     // Copy first: the constant may be this avatar's own, whose blocks go only afterwards.
     kelvora::memory::ChainedAllocator fresh(kAvatarBlockSize, kMemAnimation);
-    uint32_t size = 0;
-    kelvora::animation::AvatarConstant* copy
-        = constant != nullptr ? CopyAvatarConstant(*constant, fresh, size) : nullptr;
+    size_t size = 0;
+    kelvora::animation::AvatarConstant* copy = constant != nullptr
+        ? CopyBlob(const_cast<kelvora::animation::AvatarConstant&>(*constant), fresh, size)
+        : nullptr;
     m_Allocator.Swap(fresh);
     fresh.Reset();
     m_Avatar = copy;
-    m_AvatarSize = size;
+    m_AvatarSize = static_cast<uint32_t>(size);
     if (&tos != &m_TOS)
         m_TOS = tos;
     NotifyObjectUsers(kDidModifyAvatar);
@@ -165,6 +141,72 @@ float Avatar::GetAxisLength(int humanBoneId) const
 {
     const math::Axes* axes = GetBoneAxes(humanBoneId);
     return axes != nullptr ? axes->m_Length : 0.0f;
+}
+
+namespace
+{
+Quaternionf ToQuaternion(const math::_float4& q)
+{
+    return Quaternionf(q.x, q.y, q.z, q.w);
+}
+
+math::_float4 ToFloat4(const Quaternionf& q)
+{
+    return math::_float4(q.x, q.y, q.z, q.w);
+}
+} // namespace
+
+Vector3f Avatar::GetLimitSign(int humanBoneId) const
+{
+    const math::Axes* axes = GetBoneAxes(humanBoneId);
+    return axes != nullptr ? Vector3f(axes->m_Sgn.x, axes->m_Sgn.y, axes->m_Sgn.z) : Vector3f(1.0f, 1.0f, 1.0f);
+}
+
+Quaternionf Avatar::GetPreRotation(int humanBoneId) const
+{
+    const math::Axes* axes = GetBoneAxes(humanBoneId);
+    return ToQuaternion(axes != nullptr ? math::normalize(axes->m_PreQ) : math::quatIdentity());
+}
+
+Quaternionf Avatar::GetPostRotation(int humanBoneId) const
+{
+    const math::Axes* axes = GetBoneAxes(humanBoneId);
+    return ToQuaternion(axes != nullptr ? math::normalize(axes->m_PostQ) : math::quatIdentity());
+}
+
+Quaternionf Avatar::GetZYRoll(int humanBoneId, const Vector3f& uvw) const
+{
+    const math::Axes* axes = GetBoneAxes(humanBoneId);
+    if (axes == nullptr)
+        return ToQuaternion(math::quatIdentity());
+    const math::_float4 angle = math::UnprojectFromLimits(math::_float4(uvw.x, uvw.y, uvw.z, 0.0f), axes->m_Limit);
+    const math::_float4 h = math::chgsign(
+        math::_float4(math::HalfAngleTan(angle.x), math::HalfAngleTan(angle.y), math::HalfAngleTan(angle.z), 0.0f),
+        axes->m_Sgn);
+    return ToQuaternion(math::normalize(math::_float4(h.x, h.y + h.x * h.z, h.z - h.x * h.y, 1.0f)));
+}
+
+Quaternionf Avatar::GetZYPostQ(int humanBoneId, const Quaternionf& parentQ, const Quaternionf& q) const
+{
+    const math::Axes* axes = GetBoneAxes(humanBoneId);
+    if (axes == nullptr)
+        return ToQuaternion(math::quatIdentity());
+    const math::_float4 parent = ToFloat4(parentQ);
+    const math::_float4 local = math::normalize(math::quatMul(math::quatConj(parent), ToFloat4(q)));
+    math::_float4 dof = kelvora::skeleton::AxesGetDoF(*axes, local);
+    dof.x = 0.0f; // the twist about the bone's own axis
+    const math::_float4 untwisted = kelvora::skeleton::AxesSetDoF(*axes, dof);
+    return ToQuaternion(math::normalize(math::quatMul(parent, math::quatMul(untwisted, axes->m_PostQ))));
+}
+
+float Avatar::GetLeftFeetBottomHeight() const
+{
+    return IsHuman() ? kelvora::human::HumanGetFootHeight(m_Avatar->m_Human.Get(), true) : 0.0f;
+}
+
+float Avatar::GetRightFeetBottomHeight() const
+{
+    return IsHuman() ? kelvora::human::HumanGetFootHeight(m_Avatar->m_Human.Get(), false) : 0.0f;
 }
 
 void Avatar::SetMuscleMinMax(int muscleId, float minDegrees, float maxDegrees)
@@ -207,6 +249,18 @@ int HumanTrait::GetBoneId(const Avatar& avatar, int id)
     return hand->m_HandBoneIndex[id - (left ? 24 : 39)];
 }
 
+bool HumanTrait::HasCollider(const Avatar& avatar, int id)
+{
+    return GetColliderId(avatar, id) != -1;
+}
+
+int HumanTrait::GetColliderId(const Avatar& avatar, int id)
+{
+    if (!avatar.IsHuman() || id < 0 || id >= kelvora::human::kLastBone)
+        return -1;
+    return avatar.GetAsset()->m_Human->m_ColliderIndex[id];
+}
+
 uint32_t ProccessString(TOSMap& tos, const VeltoStr& path)
 {
     const uint32_t hash = kelvora::ProcessString(path.c_str());
@@ -218,4 +272,27 @@ VeltoStr FindString(const TOSMap& tos, uint32_t hash)
 {
     TOSMap::const_iterator found = tos.find(hash);
     return found != tos.end() ? found->second : VeltoStr();
+}
+
+VeltoStr FileName(const VeltoStr& path)
+{
+    std::string text(path.c_str(), path.size());
+    for (char& c : text)
+        if (c == '\\')
+            c = '/';
+    return VeltoStr(GetLastPathNameComponent(StandardizePathName(text)).c_str());
+}
+
+VeltoStr FileNameNoExt(const VeltoStr& path)
+{
+    const VeltoStr name = FileName(path);
+    return VeltoStr(DeletePathNameExtension(std::string(name.c_str(), name.size())).c_str());
+}
+
+VeltoStr BuildTransitionName(const VeltoStr& source, const VeltoStr& destination)
+{
+    VeltoStr name(source.empty() ? "Entry" : source.c_str());
+    name += " -> ";
+    name += destination.empty() ? "Exit" : destination.c_str();
+    return name;
 }

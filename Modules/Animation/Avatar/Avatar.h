@@ -4,6 +4,8 @@
 #include "Runtime/Core/Allocator/Kelvora/ChainedAllocator.h"
 #include "Runtime/Core/Allocator/STLAllocator.h"
 #include "Runtime/Core/Containers/VeltoStr.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/ObjectModel/DeclareObjectClass.h"
 #include "Runtime/Objects/ObjectModel/DeclareObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/NamedObject.h"
@@ -47,7 +49,20 @@ class Avatar : public NamedObject
     float GetHumanScale() const { return IsHuman() ? m_Avatar->m_Human->m_Scale : 1.0f; }
     // The axes of a human bone (body or finger), or null.
     const math::Axes* GetBoneAxes(int humanBoneId) const;
+    // Each answers its default ((1, 1, 1), identity) for a bone without axes.
     float GetAxisLength(int humanBoneId) const;
+    Vector3f GetLimitSign(int humanBoneId) const;
+    Quaternionf GetPreRotation(int humanBoneId) const;
+    Quaternionf GetPostRotation(int humanBoneId) const;
+    // The joint-frame rotation three degrees of freedom describe in the twist-then-swing convention,
+    // whatever the bone's axes type; pre- and post-rotations are not applied.
+    Quaternionf GetZYRoll(int humanBoneId, const Vector3f& uvw) const;
+    // The bone's post-rotation frame in parentQ's space with its twist about its own axis removed,
+    // for the global rotations of parent and bone.
+    Quaternionf GetZYPostQ(int humanBoneId, const Quaternionf& parentQ, const Quaternionf& q) const;
+    // Humanoid only; 0 otherwise.
+    float GetLeftFeetBottomHeight() const;
+    float GetRightFeetBottomHeight() const;
     void SetMuscleMinMax(int muscleId, float minDegrees, float maxDegrees);
     void SetParameter(int id, float value);
 
@@ -67,3 +82,9 @@ void RegisterClass_Avatar();
 // The path's CRC-32 (to its first zero byte), entered into the table unless the hash is there.
 uint32_t ProccessString(TOSMap& tos, const VeltoStr& path);
 VeltoStr FindString(const TOSMap& tos, uint32_t hash);
+
+// The last component of the path once backslashes are '/' and the path is standardised.
+VeltoStr FileName(const VeltoStr& path);
+VeltoStr FileNameNoExt(const VeltoStr& path);
+// "source -> destination", with "Entry" and "Exit" standing for empty names.
+VeltoStr BuildTransitionName(const VeltoStr& source, const VeltoStr& destination);

@@ -55,12 +55,21 @@ void SerializeTraits<kelvora::skeleton::Skeleton>::Transfer(
     kelvora::skeleton::Skeleton& data, TransferFunction& transfer)
 {
     TransferOffsetPtrArray(data.m_Node, data.m_Count, "m_Node", transfer);
-    // Nodes and ids share one count: the ids are read with a count of their own, and a reader keeps
-    // only as many nodes as both arrays hold.
-    uint32_t idCount = TransferFunction::IsReading() ? 0 : data.m_Count;
-    TransferOffsetPtrArray(data.m_ID, idCount, "m_ID", transfer);
-    if (TransferFunction::IsReading() && idCount < data.m_Count)
-        data.m_Count = idCount;
+    if constexpr (TransferFunction::IsBlobWrite())
+    {
+        // In a blob the ids follow the nodes' count, which is theirs too.
+        OffsetPtrArrayTransfer<uint32_t> ids(data.m_ID, &data.m_Count);
+        transfer.Transfer(ids, "m_ID");
+    }
+    else
+    {
+        // Nodes and ids share one count: the ids are read with a count of their own, and a reader
+        // keeps only as many nodes as both arrays hold.
+        uint32_t idCount = TransferFunction::IsReading() ? 0 : data.m_Count;
+        TransferOffsetPtrArray(data.m_ID, idCount, "m_ID", transfer);
+        if (TransferFunction::IsReading() && idCount < data.m_Count)
+            data.m_Count = idCount;
+    }
     TransferOffsetPtrArray(data.m_AxesArray, data.m_AxesCount, "m_AxesArray", transfer);
 }
 

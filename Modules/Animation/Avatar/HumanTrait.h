@@ -54,6 +54,9 @@ public:
 
     // The human-skeleton node of a bone (body or finger) on a humanoid avatar, or -1.
     static int GetBoneId(const Avatar& avatar, int id);
+    // The collider of a body bone (0 to 23) on a humanoid avatar, or -1 (false).
+    static bool HasCollider(const Avatar& avatar, int id);
+    static int GetColliderId(const Avatar& avatar, int id);
 
     // Valid between InitializeClass and CleanupClass.
     static std::vector<VeltoStr> GetBoneName();

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Interfaces/IAnimationBinding.h"
 
 class Object;
+class MonoBehaviour;
 
 #include <cstdint>
 
@@ -76,6 +77,12 @@ public:
     // The animatable fields of the component's class, built from its type tree on first use; null
     // for a class id outside the table.
     const CachedComponentBindings* GetComponentBindings(Object& component);
+    // The animatable fields of the behaviour's script class, built on first use and kept until the
+    // managed domain reloads; null without a managed instance.
+    const CachedComponentBindings* GetScriptBindings(MonoBehaviour& behaviour);
+    // Frees every script entry: script layouts may have changed.
+    void DidReloadDomain();
+    uint32_t GetScriptBindingsCount() const { return m_ScriptBindings.size(); }
 
     ~GenericAnimationBindingCache();
     GenericAnimationBindingCache(const GenericAnimationBindingCache&) = delete;
@@ -86,6 +93,7 @@ private:
     IAnimationBinding* m_CustomBindingTable[kCustomBindingTypeCount];
     uint32_t m_IsActiveHash;
     CachedComponentBindings* m_ClassBindings[kBindingClassTableSize];
+    dynamic_array<CachedComponentBindings*> m_ScriptBindings;
 };
 
 // Null before the animation module initialises and after its clean-up.

@@ -3,8 +3,13 @@
 #include "Modules/Animation/Binding/GenericAnimationBindingCache.h"
 #include "Modules/Animation/Runtime/Crc32.h"
 #include "Modules/Animation/Runtime/MuscleClip.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 
 #include <cmath>
@@ -69,9 +74,8 @@ int BindCustom(const GenericBinding& binding, Velto::Transform& target, BoundCur
 {
     GenericAnimationBindingCache* cache = GetGenericAnimationBindingCachePtr();
     IAnimationBinding* customBinding = cache != nullptr ? cache->GetCustomBinding(binding.customType) : nullptr;
-    // Script targets need the script's class: they bind once scripts resolve their behaviours here.
     Object* component = binding.classID == kScriptClassID
-        ? nullptr
+        ? static_cast<Object*>(FindBindingScriptBehaviour(binding, target))
         : target.GetGameObject().QueryComponentImplementation(binding.classID);
     if (customBinding == nullptr || component == nullptr)
         return kBindingFailed;
@@ -85,21 +89,20 @@ int BindCustom(const GenericBinding& binding, Velto::Transform& target, BoundCur
     return result;
 }
 
-int BindGenericComponent(const GenericBinding& binding, Velto::Transform& target, BoundCurve& out)
+// Completes the curve from the entry of the attribute's hash, based at base; the result follows
+// the curve's kind and the entry's bind type.
+int BindCachedAttribute(const GenericBinding& binding, const CachedComponentBindings* bindings, char* base,
+    Object* targetObject, BoundCurve& out)
 {
-    GenericAnimationBindingCache* cache = GetGenericAnimationBindingCachePtr();
-    Velto::Component* component = target.GetGameObject().QueryComponentImplementation(binding.classID);
-    const CachedComponentBindings* bindings
-        = cache != nullptr && component != nullptr ? cache->GetComponentBindings(*component) : nullptr;
     const CachedBinding* entry = bindings != nullptr ? FindCachedBinding(*bindings, binding.attribute) : nullptr;
     if (entry == nullptr)
     {
         out.bindType = kUnbound;
         return kBindingFailed;
     }
-    out.targetPtr = reinterpret_cast<char*>(component) + entry->offset;
+    out.targetPtr = base + entry->offset;
     out.bindType = entry->bindType;
-    out.targetObject = component;
+    out.targetObject = targetObject;
     if (!binding.isPPtrCurve && entry->bindType == kBindBool)
         return kBoolValue;
     if (!binding.isPPtrCurve && entry->bindType == kBindFloat)
@@ -110,11 +113,45 @@ int BindGenericComponent(const GenericBinding& binding, Velto::Transform& target
     return kBindingFailed;
 }
 
+int BindGenericComponent(const GenericBinding& binding, Velto::Transform& target, BoundCurve& out)
+{
+    GenericAnimationBindingCache* cache = GetGenericAnimationBindingCachePtr();
+    Velto::Component* component = target.GetGameObject().QueryComponentImplementation(binding.classID);
+    const CachedComponentBindings* bindings
+        = cache != nullptr && component != nullptr ? cache->GetComponentBindings(*component) : nullptr;
+    return BindCachedAttribute(binding, bindings, reinterpret_cast<char*>(component), component, out);
+}
+
+int BindScript(const GenericBinding& binding, Velto::Transform& target, BoundCurve& out)
+{
+    GenericAnimationBindingCache* cache = GetGenericAnimationBindingCachePtr();
+    MonoBehaviour* behaviour = FindBindingScriptBehaviour(binding, target);
+    MonoObject* instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+    if (cache == nullptr || instance == nullptr)
+    {
+        out.bindType = kUnbound;
+        return kBindingFailed;
+    }
+    return BindCachedAttribute(
+        binding, cache->GetScriptBindings(*behaviour), reinterpret_cast<char*>(instance), behaviour, out);
+}
+
 bool BindingFloatIsOn(float value)
 {
     return value > 0.001f || value < -0.001f;
 }
 } // namespace
+
+MonoBehaviour* FindBindingScriptBehaviour(const GenericBinding& binding, Velto::Transform& target)
+{
+    // A reference to anything but a script asset counts as no script.
+    MonoScript* script = dynamic_cast<MonoScript*>(Object::IDToPointer(binding.script));
+    MonoClass* klass = script != nullptr ? script->GetClass() : nullptr;
+    if (klass == nullptr)
+        return nullptr;
+    return dynamic_cast<MonoBehaviour*>(Velto::GetComponentWithScript(
+        target.GetGameObject(), kScriptClassID, reinterpret_cast<ScriptingClassPtr>(klass)));
+}
 
 uint32_t HashTransformPath(const VeltoStr& path)
 {
@@ -190,10 +227,7 @@ int BindGeneric(const GenericBinding& binding, Velto::Transform& target, BoundCu
     if (binding.classID == kAnimatorClassID)
         return kFloatValue;
     if (binding.classID == kScriptClassID)
-    {
-        out.bindType = kUnbound;
-        return kBindingFailed;
-    }
+        return BindScript(binding, target, out);
     return BindGenericComponent(binding, target, out);
 }
 
@@ -203,6 +237,8 @@ int BindPPtrGeneric(const GenericBinding& binding, Velto::Transform& target, Bou
         return kBindingFailed;
     if (binding.customType != 0)
         return BindCustom(binding, target, out);
+    if (binding.classID == kScriptClassID)
+        return BindScript(binding, target, out);
     return kBindingFailed;
 }
 
@@ -252,11 +288,26 @@ bool SetBoundCurveFloatValue(const BoundCurve& curve, float value)
 
 int GetBoundCurveIntValue(const BoundCurve& curve)
 {
+    if (curve.bindType == kBindScriptObjectReference)
+    {
+        MonoObject* wrapper;
+        std::memcpy(&wrapper, curve.targetPtr, sizeof(wrapper));
+        return Scripting::GetInstanceIDFromScriptingWrapper(wrapper);
+    }
     return curve.customBinding != nullptr ? curve.customBinding->GetPPtrValue(curve) : 0;
 }
 
 bool SetBoundCurveIntValue(const BoundCurve& curve, int instanceID)
 {
+    if (curve.bindType == kBindScriptObjectReference)
+    {
+        // The field holds the object's managed wrapper (loaded if need be), or null for none.
+        MonoObject* wrapper = instanceID != 0 ? Scripting::GetScriptingWrapperForInstanceID(instanceID) : nullptr;
+        MonoObject* previous;
+        std::memcpy(&previous, curve.targetPtr, sizeof(previous));
+        std::memcpy(curve.targetPtr, &wrapper, sizeof(wrapper));
+        return previous != wrapper;
+    }
     if (curve.customBinding != nullptr)
         curve.customBinding->SetPPtrValue(curve, instanceID);
     return false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class Object;
+class MonoBehaviour;
 namespace Velto
 {
 class Transform;
@@ -50,6 +51,10 @@ Velto::Transform* FindTransformWithPathHash(Velto::Transform& root, uint32_t pat
 int BindGeneric(const GenericBinding& binding, Velto::Transform& target, BoundCurve& out);
 // Binds an object-reference binding: the class id the curve assigns, or kBindingFailed.
 int BindPPtrGeneric(const GenericBinding& binding, Velto::Transform& target, BoundCurve& out);
+
+// The script behaviour on target's game object whose class is, or derives from, the binding's
+// script; null when there is none or the binding's script is not a script asset.
+MonoBehaviour* FindBindingScriptBehaviour(const GenericBinding& binding, Velto::Transform& target);
 
 float GetBoundCurveFloatValue(const BoundCurve& curve);
 // True when a plain field changed.

@@ -92,6 +92,24 @@ struct SerializeTraits<VeltoEngine::Animation::GenericBinding>
 
 // Animation: curves of transforms (by path below the animated root), of any float property and of
 // object references, a time-sorted list of events, and the run-time constant the Animator plays.
+// What a clip holds, summed over clips by the Animator's statistics: the run-time constant's byte
+// size, then curve counts by kind, all of them, and the three parts of the run-time clip.
+struct AnimationClipStats
+{
+    int size = 0;
+    int positionCurves = 0;
+    int rotationCurves = 0;
+    int eulerCurves = 0;
+    int scaleCurves = 0;
+    int muscleCurves = 0;
+    int genericCurves = 0;
+    int pptrCurves = 0;
+    int totalCurves = 0;
+    int constantCurves = 0;
+    int denseCurves = 0;
+    int streamedCurves = 0;
+};
+
 class AnimationClip : public Motion
 {
     DECLARE_OBJECT_CLASS(AnimationClip, Motion)
@@ -209,6 +227,8 @@ class AnimationClip : public Motion
     kelvora::animation::ClipMuscleConstant* GetRuntimeAsset();
     float GetLength();
     std::pair<float, float> GetRange();
+    // Only the size without a run-time constant.
+    void GetStats(AnimationClipStats& stats);
     void ClearCachedRange();
 
     float GetSampleRate() const { return m_SampleRate; }

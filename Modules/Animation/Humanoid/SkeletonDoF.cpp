@@ -114,13 +114,8 @@ math::_float4 QuaternionFromFrame(const math::_float4& x, const math::_float4& y
     return math::normalize(q);
 }
 
-math::_float4 SkeletonGetDoF(const Skeleton* skeleton, const SkeletonPose* localPose, int index)
+math::_float4 AxesGetDoF(const math::Axes& axes, const math::_float4& q)
 {
-    const math::_float4& q = localPose->m_X[index].q;
-    const int axesId = skeleton->m_Node[index].m_AxesId;
-    if (axesId == -1)
-        return RodriguesVector(q);
-    const math::Axes& axes = skeleton->m_AxesArray[axesId];
     const math::_float4 qa = AxesJointRotation(axes, q);
     math::_float4 angle;
     if (axes.m_Type == math::kAxesEuler)
@@ -141,16 +136,17 @@ math::_float4 SkeletonGetDoF(const Skeleton* skeleton, const SkeletonPose* local
     return math::ProjectToLimits(angle, axes.m_Limit);
 }
 
-void SkeletonSetDoF(const Skeleton* skeleton, SkeletonPose* localPose, const math::_float4& dof, int index)
+math::_float4 SkeletonGetDoF(const Skeleton* skeleton, const SkeletonPose* localPose, int index)
 {
-    math::_float4& q = localPose->m_X[index].q;
+    const math::_float4& q = localPose->m_X[index].q;
     const int axesId = skeleton->m_Node[index].m_AxesId;
     if (axesId == -1)
-    {
-        q = math::normalize(math::_float4(dof.x, dof.y, dof.z, 1.0f));
-        return;
-    }
-    const math::Axes& axes = skeleton->m_AxesArray[axesId];
+        return RodriguesVector(q);
+    return AxesGetDoF(skeleton->m_AxesArray[axesId], q);
+}
+
+math::_float4 AxesSetDoF(const math::Axes& axes, const math::_float4& dof)
+{
     math::_float4 qa;
     if (axes.m_Type == math::kAxesEuler)
         qa = EulerJointRotation(dof);
@@ -167,7 +163,19 @@ void SkeletonSetDoF(const Skeleton* skeleton, SkeletonPose* localPose, const mat
             g = math::_float4(h.x, h.y - h.x * h.z, h.z + h.x * h.y, 0.0f);
         qa = math::normalize(math::_float4(g.x, g.y, g.z, 1.0f));
     }
-    q = AxesLocalRotation(axes, qa);
+    return AxesLocalRotation(axes, qa);
+}
+
+void SkeletonSetDoF(const Skeleton* skeleton, SkeletonPose* localPose, const math::_float4& dof, int index)
+{
+    math::_float4& q = localPose->m_X[index].q;
+    const int axesId = skeleton->m_Node[index].m_AxesId;
+    if (axesId == -1)
+    {
+        q = math::normalize(math::_float4(dof.x, dof.y, dof.z, 1.0f));
+        return;
+    }
+    q = AxesSetDoF(skeleton->m_AxesArray[axesId], dof);
 }
 
 void SetupAxes(Skeleton* skeleton, const SkeletonPose* globalPose, const SetupAxesInfo& info, int index, int childIndex,

@@ -24,6 +24,9 @@ struct SetupAxesInfo
     int32_t m_AxisOverride;
 };
 
+// The degrees of freedom of a local rotation under a node's axes, and the local rotation they make.
+math::_float4 AxesGetDoF(const math::Axes& axes, const math::_float4& q);
+math::_float4 AxesSetDoF(const math::Axes& axes, const math::_float4& dof);
 // w of the result is 0.
 math::_float4 SkeletonGetDoF(const Skeleton* skeleton, const SkeletonPose* localPose, int index);
 // Sets only the node's local rotation.

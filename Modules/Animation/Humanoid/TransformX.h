@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Math/Simd/Float4.h"
 
+#include <cmath>
 #include <cstdint>
 
 // The transform values of the animation runtime's poses and their operations. Quaternions are
@@ -128,9 +129,63 @@ inline trsX xformInvMulNS(const trsX& a, const trsX& b)
     return trsX(quatMulVec(quatConj(a.q), b.t - a.t), normalize(quatMul(quatConj(a.q), b.q)), float4One());
 }
 
+// a ⊗ b ignoring both scales: the result has unit scale.
+inline trsX xformMulNoScale(const trsX& a, const trsX& b)
+{
+    return trsX(a.t + quatMulVec(a.q, b.t), normalize(quatMul(a.q, b.q)), float4One());
+}
+
+// The same product under the name the root-motion steps use.
+inline trsX xformInvMulNoScale(const trsX& a, const trsX& b)
+{
+    return xformInvMulNS(a, b);
+}
+
+// a ⊗ inverse(b), scale included.
+inline trsX xformMulInv(const trsX& a, const trsX& b)
+{
+    const _float4 inverseScale = float4One() / b.s;
+    const trsX inverse(quatMulVec(quatConj(b.q), -b.t) / b.s, quatConj(b.q), inverseScale);
+    return xformMul(a, inverse);
+}
+
+// The way from a to b at w; b's rotation is negated when it lies in the other hemisphere, so the
+// blend takes the short way round.
+inline trsX xformBlend(const trsX& a, const trsX& b, float w)
+{
+    const _float4 bq = float(dot(a.q, b.q)) < 0.0f ? -b.q : b.q;
+    return trsX(
+        a.t + (b.t - a.t) * _float1(w), normalize(a.q + (bq - a.q) * _float1(w)), a.s + (b.s - a.s) * _float1(w));
+}
+
+// The turn about the vertical axis q holds. A pure x or z half turn holds none and gives NaN lanes.
+inline _float4 quatYTwist(const _float4& q)
+{
+    return normalize(_float4(0.0f, q.y, 0.0f, q.w));
+}
+
+// The rotation's vector part over its w (a w of exactly 0 counts as 0.000001); w of the result is 0.
+inline _float4 quatToQtan(const _float4& q)
+{
+    const float w = q.w == 0.0f ? 0.000001f : q.w;
+    return _float4(q.x / w, q.y / w, q.z / w, 0.0f);
+}
+
+// Back from quatToQtan: always a rotation with w above 0.
+inline _float4 qtanToQuat(const _float4& v)
+{
+    return normalize(_float4(v.x, v.y, v.z, 1.0f));
+}
+
 inline trsX xformWeight(const trsX& x, float weight)
 {
     return trsX(x.t * _float1(weight), quatWeight(x.q, weight), float4One());
+}
+
+// Twice the arctangent of each lane: the angles a quatToQtan vector's lanes stand for.
+inline _float4 qtanToAngles(const _float4& v)
+{
+    return _float4(2.0f * std::atan(v.x), 2.0f * std::atan(v.y), 2.0f * std::atan(v.z), 2.0f * std::atan(v.w));
 }
 
 // The rotation-scale columns of x (column i times scale lane i) and its translation.

@@ -3,6 +3,7 @@
 #include "Modules/Animation/Humanoid/Hand.h"
 #include "Modules/Animation/Humanoid/HumanTables.h"
 #include "Modules/Animation/Runtime/Crc32.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 
 #include <algorithm>
 #include <cmath>
@@ -221,6 +222,113 @@ void GetHumanPose(const ClipMuscleConstant& constant, const float* values, human
             CurveValueOrDefault(constant, values, first + 1, 0), CurveValueOrDefault(constant, values, first + 2, 0),
             0);
     }
+}
+
+void GetHumanPose(const ClipMuscleConstant& constant, const ValueDelta* deltas, human::HumanPose& pose)
+{
+    // One start value per clip curve, as the sampled form reads them.
+    const uint32_t count = constant.m_ValueArrayDeltaCount;
+    dynamic_array<float> starts(kMemTempAlloc);
+    starts.resize_uninitialized(count);
+    for (uint32_t i = 0; i < count; ++i)
+        starts[i] = deltas[i].m_Start;
+    GetHumanPose(constant, starts.begin(), pose);
+}
+
+namespace
+{
+// The clip's values at two times, with the scratch it needs, released together.
+class ClipValuesAtTwoTimes
+{
+public:
+    ClipValuesAtTwoTimes(const Clip& clip, float first, float second, memory::Allocator& allocator)
+        : m_Allocator(allocator)
+        , m_Memory(CreateClipMemory(&clip, allocator))
+        , m_First(CreateClipOutput(&clip, allocator))
+        , m_Second(CreateClipOutput(&clip, allocator))
+    {
+        if (m_Memory == nullptr || m_First == nullptr || m_Second == nullptr)
+            return;
+        ClipInput input;
+        input.m_Time = first;
+        EvaluateClip(clip, input, *m_Memory, *m_First);
+        input.m_Time = second;
+        EvaluateClip(clip, input, *m_Memory, *m_Second);
+    }
+    ~ClipValuesAtTwoTimes()
+    {
+        DestroyClipOutput(m_Second, m_Allocator);
+        DestroyClipOutput(m_First, m_Allocator);
+        DestroyClipMemory(m_Memory, m_Allocator);
+    }
+    ClipValuesAtTwoTimes(const ClipValuesAtTwoTimes&) = delete;
+    ClipValuesAtTwoTimes& operator=(const ClipValuesAtTwoTimes&) = delete;
+
+    bool IsValid() const { return m_Memory != nullptr && m_First != nullptr && m_Second != nullptr; }
+    const float* First() const { return m_First->m_Values.Get(); }
+    const float* Second() const { return m_Second->m_Values.Get(); }
+
+private:
+    memory::Allocator& m_Allocator;
+    ClipMemory* m_Memory;
+    ClipOutput* m_First;
+    ClipOutput* m_Second;
+};
+} // namespace
+
+void ComputeClipMuscleDeltaPose(const ClipMuscleConstant& constant, float startTime, float stopTime,
+    human::HumanPose& delta, math::trsX& startX, math::trsX& leftFootStartX, math::trsX& rightFootStartX,
+    memory::Allocator& allocator)
+{
+    if (constant.m_Clip.IsNull())
+        return;
+    const ClipValuesAtTwoTimes values(*constant.m_Clip, startTime, stopTime, allocator);
+    if (!values.IsValid())
+        return;
+    human::HumanPose startPose;
+    human::HumanPose stopPose;
+    GetHumanPose(constant, values.First(), startPose);
+    GetHumanPose(constant, values.Second(), stopPose);
+    human::HumanPoseSub(delta, startPose, stopPose);
+    startX = startPose.m_RootX;
+    leftFootStartX = startPose.m_GoalArray[human::kLeftFootGoal].m_X;
+    rightFootStartX = startPose.m_GoalArray[human::kRightFootGoal].m_X;
+}
+
+void InitClipMuscleDeltaPose(ClipMuscleConstant& constant)
+{
+    memory::KelvoraAllocator allocator(kMemTempAlloc);
+    ComputeClipMuscleDeltaPose(constant, constant.m_StartTime, constant.m_StopTime, constant.m_DeltaPose,
+        constant.m_StartX, constant.m_LeftFootStartX, constant.m_RightFootStartX, allocator);
+}
+
+void InitClipMuscleDeltaValues(ClipMuscleConstant& constant)
+{
+    if (constant.m_Clip.IsNull() || constant.m_ValueArrayDeltaCount == 0)
+        return;
+    memory::KelvoraAllocator allocator(kMemTempAlloc);
+    const ClipValuesAtTwoTimes values(*constant.m_Clip, constant.m_StartTime, constant.m_StopTime, allocator);
+    if (!values.IsValid())
+        return;
+    // A stored delta array may be shorter or longer than the clip's curves: only the pairs both hold.
+    const uint32_t count = std::min(constant.m_ValueArrayDeltaCount, GetClipCurveCount(*constant.m_Clip));
+    ValueDelta* deltas = constant.m_ValueArrayDelta.Get();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        deltas[i].m_Start = values.First()[i];
+        deltas[i].m_Stop = values.Second()[i];
+    }
+}
+
+ClipMuscleInput* CreateClipMuscleInput(const ClipMuscleConstant*, memory::Allocator& allocator)
+{
+    return allocator.Construct<ClipMuscleInput>(4);
+}
+
+void DestroyClipMuscleInput(ClipMuscleInput* input, memory::Allocator& allocator)
+{
+    if (input != nullptr)
+        allocator.Deallocate(input);
 }
 
 float ComputeClipTime(float normalizedTime, float startTime, float stopTime, float cycleOffset, bool loop, float speed,

@@ -67,6 +67,20 @@ struct ClipMuscleConstant
     }
 };
 
+// What one evaluation of a muscle clip asks for: normalized times (clip time over clip length),
+// the target-matching target (0 root, 1 body, 2 to 5 the goals) and time, the playback speed (its
+// sign and magnitude), a mirror request and a cycle offset added to the constant's.
+struct ClipMuscleInput
+{
+    float m_Time = 0.0f;
+    float m_PreviousTime = 0.0f;
+    int32_t m_TargetIndex = 0;
+    float m_TargetTime = 1.0f;
+    float m_Speed = 1.0f;
+    bool m_Mirror = false;
+    float m_CycleOffset = 0.0f;
+};
+
 // Builds the name and id tables once (thread-safe; later calls do nothing). Every look-up below
 // builds them on first use too, so a loading thread never meets them empty.
 void InitializeMuscleClipTables();
@@ -89,6 +103,23 @@ bool HasMotionCurves(const ClipMuscleConstant& constant);
 bool HasRootCurves(const ClipMuscleConstant& constant);
 // The pose the sampled values (one per clip curve) give; absent curves give 0 (1 for a rotation's w).
 void GetHumanPose(const ClipMuscleConstant& constant, const float* values, human::HumanPose& pose);
+
+// The same pose from each curve's value at the constant's start time.
+void GetHumanPose(const ClipMuscleConstant& constant, const ValueDelta* deltas, human::HumanPose& pose);
+
+// Evaluates the clip at startTime and stopTime: delta is the start pose less the stop pose, the
+// start transforms are the start pose's root and foot goals. Scratch comes from allocator.
+void ComputeClipMuscleDeltaPose(const ClipMuscleConstant& constant, float startTime, float stopTime,
+    human::HumanPose& delta, math::trsX& startX, math::trsX& leftFootStartX, math::trsX& rightFootStartX,
+    memory::Allocator& allocator);
+// The two steps above over the constant's own range, into its own fields, with scratch on the
+// temporary label.
+void InitClipMuscleDeltaPose(ClipMuscleConstant& constant);
+void InitClipMuscleDeltaValues(ClipMuscleConstant& constant);
+
+// The defaults; the constant is not read.
+ClipMuscleInput* CreateClipMuscleInput(const ClipMuscleConstant* constant, memory::Allocator& allocator);
+void DestroyClipMuscleInput(ClipMuscleInput* input, memory::Allocator& allocator);
 
 // The clip time in seconds of a normalized time: wrapped when looping (the cycle's integer part goes
 // to cycleOut), clamped to [0, 1] otherwise, and mirrored for a negative speed.

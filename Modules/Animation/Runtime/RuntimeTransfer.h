@@ -48,18 +48,33 @@ struct SerializeTraits<StaticArrayTransfer<T, N>>
     }
 };
 
+// A blob holds the elements in place, as the record does in memory.
 template<typename T, int N, typename TransferFunction>
 void TransferStaticArray(T (&elements)[N], const char* name, TransferFunction& transfer)
 {
-    StaticArrayTransfer<T, N> array { elements };
-    transfer.Transfer(array, name);
+    if constexpr (TransferFunction::IsBlobWrite())
+    {
+        for (int i = 0; i < N; ++i)
+            transfer.Transfer(elements[i], "data");
+    }
+    else
+    {
+        StaticArrayTransfer<T, N> array { elements };
+        transfer.Transfer(array, name);
+    }
 }
 
-// An offset-pointer array of count elements placed through the reader's allocator.
+// An offset-pointer array of count elements placed through the reader's allocator. A blob holds
+// the count in its own field, just before the pointer, as the records lay them out.
 template<typename T, typename TransferFunction>
 void TransferOffsetPtrArray(OffsetPtr<T>& data, uint32_t& count, const char* name, TransferFunction& transfer)
 {
     OffsetPtrArrayTransfer<T> array(data, &count, GetTransferAllocator(transfer));
+    if constexpr (TransferFunction::IsBlobWrite())
+    {
+        uint32_t stored = array.size();
+        transfer.Transfer(stored, "size");
+    }
     transfer.Transfer(array, name);
 }
 

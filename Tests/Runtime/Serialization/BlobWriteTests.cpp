@@ -71,6 +71,13 @@ TEST(BlobWrite, ArrayBlockFollowsTheRootAndThePointerHoldsTheDistance)
     dynamic_array<uint8_t, 16> none = Blob(empty);
     ASSERT_EQ(none.size(), 8u);
     EXPECT_EQ(WordAt(none, 4), 0);
+
+    // A count without its array (a half-built record) copies no elements.
+    IntArray dangling;
+    dangling.count = 3;
+    dynamic_array<uint8_t, 16> halfBuilt = Blob(dangling);
+    ASSERT_EQ(halfBuilt.size(), 8u);
+    EXPECT_EQ(WordAt(halfBuilt, 4), 0);
 }
 
 TEST(BlobWrite, SixtyFourBitTargetsUseEightBytePointers)

@@ -3,10 +3,13 @@
 #include "Modules/Animation/Avatar/HumanTrait.h"
 #include "Modules/Animation/Runtime/Crc32.h"
 
+#include "Modules/Animation/Humanoid/HumanBody.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Serialization/BlobWrite.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Modules/Animation/Humanoid/HumanoidTestSupport.h"
 #include "Tests/Modules/Animation/HumanoidFixture.h"
 #include "Tests/Runtime/Meshes/Mesh/MeshTestSupport.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
@@ -14,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 
 using namespace MeshTestSupport;
 using kelvora::animation::AvatarConstant;
@@ -271,4 +276,140 @@ TEST_F(AvatarTest, ADamagedSkeletonIsRefusedWithTheAvatarsName)
         EXPECT_FALSE(read.IsValid()) << row.what;
         EXPECT_TRUE(console.Contains("Avatar 'hero' holds a damaged avatar constant; it is not used")) << row.what;
     }
+}
+
+TEST_F(AvatarTest, AxisQueriesAnswerTheBonesAxesOrTheirDefaults)
+{
+    Avatar& empty = Make();
+    for (int bone : { 0, 7, 30, 54, -1 })
+    {
+        EXPECT_EQ(Vector3f(1, 1, 1), empty.GetLimitSign(bone));
+        EXPECT_EQ(Quaternionf(0, 0, 0, 1), empty.GetPreRotation(bone));
+        EXPECT_EQ(Quaternionf(0, 0, 0, 1), empty.GetPostRotation(bone));
+        EXPECT_EQ(Quaternionf(0, 0, 0, 1), empty.GetZYRoll(bone, Vector3f(0.5f, 0, 0)));
+        EXPECT_EQ(Quaternionf(0, 0, 0, 1), empty.GetZYPostQ(bone, Quaternionf(0, 0, 0, 1), Quaternionf(0, 1, 0, 0)));
+        EXPECT_FALSE(HumanTrait::HasCollider(empty, bone));
+        EXPECT_EQ(-1, HumanTrait::GetColliderId(empty, bone));
+    }
+    EXPECT_EQ(0.0f, empty.GetLeftFeetBottomHeight());
+    EXPECT_EQ(0.0f, empty.GetRightFeetBottomHeight());
+
+    Avatar& avatar = MakeHuman();
+    const kelvora::skeleton::Skeleton& skeleton = *m_Humanoid->skeleton;
+    // A body bone and a finger bone of each hand.
+    for (int bone : { int(kelvora::human::kLeftUpperArm), int(kelvora::human::kRightLowerLeg), 24 + 4, 39 + 13 })
+    {
+        const int node = HumanTrait::GetBoneId(avatar, bone);
+        ASSERT_NE(-1, node) << bone;
+        const math::Axes& axes = skeleton.m_AxesArray[uint32_t(skeleton.m_Node[uint32_t(node)].m_AxesId)];
+        EXPECT_EQ(Vector3f(axes.m_Sgn.x, axes.m_Sgn.y, axes.m_Sgn.z), avatar.GetLimitSign(bone)) << bone;
+        const math::_float4 pre = math::normalize(axes.m_PreQ);
+        const math::_float4 post = math::normalize(axes.m_PostQ);
+        EXPECT_EQ(Quaternionf(pre.x, pre.y, pre.z, pre.w), avatar.GetPreRotation(bone)) << bone;
+        EXPECT_EQ(Quaternionf(post.x, post.y, post.z, post.w), avatar.GetPostRotation(bone)) << bone;
+        EXPECT_EQ(axes.m_Length, avatar.GetAxisLength(bone));
+    }
+    // Colliders belong to body bones only.
+    const int hipsCollider = m_Humanoid->human->m_ColliderIndex[kelvora::human::kHips];
+    EXPECT_EQ(hipsCollider, HumanTrait::GetColliderId(avatar, kelvora::human::kHips));
+    EXPECT_EQ(hipsCollider != -1, HumanTrait::HasCollider(avatar, kelvora::human::kHips));
+    EXPECT_EQ(-1, HumanTrait::GetColliderId(avatar, 24));
+    EXPECT_FALSE(HumanTrait::HasCollider(avatar, 24));
+    EXPECT_FLOAT_EQ(kelvora::human::HumanGetFootHeight(m_Humanoid->human, true), avatar.GetLeftFeetBottomHeight());
+    EXPECT_FLOAT_EQ(kelvora::human::HumanGetFootHeight(m_Humanoid->human, false), avatar.GetRightFeetBottomHeight());
+    EXPECT_GT(avatar.GetLeftFeetBottomHeight(), 0.0f);
+}
+
+TEST_F(AvatarTest, ZYRollAndPostRotationFollowTheJointFrame)
+{
+    Avatar& avatar = MakeHuman();
+    const int bone = kelvora::human::kLeftUpperArm;
+    math::Axes* axes = const_cast<math::Axes*>(avatar.GetBoneAxes(bone));
+    ASSERT_NE(nullptr, axes);
+    EXPECT_EQ(Quaternionf(0, 0, 0, 1), avatar.GetZYRoll(bone, Vector3f(0, 0, 0)));
+    // With limits of one radian every way and positive signs, a twist of 0.5 is half a radian about x.
+    axes->m_Limit.m_Min = math::_float4(-1, -1, -1, 0);
+    axes->m_Limit.m_Max = math::_float4(1, 1, 1, 0);
+    axes->m_Sgn = math::float4One();
+    const Quaternionf roll = avatar.GetZYRoll(bone, Vector3f(0.5f, 0, 0));
+    EXPECT_NEAR(std::sin(0.25), roll.x, 3e-3);
+    EXPECT_NEAR(0.0, roll.y, 1e-6);
+    EXPECT_NEAR(0.0, roll.z, 1e-6);
+    EXPECT_NEAR(std::cos(0.25), roll.w, 3e-3);
+    // A negative sign turns the other way.
+    axes->m_Sgn = math::_float4(-1, 1, 1, 1);
+    EXPECT_NEAR(-std::sin(0.25), avatar.GetZYRoll(bone, Vector3f(0.5f, 0, 0)).x, 3e-3);
+
+    // The zero-DoF pose under a parent gives the parent's frame times the pre-rotation; a twist
+    // about the bone's axis is taken off.
+    const math::_float4 parent = math::normalize(math::_float4(0.1f, 0.3f, -0.2f, 0.9f));
+    const math::_float4 rest = math::quatMul(parent, math::quatMul(axes->m_PreQ, math::quatConj(axes->m_PostQ)));
+    const math::_float4 expected = math::normalize(math::quatMul(parent, axes->m_PreQ));
+    const Quaternionf parentQ(parent.x, parent.y, parent.z, parent.w);
+    for (const math::_float4& q : { rest,
+             math::quatMul(rest,
+                 math::quatMul(axes->m_PostQ,
+                     math::quatMul(
+                         math::_float4(std::sin(0.2f), 0, 0, std::cos(0.2f)), math::quatConj(axes->m_PostQ)))) })
+    {
+        const Quaternionf post = avatar.GetZYPostQ(bone, parentQ, Quaternionf(q.x, q.y, q.z, q.w));
+        EXPECT_TRUE(HumanoidRotationNear(expected, math::_float4(post.x, post.y, post.z, post.w), 2e-3));
+    }
+}
+
+TEST(AvatarNameHelpersTest, FileNamesAndTransitionNames)
+{
+    struct Row
+    {
+        const char* path;
+        const char* name;
+        const char* noExt;
+    };
+    const Row rows[] = { { "Assets/Models/Hero.fbx", "Hero.fbx", "Hero" },
+        { "C:\\Models\\Run.anim", "Run.anim", "Run" }, { "Walk", "Walk", "Walk" }, { "", "", "" } };
+    for (const Row& row : rows)
+    {
+        EXPECT_STREQ(row.name, FileName(row.path).c_str()) << row.path;
+        EXPECT_STREQ(row.noExt, FileNameNoExt(row.path).c_str()) << row.path;
+    }
+    EXPECT_STREQ("Entry -> Exit", BuildTransitionName("", "").c_str());
+    EXPECT_STREQ("Idle -> Exit", BuildTransitionName("Idle", "").c_str());
+    EXPECT_STREQ("Entry -> Run", BuildTransitionName("", "Run").c_str());
+    EXPECT_STREQ("Idle -> Run", BuildTransitionName("Idle", "Run").c_str());
+}
+
+TEST_F(AvatarTest, SetAssetCopiesTheConstantAsOneBlobThatCopiesToTheSameBytes)
+{
+    // The blob lays every record out as memory does.
+    AvatarConstant constant;
+    kelvora::human::Human human;
+    kelvora::skeleton::Skeleton skeleton;
+    math::Axes axes;
+    math::Collider collider;
+    kelvora::hand::Hand hand;
+    EXPECT_EQ(sizeof(constant), HumanoidBlobRecordSize(constant));
+    EXPECT_EQ(sizeof(human), HumanoidBlobRecordSize(human));
+    EXPECT_EQ(sizeof(skeleton), HumanoidBlobRecordSize(skeleton));
+    EXPECT_EQ(sizeof(axes), HumanoidBlobRecordSize(axes));
+    EXPECT_EQ(sizeof(collider), HumanoidBlobRecordSize(collider));
+    EXPECT_EQ(sizeof(hand), HumanoidBlobRecordSize(hand));
+
+    Avatar& avatar = MakeHuman();
+    dynamic_array<uint8_t, 16> first(kMemTempAlloc);
+    {
+        BlobWrite writer(first, 0, kBuildNoTargetPlatform);
+        writer.Transfer(*m_Constant, "Base");
+    }
+    EXPECT_EQ(first.size(), avatar.GetAvatarSize()) << "the stored size is the blob's";
+    // The copy is self-contained: written again from where it lies, it gives the same bytes.
+    dynamic_array<uint8_t, 16> again(kMemTempAlloc);
+    {
+        BlobWrite writer(again, 0, kBuildNoTargetPlatform);
+        writer.Transfer(*avatar.GetAsset(), "Base");
+    }
+    ASSERT_EQ(first.size(), again.size());
+    EXPECT_EQ(0, memcmp(first.data(), again.data(), first.size()));
+    EXPECT_EQ(0, memcmp(avatar.GetAsset(), first.data(), first.size())) << "the avatar holds the blob itself";
+    EXPECT_EQ(m_Humanoid->BoneNode(kelvora::human::kHead), HumanTrait::GetBoneId(avatar, kelvora::human::kHead));
+    EXPECT_EQ(m_Humanoid->skeleton->m_AxesCount, avatar.GetAsset()->m_Human->m_Skeleton->m_AxesCount);
 }

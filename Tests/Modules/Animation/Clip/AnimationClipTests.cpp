@@ -1,9 +1,11 @@
 #include "Modules/Animation/Clip/AnimationClip.h"
+#include "Modules/Animation/Clip/AnimationClipCutting.h"
 #include "Modules/Animation/Runtime/MuscleClip.h"
 
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Serialization/SerializableTestObjects.h"
+#include "Tools/DataWriter/AnimationFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -170,4 +172,103 @@ TEST_F(AnimationClipTest, HumanMotionNeedsAMuscleBeyondTheRootValues)
     EXPECT_FALSE(clip.IsHumanMotion());
     clip.AddFloatCurve(curve, "", 95, "Spine Front-Back");
     EXPECT_TRUE(clip.IsHumanMotion());
+}
+
+TEST_F(AnimationClipTest, CuttingKeepsTheWindowShiftedToZeroAndLeavesReferencesAndEventsBehind)
+{
+    AnimationClip& source = Make();
+    AnimationCurveVec3 position;
+    for (float t : { 0.0f, 1.0f, 2.0f })
+        position.AddKey(KeyframeTpl<Vector3f>(t, Vector3f(t * 10.0f, 1.0f, -t)));
+    source.AddPositionCurve(position, "Hips");
+    source.AddFloatCurve(ClipTestCurve({ { 0.0f, 0.0f }, { 2.0f, 4.0f } }), "Hips", 95, "Speed");
+    source.AddFloatCurve(ClipTestCurve({ { 3.0f, 1.0f }, { 4.0f, 2.0f } }), "", 95, "Late"); // outside the window
+    AnimationCurveQuat rotation;
+    rotation.AddKey(KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0, 0, 0, 1)));
+    rotation.AddKey(KeyframeTpl<Quaternionf>(2.0f, Quaternionf(0, 0.7071068f, 0, 0.7071068f)));
+    source.AddQuaternionCurve(rotation, "Hips/Spine");
+    AnimationClip::PPtrCurve references;
+    references.curve.push_back(PPtrKeyframe());
+    source.AddPPtrCurve(references);
+    AnimationEvent event;
+    event.time = 1.0f;
+    source.AddRuntimeEvent(event);
+
+    AnimationClip& cut = Make();
+    ClipAnimation(source, cut, 1.5f, 0.5f, false); // the window is taken in order
+    ASSERT_EQ(1u, cut.GetPositionCurves().size());
+    const AnimationCurveVec3& shifted = cut.GetPositionCurves()[0].curve;
+    EXPECT_STREQ("Hips", cut.GetPositionCurves()[0].path.c_str());
+    ASSERT_EQ(3, shifted.GetKeyCount());
+    EXPECT_FLOAT_EQ(0.0f, shifted.GetKey(0).time);
+    EXPECT_FLOAT_EQ(0.5f, shifted.GetKey(1).time);
+    EXPECT_FLOAT_EQ(1.0f, shifted.GetKey(2).time);
+    EXPECT_FLOAT_EQ(10.0f, shifted.GetKey(1).value.x) << "the key at 1 moved to 0.5";
+    EXPECT_NEAR(position.Evaluate(0.5f).x, shifted.GetKey(0).value.x, 1e-5);
+    ASSERT_EQ(1u, cut.GetFloatCurves().size()) << "a curve outside the window is skipped";
+    EXPECT_STREQ("Speed", cut.GetFloatCurves()[0].attribute.c_str());
+    EXPECT_EQ(95, cut.GetFloatCurves()[0].classID);
+    EXPECT_EQ(1u, cut.GetRotationCurves().size());
+    EXPECT_TRUE(cut.GetPPtrCurves().empty());
+    EXPECT_TRUE(cut.GetEvents().empty());
+
+    // A loop frame one frame after the end repeats the first key.
+    AnimationClip& looped = Make();
+    source.SetSampleRate(30.0f);
+    ClipAnimation(source, looped, 0.5f, 1.5f, true);
+    const AnimationCurveVec3& loop = looped.GetPositionCurves()[0].curve;
+    ASSERT_EQ(4, loop.GetKeyCount());
+    EXPECT_FLOAT_EQ(1.0f + 1.0f / 30.0f, loop.GetKey(3).time);
+    EXPECT_EQ(loop.GetKey(0).value, loop.GetKey(3).value);
+    const AnimationCurveQuat& loopRotation = looped.GetRotationCurves()[0].curve;
+    const Quaternionf first = loopRotation.GetKey(0).value;
+    const Quaternionf last = loopRotation.GetKey(loopRotation.GetKeyCount() - 1).value;
+    EXPECT_GE(first.x * last.x + first.y * last.y + first.z * last.z + first.w * last.w, 0.0f);
+
+    AnimationClip& copy = Make();
+    CopyAnimation(source, copy);
+    EXPECT_EQ(2u, copy.GetFloatCurves().size());
+    EXPECT_EQ(3, copy.GetPositionCurves()[0].curve.GetKeyCount());
+    EXPECT_TRUE(copy.GetPPtrCurves().empty());
+}
+
+TEST_F(AnimationClipTest, StatisticsCountBindingsByKindAndTheRuntimeClipsParts)
+{
+    AnimationClipStats stats;
+    stats.totalCurves = 99;
+    Make().GetStats(stats);
+    EXPECT_EQ(0, stats.size);
+    EXPECT_EQ(0, stats.totalCurves) << "without a run-time constant only the size";
+
+    AnimationClip& clip = Make(false);
+    AnimationFixtures::FillStoredClip(clip, 2);
+    using VeltoEngine::Animation::GenericBinding;
+    auto binding = [](uint16_t classID, uint32_t attribute, uint8_t customType, bool isPPtr)
+    {
+        GenericBinding b;
+        b.classID = classID;
+        b.attribute = attribute;
+        b.customType = customType;
+        b.isPPtrCurve = isPPtr ? 1 : 0;
+        return b;
+    };
+    dynamic_array<GenericBinding>& bindings = clip.GetBindingConstant().genericBindings;
+    bindings.clear();
+    for (const GenericBinding& b : { binding(4, 1, 0, false), binding(4, 2, 0, false), binding(4, 3, 0, false),
+             binding(4, 4, 0, false), binding(4, 7, 0, false), binding(212, 0, 23, true), binding(95, 20, 8, false),
+             binding(95, 0x1234, 0, false), binding(137, 5, 20, false) })
+        bindings.push_back(b);
+    clip.GetStats(stats);
+    EXPECT_GT(stats.size, 0);
+    EXPECT_EQ(1, stats.positionCurves);
+    EXPECT_EQ(1, stats.rotationCurves);
+    EXPECT_EQ(1, stats.scaleCurves);
+    EXPECT_EQ(1, stats.eulerCurves);
+    EXPECT_EQ(1, stats.pptrCurves);
+    EXPECT_EQ(1, stats.muscleCurves);
+    EXPECT_EQ(2, stats.genericCurves);
+    EXPECT_EQ(3 + 4 + 3 + 3 + 4, stats.totalCurves) << "an unknown transform attribute counts nowhere";
+    EXPECT_EQ(2, stats.streamedCurves);
+    EXPECT_EQ(1, stats.denseCurves);
+    EXPECT_EQ(1, stats.constantCurves);
 }

@@ -4,6 +4,7 @@
 #include "Modules/Animation/Humanoid/TransformX.h"
 #include "Runtime/Core/Allocator/Kelvora/KelvoraAllocator.h"
 #include "Runtime/Core/Allocator/Kelvora/KelvoraArena.h"
+#include "Runtime/Serialization/BlobWrite.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,16 @@
 
 // Double-precision references and comparisons that the humanoid tests share: expected values are
 // computed here from the formulas, then compared with the engine's float results.
+
+// The size a blob with 32-bit offset pointers gives the record: its in-memory size when the blob
+// lays it out as memory does.
+template<class T>
+size_t HumanoidBlobRecordSize(T& record)
+{
+    size_t size = 0, alignment = 0;
+    BlobSize::Measure(record, false, &size, &alignment);
+    return size;
+}
 
 struct HumanoidRefQuat
 {

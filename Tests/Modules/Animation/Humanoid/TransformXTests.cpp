@@ -1,6 +1,8 @@
+#include "Modules/Animation/Humanoid/FastTrig.h"
 #include "Modules/Animation/Humanoid/TransformX.h"
 #include "Tests/Modules/Animation/Humanoid/HumanoidTestSupport.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using math::_float4;
@@ -104,4 +106,69 @@ TEST(TransformXTest, AffineInverseWithASingularParentOnlySubtractsItsTranslation
     EXPECT_TRUE(HumanoidFloat4Near(global.c1, local.c1, 0.0));
     EXPECT_TRUE(HumanoidFloat4Near(global.c2, local.c2, 0.0));
     EXPECT_TRUE(HumanoidFloat4Near(_float4(1, 2, 3, 0), local.t, 0.0));
+}
+
+TEST(TransformXTest, RootMotionOperationsUndoAndBlendAsTheirFormsSay)
+{
+    const trsX a(_float4(1, -2, 3, 0), HumanoidToFloat4(kTransformXRotations[2]), _float4(2, 0.5f, 1.5f, 1));
+    const trsX b(_float4(0.25f, 1, -1, 0), HumanoidToFloat4(kTransformXRotations[3]), _float4(1, 2, 0.5f, 1));
+    // With uniform scales a · inverse(c) · c is a again; the unscaled product has unit scale.
+    const trsX uniform(a.t, a.q, _float4(1.5f, 1.5f, 1.5f, 1));
+    const trsX c(b.t, b.q, _float4(2, 2, 2, 1));
+    EXPECT_TRUE(HumanoidTrsNear(uniform, math::xformMul(math::xformMulInv(uniform, c), c), 1e-5));
+    EXPECT_TRUE(HumanoidTrsNear(trsX(), math::xformMulInv(b, b), 1e-5)) << "b · inverse(b) is the identity";
+    const trsX unscaled = math::xformMulNoScale(a, b);
+    EXPECT_TRUE(HumanoidFloat4Near(math::float4One(), unscaled.s, 0.0));
+    EXPECT_TRUE(HumanoidTrsNear(trsX(b.t, b.q, math::float4One()),
+        math::xformInvMulNoScale(trsX(a.t, a.q, math::float4One()), unscaled), 1e-5));
+
+    // The blend's ends are its inputs, and a rotation given in the other hemisphere is the same blend.
+    EXPECT_TRUE(HumanoidTrsNear(a, math::xformBlend(a, b, 0.0f), 1e-6));
+    EXPECT_TRUE(HumanoidTrsNear(b, math::xformBlend(a, b, 1.0f), 1e-6));
+    const trsX flipped(b.t, -b.q, b.s);
+    const trsX half = math::xformBlend(a, b, 0.5f);
+    EXPECT_TRUE(HumanoidTrsNear(half, math::xformBlend(a, flipped, 0.5f), 1e-6));
+    EXPECT_TRUE(HumanoidFloat4Near(_float4(0.625f, -0.5f, 1, 0), half.t, 1e-6));
+    EXPECT_TRUE(HumanoidFloat4Near(_float4(1.5f, 1.25f, 1, 1), half.s, 1e-6));
+}
+
+TEST(TransformXTest, TwistsAndHalfAngleTangentsFollowTheirTable)
+{
+    // A turn about y followed by a tilt about x keeps the y turn as its twist.
+    const HumanoidRefQuat turn = HumanoidRefAxisAngle(0, 1, 0, 0.8);
+    EXPECT_TRUE(HumanoidRotationNear(HumanoidToFloat4(turn), math::quatYTwist(HumanoidToFloat4(turn)), 1e-6));
+    const _float4 q = HumanoidToFloat4(HumanoidRefMul(turn, HumanoidRefAxisAngle(1, 0, 0, 0.3)));
+    const _float4 twist = math::quatYTwist(q);
+    EXPECT_TRUE(HumanoidFloat4Near(math::normalize(_float4(0, q.y, 0, q.w)), twist, 1e-6));
+    EXPECT_TRUE(std::isnan(math::quatYTwist(_float4(1, 0, 0, 0)).y)) << "a pure x half turn holds no twist";
+
+    struct Row
+    {
+        _float4 q;
+        _float4 qtan;
+    };
+    const Row rows[] = { { _float4(0.5f, -0.5f, 0.5f, 0.5f), _float4(1, -1, 1, 0) },
+        { _float4(0, 0.6f, 0, -0.8f), _float4(0, -0.75f, 0, 0) },
+        { _float4(0, 0, 1, 0), _float4(0, 0, 1000000.0f, 0) } };
+    for (const Row& row : rows)
+    {
+        EXPECT_TRUE(HumanoidFloat4Near(row.qtan, math::quatToQtan(row.q), 1e-6 * std::fabs(row.qtan.z) + 1e-6));
+        const _float4 back = math::qtanToQuat(math::quatToQtan(row.q));
+        EXPECT_GT(back.w, 0.0f);
+        EXPECT_TRUE(HumanoidRotationNear(row.q, back, 1e-5)) << "the same rotation with w above 0";
+    }
+    const _float4 angles = math::qtanToAngles(_float4(1, -1, 0, 0.5f));
+    EXPECT_TRUE(HumanoidFloat4Near(_float4(1.5707963f, -1.5707963f, 0, 2 * std::atan(0.5f)), angles, 1e-6));
+
+    // Angles wrap into [-pi, pi]; a half turn lands on the clamped limit of the other sign.
+    struct TanRow
+    {
+        float angle;
+        double expected;
+        double tolerance;
+    };
+    const TanRow tans[] = { { 0.0f, 0.0, 1e-6 }, { 1.0f, std::tan(0.5), 5e-4 }, { -2.0f, std::tan(-1.0), 5e-4 },
+        { 1.0f + 6.2831853f, std::tan(0.5), 5e-4 }, { 3.14159265f, -1.07e6, 0.1e6 }, { -3.14159265f, 1.07e6, 0.1e6 } };
+    for (const TanRow& row : tans)
+        EXPECT_NEAR(row.expected, math::HalfAngleTan(row.angle), row.tolerance) << row.angle;
 }
