@@ -1,18 +1,16 @@
 using System;
 using System.Reflection;
-using System.Runtime.CompilerServices;
 
 namespace VeltoEngine
 {
     public class YieldInstruction { }
 
     // The first field of each of these holds the address of its native object.
-    public sealed class Coroutine : YieldInstruction
+    public sealed partial class Coroutine : YieldInstruction
     {
         internal IntPtr m_Ptr;
         Coroutine() { }
         ~Coroutine() { ReleaseCoroutine(); }
-        [MethodImpl(MethodImplOptions.InternalCall)] extern void ReleaseCoroutine();
     }
     public class AsyncOperation : YieldInstruction { internal IntPtr m_Ptr; }
     public sealed class AssetBundleCreateRequest : AsyncOperation { }

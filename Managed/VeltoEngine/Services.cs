@@ -1,9 +1,8 @@
 using System;
-using System.Runtime.CompilerServices;
 
 namespace VeltoEngine
 {
-    public sealed class Application
+    public sealed partial class Application
     {
         public delegate void LogCallback(string condition, string stackTrace, int type);
         static LogCallback s_LogCallbackHandler;
@@ -15,16 +14,12 @@ namespace VeltoEngine
             remove { s_LogCallbackHandler -= value; SetLogCallbackDefined(s_LogCallbackHandler != null); }
         }
 
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetLogCallbackDefined(bool defined);
-
         static void CallLogCallback(string logString, string stackTrace, int type, bool invokedOnMainThread)
         {
             LogCallback handler = s_LogCallbackHandler;
             if (handler != null)
                 handler(logString, stackTrace, type);
         }
-
-        public static extern string embeddingHostName { [MethodImpl(MethodImplOptions.InternalCall)] get; }
     }
 
     public sealed class AudioSettings { static void InvokeOnAudioConfigurationChanged(bool deviceWasChanged) { } }

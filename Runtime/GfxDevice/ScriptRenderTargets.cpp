@@ -49,7 +49,10 @@ unsigned CheckRenderBuffersFromScript(
 {
     unsigned count = 0;
     if (const char* message = ValidateRenderBuffersFromScript(colorCount, colors, depth, count))
+    {
         Scripting::RaiseArgumentException("%s", message);
+        return 0;
+    }
     return count;
 }
 

@@ -27,8 +27,8 @@ ScriptRenderTargetHooks& GetScriptRenderTargetHooks();
 // The message a bad request raises, or null for a good one; count gets min(colorCount, 8).
 const char* ValidateRenderBuffersFromScript(
     unsigned colorCount, const ScriptingRenderBuffer* colors, const ScriptingRenderBuffer* depth, unsigned& count);
-// For internal calls only: min(colorCount, 8), or raises the managed argument exception of a bad
-// request and does not return.
+// For internal calls only: min(colorCount, 8), or 0 with the managed argument exception of a bad
+// request pending.
 unsigned CheckRenderBuffersFromScript(
     unsigned colorCount, const ScriptingRenderBuffer* colors, const ScriptingRenderBuffer* depth);
 

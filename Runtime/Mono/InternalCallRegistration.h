@@ -4,7 +4,9 @@
 // then the groups of the statically linked modules.
 void RegisterAllInternalCalls();
 
-// The core groups' registrars, in table order.
+// The core groups' registrars, in table order: 59 entries of 58 registrars, CrashReporter twice
+// (the second run binds its names again and changes nothing). Runtime/Bindings defines them,
+// written by Tools/bindgen.py from one description per managed class; the generator reads this list.
 // clang-format off
 #define VELTO_CORE_BINDING_REGISTRARS(X) \
     X(BaseClass) \
@@ -14,6 +16,7 @@ void RegisterAllInternalCalls();
     X(AssetBundle) \
     X(AssetBundleManifest) \
     X(Caching) \
+    X(CrashReporter) \
     X(Gradient) \
     X(CullingGroup) \
     X(Graphics) \

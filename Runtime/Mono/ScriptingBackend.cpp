@@ -523,8 +523,7 @@ void scripting_add_internal_call(const char* name, const void* function)
 
 void scripting_raise_exception(MonoException* exception)
 {
-    mono_raise_exception(exception);
-    __builtin_unreachable();
+    mono_runtime_set_pending_exception(exception, false);
 }
 
 MonoAssembly* mono_load_assembly_from_any_monopath(const char* assemblyName)

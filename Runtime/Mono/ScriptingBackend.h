@@ -124,7 +124,9 @@ bool scripting_thread_is_attached();
 MonoThread* scripting_thread_attach(MonoDomain* domain);
 void scripting_thread_detach(MonoThread* thread);
 void scripting_add_internal_call(const char* name, const void* function);
-[[noreturn]] void scripting_raise_exception(MonoException* exception);
+// Sets the exception pending on the calling thread; the runtime throws it into the managed caller
+// once the internal call returns. The first exception of a call is the one that arrives.
+void scripting_raise_exception(MonoException* exception);
 MonoAssembly* mono_load_assembly_from_any_monopath(const char* assemblyName);
 
 // Managed stack traces: the record of an exception, and file and line from a processed trace.

@@ -163,7 +163,10 @@ void FillList(MonoObject* list, MonoClass* elementClass, const dynamic_array<Com
 MonoObject* ScriptingGetComponentsOfTypeFromGameObject(const ScriptingGetComponentsArgs& args)
 {
     if (args.type == nullptr)
+    {
         Scripting::RaiseArgumentException("Type cannot be null.");
+        return nullptr;
+    }
     const TypeFilter filter = DecodeType(args.type);
     dynamic_array<Component*> found(kMemTempAlloc);
     found.reserve(10);

@@ -43,7 +43,10 @@ char* ScriptingStringToAllocatedChars(MonoString* string)
 void InvokeDelayed(MonoBehaviour* behaviour, MonoString* methodName, float delay, float repeatRate)
 {
     if (!(repeatRate > 0.00001f || repeatRate == 0.0f))
+    {
         RaiseMonoException("Invoke repeat rate has to be larger than 0.00001F)");
+        return;
+    }
     char* name = ScriptingStringToAllocatedChars(methodName);
     if (name == nullptr)
         return;

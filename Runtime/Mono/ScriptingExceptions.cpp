@@ -10,16 +10,14 @@ namespace
 {
 const int kMessageBufferSize = 5120;
 
-// Only plain data lives in these frames: the raise below skips their ends.
-[[noreturn]] void RaiseFromImage(
-    MonoImage* image, const char* nameSpace, const char* name, const char* format, va_list arguments)
+void RaiseFromImage(MonoImage* image, const char* nameSpace, const char* name, const char* format, va_list arguments)
 {
     char message[kMessageBufferSize];
     vsnprintf(message, sizeof(message), format, arguments);
     scripting_raise_exception(mono_exception_from_name_msg(image, nameSpace, name, message));
 }
 
-[[noreturn]] void RaiseSystemException(const char* name, const char* format, va_list arguments)
+void RaiseSystemException(const char* name, const char* format, va_list arguments)
 {
     RaiseFromImage(mono_get_corlib(), "System", name, format, arguments);
 }
@@ -32,6 +30,7 @@ void RaiseManagedException(const char* nameSpace, const char* name, const char* 
     va_list arguments;
     va_start(arguments, format);
     RaiseFromImage(mono_get_corlib(), nameSpace, name, format, arguments);
+    va_end(arguments);
 }
 
 void RaiseMonoException(const char* format, ...)
@@ -42,7 +41,9 @@ void RaiseMonoException(const char* format, ...)
     MonoImage* engineImage = manager != nullptr ? manager->GetImage(0) : nullptr;
     if (engineImage == nullptr)
         RaiseFromImage(mono_get_corlib(), "System", "Exception", format, arguments);
-    RaiseFromImage(engineImage, "VeltoEngine", "VeltoException", format, arguments);
+    else
+        RaiseFromImage(engineImage, "VeltoEngine", "VeltoException", format, arguments);
+    va_end(arguments);
 }
 
 #define VELTO_SYSTEM_RAISER(function, exceptionName)                                                                   \
@@ -51,6 +52,7 @@ void RaiseMonoException(const char* format, ...)
         va_list arguments;                                                                                             \
         va_start(arguments, format);                                                                                   \
         RaiseSystemException(exceptionName, format, arguments);                                                        \
+        va_end(arguments);                                                                                             \
     }
 VELTO_SYSTEM_RAISER(RaiseOutOfRangeException, "IndexOutOfRangeException")
 VELTO_SYSTEM_RAISER(RaiseNullException, "NullReferenceException")
@@ -64,6 +66,7 @@ void RaiseSecurityException(const char* format, ...)
     va_list arguments;
     va_start(arguments, format);
     RaiseFromImage(mono_get_corlib(), "System.Security", "SecurityException", format, arguments);
+    va_end(arguments);
 }
 
 void RaiseArgumentNullException(const char* parameterName)

@@ -2,27 +2,28 @@
 
 #include "Runtime/Mono/ScriptingTypes.h"
 
-// Raisers report a failure to the script that called an internal call by throwing a managed
-// exception. They never return: the runtime unwinds straight into the managed caller, skipping
-// the native frames between, so a caller keeps no object with a destructor alive across a raise.
+// Raisers report a failure to the script that called an internal call with a managed exception.
+// They set it pending and return: the caller then returns a neutral value (0, false, null) at
+// once, its destructors and lock releases run, and the runtime throws the exception into the
+// managed caller when the internal call returns. Only the first exception of a call arrives.
 // Use them only inside internal calls. Messages are formatted into 5,120 bytes and cut beyond.
 namespace Scripting
 {
-[[noreturn]] void RaiseManagedException(const char* nameSpace, const char* name, const char* format, ...)
+void RaiseManagedException(const char* nameSpace, const char* name, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 // The engine's own exception class, VeltoEngine.VeltoException of the engine assembly.
-[[noreturn]] void RaiseMonoException(const char* format, ...) __attribute__((format(printf, 1, 2)));
-[[noreturn]] void RaiseOutOfRangeException(const char* format, ...) __attribute__((format(printf, 1, 2)));
-[[noreturn]] void RaiseNullException(const char* format, ...) __attribute__((format(printf, 1, 2)));
-[[noreturn]] void RaiseArgumentException(const char* format, ...) __attribute__((format(printf, 1, 2)));
-[[noreturn]] void RaiseInvalidOperationException(const char* format, ...) __attribute__((format(printf, 1, 2)));
-[[noreturn]] void RaiseNotImplementedException(const char* format, ...) __attribute__((format(printf, 1, 2)));
-[[noreturn]] void RaiseSecurityException(const char* format, ...) __attribute__((format(printf, 1, 2)));
-[[noreturn]] void RaiseArgumentNullException(const char* parameterName);
+void RaiseMonoException(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void RaiseOutOfRangeException(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void RaiseNullException(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void RaiseArgumentException(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void RaiseInvalidOperationException(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void RaiseNotImplementedException(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void RaiseSecurityException(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void RaiseArgumentNullException(const char* parameterName);
 // An object argument that lost its native object: a NullReferenceException with no message.
-[[noreturn]] void RaiseNullExceptionObject(MonoObject* object);
+void RaiseNullExceptionObject(MonoObject* object);
 
-// The argument unchanged, or a NullReferenceException "(null)" for null.
+// The argument unchanged, or null with a NullReferenceException "(null)" pending.
 template<typename T>
 T* RaiseIfNull(T* pointer)
 {

@@ -24,13 +24,18 @@ ICallString MakeICallString(MonoString* string)
 {
     if (string == nullptr)
         return ICallString();
-    return ICallString(reinterpret_cast<const uint16_t*>(mono_string_chars(string)), mono_string_length(string));
+    ICallString result(reinterpret_cast<const uint16_t*>(mono_string_chars(string)), mono_string_length(string));
+    result.managedString = string;
+    return result;
 }
 
 int ExtractTagThrowing(const ICallString& tagName)
 {
     if (tagName.IsNull())
+    {
         Scripting::RaiseNullException("Tag: tag name is null.");
+        return -1;
+    }
     char name[kTagNameBufferSize];
     const int tag = LookUpTag(tagName, name);
     if (tag < 0)

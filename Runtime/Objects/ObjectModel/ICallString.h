@@ -8,6 +8,8 @@ struct ICallString
 {
     const uint16_t* units;
     int length;
+    // The managed string itself (opaque here), for calls that hand it on unchanged.
+    void* managedString = nullptr;
 
     ICallString()
         : units(nullptr)

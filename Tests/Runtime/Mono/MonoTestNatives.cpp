@@ -15,7 +15,7 @@ namespace
 const int kLongMessageRoom = 8192;
 char s_LongMessage[kLongMessageRoom];
 
-// Internal calls: nothing with a destructor may live here when a raiser runs.
+// Internal calls: a raiser sets its exception pending, so each returns after it raises.
 void Natives_RaiseFormatted(MonoString* nameSpace, MonoString* name, int value)
 {
     char exceptionName[128];
@@ -26,20 +26,26 @@ void Natives_RaiseFormatted(MonoString* nameSpace, MonoString* name, int value)
         snprintf(exceptionName, sizeof(exceptionName), "%s", text.c_str());
         snprintf(exceptionNamespace, sizeof(exceptionNamespace), "%s", space.c_str());
     }
-    if (strcmp(exceptionName, "VeltoException") == 0)
-        Scripting::RaiseMonoException("%d", value);
-    if (strcmp(exceptionName, "IndexOutOfRangeException") == 0)
-        Scripting::RaiseOutOfRangeException("%d", value);
-    if (strcmp(exceptionName, "NullReferenceException") == 0)
-        Scripting::RaiseNullException("%d", value);
-    if (strcmp(exceptionName, "ArgumentException") == 0)
-        Scripting::RaiseArgumentException("%d", value);
-    if (strcmp(exceptionName, "InvalidOperationException") == 0)
-        Scripting::RaiseInvalidOperationException("%d", value);
-    if (strcmp(exceptionName, "NotImplementedException") == 0)
-        Scripting::RaiseNotImplementedException("%d", value);
-    if (strcmp(exceptionName, "SecurityException") == 0)
-        Scripting::RaiseSecurityException("%d", value);
+    typedef void (*Raiser)(const char* format, ...);
+    const struct
+    {
+        const char* name;
+        Raiser raise;
+    } kRaisers[] = { { "VeltoException", &Scripting::RaiseMonoException },
+        { "IndexOutOfRangeException", &Scripting::RaiseOutOfRangeException },
+        { "NullReferenceException", &Scripting::RaiseNullException },
+        { "ArgumentException", &Scripting::RaiseArgumentException },
+        { "InvalidOperationException", &Scripting::RaiseInvalidOperationException },
+        { "NotImplementedException", &Scripting::RaiseNotImplementedException },
+        { "SecurityException", &Scripting::RaiseSecurityException } };
+    for (const auto& raiser : kRaisers)
+    {
+        if (strcmp(exceptionName, raiser.name) == 0)
+        {
+            raiser.raise("%d", value);
+            return;
+        }
+    }
     Scripting::RaiseManagedException(exceptionNamespace, exceptionName, "%d", value);
 }
 

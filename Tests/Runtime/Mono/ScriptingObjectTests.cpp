@@ -187,12 +187,16 @@ TEST(InternalCallRegistration, CoreRegistrarsRunInOrderThenTheModules)
     SetRegistrarObserver(nullptr);
     moduleCalls.Unregister(&RegisterTestModuleCalls);
 
-    ASSERT_EQ(59u, s_RegistrationOrder.size());
+    // 59 core entries (CrashReporter 4th and again 8th, before Gradient), then the module.
+    ASSERT_EQ(60u, s_RegistrationOrder.size());
     EXPECT_EQ("BaseClass", s_RegistrationOrder[0]);
-    EXPECT_EQ("VeltoEngineApplication", s_RegistrationOrder[37]);
-    EXPECT_EQ("Utils", s_RegistrationOrder[52]);
-    EXPECT_EQ("SceneManager", s_RegistrationOrder[57]);
-    EXPECT_EQ("module", s_RegistrationOrder[58]);
+    EXPECT_EQ("CrashReporter", s_RegistrationOrder[3]);
+    EXPECT_EQ("CrashReporter", s_RegistrationOrder[7]);
+    EXPECT_EQ("Gradient", s_RegistrationOrder[8]);
+    EXPECT_EQ("VeltoEngineApplication", s_RegistrationOrder[38]);
+    EXPECT_EQ("Utils", s_RegistrationOrder[53]);
+    EXPECT_EQ("SceneManager", s_RegistrationOrder[58]);
+    EXPECT_EQ("module", s_RegistrationOrder[59]);
     // The modules registered once, at start-up: nothing added callbacks again.
     EXPECT_EQ(callbacks, moduleCalls.GetCount() + 1);
     EXPECT_EQ(42, MonoObjectToInt(CallTestScript("Natives", "CallTestAnswer")));

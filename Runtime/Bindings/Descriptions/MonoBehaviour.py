@@ -1,0 +1,22 @@
+CLASS = {
+    "registrar": "VeltoEngineMonoBehaviour",
+    "managed": "VeltoEngine.MonoBehaviour",
+    "wraps": "MonoBehaviour",
+    "header": "Runtime/Mono/MonoBehaviour.h",
+    "calls": [
+        "public MonoBehaviour()",
+        "void Internal_CancelInvokeAll()",
+        "bool Internal_IsInvokingAll()",
+        "public void Invoke(string methodName, float time)",
+        "public void InvokeRepeating(string methodName, float time, float repeatRate)",
+        "public void CancelInvoke(string methodName)",
+        "public bool IsInvoking(string methodName)",
+        "public Coroutine StartCoroutine_Auto(IEnumerator routine)",
+        "public Coroutine StartCoroutine(string methodName, object value)",
+        "public void StopCoroutine(string methodName)",
+        "void StopCoroutineViaEnumerator_Auto(IEnumerator routine)",
+        "void StopCoroutine_Auto(Coroutine routine)",
+        "public void StopAllCoroutines()",
+        "public bool useGUILayout { get; set; }",
+    ],
+}

@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""The binding generator: native names from managed names, and descriptions it must refuse."""
+import pathlib
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+SCRIPT = ROOT / "Tools" / "bindgen.py"
+sys.path.insert(0, str(SCRIPT.parent))
+import bindgen  # noqa: E402
+
+# (managed class, method, native function)
+NAMES = [
+    ("VeltoEngine.GameObject", "get_transform", "GameObject_Get_Custom_PropTransform"),
+    ("VeltoEngine.GL", "get_sRGBWrite", "GL_Get_Custom_PropSRGBWrite"),
+    ("VeltoEngine.Mesh", "get_uv4", "Mesh_Get_Custom_PropUv4"),
+    ("VeltoEngine.Mesh", "set_uv4", "Mesh_Set_Custom_PropUv4"),
+    ("VeltoEngine.AssetBundleManifest", "INTERNAL_CALL_GetAssetBundleHash",
+     "AssetBundleManifest_CUSTOM_INTERNAL_CALL_GetAssetBundleHash"),
+    ("VeltoEngine.Mesh", "INTERNAL_get_bounds", "Mesh_CUSTOM_INTERNAL_get_bounds"),
+    ("VeltoEngine.CorvaneTV/OpenAPI", "get_uid", "CorvaneTV_OpenAPI_Get_Custom_PropUid"),
+    ("VeltoEngine.Camera", "Render", "Camera_CUSTOM_Render"),
+    ("VeltoEngine.Rendering.CommandBuffer", "Clear", "CommandBuffer_CUSTOM_Clear"),
+]
+
+REGISTRARS = "#define VELTO_CORE_BINDING_REGISTRARS(X) \\\n    X(First) \\\n    X(Second) \\\n    X(First)\n"
+
+# (description files, text the refusal must name); each set is refused and writes nothing.
+REFUSED = [
+    ({"A.py": '{"registrar": "First", "managed": "N.A", "calls": ["static void M()", "static int M()"]}'},
+     "N.A::M is already bound"),
+    ({"A.py": '{"registrar": "First", "managed": "N.A", "calls": ["static int get_value()"]}',
+      "B.py": '{"registrar": "Second", "managed": "M.A", "calls": ["static int value { get; }"]}'},
+     "share the native name A_Get_Custom_PropValue"),
+    ({"A.py": '{"registrar": "First", "managed": "N.A", "calls": ["static int x { get; }", "static int X { get; }"]}'},
+     "share the native name"),
+    ({"A.py": '{"registrar": "Third", "managed": "N.A", "calls": []}'}, "not in the core table"),
+    ({"A.py": '{"registrar": "First", "managed": "N.A", "calls": ["static void M(Vector3 v)"]}'},
+     "must travel by ref or out"),
+    ({"A.py": '{"registrar": "First", "managed": "N.A", "calls": ["static Vector3 M()"]}'}, "out parameter"),
+    ({"A.py": '{"registrar": "First", "managed": "N.A", "calls": ["static void M(int)"]}'}, "cannot read the parameter"),
+]
+
+
+def run(folder):
+    return subprocess.run([sys.executable, str(SCRIPT), "--descriptions", str(folder / "d"), "--registrars",
+                           str(folder / "r.h"), "--output", str(folder / "out")], capture_output=True, text=True)
+
+
+def write_tree(folder, files):
+    (folder / "d").mkdir()
+    (folder / "r.h").write_text(REGISTRARS)
+    for name, table in files.items():
+        (folder / "d" / name).write_text("CLASS = " + table + "\n")
+
+
+class BindgenTest(unittest.TestCase):
+    def test_native_names_follow_the_managed_names(self):
+        for managed, method, native in NAMES:
+            self.assertEqual(native, bindgen.native_name(managed, method), (managed, method))
+
+    def test_bad_descriptions_are_refused_with_their_reason_and_nothing_is_written(self):
+        for files, reason in REFUSED:
+            with self.subTest(reason=reason), tempfile.TemporaryDirectory() as temporary:
+                folder = pathlib.Path(temporary)
+                write_tree(folder, files)
+                result = run(folder)
+                self.assertEqual(1, result.returncode, result.stderr)
+                self.assertIn(reason, result.stderr)
+                self.assertFalse((folder / "out").exists())
+
+    def test_one_description_drives_the_tables_the_declarations_and_the_externs(self):
+        files = {"A.py": textwrap.dedent('''\
+            {"registrar": "Second", "managed": "N.Outer/Inner", "wraps": "Native", "header": "Native.h",
+             "calls": ["public bool enabled { get; set; }", "public static void Move(ref Vector3 to, out Vector3 was)",
+                       "string Name(string prefix, Object other, int[] values)"]}''')}
+        with tempfile.TemporaryDirectory() as temporary:
+            folder = pathlib.Path(temporary)
+            write_tree(folder, files)
+            self.assertEqual(0, run(folder).returncode)
+            out = folder / "out"
+            # Every registrar of the table gets its tables, the one named twice once.
+            self.assertEqual(["FirstBindings.gen.cpp", "FirstBindings.gen.h", "SecondBindings.gen.cpp",
+                              "SecondBindings.gen.h", "VeltoEngineBindings.gen.cs"],
+                             sorted(path.name for path in out.iterdir()))
+            header = (out / "SecondBindings.gen.h").read_text()
+            self.assertIn("bool Outer_Inner_Get_Custom_PropEnabled(ReadOnlyScriptingObjectOfType<Native> self);", header)
+            self.assertIn("void Outer_Inner_Set_Custom_PropEnabled(ReadOnlyScriptingObjectOfType<Native> self, "
+                          "bool value);", header)
+            self.assertIn("void Outer_Inner_CUSTOM_Move(const Vector3f& to, Vector3f& was);", header)
+            self.assertIn("MonoString* Outer_Inner_CUSTOM_Name(ReadOnlyScriptingObjectOfType<Native> self, "
+                          "const ICallString& prefix, ReadOnlyScriptingObjectOfType<Object> other, MonoArray* values);",
+                          header)
+            source = (out / "SecondBindings.gen.cpp").read_text()
+            names = source[source.index("kSecondBindingsNames"):source.index("kSecondBindingsFunctions")]
+            self.assertEqual(['"N.Outer/Inner::get_enabled"', '"N.Outer/Inner::set_enabled"',
+                              '"N.Outer/Inner::Move"', '"N.Outer/Inner::Name"'],
+                             [line.strip().rstrip(",") for line in names.splitlines() if '"' in line])
+            self.assertIn("void ExportSecondBindings()", source)
+            self.assertIn("void ExportFirstBindings()", (out / "FirstBindings.gen.cpp").read_text())
+            managed = (out / "VeltoEngineBindings.gen.cs").read_text()
+            self.assertIn("partial class Outer", managed)
+            self.assertIn("partial class Inner", managed)
+            self.assertIn("public extern bool enabled { [MethodImpl(MethodImplOptions.InternalCall)] get; "
+                          "[MethodImpl(MethodImplOptions.InternalCall)] set; }", managed)
+            self.assertIn("[MethodImpl(MethodImplOptions.InternalCall)] public static extern void "
+                          "Move(ref Vector3 to, out Vector3 was);", managed)
+
+    def test_the_same_descriptions_give_the_same_bytes(self):
+        first = bindgen.generate(str(ROOT / "Runtime/Bindings/Descriptions"),
+                                 str(ROOT / "Runtime/Mono/InternalCallRegistration.h"))
+        second = bindgen.generate(str(ROOT / "Runtime/Bindings/Descriptions"),
+                                  str(ROOT / "Runtime/Mono/InternalCallRegistration.h"))
+        self.assertEqual(first, second)
+        self.assertEqual(58 * 2 + 1, len(first))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,442 @@
+#!/usr/bin/env python3
+"""Writes the engine's internal-call bindings from one description per managed class.
+
+Each file of the description folder holds one table, CLASS, for one managed class:
+
+    CLASS = {
+        "registrar": "VeltoEngineGameObject",      # the group of Export<registrar>Bindings
+        "managed": "VeltoEngine.GameObject",       # namespace, class, "/" before a nested class
+        "kind": "class",                           # or "struct" (the C# declaration's kind)
+        "wraps": "Velto::GameObject",              # engine object the wrappers stand for, or None
+        "intptr": None,                            # or the native class its first IntPtr field holds
+        "header": "Runtime/Objects/SceneGraph/GameObject.h",  # declares the wrapped class
+        "order": 0,                                # place among the classes of its registrar
+        "calls": [ "public static GameObject Find(string name)", "public int layer { get; set; }" ],
+    }
+
+A row is a C# member without `extern`: a method, or a property with `get;` and/or `set;` (a
+property gives its getter, then its setter). Rows are in registration order.
+
+Written into the output folder:
+  - per registrar of the core table (read from InternalCallRegistration.h) and per registrar the
+    descriptions name: <Group>Bindings.gen.h, the declarations of the native functions the engine
+    defines, and <Group>Bindings.gen.cpp, the entry of each call (it turns the runtime's arguments
+    into the binding types), the two null-ended tables and Export<Group>Bindings;
+  - VeltoEngineBindings.gen.cs: every class's extern members, as partial classes.
+
+    bindgen.py --descriptions DIR --registrars HEADER --output DIR [--list]
+
+--list prints the files it would write (CMake reads it when it configures). A repeated managed
+name, two calls with one native name, a structure passed by value or an unknown registrar ends
+the run with an error naming the description; nothing is written then.
+"""
+import argparse
+import os
+import re
+import runpy
+import sys
+
+CORE_REGISTRAR_PATTERN = re.compile(r"^\s*X\((\w+)\)", re.M)
+
+# The one map of C# types to native ones: (type in the native function, type the runtime passes,
+# conversion of the runtime's argument into the function's).
+SCALARS = {
+    "void": "void",
+    "int": "int",
+    "uint": "uint32_t",
+    "long": "int64_t",
+    "ulong": "uint64_t",
+    "short": "int16_t",
+    "ushort": "uint16_t",
+    "byte": "uint8_t",
+    "sbyte": "int8_t",
+    "char": "uint16_t",
+    "float": "float",
+    "double": "double",
+    "IntPtr": "void*",
+    "UIntPtr": "void*",
+}
+# Enumerations travel as 32-bit integers.
+ENUMS = {
+    "HideFlags", "PrimitiveType", "SendMessageOptions", "KeyCode", "RuntimePlatform", "LogType",
+    "ThreadPriority", "NetworkReachability", "ApplicationInstallMode", "ApplicationSandboxType",
+    "SystemLanguage", "UserAuthorization", "TouchPhase", "IMECompositionMode", "DeviceOrientation",
+    "StackTraceLogType", "LoadSceneMode", "Space", "RotationOrder",
+}
+# Structures: their native type and the header that declares it. They travel by reference.
+STRUCTS = {
+    "Vector2": ("Vector2fIcall", "Runtime/Bindings/BindingTypes.h"),
+    "Vector3": ("Vector3f", "Runtime/Core/Math/Vector3.h"),
+    "Vector4": ("Vector4f", "Runtime/Core/Math/Vector4.h"),
+    "Quaternion": ("Quaternionf", "Runtime/Core/Math/Quaternion.h"),
+    "Color": ("ColorRGBAf", "Runtime/Core/Math/Color.h"),
+    "Matrix4x4": ("Matrix4x4f", "Runtime/Core/Math/Matrix4x4.h"),
+    "Rect": ("Rectf", "Runtime/Core/Math/Rect.h"),
+    "Bounds": ("AABB", "Runtime/Core/Math/AABB.h"),
+    "Scene": ("ScriptingSceneHandle", "Runtime/Bindings/BindingTypes.h"),
+    "Touch": ("ScriptingTouch", "Runtime/Bindings/BindingTypes.h"),
+}
+# Managed classes that are references without a native class of their own here.
+MANAGED_REFERENCES = {"object", "Type", "IEnumerator", "Delegate", "Exception"}
+BINDING_TYPES_HEADER = "Runtime/Bindings/BindingTypes.h"
+
+PROPERTY = re.compile(r"^(?P<mods>(?:(?:public|internal|private|protected|static|new|extern|override)\s+)*)"
+                      r"(?P<type>[\w.]+(?:\[\])?)\s+(?P<name>\w+)\s*\{(?P<accessors>[^}]*)\}$")
+METHOD = re.compile(r"^(?P<mods>(?:(?:public|internal|private|protected|static|new|extern|override)\s+)*)"
+                    r"(?:(?P<type>[\w.]+(?:\[\])?)\s+)?(?P<name>[\w.]+)\s*\((?P<params>.*)\)$")
+PARAMETER = re.compile(r"^(?P<attrs>(?:\[\w+\]\s*)*)(?P<mod>(?:ref|out)\s+)?(?P<type>[\w.]+(?:\[\])?)\s+"
+                       r"(?P<name>\w+)(?P<default>\s*=\s*.+)?$")
+
+
+class DescriptionError(Exception):
+    pass
+
+
+def short_type(csharp_type):
+    """A type named with its namespace maps as its own name does."""
+    return csharp_type.rsplit(".", 1)[-1]
+
+
+def split_parameters(text):
+    text = text.strip()
+    return [part.strip() for part in text.split(",")] if text else []
+
+
+def native_name(managed_class, method):
+    prefix = managed_class.rsplit(".", 1)[-1].replace("/", "_")
+    for accessor, word in (("get_", "_Get_Custom_Prop"), ("set_", "_Set_Custom_Prop")):
+        if method.startswith(accessor) and len(method) > len(accessor):
+            prop = method[len(accessor):]
+            return prefix + word + prop[0].upper() + prop[1:]
+    return prefix + "_CUSTOM_" + method.replace(".", "_")
+
+
+class TypeMap:
+    def __init__(self, descriptions):
+        # Managed short name -> (kind, native class, header); kind "object" or "intptr".
+        self.classes = {}
+        for description in descriptions:
+            short = description["managed"].rsplit(".", 1)[-1].split("/")[-1]
+            if description.get("wraps"):
+                self.classes[short] = ("object", description["wraps"], description.get("header"))
+            elif description.get("intptr"):
+                self.classes[short] = ("intptr", description["intptr"], description.get("header"))
+        for short, (kind, native, header) in EXTRA_CLASSES.items():
+            self.classes.setdefault(short, (kind, native, header))
+
+    def parameter(self, where, csharp_type, modifier, attributes, headers):
+        """(native declaration type, runtime type, conversion format) of one parameter."""
+        csharp_type = short_type(csharp_type)
+        if csharp_type in STRUCTS:
+            native, header = STRUCTS[csharp_type]
+            headers.add(header)
+            if modifier is None:
+                raise DescriptionError("%s: the structure %s must travel by ref or out" % (where, csharp_type))
+            declared = ("const %s&" if modifier == "ref" else "%s&") % native
+            return declared, native + "*", "*{}"
+        if modifier is not None:
+            if csharp_type in SCALARS or csharp_type in ENUMS or csharp_type == "bool":
+                native = "int" if csharp_type in ENUMS else ("ScriptingBool" if csharp_type == "bool"
+                                                             else SCALARS[csharp_type])
+                return native + "&", native + "*", "*{}"
+            return "MonoObject*&", "MonoObject**", "*{}"
+        if csharp_type == "bool":
+            return "bool", "ScriptingBool", "{} != 0"
+        if csharp_type in SCALARS and csharp_type != "void":
+            return SCALARS[csharp_type], SCALARS[csharp_type], "{}"
+        if csharp_type in ENUMS:
+            return "int", "int", "{}"
+        if csharp_type == "string":
+            return "const ICallString&", "MonoString*", "MakeICallString({})"
+        if csharp_type.endswith("[]"):
+            return "MonoArray*", "MonoArray*", "{}"
+        if csharp_type in self.classes:
+            kind, native, header = self.classes[csharp_type]
+            if header:
+                headers.add(header)
+            if kind == "intptr":
+                wrapper = "ScriptingObjectWithIntPtrField<%s>" % native
+            elif "Writable" in attributes:
+                wrapper = "ScriptingObjectOfType<%s>" % native
+            else:
+                wrapper = "ReadOnlyScriptingObjectOfType<%s>" % native
+            return wrapper, "MonoObject*", wrapper + "({})"
+        if csharp_type in MANAGED_REFERENCES or csharp_type[:1].isupper():
+            return "MonoObject*", "MonoObject*", "{}"
+        raise DescriptionError("%s: no native type for %s" % (where, csharp_type))
+
+    def result(self, where, csharp_type):
+        """(native result type, runtime result type, conversion format)."""
+        csharp_type = short_type(csharp_type)
+        if csharp_type == "void":
+            return "void", "void", "{}"
+        if csharp_type == "bool":
+            return "bool", "ScriptingBool", "{} ? 1 : 0"
+        if csharp_type in STRUCTS:
+            raise DescriptionError("%s: a structure result travels through an out parameter" % where)
+        if csharp_type in SCALARS:
+            return SCALARS[csharp_type], SCALARS[csharp_type], "{}"
+        if csharp_type in ENUMS:
+            return "int", "int", "{}"
+        if csharp_type == "string":
+            return "MonoString*", "MonoString*", "{}"
+        if csharp_type.endswith("[]"):
+            return "MonoArray*", "MonoArray*", "{}"
+        if csharp_type in MANAGED_REFERENCES or csharp_type[:1].isupper():
+            return "MonoObject*", "MonoObject*", "{}"
+        raise DescriptionError("%s: no native type for %s" % (where, csharp_type))
+
+
+# Engine classes whose calls other descriptions hold, or that have no calls of their own yet.
+EXTRA_CLASSES = {
+    "Object": ("object", "Object", "Runtime/Objects/ObjectModel/Object.h"),
+    "Coroutine": ("intptr", "Coroutine", "Runtime/Mono/Coroutine.h"),
+}
+
+
+class Call:
+    def __init__(self, description, source, row, method, csharp):
+        self.description = description
+        self.source = source
+        self.row = row
+        self.method = method
+        self.managed_name = "%s::%s" % (description["managed"], method)
+        self.native = native_name(description["managed"], method)
+        self.csharp = csharp
+        self.static = False
+        self.result = "void"
+        self.parameters = []  # (attributes, modifier, type, name)
+
+
+def parse_parameters(where, text):
+    parsed = []
+    for part in split_parameters(text):
+        match = PARAMETER.match(part)
+        if not match:
+            raise DescriptionError("%s: cannot read the parameter '%s'" % (where, part))
+        attributes = set(re.findall(r"\[(\w+)\]", match.group("attrs")))
+        modifier = match.group("mod").strip() if match.group("mod") else None
+        parsed.append((attributes, modifier, match.group("type"), match.group("name"), match.group("default") or ""))
+    return parsed
+
+
+def csharp_member(mods, text):
+    words = [word for word in mods.split() if word != "extern"]
+    attribute = "[MethodImpl(MethodImplOptions.InternalCall)]"
+    return attribute, " ".join(words + ["extern"]) + " " + text
+
+
+def read_calls(description, source):
+    calls = []
+    class_short = description["managed"].rsplit(".", 1)[-1].split("/")[-1]
+    for row in description["calls"]:
+        where = "%s: '%s'" % (source, row)
+        text = " ".join(row.split())
+        prop = PROPERTY.match(text)
+        if prop:
+            accessors = re.findall(r"\b(get|set)\s*;", prop.group("accessors"))
+            if not accessors:
+                raise DescriptionError("%s: a property needs get; or set;" % where)
+            static = "static" in prop.group("mods").split()
+            attribute, head = csharp_member(prop.group("mods"), "%s %s" % (prop.group("type"), prop.group("name")))
+            body = " ".join("%s %s;" % (attribute, accessor) for accessor in accessors)
+            first = True
+            for accessor in accessors:
+                call = Call(description, source, row, "%s_%s" % (accessor, prop.group("name")),
+                            "%s { %s }" % (head, body) if first else None)
+                first = False
+                call.static = static
+                if accessor == "get":
+                    call.result = prop.group("type")
+                else:
+                    call.parameters = [(set(), None, prop.group("type"), "value", "")]
+                calls.append(call)
+            continue
+        method = METHOD.match(text)
+        if not method:
+            raise DescriptionError("%s: neither a method nor a property" % where)
+        name = method.group("name")
+        result = method.group("type")
+        if result is None:
+            if name != class_short:
+                raise DescriptionError("%s: a method needs a result type" % where)
+            name, result = ".ctor", "void"
+        parameters = parse_parameters(where, method.group("params"))
+        # Markers such as [Writable] speak to the native side only.
+        signature = ", ".join(("%s " % mod if mod else "") + "%s %s%s" % (typ, pname, default)
+                              for _, mod, typ, pname, default in parameters)
+        declared = "%s(%s)" % (class_short, signature) if name == ".ctor" else "%s %s(%s)" % (result, name, signature)
+        attribute, head = csharp_member(method.group("mods"), declared)
+        call = Call(description, source, row, name, attribute + " " + head + ";")
+        call.static = "static" in method.group("mods").split()
+        call.result = result
+        call.parameters = parameters
+        calls.append(call)
+    return calls
+
+
+def native_signature(types, call, headers):
+    """(declaration of the native function, entry function text)."""
+    where = "%s: '%s'" % (call.source, call.row)
+    description = call.description
+    declared, runtime, conversions = [], [], []
+    if not call.static:
+        if description.get("wraps"):
+            wrapper = "ReadOnlyScriptingObjectOfType<%s>" % description["wraps"]
+        elif description.get("intptr"):
+            wrapper = "ScriptingObjectWithIntPtrField<%s>" % description["intptr"]
+        else:
+            wrapper = None
+        if description.get("header"):
+            headers.add(description["header"])
+        if wrapper:
+            declared.append(wrapper + " self")
+            conversions.append(wrapper + "(self)")
+        else:
+            declared.append("MonoObject* self")
+            conversions.append("self")
+        runtime.append("MonoObject* self")
+    for attributes, modifier, csharp_type, name, _ in call.parameters:
+        native, passed, conversion = types.parameter(where, csharp_type, modifier, attributes, headers)
+        declared.append("%s %s" % (native, name))
+        runtime.append("%s %s" % (passed, name))
+        conversions.append(conversion.format(name))
+    result, passed_result, result_conversion = types.result(where, call.result)
+    declaration = "%s %s(%s);" % (result, call.native, ", ".join(declared))
+    invocation = "%s(%s)" % (call.native, ", ".join(conversions))
+    if result == "void":
+        body = "    %s;" % invocation
+    else:
+        body = "    return %s;" % result_conversion.format(invocation)
+    entry = "%s Entry_%s(%s)\n{\n%s\n}" % (passed_result, call.native, ", ".join(runtime), body)
+    return declaration, entry
+
+
+def load_descriptions(folder):
+    descriptions = []
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".py") or name.startswith("_"):
+            continue
+        path = os.path.join(folder, name)
+        table = runpy.run_path(path).get("CLASS")
+        if not isinstance(table, dict):
+            raise DescriptionError("%s: no CLASS table" % path)
+        for key in ("registrar", "managed", "calls"):
+            if key not in table:
+                raise DescriptionError("%s: the table has no '%s'" % (path, key))
+        descriptions.append((name, table))
+    return descriptions
+
+
+def generate(descriptions_folder, registrars_header, only_list=False):
+    with open(registrars_header, encoding="utf-8") as header:
+        core = CORE_REGISTRAR_PATTERN.findall(header.read())
+    registrars = list(dict.fromkeys(core))
+    loaded = load_descriptions(descriptions_folder)
+    types = TypeMap([table for _, table in loaded])
+
+    by_registrar = {name: [] for name in registrars}
+    for source, table in loaded:
+        by_registrar.setdefault(table["registrar"], [])
+        if table["registrar"] not in registrars and not table.get("module"):
+            raise DescriptionError("%s: the registrar %s is not in the core table" % (source, table["registrar"]))
+    for source, table in sorted(loaded, key=lambda item: (item[1]["registrar"], item[1].get("order", 0), item[0])):
+        by_registrar[table["registrar"]].append((source, table))
+
+    outputs = {}
+    managed_seen, native_seen = {}, {}
+    classes_cs = []
+    for registrar, tables in by_registrar.items():
+        headers = {BINDING_TYPES_HEADER}
+        declarations, entries, names, functions = [], [], [], []
+        for source, table in tables:
+            calls = read_calls(table, source)
+            members = [call.csharp for call in calls if call.csharp]
+            classes_cs.append((table, members))
+            for call in calls:
+                if call.managed_name in managed_seen:
+                    raise DescriptionError("%s: %s is already bound by %s" % (source, call.managed_name,
+                                                                               managed_seen[call.managed_name]))
+                managed_seen[call.managed_name] = source
+                if call.native in native_seen:
+                    raise DescriptionError("%s: %s and %s share the native name %s" % (
+                        source, call.managed_name, native_seen[call.native], call.native))
+                native_seen[call.native] = call.managed_name
+                declaration, entry = native_signature(types, call, headers)
+                declarations.append(declaration)
+                entries.append(entry)
+                names.append('"%s"' % call.managed_name)
+                functions.append("reinterpret_cast<const void*>(&Entry_%s)" % call.native)
+        group = registrar + "Bindings"
+        includes = "".join('#include "%s"\n' % header for header in sorted(headers))
+        outputs[group + ".gen.h"] = (
+            "// Written by Tools/bindgen.py from Runtime/Bindings/Descriptions; do not edit.\n"
+            "#pragma once\n\n%s\n%s" % (includes, "".join(d + "\n" for d in declarations)))
+        table_names = ",\n".join("    " + n for n in names + ["nullptr"])
+        table_functions = ",\n".join("    " + f for f in functions + ["nullptr"])
+        outputs[group + ".gen.cpp"] = (
+            "// Written by Tools/bindgen.py from Runtime/Bindings/Descriptions; do not edit.\n"
+            '#include "%s.gen.h"\n\n#include "Runtime/Mono/InternalCallRegistration.h"\n\n'
+            "namespace\n{\n%s\nconst char* const k%sNames[] = {\n%s\n};\nconst void* const k%sFunctions[] = {\n%s\n};\n"
+            "} // namespace\n\nvoid Export%sBindings()\n{\n    RegisterInternalCallTable(k%sNames, k%sFunctions);\n}\n"
+            % (group, "".join(e + "\n" for e in entries), group, table_names, group, table_functions, registrar,
+               group, group))
+    outputs["VeltoEngineBindings.gen.cs"] = csharp_file(classes_cs)
+    if only_list:
+        return sorted(outputs)
+    return outputs
+
+
+def csharp_file(classes):
+    lines = ["// Written by Tools/bindgen.py from Runtime/Bindings/Descriptions; do not edit.",
+             "using System;", "using System.Collections;", "using System.Runtime.CompilerServices;", ""]
+    for table, members in sorted(classes, key=lambda item: item[0]["managed"]):
+        if not members or table.get("declare", True) is False:
+            continue
+        namespace, _, path = table["managed"].rpartition(".")
+        nesting = path.split("/")
+        kind = table.get("kind", "class")
+        lines.append("namespace %s\n{" % namespace)
+        for depth, name in enumerate(nesting):
+            indent = "    " * (depth + 1)
+            own_kind = kind if depth == len(nesting) - 1 else table.get("outer_kind", "class")
+            lines.append("%spartial %s %s\n%s{" % (indent, own_kind, name, indent))
+        inner = "    " * (len(nesting) + 1)
+        for member in members:
+            lines.append(inner + member)
+        for depth in reversed(range(len(nesting))):
+            lines.append("    " * (depth + 1) + "}")
+        lines.append("}")
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--descriptions", required=True)
+    parser.add_argument("--registrars", required=True)
+    parser.add_argument("--output", required=True)
+    parser.add_argument("--list", action="store_true")
+    arguments = parser.parse_args()
+    try:
+        result = generate(arguments.descriptions, arguments.registrars, arguments.list)
+    except DescriptionError as error:
+        print("bindgen: error: %s" % error, file=sys.stderr)
+        return 1
+    if arguments.list:
+        print(";".join(os.path.join(arguments.output, name) for name in result))
+        return 0
+    os.makedirs(arguments.output, exist_ok=True)
+    for name, text in sorted(result.items()):
+        path = os.path.join(arguments.output, name)
+        # Unchanged files keep their time stamps, so a new row rebuilds only its own group.
+        if os.path.exists(path):
+            with open(path, encoding="utf-8") as existing:
+                if existing.read() == text:
+                    continue
+        with open(path, "w", encoding="utf-8") as output:
+            output.write(text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
