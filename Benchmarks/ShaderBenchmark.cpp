@@ -7,6 +7,8 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/ComputeShader.h"
+#include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
 #include "Runtime/Shaders/RavidoDev/ParseContext.h"
 #include "Runtime/Shaders/RavidoDev/PreParseShader.h"
 #include "Runtime/Shaders/RavidoDev/ShaderScanner.h"
@@ -15,10 +17,12 @@
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include "RavidoDevGenerated/ShaderGrammarTokens.h"
+#include "Tests/Runtime/Shaders/ComputeRecordingDevice.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace
@@ -117,16 +121,124 @@ BENCHMARK(BM_PreParseShader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScannerAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountLineBreaks)->Unit(benchmark::kMillisecond);
 
+// A visibility expression of ten operators over three inputs, and the same test written in C++
+// over the same inputs, found by name as the evaluator finds them.
+const char kTenOperators[] = "input.a > 1 && input.b < 5 || !(input.c == 2) && input.a + input.b * 2 >= 3";
+
+ProceduralMaterial& VisibilityMaterial()
+{
+    static ProceduralMaterial* s_Material = []
+    {
+        ProceduralMaterial* material
+            = VELTO_NEW(ProceduralMaterial, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        const char* names[] = { "a", "b", "c", "shown" };
+        const float values[] = { 2.0f, 7.0f, 2.0f, 0.0f };
+        for (int i = 0; i < 4; ++i)
+        {
+            SubstanceInput input;
+            input.name = names[i];
+            input.value.scalar[0] = values[i];
+            material->GetProceduralData().m_Inputs.push_back(input);
+        }
+        material->FindSubstanceInput("shown")->visibleIf = kTenOperators;
+        return material;
+    }();
+    return *s_Material;
+}
+
+void BM_VisibleIfExpression(benchmark::State& state)
+{
+    const ProceduralMaterial& material = VisibilityMaterial();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(material.IsProceduralInputVisible("shown"));
+}
+
+void BM_VisibleIfInCpp(benchmark::State& state)
+{
+    const ProceduralMaterial& material = VisibilityMaterial();
+    for (auto _ : state)
+    {
+        const float a = material.FindSubstanceInput("a")->value.scalar[0];
+        const float b = material.FindSubstanceInput("b")->value.scalar[0];
+        const float c = material.FindSubstanceInput("c")->value.scalar[0];
+        benchmark::DoNotOptimize((a > 1 && b < 5) || (!(c == 2) && a + b * 2 >= 3));
+    }
+}
+
+// A value set by name and a dispatch on the recording device, against copying the value into the
+// constant-buffer block alone.
+const int kConstantBufferBytes = 256;
+
+void BM_ComputeSetValueAndDispatch(benchmark::State& state)
+{
+    ComputeRecordingDevice device(kGfxRendererMetal);
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    GetGraphicsCaps().hasComputeShaders = true;
+    ComputeShaderVariant variant;
+    variant.targetRenderer = kGfxRendererMetal;
+    ComputeShaderKernel kernel;
+    kernel.name = RavidoDev::FastPropertyName("CSMain");
+    kernel.code.assign(4, 0);
+    ComputeShaderResource used;
+    used.name = RavidoDev::FastPropertyName("Globals");
+    used.bindPoint = 0;
+    kernel.cbs.push_back(used);
+    variant.kernels.push_back(kernel);
+    ComputeShaderCB buffer;
+    buffer.name = used.name;
+    buffer.byteSize = kConstantBufferBytes;
+    for (int i = 0; i < 8; ++i)
+    {
+        ComputeShaderParam param;
+        param.name = RavidoDev::FastPropertyName(("_Value" + std::to_string(i)).c_str());
+        param.offset = i * 16;
+        buffer.params.push_back(param);
+    }
+    variant.constantBuffers.push_back(buffer);
+    ComputeShader* shader = VELTO_NEW(ComputeShader, kMemShader)(kMemShader, kCreateObjectDefault);
+    shader->GetVariants().push_back(variant);
+    shader->CreateRuntimeData();
+    const RavidoDev::FastPropertyName last("_Value7");
+    const float value[4] = { 1, 2, 3, 4 };
+    for (auto _ : state)
+    {
+        shader->SetValueParam(last, 16, value);
+        shader->DispatchComputeShader(0, 1, 1, 1);
+    }
+    shader->DestroyRuntimeData();
+    VELTO_DELETE(shader, kMemShader);
+    SetGfxDevice(previous);
+}
+
+void BM_ConstantBufferMemcpy(benchmark::State& state)
+{
+    uint8_t block[kConstantBufferBytes] = {};
+    const float value[4] = { 1, 2, 3, 4 };
+    for (auto _ : state)
+    {
+        memcpy(block + 7 * 16, value, sizeof(value));
+        benchmark::DoNotOptimize(block);
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_VisibleIfExpression);
+BENCHMARK(BM_VisibleIfInCpp);
+BENCHMARK(BM_ComputeSetValueAndDispatch);
+BENCHMARK(BM_ConstantBufferMemcpy);
+
 void PrintRatios(const RatioReporter& reporter)
 {
-    const RatioLine lines[]
-        = { { "BM_PreParseShader", "BM_ScannerAlone" }, { "BM_ScannerAlone", "BM_CountLineBreaks" } };
+    const RatioLine lines[] = { { "BM_PreParseShader", "BM_ScannerAlone" }, { "BM_ScannerAlone", "BM_CountLineBreaks" },
+        { "BM_VisibleIfExpression", "BM_VisibleIfInCpp" },
+        { "BM_ComputeSetValueAndDispatch", "BM_ConstantBufferMemcpy" } };
     printf("\nmeasured time / bound time (%zu bytes, %d sub-programs)\n", ShaderText().size(), kSubProgramCount);
     for (const RatioLine& line : lines)
     {
         RatioSummary ratio;
         if (reporter.Ratio(line.measured, line.reference, ratio))
-            printf("  %-18s / %-18s %s\n", line.measured + 3, line.reference + 3, ratio.Text().c_str());
+            printf("  %-27s / %-21s %s\n", line.measured + 3, line.reference + 3, ratio.Text().c_str());
     }
 }
 } // namespace

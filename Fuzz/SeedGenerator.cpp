@@ -27,6 +27,10 @@
 #include "Runtime/Serialization/MemoryCacheWriter.h"
 #include "Runtime/Serialization/ProxyTransfer.h"
 #include "Runtime/Serialization/StreamedBinaryWrite.h"
+#include "Runtime/Shaders/ComputeShader.h"
+#include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
+#include "Runtime/Shaders/Procedural/ProceduralTexture.h"
+#include "Runtime/Shaders/Procedural/SubstanceArchive.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -824,6 +828,132 @@ void WriteMaterialSeeds()
     Save("Material", "stone-be.mat", Concat({ { 1 }, WriteObjectData<true>(stored) }));
     Save("Material", "stone-safe.mat", Concat({ { 2 }, little }));
 }
+// ---- compute shaders and procedural materials ----
+
+template<class T>
+T* MakeSeedObject(const char* name)
+{
+    T* object = VELTO_NEW(T, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(object);
+    object->SetName(name);
+    return object;
+}
+
+// Control bytes: the reader (0 and 1 streamed, 2 safe), then the device kind (0 constant buffers,
+// 1 OpenGL ES uniforms).
+void WriteComputeShaderSeeds()
+{
+    ComputeShader* shader = MakeSeedObject<ComputeShader>("Blur");
+    ComputeShaderVariant variant;
+    variant.targetRenderer = kGfxRendererMetal;
+    ComputeShaderKernel kernel;
+    kernel.name = RavidoDev::FastPropertyName("CSMain");
+    kernel.code = { 1, 2, 3, 4, 5 };
+    ComputeShaderResource resource;
+    resource.name = RavidoDev::FastPropertyName("Globals");
+    resource.bindPoint = 0;
+    kernel.cbs.push_back(resource);
+    resource.name = RavidoDev::FastPropertyName("Source");
+    kernel.textures.push_back(resource);
+    kernel.builtinSamplers.push_back(ComputeShaderBuiltinSampler());
+    resource.name = RavidoDev::FastPropertyName("Input");
+    resource.counter.bindpoint = 1;
+    resource.counter.offset = 0;
+    kernel.inBuffers.push_back(resource);
+    resource.name = RavidoDev::FastPropertyName("Result");
+    kernel.outBuffers.push_back(resource);
+    variant.kernels.push_back(kernel);
+    ComputeShaderCB buffer;
+    buffer.name = RavidoDev::FastPropertyName("Globals");
+    buffer.byteSize = 64;
+    ComputeShaderParam param;
+    param.name = RavidoDev::FastPropertyName("_Radius");
+    param.offset = 48;
+    buffer.params.push_back(param);
+    variant.constantBuffers.push_back(buffer);
+    shader->GetVariants().push_back(variant);
+    variant.targetRenderer = kGfxRendererOpenGLES3x;
+    variant.targetLevel = 3;
+    shader->GetVariants().push_back(variant);
+    const Bytes little = ToBytes(WriteObjectStream(*shader));
+    Save("ComputeShader", "blur-le", Concat({ Bytes { 0, 0 }, little }));
+    Save("ComputeShader", "blur-gles", Concat({ Bytes { 0, 1 }, little }));
+    Save("ComputeShader", "blur-safe", Concat({ Bytes { 2, 0 }, little }));
+    DestroySingleObject(shader);
+}
+
+// Control bytes: the reader (0 and 1 streamed, 2 safe), then the class (0 material, 1 texture,
+// 2 package).
+void WriteProceduralMaterialSeeds()
+{
+    ProceduralMaterial* material = MakeSeedObject<ProceduralMaterial>("Bricks");
+    ProceduralMaterialData& data = material->GetProceduralData();
+    data.m_Flags = 0x21001;
+    SubstanceInput input;
+    input.name = "size";
+    input.internalType = 1;
+    input.value.scalar[0] = 3.0f;
+    input.visibleIf = "input.choice > 1 && !input.flag";
+    input.alteredTexturesUID = { 1, 2 };
+    data.m_Inputs.push_back(input);
+    input.name = "choice";
+    input.internalType = 4;
+    input.visibleIf = "input[\"size\"].y == 0";
+    SubstanceEnumItem item;
+    item.value = 2;
+    item.text = "two";
+    input.enumValues.push_back(item);
+    data.m_Inputs.push_back(input);
+    input.name = "flag";
+    input.type = 0;
+    input.internalType = 0;
+    data.m_Inputs.push_back(input);
+    const Bytes stored = ToBytes(WriteObjectStream(*material));
+    Save("ProceduralMaterial", "material-le", Concat({ Bytes { 0, 0 }, stored }));
+    Save("ProceduralMaterial", "material-safe", Concat({ Bytes { 2, 0 }, stored }));
+
+    ProceduralTexture* texture = MakeSeedObject<ProceduralTexture>("output");
+    Bytes pixels(4 * 4 * 4 + 2 * 2 * 4 + 4, 128);
+    texture->SetBakedData(ProceduralTexture::TextureParameters(4, 4, 3, kTexFormatRGBA32), pixels);
+    texture->GetOutputData().Format = 1;
+    const Bytes baked = ToBytes(WriteObjectStream(*texture));
+    Save("ProceduralMaterial", "texture-le", Concat({ Bytes { 0, 1 }, baked }));
+    Save("ProceduralMaterial", "texture-safe", Concat({ Bytes { 2, 1 }, baked }));
+
+    SubstanceArchive* archive = MakeSeedObject<SubstanceArchive>("package");
+    const uint8_t package[5] = { 1, 2, 3, 4, 5 };
+    archive->GetArchiveData()->m_PackageData.assign(package, package + 5);
+    Save("ProceduralMaterial", "archive-le", Concat({ Bytes { 0, 2 }, ToBytes(WriteObjectStream(*archive)) }));
+    DestroySingleObject(archive);
+    DestroySingleObject(texture);
+    DestroySingleObject(material);
+}
+
+// Control byte: 0 an expression, 1 a preset.
+void WriteProceduralTextSeeds()
+{
+    const char* expressions[] = { "input[\"a\"] > 2", "input.size.y == -2", "!!true", "1 )", "1 2", "3 # 4", "(1 < 2",
+        "-1 < 0 && 2 - -1 == 3", "8 / 2 / 2 == 2", "[1 + 1] == 2", "input.missing && false", "input.offset.w > 0",
+        "input.box.w + input.count * 2 >= input.flag || input.picture" };
+    int index = 0;
+    for (const char* expression : expressions)
+    {
+        Bytes bytes { 0 };
+        bytes.insert(bytes.end(), expression, expression + strlen(expression));
+        Save("ProceduralText", "expression-" + std::to_string(index++), bytes);
+    }
+    const std::string preset = "<sbspresets formatversion=\"1.0\" count=\"1\">\n"
+                               " <sbspreset pkgurl=\"pkg://Fuzz/Fuzz\" description=\"Exported from Velto\" "
+                               "label=\"velto\">\n"
+                               " <presetinput identifier=\"a\" uid=\"7\" type=\"0\" value=\"0.500000\"/>\n"
+                               " <presetinput identifier=\"offset\" uid=\"3\" type=\"8\" value=\"3,-2\"/>\n"
+                               " <presetinput identifier=\"box\" uid=\"4\" type=\"10\" value=\"1,,2,\"/>\n"
+                               " </sbspreset>\n"
+                               "</sbspresets>\n";
+    Bytes bytes { 1 };
+    bytes.insert(bytes.end(), preset.begin(), preset.end());
+    Save("ProceduralText", "preset", bytes);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -856,5 +986,8 @@ int main(int argc, char** argv)
     WriteGpuProgramDataSeeds();
     WriteShaderAssetSeeds();
     WriteMaterialSeeds();
+    WriteComputeShaderSeeds();
+    WriteProceduralMaterialSeeds();
+    WriteProceduralTextSeeds();
     return g_Failed ? 1 : 0;
 }

@@ -31,7 +31,12 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/CGProgram.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
+#include "Runtime/Shaders/Procedural/ProceduralTexture.h"
+#include "Runtime/Shaders/Procedural/SubstanceArchive.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"
@@ -85,6 +90,11 @@ void RegisterAllClasses()
     RegisterClass_AssetBundleManifest();
     RegisterClass_RuntimeInitializeOnLoadManager();
     RegisterClass_ShaderVariantCollection();
+    RegisterClass_ComputeShader();
+    RegisterClass_CGProgram();
+    RegisterClass_SubstanceArchive();
+    RegisterClass_ProceduralMaterial();
+    RegisterClass_ProceduralTexture();
 
     ModuleManager& modules = ModuleManager::Get();
     modules.Load();

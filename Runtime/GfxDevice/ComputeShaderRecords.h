@@ -28,11 +28,20 @@ struct ComputeShaderCB
     std::vector<ComputeShaderParam> params;
 };
 
+// Where a buffer's element counter is bound, as the asset stores it.
+struct ComputeShaderResourceCounter
+{
+    int32_t bindpoint = -1;
+    int32_t offset = -1;
+};
+
 struct ComputeShaderResource
 {
     RavidoDev::FastPropertyName name;
+    RavidoDev::FastPropertyName generatedName;
     int32_t bindPoint = -1;
-    // Constant buffers only.
+    ComputeShaderResourceCounter counter;
+    // Constant buffers only, filled by the device; not stored.
     int32_t size = 0;
 };
 
@@ -46,9 +55,12 @@ struct ComputeShaderBuiltinSampler
 class ComputeShaderKernel
 {
 public:
+    RavidoDev::FastPropertyName name;
     std::vector<ComputeShaderResource> cbs;
     std::vector<ComputeShaderResource> textures;
     std::vector<ComputeShaderBuiltinSampler> builtinSamplers;
     std::vector<ComputeShaderResource> inBuffers;
     std::vector<ComputeShaderResource> outBuffers;
+    // The compiled program for the device (GLSL text on OpenGL ES).
+    std::vector<uint8_t> code;
 };

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Hash/CRC32.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
+#include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
 #include "Runtime/Shaders/RavidoDev/IntShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -149,8 +150,10 @@ Material* Material::GetInstantiatedMaterial(Material* material, const Object* ow
                           "materials into the scene. You most likely want to use renderer.sharedMaterial instead.",
             0, __FILE__, __LINE__, kLogModeWarning, ownerID);
     material->EnsurePropertiesExist();
-    // Procedural materials clone themselves; that class is not built here.
-    Material* copy = CreateObjectFromCode<Material>();
+    // Procedural materials clone themselves (which raises for a frozen one).
+    Material* copy = material->GetClassID() == kClassIDProceduralMaterial
+        ? static_cast<ProceduralMaterial*>(material)->Clone()
+        : CreateObjectFromCode<Material>();
     copy->SetName((std::string(material->GetName()) + " (Instance)").c_str());
     copy->m_Shader = material->m_Shader;
     copy->m_OwnerInstanceID = ownerID;
