@@ -3,11 +3,19 @@
 // write-back, reports), beside stepSimulation of the same Bullet world (bound 1.3). Reports:
 // 10,000 recorded contacts delivered by ProcessRecordedReports, beside calling the colliders'
 // handlers directly for each record's two parties (bound 2). Ratios above 1 mean the engine is
-// slower than its reference.
+// slower than its reference. Raycasts: 10,000 PhysicsManager::Raycast calls beside Bullet's rayTest
+// on the same world (bound 1.5). Batches: 1,000 short rays in one corner of the bodies through
+// IRaycast::BatchIntersect beside 1,000 single raycasts of the same segments (bound 1).
+#include "Modules/Physics/PhysXRaycast.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Modules/Physics/SphereCollider.h"
 #include "Platform/PhysicsKit/KitWorld.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Interfaces/BatchedRaycast.h"
+#include "Runtime/Core/Interfaces/RaycastHit.h"
+#include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
@@ -16,7 +24,7 @@
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/CommonString.h"
-#include "Tests/Modules/Physics/TestSphereCollider.h"
+#include "Tests/Modules/Physics/ActiveGameObject.h"
 
 #include "Benchmarks/BenchmarkRatio.h"
 
@@ -43,23 +51,23 @@ void CountContact(void*, int, MessageData&)
 struct PhysicsScene
 {
     PhysicsManager* manager = nullptr;
-    TestSphereCollider* ground = nullptr;
+    SphereCollider* ground = nullptr;
     std::vector<Rigidbody*> bodies;
     std::vector<Vector3f> starts;
-    TestSphereCollider* left = nullptr;
-    TestSphereCollider* right = nullptr;
+    SphereCollider* left = nullptr;
+    SphereCollider* right = nullptr;
 };
 
-TestSphereCollider& AddSphere(Velto::GameObject& gameObject, float radius)
+SphereCollider& AddSphere(Velto::GameObject& gameObject, float radius)
 {
-    TestSphereCollider* sphere = static_cast<TestSphereCollider*>(
+    SphereCollider* sphere = static_cast<SphereCollider*>(
         Object::Produce(kClassIDSphereCollider, 0, kMemBaseObject, kCreateObjectDefault));
-    sphere->m_Radius = radius;
+    sphere->SetRadius(radius);
     gameObject.AddComponentInternal(sphere);
     return *sphere;
 }
 
-// The player's classes with the stand-in sphere collider, the collision-enter handler counting,
+// The player's classes with the collider and sphere collider classes, the collision-enter handler counting,
 // the kit on Bullet, a manager and a time manager; the scene of both benchmarks, made once.
 PhysicsScene& Scene()
 {
@@ -70,7 +78,8 @@ PhysicsScene& Scene()
     if (GetCommonStringTable() == nullptr)
         CommonStringTable::StaticInitialize(nullptr);
     RegisterAllClasses();
-    RegisterClass_TestSphereCollider();
+    RegisterClass_Collider();
+    RegisterClass_SphereCollider();
     Object::InitializeAllClasses();
     Velto::GameObject::InitializeMessageIdentifiers();
     ManagerContextInitializeClasses();
@@ -192,10 +201,112 @@ void BM_Reports_HandlersDirectly(benchmark::State& state)
     benchmark::DoNotOptimize(s_Handled);
 }
 
+const int kRaycastCount = 10000;
+const int kBatchCount = 1000;
+
+// Rays straight down over the bodies' grid, the same for both sides.
+std::vector<Ray> DownwardRays()
+{
+    std::vector<Ray> rays;
+    for (int i = 0; i < kRaycastCount; ++i)
+        rays.push_back(
+            Ray(Vector3f(0.15f * static_cast<float>(i % 320), 20.0f, 0.15f * static_cast<float>(i / 320 % 64)),
+                Vector3f(0.0f, -1.0f, 0.0f)));
+    return rays;
+}
+
+void BM_Raycast_PhysicsManager(benchmark::State& state)
+{
+    PhysicsScene& scene = Scene();
+    const std::vector<Ray> rays = DownwardRays();
+    int hits = 0;
+    for (auto _ : state)
+    {
+        for (const Ray& ray : rays)
+        {
+            RaycastHit hit;
+            hits += scene.manager->Raycast(ray, 100.0f, hit, 0xFFFFFFFFu, kQueryTriggerInteractionUseGlobal) ? 1 : 0;
+        }
+    }
+    benchmark::DoNotOptimize(hits);
+}
+
+void BM_Raycast_RayTest(benchmark::State& state)
+{
+    Scene();
+    const std::vector<Ray> rays = DownwardRays();
+    btDiscreteDynamicsWorld& world = GetDynamicsScene()->m_World->GetBulletWorld();
+    int hits = 0;
+    for (auto _ : state)
+    {
+        for (const Ray& ray : rays)
+        {
+            const Vector3f end = ray.GetPoint(100.0f);
+            const btVector3 from(ray.GetOrigin().x, ray.GetOrigin().y, ray.GetOrigin().z);
+            const btVector3 to(end.x, end.y, end.z);
+            btCollisionWorld::ClosestRayResultCallback closest(from, to);
+            world.rayTest(from, to, closest);
+            hits += closest.hasHit() ? 1 : 0;
+        }
+    }
+    benchmark::DoNotOptimize(hits);
+}
+
+// Short segments in a few cubic metres among the first bodies, as a burst of particles makes.
+dynamic_array<BatchedRaycast, 4> ShortRays()
+{
+    dynamic_array<BatchedRaycast, 4> rays;
+    for (int i = 0; i < kBatchCount; ++i)
+    {
+        const Vector3f from(0.3f * static_cast<float>(i % 10), 0.2f + 0.3f * static_cast<float>(i / 10 % 10),
+            0.3f * static_cast<float>(i / 100));
+        rays.push_back(BatchedRaycast(i, from, from + Vector3f(0.05f, -0.25f, 0.02f)));
+    }
+    return rays;
+}
+
+void BM_Batch_BatchIntersect(benchmark::State& state)
+{
+    Scene();
+    const dynamic_array<BatchedRaycast, 4> rays = ShortRays();
+    dynamic_array<BatchedRaycastResult, 4> results;
+    results.resize_initialized(rays.size(), BatchedRaycastResult());
+    int hits = 0;
+    for (auto _ : state)
+        hits += GetRaycastInterface()->BatchIntersect(
+            rays, results, 0xFFFFFFFFu, true, 64, kQueryTriggerInteractionUseGlobal, false);
+    benchmark::DoNotOptimize(hits);
+}
+
+void BM_Batch_SingleRaycasts(benchmark::State& state)
+{
+    PhysicsScene& scene = Scene();
+    const dynamic_array<BatchedRaycast, 4> rays = ShortRays();
+    int hits = 0;
+    for (auto _ : state)
+    {
+        for (const BatchedRaycast& raycast : rays)
+        {
+            const Vector3f segment = raycast.to - raycast.from;
+            const float length = Magnitude(segment);
+            RaycastHit hit;
+            hits += scene.manager->Raycast(Ray(raycast.from, segment / length), length, hit, 0xFFFFFFFFu,
+                        kQueryTriggerInteractionUseGlobal)
+                ? 1
+                : 0;
+        }
+    }
+    benchmark::DoNotOptimize(hits);
+}
+
 BENCHMARK(BM_Fall_FixedUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fall_StepSimulation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reports_ProcessRecordedReports)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reports_HandlersDirectly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Raycast_PhysicsManager)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Raycast_RayTest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Batch_BatchIntersect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Batch_SingleRaycasts)->Unit(benchmark::kMillisecond);
 
 void PrintPhysicsRatios(const RatioReporter& reporter)
 {
@@ -205,6 +316,10 @@ void PrintPhysicsRatios(const RatioReporter& reporter)
         printf("  %-15s %s  (bound 1.3)\n", "falling", ratio.Text().c_str());
     if (reporter.Ratio("BM_Reports_ProcessRecordedReports", "BM_Reports_HandlersDirectly", ratio))
         printf("  %-15s %s  (bound 2)\n", "reports", ratio.Text().c_str());
+    if (reporter.Ratio("BM_Raycast_PhysicsManager", "BM_Raycast_RayTest", ratio))
+        printf("  %-15s %s  (bound 1.5)\n", "raycasts", ratio.Text().c_str());
+    if (reporter.Ratio("BM_Batch_BatchIntersect", "BM_Batch_SingleRaycasts", ratio))
+        printf("  %-15s %s  (bound 1)\n", "batched rays", ratio.Text().c_str());
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Modules/Physics/SphereCollider.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
@@ -15,7 +16,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/TransferFlags.h"
 #include "Runtime/Serialization/TypeTree.h"
-#include "Tests/Modules/Physics/TestSphereCollider.h"
+#include "Tests/Modules/Physics/ActiveGameObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,15 +106,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::vector<Object*> made;
     Velto::GameObject& ground = MakeGameObject(Vector3f(0.0f, -10.0f, 0.0f), made);
-    TestSphereCollider* floor = VELTO_NEW(TestSphereCollider, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    SphereCollider* floor = VELTO_NEW(SphereCollider, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
     Object::AllocateAndAssignInstanceID(floor);
-    floor->m_Radius = 10.0f;
+    floor->SetRadius(10.0f);
     ground.AddComponentInternal(floor);
 
     Velto::GameObject& ball = MakeGameObject(Vector3f(0.0f, radius, 0.0f), made);
-    TestSphereCollider* sphere = VELTO_NEW(TestSphereCollider, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    SphereCollider* sphere = VELTO_NEW(SphereCollider, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
     Object::AllocateAndAssignInstanceID(sphere);
-    sphere->m_Radius = radius;
+    sphere->SetRadius(radius);
     ReadFields(*sphere, colliderData, colliderSize);
     ball.AddComponentInternal(sphere);
     Rigidbody* body

@@ -15,6 +15,7 @@
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Modules/Physics/SphereCollider.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Files/Archive/ArchiveMemoryStream.h"
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
@@ -35,7 +36,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
-#include "Tests/Modules/Physics/TestSphereCollider.h"
+#include "Tests/Modules/Physics/ActiveGameObject.h"
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
 #include "Tools/DataWriter/AnimationFixtures.h"
@@ -750,8 +751,7 @@ void WritePhysicsComponentsSeeds()
     {
         PhysicsManager* manager = VELTO_NEW(PhysicsManager, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
         Rigidbody* body = VELTO_NEW(Rigidbody, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-        TestSphereCollider* sphere
-            = VELTO_NEW(TestSphereCollider, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        SphereCollider* sphere = VELTO_NEW(SphereCollider, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
         body->SetMass(variant.mass);
         body->SetIsKinematic(variant.kinematic);
         body->SetInterpolation(variant.interpolate);

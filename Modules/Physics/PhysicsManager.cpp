@@ -1,9 +1,12 @@
 #include "Modules/Physics/PhysicsManager.h"
 
+#include "Modules/Physics/PhysXRaycast.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsConversions.h"
 #include "Modules/Physics/PhysicsKitCallbacks.h"
+#include "Modules/Physics/PhysicsQuery.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -94,6 +97,7 @@ PhysicsManager::PhysicsManager(MemLabelIdentifier label, ObjectCreationMode mode
     , m_RecordedContactCount(0)
     , m_SimulatedTime(0.0)
     , m_HasRigidbodyClass(Object::ClassIDToRTTI(kClassIDRigidbody) != nullptr)
+    , m_Query(VELTO_NEW(Velto::PhysicsQuery, kMemPhysics)())
 {
     if (GetDynamicsSDK() == nullptr)
         return;
@@ -105,7 +109,33 @@ PhysicsManager::PhysicsManager(MemLabelIdentifier label, ObjectCreationMode mode
     m_ColliderClassIDs.assign(colliderClasses.begin(), colliderClasses.end());
 }
 
-PhysicsManager::~PhysicsManager() { }
+PhysicsManager::~PhysicsManager()
+{
+    VELTO_DELETE(m_Query, kMemPhysics);
+}
+
+bool PhysicsManager::Raycast(
+    const Ray& ray, float maxDistance, RaycastHit& hit, unsigned mask, QueryTriggerInteraction triggers)
+{
+    return m_Query->Raycast(ray, maxDistance, hit, mask, triggers);
+}
+
+bool PhysicsManager::RaycastTest(const Ray& ray, float maxDistance, unsigned mask, QueryTriggerInteraction triggers)
+{
+    return m_Query->RaycastTest(ray, maxDistance, mask, triggers);
+}
+
+const dynamic_array<RaycastHit, alignof(void*)>& PhysicsManager::RaycastAll(
+    const Ray& ray, float maxDistance, unsigned mask, QueryTriggerInteraction triggers)
+{
+    return m_Query->RaycastAll(ray, maxDistance, mask, triggers);
+}
+
+int PhysicsManager::RaycastNonAlloc(const Ray& ray, RaycastHit* results, int capacity, float maxDistance, unsigned mask,
+    QueryTriggerInteraction triggers)
+{
+    return m_Query->RaycastNonAlloc(ray, results, capacity, maxDistance, mask, triggers);
+}
 
 IMPLEMENT_OBJECT_SERIALIZE(PhysicsManager)
 IMPLEMENT_OBJECT_CLASS(PhysicsManager)
@@ -148,6 +178,7 @@ void PhysicsManager::InitializeClass()
     s_PhysicsCooking = PxCreateCooking(PX_PHYSICS_VERSION, *s_PhysicsFoundation, params);
     PxInitVehicleSDK(*s_PhysicsSDK, nullptr);
     CreateDynamicsScene(false);
+    PhysXRaycast::InitializeClass();
 
     gPlayerLoopCallbacks.slots[kPlayerLoopPhysicsFixedUpdate] = &PhysicsFixedUpdateHook;
     gPlayerLoopCallbacks.slots[kPlayerLoopPhysicsUpdate] = &PhysicsUpdateHook;
@@ -159,6 +190,7 @@ void PhysicsManager::InitializeClass()
 
 void PhysicsManager::CleanupClass()
 {
+    PhysXRaycast::CleanupClass();
     GlobalCallbacks::Get().worldObjectsDestroyed.Unregister(&PhysicsRecreateSceneAfterWorldDestroyed);
     for (int slot = kPlayerLoopPhysicsFixedUpdate; slot <= kPlayerLoopPhysicsResetInterpolatedTransforms; ++slot)
         gPlayerLoopCallbacks.slots[slot] = nullptr;

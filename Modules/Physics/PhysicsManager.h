@@ -15,6 +15,15 @@
 class PhysicMaterial;
 class Collider;
 class Rigidbody;
+class Ray;
+struct RaycastHit;
+enum QueryTriggerInteraction : int;
+template<typename T, size_t Alignment>
+class dynamic_array;
+namespace Velto
+{
+class PhysicsQuery;
+}
 struct RigidbodyInterpolationInfo;
 
 // The stored type name of material references, known here without the material class.
@@ -106,6 +115,15 @@ class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEvent
     // Both data name colliders and the first ignores the second.
     static bool GetIgnoreCollision(const physx::PxFilterData* data0, const physx::PxFilterData* data1);
 
+    // Scene queries, as the manager's query object runs them.
+    Velto::PhysicsQuery& GetPhysicsQuery() { return *m_Query; }
+    bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, unsigned mask, QueryTriggerInteraction triggers);
+    bool RaycastTest(const Ray& ray, float maxDistance, unsigned mask, QueryTriggerInteraction triggers);
+    const dynamic_array<RaycastHit, alignof(void*)>& RaycastAll(
+        const Ray& ray, float maxDistance, unsigned mask, QueryTriggerInteraction triggers);
+    int RaycastNonAlloc(const Ray& ray, RaycastHit* results, int capacity, float maxDistance, unsigned mask,
+        QueryTriggerInteraction triggers);
+
     // The player loop's hooks (slots 2 to 6).
     void FixedUpdate();
     void Update();
@@ -193,6 +211,7 @@ private:
     std::vector<SetupError> m_SetupErrors;
     double m_SimulatedTime;
     bool m_HasRigidbodyClass;
+    Velto::PhysicsQuery* m_Query;
 };
 
 // The rotation an angular velocity produces in dt.

@@ -1,9 +1,13 @@
 // Entry point of the 3D physics module.
 #include "Modules/Physics/RegisterModule_Physics.h"
+#include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/CapsuleCollider.h"
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Modules/Physics/SphereCollider.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace
@@ -18,17 +22,26 @@ void RegisterPhysicsClasses(ClassRegistrationContext*)
     RegisterClass_Rigidbody();
     RegisterClass_PhysicsManager();
     RegisterClass_Collider();
+    RegisterClass_BoxCollider();
     RegisterClass_PhysicMaterial();
+    RegisterClass_SphereCollider();
+    RegisterClass_CapsuleCollider();
 }
 
 // Internal calls: ExportDynamicsBindings.
 void RegisterPhysicsInternalCalls() { }
 
-// Initialise: InitializePhysicsModule (publishes IPhysics once the module's services exist).
-void InitializePhysicsModule() { }
+// Initialise: InitializePhysicsModule publishes IPhysics.
+void InitializePhysicsModule()
+{
+    InstallPhysicsModule();
+}
 
-// Clean-up: CleanupPhysicsModule (clears it).
-void CleanupPhysicsModule() { }
+// Clean-up: CleanupPhysicsModule withdraws it.
+void CleanupPhysicsModule()
+{
+    UninstallPhysicsModule();
+}
 } // namespace
 
 void RegisterModule_Physics()

@@ -90,21 +90,6 @@ bool KitShapeCollides(const PxShape& shape)
     return (shape.getFlags() & (PxShapeFlag::eSIMULATION_SHAPE | PxShapeFlag::eTRIGGER_SHAPE)) != 0;
 }
 
-btCollisionShape* KitMakeBulletShape(const PxGeometryHolder& geometry)
-{
-    switch (geometry.getType())
-    {
-    case PxGeometryType::eSPHERE:
-        return new btSphereShape(geometry.sphere().radius);
-    case PxGeometryType::eCAPSULE:
-        return new btCapsuleShapeX(geometry.capsule().radius, 2.0f * geometry.capsule().halfHeight);
-    case PxGeometryType::eBOX:
-        return new btBoxShape(KitToBullet(geometry.box().halfExtents));
-    default:
-        return nullptr;
-    }
-}
-
 // Asks the scene's filter shader about pairs the world has not seen, and keeps what it said.
 class KitDispatcher : public btCollisionDispatcher
 {
@@ -180,6 +165,21 @@ bool KitContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wra
 }
 } // namespace
 
+btCollisionShape* KitMakeBulletShape(const PxGeometryHolder& geometry)
+{
+    switch (geometry.getType())
+    {
+    case PxGeometryType::eSPHERE:
+        return new btSphereShape(geometry.sphere().radius);
+    case PxGeometryType::eCAPSULE:
+        return new btCapsuleShapeX(geometry.capsule().radius, 2.0f * geometry.capsule().halfHeight);
+    case PxGeometryType::eBOX:
+        return new btBoxShape(KitToBullet(geometry.box().halfExtents));
+    default:
+        return nullptr;
+    }
+}
+
 size_t KitWorld::PairKeyHash::operator()(const PairKey& key) const
 {
     const size_t a = reinterpret_cast<size_t>(key.shape0);
@@ -229,6 +229,8 @@ void KitWorld::RemoveActor(PxRigidActor& actor)
     if (backend == nullptr)
         return;
     ForgetPairsOf(&actor, nullptr, true);
+    m_QueryOnlyActors.erase(
+        std::remove(m_QueryOnlyActors.begin(), m_QueryOnlyActors.end(), &actor), m_QueryOnlyActors.end());
     if (backend->inWorld)
         m_Parts->world->removeRigidBody(backend->body);
     delete backend->body;
@@ -263,11 +265,15 @@ void KitWorld::RebuildActor(PxRigidActor& actor)
     const PxTransform centre = dynamic != nullptr ? dynamic->getCMassLocalPose() : PxTransform();
     const PxTransform centreInverse = centre.getInverse();
     btCompoundShape* compound = new btCompoundShape(false);
+    bool queryOnly = false;
     for (PxShape* shape : actor.m_Shapes)
     {
         shape->m_ChildIndex = -1;
         if (!KitShapeCollides(*shape))
+        {
+            queryOnly |= (shape->getFlags() & PxShapeFlag::eSCENE_QUERY_SHAPE) != 0;
             continue;
+        }
         btCollisionShape* child = KitMakeBulletShape(shape->getGeometry());
         if (child == nullptr)
             continue;
@@ -275,6 +281,11 @@ void KitWorld::RebuildActor(PxRigidActor& actor)
         compound->addChildShape(KitToBullet(centreInverse * shape->getLocalPose()), child);
         backend->childShapes.push_back(child);
     }
+    std::vector<PxRigidActor*>::iterator listed = std::find(m_QueryOnlyActors.begin(), m_QueryOnlyActors.end(), &actor);
+    if (queryOnly && listed == m_QueryOnlyActors.end())
+        m_QueryOnlyActors.push_back(&actor);
+    else if (!queryOnly && listed != m_QueryOnlyActors.end())
+        m_QueryOnlyActors.erase(listed);
     if (compound->getNumChildShapes() == 0)
     {
         delete compound;
@@ -316,7 +327,8 @@ void KitWorld::PushPose(PxRigidActor& actor)
     PxRigidDynamic* dynamic = actor.isRigidDynamic();
     const PxTransform centre = dynamic != nullptr ? dynamic->getCMassLocalPose() : PxTransform();
     actor.m_Backend->body->setWorldTransform(KitToBullet(actor.getGlobalPose() * centre));
-    if (dynamic == nullptr)
+    // Queries between steps find the actor where it was put.
+    if (actor.m_Backend->inWorld)
         m_Parts->world->updateSingleAabb(actor.m_Backend->body);
 }
 
@@ -653,5 +665,63 @@ void KitWorld::DeliverReports(PxSimulationEventCallback* callback)
         callback->onContact(report.header, &report.pair, 1);
     if (!triggers.empty())
         callback->onTrigger(triggers.data(), static_cast<PxU32>(triggers.size()));
+}
+namespace
+{
+// Collects the actors of the broad-phase entries a ray crosses.
+struct KitRayCandidateCollector : btBroadphaseRayCallback
+{
+    std::vector<PxRigidActor*>* candidates = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        if (PxRigidActor* actor = KitActorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
+            candidates->push_back(actor);
+        return true;
+    }
+};
+} // namespace
+
+namespace
+{
+struct KitBoundsCandidateCollector : btBroadphaseAabbCallback
+{
+    std::vector<PxRigidActor*>* candidates = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        if (PxRigidActor* actor = KitActorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
+            candidates->push_back(actor);
+        return true;
+    }
+};
+} // namespace
+
+void KitWorld::BoundsCandidates(const PxBounds3& bounds, std::vector<PxRigidActor*>& candidates) const
+{
+    KitBoundsCandidateCollector collector;
+    collector.candidates = &candidates;
+    m_Parts->broadphase.aabbTest(KitToBullet(bounds.minimum), KitToBullet(bounds.maximum), collector);
+    candidates.insert(candidates.end(), m_QueryOnlyActors.begin(), m_QueryOnlyActors.end());
+}
+
+void KitWorld::RayCandidates(
+    const PxVec3& origin, const PxVec3& unitDir, PxReal distance, std::vector<PxRigidActor*>& candidates) const
+{
+    // Far enough for any scene, near enough that the broad phase's products stay finite.
+    const PxReal kLongestRay = 1e18f;
+    const PxReal length = std::min(distance, kLongestRay);
+    const btVector3 from = KitToBullet(origin);
+    const btVector3 to = KitToBullet(origin + unitDir * length);
+    KitRayCandidateCollector collector;
+    collector.candidates = &candidates;
+    const btVector3 direction = KitToBullet(unitDir);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        collector.m_rayDirectionInverse[axis]
+            = direction[axis] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[axis];
+        collector.m_signs[axis] = collector.m_rayDirectionInverse[axis] < 0.0 ? 1 : 0;
+    }
+    collector.m_lambda_max = direction.dot(to - from);
+    m_Parts->broadphase.rayTest(from, to, collector);
+    candidates.insert(candidates.end(), m_QueryOnlyActors.begin(), m_QueryOnlyActors.end());
 }
 } // namespace physx

@@ -7,6 +7,7 @@
 #include <vector>
 
 class btDiscreteDynamicsWorld;
+class btCollisionShape;
 
 // The Bullet world behind one scene in the simulating mode: it mirrors the scene's actors into
 // rigid bodies, runs the scene's filter shader once per new shape pair, keeps the pair's flags,
@@ -14,6 +15,9 @@ class btDiscreteDynamicsWorld;
 namespace physx
 {
 struct KitWorldParts;
+
+// The Bullet shape of a sphere, capsule or box geometry (null for other kinds); the caller owns it.
+btCollisionShape* KitMakeBulletShape(const PxGeometryHolder& geometry);
 
 class KitWorld
 {
@@ -44,6 +48,13 @@ public:
     bool ActorsRespond(PxRigidActor& a, PxRigidActor& b);
 
     btDiscreteDynamicsWorld& GetBulletWorld();
+
+    // The actors whose bounds the ray of that length crosses in the broad phase, and those with
+    // query shapes the simulation leaves out (their bounds are not in the broad phase).
+    // The actors whose broad-phase bounds overlap the box, and those with query-only shapes.
+    void BoundsCandidates(const PxBounds3& bounds, std::vector<PxRigidActor*>& candidates) const;
+    void RayCandidates(
+        const PxVec3& origin, const PxVec3& unitDir, PxReal distance, std::vector<PxRigidActor*>& candidates) const;
 
     struct PairKey
     {
@@ -76,6 +87,7 @@ private:
     std::unique_ptr<KitWorldParts> m_Parts;
     std::unordered_map<PairKey, PairState, PairKeyHash> m_Pairs;
     std::vector<PxTriggerPair> m_TriggerReports;
+    std::vector<PxRigidActor*> m_QueryOnlyActors;
     struct ContactReport
     {
         PxContactPairHeader header;

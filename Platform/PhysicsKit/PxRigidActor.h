@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/PhysicsKit/PxQueryReport.h"
 #include "Platform/PhysicsKit/PxShape.h"
 
 #include <vector>
@@ -178,5 +179,17 @@ struct PxRigidBodyExt
     static void addLocalForceAtLocalPos(PxRigidDynamic& body, const PxVec3& force, const PxVec3& position,
         PxForceMode::Enum mode = PxForceMode::eFORCE, bool wakeup = true);
     static PxVec3 getVelocityAtPos(const PxRigidDynamic& body, const PxVec3& position);
+    // Sweeps each query shape of the body from where it is along the direction and keeps the
+    // closest blocking hit with the index of the shape that made it. Leaving the body itself out
+    // is the filter's task.
+    static bool linearSweepSingle(PxRigidActor& body, PxScene& scene, const PxVec3& unitDir, PxReal distance,
+        PxHitFlags outputFlags, PxSweepHit& closestHit, PxU32& shapeIndex,
+        const PxQueryFilterData& filterData = PxQueryFilterData(), PxQueryFilterCallback* filterCall = nullptr);
+    // The touches of every shape's sweep, as many as the buffer holds (overflow tells of more),
+    // and the closest blocking hit; touches beyond it are left out. Returns the touches written.
+    static PxU32 linearSweepMultiple(PxRigidActor& body, PxScene& scene, const PxVec3& unitDir, PxReal distance,
+        PxHitFlags outputFlags, PxSweepHit* touchHitBuffer, PxU32* touchHitShapeIndices, PxU32 touchHitBufferSize,
+        PxSweepHit& block, PxI32& blockingShapeIndex, bool& overflow,
+        const PxQueryFilterData& filterData = PxQueryFilterData(), PxQueryFilterCallback* filterCall = nullptr);
 };
 } // namespace physx

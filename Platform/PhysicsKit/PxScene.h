@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/PhysicsKit/PxFiltering.h"
+#include "Platform/PhysicsKit/PxQueryReport.h"
 #include "Platform/PhysicsKit/PxRigidActor.h"
 #include "Platform/PhysicsKit/PxSimulationEventCallback.h"
 #include "Platform/PhysicsKit/PxTask.h"
@@ -90,6 +91,24 @@ public:
     bool fetchResults(bool block = false, PxU32* errorState = nullptr);
     PxTaskManager* getTaskManager() { return &m_TaskManager; }
 
+    // Casts a ray of the given length (an infinite one is accepted) through the scene's query
+    // shapes. Shapes of actors the query flags leave out are not visited; the pre-filter may drop
+    // a shape or make it touching or blocking, the post-filter the same for its hit. A blocking
+    // hit ends the ray: touches beyond it are dropped. True when any hit was reported.
+    bool raycast(const PxVec3& origin, const PxVec3& unitDir, PxReal distance, PxRaycastCallback& hitCall,
+        PxHitFlags hitFlags = PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE,
+        const PxQueryFilterData& filterData = PxQueryFilterData(), PxQueryFilterCallback* filterCall = nullptr) const;
+    // The query shapes the geometry at the pose overlaps, filtered as raycasts are; the
+    // pre-filter sees every shape whose bounds meet the geometry's.
+    bool overlap(const PxGeometry& geometry, const PxTransform& pose, PxOverlapCallback& hitCall,
+        const PxQueryFilterData& filterData = PxQueryFilterData(), PxQueryFilterCallback* filterCall = nullptr) const;
+    // Sweeps the geometry from the pose along the direction, filtered as raycasts are; a shape
+    // the geometry overlaps at the start is hit at distance 0.
+    bool sweep(const PxGeometry& geometry, const PxTransform& pose, const PxVec3& unitDir, PxReal distance,
+        PxSweepCallback& hitCall,
+        PxHitFlags hitFlags = PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE,
+        const PxQueryFilterData& filterData = PxQueryFilterData(), PxQueryFilterCallback* filterCall = nullptr) const;
+
     int getKitId() const { return m_KitId; }
     void* userData = nullptr;
 
@@ -108,5 +127,16 @@ private:
     PxTaskManager m_TaskManager;
     PxReal m_PendingStep = 0.0f;
     bool m_Simulating = false;
+};
+
+struct PxSceneQueryExt
+{
+    // Whether any accepted shape overlaps the geometry; the first found goes to hit.
+    static bool overlapAny(const PxScene& scene, const PxGeometry& geometry, const PxTransform& pose, PxOverlapHit& hit,
+        const PxQueryFilterData& filterData = PxQueryFilterData(), PxQueryFilterCallback* filterCall = nullptr);
+    // The closest blocking sweep hit.
+    static bool sweepSingle(const PxScene& scene, const PxGeometry& geometry, const PxTransform& pose,
+        const PxVec3& unitDir, PxReal distance, PxHitFlags hitFlags, PxSweepHit& hit,
+        const PxQueryFilterData& filterData = PxQueryFilterData(), PxQueryFilterCallback* filterCall = nullptr);
 };
 } // namespace physx

@@ -20,3 +20,14 @@ struct BatchedRaycast
     {
     }
 };
+
+// The nearest hit of one ray of a batch.
+struct BatchedRaycastResult
+{
+    int index = 0;
+    Vector3f point = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f normal = Vector3f(0.0f, 0.0f, 0.0f);
+    int colliderInstanceID = 0;
+    // The instance id of the collider's body, or of the collider when it has none.
+    int bodyInstanceID = 0;
+};

@@ -28,15 +28,19 @@ public:
     static MinMaxAABB ComputeBatchAABB(const dynamic_array<BatchedRaycast, 4>& raycasts);
 
     virtual ~IRaycast() { }
-    virtual void BatchIntersect(const dynamic_array<BatchedRaycast, 4>& raycasts,
-        dynamic_array<BatchedRaycastResult, 4>& results, unsigned maxHits, bool sort, int layerMask,
-        QueryTriggerInteraction queryTriggers, bool reportFirstHitOnly)
+    // Segments against the scene's static shapes (and moving ones with includeDynamic), after one
+    // broad-phase overlap of the whole batch bounded by maxShapes; at most one result per ray,
+    // the nearest, written in ray order. Triggers never stop a ray. Returns the results written.
+    virtual int BatchIntersect(const dynamic_array<BatchedRaycast, 4>& raycasts,
+        dynamic_array<BatchedRaycastResult, 4>& results, unsigned layerMask, bool includeDynamic, int maxShapes,
+        QueryTriggerInteraction queryTriggers, bool acceptStartInside)
         = 0;
     virtual bool Raycast(
         const Ray& ray, float distance, int layerMask, QueryTriggerInteraction queryTriggers, RaycastHit& hit)
         = 0;
+    // Appends the hits to the caller's array; the entries already there stay.
     virtual int RaycastAll(const Ray& ray, float distance, int layerMask, QueryTriggerInteraction queryTriggers,
-        dynamic_array<RaycastHit, 4>& hits)
+        dynamic_array<RaycastHit, alignof(void*)>& hits)
         = 0;
     virtual Velto::GameObject* GetGameObjectForRaycastHit(const RaycastHit& hit) = 0;
 };

@@ -12,7 +12,7 @@ TEST_F(ColliderTest, AColliderAloneGetsAStaticActorWithItsLayerAddressAndStaticB
     SceneNode node = MakeNode("wall");
     node.gameObject->SetLayer(9);
     node.transform->SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
-    TestSphereCollider& sphere = AddSphere(node);
+    SphereCollider& sphere = AddSphere(node);
     PxShape* shape = sphere.GetShape();
     ASSERT_NE(nullptr, shape);
     EXPECT_EQ(nullptr, sphere.GetRigidbody());
@@ -57,12 +57,12 @@ TEST_F(ColliderTest, TriggersAndReportMasksShapeTheFlagsAndWordZero)
         SceneNode node = MakeNode("reporter");
         node.gameObject->SetLayer(3);
         AddReceiver(node, c.mask);
-        TestSphereCollider& sphere = AddSphere(node);
+        SphereCollider& sphere = AddSphere(node);
         ASSERT_NE(nullptr, sphere.GetShape());
         EXPECT_EQ(c.word0, sphere.GetShape()->getSimulationFilterData().word0) << c.mask;
     }
     SceneNode node = MakeNode("trigger");
-    TestSphereCollider& trigger = AddSphere(node, 0.5f, true);
+    SphereCollider& trigger = AddSphere(node, 0.5f, true);
     EXPECT_EQ(PxShapeFlag::eTRIGGER_SHAPE | PxShapeFlag::eSCENE_QUERY_SHAPE | PxShapeFlag::eVISUALIZATION,
         trigger.GetShape()->getFlags());
     trigger.SetIsTrigger(false);
@@ -73,9 +73,9 @@ TEST_F(ColliderTest, TriggersAndReportMasksShapeTheFlagsAndWordZero)
 TEST_F(ColliderTest, IgnoreListsStayOrderedAndSymmetricAndNeverHoldTheColliderItself)
 {
     SceneNode a = MakeNode("a"), b = MakeNode("b"), c = MakeNode("c");
-    TestSphereCollider& first = AddSphere(a);
-    TestSphereCollider& second = AddSphere(b);
-    TestSphereCollider& third = AddSphere(c);
+    SphereCollider& first = AddSphere(a);
+    SphereCollider& second = AddSphere(b);
+    SphereCollider& third = AddSphere(c);
     first.IgnoreCollision(&first, true);
     EXPECT_TRUE(first.GetIgnoredColliders().empty());
     first.IgnoreCollision(&third, true);
@@ -114,7 +114,7 @@ TEST_F(ColliderTest, IgnoreListsStayOrderedAndSymmetricAndNeverHoldTheColliderIt
 TEST_F(ColliderTest, ContactOffsetsNeedAShapeAndMustBePositive)
 {
     SceneNode node = MakeNode("offset");
-    TestSphereCollider& sphere = AddSphere(node);
+    SphereCollider& sphere = AddSphere(node);
     EXPECT_EQ(0.01f, sphere.GetContactOffset());
     EXPECT_EQ(0.01f, sphere.GetShape()->getContactOffset());
     m_Console.Clear();
@@ -140,7 +140,7 @@ TEST_F(ColliderTest, LayerChangesRewriteTheLayerByteAndKeepTheReportFlags)
 {
     SceneNode node = MakeNode("layered");
     AddReceiver(node, 0x2);
-    TestSphereCollider& sphere = AddSphere(node);
+    SphereCollider& sphere = AddSphere(node);
     node.gameObject->SetLayer(31);
     EXPECT_EQ(0x2141Fu, sphere.GetShape()->getSimulationFilterData().word0);
     EXPECT_EQ(0x2141Fu, sphere.GetShape()->getQueryFilterData().word0);
@@ -151,8 +151,8 @@ TEST_F(ColliderTest, ANonFiniteRelativePoseIsReportedWithTheHierarchyPath)
     SceneNode parent = MakeNode("body");
     AddBody(parent);
     SceneNode child = MakeNode("child", parent.transform);
-    TestSphereCollider& sphere = AddSphere(child);
-    sphere.m_Center = Vector3f(std::numeric_limits<float>::infinity(), 0.0f, 0.0f);
+    SphereCollider& sphere = AddSphere(child);
+    sphere.SetCenter(Vector3f(std::numeric_limits<float>::infinity(), 0.0f, 0.0f));
     m_Console.Clear();
     sphere.ReCreate();
     EXPECT_TRUE(m_Console.Contains("Infinity or NaN floating point numbers appear when calculating the transform "

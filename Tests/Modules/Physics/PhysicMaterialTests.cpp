@@ -213,8 +213,8 @@ TEST_F(PhysicMaterialTest, AnInstantiatedMaterialIsTheOwnersOneCopy)
 {
     SceneNode node = MakeNode("Owner");
     SceneNode otherNode = MakeNode("Other");
-    TestSphereCollider& owner = AddSphere(node);
-    TestSphereCollider& otherOwner = AddSphere(otherNode);
+    SphereCollider& owner = AddSphere(node);
+    SphereCollider& otherOwner = AddSphere(otherNode);
 
     PhysicMaterial& fresh = Instantiated(nullptr, owner);
     EXPECT_STREQ("Default (Instance)", fresh.GetName());
@@ -261,7 +261,7 @@ TEST_F(PhysicMaterialTest, ShapesUseTheirMaterialsKitMaterialOrTheDefaultOne)
 {
     PhysicMaterial& material = MakeMaterial("Metal");
     SceneNode node = MakeNode("Ball");
-    TestSphereCollider& sphere = AddSphere(node);
+    SphereCollider& sphere = AddSphere(node);
     PxMaterial* used = nullptr;
     ASSERT_NE(nullptr, sphere.GetShape());
     sphere.GetShape()->getMaterials(&used, 1);

@@ -59,8 +59,8 @@ protected:
     SceneNode m_TriggerNode, m_OtherNode;
     PhysicsMessageReceiver* m_TriggerReceiver = nullptr;
     PhysicsMessageReceiver* m_OtherReceiver = nullptr;
-    TestSphereCollider* m_Trigger = nullptr;
-    TestSphereCollider* m_Other = nullptr;
+    SphereCollider* m_Trigger = nullptr;
+    SphereCollider* m_Other = nullptr;
 };
 
 TEST_F(PhysicsReportsTest, ATriggerPairEntersStaysOnceAHandlerAppearsAndExits)
@@ -143,7 +143,7 @@ TEST_F(PhysicsReportsTest, TriggerMessagesReachTheBodiesOfBothSides)
     AddBody(bodyNode);
     SceneNode child = MakeNode("child", bodyNode.transform);
     PhysicsMessageReceiver& childReceiver = AddReceiver(child);
-    TestSphereCollider& childSphere = AddSphere(child);
+    SphereCollider& childSphere = AddSphere(child);
     ASSERT_NE(nullptr, childSphere.GetRigidbody());
     ScriptTrigger(*m_Trigger, childSphere, PxPairFlag::eNOTIFY_TOUCH_FOUND);
     Step();
@@ -157,7 +157,7 @@ TEST_F(PhysicsReportsTest, OneRecordSendsEnterBeforeExitToTheBodyAndThenTheStati
 {
     SceneNode bodyNode = MakeNode("falling");
     PhysicsMessageReceiver& bodyReceiver = AddReceiver(bodyNode);
-    TestSphereCollider& falling = AddSphere(bodyNode);
+    SphereCollider& falling = AddSphere(bodyNode);
     Rigidbody& body = AddBody(bodyNode);
     body.SetVelocity(Vector3f(0.0f, -2.0f, 0.0f));
     PxKitScriptContactReport(HeaderOf(falling, *m_Other),
@@ -174,7 +174,7 @@ TEST_F(PhysicsReportsTest, OneRecordSendsEnterBeforeExitToTheBodyAndThenTheStati
 TEST_F(PhysicsReportsTest, ContactRecordsKeepSixteenPointsSumImpulsesAndSkipDeletedParts)
 {
     SceneNode bodyNode = MakeNode("falling");
-    TestSphereCollider& falling = AddSphere(bodyNode);
+    SphereCollider& falling = AddSphere(bodyNode);
     Rigidbody& body = AddBody(bodyNode);
     body.SetVelocity(Vector3f(0.0f, -2.0f, 0.0f));
 

@@ -167,13 +167,29 @@ SceneNode PhysicsSceneTest::MakeNode(const char* name, Velto::Transform* parent)
     return node;
 }
 
-TestSphereCollider& PhysicsSceneTest::AddSphere(SceneNode& node, float radius, bool trigger)
+SphereCollider& PhysicsSceneTest::AddSphere(SceneNode& node, float radius, bool trigger)
 {
-    TestSphereCollider& sphere = AttachComponent<TestSphereCollider>(*node.gameObject, m_Components);
-    sphere.m_Radius = radius;
+    SphereCollider& sphere = AttachComponent<SphereCollider>(*node.gameObject, m_Components);
+    sphere.SetRadius(radius);
     sphere.SetIsTrigger(trigger);
     sphere.ReCreate();
     return sphere;
+}
+
+BoxCollider& PhysicsSceneTest::AddBox(SceneNode& node, const Vector3f& size)
+{
+    BoxCollider& box = AttachComponent<BoxCollider>(*node.gameObject, m_Components);
+    box.SetSize(size);
+    return box;
+}
+
+CapsuleCollider& PhysicsSceneTest::AddCapsule(SceneNode& node, float radius, float height, int direction)
+{
+    CapsuleCollider& capsule = AttachComponent<CapsuleCollider>(*node.gameObject, m_Components);
+    capsule.SetDirection(direction);
+    capsule.SetRadius(radius);
+    capsule.SetHeight(height);
+    return capsule;
 }
 
 Rigidbody& PhysicsSceneTest::AddBody(SceneNode& node)

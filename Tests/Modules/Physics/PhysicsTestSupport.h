@@ -1,12 +1,15 @@
 #pragma once
 
+#include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/CapsuleCollider.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Modules/Physics/SphereCollider.h"
 #include "Platform/PhysicsKit/PxKitRecording.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Helpers/ConsoleCapture.h"
-#include "Tests/Modules/Physics/TestSphereCollider.h"
+#include "Tests/Modules/Physics/ActiveGameObject.h"
 #include "Tests/Runtime/Objects/SceneTestSupport.h"
 
 #include <string>
@@ -86,7 +89,9 @@ protected:
     void TearDown() override;
 
     SceneNode MakeNode(const char* name, Velto::Transform* parent = nullptr);
-    TestSphereCollider& AddSphere(SceneNode& node, float radius = 0.5f, bool trigger = false);
+    SphereCollider& AddSphere(SceneNode& node, float radius = 0.5f, bool trigger = false);
+    BoxCollider& AddBox(SceneNode& node, const Vector3f& size = Vector3f(1.0f, 1.0f, 1.0f));
+    CapsuleCollider& AddCapsule(SceneNode& node, float radius = 0.5f, float height = 1.0f, int direction = 1);
     Rigidbody& AddBody(SceneNode& node);
     PhysicsMessageReceiver& AddReceiver(SceneNode& node, int mask = 0);
     // Steps once through the manager's fixed update.

@@ -39,11 +39,11 @@ using RigidbodyTest = PhysicsSceneTest;
 TEST_F(RigidbodyTest, ABodyTakesTheCollidersOfItsObjectAndOfItsChildren)
 {
     SceneNode parent = MakeNode("body");
-    TestSphereCollider& own = AddSphere(parent);
+    SphereCollider& own = AddSphere(parent);
     Rigidbody& body = AddBody(parent);
     SceneNode child = MakeNode("child", parent.transform);
     child.transform->SetLocalPosition(Vector3f(0.0f, 2.0f, 0.0f));
-    TestSphereCollider& below = AddSphere(child);
+    SphereCollider& below = AddSphere(child);
     ASSERT_NE(nullptr, body.GetActor());
     EXPECT_TRUE(body.IsInScene());
     EXPECT_EQ(&body, own.GetRigidbody());
@@ -58,7 +58,7 @@ TEST_F(RigidbodyTest, ABodyTakesTheCollidersOfItsObjectAndOfItsChildren)
 TEST_F(RigidbodyTest, WordTwoCarriesTheActorKindTheContinuousBitsAndTheCollisionSwitch)
 {
     SceneNode node = MakeNode("body");
-    TestSphereCollider& sphere = AddSphere(node);
+    SphereCollider& sphere = AddSphere(node);
     Rigidbody& body = AddBody(node);
     const struct
     {
@@ -249,7 +249,7 @@ TEST_F(RigidbodyTest, ReparentingMovesAChildColliderToItsNewBody)
     SceneNode second = MakeNode("second");
     Rigidbody& secondBody = AddBody(second);
     SceneNode child = MakeNode("child", first.transform);
-    TestSphereCollider& sphere = AddSphere(child);
+    SphereCollider& sphere = AddSphere(child);
     EXPECT_EQ(&firstBody, sphere.GetRigidbody());
     child.transform->SetParent(second.transform);
     EXPECT_EQ(&secondBody, sphere.GetRigidbody());
@@ -266,7 +266,7 @@ TEST_F(RigidbodyTest, ReportFlagsOfTheBodysObjectReachEveryShapeOnIt)
     Rigidbody& body = AddBody(parent);
     SceneNode child = MakeNode("child", parent.transform);
     child.gameObject->SetLayer(4);
-    TestSphereCollider& sphere = AddSphere(child);
+    SphereCollider& sphere = AddSphere(child);
     EXPECT_EQ(4u, sphere.GetShape()->getSimulationFilterData().word0);
     AddReceiver(parent, 0x1);
     EXPECT_EQ(0x21C04u, sphere.GetShape()->getSimulationFilterData().word0);
