@@ -37,6 +37,13 @@ bool FitsTheBindingArrays(const ComputeShaderKernel& kernel)
         && kernel.outBuffers.size() <= limit;
 }
 
+// The state was made from this kernel's lists (the active variant has not changed since).
+bool KernelMatchesState(const ComputeShaderKernel& kernel, const ComputeShader::KernelState& state)
+{
+    return state.textureCount <= kernel.textures.size() && state.inBufferCount <= kernel.inBuffers.size()
+        && state.outCount <= kernel.outBuffers.size();
+}
+
 // Sizes that lay out in one block without wrapping.
 bool ConstantBuffersFit(const std::vector<ComputeShaderCB>& buffers)
 {
@@ -328,8 +335,9 @@ void ComputeShader::SetValueParam(const RavidoDev::FastPropertyName& name, int b
             if (!SameName(param.name, name))
                 continue;
             const int64_t end = static_cast<int64_t>(param.offset) + byteCount;
+            // The laid-out size bounds the copy too, should the variant have changed since.
             if (i >= m_CBCount || data == nullptr || byteCount < 0 || param.offset < 0
-                || param.offset >= buffers[i].byteSize || end > buffers[i].byteSize)
+                || param.offset >= buffers[i].byteSize || end > buffers[i].byteSize || end > m_CBSizes[i])
                 return;
             if (i < 32)
                 m_DirtyMask |= 1u << i;
@@ -354,8 +362,11 @@ void ComputeShader::SetTextureParam(
 {
     if (kernel >= static_cast<unsigned>(m_KernelCount))
         return;
+    const std::vector<ComputeShaderKernel>& kernels = GetKernels();
+    if (kernel >= kernels.size() || !KernelMatchesState(kernels[kernel], m_KernelStates[kernel]))
+        return;
     KernelState& state = m_KernelStates[kernel];
-    const ComputeShaderKernel& record = GetKernels()[kernel];
+    const ComputeShaderKernel& record = kernels[kernel];
     for (unsigned j = 0; j < state.textureCount; ++j)
     {
         if (SameName(record.textures[j].name, name))
@@ -380,8 +391,11 @@ void ComputeShader::SetBufferParam(unsigned kernel, const RavidoDev::FastPropert
 {
     if (kernel >= static_cast<unsigned>(m_KernelCount))
         return;
+    const std::vector<ComputeShaderKernel>& kernels = GetKernels();
+    if (kernel >= kernels.size() || !KernelMatchesState(kernels[kernel], m_KernelStates[kernel]))
+        return;
     KernelState& state = m_KernelStates[kernel];
-    const ComputeShaderKernel& record = GetKernels()[kernel];
+    const ComputeShaderKernel& record = kernels[kernel];
     for (unsigned j = 0; j < state.inBufferCount; ++j)
     {
         if (SameName(record.inBuffers[j].name, name))

@@ -4,13 +4,12 @@
 #include "Runtime/Objects/ObjectModel/Object.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 #include "Runtime/Serialization/SerializeTraits.h"
+#include "Runtime/Textures/Texture2D.h"
 
 #include <cfloat>
 #include <cstdint>
 #include <set>
 #include <vector>
-
-class Texture2D;
 
 // The referenced object when it is of class T: references in game data may name any object.
 template<class T>

@@ -250,3 +250,19 @@ TEST_F(ComputeShaderTest, TheStoredFormReadsBackWithEveryField)
     EXPECT_EQ(56, back.constantBuffers[0].params[0].offset);
     DestroySingleObject(read);
 }
+
+// Values and bindings always go by the variant of the current device; one that differs from the
+// variant the kernels were made from (the device changed) binds nothing instead of reading past
+// its lists.
+TEST_F(ComputeShaderTest, BindingsAfterTheDeviceChangedTouchNothingOfTheOldKernels)
+{
+    ComputeShader& shader = MakeShader({ TwoKernels() });
+    UseDevice(kGfxRendererOpenGLES3x);
+    shader.SetTextureParam(0, RavidoDev::FastPropertyName("image"), 42, kTexDim2D);
+    shader.SetBufferParam(0, RavidoDev::FastPropertyName("input"), 7);
+    const float value = 1.0f;
+    shader.SetValueParam(RavidoDev::FastPropertyName("fits"), 4, &value);
+    EXPECT_EQ(0u, shader.GetDirtyMask());
+    EXPECT_EQ(2, shader.GetKernelCount());
+    EXPECT_EQ(0u, shader.GetKernelState(0)->textures[0]);
+}

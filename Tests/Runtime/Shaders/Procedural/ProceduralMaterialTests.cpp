@@ -332,3 +332,28 @@ TEST_F(ProceduralMaterialTest, ImageInputsBecomeGrayOrSixteenBitSamplesForTheGen
     EXPECT_FALSE(input.HasImage());
     EXPECT_EQ(nullptr, input.GetBuffer());
 }
+
+// A record handed to an output replaces its description but never what the output itself knows
+// of the device.
+TEST_F(ProceduralMaterialTest, SyncingOutputsKeepsEachTexturesOwnUploadState)
+{
+    ProceduralMaterial* material = MaterialWithOutput("Bricks");
+    ProceduralTexture* texture = ResolveOfClass(material->GetTextures()[0]);
+    texture->AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_EQ(ProceduralTextureData::kPlaceholderUploaded, texture->GetOutputData().m_UploadState);
+    ProceduralMaterialData incoming;
+    ProceduralTextureData record;
+    record.m_Texture = PPtr<ProceduralTexture>(texture);
+    record.Type = 5;
+    record.m_Generated = true;
+    incoming.m_TexturesData.push_back(record);
+    material->SetData(incoming);
+    EXPECT_EQ(5, texture->GetOutputData().Type);
+    EXPECT_EQ(ProceduralTextureData::kPlaceholderUploaded, texture->GetOutputData().m_UploadState);
+    EXPECT_TRUE(texture->GetOutputData().m_UploadFlags & ProceduralTextureData::kUploadedToDevice);
+    EXPECT_FALSE(material->GetProceduralData().m_TexturesData[0].m_Generated) << "the output has no size yet";
+
+    ProceduralMaterialData copied;
+    copied.CopyFromMaterial(*material);
+    EXPECT_TRUE(copied.m_TexturesData[0].m_Generated) << "an output of the material that resolves";
+}

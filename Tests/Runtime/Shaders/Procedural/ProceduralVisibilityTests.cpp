@@ -54,6 +54,8 @@ TEST_F(ProceduralVisibilityTest, ExpressionsEvaluateWithPrecedenceAndLeftGroupin
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.visible, Visible(c.expression)) << c.expression;
+    m_Material->FindSubstanceInput("a")->value.scalar[0] = 2.0f;
+    EXPECT_FALSE(Visible("input[\"a\"] > 2")) << "the value as it is now";
 }
 
 // Every error is logged and leaves the input visible.
