@@ -3,8 +3,10 @@
 // stay under: the path search 1 (the sliced search against std::priority_queue and
 // std::unordered_map over the same adjacency and portal midpoints), the nearest polygon 0.25 (the
 // tree against a scan of every polygon), the neighbour collection 0.2 (the proximity grid, rebuilt
-// as every frame, against a distance test of every agent pair).
+// as every frame, against a distance test of every agent pair), the crowd frame 10 (1,000 agents
+// avoiding each other at quality 4 against the same frame at quality 0, which never samples).
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Modules/AI/NavMesh/Crowd.h"
 #include "Modules/AI/NavMesh/NavMesh.h"
 #include "Modules/AI/NavMesh/NavMeshGeometry.h"
 #include "Modules/AI/NavMesh/NavMeshQuery.h"
@@ -262,12 +264,76 @@ void BM_Neighbours_EveryPair(benchmark::State& state)
     }
 }
 
+// 1,000 agents walking to random points of a 64 x 64 m mesh, frames of 0.1 s.
+const int kCrowdBenchTiles = 16;
+struct CrowdBench
+{
+    explicit CrowdBench(int quality)
+    {
+        const dtNavMeshParams params = { kBenchTileSize, 2.0f, 0.5f, 0.75f, 0.25f };
+        mesh.init(params);
+        for (int y = 0; y < kCrowdBenchTiles; ++y)
+            for (int x = 0; x < kCrowdBenchTiles; ++x)
+            {
+                blobs.push_back(NavMeshFixtures::WriteTile(NavMeshFixtures::GridTile(x, y, kBenchTileSize, 2)));
+                mesh.addTile(blobs.back().data(), int(blobs.back().size()), 0, 0, nullptr);
+            }
+        crowd.init(4);
+        crowd.setNavMesh(&mesh, nullptr, 5.0f, 4096);
+        dtCrowdAgentParams agent = {};
+        agent.radius = 0.5f;
+        agent.height = 2.0f;
+        agent.maxAcceleration = 8.0f;
+        agent.maxSpeed = 3.5f;
+        agent.areaMask = 0xffffffffu;
+        agent.priority = 49;
+        agent.obstacleAvoidanceType = (unsigned char)quality;
+        agent.updateFlags = (quality != 0 ? kCrowdObstacleAvoidance : 0) | kCrowdAutoBraking | kCrowdAutoRepath;
+        const std::vector<float> positions = BenchAgentPositions();
+        for (int i = 0; i < kBenchAgents; ++i)
+        {
+            const float pos[3] = { positions[2 * i], 0.0f, positions[2 * i + 1] };
+            const int other = (i * 7 + 13) % kBenchAgents;
+            const float target[3] = { positions[2 * other], 0.0f, positions[2 * other + 1] };
+            dtCrowdHandle handle = -1;
+            if (crowd.addAgent(handle, pos, &agent))
+                crowd.requestMoveTarget(handle, target);
+        }
+        // Paths are found over the first frames; the timing is of walking agents.
+        for (int i = 0; i < 20; ++i)
+            crowd.update(0.1f, nullptr, -1);
+    }
+    dtNavMesh mesh;
+    std::vector<std::vector<uint8_t>> blobs;
+    dtCrowd crowd;
+};
+
+void RunCrowdFrames(benchmark::State& state, int quality)
+{
+    CrowdBench bench(quality);
+    for (auto _ : state)
+        bench.crowd.update(0.1f, nullptr, -1);
+    benchmark::DoNotOptimize(bench.crowd.getAgent(0)->npos[0]);
+}
+
+void BM_CrowdFrame_Quality4(benchmark::State& state)
+{
+    RunCrowdFrames(state, 4);
+}
+
+void BM_CrowdFrame_Quality0(benchmark::State& state)
+{
+    RunCrowdFrames(state, 0);
+}
+
 BENCHMARK(BM_Path_Engine);
 BENCHMARK(BM_Path_TextbookAStar);
 BENCHMARK(BM_Nearest_Engine);
 BENCHMARK(BM_Nearest_ScanEveryPolygon);
 BENCHMARK(BM_Neighbours_ProximityGrid);
 BENCHMARK(BM_Neighbours_EveryPair);
+BENCHMARK(BM_CrowdFrame_Quality4);
+BENCHMARK(BM_CrowdFrame_Quality0);
 
 void PrintNavMeshRatios(const RatioReporter& reporter)
 {
@@ -279,6 +345,8 @@ void PrintNavMeshRatios(const RatioReporter& reporter)
         printf("  %-15s %s  (bound 0.25)\n", "nearest", ratio.Text().c_str());
     if (reporter.Ratio("BM_Neighbours_ProximityGrid", "BM_Neighbours_EveryPair", ratio))
         printf("  %-15s %s  (bound 0.2)\n", "neighbours", ratio.Text().c_str());
+    if (reporter.Ratio("BM_CrowdFrame_Quality4", "BM_CrowdFrame_Quality0", ratio))
+        printf("  %-15s %s  (bound 10)\n", "crowd frame", ratio.Text().c_str());
 }
 } // namespace
 

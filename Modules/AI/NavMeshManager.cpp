@@ -1,13 +1,22 @@
 #include "Modules/AI/NavMeshManager.h"
 
+#include "Modules/AI/NavMesh/Crowd.h"
 #include "Modules/AI/NavMesh/HeightMeshQuery.h"
 #include "Modules/AI/NavMesh/NavMeshAlloc.h"
 #include "Modules/AI/NavMesh/NavMeshPath.h"
 #include "Modules/AI/NavMesh/NavMeshQuery.h"
+#include "Modules/AI/NavMeshAgent.h"
+#include "Modules/AI/OffMeshLink.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Objects/ObjectModel/MessageHandler.h"
+#include "Runtime/Objects/ObjectModel/MessageTable.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Player/TimeManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -18,6 +27,10 @@ const int kQueryNodeCount = 4096;
 const int kSlicedPathIterations = 65535;
 const float kDefaultAvoidancePredictionTime = 2.0f;
 const int kDefaultPathfindingIterationsPerFrame = 100;
+const int kCrowdInitialCapacity = 4;
+const int kAgentsPerTransformJob = 10;
+// Agents are searched for this many walkable radii around them.
+const float kCrowdRangePerAgentRadius = 10.0f;
 const float kParamsTolerance = 1e-5f;
 
 NavMeshManager* s_NavMeshManager = nullptr;
@@ -92,6 +105,10 @@ NavMeshManager::NavMeshManager()
     , m_NavMesh(nullptr)
     , m_NavMeshQuery(nullptr)
     , m_HeightMeshQuery(nullptr)
+    , m_Crowd(nullptr)
+    , m_Agents(kMemDynamicArray)
+    , m_OffMeshLinks(kMemDynamicArray)
+    , m_LastAgentTransformJobCount(0)
     , m_NextLayerID(0)
     , m_SceneDataRegistry(VELTO_NEW(NavMeshSceneDataRegistry, kMemAI)())
 {
@@ -101,6 +118,7 @@ NavMeshManager::NavMeshManager()
 NavMeshManager::~NavMeshManager()
 {
     Cleanup();
+    DestroyCrowd();
     VELTO_DELETE(m_SceneDataRegistry, kMemAI);
     dtAllocSetCustom(nullptr, nullptr, nullptr, nullptr, nullptr);
 }
@@ -178,8 +196,15 @@ int NavMeshManager::LoadData(NavMeshData& data)
             return 0;
     }
     const int layer = LoadDataInternal(data);
-    if (layer == 0 && m_Layers.empty())
+    if (layer != 0)
+    {
+        for (size_t i = 0; i < m_Agents.size(); ++i)
+            m_Agents[i]->OnNavMeshAdded();
+    }
+    else if (m_Layers.empty())
+    {
         Cleanup();
+    }
     return layer;
 }
 
@@ -205,6 +230,47 @@ void NavMeshManager::InitializeNavMeshSystems(const NavMeshData& data)
     if (m_HeightMeshQuery == nullptr)
         return CleanupWithError("Height query allocation");
     m_HeightMeshQuery->Init(m_Params.walkableClimb * 1.05f, m_Params.cellSize);
+    if (!InitializeCrowdSystem(m_Params.walkableRadius * kCrowdRangePerAgentRadius))
+        return CleanupWithError("Crowd initialization");
+}
+
+bool NavMeshManager::InitializeCrowdSystem(float maxAgentRadius)
+{
+    if (m_Crowd == nullptr)
+    {
+        void* memory = malloc_internal(sizeof(dtCrowd), kDefaultMemoryAlignment, kMemAI,
+            kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+        if (memory == nullptr)
+            return false;
+        m_Crowd = new (memory) dtCrowd();
+        if (!m_Crowd->init(kCrowdInitialCapacity))
+        {
+            DestroyCrowd();
+            return false;
+        }
+        // Quality 0 never samples; the others sample more finely as the quality rises.
+        static const unsigned char kSampling[4][3] = { { 5, 2, 1 }, { 5, 2, 2 }, { 7, 2, 3 }, { 7, 3, 3 } };
+        for (int quality = 1; quality < kCrowdAvoidanceSetCount; ++quality)
+        {
+            dtObstacleAvoidanceParams params = *m_Crowd->getObstacleAvoidanceParams(0);
+            params.adaptiveDivs = kSampling[quality - 1][0];
+            params.adaptiveRings = kSampling[quality - 1][1];
+            params.adaptiveDepth = kSampling[quality - 1][2];
+            m_Crowd->setObstacleAvoidanceParams(quality, &params);
+        }
+    }
+    m_Crowd->setAvoidancePredictionTime(m_AvoidancePredictionTime);
+    m_Crowd->setPathfindingIterationsPerFrame(m_PathfindingIterationsPerFrame);
+    return m_Crowd->setNavMesh(m_NavMesh, m_HeightMeshQuery, maxAgentRadius, kQueryNodeCount);
+}
+
+void NavMeshManager::DestroyCrowd()
+{
+    if (m_Crowd == nullptr)
+        return;
+    m_Crowd->~dtCrowd();
+    VELTO_FREE(kMemAI, m_Crowd);
+    m_Crowd = nullptr;
 }
 
 void NavMeshManager::CleanupWithError(const char* reason)
@@ -290,6 +356,10 @@ void NavMeshManager::UnloadData(int layer)
 
 void NavMeshManager::Cleanup()
 {
+    for (size_t i = 0; i < m_Agents.size(); ++i)
+        m_Agents[i]->RemoveFromCrowdSystem();
+    for (size_t i = 0; i < m_OffMeshLinks.size(); ++i)
+        m_OffMeshLinks[i]->OnNavMeshCleanup();
     dtFreeNavMeshQuery(m_NavMeshQuery);
     m_NavMeshQuery = nullptr;
     dtFreeNavMesh(m_NavMesh);
@@ -308,14 +378,27 @@ void NavMeshManager::Cleanup()
 void NavMeshManager::SetAvoidancePredictionTime(float seconds)
 {
     m_AvoidancePredictionTime = seconds < 0 ? 0 : seconds;
+    if (m_Crowd)
+        m_Crowd->setAvoidancePredictionTime(m_AvoidancePredictionTime);
 }
 
 void NavMeshManager::SetPathfindingIterationsPerFrame(int iterations)
 {
     m_PathfindingIterationsPerFrame = iterations < 0 ? 0 : iterations;
+    if (m_Crowd)
+        m_Crowd->setPathfindingIterationsPerFrame(m_PathfindingIterationsPerFrame);
 }
 
-void NavMeshManager::UpdateAllNavMeshAgentCosts(int, float) { }
+void NavMeshManager::UpdateAllNavMeshAgentCosts(int area, float cost)
+{
+    if (m_Crowd)
+        m_Crowd->UpdateFilterCost(area, cost);
+}
+
+bool NavMeshManager::IsOffMeshConnectionOccupied(dtRef ref) const
+{
+    return m_Crowd != nullptr && m_Crowd->IsRefOccupied(ref);
+}
 
 // ---- queries ----
 
@@ -630,9 +713,134 @@ void NavMeshManager::RestoreTileAt(int layer, int x, int y)
 
 void NavMeshManager::Update()
 {
-    // Carve results, off-mesh link components and the crowd join this step as they are built.
+    // Carve results join this step with the carving system.
     if (m_NavMeshQuery == nullptr)
         return;
+    // Agents crossing a link component's connection follow it when the component rebuilds it.
+    struct AgentOnLink
+    {
+        size_t agent;
+        unsigned owner;
+    };
+    dynamic_array<AgentOnLink> onLinks(kMemTempAlloc);
+    for (size_t i = 0; i < m_Agents.size(); ++i)
+    {
+        unsigned owner = 0;
+        const dtRef ref = m_Agents[i]->GetInternalAnimationPolyRef();
+        if (ref != 0 && dtStatusSucceed(m_NavMesh->getOffMeshConnectionUserId(ref, &owner)) && owner != 0)
+            onLinks.push_back(AgentOnLink { i, owner });
+    }
+    for (size_t i = 0; i < m_OffMeshLinks.size(); ++i)
+        m_OffMeshLinks[i]->UpdateMovedPositions();
+    for (const AgentOnLink& entry : onLinks)
+    {
+        Object* owner = Object::IDToPointer(int(entry.owner));
+        if (owner == nullptr || owner->GetClassID() != kClassIDOffMeshLink)
+            continue;
+        const dtRef ref = static_cast<OffMeshLink*>(owner)->GetConnectionRef();
+        if (ref != 0)
+            m_Agents[entry.agent]->SetInternalAnimationPolyRef(ref);
+    }
+    UpdateCrowdSystem();
+}
+
+namespace
+{
+struct AgentTransformJob
+{
+    NavMeshAgent* const* agents;
+    int count;
+    float dt;
+    Velto::Transform** transforms;
+    int* masks;
+};
+
+void UpdateAgentTransforms(void* userData, unsigned index)
+{
+    const AgentTransformJob& job = static_cast<AgentTransformJob*>(userData)[index];
+    for (int i = 0; i < job.count; ++i)
+        job.masks[i] = job.agents[i]->UpdateTransformGetMessageMask(job.dt, job.transforms[i]);
+}
+} // namespace
+
+int NavMeshManager::CalculateAgentTransformJobCount(int agentCount)
+{
+    return std::min(agentCount / kAgentsPerTransformJob + 1, kMaxAgentTransformJobs);
+}
+
+void NavMeshManager::UpdateCrowdSystem()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    const float dt = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    if (dt == 0.0f || m_Agents.empty() || m_Crowd == nullptr)
+        return;
+    m_Crowd->update(dt, nullptr, -1);
+
+    const int agentCount = int(m_Agents.size());
+    const int jobCount = CalculateAgentTransformJobCount(agentCount);
+    dynamic_array<Velto::Transform*> transforms(size_t(agentCount), nullptr, kMemTempAlloc);
+    dynamic_array<int> masks(size_t(agentCount), 0, kMemTempAlloc);
+    AgentTransformJob jobs[kMaxAgentTransformJobs];
+    int start = 0;
+    for (int i = 0; i < jobCount; ++i)
+    {
+        const int count = (agentCount - start) / (jobCount - i);
+        jobs[i]
+            = AgentTransformJob { m_Agents.data() + start, count, dt, transforms.data() + start, masks.data() + start };
+        start += count;
+    }
+    JobFence fence;
+    ScheduleJobForEachInternal(fence, &UpdateAgentTransforms, jobs, unsigned(jobCount), nullptr);
+    SyncFence(fence);
+    m_LastAgentTransformJobCount = jobCount;
+
+    // An agent does not answer the move it made itself.
+    const bool handlers = Velto::GameObject::HasMessageHandler() && kTransformChanged.messageID >= 0;
+    if (handlers)
+        Velto::GameObject::GetMessageHandler().SetMessageEnabled(
+            kClassIDNavMeshAgent, kTransformChanged.messageID, false);
+    for (int i = 0; i < agentCount; ++i)
+        if (masks[i] != 0 && transforms[i] != nullptr)
+            transforms[i]->SendTransformChanged(masks[i]);
+    if (handlers)
+        Velto::GameObject::GetMessageHandler().SetMessageEnabled(
+            kClassIDNavMeshAgent, kTransformChanged.messageID, true);
+}
+
+void NavMeshManager::RegisterAgent(NavMeshAgent& agent, int& handle)
+{
+    handle = int(m_Agents.size());
+    m_Agents.push_back(&agent);
+}
+
+void NavMeshManager::UnregisterAgent(int& handle)
+{
+    RemoveFromList(m_Agents, handle);
+}
+
+void NavMeshManager::RegisterOffMeshLink(OffMeshLink& link, int& handle)
+{
+    handle = int(m_OffMeshLinks.size());
+    m_OffMeshLinks.push_back(&link);
+}
+
+void NavMeshManager::UnregisterOffMeshLink(int& handle)
+{
+    RemoveFromList(m_OffMeshLinks, handle);
+}
+
+template<class Component>
+void NavMeshManager::RemoveFromList(dynamic_array<Component*>& list, int& handle)
+{
+    if (handle < 0 || size_t(handle) >= list.size())
+    {
+        handle = -1;
+        return;
+    }
+    list[size_t(handle)] = list.back();
+    list[size_t(handle)]->GetManagerHandle() = handle;
+    list.pop_back();
+    handle = -1;
 }
 
 void NavMeshManager::UpdatePostScript() { }

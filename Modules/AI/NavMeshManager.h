@@ -7,6 +7,9 @@
 
 #include <map>
 
+class dtCrowd;
+class NavMeshAgent;
+class OffMeshLink;
 class dtNavMeshQuery;
 class dtQueryFilter;
 class HeightMeshQuery;
@@ -98,6 +101,18 @@ public:
     void UnloadData(int layer);
     void Cleanup();
 
+    // Components: each stores the index it is listed under; removal moves the last into its place.
+    void RegisterAgent(NavMeshAgent& agent, int& handle);
+    void UnregisterAgent(int& handle);
+    void RegisterOffMeshLink(OffMeshLink& link, int& handle);
+    void UnregisterOffMeshLink(int& handle);
+    const dynamic_array<NavMeshAgent*>& GetAgents() const { return m_Agents; }
+    const dynamic_array<OffMeshLink*>& GetOffMeshLinks() const { return m_OffMeshLinks; }
+    // The agents' transforms are written by this many jobs, at most 16.
+    static int CalculateAgentTransformJobCount(int agentCount);
+    static constexpr int kMaxAgentTransformJobs = 16;
+    int GetLastAgentTransformJobCount() const { return m_LastAgentTransformJobCount; }
+
     // Settings handed to the crowd.
     void SetAvoidancePredictionTime(float seconds);
     float GetAvoidancePredictionTime() const { return m_AvoidancePredictionTime; }
@@ -125,8 +140,8 @@ public:
     bool GetOffMeshConnection(dtRef ref, Vector3f* start, Vector3f* end, float* width) const;
     void SetOffMeshConnectionActive(dtRef ref, bool active);
     void SetOffMeshConnectionCostOverride(dtRef ref, float cost);
-    // The crowd's occupancy; there is no crowd yet.
-    bool IsOffMeshConnectionOccupied(dtRef) const { return false; }
+    // The crowd's occupancy; false without a crowd.
+    bool IsOffMeshConnectionOccupied(dtRef ref) const;
 
     // Tiles, for carving.
     void GetSourceTileDataBounds(dynamic_array<TileLocation>& locations) const;
@@ -144,6 +159,8 @@ public:
     const dtNavMesh* GetInternalNavMesh() const { return m_NavMesh; }
     const dtNavMeshQuery* GetInternalNavMeshQuery() const { return m_NavMeshQuery; }
     const HeightMeshQuery* GetHeightMeshQuery() const { return m_HeightMeshQuery; }
+    // Made with the first mesh and kept for the next one.
+    dtCrowd* GetCrowd() const { return m_Crowd; }
     const dtNavMeshParams& GetParams() const { return m_Params; }
     const Vector3f& GetQueryExtents() const { return m_QueryExtents; }
     const std::map<int, LayerData>& GetLayers() const { return m_Layers; }
@@ -152,6 +169,11 @@ public:
 private:
     void InitializeNavMeshSystems(const NavMeshData& data);
     void CleanupWithError(const char* reason);
+    bool InitializeCrowdSystem(float maxAgentRadius);
+    void DestroyCrowd();
+    void UpdateCrowdSystem();
+    template<class Component>
+    static void RemoveFromList(dynamic_array<Component*>& list, int& handle);
     int LoadDataInternal(NavMeshData& data);
     void RemoveLayerTiles(int layer, const dynamic_array<TilePosition>& tiles);
 
@@ -162,6 +184,10 @@ private:
     dtNavMesh* m_NavMesh;
     dtNavMeshQuery* m_NavMeshQuery;
     HeightMeshQuery* m_HeightMeshQuery;
+    dtCrowd* m_Crowd;
+    dynamic_array<NavMeshAgent*> m_Agents;
+    dynamic_array<OffMeshLink*> m_OffMeshLinks;
+    int m_LastAgentTransformJobCount;
     int m_NextLayerID;
     std::map<int, LayerData> m_Layers;
     NavMeshSceneDataRegistry* m_SceneDataRegistry;

@@ -1,20 +1,24 @@
 // Entry point of the navigation module.
 #include "Modules/AI/RegisterModule_AI.h"
+#include "Modules/AI/NavMeshAgent.h"
 #include "Modules/AI/NavMeshAreas.h"
 #include "Modules/AI/NavMeshData.h"
 #include "Modules/AI/NavMeshSettings.h"
+#include "Modules/AI/OffMeshLink.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace
 {
 // Registers the navigation classes with the class registry, in the module's class order:
 // NavMeshAreas, NavMeshData, NavMeshAgent, NavMeshSettings, OffMeshLink, NavMeshObstacle. The
-// agent, off-mesh link and obstacle take their places as they are built.
+// obstacle takes its place when it is built.
 void RegisterAIClasses(ClassRegistrationContext*)
 {
     RegisterClass_NavMeshAreas();
     RegisterClass_NavMeshData();
+    RegisterClass_NavMeshAgent();
     RegisterClass_NavMeshSettings();
+    RegisterClass_OffMeshLink();
 }
 
 // Internal calls: its five binding exporters.

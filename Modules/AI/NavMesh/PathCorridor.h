@@ -38,6 +38,14 @@ public:
     void SetPathPartial(bool partial) { setStateFlag(partial, kPathPartial); }
     void setStateFlag(bool set, unsigned char mask) { m_State = set ? (m_State | mask) : (m_State & ~mask); }
     void SetPathStale(bool stale);
+    // The stamp of the mesh the path was found on; 0 marks it stale.
+    void setTimeStamp(unsigned stamp) { m_TimeStamp = stamp; }
+    void setPosition(const float* pos)
+    {
+        m_Pos[0] = pos[0];
+        m_Pos[1] = pos[1];
+        m_Pos[2] = pos[2];
+    }
     bool isPathStale() const;
     bool isPathValid() const { return (m_State & kPathValid) != 0; }
     bool isPathPartial() const { return (m_State & kPathPartial) != 0; }
