@@ -22,7 +22,40 @@ namespace VeltoEngine
     public class Collider : Component { }
     public sealed class BoxCollider : Collider { }
     public sealed class SphereCollider : Collider { }
-    public class Collision { }
+    public sealed class CapsuleCollider : Collider { }
+    public class Rigidbody : Component { }
+
+    // One point of a contact: the receiver's collider id first.
+    public struct ContactPoint
+    {
+        internal Vector3 m_Point;
+        internal Vector3 m_Normal;
+        internal int m_ThisColliderInstanceID;
+        internal int m_OtherColliderInstanceID;
+
+        public Vector3 point { get { return m_Point; } }
+        public Vector3 normal { get { return m_Normal; } }
+        public Collider thisCollider { get { return ColliderFromInstanceId(m_ThisColliderInstanceID); } }
+        public Collider otherCollider { get { return ColliderFromInstanceId(m_OtherColliderInstanceID); } }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern Collider ColliderFromInstanceId(int instanceID);
+    }
+
+    // A contact as the receiving party sees it: the other party's body and collider, its velocity
+    // relative to the receiver, and the contact points.
+    public class Collision
+    {
+        internal Vector3 m_Impulse;
+        internal Vector3 m_RelativeVelocity;
+        internal Rigidbody m_Rigidbody;
+        internal Collider m_Collider;
+        internal ContactPoint[] m_Contacts;
+
+        public Vector3 impulse { get { return m_Impulse; } }
+        public Vector3 relativeVelocity { get { return m_RelativeVelocity; } }
+        public Rigidbody rigidbody { get { return m_Rigidbody; } }
+        public Collider collider { get { return m_Collider; } }
+        public ContactPoint[] contacts { get { return m_Contacts; } }
+    }
 
     public enum SendMessageOptions { RequireReceiver = 0, DontRequireReceiver = 1 }
 

@@ -2,6 +2,7 @@
 
 #include "Modules/Physics/CapsuleCollider.h"
 #include "Modules/Physics/Collider.h"
+#include "Modules/Physics/ContactConversion.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
@@ -61,9 +62,9 @@ void PhysicsModule::CapsuleColliderSetHeight(CapsuleCollider& collider, float he
     collider.SetHeight(height);
 }
 
-ScriptingObject* PhysicsModule::ConvertContactToMono(Collision*)
+ScriptingObject* PhysicsModule::ConvertContactToMono(Collision* collision)
 {
-    return nullptr;
+    return ::ConvertContactToMono(collision);
 }
 
 int PhysicsModule::GetColliderMaterialInstanceID(Collider& collider)

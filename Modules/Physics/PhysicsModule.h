@@ -4,8 +4,8 @@
 
 // What core code and other modules ask of 3D physics: body state for networking, gravity for
 // particles, capsule heights for primitives, material references, and the kit meshes of meshes
-// and terrains. Mesh cooking and the managed collision object are not built yet: those slots
-// answer null, which their callers treat as no physics mesh and no collision argument.
+// and terrains, the managed collision object of script messages. Mesh cooking and height fields
+// are not built yet: those slots answer null, which their callers treat as no physics mesh.
 class PhysicsModule : public IPhysics
 {
 public:

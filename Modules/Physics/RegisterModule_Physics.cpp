@@ -3,6 +3,7 @@
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/CapsuleCollider.h"
 #include "Modules/Physics/Collider.h"
+#include "Modules/Physics/ContactConversion.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsModule.h"
@@ -28,8 +29,11 @@ void RegisterPhysicsClasses(ClassRegistrationContext*)
     RegisterClass_CapsuleCollider();
 }
 
-// Internal calls: ExportDynamicsBindings.
-void RegisterPhysicsInternalCalls() { }
+// Internal calls: ExportDynamicsBindings (the contact records' calls so far).
+void RegisterPhysicsInternalCalls()
+{
+    RegisterContactInternalCalls();
+}
 
 // Initialise: InitializePhysicsModule publishes IPhysics.
 void InitializePhysicsModule()

@@ -1,4 +1,5 @@
 // The ways a script component reaches its managed instance's methods, and engine messages.
+#include "Runtime/Core/Interfaces/IPhysics.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/ScalarMath.h"
 #include "Runtime/Core/Strings/Format.h"
@@ -261,8 +262,16 @@ void MonoBehaviour::HandleNotifications(void* receiver, int messageID, MessageDa
         break;
     }
     case MessageIdentifier::kCollisionParameter:
+    {
+        // The 3D physics module converts its own collisions; without it scripts receive null.
+        IPhysics* physics = GetIPhysics();
+        invocation.arguments.AddObject(physics != nullptr
+                ? reinterpret_cast<MonoObject*>(physics->ConvertContactToMono(data.GetData<Collision*>()))
+                : nullptr);
+        break;
+    }
     case MessageIdentifier::kCollision2DParameter:
-        // The physics modules convert their collisions; neither is present in this player.
+        // The 2D physics module is not present in this player.
         invocation.arguments.AddObject(nullptr);
         break;
     default:
