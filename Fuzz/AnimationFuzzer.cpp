@@ -1,7 +1,9 @@
 // An animation clip or an avatar read from outside bytes. The first byte picks the reader: 0 and 1
 // the streamed readers in either byte order, 2 the safe reader over the object's own type tree; the
 // second the object (even a clip, odd an avatar). The clip is then awakened and sampled at a few
-// times with its human pose; the avatar answers its queries for every human bone and muscle. A bad
+// times with its human pose, its statistics taken, its constant copied as a blob and its start and
+// stop values computed again; the avatar answers its queries for every human bone and muscle and
+// copies its own constant back in. A bad
 // input must end in a refusal or a valid object, never a read outside the data.
 #include "Fuzz/FuzzSupport.h"
 
@@ -9,8 +11,11 @@
 #include "Modules/Animation/Avatar/HumanTrait.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Runtime/MuscleClip.h"
+#include "Modules/Animation/Runtime/RuntimeTransfer.h"
+#include "Runtime/Core/Allocator/Kelvora/ChainedAllocator.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
+#include "Runtime/Serialization/BlobWrite.h"
 #include "Runtime/Serialization/TypeTree.h"
 
 namespace
@@ -41,10 +46,24 @@ void PlayClip(AnimationClip& clip)
     clip.GetRange();
     clip.GetLength();
     clip.IsHumanMotion();
+    AnimationClipStats stats;
+    clip.GetStats(stats);
     kelvora::animation::ClipMuscleConstant* constant = clip.GetRuntimeAsset();
     if (constant == nullptr || constant->m_Clip.IsNull())
         return;
     kelvora::memory::KelvoraAllocator allocator(kMemTempAlloc);
+    {
+        // The read constant copied as one blob, and its start and stop values taken again.
+        kelvora::memory::ChainedAllocator arena(4096, kMemTempAlloc);
+        size_t blobSize = 0;
+        CopyBlob(*constant, arena, blobSize);
+        arena.Reset();
+        kelvora::animation::InitClipMuscleDeltaValues(*constant);
+        kelvora::animation::InitClipMuscleDeltaPose(*constant);
+        kelvora::human::HumanPose startPose;
+        if (!constant->m_ValueArrayDelta.IsNull())
+            kelvora::animation::GetHumanPose(*constant, constant->m_ValueArrayDelta.Get(), startPose);
+    }
     const kelvora::animation::Clip& runtimeClip = *constant->m_Clip;
     kelvora::animation::ClipMemory* memory = kelvora::animation::CreateClipMemory(&runtimeClip, allocator);
     kelvora::animation::ClipOutput* output = kelvora::animation::CreateClipOutput(&runtimeClip, allocator);
@@ -71,8 +90,19 @@ void QueryAvatar(Avatar& avatar)
     for (int bone = -1; bone <= HumanTrait::kBoneCount; ++bone)
     {
         HumanTrait::GetBoneId(avatar, bone);
+        HumanTrait::GetColliderId(avatar, bone);
         avatar.GetAxisLength(bone);
+        avatar.GetLimitSign(bone);
+        avatar.GetPreRotation(bone);
+        avatar.GetPostRotation(bone);
+        avatar.GetZYRoll(bone, Vector3f(0.5f, -0.25f, 1.0f));
+        avatar.GetZYPostQ(bone, Quaternionf(0.0f, 0.6f, 0.0f, 0.8f), Quaternionf(0.6f, 0.0f, 0.0f, 0.8f));
     }
+    avatar.GetLeftFeetBottomHeight();
+    avatar.GetRightFeetBottomHeight();
+    // Its own constant copied back in as one blob.
+    avatar.SetAsset(avatar.GetAsset(), avatar.GetTOS());
+    avatar.IsHuman();
     for (int muscle = 0; muscle < HumanTrait::kMuscleCount; ++muscle)
         avatar.SetMuscleMinMax(muscle, -10.0f, 10.0f);
 }

@@ -145,12 +145,12 @@ float Avatar::GetAxisLength(int humanBoneId) const
 
 namespace
 {
-Quaternionf ToQuaternion(const math::_float4& q)
+Quaternionf AvatarQuaternion(const math::_float4& q)
 {
     return Quaternionf(q.x, q.y, q.z, q.w);
 }
 
-math::_float4 ToFloat4(const Quaternionf& q)
+math::_float4 AvatarFloat4(const Quaternionf& q)
 {
     return math::_float4(q.x, q.y, q.z, q.w);
 }
@@ -165,38 +165,38 @@ Vector3f Avatar::GetLimitSign(int humanBoneId) const
 Quaternionf Avatar::GetPreRotation(int humanBoneId) const
 {
     const math::Axes* axes = GetBoneAxes(humanBoneId);
-    return ToQuaternion(axes != nullptr ? math::normalize(axes->m_PreQ) : math::quatIdentity());
+    return AvatarQuaternion(axes != nullptr ? math::normalize(axes->m_PreQ) : math::quatIdentity());
 }
 
 Quaternionf Avatar::GetPostRotation(int humanBoneId) const
 {
     const math::Axes* axes = GetBoneAxes(humanBoneId);
-    return ToQuaternion(axes != nullptr ? math::normalize(axes->m_PostQ) : math::quatIdentity());
+    return AvatarQuaternion(axes != nullptr ? math::normalize(axes->m_PostQ) : math::quatIdentity());
 }
 
 Quaternionf Avatar::GetZYRoll(int humanBoneId, const Vector3f& uvw) const
 {
     const math::Axes* axes = GetBoneAxes(humanBoneId);
     if (axes == nullptr)
-        return ToQuaternion(math::quatIdentity());
+        return AvatarQuaternion(math::quatIdentity());
     const math::_float4 angle = math::UnprojectFromLimits(math::_float4(uvw.x, uvw.y, uvw.z, 0.0f), axes->m_Limit);
     const math::_float4 h = math::chgsign(
         math::_float4(math::HalfAngleTan(angle.x), math::HalfAngleTan(angle.y), math::HalfAngleTan(angle.z), 0.0f),
         axes->m_Sgn);
-    return ToQuaternion(math::normalize(math::_float4(h.x, h.y + h.x * h.z, h.z - h.x * h.y, 1.0f)));
+    return AvatarQuaternion(math::normalize(math::_float4(h.x, h.y + h.x * h.z, h.z - h.x * h.y, 1.0f)));
 }
 
 Quaternionf Avatar::GetZYPostQ(int humanBoneId, const Quaternionf& parentQ, const Quaternionf& q) const
 {
     const math::Axes* axes = GetBoneAxes(humanBoneId);
     if (axes == nullptr)
-        return ToQuaternion(math::quatIdentity());
-    const math::_float4 parent = ToFloat4(parentQ);
-    const math::_float4 local = math::normalize(math::quatMul(math::quatConj(parent), ToFloat4(q)));
+        return AvatarQuaternion(math::quatIdentity());
+    const math::_float4 parent = AvatarFloat4(parentQ);
+    const math::_float4 local = math::normalize(math::quatMul(math::quatConj(parent), AvatarFloat4(q)));
     math::_float4 dof = kelvora::skeleton::AxesGetDoF(*axes, local);
     dof.x = 0.0f; // the twist about the bone's own axis
     const math::_float4 untwisted = kelvora::skeleton::AxesSetDoF(*axes, dof);
-    return ToQuaternion(math::normalize(math::quatMul(parent, math::quatMul(untwisted, axes->m_PostQ))));
+    return AvatarQuaternion(math::normalize(math::quatMul(parent, math::quatMul(untwisted, axes->m_PostQ))));
 }
 
 float Avatar::GetLeftFeetBottomHeight() const

@@ -62,6 +62,13 @@ bool SetBoundCurveFloatValue(const BoundCurve& curve, float value);
 int GetBoundCurveIntValue(const BoundCurve& curve);
 bool SetBoundCurveIntValue(const BoundCurve& curve, int instanceID);
 
+// All six fields equal.
+inline bool GenericBindingStrictEqual(const GenericBinding& a, const GenericBinding& b)
+{
+    return a.path == b.path && a.attribute == b.attribute && a.script == b.script && a.classID == b.classID
+        && a.customType == b.customType && a.isPPtrCurve == b.isPPtrCurve;
+}
+
 inline bool IsMuscleBinding(const GenericBinding& binding)
 {
     return binding.classID == 95 && binding.customType == 8;

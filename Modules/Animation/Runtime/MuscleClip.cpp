@@ -226,10 +226,12 @@ void GetHumanPose(const ClipMuscleConstant& constant, const float* values, human
 
 void GetHumanPose(const ClipMuscleConstant& constant, const ValueDelta* deltas, human::HumanPose& pose)
 {
-    // One start value per clip curve, as the sampled form reads them.
-    const uint32_t count = constant.m_ValueArrayDeltaCount;
+    // One start value per clip curve, as the sampled form reads them; a stored delta array shorter
+    // than the clip's curves leaves the rest at 0.
+    const uint32_t curveCount = GetClipCurveCount(constant);
+    const uint32_t count = std::min(constant.m_ValueArrayDeltaCount, curveCount);
     dynamic_array<float> starts(kMemTempAlloc);
-    starts.resize_uninitialized(count);
+    starts.resize_initialized(curveCount, 0.0f);
     for (uint32_t i = 0; i < count; ++i)
         starts[i] = deltas[i].m_Start;
     GetHumanPose(constant, starts.begin(), pose);

@@ -1,3 +1,4 @@
+#include "Modules/Animation/Binding/EditorCurveBindings.h"
 #include "Modules/Animation/Binding/GenericAnimationBindingCache.h"
 #include "Modules/Animation/Binding/GenericBinding.h"
 #include "Modules/Animation/Runtime/Crc32.h"
@@ -35,6 +36,15 @@ public:
     {
         bound.targetPtr = reinterpret_cast<void*>(uintptr_t(7));
         return kFloatValue;
+    }
+    // Answers only for field paths of its own kind.
+    VeltoStr SerializedPropertyPathToCurveAttribute(Object&, const char* path) const override
+    {
+        return std::strncmp(path, "m_Shape", 7) == 0 ? VeltoStr(m_Prefix) + path : VeltoStr();
+    }
+    VeltoStr CurveAttributeToSerializedPath(const BoundCurve& bound) const override
+    {
+        return bound.targetPtr == reinterpret_cast<void*>(uintptr_t(7)) ? VeltoStr("m_Stored") : VeltoStr();
     }
 
     mutable float m_Value = 0.0f;
@@ -163,4 +173,62 @@ TEST_F(GenericBindingTest, NativeFieldsBindThroughTheTypeTreeAndUnknownClassesBi
     binding.attribute = kelvora::ProcessString("m_Enabled");
     EXPECT_EQ(kBindingFailed, BindGeneric(binding, *m_Arm, curve)) << "a class id past the table";
     EXPECT_EQ(kBindingFailed, BindPPtrGeneric(binding, *m_Arm, curve));
+}
+
+TEST_F(GenericBindingTest, EditorConversionsAskTheBindingObjectsAndFindTheAnimatedObject)
+{
+    PrefixBinding blendShapes("blendShape.");
+    PrefixBinding materials("material.");
+    GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
+    cache.RegisterIAnimationBinding(137, kBindBlendShape, &blendShapes);
+    cache.RegisterIAnimationBinding(25, kBindMaterialProperty, &materials);
+    Velto::Component& skinned = Attach(m_Arm->GetGameObject(), 137);
+    Velto::Component& renderer = Attach(m_Hand->GetGameObject(), 23); // a mesh renderer
+
+    EXPECT_STREQ("blendShape.m_ShapeA", SerializedPropertyPathToCurveAttribute(skinned, "m_ShapeA").c_str())
+        << "the first registered binding its class derives from";
+    EXPECT_STREQ("material.m_ShapeA", SerializedPropertyPathToCurveAttribute(renderer, "m_ShapeA").c_str());
+    EXPECT_STREQ("", SerializedPropertyPathToCurveAttribute(renderer, "m_Other").c_str());
+    EXPECT_STREQ("", SerializedPropertyPathToCurveAttribute(*m_Arm, "m_ShapeA").c_str());
+
+    struct Case
+    {
+        const char* path;
+        const char* attribute;
+        int classID;
+        const char* stored;
+    };
+    const Case cases[]
+        = { { "Arm", "blendShape.smile", 137, "m_Stored" }, { "Arm", "m_Enabled", 137, "" }, // no custom type
+              { "Arm/Hand", "blendShape.smile", 137, "" }, // no such component there
+              { "Leg", "blendShape.smile", 137, "" } };
+    for (const Case& c : cases)
+    {
+        EditorCurveBinding editor;
+        editor.path = c.path;
+        editor.attribute = c.attribute;
+        editor.classID = c.classID;
+        EXPECT_STREQ(c.stored, CurveAttributeToSerializedPath(m_Root->GetGameObject(), editor).c_str()) << c.path;
+    }
+
+    EditorCurveBinding find;
+    find.path = "Arm/Hand";
+    find.classID = 1;
+    EXPECT_EQ(&m_Hand->GetGameObject(), FindAnimatedObject(m_Root->GetGameObject(), find));
+    find.classID = 25;
+    EXPECT_EQ(&renderer, FindAnimatedObject(m_Root->GetGameObject(), find));
+    find.path = "Arm";
+    find.classID = 137;
+    EXPECT_EQ(&skinned, FindAnimatedObject(m_Root->GetGameObject(), find));
+    find.path = "";
+    EXPECT_EQ(nullptr, FindAnimatedObject(m_Root->GetGameObject(), find)) << "the root has none";
+    find.classID = 114;
+    EXPECT_EQ(nullptr, FindAnimatedObject(m_Root->GetGameObject(), find)) << "no script asset";
+
+    GenericBinding a, b;
+    CreateGenericBinding("Arm", 137, 0, "blendShape.smile", false, a);
+    b = a;
+    EXPECT_TRUE(GenericBindingStrictEqual(a, b));
+    b.isPPtrCurve = 1;
+    EXPECT_FALSE(GenericBindingStrictEqual(a, b));
 }

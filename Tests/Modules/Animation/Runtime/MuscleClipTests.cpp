@@ -158,6 +158,13 @@ TEST_F(ClipMuscleConstantTest, DeltaPoseAndValuesComeFromTheClipAtItsStartAndSto
     GetHumanPose(*constant, constant->m_ValueArrayDelta.Get(), fromDeltas);
     EXPECT_EQ(0.25f, fromDeltas.m_DoFArray[0]);
     EXPECT_EQ(1.0f, fromDeltas.m_RootX.t.x);
+    // A stored delta array shorter than the clip's curves gives the default to the curves past it.
+    constant->m_ValueArrayDeltaCount = 1;
+    GetHumanPose(*constant, constant->m_ValueArrayDelta.Get(), fromDeltas);
+    EXPECT_EQ(1.0f, fromDeltas.m_RootX.t.x);
+    EXPECT_EQ(0.0f, fromDeltas.m_DoFArray[0]);
+    EXPECT_EQ(0.0f, fromDeltas.m_GoalArray[0].m_X.t.y);
+    constant->m_ValueArrayDeltaCount = 4;
     DestroyClipMuscleConstant(constant, m_Allocator);
     DestroyClip(clip, m_Allocator);
 
