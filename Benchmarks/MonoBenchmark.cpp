@@ -10,6 +10,8 @@
 // into the runtime; the native behaviours' pass is BehaviourBenchmark's), and 10,000 coroutines
 // that yield null, resumed by the next frame's delayed calls (reference: MoveNext and Current of
 // the same kind of enumerator through mono_runtime_invoke, the two calls every resumption makes).
+// Bindings: 1,000,000 Transform.position reads and writes from C# beside as many calls of an empty
+// internal call (bound 3x), and 1,000,000 Random.value beside System.Random.NextDouble (bound 2x).
 // Ratios above 1 mean the bridge is slower than its reference. Needs the test game of the managed
 // tests (built with VeltoMonoTests).
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -35,6 +37,8 @@
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 #include "Runtime/Objects/SceneGraph/BehaviourManager.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/MemoryCacheWriter.h"
 #include "Runtime/Serialization/StreamedBinaryRead.h"
@@ -433,6 +437,58 @@ void BM_Coroutine_RawMoveNextAndCurrent(benchmark::State& state)
     InvokeRawOnEach(state, s_Enumerators, { s_MoveNext, s_Current });
 }
 
+// Static methods of the binding loops, each called once per iteration with kCalls as its count.
+MonoMethod* s_PositionLoop = nullptr;
+MonoMethod* s_EmptyCallLoop = nullptr;
+MonoMethod* s_EngineRandomLoop = nullptr;
+MonoMethod* s_LibraryRandomLoop = nullptr;
+MonoObject* s_LoopTransform = nullptr;
+
+bool SetUpBindingLoops()
+{
+    MonoClass* loops = mono_class_from_name(s_Manager->GetImage(2), "BenchScripts", "BindingLoops");
+    if (loops == nullptr)
+        return false;
+    s_PositionLoop = mono_class_get_method_from_name(loops, "Position", 2);
+    s_EmptyCallLoop = mono_class_get_method_from_name(loops, "EmptyInternalCall", 1);
+    s_EngineRandomLoop = mono_class_get_method_from_name(loops, "EngineRandom", 1);
+    s_LibraryRandomLoop = mono_class_get_method_from_name(loops, "LibraryRandom", 1);
+    Velto::GameObject& gameObject = Velto::CreateGameObject("Moved", "Transform", nullptr);
+    s_LoopTransform = Scripting::ScriptingWrapperFor(gameObject.QueryComponentTransform());
+    return s_PositionLoop != nullptr && s_EmptyCallLoop != nullptr && s_EngineRandomLoop != nullptr
+        && s_LibraryRandomLoop != nullptr && s_LoopTransform != nullptr;
+}
+
+void RunLoop(benchmark::State& state, MonoMethod* method, bool withTransform)
+{
+    int count = kCalls;
+    void* counted[] = { &count };
+    void* moved[] = { s_LoopTransform, &count };
+    for (auto _ : state)
+    {
+        MonoObject* exception = nullptr;
+        benchmark::DoNotOptimize(mono_runtime_invoke(method, nullptr, withTransform ? moved : counted, &exception));
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kCalls);
+}
+
+void BM_Binding_PositionReadAndWrite(benchmark::State& state)
+{
+    RunLoop(state, s_PositionLoop, true);
+}
+void BM_Binding_EmptyInternalCallPairs(benchmark::State& state)
+{
+    RunLoop(state, s_EmptyCallLoop, false);
+}
+void BM_Binding_RandomValue(benchmark::State& state)
+{
+    RunLoop(state, s_EngineRandomLoop, false);
+}
+void BM_Binding_LibraryNextDouble(benchmark::State& state)
+{
+    RunLoop(state, s_LibraryRandomLoop, false);
+}
+
 BENCHMARK(BM_Invoke_ScriptingInvocation);
 BENCHMARK(BM_Invoke_RawRuntime);
 BENCHMARK(BM_Wrapper_ScriptingWrapperFor);
@@ -446,6 +502,10 @@ BENCHMARK(BM_ScriptUpdate_Manager)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScriptUpdate_RawInvoke)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Coroutine_NextFramePass)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Coroutine_RawMoveNextAndCurrent)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Binding_PositionReadAndWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Binding_EmptyInternalCallPairs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Binding_RandomValue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Binding_LibraryNextDouble)->Unit(benchmark::kMillisecond);
 
 void PrintRatios(const RatioReporter& reporter)
 {
@@ -462,6 +522,22 @@ void PrintRatios(const RatioReporter& reporter)
         RatioSummary ratio;
         if (reporter.Ratio(pair[1], pair[2], ratio))
             printf("  %-12s %s  (reference %s)\n", pair[0], ratio.Text().c_str(), pair[2] + 3);
+    }
+    // The bindings' own bounds: a position read and write against two calls that do nothing, and
+    // the scripts' random value against the class library's generator.
+    const struct
+    {
+        const char* name;
+        const char* measured;
+        const char* reference;
+        double bound;
+    } bounds[] = { { "position", "BM_Binding_PositionReadAndWrite", "BM_Binding_EmptyInternalCallPairs", 3.0 },
+        { "Random.value", "BM_Binding_RandomValue", "BM_Binding_LibraryNextDouble", 2.0 } };
+    for (const auto& b : bounds)
+    {
+        RatioSummary ratio;
+        if (reporter.Ratio(b.measured, b.reference, ratio))
+            printf("  %-12s %s  bound %.0fx  (reference %s)\n", b.name, ratio.Text().c_str(), b.bound, b.reference + 3);
     }
 }
 } // namespace
@@ -482,6 +558,11 @@ int main(int argc, char** argv)
     if (!SetUpScriptUpdates())
     {
         fprintf(stderr, "the benchmark's script components or their coroutines did not start\n");
+        return 1;
+    }
+    if (!SetUpBindingLoops())
+    {
+        fprintf(stderr, "the binding loops of the benchmark scripts are missing\n");
         return 1;
     }
     RunBenchmarksWithRatios(&argc, argv, PrintRatios);

@@ -12,13 +12,27 @@ namespace VeltoEngine
         public int GetInstanceID() { return m_InstanceID; }
     }
 
-    public partial class Component : Object { }
-    public class Behaviour : Component { }
-    public class Transform : Component, IEnumerable
+    public enum HideFlags
     {
-        // Walking the children comes with the transform bindings.
-        public IEnumerator GetEnumerator() { return new object[0].GetEnumerator(); }
+        None = 0, HideInHierarchy = 1, HideInInspector = 2, DontSaveInEditor = 4, NotEditable = 8,
+        DontSaveInBuild = 16, DontUnloadUnusedAsset = 32, DontSave = 52, HideAndDontSave = 61
     }
+    public enum PrimitiveType { Sphere = 0, Capsule = 1, Cylinder = 2, Cube = 3, Plane = 4, Quad = 5 }
+
+    public partial class Object
+    {
+        public static Object Instantiate(Object original) { return Internal_CloneSingle(original); }
+        public static Object Instantiate(Object original, Vector3 position, Quaternion rotation)
+        {
+            return INTERNAL_CALL_Internal_InstantiateSingle(original, ref position, ref rotation);
+        }
+    }
+
+    public partial class Component : Object
+    {
+        public Component GetComponent(Type type) { return gameObject.GetComponent(type); }
+    }
+    public class Behaviour : Component { }
     public class Collider : Component { }
     public sealed class BoxCollider : Collider { }
     public sealed class SphereCollider : Collider { }
@@ -59,7 +73,16 @@ namespace VeltoEngine
 
     public enum SendMessageOptions { RequireReceiver = 0, DontRequireReceiver = 1 }
 
-    public partial class GameObject : Object { }
+    public partial class GameObject : Object
+    {
+        public GameObject() { Internal_CreateGameObject(this, null); }
+        public GameObject(string name) { Internal_CreateGameObject(this, name); }
+        public Component AddComponent(Type componentType) { return Internal_AddComponentWithType(componentType); }
+        public VeltoEngine.SceneManagement.Scene scene
+        {
+            get { VeltoEngine.SceneManagement.Scene value; INTERNAL_get_scene(out value); return value; }
+        }
+    }
 
     public partial class MonoBehaviour : Behaviour
     {

@@ -72,6 +72,9 @@ class TimeManager : public GlobalGameManager, public TimeSource
     float GetMaximumDeltaTime() const { return m_MaximumTimestep; }
     float GetTimeScale() const { return m_TimeScale; }
     int GetCaptureFramerate() const { return m_CaptureFramerate; }
+    // The frame's wall-clock time since the reset, and its step, unaffected by the time scale.
+    double GetUnscaledTime() const { return m_Realtime; }
+    double GetUnscaledDeltaTime() const { return m_RealtimeDelta; }
     void SetCaptureFramerate(int rate) { m_CaptureFramerate = rate; }
     double GetTimeSinceSceneLoad() const { return m_DynamicTime.m_CurTime + m_LevelLoadOffset; }
     bool IsInsideFixedStep() const { return m_IsInsideFixed; }

@@ -23,11 +23,6 @@ using Velto::GameObject;
 
 namespace
 {
-MonoClass* Script(const char* name)
-{
-    return TestScriptClassIn("TestScripts", name);
-}
-
 MonoObject* BoxedSingle(float value)
 {
     return mono_value_box(mono_domain_get(), mono_get_single_class(), &value);
@@ -70,7 +65,7 @@ TEST_F(ScriptComponentTest, LoadedEnabledOnActiveObjectRunsTheLifeCycleInOrder)
 {
     ASSERT_TRUE(MonoStarted());
     GameObject* gameObject = MakeGameObject("Hero");
-    MonoBehaviour* behaviour = AddScript(*gameObject, Script("LifeCycle"));
+    MonoBehaviour* behaviour = AddScript(*gameObject, TestScriptClass("LifeCycle"));
     EXPECT_EQ("Awake,OnEnable", Recorded());
     StartupPass();
     EXPECT_EQ("Main,Start", Recorded());
@@ -86,7 +81,7 @@ TEST_F(ScriptComponentTest, StartRunsBeforeTheFirstUpdateWhenNoDelayedPassCameFi
 {
     ASSERT_TRUE(MonoStarted());
     GameObject* gameObject = MakeGameObject("Hero");
-    AddScript(*gameObject, Script("LifeCycle"));
+    AddScript(*gameObject, TestScriptClass("LifeCycle"));
     Recorded();
     Frame();
     // The per-frame delayed pass after Update finds Start already run and does nothing.
@@ -99,7 +94,7 @@ TEST_F(ScriptComponentTest, DisabledBehaviourGetsOnlyAwakeUntilEnabled)
 {
     ASSERT_TRUE(MonoStarted());
     GameObject* gameObject = MakeGameObject("Hero");
-    MonoBehaviour* behaviour = AddScript(*gameObject, Script("LifeCycle"), false);
+    MonoBehaviour* behaviour = AddScript(*gameObject, TestScriptClass("LifeCycle"), false);
     EXPECT_EQ("Awake", Recorded());
     Frame();
     EXPECT_EQ("", Recorded());
@@ -114,7 +109,7 @@ TEST_F(ScriptComponentTest, ThrowingAwakeDisablesAndNeverEnablesOrStarts)
     ASSERT_TRUE(MonoStarted());
     GameObject* gameObject = MakeGameObject("Hero");
     ConsoleCapture capture;
-    MonoBehaviour* behaviour = AddScript(*gameObject, Script("ThrowingAwake"));
+    MonoBehaviour* behaviour = AddScript(*gameObject, TestScriptClass("ThrowingAwake"));
     EXPECT_NE(std::string::npos, capture.Get().find("awake failed"));
     EXPECT_FALSE(behaviour->GetEnabled());
     StartupPass();
@@ -126,7 +121,7 @@ TEST_F(ScriptComponentTest, EnablingAndDisablingBeforeTheStartPassStartsOnce)
 {
     ASSERT_TRUE(MonoStarted());
     GameObject* gameObject = MakeGameObject("Hero");
-    MonoBehaviour* behaviour = AddScript(*gameObject, Script("LifeCycle"));
+    MonoBehaviour* behaviour = AddScript(*gameObject, TestScriptClass("LifeCycle"));
     behaviour->SetEnabled(false);
     behaviour->SetEnabled(true);
     EXPECT_EQ(1u, m_Manager->GetCallCount());
@@ -141,7 +136,7 @@ TEST_F(ScriptComponentTest, DestroyingAgainFromOnDestroyLogsAndCallsOnDestroyOnc
 {
     ASSERT_TRUE(MonoStarted());
     GameObject* gameObject = MakeGameObject("Hero");
-    MonoBehaviour* behaviour = AddScript(*gameObject, Script("DestroysAgain"));
+    MonoBehaviour* behaviour = AddScript(*gameObject, TestScriptClass("DestroysAgain"));
     ConsoleCapture capture;
     behaviour->WillDestroyComponent();
     EXPECT_NE(std::string::npos,
@@ -155,7 +150,7 @@ TEST_F(ScriptComponentTest, CallByNameConvertsNumbersAndFallsBackToReflection)
 {
     ASSERT_TRUE(MonoStarted());
     GameObject* gameObject = MakeGameObject("Hero");
-    MonoBehaviour* behaviour = AddScript(*gameObject, Script("Receiver"));
+    MonoBehaviour* behaviour = AddScript(*gameObject, TestScriptClass("Receiver"));
     ScriptingMethodMono take = behaviour->FindMethod("Take");
     ASSERT_FALSE(take.IsNull());
     behaviour->InvokeMethodOrCoroutineChecked(take, BoxedSingle(2.9f));
@@ -185,7 +180,7 @@ TEST_F(ScriptComponentTest, CallByNameGivesNumbersBeyondAnIntegerADefinedOne)
     // nearest end of the range, as the TV's processor converts them.
     ASSERT_TRUE(MonoStarted());
     GameObject* gameObject = MakeGameObject("Hero");
-    MonoBehaviour* behaviour = AddScript(*gameObject, Script("Receiver"));
+    MonoBehaviour* behaviour = AddScript(*gameObject, TestScriptClass("Receiver"));
     ScriptingMethodMono take = behaviour->FindMethod("Take");
     ASSERT_FALSE(take.IsNull());
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -212,7 +207,7 @@ TEST_F(ScriptComponentTest, SupportedMessageBitsFollowTheScriptsMethods)
     for (const Case& c : cases)
     {
         GameObject* gameObject = MakeGameObject(c.script);
-        MonoBehaviour* behaviour = AddScript(*gameObject, Script(c.script));
+        MonoBehaviour* behaviour = AddScript(*gameObject, TestScriptClass(c.script));
         EXPECT_EQ(c.bits, behaviour->CalculateSupportedMessages()) << c.script;
     }
 }
@@ -221,7 +216,7 @@ TEST_F(ScriptComponentTest, YieldNullFromUpdateResumesInTheNextFramesPass)
 {
     ASSERT_TRUE(MonoStarted());
     GameObject* gameObject = MakeGameObject("Hero");
-    AddScript(*gameObject, Script("YieldsFromUpdate"));
+    AddScript(*gameObject, TestScriptClass("YieldsFromUpdate"));
     Recorded();
     Frame();
     EXPECT_EQ("Update,Step1", Recorded());
@@ -233,7 +228,7 @@ TEST_F(ScriptComponentTest, CoroutineStartsAndTheirFailures)
 {
     ASSERT_TRUE(MonoStarted());
     GameObject* gameObject = MakeGameObject("Hero");
-    MonoBehaviour* behaviour = AddScript(*gameObject, Script("Receiver"));
+    MonoBehaviour* behaviour = AddScript(*gameObject, TestScriptClass("Receiver"));
     EXPECT_EQ(nullptr, behaviour->StartCoroutine("EndsAtOnce", nullptr));
     EXPECT_EQ(nullptr, behaviour->StartCoroutineManaged("EndsAtOnce", nullptr));
     EXPECT_EQ("EndsAtOnce,EndsAtOnce", Recorded());
@@ -248,7 +243,7 @@ TEST_F(ScriptComponentTest, CoroutineStartsAndTheirFailures)
     EXPECT_EQ("", Recorded());
 
     GameObject* inactive = MakeGameObject("Sleeper", false);
-    MonoBehaviour* sleeping = AddScript(*inactive, Script("Receiver"));
+    MonoBehaviour* sleeping = AddScript(*inactive, TestScriptClass("Receiver"));
     ConsoleCapture capture;
     EXPECT_EQ(nullptr, sleeping->StartCoroutine("Forever", nullptr));
     EXPECT_NE(std::string::npos,
@@ -260,7 +255,7 @@ TEST_F(ScriptComponentTest, AnOperationYieldedTwiceResumesTheSecondNextFrame)
 {
     ASSERT_TRUE(MonoStarted());
     GameObject* gameObject = MakeGameObject("Hero");
-    MonoBehaviour* behaviour = AddScript(*gameObject, Script("Receiver"));
+    MonoBehaviour* behaviour = AddScript(*gameObject, TestScriptClass("Receiver"));
     AsyncOperation::SetOwnerResolver(&ResolveOwner, &OwnerID);
     TestOperation* operation = VELTO_NEW(TestOperation, kMemDefault)();
     MonoObject* managed = WrapOperation(*operation);
@@ -284,7 +279,7 @@ TEST_F(ScriptComponentTest, TheBeginningOfAnAssemblyReloadDropsEveryManagedInsta
 {
     ASSERT_TRUE(MonoStarted());
     GameObject* gameObject = MakeGameObject("Hero");
-    MonoBehaviour* behaviour = AddScript(*gameObject, Script("LifeCycle"));
+    MonoBehaviour* behaviour = AddScript(*gameObject, TestScriptClass("LifeCycle"));
     Recorded();
     ASSERT_NE(behaviour->GetInstance(), nullptr);
 

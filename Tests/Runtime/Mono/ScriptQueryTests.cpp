@@ -26,11 +26,6 @@ using Velto::Transform;
 
 namespace
 {
-MonoClass* Script(const char* name)
-{
-    return TestScriptClassIn("TestScripts", name);
-}
-
 // An engine component of any class id, for the queries to find.
 class TestEngineComponent : public Velto::Component
 {
@@ -108,12 +103,12 @@ TEST_F(ScriptQueryTest, TypesDecodeToEngineClassesScriptsAndInterfaces)
     Transform* transform = AddTransform(*gameObject);
     Velto::Component* box = AddEngineComponent(*gameObject, kClassIDBoxCollider);
     Velto::Component* sphere = AddEngineComponent(*gameObject, kClassIDSphereCollider);
-    MonoBehaviour* enumerable = AddScript(*gameObject, Script("Enumerable"));
-    MonoBehaviour* derived = AddScript(*gameObject, Script("DerivedUpdate"));
+    MonoBehaviour* enumerable = AddScript(*gameObject, TestScriptClass("Enumerable"));
+    MonoBehaviour* derived = AddScript(*gameObject, TestScriptClass("DerivedUpdate"));
 
     EXPECT_EQ((std::vector<Object*> { box, sphere }), Natives(Find(*gameObject, EngineType("Collider"))));
     EXPECT_EQ((std::vector<Object*> { box }), Natives(Find(*gameObject, EngineType("BoxCollider"))));
-    EXPECT_EQ((std::vector<Object*> { derived }), Natives(Find(*gameObject, TypeOf(Script("LifeCycleBase")))));
+    EXPECT_EQ((std::vector<Object*> { derived }), Natives(Find(*gameObject, TypeOf(TestScriptClass("LifeCycleBase")))));
     MonoClass* enumerableInterface = mono_class_from_name(mono_get_corlib(), "System.Collections", "IEnumerable");
     EXPECT_EQ(
         (std::vector<Object*> { transform, enumerable }), Natives(Find(*gameObject, TypeOf(enumerableInterface))));
@@ -184,14 +179,14 @@ TEST_F(ScriptQueryTest, AReceiverThatDestroysItsGameObjectStopsTheSending)
 {
     ASSERT_TRUE(MonoStarted());
     GameObject* gameObject = MakeGameObject("Hero");
-    AddScript(*gameObject, Script("Receiver"));
-    AddScript(*gameObject, Script("Receiver"));
+    AddScript(*gameObject, TestScriptClass("Receiver"));
+    AddScript(*gameObject, TestScriptClass("Receiver"));
     EXPECT_TRUE(Scripting::SendScriptingMessage(*gameObject, "DestroyMine", nullptr));
     EXPECT_EQ("DestroyMine", Recorded());
     EXPECT_EQ(nullptr, Object::IDToPointer(m_GameObjects.back()));
 
     GameObject* other = MakeGameObject("Other");
-    AddScript(*other, Script("Receiver"));
+    AddScript(*other, TestScriptClass("Receiver"));
     EXPECT_TRUE(Scripting::SendScriptingMessage(*other, "Tick", nullptr));
     EXPECT_FALSE(Scripting::SendScriptingMessage(*other, "NoSuchMethod", nullptr));
     EXPECT_EQ("Tick", Recorded());
@@ -201,7 +196,7 @@ TEST_F(ScriptQueryTest, InvokeRepeatRateMustBeAboveTheLimit)
 {
     ASSERT_TRUE(MonoStarted());
     GameObject* gameObject = MakeGameObject("Hero");
-    MonoBehaviour* behaviour = AddScript(*gameObject, Script("Receiver"));
+    MonoBehaviour* behaviour = AddScript(*gameObject, TestScriptClass("Receiver"));
     struct Case
     {
         float rate;
@@ -225,7 +220,7 @@ TEST_F(ScriptQueryTest, CancellingOneMethodLeavesTheOthersPending)
 {
     ASSERT_TRUE(MonoStarted());
     GameObject* gameObject = MakeGameObject("Hero");
-    MonoBehaviour* behaviour = AddScript(*gameObject, Script("Receiver"));
+    MonoBehaviour* behaviour = AddScript(*gameObject, TestScriptClass("Receiver"));
     Scripting::InvokeDelayed(behaviour, Text("Tick"), 0.0f, 0.0f);
     Scripting::InvokeDelayed(behaviour, Text("Tock"), 0.0f, 0.0f);
     Scripting::CancelInvoke(behaviour, Text("Tick"));
@@ -241,7 +236,7 @@ TEST_F(ScriptQueryTest, InvokedMethodsRunOnDisabledBehavioursButNotWithoutAnInst
 {
     ASSERT_TRUE(MonoStarted());
     GameObject* gameObject = MakeGameObject("Hero");
-    MonoBehaviour* behaviour = AddScript(*gameObject, Script("Receiver"));
+    MonoBehaviour* behaviour = AddScript(*gameObject, TestScriptClass("Receiver"));
     Scripting::InvokeDelayed(behaviour, Text("Tick"), 0.0f, 0.0f);
     behaviour->SetEnabled(false);
     Frame();
@@ -283,7 +278,7 @@ TEST_F(ScriptQueryTest, AnimatedEnabledFlagSwitchesTheComponent)
 {
     ASSERT_TRUE(MonoStarted());
     GameObject* gameObject = MakeGameObject("Hero");
-    MonoBehaviour* behaviour = AddScript(*gameObject, Script("LifeCycle"));
+    MonoBehaviour* behaviour = AddScript(*gameObject, TestScriptClass("LifeCycle"));
     MonoBehaviourPropertyBinding binding;
     VeltoEngine::Animation::BoundCurve bound;
     bound.targetObject = behaviour;

@@ -91,12 +91,12 @@ namespace TestScripts
     {
         public void Take(int value) { Recorder.Add("Take:" + value); }
         public void TakeTwo(int a, int b) { Recorder.Add("TakeTwo"); }
-        public void Hello() { Recorder.Add("Hello:" + name()); }
+        public void Hello() { Recorder.Add("Hello:" + ClassName()); }
         public void DestroyMine() { Recorder.Add("DestroyMine"); Recorder.DestroyGameObject(this); }
         public void Hear(string text) { Recorder.Add("Hear:" + text); }
         public void Tick() { Recorder.Add("Tick"); }
         public void Tock() { Recorder.Add("Tock"); }
-        string name() { return GetType().Name; }
+        string ClassName() { return GetType().Name; }
 
         public IEnumerator EndsAtOnce() { Recorder.Add("EndsAtOnce"); yield break; }
         public IEnumerator Forever() { while (true) { Recorder.Add("Forever"); yield return null; } }

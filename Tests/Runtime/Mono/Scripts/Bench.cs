@@ -17,3 +17,46 @@ namespace BenchScripts
         public IEnumerator Loop() { while (true) { count++; yield return null; } }
     }
 }
+
+namespace BenchScripts
+{
+    // A million calls each: the transform's position read and written, an internal call that does
+    // nothing, the scripts' random value and the class library's.
+    public static class BindingLoops
+    {
+        public static float Position(Transform transform, int count)
+        {
+            float sum = 0;
+            for (int i = 0; i < count; ++i)
+            {
+                Vector3 position = transform.position;
+                sum += position.x;
+                transform.position = position;
+            }
+            return sum;
+        }
+        public static void EmptyInternalCall(int count)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                Debug.Break();
+                Debug.Break();
+            }
+        }
+        public static float EngineRandom(int count)
+        {
+            float sum = 0;
+            for (int i = 0; i < count; ++i)
+                sum += Random.value;
+            return sum;
+        }
+        public static double LibraryRandom(int count)
+        {
+            System.Random random = new System.Random(1);
+            double sum = 0;
+            for (int i = 0; i < count; ++i)
+                sum += random.NextDouble();
+            return sum;
+        }
+    }
+}

@@ -1,0 +1,74 @@
+// Debug and its log handler: script logging, and the developer console of the
+// immediate-mode GUI.
+#include "VeltoEngineDebugBindings.gen.h"
+
+#include "Runtime/Core/Interfaces/IIMGUI.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Mono/ScriptingObjectUtilities.h"
+#include "Runtime/Player/BuildSettings.h"
+
+namespace
+{
+// Script log lines name the generated binding as their source, as the engine's
+// console expects.
+const char kScriptLogFile[] = "generated/common/runtime/VeltoEngineDebugBindings.gen";
+const int kScriptLogLine = 37;
+const int kScriptLogBit = 0x4000;
+
+int ScriptLogMode(int logType)
+{
+    switch (logType)
+    {
+    case 3:
+        return 1024 | kScriptLogBit;
+    case 2:
+        return 512 | kScriptLogBit;
+    case 0:
+        return 256 | kScriptLogBit;
+    case 4:
+        return 0x20000 | kScriptLogBit;
+    default:
+        return 0x200000 | kScriptLogBit;
+    }
+}
+} // namespace
+
+void DebugLogHandler_CUSTOM_Internal_Log(int level, const ICallString& msg, ReadOnlyScriptingObjectOfType<Object> obj)
+{
+    DebugStringToFile(
+        ICallStringToUTF8(msg).c_str(), 0, kScriptLogFile, kScriptLogLine, ScriptLogMode(level), obj.GetInstanceID());
+}
+
+void DebugLogHandler_CUSTOM_Internal_LogException(MonoObject* exception, ReadOnlyScriptingObjectOfType<Object> obj)
+{
+    Scripting::LogException(exception, obj.GetInstanceID(), "");
+}
+
+// Lines and breaks belong to the editor; the player draws and stops nothing.
+void Debug_CUSTOM_INTERNAL_CALL_DrawLine(const Vector3f&, const Vector3f&, const ColorRGBAf&, float, bool) { }
+void Debug_CUSTOM_Break() { }
+void Debug_CUSTOM_DebugBreak() { }
+
+void Debug_CUSTOM_ClearDeveloperConsole()
+{
+    if (IIMGUI* gui = GetIIMGUI())
+        gui->ClearDeveloperConsole();
+}
+bool Debug_Get_Custom_PropDeveloperConsoleVisible()
+{
+    IIMGUI* gui = GetIIMGUI();
+    return gui != nullptr && gui->IsDeveloperConsoleVisible();
+}
+void Debug_Set_Custom_PropDeveloperConsoleVisible(bool value)
+{
+    if (IIMGUI* gui = GetIIMGUI())
+        gui->SetDeveloperConsoleVisible(value);
+}
+bool Debug_Get_Custom_PropIsDebugBuild()
+{
+    return GetBuildSettings().isDebugBuild;
+}
+void Debug_CUSTOM_OpenConsoleFile()
+{
+    ErrorString("Opening Console File is not supported on this platform.");
+}

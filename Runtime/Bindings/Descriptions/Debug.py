@@ -1,0 +1,14 @@
+CLASS = {
+    "registrar": "VeltoEngineDebug",
+    "managed": "VeltoEngine.Debug",
+    "order": 1,
+    "calls": [
+        "static void INTERNAL_CALL_DrawLine(ref Vector3 start, ref Vector3 end, ref Color color, float duration, bool depthTest)",
+        "public static void Break()",
+        "public static void DebugBreak()",
+        "public static void ClearDeveloperConsole()",
+        "public static bool developerConsoleVisible { get; set; }",
+        "public static bool isDebugBuild { get; }",
+        "internal static void OpenConsoleFile()",
+    ],
+}

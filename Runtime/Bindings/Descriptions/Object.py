@@ -1,0 +1,21 @@
+CLASS = {
+    "registrar": "VeltoEngineObject",
+    "managed": "VeltoEngine.Object",
+    "wraps": "Object",
+    "header": "Runtime/Objects/ObjectModel/Object.h",
+    "calls": [
+        "static Object Internal_CloneSingle(Object data)",
+        "static Object INTERNAL_CALL_Internal_InstantiateSingle(Object data, ref Vector3 pos, ref Quaternion rot)",
+        "public static void Destroy(Object obj, float t = 0.0F)",
+        "public static void DestroyImmediate(Object obj, bool allowDestroyingAssets = false)",
+        "public static Object[] FindObjectsOfType(Type type)",
+        "public string name { get; set; }",
+        "public static void DontDestroyOnLoad(Object target)",
+        "public HideFlags hideFlags { get; set; }",
+        "public static void DestroyObject(Object obj, float t = 0.0F)",
+        "public static Object[] FindSceneObjectsOfType(Type type)",
+        "public static Object[] FindObjectsOfTypeIncludingAssets(Type type)",
+        "public override string ToString()",
+        "static bool DoesObjectWithInstanceIDExist(int instanceID)",
+    ],
+}

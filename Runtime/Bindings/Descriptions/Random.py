@@ -1,0 +1,15 @@
+CLASS = {
+    "registrar": "VeltoEngineRandom",
+    "managed": "VeltoEngine.Random",
+    "calls": [
+        "public static int seed { get; set; }",
+        "public static float Range(float min, float max)",
+        "static int RandomRangeInt(int min, int max)",
+        "public static float value { get; }",
+        "static void INTERNAL_get_insideUnitSphere(out Vector3 value)",
+        "static void GetRandomUnitCircle(out Vector2 output)",
+        "static void INTERNAL_get_onUnitSphere(out Vector3 value)",
+        "static void INTERNAL_get_rotation(out Quaternion value)",
+        "static void INTERNAL_get_rotationUniform(out Quaternion value)",
+    ],
+}

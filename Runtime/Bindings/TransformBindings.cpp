@@ -1,0 +1,260 @@
+// Transform: placement in local and world space, conversions, parenting,
+// sibling order, children and look-at.
+#include "VeltoEngineTransformBindings.gen.h"
+
+#include "Runtime/Core/Math/Matrix3x3.h"
+#include "Runtime/Core/Math/Rotation.h"
+#include "Runtime/Core/Math/RotationOrder.h"
+#include "Runtime/Objects/SceneGraph/TransformPath.h"
+
+#include <climits>
+
+namespace
+{
+typedef ReadOnlyScriptingObjectOfType<Velto::Transform> TransformArg;
+
+// Orders outside the table read as the default one rather than indexing past
+// it.
+math::RotationOrder OrderOf(int order)
+{
+    return order >= 0 && order < math::kRotationOrderCount ? static_cast<math::RotationOrder>(order)
+                                                           : math::kOrderDefault;
+}
+
+void SetSiblingIndex(TransformArg self, int index)
+{
+    Velto::Transform* transform = self.GetReference();
+    // Scene roots keep their order.
+    if (transform != nullptr && transform->GetParent() != nullptr)
+        transform->SetSiblingIndexInternal(index, true);
+}
+} // namespace
+
+void Transform_CUSTOM_INTERNAL_get_position(TransformArg self, Vector3f& value)
+{
+    if (Velto::Transform* transform = self.GetReference())
+        value = transform->GetPosition();
+}
+void Transform_CUSTOM_INTERNAL_set_position(TransformArg self, const Vector3f& value)
+{
+    if (Velto::Transform* transform = self.GetReference())
+        transform->SetPosition(value);
+}
+void Transform_CUSTOM_INTERNAL_get_localPosition(TransformArg self, Vector3f& value)
+{
+    if (Velto::Transform* transform = self.GetReference())
+        value = transform->GetLocalPosition();
+}
+void Transform_CUSTOM_INTERNAL_set_localPosition(TransformArg self, const Vector3f& value)
+{
+    if (Velto::Transform* transform = self.GetReference())
+        transform->SetLocalPosition(value);
+}
+void Transform_CUSTOM_INTERNAL_CALL_GetLocalEulerAngles(TransformArg self, int order, Vector3f& value)
+{
+    if (Velto::Transform* transform = self.GetReference())
+        value = transform->GetLocalEulerAngles(OrderOf(order));
+}
+void Transform_CUSTOM_INTERNAL_CALL_SetLocalEulerAngles(TransformArg self, const Vector3f& euler, int order)
+{
+    if (Velto::Transform* transform = self.GetReference())
+        transform->SetLocalEulerAngles(euler, OrderOf(order));
+}
+void Transform_CUSTOM_INTERNAL_get_localEulerAngles(TransformArg self, Vector3f& value)
+{
+    Transform_CUSTOM_INTERNAL_CALL_GetLocalEulerAngles(self, math::kOrderDefault, value);
+}
+void Transform_CUSTOM_INTERNAL_set_localEulerAngles(TransformArg self, const Vector3f& value)
+{
+    Transform_CUSTOM_INTERNAL_CALL_SetLocalEulerAngles(self, value, math::kOrderDefault);
+}
+void Transform_CUSTOM_INTERNAL_get_rotation(TransformArg self, Quaternionf& value)
+{
+    if (Velto::Transform* transform = self.GetReference())
+        value = transform->GetRotation();
+}
+void Transform_CUSTOM_INTERNAL_set_rotation(TransformArg self, const Quaternionf& value)
+{
+    if (Velto::Transform* transform = self.GetReference())
+        transform->SetRotationSafe(value);
+}
+void Transform_CUSTOM_INTERNAL_get_localRotation(TransformArg self, Quaternionf& value)
+{
+    if (Velto::Transform* transform = self.GetReference())
+        value = transform->GetLocalRotation();
+}
+void Transform_CUSTOM_INTERNAL_set_localRotation(TransformArg self, const Quaternionf& value)
+{
+    if (Velto::Transform* transform = self.GetReference())
+        transform->SetLocalRotationSafe(value);
+}
+void Transform_CUSTOM_INTERNAL_get_localScale(TransformArg self, Vector3f& value)
+{
+    if (Velto::Transform* transform = self.GetReference())
+        value = transform->GetLocalScale();
+}
+void Transform_CUSTOM_INTERNAL_set_localScale(TransformArg self, const Vector3f& value)
+{
+    if (Velto::Transform* transform = self.GetReference())
+        transform->SetLocalScale(value);
+}
+
+MonoObject* Transform_Get_Custom_PropParentInternal(TransformArg self)
+{
+    Velto::Transform* transform = self.GetReference();
+    return transform != nullptr ? Scripting::ScriptingWrapperFor(transform->GetParent()) : nullptr;
+}
+void Transform_Set_Custom_PropParentInternal(TransformArg self, TransformArg value)
+{
+    if (Velto::Transform* transform = self.GetReference())
+        transform->SetParent(value.GetPtr(), Velto::Transform::kWorldPositionStays);
+}
+void Transform_CUSTOM_SetParent(TransformArg self, TransformArg parent, bool worldPositionStays)
+{
+    if (Velto::Transform* transform = self.GetReference())
+        transform->SetParent(parent.GetPtr(),
+            worldPositionStays ? Velto::Transform::kWorldPositionStays : Velto::Transform::kLocalPositionStays);
+}
+
+void Transform_CUSTOM_INTERNAL_get_worldToLocalMatrix(TransformArg self, Matrix4x4f& value)
+{
+    if (Velto::Transform* transform = self.GetReference())
+        value = transform->GetWorldToLocalMatrix();
+}
+void Transform_CUSTOM_INTERNAL_get_localToWorldMatrix(TransformArg self, Matrix4x4f& value)
+{
+    if (Velto::Transform* transform = self.GetReference())
+        value = transform->GetLocalToWorldMatrix();
+}
+void Transform_CUSTOM_INTERNAL_CALL_RotateAroundInternal(TransformArg self, const Vector3f& axis, float angle)
+{
+    if (Velto::Transform* transform = self.GetReference())
+        transform->RotateAroundSafe(axis, angle);
+}
+
+void Transform_CUSTOM_INTERNAL_CALL_LookAt(TransformArg self, const Vector3f& worldPosition, const Vector3f& worldUp)
+{
+    Velto::Transform* transform = self.GetReference();
+    if (transform == nullptr)
+        return;
+    Vector3f direction = worldPosition - transform->GetPosition();
+    Quaternionf rotation = Quaternionf::identity();
+    if (!LookRotationToQuaternion(direction, worldUp, &rotation))
+    {
+        const float length = Magnitude(direction);
+        if (length <= Vector3f::epsilon)
+            return;
+        Matrix3x3f matrix;
+        matrix.SetFromToRotation(Vector3f::zAxis, direction / length);
+        MatrixToQuaternion(matrix, rotation);
+    }
+    transform->SetRotationSafe(rotation);
+}
+
+#define VELTO_TRANSFORM_CONVERSION(call, operation)                                                                    \
+    void Transform_CUSTOM_INTERNAL_CALL_##call(TransformArg self, const Vector3f& input, Vector3f& value)              \
+    {                                                                                                                  \
+        if (Velto::Transform* transform = self.GetReference())                                                         \
+            value = transform->operation(input);                                                                       \
+    }
+VELTO_TRANSFORM_CONVERSION(TransformDirection, TransformDirection)
+VELTO_TRANSFORM_CONVERSION(InverseTransformDirection, InverseTransformDirection)
+VELTO_TRANSFORM_CONVERSION(TransformVector, TransformVector)
+VELTO_TRANSFORM_CONVERSION(InverseTransformVector, InverseTransformVector)
+VELTO_TRANSFORM_CONVERSION(TransformPoint, TransformPoint)
+VELTO_TRANSFORM_CONVERSION(InverseTransformPoint, InverseTransformPoint)
+#undef VELTO_TRANSFORM_CONVERSION
+
+MonoObject* Transform_Get_Custom_PropRoot(TransformArg self)
+{
+    Velto::Transform* transform = self.GetReference();
+    return transform != nullptr ? Scripting::ScriptingWrapperFor(&transform->GetRoot()) : nullptr;
+}
+int Transform_Get_Custom_PropChildCount(TransformArg self)
+{
+    Velto::Transform* transform = self.GetReference();
+    return transform != nullptr ? transform->GetChildrenCount() : 0;
+}
+void Transform_CUSTOM_DetachChildren(TransformArg self)
+{
+    Velto::Transform* transform = self.GetReference();
+    while (transform != nullptr && transform->GetChildrenCount() > 0)
+    {
+        // A refused move would otherwise keep the loop going forever.
+        if (!transform->GetChild(0).SetParent(nullptr, Velto::Transform::kWorldPositionStays))
+            break;
+    }
+}
+void Transform_CUSTOM_SetAsFirstSibling(TransformArg self)
+{
+    SetSiblingIndex(self, 0);
+}
+void Transform_CUSTOM_SetAsLastSibling(TransformArg self)
+{
+    SetSiblingIndex(self, INT_MAX);
+}
+void Transform_CUSTOM_SetSiblingIndex(TransformArg self, int index)
+{
+    SetSiblingIndex(self, index);
+}
+int Transform_CUSTOM_GetSiblingIndex(TransformArg self)
+{
+    Velto::Transform* transform = self.GetReference();
+    return transform != nullptr && transform->GetParent() != nullptr ? transform->GetOrder() : 0;
+}
+MonoObject* Transform_CUSTOM_Find(TransformArg self, const ICallString& name)
+{
+    Velto::Transform* transform = self.GetReference();
+    if (transform == nullptr)
+        return nullptr;
+    return Scripting::ScriptingWrapperFor(
+        Velto::FindRelativeTransformWithPath(*transform, ICallStringToUTF8(name).c_str(), false));
+}
+void Transform_CUSTOM_INTERNAL_get_lossyScale(TransformArg self, Vector3f& value)
+{
+    if (Velto::Transform* transform = self.GetReference())
+        value = transform->GetWorldScaleLossy();
+}
+bool Transform_CUSTOM_IsChildOf(TransformArg self, TransformArg parent)
+{
+    Velto::Transform* transform = self.GetReference();
+    if (transform == nullptr)
+        return false;
+    Velto::Transform* ancestor = parent.GetReference();
+    return ancestor != nullptr && Velto::Transform::IsChildOrSameTransform(transform, ancestor);
+}
+bool Transform_Get_Custom_PropHasChanged(TransformArg self)
+{
+    Velto::Transform* transform = self.GetReference();
+    return transform != nullptr && transform->GetHasChanged();
+}
+void Transform_Set_Custom_PropHasChanged(TransformArg self, bool value)
+{
+    if (Velto::Transform* transform = self.GetReference())
+        transform->SetHasChanged(value);
+}
+void Transform_CUSTOM_INTERNAL_CALL_RotateAround(TransformArg self, const Vector3f& axis, float angle)
+{
+    Transform_CUSTOM_INTERNAL_CALL_RotateAroundInternal(self, axis, angle);
+}
+void Transform_CUSTOM_INTERNAL_CALL_RotateAroundLocal(TransformArg self, const Vector3f& axis, float angle)
+{
+    if (Velto::Transform* transform = self.GetReference())
+        transform->RotateAroundLocalSafe(axis, angle);
+}
+MonoObject* Transform_CUSTOM_GetChild(TransformArg self, int index)
+{
+    Velto::Transform* transform = self.GetReference();
+    if (transform == nullptr)
+        return nullptr;
+    if (index < 0 || index >= transform->GetChildrenCount())
+    {
+        Scripting::RaiseMonoException("Transform child out of bounds");
+        return nullptr;
+    }
+    return Scripting::ScriptingWrapperFor(&transform->GetChild(index));
+}
+int Transform_CUSTOM_GetChildCount(TransformArg self)
+{
+    return Transform_Get_Custom_PropChildCount(self);
+}
