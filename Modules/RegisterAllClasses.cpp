@@ -4,6 +4,10 @@
 
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManifest.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUIElement.h"
+#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/ResourceManager.h"
@@ -65,6 +69,10 @@ void RegisterAllClasses()
     RegisterClass_Texture();
     RegisterClass_Texture2D();
     RegisterClass_GraphicsSettings();
+    RegisterClass_Camera();
+    RegisterClass_GUIElement();
+    RegisterClass_GUILayer();
+    RegisterClass_GUITexture();
     RegisterClass_Mesh();
     RegisterClass_MeshFilter();
     RegisterClass_QualitySettings();

@@ -1,9 +1,13 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RavidoDev/IntShader.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"
 
 #include <algorithm>
@@ -20,6 +24,11 @@ IMPLEMENT_OBJECT_SERIALIZE(GraphicsSettings)
 void GraphicsSettings::Reset()
 {
     Super::Reset();
+    SmartReset();
+}
+
+void GraphicsSettings::SmartReset()
+{
     m_Deferred.m_Mode = 1;
     m_DeferredReflections.m_Mode = 1;
     m_LegacyDeferred.m_Mode = 1;
@@ -39,11 +48,42 @@ GraphicsSettings::BuiltinShaderSettings& GraphicsSettings::GetBuiltinShaderSetti
     }
 }
 
-bool GraphicsSettings::IsAlwaysIncludedShader(PPtr<Object> shader) const
+bool GraphicsSettings::IsAlwaysIncludedShader(PPtr<Shader> shader) const
 {
     const int id = shader.GetInstanceID();
     return std::any_of(m_AlwaysIncludedShaders.begin(), m_AlwaysIncludedShaders.end(),
-        [id](const PPtr<Object>& included) { return included.GetInstanceID() == id; });
+        [id](const PPtr<Shader>& included) { return included.GetInstanceID() == id; });
+}
+
+Shader* GraphicsSettings::BuiltinShaderSettings::CreateMaterialIfNeeded(
+    Velto::Material** material, int minimumPasses) const
+{
+    Shader* shader = m_Shader;
+    if (shader == nullptr)
+        return nullptr;
+    RavidoDev::IntShader* runtime = shader->GetRuntimeShader();
+    if (runtime != nullptr && runtime->GetSubShaderCount() > 0
+        && runtime->GetActiveSubShader().GetPassCount() >= minimumPasses)
+    {
+        if (*material == nullptr)
+            *material = Velto::Material::CreateMaterial(shader, kCameraLayerHideAndDontSave);
+        else if ((*material)->GetShader() != shader)
+            (*material)->SetShader(shader);
+        return shader;
+    }
+    DebugStringToFileFormatted(kLogModeError, __FILE__, __LINE__, shader->GetInstanceID(),
+        "This custom render path shader needs to have at least %i passes.", minimumPasses);
+    return nullptr;
+}
+
+void GraphicsSettings::InitializeClass()
+{
+    RenderManager::InitializeClass();
+}
+
+void GraphicsSettings::CleanupClass()
+{
+    RenderManager::CleanupClass();
 }
 
 GraphicsSettings* GetGraphicsSettingsPtr()
@@ -65,14 +105,13 @@ IMPLEMENT_OBJECT_CLASS(GraphicsSettings)
 
 void RegisterClass_GraphicsSettings()
 {
-    Object::RegisterInitializeClassCallback(
-        kClassIDGraphicsSettings, &GraphicsSettings::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterInitializeClassCallback(kClassIDGraphicsSettings, &GraphicsSettings::RegisterClass,
+        &GraphicsSettings::InitializeClass, nullptr, &GraphicsSettings::CleanupClass);
 }
 
 void GraphicsSettings::WarmupPreloadedShaders()
 {
-    for (const PPtr<Object>& reference : m_PreloadedShaders)
-        if (ShaderVariantCollection* collection
-            = dynamic_cast<ShaderVariantCollection*>(InstanceIDToObject(reference.GetInstanceID())))
+    for (const PPtr<ShaderVariantCollection>& reference : m_PreloadedShaders)
+        if (ShaderVariantCollection* collection = reference)
             collection->WarmupShaders();
 }

@@ -3,8 +3,20 @@
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 #include "Runtime/Serialization/SerializeTraits.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
 
 #include <vector>
+
+// Hide flags of the materials the camera layer makes for itself: hidden, never saved or unloaded.
+enum
+{
+    kCameraLayerHideAndDontSave = 61
+};
+namespace Velto
+{
+class Material;
+}
 
 // The game-wide rendering settings of the global managers file (context slot 6): the shaders of
 // the deferred passes, the shaders always included in a build, the shader collections to warm up
@@ -18,7 +30,11 @@ class GraphicsSettings : public GlobalGameManager
     {
         DECLARE_SERIALIZE(BuiltinShaderSettings)
         int m_Mode = 1;
-        PPtr<Object> m_Shader;
+        PPtr<Shader> m_Shader;
+
+        // The shader in use, with the material made for it (or switched to it) when its active
+        // sub-shader has enough passes; null, with an error, when it has too few.
+        Shader* CreateMaterialIfNeeded(Velto::Material** material, int minimumPasses) const;
 
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)
@@ -52,6 +68,10 @@ class GraphicsSettings : public GlobalGameManager
     ~GraphicsSettings() override;
 
     void Reset() override;
+    // The three modes back to 1 and no screen-space shadows.
+    void SmartReset();
+    static void InitializeClass();
+    static void CleanupClass();
     DECLARE_OBJECT_SERIALIZE()
 
     template<class TransferFunction>
@@ -59,15 +79,15 @@ class GraphicsSettings : public GlobalGameManager
 
     // Types other than the three select the deferred shading settings.
     BuiltinShaderSettings& GetBuiltinShaderSettings(int type);
-    bool IsAlwaysIncludedShader(PPtr<Object> shader) const;
-    // Warms every preloaded shader variant collection (other objects in the list are passed over).
+    bool IsAlwaysIncludedShader(PPtr<Shader> shader) const;
+    // Warms every preloaded shader variant collection that resolves.
     void WarmupPreloadedShaders();
 
     BuiltinShaderSettings m_Deferred;
     BuiltinShaderSettings m_DeferredReflections;
     BuiltinShaderSettings m_LegacyDeferred;
-    std::vector<PPtr<Object>> m_AlwaysIncludedShaders;
-    std::vector<PPtr<Object>> m_PreloadedShaders;
+    std::vector<PPtr<Shader>> m_AlwaysIncludedShaders;
+    std::vector<PPtr<ShaderVariantCollection>> m_PreloadedShaders;
     PlatformShaderSettings m_ShaderSettings;
 };
 

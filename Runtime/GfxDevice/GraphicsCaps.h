@@ -105,6 +105,14 @@ struct GraphicsCaps
     bool hasTwoSidedStencil = false;
     bool hasTransformFeedback = false;
     bool hasHalfVertexFormat = false;
+    // Cameras: a colour clear is still wanted when a skybox covers the screen (tile-based GPUs
+    // load the old colour otherwise); depth can be read by shaders in deferred rendering; a
+    // multisampled screen may be composited with intermediate textures; pixel centres sit half a
+    // texel off.
+    bool needsColorClearUnderSkybox = false;
+    bool hasDeferredDepth = false;
+    bool hasMultiSampledScreenWithRT = false;
+    bool needsHalfTexelOffset = false;
     bool supportsTextureFormat[kTexFormatTotalCount] = {};
     bool supportsRenderTextureFormat[kRTFormatCount] = {};
     bool supportsRandomWriteFormat[kRTFormatCount] = {};

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/ImageBlitterFloat.h"
 
+#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/ImageBlitter.h"
 #include "Runtime/GfxDevice/ImageReference.h"

@@ -290,7 +290,8 @@ class ScriptOfYourOwn(unittest.TestCase):
 class SplashScreenshot(unittest.TestCase):
     def test_a_screenshot_asked_for_during_the_splash_hold_shows_the_splash_image(self):
         with tempfile.TemporaryDirectory() as folder:
-            app = make_game(folder)
+            # The first frame answers it: without the demo's camera nothing draws over the splash.
+            app = make_game(folder, "--no-camera")
             storage = os.path.join(folder, "storage")
             exit_code, output = play(app, storage, "--wait", "1", "--screenshot", "--wait", "0.5", "--quit")
             self.assertEqual(0, exit_code, output)
@@ -307,6 +308,30 @@ class SplashScreenshot(unittest.TestCase):
             self.assertGreater(top_left[1], 247)
             self.assertGreater(bottom_right[0], 247)
             self.assertLess(bottom_right[1], 8)
+
+
+class DemoCamera(unittest.TestCase):
+    def test_the_demo_camera_clears_to_its_colour_and_draws_its_gui_texture_in_the_middle(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder)
+            storage = os.path.join(folder, "storage")
+            exit_code, output = play(app, storage, "--wait", "1", "--screenshot", "--quit")
+            self.assertEqual(0, exit_code, output)
+            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
+            height, width = len(rows), len(rows[0])
+            # The builder's camera clears to (0.2, 0.4, 0.8); its GUI texture is a 64-pixel box of
+            # an orange and red checker centred on the screen.
+            for y, x in ((1, 1), (1, width - 2), (height - 2, 1), (height - 2, width - 2), (height // 2, 40)):
+                for channel, expected in zip(rows[y][x], (51, 102, 204)):
+                    self.assertAlmostEqual(expected, channel, delta=2, msg="%d, %d: %s" % (x, y, output))
+            # Filtered between the checker's two colours, (240, 200, 40) and (200, 40, 40).
+            for y, x in ((height // 2 - 30, width // 2 - 30), (height // 2 + 5, width // 2 + 5),
+                         (height // 2 + 28, width // 2 - 10)):
+                red, green, blue = rows[y][x]
+                self.assertTrue(198 <= red <= 242 and 38 <= green <= 202 and abs(blue - 40) <= 2,
+                                "%d, %d holds %s" % (x, y, rows[y][x]))
+            outside = rows[height // 2][width // 2 + 40]
+            self.assertAlmostEqual(204, outside[2], delta=2)
 
 
 class HomeHubKey(unittest.TestCase):

@@ -76,4 +76,54 @@ ShaderDataWriter::StoredShader MakeClearShader()
         + passes + "} Fallback Off }";
     return MakeBuiltinShader("Internal-Clear", text, MakeGlslEntry("gl_FragColor = xlv_COLOR;", true));
 }
+namespace
+{
+// Position, colour and the first texture coordinate in; the texture coordinate on to the fragment.
+ShaderDataWriter::GpuProgramEntry MakeTexturedEntry(const std::string& fragmentBody)
+{
+    ShaderDataWriter::GpuProgramEntry entry;
+    entry.programType = 5;
+    entry.code = "#ifdef VERTEX\n"
+                 "attribute highp vec4 _glesVertex;\n"
+                 "attribute lowp vec4 _glesColor;\n"
+                 "attribute highp vec4 _glesMultiTexCoord0;\n"
+                 "uniform highp mat4 glstate_matrix_mvp;\n"
+                 "varying lowp vec4 xlv_COLOR;\n"
+                 "varying highp vec2 xlv_TEXCOORD0;\n"
+                 "void main() {\n"
+                 "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                 "  xlv_COLOR = _glesColor;\n"
+                 "  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;\n"
+                 "}\n"
+                 "#endif\n"
+                 "#ifdef FRAGMENT\n"
+                 "uniform sampler2D _MainTex;\n"
+                 "varying lowp vec4 xlv_COLOR;\n"
+                 "varying highp vec2 xlv_TEXCOORD0;\n"
+                 "void main() {\n  "
+        + fragmentBody
+        + "\n}\n"
+          "#endif\n";
+    entry.bindings = { { 0, 0 }, { 2, 1 }, { 3, 4 } };
+    return entry;
+}
+} // namespace
+
+ShaderDataWriter::StoredShader MakeGUITextureShader()
+{
+    const std::string text = "Shader \"Hidden/Internal-GUITexture\" { Properties { _MainTex (\"Texture\", 2D) = "
+                             "\"white\" {} } SubShader { "
+        + BuiltinPassText("ZTest Always Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha") + " } Fallback Off }";
+    return MakeBuiltinShader("Internal-GUITexture", text,
+        MakeTexturedEntry("gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR * 2.0;"));
+}
+
+ShaderDataWriter::StoredShader MakeBlitCopyShader()
+{
+    const std::string text = "Shader \"Hidden/BlitCopy\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" {} } "
+                             "SubShader { "
+        + BuiltinPassText("ZTest Always Cull Off ZWrite Off") + " } Fallback Off }";
+    return MakeBuiltinShader(
+        "Internal-BlitCopy", text, MakeTexturedEntry("gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0);"));
+}
 } // namespace BuiltinShaders

@@ -13,6 +13,11 @@ ShaderDataWriter::StoredShader MakeErrorShader();
 // Eight passes, pass n clearing colour (bit 0), depth (bit 1) and stencil (bit 2) of n with the
 // vertex colour ("Internal-Clear.shader", file id 68).
 ShaderDataWriter::StoredShader MakeClearShader();
+// One pass drawing "_MainTex" at the vertex texture coordinate, times twice the vertex colour,
+// blended by alpha ("Internal-GUITexture.shader", file id 9002).
+ShaderDataWriter::StoredShader MakeGUITextureShader();
+// One pass copying "_MainTex" ("Internal-BlitCopy.shader", "Hidden/BlitCopy", file id 66).
+ShaderDataWriter::StoredShader MakeBlitCopyShader();
 // A vertex-and-fragment GLSL ES 1.00 program of the fragment body, for a blob entry; the
 // declarations (uniforms) go before the fragment stage's main.
 ShaderDataWriter::GpuProgramEntry MakeGlslEntry(

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Runtime/Core/Containers/VeltoStr.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Serialization/SerializeTraits.h"
 
 #include <map>
@@ -127,12 +129,13 @@ struct StoredTransform
     void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_GameObject, "m_GameObject");
-        for (float& value : m_LocalRotation)
-            transfer.Transfer(value, "value");
-        for (float& value : m_LocalPosition)
-            transfer.Transfer(value, "value");
-        for (float& value : m_LocalScale)
-            transfer.Transfer(value, "value");
+        // Named as the transform names them, so a scene with type trees reads them back.
+        Quaternionf rotation(m_LocalRotation[0], m_LocalRotation[1], m_LocalRotation[2], m_LocalRotation[3]);
+        Vector3f position(m_LocalPosition[0], m_LocalPosition[1], m_LocalPosition[2]);
+        Vector3f scale(m_LocalScale[0], m_LocalScale[1], m_LocalScale[2]);
+        transfer.Transfer(rotation, "m_LocalRotation");
+        transfer.Transfer(position, "m_LocalPosition");
+        transfer.Transfer(scale, "m_LocalScale");
         transfer.Transfer(m_Children, "m_Children");
         transfer.Transfer(m_Father, "m_Father");
     }

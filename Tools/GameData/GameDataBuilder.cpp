@@ -21,13 +21,16 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Textures/ImageEncoding.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataWriter/BuiltinShaders.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/NavMeshFixtures.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
+#include "Tools/DataWriter/StoredCameraObjects.h"
 #include "Tools/DataWriter/StoredObjects.h"
 #include "Tools/DataWriter/StoredScriptObjects.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -232,6 +235,80 @@ bool MakeStoredField(const ScriptFieldValue& value, StoredScriptField& field)
     return false;
 }
 
+// The demo's GUI texture: an 8 × 8 checker of two colours, in the first scene's shared assets.
+const long long kDemoTextureID = 4;
+const int kDemoTextureSize = 8;
+
+void AddDemoTexture(SerializedFileWriter& assets)
+{
+    Texture2D* texture = Produce<Texture2D>();
+    texture->Reset();
+    texture->InitTexture(kDemoTextureSize, kDemoTextureSize, kTexFormatRGBA32, 0);
+    texture->SetName("Checker");
+    uint8_t* pixels = texture->GetWritableImageData(0);
+    for (int y = 0; y < kDemoTextureSize; ++y)
+        for (int x = 0; x < kDemoTextureSize; ++x)
+        {
+            uint8_t* pixel = pixels + 4 * (y * kDemoTextureSize + x);
+            const bool light = ((x / 2) + (y / 2)) % 2 == 0;
+            pixel[0] = light ? 240 : 200;
+            pixel[1] = light ? 200 : 40;
+            pixel[2] = light ? 40 : 40;
+            pixel[3] = 255;
+        }
+    assets.AddObject(kDemoTextureID, kClassIDTexture2D, *texture, "Texture2D");
+    DestroySingleObject(texture);
+}
+
+// A camera clearing to a solid colour with a GUI layer, and a GUI texture 64 pixels square in the
+// middle of its view, at identifiers past the script's object and its fillers.
+void AddDemoCamera(SerializedFileWriter& scene)
+{
+    const long long cameraObject = 500000;
+    StoredGameObject camera;
+    camera.m_Component.push_back(
+        std::make_pair(static_cast<int>(kClassIDTransform), StoredReference(0, cameraObject + 1)));
+    camera.m_Component.push_back(
+        std::make_pair(static_cast<int>(kClassIDCamera), StoredReference(0, cameraObject + 2)));
+    camera.m_Component.push_back(
+        std::make_pair(static_cast<int>(kClassIDGUILayer), StoredReference(0, cameraObject + 3)));
+    camera.m_Name = "Main Camera";
+    scene.AddObject(cameraObject, kClassIDGameObject, camera, "GameObject");
+    StoredTransform cameraTransform;
+    cameraTransform.m_GameObject = StoredReference(0, cameraObject);
+    scene.AddObject(cameraObject + 1, kClassIDTransform, cameraTransform, "Transform");
+    StoredCamera cameraComponent;
+    cameraComponent.m_GameObject = StoredReference(0, cameraObject);
+    cameraComponent.m_ClearFlags = 2;
+    const float background[4] = { 0.2f, 0.4f, 0.8f, 1.0f };
+    std::copy(background, background + 4, cameraComponent.m_BackGroundColor);
+    scene.AddObject(cameraObject + 2, kClassIDCamera, cameraComponent, "Camera");
+    StoredGUILayer layer;
+    layer.m_GameObject = StoredReference(0, cameraObject);
+    scene.AddObject(cameraObject + 3, kClassIDGUILayer, layer, "GUILayer");
+
+    const long long logoObject = cameraObject + 10;
+    StoredGameObject logo;
+    logo.m_Component.push_back(std::make_pair(static_cast<int>(kClassIDTransform), StoredReference(0, logoObject + 1)));
+    logo.m_Component.push_back(
+        std::make_pair(static_cast<int>(kClassIDGUITexture), StoredReference(0, logoObject + 2)));
+    logo.m_Name = "Logo";
+    scene.AddObject(logoObject, kClassIDGameObject, logo, "GameObject");
+    StoredTransform logoTransform;
+    logoTransform.m_GameObject = StoredReference(0, logoObject);
+    logoTransform.m_LocalPosition[0] = 0.5f;
+    logoTransform.m_LocalPosition[1] = 0.5f;
+    logoTransform.m_LocalScale[0] = 0.0f;
+    logoTransform.m_LocalScale[1] = 0.0f;
+    scene.AddObject(logoObject + 1, kClassIDTransform, logoTransform, "Transform");
+    StoredGUITexture texture;
+    texture.m_GameObject = StoredReference(0, logoObject);
+    texture.m_Texture = StoredReference(1, kDemoTextureID);
+    const float inset[4] = { -32.0f, -32.0f, 64.0f, 64.0f };
+    std::copy(inset, inset + 4, texture.m_PixelInset);
+    scene.AddObject(logoObject + 2, kClassIDGUITexture, texture, "GUITexture");
+}
+
 bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& options)
 {
     // The shared assets: the preload data (1) lists the script (2).
@@ -241,6 +318,7 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
     preload.m_Assets.push_back(StoredReference(0, 2));
     if (options.writeNavMesh)
         preload.m_Assets.push_back(StoredReference(0, 3));
+    preload.m_Assets.push_back(StoredReference(0, kDemoTextureID));
     assets.AddObject(1, kClassIDPreloadData, preload, "PreloadData");
     // A class in a namespace is named with it: "Game.Spinner".
     const size_t dot = options.scriptClass.rfind('.');
@@ -255,6 +333,7 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
     const long long kNavMeshDataID = 3;
     if (options.writeNavMesh)
         AddNavMeshData(assets, kNavMeshDataID);
+    AddDemoTexture(assets);
     if (!assets.WriteToFile((dataFolder + "/" + kSharedAssetsName).c_str()))
         return Fail(kSharedAssetsName);
 
@@ -293,6 +372,8 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
         extraTransform.m_GameObject = StoredReference(0, extraGameObjectID);
         scene.AddObject(extraGameObjectID + 1, kClassIDTransform, extraTransform, "Transform");
     }
+    if (options.writeCamera)
+        AddDemoCamera(scene);
     if (options.writeNavMesh)
     {
         // After the game objects, at an identifier none of them takes.
@@ -319,7 +400,8 @@ bool WriteManagedFolder(const std::string& dataFolder, const GameDataOptions& op
     return true;
 }
 
-// The engine's own resources the player finds by file id: the error shader and the clear shader.
+// The engine's own resources the player finds by file id: the error, clear, blit-copy and GUI texture
+// shaders.
 bool WriteDefaultResources(const std::string& dataFolder)
 {
     const std::string folder = dataFolder + "/Resources";
@@ -331,6 +413,10 @@ bool WriteDefaultResources(const std::string& dataFolder)
     writer.SetTypeTreesEnabled(false);
     writer.AddObject(17, kClassIDShader, errorShader, "Shader");
     writer.AddObject(68, kClassIDShader, clearShader, "Shader");
+    ShaderDataWriter::StoredShader blitCopyShader = BuiltinShaders::MakeBlitCopyShader();
+    ShaderDataWriter::StoredShader guiTextureShader = BuiltinShaders::MakeGUITextureShader();
+    writer.AddObject(66, kClassIDShader, blitCopyShader, "Shader");
+    writer.AddObject(9002, kClassIDShader, guiTextureShader, "Shader");
     if (!writer.WriteToFile((folder + "/velto default resources").c_str()))
         return Fail(folder + "/velto default resources");
     return true;

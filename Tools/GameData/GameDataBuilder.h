@@ -47,6 +47,9 @@ struct GameDataOptions
     // Baked navigation for the first scene: a navigation data asset in the shared assets and the
     // scene's navigation settings naming it.
     bool writeNavMesh = false;
+    // The demo's camera with its GUI layer and a GUI texture; without it nothing draws over the
+    // splash.
+    bool writeCamera = true;
     std::vector<ScriptFieldValue> scriptFields;
 };
 

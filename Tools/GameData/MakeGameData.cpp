@@ -2,7 +2,7 @@
 //
 //   velto-make-game <application folder> --engine <VeltoEngine.dll> --scripts <Assembly-CSharp.dll>
 //       [--script-class <class>] [--field <name>[:<type>]=<value>]... [--no-global-managers]
-//       [--no-managed] [--no-splash] [--game-objects <count>] [--navmesh]
+//       [--no-managed] [--no-splash] [--no-camera] [--game-objects <count>] [--navmesh]
 //
 // --script-class names the script the scene's game object "Canvas" carries (DemoBehaviour unless
 // given); it must be a class of the --scripts assembly. Each --field gives a value to one of its
@@ -10,6 +10,7 @@
 // follows from the value unless it is given. --game-objects adds that many root game objects with
 // a Transform only: a large first scene for measuring the player's start-up. --navmesh gives the
 // first scene baked navigation (a floor of four tiles) that the player loads with the scene.
+// --no-camera leaves out the demo's camera and GUI texture, so the first frames draw nothing.
 #include "Tools/GameData/GameDataBuilder.h"
 
 #include <cstdio>
@@ -21,7 +22,7 @@ namespace
 {
 const char* const kUsage = "usage: %s <application folder> --engine <dll> --scripts <dll> [--script-class <class>] "
                            "[--field <name>[:<type>]=<value>]... [--no-global-managers] [--no-managed] "
-                           "[--no-splash] [--game-objects <count>] [--navmesh]\n";
+                           "[--no-splash] [--no-camera] [--game-objects <count>] [--navmesh]\n";
 } // namespace
 
 int main(int argc, char** argv)
@@ -60,6 +61,8 @@ int main(int argc, char** argv)
             options.writeSplash = false;
         else if (option == "--navmesh")
             options.writeNavMesh = true;
+        else if (option == "--no-camera")
+            options.writeCamera = false;
         else if (option == "--game-objects" && index + 1 < argc)
             options.extraGameObjects = atoi(argv[++index]);
         else

@@ -1,6 +1,7 @@
 #include "Platform/TV/Player/PlayerLoopInstallation.h"
 
 #include "Platform/TV/Player/ScreenshotCapture.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Web/VeltoWebStream.h"
 
 namespace
@@ -66,6 +68,22 @@ public:
             pool->GarbageCollect(unusedFrames);
     }
     void HandleShadersWithErrors() override { Shader::HandleShadersWithErrors(); }
+    void UpdateAllRenderers() override
+    {
+        if (RenderManager* manager = GetRenderManagerPtr())
+            manager->UpdateAllRenderers();
+    }
+    void RenderOffscreenCameras() override
+    {
+        if (RenderManager* manager = GetRenderManagerPtr())
+            manager->RenderOffscreenCameras();
+    }
+    void SetBackBufferActive() override { RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0); }
+    void RenderCameras() override
+    {
+        if (RenderManager* manager = GetRenderManagerPtr())
+            manager->RenderCameras(0);
+    }
 };
 
 GfxPlayerLoopDevice s_Device;

@@ -283,6 +283,12 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
     caps->hasStereo = gl && api->QueryCap(GL_STEREO) == 1;
     caps->hasRenderToTexture = caps->hasRenderToCubemap = caps->hasStencil = caps->hasTwoSidedStencil = true;
     caps->hasRenderTo3D = caps->has3DTexture && caps->hasComputeShaders;
+    // Mobile GPUs keep the colour of a frame not cleared, so cameras clear it under a skybox too;
+    // GL's pixel centres need no half-texel offset, and no deferred path runs on this player.
+    caps->needsColorClearUnderSkybox = es;
+    caps->hasDeferredDepth = false;
+    caps->hasMultiSampledScreenWithRT = gl || es3;
+    caps->needsHalfTexelOffset = false;
     caps->hasNativeDepthCubemap = gl || es3 || (es2 && (!g.isAdreno || ext.Has("GL_OES_depth_texture_cube_map")));
     caps->hasNativeDepthTexture = es2 ? ext.Any({ "GL_OES_depth_texture", "GL_GOOGLE_depth_texture",
                                       "WEBGL_depth_texture", "GL_WEBGL_depth_texture", "GL_ARB_depth_texture" })

@@ -1,0 +1,362 @@
+#include "Runtime/Camera/Camera.h"
+
+#include "Runtime/Camera/CameraManagedEvents.h"
+#include "Runtime/Camera/CameraSceneRenderer.h"
+#include "Runtime/Camera/CameraShaderValues.h"
+#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/Core/Math/MatrixBulk.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsHelper.h"
+#include "Runtime/Objects/ObjectModel/MessageHandler.h"
+#include "Runtime/Objects/ObjectModel/MessageTable.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+#include <algorithm>
+
+namespace
+{
+Camera::RoadHooks s_RoadHooks;
+
+class RenderingMark
+{
+public:
+    explicit RenderingMark(bool& flag)
+        : m_Flag(flag)
+    {
+        m_Flag = true;
+    }
+    ~RenderingMark() { m_Flag = false; }
+
+private:
+    bool& m_Flag;
+};
+
+int Keyword(const char* name)
+{
+    return keywords::Create(name);
+}
+
+void SwitchKeyword(ShaderPassContext& context, const char* name, bool on)
+{
+    const int keyword = Keyword(name);
+    if (on)
+        context.keywords.Enable(keyword);
+    else
+        context.keywords.Disable(keyword);
+}
+
+void* CameraSkyboxMaterial(const Camera& camera)
+{
+    return s_RoadHooks.getSkyboxMaterial != nullptr ? s_RoadHooks.getSkyboxMaterial(camera) : nullptr;
+}
+} // namespace
+
+void Camera::SetRoadHooks(const RoadHooks& hooks)
+{
+    s_RoadHooks = hooks;
+}
+
+const Camera::RoadHooks& Camera::GetRoadHooks()
+{
+    return s_RoadHooks;
+}
+
+CameraRenderingParams Camera::ExtractCameraRenderingParams() const
+{
+    CameraRenderingParams params;
+    params.worldToCamera = GetWorldToCameraMatrix();
+    params.projection = GetProjectionMatrix();
+    params.worldPosition = GetPosition();
+    return params;
+}
+
+void Camera::Render(CullResults& results, ShaderPassContext& context, const CameraRenderingParams* params, int flags)
+{
+    if (!IsValidToRender() || !results.isCulled)
+        return;
+    if (m_IsRendering)
+    {
+        DebugStringToFile("Attempting to render from a camera that is currently rendering. Create a copy of the camera "
+                          "(Camera.CopyFrom) if you wish to do this.",
+            0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    if (!device.IsInsideFrame())
+        device.BeginFrame();
+    const bool explicitOrEnabled = (flags & kRenderFlagExplicit) != 0 || GetEnabled();
+    {
+        RenderingMark rendering(m_IsRendering);
+        const Vector3f position = GetPosition();
+        TimeManager* time = GetTimeManagerPtr();
+        const float deltaTime = time != nullptr ? time->GetDeltaTime() : 0.0f;
+        m_Velocity = deltaTime > 0.0f ? (position - m_LastPosition) * (1.0f / deltaTime) : Vector3f(0.0f, 0.0f, 0.0f);
+        m_LastPosition = position;
+        if (RenderManager* manager = GetRenderManagerPtr())
+            manager->SetCurrentCamera(this);
+        if ((flags & kRenderFlagReplacement) == 0)
+        {
+            MessageData data;
+            SendMessageAny(kPreRender, data);
+            FireManagedCameraEvent(kCameraEventPreRender, *this);
+        }
+        const CameraRenderingParams extracted = params != nullptr ? *params : ExtractCameraRenderingParams();
+        SetupRender(context, extracted, flags | kRenderFlagPrepareImageFilters);
+        DoRender(results, flags, context);
+        if (explicitOrEnabled && results.replacementShader == nullptr)
+            DoRenderPostLayers();
+        m_CurrentTargetTexture = GetTargetTexture();
+    }
+    if (explicitOrEnabled && (flags & kRenderFlagReplacement) == 0)
+        DoRenderGUILayer();
+    if (CameraSceneRenderer* renderer = GetCameraSceneRenderer())
+        renderer->CleanupAfterRendering(*this, results, (flags & kRenderFlagKeepIntermediateRenderers) != 0);
+    CleanupAfterRendering(&results);
+}
+
+void Camera::DoRender(CullResults& results, int flags, ShaderPassContext& context)
+{
+    if (!IsValidToRender())
+        return;
+    if (CameraSceneRenderer* renderer = GetCameraSceneRenderer())
+        renderer->DoRenderLoop(*this, results, context);
+    else
+        Clear(context);
+    if ((flags & kRenderFlagReplacement) == 0)
+    {
+        MessageData data;
+        SendMessageAny(kPostRender, data);
+        FireManagedCameraEvent(kCameraEventPostRender, *this);
+    }
+    GetGfxDevice().SetBackfaceMode(false);
+}
+
+void Camera::SetupRender(ShaderPassContext& context, int flags)
+{
+    SetupRender(context, ExtractCameraRenderingParams(), flags);
+}
+
+void Camera::StandaloneSetup(ShaderPassContext& context)
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->SetCurrentCamera(this);
+    SetupRender(context, kRenderFlagExplicit | kRenderFlagSetRenderTarget);
+}
+
+void Camera::SetupRender(ShaderPassContext& context, const CameraRenderingParams& params, int flags)
+{
+    m_UsingHDR = CalculateUsingHDR();
+    SwitchKeyword(context, "VELTO_HDR_ON", m_UsingHDR);
+    SwitchKeyword(context, "VELTO_COLORSPACE_GAMMA", GetActiveColorSpace() != kLinearColorSpace);
+    // Image effects would ask for an intermediate target here; without them the camera draws
+    // straight into its target.
+    m_CurrentTargetTexture = GetTargetTexture();
+    GfxDevice& device = GetGfxDevice();
+    if ((flags & kRenderFlagSetRenderTarget) != 0)
+    {
+        EnsureRenderTextureIsCreated(m_CurrentTargetTexture);
+        const bool backBuffer = ApplyRenderTexture();
+        const Rectf viewport = backBuffer ? GetCameraRect(false) : GetRenderRectangle();
+        device.SetViewport(RectfToRectInt(viewport));
+    }
+    device.SetProjectionMatrix(params.projection);
+    device.SetViewMatrix(params.worldToCamera);
+    SetCameraShaderProps(context, params);
+}
+
+bool Camera::ApplyRenderTexture()
+{
+    GfxDevice& device = GetGfxDevice();
+    if (m_CurrentTargetTexture != nullptr)
+    {
+        RenderTexture* textures[1] = { m_CurrentTargetTexture };
+        RenderSurfaceHandle color = m_CurrentTargetTexture->GetColorSurfaceHandle();
+        RenderTexture::SetActive(
+            1, &color, m_CurrentTargetTexture->GetDepthSurfaceHandle(), textures, 0, kCubeFaceUnknown, 0);
+        return false;
+    }
+    RenderSurfaceHandle colors[kMaxColorBuffers];
+    const int count = std::max(1, m_TargetColorBufferCount);
+    for (int i = 0; i < count; ++i)
+        colors[i] = m_TargetColorBuffers[i];
+    if (!colors[0].IsValid())
+        colors[0] = device.GetBackBufferColorSurface();
+    RenderSurfaceHandle depth
+        = m_TargetDepthBuffer.IsValid() ? m_TargetDepthBuffer : device.GetBackBufferDepthSurface();
+    RenderTexture::SetActive(count, colors, depth, m_TargetBuffersOriginatedFrom, 0, kCubeFaceUnknown, 0);
+    m_CurrentTargetTexture = m_TargetBuffersOriginatedFrom[0];
+    return colors[0] == device.GetBackBufferColorSurface() || (colors[0].IsValid() && colors[0].object->backBuffer);
+}
+
+void Camera::SetCameraShaderProps(ShaderPassContext& context, const CameraRenderingParams& params)
+{
+    (void)context;
+    GfxDevice& device = GetGfxDevice();
+    const Vector3f& position = params.worldPosition;
+    SetBuiltinCameraVector(device, kCameraWorldSpaceCameraPos, Vector4f(position.x, position.y, position.z, 0.0f));
+    Matrix4x4f flipZ;
+    flipZ.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+    Matrix4x4f worldToCamera;
+    MultiplyMatrices4x4(&flipZ, &params.worldToCamera, &worldToCamera);
+    Matrix4x4f cameraToWorld;
+    Matrix4x4f::Invert_General3D(worldToCamera, cameraToWorld);
+    SetBuiltinCameraMatrix(device, kCameraWorldToCamera, worldToCamera);
+    SetBuiltinCameraMatrix(device, kCameraCameraToWorld, cameraToWorld);
+    SetClippingPlaneShaderProps(device);
+
+    const float nearValue = GetProjectionNear();
+    const float farValue = GetProjectionFar();
+    SetBuiltinCameraVector(device, kCameraProjectionParams,
+        Vector4f(device.GetInvertProjectionMatrix() ? -1.0f : 1.0f, nearValue, farValue,
+            farValue != 0.0f ? 1.0f / farValue : 1.0f));
+    const Rectf rect = GetCameraRect(true);
+    SetBuiltinCameraVector(device, kCameraScreenParams,
+        Vector4f(rect.width, rect.height, 1.0f + 1.0f / rect.width, 1.0f + 1.0f / rect.height));
+    const float r = nearValue != 0.0f ? farValue / nearValue : farValue;
+    const float f = farValue != 0.0f ? 1.0f / farValue : 1.0f;
+    SetBuiltinCameraVector(device, kCameraZBufferParams, Vector4f(1.0f - r, r, (1.0f - r) * f, r * f));
+    const Matrix4x4f& projection = params.projection;
+    const bool orthographicProjection = projection.Get(3, 0) == 0.0f && projection.Get(3, 1) == 0.0f
+        && projection.Get(3, 2) == 0.0f && projection.Get(3, 3) == 1.0f;
+    SetBuiltinCameraVector(device, kCameraOrthoParams,
+        Vector4f(m_OrthographicSize * GetAspect(), m_OrthographicSize, 0.0f, orthographicProjection ? 1.0f : 0.0f));
+    SetBuiltinCameraMatrix(device, kCameraProjection, projection);
+    Matrix4x4f inverseProjection;
+    Matrix4x4f::Invert_Full(projection, inverseProjection);
+    SetBuiltinCameraMatrix(device, kCameraInvProjection, inverseProjection);
+}
+
+unsigned Camera::GetClearMask() const
+{
+    switch (m_ClearFlags)
+    {
+    case kSolidColor:
+        return kGfxClearAll;
+    case kSkybox:
+        return CameraSkyboxMaterial(*this) == nullptr || GetGraphicsCaps().needsColorClearUnderSkybox
+            ? kGfxClearAll
+            : (kGfxClearDepth | kGfxClearStencil);
+    case kDepthOnly:
+        return (kGfxClearDepth | kGfxClearStencil);
+    default:
+        return 0;
+    }
+}
+
+void Camera::LimitedClear(unsigned mask, const ColorRGBAf& color, ShaderPassContext& context)
+{
+    // The device's statistics keep no clear time, so the clear is not timed.
+    GfxDevice& device = GetGfxDevice();
+    device.SetScissorRect(RectfToRectInt(GetRenderRectangle()));
+    GraphicsHelper::Clear(mask, color, 1.0f, 0, context);
+    device.DisableScissor();
+}
+
+void Camera::Clear(ShaderPassContext& context)
+{
+    const unsigned mask = GetClearMask();
+    if (mask != 0)
+        LimitedClear(mask, m_BackGroundColor, context);
+    RenderSkybox();
+}
+
+void Camera::ClearNoSkybox(bool colorOnly, ShaderPassContext& context)
+{
+    unsigned mask = m_ClearFlags == kSkybox || m_ClearFlags == kSolidColor ? kGfxClearAll
+        : m_ClearFlags == kDepthOnly                                       ? (kGfxClearDepth | kGfxClearStencil)
+                                                                           : 0;
+    if (colorOnly)
+        mask &= kGfxClearColor;
+    if (mask == 0)
+        return;
+    ColorRGBAf color = m_BackGroundColor;
+    if (GetActiveColorSpace() == kLinearColorSpace)
+    {
+        color.r = GammaToLinearSpace(color.r);
+        color.g = GammaToLinearSpace(color.g);
+        color.b = GammaToLinearSpace(color.b);
+    }
+    LimitedClear(mask, color, context);
+}
+
+void Camera::RenderSkybox()
+{
+    if (m_ClearFlags != kSkybox)
+        return;
+    void* material = CameraSkyboxMaterial(*this);
+    if (material != nullptr && s_RoadHooks.renderSkybox != nullptr)
+        s_RoadHooks.renderSkybox(*this, material);
+}
+
+void Camera::DoRenderPostLayers()
+{
+    if (s_RoadHooks.renderFlareLayer != nullptr)
+        s_RoadHooks.renderFlareLayer(*this);
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->InvokeOnRenderObjectCallbacks();
+}
+
+void Camera::DoRenderGUILayer()
+{
+    if (s_RoadHooks.renderGUILayer != nullptr)
+        s_RoadHooks.renderGUILayer(*this);
+}
+
+void Camera::CleanupAfterRendering(CullResults*)
+{
+    // Depth textures, command-buffer temporaries and shadow maps belong to the passes that make
+    // them; none of them is built yet, so the camera has nothing of its own to release.
+}
+
+void Camera::StandaloneRender(unsigned flags, Shader* replacement, const std::string& tag)
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    if (manager != nullptr)
+        manager->UpdateAllRenderers();
+    GfxDevice& device = GetGfxDevice();
+    const bool restore = (flags & kRenderFlagDontRestoreRenderState) == 0;
+    Camera* oldCamera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    RenderTexture* oldTarget = RenderTexture::GetActive();
+    const RectT<int> oldViewport = device.GetViewport();
+    const bool oldSRGB = device.GetSRGBWrite();
+    const Matrix4x4f oldWorld = device.GetWorldMatrix();
+    const Matrix4x4f oldView = device.GetViewMatrix();
+    const Matrix4x4f oldProjection = device.GetProjectionMatrix();
+    if (manager != nullptr)
+        manager->SetCurrentCamera(this);
+    WindowSizeHasChanged();
+    CullResults results;
+    StandaloneCull(replacement, tag, results);
+    const bool beganFrame = !device.IsInsideFrame();
+    if (beganFrame)
+        device.BeginFrame();
+    if (device.IsValidState())
+    {
+        Render(results, GetSharedPassContext(),
+            static_cast<int>(flags)
+                | (replacement != nullptr ? kRenderFlagExplicit | kRenderFlagReplacement : kRenderFlagExplicit));
+        if (restore)
+        {
+            if (manager != nullptr)
+                manager->SetCurrentCamera(oldCamera);
+            if (oldCamera != nullptr)
+                oldCamera->SetupRender(GetSharedPassContext(), 0);
+            RenderTexture::SetActive(oldTarget, 0, kCubeFaceUnknown, 0);
+            device.SetSRGBWrite(oldSRGB);
+            device.SetViewport(oldViewport);
+            device.SetProjectionMatrix(oldProjection);
+            device.SetViewMatrix(oldView);
+            device.SetWorldMatrix(oldWorld);
+            SetClippingPlaneShaderProps(device);
+        }
+    }
+    if (beganFrame)
+        device.EndFrame();
+}

@@ -1,0 +1,253 @@
+#include "Runtime/Camera/RenderManager.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+
+#include <algorithm>
+
+namespace
+{
+RenderManager* s_RenderManager = nullptr;
+RenderManager::FrameHooks s_FrameHooks;
+
+void RemoveAllIntermediateRenderers()
+{
+    // The renderer scene and each camera's one-frame renderers belong to the scene layer, which
+    // clears them through its own reset callback; nothing of them is kept here.
+}
+} // namespace
+
+RenderManager& GetRenderManager()
+{
+    return *s_RenderManager;
+}
+
+RenderManager* GetRenderManagerPtr()
+{
+    return s_RenderManager;
+}
+
+void RenderManager::InitializeClass()
+{
+    if (s_RenderManager != nullptr)
+        return;
+    s_RenderManager = VELTO_NEW(RenderManager, kMemRenderer);
+    GfxDevice::ResetGfxDeviceDynamicResourcesCallbacks.Register(&RemoveAllIntermediateRenderers);
+}
+
+void RenderManager::CleanupClass()
+{
+    if (s_RenderManager == nullptr)
+        return;
+    GfxDevice::ResetGfxDeviceDynamicResourcesCallbacks.Unregister(&RemoveAllIntermediateRenderers);
+    VELTO_DELETE(s_RenderManager, kMemRenderer);
+    s_RenderManager = nullptr;
+}
+
+void RenderManager::SetFrameHooks(const FrameHooks& hooks)
+{
+    s_FrameHooks = hooks;
+}
+
+const RenderManager::FrameHooks& RenderManager::GetFrameHooks()
+{
+    return s_FrameHooks;
+}
+
+void RenderManager::RemoveFrom(CameraList& list, Camera* camera)
+{
+    const int id = camera != nullptr ? camera->GetInstanceID() : 0;
+    list.remove_if([id](const PPtr<Camera>& entry) { return entry.GetInstanceID() == id; });
+}
+
+void RenderManager::AddCamera(Camera* camera)
+{
+    if (camera == nullptr)
+        return;
+    if (m_InsideRenderOrCull)
+    {
+        RemoveFrom(m_CamerasToRemove, camera);
+        m_CamerasToAdd.push_back(PPtr<Camera>(camera));
+        return;
+    }
+    RemoveFrom(m_CamerasToAdd, camera);
+    RemoveFrom(m_CamerasToRemove, camera);
+    RemoveFrom(m_Cameras, camera);
+    RemoveFrom(m_OffScreenCameras, camera);
+    CameraList& list = camera->GetTargetTexture() != nullptr ? m_OffScreenCameras : m_Cameras;
+    const float depth = camera->GetDepth();
+    CameraList::iterator position = std::find_if(list.begin(), list.end(),
+        [depth](const PPtr<Camera>& entry)
+        {
+            Camera* other = entry;
+            return other != nullptr && other->GetDepth() > depth;
+        });
+    list.insert(position, PPtr<Camera>(camera));
+}
+
+void RenderManager::RemoveCamera(Camera* camera)
+{
+    if (camera == nullptr)
+        return;
+    RemoveFrom(m_CamerasToAdd, camera);
+    RemoveFrom(m_CamerasToRemove, camera);
+    if (m_InsideRenderOrCull)
+        m_CamerasToRemove.push_back(PPtr<Camera>(camera));
+    else
+    {
+        RemoveFrom(m_Cameras, camera);
+        RemoveFrom(m_OffScreenCameras, camera);
+    }
+    if (m_CurrentCamera.GetInstanceID() == camera->GetInstanceID())
+        m_CurrentCamera = m_Cameras.empty() ? PPtr<Camera>() : m_Cameras.front();
+}
+
+void RenderManager::AddRemoveCamerasDelayed()
+{
+    CameraList removals;
+    removals.swap(m_CamerasToRemove);
+    CameraList additions;
+    additions.swap(m_CamerasToAdd);
+    for (PPtr<Camera>& entry : removals)
+    {
+        RemoveFrom(m_Cameras, entry);
+        RemoveFrom(m_OffScreenCameras, entry);
+        RemoveCamera(entry);
+    }
+    for (PPtr<Camera>& entry : additions)
+        AddCamera(entry);
+}
+
+namespace
+{
+// A render loop pass: cameras may leave or join from callbacks while it runs, which only queues
+// the change; the pass then walks a copy of the list.
+class InsideRenderScope
+{
+public:
+    explicit InsideRenderScope(bool& flag)
+        : m_Flag(flag)
+    {
+        m_Flag = true;
+    }
+    ~InsideRenderScope() { m_Flag = false; }
+
+private:
+    bool& m_Flag;
+};
+
+void CullAndRender(Camera& camera)
+{
+    CullResults results;
+    if (camera.GetEnabled())
+        camera.Cull(results);
+    if (camera.GetEnabled())
+        camera.Render(results, GetSharedPassContext(), Camera::kRenderFlagSetRenderTarget);
+}
+} // namespace
+
+void RenderManager::RenderOffscreenCameras()
+{
+    {
+        InsideRenderScope inside(m_InsideRenderOrCull);
+        const CameraList cameras = m_OffScreenCameras;
+        for (const PPtr<Camera>& entry : cameras)
+        {
+            Camera* camera = entry;
+            if (camera == nullptr)
+                continue;
+            SetCurrentCamera(camera);
+            CullAndRender(*camera);
+        }
+        if (s_FrameHooks.updateReflectionProbes != nullptr)
+            s_FrameHooks.updateReflectionProbes();
+    }
+    AddRemoveCamerasDelayed();
+}
+
+void RenderManager::RenderCameras(int display)
+{
+    {
+        InsideRenderScope inside(m_InsideRenderOrCull);
+        const CameraList cameras = m_Cameras;
+        for (const PPtr<Camera>& entry : cameras)
+        {
+            Camera* camera = entry;
+            if (display != 0 || camera == nullptr || camera->GetTargetDisplay() != display)
+                continue;
+            SetCurrentCamera(camera);
+            // Stereo eyes come from the split device only, which renders each eye as a camera
+            // render of its own target; the frame loop renders the camera once.
+            CullAndRender(*camera);
+        }
+    }
+    AddRemoveCamerasDelayed();
+}
+
+void RenderManager::UpdateAllRenderers()
+{
+    if (s_FrameHooks.syncParticleJobs != nullptr)
+        s_FrameHooks.syncParticleJobs();
+    if (s_FrameHooks.updateAllRenderers != nullptr)
+        s_FrameHooks.updateAllRenderers();
+}
+
+void RenderManager::SetCurrentCamera(Camera* camera)
+{
+    m_CurrentCamera = PPtr<Camera>(camera);
+}
+
+Camera* RenderManager::GetCurrentCamera() const
+{
+    return m_CurrentCamera;
+}
+
+void RenderManager::AddCameraRenderable(Renderable* renderable, int key)
+{
+    m_CameraRenderables.insert(m_CameraRenderables.upper_bound(key), std::make_pair(key, renderable));
+}
+
+void RenderManager::RemoveCameraRenderable(Renderable* renderable)
+{
+    for (std::multimap<int, Renderable*>::iterator it = m_CameraRenderables.begin(); it != m_CameraRenderables.end();)
+        it = it->second == renderable ? m_CameraRenderables.erase(it) : std::next(it);
+}
+
+void RenderManager::InvokeOnRenderObjectCallbacks()
+{
+    if (s_FrameHooks.invokeOnRenderObject != nullptr)
+        s_FrameHooks.invokeOnRenderObject();
+}
+
+void RenderManager::OnWindowSizeHasChanged()
+{
+    for (const PPtr<Camera>& entry : m_Cameras)
+        if (Camera* camera = entry)
+            camera->WindowSizeHasChanged();
+}
+
+void RenderManager::OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, RenderTexture* texture)
+{
+    const CameraList cameras = m_OffScreenCameras;
+    for (const PPtr<Camera>& entry : cameras)
+        if (Camera* camera = entry)
+            camera->OnRenderSurfaceDestroyed(surface, texture);
+}
+
+bool RenderManager::IsDisplayReferencedByCameras(int display) const
+{
+    return std::any_of(m_Cameras.begin(), m_Cameras.end(),
+        [display](const PPtr<Camera>& entry)
+        {
+            Camera* camera = entry;
+            return camera != nullptr && camera->GetEnabled() && camera->GetTargetDisplay() == display;
+        });
+}
+
+void RenderManager::BatchModeUpdate()
+{
+    // Bounds and one-frame renderers belong to the scene layer; a frame without rendering leaves
+    // the camera lists as they are.
+}

@@ -1,0 +1,95 @@
+#include "Runtime/Camera/GUITexture.h"
+
+#include "Runtime/Camera/DrawGUITexture.h"
+#include "Runtime/Camera/GUILayer.h"
+#include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The element set is process-wide: each test starts and ends with it empty.
+struct GUIElementSetScope
+{
+    GUIElementSetScope() { GUILayer::CleanupClass(); }
+    ~GUIElementSetScope() { GUILayer::CleanupClass(); }
+};
+
+GUITexture& MakeElement(CameraTestScene& scene, const char* name, const Vector3f& position, const Vector3f& scale)
+{
+    Velto::GameObject& gameObject = scene.MakeGameObject(name);
+    Velto::Transform& transform = *gameObject.QueryComponentTransform();
+    transform.SetLocalPosition(position);
+    transform.SetLocalScale(scale);
+    GUITexture& texture = scene.Attach<GUITexture>(gameObject);
+    texture.SetEnabled(true);
+    return texture;
+}
+} // namespace
+
+TEST(GUITextureTest, APositionWithZeroScaleAndAnInsetGivesAPixelBoxAroundThatPoint)
+{
+    CameraTestScene scene(false);
+    GUITexture& texture = MakeElement(scene, "Logo", Vector3f(0.5f, 0.5f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f));
+    texture.SetPixelInset(Rectf(-32.0f, -32.0f, 64.0f, 64.0f));
+    EXPECT_EQ(Rectf(288.0f, 208.0f, 64.0f, 64.0f), texture.CalculateDrawBox(Rectf(0.0f, 0.0f, 640.0f, 480.0f)));
+    // A scale of (0.5, 1) spans half the width and the whole height, offsets added.
+    Velto::GameObject& wide = texture.GetGameObject();
+    wide.QueryComponentTransform()->SetLocalScale(Vector3f(0.5f, 1.0f, 1.0f));
+    texture.SetPixelInset(Rectf(10.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Rectf(170.0f, 0.0f, 320.0f, 480.0f), texture.CalculateDrawBox(Rectf(0.0f, 0.0f, 640.0f, 480.0f)));
+}
+
+TEST(GUITextureTest, BordersKeepTheirTexelsAtTheEdgesOfTheGrid)
+{
+    CameraTestScene scene(false);
+    GUITexture& texture = MakeElement(scene, "Panel", Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f));
+    texture.SetBorders(8, 8, 8, 8);
+    const GUITexture::Grid grid = texture.CalculateGrid(Rectf(10.2f, 20.6f, 100.0f, 50.0f), 64, 64);
+    const float columns[4] = { 10.0f, 18.0f, 102.0f, 110.0f };
+    const float us[4] = { 0.0f, 0.125f, 0.875f, 1.0f };
+    const float rows[4] = { 21.0f, 29.0f, 63.0f, 71.0f };
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(columns[i], grid.columns[i]) << i;
+        EXPECT_FLOAT_EQ(us[i], grid.us[i]) << i;
+        EXPECT_FLOAT_EQ(rows[i], grid.rows[i]) << i;
+        EXPECT_FLOAT_EQ(us[i], grid.vs[i]) << i;
+    }
+}
+
+TEST(GUITextureTest, DrawingANullTextureIsAnErrorThatDrawsNothing)
+{
+    CameraTestScene scene;
+    ConsoleCapture console;
+    scene.Device().ClearCalls();
+    DrawGUITexture(Rectf(0.0f, 0.0f, 10.0f, 10.0f), nullptr, ColorRGBA32(255, 255, 255, 255));
+    EXPECT_TRUE(console.Contains("DrawGUITexture: texture is null"));
+    EXPECT_EQ(0, scene.Device().CountCalls("DrawBuffers"));
+}
+
+TEST(GUILayerTest, TheHitTestReturnsTheNearestElementUnderThePointAndNeverOneOnLayerTwo)
+{
+    GUIElementSetScope elements;
+    CameraTestScene scene(false);
+    Camera& camera = scene.MakeCamera("Main");
+    scene.SetTargetSize(camera, 100, 100);
+    GUILayer& layer = scene.Attach<GUILayer>(camera.GetGameObject());
+    GUITexture& low = MakeElement(scene, "Low", Vector3f(0.5f, 0.5f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    GUITexture& high = MakeElement(scene, "High", Vector3f(0.5f, 0.5f, 2.0f), Vector3f(0.5f, 0.5f, 1.0f));
+    GUITexture& hidden = MakeElement(scene, "Hidden", Vector3f(0.5f, 0.5f, 3.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    hidden.GetGameObject().SetLayer(2);
+    GUILayer::ApplyPendingElementChanges();
+    EXPECT_EQ(3, GUILayer::GetElementCount());
+    EXPECT_EQ(&high, layer.HitTest(Vector2f(50.0f, 50.0f)));
+    EXPECT_EQ(&low, layer.HitTest(Vector2f(10.0f, 10.0f)));
+    EXPECT_EQ(nullptr, layer.HitTest(Vector2f(150.0f, 10.0f)));
+    high.GetGameObject().SetLayer(2);
+    EXPECT_EQ(&low, layer.HitTest(Vector2f(50.0f, 50.0f)));
+    high.GetGameObject().SetLayer(0);
+    high.SetEnabled(false);
+    EXPECT_EQ(3, GUILayer::GetElementCount());
+    GUILayer::ApplyPendingElementChanges();
+    EXPECT_EQ(2, GUILayer::GetElementCount());
+}
