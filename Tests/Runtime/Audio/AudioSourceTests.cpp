@@ -1,5 +1,6 @@
 #include "Platform/AudioKit/KitSystem.h"
 #include "Platform/AudioKit/KitTestApi.h"
+#include "Runtime/Audio/AudioKitCallbacks.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/SoundManager.h"
@@ -12,6 +13,9 @@
 #include "Tests/Runtime/Audio/AudioManagerTestSupport.h"
 #include "Tests/Runtime/Objects/SceneTestSupport.h"
 
+#include <cstdio>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 namespace
@@ -258,4 +262,103 @@ TEST_F(AudioSourceTest, OneShotsKeepTheSourceListedAndAPausedSourceResumes)
     EXPECT_FALSE(source.IsPaused());
     Frame();
     EXPECT_EQ((position + 1024) % 4096, source.GetSamplePosition());
+}
+
+namespace
+{
+int TestSpatializerCreate(VeltoAudioEffectState*)
+{
+    return 0;
+}
+
+VeltoAudioEffectDefinition s_TestSpatializer;
+VeltoAudioEffectDefinition* s_TestSpatializerList[] = { &s_TestSpatializer };
+
+int TestSpatializerPluginCount()
+{
+    return 1;
+}
+
+int TestSpatializerDefinitions(int, VeltoAudioEffectDefinition*** definitions)
+{
+    *definitions = s_TestSpatializerList;
+    return 1;
+}
+
+const AudioEffectPluginSource kTestSpatializerSource = { &TestSpatializerPluginCount, &TestSpatializerDefinitions };
+} // namespace
+
+TEST_F(AudioSourceTest, ASpatializedSourceLeavesPlacementToThePlugin)
+{
+    std::memset(&s_TestSpatializer, 0, sizeof(s_TestSpatializer));
+    s_TestSpatializer.structsize = sizeof(s_TestSpatializer);
+    s_TestSpatializer.flags = VeltoAudioEffectDefinitionFlags_IsSpatializer;
+    std::snprintf(s_TestSpatializer.name, sizeof(s_TestSpatializer.name), "TestSpatializer");
+    s_TestSpatializer.create = &TestSpatializerCreate;
+    SetAudioEffectPluginSource(&kTestSpatializerSource);
+    StartWithListener();
+    m_Manager->SetSpatializerPlugin("TestSpatializer");
+    AudioSource& source = SourceAt(Vector3f(2.0f, 0.0f, 4.0f), ConstantClip(0.5f));
+    source.SetSpatialBlendMix(1.0f);
+    source.SetSpread(90.0f);
+    source.SetStereoPan(0.7f);
+    source.SetSpatialize(true);
+    source.Play(0.0);
+    Frame();
+    FMOD::Channel* channel = source.GetMainChannel()->GetFMODChannel();
+    ASSERT_NE(nullptr, channel);
+    float level = -1.0f, spread = 0.0f, pan = 1.0f;
+    channel->get3DPanLevel(&level);
+    channel->get3DSpread(&spread);
+    channel->getPan(&pan);
+    EXPECT_EQ(0.0f, level);
+    EXPECT_EQ(180.0f, spread);
+    EXPECT_EQ(0.0f, pan);
+    source.Cleanup();
+    SetAudioEffectPluginSource(nullptr);
+}
+
+TEST_F(AudioSourceTest, TheProfilerCaptureShowsTheListenerGroupAndThePlayingChannels)
+{
+    StartWithListener();
+    dynamic_array<AudioProfilerInfo> infos;
+    dynamic_array<char> names;
+    AudioProfiler::CaptureFrame(infos, names);
+    const char start[] = { 0, 'U', 'N', 'K', 'N', 'O', 'W', 'N', 0 };
+    ASSERT_GE(names.size(), sizeof(start));
+    EXPECT_EQ(0, std::memcmp(names.data(), start, sizeof(start)));
+    EXPECT_EQ(0u, names.size() % 4);
+    ASSERT_EQ(1u, infos.size());
+    EXPECT_STREQ("Audio Listener", names.data() + infos[0].objectNameOffset);
+    EXPECT_EQ(64, infos[0].flags);
+    EXPECT_EQ(0u, infos[0].parentId);
+    EXPECT_EQ(1u, infos[0].uniqueId & 15u);
+
+    AudioClip& clip = ConstantClip(0.5f);
+    AudioSource& source = SourceAt(Vector3f(0.0f, 0.0f, 4.0f), clip);
+    source.SetSpatialBlendMix(1.0f);
+    source.Play(0.0);
+    Frame();
+    AudioProfiler::CaptureFrame(infos, names);
+    ASSERT_EQ(2u, infos.size());
+    const AudioProfilerInfo& channel = infos[1];
+    EXPECT_EQ(infos[0].uniqueId, channel.parentId);
+    EXPECT_EQ(2u, channel.uniqueId & 15u);
+    EXPECT_EQ(clip.GetInstanceID(), channel.assetInstanceId);
+    EXPECT_STREQ("constant", names.data() + channel.assetNameOffset);
+    EXPECT_EQ(source.GetGameObject().GetInstanceID(), channel.objectInstanceId);
+    EXPECT_STREQ("speaker", names.data() + channel.objectNameOffset);
+    EXPECT_EQ(1, channel.playCount);
+    EXPECT_NEAR(4.0f, channel.distanceToListener, 1e-5f);
+    EXPECT_EQ(1, channel.flags & 1);
+    EXPECT_EQ(4096, channel.flags & 4096);
+}
+
+TEST_F(AudioSourceTest, ASoundLayerCallOffTheMainThreadIsReported)
+{
+    Start();
+    ASSERT_NE(nullptr, m_Manager->GetSoundManager());
+    ConsoleCapture console;
+    std::thread([this] { m_Manager->GetSoundManager()->Update(); }).join();
+    EXPECT_TRUE(console.Contains("Function Update may only be called from main thread!")) << console.Get();
 }
