@@ -5,6 +5,7 @@
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Runtime/Audio/AudioManagerTestSupport.h"
+#include "Tests/Runtime/Objects/ComponentTestSupport.h"
 #include "Tests/Runtime/Objects/SceneTestSupport.h"
 
 #include <vector>
@@ -30,6 +31,8 @@ protected:
     {
         for (AudioListener* listener : m_Listeners)
             DestroySingleObject(listener);
+        for (Object* component : m_Components)
+            DestroySingleObject(component);
         delete m_Nodes;
         SetManagerPtrInContext(kTimeManager, m_PreviousTime);
         DestroySingleObject(m_Time);
@@ -58,6 +61,7 @@ protected:
     TimeManager* m_Time = nullptr;
     Object* m_PreviousTime = nullptr;
     std::vector<AudioListener*> m_Listeners;
+    std::vector<Object*> m_Components;
 };
 } // namespace
 
@@ -77,4 +81,26 @@ TEST_F(AudioListenerTest, AListenerMovingOneUnitInAFrameOfTwentyMillisecondsRepo
     EXPECT_EQ(2, listener.GetUpdateKind());
     listener.RemoveFromManager();
     EXPECT_EQ(nullptr, m_Manager->GetAudioListener());
+}
+
+TEST_F(AudioListenerTest, AListenerUnderARigidBodyUpdatesOnlyInTheFixedStep)
+{
+    SceneNode body = m_Nodes->Make("body");
+    body.gameObject->Activate();
+    TestComponent* rigidbody
+        = VELTO_NEW(TestComponent, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault, kClassIDRigidbody);
+    Object::AllocateAndAssignInstanceID(rigidbody);
+    m_Components.push_back(rigidbody);
+    body.gameObject->AddComponentInternal(rigidbody);
+    SceneNode ears = m_Nodes->Make("ears", body.transform);
+    ears.gameObject->Activate();
+    AudioListener& listener = AddListener(ears);
+    body.transform->SetPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    m_Manager->Update();
+    EXPECT_EQ(1, listener.GetUpdateKind());
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), listener.GetLastPosition());
+    m_Manager->FixedUpdate();
+    EXPECT_EQ(Vector3f(1.0f, 0.0f, 0.0f), listener.GetLastPosition());
+    EXPECT_FLOAT_EQ(50.0f, KitListenerVelocity().x);
+    listener.RemoveFromManager();
 }
