@@ -1,26 +1,48 @@
 // Entry point of the audio module.
 #include "Modules/Audio/RegisterModule_Audio.h"
+#include "Modules/Audio/AudioModule.h"
+#include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 #include "Runtime/Textures/BaseVideoTexture.h"
 
 namespace
 {
-// Registers the audio classes with the class registry. Video textures come last: their sound is
-// the audio module's, so their base class registers with it. The audio classes join in front
-// of it as they are built.
+AudioModule* s_AudioModule = nullptr;
+
+// Registers the audio classes with the class registry, in the module's class order: AudioManager,
+// AudioListener, AudioSource, AudioClip, AudioBehaviour, SampleClip, the filters and the reverb
+// zone, AudioFilter, the mixer assets, then BaseVideoTexture, whose sound is the audio module's.
+// Each takes its place here as it is built.
 void RegisterAudioClasses(ClassRegistrationContext*)
 {
+    RegisterClass_AudioManager();
+    RegisterClass_AudioListener();
+    RegisterClass_AudioSource();
+    RegisterClass_AudioClip();
+    RegisterClass_AudioBehaviour();
+    RegisterClass_SampleClip();
     RegisterClass_BaseVideoTexture();
 }
 
 // Internal calls: ExportAudioBindings and the three mixer exporters.
 void RegisterAudioInternalCalls() { }
 
-// Initialise: InitializeAudioModule (publishes IAudio).
-void InitializeAudioModule() { }
+void InitializeAudioModule()
+{
+    s_AudioModule = VELTO_NEW(AudioModule, kMemAudio)();
+    SetIAudio(s_AudioModule);
+}
 
-// Clean-up: CleanupAudioModule.
-void CleanupAudioModule() { }
+void CleanupAudioModule()
+{
+    SetIAudio(nullptr);
+    VELTO_DELETE(s_AudioModule, kMemAudio);
+}
 } // namespace
 
 void RegisterModule_Audio()

@@ -1,6 +1,7 @@
 #include "Runtime/Player/PlayerPause.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Interfaces/IAudio.h"
 #include "Runtime/Core/Interfaces/IVRDevice.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/NumberConversion.h"
@@ -43,6 +44,7 @@ void SetPlayerPause(PlayerPause pause, bool sendMessages)
     if (GetVRPlayerPauseState(pause) != pause)
         return;
 
+    SetPausePlayerAudio(pause);
     if (TimeManager* time = GetTimeManagerPtr())
         time->SetPause(pause == kPlayerPaused);
     if (ScreenManager* screen = GetScreenManagerPtr(); screen != nullptr && pause == kPlayerPaused)
@@ -63,6 +65,12 @@ void SetPlayerPause(PlayerPause pause, bool sendMessages)
     }
     if (IVRDevice* device = GetIVRDevice())
         device->SetPause(pause == kPlayerPaused);
+}
+
+void SetPausePlayerAudio(PlayerPause pause)
+{
+    if (IAudio* audio = GetIAudio())
+        audio->SetApplicationPause(pause != kPlayerRunning);
 }
 
 PlayerPause GetPlayerPause()

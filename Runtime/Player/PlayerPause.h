@@ -14,6 +14,8 @@ enum PlayerPause
 // game object ("OnApplicationPause"). Ignored before the build settings exist, for the current
 // state, and for a request while paused.
 void SetPlayerPause(PlayerPause pause, bool sendMessages);
+// The audio module pauses with the player (any state but running); nothing without audio.
+void SetPausePlayerAudio(PlayerPause pause);
 PlayerPause GetPlayerPause();
 // Tells every game object ("OnApplicationFocus"); losing the focus resets the input.
 void SetPlayerFocus(bool focused);

@@ -3,6 +3,7 @@
 #include "Modules/AI/NavMeshAreas.h"
 #include "Modules/AI/NavMeshData.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/ImageReference.h"
@@ -95,6 +96,7 @@ bool WriteGlobalManagers(const std::string& dataFolder)
     RuntimeInitializeOnLoadManager* runOnLoad = Produce<RuntimeInitializeOnLoadManager>();
     PhysicsManager* physics = Produce<PhysicsManager>();
     NavMeshAreas* areas = Produce<NavMeshAreas>();
+    AudioManager* audio = Produce<AudioManager>();
 
     player->Reset();
     input->Reset();
@@ -120,7 +122,10 @@ bool WriteGlobalManagers(const std::string& dataFolder)
     AddManager(writer, kRuntimeInitializeOnLoadManager, *runOnLoad);
     AddManager(writer, kPhysicsManager, *physics);
     AddManager(writer, kNavMeshAreas, *areas);
+    audio->Reset();
+    AddManager(writer, kAudioManager, *audio);
     const bool written = writer.WriteToFile((dataFolder + "/globalgamemanagers").c_str());
+    DestroySingleObject(audio);
     for (Object* object : std::initializer_list<Object*> {
              player, input, tags, mono, graphics, time, delayedCalls, build, quality, runOnLoad, physics, areas })
         DestroySingleObject(object);

@@ -1,6 +1,7 @@
 #include "Platform/TV/Plugins/NativePlugins.h"
 
 #include "Platform/TV/Plugins/ZRKVerify.h"
+#include "Runtime/Audio/AudioEffectDefinitions.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/RegisterRuntimeInitializeAndCleanup.h"
@@ -96,6 +97,9 @@ bool VerifySignedFile(const std::string& path, const std::string& signaturePath,
     return ZRKVerify::VerifyCorvaneFile(path.c_str(), signaturePath.c_str(), inRuntimeFolder);
 }
 
+// The audio layer reads the plug-ins' effect definitions through this.
+const AudioEffectPluginSource kAudioEffectPluginSource = { &PluginsGetCount, &GetAudioEffectDefinitions };
+
 void InstallPluginServices(void*)
 {
     MonoServices& services = GetMonoServices();
@@ -104,6 +108,7 @@ void InstallPluginServices(void*)
     services.verifySignedFile = &VerifySignedFile;
     GetGfxDeviceHooks().pluginsRenderMarker = &PluginsRenderMarker;
     SetEngineDeviceEventListener(&OnGraphicsDeviceEvent);
+    SetAudioEffectPluginSource(&kAudioEffectPluginSource);
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     // The preloaded plug-ins load right after the settings are read.
     if (!callbacks.settingsLoaded.IsRegistered(&PluginsInitializePreloadedPlugins))

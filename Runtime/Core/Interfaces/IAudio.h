@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Serialization/ObjectCreationMode.h" // layer-waiver: the awake mode is a plain enum the interface passes on
+
 class WWW;
 class AudioClip;
 class AudioCustomFilter;
@@ -22,15 +24,15 @@ public:
     virtual void PauseVideoTextures() = 0;
     virtual void SuspendVideoTextures() = 0;
     virtual void ResumeVideoTextures() = 0;
-    virtual AudioClip* CreateAudioClipFromWWW(WWW& www, bool threeD, bool stream, int audioType) = 0;
+    virtual AudioClip* CreateAudioClipFromWWW(WWW& www, bool stream, bool compressed, int soundType) = 0;
     virtual bool IsFormatSupportedByPlatform(const char* type) = 0;
     virtual FMOD::DSP* GetOrCreateDSPFromCustomFilter(AudioCustomFilter* filter) = 0;
     virtual AudioCustomFilter* CreateAudioCustomFilter(MonoBehaviour* behaviour) = 0;
     virtual void DeleteAudioCustomFilter(AudioCustomFilter* filter) = 0;
     virtual FMOD::DSP* GetDSPFromAudioCustomFilter(AudioCustomFilter* filter) = 0;
     virtual void SetBypassOnDSP(FMOD::DSP* dsp, bool bypass) = 0;
-    virtual void AudioManagerAwakeFromLoad(int awakeMode) = 0;
-    virtual void SetActiveOutputDriver(void* driver) = 0;
+    virtual void AudioManagerAwakeFromLoad(AwakeFromLoadMode mode) = 0;
+    virtual bool SetActiveOutputDriver(void* driver) = 0;
     virtual void SetDefaultMicrophoneDriver(void* driver) = 0;
 
 protected:

@@ -1,0 +1,109 @@
+#include "Modules/Audio/AudioModule.h"
+
+#include "Platform/AudioKit/KitSystem.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioFormats.h"
+#include "Runtime/Audio/AudioKitErrors.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Textures/BaseVideoTexture.h"
+
+void AudioModule::SetListenerPause(bool pause)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->SetListenerPause(pause);
+}
+
+void AudioModule::SetApplicationPause(bool pause)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->SetApplicationPause(pause);
+}
+
+void AudioModule::FixedUpdate()
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->FixedUpdate();
+}
+
+void AudioModule::Update()
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->Update();
+}
+
+void AudioModule::StopVideoTextures()
+{
+    BaseVideoTexture::StopVideoTextures();
+}
+
+void AudioModule::UpdateVideoTextures()
+{
+    BaseVideoTexture::UpdateVideoTextures();
+}
+
+void AudioModule::PauseVideoTextures()
+{
+    BaseVideoTexture::PauseVideoTextures();
+}
+
+void AudioModule::SuspendVideoTextures()
+{
+    BaseVideoTexture::SuspendVideoTextures();
+}
+
+void AudioModule::ResumeVideoTextures()
+{
+    BaseVideoTexture::ResumeVideoTextures();
+}
+
+AudioClip* AudioModule::CreateAudioClipFromWWW(WWW& www, bool stream, bool compressed, int soundType)
+{
+    return ::CreateAudioClipFromWWW(www, stream, compressed, static_cast<FMOD_SOUND_TYPE>(soundType));
+}
+
+bool AudioModule::IsFormatSupportedByPlatform(const char* extension)
+{
+    return IsAudioFormatSupportedByPlatform(extension);
+}
+
+// Script filters come with the filters: until then there are none.
+FMOD::DSP* AudioModule::GetOrCreateDSPFromCustomFilter(AudioCustomFilter*)
+{
+    return nullptr;
+}
+
+AudioCustomFilter* AudioModule::CreateAudioCustomFilter(MonoBehaviour*)
+{
+    return nullptr;
+}
+
+void AudioModule::DeleteAudioCustomFilter(AudioCustomFilter*) { }
+
+FMOD::DSP* AudioModule::GetDSPFromAudioCustomFilter(AudioCustomFilter*)
+{
+    return nullptr;
+}
+
+void AudioModule::SetBypassOnDSP(FMOD::DSP* dsp, bool bypass)
+{
+    if (dsp != nullptr)
+        FMOD_ASSERT(dsp->setBypass(bypass));
+}
+
+void AudioModule::AudioManagerAwakeFromLoad(AwakeFromLoadMode mode)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->AwakeFromLoad(mode);
+}
+
+bool AudioModule::SetActiveOutputDriver(void* guid)
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr && manager->SetActiveOutputDriver(static_cast<const FMOD_GUID*>(guid));
+}
+
+void AudioModule::SetDefaultMicrophoneDriver(void* guid)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->SetDefaultMicrophoneDriver(static_cast<const FMOD_GUID*>(guid));
+}

@@ -1,0 +1,143 @@
+#include "Runtime/Audio/AudioClip.h"
+
+#include "Platform/AudioKit/KitSystem.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Web/WWW.h"
+
+#include <algorithm>
+#include <cstring>
+
+// The kit's calls into clips: a script clip's samples, and a download read while it arrives.
+
+namespace
+{
+const unsigned int kLargestReportedSize = 0x7fffffffu;
+
+// Where the kit reads a download: the request, its read position and the size it expects.
+struct AudioClipDownloadReadState
+{
+    WWW* request;
+    unsigned int position;
+    unsigned int expected;
+};
+} // namespace
+
+FMOD_RESULT AudioClip::PCMReadCallback(FMOD_SOUND* kitSound, void* data, unsigned int bytes)
+{
+    FMOD::Sound* sound = reinterpret_cast<FMOD::Sound*>(kitSound);
+    void* userData = nullptr;
+    if (sound == nullptr || sound->getUserData(&userData) != FMOD_OK)
+        return FMOD_ERR_FILE_EOF;
+    SoundHandle::Instance* instance
+        = static_cast<SoundHandle::Instance*>(SoundUserDataObject(userData, GetSoundInstanceUserDataTag()));
+    AudioClip* clip = instance != nullptr ? dynamic_cast<AudioClip*>(instance->m_Clip) : nullptr;
+    if (clip == nullptr)
+        return FMOD_ERR_FILE_EOF;
+    if (clip->m_Legacy == nullptr)
+    {
+        ErrorStringMsg("Trying to call %s on non-legacy AudioClip!", "PCMReadCallback");
+        return FMOD_ERR_FILE_EOF;
+    }
+    // Whatever the script cannot hand over is silence, never what the kit's buffer held before.
+    std::memset(data, 0, bytes);
+    return FMOD_OK;
+}
+
+FMOD_RESULT AudioClip::PCMSetPositionCallback(FMOD_SOUND* kitSound, int, unsigned int, FMOD_TIMEUNIT)
+{
+    FMOD::Sound* sound = reinterpret_cast<FMOD::Sound*>(kitSound);
+    void* userData = nullptr;
+    if (sound == nullptr || sound->getUserData(&userData) != FMOD_OK)
+        return FMOD_ERR_FILE_COULDNOTSEEK;
+    SoundHandle::Instance* instance
+        = static_cast<SoundHandle::Instance*>(SoundUserDataObject(userData, GetSoundInstanceUserDataTag()));
+    AudioClip* clip = instance != nullptr ? dynamic_cast<AudioClip*>(instance->m_Clip) : nullptr;
+    if (clip == nullptr)
+        return FMOD_ERR_FILE_COULDNOTSEEK;
+    if (clip->m_Legacy == nullptr)
+    {
+        ErrorStringMsg("Trying to call %s on non-legacy AudioClip!", "PCMSetPositionCallback");
+        return FMOD_ERR_FILE_COULDNOTSEEK;
+    }
+    return FMOD_OK;
+}
+
+FMOD_RESULT AudioClipDownloadOpen(const char* name, int, unsigned int* size, void** handle, void**)
+{
+    WWW* request = reinterpret_cast<WWW*>(const_cast<char*>(name));
+    if (request == nullptr || handle == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    request->LockPartialData();
+    size_t partial = request->GetPartialSize();
+    if (partial == 0)
+    {
+        request->UnlockPartialData();
+        return FMOD_ERR_NOTREADY;
+    }
+    // The expected total: what arrived over the share it is of the whole. An unknown share, or a
+    // total beyond what the kit counts, is reported as the largest size.
+    float progress = request->GetProgress();
+    double expected = progress > 0.0f ? double(partial) / double(progress) : 0.0;
+    unsigned int reported = progress > 0.0f && expected <= double(kLargestReportedSize)
+        ? static_cast<unsigned int>(expected)
+        : kLargestReportedSize;
+    if (size != nullptr)
+        *size = reported;
+    AudioClipDownloadReadState* state = VELTO_NEW(AudioClipDownloadReadState, kMemAudio)();
+    state->request = request;
+    state->position = 0;
+    state->expected = reported;
+    *handle = state;
+    request->UnlockPartialData();
+    return FMOD_OK;
+}
+
+FMOD_RESULT AudioClipDownloadClose(void* handle, void*)
+{
+    AudioClipDownloadReadState* state = static_cast<AudioClipDownloadReadState*>(handle);
+    if (state == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    VELTO_DELETE(state, kMemAudio);
+    return FMOD_OK;
+}
+
+FMOD_RESULT AudioClipDownloadRead(void* handle, void* buffer, unsigned int bytes, unsigned int* read, void*)
+{
+    AudioClipDownloadReadState* state = static_cast<AudioClipDownloadReadState*>(handle);
+    if (state == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    if (read != nullptr)
+        *read = 0;
+    WWW* request = state->request;
+    request->LockPartialData();
+    size_t received = request->GetPartialSize();
+    if (state->position > received)
+    {
+        request->UnlockPartialData();
+        return FMOD_ERR_NOTREADY;
+    }
+    unsigned int count = static_cast<unsigned int>(std::min<size_t>(bytes, received - state->position));
+    if (count > 0)
+        std::memcpy(buffer, request->GetPartialData() + state->position, count);
+    state->position += count;
+    request->UnlockPartialData();
+    if (read != nullptr)
+        *read = count;
+    return count < bytes ? FMOD_ERR_FILE_EOF : FMOD_OK;
+}
+
+FMOD_RESULT AudioClipDownloadSeek(void* handle, unsigned int position, void*)
+{
+    AudioClipDownloadReadState* state = static_cast<AudioClipDownloadReadState*>(handle);
+    if (state == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    WWW* request = state->request;
+    request->LockPartialData();
+    size_t received = request->GetPartialSize();
+    request->UnlockPartialData();
+    if (position > received || position > state->expected)
+        return FMOD_ERR_FILE_COULDNOTSEEK;
+    state->position = position;
+    return FMOD_OK;
+}
