@@ -121,6 +121,51 @@ struct KitHitGatherer
     bool hasBlock = false;
     std::vector<HitType> touches;
 };
+
+// Hands every query shape of the candidates whose bounds meet the query's (when it has bounds), and
+// that the pre-filter keeps, to the exact test with the hit flags the pre-filter left; each hit it makes is
+// post-filtered and gathered until the gatherer stops.
+template<typename Hit, typename ExactTest>
+void KitGatherShapeHits(const std::vector<PxRigidActor*>& candidates, const PxBounds3* bounds, PxHitFlags hitFlags,
+    const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall, KitHitGatherer<Hit>& gatherer,
+    ExactTest exactTest)
+{
+    const bool preFilter = filterCall != nullptr && (filterData.flags & PxQueryFlag::ePREFILTER) != 0;
+    const bool postFilter = filterCall != nullptr && (filterData.flags & PxQueryFlag::ePOSTFILTER) != 0;
+    bool going = true;
+    for (size_t a = 0; a < candidates.size() && going; ++a)
+    {
+        PxRigidActor* actor = candidates[a];
+        if (!KitQueryVisits(*actor, filterData.flags))
+            continue;
+        for (size_t s = 0; s < actor->m_Shapes.size() && going; ++s)
+        {
+            PxShape* shape = actor->m_Shapes[s];
+            if ((shape->getFlags() & PxShapeFlag::eSCENE_QUERY_SHAPE) == 0)
+                continue;
+            const PxTransform shapePose = PxShapeExt::getGlobalPose(*shape, *actor);
+            if (bounds != nullptr
+                && !KitBoundsMeet(
+                    *bounds, PxGeometryQuery::getWorldBounds(shape->getGeometry().any(), shapePose, 1.0f)))
+                continue;
+            PxHitFlags flags = hitFlags;
+            PxQueryHitType::Enum type = PxQueryHitType::eBLOCK;
+            if (preFilter)
+                type = filterCall->preFilter(filterData.data, shape, actor, flags);
+            if (type == PxQueryHitType::eNONE)
+                continue;
+            Hit hit;
+            if (!exactTest(*shape, shapePose, flags, hit))
+                continue;
+            hit.shape = shape;
+            hit.actor = actor;
+            if (postFilter)
+                type = filterCall->postFilter(filterData.data, hit);
+            if (type != PxQueryHitType::eNONE)
+                going = gatherer.Add(hit, type);
+        }
+    }
+}
 } // namespace
 
 bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, PxReal distance, PxRaycastCallback& hitCall,
@@ -139,38 +184,13 @@ bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, PxReal distan
         m_World->RayCandidates(origin, unitDir, distance, candidates);
     else
         candidates = m_Actors;
-    const bool preFilter = filterCall != nullptr && (filterData.flags & PxQueryFlag::ePREFILTER) != 0;
-    const bool postFilter = filterCall != nullptr && (filterData.flags & PxQueryFlag::ePOSTFILTER) != 0;
-    bool going = true;
-    for (size_t a = 0; a < candidates.size() && going; ++a)
-    {
-        PxRigidActor* actor = candidates[a];
-        if (!KitQueryVisits(*actor, filterData.flags))
-            continue;
-        for (size_t s = 0; s < actor->m_Shapes.size() && going; ++s)
+    KitGatherShapeHits(candidates, nullptr, hitFlags, filterData, filterCall, gatherer,
+        [&](const PxShape& shape, const PxTransform& shapePose, PxHitFlags flags, PxRaycastHit& hit)
         {
-            PxShape* shape = actor->m_Shapes[s];
-            if ((shape->getFlags() & PxShapeFlag::eSCENE_QUERY_SHAPE) == 0)
-                continue;
-            PxHitFlags flags = hitFlags;
-            PxQueryHitType::Enum type = PxQueryHitType::eBLOCK;
-            if (preFilter)
-                type = filterCall->preFilter(filterData.data, shape, actor, flags);
-            if (type == PxQueryHitType::eNONE)
-                continue;
-            PxRaycastHit hit;
-            if (PxGeometryQuery::raycast(origin, unitDir, shape->getGeometry().any(),
-                    PxShapeExt::getGlobalPose(*shape, *actor), distance, flags, 1, &hit)
-                == 0)
-                continue;
-            hit.shape = shape;
-            hit.actor = actor;
-            if (postFilter)
-                type = filterCall->postFilter(filterData.data, hit);
-            if (type != PxQueryHitType::eNONE)
-                going = gatherer.Add(hit, type);
-        }
-    }
+            return PxGeometryQuery::raycast(
+                       origin, unitDir, shape.getGeometry().any(), shapePose, distance, flags, 1, &hit)
+                != 0;
+        });
     return gatherer.Deliver(hitCall);
 }
 bool PxGeometryQuery::overlap(
@@ -210,39 +230,9 @@ bool PxScene::overlap(const PxGeometry& geometry, const PxTransform& pose, PxOve
         m_World->BoundsCandidates(bounds, candidates);
     else
         candidates = m_Actors;
-    const bool preFilter = filterCall != nullptr && (filterData.flags & PxQueryFlag::ePREFILTER) != 0;
-    const bool postFilter = filterCall != nullptr && (filterData.flags & PxQueryFlag::ePOSTFILTER) != 0;
-    bool going = true;
-    for (size_t a = 0; a < candidates.size() && going; ++a)
-    {
-        PxRigidActor* actor = candidates[a];
-        if (!KitQueryVisits(*actor, filterData.flags))
-            continue;
-        for (size_t s = 0; s < actor->m_Shapes.size() && going; ++s)
-        {
-            PxShape* shape = actor->m_Shapes[s];
-            if ((shape->getFlags() & PxShapeFlag::eSCENE_QUERY_SHAPE) == 0)
-                continue;
-            const PxTransform shapePose = PxShapeExt::getGlobalPose(*shape, *actor);
-            if (!KitBoundsMeet(bounds, PxGeometryQuery::getWorldBounds(shape->getGeometry().any(), shapePose, 1.0f)))
-                continue;
-            PxHitFlags flags = 0;
-            PxQueryHitType::Enum type = PxQueryHitType::eBLOCK;
-            if (preFilter)
-                type = filterCall->preFilter(filterData.data, shape, actor, flags);
-            if (type == PxQueryHitType::eNONE)
-                continue;
-            if (!PxGeometryQuery::overlap(geometry, pose, shape->getGeometry().any(), shapePose))
-                continue;
-            PxOverlapHit hit;
-            hit.shape = shape;
-            hit.actor = actor;
-            if (postFilter)
-                type = filterCall->postFilter(filterData.data, hit);
-            if (type != PxQueryHitType::eNONE)
-                going = gatherer.Add(hit, type);
-        }
-    }
+    KitGatherShapeHits(candidates, &bounds, PxHitFlags(0), filterData, filterCall, gatherer,
+        [&](const PxShape& shape, const PxTransform& shapePose, PxHitFlags, PxOverlapHit&)
+        { return PxGeometryQuery::overlap(geometry, pose, shape.getGeometry().any(), shapePose); });
     return gatherer.Deliver(hitCall);
 }
 
@@ -326,39 +316,10 @@ bool PxScene::sweep(const PxGeometry& geometry, const PxTransform& pose, const P
         m_World->BoundsCandidates(bounds, candidates);
     else
         candidates = m_Actors;
-    const bool preFilter = filterCall != nullptr && (filterData.flags & PxQueryFlag::ePREFILTER) != 0;
-    const bool postFilter = filterCall != nullptr && (filterData.flags & PxQueryFlag::ePOSTFILTER) != 0;
-    bool going = true;
-    for (size_t a = 0; a < candidates.size() && going; ++a)
-    {
-        PxRigidActor* actor = candidates[a];
-        if (!KitQueryVisits(*actor, filterData.flags))
-            continue;
-        for (size_t s = 0; s < actor->m_Shapes.size() && going; ++s)
-        {
-            PxShape* shape = actor->m_Shapes[s];
-            if ((shape->getFlags() & PxShapeFlag::eSCENE_QUERY_SHAPE) == 0)
-                continue;
-            const PxTransform shapePose = PxShapeExt::getGlobalPose(*shape, *actor);
-            if (!KitBoundsMeet(bounds, PxGeometryQuery::getWorldBounds(shape->getGeometry().any(), shapePose, 1.0f)))
-                continue;
-            PxHitFlags flags = 0;
-            PxQueryHitType::Enum type = PxQueryHitType::eBLOCK;
-            if (preFilter)
-                type = filterCall->preFilter(filterData.data, shape, actor, flags);
-            if (type == PxQueryHitType::eNONE)
-                continue;
-            PxSweepHit hit;
-            if (!PxGeometryQuery::sweep(unitDir, distance, geometry, pose, shape->getGeometry().any(), shapePose, hit))
-                continue;
-            hit.shape = shape;
-            hit.actor = actor;
-            if (postFilter)
-                type = filterCall->postFilter(filterData.data, hit);
-            if (type != PxQueryHitType::eNONE)
-                going = gatherer.Add(hit, type);
-        }
-    }
+    KitGatherShapeHits(candidates, &bounds, PxHitFlags(0), filterData, filterCall, gatherer,
+        [&](const PxShape& shape, const PxTransform& shapePose, PxHitFlags, PxSweepHit& hit) {
+            return PxGeometryQuery::sweep(unitDir, distance, geometry, pose, shape.getGeometry().any(), shapePose, hit);
+        });
     return gatherer.Deliver(hitCall);
 }
 

@@ -8,8 +8,19 @@
 
 #define CHANNEL_CHECK(expression) Check((expression), #expression)
 
+// Until the instance has its kit channel, a value waits in the buffer, marked for the update that
+// brings the channel; with the channel it goes to the kit at once.
+#define APPLY_OR_DEFER(bit, call)                                                                                      \
+    return m_FMODChannel != nullptr ? CHANNEL_CHECK(m_FMODChannel->call) : DeferUntilChannel(m_Buffer, bit)
+
 namespace
 {
+FMOD_RESULT DeferUntilChannel(ParameterBuffer& buffer, uint32_t bit)
+{
+    buffer.Mark(bit);
+    return FMOD_OK;
+}
+
 bool TakeDirty(uint32_t& dirty, uint32_t bit)
 {
     if ((dirty & bit) == 0)
@@ -107,12 +118,7 @@ FMOD_RESULT SoundChannelInstance::set3DAttributes(const FMOD_VECTOR* position, c
         m_Buffer.position = *position;
     if (velocity != nullptr)
         m_Buffer.velocity = *velocity;
-    if (m_FMODChannel == nullptr)
-    {
-        m_Buffer.Mark(ParameterBuffer::k3DAttributes);
-        return FMOD_OK;
-    }
-    return CHANNEL_CHECK(m_FMODChannel->set3DAttributes(&m_Buffer.position, &m_Buffer.velocity));
+    APPLY_OR_DEFER(ParameterBuffer::k3DAttributes, set3DAttributes(&m_Buffer.position, &m_Buffer.velocity));
 }
 
 FMOD_RESULT SoundChannelInstance::set3DConeOrientation(FMOD_VECTOR* orientation)
@@ -120,12 +126,7 @@ FMOD_RESULT SoundChannelInstance::set3DConeOrientation(FMOD_VECTOR* orientation)
     CHECK_AUDIO_MAINTHREAD;
     if (orientation != nullptr)
         m_Buffer.coneOrientation = *orientation;
-    if (m_FMODChannel == nullptr)
-    {
-        m_Buffer.Mark(ParameterBuffer::kConeOrientation);
-        return FMOD_OK;
-    }
-    return CHANNEL_CHECK(m_FMODChannel->set3DConeOrientation(&m_Buffer.coneOrientation));
+    APPLY_OR_DEFER(ParameterBuffer::kConeOrientation, set3DConeOrientation(&m_Buffer.coneOrientation));
 }
 
 FMOD_RESULT SoundChannelInstance::set3DConeSettings(float inside, float outside, float outsideVolume)
@@ -134,24 +135,14 @@ FMOD_RESULT SoundChannelInstance::set3DConeSettings(float inside, float outside,
     m_Buffer.coneInside = inside;
     m_Buffer.coneOutside = outside;
     m_Buffer.coneOutsideVolume = outsideVolume;
-    if (m_FMODChannel == nullptr)
-    {
-        m_Buffer.Mark(ParameterBuffer::kConeSettings);
-        return FMOD_OK;
-    }
-    return CHANNEL_CHECK(m_FMODChannel->set3DConeSettings(inside, outside, outsideVolume));
+    APPLY_OR_DEFER(ParameterBuffer::kConeSettings, set3DConeSettings(inside, outside, outsideVolume));
 }
 
 FMOD_RESULT SoundChannelInstance::set3DDopplerLevel(float level)
 {
     CHECK_AUDIO_MAINTHREAD;
     m_Buffer.dopplerLevel = level;
-    if (m_FMODChannel == nullptr)
-    {
-        m_Buffer.Mark(ParameterBuffer::kDopplerLevel);
-        return FMOD_OK;
-    }
-    return CHANNEL_CHECK(m_FMODChannel->set3DDopplerLevel(level));
+    APPLY_OR_DEFER(ParameterBuffer::kDopplerLevel, set3DDopplerLevel(level));
 }
 
 FMOD_RESULT SoundChannelInstance::set3DMinMaxDistance(float minDistance, float maxDistance)
@@ -159,61 +150,36 @@ FMOD_RESULT SoundChannelInstance::set3DMinMaxDistance(float minDistance, float m
     CHECK_AUDIO_MAINTHREAD;
     m_Buffer.minDistance = minDistance;
     m_Buffer.maxDistance = maxDistance;
-    if (m_FMODChannel == nullptr)
-    {
-        m_Buffer.Mark(ParameterBuffer::kMinMaxDistance);
-        return FMOD_OK;
-    }
     float low = std::max(minDistance, 0.0f);
-    return CHANNEL_CHECK(m_FMODChannel->set3DMinMaxDistance(low, std::max(maxDistance, low)));
+    APPLY_OR_DEFER(ParameterBuffer::kMinMaxDistance, set3DMinMaxDistance(low, std::max(maxDistance, low)));
 }
 
 FMOD_RESULT SoundChannelInstance::set3DPanLevel(float level)
 {
     CHECK_AUDIO_MAINTHREAD;
     m_Buffer.panLevel = level;
-    if (m_FMODChannel == nullptr)
-    {
-        m_Buffer.Mark(ParameterBuffer::kPanLevel);
-        return FMOD_OK;
-    }
-    return CHANNEL_CHECK(m_FMODChannel->set3DPanLevel(std::clamp(level, 0.0f, 1.0f)));
+    APPLY_OR_DEFER(ParameterBuffer::kPanLevel, set3DPanLevel(std::clamp(level, 0.0f, 1.0f)));
 }
 
 FMOD_RESULT SoundChannelInstance::set3DSpread(float angle)
 {
     CHECK_AUDIO_MAINTHREAD;
     m_Buffer.spread = angle;
-    if (m_FMODChannel == nullptr)
-    {
-        m_Buffer.Mark(ParameterBuffer::kSpread);
-        return FMOD_OK;
-    }
-    return CHANNEL_CHECK(m_FMODChannel->set3DSpread(std::clamp(angle, 0.0f, 360.0f)));
+    APPLY_OR_DEFER(ParameterBuffer::kSpread, set3DSpread(std::clamp(angle, 0.0f, 360.0f)));
 }
 
 FMOD_RESULT SoundChannelInstance::setCallback(FMOD_CHANNEL_CALLBACK callback)
 {
     CHECK_AUDIO_MAINTHREAD;
     m_Buffer.callback = callback;
-    if (m_FMODChannel == nullptr)
-    {
-        m_Buffer.Mark(ParameterBuffer::kCallback);
-        return FMOD_OK;
-    }
-    return CHANNEL_CHECK(m_FMODChannel->setCallback(callback));
+    APPLY_OR_DEFER(ParameterBuffer::kCallback, setCallback(callback));
 }
 
 FMOD_RESULT SoundChannelInstance::setChannelGroup(FMOD::ChannelGroup* group)
 {
     CHECK_AUDIO_MAINTHREAD;
     m_Buffer.channelGroup = group;
-    if (m_FMODChannel == nullptr)
-    {
-        m_Buffer.Mark(ParameterBuffer::kChannelGroup);
-        return FMOD_OK;
-    }
-    return CHANNEL_CHECK(m_FMODChannel->setChannelGroup(group));
+    APPLY_OR_DEFER(ParameterBuffer::kChannelGroup, setChannelGroup(group));
 }
 
 FMOD_RESULT SoundChannelInstance::setDelay(FMOD_DELAYTYPE type, unsigned int high, unsigned int low)
@@ -223,48 +189,28 @@ FMOD_RESULT SoundChannelInstance::setDelay(FMOD_DELAYTYPE type, unsigned int hig
         return FMOD_ERR_INVALID_PARAM;
     m_Buffer.delayHigh[type - 1] = high;
     m_Buffer.delayLow[type - 1] = low;
-    if (m_FMODChannel == nullptr)
-    {
-        m_Buffer.Mark(ParameterBuffer::kDelayStart << (type - 1));
-        return FMOD_OK;
-    }
-    return CHANNEL_CHECK(m_FMODChannel->setDelay(type, high, low));
+    APPLY_OR_DEFER(ParameterBuffer::kDelayStart << (type - 1), setDelay(type, high, low));
 }
 
 FMOD_RESULT SoundChannelInstance::setMute(bool mute)
 {
     CHECK_AUDIO_MAINTHREAD;
     m_Buffer.mute = mute;
-    if (m_FMODChannel == nullptr)
-    {
-        m_Buffer.Mark(ParameterBuffer::kMute);
-        return FMOD_OK;
-    }
-    return CHANNEL_CHECK(m_FMODChannel->setMute(mute));
+    APPLY_OR_DEFER(ParameterBuffer::kMute, setMute(mute));
 }
 
 FMOD_RESULT SoundChannelInstance::setPan(float pan)
 {
     CHECK_AUDIO_MAINTHREAD;
     m_Buffer.pan = pan;
-    if (m_FMODChannel == nullptr)
-    {
-        m_Buffer.Mark(ParameterBuffer::kPan);
-        return FMOD_OK;
-    }
-    return CHANNEL_CHECK(m_FMODChannel->setPan(pan));
+    APPLY_OR_DEFER(ParameterBuffer::kPan, setPan(pan));
 }
 
 FMOD_RESULT SoundChannelInstance::setPriority(int priority)
 {
     CHECK_AUDIO_MAINTHREAD;
     m_Buffer.priority = priority;
-    if (m_FMODChannel == nullptr)
-    {
-        m_Buffer.Mark(ParameterBuffer::kPriority);
-        return FMOD_OK;
-    }
-    return CHANNEL_CHECK(m_FMODChannel->setPriority(priority));
+    APPLY_OR_DEFER(ParameterBuffer::kPriority, setPriority(priority));
 }
 
 FMOD_RESULT SoundChannelInstance::setReverbProperties(const FMOD_REVERB_CHANNELPROPERTIES* properties)
@@ -272,12 +218,7 @@ FMOD_RESULT SoundChannelInstance::setReverbProperties(const FMOD_REVERB_CHANNELP
     CHECK_AUDIO_MAINTHREAD;
     if (properties != nullptr)
         m_Buffer.reverb = *properties;
-    if (m_FMODChannel == nullptr)
-    {
-        m_Buffer.Mark(ParameterBuffer::kReverb);
-        return FMOD_OK;
-    }
-    return CHANNEL_CHECK(m_FMODChannel->setReverbProperties(&m_Buffer.reverb));
+    APPLY_OR_DEFER(ParameterBuffer::kReverb, setReverbProperties(&m_Buffer.reverb));
 }
 
 FMOD_RESULT SoundChannelInstance::SetPositionPCM(unsigned int position)
@@ -318,12 +259,7 @@ FMOD_RESULT SoundChannelInstance::SetLoop(bool loop)
 {
     CHECK_AUDIO_MAINTHREAD;
     m_Buffer.loop = loop;
-    if (m_FMODChannel == nullptr)
-    {
-        m_Buffer.Mark(ParameterBuffer::kLoop);
-        return FMOD_OK;
-    }
-    return CHANNEL_CHECK(m_FMODChannel->setMode(loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF));
+    APPLY_OR_DEFER(ParameterBuffer::kLoop, setMode(loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF));
 }
 
 FMOD_RESULT SoundChannelInstance::getDelay(FMOD_DELAYTYPE type, unsigned int* high, unsigned int* low) const

@@ -119,6 +119,27 @@ const char* const kStreamSetError
     = "Cannot set data on streamed samples. If the AudioClip was created via AudioClip.Create and no PCM read "
       "callback was provided, the 'stream' argument must be false. For a disk-based AudioClip changing the load type "
       "to DecompressOnLoad on the AudioClip will allow modification of the data.";
+// A span of a sound's samples locked for reading or writing: two pieces where the sound's buffer
+// wraps.
+struct LockedSamples
+{
+    void* first = nullptr;
+    void* second = nullptr;
+    unsigned int firstBytes = 0;
+    unsigned int secondBytes = 0;
+    unsigned int bytesPerSample = 0;
+    unsigned int bytesPerFrame = 0;
+};
+
+bool LockSamples(
+    FMOD::Sound* sound, int channels, int bits, unsigned int offset, unsigned int samples, LockedSamples& locked)
+{
+    locked.bytesPerSample = static_cast<unsigned int>(bits) / 8;
+    locked.bytesPerFrame = static_cast<unsigned int>(channels) * locked.bytesPerSample;
+    return FMOD_ASSERT(sound->lock(offset * locked.bytesPerFrame, samples * locked.bytesPerFrame, &locked.first,
+               &locked.second, &locked.firstBytes, &locked.secondBytes))
+        == FMOD_OK;
+}
 } // namespace
 
 uint32_t GetSoundInstanceUserDataTag()
@@ -289,31 +310,25 @@ bool SoundHandle::Instance::GetData(float* out, unsigned int samples, unsigned i
     }
     if (samples == 0)
         return true;
-    unsigned int bytesPerSample = static_cast<unsigned int>(bits) / 8;
-    unsigned int bytesPerFrame = static_cast<unsigned int>(channels) * bytesPerSample;
-    void* first = nullptr;
-    void* second = nullptr;
-    unsigned int firstBytes = 0, secondBytes = 0;
-    if (FMOD_ASSERT(
-            m_Sound->lock(offset * bytesPerFrame, samples * bytesPerFrame, &first, &second, &firstBytes, &secondBytes))
-        != FMOD_OK)
+    LockedSamples locked;
+    if (!LockSamples(m_Sound, channels, bits, offset, samples, locked))
         return false;
-    unsigned int wanted = samples * bytesPerFrame;
-    bool fits = firstBytes + secondBytes <= wanted;
+    unsigned int wanted = samples * locked.bytesPerFrame;
+    bool fits = locked.firstBytes + locked.secondBytes <= wanted;
     if (!fits)
         WarningStringMsg("Array can not hold the number of samples (%d)",
-            static_cast<int>((firstBytes + secondBytes - wanted) / bytesPerSample));
+            static_cast<int>((locked.firstBytes + locked.secondBytes - wanted) / locked.bytesPerSample));
     else
     {
-        const unsigned char* bytes = static_cast<const unsigned char*>(first);
-        for (unsigned int i = 0; i < firstBytes / bytesPerSample; ++i)
-            out[i] = ReadSample(bytes + i * bytesPerSample, bits);
-        float* rest = out + firstBytes / bytesPerSample;
-        bytes = static_cast<const unsigned char*>(second);
-        for (unsigned int i = 0; bytes != nullptr && i < secondBytes / bytesPerSample; ++i)
-            rest[i] = ReadSample(bytes + i * bytesPerSample, bits);
+        const unsigned char* bytes = static_cast<const unsigned char*>(locked.first);
+        for (unsigned int i = 0; i < locked.firstBytes / locked.bytesPerSample; ++i)
+            out[i] = ReadSample(bytes + i * locked.bytesPerSample, bits);
+        float* rest = out + locked.firstBytes / locked.bytesPerSample;
+        bytes = static_cast<const unsigned char*>(locked.second);
+        for (unsigned int i = 0; bytes != nullptr && i < locked.secondBytes / locked.bytesPerSample; ++i)
+            rest[i] = ReadSample(bytes + i * locked.bytesPerSample, bits);
     }
-    FMOD_ASSERT(m_Sound->unlock(first, second, firstBytes, secondBytes));
+    FMOD_ASSERT(m_Sound->unlock(locked.first, locked.second, locked.firstBytes, locked.secondBytes));
     // An array too small for what the sound handed over got nothing: that is a failure.
     return fits;
 }
@@ -346,25 +361,19 @@ bool SoundHandle::Instance::SetData(const float* in, unsigned int samples, unsig
     }
     if (samples == 0)
         return true;
-    unsigned int bytesPerSample = static_cast<unsigned int>(bits) / 8;
-    unsigned int bytesPerFrame = static_cast<unsigned int>(channels) * bytesPerSample;
-    void* first = nullptr;
-    void* second = nullptr;
-    unsigned int firstBytes = 0, secondBytes = 0;
-    if (FMOD_ASSERT(
-            m_Sound->lock(offset * bytesPerFrame, samples * bytesPerFrame, &first, &second, &firstBytes, &secondBytes))
-        != FMOD_OK)
+    LockedSamples locked;
+    if (!LockSamples(m_Sound, channels, bits, offset, samples, locked))
         return false;
     unsigned int given = samples * static_cast<unsigned int>(channels);
-    unsigned int firstCount = std::min(firstBytes / bytesPerSample, given);
-    unsigned char* bytes = static_cast<unsigned char*>(first);
+    unsigned int firstCount = std::min(locked.firstBytes / locked.bytesPerSample, given);
+    unsigned char* bytes = static_cast<unsigned char*>(locked.first);
     for (unsigned int i = 0; i < firstCount; ++i)
-        WriteSample(bytes + i * bytesPerSample, bits, in[i]);
-    bytes = static_cast<unsigned char*>(second);
-    unsigned int secondCount = std::min(secondBytes / bytesPerSample, given - firstCount);
+        WriteSample(bytes + i * locked.bytesPerSample, bits, in[i]);
+    bytes = static_cast<unsigned char*>(locked.second);
+    unsigned int secondCount = std::min(locked.secondBytes / locked.bytesPerSample, given - firstCount);
     for (unsigned int i = 0; bytes != nullptr && i < secondCount; ++i)
-        WriteSample(bytes + i * bytesPerSample, bits, in[firstCount + i]);
-    FMOD_ASSERT(m_Sound->unlock(first, second, firstBytes, secondBytes));
+        WriteSample(bytes + i * locked.bytesPerSample, bits, in[firstCount + i]);
+    FMOD_ASSERT(m_Sound->unlock(locked.first, locked.second, locked.firstBytes, locked.secondBytes));
     return true;
 }
 
