@@ -62,6 +62,8 @@ ENUMS = {
     "ThreadPriority", "NetworkReachability", "ApplicationInstallMode", "ApplicationSandboxType",
     "SystemLanguage", "UserAuthorization", "TouchPhase", "IMECompositionMode", "DeviceOrientation",
     "StackTraceLogType", "LoadSceneMode", "Space", "RotationOrder",
+    "RenderingPath", "OpaqueSortMode", "TransparencySortMode", "CameraClearFlags", "DepthTextureMode", "CameraType",
+    "LocationServiceStatus",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
@@ -74,7 +76,11 @@ STRUCTS = {
     "Rect": ("Rectf", "Runtime/Core/Math/Rect.h"),
     "Bounds": ("AABB", "Runtime/Core/Math/AABB.h"),
     "Scene": ("ScriptingSceneHandle", "Runtime/Bindings/BindingTypes.h"),
-    "Touch": ("ScriptingTouch", "Runtime/Bindings/BindingTypes.h"),
+    "Touch": ("Touch", "Runtime/Player/Touch.h"),
+    "Ray": ("Ray", "Runtime/Core/Math/Ray.h"),
+    # The TV input layer's records, whose calls that layer defines.
+    "AccelerationEvent": ("Acceleration", "Platform/TV/Input/ZRKSensors.h"),
+    "LocationInfo": ("LocationInfo", "Platform/TV/Input/ZRKSensors.h"),
 }
 # Managed classes that are references without a native class of their own here.
 MANAGED_REFERENCES = {"object", "Type", "IEnumerator", "Delegate", "Exception"}

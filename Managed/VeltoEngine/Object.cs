@@ -33,7 +33,7 @@ namespace VeltoEngine
     {
         public Component GetComponent(Type type) { return gameObject.GetComponent(type); }
     }
-    public class Behaviour : Component { }
+    public partial class Behaviour : Component { }
     public class Collider : Component { }
     public sealed class BoxCollider : Collider { }
     public sealed class SphereCollider : Collider { }
@@ -96,7 +96,7 @@ namespace VeltoEngine
     }
     public class ScriptableObject : Object { }
     public class StateMachineBehaviour : ScriptableObject { }
-    public class Camera : Behaviour
+    public partial class Camera : Behaviour
     {
         static void FireOnPreCull(Camera camera) { }
         static void FireOnPreRender(Camera camera) { }

@@ -22,6 +22,19 @@ namespace VeltoEngine
         }
     }
 
+    public enum RuntimePlatform { CorvaneTV = 28 }
+    public enum SystemLanguage { English = 10, Unknown = 42 }
+    public enum ApplicationInstallMode { Unknown = 0 }
+    public enum ApplicationSandboxType { Unknown = 0 }
+    public enum StackTraceLogType { None = 0, ScriptOnly = 1, Full = 2 }
+    public enum ThreadPriority { Low = 0, BelowNormal = 1, Normal = 2, High = 4 }
+    public enum NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 }
+    [Flags] public enum UserAuthorization { WebCam = 1, Microphone = 2 }
+    public delegate void AdvertisingIdentifierCallback(string advertisingId, bool trackingEnabled, string errorMsg);
+
+    // Calls the listeners of a script event through the engine.
+    internal sealed partial class WeakListenerBindings { }
+
     public sealed class AudioSettings { static void InvokeOnAudioConfigurationChanged(bool deviceWasChanged) { } }
     public sealed class CullingGroup { static void SendEvents(CullingGroup group, IntPtr events, int count) { } }
     public class Display

@@ -9,6 +9,10 @@ namespace VeltoEngine
     {
         public Vector3(float x, float y, float z) { this.x = x; this.y = y; this.z = z; }
     }
+    public partial struct Vector4
+    {
+        public Vector4(float x, float y, float z, float w) { this.x = x; this.y = y; this.z = z; this.w = w; }
+    }
     public partial struct Quaternion
     {
         public Quaternion(float x, float y, float z, float w) { this.x = x; this.y = y; this.z = z; this.w = w; }

@@ -565,7 +565,7 @@ void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
 void Camera::ResetProjectionMatrix()
 {
     m_ImplicitProjectionMatrix = true;
-    m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
+    MarkProjectionDirty();
 }
 
 float Camera::GetProjectionNear() const
@@ -873,20 +873,23 @@ bool Camera::CalculateUsingHDR() const
     return path != 3 || caps.hasMRTMixedBitDepth;
 }
 
-std::string Camera::GetHDRWarnings() const
+std::vector<std::string> Camera::GetHDRWarnings() const
 {
-    std::string warnings;
+    std::vector<std::string> warnings;
     const int path = CalculateRenderingPath();
     if (QualityAntiAliasing() > 0 && path == 1)
-        warnings += "HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This camera will "
-                    "render without HDR buffers. Disable Antialiasing in the Quality settings if you want to use HDR.";
+        warnings.push_back(
+            "HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This camera will "
+            "render without HDR buffers. Disable Antialiasing in the Quality settings if you want to use HDR.");
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (!IsGfxDevice() || !caps.SupportsRenderTextureFormat(GetGfxDevice().GetDefaultHDRRTFormat()))
-        warnings += "HDR RenderTexture format is not supported on this platform. This camera will render without HDR "
-                    "buffers.";
+        warnings.push_back(
+            "HDR RenderTexture format is not supported on this platform. This camera will render without HDR "
+            "buffers.");
     if (path == 3 && !caps.hasMRTMixedBitDepth)
-        warnings += "HDR in combination with Deferred Shading Rendering Path requires mixed bit depth MRTs, which are "
-                    "not available on this platform. This camera will render without HDR buffers.";
+        warnings.push_back(
+            "HDR in combination with Deferred Shading Rendering Path requires mixed bit depth MRTs, which are "
+            "not available on this platform. This camera will render without HDR buffers.");
     return warnings;
 }
 

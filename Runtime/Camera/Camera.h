@@ -11,6 +11,7 @@
 #include "Runtime/Objects/SceneGraph/Behaviour.h"
 
 #include <string>
+#include <vector>
 
 class RenderTexture;
 class Shader;
@@ -157,6 +158,14 @@ public:
     int GetCameraType() const { return m_CameraType; }
     void SetCameraType(int type) { m_CameraType = type; }
     float GetStereoConvergence() const { return m_StereoConvergence; }
+    void SetStereoConvergence(float convergence) { m_StereoConvergence = convergence; }
+    void SetStereoSeparation(float separation) { m_StereoSeparation = separation; }
+    int GetOpaqueSortMode() const { return m_OpaqueSortMode; }
+    void SetOpaqueSortMode(int mode) { m_OpaqueSortMode = mode; }
+    int GetTransparencySortMode() const { return m_TransparencySortMode; }
+    void SetTransparencySortMode(int mode) { m_TransparencySortMode = mode; }
+    bool GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
+    void SetClearStencilAfterLightingPass(bool clear) { m_ClearStencilAfterLightingPass = clear; }
     bool GetStereoMirrorMode() const { return m_StereoMirrorMode; }
     void SetStereoMirrorMode(bool mirror) { m_StereoMirrorMode = mirror; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
@@ -236,7 +245,7 @@ public:
     int CalculateRenderingPath() const;
     bool CalculateUsingHDR() const;
     // The messages that explain why HDR is refused, in order.
-    std::string GetHDRWarnings() const;
+    std::vector<std::string> GetHDRWarnings() const;
     int CalculateAntiAliasingForRT() const;
     bool CalculateNeedsToRenderIntoRT() const;
     bool GetUsesScreenForCompositing(bool needsRT) const;

@@ -6,6 +6,7 @@
 namespace
 {
 RegistrarObserver s_Observer = nullptr;
+BoundNameObserver s_NameObserver = nullptr;
 
 typedef void (*Registrar)();
 struct NamedRegistrar
@@ -24,10 +25,19 @@ void SetRegistrarObserver(RegistrarObserver observer)
     s_Observer = observer;
 }
 
+void SetBoundNameObserver(BoundNameObserver observer)
+{
+    s_NameObserver = observer;
+}
+
 void RegisterInternalCallTable(const char* const* names, const void* const* functions)
 {
     for (int index = 0; names[index] != nullptr; ++index)
+    {
+        if (s_NameObserver != nullptr)
+            s_NameObserver(names[index]);
         scripting_add_internal_call(names[index], functions[index]);
+    }
 }
 
 void RegisterAllInternalCalls()

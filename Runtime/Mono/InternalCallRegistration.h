@@ -80,3 +80,7 @@ void RegisterInternalCallTable(const char* const* names, const void* const* func
 // Watches registration (tests): called with each registrar's group name before it runs.
 typedef void (*RegistrarObserver)(const char* group);
 void SetRegistrarObserver(RegistrarObserver observer);
+
+// Watches each name a registrar binds (tests count them per group).
+typedef void (*BoundNameObserver)(const char* name);
+void SetBoundNameObserver(BoundNameObserver observer);

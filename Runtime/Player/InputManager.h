@@ -93,6 +93,16 @@ class InputManager : public GlobalGameManager
     bool GetEatKeyPressOnTextFieldFocus() const { return m_EatKeyPressOnTextFieldFocus; }
     void SetEatKeyPressOnTextFieldFocus(bool eat) { m_EatKeyPressOnTextFieldFocus = eat; }
     // 0 automatic, 1 on, 2 off.
+    float GetCompositionCursorPosition(int axis) const
+    {
+        return axis == 0 ? m_CompositionCursorPosition[0] : m_CompositionCursorPosition[1];
+    }
+    void SetCompositionCursorPosition(float x, float y)
+    {
+        m_CompositionCursorPosition[0] = x;
+        m_CompositionCursorPosition[1] = y;
+    }
+    bool GetIMESelected() const { return m_IMESelected; }
     int GetIMECompositionMode() const { return m_IMECompositionMode; }
     void SetIMECompositionMode(int mode) { m_IMECompositionMode = mode; }
     bool GetEnableIMEComposition() const;

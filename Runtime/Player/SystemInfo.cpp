@@ -17,6 +17,9 @@
 
 namespace
 {
+// The reachability numbering scripts see: 0 none, 1 through a carrier, 2 through a local network.
+const int kReachableViaLocalAreaNetwork = 2;
+
 struct Language
 {
     const char* code;
@@ -342,3 +345,13 @@ bool ComputeSHA1Hash(const unsigned char* data, size_t length, unsigned char* ou
 }
 
 void OpenURL(const std::string&) { }
+
+int GetInternetReachability()
+{
+    return kReachableViaLocalAreaNetwork;
+}
+
+bool IsSplashScreenFadeComplete()
+{
+    return true;
+}

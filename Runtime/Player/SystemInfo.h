@@ -75,3 +75,7 @@ bool ComputeMD5Hash(const unsigned char* data, size_t length, unsigned char* out
 bool ComputeSHA1Hash(const unsigned char* data, size_t length, unsigned char* out);
 // Nothing on this platform opens URLs.
 void OpenURL(const std::string& url);
+// The TV is taken to reach the internet through its local network: 2.
+int GetInternetReachability();
+// The splash is shown in full before the first scene loads, so scripts never see it fading.
+bool IsSplashScreenFadeComplete();

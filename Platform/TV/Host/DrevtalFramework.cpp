@@ -14,6 +14,16 @@ DrevtalEventManager::IDREventManager s_EventManager;
 DrevtalGestureRecognition::IDRGestureRecognition s_GestureRecognition;
 std::atomic<int> s_GestureState { 0 };
 std::atomic<int> s_GestureInstancesHeld { 0 };
+DrevtalOpenAPI::IDROpenAPI s_OpenAPI;
+// The open API's answers; the engine asks them from the main thread, where tests set them.
+struct OpenAPIAnswers
+{
+    std::string timeOnTV;
+    std::string uid;
+    std::string dUid;
+    int serverType = 0;
+};
+OpenAPIAnswers s_OpenAPIAnswers;
 
 bool IsKnownDeviceKind(int deviceType)
 {
@@ -91,8 +101,37 @@ void IDRGestureRecognition::GetState(int* state) const
 }
 } // namespace DrevtalGestureRecognition
 
+namespace DrevtalOpenAPI
+{
+IDROpenAPI* IDROpenAPI::GetInstance()
+{
+    return &s_OpenAPI;
+}
+
+std::string IDROpenAPI::GetTimeOnTV() const
+{
+    return s_OpenAPIAnswers.timeOnTV;
+}
+
+std::string IDROpenAPI::GetUID() const
+{
+    return s_OpenAPIAnswers.uid;
+}
+
+std::string IDROpenAPI::GetDUID() const
+{
+    return s_OpenAPIAnswers.dUid;
+}
+
+int IDROpenAPI::GetServerType() const
+{
+    return s_OpenAPIAnswers.serverType;
+}
+} // namespace DrevtalOpenAPI
+
 void DrevtalFrameworkTest::Reset()
 {
+    s_OpenAPIAnswers = OpenAPIAnswers();
     s_GestureState.store(0);
     s_GestureInstancesHeld.store(0);
     s_PlatformVersion.store(kHealthyPlatformVersion);
@@ -140,4 +179,12 @@ void DrevtalFrameworkTest::SetGestureState(int state)
 int DrevtalFrameworkTest::GetGestureInstancesHeld()
 {
     return s_GestureInstancesHeld.load();
+}
+
+void DrevtalFrameworkTest::SetOpenAPIAnswers(const char* timeOnTV, const char* uid, const char* dUid, int serverType)
+{
+    s_OpenAPIAnswers.timeOnTV = timeOnTV != nullptr ? timeOnTV : "";
+    s_OpenAPIAnswers.uid = uid != nullptr ? uid : "";
+    s_OpenAPIAnswers.dUid = dUid != nullptr ? dUid : "";
+    s_OpenAPIAnswers.serverType = serverType;
 }

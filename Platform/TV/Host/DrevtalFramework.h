@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // The TV's host framework as the engine sees it: the platform version the engine asks for and
 // announces, and the host event manager through which input devices are queried and switched.
 // This machine has no such framework, so these stand in for it. Their defaults describe a healthy
@@ -60,6 +62,21 @@ public:
 };
 } // namespace DrevtalGestureRecognition
 
+namespace DrevtalOpenAPI
+{
+// The host's open API: the TV's clock, the signed-in user, the device's identity and the server
+// the TV is set to. Each answer is asked afresh; the stand-in's come from DrevtalFrameworkTest.
+class IDROpenAPI
+{
+public:
+    static IDROpenAPI* GetInstance();
+    std::string GetTimeOnTV() const;
+    std::string GetUID() const;
+    std::string GetDUID() const;
+    int GetServerType() const;
+};
+} // namespace DrevtalOpenAPI
+
 // Scripts the stand-in's answers and reads back what the engine told it.
 struct DrevtalFrameworkTest
 {
@@ -77,4 +94,6 @@ struct DrevtalFrameworkTest
     static void SetGestureState(int state);
     // Instances taken and not yet released.
     static int GetGestureInstancesHeld();
+    // What the open API answers (main thread only); empty texts and server type 0 by default.
+    static void SetOpenAPIAnswers(const char* timeOnTV, const char* uid, const char* dUid, int serverType);
 };

@@ -47,8 +47,14 @@ Vector3f GetAcceleration();
 void ResetStateForTests();
 } // namespace ZRKSensors
 
+// One acceleration event as scripts read it.
+struct Acceleration
+{
+    Vector3f acceleration;
+    float deltaTime;
+};
+
 // Device services this platform has no hardware for; fixed answers.
-struct Acceleration;
 int GetOrientation();
 int GetAccelerationCount();
 void GetAcceleration(int index, Acceleration& acceleration);

@@ -45,6 +45,8 @@ public:
     int GetHandle() const { return m_Handle; }
     const VeltoStr& GetPath() const { return m_Path; }
     const VeltoStr& GetName() const { return m_Name; }
+    // A scene made or loaded by name takes the name the script gave.
+    void SetName(const VeltoStr& name) { m_Name = name; }
     const VeltoStr& GetSharedAssetsPath() const { return m_SharedAssetsPath; }
     const VeltoGUID& GetGUID() const { return m_GUID; }
     int GetBuildIndex() const { return m_BuildIndex; }

@@ -1,8 +1,11 @@
+#include "Runtime/Bindings/ScriptingArrays.h"
+#include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,4 +49,153 @@ TEST(BindingFrame, EveryInternalCallTheEngineAssemblyDeclaresIsBound)
     EXPECT_TRUE(unbound.empty()) << unbound.front();
     // The generated declarations reached the assembly.
     EXPECT_GT(internalCalls, 20);
+}
+
+namespace
+{
+struct PointFields
+{
+    float x;
+    float y;
+};
+struct Point
+{
+    float x;
+    float y;
+};
+
+std::vector<Point> s_Converted;
+bool s_ConvertedAll = false;
+
+float FrameHelpers_SumPoints(MonoArray* points)
+{
+    s_ConvertedAll = ScriptingClassArrayToDynamicArray<Point, PointFields>(points, s_Converted,
+        [](const PointFields& fields, Point& point) {
+            point = Point { fields.x, fields.y };
+        });
+    float sum = 0.0f;
+    for (const Point& point : s_Converted)
+        sum += point.x + point.y;
+    return sum;
+}
+
+MonoArray* FrameHelpers_CopyOfNothing()
+{
+    return CreateScriptingArray(nullptr, 4, mono_get_single_class());
+}
+
+void BindFrameHelpers()
+{
+    scripting_add_internal_call(
+        "TestScripts.FrameHelpers::SumPoints", reinterpret_cast<const void*>(&FrameHelpers_SumPoints));
+    scripting_add_internal_call(
+        "TestScripts.FrameHelpers::CopyOfNothing", reinterpret_cast<const void*>(&FrameHelpers_CopyOfNothing));
+}
+} // namespace
+
+TEST(BindingFrame, ClassArraysConvertEveryElementAndANullElementRaisesWithItsIndexAndLeavesNothing)
+{
+    ASSERT_TRUE(MonoStarted());
+    BindFrameHelpers();
+    int none = -1;
+    void* whole[] = { &none };
+    EXPECT_EQ("21", CallTestScriptForString("FrameHelpers", "Sum", whole));
+    EXPECT_TRUE(s_ConvertedAll);
+    EXPECT_EQ(3u, s_Converted.size());
+    int second = 1;
+    void* withNull[] = { &second };
+    EXPECT_EQ(
+        "System.NullReferenceException|Element 1 is null", CallTestScriptForString("FrameHelpers", "Sum", withNull));
+    EXPECT_FALSE(s_ConvertedAll);
+    EXPECT_TRUE(s_Converted.empty());
+    EXPECT_EQ("0", CallTestScriptForString("FrameHelpers", "SumOfNull"));
+    EXPECT_TRUE(s_ConvertedAll);
+    // A copy of no source is an empty array, never null.
+    EXPECT_EQ("length 0", CallTestScriptForString("FrameHelpers", "Nothing"));
+}
+
+namespace
+{
+// What each core registrar binds today against the calls its group has in all (58 registrars,
+// 1,693 calls). The groups not filled yet are the later binding issues'; a group that gains calls
+// moves its bound figure here. Application and Caching name fewer calls than their totals count:
+// 60 of 64 and 20 of 21.
+struct RegistrarFigures
+{
+    const char* group;
+    int calls;
+    int bound;
+};
+const RegistrarFigures kRegistrarFigures[] = { { "BaseClass", 62, 1 }, { "LayerMask", 2, 0 }, { "SortingLayer", 6, 0 },
+    { "CrashReporter", 3, 0 }, { "AssetBundle", 20, 0 }, { "AssetBundleManifest", 5, 0 }, { "Caching", 21, 0 },
+    { "CrashReporter", 3, 0 }, { "Gradient", 8, 2 }, { "CullingGroup", 16, 0 }, { "Graphics", 391, 0 },
+    { "ReflectionProbe", 45, 0 }, { "RenderingClasses", 4, 0 }, { "Texture", 112, 0 }, { "GUIElement", 25, 0 },
+    { "Gizmo", 14, 0 }, { "FlareLayer", 0, 0 }, { "Math", 53, 4 }, { "ColorUtility", 1, 0 },
+    { "VeltoEngineAsyncOperation", 7, 0 }, { "VeltoEngineObject", 15, 15 }, { "VeltoEngineCamera", 110, 86 },
+    { "VeltoEngineComponent", 9, 9 }, { "VeltoEngineComputeShader", 16, 0 }, { "VeltoEngineGameObject", 32, 32 },
+    { "VeltoEngineMonoBehaviour", 15, 15 }, { "VeltoEngineTransform", 43, 43 }, { "LOD", 17, 0 }, { "Shader", 64, 0 },
+    { "VeltoEngineTime", 18, 18 }, { "VeltoEngineBehaviour", 3, 3 }, { "VeltoEngineDebug", 10, 10 },
+    { "VeltoEngineDisplay", 7, 0 }, { "VeltoEngineLight", 47, 0 }, { "DynamicGI", 10, 0 },
+    { "GIDebugVisualisation", 10, 0 }, { "VeltoEngineRandom", 10, 10 }, { "VeltoEngineInput", 69, 69 },
+    { "VeltoEngineApplication", 64, 60 }, { "Sprites", 29, 0 }, { "LightProbe", 2, 0 }, { "Cursor", 5, 0 },
+    { "PlayerPrefs", 10, 10 }, { "BillboardRenderer", 16, 0 }, { "DirectorPlayer", 6, 0 }, { "Playable", 21, 0 },
+    { "RenderingCommandBuffer", 25, 0 }, { "RectTransform", 15, 0 }, { "SphericalHarmonicsL2", 3, 0 },
+    { "RuntimeUndo", 3, 0 }, { "Resources", 7, 0 }, { "Networking", 114, 0 }, { "TextAsset", 2, 0 }, { "Utils", 24, 1 },
+    { "SubstanceUtility", 2, 0 }, { "CorvaneTV", 13, 13 }, { "WindZone", 12, 0 }, { "Scene", 8, 8 },
+    { "SceneManager", 12, 12 } };
+
+std::vector<std::pair<std::string, int>> s_BoundPerEntry;
+
+// The core table as RegisterAllInternalCalls runs it, without the modules after it.
+typedef void (*Registrar)();
+struct CoreEntry
+{
+    const char* group;
+    Registrar registrar;
+};
+#define VELTO_TEST_CORE_ENTRY(group) { #group, &Export##group##Bindings },
+const CoreEntry kCoreEntries[] = { VELTO_CORE_BINDING_REGISTRARS(VELTO_TEST_CORE_ENTRY) };
+#undef VELTO_TEST_CORE_ENTRY
+
+void CountName(const char*)
+{
+    if (!s_BoundPerEntry.empty())
+        ++s_BoundPerEntry.back().second;
+}
+} // namespace
+
+TEST(BindingFrame, EachCoreRegistrarBindsItsRecordedShareOfTheSixteenHundredAndNinetyThreeCalls)
+{
+    ASSERT_TRUE(MonoStarted());
+    // Binding a name again gives it the function it already has.
+    s_BoundPerEntry.clear();
+    SetBoundNameObserver(&CountName);
+    for (const CoreEntry& entry : kCoreEntries)
+    {
+        s_BoundPerEntry.emplace_back(entry.group, 0);
+        entry.registrar();
+    }
+    SetBoundNameObserver(nullptr);
+
+    const size_t entries = sizeof(kRegistrarFigures) / sizeof(kRegistrarFigures[0]);
+    ASSERT_EQ(59u, entries);
+    ASSERT_EQ(entries, s_BoundPerEntry.size());
+    std::map<std::string, int> callsPerGroup;
+    int bound = 0;
+    for (size_t index = 0; index < entries; ++index)
+    {
+        const RegistrarFigures& figures = kRegistrarFigures[index];
+        EXPECT_EQ(figures.group, s_BoundPerEntry[index].first) << index;
+        EXPECT_EQ(figures.bound, s_BoundPerEntry[index].second) << figures.group;
+        EXPECT_LE(figures.bound, figures.calls) << figures.group;
+        if (callsPerGroup.emplace(figures.group, figures.calls).second)
+            bound += figures.bound;
+    }
+    int calls = 0;
+    for (const auto& group : callsPerGroup)
+        calls += group.second;
+    EXPECT_EQ(58u, callsPerGroup.size());
+    EXPECT_EQ(1693, calls);
+    // Left out so far: the rendering, asset, networking and other groups of the later issues.
+    EXPECT_EQ(1693 - 421, calls - bound);
 }

@@ -37,10 +37,10 @@ void WriteWhole(const std::string& path, const std::string& bytes)
 }
 
 // The test scripts' assembly, with what a damage needs to find its place.
-class Image
+class AssemblyBytes
 {
 public:
-    explicit Image(std::string bytes)
+    explicit AssemblyBytes(std::string bytes)
         : m_Bytes(std::move(bytes))
     {
         m_Fault = ReadMetadata(m_Bytes.data(), m_Bytes.size(), m_Metadata);
@@ -121,7 +121,7 @@ std::string TestScriptsAssembly()
 struct Damage
 {
     const char* what;
-    std::function<void(Image&)> apply;
+    std::function<void(AssemblyBytes&)> apply;
     const char* fault;
 };
 
@@ -129,10 +129,10 @@ std::vector<Damage> Damages()
 {
     const uint32_t kAll = 0xFFFFFFF0u;
     return {
-        { "no DOS header", [](Image& image) { image.Bytes()[0] = 0; }, "it has no DOS header" },
-        { "a PE header past the end", [](Image& image) { image.WriteU32(0x3C, kAll); }, "it has no PE header" },
+        { "no DOS header", [](AssemblyBytes& image) { image.Bytes()[0] = 0; }, "it has no DOS header" },
+        { "a PE header past the end", [](AssemblyBytes& image) { image.WriteU32(0x3C, kAll); }, "it has no PE header" },
         { "a section past the end",
-            [](Image& image)
+            [](AssemblyBytes& image)
             {
                 const size_t pe = image.ReadU32(0x3C);
                 const size_t optionalSize = static_cast<uint8_t>(image.Bytes()[pe + 20]);
@@ -141,7 +141,7 @@ std::vector<Damage> Damages()
             "its section 1 lies outside the file" },
         // The runtime read symbol records at the positions the directory names (fuzzed).
         { "a debug directory outside the sections",
-            [](Image& image)
+            [](AssemblyBytes& image)
             {
                 const size_t pe = image.ReadU32(0x3C);
                 const size_t directories = pe + 24 + 96; // a compiler writes the 32-bit form
@@ -149,35 +149,37 @@ std::vector<Damage> Damages()
                 image.WriteU32(directories + 6 * 8 + 4, 0x93000000u);
             },
             "its debug directory lies outside its sections" },
-        { "no metadata signature", [](Image& image) { image.Bytes()[image.Find("BSJB", 4)] = 'X'; },
+        { "no metadata signature", [](AssemblyBytes& image) { image.Bytes()[image.Find("BSJB", 4)] = 'X'; },
             "its metadata has no signature" },
-        { "a stream past the metadata", [](Image& image) { image.WriteU32(image.Find("#Strings", 9) - 4, kAll); },
+        { "a stream past the metadata",
+            [](AssemblyBytes& image) { image.WriteU32(image.Find("#Strings", 9) - 4, kAll); },
             "its stream #Strings lies outside the metadata" },
         // The runtime asserted that the GUID heap is there (fuzzed).
-        { "no GUID heap", [](Image& image) { image.Bytes()[image.Find("#GUID", 6) + 4] = 'X'; },
+        { "no GUID heap", [](AssemblyBytes& image) { image.Bytes()[image.Find("#GUID", 6) + 4] = 'X'; },
             "it has no GUID heap" },
-        { "tables in the uncompressed form", [](Image& image) { image.Bytes()[image.Find("#~\0", 3) + 1] = '-'; },
+        { "tables in the uncompressed form",
+            [](AssemblyBytes& image) { image.Bytes()[image.Find("#~\0", 3) + 1] = '-'; },
             "its tables are in the uncompressed form" },
         // The runtime read past the end of the image (the engine assembly's 45-flip).
         { "more type rows than the stream holds",
-            [](Image& image)
+            [](AssemblyBytes& image)
             {
                 // The row counts follow the stream's 24-byte header: Module, TypeRef, then TypeDef.
                 image.WriteU32(image.RowCountOffset(2), 0x00FFFFFF);
             },
             "its TypeDef table does not fit its table stream" },
-        { "no module", [](Image& image) { image.WriteU32(image.RowCountOffset(0), 0); },
+        { "no module", [](AssemblyBytes& image) { image.WriteU32(image.RowCountOffset(0), 0); },
             "it has no single row of the Module table" },
         // The runtime asserted on the string heap's size (the engine assembly's 07-swap).
         { "a type name past the string heap",
-            [](Image& image) { image.WriteColumn(kTypeDef, 1, 1, image.Tables().strings.size); },
+            [](AssemblyBytes& image) { image.WriteColumn(kTypeDef, 1, 1, image.Tables().strings.size); },
             "row 2 of the TypeDef table names a string past the string heap" },
         // The runtime asserted on the blob heap's size (the script assembly's 05-flip).
         { "a field signature past the blob heap",
-            [](Image& image) { image.WriteColumn(kField, 0, 2, image.Tables().blobs.size); },
+            [](AssemblyBytes& image) { image.WriteColumn(kField, 0, 2, image.Tables().blobs.size); },
             "row 1 of the Field table names a blob past the blob heap" },
         { "a member list that goes back",
-            [](Image& image)
+            [](AssemblyBytes& image)
             {
                 for (uint32_t row = 1; row < image.Tables().rows[kTypeDef]; ++row)
                     if (ReadColumn(image.Tables(), kTypeDef, row, 5) > 1)
@@ -190,12 +192,12 @@ std::vector<Damage> Damages()
             "starts its member list before the list of the row above" },
         // The runtime decoded row 0 - 1 of the method table for the attribute's constructor (fuzzed).
         { "a custom attribute of no constructor",
-            [](Image& image) { image.WriteColumn(kCustomAttribute, 0, 1, (0 << 3) | 3); },
+            [](AssemblyBytes& image) { image.WriteColumn(kCustomAttribute, 0, 1, (0 << 3) | 3); },
             "row 1 of the CustomAttribute table names no row where it needs one" },
         // The runtime resolved the attribute classes while it loaded the assembly and asserted on a
         // constructor of a generic instance (fuzzed).
         { "an attribute constructor of no attribute class",
-            [](Image& image)
+            [](AssemblyBytes& image)
             {
                 for (uint32_t row = 0; row < image.Tables().rows[kCustomAttribute]; ++row)
                 {
@@ -208,16 +210,17 @@ std::vector<Damage> Damages()
                 }
             },
             "of the CustomAttribute table names a constructor of no attribute class" },
-        { "a coded index of no table", [](Image& image) { image.WriteColumn(kCustomAttribute, 0, 1, (1 << 3) | 0); },
+        { "a coded index of no table",
+            [](AssemblyBytes& image) { image.WriteColumn(kCustomAttribute, 0, 1, (1 << 3) | 0); },
             "row 1 of the CustomAttribute table holds a coded index of no table" },
         // The runtime asserted on the first byte of a field's signature (the script assembly's
         // 22-zero).
         { "a field signature of another kind",
-            [](Image& image) { image.Bytes()[image.SignatureOffset(kField, 0, 2)] = 0; },
+            [](AssemblyBytes& image) { image.Bytes()[image.SignatureOffset(kField, 0, 2)] = 0; },
             "row 1 of the Field table has a damaged signature" },
         // The runtime asserted on a type row a signature names (the engine assembly's 21-flip).
         { "a field of a class past the type tables",
-            [](Image& image)
+            [](AssemblyBytes& image)
             {
                 const int row = image.RowWithSignature(kField, 2, { 0x06, 0x12 });
                 const size_t token = image.SignatureOffset(kField, static_cast<uint32_t>(row), 2) + 2;
@@ -233,7 +236,7 @@ std::vector<Damage> Damages()
             },
             "of the Field table has a damaged signature" },
         { "a method body outside the sections",
-            [](Image& image)
+            [](AssemblyBytes& image)
             {
                 for (uint32_t row = 0; row < image.Tables().rows[kMethodDef]; ++row)
                     if (ReadColumn(image.Tables(), kMethodDef, row, 0) != 0)
@@ -262,10 +265,10 @@ TEST(AssemblyImageCheck, AssembliesCompilersWrotePass)
 TEST(AssemblyImageCheck, EachDamageIsNamed)
 {
     const std::string original = TestScriptsAssembly();
-    ASSERT_EQ("", Image(original).Fault());
+    ASSERT_EQ("", AssemblyBytes(original).Fault());
     for (const Damage& damage : Damages())
     {
-        Image image(original);
+        AssemblyBytes image(original);
         damage.apply(image);
         const std::string fault = CheckAssemblyImage(image.Bytes().data(), image.Bytes().size());
         EXPECT_NE(std::string::npos, fault.find(damage.fault)) << damage.what << ": " << fault;
@@ -286,7 +289,7 @@ TEST(MonoManager, ADamagedScriptAssemblyIsNamedAndNotLoaded)
     TemporaryFolder folder("damaged-assembly");
     ASSERT_TRUE(folder.IsMade());
     mkdir(folder.Path("User").c_str(), 0755);
-    Image image(TestScriptsAssembly());
+    AssemblyBytes image(TestScriptsAssembly());
     image.WriteU32(image.RowCountOffset(2), 0x00FFFFFF);
     WriteWhole(folder.Path("User/Damaged.dll"), image.Bytes());
 

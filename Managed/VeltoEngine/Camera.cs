@@ -1,0 +1,52 @@
+// The records below are filled by the engine through references, never by managed code.
+#pragma warning disable 169, 649
+
+using System;
+
+namespace VeltoEngine
+{
+    public enum RenderingPath { UsePlayerSettings = -1, VertexLit = 0, Forward = 1, DeferredLighting = 2, DeferredShading = 3 }
+    public enum CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 }
+    public enum CameraType { Game = 1, SceneView = 2, Preview = 4 }
+    [Flags] public enum DepthTextureMode { None = 0, Depth = 1, DepthNormals = 2, MotionVectors = 4 }
+    public enum OpaqueSortMode { Default = 0, FrontToBack = 1, NoDistanceSort = 2 }
+    public enum TransparencySortMode { Default = 0, Perspective = 1, Orthographic = 2 }
+
+    public struct Ray
+    {
+        Vector3 m_Origin;
+        Vector3 m_Direction;
+
+        public Vector3 origin { get { return m_Origin; } }
+        public Vector3 direction { get { return m_Direction; } }
+    }
+
+    public partial class Camera
+    {
+        public Color backgroundColor
+        {
+            get { Color value; INTERNAL_get_backgroundColor(out value); return value; }
+            set { INTERNAL_set_backgroundColor(ref value); }
+        }
+        public Rect rect
+        {
+            get { Rect value; INTERNAL_get_rect(out value); return value; }
+            set { INTERNAL_set_rect(ref value); }
+        }
+        public Matrix4x4 projectionMatrix
+        {
+            get { Matrix4x4 value; INTERNAL_get_projectionMatrix(out value); return value; }
+            set { INTERNAL_set_projectionMatrix(ref value); }
+        }
+        public void ResetFieldOfView() { INTERNAL_CALL_ResetFieldOfView(this); }
+        public void ResetProjectionMatrix() { INTERNAL_CALL_ResetProjectionMatrix(this); }
+        public Vector3 WorldToViewportPoint(Vector3 position)
+        {
+            Vector3 value; INTERNAL_CALL_WorldToViewportPoint(this, ref position, out value); return value;
+        }
+        public Matrix4x4 CalculateObliqueMatrix(Vector4 clipPlane)
+        {
+            Matrix4x4 value; INTERNAL_CALL_CalculateObliqueMatrix(this, ref clipPlane, out value); return value;
+        }
+    }
+}

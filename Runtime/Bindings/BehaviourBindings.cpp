@@ -1,0 +1,18 @@
+// Behaviour: the enabled flag, and whether the behaviour runs (enabled on an active game object).
+#include "VeltoEngineBehaviourBindings.gen.h"
+
+bool Behaviour_Get_Custom_PropEnabled(ReadOnlyScriptingObjectOfType<Behaviour> self)
+{
+    Behaviour* behaviour = self.GetReference();
+    return behaviour != nullptr && behaviour->GetEnabled();
+}
+void Behaviour_Set_Custom_PropEnabled(ReadOnlyScriptingObjectOfType<Behaviour> self, bool value)
+{
+    if (Behaviour* behaviour = self.GetReference())
+        behaviour->SetEnabled(value);
+}
+bool Behaviour_Get_Custom_PropIsActiveAndEnabled(ReadOnlyScriptingObjectOfType<Behaviour> self)
+{
+    Behaviour* behaviour = self.GetReference();
+    return behaviour != nullptr && behaviour->IsAddedToManager();
+}

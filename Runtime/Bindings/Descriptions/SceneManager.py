@@ -1,0 +1,18 @@
+CLASS = {
+    "registrar": "SceneManager",
+    "managed": "VeltoEngine.SceneManagement.SceneManager",
+    "calls": [
+        "public static int sceneCount { get; }",
+        "public static int sceneCountInBuildSettings { get; }",
+        "static void INTERNAL_CALL_GetActiveScene(out Scene value)",
+        "static bool INTERNAL_CALL_SetActiveScene(ref Scene scene)",
+        "static void INTERNAL_CALL_GetSceneByPath(string scenePath, out Scene value)",
+        "static void INTERNAL_CALL_GetSceneByName(string name, out Scene value)",
+        "static void INTERNAL_CALL_GetSceneAt(int index, out Scene value)",
+        "static AsyncOperation LoadSceneAsyncNameIndexInternal(string sceneName, int sceneBuildIndex, bool isAdditive, bool mustCompleteNextFrame)",
+        "static void INTERNAL_CALL_CreateScene(string sceneName, out Scene value)",
+        "static bool UnloadSceneNameIndexInternal(string sceneName, int sceneBuildIndex)",
+        "static void INTERNAL_CALL_MergeScenes(ref Scene sourceScene, ref Scene destinationScene)",
+        "static void INTERNAL_CALL_MoveGameObjectToScene(GameObject go, ref Scene scene)",
+    ],
+}
