@@ -364,6 +364,11 @@ private:
     uint64_t LoopEnd() const;
     bool Looping() const { return (m_Mode & (FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI)) != 0 && m_LoopCount != 0; }
     void Seek(uint64_t frame);
+    unsigned int DirectRun(unsigned int frames) const;
+    void MixDirectRun(float* out, int channels, unsigned int frames);
+
+    // Floats of the run being mixed, converted from the stored samples.
+    std::vector<float> m_Converted;
 
     friend class FMOD::Channel;
 };

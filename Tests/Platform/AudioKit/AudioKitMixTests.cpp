@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -438,4 +441,59 @@ TEST(AudioKitMixTest, WaveDataAndSpectrumReadTheGroupsRecentOutput)
     size_t loudest = static_cast<size_t>(std::max_element(spectrum.begin(), spectrum.end()) - spectrum.begin());
     EXPECT_EQ(16u, loudest);
     EXPECT_EQ(FMOD_ERR_INVALID_PARAM, master->getSpectrum(spectrum.data(), 100, 0, 0));
+}
+
+// Stored samples at their own rate are mixed a run at a time: every frame of a block still lands
+// exactly where the frame-by-frame road puts it, around inner loop points, a start delay inside the
+// block, a stereo sound's own gains and a sound that ends.
+TEST(AudioKitMixTest, RunsOfStoredFramesLandExactlyAroundLoopPointsDelaysAndEnds)
+{
+    OfflineKit kit;
+    ASSERT_TRUE(kit.IsMade());
+    const int frames = 700;
+    std::vector<float> stereo(static_cast<size_t>(frames) * 2);
+    for (int i = 0; i < frames; ++i)
+    {
+        stereo[static_cast<size_t>(i) * 2] = static_cast<float>(i % 97) / 128.0f;
+        stereo[static_cast<size_t>(i) * 2 + 1] = -static_cast<float>(i % 89) / 256.0f;
+    }
+    FMOD::Sound* looped = kit.RawSound(stereo, 2, 48000, FMOD_LOOP_NORMAL);
+    ASSERT_EQ(FMOD_OK, looped->setLoopPoints(150, FMOD_TIMEUNIT_PCM, 409, FMOD_TIMEUNIT_PCM));
+    FMOD::Channel* channel = kit.Play(looped, true);
+    channel->setVolume(0.5f);
+    unsigned int high = 0, low = 0;
+    ASSERT_EQ(FMOD_OK, kit.system->getDSPClock(&high, &low));
+    const uint64_t delay = 37;
+    const uint64_t start = ((static_cast<uint64_t>(high) << 32) | low) + delay;
+    channel->setDelay(
+        FMOD_DELAYTYPE_DSPCLOCK_START, static_cast<unsigned int>(start >> 32), static_cast<unsigned int>(start));
+    channel->setPaused(false);
+    std::vector<float> mix = kit.Mix(2);
+    ASSERT_EQ(size_t(2048) * 2, mix.size());
+    size_t source = 0;
+    for (size_t frame = 0; frame < 2048; ++frame)
+    {
+        float left = 0.0f, right = 0.0f;
+        if (frame >= delay)
+        {
+            left = stereo[source * 2] * 0.5f;
+            right = stereo[source * 2 + 1] * 0.5f;
+            source = source == 409 ? 150 : source + 1;
+        }
+        ASSERT_EQ(left, mix[frame * 2]) << frame;
+        ASSERT_EQ(right, mix[frame * 2 + 1]) << frame;
+    }
+    channel->stop();
+    kit.system->update();
+
+    std::vector<float> mono(stereo.begin(), stereo.begin() + frames);
+    FMOD::Channel* once = kit.Play(kit.RawSound(mono, 1, 48000, FMOD_LOOP_OFF));
+    once->setPan(-0.5f);
+    mix = kit.Mix(1);
+    for (size_t frame = 0; frame < 1024; ++frame)
+    {
+        float sample = frame < static_cast<size_t>(frames) ? mono[frame] : 0.0f;
+        ASSERT_EQ(sample, mix[frame * 2]) << frame;
+        ASSERT_EQ(sample * 0.5f, mix[frame * 2 + 1]) << frame;
+    }
 }
