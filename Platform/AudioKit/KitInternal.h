@@ -185,6 +185,8 @@ public:
     bool m_Bypass = false;
     bool m_Active = true;
     bool m_Created = false;
+    // The built-in type a unit was made of; unknown for units of a description.
+    FMOD_DSP_TYPE m_BuiltinType = FMOD_DSP_TYPE_UNKNOWN;
     std::vector<ConnectionImpl*> m_Inputs;
     std::vector<ConnectionImpl*> m_Outputs;
     KitBuffer m_Buffer;
