@@ -1,6 +1,7 @@
 // The same mixed workload (sizes 16 B to 64 KiB, random frees, one and four threads) through the
 // memory manager's default label, the pooled heap, the per-thread temporary stack and the thread-safe
-// linear allocator, beside references measured in the same run:
+// linear allocator and the Kelvora allocator of the constant-record runtimes (bound: 1.2 times the
+// pooled heap's ratio to malloc in the same run), beside references measured in the same run:
 // - the system malloc tuned as a game would run it: neither trimming its heap nor mapping large
 //   blocks of their own (left alone, it gives its heap back and regrows it on every iteration);
 // - mimalloc, a fast general-purpose allocator;
@@ -10,6 +11,7 @@
 // Ratios above 1 mean the allocator is slower than the reference.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
+#include "Runtime/Core/Allocator/Kelvora/KelvoraAllocator.h"
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -221,6 +223,14 @@ void BM_Heap(benchmark::State& state)
         [](void* pointer) { Heap().Deallocate(pointer); });
 }
 
+void BM_KelvoraAllocator(benchmark::State& state)
+{
+    static kelvora::memory::KelvoraAllocator s_Allocator(kMemAnimation);
+    RunWorkload(
+        state, [](size_t size) { return s_Allocator.Allocate(size, 16); },
+        [](void* pointer) { s_Allocator.Deallocate(pointer); });
+}
+
 void BM_TempStack(benchmark::State& state)
 {
     // Every thread that allocates temporary memory owns a stack, as engine threads do.
@@ -244,6 +254,7 @@ BENCHMARK(BM_MallocUnderOneLock)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_TlsfUnderOneLock)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_DefaultLabel)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_Heap)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_KelvoraAllocator)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_TempStack)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_LinearAllocator)->Threads(1)->Threads(4)->UseRealTime();
 
@@ -251,7 +262,7 @@ BENCHMARK(BM_LinearAllocator)->Threads(1)->Threads(4)->UseRealTime();
 void PrintRatios(const RatioReporter& reporter)
 {
     const char* names[][2] = { { "default label", "BM_DefaultLabel" }, { "heap (TLSF)", "BM_Heap" },
-        { "temp stack", "BM_TempStack" }, { "linear", "BM_LinearAllocator" } };
+        { "Kelvora", "BM_KelvoraAllocator" }, { "temp stack", "BM_TempStack" }, { "linear", "BM_LinearAllocator" } };
     const char* references[][2] = { { "tuned malloc", "BM_Malloc" }, { "mimalloc", "BM_Mimalloc" },
         { "malloc + one lock (floor of the default allocator's design)", "BM_MallocUnderOneLock" },
         { "TLSF + one lock (floor of the heap's design)", "BM_TlsfUnderOneLock" } };
@@ -269,6 +280,15 @@ void PrintRatios(const RatioReporter& reporter)
                         ratio.Text().c_str());
             }
         }
+    }
+    printf("\nKelvora's ratio to tuned malloc / the heap's (bound 1.2)\n");
+    for (const char* threads : { "1", "4" })
+    {
+        const std::string suffix = std::string("/real_time/threads:") + threads;
+        RatioSummary kelvora, heap;
+        if (reporter.Ratio("BM_KelvoraAllocator" + suffix, "BM_Malloc" + suffix, kelvora)
+            && reporter.Ratio("BM_Heap" + suffix, "BM_Malloc" + suffix, heap) && heap.median > 0)
+            printf("  %s thread%s  %.2f\n", threads, threads[0] == '1' ? " " : "s", kelvora.median / heap.median);
     }
     printf("\nreferences / tuned malloc\n");
     for (const char* threads : { "1", "4" })

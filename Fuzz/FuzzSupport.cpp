@@ -5,12 +5,14 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
+#include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Serialization/CommonString.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/SafeBinaryRead.h"
 #include "Runtime/Serialization/StreamedBinaryRead.h"
+#include "Runtime/Serialization/TransferFlags.h"
 #include "Runtime/Serialization/TypeTree.h"
 
 #include <cstdlib>
@@ -96,4 +98,14 @@ void FuzzReadObjectSafe(Object& object, const TypeTree& tree, const uint8_t* dat
     reader.GetCachedReader().InitRead(memory, 0, size);
     object.VirtualRedirectTransfer(reader);
     reader.GetCachedReader().End();
+}
+
+void FuzzReadComponentFields(Object& object, const uint8_t* data, size_t size)
+{
+    // The component's link to its game object is the scene's business, not the stored fields'.
+    const TransferInstructionFlags fieldsOnly = kDontReadObjectsFromDiskBeforeWriting;
+    TypeTree tree;
+    GenerateTypeTree(object, &tree, fieldsOnly);
+    FuzzReadObjectSafe(object, tree, data, size, fieldsOnly);
+    object.CheckConsistency();
 }

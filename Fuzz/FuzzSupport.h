@@ -37,6 +37,14 @@ public:
             value = (value << 8) | TakeByte();
         return value;
     }
+    // A 16-bit big-endian length, cut to what is left of the input.
+    size_t TakeLength16()
+    {
+        const size_t high = TakeByte();
+        const size_t low = TakeByte();
+        const size_t length = (high << 8) | low;
+        return length < RestSize() ? length : RestSize();
+    }
     const uint8_t* Rest() const { return m_Data + m_Position; }
     size_t RestSize() const { return m_Size - m_Position; }
 
@@ -52,5 +60,8 @@ class TypeTree;
 // when asked) or with the safe reader against a type tree, with the reader's instruction flags.
 void FuzzReadObjectStreamed(Object& object, const uint8_t* data, size_t size, bool swap);
 void FuzzReadObjectSafe(Object& object, const TypeTree& tree, const uint8_t* data, size_t size, int flags = 0);
+// A component's own stored fields, without its link to a game object, through the safe reader
+// against the class's own type tree; then its consistency check.
+void FuzzReadComponentFields(Object& object, const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);

@@ -10,32 +10,18 @@
 #include "Modules/Physics/SphereCollider.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
-#include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Serialization/TransferFlags.h"
-#include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Modules/Physics/ActiveGameObject.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 namespace
 {
-// The component's link to its game object is the scene's business, not the stored fields'.
-const TransferInstructionFlags kFieldsOnly = kDontReadObjectsFromDiskBeforeWriting;
 const int kSteps = 3;
-
-void ReadFields(Object& object, const uint8_t* data, size_t size)
-{
-    TypeTree tree;
-    GenerateTypeTree(object, &tree, kFieldsOnly);
-    FuzzReadObjectSafe(object, tree, data, size, kFieldsOnly);
-    object.CheckConsistency();
-}
 
 Velto::GameObject& MakeGameObject(const Vector3f& position, std::vector<Object*>& made)
 {
@@ -54,14 +40,6 @@ void DestroyComponent(Velto::Component* component)
 {
     RemoveComponentFromGameObjectInternal(*component);
     DestroySingleObject(component);
-}
-
-// A 16-bit big-endian length, cut to what is left of the input.
-size_t TakeLength(FuzzInput& input)
-{
-    const size_t high = input.TakeByte();
-    const size_t low = input.TakeByte();
-    return std::min((high << 8) | low, input.RestSize());
 }
 
 TimeManager& Time()
@@ -90,17 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     FuzzInput input(data, size);
     const float radius = 0.0625f * (1 + input.TakeByte());
-    const size_t managerSize = TakeLength(input);
+    const size_t managerSize = input.TakeLength16();
     const uint8_t* managerData = input.Rest();
     FuzzInput afterManager(managerData + managerSize, input.RestSize() - managerSize);
-    const size_t bodySize = TakeLength(afterManager);
+    const size_t bodySize = afterManager.TakeLength16();
     const uint8_t* bodyData = afterManager.Rest();
     const uint8_t* colliderData = bodyData + bodySize;
     const size_t colliderSize = afterManager.RestSize() - bodySize;
 
     PhysicsManager* manager = static_cast<PhysicsManager*>(
         Object::Produce(kClassIDPhysicsManager, 0, kMemBaseObject, kCreateObjectDefault));
-    ReadFields(*manager, managerData, managerSize);
+    FuzzReadComponentFields(*manager, managerData, managerSize);
     SetManagerPtrInContext(kPhysicsManager, manager);
     manager->AwakeFromLoad(kDidLoadFromDisk);
 
@@ -115,11 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SphereCollider* sphere = VELTO_NEW(SphereCollider, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
     Object::AllocateAndAssignInstanceID(sphere);
     sphere->SetRadius(radius);
-    ReadFields(*sphere, colliderData, colliderSize);
+    FuzzReadComponentFields(*sphere, colliderData, colliderSize);
     ball.AddComponentInternal(sphere);
     Rigidbody* body
         = static_cast<Rigidbody*>(Object::Produce(kClassIDRigidbody, 0, kMemBaseObject, kCreateObjectDefault));
-    ReadFields(*body, bodyData, bodySize);
+    FuzzReadComponentFields(*body, bodyData, bodySize);
     ball.AddComponentInternal(body);
 
     for (int step = 0; step < kSteps; ++step)

@@ -16,6 +16,8 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Files/Archive/ArchiveMemoryStream.h"
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
@@ -766,6 +768,52 @@ void WritePhysicsComponentsSeeds()
         VELTO_DELETE(manager, kMemBaseObject);
     }
 }
+
+// The audio target's objects: control byte 0x20, a clip's fields and a source's, each behind its
+// 16-bit length, then the clip's resource file holding the encoded clip at offset 8.
+void WriteAudioObjectSeeds()
+{
+    const char* target = "AudioSound";
+    const std::vector<float> sine = audioclips::Sine(440.0f, 22050, 4410, 1, 0.5f);
+    struct Variant
+    {
+        const char* name;
+        int loadType;
+        int compression;
+        bool background;
+        int rolloffMode;
+        Bytes clip;
+    };
+    const Variant variants[] = {
+        { "objects-decompressed-wav.audio", 0, 0, false, 0,
+            audioclips::WriteWav(sine, 1, 22050, audioclips::WavSamples::kPcm16) },
+        { "objects-compressed-ogg.audio", 1, 1, false, 1, audioclips::WriteOggVorbis(sine, 1, 22050) },
+        { "objects-streamed-background-ogg.audio", 2, 1, true, 2, audioclips::WriteOggVorbis(sine, 1, 22050) },
+    };
+    for (const Variant& variant : variants)
+    {
+        AudioClip* clip = VELTO_NEW(AudioClip, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        clip->SetDescription(variant.loadType, 1, 22050, 16, 0.2f, false, variant.compression);
+        clip->SetLoading(true, variant.background);
+        StreamedResource resource;
+        resource.m_Source = "clip.resS";
+        resource.m_Offset = 8;
+        resource.m_Size = variant.clip.size();
+        clip->SetResource(resource);
+        AudioSource* source = VELTO_NEW(AudioSource, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        source->Reset();
+        source->SetSpatialBlendMix(1.0f);
+        source->SetRolloffMode(variant.rolloffMode);
+        source->SetLoop(true);
+        const Bytes clipBytes = WriteFieldsOnly(*clip);
+        const Bytes sourceBytes = WriteFieldsOnly(*source);
+        Save(target, variant.name,
+            Concat({ { 0x20 }, Length16(clipBytes), clipBytes, Length16(sourceBytes), sourceBytes, Bytes(8, 0),
+                variant.clip }));
+        VELTO_DELETE(source, kMemBaseObject);
+        VELTO_DELETE(clip, kMemBaseObject);
+    }
+}
 } // namespace
 
 namespace
@@ -982,6 +1030,7 @@ int main(int argc, char** argv)
     WriteNavMeshDataSeeds();
     WriteAudioSoundSeeds();
     WritePhysicsComponentsSeeds();
+    WriteAudioObjectSeeds();
     WriteAnimationSeeds();
     WriteGpuProgramDataSeeds();
     WriteShaderAssetSeeds();

@@ -1,5 +1,7 @@
 #include "Platform/AudioKit/KitInternal.h"
 
+#include "Platform/AudioKit/KitBlockMix.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -70,7 +72,10 @@ float* DSPImpl::Process(unsigned int frames, int channels, uint64_t block)
     bool transforms
         = m_Kind == Kind::kChannel || (m_Kind == Kind::kEffect && !m_Bypass && m_Description.read != nullptr);
     float* sum = transforms ? m_Scratch.Floats() : out;
-    if (transforms)
+    // A channel playing a sound reads no input: its sum stays unread.
+    bool unread
+        = m_Kind == Kind::kChannel && m_Inputs.empty() && m_Channel != nullptr && m_Channel->m_PlayedDSP == nullptr;
+    if (transforms && !unread)
         std::memset(sum, 0, count * sizeof(float));
     for (size_t i = 0; i < m_Inputs.size(); ++i)
     {
@@ -78,8 +83,7 @@ float* DSPImpl::Process(unsigned int frames, int channels, uint64_t block)
         const float* input = connection->input->Process(frames, channels, block);
         if (input == nullptr)
             continue;
-        for (size_t k = 0; k < count; ++k)
-            sum[k] += input[k] * connection->mix;
+        AddScaled(sum, input, connection->mix, count);
     }
 
     switch (m_Kind)

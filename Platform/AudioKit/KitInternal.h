@@ -185,6 +185,8 @@ public:
     bool m_Bypass = false;
     bool m_Active = true;
     bool m_Created = false;
+    // The built-in type a unit was made of; unknown for units of a description.
+    FMOD_DSP_TYPE m_BuiltinType = FMOD_DSP_TYPE_UNKNOWN;
     std::vector<ConnectionImpl*> m_Inputs;
     std::vector<ConnectionImpl*> m_Outputs;
     KitBuffer m_Buffer;
@@ -364,6 +366,11 @@ private:
     uint64_t LoopEnd() const;
     bool Looping() const { return (m_Mode & (FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI)) != 0 && m_LoopCount != 0; }
     void Seek(uint64_t frame);
+    unsigned int DirectRun(unsigned int frames) const;
+    void MixDirectRun(float* out, int channels, unsigned int frames);
+
+    // Floats of the run being mixed, converted from the stored samples.
+    std::vector<float> m_Converted;
 
     friend class FMOD::Channel;
 };

@@ -1,5 +1,7 @@
 #include "Platform/AudioKit/KitInternal.h"
 
+#include "Platform/AudioKit/KitEffects.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -585,27 +587,23 @@ FMOD_RESULT System::createStream(
     return createSound(name_or_data, mode | FMOD_CREATESTREAM, exinfo, sound);
 }
 
-FMOD_RESULT System::createDSP(FMOD_DSP_DESCRIPTION* description, DSP** dsp)
+namespace
 {
-    AUDIOKIT_GATE("System::createDSP", "%s", description != nullptr ? description->name : "null");
-    if (description == nullptr || dsp == nullptr || description->numparameters < 0
-        || (description->numparameters > 0 && description->paramdesc == nullptr))
-        return FMOD_ERR_INVALID_PARAM;
-    *dsp = nullptr;
-    SystemImpl* system = SystemOf(this);
-    SYSTEM_LOCK();
-    SYSTEM_AFTER_INIT();
+// A unit of the description, of the built-in type it describes (unknown for outside descriptions).
+FMOD_RESULT CreateUnit(SystemImpl* system, const FMOD_DSP_DESCRIPTION& description, FMOD_DSP_TYPE type, DSP** dsp)
+{
     char name[33] = {};
-    std::memcpy(name, description->name, sizeof(description->name));
+    std::memcpy(name, description.name, sizeof(description.name));
     DSPImpl* unit = audiokit::New<DSPImpl>(system, DSPImpl::Kind::kEffect, name);
     if (unit == nullptr)
         return FMOD_ERR_MEMORY;
-    unit->m_Description = *description;
-    unit->m_Parameters.assign(description->paramdesc, description->paramdesc + description->numparameters);
-    unit->m_UserData = description->userdata;
-    if (description->create != nullptr)
+    unit->m_Description = description;
+    unit->m_Parameters.assign(description.paramdesc, description.paramdesc + description.numparameters);
+    unit->m_UserData = description.userdata;
+    unit->m_BuiltinType = type;
+    if (description.create != nullptr)
     {
-        FMOD_RESULT result = description->create(&unit->m_State);
+        FMOD_RESULT result = description.create(&unit->m_State);
         if (result != FMOD_OK)
         {
             audiokit::Delete(unit);
@@ -617,13 +615,34 @@ FMOD_RESULT System::createDSP(FMOD_DSP_DESCRIPTION* description, DSP** dsp)
     *dsp = unit;
     return FMOD_OK;
 }
+} // namespace
+
+FMOD_RESULT System::createDSP(FMOD_DSP_DESCRIPTION* description, DSP** dsp)
+{
+    AUDIOKIT_GATE("System::createDSP", "%s", description != nullptr ? description->name : "null");
+    if (description == nullptr || dsp == nullptr || description->numparameters < 0
+        || (description->numparameters > 0 && description->paramdesc == nullptr))
+        return FMOD_ERR_INVALID_PARAM;
+    *dsp = nullptr;
+    SystemImpl* system = SystemOf(this);
+    SYSTEM_LOCK();
+    SYSTEM_AFTER_INIT();
+    return CreateUnit(system, *description, FMOD_DSP_TYPE_UNKNOWN, dsp);
+}
 
 FMOD_RESULT System::createDSPByType(FMOD_DSP_TYPE type, DSP** dsp)
 {
     AUDIOKIT_GATE("System::createDSPByType", "%d", type);
-    if (dsp != nullptr)
-        *dsp = nullptr;
-    return FMOD_ERR_UNSUPPORTED;
+    if (dsp == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *dsp = nullptr;
+    SystemImpl* system = SystemOf(this);
+    SYSTEM_LOCK();
+    SYSTEM_AFTER_INIT();
+    FMOD_DSP_DESCRIPTION description;
+    if (!DescribeBuiltinEffect(type, &description))
+        return FMOD_ERR_UNSUPPORTED;
+    return CreateUnit(system, description, type, dsp);
 }
 
 FMOD_RESULT System::createReverb(Reverb** reverb)

@@ -338,7 +338,8 @@ FMOD_RESULT DSP::getType(FMOD_DSP_TYPE* type)
     AUDIOKIT_GATE("DSP::getType");
     if (type == nullptr)
         return FMOD_ERR_INVALID_PARAM;
-    *type = FMOD_DSP_TYPE_UNKNOWN;
+    UNIT_LOCK();
+    *type = UnitOf(this)->m_BuiltinType;
     return FMOD_OK;
 }
 

@@ -1,5 +1,7 @@
 #include "Platform/AudioKit/KitInternal.h"
 
+#include "Platform/AudioKit/KitBlockMix.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -328,8 +330,22 @@ void ChannelImpl::Render(float* out, const float* input, unsigned int frames, in
         double step = static_cast<double>(m_Frequency) * pitch * m_Doppler / m_System->m_Rate;
         float first[16], second[16];
         bool looping = Looping();
+        bool direct = step == 1.0 && Source() == nullptr;
         for (unsigned int i = begin; i < end; ++i)
         {
+            if (direct)
+            {
+                unsigned int run = DirectRun(end - i);
+                if (run > 0)
+                {
+                    if (!silent)
+                        MixDirectRun(out + static_cast<size_t>(i) * static_cast<size_t>(channels), channels, run);
+                    m_Position += run;
+                    i += run;
+                    if (i >= end)
+                        break;
+                }
+            }
             uint64_t index = static_cast<uint64_t>(m_Position);
             bool starving = false;
             if (!Fetch(index, first, &starving))
@@ -393,6 +409,42 @@ void ChannelImpl::Render(float* out, const float* input, unsigned int frames, in
     }
     if (endsHere)
         End();
+}
+
+// Frames of stored PCM played at its own rate from a whole position, up to the frame before the
+// sound's end or loop end, whose frame by frame road then handles the wrap or the end: no frame of
+// the run interpolates, wraps or ends.
+unsigned int ChannelImpl::DirectRun(unsigned int frames) const
+{
+    if (m_Position != std::floor(m_Position) || m_Position < 0.0 || m_Sound->m_Samples.Data() == nullptr
+        || m_Sound->m_Bits != BitsOfFormat(m_Sound->m_Format))
+        return 0;
+    uint64_t limit = m_Sound->m_Length;
+    if (Looping() && LoopEnd() >= LoopStart())
+        limit = std::min(limit, LoopEnd() + 1);
+    uint64_t index = static_cast<uint64_t>(m_Position);
+    if (index + 1 >= limit)
+        return 0;
+    return static_cast<unsigned int>(std::min<uint64_t>(frames, limit - 1 - index));
+}
+
+void ChannelImpl::MixDirectRun(float* out, int channels, unsigned int frames)
+{
+    const int sourceChannels = m_Sound->m_Channels;
+    const unsigned char* data = static_cast<const unsigned char*>(m_Sound->m_Samples.Data());
+    const size_t frameBytes = m_Sound->BytesPerFrame();
+    uint64_t index = static_cast<uint64_t>(m_Position);
+    const unsigned int kChunk = 256;
+    m_Converted.resize(static_cast<size_t>(kChunk) * static_cast<size_t>(sourceChannels));
+    for (unsigned int done = 0; done < frames;)
+    {
+        unsigned int chunk = std::min(kChunk, frames - done);
+        ConvertSamples(data + (index + done) * frameBytes, m_Sound->m_Format,
+            static_cast<size_t>(chunk) * static_cast<size_t>(sourceChannels), m_Converted.data());
+        MixFrames(out + static_cast<size_t>(done) * static_cast<size_t>(channels), channels, m_Converted.data(),
+            sourceChannels, m_Gains.data(), chunk);
+        done += chunk;
+    }
 }
 
 // Clock-driven delays still apply while no frames are mixed (paused channels do not advance).

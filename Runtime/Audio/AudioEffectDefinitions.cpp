@@ -3,7 +3,12 @@
 #include "Platform/AudioKit/KitSystem.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <strings.h>
+#include <vector>
 
 namespace
 {
@@ -286,6 +291,75 @@ AudioEffectInternalDefinition::AudioEffectInternalDefinition(
         m_Instances->previous = m_Instances->next = nullptr;
         m_Instances->dsp = nullptr;
     }
+}
+
+namespace
+{
+bool SameUnitLabel(const char* a, const char* b)
+{
+    return strcasecmp(a, b) == 0;
+}
+
+// The record of a kit unit type: its name without a leading "FMOD ", and each parameter with its
+// current value as default and the display scale and exponent its unit label implies.
+bool DescribeKitUnitType(FMOD::System* system, FMOD_DSP_TYPE type, VeltoAudioEffectDefinition& definition,
+    std::vector<AudioEffectParameterDefinition>& parameters, std::vector<std::string>& texts)
+{
+    FMOD::DSP* unit = nullptr;
+    if (system == nullptr || system->createDSPByType(type, &unit) != FMOD_OK || unit == nullptr)
+        return false;
+    std::memset(&definition, 0, sizeof(definition));
+    definition.structsize = sizeof(VeltoAudioEffectDefinition);
+    definition.paramstructsize = sizeof(AudioEffectParameterDefinition);
+    definition.apiversion = VELTO_AUDIO_PLUGIN_API_VERSION;
+    char name[32] = {};
+    unit->getInfo(name, nullptr, nullptr, nullptr, nullptr);
+    const char* shown = std::strncmp(name, "FMOD ", 5) == 0 ? name + 5 : name;
+    std::snprintf(definition.name, sizeof(definition.name), "%s", shown);
+    int count = 0;
+    unit->getNumParameters(&count);
+    parameters.assign(static_cast<size_t>(std::max(count, 0)), AudioEffectParameterDefinition {});
+    texts.assign(parameters.size(), std::string());
+    for (int i = 0; i < count; ++i)
+    {
+        AudioEffectParameterDefinition& parameter = parameters[static_cast<size_t>(i)];
+        char description[256] = {};
+        unit->getParameterInfo(
+            i, parameter.name, parameter.unit, description, sizeof(description), &parameter.min, &parameter.max);
+        unit->getParameter(i, &parameter.defaultval, nullptr, 0);
+        if (std::strcmp(parameter.unit, "hz") == 0)
+            std::snprintf(parameter.unit, sizeof(parameter.unit), "Hz");
+        parameter.displayscale = std::strcmp(parameter.unit, "%") == 0 && parameter.max == 1.0f ? 100.0f : 1.0f;
+        parameter.displayexponent
+            = SameUnitLabel(parameter.unit, "ms") || SameUnitLabel(parameter.unit, "Hz") ? 3.0f : 1.0f;
+        texts[static_cast<size_t>(i)] = description;
+    }
+    for (size_t i = 0; i < parameters.size(); ++i)
+        parameters[i].description = texts[i].c_str();
+    definition.numparameters = static_cast<uint32_t>(parameters.size());
+    definition.paramdefs = parameters.empty() ? nullptr : parameters.data();
+    unit->release();
+    return true;
+}
+} // namespace
+
+AudioEffectInternalDefinition::AudioEffectInternalDefinition(FMOD::System* system, FMOD_DSP_TYPE kitType)
+    : m_Present(false)
+    , m_CreationFailed(false)
+    , m_KitType(kitType)
+    , m_Instances(nullptr)
+{
+    VeltoAudioEffectDefinition definition;
+    std::vector<AudioEffectParameterDefinition> parameters;
+    std::vector<std::string> texts;
+    if (!DescribeKitUnitType(system, kitType, definition, parameters, texts))
+    {
+        ErrorStringMsg("Instantiation of FMOD effect type %d failed", static_cast<int>(kitType));
+        m_CreationFailed = true;
+        std::memset(&definition, 0, sizeof(definition));
+    }
+    // The description copies the record and its texts.
+    m_Description = VELTO_NEW(AudioEffectInternalDescription, kMemAudio)(definition);
 }
 
 AudioEffectInternalDefinition::~AudioEffectInternalDefinition()

@@ -80,6 +80,9 @@ class AudioEffectInternalDefinition
 {
 public:
     AudioEffectInternalDefinition(const VeltoAudioEffectDefinition& definition, bool trackUnits);
+    // A definition of one of the kit's own unit types, its record read off a unit made and
+    // released for the purpose; a unit the kit cannot make logs and marks the creation failed.
+    AudioEffectInternalDefinition(FMOD::System* system, FMOD_DSP_TYPE kitType);
     ~AudioEffectInternalDefinition();
     AudioEffectInternalDefinition(const AudioEffectInternalDefinition&) = delete;
     AudioEffectInternalDefinition& operator=(const AudioEffectInternalDefinition&) = delete;

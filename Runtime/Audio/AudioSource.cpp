@@ -718,6 +718,57 @@ void AudioSource::SetCustomRolloffCurve(const AnimationCurve& curve)
         });
 }
 
+void AudioSource::CreateOpenALRolloff(float rolloffFactor, float minVolume, float maxVolume)
+{
+    const float volume = m_Volume;
+    auto g = [&](float x)
+    {
+        float denominator = 1.0f + rolloffFactor * (x - 1.0f);
+        return denominator > 0.0f ? volume / denominator : volume;
+    };
+    auto gain = [&](float x) { return std::clamp(g(x), minVolume, maxVolume); };
+    m_RolloffCustomCurve = AnimationCurve();
+    m_RolloffCustomCurve.AddKey(AnimationCurve::Keyframe(0.0f, gain(0.0f)));
+    for (float x = 0.1f; x < m_MaxDistance; x *= 2.0f)
+    {
+        AnimationCurve::Keyframe key(x, gain(x));
+        key.inSlope = (g(x) - g(0.9f * x)) / (0.1f * x);
+        key.outSlope = (g(1.1f * x) - g(x)) / (0.1f * x);
+        m_RolloffCustomCurve.AddKey(key);
+    }
+    if (m_MaxDistance > 0.0f)
+        m_RolloffCustomCurve.AddKey(AnimationCurve::Keyframe(m_MaxDistance, gain(m_MaxDistance)));
+}
+
+void AudioSource::NormalizeOldCurveTimes()
+{
+    if (!(m_MaxDistance > 0.0f))
+        return;
+    for (AnimationCurve* curve : { &m_RolloffCustomCurve, &m_PanLevelCustomCurve, &m_SpreadCustomCurve })
+        for (int i = 0; i < curve->GetKeyCount(); ++i)
+            curve->GetKey(i).time /= m_MaxDistance;
+}
+
+void AudioSource::GetOutputData(float* samples, int count, int channelOffset)
+{
+    if (m_DryGroup == nullptr)
+    {
+        std::fill(samples, samples + std::max(count, 0), 0.0f);
+        return;
+    }
+    FMOD_ASSERT(m_DryGroup->getWaveData(samples, count, channelOffset));
+}
+
+void AudioSource::GetSpectrumData(float* samples, int count, int channelOffset, int window)
+{
+    if (m_DryGroup == nullptr)
+    {
+        std::fill(samples, samples + std::max(count, 0), 0.0f);
+        return;
+    }
+    FMOD_ASSERT(m_DryGroup->getSpectrum(samples, count, channelOffset, window));
+}
+
 float AudioSource::DistanceToListener() const
 {
     AudioManager* manager = GetAudioManagerPtr();

@@ -103,6 +103,18 @@ class AudioSource : public AudioBehaviour, public SoundChannelOwner
     bool GetIgnoreListenerPause() const { return m_IgnoreListenerPause; }
     void SetPlayOnAwake(bool play) { m_PlayOnAwake = play; }
     void SetCustomRolloffCurve(const AnimationCurve& curve);
+    const AnimationCurve& GetCustomRolloffCurve() const { return m_RolloffCustomCurve; }
+    const AnimationCurve& GetCustomSpatialBlendCurve() const { return m_PanLevelCustomCurve; }
+    const AnimationCurve& GetCustomSpreadCurve() const { return m_SpreadCustomCurve; }
+    int GetRolloffMode() const { return m_RolloffMode; }
+
+    // The custom rolloff of the oldest data, built from its three values over absolute distances
+    // up to "MaxDistance": gain(x) = volume / (1 + factor × (x − 1)), kept within the volumes.
+    void CreateOpenALRolloff(float rolloffFactor, float minVolume, float maxVolume);
+
+    // The dry group's last output samples or their spectrum; zeros without the group.
+    void GetOutputData(float* samples, int count, int channelOffset);
+    void GetSpectrumData(float* samples, int count, int channelOffset, int window);
 
     // The attenuation the kit's 3D part takes: from the listener's distance and the rolloff mode.
     float CalculateDistanceAttenuation() const;
@@ -145,6 +157,8 @@ private:
     float DistanceToListener() const;
     Vector3f GetPosition() const;
     void DecideUpdateKind();
+    // Old curves ran over absolute distances; ours over distance / "MaxDistance".
+    void NormalizeOldCurveTimes();
     template<class Function>
     void ForEachChannel(Function function);
 
@@ -219,6 +233,18 @@ void AudioSource::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_PanLevelCustomCurve, "panLevelCustomCurve");
     transfer.Transfer(m_SpreadCustomCurve, "spreadCustomCurve");
     transfer.Transfer(m_ReverbZoneMixCustomCurve, "reverbZoneMixCustomCurve");
+    if (transfer.IsVersionSmallerOrEqual(1))
+    {
+        // The first version kept a rolloff of three values, from which the custom curve is built.
+        float minVolume = 0.0f, maxVolume = 1.0f, rolloffFactor = 1.0f;
+        transfer.Transfer(minVolume, "m_MinVolume");
+        transfer.Transfer(maxVolume, "m_MaxVolume");
+        transfer.Transfer(rolloffFactor, "m_RolloffFactor");
+        CreateOpenALRolloff(rolloffFactor, minVolume, maxVolume);
+        m_RolloffMode = kRolloffCustom;
+        // The built curve is normalised with the others, so it is heard over the same distances.
+        NormalizeOldCurveTimes();
+    }
     if (transfer.IsReading() && transfer.IsVersionSmallerOrEqual(3))
         m_ConvertedFromOldData = true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Allocator/Kelvora/KelvoraAllocator.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Serialization/SerializeTraits.h"
 
 #include <cstdint>
@@ -24,11 +25,24 @@ public:
         return m_Offset == 0 ? nullptr
                              : reinterpret_cast<T*>(reinterpret_cast<intptr_t>(this) + static_cast<intptr_t>(m_Offset));
     }
+    // Records and their targets share the Kelvora arena, where every distance fits in 32 bits;
+    // one that does not (a record outside the arena) would be cut to a wrong address, so the
+    // pointer becomes null instead.
     void Set(T* target)
     {
-        m_Offset = target == nullptr
-            ? 0
-            : static_cast<int32_t>(reinterpret_cast<intptr_t>(target) - reinterpret_cast<intptr_t>(this));
+        if (target == nullptr)
+        {
+            m_Offset = 0;
+            return;
+        }
+        const intptr_t distance = reinterpret_cast<intptr_t>(target) - reinterpret_cast<intptr_t>(this);
+        if (distance < INT32_MIN || distance > INT32_MAX)
+        {
+            AssertString("OffsetPtr::Set: the target lies beyond a 32-bit offset from the pointer");
+            m_Offset = 0;
+            return;
+        }
+        m_Offset = static_cast<int32_t>(distance);
     }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -438,4 +441,236 @@ TEST(AudioKitMixTest, WaveDataAndSpectrumReadTheGroupsRecentOutput)
     size_t loudest = static_cast<size_t>(std::max_element(spectrum.begin(), spectrum.end()) - spectrum.begin());
     EXPECT_EQ(16u, loudest);
     EXPECT_EQ(FMOD_ERR_INVALID_PARAM, master->getSpectrum(spectrum.data(), 100, 0, 0));
+}
+
+// Stored samples at their own rate are mixed a run at a time: every frame of a block still lands
+// exactly where the frame-by-frame road puts it, around inner loop points, a start delay inside the
+// block, a stereo sound's own gains and a sound that ends.
+TEST(AudioKitMixTest, RunsOfStoredFramesLandExactlyAroundLoopPointsDelaysAndEnds)
+{
+    OfflineKit kit;
+    ASSERT_TRUE(kit.IsMade());
+    const int frames = 700;
+    std::vector<float> stereo(static_cast<size_t>(frames) * 2);
+    for (int i = 0; i < frames; ++i)
+    {
+        stereo[static_cast<size_t>(i) * 2] = static_cast<float>(i % 97) / 128.0f;
+        stereo[static_cast<size_t>(i) * 2 + 1] = -static_cast<float>(i % 89) / 256.0f;
+    }
+    FMOD::Sound* looped = kit.RawSound(stereo, 2, 48000, FMOD_LOOP_NORMAL);
+    ASSERT_EQ(FMOD_OK, looped->setLoopPoints(150, FMOD_TIMEUNIT_PCM, 409, FMOD_TIMEUNIT_PCM));
+    FMOD::Channel* channel = kit.Play(looped, true);
+    channel->setVolume(0.5f);
+    unsigned int high = 0, low = 0;
+    ASSERT_EQ(FMOD_OK, kit.system->getDSPClock(&high, &low));
+    const uint64_t delay = 37;
+    const uint64_t start = ((static_cast<uint64_t>(high) << 32) | low) + delay;
+    channel->setDelay(
+        FMOD_DELAYTYPE_DSPCLOCK_START, static_cast<unsigned int>(start >> 32), static_cast<unsigned int>(start));
+    channel->setPaused(false);
+    std::vector<float> mix = kit.Mix(2);
+    ASSERT_EQ(size_t(2048) * 2, mix.size());
+    size_t source = 0;
+    for (size_t frame = 0; frame < 2048; ++frame)
+    {
+        float left = 0.0f, right = 0.0f;
+        if (frame >= delay)
+        {
+            left = stereo[source * 2] * 0.5f;
+            right = stereo[source * 2 + 1] * 0.5f;
+            source = source == 409 ? 150 : source + 1;
+        }
+        ASSERT_EQ(left, mix[frame * 2]) << frame;
+        ASSERT_EQ(right, mix[frame * 2 + 1]) << frame;
+    }
+    channel->stop();
+    kit.system->update();
+
+    std::vector<float> mono(stereo.begin(), stereo.begin() + frames);
+    FMOD::Channel* once = kit.Play(kit.RawSound(mono, 1, 48000, FMOD_LOOP_OFF));
+    once->setPan(-0.5f);
+    mix = kit.Mix(1);
+    for (size_t frame = 0; frame < 1024; ++frame)
+    {
+        float sample = frame < static_cast<size_t>(frames) ? mono[frame] : 0.0f;
+        ASSERT_EQ(sample, mix[frame * 2]) << frame;
+        ASSERT_EQ(sample * 0.5f, mix[frame * 2 + 1]) << frame;
+    }
+}
+
+namespace
+{
+// The kit's built-in effect units, each on the master group that every playback reaches.
+// A built-in unit on the master group, which every playback reaches.
+FMOD::DSP* MasterEffect(OfflineKit& kit, FMOD_DSP_TYPE type)
+{
+    FMOD::DSP* unit = nullptr;
+    EXPECT_EQ(FMOD_OK, kit.system->createDSPByType(type, &unit));
+    FMOD::ChannelGroup* master = nullptr;
+    kit.system->getMasterChannelGroup(&master);
+    if (unit != nullptr)
+    {
+        EXPECT_EQ(FMOD_OK, master->addDSP(unit, nullptr));
+    }
+    return unit;
+}
+
+// The loudest sample of the left channel in the mix's last block.
+float LastBlockPeak(const std::vector<float>& mix)
+{
+    float peak = 0.0f;
+    for (size_t i = mix.size() - 2048; i < mix.size(); i += 2)
+        peak = std::max(peak, std::fabs(mix[i]));
+    return peak;
+}
+
+float Decibels(float ratio)
+{
+    return 20.0f * std::log10(std::max(ratio, 1e-12f));
+}
+} // namespace
+
+TEST(AudioKitEffectsTest, BuiltInUnitsAnswerTheirTypeNameAndParametersAndOthersAreUnsupported)
+{
+    OfflineKit kit;
+    ASSERT_TRUE(kit.IsMade());
+    struct Case
+    {
+        FMOD_DSP_TYPE type;
+        const char* name;
+        int parameters;
+    };
+    const Case cases[] = { { FMOD_DSP_TYPE_MIXER, "FMOD Mixer", 0 }, { FMOD_DSP_TYPE_LOWPASS, "FMOD Lowpass", 2 },
+        { FMOD_DSP_TYPE_HIGHPASS, "FMOD Highpass", 2 }, { FMOD_DSP_TYPE_ECHO, "FMOD Echo", 5 },
+        { FMOD_DSP_TYPE_DISTORTION, "FMOD Distortion", 1 }, { FMOD_DSP_TYPE_CHORUS, "FMOD Chorus", 7 },
+        { FMOD_DSP_TYPE_SFXREVERB, "FMOD SFX Reverb", 14 } };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        FMOD::DSP* unit = nullptr;
+        ASSERT_EQ(FMOD_OK, kit.system->createDSPByType(row.type, &unit));
+        FMOD_DSP_TYPE type = FMOD_DSP_TYPE_UNKNOWN;
+        unit->getType(&type);
+        EXPECT_EQ(row.type, type);
+        char name[32] = {};
+        unit->getInfo(name, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_STREQ(row.name, name);
+        int count = -1;
+        unit->getNumParameters(&count);
+        EXPECT_EQ(row.parameters, count);
+        EXPECT_EQ(FMOD_OK, unit->release());
+    }
+    FMOD::DSP* echo = nullptr;
+    kit.system->createDSPByType(FMOD_DSP_TYPE_ECHO, &echo);
+    float delay = 0.0f;
+    echo->getParameter(0, &delay, nullptr, 0);
+    EXPECT_EQ(500.0f, delay);
+    EXPECT_EQ(FMOD_ERR_INVALID_PARAM, echo->setParameter(0, 6000.0f));
+    EXPECT_EQ(FMOD_OK, echo->setParameter(0, 250.0f));
+    echo->getParameter(0, &delay, nullptr, 0);
+    EXPECT_EQ(250.0f, delay);
+    echo->release();
+    FMOD::DSP* none = nullptr;
+    EXPECT_EQ(FMOD_ERR_UNSUPPORTED, kit.system->createDSPByType(2, &none));
+    EXPECT_EQ(nullptr, none);
+}
+
+TEST(AudioKitEffectsTest, TheLowPassCutsATenfoldToneAndKeepsOneATenthOfItsCutoff)
+{
+    struct Case
+    {
+        FMOD_DSP_TYPE type;
+        float tone;
+        float lowestLoss;
+        float highestLoss;
+    };
+    // A 1 kHz cut-off: two poles lose 40 dB a decade.
+    const Case cases[]
+        = { { FMOD_DSP_TYPE_LOWPASS, 10000.0f, 20.0f, 200.0f }, { FMOD_DSP_TYPE_LOWPASS, 100.0f, -0.5f, 0.5f },
+              { FMOD_DSP_TYPE_HIGHPASS, 100.0f, 20.0f, 200.0f }, { FMOD_DSP_TYPE_HIGHPASS, 10000.0f, -0.5f, 0.5f } };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.type * 100000 + static_cast<int>(row.tone));
+        OfflineKit kit;
+        ASSERT_TRUE(kit.IsMade());
+        FMOD::DSP* filter = MasterEffect(kit, row.type);
+        ASSERT_NE(nullptr, filter);
+        filter->setParameter(0, 1000.0f);
+        kit.Play(kit.RawSound(audioclips::Sine(row.tone, 48000, 48000, 1, 0.5f), 1, 48000));
+        std::vector<float> mix = kit.Mix(8);
+        float loss = -Decibels(LastBlockPeak(mix) / 0.5f);
+        EXPECT_GE(loss, row.lowestLoss);
+        EXPECT_LE(loss, row.highestLoss);
+    }
+}
+
+TEST(AudioKitEffectsTest, AnEchoRepeatsAnImpulseAfterItsDelayScaledByTheDecayEachTrip)
+{
+    OfflineKit kit;
+    ASSERT_TRUE(kit.IsMade());
+    FMOD::DSP* echo = MasterEffect(kit, FMOD_DSP_TYPE_ECHO);
+    ASSERT_NE(nullptr, echo);
+    std::vector<float> impulse(60000, 0.0f);
+    impulse[0] = 0.8f;
+    kit.Play(kit.RawSound(impulse, 1, 48000, FMOD_LOOP_OFF));
+    std::vector<float> mix = kit.Mix(50);
+    ASSERT_GE(mix.size(), size_t(48001) * 2);
+    EXPECT_EQ(0.8f, mix[0]);
+    EXPECT_FLOAT_EQ(0.4f, mix[24000 * 2]);
+    EXPECT_FLOAT_EQ(0.2f, mix[48000 * 2]);
+    for (size_t frame : { size_t(1), size_t(23999), size_t(24001), size_t(47999) })
+        EXPECT_EQ(0.0f, mix[frame * 2]) << frame;
+}
+
+TEST(AudioKitEffectsTest, AReverbAtItsDefaultsIsDryAndOnceOpenedAddsATail)
+{
+    OfflineKit kit;
+    ASSERT_TRUE(kit.IsMade());
+    FMOD::DSP* reverb = MasterEffect(kit, FMOD_DSP_TYPE_SFXREVERB);
+    ASSERT_NE(nullptr, reverb);
+    std::vector<float> burst(48000, 0.0f);
+    for (size_t i = 0; i < 480; ++i)
+        burst[i] = 0.5f;
+    FMOD::Channel* channel = kit.Play(kit.RawSound(burst, 1, 48000, FMOD_LOOP_OFF));
+    std::vector<float> mix = kit.Mix(4);
+    for (size_t frame = 0; frame < 4096; ++frame)
+        ASSERT_EQ(burst[frame], mix[frame * 2]) << frame;
+    channel->stop();
+
+    reverb->setParameter(1, 0.0f);
+    kit.Play(kit.RawSound(burst, 1, 48000, FMOD_LOOP_OFF));
+    mix = kit.Mix(20);
+    float tail = 0.0f;
+    for (size_t frame = 4800; frame < 9600; ++frame)
+    {
+        ASSERT_TRUE(std::isfinite(mix[frame * 2]));
+        tail = std::max(tail, std::fabs(mix[frame * 2]));
+    }
+    EXPECT_GT(tail, 1e-3f);
+    EXPECT_LT(tail, 2.0f);
+}
+
+TEST(AudioKitEffectsTest, DistortionAndChorusShapeTheSignalAndStayFinite)
+{
+    OfflineKit kit;
+    ASSERT_TRUE(kit.IsMade());
+    FMOD::DSP* distortion = MasterEffect(kit, FMOD_DSP_TYPE_DISTORTION);
+    FMOD::DSP* chorus = MasterEffect(kit, FMOD_DSP_TYPE_CHORUS);
+    ASSERT_NE(nullptr, distortion);
+    ASSERT_NE(nullptr, chorus);
+    chorus->setBypass(true);
+    distortion->setParameter(0, 0.0f);
+    kit.Play(kit.RawSound(audioclips::Constant(0.5f, 48000), 1, 48000));
+    EXPECT_FLOAT_EQ(0.5f, kit.Mix(1)[100]);
+    // Level 0.5 makes k = 2: 0.5 becomes 3 × 0.5 / (1 + 2 × 0.5).
+    distortion->setParameter(0, 0.5f);
+    EXPECT_FLOAT_EQ(0.75f, kit.Mix(1)[100]);
+    distortion->setBypass(true);
+    chorus->setBypass(false);
+    std::vector<float> mix = kit.Mix(4);
+    // A constant through the dry part and three taps of 0.5 each sums to 2 × its value once
+    // the taps are filled.
+    EXPECT_NEAR(1.0f, mix[mix.size() - 2], 1e-4f);
+    for (float value : mix)
+        ASSERT_TRUE(std::isfinite(value));
 }

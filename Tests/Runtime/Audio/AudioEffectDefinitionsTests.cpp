@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioEffectDefinitions.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
 #include "Tools/DataWriter/AudioClipWriter.h"
 
@@ -234,4 +235,42 @@ TEST_F(AudioEffectDefinitionsTest, DestroyingADefinitionReleasesTheUnitsItTracks
     s_TestPlugins.clear();
     RefreshAudioEffectDefinitions(registry, count);
     EXPECT_EQ(3, s_EffectSeen.releases);
+}
+
+TEST_F(AudioEffectDefinitionsTest, AKitUnitTypeIsDescribedFromAUnitOfItAndMakesUnitsOfThatType)
+{
+    OfflineKit kit;
+    ASSERT_TRUE(kit.IsMade());
+    AudioEffectInternalDefinition lowPass(kit.system, FMOD_DSP_TYPE_LOWPASS);
+    EXPECT_FALSE(lowPass.CreationFailed());
+    EXPECT_EQ(FMOD_DSP_TYPE_LOWPASS, lowPass.GetKitType());
+    const VeltoAudioEffectDefinition& record = lowPass.GetDefinition();
+    EXPECT_STREQ("Lowpass", record.name);
+    ASSERT_EQ(2u, record.numparameters);
+    const AudioEffectParameterDefinition& cutoff = record.paramdefs[0];
+    EXPECT_STREQ("Cutoff freq", cutoff.name);
+    // The kit's "hz" reads "Hz", shown with exponent 3; the current value is the default.
+    EXPECT_STREQ("Hz", cutoff.unit);
+    EXPECT_EQ(3.0f, cutoff.displayexponent);
+    EXPECT_EQ(1.0f, cutoff.displayscale);
+    EXPECT_EQ(5000.0f, cutoff.defaultval);
+    EXPECT_EQ(10.0f, cutoff.min);
+    EXPECT_EQ(22000.0f, cutoff.max);
+    EXPECT_EQ(1.0f, record.paramdefs[1].displayexponent);
+
+    AudioEffectInternalDefinition echo(kit.system, FMOD_DSP_TYPE_ECHO);
+    // A share of 0 to 1 given in "%" shows as a percentage; milliseconds with exponent 3.
+    EXPECT_EQ(100.0f, echo.GetDefinition().paramdefs[1].displayscale);
+    EXPECT_EQ(3.0f, echo.GetDefinition().paramdefs[0].displayexponent);
+    FMOD::DSP* unit = echo.CreateDSP(kit.system, nullptr, nullptr);
+    ASSERT_NE(nullptr, unit);
+    FMOD_DSP_TYPE type = FMOD_DSP_TYPE_UNKNOWN;
+    unit->getType(&type);
+    EXPECT_EQ(FMOD_DSP_TYPE_ECHO, type);
+    unit->release();
+
+    ConsoleCapture console;
+    AudioEffectInternalDefinition missing(kit.system, 2);
+    EXPECT_TRUE(missing.CreationFailed());
+    EXPECT_TRUE(console.Contains("Instantiation of FMOD effect type 2 failed")) << console.Get();
 }

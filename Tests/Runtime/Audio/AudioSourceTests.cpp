@@ -12,7 +12,9 @@
 #include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
 #include "Tests/Runtime/Audio/AudioManagerTestSupport.h"
 #include "Tests/Runtime/Objects/SceneTestSupport.h"
+#include "Tests/Runtime/Serialization/ReadThroughTypeTree.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -361,4 +363,111 @@ TEST_F(AudioSourceTest, ASoundLayerCallOffTheMainThreadIsReported)
     ConsoleCapture console;
     std::thread([this] { m_Manager->GetSoundManager()->Update(); }).join();
     EXPECT_TRUE(console.Contains("Function Update may only be called from main thread!")) << console.Get();
+}
+
+namespace
+{
+// What the first stored version of a source held: a rolloff of three values, beside the fields of
+// the current list a file of that version may carry with their curves over absolute distances.
+struct AudioSourceVersion1Data
+{
+    DECLARE_SERIALIZE(AudioSource)
+    bool m_PlayOnAwake = false;
+    float m_Volume = 0.8f;
+    float m_Pitch = 1.0f;
+    float m_MinVolume = 0.1f;
+    float m_MaxVolume = 0.9f;
+    float m_RolloffFactor = 1.0f;
+    bool Loop = true;
+    float MaxDistance = 500.0f;
+    AnimationCurve panLevelCustomCurve;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake");
+        transfer.Align();
+        transfer.Transfer(m_Volume, "m_Volume");
+        transfer.Transfer(m_Pitch, "m_Pitch");
+        transfer.Transfer(m_MinVolume, "m_MinVolume");
+        transfer.Transfer(m_MaxVolume, "m_MaxVolume");
+        transfer.Transfer(m_RolloffFactor, "m_RolloffFactor");
+        transfer.Transfer(Loop, "Loop");
+        transfer.Align();
+        transfer.Transfer(MaxDistance, "MaxDistance");
+        transfer.Transfer(panLevelCustomCurve, "panLevelCustomCurve");
+    }
+};
+} // namespace
+
+TEST_F(AudioSourceTest, FirstVersionDataBuildsItsRolloffCurveOverTheNormalisedDistance)
+{
+    StartWithListener();
+    AudioSourceVersion1Data stored;
+    AnimationCurve::Keyframe blend[2]
+        = { AnimationCurve::Keyframe(0.0f, 1.0f), AnimationCurve::Keyframe(250.0f, 0.0f) };
+    stored.panLevelCustomCurve.Assign(blend, blend + 2);
+    SceneNode node = m_Nodes->Make("old speaker");
+    AudioSource& source = Attach<AudioSource>(node);
+    ReadThroughTypeTree(stored, source);
+    source.CheckConsistency();
+
+    EXPECT_EQ(AudioSource::kRolloffCustom, source.GetRolloffMode());
+    EXPECT_NEAR(0.8f, source.GetVolume(), 1e-6f);
+    // Keys at 0, at 0.1 doubling while below 500 (thirteen), and at 500, all over distance / 500.
+    const AnimationCurve& rolloff = source.GetCustomRolloffCurve();
+    ASSERT_EQ(15, rolloff.GetKeyCount());
+    EXPECT_EQ(1.0f, rolloff.GetKey(14).time);
+    EXPECT_NEAR(0.1f / 500.0f, rolloff.GetKey(1).time, 1e-9f);
+    // Evaluated as the source hears it: the gain of the old law at a key's distance, within the
+    // stored volumes (the law's 0.8 / 0 close by is taken as the plain volume).
+    struct Case
+    {
+        float distance;
+        float gain;
+    };
+    for (const Case& row : { Case { 0.0f, 0.8f }, Case { 0.1f * 32.0f, 0.8f / 3.2f }, Case { 0.1f * 4.0f, 0.8f / 0.4f },
+             Case { 0.1f * 4096.0f, 0.1f }, Case { 500.0f, 0.1f } })
+    {
+        SCOPED_TRACE(row.distance);
+        EXPECT_NEAR(std::clamp(row.gain, 0.1f, 0.9f), source.EvaluateAttenuationCurve(row.distance), 1e-4f);
+    }
+    EXPECT_EQ(0.0f, rolloff.GetKey(0).outSlope);
+    EXPECT_EQ(0.0f, rolloff.GetKey(14).inSlope);
+    // The other distance curves of data below version 2 move onto the same axis.
+    const AnimationCurve& spatialBlend = source.GetCustomSpatialBlendCurve();
+    ASSERT_EQ(2, spatialBlend.GetKeyCount());
+    EXPECT_NEAR(0.5f, spatialBlend.GetKey(1).time, 1e-6f);
+}
+
+TEST_F(AudioSourceTest, OutputAndSpectrumDataComeFromTheDryGroupAndAreZerosWithoutIt)
+{
+    StartWithListener();
+    AudioSource& source = SourceAt(Vector3f(0.0f, 0.0f, 1.0f), ConstantClip(0.5f));
+    std::vector<float> wave(256, 1.0f);
+    source.GetOutputData(wave.data(), 256, 0);
+    EXPECT_EQ(std::vector<float>(256, 0.0f), wave);
+    std::vector<float> spectrum(256, 1.0f);
+    source.GetSpectrumData(spectrum.data(), 256, 0, 0);
+    EXPECT_EQ(std::vector<float>(256, 0.0f), spectrum);
+
+    source.SetSpatialBlendMix(0.0f);
+    source.Play(0.0);
+    Frame();
+    // The group keeps its output from the first request on.
+    source.GetOutputData(wave.data(), 256, 1);
+    Frame();
+    source.GetOutputData(wave.data(), 256, 1);
+    for (float value : wave)
+        ASSERT_NEAR(0.5f, value, 1e-5f);
+    // A constant signal keeps all its energy in the first bin.
+    source.GetSpectrumData(spectrum.data(), 256, 0, 0);
+    EXPECT_EQ(0, std::max_element(spectrum.begin(), spectrum.end()) - spectrum.begin());
+    EXPECT_GT(spectrum[0], 0.1f);
+    EXPECT_NEAR(0.0f, spectrum[10], 1e-3f);
+    ConsoleCapture console;
+    source.GetOutputData(wave.data(), 256, 5);
+    EXPECT_TRUE(console.Contains("Error executing")) << console.Get();
+    source.Stop(true);
 }

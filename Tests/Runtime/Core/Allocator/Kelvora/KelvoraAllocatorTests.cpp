@@ -89,6 +89,24 @@ TEST(KelvoraAllocatorTest, EveryTwoBlocksAreWithinReachOfAFourByteOffset)
     allocator.Deallocate(small);
 }
 
+TEST(KelvoraAllocatorTest, ATargetBeyondAFourByteOffsetIsRefusedAndLeavesThePointerNull)
+{
+    KelvoraAllocator allocator(kMemAnimation);
+    KelvoraTestRecord* record = allocator.Construct<KelvoraTestRecord>();
+    ASSERT_NE(nullptr, record);
+    int32_t* nearby = allocator.Construct<int32_t>();
+    record->items.Set(nearby);
+    ASSERT_EQ(nearby, record->items.Get());
+    // Only the distance is taken, so an address 8 GiB away stands for a block of another heap.
+    int32_t* far = reinterpret_cast<int32_t*>(reinterpret_cast<intptr_t>(record) + (intptr_t(1) << 33));
+    ConsoleCapture console;
+    record->items.Set(far);
+    EXPECT_TRUE(record->items.IsNull());
+    EXPECT_TRUE(console.Contains("beyond a 32-bit offset")) << console.Get();
+    allocator.Deallocate(nearby);
+    allocator.Deallocate(record);
+}
+
 TEST(KelvoraAllocatorTest, ARequestBeyondTheRangeReturnsNull)
 {
     KelvoraAllocator allocator(kMemAnimation);
