@@ -38,7 +38,7 @@ struct JSONFuzzRecord
     Vector4f v4 = Vector4f(0, 0, 0, 0);
     Quaternionf rotation = Quaternionf(0, 0, 0, 1);
     Rectf rect;
-    AABB bounds;
+    AABB bounds = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     Matrix4x4f matrix = Matrix4x4f::identity;
     ColorRGBAf color = ColorRGBAf(0, 0, 0, 0);
     ColorRGBA32 color32 = ColorRGBA32(0, 0, 0, 0);

@@ -960,6 +960,8 @@ void WriteProceduralTextSeeds()
 
 // ---- JSON text ----
 
+namespace
+{
 void SaveJSONRecord(JSONFuzzRecord& record, const std::string& name, bool pretty)
 {
     JSONWrite writer(0);
@@ -1005,6 +1007,7 @@ void WriteJSONReadSeeds()
     SaveJSONRecord(full, "every-field.json", false);
     SaveJSONRecord(full, "every-field-pretty.json", true);
 }
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Strings/HexString.h"
 #include "Runtime/Mono/SerializationFieldFunctions.h"
 #include "Runtime/Objects/ObjectModel/PersistentObjectProvider.h"
 #include "Runtime/Serialization/AllowNameConversion.h"
@@ -175,17 +176,6 @@ unsigned NodeToUnsigned(const JSONValue& node)
     return 0;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Exactly 16 hexadecimal digits, two per byte in memory order; anything else gives 0.
 uint64_t NodeToHex64(const JSONValue& node)
 {
@@ -195,8 +185,8 @@ uint64_t NodeToHex64(const JSONValue& node)
     unsigned char bytes[8];
     for (int i = 0; i < 8; ++i)
     {
-        const int high = HexDigit(text[i * 2]);
-        const int low = HexDigit(text[i * 2 + 1]);
+        const int high = HexDigitValue(text[i * 2]);
+        const int low = HexDigitValue(text[i * 2 + 1]);
         if (high < 0 || low < 0)
             return 0;
         bytes[i] = static_cast<unsigned char>(high * 16 + low);

@@ -57,16 +57,7 @@ public:
     template<class T>
     void TransferWithTypeString(T& data, const char* name, const char* typeName, TransferMetaFlags metaFlags = 0)
     {
-        m_DidRead = false;
-        if ((metaFlags & kJSONSkipMetaFlag) != 0)
-            return;
-        const JSONValue* found = GetValueForKeyWithNameConversion(m_CurrentNode, name);
-        if (found == nullptr)
-            return;
-        EnterField(*found, typeName, static_cast<int>(metaFlags));
-        ReadValue(data);
-        LeaveField();
-        m_DidRead = true;
+        TransferNestedObject(name, metaFlags, typeName, [&]() { ReadValue(data); });
     }
 
     void TransferBasicData(bool& data);
@@ -135,7 +126,8 @@ public:
     // Also tries the former names registered for (current type name, name).
     const JSONValue* GetValueForKeyWithNameConversion(const JSONValue* node, const char* name);
 
-    // A member object under name whose fields body reads; missing, body is not run.
+    // The member under name (or a former name) as the current node while body reads it; when it
+    // is missing body is not run and did-read stays false.
     template<class Body>
     void TransferNestedObject(const char* name, TransferMetaFlags metaFlags, const char* typeName, Body&& body)
     {

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Strings/HexString.h"
 #include "Runtime/Mono/SerializationFieldFunctions.h"
 #include "Runtime/Objects/ObjectModel/PersistentObjectProvider.h"
 #include "Runtime/Serialization/CachedWriter.h"
@@ -149,15 +150,8 @@ void JSONWrite::WriteValue(MonoPPtr& data)
 
 void JSONWrite::WriteHex64(const void* eightBytes)
 {
-    static const char kDigits[] = "0123456789abcdef";
-    unsigned char bytes[8];
-    memcpy(bytes, eightBytes, sizeof(bytes));
     char text[16];
-    for (int i = 0; i < 8; ++i)
-    {
-        text[i * 2] = kDigits[bytes[i] >> 4];
-        text[i * 2 + 1] = kDigits[bytes[i] & 0xF];
-    }
+    BytesToHexString(eightBytes, 8, text);
     m_CurrentNode->SetString(text, 16, m_Document.GetAllocator());
 }
 

@@ -39,17 +39,7 @@ public:
     template<class T>
     void Transfer(T& data, const char* name, TransferMetaFlags metaFlags = kNoTransferFlags)
     {
-        if ((metaFlags & kJSONSkipMetaFlag) != 0)
-            return;
-        PushMetaFlag(static_cast<int>(metaFlags));
-        JSONValue* parent = m_CurrentNode;
-        JSONValue value(rapidjson::kObjectType);
-        m_CurrentNode = &value;
-        WriteValue(data);
-        if (m_CurrentNode != nullptr)
-            AppendToNode(*parent, name, value);
-        m_CurrentNode = parent;
-        PopMetaFlag();
+        TransferNestedObject(name, metaFlags, nullptr, [&]() { WriteValue(data); });
     }
 
     template<class T>
@@ -109,7 +99,8 @@ public:
     // logs "Unexpected node type." and drops the value. value is left null.
     void AppendToNode(JSONValue& parent, const char* name, JSONValue& value);
 
-    // A member object under name whose members body writes (a nested script object).
+    // One member under name: a fresh node, an object until body makes it something else, that
+    // body fills (a field's value, or the fields of a nested script object).
     template<class Body>
     void TransferNestedObject(const char* name, TransferMetaFlags metaFlags, const char*, Body&& body)
     {
@@ -120,7 +111,8 @@ public:
         JSONValue value(rapidjson::kObjectType);
         m_CurrentNode = &value;
         body();
-        AppendToNode(*parent, name, value);
+        if (m_CurrentNode != nullptr)
+            AppendToNode(*parent, name, value);
         m_CurrentNode = parent;
         PopMetaFlag();
     }
