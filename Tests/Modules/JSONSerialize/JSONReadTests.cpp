@@ -1,4 +1,5 @@
 #include "Modules/JSONSerialize/JSONRead.h"
+#include "Modules/JSONSerialize/JSONWrite.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Gradient.h"
@@ -6,6 +7,9 @@
 #include "Runtime/Mono/MirroredNativeClasses.h"
 #include "Runtime/Mono/SerializationFieldFunctions.h"
 #include "Runtime/Serialization/AllowNameConversion.h"
+#include "Runtime/Serialization/CachedWriter.h"
+#include "Runtime/Serialization/MemoryCacheReader.h"
+#include "Runtime/Serialization/MemoryCacheWriter.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Modules/JSONSerialize/JSONTestTypes.h"
 
@@ -334,4 +338,30 @@ TEST(JSONReadTest, CopyingParseStopsAtTheGivenLength)
     reader.Transfer(i, "i");
     EXPECT_EQ(12, i);
     EXPECT_EQ("{\"i\":12}garbage", text);
+}
+
+TEST(JSONReadTest, CachedWritersAndReadersCarryTheSameTextAsStrings)
+{
+    ReadNumbers source;
+    source.numbers = { 4, 5 };
+    dynamic_array<uint8_t> bytes(kMemDefault);
+    {
+        MemoryCacheWriter memory(bytes);
+        CachedWriter cached;
+        cached.InitWrite(memory);
+        JSONWrite writer(0);
+        source.Transfer(writer);
+        writer.OutputToCachedWriter(cached);
+        cached.CompleteWriting();
+    }
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ("{\"numbers\":[4,5]}", text);
+    // A reader over a part of the bytes: after them nothing is read.
+    const std::string framed = "xx" + text + "{";
+    MemoryCacheReader reader(framed.data(), framed.size());
+    JSONRead json(reader, 2, 2 + text.size(), 0, kMemDefault);
+    ASSERT_FALSE(json.HasParseError());
+    ReadNumbers target;
+    target.Transfer(json);
+    EXPECT_EQ(source.numbers, target.numbers);
 }
