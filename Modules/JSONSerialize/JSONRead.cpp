@@ -1,5 +1,6 @@
 #include "Modules/JSONSerialize/JSONRead.h"
 
+#include "Modules/JSONSerialize/JSONValueShapes.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Strings/HexString.h"
@@ -540,16 +541,12 @@ void JSONRead::NodeToText(std::string& text) const
 
 void JSONRead::ReadValue(ColorRGBA32& data)
 {
-    Transfer(data.r, "r");
-    Transfer(data.g, "g");
-    Transfer(data.b, "b");
-    Transfer(data.a, "a");
+    TransferJSONShape(data, *this);
 }
 
 void JSONRead::ReadValue(BitField& data)
 {
-    SetVersion(2);
-    Transfer(data.m_Bits, "m_Bits");
+    TransferJSONShape(data, *this);
     // Old masks kept their high bits in bit 5's place.
     if (GetDataVersion() == 1 && (data.m_Bits & 0x20u) != 0)
         data.m_Bits |= 0xFFFF0000u;

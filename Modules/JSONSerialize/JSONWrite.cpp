@@ -1,6 +1,7 @@
 #include "Modules/JSONSerialize/JSONWrite.h"
 
 #include "Modules/JSONSerialize/JSONOutputStreams.h"
+#include "Modules/JSONSerialize/JSONValueShapes.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
@@ -120,16 +121,12 @@ void JSONWrite::AppendToNode(JSONValue& parent, const char* name, JSONValue& val
 
 void JSONWrite::WriteValue(ColorRGBA32& data)
 {
-    Transfer(data.r, "r");
-    Transfer(data.g, "g");
-    Transfer(data.b, "b");
-    Transfer(data.a, "a");
+    TransferJSONShape(data, *this);
 }
 
 void JSONWrite::WriteValue(BitField& data)
 {
-    SetVersion(2);
-    Transfer(data.m_Bits, "m_Bits");
+    TransferJSONShape(data, *this);
 }
 
 void JSONWrite::WriteValue(MonoPPtr& data)
