@@ -12,8 +12,12 @@
 // the same kind of enumerator through mono_runtime_invoke, the two calls every resumption makes).
 // Bindings: 1,000,000 Transform.position reads and writes from C# beside as many calls of an empty
 // internal call (bound 3x), and 1,000,000 Random.value beside System.Random.NextDouble (bound 2x).
+// JSON: ToJson and FromJson of a script object with 100 fields and a Vector3 array of 1,000
+// beside the JSON library printing and parsing the same text on its own (bound 3x each way).
 // Ratios above 1 mean the bridge is slower than its reference. Needs the test game of the managed
 // tests (built with VeltoMonoTests).
+#include "Modules/JSONSerialize/JSONDocument.h"
+#include "Modules/JSONSerialize/JSONUtility.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -46,6 +50,9 @@
 #include "Tests/Helpers/ConsoleCapture.h"
 
 #include "Benchmarks/BenchmarkRatio.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cstdio>
 #include <initializer_list>
@@ -507,6 +514,74 @@ BENCHMARK(BM_Binding_EmptyInternalCallPairs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Binding_RandomValue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Binding_LibraryNextDouble)->Unit(benchmark::kMillisecond);
 
+// ---- JSON ----
+MonoObject* s_JsonObject = nullptr;
+VeltoStr s_JsonText;
+JSONDocument* s_JsonDocument = nullptr;
+
+bool SetUpJson()
+{
+    MonoClass* hundred = mono_class_from_name(s_Manager->GetImage(2), "JsonScripts", "Hundred");
+    if (hundred == nullptr)
+        return false;
+    s_JsonObject = scripting_object_new(hundred);
+    scripting_gchandle_new(s_JsonObject);
+    MonoObject* exception = nullptr;
+    scripting_object_invoke_default_constructor(s_JsonObject, &exception);
+    JSONUtility::SerializeObject(s_JsonObject, s_JsonText, false);
+    s_JsonDocument = new JSONDocument();
+    s_JsonDocument->Parse(s_JsonText.c_str());
+    return exception == nullptr && s_JsonDocument->IsObject() && s_JsonText.size() > 20000;
+}
+
+void BM_Json_ToJson(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        VeltoStr text;
+        JSONUtility::SerializeObject(s_JsonObject, text, false);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+
+void BM_Json_LibraryWrite(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        s_JsonDocument->Accept(writer);
+        benchmark::DoNotOptimize(buffer.GetString());
+    }
+}
+
+void BM_Json_FromJson(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        VeltoStr text = s_JsonText;
+        VeltoStr error;
+        JSONUtility::DeserializeObjectOverwriting(text, s_JsonObject, error);
+        benchmark::DoNotOptimize(error.data());
+    }
+}
+
+void BM_Json_LibraryParse(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        VeltoStr text = s_JsonText;
+        JSONDocument document;
+        document.ParseInsitu(&text[0]);
+        benchmark::DoNotOptimize(document.IsObject());
+    }
+}
+
+BENCHMARK(BM_Json_ToJson)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Json_LibraryWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Json_FromJson)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Json_LibraryParse)->Unit(benchmark::kMicrosecond);
+
 void PrintRatios(const RatioReporter& reporter)
 {
     const char* pairs[][3] = { { "invocation", "BM_Invoke_ScriptingInvocation", "BM_Invoke_RawRuntime" },
@@ -532,7 +607,9 @@ void PrintRatios(const RatioReporter& reporter)
         const char* reference;
         double bound;
     } bounds[] = { { "position", "BM_Binding_PositionReadAndWrite", "BM_Binding_EmptyInternalCallPairs", 3.0 },
-        { "Random.value", "BM_Binding_RandomValue", "BM_Binding_LibraryNextDouble", 2.0 } };
+        { "Random.value", "BM_Binding_RandomValue", "BM_Binding_LibraryNextDouble", 2.0 },
+        { "ToJson", "BM_Json_ToJson", "BM_Json_LibraryWrite", 3.0 },
+        { "FromJson", "BM_Json_FromJson", "BM_Json_LibraryParse", 3.0 } };
     for (const auto& b : bounds)
     {
         RatioSummary ratio;
@@ -565,7 +642,13 @@ int main(int argc, char** argv)
         fprintf(stderr, "the binding loops of the benchmark scripts are missing\n");
         return 1;
     }
+    if (!SetUpJson())
+    {
+        fprintf(stderr, "the JSON benchmark's script class is missing or does not print\n");
+        return 1;
+    }
     RunBenchmarksWithRatios(&argc, argv, PrintRatios);
+    delete s_JsonDocument;
     CleanupMono();
     return 0;
 }

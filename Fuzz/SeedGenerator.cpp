@@ -6,6 +6,7 @@
 //   FuzzSeedGenerator CORPUS_FOLDER      (normally Fuzz/Corpus)
 #include "Fuzz/FuzzRecord.h"
 #include "Fuzz/FuzzSupport.h"
+#include "Fuzz/JSONFuzzRecord.h"
 #include "Fuzz/ScriptFuzzSupport.h"
 
 #include "Modules/AI/NavMesh/HeightMeshQuery.h"
@@ -13,6 +14,7 @@
 #include "Modules/AI/NavMeshData.h"
 #include "Modules/Animation/Avatar/Avatar.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
+#include "Modules/JSONSerialize/JSONWrite.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
@@ -1004,6 +1006,57 @@ void WriteProceduralTextSeeds()
 }
 } // namespace
 
+// ---- JSON text ----
+
+namespace
+{
+void SaveJSONRecord(JSONFuzzRecord& record, const std::string& name, bool pretty)
+{
+    JSONWrite writer(0);
+    record.Transfer(writer);
+    VeltoStr text;
+    writer.OutputToString(text, pretty);
+    Save("JSONRead", name, Bytes(text.begin(), text.end()));
+}
+
+void WriteJSONReadSeeds()
+{
+    JSONFuzzRecord empty;
+    SaveJSONRecord(empty, "defaults.json", false);
+    JSONFuzzRecord full;
+    full.flag = true;
+    full.small = -5;
+    full.unsignedSmall = 200;
+    full.half = -30000;
+    full.unsignedHalf = 60000;
+    full.integer = -123456789;
+    full.unsignedInteger = 4000000000u;
+    full.wide = -1234567890123LL;
+    full.hex = 0x0123456789ABCDEFLL;
+    full.unsignedWide = 18446744073709551615ull;
+    full.single = 0.1f;
+    full.precise = 1e300;
+    full.text = "h\xC3\xA9llo \"quoted\"\n";
+    full.v3 = Vector3f(1, 2, 3);
+    full.rect = Rectf(1, 2, 3, 4);
+    full.color32 = ColorRGBA32(1, 2, 3, 4);
+    full.mask.m_Bits = 0x20;
+    full.curve.GetKeys().push_back(AnimationCurve::Keyframe(0.0f, 1.0f));
+    full.curve.GetKeys().push_back(AnimationCurve::Keyframe(1.0f, 2.0f));
+    full.reference.m_InstanceID = 42;
+    full.numbers = { 1, -2, 3 };
+    full.texts = { "a", "", "c" };
+    full.points = { Vector3f(1, 2, 3), Vector3f(-1, -2, -3) };
+    full.colours = { ColorRGBA32(10, 20, 30, 40) };
+    full.masks.resize(2);
+    full.references.resize(1);
+    full.curves.resize(1);
+    full.gradients.resize(1);
+    SaveJSONRecord(full, "every-field.json", false);
+    SaveJSONRecord(full, "every-field-pretty.json", true);
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -1038,5 +1091,6 @@ int main(int argc, char** argv)
     WriteComputeShaderSeeds();
     WriteProceduralMaterialSeeds();
     WriteProceduralTextSeeds();
+    WriteJSONReadSeeds();
     return g_Failed ? 1 : 0;
 }

@@ -375,6 +375,9 @@ def generate(descriptions_folder, registrars_header, only_list=False):
                 functions.append("reinterpret_cast<const void*>(&Entry_%s)" % call.native)
         group = registrar + "Bindings"
         includes = "".join('#include "%s"\n' % header for header in sorted(headers))
+        # The core table declares the core registrars' exports; a module's comes with its tables.
+        if registrar not in registrars:
+            declarations.append("void Export%sBindings();" % registrar)
         outputs[group + ".gen.h"] = (
             "// Written by Tools/bindgen.py from Runtime/Bindings/Descriptions; do not edit.\n"
             "#pragma once\n\n%s\n%s" % (includes, "".join(d + "\n" for d in declarations)))

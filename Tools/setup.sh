@@ -12,6 +12,7 @@ packages=(
     libtinyxml-dev flex bison libstb-dev
     libpng-dev libjpeg62-turbo-dev libimath-dev
     libbullet-dev
+    rapidjson-dev
     libsdl1.2-dev libvorbis-dev libmpg123-dev libopenmpt-dev libmp3lame-dev libkissfft-dev
     libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
 )

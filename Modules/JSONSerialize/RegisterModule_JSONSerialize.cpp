@@ -1,5 +1,10 @@
 // Entry point of the JSON serialization module.
 #include "Modules/JSONSerialize/RegisterModule_JSONSerialize.h"
+
+#include "JsonUtilityBindings.gen.h"
+#include "Modules/JSONSerialize/JSONScriptingSerialization.h"
+#include "Runtime/Mono/MonoInitialization.h"
+#include "Runtime/Mono/SerializationCommandCache.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace
@@ -7,15 +12,28 @@ namespace
 // Registers no classes with the class registry.
 void RegisterJSONSerializeClasses(ClassRegistrationContext*) { }
 
-// Internal calls: ExportJsonUtilityBindings.
-void RegisterJSONSerializeInternalCalls() { }
+// The calls belong to a running managed runtime (the player registers them right after it
+// starts); without one they would only fill a table nothing frees.
+void RegisterJSONSerializeInternalCalls()
+{
+    if (IsMonoRunning())
+        ExportJsonUtilityBindings();
+}
 
-// Initialise: registers its serialization cache builder.
-void InitializeJSONSerializeModule() { }
-
-// Clean-up: unregisters it.
-void CleanupJSONSerializeModule() { }
 } // namespace
+
+// Script caches get the JSON queues beside the binary ones: the reading one first.
+void InitializeJSONSerializeModule()
+{
+    RegisterSerializationCacheBuilder(&BuildJSONReadSerializationCache);
+    RegisterSerializationCacheBuilder(&BuildJSONWriteSerializationCache);
+}
+
+void CleanupJSONSerializeModule()
+{
+    UnregisterSerializationCacheBuilder(&BuildJSONReadSerializationCache);
+    UnregisterSerializationCacheBuilder(&BuildJSONWriteSerializationCache);
+}
 
 void RegisterModule_JSONSerialize()
 {

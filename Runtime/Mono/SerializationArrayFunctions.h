@@ -163,7 +163,8 @@ void TransferField_Array(const SerializationCommandArguments& arguments, Runtime
         transfer.Transfer(buffer.values, field.fieldName);
         if constexpr (kAlign)
             transfer.Align();
-        if constexpr (TransferFunction::IsReading())
+        // A text-DOM reader that did not find the member leaves the field's array alone.
+        if (TransferFunction::IsReading() && ReadTheField(transfer))
             buffer.ProcessAfterReading(info.arrayInfo);
     }
 }
@@ -266,6 +267,17 @@ void TransferArrayOfManagedObjects(
             transfer.EndArrayTransfer();
         }
         transfer.EndTransfer();
+    }
+    else if constexpr (TransferFunction::IsTextDOMTransfer() && TransferFunction::IsWriting())
+    {
+        const int count = array.count > 0 ? array.count : 0;
+        transfer.TransferObjectArray(field.fieldName, field.metaFlags, count, runElement);
+    }
+    else if constexpr (TransferFunction::IsTextDOMTransfer())
+    {
+        // The document says how many elements there are; each is read in its own object.
+        auto resize = [&](int count) { ResizeManagedObjectArray(array, count, elementClass, elementSize); };
+        transfer.TransferObjectArray(field.fieldName, field.metaFlags, arguments.elementClassName, resize, runElement);
     }
     else if constexpr (TransferFunction::IsWriting())
     {

@@ -6,8 +6,9 @@ class MonoScriptCache;
 
 // Transfers the serialized fields of a managed instance of klass with the class's queue for the
 // transfer's kind, built once per class on the script cache (or, without one, for this run).
-// Defined for StreamedBinaryWrite<false>, StreamedBinaryRead<false>, StreamedBinaryRead<true>,
-// SafeBinaryRead, ProxyTransfer and RemapPPtrTransfer.
+// Defined here for StreamedBinaryWrite<false>, StreamedBinaryRead<false>, StreamedBinaryRead<true>,
+// SafeBinaryRead, ProxyTransfer and RemapPPtrTransfer; other transfer classes instantiate the
+// templates of SerializationCommandQueueBuilder.h.
 template<class TransferFunction>
 void TransferScriptingObject(
     TransferFunction& transfer, MonoObject* instance, MonoClass* klass, MonoScriptCache* cache);

@@ -13,7 +13,7 @@ struct CoreScriptingClasses;
 // and transfer kind: one command per serialized field, the commands of a nested managed object
 // right after the command of its field, and the two serialization callbacks around them.
 
-// Transfer kinds; 4 is not used, 8 and 9 belong to the JSON module.
+// Transfer kinds; 4 is not used, 8 and 9 belong to the JSON module (its writer and reader).
 enum ScriptTransferKind
 {
     kScriptTransferStreamedRead = 1,
@@ -21,7 +21,9 @@ enum ScriptTransferKind
     kScriptTransferStreamedWrite = 3,
     kScriptTransferSafeRead = 5,
     kScriptTransferTypeTree = 6,
-    kScriptTransferRemap = 7
+    kScriptTransferRemap = 7,
+    kScriptTransferJSONWrite = 8,
+    kScriptTransferJSONRead = 9
 };
 
 // Names one queue of a class: the transfer kind and whether only reference-carrying fields count.

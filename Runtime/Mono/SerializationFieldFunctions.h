@@ -78,6 +78,8 @@ bool ReadTheField(TransferFunction& transfer)
 {
     if constexpr (TransferFunction::IsSafeBinaryRead())
         return transfer.DidReadLastProperty();
+    else if constexpr (TransferFunction::IsTextDOMTransfer() && TransferFunction::IsReading())
+        return transfer.DidReadLastProperty();
     else
         return TransferFunction::IsReading();
 }
@@ -185,6 +187,16 @@ void Transfer_VeltoEngineObject(const SerializationCommandArguments& arguments, 
         else
             transfer.TransferWithTypeString(pptr, field.fieldName, name, kNoTransferFlags);
         if (ReadTheField(transfer) && hasStorage)
-            info.object.SetValueOnField(field.offset, TransferPPtrToMonoObject(pptr.m_InstanceID, transfer.GetFlags()));
+        {
+            MonoObject* wrapper = TransferPPtrToMonoObject(pptr.m_InstanceID, transfer.GetFlags());
+            // Text from outside may name any object: one of another class never enters the field.
+            if constexpr (TransferFunction::IsTextDOMTransfer())
+            {
+                if (wrapper != nullptr && field.fieldClass != nullptr
+                    && !scripting_class_has_parent(scripting_object_get_class(wrapper), field.fieldClass))
+                    wrapper = nullptr;
+            }
+            info.object.SetValueOnField(field.offset, wrapper);
+        }
     }
 }

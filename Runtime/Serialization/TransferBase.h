@@ -32,6 +32,8 @@ public:
     static constexpr bool IsTypeTreeGeneration() { return false; }
     static constexpr bool IsSafeBinaryRead() { return false; }
     static constexpr bool IsBlobWrite() { return false; }
+    // Text-DOM transfers (JSON) build or search a document by field name.
+    static constexpr bool IsTextDOMTransfer() { return false; }
 
 protected:
     TransferInstructionFlags m_Flags;

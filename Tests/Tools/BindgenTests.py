@@ -58,6 +58,18 @@ def write_tree(folder, files):
 
 
 class BindgenTest(unittest.TestCase):
+    def test_a_modules_registrar_declares_its_export_with_its_calls(self):
+        files = {"A.py": '{"registrar": "Extra", "module": True, "managed": "N.A", "calls": ["static int M()"]}'}
+        with tempfile.TemporaryDirectory() as temporary:
+            folder = pathlib.Path(temporary)
+            write_tree(folder, files)
+            self.assertEqual(0, run(folder).returncode)
+            header = (folder / "out" / "ExtraBindings.gen.h").read_text()
+            self.assertIn("int A_CUSTOM_M();", header)
+            # The core table declares only its own registrars' exports.
+            self.assertIn("void ExportExtraBindings();", header)
+            self.assertNotIn("ExportFirstBindings", (folder / "out" / "FirstBindings.gen.h").read_text())
+
     def test_native_names_follow_the_managed_names(self):
         for managed, method, native in NAMES:
             self.assertEqual(native, bindgen.native_name(managed, method), (managed, method))
@@ -115,7 +127,10 @@ class BindgenTest(unittest.TestCase):
         second = bindgen.generate(str(ROOT / "Runtime/Bindings/Descriptions"),
                                   str(ROOT / "Runtime/Mono/InternalCallRegistration.h"))
         self.assertEqual(first, second)
-        self.assertEqual(58 * 2 + 1, len(first))
+        # Two files per core registrar and per module registrar a description names, and the externs.
+        modules = {table["registrar"] for _, table in bindgen.load_descriptions(str(ROOT / "Runtime/Bindings/Descriptions"))
+                   if table.get("module")}
+        self.assertEqual((58 + len(modules)) * 2 + 1, len(first))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,227 @@
+#pragma once
+
+#include "Modules/JSONSerialize/JSONDocument.h"
+#include "Modules/JSONSerialize/JSONTransferFlags.h"
+#include "Modules/JSONSerialize/TextDOMTransferBase.h"
+#include "Runtime/Core/Allocator/MemoryLabels.h"
+#include "Runtime/Core/Containers/VeltoStr.h"
+#include "Runtime/Serialization/SerializeTraits.h"
+
+#include <rapidjson/error/error.h>
+
+#include <string>
+
+class CacheReaderBase;
+class ColorRGBA32;
+struct AllowNameConversions;
+struct BitField;
+struct MonoPPtr;
+
+// Fills engine data from JSON text: parses the whole text first, then answers each field by
+// looking its name (or a former name) up in the current JSON object. Fields the text does not
+// hold keep their values; values of another JSON kind are converted. The text is outside input:
+// it is parsed without recursion and refused beyond kMaxDepth levels of nesting.
+class JSONRead : public TextDOMTransferReadBase<JSONRead>
+{
+public:
+    enum
+    {
+        kMaxDepth = 512
+    };
+
+    // In situ the buffer is decoded in place and must outlive the reader; otherwise length bytes
+    // of text are parsed (a zero byte ends the text).
+    JSONRead(char* text, size_t length, TransferInstructionFlags flags, MemLabelIdentifier label, bool inSitu);
+    // The bytes of a cached reader from start up to end.
+    JSONRead(
+        CacheReaderBase& reader, size_t start, size_t end, TransferInstructionFlags flags, MemLabelIdentifier label);
+    ~JSONRead();
+    JSONRead(const JSONRead&) = delete;
+    JSONRead& operator=(const JSONRead&) = delete;
+
+    static constexpr bool IsReading() { return true; }
+    static constexpr bool IsWriting() { return false; }
+
+    bool HasParseError() const { return m_ParseResult.IsError(); }
+    rapidjson::ParseErrorCode GetParseErrorCode() const { return m_ParseResult.Code(); }
+    const JSONValue& GetRoot() const { return m_Document; }
+    bool DidReadLastProperty() const { return m_DidRead; }
+    MemLabelIdentifier GetMemLabel() const { return m_Label; }
+
+    template<class T>
+    void Transfer(T& data, const char* name, TransferMetaFlags metaFlags = kNoTransferFlags)
+    {
+        TransferWithTypeString(data, name, SerializeTraits<T>::GetTypeString(&data), metaFlags);
+    }
+
+    template<class T>
+    void TransferWithTypeString(T& data, const char* name, const char* typeName, TransferMetaFlags metaFlags = 0)
+    {
+        TransferNestedObject(name, metaFlags, typeName, [&]() { ReadValue(data); });
+    }
+
+    void TransferBasicData(bool& data);
+    void TransferBasicData(char& data);
+    void TransferBasicData(signed char& data);
+    void TransferBasicData(unsigned char& data);
+    void TransferBasicData(short& data);
+    void TransferBasicData(unsigned short& data);
+    void TransferBasicData(int& data);
+    void TransferBasicData(unsigned int& data);
+    void TransferBasicData(long& data);
+    void TransferBasicData(unsigned long& data);
+    void TransferBasicData(long long& data);
+    void TransferBasicData(unsigned long long& data);
+    void TransferBasicData(float& data);
+    void TransferBasicData(double& data);
+
+    template<class String>
+    void TransferStringData(String& data)
+    {
+        std::string text;
+        NodeToText(text);
+        data.assign(text.data(), text.size());
+    }
+
+    void SetVersion(int version) { m_ExpectedVersion = version; }
+    int GetDataVersion();
+    void Align() { }
+
+    template<class Container>
+    void TransferSTLStyleArray(Container& data, TransferMetaFlags = kNoTransferFlags)
+    {
+        typedef typename SerializeTraits<Container>::value_type Element;
+        const JSONValue& node = *m_CurrentNode;
+        if (node.IsNull())
+        {
+            SerializeTraits<Container>::ResizeSTLStyleArray(data, 0, m_Label);
+            return;
+        }
+        if (!node.IsArray())
+        {
+            LogUnexpectedNodeType();
+            return;
+        }
+        SerializeTraits<Container>::ResizeSTLStyleArray(data, static_cast<int>(node.Size()), m_Label);
+        const char* oldTypeName = m_CurrentTypeName;
+        rapidjson::SizeType index = 0;
+        for (auto it = data.begin(); it != data.end() && index < node.Size(); ++it, ++index)
+        {
+            m_CurrentNode = &node[index];
+            m_CurrentTypeName = SerializeTraits<Element>::GetTypeString(&*it);
+            ReadValue(*it);
+        }
+        m_CurrentNode = &node;
+        m_CurrentTypeName = oldTypeName;
+    }
+
+    // The length of the current node when it is an array, else 0.
+    int StartSequence() const;
+    void BeginMetaGroup(const char* name);
+    void EndMetaGroup();
+
+    // Lookups: the first member of that name in an object, the element at the cursor in an array.
+    const JSONValue* GetValueForKey(const JSONValue* node, const char* name);
+    const JSONValue* GetValueNodeForKey(const char* name) { return GetValueForKey(m_CurrentNode, name); }
+    // Also tries the former names registered for (current type name, name).
+    const JSONValue* GetValueForKeyWithNameConversion(const JSONValue* node, const char* name);
+
+    // The member under name (or a former name) as the current node while body reads it; when it
+    // is missing body is not run and did-read stays false.
+    template<class Body>
+    void TransferNestedObject(const char* name, TransferMetaFlags metaFlags, const char* typeName, Body&& body)
+    {
+        m_DidRead = false;
+        if ((metaFlags & kJSONSkipMetaFlag) != 0)
+            return;
+        const JSONValue* found = GetValueForKeyWithNameConversion(m_CurrentNode, name);
+        if (found == nullptr)
+            return;
+        EnterField(*found, typeName, static_cast<int>(metaFlags));
+        body();
+        LeaveField();
+        m_DidRead = true;
+    }
+
+    // An array member of objects: null resizes to 0, an array to its length and reads element(i)
+    // from each entry, any other kind logs "Unexpected node type." and changes nothing.
+    template<class Resize, class Element>
+    void TransferObjectArray(
+        const char* name, TransferMetaFlags metaFlags, const char* elementTypeName, Resize&& resize, Element&& element)
+    {
+        m_DidRead = false;
+        if ((metaFlags & kJSONSkipMetaFlag) != 0)
+            return;
+        const JSONValue* found = GetValueForKeyWithNameConversion(m_CurrentNode, name);
+        if (found == nullptr)
+            return;
+        EnterField(*found, "Array", static_cast<int>(metaFlags));
+        if (found->IsNull())
+            resize(0);
+        else if (!found->IsArray())
+            LogUnexpectedNodeType();
+        else
+        {
+            const int count = static_cast<int>(found->Size());
+            resize(count);
+            for (int i = 0; i < count; ++i)
+            {
+                m_CurrentNode = &(*found)[static_cast<rapidjson::SizeType>(i)];
+                m_CurrentTypeName = elementTypeName;
+                element(i);
+            }
+        }
+        LeaveField();
+        m_DidRead = true;
+    }
+
+    // Callback for text sinks: appends the bytes to the string.
+    static int StringOutputHandler(std::string& target, const char* bytes, size_t length);
+
+private:
+    struct ArrayCursor
+    {
+        const JSONValue* array;
+        unsigned index;
+    };
+
+    void Init(TransferInstructionFlags flags, MemLabelIdentifier label);
+    template<class Stream, unsigned kFlags>
+    void Parse(Stream& stream);
+    void EnterField(const JSONValue& node, const char* typeName, int metaFlags);
+    void LeaveField();
+    void NodeToText(std::string& text) const;
+    static void LogUnexpectedNodeType();
+
+    template<class T>
+    void ReadValue(T& data)
+    {
+        if constexpr (IsTextDOMString<T>::value)
+            TransferStringData(data);
+        else if constexpr (std::is_arithmetic<T>::value)
+            TransferBasicData(data);
+        else
+            SerializeTraits<T>::Transfer(data, *this);
+    }
+    void ReadValue(ColorRGBA32& data);
+    void ReadValue(BitField& data);
+    void ReadValue(MonoPPtr& data);
+
+    MemLabelIdentifier m_Label;
+    int m_ExpectedVersion;
+    const char* m_CurrentTypeName;
+    bool m_DidRead;
+    const JSONValue* m_CurrentNode;
+    dynamic_array<const JSONValue*> m_Parents;
+    const AllowNameConversions* m_NameConversions;
+    JSONDocument m_Document;
+    rapidjson::ParseResult m_ParseResult;
+    dynamic_array<ArrayCursor> m_Cursors;
+    // The field being entered saves these to restore them when it is left.
+    struct OpenField
+    {
+        const JSONValue* node;
+        const char* typeName;
+    };
+    dynamic_array<OpenField> m_OpenFields;
+};

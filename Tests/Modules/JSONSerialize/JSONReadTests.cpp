@@ -1,0 +1,367 @@
+#include "Modules/JSONSerialize/JSONRead.h"
+#include "Modules/JSONSerialize/JSONWrite.h"
+#include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Gradient.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Mono/MirroredNativeClasses.h"
+#include "Runtime/Mono/SerializationFieldFunctions.h"
+#include "Runtime/Serialization/AllowNameConversion.h"
+#include "Runtime/Serialization/CachedWriter.h"
+#include "Runtime/Serialization/MemoryCacheReader.h"
+#include "Runtime/Serialization/MemoryCacheWriter.h"
+#include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Modules/JSONSerialize/JSONTestTypes.h"
+
+#include <rapidjson/error/en.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+struct ReadTarget
+{
+    int i = 99;
+    unsigned u = 99;
+    float f = 99;
+    double d = 99;
+    bool b = true;
+    std::string s = "old";
+    long long hex = 99;
+    long long plain = 99;
+    unsigned char byte = 99;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(i, "i");
+        transfer.Transfer(u, "u");
+        transfer.Transfer(f, "f");
+        transfer.Transfer(d, "d");
+        transfer.Transfer(b, "b");
+        transfer.Transfer(s, "s");
+        transfer.Transfer(hex, "hex", kJSONHex64MetaFlag);
+        transfer.Transfer(plain, "plain");
+        transfer.Transfer(byte, "byte");
+    }
+};
+
+struct ConversionCase
+{
+    const char* json;
+    int i;
+    unsigned u;
+    float f;
+    bool b;
+    const char* s;
+};
+
+// The JSON value under every member; each row names what each field type makes of it.
+const ConversionCase kConversions[] = {
+    { "2.9", 2, 2, 2.9f, true, "2.900000" },
+    { "-2.9", -2, 0, -2.9f, true, "-2.900000" },
+    { "-1", -1, 0, -1.0f, true, "-1" },
+    { "7", 7, 7, 7.0f, true, "7" },
+    { "1.5", 1, 1, 1.5f, true, "1.500000" },
+    { "1e10", 2147483647, 4294967295u, 1e10f, true, "10000000000.000000" },
+    { "-1e10", -2147483647 - 1, 0, -1e10f, true, "-10000000000.000000" },
+    { "\"42abc\"", 42, 42, 42.0f, false, "42abc" },
+    { "\"  -12\"", -12, 4294967284u, 0.0f, false, "  -12" },
+    { "\"1.5\"", 1, 1, 1.5f, false, "1.5" },
+    { "\"1e5\"", 1, 1, 1.0f, false, "1e5" },
+    { "\"TRUE\"", 0, 0, 0.0f, true, "TRUE" },
+    { "\"abc\"", 0, 0, 0.0f, false, "abc" },
+    { "0.0", 0, 0, 0.0f, false, "0.000000" },
+    { "null", 0, 0, 0.0f, false, "" },
+    { "true", 0, 0, 0.0f, true, "true" },
+    { "false", 0, 0, 0.0f, false, "false" },
+    { "[1]", 0, 0, 0.0f, false, "" },
+    { "{}", 0, 0, 0.0f, false, "" },
+    { "4294967296", 2147483647, 4294967295u, 4294967296.0f, true, "4294967296" },
+    { "-9223372036854775808", -2147483647 - 1, 0, -9223372036854775808.0f, true, "-9223372036854775808" },
+    { "18446744073709551615", 2147483647, 4294967295u, 18446744073709551615.0f, true, "18446744073709551615" },
+};
+struct ReadVectorAndColour
+{
+    Vector3f v = Vector3f(9, 9, 9);
+    ColorRGBA32 c = ColorRGBA32(9, 9, 9, 9);
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(v, "v");
+        transfer.Transfer(c, "c");
+    }
+};
+
+struct ReadMasks
+{
+    BitField mask;
+    std::vector<BitField> list;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(mask, "mask");
+        transfer.Transfer(list, "list");
+    }
+};
+
+struct ReadRenamed
+{
+    Vector3f v = Vector3f(0, 0, 0);
+    int oldRoot = 0;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(v, "v");
+        transfer.Transfer(oldRoot, "x");
+    }
+};
+
+struct ReadPositional
+{
+    Vector3f a = Vector3f(0, 0, 0);
+    Vector3f b = Vector3f(0, 0, 0);
+    Vector3f shortOne = Vector3f(7, 7, 7);
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(a, "a");
+        transfer.Transfer(b, "b");
+        transfer.Transfer(shortOne, "shortOne");
+    }
+};
+
+struct ReadNumbers
+{
+    std::vector<int> numbers { 1, 2 };
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(numbers, "numbers");
+    }
+};
+} // namespace
+
+TEST(JSONReadTest, EveryKindConvertsIntoEveryScalarByTheTable)
+{
+    for (const ConversionCase& row : kConversions)
+    {
+        SCOPED_TRACE(row.json);
+        const std::string v = row.json;
+        ReadTarget target;
+        ASSERT_TRUE(
+            ReadJSONInto("{\"i\":" + v + ",\"u\":" + v + ",\"f\":" + v + ",\"b\":" + v + ",\"s\":" + v + "}", target));
+        EXPECT_EQ(row.i, target.i);
+        EXPECT_EQ(row.u, target.u);
+        EXPECT_FLOAT_EQ(row.f, target.f);
+        EXPECT_EQ(row.b, target.b);
+        EXPECT_EQ(row.s, target.s);
+    }
+}
+
+TEST(JSONReadTest, MissingMembersKeepTheirValuesAndDidReadTellsWhichWasFound)
+{
+    std::string text = "{\"i\":1}";
+    JSONRead reader(&text[0], text.size(), 0, kMemDefault, true);
+    int i = 5;
+    int missing = 6;
+    reader.Transfer(i, "i");
+    EXPECT_TRUE(reader.DidReadLastProperty());
+    reader.Transfer(missing, "missing");
+    EXPECT_FALSE(reader.DidReadLastProperty());
+    EXPECT_EQ(1, i);
+    EXPECT_EQ(6, missing);
+    int skipped = 3;
+    reader.Transfer(skipped, "i", kJSONSkipMetaFlag);
+    EXPECT_EQ(3, skipped);
+    EXPECT_FALSE(reader.DidReadLastProperty());
+}
+
+TEST(JSONReadTest, SixtyFourBitFieldsTakeIntegersOrExactlySixteenHexDigits)
+{
+    struct Case
+    {
+        const char* hex;
+        const char* plain;
+        long long expectedHex;
+        long long expectedPlain;
+    };
+    const Case cases[] = {
+        { "\"0100000000000000\"", "1", 1, 1 },
+        { "\"FFFFFFFFFFFFFFFF\"", "-9223372036854775808", -1, (-9223372036854775807LL - 1) },
+        { "\"010000000000000\"", "1.5", 0, 0 },
+        { "\"01000000000000000\"", "\"5\"", 0, 0 },
+        { "\"01000000000000zz\"", "true", 0, 0 },
+        { "1", "null", 0, 0 },
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.hex);
+        ReadTarget target;
+        ASSERT_TRUE(ReadJSONInto(std::string("{\"hex\":") + row.hex + ",\"plain\":" + row.plain + "}", target));
+        EXPECT_EQ(row.expectedHex, target.hex);
+        EXPECT_EQ(row.expectedPlain, target.plain);
+    }
+}
+
+TEST(JSONReadTest, ValueTypesReadTheirMembersAndKeepTheOnesMissing)
+{
+    ReadVectorAndColour holder;
+    ASSERT_TRUE(ReadJSONInto("{\"v\":{\"x\":1,\"z\":3},\"c\":{\"r\":1,\"g\":2,\"b\":3,\"a\":300}}", holder));
+    EXPECT_EQ(Vector3f(1, 9, 3), holder.v);
+    EXPECT_EQ(ColorRGBA32(1, 2, 3, 44), holder.c); // 300 keeps its low eight bits
+}
+
+TEST(JSONReadTest, ALayerMaskWithoutAVersionIsOldDataAndGetsTheHighBits)
+{
+    ReadMasks old;
+    ASSERT_TRUE(ReadJSONInto("{\"mask\":{\"m_Bits\":32}}", old));
+    EXPECT_EQ(0xFFFF0020u, old.mask.m_Bits);
+    ReadMasks current;
+    ASSERT_TRUE(ReadJSONInto("{\"mask\":{\"serializedVersion\":\"2\",\"m_Bits\":32}}", current));
+    EXPECT_EQ(32u, current.mask.m_Bits);
+    // The version is settled once for an array, from its first element.
+    ReadMasks list;
+    ASSERT_TRUE(ReadJSONInto("{\"list\":[{\"m_Bits\":32},{\"serializedVersion\":\"2\",\"m_Bits\":32}]}", list));
+    ASSERT_EQ(2u, list.list.size());
+    EXPECT_EQ(0xFFFF0020u, list.list[0].m_Bits);
+    EXPECT_EQ(0xFFFF0020u, list.list[1].m_Bits);
+}
+
+TEST(JSONReadTest, ARenamedFieldIsFoundUnderAFormerNameOfItsContainingType)
+{
+    RegisterAllowNameConversion("Vector3f", "oldX", "x");
+    ReadRenamed holder;
+    ASSERT_TRUE(ReadJSONInto("{\"v\":{\"oldX\":4},\"oldX\":5}", holder));
+    EXPECT_EQ(4.0f, holder.v.x);
+    // The root has no type name: no former names there.
+    EXPECT_EQ(0, holder.oldRoot);
+    ClearGlobalAllowNameConversions();
+}
+
+TEST(JSONReadTest, TwoArraysReadByPositionEachStartAtTheirFirstElement)
+{
+    ReadPositional holder;
+    ASSERT_TRUE(ReadJSONInto("{\"a\":[1,2,3],\"b\":[4,5,6],\"shortOne\":[8]}", holder));
+    EXPECT_EQ(Vector3f(1, 2, 3), holder.a);
+    EXPECT_EQ(Vector3f(4, 5, 6), holder.b);
+    // Past the end nothing is found: the members keep their values.
+    EXPECT_EQ(Vector3f(8, 7, 7), holder.shortOne);
+}
+
+TEST(JSONReadTest, ContainersFollowNullArraysAndRefuseOtherKinds)
+{
+    ReadNumbers grown;
+    ASSERT_TRUE(ReadJSONInto("{\"numbers\":[5,6,7]}", grown));
+    EXPECT_EQ((std::vector<int> { 5, 6, 7 }), grown.numbers);
+    ReadNumbers emptied;
+    ASSERT_TRUE(ReadJSONInto("{\"numbers\":null}", emptied));
+    EXPECT_TRUE(emptied.numbers.empty());
+    ReadNumbers kept;
+    ConsoleCapture console;
+    ASSERT_TRUE(ReadJSONInto("{\"numbers\":5}", kept));
+    EXPECT_TRUE(console.Contains("Unexpected node type."));
+    EXPECT_EQ((std::vector<int> { 1, 2 }), kept.numbers);
+}
+
+TEST(JSONReadTest, AGradientWithOneColourKeyEndsWithTwo)
+{
+    GradientNEW gradient;
+    ASSERT_TRUE(ReadJSONInto("{\"key0\":{\"r\":10,\"g\":20,\"b\":30,\"a\":255},\"m_NumColorKeys\":1}", gradient));
+    EXPECT_EQ(2, gradient.m_NumColorKeys);
+    EXPECT_EQ(0, gradient.m_ColorTimes[0]);
+    EXPECT_EQ(65535, gradient.m_ColorTimes[1]);
+    EXPECT_EQ(10, gradient.m_Keys[1].r);
+    EXPECT_EQ(30, gradient.m_Keys[1].b);
+}
+
+TEST(JSONReadTest, ACurveRoundTripsItsKeysAndTakesTheNewLength)
+{
+    AnimationCurve curve;
+    curve.GetKeys().push_back(AnimationCurve::Keyframe(0.0f, 1.0f));
+    curve.GetKeys().push_back(AnimationCurve::Keyframe(1.0f, 2.0f));
+    const std::string text = WriteJSONOf(curve);
+    EXPECT_EQ(0u, text.find("{\"serializedVersion\":\"2\",\"m_Curve\":[{\"time\":0.0,\"value\":1.0")) << text;
+    AnimationCurve back;
+    ASSERT_TRUE(ReadJSONInto(text, back));
+    ASSERT_EQ(2u, back.GetKeys().size());
+    EXPECT_EQ(2.0f, back.GetKeys()[1].value);
+    EXPECT_EQ(2.0f, back.Evaluate(1.0f));
+}
+
+TEST(JSONReadTest, ParseErrorsCarryTheLibrarysCodes)
+{
+    struct Case
+    {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "   ", "The document is empty." },
+        { "{} []", "The document root must not be followed by other values." },
+        { "x", "Invalid value." },
+        { "{\"a\":", "Invalid value." },
+    };
+    for (const Case& row : cases)
+    {
+        std::string text = row.text;
+        JSONRead reader(&text[0], text.size(), 0, kMemDefault, true);
+        ASSERT_TRUE(reader.HasParseError()) << row.text;
+        EXPECT_STREQ(row.message, rapidjson::GetParseError_En(reader.GetParseErrorCode())) << row.text;
+    }
+}
+
+TEST(JSONReadTest, DeepNestingStopsAtTheLimitWithoutRecursing)
+{
+    std::string deep(100000, '[');
+    JSONRead tooDeep(&deep[0], deep.size(), 0, kMemDefault, true);
+    ASSERT_TRUE(tooDeep.HasParseError());
+    EXPECT_STREQ("Terminate parsing due to Handler error.", rapidjson::GetParseError_En(tooDeep.GetParseErrorCode()));
+
+    std::string limit
+        = "{\"a\":" + std::string(JSONRead::kMaxDepth - 1, '[') + std::string(JSONRead::kMaxDepth - 1, ']') + "}";
+    JSONRead atLimit(&limit[0], limit.size(), 0, kMemDefault, false);
+    EXPECT_FALSE(atLimit.HasParseError());
+    std::string over = "{\"a\":" + std::string(JSONRead::kMaxDepth, '[') + std::string(JSONRead::kMaxDepth, ']') + "}";
+    JSONRead overLimit(&over[0], over.size(), 0, kMemDefault, false);
+    EXPECT_TRUE(overLimit.HasParseError());
+}
+
+TEST(JSONReadTest, CopyingParseStopsAtTheGivenLength)
+{
+    std::string text = "{\"i\":12}garbage";
+    JSONRead reader(&text[0], 8, 0, kMemDefault, false);
+    ASSERT_FALSE(reader.HasParseError());
+    int i = 0;
+    reader.Transfer(i, "i");
+    EXPECT_EQ(12, i);
+    EXPECT_EQ("{\"i\":12}garbage", text);
+}
+
+TEST(JSONReadTest, CachedWritersAndReadersCarryTheSameTextAsStrings)
+{
+    ReadNumbers source;
+    source.numbers = { 4, 5 };
+    dynamic_array<uint8_t> bytes(kMemDefault);
+    {
+        MemoryCacheWriter memory(bytes);
+        CachedWriter cached;
+        cached.InitWrite(memory);
+        JSONWrite writer(0);
+        source.Transfer(writer);
+        writer.OutputToCachedWriter(cached);
+        cached.CompleteWriting();
+    }
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ("{\"numbers\":[4,5]}", text);
+    // A reader over a part of the bytes: after them nothing is read.
+    const std::string framed = "xx" + text + "{";
+    MemoryCacheReader reader(framed.data(), framed.size());
+    JSONRead json(reader, 2, 2 + text.size(), 0, kMemDefault);
+    ASSERT_FALSE(json.HasParseError());
+    ReadNumbers target;
+    target.Transfer(json);
+    EXPECT_EQ(source.numbers, target.numbers);
+}
