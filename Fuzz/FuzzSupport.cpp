@@ -5,6 +5,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
+#include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Serialization/CommonString.h"
@@ -96,4 +97,16 @@ void FuzzReadObjectSafe(Object& object, const TypeTree& tree, const uint8_t* dat
     reader.GetCachedReader().InitRead(memory, 0, size);
     object.VirtualRedirectTransfer(reader);
     reader.GetCachedReader().End();
+}
+
+void FuzzReadObjectInForm(Object& object, int form, const uint8_t* data, size_t size)
+{
+    if (form == kFuzzFormSafe)
+    {
+        TypeTree tree(kMemTypeTree);
+        GenerateTypeTree(object, &tree);
+        FuzzReadObjectSafe(object, tree, data, size);
+    }
+    else
+        FuzzReadObjectStreamed(object, data, size, form == kFuzzFormStreamedSwapped);
 }

@@ -52,5 +52,15 @@ class TypeTree;
 // when asked) or with the safe reader against a type tree, with the reader's instruction flags.
 void FuzzReadObjectStreamed(Object& object, const uint8_t* data, size_t size, bool swap);
 void FuzzReadObjectSafe(Object& object, const TypeTree& tree, const uint8_t* data, size_t size, int flags = 0);
+// The readers an object target picks by its control byte: the streamed reader in either byte order,
+// or the safe reader over the object's own type tree.
+enum FuzzObjectForm
+{
+    kFuzzFormStreamed,
+    kFuzzFormStreamedSwapped,
+    kFuzzFormSafe,
+    kFuzzFormCount
+};
+void FuzzReadObjectInForm(Object& object, int form, const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
