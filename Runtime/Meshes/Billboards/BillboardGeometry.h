@@ -8,9 +8,12 @@
 #include <utility>
 #include <vector>
 
+class ChannelAssigns;
 class Matrix4x4f;
 class ShaderPropertySheet;
 class SharedBillboardData;
+class VertexDeclaration;
+struct BillboardInstanceBuffer;
 
 // One billboard to draw: its shape, where it stands and its per-instance values.
 struct BillboardInstance
@@ -66,3 +69,31 @@ BillboardCameraVectors CalculateBillboardCameraVectors(const Matrix4x4f& viewMat
 // The asset's values for the billboard shader: its image count, size and image rectangles. Shapes
 // with more images than the shader takes give it the first ones, with a warning.
 void SetBillboardAssetProperties(ShaderPropertySheet& sheet, const SharedBillboardData& data);
+
+// Draws billboards from the dynamic vertex buffer: one at a time, or batches of instances grouped
+// by shape, each group in one draw whose vertices geometry jobs write.
+class BillboardBatchManager
+{
+public:
+    // Position, first texture coordinate and the second widened to four components.
+    enum
+    {
+        kBillboardChannels = 0x19
+    };
+
+    static BillboardBatchManager& Get();
+
+    void BeginBatch(int count);
+    // False, and nothing added, when a scale is 0 or less.
+    bool AddBatchInstance(const SharedBillboardData& data, const Vector3f& position, float widthScale,
+        float heightScale, float yaw, float extra);
+    void EndBatchAndSubmit(const ChannelAssigns& channels);
+    // One billboard at the origin of the world matrix the caller set; nothing when a scale is 0 or less.
+    void DrawSingleBillboard(const ChannelAssigns& channels, const SharedBillboardData& data, float widthScale,
+        float heightScale, float yaw, float extra);
+
+    static VertexDeclaration* GetVertexDeclaration(const ChannelAssigns& channels);
+
+private:
+    BillboardInstanceBuffer* m_Batch = nullptr;
+};

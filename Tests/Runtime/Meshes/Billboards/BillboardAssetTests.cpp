@@ -4,10 +4,12 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/ScalarMath.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
 #include "Tests/Runtime/Meshes/Mesh/MeshTestSupport.h"
 #include "Tests/Runtime/Serialization/SerializableTestObjects.h"
 
@@ -189,4 +191,77 @@ TEST(BillboardGeometryTest, YawAndCameraVectorsFaceTheViewer)
     EXPECT_EQ(Vector4f(0, 0, -1, 0), vectors.normal);
     EXPECT_FLOAT_EQ(1.5f * kPI, vectors.cameraParams.w);
     EXPECT_EQ(1.0f, vectors.cameraParams.x);
+}
+
+namespace
+{
+// Shapes of one triangle each, drawn on the recording device.
+class BillboardBatchTest : public GfxDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        GfxDeviceTest::SetUp();
+        for (SharedBillboardData*& shape : m_Shapes)
+        {
+            shape = VELTO_NEW_ALIGNED(SharedBillboardData, kMemGeometry, 16)();
+            shape->vertices.push_back(Vector2f(0, 0));
+            shape->vertices.push_back(Vector2f(1, 0));
+            shape->vertices.push_back(Vector2f(0, 1));
+            for (uint16_t index : { 0, 1, 2 })
+                shape->indices.push_back(index);
+        }
+        m_Channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    }
+    void TearDown() override
+    {
+        for (SharedBillboardData* shape : m_Shapes)
+            shape->Release();
+        GfxDeviceTest::TearDown();
+    }
+    std::vector<uint16_t> DrawnIndices(size_t draw) { return Device().GetDraws()[draw].indices; }
+
+    SharedBillboardData* m_Shapes[2] = {};
+    ChannelAssigns m_Channels;
+};
+} // namespace
+
+TEST_F(BillboardBatchTest, ASingleBillboardNeedsBothScales)
+{
+    BillboardBatchManager& manager = BillboardBatchManager::Get();
+    manager.DrawSingleBillboard(m_Channels, *m_Shapes[0], 0, 1, 0, 0);
+    EXPECT_TRUE(Device().GetDraws().empty());
+    manager.DrawSingleBillboard(m_Channels, *m_Shapes[0], 1, 1, 0.5f, 0);
+    ASSERT_EQ(1u, Device().GetDraws().size());
+    const RecordingGfxDevice::DrawCall& draw = Device().GetDraws()[0];
+    EXPECT_EQ(36u, draw.streams[0].stride);
+    EXPECT_EQ(3u, draw.ranges[0].vertexCount);
+    EXPECT_EQ((std::vector<uint16_t> { 0, 1, 2 }), DrawnIndices(0));
+}
+
+TEST_F(BillboardBatchTest, InterleavedShapesDrawAsOneGroupEachCountingFromZero)
+{
+    BillboardBatchManager& manager = BillboardBatchManager::Get();
+    manager.BeginBatch(5);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(manager.AddBatchInstance(*m_Shapes[i % 2], Vector3f(float(i), 0, 0), 1, 1, 0, 0));
+    EXPECT_FALSE(manager.AddBatchInstance(*m_Shapes[0], Vector3f(0, 0, 0), 0, 1, 0, 0));
+    manager.EndBatchAndSubmit(m_Channels);
+    ASSERT_EQ(2u, Device().GetDraws().size());
+    for (size_t draw = 0; draw < 2; ++draw)
+    {
+        SCOPED_TRACE(draw);
+        EXPECT_EQ(6u, Device().GetDraws()[draw].ranges[0].vertexCount);
+        EXPECT_EQ((std::vector<uint16_t> { 0, 1, 2, 3, 4, 5 }), DrawnIndices(draw));
+    }
+    // The jobs dropped their references on the shapes.
+    EXPECT_EQ(1, m_Shapes[0]->GetRefCount());
+    EXPECT_EQ(1, m_Shapes[1]->GetRefCount());
+
+    manager.BeginBatch(4);
+    for (int i = 0; i < 4; ++i)
+        manager.AddBatchInstance(*m_Shapes[0], Vector3f(0, float(i), 0), 1, 1, 0, 0);
+    manager.EndBatchAndSubmit(m_Channels);
+    ASSERT_EQ(3u, Device().GetDraws().size());
+    EXPECT_EQ((std::vector<uint16_t> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 }), DrawnIndices(2));
 }
