@@ -104,8 +104,12 @@ void GenerateSpriteOutline(PPtr<Texture2D> texturePtr, float pixelsToUnits, cons
     const bool given = useGivenOutlines && outlines != nullptr && !outlines->empty();
     if (given)
     {
+        // Fewer than three points enclose nothing: such an outline makes no path.
         for (const dynamic_array<Vector2f>& outline : *outlines)
-            generator.AddGivenPath(outline, Vector2f(rect.x, rect.y), w, h);
+        {
+            if (outline.size() >= 3)
+                generator.AddGivenPath(outline, Vector2f(rect.x, rect.y), w, h);
+        }
     }
     else
     {

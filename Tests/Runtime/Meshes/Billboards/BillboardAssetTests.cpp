@@ -5,6 +5,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/ScalarMath.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Shaders/Material.h"
@@ -264,4 +265,24 @@ TEST_F(BillboardBatchTest, InterleavedShapesDrawAsOneGroupEachCountingFromZero)
     manager.EndBatchAndSubmit(m_Channels);
     ASSERT_EQ(3u, Device().GetDraws().size());
     EXPECT_EQ((std::vector<uint16_t> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 }), DrawnIndices(2));
+}
+
+TEST(BillboardGeometryTest, TheShaderReceivesAtMostSixteenImages)
+{
+    SharedBillboardData* data = VELTO_NEW_ALIGNED(SharedBillboardData, kMemGeometry, 16)();
+    for (int i = 0; i < 17; ++i)
+        data->imageTexCoords.push_back(Vector4f(float(i), 0, 1, 1));
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    ConsoleCapture console;
+    SetBillboardAssetProperties(sheet, *data);
+    EXPECT_TRUE(console.Logged("A billboard has 17 images; the shader takes the first 16."));
+    EXPECT_EQ(18, sheet.GetPropertyCount());
+    const int info
+        = sheet.FindPropertyIndex(RavidoDev::FastPropertyName("velto_BillboardInfo"), ShaderPropertySheet::kPropVector);
+    ASSERT_GE(info, 0);
+    EXPECT_EQ(16.0f, sheet.GetVectorValueInsRGBSpace(info).x);
+    EXPECT_LT(sheet.FindPropertyIndex(
+                  RavidoDev::FastPropertyName("velto_BillboardImageTexCoords16"), ShaderPropertySheet::kPropVector),
+        0);
+    data->Release();
 }

@@ -255,3 +255,26 @@ TEST_F(SpriteOutlineTest, APolygonTakesTheSpriteOutlineMovedByTheOffset)
         EXPECT_LE(std::fabs(p.y), 2.0f);
     }
 }
+
+TEST_F(SpriteOutlineTest, GivenOutlinesUnderThreePointsMakeNoPath)
+{
+    Texture2D& texture = MakeFilledTexture(16, 16, 255);
+    Sprite::Outlines outlines(2);
+    const Vector2f segment[2] = { Vector2f(0, 0), Vector2f(16, 16) };
+    const Vector2f triangle[3] = { Vector2f(0, 0), Vector2f(16, 0), Vector2f(0, 16) };
+    outlines[0].assign(segment, segment + 2);
+    outlines[1].assign(triangle, triangle + 3);
+    dynamic_array<SpriteVertex> vertices;
+    dynamic_array<uint16_t> indices;
+    GenerateSpriteOutline(PPtr<Texture2D>(&texture), 1.0f, Rectf(0, 0, 16, 16), Vector2f(0, 0), -1, 0, true, 0, 1, true,
+        &outlines, &vertices, &indices, nullptr, nullptr);
+    EXPECT_EQ(3u, vertices.size());
+    EXPECT_EQ(3u, indices.size());
+    outlines.pop_back();
+    vertices.clear();
+    indices.clear();
+    GenerateSpriteOutline(PPtr<Texture2D>(&texture), 1.0f, Rectf(0, 0, 16, 16), Vector2f(0, 0), -1, 0, true, 0, 1, true,
+        &outlines, &vertices, &indices, nullptr, nullptr);
+    EXPECT_TRUE(vertices.empty());
+    EXPECT_TRUE(indices.empty());
+}
