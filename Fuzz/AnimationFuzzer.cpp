@@ -30,14 +30,7 @@ enum Form
 
 void ReadAnimationObject(Object& object, int form, const uint8_t* data, size_t size)
 {
-    if (form == kFormSafe)
-    {
-        TypeTree tree(kMemTypeTree);
-        GenerateTypeTree(object, &tree);
-        FuzzReadObjectSafe(object, tree, data, size);
-    }
-    else
-        FuzzReadObjectStreamed(object, data, size, form == kFormStreamedSwapped);
+    FuzzReadObjectInForm(object, form, data, size);
 }
 
 void PlayClip(AnimationClip& clip)

@@ -109,3 +109,15 @@ void FuzzReadComponentFields(Object& object, const uint8_t* data, size_t size)
     FuzzReadObjectSafe(object, tree, data, size, fieldsOnly);
     object.CheckConsistency();
 }
+
+void FuzzReadObjectInForm(Object& object, int form, const uint8_t* data, size_t size)
+{
+    if (form == kFuzzFormSafe)
+    {
+        TypeTree tree(kMemTypeTree);
+        GenerateTypeTree(object, &tree);
+        FuzzReadObjectSafe(object, tree, data, size);
+    }
+    else
+        FuzzReadObjectStreamed(object, data, size, form == kFuzzFormStreamedSwapped);
+}

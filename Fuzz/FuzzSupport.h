@@ -63,5 +63,15 @@ void FuzzReadObjectSafe(Object& object, const TypeTree& tree, const uint8_t* dat
 // A component's own stored fields, without its link to a game object, through the safe reader
 // against the class's own type tree; then its consistency check.
 void FuzzReadComponentFields(Object& object, const uint8_t* data, size_t size);
+// The readers an object target picks by its control byte: the streamed reader in either byte order,
+// or the safe reader over the object's own type tree.
+enum FuzzObjectForm
+{
+    kFuzzFormStreamed,
+    kFuzzFormStreamedSwapped,
+    kFuzzFormSafe,
+    kFuzzFormCount
+};
+void FuzzReadObjectInForm(Object& object, int form, const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);

@@ -25,7 +25,9 @@
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
 #include "Runtime/Files/Archive/ArchiveStorageHeader.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Meshes/Billboards/BillboardAsset.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
 #include "Runtime/Player/XmlOptions.h"
@@ -571,6 +573,48 @@ void WriteMeshSeeds()
     tree.BlobWrite(blob, false);
     Save(target, "version5-arrays-tree.mesh", Concat({ { 3 }, ToBytes(blob), WriteObjectData<false>(old) }));
 }
+// ---- sprites and billboards ----
+
+// Control bytes: the reader (0 and 1 the streamed readers in either byte order, 2 the safe reader
+// over the object's own tree), then the object (0 a sprite, 1 a billboard asset).
+template<class T>
+void SaveSpriteGeometrySeeds(T& object, uint8_t kind, const std::string& name)
+{
+    const Bytes little = WriteObjectData<false>(object);
+    Save("SpriteGeometry", name + "-le", Concat({ { 0, kind }, little }));
+    Save("SpriteGeometry", name + "-be", Concat({ { 1, kind }, WriteObjectData<true>(object) }));
+    Save("SpriteGeometry", name + "-safe", Concat({ { 2, kind }, little }));
+}
+
+void WriteSpriteGeometrySeeds()
+{
+    Sprite* sprite = VELTO_NEW(Sprite, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(sprite);
+    sprite->Initialize(nullptr, Rectf(0, 0, 64, 32), Vector2f(0.5f, 0.5f), 32.0f, 0, kSpriteMeshTypeFullRect,
+        Vector4f(2, 2, 2, 2), false, nullptr);
+    SaveSpriteGeometrySeeds(*sprite, 0, "quad-sprite");
+    // A mesh whose last index names no vertex: awaking must drop it.
+    const uint16_t pastTheEnd[3] = { 0, 1, 9 };
+    sprite->GetRenderData(false).SetIndices(pastTheEnd, 3);
+    SaveSpriteGeometrySeeds(*sprite, 0, "bad-index-sprite");
+    DestroySingleObject(sprite);
+
+    BillboardAsset* billboard = VELTO_NEW(BillboardAsset, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(billboard);
+    billboard->Reset();
+    billboard->SetWidth(2.0f);
+    billboard->SetHeight(3.0f);
+    billboard->SetBottom(0.5f);
+    const Vector4f images[2] = { Vector4f(0, 0, 0.5f, 1), Vector4f(0.5f, 0, -0.5f, -1) };
+    const Vector2f corners[4] = { Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1), Vector2f(0, 1) };
+    const uint16_t quad[6] = { 0, 1, 2, 0, 2, 3 };
+    billboard->SetImageTexCoords(images, 2);
+    billboard->SetVertices(corners, 4);
+    billboard->SetIndices(quad, 6);
+    SaveSpriteGeometrySeeds(*billboard, 1, "quad-billboard");
+    DestroySingleObject(billboard);
+}
+
 // ---- animation clips and avatars ----
 
 // Control bytes: the reader (0 and 1 the streamed readers in either byte order, 2 the safe reader
@@ -1079,6 +1123,7 @@ int main(int argc, char** argv)
     WriteScriptComponentSeeds();
     WriteTextureSeeds();
     WriteMeshSeeds();
+    WriteSpriteGeometrySeeds();
     WriteNavMeshTileSeeds();
     WriteNavMeshDataSeeds();
     WriteAudioSoundSeeds();

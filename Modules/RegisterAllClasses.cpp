@@ -11,8 +11,10 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Meshes/Billboards/BillboardAsset.h"
 #include "Runtime/Meshes/Filter/MeshFilter.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -75,6 +77,8 @@ void RegisterAllClasses()
     RegisterClass_GUITexture();
     RegisterClass_Mesh();
     RegisterClass_MeshFilter();
+    RegisterClass_Sprite();
+    RegisterClass_BillboardAsset();
     RegisterClass_QualitySettings();
     RegisterClass_Shader();
     RegisterClass_ScriptMapper();

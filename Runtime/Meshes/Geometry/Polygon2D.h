@@ -5,6 +5,8 @@
 
 #include <vector>
 
+class Sprite;
+
 // A set of 2D paths, each a list of points in order: what polygon colliders are made of. A new
 // polygon holds the square (-1, -1), (-1, 1), (1, 1), (1, -1).
 class Polygon2D
@@ -23,6 +25,9 @@ public:
     void SetPath(int index, const TPath& path);
     void SetPathCount(int count);
     void SetPoints(const Vector2f* points, unsigned count);
+    // The sprite's outline as the paths, each point moved by offset (defined with the sprites).
+    void GenerateFrom(
+        Sprite* sprite, const Vector2f& offset, float detail, unsigned char alphaTolerance, bool holeDetection);
 
     int GetPathCount() const { return static_cast<int>(m_Paths.size()); }
     const TPath& GetPath(int index) const { return m_Paths[static_cast<size_t>(index)]; }

@@ -1,0 +1,110 @@
+#include "Runtime/Meshes/Sprites/SpriteDrawing.h"
+
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Tests/Runtime/Meshes/Sprites/SpriteTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+template<typename T>
+T ReadAt(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    T value;
+    memcpy(&value, bytes.data() + offset, sizeof(T));
+    return value;
+}
+
+ChannelAssigns ChannelsReading(std::initializer_list<ShaderChannel> channels)
+{
+    ChannelAssigns assigns;
+    for (ShaderChannel channel : channels)
+        assigns.Bind(channel, kVertexCompNone);
+    return assigns;
+}
+
+class SpriteDrawingTest : public SpriteTest
+{
+};
+} // namespace
+
+TEST_F(SpriteDrawingTest, TheMaskAddsNormalAndTangentOnlyForShadersThatReadThem)
+{
+    EXPECT_EQ(0x0Du, CalculateSpriteChannelMask(ChannelsReading({ kShaderChannelVertex })));
+    EXPECT_EQ(0x0Fu, CalculateSpriteChannelMask(ChannelsReading({ kShaderChannelVertex, kShaderChannelNormal })));
+    EXPECT_EQ(0x8Fu,
+        CalculateSpriteChannelMask(
+            ChannelsReading({ kShaderChannelNormal, kShaderChannelTangent, kShaderChannelTexCoord1 })));
+    EXPECT_EQ(24u, CalculateSpriteVertexSize(0x0D));
+    EXPECT_EQ(36u, CalculateSpriteVertexSize(0x0F));
+    EXPECT_EQ(52u, CalculateSpriteVertexSize(0x8F));
+}
+
+TEST_F(SpriteDrawingTest, SpriteVerticesAreWrittenInTheLayoutOfTheirMask)
+{
+    SpriteVertex source[2];
+    source[0].pos = Vector3f(1, 2, 0);
+    source[0].uv = Vector2f(0.25f, 0.5f);
+    source[1].pos = Vector3f(-1, 0, 0);
+    source[1].uv = Vector2f(1, 1);
+    const uint16_t indices[3] = { 0, 1, 0 };
+    Matrix4x4f matrix = Matrix4x4f::identity;
+    matrix.Get(0, 3) = 10.0f; // moved 10 along x
+    const ColorRGBA32 color(1, 2, 3, 4);
+    struct Case
+    {
+        unsigned mask;
+        size_t stride;
+    };
+    for (const Case& row : { Case { 0x0D, 24 }, Case { 0x0F, 36 }, Case { 0x8F, 52 }, Case { 0x8D, 40 } })
+    {
+        SCOPED_TRACE(row.mask);
+        EXPECT_EQ(row.stride, CalculateSpriteVertexSize(row.mask));
+        std::vector<uint8_t> vertexBytes(row.stride * 2 + 4, 0xEE);
+        std::vector<uint16_t> indexBytes(4, 0xEEEE);
+        uint8_t* vertexOut = vertexBytes.data();
+        uint16_t* indexOut = indexBytes.data();
+        TransformSprite(vertexOut, indexOut, row.mask, &matrix, source, 2, indices, 3, color, 7);
+        EXPECT_EQ(vertexBytes.data() + row.stride * 2, vertexOut);
+        EXPECT_EQ(indexBytes.data() + 3, indexOut);
+        EXPECT_EQ((std::vector<uint16_t> { 7, 8, 7, 0xEEEE }), indexBytes);
+        EXPECT_EQ(Vector3f(11, 2, 0), ReadAt<Vector3f>(vertexBytes, 0));
+        size_t offset = 12;
+        if (row.mask & 0x02)
+        {
+            EXPECT_EQ(Vector3f(0, 0, -1), ReadAt<Vector3f>(vertexBytes, offset));
+            offset += 12;
+        }
+        EXPECT_EQ(color, ReadAt<ColorRGBA32>(vertexBytes, offset));
+        EXPECT_EQ(Vector2f(0.25f, 0.5f), ReadAt<Vector2f>(vertexBytes, offset + 4));
+        if (row.mask & 0x80)
+        {
+            EXPECT_EQ(Vector4f(1, 0, 0, -1), ReadAt<Vector4f>(vertexBytes, offset + 12));
+        }
+        EXPECT_EQ(Vector3f(9, 0, 0), ReadAt<Vector3f>(vertexBytes, row.stride));
+        EXPECT_EQ(0xEE, vertexBytes[row.stride * 2]);
+    }
+}
+
+TEST_F(SpriteDrawingTest, ARawSpriteDrawsItsMeshFromTheDynamicBuffer)
+{
+    Texture2D& texture = MakeFilledTexture(64, 32, 255);
+    Sprite& sprite = MakeQuadSprite(texture, Rectf(0, 0, 64, 32), Vector2f(0.5f, 0.5f), 32.0f);
+    const size_t before = Device().GetDraws().size();
+    DrawUtil::DrawSpriteRaw(ChannelsReading({ kShaderChannelVertex }), sprite, ColorRGBAf(1, 0, 0, 1));
+    ASSERT_EQ(before + 1, Device().GetDraws().size());
+    const RecordingGfxDevice::DrawCall& draw = Device().GetDraws().back();
+    ASSERT_FALSE(draw.streams.empty());
+    EXPECT_EQ(24u, draw.streams[0].stride);
+    ASSERT_EQ(1u, draw.ranges.size());
+    EXPECT_EQ(4u, draw.ranges[0].vertexCount);
+    EXPECT_EQ(6u, draw.ranges[0].indexCount);
+
+    Sprite& empty = MakeSprite();
+    DrawUtil::DrawSpriteRaw(ChannelsReading({ kShaderChannelVertex }), empty, ColorRGBAf(1, 1, 1, 1));
+    EXPECT_EQ(before + 1, Device().GetDraws().size());
+}
