@@ -20,6 +20,9 @@
 #include "Modules/Physics/SphereCollider.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Modules/Umbra/SceneSettings.h"
+#include "Modules/Umbra/UmbraModule.h"
+#include "Runtime/Camera/Scene/LODGroup.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Files/Archive/ArchiveMemoryStream.h"
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
@@ -57,6 +60,7 @@
 #include "Tools/DataWriter/SerializedFileWriter.h"
 #include "Tools/DataWriter/ShaderDataWriter.h"
 #include "Tools/DataWriter/StoredMaterial.h"
+#include "Tools/DataWriter/UmbraTomeWriter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -1048,6 +1052,57 @@ void WriteProceduralTextSeeds()
     bytes.insert(bytes.end(), preset.begin(), preset.end());
     Save("ProceduralText", "preset", bytes);
 }
+
+// Settings with occlusion data of three objects (one behind a gate, one past the renderer list)
+// and a LOD group of three levels, in both reader forms, with the settings' length in front.
+void WriteSceneCullingSeeds()
+{
+    const char* target = "SceneCulling";
+    UmbraModule module;
+    IUmbra* previous = GetIUmbra();
+    SetIUmbra(&module);
+    UmbraTomeDescription description;
+    for (int object = 0; object < 3; ++object)
+    {
+        UmbraTomeDescription::Object entry;
+        entry.userID = object == 2 ? 7 : object;
+        entry.minimum = Vector3f(-1.0f, -1.0f, 10.0f * object - 1.0f);
+        entry.maximum = Vector3f(1.0f, 1.0f, 10.0f * object + 1.0f);
+        entry.gate = object == 1 ? 0 : -1;
+        entry.cluster = object % 2;
+        description.objects.push_back(entry);
+    }
+    description.clusterCount = 2;
+    description.gateUserIDs = { 3 };
+    const Bytes tome = WriteUmbraTome(description);
+    SceneSettings* settings = VELTO_NEW(SceneSettings, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    settings->SetUmbraTome(
+        { RendererPPtr(1), RendererPPtr(2), RendererPPtr(3) }, {}, tome.data(), static_cast<int>(tome.size()));
+    const Bytes settingsBytes = ToBytes(WriteObjectStream(*settings));
+    VELTO_DELETE(settings, kMemBaseObject);
+    SetIUmbra(previous);
+
+    LODGroup* group = VELTO_NEW(LODGroup, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    std::vector<LODGroup::LOD> lods(3);
+    const float heights[3] = { 0.6f, 0.3f, 0.1f };
+    for (int level = 0; level < 3; ++level)
+    {
+        lods[level].screenRelativeHeight = heights[level];
+        lods[level].fadeTransitionWidth = 0.5f;
+        lods[level].renderers.push_back({ RendererPPtr(level + 1) });
+    }
+    group->SetLODArray(lods);
+    group->SetFadeMode(LODGroup::kFadeModeCrossFade);
+    const Bytes groupBytes = ToBytes(WriteObjectStream(*group));
+    VELTO_DELETE(group, kMemBaseObject);
+
+    const uint32_t length = static_cast<uint32_t>(settingsBytes.size());
+    const Bytes lengthBytes = { static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16),
+        static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length) };
+    Save(target, "streamed", Concat({ Bytes { 0 }, lengthBytes, settingsBytes, groupBytes }));
+    Save(target, "safe", Concat({ Bytes { 1 }, lengthBytes, settingsBytes, groupBytes }));
+    Save(target, "tome-only", Concat({ Bytes { 0 }, lengthBytes, settingsBytes }));
+}
 } // namespace
 
 // ---- JSON text ----
@@ -1137,5 +1192,6 @@ int main(int argc, char** argv)
     WriteProceduralMaterialSeeds();
     WriteProceduralTextSeeds();
     WriteJSONReadSeeds();
+    WriteSceneCullingSeeds();
     return g_Failed ? 1 : 0;
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Scene/LODGroup.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Meshes/Billboards/BillboardAsset.h"
@@ -107,6 +108,7 @@ void RegisterAllClasses()
     RegisterClass_SubstanceArchive();
     RegisterClass_ProceduralMaterial();
     RegisterClass_ProceduralTexture();
+    RegisterClass_LODGroup();
 
     ModuleManager& modules = ModuleManager::Get();
     modules.Load();

@@ -42,6 +42,9 @@ LEVELS = {
     "Runtime/GfxDevice/opengles": 10,
     "Runtime/Textures": 11,
     "Runtime/Shaders": 12,
+    # The render face of renderers, the renderer scene, LOD groups and the culling records: the
+    # renderers below the camera derive from and join them, so they sit under Runtime/Meshes.
+    "Runtime/Camera/Scene": 12.5,
     "Runtime/Meshes": 13,
     "Runtime/Camera": 14,
     "Runtime/Lighting": 15,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Scene/IntermediateRenderer.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Rect.h"
@@ -242,6 +243,9 @@ public:
     bool IsValidToRender() const;
     bool IsCurrentlyRendering() const { return m_IsRendering; }
     bool IsCulling() const { return m_IsCulling; }
+    // The one-frame renderers only this camera draws (its renderer list 3).
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+    void ClearIntermediateRenderers(unsigned start = 0) { m_IntermediateRenderers.Clear(start); }
     int CalculateRenderingPath() const;
     bool CalculateUsingHDR() const;
     // The messages that explain why HDR is refused, in order.
@@ -382,6 +386,7 @@ private:
     bool m_IsRendering;
     bool m_IsRenderingStereo;
     bool m_IsCulling;
+    IntermediateRenderers m_IntermediateRenderers;
     bool m_ClearStencilAfterLightingPass;
     float m_StereoSeparation;
     float m_StereoConvergence;

@@ -105,8 +105,8 @@ void Camera::PrepareSceneCullingParameters(
     scene.renderingPath = renderingPath;
     scene.isForwardPath = renderingPath == 1;
     scene.cullLights = (parameters.flags & CameraCullingParameters::kCullFlagNeedsLighting) != 0;
-    // No baked occlusion data exists without the occlusion module's scene data.
-    scene.useOcclusionCulling = false;
+    // Scene culling uses occlusion only when the data is mapped as well.
+    scene.useOcclusionCulling = (parameters.flags & CameraCullingParameters::kCullFlagOcclusionCull) != 0;
 }
 
 void Camera::CalculateCullingParameters(CullingParameters& parameters) const

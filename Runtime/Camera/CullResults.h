@@ -1,59 +1,51 @@
 #pragma once
 
-#include "Runtime/Core/Math/Matrix4x4.h"
-#include "Runtime/Core/Math/Plane.h"
-#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Camera/Culling/VisibleNode.h"
+#include "Runtime/Camera/Scene/CullingOutput.h"
+#include "Runtime/Camera/Scene/LODDataArray.h"
+#include "Runtime/Camera/Scene/RendererType.h"
+#include "Runtime/Camera/Scene/SceneCullingParameters.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Jobs/JobTypes.h"
 
 class Camera;
 class Shader;
 
-// The camera-facing part of what scene culling is given.
-struct CullingParameters
+class BaseRenderer;
+namespace Umbra
 {
-    enum
-    {
-        kMaxPlanes = 10,
-        kLayerCount = 32
-    };
-    // How the per-layer far distances are measured.
-    enum LayerCull
-    {
-        kLayerCullNone = 0,
-        kLayerCullPlanar = 1,
-        kLayerCullSpherical = 2
-    };
+class Tome;
+}
 
-    bool isOrthographic = false;
-    Vector3f position = Vector3f(0.0f, 0.0f, 0.0f);
-    float fieldOfView = 60.0f;
-    float orthoSize = 5.0f;
-    int cameraPixelHeight = 0;
-    Plane cullingPlanes[kMaxPlanes] = {};
-    int cullingPlaneCount = 0;
-    unsigned cullingMask = 0;
-    float layerFarCullDistances[kLayerCount] = {};
-    int layerCull = kLayerCullNone;
-    Matrix4x4f worldToClipMatrix = Matrix4x4f::identity;
-};
-
-// What the camera adds for the whole scene cull.
-struct SceneCullingParameters : CullingParameters
-{
-    int cameraType = 1;
-    int renderingPath = 1;
-    bool isForwardPath = true;
-    bool cullLights = false;
-    bool useOcclusionCulling = false;
-    // A callback of a cube-map render's caller, handed on to culling untouched.
-    void* customCullCallback = nullptr;
-    void* customCullUserData = nullptr;
-};
-
-// The outcome of one camera's cull, handed to its render. The scene's visible nodes, lights and
-// shadow casters belong to the scene culling that fills them (sceneData); the camera only needs
-// to know the cull happened and with which replacement.
+// The outcome of one camera's cull, handed to its render: what scene culling found visible, the
+// renderers it told, and what the camera set up for it. Lights and shadow casters belong to the
+// lighting and shadow code that fills sceneData.
 struct CullResults
 {
+    CullResults();
+    ~CullResults();
+    CullResults(const CullResults&) = delete;
+    CullResults& operator=(const CullResults&) = delete;
+
+    // Clears what the last cull left; with occlusion data sizes the static list to its objects and
+    // gives it a visibility that the occlusion query writes into.
+    void Init(const Umbra::Tome* occlusionData);
+    // Sizes the other lists (and the static one without a visibility) to the renderer lists.
+    void InitDynamic(const RendererCullData* lists);
+    // Lets go of the output, the visibility and the visible nodes.
+    void Release();
+
+    JobFence occlusionFence;
+    JobFence sceneFence;
+    CullingOutput sceneCullingOutput;
+    JobFence prepareFence;
+    dynamic_array<VisibleNode> nodes { kMemTempJobAlloc };
+    // Renderers whose game object handles "OnWillRenderObject".
+    dynamic_array<BaseRenderer*> willRenderRenderers { kMemTempJobAlloc };
+    // Per renderer type, filled only for types with callbacks registered.
+    dynamic_array<BaseRenderer*> visibleByType[kRendererTypeCount];
+    dynamic_array<LODDataArray> lodDataArrays { kMemTempJobAlloc };
     SceneCullingParameters sceneCullParameters;
     Shader* replacementShader = nullptr;
     int replacementTagID = -1;

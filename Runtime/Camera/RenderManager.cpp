@@ -1,11 +1,15 @@
 #include "Runtime/Camera/RenderManager.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/CullingGroupManager.h"
+#include "Runtime/Camera/Culling/SceneCullingRenderer.h"
+#include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace
 {
@@ -14,8 +18,10 @@ RenderManager::FrameHooks s_FrameHooks;
 
 void RemoveAllIntermediateRenderers()
 {
-    // The renderer scene and each camera's one-frame renderers belong to the scene layer, which
-    // clears them through its own reset callback; nothing of them is kept here.
+    // Their device data is gone: no one-frame renderer survives a device reset.
+    Velto::GetRendererScene().ClearIntermediateRenderers();
+    if (s_RenderManager != nullptr)
+        s_RenderManager->ClearCameraIntermediateRenderers();
 }
 } // namespace
 
@@ -35,6 +41,8 @@ void RenderManager::InitializeClass()
         return;
     s_RenderManager = VELTO_NEW(RenderManager, kMemRenderer);
     GfxDevice::ResetGfxDeviceDynamicResourcesCallbacks.Register(&RemoveAllIntermediateRenderers);
+    CullingGroupManager::InitializeClass();
+    SceneCullingRenderer::Install();
 }
 
 void RenderManager::CleanupClass()
@@ -42,6 +50,7 @@ void RenderManager::CleanupClass()
     if (s_RenderManager == nullptr)
         return;
     GfxDevice::ResetGfxDeviceDynamicResourcesCallbacks.Unregister(&RemoveAllIntermediateRenderers);
+    CullingGroupManager::CleanupClass();
     VELTO_DELETE(s_RenderManager, kMemRenderer);
     s_RenderManager = nullptr;
 }
@@ -179,11 +188,27 @@ void RenderManager::RenderCameras(int display)
                 continue;
             SetCurrentCamera(camera);
             // Stereo eyes come from the split device only, which renders each eye as a camera
-            // render of its own target; the frame loop renders the camera once.
+            // render of its own target; the frame loop renders the camera once. Removals that
+            // culling's callbacks deferred happen when the camera is done.
+            Velto::RendererScene& scene = Velto::GetRendererScene();
+            scene.BeginCameraRender();
             CullAndRender(*camera);
+            scene.EndCameraRender();
         }
     }
     AddRemoveCamerasDelayed();
+}
+
+void RenderManager::ClearCameraIntermediateRenderers()
+{
+    for (const CameraList* list : { &m_Cameras, &m_OffScreenCameras })
+    {
+        for (const PPtr<Camera>& entry : *list)
+        {
+            if (Camera* camera = entry)
+                camera->ClearIntermediateRenderers();
+        }
+    }
 }
 
 void RenderManager::UpdateAllRenderers()

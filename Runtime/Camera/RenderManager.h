@@ -35,6 +35,8 @@ public:
     // Only display 0 exists on this platform: any other renders nothing.
     void RenderCameras(int display);
     void UpdateAllRenderers();
+    // Drops the one-frame renderers of every camera it knows.
+    void ClearCameraIntermediateRenderers();
 
     void SetCurrentCamera(Camera* camera);
     Camera* GetCurrentCamera() const;

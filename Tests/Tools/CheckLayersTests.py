@@ -29,6 +29,14 @@ LEVELS = """{"Runtime/Core": 0, "Runtime/Files": 1, "Runtime/Serialization": 2, 
  "Runtime/Player": 4, "Runtime/Mono": 5, "Runtime/Bindings": 5, "Runtime/Textures": 6,
  "Runtime/Shaders": 7, "Modules/Physics": 8, "Platform/TV/Library": 9}"""
 
+# Rows checked against the project's own table.
+PROJECT_CASES = [
+    ("Runtime/Meshes/A.cpp", '#include "Runtime/Camera/Scene/B.h"', None),
+    ("Runtime/Camera/Scene/A.cpp", '#include "Runtime/Shaders/B.h"', None),
+    ("Runtime/Camera/Scene/A.cpp", '#include "Runtime/Camera/B.h"', "includes higher layer Runtime/Camera/B.h"),
+    ("Runtime/Camera/Scene/A.cpp", '#include "Runtime/Meshes/B.h"', "includes higher layer Runtime/Meshes/B.h"),
+]
+
 
 def run_check(root, levels=None):
     command = [sys.executable, str(SCRIPT), "--root", str(root)]
@@ -46,6 +54,19 @@ class CheckLayersTest(unittest.TestCase):
                 (root / source).write_text(line + "\n")
                 (root / "levels.json").write_text(LEVELS)
                 result = run_check(root, root / "levels.json")
+                if expected is None:
+                    self.assertEqual(result.returncode, 0, result.stdout)
+                else:
+                    self.assertEqual(result.returncode, 1, result.stdout)
+                    self.assertIn(expected, result.stdout)
+
+    def test_the_scene_level_sits_between_shaders_and_meshes(self):
+        for source, line, expected in PROJECT_CASES:
+            with self.subTest(source=source, line=line), tempfile.TemporaryDirectory() as folder:
+                root = pathlib.Path(folder)
+                (root / source).parent.mkdir(parents=True)
+                (root / source).write_text(line + "\n")
+                result = run_check(root)
                 if expected is None:
                     self.assertEqual(result.returncode, 0, result.stdout)
                 else:

@@ -2,6 +2,7 @@
 
 #include "Platform/TV/Player/ScreenshotCapture.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -68,6 +69,8 @@ public:
             pool->GarbageCollect(unusedFrames);
     }
     void HandleShadersWithErrors() override { Shader::HandleShadersWithErrors(); }
+    void NotifyInvisibleRenderers() override { Velto::GetRendererScene().NotifyInvisible(); }
+    void ClearIntermediateRenderers() override { Velto::GetRendererScene().ClearIntermediateRenderers(); }
     void UpdateAllRenderers() override
     {
         if (RenderManager* manager = GetRenderManagerPtr())

@@ -35,23 +35,28 @@ public:
         = 0;
     virtual void FreeVisibility(Umbra::Visibility* visibility, bool freeClusters, MemLabelIdentifier label) = 0;
     virtual void SetOcclusionPortalEnabled(const Umbra::Tome* tome, void* gateStates, unsigned index, bool enabled) = 0;
-    virtual void SetupPortals() = 0;
+    // The gate-state buffer of the active scene settings' data (label "Culling"), null without gates.
+    virtual unsigned char* SetupPortals() = 0;
     virtual void OcclusionCullLocalLights(LocalLightCullJobData& data, BlockRange& range) = 0;
-    virtual void CullShadowCastersWithUmbraThreaded(ShadowCullingJobData& data, BlockRange& range, int index) = 0;
+    virtual int CullShadowCastersWithUmbraThreaded(ShadowCullingJobData& data, BlockRange& range, int index) = 0;
     virtual void RemoveDuplicatesFromMultipleIndexLists(
         CullingOutput& output, const Umbra::Tome* tome, Umbra::Visibility** visibilities, int count)
         = 0;
-    virtual void QueryPortalVisibility(
-        Umbra::Visibility* visibility, const SceneCullingParameters* parameters, unsigned flags, int first, int count)
+    // True when the query failed; culling then falls back to the frustum.
+    virtual bool QueryPortalVisibility(
+        Umbra::Visibility* visibility, const SceneCullingParameters* parameters, unsigned flags, int job, int jobCount)
         = 0;
-    virtual void BuildMaskShadowCuller(Umbra::ShadowCullerExt& culler, const Umbra::Visibility* visibility,
-        const SceneCullingParameters* parameters, const Vector3f* lightDirection, const Vector3f* lightPosition,
-        int lightType)
+    // The dynamic casters' boxes come as (minimum, maximum) corner pairs, boxCount pairs.
+    virtual int BuildMaskShadowCuller(Umbra::ShadowCullerExt& culler, const Umbra::Visibility* visibility,
+        const SceneCullingParameters* parameters, const Vector3f* lightDirection, const Vector3f* boxCorners,
+        int boxCount)
         = 0;
     virtual void CullDynamicObjectsUmbra(const AABB* bounds, const Umbra::OcclusionBuffer* buffer, IndexList& visible)
         = 0;
-    virtual void CullBoundingSpheresUmbra(const Vector4f* spheres, const Umbra::OcclusionBuffer* buffer, unsigned first,
-        unsigned count, unsigned stride, unsigned char* results, unsigned char visibleValue, bool conservative)
+    // Sets bit in the state of each sphere of [begin, end) whose box the buffer finds visible and,
+    // when clear is true, clears it for the others.
+    virtual void CullBoundingSpheresUmbra(const Vector4f* spheres, const Umbra::OcclusionBuffer* buffer, unsigned begin,
+        unsigned end, unsigned char* states, unsigned char bit, bool clear)
         = 0;
 
 protected:

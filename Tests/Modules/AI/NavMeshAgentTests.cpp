@@ -67,14 +67,14 @@ protected:
     }
 
     // A game object active in the scene, so its behaviours join their managers when awoken.
-    SceneNode MakeNode(const char* name)
+    TestSceneNode MakeNode(const char* name)
     {
-        SceneNode node = m_Nodes->Make(name);
+        TestSceneNode node = m_Nodes->Make(name);
         node.gameObject->Activate();
         return node;
     }
     template<class T>
-    T& Attach(SceneNode& node)
+    T& Attach(TestSceneNode& node)
     {
         T* component = VELTO_NEW(T, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
         Object::AllocateAndAssignInstanceID(component);
@@ -83,9 +83,9 @@ protected:
         return *component;
     }
     // An agent on a new game object at the position, enabled.
-    NavMeshAgent& MakeAgent(const Vector3f& position, SceneNode* nodeOut = nullptr)
+    NavMeshAgent& MakeAgent(const Vector3f& position, TestSceneNode* nodeOut = nullptr)
     {
-        SceneNode node = MakeNode("agent");
+        TestSceneNode node = MakeNode("agent");
         node.transform->SetPosition(position);
         NavMeshAgent& agent = Attach<NavMeshAgent>(node);
         agent.AwakeFromLoad(kDefaultAwakeFromLoad);
@@ -135,7 +135,7 @@ float YawOf(const Velto::Transform& transform)
 
 TEST_F(NavMeshAgentTest, DefaultsAndScaleMakeTheCrowdParameters)
 {
-    SceneNode node = MakeNode("agent");
+    TestSceneNode node = MakeNode("agent");
     NavMeshAgent& agent = Attach<NavMeshAgent>(node);
     EXPECT_FLOAT_EQ(0.5f, agent.GetRadius());
     EXPECT_FLOAT_EQ(3.5f, agent.GetSpeed());
@@ -163,7 +163,7 @@ TEST_F(NavMeshAgentTest, DefaultsAndScaleMakeTheCrowdParameters)
 
 TEST_F(NavMeshAgentTest, SettersKeepValuesInTheirRanges)
 {
-    SceneNode node = MakeNode("agent");
+    TestSceneNode node = MakeNode("agent");
     NavMeshAgent& agent = Attach<NavMeshAgent>(node);
     struct Case
     {
@@ -255,7 +255,7 @@ TEST_F(NavMeshAgentTest, APlacedAgentChecksPathsSamplesAndAreaCosts)
 TEST_F(NavMeshAgentTest, AnAgentWalksToItsDestinationMovingAndTurningItsTransformEveryFrame)
 {
     LoadFloor();
-    SceneNode node;
+    TestSceneNode node;
     NavMeshAgent& agent = MakeAgent(Vector3f(1.5f, 0.5f, 1.5f), &node);
     agent.SetBaseOffset(0.5f);
     ASSERT_TRUE(agent.IsPlaced());
@@ -314,8 +314,8 @@ TEST_F(NavMeshAgentTest, AgentTransformsAreWrittenByOneJobPerTenAgentsUpToSixtee
 TEST_F(NavMeshAgentTest, LinksConnectOnlyWithBothEndsOutsideTheNotWalkableArea)
 {
     LoadFloor();
-    SceneNode owner = MakeNode("link");
-    SceneNode start = MakeNode("start"), end = MakeNode("end");
+    TestSceneNode owner = MakeNode("link");
+    TestSceneNode start = MakeNode("start"), end = MakeNode("end");
     start.transform->SetPosition(Vector3f(1.5f, 0, 1.5f));
     end.transform->SetPosition(Vector3f(8.5f, 0, 1.5f));
 
@@ -361,8 +361,8 @@ TEST_F(NavMeshAgentTest, LinksConnectOnlyWithBothEndsOutsideTheNotWalkableArea)
 TEST_F(NavMeshAgentTest, AnAgentOnALinkKeepsCrossingWhenTheLinkMovesAndIsRebuilt)
 {
     LoadTwoFloors();
-    SceneNode owner = MakeNode("link");
-    SceneNode start = MakeNode("start"), end = MakeNode("end");
+    TestSceneNode owner = MakeNode("link");
+    TestSceneNode start = MakeNode("start"), end = MakeNode("end");
     start.transform->SetPosition(Vector3f(3.0f, 0, 5.0f));
     end.transform->SetPosition(Vector3f(8.0f, 1.0f, 5.0f));
     OffMeshLink& link = Attach<OffMeshLink>(owner);

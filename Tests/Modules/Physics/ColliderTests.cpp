@@ -9,7 +9,7 @@ using ColliderTest = PhysicsSceneTest;
 
 TEST_F(ColliderTest, AColliderAloneGetsAStaticActorWithItsLayerAddressAndStaticBit)
 {
-    SceneNode node = MakeNode("wall");
+    TestSceneNode node = MakeNode("wall");
     node.gameObject->SetLayer(9);
     node.transform->SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
     SphereCollider& sphere = AddSphere(node);
@@ -54,14 +54,14 @@ TEST_F(ColliderTest, TriggersAndReportMasksShapeTheFlagsAndWordZero)
     } cases[] = { { 0, 0x3 }, { 0x2, 0x21403 }, { 0x1, 0x21C03 }, { 0x3, 0x21C03 }, { 0x200, 0x3 } };
     for (const auto& c : cases)
     {
-        SceneNode node = MakeNode("reporter");
+        TestSceneNode node = MakeNode("reporter");
         node.gameObject->SetLayer(3);
         AddReceiver(node, c.mask);
         SphereCollider& sphere = AddSphere(node);
         ASSERT_NE(nullptr, sphere.GetShape());
         EXPECT_EQ(c.word0, sphere.GetShape()->getSimulationFilterData().word0) << c.mask;
     }
-    SceneNode node = MakeNode("trigger");
+    TestSceneNode node = MakeNode("trigger");
     SphereCollider& trigger = AddSphere(node, 0.5f, true);
     EXPECT_EQ(PxShapeFlag::eTRIGGER_SHAPE | PxShapeFlag::eSCENE_QUERY_SHAPE | PxShapeFlag::eVISUALIZATION,
         trigger.GetShape()->getFlags());
@@ -72,7 +72,7 @@ TEST_F(ColliderTest, TriggersAndReportMasksShapeTheFlagsAndWordZero)
 
 TEST_F(ColliderTest, IgnoreListsStayOrderedAndSymmetricAndNeverHoldTheColliderItself)
 {
-    SceneNode a = MakeNode("a"), b = MakeNode("b"), c = MakeNode("c");
+    TestSceneNode a = MakeNode("a"), b = MakeNode("b"), c = MakeNode("c");
     SphereCollider& first = AddSphere(a);
     SphereCollider& second = AddSphere(b);
     SphereCollider& third = AddSphere(c);
@@ -113,7 +113,7 @@ TEST_F(ColliderTest, IgnoreListsStayOrderedAndSymmetricAndNeverHoldTheColliderIt
 
 TEST_F(ColliderTest, ContactOffsetsNeedAShapeAndMustBePositive)
 {
-    SceneNode node = MakeNode("offset");
+    TestSceneNode node = MakeNode("offset");
     SphereCollider& sphere = AddSphere(node);
     EXPECT_EQ(0.01f, sphere.GetContactOffset());
     EXPECT_EQ(0.01f, sphere.GetShape()->getContactOffset());
@@ -138,7 +138,7 @@ TEST_F(ColliderTest, ContactOffsetsNeedAShapeAndMustBePositive)
 
 TEST_F(ColliderTest, LayerChangesRewriteTheLayerByteAndKeepTheReportFlags)
 {
-    SceneNode node = MakeNode("layered");
+    TestSceneNode node = MakeNode("layered");
     AddReceiver(node, 0x2);
     SphereCollider& sphere = AddSphere(node);
     node.gameObject->SetLayer(31);
@@ -148,9 +148,9 @@ TEST_F(ColliderTest, LayerChangesRewriteTheLayerByteAndKeepTheReportFlags)
 
 TEST_F(ColliderTest, ANonFiniteRelativePoseIsReportedWithTheHierarchyPath)
 {
-    SceneNode parent = MakeNode("body");
+    TestSceneNode parent = MakeNode("body");
     AddBody(parent);
-    SceneNode child = MakeNode("child", parent.transform);
+    TestSceneNode child = MakeNode("child", parent.transform);
     SphereCollider& sphere = AddSphere(child);
     sphere.SetCenter(Vector3f(std::numeric_limits<float>::infinity(), 0.0f, 0.0f));
     m_Console.Clear();

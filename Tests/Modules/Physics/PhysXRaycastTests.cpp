@@ -29,7 +29,7 @@ protected:
     }
     BoxCollider& BoxAt(const Vector3f& position, bool trigger = false)
     {
-        SceneNode node = MakeNode("box");
+        TestSceneNode node = MakeNode("box");
         node.transform->SetPosition(position);
         BoxCollider& box = AddBox(node);
         box.SetIsTrigger(trigger);
@@ -72,7 +72,7 @@ TEST_F(PhysXRaycastTest, ABatchReportsTheNearestSolidHitOfEachRayInRayOrder)
 
 TEST_F(PhysXRaycastTest, ARayStartingInsideABoxReportsItOnlyWhenAskedTo)
 {
-    SceneNode node = MakeNode("body");
+    TestSceneNode node = MakeNode("body");
     BoxCollider& inside = AddBox(node, Vector3f(2.0f, 2.0f, 2.0f));
     Rigidbody& body = AddBody(node);
     body.SetIsKinematic(true);
@@ -91,11 +91,11 @@ TEST_F(PhysXRaycastTest, ARayStartingInsideABoxReportsItOnlyWhenAskedTo)
 
 TEST_F(PhysXRaycastTest, SingleRaysGoThroughTheManagerAndHitsNameTheBodysGameObject)
 {
-    SceneNode parent = MakeNode("body");
+    TestSceneNode parent = MakeNode("body");
     parent.transform->SetPosition(Vector3f(3.0f, 0.0f, 0.0f));
     Rigidbody& body = AddBody(parent);
     body.SetIsKinematic(true);
-    SceneNode child = MakeNode("child", parent.transform);
+    TestSceneNode child = MakeNode("child", parent.transform);
     AddBox(child);
     BoxAt(Vector3f(6.0f, 0.0f, 0.0f));
     const Ray ray(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f));

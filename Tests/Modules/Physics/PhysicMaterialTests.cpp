@@ -211,8 +211,8 @@ TEST_F(PhysicMaterialTest, TheDefaultMaterialMirrorsBounceAndCombineAtOnceAndFri
 
 TEST_F(PhysicMaterialTest, AnInstantiatedMaterialIsTheOwnersOneCopy)
 {
-    SceneNode node = MakeNode("Owner");
-    SceneNode otherNode = MakeNode("Other");
+    TestSceneNode node = MakeNode("Owner");
+    TestSceneNode otherNode = MakeNode("Other");
     SphereCollider& owner = AddSphere(node);
     SphereCollider& otherOwner = AddSphere(otherNode);
 
@@ -260,7 +260,7 @@ TEST_F(PhysicMaterialTest, DataWithTheOldBouncinessSpellingLoadsItsBounciness)
 TEST_F(PhysicMaterialTest, ShapesUseTheirMaterialsKitMaterialOrTheDefaultOne)
 {
     PhysicMaterial& material = MakeMaterial("Metal");
-    SceneNode node = MakeNode("Ball");
+    TestSceneNode node = MakeNode("Ball");
     SphereCollider& sphere = AddSphere(node);
     PxMaterial* used = nullptr;
     ASSERT_NE(nullptr, sphere.GetShape());

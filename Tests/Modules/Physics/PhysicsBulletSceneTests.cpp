@@ -25,10 +25,10 @@ protected:
 
 TEST_F(PhysicsBulletSceneTest, ABallFallsOntoTheGroundComesToRestAndReportsItsTouch)
 {
-    SceneNode ground = MakeNode("ground");
+    TestSceneNode ground = MakeNode("ground");
     ground.transform->SetPosition(Vector3f(0.0f, -10.0f, 0.0f));
     AddSphere(ground, 10.0f);
-    SceneNode ball = MakeNode("ball");
+    TestSceneNode ball = MakeNode("ball");
     ball.transform->SetPosition(Vector3f(0.0f, 2.0f, 0.0f));
     PhysicsMessageReceiver& receiver = AddReceiver(ball, 0x2);
     AddSphere(ball, 0.5f);
@@ -43,10 +43,10 @@ TEST_F(PhysicsBulletSceneTest, ABallFallsOntoTheGroundComesToRestAndReportsItsTo
 
 TEST_F(PhysicsBulletSceneTest, ABallFallsThroughATriggerEnteringAndLeavingIt)
 {
-    SceneNode zone = MakeNode("zone");
+    TestSceneNode zone = MakeNode("zone");
     PhysicsMessageReceiver& zoneReceiver = AddReceiver(zone);
     AddSphere(zone, 1.0f, true);
-    SceneNode ball = MakeNode("ball");
+    TestSceneNode ball = MakeNode("ball");
     ball.transform->SetPosition(Vector3f(0.0f, 3.0f, 0.0f));
     PhysicsMessageReceiver& ballReceiver = AddReceiver(ball);
     AddSphere(ball, 0.25f);
@@ -60,7 +60,7 @@ TEST_F(PhysicsBulletSceneTest, ABallFallsThroughATriggerEnteringAndLeavingIt)
 
 TEST_F(PhysicsBulletSceneTest, AKinematicBodyMovedByMovePositionReachesTheTargetInTheNextStep)
 {
-    SceneNode node = MakeNode("platform");
+    TestSceneNode node = MakeNode("platform");
     AddSphere(node, 0.5f);
     Rigidbody& body = AddBody(node);
     body.SetIsKinematic(true);
@@ -72,7 +72,7 @@ TEST_F(PhysicsBulletSceneTest, AKinematicBodyMovedByMovePositionReachesTheTarget
 
 TEST_F(PhysicsBulletSceneTest, AVelocityChangeOnAHeavyBodyChangesItsVelocityByTheGivenAmount)
 {
-    SceneNode node = MakeNode("puck");
+    TestSceneNode node = MakeNode("puck");
     AddSphere(node, 0.5f);
     Rigidbody& body = AddBody(node);
     body.SetUseGravity(false);

@@ -27,10 +27,10 @@ using PhysicsFixedStepTest = PhysicsSceneTest;
 
 TEST_F(PhysicsFixedStepTest, AStepLogsSetUpErrorsOnceSimulatesFetchesAndWritesPosesParentFirst)
 {
-    SceneNode parent = MakeNode("parent");
+    TestSceneNode parent = MakeNode("parent");
     AddSphere(parent);
     Rigidbody& parentBody = AddBody(parent);
-    SceneNode child = MakeNode("child", parent.transform);
+    TestSceneNode child = MakeNode("child", parent.transform);
     AddSphere(child);
     Rigidbody& childBody = AddBody(child);
     m_PhysicsManager->AddSetupError("Could not make the collider.", &childBody);
@@ -55,13 +55,13 @@ TEST_F(PhysicsFixedStepTest, AStepLogsSetUpErrorsOnceSimulatesFetchesAndWritesPo
 
 TEST_F(PhysicsFixedStepTest, ASleepingChildFollowsItsParentAndAFollowingKinematicBodyIsNotWrittenBack)
 {
-    SceneNode parent = MakeNode("parent");
+    TestSceneNode parent = MakeNode("parent");
     Rigidbody& parentBody = AddBody(parent);
-    SceneNode child = MakeNode("child", parent.transform);
+    TestSceneNode child = MakeNode("child", parent.transform);
     child.transform->SetLocalPosition(Vector3f(0.0f, 1.0f, 0.0f));
     Rigidbody& childBody = AddBody(child);
     childBody.Sleep();
-    SceneNode mover = MakeNode("mover");
+    TestSceneNode mover = MakeNode("mover");
     Rigidbody& kinematic = AddBody(mover);
     kinematic.SetIsKinematic(true);
     mover.transform->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
@@ -89,7 +89,7 @@ TEST_F(PhysicsFixedStepTest, TheTransformSwitchTurnsTheCollidersMessageOffAndOnA
 
 TEST_F(PhysicsFixedStepTest, InterpolationShowsTheMidPoseAndTheResetRestoresTheSimulatedOneQuietly)
 {
-    SceneNode node = MakeNode("smooth");
+    TestSceneNode node = MakeNode("smooth");
     PhysicsMessageReceiver& receiver = AddReceiver(node);
     receiver.m_RecordTransformChanges = true;
     Rigidbody& body = AddBody(node);
@@ -124,7 +124,7 @@ TEST_F(PhysicsFixedStepTest, InterpolationShowsTheMidPoseAndTheResetRestoresTheS
 
 TEST_F(PhysicsFixedStepTest, ExtrapolationRunsOnByTheUnclampedElapsedTime)
 {
-    SceneNode node = MakeNode("ahead");
+    TestSceneNode node = MakeNode("ahead");
     Rigidbody& body = AddBody(node);
     body.SetInterpolation(2);
     Step();
@@ -147,7 +147,7 @@ TEST_F(PhysicsFixedStepTest, AngularVelocityTurnsIntoTheRotationOfItsStep)
 
 TEST_F(PhysicsFixedStepTest, BodiesWhoseObjectsWantVelocityChangesHearOfThem)
 {
-    SceneNode node = MakeNode("obstacle");
+    TestSceneNode node = MakeNode("obstacle");
     Rigidbody& body = AddBody(node);
     PhysicsMessageReceiver& receiver = AddReceiver(node, 0x20);
     body.SetVelocity(Vector3f(0.0f, 3.0f, 0.0f));

@@ -25,7 +25,7 @@ protected:
 TEST_F(PhysicsModuleTest, BodyStateGravityCapsuleHeightAndMaterialGoThroughTheirSlots)
 {
     ASSERT_NE(nullptr, m_Physics);
-    SceneNode node = MakeNode("body");
+    TestSceneNode node = MakeNode("body");
     CapsuleCollider& capsule = AddCapsule(node, 0.5f, 2.0f, 1);
     Rigidbody& body = AddBody(node);
     IPhysics::RigidBodyState state;

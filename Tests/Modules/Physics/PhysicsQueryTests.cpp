@@ -26,7 +26,7 @@ protected:
     // A unit box centred at (x, 0, 0).
     BoxCollider& BoxAt(float x, const char* name = "box")
     {
-        SceneNode node = MakeNode(name);
+        TestSceneNode node = MakeNode(name);
         node.transform->SetPosition(Vector3f(x, 0.0f, 0.0f));
         return AddBox(node);
     }
@@ -123,7 +123,7 @@ TEST_F(PhysicsQueryTest, LayersTriggersAndBodiesThatDetectNoCollisionsDecideWhat
     m_PhysicsManager->SetQueriesHitTriggers(true);
     box.SetIsTrigger(false);
 
-    SceneNode bodyNode = MakeNode("ghost");
+    TestSceneNode bodyNode = MakeNode("ghost");
     bodyNode.transform->SetPosition(Vector3f(0.0f, 0.0f, 3.0f));
     AddBox(bodyNode);
     Rigidbody& body = AddBody(bodyNode);
@@ -254,11 +254,11 @@ TEST_F(PhysicsQueryTest, CastsStartingInsideAColliderReportItOnlyInTheirAllHitFo
 
 TEST_F(PhysicsQueryTest, ABodySweepNeverReportsTheBodysOwnColliders)
 {
-    SceneNode bodyNode = MakeNode("body");
+    TestSceneNode bodyNode = MakeNode("body");
     AddBox(bodyNode);
     Rigidbody& body = AddBody(bodyNode);
     body.SetIsKinematic(true);
-    SceneNode child = MakeNode("child", bodyNode.transform);
+    TestSceneNode child = MakeNode("child", bodyNode.transform);
     child.transform->SetLocalPosition(Vector3f(2.0f, 0.0f, 0.0f));
     AddBox(child);
     BoxCollider& wall = BoxAt(6.0f, "wall");

@@ -56,7 +56,7 @@ protected:
         m_Other = &AddSphere(m_OtherNode);
     }
 
-    SceneNode m_TriggerNode, m_OtherNode;
+    TestSceneNode m_TriggerNode, m_OtherNode;
     PhysicsMessageReceiver* m_TriggerReceiver = nullptr;
     PhysicsMessageReceiver* m_OtherReceiver = nullptr;
     SphereCollider* m_Trigger = nullptr;
@@ -138,10 +138,10 @@ TEST_F(PhysicsReportsTest, DisablingAColliderInsideATriggerDropsItsPairsWithoutA
 
 TEST_F(PhysicsReportsTest, TriggerMessagesReachTheBodiesOfBothSides)
 {
-    SceneNode bodyNode = MakeNode("body");
+    TestSceneNode bodyNode = MakeNode("body");
     PhysicsMessageReceiver& bodyReceiver = AddReceiver(bodyNode);
     AddBody(bodyNode);
-    SceneNode child = MakeNode("child", bodyNode.transform);
+    TestSceneNode child = MakeNode("child", bodyNode.transform);
     PhysicsMessageReceiver& childReceiver = AddReceiver(child);
     SphereCollider& childSphere = AddSphere(child);
     ASSERT_NE(nullptr, childSphere.GetRigidbody());
@@ -155,7 +155,7 @@ TEST_F(PhysicsReportsTest, TriggerMessagesReachTheBodiesOfBothSides)
 
 TEST_F(PhysicsReportsTest, OneRecordSendsEnterBeforeExitToTheBodyAndThenTheStaticCollider)
 {
-    SceneNode bodyNode = MakeNode("falling");
+    TestSceneNode bodyNode = MakeNode("falling");
     PhysicsMessageReceiver& bodyReceiver = AddReceiver(bodyNode);
     SphereCollider& falling = AddSphere(bodyNode);
     Rigidbody& body = AddBody(bodyNode);
@@ -173,7 +173,7 @@ TEST_F(PhysicsReportsTest, OneRecordSendsEnterBeforeExitToTheBodyAndThenTheStati
 
 TEST_F(PhysicsReportsTest, ContactRecordsKeepSixteenPointsSumImpulsesAndSkipDeletedParts)
 {
-    SceneNode bodyNode = MakeNode("falling");
+    TestSceneNode bodyNode = MakeNode("falling");
     SphereCollider& falling = AddSphere(bodyNode);
     Rigidbody& body = AddBody(bodyNode);
     body.SetVelocity(Vector3f(0.0f, -2.0f, 0.0f));

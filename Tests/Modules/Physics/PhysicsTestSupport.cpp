@@ -160,14 +160,14 @@ void PhysicsSceneTest::TearDown()
     PhysicsKitTest::TearDown();
 }
 
-SceneNode PhysicsSceneTest::MakeNode(const char* name, Velto::Transform* parent)
+TestSceneNode PhysicsSceneTest::MakeNode(const char* name, Velto::Transform* parent)
 {
-    SceneNode node = m_Nodes->Make(name, parent);
+    TestSceneNode node = m_Nodes->Make(name, parent);
     node.gameObject->Activate();
     return node;
 }
 
-SphereCollider& PhysicsSceneTest::AddSphere(SceneNode& node, float radius, bool trigger)
+SphereCollider& PhysicsSceneTest::AddSphere(TestSceneNode& node, float radius, bool trigger)
 {
     SphereCollider& sphere = AttachComponent<SphereCollider>(*node.gameObject, m_Components);
     sphere.SetRadius(radius);
@@ -176,14 +176,14 @@ SphereCollider& PhysicsSceneTest::AddSphere(SceneNode& node, float radius, bool 
     return sphere;
 }
 
-BoxCollider& PhysicsSceneTest::AddBox(SceneNode& node, const Vector3f& size)
+BoxCollider& PhysicsSceneTest::AddBox(TestSceneNode& node, const Vector3f& size)
 {
     BoxCollider& box = AttachComponent<BoxCollider>(*node.gameObject, m_Components);
     box.SetSize(size);
     return box;
 }
 
-CapsuleCollider& PhysicsSceneTest::AddCapsule(SceneNode& node, float radius, float height, int direction)
+CapsuleCollider& PhysicsSceneTest::AddCapsule(TestSceneNode& node, float radius, float height, int direction)
 {
     CapsuleCollider& capsule = AttachComponent<CapsuleCollider>(*node.gameObject, m_Components);
     capsule.SetDirection(direction);
@@ -192,12 +192,12 @@ CapsuleCollider& PhysicsSceneTest::AddCapsule(SceneNode& node, float radius, flo
     return capsule;
 }
 
-Rigidbody& PhysicsSceneTest::AddBody(SceneNode& node)
+Rigidbody& PhysicsSceneTest::AddBody(TestSceneNode& node)
 {
     return AttachComponent<Rigidbody>(*node.gameObject, m_Components);
 }
 
-PhysicsMessageReceiver& PhysicsSceneTest::AddReceiver(SceneNode& node, int mask)
+PhysicsMessageReceiver& PhysicsSceneTest::AddReceiver(TestSceneNode& node, int mask)
 {
     PhysicsMessageReceiver& receiver = AttachComponent<PhysicsMessageReceiver>(*node.gameObject, m_Components);
     receiver.m_Mask = mask;

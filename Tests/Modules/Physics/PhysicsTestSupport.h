@@ -88,12 +88,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    SceneNode MakeNode(const char* name, Velto::Transform* parent = nullptr);
-    SphereCollider& AddSphere(SceneNode& node, float radius = 0.5f, bool trigger = false);
-    BoxCollider& AddBox(SceneNode& node, const Vector3f& size = Vector3f(1.0f, 1.0f, 1.0f));
-    CapsuleCollider& AddCapsule(SceneNode& node, float radius = 0.5f, float height = 1.0f, int direction = 1);
-    Rigidbody& AddBody(SceneNode& node);
-    PhysicsMessageReceiver& AddReceiver(SceneNode& node, int mask = 0);
+    TestSceneNode MakeNode(const char* name, Velto::Transform* parent = nullptr);
+    SphereCollider& AddSphere(TestSceneNode& node, float radius = 0.5f, bool trigger = false);
+    BoxCollider& AddBox(TestSceneNode& node, const Vector3f& size = Vector3f(1.0f, 1.0f, 1.0f));
+    CapsuleCollider& AddCapsule(TestSceneNode& node, float radius = 0.5f, float height = 1.0f, int direction = 1);
+    Rigidbody& AddBody(TestSceneNode& node);
+    PhysicsMessageReceiver& AddReceiver(TestSceneNode& node, int mask = 0);
     // Steps once through the manager's fixed update.
     void Step();
 

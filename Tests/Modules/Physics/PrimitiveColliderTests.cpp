@@ -82,7 +82,7 @@ TEST_F(PrimitiveColliderTest, BoxHalfExtentsFollowTheAbsoluteScaleWithATinyFloor
     {
         SCOPED_TRACE(testing::Message() << "size (" << c.size.x << ", " << c.size.y << ", " << c.size.z << ") scale ("
                                         << c.scale.x << ", " << c.scale.y << ", " << c.scale.z << ")");
-        SceneNode node = MakeNode("box");
+        TestSceneNode node = MakeNode("box");
         node.transform->SetLocalScale(c.scale);
         BoxCollider& box = AddBox(node, c.size);
         ASSERT_NE(nullptr, box.GetShape());
@@ -110,7 +110,7 @@ TEST_F(PrimitiveColliderTest, SphereRadiusTakesTheLargestAxisWithAFloor)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "radius " << c.radius << " scale y " << c.scale.y);
-        SceneNode node = MakeNode("sphere");
+        TestSceneNode node = MakeNode("sphere");
         node.transform->SetLocalScale(c.scale);
         SphereCollider& sphere = AddSphere(node, c.radius);
         PxSphereGeometry geometry;
@@ -145,7 +145,7 @@ TEST_F(PrimitiveColliderTest, CapsuleRadiusComesFromTheCrossAxesAndTheCylinderFr
     {
         SCOPED_TRACE(
             testing::Message() << "radius " << c.radius << " height " << c.height << " direction " << c.direction);
-        SceneNode node = MakeNode("capsule");
+        TestSceneNode node = MakeNode("capsule");
         node.transform->SetLocalScale(c.scale);
         CapsuleCollider& capsule = AddCapsule(node, c.radius, c.height, c.direction);
         PxCapsuleGeometry geometry;
@@ -169,7 +169,7 @@ TEST_F(PrimitiveColliderTest, TheCapsuleIsTurnedFromTheKitsXAxisOntoItsDirection
         { -1, PxQuat(0.0f, 0.0f, 0.0f, 1.0f) },
         { 3, PxQuat(0.0f, 0.0f, 0.0f, 1.0f) },
     };
-    SceneNode node = MakeNode("capsule");
+    TestSceneNode node = MakeNode("capsule");
     node.transform->SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
     CapsuleCollider& capsule = AddCapsule(node, 0.5f, 2.0f, 0);
     for (const Case& c : cases)
@@ -191,7 +191,7 @@ TEST_F(PrimitiveColliderTest, TheCapsuleIsTurnedFromTheKitsXAxisOntoItsDirection
 
 TEST_F(PrimitiveColliderTest, ARadiusChangeKeepsTheKitHalfHeightUntilTheHeightIsSetAgain)
 {
-    SceneNode node = MakeNode("capsule");
+    TestSceneNode node = MakeNode("capsule");
     CapsuleCollider& capsule = AddCapsule(node, 0.5f, 4.0f, 1);
     PxCapsuleGeometry geometry;
     ASSERT_TRUE(capsule.GetShape()->getCapsuleGeometry(geometry));
@@ -207,9 +207,9 @@ TEST_F(PrimitiveColliderTest, ARadiusChangeKeepsTheKitHalfHeightUntilTheHeightIs
 
 TEST_F(PrimitiveColliderTest, ScalingTheTransformResizesTheShapeInPlace)
 {
-    SceneNode boxNode = MakeNode("box");
+    TestSceneNode boxNode = MakeNode("box");
     BoxCollider& box = AddBox(boxNode, Vector3f(1.0f, 2.0f, 3.0f));
-    SceneNode capsuleNode = MakeNode("capsule");
+    TestSceneNode capsuleNode = MakeNode("capsule");
     CapsuleCollider& capsule = AddCapsule(capsuleNode, 0.5f, 3.0f, 1);
     const PxShape* boxShape = box.GetShape();
     const PxShape* capsuleShape = capsule.GetShape();
@@ -227,7 +227,7 @@ TEST_F(PrimitiveColliderTest, ScalingTheTransformResizesTheShapeInPlace)
 
 TEST_F(PrimitiveColliderTest, ASizeEqualToTheStoredOneStillRefreshesTheShapeAndTheBodysMass)
 {
-    SceneNode node = MakeNode("body");
+    TestSceneNode node = MakeNode("body");
     BoxCollider& box = AddBox(node);
     SphereCollider& sphere = AddSphere(node);
     CapsuleCollider& capsule = AddCapsule(node);
@@ -254,10 +254,10 @@ TEST_F(PrimitiveColliderTest, ASizeEqualToTheStoredOneStillRefreshesTheShapeAndT
 
 TEST_F(PrimitiveColliderTest, CentresPoseTheShapeOnItsBodyOrItsStaticActor)
 {
-    SceneNode parent = MakeNode("body");
+    TestSceneNode parent = MakeNode("body");
     parent.transform->SetPosition(Vector3f(0.0f, 5.0f, 0.0f));
     AddBody(parent);
-    SceneNode child = MakeNode("child", parent.transform);
+    TestSceneNode child = MakeNode("child", parent.transform);
     child.transform->SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
     child.transform->SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
     BoxCollider& onBody = AddBox(child);
@@ -268,7 +268,7 @@ TEST_F(PrimitiveColliderTest, CentresPoseTheShapeOnItsBodyOrItsStaticActor)
     EXPECT_EQ(1, PxKitCountCalls("PxRigidBodyExt::setMassAndUpdateInertia"))
         << "a change the collider made itself gives the body its new mass distribution";
 
-    SceneNode alone = MakeNode("static");
+    TestSceneNode alone = MakeNode("static");
     alone.transform->SetPosition(Vector3f(0.0f, 0.0f, 3.0f));
     SphereCollider& sphere = AddSphere(alone);
     sphere.SetCenter(Vector3f(0.0f, 0.0f, 1.0f));
@@ -278,7 +278,7 @@ TEST_F(PrimitiveColliderTest, CentresPoseTheShapeOnItsBodyOrItsStaticActor)
 
 TEST_F(PrimitiveColliderTest, BoundsOfSpheresAndCapsulesComeFromTheirOwnSizes)
 {
-    SceneNode sphereNode = MakeNode("sphere");
+    TestSceneNode sphereNode = MakeNode("sphere");
     sphereNode.transform->SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
     sphereNode.transform->SetLocalScale(Vector3f(1.0f, 3.0f, 2.0f));
     SphereCollider& sphere = AddSphere(sphereNode, 0.5f);
@@ -287,7 +287,7 @@ TEST_F(PrimitiveColliderTest, BoundsOfSpheresAndCapsulesComeFromTheirOwnSizes)
     ExpectVectorNear(Vector3f(1.0f, 5.0f, 3.0f), sphereBounds.m_Center);
     ExpectVectorNear(Vector3f(1.5f, 1.5f, 1.5f), sphereBounds.m_Extent);
 
-    SceneNode capsuleNode = MakeNode("capsule");
+    TestSceneNode capsuleNode = MakeNode("capsule");
     // Turned 90 degrees about X, the capsule along Z lies along Y in the world.
     capsuleNode.transform->SetLocalRotation(AxisAngleToQuaternion(Vector3f(1.0f, 0.0f, 0.0f), 1.5707964f));
     CapsuleCollider& capsule = AddCapsule(capsuleNode, 0.5f, 4.0f, 2);
@@ -295,14 +295,14 @@ TEST_F(PrimitiveColliderTest, BoundsOfSpheresAndCapsulesComeFromTheirOwnSizes)
     ExpectVectorNear(Vector3f(0.0f, 0.0f, 0.0f), capsuleBounds.m_Center);
     ExpectVectorNear(Vector3f(0.5f, 2.0f, 0.5f), capsuleBounds.m_Extent);
 
-    SceneNode boxNode = MakeNode("box");
+    TestSceneNode boxNode = MakeNode("box");
     BoxCollider& box = AddBox(boxNode, Vector3f(2.0f, 4.0f, 6.0f));
     ExpectVectorNear(Vector3f(1.0f, 2.0f, 3.0f), box.GetBounds().m_Extent, 0.05f);
 }
 
 TEST_F(PrimitiveColliderTest, StoredFieldsLoadAndAnOldBoxDoublesItsExtents)
 {
-    SceneNode node = MakeNode("box");
+    TestSceneNode node = MakeNode("box");
     BoxCollider& box = AddBox(node);
     BoxColliderVersion1Data stored;
     ReadThroughTypeTree(stored, box);
@@ -332,7 +332,7 @@ protected:
 
 TEST_F(PrimitiveColliderBulletTest, EachPrimitiveRestsOnTheGroundAtItsOwnHalfHeight)
 {
-    SceneNode ground = MakeNode("ground");
+    TestSceneNode ground = MakeNode("ground");
     ground.transform->SetPosition(Vector3f(0.0f, -0.5f, 0.0f));
     AddBox(ground, Vector3f(40.0f, 1.0f, 40.0f));
     struct Case
@@ -342,7 +342,7 @@ TEST_F(PrimitiveColliderBulletTest, EachPrimitiveRestsOnTheGroundAtItsOwnHalfHei
         float restingHeight;
     } cases[] = { { "standing capsule", 0.0f, 1.0f }, { "lying capsule", 4.0f, 0.5f }, { "tall box", 8.0f, 1.5f },
         { "sphere", 12.0f, 0.75f } };
-    std::vector<SceneNode> nodes;
+    std::vector<TestSceneNode> nodes;
     for (const Case& c : cases)
     {
         nodes.push_back(MakeNode(c.name));
@@ -352,7 +352,7 @@ TEST_F(PrimitiveColliderBulletTest, EachPrimitiveRestsOnTheGroundAtItsOwnHalfHei
     AddCapsule(nodes[1], 0.5f, 2.0f, 2);
     AddBox(nodes[2], Vector3f(1.0f, 3.0f, 1.0f));
     AddSphere(nodes[3], 0.75f);
-    for (SceneNode& node : nodes)
+    for (TestSceneNode& node : nodes)
     {
         Rigidbody& body = AddBody(node);
         body.SetFreezeRotation(true);

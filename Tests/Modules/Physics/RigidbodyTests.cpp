@@ -38,10 +38,10 @@ using RigidbodyTest = PhysicsSceneTest;
 
 TEST_F(RigidbodyTest, ABodyTakesTheCollidersOfItsObjectAndOfItsChildren)
 {
-    SceneNode parent = MakeNode("body");
+    TestSceneNode parent = MakeNode("body");
     SphereCollider& own = AddSphere(parent);
     Rigidbody& body = AddBody(parent);
-    SceneNode child = MakeNode("child", parent.transform);
+    TestSceneNode child = MakeNode("child", parent.transform);
     child.transform->SetLocalPosition(Vector3f(0.0f, 2.0f, 0.0f));
     SphereCollider& below = AddSphere(child);
     ASSERT_NE(nullptr, body.GetActor());
@@ -57,7 +57,7 @@ TEST_F(RigidbodyTest, ABodyTakesTheCollidersOfItsObjectAndOfItsChildren)
 
 TEST_F(RigidbodyTest, WordTwoCarriesTheActorKindTheContinuousBitsAndTheCollisionSwitch)
 {
-    SceneNode node = MakeNode("body");
+    TestSceneNode node = MakeNode("body");
     SphereCollider& sphere = AddSphere(node);
     Rigidbody& body = AddBody(node);
     const struct
@@ -80,7 +80,7 @@ TEST_F(RigidbodyTest, WordTwoCarriesTheActorKindTheContinuousBitsAndTheCollision
 
 TEST_F(RigidbodyTest, ForcesFollowTheEngineModes)
 {
-    SceneNode node = MakeNode("body");
+    TestSceneNode node = MakeNode("body");
     AddSphere(node);
     Rigidbody& body = AddBody(node);
     body.SetMass(2.0f);
@@ -121,7 +121,7 @@ TEST_F(RigidbodyTest, ForcesFollowTheEngineModes)
 
 TEST_F(RigidbodyTest, MassAndInertiaAreKeptInTheirRanges)
 {
-    SceneNode node = MakeNode("body");
+    TestSceneNode node = MakeNode("body");
     AddSphere(node);
     Rigidbody& body = AddBody(node);
     const struct
@@ -150,7 +150,7 @@ TEST_F(RigidbodyTest, MassAndInertiaAreKeptInTheirRanges)
 
 TEST_F(RigidbodyTest, ABodyWithOnlyTriggersHasUnitInertiaAtTheOrigin)
 {
-    SceneNode node = MakeNode("body");
+    TestSceneNode node = MakeNode("body");
     AddSphere(node, 2.0f, true);
     Rigidbody& body = AddBody(node);
     body.SetMass(4.0f);
@@ -161,7 +161,7 @@ TEST_F(RigidbodyTest, ABodyWithOnlyTriggersHasUnitInertiaAtTheOrigin)
 
 TEST_F(RigidbodyTest, VelocitiesLoseTheirFrozenComponentsAndClearingAFreezeBitWakes)
 {
-    SceneNode node = MakeNode("body");
+    TestSceneNode node = MakeNode("body");
     AddSphere(node);
     Rigidbody& body = AddBody(node);
     body.SetConstraints(Rigidbody::kFreezePositionY | Rigidbody::kFreezeRotationX);
@@ -182,7 +182,7 @@ TEST_F(RigidbodyTest, VelocitiesLoseTheirFrozenComponentsAndClearingAFreezeBitWa
 
 TEST_F(RigidbodyTest, VersionOneDataTurnsFreezeRotationIntoTheRotationConstraints)
 {
-    SceneNode node = MakeNode("body");
+    TestSceneNode node = MakeNode("body");
     Rigidbody& body = AddBody(node);
     RigidbodyVersion1Data stored;
     ReadThroughTypeTree(stored, body);
@@ -194,7 +194,7 @@ TEST_F(RigidbodyTest, VersionOneDataTurnsFreezeRotationIntoTheRotationConstraint
 
 TEST_F(RigidbodyTest, RotationsMustBeUnitQuaternions)
 {
-    SceneNode node = MakeNode("body");
+    TestSceneNode node = MakeNode("body");
     Rigidbody& body = AddBody(node);
     for (int kinematic = 0; kinematic < 2; ++kinematic)
     {
@@ -211,7 +211,7 @@ TEST_F(RigidbodyTest, RotationsMustBeUnitQuaternions)
 
 TEST_F(RigidbodyTest, KinematicBodiesMoveThroughTargets)
 {
-    SceneNode node = MakeNode("mover");
+    TestSceneNode node = MakeNode("mover");
     Rigidbody& body = AddBody(node);
     body.SetIsKinematic(true);
     PxKitClearCallLog();
@@ -228,7 +228,7 @@ TEST_F(RigidbodyTest, KinematicBodiesMoveThroughTargets)
 
 TEST_F(RigidbodyTest, AHierarchyDeeperThanSixtyTwoLevelsSharesTheLastList)
 {
-    std::vector<SceneNode> chain;
+    std::vector<TestSceneNode> chain;
     chain.push_back(MakeNode("level0"));
     for (int depth = 1; depth <= 63; ++depth)
         chain.push_back(MakeNode("level", chain.back().transform));
@@ -244,11 +244,11 @@ TEST_F(RigidbodyTest, AHierarchyDeeperThanSixtyTwoLevelsSharesTheLastList)
 
 TEST_F(RigidbodyTest, ReparentingMovesAChildColliderToItsNewBody)
 {
-    SceneNode first = MakeNode("first");
+    TestSceneNode first = MakeNode("first");
     Rigidbody& firstBody = AddBody(first);
-    SceneNode second = MakeNode("second");
+    TestSceneNode second = MakeNode("second");
     Rigidbody& secondBody = AddBody(second);
-    SceneNode child = MakeNode("child", first.transform);
+    TestSceneNode child = MakeNode("child", first.transform);
     SphereCollider& sphere = AddSphere(child);
     EXPECT_EQ(&firstBody, sphere.GetRigidbody());
     child.transform->SetParent(second.transform);
@@ -262,9 +262,9 @@ TEST_F(RigidbodyTest, ReparentingMovesAChildColliderToItsNewBody)
 
 TEST_F(RigidbodyTest, ReportFlagsOfTheBodysObjectReachEveryShapeOnIt)
 {
-    SceneNode parent = MakeNode("body");
+    TestSceneNode parent = MakeNode("body");
     Rigidbody& body = AddBody(parent);
-    SceneNode child = MakeNode("child", parent.transform);
+    TestSceneNode child = MakeNode("child", parent.transform);
     child.gameObject->SetLayer(4);
     SphereCollider& sphere = AddSphere(child);
     EXPECT_EQ(4u, sphere.GetShape()->getSimulationFilterData().word0);
@@ -275,7 +275,7 @@ TEST_F(RigidbodyTest, ReportFlagsOfTheBodysObjectReachEveryShapeOnIt)
 
 TEST_F(RigidbodyTest, ANewGravityWakesEveryBodyInTheSceneAndTheSameOneWakesNobody)
 {
-    SceneNode first = MakeNode("first"), second = MakeNode("second");
+    TestSceneNode first = MakeNode("first"), second = MakeNode("second");
     AddBody(first).Sleep();
     AddBody(second).Sleep();
     PxKitClearCallLog();

@@ -40,7 +40,7 @@ protected:
     }
 
     // The class table stands in for the listener class here, so the real one is attached by hand.
-    AudioListener& AddListener(SceneNode& node)
+    AudioListener& AddListener(TestSceneNode& node)
     {
         AudioListener* listener = VELTO_NEW(AudioListener, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
         Object::AllocateAndAssignInstanceID(listener);
@@ -67,7 +67,7 @@ protected:
 
 TEST_F(AudioListenerTest, AListenerMovingOneUnitInAFrameOfTwentyMillisecondsReportsFifty)
 {
-    SceneNode node = m_Nodes->Make("ears");
+    TestSceneNode node = m_Nodes->Make("ears");
     node.gameObject->Activate();
     AudioListener& listener = AddListener(node);
     EXPECT_EQ(&listener, m_Manager->GetAudioListener());
@@ -85,14 +85,14 @@ TEST_F(AudioListenerTest, AListenerMovingOneUnitInAFrameOfTwentyMillisecondsRepo
 
 TEST_F(AudioListenerTest, AListenerUnderARigidBodyUpdatesOnlyInTheFixedStep)
 {
-    SceneNode body = m_Nodes->Make("body");
+    TestSceneNode body = m_Nodes->Make("body");
     body.gameObject->Activate();
     TestComponent* rigidbody
         = VELTO_NEW(TestComponent, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault, kClassIDRigidbody);
     Object::AllocateAndAssignInstanceID(rigidbody);
     m_Components.push_back(rigidbody);
     body.gameObject->AddComponentInternal(rigidbody);
-    SceneNode ears = m_Nodes->Make("ears", body.transform);
+    TestSceneNode ears = m_Nodes->Make("ears", body.transform);
     ears.gameObject->Activate();
     AudioListener& listener = AddListener(ears);
     body.transform->SetPosition(Vector3f(1.0f, 0.0f, 0.0f));

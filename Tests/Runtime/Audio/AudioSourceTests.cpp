@@ -48,7 +48,7 @@ protected:
     }
 
     template<class T>
-    T& Attach(SceneNode& node)
+    T& Attach(TestSceneNode& node)
     {
         T* component = VELTO_NEW(T, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
         Object::AllocateAndAssignInstanceID(component);
@@ -61,7 +61,7 @@ protected:
     {
         Start();
         ASSERT_NE(nullptr, Kit());
-        SceneNode ears = m_Nodes->Make("ears");
+        TestSceneNode ears = m_Nodes->Make("ears");
         ears.gameObject->Activate();
         Attach<AudioListener>(ears).AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     }
@@ -80,7 +80,7 @@ protected:
 
     AudioSource& SourceAt(const Vector3f& position, AudioClip& clip)
     {
-        SceneNode node = m_Nodes->Make("speaker");
+        TestSceneNode node = m_Nodes->Make("speaker");
         node.transform->SetPosition(position);
         node.gameObject->Activate();
         AudioSource& source = Attach<AudioSource>(node);

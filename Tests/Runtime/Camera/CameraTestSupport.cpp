@@ -90,7 +90,7 @@ CameraTestScene::~CameraTestScene()
 
 Camera& CameraTestScene::MakeCamera(const char* name, bool enabled)
 {
-    SceneNode node = m_Nodes.Make(name);
+    TestSceneNode node = m_Nodes.Make(name);
     Camera* camera = VELTO_NEW(Camera, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
     Object::AllocateAndAssignInstanceID(camera);
     m_Objects.push_back(camera);
@@ -103,7 +103,7 @@ Camera& CameraTestScene::MakeCamera(const char* name, bool enabled)
 
 Velto::GameObject& CameraTestScene::MakeGameObject(const char* name)
 {
-    SceneNode node = m_Nodes.Make(name);
+    TestSceneNode node = m_Nodes.Make(name);
     node.gameObject->Activate();
     return *node.gameObject;
 }

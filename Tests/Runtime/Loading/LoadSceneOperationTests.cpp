@@ -88,9 +88,9 @@ protected:
 
 TEST_F(LoadSceneOperationTest, AReplacingLoadDestroysThePreviousSceneButNotItsSurvivorsAndAnnouncesTheLevel)
 {
-    SceneNode root = Nodes().Make("old root");
-    SceneNode child = Nodes().Make("old child", root.transform);
-    SceneNode survivor = Nodes().Make("survivor", nullptr, true);
+    TestSceneNode root = Nodes().Make("old root");
+    TestSceneNode child = Nodes().Make("old child", root.transform);
+    TestSceneNode survivor = Nodes().Make("survivor", nullptr, true);
     const int rootID = root.gameObject->GetInstanceID();
     const int childID = child.gameObject->GetInstanceID();
     survivor.gameObject->Activate();
@@ -116,7 +116,7 @@ TEST_F(LoadSceneOperationTest, AReplacingLoadDestroysThePreviousSceneButNotItsSu
 
 TEST_F(LoadSceneOperationTest, AnAdditiveLoadDestroysNothingSendsNothingAndSkipsStoredGlobalManagers)
 {
-    SceneNode node = Nodes().Make("stays", nullptr, true);
+    TestSceneNode node = Nodes().Make("stays", nullptr, true);
     node.gameObject->Activate();
     ConsoleCapture console;
     LoadSceneOperation* operation = StartLevel1(LoadSceneOperation::kAdditive);
@@ -134,7 +134,7 @@ TEST_F(LoadSceneOperationTest, AnAdditiveLoadDestroysNothingSendsNothingAndSkips
 
 TEST_F(LoadSceneOperationTest, TheFirstSceneReceivesNoLevelLoadedMessage)
 {
-    SceneNode node = Nodes().Make("listener", nullptr, true);
+    TestSceneNode node = Nodes().Make("listener", nullptr, true);
     node.gameObject->Activate();
     ASSERT_TRUE(GetSceneManager().DontDestroyOnLoad(*node.gameObject));
     LoadSceneOperation* operation = StartLevel1(LoadSceneOperation::kFirstScene);

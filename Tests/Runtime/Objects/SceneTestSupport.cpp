@@ -81,9 +81,9 @@ SceneNodeFactory::~SceneNodeFactory()
         FreeRecord(*it);
 }
 
-SceneNode SceneNodeFactory::Make(const char* name, Transform* parent, bool withRecorder)
+TestSceneNode SceneNodeFactory::Make(const char* name, Transform* parent, bool withRecorder)
 {
-    SceneNode node;
+    TestSceneNode node;
     node.gameObject = VELTO_NEW(GameObject, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
     Object::AllocateAndAssignInstanceID(node.gameObject);
     node.gameObject->Reset();
@@ -113,7 +113,7 @@ SceneNode SceneNodeFactory::Make(const char* name, Transform* parent, bool withR
 void SceneNodeFactory::FreeRecord(Record& record)
 {
     // Nodes destroyed by the code under test are gone from the id map; their pointers are stale.
-    SceneNode& node = record.node;
+    TestSceneNode& node = record.node;
     if (Object::IDToPointer(record.transformID) != node.transform)
         return;
     Transform* transform = node.transform;

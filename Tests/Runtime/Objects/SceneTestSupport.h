@@ -40,7 +40,7 @@ public:
 
 // A game object with its transform (and optionally a recorder), made directly so tests do not
 // depend on the class that stands in for ids 1 and 4 in the registry.
-struct SceneNode
+struct TestSceneNode
 {
     Velto::GameObject* gameObject;
     Velto::Transform* transform;
@@ -54,12 +54,12 @@ public:
     SceneNodeFactory();
     ~SceneNodeFactory();
 
-    SceneNode Make(const char* name, Velto::Transform* parent = nullptr, bool withRecorder = false);
+    TestSceneNode Make(const char* name, Velto::Transform* parent = nullptr, bool withRecorder = false);
 
 private:
     struct Record
     {
-        SceneNode node;
+        TestSceneNode node;
         int transformID;
     };
     void FreeRecord(Record& record);

@@ -67,7 +67,7 @@ protected:
     }
 
     SceneNodeFactory m_Factory;
-    SceneNode m_Canvas, m_Panel, m_Hidden;
+    TestSceneNode m_Canvas, m_Panel, m_Hidden;
     RecordingReceiver m_Receiver;
 };
 

@@ -45,7 +45,7 @@ protected:
 
 TEST_F(WorldCleanupTest, ASceneUnloadsWithOneDestructionPerRoot)
 {
-    SceneNode root = m_Nodes->Make("root");
+    TestSceneNode root = m_Nodes->Make("root");
     std::vector<int> children;
     for (int i = 0; i < 100; ++i)
         children.push_back(m_Nodes->Make("child", root.transform).gameObject->GetInstanceID());
@@ -63,9 +63,9 @@ TEST_F(WorldCleanupTest, ASceneUnloadsWithOneDestructionPerRoot)
 
 TEST_F(WorldCleanupTest, ObjectsMarkedToSurviveOrPersistentAreNotCollected)
 {
-    SceneNode marked = m_Nodes->Make("marked");
-    SceneNode persistent = m_Nodes->Make("persistent");
-    SceneNode plain = m_Nodes->Make("plain");
+    TestSceneNode marked = m_Nodes->Make("marked");
+    TestSceneNode persistent = m_Nodes->Make("persistent");
+    TestSceneNode plain = m_Nodes->Make("plain");
     marked.gameObject->SetHideFlags(4);
     persistent.gameObject->SetIsPersistent(true);
     const int plainID = plain.gameObject->GetInstanceID();

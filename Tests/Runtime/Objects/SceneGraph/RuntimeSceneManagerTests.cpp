@@ -114,7 +114,7 @@ TEST_F(RuntimeSceneManagerTest, ActiveSceneOwnsTheContextSlotsAndNewRoots)
     EXPECT_FALSE(m_Manager->SetActiveScene(*first));
     EXPECT_EQ(first->GetLevelGameManager(kSceneSettings), GetManagerFromContext(kSceneSettings));
 
-    SceneNode root = m_Factory.Make("root");
+    TestSceneNode root = m_Factory.Make("root");
     EXPECT_EQ(first, root.transform->GetScene());
     EXPECT_EQ(1, first->GetRootCount());
 
@@ -125,7 +125,7 @@ TEST_F(RuntimeSceneManagerTest, ActiveSceneOwnsTheContextSlotsAndNewRoots)
     EXPECT_EQ(std::make_pair(first, second), s_ActiveChanges[1]);
 
     // A root that gets a father leaves its scene; a child that becomes a root joins the active one.
-    SceneNode father = m_Factory.Make("father");
+    TestSceneNode father = m_Factory.Make("father");
     EXPECT_EQ(second, father.transform->GetScene());
     root.transform->SetParent(father.transform);
     EXPECT_EQ(0, first->GetRootCount());
@@ -185,7 +185,7 @@ TEST_F(RuntimeSceneManagerTest, IntegrationStackReceivesLoadedRoots)
         RuntimeSceneManager::kLoadSceneAdditive, false, loading);
     m_Manager->BeginIntegrateMainThread(loading);
     EXPECT_EQ(active, m_Manager->GetActiveScene());
-    SceneNode loadedRoot = m_Factory.Make("loadedRoot");
+    TestSceneNode loadedRoot = m_Factory.Make("loadedRoot");
     m_Manager->EndIntegrateMainThread();
     EXPECT_EQ(loading, loadedRoot.transform->GetScene());
     EXPECT_EQ(VeltoScene::kLoaded, loading->GetLoadingState());
@@ -209,9 +209,9 @@ TEST_F(RuntimeSceneManagerTest, UnloadingTheActiveSceneActivatesAnotherAndDestro
     VeltoScene* first = LoadedScene("Assets/First.velto", 1);
     VeltoScene* second = LoadedScene("Assets/Second.velto", 2);
     EXPECT_EQ(first, m_Manager->GetActiveScene());
-    SceneNode root = m_Factory.Make("root");
-    SceneNode child = m_Factory.Make("child", root.transform, true);
-    SceneNode other = m_Factory.Make("other");
+    TestSceneNode root = m_Factory.Make("root");
+    TestSceneNode child = m_Factory.Make("child", root.transform, true);
+    TestSceneNode other = m_Factory.Make("other");
     const int rootID = root.gameObject->GetInstanceID();
     const int childID = child.recorder->GetInstanceID();
     const int managerID = first->GetLevelGameManager(kRenderSettings)->GetInstanceID();
@@ -242,8 +242,8 @@ TEST_F(RuntimeSceneManagerTest, RefusedDestructionDoesNotStallTheUnload)
     VeltoScene* keep = LoadedScene("Assets/Keep.velto", 1);
     VeltoScene* leaving = LoadedScene("Assets/Leaving.velto", 2);
     m_Manager->SetActiveScene(*leaving);
-    SceneNode a = m_Factory.Make("a");
-    SceneNode b = m_Factory.Make("b");
+    TestSceneNode a = m_Factory.Make("a");
+    TestSceneNode b = m_Factory.Make("b");
     m_Manager->SetActiveScene(*keep);
 
     SetDisableImmediateDestruction(true);
@@ -267,9 +267,9 @@ TEST_F(RuntimeSceneManagerTest, MergeMovesRootsBehindTheDestinations)
     VeltoScene* a = LoadedScene("Assets/A.velto", 1);
     VeltoScene* b = LoadedScene("Assets/B.velto", 2);
     m_Manager->SetActiveScene(*a);
-    SceneNode a1 = m_Factory.Make("a1");
-    SceneNode a2 = m_Factory.Make("a2");
-    SceneNode a2Child = m_Factory.Make("a2Child", a2.transform);
+    TestSceneNode a1 = m_Factory.Make("a1");
+    TestSceneNode a2 = m_Factory.Make("a2");
+    TestSceneNode a2Child = m_Factory.Make("a2Child", a2.transform);
     m_Manager->SetActiveScene(*b);
     m_Factory.Make("b1");
     const int aHandle = a->GetHandle();
@@ -286,9 +286,9 @@ TEST_F(RuntimeSceneManagerTest, DontDestroyOnLoadTakesRootsOnly)
 {
     VeltoScene* scene = m_Manager->CreateScene();
     m_Manager->SetActiveScene(*scene);
-    SceneNode root = m_Factory.Make("root", nullptr, true);
-    SceneNode child = m_Factory.Make("child", root.transform, true);
-    SceneNode other = m_Factory.Make("other");
+    TestSceneNode root = m_Factory.Make("root", nullptr, true);
+    TestSceneNode child = m_Factory.Make("child", root.transform, true);
+    TestSceneNode other = m_Factory.Make("other");
 
     ConsoleCapture console;
     EXPECT_FALSE(m_Manager->DontDestroyOnLoad(*child.recorder));
@@ -316,8 +316,8 @@ TEST_F(RuntimeSceneManagerTest, DontDestroyOnLoadTakesRootsOnly)
 
 TEST_F(RuntimeSceneManagerTest, DontDestroyOnLoadForgetsDestroyedObjects)
 {
-    SceneNode first = m_Factory.Make("first");
-    SceneNode second = m_Factory.Make("second");
+    TestSceneNode first = m_Factory.Make("first");
+    TestSceneNode second = m_Factory.Make("second");
     EXPECT_TRUE(m_Manager->DontDestroyOnLoad(*first.gameObject));
     EXPECT_TRUE(m_Manager->DontDestroyOnLoad(*second.gameObject));
     EXPECT_EQ(2, m_Manager->GetDontDestroyOnLoadCount());
@@ -338,7 +338,7 @@ TEST_F(RuntimeSceneManagerTest, UnloadAllKeepsLoadingScenesAndObjects)
 {
     VeltoScene* loaded = m_Manager->CreateScene();
     m_Manager->SetActiveScene(*loaded);
-    SceneNode root = m_Factory.Make("root");
+    TestSceneNode root = m_Factory.Make("root");
     VeltoScene* loading = nullptr;
     m_Manager->LoadSceneAsync(VeltoStr("Assets/Next.velto"), VeltoStr("level1"), VeltoStr("shared"), VeltoGUID(), 1,
         RuntimeSceneManager::kLoadSceneReplace, false, loading);

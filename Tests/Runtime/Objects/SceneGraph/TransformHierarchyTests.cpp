@@ -80,13 +80,13 @@ void ReplaceReference(dynamic_array<uint8_t>& bytes, int from, int to)
 
 TEST_F(TransformHierarchyTest, CheckConsistencyRepairsChildLinks)
 {
-    SceneNode father = m_Factory.Make("father");
-    SceneNode first = m_Factory.Make("first", father.transform);
-    SceneNode second = m_Factory.Make("second", father.transform);
-    SceneNode third = m_Factory.Make("third", father.transform);
-    SceneNode fourth = m_Factory.Make("fourth", father.transform);
-    SceneNode stranger = m_Factory.Make("stranger");
-    SceneNode strangerChild = m_Factory.Make("strangerChild", stranger.transform);
+    TestSceneNode father = m_Factory.Make("father");
+    TestSceneNode first = m_Factory.Make("first", father.transform);
+    TestSceneNode second = m_Factory.Make("second", father.transform);
+    TestSceneNode third = m_Factory.Make("third", father.transform);
+    TestSceneNode fourth = m_Factory.Make("fourth", father.transform);
+    TestSceneNode stranger = m_Factory.Make("stranger");
+    TestSceneNode strangerChild = m_Factory.Make("strangerChild", stranger.transform);
 
     // As loaded: [first, first, strangerChild, (missing)]; second lost its entry.
     dynamic_array<uint8_t> bytes = WriteTransform(*father.transform);
@@ -120,10 +120,10 @@ TEST_F(TransformHierarchyTest, CheckConsistencyRepairsChildLinks)
 
 TEST_F(TransformHierarchyTest, CheckConsistencyOpensALoopOfFathersAtTheFirstTransformChecked)
 {
-    SceneNode grand = m_Factory.Make("grand");
-    SceneNode first = m_Factory.Make("first", grand.transform);
-    SceneNode second = m_Factory.Make("second", first.transform);
-    SceneNode leaf = m_Factory.Make("leaf", second.transform);
+    TestSceneNode grand = m_Factory.Make("grand");
+    TestSceneNode first = m_Factory.Make("first", grand.transform);
+    TestSceneNode second = m_Factory.Make("second", first.transform);
+    TestSceneNode leaf = m_Factory.Make("leaf", second.transform);
 
     // As loaded: first's father is second, second's is first; leaf only leads into the loop.
     dynamic_array<uint8_t> bytes = WriteTransform(*first.transform);
@@ -152,13 +152,13 @@ TEST_F(TransformHierarchyTest, CheckConsistencyOpensALoopOfFathersAtTheFirstTran
 
 TEST_F(TransformHierarchyTest, ATransformItsGameObjectForgotRepairsItsSubtreeBeforeRejoining)
 {
-    SceneNode father = m_Factory.Make("father");
-    SceneNode child = m_Factory.Make("child", father.transform);
-    SceneNode lost = m_Factory.Make("lost", father.transform);
-    SceneNode borrowed = m_Factory.Make("borrowed", father.transform);
-    SceneNode grandchild = m_Factory.Make("grandchild", child.transform);
-    SceneNode doomed = m_Factory.Make("doomed", child.transform);
-    SceneNode stranger = m_Factory.Make("stranger");
+    TestSceneNode father = m_Factory.Make("father");
+    TestSceneNode child = m_Factory.Make("child", father.transform);
+    TestSceneNode lost = m_Factory.Make("lost", father.transform);
+    TestSceneNode borrowed = m_Factory.Make("borrowed", father.transform);
+    TestSceneNode grandchild = m_Factory.Make("grandchild", child.transform);
+    TestSceneNode doomed = m_Factory.Make("doomed", child.transform);
+    TestSceneNode stranger = m_Factory.Make("stranger");
 
     // As loaded: father lists [child, (missing), stranger] and its game object does not list
     // it; child, not checked yet, lists [grandchild, (missing)].
@@ -194,7 +194,7 @@ TEST_F(TransformHierarchyTest, ATransformItsGameObjectForgotRepairsItsSubtreeBef
 
 TEST_F(TransformHierarchyTest, CheckConsistencyMakesLocalValuesValid)
 {
-    SceneNode node = m_Factory.Make("node");
+    TestSceneNode node = m_Factory.Make("node");
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     node.transform->SetLocalTRS(Vector3f(nan, 2, inf), Quaternionf(0, 0, 0, 2), Vector3f(2, -inf, 2));
@@ -208,10 +208,10 @@ TEST_F(TransformHierarchyTest, CheckConsistencyMakesLocalValuesValid)
 
 TEST_F(TransformHierarchyTest, SiblingMoves)
 {
-    SceneNode root = m_Factory.Make("root", nullptr, true);
-    SceneNode a = m_Factory.Make("a", root.transform, true);
-    SceneNode b = m_Factory.Make("b", root.transform, true);
-    SceneNode c = m_Factory.Make("c", root.transform, true);
+    TestSceneNode root = m_Factory.Make("root", nullptr, true);
+    TestSceneNode a = m_Factory.Make("a", root.transform, true);
+    TestSceneNode b = m_Factory.Make("b", root.transform, true);
+    TestSceneNode c = m_Factory.Make("c", root.transform, true);
     auto order = [&]()
     {
         std::string names;
@@ -249,9 +249,9 @@ TEST_F(TransformHierarchyTest, SiblingMoves)
 
 TEST_F(TransformHierarchyTest, InverseOperationsUndoTheForwardOnes)
 {
-    SceneNode root = m_Factory.Make("root");
-    SceneNode middle = m_Factory.Make("middle", root.transform);
-    SceneNode leaf = m_Factory.Make("leaf", middle.transform);
+    TestSceneNode root = m_Factory.Make("root");
+    TestSceneNode middle = m_Factory.Make("middle", root.transform);
+    TestSceneNode leaf = m_Factory.Make("leaf", middle.transform);
     root.transform->SetLocalTRS(Vector3f(1, 2, 3), AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.4f), Vector3f(2, 2, 2));
     middle.transform->SetLocalTRS(
         Vector3f(-1, 0, 4), AxisAngleToQuaternion(Vector3f(1, 0, 0), -0.8f), Vector3f(1, 3, 0.5f));
@@ -277,7 +277,7 @@ TEST_F(TransformHierarchyTest, InverseOperationsUndoTheForwardOnes)
     const Matrix4x4f world = leaf.transform->GetLocalToWorldMatrix();
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(world[i], rebuilt[i], 1e-3f) << i;
-    SceneNode unscaled = m_Factory.Make("unscaled");
+    TestSceneNode unscaled = m_Factory.Make("unscaled");
     unscaled.transform->SetLocalPosition(Vector3f(1, 1, 1));
     unscaled.transform->CalculateTransformMatrixScaleDelta(delta);
     EXPECT_TRUE(NearIdentity(delta, 0.0f));
@@ -303,7 +303,7 @@ TEST_F(TransformHierarchyTest, EditorValuesSnapToWholeNumbers)
         { 3e7f, 3e7f },
         { 1.00002f, 1.00002f },
     };
-    SceneNode node = m_Factory.Make("node");
+    TestSceneNode node = m_Factory.Make("node");
     for (const Case& c : cases)
     {
         node.transform->SetLocalTRS(Vector3f(c.value, 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(1, c.value, 1));
@@ -315,10 +315,10 @@ TEST_F(TransformHierarchyTest, EditorValuesSnapToWholeNumbers)
 
 TEST_F(TransformHierarchyTest, BroadcastReachesTheWholeSubtreeInPreOrder)
 {
-    SceneNode root = m_Factory.Make("root", nullptr, true);
-    SceneNode child = m_Factory.Make("child", root.transform, true);
-    SceneNode grandChild = m_Factory.Make("grandChild", child.transform, true);
-    SceneNode outside = m_Factory.Make("outside", nullptr, true);
+    TestSceneNode root = m_Factory.Make("root", nullptr, true);
+    TestSceneNode child = m_Factory.Make("child", root.transform, true);
+    TestSceneNode grandChild = m_Factory.Make("grandChild", child.transform, true);
+    TestSceneNode outside = m_Factory.Make("outside", nullptr, true);
     MessageData data;
     child.transform->BroadcastMessageAny(kTransformParentChanged, data);
     EXPECT_EQ(0, root.recorder->m_ParentChanged);

@@ -20,9 +20,9 @@ protected:
 
 typedef std::vector<int> Masks;
 
-void ClearRecords(const std::vector<SceneNode>& nodes)
+void ClearRecords(const std::vector<TestSceneNode>& nodes)
 {
-    for (const SceneNode& node : nodes)
+    for (const TestSceneNode& node : nodes)
     {
         node.recorder->m_ChangedMasks.clear();
         node.recorder->m_ParentChanged = node.recorder->m_BeforeParentChanged = node.recorder->m_ChildrenChanged = 0;
@@ -43,11 +43,11 @@ TEST_F(TransformNotificationTest, ReparentingSendsOneMaskPerTransform)
     };
     for (const Case& c : cases)
     {
-        SceneNode oldFather = m_Factory.Make("oldFather", nullptr, true);
-        SceneNode newFather = m_Factory.Make("newFather", nullptr, true);
+        TestSceneNode oldFather = m_Factory.Make("oldFather", nullptr, true);
+        TestSceneNode newFather = m_Factory.Make("newFather", nullptr, true);
         newFather.transform->SetLocalPosition(Vector3f(5, 0, 0));
-        SceneNode mover = m_Factory.Make("mover", oldFather.transform, true);
-        SceneNode child = m_Factory.Make("child", mover.transform, true);
+        TestSceneNode mover = m_Factory.Make("mover", oldFather.transform, true);
+        TestSceneNode child = m_Factory.Make("child", mover.transform, true);
         ClearRecords({ oldFather, newFather, mover, child });
 
         EXPECT_TRUE(mover.transform->SetParent(newFather.transform, c.option));
@@ -65,8 +65,8 @@ TEST_F(TransformNotificationTest, ReparentingSendsOneMaskPerTransform)
 
 TEST_F(TransformNotificationTest, NoNotificationOptionSendsNothing)
 {
-    SceneNode a = m_Factory.Make("a", nullptr, true);
-    SceneNode b = m_Factory.Make("b", nullptr, true);
+    TestSceneNode a = m_Factory.Make("a", nullptr, true);
+    TestSceneNode b = m_Factory.Make("b", nullptr, true);
     ClearRecords({ a, b });
     EXPECT_TRUE(b.transform->SetParent(a.transform, Transform::kDisableNotifications));
     EXPECT_EQ(a.transform, b.transform->GetParent());
@@ -110,9 +110,9 @@ TEST_F(TransformNotificationTest, SettersSendTheirMasks)
     };
     for (const Case& c : cases)
     {
-        SceneNode father = m_Factory.Make("father");
+        TestSceneNode father = m_Factory.Make("father");
         father.transform->SetLocalPosition(Vector3f(0, 1, 0));
-        SceneNode node = m_Factory.Make("node", father.transform, true);
+        TestSceneNode node = m_Factory.Make("node", father.transform, true);
         ClearRecords({ node });
         c.change(*node.transform);
         EXPECT_EQ(c.masks, node.recorder->m_ChangedMasks) << c.name;
@@ -121,7 +121,7 @@ TEST_F(TransformNotificationTest, SettersSendTheirMasks)
 
 TEST_F(TransformNotificationTest, SiblingOrderChangeAlsoAnnouncesParentChange)
 {
-    SceneNode node = m_Factory.Make("node", nullptr, true);
+    TestSceneNode node = m_Factory.Make("node", nullptr, true);
     ClearRecords({ node });
     node.transform->SendTransformChanged(0x80);
     EXPECT_EQ(1, node.recorder->m_ParentChanged);
@@ -129,10 +129,10 @@ TEST_F(TransformNotificationTest, SiblingOrderChangeAlsoAnnouncesParentChange)
 
 TEST_F(TransformNotificationTest, PendingChangesAreAnnouncedOnceAndWithoutAncestorBit)
 {
-    SceneNode root = m_Factory.Make("root", nullptr, true);
-    SceneNode quiet = m_Factory.Make("quiet", root.transform, true);
-    SceneNode grandChild = m_Factory.Make("grandChild", quiet.transform, true);
-    SceneNode sibling = m_Factory.Make("sibling", root.transform, true);
+    TestSceneNode root = m_Factory.Make("root", nullptr, true);
+    TestSceneNode quiet = m_Factory.Make("quiet", root.transform, true);
+    TestSceneNode grandChild = m_Factory.Make("grandChild", quiet.transform, true);
+    TestSceneNode sibling = m_Factory.Make("sibling", root.transform, true);
     ClearRecords({ root, quiet, grandChild, sibling });
 
     quiet.transform->SetLocalRotationOnCompareWithoutNotification(AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.0f));
@@ -156,8 +156,8 @@ TEST_F(TransformNotificationTest, PendingChangesAreAnnouncedOnceAndWithoutAncest
 
 TEST_F(TransformNotificationTest, RemoveFromParentAnnouncesAndKeepsFatherPointer)
 {
-    SceneNode father = m_Factory.Make("father", nullptr, true);
-    SceneNode child = m_Factory.Make("child", father.transform, true);
+    TestSceneNode father = m_Factory.Make("father", nullptr, true);
+    TestSceneNode child = m_Factory.Make("child", father.transform, true);
     ClearRecords({ father, child });
     child.transform->RemoveFromParent(true);
     EXPECT_EQ(0, father.transform->GetChildrenCount());
@@ -176,9 +176,9 @@ TEST_F(TransformNotificationTest, RemoveFromParentAnnouncesAndKeepsFatherPointer
 // change, a new child) must make the next notification reach it again.
 TEST_F(TransformNotificationTest, NotificationsStillReachSubtreesChangedSinceTheLastOne)
 {
-    SceneNode root = m_Factory.Make("root");
-    SceneNode middle = m_Factory.Make("middle", root.transform);
-    SceneNode leaf = m_Factory.Make("leaf", middle.transform);
+    TestSceneNode root = m_Factory.Make("root");
+    TestSceneNode middle = m_Factory.Make("middle", root.transform);
+    TestSceneNode leaf = m_Factory.Make("leaf", middle.transform);
     float x = 0;
     const auto notifyTwice = [&]()
     {
@@ -203,7 +203,7 @@ TEST_F(TransformNotificationTest, NotificationsStillReachSubtreesChangedSinceThe
     EXPECT_EQ(0, leaf.transform->GetPendingChangeMask());
 
     notifyTwice();
-    SceneNode late = m_Factory.Make("late", leaf.transform, true);
+    TestSceneNode late = m_Factory.Make("late", leaf.transform, true);
     ClearRecords({ late });
     middle.transform->SetLocalPosition(Vector3f(0, 400, 0));
     EXPECT_EQ(Masks { 0x101 }, late.recorder->m_ChangedMasks);

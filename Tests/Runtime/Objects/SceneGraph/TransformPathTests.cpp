@@ -26,7 +26,7 @@ protected:
         m_D = m_Factory.Make("D", m_B.transform);
     }
     SceneNodeFactory m_Factory;
-    SceneNode m_World, m_FirstA, m_C, m_SecondA, m_B, m_D;
+    TestSceneNode m_World, m_FirstA, m_C, m_SecondA, m_B, m_D;
 };
 } // namespace
 

@@ -31,7 +31,7 @@ std::vector<std::string> FieldNames(const TypeTreeIterator& root)
 
 TEST_F(TransformTransferTest, TypeTreeListsTheLocalValuesThenTheHierarchy)
 {
-    SceneNode node = m_Factory.Make("node");
+    TestSceneNode node = m_Factory.Make("node");
     TypeTree tree(kMemTypeTree);
     GenerateTypeTree(*node.transform, &tree);
     EXPECT_EQ((std::vector<std::string> {
@@ -55,9 +55,9 @@ TEST_F(TransformTransferTest, TypeTreeListsTheLocalValuesThenTheHierarchy)
 
 TEST_F(TransformTransferTest, CollectedReferencesFollowChildrenNotTheFather)
 {
-    SceneNode root = m_Factory.Make("root");
-    SceneNode child = m_Factory.Make("child", root.transform);
-    SceneNode grandChild = m_Factory.Make("grandChild", child.transform);
+    TestSceneNode root = m_Factory.Make("root");
+    TestSceneNode child = m_Factory.Make("child", root.transform);
+    TestSceneNode grandChild = m_Factory.Make("grandChild", child.transform);
     std::set<int> ids;
     CollectPPtrs(*child.transform, &ids);
     EXPECT_EQ(1u, ids.count(child.transform->GetInstanceID()));

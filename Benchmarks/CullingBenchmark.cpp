@@ -1,0 +1,200 @@
+// Scene culling's hot paths against plain loops over the same data. Frustum: 100,000 renderers
+// culled through CullScene (node tests, packed plane test, visible nodes) beside a loop of the
+// packed plane test alone over the same boxes (bound 1.5). Culling groups: the distance bands of
+// 100,000 spheres through the culling group manager beside a scalar loop (bound 1.2). Ratios
+// above 1 mean the engine is slower than its reference.
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Culling/CullingGroup.h"
+#include "Runtime/Camera/Culling/CullingGroupManager.h"
+#include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Camera/Scene/BaseRenderer.h"
+#include "Runtime/Camera/Scene/SceneNode.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Meshes/Geometry/PlaneIntersection.h"
+
+#include "Benchmarks/BenchmarkRatio.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+const int kRendererCount = 100000;
+const int kSphereCount = 100000;
+
+class BenchRenderer : public BaseRenderer
+{
+public:
+    explicit BenchRenderer(const AABB& box)
+        : BaseRenderer(kRendererMesh)
+        , m_Box(box)
+    {
+    }
+    void Render(int, const ChannelAssigns&) override { }
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    PPtr<Velto::Material> GetMaterial(int) const override { return PPtr<Velto::Material>(); }
+    void UpdateTransformInfo() override { m_TransformInfo.worldAABB = m_TransformInfo.localAABB = m_Box; }
+
+private:
+    AABB m_Box;
+};
+
+// Boxes on a grid around a view down -z, about half of them inside.
+struct Scene
+{
+    std::vector<BenchRenderer*> renderers;
+    std::vector<SceneNode> nodes;
+    std::vector<AABB> bounds;
+    SceneCullingParameters parameters;
+
+    Scene()
+    {
+        const Plane planes[6] = {
+            Plane(Vector3f(0.7071068f, 0.0f, -0.7071068f), 0.0f),
+            Plane(Vector3f(-0.7071068f, 0.0f, -0.7071068f), 0.0f),
+            Plane(Vector3f(0.0f, 0.7071068f, -0.7071068f), 0.0f),
+            Plane(Vector3f(0.0f, -0.7071068f, -0.7071068f), 0.0f),
+            Plane(Vector3f(0.0f, 0.0f, -1.0f), -0.1f),
+            Plane(Vector3f(0.0f, 0.0f, 1.0f), 500.0f),
+        };
+        SetCullingPlanes(parameters, planes, 6);
+        parameters.cullingMask = 0xFFFFFFFFu;
+        for (int index = 0; index < kRendererCount; ++index)
+        {
+            const float x = static_cast<float>(index % 100) * 4.0f - 200.0f;
+            const float y = static_cast<float>((index / 100) % 10) * 4.0f - 20.0f;
+            const float z = -static_cast<float>(index / 1000) * 4.0f - 1.0f;
+            const AABB box(Vector3f(x, y, z), Vector3f(0.5f, 0.5f, 0.5f));
+            BenchRenderer* renderer = new BenchRenderer(box);
+            AABB settled;
+            renderer->GetWorldAABB(settled);
+            renderers.push_back(renderer);
+            SceneNode node;
+            node.renderer = renderer;
+            nodes.push_back(node);
+            bounds.push_back(box);
+        }
+        parameters.renderers[kDynamicRenderers] = { bounds.data(), nodes.data(), kRendererCount };
+    }
+};
+
+Scene& TheScene()
+{
+    static Scene s_Scene;
+    return s_Scene;
+}
+
+void BM_Frustum_CullScene(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    size_t visible = 0;
+    for (auto _ : state)
+    {
+        CullResults results;
+        results.sceneCullParameters = scene.parameters;
+        results.Init(nullptr);
+        results.InitDynamic(results.sceneCullParameters.renderers);
+        CullScene(results.sceneCullParameters, nullptr, results);
+        visible = results.nodes.size();
+        benchmark::DoNotOptimize(visible);
+    }
+    state.counters["visible"] = static_cast<double>(visible);
+}
+
+void BM_Frustum_PlaneLoop(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    std::vector<int> visible(kRendererCount);
+    for (auto _ : state)
+    {
+        int count = 0;
+        for (int index = 0; index < kRendererCount; ++index)
+            if (IntersectAABBPlaneBoundsOptimized(
+                    scene.bounds[index], scene.parameters.optimizedPlanes, scene.parameters.cullingPlaneCount))
+                visible[count++] = index;
+        benchmark::DoNotOptimize(visible.data());
+        benchmark::DoNotOptimize(count);
+    }
+}
+
+struct Spheres
+{
+    std::vector<Vector4f> spheres;
+    std::vector<float> distances { 10.0f, 50.0f, 100.0f, 200.0f, 400.0f };
+    Spheres()
+    {
+        for (int index = 0; index < kSphereCount; ++index)
+            spheres.push_back(Vector4f(static_cast<float>(index % 300), static_cast<float>(index % 7),
+                static_cast<float>(index / 300), 1.0f + static_cast<float>(index % 3)));
+    }
+};
+
+Spheres& TheSpheres()
+{
+    static Spheres s_Spheres;
+    return s_Spheres;
+}
+
+void BM_Bands_CullingGroup(benchmark::State& state)
+{
+    CullingGroupManager::InitializeClass();
+    Spheres& data = TheSpheres();
+    CullingGroup group;
+    group.SetBoundingSpheres(data.spheres.data(), kSphereCount);
+    group.SetBoundingDistances(data.distances.data(), static_cast<unsigned>(data.distances.size()));
+    SceneCullingParameters parameters;
+    CullingOutput output;
+    JobFence fence;
+    for (auto _ : state)
+    {
+        // No target camera: bands only, as for every camera but the target.
+        GetCullingGroupManagerPtr()->CullAndSendEvents(parameters, nullptr, output, fence);
+        benchmark::DoNotOptimize(group.GetCurrentStates());
+    }
+}
+
+void BM_Bands_ScalarLoop(benchmark::State& state)
+{
+    Spheres& data = TheSpheres();
+    std::vector<float> squared;
+    for (float distance : data.distances)
+        squared.push_back(distance * distance);
+    std::vector<uint8_t> states(kSphereCount);
+    for (auto _ : state)
+    {
+        for (int index = 0; index < kSphereCount; ++index)
+        {
+            const Vector4f& sphere = data.spheres[index];
+            const float s = sphere.x * sphere.x + sphere.y * sphere.y + sphere.z * sphere.z - sphere.w * sphere.w;
+            uint8_t band = 0;
+            for (float threshold : squared)
+                band += s > threshold ? 1 : 0;
+            states[index] = band;
+        }
+        benchmark::DoNotOptimize(states.data());
+    }
+}
+
+BENCHMARK(BM_Frustum_CullScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frustum_PlaneLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bands_CullingGroup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bands_ScalarLoop)->Unit(benchmark::kMillisecond);
+
+void PrintRatios(const RatioReporter& reporter)
+{
+    printf("\nengine time / reference time\n");
+    RatioSummary ratio;
+    if (reporter.Ratio("BM_Frustum_CullScene", "BM_Frustum_PlaneLoop", ratio))
+        printf("  %-15s %s  (bound 1.5)\n", "frustum", ratio.Text().c_str());
+    if (reporter.Ratio("BM_Bands_CullingGroup", "BM_Bands_ScalarLoop", ratio))
+        printf("  %-15s %s  (bound 1.2)\n", "bands", ratio.Text().c_str());
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    MemoryManager::StaticInitialize();
+    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
+    return 0;
+}

@@ -1,0 +1,52 @@
+#include "Runtime/Camera/CullResults.h"
+
+#include "Runtime/Core/Interfaces/IUmbra.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+
+CullResults::CullResults() { }
+
+CullResults::~CullResults()
+{
+    Release();
+}
+
+void CullResults::Release()
+{
+    SyncFence(occlusionFence);
+    if (sceneCullingOutput.visibility != nullptr)
+    {
+        if (IUmbra* umbra = GetIUmbra())
+            umbra->FreeVisibility(sceneCullingOutput.visibility, false, kMemTempAlloc);
+        sceneCullingOutput.visibility = nullptr;
+    }
+    sceneCullingOutput.useOcclusion = false;
+    DestroyCullingOutput(sceneCullingOutput);
+    nodes.clear();
+    willRenderRenderers.clear();
+    for (int type = 0; type < kRendererTypeCount; ++type)
+        visibleByType[type].clear();
+}
+
+void CullResults::Init(const Umbra::Tome* occlusionData)
+{
+    Release();
+    IUmbra* umbra = GetIUmbra();
+    if (occlusionData == nullptr || umbra == nullptr)
+        return;
+    const int count = umbra->GetUmbraObjectCount(occlusionData);
+    InitIndexList(sceneCullingOutput.visible[kStaticRenderers], count > 0 ? count : 0);
+    sceneCullingOutput.visibility
+        = umbra->AllocateVisibility(occlusionData, sceneCullingOutput.visible[kStaticRenderers].indices, kMemTempAlloc);
+    sceneCullingOutput.useOcclusion = sceneCullingOutput.visibility != nullptr;
+}
+
+void CullResults::InitDynamic(const RendererCullData* lists)
+{
+    for (int list = 0; list < kVisibleListCount; ++list)
+    {
+        if (list == kStaticRenderers && sceneCullingOutput.visibility != nullptr)
+            continue;
+        DestroyIndexList(sceneCullingOutput.visible[list]);
+        InitIndexList(sceneCullingOutput.visible[list], lists[list].count);
+    }
+}

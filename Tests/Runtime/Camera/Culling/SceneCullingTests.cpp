@@ -1,0 +1,300 @@
+#include "Runtime/Camera/Culling/SceneCulling.h"
+
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Culling/SceneCullingRenderer.h"
+#include "Runtime/Camera/Scene/LODDataArray.h"
+#include "Runtime/Camera/Scene/SceneNode.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Camera/Scene/SceneTestRenderers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+
+// A view down -z from the origin: the four sides, near at 0.1 and far at 100.
+SceneCullingParameters ViewDownMinusZ()
+{
+    SceneCullingParameters parameters;
+    const Plane planes[6] = {
+        Plane(Vector3f(0.7071068f, 0.0f, -0.7071068f), 0.0f),
+        Plane(Vector3f(-0.7071068f, 0.0f, -0.7071068f), 0.0f),
+        Plane(Vector3f(0.0f, 0.7071068f, -0.7071068f), 0.0f),
+        Plane(Vector3f(0.0f, -0.7071068f, -0.7071068f), 0.0f),
+        Plane(Vector3f(0.0f, 0.0f, -1.0f), -0.1f),
+        Plane(Vector3f(0.0f, 0.0f, 1.0f), 100.0f),
+    };
+    SetCullingPlanes(parameters, planes, 6);
+    parameters.cullingMask = 0xFFFFFFFFu;
+    return parameters;
+}
+
+AABB CullBoxAt(float x, float y, float z)
+{
+    return AABB(Vector3f(x, y, z), Vector3f(0.5f, 0.5f, 0.5f));
+}
+
+std::vector<int> Indices(const IndexList& list)
+{
+    return std::vector<int>(list.indices, list.indices + list.size);
+}
+
+// Node tests never look through the renderer pointer; any non-null address stands for one.
+BaseRenderer* StandInRenderer()
+{
+    static int s_StandIn = 0;
+    return reinterpret_cast<BaseRenderer*>(&s_StandIn);
+}
+
+std::vector<BaseRenderer*> s_SpritesSeen;
+std::vector<BaseRenderer*> s_MeshesSeen;
+const Camera* s_CallbackCamera = nullptr;
+
+void RecordSprites(BaseRenderer** renderers, unsigned count, const Camera* camera)
+{
+    s_SpritesSeen.assign(renderers, renderers + count);
+    s_CallbackCamera = camera;
+}
+
+void RecordMeshes(BaseRenderer** renderers, unsigned count, const Camera*)
+{
+    s_MeshesSeen.assign(renderers, renderers + count);
+}
+
+std::vector<int> s_CustomCullSaw;
+
+void RecordCustomCull(const SceneNode*, const AABB*, IndexList& visible, void*)
+{
+    for (int entry = 0; entry < visible.size; ++entry)
+        s_CustomCullSaw.push_back(visible.indices[entry]);
+}
+
+class SceneCullingTest : public ::testing::Test
+{
+protected:
+    TestRenderer& MakeRenderer(const char* name, const AABB& bounds, RendererType type = kRendererMesh)
+    {
+        TestRenderer& renderer = m_Objects.Attach<TestRenderer>(m_Objects.MakeGameObject(name));
+        renderer.bounds = bounds;
+        renderer.SetRendererType(type);
+        renderer.AddToScene();
+        return renderer;
+    }
+
+    RendererSceneTestScope m_SceneScope;
+    CameraTestScene m_Objects;
+};
+} // namespace
+
+TEST(SceneNodeTest, LayerBitsAreTestedUpToThirtyOneAndNothingBeyond)
+{
+    struct Row
+    {
+        int layer;
+        unsigned mask;
+        bool visible;
+    };
+    const Row rows[] = {
+        { 31, 0x80000000u, true },
+        { 31, 0x7FFFFFFFu, false },
+        { 0, 1u, true },
+        { 32, 0xFFFFFFFFu, false },
+        { 40, 0xFFFFFFFFu, false },
+        { -1, 0xFFFFFFFFu, false },
+    };
+    for (const Row& row : rows)
+    {
+        SceneCullingParameters parameters;
+        parameters.cullingMask = row.mask;
+        SceneNode node;
+        node.renderer = StandInRenderer();
+        node.layer = row.layer;
+        EXPECT_EQ(row.visible, IsNodeVisibleFast(node, parameters)) << "layer " << row.layer;
+    }
+    SceneCullingParameters parameters;
+    parameters.cullingMask = 0xFFFFFFFFu;
+    SceneNode node;
+    EXPECT_FALSE(IsNodeVisibleFast(node, parameters)) << "a placeholder is never visible";
+    node.renderer = StandInRenderer();
+    node.removalPending = true;
+    EXPECT_FALSE(IsNodeVisibleFast(node, parameters));
+}
+
+TEST(SceneNodeTest, LayerDistancesInBothModes)
+{
+    struct Row
+    {
+        int mode;
+        float distance;
+        float boxZ;
+        bool visible;
+    };
+    // The view position is the origin; the far plane's normal points back (+z).
+    const Row rows[] = {
+        { CullingParameters::kLayerCullSpherical, 0.0f, -1000.0f, true },
+        { CullingParameters::kLayerCullSpherical, 10.0f, -9.0f, true },
+        { CullingParameters::kLayerCullSpherical, 10.0f, -11.0f, false },
+        { CullingParameters::kLayerCullPlanar, 10.0f, -9.0f, true },
+        { CullingParameters::kLayerCullPlanar, 10.0f, -11.0f, false },
+        { CullingParameters::kLayerCullNone, 10.0f, -1000.0f, true },
+    };
+    for (const Row& row : rows)
+    {
+        SceneCullingParameters parameters = ViewDownMinusZ();
+        parameters.layerCull = row.mode;
+        parameters.layerFarCullDistances[3] = row.distance;
+        SceneNode node;
+        node.layer = 3;
+        node.renderer = StandInRenderer();
+        EXPECT_EQ(row.visible, IsNodeVisibleSlow(node, CullBoxAt(0.0f, 0.0f, row.boxZ), parameters))
+            << "mode " << row.mode << " distance " << row.distance << " z " << row.boxZ;
+    }
+}
+
+TEST(SceneNodeTest, ALODGovernedNodeOutsideItsGroupsMaskIsCulledBeforeAnyVolumeTest)
+{
+    SceneCullingParameters parameters = ViewDownMinusZ();
+    const uint8_t masks[] = { 0, 1 };
+    const float fades[] = { 0.0f, 0.0f };
+    LODDataArray lod;
+    lod.masks = masks;
+    lod.fades = fades;
+    lod.count = 2;
+    parameters.lodDataArrays = &lod;
+    parameters.lodDataArrayCount = 1;
+    SceneNode nodes[3];
+    const AABB bounds[3] = { CullBoxAt(0, 0, -5), CullBoxAt(0, 0, -5), CullBoxAt(0, 0, -5) };
+    for (SceneNode& node : nodes)
+    {
+        node.renderer = StandInRenderer();
+        node.lodGroupIndex = 1;
+    }
+    nodes[0].lodLevelMask = 1;
+    nodes[1].lodLevelMask = 2;
+    nodes[2].lodLevelMask = 0;
+    parameters.renderers[kDynamicRenderers].nodes = nodes;
+    parameters.renderers[kDynamicRenderers].bounds = bounds;
+    parameters.renderers[kDynamicRenderers].count = 3;
+    parameters.customCullCallback = &RecordCustomCull;
+    s_CustomCullSaw.clear();
+    CullingOutput output;
+    CreateCullingOutput(parameters.renderers, output);
+    JobFence fence;
+    JobFence predecessor;
+    CullDynamicScene(fence, predecessor, parameters, output);
+    EXPECT_EQ((std::vector<int> { 0, 2 }), Indices(output.visible[kDynamicRenderers]));
+    EXPECT_EQ((std::vector<int> { 0, 2 }), s_CustomCullSaw);
+    DestroyCullingOutput(output);
+}
+
+TEST(SceneCullingListsTest, BlocksOfAListCombineInOrder)
+{
+    SceneCullingParameters parameters = ViewDownMinusZ();
+    const int count = 3000;
+    std::vector<SceneNode> nodes(count);
+    std::vector<AABB> bounds(count);
+    std::vector<int> expected;
+    for (int index = 0; index < count; ++index)
+    {
+        nodes[index].renderer = StandInRenderer();
+        // Every third box lies behind the camera.
+        const bool front = index % 3 != 0;
+        bounds[index] = CullBoxAt(0.0f, 0.0f, front ? -5.0f : 5.0f);
+        if (front)
+            expected.push_back(index);
+    }
+    parameters.renderers[kDynamicRenderers] = { bounds.data(), nodes.data(), count };
+    CullingOutput output;
+    CreateCullingOutput(parameters.renderers, output);
+    JobFence fence;
+    JobFence predecessor;
+    CullDynamicScene(fence, predecessor, parameters, output);
+    EXPECT_EQ(expected, Indices(output.visible[kDynamicRenderers]));
+    DestroyCullingOutput(output);
+}
+
+TEST_F(SceneCullingTest, EachTypesCallbacksReceiveExactlyThisCamerasVisibleRenderersOfTheType)
+{
+    TestRenderer& seenSprite = MakeRenderer("SeenSprite", CullBoxAt(0, 0, -5), kRendererSprite);
+    MakeRenderer("HiddenSprite", CullBoxAt(0, 0, 5), kRendererSprite);
+    TestRenderer& seenMesh = MakeRenderer("SeenMesh", CullBoxAt(1, 0, -5), kRendererMesh);
+    MakeRenderer("SeenLine", CullBoxAt(-1, 0, -5), kRendererLine);
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.rendererCullingOutputReady[kRendererSprite].Register(&RecordSprites);
+    callbacks.rendererCullingOutputReady[kRendererMesh].Register(&RecordMeshes);
+    s_SpritesSeen.clear();
+    s_MeshesSeen.clear();
+
+    Velto::RendererScene& scene = m_SceneScope.Scene();
+    CullResults results;
+    SceneCullingParameters& parameters = results.sceneCullParameters;
+    parameters = ViewDownMinusZ();
+    parameters.renderers[kDynamicRenderers]
+        = { scene.GetDynamicBoundingBoxes(), scene.GetDynamicSceneNodes(), scene.GetDynamicObjectCount() };
+    results.Init(nullptr);
+    results.InitDynamic(parameters.renderers);
+    const Camera* camera = reinterpret_cast<const Camera*>(&results);
+    CullScene(parameters, camera, results);
+    callbacks.rendererCullingOutputReady[kRendererSprite].Unregister(&RecordSprites);
+    callbacks.rendererCullingOutputReady[kRendererMesh].Unregister(&RecordMeshes);
+
+    EXPECT_EQ(std::vector<BaseRenderer*> { &seenSprite }, s_SpritesSeen);
+    EXPECT_EQ(std::vector<BaseRenderer*> { &seenMesh }, s_MeshesSeen);
+    EXPECT_EQ(camera, s_CallbackCamera);
+    EXPECT_TRUE(results.visibleByType[kRendererLine].empty()) << "no callbacks: no list";
+    ASSERT_EQ(3u, results.nodes.size());
+    EXPECT_EQ(1, seenSprite.becameVisible);
+    EXPECT_FLOAT_EQ(-5.0f, results.nodes[0].transform.worldAABB.m_Center.z);
+}
+
+TEST_F(SceneCullingTest, ACameraCullsTheRendererSceneThroughTheInstalledSceneRenderer)
+{
+    SceneCullingRenderer::Install();
+    Camera& camera = m_Objects.MakeCamera("Main");
+    TestRenderer& front = MakeRenderer("Front", CullBoxAt(0, 0, 10));
+    TestRenderer& behind = MakeRenderer("Behind", CullBoxAt(0, 0, -10));
+    CullResults results;
+    camera.Cull(results);
+    ASSERT_TRUE(results.isCulled);
+    // The camera looks down its forward axis, +z.
+    ASSERT_EQ(1u, results.nodes.size());
+    EXPECT_EQ(&front, results.nodes[0].renderer);
+    EXPECT_EQ(1, front.becameVisible);
+    EXPECT_EQ(0, behind.becameVisible);
+    SetCameraSceneRenderer(nullptr);
+}
+
+TEST_F(SceneCullingTest, ARemovalFromOnWillRenderObjectLeavesThisCamerasVisibleNodesAsTheyWere)
+{
+    TestRenderer::RegisterHandlers();
+    TestRenderer& leaving = MakeRenderer("Leaving", CullBoxAt(0, 0, -5));
+    TestRenderer& staying = MakeRenderer("Staying", CullBoxAt(1, 0, -5));
+    Velto::RendererScene& scene = m_SceneScope.Scene();
+    scene.GetRendererNode(leaving.handle).wantsWillRenderCallback = true;
+    int told = 0;
+    leaving.onWillRenderObject = [&told](TestRenderer& self)
+    {
+        ++told;
+        self.RemoveFromScene();
+    };
+    CullResults results;
+    SceneCullingParameters& parameters = results.sceneCullParameters;
+    parameters = ViewDownMinusZ();
+    parameters.renderers[kDynamicRenderers]
+        = { scene.GetDynamicBoundingBoxes(), scene.GetDynamicSceneNodes(), scene.GetDynamicObjectCount() };
+    results.Init(nullptr);
+    results.InitDynamic(parameters.renderers);
+    CullScene(parameters, nullptr, results);
+    EXPECT_EQ(1, told);
+    ASSERT_EQ(2u, results.nodes.size());
+    EXPECT_EQ(&leaving, results.nodes[0].renderer);
+    EXPECT_EQ(&staying, results.nodes[1].renderer);
+    EXPECT_EQ(2, scene.GetNodeCount());
+    scene.EndCameraRender();
+    EXPECT_EQ(1, scene.GetNodeCount());
+    EXPECT_EQ(0, staying.handle);
+}
