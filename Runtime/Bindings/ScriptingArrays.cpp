@@ -55,33 +55,3 @@ int FillScriptingArrayFromVeltoObjects(MonoArray* array, Object* const* objects,
         mono_array_setref(array, index, nullptr);
     return static_cast<int>(stored);
 }
-
-void FillScriptingListFromSimpleObjects(MonoObject* list, MonoClass* elementClass, MonoObject* const* items, int count)
-{
-    MonoClass* listClass = mono_object_get_class(list);
-    MonoClassField* itemsField = mono_class_get_field_from_name(listClass, "_items");
-    MonoClassField* sizeField = mono_class_get_field_from_name(listClass, "_size");
-    MonoClassField* versionField = mono_class_get_field_from_name(listClass, "_version");
-    if (itemsField == nullptr || sizeField == nullptr || versionField == nullptr)
-        return;
-    MonoArray* array = nullptr;
-    mono_field_get_value(list, itemsField, &array);
-    const uintptr_t wanted = count > 0 ? static_cast<uintptr_t>(count) : 0;
-    if (array == nullptr || scripting_array_length(array) < wanted)
-    {
-        if (elementClass == nullptr && array != nullptr)
-            elementClass = mono_class_get_element_class(mono_object_get_class(reinterpret_cast<MonoObject*>(array)));
-        if (elementClass == nullptr)
-            return;
-        array = mono_array_new(mono_domain_get(), elementClass, wanted);
-        mono_field_set_value(list, itemsField, array);
-    }
-    for (uintptr_t index = 0; index < wanted; ++index)
-        mono_array_setref(array, index, items[index]);
-    int32_t size = static_cast<int32_t>(wanted);
-    mono_field_set_value(list, sizeField, &size);
-    int32_t version = 0;
-    mono_field_get_value(list, versionField, &version);
-    ++version;
-    mono_field_set_value(list, versionField, &version);
-}

@@ -6,6 +6,7 @@
 #include "Runtime/Bindings/BindingTypes.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingLists.h"
 
 #include <cstring>
 #include <string>
@@ -55,11 +56,6 @@ MonoArray* VectorToScriptingStructArray(const Vector& values, MonoClass* klass)
 // Stores the wrappers of objects from index 0 and sets the slots after them to null; returns the
 // number of objects stored (at most the array's length).
 int FillScriptingArrayFromVeltoObjects(MonoArray* array, Object* const* objects, int count);
-
-// Fills a managed generic list: a backing array shorter than count is replaced by a new one of
-// exactly count elements of the class (null: the element class of the list's own array), the items are stored from
-// index 0, the list's size becomes count and its version moves on.
-void FillScriptingListFromSimpleObjects(MonoObject* list, MonoClass* elementClass, MonoObject* const* items, int count);
 
 // Converts an array of managed class instances: the destination is cleared, and a null array
 // leaves it so; otherwise each element is converted from its managed fields. A null element

@@ -40,7 +40,7 @@ void RegisterInternalCallTable(const char* const* names, const void* const* func
     }
 }
 
-void RegisterAllInternalCalls()
+void RegisterCoreInternalCalls()
 {
     for (const NamedRegistrar& entry : kCoreRegistrars)
     {
@@ -48,6 +48,11 @@ void RegisterAllInternalCalls()
             s_Observer(entry.group);
         entry.registrar();
     }
+}
+
+void RegisterAllInternalCalls()
+{
+    RegisterCoreInternalCalls();
     ModuleManager& modules = ModuleManager::Get();
     modules.Load();
     modules.GetRegisterInternalCallsCallbacks().Invoke();

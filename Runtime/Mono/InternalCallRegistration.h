@@ -3,6 +3,8 @@
 // Binds every internal call of the engine's managed API: the core groups in their fixed order,
 // then the groups of the statically linked modules.
 void RegisterAllInternalCalls();
+// The core groups alone, in table order (RegisterAllInternalCalls runs them first).
+void RegisterCoreInternalCalls();
 
 // The core groups' registrars, in table order: 59 entries of 58 registrars, CrashReporter twice
 // (the second run binds its names again and changes nothing). Runtime/Bindings defines them,

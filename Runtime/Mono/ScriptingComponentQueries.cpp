@@ -7,6 +7,7 @@
 #include "Runtime/Mono/MonoScriptManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingLists.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
@@ -128,35 +129,13 @@ void CollectParents(GameObject& gameObject, const TypeFilter& filter, const Scri
     }
 }
 
-MonoClassField* ListField(MonoObject* list, const char* name)
-{
-    return mono_class_get_field_from_name(mono_object_get_class(list), name);
-}
-
 void FillList(MonoObject* list, MonoClass* elementClass, const dynamic_array<Component*>& found)
 {
-    MonoClassField* itemsField = ListField(list, "_items");
-    MonoClassField* sizeField = ListField(list, "_size");
-    MonoClassField* versionField = ListField(list, "_version");
-    if (itemsField == nullptr || sizeField == nullptr || versionField == nullptr)
-        return;
-    MonoArray* items = nullptr;
-    mono_field_get_value(list, itemsField, &items);
-    const uintptr_t count = found.size();
-    if (items == nullptr || scripting_array_length(items) < count)
-    {
-        items = mono_array_new(mono_domain_get(), elementClass, count);
-        mono_field_set_value(list, itemsField, items);
-    }
-    const uintptr_t length = scripting_array_length(items);
-    for (uintptr_t index = 0; index < length; ++index)
-        mono_array_setref(items, index, index < count ? Scripting::ScriptingWrapperFor(found[index]) : nullptr);
-    int32_t size = static_cast<int32_t>(count);
-    mono_field_set_value(list, sizeField, &size);
-    int32_t version = 0;
-    mono_field_get_value(list, versionField, &version);
-    ++version;
-    mono_field_set_value(list, versionField, &version);
+    dynamic_array<MonoObject*> wrappers(kMemTempAlloc);
+    wrappers.reserve(found.size());
+    for (Component* component : found)
+        wrappers.push_back(Scripting::ScriptingWrapperFor(component));
+    FillScriptingListFromSimpleObjects(list, elementClass, wrappers.data(), static_cast<int>(wrappers.size()));
 }
 } // namespace
 

@@ -146,16 +146,10 @@ const RegistrarFigures kRegistrarFigures[] = { { "BaseClass", 62, 1 }, { "LayerM
 
 std::vector<std::pair<std::string, int>> s_BoundPerEntry;
 
-// The core table as RegisterAllInternalCalls runs it, without the modules after it.
-typedef void (*Registrar)();
-struct CoreEntry
+void CountEntry(const char* group)
 {
-    const char* group;
-    Registrar registrar;
-};
-#define VELTO_TEST_CORE_ENTRY(group) { #group, &Export##group##Bindings },
-const CoreEntry kCoreEntries[] = { VELTO_CORE_BINDING_REGISTRARS(VELTO_TEST_CORE_ENTRY) };
-#undef VELTO_TEST_CORE_ENTRY
+    s_BoundPerEntry.emplace_back(group, 0);
+}
 
 void CountName(const char*)
 {
@@ -169,13 +163,11 @@ TEST(BindingFrame, EachCoreRegistrarBindsItsRecordedShareOfTheSixteenHundredAndN
     ASSERT_TRUE(MonoStarted());
     // Binding a name again gives it the function it already has.
     s_BoundPerEntry.clear();
+    SetRegistrarObserver(&CountEntry);
     SetBoundNameObserver(&CountName);
-    for (const CoreEntry& entry : kCoreEntries)
-    {
-        s_BoundPerEntry.emplace_back(entry.group, 0);
-        entry.registrar();
-    }
+    RegisterCoreInternalCalls();
     SetBoundNameObserver(nullptr);
+    SetRegistrarObserver(nullptr);
 
     const size_t entries = sizeof(kRegistrarFigures) / sizeof(kRegistrarFigures[0]);
     ASSERT_EQ(59u, entries);

@@ -14,6 +14,7 @@
 #include "Runtime/Player/KeyNames.h"
 #include "Runtime/Player/SystemInfo.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Bindings/BindingTestSupport.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -40,24 +41,17 @@ protected:
         m_SavedState = GetTVInputState();
         DrevtalFrameworkTest::Reset();
         ZRKSensors::ResetStateForTests();
-        m_PreviousInput = GetManagerPtrFromContext(kInputManager);
-        m_Input = static_cast<InputManager*>(
-            Object::Produce(kClassIDInputManager, 0, kMemBaseObject, kCreateObjectDefault));
-        ASSERT_NE(nullptr, m_Input);
-        SetManagerPtrInContext(kInputManager, m_Input);
+        ASSERT_NE(nullptr, m_Input.Get());
     }
     void TearDown() override
     {
-        SetManagerPtrInContext(kInputManager, m_PreviousInput);
-        DestroySingleObject(m_Input);
         ZRKSensors::ResetStateForTests();
         DrevtalFrameworkTest::Reset();
         GetTVInputState() = m_SavedState;
     }
 
     TVInputState m_SavedState;
-    Object* m_PreviousInput = nullptr;
-    InputManager* m_Input = nullptr;
+    ContextManagerForTest<InputManager> m_Input { kInputManager, kClassIDInputManager };
 };
 
 TEST_F(PlatformBindingTest, KeyCodesOutsideTheTableAndUnknownNamesRaiseWhileZeroIsFalse)
@@ -181,21 +175,11 @@ class ApplicationBindingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_Previous = GetManagerPtrFromContext(kBuildSettings);
-        m_Settings = static_cast<BuildSettings*>(
-            Object::Produce(kClassIDBuildSettings, 0, kMemBaseObject, kCreateObjectDefault));
-        ASSERT_NE(nullptr, m_Settings);
+        ASSERT_NE(nullptr, m_Settings.Get());
         m_Settings->scenes.push_back(VeltoStr("Assets/Start.velto"));
         m_Settings->scenes.push_back(VeltoStr("Assets/Level.velto"));
-        SetManagerPtrInContext(kBuildSettings, m_Settings);
     }
-    void TearDown() override
-    {
-        SetManagerPtrInContext(kBuildSettings, m_Previous);
-        DestroySingleObject(m_Settings);
-    }
-    Object* m_Previous = nullptr;
-    BuildSettings* m_Settings = nullptr;
+    ContextManagerForTest<BuildSettings> m_Settings { kBuildSettings, kClassIDBuildSettings };
 };
 
 TEST_F(ApplicationBindingTest, LevelsOfTheBuildAreThoseItListsAndThePlayerNamesItsVersion)

@@ -14,6 +14,7 @@
 #include "Runtime/Objects/SceneGraph/VeltoScene.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Bindings/BindingTestSupport.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -119,11 +120,8 @@ TEST_F(SceneBindingTest, MergingNeedsTwoLoadedScenesWhileMovingAcceptsALoadingOn
 TEST_F(SceneBindingTest, ABuildIndexPastTheBuildLoadsNothingAndSaysNothing)
 {
     ASSERT_TRUE(MonoStarted());
-    Object* previous = GetManagerPtrFromContext(kBuildSettings);
-    BuildSettings* settings
-        = static_cast<BuildSettings*>(Object::Produce(kClassIDBuildSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    ContextManagerForTest<BuildSettings> settings(kBuildSettings, kClassIDBuildSettings);
     settings->scenes.push_back(VeltoStr("Assets/Only.velto"));
-    SetManagerPtrInContext(kBuildSettings, settings);
     const int scenesBefore = m_Scenes.GetSceneCount();
     {
         ConsoleCapture console;
@@ -133,8 +131,6 @@ TEST_F(SceneBindingTest, ABuildIndexPastTheBuildLoadsNothingAndSaysNothing)
         EXPECT_EQ("", console.Get());
     }
     EXPECT_EQ(scenesBefore, m_Scenes.GetSceneCount());
-    SetManagerPtrInContext(kBuildSettings, previous);
-    DestroySingleObject(settings);
 }
 
 // A camera made directly on a game object of its own, with its managed wrapper.

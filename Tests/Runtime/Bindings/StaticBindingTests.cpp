@@ -7,6 +7,7 @@
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Bindings/BindingTestSupport.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -63,21 +64,8 @@ TEST_F(RandomBindingTest, AnIntegerRangeLeavesOutItsEndAndAnEmptyOneDrawsNothing
 class TimeBindingTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_Previous = GetManagerPtrFromContext(kTimeManager);
-        m_Time
-            = static_cast<TimeManager*>(Object::Produce(kClassIDTimeManager, 0, kMemBaseObject, kCreateObjectDefault));
-        ASSERT_NE(nullptr, m_Time);
-        SetManagerPtrInContext(kTimeManager, m_Time);
-    }
-    void TearDown() override
-    {
-        SetManagerPtrInContext(kTimeManager, m_Previous);
-        DestroySingleObject(m_Time);
-    }
-    Object* m_Previous = nullptr;
-    TimeManager* m_Time = nullptr;
+    void SetUp() override { ASSERT_NE(nullptr, m_Time.Get()); }
+    ContextManagerForTest<TimeManager> m_Time { kTimeManager, kClassIDTimeManager };
 };
 
 TEST_F(TimeBindingTest, TheTimeScaleOutsideZeroToAHundredIsRefusedAndTheFixedStepClamped)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/Object.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+
+// A fresh manager in a context slot while a test runs: made at construction, then destroyed and
+// the slot's former manager put back.
+template<class T>
+class ContextManagerForTest
+{
+public:
+    ContextManagerForTest(int slot, ClassIDType classID)
+        : m_Slot(slot)
+        , m_Previous(GetManagerPtrFromContext(slot))
+        , m_Manager(static_cast<T*>(Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault)))
+    {
+        SetManagerPtrInContext(slot, m_Manager);
+    }
+    ~ContextManagerForTest()
+    {
+        SetManagerPtrInContext(m_Slot, m_Previous);
+        DestroySingleObject(m_Manager);
+    }
+    ContextManagerForTest(const ContextManagerForTest&) = delete;
+    ContextManagerForTest& operator=(const ContextManagerForTest&) = delete;
+
+    T* Get() const { return m_Manager; }
+    T* operator->() const { return m_Manager; }
+
+private:
+    int m_Slot;
+    Object* m_Previous;
+    T* m_Manager;
+};
