@@ -62,6 +62,8 @@ ENUMS = {
     "ThreadPriority", "NetworkReachability", "ApplicationInstallMode", "ApplicationSandboxType",
     "SystemLanguage", "UserAuthorization", "TouchPhase", "IMECompositionMode", "DeviceOrientation",
     "StackTraceLogType", "LoadSceneMode", "Space", "RotationOrder",
+    "QueryTriggerInteraction", "ForceMode", "RigidbodyInterpolation", "CollisionDetectionMode",
+    "RigidbodyConstraints", "PhysicMaterialCombine",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
@@ -75,6 +77,7 @@ STRUCTS = {
     "Bounds": ("AABB", "Runtime/Core/Math/AABB.h"),
     "Scene": ("ScriptingSceneHandle", "Runtime/Bindings/BindingTypes.h"),
     "Touch": ("ScriptingTouch", "Runtime/Bindings/BindingTypes.h"),
+    "RaycastHit": ("RaycastHit", "Runtime/Core/Interfaces/RaycastHit.h"),
 }
 # Managed classes that are references without a native class of their own here.
 MANAGED_REFERENCES = {"object", "Type", "IEnumerator", "Delegate", "Exception"}
@@ -369,6 +372,9 @@ def generate(descriptions_folder, registrars_header, only_list=False):
                 functions.append("reinterpret_cast<const void*>(&Entry_%s)" % call.native)
         group = registrar + "Bindings"
         includes = "".join('#include "%s"\n' % header for header in sorted(headers))
+        # A module's registrar is not in the core table that declares the others: its header does.
+        if registrar not in registrars:
+            declarations.append("void Export%sBindings();" % registrar)
         outputs[group + ".gen.h"] = (
             "// Written by Tools/bindgen.py from Runtime/Bindings/Descriptions; do not edit.\n"
             "#pragma once\n\n%s\n%s" % (includes, "".join(d + "\n" for d in declarations)))

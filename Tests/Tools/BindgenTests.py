@@ -115,7 +115,10 @@ class BindgenTest(unittest.TestCase):
         second = bindgen.generate(str(ROOT / "Runtime/Bindings/Descriptions"),
                                   str(ROOT / "Runtime/Mono/InternalCallRegistration.h"))
         self.assertEqual(first, second)
-        self.assertEqual(58 * 2 + 1, len(first))
+        # The 58 core registrars and the modules' own (3D physics and terrain physics) give a
+        # header and a source each, and all share one managed file.
+        self.assertEqual((58 + 2) * 2 + 1, len(first))
+        self.assertIn("void ExportDynamicsBindings();", first["DynamicsBindings.gen.h"])
 
 
 if __name__ == "__main__":
