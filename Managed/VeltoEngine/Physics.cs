@@ -169,6 +169,56 @@ namespace VeltoEngine
             get { Vector3 value; INTERNAL_get_position(out value); return value; }
             set { INTERNAL_set_position(ref value); }
         }
+        public Vector3 centerOfMass
+        {
+            get { Vector3 value; INTERNAL_get_centerOfMass(out value); return value; }
+            set { INTERNAL_set_centerOfMass(ref value); }
+        }
+        public Vector3 worldCenterOfMass { get { Vector3 value; INTERNAL_get_worldCenterOfMass(out value); return value; } }
+        public Quaternion inertiaTensorRotation
+        {
+            get { Quaternion value; INTERNAL_get_inertiaTensorRotation(out value); return value; }
+            set { INTERNAL_set_inertiaTensorRotation(ref value); }
+        }
+        public Vector3 inertiaTensor
+        {
+            get { Vector3 value; INTERNAL_get_inertiaTensor(out value); return value; }
+            set { INTERNAL_set_inertiaTensor(ref value); }
+        }
+        public Quaternion rotation
+        {
+            get { Quaternion value; INTERNAL_get_rotation(out value); return value; }
+            set { INTERNAL_set_rotation(ref value); }
+        }
+        public void SetDensity(float density) { INTERNAL_CALL_SetDensity(density); }
+        public void AddRelativeForce(Vector3 force, ForceMode mode = ForceMode.Force) { INTERNAL_CALL_AddRelativeForce(ref force, mode); }
+        public void AddRelativeTorque(Vector3 torque, ForceMode mode = ForceMode.Force) { INTERNAL_CALL_AddRelativeTorque(ref torque, mode); }
+        public void AddExplosionForce(float explosionForce, Vector3 explosionPosition, float explosionRadius,
+            float upwardsModifier = 0.0f, ForceMode mode = ForceMode.Force)
+        {
+            INTERNAL_CALL_AddExplosionForce(explosionForce, ref explosionPosition, explosionRadius, upwardsModifier, mode);
+        }
+        public Vector3 ClosestPointOnBounds(Vector3 position)
+        {
+            Vector3 value;
+            INTERNAL_CALL_ClosestPointOnBounds(ref position, out value);
+            return value;
+        }
+        public Vector3 GetRelativePointVelocity(Vector3 relativePoint)
+        {
+            Vector3 value;
+            INTERNAL_CALL_GetRelativePointVelocity(ref relativePoint, out value);
+            return value;
+        }
+        public Vector3 GetPointVelocity(Vector3 worldPoint)
+        {
+            Vector3 value;
+            INTERNAL_CALL_GetPointVelocity(ref worldPoint, out value);
+            return value;
+        }
+        public void MoveRotation(Quaternion rot) { INTERNAL_CALL_MoveRotation(ref rot); }
+        public void ResetCenterOfMass() { INTERNAL_CALL_ResetCenterOfMass(); }
+        public void ResetInertiaTensor() { INTERNAL_CALL_ResetInertiaTensor(); }
         public void AddForce(Vector3 force, ForceMode mode = ForceMode.Force) { INTERNAL_CALL_AddForce(ref force, mode); }
         public void AddTorque(Vector3 torque, ForceMode mode = ForceMode.Force) { INTERNAL_CALL_AddTorque(ref torque, mode); }
         public void AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mode = ForceMode.Force)

@@ -201,6 +201,106 @@ void Rigidbody_CUSTOM_INTERNAL_CALL_WakeUp(BodyArg self)
     if (Rigidbody* body = self.GetReference())
         body->WakeUp();
 }
+// Structure properties: the body's value copied out, or handed on.
+#define VELTO_BODY_STRUCT_PROPERTY(Name, Type, Getter, Setter)                                                         \
+    void Rigidbody_CUSTOM_INTERNAL_get_##Name(BodyArg self, Type& value)                                               \
+    {                                                                                                                  \
+        if (Rigidbody* body = self.GetReference())                                                                     \
+            value = body->Getter();                                                                                    \
+    }                                                                                                                  \
+    void Rigidbody_CUSTOM_INTERNAL_set_##Name(BodyArg self, const Type& value)                                         \
+    {                                                                                                                  \
+        if (Rigidbody* body = self.GetReference())                                                                     \
+            body->Setter(value);                                                                                       \
+    }
+VELTO_BODY_STRUCT_PROPERTY(centerOfMass, Vector3f, GetCenterOfMass, SetCenterOfMass)
+VELTO_BODY_STRUCT_PROPERTY(inertiaTensorRotation, Quaternionf, GetInertiaTensorRotation, SetInertiaTensorRotation)
+VELTO_BODY_STRUCT_PROPERTY(inertiaTensor, Vector3f, GetInertiaTensor, SetInertiaTensor)
+VELTO_BODY_STRUCT_PROPERTY(rotation, Quaternionf, GetRotation, SetRotation)
+#undef VELTO_BODY_STRUCT_PROPERTY
+
+// Scalar properties: the body's value, 0 (false) for a target that raised.
+#define VELTO_BODY_SCALAR_PROPERTY(Name, Type, Getter, Setter)                                                         \
+    Type Rigidbody_Get_Custom_Prop##Name(BodyArg self)                                                                 \
+    {                                                                                                                  \
+        Rigidbody* body = self.GetReference();                                                                         \
+        return body != nullptr ? body->Getter() : Type();                                                              \
+    }                                                                                                                  \
+    void Rigidbody_Set_Custom_Prop##Name(BodyArg self, Type value)                                                     \
+    {                                                                                                                  \
+        if (Rigidbody* body = self.GetReference())                                                                     \
+            body->Setter(value);                                                                                       \
+    }
+VELTO_BODY_SCALAR_PROPERTY(UseConeFriction, bool, GetUseConeFriction, SetUseConeFriction)
+VELTO_BODY_SCALAR_PROPERTY(SolverIterationCount, int, GetSolverIterationCount, SetSolverIterationCount)
+VELTO_BODY_SCALAR_PROPERTY(SleepVelocity, float, GetSleepVelocity, SetSleepVelocity)
+VELTO_BODY_SCALAR_PROPERTY(SleepAngularVelocity, float, GetSleepAngularVelocity, SetSleepAngularVelocity)
+VELTO_BODY_SCALAR_PROPERTY(SleepThreshold, float, GetSleepThreshold, SetSleepThreshold)
+VELTO_BODY_SCALAR_PROPERTY(MaxAngularVelocity, float, GetMaxAngularVelocity, SetMaxAngularVelocity)
+#undef VELTO_BODY_SCALAR_PROPERTY
+
+void Rigidbody_CUSTOM_INTERNAL_get_worldCenterOfMass(BodyArg self, Vector3f& value)
+{
+    if (Rigidbody* body = self.GetReference())
+        value = body->GetWorldCenterOfMass();
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_SetDensity(BodyArg self, float density)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->SetDensity(density);
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_AddRelativeForce(BodyArg self, const Vector3f& force, int mode)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->AddRelativeForce(force, mode);
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_AddRelativeTorque(BodyArg self, const Vector3f& torque, int mode)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->AddRelativeTorque(torque, mode);
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_AddExplosionForce(BodyArg self, float explosionForce,
+    const Vector3f& explosionPosition, float explosionRadius, float upwardsModifier, int mode)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->AddExplosionForce(explosionForce, explosionPosition, explosionRadius, upwardsModifier, mode);
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_ClosestPointOnBounds(BodyArg self, const Vector3f& position, Vector3f& value)
+{
+    Rigidbody* body = self.GetReference();
+    if (body == nullptr)
+        return;
+    // Only the point reaches scripts.
+    float distance = 0.0f;
+    body->ClosestPointOnBounds(position, value, distance);
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_GetRelativePointVelocity(
+    BodyArg self, const Vector3f& relativePoint, Vector3f& value)
+{
+    if (Rigidbody* body = self.GetReference())
+        value = body->GetRelativePointVelocity(relativePoint);
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_GetPointVelocity(BodyArg self, const Vector3f& worldPoint, Vector3f& value)
+{
+    if (Rigidbody* body = self.GetReference())
+        value = body->GetPointVelocity(worldPoint);
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_MoveRotation(BodyArg self, const Quaternionf& rot)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->MoveRotation(rot);
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_ResetCenterOfMass(BodyArg self)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->ResetCenterOfMass();
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_ResetInertiaTensor(BodyArg self)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->ResetInertiaTensor();
+}
+
 bool Rigidbody_CUSTOM_INTERNAL_CALL_SweepTest(
     BodyArg self, const Vector3f& direction, RaycastHit& hitInfo, float maxDistance, int queryTriggerInteraction)
 {
