@@ -15,13 +15,14 @@
 #include "Modules/Animation/Avatar/Avatar.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/JSONSerialize/JSONWrite.h"
+#include "Modules/Physics/MeshCooking.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
-#include "Runtime/Audio/AudioClip.h"
-#include "Runtime/Audio/AudioSource.h"
 #include "Modules/Umbra/SceneSettings.h"
 #include "Modules/Umbra/UmbraModule.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Camera/Scene/LODGroup.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Files/Archive/ArchiveMemoryStream.h"
@@ -868,6 +869,54 @@ void WriteAudioObjectSeeds()
 
 namespace
 {
+// Cooked bytes of our kit format (the first byte picks the kind) from meshes the builders make:
+// a quad floor and a box, each as a triangle mesh and as a convex hull.
+void WriteCookedMeshSeeds()
+{
+    const char* target = "CookedMesh";
+    const bool startedKit = GetDynamicsSDK() == nullptr;
+    if (startedKit)
+        PhysicsManager::InitializeClass();
+    struct Shape
+    {
+        const char* name;
+        std::vector<Vector3f> points;
+        std::vector<uint16_t> indices;
+    };
+    const Shape shapes[] = {
+        { "floor", { Vector3f(-5, 0, -5), Vector3f(-5, 0, 5), Vector3f(5, 0, -5), Vector3f(5, 0, 5) },
+            { 0, 1, 2, 2, 1, 3 } },
+        { "box",
+            { Vector3f(-1, -1, -1), Vector3f(1, -1, -1), Vector3f(-1, 1, -1), Vector3f(1, 1, -1), Vector3f(-1, -1, 1),
+                Vector3f(1, -1, 1), Vector3f(-1, 1, 1), Vector3f(1, 1, 1) },
+            { 0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4, 2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7,
+                5 } },
+    };
+    for (const Shape& shape : shapes)
+    {
+        Mesh* mesh = VELTO_NEW(Mesh, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(mesh);
+        mesh->SetVertices(shape.points.data(), static_cast<unsigned>(shape.points.size()));
+        mesh->SetIndices(shape.indices.data(), static_cast<unsigned>(shape.indices.size()), 0, 0);
+        for (int convex = 0; convex < 2; ++convex)
+        {
+            dynamic_array<uint8_t> cooked;
+            if (!BakePxMeshStreamFromVeltoMesh(mesh, convex != 0, false, cooked))
+            {
+                std::fprintf(stderr, "CookedMesh: %s did not cook\n", shape.name);
+                g_Failed = true;
+                continue;
+            }
+            Bytes bytes { static_cast<uint8_t>(convex) };
+            bytes.insert(bytes.end(), cooked.begin(), cooked.end());
+            Save(target, std::string(shape.name) + (convex != 0 ? ".convex" : ".triangles"), bytes);
+        }
+        DestroySingleObject(mesh);
+    }
+    if (startedKit)
+        PhysicsManager::CleanupClass();
+}
+
 // ---- shaders and materials ----
 
 void WriteGpuProgramDataSeeds()
@@ -1184,6 +1233,7 @@ int main(int argc, char** argv)
     WriteAudioSoundSeeds();
     WritePhysicsComponentsSeeds();
     WriteAudioObjectSeeds();
+    WriteCookedMeshSeeds();
     WriteAnimationSeeds();
     WriteGpuProgramDataSeeds();
     WriteShaderAssetSeeds();

@@ -64,6 +64,8 @@ ENUMS = {
     "StackTraceLogType", "LoadSceneMode", "Space", "RotationOrder",
     "RenderingPath", "OpaqueSortMode", "TransparencySortMode", "CameraClearFlags", "DepthTextureMode", "CameraType",
     "LocationServiceStatus",
+    "QueryTriggerInteraction", "ForceMode", "RigidbodyInterpolation", "CollisionDetectionMode",
+    "RigidbodyConstraints", "PhysicMaterialCombine",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
@@ -81,6 +83,7 @@ STRUCTS = {
     # The TV input layer's records, whose calls that layer defines.
     "AccelerationEvent": ("Acceleration", "Platform/TV/Input/ZRKSensors.h"),
     "LocationInfo": ("LocationInfo", "Platform/TV/Input/ZRKSensors.h"),
+    "RaycastHit": ("RaycastHit", "Runtime/Core/Interfaces/RaycastHit.h"),
 }
 # Managed classes that are references without a native class of their own here.
 MANAGED_REFERENCES = {"object", "Type", "IEnumerator", "Delegate", "Exception"}

@@ -34,14 +34,14 @@ namespace VeltoEngine
         public Component GetComponent(Type type) { return gameObject.GetComponent(type); }
     }
     public partial class Behaviour : Component { }
-    public class Collider : Component { }
-    public sealed class BoxCollider : Collider { }
-    public sealed class SphereCollider : Collider { }
-    public sealed class CapsuleCollider : Collider { }
-    public class Rigidbody : Component { }
+    public partial class Collider : Component { }
+    public sealed partial class BoxCollider : Collider { }
+    public sealed partial class SphereCollider : Collider { }
+    public sealed partial class CapsuleCollider : Collider { }
+    public partial class Rigidbody : Component { }
 
     // One point of a contact: the receiver's collider id first.
-    public struct ContactPoint
+    public partial struct ContactPoint
     {
         internal Vector3 m_Point;
         internal Vector3 m_Normal;
@@ -52,7 +52,6 @@ namespace VeltoEngine
         public Vector3 normal { get { return m_Normal; } }
         public Collider thisCollider { get { return ColliderFromInstanceId(m_ThisColliderInstanceID); } }
         public Collider otherCollider { get { return ColliderFromInstanceId(m_OtherColliderInstanceID); } }
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern Collider ColliderFromInstanceId(int instanceID);
     }
 
     // A contact as the receiving party sees it: the other party's body and collider, its velocity

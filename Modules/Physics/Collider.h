@@ -4,6 +4,7 @@
 #include "Platform/PhysicsKit/PxRigidActor.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Objects/ObjectModel/DeclareObjectClass.h"
 #include "Runtime/Objects/ObjectModel/DeclareObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
@@ -60,6 +61,13 @@ class Collider : public Velto::Component
     virtual void GetPositionAndRotation(const Velto::Transform& transform, Matrix4x4f& out) const;
     virtual void TransformChanged(int flags);
     virtual void FetchPoseFromTransform();
+    // The texture coordinate of a hit on the collider; false (and out untouched) where the
+    // collider has none to give.
+    virtual bool GetRaycastTexcoord(
+        const Vector2f& barycentric, const Vector3f& point, unsigned triangleIndex, int channel, Vector2f& out) const
+    {
+        return false;
+    }
 
     void FinalizeCreate(physx::PxGeometry& geometry, const Rigidbody* ignoreRigidbody);
     void CreateShapeInternal(

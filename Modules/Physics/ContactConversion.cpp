@@ -3,8 +3,6 @@
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/PhysicsReports.h"
 #include "Modules/Physics/Rigidbody.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/MonoInitialization.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
@@ -37,27 +35,12 @@ bool SetVectorField(MonoObject* object, MonoClass* klass, const char* name, cons
     std::memcpy(reinterpret_cast<char*>(object) + scripting_field_get_offset(field), &value, sizeof(value));
     return true;
 }
-MonoObject* ContactPoint_ColliderFromInstanceId(int instanceID)
-{
-    return Scripting::ScriptingWrapperFor(ColliderFromInstanceId(instanceID));
-}
-
-const char* const kContactNames[] = { "VeltoEngine.ContactPoint::ColliderFromInstanceId", nullptr };
-const void* const kContactFunctions[] = { reinterpret_cast<const void*>(&ContactPoint_ColliderFromInstanceId) };
 } // namespace
 
 Collider* ColliderFromInstanceId(int instanceID)
 {
     // Ids come from scripts: an id of a mesh or a game object must not come back typed as a collider.
     return instanceID != 0 ? dynamic_pptr_cast<Collider>(InstanceIDToObject(instanceID)) : nullptr;
-}
-
-void RegisterContactInternalCalls()
-{
-    // The calls belong to a running managed runtime (the player registers them right after it
-    // starts); without one they would only fill a table nothing frees.
-    if (IsMonoRunning())
-        RegisterInternalCallTable(kContactNames, kContactFunctions);
 }
 
 ScriptingObject* ConvertContactToMono(Collision* collision)

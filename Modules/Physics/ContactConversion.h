@@ -14,6 +14,3 @@ class Collider;
 // The collider a script-given instance id names; null for no object or an object of another
 // class, whatever the id's object is.
 Collider* ColliderFromInstanceId(int instanceID);
-
-// The internal calls of the contact records: "VeltoEngine.ContactPoint::ColliderFromInstanceId".
-void RegisterContactInternalCalls();

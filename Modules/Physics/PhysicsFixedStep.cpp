@@ -62,6 +62,13 @@ void PhysicsManager::AddSetupError(const char* message, const Object* object)
     m_SetupErrors.push_back(SetupError { message, object != nullptr ? object->GetInstanceID() : 0 });
 }
 
+void PhysicsManager::RemoveSetupErrorsOf(int instanceID)
+{
+    m_SetupErrors.erase(std::remove_if(m_SetupErrors.begin(), m_SetupErrors.end(),
+                            [instanceID](const SetupError& error) { return error.instanceID == instanceID; }),
+        m_SetupErrors.end());
+}
+
 void PhysicsManager::LogSetupErrors()
 {
     for (const SetupError& error : m_SetupErrors)

@@ -142,6 +142,7 @@ class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEvent
     InterpolationList& GetInterpolatedBodies() { return m_InterpolatedBodies; }
     // A collider that could not be made: logged by the next fixed step.
     void AddSetupError(const char* message, const Object* object);
+    void RemoveSetupErrorsOf(int instanceID);
 
     // Reports: recorded while a step's results are fetched, delivered at its end.
     void ProcessRecordedReports();

@@ -3,8 +3,11 @@
 #include "Modules/Physics/CapsuleCollider.h"
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/ContactConversion.h"
+#include "Modules/Physics/MeshCollider.h"
+#include "Modules/Physics/MeshCooking.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Platform/PhysicsKit/PxPhysics.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 
 namespace
@@ -72,37 +75,64 @@ int PhysicsModule::GetColliderMaterialInstanceID(Collider& collider)
     return collider.GetMaterial().GetInstanceID();
 }
 
-int PhysicsModule::GetColliderSharedMeshInstanceID(MeshCollider&)
+int PhysicsModule::GetColliderSharedMeshInstanceID(MeshCollider& collider)
 {
-    return 0;
+    return collider.GetSharedMesh().GetInstanceID();
 }
 
-PhysicsModuleMesh* PhysicsModule::CreateNxMeshFromVeltoMesh(Mesh*, bool, const Matrix4x4f&, TransformType)
+PhysicsModuleMesh* PhysicsModule::CreateNxMeshFromVeltoMesh(
+    Mesh* mesh, bool convex, const Matrix4x4f& transform, TransformType type)
 {
-    return nullptr;
+    return reinterpret_cast<PhysicsModuleMesh*>(CreatePxMeshFromVeltoMesh(mesh, convex, transform, type));
 }
 
-bool PhysicsModule::BakeNxMeshStreamFromVeltoMesh(Mesh*, bool, bool, dynamic_array<unsigned char, 1>&)
+bool PhysicsModule::BakeNxMeshStreamFromVeltoMesh(
+    Mesh* mesh, bool convex, bool platform, dynamic_array<unsigned char, 1>& stream)
 {
-    return false;
+    return BakePxMeshStreamFromVeltoMesh(mesh, convex, platform, stream);
 }
 
 void PhysicsModule::SetUpSkinnedBuffersOnSkinnedCloth(Velto::Cloth&, void*, void*, void*, unsigned, bool) { }
 
-void PhysicsModule::ReleaseHeightField(void*) { }
-
-void* PhysicsModule::CreateNxHeightField(void*)
+void PhysicsModule::ReleaseHeightField(void* heightField)
 {
-    return nullptr;
+    ReleaseKitMeshObject(static_cast<physx::PxKitCountedObject*>(heightField));
 }
 
-void PhysicsModule::ReleaseNxTriangleMesh(PhysicsModuleMesh*) { }
-
-void PhysicsModule::ReleaseNxConvexMesh(PhysicsModuleMesh*) { }
-
-PhysicsModuleMesh* PhysicsModule::CreateNxMeshFromNxStream(bool, const void*, unsigned)
+void* PhysicsModule::CreateNxHeightField(void* desc)
 {
-    return nullptr;
+    physx::PxPhysics* physics = GetDynamicsSDK();
+    if (physics == nullptr || desc == nullptr)
+        return nullptr;
+    return physics->createHeightField(*static_cast<const physx::PxHeightFieldDesc*>(desc));
 }
 
-void PhysicsModule::DeleteMemoryStream(PhysicsModuleStream*) { }
+void PhysicsModule::ReleaseNxTriangleMesh(PhysicsModuleMesh* mesh)
+{
+    ReleaseKitMeshObject(reinterpret_cast<physx::PxKitCountedObject*>(mesh));
+}
+
+void PhysicsModule::ReleaseNxConvexMesh(PhysicsModuleMesh* mesh)
+{
+    ReleaseKitMeshObject(reinterpret_cast<physx::PxKitCountedObject*>(mesh));
+}
+
+PhysicsModuleMesh* PhysicsModule::CreateNxMeshFromNxStream(bool convex, const void* data, unsigned size)
+{
+    return reinterpret_cast<PhysicsModuleMesh*>(CreatePxMeshFromStream(convex, data, size));
+}
+
+void PhysicsModule::DeleteMemoryStream(PhysicsModuleStream* stream)
+{
+    // The storage only: the stream's destructor does not run.
+    if (stream != nullptr)
+        VELTO_FREE(kMemPhysics, stream);
+}
+
+void ReleaseKitMeshObject(physx::PxKitCountedObject* object)
+{
+    // Meshes outlived by the kit were freed with it; only the current kit's own are released.
+    physx::PxPhysics* physics = GetDynamicsSDK();
+    if (physics != nullptr && physics->ownsMeshObject(object))
+        object->release();
+}

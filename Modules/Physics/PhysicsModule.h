@@ -36,3 +36,11 @@ public:
 // The module's initialisation publishes one PhysicsModule; its clean-up withdraws and frees it.
 void InstallPhysicsModule();
 void UninstallPhysicsModule();
+
+namespace physx
+{
+class PxKitCountedObject;
+}
+// Drops the engine's reference to a kit mesh or height field of the current kit; nothing for
+// objects the kit has already freed with itself.
+void ReleaseKitMeshObject(physx::PxKitCountedObject* object);

@@ -1,5 +1,7 @@
 #include "Modules/Physics/PhysicsQuery.h"
 
+#include "Platform/PhysicsKit/PxMeshes.h"
+
 #include "Modules/Physics/CastFilter.h"
 #include "Modules/Physics/PhysicsConversions.h"
 #include "Modules/Physics/PhysicsManager.h"
@@ -131,8 +133,13 @@ void PxLocationHitToRaycastHit(const PxLocationHit& kitHit, RaycastHit& hit)
     hit.m_HitPoint = ToVector3f(kitHit.position);
     hit.m_HitNormal = ToVector3f(kitHit.normal);
     hit.m_HitDistance = kitHit.distance;
-    // Only triangle meshes name source triangles; the primitives have none.
+    // Only triangle meshes name source triangles: the cooked mesh's remap table gives the index
+    // the triangle had in the engine mesh.
     hit.m_TriangleIndex = -1;
+    PxTriangleMeshGeometry triangles;
+    if (kitHit.shape != nullptr && kitHit.shape->getTriangleMeshGeometry(triangles)
+        && kitHit.faceIndex < triangles.triangleMesh->getNbTriangles())
+        hit.m_TriangleIndex = static_cast<int>(triangles.triangleMesh->getTrianglesRemap()[kitHit.faceIndex]);
 }
 
 void PxToRaycastHit(const PxRaycastHit& kitHit, RaycastHit& hit)

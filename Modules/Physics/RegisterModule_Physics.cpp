@@ -1,14 +1,17 @@
 // Entry point of the 3D physics module.
 #include "Modules/Physics/RegisterModule_Physics.h"
+#include "DynamicsBindings.gen.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/CapsuleCollider.h"
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/ContactConversion.h"
+#include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
+#include "Runtime/Mono/MonoInitialization.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace
@@ -23,16 +26,20 @@ void RegisterPhysicsClasses(ClassRegistrationContext*)
     RegisterClass_Rigidbody();
     RegisterClass_PhysicsManager();
     RegisterClass_Collider();
+    RegisterClass_MeshCollider();
     RegisterClass_BoxCollider();
     RegisterClass_PhysicMaterial();
     RegisterClass_SphereCollider();
     RegisterClass_CapsuleCollider();
 }
 
-// Internal calls: ExportDynamicsBindings (the contact records' calls so far).
+// Internal calls: ExportDynamicsBindings. The calls belong to a running managed runtime (the
+// player registers them right after it starts); without one they would only fill a table nothing
+// frees.
 void RegisterPhysicsInternalCalls()
 {
-    RegisterContactInternalCalls();
+    if (IsMonoRunning())
+        ExportDynamicsBindings();
 }
 
 // Initialise: InitializePhysicsModule publishes IPhysics.

@@ -1,20 +1,31 @@
 // Entry point of the terrain module.
 #include "Modules/Terrain/RegisterModule_Terrain.h"
+#include "Modules/Terrain/TerrainData.h"
+#include "Modules/Terrain/TerrainManager.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace
 {
-// Registers Terrain, TerrainData and Tree with the class registry.
-void RegisterTerrainClasses(ClassRegistrationContext*) { }
+// Registers Terrain, TerrainData and Tree with the class registry (TerrainData so far).
+void RegisterTerrainClasses(ClassRegistrationContext*)
+{
+    RegisterClass_TerrainData();
+}
 
 // Internal calls: ExportTerrainsBindings and ExportTerrainDataBindings.
 void RegisterTerrainInternalCalls() { }
 
 // Initialise: creates the terrain manager and publishes it with SetITerrainManager.
-void InitializeTerrainModule() { }
+void InitializeTerrainModule()
+{
+    InstallTerrainManager();
+}
 
 // Clean-up: frees it and clears the pointer.
-void CleanupTerrainModule() { }
+void CleanupTerrainModule()
+{
+    UninstallTerrainManager();
+}
 } // namespace
 
 void RegisterModule_Terrain()

@@ -1,4 +1,5 @@
 #include "Platform/PhysicsKit/KitInternal.h"
+#include "Platform/PhysicsKit/KitMeshQuery.h"
 #include "Platform/PhysicsKit/PxGeometryQuery.h"
 
 #include <algorithm>
@@ -20,6 +21,15 @@ void PxGeometryHolder::storeAny(const PxGeometry& geometry)
     case PxGeometryType::eBOX:
         m_Box = static_cast<const PxBoxGeometry&>(geometry);
         break;
+    case PxGeometryType::eCONVEXMESH:
+        m_ConvexMesh = static_cast<const PxConvexMeshGeometry&>(geometry);
+        break;
+    case PxGeometryType::eTRIANGLEMESH:
+        m_TriangleMesh = static_cast<const PxTriangleMeshGeometry&>(geometry);
+        break;
+    case PxGeometryType::eHEIGHTFIELD:
+        m_HeightField = static_cast<const PxHeightFieldGeometry&>(geometry);
+        break;
     default:
         m_Type = PxGeometryType::eINVALID;
         break;
@@ -34,6 +44,12 @@ const PxGeometry& PxGeometryHolder::any() const
         return m_Capsule;
     case PxGeometryType::eBOX:
         return m_Box;
+    case PxGeometryType::eCONVEXMESH:
+        return m_ConvexMesh;
+    case PxGeometryType::eTRIANGLEMESH:
+        return m_TriangleMesh;
+    case PxGeometryType::eHEIGHTFIELD:
+        return m_HeightField;
     default:
         return m_Sphere;
     }
@@ -49,6 +65,12 @@ bool PxGeometryHolder::isValid() const
         return m_Capsule.isValid();
     case PxGeometryType::eBOX:
         return m_Box.isValid();
+    case PxGeometryType::eCONVEXMESH:
+        return m_ConvexMesh.isValid();
+    case PxGeometryType::eTRIANGLEMESH:
+        return m_TriangleMesh.isValid();
+    case PxGeometryType::eHEIGHTFIELD:
+        return m_HeightField.isValid();
     default:
         return false;
     }
@@ -185,8 +207,24 @@ PxU32 PxGeometryQuery::raycast(const PxVec3& origin, const PxVec3& unitDir, cons
     PxReal t = 0.0f;
     PxVec3 localNormal;
     bool hit = false;
+    PxU32 faceIndex = 0xFFFFFFFF;
+    PxReal u = 0.0f, v = 0.0f;
     switch (holder.getType())
     {
+    case PxGeometryType::eCONVEXMESH:
+    case PxGeometryType::eTRIANGLEMESH:
+    case PxGeometryType::eHEIGHTFIELD:
+    {
+        PxRaycastHit local;
+        hit = KitRayMeshGeometry(
+            holder, localOrigin, localDir, maxDist, (hitFlags & PxHitFlag::eMESH_BOTH_SIDES) != 0, local);
+        t = local.distance;
+        localNormal = local.normal;
+        faceIndex = local.faceIndex;
+        u = local.u;
+        v = local.v;
+        break;
+    }
     case PxGeometryType::eSPHERE:
         hit = KitRaySphere(localOrigin, localDir, PxVec3(), holder.sphere().radius, t);
         if (hit)
@@ -209,7 +247,11 @@ PxU32 PxGeometryQuery::raycast(const PxVec3& origin, const PxVec3& unitDir, cons
     out.distance = t;
     out.position = origin + unitDir * t;
     out.normal = pose.q.rotate(localNormal);
-    out.flags = static_cast<PxHitFlags>(hitFlags & (PxHitFlag::ePOSITION | PxHitFlag::eDISTANCE | PxHitFlag::eNORMAL));
+    out.faceIndex = faceIndex;
+    out.u = u;
+    out.v = v;
+    out.flags = static_cast<PxHitFlags>(
+        hitFlags & (PxHitFlag::ePOSITION | PxHitFlag::eDISTANCE | PxHitFlag::eNORMAL | PxHitFlag::eUV));
     return 1;
 }
 
@@ -238,6 +280,30 @@ PxBounds3 PxGeometryQuery::getWorldBounds(const PxGeometry& geometry, const PxTr
         const PxReal r = holder.capsule().radius;
         extents = PxVec3(std::fabs(axis.x) + r, std::fabs(axis.y) + r, std::fabs(axis.z) + r);
         break;
+    }
+    case PxGeometryType::eCONVEXMESH:
+    case PxGeometryType::eTRIANGLEMESH:
+    case PxGeometryType::eHEIGHTFIELD:
+    {
+        // The local box's corners, posed; its offset from the shape's origin is kept.
+        const PxBounds3 local = KitMeshLocalBounds(holder);
+        PxBounds3 bounds;
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            const PxVec3 p = pose.transform(PxVec3((corner & 1) ? local.maximum.x : local.minimum.x,
+                (corner & 2) ? local.maximum.y : local.minimum.y, (corner & 4) ? local.maximum.z : local.minimum.z));
+            if (corner == 0)
+                bounds.minimum = bounds.maximum = p;
+            bounds.minimum = PxVec3(
+                std::min(bounds.minimum.x, p.x), std::min(bounds.minimum.y, p.y), std::min(bounds.minimum.z, p.z));
+            bounds.maximum = PxVec3(
+                std::max(bounds.maximum.x, p.x), std::max(bounds.maximum.y, p.y), std::max(bounds.maximum.z, p.z));
+        }
+        const PxVec3 centre = bounds.getCenter();
+        const PxVec3 half = bounds.getExtents() * inflation;
+        bounds.minimum = centre - half;
+        bounds.maximum = centre + half;
+        return bounds;
     }
     default:
         break;

@@ -51,6 +51,13 @@ void PxPhysics::release()
         m_Actors.back()->release();
     while (!m_Materials.empty())
         m_Materials.back()->release();
+    // Meshes and height fields go with the physics object, whoever still counts them.
+    while (!m_MeshObjects.empty())
+    {
+        PxKitCountedObject* object = m_MeshObjects.back();
+        m_MeshObjects.pop_back();
+        KitDelete(object);
+    }
     s_KitPhysics = nullptr;
     KitDelete(this);
 }

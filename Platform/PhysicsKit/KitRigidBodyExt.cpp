@@ -1,4 +1,5 @@
 #include "Platform/PhysicsKit/KitInternal.h"
+#include "Platform/PhysicsKit/KitMeshQuery.h"
 #include "Platform/PhysicsKit/PxRigidActor.h"
 
 namespace physx
@@ -43,6 +44,14 @@ bool KitUnitMassProperties(const PxGeometryHolder& geometry, PxReal& volume, PxV
         unitInertia
             = PxVec3(0.5f * r * r, (3.0f * r * r + length * length) / 12.0f, (3.0f * r * r + length * length) / 12.0f);
         return true;
+    }
+    case PxGeometryType::eCONVEXMESH:
+    {
+        // The hull's box stands in for the hull.
+        const PxVec3 e = KitMeshLocalBounds(geometry).getExtents() * 2.0f;
+        volume = e.x * e.y * e.z;
+        unitInertia = PxVec3(e.y * e.y + e.z * e.z, e.x * e.x + e.z * e.z, e.x * e.x + e.y * e.y) * (1.0f / 12.0f);
+        return volume > 0.0f;
     }
     default:
         return false;

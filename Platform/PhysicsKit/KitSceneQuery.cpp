@@ -1,9 +1,11 @@
 #include "Platform/PhysicsKit/KitInternal.h"
+#include "Platform/PhysicsKit/KitMeshQuery.h"
 #include "Platform/PhysicsKit/KitWorld.h"
 #include "Platform/PhysicsKit/PxRigidActor.h"
 #include "Platform/PhysicsKit/PxScene.h"
 #include "Platform/PhysicsKit/PxShape.h"
 
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btContinuousConvexCollision.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
@@ -193,23 +195,81 @@ bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, PxReal distan
         });
     return gatherer.Deliver(hitCall);
 }
-bool PxGeometryQuery::overlap(
-    const PxGeometry& geometry0, const PxTransform& pose0, const PxGeometry& geometry1, const PxTransform& pose1)
+namespace
 {
-    std::unique_ptr<btCollisionShape> shape0(KitMakeBulletShape(PxGeometryHolder(geometry0)));
-    std::unique_ptr<btCollisionShape> shape1(KitMakeBulletShape(PxGeometryHolder(geometry1)));
-    if (shape0 == nullptr || shape1 == nullptr || !pose0.isFinite() || !pose1.isFinite())
-        return false;
+bool KitIsConcave(const PxGeometry& geometry)
+{
+    return geometry.getType() == PxGeometryType::eTRIANGLEMESH || geometry.getType() == PxGeometryType::eHEIGHTFIELD;
+}
+
+bool KitConvexShapesOverlap(
+    btConvexShape& shape0, const btTransform& pose0, btConvexShape& shape1, const btTransform& pose1)
+{
     btVoronoiSimplexSolver simplex;
     btGjkEpaPenetrationDepthSolver penetration;
-    btGjkPairDetector detector(
-        static_cast<btConvexShape*>(shape0.get()), static_cast<btConvexShape*>(shape1.get()), &simplex, &penetration);
+    btGjkPairDetector detector(&shape0, &shape1, &simplex, &penetration);
     btGjkPairDetector::ClosestPointInput input;
-    input.m_transformA = KitBulletPose(pose0);
-    input.m_transformB = KitBulletPose(pose1);
+    input.m_transformA = pose0;
+    input.m_transformB = pose1;
     btPointCollector closest;
     detector.getClosestPoints(input, closest, nullptr);
     return closest.m_hasResult && closest.m_distance <= 0.0f;
+}
+
+// The first touch of shape0 moved from one pose to another against a fixed shape1, as a fraction.
+bool KitConvexShapesCast(btConvexShape& shape0, const btTransform& from, const btTransform& to, btConvexShape& shape1,
+    const btTransform& fixed, btConvexCast::CastResult& result)
+{
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver penetration;
+    btContinuousConvexCollision cast(&shape0, &shape1, &simplex, &penetration);
+    result.m_fraction = 1.0f;
+    return cast.calcTimeOfImpact(from, to, fixed, fixed, result) && result.m_fraction <= 1.0f;
+}
+
+btConvexShape* KitConvexOf(btCollisionShape* shape)
+{
+    return shape != nullptr && shape->isConvex() ? static_cast<btConvexShape*>(shape) : nullptr;
+}
+
+btTriangleShape KitTriangleShape(const PxVec3* corners)
+{
+    btTriangleShape triangle(btVector3(corners[0].x, corners[0].y, corners[0].z),
+        btVector3(corners[1].x, corners[1].y, corners[1].z), btVector3(corners[2].x, corners[2].y, corners[2].z));
+    triangle.setMargin(0.0f);
+    return triangle;
+}
+} // namespace
+
+bool PxGeometryQuery::overlap(
+    const PxGeometry& geometry0, const PxTransform& pose0, const PxGeometry& geometry1, const PxTransform& pose1)
+{
+    if (!pose0.isFinite() || !pose1.isFinite())
+        return false;
+    if (KitIsConcave(geometry0))
+        return !KitIsConcave(geometry1) && overlap(geometry1, pose1, geometry0, pose0);
+    std::unique_ptr<btCollisionShape> shape0(KitMakeBulletShape(PxGeometryHolder(geometry0)));
+    btConvexShape* convex0 = KitConvexOf(shape0.get());
+    if (convex0 == nullptr)
+        return false;
+    if (KitIsConcave(geometry1))
+    {
+        // Each triangle near the volume, in the mesh's own space.
+        const PxTransform local = pose1.getInverse() * pose0;
+        const btTransform localPose = KitBulletPose(local);
+        bool touching = false;
+        KitForEachTriangle(PxGeometryHolder(geometry1), getWorldBounds(geometry0, local, 1.0f),
+            [&](const PxVec3* corners, PxU32)
+            {
+                btTriangleShape triangle = KitTriangleShape(corners);
+                touching = KitConvexShapesOverlap(*convex0, localPose, triangle, btTransform::getIdentity());
+                return !touching;
+            });
+        return touching;
+    }
+    std::unique_ptr<btCollisionShape> shape1(KitMakeBulletShape(PxGeometryHolder(geometry1)));
+    btConvexShape* convex1 = KitConvexOf(shape1.get());
+    return convex1 != nullptr && KitConvexShapesOverlap(*convex0, KitBulletPose(pose0), *convex1, KitBulletPose(pose1));
 }
 
 bool PxScene::overlap(const PxGeometry& geometry, const PxTransform& pose, PxOverlapCallback& hitCall,
@@ -260,29 +320,64 @@ bool PxGeometryQuery::sweep(const PxVec3& unitDir, PxReal distance, const PxGeom
         return true;
     }
     std::unique_ptr<btCollisionShape> shape0(KitMakeBulletShape(PxGeometryHolder(geometry0)));
-    std::unique_ptr<btCollisionShape> shape1(KitMakeBulletShape(PxGeometryHolder(geometry1)));
-    if (shape0 == nullptr || shape1 == nullptr)
+    btConvexShape* convex0 = KitConvexOf(shape0.get());
+    if (convex0 == nullptr || !pose0.isFinite() || !pose1.isFinite())
         return false;
     // The cast needs finite ends: a sweep past any scene's size stops at its far side.
     const PxReal kLongestSweep = 1e7f;
     const PxReal length = std::min(distance, kLongestSweep);
-    const btTransform from = KitBulletPose(pose0);
-    btTransform to = from;
-    to.setOrigin(from.getOrigin() + btVector3(unitDir.x, unitDir.y, unitDir.z) * length);
-    const btTransform fixed = KitBulletPose(pose1);
-    btVoronoiSimplexSolver simplex;
-    btGjkEpaPenetrationDepthSolver penetration;
-    btContinuousConvexCollision cast(
-        static_cast<btConvexShape*>(shape0.get()), static_cast<btConvexShape*>(shape1.get()), &simplex, &penetration);
-    btConvexCast::CastResult result;
-    result.m_fraction = 1.0f;
-    if (!cast.calcTimeOfImpact(from, to, fixed, fixed, result) || result.m_fraction > 1.0f)
+    btConvexCast::CastResult best;
+    best.m_fraction = 2.0f;
+    PxTransform frame = pose1;
+    if (KitIsConcave(geometry1))
+    {
+        // In the mesh's own space, against each triangle the swept volume's box meets.
+        frame = pose1;
+        const PxTransform start = pose1.getInverse() * pose0;
+        const PxVec3 localDir = pose1.q.rotateInv(unitDir);
+        PxTransform end = start;
+        end.p = start.p + localDir * length;
+        PxBounds3 box = getWorldBounds(geometry0, start, 1.0f);
+        const PxBounds3 endBox = getWorldBounds(geometry0, end, 1.0f);
+        box.minimum = PxVec3(std::min(box.minimum.x, endBox.minimum.x), std::min(box.minimum.y, endBox.minimum.y),
+            std::min(box.minimum.z, endBox.minimum.z));
+        box.maximum = PxVec3(std::max(box.maximum.x, endBox.maximum.x), std::max(box.maximum.y, endBox.maximum.y),
+            std::max(box.maximum.z, endBox.maximum.z));
+        const btTransform from = KitBulletPose(start), to = KitBulletPose(end);
+        KitForEachTriangle(PxGeometryHolder(geometry1), box,
+            [&](const PxVec3* corners, PxU32 face)
+            {
+                btTriangleShape triangle = KitTriangleShape(corners);
+                btConvexCast::CastResult result;
+                if (KitConvexShapesCast(*convex0, from, to, triangle, btTransform::getIdentity(), result)
+                    && result.m_fraction < best.m_fraction)
+                {
+                    best = result;
+                    hit.faceIndex = geometry1.getType() == PxGeometryType::eTRIANGLEMESH ? face : 0xFFFFFFFF;
+                }
+                return true;
+            });
+    }
+    else
+    {
+        frame = PxTransform();
+        std::unique_ptr<btCollisionShape> shape1(KitMakeBulletShape(PxGeometryHolder(geometry1)));
+        btConvexShape* convex1 = KitConvexOf(shape1.get());
+        if (convex1 == nullptr)
+            return false;
+        const btTransform from = KitBulletPose(pose0);
+        btTransform to = from;
+        to.setOrigin(from.getOrigin() + btVector3(unitDir.x, unitDir.y, unitDir.z) * length);
+        if (!KitConvexShapesCast(*convex0, from, to, *convex1, KitBulletPose(pose1), best))
+            return false;
+    }
+    if (best.m_fraction > 1.0f)
         return false;
-    PxVec3 normal(result.m_normal.x(), result.m_normal.y(), result.m_normal.z());
+    PxVec3 normal = frame.q.rotate(PxVec3(best.m_normal.x(), best.m_normal.y(), best.m_normal.z()));
     if (normal.dot(unitDir) > 0.0f)
         normal = -normal;
-    hit.distance = result.m_fraction * length;
-    hit.position = PxVec3(result.m_hitPoint.x(), result.m_hitPoint.y(), result.m_hitPoint.z());
+    hit.distance = best.m_fraction * length;
+    hit.position = frame.transform(PxVec3(best.m_hitPoint.x(), best.m_hitPoint.y(), best.m_hitPoint.z()));
     hit.normal = normal.getNormalized();
     hit.flags = PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE;
     return true;

@@ -1,6 +1,7 @@
 #include "Platform/PhysicsKit/KitInternal.h"
 #include "Platform/PhysicsKit/KitWorld.h"
 #include "Platform/PhysicsKit/PxGeometryQuery.h"
+#include "Platform/PhysicsKit/PxMeshes.h"
 #include "Platform/PhysicsKit/PxRigidActor.h"
 #include "Platform/PhysicsKit/PxShape.h"
 
@@ -13,10 +14,12 @@ PxShape::PxShape(PxRigidActor& actor, const PxGeometry& geometry, PxMaterial& ma
     , m_Flags(flags)
     , m_Material(&material)
 {
+    KitAcquireGeometryObjects(m_Geometry);
 }
 
 void PxShape::destroy()
 {
+    KitReleaseGeometryObjects(m_Geometry);
     KitDelete(this);
 }
 
@@ -33,8 +36,34 @@ void PxShape::setGeometry(const PxGeometry& geometry)
     const PxGeometryHolder holder(geometry);
     if (!holder.isValid() || holder.getType() != m_Geometry.getType())
         return PX_KIT_INVALID_PARAMETER("PxShape::setGeometry: invalid geometry");
+    KitAcquireGeometryObjects(holder);
+    KitReleaseGeometryObjects(m_Geometry);
     m_Geometry = holder;
     OnChanged();
+}
+
+bool PxShape::getConvexMeshGeometry(PxConvexMeshGeometry& out) const
+{
+    if (m_Geometry.getType() != PxGeometryType::eCONVEXMESH)
+        return false;
+    out = m_Geometry.convexMesh();
+    return true;
+}
+
+bool PxShape::getTriangleMeshGeometry(PxTriangleMeshGeometry& out) const
+{
+    if (m_Geometry.getType() != PxGeometryType::eTRIANGLEMESH)
+        return false;
+    out = m_Geometry.triangleMesh();
+    return true;
+}
+
+bool PxShape::getHeightFieldGeometry(PxHeightFieldGeometry& out) const
+{
+    if (m_Geometry.getType() != PxGeometryType::eHEIGHTFIELD)
+        return false;
+    out = m_Geometry.heightField();
+    return true;
 }
 
 bool PxShape::getSphereGeometry(PxSphereGeometry& out) const

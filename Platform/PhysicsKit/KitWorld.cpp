@@ -1,6 +1,7 @@
 #include "Platform/PhysicsKit/KitWorld.h"
 
 #include "Platform/PhysicsKit/KitInternal.h"
+#include "Platform/PhysicsKit/KitMeshQuery.h"
 #include "Platform/PhysicsKit/PxPhysics.h"
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
@@ -167,17 +168,8 @@ bool KitContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wra
 
 btCollisionShape* KitMakeBulletShape(const PxGeometryHolder& geometry)
 {
-    switch (geometry.getType())
-    {
-    case PxGeometryType::eSPHERE:
-        return new btSphereShape(geometry.sphere().radius);
-    case PxGeometryType::eCAPSULE:
-        return new btCapsuleShapeX(geometry.capsule().radius, 2.0f * geometry.capsule().halfHeight);
-    case PxGeometryType::eBOX:
-        return new btBoxShape(KitToBullet(geometry.box().halfExtents));
-    default:
-        return nullptr;
-    }
+    btTransform offset;
+    return KitMakeBulletShape(geometry, offset);
 }
 
 size_t KitWorld::PairKeyHash::operator()(const PairKey& key) const
@@ -274,11 +266,12 @@ void KitWorld::RebuildActor(PxRigidActor& actor)
             queryOnly |= (shape->getFlags() & PxShapeFlag::eSCENE_QUERY_SHAPE) != 0;
             continue;
         }
-        btCollisionShape* child = KitMakeBulletShape(shape->getGeometry());
+        btTransform offset;
+        btCollisionShape* child = KitMakeBulletShape(shape->getGeometry(), offset);
         if (child == nullptr)
             continue;
         shape->m_ChildIndex = compound->getNumChildShapes();
-        compound->addChildShape(KitToBullet(centreInverse * shape->getLocalPose()), child);
+        compound->addChildShape(KitToBullet(centreInverse * shape->getLocalPose()) * offset, child);
         backend->childShapes.push_back(child);
     }
     std::vector<PxRigidActor*>::iterator listed = std::find(m_QueryOnlyActors.begin(), m_QueryOnlyActors.end(), &actor);

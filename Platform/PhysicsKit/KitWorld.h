@@ -16,7 +16,7 @@ namespace physx
 {
 struct KitWorldParts;
 
-// The Bullet shape of a sphere, capsule or box geometry (null for other kinds); the caller owns it.
+// The Bullet shape of a geometry whose frame is Bullet's (all but height fields); the caller owns it.
 btCollisionShape* KitMakeBulletShape(const PxGeometryHolder& geometry);
 
 class KitWorld

@@ -75,6 +75,87 @@ public:
     PxVec3 halfExtents;
 };
 
+class PxConvexMesh;
+class PxTriangleMesh;
+class PxHeightField;
+
+// The scale a mesh geometry applies to its mesh, along the axes that rotation names.
+class PxMeshScale
+{
+public:
+    PxMeshScale() = default;
+    PxMeshScale(const PxVec3& s, const PxQuat& r)
+        : scale(s)
+        , rotation(r)
+    {
+    }
+    bool isIdentity() const { return scale.x == 1.0f && scale.y == 1.0f && scale.z == 1.0f; }
+    PxVec3 scale = PxVec3(1.0f, 1.0f, 1.0f);
+    PxQuat rotation;
+};
+
+class PxConvexMeshGeometry : public PxGeometry
+{
+public:
+    explicit PxConvexMeshGeometry(PxConvexMesh* mesh = nullptr, const PxMeshScale& meshScale = PxMeshScale())
+        : PxGeometry(PxGeometryType::eCONVEXMESH)
+        , scale(meshScale)
+        , convexMesh(mesh)
+    {
+    }
+    bool isValid() const;
+    PxMeshScale scale;
+    PxConvexMesh* convexMesh;
+};
+
+struct PxMeshGeometryFlag
+{
+    enum Enum
+    {
+        eDOUBLE_SIDED = 1 << 1
+    };
+};
+
+class PxTriangleMeshGeometry : public PxGeometry
+{
+public:
+    explicit PxTriangleMeshGeometry(
+        PxTriangleMesh* mesh = nullptr, const PxMeshScale& meshScale = PxMeshScale(), PxU8 flags = 0)
+        : PxGeometry(PxGeometryType::eTRIANGLEMESH)
+        , scale(meshScale)
+        , meshFlags(flags)
+        , triangleMesh(mesh)
+    {
+    }
+    bool isValid() const;
+    PxMeshScale scale;
+    PxU8 meshFlags;
+    PxTriangleMesh* triangleMesh;
+};
+
+// Samples along rows (local X, rowScale apart) and columns (local Z, columnScale apart) from the
+// actor's origin; heights are samples times heightScale.
+class PxHeightFieldGeometry : public PxGeometry
+{
+public:
+    PxHeightFieldGeometry(PxHeightField* field = nullptr, PxU8 flags = 0, PxReal heightScale_ = 1.0f,
+        PxReal rowScale_ = 1.0f, PxReal columnScale_ = 1.0f)
+        : PxGeometry(PxGeometryType::eHEIGHTFIELD)
+        , heightField(field)
+        , heightScale(heightScale_)
+        , rowScale(rowScale_)
+        , columnScale(columnScale_)
+        , heightFieldFlags(flags)
+    {
+    }
+    bool isValid() const;
+    PxHeightField* heightField;
+    PxReal heightScale;
+    PxReal rowScale;
+    PxReal columnScale;
+    PxU8 heightFieldFlags;
+};
+
 // Holds any of the geometries above by value.
 class PxGeometryHolder
 {
@@ -87,6 +168,9 @@ public:
     const PxSphereGeometry& sphere() const { return m_Sphere; }
     const PxCapsuleGeometry& capsule() const { return m_Capsule; }
     const PxBoxGeometry& box() const { return m_Box; }
+    const PxConvexMeshGeometry& convexMesh() const { return m_ConvexMesh; }
+    const PxTriangleMeshGeometry& triangleMesh() const { return m_TriangleMesh; }
+    const PxHeightFieldGeometry& heightField() const { return m_HeightField; }
     bool isValid() const;
 
 private:
@@ -94,5 +178,8 @@ private:
     PxSphereGeometry m_Sphere;
     PxCapsuleGeometry m_Capsule;
     PxBoxGeometry m_Box;
+    PxConvexMeshGeometry m_ConvexMesh;
+    PxTriangleMeshGeometry m_TriangleMesh;
+    PxHeightFieldGeometry m_HeightField;
 };
 } // namespace physx

@@ -9,6 +9,7 @@ namespace physx
 typedef float PxReal;
 typedef uint8_t PxU8;
 typedef uint16_t PxU16;
+typedef int16_t PxI16;
 typedef uint32_t PxU32;
 typedef int32_t PxI32;
 

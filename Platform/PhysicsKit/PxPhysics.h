@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/PhysicsKit/PxFoundation.h"
+#include "Platform/PhysicsKit/PxMeshes.h"
 #include "Platform/PhysicsKit/PxScene.h"
 
 // The kit's physics object and its companions: extensions, cooking and the vehicle library.
@@ -22,12 +23,20 @@ public:
     PxMaterial* createMaterial(PxReal staticFriction, PxReal dynamicFriction, PxReal restitution);
     PxU32 getNbMaterials() const { return static_cast<PxU32>(m_Materials.size()); }
     PxU32 getMaterials(PxMaterial** buffer, PxU32 size, PxU32 start = 0) const;
+    // From bytes the cooking wrote; null for anything else, with kit error code 4.
+    PxConvexMesh* createConvexMesh(PxInputStream& stream);
+    PxTriangleMesh* createTriangleMesh(PxInputStream& stream);
+    PxHeightField* createHeightField(const PxHeightFieldDesc& desc);
+    // Whether the object is a mesh or height field of this physics object not yet freed.
+    bool ownsMeshObject(const PxKitCountedObject* object) const;
 
     PxPhysics(PxFoundation& foundation, const PxTolerancesScale& scale);
 
     // Kit-internal.
     void ForgetMaterial(PxMaterial& material);
     void ForgetActor(PxRigidActor& actor);
+    void ForgetMeshObject(PxKitCountedObject& object);
+    std::vector<PxKitCountedObject*> m_MeshObjects;
     // Every actor made and not yet released: what release() still has to free.
     std::vector<PxRigidActor*> m_Actors;
     std::vector<PxMaterial*> m_Materials;
@@ -89,6 +98,11 @@ public:
     void release();
     const PxCookingParams& getParams() const { return m_Params; }
     void setParams(const PxCookingParams& params);
+    // The hull of the finite points (flag eCOMPUTE_CONVEX), at most vertexLimit of them.
+    bool cookConvexMesh(const PxConvexMeshDesc& desc, PxOutputStream& stream) const;
+    // The triangles with finite, distinct corners; the rest are dropped and the remap table
+    // names each kept triangle's index in the description.
+    bool cookTriangleMesh(const PxTriangleMeshDesc& desc, PxOutputStream& stream) const;
 
     explicit PxCooking(const PxCookingParams& params)
         : m_Params(params)

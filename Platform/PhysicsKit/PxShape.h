@@ -31,6 +31,9 @@ public:
     bool getSphereGeometry(PxSphereGeometry& out) const;
     bool getCapsuleGeometry(PxCapsuleGeometry& out) const;
     bool getBoxGeometry(PxBoxGeometry& out) const;
+    bool getConvexMeshGeometry(PxConvexMeshGeometry& out) const;
+    bool getTriangleMeshGeometry(PxTriangleMeshGeometry& out) const;
+    bool getHeightFieldGeometry(PxHeightFieldGeometry& out) const;
 
     // Relative to the actor; a non-finite pose is refused with kit error code 4.
     void setLocalPose(const PxTransform& pose);

@@ -131,6 +131,7 @@ class BindgenTest(unittest.TestCase):
         modules = {table["registrar"] for _, table in bindgen.load_descriptions(str(ROOT / "Runtime/Bindings/Descriptions"))
                    if table.get("module")}
         self.assertEqual((58 + len(modules)) * 2 + 1, len(first))
+        self.assertIn("void ExportDynamicsBindings();", first["DynamicsBindings.gen.h"])
 
 
 if __name__ == "__main__":

@@ -47,7 +47,7 @@ public:
         Mesh* mesh, bool convex, bool bigEndian, dynamic_array<unsigned char, 1>& stream)
         = 0;
     virtual void SetUpSkinnedBuffersOnSkinnedCloth(
-        Velto::Cloth& cloth, void* vertices, void* normals, void* tangents, unsigned stride, bool tangentsValid)
+        Velto::Cloth& cloth, void* vertices, void* normals, void* tangents, unsigned stride, bool readBack)
         = 0;
     virtual void ReleaseHeightField(void* heightField) = 0;
     virtual void* CreateNxHeightField(void* heightmap) = 0;

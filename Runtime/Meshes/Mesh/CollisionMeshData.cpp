@@ -32,6 +32,7 @@ void CollisionMeshData::CreateFromBakedStreams(
         if (m_ConvexMesh != nullptr)
             physics->ReleaseNxConvexMesh(m_ConvexMesh);
         m_ConvexMesh = physics->CreateNxMeshFromNxStream(true, convex.data(), static_cast<unsigned>(convex.size()));
+        m_RecookConvex = m_ConvexMesh == nullptr;
     }
     if (!triangles.empty())
     {
@@ -39,6 +40,7 @@ void CollisionMeshData::CreateFromBakedStreams(
             physics->ReleaseNxTriangleMesh(m_TriangleMesh);
         m_TriangleMesh
             = physics->CreateNxMeshFromNxStream(false, triangles.data(), static_cast<unsigned>(triangles.size()));
+        m_RecookTriangles = m_TriangleMesh == nullptr;
     }
 }
 
@@ -62,6 +64,16 @@ void CollisionMeshData::AwakeFromLoadThreaded(Mesh& mesh, int usageFlags)
         GetSharedNxMesh(mesh);
     if ((usageFlags & kMeshUsageConvex) != 0)
         GetSharedNxConvexMesh(mesh);
+}
+
+void CollisionMeshData::AwakeFromLoad(Mesh& mesh, int)
+{
+    if (m_RecookTriangles)
+        GetSharedNxMesh(mesh);
+    if (m_RecookConvex)
+        GetSharedNxConvexMesh(mesh);
+    m_RecookTriangles = false;
+    m_RecookConvex = false;
 }
 
 void CollisionMeshData::Cleanup()

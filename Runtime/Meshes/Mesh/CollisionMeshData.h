@@ -35,7 +35,9 @@ public:
     PhysicsModuleMesh* GetSharedNxConvexMesh(Mesh& mesh);
     // On the loading thread: the meshes the usage flags ask for (4 the triangle mesh, 2 the convex).
     void AwakeFromLoadThreaded(Mesh& mesh, int usageFlags);
-    void AwakeFromLoad(int mode) { }
+    // Stored bytes the physics module could not read (another kit's format) are cooked again from
+    // the mesh's own vertex data, before the mesh may drop its CPU copy.
+    void AwakeFromLoad(Mesh& mesh, int mode);
     void Cleanup();
     // The vertex data changed: meshes made from it are out of date.
     void VertexDataHasChanged();
@@ -49,4 +51,6 @@ private:
     PhysicsModuleMesh* m_ConvexMesh = nullptr;
     PhysicsModuleMesh* m_TriangleMesh = nullptr;
     bool m_Stale = false;
+    bool m_RecookConvex = false;
+    bool m_RecookTriangles = false;
 };

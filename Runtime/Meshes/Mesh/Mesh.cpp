@@ -84,7 +84,7 @@ void Mesh::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     ValidateSubMeshes();
-    m_CollisionMesh.AwakeFromLoad(mode);
+    m_CollisionMesh.AwakeFromLoad(*this, mode);
     UploadMeshData(!m_IsReadable);
     if (m_MeshID == 0)
         m_MeshID = GetMeshIDGenerator().CreateID();

@@ -1,5 +1,6 @@
 #include "Tests/Modules/Physics/PhysicsTestSupport.h"
 
+#include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
@@ -99,6 +100,7 @@ void EnsurePhysicsMessageHandlers()
     }
     Velto::GameObject::InitializeMessageIdentifiers();
     Collider::RegisterMessageHandlers();
+    MeshCollider::RegisterMessageHandlers();
     Rigidbody::RegisterMessageHandlers();
     const MessageIdentifier* messages[] = { &kEnterTrigger, &kExitTrigger, &kStayTrigger, &kEnterContact, &kExitContact,
         &kStayContact, &kDidVelocityChange, &kTransformChanged };
@@ -195,6 +197,14 @@ CapsuleCollider& PhysicsSceneTest::AddCapsule(TestSceneNode& node, float radius,
 Rigidbody& PhysicsSceneTest::AddBody(TestSceneNode& node)
 {
     return AttachComponent<Rigidbody>(*node.gameObject, m_Components);
+}
+
+MeshCollider& PhysicsSceneTest::AddMeshCollider(TestSceneNode& node, Mesh* mesh, bool convex)
+{
+    MeshCollider& collider = AttachComponent<MeshCollider>(*node.gameObject, m_Components);
+    collider.SetConvex(convex);
+    collider.SetSharedMesh(PPtr<Mesh>(mesh));
+    return collider;
 }
 
 PhysicsMessageReceiver& PhysicsSceneTest::AddReceiver(TestSceneNode& node, int mask)

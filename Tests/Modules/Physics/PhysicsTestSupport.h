@@ -2,10 +2,12 @@
 
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/CapsuleCollider.h"
+#include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Platform/PhysicsKit/PxKitRecording.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Helpers/ConsoleCapture.h"
@@ -93,6 +95,17 @@ protected:
     BoxCollider& AddBox(TestSceneNode& node, const Vector3f& size = Vector3f(1.0f, 1.0f, 1.0f));
     CapsuleCollider& AddCapsule(TestSceneNode& node, float radius = 0.5f, float height = 1.0f, int direction = 1);
     Rigidbody& AddBody(TestSceneNode& node);
+    MeshCollider& AddMeshCollider(TestSceneNode& node, Mesh* mesh, bool convex = false);
+    // Any component class, made directly and destroyed with the others.
+    template<class T>
+    T& Attach(TestSceneNode& node)
+    {
+        T* component = VELTO_NEW(T, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(component);
+        m_Components.push_back(component);
+        node.gameObject->AddComponentInternal(component);
+        return *component;
+    }
     PhysicsMessageReceiver& AddReceiver(TestSceneNode& node, int mask = 0);
     // Steps once through the manager's fixed update.
     void Step();

@@ -408,7 +408,7 @@ TEST_F(AudioSourceTest, FirstVersionDataBuildsItsRolloffCurveOverTheNormalisedDi
     AnimationCurve::Keyframe blend[2]
         = { AnimationCurve::Keyframe(0.0f, 1.0f), AnimationCurve::Keyframe(250.0f, 0.0f) };
     stored.panLevelCustomCurve.Assign(blend, blend + 2);
-    SceneNode node = m_Nodes->Make("old speaker");
+    TestSceneNode node = m_Nodes->Make("old speaker");
     AudioSource& source = Attach<AudioSource>(node);
     ReadThroughTypeTree(stored, source);
     source.CheckConsistency();

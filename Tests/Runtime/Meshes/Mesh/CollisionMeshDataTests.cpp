@@ -84,6 +84,32 @@ TEST(CollisionMeshDataTest, BakedBytesGoToThePhysicsModuleAsTheyAre)
     EXPECT_EQ("release triangles", physics.calls.back());
 }
 
+TEST(CollisionMeshDataTest, BytesThePhysicsModuleCannotReadAreCookedAgainFromTheMeshAtAwake)
+{
+    RecordingPhysics physics;
+    physics.refuseStreams = true;
+    StoredCollisionArrays stored;
+    const char bytes[] = "NXS";
+    stored.convex.assign(reinterpret_cast<const uint8_t*>(bytes), reinterpret_cast<const uint8_t*>(bytes) + 3);
+    stored.triangles.assign(reinterpret_cast<const uint8_t*>(bytes), reinterpret_cast<const uint8_t*>(bytes) + 3);
+    const dynamic_array<uint8_t> stream = MeshTestSupport::WriteStream<false>(stored);
+    CollisionDataHolder holder;
+    ASSERT_TRUE(MeshTestSupport::ReadStream<false>(holder, stream));
+    EXPECT_FALSE(holder.data.HasTriangleMesh());
+    TestMeshes meshes;
+    Mesh& mesh = meshes.Make();
+    TestMeshes::FillRich(mesh);
+    physics.calls.clear();
+    holder.data.AwakeFromLoad(mesh, 0);
+    EXPECT_EQ((std::vector<std::string> { "mesh triangles", "mesh convex" }), physics.calls);
+    EXPECT_TRUE(holder.data.HasTriangleMesh());
+    EXPECT_TRUE(holder.data.HasConvexMesh());
+    physics.calls.clear();
+    holder.data.AwakeFromLoad(mesh, 0);
+    EXPECT_TRUE(physics.calls.empty()) << "only once";
+    holder.data.Cleanup();
+}
+
 TEST(CollisionMeshDataTest, WithoutAPhysicsModuleNothingIsMade)
 {
     struct NoPhysicsScope

@@ -23,6 +23,8 @@ public:
 
     // "mesh convex", "mesh triangles", "stream convex <bytes>", "release ..."
     std::vector<std::string> calls;
+    // Streams are refused, as bytes in another kit's format are.
+    bool refuseStreams = false;
 
     PhysicsModuleMesh* CreateNxMeshFromVeltoMesh(Mesh*, bool convex, const Matrix4x4f&, TransformType) override
     {
@@ -33,7 +35,7 @@ public:
     {
         calls.push_back(std::string(convex ? "stream convex " : "stream triangles ")
             + std::string(static_cast<const char*>(data), size));
-        return Next();
+        return refuseStreams ? nullptr : Next();
     }
     void ReleaseNxTriangleMesh(PhysicsModuleMesh*) override { calls.push_back("release triangles"); }
     void ReleaseNxConvexMesh(PhysicsModuleMesh*) override { calls.push_back("release convex"); }

@@ -1,0 +1,5 @@
+namespace VeltoEngine
+{
+    public sealed partial class TerrainData : Object { }
+    public sealed partial class TerrainCollider : Collider { }
+}

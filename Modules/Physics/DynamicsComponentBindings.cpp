@@ -1,0 +1,586 @@
+// The internal calls of Rigidbody, Collider, the shape colliders and PhysicMaterial.
+#include "DynamicsBindings.gen.h"
+
+#include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsQuery.h"
+#include "Modules/Physics/RaycastHitConversion.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
+
+namespace
+{
+typedef ReadOnlyScriptingObjectOfType<Rigidbody> BodyArg;
+typedef ReadOnlyScriptingObjectOfType<Collider> ColliderArg;
+typedef ReadOnlyScriptingObjectOfType<PhysicMaterial> MaterialArg;
+
+// The layers the body's layer collides with: its row of the layer matrix (every layer but 2 for
+// a layer the matrix has no row for).
+unsigned SweepMaskOf(const Rigidbody& body)
+{
+    const PhysicsManager& manager = GetPhysicsManager();
+    const unsigned layer = body.GetGameObjectPtr() != nullptr ? body.GetGameObject().GetLayer() : 0;
+    const std::vector<unsigned>& matrix = manager.GetLayerCollisionMatrix();
+    return layer < 32 && layer < matrix.size() ? matrix[layer] : 0xFFFFFFFBu;
+}
+
+bool SweepDirection(const Vector3f& direction, Vector3f& unit)
+{
+    const float length = Magnitude(direction);
+    if (!(length > Vector3f::epsilon))
+        return false;
+    unit = direction / length;
+    return true;
+}
+} // namespace
+
+// ---- Rigidbody ----
+void Rigidbody_CUSTOM_INTERNAL_get_velocity(BodyArg self, Vector3f& value)
+{
+    if (Rigidbody* body = self.GetReference())
+        value = body->GetVelocity();
+}
+void Rigidbody_CUSTOM_INTERNAL_set_velocity(BodyArg self, const Vector3f& value)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->SetVelocity(value);
+}
+void Rigidbody_CUSTOM_INTERNAL_get_angularVelocity(BodyArg self, Vector3f& value)
+{
+    if (Rigidbody* body = self.GetReference())
+        value = body->GetAngularVelocity();
+}
+void Rigidbody_CUSTOM_INTERNAL_set_angularVelocity(BodyArg self, const Vector3f& value)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->SetAngularVelocity(value);
+}
+float Rigidbody_Get_Custom_PropDrag(BodyArg self)
+{
+    Rigidbody* body = self.GetReference();
+    return body != nullptr ? body->GetDrag() : 0.0f;
+}
+void Rigidbody_Set_Custom_PropDrag(BodyArg self, float value)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->SetDrag(value);
+}
+float Rigidbody_Get_Custom_PropAngularDrag(BodyArg self)
+{
+    Rigidbody* body = self.GetReference();
+    return body != nullptr ? body->GetAngularDrag() : 0.0f;
+}
+void Rigidbody_Set_Custom_PropAngularDrag(BodyArg self, float value)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->SetAngularDrag(value);
+}
+float Rigidbody_Get_Custom_PropMass(BodyArg self)
+{
+    Rigidbody* body = self.GetReference();
+    return body != nullptr ? body->GetMass() : 0.0f;
+}
+void Rigidbody_Set_Custom_PropMass(BodyArg self, float value)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->SetMass(value);
+}
+bool Rigidbody_Get_Custom_PropUseGravity(BodyArg self)
+{
+    Rigidbody* body = self.GetReference();
+    return body != nullptr && body->GetUseGravity();
+}
+void Rigidbody_Set_Custom_PropUseGravity(BodyArg self, bool value)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->SetUseGravity(value);
+}
+bool Rigidbody_Get_Custom_PropIsKinematic(BodyArg self)
+{
+    Rigidbody* body = self.GetReference();
+    return body != nullptr && body->GetIsKinematic();
+}
+void Rigidbody_Set_Custom_PropIsKinematic(BodyArg self, bool value)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->SetIsKinematic(value);
+}
+bool Rigidbody_Get_Custom_PropFreezeRotation(BodyArg self)
+{
+    Rigidbody* body = self.GetReference();
+    return body != nullptr && body->GetFreezeRotation();
+}
+void Rigidbody_Set_Custom_PropFreezeRotation(BodyArg self, bool value)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->SetFreezeRotation(value);
+}
+int Rigidbody_Get_Custom_PropConstraints(BodyArg self)
+{
+    Rigidbody* body = self.GetReference();
+    return body != nullptr ? body->GetConstraints() : 0;
+}
+void Rigidbody_Set_Custom_PropConstraints(BodyArg self, int value)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->SetConstraints(value);
+}
+int Rigidbody_Get_Custom_PropCollisionDetectionMode(BodyArg self)
+{
+    Rigidbody* body = self.GetReference();
+    return body != nullptr ? body->GetCollisionDetectionMode() : 0;
+}
+void Rigidbody_Set_Custom_PropCollisionDetectionMode(BodyArg self, int value)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->SetCollisionDetectionMode(value);
+}
+bool Rigidbody_Get_Custom_PropDetectCollisions(BodyArg self)
+{
+    Rigidbody* body = self.GetReference();
+    return body != nullptr && body->GetDetectCollisions();
+}
+void Rigidbody_Set_Custom_PropDetectCollisions(BodyArg self, bool value)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->SetDetectCollisions(value);
+}
+void Rigidbody_CUSTOM_INTERNAL_get_position(BodyArg self, Vector3f& value)
+{
+    if (Rigidbody* body = self.GetReference())
+        value = body->GetPosition();
+}
+void Rigidbody_CUSTOM_INTERNAL_set_position(BodyArg self, const Vector3f& value)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->SetPosition(value);
+}
+int Rigidbody_Get_Custom_PropInterpolation(BodyArg self)
+{
+    // The stored byte, widened: never negative.
+    Rigidbody* body = self.GetReference();
+    return body != nullptr ? static_cast<int>(static_cast<uint8_t>(body->GetInterpolation())) : 0;
+}
+void Rigidbody_Set_Custom_PropInterpolation(BodyArg self, int value)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->SetInterpolation(value);
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_AddForce(BodyArg self, const Vector3f& force, int mode)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->AddForce(force, mode);
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_AddTorque(BodyArg self, const Vector3f& torque, int mode)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->AddTorque(torque, mode);
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_AddForceAtPosition(
+    BodyArg self, const Vector3f& force, const Vector3f& position, int mode)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->AddForceAtPosition(force, position, mode);
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_MovePosition(BodyArg self, const Vector3f& position)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->MovePosition(position);
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_Sleep(BodyArg self)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->Sleep();
+}
+bool Rigidbody_CUSTOM_INTERNAL_CALL_IsSleeping(BodyArg self)
+{
+    Rigidbody* body = self.GetReference();
+    return body != nullptr && body->IsSleeping();
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_WakeUp(BodyArg self)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->WakeUp();
+}
+// Structure properties: the body's value copied out, or handed on.
+#define VELTO_BODY_STRUCT_PROPERTY(Name, Type, Getter, Setter)                                                         \
+    void Rigidbody_CUSTOM_INTERNAL_get_##Name(BodyArg self, Type& value)                                               \
+    {                                                                                                                  \
+        if (Rigidbody* body = self.GetReference())                                                                     \
+            value = body->Getter();                                                                                    \
+    }                                                                                                                  \
+    void Rigidbody_CUSTOM_INTERNAL_set_##Name(BodyArg self, const Type& value)                                         \
+    {                                                                                                                  \
+        if (Rigidbody* body = self.GetReference())                                                                     \
+            body->Setter(value);                                                                                       \
+    }
+VELTO_BODY_STRUCT_PROPERTY(centerOfMass, Vector3f, GetCenterOfMass, SetCenterOfMass)
+VELTO_BODY_STRUCT_PROPERTY(inertiaTensorRotation, Quaternionf, GetInertiaTensorRotation, SetInertiaTensorRotation)
+VELTO_BODY_STRUCT_PROPERTY(inertiaTensor, Vector3f, GetInertiaTensor, SetInertiaTensor)
+VELTO_BODY_STRUCT_PROPERTY(rotation, Quaternionf, GetRotation, SetRotation)
+#undef VELTO_BODY_STRUCT_PROPERTY
+
+// Scalar properties: the body's value, 0 (false) for a target that raised.
+#define VELTO_BODY_SCALAR_PROPERTY(Name, Type, Getter, Setter)                                                         \
+    Type Rigidbody_Get_Custom_Prop##Name(BodyArg self)                                                                 \
+    {                                                                                                                  \
+        Rigidbody* body = self.GetReference();                                                                         \
+        return body != nullptr ? body->Getter() : Type();                                                              \
+    }                                                                                                                  \
+    void Rigidbody_Set_Custom_Prop##Name(BodyArg self, Type value)                                                     \
+    {                                                                                                                  \
+        if (Rigidbody* body = self.GetReference())                                                                     \
+            body->Setter(value);                                                                                       \
+    }
+VELTO_BODY_SCALAR_PROPERTY(UseConeFriction, bool, GetUseConeFriction, SetUseConeFriction)
+VELTO_BODY_SCALAR_PROPERTY(SolverIterationCount, int, GetSolverIterationCount, SetSolverIterationCount)
+VELTO_BODY_SCALAR_PROPERTY(SleepVelocity, float, GetSleepVelocity, SetSleepVelocity)
+VELTO_BODY_SCALAR_PROPERTY(SleepAngularVelocity, float, GetSleepAngularVelocity, SetSleepAngularVelocity)
+VELTO_BODY_SCALAR_PROPERTY(SleepThreshold, float, GetSleepThreshold, SetSleepThreshold)
+VELTO_BODY_SCALAR_PROPERTY(MaxAngularVelocity, float, GetMaxAngularVelocity, SetMaxAngularVelocity)
+#undef VELTO_BODY_SCALAR_PROPERTY
+
+void Rigidbody_CUSTOM_INTERNAL_get_worldCenterOfMass(BodyArg self, Vector3f& value)
+{
+    if (Rigidbody* body = self.GetReference())
+        value = body->GetWorldCenterOfMass();
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_SetDensity(BodyArg self, float density)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->SetDensity(density);
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_AddRelativeForce(BodyArg self, const Vector3f& force, int mode)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->AddRelativeForce(force, mode);
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_AddRelativeTorque(BodyArg self, const Vector3f& torque, int mode)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->AddRelativeTorque(torque, mode);
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_AddExplosionForce(BodyArg self, float explosionForce,
+    const Vector3f& explosionPosition, float explosionRadius, float upwardsModifier, int mode)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->AddExplosionForce(explosionForce, explosionPosition, explosionRadius, upwardsModifier, mode);
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_ClosestPointOnBounds(BodyArg self, const Vector3f& position, Vector3f& value)
+{
+    Rigidbody* body = self.GetReference();
+    if (body == nullptr)
+        return;
+    // Only the point reaches scripts.
+    float distance = 0.0f;
+    body->ClosestPointOnBounds(position, value, distance);
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_GetRelativePointVelocity(
+    BodyArg self, const Vector3f& relativePoint, Vector3f& value)
+{
+    if (Rigidbody* body = self.GetReference())
+        value = body->GetRelativePointVelocity(relativePoint);
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_GetPointVelocity(BodyArg self, const Vector3f& worldPoint, Vector3f& value)
+{
+    if (Rigidbody* body = self.GetReference())
+        value = body->GetPointVelocity(worldPoint);
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_MoveRotation(BodyArg self, const Quaternionf& rot)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->MoveRotation(rot);
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_ResetCenterOfMass(BodyArg self)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->ResetCenterOfMass();
+}
+void Rigidbody_CUSTOM_INTERNAL_CALL_ResetInertiaTensor(BodyArg self)
+{
+    if (Rigidbody* body = self.GetReference())
+        body->ResetInertiaTensor();
+}
+
+bool Rigidbody_CUSTOM_INTERNAL_CALL_SweepTest(
+    BodyArg self, const Vector3f& direction, RaycastHit& hitInfo, float maxDistance, int queryTriggerInteraction)
+{
+    hitInfo.m_HitCollider = nullptr;
+    // The direction is checked before the body: a null body with no direction raises nothing.
+    Vector3f unit;
+    if (!SweepDirection(direction, unit))
+        return false;
+    Rigidbody* body = self.GetReference();
+    if (body == nullptr)
+        return false;
+    if (!GetPhysicsManager().GetPhysicsQuery().SweepRigidbodyTest(body->GetActor(), unit, maxDistance, hitInfo,
+            SweepMaskOf(*body), static_cast<QueryTriggerInteraction>(queryTriggerInteraction)))
+        return false;
+    ReplaceHitCollidersWithWrappers(&hitInfo, 1);
+    return true;
+}
+MonoArray* Rigidbody_CUSTOM_INTERNAL_CALL_SweepTestAll(
+    BodyArg self, const Vector3f& direction, float maxDistance, int queryTriggerInteraction)
+{
+    Vector3f unit;
+    if (!SweepDirection(direction, unit))
+        return ConvertNativeRaycastHitsToManaged(static_cast<const RaycastHit*>(nullptr), 0);
+    Rigidbody* body = self.GetReference();
+    if (body == nullptr)
+        return nullptr;
+    return ConvertNativeRaycastHitsToManaged(
+        GetPhysicsManager().GetPhysicsQuery().SweepRigidbodyTestAll(body->GetActor(), unit, maxDistance,
+            SweepMaskOf(*body), static_cast<QueryTriggerInteraction>(queryTriggerInteraction)));
+}
+
+// ---- Collider ----
+bool Collider_Get_Custom_PropEnabled(ColliderArg self)
+{
+    Collider* collider = self.GetReference();
+    return collider != nullptr && collider->GetEnabled();
+}
+void Collider_Set_Custom_PropEnabled(ColliderArg self, bool value)
+{
+    if (Collider* collider = self.GetReference())
+        collider->SetEnabled(value);
+}
+MonoObject* Collider_Get_Custom_PropAttachedRigidbody(ColliderArg self)
+{
+    Collider* collider = self.GetReference();
+    return collider != nullptr ? Scripting::ScriptingWrapperFor(collider->GetRigidbody()) : nullptr;
+}
+bool Collider_Get_Custom_PropIsTrigger(ColliderArg self)
+{
+    Collider* collider = self.GetReference();
+    return collider != nullptr && collider->GetIsTrigger();
+}
+void Collider_Set_Custom_PropIsTrigger(ColliderArg self, bool value)
+{
+    if (Collider* collider = self.GetReference())
+        collider->SetIsTrigger(value);
+}
+float Collider_Get_Custom_PropContactOffset(ColliderArg self)
+{
+    Collider* collider = self.GetReference();
+    return collider != nullptr ? collider->GetContactOffset() : 0.0f;
+}
+void Collider_Set_Custom_PropContactOffset(ColliderArg self, float value)
+{
+    if (Collider* collider = self.GetReference())
+        collider->SetContactOffset(value);
+}
+MonoObject* Collider_Get_Custom_PropMaterial(ColliderArg self)
+{
+    Collider* collider = self.GetReference();
+    if (collider == nullptr)
+        return nullptr;
+    // The collider's own instance of its material, made on first read and used from then on.
+    PhysicMaterial* shared = dynamic_pptr_cast<PhysicMaterial>(collider->GetMaterial());
+    PhysicMaterial* instance = PhysicMaterial::GetInstantiatedMaterial(shared, *collider);
+    if (instance != shared)
+        collider->SetMaterial(PPtr<PhysicMaterial>(instance != nullptr ? instance->GetInstanceID() : 0));
+    return Scripting::ScriptingWrapperFor(instance);
+}
+void Collider_Set_Custom_PropMaterial(ColliderArg self, MaterialArg value)
+{
+    if (Collider* collider = self.GetReference())
+        collider->SetMaterial(PPtr<PhysicMaterial>(value.GetInstanceID()));
+}
+void Collider_CUSTOM_INTERNAL_CALL_ClosestPointOnBounds(ColliderArg self, const Vector3f& position, Vector3f& value)
+{
+    Collider* collider = self.GetReference();
+    if (collider == nullptr)
+        return;
+    float distance = 0.0f;
+    collider->ClosestPointOnBounds(position, value, distance);
+}
+MonoObject* Collider_Get_Custom_PropSharedMaterial(ColliderArg self)
+{
+    Collider* collider = self.GetReference();
+    return collider != nullptr
+        ? Scripting::ScriptingWrapperFor(dynamic_pptr_cast<PhysicMaterial>(collider->GetMaterial()))
+        : nullptr;
+}
+void Collider_Set_Custom_PropSharedMaterial(ColliderArg self, MaterialArg value)
+{
+    if (Collider* collider = self.GetReference())
+        collider->SetMaterial(PPtr<PhysicMaterial>(value.GetInstanceID()));
+}
+void Collider_CUSTOM_INTERNAL_get_bounds(ColliderArg self, AABB& value)
+{
+    if (Collider* collider = self.GetReference())
+        value = collider->GetBounds();
+}
+
+// ---- shape colliders ----
+void BoxCollider_CUSTOM_INTERNAL_get_center(ReadOnlyScriptingObjectOfType<BoxCollider> self, Vector3f& value)
+{
+    if (BoxCollider* box = self.GetReference())
+        value = box->GetCenter();
+}
+void BoxCollider_CUSTOM_INTERNAL_set_center(ReadOnlyScriptingObjectOfType<BoxCollider> self, const Vector3f& value)
+{
+    if (BoxCollider* box = self.GetReference())
+        box->SetCenter(value);
+}
+void BoxCollider_CUSTOM_INTERNAL_get_size(ReadOnlyScriptingObjectOfType<BoxCollider> self, Vector3f& value)
+{
+    if (BoxCollider* box = self.GetReference())
+        value = box->GetSize();
+}
+void BoxCollider_CUSTOM_INTERNAL_set_size(ReadOnlyScriptingObjectOfType<BoxCollider> self, const Vector3f& value)
+{
+    if (BoxCollider* box = self.GetReference())
+        box->SetSize(value);
+}
+void SphereCollider_CUSTOM_INTERNAL_get_center(ReadOnlyScriptingObjectOfType<SphereCollider> self, Vector3f& value)
+{
+    if (SphereCollider* sphere = self.GetReference())
+        value = sphere->GetCenter();
+}
+void SphereCollider_CUSTOM_INTERNAL_set_center(
+    ReadOnlyScriptingObjectOfType<SphereCollider> self, const Vector3f& value)
+{
+    if (SphereCollider* sphere = self.GetReference())
+        sphere->SetCenter(value);
+}
+float SphereCollider_Get_Custom_PropRadius(ReadOnlyScriptingObjectOfType<SphereCollider> self)
+{
+    SphereCollider* sphere = self.GetReference();
+    return sphere != nullptr ? sphere->GetRadius() : 0.0f;
+}
+void SphereCollider_Set_Custom_PropRadius(ReadOnlyScriptingObjectOfType<SphereCollider> self, float value)
+{
+    if (SphereCollider* sphere = self.GetReference())
+        sphere->SetRadius(value);
+}
+bool MeshCollider_Get_Custom_PropConvex(ReadOnlyScriptingObjectOfType<MeshCollider> self)
+{
+    MeshCollider* collider = self.GetReference();
+    return collider != nullptr && collider->GetConvex();
+}
+void MeshCollider_Set_Custom_PropConvex(ReadOnlyScriptingObjectOfType<MeshCollider> self, bool value)
+{
+    if (MeshCollider* collider = self.GetReference())
+        collider->SetConvex(value);
+}
+void CapsuleCollider_CUSTOM_INTERNAL_get_center(ReadOnlyScriptingObjectOfType<CapsuleCollider> self, Vector3f& value)
+{
+    if (CapsuleCollider* capsule = self.GetReference())
+        value = capsule->GetCenter();
+}
+void CapsuleCollider_CUSTOM_INTERNAL_set_center(
+    ReadOnlyScriptingObjectOfType<CapsuleCollider> self, const Vector3f& value)
+{
+    if (CapsuleCollider* capsule = self.GetReference())
+        capsule->SetCenter(value);
+}
+float CapsuleCollider_Get_Custom_PropRadius(ReadOnlyScriptingObjectOfType<CapsuleCollider> self)
+{
+    CapsuleCollider* capsule = self.GetReference();
+    return capsule != nullptr ? capsule->GetRadius() : 0.0f;
+}
+void CapsuleCollider_Set_Custom_PropRadius(ReadOnlyScriptingObjectOfType<CapsuleCollider> self, float value)
+{
+    if (CapsuleCollider* capsule = self.GetReference())
+        capsule->SetRadius(value);
+}
+float CapsuleCollider_Get_Custom_PropHeight(ReadOnlyScriptingObjectOfType<CapsuleCollider> self)
+{
+    CapsuleCollider* capsule = self.GetReference();
+    return capsule != nullptr ? capsule->GetHeight() : 0.0f;
+}
+void CapsuleCollider_Set_Custom_PropHeight(ReadOnlyScriptingObjectOfType<CapsuleCollider> self, float value)
+{
+    if (CapsuleCollider* capsule = self.GetReference())
+        capsule->SetHeight(value);
+}
+int CapsuleCollider_Get_Custom_PropDirection(ReadOnlyScriptingObjectOfType<CapsuleCollider> self)
+{
+    CapsuleCollider* capsule = self.GetReference();
+    return capsule != nullptr ? capsule->GetDirection() : 0;
+}
+void CapsuleCollider_Set_Custom_PropDirection(ReadOnlyScriptingObjectOfType<CapsuleCollider> self, int value)
+{
+    if (CapsuleCollider* capsule = self.GetReference())
+        capsule->SetDirection(value);
+}
+
+// ---- PhysicMaterial ----
+void PhysicMaterial_CUSTOM_Internal_CreateDynamicsMaterial(
+    ScriptingObjectOfType<PhysicMaterial> mat, const ICallString& name)
+{
+    PhysicMaterial* material = VELTO_NEW(PhysicMaterial, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(material);
+    Velto::SmartResetObject(*material);
+    material->SetName(ICallStringToUTF8(name).c_str());
+    Scripting::ConnectScriptingWrapperToObject(mat.GetScriptingObject(), material);
+}
+float PhysicMaterial_Get_Custom_PropDynamicFriction(MaterialArg self)
+{
+    PhysicMaterial* material = self.GetReference();
+    return material != nullptr ? material->GetDynamicFriction() : 0.0f;
+}
+void PhysicMaterial_Set_Custom_PropDynamicFriction(MaterialArg self, float value)
+{
+    if (PhysicMaterial* material = self.GetReference())
+        material->SetDynamicFriction(value);
+}
+float PhysicMaterial_Get_Custom_PropStaticFriction(MaterialArg self)
+{
+    PhysicMaterial* material = self.GetReference();
+    return material != nullptr ? material->GetStaticFriction() : 0.0f;
+}
+void PhysicMaterial_Set_Custom_PropStaticFriction(MaterialArg self, float value)
+{
+    if (PhysicMaterial* material = self.GetReference())
+        material->SetStaticFriction(value);
+}
+float PhysicMaterial_Get_Custom_PropBounciness(MaterialArg self)
+{
+    PhysicMaterial* material = self.GetReference();
+    return material != nullptr ? material->GetBounciness() : 0.0f;
+}
+void PhysicMaterial_Set_Custom_PropBounciness(MaterialArg self, float value)
+{
+    if (PhysicMaterial* material = self.GetReference())
+        material->SetBounciness(value);
+}
+// Former anisotropic friction: accepted and read back as 0.
+float PhysicMaterial_Get_Custom_PropDynamicFriction2(MaterialArg self)
+{
+    self.GetReference();
+    return 0.0f;
+}
+void PhysicMaterial_Set_Custom_PropDynamicFriction2(MaterialArg self, float)
+{
+    self.GetReference();
+}
+float PhysicMaterial_Get_Custom_PropStaticFriction2(MaterialArg self)
+{
+    self.GetReference();
+    return 0.0f;
+}
+void PhysicMaterial_Set_Custom_PropStaticFriction2(MaterialArg self, float)
+{
+    self.GetReference();
+}
+int PhysicMaterial_Get_Custom_PropFrictionCombine(MaterialArg self)
+{
+    PhysicMaterial* material = self.GetReference();
+    return material != nullptr ? material->GetFrictionCombine() : 0;
+}
+void PhysicMaterial_Set_Custom_PropFrictionCombine(MaterialArg self, int value)
+{
+    if (PhysicMaterial* material = self.GetReference())
+        material->SetFrictionCombine(value);
+}
+int PhysicMaterial_Get_Custom_PropBounceCombine(MaterialArg self)
+{
+    PhysicMaterial* material = self.GetReference();
+    return material != nullptr ? material->GetBounceCombine() : 0;
+}
+void PhysicMaterial_Set_Custom_PropBounceCombine(MaterialArg self, int value)
+{
+    if (PhysicMaterial* material = self.GetReference())
+        material->SetBounceCombine(value);
+}

@@ -1,0 +1,14 @@
+CLASS = {
+    "registrar": "Dynamics",
+    "module": True,
+    "managed": "VeltoEngine.BoxCollider",
+    "wraps": "BoxCollider",
+    "header": "Modules/Physics/BoxCollider.h",
+    "order": 4,
+    "calls": [
+        "void INTERNAL_get_center(out Vector3 value)",
+        "void INTERNAL_set_center(ref Vector3 value)",
+        "void INTERNAL_get_size(out Vector3 value)",
+        "void INTERNAL_set_size(ref Vector3 value)",
+    ],
+}

@@ -1,0 +1,18 @@
+CLASS = {
+    "registrar": "Dynamics",
+    "module": True,
+    "managed": "VeltoEngine.Collider",
+    "wraps": "Collider",
+    "header": "Modules/Physics/Collider.h",
+    "order": 3,
+    "calls": [
+        "public bool enabled { get; set; }",
+        "public Rigidbody attachedRigidbody { get; }",
+        "public bool isTrigger { get; set; }",
+        "public float contactOffset { get; set; }",
+        "public PhysicMaterial material { get; set; }",
+        "void INTERNAL_CALL_ClosestPointOnBounds(ref Vector3 position, out Vector3 value)",
+        "public PhysicMaterial sharedMaterial { get; set; }",
+        "void INTERNAL_get_bounds(out Bounds value)",
+    ],
+}

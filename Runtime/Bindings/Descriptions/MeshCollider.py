@@ -1,0 +1,11 @@
+CLASS = {
+    "registrar": "Dynamics",
+    "module": True,
+    "managed": "VeltoEngine.MeshCollider",
+    "wraps": "MeshCollider",
+    "header": "Modules/Physics/MeshCollider.h",
+    "order": 6,
+    "calls": [
+        "public bool convex { get; set; }",
+    ],
+}

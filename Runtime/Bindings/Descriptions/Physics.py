@@ -1,0 +1,62 @@
+CLASS = {
+    "registrar": "Dynamics",
+    "module": True,
+    "managed": "VeltoEngine.Physics",
+    "order": 0,
+    "calls": [
+        "static void INTERNAL_get_gravity(out Vector3 value)",
+        "static void INTERNAL_set_gravity(ref Vector3 value)",
+        "public static float defaultContactOffset { get; set; }",
+        "public static float bounceThreshold { get; set; }",
+        "public static float sleepVelocity { get; set; }",
+        "public static float sleepAngularVelocity { get; set; }",
+        "public static float sleepThreshold { get; set; }",
+        "public static int solverIterationCount { get; set; }",
+        "public static bool queriesHitTriggers { get; set; }",
+        "public static float minPenetrationForPenalty { get; set; }",
+        "public static float maxAngularVelocity { get; set; }",
+        "public static float penetrationPenaltyForce { get; set; }",
+        "public static void IgnoreCollision(Collider collider1, Collider collider2, bool ignore = true)",
+        "public static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true)",
+        "public static bool GetIgnoreLayerCollision(int layer1, int layer2)",
+        "static bool INTERNAL_CALL_Internal_Raycast(ref Vector3 origin, ref Vector3 direction, out RaycastHit hitInfo, "
+        "float maxDistance, int layermask, QueryTriggerInteraction queryTriggerInteraction)",
+        "static bool INTERNAL_CALL_Internal_RaycastTest(ref Vector3 origin, ref Vector3 direction, float maxDistance, "
+        "int layermask, QueryTriggerInteraction queryTriggerInteraction)",
+        "static RaycastHit[] INTERNAL_CALL_RaycastAll(ref Vector3 origin, ref Vector3 direction, float maxDistance, "
+        "int layermask, QueryTriggerInteraction queryTriggerInteraction)",
+        "static int INTERNAL_CALL_RaycastNonAlloc(ref Vector3 origin, ref Vector3 direction, RaycastHit[] results, "
+        "float maxDistance, int layermask, QueryTriggerInteraction queryTriggerInteraction)",
+        "static bool INTERNAL_CALL_Internal_CapsuleCast(ref Vector3 point1, ref Vector3 point2, float radius, "
+        "ref Vector3 direction, out RaycastHit hitInfo, float maxDistance, int layermask, "
+        "QueryTriggerInteraction queryTriggerInteraction)",
+        "static RaycastHit[] INTERNAL_CALL_CapsuleCastAll(ref Vector3 point1, ref Vector3 point2, float radius, "
+        "ref Vector3 direction, float maxDistance, int layermask, QueryTriggerInteraction queryTriggerInteraction)",
+        "static int INTERNAL_CALL_CapsuleCastNonAlloc(ref Vector3 point1, ref Vector3 point2, float radius, "
+        "ref Vector3 direction, RaycastHit[] results, float maxDistance, int layermask, "
+        "QueryTriggerInteraction queryTriggerInteraction)",
+        "static bool INTERNAL_CALL_Internal_BoxCast(ref Vector3 center, ref Vector3 halfExtents, "
+        "ref Quaternion orientation, ref Vector3 direction, out RaycastHit hitInfo, float maxDistance, int layermask, "
+        "QueryTriggerInteraction queryTriggerInteraction)",
+        "static RaycastHit[] INTERNAL_CALL_BoxCastAll(ref Vector3 center, ref Vector3 halfExtents, "
+        "ref Vector3 direction, ref Quaternion orientation, float maxDistance, int layermask, "
+        "QueryTriggerInteraction queryTriggerInteraction)",
+        "static int INTERNAL_CALL_BoxCastNonAlloc(ref Vector3 center, ref Vector3 halfExtents, ref Vector3 direction, "
+        "RaycastHit[] results, ref Quaternion orientation, float maxDistance, int layermask, "
+        "QueryTriggerInteraction queryTriggerInteraction)",
+        "static bool INTERNAL_CALL_CheckSphere(ref Vector3 position, float radius, int layerMask, "
+        "QueryTriggerInteraction queryTriggerInteraction)",
+        "static bool INTERNAL_CALL_CheckCapsule(ref Vector3 start, ref Vector3 end, float radius, int layermask, "
+        "QueryTriggerInteraction queryTriggerInteraction)",
+        "static bool INTERNAL_CALL_CheckBox(ref Vector3 center, ref Vector3 halfExtents, ref Quaternion orientation, "
+        "int layermask, QueryTriggerInteraction queryTriggerInteraction)",
+        "static Collider[] INTERNAL_CALL_OverlapSphere(ref Vector3 position, float radius, int layerMask, "
+        "QueryTriggerInteraction queryTriggerInteraction)",
+        "static int INTERNAL_CALL_OverlapSphereNonAlloc(ref Vector3 position, float radius, Collider[] results, "
+        "int layerMask, QueryTriggerInteraction queryTriggerInteraction)",
+        "static Collider[] INTERNAL_CALL_OverlapBox(ref Vector3 center, ref Vector3 halfExtents, "
+        "ref Quaternion orientation, int layerMask, QueryTriggerInteraction queryTriggerInteraction)",
+        "static int INTERNAL_CALL_OverlapBoxNonAlloc(ref Vector3 center, ref Vector3 halfExtents, Collider[] results, "
+        "ref Quaternion orientation, int layerMask, QueryTriggerInteraction queryTriggerInteraction)",
+    ],
+}

@@ -1,0 +1,10 @@
+CLASS = {
+    "registrar": "TerrainPhysics",
+    "module": True,
+    "managed": "VeltoEngine.TerrainCollider",
+    "wraps": "TerrainCollider",
+    "header": "Modules/TerrainPhysics/TerrainCollider.h",
+    "calls": [
+        "public TerrainData terrainData { get; set; }",
+    ],
+}

@@ -1,0 +1,208 @@
+// The internal calls of Physics, the colliders, Rigidbody and PhysicMaterial, called from C#.
+#include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/ContactConversion.h"
+#include "Modules/Physics/PhysicMaterial.h"
+#include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/RaycastHitConversion.h"
+#include "Modules/Physics/Rigidbody.h"
+#include "Platform/PhysicsKit/PxFoundation.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingObjectUtilities.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Managers/ManagerContextSlots.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Tests/Runtime/Mono/MonoTestEnvironment.h"
+#include "Tests/Runtime/Mono/ScriptComponentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// The native function bound to a managed internal call of the engine assembly.
+const void* BoundFunction(const char* className, const char* methodName)
+{
+    MonoClass* klass = mono_class_from_name(TestMonoManager().GetImage(0), "VeltoEngine", className);
+    MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, methodName, -1) : nullptr;
+    return method != nullptr ? mono_lookup_internal_call(method) : nullptr;
+}
+
+// A simulating kit and a physics manager, with unit boxes along the Z axis.
+class PhysicsBindingTest : public ScriptComponentTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptComponentTest::SetUp();
+        m_StartedKit = physx::PxGetFoundation() == nullptr;
+        if (m_StartedKit)
+            PhysicsManager::InitializeClass();
+        m_PreviousManager = GetManagerPtrFromContext(kPhysicsManager);
+        m_Manager = VELTO_NEW(PhysicsManager, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(m_Manager);
+        m_Manager->Reset();
+        SetManagerPtrInContext(kPhysicsManager, m_Manager);
+        m_Manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    }
+    void TearDown() override
+    {
+        for (auto it = m_Components.rbegin(); it != m_Components.rend(); ++it)
+        {
+            Velto::Component* component = *it;
+            component->MainThreadCleanup();
+            if (component->GetGameObjectPtr() != nullptr)
+                RemoveComponentFromGameObjectInternal(*component);
+            Object::EraseObjectFromMap(component->GetInstanceID());
+            VELTO_DELETE(component, kMemBaseObject);
+        }
+        SetManagerPtrInContext(kPhysicsManager, m_PreviousManager);
+        DestroySingleObject(m_Manager);
+        if (m_StartedKit)
+            PhysicsManager::CleanupClass();
+        ScriptComponentTest::TearDown();
+    }
+
+    template<class T>
+    T& Attach(Velto::GameObject& gameObject)
+    {
+        T* component = VELTO_NEW(T, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(component);
+        m_Components.push_back(component);
+        gameObject.AddComponentInternal(component);
+        return *component;
+    }
+    BoxCollider& BoxAt(const char* name, float z)
+    {
+        Velto::GameObject* gameObject = MakeGameObject(name);
+        AddTransform(*gameObject)->SetPosition(Vector3f(0.0f, 0.0f, z));
+        BoxCollider& box = Attach<BoxCollider>(*gameObject);
+        box.Create(nullptr);
+        return box;
+    }
+    static MonoObject* Wrap(Object* object) { return Scripting::ScriptingWrapperFor(object); }
+
+    bool m_StartedKit = false;
+    Object* m_PreviousManager = nullptr;
+    PhysicsManager* m_Manager = nullptr;
+    std::vector<Velto::Component*> m_Components;
+};
+} // namespace
+
+TEST_F(PhysicsBindingTest, AZeroDirectionAnswersNothingAndALongerOneTheSameAsAUnitOne)
+{
+    ASSERT_TRUE(MonoStarted());
+    EXPECT_NE(nullptr, BoundFunction("Physics", "INTERNAL_CALL_RaycastAll"));
+    BoxAt("near", 5.0f);
+    BoxAt("far", 9.0f);
+    EXPECT_EQ("False,True,False,0,0,False", CallTestScriptForString("PhysicsBindings", "ZeroDirection"));
+    float unit = 1.0f, twice = 2.0f;
+    void* unitArguments[] = { &unit };
+    void* twiceArguments[] = { &twice };
+    // All-hit forms list hits in the kit's order, not by distance.
+    const std::string alongUnit = CallTestScriptForString("PhysicsBindings", "AlongZ", unitArguments);
+    EXPECT_EQ(0u, alongUnit.find("4.5@near,1@")) << alongUnit;
+    EXPECT_NE(std::string::npos, alongUnit.find(",2|")) << alongUnit;
+    EXPECT_NE(std::string::npos, alongUnit.find("|4.4@near")) << alongUnit;
+    EXPECT_NE(std::string::npos, alongUnit.find("|8.4@far")) << alongUnit;
+    EXPECT_EQ(alongUnit, CallTestScriptForString("PhysicsBindings", "AlongZ", twiceArguments));
+}
+
+TEST_F(PhysicsBindingTest, CallersArraysAreFilledUpToTheirLengthWithWrappersAndTheRestKept)
+{
+    ASSERT_TRUE(MonoStarted());
+    for (int i = 0; i < 5; ++i)
+        BoxAt("box", 3.0f + 2.0f * i);
+    const struct
+    {
+        int capacity;
+        int written;
+    } cases[] = { { 0, 0 }, { 2, 2 }, { 5, 5 }, { 8, 5 } };
+    for (const auto& c : cases)
+    {
+        int capacity = c.capacity;
+        void* arguments[] = { &capacity };
+        MonoObject* boxed = CallTestScript("PhysicsBindings", "NonAllocCount", arguments);
+        ASSERT_NE(nullptr, boxed);
+        EXPECT_EQ(c.written, *static_cast<int*>(mono_object_unbox(boxed))) << c.capacity;
+    }
+    EXPECT_EQ("3,2,2,True", CallTestScriptForString("PhysicsBindings", "NonAllocKeepsTheRest"));
+    EXPECT_EQ("1,0,1@box", CallTestScriptForString("PhysicsBindings", "Overlaps"));
+}
+
+TEST_F(PhysicsBindingTest, TheManagedHitIsTheNativeRecordWithItsColliderAtOffsetForty)
+{
+    ASSERT_TRUE(MonoStarted());
+    MonoClass* hitClass = GetManagedRaycastHitClass();
+    ASSERT_NE(nullptr, hitClass);
+    EXPECT_EQ(static_cast<int>(sizeof(RaycastHit)), scripting_class_array_element_size(hitClass));
+    MonoClassField* collider = mono_class_get_field_from_name(hitClass, "m_Collider");
+    ASSERT_NE(nullptr, collider);
+    EXPECT_EQ(40 + static_cast<int>(sizeof(MonoObject)), static_cast<int>(mono_field_get_offset(collider)));
+}
+
+TEST_F(PhysicsBindingTest, QueriesHitTriggersStoresAnyNonZeroByteAsTrue)
+{
+    ASSERT_TRUE(MonoStarted());
+    typedef void (*SetFlag)(uint8_t);
+    typedef uint8_t (*GetFlag)();
+    SetFlag set = reinterpret_cast<SetFlag>(BoundFunction("Physics", "set_queriesHitTriggers"));
+    GetFlag get = reinterpret_cast<GetFlag>(BoundFunction("Physics", "get_queriesHitTriggers"));
+    ASSERT_NE(nullptr, set);
+    ASSERT_NE(nullptr, get);
+    set(0);
+    EXPECT_EQ(0, get());
+    set(2);
+    EXPECT_EQ(1, get());
+    EXPECT_TRUE(m_Manager->GetQueriesHitTriggers());
+}
+
+TEST_F(PhysicsBindingTest, ASweepOfADestroyedBodyRaisesOnlyWhenThereIsADirection)
+{
+    ASSERT_TRUE(MonoStarted());
+    Velto::GameObject* gameObject = MakeGameObject("body");
+    AddTransform(*gameObject);
+    Rigidbody& body = Attach<Rigidbody>(*gameObject);
+    BoxCollider& own = Attach<BoxCollider>(*gameObject);
+    own.Create(nullptr);
+    BoxAt("wall", 5.0f);
+    MonoObject* wrapper = Wrap(&body);
+    float x = 0.0f, y = 0.0f, z = 5.0f;
+    void* arguments[] = { wrapper, &x, &y, &z };
+    EXPECT_EQ("True,1|4@wall", CallTestScriptForString("PhysicsBindings", "Sweep", arguments))
+        << "the body's own box is never hit";
+
+    m_Components.erase(std::find(m_Components.begin(), m_Components.end(), &body));
+    Velto::DestroyObjectHighLevel(&body);
+    z = 0.0f;
+    EXPECT_EQ("False,0", CallTestScriptForString("PhysicsBindings", "Sweep", arguments));
+    y = 1.0f;
+    EXPECT_EQ("System.NullReferenceException", CallTestScriptForString("PhysicsBindings", "Sweep", arguments));
+}
+
+TEST_F(PhysicsBindingTest, AColliderMaterialIsInstancedOnceAndScriptMaterialsGetRunTimeIds)
+{
+    ASSERT_TRUE(MonoStarted());
+    BoxCollider& box = BoxAt("box", 5.0f);
+    void* arguments[] = { Wrap(&box) };
+    EXPECT_EQ("Default (Instance),True,True", CallTestScriptForString("PhysicsBindings", "Materials", arguments));
+    PhysicMaterial* instance = dynamic_pptr_cast<PhysicMaterial>(box.GetMaterial());
+    ASSERT_NE(nullptr, instance);
+
+    void* nameArguments[] = { MonoStringNew("Ice") };
+    EXPECT_EQ("True,Ice,0.6,0,Minimum", CallTestScriptForString("PhysicsBindings", "ScriptMaterial", nameArguments));
+
+    // Contact records name colliders by id; only a collider's id gives one back.
+    typedef MonoObject* (*FromId)(int);
+    FromId fromId = reinterpret_cast<FromId>(BoundFunction("ContactPoint", "ColliderFromInstanceId"));
+    ASSERT_NE(nullptr, fromId);
+    EXPECT_EQ(Wrap(&box), fromId(box.GetInstanceID()));
+    EXPECT_EQ(nullptr, fromId(box.GetGameObject().GetInstanceID()));
+    EXPECT_EQ(nullptr, fromId(0));
+    Velto::DestroyObjectHighLevel(instance);
+}
