@@ -114,6 +114,14 @@ TEST(BindingFrame, ClassArraysConvertEveryElementAndANullElementRaisesWithItsInd
     EXPECT_EQ("length 0", CallTestScriptForString("FrameHelpers", "Nothing"));
 }
 
+TEST(BindingFrame, TheDoubledCrashReporterEntryLeavesItsCallsBoundAndScriptsSeeAnEmptyList)
+{
+    ASSERT_TRUE(MonoStarted());
+    // The table runs the crash-report registrar twice; the second run must leave its calls working.
+    RegisterCoreInternalCalls();
+    EXPECT_EQ("length 0, no last report", CallTestScriptForString("FrameHelpers", "CrashReports"));
+}
+
 namespace
 {
 // What each core registrar binds today against the calls its group has in all (58 registrars,
@@ -127,8 +135,8 @@ struct RegistrarFigures
     int bound;
 };
 const RegistrarFigures kRegistrarFigures[] = { { "BaseClass", 62, 1 }, { "LayerMask", 2, 0 }, { "SortingLayer", 6, 0 },
-    { "CrashReporter", 3, 0 }, { "AssetBundle", 20, 0 }, { "AssetBundleManifest", 5, 0 }, { "Caching", 21, 0 },
-    { "CrashReporter", 3, 0 }, { "Gradient", 8, 2 }, { "CullingGroup", 16, 0 }, { "Graphics", 391, 0 },
+    { "CrashReporter", 3, 3 }, { "AssetBundle", 20, 0 }, { "AssetBundleManifest", 5, 0 }, { "Caching", 21, 0 },
+    { "CrashReporter", 3, 3 }, { "Gradient", 8, 2 }, { "CullingGroup", 16, 0 }, { "Graphics", 391, 0 },
     { "ReflectionProbe", 45, 0 }, { "RenderingClasses", 4, 0 }, { "Texture", 112, 0 }, { "GUIElement", 25, 0 },
     { "Gizmo", 14, 0 }, { "FlareLayer", 0, 0 }, { "Math", 53, 4 }, { "ColorUtility", 1, 0 },
     { "VeltoEngineAsyncOperation", 7, 0 }, { "VeltoEngineObject", 15, 15 }, { "VeltoEngineCamera", 110, 86 },
@@ -189,5 +197,5 @@ TEST(BindingFrame, EachCoreRegistrarBindsItsRecordedShareOfTheSixteenHundredAndN
     EXPECT_EQ(58u, callsPerGroup.size());
     EXPECT_EQ(1693, calls);
     // Left out so far: the rendering, asset, networking and other groups of the later issues.
-    EXPECT_EQ(1693 - 421, calls - bound);
+    EXPECT_EQ(1693 - 424, calls - bound);
 }

@@ -218,5 +218,13 @@ namespace TestScripts
             float[] copy = CopyOfNothing();
             return copy == null ? "null" : "length " + copy.Length;
         }
+
+        public static string CrashReports()
+        {
+            VeltoEngine.CrashReport[] all = VeltoEngine.CrashReport.reports;
+            VeltoEngine.CrashReport.RemoveAll();
+            return (all == null ? "null" : "length " + all.Length)
+                + (VeltoEngine.CrashReport.lastReport == null ? ", no last report" : ", a last report");
+        }
     }
 }
