@@ -15,7 +15,7 @@ namespace
 {
 // Counts the callbacks; ignores every contact that begins while asked to, and un-ignores a contact
 // when it ends, as the engine's listener does.
-class CountingListener : public b2ContactListener
+class CountingContactListener2D : public b2ContactListener
 {
 public:
     void BeginContact(b2Contact* contact) override
@@ -77,7 +77,7 @@ protected:
         }
     }
 
-    CountingListener m_Listener;
+    CountingContactListener2D m_Listener;
     std::unique_ptr<b2World> m_World;
 };
 

@@ -14,7 +14,7 @@
 namespace
 {
 // An owner standing in for the rigid body: its settings, and what the library told it.
-class RecordingMassHook : public b2BodyMassHook
+class RecordingMassHook2D : public b2BodyMassHook
 {
 public:
     bool GetMassSettings(b2Body*, b2BodyMassSettings* out) override
@@ -57,7 +57,7 @@ protected:
         return m_Body->CreateFixture(&def, resetMass);
     }
 
-    RecordingMassHook m_Hook;
+    RecordingMassHook2D m_Hook;
     std::unique_ptr<b2World> m_World;
     b2Body* m_Body;
 };
