@@ -73,8 +73,17 @@ RaycastHit2D* HitArrayStorage(MonoArray* array, int& capacity)
                         : nullptr;
 }
 
-int InPlaceHitResult(int count, RaycastHit2D* storage)
+// The in-place forms: the query writes into the array's storage, then each record written gets
+// its collider's wrapper. A null array, or no manager, gives 0.
+template<class Query>
+int InPlaceHits(MonoArray* results, Query query)
 {
+    int capacity = 0;
+    RaycastHit2D* storage = HitArrayStorage(results, capacity);
+    Physics2DManager* manager = GetPhysicsManager2D();
+    if (manager == nullptr || storage == nullptr)
+        return 0;
+    const int count = query(*manager, storage, capacity);
     for (int index = 0; index < count; ++index)
         ConvertHitForScripting(storage[index]);
     return count;
@@ -229,14 +238,12 @@ MonoArray* Physics2D_CUSTOM_INTERNAL_CALL_LinecastAll(
 int Physics2D_CUSTOM_INTERNAL_CALL_LinecastNonAlloc(const Vector2fIcall* start, const Vector2fIcall* end,
     MonoArray* results, int layerMask, float minDepth, float maxDepth)
 {
-    int capacity = 0;
-    RaycastHit2D* storage = HitArrayStorage(results, capacity);
-    Physics2DManager* manager = Manager2D();
-    if (manager == nullptr || storage == nullptr)
-        return 0;
-    return InPlaceHitResult(
-        manager->Linecast(FromIcall(*start), FromIcall(*end), layerMask, minDepth, maxDepth, false, storage, capacity),
-        storage);
+    return InPlaceHits(results,
+        [&](Physics2DManager& manager, RaycastHit2D* storage, int capacity)
+        {
+            return manager.Linecast(
+                FromIcall(*start), FromIcall(*end), layerMask, minDepth, maxDepth, false, storage, capacity);
+        });
 }
 
 void Physics2D_CUSTOM_INTERNAL_CALL_Internal_Raycast(const Vector2fIcall* origin, const Vector2fIcall* direction,
@@ -261,14 +268,12 @@ MonoArray* Physics2D_CUSTOM_INTERNAL_CALL_RaycastAll(const Vector2fIcall* origin
 int Physics2D_CUSTOM_INTERNAL_CALL_RaycastNonAlloc(const Vector2fIcall* origin, const Vector2fIcall* direction,
     MonoArray* results, float distance, int layerMask, float minDepth, float maxDepth)
 {
-    int capacity = 0;
-    RaycastHit2D* storage = HitArrayStorage(results, capacity);
-    Physics2DManager* manager = Manager2D();
-    if (manager == nullptr || storage == nullptr)
-        return 0;
-    return InPlaceHitResult(manager->Raycast(FromIcall(*origin), FromIcall(*direction), distance, layerMask, minDepth,
-                                maxDepth, false, storage, capacity),
-        storage);
+    return InPlaceHits(results,
+        [&](Physics2DManager& manager, RaycastHit2D* storage, int capacity)
+        {
+            return manager.Raycast(FromIcall(*origin), FromIcall(*direction), distance, layerMask, minDepth, maxDepth,
+                false, storage, capacity);
+        });
 }
 
 void Physics2D_CUSTOM_INTERNAL_CALL_Internal_GetRayIntersection(
@@ -289,13 +294,9 @@ MonoArray* Physics2D_CUSTOM_INTERNAL_CALL_GetRayIntersectionAll(const RayIcall* 
 int Physics2D_CUSTOM_INTERNAL_CALL_GetRayIntersectionNonAlloc(
     const RayIcall* ray, MonoArray* results, float distance, int layerMask)
 {
-    int capacity = 0;
-    RaycastHit2D* storage = HitArrayStorage(results, capacity);
-    Physics2DManager* manager = Manager2D();
-    if (manager == nullptr || storage == nullptr)
-        return 0;
-    return InPlaceHitResult(
-        manager->GetRayIntersection(ray->origin, ray->direction, distance, layerMask, storage, capacity), storage);
+    return InPlaceHits(results,
+        [&](Physics2DManager& manager, RaycastHit2D* storage, int capacity)
+        { return manager.GetRayIntersection(ray->origin, ray->direction, distance, layerMask, storage, capacity); });
 }
 
 // ---- shape casts ----
@@ -322,14 +323,12 @@ MonoArray* Physics2D_CUSTOM_INTERNAL_CALL_CircleCastAll(const Vector2fIcall* ori
 int Physics2D_CUSTOM_INTERNAL_CALL_CircleCastNonAlloc(const Vector2fIcall* origin, float radius,
     const Vector2fIcall* direction, MonoArray* results, float distance, int layerMask, float minDepth, float maxDepth)
 {
-    int capacity = 0;
-    RaycastHit2D* storage = HitArrayStorage(results, capacity);
-    Physics2DManager* manager = Manager2D();
-    if (manager == nullptr || storage == nullptr)
-        return 0;
-    return InPlaceHitResult(manager->CircleCast(FromIcall(*origin), radius, FromIcall(*direction), distance, layerMask,
-                                minDepth, maxDepth, storage, capacity),
-        storage);
+    return InPlaceHits(results,
+        [&](Physics2DManager& manager, RaycastHit2D* storage, int capacity)
+        {
+            return manager.CircleCast(FromIcall(*origin), radius, FromIcall(*direction), distance, layerMask, minDepth,
+                maxDepth, storage, capacity);
+        });
 }
 
 void Physics2D_CUSTOM_INTERNAL_CALL_Internal_BoxCast(const Vector2fIcall* origin, const Vector2fIcall* size,
@@ -355,14 +354,12 @@ MonoArray* Physics2D_CUSTOM_INTERNAL_CALL_BoxCastAll(const Vector2fIcall* origin
 int Physics2D_CUSTOM_INTERNAL_CALL_BoxCastNonAlloc(const Vector2fIcall* origin, const Vector2fIcall* size, float angle,
     const Vector2fIcall* direction, MonoArray* results, float distance, int layerMask, float minDepth, float maxDepth)
 {
-    int capacity = 0;
-    RaycastHit2D* storage = HitArrayStorage(results, capacity);
-    Physics2DManager* manager = Manager2D();
-    if (manager == nullptr || storage == nullptr)
-        return 0;
-    return InPlaceHitResult(manager->BoxCast(FromIcall(*origin), FromIcall(*size), angle, FromIcall(*direction),
-                                distance, layerMask, minDepth, maxDepth, storage, capacity),
-        storage);
+    return InPlaceHits(results,
+        [&](Physics2DManager& manager, RaycastHit2D* storage, int capacity)
+        {
+            return manager.BoxCast(FromIcall(*origin), FromIcall(*size), angle, FromIcall(*direction), distance,
+                layerMask, minDepth, maxDepth, storage, capacity);
+        });
 }
 
 // ---- overlaps ----

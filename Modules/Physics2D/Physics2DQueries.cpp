@@ -103,12 +103,17 @@ void SortByFraction(std::vector<RaycastHit2D>& hits)
         hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
 }
 
-int CopyFirst(const std::vector<RaycastHit2D>& hits, RaycastHit2D* results, int maximum)
+// The single forms: the whole query into a temporary list, then its first results.
+template<class AllQuery>
+int FirstHits(RaycastHit2D* results, int maximum, AllQuery query)
 {
-    const int count = std::min(static_cast<int>(hits.size()), std::max(maximum, 0));
-    if (results != nullptr)
-        std::copy(hits.begin(), hits.begin() + count, results);
-    return results != nullptr ? count : 0;
+    if (maximum <= 0 || results == nullptr)
+        return 0;
+    std::vector<RaycastHit2D> hits;
+    query(hits);
+    const int count = std::min(static_cast<int>(hits.size()), maximum);
+    std::copy(hits.begin(), hits.begin() + count, results);
+    return count;
 }
 
 // Collects every fixture whose box meets the query box and that passes the filters.
@@ -439,11 +444,9 @@ int Physics2DManager::LinecastAll(const Vector2f& start, const Vector2f& end, in
 int Physics2DManager::Linecast(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth,
     float maxDepth, bool startInColliders, RaycastHit2D* results, int maximum)
 {
-    if (maximum <= 0)
-        return 0;
-    std::vector<RaycastHit2D> hits;
-    LinecastAll(start, end, layerMask, minDepth, maxDepth, startInColliders, hits);
-    return CopyFirst(hits, results, maximum);
+    return FirstHits(results, maximum,
+        [&](std::vector<RaycastHit2D>& hits)
+        { return LinecastAll(start, end, layerMask, minDepth, maxDepth, startInColliders, hits); });
 }
 
 int Physics2DManager::RaycastAll(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask,
@@ -461,11 +464,9 @@ int Physics2DManager::RaycastAll(const Vector2f& origin, const Vector2f& directi
 int Physics2DManager::Raycast(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask,
     float minDepth, float maxDepth, bool startInColliders, RaycastHit2D* results, int maximum)
 {
-    if (maximum <= 0)
-        return 0;
-    std::vector<RaycastHit2D> hits;
-    RaycastAll(origin, direction, distance, layerMask, minDepth, maxDepth, startInColliders, hits);
-    return CopyFirst(hits, results, maximum);
+    return FirstHits(results, maximum,
+        [&](std::vector<RaycastHit2D>& hits)
+        { return RaycastAll(origin, direction, distance, layerMask, minDepth, maxDepth, startInColliders, hits); });
 }
 
 // ---- shape casts ----
@@ -491,11 +492,9 @@ int Physics2DManager::CircleCastAll(const Vector2f& origin, float radius, const 
 int Physics2DManager::CircleCast(const Vector2f& origin, float radius, const Vector2f& direction, float distance,
     int layerMask, float minDepth, float maxDepth, RaycastHit2D* results, int maximum)
 {
-    if (maximum <= 0)
-        return 0;
-    std::vector<RaycastHit2D> hits;
-    CircleCastAll(origin, radius, direction, distance, layerMask, minDepth, maxDepth, hits);
-    return CopyFirst(hits, results, maximum);
+    return FirstHits(results, maximum,
+        [&](std::vector<RaycastHit2D>& hits)
+        { return CircleCastAll(origin, radius, direction, distance, layerMask, minDepth, maxDepth, hits); });
 }
 
 int Physics2DManager::BoxCastAll(const Vector2f& origin, const Vector2f& size, float angle, const Vector2f& direction,
@@ -521,11 +520,9 @@ int Physics2DManager::BoxCastAll(const Vector2f& origin, const Vector2f& size, f
 int Physics2DManager::BoxCast(const Vector2f& origin, const Vector2f& size, float angle, const Vector2f& direction,
     float distance, int layerMask, float minDepth, float maxDepth, RaycastHit2D* results, int maximum)
 {
-    if (maximum <= 0)
-        return 0;
-    std::vector<RaycastHit2D> hits;
-    BoxCastAll(origin, size, angle, direction, distance, layerMask, minDepth, maxDepth, hits);
-    return CopyFirst(hits, results, maximum);
+    return FirstHits(results, maximum,
+        [&](std::vector<RaycastHit2D>& hits)
+        { return BoxCastAll(origin, size, angle, direction, distance, layerMask, minDepth, maxDepth, hits); });
 }
 
 // ---- overlaps ----
@@ -650,11 +647,9 @@ int Physics2DManager::GetRayIntersectionAll(const Vector3f& origin, const Vector
 int Physics2DManager::GetRayIntersection(const Vector3f& origin, const Vector3f& direction, float distance,
     int layerMask, RaycastHit2D* results, int maximum)
 {
-    if (maximum <= 0)
-        return 0;
-    std::vector<RaycastHit2D> hits;
-    GetRayIntersectionAll(origin, direction, distance, layerMask, hits);
-    return CopyFirst(hits, results, maximum);
+    return FirstHits(results, maximum,
+        [&](std::vector<RaycastHit2D>& hits)
+        { return GetRayIntersectionAll(origin, direction, distance, layerMask, hits); });
 }
 
 bool Physics2DManager::Raycast(const Ray& ray, float distance, int layerMask, RaycastHit2D& hit)

@@ -31,6 +31,13 @@ b2Vec2 MapToBody(const Matrix4x4f& m, const Vector2f& p)
         m.Get(0, 0) * p.x + m.Get(0, 1) * p.y + m.Get(0, 3), m.Get(1, 0) * p.x + m.Get(1, 1) * p.y + m.Get(1, 3));
 }
 
+// Shape points more than 1e6 units from the body's origin (or not finite) are refused, as the
+// polygon collider refuses them: the library's continuous collision cannot converge out there.
+bool IsWithinShapeRange(const b2Vec2& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && p.x * p.x + p.y * p.y <= 1e12f;
+}
+
 bool CanCreateShape(const Collider2D& collider)
 {
     const Velto::GameObject* gameObject = collider.GetGameObjectPtr();
@@ -102,9 +109,13 @@ void BoxCollider2D::CreateInternal(Rigidbody2D* exclude)
         = { Vector2f(m_Offset.x - half.x, m_Offset.y - half.y), Vector2f(m_Offset.x + half.x, m_Offset.y - half.y),
               Vector2f(m_Offset.x + half.x, m_Offset.y + half.y), Vector2f(m_Offset.x - half.x, m_Offset.y + half.y) };
     b2Vec2 points[4];
+    bool inRange = true;
     for (int index = 0; index < 4; ++index)
+    {
         points[index] = MapToBody(matrix, corners[index]);
-    if (!ValidatePolygonShape(points, 4))
+        inRange = inRange && IsWithinShapeRange(points[index]);
+    }
+    if (!inRange || !ValidatePolygonShape(points, 4))
     {
         SetErrorState(kNoShapes);
         return;
@@ -171,7 +182,7 @@ void CircleCollider2D::CreateInternal(Rigidbody2D* exclude)
     b2CircleShape shape;
     shape.m_radius = radius;
     shape.m_p = MapToBody(matrix, m_Offset);
-    if (!std::isfinite(shape.m_p.x) || !std::isfinite(shape.m_p.y))
+    if (!IsWithinShapeRange(shape.m_p))
     {
         SetErrorState(kNoShapes);
         return;
@@ -246,7 +257,7 @@ void EdgeCollider2D::CreateInternal(Rigidbody2D* exclude)
     for (const Vector2f& point : m_Points)
     {
         const b2Vec2 mapped = MapToBody(matrix, point + m_Offset);
-        if (!std::isfinite(mapped.x) || !std::isfinite(mapped.y))
+        if (!IsWithinShapeRange(mapped))
         {
             SetErrorState(kNoShapes);
             return;
