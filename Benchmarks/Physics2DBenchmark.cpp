@@ -25,6 +25,7 @@
 #include "box2d/b2_world_callbacks.h"
 
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace
@@ -35,6 +36,8 @@ const int kRaycastCount = 10000;
 // Steps before the boxes are stacked again.
 const int kStepsPerStack = 60;
 const float kStep2D = 0.02f;
+// Scripts query every depth by default.
+const float kNoDepthLimit = std::numeric_limits<float>::infinity();
 
 struct StackScene
 {
@@ -158,8 +161,8 @@ void BM_Raycast_RaycastAll(benchmark::State& state)
             b2Vec2 to;
             RaySegment(index, from, to);
             hits.clear();
-            found += scene.manager->RaycastAll(
-                Vector2f(from.x, from.y), Vector2f(1.0f, 0.0f), to.x - from.x, -1, -1e30f, 1e30f, false, hits);
+            found += scene.manager->RaycastAll(Vector2f(from.x, from.y), Vector2f(1.0f, 0.0f), to.x - from.x, -1,
+                -kNoDepthLimit, kNoDepthLimit, false, hits);
         }
     }
     benchmark::DoNotOptimize(found);

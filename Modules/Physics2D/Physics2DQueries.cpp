@@ -53,6 +53,8 @@ struct QueryFilter2D
         high = std::min(maxDepth, FLT_MAX);
         if (!(low < high))
             std::swap(low, high);
+        // The whole range needs no look at the collider's transform.
+        checkDepth = !(low <= -FLT_MAX && high >= FLT_MAX);
     }
 
     bool Passes(const b2Fixture* fixture) const
@@ -62,6 +64,8 @@ struct QueryFilter2D
         const Collider2D* collider = QueryCollider(fixture);
         if (collider == nullptr || (layerMask & (1 << Layer2DOf(*collider))) == 0)
             return false;
+        if (!checkDepth)
+            return true;
         const Velto::Transform* transform = Transform2DOf(*collider);
         const float z = transform != nullptr ? transform->GetPosition().z : 0.0f;
         return z >= low && z <= high;
@@ -71,6 +75,7 @@ struct QueryFilter2D
     bool hitTriggers;
     float low;
     float high;
+    bool checkDepth;
 };
 
 Vector2f NormalizeDirection2D(const Vector2f& direction)
