@@ -19,6 +19,11 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
+#include "Modules/Physics2D/BoxCollider2D.h"
+#include "Modules/Physics2D/CircleCollider2D.h"
+#include "Modules/Physics2D/EdgeCollider2D.h"
+#include "Modules/Physics2D/Physics2DSettings.h"
+#include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Umbra/SceneSettings.h"
 #include "Modules/Umbra/UmbraModule.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -865,6 +870,48 @@ void WriteAudioObjectSeeds()
         VELTO_DELETE(clip, kMemBaseObject);
     }
 }
+
+void WritePhysics2DComponentsSeeds()
+{
+    const char* target = "Physics2DComponents";
+    struct Variant
+    {
+        const char* name;
+        bool autoMass;
+        bool kinematic;
+        int interpolate;
+        int constraints;
+        bool trigger;
+    } variants[] = { { "defaults", false, false, 0, 0, false }, { "auto-mass-interpolated", true, false, 1, 4, false },
+        { "kinematic-trigger-frozen", false, true, 2, 3, true } };
+    for (const Variant& variant : variants)
+    {
+        Physics2DSettings* settings
+            = VELTO_NEW(Physics2DSettings, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Rigidbody2D* body = VELTO_NEW(Rigidbody2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        BoxCollider2D* box = VELTO_NEW(BoxCollider2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        CircleCollider2D* circle = VELTO_NEW(CircleCollider2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        EdgeCollider2D* edge = VELTO_NEW(EdgeCollider2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        body->SetUseAutoMass(variant.autoMass);
+        body->SetIsKinematic(variant.kinematic);
+        body->SetInterpolation(variant.interpolate);
+        body->SetConstraints(variant.constraints);
+        box->SetIsTrigger(variant.trigger);
+        const Bytes settingsBytes = WriteFieldsOnly(*settings);
+        const Bytes bodyBytes = WriteFieldsOnly(*body);
+        const Bytes boxBytes = WriteFieldsOnly(*box);
+        const Bytes circleBytes = WriteFieldsOnly(*circle);
+        Save(target, std::string(variant.name) + ".physics2d",
+            Concat({ Length16(settingsBytes), settingsBytes, Length16(bodyBytes), bodyBytes, Length16(boxBytes),
+                boxBytes, Length16(circleBytes), circleBytes, WriteFieldsOnly(*edge) }));
+        VELTO_DELETE(edge, kMemBaseObject);
+        VELTO_DELETE(circle, kMemBaseObject);
+        VELTO_DELETE(box, kMemBaseObject);
+        VELTO_DELETE(body, kMemBaseObject);
+        settings->Reset();
+        VELTO_DELETE(settings, kMemBaseObject);
+    }
+}
 } // namespace
 
 namespace
@@ -1234,6 +1281,7 @@ int main(int argc, char** argv)
     WritePhysicsComponentsSeeds();
     WriteAudioObjectSeeds();
     WriteCookedMeshSeeds();
+    WritePhysics2DComponentsSeeds();
     WriteAnimationSeeds();
     WriteGpuProgramDataSeeds();
     WriteShaderAssetSeeds();

@@ -12,11 +12,12 @@ namespace VeltoEngine
     public enum OpaqueSortMode { Default = 0, FrontToBack = 1, NoDistanceSort = 2 }
     public enum TransparencySortMode { Default = 0, Perspective = 1, Orthographic = 2 }
 
+    // A 3D ray: its origin and its direction.
     public struct Ray
     {
-        Vector3 m_Origin;
-        Vector3 m_Direction;
-
+        internal Vector3 m_Origin;
+        internal Vector3 m_Direction;
+        public Ray(Vector3 origin, Vector3 direction) { m_Origin = origin; m_Direction = direction; }
         public Vector3 origin { get { return m_Origin; } }
         public Vector3 direction { get { return m_Direction; } }
     }

@@ -1,5 +1,6 @@
 // The ways a script component reaches its managed instance's methods, and engine messages.
 #include "Runtime/Core/Interfaces/IPhysics.h"
+#include "Runtime/Core/Interfaces/IPhysics2D.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/ScalarMath.h"
 #include "Runtime/Core/Strings/Format.h"
@@ -271,9 +272,14 @@ void MonoBehaviour::HandleNotifications(void* receiver, int messageID, MessageDa
         break;
     }
     case MessageIdentifier::kCollision2DParameter:
-        // The 2D physics module is not present in this player.
-        invocation.arguments.AddObject(nullptr);
+    {
+        // The 2D physics module converts its own collisions; without it scripts receive null.
+        IPhysics2D* physics2D = GetIPhysics2D();
+        invocation.arguments.AddObject(physics2D != nullptr
+                ? reinterpret_cast<MonoObject*>(physics2D->ConvertCollision2DToScripting(data.GetData<Collision2D*>()))
+                : nullptr);
         break;
+    }
     default:
         invocation.arguments.AddObject(Scripting::ScriptingWrapperFor(data.GetData<Object*>()));
         break;

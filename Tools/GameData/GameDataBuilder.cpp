@@ -3,6 +3,7 @@
 #include "Modules/AI/NavMeshAreas.h"
 #include "Modules/AI/NavMeshData.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics2D/Physics2DSettings.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -97,6 +98,7 @@ bool WriteGlobalManagers(const std::string& dataFolder)
     PhysicsManager* physics = Produce<PhysicsManager>();
     NavMeshAreas* areas = Produce<NavMeshAreas>();
     AudioManager* audio = Produce<AudioManager>();
+    Physics2DSettings* physics2D = Produce<Physics2DSettings>();
 
     player->Reset();
     input->Reset();
@@ -124,7 +126,10 @@ bool WriteGlobalManagers(const std::string& dataFolder)
     AddManager(writer, kNavMeshAreas, *areas);
     audio->Reset();
     AddManager(writer, kAudioManager, *audio);
+    physics2D->Reset();
+    AddManager(writer, kPhysics2DSettings, *physics2D);
     const bool written = writer.WriteToFile((dataFolder + "/globalgamemanagers").c_str());
+    DestroySingleObject(physics2D);
     DestroySingleObject(audio);
     for (Object* object : std::initializer_list<Object*> {
              player, input, tags, mono, graphics, time, delayedCalls, build, quality, runOnLoad, physics, areas })

@@ -25,8 +25,9 @@ public:
     virtual ScriptingObject* ConvertCollision2DToScripting(Collision2D* collision) = 0;
     virtual bool Raycast(const Ray& ray, float distance, int layerMask, RaycastHit2D& hit) = 0;
     virtual Velto::GameObject* GetGameObjectForRaycastHit(const RaycastHit2D& hit) = 0;
-    virtual void BatchIntersect(const dynamic_array<BatchedRaycast, 4>& raycasts,
-        dynamic_array<BatchedRaycastResult, 4>& results, unsigned maxHits, int layerMask)
+    // Sweeps a circle along each ray and fills the results from the first slot on; returns their number.
+    virtual int BatchIntersect(const dynamic_array<BatchedRaycast, 4>& raycasts,
+        dynamic_array<BatchedRaycastResult, 4>& results, unsigned layerMask, int limit)
         = 0;
 };
 

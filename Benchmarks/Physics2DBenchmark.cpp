@@ -1,0 +1,221 @@
+// 2D physics through the engine beside the library underneath it. Stacking: 500 boxes in 20
+// columns settle on a floor through Physics2DManager::FixedUpdate (step, pose write-back,
+// reports), beside b2World::Step of the same world (bound 1.3). Raycasts: 10,000
+// Physics2DManager::RaycastAll calls across the columns beside the library's RayCast over the same
+// segments (bound 2). Ratios above 1 mean the engine is slower than its reference.
+#include "Modules/Physics2D/BoxCollider2D.h"
+#include "Modules/Physics2D/Physics2DManager.h"
+#include "Modules/Physics2D/Physics2DSettings.h"
+#include "Modules/Physics2D/Physics2DState.h"
+#include "Modules/Physics2D/Rigidbody2D.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Interfaces/IPhysics2D.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/MessageHandler.h"
+#include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialization/CommonString.h"
+#include "Tests/Modules/Physics/ActiveGameObject.h"
+
+#include "Benchmarks/BenchmarkRatio.h"
+
+#include "box2d/b2_world.h"
+#include "box2d/b2_world_callbacks.h"
+
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+namespace
+{
+const int kColumns = 20;
+const int kBoxesPerColumn = 25;
+const int kRaycastCount = 10000;
+// Steps before the boxes are stacked again.
+const int kStepsPerStack = 60;
+const float kStep2D = 0.02f;
+// Scripts query every depth by default.
+const float kNoDepthLimit = std::numeric_limits<float>::infinity();
+
+struct StackScene
+{
+    Physics2DManager* manager = nullptr;
+    std::vector<Rigidbody2D*> bodies;
+    std::vector<Vector2f> starts;
+};
+
+template<class T>
+T& AddComponent2D(Velto::GameObject& gameObject)
+{
+    T* component = static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    component->Reset();
+    gameObject.AddComponentInternal(component);
+    return *component;
+}
+
+// The player's classes, a published manager, settings and a time manager; the stacks of both
+// benchmarks, made once.
+StackScene& Scene()
+{
+    static StackScene* s_Scene = nullptr;
+    if (s_Scene != nullptr)
+        return *s_Scene;
+    s_Scene = new StackScene();
+    if (GetCommonStringTable() == nullptr)
+        CommonStringTable::StaticInitialize(nullptr);
+    RegisterAllClasses();
+    Object::InitializeAllClasses();
+    Velto::GameObject::InitializeMessageIdentifiers();
+    ManagerContextInitializeClasses();
+    SetIPhysics2D(VELTO_NEW(Physics2DManager, kMemPhysics2D)());
+    Object::CallInitializeClass();
+    Object::CallPostInitializeClass();
+    Velto::GameObject::InitializeMessageHandlers();
+    s_Scene->manager = GetPhysicsManager2D();
+
+    TimeManager* time
+        = static_cast<TimeManager*>(Object::Produce(kClassIDTimeManager, 0, kMemBaseObject, kCreateObjectDefault));
+    time->SetFixedDeltaTime(kStep2D);
+    SetManagerPtrInContext(kTimeManager, time);
+    Physics2DSettings* settings = static_cast<Physics2DSettings*>(
+        Object::Produce(kClassIDPhysics2DSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    settings->Reset();
+    SetManagerPtrInContext(kPhysics2DSettings, settings);
+
+    Velto::GameObject& floor = MakeActiveGameObject(Vector3f(0.0f, -0.5f, 0.0f));
+    AddComponent2D<BoxCollider2D>(floor).SetSize(Vector2f(200.0f, 1.0f));
+    for (int column = 0; column < kColumns; ++column)
+    {
+        for (int row = 0; row < kBoxesPerColumn; ++row)
+        {
+            const Vector2f start(2.0f * static_cast<float>(column), 0.5f + 1.02f * static_cast<float>(row));
+            Velto::GameObject& gameObject = MakeActiveGameObject(Vector3f(start.x, start.y, 0.0f));
+            s_Scene->bodies.push_back(&AddComponent2D<Rigidbody2D>(gameObject));
+            AddComponent2D<BoxCollider2D>(gameObject);
+            s_Scene->starts.push_back(start);
+        }
+    }
+    return *s_Scene;
+}
+
+void StackBoxes(StackScene& scene)
+{
+    for (size_t index = 0; index < scene.bodies.size(); ++index)
+    {
+        scene.bodies[index]->SetPosition(scene.starts[index]);
+        scene.bodies[index]->SetRotation(0.0f);
+        scene.bodies[index]->SetVelocity(Vector2f(0.0f, 0.0f));
+        scene.bodies[index]->SetAngularVelocity(0.0f);
+        scene.bodies[index]->SetSleeping(false);
+    }
+}
+
+template<class StepFunction>
+void RunStack(benchmark::State& state, StepFunction step)
+{
+    StackScene& scene = Scene();
+    int steps = 0;
+    StackBoxes(scene);
+    for (auto _ : state)
+    {
+        step(scene);
+        if (++steps % kStepsPerStack == 0)
+        {
+            state.PauseTiming();
+            StackBoxes(scene);
+            state.ResumeTiming();
+        }
+    }
+}
+
+void BM_Stack_FixedUpdate(benchmark::State& state)
+{
+    RunStack(state, [](StackScene& scene) { scene.manager->FixedUpdate(); });
+}
+
+void BM_Stack_WorldStep(benchmark::State& state)
+{
+    RunStack(state, [](StackScene&) { GetPhysicsWorld2D()->Step(kStep2D, 8, 3); });
+}
+
+// A horizontal segment through the stacks at height h.
+void RaySegment(int index, b2Vec2& from, b2Vec2& to)
+{
+    const float height = 0.25f + 0.01f * static_cast<float>(index % 2000);
+    from.Set(-5.0f, height);
+    to.Set(2.0f * kColumns + 5.0f, height);
+}
+
+void BM_Raycast_RaycastAll(benchmark::State& state)
+{
+    StackScene& scene = Scene();
+    std::vector<RaycastHit2D> hits;
+    long long found = 0;
+    for (auto _ : state)
+    {
+        for (int index = 0; index < kRaycastCount; ++index)
+        {
+            b2Vec2 from;
+            b2Vec2 to;
+            RaySegment(index, from, to);
+            hits.clear();
+            found += scene.manager->RaycastAll(Vector2f(from.x, from.y), Vector2f(1.0f, 0.0f), to.x - from.x, -1,
+                -kNoDepthLimit, kNoDepthLimit, false, hits);
+        }
+    }
+    benchmark::DoNotOptimize(found);
+}
+
+// Counts every fixture the ray crosses without clipping it, as the engine's query does.
+class CountingRayCallback : public b2RayCastCallback
+{
+public:
+    float ReportFixture(b2Fixture*, const b2Vec2&, const b2Vec2&, float) override
+    {
+        ++count;
+        return 1.0f;
+    }
+    long long count = 0;
+};
+
+void BM_Raycast_LibraryRayCast(benchmark::State& state)
+{
+    Scene();
+    CountingRayCallback callback;
+    for (auto _ : state)
+    {
+        for (int index = 0; index < kRaycastCount; ++index)
+        {
+            b2Vec2 from;
+            b2Vec2 to;
+            RaySegment(index, from, to);
+            GetPhysicsWorld2D()->RayCast(&callback, from, to);
+        }
+    }
+    benchmark::DoNotOptimize(callback.count);
+}
+
+BENCHMARK(BM_Stack_FixedUpdate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stack_WorldStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Raycast_RaycastAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Raycast_LibraryRayCast)->Unit(benchmark::kMillisecond);
+
+void PrintPhysics2DRatios(const RatioReporter& reporter)
+{
+    printf("\nengine time / reference time\n");
+    RatioSummary ratio;
+    if (reporter.Ratio("BM_Stack_FixedUpdate", "BM_Stack_WorldStep", ratio))
+        printf("  %-15s %s  (bound 1.3)\n", "stacking", ratio.Text().c_str());
+    if (reporter.Ratio("BM_Raycast_RaycastAll", "BM_Raycast_LibraryRayCast", ratio))
+        printf("  %-15s %s  (bound 2)\n", "raycasts", ratio.Text().c_str());
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    MemoryManager::StaticInitialize();
+    RunBenchmarksWithRatios(&argc, argv, PrintPhysics2DRatios);
+    return 0;
+}
