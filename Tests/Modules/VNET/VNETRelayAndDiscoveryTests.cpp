@@ -121,6 +121,49 @@ TEST_F(VNETRelayTest, DisconnectingWithoutARegistrationReportsErrorEightThenAnEv
     EXPECT_EQ(2, user->PopRelayHostData(&error));
 }
 
+TEST_F(VNETRelayTest, ARelayedConnectionAsksTheRelayThenSendsItsRequestBehindTheRelayIds)
+{
+    ConsoleCapture console;
+    const int host = AddHost(ConfigWith({ 3 }));
+    RawPeer relay;
+    uint8_t error = 0;
+    const uint16_t connection = Library().ConnectToNetworkPeer(
+        host, "127.0.0.1", relay.GetPort(), 0, 0x0777, 0xABCDull, 0x55ull, 3, 0, 1.0f, &error);
+    ASSERT_NE(0, connection);
+    const Bytes* ask = nullptr;
+    std::vector<Bytes> datagrams;
+    for (int i = 0; i < 50 && ask == nullptr; ++i)
+    {
+        Step();
+        datagrams = relay.ReceiveAll();
+        ask = FindSystem(datagrams, 5);
+    }
+    ASSERT_NE(nullptr, ask);
+    ASSERT_EQ(27u, ask->size());
+    EXPECT_EQ(0xABCDull, LoadLittleEndian<uint64_t>(ask->data() + 7));
+    EXPECT_EQ(connection, LoadBigEndian<uint16_t>(ask->data() + 25));
+    // The relay's answer for the connection: B becomes the first relay id; the second was given.
+    Bytes reply = { 0, 0, 5, 0 };
+    PutBig16(reply, connection);
+    PutBig16(reply, 0x0111);
+    PutBig16(reply, 0x0222);
+    relay.SendTo(reply, Port(host));
+    Bytes request;
+    for (int ms = 0; ms < 6000 && request.empty(); ++ms)
+    {
+        Step();
+        for (const Bytes& datagram : relay.ReceiveAll())
+            if (datagram.size() == 4 + 31 && datagram[6] == 2)
+                request = datagram;
+    }
+    ASSERT_EQ(35u, request.size());
+    EXPECT_EQ(0x0222, LoadBigEndian<uint16_t>(request.data()));
+    EXPECT_EQ(0x0777, LoadBigEndian<uint16_t>(request.data() + 2));
+    EXPECT_EQ(0x0222, LoadBigEndian<uint16_t>(request.data() + 4 + 19));
+    EXPECT_EQ(0x0777, LoadBigEndian<uint16_t>(request.data() + 4 + 21));
+    EXPECT_EQ(0xABCDull, LoadLittleEndian<uint64_t>(request.data() + 4 + 23));
+}
+
 TEST_F(VNETDiscoveryTest, AnnouncementsReachHostsWithTheSameCredentialsOnly)
 {
     ConsoleCapture console;
