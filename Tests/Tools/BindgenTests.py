@@ -109,13 +109,33 @@ class BindgenTest(unittest.TestCase):
             self.assertIn("[MethodImpl(MethodImplOptions.InternalCall)] public static extern void "
                           "Move(ref Vector3 to, out Vector3 was);", managed)
 
+    def test_each_assembly_gets_only_its_own_externs(self):
+        files = {"A.py": '{"registrar": "First", "managed": "N.A", "calls": ["static int Core()"]}',
+                 "B.py": '{"registrar": "Module", "module": True, "assembly": "N.Extra", "managed": "N.Extra.B", '
+                         '"calls": ["public static int Added(int x)"]}'}
+        with tempfile.TemporaryDirectory() as temporary:
+            folder = pathlib.Path(temporary)
+            write_tree(folder, files)
+            self.assertEqual(0, run(folder).returncode)
+            out = folder / "out"
+            core = (out / "VeltoEngineBindings.gen.cs").read_text()
+            extra = (out / "NExtraBindings.gen.cs").read_text()
+            self.assertIn("static extern int Core();", core)
+            self.assertNotIn("Added", core)
+            self.assertIn("namespace N.Extra\n{\n    partial class B", extra)
+            self.assertIn("public static extern int Added(int x);", extra)
+            self.assertNotIn("Core", extra)
+            # A module's registrar has its own exporter, which the module calls itself.
+            self.assertIn("void ExportModuleBindings()", (out / "ModuleBindings.gen.cpp").read_text())
+
     def test_the_same_descriptions_give_the_same_bytes(self):
         first = bindgen.generate(str(ROOT / "Runtime/Bindings/Descriptions"),
                                  str(ROOT / "Runtime/Mono/InternalCallRegistration.h"))
         second = bindgen.generate(str(ROOT / "Runtime/Bindings/Descriptions"),
                                   str(ROOT / "Runtime/Mono/InternalCallRegistration.h"))
         self.assertEqual(first, second)
-        self.assertEqual(58 * 2 + 1, len(first))
+        # Two files per registrar and one per managed assembly.
+        self.assertEqual(59 * 2 + 2, len(first))
 
 
 if __name__ == "__main__":
