@@ -13,6 +13,11 @@ namespace VeltoEngine.Networking
             InitWithNoParameters();
         }
 
+        public static void Init(GlobalConfigInternal config)
+        {
+            InitWithParameters(config);
+        }
+
         public static bool Send(int hostId, int connectionId, int channelId, byte[] buffer, int size, out byte error)
         {
             return SendWrapper(hostId, connectionId, channelId, buffer, size, out error);

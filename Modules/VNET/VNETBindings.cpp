@@ -45,6 +45,12 @@ void NetworkTransport_CUSTOM_InitWithNoParameters()
     VNETManager::InitializeClass();
 }
 
+void NetworkTransport_CUSTOM_InitWithParameters(ScriptingObjectWithIntPtrField<VNETGlobalProfile> config)
+{
+    if (const VNETGlobalProfile* profile = config.GetReference())
+        VNETManager::InitializeClass(profile);
+}
+
 void NetworkTransport_CUSTOM_Shutdown()
 {
     VNETManager::Cleanup();
@@ -58,6 +64,12 @@ void NetworkTransport_CUSTOM_AddSceneId(int id)
 int NetworkTransport_CUSTOM_GetNextSceneId()
 {
     return VNETGetNextSceneId();
+}
+
+int NetworkTransport_CUSTOM_GetMaxPacketSize()
+{
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    return library != nullptr ? library->GetGlobalConfig().MaxPacketSize : 0;
 }
 
 bool NetworkTransport_Get_Custom_PropIsStarted()

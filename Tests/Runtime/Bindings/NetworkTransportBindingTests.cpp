@@ -6,6 +6,7 @@
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "VNETworkingBindings.gen.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -31,27 +32,65 @@ MonoMethod* NetworkingMethod(const char* className, const char* methodName, int 
     return klass != nullptr ? mono_class_get_method_from_name(klass, methodName, parameterCount) : nullptr;
 }
 
+// The exception's class, message and stack as one text.
+std::string ExceptionText(MonoObject* exception)
+{
+    MonoObject* inner = nullptr;
+    MonoString* text = mono_object_to_string(exception, &inner);
+    char* utf8 = text != nullptr ? mono_string_to_utf8(text) : nullptr;
+    std::string result = utf8 != nullptr ? utf8 : "";
+    mono_free(utf8);
+    return result;
+}
+
+// Runs a method (self null for a static one); the text of a thrown exception comes back in
+// exceptionText, and without it the exception fails the test.
+MonoObject* InvokeNetworking(
+    MonoMethod* method, void* self, void** arguments, std::string* exceptionText, const std::string& what)
+{
+    EXPECT_NE(nullptr, method) << what;
+    if (method == nullptr)
+        return nullptr;
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(method, self, arguments, &exception);
+    if (exception != nullptr && exceptionText != nullptr)
+        *exceptionText = ExceptionText(exception);
+    else if (exception != nullptr)
+        ADD_FAILURE() << what << " threw";
+    return result;
+}
+
 // Calls a static method; the text of a thrown exception comes back in exceptionText.
 MonoObject* CallNetworking(const char* className, const char* methodName, int parameterCount, void** arguments,
     std::string* exceptionText = nullptr)
 {
-    MonoMethod* method = NetworkingMethod(className, methodName, parameterCount);
-    EXPECT_NE(nullptr, method) << className << "." << methodName;
-    if (method == nullptr)
-        return nullptr;
-    MonoObject* exception = nullptr;
-    MonoObject* result = mono_runtime_invoke(method, nullptr, arguments, &exception);
-    if (exception != nullptr && exceptionText != nullptr)
+    return InvokeNetworking(NetworkingMethod(className, methodName, parameterCount), nullptr, arguments, exceptionText,
+        std::string(className) + "." + methodName);
+}
+
+// A new wrapper of the transport's assembly, made by its constructor of parameterCount arguments.
+MonoObject* NewNetworkingObject(
+    const char* className, int parameterCount = 0, void** arguments = nullptr, std::string* exceptionText = nullptr)
+{
+    MonoClass* klass = mono_class_from_name(NetworkingImage(), "VeltoEngine.Networking", className);
+    MonoMethod* constructor
+        = klass != nullptr ? mono_class_get_method_from_name(klass, ".ctor", parameterCount) : nullptr;
+    if (constructor == nullptr)
     {
-        MonoObject* inner = nullptr;
-        MonoString* text = mono_object_to_string(exception, &inner);
-        char* utf8 = text != nullptr ? mono_string_to_utf8(text) : nullptr;
-        *exceptionText = utf8 != nullptr ? utf8 : "";
-        mono_free(utf8);
+        ADD_FAILURE() << className << " has no constructor of " << parameterCount << " arguments";
+        return nullptr;
     }
-    else if (exception != nullptr)
-        ADD_FAILURE() << className << "." << methodName << " threw";
-    return result;
+    MonoObject* object = mono_object_new(mono_domain_get(), klass);
+    InvokeNetworking(constructor, object, arguments, exceptionText, std::string(className) + " constructor");
+    return object;
+}
+
+// Calls an instance method of a wrapper; the text of a thrown exception comes back in exceptionText.
+MonoObject* CallWrapper(MonoObject* self, const char* methodName, int parameterCount, void** arguments,
+    std::string* exceptionText = nullptr)
+{
+    MonoMethod* method = mono_class_get_method_from_name(mono_object_get_class(self), methodName, parameterCount);
+    return InvokeNetworking(method, self, arguments, exceptionText, methodName);
 }
 
 int IntOf(MonoObject* boxed)
@@ -148,5 +187,91 @@ TEST_F(NetworkTransportBindingTest, SceneIdsCountOnFromTheLargestAddedId)
     arguments[0] = &smaller;
     CallNetworking("NetworkTransport", "AddSceneId", 1, arguments);
     EXPECT_EQ(first + 12, IntOf(CallNetworking("NetworkTransport", "GetNextSceneId", 0, nullptr)));
+}
+TEST_F(NetworkTransportBindingTest, AConfigurationAnswersForItsChannelsAndRefusesOthersAndSmallPackets)
+{
+    MonoObject* config = NewNetworkingObject("ConnectionConfigInternal");
+    for (int qos : { 0, 1, 2 })
+    {
+        void* arguments[] = { &qos };
+        CallWrapper(config, "AddChannel", 1, arguments);
+    }
+    EXPECT_EQ(3, IntOf(CallWrapper(config, "get_ChannelSize", 0, nullptr)));
+    for (int id = 0; id < 4; ++id)
+    {
+        void* arguments[] = { &id };
+        std::string thrown;
+        const int qos = IntOf(CallWrapper(config, "GetChannel", 1, arguments, &thrown));
+        if (id < 3)
+            EXPECT_EQ(id, qos);
+        else
+            EXPECT_NE(std::string::npos, thrown.find("requested channel greater than channel size")) << thrown;
+    }
+    uint16_t tooSmall = 27;
+    void* sizeArguments[] = { &tooSmall };
+    std::string thrown;
+    CallWrapper(config, "InitPacketSize", 1, sizeArguments, &thrown);
+    EXPECT_NE(std::string::npos, thrown.find("PacketSize is too small")) << thrown;
+
+    // A disposed wrapper has no record: a second Dispose does nothing, other calls raise "GetRef".
+    CallWrapper(config, "Dispose", 0, nullptr);
+    CallWrapper(config, "Dispose", 0, nullptr);
+    thrown.clear();
+    CallWrapper(config, "get_ChannelSize", 0, nullptr, &thrown);
+    EXPECT_NE(std::string::npos, thrown.find("NullReferenceException: GetRef")) << thrown;
+}
+
+TEST_F(NetworkTransportBindingTest, ATopologyNeedsADefaultConfigurationAndCountsItsSpecialOnes)
+{
+    int connections = 10;
+    void* withoutConfig[] = { nullptr, &connections };
+    std::string thrown;
+    MonoObject* refused = NewNetworkingObject("HostTopologyInternal", 2, withoutConfig, &thrown);
+    EXPECT_NE(std::string::npos, thrown.find("GetRef")) << thrown;
+    thrown.clear();
+    CallWrapper(refused, "InitReceivedPoolSize", 1, withoutConfig + 1, &thrown);
+    EXPECT_NE(std::string::npos, thrown.find("GetRef")) << thrown;
+
+    MonoObject* config = NewNetworkingObject("ConnectionConfigInternal");
+    void* withConfig[] = { config, &connections };
+    MonoObject* topology = NewNetworkingObject("HostTopologyInternal", 2, withConfig);
+    void* special[] = { config };
+    EXPECT_EQ(1, IntOf(CallWrapper(topology, "AddSpecialConnectionConfigWrapper", 1, special)));
+    EXPECT_EQ(2, IntOf(CallWrapper(topology, "AddSpecialConnectionConfigWrapper", 1, special)));
+    CallWrapper(topology, "Dispose", 0, nullptr);
+    CallWrapper(config, "Dispose", 0, nullptr);
+}
+
+TEST_F(NetworkTransportBindingTest, InitWithAGlobalConfigurationStartsTheLibraryWithItsProfile)
+{
+    std::string thrown;
+    CallNetworking("NetworkTransport", "GetMaxPacketSize", 0, nullptr, &thrown);
+    EXPECT_NE(std::string::npos, thrown.find("Before using the library")) << thrown;
+
+    MonoObject* global = NewNetworkingObject("GlobalConfigInternal");
+    uint16_t maxPacketSize = 1500;
+    uint8_t polled = 2;
+    void* sizeArguments[] = { &maxPacketSize };
+    void* modelArguments[] = { &polled };
+    CallWrapper(global, "InitMaxPacketSize", 1, sizeArguments);
+    CallWrapper(global, "InitReactorModel", 1, modelArguments);
+    void* initArguments[] = { global };
+    MonoMethod* init = nullptr;
+    MonoClass* transport = mono_class_from_name(NetworkingImage(), "VeltoEngine.Networking", "NetworkTransport");
+    void* iterator = nullptr;
+    while (MonoMethod* method = mono_class_get_methods(transport, &iterator))
+        if (strcmp(mono_method_get_name(method), "InitWithParameters") == 0)
+            init = method;
+    ASSERT_NE(nullptr, init);
+    InvokeNetworking(init, nullptr, initArguments, nullptr, "InitWithParameters");
+    EXPECT_EQ(1500, IntOf(CallNetworking("NetworkTransport", "GetMaxPacketSize", 0, nullptr)));
+    CallWrapper(global, "Dispose", 0, nullptr);
+
+    // The simulator's configuration keeps its record until it is disposed.
+    int delays[] = { 1, 2, 3, 4 };
+    float loss = 0.5f;
+    void* simulatorArguments[] = { &delays[0], &delays[1], &delays[2], &delays[3], &loss };
+    MonoObject* simulator = NewNetworkingObject("ConnectionSimulatorConfig", 5, simulatorArguments);
+    CallWrapper(simulator, "Dispose", 0, nullptr);
 }
 } // namespace
