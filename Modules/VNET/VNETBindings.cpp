@@ -8,9 +8,13 @@
 #include "Runtime/Mono/ScriptingExceptions.h"
 
 #include <cstdint>
+#include <string>
 
 namespace
 {
+// Calls with an error byte start it at kVNETOk: it is the script's out argument, and the library
+// reports only failures into it.
+
 // The library, or null with the script's exception pending: the caller returns a neutral value.
 VNET::NetLibraryManager* VNETLibraryForScripts()
 {
@@ -37,6 +41,26 @@ const uint8_t* VNETScriptBytes(MonoArray* buffer, int size)
         return nullptr;
     }
     return reinterpret_cast<const uint8_t*>(mono_array_addr_with_size(buffer, 1, 0));
+}
+
+// The next event of every host (anyHost, which sets hostId) or of hostId's host alone.
+int VNETReceiveForScripts(bool anyHost, int& hostId, int& connectionId, int& channelId, MonoArray* buffer,
+    int bufferSize, int& receivedSize, uint8_t& error)
+{
+    error = kVNETOk;
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    uint8_t* data = library != nullptr ? const_cast<uint8_t*>(VNETScriptBytes(buffer, bufferSize)) : nullptr;
+    if (data == nullptr)
+        return kVNETNothing;
+    uint16_t connection = 0;
+    uint8_t channel = 0;
+    const uint32_t capacity = static_cast<uint32_t>(bufferSize);
+    const int event = anyHost
+        ? library->PopData(&hostId, &connection, &channel, data, capacity, &receivedSize, &error)
+        : library->PopDataFromHost(hostId, &connection, &channel, data, capacity, &receivedSize, &error);
+    connectionId = connection;
+    channelId = channel;
+    return event;
 }
 } // namespace
 
@@ -72,14 +96,61 @@ int NetworkTransport_CUSTOM_GetMaxPacketSize()
     return library != nullptr ? library->GetGlobalConfig().MaxPacketSize : 0;
 }
 
+int NetworkTransport_CUSTOM_AddHostWrapper(ScriptingObjectWithIntPtrField<VNETHostTopology> topologyInt,
+    const ICallString& ip, int port, int minTimeout, int maxTimeout)
+{
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    const VNETHostTopology* topology = library != nullptr ? topologyInt.GetReference() : nullptr;
+    if (topology == nullptr)
+        return -1;
+    const std::string address = ICallStringToUTF8(ip);
+    return library->AddHost(*topology, address.c_str(), static_cast<uint16_t>(port), minTimeout, maxTimeout);
+}
+
+int NetworkTransport_CUSTOM_AddHostWrapperWithoutIp(
+    ScriptingObjectWithIntPtrField<VNETHostTopology> topologyInt, int port, int minTimeout, int maxTimeout)
+{
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    const VNETHostTopology* topology = library != nullptr ? topologyInt.GetReference() : nullptr;
+    if (topology == nullptr)
+        return -1;
+    return library->AddHost(*topology, nullptr, static_cast<uint16_t>(port), minTimeout, maxTimeout);
+}
+
+bool NetworkTransport_CUSTOM_RemoveHost(int hostId)
+{
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    return library != nullptr && library->RemoveHost(hostId);
+}
+
 bool NetworkTransport_Get_Custom_PropIsStarted()
 {
     return VNETManager::IsStarted();
 }
 
+int NetworkTransport_CUSTOM_Connect(
+    int hostId, const ICallString& address, int port, int exeptionConnectionId, uint8_t& error)
+{
+    error = kVNETOk;
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    if (library == nullptr)
+        return 0;
+    const std::string text = ICallStringToUTF8(address);
+    return library->Connect(
+        hostId, text.c_str(), static_cast<uint16_t>(port), static_cast<uint16_t>(exeptionConnectionId), &error);
+}
+
+bool NetworkTransport_CUSTOM_Disconnect(int hostId, int connectionId, uint8_t& error)
+{
+    error = kVNETOk;
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    return library != nullptr && library->Disconnect(hostId, static_cast<uint16_t>(connectionId), &error);
+}
+
 bool NetworkTransport_CUSTOM_SendWrapper(
     int hostId, int connectionId, int channelId, MonoArray* buffer, int size, uint8_t& error)
 {
+    error = kVNETOk;
     VNET::NetLibraryManager* library = VNETLibraryForScripts();
     if (library == nullptr)
         return false;
@@ -88,4 +159,16 @@ bool NetworkTransport_CUSTOM_SendWrapper(
         return false;
     return library->Send(
         hostId, static_cast<uint16_t>(connectionId), static_cast<uint8_t>(channelId), data, size, &error);
+}
+
+int NetworkTransport_CUSTOM_Receive(int& hostId, int& connectionId, int& channelId, MonoArray* buffer, int bufferSize,
+    int& receivedSize, uint8_t& error)
+{
+    return VNETReceiveForScripts(true, hostId, connectionId, channelId, buffer, bufferSize, receivedSize, error);
+}
+
+int NetworkTransport_CUSTOM_ReceiveFromHost(
+    int hostId, int& connectionId, int& channelId, MonoArray* buffer, int bufferSize, int& receivedSize, uint8_t& error)
+{
+    return VNETReceiveForScripts(false, hostId, connectionId, channelId, buffer, bufferSize, receivedSize, error);
 }

@@ -1,14 +1,17 @@
 // The transport's script API from C#: its assembly, the calls that need the library and the
 // per-frame updater that reaches the managed networking layer.
+#include "Modules/VNET/VNETLibraryManager.h"
 #include "Modules/VNET/VNETManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "VNETworkingBindings.gen.h"
 
+#include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -91,6 +94,11 @@ MonoObject* CallWrapper(MonoObject* self, const char* methodName, int parameterC
 {
     MonoMethod* method = mono_class_get_method_from_name(mono_object_get_class(self), methodName, parameterCount);
     return InvokeNetworking(method, self, arguments, exceptionText, methodName);
+}
+
+MonoString* MonoStringNewForTest(const char* text)
+{
+    return mono_string_new(mono_domain_get(), text);
 }
 
 int IntOf(MonoObject* boxed)
@@ -273,5 +281,94 @@ TEST_F(NetworkTransportBindingTest, InitWithAGlobalConfigurationStartsTheLibrary
     void* simulatorArguments[] = { &delays[0], &delays[1], &delays[2], &delays[3], &loss };
     MonoObject* simulator = NewNetworkingObject("ConnectionSimulatorConfig", 5, simulatorArguments);
     CallWrapper(simulator, "Dispose", 0, nullptr);
+}
+// Two hosts of a polled library on 127.0.0.1, driven by the per-frame slot as a game's frames would.
+TEST_F(NetworkTransportBindingTest, TwoScriptHostsConnectExchangeAMessageAndDisconnectOnLoopback)
+{
+    MonoObject* global = NewNetworkingObject("GlobalConfigInternal");
+    uint8_t polled = 2;
+    void* modelArguments[] = { &polled };
+    CallWrapper(global, "InitReactorModel", 1, modelArguments);
+    void* initArguments[] = { global };
+    CallNetworking("NetworkTransport", "Init", 1, initArguments);
+    ASSERT_TRUE(VNETManager::IsStarted());
+
+    MonoObject* config = NewNetworkingObject("ConnectionConfigInternal");
+    int reliable = kVNETReliable;
+    void* channelArguments[] = { &reliable };
+    CallWrapper(config, "AddChannel", 1, channelArguments);
+    int connections = 2;
+    void* topologyArguments[] = { config, &connections };
+    MonoObject* topology = NewNetworkingObject("HostTopologyInternal", 2, topologyArguments);
+    int anyPort = 0;
+    void* hostArguments[] = { topology, &anyPort, MonoStringNewForTest("127.0.0.1") };
+    const int server = IntOf(CallNetworking("NetworkTransport", "AddHost", 3, hostArguments));
+    const int client = IntOf(CallNetworking("NetworkTransport", "AddHost", 3, hostArguments));
+    ASSERT_GE(server, 0);
+    ASSERT_GE(client, 0);
+    int serverPort = VNETManager::GetOrNull()->GetHostPort(server);
+    int clientHost = client, noSpecial = 0;
+    uint8_t error = 0xFF;
+    void* connectArguments[] = { &clientHost, MonoStringNewForTest("127.0.0.1"), &serverPort, &noSpecial, &error };
+    const int connection = IntOf(CallNetworking("NetworkTransport", "Connect", 5, connectArguments));
+    EXPECT_EQ(0, error);
+    EXPECT_GT(connection, 0);
+
+    // Each frame: the slot's round, then every event of the frame; a bounded number of frames.
+    MonoArray* buffer = mono_array_new(mono_domain_get(), mono_get_byte_class(), 64);
+    int connects = 0, data = 0, serverConnection = 0;
+    bool sent = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (data == 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        gPlayerLoopCallbacks.slots[kPlayerLoopUDPTransportUpdate]();
+        for (;;)
+        {
+            int hostId = -1, connectionId = 0, channelId = 0, bufferSize = 64, receivedSize = 0;
+            void* receiveArguments[]
+                = { &hostId, &connectionId, &channelId, buffer, &bufferSize, &receivedSize, &error };
+            const int event = IntOf(CallNetworking("NetworkTransport", "Receive", 7, receiveArguments));
+            if (event == kVNETNothing)
+                break;
+            if (event == kVNETConnectEvent)
+            {
+                ++connects;
+                if (hostId == server)
+                    serverConnection = connectionId;
+            }
+            if (event == kVNETDataEvent)
+            {
+                ++data;
+                EXPECT_EQ(server, hostId);
+                EXPECT_EQ(5, receivedSize);
+                EXPECT_EQ(0, memcmp(mono_array_addr_with_size(buffer, 1, 0), "hello", 5));
+            }
+        }
+        if (connects == 2 && !sent)
+        {
+            MonoArray* message = mono_array_new(mono_domain_get(), mono_get_byte_class(), 5);
+            memcpy(mono_array_addr_with_size(message, 1, 0), "hello", 5);
+            int hostId = client, connectionId = connection, channelId = 0, size = 5;
+            void* sendArguments[] = { &hostId, &connectionId, &channelId, message, &size, &error };
+            EXPECT_TRUE(BoolOf(CallNetworking("NetworkTransport", "Send", 6, sendArguments)));
+            sent = true;
+        }
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(2, connects);
+    EXPECT_EQ(1, data);
+    EXPECT_GT(serverConnection, 0);
+
+    int hostId = client, connectionId = connection;
+    void* disconnectArguments[] = { &hostId, &connectionId, &error };
+    EXPECT_TRUE(BoolOf(CallNetworking("NetworkTransport", "Disconnect", 3, disconnectArguments)));
+    for (int host : { server, client })
+    {
+        void* removeArguments[] = { &host };
+        EXPECT_TRUE(BoolOf(CallNetworking("NetworkTransport", "RemoveHost", 1, removeArguments)));
+    }
+    CallWrapper(topology, "Dispose", 0, nullptr);
+    CallWrapper(config, "Dispose", 0, nullptr);
+    CallWrapper(global, "Dispose", 0, nullptr);
 }
 } // namespace
