@@ -172,3 +172,56 @@ int NetworkTransport_CUSTOM_ReceiveFromHost(
 {
     return VNETReceiveForScripts(false, hostId, connectionId, channelId, buffer, bufferSize, receivedSize, error);
 }
+
+int NetworkTransport_CUSTOM_GetCurrentIncomingMessageAmount()
+{
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    return library != nullptr ? static_cast<int>(library->GetCurrentIncomingMessageAmount()) : 0;
+}
+
+int NetworkTransport_CUSTOM_GetCurrentOutgoingMessageAmount()
+{
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    return library != nullptr ? static_cast<int>(library->GetCurrentOutgoingMessageAmount()) : 0;
+}
+
+// The per-connection statistics: forwarded, error 1 or 2 for an unknown host or connection.
+#define VNET_CONNECTION_STATISTIC(name)                                                                                \
+    int NetworkTransport_CUSTOM_##name(int hostId, int connectionId, uint8_t& error)                                   \
+    {                                                                                                                  \
+        error = kVNETOk;                                                                                               \
+        VNET::NetLibraryManager* library = VNETLibraryForScripts();                                                    \
+        return library != nullptr                                                                                      \
+            ? static_cast<int>(library->name(hostId, static_cast<uint16_t>(connectionId), &error))                     \
+            : 0;                                                                                                       \
+    }
+VNET_CONNECTION_STATISTIC(GetCurrentRtt)
+VNET_CONNECTION_STATISTIC(GetNetworkLostPacketNum)
+VNET_CONNECTION_STATISTIC(GetPacketSentRate)
+VNET_CONNECTION_STATISTIC(GetPacketReceivedRate)
+VNET_CONNECTION_STATISTIC(GetRemotePacketReceivedRate)
+#undef VNET_CONNECTION_STATISTIC
+
+int NetworkTransport_CUSTOM_GetNetIOTimeuS()
+{
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    return library != nullptr ? library->GetNetIOTimeuS() : 0;
+}
+
+int NetworkTransport_CUSTOM_GetNetworkTimestamp()
+{
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    return library != nullptr ? static_cast<int>(library->GetNetworkTimestamp()) : 0;
+}
+
+void NetworkTransport_CUSTOM_StopBroadcastDiscovery()
+{
+    if (VNET::NetLibraryManager* library = VNETLibraryForScripts())
+        library->StopBroadcastDiscovery();
+}
+
+bool NetworkTransport_CUSTOM_IsBroadcastDiscoveryRunning()
+{
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    return library != nullptr && library->IsBroadcastDiscoveryRunning();
+}

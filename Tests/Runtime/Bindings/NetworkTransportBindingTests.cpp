@@ -371,4 +371,24 @@ TEST_F(NetworkTransportBindingTest, TwoScriptHostsConnectExchangeAMessageAndDisc
     CallWrapper(config, "Dispose", 0, nullptr);
     CallWrapper(global, "Dispose", 0, nullptr);
 }
+TEST_F(NetworkTransportBindingTest, StatisticsNeedTheLibraryAndNameAnUnknownHost)
+{
+    int hostId = 5, connectionId = 1;
+    uint8_t error = 0xFF;
+    void* arguments[] = { &hostId, &connectionId, &error };
+    std::string thrown;
+    CallNetworking("NetworkTransport", "GetCurrentRtt", 3, arguments, &thrown);
+    EXPECT_NE(std::string::npos, thrown.find("Before using the library")) << thrown;
+
+    CallNetworking("NetworkTransport", "Init", 0, nullptr);
+    for (const char* statistic : { "GetCurrentRtt", "GetNetworkLostPacketNum", "GetPacketSentRate",
+             "GetPacketReceivedRate", "GetRemotePacketReceivedRate" })
+    {
+        error = 0xFF;
+        CallNetworking("NetworkTransport", statistic, 3, arguments);
+        EXPECT_EQ(kVNETWrongHost, error) << statistic;
+    }
+    EXPECT_EQ(0, IntOf(CallNetworking("NetworkTransport", "GetCurrentOutgoingMessageAmount", 0, nullptr)));
+    EXPECT_FALSE(BoolOf(CallNetworking("NetworkTransport", "IsBroadcastDiscoveryRunning", 0, nullptr)));
+}
 } // namespace
