@@ -225,3 +225,71 @@ bool NetworkTransport_CUSTOM_IsBroadcastDiscoveryRunning()
     VNET::NetLibraryManager* library = VNETLibraryForScripts();
     return library != nullptr && library->IsBroadcastDiscoveryRunning();
 }
+
+// Assets carry no network asset id in the player.
+MonoString* NetworkTransport_CUSTOM_GetAssetId(ReadOnlyScriptingObjectOfType<Velto::GameObject>)
+{
+    return ScriptingStringFromUTF8(std::string());
+}
+
+void NetworkTransport_CUSTOM_DisconnectNetworkHost(int hostId, uint8_t& error)
+{
+    error = kVNETOk;
+    if (VNET::NetLibraryManager* library = VNETLibraryForScripts())
+        library->DisconnectNetworkHost(hostId, &error);
+}
+
+int NetworkTransport_CUSTOM_ReceiveRelayEventFromHost(int hostId, uint8_t& error)
+{
+    error = kVNETOk;
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    return library != nullptr ? library->PopRelayHostData(hostId, &error) : kVNETNothing;
+}
+
+bool NetworkTransport_CUSTOM_StartSendMulticast(int hostId, int channelId, MonoArray* buffer, int size, uint8_t& error)
+{
+    error = kVNETOk;
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    const uint8_t* data = library != nullptr ? VNETScriptBytes(buffer, size) : nullptr;
+    return data != nullptr && library->StartSendMulticast(hostId, static_cast<uint8_t>(channelId), data, size, &error);
+}
+
+bool NetworkTransport_CUSTOM_SendMulticast(int hostId, int connectionId, uint8_t& error)
+{
+    error = kVNETOk;
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    return library != nullptr && library->SendMulticast(hostId, static_cast<uint16_t>(connectionId), &error);
+}
+
+bool NetworkTransport_CUSTOM_FinishSendMulticast(int hostId, uint8_t& error)
+{
+    error = kVNETOk;
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    return library != nullptr && library->FinishSendMulticast(hostId, &error);
+}
+
+int NetworkTransport_CUSTOM_AddWsHostWrapper(
+    ScriptingObjectWithIntPtrField<VNETHostTopology> topologyInt, const ICallString& ip, int port)
+{
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    const VNETHostTopology* topology = library != nullptr ? topologyInt.GetReference() : nullptr;
+    if (topology == nullptr)
+        return -1;
+    const std::string address = ICallStringToUTF8(ip);
+    return library->AddWsHost(*topology, address.c_str(), static_cast<uint16_t>(port));
+}
+
+int NetworkTransport_CUSTOM_AddWsHostWrapperWithoutIp(
+    ScriptingObjectWithIntPtrField<VNETHostTopology> topologyInt, int port)
+{
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    const VNETHostTopology* topology = library != nullptr ? topologyInt.GetReference() : nullptr;
+    return topology != nullptr ? library->AddWsHost(*topology, nullptr, static_cast<uint16_t>(port)) : -1;
+}
+
+void NetworkTransport_CUSTOM_SetBroadcastCredentials(int hostId, int key, int version, int subversion, uint8_t& error)
+{
+    error = kVNETOk;
+    if (VNET::NetLibraryManager* library = VNETLibraryForScripts())
+        library->SetBroadcastCredentials(hostId, key, version, subversion, &error);
+}

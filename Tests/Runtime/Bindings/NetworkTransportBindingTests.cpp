@@ -391,4 +391,28 @@ TEST_F(NetworkTransportBindingTest, StatisticsNeedTheLibraryAndNameAnUnknownHost
     EXPECT_EQ(0, IntOf(CallNetworking("NetworkTransport", "GetCurrentOutgoingMessageAmount", 0, nullptr)));
     EXPECT_FALSE(BoolOf(CallNetworking("NetworkTransport", "IsBroadcastDiscoveryRunning", 0, nullptr)));
 }
+TEST_F(NetworkTransportBindingTest, WebSocketHostsAreRefusedAndMulticastNamesAnUnknownHost)
+{
+    void* assetArguments[] = { nullptr };
+    MonoObject* assetId = CallNetworking("NetworkTransport", "GetAssetId", 1, assetArguments);
+    ASSERT_NE(nullptr, assetId);
+    EXPECT_EQ(0, mono_string_length(reinterpret_cast<MonoString*>(assetId)));
+
+    CallNetworking("NetworkTransport", "Init", 0, nullptr);
+    MonoObject* config = NewNetworkingObject("ConnectionConfigInternal");
+    int connections = 1;
+    void* topologyArguments[] = { config, &connections };
+    MonoObject* topology = NewNetworkingObject("HostTopologyInternal", 2, topologyArguments);
+    int port = 0;
+    void* wsArguments[] = { topology, &port };
+    EXPECT_EQ(-1, IntOf(CallNetworking("NetworkTransport", "AddWsHostWrapperWithoutIp", 2, wsArguments)));
+
+    int hostId = 3;
+    uint8_t error = 0xFF;
+    void* finishArguments[] = { &hostId, &error };
+    EXPECT_FALSE(BoolOf(CallNetworking("NetworkTransport", "FinishSendMulticast", 2, finishArguments)));
+    EXPECT_EQ(kVNETWrongHost, error);
+    CallWrapper(topology, "Dispose", 0, nullptr);
+    CallWrapper(config, "Dispose", 0, nullptr);
+}
 } // namespace
