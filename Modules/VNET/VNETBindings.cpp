@@ -293,3 +293,114 @@ void NetworkTransport_CUSTOM_SetBroadcastCredentials(int hostId, int key, int ve
     if (VNET::NetLibraryManager* library = VNETLibraryForScripts())
         library->SetBroadcastCredentials(hostId, key, version, subversion, &error);
 }
+
+void NetworkTransport_CUSTOM_ConnectAsNetworkHost(
+    int hostId, const ICallString& address, int port, uint64_t network, uint64_t source, uint16_t node, uint8_t& error)
+{
+    error = kVNETOk;
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    if (library == nullptr)
+        return;
+    const std::string text = ICallStringToUTF8(address);
+    library->ConnectAsNetworkHost(hostId, text.c_str(), static_cast<uint16_t>(port), network, source, node, &error);
+}
+
+int NetworkTransport_CUSTOM_ConnectToNetworkPeer(int hostId, const ICallString& address, int port,
+    int exceptionConnectionId, int relaySlotId, uint64_t network, uint64_t source, uint16_t node, int bytesPerSec,
+    float bucketSizeFactor, uint8_t& error)
+{
+    error = kVNETOk;
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    if (library == nullptr)
+        return 0;
+    const std::string text = ICallStringToUTF8(address);
+    return library->ConnectToNetworkPeer(hostId, text.c_str(), static_cast<uint16_t>(port),
+        static_cast<uint16_t>(exceptionConnectionId), static_cast<uint16_t>(relaySlotId), network, source, node,
+        static_cast<uint32_t>(bytesPerSec), bucketSizeFactor, &error);
+}
+
+// Address texts come back from a 256-byte buffer: at most 255 characters.
+MonoString* NetworkTransport_CUSTOM_GetConnectionInfo(
+    int hostId, int connectionId, int& port, uint64_t& network, uint16_t& dstNode, uint8_t& error)
+{
+    error = kVNETOk;
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    if (library == nullptr)
+        return nullptr;
+    char text[256] = {};
+    library->GetConnectionInfo(
+        hostId, static_cast<uint16_t>(connectionId), text, sizeof(text), &port, &network, &dstNode, &error);
+    text[sizeof(text) - 1] = 0;
+    return ScriptingStringFromUTF8(text);
+}
+
+int NetworkTransport_CUSTOM_GetRemoteDelayTimeMS(int hostId, int connectionId, int remoteTime, uint8_t& error)
+{
+    error = kVNETOk;
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    return library != nullptr ? static_cast<int>(
+               library->GetRemoteDelayTimeMS(hostId, static_cast<uint16_t>(connectionId), remoteTime, &error))
+                              : 0;
+}
+
+int NetworkTransport_CUSTOM_Internal_ConnectEndPoint(
+    int hostId, void* sockAddrStorage, int sockAddrStorageLen, int exceptionConnectionId, uint8_t& error)
+{
+    error = kVNETOk;
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    if (library == nullptr)
+        return 0;
+    return library->ConnectSockAddr(hostId, static_cast<const sockaddr*>(sockAddrStorage),
+        static_cast<uint32_t>(sockAddrStorageLen), static_cast<uint16_t>(exceptionConnectionId), &error);
+}
+
+int NetworkTransport_CUSTOM_ConnectWithSimulator(int hostId, const ICallString& address, int port,
+    int exeptionConnectionId, uint8_t& error, ScriptingObjectWithIntPtrField<VNETConnectionSimulatorConfig>)
+{
+    error = kVNETOk;
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    if (library == nullptr)
+        return 0;
+    const std::string text = ICallStringToUTF8(address);
+    return library->ConnectWithSimulator(
+        hostId, text.c_str(), static_cast<uint16_t>(port), static_cast<uint16_t>(exeptionConnectionId), &error);
+}
+
+void NetworkTransport_CUSTOM_SetPacketStat(int direction, int packetStatId, int numMsgs, int)
+{
+    if (VNET::NetLibraryManager* library = VNETLibraryForScripts())
+        library->SetPacketStat(direction, packetStatId, numMsgs);
+}
+
+bool NetworkTransport_CUSTOM_StartBroadcastDiscovery(int hostId, int broadcastPort, int key, int version,
+    int subversion, MonoArray* buffer, int size, int timeout, uint8_t& error)
+{
+    error = kVNETOk;
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    const uint8_t* data = library != nullptr ? VNETScriptBytes(buffer, size) : nullptr;
+    return data != nullptr
+        && library->StartBroadcastDiscovery(
+            hostId, broadcastPort, key, version, subversion, data, size, timeout, &error);
+}
+
+MonoString* NetworkTransport_CUSTOM_GetBroadcastConnectionInfo(int hostId, int& port, uint8_t& error)
+{
+    error = kVNETOk;
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    if (library == nullptr)
+        return nullptr;
+    char text[256] = {};
+    library->GetBroadcastConnectionInfo(hostId, text, sizeof(text), &port, &error);
+    text[sizeof(text) - 1] = 0;
+    return ScriptingStringFromUTF8(text);
+}
+
+void NetworkTransport_CUSTOM_GetBroadcastConnectionMessage(
+    int hostId, MonoArray* buffer, int bufferSize, int& receivedSize, uint8_t& error)
+{
+    error = kVNETOk;
+    VNET::NetLibraryManager* library = VNETLibraryForScripts();
+    uint8_t* data = library != nullptr ? const_cast<uint8_t*>(VNETScriptBytes(buffer, bufferSize)) : nullptr;
+    if (data != nullptr)
+        library->GetBroadcastConnectionMessage(hostId, data, static_cast<uint32_t>(bufferSize), &receivedSize, &error);
+}

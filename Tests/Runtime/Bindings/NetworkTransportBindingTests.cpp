@@ -415,4 +415,25 @@ TEST_F(NetworkTransportBindingTest, WebSocketHostsAreRefusedAndMulticastNamesAnU
     CallWrapper(topology, "Dispose", 0, nullptr);
     CallWrapper(config, "Dispose", 0, nullptr);
 }
+TEST_F(NetworkTransportBindingTest, AddressTextsOfAnUnknownHostAreEmptyAndABroadcastPayloadStaysInItsBuffer)
+{
+    CallNetworking("NetworkTransport", "Init", 0, nullptr);
+    int hostId = 4, connectionId = 1, port = -1;
+    uint64_t network = 0;
+    uint16_t node = 0;
+    uint8_t error = 0xFF;
+    void* infoArguments[] = { &hostId, &connectionId, &port, &network, &node, &error };
+    MonoObject* text = CallNetworking("NetworkTransport", "GetConnectionInfo", 6, infoArguments);
+    EXPECT_EQ(kVNETWrongHost, error);
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ(0, mono_string_length(reinterpret_cast<MonoString*>(text)));
+
+    MonoArray* payload = mono_array_new(mono_domain_get(), mono_get_byte_class(), 4);
+    int broadcastPort = 47777, key = 1, version = 1, subversion = 1, size = 5, timeout = 1000;
+    void* discoveryArguments[]
+        = { &hostId, &broadcastPort, &key, &version, &subversion, payload, &size, &timeout, &error };
+    std::string thrown;
+    CallNetworking("NetworkTransport", "StartBroadcastDiscovery", 9, discoveryArguments, &thrown);
+    EXPECT_NE(std::string::npos, thrown.find("IndexOutOfRangeException")) << thrown;
+}
 } // namespace
