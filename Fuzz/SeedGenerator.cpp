@@ -9,6 +9,7 @@
 #include "Fuzz/JSONFuzzRecord.h"
 #include "Fuzz/ScriptFuzzSupport.h"
 
+#include "Fuzz/VNETFuzzHost.h"
 #include "Modules/AI/NavMesh/HeightMeshQuery.h"
 #include "Modules/AI/NavMesh/NavMeshTileSwap.h"
 #include "Modules/AI/NavMeshData.h"
@@ -1250,6 +1251,120 @@ void WriteJSONReadSeeds()
     SaveJSONRecord(full, "every-field.json", false);
     SaveJSONRecord(full, "every-field-pretty.json", true);
 }
+
+// Framing of the transport's datagrams: a two-byte length and a sender byte (0 the peer).
+void AddDatagram(Bytes& input, const Bytes& datagram, bool fromPeer = true)
+{
+    input.push_back(static_cast<uint8_t>(datagram.size() >> 8));
+    input.push_back(static_cast<uint8_t>(datagram.size()));
+    input.push_back(fromPeer ? 0 : 1);
+    input.insert(input.end(), datagram.begin(), datagram.end());
+}
+
+void AddTransportMessage(
+    Bytes& packet, uint8_t channel, const Bytes& fields, const Bytes& payload, bool combined = false)
+{
+    const uint16_t length = static_cast<uint16_t>(3 + fields.size() + payload.size());
+    packet.push_back(channel);
+    packet.push_back(static_cast<uint8_t>((length >> 8) | (combined ? 0x80 : 0)));
+    packet.push_back(static_cast<uint8_t>(length));
+    packet.insert(packet.end(), fields.begin(), fields.end());
+    packet.insert(packet.end(), payload.begin(), payload.end());
+}
+
+// The datagrams of the transport's loopback tests, addressed to the fuzz target's host: its
+// channel i has QoS type i.
+void WriteVNETPacketSeeds()
+{
+    VNETFuzz::FuzzHost host;
+    if (host.User() == nullptr)
+    {
+        g_Failed = true;
+        return;
+    }
+    const Bytes payload = { 'v', 'n', 'e', 't' };
+    Bytes everyChannel = host.UserHeader(102);
+    AddTransportMessage(everyChannel, 0, {}, payload);
+    AddTransportMessage(everyChannel, 1, { 3, 0, 1 }, payload);
+    AddTransportMessage(everyChannel, 2, { 1 }, payload);
+    AddTransportMessage(everyChannel, 3, { 0, 1 }, payload);
+    AddTransportMessage(everyChannel, 4, { 0, 2, 5, 0, 1 }, payload);
+    AddTransportMessage(everyChannel, 5, { 0, 3, 1 }, payload);
+    AddTransportMessage(everyChannel, 6, { 1 }, payload);
+    AddTransportMessage(everyChannel, 7, { 0, 4, 1 }, payload);
+    AddTransportMessage(everyChannel, 8, { 0, 5 }, payload);
+    Bytes input;
+    AddDatagram(input, everyChannel);
+    Save("VNETPacket", "every-channel", input);
+
+    Bytes ordered;
+    for (uint8_t sequence : { 1, 3, 2 })
+    {
+        Bytes packet = host.UserHeader(static_cast<uint16_t>(102 + sequence));
+        AddTransportMessage(packet, 5, { 0, sequence, sequence }, { sequence });
+        AddDatagram(ordered, packet);
+    }
+    Save("VNETPacket", "ordered-ring", ordered);
+
+    Bytes fragments;
+    for (uint8_t index = 0; index < 2; ++index)
+    {
+        Bytes packet = host.UserHeader(static_cast<uint16_t>(110 + index));
+        AddTransportMessage(packet, 4, { 0, static_cast<uint8_t>(1 + index), 9, index, 2 }, Bytes(500, index));
+        AddDatagram(fragments, packet);
+    }
+    Save("VNETPacket", "fragments", fragments);
+
+    Bytes combined = host.UserHeader(120);
+    AddTransportMessage(combined, 3, { 0, 1 }, { 3, 'a', 'b', 'c', 2, 'd', 'e' }, true);
+    input.clear();
+    AddDatagram(input, combined);
+    AddDatagram(input, combined);
+    Save("VNETPacket", "combined-and-repeat", input);
+
+    Bytes acks = host.UserHeader(130);
+    acks[6] = 0;
+    acks[7] = 3;
+    acks[8] = acks[9] = acks[10] = acks[11] = 0xFF;
+    AddTransportMessage(acks, 0, {}, payload);
+    input.clear();
+    AddDatagram(input, acks);
+    Save("VNETPacket", "acknowledgements", input);
+
+    const uint16_t session = host.HostSession(1);
+    Bytes ping = { 0, 0, 4, 0, 140, 0x12, 0x35, 0, 7, 0, 1, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0,
+        static_cast<uint8_t>(session), static_cast<uint8_t>(session >> 8) };
+    Bytes disconnect = { 0, 0, 3, 0, 0, 0x12, 0x35, 0, 7, 0, 1, 1, 0, 1, 0, 0 };
+    input.clear();
+    AddDatagram(input, ping);
+    AddDatagram(input, disconnect);
+    Save("VNETPacket", "ping-then-disconnect", input);
+
+    Bytes confirming = { 0, 2, 0, 101, 0x23, 0x45, 0, 0, 0, 0, 0, 0 };
+    AddTransportMessage(confirming, 0, {}, payload);
+    input.clear();
+    AddDatagram(input, confirming);
+    Save("VNETPacket", "confirming-user-packet", input);
+
+    input.clear();
+    AddDatagram(input, VNETFuzz::FuzzHost::ConnectRequest(0x3457, 9, 0));
+    Bytes shortRequest = VNETFuzz::FuzzHost::ConnectRequest(0x3459, 10, 0);
+    shortRequest.pop_back();
+    AddDatagram(input, shortRequest);
+    AddDatagram(input, { 0, 0, 4, 0, 0, 0 });
+    Save("VNETPacket", "connect-requests-and-short-ones", input);
+
+    input.clear();
+    AddDatagram(input, { 0, 0, 5, 0, 0, 0, 0, 1, 0, 1 });
+    AddDatagram(input, { 0, 0, 5, 0, 0, 1, 0, 1, 0, 2 }, false);
+    AddDatagram(input, { 0, 0, 6, 1, 2, 3, 4, 5, 6, 7, 8 });
+    Bytes broadcast(49 + 3, 0);
+    broadcast[2] = 9;
+    broadcast[4] = 80;
+    broadcast[49] = 'h';
+    AddDatagram(input, broadcast);
+    Save("VNETPacket", "relay-and-broadcast", input);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -1291,5 +1406,6 @@ int main(int argc, char** argv)
     WriteProceduralTextSeeds();
     WriteJSONReadSeeds();
     WriteSceneCullingSeeds();
+    WriteVNETPacketSeeds();
     return g_Failed ? 1 : 0;
 }

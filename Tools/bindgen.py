@@ -11,6 +11,8 @@ Each file of the description folder holds one table, CLASS, for one managed clas
         "intptr": None,                            # or the native class its first IntPtr field holds
         "header": "Runtime/Objects/SceneGraph/GameObject.h",  # declares the wrapped class
         "order": 0,                                # place among the classes of its registrar
+        "assembly": "VeltoEngine",                 # managed assembly of the externs (the default)
+        "module": False,                           # True: a module's registrar, not in the core table
         "calls": [ "public static GameObject Find(string name)", "public int layer { get; set; }" ],
     }
 
@@ -22,7 +24,9 @@ Written into the output folder:
     descriptions name: <Group>Bindings.gen.h, the declarations of the native functions the engine
     defines, and <Group>Bindings.gen.cpp, the entry of each call (it turns the runtime's arguments
     into the binding types), the two null-ended tables and Export<Group>Bindings;
-  - VeltoEngineBindings.gen.cs: every class's extern members, as partial classes.
+  - per managed assembly, <Assembly>Bindings.gen.cs (its name without dots, e.g.
+    VeltoEngineBindings.gen.cs, VeltoEngineNetworkingBindings.gen.cs): the extern members of its
+    classes, as partial classes; each assembly compiles only its own.
 
     bindgen.py --descriptions DIR --registrars HEADER --output DIR [--list]
 
@@ -354,14 +358,14 @@ def generate(descriptions_folder, registrars_header, only_list=False):
 
     outputs = {}
     managed_seen, native_seen = {}, {}
-    classes_cs = []
+    classes_cs = {}
     for registrar, tables in by_registrar.items():
         headers = {BINDING_TYPES_HEADER}
         declarations, entries, names, functions = [], [], [], []
         for source, table in tables:
             calls = read_calls(table, source)
             members = [call.csharp for call in calls if call.csharp]
-            classes_cs.append((table, members))
+            classes_cs.setdefault(table.get("assembly", DEFAULT_ASSEMBLY), []).append((table, members))
             for call in calls:
                 if call.managed_name in managed_seen:
                     raise DescriptionError("%s: %s is already bound by %s" % (source, call.managed_name,
@@ -378,9 +382,9 @@ def generate(descriptions_folder, registrars_header, only_list=False):
                 functions.append("reinterpret_cast<const void*>(&Entry_%s)" % call.native)
         group = registrar + "Bindings"
         includes = "".join('#include "%s"\n' % header for header in sorted(headers))
-        # The core table declares the core registrars' exports; a module's comes with its tables.
         if registrar not in registrars:
-            declarations.append("void Export%sBindings();" % registrar)
+            # The core table declares the core exporters; a module's is declared with its calls.
+            declarations.append("\n// Called by the module's internal-call callback.\nvoid Export%s();" % group)
         outputs[group + ".gen.h"] = (
             "// Written by Tools/bindgen.py from Runtime/Bindings/Descriptions; do not edit.\n"
             "#pragma once\n\n%s\n%s" % (includes, "".join(d + "\n" for d in declarations)))
@@ -393,10 +397,20 @@ def generate(descriptions_folder, registrars_header, only_list=False):
             "} // namespace\n\nvoid Export%sBindings()\n{\n    RegisterInternalCallTable(k%sNames, k%sFunctions);\n}\n"
             % (group, "".join(e + "\n" for e in entries), group, table_names, group, table_functions, registrar,
                group, group))
-    outputs["VeltoEngineBindings.gen.cs"] = csharp_file(classes_cs)
+    classes_cs.setdefault(DEFAULT_ASSEMBLY, [])
+    for assembly, classes in classes_cs.items():
+        outputs[csharp_file_name(assembly)] = csharp_file(classes)
     if only_list:
         return sorted(outputs)
     return outputs
+
+
+DEFAULT_ASSEMBLY = "VeltoEngine"
+
+
+def csharp_file_name(assembly):
+    """The generated C# source of one managed assembly."""
+    return assembly.replace(".", "") + "Bindings.gen.cs"
 
 
 def csharp_file(classes):

@@ -121,16 +121,37 @@ class BindgenTest(unittest.TestCase):
             self.assertIn("[MethodImpl(MethodImplOptions.InternalCall)] public static extern void "
                           "Move(ref Vector3 to, out Vector3 was);", managed)
 
+    def test_each_assembly_gets_only_its_own_externs(self):
+        files = {"A.py": '{"registrar": "First", "managed": "N.A", "calls": ["static int Core()"]}',
+                 "B.py": '{"registrar": "Module", "module": True, "assembly": "N.Extra", "managed": "N.Extra.B", '
+                         '"calls": ["public static int Added(int x)"]}'}
+        with tempfile.TemporaryDirectory() as temporary:
+            folder = pathlib.Path(temporary)
+            write_tree(folder, files)
+            self.assertEqual(0, run(folder).returncode)
+            out = folder / "out"
+            core = (out / "VeltoEngineBindings.gen.cs").read_text()
+            extra = (out / "NExtraBindings.gen.cs").read_text()
+            self.assertIn("static extern int Core();", core)
+            self.assertNotIn("Added", core)
+            self.assertIn("namespace N.Extra\n{\n    partial class B", extra)
+            self.assertIn("public static extern int Added(int x);", extra)
+            self.assertNotIn("Core", extra)
+            # A module's registrar has its own exporter, which the module calls itself.
+            self.assertIn("void ExportModuleBindings()", (out / "ModuleBindings.gen.cpp").read_text())
+
     def test_the_same_descriptions_give_the_same_bytes(self):
         first = bindgen.generate(str(ROOT / "Runtime/Bindings/Descriptions"),
                                  str(ROOT / "Runtime/Mono/InternalCallRegistration.h"))
         second = bindgen.generate(str(ROOT / "Runtime/Bindings/Descriptions"),
                                   str(ROOT / "Runtime/Mono/InternalCallRegistration.h"))
         self.assertEqual(first, second)
-        # Two files per core registrar and per module registrar a description names, and the externs.
-        modules = {table["registrar"] for _, table in bindgen.load_descriptions(str(ROOT / "Runtime/Bindings/Descriptions"))
-                   if table.get("module")}
-        self.assertEqual((58 + len(modules)) * 2 + 1, len(first))
+        # Two files per core registrar and per module registrar a description names, and one
+        # managed file per assembly.
+        tables = [table for _, table in bindgen.load_descriptions(str(ROOT / "Runtime/Bindings/Descriptions"))]
+        modules = {table["registrar"] for table in tables if table.get("module")}
+        assemblies = {table.get("assembly", "VeltoEngine") for table in tables}
+        self.assertEqual((58 + len(modules)) * 2 + len(assemblies), len(first))
         self.assertIn("void ExportDynamicsBindings();", first["DynamicsBindings.gen.h"])
 
 

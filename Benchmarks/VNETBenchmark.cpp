@@ -1,0 +1,183 @@
+// The transport's two paths against plain references measured in the same run:
+// - 100,000 reliable 64-byte messages from one host to another on 127.0.0.1 (the reactor thread,
+//   acknowledgements and the buses on top) beside the same number of 64-byte datagrams between two
+//   plain UDP sockets there; bound 3. The transport runs with a 1 ms reactor period, update
+//   interval and acknowledgement delay and long acknowledgements, so the protocol's own waits do not
+//   stand for its cost.
+// - 1,000,000 crafted user packets taken by a host and read by its application side, beside a
+//   loop copying the same bytes twice (into the datagram buffer, then out to the reader); bound 20.
+#include "Benchmarks/BenchmarkRatio.h"
+#include "Fuzz/VNETFuzzHost.h"
+#include "Modules/VNET/VNETLibraryManager.h"
+#include "Runtime/Core/Network/UdpSocket.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <netinet/in.h>
+#include <vector>
+
+namespace
+{
+const int kMessages = 100000;
+const int kPackets = 1000000;
+const int kMessageSize = 64;
+
+void BM_VNET_ReliableMessages(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        VNETGlobalProfile profile;
+        profile.ReactorModel = 0;
+        profile.ThreadAwakeTimeout = 1;
+        VNET::NetLibraryManager library(profile);
+        VNETConnectionConfig config;
+        config.AddChannel(3);
+        config.SetAcks(true);
+        config.MinUpdateTimeout = 1;
+        config.AckDelay = 1;
+        VNETHostTopology topology(config, 1);
+        const int server = library.AddHost(topology, "127.0.0.1", 0, 0, 0);
+        const int client = library.AddHost(topology, "127.0.0.1", 0, 0, 0);
+        uint8_t error = 0;
+        const uint16_t connection = library.Connect(client, "127.0.0.1", library.GetHostPort(server), 0, &error);
+        bool connected = false;
+        int sent = 0;
+        int received = 0;
+        uint8_t message[kMessageSize] = {};
+        uint8_t buffer[256];
+        while (received < kMessages)
+        {
+            int hostId = -1;
+            uint16_t from = 0;
+            uint8_t channel = 0;
+            int size = 0;
+            error = 0;
+            const int type = library.PopData(&hostId, &from, &channel, buffer, sizeof(buffer), &size, &error);
+            if (type == 1 && hostId == client)
+                connected = true;
+            else if (type == 0)
+                ++received;
+            else if (type == 2)
+            {
+                state.SkipWithError("the connection closed");
+                break;
+            }
+            while (connected && sent < kMessages && library.Send(client, connection, 0, message, kMessageSize, &error))
+                ++sent;
+            if (type == 3)
+                Thread::Sleep(0.0001);
+        }
+    }
+}
+
+void BM_VNET_PlainDatagrams(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        int family = 0;
+        UdpSocket receiver(CreateUdpSocket("127.0.0.1", 0, &family), family);
+        UdpSocket sender(CreateUdpSocket("127.0.0.1", 0, &family), family);
+        sockaddr_in to;
+        VNET::InitInetAddress(&to, "127.0.0.1", GetSocketPort(receiver.GetDescriptor()));
+        uint8_t message[kMessageSize] = {};
+        uint8_t buffer[256];
+        int received = 0;
+        // Batches small enough for the socket's buffer, so nothing is lost.
+        while (received < kMessages)
+        {
+            for (int i = 0; i < 32; ++i)
+                sender.Send(message, sizeof(message), reinterpret_cast<const sockaddr*>(&to), sizeof(to));
+            for (int i = 0; i < 32; ++i)
+            {
+                sockaddr_storage from;
+                uint32_t length = sizeof(from);
+                if (receiver.Recv(buffer, sizeof(buffer), reinterpret_cast<sockaddr*>(&from), &length) > 0)
+                    ++received;
+            }
+        }
+    }
+}
+
+// User packets on the host's unreliable channel 0, each with one 64-byte message.
+std::vector<uint8_t> CraftedPacket(const VNETFuzz::FuzzHost& host, uint16_t packetId)
+{
+    std::vector<uint8_t> packet = host.UserHeader(packetId);
+    packet.push_back(0);
+    packet.push_back(0);
+    packet.push_back(3 + kMessageSize);
+    packet.insert(packet.end(), kMessageSize, 0x5A);
+    return packet;
+}
+
+void BM_VNET_CraftedPackets(benchmark::State& state)
+{
+    VNETFuzz::FuzzHost host;
+    uint16_t packetId = 1000;
+    std::vector<uint8_t> packet = CraftedPacket(host, packetId);
+    uint8_t buffer[256];
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kPackets; ++i)
+        {
+            ++packetId;
+            packet[2] = static_cast<uint8_t>(packetId >> 8);
+            packet[3] = static_cast<uint8_t>(packetId);
+            host.Feed(packet.data(), packet.size(), true);
+            uint16_t connection = 0;
+            uint8_t channel = 0;
+            int size = 0;
+            uint8_t error = 0;
+            host.User()->PopData(&connection, &channel, buffer, sizeof(buffer), &size, &error);
+            benchmark::DoNotOptimize(buffer);
+        }
+    }
+}
+
+void BM_VNET_CopyLoop(benchmark::State& state)
+{
+    std::vector<uint8_t> packet(12 + 3 + kMessageSize, 0x5A);
+    std::vector<uint8_t> datagram(2000);
+    uint8_t buffer[256];
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kPackets; ++i)
+        {
+            packet[3] = static_cast<uint8_t>(i);
+            memcpy(datagram.data(), packet.data(), packet.size());
+            benchmark::DoNotOptimize(datagram.data());
+            memcpy(buffer, datagram.data() + 15, kMessageSize);
+            benchmark::DoNotOptimize(buffer);
+        }
+    }
+}
+
+BENCHMARK(BM_VNET_ReliableMessages)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_VNET_PlainDatagrams)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_VNET_CraftedPackets)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VNET_CopyLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void PrintRatios(const RatioReporter& reporter)
+{
+    const char* pairs[][4] = {
+        { "reliable messages", "BM_VNET_ReliableMessages/iterations:1/real_time",
+            "BM_VNET_PlainDatagrams/iterations:1/real_time", "3" },
+        { "crafted packets", "BM_VNET_CraftedPackets/iterations:1", "BM_VNET_CopyLoop/iterations:1", "20" },
+    };
+    printf("\ntransport time / reference time\n");
+    for (const auto& pair : pairs)
+    {
+        RatioSummary ratio;
+        if (reporter.Ratio(pair[1], pair[2], ratio))
+            printf("  %-18s %s  (bound %s)\n", pair[0], ratio.Text().c_str(), pair[3]);
+    }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
+    return 0;
+}

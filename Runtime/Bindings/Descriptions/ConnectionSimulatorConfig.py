@@ -1,0 +1,14 @@
+# The delays and losses of a simulated connection for scripts.
+CLASS = {
+    "registrar": "VNETworking",
+    "module": True,
+    "assembly": "VeltoEngine.Networking",
+    "managed": "VeltoEngine.Networking.ConnectionSimulatorConfig",
+    "intptr": "VNETConnectionSimulatorConfig",
+    "header": "Modules/VNET/VNETConfig.h",
+    "order": 0,
+    "calls": [
+        "public ConnectionSimulatorConfig(int outMinDelay, int outAvgDelay, int inMinDelay, int inAvgDelay, float packetLossPercentage)",
+        "public void Dispose()",
+    ],
+}
