@@ -661,22 +661,10 @@ void KitWorld::DeliverReports(PxSimulationEventCallback* callback)
 }
 namespace
 {
-// Collects the actors of the broad-phase entries a ray crosses.
-struct KitRayCandidateCollector : btBroadphaseRayCallback
-{
-    std::vector<PxRigidActor*>* candidates = nullptr;
-    bool process(const btBroadphaseProxy* proxy) override
-    {
-        if (PxRigidActor* actor = KitActorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
-            candidates->push_back(actor);
-        return true;
-    }
-};
-} // namespace
-
-namespace
-{
-struct KitBoundsCandidateCollector : btBroadphaseAabbCallback
+// Collects the actors of the broad-phase entries a ray crosses or a box overlaps: Bullet hands
+// both walks the same proxies through callbacks of two base classes.
+template<class BroadphaseCallback>
+struct KitCandidateCollector : BroadphaseCallback
 {
     std::vector<PxRigidActor*>* candidates = nullptr;
     bool process(const btBroadphaseProxy* proxy) override
@@ -690,7 +678,7 @@ struct KitBoundsCandidateCollector : btBroadphaseAabbCallback
 
 void KitWorld::BoundsCandidates(const PxBounds3& bounds, std::vector<PxRigidActor*>& candidates) const
 {
-    KitBoundsCandidateCollector collector;
+    KitCandidateCollector<btBroadphaseAabbCallback> collector;
     collector.candidates = &candidates;
     m_Parts->broadphase.aabbTest(KitToBullet(bounds.minimum), KitToBullet(bounds.maximum), collector);
     candidates.insert(candidates.end(), m_QueryOnlyActors.begin(), m_QueryOnlyActors.end());
@@ -704,7 +692,7 @@ void KitWorld::RayCandidates(
     const PxReal length = std::min(distance, kLongestRay);
     const btVector3 from = KitToBullet(origin);
     const btVector3 to = KitToBullet(origin + unitDir * length);
-    KitRayCandidateCollector collector;
+    KitCandidateCollector<btBroadphaseRayCallback> collector;
     collector.candidates = &candidates;
     const btVector3 direction = KitToBullet(unitDir);
     for (int axis = 0; axis < 3; ++axis)
