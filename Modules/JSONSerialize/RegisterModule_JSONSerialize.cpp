@@ -3,7 +3,6 @@
 
 #include "JsonUtilityBindings.gen.h"
 #include "Modules/JSONSerialize/JSONScriptingSerialization.h"
-#include "Runtime/Mono/MonoInitialization.h"
 #include "Runtime/Mono/SerializationCommandCache.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
@@ -12,12 +11,9 @@ namespace
 // Registers no classes with the class registry.
 void RegisterJSONSerializeClasses(ClassRegistrationContext*) { }
 
-// The calls belong to a running managed runtime (the player registers them right after it
-// starts); without one they would only fill a table nothing frees.
 void RegisterJSONSerializeInternalCalls()
 {
-    if (IsMonoRunning())
-        ExportJsonUtilityBindings();
+    ExportJsonUtilityBindings();
 }
 
 } // namespace

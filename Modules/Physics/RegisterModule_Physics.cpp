@@ -11,7 +11,6 @@
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
-#include "Runtime/Mono/MonoInitialization.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace
@@ -33,13 +32,10 @@ void RegisterPhysicsClasses(ClassRegistrationContext*)
     RegisterClass_CapsuleCollider();
 }
 
-// Internal calls: ExportDynamicsBindings. The calls belong to a running managed runtime (the
-// player registers them right after it starts); without one they would only fill a table nothing
-// frees.
+// Internal calls: ExportDynamicsBindings.
 void RegisterPhysicsInternalCalls()
 {
-    if (IsMonoRunning())
-        ExportDynamicsBindings();
+    ExportDynamicsBindings();
 }
 
 // Initialise: InitializePhysicsModule publishes IPhysics.

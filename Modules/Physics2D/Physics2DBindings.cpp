@@ -9,7 +9,6 @@
 #include "Modules/Physics2D/Physics2DState.h"
 #include "Runtime/Bindings/BindingTypes.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/MonoInitialization.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
@@ -525,9 +524,6 @@ size_t GetPhysics2DInternalCallCount()
 
 void ExportPhysics2DBindings()
 {
-    // The calls belong to a running managed runtime; without one they would fill a table nothing frees.
-    if (!IsMonoRunning())
-        return;
     static const char* s_Names[kPhysics2DCallCount + 1];
     static const void* s_Functions[kPhysics2DCallCount + 1];
     for (size_t index = 0; index < kPhysics2DCallCount; ++index)

@@ -2,7 +2,6 @@
 #include "Modules/TerrainPhysics/RegisterModule_TerrainPhysics.h"
 #include "Modules/TerrainPhysics/TerrainCollider.h"
 #include "Modules/TerrainPhysics/TerrainPhysicsModule.h"
-#include "Runtime/Mono/MonoInitialization.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 #include "TerrainPhysicsBindings.gen.h"
 
@@ -14,11 +13,10 @@ void RegisterTerrainPhysicsClasses(ClassRegistrationContext*)
     RegisterClass_TerrainCollider();
 }
 
-// Internal calls: ExportTerrainPhysicsBindings, while a managed runtime runs to take them.
+// Internal calls: ExportTerrainPhysicsBindings.
 void RegisterTerrainPhysicsInternalCalls()
 {
-    if (IsMonoRunning())
-        ExportTerrainPhysicsBindings();
+    ExportTerrainPhysicsBindings();
 }
 
 // Initialise: SetupTerrainPhysicsModule (publishes ITerrainPhysics).

@@ -1,6 +1,5 @@
 // Entry point of the the UDP transport module.
 #include "Modules/VNET/RegisterModule_VNET.h"
-#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 #include "VNETworkingBindings.gen.h"
 
@@ -9,13 +8,10 @@ namespace
 // Registers no classes with the class registry.
 void RegisterVNETClasses(ClassRegistrationContext*) { }
 
-// Internal calls: the transport's script API, in its table order. The runtime keeps the table only
-// once it has started (it registers the calls right after its start); before that it would drop
-// the table and the copies of its names.
+// Internal calls: the transport's script API, in its table order.
 void RegisterVNETInternalCalls()
 {
-    if (mono_get_root_domain() != nullptr)
-        ExportVNETworkingBindings();
+    ExportVNETworkingBindings();
 }
 
 // Initialise: nothing.

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/InternalCallRegistration.h"
 
+#include "Runtime/Mono/MonoInitialization.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
@@ -32,11 +33,15 @@ void SetBoundNameObserver(BoundNameObserver observer)
 
 void RegisterInternalCallTable(const char* const* names, const void* const* functions)
 {
+    // The runtime keeps the table only once it has started (the player registers right after the
+    // start); before that it would drop the table and leak the copies of its names.
+    const bool runtimeKeepsThem = IsMonoRunning();
     for (int index = 0; names[index] != nullptr; ++index)
     {
         if (s_NameObserver != nullptr)
             s_NameObserver(names[index]);
-        scripting_add_internal_call(names[index], functions[index]);
+        if (runtimeKeepsThem)
+            scripting_add_internal_call(names[index], functions[index]);
     }
 }
 
