@@ -1,10 +1,12 @@
-// Runs a fuzz target over saved inputs: every file of each folder named on the command line (or
-// the files named directly), in name order. A crash or sanitizer report fails the run; a folder
-// that does not exist fails it too, so a mistyped path never passes silently.
+// Runs one fuzz target, named first on the command line, over saved inputs: every file of each
+// folder named after it (or the files named directly), in name order. A crash or sanitizer report fails the run; a
+// folder that does not exist fails it too, so a mistyped path never passes silently.
 #include "Fuzz/FuzzSupport.h"
+#include "Fuzz/ReplayTargets.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
@@ -63,18 +65,34 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
     std::fclose(file);
     return ok;
 }
+
+const FuzzReplayTarget* FindTarget(const char* name)
+{
+    for (size_t i = 0; i < kFuzzReplayTargetCount; ++i)
+    {
+        if (std::strcmp(kFuzzReplayTargets[i].name, name) == 0)
+            return &kFuzzReplayTargets[i];
+    }
+    return nullptr;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
+    if (argc < 3)
     {
-        std::fprintf(stderr, "usage: %s FOLDER_OR_FILE...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s TARGET FOLDER_OR_FILE...\n", argv[0]);
+        return 2;
+    }
+    const FuzzReplayTarget* target = FindTarget(argv[1]);
+    if (target == nullptr)
+    {
+        std::fprintf(stderr, "no such fuzz target: %s\n", argv[1]);
         return 2;
     }
     FuzzInitializeEngine();
     std::vector<std::string> inputs;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 2; i < argc; ++i)
     {
         if (!ListInputs(argv[i], inputs))
         {
@@ -94,7 +112,7 @@ int main(int argc, char** argv)
         // A copy of exactly the input's size, so reads past its end are caught as they would be
         // under the fuzzer.
         std::vector<uint8_t> exact(bytes);
-        LLVMFuzzerTestOneInput(exact.data(), exact.size());
+        target->run(exact.data(), exact.size());
     }
     std::printf("%zu inputs replayed\n", inputs.size());
     return 0;

@@ -8,6 +8,13 @@ endif()
 
 find_package(Threads REQUIRED)
 
+# Static libraries are thin archives: they name their objects rather than copy them, so the engine's
+# objects are not on the disk twice.
+foreach(language C CXX)
+    set(CMAKE_${language}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+    set(CMAKE_${language}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+endforeach()
+
 # Executables (the test programs, benchmarks and tools) are linked at a fixed address: a
 # sanitizer build's test program otherwise starts by applying millions of relative relocations,
 # one for each sanitizer record, on every run. The engine library stays position independent for
