@@ -287,6 +287,15 @@ class ScriptOfYourOwn(unittest.TestCase):
                 self.assertFalse(os.path.exists(os.path.join(folder, "app")))
 
 
+class EngineModuleAssemblies(unittest.TestCase):
+    def test_a_script_using_the_transport_finds_its_assembly_in_the_games_managed_folder(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder, "--script-class", "TransportCheck")
+            exit_code, output = play(app, os.path.join(folder, "storage"), "--wait", "1", "--screenshot", "--quit")
+            self.assertEqual(0, exit_code, output)
+            self.assertIn("TransportCheck: the transport started, largest packet ", output)
+
+
 class SplashScreenshot(unittest.TestCase):
     def test_a_screenshot_asked_for_during_the_splash_hold_shows_the_splash_image(self):
         with tempfile.TemporaryDirectory() as folder:

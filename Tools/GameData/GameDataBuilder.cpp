@@ -47,6 +47,7 @@ const char* const kScenePath = "assets/scenes/demo.velto";
 const char* const kSharedAssetsName = "sharedassets0.assets";
 // Script components are stored under a type of their own, which negative type ids mark.
 const int kScriptComponentType = -1;
+const char* const kEngineModuleAssemblies[] = { "VeltoEngine.Networking.dll" };
 
 bool MakeFolder(const std::string& path)
 {
@@ -403,6 +404,17 @@ bool WriteManagedFolder(const std::string& dataFolder, const GameDataOptions& op
         return Fail(managed);
     if (!CopyFile(options.engineAssembly, managed + "/VeltoEngine.dll"))
         return Fail(managed + "/VeltoEngine.dll from " + options.engineAssembly);
+    // The engine's module assemblies are built beside its main one; a game carries each that is
+    // there, so its scripts can use that module.
+    const std::string::size_type slash = options.engineAssembly.rfind('/');
+    const std::string engineFolder = slash == std::string::npos ? "." : options.engineAssembly.substr(0, slash);
+    for (const char* moduleAssembly : kEngineModuleAssemblies)
+    {
+        const std::string from = engineFolder + "/" + moduleAssembly;
+        struct stat info;
+        if (stat(from.c_str(), &info) == 0 && !CopyFile(from, managed + "/" + moduleAssembly))
+            return Fail(managed + "/" + moduleAssembly + " from " + from);
+    }
     // The game's own assemblies sit in the folder's "User" part, apart from the engine's.
     if (!options.scriptAssembly.empty()
         && (!MakeFolder(managed + "/User") || !CopyFile(options.scriptAssembly, managed + "/User/Assembly-CSharp.dll")))
