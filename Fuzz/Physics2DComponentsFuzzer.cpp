@@ -68,6 +68,8 @@ T* Produce2D()
     return static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
 }
 
+const int kMaxFuzzIterations = 64;
+
 void Ensure2DWorld()
 {
     static bool s_Ready = false;
@@ -106,6 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadFields2D(*settings, settingsBytes.data, settingsBytes.size);
     SetManagerPtrInContext(kPhysics2DSettings, settings);
     settings->AwakeFromLoad(kDidLoadFromDisk);
+    // Iteration counts are the game's own choice and have no ceiling; read from random bytes they
+    // run to billions, one step then taking minutes without finding anything more.
+    settings->SetVelocityIterations(std::min(settings->GetVelocityIterations(), kMaxFuzzIterations));
+    settings->SetPositionIterations(std::min(settings->GetPositionIterations(), kMaxFuzzIterations));
 
     Velto::GameObject& ground = MakeActiveGameObject(Vector3f(0.0f, -1.0f, 0.0f));
     BoxCollider2D* floor = Produce2D<BoxCollider2D>();

@@ -357,4 +357,24 @@ if __name__ == "__main__":
     names = ["make", "host", "library", "engine", "scripts"]
     for name, value in zip(names, sys.argv[1:6]):
         TOOLS[name] = value
-    unittest.main(argv=sys.argv[:1] + sys.argv[6:])
+    # VELTO_TEST_SHARD=i/n runs every n-th case from the i-th, so n processes share the cases.
+    shard = os.environ.get("VELTO_TEST_SHARD")
+    if shard is None:
+        unittest.main(argv=sys.argv[:1] + sys.argv[6:])
+    else:
+        index, count = (int(part) for part in shard.split("/"))
+        loader = unittest.TestLoader()
+        names = sys.argv[6:]
+        module = sys.modules[__name__]
+        suite = loader.loadTestsFromNames(names, module) if names else loader.loadTestsFromModule(module)
+
+        def flatten(tests):
+            for test in tests:
+                if isinstance(test, unittest.TestSuite):
+                    yield from flatten(test)
+                else:
+                    yield test
+
+        cases = sorted(flatten(suite), key=lambda test: test.id())
+        result = unittest.TextTestRunner(verbosity=1).run(unittest.TestSuite(cases[index::count]))
+        sys.exit(0 if result.wasSuccessful() else 1)
