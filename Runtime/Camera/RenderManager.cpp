@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Culling/SceneCullingRenderer.h"
 #include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
@@ -35,12 +36,23 @@ RenderManager* GetRenderManagerPtr()
     return s_RenderManager;
 }
 
+namespace
+{
+// A scene load leaves renderers whose transforms and bounds changed while it ran.
+void UpdateAllRenderersAfterLoad()
+{
+    if (s_RenderManager != nullptr)
+        s_RenderManager->UpdateAllRenderers();
+}
+} // namespace
+
 void RenderManager::InitializeClass()
 {
     if (s_RenderManager != nullptr)
         return;
     s_RenderManager = VELTO_NEW(RenderManager, kMemRenderer);
     GfxDevice::ResetGfxDeviceDynamicResourcesCallbacks.Register(&RemoveAllIntermediateRenderers);
+    GlobalCallbacks::Get().afterLoadCleanup.Register(&UpdateAllRenderersAfterLoad);
     CullingGroupManager::InitializeClass();
     SceneCullingRenderer::Install();
 }
@@ -50,6 +62,7 @@ void RenderManager::CleanupClass()
     if (s_RenderManager == nullptr)
         return;
     GfxDevice::ResetGfxDeviceDynamicResourcesCallbacks.Unregister(&RemoveAllIntermediateRenderers);
+    GlobalCallbacks::Get().afterLoadCleanup.Unregister(&UpdateAllRenderersAfterLoad);
     CullingGroupManager::CleanupClass();
     VELTO_DELETE(s_RenderManager, kMemRenderer);
     s_RenderManager = nullptr;
