@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class ImageFilters;
 class RenderTexture;
 class Shader;
 struct ShaderPassContext;
@@ -110,7 +111,7 @@ public:
     void Transfer(TransferFunction& transfer);
 
     static void InitializeClass();
-    static void CleanupClass() { }
+    static void CleanupClass();
 
     // ---- settings ----
     void SetFov(float fov);
@@ -238,6 +239,10 @@ public:
     bool IsSingleCullStereoCamera() const;
     bool IsSingleRenderStereoCamera() const { return false; }
     bool IsRenderingStereo() const { return m_IsRenderingStereo; }
+
+    // The camera's chain of full-screen effects (made on first use).
+    ImageFilters& GetImageFilters();
+    bool HasImageFilters() const;
 
     // ---- decisions ----
     bool IsValidToRender() const;
@@ -392,6 +397,7 @@ private:
     float m_StereoConvergence;
     int m_CameraType;
     bool m_StereoMirrorMode;
+    ImageFilters* m_ImageFilters;
 };
 
 void RegisterClass_Camera();
