@@ -17,6 +17,7 @@
 class ImageFilters;
 class RenderTexture;
 class Shader;
+class Texture;
 struct ShaderPassContext;
 
 // A layer mask as cameras store it (version 2: thirty-two layers).
@@ -312,6 +313,13 @@ public:
     // Renders now, outside the frame loop, saving and restoring the render state unless flag 8.
     void StandaloneRender(unsigned flags, Shader* replacement, const std::string& tag);
     void StandaloneCull(Shader* replacement, const std::string& tag, CullResults& results);
+    // Renders the six faces of a readable Cubemap or a cube render texture chosen by the mask's
+    // bits from the camera's position; false, with the reason logged, when it cannot.
+    bool StandaloneRenderToCubemap(
+        Texture* target, int faceMask, CustomCullCallback cullCallback = nullptr, void* userData = nullptr);
+    // Both eyes of the stereo device, each with its own view, projection and target.
+    void RenderStereo(int flags);
+    CameraRenderingParams ExtractStereoCameraRenderingParams(int eye) const;
 
     // What the render road calls beside the scene: the skybox, lens flares and GUI layer belong
     // to higher layers, which install them.
