@@ -200,12 +200,13 @@ void RenderManager::RenderCameras(int display)
             if (display != 0 || camera == nullptr || camera->GetTargetDisplay() != display)
                 continue;
             SetCurrentCamera(camera);
-            // Stereo eyes come from the split device only, which renders each eye as a camera
-            // render of its own target; the frame loop renders the camera once. Removals that
-            // culling's callbacks deferred happen when the camera is done.
+            // Removals that culling's callbacks deferred happen when the camera is done.
             Velto::RendererScene& scene = Velto::GetRendererScene();
             scene.BeginCameraRender();
-            CullAndRender(*camera);
+            if (camera->GetEnabled() && camera->GetStereoEnabled())
+                camera->RenderStereo(Camera::kRenderFlagSetRenderTarget);
+            else
+                CullAndRender(*camera);
             scene.EndCameraRender();
         }
     }
