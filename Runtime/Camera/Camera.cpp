@@ -132,6 +132,7 @@ Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
     , m_CameraType(kGameCameraType)
     , m_StereoMirrorMode(false)
     , m_ImageFilters(nullptr)
+    , m_DepthTexture(nullptr)
 {
     for (int eye = 0; eye < 2; ++eye)
         m_StereoViewMatrices[eye] = m_StereoProjectionMatrices[eye] = Matrix4x4f::identity;

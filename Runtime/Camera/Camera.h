@@ -310,6 +310,12 @@ public:
     void DoRenderPostLayers();
     void DoRenderGUILayer();
     void CleanupAfterRendering(CullResults* results);
+    // Depth textures the camera's depth texture mode asks for, before the camera draws
+    // (CameraDepthTextures.cpp).
+    void UpdateDepthTextures(CullResults& results, ShaderPassContext& context);
+    void RenderDepthTexture(CullResults& results, ShaderPassContext& context);
+    void CleanupDepthTextures();
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     // Renders now, outside the frame loop, saving and restoring the render state unless flag 8.
     void StandaloneRender(unsigned flags, Shader* replacement, const std::string& tag);
     void StandaloneCull(Shader* replacement, const std::string& tag, CullResults& results);
@@ -406,6 +412,7 @@ private:
     int m_CameraType;
     bool m_StereoMirrorMode;
     ImageFilters* m_ImageFilters;
+    RenderTexture* m_DepthTexture;
 };
 
 void RegisterClass_Camera();

@@ -109,6 +109,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
             FireManagedCameraEvent(kCameraEventPreRender, *this);
         }
         const CameraRenderingParams extracted = params != nullptr ? *params : ExtractCameraRenderingParams();
+        UpdateDepthTextures(results, context);
         SetupRender(context, extracted, flags | kRenderFlagPrepareImageFilters);
         DoRender(results, flags, context);
         if (explicitOrEnabled)
@@ -340,8 +341,9 @@ void Camera::DoRenderGUILayer()
 
 void Camera::CleanupAfterRendering(CullResults*)
 {
-    // A render that stopped before its final effects still gives back their temporaries. Depth
-    // textures, command-buffer temporaries and shadow maps belong to the passes that make them.
+    // A render that stopped before its final effects still gives back their temporaries.
+    // Command-buffer temporaries and shadow maps belong to the passes that make them.
     if (m_ImageFilters != nullptr)
         m_ImageFilters->ReleaseTargets();
+    CleanupDepthTextures();
 }

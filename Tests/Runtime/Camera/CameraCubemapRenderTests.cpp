@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Camera.h"
 
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Tests/Helpers/ConsoleCapture.h"
@@ -129,4 +130,26 @@ TEST_F(CameraCubemapRenderTest, AFaceMaskOfZeroRendersNothingAndLeavesTheCameraA
     EXPECT_FLOAT_EQ(aspect, m_Camera->GetAspect());
     EXPECT_TRUE(m_Camera->IsImplicitWorldToCameraMatrix());
     EXPECT_EQ(nullptr, m_Camera->GetTargetTexture());
+}
+
+TEST_F(CameraCubemapRenderTest, ACameraThatAsksForDepthDrawsItIntoTheCameraDepthTextureFirst)
+{
+    std::vector<std::string> depthTargets;
+    m_Renderer->onDepthPass = [&depthTargets](Camera&)
+    {
+        RenderTexture* active = RenderTexture::GetActive();
+        depthTargets.push_back(active != nullptr ? active->GetName() : "screen");
+    };
+    CullResults results;
+    m_Camera->Cull(results);
+    m_Camera->Render(results, GetSharedPassContext(), Camera::kRenderFlagSetRenderTarget);
+    EXPECT_TRUE(depthTargets.empty());
+
+    m_Camera->SetDepthTextureMode(1);
+    m_Camera->Cull(results);
+    m_Camera->Render(results, GetSharedPassContext(), Camera::kRenderFlagSetRenderTarget);
+    EXPECT_EQ((std::vector<std::string> { "Camera DepthTexture" }), depthTargets);
+    // The render gives it back to the pool when it is done.
+    EXPECT_EQ(nullptr, m_Camera->GetDepthTexture());
+    EXPECT_EQ(2, m_Renderer->renderLoops);
 }
