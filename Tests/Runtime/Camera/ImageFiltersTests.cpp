@@ -89,7 +89,7 @@ TEST(ImageFiltersTest, EffectsRunInTheOrderOfTheirComponentsWhateverTheOrderThey
     s_EffectLog = nullptr;
 }
 
-TEST(ImageFiltersTest, AReplacementRenderOfADisabledCameraRunsNoEffect)
+TEST(ImageFiltersTest, ADisabledCameraRunsItsEffectsOnlyInAnExplicitRender)
 {
     EffectCapsScope caps;
     CameraTestScene scene;
@@ -145,6 +145,7 @@ TEST_F(ImageFilterBlitTest, OnlyAPassOfTheMaterialOrAllOfThemAreDrawn)
         { -2, "Invalid pass number (-2) for Graphics.Blit. Material=Copy, npasses=1" },
     };
     ShaderRecordingGfxDevice& device = static_cast<ShaderRecordingGfxDevice&>(GetGfxDevice());
+    device.SetThreadable(false);
     for (const Case& c : cases)
     {
         device.mainThreadCalls.clear();
