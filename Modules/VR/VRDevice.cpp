@@ -56,7 +56,7 @@ void VRDevice::RequestRecreate()
 
 void VRDevice::RequestRecreateEyeTextures()
 {
-    RecreateEyeTextures();
+    RequestVREyeTexturesRecreation();
 }
 
 void VRDevice::SetActiveCameraPreRender(Camera* camera)

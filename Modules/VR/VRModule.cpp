@@ -143,6 +143,11 @@ void RequestVRDevice(int type, bool force)
     s_RecreateDevice = true;
 }
 
+void RequestVREyeTexturesRecreation()
+{
+    s_RecreateEyeTextures = true;
+}
+
 void RecreateRequestedVRDevice()
 {
     if (!s_RecreateDevice || GetPlayerPause() == kPlayerPaused)

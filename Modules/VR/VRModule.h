@@ -13,6 +13,8 @@ void CreateVRDevice(int type);
 VRDevice* GetVRDevice();
 // Remembers a type to create between frames; needs a project that supports virtual reality.
 void RequestVRDevice(int type, bool force);
+// The device's eye textures are made again early in the next frame the player is not paused.
+void RequestVREyeTexturesRecreation();
 // Recreates a requested device unless the player is paused.
 void RecreateRequestedVRDevice();
 // Early in each frame: focus, recreation, eye textures.
