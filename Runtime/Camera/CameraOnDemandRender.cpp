@@ -121,8 +121,8 @@ void Camera::StandaloneRender(unsigned flags, Shader* replacement, const std::st
 
 bool Camera::StandaloneRenderToCubemap(Texture* target, int faceMask, CustomCullCallback cullCallback, void* userData)
 {
-    Cubemap* cubemap = target != nullptr && target->IsDerivedFrom(kClassIDCubemap) ? static_cast<Cubemap*>(target)
-                                                                                     : nullptr;
+    Cubemap* cubemap
+        = target != nullptr && target->IsDerivedFrom(kClassIDCubemap) ? static_cast<Cubemap*>(target) : nullptr;
     RenderTexture* cubeTexture = target != nullptr && target->IsDerivedFrom(kClassIDRenderTexture)
         ? static_cast<RenderTexture*>(target)
         : nullptr;

@@ -351,8 +351,8 @@ void ImageFilters::Blit(Texture* source, RenderTexture* destination, Velto::Mate
 
     const int passCount = material->GetPassCount();
     if (pass != -1 && (pass < 0 || pass >= passCount))
-        ErrorString(Format("Invalid pass number (%d) for Graphics.Blit. Material=%s, npasses=%d", pass,
-            material->GetName(), passCount)
+        ErrorString(Format(
+            "Invalid pass number (%d) for Graphics.Blit. Material=%s, npasses=%d", pass, material->GetName(), passCount)
                         .c_str());
     else
     {
@@ -377,10 +377,9 @@ void ImageFilters::Blit(Texture* source, RenderTexture* destination)
     {
         RenderManager* manager = GetRenderManagerPtr();
         Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-        const Rectf rect = camera != nullptr
-            ? camera->GetRenderRectangle()
-            : Rectf(0.0f, 0.0f, static_cast<float>(destination->GetWidth()),
-                static_cast<float>(destination->GetHeight()));
+        const Rectf rect = camera != nullptr ? camera->GetRenderRectangle()
+                                             : Rectf(0.0f, 0.0f, static_cast<float>(destination->GetWidth()),
+                                                 static_cast<float>(destination->GetHeight()));
         const RectT<int> pixels = RectfToRectInt(rect);
         destination->GrabPixels(pixels.x, pixels.y, pixels.width, pixels.height);
         return;

@@ -83,8 +83,9 @@ TEST_F(VRDeviceTest, EnablingOrRequestingADeviceNeedsAProjectThatSupportsVR)
     device.SetEnabled(true);
     EXPECT_FALSE(device.GetEnabled());
     RequestVRDevice(kVRDeviceStereo, false);
-    EXPECT_EQ(2, console.Count("Virtual Reality is not supported in this project. Enable Virtual Reality Supported "
-                               "in Player Settings."));
+    EXPECT_EQ(2,
+        console.Count("Virtual Reality is not supported in this project. Enable Virtual Reality Supported "
+                      "in Player Settings."));
     VRFrameStart();
     EXPECT_EQ(kVRDeviceSplit, GetVRDevice()->GetDeviceType());
 }

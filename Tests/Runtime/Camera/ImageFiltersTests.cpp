@@ -150,8 +150,8 @@ TEST_F(ImageFilterBlitTest, OnlyAPassOfTheMaterialOrAllOfThemAreDrawn)
     {
         device.mainThreadCalls.clear();
         ConsoleCapture console;
-        ImageFilters::Blit(nullptr, nullptr, m_Material, c.pass, false, kCubeFaceUnknown, Vector2f(1.0f, 1.0f),
-            Vector2f(0.0f, 0.0f));
+        ImageFilters::Blit(
+            nullptr, nullptr, m_Material, c.pass, false, kCubeFaceUnknown, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
         if (c.error != nullptr)
         {
             EXPECT_TRUE(console.Contains(c.error)) << c.pass;

@@ -1,10 +1,9 @@
 #include "Platform/TV/Player/ScreenshotCapture.h"
-#include "Runtime/Player/PlayerLoopServices.h"
-#include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Runtime/Files/FileHelpers.h"
 #include "Runtime/Files/WholeFileReplacement.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/ImageReference.h"
+#include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/ScreenshotQueue.h"
@@ -12,6 +11,7 @@
 #include "Runtime/Textures/LoadImageIntoTexture.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Helpers/TemporaryFolderTest.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
