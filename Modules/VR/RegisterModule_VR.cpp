@@ -1,5 +1,7 @@
 // Entry point of the stereo devices module.
 #include "Modules/VR/RegisterModule_VR.h"
+
+#include "Modules/VR/VRModule.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace
@@ -9,16 +11,11 @@ void RegisterVRClasses(ClassRegistrationContext*) { }
 
 // Internal calls: ExportVRBindings.
 void RegisterVRInternalCalls() { }
-
-// Initialise: InitializeVRModule (global callbacks and player-loop slots).
-void InitializeVRModule() { }
-
-// Clean-up: CleanupVRModule.
-void CleanupVRModule() { }
 } // namespace
 
 void RegisterModule_VR()
 {
+    // Initialise: global callbacks and the frame-start hook; clean-up: the device and its hooks.
     ModuleManager::Get().RegisterModule(
         &RegisterVRClasses, &RegisterVRInternalCalls, &InitializeVRModule, &CleanupVRModule);
 }

@@ -1,7 +1,9 @@
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Interfaces/IVRDevice.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/MatrixBulk.h"
@@ -72,6 +74,12 @@ void Camera::InitializeClass()
     keywords::Create("SOFTPARTICLES_ON");
     keywords::Create("VELTO_HDR_ON");
     keywords::Create("VELTO_COLORSPACE_GAMMA");
+    ImageFilters::InitializeClass();
+}
+
+void Camera::CleanupClass()
+{
+    ImageFilters::CleanupClass();
 }
 
 Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
@@ -123,6 +131,8 @@ Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
     , m_StereoConvergence(10.0f)
     , m_CameraType(kGameCameraType)
     , m_StereoMirrorMode(false)
+    , m_ImageFilters(nullptr)
+    , m_DepthTexture(nullptr)
 {
     for (int eye = 0; eye < 2; ++eye)
         m_StereoViewMatrices[eye] = m_StereoProjectionMatrices[eye] = Matrix4x4f::identity;
@@ -130,7 +140,22 @@ Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
     std::fill(m_LayerCullDistances, m_LayerCullDistances + 32, 0.0f);
 }
 
-Camera::~Camera() { }
+Camera::~Camera()
+{
+    VELTO_DELETE(m_ImageFilters, kMemRenderer);
+}
+
+ImageFilters& Camera::GetImageFilters()
+{
+    if (m_ImageFilters == nullptr)
+        m_ImageFilters = VELTO_NEW(ImageFilters, kMemRenderer)();
+    return *m_ImageFilters;
+}
+
+bool Camera::HasImageFilters() const
+{
+    return m_ImageFilters != nullptr && m_ImageFilters->HasFilters();
+}
 
 void Camera::Reset()
 {
@@ -910,8 +935,7 @@ bool Camera::CalculateNeedsToRenderIntoRT() const
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (caps.hasMultiSample && QualityAntiAliasing() > 1 && !caps.hasMultiSampledScreenWithRT)
         return false;
-    // After-opaque image filters ask for an intermediate target; none are registered yet.
-    return false;
+    return m_ImageFilters != nullptr && !m_ImageFilters->GetOpaqueFilters().empty();
 }
 
 bool Camera::GetUsesScreenForCompositing(bool needsRT) const

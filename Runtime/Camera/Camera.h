@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+class ImageFilters;
 class RenderTexture;
 class Shader;
+class Texture;
 struct ShaderPassContext;
 
 // A layer mask as cameras store it (version 2: thirty-two layers).
@@ -110,7 +112,7 @@ public:
     void Transfer(TransferFunction& transfer);
 
     static void InitializeClass();
-    static void CleanupClass() { }
+    static void CleanupClass();
 
     // ---- settings ----
     void SetFov(float fov);
@@ -239,6 +241,10 @@ public:
     bool IsSingleRenderStereoCamera() const { return false; }
     bool IsRenderingStereo() const { return m_IsRenderingStereo; }
 
+    // The camera's chain of full-screen effects (made on first use).
+    ImageFilters& GetImageFilters();
+    bool HasImageFilters() const;
+
     // ---- decisions ----
     bool IsValidToRender() const;
     bool IsCurrentlyRendering() const { return m_IsRendering; }
@@ -304,9 +310,22 @@ public:
     void DoRenderPostLayers();
     void DoRenderGUILayer();
     void CleanupAfterRendering(CullResults* results);
+    // Depth textures the camera's depth texture mode asks for, before the camera draws
+    // (CameraDepthTextures.cpp).
+    void UpdateDepthTextures(CullResults& results, ShaderPassContext& context);
+    void RenderDepthTexture(CullResults& results, ShaderPassContext& context);
+    void CleanupDepthTextures();
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     // Renders now, outside the frame loop, saving and restoring the render state unless flag 8.
     void StandaloneRender(unsigned flags, Shader* replacement, const std::string& tag);
     void StandaloneCull(Shader* replacement, const std::string& tag, CullResults& results);
+    // Renders the six faces of a readable Cubemap or a cube render texture chosen by the mask's
+    // bits from the camera's position; false, with the reason logged, when it cannot.
+    bool StandaloneRenderToCubemap(
+        Texture* target, int faceMask, CustomCullCallback cullCallback = nullptr, void* userData = nullptr);
+    // Both eyes of the stereo device, each with its own view, projection and target.
+    void RenderStereo(int flags);
+    CameraRenderingParams ExtractStereoCameraRenderingParams(int eye) const;
 
     // What the render road calls beside the scene: the skybox, lens flares and GUI layer belong
     // to higher layers, which install them.
@@ -392,6 +411,8 @@ private:
     float m_StereoConvergence;
     int m_CameraType;
     bool m_StereoMirrorMode;
+    ImageFilters* m_ImageFilters;
+    RenderTexture* m_DepthTexture;
 };
 
 void RegisterClass_Camera();

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraSceneRenderer.h"
 #include "Runtime/Camera/CameraShaderValues.h"
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/ColorSpace.h"
@@ -108,10 +109,20 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
             FireManagedCameraEvent(kCameraEventPreRender, *this);
         }
         const CameraRenderingParams extracted = params != nullptr ? *params : ExtractCameraRenderingParams();
+        UpdateDepthTextures(results, context);
         SetupRender(context, extracted, flags | kRenderFlagPrepareImageFilters);
         DoRender(results, flags, context);
-        if (explicitOrEnabled && results.replacementShader == nullptr)
-            DoRenderPostLayers();
+        if (explicitOrEnabled)
+        {
+            if (results.replacementShader == nullptr)
+                DoRenderPostLayers();
+            if (m_ImageFilters != nullptr)
+            {
+                const bool needsRT = CalculateNeedsToRenderIntoRT();
+                m_ImageFilters->DoRender(
+                    GetTargetTexture(), needsRT, false, GetUsesScreenForCompositing(needsRT), m_UsingHDR);
+            }
+        }
         m_CurrentTargetTexture = GetTargetTexture();
     }
     if (explicitOrEnabled && (flags & kRenderFlagReplacement) == 0)
@@ -155,9 +166,28 @@ void Camera::SetupRender(ShaderPassContext& context, const CameraRenderingParams
     m_UsingHDR = CalculateUsingHDR();
     SwitchKeyword(context, "VELTO_HDR_ON", m_UsingHDR);
     SwitchKeyword(context, "VELTO_COLORSPACE_GAMMA", GetActiveColorSpace() != kLinearColorSpace);
-    // Image effects would ask for an intermediate target here; without them the camera draws
-    // straight into its target.
-    m_CurrentTargetTexture = GetTargetTexture();
+    const bool needsRT = CalculateNeedsToRenderIntoRT();
+    if ((flags & kRenderFlagPrepareImageFilters) != 0 && (needsRT || m_ImageFilters != nullptr))
+        GetImageFilters().Prepare(needsRT, m_UsingHDR, CalculateAntiAliasingForRT());
+    // With effects the camera draws into their intermediate texture, else straight into its target.
+    m_CurrentTargetTexture = nullptr;
+    if (m_ImageFilters != nullptr && !GetUsesScreenForCompositing(needsRT))
+    {
+        if ((flags & kRenderFlagSetRenderTargetFinal) != 0)
+            m_CurrentTargetTexture = m_ImageFilters->GetTargetFinal();
+        else
+        {
+            m_CurrentTargetTexture = m_ImageFilters->GetTargetBeforeOpaque();
+            // A camera that keeps what its target holds composites over the old content.
+            RenderTexture* target = GetTargetTexture();
+            if (m_CurrentTargetTexture != nullptr && target != nullptr
+                && (m_ClearFlags == kDepthOnly || m_ClearFlags == kDontClear)
+                && (flags & kRenderFlagDontCopyTargetToIntermediate) == 0)
+                ImageFilters::Blit(target, m_CurrentTargetTexture);
+        }
+    }
+    if (m_CurrentTargetTexture == nullptr)
+        m_CurrentTargetTexture = GetTargetTexture();
     GfxDevice& device = GetGfxDevice();
     if ((flags & kRenderFlagSetRenderTarget) != 0)
     {
@@ -311,52 +341,9 @@ void Camera::DoRenderGUILayer()
 
 void Camera::CleanupAfterRendering(CullResults*)
 {
-    // Depth textures, command-buffer temporaries and shadow maps belong to the passes that make
-    // them; none of them is built yet, so the camera has nothing of its own to release.
-}
-
-void Camera::StandaloneRender(unsigned flags, Shader* replacement, const std::string& tag)
-{
-    RenderManager* manager = GetRenderManagerPtr();
-    if (manager != nullptr)
-        manager->UpdateAllRenderers();
-    GfxDevice& device = GetGfxDevice();
-    const bool restore = (flags & kRenderFlagDontRestoreRenderState) == 0;
-    Camera* oldCamera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-    RenderTexture* oldTarget = RenderTexture::GetActive();
-    const RectT<int> oldViewport = device.GetViewport();
-    const bool oldSRGB = device.GetSRGBWrite();
-    const Matrix4x4f oldWorld = device.GetWorldMatrix();
-    const Matrix4x4f oldView = device.GetViewMatrix();
-    const Matrix4x4f oldProjection = device.GetProjectionMatrix();
-    if (manager != nullptr)
-        manager->SetCurrentCamera(this);
-    WindowSizeHasChanged();
-    CullResults results;
-    StandaloneCull(replacement, tag, results);
-    const bool beganFrame = !device.IsInsideFrame();
-    if (beganFrame)
-        device.BeginFrame();
-    if (device.IsValidState())
-    {
-        Render(results, GetSharedPassContext(),
-            static_cast<int>(flags)
-                | (replacement != nullptr ? kRenderFlagExplicit | kRenderFlagReplacement : kRenderFlagExplicit));
-        if (restore)
-        {
-            if (manager != nullptr)
-                manager->SetCurrentCamera(oldCamera);
-            if (oldCamera != nullptr)
-                oldCamera->SetupRender(GetSharedPassContext(), 0);
-            RenderTexture::SetActive(oldTarget, 0, kCubeFaceUnknown, 0);
-            device.SetSRGBWrite(oldSRGB);
-            device.SetViewport(oldViewport);
-            device.SetProjectionMatrix(oldProjection);
-            device.SetViewMatrix(oldView);
-            device.SetWorldMatrix(oldWorld);
-            SetClippingPlaneShaderProps(device);
-        }
-    }
-    if (beganFrame)
-        device.EndFrame();
+    // A render that stopped before its final effects still gives back their temporaries.
+    // Command-buffer temporaries and shadow maps belong to the passes that make them.
+    if (m_ImageFilters != nullptr)
+        m_ImageFilters->ReleaseTargets();
+    CleanupDepthTextures();
 }

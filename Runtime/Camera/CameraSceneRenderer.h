@@ -17,6 +17,11 @@ public:
     // Lets go of what culling left in the results, and of the camera's one-frame renderers
     // unless more eyes of the same frame follow.
     virtual void CleanupAfterRendering(Camera& camera, CullResults& results, bool keepIntermediateRenderers) = 0;
+    // Draws the visible renderers' depth into the active depth texture; nothing by default.
+    virtual void RenderDepthPass(Camera& camera, CullResults& results, ShaderPassContext& context)
+    {
+        (void)camera, (void)results, (void)context;
+    }
 
 protected:
     ~CameraSceneRenderer() { }

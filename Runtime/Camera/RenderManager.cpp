@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Culling/SceneCullingRenderer.h"
 #include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
@@ -35,12 +36,23 @@ RenderManager* GetRenderManagerPtr()
     return s_RenderManager;
 }
 
+namespace
+{
+// A scene load leaves renderers whose transforms and bounds changed while it ran.
+void UpdateAllRenderersAfterLoad()
+{
+    if (s_RenderManager != nullptr)
+        s_RenderManager->UpdateAllRenderers();
+}
+} // namespace
+
 void RenderManager::InitializeClass()
 {
     if (s_RenderManager != nullptr)
         return;
     s_RenderManager = VELTO_NEW(RenderManager, kMemRenderer);
     GfxDevice::ResetGfxDeviceDynamicResourcesCallbacks.Register(&RemoveAllIntermediateRenderers);
+    GlobalCallbacks::Get().afterLoadCleanup.Register(&UpdateAllRenderersAfterLoad);
     CullingGroupManager::InitializeClass();
     SceneCullingRenderer::Install();
 }
@@ -50,6 +62,7 @@ void RenderManager::CleanupClass()
     if (s_RenderManager == nullptr)
         return;
     GfxDevice::ResetGfxDeviceDynamicResourcesCallbacks.Unregister(&RemoveAllIntermediateRenderers);
+    GlobalCallbacks::Get().afterLoadCleanup.Unregister(&UpdateAllRenderersAfterLoad);
     CullingGroupManager::CleanupClass();
     VELTO_DELETE(s_RenderManager, kMemRenderer);
     s_RenderManager = nullptr;
@@ -187,12 +200,13 @@ void RenderManager::RenderCameras(int display)
             if (display != 0 || camera == nullptr || camera->GetTargetDisplay() != display)
                 continue;
             SetCurrentCamera(camera);
-            // Stereo eyes come from the split device only, which renders each eye as a camera
-            // render of its own target; the frame loop renders the camera once. Removals that
-            // culling's callbacks deferred happen when the camera is done.
+            // Removals that culling's callbacks deferred happen when the camera is done.
             Velto::RendererScene& scene = Velto::GetRendererScene();
             scene.BeginCameraRender();
-            CullAndRender(*camera);
+            if (camera->GetEnabled() && camera->GetStereoEnabled())
+                camera->RenderStereo(Camera::kRenderFlagSetRenderTarget);
+            else
+                CullAndRender(*camera);
             scene.EndCameraRender();
         }
     }

@@ -3,6 +3,7 @@
 #include "Platform/TV/Host/HostSDL.h"
 #include "Platform/TV/Host/HostStartupChecks.h"
 #include "Platform/TV/Input/TVInput.h"
+#include "Platform/TV/Player/CursorInstallation.h"
 #include "Platform/TV/Player/PlayerLoopInstallation.h"
 #include "Platform/TV/Player/PlayerStartup.h"
 #include "Platform/TV/Player/SplashImageDrawing.h"
@@ -188,6 +189,7 @@ int StartAndPlay(const char* applicationPath, const char* storagePath)
     if (InitializeGfxDevice(0) == nullptr)
         return FailStartup("Failed to initialize gfx device\n", -1);
     InstallPlayerLoopServices();
+    InstallCursorServices();
     SplashScreen::SetImageDrawer(&DrawSplashImageThroughDevice);
 
     if (!PlayerInitEngineGraphics(false))
@@ -206,6 +208,7 @@ int StartAndPlay(const char* applicationPath, const char* storagePath)
     UnloadAllPlugins();
     const bool deviceKept = PresentBlankFrames();
     SplashScreen::SetImageDrawer(nullptr);
+    UninstallCursorServices();
     UninstallPlayerLoopServices();
     if (!deviceKept)
         return 0;

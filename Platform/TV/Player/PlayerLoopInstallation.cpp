@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Player/Cursors.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/ScreenManager.h"
@@ -86,6 +87,11 @@ public:
     {
         if (RenderManager* manager = GetRenderManagerPtr())
             manager->RenderCameras(0);
+    }
+    void RenderSoftwareCursor() override
+    {
+        if (Cursors::GetCursorServices() != nullptr)
+            Cursors::RenderSoftwareCursor();
     }
 };
 

@@ -77,12 +77,18 @@ public:
             onRender(camera);
     }
     void CleanupAfterRendering(Camera&, CullResults&, bool keep) override { cleanups.push_back(keep); }
+    void RenderDepthPass(Camera& camera, CullResults&, ShaderPassContext&) override
+    {
+        if (onDepthPass)
+            onDepthPass(camera);
+    }
 
     int culls = 0;
     int renderLoops = 0;
     std::vector<bool> cleanups;
     std::function<void(Camera&)> onCull;
     std::function<void(Camera&)> onRender;
+    std::function<void(Camera&)> onDepthPass;
 };
 
 // Cameras on game objects of their own, a render manager for the test and, when asked, a

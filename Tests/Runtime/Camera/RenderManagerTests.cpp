@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RenderManager.h"
 
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -140,4 +141,22 @@ TEST(RenderManagerTest, RenderablesKeepTheirKeyOrderAndLeaveWhole)
     EXPECT_EQ(2u, manager.GetRenderables().size());
     manager.RemoveCameraRenderable(&b);
     manager.RemoveCameraRenderable(&c);
+}
+
+namespace
+{
+int s_RendererUpdates = 0;
+}
+
+TEST(RenderManagerTest, TheCleanUpAfterASceneLoadUpdatesEveryRenderer)
+{
+    CameraTestScene scene;
+    const RenderManager::FrameHooks saved = RenderManager::GetFrameHooks();
+    RenderManager::FrameHooks hooks = saved;
+    hooks.updateAllRenderers = []() { ++s_RendererUpdates; };
+    RenderManager::SetFrameHooks(hooks);
+    s_RendererUpdates = 0;
+    GlobalCallbacks::Get().afterLoadCleanup.Invoke();
+    RenderManager::SetFrameHooks(saved);
+    EXPECT_EQ(1, s_RendererUpdates);
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Files/WholeFileReplacement.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/ImageReference.h"
+#include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/ScreenshotQueue.h"
@@ -10,10 +11,12 @@
 #include "Runtime/Textures/LoadImageIntoTexture.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Helpers/TemporaryFolderTest.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -174,6 +177,60 @@ TEST_F(ScreenshotCaptureTest, FailuresToReadOrToStoreAreLoggedAndTheRequestIsDro
         EXPECT_EQ(1, CountOccurrences(console.Get(), c.logged)) << c.name;
         EXPECT_FALSE(Exists(c.path)) << c.name;
     }
+}
+
+// Steps whose camera render notes the main camera's projection for each tile.
+class TileRecordingSteps : public PlayerLoopSteps
+{
+public:
+    void RenderCameras() override { projections.push_back(camera->GetProjectionMatrix()); }
+    Camera* camera = nullptr;
+    std::vector<Matrix4x4f> projections;
+};
+
+TEST_F(ScreenshotCaptureTest, SuperSizedTilesShiftEachCameraBySubPixelsAndPutItBackAfterwards)
+{
+    CameraTestScene scene(false);
+    Camera& camera = scene.MakeCamera("Main");
+    const Matrix4x4f original = camera.GetProjectionMatrix();
+    TileRecordingSteps steps;
+    steps.camera = &camera;
+    PlayerLoopSteps* previous = GetPlayerLoopSteps();
+    SetPlayerLoopSteps(&steps);
+    QueueScreenshot(Path("super.png"), 2);
+    UpdateCaptureScreenshot();
+    FinishAllCaptureScreenshot();
+    SetPlayerLoopSteps(previous);
+
+    // Rows outside, columns inside; on 8x4 pixels a tile moves by (c / 2 - 0.5) / 4 and (r / 2 - 0.5) / 2.
+    const float shifts[4][2] = { { -0.125f, -0.25f }, { 0.0f, -0.25f }, { -0.125f, 0.0f }, { 0.0f, 0.0f } };
+    ASSERT_EQ(4u, steps.projections.size());
+    for (int tile = 0; tile < 4; ++tile)
+    {
+        EXPECT_FLOAT_EQ(original.Get(0, 2) + shifts[tile][0], steps.projections[tile].Get(0, 2)) << tile;
+        EXPECT_FLOAT_EQ(original.Get(1, 2) + shifts[tile][1], steps.projections[tile].Get(1, 2)) << tile;
+        EXPECT_FLOAT_EQ(original.Get(0, 0), steps.projections[tile].Get(0, 0)) << tile;
+    }
+    EXPECT_TRUE(camera.IsImplicitProjectionMatrix());
+    EXPECT_FLOAT_EQ(original.Get(0, 2), camera.GetProjectionMatrix().Get(0, 2));
+    EXPECT_FLOAT_EQ(original.Get(1, 2), camera.GetProjectionMatrix().Get(1, 2));
+}
+
+TEST_F(ScreenshotCaptureTest, AnImmediateCaptureReadsItsRectangleAndStoresItBeforeReturning)
+{
+    EXPECT_TRUE(CaptureScreenshotImmediate(Path("now.png"), 2, 1, 3, 2));
+    Image image;
+    ASSERT_TRUE(ReadPNG(Path("now.png"), image));
+    EXPECT_EQ(3, image.GetWidth());
+    EXPECT_EQ(2, image.GetHeight());
+    const std::vector<std::string>& calls = m_Device->GetCalls();
+    EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "ReadbackImage(2, 1, 3, 2, 0, 0)"));
+
+    m_Device->fail = true;
+    ConsoleCapture console;
+    EXPECT_FALSE(CaptureScreenshotImmediate(Path("refused.png"), 0, 0, 8, 4));
+    EXPECT_TRUE(console.Contains("Failed to capture screen shot"));
+    EXPECT_FALSE(Exists(Path("refused.png")));
 }
 
 // A full disk: every byte the writer puts beside the screenshot goes to a device that is always
