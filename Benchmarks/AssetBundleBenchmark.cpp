@@ -4,9 +4,13 @@
 //   through the archive file system, which is the least any reader of the file must do;
 // - a bundle served from the disk cache (the entry's info file renewed, its folder locked);
 //   reference: the same converted bundle loaded as a plain file.
+// - a 64 MiB download from a loopback HTTP server through a web request (the libcurl transfer on
+//   its own thread, into its growing buffer); reference: libcurl's easy interface alone appending
+//   to a std::vector, the least any download of those bytes must do.
 // Ratios above 1 mean the bundle path is slower than its reference.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/LoadingSetup.h"
+#include "Modules/Networking/WWWCurl.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
 #include "Runtime/AssetBundles/AssetBundleUnload.h"
@@ -22,10 +26,13 @@
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 #include "Runtime/Player/SystemInfo.h"
 #include "Runtime/Serialization/CommonString.h"
+#include "Tests/Helpers/LoopbackServer.h"
 #include "Tests/Helpers/TemporaryFolder.h"
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 #include "Tools/DataWriter/BundleFixtures.h"
+
+#include <curl/curl.h>
 
 #include <string>
 #include <vector>
@@ -163,8 +170,72 @@ void BM_BundlePlainFileLoad(benchmark::State& state)
     for (auto _ : state)
         LoadAssetsAndUnload(state, LoadAssetBundleFromFile(fixture.cachedData));
 }
+// One server for the whole run, serving 64 MiB at once to each request.
+struct DownloadFixture
+{
+    LoopbackServer server;
+    std::string url;
+    size_t size = 64u << 20;
+
+    DownloadFixture()
+    {
+        LoopbackServer::Response response;
+        response.body.assign(size, 'w');
+        server.Route("/download", response);
+        server.Start(24 * 60 * 60);
+        url = server.URL("/download");
+        InstallWWWCurlTransfer();
+    }
+};
+
+DownloadFixture& GetDownloadFixture()
+{
+    static DownloadFixture* s_Fixture = new DownloadFixture();
+    return *s_Fixture;
+}
+
+void BM_WWWLoopbackDownload(benchmark::State& state)
+{
+    DownloadFixture& fixture = GetDownloadFixture();
+    for (auto _ : state)
+    {
+        WWW* request = WWW::Create(fixture.url.c_str(), nullptr, -1, WWWHeaders(), true, false, Hash128(), 0);
+        if (request->GetSize() != fixture.size)
+            state.SkipWithError("the download came out short");
+        request->Release();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.size));
+}
+
+size_t AppendToVector(char* data, size_t size, size_t count, void* userData)
+{
+    std::vector<uint8_t>& bytes = *static_cast<std::vector<uint8_t>*>(userData);
+    bytes.insert(bytes.end(), data, data + size * count);
+    return size * count;
+}
+
+void BM_CurlLoopbackDownload(benchmark::State& state)
+{
+    DownloadFixture& fixture = GetDownloadFixture();
+    for (auto _ : state)
+    {
+        std::vector<uint8_t> bytes;
+        CURL* curl = curl_easy_init();
+        curl_easy_setopt(curl, CURLOPT_URL, fixture.url.c_str());
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendToVector);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &bytes);
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_perform(curl);
+        curl_easy_cleanup(curl);
+        if (bytes.size() != fixture.size)
+            state.SkipWithError("the download came out short");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.size));
+}
 } // namespace
 
+BENCHMARK(BM_WWWLoopbackDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CurlLoopbackDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BundleFromFileWithItsResource)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveFileSystemRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BundleCacheHit)->Unit(benchmark::kMicrosecond);
@@ -175,7 +246,8 @@ namespace
 void PrintRatios(const RatioReporter& reporter)
 {
     const char* pairs[][3] = { { "64 MiB bundle", "BM_BundleFromFileWithItsResource", "BM_ArchiveFileSystemRead" },
-        { "cache hit", "BM_BundleCacheHit", "BM_BundlePlainFileLoad" } };
+        { "cache hit", "BM_BundleCacheHit", "BM_BundlePlainFileLoad" },
+        { "64 MiB download", "BM_WWWLoopbackDownload", "BM_CurlLoopbackDownload" } };
     printf("\nbundle time / reference time\n");
     for (const auto& pair : pairs)
     {

@@ -35,15 +35,7 @@ void UnloadFileObjects()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInitializeEngine();
-    FuzzInitializeLoading();
-    InitializeAsyncReadManager();
-    static bool s_JobsStarted = false;
-    if (!s_JobsStarted)
-    {
-        GetBackgroundJobQueue().Initialize();
-        s_JobsStarted = true;
-    }
-    InitPathNamePersistentManager(2);
+    FuzzBeginBundleLoads();
 
     FuzzInput input(data, size);
     const bool checkCrc = (input.TakeByte() & 1) != 0;
@@ -67,8 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     GetPersistentManager().IntegrateAllThreadedObjects();
     UnloadFileObjects();
-    CleanupPersistentManager();
-    // The cache's index thread ends with the caching manager; each input gets a fresh one.
-    CleanupCachingManager();
+    FuzzEndBundleLoads();
     return 0;
 }

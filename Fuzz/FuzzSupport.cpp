@@ -1,8 +1,12 @@
 #include "Fuzz/FuzzSupport.h"
 
+#include "Runtime/AssetBundles/BundleCache.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Loading/BackgroundJobQueue.h"
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
 #include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
@@ -65,6 +69,27 @@ void FuzzInitializeLoading()
     FileSystem::Start();
     GetFileSystem()->MountMemoryFileSystem();
     FuzzInitializeClasses();
+}
+
+void FuzzBeginBundleLoads()
+{
+    FuzzInitializeLoading();
+    InitializeAsyncReadManager();
+    static bool s_JobsStarted = false;
+    if (!s_JobsStarted)
+    {
+        GetBackgroundJobQueue().Initialize();
+        s_JobsStarted = true;
+    }
+    InitPathNamePersistentManager(2);
+}
+
+void FuzzEndBundleLoads()
+{
+    GetPersistentManager().IntegrateAllThreadedObjects();
+    CleanupPersistentManager();
+    // The cache's index thread ends with the caching manager; each input gets a fresh one.
+    CleanupCachingManager();
 }
 
 namespace

@@ -16,6 +16,11 @@ void FuzzInitializeClasses();
 // player's classes. The asynchronous reads and the persistent manager are started per input,
 // since the manager's clean-up stops the reads.
 void FuzzInitializeLoading();
+// For targets that load asset bundles: FuzzInitializeLoading, the background job queue (once),
+// the asynchronous reads and a persistent manager for this input; FuzzEndBundleLoads integrates
+// what is left and stops the manager and the bundle cache, so each input starts afresh.
+void FuzzBeginBundleLoads();
+void FuzzEndBundleLoads();
 
 // Takes control values off the front of an input; past its end every value reads as zero, so a
 // target never needs to check how much is left.

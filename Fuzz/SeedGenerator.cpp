@@ -1365,6 +1365,65 @@ void WriteVNETPacketSeeds()
     AddDatagram(input, broadcast);
     Save("VNETPacket", "relay-and-broadcast", input);
 }
+// A server's answer as the transfer's callbacks receive it: header lines (kind 0) and body blocks
+// (kind 1), each behind a two-byte big-endian length.
+void AppendWWWRecord(Bytes& input, uint8_t kind, const Bytes& bytes)
+{
+    input.push_back(kind);
+    input.push_back(static_cast<uint8_t>(bytes.size() >> 8));
+    input.push_back(static_cast<uint8_t>(bytes.size()));
+    input.insert(input.end(), bytes.begin(), bytes.end());
+}
+
+void AppendWWWHeaders(Bytes& input, std::initializer_list<const char*> lines)
+{
+    for (const char* line : lines)
+        AppendWWWRecord(input, 0, Text(line));
+}
+
+void AppendWWWBody(Bytes& input, const Bytes& body, size_t blockSize)
+{
+    for (size_t at = 0; at < body.size(); at += blockSize)
+        AppendWWWRecord(input, 1, Bytes(body.begin() + at, body.begin() + std::min(body.size(), at + blockSize)));
+}
+
+void WriteWWWTransferSeeds()
+{
+    const char* const target = "WWWTransfer";
+    Bytes plain;
+    AppendWWWHeaders(plain, { "HTTP/1.1 200 OK\r\n", "Content-Length: 11\r\n", "\r\n" });
+    AppendWWWBody(plain, Text("hello world"), 4);
+    Save(target, "plain-body", plain);
+
+    Bytes redirect;
+    AppendWWWHeaders(redirect,
+        { "HTTP/1.1 302 Found\r\n", "Location: /b\r\n", "\r\n", "HTTP/1.1 404 Not Found\r\n", "Content-Length: 9\r\n",
+            "\r\n" });
+    AppendWWWBody(redirect, Text("not found"), 9);
+    Save(target, "redirect-then-404", redirect);
+
+    Bytes huge;
+    AppendWWWHeaders(huge, { "HTTP/1.1 200 OK\r\n", "Content-Length: 8589934592\r\n", "\r\n" });
+    AppendWWWBody(huge, Text("a few bytes of a body that never ends"), 8);
+    Save(target, "false-content-length", huge);
+
+    const std::string path = g_Root + "/.seed.bundle";
+    if (!BundleFixtures::WriteStandardBundle(path, BundleFixtures::kStreamCompressed, nullptr))
+    {
+        std::fprintf(stderr, "the bundle writer failed\n");
+        g_Failed = true;
+        return;
+    }
+    const Bytes bundle = ArchiveTest::ReadWholeFile(path);
+    std::remove(path.c_str());
+    Bytes streamed;
+    AppendWWWHeaders(streamed,
+        { "HTTP/1.1 200 OK\r\n", ("Content-Length: " + std::to_string(bundle.size()) + "\r\n").c_str(), "\r\n" });
+    AppendWWWBody(streamed, Bytes(bundle.begin(), bundle.begin() + std::min<size_t>(3, bundle.size())), 3);
+    AppendWWWBody(streamed, Bytes(bundle.begin() + std::min<size_t>(3, bundle.size()), bundle.end()), 4096);
+    Save(target, "bundle-in-blocks", streamed);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1407,5 +1466,6 @@ int main(int argc, char** argv)
     WriteJSONReadSeeds();
     WriteSceneCullingSeeds();
     WriteVNETPacketSeeds();
+    WriteWWWTransferSeeds();
     return g_Failed ? 1 : 0;
 }

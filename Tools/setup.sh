@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config python3 git clang-format
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libmimalloc-dev libglm-dev
-    zlib1g-dev libssl-dev libcurl4-openssl-dev
+    zlib1g-dev libssl-dev libcurl4-openssl-dev ca-certificates
     liblz4-dev liblzma-dev libsparsehash-dev
     mono-devel libmonoboehm-2.0-dev mono-mcs
     libtinyxml-dev flex bison libstb-dev

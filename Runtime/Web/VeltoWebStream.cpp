@@ -4,9 +4,12 @@
 #include "Runtime/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
 #include "Runtime/AssetBundles/BundleCache.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Web/WWW.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -24,6 +27,10 @@ struct StreamList
     VeltoWebStream* first = nullptr;
     VeltoWebStream* last = nullptr;
 };
+
+const size_t kMaxFeedBlock = 1u << 30;
+
+std::atomic<VeltoWebStream*> s_CurrentWebStream { nullptr };
 
 StreamList& ActiveStreams()
 {
@@ -108,15 +115,24 @@ void VeltoWebStream::RetainDownload(WWW* download)
         download->Retain();
 }
 
-void VeltoWebStream::FeedDownloadData(const void* bytes, uint32_t count, bool finished)
+void VeltoWebStream::FeedDownloadData(const void* bytes, size_t count, bool finished)
 {
     if (m_Operation == nullptr)
         return;
     m_BytesFed += count;
-    if (!m_Error.load(std::memory_order_relaxed) && !m_Operation->FeedStream(bytes, count))
+    // The load takes 32-bit blocks: a larger one (the first feed after a late archive test) goes
+    // over in parts.
+    const uint8_t* block = static_cast<const uint8_t*>(bytes);
+    for (size_t left = count; left > 0 && !m_Error.load(std::memory_order_relaxed);)
     {
-        m_ErrorText = m_Operation->GetResultStr();
-        m_Error.store(true, std::memory_order_release);
+        const uint32_t part = static_cast<uint32_t>(std::min<size_t>(left, kMaxFeedBlock));
+        if (!m_Operation->FeedStream(block, part))
+        {
+            m_ErrorText = m_Operation->GetResultStr();
+            m_Error.store(true, std::memory_order_release);
+        }
+        block += part;
+        left -= part;
     }
     if (!finished)
         return;
@@ -203,4 +219,17 @@ int GetActiveVeltoWebStreamCount()
     for (VeltoWebStream* stream = ActiveStreams().first; stream != nullptr; stream = stream->m_Next)
         ++count;
     return count;
+}
+
+VeltoWebStream* GetVeltoWebStream()
+{
+    VeltoWebStream* stream = s_CurrentWebStream.load(std::memory_order_acquire);
+    if (stream == nullptr)
+        printf_console("Web Stream is Null\n");
+    return stream;
+}
+
+void SetVeltoWebStream(VeltoWebStream* stream)
+{
+    s_CurrentWebStream.store(stream, std::memory_order_release);
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Identifiers/Hash128.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,7 +26,7 @@ public:
     void RetainDownload(WWW* download);
 
     // On the download's thread, with its received bytes locked.
-    void FeedDownloadData(const void* bytes, uint32_t count, bool finished);
+    void FeedDownloadData(const void* bytes, size_t count, bool finished);
 
     bool IsReadyToPlay() const { return m_Complete.load(std::memory_order_acquire) && m_Ready; }
     bool IsFinished() const { return HasError() || IsReadyToPlay(); }
@@ -55,7 +56,7 @@ private:
     VeltoWebStream* m_Previous;
     VeltoWebStream* m_Next;
     int m_RefCount;
-    uint32_t m_BytesFed;
+    uint64_t m_BytesFed;
     bool m_Ready;
     // Written last by the download's thread (after the error text and the cached flag); the main
     // thread reads those only once it sees one of these set.
@@ -72,3 +73,7 @@ private:
 void UpdateAllVeltoWebStreams();
 // Streams still listed (not yet ready, or failed and not released). For tests.
 int GetActiveVeltoWebStreamCount();
+
+// The web stream a load is reading from; getting it while none is set logs "Web Stream is Null".
+VeltoWebStream* GetVeltoWebStream();
+void SetVeltoWebStream(VeltoWebStream* stream);

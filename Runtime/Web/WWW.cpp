@@ -8,6 +8,7 @@
 #include "Runtime/Web/VeltoWebStream.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -22,6 +23,7 @@ WWW::WWW(bool cached, const Hash128& version, uint32_t crc)
     , m_BytesFed(0)
     , m_AudioClip(nullptr)
     , m_Cached(cached)
+    , m_StatusLineAt(std::string::npos)
     , m_Version(version)
     , m_CRC(crc)
     , m_ThreadPriority(kDefaultThreadPriority)
@@ -100,7 +102,19 @@ void WWW::SetErrorFromResponseHeaders()
     const std::string headers = m_ResponseHeaders;
     if (headers.compare(0, 4, "HTTP") != 0)
         return;
-    const std::string statusLine = headers.substr(0, headers.find('\n'));
+    // The latest status line: a redirect's answer is followed by the next response's headers.
+    size_t statusAt = 0;
+    for (size_t at = headers.find('\n'); at != std::string::npos; at = headers.find('\n', at + 1))
+    {
+        if (headers.compare(at + 1, 5, "HTTP/") == 0)
+            statusAt = at + 1;
+    }
+    if (statusAt == m_StatusLineAt)
+        return;
+    m_StatusLineAt = statusAt;
+    const size_t lineEnd = headers.find('\n', statusAt);
+    const std::string statusLine
+        = headers.substr(statusAt, lineEnd == std::string::npos ? std::string::npos : lineEnd - statusAt);
     const size_t blank = statusLine.find(' ');
     if (blank == std::string::npos)
         return;
@@ -116,10 +130,12 @@ void WWW::FeedVeltoWebStream(bool finished)
     LockPartialData();
     const uint8_t* bytes = GetPartialData();
     const size_t received = GetPartialSize();
-    if (!m_ArchiveTested)
+    // The signature ends at its first 0 byte: until that or the longest signature has arrived
+    // (or the download ended) a short first block cannot tell an archive from other bytes.
+    const bool enoughToTest
+        = finished || received >= kArchiveTestBytes || (received > 0 && std::memchr(bytes, 0, received) != nullptr);
+    if (!m_ArchiveTested && enoughToTest)
     {
-        // Looked at once, with whatever arrived first: a download whose first block is too
-        // short to recognise is a plain download.
         ArchiveMemoryStream stream(bytes, received);
         if (received > 0 && ArchiveStorageHeader::IsArchiveFile(stream))
         {
@@ -134,8 +150,8 @@ void WWW::FeedVeltoWebStream(bool finished)
     }
     if (VeltoWebStream* stream = GetVeltoWebStream())
     {
-        stream->FeedDownloadData(bytes + m_BytesFed, static_cast<uint32_t>(received - m_BytesFed), finished);
-        m_BytesFed = static_cast<uint32_t>(received);
+        stream->FeedDownloadData(bytes + m_BytesFed, received - m_BytesFed, finished);
+        m_BytesFed = received;
     }
     UnlockPartialData();
 }
@@ -157,9 +173,14 @@ WWW* WWW::Create(const char* url, const char* postData, int postLength, const WW
     return factory != nullptr ? factory(request) : nullptr;
 }
 
-void SetWWWTransferFactory(WWWTransferFactory factory)
+WWWTransferFactory SetWWWTransferFactory(WWWTransferFactory factory)
 {
-    s_TransferFactory.store(factory, std::memory_order_release);
+    return s_TransferFactory.exchange(factory, std::memory_order_acq_rel);
+}
+
+WWWTransferFactory GetWWWTransferFactory()
+{
+    return s_TransferFactory.load(std::memory_order_acquire);
 }
 
 std::string DecodeEscapedURL(const std::string& text)

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+class Object;
 class VeltoWebStream;
 
 typedef std::map<std::string, std::string> WWWHeaders;
@@ -68,10 +69,22 @@ public:
     // The error text, or the web stream's error (with the URL) the first time it is asked for.
     const char* GetCachedErrorString();
     uint64_t GetEstimatedDownloadSize();
-    // Run by the transfer after each header line: the first status line above 399 is the error.
+    // Run by the transfer after each header line. Each response's status line is read as it
+    // arrives, so after a redirect the final answer decides: a 302 then a 404 is an error.
     void SetErrorFromResponseHeaders();
     // Run by the transfer's thread after each block (finished false) and once at a clean end.
     void FeedVeltoWebStream(bool finished);
+
+    // Calls callback(object, userData) on the main thread once the request is done, from the
+    // delayed-call pass; cleanup(userData) (may be null) runs when the call ends. The request is
+    // held till then. The call belongs to the object and ends unrun if the object goes first.
+    typedef void DoneCallback(Object* object, void* userData);
+    typedef void UserDataCleanup(void* userData);
+    void CallWhenDone(DoneCallback* callback, Object* object, void* userData, UserDataCleanup* cleanup);
+
+    // Bytes the archive test needs before it can answer: the longest archive signature and its
+    // terminating 0 byte.
+    static constexpr size_t kArchiveTestBytes = 13;
 
 protected:
     virtual ~WWW();
@@ -86,10 +99,13 @@ private:
     // Made on the download's thread when the first bytes are an archive; read on the main thread.
     std::atomic<VeltoWebStream*> m_WebStream;
     bool m_ArchiveTested;
-    uint32_t m_BytesFed;
+    // 64-bit: a download past 4 GiB would otherwise wrap the count and feed the stream twice.
+    uint64_t m_BytesFed;
     void* m_AudioClip;
     bool m_Cached;
     std::string m_Error;
+    // Where the status line last looked at begins in the header text, so each is read once.
+    size_t m_StatusLineAt;
     Hash128 m_Version;
     uint32_t m_CRC;
     std::atomic<int> m_ThreadPriority;
@@ -111,9 +127,11 @@ struct WWWRequestDescription
     uint32_t crc;
 };
 
-// The HTTP transfer installs its factory here; tests install a transfer of their own.
+// The HTTP transfer installs its factory here; tests install a transfer of their own. Returns the
+// factory it replaced, so an installer can put that one back.
 typedef WWW* (*WWWTransferFactory)(const WWWRequestDescription& request);
-void SetWWWTransferFactory(WWWTransferFactory factory);
+WWWTransferFactory SetWWWTransferFactory(WWWTransferFactory factory);
+WWWTransferFactory GetWWWTransferFactory();
 
 // The percent-decoded text: "%41" is "A", a "%" with fewer than two characters after it is dropped.
 std::string DecodeEscapedURL(const std::string& text);

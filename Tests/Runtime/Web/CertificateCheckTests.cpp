@@ -2,13 +2,13 @@
 #include "Runtime/Web/CertificateCheck.h"
 
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Helpers/TestCertificates.h"
 
 #include <gtest/gtest.h>
 
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
-#include <openssl/x509v3.h>
 
 namespace
 {
@@ -20,46 +20,17 @@ time_t TestClock()
     return s_Now;
 }
 
-EVP_PKEY* MakeKey()
-{
-    return EVP_EC_gen("P-256");
-}
-
-X509* MakeCertificate(
-    EVP_PKEY* key, EVP_PKEY* issuerKey, X509* issuer, const char* name, int64_t notBefore, int64_t notAfter, bool isCA)
-{
-    X509* certificate = X509_new();
-    X509_set_version(certificate, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(certificate), isCA ? 1 : 2);
-    ASN1_TIME_set(X509_getm_notBefore(certificate), static_cast<time_t>(notBefore));
-    ASN1_TIME_set(X509_getm_notAfter(certificate), static_cast<time_t>(notAfter));
-    X509_set_pubkey(certificate, key);
-    X509_NAME* subject = X509_get_subject_name(certificate);
-    X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(name), -1, -1, 0);
-    X509_set_issuer_name(certificate, issuer != nullptr ? X509_get_subject_name(issuer) : subject);
-    if (isCA)
-    {
-        X509V3_CTX context;
-        X509V3_set_ctx_nodb(&context);
-        X509V3_set_ctx(&context, certificate, certificate, nullptr, nullptr, 0);
-        X509_EXTENSION* constraints = X509V3_EXT_conf_nid(nullptr, &context, NID_basic_constraints, "critical,CA:TRUE");
-        X509_add_ext(certificate, constraints, -1);
-        X509_EXTENSION_free(constraints);
-    }
-    X509_sign(certificate, issuerKey, EVP_sha256());
-    return certificate;
-}
-
 class CertificateCheckTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
         SetCertificateClock(&TestClock);
-        m_CAKey = MakeKey();
+        m_CAKey = MakeTestKey();
         const int64_t build = GetPlayerBuildTime();
-        m_CA = MakeCertificate(m_CAKey, m_CAKey, nullptr, "Test CA", build - 3650 * kDay, build + 3650 * kDay, true);
-        m_ServerKey = MakeKey();
+        m_CA
+            = MakeTestCertificate(m_CAKey, m_CAKey, nullptr, "Test CA", build - 3650 * kDay, build + 3650 * kDay, true);
+        m_ServerKey = MakeTestKey();
     }
     void TearDown() override
     {
@@ -72,7 +43,7 @@ protected:
     int Verify(int64_t notBefore, int64_t notAfter, time_t now)
     {
         s_Now = now;
-        X509* server = MakeCertificate(m_ServerKey, m_CAKey, m_CA, "server", notBefore, notAfter, false);
+        X509* server = MakeTestCertificate(m_ServerKey, m_CAKey, m_CA, "server", notBefore, notAfter, false);
         X509_STORE* store = X509_STORE_new();
         X509_STORE_add_cert(store, m_CA);
         X509_STORE_CTX* context = X509_STORE_CTX_new();

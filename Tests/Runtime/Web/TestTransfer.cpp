@@ -10,18 +10,21 @@ namespace
 std::mutex s_Lock;
 std::map<std::string, TestTransfer::Served> s_Served;
 std::atomic<int> s_Started { 0 };
+WWWTransferFactory s_ReplacedFactory = nullptr;
 WWWHeaders s_LastHeaders;
 bool s_LastCached = false;
 } // namespace
 
 void TestTransfer::Install()
 {
-    SetWWWTransferFactory(&TestTransfer::Create);
+    s_ReplacedFactory = SetWWWTransferFactory(&TestTransfer::Create);
 }
 
 void TestTransfer::Uninstall()
 {
-    SetWWWTransferFactory(nullptr);
+    // The transfer that was there before (the HTTP one once it is installed) comes back.
+    SetWWWTransferFactory(s_ReplacedFactory);
+    s_ReplacedFactory = nullptr;
     std::lock_guard<std::mutex> lock(s_Lock);
     s_Served.clear();
     s_Started.store(0);

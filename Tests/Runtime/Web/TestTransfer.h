@@ -22,7 +22,8 @@ public:
         size_t blockSize = 4096;
     };
 
-    // Installs the factory; Uninstall forgets every served URL and the counters.
+    // Installs the factory; Uninstall puts back the one it replaced and forgets every served URL
+    // and the counters.
     static void Install();
     static void Uninstall();
     static void Serve(const std::string& url, const std::vector<uint8_t>& body, size_t blockSize = 4096);

@@ -69,8 +69,18 @@ TEST_F(TransferTest, HttpURLsCarryTheEngineVersionInTheirHeaders)
 
 TEST_F(TransferTest, WithoutATransferNoRequestIsMade)
 {
-    TestTransfer::Uninstall();
+    const WWWTransferFactory installed = SetWWWTransferFactory(nullptr);
     EXPECT_EQ(Download("http://h/a"), nullptr);
+    SetWWWTransferFactory(installed);
+}
+
+TEST(TestTransferInstall, UninstallPutsBackTheTransferItReplaced)
+{
+    const WWWTransferFactory before = GetWWWTransferFactory();
+    TestTransfer::Install();
+    EXPECT_NE(GetWWWTransferFactory(), before);
+    TestTransfer::Uninstall();
+    EXPECT_EQ(GetWWWTransferFactory(), before);
 }
 
 TEST_F(TransferTest, AnUnservedURLEndsWithTheStatusLineAsItsError)
@@ -112,7 +122,7 @@ public:
 };
 } // namespace
 
-TEST(WWWResponseHeaders, OnlyTheFirstStatusLineAbove399BecomesTheError)
+TEST(WWWResponseHeaders, TheLatestStatusLineAbove399BecomesTheError)
 {
     const struct
     {
@@ -120,7 +130,9 @@ TEST(WWWResponseHeaders, OnlyTheFirstStatusLineAbove399BecomesTheError)
         const char* error; // null: none
     } rows[] = {
         { "HTTP/1.1 404 Not Found\r\nServer: x\r\n", "404 Not Found\r" },
-        { "HTTP/1.1 302 Found\r\nLocation: /b\r\n\r\nHTTP/1.1 404 Not Found\r\n", nullptr },
+        { "HTTP/1.1 302 Found\r\nLocation: /b\r\n\r\nHTTP/1.1 404 Not Found\r\n", "404 Not Found\r" },
+        { "HTTP/1.1 301 Moved\r\n\r\n\r\n\r\nHTTP/1.1 302 Found\r\n\r\nHTTP/1.1 200 OK\r\n", nullptr },
+        { "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 503 Busy\r\nRetry-After: 1\r\n", "503 Busy\r" },
         { "HTTP/1.1 200 OK\r\n", nullptr },
         { "HTTP/1.1 399 Odd\r\n", nullptr },
         { "HTTP/1.1\r\n", nullptr },
@@ -175,14 +187,43 @@ TEST_F(TransferTest, ADownloadThatIsABundleLoadsItWhileItArrives)
     UnloadAssetBundle(*bundle, true);
 }
 
-TEST_F(TransferTest, TheArchiveTestLooksAtTheFirstBlockOnly)
+TEST_F(TransferTest, TheArchiveTestWaitsForEnoughBytes)
 {
-    TestTransfer::Serve("http://h/hero.bundle", StandardBundleBytes(), 3);
-    WWW* request = Download("http://h/hero.bundle");
-    request->BlockUntilDone();
-    EXPECT_EQ(request->GetVeltoWebStream(), nullptr) << "three bytes are too few to recognise";
-    EXPECT_EQ(ExtractAssetBundle(*request), nullptr);
-    request->Release();
+    // Blocks shorter than the signature: the test is made once the signature could be read.
+    for (size_t blockSize : { 1u, 3u, 12u })
+    {
+        TestTransfer::Serve("http://h/hero.bundle", StandardBundleBytes(), blockSize);
+        WWW* request = Download("http://h/hero.bundle");
+        request->BlockUntilDone();
+        EXPECT_NE(request->GetVeltoWebStream(), nullptr) << blockSize;
+        AssetBundle* bundle = ExtractAssetBundle(*request);
+        EXPECT_NE(bundle, nullptr) << blockSize;
+        request->Release();
+        if (bundle != nullptr)
+            UnloadAssetBundle(*bundle, true);
+    }
+}
+
+TEST_F(TransferTest, AShortDownloadIsTestedAtItsEnd)
+{
+    const struct
+    {
+        std::vector<uint8_t> body;
+        bool archive;
+    } rows[] = {
+        { { 'V', 'e', 'l' }, false },
+        { { 'V', 'e', 'l', 't', 'o', 'F', 'S' }, false }, // no terminating 0: not a signature
+        { {}, false },
+    };
+    for (const auto& row : rows)
+    {
+        TestTransfer::Serve("http://h/short", row.body, 1);
+        WWW* request = Download("http://h/short");
+        request->BlockUntilDone();
+        EXPECT_EQ(request->GetVeltoWebStream() != nullptr, row.archive) << row.body.size();
+        EXPECT_TRUE(request->IsDone());
+        request->Release();
+    }
 }
 
 TEST_F(TransferTest, ABrokenBundleEndsTheStreamWithItsErrorAndTheURL)
