@@ -2,8 +2,11 @@
 // columns settle on a floor through Physics2DManager::FixedUpdate (step, pose write-back,
 // reports), beside b2World::Step of the same world (bound 1.3). Raycasts: 10,000
 // Physics2DManager::RaycastAll calls across the columns beside the library's RayCast over the same
-// segments (bound 2). Ratios above 1 mean the engine is slower than its reference.
+// segments (bound 2). Decomposition: a 64-point concave outline split into convex pieces (the
+// tessellation, the merging of its triangles and the welding) beside the tessellation alone
+// (bound 3). Ratios above 1 mean the engine is slower than its reference.
 #include "Modules/Physics2D/BoxCollider2D.h"
+#include "Modules/Physics2D/ConvexDecomposition2D.h"
 #include "Modules/Physics2D/Physics2DManager.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Physics2DState.h"
@@ -11,6 +14,7 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Interfaces/IPhysics2D.h"
+#include "Runtime/Meshes/Sprites/SpriteTessellator.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
@@ -24,6 +28,7 @@
 #include "box2d/b2_world.h"
 #include "box2d/b2_world_callbacks.h"
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <vector>
@@ -197,10 +202,49 @@ void BM_Raycast_LibraryRayCast(benchmark::State& state)
     benchmark::DoNotOptimize(callback.count);
 }
 
+// A star of 32 spikes: 64 points, every second one pulled in, so no three neighbours are convex.
+const std::vector<std::vector<Vector2f>>& StarOutline()
+{
+    static std::vector<std::vector<Vector2f>> s_Outline;
+    if (s_Outline.empty())
+    {
+        s_Outline.emplace_back();
+        for (int index = 0; index < 64; ++index)
+        {
+            const float angle = 2.0f * 3.14159265f * float(index) / 64.0f;
+            const float radius = (index % 2) == 0 ? 10.0f : 6.0f;
+            s_Outline.back().push_back(Vector2f(radius * std::cos(angle), radius * std::sin(angle)));
+        }
+    }
+    return s_Outline;
+}
+
+void BM_Decompose_ConvexPieces(benchmark::State& state)
+{
+    std::vector<std::vector<Vector2f>> pieces;
+    for (auto _ : state)
+    {
+        DecomposeIntoConvexPieces(StarOutline(), pieces);
+        benchmark::DoNotOptimize(pieces.data());
+    }
+}
+
+void BM_Decompose_TessellationOnly(benchmark::State& state)
+{
+    dynamic_array<Vector2f> corners(kMemTempAlloc);
+    for (auto _ : state)
+    {
+        TessellateContours(StarOutline(), corners, kTessellationWindingOdd);
+        benchmark::DoNotOptimize(corners.data());
+    }
+}
+
 BENCHMARK(BM_Stack_FixedUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stack_WorldStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Raycast_RaycastAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Raycast_LibraryRayCast)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decompose_ConvexPieces)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Decompose_TessellationOnly)->Unit(benchmark::kMicrosecond);
 
 void PrintPhysics2DRatios(const RatioReporter& reporter)
 {
@@ -210,6 +254,8 @@ void PrintPhysics2DRatios(const RatioReporter& reporter)
         printf("  %-15s %s  (bound 1.3)\n", "stacking", ratio.Text().c_str());
     if (reporter.Ratio("BM_Raycast_RaycastAll", "BM_Raycast_LibraryRayCast", ratio))
         printf("  %-15s %s  (bound 2)\n", "raycasts", ratio.Text().c_str());
+    if (reporter.Ratio("BM_Decompose_ConvexPieces", "BM_Decompose_TessellationOnly", ratio))
+        printf("  %-15s %s  (bound 3)\n", "decomposition", ratio.Text().c_str());
 }
 } // namespace
 

@@ -70,6 +70,8 @@ ENUMS = {
     "LocationServiceStatus",
     "QueryTriggerInteraction", "ForceMode", "RigidbodyInterpolation", "CollisionDetectionMode",
     "RigidbodyConstraints", "PhysicMaterialCombine",
+    "RigidbodyConstraints2D", "RigidbodyInterpolation2D", "RigidbodySleepMode2D", "CollisionDetectionMode2D",
+    "ForceMode2D", "JointLimitState2D", "EffectorSelection2D", "EffectorForceMode2D",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
@@ -88,6 +90,11 @@ STRUCTS = {
     "AccelerationEvent": ("Acceleration", "Platform/TV/Input/ZRKSensors.h"),
     "LocationInfo": ("LocationInfo", "Platform/TV/Input/ZRKSensors.h"),
     "RaycastHit": ("RaycastHit", "Runtime/Core/Interfaces/RaycastHit.h"),
+    "RaycastHit2D": ("RaycastHit2D", "Modules/Physics2D/RaycastHit2D.h"),
+    "JointMotor2D": ("JointMotor2D", "Modules/Physics2D/JointRecords2D.h"),
+    "JointAngleLimits2D": ("JointAngleLimits2D", "Modules/Physics2D/JointRecords2D.h"),
+    "JointTranslationLimits2D": ("JointTranslationLimits2D", "Modules/Physics2D/JointRecords2D.h"),
+    "JointSuspension2D": ("JointSuspension2D", "Modules/Physics2D/JointRecords2D.h"),
 }
 # Managed classes that are references without a native class of their own here.
 MANAGED_REFERENCES = {"object", "Type", "IEnumerator", "Delegate", "Exception"}

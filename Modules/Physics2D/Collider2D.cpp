@@ -159,7 +159,6 @@ void Collider2D::AwakeFromLoad(AwakeFromLoadMode mode)
         if (Rigidbody2D* rigidbody = GetAttachedRigidbody(false))
             rigidbody->SetSleeping(false);
     }
-    // Effectors of the same game object are remembered here once they exist.
 }
 
 void Collider2D::AddToManager()

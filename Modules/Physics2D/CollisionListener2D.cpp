@@ -1,5 +1,6 @@
 #include "Modules/Physics2D/CollisionListener2D.h"
 
+#include "Modules/Physics2D/Effector2D.h"
 #include "Modules/Physics2D/Physics2DManager.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Physics2DState.h"
@@ -61,17 +62,26 @@ bool ContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
     Collider2D* b = ColliderOfFixture(fixtureB);
     if (a == nullptr || b == nullptr || !a->GetEnabled() || !b->GetEnabled())
         return false;
-    // The effectors' collider masks come with the effectors; until then layers decide.
-    const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
-    if (settings != nullptr && settings->GetIgnoreLayerCollision(Layer2DOf(*a), Layer2DOf(*b)))
-        return false;
+    // An effector with a collider mask decides for its colliders instead of the layer matrix.
+    if (Effector2D::UsesEffectorColliderMask(a, b))
+    {
+        if (!Effector2D::CheckEffectorColliderMask(a, b))
+            return false;
+    }
+    else
+    {
+        const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+        if (settings != nullptr && settings->GetIgnoreLayerCollision(Layer2DOf(*a), Layer2DOf(*b)))
+            return false;
+    }
     const Physics2DManager* manager = GetPhysicsManager2D();
     return manager == nullptr || !manager->GetIgnoreCollision(a, b);
 }
 
 void CollisionListener2D::BeginContact(b2Contact* contact)
 {
-    // Effectors see the contact first when they exist.
+    // Effectors see the contact first: they may have it ignored.
+    Effector2D::BeginContact(contact);
     const bool enabled = contact->IsEnabled();
     Collider2D* colliderA = ColliderOfFixture(contact->GetFixtureA());
     Collider2D* colliderB = ColliderOfFixture(contact->GetFixtureB());
@@ -111,6 +121,7 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
 
 void CollisionListener2D::EndContact(b2Contact* contact)
 {
+    Effector2D::EndContact(contact);
     contact->SetIgnored(false);
     Collider2D* colliderA = ColliderOfFixture(contact->GetFixtureA());
     Collider2D* colliderB = ColliderOfFixture(contact->GetFixtureB());
@@ -140,6 +151,8 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
     CollisionMap::iterator found = m_Collisions.find(ColliderPair2D(colliderA, colliderB));
     if (contact->IsIgnored())
         contact->SetEnabled(false);
+    else
+        Effector2D::PreSolveContact(contact);
     if (found == m_Collisions.end())
         return;
     Collision2D& record = found->second;

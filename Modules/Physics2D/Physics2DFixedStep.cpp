@@ -77,7 +77,7 @@ void Physics2DManager::FixedUpdate()
         return;
     const float dt = time->GetFixedDeltaTime();
 
-    // Effectors' contact updates come with the effectors.
+    UpdateEffectors(dt);
 
     for (InterpolationList::iterator it = m_InterpolationList.begin(); it != m_InterpolationList.end(); ++it)
     {
@@ -114,7 +114,7 @@ void Physics2DManager::FixedUpdate()
     m_RebuildInterpolationList = false;
     SetTransformMessageEnabled(true);
 
-    // Joint breaking comes with the joints.
+    BreakJoints(dt);
 
     const bool destructionWasDisabled = GetDisableImmediateDestruction();
     SetDisableImmediateDestruction(true);

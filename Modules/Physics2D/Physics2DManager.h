@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Modules/Physics2D/Collider2D.h"
+#include "Modules/Physics2D/Effector2D.h"
+#include "Modules/Physics2D/Joint2D.h"
 #include "Modules/Physics2D/RaycastHit2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/RigidbodyMovementState2D.h"
@@ -36,6 +38,16 @@ public:
     void SetTransformMessageEnabled(bool enabled);
     bool GetTransformMessageEnabled() const { return m_TransformMessageEnabled; }
     bool IsInterpolationListEmpty() const { return m_InterpolationList.empty(); }
+    // Effectors that act on their contacts before every world step.
+    void AddEffectorUpdates(Effector2D* effector);
+    void RemoveEffectorUpdates(Effector2D* effector);
+    void UpdateEffectors(float timeStep);
+    // Joints with a finite break force or torque, checked after every fixed step.
+    void AddJointBreakLimitUpdates(Joint2D* joint);
+    void RemoveJointBreakLimitUpdates(Joint2D* joint);
+    // Breaks the listed joints whose reactions over the step exceed their limits: "OnJointBreak2D"
+    // to the joint's game object, then the joint is destroyed unless that already happened.
+    void BreakJoints(float timeStep);
 
     // ---- collision filtering and contact state ----
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore);
@@ -85,12 +97,16 @@ public:
 private:
     typedef List<ListNode<Rigidbody2D>> DepthList;
     typedef List<ListNode<RigidbodyMovementState2D>> InterpolationList;
+    typedef List<ListNode<Joint2D>> JointList;
+    typedef List<ListNode<Effector2D>> EffectorList;
 
     void WriteBodyPoseBack(Rigidbody2D& rigidbody, bool rebuilding);
 
     std::unordered_map<ColliderPair2D, bool, ColliderPairHashFunctor> m_IgnoreCollisionPairs;
     DepthList m_DepthLists[kDepthListCount];
     InterpolationList m_InterpolationList;
+    JointList m_JointBreakList;
+    EffectorList m_EffectorUpdateList;
     std::vector<int> m_ColliderClassIDs;
     bool m_TransformMessageEnabled;
     bool m_RebuildInterpolationList;

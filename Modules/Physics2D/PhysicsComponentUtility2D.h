@@ -11,6 +11,17 @@ inline Velto::Transform* Transform2DOf(const Velto::Component& component)
     return gameObject != nullptr ? gameObject->QueryComponentTransform() : nullptr;
 }
 
+// The x and y of the lossy world scale of a component's transform; (1, 1) without a component or
+// transform.
+inline Vector2f LossyScale2DOf(const Velto::Component* component)
+{
+    const Velto::Transform* transform = component != nullptr ? Transform2DOf(*component) : nullptr;
+    if (transform == nullptr)
+        return Vector2f(1.0f, 1.0f);
+    const Vector3f scale = transform->GetWorldScaleLossy();
+    return Vector2f(scale.x, scale.y);
+}
+
 // The layer of a component's game object (0 when it has none).
 inline int Layer2DOf(const Velto::Component& component)
 {

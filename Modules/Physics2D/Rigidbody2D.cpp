@@ -1,6 +1,7 @@
 #include "Modules/Physics2D/Rigidbody2D.h"
 
 #include "Modules/Physics2D/Collider2D.h"
+#include "Modules/Physics2D/Joint2D.h"
 #include "Modules/Physics2D/Physics2DManager.h"
 #include "Modules/Physics2D/Physics2DState.h"
 #include "Modules/Physics2D/PhysicsComponentUtility2D.h"
@@ -16,6 +17,7 @@
 
 #include "box2d/b2_body.h"
 #include "box2d/b2_fixture.h"
+#include "box2d/b2_joint.h"
 #include "box2d/b2_wheel_joint.h"
 #include "box2d/b2_world.h"
 
@@ -24,6 +26,16 @@
 
 namespace
 {
+// The joint components whose library joints hold the body (the freeze joints carry no component).
+void AttachedJoints2D(b2Body* body, std::vector<Joint2D*>& joints)
+{
+    joints.clear();
+    for (b2JointEdge* edge = body != nullptr ? body->GetJointList() : nullptr; edge != nullptr; edge = edge->next)
+        if (Joint2D* joint = reinterpret_cast<Joint2D*>(edge->joint->GetUserData().pointer))
+            if (std::find(joints.begin(), joints.end(), joint) == joints.end())
+                joints.push_back(joint);
+}
+
 const int kBodyPositionChanged = 1;
 const int kBodyRotationChanged = 2;
 const int kBodyScaleChanged = 8;
@@ -280,7 +292,11 @@ void Rigidbody2D::Cleanup()
     if (manager != nullptr)
         manager->DestroyRigidbodyCollisions(this);
     UpdateConstraints(true);
-    // The 2D joints' own library joints go with their components when they exist.
+    // The library would destroy the joints with the body behind their components' backs.
+    std::vector<Joint2D*> joints;
+    AttachedJoints2D(m_Body, joints);
+    for (Joint2D* joint : joints)
+        joint->Cleanup(false);
     if (b2World* world = GetPhysicsWorld2D())
         world->DestroyBody(m_Body);
     m_Body = nullptr;
@@ -849,6 +865,9 @@ void Rigidbody2D::CorrectBodyState()
 
 void Rigidbody2D::RecreateJoints()
 {
-    // The 2D joint components rebuild their library joints here once they exist; the freeze joints
-    // follow the body through UpdateConstraints.
+    // The freeze joints follow the body through UpdateConstraints; the components rebuild theirs.
+    std::vector<Joint2D*> joints;
+    AttachedJoints2D(m_Body, joints);
+    for (Joint2D* joint : joints)
+        joint->ReCreate(false);
 }

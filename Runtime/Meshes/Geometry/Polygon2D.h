@@ -16,6 +16,15 @@ public:
 
     Polygon2D();
 
+    // Serialized as "Polygon2D", one field "m_Paths".
+    static const char* GetTypeString() { return "Polygon2D"; }
+    static bool MightContainPPtr() { return false; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Paths, "m_Paths");
+    }
+
     void Reset();
     // n points clockwise from straight above offset, on the ellipse of radii size.
     void GenerateNSidedPolygon(int n, const Vector2f& size, const Vector2f& offset);

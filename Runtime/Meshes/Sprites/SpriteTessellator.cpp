@@ -46,13 +46,15 @@ _GLUfuncptr TessCallback(Function function)
 }
 } // namespace
 
-void TessellateContours(const std::vector<std::vector<Vector2f>>& contours, dynamic_array<Vector2f>& corners)
+void TessellateContours(
+    const std::vector<std::vector<Vector2f>>& contours, dynamic_array<Vector2f>& corners, TessellationWinding winding)
 {
     corners.clear();
     GLUtesselator* tessellator = gluNewTess();
     if (tessellator == nullptr)
         return;
-    gluTessProperty(tessellator, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
+    gluTessProperty(tessellator, GLU_TESS_WINDING_RULE,
+        winding == kTessellationWindingOdd ? GLU_TESS_WINDING_ODD : GLU_TESS_WINDING_NONZERO);
     gluTessNormal(tessellator, 0.0, 0.0, 1.0);
     gluTessCallback(tessellator, GLU_TESS_VERTEX_DATA, TessCallback(&TessOnVertex));
     gluTessCallback(tessellator, GLU_TESS_EDGE_FLAG_DATA, TessCallback(&TessOnEdgeFlag));

@@ -40,7 +40,7 @@ void RegisterPhysics2DTestHandlers()
     Collider2D::RegisterMessageHandlers();
     Rigidbody2D::RegisterMessageHandlers();
     const MessageIdentifier* messages[] = { &kCollisionEnter2D, &kCollisionStay2D, &kCollisionExit2D, &kTriggerEnter2D,
-        &kTriggerStay2D, &kTriggerExit2D };
+        &kTriggerStay2D, &kTriggerExit2D, &kJointBreak2D };
     for (const MessageIdentifier* message : messages)
         Velto::GameObject::RegisterMessageHandler(
             Physics2DMessageReceiver::kReceiverClassID, *message, &RecordPhysics2DMessage, 0);
@@ -173,6 +173,11 @@ void Physics2DSceneTest::DestroyComponent(Velto::Component& component)
     Object::EraseObjectFromMap(component.GetInstanceID());
     Velto::Component* pointer = &component;
     VELTO_DELETE(pointer, kMemBaseObject);
+}
+
+void Physics2DSceneTest::Forget(Velto::Component* component)
+{
+    m_Components.erase(std::remove(m_Components.begin(), m_Components.end(), component), m_Components.end());
 }
 
 void Physics2DSceneTest::Step(int count)

@@ -6,6 +6,8 @@
 #include "Modules/Physics2D/Physics2DManager.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Helpers/ConsoleCapture.h"
@@ -61,9 +63,22 @@ protected:
     BoxCollider2D& AddBox(TestSceneNode& node, const Vector2f& size = Vector2f(1.0f, 1.0f), bool trigger = false);
     CircleCollider2D& AddCircle(TestSceneNode& node, float radius = 0.5f);
     EdgeCollider2D& AddEdge(TestSceneNode& node);
+    // A fresh component of class T on the node, reset and owned by the test; not yet awake.
+    template<class T>
+    T& Attach(TestSceneNode& node)
+    {
+        T* component = VELTO_NEW(T, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(component);
+        component->Reset();
+        m_Components.push_back(component);
+        node.gameObject->AddComponentInternal(component);
+        return *component;
+    }
     Physics2DMessageReceiver& AddReceiver(TestSceneNode& node);
     // Destroys one component made here now (its cleanup and removal from its game object).
     void DestroyComponent(Velto::Component& component);
+    // Stops owning a component that the code under test destroyed itself.
+    void Forget(Velto::Component* component);
     void Step(int count = 1);
 
     Physics2DManager* m_Manager = nullptr;

@@ -1,11 +1,18 @@
 // The 2D physics script interface as the managed runtime sees it: the Physics2D calls resolve,
 // and the managed hit record has the engine record's layout on this word size.
-#include "Modules/Physics2D/Physics2DBindings.h"
+#include "Modules/Physics2D/EdgeCollider2D.h"
+#include "Modules/Physics2D/HingeJoint2D.h"
 #include "Modules/Physics2D/Physics2DScriptingClasses.h"
+#include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/RaycastHit2D.h"
+#include "Modules/Physics2D/Rigidbody2D.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/ScriptingObjectUtilities.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +25,35 @@ MonoClass* EngineClass(const char* name)
 {
     return mono_class_from_name(TestMonoManager().GetImage(0), "VeltoEngine", name);
 }
+
+// The internal-call methods a managed class declares, and how many of them have a native function.
+struct InternalCallCount
+{
+    int declared = 0;
+    int bound = 0;
+};
+
+InternalCallCount CountInternalCalls(MonoClass* klass)
+{
+    InternalCallCount count;
+    void* iterator = nullptr;
+    while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
+    {
+        uint32_t implementation = 0;
+        mono_method_get_flags(method, &implementation);
+        if ((implementation & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL) == 0)
+            continue;
+        ++count.declared;
+        if (mono_lookup_internal_call(method) != nullptr)
+            ++count.bound;
+    }
+    return count;
+}
 } // namespace
 
 TEST(Physics2DBindings, PhysicsCallsResolveByTheirManagedNames)
 {
     ASSERT_TRUE(MonoStarted());
-    ExportPhysics2DBindings();
     MonoClass* physics2D = EngineClass("Physics2D");
     ASSERT_NE(nullptr, physics2D);
     const char* methods[] = { "get_velocityIterations", "set_velocityIterations", "INTERNAL_get_gravity",
@@ -34,7 +64,97 @@ TEST(Physics2DBindings, PhysicsCallsResolveByTheirManagedNames)
         ASSERT_NE(nullptr, method) << name;
         EXPECT_NE(nullptr, mono_lookup_internal_call(method)) << name;
     }
-    EXPECT_EQ(64u, GetPhysics2DInternalCallCount());
+    const InternalCallCount count = CountInternalCalls(physics2D);
+    EXPECT_EQ(64, count.declared);
+    EXPECT_EQ(count.declared, count.bound);
+}
+
+TEST(Physics2DBindings, EveryComponentCallResolves)
+{
+    ASSERT_TRUE(MonoStarted());
+    const struct
+    {
+        const char* name;
+        int calls;
+    } classes[] = { { "Rigidbody2D", 57 }, { "Collider2D", 17 }, { "CircleCollider2D", 2 }, { "BoxCollider2D", 2 },
+        { "EdgeCollider2D", 5 }, { "PolygonCollider2D", 8 }, { "PhysicsMaterial2D", 5 }, { "Joint2D", 10 },
+        { "AnchoredJoint2D", 6 }, { "SpringJoint2D", 8 }, { "DistanceJoint2D", 6 }, { "FrictionJoint2D", 4 },
+        { "HingeJoint2D", 13 }, { "RelativeJoint2D", 13 }, { "SliderJoint2D", 17 }, { "TargetJoint2D", 12 },
+        { "FixedJoint2D", 5 }, { "WheelJoint2D", 9 }, { "ConstantForce2D", 6 }, { "Effector2D", 7 },
+        { "AreaEffector2D", 14 }, { "BuoyancyEffector2D", 14 }, { "PointEffector2D", 16 }, { "PlatformEffector2D", 12 },
+        { "SurfaceEffector2D", 12 } };
+    int total = CountInternalCalls(EngineClass("Physics2D")).declared;
+    for (const auto& entry : classes)
+    {
+        MonoClass* klass = EngineClass(entry.name);
+        ASSERT_NE(nullptr, klass) << entry.name;
+        const InternalCallCount count = CountInternalCalls(klass);
+        EXPECT_EQ(entry.calls, count.declared) << entry.name;
+        EXPECT_EQ(count.declared, count.bound) << entry.name;
+        total += count.declared;
+    }
+    EXPECT_EQ(344, total);
+}
+
+namespace
+{
+// A component without a game object, with its managed wrapper; destroyed at the end.
+template<class T>
+struct WrappedComponent2D
+{
+    WrappedComponent2D()
+        : component(VELTO_NEW(T, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault))
+    {
+        Object::AllocateAndAssignInstanceID(component);
+        component->Reset();
+        wrapper = Scripting::ScriptingWrapperFor(component);
+    }
+    ~WrappedComponent2D()
+    {
+        component->MainThreadCleanup();
+        Object::EraseObjectFromMap(component->GetInstanceID());
+        VELTO_DELETE(component, kMemBaseObject);
+    }
+    T* component;
+    MonoObject* wrapper;
+};
+} // namespace
+
+TEST(Physics2DBindings, ScriptEditsOfCollidersAreCheckedFirst)
+{
+    ASSERT_TRUE(MonoStarted());
+    ConsoleCapture console;
+    WrappedComponent2D<EdgeCollider2D> edge;
+    ASSERT_NE(nullptr, edge.wrapper);
+    void* edgeArguments[] = { edge.wrapper };
+    EXPECT_EQ("2,1", CallTestScriptForString("Physics2DBindings", "EdgeTakesNoSinglePoint", edgeArguments));
+    EXPECT_TRUE(console.Contains("Invalid points assigned to 2D edge collider."));
+
+    WrappedComponent2D<PolygonCollider2D> polygon;
+    ASSERT_NE(nullptr, polygon.wrapper);
+    void* polygonArguments[] = { polygon.wrapper };
+    EXPECT_EQ("Path -1 does not exist; negative path index is invalid.|Path 0 does not exist.",
+        CallTestScriptForString("Physics2DBindings", "PathsOutOfRange", polygonArguments));
+    EXPECT_EQ("0,6", CallTestScriptForString("Physics2DBindings", "PrimitiveNeedsThreeSides", polygonArguments));
+    EXPECT_TRUE(console.Contains("Cannot create a 2D polygon primitive collider with less than two sides."));
+}
+
+TEST(Physics2DBindings, ReactionForceWithoutTimeStepWritesZero)
+{
+    ASSERT_TRUE(MonoStarted());
+    WrappedComponent2D<HingeJoint2D> hinge;
+    ASSERT_NE(nullptr, hinge.wrapper);
+    void* arguments[] = { hinge.wrapper };
+    EXPECT_EQ("0,0", CallTestScriptForString("Physics2DBindings", "ReactionForceWithoutTimeStep", arguments));
+}
+
+TEST(Physics2DBindings, FreezeRotationAndFixedAngleAreOneFlag)
+{
+    ASSERT_TRUE(MonoStarted());
+    WrappedComponent2D<Rigidbody2D> body;
+    ASSERT_NE(nullptr, body.wrapper);
+    void* arguments[] = { body.wrapper };
+    EXPECT_EQ("True,4", CallTestScriptForString("Physics2DBindings", "FreezeRotationIsFixedAngle", arguments));
 }
 
 TEST(Physics2DBindings, ManagedHitRecordHasTheEngineLayout)

@@ -1,0 +1,15 @@
+CLASS = {
+    "registrar": "Physics2D",
+    "module": True,
+    "managed": "VeltoEngine.AnchoredJoint2D",
+    "wraps": "AnchoredJoint2D",
+    "header": "Modules/Physics2D/Joint2D.h",
+    "order": 9,
+    "calls": [
+        "void INTERNAL_get_anchor(out Vector2 value)",
+        "void INTERNAL_set_anchor(ref Vector2 value)",
+        "void INTERNAL_get_connectedAnchor(out Vector2 value)",
+        "void INTERNAL_set_connectedAnchor(ref Vector2 value)",
+        "public bool autoConfigureConnectedAnchor { get; set; }",
+    ],
+}

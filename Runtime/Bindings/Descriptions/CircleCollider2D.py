@@ -1,0 +1,11 @@
+CLASS = {
+    "registrar": "Physics2D",
+    "module": True,
+    "managed": "VeltoEngine.CircleCollider2D",
+    "wraps": "CircleCollider2D",
+    "header": "Modules/Physics2D/CircleCollider2D.h",
+    "order": 3,
+    "calls": [
+        "public float radius { get; set; }",
+    ],
+}

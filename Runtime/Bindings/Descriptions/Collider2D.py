@@ -1,0 +1,23 @@
+CLASS = {
+    "registrar": "Physics2D",
+    "module": True,
+    "managed": "VeltoEngine.Collider2D",
+    "wraps": "Collider2D",
+    "header": "Modules/Physics2D/Collider2D.h",
+    "order": 2,
+    "calls": [
+        "public float density { get; set; }",
+        "public bool isTrigger { get; set; }",
+        "public bool usedByEffector { get; set; }",
+        "void INTERNAL_get_offset(out Vector2 value)",
+        "void INTERNAL_set_offset(ref Vector2 value)",
+        "public Rigidbody2D attachedRigidbody { get; }",
+        "public int shapeCount { get; }",
+        "public int errorState { get; }",
+        "void INTERNAL_get_bounds(out Bounds value)",
+        "bool INTERNAL_CALL_OverlapPoint(ref Vector2 point)",
+        "public PhysicsMaterial2D sharedMaterial { get; set; }",
+        "public bool IsTouching(Collider2D collider)",
+        "public bool IsTouchingLayers(int layerMask)",
+    ],
+}

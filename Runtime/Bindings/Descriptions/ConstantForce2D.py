@@ -1,0 +1,15 @@
+CLASS = {
+    "registrar": "Physics2D",
+    "module": True,
+    "managed": "VeltoEngine.ConstantForce2D",
+    "wraps": "ConstantForce2D",
+    "header": "Modules/Physics2D/ConstantForce2D.h",
+    "order": 19,
+    "calls": [
+        "void INTERNAL_get_force(out Vector2 value)",
+        "void INTERNAL_set_force(ref Vector2 value)",
+        "void INTERNAL_get_relativeForce(out Vector2 value)",
+        "void INTERNAL_set_relativeForce(ref Vector2 value)",
+        "public float torque { get; set; }",
+    ],
+}

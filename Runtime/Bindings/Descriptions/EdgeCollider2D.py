@@ -1,0 +1,14 @@
+CLASS = {
+    "registrar": "Physics2D",
+    "module": True,
+    "managed": "VeltoEngine.EdgeCollider2D",
+    "wraps": "EdgeCollider2D",
+    "header": "Modules/Physics2D/EdgeCollider2D.h",
+    "order": 5,
+    "calls": [
+        "public void Reset()",
+        "public int edgeCount { get; }",
+        "public int pointCount { get; }",
+        "public Vector2[] points { get; set; }",
+    ],
+}

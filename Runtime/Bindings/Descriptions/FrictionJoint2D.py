@@ -1,0 +1,12 @@
+CLASS = {
+    "registrar": "Physics2D",
+    "module": True,
+    "managed": "VeltoEngine.FrictionJoint2D",
+    "wraps": "FrictionJoint2D",
+    "header": "Modules/Physics2D/FrictionJoint2D.h",
+    "order": 12,
+    "calls": [
+        "public float maxForce { get; set; }",
+        "public float maxTorque { get; set; }",
+    ],
+}

@@ -1,0 +1,21 @@
+CLASS = {
+    "registrar": "Physics2D",
+    "module": True,
+    "managed": "VeltoEngine.HingeJoint2D",
+    "wraps": "HingeJoint2D",
+    "header": "Modules/Physics2D/HingeJoint2D.h",
+    "order": 13,
+    "calls": [
+        "public bool useMotor { get; set; }",
+        "public bool useLimits { get; set; }",
+        "void INTERNAL_get_motor(out JointMotor2D value)",
+        "void INTERNAL_set_motor(ref JointMotor2D value)",
+        "void INTERNAL_get_limits(out JointAngleLimits2D value)",
+        "void INTERNAL_set_limits(ref JointAngleLimits2D value)",
+        "public JointLimitState2D limitState { get; }",
+        "public float referenceAngle { get; }",
+        "public float jointAngle { get; }",
+        "public float jointSpeed { get; }",
+        "float INTERNAL_CALL_GetMotorTorque(float timeStep)",
+    ],
+}

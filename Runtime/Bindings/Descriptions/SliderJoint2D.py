@@ -1,0 +1,23 @@
+CLASS = {
+    "registrar": "Physics2D",
+    "module": True,
+    "managed": "VeltoEngine.SliderJoint2D",
+    "wraps": "SliderJoint2D",
+    "header": "Modules/Physics2D/SliderJoint2D.h",
+    "order": 15,
+    "calls": [
+        "public bool autoConfigureAngle { get; set; }",
+        "public float angle { get; set; }",
+        "public bool useMotor { get; set; }",
+        "public bool useLimits { get; set; }",
+        "void INTERNAL_get_motor(out JointMotor2D value)",
+        "void INTERNAL_set_motor(ref JointMotor2D value)",
+        "void INTERNAL_get_limits(out JointTranslationLimits2D value)",
+        "void INTERNAL_set_limits(ref JointTranslationLimits2D value)",
+        "public JointLimitState2D limitState { get; }",
+        "public float referenceAngle { get; }",
+        "public float jointTranslation { get; }",
+        "public float jointSpeed { get; }",
+        "float INTERNAL_CALL_GetMotorForce(float timeStep)",
+    ],
+}
