@@ -94,6 +94,8 @@ Animation::Animation(MemLabelIdentifier label, ObjectCreationMode mode)
     , m_BoundCurves(label)
     , m_ActiveAnimationStatesSize(0)
     , m_DirtyMask(0)
+    , m_Sampling(false)
+    , m_CleanupAfterSampling(false)
 {
     std::fill(m_ActiveAnimationStates, m_ActiveAnimationStates + kMaxActiveStates, nullptr);
     m_AnimationManagerNode.SetData(this);
@@ -148,7 +150,10 @@ void Animation::AwakeFromLoad(AwakeFromLoadMode mode)
 void Animation::Deactivate(Velto::DeactivateOperation operation)
 {
     Stop();
-    CleanupBoundCurves();
+    if (m_Sampling)
+        m_CleanupAfterSampling = true;
+    else
+        CleanupBoundCurves();
     Super::Deactivate(operation);
 }
 

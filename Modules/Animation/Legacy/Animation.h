@@ -193,6 +193,10 @@ private:
     PPtr<AnimationClip> m_Animation;
     std::vector<PPtr<AnimationClip>> m_Animations;
     std::vector<QueuedAnimation> m_Queued;
+    // A curve on the active state can deactivate the component while it writes: the binding it
+    // walks is dropped only once the pass is over.
+    bool m_Sampling;
+    bool m_CleanupAfterSampling;
 };
 
 void RegisterClass_Animation();

@@ -213,12 +213,19 @@ void Animation::SampleInternal()
         SortAnimationStates();
     if (m_BoundCurves.empty())
         return;
+    m_Sampling = true;
     if (!RebuildBoundStateMask())
         BlendGeneric();
     else if (m_ActiveAnimationStatesSize > 0)
         BlendOptimized();
     BlendAdditive();
     SendTransformChangedToCachedTransform();
+    m_Sampling = false;
+    if (m_CleanupAfterSampling)
+    {
+        m_CleanupAfterSampling = false;
+        CleanupBoundCurves();
+    }
 }
 
 namespace

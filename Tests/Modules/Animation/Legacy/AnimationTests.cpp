@@ -381,3 +381,17 @@ TEST_F(AnimationTest, TheNetworkProviderReadsAndWritesStatesByIndex)
     EXPECT_FLOAT_EQ(0.5f, out[0].time);
     EXPECT_FALSE(out[1].enabled);
 }
+
+TEST_F(AnimationTest, ACurveDeactivatingItsOwnGameObjectDropsTheBindingOnlyAfterThePass)
+{
+    AnimationClip& clip = MakeClip("off", kWrapLoop);
+    AddLinearFloat(clip, "", 1, "m_IsActive", 0.0f, 0.0f, 1.0f);
+    AddLinearX(clip, "child", 0.0f, 1.0f, 1.0f);
+    UseClips({ &clip });
+    m_Animation->Play(VeltoStr("off"), 0);
+    m_Animation->Sample();
+    EXPECT_FALSE(m_Root.gameObject->IsSelfActive());
+    EXPECT_FALSE(m_Animation->IsPlaying()) << "deactivation stops the states";
+    EXPECT_TRUE(m_Animation->GetBoundCurves().empty()) << "and drops the binding once the pass is over";
+    EXPECT_NE(0, m_Animation->GetDirtyMask() & Animation::kRebuildCurves);
+}
