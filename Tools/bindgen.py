@@ -70,6 +70,7 @@ ENUMS = {
     "LocationServiceStatus",
     "QueryTriggerInteraction", "ForceMode", "RigidbodyInterpolation", "CollisionDetectionMode",
     "RigidbodyConstraints", "PhysicMaterialCombine",
+    "WrapMode", "PlayMode", "QueueMode", "AnimationBlendMode", "AnimationCullingType",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {

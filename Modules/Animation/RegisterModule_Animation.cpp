@@ -1,5 +1,6 @@
 // Entry point of the animation module.
 #include "Modules/Animation/RegisterModule_Animation.h"
+#include "AnimationsBindings.gen.h"
 
 #include "Modules/Animation/Avatar/Avatar.h"
 #include "Modules/Animation/Binding/GenericAnimationBindingCache.h"
@@ -29,7 +30,7 @@ const AnimationModuleRow kAnimationExportRows[] = {
     { "ExportAnimatorBindings", nullptr },
     { "ExportAnimatorUtilityBindings", nullptr },
     { "ExportAnimatorControllerParameterBindings", nullptr },
-    { "ExportAnimationsBindings", nullptr },
+    { "ExportAnimationsBindings", &ExportAnimationsBindings },
     { "ExportAvatarBuilderBindings", nullptr },
     { "ExportAvatarBindings", nullptr },
     { "ExportAnimatorOverrideControllerBindings", nullptr },
