@@ -20,11 +20,11 @@
 #include "Runtime/Core/Allocator/Kelvora/ChainedAllocator.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
-#include "Runtime/Serialization/BlobWrite.h"
-#include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Runtime/Serialization/BlobWrite.h"
+#include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Modules/Physics/ActiveGameObject.h"
 
 namespace

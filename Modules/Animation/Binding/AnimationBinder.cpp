@@ -122,8 +122,8 @@ bool ParseMaterialAttribute(const char* attribute, void** targetPtr, int* target
             return false;
         }
     }
-    *targetType = static_cast<int>((static_cast<uint32_t>(propertyIndex) << 4) | (static_cast<uint32_t>(component) << 28)
-        | static_cast<uint32_t>(kind));
+    *targetType = static_cast<int>((static_cast<uint32_t>(propertyIndex) << 4)
+        | (static_cast<uint32_t>(component) << 28) | static_cast<uint32_t>(kind));
     *targetPtr = reinterpret_cast<void*>(static_cast<intptr_t>(material));
     return true;
 }
@@ -240,7 +240,8 @@ void AnimationBinder::BindCurves(const CurveIDLookup& lookup, Velto::Transform& 
         const uint32_t ownedWord = slot.boundStateMask;
         slot = BoundCurveDeprecated();
         slot.boundStateMask = ownedWord;
-        Velto::Transform* target = id.path[0] == '\0' ? &root : Velto::FindRelativeTransformWithPath(root, id.path, false);
+        Velto::Transform* target
+            = id.path[0] == '\0' ? &root : Velto::FindRelativeTransformWithPath(root, id.path, false);
         if (target == nullptr || !BindSlot(id, *target, slot))
         {
             slot = BoundCurveDeprecated();

@@ -247,7 +247,8 @@ void Animation::AddClip(AnimationClip& clip)
     AddClip(clip, VeltoStr(clip.GetName()), INT_MIN, INT_MAX, false);
 }
 
-void Animation::AddClip(AnimationClip& source, const VeltoStr& newName, int firstFrame, int lastFrame, bool addLoopFrame)
+void Animation::AddClip(
+    AnimationClip& source, const VeltoStr& newName, int firstFrame, int lastFrame, bool addLoopFrame)
 {
     AnimationClip* clip = GetClipLegacyWarning(&source);
     if (clip == nullptr)
@@ -535,8 +536,8 @@ AnimationState* Animation::CloneAnimation(AnimationState* source)
 {
     if (source == nullptr || !GetState(source))
         return nullptr;
-    AnimationState* clone = MakeState(source->GetName() + kQueuedCloneSuffix, source->GetClip(), true,
-        source->GetWrapMode());
+    AnimationState* clone
+        = MakeState(source->GetName() + kQueuedCloneSuffix, source->GetClip(), true, source->GetWrapMode());
     clone->SetParentName(source->GetName());
     clone->SetLayerNoDirty(source->GetLayer());
     clone->SetClonedCurves(*source);

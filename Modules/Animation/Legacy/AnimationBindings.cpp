@@ -66,8 +66,7 @@ void SampleClipOnto(AnimationClip& clip, Velto::GameObject& gameObject, float ti
     {
         BoundCurveDeprecated bound;
         if (record.curve.GetKeyCount() > 0 && bind(record.path.c_str(), 4, "m_LocalRotation", nullptr, bound))
-            static_cast<Velto::Transform*>(bound.targetObject)
-                ->SetLocalRotationSafe(record.curve.EvaluateClamp(time));
+            static_cast<Velto::Transform*>(bound.targetObject)->SetLocalRotationSafe(record.curve.EvaluateClamp(time));
     }
     for (AnimationClip::FloatCurve& record : clip.GetFloatCurves())
     {

@@ -120,8 +120,8 @@ void SetAnimationEventDelivery(AnimationEventDelivery* delivery)
     s_AnimationEventDelivery = delivery;
 }
 
-bool FireEvent(AnimationEvent& event, Velto::Component& component, AnimationState* state,
-    AnimatorStateInfo* stateInfo, AnimatorClipInfo* clipInfo)
+bool FireEvent(AnimationEvent& event, Velto::Component& component, AnimationState* state, AnimatorStateInfo* stateInfo,
+    AnimatorClipInfo* clipInfo)
 {
     if (s_AnimationEventDelivery != nullptr)
         return s_AnimationEventDelivery(event, component, state, stateInfo, clipInfo);

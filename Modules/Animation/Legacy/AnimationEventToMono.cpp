@@ -128,11 +128,13 @@ void AnimationEventFromMono(MonoObject* managed, AnimationEvent& event)
         return;
     event.time = GetField<float>(managed, layout.time);
     MonoString* functionName = GetField<MonoString*>(managed, layout.functionName);
-    event.functionName = functionName != nullptr ? VeltoStr(scripting_cpp_string_for(functionName).c_str()) : VeltoStr();
+    event.functionName
+        = functionName != nullptr ? VeltoStr(scripting_cpp_string_for(functionName).c_str()) : VeltoStr();
     MonoString* data = GetField<MonoString*>(managed, layout.data);
     event.data = data != nullptr ? VeltoStr(scripting_cpp_string_for(data).c_str()) : VeltoStr();
     MonoObject* reference = GetField<MonoObject*>(managed, layout.objectReferenceParameter);
-    event.objectReferenceParameter = PPtr<Object>(reference != nullptr ? Scripting::GetInstanceIDFromScriptingWrapper(reference) : 0);
+    event.objectReferenceParameter
+        = PPtr<Object>(reference != nullptr ? Scripting::GetInstanceIDFromScriptingWrapper(reference) : 0);
     event.floatParameter = GetField<float>(managed, layout.floatParameter);
     event.intParameter = GetField<int>(managed, layout.intParameter);
     event.messageOptions = GetField<int>(managed, layout.messageOptions);

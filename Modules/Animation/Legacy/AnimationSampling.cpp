@@ -64,8 +64,8 @@ CurveID MakeTransformCurveID(Record& record, const char* attribute)
 
 CurveID MakeFloatCurveID(AnimationClip::FloatCurve& record)
 {
-    CurveID id(record.path.c_str(), record.classID, record.attribute.c_str(), ResolveCurveScript(record.script),
-        record.hash);
+    CurveID id(
+        record.path.c_str(), record.classID, record.attribute.c_str(), ResolveCurveScript(record.script), record.hash);
     if (id.hash == 0)
     {
         id.CalculateHash();
@@ -93,8 +93,8 @@ void ForEachClipCurve(AnimationClip& clip, Visit visit)
 
 void InsertAnimationClipCurveIDs(CurveIDLookup& lookup, AnimationClip& clip)
 {
-    ForEachClipCurve(clip,
-        [&lookup](const CurveID& id, void*, int) { AnimationBinder::InsertCurveIDIntoLookup(lookup, id); });
+    ForEachClipCurve(
+        clip, [&lookup](const CurveID& id, void*, int) { AnimationBinder::InsertCurveIDIntoLookup(lookup, id); });
 }
 
 void Animation::ValidateBoundCurves()
@@ -262,7 +262,8 @@ bool BlendOneProperty(BoundCurveDeprecated& bound, int k, AnimationState* const*
         {
             if (!contributes(i))
                 continue;
-            sum += static_cast<AnimationCurveVec3*>(states[i]->GetCurves()[k])->EvaluateClamp(states[i]->GetWrappedTime())
+            sum += static_cast<AnimationCurveVec3*>(states[i]->GetCurves()[k])
+                       ->EvaluateClamp(states[i]->GetWrappedTime())
                 * weights[i];
             any = true;
         }
@@ -310,15 +311,16 @@ void Animation::BlendOptimized()
         const uint32_t mask = bound.boundStateMask;
         if (k == 0 || mask != previousMask)
         {
-            CalculateWeights<true>(m_ActiveAnimationStates, m_ActiveAnimationStatesSize, static_cast<int>(k), weights,
-                mask);
+            CalculateWeights<true>(
+                m_ActiveAnimationStates, m_ActiveAnimationStatesSize, static_cast<int>(k), weights, mask);
             previousMask = mask;
         }
         if (mask == 0)
             continue;
         // Every masked state writes, even at weight 0: a property whose weights all come out 0 is
         // written with zeros (the identity rotation).
-        BlendOneProperty(bound, static_cast<int>(k), m_ActiveAnimationStates, m_ActiveAnimationStatesSize, weights,
+        BlendOneProperty(
+            bound, static_cast<int>(k), m_ActiveAnimationStates, m_ActiveAnimationStatesSize, weights,
             [mask](int i) { return ((mask >> i) & 1u) != 0; }, remembered);
     }
     AwakeAndDirty(remembered);
@@ -334,7 +336,8 @@ void Animation::BlendGeneric()
         CalculateWeights<false>(m_AnimationStates.data(), count, static_cast<int>(k), weights.data(), 0);
         AnimationState* const* states = m_AnimationStates.data();
         const float* w = weights.data();
-        BlendOneProperty(m_BoundCurves[k], static_cast<int>(k), states, count, w,
+        BlendOneProperty(
+            m_BoundCurves[k], static_cast<int>(k), states, count, w,
             [states, w, k](int i)
             {
                 AnimationState::Curve* table = states[i]->GetCurves();

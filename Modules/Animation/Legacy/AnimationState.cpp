@@ -246,8 +246,8 @@ void AnimationState::SetSpeed(float speed)
 void AnimationState::SetWeightTarget(float target, float length, bool stopWhenFaded)
 {
     const float rate = length > 0.001f ? (target - m_Weight) / length : (target - m_Weight) * 100000.0f;
-    const bool keepFasterFade = IsFading() && std::fabs(m_TargetWeight - target) <= 1e-4f
-        && std::fabs(m_WeightDelta) > std::fabs(rate);
+    const bool keepFasterFade
+        = IsFading() && std::fabs(m_TargetWeight - target) <= 1e-4f && std::fabs(m_WeightDelta) > std::fabs(rate);
     if (!keepFasterFade)
         m_WeightDelta = rate;
     m_TargetWeight = target;

@@ -165,12 +165,9 @@ public:
 
 private:
     void SetEventCursor(int cursor) { m_CloneFlags = static_cast<uint8_t>((m_CloneFlags & ~6) | cursor); }
-    void SetFlag(int flag, bool value)
-    {
-        m_Flags = static_cast<uint8_t>(value ? (m_Flags | flag) : (m_Flags & ~flag));
-    }
-    void FireEventsOfStep(double unwrappedTime, float wrapped, float provisional, Animation& component,
-        double timeBeforeStep);
+    void SetFlag(int flag, bool value) { m_Flags = static_cast<uint8_t>(value ? (m_Flags | flag) : (m_Flags & ~flag)); }
+    void FireEventsOfStep(
+        double unwrappedTime, float wrapped, float provisional, Animation& component, double timeBeforeStep);
 
     Curve* m_Curves;
     float m_Weight;

@@ -96,8 +96,8 @@ void AnimationState::FireEventsOfStep(
     }
 }
 
-bool AnimationState::FireEvents(float, float limit, bool forward, Animation& component, float offsetTime,
-    double offsetGlobalTime, bool reverse)
+bool AnimationState::FireEvents(
+    float, float limit, bool forward, Animation& component, float offsetTime, double offsetGlobalTime, bool reverse)
 {
     if (m_Clip == nullptr)
         return true;

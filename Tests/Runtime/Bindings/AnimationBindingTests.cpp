@@ -92,8 +92,8 @@ TEST_F(AnimationBindingTest, StateIndicesOutsideTheListRaise)
 {
     ASSERT_TRUE(MonoStarted());
     Clip("walk", kWrapLoop);
-    EXPECT_EQ("Animation State out of bounds!|walk|Animation State out of bounds!",
-        Call("StatesOutOfBounds", m_Animation));
+    EXPECT_EQ(
+        "Animation State out of bounds!|walk|Animation State out of bounds!", Call("StatesOutOfBounds", m_Animation));
 }
 
 TEST_F(AnimationBindingTest, QueuedClonesWaitBehindALoopAndGoAfterTheyStop)
@@ -197,7 +197,8 @@ TEST_F(AnimationBindingTest, ClipEventsReachScriptMethodsByTheirParameter)
     const std::string signatureError = "The function must have either 0 or 1 parameters and the parameter can only "
                                        "be: string, float, int, enum, Object and AnimationEvent.";
     EXPECT_EQ(3, console.Count(signatureError)) << console.Get();
-    EXPECT_TRUE(console.Contains("Failed to call AnimationEvent WithDouble of class EventReceiver.\n")) << console.Get();
+    EXPECT_TRUE(console.Contains("Failed to call AnimationEvent WithDouble of class EventReceiver.\n"))
+        << console.Get();
     EXPECT_TRUE(console.Contains("Failed to call AnimationEvent WithTwo of class EventReceiver.\n"));
     EXPECT_TRUE(console.Contains("Failed to call AnimationEvent WithTransform of class EventReceiver.\n"))
         << "a reference of another class is not passed";

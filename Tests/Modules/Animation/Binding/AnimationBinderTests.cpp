@@ -27,8 +27,8 @@ public:
         binding.attribute = 1;
         return std::strncmp(attribute.c_str(), "m_Color.", 8) == 0 ? 1 : 0;
     }
-    int BindValue(Object&, const VeltoEngine::Animation::GenericBinding&,
-        VeltoEngine::Animation::BoundCurve&) const override
+    int BindValue(
+        Object&, const VeltoEngine::Animation::GenericBinding&, VeltoEngine::Animation::BoundCurve&) const override
     {
         return VeltoEngine::Animation::kFloatValue;
     }
@@ -138,7 +138,8 @@ TEST_F(AnimationBinderTest, MaterialAttributesParseIntoKindPropertyAndComponent)
     {
         void* pointer = reinterpret_cast<void*>(uintptr_t(99));
         int type = 0;
-        const bool bound = GetAnimationBinder().CalculateTargetPtr(21, m_Root.gameObject, row.attribute, &pointer, &type);
+        const bool bound
+            = GetAnimationBinder().CalculateTargetPtr(21, m_Root.gameObject, row.attribute, &pointer, &type);
         ASSERT_EQ(row.binds, bound) << row.attribute;
         if (!row.binds)
         {
@@ -204,8 +205,8 @@ TEST_F(AnimationBinderTest, UnboundSlotsAreDroppedAndTheLookupRenumbered)
 {
     CurveIDLookup lookup;
     AnimationBinder::InitCurveIDLookup(lookup);
-    std::vector<CurveID> ids = { CurveID("missing", 4, "m_LocalPosition", nullptr, 0),
-        CurveID("child", 4, "m_LocalPosition", nullptr, 0) };
+    std::vector<CurveID> ids
+        = { CurveID("missing", 4, "m_LocalPosition", nullptr, 0), CurveID("child", 4, "m_LocalPosition", nullptr, 0) };
     for (CurveID& id : ids)
     {
         id.CalculateHash();
@@ -270,6 +271,6 @@ TEST_F(AnimationBinderTest, DestroyingAnAnimatedRendererRebindsAtTheNextSample)
     ASSERT_EQ(2u, animation.GetBoundCurves().size());
     EXPECT_EQ(static_cast<uint32_t>(kLegacyUnbound), animation.GetBoundCurves()[materialSlot].GetKind())
         << "bound again without the renderer";
-    EXPECT_EQ(static_cast<uint32_t>(kLegacyBindTransformPosition),
-        animation.GetBoundCurves()[1 - materialSlot].GetKind());
+    EXPECT_EQ(
+        static_cast<uint32_t>(kLegacyBindTransformPosition), animation.GetBoundCurves()[1 - materialSlot].GetKind());
 }

@@ -33,7 +33,6 @@ public:
     static std::function<void(AnimationEvent&, AnimationState&)> s_OnEvent;
 
 protected:
-
     void SetUp() override;
     void TearDown() override;
 
@@ -44,8 +43,8 @@ protected:
     // A straight position curve on path from (from, 0, 0) at 0 to (to, 0, 0) at length.
     static void AddLinearX(AnimationClip& clip, const char* path, float from, float to, float length);
     // A float curve on a component field from value a at 0 to b at length, straight.
-    static void AddLinearFloat(AnimationClip& clip, const char* path, int classID, const char* attribute, float a,
-        float b, float length);
+    static void AddLinearFloat(
+        AnimationClip& clip, const char* path, int classID, const char* attribute, float a, float b, float length);
     static void AddEvent(AnimationClip& clip, float time, const char* function);
     void SetNow(double time);
     // Advances the clock by dt and updates the component once with the new time.
