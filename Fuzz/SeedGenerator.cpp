@@ -629,7 +629,8 @@ void WriteSpriteGeometrySeeds()
 // ---- animation clips and avatars ----
 
 // Control bytes: the reader (0 and 1 the streamed readers in either byte order, 2 the safe reader
-// over the object's own tree), then the object (0 a clip, 1 an avatar).
+// over the object's own tree), then the object (0 a clip, 1 an avatar, 2 a legacy Animation playing
+// two clips, the first's size in 16 bits before them).
 template<class T>
 void SaveAnimationSeeds(T& object, uint8_t kind, const std::string& name)
 {
@@ -648,6 +649,25 @@ void WriteAnimationSeeds()
         AnimationFixtures::FillStoredClip(*clip, streamedCurves);
         SaveAnimationSeeds(*clip, 0, "clip-" + std::to_string(streamedCurves));
         DestroySingleObject(clip);
+    }
+    {
+        AnimationClip* first = VELTO_NEW(AnimationClip, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(first);
+        AnimationFixtures::FillStoredClip(*first, 1);
+        AnimationClip* second = VELTO_NEW(AnimationClip, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(second);
+        AnimationFixtures::FillStoredClip(*second, 3);
+        for (int form : { 0, 2 })
+        {
+            const Bytes a = WriteObjectData<false>(*first);
+            const Bytes b = WriteObjectData<false>(*second);
+            const uint8_t high = static_cast<uint8_t>(a.size() >> 8);
+            const uint8_t low = static_cast<uint8_t>(a.size() & 0xFF);
+            Save("Animation", std::string("legacy-") + (form == 0 ? "le" : "safe"),
+                Concat({ { static_cast<uint8_t>(form), 2, high, low }, a, b }));
+        }
+        DestroySingleObject(first);
+        DestroySingleObject(second);
     }
     Avatar* avatar = VELTO_NEW(Avatar, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
     Object::AllocateAndAssignInstanceID(avatar);

@@ -1,10 +1,12 @@
 // Entry point of the animation module.
 #include "Modules/Animation/RegisterModule_Animation.h"
+#include "AnimationsBindings.gen.h"
 
 #include "Modules/Animation/Avatar/Avatar.h"
 #include "Modules/Animation/Binding/GenericAnimationBindingCache.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/KelvoraAnimation.h"
+#include "Modules/Animation/Legacy/Animation.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Meshes/Skinning/AnimatorSkinMatrices.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
@@ -13,7 +15,7 @@ namespace
 {
 // Each animation issue fills its rows in place as its classes and binding groups are built.
 const AnimationModuleRow kAnimationClassRows[] = {
-    { "RegisterClass_Animation", nullptr },
+    { "RegisterClass_Animation", &RegisterClass_Animation },
     { "RegisterClass_AnimationClip", &RegisterClass_AnimationClip },
     { "RegisterClass_RuntimeAnimatorController", nullptr },
     { "RegisterClass_AnimatorController", nullptr },
@@ -28,7 +30,7 @@ const AnimationModuleRow kAnimationExportRows[] = {
     { "ExportAnimatorBindings", nullptr },
     { "ExportAnimatorUtilityBindings", nullptr },
     { "ExportAnimatorControllerParameterBindings", nullptr },
-    { "ExportAnimationsBindings", nullptr },
+    { "ExportAnimationsBindings", &ExportAnimationsBindings },
     { "ExportAvatarBuilderBindings", nullptr },
     { "ExportAvatarBindings", nullptr },
     { "ExportAnimatorOverrideControllerBindings", nullptr },

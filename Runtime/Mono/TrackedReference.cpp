@@ -25,4 +25,15 @@ MonoObject* TrackedReferenceBaseToScriptingObjectImpl(TrackedReferenceBase* refe
     *reinterpret_cast<TrackedReferenceBase**>(reinterpret_cast<char*>(object) + sizeof(MonoObject)) = reference;
     return object;
 }
+
+void ReleaseTrackedReference(TrackedReferenceBase& reference)
+{
+    if (reference.m_MonoObjectReference == 0)
+        return;
+    const uint32_t handle = static_cast<uint32_t>(reference.m_MonoObjectReference);
+    if (MonoObject* target = scripting_gchandle_get_target(handle))
+        *reinterpret_cast<TrackedReferenceBase**>(reinterpret_cast<char*>(target) + sizeof(MonoObject)) = nullptr;
+    scripting_gchandle_free(handle);
+    reference.m_MonoObjectReference = 0;
+}
 } // namespace Scripting

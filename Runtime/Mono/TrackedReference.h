@@ -16,4 +16,7 @@ namespace Scripting
 // The reference's managed object of `klass`, made without a constructor the first time (and again
 // when the one it held is gone); null for a null reference.
 MonoObject* TrackedReferenceBaseToScriptingObjectImpl(TrackedReferenceBase* reference, MonoClass* klass);
+// For a native object going away: its managed object, if still alive, no longer points at it (calls
+// through it raise the null-reference error), and the handle is freed.
+void ReleaseTrackedReference(TrackedReferenceBase& reference);
 } // namespace Scripting

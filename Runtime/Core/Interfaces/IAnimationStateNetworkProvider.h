@@ -3,7 +3,14 @@
 #include <cstddef>
 
 class Animation;
-struct AnimationStateForNetwork;
+
+// One animation state as legacy networking sends it: the unwrapped time in seconds.
+struct AnimationStateForNetwork
+{
+    bool enabled;
+    float weight;
+    float time;
+};
 
 // Published by its module while the module is initialised; null otherwise.
 class IAnimationStateNetworkProvider

@@ -1,0 +1,581 @@
+// The internal calls of AnimationClip, Animation and AnimationState.
+#include "AnimationsBindings.gen.h"
+
+#include "Modules/Animation/Binding/AnimationBinder.h"
+#include "Modules/Animation/Legacy/AnimationEventToMono.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptManager.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/ScriptingObjectUtilities.h"
+#include "Runtime/Mono/TrackedReference.h"
+
+#include <vector>
+
+namespace
+{
+typedef ReadOnlyScriptingObjectOfType<AnimationClip> ClipArg;
+typedef ReadOnlyScriptingObjectOfType<Animation> AnimationArg;
+typedef ScriptingObjectWithIntPtrField<AnimationState> StateArg;
+
+const int kBindingScriptClassID = 114;
+
+VeltoStr BindingText(const ICallString& text)
+{
+    return VeltoStr(ICallStringToUTF8(text).c_str());
+}
+
+MonoObject* ManagedState(AnimationState* state)
+{
+    if (state == nullptr)
+        return nullptr;
+    MonoClass* klass = OptionalType("VeltoEngine.dll", "VeltoEngine", "AnimationState");
+    return klass != nullptr ? Scripting::TrackedReferenceBaseToScriptingObjectImpl(state, klass) : nullptr;
+}
+
+// Writes the clip's curves at time onto the game object's hierarchy, each bound on its own.
+void SampleClipOnto(AnimationClip& clip, Velto::GameObject& gameObject, float time)
+{
+    Velto::Transform* root = gameObject.QueryComponentTransform();
+    if (root == nullptr)
+        return;
+    AnimationBinder& binder = GetAnimationBinder();
+    auto bind = [&](const char* path, int classID, const char* attribute, MonoScript* script, BoundCurveDeprecated& out)
+    {
+        CurveID id(path, classID, attribute, script, 0);
+        id.CalculateHash();
+        return binder.BindCurve(id, out, *root);
+    };
+    for (AnimationClip::Vector3Curve& record : clip.GetPositionCurves())
+    {
+        BoundCurveDeprecated bound;
+        if (record.curve.GetKeyCount() > 0 && bind(record.path.c_str(), 4, "m_LocalPosition", nullptr, bound))
+            static_cast<Velto::Transform*>(bound.targetObject)->SetLocalPosition(record.curve.EvaluateClamp(time));
+    }
+    for (AnimationClip::Vector3Curve& record : clip.GetScaleCurves())
+    {
+        BoundCurveDeprecated bound;
+        if (record.curve.GetKeyCount() > 0 && bind(record.path.c_str(), 4, "m_LocalScale", nullptr, bound))
+            static_cast<Velto::Transform*>(bound.targetObject)->SetLocalScale(record.curve.EvaluateClamp(time));
+    }
+    for (AnimationClip::QuaternionCurve& record : clip.GetRotationCurves())
+    {
+        BoundCurveDeprecated bound;
+        if (record.curve.GetKeyCount() > 0 && bind(record.path.c_str(), 4, "m_LocalRotation", nullptr, bound))
+            static_cast<Velto::Transform*>(bound.targetObject)->SetLocalRotationSafe(record.curve.EvaluateClamp(time));
+    }
+    for (AnimationClip::FloatCurve& record : clip.GetFloatCurves())
+    {
+        BoundCurveDeprecated bound;
+        MonoScript* script = record.script.GetInstanceID() != 0 ? static_cast<MonoScript*>(record.script) : nullptr;
+        if (record.curve.GetKeyCount() > 0
+            && bind(record.path.c_str(), record.classID, record.attribute.c_str(), script, bound))
+        {
+            AnimationBinder::SetFloatValue(bound, record.curve.EvaluateClamp(time));
+            AnimationBinder::SetValueAwakeGeneric(bound);
+        }
+    }
+}
+} // namespace
+
+// ---- AnimationClip ----
+
+void AnimationClip_CUSTOM_SampleAnimation(ClipArg self, ReadOnlyScriptingObjectOfType<Velto::GameObject> go, float time)
+{
+    AnimationClip* clip = self.GetReference();
+    if (clip == nullptr)
+        return;
+    Velto::GameObject* gameObject = go.GetReference();
+    if (gameObject == nullptr)
+        return;
+    SampleClipOnto(*clip, *gameObject, time);
+}
+void AnimationClip_CUSTOM_Internal_CreateAnimationClip(ScriptingObjectOfType<AnimationClip> self)
+{
+    AnimationClip* clip = VELTO_NEW(AnimationClip, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(clip);
+    clip->Reset();
+    Scripting::ConnectScriptingWrapperToObject(self.GetScriptingObject(), clip);
+    clip->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+}
+float AnimationClip_Get_Custom_PropLength(ClipArg self)
+{
+    AnimationClip* clip = self.GetReference();
+    return clip != nullptr ? clip->GetLength() : 0.0f;
+}
+float AnimationClip_Get_Custom_PropStartTime(ClipArg self)
+{
+    AnimationClip* clip = self.GetReference();
+    return clip != nullptr ? clip->GetRange().first : 0.0f;
+}
+float AnimationClip_Get_Custom_PropStopTime(ClipArg self)
+{
+    AnimationClip* clip = self.GetReference();
+    return clip != nullptr ? clip->GetRange().second : 0.0f;
+}
+float AnimationClip_Get_Custom_PropFrameRate(ClipArg self)
+{
+    AnimationClip* clip = self.GetReference();
+    return clip != nullptr ? clip->GetSampleRate() : 0.0f;
+}
+void AnimationClip_Set_Custom_PropFrameRate(ClipArg self, float value)
+{
+    if (AnimationClip* clip = self.GetReference())
+        clip->SetSampleRate(value);
+}
+void AnimationClip_CUSTOM_SetCurve(ClipArg self, const ICallString& relativePath, MonoObject* type,
+    const ICallString& propertyName, ScriptingObjectWithIntPtrField<AnimationCurve> curve)
+{
+    AnimationClip* clip = self.GetReference();
+    if (clip == nullptr)
+        return;
+    if (type == nullptr)
+    {
+        Scripting::RaiseNullException("type");
+        return;
+    }
+    MonoClass* klass = scripting_class_from_systemtypeinstance(type);
+    const int classID = Scripting::GetClassIDFromScriptingClass(klass);
+    MonoScript* script = nullptr;
+    if (classID == kBindingScriptClassID)
+    {
+        script = GetMonoScriptManager().FindRuntimeScript(klass);
+        if (script == nullptr)
+        {
+            ErrorString("The script class couldn't be found");
+            return;
+        }
+    }
+    clip->SetCurve(BindingText(relativePath), classID, script, BindingText(propertyName), curve.GetPtr(), true);
+}
+void AnimationClip_CUSTOM_INTERNAL_CALL_EnsureQuaternionContinuity(ClipArg self)
+{
+    if (AnimationClip* clip = self.GetReference())
+        clip->EnsureQuaternionContinuity();
+}
+void AnimationClip_CUSTOM_INTERNAL_CALL_ClearCurves(ClipArg self)
+{
+    if (AnimationClip* clip = self.GetReference())
+        clip->ClearCurves();
+}
+int AnimationClip_Get_Custom_PropWrapMode(ClipArg self)
+{
+    AnimationClip* clip = self.GetReference();
+    return clip != nullptr ? clip->GetWrapMode() : 0;
+}
+void AnimationClip_Set_Custom_PropWrapMode(ClipArg self, int value)
+{
+    if (AnimationClip* clip = self.GetReference())
+        clip->SetWrapMode(value);
+}
+void AnimationClip_CUSTOM_INTERNAL_get_localBounds(ClipArg self, AABB& value)
+{
+    if (AnimationClip* clip = self.GetReference())
+        value = clip->GetBounds();
+}
+void AnimationClip_CUSTOM_INTERNAL_set_localBounds(ClipArg self, const AABB& value)
+{
+    if (AnimationClip* clip = self.GetReference())
+        clip->SetBounds(value);
+}
+bool AnimationClip_Get_Custom_PropLegacy(ClipArg self)
+{
+    AnimationClip* clip = self.GetReference();
+    return clip != nullptr && clip->IsLegacy();
+}
+void AnimationClip_Set_Custom_PropLegacy(ClipArg self, bool value)
+{
+    if (AnimationClip* clip = self.GetReference())
+        clip->SetLegacy(value);
+}
+bool AnimationClip_Get_Custom_PropHumanMotion(ClipArg self)
+{
+    AnimationClip* clip = self.GetReference();
+    return clip != nullptr && clip->IsHumanMotion();
+}
+void AnimationClip_CUSTOM_AddEventInternal(ClipArg self, MonoObject* evt)
+{
+    AnimationClip* clip = self.GetReference();
+    if (clip == nullptr)
+        return;
+    if (evt == nullptr)
+    {
+        Scripting::RaiseNullException("Element %d is null", 0);
+        return;
+    }
+    AnimationEvent event;
+    AnimationEventFromMono(evt, event);
+    clip->AddRuntimeEvent(event);
+}
+void AnimationClip_CUSTOM_SetEventsInternal(ClipArg self, MonoObject* evts)
+{
+    AnimationClip* clip = self.GetReference();
+    if (clip == nullptr)
+        return;
+    MonoArray* array = reinterpret_cast<MonoArray*>(evts);
+    const uintptr_t count = scripting_array_length_safe(array);
+    AnimationClip::ClipVector<AnimationEvent> events;
+    events.resize(count);
+    for (uintptr_t i = 0; i < count; ++i)
+    {
+        MonoObject* element
+            = *reinterpret_cast<MonoObject**>(scripting_array_element_ptr(array, i, sizeof(MonoObject*)));
+        if (element == nullptr)
+        {
+            // The clip's events stay as they were.
+            Scripting::RaiseNullException("Element %d is null", static_cast<int>(i));
+            return;
+        }
+        AnimationEventFromMono(element, events[i]);
+    }
+    clip->SetRuntimeEvents(events);
+}
+MonoObject* AnimationClip_CUSTOM_GetEventsInternal(ClipArg self)
+{
+    AnimationClip* clip = self.GetReference();
+    MonoClass* klass = GetManagedAnimationEventClass();
+    if (clip == nullptr || klass == nullptr)
+        return nullptr;
+    const AnimationClip::ClipVector<AnimationEvent>& events = clip->GetEvents();
+    MonoArray* array = scripting_array_new(klass, sizeof(MonoObject*), events.size());
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        AnimationEvent plain = events[i];
+        plain.stateSender = nullptr;
+        plain.animatorStateInfo = nullptr;
+        plain.animatorClipInfo = nullptr;
+        *reinterpret_cast<MonoObject**>(scripting_array_element_ptr(array, i, sizeof(MonoObject*)))
+            = NewManagedAnimationEvent(plain);
+    }
+    return reinterpret_cast<MonoObject*>(array);
+}
+
+// ---- Animation ----
+
+MonoObject* Animation_Get_Custom_PropClip(AnimationArg self)
+{
+    Animation* animation = self.GetReference();
+    return animation != nullptr ? Scripting::ScriptingWrapperFor(animation->GetClip()) : nullptr;
+}
+void Animation_Set_Custom_PropClip(AnimationArg self, ClipArg value)
+{
+    if (Animation* animation = self.GetReference())
+        animation->SetClip(PPtr<AnimationClip>(value.GetInstanceID()));
+}
+bool Animation_Get_Custom_PropPlayAutomatically(AnimationArg self)
+{
+    Animation* animation = self.GetReference();
+    return animation != nullptr && animation->GetPlayAutomatically();
+}
+void Animation_Set_Custom_PropPlayAutomatically(AnimationArg self, bool value)
+{
+    if (Animation* animation = self.GetReference())
+        animation->SetPlayAutomatically(value);
+}
+int Animation_Get_Custom_PropWrapMode(AnimationArg self)
+{
+    Animation* animation = self.GetReference();
+    return animation != nullptr ? animation->GetWrapMode() : 0;
+}
+void Animation_Set_Custom_PropWrapMode(AnimationArg self, int value)
+{
+    if (Animation* animation = self.GetReference())
+        animation->SetWrapMode(value);
+}
+void Animation_CUSTOM_INTERNAL_CALL_Stop(AnimationArg self)
+{
+    if (Animation* animation = self.GetReference())
+        animation->Stop();
+}
+void Animation_CUSTOM_Internal_StopByName(AnimationArg self, const ICallString& name)
+{
+    if (Animation* animation = self.GetReference())
+        animation->Stop(BindingText(name));
+}
+void Animation_CUSTOM_Internal_RewindByName(AnimationArg self, const ICallString& name)
+{
+    if (Animation* animation = self.GetReference())
+        animation->Rewind(BindingText(name));
+}
+void Animation_CUSTOM_INTERNAL_CALL_Rewind(AnimationArg self)
+{
+    if (Animation* animation = self.GetReference())
+        animation->Rewind();
+}
+void Animation_CUSTOM_INTERNAL_CALL_Sample(AnimationArg self)
+{
+    if (Animation* animation = self.GetReference())
+        animation->Sample();
+}
+bool Animation_Get_Custom_PropIsPlaying(AnimationArg self)
+{
+    Animation* animation = self.GetReference();
+    return animation != nullptr && animation->IsPlaying();
+}
+bool Animation_CUSTOM_IsPlaying(AnimationArg self, const ICallString& name)
+{
+    Animation* animation = self.GetReference();
+    return animation != nullptr && animation->IsPlaying(BindingText(name));
+}
+bool Animation_CUSTOM_Play(AnimationArg self, const ICallString& name, int mode)
+{
+    Animation* animation = self.GetReference();
+    return animation != nullptr && animation->Play(BindingText(name), mode);
+}
+void Animation_CUSTOM_CrossFade(AnimationArg self, const ICallString& name, float fadeLength, int mode)
+{
+    if (Animation* animation = self.GetReference())
+        animation->CrossFade(BindingText(name), fadeLength, mode);
+}
+void Animation_CUSTOM_Blend(AnimationArg self, const ICallString& name, float targetWeight, float fadeLength)
+{
+    if (Animation* animation = self.GetReference())
+        animation->Blend(BindingText(name), targetWeight, fadeLength);
+}
+MonoObject* Animation_CUSTOM_CrossFadeQueued(
+    AnimationArg self, const ICallString& name, float fadeLength, int queue, int mode)
+{
+    Animation* animation = self.GetReference();
+    return animation != nullptr ? ManagedState(animation->QueueCrossFade(BindingText(name), fadeLength, queue, mode))
+                                : nullptr;
+}
+MonoObject* Animation_CUSTOM_PlayQueued(AnimationArg self, const ICallString& name, int queue, int mode)
+{
+    Animation* animation = self.GetReference();
+    return animation != nullptr ? ManagedState(animation->QueueCrossFade(BindingText(name), 0.0f, queue, mode))
+                                : nullptr;
+}
+void Animation_CUSTOM_AddClip(
+    AnimationArg self, ClipArg clip, const ICallString& newName, int firstFrame, int lastFrame, bool addLoopFrame)
+{
+    Animation* animation = self.GetReference();
+    if (animation == nullptr)
+        return;
+    AnimationClip* source = clip.GetReference();
+    if (source == nullptr)
+        return;
+    animation->AddClip(*source, BindingText(newName), firstFrame, lastFrame, addLoopFrame);
+}
+void Animation_CUSTOM_RemoveClip(AnimationArg self, ClipArg clip)
+{
+    Animation* animation = self.GetReference();
+    if (animation == nullptr)
+        return;
+    if (AnimationClip* removed = clip.GetReference())
+        animation->RemoveClip(*removed);
+}
+int Animation_CUSTOM_GetClipCount(AnimationArg self)
+{
+    Animation* animation = self.GetReference();
+    return animation != nullptr ? animation->GetClipCount() : 0;
+}
+void Animation_CUSTOM_RemoveClip2(AnimationArg self, const ICallString& clipName)
+{
+    if (Animation* animation = self.GetReference())
+        animation->RemoveClip(BindingText(clipName));
+}
+bool Animation_CUSTOM_PlayDefaultAnimation(AnimationArg self, int mode)
+{
+    Animation* animation = self.GetReference();
+    return animation != nullptr && animation->Play(mode);
+}
+void Animation_CUSTOM_INTERNAL_CALL_SyncLayer(AnimationArg self, int layer)
+{
+    if (Animation* animation = self.GetReference())
+        animation->SyncLayer(layer);
+}
+MonoObject* Animation_CUSTOM_GetState(AnimationArg self, const ICallString& name)
+{
+    Animation* animation = self.GetReference();
+    return animation != nullptr ? ManagedState(animation->GetState(BindingText(name))) : nullptr;
+}
+MonoObject* Animation_CUSTOM_GetStateAtIndex(AnimationArg self, int index)
+{
+    Animation* animation = self.GetReference();
+    if (animation == nullptr)
+        return nullptr;
+    if (index < 0 || index >= animation->GetStateCount())
+    {
+        Scripting::RaiseMonoException("Animation State out of bounds!");
+        return nullptr;
+    }
+    return ManagedState(animation->GetStateAtIndex(index));
+}
+int Animation_CUSTOM_GetStateCount(AnimationArg self)
+{
+    Animation* animation = self.GetReference();
+    return animation != nullptr ? animation->GetStateCount() : 0;
+}
+bool Animation_Get_Custom_PropAnimatePhysics(AnimationArg self)
+{
+    Animation* animation = self.GetReference();
+    return animation != nullptr && animation->GetAnimatePhysics();
+}
+void Animation_Set_Custom_PropAnimatePhysics(AnimationArg self, bool value)
+{
+    if (Animation* animation = self.GetReference())
+        animation->SetAnimatePhysics(value);
+}
+bool Animation_Get_Custom_PropAnimateOnlyIfVisible(AnimationArg self)
+{
+    Animation* animation = self.GetReference();
+    return animation != nullptr && animation->GetCullingType() == Animation::kCulling_BasedOnRenderers;
+}
+void Animation_Set_Custom_PropAnimateOnlyIfVisible(AnimationArg self, bool value)
+{
+    if (Animation* animation = self.GetReference())
+        animation->SetCullingType(value ? Animation::kCulling_BasedOnRenderers : Animation::kCulling_AlwaysAnimate);
+}
+int Animation_Get_Custom_PropCullingType(AnimationArg self)
+{
+    Animation* animation = self.GetReference();
+    return animation != nullptr ? animation->GetCullingType() : 0;
+}
+void Animation_Set_Custom_PropCullingType(AnimationArg self, int value)
+{
+    if (Animation* animation = self.GetReference())
+        animation->SetCullingType(value);
+}
+void Animation_CUSTOM_INTERNAL_get_localBounds(AnimationArg self, AABB& value)
+{
+    if (self.GetReference() != nullptr)
+        value = AABB::zero;
+}
+void Animation_CUSTOM_INTERNAL_set_localBounds(AnimationArg self, const AABB&)
+{
+    self.GetReference();
+}
+
+// ---- AnimationState ----
+
+bool AnimationState_Get_Custom_PropEnabled(StateArg self)
+{
+    AnimationState* state = self.GetReference();
+    return state != nullptr && state->GetEnabled();
+}
+void AnimationState_Set_Custom_PropEnabled(StateArg self, bool value)
+{
+    if (AnimationState* state = self.GetReference())
+        state->SetEnabled(value);
+}
+float AnimationState_Get_Custom_PropWeight(StateArg self)
+{
+    AnimationState* state = self.GetReference();
+    return state != nullptr ? state->GetWeight() : 0.0f;
+}
+void AnimationState_Set_Custom_PropWeight(StateArg self, float value)
+{
+    if (AnimationState* state = self.GetReference())
+        state->SetWeight(value);
+}
+int AnimationState_Get_Custom_PropWrapMode(StateArg self)
+{
+    AnimationState* state = self.GetReference();
+    return state != nullptr ? state->GetWrapMode() : 0;
+}
+void AnimationState_Set_Custom_PropWrapMode(StateArg self, int value)
+{
+    if (AnimationState* state = self.GetReference())
+        state->SetWrapMode(value);
+}
+float AnimationState_Get_Custom_PropTime(StateArg self)
+{
+    AnimationState* state = self.GetReference();
+    return state != nullptr ? static_cast<float>(state->GetTime()) : 0.0f;
+}
+void AnimationState_Set_Custom_PropTime(StateArg self, float value)
+{
+    if (AnimationState* state = self.GetReference())
+        state->SetTime(value);
+}
+float AnimationState_Get_Custom_PropNormalizedTime(StateArg self)
+{
+    AnimationState* state = self.GetReference();
+    return state != nullptr ? static_cast<float>(state->GetTime() / state->GetLength()) : 0.0f;
+}
+void AnimationState_Set_Custom_PropNormalizedTime(StateArg self, float value)
+{
+    if (AnimationState* state = self.GetReference())
+        state->SetTime(value * state->GetLength());
+}
+float AnimationState_Get_Custom_PropSpeed(StateArg self)
+{
+    AnimationState* state = self.GetReference();
+    return state != nullptr ? state->GetSpeed() : 0.0f;
+}
+void AnimationState_Set_Custom_PropSpeed(StateArg self, float value)
+{
+    if (AnimationState* state = self.GetReference())
+        state->SetSpeed(value);
+}
+float AnimationState_Get_Custom_PropNormalizedSpeed(StateArg self)
+{
+    AnimationState* state = self.GetReference();
+    return state != nullptr ? state->GetSpeed() / state->GetLength() : 0.0f;
+}
+void AnimationState_Set_Custom_PropNormalizedSpeed(StateArg self, float value)
+{
+    if (AnimationState* state = self.GetReference())
+        state->SetSpeedDirect(value * state->GetLength());
+}
+float AnimationState_Get_Custom_PropLength(StateArg self)
+{
+    AnimationState* state = self.GetReference();
+    return state != nullptr ? state->GetLength() : 0.0f;
+}
+int AnimationState_Get_Custom_PropLayer(StateArg self)
+{
+    AnimationState* state = self.GetReference();
+    return state != nullptr ? state->GetLayer() : 0;
+}
+void AnimationState_Set_Custom_PropLayer(StateArg self, int value)
+{
+    if (AnimationState* state = self.GetReference())
+        state->SetLayer(value);
+}
+MonoObject* AnimationState_Get_Custom_PropClip(StateArg self)
+{
+    AnimationState* state = self.GetReference();
+    return state != nullptr ? Scripting::ScriptingWrapperFor(state->GetClip()) : nullptr;
+}
+void AnimationState_CUSTOM_AddMixingTransform(
+    StateArg self, ReadOnlyScriptingObjectOfType<Velto::Transform> mix, bool recursive)
+{
+    AnimationState* state = self.GetReference();
+    if (state == nullptr)
+        return;
+    if (Velto::Transform* transform = mix.GetReference())
+        state->AddMixingTransform(*transform, recursive);
+}
+void AnimationState_CUSTOM_RemoveMixingTransform(StateArg self, ReadOnlyScriptingObjectOfType<Velto::Transform> mix)
+{
+    AnimationState* state = self.GetReference();
+    if (state == nullptr)
+        return;
+    if (Velto::Transform* transform = mix.GetReference())
+        state->RemoveMixingTransform(*transform);
+}
+MonoString* AnimationState_Get_Custom_PropName(StateArg self)
+{
+    AnimationState* state = self.GetReference();
+    return state != nullptr ? scripting_string_new(state->GetName().c_str()) : nullptr;
+}
+void AnimationState_Set_Custom_PropName(StateArg self, const ICallString& value)
+{
+    if (AnimationState* state = self.GetReference())
+        state->SetName(BindingText(value));
+}
+int AnimationState_Get_Custom_PropBlendMode(StateArg self)
+{
+    AnimationState* state = self.GetReference();
+    return state != nullptr ? state->GetBlendMode() : 0;
+}
+void AnimationState_Set_Custom_PropBlendMode(StateArg self, int value)
+{
+    if (AnimationState* state = self.GetReference())
+        state->SetBlendMode(value);
+}

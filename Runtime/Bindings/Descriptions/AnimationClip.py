@@ -1,0 +1,28 @@
+# The legacy clip calls: sampling, curves, range, settings and events.
+CLASS = {
+    "registrar": "Animations",
+    "module": True,
+    "managed": "VeltoEngine.AnimationClip",
+    "wraps": "AnimationClip",
+    "header": "Modules/Animation/Clip/AnimationClip.h",
+    "order": 0,
+    "calls": [
+        "public void SampleAnimation(GameObject go, float time)",
+        "static void Internal_CreateAnimationClip([Writable] AnimationClip self)",
+        "public float length { get; }",
+        "internal float startTime { get; }",
+        "internal float stopTime { get; }",
+        "public float frameRate { get; set; }",
+        "public void SetCurve(string relativePath, Type type, string propertyName, AnimationCurve curve)",
+        "static void INTERNAL_CALL_EnsureQuaternionContinuity(AnimationClip self)",
+        "static void INTERNAL_CALL_ClearCurves(AnimationClip self)",
+        "public WrapMode wrapMode { get; set; }",
+        "void INTERNAL_get_localBounds(out Bounds value)",
+        "void INTERNAL_set_localBounds(ref Bounds value)",
+        "public bool legacy { get; set; }",
+        "public bool humanMotion { get; }",
+        "void AddEventInternal(object evt)",
+        "void SetEventsInternal(Array evts)",
+        "Array GetEventsInternal()",
+    ],
+}

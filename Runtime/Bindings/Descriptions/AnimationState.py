@@ -1,0 +1,26 @@
+# One state of a legacy Animation, reached through a tracked reference.
+CLASS = {
+    "registrar": "Animations",
+    "module": True,
+    "managed": "VeltoEngine.AnimationState",
+    "wraps": None,
+    "intptr": "AnimationState",
+    "header": "Modules/Animation/Legacy/AnimationState.h",
+    "order": 2,
+    "calls": [
+        "public bool enabled { get; set; }",
+        "public float weight { get; set; }",
+        "public WrapMode wrapMode { get; set; }",
+        "public float time { get; set; }",
+        "public float normalizedTime { get; set; }",
+        "public float speed { get; set; }",
+        "public float normalizedSpeed { get; set; }",
+        "public float length { get; }",
+        "public int layer { get; set; }",
+        "public AnimationClip clip { get; }",
+        "public void AddMixingTransform(Transform mix, bool recursive)",
+        "public void RemoveMixingTransform(Transform mix)",
+        "public string name { get; set; }",
+        "public AnimationBlendMode blendMode { get; set; }",
+    ],
+}
