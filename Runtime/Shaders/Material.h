@@ -57,6 +57,8 @@ class Material : public NamedObject
     static void CleanupClass();
     static Material* GetDefault();
     static Material* GetDefaultDiffuseMaterial();
+    // Destroys the two default materials where they exist; the next use makes them again.
+    static void DestroyDefaultMaterials();
 
     // ---- shader and queue ----
     // The shader, or the default shader when none is set.

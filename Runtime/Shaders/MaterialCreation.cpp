@@ -4,6 +4,7 @@
 #include "Runtime/Core/Hash/CRC32.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
 #include "Runtime/Shaders/RavidoDev/IntShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -79,6 +80,16 @@ Material* Material::GetDefaultDiffuseMaterial()
         s_DefaultDiffuseMaterialID = material->GetInstanceID();
     }
     return material;
+}
+
+void Material::DestroyDefaultMaterials()
+{
+    for (int* id : { &s_DefaultMaterialID, &s_DefaultDiffuseMaterialID })
+    {
+        if (Material* material = ResolveMaterial(*id))
+            DestroySingleObject(material);
+        *id = 0;
+    }
 }
 
 Material* Material::CreateMaterial(Shader* shader, int hideFlags, bool)

@@ -4,6 +4,7 @@
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 
 namespace
@@ -133,4 +134,6 @@ RendererSceneTestScope::~RendererSceneTestScope()
     // Ages the history out so the next test starts with none.
     scene.NotifyInvisible();
     scene.NotifyInvisible();
+    // Drawing a node without a material made the default one; it would outlive the test.
+    Velto::Material::DestroyDefaultMaterials();
 }
