@@ -2,6 +2,7 @@
 
 #include "Platform/AudioKit/KitSystem.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioKitErrors.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -378,6 +379,17 @@ void AudioManager::CloseFMOD()
     for (Object* object : sources)
         if (AudioSource* source = dynamic_cast<AudioSource*>(object))
             source->Cleanup();
+    dynamic_array<Object*> listeners(kMemTempAlloc);
+    Object::FindObjectsOfType(kClassIDAudioListener, listeners);
+    for (Object* object : listeners)
+        if (AudioListener* listener = dynamic_cast<AudioListener*>(object))
+            listener->Cleanup();
+    // Every unit made by the kit goes with it: filters beside no source or listener too.
+    dynamic_array<Object*> filters(kMemTempAlloc);
+    Object::FindObjectsOfType(kClassIDAudioFilter, filters);
+    for (Object* object : filters)
+        if (AudioFilter* filter = dynamic_cast<AudioFilter*>(object))
+            filter->Cleanup();
     FMOD::ChannelGroup** groups[] = { &m_ChannelGroup_FX_IgnoreVol, &m_ChannelGroup_NoFX_IgnoreVol,
         &m_ChannelGroup_FX_UseVol, &m_ChannelGroup_NoFX_UseVol };
     for (FMOD::ChannelGroup** group : groups)
@@ -440,6 +452,8 @@ void AudioManager::ShutdownReinitializeAndReload()
     for (Object* object : sources)
         if (AudioSource* source = dynamic_cast<AudioSource*>(object))
             source->AwakeFromLoad(kDefaultAwakeFromLoad);
+    for (auto it = m_Listeners.begin(); it != m_Listeners.end(); ++it)
+        it->GetData()->ApplyFilters();
     m_DeviceFlags.configurationChangedPending = true;
     HandlePendingAudioConfigurationCallback();
 }

@@ -2,14 +2,17 @@
 
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/AudioKit/KitSystem.h"
+#include "Runtime/Audio/AudioFilterChain.h"
 #include "Runtime/Audio/AudioKitErrors.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/SoundManager.h"
 #include "Runtime/Core/Interfaces/IPhysics.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
+#include "Runtime/Objects/ObjectModel/MessageTable.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Player/TimeManager.h"
@@ -59,6 +62,12 @@ int RoomLevelFor(float mix)
 FMOD_VECTOR KitVector(const Vector3f& v)
 {
     return FMOD_VECTOR { v.x, v.y, v.z };
+}
+
+// A component added beside the source may be a filter: the chain is rebuilt.
+void OnAudioSourceDidAddComponent(void* receiver, int, MessageData&)
+{
+    static_cast<AudioSource*>(receiver)->ApplyFilters();
 }
 } // namespace
 
@@ -268,6 +277,22 @@ void AudioSource::ConfigureFMODGroups()
         attach(m_DryGroup, m_WetGroup);
         attach(m_WetGroup, target);
     }
+    if (Velto::GameObject* gameObject = GetGameObjectPtr())
+        SetFilterComponentsActive(*gameObject, !m_BypassEffects);
+}
+
+void AudioSource::ApplyFilters()
+{
+    Velto::GameObject* gameObject = GetGameObjectPtr();
+    if (m_WetGroup == nullptr || gameObject == nullptr)
+        return;
+    dynamic_array<FMOD::DSP*> units(kMemTempAlloc);
+    GetFilterComponents(*gameObject, units, true);
+    for (FMOD::DSP* unit : units)
+    {
+        FMOD_ASSERT(unit->remove());
+        FMOD_ASSERT(m_WetGroup->addDSP(unit, nullptr));
+    }
 }
 
 void AudioSource::Play(double time)
@@ -306,6 +331,7 @@ void AudioSource::Play(double time)
     if (m_Channel.IsNull())
         return;
     m_Channel->setChannelGroup(m_DryGroup);
+    ApplyFilters();
     AssignProps();
     m_PausedByScript = false;
     m_Channel->SetPositionPCM(m_SamplePosition);
@@ -334,6 +360,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     channel->UpdateVolume();
     channel->SetLoop(false);
     channel->BindTo(this);
+    ApplyFilters();
     if (m_DryGroup != nullptr)
         channel->setChannelGroup(m_DryGroup);
     FMOD_VECTOR position = KitVector(GetPosition());
@@ -364,9 +391,12 @@ void AudioSource::Stop(bool stopOneShots)
             if (shot->channel.IsValid())
                 shot->channel->Stop();
         }
-    if (m_OneShots.empty())
-        if (AudioManager* manager = GetAudioManagerPtr())
-            manager->RemoveAudioSource(*this);
+    if (!m_OneShots.empty())
+        return;
+    if (Velto::GameObject* gameObject = GetGameObjectPtr())
+        RemoveFilterComponentsFromGraph(*gameObject);
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->RemoveAudioSource(*this);
 }
 
 void AudioSource::UnbindFromChannelInstance(SoundChannelInstance* channel)
@@ -470,6 +500,8 @@ bool AudioSource::IsPaused() const
 void AudioSource::Cleanup()
 {
     Stop(true);
+    if (Velto::GameObject* gameObject = GetGameObjectPtr())
+        CleanupFilterComponents(*gameObject);
     if (m_SpatializerDSP != nullptr)
         FMOD_ASSERT(m_SpatializerDSP->release());
     m_SpatializerDSP = nullptr;
@@ -886,6 +918,14 @@ void AudioSource::UpdateParameters(SoundChannel& channel, const Vector3f& shared
     channel->getReverbProperties(&reverb);
     reverb.Room = RoomLevelFor(mix);
     channel->setReverbProperties(&reverb);
+    if (const Velto::GameObject* gameObject = GetGameObjectPtr())
+        if (AudioLowPassFilter* lowPass = FindLowPassFilter(*gameObject);
+            lowPass != nullptr && lowPass->GetCustomLowpassLevelCurve().GetKeyCount() > 0)
+        {
+            // The curve runs over normalised distance, its values from 22 kHz (0) down to 10 Hz (1).
+            float level = EvaluateCurve(lowPass->GetCustomLowpassLevelCurve(), distance);
+            lowPass->SetCutoffFrequencyInternal(AudioLowPassFilter::CutoffForLevel(level));
+        }
     if (m_SpatializerData != nullptr)
     {
         m_SpatializerData->spatialblend = blend;
@@ -944,8 +984,14 @@ void AudioSource::FixedUpdate()
         DoUpdate();
 }
 
+void AudioSource::InitializeClass()
+{
+    Velto::GameObject::RegisterMessageHandler(
+        kClassIDAudioSource, kDidAddComponent, &OnAudioSourceDidAddComponent, kClassIDComponent);
+}
+
 void RegisterClass_AudioSource()
 {
     Object::RegisterInitializeClassCallback(
-        kClassIDAudioSource, &AudioSource::RegisterClass, nullptr, nullptr, nullptr);
+        kClassIDAudioSource, &AudioSource::RegisterClass, &AudioSource::InitializeClass, nullptr, nullptr);
 }

@@ -63,6 +63,9 @@ class AudioSource : public AudioBehaviour, public SoundChannelOwner
     void UpdatePauseState();
     void Cleanup();
     void AssignProps();
+    // Chains the units of the game object's filters on the wet group, in component order.
+    void ApplyFilters();
+    static void InitializeClass();
     void UnbindFromChannelInstance(SoundChannelInstance* channel) override;
 
     void SetScheduledStartTime(double time);
