@@ -12,6 +12,7 @@
 #include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioReverbFilter.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
@@ -36,6 +37,7 @@ void RegisterAudioClasses(ClassRegistrationContext*)
     RegisterClass_AudioReverbFilter();
     RegisterClass_AudioHighPassFilter();
     RegisterClass_AudioChorusFilter();
+    RegisterClass_AudioReverbZone();
     RegisterClass_AudioEchoFilter();
     RegisterClass_AudioLowPassFilter();
     RegisterClass_AudioDistortionFilter();

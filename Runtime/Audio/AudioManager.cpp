@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioKitErrors.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/SoundManager.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
@@ -103,6 +104,7 @@ AudioManager::~AudioManager()
     m_Sources.clear();
     m_ScheduledSources.clear();
     m_Listeners.clear();
+    m_ReverbZones.clear();
     ReleaseKitSystem();
     DestroyAudioEffectDefinitions(m_EffectDefinitions);
 }
@@ -384,6 +386,11 @@ void AudioManager::CloseFMOD()
     for (Object* object : listeners)
         if (AudioListener* listener = dynamic_cast<AudioListener*>(object))
             listener->Cleanup();
+    dynamic_array<Object*> zones(kMemTempAlloc);
+    Object::FindObjectsOfType(kClassIDAudioReverbZone, zones);
+    for (Object* object : zones)
+        if (AudioReverbZone* zone = dynamic_cast<AudioReverbZone*>(object))
+            zone->Cleanup();
     // Every unit made by the kit goes with it: filters beside no source or listener too.
     dynamic_array<Object*> filters(kMemTempAlloc);
     Object::FindObjectsOfType(kClassIDAudioFilter, filters);
@@ -431,6 +438,7 @@ void AudioManager::MainThreadCleanup()
     m_Sources.clear();
     m_ScheduledSources.clear();
     m_Listeners.clear();
+    m_ReverbZones.clear();
     ReleaseKitSystem();
     DestroyAudioEffectDefinitions(m_EffectDefinitions);
     Super::MainThreadCleanup();
@@ -454,6 +462,8 @@ void AudioManager::ShutdownReinitializeAndReload()
             source->AwakeFromLoad(kDefaultAwakeFromLoad);
     for (auto it = m_Listeners.begin(); it != m_Listeners.end(); ++it)
         it->GetData()->ApplyFilters();
+    for (auto it = m_ReverbZones.begin(); it != m_ReverbZones.end(); ++it)
+        it->GetData()->Init();
     m_DeviceFlags.configurationChangedPending = true;
     HandlePendingAudioConfigurationCallback();
 }
@@ -562,6 +572,16 @@ void AudioManager::RemoveAudioListener(AudioListener& listener)
     listener.m_ManagerNode.RemoveFromList();
 }
 
+void AudioManager::AddAudioReverbZone(AudioReverbZone& zone)
+{
+    m_ReverbZones.push_back(zone.m_ManagerNode);
+}
+
+void AudioManager::RemoveAudioReverbZone(AudioReverbZone& zone)
+{
+    zone.m_ManagerNode.RemoveFromList();
+}
+
 AudioListener* AudioManager::GetAudioListener() const
 {
     return m_Listeners.empty() ? nullptr : m_Listeners.front().GetData();
@@ -575,6 +595,8 @@ void AudioManager::Update()
     for (auto it = m_Listeners.begin(); it != m_Listeners.end();)
         (it++)->GetData()->Update();
     for (auto it = m_Sources.begin(); it != m_Sources.end();)
+        (it++)->GetData()->Update();
+    for (auto it = m_ReverbZones.begin(); it != m_ReverbZones.end();)
         (it++)->GetData()->Update();
     m_MasterDSPState.sampleRate = GetOutputSampleRate();
     uint32_t flags = VeltoAudioEffectStateFlags_IsPlaying;

@@ -13,6 +13,7 @@
 #include <string>
 
 class AudioListener;
+class AudioReverbZone;
 class AudioSource;
 class SoundManager;
 
@@ -90,6 +91,12 @@ class AudioManager : public GlobalGameManager
     void RemoveAudioListener(AudioListener& listener);
     // The first listed listener, the one sources measure against; null when none is listed.
     AudioListener* GetAudioListener() const;
+    void AddAudioReverbZone(AudioReverbZone& zone);
+    void RemoveAudioReverbZone(AudioReverbZone& zone);
+    size_t GetAudioReverbZoneCount() const { return m_ReverbZones.size_slow(); }
+    // Moves a reverb unit beside the master unit onto its input; run whenever a zone's reverb is
+    // (re)made.
+    void FixMasterGroupRouting();
 
     FMOD::System* GetFMODSystem() const { return m_FMODSystem; }
     FMOD::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVol; }
@@ -163,7 +170,6 @@ private:
     bool InitNormal();
     bool BuildGroupTree();
     void CloseFMOD();
-    void FixMasterGroupRouting();
     void ReleaseKitSystem();
     bool ValidateFMODResult(FMOD_RESULT result, const char* message);
 
@@ -213,6 +219,7 @@ private:
     List<ListNode<AudioSource>> m_Sources;
     List<ListNode<AudioSource>> m_ScheduledSources;
     List<ListNode<AudioListener>> m_Listeners;
+    List<ListNode<AudioReverbZone>> m_ReverbZones;
     AudioDeviceChangeFlags m_DeviceFlags;
     int m_ConfigurationCallbackDepth;
     FMOD_GUID m_DefaultMicrophone;
