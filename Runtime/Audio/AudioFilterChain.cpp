@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioFilterChain.h"
 
 #include "Platform/AudioKit/KitSystem.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioKitErrors.h"
 #include "Runtime/Audio/AudioLowPassFilter.h"
@@ -44,10 +45,12 @@ bool GetFilterComponents(Velto::GameObject& gameObject, dynamic_array<FMOD::DSP*
 void CleanupFilterComponents(Velto::GameObject& gameObject)
 {
     ForEachFilterComponent(gameObject,
-        [](AudioFilter* filter, MonoBehaviour*)
+        [](AudioFilter* filter, MonoBehaviour* behaviour)
         {
             if (filter != nullptr)
                 filter->Cleanup();
+            else if (AudioCustomFilter* script = AudioCustomFilter::FromDSP(behaviour->GetDSP()))
+                script->Cleanup();
         });
 }
 

@@ -1,10 +1,12 @@
 #include "Runtime/Audio/AudioListener.h"
 
 #include "Platform/AudioKit/KitSystem.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilterChain.h"
 #include "Runtime/Audio/AudioKitErrors.h"
 #include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
@@ -83,6 +85,16 @@ void AudioListener::ApplyFilters()
     GetFilterComponents(*gameObject, units, true);
     for (FMOD::DSP* unit : units)
     {
+        // A script filter belongs to whichever of the listener and a source took it first.
+        if (AudioCustomFilter* script = AudioCustomFilter::FromDSP(unit))
+        {
+            if (script->GetPlayingSource() != nullptr)
+            {
+                DebugStringToFile(kScriptFilterSharedWarning, 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+                continue;
+            }
+            script->SetListener(this);
+        }
         FMOD_ASSERT(unit->remove());
         FMOD_ASSERT(group->addDSP(unit, nullptr));
     }

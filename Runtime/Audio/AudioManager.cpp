@@ -2,15 +2,18 @@
 
 #include "Platform/AudioKit/KitSystem.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioKitErrors.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioReverbZone.h"
+#include "Runtime/Audio/AudioScriptBufferManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/SoundManager.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
@@ -93,6 +96,7 @@ AudioManager::AudioManager(MemLabelIdentifier label, ObjectCreationMode mode)
     , m_DSPClockOffset(0)
     , m_PauseStartTicks(0)
     , m_SoundManager(nullptr)
+    , m_ScriptBufferManager(nullptr)
     , m_EffectDefinitions(kMemDynamicArray)
     , m_ConfigurationCallbackDepth(0)
 {
@@ -106,6 +110,7 @@ AudioManager::~AudioManager()
     m_Listeners.clear();
     m_ReverbZones.clear();
     ReleaseKitSystem();
+    VELTO_DELETE(m_ScriptBufferManager, kMemAudio);
     DestroyAudioEffectDefinitions(m_EffectDefinitions);
 }
 
@@ -391,6 +396,21 @@ void AudioManager::CloseFMOD()
     for (Object* object : zones)
         if (AudioReverbZone* zone = dynamic_cast<AudioReverbZone*>(object))
             zone->Cleanup();
+    // Script filters keep their bypass across the restart.
+    dynamic_array<Object*> behaviours(kMemTempAlloc);
+    Object::FindObjectsOfType(kClassIDMonoBehaviour, behaviours);
+    for (Object* object : behaviours)
+    {
+        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(object);
+        FMOD::DSP* unit = behaviour != nullptr ? behaviour->GetDSP() : nullptr;
+        if (AudioCustomFilter* filter = AudioCustomFilter::FromDSP(unit))
+        {
+            bool bypass = false;
+            FMOD_ASSERT(unit->getBypass(&bypass));
+            filter->SetSavedBypass(bypass);
+            filter->Cleanup();
+        }
+    }
     // Every unit made by the kit goes with it: filters beside no source or listener too.
     dynamic_array<Object*> filters(kMemTempAlloc);
     Object::FindObjectsOfType(kClassIDAudioFilter, filters);
@@ -440,6 +460,7 @@ void AudioManager::MainThreadCleanup()
     m_Listeners.clear();
     m_ReverbZones.clear();
     ReleaseKitSystem();
+    VELTO_DELETE(m_ScriptBufferManager, kMemAudio);
     DestroyAudioEffectDefinitions(m_EffectDefinitions);
     Super::MainThreadCleanup();
 }
@@ -455,6 +476,17 @@ void AudioManager::ShutdownReinitializeAndReload()
     for (Object* object : clips)
         if (AudioClip* clip = dynamic_cast<AudioClip*>(object))
             clip->Reload();
+    dynamic_array<Object*> behaviours(kMemTempAlloc);
+    Object::FindObjectsOfType(kClassIDMonoBehaviour, behaviours);
+    for (Object* object : behaviours)
+    {
+        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(object);
+        FMOD::DSP* unit = behaviour != nullptr ? behaviour->GetOrCreateDSP() : nullptr;
+        if (unit == nullptr)
+            continue;
+        AudioCustomFilter* filter = AudioCustomFilter::FromDSP(unit);
+        FMOD_ASSERT(unit->setBypass(filter != nullptr ? filter->GetSavedBypass() : !behaviour->GetEnabled()));
+    }
     dynamic_array<Object*> sources(kMemTempAlloc);
     Object::FindObjectsOfType(kClassIDAudioSource, sources);
     for (Object* object : sources)
@@ -570,6 +602,23 @@ void AudioManager::AddAudioListener(AudioListener& listener)
 void AudioManager::RemoveAudioListener(AudioListener& listener)
 {
     listener.m_ManagerNode.RemoveFromList();
+}
+
+AudioScriptBufferManager& AudioManager::GetScriptBufferManager()
+{
+    if (m_ScriptBufferManager == nullptr)
+    {
+        unsigned int blockFrames = 1024;
+        int buffers = 0, outputs = 2, inputs = 0;
+        if (m_FMODSystem != nullptr)
+        {
+            FMOD_ASSERT(m_FMODSystem->getDSPBufferSize(&blockFrames, &buffers));
+            FMOD_ASSERT(m_FMODSystem->getSoftwareFormat(nullptr, nullptr, &outputs, &inputs, nullptr, nullptr));
+        }
+        m_ScriptBufferManager = VELTO_NEW(AudioScriptBufferManager, kMemAudio)(
+            blockFrames, static_cast<uint32_t>(std::max(std::max(outputs, inputs), 1)));
+    }
+    return *m_ScriptBufferManager;
 }
 
 void AudioManager::AddAudioReverbZone(AudioReverbZone& zone)

@@ -14,6 +14,7 @@
 
 class AudioListener;
 class AudioReverbZone;
+class AudioScriptBufferManager;
 class AudioSource;
 class SoundManager;
 
@@ -107,6 +108,8 @@ class AudioManager : public GlobalGameManager
     FMOD::DSP* GetMasterDSP() const { return m_MasterDSP; }
     const AudioMasterDSPState& GetMasterDSPState() const { return m_MasterDSPState; }
     SoundManager* GetSoundManager() const { return m_SoundManager; }
+    // The managed arrays of script filters and script clips, made on first request.
+    AudioScriptBufferManager& GetScriptBufferManager();
     AudioEffectDefinitionRegistry& GetAudioEffectInternalDefinitions();
 
     bool IsAudioDisabled() const { return m_DisableAudio; }
@@ -212,6 +215,7 @@ private:
     uint64_t m_PauseStartTicks;
 
     SoundManager* m_SoundManager;
+    AudioScriptBufferManager* m_ScriptBufferManager;
     AudioEffectDefinitionRegistry m_EffectDefinitions;
 
     void ProcessScheduledSources();

@@ -2,6 +2,7 @@
 
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/AudioKit/KitSystem.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilterChain.h"
 #include "Runtime/Audio/AudioKitErrors.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -105,6 +106,7 @@ AudioSource::AudioSource(MemLabelIdentifier label, ObjectCreationMode mode)
     , m_PausedAtClock(0)
     , m_SamplePosition(0)
     , m_PausedByScript(true)
+    , m_PlayingDSP(nullptr)
     , m_SpatializerDSP(nullptr)
     , m_SpatializerData(nullptr)
     , m_ConvertedFromOldData(false)
@@ -290,6 +292,8 @@ void AudioSource::ApplyFilters()
     GetFilterComponents(*gameObject, units, true);
     for (FMOD::DSP* unit : units)
     {
+        if (unit == m_PlayingDSP)
+            continue;
         FMOD_ASSERT(unit->remove());
         FMOD_ASSERT(m_WetGroup->addDSP(unit, nullptr));
     }
@@ -328,6 +332,8 @@ void AudioSource::Play(double time)
             m_Channel->BindTo(this);
         }
     }
+    else if (m_Channel.IsNull() && !PlayFilterInPlaceOfClip())
+        return;
     if (m_Channel.IsNull())
         return;
     m_Channel->setChannelGroup(m_DryGroup);
@@ -337,6 +343,64 @@ void AudioSource::Play(double time)
     m_Channel->SetPositionPCM(m_SamplePosition);
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->ScheduleSource(*this, time);
+}
+
+bool AudioSource::PlayFilterInPlaceOfClip()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    FMOD::System* system = manager != nullptr ? manager->GetFMODSystem() : nullptr;
+    Velto::GameObject* gameObject = GetGameObjectPtr();
+    if (system == nullptr || gameObject == nullptr)
+        return false;
+    dynamic_array<FMOD::DSP*> units(kMemTempAlloc);
+    if (!GetFilterComponents(*gameObject, units, true))
+    {
+        DebugStringToFileFormatted(kLogModeWarning, __FILE__, __LINE__, GetInstanceID(),
+            "Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (%s).",
+            gameObject->GetName());
+        return false;
+    }
+    FMOD::DSP* unit = units[0];
+    AudioCustomFilter* script = AudioCustomFilter::FromDSP(unit);
+    if (script != nullptr && script->GetListener() != nullptr)
+    {
+        DebugStringToFile(kScriptFilterSharedWarning, 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+        return false;
+    }
+    if (script != nullptr)
+        script->SetPlayingSource(this);
+    m_PlayingDSP = unit;
+    FMOD_ASSERT(unit->remove());
+    FMOD::Channel* kitChannel = nullptr;
+    FMOD_RESULT result = system->playDSP(FMOD_CHANNEL_FREE, unit, true, &kitChannel);
+    if (result == FMOD_ERR_CHANNEL_ALLOC)
+    {
+        WarningString("Ran out of virtual channels. Sound will not be played.");
+        return false;
+    }
+    if (result != FMOD_OK)
+    {
+        ErrorStringMsg("Sound could not be played. FMOD Error: %s", FMOD_ErrorString(result));
+        return false;
+    }
+    FMOD_ASSERT(kitChannel->setMode(FMOD_SOFTWARE | FMOD_3D | FMOD_LOOP_NORMAL));
+    FMOD_ASSERT(kitChannel->setFrequency(static_cast<float>(manager->GetOutputSampleRate())));
+    m_Channel = SoundChannel::Create(SoundHandle(), true);
+    m_Channel->SetFMODChannel(kitChannel);
+    m_Channel->BindTo(this);
+    return true;
+}
+
+void AudioSource::StopPlayingFilter()
+{
+    if (m_PlayingDSP == nullptr)
+        return;
+    FMOD::DSP* unit = m_PlayingDSP;
+    m_PlayingDSP = nullptr;
+    FMOD_ASSERT(unit->remove());
+    if (AudioCustomFilter* script = AudioCustomFilter::FromDSP(unit))
+        if (script->GetPlayingSource() == this)
+            script->SetPlayingSource(nullptr);
 }
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
@@ -384,6 +448,7 @@ void AudioSource::Stop(bool stopOneShots)
         channel->BindTo(nullptr);
         channel->Stop();
     }
+    StopPlayingFilter();
     if (stopOneShots)
         for (auto it = m_OneShots.begin(); it != m_OneShots.end();)
         {

@@ -152,6 +152,9 @@ private:
     // Sets a start or end delay at a script DSP time and marks it as scheduled.
     void SetScheduledDelay(FMOD_DELAYTYPE type, bool& flag, double time);
     void CreateFMODGroups();
+    // Without a clip: plays the first filter unit of the game object on a channel of its own.
+    bool PlayFilterInPlaceOfClip();
+    void StopPlayingFilter();
     void ConfigureFMODGroups();
     void UpdateParameters(SoundChannel& channel, const Vector3f& velocity);
     void DoUpdate();
@@ -200,6 +203,8 @@ private:
     uint64_t m_PausedAtClock;
     unsigned int m_SamplePosition;
     bool m_PausedByScript;
+    // A script filter's unit played in place of a clip.
+    FMOD::DSP* m_PlayingDSP;
     FMOD::DSP* m_SpatializerDSP;
     VeltoAudioSpatializerData* m_SpatializerData;
     bool m_ConvertedFromOldData;
