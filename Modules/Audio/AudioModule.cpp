@@ -2,9 +2,11 @@
 
 #include "Platform/AudioKit/KitSystem.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFormats.h"
 #include "Runtime/Audio/AudioKitErrors.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Textures/BaseVideoTexture.h"
 
 void AudioModule::SetListenerPause(bool pause)
@@ -66,22 +68,24 @@ bool AudioModule::IsFormatSupportedByPlatform(const char* extension)
     return IsAudioFormatSupportedByPlatform(extension);
 }
 
-// Script filters come with the filters: until then there are none.
-FMOD::DSP* AudioModule::GetOrCreateDSPFromCustomFilter(AudioCustomFilter*)
+FMOD::DSP* AudioModule::GetOrCreateDSPFromCustomFilter(AudioCustomFilter* filter)
 {
-    return nullptr;
+    return filter != nullptr ? filter->GetOrCreateDSP() : nullptr;
 }
 
-AudioCustomFilter* AudioModule::CreateAudioCustomFilter(MonoBehaviour*)
+AudioCustomFilter* AudioModule::CreateAudioCustomFilter(MonoBehaviour* behaviour)
 {
-    return nullptr;
+    return VELTO_NEW(AudioCustomFilter, kMemAudio)(behaviour);
 }
 
-void AudioModule::DeleteAudioCustomFilter(AudioCustomFilter*) { }
-
-FMOD::DSP* AudioModule::GetDSPFromAudioCustomFilter(AudioCustomFilter*)
+void AudioModule::DeleteAudioCustomFilter(AudioCustomFilter* filter)
 {
-    return nullptr;
+    VELTO_DELETE(filter, kMemAudio);
+}
+
+FMOD::DSP* AudioModule::GetDSPFromAudioCustomFilter(AudioCustomFilter* filter)
+{
+    return filter != nullptr ? filter->GetDSP() : nullptr;
 }
 
 void AudioModule::SetBypassOnDSP(FMOD::DSP* dsp, bool bypass)

@@ -2,9 +2,17 @@
 #include "Modules/Audio/RegisterModule_Audio.h"
 #include "Modules/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioChorusFilter.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioDistortionFilter.h"
+#include "Runtime/Audio/AudioEchoFilter.h"
+#include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioHighPassFilter.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioReverbFilter.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
@@ -26,6 +34,14 @@ void RegisterAudioClasses(ClassRegistrationContext*)
     RegisterClass_AudioClip();
     RegisterClass_AudioBehaviour();
     RegisterClass_SampleClip();
+    RegisterClass_AudioReverbFilter();
+    RegisterClass_AudioHighPassFilter();
+    RegisterClass_AudioChorusFilter();
+    RegisterClass_AudioReverbZone();
+    RegisterClass_AudioEchoFilter();
+    RegisterClass_AudioLowPassFilter();
+    RegisterClass_AudioDistortionFilter();
+    RegisterClass_AudioFilter();
     RegisterClass_BaseVideoTexture();
 }
 

@@ -90,7 +90,11 @@ float* DSPImpl::Process(unsigned int frames, int channels, uint64_t block)
     {
     case Kind::kChannel:
         if (m_Channel != nullptr && m_Channel->m_Live && !m_Channel->EffectivelyPaused())
+        {
             m_Channel->Render(out, sum, frames, channels, m_System->m_Clock.load(), m_Channel->m_Virtual);
+            if (m_System->m_ReverbSending && !m_Channel->m_Virtual)
+                m_System->SendToReverb(*m_Channel, out, count);
+        }
         break;
     case Kind::kGroup:
     {

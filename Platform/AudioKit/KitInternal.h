@@ -457,6 +457,14 @@ public:
     std::unique_ptr<Output> m_Output;
     std::vector<float> m_MixBuffer;
 
+    // The 3D reverb: every playback sends into one bus at its room level, and one reverb unit,
+    // set from the zones blended by the listener's place, adds the bus's echo to the mix.
+    DSPImpl* m_ReverbUnit = nullptr;
+    std::vector<float> m_ReverbSend;
+    std::vector<float> m_ReverbWet;
+    float m_ReverbWeight = 0.0f;
+    bool m_ReverbSending = false;
+
     // Recording into a sound.
     SoundImpl* m_RecordSound = nullptr;
     bool m_RecordLoop = false;
@@ -473,6 +481,12 @@ public:
     void FinishLoads();
     void StopLoader();
     void ReleaseObjects();
+    // Makes the reverb bus's unit, on the calling (main) thread.
+    void EnsureReverbUnit();
+    // Before a block: weighs the zones and clears the bus; after it: runs the reverb into out.
+    void BeginReverbSend(size_t count);
+    void SendToReverb(const ChannelImpl& channel, const float* rendered, size_t count);
+    void FinishReverb(float* out, unsigned int frames, int channels);
 
 private:
     void SelectVoices();

@@ -135,11 +135,13 @@ void SystemImpl::MixBlock(float* out)
         if (channel->m_Live)
             channel->ComputeGains(channel->m_Sound != nullptr ? channel->m_Sound->m_Channels : channels, channels);
     SelectVoices();
+    BeginReverbSend(count);
     const float* mixed = m_SoundCard->Process(frames, channels, ++m_Block);
     if (mixed != nullptr)
         std::memcpy(out, mixed, count * sizeof(float));
     else
         std::memset(out, 0, count * sizeof(float));
+    FinishReverb(out, frames, channels);
     RecordBlock();
     m_Clock += frames;
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
@@ -245,6 +247,14 @@ void SystemImpl::ReleaseObjects()
     for (ReverbImpl* reverb : m_Reverbs)
         audiokit::Delete(reverb);
     m_Reverbs.clear();
+    if (m_ReverbUnit != nullptr)
+    {
+        if (m_ReverbUnit->m_Created && m_ReverbUnit->m_Description.release != nullptr)
+            m_ReverbUnit->m_Description.release(&m_ReverbUnit->m_State);
+        audiokit::Delete(m_ReverbUnit);
+    }
+    m_ReverbUnit = nullptr;
+    m_ReverbSending = false;
 }
 } // namespace audiokit
 

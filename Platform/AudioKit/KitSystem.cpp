@@ -656,6 +656,7 @@ FMOD_RESULT System::createReverb(Reverb** reverb)
     if (made == nullptr)
         return FMOD_ERR_MEMORY;
     SystemOf(this)->m_Reverbs.push_back(made);
+    SystemOf(this)->EnsureReverbUnit();
     *reverb = made;
     return FMOD_OK;
 }

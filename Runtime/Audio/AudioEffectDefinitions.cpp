@@ -2,6 +2,7 @@
 
 #include "Platform/AudioKit/KitSystem.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 
 #include <algorithm>
 #include <cstdio>

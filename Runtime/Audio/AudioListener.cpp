@@ -1,8 +1,16 @@
 #include "Runtime/Audio/AudioListener.h"
 
+#include "Platform/AudioKit/KitSystem.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilterChain.h"
+#include "Runtime/Audio/AudioKitErrors.h"
+#include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
+#include "Runtime/Objects/ObjectModel/MessageHandler.h"
+#include "Runtime/Objects/ObjectModel/MessageTable.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Player/TimeManager.h"
@@ -22,6 +30,11 @@ Vector3f NormalisedOrZero(const Vector3f& direction)
     if (length <= kShortestListenerDirection)
         return Vector3f(0.0f, 0.0f, 0.0f);
     return Vector3f(direction.x / length, direction.y / length, direction.z / length);
+}
+
+void OnAudioListenerDidAddComponent(void* receiver, int, MessageData&)
+{
+    static_cast<AudioListener*>(receiver)->ApplyFilters();
 }
 } // namespace
 
@@ -57,7 +70,40 @@ void AudioListener::AddToManager()
         m_LastPosition = transform->GetPosition();
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->AddAudioListener(*this);
+    ApplyFilters();
     DoUpdate();
+}
+
+void AudioListener::ApplyFilters()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    FMOD::ChannelGroup* group = manager != nullptr ? manager->GetChannelGroup_FX_IgnoreVolume() : nullptr;
+    Velto::GameObject* gameObject = GetGameObjectPtr();
+    if (group == nullptr || gameObject == nullptr)
+        return;
+    dynamic_array<FMOD::DSP*> units(kMemTempAlloc);
+    GetFilterComponents(*gameObject, units, true);
+    for (FMOD::DSP* unit : units)
+    {
+        // A script filter belongs to whichever of the listener and a source took it first.
+        if (AudioCustomFilter* script = AudioCustomFilter::FromDSP(unit))
+        {
+            if (script->GetPlayingSource() != nullptr)
+            {
+                DebugStringToFile(kScriptFilterSharedWarning, 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+                continue;
+            }
+            script->SetListener(this);
+        }
+        FMOD_ASSERT(unit->remove());
+        FMOD_ASSERT(group->addDSP(unit, nullptr));
+    }
+}
+
+void AudioListener::Cleanup()
+{
+    if (Velto::GameObject* gameObject = GetGameObjectPtr())
+        CleanupFilterComponents(*gameObject);
 }
 
 void AudioListener::RemoveFromManager()
@@ -103,10 +149,19 @@ void AudioListener::DoUpdate()
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->UpdateListener(position, velocity, up, forward);
     m_LastPosition = position;
+    // The listener's low-pass is not distance-driven: its first key holds.
+    if (AudioLowPassFilter* lowPass = FindLowPassFilter(GetGameObject()))
+        lowPass->SetCutoffFrequencyInternal(lowPass->GetCutoffFrequency());
+}
+
+void AudioListener::InitializeClass()
+{
+    Velto::GameObject::RegisterMessageHandler(
+        kClassIDAudioListener, kDidAddComponent, &OnAudioListenerDidAddComponent, kClassIDComponent);
 }
 
 void RegisterClass_AudioListener()
 {
     Object::RegisterInitializeClassCallback(
-        kClassIDAudioListener, &AudioListener::RegisterClass, nullptr, nullptr, nullptr);
+        kClassIDAudioListener, &AudioListener::RegisterClass, &AudioListener::InitializeClass, nullptr, nullptr);
 }

@@ -32,6 +32,11 @@ class AudioListener : public AudioBehaviour
     void Update() override;
     void FixedUpdate() override;
     void DoUpdate();
+    // Chains the units of the game object's filters on the manager's listener-effects group.
+    void ApplyFilters();
+    // Releases the filters' units, as the manager does before it closes the kit.
+    void Cleanup();
+    static void InitializeClass();
 
     const Vector3f& GetLastPosition() const { return m_LastPosition; }
     const Matrix4x4f& GetWorldToLocalMatrix() const { return m_WorldToLocal; }

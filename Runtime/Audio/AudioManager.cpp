@@ -2,13 +2,18 @@
 
 #include "Platform/AudioKit/KitSystem.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioKitErrors.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioReverbZone.h"
+#include "Runtime/Audio/AudioScriptBufferManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/SoundManager.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
@@ -91,6 +96,7 @@ AudioManager::AudioManager(MemLabelIdentifier label, ObjectCreationMode mode)
     , m_DSPClockOffset(0)
     , m_PauseStartTicks(0)
     , m_SoundManager(nullptr)
+    , m_ScriptBufferManager(nullptr)
     , m_EffectDefinitions(kMemDynamicArray)
     , m_ConfigurationCallbackDepth(0)
 {
@@ -102,7 +108,9 @@ AudioManager::~AudioManager()
     m_Sources.clear();
     m_ScheduledSources.clear();
     m_Listeners.clear();
+    m_ReverbZones.clear();
     ReleaseKitSystem();
+    VELTO_DELETE(m_ScriptBufferManager, kMemAudio);
     DestroyAudioEffectDefinitions(m_EffectDefinitions);
 }
 
@@ -378,6 +386,37 @@ void AudioManager::CloseFMOD()
     for (Object* object : sources)
         if (AudioSource* source = dynamic_cast<AudioSource*>(object))
             source->Cleanup();
+    dynamic_array<Object*> listeners(kMemTempAlloc);
+    Object::FindObjectsOfType(kClassIDAudioListener, listeners);
+    for (Object* object : listeners)
+        if (AudioListener* listener = dynamic_cast<AudioListener*>(object))
+            listener->Cleanup();
+    dynamic_array<Object*> zones(kMemTempAlloc);
+    Object::FindObjectsOfType(kClassIDAudioReverbZone, zones);
+    for (Object* object : zones)
+        if (AudioReverbZone* zone = dynamic_cast<AudioReverbZone*>(object))
+            zone->Cleanup();
+    // Script filters keep their bypass across the restart.
+    dynamic_array<Object*> behaviours(kMemTempAlloc);
+    Object::FindObjectsOfType(kClassIDMonoBehaviour, behaviours);
+    for (Object* object : behaviours)
+    {
+        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(object);
+        FMOD::DSP* unit = behaviour != nullptr ? behaviour->GetDSP() : nullptr;
+        if (AudioCustomFilter* filter = AudioCustomFilter::FromDSP(unit))
+        {
+            bool bypass = false;
+            FMOD_ASSERT(unit->getBypass(&bypass));
+            filter->SetSavedBypass(bypass);
+            filter->Cleanup();
+        }
+    }
+    // Every unit made by the kit goes with it: filters beside no source or listener too.
+    dynamic_array<Object*> filters(kMemTempAlloc);
+    Object::FindObjectsOfType(kClassIDAudioFilter, filters);
+    for (Object* object : filters)
+        if (AudioFilter* filter = dynamic_cast<AudioFilter*>(object))
+            filter->Cleanup();
     FMOD::ChannelGroup** groups[] = { &m_ChannelGroup_FX_IgnoreVol, &m_ChannelGroup_NoFX_IgnoreVol,
         &m_ChannelGroup_FX_UseVol, &m_ChannelGroup_NoFX_UseVol };
     for (FMOD::ChannelGroup** group : groups)
@@ -419,7 +458,9 @@ void AudioManager::MainThreadCleanup()
     m_Sources.clear();
     m_ScheduledSources.clear();
     m_Listeners.clear();
+    m_ReverbZones.clear();
     ReleaseKitSystem();
+    VELTO_DELETE(m_ScriptBufferManager, kMemAudio);
     DestroyAudioEffectDefinitions(m_EffectDefinitions);
     Super::MainThreadCleanup();
 }
@@ -435,11 +476,26 @@ void AudioManager::ShutdownReinitializeAndReload()
     for (Object* object : clips)
         if (AudioClip* clip = dynamic_cast<AudioClip*>(object))
             clip->Reload();
+    dynamic_array<Object*> behaviours(kMemTempAlloc);
+    Object::FindObjectsOfType(kClassIDMonoBehaviour, behaviours);
+    for (Object* object : behaviours)
+    {
+        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(object);
+        FMOD::DSP* unit = behaviour != nullptr ? behaviour->GetOrCreateDSP() : nullptr;
+        if (unit == nullptr)
+            continue;
+        AudioCustomFilter* filter = AudioCustomFilter::FromDSP(unit);
+        FMOD_ASSERT(unit->setBypass(filter != nullptr ? filter->GetSavedBypass() : !behaviour->GetEnabled()));
+    }
     dynamic_array<Object*> sources(kMemTempAlloc);
     Object::FindObjectsOfType(kClassIDAudioSource, sources);
     for (Object* object : sources)
         if (AudioSource* source = dynamic_cast<AudioSource*>(object))
             source->AwakeFromLoad(kDefaultAwakeFromLoad);
+    for (auto it = m_Listeners.begin(); it != m_Listeners.end(); ++it)
+        it->GetData()->ApplyFilters();
+    for (auto it = m_ReverbZones.begin(); it != m_ReverbZones.end(); ++it)
+        it->GetData()->Init();
     m_DeviceFlags.configurationChangedPending = true;
     HandlePendingAudioConfigurationCallback();
 }
@@ -548,6 +604,33 @@ void AudioManager::RemoveAudioListener(AudioListener& listener)
     listener.m_ManagerNode.RemoveFromList();
 }
 
+AudioScriptBufferManager& AudioManager::GetScriptBufferManager()
+{
+    if (m_ScriptBufferManager == nullptr)
+    {
+        unsigned int blockFrames = 1024;
+        int buffers = 0, outputs = 2, inputs = 0;
+        if (m_FMODSystem != nullptr)
+        {
+            FMOD_ASSERT(m_FMODSystem->getDSPBufferSize(&blockFrames, &buffers));
+            FMOD_ASSERT(m_FMODSystem->getSoftwareFormat(nullptr, nullptr, &outputs, &inputs, nullptr, nullptr));
+        }
+        m_ScriptBufferManager = VELTO_NEW(AudioScriptBufferManager, kMemAudio)(
+            blockFrames, static_cast<uint32_t>(std::max(std::max(outputs, inputs), 1)));
+    }
+    return *m_ScriptBufferManager;
+}
+
+void AudioManager::AddAudioReverbZone(AudioReverbZone& zone)
+{
+    m_ReverbZones.push_back(zone.m_ManagerNode);
+}
+
+void AudioManager::RemoveAudioReverbZone(AudioReverbZone& zone)
+{
+    zone.m_ManagerNode.RemoveFromList();
+}
+
 AudioListener* AudioManager::GetAudioListener() const
 {
     return m_Listeners.empty() ? nullptr : m_Listeners.front().GetData();
@@ -561,6 +644,8 @@ void AudioManager::Update()
     for (auto it = m_Listeners.begin(); it != m_Listeners.end();)
         (it++)->GetData()->Update();
     for (auto it = m_Sources.begin(); it != m_Sources.end();)
+        (it++)->GetData()->Update();
+    for (auto it = m_ReverbZones.begin(); it != m_ReverbZones.end();)
         (it++)->GetData()->Update();
     m_MasterDSPState.sampleRate = GetOutputSampleRate();
     uint32_t flags = VeltoAudioEffectStateFlags_IsPlaying;

@@ -13,6 +13,8 @@
 #include <string>
 
 class AudioListener;
+class AudioReverbZone;
+class AudioScriptBufferManager;
 class AudioSource;
 class SoundManager;
 
@@ -90,6 +92,12 @@ class AudioManager : public GlobalGameManager
     void RemoveAudioListener(AudioListener& listener);
     // The first listed listener, the one sources measure against; null when none is listed.
     AudioListener* GetAudioListener() const;
+    void AddAudioReverbZone(AudioReverbZone& zone);
+    void RemoveAudioReverbZone(AudioReverbZone& zone);
+    size_t GetAudioReverbZoneCount() const { return m_ReverbZones.size_slow(); }
+    // Moves a reverb unit beside the master unit onto its input; run whenever a zone's reverb is
+    // (re)made.
+    void FixMasterGroupRouting();
 
     FMOD::System* GetFMODSystem() const { return m_FMODSystem; }
     FMOD::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVol; }
@@ -100,6 +108,8 @@ class AudioManager : public GlobalGameManager
     FMOD::DSP* GetMasterDSP() const { return m_MasterDSP; }
     const AudioMasterDSPState& GetMasterDSPState() const { return m_MasterDSPState; }
     SoundManager* GetSoundManager() const { return m_SoundManager; }
+    // The managed arrays of script filters and script clips, made on first request.
+    AudioScriptBufferManager& GetScriptBufferManager();
     AudioEffectDefinitionRegistry& GetAudioEffectInternalDefinitions();
 
     bool IsAudioDisabled() const { return m_DisableAudio; }
@@ -163,7 +173,6 @@ private:
     bool InitNormal();
     bool BuildGroupTree();
     void CloseFMOD();
-    void FixMasterGroupRouting();
     void ReleaseKitSystem();
     bool ValidateFMODResult(FMOD_RESULT result, const char* message);
 
@@ -206,6 +215,7 @@ private:
     uint64_t m_PauseStartTicks;
 
     SoundManager* m_SoundManager;
+    AudioScriptBufferManager* m_ScriptBufferManager;
     AudioEffectDefinitionRegistry m_EffectDefinitions;
 
     void ProcessScheduledSources();
@@ -213,6 +223,7 @@ private:
     List<ListNode<AudioSource>> m_Sources;
     List<ListNode<AudioSource>> m_ScheduledSources;
     List<ListNode<AudioListener>> m_Listeners;
+    List<ListNode<AudioReverbZone>> m_ReverbZones;
     AudioDeviceChangeFlags m_DeviceFlags;
     int m_ConfigurationCallbackDepth;
     FMOD_GUID m_DefaultMicrophone;

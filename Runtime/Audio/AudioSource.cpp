@@ -2,14 +2,18 @@
 
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/AudioKit/KitSystem.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilterChain.h"
 #include "Runtime/Audio/AudioKitErrors.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/SoundManager.h"
 #include "Runtime/Core/Interfaces/IPhysics.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
+#include "Runtime/Objects/ObjectModel/MessageTable.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Player/TimeManager.h"
@@ -60,6 +64,12 @@ FMOD_VECTOR KitVector(const Vector3f& v)
 {
     return FMOD_VECTOR { v.x, v.y, v.z };
 }
+
+// A component added beside the source may be a filter: the chain is rebuilt.
+void OnAudioSourceDidAddComponent(void* receiver, int, MessageData&)
+{
+    static_cast<AudioSource*>(receiver)->ApplyFilters();
+}
 } // namespace
 
 AudioSource::AudioSource(MemLabelIdentifier label, ObjectCreationMode mode)
@@ -96,6 +106,7 @@ AudioSource::AudioSource(MemLabelIdentifier label, ObjectCreationMode mode)
     , m_PausedAtClock(0)
     , m_SamplePosition(0)
     , m_PausedByScript(true)
+    , m_PlayingDSP(nullptr)
     , m_SpatializerDSP(nullptr)
     , m_SpatializerData(nullptr)
     , m_ConvertedFromOldData(false)
@@ -268,6 +279,24 @@ void AudioSource::ConfigureFMODGroups()
         attach(m_DryGroup, m_WetGroup);
         attach(m_WetGroup, target);
     }
+    if (Velto::GameObject* gameObject = GetGameObjectPtr())
+        SetFilterComponentsActive(*gameObject, !m_BypassEffects);
+}
+
+void AudioSource::ApplyFilters()
+{
+    Velto::GameObject* gameObject = GetGameObjectPtr();
+    if (m_WetGroup == nullptr || gameObject == nullptr)
+        return;
+    dynamic_array<FMOD::DSP*> units(kMemTempAlloc);
+    GetFilterComponents(*gameObject, units, true);
+    for (FMOD::DSP* unit : units)
+    {
+        if (unit == m_PlayingDSP)
+            continue;
+        FMOD_ASSERT(unit->remove());
+        FMOD_ASSERT(m_WetGroup->addDSP(unit, nullptr));
+    }
 }
 
 void AudioSource::Play(double time)
@@ -303,14 +332,75 @@ void AudioSource::Play(double time)
             m_Channel->BindTo(this);
         }
     }
+    else if (m_Channel.IsNull() && !PlayFilterInPlaceOfClip())
+        return;
     if (m_Channel.IsNull())
         return;
     m_Channel->setChannelGroup(m_DryGroup);
+    ApplyFilters();
     AssignProps();
     m_PausedByScript = false;
     m_Channel->SetPositionPCM(m_SamplePosition);
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->ScheduleSource(*this, time);
+}
+
+bool AudioSource::PlayFilterInPlaceOfClip()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    FMOD::System* system = manager != nullptr ? manager->GetFMODSystem() : nullptr;
+    Velto::GameObject* gameObject = GetGameObjectPtr();
+    if (system == nullptr || gameObject == nullptr)
+        return false;
+    dynamic_array<FMOD::DSP*> units(kMemTempAlloc);
+    if (!GetFilterComponents(*gameObject, units, true))
+    {
+        DebugStringToFileFormatted(kLogModeWarning, __FILE__, __LINE__, GetInstanceID(),
+            "Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (%s).",
+            gameObject->GetName());
+        return false;
+    }
+    FMOD::DSP* unit = units[0];
+    AudioCustomFilter* script = AudioCustomFilter::FromDSP(unit);
+    if (script != nullptr && script->GetListener() != nullptr)
+    {
+        DebugStringToFile(kScriptFilterSharedWarning, 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+        return false;
+    }
+    if (script != nullptr)
+        script->SetPlayingSource(this);
+    m_PlayingDSP = unit;
+    FMOD_ASSERT(unit->remove());
+    FMOD::Channel* kitChannel = nullptr;
+    FMOD_RESULT result = system->playDSP(FMOD_CHANNEL_FREE, unit, true, &kitChannel);
+    if (result == FMOD_ERR_CHANNEL_ALLOC)
+    {
+        WarningString("Ran out of virtual channels. Sound will not be played.");
+        return false;
+    }
+    if (result != FMOD_OK)
+    {
+        ErrorStringMsg("Sound could not be played. FMOD Error: %s", FMOD_ErrorString(result));
+        return false;
+    }
+    FMOD_ASSERT(kitChannel->setMode(FMOD_SOFTWARE | FMOD_3D | FMOD_LOOP_NORMAL));
+    FMOD_ASSERT(kitChannel->setFrequency(static_cast<float>(manager->GetOutputSampleRate())));
+    m_Channel = SoundChannel::Create(SoundHandle(), true);
+    m_Channel->SetFMODChannel(kitChannel);
+    m_Channel->BindTo(this);
+    return true;
+}
+
+void AudioSource::StopPlayingFilter()
+{
+    if (m_PlayingDSP == nullptr)
+        return;
+    FMOD::DSP* unit = m_PlayingDSP;
+    m_PlayingDSP = nullptr;
+    FMOD_ASSERT(unit->remove());
+    if (AudioCustomFilter* script = AudioCustomFilter::FromDSP(unit))
+        if (script->GetPlayingSource() == this)
+            script->SetPlayingSource(nullptr);
 }
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
@@ -334,6 +424,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     channel->UpdateVolume();
     channel->SetLoop(false);
     channel->BindTo(this);
+    ApplyFilters();
     if (m_DryGroup != nullptr)
         channel->setChannelGroup(m_DryGroup);
     FMOD_VECTOR position = KitVector(GetPosition());
@@ -357,6 +448,7 @@ void AudioSource::Stop(bool stopOneShots)
         channel->BindTo(nullptr);
         channel->Stop();
     }
+    StopPlayingFilter();
     if (stopOneShots)
         for (auto it = m_OneShots.begin(); it != m_OneShots.end();)
         {
@@ -364,9 +456,12 @@ void AudioSource::Stop(bool stopOneShots)
             if (shot->channel.IsValid())
                 shot->channel->Stop();
         }
-    if (m_OneShots.empty())
-        if (AudioManager* manager = GetAudioManagerPtr())
-            manager->RemoveAudioSource(*this);
+    if (!m_OneShots.empty())
+        return;
+    if (Velto::GameObject* gameObject = GetGameObjectPtr())
+        RemoveFilterComponentsFromGraph(*gameObject);
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->RemoveAudioSource(*this);
 }
 
 void AudioSource::UnbindFromChannelInstance(SoundChannelInstance* channel)
@@ -470,6 +565,8 @@ bool AudioSource::IsPaused() const
 void AudioSource::Cleanup()
 {
     Stop(true);
+    if (Velto::GameObject* gameObject = GetGameObjectPtr())
+        CleanupFilterComponents(*gameObject);
     if (m_SpatializerDSP != nullptr)
         FMOD_ASSERT(m_SpatializerDSP->release());
     m_SpatializerDSP = nullptr;
@@ -886,6 +983,14 @@ void AudioSource::UpdateParameters(SoundChannel& channel, const Vector3f& shared
     channel->getReverbProperties(&reverb);
     reverb.Room = RoomLevelFor(mix);
     channel->setReverbProperties(&reverb);
+    if (const Velto::GameObject* gameObject = GetGameObjectPtr())
+        if (AudioLowPassFilter* lowPass = FindLowPassFilter(*gameObject);
+            lowPass != nullptr && lowPass->GetCustomLowpassLevelCurve().GetKeyCount() > 0)
+        {
+            // The curve runs over normalised distance, its values from 22 kHz (0) down to 10 Hz (1).
+            float level = EvaluateCurve(lowPass->GetCustomLowpassLevelCurve(), distance);
+            lowPass->SetCutoffFrequencyInternal(AudioLowPassFilter::CutoffForLevel(level));
+        }
     if (m_SpatializerData != nullptr)
     {
         m_SpatializerData->spatialblend = blend;
@@ -944,8 +1049,14 @@ void AudioSource::FixedUpdate()
         DoUpdate();
 }
 
+void AudioSource::InitializeClass()
+{
+    Velto::GameObject::RegisterMessageHandler(
+        kClassIDAudioSource, kDidAddComponent, &OnAudioSourceDidAddComponent, kClassIDComponent);
+}
+
 void RegisterClass_AudioSource()
 {
     Object::RegisterInitializeClassCallback(
-        kClassIDAudioSource, &AudioSource::RegisterClass, nullptr, nullptr, nullptr);
+        kClassIDAudioSource, &AudioSource::RegisterClass, &AudioSource::InitializeClass, nullptr, nullptr);
 }

@@ -63,6 +63,9 @@ class AudioSource : public AudioBehaviour, public SoundChannelOwner
     void UpdatePauseState();
     void Cleanup();
     void AssignProps();
+    // Chains the units of the game object's filters on the wet group, in component order.
+    void ApplyFilters();
+    static void InitializeClass();
     void UnbindFromChannelInstance(SoundChannelInstance* channel) override;
 
     void SetScheduledStartTime(double time);
@@ -149,6 +152,9 @@ private:
     // Sets a start or end delay at a script DSP time and marks it as scheduled.
     void SetScheduledDelay(FMOD_DELAYTYPE type, bool& flag, double time);
     void CreateFMODGroups();
+    // Without a clip: plays the first filter unit of the game object on a channel of its own.
+    bool PlayFilterInPlaceOfClip();
+    void StopPlayingFilter();
     void ConfigureFMODGroups();
     void UpdateParameters(SoundChannel& channel, const Vector3f& velocity);
     void DoUpdate();
@@ -197,6 +203,8 @@ private:
     uint64_t m_PausedAtClock;
     unsigned int m_SamplePosition;
     bool m_PausedByScript;
+    // A script filter's unit played in place of a clip.
+    FMOD::DSP* m_PlayingDSP;
     FMOD::DSP* m_SpatializerDSP;
     VeltoAudioSpatializerData* m_SpatializerData;
     bool m_ConvertedFromOldData;

@@ -331,3 +331,23 @@ void GC_start_world_external()
     mono_threads_exit_gc_unsafe_region(s_StopWorldCookie, &s_StopWorldStack);
     s_StopWorldCookie = nullptr;
 }
+
+namespace
+{
+// The runtime's array header: the object's two words, the bounds of a multi-dimensional array,
+// then the length.
+struct ManagedArrayHeader
+{
+    void* vtable;
+    void* synchronisation;
+    void* bounds;
+    uintptr_t length;
+};
+} // namespace
+
+void mono_velto_array_set_length(MonoArray* array, uintptr_t length)
+{
+    if (array == nullptr)
+        return;
+    reinterpret_cast<ManagedArrayHeader*>(array)->length = length;
+}

@@ -70,3 +70,7 @@ void mono_velto_write_to_velto_log(MonoString* text);
 // Stops every other thread of the collector (taking its allocation lock) and restarts them.
 void GC_stop_world_external();
 void GC_start_world_external();
+
+// Sets the length a managed array shows scripts, in place, without touching its storage: the
+// caller keeps it within the length the array was made with.
+void mono_velto_array_set_length(MonoArray* array, uintptr_t length);

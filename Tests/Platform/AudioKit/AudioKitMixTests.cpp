@@ -515,19 +515,6 @@ FMOD::DSP* MasterEffect(OfflineKit& kit, FMOD_DSP_TYPE type)
     return unit;
 }
 
-// The loudest sample of the left channel in the mix's last block.
-float LastBlockPeak(const std::vector<float>& mix)
-{
-    float peak = 0.0f;
-    for (size_t i = mix.size() - 2048; i < mix.size(); i += 2)
-        peak = std::max(peak, std::fabs(mix[i]));
-    return peak;
-}
-
-float Decibels(float ratio)
-{
-    return 20.0f * std::log10(std::max(ratio, 1e-12f));
-}
 } // namespace
 
 TEST(AudioKitEffectsTest, BuiltInUnitsAnswerTheirTypeNameAndParametersAndOthersAreUnsupported)

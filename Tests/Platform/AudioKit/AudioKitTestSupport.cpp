@@ -1,5 +1,7 @@
 #include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 OfflineKit::OfflineKit()
@@ -86,4 +88,17 @@ long FirstNonZeroFrame(const std::vector<float>& mix, int channels, int channel)
         if (mix[i] != 0.0f)
             return static_cast<long>(i / static_cast<size_t>(channels));
     return -1;
+}
+
+float LastBlockPeak(const std::vector<float>& mix)
+{
+    float peak = 0.0f;
+    for (size_t i = mix.size() - 2048; i < mix.size(); i += 2)
+        peak = std::max(peak, std::fabs(mix[i]));
+    return peak;
+}
+
+float Decibels(float ratio)
+{
+    return 20.0f * std::log10(std::max(ratio, 1e-12f));
 }

@@ -45,3 +45,8 @@ private:
 
 // The first frame index (of frames × channels floats) whose channel holds a non-zero sample, or -1.
 long FirstNonZeroFrame(const std::vector<float>& mix, int channels, int channel);
+
+// The loudest sample of the left channel in a stereo mix's last 1,024-frame block.
+float LastBlockPeak(const std::vector<float>& mix);
+// A gain ratio in decibels (ratios at or below 1e-12 count as 1e-12).
+float Decibels(float ratio);

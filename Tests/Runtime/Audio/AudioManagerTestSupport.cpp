@@ -6,7 +6,7 @@
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
 
-void AudioManagerFixture::SetUp()
+AudioManagerTestScope::AudioManagerTestScope()
 {
     PrepareManagerContextForTests();
     AudioKitTest::Reset();
@@ -19,7 +19,7 @@ void AudioManagerFixture::SetUp()
     SetManagerPtrInContext(kAudioManager, m_Manager);
 }
 
-void AudioManagerFixture::TearDown()
+AudioManagerTestScope::~AudioManagerTestScope()
 {
     DestroySingleObject(m_Manager);
     SetManagerPtrInContext(kAudioManager, m_Previous);
@@ -27,14 +27,27 @@ void AudioManagerFixture::TearDown()
     AudioKitTest::Reset();
 }
 
-void AudioManagerFixture::Start()
+void AudioManagerTestScope::Start()
 {
     m_Manager->CheckConsistency();
     m_Manager->AwakeFromLoad(kDidLoadFromDisk);
 }
 
-void AudioManagerFixture::Mix(int blocks)
+void AudioManagerTestScope::Mix(int blocks)
 {
     ASSERT_NE(nullptr, Kit());
     ASSERT_EQ(FMOD_OK, AudioKitTest::MixBlocks(Kit(), blocks));
+}
+
+void AudioManagerFixture::SetUp()
+{
+    m_Scope = new AudioManagerTestScope();
+    m_Manager = m_Scope->Manager();
+}
+
+void AudioManagerFixture::TearDown()
+{
+    delete m_Scope;
+    m_Scope = nullptr;
+    m_Manager = nullptr;
 }

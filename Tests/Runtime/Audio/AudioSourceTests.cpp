@@ -10,7 +10,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
-#include "Tests/Runtime/Audio/AudioManagerTestSupport.h"
+#include "Tests/Runtime/Audio/AudioSceneTestSupport.h"
 #include "Tests/Runtime/Objects/SceneTestSupport.h"
 #include "Tests/Runtime/Serialization/ReadThroughTypeTree.h"
 
@@ -22,90 +22,8 @@
 
 namespace
 {
-// A listener at the origin facing +z, sources placed by the test, and clips of constant samples.
-class AudioSourceTest : public AudioManagerFixture
+class AudioSourceTest : public AudioSceneFixture
 {
-protected:
-    void SetUp() override
-    {
-        AudioManagerFixture::SetUp();
-        InitializeSceneTestEnvironment();
-        m_Nodes = new SceneNodeFactory();
-        m_PreviousTime = GetManagerPtrFromContext(kTimeManager);
-        m_Time
-            = static_cast<TimeManager*>(Object::Produce(kClassIDTimeManager, 0, kMemBaseObject, kCreateObjectDefault));
-        SetManagerPtrInContext(kTimeManager, m_Time);
-        m_Time->SetDeltaTimeHack(0.02f);
-    }
-    void TearDown() override
-    {
-        for (Object* object : m_Objects)
-            DestroySingleObject(object);
-        delete m_Nodes;
-        SetManagerPtrInContext(kTimeManager, m_PreviousTime);
-        DestroySingleObject(m_Time);
-        AudioManagerFixture::TearDown();
-    }
-
-    template<class T>
-    T& Attach(TestSceneNode& node)
-    {
-        T* component = VELTO_NEW(T, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-        Object::AllocateAndAssignInstanceID(component);
-        m_Objects.insert(m_Objects.begin(), component);
-        node.gameObject->AddComponentInternal(component);
-        return *component;
-    }
-
-    void StartWithListener()
-    {
-        Start();
-        ASSERT_NE(nullptr, Kit());
-        TestSceneNode ears = m_Nodes->Make("ears");
-        ears.gameObject->Activate();
-        Attach<AudioListener>(ears).AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    }
-
-    // A looping mono clip of constant samples, made by script.
-    AudioClip& ConstantClip(float value, int rate = 48000)
-    {
-        AudioClip* clip = VELTO_NEW(AudioClip, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-        Object::AllocateAndAssignInstanceID(clip);
-        m_Objects.push_back(clip);
-        EXPECT_TRUE(clip->CreateUserSound("constant", 4096, 1, rate, false));
-        std::vector<float> samples(4096, value);
-        EXPECT_TRUE(clip->SetData(samples.data(), 4096, 0));
-        return *clip;
-    }
-
-    AudioSource& SourceAt(const Vector3f& position, AudioClip& clip)
-    {
-        TestSceneNode node = m_Nodes->Make("speaker");
-        node.transform->SetPosition(position);
-        node.gameObject->Activate();
-        AudioSource& source = Attach<AudioSource>(node);
-        // As adding the component does: the defaults of a new source.
-        source.Reset();
-        source.SetPlayOnAwake(false);
-        source.AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        source.SetAudioClip(&clip);
-        source.SetLoop(true);
-        return source;
-    }
-
-    // One frame: the manager's update (scheduled starts, placement, the kit's update), then a block.
-    std::vector<float> Frame()
-    {
-        AudioKitTest::ClearMixBuffer(Kit());
-        m_Manager->Update();
-        Mix(1);
-        return AudioKitTest::MixBuffer(Kit());
-    }
-
-    SceneNodeFactory* m_Nodes = nullptr;
-    TimeManager* m_Time = nullptr;
-    Object* m_PreviousTime = nullptr;
-    std::vector<Object*> m_Objects;
 };
 } // namespace
 
