@@ -69,7 +69,7 @@ ENUMS = {
     "RenderingPath", "OpaqueSortMode", "TransparencySortMode", "CameraClearFlags", "DepthTextureMode", "CameraType",
     "LocationServiceStatus",
     "QueryTriggerInteraction", "ForceMode", "RigidbodyInterpolation", "CollisionDetectionMode",
-    "RigidbodyConstraints", "PhysicMaterialCombine",
+    "RigidbodyConstraints", "PhysicMaterialCombine", "CollisionFlags",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
@@ -88,6 +88,12 @@ STRUCTS = {
     "AccelerationEvent": ("Acceleration", "Platform/TV/Input/ZRKSensors.h"),
     "LocationInfo": ("LocationInfo", "Platform/TV/Input/ZRKSensors.h"),
     "RaycastHit": ("RaycastHit", "Runtime/Core/Interfaces/RaycastHit.h"),
+    "JointMotor": ("JointMotor", "Modules/Physics/JointRecords.h"),
+    "JointSpring": ("JointSpring", "Modules/Physics/JointRecords.h"),
+    "JointLimits": ("JointLimits", "Modules/Physics/JointRecords.h"),
+    "SoftJointLimit": ("SoftJointLimit", "Modules/Physics/JointRecords.h"),
+    "SoftJointLimitSpring": ("SoftJointLimitSpring", "Modules/Physics/JointRecords.h"),
+    "JointDrive": ("JointDrive", "Modules/Physics/JointRecords.h"),
 }
 # Managed classes that are references without a native class of their own here.
 MANAGED_REFERENCES = {"object", "Type", "IEnumerator", "Delegate", "Exception"}
