@@ -46,11 +46,11 @@ public:
         : btTypedConstraint(CONTACT_CONSTRAINT_TYPE, a, b)
         , m_PivotA(pivotA)
         , m_PivotB(pivotB)
-        , m_Min(joint.getMinDistance())
-        , m_Max(joint.getMaxDistance())
-        , m_Tolerance(joint.getTolerance())
-        , m_Stiffness(joint.getStiffness())
-        , m_Damping(joint.getDamping())
+        , m_Min(std::min<btScalar>(joint.getMinDistance(), kJointLargestLimit))
+        , m_Max(std::min<btScalar>(joint.getMaxDistance(), kJointLargestLimit))
+        , m_Tolerance(std::min<btScalar>(joint.getTolerance(), kJointLargestLimit))
+        , m_Stiffness(std::min<btScalar>(joint.getStiffness(), kJointLargestLimit))
+        , m_Damping(std::min<btScalar>(joint.getDamping(), kJointLargestLimit))
         , m_Flags(joint.getDistanceJointFlags())
     {
     }
@@ -219,11 +219,12 @@ void JointSetUpD6(btGeneric6DofSpring2Constraint& constraint, const PxD6Joint& j
         {
             constraint.setStiffness(index, std::min<btScalar>(values.stiffness, kJointLargestLimit));
             constraint.setDamping(index, std::min<btScalar>(values.damping, kJointLargestLimit));
-            constraint.setEquilibriumPoint(index, index < 3 ? JointToBullet(target.p)[index] : angles[index - 3]);
+            const btScalar point = index < 3 ? JointToBullet(target.p)[index] : angles[index - 3];
+            constraint.setEquilibriumPoint(index, std::max(-kJointLargestLimit, std::min(point, kJointLargestLimit)));
         }
         const btScalar velocity = index < 3 ? JointToBullet(linearVelocity)[index] : JointToBullet(angularVelocity)[index - 3];
         constraint.enableMotor(index, values.damping > 0.0f);
-        constraint.setTargetVelocity(index, velocity);
+        constraint.setTargetVelocity(index, std::max(-kJointLargestLimit, std::min(velocity, kJointLargestLimit)));
         constraint.setMaxMotorForce(index, std::min<btScalar>(values.forceLimit, kJointLargestLimit) * dt);
     }
 }
@@ -338,7 +339,8 @@ void KitWorld::SyncJoints(PxReal dt)
                 hinge->setLimit(limit.lower, limit.upper, 0.9f, 0.3f, 1.0f);
             }
             if ((flags & PxRevoluteJointFlag::eDRIVE_ENABLED) != 0)
-                hinge->enableAngularMotor(true, revolute.getDriveVelocity(),
+                hinge->enableAngularMotor(true,
+                    std::max(-kJointLargestLimit, std::min<btScalar>(revolute.getDriveVelocity(), kJointLargestLimit)),
                     std::min<btScalar>(revolute.getDriveForceLimit(), kJointLargestLimit) * dt);
             backend->constraint = hinge;
             break;
