@@ -842,8 +842,9 @@ void WritePhysicsComponentsSeeds()
     {
         const char* name;
         Bytes fields;
-    } trailing[] = { { "hinge-fields", WriteFieldsOnly(*hinge) }, { "configurable-fields", WriteFieldsOnly(*configurable) },
-        { "controller-fields", WriteFieldsOnly(*controller) } };
+    } trailing[]
+        = { { "hinge-fields", WriteFieldsOnly(*hinge) }, { "configurable-fields", WriteFieldsOnly(*configurable) },
+              { "controller-fields", WriteFieldsOnly(*controller) } };
     for (const auto& entry : trailing)
         Save(target, std::string(entry.name) + ".physics",
             Concat({ { 7 }, Length16(managerBytes), managerBytes, Length16(bodyBytes), bodyBytes, entry.fields }));

@@ -51,8 +51,8 @@ private:
             return;
         RecordedControllerColliderHit record;
         record.collider = collider;
-        record.point = Vector3f(static_cast<float>(hit.worldPos.x), static_cast<float>(hit.worldPos.y),
-            static_cast<float>(hit.worldPos.z));
+        record.point = Vector3f(
+            static_cast<float>(hit.worldPos.x), static_cast<float>(hit.worldPos.y), static_cast<float>(hit.worldPos.z));
         record.normal = ToVector3f(hit.worldNormal);
         record.motionDirection = ToVector3f(hit.dir);
         record.motionLength = hit.length;
@@ -75,7 +75,8 @@ public:
         const PxFilterData other = shape->getQueryFilterData();
         PhysicsManager* manager = GetPhysicsManagerPtr();
         if (manager != nullptr
-            && (manager->GetIgnoreCollision(static_cast<int>(filterData.word0 & 0xFF), static_cast<int>(other.word0 & 0xFF))
+            && (manager->GetIgnoreCollision(
+                    static_cast<int>(filterData.word0 & 0xFF), static_cast<int>(other.word0 & 0xFF))
                 || PhysicsManager::GetIgnoreCollision(&filterData, &other)))
             return PxQueryHitType::eNONE;
         Collider* collider = Collider::WordsToPointer(other.word1, other.word3);
@@ -202,7 +203,8 @@ void CharacterController::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void CharacterController::GetGlobalExtents(float& radius, float& height) const
 {
-    const Velto::Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponentTransform() : nullptr;
+    const Velto::Transform* transform
+        = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponentTransform() : nullptr;
     const Vector3f s = transform != nullptr ? transform->GetWorldScaleLossy() : Vector3f(1.0f, 1.0f, 1.0f);
     const float horizontal = std::max(std::fabs(s.x), std::fabs(s.z));
     radius = std::max(m_Radius * horizontal, kControllerSmallestExtent);
@@ -212,7 +214,8 @@ void CharacterController::GetGlobalExtents(float& radius, float& height) const
 
 Vector3f CharacterController::GetWorldCenterPosition() const
 {
-    const Velto::Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponentTransform() : nullptr;
+    const Velto::Transform* transform
+        = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponentTransform() : nullptr;
     return transform != nullptr ? transform->TransformPoint(m_Center) : m_Center;
 }
 

@@ -94,8 +94,8 @@ void CharacterJoint::WriteSwing(bool second)
     PxJointLimitCone cone = d6->getSwingLimit();
     const float angle = limit.limit != 0.0f ? Radians(limit.limit) : kJointPi / 2.0f;
     cone.restitution = limit.bounciness;
-    cone.contactDistance = second ? SwingContactDistance(limit, cone.yAngle, angle)
-                                  : SwingContactDistance(limit, angle, cone.zAngle);
+    cone.contactDistance
+        = second ? SwingContactDistance(limit, cone.yAngle, angle) : SwingContactDistance(limit, angle, cone.zAngle);
     (second ? cone.zAngle : cone.yAngle) = angle;
     const PxD6Axis::Enum axis = second ? PxD6Axis::eSWING2 : PxD6Axis::eSWING1;
     d6->setMotion(axis, PxD6Motion::eLIMITED);

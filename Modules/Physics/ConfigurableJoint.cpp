@@ -281,8 +281,8 @@ void ConfigurableJoint::SetupD6()
     PxD6Joint* d6 = D6();
     if (d6 == nullptr)
         return;
-    const PxD6Axis::Enum order[6] = { PxD6Axis::eX, PxD6Axis::eY, PxD6Axis::eZ, PxD6Axis::eSWING1, PxD6Axis::eSWING2,
-        PxD6Axis::eTWIST };
+    const PxD6Axis::Enum order[6]
+        = { PxD6Axis::eX, PxD6Axis::eY, PxD6Axis::eZ, PxD6Axis::eSWING1, PxD6Axis::eSWING2, PxD6Axis::eTWIST };
     const int fieldOf[6] = { 0, 1, 2, 4, 5, 3 };
     for (int i = 0; i < 6; ++i)
         d6->setMotion(order[i], static_cast<PxD6Motion::Enum>(m_Motions[fieldOf[i]]));
@@ -297,7 +297,8 @@ void ConfigurableJoint::SetupD6()
     else
     {
         const float contact = m_LinearLimit.contactDistance > 0.0f ? m_LinearLimit.contactDistance : 0.01f;
-        PxJointLinearLimit limit(m_LinearLimit.limit, m_LinearLimit.bounciness > 0.0f ? 1e-5f : std::max(contact, 0.2f));
+        PxJointLinearLimit limit(
+            m_LinearLimit.limit, m_LinearLimit.bounciness > 0.0f ? 1e-5f : std::max(contact, 0.2f));
         limit.restitution = m_LinearLimit.bounciness;
         limit.bounceThreshold = 0.0f;
         limit.stiffness = m_LinearLimitSpring.spring;

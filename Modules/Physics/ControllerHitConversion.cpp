@@ -21,7 +21,8 @@ void SetControllerHitField(MonoObject* object, MonoClass* klass, const char* nam
 MonoObject* ConvertControllerHitToMono(CharacterController& controller, const RecordedControllerColliderHit& hit)
 {
     MonoManager* mono = GetMonoManagerPtr();
-    MonoClass* klass = mono != nullptr ? mono->GetBuiltinMonoClass("ControllerColliderHit", "VeltoEngine", true) : nullptr;
+    MonoClass* klass
+        = mono != nullptr ? mono->GetBuiltinMonoClass("ControllerColliderHit", "VeltoEngine", true) : nullptr;
     if (klass == nullptr)
         return nullptr;
     MonoObject* object = scripting_object_new(klass);

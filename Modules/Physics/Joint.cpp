@@ -102,7 +102,8 @@ void Joint::Reset()
     if (GameObject* gameObject = GetGameObjectPtr())
     {
         // The top of the object's renderer bounds, when it has a renderer.
-        if (BaseRenderer* renderer = dynamic_cast<BaseRenderer*>(gameObject->QueryComponentImplementation(kClassIDRenderer)))
+        if (BaseRenderer* renderer
+            = dynamic_cast<BaseRenderer*>(gameObject->QueryComponentImplementation(kClassIDRenderer)))
         {
             AABB bounds;
             renderer->GetLocalAABB(bounds);
@@ -197,9 +198,8 @@ void Joint::SetConnectedBody(PPtr<Rigidbody> body)
     {
         Rigidbody* own = GetOwnBody();
         if (own != nullptr && static_cast<Rigidbody*>(body) == own)
-            DebugStringToFile(
-                "It is illegal for a joint to connect a rigid body to itself.", 0, __FILE__, __LINE__, kLogModeError,
-                GetInstanceID());
+            DebugStringToFile("It is illegal for a joint to connect a rigid body to itself.", 0, __FILE__, __LINE__,
+                kLogModeError, GetInstanceID());
         else
             m_ConnectedBody = body;
     }
@@ -280,8 +280,8 @@ void Joint::SetupAxes(int flags)
         if ((flags & 2) != 0)
             pose0.p = ToPxVec3(GlobalToLocalUnscaledSpace(*own, anchor));
         if ((flags & 1) != 0)
-            pose0.q = ToPxQuat(
-                FrameRotation(own->InverseTransformDirection(axis), own->InverseTransformDirection(normal)));
+            pose0.q
+                = ToPxQuat(FrameRotation(own->InverseTransformDirection(axis), own->InverseTransformDirection(normal)));
     }
     m_Joint->setLocalPose(PxJointActorIndex::eACTOR0, pose0);
 

@@ -4,7 +4,7 @@
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 
 // A getter of a stored value (copied out, or returned) and a setter through the component's own.
-#define VELTO_STRUCT_CALLS(Class, Native, Name, Type, Getter, Setter)                                                   \
+#define VELTO_STRUCT_CALLS(Class, Native, Name, Type, Getter, Setter)                                                  \
     void Class##_CUSTOM_INTERNAL_get_##Name(ReadOnlyScriptingObjectOfType<Native> self, Type& value)                   \
     {                                                                                                                  \
         if (Native* target = self.GetReference())                                                                      \
@@ -15,29 +15,30 @@
         if (Native* target = self.GetReference())                                                                      \
             target->Setter(value);                                                                                     \
     }
-#define VELTO_SCALAR_CALLS(Class, Native, Name, Type, Getter, Setter)                                                   \
+#define VELTO_SCALAR_CALLS(Class, Native, Name, Type, Getter, Setter)                                                  \
     Type Class##_Get_Custom_Prop##Name(ReadOnlyScriptingObjectOfType<Native> self)                                     \
     {                                                                                                                  \
         Native* target = self.GetReference();                                                                          \
-        return target != nullptr ? static_cast<Type>(target->Getter) : Type();                                          \
+        return target != nullptr ? static_cast<Type>(target->Getter) : Type();                                         \
     }                                                                                                                  \
     void Class##_Set_Custom_Prop##Name(ReadOnlyScriptingObjectOfType<Native> self, Type value)                         \
     {                                                                                                                  \
         if (Native* target = self.GetReference())                                                                      \
             target->Setter(value);                                                                                     \
     }
-#define VELTO_GETTER_CALL(Class, Native, Name, Type, Getter)                                                            \
+#define VELTO_GETTER_CALL(Class, Native, Name, Type, Getter)                                                           \
     Type Class##_Get_Custom_Prop##Name(ReadOnlyScriptingObjectOfType<Native> self)                                     \
     {                                                                                                                  \
         Native* target = self.GetReference();                                                                          \
-        return target != nullptr ? static_cast<Type>(target->Getter) : Type();                                          \
+        return target != nullptr ? static_cast<Type>(target->Getter) : Type();                                         \
     }
 
 // ---- Joint ----
 MonoObject* Joint_Get_Custom_PropConnectedBody(ReadOnlyScriptingObjectOfType<Velto::Joint> self)
 {
     Velto::Joint* joint = self.GetReference();
-    return joint != nullptr ? Scripting::ScriptingWrapperFor(static_cast<Rigidbody*>(joint->GetConnectedBody())) : nullptr;
+    return joint != nullptr ? Scripting::ScriptingWrapperFor(static_cast<Rigidbody*>(joint->GetConnectedBody()))
+                            : nullptr;
 }
 void Joint_Set_Custom_PropConnectedBody(
     ReadOnlyScriptingObjectOfType<Velto::Joint> self, ReadOnlyScriptingObjectOfType<Rigidbody> value)
@@ -49,7 +50,8 @@ void Joint_Set_Custom_PropConnectedBody(
 VELTO_STRUCT_CALLS(Joint, Velto::Joint, axis, Vector3f, GetAxis(), SetAxis)
 VELTO_STRUCT_CALLS(Joint, Velto::Joint, anchor, Vector3f, GetAnchor(), SetAnchor)
 VELTO_STRUCT_CALLS(Joint, Velto::Joint, connectedAnchor, Vector3f, GetConnectedAnchor(), SetConnectedAnchor)
-VELTO_SCALAR_CALLS(Joint, Velto::Joint, AutoConfigureConnectedAnchor, bool, GetAutoConfigureConnectedAnchor(), SetAutoConfigureConnectedAnchor)
+VELTO_SCALAR_CALLS(Joint, Velto::Joint, AutoConfigureConnectedAnchor, bool, GetAutoConfigureConnectedAnchor(),
+    SetAutoConfigureConnectedAnchor)
 VELTO_SCALAR_CALLS(Joint, Velto::Joint, BreakForce, float, GetBreakForce(), SetBreakForce)
 VELTO_SCALAR_CALLS(Joint, Velto::Joint, BreakTorque, float, GetBreakTorque(), SetBreakTorque)
 VELTO_SCALAR_CALLS(Joint, Velto::Joint, EnableCollision, bool, GetEnableCollision(), SetEnableCollision)
@@ -74,32 +76,40 @@ VELTO_SCALAR_CALLS(SpringJoint, Velto::SpringJoint, Tolerance, float, GetToleran
 
 // ---- CharacterJoint ----
 VELTO_STRUCT_CALLS(CharacterJoint, Velto::CharacterJoint, swingAxis, Vector3f, GetSwingAxis(), SetSwingAxis)
-VELTO_STRUCT_CALLS(CharacterJoint, Velto::CharacterJoint, twistLimitSpring, SoftJointLimitSpring, GetTwistLimitSpring(), SetTwistLimitSpring)
-VELTO_STRUCT_CALLS(CharacterJoint, Velto::CharacterJoint, swingLimitSpring, SoftJointLimitSpring, GetSwingLimitSpring(), SetSwingLimitSpring)
-VELTO_STRUCT_CALLS(CharacterJoint, Velto::CharacterJoint, lowTwistLimit, SoftJointLimit, GetLowTwistLimit(), SetLowTwistLimit)
-VELTO_STRUCT_CALLS(CharacterJoint, Velto::CharacterJoint, highTwistLimit, SoftJointLimit, GetHighTwistLimit(), SetHighTwistLimit)
+VELTO_STRUCT_CALLS(CharacterJoint, Velto::CharacterJoint, twistLimitSpring, SoftJointLimitSpring, GetTwistLimitSpring(),
+    SetTwistLimitSpring)
+VELTO_STRUCT_CALLS(CharacterJoint, Velto::CharacterJoint, swingLimitSpring, SoftJointLimitSpring, GetSwingLimitSpring(),
+    SetSwingLimitSpring)
+VELTO_STRUCT_CALLS(
+    CharacterJoint, Velto::CharacterJoint, lowTwistLimit, SoftJointLimit, GetLowTwistLimit(), SetLowTwistLimit)
+VELTO_STRUCT_CALLS(
+    CharacterJoint, Velto::CharacterJoint, highTwistLimit, SoftJointLimit, GetHighTwistLimit(), SetHighTwistLimit)
 VELTO_STRUCT_CALLS(CharacterJoint, Velto::CharacterJoint, swing1Limit, SoftJointLimit, GetSwing1Limit(), SetSwing1Limit)
 VELTO_STRUCT_CALLS(CharacterJoint, Velto::CharacterJoint, swing2Limit, SoftJointLimit, GetSwing2Limit(), SetSwing2Limit)
-VELTO_SCALAR_CALLS(CharacterJoint, Velto::CharacterJoint, EnableProjection, bool, GetEnableProjection(), SetEnableProjection)
-VELTO_SCALAR_CALLS(CharacterJoint, Velto::CharacterJoint, ProjectionDistance, float, GetProjectionDistance(), SetProjectionDistance)
-VELTO_SCALAR_CALLS(CharacterJoint, Velto::CharacterJoint, ProjectionAngle, float, GetProjectionAngle(), SetProjectionAngle)
+VELTO_SCALAR_CALLS(
+    CharacterJoint, Velto::CharacterJoint, EnableProjection, bool, GetEnableProjection(), SetEnableProjection)
+VELTO_SCALAR_CALLS(
+    CharacterJoint, Velto::CharacterJoint, ProjectionDistance, float, GetProjectionDistance(), SetProjectionDistance)
+VELTO_SCALAR_CALLS(
+    CharacterJoint, Velto::CharacterJoint, ProjectionAngle, float, GetProjectionAngle(), SetProjectionAngle)
 
 // ---- ConfigurableJoint ----
 namespace
 {
 // The motion setters and the drive setters of the configurable joint by index.
-#define VELTO_MOTION_CALLS(Name, Index)                                                                                 \
+#define VELTO_MOTION_CALLS(Name, Index)                                                                                \
     int ConfigurableJoint_Get_Custom_Prop##Name(ReadOnlyScriptingObjectOfType<Velto::ConfigurableJoint> self)          \
     {                                                                                                                  \
         Velto::ConfigurableJoint* joint = self.GetReference();                                                         \
-        return joint != nullptr ? joint->GetMotion(Index) : 0;                                                          \
+        return joint != nullptr ? joint->GetMotion(Index) : 0;                                                         \
     }                                                                                                                  \
-    void ConfigurableJoint_Set_Custom_Prop##Name(ReadOnlyScriptingObjectOfType<Velto::ConfigurableJoint> self, int value) \
+    void ConfigurableJoint_Set_Custom_Prop##Name(                                                                      \
+        ReadOnlyScriptingObjectOfType<Velto::ConfigurableJoint> self, int value)                                       \
     {                                                                                                                  \
         if (Velto::ConfigurableJoint* joint = self.GetReference())                                                     \
             joint->SetMotion(Index, value);                                                                            \
     }
-#define VELTO_DRIVE_CALLS(Name, Index)                                                                                  \
+#define VELTO_DRIVE_CALLS(Name, Index)                                                                                 \
     void ConfigurableJoint_CUSTOM_INTERNAL_get_##Name(                                                                 \
         ReadOnlyScriptingObjectOfType<Velto::ConfigurableJoint> self, JointDrive& value)                               \
     {                                                                                                                  \
@@ -113,25 +123,38 @@ namespace
             joint->SetDrive(Index, value);                                                                             \
     }
 } // namespace
-VELTO_STRUCT_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, secondaryAxis, Vector3f, GetSecondaryAxis(), SetSecondaryAxis)
+VELTO_STRUCT_CALLS(
+    ConfigurableJoint, Velto::ConfigurableJoint, secondaryAxis, Vector3f, GetSecondaryAxis(), SetSecondaryAxis)
 VELTO_MOTION_CALLS(XMotion, 0)
 VELTO_MOTION_CALLS(YMotion, 1)
 VELTO_MOTION_CALLS(ZMotion, 2)
 VELTO_MOTION_CALLS(AngularXMotion, 3)
 VELTO_MOTION_CALLS(AngularYMotion, 4)
 VELTO_MOTION_CALLS(AngularZMotion, 5)
-VELTO_STRUCT_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, linearLimitSpring, SoftJointLimitSpring, GetLinearLimitSpring(), SetLinearLimitSpring)
-VELTO_STRUCT_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, angularXLimitSpring, SoftJointLimitSpring, GetAngularXLimitSpring(), SetAngularXLimitSpring)
-VELTO_STRUCT_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, angularYZLimitSpring, SoftJointLimitSpring, GetAngularYZLimitSpring(), SetAngularYZLimitSpring)
-VELTO_STRUCT_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, linearLimit, SoftJointLimit, GetLinearLimit(), SetLinearLimit)
-VELTO_STRUCT_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, lowAngularXLimit, SoftJointLimit, GetLowAngularXLimit(), SetLowAngularXLimit)
-VELTO_STRUCT_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, highAngularXLimit, SoftJointLimit, GetHighAngularXLimit(), SetHighAngularXLimit)
-VELTO_STRUCT_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, angularYLimit, SoftJointLimit, GetAngularYLimit(), SetAngularYLimit)
-VELTO_STRUCT_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, angularZLimit, SoftJointLimit, GetAngularZLimit(), SetAngularZLimit)
-VELTO_STRUCT_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, targetPosition, Vector3f, GetTargetPosition(), SetTargetPosition)
-VELTO_STRUCT_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, targetVelocity, Vector3f, GetTargetVelocity(), SetTargetVelocity)
-VELTO_STRUCT_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, targetRotation, Quaternionf, GetTargetRotation(), SetTargetRotation)
-VELTO_STRUCT_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, targetAngularVelocity, Vector3f, GetTargetAngularVelocity(), SetTargetAngularVelocity)
+VELTO_STRUCT_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, linearLimitSpring, SoftJointLimitSpring,
+    GetLinearLimitSpring(), SetLinearLimitSpring)
+VELTO_STRUCT_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, angularXLimitSpring, SoftJointLimitSpring,
+    GetAngularXLimitSpring(), SetAngularXLimitSpring)
+VELTO_STRUCT_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, angularYZLimitSpring, SoftJointLimitSpring,
+    GetAngularYZLimitSpring(), SetAngularYZLimitSpring)
+VELTO_STRUCT_CALLS(
+    ConfigurableJoint, Velto::ConfigurableJoint, linearLimit, SoftJointLimit, GetLinearLimit(), SetLinearLimit)
+VELTO_STRUCT_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, lowAngularXLimit, SoftJointLimit, GetLowAngularXLimit(),
+    SetLowAngularXLimit)
+VELTO_STRUCT_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, highAngularXLimit, SoftJointLimit,
+    GetHighAngularXLimit(), SetHighAngularXLimit)
+VELTO_STRUCT_CALLS(
+    ConfigurableJoint, Velto::ConfigurableJoint, angularYLimit, SoftJointLimit, GetAngularYLimit(), SetAngularYLimit)
+VELTO_STRUCT_CALLS(
+    ConfigurableJoint, Velto::ConfigurableJoint, angularZLimit, SoftJointLimit, GetAngularZLimit(), SetAngularZLimit)
+VELTO_STRUCT_CALLS(
+    ConfigurableJoint, Velto::ConfigurableJoint, targetPosition, Vector3f, GetTargetPosition(), SetTargetPosition)
+VELTO_STRUCT_CALLS(
+    ConfigurableJoint, Velto::ConfigurableJoint, targetVelocity, Vector3f, GetTargetVelocity(), SetTargetVelocity)
+VELTO_STRUCT_CALLS(
+    ConfigurableJoint, Velto::ConfigurableJoint, targetRotation, Quaternionf, GetTargetRotation(), SetTargetRotation)
+VELTO_STRUCT_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, targetAngularVelocity, Vector3f,
+    GetTargetAngularVelocity(), SetTargetAngularVelocity)
 VELTO_DRIVE_CALLS(xDrive, 0)
 VELTO_DRIVE_CALLS(yDrive, 1)
 VELTO_DRIVE_CALLS(zDrive, 2)
@@ -140,15 +163,20 @@ VELTO_DRIVE_CALLS(angularYZDrive, 4)
 VELTO_DRIVE_CALLS(slerpDrive, 5)
 #undef VELTO_MOTION_CALLS
 #undef VELTO_DRIVE_CALLS
-VELTO_SCALAR_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, RotationDriveMode, int, GetRotationDriveMode(), SetRotationDriveMode)
-VELTO_SCALAR_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, ProjectionMode, int, GetProjectionMode(), SetProjectionMode)
-VELTO_SCALAR_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, ProjectionDistance, float, GetProjectionDistance(), SetProjectionDistance)
-VELTO_SCALAR_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, ProjectionAngle, float, GetProjectionAngle(), SetProjectionAngle)
-VELTO_SCALAR_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, ConfiguredInWorldSpace, bool, GetConfiguredInWorldSpace(), SetConfiguredInWorldSpace)
+VELTO_SCALAR_CALLS(
+    ConfigurableJoint, Velto::ConfigurableJoint, RotationDriveMode, int, GetRotationDriveMode(), SetRotationDriveMode)
+VELTO_SCALAR_CALLS(
+    ConfigurableJoint, Velto::ConfigurableJoint, ProjectionMode, int, GetProjectionMode(), SetProjectionMode)
+VELTO_SCALAR_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, ProjectionDistance, float, GetProjectionDistance(),
+    SetProjectionDistance)
+VELTO_SCALAR_CALLS(
+    ConfigurableJoint, Velto::ConfigurableJoint, ProjectionAngle, float, GetProjectionAngle(), SetProjectionAngle)
+VELTO_SCALAR_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, ConfiguredInWorldSpace, bool,
+    GetConfiguredInWorldSpace(), SetConfiguredInWorldSpace)
 VELTO_SCALAR_CALLS(ConfigurableJoint, Velto::ConfigurableJoint, SwapBodies, bool, GetSwapBodies(), SetSwapBodies)
 
 // ---- ConstantForce: the vectors are read and written in place ----
-#define VELTO_FORCE_CALLS(Name, Field)                                                                                  \
+#define VELTO_FORCE_CALLS(Name, Field)                                                                                 \
     void ConstantForce_CUSTOM_INTERNAL_get_##Name(ReadOnlyScriptingObjectOfType<ConstantForce> self, Vector3f& value)  \
     {                                                                                                                  \
         if (ConstantForce* force = self.GetReference())                                                                \
@@ -193,7 +221,8 @@ VELTO_SCALAR_CALLS(CharacterController, CharacterController, SlopeLimit, float, 
 VELTO_SCALAR_CALLS(CharacterController, CharacterController, StepOffset, float, GetStepOffset(), SetStepOffset)
 VELTO_SCALAR_CALLS(CharacterController, CharacterController, SkinWidth, float, GetSkinWidth(), SetSkinWidth)
 VELTO_STRUCT_CALLS(CharacterController, CharacterController, center, Vector3f, GetCenter(), SetCenter)
-VELTO_SCALAR_CALLS(CharacterController, CharacterController, DetectCollisions, bool, GetDetectCollisions(), SetDetectCollisions)
+VELTO_SCALAR_CALLS(
+    CharacterController, CharacterController, DetectCollisions, bool, GetDetectCollisions(), SetDetectCollisions)
 #undef VELTO_STRUCT_CALLS
 #undef VELTO_SCALAR_CALLS
 #undef VELTO_GETTER_CALL

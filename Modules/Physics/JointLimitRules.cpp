@@ -57,7 +57,8 @@ JointDrive SanitizeJointDrive(JointDrive drive)
 Vector3f ClampVectorToFloatRange(Vector3f v)
 {
     for (float* component : { &v.x, &v.y, &v.z })
-        *component = std::isnan(*component) ? kFloatBelowMax : ClampSetting(*component, -kFloatBelowMax, kFloatBelowMax);
+        *component
+            = std::isnan(*component) ? kFloatBelowMax : ClampSetting(*component, -kFloatBelowMax, kFloatBelowMax);
     return v;
 }
 

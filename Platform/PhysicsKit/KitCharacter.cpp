@@ -25,8 +25,8 @@ public:
         , m_UsePreFilter(usePreFilter)
     {
     }
-    PxQueryHitType::Enum preFilter(
-        const PxFilterData& filterData, const PxShape* shape, const PxRigidActor* actor, PxHitFlags& queryFlags) override
+    PxQueryHitType::Enum preFilter(const PxFilterData& filterData, const PxShape* shape, const PxRigidActor* actor,
+        PxHitFlags& queryFlags) override
     {
         if (actor == m_Own)
             return PxQueryHitType::eNONE;
@@ -119,10 +119,10 @@ PxController* PxControllerManager::createController(const PxCapsuleControllerDes
         return nullptr;
     }
     PxPhysics& physics = m_Scene->getPhysics();
-    PxRigidDynamic* actor = physics.createRigidDynamic(PxTransform(
-        PxVec3(static_cast<PxReal>(desc.position.x), static_cast<PxReal>(desc.position.y),
-            static_cast<PxReal>(desc.position.z)),
-        KitControllerUpright()));
+    PxRigidDynamic* actor = physics.createRigidDynamic(
+        PxTransform(PxVec3(static_cast<PxReal>(desc.position.x), static_cast<PxReal>(desc.position.y),
+                        static_cast<PxReal>(desc.position.z)),
+            KitControllerUpright()));
     if (actor == nullptr)
         return nullptr;
     actor->setRigidBodyFlag(PxRigidBodyFlag::eKINEMATIC, true);
@@ -165,15 +165,15 @@ void PxController::release()
 
 PxVec3 PxController::Centre() const
 {
-    return PxVec3(static_cast<PxReal>(m_Position.x), static_cast<PxReal>(m_Position.y),
-        static_cast<PxReal>(m_Position.z));
+    return PxVec3(
+        static_cast<PxReal>(m_Position.x), static_cast<PxReal>(m_Position.y), static_cast<PxReal>(m_Position.z));
 }
 
 bool PxController::setPosition(const PxExtendedVec3& position)
 {
     KitRecord("PxController::setPosition", m_KitId,
-        KitText(PxVec3(static_cast<PxReal>(position.x), static_cast<PxReal>(position.y),
-            static_cast<PxReal>(position.z))));
+        KitText(
+            PxVec3(static_cast<PxReal>(position.x), static_cast<PxReal>(position.y), static_cast<PxReal>(position.z))));
     if (!KitControllerFinite(position))
     {
         PX_KIT_INVALID_PARAMETER("PxController::setPosition: invalid position");
@@ -303,9 +303,11 @@ PxControllerCollisionFlags PxController::move(const PxVec3& disp, PxReal minDist
     std::vector<PxControllerShapeHit> hits;
     PxControllerCollisionFlags flags = 0;
     const PxExtendedVec3 start = m_Position;
-    flags |= Pass(up * (std::max(vertical, 0.0f) + climb), false, PxControllerCollisionFlag::eCOLLISION_UP, filters, hits);
+    flags |= Pass(
+        up * (std::max(vertical, 0.0f) + climb), false, PxControllerCollisionFlag::eCOLLISION_UP, filters, hits);
     flags |= Pass(side, true, PxControllerCollisionFlag::eCOLLISION_SIDES, filters, hits);
-    flags |= Pass(up * (std::min(vertical, 0.0f) - climb), false, PxControllerCollisionFlag::eCOLLISION_DOWN, filters, hits);
+    flags |= Pass(
+        up * (std::min(vertical, 0.0f) - climb), false, PxControllerCollisionFlag::eCOLLISION_DOWN, filters, hits);
     // Huge capsules or motions can overflow: such a move leaves the controller where it was.
     if (!KitControllerFinite(m_Position) || !Centre().isFinite())
     {

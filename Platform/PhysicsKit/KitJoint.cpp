@@ -59,7 +59,8 @@ JointType* KitCreateJoint(const char* operation, PxPhysics& physics, PxRigidActo
     if (!KitActorsAcceptable(physics, actor0, actor1) || !pose0.isValid() || !pose1.isValid())
     {
         KitRecord(operation, 0, "refused");
-        PX_KIT_INVALID_PARAMETER("joint creation: the actors must differ, be of this physics object and the poses valid");
+        PX_KIT_INVALID_PARAMETER(
+            "joint creation: the actors must differ, be of this physics object and the poses valid");
         return nullptr;
     }
     JointType* joint = KitNew<JointType>(operation, physics, actor0, pose0, actor1, pose1);
@@ -95,8 +96,8 @@ void PxConstraint::getForce(PxVec3& linear, PxVec3& angular) const
 
 void PxConstraint::setMinResponseThreshold(PxReal threshold)
 {
-    KitRecord("PxConstraint::setMinResponseThreshold", m_Joint != nullptr ? m_Joint->getKitId() : 0,
-        KitText(threshold));
+    KitRecord(
+        "PxConstraint::setMinResponseThreshold", m_Joint != nullptr ? m_Joint->getKitId() : 0, KitText(threshold));
     if (!PxIsFinite(threshold) || threshold < 0.0f)
         return PX_KIT_INVALID_PARAMETER("PxConstraint::setMinResponseThreshold: invalid threshold");
     m_MinResponseThreshold = threshold;
@@ -234,8 +235,7 @@ PxRevoluteJoint::PxRevoluteJoint(
 
 void PxRevoluteJoint::setLimit(const PxJointAngularLimitPair& limit)
 {
-    Record("PxRevoluteJoint::setLimit",
-        KitJoin({ KitLimitText(limit), KitText(limit.upper), KitText(limit.lower) }));
+    Record("PxRevoluteJoint::setLimit", KitJoin({ KitLimitText(limit), KitText(limit.upper), KitText(limit.lower) }));
     if (!KitLimitParametersValid(limit) || !PxIsFinite(limit.lower) || !PxIsFinite(limit.upper)
         || limit.lower > limit.upper || limit.lower < -6.2831855f || limit.upper > 6.2831855f)
         return PX_KIT_INVALID_PARAMETER("PxRevoluteJoint::setLimit: invalid limit");
@@ -263,7 +263,8 @@ void PxRevoluteJoint::setDriveForceLimit(PxReal limit)
 
 void PxRevoluteJoint::setRevoluteJointFlag(PxRevoluteJointFlag::Enum flag, bool value)
 {
-    Record("PxRevoluteJoint::setRevoluteJointFlag", KitJoin({ std::to_string(static_cast<int>(flag)), KitBool(value) }));
+    Record(
+        "PxRevoluteJoint::setRevoluteJointFlag", KitJoin({ std::to_string(static_cast<int>(flag)), KitBool(value) }));
     m_Flags = value ? (m_Flags | flag) : (m_Flags & ~static_cast<PxU32>(flag));
     MarkDirty();
 }
@@ -347,7 +348,8 @@ PxD6Joint::PxD6Joint(
 
 void PxD6Joint::setMotion(PxD6Axis::Enum axis, PxD6Motion::Enum motion)
 {
-    Record("PxD6Joint::setMotion", KitJoin({ std::to_string(static_cast<int>(axis)), std::to_string(static_cast<int>(motion)) }));
+    Record("PxD6Joint::setMotion",
+        KitJoin({ std::to_string(static_cast<int>(axis)), std::to_string(static_cast<int>(motion)) }));
     if (axis < 0 || axis >= PxD6Axis::eCOUNT || motion < PxD6Motion::eLOCKED || motion > PxD6Motion::eFREE)
         return PX_KIT_INVALID_PARAMETER("PxD6Joint::setMotion: invalid axis or motion");
     m_Motions[axis] = motion;
@@ -394,7 +396,8 @@ void PxD6Joint::setDrive(PxD6Drive::Enum index, const PxD6JointDrive& drive)
         KitJoin({ std::to_string(static_cast<int>(index)), KitText(drive.stiffness), KitText(drive.damping),
             KitText(drive.forceLimit), std::to_string(drive.flags) }));
     if (index < 0 || index >= PxD6Drive::eCOUNT || !PxIsFinite(drive.stiffness) || drive.stiffness < 0.0f
-        || !PxIsFinite(drive.damping) || drive.damping < 0.0f || !PxIsFinite(drive.forceLimit) || drive.forceLimit < 0.0f)
+        || !PxIsFinite(drive.damping) || drive.damping < 0.0f || !PxIsFinite(drive.forceLimit)
+        || drive.forceLimit < 0.0f)
         return PX_KIT_INVALID_PARAMETER("PxD6Joint::setDrive: invalid drive");
     m_Drives[index] = drive;
     MarkDirty();

@@ -41,8 +41,8 @@ btTransform JointToBullet(const PxTransform& t)
 class KitDistanceConstraint : public btTypedConstraint
 {
 public:
-    KitDistanceConstraint(btRigidBody& a, btRigidBody& b, const btVector3& pivotA, const btVector3& pivotB,
-        const PxDistanceJoint& joint)
+    KitDistanceConstraint(
+        btRigidBody& a, btRigidBody& b, const btVector3& pivotA, const btVector3& pivotB, const PxDistanceJoint& joint)
         : btTypedConstraint(CONTACT_CONSTRAINT_TYPE, a, b)
         , m_PivotA(pivotA)
         , m_PivotB(pivotB)
@@ -199,7 +199,8 @@ void JointSetUpD6(btGeneric6DofSpring2Constraint& constraint, const PxD6Joint& j
     joint.getDriveVelocity(linearVelocity, angularVelocity);
     const PxTransform target = joint.getDrivePosition();
     const btVector3 angles = JointDriveAngles(target.q);
-    const bool slerp = joint.getDrive(PxD6Drive::eSLERP).stiffness > 0.0f || joint.getDrive(PxD6Drive::eSLERP).damping > 0.0f;
+    const bool slerp
+        = joint.getDrive(PxD6Drive::eSLERP).stiffness > 0.0f || joint.getDrive(PxD6Drive::eSLERP).damping > 0.0f;
     for (int index = 0; index < 6; ++index)
     {
         PxD6Drive::Enum drive = static_cast<PxD6Drive::Enum>(index);
@@ -222,7 +223,8 @@ void JointSetUpD6(btGeneric6DofSpring2Constraint& constraint, const PxD6Joint& j
             const btScalar point = index < 3 ? JointToBullet(target.p)[index] : angles[index - 3];
             constraint.setEquilibriumPoint(index, std::max(-kJointLargestLimit, std::min(point, kJointLargestLimit)));
         }
-        const btScalar velocity = index < 3 ? JointToBullet(linearVelocity)[index] : JointToBullet(angularVelocity)[index - 3];
+        const btScalar velocity
+            = index < 3 ? JointToBullet(linearVelocity)[index] : JointToBullet(angularVelocity)[index - 3];
         constraint.enableMotor(index, values.damping > 0.0f);
         constraint.setTargetVelocity(index, std::max(-kJointLargestLimit, std::min(velocity, kJointLargestLimit)));
         constraint.setMaxMotorForce(index, std::min<btScalar>(values.forceLimit, kJointLargestLimit) * dt);
@@ -237,7 +239,11 @@ public:
     btDiscreteDynamicsWorld* world = nullptr;
     btRigidBody* bodies[2] = { nullptr, nullptr };
     btJointFeedback feedback;
-    KitJointBackend() { feedback.m_appliedForceBodyA = feedback.m_appliedTorqueBodyA = feedback.m_appliedForceBodyB = feedback.m_appliedTorqueBodyB = btVector3(0, 0, 0); }
+    KitJointBackend()
+    {
+        feedback.m_appliedForceBodyA = feedback.m_appliedTorqueBodyA = feedback.m_appliedForceBodyB
+            = feedback.m_appliedTorqueBodyB = btVector3(0, 0, 0);
+    }
     // The first body's frame in its body's space, where the force acts.
     btVector3 anchorInA;
 };
@@ -313,8 +319,8 @@ void KitWorld::SyncJoints(PxReal dt)
             PxTransform centre;
             if (actors[i] != nullptr && actors[i]->isRigidDynamic() != nullptr)
                 centre = actors[i]->isRigidDynamic()->getCMassLocalPose();
-            frames[i] = JointToBullet(
-                centre.getInverse() * joint->getLocalPose(static_cast<PxJointActorIndex::Enum>(i)));
+            frames[i]
+                = JointToBullet(centre.getInverse() * joint->getLocalPose(static_cast<PxJointActorIndex::Enum>(i)));
         }
         if (actors[0] == nullptr)
         {

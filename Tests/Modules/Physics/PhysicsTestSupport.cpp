@@ -105,8 +105,7 @@ void EnsurePhysicsMessageHandlers()
     MeshCollider::RegisterMessageHandlers();
     Rigidbody::RegisterMessageHandlers();
     const MessageIdentifier* messages[] = { &kEnterTrigger, &kExitTrigger, &kStayTrigger, &kEnterContact, &kExitContact,
-        &kStayContact, &kDidVelocityChange, &kTransformChanged, &kJointBreak,
-        &kControllerColliderHit };
+        &kStayContact, &kDidVelocityChange, &kTransformChanged, &kJointBreak, &kControllerColliderHit };
     for (const MessageIdentifier* message : messages)
         Velto::GameObject::RegisterMessageHandler(
             PhysicsMessageReceiver::kReceiverClassID, *message, &RecordPhysicsMessage, 0);

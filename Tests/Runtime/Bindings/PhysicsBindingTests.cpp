@@ -137,12 +137,12 @@ TEST_F(PhysicsBindingTest, JointForceAndControllerCallsResolve)
     {
         const char* className;
         const char* method;
-    } calls[] = { { "Joint", "get_connectedBody" }, { "Joint", "INTERNAL_set_anchor" }, { "HingeJoint", "INTERNAL_get_limits" },
-        { "HingeJoint", "get_angle" }, { "SpringJoint", "set_tolerance" }, { "CharacterJoint", "INTERNAL_set_swing1Limit" },
-        { "ConfigurableJoint", "INTERNAL_get_slerpDrive" }, { "ConfigurableJoint", "set_angularZMotion" },
-        { "ConstantForce", "INTERNAL_set_relativeTorque" }, { "CharacterController", "INTERNAL_CALL_SimpleMove" },
-        { "CharacterController", "get_isGrounded" }, { "Collider", "INTERNAL_CALL_Internal_Raycast" },
-        { "Rigidbody", "set_maxDepenetrationVelocity" } };
+    } calls[] = { { "Joint", "get_connectedBody" }, { "Joint", "INTERNAL_set_anchor" },
+        { "HingeJoint", "INTERNAL_get_limits" }, { "HingeJoint", "get_angle" }, { "SpringJoint", "set_tolerance" },
+        { "CharacterJoint", "INTERNAL_set_swing1Limit" }, { "ConfigurableJoint", "INTERNAL_get_slerpDrive" },
+        { "ConfigurableJoint", "set_angularZMotion" }, { "ConstantForce", "INTERNAL_set_relativeTorque" },
+        { "CharacterController", "INTERNAL_CALL_SimpleMove" }, { "CharacterController", "get_isGrounded" },
+        { "Collider", "INTERNAL_CALL_Internal_Raycast" }, { "Rigidbody", "set_maxDepenetrationVelocity" } };
     for (const auto& call : calls)
         EXPECT_NE(nullptr, BoundFunction(call.className, call.method)) << call.className << "::" << call.method;
 }
