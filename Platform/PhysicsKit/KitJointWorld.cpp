@@ -272,10 +272,10 @@ void KitWorld::DetachJointsOf(const PxRigidActor& actor)
     }
 }
 
-btRigidBody* KitWorld::JointBodyOf(PxRigidActor* actor) const
+btRigidBody* KitWorld::JointBodyOf(PxRigidActor* actor)
 {
     if (actor == nullptr)
-        return &btTypedConstraint::getFixedBody();
+        return &FixedBody();
     if (actor->getScene() != m_Scene)
         return nullptr;
     return BodyOf(*actor);
@@ -324,7 +324,7 @@ void KitWorld::SyncJoints(PxReal dt)
         }
         if (actors[0] == nullptr)
         {
-            // The world's fixed body sits at the origin: its frame is the world pose.
+            // The world's body sits at the origin: its frame is the world pose.
             frames[0] = JointToBullet(joint->getLocalPose(PxJointActorIndex::eACTOR0));
         }
         backend->anchorInA = frames[0].getOrigin();

@@ -30,6 +30,9 @@ struct KitWorldParts
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
+    // What joints to the world hold on to: a body of no mass at the origin, never in the world.
+    btEmptyShape fixedShape;
+    std::unique_ptr<btRigidBody> fixedBody;
 };
 
 namespace
@@ -201,6 +204,14 @@ KitWorld::~KitWorld()
 btDiscreteDynamicsWorld& KitWorld::GetBulletWorld()
 {
     return *m_Parts->world;
+}
+
+btRigidBody& KitWorld::FixedBody()
+{
+    if (!m_Parts->fixedBody)
+        m_Parts->fixedBody.reset(
+            new btRigidBody(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &m_Parts->fixedShape)));
+    return *m_Parts->fixedBody;
 }
 
 btRigidBody* KitWorld::BodyOf(const PxRigidActor& actor) const

@@ -55,6 +55,8 @@ public:
     btDiscreteDynamicsWorld& GetBulletWorld();
     // The Bullet body of an actor in this world, or null.
     btRigidBody* BodyOf(const PxRigidActor& actor) const;
+    // The world's own body for joints tied to the world.
+    btRigidBody& FixedBody();
 
     // The actors whose bounds the ray of that length crosses in the broad phase, and those with
     // query shapes the simulation leaves out (their bounds are not in the broad phase).
@@ -91,7 +93,7 @@ private:
     void DetachJointsOf(const PxRigidActor& actor);
     void ClearJointFeedback();
     void CheckJointBreaks();
-    btRigidBody* JointBodyOf(PxRigidActor* actor) const;
+    btRigidBody* JointBodyOf(PxRigidActor* actor);
 
     PairState& FilterPair(PxShape& a, PxShape& b);
     void ForgetPairsOf(const PxRigidActor* actor, const PxShape* shape, bool reportLost);
