@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ball.AddComponentInternal(body);
 
     // Joints tie the ball to the world; the controller walks into the ball.
-    std::vector<Velto::Component*> extras;
+    std::vector<int> extras;
     const int jointClasses[] = { kClassIDHingeJoint, kClassIDFixedJoint, kClassIDSpringJoint, kClassIDCharacterJoint,
         kClassIDConfigurableJoint };
     for (int classID : jointClasses)
@@ -112,14 +112,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             = static_cast<Velto::Component*>(Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault));
         FuzzReadComponentFields(*joint, colliderData, colliderSize);
         ball.AddComponentInternal(joint);
-        extras.push_back(joint);
+        extras.push_back(joint->GetInstanceID());
     }
     Velto::GameObject& walker = MakeGameObject(Vector3f(2.0f, radius + 1.0f, 0.0f), made);
     CharacterController* controller = static_cast<CharacterController*>(
         Object::Produce(kClassIDCharacterController, 0, kMemBaseObject, kCreateObjectDefault));
     FuzzReadComponentFields(*controller, colliderData, colliderSize);
     walker.AddComponentInternal(controller);
-    extras.push_back(controller);
+    extras.push_back(controller->GetInstanceID());
 
     for (int step = 0; step < kSteps; ++step)
     {
@@ -131,8 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (body->GetActor() != nullptr && !IsFinitePose(body->GetActor()->getGlobalPose()))
         std::abort();
 
+    // A joint that broke in a step was destroyed by the manager already.
     for (auto it = extras.rbegin(); it != extras.rend(); ++it)
-        DestroyComponent(*it);
+        if (Object* alive = InstanceIDToObject(*it))
+            DestroyComponent(static_cast<Velto::Component*>(alive));
     DestroyComponent(body);
     DestroyComponent(sphere);
     DestroyComponent(floor);
