@@ -1,10 +1,12 @@
 // The physics settings, a rigid body and a sphere collider read from outside bytes through the
 // safe reader, awakened on the simulating kit and stepped. Input: one control byte (the ball's
 // radius in sixteenths), the manager's byte count (16 bits, big-endian) and its stored fields,
-// the body's count and fields, then the collider's fields. Every input loads or is refused; the
-// steps never crash and never leave a pose that is not finite.
+// the body's count and fields, then the collider's fields, which also fill each joint kind on the
+// ball and a character controller beside it that moves in every step. Every input loads or is
+// refused; the steps never crash and never leave a pose that is not finite.
 #include "Fuzz/FuzzSupport.h"
 
+#include "Modules/Physics/CharacterController.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
@@ -100,8 +102,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzReadComponentFields(*body, bodyData, bodySize);
     ball.AddComponentInternal(body);
 
+    // Joints tie the ball to the world; the controller walks into the ball.
+    std::vector<int> extras;
+    const int jointClasses[] = { kClassIDHingeJoint, kClassIDFixedJoint, kClassIDSpringJoint, kClassIDCharacterJoint,
+        kClassIDConfigurableJoint };
+    for (int classID : jointClasses)
+    {
+        Velto::Component* joint
+            = static_cast<Velto::Component*>(Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault));
+        FuzzReadComponentFields(*joint, colliderData, colliderSize);
+        ball.AddComponentInternal(joint);
+        extras.push_back(joint->GetInstanceID());
+    }
+    Velto::GameObject& walker = MakeGameObject(Vector3f(2.0f, radius + 1.0f, 0.0f), made);
+    CharacterController* controller = static_cast<CharacterController*>(
+        Object::Produce(kClassIDCharacterController, 0, kMemBaseObject, kCreateObjectDefault));
+    FuzzReadComponentFields(*controller, colliderData, colliderSize);
+    walker.AddComponentInternal(controller);
+    extras.push_back(controller->GetInstanceID());
+
     for (int step = 0; step < kSteps; ++step)
     {
+        controller->Move(Vector3f(-0.5f, -0.2f, 0.05f));
         manager->FixedUpdate();
         manager->Update();
         manager->ResetInterpolatedTransformPosition();
@@ -109,6 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (body->GetActor() != nullptr && !IsFinitePose(body->GetActor()->getGlobalPose()))
         std::abort();
 
+    // A joint that broke in a step was destroyed by the manager already.
+    for (auto it = extras.rbegin(); it != extras.rend(); ++it)
+        if (Object* alive = InstanceIDToObject(*it))
+            DestroyComponent(static_cast<Velto::Component*>(alive));
     DestroyComponent(body);
     DestroyComponent(sphere);
     DestroyComponent(floor);

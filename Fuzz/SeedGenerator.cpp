@@ -16,6 +16,9 @@
 #include "Modules/Animation/Avatar/Avatar.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/JSONSerialize/JSONWrite.h"
+#include "Modules/Physics/CharacterController.h"
+#include "Modules/Physics/ConfigurableJoint.h"
+#include "Modules/Physics/HingeJoint.h"
 #include "Modules/Physics/MeshCooking.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
@@ -844,6 +847,32 @@ void WritePhysicsComponentsSeeds()
         VELTO_DELETE(body, kMemBaseObject);
         VELTO_DELETE(manager, kMemBaseObject);
     }
+    // The trailing bytes as the joints and the controller store their own fields.
+    PhysicsManager* manager = VELTO_NEW(PhysicsManager, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Rigidbody* body = VELTO_NEW(Rigidbody, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    const Bytes managerBytes = WriteFieldsOnly(*manager);
+    const Bytes bodyBytes = WriteFieldsOnly(*body);
+    Velto::HingeJoint* hinge = VELTO_NEW(Velto::HingeJoint, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Velto::ConfigurableJoint* configurable
+        = VELTO_NEW(Velto::ConfigurableJoint, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    configurable->Reset();
+    CharacterController* controller
+        = VELTO_NEW(CharacterController, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    const struct
+    {
+        const char* name;
+        Bytes fields;
+    } trailing[]
+        = { { "hinge-fields", WriteFieldsOnly(*hinge) }, { "configurable-fields", WriteFieldsOnly(*configurable) },
+              { "controller-fields", WriteFieldsOnly(*controller) } };
+    for (const auto& entry : trailing)
+        Save(target, std::string(entry.name) + ".physics",
+            Concat({ { 7 }, Length16(managerBytes), managerBytes, Length16(bodyBytes), bodyBytes, entry.fields }));
+    VELTO_DELETE(controller, kMemBaseObject);
+    VELTO_DELETE(configurable, kMemBaseObject);
+    VELTO_DELETE(hinge, kMemBaseObject);
+    VELTO_DELETE(body, kMemBaseObject);
+    VELTO_DELETE(manager, kMemBaseObject);
 }
 
 // The audio target's objects: control byte 0x20, a clip's fields and a source's, each behind its

@@ -69,7 +69,7 @@ ENUMS = {
     "RenderingPath", "OpaqueSortMode", "TransparencySortMode", "CameraClearFlags", "DepthTextureMode", "CameraType",
     "LocationServiceStatus",
     "QueryTriggerInteraction", "ForceMode", "RigidbodyInterpolation", "CollisionDetectionMode",
-    "RigidbodyConstraints", "PhysicMaterialCombine",
+    "RigidbodyConstraints", "PhysicMaterialCombine", "CollisionFlags",
     "RigidbodyConstraints2D", "RigidbodyInterpolation2D", "RigidbodySleepMode2D", "CollisionDetectionMode2D",
     "ForceMode2D", "JointLimitState2D", "EffectorSelection2D", "EffectorForceMode2D",
     "WrapMode", "PlayMode", "QueueMode", "AnimationBlendMode", "AnimationCullingType",
@@ -96,6 +96,12 @@ STRUCTS = {
     "JointAngleLimits2D": ("JointAngleLimits2D", "Modules/Physics2D/JointRecords2D.h"),
     "JointTranslationLimits2D": ("JointTranslationLimits2D", "Modules/Physics2D/JointRecords2D.h"),
     "JointSuspension2D": ("JointSuspension2D", "Modules/Physics2D/JointRecords2D.h"),
+    "JointMotor": ("JointMotor", "Modules/Physics/JointRecords.h"),
+    "JointSpring": ("JointSpring", "Modules/Physics/JointRecords.h"),
+    "JointLimits": ("JointLimits", "Modules/Physics/JointRecords.h"),
+    "SoftJointLimit": ("SoftJointLimit", "Modules/Physics/JointRecords.h"),
+    "SoftJointLimitSpring": ("SoftJointLimitSpring", "Modules/Physics/JointRecords.h"),
+    "JointDrive": ("JointDrive", "Modules/Physics/JointRecords.h"),
 }
 # Managed classes that are references without a native class of their own here.
 MANAGED_REFERENCES = {"object", "Type", "IEnumerator", "Delegate", "Exception"}

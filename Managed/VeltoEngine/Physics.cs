@@ -245,6 +245,10 @@ namespace VeltoEngine
     public partial class Collider
     {
         public Bounds bounds { get { Bounds value; INTERNAL_get_bounds(out value); return value; } }
+        public bool Raycast(Ray ray, out RaycastHit hitInfo, float maxDistance)
+        {
+            return INTERNAL_CALL_Internal_Raycast(this, ref ray, out hitInfo, maxDistance);
+        }
         public Vector3 ClosestPointOnBounds(Vector3 position)
         {
             Vector3 value;
@@ -275,5 +279,24 @@ namespace VeltoEngine
     {
         public PhysicMaterial() { Internal_CreateDynamicsMaterial(this, null); }
         public PhysicMaterial(string name) { Internal_CreateDynamicsMaterial(this, name); }
+    }
+
+    // What a character controller's move touched, as "OnControllerColliderHit" receives it.
+    public class ControllerColliderHit
+    {
+        internal CharacterController m_Controller;
+        internal Collider m_Collider;
+        internal Vector3 m_Point;
+        internal Vector3 m_Normal;
+        internal Vector3 m_MoveDirection;
+        internal float m_MoveLength;
+        internal int m_Push;
+
+        public CharacterController controller { get { return m_Controller; } }
+        public Collider collider { get { return m_Collider; } }
+        public Vector3 point { get { return m_Point; } }
+        public Vector3 normal { get { return m_Normal; } }
+        public Vector3 moveDirection { get { return m_MoveDirection; } }
+        public float moveLength { get { return m_MoveLength; } }
     }
 }

@@ -3,9 +3,11 @@
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsActorUtility.h"
 #include "Modules/Physics/PhysicsConversions.h"
+#include "Modules/Physics/PhysicsQuery.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/PhysicsKit/PxGeometryQuery.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Core/Math/Rotation.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
@@ -557,6 +559,23 @@ void Collider::ClosestPointOnBounds(const Vector3f& point, Vector3f& closest, fl
     closest = transform != nullptr ? transform->GetPosition() : Vector3f::zero;
     const Vector3f delta = closest - point;
     sqrDistance = Dot(delta, delta);
+}
+
+bool Collider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const
+{
+    if (m_Shape == nullptr || m_Shape->getActor() == nullptr)
+        return false;
+    PxRaycastHit kitHit;
+    kitHit.distance = 3.4028235e38f;
+    const PxU32 count = PxGeometryQuery::raycast(ToPxVec3(ray.GetOrigin()), ToPxVec3(ray.GetDirection()),
+        m_Shape->getGeometry().any(), PxShapeExt::getGlobalPose(*m_Shape, *m_Shape->getActor()),
+        std::min(maxDistance, 3.4028235e38f), static_cast<PxHitFlags>(15), 1, &kitHit, false);
+    if (count == 0 || !(kitHit.distance > 0.0f))
+        return false;
+    kitHit.shape = m_Shape;
+    kitHit.actor = m_Shape->getActor();
+    PxToRaycastHit(kitHit, hit);
+    return true;
 }
 
 Velto::Component* AttachedRigidbodyOrCollider(Collider& collider)

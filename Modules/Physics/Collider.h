@@ -13,6 +13,8 @@
 #include <vector>
 
 class Rigidbody;
+class Ray;
+struct RaycastHit;
 namespace Velto
 {
 class Transform;
@@ -92,6 +94,8 @@ class Collider : public Velto::Component
     void IgnoreCollision(Collider* other, bool ignore);
     bool ShouldIgnoreCollision(const Collider* other) const;
     void ClosestPointOnBounds(const Vector3f& point, Vector3f& closest, float& sqrDistance) const;
+    // The ray against this collider's shape alone; a hit at distance 0 (starting inside) does not count.
+    bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const;
 
     physx::PxShape* GetShape() const { return m_Shape; }
     const std::vector<Collider*>& GetIgnoredColliders() const { return m_IgnoredColliders; }

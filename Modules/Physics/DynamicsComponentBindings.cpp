@@ -4,8 +4,11 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsQuery.h"
 #include "Modules/Physics/RaycastHitConversion.h"
+#include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
+
+#include <cstring>
 
 namespace
 {
@@ -237,6 +240,7 @@ VELTO_BODY_SCALAR_PROPERTY(SleepVelocity, float, GetSleepVelocity, SetSleepVeloc
 VELTO_BODY_SCALAR_PROPERTY(SleepAngularVelocity, float, GetSleepAngularVelocity, SetSleepAngularVelocity)
 VELTO_BODY_SCALAR_PROPERTY(SleepThreshold, float, GetSleepThreshold, SetSleepThreshold)
 VELTO_BODY_SCALAR_PROPERTY(MaxAngularVelocity, float, GetMaxAngularVelocity, SetMaxAngularVelocity)
+VELTO_BODY_SCALAR_PROPERTY(MaxDepenetrationVelocity, float, GetMaxDepenetrationVelocity, SetMaxDepenetrationVelocity)
 #undef VELTO_BODY_SCALAR_PROPERTY
 
 void Rigidbody_CUSTOM_INTERNAL_get_worldCenterOfMass(BodyArg self, Vector3f& value)
@@ -404,6 +408,18 @@ void Collider_Set_Custom_PropSharedMaterial(ColliderArg self, MaterialArg value)
 {
     if (Collider* collider = self.GetReference())
         collider->SetMaterial(PPtr<PhysicMaterial>(value.GetInstanceID()));
+}
+bool Collider_CUSTOM_INTERNAL_CALL_Internal_Raycast(
+    ColliderArg col, const Ray& ray, RaycastHit& hitInfo, float maxDistance)
+{
+    hitInfo.m_HitCollider = nullptr;
+    Collider* collider = col.GetReference();
+    if (collider == nullptr || !collider->Raycast(ray, maxDistance, hitInfo))
+        return false;
+    // The hit names the very managed object the call was made on.
+    MonoObject* wrapper = col.GetScriptingObject();
+    std::memcpy(&hitInfo.m_HitCollider, &wrapper, sizeof(wrapper));
+    return true;
 }
 void Collider_CUSTOM_INTERNAL_get_bounds(ColliderArg self, AABB& value)
 {

@@ -1,5 +1,6 @@
 #include "Modules/Physics/PhysicsManager.h"
 
+#include "Modules/Physics/CharacterController.h"
 #include "Modules/Physics/PhysXRaycast.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsConversions.h"
@@ -254,6 +255,8 @@ void PhysicsManager::CreateDynamicsScene(bool adaptiveForce)
 
 void PhysicsManager::CleanupDynamicsScene()
 {
+    // Controllers' actors live in the scene: their manager goes first.
+    CleanupControllerManager();
     if (s_PhysicsScene != nullptr)
         s_PhysicsScene->release();
     s_PhysicsScene = nullptr;

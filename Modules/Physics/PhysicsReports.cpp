@@ -1,6 +1,7 @@
 #include "Modules/Physics/PhysicsReports.h"
 
 #include "Modules/Physics/Collider.h"
+#include "Modules/Physics/Joint.h"
 #include "Modules/Physics/PhysicsConversions.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 
 using namespace physx;
 
@@ -215,10 +217,13 @@ void PhysicsManager::onContact(const PxContactPairHeader& header, const PxContac
 
 void PhysicsManager::onConstraintBreak(PxConstraintInfo* constraints, PxU32 count)
 {
-    // Joints come with their own classes: a broken constraint names its joint component.
+    // The external reference is the kit joint; its user data is the joint component.
     for (PxU32 i = 0; i < count; ++i)
-        if (Object* joint = static_cast<Object*>(constraints[i].externalReference))
-            m_BrokenJoints.push_back(joint->GetInstanceID());
+    {
+        const PxJoint* kitJoint = static_cast<const PxJoint*>(constraints[i].externalReference);
+        if (kitJoint != nullptr && kitJoint->userData != nullptr)
+            m_BrokenJoints.push_back(static_cast<Velto::Joint*>(kitJoint->userData)->GetInstanceID());
+    }
 }
 
 // ---- delivery ----
@@ -336,8 +341,28 @@ void PhysicsManager::ProcessContacts()
 
 void PhysicsManager::ProcessJointBreaks()
 {
-    // Joints come with their own classes; until then a broken joint is only forgotten.
-    m_BrokenJoints.clear();
+    std::vector<int> broken;
+    broken.swap(m_BrokenJoints);
+    for (int instanceID : broken)
+    {
+        Velto::Joint* joint = dynamic_pptr_cast<Velto::Joint>(InstanceIDToObject(instanceID));
+        if (joint == nullptr)
+            continue;
+        if (joint->GetGameObjectPtr() != nullptr && joint->GetGameObject().IsActive())
+        {
+            Vector3f force, torque;
+            joint->GetCurrentForces(force, torque);
+            MessageData data;
+            data.SetData(Magnitude(force), MessageIdentifier::kFloatParameter);
+            joint->GetGameObject().SendMessageAny(kJointBreak, data);
+        }
+        if (joint->GetGameObjectPtr() != nullptr)
+        {
+            SetDisableImmediateDestruction(false);
+            DestroyObjectHighLevel(joint, true);
+            SetDisableImmediateDestruction(true);
+        }
+    }
 }
 
 void PhysicsManager::ExecuteDeferredTriggerErase()

@@ -3,14 +3,21 @@
 #include "DynamicsBindings.gen.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/CapsuleCollider.h"
+#include "Modules/Physics/CharacterController.h"
+#include "Modules/Physics/CharacterJoint.h"
 #include "Modules/Physics/Collider.h"
+#include "Modules/Physics/ConfigurableJoint.h"
+#include "Modules/Physics/ConstantForce.h"
 #include "Modules/Physics/ContactConversion.h"
+#include "Modules/Physics/FixedJoint.h"
+#include "Modules/Physics/HingeJoint.h"
 #include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
+#include "Modules/Physics/SpringJoint.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace
@@ -25,11 +32,19 @@ void RegisterPhysicsClasses(ClassRegistrationContext*)
     RegisterClass_Rigidbody();
     RegisterClass_PhysicsManager();
     RegisterClass_Collider();
+    RegisterClass_Joint();
+    RegisterClass_HingeJoint();
     RegisterClass_MeshCollider();
     RegisterClass_BoxCollider();
+    RegisterClass_ConstantForce();
     RegisterClass_PhysicMaterial();
     RegisterClass_SphereCollider();
     RegisterClass_CapsuleCollider();
+    RegisterClass_FixedJoint();
+    RegisterClass_CharacterController();
+    RegisterClass_CharacterJoint();
+    RegisterClass_SpringJoint();
+    RegisterClass_ConfigurableJoint();
 }
 
 // Internal calls: ExportDynamicsBindings.

@@ -572,6 +572,17 @@ void Rigidbody::SetMaxAngularVelocity(float velocity)
         m_Actor->setMaxAngularVelocity(velocity);
 }
 
+float Rigidbody::GetMaxDepenetrationVelocity() const
+{
+    return m_Actor != nullptr ? m_Actor->getMaxDepenetrationVelocity() : 0.0f;
+}
+
+void Rigidbody::SetMaxDepenetrationVelocity(float velocity)
+{
+    if (m_Actor != nullptr)
+        m_Actor->setMaxDepenetrationVelocity(velocity);
+}
+
 void Rigidbody::SetSolverIterationCount(int count)
 {
     if (m_Actor != nullptr)

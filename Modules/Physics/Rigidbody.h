@@ -107,6 +107,8 @@ class Rigidbody : public Velto::Component
     void SetAngularDrag(float drag);
     float GetMaxAngularVelocity() const;
     void SetMaxAngularVelocity(float velocity);
+    float GetMaxDepenetrationVelocity() const;
+    void SetMaxDepenetrationVelocity(float velocity);
     void SetSolverIterationCount(int count);
     int GetSolverIterationCount() const;
     void SetSleepThreshold(float threshold);

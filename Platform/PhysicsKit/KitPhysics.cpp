@@ -1,4 +1,5 @@
 #include "Platform/PhysicsKit/KitInternal.h"
+#include "Platform/PhysicsKit/PxJoint.h"
 #include "Platform/PhysicsKit/PxPhysics.h"
 
 #include <algorithm>
@@ -45,6 +46,8 @@ PxPhysics* PxGetPhysics()
 void PxPhysics::release()
 {
     KitRecord("PxPhysics::release", 0);
+    while (!m_Joints.empty())
+        m_Joints.back()->release();
     while (!m_Scenes.empty())
         m_Scenes.back()->release();
     while (!m_Actors.empty())
@@ -127,6 +130,8 @@ PxU32 PxPhysics::getMaterials(PxMaterial** buffer, PxU32 size, PxU32 start) cons
 void PxPhysics::ForgetActor(PxRigidActor& actor)
 {
     m_Actors.erase(std::remove(m_Actors.begin(), m_Actors.end(), &actor), m_Actors.end());
+    for (PxJoint* joint : m_Joints)
+        joint->ForgetActor(actor);
 }
 
 void PxPhysics::ForgetMaterial(PxMaterial& material)

@@ -246,6 +246,15 @@ void PxRigidDynamic::setMaxAngularVelocity(PxReal velocity)
     m_MaxAngularVelocity = velocity;
 }
 
+void PxRigidDynamic::setMaxDepenetrationVelocity(PxReal velocity)
+{
+    KitRecord("PxRigidDynamic::setMaxDepenetrationVelocity", m_KitId, KitText(velocity));
+    if (!PxIsFinite(velocity) || velocity <= 0.0f)
+        return PX_KIT_INVALID_PARAMETER(
+            "PxRigidDynamic::setMaxDepenetrationVelocity: the velocity must be finite and positive");
+    m_MaxDepenetrationVelocity = velocity;
+}
+
 void PxRigidDynamic::setRigidBodyFlag(PxRigidBodyFlag::Enum flag, bool value)
 {
     KitRecord("PxRigidDynamic::setRigidBodyFlag", m_KitId, KitJoin({ KitHex(flag), value ? "true" : "false" }));

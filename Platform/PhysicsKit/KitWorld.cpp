@@ -30,6 +30,9 @@ struct KitWorldParts
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
+    // What joints to the world hold on to: a body of no mass at the origin, never in the world.
+    btEmptyShape fixedShape;
+    std::unique_ptr<btRigidBody> fixedBody;
 };
 
 namespace
@@ -203,6 +206,19 @@ btDiscreteDynamicsWorld& KitWorld::GetBulletWorld()
     return *m_Parts->world;
 }
 
+btRigidBody& KitWorld::FixedBody()
+{
+    if (!m_Parts->fixedBody)
+        m_Parts->fixedBody.reset(
+            new btRigidBody(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &m_Parts->fixedShape)));
+    return *m_Parts->fixedBody;
+}
+
+btRigidBody* KitWorld::BodyOf(const PxRigidActor& actor) const
+{
+    return actor.m_Backend != nullptr && actor.m_Backend->inWorld ? actor.m_Backend->body : nullptr;
+}
+
 void KitWorld::SetGravity(const PxVec3& gravity)
 {
     m_Parts->world->setGravity(KitToBullet(gravity));
@@ -220,6 +236,7 @@ void KitWorld::RemoveActor(PxRigidActor& actor)
     KitActorBackend* backend = actor.m_Backend;
     if (backend == nullptr)
         return;
+    DetachJointsOf(actor);
     ForgetPairsOf(&actor, nullptr, true);
     m_QueryOnlyActors.erase(
         std::remove(m_QueryOnlyActors.begin(), m_QueryOnlyActors.end(), &actor), m_QueryOnlyActors.end());
@@ -242,6 +259,7 @@ void KitWorld::RebuildActor(PxRigidActor& actor)
     btVector3 linear(0, 0, 0), angular(0, 0, 0);
     if (backend->body != nullptr)
     {
+        DetachJointsOf(actor);
         linear = backend->body->getLinearVelocity();
         angular = backend->body->getAngularVelocity();
         if (backend->inWorld)
@@ -526,7 +544,10 @@ void KitWorld::Step(PxReal dt)
     before.reserve(m_Scene->m_Actors.size());
     for (PxRigidActor* actor : m_Scene->m_Actors)
         before.push_back(actor->m_Backend != nullptr ? actor->m_Backend->body->getWorldTransform() : btTransform());
+    SyncJoints(dt);
+    ClearJointFeedback();
     m_Parts->world->stepSimulation(dt, 0);
+    CheckJointBreaks();
     for (size_t index = 0; index < m_Scene->m_Actors.size(); ++index)
     {
         PxRigidActor* actor = m_Scene->m_Actors[index];
@@ -652,8 +673,12 @@ void KitWorld::DeliverReports(PxSimulationEventCallback* callback)
     contacts.swap(m_ContactReports);
     std::vector<PxTriggerPair> triggers;
     triggers.swap(m_TriggerReports);
+    std::vector<PxConstraintInfo> breaks;
+    breaks.swap(m_BreakReports);
     if (callback == nullptr)
         return;
+    if (!breaks.empty())
+        callback->onConstraintBreak(breaks.data(), static_cast<PxU32>(breaks.size()));
     for (const ContactReport& report : contacts)
         callback->onContact(report.header, &report.pair, 1);
     if (!triggers.empty())

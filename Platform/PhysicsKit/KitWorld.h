@@ -8,6 +8,7 @@
 
 class btDiscreteDynamicsWorld;
 class btCollisionShape;
+class btRigidBody;
 
 // The Bullet world behind one scene in the simulating mode: it mirrors the scene's actors into
 // rigid bodies, runs the scene's filter shader once per new shape pair, keeps the pair's flags,
@@ -15,6 +16,10 @@ class btCollisionShape;
 namespace physx
 {
 struct KitWorldParts;
+class PxJoint;
+
+// Takes the joint's constraint out of the world it is in and frees it.
+void KitReleaseJointBackend(PxJoint& joint);
 
 // The Bullet shape of a geometry whose frame is Bullet's (all but height fields); the caller owns it.
 btCollisionShape* KitMakeBulletShape(const PxGeometryHolder& geometry);
@@ -48,6 +53,10 @@ public:
     bool ActorsRespond(PxRigidActor& a, PxRigidActor& b);
 
     btDiscreteDynamicsWorld& GetBulletWorld();
+    // The Bullet body of an actor in this world, or null.
+    btRigidBody* BodyOf(const PxRigidActor& actor) const;
+    // The world's own body for joints tied to the world.
+    btRigidBody& FixedBody();
 
     // The actors whose bounds the ray of that length crosses in the broad phase, and those with
     // query shapes the simulation leaves out (their bounds are not in the broad phase).
@@ -78,6 +87,14 @@ public:
     };
 
 private:
+    // Joints (KitJointWorld.cpp): constraints are made before a step for joints whose actors are
+    // here, dropped before a body they hold is rebuilt, and tested against break values after.
+    void SyncJoints(PxReal dt);
+    void DetachJointsOf(const PxRigidActor& actor);
+    void ClearJointFeedback();
+    void CheckJointBreaks();
+    btRigidBody* JointBodyOf(PxRigidActor* actor);
+
     PairState& FilterPair(PxShape& a, PxShape& b);
     void ForgetPairsOf(const PxRigidActor* actor, const PxShape* shape, bool reportLost);
     void GatherTouches();
@@ -94,6 +111,8 @@ private:
         PxContactPair pair;
     };
     std::vector<ContactReport> m_ContactReports;
+    std::vector<PxConstraintInfo> m_BreakReports;
+    PxReal m_LastJointStep = 0.0f;
 };
 
 // The Bullet side of one actor.

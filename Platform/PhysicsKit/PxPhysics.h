@@ -9,6 +9,7 @@ namespace physx
 {
 class PxProfileZoneManager;
 class PxSerializationRegistry;
+class PxJoint;
 
 class PxPhysics
 {
@@ -41,6 +42,8 @@ public:
     std::vector<PxRigidActor*> m_Actors;
     std::vector<PxMaterial*> m_Materials;
     std::vector<PxScene*> m_Scenes;
+    // Every joint made and not yet released; the scenes of their actors simulate them.
+    std::vector<PxJoint*> m_Joints;
 
 private:
     PxFoundation* m_Foundation;

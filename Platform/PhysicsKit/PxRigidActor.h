@@ -132,6 +132,9 @@ public:
     PxReal getAngularDamping() const { return m_AngularDamping; }
     void setMaxAngularVelocity(PxReal velocity);
     PxReal getMaxAngularVelocity() const { return m_MaxAngularVelocity; }
+    // The largest speed the solver gives a body to push it out of a penetration.
+    void setMaxDepenetrationVelocity(PxReal velocity);
+    PxReal getMaxDepenetrationVelocity() const { return m_MaxDepenetrationVelocity; }
 
     void setRigidBodyFlag(PxRigidBodyFlag::Enum flag, bool value);
     PxU32 getRigidBodyFlags() const { return m_RigidBodyFlags; }
@@ -161,6 +164,7 @@ private:
     PxReal m_LinearDamping = 0.0f;
     PxReal m_AngularDamping = 0.05f;
     PxReal m_MaxAngularVelocity = 7.0f;
+    PxReal m_MaxDepenetrationVelocity = 1e32f;
     PxU32 m_RigidBodyFlags = 0;
     PxReal m_SleepThreshold = 0.005f;
     PxU32 m_PositionIterations = 4;

@@ -14,5 +14,7 @@ CLASS = {
         "void INTERNAL_CALL_ClosestPointOnBounds(ref Vector3 position, out Vector3 value)",
         "public PhysicMaterial sharedMaterial { get; set; }",
         "void INTERNAL_get_bounds(out Bounds value)",
+        "static bool INTERNAL_CALL_Internal_Raycast(Collider col, ref Ray ray, out RaycastHit hitInfo, "
+        "float maxDistance)",
     ],
 }

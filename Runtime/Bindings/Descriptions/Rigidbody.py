@@ -44,6 +44,7 @@ CLASS = {
         "public float sleepAngularVelocity { get; set; }",
         "public float sleepThreshold { get; set; }",
         "public float maxAngularVelocity { get; set; }",
+        "public float maxDepenetrationVelocity { get; set; }",
         "void INTERNAL_CALL_SetDensity(float density)",
         "void INTERNAL_CALL_AddRelativeForce(ref Vector3 force, ForceMode mode)",
         "void INTERNAL_CALL_AddRelativeTorque(ref Vector3 torque, ForceMode mode)",

@@ -81,6 +81,8 @@ void RecordPhysicsMessage(void* receiver, int messageID, MessageData& data)
     else if (data.type == kClassIDCollider)
         received.payload = data.GetData<Object*>();
     target.m_Received.push_back(received);
+    if (target.m_OnMessage)
+        target.m_OnMessage(received.message);
 }
 
 // Other tests build message tables of their own: the physics handlers go back in whenever the
@@ -103,7 +105,7 @@ void EnsurePhysicsMessageHandlers()
     MeshCollider::RegisterMessageHandlers();
     Rigidbody::RegisterMessageHandlers();
     const MessageIdentifier* messages[] = { &kEnterTrigger, &kExitTrigger, &kStayTrigger, &kEnterContact, &kExitContact,
-        &kStayContact, &kDidVelocityChange, &kTransformChanged };
+        &kStayContact, &kDidVelocityChange, &kTransformChanged, &kJointBreak, &kControllerColliderHit };
     for (const MessageIdentifier* message : messages)
         Velto::GameObject::RegisterMessageHandler(
             PhysicsMessageReceiver::kReceiverClassID, *message, &RecordPhysicsMessage, 0);

@@ -14,6 +14,7 @@
 #include "Tests/Modules/Physics/ActiveGameObject.h"
 #include "Tests/Runtime/Objects/SceneTestSupport.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,8 @@ public:
     int m_Mask = 0;
     // "OnTransformChanged" is recorded only when a test asks for it.
     bool m_RecordTransformChanges = false;
+    // Called after each recorded message, as a script's handler would run.
+    std::function<void(const std::string&)> m_OnMessage;
 };
 
 // A kit (recording or Bullet), a manager, a time manager, the physics message handlers, and game

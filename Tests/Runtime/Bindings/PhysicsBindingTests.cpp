@@ -113,6 +113,40 @@ TEST_F(PhysicsBindingTest, AZeroDirectionAnswersNothingAndALongerOneTheSameAsAUn
     EXPECT_EQ(alongUnit, CallTestScriptForString("PhysicsBindings", "AlongZ", twiceArguments));
 }
 
+TEST_F(PhysicsBindingTest, AColliderRayNamesTheColliderItWasAskedOfAndBodiesKeepTheirDepenetrationSpeed)
+{
+    ASSERT_TRUE(MonoStarted());
+    BoxCollider& box = BoxAt("box", 5.0f);
+    BoxAt("nearer", 2.0f);
+    void* arguments[] = { Wrap(&box) };
+    EXPECT_EQ("True,True,4.5,False,True", CallTestScriptForString("PhysicsBindings", "ColliderRaycast", arguments))
+        << "only this collider's shape is tested";
+
+    Velto::GameObject* gameObject = MakeGameObject("body");
+    AddTransform(*gameObject);
+    Rigidbody& body = Attach<Rigidbody>(*gameObject);
+    void* bodyArguments[] = { Wrap(&body) };
+    EXPECT_EQ("3.5", CallTestScriptForString("PhysicsBindings", "Depenetration", bodyArguments));
+    EXPECT_EQ(3.5f, body.GetActor()->getMaxDepenetrationVelocity());
+}
+
+TEST_F(PhysicsBindingTest, JointForceAndControllerCallsResolve)
+{
+    ASSERT_TRUE(MonoStarted());
+    const struct
+    {
+        const char* className;
+        const char* method;
+    } calls[] = { { "Joint", "get_connectedBody" }, { "Joint", "INTERNAL_set_anchor" },
+        { "HingeJoint", "INTERNAL_get_limits" }, { "HingeJoint", "get_angle" }, { "SpringJoint", "set_tolerance" },
+        { "CharacterJoint", "INTERNAL_set_swing1Limit" }, { "ConfigurableJoint", "INTERNAL_get_slerpDrive" },
+        { "ConfigurableJoint", "set_angularZMotion" }, { "ConstantForce", "INTERNAL_set_relativeTorque" },
+        { "CharacterController", "INTERNAL_CALL_SimpleMove" }, { "CharacterController", "get_isGrounded" },
+        { "Collider", "INTERNAL_CALL_Internal_Raycast" }, { "Rigidbody", "set_maxDepenetrationVelocity" } };
+    for (const auto& call : calls)
+        EXPECT_NE(nullptr, BoundFunction(call.className, call.method)) << call.className << "::" << call.method;
+}
+
 TEST_F(PhysicsBindingTest, CallersArraysAreFilledUpToTheirLengthWithWrappersAndTheRestKept)
 {
     ASSERT_TRUE(MonoStarted());

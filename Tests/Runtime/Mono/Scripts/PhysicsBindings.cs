@@ -40,6 +40,24 @@ namespace TestScripts
             return hit.distance + "@" + hit.collider.name + "," + written + "@" + buffer[0].collider.name + "," + Hits(casts);
         }
 
+        // A collider's own ray: the hit names the very collider object it was asked of.
+        public static string ColliderRaycast(Collider collider)
+        {
+            RaycastHit hit;
+            bool along = collider.Raycast(new Ray(kZero, new Vector3(0, 0, 1)), out hit, 100.0f);
+            bool same = object.ReferenceEquals(hit.collider, collider);
+            float distance = hit.distance;
+            RaycastHit missed;
+            bool away = collider.Raycast(new Ray(kZero, new Vector3(0, 0, -1)), out missed, 100.0f);
+            return along + "," + same + "," + distance + "," + away + "," + (missed.collider == null);
+        }
+
+        public static string Depenetration(Rigidbody body)
+        {
+            body.maxDepenetrationVelocity = 3.5f;
+            return body.maxDepenetrationVelocity.ToString();
+        }
+
         public static int NonAllocCount(int capacity)
         {
             return Physics.RaycastNonAlloc(kZero, new Vector3(0, 0, 1), new RaycastHit[capacity], 100.0f);

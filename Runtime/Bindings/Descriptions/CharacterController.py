@@ -1,0 +1,23 @@
+CLASS = {
+    "registrar": "Dynamics",
+    "module": True,
+    "managed": "VeltoEngine.CharacterController",
+    "wraps": "CharacterController",
+    "header": "Modules/Physics/CharacterController.h",
+    "order": 16,
+    "calls": [
+        "CollisionFlags INTERNAL_CALL_Move(ref Vector3 motion)",
+        "bool INTERNAL_CALL_SimpleMove(ref Vector3 speed)",
+        "public bool isGrounded { get; }",
+        "void INTERNAL_get_velocity(out Vector3 value)",
+        "public CollisionFlags collisionFlags { get; }",
+        "public float radius { get; set; }",
+        "public float height { get; set; }",
+        "void INTERNAL_get_center(out Vector3 value)",
+        "void INTERNAL_set_center(ref Vector3 value)",
+        "public float slopeLimit { get; set; }",
+        "public float stepOffset { get; set; }",
+        "public float skinWidth { get; set; }",
+        "public bool detectCollisions { get; set; }",
+    ],
+}

@@ -1,0 +1,18 @@
+CLASS = {
+    "registrar": "Dynamics",
+    "module": True,
+    "managed": "VeltoEngine.ConstantForce",
+    "wraps": "ConstantForce",
+    "header": "Modules/Physics/ConstantForce.h",
+    "order": 15,
+    "calls": [
+        "void INTERNAL_get_force(out Vector3 value)",
+        "void INTERNAL_set_force(ref Vector3 value)",
+        "void INTERNAL_get_relativeForce(out Vector3 value)",
+        "void INTERNAL_set_relativeForce(ref Vector3 value)",
+        "void INTERNAL_get_torque(out Vector3 value)",
+        "void INTERNAL_set_torque(ref Vector3 value)",
+        "void INTERNAL_get_relativeTorque(out Vector3 value)",
+        "void INTERNAL_set_relativeTorque(ref Vector3 value)",
+    ],
+}

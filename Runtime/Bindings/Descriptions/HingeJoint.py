@@ -1,0 +1,21 @@
+CLASS = {
+    "registrar": "Dynamics",
+    "module": True,
+    "managed": "VeltoEngine.HingeJoint",
+    "wraps": "Velto::HingeJoint",
+    "header": "Modules/Physics/HingeJoint.h",
+    "order": 11,
+    "calls": [
+        "void INTERNAL_get_motor(out JointMotor value)",
+        "void INTERNAL_set_motor(ref JointMotor value)",
+        "void INTERNAL_get_limits(out JointLimits value)",
+        "void INTERNAL_set_limits(ref JointLimits value)",
+        "void INTERNAL_get_spring(out JointSpring value)",
+        "void INTERNAL_set_spring(ref JointSpring value)",
+        "public bool useMotor { get; set; }",
+        "public bool useLimits { get; set; }",
+        "public bool useSpring { get; set; }",
+        "public float velocity { get; }",
+        "public float angle { get; }",
+    ],
+}

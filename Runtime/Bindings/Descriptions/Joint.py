@@ -1,0 +1,22 @@
+CLASS = {
+    "registrar": "Dynamics",
+    "module": True,
+    "managed": "VeltoEngine.Joint",
+    "wraps": "Velto::Joint",
+    "header": "Modules/Physics/Joint.h",
+    "order": 10,
+    "calls": [
+        "public Rigidbody connectedBody { get; set; }",
+        "void INTERNAL_get_axis(out Vector3 value)",
+        "void INTERNAL_set_axis(ref Vector3 value)",
+        "void INTERNAL_get_anchor(out Vector3 value)",
+        "void INTERNAL_set_anchor(ref Vector3 value)",
+        "void INTERNAL_get_connectedAnchor(out Vector3 value)",
+        "void INTERNAL_set_connectedAnchor(ref Vector3 value)",
+        "public bool autoConfigureConnectedAnchor { get; set; }",
+        "public float breakForce { get; set; }",
+        "public float breakTorque { get; set; }",
+        "public bool enableCollision { get; set; }",
+        "public bool enablePreprocessing { get; set; }",
+    ],
+}
