@@ -89,7 +89,7 @@ TEST_F(MeshRendererTest, ANodeHoldsTheMeshDataUntilTheQueueIsCleanedUp)
 {
     Mesh& mesh = MakeSixPartMesh();
     MeshRenderer& renderer = m_Scene.MakeMeshRenderer("Drawn", &mesh);
-    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(m_Scene.TestMaterial(), 0);
     const int geometryReferences = mesh.GetGeometry().GetRefCount();
     RenderNodeQueue queue;
     const int index = renderer.AddAsRenderNode(queue, 2, 3, -1);

@@ -87,8 +87,7 @@ protected:
     // A node per renderer, each drawing its material slot 0.
     void AddInstance(MeshRenderer& renderer, int subMesh = 0, int extraTransformType = 0)
     {
-        if (renderer.GetMaterialCount() == 0)
-            renderer.SetMaterialCount(1);
+        renderer.SetMaterial(m_Scene.TestMaterial(), 0);
         const int node = renderer.AddAsRenderNode(m_Queue, -1, -1, -1);
         ASSERT_GE(node, 0);
         BatchInstanceData instance;

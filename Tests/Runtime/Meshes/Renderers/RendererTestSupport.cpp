@@ -6,6 +6,7 @@
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Shaders/Material.h"
 
 namespace
 {
@@ -46,12 +47,16 @@ ChannelAssigns ChannelsOf(unsigned channelMask)
 
 RendererTestScene::RendererTestScene(bool withDevice)
     : m_Objects(withDevice)
+    , m_Material(VELTO_NEW(Velto::Material, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault))
 {
+    Object::AllocateAndAssignInstanceID(m_Material);
     RegisterRendererHandlersForTests();
 }
 
 RendererTestScene::~RendererTestScene()
 {
+    Object::EraseObjectFromMap(m_Material->GetInstanceID());
+    VELTO_DELETE(m_Material, kMemBaseObject);
     // Other suites' stand-ins claim the mesh renderer's class: no hand-over reaches them.
     MeshFilter::SetRendererHandOver(nullptr);
 }

@@ -35,10 +35,14 @@ public:
     RecordingGfxDevice& Device() { return m_Objects.Device(); }
     Velto::RendererScene& Scene() { return m_SceneScope.Scene(); }
     Mesh& MakeMesh() { return m_Meshes.Make(); }
+    // A material of the scene's own: nodes of renderers without one would make the process-wide
+    // default material, which other suites count.
+    PPtr<Velto::Material> TestMaterial() const { return PPtr<Velto::Material>(m_Material); }
 
 private:
     RendererSceneTestScope m_SceneScope;
     RealMeshFactoryScope m_RealMeshes;
     CameraTestScene m_Objects;
     TestMeshes m_Meshes;
+    Velto::Material* m_Material;
 };
