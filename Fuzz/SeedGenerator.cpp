@@ -40,9 +40,11 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Meshes/Billboards/BillboardAsset.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Player/XmlOptions.h"
 #include "Runtime/Serialization/MemoryCacheWriter.h"
 #include "Runtime/Serialization/ProxyTransfer.h"
@@ -590,7 +592,7 @@ void WriteMeshSeeds()
 // ---- sprites and billboards ----
 
 // Control bytes: the reader (0 and 1 the streamed readers in either byte order, 2 the safe reader
-// over the object's own tree), then the object (0 a sprite, 1 a billboard asset).
+// over the object's own tree), then the object (0 a sprite, 1 a billboard asset, 2 a line renderer).
 template<class T>
 void SaveSpriteGeometrySeeds(T& object, uint8_t kind, const std::string& name)
 {
@@ -627,6 +629,16 @@ void WriteSpriteGeometrySeeds()
     billboard->SetIndices(quad, 6);
     SaveSpriteGeometrySeeds(*billboard, 1, "quad-billboard");
     DestroySingleObject(billboard);
+
+    LineRenderer* line = VELTO_NEW(LineRenderer, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(line);
+    line->Reset();
+    line->SetVertexCount(3);
+    const Vector3f points[3] = { Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0) };
+    line->SetPositions(points, 3);
+    line->SetWidth(1.0f, 0.0f);
+    SaveSpriteGeometrySeeds(*line, 2, "three-point-line");
+    DestroySingleObject(line);
 }
 
 // ---- animation clips and avatars ----

@@ -1,15 +1,17 @@
-// A sprite or a billboard asset read from outside bytes. The first byte picks the reader (0 and 1
-// the streamed readers in either byte order, 2 the safe reader over the object's own type tree),
-// the second the object (0 a sprite, 1 a billboard asset). The object is awakened and its geometry
-// and outlines are written: a bad input must end with an error or empty geometry, never a read
-// outside the data.
+// A sprite, a billboard asset or a line renderer read from outside bytes. The first byte picks the
+// reader (0 and 1 the streamed readers in either byte order, 2 the safe reader over the object's
+// own type tree), the second the object (0 a sprite, 1 a billboard asset, 2 a line renderer). The
+// object is awakened and its geometry and outlines are written: a bad input must end with an error
+// or empty geometry, never a read outside the data.
 #include "Fuzz/FuzzSupport.h"
 
 #include "Runtime/Meshes/Billboards/BillboardAsset.h"
 #include "Runtime/Meshes/Billboards/BillboardGeometry.h"
+#include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Meshes/Sprites/SpriteOutline.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
 
 #include <cstdlib>
 #include <vector>
@@ -53,6 +55,25 @@ void WriteBillboardGeometry(BillboardAsset& asset)
     std::vector<uint16_t> indices(data.indices.size() * 2);
     TransformBillboards(vertices.data(), indices.data(), data, instances, 0, 0, 2);
 }
+void WriteLineGeometry(LineRenderer& line)
+{
+    line.AwakeFromLoad(kDidLoadFromDisk);
+    AABB bounds;
+    line.GetWorldAABB(bounds);
+    const int count = line.GetVertexCount();
+    if (count < 2 || size_t(count) * 2 > kMaxWrittenVertices)
+        return;
+    std::vector<Vector3f> points(static_cast<size_t>(count));
+    for (int index = 0; index < count; ++index)
+        points[size_t(index)] = line.GetPosition(index);
+    std::vector<LineVertex> vertices(size_t(count) * 2);
+    MinMaxAABB built;
+    LineParameters parameters = line.GetParameters();
+    parameters.output = vertices.data();
+    parameters.bounds = &built;
+    parameters.toCamera.SetTranslate(Vector3f(0, 0, 10));
+    Build3DLine(parameters, points.data(), count);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -61,8 +82,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzInitializeClasses();
     FuzzInput input(data, size);
     const int form = input.TakeByte() % kFuzzFormCount;
-    const bool billboard = (input.TakeByte() & 1) != 0;
-    if (billboard)
+    const int kind = input.TakeByte() % 3;
+    if (kind == 2)
+    {
+        LineRenderer* line = VELTO_NEW(LineRenderer, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(line);
+        line->Reset();
+        FuzzReadObjectInForm(*line, form, input.Rest(), input.RestSize());
+        WriteLineGeometry(*line);
+        DestroySingleObject(line);
+    }
+    else if (kind == 1)
     {
         BillboardAsset* asset = VELTO_NEW(BillboardAsset, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
         Object::AllocateAndAssignInstanceID(asset);

@@ -15,6 +15,13 @@
 #include "Runtime/Meshes/Billboards/BillboardAsset.h"
 #include "Runtime/Meshes/Filter/MeshFilter.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Renderers/BillboardRenderer.h"
+#include "Runtime/Meshes/Renderers/LineRenderer.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Meshes/Renderers/Renderer.h"
+#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Meshes/Renderers/SpriteRenderer.h"
+#include "Runtime/Meshes/Renderers/TrailRenderer.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -78,6 +85,13 @@ void RegisterAllClasses()
     RegisterClass_GUITexture();
     RegisterClass_Mesh();
     RegisterClass_MeshFilter();
+    RegisterClass_Renderer();
+    RegisterClass_MeshRenderer();
+    RegisterClass_BillboardRenderer();
+    RegisterClass_SpriteRenderer();
+    RegisterClass_LineRenderer();
+    RegisterClass_TrailRenderer();
+    RegisterClass_SkinnedMeshRenderer();
     RegisterClass_Sprite();
     RegisterClass_BillboardAsset();
     RegisterClass_QualitySettings();

@@ -21,6 +21,9 @@ void DrawMeshBuffersRaw(
     (void)unused;
     GfxDevice& device = GetGfxDevice();
     const int last = mesh.GetSubMeshCount() - 1;
+    // A mesh without sub-meshes has no range to draw.
+    if (last < 0)
+        return;
     if (subMesh > last)
         subMesh = last;
     if (subMesh < 0)

@@ -22,6 +22,7 @@ Texture::AnisotropicFiltering s_AnisoMode = Texture::kEnableAniso;
 int s_GlobalMinAniso = kDefaultGlobalMinAniso;
 int s_GlobalMaxAniso = kDefaultGlobalMaxAniso;
 int s_MasterTextureLimit = 0;
+Texture::TexturesReloadedCallback s_TexturesReloaded = nullptr;
 
 typedef std::map<TextureID, Texture*> TextureIDMap;
 TextureIDMap* s_TextureIDMap = nullptr;
@@ -191,7 +192,7 @@ void Texture::SetMasterTextureLimit(int limit, bool reload)
     s_MasterTextureLimit = limit;
     if (!reload)
         return;
-    // Procedural materials and sprites reload here too once their layers exist.
+    // Procedural materials reload here too once their layer exists.
     dynamic_array<Object*> textures(kMemTempAlloc);
     CollectTextures(textures, false);
     for (Object* object : textures)
@@ -200,6 +201,8 @@ void Texture::SetMasterTextureLimit(int limit, bool reload)
         texture->UnloadFromGfxDevice(false);
         texture->UploadToGfxDevice();
     }
+    if (s_TexturesReloaded != nullptr)
+        s_TexturesReloaded();
 }
 
 int Texture::GetMasterTextureLimit()
@@ -219,6 +222,13 @@ void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
         if (load)
             texture->UploadToGfxDevice();
     }
+    if (s_TexturesReloaded != nullptr)
+        s_TexturesReloaded();
+}
+
+void Texture::SetTexturesReloadedCallback(TexturesReloadedCallback callback)
+{
+    s_TexturesReloaded = callback;
 }
 
 void Texture::TextureIDMapInsert(TextureID id, Texture* texture)

@@ -94,6 +94,10 @@ class Texture : public NamedObject, public ShaderTextureView
     static void SetMasterTextureLimit(int limit, bool reload);
     static int GetMasterTextureLimit();
     static void ReloadAll(bool unload, bool load, bool forceUnloadAll);
+    // What layers above run after every texture was uploaded again (the sprites' coordinates
+    // follow the new sizes); installed by the sprite layer, null removes it.
+    typedef void (*TexturesReloadedCallback)();
+    static void SetTexturesReloadedCallback(TexturesReloadedCallback callback);
 
     static void TextureIDMapInsert(TextureID id, Texture* texture);
     static void TextureIDMapRemove(TextureID id);

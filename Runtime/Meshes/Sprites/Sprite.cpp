@@ -228,6 +228,16 @@ void Sprite::GenerateOutline(float detail, uint8_t alphaTolerance, bool holeDete
             point = point * scale;
 }
 
+void Sprite::InitializeClass()
+{
+    Texture::SetTexturesReloadedCallback(&Sprite::ReloadAll);
+}
+
+void Sprite::CleanupClass()
+{
+    Texture::SetTexturesReloadedCallback(nullptr);
+}
+
 void Sprite::ReloadAll()
 {
     dynamic_array<Object*> sprites(kMemTempAlloc);

@@ -32,8 +32,9 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    static void InitializeClass() { }
-    static void CleanupClass() { }
+    // Sprites follow texture reloads (their coordinates depend on the texture sizes).
+    static void InitializeClass();
+    static void CleanupClass();
 
     // Tight meshes need a polygon request, or a rectangle of at least 32 x 32 pixels of a texture
     // that keeps its pixels on the CPU side; everything else gets the quad.

@@ -1,0 +1,465 @@
+#include "Runtime/Meshes/Renderers/SpriteRenderer.h"
+
+#include "Runtime/Camera/Scene/BatchInstanceData.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Interfaces/IAnimation.h"
+#include "Runtime/Core/Interfaces/IAnimationBinding.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/AABBTransform.h"
+#include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GeometryJobs.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/MeshVertexFormat.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Meshes/Mesh/MeshVertexFormatManager.h"
+#include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Meshes/Sprites/SpriteDrawing.h"
+#include "Runtime/Objects/ObjectModel/ClassRegistry.h"
+#include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/Texture2D.h"
+
+#include <cstring>
+
+IMPLEMENT_OBJECT_CLASS(SpriteRenderer)
+IMPLEMENT_OBJECT_SERIALIZE(SpriteRenderer)
+
+namespace
+{
+const int kSpriteBindingType = 23;
+const int kSpriteClassValueType = 213;
+const int kSpriteTransformNonUniform = 2;
+const int kSpriteTransformDroppedBits = 1 | 4;
+
+PPtr<Velto::Material> s_DefaultSpriteMaterial;
+
+// Lets clips swap the sprite with an object-reference curve on "m_Sprite".
+class SpriteRendererAnimationBinding final : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const VeltoEngine::Animation::BoundCurve&) const override { return 0.0f; }
+    void SetFloatValue(const VeltoEngine::Animation::BoundCurve&, float) const override { }
+    void SetPPtrValue(const VeltoEngine::Animation::BoundCurve& bound, int instanceID) const override
+    {
+        static_cast<SpriteRenderer*>(bound.targetObject)->SetSprite(PPtr<Sprite>(instanceID));
+    }
+    int GetPPtrValue(const VeltoEngine::Animation::BoundCurve& bound) const override
+    {
+        return static_cast<SpriteRenderer*>(bound.targetObject)->GetSprite().GetInstanceID();
+    }
+    int GenerateBinding(
+        const VeltoStr& attribute, bool isPPtrCurve, VeltoEngine::Animation::GenericBinding& binding) const override
+    {
+        if (!isPPtrCurve || strcmp(attribute.c_str(), "m_Sprite") != 0)
+            return 0;
+        binding.attribute = 0;
+        return 1;
+    }
+    int BindValue(
+        Object&, const VeltoEngine::Animation::GenericBinding&, VeltoEngine::Animation::BoundCurve&) const override
+    {
+        return kSpriteClassValueType;
+    }
+};
+
+SpriteRendererAnimationBinding* s_SpriteBinding = nullptr;
+
+void LoadDefaultSpriteMaterial()
+{
+    s_DefaultSpriteMaterial = PPtr<Velto::Material>(
+        GetBuiltinResourceManager().GetResourceInstanceID(kClassIDMaterial, "Sprites-Default.mat"));
+}
+
+// The block one geometry job writes: up to 64 sprites, each with its geometry reference.
+struct SpriteJobBlock
+{
+    GeometryJobData output;
+    struct Slot
+    {
+        SharedSpriteRenderData* geometry;
+        ColorRGBAf color;
+        unsigned channelMask;
+        Matrix4x4f matrix;
+    };
+    Slot slots[SpriteRenderer::kSpritesPerJob];
+    unsigned baseVertex;
+    int count;
+};
+
+// Mirrors the sprite about its transform's origin.
+Matrix4x4f FlipMatrix(bool flipX, bool flipY)
+{
+    Matrix4x4f matrix = Matrix4x4f::identity;
+    if (flipX)
+        matrix.Get(0, 0) = -1.0f;
+    if (flipY)
+        matrix.Get(1, 1) = -1.0f;
+    return matrix;
+}
+
+VertexDeclaration* SpriteDeclaration(unsigned mask, const ChannelAssigns& channels)
+{
+    MeshVertexFormat* format = GetMeshVertexFormatManager().GetDefault(mask);
+    return format != nullptr ? format->GetVertexDeclaration(channels.GetSourceMap(), nullptr) : nullptr;
+}
+} // namespace
+
+ColorRGBA32 GetDeviceColor(const ColorRGBAf& color)
+{
+    ColorRGBAf converted = color;
+    if (GetActiveColorSpace() == 1)
+    {
+        converted.r = GammaToLinearSpace(color.r);
+        converted.g = GammaToLinearSpace(color.g);
+        converted.b = GammaToLinearSpace(color.b);
+    }
+    ColorRGBA32 bytes;
+    bytes.Set(converted);
+    return bytes;
+}
+
+std::vector<int> PlanSpriteBatches(const std::vector<unsigned>& vertexCounts)
+{
+    std::vector<int> draws;
+    int sprites = 0;
+    unsigned vertices = 0;
+    int jobs = 0;
+    int inJob = 0;
+    auto close = [&]()
+    {
+        if (sprites != 0)
+            draws.push_back(sprites);
+        sprites = 0;
+        vertices = 0;
+        jobs = 0;
+        inJob = 0;
+    };
+    for (unsigned count : vertexCounts)
+    {
+        if (count > SpriteRenderer::kMaxBatchVertices)
+        {
+            close();
+            draws.push_back(1);
+            continue;
+        }
+        if (vertices + count > SpriteRenderer::kMaxBatchVertices)
+            close();
+        if (inJob == 0)
+            ++jobs;
+        ++sprites;
+        vertices += count;
+        if (++inJob == SpriteRenderer::kSpritesPerJob)
+            inJob = 0;
+        if (jobs == SpriteRenderer::kJobsPerBatch && inJob == 0)
+            close();
+    }
+    close();
+    return draws;
+}
+
+void RegisterClass_SpriteRenderer()
+{
+    Object::RegisterInitializeClassCallback(kClassIDSpriteRenderer, &SpriteRenderer::RegisterClass,
+        &SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass);
+}
+
+void SpriteRenderer::InitializeClass()
+{
+    GlobalCallbacks::Get().engineGraphicsInitialized.Register(&LoadDefaultSpriteMaterial);
+    IAnimation* animation = GetIAnimation();
+    if (animation != nullptr && s_SpriteBinding == nullptr)
+    {
+        s_SpriteBinding = VELTO_NEW(SpriteRendererAnimationBinding, kMemRenderer)();
+        animation->RegisterIAnimationBinding(kClassIDSpriteRenderer, kSpriteBindingType, s_SpriteBinding);
+    }
+}
+
+void SpriteRenderer::CleanupClass()
+{
+    GlobalCallbacks::Get().engineGraphicsInitialized.Unregister(&LoadDefaultSpriteMaterial);
+    VELTO_DELETE(s_SpriteBinding, kMemRenderer);
+    s_DefaultSpriteMaterial = PPtr<Velto::Material>();
+}
+
+PPtr<Velto::Material> SpriteRenderer::GetDefaultSpriteMaterial()
+{
+    return s_DefaultSpriteMaterial;
+}
+
+SpriteRenderer::SpriteRenderer(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(kRendererSprite, label, mode)
+    , m_Sprite()
+    , m_Color(1.0f, 1.0f, 1.0f, 1.0f)
+    , m_FlipX(false)
+    , m_FlipY(false)
+{
+}
+
+SpriteRenderer::~SpriteRenderer() { }
+
+void SpriteRenderer::SmartReset()
+{
+    Super::SmartReset();
+    SetMaterialCount(1);
+    SetMaterial(s_DefaultSpriteMaterial, 0);
+}
+
+void SpriteRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    BoundsChanged();
+    SetupProperties();
+}
+
+void SpriteRenderer::SetSprite(PPtr<Sprite> sprite)
+{
+    if (sprite == m_Sprite)
+        return;
+    m_Sprite = sprite;
+    BoundsChanged();
+    SetupProperties();
+}
+
+SharedSpriteRenderData* SpriteRenderer::GetGeometry() const
+{
+    Sprite* sprite = m_Sprite.Resolve();
+    if (sprite == nullptr)
+        return nullptr;
+    SharedSpriteRenderData* geometry = sprite->GetRenderDataForPlayMode().AcquireSharedData();
+    if (geometry->vertices.empty() || geometry->indices.empty())
+    {
+        geometry->Release();
+        return nullptr;
+    }
+    return geometry;
+}
+
+void SpriteRenderer::SetupProperties()
+{
+    Sprite* sprite = m_Sprite.Resolve();
+    if (sprite == nullptr)
+        return;
+    const SpriteRenderData& data = sprite->GetRenderDataForPlayMode();
+    ShaderPropertySheet& sheet = GetCustomPropertiesRememberToUpdateHash();
+    sheet.ReservePropertyCount(3);
+    static const RavidoDev::FastPropertyName kMainTex("_MainTex");
+    static const RavidoDev::FastPropertyName kMainTexTexelSize("_MainTex_TexelSize");
+    static const RavidoDev::FastPropertyName kAlphaTex("_AlphaTex");
+    Texture2D* texture = data.texture.Resolve();
+    sheet.SetTextureWithNoAuxiliaryProperties(
+        kMainTex, texture != nullptr ? texture->GetUnscaledTextureID() : TextureID(), kTexDim2D);
+    sheet.SetVector(kMainTexTexelSize,
+        texture != nullptr ? Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(),
+            float(texture->GetDataWidth()), float(texture->GetDataHeight()))
+                           : Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    Texture2D* alpha = data.alphaTexture.Resolve();
+    if (alpha != nullptr)
+        sheet.SetTextureWithNoAuxiliaryProperties(kAlphaTex, alpha->GetUnscaledTextureID(), kTexDim2D);
+    sheet.ComputeHash();
+    for (int slot = 0; slot < GetMaterialCount(); ++slot)
+    {
+        Velto::Material* material = GetMaterial(slot);
+        if (material == nullptr)
+            continue;
+        if (alpha != nullptr)
+            material->EnableKeyword("ETC1_EXTERNAL_ALPHA");
+        else
+            material->DisableKeyword("ETC1_EXTERNAL_ALPHA");
+    }
+}
+
+void SpriteRenderer::UpdateLocalAABB()
+{
+    Sprite* sprite = m_Sprite.Resolve();
+    m_TransformInfo.localAABB = sprite != nullptr ? sprite->GetBounds(Vector2f(0.0f, 0.0f), m_FlipX, m_FlipY)
+                                                  : AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+}
+
+void SpriteRenderer::UpdateTransformInfo()
+{
+    if (m_TransformDirty)
+    {
+        Velto::Transform* transform = GetTransform();
+        int type = 0;
+        if (transform != nullptr)
+            type = transform->CalculateTransformMatrix(m_TransformInfo.worldMatrix);
+        else
+            m_TransformInfo.worldMatrix = Matrix4x4f::identity;
+        // Sprite matrices are always taken as non-uniformly scaled, never as mirroring.
+        m_TransformInfo.transformType = (type & ~kSpriteTransformDroppedBits) | kSpriteTransformNonUniform;
+    }
+    if (m_BoundsDirty)
+        UpdateLocalAABB();
+    TransformAABBSlow(m_TransformInfo.localAABB, m_TransformInfo.worldMatrix, m_TransformInfo.worldAABB);
+}
+
+void SpriteRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
+{
+    if (subsetIndex >= 1)
+    {
+        Velto::GameObject* gameObject = GetGameObjectPtr();
+        DebugStringToFileFormatted(kLogModeWarning, __FILE__, __LINE__, GetInstanceID(),
+            "%s has more than 1 material attached to its SpriteRenderer. Use Debug Inspector to reset the "
+            "SpriteRenderer's material list.",
+            gameObject != nullptr ? gameObject->GetName() : "");
+        return;
+    }
+    SharedSpriteRenderData* geometry = GetGeometry();
+    if (geometry == nullptr)
+        return;
+    const unsigned mask = CalculateSpriteChannelMask(channels);
+    const unsigned stride = CalculateSpriteVertexSize(mask);
+    const unsigned vertexCount = geometry->vertices.size();
+    const unsigned indexCount = geometry->indices.size();
+    GfxDevice& device = GetGfxDevice();
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    DynamicVBOChunkHandle chunk;
+    if (vbo.GetChunk(stride, vertexCount, indexCount, kPrimitiveTriangles, &chunk))
+    {
+        uint8_t* vertexOut = static_cast<uint8_t*>(chunk.vertexData);
+        uint16_t* indexOut = static_cast<uint16_t*>(chunk.indexData);
+        const Matrix4x4f flip = FlipMatrix(m_FlipX, m_FlipY);
+        TransformSprite(vertexOut, indexOut, mask, &flip, geometry->vertices.data(), vertexCount,
+            geometry->indices.data(), indexCount, GetDeviceColor(m_Color), 0);
+        vbo.ReleaseChunk(chunk, vertexCount, indexCount);
+        if (m_CustomProperties != nullptr)
+            device.SetShaderPropertiesShared(*m_CustomProperties);
+        vbo.DrawChunk(chunk, channels, mask, SpriteDeclaration(mask, channels));
+    }
+    geometry->Release();
+}
+
+void SpriteRenderer::RenderGeometryJob(GeometryJobData* job)
+{
+    SpriteJobBlock* block = reinterpret_cast<SpriteJobBlock*>(job);
+    uint8_t* vertexOut = static_cast<uint8_t*>(block->output.vertexData);
+    uint16_t* indexOut = static_cast<uint16_t*>(block->output.indexData);
+    unsigned base = block->baseVertex;
+    for (int slot = 0; slot < block->count; ++slot)
+    {
+        SpriteJobBlock::Slot& sprite = block->slots[slot];
+        const unsigned vertexCount = sprite.geometry->vertices.size();
+        if (vertexOut != nullptr && indexOut != nullptr)
+            TransformSprite(vertexOut, indexOut, sprite.channelMask, &sprite.matrix, sprite.geometry->vertices.data(),
+                vertexCount, sprite.geometry->indices.data(), sprite.geometry->indices.size(),
+                GetDeviceColor(sprite.color), base);
+        sprite.geometry->Release();
+        base += vertexCount;
+    }
+    VELTO_DELETE(block, kMemTempJobAlloc);
+}
+
+void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
+{
+    GfxDevice& device = GetGfxDevice();
+    device.SetWorldMatrixAndType(Matrix4x4f::identity, static_cast<TransformType>(0));
+    const unsigned mask = CalculateSpriteChannelMask(channels);
+    const unsigned stride = CalculateSpriteVertexSize(mask);
+    VertexDeclaration* declaration = SpriteDeclaration(mask, channels);
+    dynamic_array<GeometryJobInstruction> instructions(kMemTempAlloc);
+    instructions.reserve(kJobsPerBatch);
+
+    SpriteJobBlock* block = nullptr;
+    unsigned batchVertices = 0;
+    unsigned batchIndices = 0;
+    unsigned jobVertices = 0;
+    unsigned jobIndices = 0;
+    int jobsOpened = 0;
+    int firstEntry = -1;
+    UniqueSmallID fence = device.GetGeometryJobFences().CreateID();
+
+    auto emitBlock = [&]()
+    {
+        if (block == nullptr)
+            return;
+        GeometryJobInstruction instruction = GeometryJobInstruction {};
+        instruction.fence = fence;
+        instruction.data = &block->output;
+        instruction.vertexStride = stride;
+        instruction.vertexCount = jobVertices;
+        instruction.indexCount = jobIndices;
+        instructions.push_back(instruction);
+        block = nullptr;
+        jobVertices = 0;
+        jobIndices = 0;
+    };
+    auto closeBatch = [&]()
+    {
+        emitBlock();
+        if (!instructions.empty())
+        {
+            DynamicVBOChunkHandle chunk;
+            device.ScheduleDynamicVBOGeometryJobsInternal(&SpriteRenderer::RenderGeometryJob, instructions.data(),
+                instructions.size(), kPrimitiveTriangles, &chunk);
+            device.PutGeometryJobFence(fence);
+            const SpriteRenderer* first = static_cast<const SpriteRenderer*>(data.instances[firstEntry].renderer);
+            if (first->m_CustomProperties != nullptr)
+                device.SetShaderPropertiesShared(*first->m_CustomProperties);
+            DynamicVBO::DrawParams params = { stride, 0, batchVertices, 0, batchIndices };
+            device.GetDynamicVBO().DrawChunk(chunk, channels, mask, declaration, &params, 1);
+            fence = device.GetGeometryJobFences().CreateID();
+        }
+        instructions.clear();
+        batchVertices = 0;
+        batchIndices = 0;
+        jobsOpened = 0;
+        firstEntry = -1;
+    };
+
+    for (int entry = 0; entry < data.count; ++entry)
+    {
+        SpriteRenderer* renderer = dynamic_cast<SpriteRenderer*>(data.instances[entry].renderer);
+        SharedSpriteRenderData* geometry = renderer != nullptr ? renderer->GetGeometry() : nullptr;
+        if (geometry == nullptr)
+            continue;
+        const unsigned vertexCount = geometry->vertices.size();
+        const unsigned indexCount = geometry->indices.size();
+        if (vertexCount > kMaxBatchVertices)
+        {
+            // More vertices than any batch holds: drawn alone with its own matrix.
+            geometry->Release();
+            closeBatch();
+            device.SetWorldMatrixAndType(
+                data.instances[entry].worldMatrix, static_cast<TransformType>(data.instances[entry].transformType));
+            renderer->Render(0, channels);
+            device.SetWorldMatrixAndType(Matrix4x4f::identity, static_cast<TransformType>(0));
+            continue;
+        }
+        if (batchVertices + vertexCount > kMaxBatchVertices)
+            closeBatch();
+        if (firstEntry < 0)
+            firstEntry = entry;
+        if (block == nullptr)
+        {
+            block = VELTO_NEW(SpriteJobBlock, kMemTempJobAlloc)();
+            block->output = GeometryJobData {};
+            block->baseVertex = batchVertices;
+            block->count = 0;
+            ++jobsOpened;
+        }
+        SpriteJobBlock::Slot& slot = block->slots[block->count++];
+        slot.geometry = geometry;
+        slot.color = renderer->m_Color;
+        slot.channelMask = mask;
+        slot.matrix = data.instances[entry].worldMatrix;
+        if (renderer->m_FlipX || renderer->m_FlipY)
+        {
+            slot.matrix *= FlipMatrix(renderer->m_FlipX, renderer->m_FlipY);
+        }
+        batchVertices += vertexCount;
+        batchIndices += indexCount;
+        jobVertices += vertexCount;
+        jobIndices += indexCount;
+        if (block->count == kSpritesPerJob)
+            emitBlock();
+        if (jobsOpened == kJobsPerBatch && block == nullptr)
+            closeBatch();
+    }
+    closeBatch();
+}
