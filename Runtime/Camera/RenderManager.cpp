@@ -7,6 +7,8 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Meshes/Renderers/LineBuilder.h"
+#include "Runtime/Meshes/Renderers/Renderer.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <algorithm>
@@ -44,6 +46,27 @@ void UpdateAllRenderersAfterLoad()
     if (s_RenderManager != nullptr)
         s_RenderManager->UpdateAllRenderers();
 }
+
+// The frame's renderer pass also takes in the renderers whose update waited for it.
+void UpdateAllRenderersOfTheFrame()
+{
+    Renderer::UpdateAllRenderersInternal(true);
+}
+
+// Lines, trails and mesh draws ask the camera layer for the viewing camera's matrices.
+bool CameraViewOfRenderer(const Camera* camera, RendererCameraView& view)
+{
+    if (camera == nullptr)
+        return false;
+    view.worldToCamera = camera->GetWorldToCameraMatrix();
+    view.cameraToWorld = camera->GetCameraToWorldMatrix();
+    return true;
+}
+
+const Camera* CurrentCameraOfRenderers()
+{
+    return s_RenderManager != nullptr ? s_RenderManager->GetCurrentCamera() : nullptr;
+}
 } // namespace
 
 void RenderManager::InitializeClass()
@@ -51,6 +74,9 @@ void RenderManager::InitializeClass()
     if (s_RenderManager != nullptr)
         return;
     s_RenderManager = VELTO_NEW(RenderManager, kMemRenderer);
+    if (s_FrameHooks.updateAllRenderers == nullptr)
+        s_FrameHooks.updateAllRenderers = &UpdateAllRenderersOfTheFrame;
+    SetRendererCameraViewFunctions(&CameraViewOfRenderer, &CurrentCameraOfRenderers);
     GfxDevice::ResetGfxDeviceDynamicResourcesCallbacks.Register(&RemoveAllIntermediateRenderers);
     GlobalCallbacks::Get().afterLoadCleanup.Register(&UpdateAllRenderersAfterLoad);
     CullingGroupManager::InitializeClass();

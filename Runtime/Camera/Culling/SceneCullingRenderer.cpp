@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Scene/LODGroupManager.h"
 #include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Core/Interfaces/IUmbra.h"
+#include "Runtime/Meshes/Renderers/Renderer.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace
@@ -55,6 +56,8 @@ void SceneCullingRenderer::SetRenderLoopFunction(RenderLoopFunction function)
 
 void SceneCullingRenderer::CullScene(Camera& camera, CullResults& results)
 {
+    // Renderers changed since the frame's pass join the scene with their bounds before it is culled.
+    Renderer::UpdateAllRenderersInternal(false);
     Velto::RendererScene& scene = Velto::GetRendererScene();
     scene.RecalculateDirtyBounds();
     SceneCullingParameters& parameters = results.sceneCullParameters;

@@ -1,5 +1,6 @@
 #include "Runtime/Meshes/Renderers/Renderer.h"
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Meshes/Renderers/RendererAnimationBinding.h"
@@ -69,6 +70,18 @@ TEST_F(RendererTest, ARendererJoinsTheSceneOnlyAtTheNextUpdatePass)
     ASSERT_NE(-1, renderer.GetSceneHandle());
     EXPECT_EQ(&renderer, m_Scene.Scene().GetRenderer(renderer.GetSceneHandle()));
     EXPECT_FALSE(renderer.IsInUpdateList());
+}
+
+TEST_F(RendererTest, TheRenderManagersFramePassBringsQueuedRenderersIntoTheScene)
+{
+    const bool managerWasThere = GetRenderManagerPtr() != nullptr;
+    RenderManager::InitializeClass();
+    MeshRenderer& renderer = m_Scene.MakeMeshRenderer("Crate");
+    GetRenderManager().UpdateAllRenderers();
+    EXPECT_NE(-1, renderer.GetSceneHandle());
+    EXPECT_FALSE(renderer.IsInUpdateList());
+    if (!managerWasThere)
+        RenderManager::CleanupClass();
 }
 
 TEST_F(RendererTest, ARendererStaysOutOfTheSceneUnlessEnabledVisibleAndActive)
