@@ -11,7 +11,16 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 bash "$root/Tools/setup.sh"
-build_dir="$(bash "$root/Tools/build.sh" --release --player-only --build-dir "$root/build-release" | tail -n 1)"
+# The build's output is shown only when it fails, with its first error last.
+build_log="$(mktemp)"
+if ! bash "$root/Tools/build.sh" --release --player-only --build-dir "$root/build-release" > "$build_log" 2>&1; then
+    cat "$build_log"
+    echo "The player's build failed: $(grep -m 1 -E 'error:|FAILED' "$build_log" || tail -n 1 "$build_log")" >&2
+    rm -f "$build_log"
+    exit 1
+fi
+build_dir="$(tail -n 1 "$build_log")"
+rm -f "$build_log"
 
 demo="$build_dir/demo"
 rm -rf "$demo"

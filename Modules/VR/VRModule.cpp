@@ -12,6 +12,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace
 {
@@ -89,7 +90,7 @@ int DetermineWhichVRDeviceIsRequested()
     if (settings->m_Stereoscopic3D && PlayerPrefs::GetInt("Screenmanager Stereo 3D", 1) != 0)
         name = "stereo";
     for (int type = 0; type < kVRDeviceTypeCount; ++type)
-        if (std::strcmp(GetVRDeviceTypeName(type), name) == 0)
+        if (std::string_view(GetVRDeviceTypeName(type)) == name)
             return type;
     return kVRDeviceNone;
 }

@@ -34,7 +34,7 @@ bool GetFilterComponents(Velto::GameObject& gameObject, dynamic_array<FMOD::DSP*
             FMOD::DSP* unit = nullptr;
             if (filter != nullptr)
                 unit = create ? filter->GetDSP() : filter->GetExistingDSP();
-            else
+            else if (behaviour != nullptr)
                 unit = create ? behaviour->GetOrCreateDSP() : behaviour->GetDSP();
             if (unit != nullptr)
                 units.push_back(unit);
@@ -49,8 +49,11 @@ void CleanupFilterComponents(Velto::GameObject& gameObject)
         {
             if (filter != nullptr)
                 filter->Cleanup();
-            else if (AudioCustomFilter* script = AudioCustomFilter::FromDSP(behaviour->GetDSP()))
-                script->Cleanup();
+            else if (behaviour != nullptr)
+            {
+                if (AudioCustomFilter* script = AudioCustomFilter::FromDSP(behaviour->GetDSP()))
+                    script->Cleanup();
+            }
         });
 }
 
