@@ -44,7 +44,7 @@ float ChannelGroupData::GetMeasuredPeakLevel(int channel) const
 
 namespace
 {
-const float kGainUnityTolerance = 0.001f;
+const float kFullGainTolerance = 0.001f;
 
 // A peak rises with its value and holds for the hold length, then decays frame by frame.
 void FollowPeak(std::atomic<float>& peak, std::atomic<int32_t>& hold, float value, const ChannelGroupData& data)
@@ -133,7 +133,7 @@ int AudioMixerFaderProcessCallback(
     }
     const uint32_t flags = data->flags.load(kMixerWordOrder);
     const float target = data->targetGain.load(kMixerWordOrder);
-    if ((flags & ChannelGroupData::kApplyGain) != 0 && std::fabs(target - 1.0f) >= kGainUnityTolerance)
+    if ((flags & ChannelGroupData::kApplyGain) != 0 && std::fabs(target - 1.0f) >= kFullGainTolerance)
     {
         // A linear ramp from the last block's gain to the target over exactly this block.
         const float current = data->currentGain.load(kMixerWordOrder);

@@ -53,7 +53,7 @@ TEST_F(ChannelGroupDataTest, AFaderRampsLinearlyOverExactlyOneBlockThenHolds)
         ASSERT_EQ(0.5f, sample);
 }
 
-TEST_F(ChannelGroupDataTest, AFaderAtUnityPassesSamplesBitExactly)
+TEST_F(ChannelGroupDataTest, AFaderAtFullGainPassesSamplesBitExactly)
 {
     m_Data->flags = ChannelGroupData::kApplyGain;
     m_Data->currentGain = 0.25f;
