@@ -202,7 +202,8 @@ int s_PendingOverflow = 0;
 
 // Test support: the running registry while a test watches a fresh start-up.
 NameRegistry* s_SavedRegistry = nullptr;
-bool s_TestStartupPending = false;
+// Written under the start-up lock, read by every first use before it takes the lock.
+std::atomic<bool> s_TestStartupPending { false };
 
 Mutex& GetStartupMutex()
 {
