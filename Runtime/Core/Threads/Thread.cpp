@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sched.h>
 
 // The thread that loads the library; the engine's start-up records its own main thread again.
 Thread::ThreadID Thread::mainThreadId = Thread::GetCurrentThreadID();
@@ -14,6 +15,7 @@ Thread::Thread()
     : m_UserData(nullptr)
     , m_EntryPoint(nullptr)
     , m_Running(false)
+    , m_SetUp(false)
     , m_QuitSignaled(false)
     , m_Priority(kNormalPriority)
     , m_Name(nullptr)
@@ -30,6 +32,7 @@ void* Thread::RunThreadWrapper(void* threadPointer)
     GetMemoryManager().ThreadInitialize(0);
     thread->m_Thread.Enter(thread);
     ThreadHelper::SetThreadName(thread);
+    thread->m_SetUp.store(true, std::memory_order_release);
 
     void* result = thread->m_EntryPoint(thread->m_UserData);
 
@@ -45,6 +48,7 @@ void Thread::Run(EntryFunction entryPoint, void* userData, unsigned int stackSiz
     m_UserData = userData;
     m_QuitSignaled.store(false);
     m_Running.store(true);
+    m_SetUp.store(false);
 
     int error = m_Thread.Create(this, stackSize, processor);
     if (error != 0)
@@ -57,6 +61,9 @@ void Thread::Run(EntryFunction entryPoint, void* userData, unsigned int stackSiz
         DebugStringToFile(message, 0, __FILE__, __LINE__, kLogModeError);
         return;
     }
+    // Setting up takes microseconds; a semaphore per thread would cost more than yielding.
+    while (!m_SetUp.load(std::memory_order_acquire))
+        sched_yield();
     if (m_Priority != kNormalPriority)
         m_Thread.UpdatePriority(this);
 }

@@ -17,7 +17,7 @@ public:
     Thread();
     ~Thread();
 
-    // processor -1 means any.
+    // processor -1 means any. Returns once the thread has set itself up.
     void Run(EntryFunction entryPoint, void* userData, unsigned int stackSize = 0, int processor = -1);
     bool IsRunning() const { return m_Running.load(); }
 
@@ -52,6 +52,9 @@ private:
     void* m_UserData;
     EntryFunction m_EntryPoint;
     std::atomic<bool> m_Running;
+    // Set by the new thread once it owns its temporary stack: Run waits for it, so what a thread
+    // allocates for itself is in the memory totals before its owner goes on.
+    std::atomic<bool> m_SetUp;
     std::atomic<bool> m_QuitSignaled;
     // Another thread may change the priority while the owner starts the thread.
     std::atomic<ThreadPriority> m_Priority;

@@ -175,3 +175,19 @@ TEST(Thread, EntryRunsWithItsOwnTemporaryStack)
     std::thread([&] { plainThreadHasOne = CurrentThreadHasTemporaryStack(); }).join();
     EXPECT_FALSE(plainThreadHasOne) << "only threads started through Thread are set up";
 }
+
+// Tests elsewhere compare the memory totals around their own work; a thread started earlier must
+// not set itself up in the middle of them.
+TEST(Thread, RunReturnsAfterTheThreadHasAllocatedItsTemporaryStack)
+{
+    MemoryManager& manager = GetMemoryManager();
+    QuitPoller poller;
+    const size_t before = manager.GetTotalAllocatedMemory();
+    poller.thread.Run(PollQuitFlag, &poller);
+    const size_t whileRunning = manager.GetTotalAllocatedMemory();
+    poller.started.WaitForSignal();
+    EXPECT_GT(whileRunning, before) << "the stack is counted when Run returns";
+    EXPECT_EQ(whileRunning, manager.GetTotalAllocatedMemory()) << "and nothing follows it";
+    poller.thread.WaitForExit(true);
+    EXPECT_EQ(before, manager.GetTotalAllocatedMemory());
+}
