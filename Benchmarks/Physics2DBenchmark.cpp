@@ -4,8 +4,12 @@
 // Physics2DManager::RaycastAll calls across the columns beside the library's RayCast over the same
 // segments (bound 2). Decomposition: a 64-point concave outline split into convex pieces (the
 // tessellation, the merging of its triangles and the welding) beside the tessellation alone
-// (bound 3). Ratios above 1 mean the engine is slower than its reference.
+// (bound 3). Area effector: one fixed step's forces on 1,000 bodies inside an area effector
+// (AreaEffector2D::ContactUpdateCallback over its contacts) beside applying the same force to the
+// same bodies in a plain loop (bound 2). Ratios above 1 mean the engine is slower than its reference.
+#include "Modules/Physics2D/AreaEffector2D.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
+#include "Modules/Physics2D/CircleCollider2D.h"
 #include "Modules/Physics2D/ConvexDecomposition2D.h"
 #include "Modules/Physics2D/Physics2DManager.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
@@ -25,6 +29,7 @@
 
 #include "Benchmarks/BenchmarkRatio.h"
 
+#include "box2d/b2_body.h"
 #include "box2d/b2_world.h"
 #include "box2d/b2_world_callbacks.h"
 
@@ -239,12 +244,82 @@ void BM_Decompose_TessellationOnly(benchmark::State& state)
     }
 }
 
+// 1,000 weightless circles in a 40 by 25 grid inside one area effector's trigger, far from the
+// stacks; one step gives the effector its contacts. Made on first use, after the stacking runs.
+struct EffectorScene
+{
+    AreaEffector2D* effector = nullptr;
+    std::vector<b2Body*> bodies;
+};
+
+EffectorScene& AreaEffectorScene()
+{
+    static EffectorScene* s_Scene = nullptr;
+    if (s_Scene != nullptr)
+        return *s_Scene;
+    StackScene& stacks = Scene();
+    s_Scene = new EffectorScene();
+    const Vector2f centre(1000.0f, 0.0f);
+    Velto::GameObject& area = MakeActiveGameObject(Vector3f(centre.x, centre.y, 0.0f));
+    BoxCollider2D& trigger = AddComponent2D<BoxCollider2D>(area);
+    trigger.SetSize(Vector2f(100.0f, 100.0f));
+    trigger.SetIsTrigger(true);
+    trigger.SetUsedByEffector(true);
+    s_Scene->effector = &AddComponent2D<AreaEffector2D>(area);
+    s_Scene->effector->SetForceMagnitude(10.0f);
+    s_Scene->effector->SetForceVariation(4.0f);
+    std::vector<Rigidbody2D*> bodies;
+    for (int column = 0; column < 40; ++column)
+    {
+        for (int row = 0; row < 25; ++row)
+        {
+            const Vector2f at(centre.x - 40.0f + 2.0f * float(column), centre.y - 25.0f + 2.0f * float(row));
+            Velto::GameObject& gameObject = MakeActiveGameObject(Vector3f(at.x, at.y, 0.0f));
+            Rigidbody2D& body = AddComponent2D<Rigidbody2D>(gameObject);
+            body.SetGravityScale(0.0f);
+            AddComponent2D<CircleCollider2D>(gameObject).SetRadius(0.25f);
+            bodies.push_back(&body);
+        }
+    }
+    stacks.manager->FixedUpdate();
+    for (Rigidbody2D* body : bodies)
+        s_Scene->bodies.push_back(body->GetBody());
+    if (s_Scene->effector->GetContacts().size() != s_Scene->bodies.size())
+        fprintf(stderr, "area effector holds %zu contacts for %zu bodies\n", s_Scene->effector->GetContacts().size(),
+            s_Scene->bodies.size());
+    return *s_Scene;
+}
+
+void BM_AreaEffector_ContactUpdate(benchmark::State& state)
+{
+    EffectorScene& scene = AreaEffectorScene();
+    for (auto _ : state)
+        scene.effector->ContactUpdateCallback(kStep2D);
+}
+
+// The effector's force (magnitude 10 with a variation of 4 along the effector's x) applied to each
+// body's centre, waking it as the effector does.
+void BM_AreaEffector_PlainLoop(benchmark::State& state)
+{
+    EffectorScene& scene = AreaEffectorScene();
+    float variation = 0.0f;
+    for (auto _ : state)
+    {
+        variation = variation < 1.0f ? variation + 0.001f : 0.0f;
+        const b2Vec2 force(10.0f + 4.0f * variation, 0.0f);
+        for (b2Body* body : scene.bodies)
+            body->ApplyForceToCenter(force, true);
+    }
+}
+
 BENCHMARK(BM_Stack_FixedUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stack_WorldStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Raycast_RaycastAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Raycast_LibraryRayCast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decompose_ConvexPieces)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Decompose_TessellationOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AreaEffector_ContactUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AreaEffector_PlainLoop)->Unit(benchmark::kMicrosecond);
 
 void PrintPhysics2DRatios(const RatioReporter& reporter)
 {
@@ -256,6 +331,8 @@ void PrintPhysics2DRatios(const RatioReporter& reporter)
         printf("  %-15s %s  (bound 2)\n", "raycasts", ratio.Text().c_str());
     if (reporter.Ratio("BM_Decompose_ConvexPieces", "BM_Decompose_TessellationOnly", ratio))
         printf("  %-15s %s  (bound 3)\n", "decomposition", ratio.Text().c_str());
+    if (reporter.Ratio("BM_AreaEffector_ContactUpdate", "BM_AreaEffector_PlainLoop", ratio))
+        printf("  %-15s %s  (bound 2)\n", "area effector", ratio.Text().c_str());
 }
 } // namespace
 

@@ -23,11 +23,18 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
+#include "Modules/Physics2D/AreaEffector2D.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
+#include "Modules/Physics2D/BuoyancyEffector2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
+#include "Modules/Physics2D/DistanceJoint2D.h"
 #include "Modules/Physics2D/EdgeCollider2D.h"
+#include "Modules/Physics2D/HingeJoint2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
+#include "Modules/Physics2D/PlatformEffector2D.h"
+#include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
+#include "Modules/Physics2D/SliderJoint2D.h"
 #include "Modules/Umbra/SceneSettings.h"
 #include "Modules/Umbra/UmbraModule.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -81,6 +88,7 @@
 #include <lz4.h>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 using namespace ArchiveStorageHeader;
@@ -974,6 +982,91 @@ void WritePhysics2DComponentsSeeds()
         VELTO_DELETE(settings, kMemBaseObject);
     }
 }
+
+// The fields of one component of type T, reset and then set up by configure.
+template<class T, class Configure>
+Bytes Physics2DComponentFields(Configure configure)
+{
+    T* component = VELTO_NEW(T, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    component->Reset();
+    configure(*component);
+    const Bytes bytes = WriteFieldsOnly(*component);
+    VELTO_DELETE(component, kMemBaseObject);
+    return bytes;
+}
+
+// Default settings, body and colliders, with a tail the target also reads as the polygon collider,
+// every joint and every effector: each seed's tail is one of those set up to do something.
+void WritePhysics2DJointEffectorSeeds()
+{
+    const char* target = "Physics2DComponents";
+    const Vector2f lShape[6]
+        = { Vector2f(0, 0), Vector2f(2, 0), Vector2f(2, 1), Vector2f(1, 1), Vector2f(1, 2), Vector2f(0, 2) };
+    const std::pair<const char*, Bytes> tails[] = {
+        { "hinge-motor-limits",
+            Physics2DComponentFields<HingeJoint2D>(
+                [](HingeJoint2D& hinge)
+                {
+                    hinge.SetMotor(JointMotor2D { 90.0f, 500.0f });
+                    hinge.SetLimits(JointAngleLimits2D { 30.0f, -10.0f });
+                }) },
+        { "slider-motor-limits",
+            Physics2DComponentFields<SliderJoint2D>(
+                [](SliderJoint2D& slider)
+                {
+                    slider.SetAngle(30.0f);
+                    slider.SetMotor(JointMotor2D { 2.0f, 100.0f });
+                    slider.SetLimits(JointTranslationLimits2D { -1.0f, 1.0f });
+                }) },
+        { "distance-rope",
+            Physics2DComponentFields<DistanceJoint2D>(
+                [](DistanceJoint2D& distance)
+                {
+                    distance.SetAutoConfigureDistance(false);
+                    distance.SetDistance(2.0f);
+                    distance.SetMaxDistanceOnly(true);
+                }) },
+        { "area-effector",
+            Physics2DComponentFields<AreaEffector2D>(
+                [](AreaEffector2D& area)
+                {
+                    area.SetForceMagnitude(10.0f);
+                    area.SetForceVariation(4.0f);
+                    area.SetDrag(1.0f);
+                }) },
+        { "buoyancy-effector",
+            Physics2DComponentFields<BuoyancyEffector2D>(
+                [](BuoyancyEffector2D& water)
+                {
+                    water.SetSurfaceLevel(0.5f);
+                    water.SetDensity(2.0f);
+                    water.SetFlowMagnitude(1.0f);
+                }) },
+        { "platform-effector",
+            Physics2DComponentFields<PlatformEffector2D>(
+                [](PlatformEffector2D& platform) { platform.SetSurfaceArc(120.0f); }) },
+        { "polygon-l-shape",
+            Physics2DComponentFields<PolygonCollider2D>(
+                [&lShape](PolygonCollider2D& polygon) { polygon.GetPoly().SetPoints(lShape, 6); }) },
+    };
+    Physics2DSettings* settings = VELTO_NEW(Physics2DSettings, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Rigidbody2D* body = VELTO_NEW(Rigidbody2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    BoxCollider2D* box = VELTO_NEW(BoxCollider2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    CircleCollider2D* circle = VELTO_NEW(CircleCollider2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    const Bytes settingsBytes = WriteFieldsOnly(*settings);
+    const Bytes bodyBytes = WriteFieldsOnly(*body);
+    const Bytes boxBytes = WriteFieldsOnly(*box);
+    const Bytes circleBytes = WriteFieldsOnly(*circle);
+    for (const auto& tail : tails)
+        Save(target, std::string(tail.first) + ".physics2d",
+            Concat({ Length16(settingsBytes), settingsBytes, Length16(bodyBytes), bodyBytes, Length16(boxBytes),
+                boxBytes, Length16(circleBytes), circleBytes, tail.second }));
+    VELTO_DELETE(circle, kMemBaseObject);
+    VELTO_DELETE(box, kMemBaseObject);
+    VELTO_DELETE(body, kMemBaseObject);
+    settings->Reset();
+    VELTO_DELETE(settings, kMemBaseObject);
+}
 } // namespace
 
 namespace
@@ -1517,6 +1610,7 @@ int main(int argc, char** argv)
     WriteAudioObjectSeeds();
     WriteCookedMeshSeeds();
     WritePhysics2DComponentsSeeds();
+    WritePhysics2DJointEffectorSeeds();
     WriteAnimationSeeds();
     WriteGpuProgramDataSeeds();
     WriteShaderAssetSeeds();

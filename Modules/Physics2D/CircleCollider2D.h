@@ -15,6 +15,8 @@ class CircleCollider2D : public Collider2D
     static void CleanupClass() { }
 
     void Reset() override;
+    // Fits the shape to the renderer bounds of the game object, when it has any; no rebuild here.
+    void SmartReset() override;
     void CheckConsistency() override;
     DECLARE_OBJECT_SERIALIZE()
 

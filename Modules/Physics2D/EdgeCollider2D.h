@@ -19,6 +19,8 @@ class EdgeCollider2D : public Collider2D
     static void CleanupClass() { }
 
     void Reset() override;
+    // Fits the shape to the renderer bounds of the game object, when it has any; no rebuild here.
+    void SmartReset() override;
     DECLARE_OBJECT_SERIALIZE()
 
     template<class TransferFunction>

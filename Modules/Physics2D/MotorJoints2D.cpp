@@ -37,6 +37,122 @@ float StartingReferenceAngle(bool hasSaved, float saved, const b2Body* bodyA, co
     return bodyA != nullptr && bodyB != nullptr ? bodyB->GetAngle() - bodyA->GetAngle() : 0.0f;
 }
 
+// The three library joints name their motor's strength and output after what it drives: torque
+// for the turning joints, force for the slider.
+void SetLibraryMotorStrength(b2RevoluteJoint& joint, float strength)
+{
+    joint.SetMaxMotorTorque(strength);
+}
+void SetLibraryMotorStrength(b2PrismaticJoint& joint, float strength)
+{
+    joint.SetMaxMotorForce(strength);
+}
+void SetLibraryMotorStrength(b2WheelJoint& joint, float strength)
+{
+    joint.SetMaxMotorTorque(strength);
+}
+float LibraryMotorOutput(const b2RevoluteJoint& joint, float inverseStep)
+{
+    return joint.GetMotorTorque(inverseStep);
+}
+float LibraryMotorOutput(const b2PrismaticJoint& joint, float inverseStep)
+{
+    return joint.GetMotorForce(inverseStep);
+}
+float LibraryMotorOutput(const b2WheelJoint& joint, float inverseStep)
+{
+    return joint.GetMotorTorque(inverseStep);
+}
+
+// The setters act on the live library joint when there is one; without one the stored values wait
+// for the next creation. Speeds arrive in the library's units.
+template<class LibraryJoint>
+void EnableLiveMotor(b2Joint* joint, bool enable)
+{
+    if (joint != nullptr)
+        static_cast<LibraryJoint*>(joint)->EnableMotor(enable);
+}
+
+template<class LibraryJoint>
+void EnableLiveLimits(b2Joint* joint, bool enable)
+{
+    if (joint != nullptr)
+        static_cast<LibraryJoint*>(joint)->EnableLimit(enable);
+}
+
+template<class LibraryJoint>
+void SetLiveMotor(b2Joint* joint, float librarySpeed, float strength)
+{
+    if (joint == nullptr)
+        return;
+    LibraryJoint& live = *static_cast<LibraryJoint*>(joint);
+    live.SetMotorSpeed(librarySpeed);
+    SetLibraryMotorStrength(live, strength);
+}
+
+template<class LibraryJoint>
+void SetLiveLimits(b2Joint* joint, float first, float second)
+{
+    if (joint != nullptr)
+        static_cast<LibraryJoint*>(joint)->SetLimits(std::min(first, second), std::max(first, second));
+}
+
+template<class LibraryJoint>
+int LiveLimitState(const b2Joint* joint)
+{
+    return joint != nullptr ? static_cast<int>(static_cast<const LibraryJoint*>(joint)->GetLimitState()) : 0;
+}
+
+template<class LibraryJoint>
+float LiveReferenceAngleDegrees(const b2Joint* joint)
+{
+    return joint != nullptr ? static_cast<const LibraryJoint*>(joint)->GetReferenceAngle() * kRadiansToDegrees : 0.0f;
+}
+
+template<class LibraryJoint>
+float LiveJointTranslation(const b2Joint* joint)
+{
+    return joint != nullptr ? static_cast<const LibraryJoint*>(joint)->GetJointTranslation() : 0.0f;
+}
+
+// The motor's torque or force over one step of timeStep; too short a step gives 0.
+template<class LibraryJoint>
+float LiveMotorOutput(const b2Joint* joint, float timeStep)
+{
+    if (joint == nullptr || timeStep < 0.0001f)
+        return 0.0f;
+    return LibraryMotorOutput(*static_cast<const LibraryJoint*>(joint), 1.0f / timeStep);
+}
+
+// Hinge and slider keep their reference angle across an ordinary re-creation, so the angle they
+// measure stays put; a reset (new connection, new axis, destruction) forgets it.
+template<class LibraryJoint>
+void KeepReferenceAngle(const b2Joint* joint, bool resetReference, bool& hasSaved, float& saved)
+{
+    if (resetReference)
+        hasSaved = false;
+    else if (joint != nullptr)
+    {
+        saved = static_cast<const LibraryJoint*>(joint)->GetReferenceAngle();
+        hasSaved = true;
+    }
+}
+
+// On an awakening that asks for it, the hinge and the slider hand their stored motor and limits to
+// the library joint; those setters switch motor and limits on, so the stored flags go back after.
+template<class MotorJoint>
+void ReapplyMotorAndLimits(MotorJoint& joint)
+{
+    const bool useMotor = joint.GetUseMotor();
+    const bool useLimits = joint.GetUseLimits();
+    const JointMotor2D motor = joint.GetMotor();
+    const auto limits = joint.GetLimits();
+    joint.SetMotor(motor);
+    joint.SetLimits(limits);
+    joint.SetUseMotor(useMotor);
+    joint.SetUseLimits(useLimits);
+}
+
 } // namespace
 
 void JointMotor2D::CheckConsistency()
@@ -105,14 +221,8 @@ void HingeJoint2D::CheckConsistency()
 void HingeJoint2D::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    if ((mode & kJointReapplySettings) == 0)
-        return;
-    const bool useMotor = m_UseMotor;
-    const bool useLimits = m_UseLimits;
-    SetMotor(m_Motor);
-    SetLimits(m_AngleLimits);
-    SetUseMotor(useMotor);
-    SetUseLimits(useLimits);
+    if ((mode & kJointReapplySettings) != 0)
+        ReapplyMotorAndLimits(*this);
 }
 
 void HingeJoint2D::Create()
@@ -134,28 +244,20 @@ void HingeJoint2D::Create()
 
 void HingeJoint2D::Cleanup(bool resetReference)
 {
-    if (resetReference)
-        m_HasSavedReferenceAngle = false;
-    else if (m_Joint != nullptr)
-    {
-        m_SavedReferenceAngle = static_cast<b2RevoluteJoint*>(m_Joint)->GetReferenceAngle();
-        m_HasSavedReferenceAngle = true;
-    }
+    KeepReferenceAngle<b2RevoluteJoint>(m_Joint, resetReference, m_HasSavedReferenceAngle, m_SavedReferenceAngle);
     Super::Cleanup(resetReference);
 }
 
 void HingeJoint2D::SetUseMotor(bool enable)
 {
     m_UseMotor = enable;
-    if (m_Joint != nullptr)
-        static_cast<b2RevoluteJoint*>(m_Joint)->EnableMotor(enable);
+    EnableLiveMotor<b2RevoluteJoint>(m_Joint, enable);
 }
 
 void HingeJoint2D::SetUseLimits(bool enable)
 {
     m_UseLimits = enable;
-    if (m_Joint != nullptr)
-        static_cast<b2RevoluteJoint*>(m_Joint)->EnableLimit(enable);
+    EnableLiveLimits<b2RevoluteJoint>(m_Joint, enable);
 }
 
 void HingeJoint2D::SetMotor(const JointMotor2D& motor)
@@ -163,11 +265,7 @@ void HingeJoint2D::SetMotor(const JointMotor2D& motor)
     m_Motor = motor;
     m_Motor.CheckConsistency();
     SetUseMotor(true);
-    if (b2RevoluteJoint* joint = static_cast<b2RevoluteJoint*>(m_Joint))
-    {
-        joint->SetMotorSpeed(m_Motor.m_MotorSpeed * kDegreesToRadians);
-        joint->SetMaxMotorTorque(m_Motor.m_MaximumMotorForce);
-    }
+    SetLiveMotor<b2RevoluteJoint>(m_Joint, m_Motor.m_MotorSpeed * kDegreesToRadians, m_Motor.m_MaximumMotorForce);
 }
 
 void HingeJoint2D::SetLimits(const JointAngleLimits2D& limits)
@@ -175,19 +273,18 @@ void HingeJoint2D::SetLimits(const JointAngleLimits2D& limits)
     m_AngleLimits = limits;
     m_AngleLimits.CheckConsistency();
     SetUseLimits(true);
-    if (b2RevoluteJoint* joint = static_cast<b2RevoluteJoint*>(m_Joint))
-        joint->SetLimits(std::min(m_AngleLimits.m_LowerAngle, m_AngleLimits.m_UpperAngle) * kDegreesToRadians,
-            std::max(m_AngleLimits.m_LowerAngle, m_AngleLimits.m_UpperAngle) * kDegreesToRadians);
+    SetLiveLimits<b2RevoluteJoint>(
+        m_Joint, m_AngleLimits.m_LowerAngle * kDegreesToRadians, m_AngleLimits.m_UpperAngle * kDegreesToRadians);
 }
 
 int HingeJoint2D::GetLimitState() const
 {
-    return m_Joint != nullptr ? static_cast<int>(static_cast<b2RevoluteJoint*>(m_Joint)->GetLimitState()) : 0;
+    return LiveLimitState<b2RevoluteJoint>(m_Joint);
 }
 
 float HingeJoint2D::GetReferenceAngle() const
 {
-    return m_Joint != nullptr ? static_cast<b2RevoluteJoint*>(m_Joint)->GetReferenceAngle() * kRadiansToDegrees : 0.0f;
+    return LiveReferenceAngleDegrees<b2RevoluteJoint>(m_Joint);
 }
 
 float HingeJoint2D::GetJointAngle() const
@@ -202,9 +299,7 @@ float HingeJoint2D::GetJointSpeed() const
 
 float HingeJoint2D::GetMotorTorque(float timeStep) const
 {
-    if (m_Joint == nullptr || timeStep < 0.0001f)
-        return 0.0f;
-    return static_cast<b2RevoluteJoint*>(m_Joint)->GetMotorTorque(1.0f / timeStep);
+    return LiveMotorOutput<b2RevoluteJoint>(m_Joint, timeStep);
 }
 
 // ---- slider ----
@@ -254,14 +349,8 @@ void SliderJoint2D::CheckConsistency()
 void SliderJoint2D::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    if ((mode & kJointReapplySettings) == 0)
-        return;
-    const bool useMotor = m_UseMotor;
-    const bool useLimits = m_UseLimits;
-    SetMotor(m_Motor);
-    SetLimits(m_TranslationLimits);
-    SetUseMotor(useMotor);
-    SetUseLimits(useLimits);
+    if ((mode & kJointReapplySettings) != 0)
+        ReapplyMotorAndLimits(*this);
 }
 
 void SliderJoint2D::Create()
@@ -291,13 +380,7 @@ void SliderJoint2D::Create()
 
 void SliderJoint2D::Cleanup(bool resetReference)
 {
-    if (resetReference)
-        m_HasSavedReferenceAngle = false;
-    else if (m_Joint != nullptr)
-    {
-        m_SavedReferenceAngle = static_cast<b2PrismaticJoint*>(m_Joint)->GetReferenceAngle();
-        m_HasSavedReferenceAngle = true;
-    }
+    KeepReferenceAngle<b2PrismaticJoint>(m_Joint, resetReference, m_HasSavedReferenceAngle, m_SavedReferenceAngle);
     Super::Cleanup(resetReference);
 }
 
@@ -311,15 +394,13 @@ void SliderJoint2D::SetAngle(float angle)
 void SliderJoint2D::SetUseMotor(bool enable)
 {
     m_UseMotor = enable;
-    if (m_Joint != nullptr)
-        static_cast<b2PrismaticJoint*>(m_Joint)->EnableMotor(enable);
+    EnableLiveMotor<b2PrismaticJoint>(m_Joint, enable);
 }
 
 void SliderJoint2D::SetUseLimits(bool enable)
 {
     m_UseLimits = enable;
-    if (m_Joint != nullptr)
-        static_cast<b2PrismaticJoint*>(m_Joint)->EnableLimit(enable);
+    EnableLiveLimits<b2PrismaticJoint>(m_Joint, enable);
 }
 
 void SliderJoint2D::SetMotor(const JointMotor2D& motor)
@@ -327,11 +408,7 @@ void SliderJoint2D::SetMotor(const JointMotor2D& motor)
     m_Motor = motor;
     m_Motor.CheckConsistency();
     SetUseMotor(true);
-    if (b2PrismaticJoint* joint = static_cast<b2PrismaticJoint*>(m_Joint))
-    {
-        joint->SetMotorSpeed(m_Motor.m_MotorSpeed);
-        joint->SetMaxMotorForce(m_Motor.m_MaximumMotorForce);
-    }
+    SetLiveMotor<b2PrismaticJoint>(m_Joint, m_Motor.m_MotorSpeed, m_Motor.m_MaximumMotorForce);
 }
 
 void SliderJoint2D::SetLimits(const JointTranslationLimits2D& limits)
@@ -339,23 +416,23 @@ void SliderJoint2D::SetLimits(const JointTranslationLimits2D& limits)
     m_TranslationLimits = limits;
     m_TranslationLimits.CheckConsistency();
     SetUseLimits(true);
-    if (b2PrismaticJoint* joint = static_cast<b2PrismaticJoint*>(m_Joint))
-        joint->SetLimits(m_TranslationLimits.m_LowerTranslation, m_TranslationLimits.m_UpperTranslation);
+    SetLiveLimits<b2PrismaticJoint>(
+        m_Joint, m_TranslationLimits.m_LowerTranslation, m_TranslationLimits.m_UpperTranslation);
 }
 
 int SliderJoint2D::GetLimitState() const
 {
-    return m_Joint != nullptr ? static_cast<int>(static_cast<b2PrismaticJoint*>(m_Joint)->GetLimitState()) : 0;
+    return LiveLimitState<b2PrismaticJoint>(m_Joint);
 }
 
 float SliderJoint2D::GetReferenceAngle() const
 {
-    return m_Joint != nullptr ? static_cast<b2PrismaticJoint*>(m_Joint)->GetReferenceAngle() * kRadiansToDegrees : 0.0f;
+    return LiveReferenceAngleDegrees<b2PrismaticJoint>(m_Joint);
 }
 
 float SliderJoint2D::GetJointTranslation() const
 {
-    return m_Joint != nullptr ? static_cast<b2PrismaticJoint*>(m_Joint)->GetJointTranslation() : 0.0f;
+    return LiveJointTranslation<b2PrismaticJoint>(m_Joint);
 }
 
 float SliderJoint2D::GetJointSpeed() const
@@ -365,9 +442,7 @@ float SliderJoint2D::GetJointSpeed() const
 
 float SliderJoint2D::GetMotorForce(float timeStep) const
 {
-    if (m_Joint == nullptr || timeStep < 0.0001f)
-        return 0.0f;
-    return static_cast<b2PrismaticJoint*>(m_Joint)->GetMotorForce(1.0f / timeStep);
+    return LiveMotorOutput<b2PrismaticJoint>(m_Joint, timeStep);
 }
 
 // ---- wheel ----
@@ -445,24 +520,19 @@ void WheelJoint2D::SetSuspension(const JointSuspension2D& suspension)
 void WheelJoint2D::SetUseMotor(bool enable)
 {
     m_UseMotor = enable;
-    if (m_Joint != nullptr)
-        static_cast<b2WheelJoint*>(m_Joint)->EnableMotor(enable);
+    EnableLiveMotor<b2WheelJoint>(m_Joint, enable);
 }
 
 void WheelJoint2D::SetMotor(const JointMotor2D& motor)
 {
     m_Motor = motor;
     SetUseMotor(true);
-    if (b2WheelJoint* joint = static_cast<b2WheelJoint*>(m_Joint))
-    {
-        joint->SetMotorSpeed(m_Motor.m_MotorSpeed * kDegreesToRadians);
-        joint->SetMaxMotorTorque(m_Motor.m_MaximumMotorForce);
-    }
+    SetLiveMotor<b2WheelJoint>(m_Joint, m_Motor.m_MotorSpeed * kDegreesToRadians, m_Motor.m_MaximumMotorForce);
 }
 
 float WheelJoint2D::GetJointTranslation() const
 {
-    return m_Joint != nullptr ? static_cast<b2WheelJoint*>(m_Joint)->GetJointTranslation() : 0.0f;
+    return LiveJointTranslation<b2WheelJoint>(m_Joint);
 }
 
 float WheelJoint2D::GetJointSpeed() const
@@ -472,7 +542,5 @@ float WheelJoint2D::GetJointSpeed() const
 
 float WheelJoint2D::GetMotorTorque(float timeStep) const
 {
-    if (m_Joint == nullptr || timeStep < 0.0001f)
-        return 0.0f;
-    return static_cast<b2WheelJoint*>(m_Joint)->GetMotorTorque(1.0f / timeStep);
+    return LiveMotorOutput<b2WheelJoint>(m_Joint, timeStep);
 }

@@ -13,6 +13,28 @@
 
 namespace
 {
+// The library's own blocks (contact and shape pools, the broad phase, chain vertices) live under the
+// module's label like the rest of its memory.
+void* AllocateBox2DBlock(int32 size)
+{
+    return malloc_internal(
+        size_t(size > 0 ? size : 1), kDefaultMemoryAlignment, kMemPhysics2D, kAllocateOptionNone, __FILE__, __LINE__);
+}
+
+void FreeBox2DBlock(void* block)
+{
+    free_alloc_internal(block, kMemPhysics2D);
+}
+
+// Installed while the program starts, before any library object can exist, and kept for the life of
+// the process: a block has to go back to the allocator it came from, and a world made by a test or a
+// tool before the module starts would otherwise straddle the change.
+struct Box2DAllocatorInstallation
+{
+    Box2DAllocatorInstallation() { b2SetAllocator(&AllocateBox2DBlock, &FreeBox2DBlock); }
+};
+const Box2DAllocatorInstallation s_Box2DAllocatorInstallation;
+
 // Mass resets of dynamic bodies reach their rigid bodies' settings through this hook; every
 // non-static body's user data is its rigid body.
 class RigidbodyMassHook2D : public b2BodyMassHook

@@ -4,6 +4,10 @@
 
 #include "Modules/Physics2D/ConvexDecomposition2D.h"
 #include "Modules/Physics2D/PolygonShapeValidation2D.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Meshes/Renderers/RendererLocalBounds.h"
+#include "Runtime/Meshes/Renderers/SpriteRenderer.h"
+#include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
@@ -15,6 +19,7 @@
 #include "box2d/b2_fixture.h"
 #include "box2d/b2_polygon_shape.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -58,7 +63,30 @@ void PolygonCollider2D::Reset()
 void PolygonCollider2D::SmartReset()
 {
     Super::SmartReset();
-    // A pentagon around the origin: the outline of a sprite needs a sprite renderer to read it from.
+    const Velto::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+    {
+        CreatePrimitive(5, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), false);
+        return;
+    }
+    // The drawn sprite's own outline first, holes included.
+    if (const SpriteRenderer* renderer
+        = dynamic_cast<SpriteRenderer*>(gameObject->QueryComponentImplementation(kClassIDSpriteRenderer)))
+        if (Sprite* sprite = renderer->GetSprite().Resolve())
+        {
+            m_Points.GenerateFrom(sprite, Vector2f(0.0f, 0.0f), 0.25f, 200, true);
+            if (m_Points.GetPathCount() > 0)
+                return;
+        }
+    // Else a pentagon around whatever is drawn, or around the origin.
+    AABB bounds;
+    if (CalculateLocalAABB(*gameObject, &bounds))
+    {
+        const float radius = std::max(bounds.GetExtent().x, bounds.GetExtent().y);
+        const float scale = radius > 0.0f ? radius : 1.0f;
+        CreatePrimitive(5, Vector2f(scale, scale), Vector2f(bounds.GetCenter().x, bounds.GetCenter().y), false);
+        return;
+    }
     CreatePrimitive(5, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), false);
 }
 

@@ -6,7 +6,9 @@
 #include "Modules/Physics2D/PhysicsComponentUtility2D.h"
 #include "Modules/Physics2D/PhysicsUtility2D.h"
 #include "Modules/Physics2D/PolygonShapeValidation2D.h"
+#include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Meshes/Geometry/Polygon2D.h"
+#include "Runtime/Meshes/Renderers/RendererLocalBounds.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
@@ -53,6 +55,13 @@ Vector2f ClampBoxSize(const Vector2f& size)
 {
     return Vector2f(std::max(size.x, BoxCollider2D::kMinSize), std::max(size.y, BoxCollider2D::kMinSize));
 }
+
+// The bounds a collider added to a drawn object fits itself to: its renderer's, in local space.
+bool ColliderRendererBounds2D(const Collider2D& collider, AABB& bounds)
+{
+    const Velto::GameObject* gameObject = collider.GetGameObjectPtr();
+    return gameObject != nullptr && CalculateLocalAABB(*gameObject, &bounds);
+}
 } // namespace
 
 // ---- box ----
@@ -78,6 +87,16 @@ void BoxCollider2D::Reset()
 {
     Super::Reset();
     m_Size = Vector2f(1.0f, 1.0f);
+}
+
+void BoxCollider2D::SmartReset()
+{
+    Super::SmartReset();
+    AABB bounds;
+    if (!ColliderRendererBounds2D(*this, bounds))
+        return;
+    m_Size = ClampBoxSize(Vector2f(2.0f * bounds.GetExtent().x, 2.0f * bounds.GetExtent().y));
+    m_Offset = Vector2f(bounds.GetCenter().x, bounds.GetCenter().y);
 }
 
 void BoxCollider2D::CheckConsistency()
@@ -153,6 +172,16 @@ void CircleCollider2D::Reset()
     m_Radius = 0.5f;
 }
 
+void CircleCollider2D::SmartReset()
+{
+    Super::SmartReset();
+    AABB bounds;
+    if (!ColliderRendererBounds2D(*this, bounds))
+        return;
+    m_Radius = Clamp2D(std::max(bounds.GetExtent().x, bounds.GetExtent().y), kMinRadius, kMaxRadius);
+    m_Offset = Vector2f(bounds.GetCenter().x, bounds.GetCenter().y);
+}
+
 void CircleCollider2D::CheckConsistency()
 {
     Super::CheckConsistency();
@@ -221,6 +250,24 @@ void EdgeCollider2D::Reset()
 {
     Super::Reset();
     m_Points = { Vector2f(-0.5f, 0.0f), Vector2f(0.5f, 0.0f) };
+}
+
+void EdgeCollider2D::SmartReset()
+{
+    Super::SmartReset();
+    AABB bounds;
+    if (!ColliderRendererBounds2D(*this, bounds))
+        return;
+    const Vector3f& center = bounds.GetCenter();
+    const float halfWidth = bounds.GetExtent().x;
+    // Too narrow for two points the welding keeps apart: the default line instead.
+    if (halfWidth < 5.025e-5f)
+    {
+        m_Points = { Vector2f(-0.5f, 0.0f), Vector2f(0.5f, 0.0f) };
+        return;
+    }
+    const Vector2f line[2] = { Vector2f(center.x - halfWidth, center.y), Vector2f(center.x + halfWidth, center.y) };
+    SetPoints(line, 2);
 }
 
 bool EdgeCollider2D::SetPoints(const Vector2f* points, unsigned count)

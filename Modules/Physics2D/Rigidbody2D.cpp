@@ -11,6 +11,7 @@
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
+#include "Runtime/Objects/ObjectModel/RootMotionData.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Player/TimeManager.h"
@@ -50,6 +51,12 @@ void OnRigidbody2DTransformChanged(void* receiver, int, MessageData& data)
 void OnRigidbody2DLayerChanged(void* receiver, int, MessageData&)
 {
     static_cast<Rigidbody2D*>(receiver)->LayerChanged();
+}
+
+void OnRigidbody2DRootMotion(void* receiver, int, MessageData& data)
+{
+    if (RootMotionData* motion = data.GetData<RootMotionData*>())
+        static_cast<Rigidbody2D*>(receiver)->ApplyRootMotion(*motion);
 }
 
 float FixedDeltaTime2D()
@@ -94,6 +101,8 @@ void Rigidbody2D::RegisterMessageHandlers()
     Velto::GameObject::RegisterMessageHandler(
         kClassIDRigidbody2D, kTransformChanged, &OnRigidbody2DTransformChanged, MessageIdentifier::kIntParameter);
     Velto::GameObject::RegisterMessageHandler(kClassIDRigidbody2D, kLayerChanged, &OnRigidbody2DLayerChanged, 0);
+    Velto::GameObject::RegisterMessageHandler(
+        kClassIDRigidbody2D, kAnimatorMoveBuiltin, &OnRigidbody2DRootMotion, MessageIdentifier::kRootMotionParameter);
 }
 
 Rigidbody2D::Rigidbody2D(MemLabelIdentifier label, ObjectCreationMode mode)
@@ -562,6 +571,50 @@ void Rigidbody2D::MovePosition(const Vector2f& position)
 void Rigidbody2D::MoveRotation(float degrees)
 {
     SetAngularMoveState(degrees * kDegreesToRadians2D);
+}
+
+void Rigidbody2D::ApplyRootMotion(RootMotionData& motion)
+{
+    if (m_Body == nullptr || motion.didApply)
+        return;
+    const float targetRadians = ZAngleFromRot(motion.targetRotation);
+    if (m_Body->GetType() == b2_kinematicBody)
+    {
+        const b2Vec2 position = m_Body->GetPosition();
+        MoveBody(Vector2f(position.x + motion.deltaPosition.x, position.y + motion.deltaPosition.y), targetRadians);
+    }
+    else
+    {
+        // In the body's own frame the animation decides the sideways motion, and the vertical motion
+        // blends with the body's own by the gravity weight; the share of gravity the animation takes
+        // over is cancelled.
+        Velto::Transform* transform = Transform2DOf(*this);
+        const Quaternionf rotation
+            = transform != nullptr ? transform->GetRotation() : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+        const Quaternionf inverse = Conjugate(rotation);
+        const Vector2f velocity = GetVelocity();
+        const Vector3f localVelocity = RotateVectorByQuat(inverse, Vector3f(velocity.x, velocity.y, 0.0f));
+        const TimeManager* time = GetTimeManagerPtr();
+        const float deltaTime = time != nullptr ? time->GetDeltaTime() : 0.0f;
+        // Without elapsed time the movement has no speed; the body keeps its own velocity.
+        if (deltaTime > 0.0f)
+        {
+            Vector3f localDelta = RotateVectorByQuat(inverse, motion.deltaPosition * (1.0f / deltaTime));
+            const float weight = motion.gravityWeight;
+            localDelta.y = (1.0f - weight) * localDelta.y + weight * localVelocity.y;
+            const Vector3f worldDelta = RotateVectorByQuat(rotation, localDelta);
+            SetVelocity(Vector2f(worldDelta.x, worldDelta.y));
+        }
+        if (m_GravityScale > 0.0f)
+        {
+            const b2Vec2 gravity = m_Body->GetWorld()->GetGravity();
+            const float share = -(1.0f - motion.gravityWeight) * m_GravityScale * m_Body->GetMass();
+            AddForce(Vector2f(gravity.x * share, gravity.y * share), kForce);
+        }
+        MoveRotation(targetRadians * kRadiansToDegrees2D);
+    }
+    m_Body->SetAwake(true);
+    motion.didApply = true;
 }
 
 Vector2f Rigidbody2D::GetVelocity() const

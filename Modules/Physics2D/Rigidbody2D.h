@@ -14,6 +14,7 @@
 class b2Body;
 class b2Joint;
 class Collider2D;
+struct RootMotionData;
 namespace Velto
 {
 class GameObject;
@@ -122,6 +123,9 @@ class Rigidbody2D : public Velto::Component
     bool IsSleeping() const;
     void SetSleeping(bool sleeping);
     void LayerChanged();
+    // The animator's root movement for this frame: a kinematic body moves there, a dynamic one takes
+    // the velocity that gets it there. Marks the record applied.
+    void ApplyRootMotion(RootMotionData& motion);
 
     // ---- pose and velocity ----
     Vector2f GetPosition() const;

@@ -8,6 +8,7 @@
 #include "Modules/Physics2D/TargetJoint2D.h"
 #include "Modules/Physics2D/WheelJoint2D.h"
 #include "Tests/Modules/Physics2D/Physics2DTestSupport.h"
+#include "Tests/Runtime/Serialization/ReadThroughTypeTree.h"
 
 #include "box2d/b2_body.h"
 #include "box2d/b2_joint.h"
@@ -185,6 +186,62 @@ TEST_F(Joint2DTest, SliderTakesItsAngleFromTheAnchors)
     SliderJoint2D& slider = AddJoint<SliderJoint2D>(own, &rail);
     ASSERT_NE(nullptr, slider.GetJoint());
     EXPECT_NEAR(45.0f, slider.GetAngle(), 1e-4f);
+}
+
+namespace
+{
+// The slider fields an older file holds, under the class version it was written with.
+struct StoredSliderJoint2D
+{
+    DECLARE_SERIALIZE(SliderJoint2D)
+    int version = 4;
+    bool m_AutoConfigureAngle = true;
+    float m_Angle = 0.0f;
+    JointMotor2D m_Motor;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(m_AutoConfigureAngle, "m_AutoConfigureAngle");
+        transfer.Align();
+        transfer.Transfer(m_Angle, "m_Angle");
+        transfer.Transfer(m_Motor, "m_Motor");
+    }
+};
+} // namespace
+
+TEST_F(Joint2DTest, OlderSliderDataConvertsItsAxisAngleAndMotorSpeed)
+{
+    struct Case
+    {
+        int version;
+        float angle;
+        bool autoConfigureAngle;
+        float motorSpeed;
+    };
+    // Version 1 measured the axis from the vertical; versions 2 and 3 stored the speed in degrees
+    // and set the angle by hand.
+    const Case cases[] = {
+        { 1, 30.0f, true, 180.0f },
+        { 2, 120.0f, false, 3.14159265f },
+        { 3, 120.0f, false, 3.14159265f },
+        { 4, 120.0f, true, 180.0f },
+    };
+    TestSceneNode node = MakeNode("old slider");
+    for (const Case& expected : cases)
+    {
+        SliderJoint2D& slider = Attach<SliderJoint2D>(node);
+        StoredSliderJoint2D stored;
+        stored.version = expected.version;
+        stored.m_Angle = 120.0f;
+        stored.m_Motor.m_MotorSpeed = 180.0f;
+        ReadThroughTypeTree(stored, slider);
+        slider.CheckConsistency();
+        EXPECT_NEAR(expected.angle, slider.GetAngle(), 1e-4f) << "version " << expected.version;
+        EXPECT_EQ(expected.autoConfigureAngle, slider.GetAutoConfigureAngle()) << "version " << expected.version;
+        EXPECT_NEAR(expected.motorSpeed, slider.GetMotor().m_MotorSpeed, 1e-5f) << "version " << expected.version;
+    }
 }
 
 TEST_F(Joint2DTest, WheelWithoutConnectedBodyMakesNoLibraryJoint)

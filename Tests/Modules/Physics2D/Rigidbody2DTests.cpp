@@ -1,13 +1,31 @@
 // Rigidbody2D: mass settings, the one-step moves, constraints and the colliders it carries.
 #include "Modules/Physics2D/Physics2DState.h"
+#include "Runtime/Objects/ObjectModel/MessageTable.h"
+#include "Runtime/Objects/ObjectModel/RootMotionData.h"
 #include "Tests/Modules/Physics2D/Physics2DTestSupport.h"
 
 #include "box2d/b2_body.h"
 #include "box2d/b2_world.h"
 
+#include <cmath>
+
 namespace
 {
 using Rigidbody2DTest = Physics2DSceneTest;
+
+Quaternionf ZRotation(float degrees)
+{
+    const float half = 0.5f * degrees * 0.017453292f;
+    return Quaternionf(0.0f, 0.0f, std::sin(half), std::cos(half));
+}
+
+// Sends the animator's root movement to the game object as the animator does.
+void SendRootMotion(TestSceneNode& node, RootMotionData& motion)
+{
+    MessageData data;
+    data.SetData(&motion, MessageIdentifier::kRootMotionParameter);
+    node.gameObject->SendMessageAny(kAnimatorMoveBuiltin, data);
+}
 
 TEST_F(Rigidbody2DTest, MovePositionGivesOneStepOfVelocityThenTheOldOne)
 {
@@ -139,5 +157,55 @@ TEST_F(Rigidbody2DTest, CorruptPoseIsResetAtTheOrigin)
     body.CorrectBodyState();
     EXPECT_FLOAT_EQ(0.0f, body.GetPosition().x);
     EXPECT_FLOAT_EQ(0.0f, body.GetRotation());
+}
+TEST_F(Rigidbody2DTest, RootMotionMovesAKinematicBodyToTheTargetPoseOnce)
+{
+    TestSceneNode node = MakeNode("walker", nullptr, Vector3f(1.0f, 0.0f, 0.0f));
+    Rigidbody2D& body = AddBody(node);
+    AddBox(node);
+    body.SetIsKinematic(true);
+    RootMotionData motion { Vector3f(0.5f, 0.25f, 7.0f), ZRotation(90.0f), 1.0f, false };
+    SendRootMotion(node, motion);
+    EXPECT_TRUE(motion.didApply);
+    EXPECT_NEAR(1.5f, body.GetPosition().x, 1e-5f);
+    EXPECT_NEAR(0.25f, body.GetPosition().y, 1e-5f);
+    EXPECT_NEAR(90.0f, body.GetRotation(), 1e-3f);
+    // A record another handler already applied moves nothing.
+    SendRootMotion(node, motion);
+    EXPECT_NEAR(1.5f, body.GetPosition().x, 1e-5f);
+}
+
+TEST_F(Rigidbody2DTest, RootMotionGivesADynamicBodyTheAnimationsVelocityBlendedByGravityWeight)
+{
+    struct Case
+    {
+        float turnDegrees;
+        Vector2f velocity;
+    };
+    // Movement (0.1, 0.2) over a frame of 0.02 s is (5, 10); the vertical part in the body's frame
+    // keeps a quarter of its own velocity (0, -3). On a body turned 90 degrees that part is world x.
+    const Case cases[] = {
+        { 0.0f, Vector2f(5.0f, 0.75f * 10.0f + 0.25f * -3.0f) },
+        { 90.0f, Vector2f(0.75f * 5.0f, 10.0f) },
+    };
+    m_Time->SetDeltaTimeHack(0.02f);
+    for (const Case& expected : cases)
+    {
+        // Apart, so the runners never touch.
+        TestSceneNode node = MakeNode("runner", nullptr, Vector3f(expected.turnDegrees, 0.0f, 0.0f));
+        node.transform->SetRotation(ZRotation(expected.turnDegrees));
+        Rigidbody2D& body = AddBody(node);
+        AddBox(node);
+        body.SetVelocity(Vector2f(0.0f, -3.0f));
+        RootMotionData motion { Vector3f(0.1f, 0.2f, 0.0f), ZRotation(expected.turnDegrees + 30.0f), 0.25f, false };
+        SendRootMotion(node, motion);
+        EXPECT_TRUE(motion.didApply);
+        EXPECT_NEAR(expected.velocity.x, body.GetVelocity().x, 1e-4f) << expected.turnDegrees;
+        EXPECT_NEAR(expected.velocity.y, body.GetVelocity().y, 1e-4f) << expected.turnDegrees;
+        Step();
+        // Only the kept quarter of gravity acted; the body turned to the target.
+        EXPECT_NEAR(expected.velocity.y - 0.25f * 9.81f * 0.02f, body.GetVelocity().y, 1e-3f) << expected.turnDegrees;
+        EXPECT_NEAR(expected.turnDegrees + 30.0f, body.GetRotation(), 1e-2f) << expected.turnDegrees;
+    }
 }
 } // namespace
