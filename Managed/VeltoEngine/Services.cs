@@ -36,7 +36,6 @@ namespace VeltoEngine
     internal sealed partial class WeakListenerBindings { }
 
     public sealed class AudioSettings { static void InvokeOnAudioConfigurationChanged(bool deviceWasChanged) { } }
-    public sealed class CullingGroup { static void SendEvents(CullingGroup group, IntPtr events, int count) { } }
     public class Display
     {
         static void RecreateDisplayList(IntPtr[] nativeDisplay) { }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/CullingGroupManager.h"
+#include "Runtime/Camera/Culling/CullingGroupScripting.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 
@@ -9,9 +10,9 @@
 
 namespace
 {
+// Tests take the events here instead of the scripts.
 CullingGroup::EventSink s_EventSink = nullptr;
-// Frees collector handles; installed with the event sink by the scripting layer.
-void (*s_FreeHandle)(uint32_t handle) = nullptr;
+void (*s_FreeHandle)(uint32_t handle) = &FreeCullingGroupScriptingHandle;
 } // namespace
 
 void CullingGroup::SetEventSink(EventSink sink)
@@ -21,7 +22,7 @@ void CullingGroup::SetEventSink(EventSink sink)
 
 void SetCullingGroupHandleRelease(void (*release)(uint32_t handle))
 {
-    s_FreeHandle = release;
+    s_FreeHandle = release != nullptr ? release : &FreeCullingGroupScriptingHandle;
 }
 
 CullingGroup::CullingGroup()
@@ -236,4 +237,6 @@ void CullingGroup::SendEvents(const CullingGroupEvent* events, int count)
 {
     if (s_EventSink != nullptr)
         s_EventSink(*this, events, count);
+    else
+        SendCullingGroupEventsToScripts(m_ScriptingObjectHandle, events, count);
 }

@@ -48,7 +48,8 @@ public:
         kUpdateVisibilityAndDistance = 3
     };
 
-    // Where a group's events go: the managed "SendEvents" once the scripting layer installs it.
+    // Takes a group's events in place of the managed "SendEvents" while installed (null restores
+    // the scripts).
     typedef void (*EventSink)(CullingGroup& group, const CullingGroupEvent* events, int count);
     static void SetEventSink(EventSink sink);
 
@@ -124,5 +125,6 @@ private:
     uint32_t m_SphereArrayHandle;
 };
 
-// How collector handles of culling groups are freed; installed by the scripting layer.
+// How collector handles of culling groups are freed: through the scripting runtime unless another
+// release is installed (null restores it).
 void SetCullingGroupHandleRelease(void (*release)(uint32_t handle));

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Runtime/Core/Math/AABB.h"
+
+namespace Velto
+{
+class GameObject;
+}
+
+// Bounds of a game object as its renderer sees them. A box of zero extent counts as no bounds: the
+// calls then answer false with a zero box (the corner form leaves its corners untouched without a
+// renderer).
+
+bool CalculateWorldAABB(Velto::GameObject& gameObject, AABB* result);
+AABB CalculateWorldAABB(Velto::GameObject& gameObject);
+// The renderer's local box as seen from the game object's own transform, so a renderer drawn with
+// another transform (a static batch's root) still gives the object's local bounds.
+bool CalculateLocalAABB(Velto::GameObject& gameObject, AABB* result);
+// A skinned renderer's world box corners (its local box follows the bones, not the transform);
+// for other renderers the local box's corners through the transform's local-to-world matrix.
+bool CalculateAABBCornerVertices(Velto::GameObject& gameObject, Vector3f corners[8]);

@@ -1,0 +1,141 @@
+#include "Runtime/Meshes/Filter/MeshPrimitiveServices.h"
+
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Meshes/Filter/MeshFilter.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Objects/ObjectModel/ClassIDs.h"
+#include "Runtime/Objects/ObjectModel/MessageTable.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+// The mesh half under test, with the rest of a primitive service as small as a primitive needs:
+// game objects with a real filter and mesh renderer (colliders are left out), no materials.
+class TestPrimitiveServices : public MeshPrimitiveServices
+{
+public:
+    explicit TestPrimitiveServices(RendererTestScene& scene)
+        : m_Scene(scene)
+    {
+    }
+    Velto::GameObject* CreateGameObject(const char* name, const char* const* componentNames, int count) override
+    {
+        Velto::GameObject& gameObject = m_Scene.MakeGameObject(name);
+        for (int i = 0; i < count; ++i)
+        {
+            Velto::Component* component = nullptr;
+            if (strcmp(componentNames[i], "MeshFilter") == 0)
+                component = &m_Scene.Attach<MeshFilter>(gameObject);
+            else if (strcmp(componentNames[i], "MeshRenderer") == 0)
+                component = &m_Scene.Attach<MeshRenderer>(gameObject);
+            if (component == nullptr)
+                continue;
+            MessageData data;
+            data.SetData(component, kClassIDComponent);
+            gameObject.SendMessageAny(kDidAddComponent, data);
+        }
+        return &gameObject;
+    }
+    void SetCapsuleColliderHeight(Velto::Component&, float) override { }
+    void SmartResetObject(Velto::Component&) override { }
+    Object* GetDefaultDiffuseMaterial() override { return nullptr; }
+    void SetMaterial(Velto::Component&, Object*, int) override { }
+
+private:
+    RendererTestScene& m_Scene;
+};
+
+// The built-in table over a persistent manager, with a mesh object standing at the id the table
+// gives "Cube.fbx"; "Quad.fbx" names no loaded object.
+class MeshPrimitiveServicesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MeshFilter::InitializeClass();
+        Velto::GameObject::InitializeMessageHandlers();
+        InitPathNamePersistentManager(2);
+        GetBuiltinResourceManager().InitializeResources();
+        m_Cube = VELTO_NEW(Mesh, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        m_Cube->SetInstanceID(GetBuiltinResourceManager().GetResourceInstanceID(kClassIDMesh, "Cube.fbx"));
+        Object::CalculateCachedClassID(m_Cube);
+        Object::RegisterInstanceID(m_Cube);
+        SetPrimitiveServices(&m_Services);
+    }
+    void TearDown() override
+    {
+        SetPrimitiveServices(nullptr);
+        DestroySingleObject(m_Cube);
+        GetBuiltinResourceManager().DestroyAllResources();
+        CleanupPersistentManager();
+    }
+
+    RendererTestScene m_Scene;
+    TestPrimitiveServices m_Services { m_Scene };
+    Mesh* m_Cube = nullptr;
+};
+} // namespace
+
+TEST_F(MeshPrimitiveServicesTest, APrimitiveGetsItsBuiltinMeshOnItsFilterAndRenderer)
+{
+    Velto::GameObject* cube = CreatePrimitive(kPrimitiveCube);
+    ASSERT_NE(nullptr, cube);
+    MeshFilter* filter = static_cast<MeshFilter*>(cube->QueryComponentImplementation(kClassIDMeshFilter));
+    MeshRenderer* renderer = static_cast<MeshRenderer*>(cube->QueryComponentImplementation(kClassIDMeshRenderer));
+    ASSERT_NE(nullptr, filter);
+    ASSERT_NE(nullptr, renderer);
+    EXPECT_EQ(m_Cube->GetInstanceID(), filter->GetSharedMesh().GetInstanceID());
+    EXPECT_EQ(m_Cube, renderer->GetCachedMesh());
+
+    // A resource that is not loaded leaves the filter without a mesh.
+    ConsoleCapture console;
+    Velto::GameObject* quad = CreatePrimitive(kPrimitiveQuad);
+    ASSERT_NE(nullptr, quad);
+    EXPECT_TRUE(console.Contains("The resource Quad.fbx could not be loaded from the resource file!"));
+    filter = static_cast<MeshFilter*>(quad->QueryComponentImplementation(kClassIDMeshFilter));
+    ASSERT_NE(nullptr, filter);
+    EXPECT_EQ(0, filter->GetSharedMesh().GetInstanceID());
+}
+
+TEST_F(MeshPrimitiveServicesTest, OnlyMeshesReachOnlyMeshFilters)
+{
+    EXPECT_EQ(m_Cube, m_Services.GetBuiltinMesh("Cube.fbx"));
+    EXPECT_EQ(nullptr, m_Services.GetBuiltinMesh(nullptr));
+
+    Velto::GameObject& gameObject = m_Scene.MakeGameObject("Target");
+    MeshFilter& filter = m_Scene.Attach<MeshFilter>(gameObject);
+    MeshRenderer& renderer = m_Scene.Attach<MeshRenderer>(gameObject);
+    m_Services.SetSharedMesh(filter, m_Cube);
+    EXPECT_EQ(m_Cube->GetInstanceID(), filter.GetSharedMesh().GetInstanceID());
+
+    // A non-mesh object, or a component that is not a filter, changes nothing.
+    m_Services.SetSharedMesh(filter, &gameObject);
+    EXPECT_EQ(m_Cube->GetInstanceID(), filter.GetSharedMesh().GetInstanceID());
+    renderer.SetSharedMesh(PPtr<Mesh>());
+    m_Services.SetSharedMesh(renderer, m_Cube);
+    EXPECT_EQ(nullptr, renderer.GetCachedMesh());
+
+    m_Services.SetSharedMesh(filter, nullptr);
+    EXPECT_EQ(0, filter.GetSharedMesh().GetInstanceID());
+}
+
+TEST_F(MeshPrimitiveServicesTest, ARendererAddedBesideAFilterReceivesTheFiltersMesh)
+{
+    Velto::GameObject& gameObject = m_Scene.MakeGameObject("Late renderer");
+    MeshFilter& filter = m_Scene.Attach<MeshFilter>(gameObject);
+    filter.SetSharedMesh(PPtr<Mesh>(m_Cube));
+    MeshRenderer& renderer = m_Scene.Attach<MeshRenderer>(gameObject);
+    ASSERT_EQ(nullptr, renderer.GetCachedMesh());
+    MessageData data;
+    data.SetData(&renderer, kClassIDComponent);
+    gameObject.SendMessageAny(kDidAddComponent, data);
+    EXPECT_EQ(m_Cube, renderer.GetCachedMesh());
+}
