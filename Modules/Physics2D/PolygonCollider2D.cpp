@@ -5,7 +5,7 @@
 #include "Modules/Physics2D/ConvexDecomposition2D.h"
 #include "Modules/Physics2D/PolygonShapeValidation2D.h"
 #include "Runtime/Core/Math/AABB.h"
-#include "Runtime/Meshes/Renderers/RendererLocalBounds.h"
+#include "Runtime/Meshes/Geometry/GameObjectBounds.h"
 #include "Runtime/Meshes/Renderers/SpriteRenderer.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"

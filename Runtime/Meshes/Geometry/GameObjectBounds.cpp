@@ -9,7 +9,7 @@
 
 namespace
 {
-Renderer* FindBoundsRenderer(Velto::GameObject& gameObject)
+Renderer* FindBoundsRenderer(const Velto::GameObject& gameObject)
 {
     return static_cast<Renderer*>(gameObject.QueryComponentImplementation(kClassIDRenderer));
 }
@@ -20,7 +20,7 @@ bool HasExtent(const AABB& box)
 }
 } // namespace
 
-bool CalculateWorldAABB(Velto::GameObject& gameObject, AABB* result)
+bool CalculateWorldAABB(const Velto::GameObject& gameObject, AABB* result)
 {
     if (Renderer* renderer = FindBoundsRenderer(gameObject))
     {
@@ -32,14 +32,14 @@ bool CalculateWorldAABB(Velto::GameObject& gameObject, AABB* result)
     return false;
 }
 
-AABB CalculateWorldAABB(Velto::GameObject& gameObject)
+AABB CalculateWorldAABB(const Velto::GameObject& gameObject)
 {
     AABB box;
     CalculateWorldAABB(gameObject, &box);
     return box;
 }
 
-bool CalculateLocalAABB(Velto::GameObject& gameObject, AABB* result)
+bool CalculateLocalAABB(const Velto::GameObject& gameObject, AABB* result)
 {
     Renderer* renderer = FindBoundsRenderer(gameObject);
     Velto::Transform* transform = gameObject.QueryComponentTransform();
@@ -58,7 +58,7 @@ bool CalculateLocalAABB(Velto::GameObject& gameObject, AABB* result)
     return false;
 }
 
-bool CalculateAABBCornerVertices(Velto::GameObject& gameObject, Vector3f corners[8])
+bool CalculateAABBCornerVertices(const Velto::GameObject& gameObject, Vector3f corners[8])
 {
     Renderer* renderer = FindBoundsRenderer(gameObject);
     if (renderer == nullptr)

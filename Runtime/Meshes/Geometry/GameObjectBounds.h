@@ -11,11 +11,11 @@ class GameObject;
 // calls then answer false with a zero box (the corner form leaves its corners untouched without a
 // renderer).
 
-bool CalculateWorldAABB(Velto::GameObject& gameObject, AABB* result);
-AABB CalculateWorldAABB(Velto::GameObject& gameObject);
+bool CalculateWorldAABB(const Velto::GameObject& gameObject, AABB* result);
+AABB CalculateWorldAABB(const Velto::GameObject& gameObject);
 // The renderer's local box as seen from the game object's own transform, so a renderer drawn with
 // another transform (a static batch's root) still gives the object's local bounds.
-bool CalculateLocalAABB(Velto::GameObject& gameObject, AABB* result);
+bool CalculateLocalAABB(const Velto::GameObject& gameObject, AABB* result);
 // A skinned renderer's world box corners (its local box follows the bones, not the transform);
 // for other renderers the local box's corners through the transform's local-to-world matrix.
-bool CalculateAABBCornerVertices(Velto::GameObject& gameObject, Vector3f corners[8]);
+bool CalculateAABBCornerVertices(const Velto::GameObject& gameObject, Vector3f corners[8]);

@@ -8,7 +8,6 @@
 #include "Runtime/Core/Math/AABBTransform.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Meshes/Renderers/RendererAnimationBinding.h"
-#include "Runtime/Meshes/Renderers/RendererLocalBounds.h"
 #include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
@@ -333,21 +332,6 @@ void Renderer::TransformChanged(int)
 {
     m_TransformDirty = true;
     BoundsChanged();
-}
-
-bool CalculateLocalAABB(const Velto::GameObject& gameObject, AABB* result)
-{
-    *result = AABB::zero;
-    Renderer* renderer = static_cast<Renderer*>(gameObject.QueryComponentImplementation(kClassIDRenderer));
-    if (renderer == nullptr)
-        return false;
-    AABB bounds;
-    renderer->GetLocalAABB(bounds);
-    const Vector3f& extent = bounds.GetExtent();
-    if (extent.x == 0.0f && extent.y == 0.0f && extent.z == 0.0f)
-        return false;
-    *result = bounds;
-    return true;
 }
 
 void Renderer::BoundsChanged()
