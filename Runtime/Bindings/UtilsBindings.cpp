@@ -1,6 +1,7 @@
 // The class library's console writer and the script download.
 #include "UtilsBindings.gen.h"
 
+#include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/Audio/AudioClip.h" // layer-waiver: the clip the audio interface makes is wrapped as the engine object it is
 #include "Runtime/Bindings/ScriptingArrays.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
@@ -10,7 +11,6 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
-#include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/Textures/LoadImageIntoTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Web/WWWCached.h"

@@ -81,7 +81,8 @@ TEST_F(WWWCurlStreamTest, AFourMebibyteLz4BundleInSixtyFourKibibyteBlocksLoadsTh
     dynamic_array<uint8_t> resourceBytes(kMemTempAlloc);
     resourceBytes.assign(resource.data(), resource.data() + resource.size());
     files.push_back(std::make_pair(std::string("CAB-1.resS"), resourceBytes));
-    const std::vector<uint8_t> bytes = ArchiveTest::ReadWholeFile(WriteBundle("big", files, BundleFixtures::kLz4Blocks));
+    const std::vector<uint8_t> bytes
+        = ArchiveTest::ReadWholeFile(WriteBundle("big", files, BundleFixtures::kLz4Blocks));
     const std::string body(bytes.begin(), bytes.end());
     ASSERT_GT(body.size(), 4u << 20);
 

@@ -1,11 +1,17 @@
 // The script download over libcurl against a loopback server: coroutines that yield it, the
 // header pairs, reads before the end and after disposal.
 #include "Modules/Networking/WWWCurl.h"
+#include "Runtime/Bindings/BindingTypes.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/CoroutineDownloadWait.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Textures/ImageEncoding.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Web/WWWDelayCall.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Helpers/LoopbackServer.h"
@@ -17,6 +23,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -84,12 +91,14 @@ LoopbackServer::Response Body(const std::string& body, bool stall = false)
 TEST_F(WWWBindingTest, ACoroutineYieldingADownloadResumesOnceWhenItIsDone)
 {
     ASSERT_TRUE(MonoStarted());
-    m_Server.Route("/slow", [] {
-        LoopbackServer::Response response = Body("0123456789");
-        response.blockSize = 5;
-        response.pauseSeconds = 0.2;
-        return response;
-    }());
+    m_Server.Route("/slow",
+        []
+        {
+            LoopbackServer::Response response = Body("0123456789");
+            response.blockSize = 5;
+            response.pauseSeconds = 0.2;
+            return response;
+        }());
     MonoBehaviour* behaviour = AddScript(*MakeGameObject("Fetcher"), TestScriptClass("Downloader"));
     ASSERT_NE(nullptr, behaviour->StartCoroutine("Download", ManagedText(m_Server.URL("/slow"))));
     EXPECT_EQ("Before", Recorded());
@@ -97,10 +106,12 @@ TEST_F(WWWBindingTest, ACoroutineYieldingADownloadResumesOnceWhenItIsDone)
     Frame();
     EXPECT_EQ("", Recorded());
     std::string recorded;
-    ASSERT_TRUE(FramesUntil([&] {
-        recorded += Recorded();
-        return !recorded.empty();
-    }));
+    ASSERT_TRUE(FramesUntil(
+        [&]
+        {
+            recorded += Recorded();
+            return !recorded.empty();
+        }));
     EXPECT_EQ("After done 10", recorded);
     for (int frame = 0; frame < 3; ++frame)
         Frame();
@@ -200,4 +211,42 @@ TEST_F(WWWBindingTest, EveryReadAfterDisposeRaisesTheDisposedError)
     for (int read = 0; read < 8; ++read)
         expected += "System.NullReferenceException|WWW class has already been disposed.;";
     EXPECT_EQ(expected, Call("ReadsAfterDispose"));
+}
+
+TEST_F(WWWBindingTest, TheTextureOfAServedPngHasItsSizeAndBeforeTheEndIsTheErrorImage)
+{
+    ASSERT_TRUE(MonoStarted());
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GetGraphicsCaps().maxTextureSize = 4096;
+    GetGraphicsCaps().npot = 2;
+    std::vector<uint8_t> pixels(5 * 3 * 4, 200);
+    dynamic_array<uint8_t> png(kMemTempAlloc);
+    ASSERT_TRUE(ConvertImageToPNGBuffer(ImageReference(5, 3, 20, kTexFormatRGBA32, pixels.data()), png));
+    m_Server.Route("/image.png", Body(std::string(png.begin(), png.end())));
+    m_Server.Route("/stall.png", Body(std::string(png.begin(), png.end()), true));
+    struct Case
+    {
+        const char* path;
+        bool waitForTheEnd;
+        int width;
+        int height;
+    };
+    const Case cases[] = { { "/image.png", true, 5, 3 }, { "/stall.png", false, 8, 8 } };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.path);
+        ASSERT_EQ("started", Call("Start", m_Server.URL(row.path), ""));
+        if (row.waitForTheEnd)
+        {
+            ASSERT_TRUE(FramesUntil([&] { return Call("IsDone") == "done"; }));
+        }
+        ConsoleCapture capture;
+        Texture2D* texture = ReadOnlyScriptingObjectOfType<Texture2D>(CallTestScript("Downloads", "Texture")).GetPtr();
+        ASSERT_NE(nullptr, texture);
+        EXPECT_EQ(row.width, texture->GetDataWidth());
+        EXPECT_EQ(row.height, texture->GetDataHeight());
+        DestroySingleObject(texture);
+        Call("End");
+    }
+    GetGraphicsCaps() = savedCaps;
 }
