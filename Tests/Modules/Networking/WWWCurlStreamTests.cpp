@@ -84,7 +84,9 @@ TEST_F(WWWCurlStreamTest, AFourMebibyteLz4BundleInSixtyFourKibibyteBlocksLoadsTh
     const std::vector<uint8_t> bytes
         = ArchiveTest::ReadWholeFile(WriteBundle("big", files, BundleFixtures::kLz4Blocks));
     const std::string body(bytes.begin(), bytes.end());
-    ASSERT_GT(body.size(), 4u << 20);
+    // The sample bytes compress, so the archive is smaller than its 4 MiB of content, yet still
+    // many blocks long.
+    ASSERT_GT(body.size(), 16u * 64 * 1024);
 
     LoopbackServer::Response response;
     response.body = body;
