@@ -6,7 +6,9 @@
 //   reference: the same converted bundle loaded as a plain file.
 // - a 64 MiB download from a loopback HTTP server through a web request (the libcurl transfer on
 //   its own thread, into its growing buffer); reference: libcurl's easy interface alone appending
-//   to a std::vector, the least any download of those bytes must do.
+//   to a std::vector, the least any download of those bytes must do;
+// - the 64 MiB LZ4 bundle fed to a web stream in 64 KiB blocks, as a download's thread feeds it,
+//   and loaded; reference: the same bytes loaded as a bundle from memory.
 // Ratios above 1 mean the bundle path is slower than its reference.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/LoadingSetup.h"
@@ -26,6 +28,7 @@
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 #include "Runtime/Player/SystemInfo.h"
 #include "Runtime/Serialization/CommonString.h"
+#include "Runtime/Web/VeltoWebStream.h"
 #include "Tests/Helpers/LoopbackServer.h"
 #include "Tests/Helpers/TemporaryFolder.h"
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
@@ -34,6 +37,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -170,6 +174,43 @@ void BM_BundlePlainFileLoad(benchmark::State& state)
     for (auto _ : state)
         LoadAssetsAndUnload(state, LoadAssetBundleFromFile(fixture.cachedData));
 }
+const std::vector<uint8_t>& BigBundleBytes()
+{
+    static const std::vector<uint8_t> s_Bytes = ArchiveTest::ReadWholeFile(GetFixture().bigBundle);
+    return s_Bytes;
+}
+
+void BM_BundleThroughWebStream(benchmark::State& state)
+{
+    const std::vector<uint8_t>& bytes = BigBundleBytes();
+    const size_t kBlock = 64 * 1024;
+    for (auto _ : state)
+    {
+        VeltoWebStream* stream
+            = VELTO_NEW(VeltoWebStream, kMemWebRequest)("http://bench/big.bundle", Hash128(), 0, false);
+        stream->Retain();
+        for (size_t offset = 0; offset < bytes.size(); offset += kBlock)
+        {
+            const size_t count = std::min(kBlock, bytes.size() - offset);
+            stream->FeedDownloadData(bytes.data() + offset, count, offset + count == bytes.size());
+        }
+        stream->WaitForThreadDecompression();
+        stream->UpdateProgress();
+        AssetBundle* bundle = InstanceIDToAssetBundle(stream->GetAssetBundleInstanceId());
+        LoadAssetsAndUnload(state, bundle);
+        stream->Release();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+
+void BM_BundleFromMemory(benchmark::State& state)
+{
+    const std::vector<uint8_t>& bytes = BigBundleBytes();
+    for (auto _ : state)
+        LoadAssetsAndUnload(state, LoadAssetBundleFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+
 // One server for the whole run, serving 64 MiB at once to each request.
 struct DownloadFixture
 {
@@ -240,6 +281,8 @@ BENCHMARK(BM_BundleFromFileWithItsResource)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveFileSystemRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BundleCacheHit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BundlePlainFileLoad)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BundleThroughWebStream)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BundleFromMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 namespace
 {
@@ -247,7 +290,8 @@ void PrintRatios(const RatioReporter& reporter)
 {
     const char* pairs[][3] = { { "64 MiB bundle", "BM_BundleFromFileWithItsResource", "BM_ArchiveFileSystemRead" },
         { "cache hit", "BM_BundleCacheHit", "BM_BundlePlainFileLoad" },
-        { "64 MiB download", "BM_WWWLoopbackDownload", "BM_CurlLoopbackDownload" } };
+        { "64 MiB download", "BM_WWWLoopbackDownload", "BM_CurlLoopbackDownload" },
+        { "web stream", "BM_BundleThroughWebStream", "BM_BundleFromMemory" } };
     printf("\nbundle time / reference time\n");
     for (const auto& pair : pairs)
     {

@@ -1071,8 +1071,24 @@ void WritePhysics2DJointEffectorSeeds()
 
 namespace
 {
+// A convex record of our kit format over points as they are, without cooking: the kit refuses to
+// cook a hull of flat points (it has no volume), so such a record only arrives from outside.
+Bytes UncookedConvexRecord(const std::vector<Vector3f>& points)
+{
+    Bytes bytes { 1, 'V', 'K', 'M', 'S' };
+    const uint32_t version = 1, kind = 1, triangles = 0, flags = 0;
+    const uint32_t count = static_cast<uint32_t>(points.size());
+    for (uint32_t word : { version, kind, count, triangles, flags })
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<uint8_t>(word >> shift));
+    const uint8_t* first = reinterpret_cast<const uint8_t*>(points.data());
+    bytes.insert(bytes.end(), first, first + points.size() * sizeof(Vector3f));
+    return bytes;
+}
+
 // Cooked bytes of our kit format (the first byte picks the kind) from meshes the builders make:
-// a quad floor and a box, each as a triangle mesh and as a convex hull.
+// a quad floor and a box as triangle meshes, the box also as a convex hull; the flat floor's
+// hull cannot be cooked, so its points go into a convex record as they are.
 void WriteCookedMeshSeeds()
 {
     const char* target = "CookedMesh";
@@ -1084,15 +1100,17 @@ void WriteCookedMeshSeeds()
         const char* name;
         std::vector<Vector3f> points;
         std::vector<uint16_t> indices;
+        bool hasVolume;
     };
     const Shape shapes[] = {
         { "floor", { Vector3f(-5, 0, -5), Vector3f(-5, 0, 5), Vector3f(5, 0, -5), Vector3f(5, 0, 5) },
-            { 0, 1, 2, 2, 1, 3 } },
+            { 0, 1, 2, 2, 1, 3 }, false },
         { "box",
             { Vector3f(-1, -1, -1), Vector3f(1, -1, -1), Vector3f(-1, 1, -1), Vector3f(1, 1, -1), Vector3f(-1, -1, 1),
                 Vector3f(1, -1, 1), Vector3f(-1, 1, 1), Vector3f(1, 1, 1) },
             { 0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4, 2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7,
-                5 } },
+                5 },
+            true },
     };
     for (const Shape& shape : shapes)
     {
@@ -1102,6 +1120,11 @@ void WriteCookedMeshSeeds()
         mesh->SetIndices(shape.indices.data(), static_cast<unsigned>(shape.indices.size()), 0, 0);
         for (int convex = 0; convex < 2; ++convex)
         {
+            if (convex != 0 && !shape.hasVolume)
+            {
+                Save(target, std::string(shape.name) + ".convex-of-flat-points", UncookedConvexRecord(shape.points));
+                continue;
+            }
             dynamic_array<uint8_t> cooked;
             if (!BakePxMeshStreamFromVeltoMesh(mesh, convex != 0, false, cooked))
             {

@@ -73,6 +73,7 @@ ENUMS = {
     "RigidbodyConstraints2D", "RigidbodyInterpolation2D", "RigidbodySleepMode2D", "CollisionDetectionMode2D",
     "ForceMode2D", "JointLimitState2D", "EffectorSelection2D", "EffectorForceMode2D",
     "WrapMode", "PlayMode", "QueueMode", "AnimationBlendMode", "AnimationCullingType",
+    "AudioType",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
@@ -87,6 +88,7 @@ STRUCTS = {
     "Scene": ("ScriptingSceneHandle", "Runtime/Bindings/BindingTypes.h"),
     "Touch": ("Touch", "Runtime/Player/Touch.h"),
     "Ray": ("Ray", "Runtime/Core/Math/Ray.h"),
+    "Hash128": ("Hash128", "Runtime/Core/Identifiers/Hash128.h"),
     # The TV input layer's records, whose calls that layer defines.
     "AccelerationEvent": ("Acceleration", "Platform/TV/Input/ZRKSensors.h"),
     "LocationInfo": ("LocationInfo", "Platform/TV/Input/ZRKSensors.h"),

@@ -16,7 +16,6 @@ namespace VeltoEngine
     public sealed class AssetBundleCreateRequest : AsyncOperation { }
     public sealed class AssetBundleRequest : AsyncOperation { }
     public sealed class ResourceRequest : AsyncOperation { }
-    public sealed class WWW : IDisposable { internal IntPtr m_Ptr; public void Dispose() { } }
 
     // The first field is the number of seconds.
     public sealed class WaitForSeconds : YieldInstruction

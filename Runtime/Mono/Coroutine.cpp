@@ -6,6 +6,7 @@
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/CoroutineDownloadWait.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -57,6 +58,8 @@ Mutex& OwnershipMutex()
     static Mutex s_Mutex;
     return s_Mutex;
 }
+
+CoroutineDownloadHooks s_DownloadHooks = { nullptr, nullptr };
 
 void CancelContinuations(MonoBehaviour& behaviour, DelayedCallManager::ShouldCancelCall* filter, void* data)
 {
@@ -226,9 +229,16 @@ void Coroutine::HandleIEnumerableCurrentReturnValue(MonoObject* value)
         ++m_RefCount;
         return;
     }
-    // Downloads come with the networking module, which this player does not have.
     if (core.www != nullptr && Derives(klass, core.www))
+    {
+        // No native download (disposed) or no web layer to wait with: the coroutine ends here.
+        void* download = ReadFirstField<void*>(value);
+        if (download == nullptr || s_DownloadHooks.wait == nullptr)
+            return;
+        ++m_RefCount;
+        s_DownloadHooks.wait(download, &Coroutine::ContinueCoroutine, m_Behaviour, this, &Coroutine::CleanupCoroutine);
         return;
+    }
     if (Derives(klass, core.asyncOperation))
     {
         ++m_RefCount;
@@ -463,7 +473,19 @@ void MonoBehaviour::StopAllCoroutines()
     if (m_ActiveCoroutines.empty())
         return;
     if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
-        manager->CancelCallDelayed2(PPtr<Object>(this), &Coroutine::ContinueCoroutine, nullptr);
+        manager->CancelCallDelayed2(PPtr<Object>(this), &Coroutine::ContinueCoroutine, s_DownloadHooks.poll);
     while (!m_ActiveCoroutines.empty())
         m_ActiveCoroutines.front().GetData()->Detach();
+}
+
+CoroutineDownloadHooks SetCoroutineDownloadHooks(const CoroutineDownloadHooks& hooks)
+{
+    const CoroutineDownloadHooks previous = s_DownloadHooks;
+    s_DownloadHooks = hooks;
+    return previous;
+}
+
+const CoroutineDownloadHooks& GetCoroutineDownloadHooks()
+{
+    return s_DownloadHooks;
 }

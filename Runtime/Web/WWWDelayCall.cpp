@@ -1,6 +1,8 @@
 #include "Runtime/Web/WWWDelayCall.h"
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Misc/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Mono/CoroutineDownloadWait.h"
 #include "Runtime/Objects/Managers/DelayedCallManager.h"
 
 void WWW::CallWhenDone(DoneCallback* callback, Object* object, void* userData, UserDataCleanup* cleanup)
@@ -42,4 +44,31 @@ void WWWDelayCall::Cleanup(void* userData)
 bool WWWDelayCall::MatchForCancel(void* userData, void* cancelUserData)
 {
     return userData == cancelUserData;
+}
+
+namespace
+{
+void WaitForWWWInCoroutine(
+    void* download, CoroutineDoneCallback* done, Object* object, void* userData, CoroutineWaitCleanup* cleanup)
+{
+    static_cast<WWW*>(download)->CallWhenDone(done, object, userData, cleanup);
+}
+
+void InstallWWWCoroutineWaitStep(void*)
+{
+    InstallWWWCoroutineWait();
+}
+
+void RemoveWWWCoroutineWaitStep(void*)
+{
+    if (GetCoroutineDownloadHooks().wait == &WaitForWWWInCoroutine)
+        SetCoroutineDownloadHooks(CoroutineDownloadHooks { nullptr, nullptr });
+}
+
+RegisterRuntimeInitializeAndCleanup s_WWWCoroutineWait(InstallWWWCoroutineWaitStep, RemoveWWWCoroutineWaitStep);
+} // namespace
+
+CoroutineDownloadHooks InstallWWWCoroutineWait()
+{
+    return SetCoroutineDownloadHooks(CoroutineDownloadHooks { &WaitForWWWInCoroutine, &WWWDelayCall::Callback });
 }

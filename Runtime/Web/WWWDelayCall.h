@@ -20,3 +20,8 @@ struct WWWDelayCall
 
 // The delayed-call mode of the poll: every frame and after loading.
 const int kWWWDelayCallMode = 10;
+
+// Coroutines that yield a request wait through CallWhenDone: installed at start-up and removed at
+// clean-up; tests install it themselves and put the returned hooks back.
+struct CoroutineDownloadHooks;
+CoroutineDownloadHooks InstallWWWCoroutineWait();

@@ -70,6 +70,41 @@ TEST_F(WWWCurlStreamTest, ABundleArrivingInBlocksLoadsThroughItsStream)
     }
 }
 
+TEST_F(WWWCurlStreamTest, AFourMebibyteLz4BundleInSixtyFourKibibyteBlocksLoadsThroughItsStream)
+{
+    // The bundle with a 4 MiB resource beside it: enough blocks that the stream sees its header,
+    // its directory and its data in separate pieces.
+    const std::vector<uint8_t> resource = ArchiveTest::SampleBytes(4u << 20, 7);
+    BundleFixtures::ArchiveFiles files;
+    files.push_back(std::make_pair(std::string("CAB-1"),
+        BundleFixtures::BuildBundleFile(BundleFixtures::StandardBundle(), BundleFixtures::StandardAssets())));
+    dynamic_array<uint8_t> resourceBytes(kMemTempAlloc);
+    resourceBytes.assign(resource.data(), resource.data() + resource.size());
+    files.push_back(std::make_pair(std::string("CAB-1.resS"), resourceBytes));
+    const std::vector<uint8_t> bytes
+        = ArchiveTest::ReadWholeFile(WriteBundle("big", files, BundleFixtures::kLz4Blocks));
+    const std::string body(bytes.begin(), bytes.end());
+    // The sample bytes compress, so the archive is smaller than its 4 MiB of content, yet still
+    // many blocks long.
+    ASSERT_GT(body.size(), 16u * 64 * 1024);
+
+    LoopbackServer::Response response;
+    response.body = body;
+    response.blockSize = 64 * 1024;
+    m_Server.Route("/big", response);
+    WWW* request = WWW::Create(m_Server.URL("/big").c_str(), nullptr, -1, WWWHeaders(), true, false, Hash128(), 0);
+    request->BlockUntilDone();
+    ASSERT_NE(request->GetVeltoWebStream(), nullptr);
+    EXPECT_TRUE(request->IsDone());
+    EXPECT_EQ(request->GetError(), nullptr);
+    EXPECT_EQ(request->GetSize(), body.size());
+    AssetBundle* bundle = ExtractAssetBundle(*request);
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_NE(LoadNamedObjectFromAssetBundle(*bundle, "hero", nullptr), nullptr);
+    request->Release();
+    UnloadAssetBundle(*bundle, true);
+}
+
 TEST_F(WWWCurlStreamTest, ARefusedBlockFinishesTheStreamWithTheLoadsErrorAndTheURL)
 {
     std::string body = BundleBody();

@@ -148,9 +148,9 @@ const RegistrarFigures kRegistrarFigures[] = { { "BaseClass", 62, 1 }, { "LayerM
     { "VeltoEngineApplication", 64, 60 }, { "Sprites", 29, 0 }, { "LightProbe", 2, 0 }, { "Cursor", 5, 0 },
     { "PlayerPrefs", 10, 10 }, { "BillboardRenderer", 16, 0 }, { "DirectorPlayer", 6, 0 }, { "Playable", 21, 0 },
     { "RenderingCommandBuffer", 25, 0 }, { "RectTransform", 15, 0 }, { "SphericalHarmonicsL2", 3, 0 },
-    { "RuntimeUndo", 3, 0 }, { "Resources", 7, 0 }, { "Networking", 114, 0 }, { "TextAsset", 2, 0 }, { "Utils", 24, 1 },
-    { "SubstanceUtility", 2, 0 }, { "CorvaneTV", 13, 13 }, { "WindZone", 12, 0 }, { "Scene", 8, 8 },
-    { "SceneManager", 12, 12 } };
+    { "RuntimeUndo", 3, 0 }, { "Resources", 7, 0 }, { "Networking", 114, 0 }, { "TextAsset", 2, 0 },
+    { "Utils", 24, 21 }, { "SubstanceUtility", 2, 0 }, { "CorvaneTV", 13, 13 }, { "WindZone", 12, 0 },
+    { "Scene", 8, 8 }, { "SceneManager", 12, 12 } };
 
 std::vector<std::pair<std::string, int>> s_BoundPerEntry;
 
@@ -197,5 +197,5 @@ TEST(BindingFrame, EachCoreRegistrarBindsItsRecordedShareOfTheSixteenHundredAndN
     EXPECT_EQ(58u, callsPerGroup.size());
     EXPECT_EQ(1693, calls);
     // Left out so far: the rendering, asset, networking and other groups of the later issues.
-    EXPECT_EQ(1693 - 424, calls - bound);
+    EXPECT_EQ(1693 - 444, calls - bound);
 }
