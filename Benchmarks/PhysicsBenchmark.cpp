@@ -6,11 +6,18 @@
 // slower than its reference. Raycasts: 10,000 PhysicsManager::Raycast calls beside Bullet's rayTest
 // on the same world (bound 1.5). Batches: 1,000 short rays in one corner of the bodies through
 // IRaycast::BatchIntersect beside 1,000 single raycasts of the same segments (bound 1).
+// Controllers: 100 character controllers' Move beside one capsule convexSweepTest each over the
+// same world (bound 4: sweep-and-slide takes a few sweeps per move). Vehicles: 64 four-wheel
+// vehicles' UpdateVehicles beside the scene raycasts of their 256 suspension lines (bound 2).
+#include "Modules/Physics/CharacterController.h"
 #include "Modules/Physics/PhysXRaycast.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsVehicles.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
+#include "Modules/Physics/WheelCollider.h"
 #include "Platform/PhysicsKit/KitWorld.h"
+#include "Platform/PhysicsKit/PxScene.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Interfaces/BatchedRaycast.h"
@@ -30,6 +37,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -299,6 +307,135 @@ void BM_Batch_SingleRaycasts(benchmark::State& state)
     benchmark::DoNotOptimize(hits);
 }
 
+const int kControllerCount = 100;
+const int kVehicleCount = 64;
+const float kGroundRadius = 1000.0f;
+
+// The ground sphere's top at (x, z).
+float GroundHeight(float x, float z)
+{
+    return -kGroundRadius + std::sqrt(kGroundRadius * kGroundRadius - x * x - z * z);
+}
+
+// Capsules standing in a row beside the falling bodies, made on first use.
+std::vector<CharacterController*>& Controllers()
+{
+    static std::vector<CharacterController*>* s_Controllers = nullptr;
+    if (s_Controllers != nullptr)
+        return *s_Controllers;
+    Scene();
+    s_Controllers = new std::vector<CharacterController*>();
+    for (int i = 0; i < kControllerCount; ++i)
+    {
+        const float x = -20.0f - 1.5f * static_cast<float>(i % 10);
+        const float z = 1.5f * static_cast<float>(i / 10);
+        Velto::GameObject& gameObject = MakeActiveGameObject(Vector3f(x, GroundHeight(x, z) + 1.1f, z));
+        CharacterController* controller = static_cast<CharacterController*>(
+            Object::Produce(kClassIDCharacterController, 0, kMemBaseObject, kCreateObjectDefault));
+        gameObject.AddComponentInternal(controller);
+        s_Controllers->push_back(controller);
+    }
+    return *s_Controllers;
+}
+
+const Vector3f kControllerStep(0.01f, -0.05f, 0.005f);
+
+void BM_Controllers_Move(benchmark::State& state)
+{
+    std::vector<CharacterController*>& controllers = Controllers();
+    int flags = 0;
+    for (auto _ : state)
+        for (CharacterController* controller : controllers)
+            flags += controller->Move(kControllerStep);
+    benchmark::DoNotOptimize(flags);
+}
+
+void BM_Controllers_ConvexSweepTest(benchmark::State& state)
+{
+    std::vector<CharacterController*>& controllers = Controllers();
+    btDiscreteDynamicsWorld& world = GetDynamicsScene()->m_World->GetBulletWorld();
+    btCapsuleShape capsule(0.3f, 1.4f);
+    int hits = 0;
+    for (auto _ : state)
+    {
+        for (CharacterController* controller : controllers)
+        {
+            const Vector3f from = controller->GetWorldCenterPosition();
+            const Vector3f to = from + kControllerStep;
+            btTransform start(btQuaternion::getIdentity(), btVector3(from.x, from.y, from.z));
+            btTransform end(btQuaternion::getIdentity(), btVector3(to.x, to.y, to.z));
+            btCollisionWorld::ClosestConvexResultCallback closest(start.getOrigin(), end.getOrigin());
+            world.convexSweepTest(&capsule, start, end, closest);
+            hits += closest.hasHit() ? 1 : 0;
+        }
+    }
+    benchmark::DoNotOptimize(hits);
+}
+
+// Bodies with four wheels each, on the ground sphere away from the others; made on first use and
+// never stepped, so every round casts the same lines.
+std::vector<Rigidbody*>& Vehicles()
+{
+    static std::vector<Rigidbody*>* s_Vehicles = nullptr;
+    if (s_Vehicles != nullptr)
+        return *s_Vehicles;
+    Scene();
+    s_Vehicles = new std::vector<Rigidbody*>();
+    const Vector3f corners[4] = { Vector3f(-0.9f, 0.0f, -1.5f), Vector3f(0.9f, 0.0f, -1.5f),
+        Vector3f(-0.9f, 0.0f, 1.5f), Vector3f(0.9f, 0.0f, 1.5f) };
+    for (int i = 0; i < kVehicleCount; ++i)
+    {
+        const float x = -60.0f - 4.0f * static_cast<float>(i % 8);
+        const float z = -20.0f + 6.0f * static_cast<float>(i / 8);
+        Velto::GameObject& gameObject = MakeActiveGameObject(Vector3f(x, GroundHeight(x, z) + 0.6f, z));
+        AddSphere(gameObject, 0.5f);
+        Rigidbody* body
+            = static_cast<Rigidbody*>(Object::Produce(kClassIDRigidbody, 0, kMemBaseObject, kCreateObjectDefault));
+        gameObject.AddComponentInternal(body);
+        body->SetMass(1000.0f);
+        for (const Vector3f& corner : corners)
+        {
+            WheelCollider* wheel = static_cast<WheelCollider*>(
+                Object::Produce(kClassIDWheelCollider, 0, kMemBaseObject, kCreateObjectDefault));
+            wheel->Reset();
+            wheel->SetCenter(corner);
+            gameObject.AddComponentInternal(wheel);
+            wheel->CreateWheelIfNeeded();
+            wheel->SetMotorTorque(100.0f);
+        }
+        s_Vehicles->push_back(body);
+    }
+    PhysicsVehicles::UpdateVehicles(kStep);
+    return *s_Vehicles;
+}
+
+void BM_Vehicles_UpdateVehicles(benchmark::State& state)
+{
+    Vehicles();
+    for (auto _ : state)
+        PhysicsVehicles::UpdateVehicles(kStep);
+    benchmark::DoNotOptimize(PhysicsVehicles::GetRaycastCount());
+}
+
+void BM_Vehicles_WheelRaycasts(benchmark::State& state)
+{
+    std::vector<Rigidbody*>& vehicles = Vehicles();
+    physx::PxScene& scene = *GetDynamicsScene();
+    int hits = 0;
+    for (auto _ : state)
+    {
+        for (Rigidbody* body : vehicles)
+        {
+            for (const physx::PxWheelQueryResult& line : body->GetWheelQueryResults())
+            {
+                physx::PxRaycastBuffer buffer;
+                hits += scene.raycast(line.suspLineStart, line.suspLineDir, line.suspLineLength, buffer) ? 1 : 0;
+            }
+        }
+    }
+    benchmark::DoNotOptimize(hits);
+}
+
 BENCHMARK(BM_Fall_FixedUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fall_StepSimulation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reports_ProcessRecordedReports)->Unit(benchmark::kMillisecond);
@@ -307,6 +444,10 @@ BENCHMARK(BM_Raycast_PhysicsManager)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Raycast_RayTest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Batch_BatchIntersect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Batch_SingleRaycasts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Controllers_Move)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Controllers_ConvexSweepTest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Vehicles_UpdateVehicles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Vehicles_WheelRaycasts)->Unit(benchmark::kMillisecond);
 
 void PrintPhysicsRatios(const RatioReporter& reporter)
 {
@@ -320,6 +461,10 @@ void PrintPhysicsRatios(const RatioReporter& reporter)
         printf("  %-15s %s  (bound 1.5)\n", "raycasts", ratio.Text().c_str());
     if (reporter.Ratio("BM_Batch_BatchIntersect", "BM_Batch_SingleRaycasts", ratio))
         printf("  %-15s %s  (bound 1)\n", "batched rays", ratio.Text().c_str());
+    if (reporter.Ratio("BM_Controllers_Move", "BM_Controllers_ConvexSweepTest", ratio))
+        printf("  %-15s %s  (bound 4)\n", "controllers", ratio.Text().c_str());
+    if (reporter.Ratio("BM_Vehicles_UpdateVehicles", "BM_Vehicles_WheelRaycasts", ratio))
+        printf("  %-15s %s  (bound 2)\n", "vehicles", ratio.Text().c_str());
 }
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
+#include "Modules/Physics/WheelCollider.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
@@ -114,6 +115,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ball.AddComponentInternal(joint);
         extras.push_back(joint->GetInstanceID());
     }
+    // A wheel makes the ball a one-wheeled vehicle, driven in every step.
+    WheelCollider* wheel
+        = static_cast<WheelCollider*>(Object::Produce(kClassIDWheelCollider, 0, kMemBaseObject, kCreateObjectDefault));
+    FuzzReadComponentFields(*wheel, colliderData, colliderSize);
+    ball.AddComponentInternal(wheel);
+    extras.push_back(wheel->GetInstanceID());
     Velto::GameObject& walker = MakeGameObject(Vector3f(2.0f, radius + 1.0f, 0.0f), made);
     CharacterController* controller = static_cast<CharacterController*>(
         Object::Produce(kClassIDCharacterController, 0, kMemBaseObject, kCreateObjectDefault));
@@ -124,6 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int step = 0; step < kSteps; ++step)
     {
         controller->Move(Vector3f(-0.5f, -0.2f, 0.05f));
+        wheel->SetMotorTorque(50.0f);
+        wheel->SetSteerAngle(10.0f * step);
         manager->FixedUpdate();
         manager->Update();
         manager->ResetInterpolatedTransformPosition();

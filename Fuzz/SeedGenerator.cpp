@@ -23,6 +23,7 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
+#include "Modules/Physics/WheelCollider.h"
 #include "Modules/Physics2D/AreaEffector2D.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/BuoyancyEffector2D.h"
@@ -878,16 +879,19 @@ void WritePhysicsComponentsSeeds()
     configurable->Reset();
     CharacterController* controller
         = VELTO_NEW(CharacterController, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    WheelCollider* wheel = VELTO_NEW(WheelCollider, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    wheel->Reset();
     const struct
     {
         const char* name;
         Bytes fields;
     } trailing[]
         = { { "hinge-fields", WriteFieldsOnly(*hinge) }, { "configurable-fields", WriteFieldsOnly(*configurable) },
-              { "controller-fields", WriteFieldsOnly(*controller) } };
+              { "controller-fields", WriteFieldsOnly(*controller) }, { "wheel-fields", WriteFieldsOnly(*wheel) } };
     for (const auto& entry : trailing)
         Save(target, std::string(entry.name) + ".physics",
             Concat({ { 7 }, Length16(managerBytes), managerBytes, Length16(bodyBytes), bodyBytes, entry.fields }));
+    VELTO_DELETE(wheel, kMemBaseObject);
     VELTO_DELETE(controller, kMemBaseObject);
     VELTO_DELETE(configurable, kMemBaseObject);
     VELTO_DELETE(hinge, kMemBaseObject);

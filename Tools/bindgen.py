@@ -104,6 +104,8 @@ STRUCTS = {
     "SoftJointLimit": ("SoftJointLimit", "Modules/Physics/JointRecords.h"),
     "SoftJointLimitSpring": ("SoftJointLimitSpring", "Modules/Physics/JointRecords.h"),
     "JointDrive": ("JointDrive", "Modules/Physics/JointRecords.h"),
+    "WheelFrictionCurve": ("WheelFrictionCurve", "Modules/Physics/WheelFrictionCurve.h"),
+    "WheelHit": ("ScriptingWheelHit", "Modules/Physics/WheelHitConversion.h"),
 }
 # Managed classes that are references without a native class of their own here.
 MANAGED_REFERENCES = {"object", "Type", "IEnumerator", "Delegate", "Exception"}
@@ -220,6 +222,7 @@ class TypeMap:
 EXTRA_CLASSES = {
     "Object": ("object", "Object", "Runtime/Objects/ObjectModel/Object.h"),
     "Coroutine": ("intptr", "Coroutine", "Runtime/Mono/Coroutine.h"),
+    "Mesh": ("object", "Mesh", "Runtime/Meshes/Mesh/Mesh.h"),
 }
 
 

@@ -39,6 +39,7 @@ namespace VeltoEngine
     public sealed partial class SphereCollider : Collider { }
     public sealed partial class CapsuleCollider : Collider { }
     public partial class Rigidbody : Component { }
+    public sealed partial class Mesh : Object { }
 
     // One point of a contact: the receiver's collider id first.
     public partial struct ContactPoint

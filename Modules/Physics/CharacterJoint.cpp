@@ -186,13 +186,11 @@ void CharacterJoint::Create()
 {
     if (!CanCreateKitJoint())
         return;
-    if (m_Joint == nullptr)
+    const bool made = m_Joint == nullptr;
+    if (!CreateD6JointIfNeeded())
+        return;
+    if (made)
     {
-        PxRigidActor* own = PrepareOwnActor();
-        PxRigidActor* connected = PrepareConnectedActor();
-        m_Joint = PxD6JointCreate(*GetDynamicsSDK(), own, PxTransform(), connected, PxTransform());
-        if (m_Joint == nullptr)
-            return;
         PhysicsManager* manager = GetPhysicsManagerPtr();
         if (manager != nullptr && manager->GetPvdVisualizeConstraints())
             m_Joint->setConstraintFlag(PxConstraintFlag::eVISUALIZATION, true);

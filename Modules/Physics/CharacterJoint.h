@@ -69,25 +69,10 @@ void CharacterJoint::Transfer(TransferFunction& transfer)
     transfer.SetVersion(2);
     JointTransferPre(transfer);
     transfer.Transfer(m_SwingAxis, "m_SwingAxis");
-    if (transfer.IsOldVersion(1))
-    {
-        SoftJointLimitVelto4 low, high, swing1, swing2;
-        transfer.Transfer(low, "m_LowTwistLimit");
-        transfer.Transfer(high, "m_HighTwistLimit");
-        transfer.Transfer(swing1, "m_Swing1Limit");
-        transfer.Transfer(swing2, "m_Swing2Limit");
-        JointLimitRules::ConvertVelto4Pair(low, high, m_LowTwistLimit, m_HighTwistLimit, m_TwistLimitSpring);
-        JointLimitRules::ConvertVelto4Pair(swing1, swing2, m_Swing1Limit, m_Swing2Limit, m_SwingLimitSpring);
-    }
-    else
-    {
-        transfer.Transfer(m_TwistLimitSpring, "m_TwistLimitSpring");
-        transfer.Transfer(m_LowTwistLimit, "m_LowTwistLimit");
-        transfer.Transfer(m_HighTwistLimit, "m_HighTwistLimit");
-        transfer.Transfer(m_SwingLimitSpring, "m_SwingLimitSpring");
-        transfer.Transfer(m_Swing1Limit, "m_Swing1Limit");
-        transfer.Transfer(m_Swing2Limit, "m_Swing2Limit");
-    }
+    JointLimitRules::TransferLimitPair(transfer, m_TwistLimitSpring, "m_TwistLimitSpring", m_LowTwistLimit,
+        "m_LowTwistLimit", m_HighTwistLimit, "m_HighTwistLimit");
+    JointLimitRules::TransferLimitPair(transfer, m_SwingLimitSpring, "m_SwingLimitSpring", m_Swing1Limit,
+        "m_Swing1Limit", m_Swing2Limit, "m_Swing2Limit");
     transfer.Transfer(m_EnableProjection, "m_EnableProjection");
     transfer.Align();
     transfer.Transfer(m_ProjectionDistance, "m_ProjectionDistance");

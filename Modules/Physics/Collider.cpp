@@ -4,6 +4,7 @@
 #include "Modules/Physics/PhysicsActorUtility.h"
 #include "Modules/Physics/PhysicsConversions.h"
 #include "Modules/Physics/PhysicsQuery.h"
+#include "Modules/Physics/PhysicsVehicles.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/PhysicsKit/PxGeometryQuery.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -291,6 +292,7 @@ void Collider::Cleanup()
 {
     if (m_Shape == nullptr)
         return;
+    PhysicsVehicles::ResetWheelQueriesTouchingCollider(*this);
     PxRigidActor* actor = m_Shape->getActor();
     if (actor != nullptr && actor->userData != nullptr)
         actor->detachShape(*m_Shape, true);

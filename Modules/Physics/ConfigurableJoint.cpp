@@ -370,14 +370,8 @@ void ConfigurableJoint::Create()
 {
     if (!CanCreateKitJoint())
         return;
-    if (m_Joint == nullptr)
-    {
-        PxRigidActor* own = PrepareOwnActor();
-        PxRigidActor* connected = PrepareConnectedActor();
-        m_Joint = PxD6JointCreate(*GetDynamicsSDK(), own, PxTransform(), connected, PxTransform());
-        if (m_Joint == nullptr)
-            return;
-    }
+    if (!CreateD6JointIfNeeded())
+        return;
     SetupD6();
     FinalizeCreateD6();
 }

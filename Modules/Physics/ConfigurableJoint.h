@@ -122,31 +122,23 @@ void ConfigurableJoint::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Motions[5], "m_AngularZMotion");
     if (transfer.IsOldVersion(1))
     {
-        SoftJointLimitVelto4 linear, lowX, highX, y, z;
+        SoftJointLimitVelto4 linear;
         transfer.Transfer(linear, "m_LinearLimit");
         m_LinearLimitSpring.spring = linear.spring;
         m_LinearLimitSpring.damper = linear.damper;
         m_LinearLimit.limit = linear.limit;
         m_LinearLimit.bounciness = linear.bounciness;
         m_LinearLimit.contactDistance = 0.0f;
-        transfer.Transfer(lowX, "m_LowAngularXLimit");
-        transfer.Transfer(highX, "m_HighAngularXLimit");
-        transfer.Transfer(y, "m_AngularYLimit");
-        transfer.Transfer(z, "m_AngularZLimit");
-        JointLimitRules::ConvertVelto4Pair(lowX, highX, m_LowAngularXLimit, m_HighAngularXLimit, m_AngularXLimitSpring);
-        JointLimitRules::ConvertVelto4Pair(y, z, m_AngularYLimit, m_AngularZLimit, m_AngularYZLimitSpring);
     }
     else
     {
         transfer.Transfer(m_LinearLimitSpring, "m_LinearLimitSpring");
         transfer.Transfer(m_LinearLimit, "m_LinearLimit");
-        transfer.Transfer(m_AngularXLimitSpring, "m_AngularXLimitSpring");
-        transfer.Transfer(m_LowAngularXLimit, "m_LowAngularXLimit");
-        transfer.Transfer(m_HighAngularXLimit, "m_HighAngularXLimit");
-        transfer.Transfer(m_AngularYZLimitSpring, "m_AngularYZLimitSpring");
-        transfer.Transfer(m_AngularYLimit, "m_AngularYLimit");
-        transfer.Transfer(m_AngularZLimit, "m_AngularZLimit");
     }
+    JointLimitRules::TransferLimitPair(transfer, m_AngularXLimitSpring, "m_AngularXLimitSpring", m_LowAngularXLimit,
+        "m_LowAngularXLimit", m_HighAngularXLimit, "m_HighAngularXLimit");
+    JointLimitRules::TransferLimitPair(transfer, m_AngularYZLimitSpring, "m_AngularYZLimitSpring", m_AngularYLimit,
+        "m_AngularYLimit", m_AngularZLimit, "m_AngularZLimit");
     transfer.Transfer(m_TargetPosition, "m_TargetPosition");
     transfer.Transfer(m_TargetVelocity, "m_TargetVelocity");
     transfer.Transfer(m_XDrive, "m_XDrive");

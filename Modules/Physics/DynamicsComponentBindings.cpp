@@ -469,6 +469,18 @@ void SphereCollider_Set_Custom_PropRadius(ReadOnlyScriptingObjectOfType<SphereCo
     if (SphereCollider* sphere = self.GetReference())
         sphere->SetRadius(value);
 }
+MonoObject* MeshCollider_Get_Custom_PropSharedMesh(ReadOnlyScriptingObjectOfType<MeshCollider> self)
+{
+    MeshCollider* collider = self.GetReference();
+    Mesh* mesh = collider != nullptr ? static_cast<Mesh*>(collider->GetSharedMesh()) : nullptr;
+    return mesh != nullptr ? Scripting::ScriptingWrapperFor(mesh) : nullptr;
+}
+void MeshCollider_Set_Custom_PropSharedMesh(
+    ReadOnlyScriptingObjectOfType<MeshCollider> self, ReadOnlyScriptingObjectOfType<Mesh> value)
+{
+    if (MeshCollider* collider = self.GetReference())
+        collider->SetSharedMesh(PPtr<Mesh>(value.GetInstanceID()));
+}
 bool MeshCollider_Get_Custom_PropConvex(ReadOnlyScriptingObjectOfType<MeshCollider> self)
 {
     MeshCollider* collider = self.GetReference();

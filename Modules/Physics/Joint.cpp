@@ -324,6 +324,17 @@ PxRigidActor* Joint::PrepareConnectedActor()
     return connected->GetActor();
 }
 
+bool Joint::CreateD6JointIfNeeded()
+{
+    if (m_Joint == nullptr)
+    {
+        PxRigidActor* own = PrepareOwnActor();
+        PxRigidActor* connected = PrepareConnectedActor();
+        m_Joint = PxD6JointCreate(*GetDynamicsSDK(), own, PxTransform(), connected, PxTransform());
+    }
+    return m_Joint != nullptr;
+}
+
 void Joint::FinalizeCreate(bool swapBodies)
 {
     if (m_Joint == nullptr)

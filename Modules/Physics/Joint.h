@@ -79,6 +79,8 @@ protected:
     physx::PxRigidActor* PrepareOwnActor();
     // The connected body's kit actor when it resolves and is active, else null.
     physx::PxRigidActor* PrepareConnectedActor();
+    // A six-axis kit joint between the two prepared actors, made once; false when none exists.
+    bool CreateD6JointIfNeeded();
     Rigidbody* GetConnectedRigidbody() const;
     bool CanCreateKitJoint() const;
 

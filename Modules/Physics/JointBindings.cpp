@@ -1,37 +1,8 @@
 // The internal calls of the joints, ConstantForce and CharacterController.
 #include "DynamicsBindings.gen.h"
+#include "Modules/Physics/PhysicsBindingMacros.h"
 
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
-
-// A getter of a stored value (copied out, or returned) and a setter through the component's own.
-#define VELTO_STRUCT_CALLS(Class, Native, Name, Type, Getter, Setter)                                                  \
-    void Class##_CUSTOM_INTERNAL_get_##Name(ReadOnlyScriptingObjectOfType<Native> self, Type& value)                   \
-    {                                                                                                                  \
-        if (Native* target = self.GetReference())                                                                      \
-            value = target->Getter;                                                                                    \
-    }                                                                                                                  \
-    void Class##_CUSTOM_INTERNAL_set_##Name(ReadOnlyScriptingObjectOfType<Native> self, const Type& value)             \
-    {                                                                                                                  \
-        if (Native* target = self.GetReference())                                                                      \
-            target->Setter(value);                                                                                     \
-    }
-#define VELTO_SCALAR_CALLS(Class, Native, Name, Type, Getter, Setter)                                                  \
-    Type Class##_Get_Custom_Prop##Name(ReadOnlyScriptingObjectOfType<Native> self)                                     \
-    {                                                                                                                  \
-        Native* target = self.GetReference();                                                                          \
-        return target != nullptr ? static_cast<Type>(target->Getter) : Type();                                         \
-    }                                                                                                                  \
-    void Class##_Set_Custom_Prop##Name(ReadOnlyScriptingObjectOfType<Native> self, Type value)                         \
-    {                                                                                                                  \
-        if (Native* target = self.GetReference())                                                                      \
-            target->Setter(value);                                                                                     \
-    }
-#define VELTO_GETTER_CALL(Class, Native, Name, Type, Getter)                                                           \
-    Type Class##_Get_Custom_Prop##Name(ReadOnlyScriptingObjectOfType<Native> self)                                     \
-    {                                                                                                                  \
-        Native* target = self.GetReference();                                                                          \
-        return target != nullptr ? static_cast<Type>(target->Getter) : Type();                                         \
-    }
 
 // ---- Joint ----
 MonoObject* Joint_Get_Custom_PropConnectedBody(ReadOnlyScriptingObjectOfType<Velto::Joint> self)
@@ -223,6 +194,3 @@ VELTO_SCALAR_CALLS(CharacterController, CharacterController, SkinWidth, float, G
 VELTO_STRUCT_CALLS(CharacterController, CharacterController, center, Vector3f, GetCenter(), SetCenter)
 VELTO_SCALAR_CALLS(
     CharacterController, CharacterController, DetectCollisions, bool, GetDetectCollisions(), SetDetectCollisions)
-#undef VELTO_STRUCT_CALLS
-#undef VELTO_SCALAR_CALLS
-#undef VELTO_GETTER_CALL

@@ -21,4 +21,23 @@ void ConvertVelto4Pair(const SoftJointLimitVelto4& first, const SoftJointLimitVe
     SoftJointLimit& outSecond, SoftJointLimitSpring& outSpring);
 // The swing cone's contact distance for one of its angles.
 float SwingContactDistance(const SoftJointLimit& limit, float yAngle, float zAngle);
+
+// A pair of limits with their shared spring, as both joints store them: version 1 kept a spring
+// inside each limit, later versions the spring first, then the two limits.
+template<class TransferFunction>
+void TransferLimitPair(TransferFunction& transfer, SoftJointLimitSpring& spring, const char* springName,
+    SoftJointLimit& first, const char* firstName, SoftJointLimit& second, const char* secondName)
+{
+    if (transfer.IsOldVersion(1))
+    {
+        SoftJointLimitVelto4 oldFirst, oldSecond;
+        transfer.Transfer(oldFirst, firstName);
+        transfer.Transfer(oldSecond, secondName);
+        ConvertVelto4Pair(oldFirst, oldSecond, first, second, spring);
+        return;
+    }
+    transfer.Transfer(spring, springName);
+    transfer.Transfer(first, firstName);
+    transfer.Transfer(second, secondName);
+}
 } // namespace JointLimitRules

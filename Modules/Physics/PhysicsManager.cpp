@@ -6,6 +6,7 @@
 #include "Modules/Physics/PhysicsConversions.h"
 #include "Modules/Physics/PhysicsKitCallbacks.h"
 #include "Modules/Physics/PhysicsQuery.h"
+#include "Modules/Physics/PhysicsVehicles.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -232,6 +233,7 @@ void PhysicsManager::CreateDynamicsScene(bool adaptiveForce)
     s_PhysicsScene = s_PhysicsSDK->createScene(desc);
     if (s_PhysicsScene == nullptr)
         return;
+    PhysicsVehicles::CreateRegistry();
     s_PhysicsScene->setGravity(ToPxVec3(kDefaultGravity));
     if (s_HoleMaterial != nullptr)
     {
@@ -257,6 +259,7 @@ void PhysicsManager::CleanupDynamicsScene()
 {
     // Controllers' actors live in the scene: their manager goes first.
     CleanupControllerManager();
+    PhysicsVehicles::CleanupRegistry();
     if (s_PhysicsScene != nullptr)
         s_PhysicsScene->release();
     s_PhysicsScene = nullptr;
@@ -446,6 +449,7 @@ void PhysicsManager::FixedUpdate()
             info.rotation = ToQuaternionf(pose.q);
         }
     }
+    PhysicsVehicles::UpdateVehicles(dt);
     // Kit tasks run inline on the engine's jobs, so the step is done when the reference goes.
     s_CompletionTask.Prepare(*s_PhysicsScene->getTaskManager());
     s_PhysicsScene->simulate(dt, &s_CompletionTask, nullptr, 0, true);

@@ -18,6 +18,7 @@
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Modules/Physics/SpringJoint.h"
+#include "Modules/Physics/WheelCollider.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace
@@ -44,6 +45,7 @@ void RegisterPhysicsClasses(ClassRegistrationContext*)
     RegisterClass_CharacterController();
     RegisterClass_CharacterJoint();
     RegisterClass_SpringJoint();
+    RegisterClass_WheelCollider();
     RegisterClass_ConfigurableJoint();
 }
 

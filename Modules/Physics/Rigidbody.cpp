@@ -3,6 +3,8 @@
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/PhysicsActorUtility.h"
 #include "Modules/Physics/PhysicsConversions.h"
+#include "Modules/Physics/PhysicsVehicles.h"
+#include "Modules/Physics/WheelCollider.h"
 #include "Platform/PhysicsKit/PxGeometryQuery.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
@@ -22,6 +24,21 @@ IMPLEMENT_OBJECT_SERIALIZE(Rigidbody)
 
 namespace
 {
+// The wheels in the vehicle's occupied slots, each taken out of it (the last frees the vehicle).
+std::vector<WheelCollider*> TakeWheelsOfVehicle(PxVehicleNoDrive* vehicle)
+{
+    std::vector<WheelCollider*> wheels;
+    if (vehicle == nullptr)
+        return wheels;
+    for (PxU32 i = 0; i < vehicle->getNbWheels(); ++i)
+        if (!vehicle->mWheelsSimData.getIsWheelDisabled(i))
+            if (WheelCollider* wheel = static_cast<WheelCollider*>(vehicle->mWheelsDynData.getUserData(i)))
+                wheels.push_back(wheel);
+    for (WheelCollider* wheel : wheels)
+        wheel->Cleanup();
+    return wheels;
+}
+
 const float kMinInertiaComponent = 1.1920929e-7f;
 const int kMaxLoggedDepth = 62;
 const PxU32 kBodyLayerMask = 0xFF;
@@ -98,6 +115,9 @@ Rigidbody::Rigidbody(MemLabelIdentifier label, ObjectCreationMode mode)
     , m_PoseFlags(0)
     , m_InterpolationInfo(nullptr)
     , m_SortedNode(this)
+    , m_Vehicle(nullptr)
+    , m_WheelQueryResults(kMemPhysics)
+    , m_VehicleIndex(-1)
 {
 }
 
@@ -143,6 +163,8 @@ void Rigidbody::Create(bool addToScene)
         PxU32 positionIterations = 0, velocityIterations = 0;
         m_Actor->getSolverIterationCounts(positionIterations, velocityIterations);
         const PxReal sleepThreshold = m_Actor->getSleepThreshold();
+        // The wheels stay with this body: they join the new actor's vehicle below.
+        const std::vector<WheelCollider*> wheels = TakeWheelsOfVehicle(m_Vehicle);
         CleanupInternal(true);
         m_Actor = actor;
         m_InScene = addToScene;
@@ -165,6 +187,17 @@ void Rigidbody::Create(bool addToScene)
         SetCollisionDetectionMode(m_CollisionDetection);
         SetDetectCollisions(m_DetectCollisions);
         SetConstraints(m_Constraints);
+        if (addToScene)
+        {
+            GetDynamicsScene()->addActor(*m_Actor);
+            // Out of the scene a body drives no vehicle: its wheels rejoin when it comes back.
+            for (WheelCollider* wheel : wheels)
+                wheel->RecreateCollider(nullptr);
+            if (Velto::GameObject* gameObject = GetGameObjectPtr())
+                SupportedMessagesDidChange(static_cast<int>(gameObject->GetSupportedMessages()));
+        }
+        UpdateInterpolationNode();
+        return;
     }
     else
     {
@@ -201,6 +234,8 @@ void Rigidbody::GetCollidersOfShapes(std::vector<Collider*>& out) const
 
 void Rigidbody::CleanupInternal(bool recreateColliders)
 {
+    // Wheels first: the last one to leave frees the vehicle, which must not outlive the actor.
+    const std::vector<WheelCollider*> wheels = TakeWheelsOfVehicle(m_Vehicle);
     std::vector<Collider*> colliders;
     if (m_Actor != nullptr)
     {
@@ -213,8 +248,12 @@ void Rigidbody::CleanupInternal(bool recreateColliders)
         m_Actor = nullptr;
         m_InScene = false;
         if (recreateColliders)
+        {
             for (Collider* collider : colliders)
                 collider->RecreateCollider(this);
+            for (WheelCollider* wheel : wheels)
+                wheel->RecreateCollider(this);
+        }
         if (m_InterpolationInfo != nullptr)
         {
             m_InterpolationInfo->node.RemoveFromList();
@@ -393,7 +432,10 @@ void Rigidbody::SetMass(float mass)
     if (m_ImplicitInertia)
         UpdateMassDistribution();
     else
+    {
         m_Actor->setMass(m_Mass);
+        InvalidateAssociatedVehicle();
+    }
 }
 
 void Rigidbody::SetDensity(float density)
@@ -509,6 +551,15 @@ void Rigidbody::UpdateMassDistribution()
             ApplyConstraints();
     }
     InvalidateAssociatedVehicle();
+}
+
+void Rigidbody::InvalidateAssociatedVehicle()
+{
+    if (m_VehicleIndex == -1)
+        return;
+    PhysicsVehicles::InvalidateVehicle(m_VehicleIndex);
+    if (m_Vehicle != nullptr)
+        WheelCollider::UpdateVehicleSpringCMOffsetsAndMasses(*this, *m_Vehicle, GetMass());
 }
 
 // ---- settings ----

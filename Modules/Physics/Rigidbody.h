@@ -2,7 +2,9 @@
 
 #include "Modules/Physics/PhysicsManager.h"
 #include "Platform/PhysicsKit/PxRigidActor.h"
+#include "Platform/PhysicsKit/PxVehicle.h"
 #include "Runtime/Core/Containers/LinkedList.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/ObjectModel/DeclareObjectClass.h"
@@ -159,8 +161,15 @@ class Rigidbody : public Velto::Component
     void Create(bool addToScene);
     void UpdateMassDistribution();
     void ApplyConstraints();
-    // Wheel vehicles attach to bodies with the wheel colliders; until then there is none.
-    void InvalidateAssociatedVehicle() { }
+    // The vehicle's tags are written anew and its sprung masses follow the body's mass.
+    void InvalidateAssociatedVehicle();
+    // The vehicle made of the wheel colliders on this body; null without one.
+    physx::PxVehicleNoDrive* GetVehicle() const { return m_Vehicle; }
+    void SetVehicle(physx::PxVehicleNoDrive* vehicle) { m_Vehicle = vehicle; }
+    int GetVehicleIndex() const { return m_VehicleIndex; }
+    void SetVehicleIndex(int index) { m_VehicleIndex = index; }
+    // One query result per wheel of the vehicle; it outlives the vehicle until the next one.
+    dynamic_array<physx::PxWheelQueryResult>& GetWheelQueryResults() { return m_WheelQueryResults; }
     void UpdateSortedBody();
     void UpdateInterpolationNode();
     void TransformChanged(int flags);
@@ -204,6 +213,9 @@ private:
     int m_PoseFlags;
     RigidbodyInterpolationInfo* m_InterpolationInfo;
     ListNode<Rigidbody> m_SortedNode;
+    physx::PxVehicleNoDrive* m_Vehicle;
+    dynamic_array<physx::PxWheelQueryResult> m_WheelQueryResults;
+    int m_VehicleIndex;
 };
 
 void RegisterClass_Rigidbody();

@@ -6,6 +6,7 @@ CLASS = {
     "header": "Modules/Physics/MeshCollider.h",
     "order": 6,
     "calls": [
+        "public Mesh sharedMesh { get; set; }",
         "public bool convex { get; set; }",
     ],
 }

@@ -5,6 +5,7 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/RaycastHitConversion.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Modules/Physics/WheelHitConversion.h"
 #include "Platform/PhysicsKit/PxFoundation.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -145,6 +146,60 @@ TEST_F(PhysicsBindingTest, JointForceAndControllerCallsResolve)
         { "Collider", "INTERNAL_CALL_Internal_Raycast" }, { "Rigidbody", "set_maxDepenetrationVelocity" } };
     for (const auto& call : calls)
         EXPECT_NE(nullptr, BoundFunction(call.className, call.method)) << call.className << "::" << call.method;
+}
+
+TEST_F(PhysicsBindingTest, EveryInternalCallOfThePhysicsClassesIsBoundAndEachClassHasItsCount)
+{
+    ASSERT_TRUE(MonoStarted());
+    const struct
+    {
+        const char* className;
+        int calls;
+    } classes[] = { { "Physics", 42 }, { "ContactPoint", 1 }, { "Rigidbody", 68 }, { "Joint", 18 },
+        { "HingeJoint", 14 }, { "SpringJoint", 10 }, { "CharacterJoint", 20 }, { "ConfigurableJoint", 62 },
+        { "ConstantForce", 8 }, { "Collider", 14 }, { "BoxCollider", 4 }, { "SphereCollider", 4 },
+        { "MeshCollider", 4 }, { "CapsuleCollider", 8 }, { "WheelCollider", 30 }, { "RaycastHit", 1 },
+        { "PhysicMaterial", 15 }, { "CharacterController", 19 } };
+    for (const auto& entry : classes)
+    {
+        MonoClass* klass = mono_class_from_name(TestMonoManager().GetImage(0), "VeltoEngine", entry.className);
+        ASSERT_NE(nullptr, klass) << entry.className;
+        int calls = 0;
+        void* iterator = nullptr;
+        while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
+        {
+            uint32_t implementation = 0;
+            mono_method_get_flags(method, &implementation);
+            if ((implementation & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL) == 0)
+                continue;
+            ++calls;
+            EXPECT_NE(nullptr, mono_lookup_internal_call(method))
+                << entry.className << "::" << mono_method_get_name(method);
+        }
+        EXPECT_EQ(entry.calls, calls) << entry.className;
+    }
+}
+
+TEST_F(PhysicsBindingTest, EveryWheelCallResolvesAndTheManagedWheelHitIsTheNativeRecord)
+{
+    ASSERT_TRUE(MonoStarted());
+    const char* methods[] = { "INTERNAL_get_center", "INTERNAL_set_center", "get_radius", "set_radius",
+        "get_suspensionDistance", "set_suspensionDistance", "INTERNAL_get_suspensionSpring",
+        "INTERNAL_set_suspensionSpring", "get_forceAppPointDistance", "set_forceAppPointDistance", "get_mass",
+        "set_mass", "get_wheelDampingRate", "set_wheelDampingRate", "INTERNAL_get_forwardFriction",
+        "INTERNAL_set_forwardFriction", "INTERNAL_get_sidewaysFriction", "INTERNAL_set_sidewaysFriction",
+        "get_motorTorque", "set_motorTorque", "get_brakeTorque", "set_brakeTorque", "get_steerAngle", "set_steerAngle",
+        "get_isGrounded", "ConfigureVehicleSubsteps", "get_sprungMass", "GetGroundHit", "GetWorldPose", "get_rpm" };
+    for (const char* method : methods)
+        EXPECT_NE(nullptr, BoundFunction("WheelCollider", method)) << "WheelCollider::" << method;
+
+    MonoClass* hitClass = mono_class_from_name(TestMonoManager().GetImage(0), "VeltoEngine", "WheelHit");
+    ASSERT_NE(nullptr, hitClass);
+    EXPECT_EQ(static_cast<int>(sizeof(ScriptingWheelHit)), scripting_class_array_element_size(hitClass));
+    MonoClassField* collider = mono_class_get_field_from_name(hitClass, "m_Collider");
+    ASSERT_NE(nullptr, collider);
+    EXPECT_EQ(static_cast<int>(offsetof(ScriptingWheelHit, collider) + sizeof(MonoObject)),
+        static_cast<int>(mono_field_get_offset(collider)));
 }
 
 TEST_F(PhysicsBindingTest, CallersArraysAreFilledUpToTheirLengthWithWrappersAndTheRestKept)

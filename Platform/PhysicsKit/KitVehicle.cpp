@@ -1,0 +1,410 @@
+#include "Platform/PhysicsKit/KitInternal.h"
+#include "Platform/PhysicsKit/PxScene.h"
+#include "Platform/PhysicsKit/PxVehicle.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace physx
+{
+namespace
+{
+// The wheel's spin is stiff against the tire's grip: every sub-step integrates it in this many
+// smaller steps so that a light wheel under a heavy load does not ring.
+const PxU32 kWheelSpinSteps = 8;
+const PxReal kVehicleSmallest = 1e-6f;
+
+PxQuat QuatAboutAxis(PxReal angle, const PxVec3& unitAxis)
+{
+    const PxReal s = std::sin(angle * 0.5f);
+    return PxQuat(unitAxis.x * s, unitAxis.y * s, unitAxis.z * s, std::cos(angle * 0.5f));
+}
+
+PxVec3 VehicleNormalized(const PxVec3& v, const PxVec3& fallback)
+{
+    const PxReal length = v.magnitude();
+    return length > kVehicleSmallest ? v * (1.0f / length) : fallback;
+}
+
+struct WheelStep
+{
+    PxVec3 force;
+    PxVec3 torque;
+};
+
+// One wheel over one sub-step: suspension force from the ray's contact, tire force from the
+// slips, and the spin integrated against drive, brake, damping and the tire's reaction.
+void StepWheel(PxVehicleNoDrive& vehicle, PxU32 wheel, PxReal dt, PxReal gravity, const PxTransform& pose,
+    PxWheelQueryResult& result, WheelStep& out)
+{
+    const PxVehicleWheelsSimData& sim = vehicle.mWheelsSimData;
+    PxVehicleWheelsDynData& dyn = vehicle.mWheelsDynData;
+    const PxVehicleSuspensionData& suspension = sim.getSuspensionData(wheel);
+    const PxVehicleWheelData& data = sim.getWheelData(wheel);
+    const PxReal radius = std::max(data.mRadius, kVehicleSmallest);
+    const PxReal inertia = std::max(data.mMOI, kVehicleSmallest);
+    PxReal omega = dyn.getWheelRotationSpeed(wheel);
+    const PxReal brake = std::max(vehicle.getBrakeTorque(wheel), 0.0f);
+    const PxReal drive = vehicle.getDriveTorque(wheel);
+
+    if (result.isInAir)
+    {
+        for (PxU32 i = 0; i < kWheelSpinSteps; ++i)
+        {
+            const PxReal h = dt / kWheelSpinSteps;
+            PxReal next = omega + h * (drive - data.mDampingRate * omega) / inertia;
+            const PxReal brakeChange = h * brake / inertia;
+            next = next > 0.0f ? std::max(next - brakeChange, 0.0f) : std::min(next + brakeChange, 0.0f);
+            omega = next;
+        }
+        dyn.setWheelRotationSpeed(wheel, omega);
+        dyn.setWheelRotationAngle(wheel, dyn.getWheelRotationAngle(wheel) + omega * dt);
+        result.suspSpringForce = 0.0f;
+        // Hanging at full droop, so the landing's damping starts from there.
+        dyn.setJounce(wheel, result.suspJounce);
+        out.force = PxVec3(0.0f);
+        out.torque = PxVec3(0.0f);
+        return;
+    }
+
+    // Suspension: the rest load carries the sprung mass, the spring and damper act about it.
+    const PxReal previousJounce = dyn.getJounce(wheel);
+    const PxReal jounceSpeed = dt > 0.0f ? (result.suspJounce - previousJounce) / dt : 0.0f;
+    const PxReal restLoad = suspension.mSprungMass * gravity;
+    const PxReal springForce = std::max(
+        0.0f, restLoad + suspension.mSpringStrength * result.suspJounce + suspension.mSpringDamperRate * jounceSpeed);
+    dyn.setJounce(wheel, result.suspJounce);
+    result.suspSpringForce = springForce;
+
+    const PxVec3 up = -pose.q.rotate(sim.getSuspTravelDirection(wheel));
+    const PxVec3 normal = result.tireContactNormal;
+    const PxVec3 steered
+        = QuatAboutAxis(vehicle.getSteerAngle(wheel), PxVec3(0.0f, 1.0f, 0.0f)).rotate(PxVec3(0.0f, 0.0f, 1.0f));
+    const PxVec3 forward = pose.q.rotate(steered);
+    const PxVec3 longitudinal = VehicleNormalized(forward - normal * forward.dot(normal), forward);
+    const PxVec3 lateral = VehicleNormalized(normal.cross(longitudinal), pose.q.rotate(PxVec3(1.0f, 0.0f, 0.0f)));
+    result.tireLongitudinalDir = longitudinal;
+    result.tireLateralDir = lateral;
+
+    const PxVec3 tirePoint = pose.transform(sim.getTireForceAppPointOffset(wheel));
+    const PxVec3 contactVelocity = PxRigidBodyExt::getVelocityAtPos(*vehicle.getRigidDynamicActor(), tirePoint);
+    const PxReal longSpeed = contactVelocity.dot(longitudinal);
+    const PxReal latSpeed = contactVelocity.dot(lateral);
+    const PxReal longDenominator = std::max(std::fabs(longSpeed), sim.getMinLongSlipDenominator());
+    // Both slips are measured against at least the same speed: a smaller one would make the grip
+    // at a standstill stiffer than one fixed step can follow.
+    const PxReal latSlip = std::atan2(latSpeed, longDenominator);
+    const PxReal restTireLoad = std::max(restLoad, kVehicleSmallest);
+    const PxReal normalisedLoad
+        = std::min(std::max(springForce / restTireLoad, sim.getMinNormalisedLoad()), sim.getMaxNormalisedLoad());
+
+    PxVehicleComputeTireForce tireForce = dyn.getTireForceShaderFunction();
+    PxReal longForceSum = 0.0f;
+    PxReal latForceSum = 0.0f;
+    PxReal longSlip = 0.0f;
+    for (PxU32 i = 0; i < kWheelSpinSteps; ++i)
+    {
+        const PxReal h = dt / kWheelSpinSteps;
+        longSlip = (omega * radius - longSpeed) / longDenominator;
+        PxReal wheelTorque = 0.0f, longForce = 0.0f, latForce = 0.0f, align = 0.0f;
+        if (tireForce != nullptr)
+            tireForce(dyn.getTireForceShaderData(wheel), result.tireFriction, longSlip, latSlip, 0.0f, omega, radius,
+                1.0f / radius, restTireLoad, normalisedLoad, springForce, gravity,
+                gravity > 0.0f ? 1.0f / gravity : 0.0f, wheelTorque, longForce, latForce, align);
+        if (!PxIsFinite(wheelTorque) || !PxIsFinite(longForce) || !PxIsFinite(latForce))
+            wheelTorque = longForce = latForce = 0.0f;
+        longForceSum += longForce;
+        latForceSum += latForce;
+        PxReal next = omega + h * (drive + wheelTorque - data.mDampingRate * omega) / inertia;
+        const PxReal brakeChange = h * brake / inertia;
+        next = next > 0.0f ? std::max(next - brakeChange, 0.0f) : std::min(next + brakeChange, 0.0f);
+        omega = next;
+    }
+    dyn.setWheelRotationSpeed(wheel, omega);
+    dyn.setWheelRotationAngle(wheel, dyn.getWheelRotationAngle(wheel) + omega * dt);
+    result.longitudinalSlip = longSlip;
+    result.lateralSlip = latSlip;
+
+    const PxVec3 tire = longitudinal * (longForceSum / kWheelSpinSteps) + lateral * (latForceSum / kWheelSpinSteps);
+    const PxVec3 suspensionPoint = pose.transform(sim.getSuspForceAppPointOffset(wheel));
+    const PxVec3 centre = pose.transform(vehicle.getRigidDynamicActor()->getCMassLocalPose().p);
+    out.force = tire + up * springForce;
+    out.torque = (tirePoint - centre).cross(tire) + (suspensionPoint - centre).cross(up * springForce);
+}
+
+// Solves the 3 × 3 system m x = b; false when it is singular.
+bool SolveSprungSystem(const PxReal m[3][3], const PxReal b[3], PxReal x[3])
+{
+    const PxReal det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1])
+        - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (std::fabs(det) < 1e-9f)
+        return false;
+    for (int column = 0; column < 3; ++column)
+    {
+        PxReal t[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                t[r][c] = c == column ? b[r] : m[r][c];
+        x[column]
+            = (t[0][0] * (t[1][1] * t[2][2] - t[1][2] * t[2][1]) - t[0][1] * (t[1][0] * t[2][2] - t[1][2] * t[2][0])
+                  + t[0][2] * (t[1][0] * t[2][1] - t[1][1] * t[2][0]))
+            / det;
+    }
+    return true;
+}
+} // namespace
+
+PxVehicleWheelsSimData::PxVehicleWheelsSimData(PxU32 wheelCount)
+    : m_WheelCount(std::min(wheelCount, kPxVehicleMaxWheels))
+{
+}
+
+void PxVehicleWheelsSimData::setSuspensionData(PxU32 wheel, const PxVehicleSuspensionData& data)
+{
+    m_Wheels[wheel].suspension = data;
+}
+
+void PxVehicleWheelsSimData::setWheelData(PxU32 wheel, const PxVehicleWheelData& data)
+{
+    m_Wheels[wheel].wheel = data;
+}
+
+void PxVehicleWheelsSimData::setSubStepCount(PxReal thresholdSpeed, PxU32 stepsBelow, PxU32 stepsAbove)
+{
+    m_SubStepThreshold = thresholdSpeed;
+    m_SubStepsBelow = std::max<PxU32>(stepsBelow, 1);
+    m_SubStepsAbove = std::max<PxU32>(stepsAbove, 1);
+}
+
+PxU32 PxVehicleWheelsSimData::getSubStepCount(PxReal forwardSpeed) const
+{
+    return std::fabs(forwardSpeed) < m_SubStepThreshold ? m_SubStepsBelow : m_SubStepsAbove;
+}
+
+void PxVehicleWheelsSimData::setTireLoadFilterData(PxReal minNormalisedLoad, PxReal maxNormalisedLoad)
+{
+    m_MinNormalisedLoad = minNormalisedLoad;
+    m_MaxNormalisedLoad = std::max(maxNormalisedLoad, minNormalisedLoad);
+}
+
+void PxVehicleWheelsSimData::copy(const PxVehicleWheelsSimData& source, PxU32 sourceWheel, PxU32 targetWheel)
+{
+    if (sourceWheel < kPxVehicleMaxWheels && targetWheel < kPxVehicleMaxWheels)
+        m_Wheels[targetWheel] = source.m_Wheels[sourceWheel];
+}
+
+PxVehicleWheelsDynData::PxVehicleWheelsDynData(PxU32 wheelCount)
+    : m_WheelCount(std::min(wheelCount, kPxVehicleMaxWheels))
+{
+}
+
+void PxVehicleWheelsDynData::setToRestState()
+{
+    for (PxU32 i = 0; i < m_WheelCount; ++i)
+    {
+        m_Wheels[i].rotationSpeed = 0.0f;
+        m_Wheels[i].rotationAngle = 0.0f;
+        m_Wheels[i].jounce = 0.0f;
+    }
+}
+
+PxVehicleNoDrive::PxVehicleNoDrive(PxU32 wheelCount)
+    : mWheelsSimData(wheelCount)
+    , mWheelsDynData(wheelCount)
+{
+}
+
+PxVehicleNoDrive* PxVehicleNoDrive::allocate(PxU32 wheelCount)
+{
+    if (wheelCount == 0 || wheelCount > kPxVehicleMaxWheels)
+    {
+        PX_KIT_INVALID_PARAMETER("PxVehicleNoDrive::allocate: wheel count out of range");
+        return nullptr;
+    }
+    return KitNew<PxVehicleNoDrive>("PxVehicleNoDrive", wheelCount);
+}
+
+void PxVehicleNoDrive::free()
+{
+    KitDelete(this);
+}
+
+void PxVehicleNoDrive::setup(PxPhysics*, PxRigidDynamic* actor, const PxVehicleWheelsSimData& wheelsData)
+{
+    m_Actor = actor;
+    const PxU32 count = mWheelsSimData.getNbWheels();
+    for (PxU32 i = 0; i < count && i < wheelsData.getNbWheels(); ++i)
+        mWheelsSimData.copy(wheelsData, i, i);
+    KitRecord("PxVehicleNoDrive::setup", actor != nullptr ? actor->getKitId() : 0, std::to_string(count));
+}
+
+void PxVehicleNoDrive::setToRestState()
+{
+    mWheelsDynData.setToRestState();
+    for (PxU32 i = 0; i < kPxVehicleMaxWheels; ++i)
+        m_DriveTorque[i] = m_BrakeTorque[i] = m_SteerAngle[i] = 0.0f;
+}
+
+void PxVehicleNoDrive::setDriveTorque(PxU32 wheel, PxReal torque)
+{
+    if (wheel < getNbWheels())
+        m_DriveTorque[wheel] = PxIsFinite(torque) ? torque : 0.0f;
+}
+
+PxReal PxVehicleNoDrive::getDriveTorque(PxU32 wheel) const
+{
+    return wheel < getNbWheels() ? m_DriveTorque[wheel] : 0.0f;
+}
+
+void PxVehicleNoDrive::setBrakeTorque(PxU32 wheel, PxReal torque)
+{
+    if (wheel < getNbWheels())
+        m_BrakeTorque[wheel] = PxIsFinite(torque) ? torque : 0.0f;
+}
+
+PxReal PxVehicleNoDrive::getBrakeTorque(PxU32 wheel) const
+{
+    return wheel < getNbWheels() ? m_BrakeTorque[wheel] : 0.0f;
+}
+
+void PxVehicleNoDrive::setSteerAngle(PxU32 wheel, PxReal angle)
+{
+    if (wheel < getNbWheels())
+        m_SteerAngle[wheel] = PxIsFinite(angle) ? angle : 0.0f;
+}
+
+PxReal PxVehicleNoDrive::getSteerAngle(PxU32 wheel) const
+{
+    return wheel < getNbWheels() ? m_SteerAngle[wheel] : 0.0f;
+}
+
+void PxVehicleSuspensionRaycasts(PxScene& scene, PxQueryFilterCallback* filter, PxU32 vehicleCount,
+    PxVehicleNoDrive* const* vehicles, const PxVehicleWheelQueryResult* results)
+{
+    for (PxU32 v = 0; v < vehicleCount; ++v)
+    {
+        PxVehicleNoDrive* vehicle = vehicles[v];
+        PxRigidDynamic* actor = vehicle != nullptr ? vehicle->getRigidDynamicActor() : nullptr;
+        const PxU32 count = std::min(vehicle != nullptr ? vehicle->getNbWheels() : 0, results[v].nbWheelQueryResults);
+        const PxTransform pose = actor != nullptr ? actor->getGlobalPose() : PxTransform();
+        for (PxU32 w = 0; w < count; ++w)
+        {
+            PxWheelQueryResult& result = results[v].wheelQueryResults[w];
+            const PxVehicleWheelsSimData& sim = vehicle->mWheelsSimData;
+            result.isInAir = true;
+            result.tireContactActor = nullptr;
+            result.tireContactShape = nullptr;
+            result.tireSurfaceMaterial = nullptr;
+            if (actor == nullptr || sim.getIsWheelDisabled(w))
+                continue;
+            const PxVehicleSuspensionData& suspension = sim.getSuspensionData(w);
+            const PxReal radius = sim.getWheelData(w).mRadius;
+            const PxVec3 travel
+                = VehicleNormalized(pose.q.rotate(sim.getSuspTravelDirection(w)), PxVec3(0.0f, -1.0f, 0.0f));
+            const PxVec3 start = pose.transform(sim.getWheelCentreOffset(w)) - travel * suspension.mMaxCompression;
+            const PxReal length = suspension.mMaxCompression + suspension.mMaxDroop + radius;
+            result.suspLineStart = start;
+            result.suspLineDir = travel;
+            result.suspLineLength = length;
+            result.suspJounce = -suspension.mMaxDroop;
+            if (!start.isFinite() || !PxIsFinite(length) || length <= 0.0f)
+                continue;
+            PxRaycastBuffer hit;
+            PxQueryFlags flags = PxQueryFlag::eSTATIC | PxQueryFlag::eDYNAMIC;
+            if (filter != nullptr)
+                flags = static_cast<PxQueryFlags>(flags | PxQueryFlag::ePREFILTER);
+            const PxQueryFilterData filterData(sim.getSceneQueryFilterData(w), flags);
+            if (!scene.raycast(start, travel, length, hit,
+                    static_cast<PxHitFlags>(PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE),
+                    filterData, filter)
+                || !hit.hasBlock)
+                continue;
+            result.isInAir = false;
+            result.tireContactActor = hit.block.actor;
+            result.tireContactShape = hit.block.shape;
+            result.tireContactPoint = hit.block.position;
+            result.tireContactNormal = hit.block.normal;
+            result.tireSurfaceType = 0;
+            result.tireFriction = 1.0f;
+            result.suspJounce
+                = std::min(suspension.mMaxCompression - (hit.block.distance - radius), suspension.mMaxCompression);
+        }
+    }
+}
+
+void PxVehicleUpdates(PxReal dt, const PxVec3& gravity, PxU32 vehicleCount, PxVehicleNoDrive* const* vehicles,
+    const PxVehicleWheelQueryResult* results)
+{
+    if (!(dt > 0.0f) || !PxIsFinite(dt))
+        return;
+    const PxReal g = gravity.magnitude();
+    for (PxU32 v = 0; v < vehicleCount; ++v)
+    {
+        PxVehicleNoDrive* vehicle = vehicles[v];
+        PxRigidDynamic* actor = vehicle != nullptr ? vehicle->getRigidDynamicActor() : nullptr;
+        if (actor == nullptr || actor->isKinematic())
+            continue;
+        const PxU32 count = std::min(vehicle->getNbWheels(), results[v].nbWheelQueryResults);
+        const PxTransform pose = actor->getGlobalPose();
+        const PxReal forwardSpeed = actor->getLinearVelocity().dot(pose.q.rotate(PxVec3(0.0f, 0.0f, 1.0f)));
+        const PxU32 steps = vehicle->mWheelsSimData.getSubStepCount(forwardSpeed);
+        const PxReal h = dt / steps;
+        PxVec3 force(0.0f), torque(0.0f);
+        for (PxU32 w = 0; w < count; ++w)
+        {
+            PxWheelQueryResult& result = results[v].wheelQueryResults[w];
+            if (vehicle->mWheelsSimData.getIsWheelDisabled(w))
+                continue;
+            for (PxU32 s = 0; s < steps; ++s)
+            {
+                WheelStep step;
+                StepWheel(*vehicle, w, h, g, pose, result, step);
+                force = force + step.force * (1.0f / steps);
+                torque = torque + step.torque * (1.0f / steps);
+            }
+            result.steerAngle = vehicle->getSteerAngle(w);
+            const PxVec3 centre = vehicle->mWheelsSimData.getWheelCentreOffset(w)
+                - vehicle->mWheelsSimData.getSuspTravelDirection(w) * result.suspJounce;
+            result.localPose = PxTransform(centre,
+                QuatAboutAxis(result.steerAngle, PxVec3(0.0f, 1.0f, 0.0f))
+                    * QuatAboutAxis(vehicle->mWheelsDynData.getWheelRotationAngle(w), PxVec3(1.0f, 0.0f, 0.0f)));
+        }
+        if (!force.isFinite() || !torque.isFinite())
+            continue;
+        if (force.magnitudeSquared() > 0.0f)
+            actor->addForce(force, PxForceMode::eFORCE, true);
+        if (torque.magnitudeSquared() > 0.0f)
+            actor->addTorque(torque, PxForceMode::eFORCE, true);
+    }
+}
+
+void PxVehicleComputeSprungMasses(PxU32 wheelCount, const PxVec3* offsets, const PxVec3& centreOfMass, PxReal totalMass,
+    PxU32 gravityDirection, PxReal* sprungMasses)
+{
+    if (wheelCount == 0)
+        return;
+    // The two axes across gravity; the shares are the least-norm answer of: their sum is the mass
+    // and their moments about each axis match the centre of mass's.
+    const PxU32 a = gravityDirection == 0 ? 1 : 0;
+    const PxU32 b = gravityDirection == 2 ? 1 : 2;
+    auto along = [](const PxVec3& v, PxU32 axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); };
+    PxReal m[3][3] = {};
+    for (PxU32 i = 0; i < wheelCount; ++i)
+    {
+        const PxReal row[3] = { 1.0f, along(offsets[i], a), along(offsets[i], b) };
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                m[r][c] += row[r] * row[c];
+    }
+    const PxReal target[3] = { totalMass, totalMass * along(centreOfMass, a), totalMass * along(centreOfMass, b) };
+    PxReal lambda[3];
+    if (wheelCount < 3 || !SolveSprungSystem(m, target, lambda))
+    {
+        for (PxU32 i = 0; i < wheelCount; ++i)
+            sprungMasses[i] = totalMass / wheelCount;
+        return;
+    }
+    for (PxU32 i = 0; i < wheelCount; ++i)
+        sprungMasses[i] = lambda[0] + lambda[1] * along(offsets[i], a) + lambda[2] * along(offsets[i], b);
+}
+} // namespace physx
