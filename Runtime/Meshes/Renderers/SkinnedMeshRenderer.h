@@ -111,8 +111,8 @@ private:
     bool CalculateBoneBasedBounds(const Matrix4x4f* poses, int count, MinMaxAABB& out) const;
     // Bone-based bounds of the current pose, every pose first multiplied by root when given.
     bool CalculateBoundsFromBones(const Matrix4x4f* root, MinMaxAABB& out) const;
-    void SkinMesh(SkinMeshInfo* info, bool lastGPU, GfxDevice& device, GeometryJobInstruction* instructions,
-        unsigned& count);
+    void SkinMesh(
+        SkinMeshInfo* info, bool lastGPU, GfxDevice& device, GeometryJobInstruction* instructions, unsigned& count);
     void DeleteDeviceBuffers();
 
     int m_Quality;
