@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Player/Cursors.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/PlayerPause.h"
@@ -76,6 +77,10 @@ public:
     {
         if (RenderManager* manager = GetRenderManagerPtr())
             manager->UpdateAllRenderers();
+    }
+    void UpdateAllSkinnedMeshes() override
+    {
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateSkinning, nullptr);
     }
     void RenderOffscreenCameras() override
     {

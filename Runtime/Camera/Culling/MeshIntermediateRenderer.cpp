@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Renderers/MeshRenderingNodeData.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 
@@ -15,7 +16,7 @@
 
 namespace
 {
-MeshIntermediateRenderer::MeshNodeFunction s_MeshNodeFunction = nullptr;
+MeshIntermediateRenderer::MeshNodeFunction s_MeshNodeFunction = &AddMeshRenderingNodeData;
 
 MemoryPool& MeshIntermediateRendererPool()
 {
@@ -56,7 +57,7 @@ void MeshIntermediateRenderer::Dispose()
 
 void MeshIntermediateRenderer::SetMeshNodeFunction(MeshNodeFunction function)
 {
-    s_MeshNodeFunction = function;
+    s_MeshNodeFunction = function != nullptr ? function : &AddMeshRenderingNodeData;
 }
 
 void MeshIntermediateRenderer::Initialize(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds,

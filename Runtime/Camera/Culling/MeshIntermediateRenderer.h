@@ -28,7 +28,7 @@ public:
     void OnMeshNotify(int code) override;
 
     // What a mesh node needs of the mesh layer beyond flattening: its rendering data record and
-    // draw callbacks, installed by the mesh renderers.
+    // draw callbacks, the mesh layer's own unless replaced; null restores it.
     typedef void (*MeshNodeFunction)(RenderNodeQueue& queue, int nodeIndex, Mesh& mesh);
     static void SetMeshNodeFunction(MeshNodeFunction function);
 

@@ -8,6 +8,7 @@
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Mesh/MeshGeometryData.h"
 #include "Runtime/Meshes/Mesh/MeshRenderingData.h"
+#include "Runtime/Meshes/Renderers/RenderMultipleMeshes.h"
 #include "Runtime/Meshes/Renderers/RendererDrawUtil.h"
 
 void MeshRenderingNodeData::Init(Mesh* mesh, Mesh* additional, int id, GfxBuffer* replacement)
@@ -83,6 +84,18 @@ bool MeshRenderingNodeData::ExtractMeshBuffers(unsigned channelMask, MeshBuffers
         AddDefaultStreamsToMeshBuffers(GetGfxDevice(), out, vertexCount, channelMask, available);
     out.vertexDecl = format->GetVertexDeclaration(channelMask, additionalFormat);
     return out.indexBuffer != nullptr || out.vertexStreamCount != 0;
+}
+
+void AddMeshRenderingNodeData(RenderNodeQueue& queue, int nodeIndex, Mesh& mesh)
+{
+    const int dataOffset = queue.ReserveAdditionalData(sizeof(MeshRenderingNodeData));
+    RenderNodeQueue::Node& node = queue.GetNode(nodeIndex);
+    node.rendererDataOffset = dataOffset;
+    MeshRenderingNodeData& data = *reinterpret_cast<MeshRenderingNodeData*>(queue.GetExtraData(dataOffset));
+    data.Init(&mesh, nullptr, 0, nullptr);
+    node.drawCallback = &DrawUtil::DrawMeshRawFromNodeQueue;
+    node.renderMultipleCallback = static_cast<RenderNodeMultipleCallback>(&RenderMultipleMeshes);
+    node.cleanupCallback = &DrawUtil::CleanupDrawMeshRawFromNodeQueue;
 }
 
 int ClampedSubMeshIndex(const MeshGeometryData& geometry, int subMesh)

@@ -32,6 +32,10 @@ struct MeshRenderingNodeData
     bool ExtractMeshBuffers(unsigned channelMask, MeshBuffers& out) const;
 };
 
+// Completes a flattened mesh node of a renderer without a mesh renderer's state (an immediate
+// draw): one rendering data record for the mesh and the mesh node callbacks.
+void AddMeshRenderingNodeData(RenderNodeQueue& queue, int nodeIndex, Mesh& mesh);
+
 // The sub-mesh index clamped to the geometry's last one; -1 when it has none, so callers skip it.
 int ClampedSubMeshIndex(const MeshGeometryData& geometry, int subMesh);
 // The draw range of a sub-mesh, as triangles where emulated quads or tessellated strips need it.

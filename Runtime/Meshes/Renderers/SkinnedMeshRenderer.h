@@ -1,17 +1,23 @@
 #pragma once
 
+#include "Runtime/Core/Containers/LinkedList.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Identifiers/UniqueIDGenerator.h"
 #include "Runtime/Meshes/Renderers/Renderer.h"
 #include "Runtime/Objects/ObjectModel/UserList.h"
 
 #include <vector>
 
+class GfxBuffer;
+class GfxDevice;
+class GPUSkinPoseBuffer;
 class Mesh;
+struct GeometryJobInstruction;
+struct SkinMeshInfo;
 
-// Draws a mesh deformed by bones and blend shapes. This part keeps what the component stores and
-// answers: its mesh, bones, root bone, bounds in the root's space and the blend-shape weights, and
-// hands the mesh to the render nodes; the deformation pass draws from the node's own vertex buffer
-// once it has written one.
+// Draws a mesh deformed by bones and blend shapes. Once a frame the skinning pass deforms every
+// visible one on the CPU, as a geometry job writing straight into the renderer's own vertex
+// buffer, which its render nodes draw in place of the mesh's first stream.
 class SkinnedMeshRenderer : public Renderer
 {
     DECLARE_OBJECT_CLASS(SkinnedMeshRenderer, Renderer)
@@ -29,11 +35,51 @@ public:
     void Transfer(TransferFunction& transfer);
 
     static void InitializeClass();
-    static void CleanupClass() { }
+    static void CleanupClass();
+
+    enum UpdateType
+    {
+        kUpdateCloth = 0,
+        kUpdateSkinning = 1
+    };
+    // What a skinning record is prepared for.
+    enum PrepareFlags
+    {
+        kPrepareKeepVertexBuffer = 1,
+        kPrepareCPUOutput = 2,
+        kPrepareAllowGPU = 8
+    };
+
+    // The frame's pass over the visible skinned renderers: the renderers without cloth for the
+    // skinning type. The processed list, when given, receives the renderers that got a record.
+    static void UpdateAllSkinnedMeshes(UpdateType type, dynamic_array<SkinnedMeshRenderer*>* processed);
 
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     int AddAsRenderNode(RenderNodeQueue& queue, int sourceList, int sourceIndex, int overrideTagId) override;
     void UpdateTransformInfo() override;
+    void UpdateRenderer() override;
+    void Deactivate(Velto::DeactivateOperation operation) override;
+
+    void BecameVisible();
+    void BecameInvisible();
+    bool IsVisibleSkinned() const { return m_VisibleNode.IsInList(); }
+    bool NeedsSkinning() const { return m_NeedsSkinning; }
+
+    // A skinning record for this frame's pose, or null when there is nothing to skin. Unless the
+    // flags keep it, the vertex buffer is made or resized to fit first.
+    SkinMeshInfo* PrepareSkin(unsigned flags);
+    // Skins at once into the vertex buffer; false when there was no record.
+    bool SkinMeshImmediate();
+    // Ends the pending deformation of the vertex buffer, if any.
+    void EndSkinningInstance();
+    GfxBuffer* GetVertexBuffer() const { return m_VertexBuffer; }
+    int GetBonesPerVertexCount() const;
+    // One past the last weight above 0.0001 among the channels' weights.
+    int GetValidBlendShapeWeightCount() const;
+
+    // Device loss: the renderer's device buffers go, and come back at the next preparation.
+    void UnloadFromGfxDevice();
+    void ReloadToGfxDevice();
 
     void SetMesh(Mesh* mesh);
     Mesh* GetMesh() const { return m_CachedMesh; }
@@ -59,6 +105,15 @@ public:
 
 private:
     void UpdateCachedMesh();
+    void UpdateVisibleSkinnedMeshQueue(bool active);
+    bool CalculateAnimatedPoses(Matrix4x4f* poses, int count) const;
+    // The box around each bone's cached vertex bounds carried by its pose.
+    bool CalculateBoneBasedBounds(const Matrix4x4f* poses, int count, MinMaxAABB& out) const;
+    // Bone-based bounds of the current pose, every pose first multiplied by root when given.
+    bool CalculateBoundsFromBones(const Matrix4x4f* root, MinMaxAABB& out) const;
+    void SkinMesh(
+        SkinMeshInfo* info, bool lastGPU, GfxDevice& device, GeometryJobInstruction* instructions, unsigned& count);
+    void DeleteDeviceBuffers();
 
     int m_Quality;
     bool m_UpdateWhenOffscreen;
@@ -71,6 +126,14 @@ private:
     Mesh* m_CachedMesh;
     int m_BlendShapeChannelCount;
     UserListNode m_MeshNode;
+    ListNode<SkinnedMeshRenderer> m_VisibleNode;
+    GfxBuffer* m_VertexBuffer;
+    GPUSkinPoseBuffer* m_GPUPoseBuffer;
+    UniqueSmallID m_SkinningInstance;
+    unsigned m_MeshChannels;
+    // Seen by a camera: set by "OnBecameVisible", cleared by "OnBecameInvisible".
+    bool m_SeenByCamera;
+    bool m_NeedsSkinning;
 };
 
 void RegisterClass_SkinnedMeshRenderer();

@@ -156,7 +156,8 @@ std::vector<int> PlanSpriteBatches(const std::vector<unsigned>& vertexCounts)
         vertices += count;
         if (++inJob == SpriteRenderer::kSpritesPerJob)
             inJob = 0;
-        if (jobs == SpriteRenderer::kJobsPerBatch && inJob == 0)
+        // The 128th job closes its draw as soon as it holds a sprite.
+        if (jobs == SpriteRenderer::kJobsPerBatch)
             close();
     }
     close();
@@ -458,7 +459,7 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
         jobIndices += indexCount;
         if (block->count == kSpritesPerJob)
             emitBlock();
-        if (jobsOpened == kJobsPerBatch && block == nullptr)
+        if (jobsOpened == kJobsPerBatch)
             closeBatch();
     }
     closeBatch();

@@ -75,7 +75,8 @@ void RegisterClass_SpriteRenderer();
 // The colour bytes the device receives: r, g and b to linear space first when rendering is linear.
 ColorRGBA32 GetDeviceColor(const ColorRGBAf& color);
 // How many consecutive sprites of these vertex counts each batched draw takes: a draw closes before
-// a sprite that would take it past kMaxBatchVertices, or after its 128th job of 64 sprites.
+// a sprite that would take it past kMaxBatchVertices, or once its 128th job of up to 64 sprites
+// has its first sprite.
 // Sprites of no vertices join the draw they fall in; a sprite over kMaxBatchVertices is a draw of
 // its own.
 std::vector<int> PlanSpriteBatches(const std::vector<unsigned>& vertexCounts);

@@ -2,7 +2,10 @@
 
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Camera/Scene/RendererScene.h"
+#include "Runtime/GfxDevice/DrawUtil.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Meshes/Mesh/MeshGeometryData.h"
+#include "Runtime/Meshes/Renderers/MeshRenderingNodeData.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/Camera/Scene/SceneTestRenderers.h"
@@ -90,6 +93,30 @@ TEST_F(IntermediateRendererTest, AMeshDestroyedAfterTheDrawLeavesARendererThatDr
     RenderNodeQueue queue;
     EXPECT_EQ(-1, renderer->AddAsRenderNode(queue, 2, 0, -1));
     EXPECT_EQ(0, queue.GetNodeCount());
+}
+
+TEST_F(IntermediateRendererTest, AMeshNodeHoldsTheMeshDataAndTheMeshCallbacksUntilCleanedUp)
+{
+    Mesh& mesh = MakeTwoSubMeshMesh();
+    MeshIntermediateRenderer* renderer = AddMeshIntermediateRenderer(
+        Matrix4x4f::identity, &mesh, PPtr<Velto::Material>(), 0, kShadowCastingOn, true, 1, nullptr);
+    MeshGeometryData& geometry = mesh.GetGeometry();
+    const int referencesBefore = geometry.GetRefCount();
+    RenderNodeQueue queue;
+    const int index = renderer->AddAsRenderNode(queue, 2, 0, -1);
+    ASSERT_EQ(0, index);
+    const RenderNodeQueue::Node& node = queue.GetNode(index);
+    EXPECT_EQ(kRendererMesh, node.rendererType);
+    EXPECT_EQ(&DrawUtil::DrawMeshRawFromNodeQueue, node.drawCallback);
+    EXPECT_EQ(&DrawUtil::CleanupDrawMeshRawFromNodeQueue, node.cleanupCallback);
+    EXPECT_NE(nullptr, node.renderMultipleCallback);
+    ASSERT_GE(node.rendererDataOffset, 0);
+    const MeshRenderingNodeData& data
+        = *reinterpret_cast<const MeshRenderingNodeData*>(queue.GetExtraData(node.rendererDataOffset));
+    EXPECT_EQ(&geometry, data.meshData);
+    EXPECT_EQ(referencesBefore + 1, geometry.GetRefCount());
+    queue.Cleanup();
+    EXPECT_EQ(referencesBefore, geometry.GetRefCount());
 }
 
 TEST_F(IntermediateRendererTest, ACamerasListKeepsItsFirstEntriesWhenClearedFromAnIndex)

@@ -1,1 +1,169 @@
+#include "Runtime/Meshes/Renderers/SpriteRenderer.h"
+
+#include "Runtime/Camera/Scene/BatchInstanceData.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
+#include "Tests/Runtime/Meshes/Sprites/SpriteTestFixture.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+// Position, colour and first texture coordinate: what the sprite shaders read.
+const unsigned kSpriteShaderChannels = 1 | 4 | 8;
+
+// Sprite renderers over sprites of the recording device, in a renderer scene of their own.
+class SpriteRendererTest : public SpriteTest
+{
+protected:
+    void SetUp() override
+    {
+        SpriteTest::SetUp();
+        m_Scene.reset(new RendererTestScene(false));
+    }
+    void TearDown() override
+    {
+        m_Scene.reset();
+        SpriteTest::TearDown();
+    }
+
+    // A sprite of exactly this many vertices: a fan over points inside its rectangle.
+    Sprite& MakeSpriteOfVertices(unsigned vertexCount)
+    {
+        if (m_Texture == nullptr)
+            m_Texture = &MakeFilledTexture(32, 32, 255);
+        Sprite& sprite = MakeQuadSprite(*m_Texture, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f));
+        std::vector<Vector2f> vertices(vertexCount);
+        for (unsigned vertex = 0; vertex < vertexCount; ++vertex)
+            vertices[vertex] = Vector2f(float(vertex % 32), float(vertex / 32 % 32));
+        std::vector<uint16_t> indices;
+        for (unsigned vertex = 1; vertex + 1 < vertexCount; ++vertex)
+            indices.insert(indices.end(), { 0, uint16_t(vertex), uint16_t(vertex + 1) });
+        EXPECT_TRUE(sprite.OverrideGeometry(
+            vertices.data(), vertexCount, indices.data(), static_cast<unsigned>(indices.size())));
+        return sprite;
+    }
+
+    SpriteRenderer& MakeRenderer(Sprite& sprite, const char* name = "Sprite")
+    {
+        SpriteRenderer& renderer = m_Scene->Attach<SpriteRenderer>(m_Scene->MakeGameObject(name));
+        renderer.SetSprite(PPtr<Sprite>(&sprite));
+        renderer.AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        return renderer;
+    }
+
+    // The vertex count of every draw made since the mark.
+    std::vector<unsigned> DrawnVerticesSince(size_t mark)
+    {
+        std::vector<unsigned> counts;
+        const std::vector<RecordingGfxDevice::DrawCall>& draws = Device().GetDraws();
+        for (size_t draw = mark; draw < draws.size(); ++draw)
+        {
+            unsigned vertices = 0;
+            for (const DrawBuffersRange& range : draws[draw].ranges)
+                vertices += range.vertexCount;
+            counts.push_back(vertices);
+        }
+        return counts;
+    }
+
+    std::unique_ptr<RendererTestScene> m_Scene;
+    Texture2D* m_Texture = nullptr;
+};
+} // namespace
+
+TEST_F(SpriteRendererTest, ManySpritesDrawInBatchesThatStayWithinTheVertexLimit)
+{
+    Sprite& sprite = MakeSpriteOfVertices(100);
+    const int kSprites = 600;
+    std::vector<BatchInstanceData> instances(kSprites);
+    for (int entry = 0; entry < kSprites; ++entry)
+    {
+        SpriteRenderer& renderer = MakeRenderer(sprite);
+        instances[size_t(entry)] = BatchInstanceData {};
+        instances[size_t(entry)].renderer = &renderer;
+        instances[size_t(entry)].worldMatrix.SetTranslate(Vector3f(float(entry), 0.0f, 0.0f));
+    }
+    RenderMultipleMeshData data { instances.data(), kSprites, true };
+    const size_t mark = Device().GetDraws().size();
+    static_cast<SpriteRenderer*>(instances[0].renderer)->RenderMultiple(data, ChannelsOf(kSpriteShaderChannels));
+    // 327 sprites of 100 vertices are the most that stay within 32,767.
+    EXPECT_EQ((std::vector<unsigned> { 32700, 27300 }), DrawnVerticesSince(mark));
+    EXPECT_EQ((std::vector<int> { 327, 273 }), PlanSpriteBatches(std::vector<unsigned>(kSprites, 100)));
+}
+
+TEST_F(SpriteRendererTest, BatchPlansCloseOnVerticesJobsAndOversizedSprites)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<unsigned> vertexCounts;
+        std::vector<int> draws;
+    };
+    std::vector<unsigned> triangles(128 * 64, 3);
+    std::vector<unsigned> withEmpty = { 32767, 0, 4 };
+    const Case cases[] = {
+        { "the 128th job closes the draw with its first sprite", triangles, { 127 * 64 + 1, 63 } },
+        { "a sprite over the limit is drawn alone", { 4, 40000, 4 }, { 1, 1, 1 } },
+        { "a sprite without vertices joins the full draw", withEmpty, { 2, 1 } },
+        { "nothing makes no draw", {}, {} },
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(row.draws, PlanSpriteBatches(row.vertexCounts));
+    }
+}
+
+TEST_F(SpriteRendererTest, ASecondMaterialWarnsByNameAndDrawsNothing)
+{
+    Sprite& sprite = MakeSpriteOfVertices(4);
+    SpriteRenderer& renderer = MakeRenderer(sprite, "Hero");
+    renderer.SetMaterialCount(2);
+    ConsoleCapture console;
+    const size_t mark = Device().GetDraws().size();
+    renderer.Render(1, ChannelsOf(kSpriteShaderChannels));
+    EXPECT_TRUE(console.Contains("Hero has more than 1 material attached to its SpriteRenderer. Use Debug Inspector "
+                                 "to reset the SpriteRenderer's material list."));
+    EXPECT_TRUE(DrawnVerticesSince(mark).empty());
+
+    renderer.Render(0, ChannelsOf(kSpriteShaderChannels));
+    EXPECT_EQ((std::vector<unsigned> { 4 }), DrawnVerticesSince(mark));
+}
+
+TEST_F(SpriteRendererTest, ARendererWithoutGeometryDrawsNothingAlone)
+{
+    Sprite& sprite = MakeSpriteOfVertices(4);
+    SpriteRenderer& empty = m_Scene->Attach<SpriteRenderer>(m_Scene->MakeGameObject("Empty"));
+    SpriteRenderer& drawn = MakeRenderer(sprite);
+    BatchInstanceData instances[2] = {};
+    instances[0].renderer = &empty;
+    instances[1].renderer = &drawn;
+    RenderMultipleMeshData data { instances, 2, true };
+    const size_t mark = Device().GetDraws().size();
+    empty.RenderMultiple(data, ChannelsOf(kSpriteShaderChannels));
+    EXPECT_EQ((std::vector<unsigned> { 4 }), DrawnVerticesSince(mark));
+    empty.Render(0, ChannelsOf(kSpriteShaderChannels));
+    EXPECT_EQ(1u, DrawnVerticesSince(mark).size());
+}
+
+TEST_F(SpriteRendererTest, BoundsFollowTheSpriteAndItsMirroring)
+{
+    Texture2D& texture = MakeFilledTexture(64, 32, 255);
+    // 64 x 32 pixels at 32 per unit, pivot at the lower left: 2 x 1 units from the origin.
+    Sprite& sprite = MakeQuadSprite(texture, Rectf(0, 0, 64, 32), Vector2f(0.0f, 0.0f), 32.0f);
+    SpriteRenderer& renderer = MakeRenderer(sprite);
+    AABB bounds;
+    renderer.GetWorldAABB(bounds);
+    EXPECT_FLOAT_EQ(1.0f, bounds.GetCenter().x);
+    EXPECT_FLOAT_EQ(0.5f, bounds.GetCenter().y);
+    EXPECT_FLOAT_EQ(1.0f, bounds.GetExtent().x);
+    renderer.SetFlipX(true);
+    renderer.BoundsChanged();
+    renderer.GetWorldAABB(bounds);
+    EXPECT_FLOAT_EQ(-1.0f, bounds.GetCenter().x);
+}
