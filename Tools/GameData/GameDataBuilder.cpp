@@ -322,6 +322,19 @@ void AddDemoCamera(SerializedFileWriter& scene)
     scene.AddObject(logoObject + 2, kClassIDGUITexture, texture, "GUITexture");
 }
 
+// A game object at id with a Transform only, at id + 1, under father (none for a root).
+void AddPlainGameObject(SerializedFileWriter& scene, long long id, const char* name, const StoredReference& father)
+{
+    StoredGameObject gameObject;
+    gameObject.m_Component.push_back(std::make_pair(static_cast<int>(kClassIDTransform), StoredReference(0, id + 1)));
+    gameObject.m_Name = name;
+    scene.AddObject(id, kClassIDGameObject, gameObject, "GameObject");
+    StoredTransform transform;
+    transform.m_GameObject = StoredReference(0, id);
+    transform.m_Father = father;
+    scene.AddObject(id + 1, kClassIDTransform, transform, "Transform");
+}
+
 // The animated child and the clip that moves it, at identifiers past the camera's; the Animation
 // itself goes on the scripted game object (1), whose transform (2) is the child's father.
 const long long kMoverObject = 600000;
@@ -330,15 +343,7 @@ const long long kMoverClip = kMoverObject + 3;
 
 void AddAnimatedMover(SerializedFileWriter& scene, const GameDataOptions& options)
 {
-    StoredGameObject mover;
-    mover.m_Component.push_back(
-        std::make_pair(static_cast<int>(kClassIDTransform), StoredReference(0, kMoverObject + 1)));
-    mover.m_Name = "Mover";
-    scene.AddObject(kMoverObject, kClassIDGameObject, mover, "GameObject");
-    StoredTransform moverTransform;
-    moverTransform.m_GameObject = StoredReference(0, kMoverObject);
-    moverTransform.m_Father = StoredReference(0, 2);
-    scene.AddObject(kMoverObject + 1, kClassIDTransform, moverTransform, "Transform");
+    AddPlainGameObject(scene, kMoverObject, "Mover", StoredReference(0, 2));
 
     StoredAnimation animation;
     animation.m_GameObject = StoredReference(0, 1);
@@ -421,15 +426,7 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
     scene.AddScriptReference(1, 2);
     for (int extra = 0; extra < options.extraGameObjects; ++extra)
     {
-        const long long extraGameObjectID = 4 + 2 * static_cast<long long>(extra);
-        StoredGameObject extraGameObject;
-        extraGameObject.m_Component.push_back(
-            std::make_pair(static_cast<int>(kClassIDTransform), StoredReference(0, extraGameObjectID + 1)));
-        extraGameObject.m_Name = "Filler";
-        scene.AddObject(extraGameObjectID, kClassIDGameObject, extraGameObject, "GameObject");
-        StoredTransform extraTransform;
-        extraTransform.m_GameObject = StoredReference(0, extraGameObjectID);
-        scene.AddObject(extraGameObjectID + 1, kClassIDTransform, extraTransform, "Transform");
+        AddPlainGameObject(scene, 4 + 2 * static_cast<long long>(extra), "Filler", StoredReference());
     }
     if (options.writeCamera)
         AddDemoCamera(scene);
