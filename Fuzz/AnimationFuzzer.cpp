@@ -4,7 +4,8 @@
 // times with its human pose, its statistics taken, its constant copied as a blob and its start and
 // stop values computed again; the avatar answers its queries for every human bone and muscle and
 // copies its own constant back in. With bit 1 of the second byte a legacy Animation plays two clips
-// read from the rest (split at a 16-bit length) on a fixed hierarchy: its states are built, played,
+// read from the rest (split at a 16-bit length) on a fixed hierarchy whose child carries a mesh
+// renderer with one material (for material curves to write): its states are built, played,
 // blended, queued and synced, and five updates sample them through their bound curves. A bad input
 // must end in a refusal or a valid object, never a read outside the data, and curves that do not
 // bind are never written.
@@ -18,6 +19,7 @@
 #include "Modules/Animation/Runtime/MuscleClip.h"
 #include "Modules/Animation/Runtime/RuntimeTransfer.h"
 #include "Runtime/Core/Allocator/Kelvora/ChainedAllocator.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
@@ -25,6 +27,7 @@
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Serialization/BlobWrite.h"
 #include "Runtime/Serialization/TypeTree.h"
+#include "Runtime/Shaders/Material.h"
 #include "Tests/Modules/Physics/ActiveGameObject.h"
 
 namespace
@@ -132,6 +135,12 @@ void PlayLegacyAnimation(int form, FuzzInput& input)
     hand.SetName("hand");
     child.QueryComponentTransform()->SetParent(root.QueryComponentTransform());
     hand.QueryComponentTransform()->SetParent(child.QueryComponentTransform());
+    Velto::Material* material
+        = static_cast<Velto::Material*>(Object::Produce(kClassIDMaterial, 0, kMemBaseObject, kCreateObjectDefault));
+    MeshRenderer* renderer
+        = static_cast<MeshRenderer*>(Object::Produce(kClassIDMeshRenderer, 0, kMemBaseObject, kCreateObjectDefault));
+    child.AddComponentInternal(renderer);
+    renderer->SetMaterial(PPtr<Velto::Material>(material), 0);
     Animation* animation
         = static_cast<Animation*>(Object::Produce(kClassIDAnimation, 0, kMemBaseObject, kCreateObjectDefault));
     root.AddComponentInternal(animation);
@@ -153,6 +162,13 @@ void PlayLegacyAnimation(int form, FuzzInput& input)
     animation->Sample();
     RemoveComponentFromGameObjectInternal(*animation);
     DestroySingleObject(animation);
+    // A material curve gave the renderer its own copy of the material.
+    Velto::Material* used = renderer->GetMaterial(0);
+    RemoveComponentFromGameObjectInternal(*renderer);
+    DestroySingleObject(renderer);
+    if (used != nullptr && used != material)
+        DestroySingleObject(used);
+    DestroySingleObject(material);
     for (Velto::GameObject* gameObject : { &hand, &child, &root })
     {
         Velto::Transform* transform = gameObject->QueryComponentTransform();

@@ -5,6 +5,7 @@ the host stand-in in processes of their own (the managed runtime starts once per
     HostStandInTests.py <velto-make-game> <velto-host> <libVeltoPlayer.so> <VeltoEngine.dll> <Assembly-CSharp.dll>
 """
 import os
+import re
 import select
 import struct
 import subprocess
@@ -170,6 +171,32 @@ class HappyPath(unittest.TestCase):
             self.assertIn("Screenmanager Resolution Height", text)
             self.assertIn("1280", text)
             self.assertIn("720", text)
+
+
+class LegacyAnimationScene(unittest.TestCase):
+    def test_a_scenes_animation_plays_its_default_clip_in_the_frame_or_the_fixed_step_or_waits_for_a_renderer(self):
+        line = re.compile(r"AnimationCheck: x (-?\d+) at (\d+) ms, off whole fixed steps by (-?\d+) thousandths\n")
+        for options in (["--animation"], ["--animate-physics"], ["--animation-culling", "1"]):
+            with self.subTest(options=options), tempfile.TemporaryDirectory() as folder:
+                app = make_game(folder, "--script-class", "AnimationCheck", "--no-camera", *options)
+                exit_code, output = play(app, os.path.join(folder, "storage"), "--screenshot", "--wait", "2",
+                                         "--quit")
+                self.assertEqual(0, exit_code, output)
+                if options[0] == "--animation-culling":
+                    # No renderer below the component is visible: the clip never advances.
+                    self.assertIn("AnimationCheck: not updated, x 0 at 0 ms\n", output)
+                    continue
+                found = line.search(output)
+                self.assertIsNotNone(found, output)
+                x, at, off_steps = (int(value) for value in found.groups())
+                # The clip moves the child one unit a second: half a second or more in, x is the
+                # clip's time.
+                self.assertGreaterEqual(at, 500, output)
+                self.assertLess(at, 1000, output)
+                self.assertLessEqual(abs(x - at), 1, output)
+                if options[0] == "--animate-physics":
+                    # Stepped with the fixed step only: the clip advances in whole fixed steps.
+                    self.assertLessEqual(abs(off_steps), 1, output)
 
 
 class NavigationData(unittest.TestCase):

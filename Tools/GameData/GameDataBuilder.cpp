@@ -2,6 +2,7 @@
 
 #include "Modules/AI/NavMeshAreas.h"
 #include "Modules/AI/NavMeshData.h"
+#include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -28,6 +29,7 @@
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/NavMeshFixtures.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
+#include "Tools/DataWriter/StoredAnimationObjects.h"
 #include "Tools/DataWriter/StoredCameraObjects.h"
 #include "Tools/DataWriter/StoredObjects.h"
 #include "Tools/DataWriter/StoredScriptObjects.h"
@@ -320,6 +322,52 @@ void AddDemoCamera(SerializedFileWriter& scene)
     scene.AddObject(logoObject + 2, kClassIDGUITexture, texture, "GUITexture");
 }
 
+// A game object at id with a Transform only, at id + 1, under father (none for a root).
+void AddPlainGameObject(SerializedFileWriter& scene, long long id, const char* name, const StoredReference& father)
+{
+    StoredGameObject gameObject;
+    gameObject.m_Component.push_back(std::make_pair(static_cast<int>(kClassIDTransform), StoredReference(0, id + 1)));
+    gameObject.m_Name = name;
+    scene.AddObject(id, kClassIDGameObject, gameObject, "GameObject");
+    StoredTransform transform;
+    transform.m_GameObject = StoredReference(0, id);
+    transform.m_Father = father;
+    scene.AddObject(id + 1, kClassIDTransform, transform, "Transform");
+}
+
+// The animated child and the clip that moves it, at identifiers past the camera's; the Animation
+// itself goes on the scripted game object (1), whose transform (2) is the child's father.
+const long long kMoverObject = 600000;
+const long long kMoverAnimation = kMoverObject + 2;
+const long long kMoverClip = kMoverObject + 3;
+
+void AddAnimatedMover(SerializedFileWriter& scene, const GameDataOptions& options)
+{
+    AddPlainGameObject(scene, kMoverObject, "Mover", StoredReference(0, 2));
+
+    StoredAnimation animation;
+    animation.m_GameObject = StoredReference(0, 1);
+    animation.m_Animation = StoredReference(0, kMoverClip);
+    animation.m_Animations.push_back(StoredReference(0, kMoverClip));
+    animation.m_AnimatePhysics = options.animatePhysics;
+    animation.m_CullingType = options.animationCullingType;
+    scene.AddObject(kMoverAnimation, kClassIDAnimation, animation, "Animation");
+
+    AnimationClip* clip = Produce<AnimationClip>();
+    clip->Reset();
+    clip->SetName("move");
+    clip->SetLegacy(true);
+    AnimationCurveVec3 curve;
+    KeyframeTpl<Vector3f> first(0.0f, Vector3f(0.0f, 0.0f, 0.0f));
+    KeyframeTpl<Vector3f> last(1.0f, Vector3f(1.0f, 0.0f, 0.0f));
+    first.outSlope = first.inSlope = last.inSlope = last.outSlope = Vector3f(1.0f, 0.0f, 0.0f);
+    curve.AddKey(first);
+    curve.AddKey(last);
+    clip->AddPositionCurve(curve, VeltoStr("Mover"));
+    scene.AddObject(kMoverClip, kClassIDAnimationClip, *clip, "AnimationClip");
+    DestroySingleObject(clip);
+}
+
 bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& options)
 {
     // The shared assets: the preload data (1) lists the script (2).
@@ -355,10 +403,15 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
     StoredGameObject gameObject;
     gameObject.m_Component.push_back(std::make_pair(static_cast<int>(kClassIDTransform), StoredReference(0, 2)));
     gameObject.m_Component.push_back(std::make_pair(static_cast<int>(kClassIDMonoBehaviour), StoredReference(0, 3)));
+    if (options.writeAnimation)
+        gameObject.m_Component.push_back(
+            std::make_pair(static_cast<int>(kClassIDAnimation), StoredReference(0, kMoverAnimation)));
     gameObject.m_Name = "Canvas";
     scene.AddObject(1, kClassIDGameObject, gameObject, "GameObject");
     StoredTransform transform;
     transform.m_GameObject = StoredReference(0, 1);
+    if (options.writeAnimation)
+        transform.m_Children.push_back(StoredReference(0, kMoverObject + 1));
     scene.AddObject(2, kClassIDTransform, transform, "Transform");
     StoredMonoBehaviourWithFields behaviour;
     behaviour.engine.m_GameObject = StoredReference(0, 1);
@@ -373,18 +426,12 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
     scene.AddScriptReference(1, 2);
     for (int extra = 0; extra < options.extraGameObjects; ++extra)
     {
-        const long long extraGameObjectID = 4 + 2 * static_cast<long long>(extra);
-        StoredGameObject extraGameObject;
-        extraGameObject.m_Component.push_back(
-            std::make_pair(static_cast<int>(kClassIDTransform), StoredReference(0, extraGameObjectID + 1)));
-        extraGameObject.m_Name = "Filler";
-        scene.AddObject(extraGameObjectID, kClassIDGameObject, extraGameObject, "GameObject");
-        StoredTransform extraTransform;
-        extraTransform.m_GameObject = StoredReference(0, extraGameObjectID);
-        scene.AddObject(extraGameObjectID + 1, kClassIDTransform, extraTransform, "Transform");
+        AddPlainGameObject(scene, 4 + 2 * static_cast<long long>(extra), "Filler", StoredReference());
     }
     if (options.writeCamera)
         AddDemoCamera(scene);
+    if (options.writeAnimation)
+        AddAnimatedMover(scene, options);
     if (options.writeNavMesh)
     {
         // After the game objects, at an identifier none of them takes.

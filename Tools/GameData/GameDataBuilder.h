@@ -50,6 +50,13 @@ struct GameDataOptions
     // The demo's camera with its GUI layer and a GUI texture; without it nothing draws over the
     // splash.
     bool writeCamera = true;
+    // A child "Mover" of the scripted game object, and on that object an Animation that plays its
+    // default clip "move" (local x from 0 to 1 over 1 s) as the scene starts; it steps in the fixed
+    // step when animatePhysics is set, and with culling type 1 only while a renderer below it is
+    // visible (the scene has none).
+    bool writeAnimation = false;
+    bool animatePhysics = false;
+    int animationCullingType = 0;
     std::vector<ScriptFieldValue> scriptFields;
 };
 

@@ -3,6 +3,7 @@
 //   velto-make-game <application folder> --engine <VeltoEngine.dll> --scripts <Assembly-CSharp.dll>
 //       [--script-class <class>] [--field <name>[:<type>]=<value>]... [--no-global-managers]
 //       [--no-managed] [--no-splash] [--no-camera] [--game-objects <count>] [--navmesh]
+//       [--animation] [--animate-physics] [--animation-culling <type>]
 //
 // --script-class names the script the scene's game object "Canvas" carries (DemoBehaviour unless
 // given); it must be a class of the --scripts assembly. Each --field gives a value to one of its
@@ -11,6 +12,10 @@
 // a Transform only: a large first scene for measuring the player's start-up. --navmesh gives the
 // first scene baked navigation (a floor of four tiles) that the player loads with the scene.
 // --no-camera leaves out the demo's camera and GUI texture, so the first frames draw nothing.
+// --animation gives "Canvas" a child "Mover" and an Animation that plays the clip "move" (local x
+// from 0 to 1 over 1 s) from the start; --animate-physics steps it in the fixed step and
+// --animation-culling 1 animates it only while a renderer below it is visible (both imply
+// --animation).
 #include "Tools/GameData/GameDataBuilder.h"
 
 #include <cstdio>
@@ -22,7 +27,8 @@ namespace
 {
 const char* const kUsage = "usage: %s <application folder> --engine <dll> --scripts <dll> [--script-class <class>] "
                            "[--field <name>[:<type>]=<value>]... [--no-global-managers] [--no-managed] "
-                           "[--no-splash] [--no-camera] [--game-objects <count>] [--navmesh]\n";
+                           "[--no-splash] [--no-camera] [--game-objects <count>] [--navmesh] [--animation] "
+                           "[--animate-physics] [--animation-culling <type>]\n";
 } // namespace
 
 int main(int argc, char** argv)
@@ -63,6 +69,15 @@ int main(int argc, char** argv)
             options.writeNavMesh = true;
         else if (option == "--no-camera")
             options.writeCamera = false;
+        else if (option == "--animation")
+            options.writeAnimation = true;
+        else if (option == "--animate-physics")
+            options.writeAnimation = options.animatePhysics = true;
+        else if (option == "--animation-culling" && index + 1 < argc)
+        {
+            options.writeAnimation = true;
+            options.animationCullingType = atoi(argv[++index]);
+        }
         else if (option == "--game-objects" && index + 1 < argc)
             options.extraGameObjects = atoi(argv[++index]);
         else

@@ -8,7 +8,7 @@ class Material;
 
 // What legacy curve binding asks of renderer components that the renderer layer answers: the
 // renderer's own instance of a material slot, and the blend-shape channels of a skinned mesh. The
-// renderer layer installs them at its class initialisation; until then material and blend-shape
+// animation classes install them at their initialisation; until then material and blend-shape
 // curves bind nothing writable (writes report false, channels are not found).
 struct AnimatedRendererAccess
 {
@@ -21,6 +21,10 @@ struct AnimatedRendererAccess
 };
 
 void SetAnimatedRendererAccess(const AnimatedRendererAccess& access);
+// Fills the table with the renderer components' answers (the animation classes' start-up) and
+// empties it again (their clean-up).
+void InstallAnimatedRendererAccess();
+void RemoveAnimatedRendererAccess();
 const AnimatedRendererAccess& GetAnimatedRendererAccess();
 
 Velto::Material* GetAnimatedMaterialInstance(Object& renderer, int index);

@@ -1,9 +1,11 @@
 #include "Modules/Animation/Legacy/Animation.h"
 
+#include "Modules/Animation/Binding/AnimatedMaterialAccess.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Clip/AnimationClipCutting.h"
 #include "Modules/Animation/Legacy/AnimationEventDelivery.h"
 #include "Modules/Animation/Legacy/AnimationManager.h"
+#include "Modules/Animation/Legacy/AnimationSampling.h"
 #include "Modules/Animation/Legacy/AnimationState.h"
 #include "Runtime/Camera/Scene/BaseRenderer.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
@@ -73,6 +75,7 @@ void Animation::InitializeClass()
 {
     AnimationState::InitializeClass();
     AnimationManager::InitializeClass();
+    InstallAnimatedRendererAccess();
     RegisterAllowNameConversion("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
     RegisterAllowNameConversion("Animation", "m_AnimateIfVisible", "m_AnimateOnlyIfVisible");
 }
@@ -81,6 +84,7 @@ void Animation::CleanupClass()
 {
     AnimationState::CleanupClass();
     AnimationManager::CleanupClass();
+    RemoveAnimatedRendererAccess();
 }
 
 Animation::Animation(MemLabelIdentifier label, ObjectCreationMode mode)
@@ -788,6 +792,16 @@ void Animation::Sample()
     }
     if (anyUsed)
         SampleInternal();
+}
+
+void Animation::SampleDefaultClip(double time)
+{
+    AnimationClip* clip = m_Animation;
+    Velto::GameObject* gameObject = GetGameObjectPtr();
+    if (clip == nullptr || gameObject == nullptr)
+        return;
+    const int wrapMode = clip->GetWrapMode() != kWrapDefault ? clip->GetWrapMode() : m_WrapMode;
+    SampleAnimation(*gameObject, *clip, static_cast<float>(time), wrapMode);
 }
 
 // ---- visibility ----

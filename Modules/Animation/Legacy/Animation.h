@@ -135,6 +135,9 @@ public:
     // ---- per frame and sampling ----
     void UpdateAnimation(double time);
     void Sample();
+    // Poses the game object with the default clip at time, without states: the clip's own wrap mode,
+    // or the component's when the clip has none. Nothing happens without a default clip.
+    void SampleDefaultClip(double time);
     ListNode<Animation>& GetManagerNode() { return m_AnimationManagerNode; }
 
     // ---- visibility ----

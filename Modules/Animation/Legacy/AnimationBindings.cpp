@@ -1,8 +1,8 @@
 // The internal calls of AnimationClip, Animation and AnimationState.
 #include "AnimationsBindings.gen.h"
 
-#include "Modules/Animation/Binding/AnimationBinder.h"
 #include "Modules/Animation/Legacy/AnimationEventToMono.h"
+#include "Modules/Animation/Legacy/AnimationSampling.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -36,50 +36,6 @@ MonoObject* ManagedState(AnimationState* state)
     MonoClass* klass = OptionalType("VeltoEngine.dll", "VeltoEngine", "AnimationState");
     return klass != nullptr ? Scripting::TrackedReferenceBaseToScriptingObjectImpl(state, klass) : nullptr;
 }
-
-// Writes the clip's curves at time onto the game object's hierarchy, each bound on its own.
-void SampleClipOnto(AnimationClip& clip, Velto::GameObject& gameObject, float time)
-{
-    Velto::Transform* root = gameObject.QueryComponentTransform();
-    if (root == nullptr)
-        return;
-    AnimationBinder& binder = GetAnimationBinder();
-    auto bind = [&](const char* path, int classID, const char* attribute, MonoScript* script, BoundCurveDeprecated& out)
-    {
-        CurveID id(path, classID, attribute, script, 0);
-        id.CalculateHash();
-        return binder.BindCurve(id, out, *root);
-    };
-    for (AnimationClip::Vector3Curve& record : clip.GetPositionCurves())
-    {
-        BoundCurveDeprecated bound;
-        if (record.curve.GetKeyCount() > 0 && bind(record.path.c_str(), 4, "m_LocalPosition", nullptr, bound))
-            static_cast<Velto::Transform*>(bound.targetObject)->SetLocalPosition(record.curve.EvaluateClamp(time));
-    }
-    for (AnimationClip::Vector3Curve& record : clip.GetScaleCurves())
-    {
-        BoundCurveDeprecated bound;
-        if (record.curve.GetKeyCount() > 0 && bind(record.path.c_str(), 4, "m_LocalScale", nullptr, bound))
-            static_cast<Velto::Transform*>(bound.targetObject)->SetLocalScale(record.curve.EvaluateClamp(time));
-    }
-    for (AnimationClip::QuaternionCurve& record : clip.GetRotationCurves())
-    {
-        BoundCurveDeprecated bound;
-        if (record.curve.GetKeyCount() > 0 && bind(record.path.c_str(), 4, "m_LocalRotation", nullptr, bound))
-            static_cast<Velto::Transform*>(bound.targetObject)->SetLocalRotationSafe(record.curve.EvaluateClamp(time));
-    }
-    for (AnimationClip::FloatCurve& record : clip.GetFloatCurves())
-    {
-        BoundCurveDeprecated bound;
-        MonoScript* script = record.script.GetInstanceID() != 0 ? static_cast<MonoScript*>(record.script) : nullptr;
-        if (record.curve.GetKeyCount() > 0
-            && bind(record.path.c_str(), record.classID, record.attribute.c_str(), script, bound))
-        {
-            AnimationBinder::SetFloatValue(bound, record.curve.EvaluateClamp(time));
-            AnimationBinder::SetValueAwakeGeneric(bound);
-        }
-    }
-}
 } // namespace
 
 // ---- AnimationClip ----
@@ -91,8 +47,11 @@ void AnimationClip_CUSTOM_SampleAnimation(ClipArg self, ReadOnlyScriptingObjectO
         return;
     Velto::GameObject* gameObject = go.GetReference();
     if (gameObject == nullptr)
+    {
+        Scripting::RaiseNullException("go");
         return;
-    SampleClipOnto(*clip, *gameObject, time);
+    }
+    SampleAnimation(*gameObject, *clip, time, clip->GetWrapMode());
 }
 void AnimationClip_CUSTOM_Internal_CreateAnimationClip(ScriptingObjectOfType<AnimationClip> self)
 {

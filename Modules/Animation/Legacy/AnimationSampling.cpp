@@ -1,10 +1,13 @@
 // The sampling side of the legacy component: curve tables, layer weights and the blends written
-// into the bound properties.
+// into the bound properties; and posing a game object with one clip without a component.
+#include "Modules/Animation/Legacy/AnimationSampling.h"
+
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Legacy/Animation.h"
 #include "Modules/Animation/Legacy/AnimationBlendWeights.h"
 #include "Modules/Animation/Legacy/AnimationState.h"
 #include "Modules/Animation/Legacy/AnimationStateOrder.h"
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Rotation.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
@@ -410,3 +413,102 @@ void Animation::SendTransformChangedToCachedTransform()
     for (Velto::Transform* transform : m_CachedAffectedSendToRootTransform)
         transform->SendTransformChanged(mask);
 }
+
+// ---- one-shot sampling ----
+
+namespace
+{
+const int kSampleTransformClassID = 4;
+const int kSampleAnimatorClassID = 95;
+
+AnimatorSampleFunction s_AnimatorSample = nullptr;
+
+// Binds one curve under root into a slot of its own; false when it does not bind.
+bool BindForSample(Velto::Transform& root, const char* path, int classID, const char* attribute, MonoScript* script,
+    BoundCurveDeprecated& bound)
+{
+    CurveID id(path, classID, attribute, script, 0);
+    id.CalculateHash();
+    return GetAnimationBinder().BindCurve(id, bound, root);
+}
+
+Velto::Transform& SampledTransform(const BoundCurveDeprecated& bound)
+{
+    return *static_cast<Velto::Transform*>(bound.targetObject);
+}
+
+bool AskAnimatorToSample(Velto::GameObject& gameObject, AnimationClip& clip, float time)
+{
+    if (s_AnimatorSample == nullptr)
+        return false;
+    // The class table has no Animator row until the Animator exists: look by the stored id.
+    Velto::Component* animator = gameObject.QueryComponentExactTypeImplementation(kSampleAnimatorClassID);
+    return animator != nullptr && s_AnimatorSample(*animator, clip, time);
+}
+
+void WriteClipCurves(Velto::Transform& root, AnimationClip& clip, float t)
+{
+    for (AnimationClip::QuaternionCurve& record : clip.GetRotationCurves())
+    {
+        BoundCurveDeprecated bound;
+        if (record.curve.GetKeyCount() > 0
+            && BindForSample(root, record.path.c_str(), kSampleTransformClassID, "m_LocalRotation", nullptr, bound))
+            SampledTransform(bound).SetLocalRotation(NormalizeSafe(record.curve.EvaluateClamp(t)));
+    }
+    for (AnimationClip::Vector3Curve& record : clip.GetEulerCurves())
+    {
+        BoundCurveDeprecated bound;
+        if (record.curve.GetKeyCount() > 0
+            && BindForSample(root, record.path.c_str(), kSampleTransformClassID, "m_LocalRotation", nullptr, bound))
+        {
+            const Vector3f euler = record.curve.EvaluateClamp(t) * kLegacyDegToRad;
+            SampledTransform(bound).SetLocalRotation(EulerToQuaternion(euler, record.curve.GetRotationOrder()));
+        }
+    }
+    for (AnimationClip::Vector3Curve& record : clip.GetPositionCurves())
+    {
+        BoundCurveDeprecated bound;
+        if (record.curve.GetKeyCount() > 0
+            && BindForSample(root, record.path.c_str(), kSampleTransformClassID, "m_LocalPosition", nullptr, bound))
+            SampledTransform(bound).SetLocalPosition(record.curve.EvaluateClamp(t));
+    }
+    for (AnimationClip::Vector3Curve& record : clip.GetScaleCurves())
+    {
+        BoundCurveDeprecated bound;
+        if (record.curve.GetKeyCount() > 0
+            && BindForSample(root, record.path.c_str(), kSampleTransformClassID, "m_LocalScale", nullptr, bound))
+            SampledTransform(bound).SetLocalScale(record.curve.EvaluateClamp(t));
+    }
+    for (AnimationClip::FloatCurve& record : clip.GetFloatCurves())
+    {
+        BoundCurveDeprecated bound;
+        MonoScript* script = record.script.GetInstanceID() != 0 ? static_cast<MonoScript*>(record.script) : nullptr;
+        if (record.curve.GetKeyCount() > 0
+            && BindForSample(root, record.path.c_str(), record.classID, record.attribute.c_str(), script, bound))
+        {
+            AnimationBinder::SetFloatValue(bound, record.curve.EvaluateClamp(t));
+            AnimationBinder::SetValueAwakeGeneric(bound);
+        }
+    }
+}
+} // namespace
+
+void SetAnimatorSampleFunction(AnimatorSampleFunction function)
+{
+    s_AnimatorSample = function;
+}
+
+void SampleAnimation(Velto::GameObject& gameObject, AnimationClip& clip, float time, int wrapMode)
+{
+    Velto::Transform* root = gameObject.QueryComponentTransform();
+    if (root == nullptr)
+        return;
+    const float t = static_cast<float>(WrapTime(time, clip.GetRange(), wrapMode));
+    // The transform setters tell the hierarchy of each change, which is what the stored form's
+    // awake call after a field write does.
+    if (!AskAnimatorToSample(gameObject, clip, time))
+        WriteClipCurves(*root, clip, t);
+    SampleEulerHint(*root, clip, t);
+}
+
+void SampleEulerHint(Velto::Transform&, AnimationClip&, float) { }

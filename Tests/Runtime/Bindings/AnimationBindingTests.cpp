@@ -2,11 +2,13 @@
 // script methods, driven from C#.
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Legacy/Animation.h"
+#include "Modules/Animation/Legacy/AnimationSampling.h"
 #include "Modules/Animation/Legacy/AnimationState.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Runtime/Mono/ScriptComponentTestSupport.h"
@@ -139,6 +141,19 @@ TEST_F(AnimationBindingTest, AStateKeptAfterItsClipWasRemovedRaisesTheNullRefere
     EXPECT_EQ("walk|2", Call("KeepState", m_Animation));
     m_Animation->RemoveClip(clip);
     EXPECT_EQ("NullReferenceException", CallTestScriptForString("AnimationBindings", "UseKeptState"));
+}
+
+TEST_F(AnimationBindingTest, SamplingAClipPosesTheGameObjectByTheClipsWrapModeAndRefusesNoGameObject)
+{
+    ASSERT_TRUE(MonoStarted());
+    AnimationClip& clip = Clip("walk", kWrapLoop);
+    void* arguments[] = { Scripting::ScriptingWrapperFor(&clip), Scripting::ScriptingWrapperFor(m_GameObject) };
+    EXPECT_EQ("null raised", CallTestScriptForString("AnimationBindings", "SampleOntoAndOntoNull", arguments));
+    const float sampled = m_GameObject->QueryComponentTransform()->GetLocalPosition().x;
+    SampleAnimation(*m_GameObject, clip, 0.25f, kWrapOnce);
+    EXPECT_FLOAT_EQ(m_GameObject->QueryComponentTransform()->GetLocalPosition().x, sampled)
+        << "2.25 s of a looping 1 s clip poses as 0.25 s";
+    EXPECT_GT(sampled, 0.0f);
 }
 
 TEST_F(AnimationBindingTest, StateAndCullingValuesReadBackAsScriptsSetThem)

@@ -1,12 +1,19 @@
 #include "Modules/Animation/Binding/AnimationBinder.h"
 
+#include "Modules/Animation/Binding/AnimatedMaterialAccess.h"
 #include "Modules/Animation/Binding/GenericAnimationBindingCache.h"
 #include "Modules/Animation/Binding/GenericBinding.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/Meshes/Mesh/BlendShapes.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
+#include "Runtime/Shaders/Material.h"
 #include "Tests/Modules/Animation/Legacy/LegacyAnimationTestSupport.h"
 #include "Tests/Runtime/Camera/Scene/SceneTestRenderers.h"
+#include "Tests/Runtime/Meshes/Mesh/MeshBuilders.h"
 #include "Tests/Runtime/Objects/ComponentTestSupport.h"
 
 #include <cstdint>
@@ -72,6 +79,49 @@ protected:
     TestSceneNode m_Child {};
     std::vector<Velto::Transform*> m_Affected;
     int m_Mask = 0;
+};
+
+// Real renderer components on the child, with the renderer answers installed as the animation
+// classes install them; the table is put back as it was.
+class AnimatedRendererTest : public AnimationBinderTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimationBinderTest::SetUp();
+        m_SavedAccess = GetAnimatedRendererAccess();
+        InstallAnimatedRendererAccess();
+    }
+    void TearDown() override
+    {
+        AnimationBinderTest::TearDown();
+        for (Object* object : m_Made)
+            DestroySingleObject(object);
+        m_Meshes.DestroyAll();
+        SetAnimatedRendererAccess(m_SavedAccess);
+    }
+    template<class T>
+    T& AttachToChild()
+    {
+        T* component = VELTO_NEW(T, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(component);
+        m_Components.push_back(component);
+        m_Child.gameObject->AddComponentInternal(component);
+        return *component;
+    }
+    Velto::Material& MakeMaterial(const char* name)
+    {
+        Velto::Material* material = VELTO_NEW(Velto::Material, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(material);
+        material->SetName(name);
+        m_Made.push_back(material);
+        return *material;
+    }
+
+    AnimatedRendererAccess m_SavedAccess;
+    RealMeshFactoryScope m_RealMeshes;
+    TestMeshes m_Meshes;
+    std::vector<Object*> m_Made;
 };
 } // namespace
 
@@ -273,4 +323,65 @@ TEST_F(AnimationBinderTest, DestroyingAnAnimatedRendererRebindsAtTheNextSample)
         << "bound again without the renderer";
     EXPECT_EQ(
         static_cast<uint32_t>(kLegacyBindTransformPosition), animation.GetBoundCurves()[1 - materialSlot].GetKind());
+}
+
+TEST_F(AnimatedRendererTest, MaterialCurvesWriteTheRenderersOwnInstanceAndLeaveTheSharedMaterial)
+{
+    MeshRenderer& renderer = AttachToChild<MeshRenderer>();
+    Velto::Material& shared = MakeMaterial("Shared");
+    shared.SetFloat(RavidoDev::FastPropertyName("_Glow"), 0.25f);
+    renderer.SetMaterial(PPtr<Velto::Material>(&shared), 0);
+
+    const std::vector<BoundCurveDeprecated> bound = Bind({ CurveID("child", 21, "_Glow", nullptr, 0),
+        CurveID("child", 21, "_Color.g", nullptr, 0), CurveID("child", 21, "_MainTex.offset.x", nullptr, 0),
+        CurveID("child", 21, "_MainTex.scale.y", nullptr, 0), CurveID("child", 21, "[1]._Glow", nullptr, 0) });
+    for (const BoundCurveDeprecated& curve : bound)
+        EXPECT_EQ(&renderer, curve.targetObject);
+    EXPECT_TRUE(AnimationBinder::SetFloatValue(bound[0], 0.75f));
+    EXPECT_TRUE(AnimationBinder::SetFloatValue(bound[1], 0.5f));
+    EXPECT_TRUE(AnimationBinder::SetFloatValue(bound[2], 0.125f));
+    EXPECT_TRUE(AnimationBinder::SetFloatValue(bound[3], 3.0f));
+
+    Velto::Material* instance = renderer.GetMaterial(0);
+    ASSERT_NE(nullptr, instance);
+    m_Made.push_back(instance);
+    EXPECT_NE(&shared, instance) << "the renderer took its own copy";
+    EXPECT_EQ(renderer.GetInstanceID(), instance->GetOwnerInstanceID());
+    EXPECT_FLOAT_EQ(0.75f, instance->GetFloat(RavidoDev::FastPropertyName("_Glow")));
+    EXPECT_FLOAT_EQ(0.5f, instance->GetColor(RavidoDev::FastPropertyName("_Color")).g);
+    const Vector4f scaleOffset = instance->GetTextureScaleAndOffset(RavidoDev::FastPropertyName("_MainTex"));
+    EXPECT_FLOAT_EQ(0.125f, scaleOffset.z);
+    EXPECT_FLOAT_EQ(3.0f, scaleOffset.y);
+    EXPECT_FLOAT_EQ(0.25f, shared.GetFloat(RavidoDev::FastPropertyName("_Glow")));
+
+    EXPECT_TRUE(AnimationBinder::SetFloatValue(bound[0], 1.0f));
+    EXPECT_EQ(instance, static_cast<Velto::Material*>(renderer.GetMaterial(0))) << "one copy, kept";
+    EXPECT_FALSE(AnimationBinder::SetFloatValue(bound[4], 1.0f)) << "material 1 of a renderer with one";
+    EXPECT_EQ(1, renderer.GetMaterialCount());
+}
+
+TEST_F(AnimatedRendererTest, BlendShapeCurvesBindTheMeshsChannelsAndWriteTheirWeights)
+{
+    SkinnedMeshRenderer& skin = AttachToChild<SkinnedMeshRenderer>();
+    Mesh& mesh = m_Meshes.Make();
+    TestMeshes::FillPositions(mesh, 4);
+    BlendShapeData& shapes = mesh.GetWriteBlendShapeDataInternal();
+    shapes.channels.resize(2);
+    InitializeChannel("smile", 0, 0, shapes.channels[0]);
+    InitializeChannel("blink", 0, 0, shapes.channels[1]);
+
+    EXPECT_EQ(static_cast<uint32_t>(kLegacyUnbound),
+        Bind({ CurveID("child", 137, "blendShape.blink", nullptr, 0) })[0].GetKind())
+        << "a renderer without a mesh has no channels";
+    skin.SetMesh(&mesh);
+    const std::vector<BoundCurveDeprecated> bound = Bind({ CurveID("child", 137, "blendShape.blink", nullptr, 0),
+        CurveID("child", 137, "blendShape.frown", nullptr, 0) });
+    EXPECT_EQ(static_cast<uint32_t>(kLegacyBindBlendShape), bound[0].GetKind());
+    EXPECT_EQ(1u, bound[0].GetIndex());
+    EXPECT_EQ(&skin, bound[0].targetObject);
+    EXPECT_EQ(static_cast<uint32_t>(kLegacyUnbound), bound[1].GetKind());
+
+    EXPECT_TRUE(AnimationBinder::SetFloatValue(bound[0], 40.0f));
+    EXPECT_EQ(40.0f, skin.GetBlendShapeWeight(1));
+    EXPECT_EQ(0.0f, skin.GetBlendShapeWeight(0));
 }

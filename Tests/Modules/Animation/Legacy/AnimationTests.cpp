@@ -1,6 +1,9 @@
 #include "Modules/Animation/Legacy/Animation.h"
 
 #include "Runtime/Core/Interfaces/IAnimationStateNetworkProvider.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Serialization/AllowNameConversion.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/ProxyTransfer.h"
@@ -156,6 +159,36 @@ TEST_F(AnimationTest, CulledByRenderersItWaitsAndCatchesUpWhenARendererShows)
     m_Animation->SetCullingType(0);
     EXPECT_TRUE(m_Animation->GetManagerNode().IsInList()) << "always animating puts it back at once";
     EXPECT_TRUE(m_Animation->GetContainedRenderers().empty());
+}
+
+TEST_F(AnimationTest, AMeshRenderersVisibilityAndDestructionReachTheCulledComponent)
+{
+    MeshRenderer* renderer = VELTO_NEW(MeshRenderer, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(renderer);
+    m_Child.gameObject->AddComponentInternal(renderer);
+    AnimationClip& clip = MoveChildClip("move", kWrapDefault, 2.0f);
+    UseClips({ &clip });
+    m_Animation->SetClip(PPtr<AnimationClip>(&clip));
+    m_Animation->SetCullingType(Animation::kCulling_BasedOnRenderers);
+    m_Animation->AwakeFromLoad(kDidLoadFromDisk);
+    ASSERT_EQ(std::vector<Object*> { renderer }, m_Animation->GetContainedRenderers());
+    Frame(0.5);
+    EXPECT_FLOAT_EQ(0.0f, ChildX());
+
+    // The renderer's own visibility calls send the events; the test sends nothing itself.
+    SetNow(1.0);
+    renderer->RendererBecameVisible();
+    EXPECT_TRUE(m_Animation->IsVisible());
+    EXPECT_NEAR(0.5f, ChildX(), 1e-5f) << "updated at once by the time that passed";
+    renderer->RendererBecameInvisible();
+    EXPECT_FALSE(m_Animation->IsVisible());
+    EXPECT_FALSE(m_Animation->GetManagerNode().IsInList());
+
+    renderer->RendererBecameVisible();
+    RemoveComponentFromGameObjectInternal(*renderer);
+    DestroySingleObject(renderer);
+    EXPECT_TRUE(m_Animation->GetContainedRenderers().empty()) << "the destroyed renderer is forgotten";
+    EXPECT_FALSE(m_Animation->IsVisible()) << "no renderer is left to show it";
 }
 
 TEST_F(AnimationTest, StoredVersionTwoDataConvertsCullingAndPhysics)

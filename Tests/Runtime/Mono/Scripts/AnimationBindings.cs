@@ -94,6 +94,21 @@ namespace TestScripts
 
         static AnimationState s_Kept;
 
+        // Samples the clip onto the game object at 2.25 s, then onto no game object.
+        public static string SampleOntoAndOntoNull(AnimationClip clip, GameObject target)
+        {
+            clip.SampleAnimation(target, 2.25f);
+            try
+            {
+                clip.SampleAnimation(null, 0.0f);
+                return "no exception";
+            }
+            catch (NullReferenceException)
+            {
+                return "null raised";
+            }
+        }
+
         public static string KeepState(Animation animation)
         {
             s_Kept = animation["walk"];
