@@ -1,17 +1,26 @@
 // The audio kit beside hand-written references measured in the same run: 64 voices mixed into
 // 1,024-frame stereo blocks on the offline output against a loop summing the same PCM with the same
 // gains (bound 2), and a Vorbis clip decoded through the kit against vorbisfile's ov_read_float
-// alone (bound 1.2). Ratios above 1 mean the kit is slower than its reference.
+// alone (bound 1.2). The mixer's values: one frame's evaluation of a 32-group, 64-effect mixer in
+// the middle of a transition against a plain interpolation loop over its values (bound 2), and the
+// fast decibel conversion against powf (bound 0.5). Ratios above 1 mean the kit is slower than its
+// reference.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Platform/AudioKit/KitSystem.h"
 #include "Platform/AudioKit/KitTestApi.h"
+#include "Runtime/Audio/Mixer/AudioMixerRuntime.h"
+#include "Runtime/Audio/Mixer/AudioMixerValues.h"
 #include "Tools/DataWriter/AudioClipWriter.h"
+#include "Tools/DataWriter/AudioMixerFixtures.h"
 
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -181,10 +190,109 @@ void BM_VorbisClip_OvReadFloat(benchmark::State& state)
     }
 }
 
+// 32 groups in a two-level tree, two effects with four parameters each per group, two snapshots.
+AudioMixerFixtures::MixerDescription LargeMixer()
+{
+    AudioMixerFixtures::MixerDescription mixer;
+    mixer.groups.push_back({ "Master", -1 });
+    static std::vector<std::string> s_Names;
+    s_Names.clear();
+    for (int i = 1; i < 32; ++i)
+        s_Names.push_back("Group" + std::to_string(i));
+    for (int i = 1; i < 32; ++i)
+        mixer.groups.push_back({ s_Names[size_t(i - 1)].c_str(), i < 8 ? 0 : i % 7 + 1 });
+    for (uint32_t i = 0; i < 32; ++i)
+    {
+        mixer.effects.push_back({ audio::mixer::kEffectFader, i, 0 });
+        mixer.effects.push_back({ 3, i, 4, audio::mixer::kNoIndex, true });
+    }
+    mixer.snapshots = { "Snapshot", "Other" };
+    return mixer;
+}
+
+void BM_MixerValues_Update(benchmark::State& state)
+{
+    kelvora::memory::KelvoraAllocator allocator(kMemAudio);
+    audio::mixer::AudioMixerConstant* constant = AudioMixerFixtures::BuildMixerConstant(LargeMixer(), allocator);
+    audio::mixer::SnapshotConstant& other = constant->snapshots[1];
+    for (uint32_t j = 0; j < other.valueCount; ++j)
+        other.values[j] -= 1.0f + float(j % 5);
+    audio::mixer::AudioMixerMemory* memory = audio::mixer::CreateAudioMixerMemory(*constant, allocator, 0);
+    audio::mixer::TransitionToSnapshot(*memory, 1, 1e9f);
+    for (auto _ : state)
+    {
+        audio::mixer::EvaluateAudioMixerValues(*memory, 1e-3f);
+        audio::mixer::CommitAudioMixerValues(*memory);
+        benchmark::DoNotOptimize(memory->liveValues[0]);
+    }
+    audio::mixer::DestroyAudioMixerMemory(memory, allocator);
+    audio::mixer::DestroyAudioMixerConstant(constant, allocator);
+}
+
+void BM_MixerValues_Reference(benchmark::State& state)
+{
+    kelvora::memory::KelvoraAllocator allocator(kMemAudio);
+    audio::mixer::AudioMixerConstant* constant = AudioMixerFixtures::BuildMixerConstant(LargeMixer(), allocator);
+    const uint32_t count = constant->snapshots[0].valueCount;
+    std::vector<float> from(constant->snapshots[0].values.Get(), constant->snapshots[0].values.Get() + count);
+    std::vector<float> to(from), live(count);
+    for (uint32_t j = 0; j < count; ++j)
+        to[j] -= 1.0f + float(j % 5);
+    float t = 0.0f;
+    for (auto _ : state)
+    {
+        t = std::min(t + 1e-12f, 1.0f);
+        for (uint32_t j = 0; j < count; ++j)
+            live[j] = from[j] + (to[j] - from[j]) * t;
+        benchmark::DoNotOptimize(live[0]);
+    }
+    audio::mixer::DestroyAudioMixerConstant(constant, allocator);
+}
+
+const std::vector<float>& DecibelInputs()
+{
+    static const std::vector<float> s_Inputs = []
+    {
+        std::vector<float> inputs(4096);
+        for (size_t i = 0; i < inputs.size(); ++i)
+            inputs[i] = -79.0f + 99.0f * float(i) / float(inputs.size());
+        return inputs;
+    }();
+    return s_Inputs;
+}
+
+void BM_Decibels_Fast(benchmark::State& state)
+{
+    const std::vector<float>& inputs = DecibelInputs();
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+        for (float decibels : inputs)
+            sum += audio::mixer::FastDecibelsToGain(decibels);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void BM_Decibels_Powf(benchmark::State& state)
+{
+    const std::vector<float>& inputs = DecibelInputs();
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+        for (float decibels : inputs)
+            sum += powf(10.0f, decibels * 0.05f);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 BENCHMARK(BM_Mix64Voices_Kit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Mix64Voices_Reference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VorbisClip_Kit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VorbisClip_OvReadFloat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixerValues_Update)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixerValues_Reference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Decibels_Fast)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Decibels_Powf)->Unit(benchmark::kMicrosecond);
 
 void PrintRatios(const RatioReporter& reporter)
 {
@@ -194,6 +302,10 @@ void PrintRatios(const RatioReporter& reporter)
         printf("  %-15s %s  (bound 2)\n", "64 voices", ratio.Text().c_str());
     if (reporter.Ratio("BM_VorbisClip_Kit", "BM_VorbisClip_OvReadFloat", ratio))
         printf("  %-15s %s  (bound 1.2)\n", "Vorbis clip", ratio.Text().c_str());
+    if (reporter.Ratio("BM_MixerValues_Update", "BM_MixerValues_Reference", ratio))
+        printf("  %-15s %s  (bound 2)\n", "mixer values", ratio.Text().c_str());
+    if (reporter.Ratio("BM_Decibels_Fast", "BM_Decibels_Powf", ratio))
+        printf("  %-15s %s  (bound 0.5)\n", "fast decibels", ratio.Text().c_str());
 }
 } // namespace
 

@@ -60,27 +60,17 @@ const char* const kFuzzClipResource = "mem:/fuzz-audio/clip.resS";
 // source's velocities and a listener at the origin.
 AudioManager* FuzzAudioManager()
 {
-    static AudioManager* s_Manager = []
-    {
-        FuzzInitializeLoading();
-        if (GetManagerPtrFromContext(kTimeManager) == nullptr)
-            SetManagerPtrInContext(
-                kTimeManager, Object::Produce(kClassIDTimeManager, 0, kMemBaseObject, kCreateObjectDefault));
-        AudioKitTest::SetOfflineOutput(true);
-        AudioManager* manager = VELTO_NEW(AudioManager, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-        Object::AllocateAndAssignInstanceID(manager);
-        manager->Reset();
-        SetManagerPtrInContext(kAudioManager, manager);
-        manager->CheckConsistency();
-        manager->AwakeFromLoad(kDidLoadFromDisk);
-        Velto::GameObject& ears = MakeActiveGameObject(Vector3f(0.0f, 0.0f, 0.0f));
-        AudioListener* listener = VELTO_NEW(AudioListener, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-        Object::AllocateAndAssignInstanceID(listener);
-        ears.AddComponentInternal(listener);
-        listener->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    static bool s_HasListener = false;
+    AudioManager* manager = FuzzOfflineAudioManager();
+    if (manager == nullptr || s_HasListener)
         return manager;
-    }();
-    return s_Manager->GetFMODSystem() != nullptr ? s_Manager : nullptr;
+    s_HasListener = true;
+    Velto::GameObject& ears = MakeActiveGameObject(Vector3f(0.0f, 0.0f, 0.0f));
+    AudioListener* listener = VELTO_NEW(AudioListener, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(listener);
+    ears.AddComponentInternal(listener);
+    listener->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return manager;
 }
 
 template<class T>

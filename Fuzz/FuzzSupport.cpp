@@ -1,6 +1,9 @@
 #include "Fuzz/FuzzSupport.h"
 
+#include "Platform/AudioKit/KitTestApi.h"
 #include "Runtime/AssetBundles/BundleCache.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Files/AsyncReadManager.h"
@@ -145,4 +148,24 @@ void FuzzReadObjectInForm(Object& object, int form, const uint8_t* data, size_t 
     }
     else
         FuzzReadObjectStreamed(object, data, size, form == kFuzzFormStreamedSwapped);
+}
+
+AudioManager* FuzzOfflineAudioManager()
+{
+    static AudioManager* s_Manager = []
+    {
+        FuzzInitializeLoading();
+        if (GetManagerPtrFromContext(kTimeManager) == nullptr)
+            SetManagerPtrInContext(
+                kTimeManager, Object::Produce(kClassIDTimeManager, 0, kMemBaseObject, kCreateObjectDefault));
+        AudioKitTest::SetOfflineOutput(true);
+        AudioManager* manager = VELTO_NEW(AudioManager, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(manager);
+        manager->Reset();
+        SetManagerPtrInContext(kAudioManager, manager);
+        manager->CheckConsistency();
+        manager->AwakeFromLoad(kDidLoadFromDisk);
+        return manager;
+    }();
+    return s_Manager->GetFMODSystem() != nullptr ? s_Manager : nullptr;
 }

@@ -22,6 +22,11 @@ void FuzzInitializeLoading();
 void FuzzBeginBundleLoads();
 void FuzzEndBundleLoads();
 
+class AudioManager;
+// For the audio targets: FuzzInitializeLoading, a time manager and, once, an audio manager over
+// the kit's offline output in its context slot; null when the kit did not start.
+AudioManager* FuzzOfflineAudioManager();
+
 // Takes control values off the front of an input; past its end every value reads as zero, so a
 // target never needs to check how much is left.
 class FuzzInput

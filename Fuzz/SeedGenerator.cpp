@@ -39,6 +39,7 @@
 #include "Modules/Umbra/SceneSettings.h"
 #include "Modules/Umbra/UmbraModule.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Camera/Scene/LODGroup.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
@@ -70,6 +71,7 @@
 #include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
 #include "Tools/DataWriter/AnimationFixtures.h"
 #include "Tools/DataWriter/AudioClipWriter.h"
+#include "Tools/DataWriter/AudioMixerFixtures.h"
 #include "Tools/DataWriter/BuiltinShaders.h"
 #include "Tools/DataWriter/BundleFixtures.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
@@ -945,6 +947,38 @@ void WriteAudioObjectSeeds()
     }
 }
 
+// Control byte: 0 streamed, 1 streamed in the other byte order, 2 the safe reader. The data
+// writer's standard mixer, and one with a plug-in effect and duck volume and nothing exposed.
+void WriteAudioMixerSeeds()
+{
+    FuzzInitializeClasses();
+    AudioMixerFixtures::MixerDescription plugin;
+    plugin.groups = { { "Master", -1 }, { "Voice", 0 } };
+    plugin.effects = { { audio::mixer::kEffectFader, 0, 0 }, { audio::mixer::kFirstPluginEffectType, 1, 3 },
+        { audio::mixer::kEffectDuckVolume, 1, 2 } };
+    plugin.snapshots = { "Snapshot" };
+    const struct
+    {
+        const char* name;
+        AudioMixerFixtures::MixerDescription description;
+    } mixers[] = { { "standard", AudioMixerFixtures::StandardMixer() }, { "plugin", plugin } };
+    for (const auto& row : mixers)
+    {
+        AudioMixer* mixer = VELTO_NEW(AudioMixer, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(mixer);
+        mixer->Reset();
+        mixer->SetName(row.name);
+        std::vector<Object*> made = AudioMixerFixtures::FillMixer(*mixer, row.description);
+        const Bytes little = WriteObjectData<false>(*mixer);
+        Save("AudioMixer", std::string(row.name) + "-le", Concat({ { 0 }, little }));
+        Save("AudioMixer", std::string(row.name) + "-be", Concat({ { 1 }, WriteObjectData<true>(*mixer) }));
+        Save("AudioMixer", std::string(row.name) + "-safe", Concat({ { 2 }, little }));
+        DestroySingleObject(mixer);
+        for (Object* object : made)
+            DestroySingleObject(object);
+    }
+}
+
 void WritePhysics2DComponentsSeeds()
 {
     const char* target = "Physics2DComponents";
@@ -1635,6 +1669,7 @@ int main(int argc, char** argv)
     WriteAudioSoundSeeds();
     WritePhysicsComponentsSeeds();
     WriteAudioObjectSeeds();
+    WriteAudioMixerSeeds();
     WriteCookedMeshSeeds();
     WritePhysics2DComponentsSeeds();
     WritePhysics2DJointEffectorSeeds();

@@ -11,6 +11,9 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioMixer.h"
+#include "Runtime/Audio/AudioMixerGroup.h"
+#include "Runtime/Audio/AudioMixerSnapshot.h"
 #include "Runtime/Audio/AudioReverbFilter.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -42,6 +45,9 @@ void RegisterAudioClasses(ClassRegistrationContext*)
     RegisterClass_AudioLowPassFilter();
     RegisterClass_AudioDistortionFilter();
     RegisterClass_AudioFilter();
+    RegisterClass_AudioMixer();
+    RegisterClass_AudioMixerSnapshot();
+    RegisterClass_AudioMixerGroup();
     RegisterClass_BaseVideoTexture();
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioKitErrors.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioScriptBufferManager.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Player/PlayerPause.h"
+#include "Runtime/Player/TimeManager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -109,6 +111,7 @@ AudioManager::~AudioManager()
     m_ScheduledSources.clear();
     m_Listeners.clear();
     m_ReverbZones.clear();
+    m_Mixers.clear();
     ReleaseKitSystem();
     VELTO_DELETE(m_ScriptBufferManager, kMemAudio);
     DestroyAudioEffectDefinitions(m_EffectDefinitions);
@@ -396,6 +399,9 @@ void AudioManager::CloseFMOD()
     for (Object* object : zones)
         if (AudioReverbZone* zone = dynamic_cast<AudioReverbZone*>(object))
             zone->Cleanup();
+    // Mixers make their runtime again, in their start snapshot, when next needed.
+    for (auto it = m_Mixers.begin(); it != m_Mixers.end(); ++it)
+        it->GetData()->CleanupMemory();
     // Script filters keep their bypass across the restart.
     dynamic_array<Object*> behaviours(kMemTempAlloc);
     Object::FindObjectsOfType(kClassIDMonoBehaviour, behaviours);
@@ -459,6 +465,7 @@ void AudioManager::MainThreadCleanup()
     m_ScheduledSources.clear();
     m_Listeners.clear();
     m_ReverbZones.clear();
+    m_Mixers.clear();
     ReleaseKitSystem();
     VELTO_DELETE(m_ScriptBufferManager, kMemAudio);
     DestroyAudioEffectDefinitions(m_EffectDefinitions);
@@ -631,6 +638,17 @@ void AudioManager::RemoveAudioReverbZone(AudioReverbZone& zone)
     zone.m_ManagerNode.RemoveFromList();
 }
 
+void AudioManager::AddAudioMixer(AudioMixer& mixer)
+{
+    if (!mixer.m_ManagerNode.IsInList())
+        m_Mixers.push_back(mixer.m_ManagerNode);
+}
+
+void AudioManager::RemoveAudioMixer(AudioMixer& mixer)
+{
+    mixer.m_ManagerNode.RemoveFromList();
+}
+
 AudioListener* AudioManager::GetAudioListener() const
 {
     return m_Listeners.empty() ? nullptr : m_Listeners.front().GetData();
@@ -645,6 +663,10 @@ void AudioManager::Update()
         (it++)->GetData()->Update();
     for (auto it = m_Sources.begin(); it != m_Sources.end();)
         (it++)->GetData()->Update();
+    const TimeManager* time = GetTimeManagerPtr();
+    const float deltaTime = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    for (auto it = m_Mixers.begin(); it != m_Mixers.end();)
+        (it++)->GetData()->Update(deltaTime);
     for (auto it = m_ReverbZones.begin(); it != m_ReverbZones.end();)
         (it++)->GetData()->Update();
     m_MasterDSPState.sampleRate = GetOutputSampleRate();

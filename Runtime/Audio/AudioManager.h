@@ -13,6 +13,7 @@
 #include <string>
 
 class AudioListener;
+class AudioMixer;
 class AudioReverbZone;
 class AudioScriptBufferManager;
 class AudioSource;
@@ -95,6 +96,10 @@ class AudioManager : public GlobalGameManager
     void AddAudioReverbZone(AudioReverbZone& zone);
     void RemoveAudioReverbZone(AudioReverbZone& zone);
     size_t GetAudioReverbZoneCount() const { return m_ReverbZones.size_slow(); }
+    // Loaded mixers, each listed once.
+    void AddAudioMixer(AudioMixer& mixer);
+    void RemoveAudioMixer(AudioMixer& mixer);
+    size_t GetAudioMixerCount() const { return m_Mixers.size_slow(); }
     // Moves a reverb unit beside the master unit onto its input; run whenever a zone's reverb is
     // (re)made.
     void FixMasterGroupRouting();
@@ -224,6 +229,7 @@ private:
     List<ListNode<AudioSource>> m_ScheduledSources;
     List<ListNode<AudioListener>> m_Listeners;
     List<ListNode<AudioReverbZone>> m_ReverbZones;
+    List<ListNode<AudioMixer>> m_Mixers;
     AudioDeviceChangeFlags m_DeviceFlags;
     int m_ConfigurationCallbackDepth;
     FMOD_GUID m_DefaultMicrophone;

@@ -4,25 +4,13 @@
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioMixerReferences.h"
 #include "Runtime/Audio/SoundChannel.h"
 #include "Runtime/Core/Containers/LinkedList.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 #include "Runtime/Serialization/SerializeTraits.h"
-
-class AudioMixerGroup;
-
-// The stored type name of mixer-group references, known here without the mixer's classes.
-struct AudioMixerGroupReferenceName
-{
-    static const char* GetClassStringStatic() { return "AudioMixerGroup"; }
-};
-template<>
-struct SerializeTraits<PPtr<AudioMixerGroup>>
-    : SerializeTraitsForReference<PPtr<AudioMixerGroup>, AudioMixerGroupReferenceName>
-{
-};
 
 // Plays clips at its game object's position: one main playback and any number of one-shots, all
 // reaching the manager's group tree through the source's own two groups. Every update recomputes

@@ -1,0 +1,424 @@
+#include "Runtime/Audio/AudioMixer.h"
+
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioMixerGroup.h"
+#include "Runtime/Audio/AudioMixerSnapshot.h"
+#include "Runtime/Audio/Mixer/AudioMixerConstantTransfer.h"
+#include "Runtime/Audio/Mixer/AudioMixerRuntime.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Objects/ObjectModel/ClassRegistry.h"
+#include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
+
+#include <algorithm>
+#include <cstring>
+
+IMPLEMENT_OBJECT_CLASS(AudioMixer)
+IMPLEMENT_OBJECT_SERIALIZE(AudioMixer)
+
+using audio::mixer::AudioMixerConstant;
+
+namespace
+{
+const char* const kMixerNotInitialized = "Mixer is not initialized";
+const float kDefaultSuspendThreshold = -80.0f;
+// Records hold offset pointers that need 8-byte aligned neighbours on every build.
+const size_t kMixerConstantAlignment = 8;
+} // namespace
+
+void RegisterClass_AudioMixer()
+{
+    AudioMixer::RegisterClass();
+}
+
+AudioMixer::AudioMixer(MemLabelIdentifier label, ObjectCreationMode mode)
+    : NamedObject(label, mode)
+    , m_ManagerNode(this)
+    , m_SuspendThreshold(kDefaultSuspendThreshold)
+    , m_EnableSuspend(true)
+    , m_Allocator(label)
+    , m_MixerConstant(nullptr)
+    , m_MixerMemory(nullptr)
+{
+}
+
+AudioMixer::~AudioMixer()
+{
+    m_ManagerNode.RemoveFromList();
+    DestroyConstant();
+}
+
+template<class TransferFunction>
+void AudioMixer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Align();
+    transfer.Transfer(m_OutputGroup, "m_OutputGroup");
+    transfer.Transfer(m_MasterGroup, "m_MasterGroup");
+    transfer.Transfer(m_Snapshots, "m_Snapshots");
+    transfer.Transfer(m_StartSnapshot, "m_StartSnapshot");
+    transfer.Transfer(m_SuspendThreshold, "m_SuspendThreshold");
+    transfer.Transfer(m_EnableSuspend, "m_EnableSuspend");
+    transfer.Align();
+
+    // A read fills a fresh constant; the runtime made from the old one goes with it.
+    if (TransferFunction::IsReading())
+    {
+        CleanupMemory();
+        DestroyConstant();
+        m_MixerConstant = m_Allocator.Construct<AudioMixerConstant>(kMixerConstantAlignment);
+    }
+    void* previousUserData = transfer.GetUserData();
+    transfer.SetUserData(static_cast<kelvora::memory::Allocator*>(&m_Allocator));
+    if (m_MixerConstant != nullptr)
+        transfer.Transfer(*m_MixerConstant, "m_MixerConstant");
+    else if (AudioMixerConstant* empty = m_Allocator.Construct<AudioMixerConstant>(kMixerConstantAlignment))
+    {
+        // Records with offset pointers live in the arena, never on the stack: a mixer without a
+        // constant writes an empty one from there.
+        transfer.Transfer(*empty, "m_MixerConstant");
+        audio::mixer::DestroyAudioMixerConstant(empty, m_Allocator);
+    }
+    transfer.SetUserData(previousUserData);
+    transfer.Align();
+
+    // Files and bundles are outside input: a constant whose pairs, snapshots or indices do not
+    // hold together is refused before anything follows them.
+    if (TransferFunction::IsReading() && m_MixerConstant != nullptr
+        && !audio::mixer::IsAudioMixerConstantSound(*m_MixerConstant))
+        DestroyConstant();
+}
+
+void AudioMixer::DestroyConstant()
+{
+    audio::mixer::DestroyAudioMixerConstant(m_MixerConstant, m_Allocator);
+    m_MixerConstant = nullptr;
+}
+
+void AudioMixer::SetMixerConstant(AudioMixerConstant* constant)
+{
+    if (constant == m_MixerConstant)
+        return;
+    CleanupMemory();
+    DestroyConstant();
+    if (constant != nullptr && !audio::mixer::IsAudioMixerConstantSound(*constant))
+    {
+        audio::mixer::DestroyAudioMixerConstant(constant, m_Allocator);
+        constant = nullptr;
+    }
+    m_MixerConstant = constant;
+}
+
+void AudioMixer::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->AddAudioMixer(*this);
+}
+
+void AudioMixer::MainThreadCleanup()
+{
+    Cleanup();
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->RemoveAudioMixer(*this);
+    m_ManagerNode.RemoveFromList();
+    Super::MainThreadCleanup();
+}
+
+void AudioMixer::CheckConsistency()
+{
+    Super::CheckConsistency();
+    if (ResolveMixerReference(m_StartSnapshot) == nullptr && !m_Snapshots.empty())
+        m_StartSnapshot = m_Snapshots[0];
+}
+
+void AudioMixer::Reset()
+{
+    Super::Reset();
+    m_EnableSuspend = true;
+    m_SuspendThreshold = kDefaultSuspendThreshold;
+}
+
+bool AudioMixer::EnsureValidConstant()
+{
+    if (m_MixerConstant != nullptr)
+        return true;
+    m_MixerConstant = BuildMixerConstant();
+    return m_MixerConstant != nullptr;
+}
+
+bool AudioMixer::EnsureValidRuntime()
+{
+    if (IsAudioDisabled())
+        return false;
+    if (m_MixerMemory != nullptr)
+        return true;
+    if (!EnsureValidConstant())
+        return false;
+    m_MixerMemory = audio::mixer::CreateAudioMixerMemory(*m_MixerConstant, m_Allocator, GetInitialSnapshotIndex());
+    if (m_MixerMemory == nullptr)
+        return false;
+    OnRuntimeChanged();
+    UpdateMuteSolo();
+    return true;
+}
+
+void AudioMixer::CleanupMemory()
+{
+    audio::mixer::DestroyAudioMixerMemory(m_MixerMemory, m_Allocator);
+    m_MixerMemory = nullptr;
+}
+
+void AudioMixer::Cleanup()
+{
+    CleanupMemory();
+    DestroyConstant();
+}
+
+void AudioMixer::Update(float deltaTime)
+{
+    if (IsAudioDisabled())
+        return;
+    if (!EnsureValidRuntime())
+    {
+        DebugStringToFile(kMixerNotInitialized, 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+        return;
+    }
+    audio::mixer::EvaluateAudioMixerValues(*m_MixerMemory, deltaTime);
+    audio::mixer::CommitAudioMixerValues(*m_MixerMemory);
+}
+
+bool AudioMixer::RequireRuntime()
+{
+    if (IsAudioDisabled())
+        return false;
+    if (EnsureValidRuntime())
+        return true;
+    DebugStringToFile(kMixerNotInitialized, 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+    return false;
+}
+
+int AudioMixer::FindExposedIndex(const char* name)
+{
+    const int k = audio::mixer::GetExposedPropertyIndex(*m_MixerConstant, name != nullptr ? name : "");
+    if (k < 0)
+        DebugStringToFileFormatted(kLogModeWarning, __FILE__, __LINE__, GetInstanceID(),
+            "Exposed name does not exist: %s", name != nullptr ? name : "");
+    return k;
+}
+
+bool AudioMixer::SetFloat(const char* name, float value)
+{
+    if (!RequireRuntime())
+        return false;
+    const int k = FindExposedIndex(name);
+    if (k < 0)
+        return false;
+    audio::mixer::SetExposedProperty(*m_MixerMemory, uint32_t(k), value);
+    return true;
+}
+
+bool AudioMixer::ClearFloat(const char* name)
+{
+    if (!RequireRuntime())
+        return false;
+    const int k = FindExposedIndex(name);
+    if (k < 0)
+        return false;
+    audio::mixer::ClearExposedProperty(*m_MixerMemory, uint32_t(k));
+    return true;
+}
+
+bool AudioMixer::GetFloat(const char* name, float& value)
+{
+    if (!RequireRuntime())
+        return false;
+    const int k = FindExposedIndex(name);
+    if (k < 0)
+        return false;
+    value = audio::mixer::GetExposedPropertyValue(*m_MixerMemory, uint32_t(k));
+    return true;
+}
+
+void AudioMixer::SetCurrentSnapshot(AudioMixerSnapshot* snapshot)
+{
+    TransitionToSnapshot(snapshot, 0.0f);
+}
+
+void AudioMixer::TransitionToSnapshot(AudioMixerSnapshot* snapshot, float time)
+{
+    if (!RequireRuntime())
+        return;
+    audio::mixer::TransitionToSnapshot(*m_MixerMemory, GetSnapshotIndex(snapshot), time);
+    UpdateCurrentSnapshot();
+}
+
+void AudioMixer::SetWeightedMix(
+    const std::vector<AudioMixerSnapshot*>& snapshots, const std::vector<float>& weights, float time)
+{
+    if (!RequireRuntime())
+        return;
+    std::vector<int> indices;
+    for (AudioMixerSnapshot* snapshot : snapshots)
+    {
+        const char* name = snapshot != nullptr ? snapshot->GetName() : "";
+        const int index = audio::mixer::FindSnapshotIndex(*m_MixerConstant, audio::mixer::MixerNameHash(name));
+        if (index < 0)
+        {
+            DebugStringToFileFormatted(
+                kLogModeError, __FILE__, __LINE__, GetInstanceID(), "Snapshot name does not exist: %s", name);
+            return;
+        }
+        indices.push_back(index);
+    }
+    const uint32_t count = uint32_t(std::min(indices.size(), weights.size()));
+    audio::mixer::SetWeightedMix(*m_MixerMemory, indices.data(), weights.data(), count, time);
+}
+
+void AudioMixer::UpdateMuteSolo()
+{
+    if (IsAudioDisabled() || m_MixerMemory == nullptr)
+        return;
+    audio::mixer::ComputeMuteStates(*m_MixerMemory);
+}
+
+AudioMixerGroup* AudioMixer::GetOutputAudioMixerGroup() const
+{
+    return ResolveMixerReference(m_OutputGroup);
+}
+
+AudioMixerGroup* AudioMixer::GetMasterGroup() const
+{
+    return ResolveMixerReference(m_MasterGroup);
+}
+
+void AudioMixer::SetMasterGroup(AudioMixerGroup* group)
+{
+    m_MasterGroup = group;
+}
+
+AudioMixerSnapshot* AudioMixer::GetStartSnapshot() const
+{
+    return ResolveMixerReference(m_StartSnapshot);
+}
+
+void AudioMixer::SetStartSnapshot(AudioMixerSnapshot* snapshot)
+{
+    m_StartSnapshot = snapshot;
+}
+
+void AudioMixer::SetOutputAudioMixerGroup(AudioMixerGroup* group)
+{
+    if (IsAudioDisabled() || PPtr<AudioMixerGroup>(group) == m_OutputGroup)
+        return;
+    // Each mixer of the chain is visited once: loaded data may already hold a loop elsewhere.
+    std::vector<const AudioMixer*> visited;
+    for (AudioMixerGroup* output = group; output != nullptr;)
+    {
+        const AudioMixer* mixer = output->GetAudioMixer();
+        if (mixer == this)
+        {
+            DebugStringToFileFormatted(kLogModeError, __FILE__, __LINE__, GetInstanceID(),
+                "Cannot set Output Mixer for AudioMixer: %s, creates curcular routing.", GetName());
+            return;
+        }
+        if (mixer == nullptr || std::find(visited.begin(), visited.end(), mixer) != visited.end())
+            break;
+        visited.push_back(mixer);
+        output = mixer->GetOutputAudioMixerGroup();
+    }
+    m_OutputGroup = group;
+}
+
+void AudioMixer::ResumeProcessing()
+{
+    if (IsAudioDisabled())
+        return;
+    std::vector<const AudioMixer*> visited;
+    for (AudioMixer* mixer = this; mixer != nullptr;)
+    {
+        if (std::find(visited.begin(), visited.end(), mixer) != visited.end())
+            break;
+        visited.push_back(mixer);
+        AudioMixerGroup* output = mixer->GetOutputAudioMixerGroup();
+        mixer = output != nullptr ? output->GetAudioMixer() : nullptr;
+    }
+}
+
+bool AudioMixer::IsSuspended() const
+{
+    // Without the kit graph of the runtime there is no master chain to suspend.
+    return IsAudioDisabled() || m_MixerMemory == nullptr;
+}
+
+int AudioMixer::GetSnapshotIndex(const AudioMixerSnapshot* snapshot) const
+{
+    if (IsAudioDisabled() || m_MixerConstant == nullptr)
+        return 0;
+    const char* name = snapshot != nullptr ? snapshot->GetName() : "";
+    const int index = audio::mixer::FindSnapshotIndex(*m_MixerConstant, audio::mixer::MixerNameHash(name));
+    if (index >= 0)
+        return index;
+    DebugStringToFileFormatted(
+        kLogModeError, __FILE__, __LINE__, GetInstanceID(), "Snapshot name does not exist: %s", name);
+    return 0;
+}
+
+int AudioMixer::GetInitialSnapshotIndex() const
+{
+    return GetSnapshotIndex(GetStartSnapshot());
+}
+
+AudioMixerSnapshot* AudioMixer::FindSnapshotFromName(const char* name) const
+{
+    if (IsAudioDisabled() || name == nullptr)
+        return nullptr;
+    for (const PPtr<AudioMixerSnapshot>& reference : m_Snapshots)
+    {
+        AudioMixerSnapshot* snapshot = ResolveMixerReference(reference);
+        if (snapshot != nullptr && strcmp(snapshot->GetName(), name) == 0)
+            return snapshot;
+    }
+    return nullptr;
+}
+
+void AudioMixer::FindGroupsWithPartialPath(const char* text, std::vector<AudioMixerGroup*>& groups)
+{
+    groups.clear();
+    if (IsAudioDisabled() || text == nullptr || !EnsureValidConstant())
+        return;
+    std::vector<VeltoGUID> matches;
+    for (uint32_t i = 0; i < m_MixerConstant->groupCount; ++i)
+    {
+        if (audio::mixer::GetGroupPath(*m_MixerConstant, i).find(text) != VeltoStr::npos)
+            matches.push_back(m_MixerConstant->groupGUIDs[i]);
+    }
+    if (AudioMixerGroup* master = GetMasterGroup())
+        master->GetGroupInGUIDListRecursive(matches, groups);
+}
+
+VeltoStr AudioMixer::GetGroupNameFromGUID(const VeltoGUID& guid)
+{
+    if (IsAudioDisabled() || !EnsureValidConstant())
+        return VeltoStr();
+    const int index = audio::mixer::FindGroupIndex(*m_MixerConstant, guid);
+    return index < 0 ? VeltoStr() : VeltoStr(audio::mixer::GetGroupName(*m_MixerConstant, uint32_t(index)));
+}
+
+VeltoStr AudioMixer::GetGroupPathFromGUID(const VeltoGUID& guid)
+{
+    if (IsAudioDisabled() || !EnsureValidConstant())
+        return VeltoStr();
+    const int index = audio::mixer::FindGroupIndex(*m_MixerConstant, guid);
+    return index < 0 ? VeltoStr() : audio::mixer::GetGroupPath(*m_MixerConstant, uint32_t(index));
+}
+
+bool AudioMixer::PatchLiveLinkValue(uint32_t snapshotIndex, uint32_t valueIndex, float value)
+{
+    if (IsAudioDisabled() || !EnsureValidConstant() || snapshotIndex >= m_MixerConstant->snapshotCount)
+        return false;
+    audio::mixer::SnapshotConstant& snapshot = m_MixerConstant->snapshots[snapshotIndex];
+    if (valueIndex >= snapshot.valueCount)
+        return false;
+    snapshot.values[valueIndex] = value;
+    return true;
+}
