@@ -6,9 +6,13 @@
 // cache beside compiling it from source; 64 one-MiB textures streamed from files through the
 // upload ring beside the device's own upload from memory and beside raw glTexSubImage2D of the
 // same bytes into the same textures, with the texture layer's upload hooks installed; and a read of the whole screen
-// into an image beside a raw glReadPixels. Ratios above 1 mean the engine is slower than its reference.
+// into an image beside a raw glReadPixels; and 1,000 GUI textures drawn through DrawGUITexture beside
+// the same quads issued as immediate quads with the GUI texture material (bound 2). Ratios above 1
+// mean the engine is slower than its reference.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/GLESBenchmarkDevice.h"
+#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/DrawGUITexture.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/Color.h"
@@ -25,8 +29,14 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/ShaderCacheGLES.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Helpers/TemporaryFolder.h"
+#include "Tests/Runtime/GfxDevice/opengles/BuiltinShaderResource.h"
+#include "Tools/DataWriter/BuiltinShaders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -409,6 +419,111 @@ void BM_Readback_RawReadPixels(benchmark::State& state)
 }
 BENCHMARK(BM_Readback_RawReadPixels)->Unit(benchmark::kMillisecond);
 
+// The built-in GUI texture shader where DrawGUITexture finds it, and a small white texture; made
+// once for the process.
+struct GUITextureScene
+{
+    Shader* shader = nullptr;
+    Texture2D* texture = nullptr;
+    Velto::Material* material = nullptr;
+};
+
+GUITextureScene* GUIScene()
+{
+    static GUITextureScene s_GUIScene;
+    static bool s_Made = false;
+    if (!s_Made)
+    {
+        s_Made = true;
+        InitPathNamePersistentManager(2);
+        GetBuiltinResourceManager().InitializeResources();
+        s_GUIScene.shader
+            = MakeBuiltinShaderResource("Internal-GUITexture.shader", BuiltinShaders::MakeGUITextureShader());
+        s_GUIScene.texture = VELTO_NEW(Texture2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(s_GUIScene.texture);
+        s_GUIScene.texture->InitTexture(32, 32, kTexFormatRGBA32, 0);
+        std::vector<ColorRGBA32> white(32 * 32, ColorRGBA32(255, 255, 255, 255));
+        s_GUIScene.texture->SetPixels32(0, white.data(), static_cast<int>(white.size()));
+        s_GUIScene.texture->Apply(false, false);
+        s_GUIScene.material = GetGUITextureMaterial();
+    }
+    return s_GUIScene.material != nullptr ? &s_GUIScene : nullptr;
+}
+
+const int kGUIQuads = 1000;
+
+// Where quad i of the frame goes: a 40x25 grid of 32-pixel boxes over the screen.
+Rectf GUIQuadRect(int quad)
+{
+    return Rectf(static_cast<float>(quad % 40) * 32.0f, static_cast<float>(quad / 40) * 28.0f, 32.0f, 32.0f);
+}
+
+void BeginGUIFrame(GfxDeviceGLES& device)
+{
+    device.BeginFrame();
+    device.SetViewport(RectT<int>(0, 0, 1280, 720));
+    device.Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    LoadPixelMatrix(Rectf(0.0f, 0.0f, 1280.0f, 720.0f), device, true, false);
+}
+
+void BM_GUITexture_DrawGUITexture(benchmark::State& state)
+{
+    GfxDeviceGLES* device = Device();
+    GUITextureScene* scene = device != nullptr ? GUIScene() : nullptr;
+    if (scene == nullptr)
+    {
+        state.SkipWithError("no OpenGL ES context or no GUI texture shader");
+        return;
+    }
+    for (auto _ : state)
+    {
+        BeginGUIFrame(*device);
+        for (int quad = 0; quad < kGUIQuads; ++quad)
+            DrawGUITexture(GUIQuadRect(quad), scene->texture, ColorRGBA32(128, 128, 128, 128));
+        device->EndFrame();
+        device->FinishRendering();
+    }
+}
+BENCHMARK(BM_GUITexture_DrawGUITexture)->Unit(benchmark::kMillisecond);
+
+void BM_GUITexture_ImmediateQuads(benchmark::State& state)
+{
+    GfxDeviceGLES* device = Device();
+    GUITextureScene* scene = device != nullptr ? GUIScene() : nullptr;
+    if (scene == nullptr)
+    {
+        state.SkipWithError("no OpenGL ES context or no GUI texture shader");
+        return;
+    }
+    const RavidoDev::FastPropertyName mainTex("_MainTex");
+    scene->material->SetTexture(mainTex, scene->texture);
+    ShaderPassContext& context = GetSharedPassContext();
+    for (auto _ : state)
+    {
+        BeginGUIFrame(*device);
+        for (int quad = 0; quad < kGUIQuads; ++quad)
+        {
+            const Rectf rect = GUIQuadRect(quad);
+            const ChannelAssigns* channels = scene->material->SetPassSlow(0, context, 0);
+            device->ImmediateBegin(kPrimitiveQuads, channels);
+            device->ImmediateColor(0.5f, 0.5f, 0.5f, 0.5f);
+            device->ImmediateTexCoordAll(0.0f, 0.0f, 0.0f);
+            device->ImmediateVertex(rect.x, rect.y, 0.0f);
+            device->ImmediateTexCoordAll(0.0f, 1.0f, 0.0f);
+            device->ImmediateVertex(rect.x, rect.y + rect.height, 0.0f);
+            device->ImmediateTexCoordAll(1.0f, 1.0f, 0.0f);
+            device->ImmediateVertex(rect.x + rect.width, rect.y + rect.height, 0.0f);
+            device->ImmediateTexCoordAll(1.0f, 0.0f, 0.0f);
+            device->ImmediateVertex(rect.x + rect.width, rect.y, 0.0f);
+            device->ImmediateEnd();
+        }
+        device->EndFrame();
+        device->FinishRendering();
+    }
+    scene->material->SetTexture(mainTex, nullptr);
+}
+BENCHMARK(BM_GUITexture_ImmediateQuads)->Unit(benchmark::kMillisecond);
+
 void PrintRatios(const RatioReporter& reporter)
 {
     const RatioLine lines[] = { { "BM_Program_FromCache", "BM_Program_FromSource" },
@@ -420,6 +535,10 @@ void PrintRatios(const RatioReporter& reporter)
     RatioSummary frame;
     if (reporter.CPURatio("BM_Frame_Device", "BM_Frame_HandWrittenGL", frame))
         printf("BM_Frame_Device / BM_Frame_HandWrittenGL (CPU time of the calling thread): %s\n", frame.Text().c_str());
+    RatioSummary gui;
+    if (reporter.CPURatio("BM_GUITexture_DrawGUITexture", "BM_GUITexture_ImmediateQuads", gui))
+        printf("BM_GUITexture_DrawGUITexture / BM_GUITexture_ImmediateQuads (CPU time, bound 2): %s\n",
+            gui.Text().c_str());
 }
 } // namespace
 

@@ -73,7 +73,7 @@ ENUMS = {
     "RigidbodyConstraints2D", "RigidbodyInterpolation2D", "RigidbodySleepMode2D", "CollisionDetectionMode2D",
     "ForceMode2D", "JointLimitState2D", "EffectorSelection2D", "EffectorForceMode2D",
     "WrapMode", "PlayMode", "QueueMode", "AnimationBlendMode", "AnimationCullingType",
-    "AudioType",
+    "AudioType", "VRDeviceType", "VRNode",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {

@@ -3,14 +3,17 @@
 
 #include "Modules/VR/VRModule.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
+#include "VRBindings.gen.h"
 
 namespace
 {
 // Registers no classes with the class registry.
 void RegisterVRClasses(ClassRegistrationContext*) { }
 
-// Internal calls: ExportVRBindings.
-void RegisterVRInternalCalls() { }
+void RegisterVRInternalCalls()
+{
+    ExportVRBindings();
+}
 } // namespace
 
 void RegisterModule_VR()

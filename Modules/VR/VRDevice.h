@@ -2,6 +2,8 @@
 
 #include "Runtime/Core/Interfaces/IVRDevice.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class RenderTexture;
@@ -69,6 +71,13 @@ public:
     bool GetApplicationHasVRFocus() override { return true; }
     bool GetForceRunInbackground() override { return true; }
     const char* GetDeviceName() override { return GetVRDeviceTypeName(GetDeviceType()); }
+    virtual const char* GetPluginName() const { return ""; }
+    virtual const char* GetDeviceModel() const { return ""; }
+    virtual void* GetNativePtr() const { return nullptr; }
+    // No tracking hardware here: every node rests at the origin, unrotated.
+    virtual Vector3f GetLocalPosition(int) const { return Vector3f::zero; }
+    virtual Quaternionf GetLocalRotation(int) const { return Quaternionf::identity(); }
+    virtual void Recenter() { }
 
     virtual int GetDeviceType() const = 0;
     virtual bool Initialize() { return true; }

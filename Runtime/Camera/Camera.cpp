@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Camera.h"
 
+#include "Runtime/Camera/CameraScriptImageEffects.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -75,10 +76,12 @@ void Camera::InitializeClass()
     keywords::Create("VELTO_HDR_ON");
     keywords::Create("VELTO_COLORSPACE_GAMMA");
     ImageFilters::InitializeClass();
+    InstallScriptImageEffects();
 }
 
 void Camera::CleanupClass()
 {
+    UninstallScriptImageEffects();
     ImageFilters::CleanupClass();
 }
 

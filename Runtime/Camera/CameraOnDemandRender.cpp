@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Interfaces/IVRDevice.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/MatrixBulk.h"
@@ -100,6 +101,10 @@ void Camera::StandaloneRender(unsigned flags, Shader* replacement, const std::st
     UpdateAllRenderersNow();
     CallPlayerLoopSlot(kPlayerLoopCanvasAlignRectTransformsWithCamera);
     CallPlayerLoopSlot(kPlayerLoopCanvasWillRenderCanvases);
+    // One by one, as before each camera render: the list's Invoke would copy the camera.
+    const CallbackArrayWithArguments<Camera&>& beforeScriptRender = GlobalCallbacks::Get().beforeStandaloneCameraRender;
+    for (uint32_t i = 0; i < beforeScriptRender.GetCount(); ++i)
+        beforeScriptRender.GetCallback(i)(*this);
     ShaderPassContext& context = GetSharedPassContext();
     const bool restore = (flags & kRenderFlagDontRestoreRenderState) == 0;
     CameraRenderOldState state;

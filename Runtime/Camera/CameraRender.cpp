@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Math/MatrixBulk.h"
@@ -102,6 +103,11 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
         m_LastPosition = position;
         if (RenderManager* manager = GetRenderManagerPtr())
             manager->SetCurrentCamera(this);
+        // Other subsystems prepare per-camera data here, replacement renders included. Called one by
+        // one: the list's Invoke would pass each callback a copy of the camera.
+        const CallbackArrayWithArguments<Camera&>& beforeRender = GlobalCallbacks::Get().beforeCameraRender;
+        for (uint32_t i = 0; i < beforeRender.GetCount(); ++i)
+            beforeRender.GetCallback(i)(*this);
         if ((flags & kRenderFlagReplacement) == 0)
         {
             MessageData data;

@@ -4,12 +4,15 @@
 #include "Runtime/Core/Interfaces/IIMGUI.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviourAnimationBinding.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/MonoScriptManager.h"
+#include "Runtime/Mono/ScriptImageEffects.h"
 #include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Mono/SerializationCommandCache.h"
 #include "Runtime/Objects/Managers/DelayedCallManager.h"
@@ -411,7 +414,7 @@ void MonoBehaviour::AddToManager()
         if (!IsInstanceValid() || !GetEnabled())
             return;
     }
-    // Image filters need a camera, which this player does not have yet.
+    AddImageEffectToCamera();
     SetByPassOnDSP(false);
 }
 
@@ -438,7 +441,40 @@ void MonoBehaviour::RemoveFromManager()
     if (HasMethod(kCoroutineStartSlot) || HasMethod(kCoroutineMainSlot))
         if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
             manager->CancelCallDelayed(PPtr<Object>(this), &MonoBehaviour::DelayedStartCall);
+    if (HasMethod(kRenderImageSlot))
+        if (ScriptImageEffectHooks::RemoveFunction remove = GetScriptImageEffectHooks().removeEffect)
+            remove(*this);
     SetByPassOnDSP(true);
+}
+
+void MonoBehaviour::AddImageEffectToCamera()
+{
+    ScriptImageEffectHooks::AddFunction add = GetScriptImageEffectHooks().addEffect;
+    if (!HasMethod(kRenderImageSlot) || add == nullptr)
+        return;
+    // An engine assembly without the attribute classes marks no effect.
+    const CoreScriptingClasses& classes = GetCoreScriptingClasses();
+    const ScriptingMethodMono& method = m_Methods[kRenderImageSlot];
+    const bool toLDR = classes.imageEffectTransformsToLDR != nullptr
+        && scripting_method_has_attribute(method, classes.imageEffectTransformsToLDR);
+    const bool opaque
+        = classes.imageEffectOpaque != nullptr && scripting_method_has_attribute(method, classes.imageEffectOpaque);
+    add(*this, toLDR, opaque);
+}
+
+void MonoBehaviour::RenderImageFilter(Object* source, Object* destination)
+{
+    if (!ShouldRunBehaviour() || GetInstance() == nullptr)
+        return;
+    Start();
+    if (!IsInstanceValid() || !HasMethod(kRenderImageSlot))
+        return;
+    ScriptingInvocation invocation(GetInstance(), m_Methods[kRenderImageSlot]);
+    invocation.objectInstanceIDContextForException = GetInstanceID();
+    invocation.logException = true;
+    invocation.arguments.AddObject(Scripting::ScriptingWrapperFor(source));
+    invocation.arguments.AddObject(Scripting::ScriptingWrapperFor(destination));
+    invocation.InvokeChecked();
 }
 
 void MonoBehaviour::Start()

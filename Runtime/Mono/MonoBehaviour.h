@@ -108,6 +108,9 @@ class MonoBehaviour : public Behaviour
     void CallUpdateMethod(int slot);
     void SetupAwake();
     void InvokeOnRenderObject();
+    // OnRenderImage(source, destination) with the textures' wrappers (null for the screen); Start
+    // runs first.
+    void RenderImageFilter(Object* source, Object* destination);
     bool WillUnloadScriptableObject();
     // Lets go of the managed instance; an assembly reload does this for every behaviour before the
     // old assemblies are forgotten.
@@ -134,6 +137,8 @@ class MonoBehaviour : public Behaviour
     FMOD::DSP* GetOrCreateDSP();
     FMOD::DSP* GetDSP() const;
     void SetByPassOnDSP(bool bypass);
+    // Joins the camera on the game object with OnRenderImage, when the script has one.
+    void AddImageEffectToCamera();
 
     // Managed constructors of script components now running on the calling thread.
     static int GetMonoBehaviourInConstructor();

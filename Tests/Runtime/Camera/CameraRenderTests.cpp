@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/Camera/CameraShaderValues.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tests/Helpers/ConsoleCapture.h"
@@ -29,6 +30,32 @@ struct RoadHooksScope
 };
 
 int s_GUILayerRenders = 0;
+
+// Other subsystems' per-camera callbacks, logged beside the camera's own messages.
+std::vector<std::string>* s_CallbackLog = nullptr;
+void LogBeforeCameraRender(Camera& camera)
+{
+    s_CallbackLog->push_back("before:" + std::string(camera.GetGameObject().GetName()));
+}
+void LogBeforeScriptRender(Camera& camera)
+{
+    s_CallbackLog->push_back("script:" + std::string(camera.GetGameObject().GetName()));
+}
+struct RenderCallbacksScope
+{
+    explicit RenderCallbacksScope(std::vector<std::string>& log)
+    {
+        s_CallbackLog = &log;
+        GlobalCallbacks::Get().beforeCameraRender.Register(&LogBeforeCameraRender);
+        GlobalCallbacks::Get().beforeStandaloneCameraRender.Register(&LogBeforeScriptRender);
+    }
+    ~RenderCallbacksScope()
+    {
+        GlobalCallbacks::Get().beforeCameraRender.Unregister(&LogBeforeCameraRender);
+        GlobalCallbacks::Get().beforeStandaloneCameraRender.Unregister(&LogBeforeScriptRender);
+        s_CallbackLog = nullptr;
+    }
+};
 } // namespace
 
 TEST(CameraRenderTest, CullingAgainFromInsideTheCullIsRefused)
@@ -205,4 +232,29 @@ TEST(CameraRenderTest, WithoutASceneRendererACameraClearsItsRectWithItsColour)
     EXPECT_EQ(1, Count(calls, "Clear(7, 1, 0.5, 0.25, 1, 1, 0)"));
     EXPECT_EQ(1, Count(calls, "SetScissorRect(100, 0, 100, 100)"));
     EXPECT_EQ(1, Count(calls, "SetViewport(100, 0, 100, 100)"));
+}
+
+TEST(CameraRenderTest, EveryRenderCallsTheBeforeCameraListAndAScriptRenderTheBeforeScriptListFirst)
+{
+    CameraTestScene scene;
+    std::vector<std::string> log;
+    Camera& camera = scene.MakeCamera("Main");
+    scene.AddRecorder(camera, log);
+    RenderCallbacksScope callbacks(log);
+    GetRenderManager().RenderCameras(0);
+    EXPECT_EQ(
+        (std::vector<std::string> { "Main:OnPreCull", "before:Main", "Main:OnPreRender", "Main:OnPostRender" }), log);
+
+    log.clear();
+    camera.StandaloneRender(Camera::kRenderFlagSetRenderTarget, nullptr, std::string());
+    EXPECT_EQ((std::vector<std::string> {
+                  "script:Main", "Main:OnPreCull", "before:Main", "Main:OnPreRender", "Main:OnPostRender" }),
+        log);
+
+    // A replacement render sends no messages, yet the camera list still prepares for it.
+    log.clear();
+    CullResults results;
+    camera.Cull(results);
+    camera.Render(results, GetSharedPassContext(), Camera::kRenderFlagSetRenderTarget | Camera::kRenderFlagReplacement);
+    EXPECT_EQ((std::vector<std::string> { "Main:OnPreCull", "before:Main" }), log);
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -70,4 +71,14 @@ inline std::vector<uint8_t> ReadMaterialPixel(GfxDevice& device, int x, int y)
     std::vector<uint8_t> pixel(4, 0);
     EXPECT_TRUE(device.CaptureScreenshot(x, y, 1, 1, pixel.data()));
     return pixel;
+}
+
+// True when every channel is within the tolerance of the expected one (drivers round blends and
+// filtering differently).
+inline bool NearPixel(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& actual, int tolerance)
+{
+    for (size_t i = 0; i < expected.size(); ++i)
+        if (i >= actual.size() || std::abs(int(expected[i]) - int(actual[i])) > tolerance)
+            return false;
+    return true;
 }

@@ -1,0 +1,12 @@
+# Poses of the tracked nodes; the public forms taking a node live in the managed source.
+CLASS = {
+    "registrar": "VR",
+    "module": True,
+    "managed": "VeltoEngine.VR.InputTracking",
+    "order": 2,
+    "calls": [
+        "static void INTERNAL_CALL_GetLocalPosition(VRNode node, out Vector3 value)",
+        "static void INTERNAL_CALL_GetLocalRotation(VRNode node, out Quaternion value)",
+        "public static void Recenter()",
+    ],
+}
