@@ -101,10 +101,7 @@ void Camera::StandaloneRender(unsigned flags, Shader* replacement, const std::st
     UpdateAllRenderersNow();
     CallPlayerLoopSlot(kPlayerLoopCanvasAlignRectTransformsWithCamera);
     CallPlayerLoopSlot(kPlayerLoopCanvasWillRenderCanvases);
-    // One by one, as before each camera render: the list's Invoke would copy the camera.
-    const CallbackArrayWithArguments<Camera&>& beforeScriptRender = GlobalCallbacks::Get().beforeStandaloneCameraRender;
-    for (uint32_t i = 0; i < beforeScriptRender.GetCount(); ++i)
-        beforeScriptRender.GetCallback(i)(*this);
+    GlobalCallbacks::Get().beforeStandaloneCameraRender.Invoke(*this);
     ShaderPassContext& context = GetSharedPassContext();
     const bool restore = (flags & kRenderFlagDontRestoreRenderState) == 0;
     CameraRenderOldState state;

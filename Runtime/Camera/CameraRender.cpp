@@ -103,11 +103,8 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
         m_LastPosition = position;
         if (RenderManager* manager = GetRenderManagerPtr())
             manager->SetCurrentCamera(this);
-        // Other subsystems prepare per-camera data here, replacement renders included. Called one by
-        // one: the list's Invoke would pass each callback a copy of the camera.
-        const CallbackArrayWithArguments<Camera&>& beforeRender = GlobalCallbacks::Get().beforeCameraRender;
-        for (uint32_t i = 0; i < beforeRender.GetCount(); ++i)
-            beforeRender.GetCallback(i)(*this);
+        // Other subsystems prepare per-camera data here, replacement renders included.
+        GlobalCallbacks::Get().beforeCameraRender.Invoke(*this);
         if ((flags & kRenderFlagReplacement) == 0)
         {
             MessageData data;

@@ -107,7 +107,9 @@ class CallbackArrayWithArguments : public CallbackArrayBase<void (*)(Args...)>
 {
 public:
     typedef void (*Callback)(Args...);
-    void Invoke(Args... arguments) { this->InvokeAll(arguments...); }
+    // The argument types are named so references stay references: every callback sees the
+    // caller's object, not a copy of it.
+    void Invoke(Args... arguments) { this->template InvokeAll<Args...>(arguments...); }
 };
 
 // The array of callbacks that take nothing.

@@ -63,6 +63,32 @@ void Count()
 }
 } // namespace
 
+namespace
+{
+// A stand-in for the load queue or camera the engine's lists pass: neither copied nor copyable.
+struct Shared
+{
+    Shared() = default;
+    Shared(const Shared&) = delete;
+    int visits = 0;
+};
+
+void VisitShared(Shared& shared)
+{
+    ++shared.visits;
+}
+} // namespace
+
+TEST(CallbackArray, ReferenceArgumentsReachEveryCallbackAsTheCallersObject)
+{
+    CallbackArrayWithArguments<Shared&> array;
+    array.Register(VisitShared);
+    array.Register(VisitShared);
+    Shared shared;
+    array.Invoke(shared);
+    EXPECT_EQ(2, shared.visits);
+}
+
 TEST(CallbackArray, SixtyFifthRegistrationIsLoggedAndRefused)
 {
     CallbackArray array;

@@ -105,7 +105,9 @@ TEST_F(GameObjectBoundsTest, BoxesOfZeroExtentAndObjectsWithoutRenderersCountAsN
     EXPECT_EQ(Vector3f(10.0f, 0.0f, 0.0f), corners[0]);
 }
 
-TEST_F(GameObjectBoundsTest, ASkinnedRendererGivesTheCornersOfItsWorldBoxWhichIgnoresTheScale)
+// A skinned renderer's local box follows its bones, so the corners come from its world box, which
+// carries the scaled root's scale.
+TEST_F(GameObjectBoundsTest, ASkinnedRendererGivesTheCornersOfItsWorldBox)
 {
     Velto::GameObject& gameObject = m_Scene.MakeGameObject("Skinned");
     Place(gameObject, Vector3f(10.0f, 0.0f, 0.0f), Vector3f(2.0f, 2.0f, 2.0f));
@@ -113,5 +115,5 @@ TEST_F(GameObjectBoundsTest, ASkinnedRendererGivesTheCornersOfItsWorldBoxWhichIg
     skinned.SetLocalAABB(AABB(Vector3f(1.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f)));
     skinned.SetTransformDirty();
 
-    ExpectWorldBoxAndItsCorners(gameObject, Vector3f(11.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    ExpectWorldBoxAndItsCorners(gameObject, Vector3f(12.0f, 0.0f, 0.0f), Vector3f(2.0f, 2.0f, 2.0f));
 }
