@@ -5,6 +5,7 @@
 #include "Runtime/Shaders/RavidoDevModule.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Tests/Runtime/Objects/ObjectTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
 #include "Tools/DataWriter/ShaderDataWriter.h"
@@ -44,6 +45,8 @@ protected:
     void SetUp() override
     {
         ShaderAssetTest::SetUp();
+        // The shader look-ups recognise the mapper by its class, which needs the class table.
+        RegisterClassTableForTests();
         m_Previous = GetManagerPtrFromContext(kScriptMapper);
         m_Mapper = NewMapper();
         SetManagerPtrInContext(kScriptMapper, m_Mapper);
