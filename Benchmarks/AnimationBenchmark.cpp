@@ -4,14 +4,27 @@
 // solve) makes many passes over the pose: its bound is 60 conversions. The vector path must not be
 // slower than the scalar one: bound 1. A 300-curve streamed clip played forward at 60 frames per
 // second costs at most 1.5 times the same curves' own evaluation; sampling a dense frame at most 4
-// copies of one frame.
+// copies of one frame. The legacy component: 1,000 updates of four blended states over 60 transforms
+// cost at most 8 times writing the values they sample straight to the transforms, and the generic
+// blend at most twice the optimised one.
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Humanoid/FullBodyIK.h"
 #include "Modules/Animation/Humanoid/Retarget.h"
+#include "Modules/Animation/Legacy/Animation.h"
+#include "Modules/Animation/Legacy/AnimationState.h"
 #include "Modules/Animation/Runtime/Clip.h"
 #include "Modules/Animation/Runtime/ClipBuilder.h"
 #include "Runtime/Core/Allocator/Kelvora/KelvoraAllocator.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Runtime/Serialization/CommonString.h"
 #include "Tests/Modules/Animation/HumanoidFixture.h"
+#include "Tests/Modules/Physics/ActiveGameObject.h"
 
 #include <benchmark/benchmark.h>
 
@@ -299,6 +312,239 @@ void BM_DenseFrameCopy(benchmark::State& state)
     }
 }
 
+// The legacy component on a root with 60 children, playing four looping clips of a position and a
+// rotation curve on every child, all on one layer at a quarter of the weight each.
+const int kLegacyTransformCount = 60;
+const int kLegacyStateCount = 4;
+const int kLegacyUpdateCount = 1000;
+const int kLegacyKeyCount = 9;
+const float kLegacyClipLength = 2.0f;
+const double kLegacyFrameStep = 1.0 / 60.0;
+
+struct LegacyScene
+{
+    Animation* animation = nullptr;
+    std::vector<Velto::Transform*> transforms;
+    std::vector<AnimationState*> states;
+    std::vector<AnimationClip*> clips;
+    // What the component wrote in its first 1,000 updates: update u leaves transform n at entry
+    // u * kLegacyTransformCount + n.
+    std::vector<Vector3f> positions;
+    std::vector<Quaternionf> rotations;
+    double time = 0.0;
+};
+
+AnimationClip& MakeLegacyBenchmarkClip(int index)
+{
+    AnimationClip* clip = static_cast<AnimationClip*>(
+        Object::Produce(AnimationClip::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    char name[32];
+    snprintf(name, sizeof(name), "Clip%d", index);
+    clip->SetName(name);
+    clip->SetLegacy(true);
+    clip->SetWrapMode(kWrapLoop);
+    for (int n = 0; n < kLegacyTransformCount; ++n)
+    {
+        AnimationCurveVec3 position;
+        AnimationCurveQuat rotation;
+        for (int k = 0; k < kLegacyKeyCount; ++k)
+        {
+            const float time = kLegacyClipLength * float(k) / float(kLegacyKeyCount - 1);
+            const float phase = 0.7f * float(k) + 0.3f * float(n) + 1.1f * float(index);
+            position.AddKey(KeyframeTpl<Vector3f>(time, Vector3f(std::sin(phase), std::cos(phase), 0.1f * phase)));
+            rotation.AddKey(KeyframeTpl<Quaternionf>(
+                time, NormalizeSafe(Quaternionf(0.3f * std::sin(phase), 0.2f * std::cos(phase), 0.1f, 1.0f))));
+        }
+        char path[32];
+        snprintf(path, sizeof(path), "Bone%02d", n);
+        clip->AddPositionCurve(position, VeltoStr(path));
+        clip->AddQuaternionCurve(rotation, VeltoStr(path));
+    }
+    clip->ClearCachedRange();
+    return *clip;
+}
+
+// The player's classes with the animation module's, and the scene, made once.
+LegacyScene& LegacyBenchmarkScene()
+{
+    static LegacyScene* s_Scene = nullptr;
+    if (s_Scene != nullptr)
+        return *s_Scene;
+    s_Scene = new LegacyScene();
+    if (GetCommonStringTable() == nullptr)
+        CommonStringTable::StaticInitialize(nullptr);
+    RegisterAllClasses();
+    RegisterClass_AnimationClip();
+    RegisterClass_Animation();
+    Object::InitializeAllClasses();
+    Velto::GameObject::InitializeMessageIdentifiers();
+    ManagerContextInitializeClasses();
+    Object::CallInitializeClass();
+    Object::CallPostInitializeClass();
+    Velto::GameObject::InitializeMessageHandlers();
+
+    Velto::GameObject& root = MakeActiveGameObject(Vector3f(0.0f, 0.0f, 0.0f));
+    Velto::Transform* rootTransform = root.QueryComponentTransform();
+    for (int n = 0; n < kLegacyTransformCount; ++n)
+    {
+        Velto::GameObject& child = MakeActiveGameObject(Vector3f(0.0f, 0.0f, 0.0f));
+        char name[32];
+        snprintf(name, sizeof(name), "Bone%02d", n);
+        child.SetName(name);
+        Velto::Transform* transform = child.QueryComponentTransform();
+        transform->SetParent(rootTransform, Velto::Transform::kLocalPositionStays);
+        s_Scene->transforms.push_back(transform);
+    }
+    s_Scene->animation = static_cast<Animation*>(
+        Object::Produce(Animation::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    s_Scene->animation->Reset();
+    root.AddComponentInternal(s_Scene->animation);
+    for (int c = 0; c < kLegacyStateCount; ++c)
+    {
+        AnimationClip& clip = MakeLegacyBenchmarkClip(c);
+        s_Scene->animation->AddClip(clip);
+        AnimationState* state = s_Scene->animation->GetState(VeltoStr(clip.GetName()));
+        state->SetEnabled(true);
+        state->SetWeight(1.0f / float(kLegacyStateCount));
+        s_Scene->states.push_back(state);
+        s_Scene->clips.push_back(&clip);
+    }
+
+    s_Scene->positions.reserve(size_t(kLegacyUpdateCount) * kLegacyTransformCount);
+    s_Scene->rotations.reserve(size_t(kLegacyUpdateCount) * kLegacyTransformCount);
+    for (int u = 0; u < kLegacyUpdateCount; ++u)
+    {
+        s_Scene->time += kLegacyFrameStep;
+        s_Scene->animation->UpdateAnimation(s_Scene->time);
+        for (Velto::Transform* transform : s_Scene->transforms)
+        {
+            s_Scene->positions.push_back(transform->GetLocalPosition());
+            s_Scene->rotations.push_back(transform->GetLocalRotation());
+        }
+    }
+    return *s_Scene;
+}
+
+// A scene whose curves did not bind, or whose states do not all blend, would time an idle component.
+bool LegacySceneIsBlending(benchmark::State& state, LegacyScene& scene)
+{
+    if (scene.animation->GetBoundCurves().size() == size_t(2 * kLegacyTransformCount)
+        && scene.animation->GetActiveStateCount() == kLegacyStateCount)
+        return true;
+    state.SkipWithError("the legacy scene's curves are not bound to all of its transforms");
+    return false;
+}
+
+void BM_LegacyAnimationUpdate(benchmark::State& state)
+{
+    LegacyScene& scene = LegacyBenchmarkScene();
+    if (!LegacySceneIsBlending(state, scene))
+        return;
+    for (auto _ : state)
+    {
+        for (int u = 0; u < kLegacyUpdateCount; ++u)
+        {
+            scene.time += kLegacyFrameStep;
+            scene.animation->UpdateAnimation(scene.time);
+        }
+        benchmark::DoNotOptimize(scene.transforms[7]->GetLocalPosition());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The floor under any sampler: the values the component wrote, stored beforehand and written back.
+void BM_LegacyDirectWrite(benchmark::State& state)
+{
+    LegacyScene& scene = LegacyBenchmarkScene();
+    if (!LegacySceneIsBlending(state, scene))
+        return;
+    for (auto _ : state)
+    {
+        size_t entry = 0;
+        for (int u = 0; u < kLegacyUpdateCount; ++u)
+            for (Velto::Transform* transform : scene.transforms)
+            {
+                transform->SetLocalPositionAndRotation(scene.positions[entry], scene.rotations[entry]);
+                ++entry;
+            }
+        benchmark::DoNotOptimize(scene.transforms[7]->GetLocalPosition());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The same curves sampled at the states' times and blended at the states' weights by hand, written
+// straight to the transforms: what the component costs beyond the sampling it cannot avoid.
+void BM_LegacySampleAndWrite(benchmark::State& state)
+{
+    LegacyScene& scene = LegacyBenchmarkScene();
+    if (!LegacySceneIsBlending(state, scene))
+        return;
+    const float weight = 1.0f / float(kLegacyStateCount);
+    for (auto _ : state)
+    {
+        for (int u = 0; u < kLegacyUpdateCount; ++u)
+        {
+            scene.time += kLegacyFrameStep;
+            for (AnimationState* animationState : scene.states)
+                animationState->SetTime(scene.time);
+            for (int n = 0; n < kLegacyTransformCount; ++n)
+            {
+                Vector3f position(0.0f, 0.0f, 0.0f);
+                Quaternionf rotation(0.0f, 0.0f, 0.0f, 0.0f);
+                for (int c = 0; c < kLegacyStateCount; ++c)
+                {
+                    const float time = scene.states[size_t(c)]->GetWrappedTime();
+                    AnimationClip& clip = *scene.clips[size_t(c)];
+                    position += clip.GetPositionCurves()[size_t(n)].curve.EvaluateClamp(time) * weight;
+                    Quaternionf q = clip.GetRotationCurves()[size_t(n)].curve.EvaluateClamp(time);
+                    if (Dot(q, rotation) < 0.0f)
+                        q = -q;
+                    rotation += q * weight;
+                }
+                scene.transforms[size_t(n)]->SetLocalPositionAndRotation(position, NormalizeSafe(rotation));
+            }
+        }
+        benchmark::DoNotOptimize(scene.transforms[7]->GetLocalPosition());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The two blends alone over the same 1,000 frames: the states are moved to each frame's time and
+// blended into the transforms. The generic blend weighs every state for every property; the
+// optimised one reuses the weights of runs of properties that the same states animate.
+template<bool kGeneric>
+void RunLegacyBlend(benchmark::State& state)
+{
+    LegacyScene& scene = LegacyBenchmarkScene();
+    if (!LegacySceneIsBlending(state, scene))
+        return;
+    for (auto _ : state)
+    {
+        for (int u = 0; u < kLegacyUpdateCount; ++u)
+        {
+            scene.time += kLegacyFrameStep;
+            for (AnimationState* animationState : scene.states)
+                animationState->SetTime(scene.time);
+            if (kGeneric)
+                scene.animation->BlendGeneric();
+            else
+                scene.animation->BlendOptimized();
+        }
+        benchmark::DoNotOptimize(scene.transforms[7]->GetLocalPosition());
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_LegacyBlendOptimized(benchmark::State& state)
+{
+    RunLegacyBlend<false>(state);
+}
+
+void BM_LegacyBlendGeneric(benchmark::State& state)
+{
+    RunLegacyBlend<true>(state);
+}
+
 void PrintAnimationRatios(const RatioReporter& reporter)
 {
     struct Bounded
@@ -310,7 +556,9 @@ void PrintAnimationRatios(const RatioReporter& reporter)
     const Bounded lines[] = { { "BM_HumanoidFrame", "BM_SkeletonPoseComputeGlobal", 60.0 },
         { "BM_WholePoseVector", "BM_WholePoseScalar", 1.0 },
         { "BM_StreamedClipForward", "BM_CurveEvaluateForward", 1.5 },
-        { "BM_DenseClipSample", "BM_DenseFrameCopy", 4.0 } };
+        { "BM_DenseClipSample", "BM_DenseFrameCopy", 4.0 },
+        { "BM_LegacyAnimationUpdate", "BM_LegacySampleAndWrite", 8.0 },
+        { "BM_LegacyBlendGeneric", "BM_LegacyBlendOptimized", 2.0 } };
     printf("\nmeasured time / reference time, and that ratio over its bound (above 1 misses it)\n");
     for (const Bounded& line : lines)
     {
@@ -319,6 +567,10 @@ void PrintAnimationRatios(const RatioReporter& reporter)
             printf("  %s / %s: %s, %.2f of bound %.1f\n", line.measured, line.reference, ratio.Text().c_str(),
                 ratio.median / line.bound, line.bound);
     }
+    RatioSummary floor;
+    if (reporter.Ratio("BM_LegacyAnimationUpdate", "BM_LegacyDirectWrite", floor))
+        printf(
+            "  BM_LegacyAnimationUpdate / BM_LegacyDirectWrite: %s, no bound (writing alone)\n", floor.Text().c_str());
 }
 } // namespace
 
@@ -330,9 +582,15 @@ BENCHMARK(BM_StreamedClipForward)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CurveEvaluateForward)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DenseClipSample)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_DenseFrameCopy)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_LegacyAnimationUpdate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LegacySampleAndWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LegacyDirectWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LegacyBlendOptimized)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LegacyBlendGeneric)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    MemoryManager::StaticInitialize();
     RunBenchmarksWithRatios(&argc, argv, PrintAnimationRatios);
     return 0;
 }
