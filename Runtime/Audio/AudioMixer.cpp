@@ -88,6 +88,13 @@ void AudioMixer::Transfer(TransferFunction& transfer)
         DestroyConstant();
 }
 
+// Tests read and write mixers through these forms directly; the optimised build may inline every
+// use in this file and emit no copy of its own.
+template void AudioMixer::Transfer(StreamedBinaryWrite<false>&);
+template void AudioMixer::Transfer(StreamedBinaryRead<false>&);
+template void AudioMixer::Transfer(StreamedBinaryRead<true>&);
+template void AudioMixer::Transfer(SafeBinaryRead&);
+
 void AudioMixer::DestroyConstant()
 {
     audio::mixer::DestroyAudioMixerConstant(m_MixerConstant, m_Allocator);

@@ -3,8 +3,10 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -12,9 +14,13 @@ const int kMessageBufferSize = 5120;
 
 void RaiseFromImage(MonoImage* image, const char* nameSpace, const char* name, const char* format, va_list arguments)
 {
-    char message[kMessageBufferSize];
-    vsnprintf(message, sizeof(message), format, arguments);
-    scripting_raise_exception(mono_exception_from_name_msg(image, nameSpace, name, message));
+    // Kept off the stack: the runtime builds the exception (running managed code) beneath this frame,
+    // and the guard zones of a 5 KiB stack buffer here were later met by the runtime's own calls
+    // under AddressSanitizer.
+    std::string message(kMessageBufferSize, '\0');
+    const int length = vsnprintf(&message[0], message.size(), format, arguments);
+    message.resize(length < 0 ? 0 : std::min<size_t>(static_cast<size_t>(length), message.size() - 1));
+    scripting_raise_exception(mono_exception_from_name_msg(image, nameSpace, name, message.c_str()));
 }
 
 void RaiseSystemException(const char* name, const char* format, va_list arguments)
