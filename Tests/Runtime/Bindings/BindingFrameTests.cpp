@@ -2,6 +2,7 @@
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Tests/Runtime/Bindings/InternalCallCount.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -22,18 +23,11 @@ std::vector<std::string> UnboundInternalCalls(MonoImage* image, int& internalCal
         MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | static_cast<uint32_t>(row));
         if (klass == nullptr)
             continue;
-        void* iterator = nullptr;
-        while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
-        {
-            uint32_t implementation = 0;
-            mono_method_get_flags(method, &implementation);
-            if ((implementation & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL) == 0)
-                continue;
-            ++internalCalls;
-            if (mono_lookup_internal_call(method) == nullptr)
-                unbound.push_back(std::string(mono_class_get_namespace(klass)) + "." + mono_class_get_name(klass)
-                    + "::" + mono_method_get_name(method));
-        }
+        const InternalCallCount count = CountInternalCalls(klass);
+        internalCalls += count.declared;
+        for (const std::string& name : count.unbound)
+            unbound.push_back(
+                std::string(mono_class_get_namespace(klass)) + "." + mono_class_get_name(klass) + "::" + name);
     }
     return unbound;
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Bindings/InternalCallCount.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -24,30 +25,6 @@ namespace
 MonoClass* EngineClass(const char* name)
 {
     return mono_class_from_name(TestMonoManager().GetImage(0), "VeltoEngine", name);
-}
-
-// The internal-call methods a managed class declares, and how many of them have a native function.
-struct InternalCallCount
-{
-    int declared = 0;
-    int bound = 0;
-};
-
-InternalCallCount CountInternalCalls(MonoClass* klass)
-{
-    InternalCallCount count;
-    void* iterator = nullptr;
-    while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
-    {
-        uint32_t implementation = 0;
-        mono_method_get_flags(method, &implementation);
-        if ((implementation & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL) == 0)
-            continue;
-        ++count.declared;
-        if (mono_lookup_internal_call(method) != nullptr)
-            ++count.bound;
-    }
-    return count;
 }
 } // namespace
 
@@ -66,7 +43,7 @@ TEST(Physics2DBindings, PhysicsCallsResolveByTheirManagedNames)
     }
     const InternalCallCount count = CountInternalCalls(physics2D);
     EXPECT_EQ(64, count.declared);
-    EXPECT_EQ(count.declared, count.bound);
+    EXPECT_TRUE(count.unbound.empty()) << JoinNames(count.unbound);
 }
 
 TEST(Physics2DBindings, EveryComponentCallResolves)
@@ -90,7 +67,7 @@ TEST(Physics2DBindings, EveryComponentCallResolves)
         ASSERT_NE(nullptr, klass) << entry.name;
         const InternalCallCount count = CountInternalCalls(klass);
         EXPECT_EQ(entry.calls, count.declared) << entry.name;
-        EXPECT_EQ(count.declared, count.bound) << entry.name;
+        EXPECT_TRUE(count.unbound.empty()) << entry.name << ": " << JoinNames(count.unbound);
         total += count.declared;
     }
     EXPECT_EQ(344, total);

@@ -16,6 +16,7 @@
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Tests/Runtime/Bindings/InternalCallCount.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Runtime/Mono/ScriptComponentTestSupport.h"
 
@@ -164,19 +165,9 @@ TEST_F(PhysicsBindingTest, EveryInternalCallOfThePhysicsClassesIsBoundAndEachCla
     {
         MonoClass* klass = mono_class_from_name(TestMonoManager().GetImage(0), "VeltoEngine", entry.className);
         ASSERT_NE(nullptr, klass) << entry.className;
-        int calls = 0;
-        void* iterator = nullptr;
-        while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
-        {
-            uint32_t implementation = 0;
-            mono_method_get_flags(method, &implementation);
-            if ((implementation & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL) == 0)
-                continue;
-            ++calls;
-            EXPECT_NE(nullptr, mono_lookup_internal_call(method))
-                << entry.className << "::" << mono_method_get_name(method);
-        }
-        EXPECT_EQ(entry.calls, calls) << entry.className;
+        const InternalCallCount count = CountInternalCalls(klass);
+        EXPECT_TRUE(count.unbound.empty()) << entry.className << ": " << JoinNames(count.unbound);
+        EXPECT_EQ(entry.calls, count.declared) << entry.className;
     }
 }
 
