@@ -4,17 +4,16 @@
 #include "Modules/Animation/Runtime/RuntimeTransfer.h"
 
 // The stored forms of the avatar constant and every record inside it.
-VELTO_ANIMATION_RECORD_TRAITS(kelvora::skeleton::Node, "Node")
-VELTO_ANIMATION_RECORD_TRAITS(math::Limit, "Limit")
-VELTO_ANIMATION_RECORD_TRAITS(math::Axes, "Axes")
-VELTO_ANIMATION_RECORD_TRAITS(kelvora::skeleton::Skeleton, "Skeleton")
-VELTO_ANIMATION_RECORD_TRAITS(kelvora::skeleton::SkeletonPose, "SkeletonPose")
-VELTO_ANIMATION_RECORD_TRAITS(kelvora::human::Handle, "Handle")
-VELTO_ANIMATION_RECORD_TRAITS(math::Collider, "Collider")
-VELTO_ANIMATION_RECORD_TRAITS(kelvora::hand::Hand, "Hand")
-VELTO_ANIMATION_RECORD_TRAITS(kelvora::human::Human, "Human")
-VELTO_ANIMATION_RECORD_TRAITS(kelvora::animation::AvatarConstant, "AvatarConstant")
-#undef VELTO_ANIMATION_RECORD_TRAITS
+VELTO_DECLARE_RECORD_TRAITS(kelvora::skeleton::Node, "Node")
+VELTO_DECLARE_RECORD_TRAITS(math::Limit, "Limit")
+VELTO_DECLARE_RECORD_TRAITS(math::Axes, "Axes")
+VELTO_DECLARE_RECORD_TRAITS(kelvora::skeleton::Skeleton, "Skeleton")
+VELTO_DECLARE_RECORD_TRAITS(kelvora::skeleton::SkeletonPose, "SkeletonPose")
+VELTO_DECLARE_RECORD_TRAITS(kelvora::human::Handle, "Handle")
+VELTO_DECLARE_RECORD_TRAITS(math::Collider, "Collider")
+VELTO_DECLARE_RECORD_TRAITS(kelvora::hand::Hand, "Hand")
+VELTO_DECLARE_RECORD_TRAITS(kelvora::human::Human, "Human")
+VELTO_DECLARE_RECORD_TRAITS(kelvora::animation::AvatarConstant, "AvatarConstant")
 
 // A signed field stored as "unsigned int".
 template<typename TransferFunction>

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Serialization/CachedReader.h"
 #include "Runtime/Serialization/OffsetPtr.h"
+#include "Runtime/Serialization/RecordTraits.h"
 #include "Runtime/Serialization/SerializeTraits.h"
 
 #include <cstdint>
@@ -78,33 +79,19 @@ void TransferOffsetPtrArray(OffsetPtr<T>& data, uint32_t& count, const char* nam
     transfer.Transfer(array, name);
 }
 
-// Also declares the avatar records (AvatarTransfer.h), which undefines it.
-#define VELTO_ANIMATION_RECORD_TRAITS(Type, TypeName)                                                                  \
-    template<>                                                                                                         \
-    struct SerializeTraits<Type>                                                                                       \
-    {                                                                                                                  \
-        typedef Type value_type;                                                                                       \
-        static const char* GetTypeString(const void*) { return TypeName; }                                             \
-        static bool IsBasicType() { return false; }                                                                    \
-        static bool IsContainer() { return false; }                                                                    \
-        static size_t MinimumStreamSize() { return 0; }                                                                \
-        template<typename TransferFunction>                                                                            \
-        static void Transfer(Type& data, TransferFunction& transfer);                                                  \
-    };
-
-VELTO_ANIMATION_RECORD_TRAITS(math::_float4, "float4")
-VELTO_ANIMATION_RECORD_TRAITS(math::trsX, "xform")
-VELTO_ANIMATION_RECORD_TRAITS(kelvora::human::HumanGoal, "HumanGoal")
-VELTO_ANIMATION_RECORD_TRAITS(kelvora::hand::HandPose, "HandPose")
-VELTO_ANIMATION_RECORD_TRAITS(kelvora::human::HumanPose, "HumanPose")
-VELTO_ANIMATION_RECORD_TRAITS(kelvora::ValueConstant, "ValueConstant")
-VELTO_ANIMATION_RECORD_TRAITS(kelvora::ValueArrayConstant, "ValueArrayConstant")
-VELTO_ANIMATION_RECORD_TRAITS(kelvora::animation::StreamedClip, "StreamedClip")
-VELTO_ANIMATION_RECORD_TRAITS(kelvora::animation::DenseClip, "DenseClip")
-VELTO_ANIMATION_RECORD_TRAITS(kelvora::animation::ConstantClip, "ConstantClip")
-VELTO_ANIMATION_RECORD_TRAITS(kelvora::animation::Clip, "Clip")
-VELTO_ANIMATION_RECORD_TRAITS(kelvora::animation::ValueDelta, "ValueDelta")
-VELTO_ANIMATION_RECORD_TRAITS(kelvora::animation::ClipMuscleConstant, "ClipMuscleConstant")
+VELTO_DECLARE_RECORD_TRAITS(math::_float4, "float4")
+VELTO_DECLARE_RECORD_TRAITS(math::trsX, "xform")
+VELTO_DECLARE_RECORD_TRAITS(kelvora::human::HumanGoal, "HumanGoal")
+VELTO_DECLARE_RECORD_TRAITS(kelvora::hand::HandPose, "HandPose")
+VELTO_DECLARE_RECORD_TRAITS(kelvora::human::HumanPose, "HumanPose")
+VELTO_DECLARE_RECORD_TRAITS(kelvora::ValueConstant, "ValueConstant")
+VELTO_DECLARE_RECORD_TRAITS(kelvora::ValueArrayConstant, "ValueArrayConstant")
+VELTO_DECLARE_RECORD_TRAITS(kelvora::animation::StreamedClip, "StreamedClip")
+VELTO_DECLARE_RECORD_TRAITS(kelvora::animation::DenseClip, "DenseClip")
+VELTO_DECLARE_RECORD_TRAITS(kelvora::animation::ConstantClip, "ConstantClip")
+VELTO_DECLARE_RECORD_TRAITS(kelvora::animation::Clip, "Clip")
+VELTO_DECLARE_RECORD_TRAITS(kelvora::animation::ValueDelta, "ValueDelta")
+VELTO_DECLARE_RECORD_TRAITS(kelvora::animation::ClipMuscleConstant, "ClipMuscleConstant")
 
 // The bytes a reader still has for the object: what a stored size may reserve at most (no bound
 // for the other transfers).
