@@ -142,6 +142,8 @@ TEST_F(WWWBindingTest, StoppingAllCoroutinesDropsTheDownloadPoll)
     EXPECT_FALSE(m_Manager->HasDelayedCall(PPtr<Object>(behaviour), &WWWDelayCall::Callback));
     Frame();
     EXPECT_EQ("", Recorded());
+    // The stopped coroutine never disposed its download: its transfer thread ends with the dispose.
+    CallTestScript("Downloader", "DisposeLast", nullptr);
 }
 
 TEST_F(WWWBindingTest, HeaderPairsSendEachCompletePairAndALaterValueWins)

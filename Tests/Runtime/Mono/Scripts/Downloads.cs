@@ -8,9 +8,20 @@ namespace TestScripts
     // Script downloads from the tests' loopback server.
     public class Downloader : MonoBehaviour
     {
+        // The last download started, for tests that stop its coroutine before it disposes it.
+        static WWW s_Last;
+
+        public static void DisposeLast()
+        {
+            if (s_Last != null)
+                s_Last.Dispose();
+            s_Last = null;
+        }
+
         public IEnumerator Download(string url)
         {
             WWW www = new WWW(url);
+            s_Last = www;
             Recorder.Add("Before");
             yield return www;
             Recorder.Add("After " + (www.isDone ? "done " : "running ") + www.bytes.Length);
