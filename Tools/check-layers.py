@@ -46,6 +46,9 @@ LEVELS = {
     # renderers below the camera derive from and join them, so they sit under Runtime/Meshes.
     "Runtime/Camera/Scene": 12.5,
     "Runtime/Meshes": 13,
+    # The light records and the lighting services that culling, the render loops and the shadow
+    # code read; the lighting layer above the camera fills them in.
+    "Runtime/Lighting/Records": 13.5,
     "Runtime/Camera": 14,
     "Runtime/Lighting": 15,
     "Runtime/Bindings": 16,

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
+#include "Runtime/Lighting/Records/ActiveLights.h"
 
 class Camera;
 class Shader;
@@ -19,8 +20,7 @@ class Tome;
 }
 
 // The outcome of one camera's cull, handed to its render: what scene culling found visible, the
-// renderers it told, and what the camera set up for it. Lights and shadow casters belong to the
-// lighting and shadow code that fills sceneData.
+// renderers it told, the lights that reach what it sees, and what the camera set up for it.
 struct CullResults
 {
     CullResults();
@@ -52,6 +52,11 @@ struct CullResults
     bool isCulled = false;
     // Culling found an active directional light that casts shadows.
     bool hasShadowedDirectionalLight = false;
+    ActiveLights activeLights;
+    // Node i's ranked lights are perObjectLights[perObjectLightOffsets[i], perObjectLightOffsets[i + 1]);
+    // both stay empty when the camera asked for no per-object lights.
+    dynamic_array<CulledLight> perObjectLights { kMemTempJobAlloc };
+    dynamic_array<uint32_t> perObjectLightOffsets { kMemTempJobAlloc };
     void* sceneData = nullptr;
 };
 

@@ -35,6 +35,10 @@ PROJECT_CASES = [
     ("Runtime/Camera/Scene/A.cpp", '#include "Runtime/Shaders/B.h"', None),
     ("Runtime/Camera/Scene/A.cpp", '#include "Runtime/Camera/B.h"', "includes higher layer Runtime/Camera/B.h"),
     ("Runtime/Camera/Scene/A.cpp", '#include "Runtime/Meshes/B.h"', "includes higher layer Runtime/Meshes/B.h"),
+    ("Runtime/Camera/A.cpp", '#include "Runtime/Lighting/Records/B.h"', None),
+    ("Runtime/Lighting/Records/A.cpp", '#include "Runtime/Meshes/B.h"', None),
+    ("Runtime/Lighting/Records/A.cpp", '#include "Runtime/Camera/B.h"', "includes higher layer Runtime/Camera/B.h"),
+    ("Runtime/Lighting/Records/A.cpp", '#include "Runtime/Lighting/B.h"', "includes higher layer Runtime/Lighting/B.h"),
 ]
 
 

@@ -25,6 +25,10 @@ void CullResults::Release()
     willRenderRenderers.clear();
     for (int type = 0; type < kRendererTypeCount; ++type)
         visibleByType[type].clear();
+    activeLights.Release();
+    perObjectLights.clear();
+    perObjectLightOffsets.clear();
+    hasShadowedDirectionalLight = false;
 }
 
 void CullResults::Init(const Umbra::Tome* occlusionData)
