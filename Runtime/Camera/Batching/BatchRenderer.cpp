@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Meshes/Renderers/RendererDrawUtil.h"
 #include "Runtime/Player/BuildSettings.h"
 
 namespace
@@ -22,11 +23,6 @@ bool DynamicBatchingEnabledByBuild()
     return settings == nullptr || settings->enableDynamicBatching;
 }
 } // namespace
-
-void SetupObjectMatrix(const Matrix4x4f& matrix, int transformType)
-{
-    GetGfxDevice().SetWorldMatrixAndType(matrix, static_cast<TransformType>(transformType));
-}
 
 BatchRenderer::BatchRenderer(RenderLoopStats& stats, const RenderNodeQueue* queue)
     : m_Instances(kMemTempAlloc)

@@ -51,6 +51,3 @@ private:
     const RenderNodeQueue* m_NodeQueue;
     bool m_AllowDynamicBatching;
 };
-
-// The device's world matrix of the next draw.
-void SetupObjectMatrix(const Matrix4x4f& matrix, int transformType);

@@ -7,6 +7,7 @@ enum BuiltinInstanceVectorParam
     kInstanceVecWorldTransformParams = 37,
     kInstanceVecLightmapFade = 44,
     kInstanceVecLightShadowData = 49,
+    kInstanceVecLightShadowBias = 50,
     kInstanceVecShadowFadeCenterAndType = 59,
     kInstanceVecLODFade = 60,
     kInstanceVecLightmapST = 61,

@@ -17,6 +17,17 @@ void SetPassContextKeyword(ShaderPassContext& context, const char* name, bool on
         context.keywords.Disable(keyword);
 }
 
+bool LODFadesShareState(float a, float b)
+{
+    const int classA = a < 0.0f ? -1 : (a > 0.0f ? 1 : 0);
+    const int classB = b < 0.0f ? -1 : (b > 0.0f ? 1 : 0);
+    if (classA != classB)
+        return false;
+    if (classA < 0)
+        return std::fabs(a - b) <= 1e-6f;
+    return std::floor(a * 16.0f) == std::floor(b * 16.0f);
+}
+
 void SetupLODFade(GfxDevice& device, ShaderPassContext& context, float fade)
 {
     device.SetLODFade(std::fabs(fade));

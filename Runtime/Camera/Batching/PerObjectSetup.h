@@ -8,6 +8,10 @@ class GfxDevice;
 class SphericalHarmonicsL2;
 struct ShaderPassContext;
 
+// Whether two LOD fades need no new set-up between them: the same sign class, and two negative
+// fades within 1e-6 of each other or two others in the same sixteenth.
+bool LODFadesShareState(float a, float b);
+
 // A renderer's static and realtime lightmap indices; 0xFFFF is none, 0xFFFE none but baked
 // lighting is expected.
 struct LightmapIndices

@@ -186,6 +186,7 @@ TEST_F(BatchRendererTest, TheIndicesPerObjectSetUpWritesNameTheDevicesValues)
     };
     const Row vectors[] = { { kInstanceVecWorldTransformParams, "velto_WorldTransformParams" },
         { kInstanceVecLightmapFade, "velto_LightmapFade" }, { kInstanceVecLightShadowData, "_LightShadowData" },
+        { kInstanceVecLightShadowBias, "velto_LightShadowBias" },
         { kInstanceVecShadowFadeCenterAndType, "velto_ShadowFadeCenterAndType" }, { kInstanceVecLODFade, "velto_LODFade" },
         { kInstanceVecLightmapST, "velto_LightmapST" }, { kInstanceVecDynamicLightmapST, "velto_DynamicLightmapST" },
         { kInstanceVecSHAr, "velto_SHAr" }, { kInstanceVecSHC, "velto_SHC" },
@@ -199,4 +200,18 @@ TEST_F(BatchRendererTest, TheIndicesPerObjectSetUpWritesNameTheDevicesValues)
         { kInstanceTexEnvSpecCube1, "velto_SpecCube1" } };
     for (const Row& row : textures)
         EXPECT_STREQ(row.name, GetBuiltinTexEnvParamName(row.index));
+}
+
+TEST(LODFadeState, FadesShareStateWithinTheirSignClass)
+{
+    struct Row
+    {
+        float a;
+        float b;
+        bool same;
+    };
+    const Row rows[] = { { -0.5f, -0.5000004f, true }, { -0.5f, -0.5001f, false }, { 0.30f, 0.32f, false },
+        { 0.30f, 0.31f, true }, { 0.0f, -0.0f, true }, { 0.0f, 0.01f, false }, { -0.01f, 0.01f, false } };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.same, LODFadesShareState(row.a, row.b)) << row.a << " " << row.b;
 }
