@@ -7,6 +7,8 @@
 #include "Runtime/Camera/Culling/CullingGroup.h"
 #include "Runtime/Camera/Culling/CullingGroupManager.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/QSortMT.h"
 #include "Runtime/Camera/Scene/BaseRenderer.h"
 #include "Runtime/Camera/Scene/SceneNode.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -14,7 +16,10 @@
 
 #include "Benchmarks/BenchmarkRatio.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <vector>
 
 namespace
@@ -176,10 +181,77 @@ void BM_Bands_ScalarLoop(benchmark::State& state)
     }
 }
 
+// 100,000 opaque pass records over objects of a few shaders, materials, queues and distances, in
+// the order a scene's culling hands them over.
+struct PassRecords
+{
+    std::vector<RenderObjectData> objects;
+    std::vector<RenderPassData> records;
+};
+
+const PassRecords& ThePassRecords()
+{
+    static PassRecords data;
+    if (!data.records.empty())
+        return data;
+    const int kPassRecordCount = 100000;
+    std::mt19937 random(5);
+    data.objects.resize(kPassRecordCount);
+    for (int index = 0; index < kPassRecordCount; ++index)
+    {
+        RenderObjectData& object = data.objects[index];
+        std::memset(&object, 0, sizeof(object));
+        object.queue = static_cast<int16_t>(2000 + random() % 3 * 50);
+        object.sortDistance = -static_cast<float>(random() % 100000) * 0.01f;
+        object.layeringData = 0x80008000u;
+        object.lightmapIndices[0] = object.lightmapIndices[1] = 0xFFFF;
+        RenderPassData record;
+        record.pass = nullptr;
+        record.objectIndex = index;
+        record.data = static_cast<uint32_t>(random() % 2) | static_cast<uint32_t>(RenderPassData::kFirstPassBit);
+        data.records.push_back(record);
+    }
+    return data;
+}
+
+void BM_PassSort_QSortMT(benchmark::State& state)
+{
+    const PassRecords& data = ThePassRecords();
+    const ForwardShaderRenderLoop::RenderObjectSorter<true> sorter { data.objects.data(), true };
+    std::vector<RenderPassData> records;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        records = data.records;
+        state.ResumeTiming();
+        JobFence fence;
+        qsort_internal::_QSortMT(records.data(), records.data() + records.size(), sorter, fence);
+        SyncFence(fence);
+        benchmark::DoNotOptimize(records.data());
+    }
+}
+
+void BM_PassSort_StdSort(benchmark::State& state)
+{
+    const PassRecords& data = ThePassRecords();
+    const ForwardShaderRenderLoop::RenderObjectSorter<true> sorter { data.objects.data(), true };
+    std::vector<RenderPassData> records;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        records = data.records;
+        state.ResumeTiming();
+        std::sort(records.begin(), records.end(), sorter);
+        benchmark::DoNotOptimize(records.data());
+    }
+}
+
 BENCHMARK(BM_Frustum_CullScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frustum_PlaneLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bands_CullingGroup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bands_ScalarLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PassSort_QSortMT)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PassSort_StdSort)->Unit(benchmark::kMillisecond);
 
 void PrintRatios(const RatioReporter& reporter)
 {
@@ -189,6 +261,8 @@ void PrintRatios(const RatioReporter& reporter)
         printf("  %-15s %s  (bound 1.5)\n", "frustum", ratio.Text().c_str());
     if (reporter.Ratio("BM_Bands_CullingGroup", "BM_Bands_ScalarLoop", ratio))
         printf("  %-15s %s  (bound 1.2)\n", "bands", ratio.Text().c_str());
+    if (reporter.Ratio("BM_PassSort_QSortMT", "BM_PassSort_StdSort", ratio))
+        printf("  %-15s %s  (bound 1.2)\n", "pass sort", ratio.Text().c_str());
 }
 } // namespace
 

@@ -2,7 +2,9 @@
 
 #include "Runtime/Camera/CameraScriptImageEffects.h"
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/CommandBuffers/RenderEventsContext.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Interfaces/IVRDevice.h"
@@ -136,6 +138,8 @@ Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
     , m_StereoMirrorMode(false)
     , m_ImageFilters(nullptr)
     , m_DepthTexture(nullptr)
+    , m_RenderLoop(nullptr)
+    , m_RenderEvents(nullptr)
 {
     for (int eye = 0; eye < 2; ++eye)
         m_StereoViewMatrices[eye] = m_StereoProjectionMatrices[eye] = Matrix4x4f::identity;
@@ -146,6 +150,35 @@ Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
 Camera::~Camera()
 {
     VELTO_DELETE(m_ImageFilters, kMemRenderer);
+    DeleteRenderLoop(m_RenderLoop);
+    if (m_RenderEvents != nullptr)
+        m_RenderEvents->RemoveAllCommandBuffers();
+    VELTO_DELETE(m_RenderEvents, kMemRenderer);
+}
+
+RenderLoop& Camera::GetRenderLoop()
+{
+    if (m_RenderLoop == nullptr)
+        m_RenderLoop = CreateRenderLoop(*this);
+    return *m_RenderLoop;
+}
+
+RenderEventsContext& Camera::GetRenderEventsContext()
+{
+    if (m_RenderEvents == nullptr)
+        m_RenderEvents = VELTO_NEW(RenderEventsContext, kMemRenderer)(kRenderCameraEventCount);
+    return *m_RenderEvents;
+}
+
+RenderTexture* Camera::GetBuiltinRenderTexture(int type)
+{
+    if (type == kBuiltinRenderTextureCameraTarget)
+        return m_CurrentTargetTexture;
+    if (type == kBuiltinRenderTextureDepth)
+        return m_DepthTexture;
+    return m_RenderLoop != nullptr || type == kBuiltinRenderTextureCurrentActive
+        ? GetRenderLoopTempBuffer(m_RenderLoop, static_cast<BuiltinRenderTextureType>(type))
+        : nullptr;
 }
 
 ImageFilters& Camera::GetImageFilters()

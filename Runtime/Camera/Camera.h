@@ -15,6 +15,8 @@
 #include <vector>
 
 class ImageFilters;
+class RenderEventsContext;
+class RenderLoop;
 class RenderTexture;
 class Shader;
 class Texture;
@@ -244,6 +246,16 @@ public:
     // The camera's chain of full-screen effects (made on first use).
     ImageFilters& GetImageFilters();
     bool HasImageFilters() const;
+    // The loop that draws the camera's visible objects, kept for the camera's life so its lists
+    // keep their room from frame to frame (made on first use).
+    RenderLoop& GetRenderLoop();
+    // The command buffers attached to the camera's events (made on first use); null before any.
+    RenderEventsContext& GetRenderEventsContext();
+    RenderEventsContext* GetRenderEventsContextIfAny() const { return m_RenderEvents; }
+    // The texture behind a built-in render target type of this camera's frame (1 the active
+    // target, 2 the camera's target, 3 its depth texture, others the render loop's temporary
+    // buffers); null for the back buffer or none.
+    RenderTexture* GetBuiltinRenderTexture(int type);
 
     // ---- decisions ----
     bool IsValidToRender() const;
@@ -413,6 +425,8 @@ private:
     bool m_StereoMirrorMode;
     ImageFilters* m_ImageFilters;
     RenderTexture* m_DepthTexture;
+    RenderLoop* m_RenderLoop;
+    RenderEventsContext* m_RenderEvents;
 };
 
 void RegisterClass_Camera();

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/Camera/CameraSceneRenderer.h"
+#include "Runtime/Camera/CommandBuffers/RenderEventsContext.h"
 #include "Runtime/Core/Interfaces/IVRDevice.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -83,8 +84,10 @@ void Camera::RenderDepthTexture(CullResults& results, ShaderPassContext& context
     SetupRender(context, 0);
     if (IVRDevice* vr = GetIVRDevice())
         vr->RenderOcclusionMesh();
+    ExecuteCameraCommandBuffers(*this, kCameraEventPreDepthTexture, context);
     if (CameraSceneRenderer* renderer = GetCameraSceneRenderer())
         renderer->RenderDepthPass(*this, results, context);
+    ExecuteCameraCommandBuffers(*this, kCameraEventPostDepthTexture, context);
     GetGfxDevice().SetBackfaceMode(false);
     context.properties.SetTexture(RavidoDev::FastPropertyName("_CameraDepthTexture"), texture);
     context.properties.SetTexture(RavidoDev::FastPropertyName("_LastCameraDepthTexture"), texture);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/CameraManagedEvents.h"
 #include "Runtime/Camera/CameraSceneRenderer.h"
+#include "Runtime/Camera/CommandBuffers/RenderEventsContext.h"
 #include "Runtime/Camera/CameraShaderValues.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/ImageFilters.h"
@@ -130,9 +131,13 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
     }
     if (explicitOrEnabled && (flags & kRenderFlagReplacement) == 0)
         DoRenderGUILayer();
+    ExecuteCameraCommandBuffers(*this, kCameraEventPostAll, context);
     if (CameraSceneRenderer* renderer = GetCameraSceneRenderer())
         renderer->CleanupAfterRendering(*this, results, (flags & kRenderFlagKeepIntermediateRenderers) != 0);
     CleanupAfterRendering(&results);
+    // Temporaries the attached buffers acquired live for one render.
+    if (m_RenderEvents != nullptr)
+        m_RenderEvents->ReleaseTempRTs();
 }
 
 void Camera::DoRender(CullResults& results, int flags, ShaderPassContext& context)

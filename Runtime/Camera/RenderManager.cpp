@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/CullingGroupManager.h"
 #include "Runtime/Camera/Culling/SceneCullingRenderer.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -81,6 +82,7 @@ void RenderManager::InitializeClass()
     GlobalCallbacks::Get().afterLoadCleanup.Register(&UpdateAllRenderersAfterLoad);
     CullingGroupManager::InitializeClass();
     SceneCullingRenderer::Install();
+    InstallRenderLoop();
 }
 
 void RenderManager::CleanupClass()
@@ -90,6 +92,7 @@ void RenderManager::CleanupClass()
     GfxDevice::ResetGfxDeviceDynamicResourcesCallbacks.Unregister(&RemoveAllIntermediateRenderers);
     GlobalCallbacks::Get().afterLoadCleanup.Unregister(&UpdateAllRenderersAfterLoad);
     CullingGroupManager::CleanupClass();
+    UninstallRenderLoop();
     VELTO_DELETE(s_RenderManager, kMemRenderer);
     s_RenderManager = nullptr;
 }

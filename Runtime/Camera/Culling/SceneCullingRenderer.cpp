@@ -13,6 +13,7 @@ namespace
 {
 SceneCullingRenderer s_SceneCullingRenderer;
 SceneCullingRenderer::RenderLoopFunction s_RenderLoop = nullptr;
+SceneCullingRenderer::RenderLoopFunction s_DepthPass = nullptr;
 
 void SetList(RendererCullData& list, const SceneNode* nodes, const AABB* bounds, int count)
 {
@@ -52,6 +53,17 @@ void SceneCullingRenderer::Install()
 void SceneCullingRenderer::SetRenderLoopFunction(RenderLoopFunction function)
 {
     s_RenderLoop = function;
+}
+
+void SceneCullingRenderer::SetDepthPassFunction(RenderLoopFunction function)
+{
+    s_DepthPass = function;
+}
+
+void SceneCullingRenderer::RenderDepthPass(Camera& camera, CullResults& results, ShaderPassContext& context)
+{
+    if (s_DepthPass != nullptr)
+        s_DepthPass(camera, results, context);
 }
 
 void SceneCullingRenderer::CullScene(Camera& camera, CullResults& results)

@@ -11,9 +11,12 @@ public:
     void CullScene(Camera& camera, CullResults& results) override;
     void DoRenderLoop(Camera& camera, CullResults& results, ShaderPassContext& context) override;
     void CleanupAfterRendering(Camera& camera, CullResults& results, bool keepIntermediateRenderers) override;
+    void RenderDepthPass(Camera& camera, CullResults& results, ShaderPassContext& context) override;
 
     typedef void (*RenderLoopFunction)(Camera& camera, CullResults& results, ShaderPassContext& context);
     static void SetRenderLoopFunction(RenderLoopFunction function);
+    // The depth pass of the render-loop layer; without one the depth texture stays as cleared.
+    static void SetDepthPassFunction(RenderLoopFunction function);
     // Hooks culling to cameras; called at class initialisation of the render manager.
     static void Install();
 };

@@ -1,0 +1,40 @@
+#include "Runtime/Camera/Batching/ApplyBuiltinInstanceProperty.h"
+
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+ApplyBuiltinInstanceProperty::ApplyBuiltinInstanceProperty()
+    : ShaderPropertySheet(kMemTempAlloc)
+    , m_Device(nullptr)
+    , m_BuiltinValues(nullptr)
+{
+}
+
+void ApplyBuiltinInstanceProperty::Init(GfxDevice& device)
+{
+    m_Device = &device;
+    m_BuiltinValues = &device.GetBuiltinParamValues();
+}
+
+void ApplyBuiltinInstanceProperty::SetVectorParam(BuiltinInstanceVectorParam index, const Vector4f& value)
+{
+    m_BuiltinValues->SetVectorParam(index, value);
+    RavidoDev::FastPropertyName name;
+    name.index = static_cast<int>(RavidoDev::FastPropertyName::kBuiltinVectorBit | static_cast<uint32_t>(index));
+    SetVector(name, value);
+}
+
+void ApplyBuiltinInstanceProperty::SetTexEnv(BuiltinInstanceTexEnvParam index, TextureDimension dimension, TextureID texture)
+{
+    RavidoDev::FastPropertyName builtinName(GetBuiltinTexEnvParamName(index));
+    m_BuiltinValues->GetWritableTexEnvParam(index).SetTextureInfo(texture, dimension, builtinName);
+    RavidoDev::FastPropertyName name;
+    name.index = static_cast<int>(RavidoDev::FastPropertyName::kBuiltinTexEnvBits | static_cast<uint32_t>(index));
+    SetTextureWithNoAuxiliaryProperties(name, texture, dimension);
+}
+
+void ApplyBuiltinInstanceProperty::PerformFlushProperties()
+{
+    m_Device->SetShaderPropertiesCopied(*this);
+    Clear(true);
+}

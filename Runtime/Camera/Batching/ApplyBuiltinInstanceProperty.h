@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Runtime/Camera/Batching/BuiltinInstanceParams.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/TextureTypes.h"
+
+class BuiltinShaderParamValues;
+class GfxDevice;
+
+// Collects the per-object built-in values of the next draw: each goes straight into the device's
+// value block and into this sheet, which reaches the device as one set of copied properties when
+// the next draw flushes it.
+class ApplyBuiltinInstanceProperty : public ShaderPropertySheet
+{
+public:
+    ApplyBuiltinInstanceProperty();
+
+    void Init(GfxDevice& device);
+    GfxDevice& GetDevice() const { return *m_Device; }
+
+    void SetVectorParam(BuiltinInstanceVectorParam index, const Vector4f& value);
+    // A texture of another dimension than the slot declares is still bound, after the error.
+    void SetTexEnv(BuiltinInstanceTexEnvParam index, TextureDimension dimension, TextureID texture);
+    // Hands what was collected to the device, when anything was.
+    void Flush()
+    {
+        if (GetPropertyCount() != 0)
+            PerformFlushProperties();
+    }
+    void PerformFlushProperties();
+
+private:
+    GfxDevice* m_Device;
+    BuiltinShaderParamValues* m_BuiltinValues;
+};

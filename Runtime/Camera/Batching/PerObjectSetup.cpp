@@ -1,0 +1,89 @@
+#include "Runtime/Camera/Batching/PerObjectSetup.h"
+
+#include "Runtime/Camera/Batching/BatchRenderer.h"
+#include "Runtime/Core/Math/SphericalHarmonics.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+
+#include <cmath>
+
+void SetPassContextKeyword(ShaderPassContext& context, const char* name, bool on)
+{
+    const int keyword = keywords::Create(name);
+    if (on)
+        context.keywords.Enable(keyword);
+    else
+        context.keywords.Disable(keyword);
+}
+
+bool LODFadesShareState(float a, float b)
+{
+    const int classA = a < 0.0f ? -1 : (a > 0.0f ? 1 : 0);
+    const int classB = b < 0.0f ? -1 : (b > 0.0f ? 1 : 0);
+    if (classA != classB)
+        return false;
+    if (classA < 0)
+        return std::fabs(a - b) <= 1e-6f;
+    return std::floor(a * 16.0f) == std::floor(b * 16.0f);
+}
+
+void SetupLODFade(GfxDevice& device, ShaderPassContext& context, float fade)
+{
+    device.SetLODFade(std::fabs(fade));
+    SetPassContextKeyword(context, "LOD_FADE_CROSSFADE", fade > 0.0f);
+    SetPassContextKeyword(context, "LOD_FADE_PERCENTAGE", fade < 0.0f);
+}
+
+void SetupOddNegativeScale(GfxDevice& device, bool oddNegativeScale)
+{
+    Vector4f& params = device.GetBuiltinParamValues().GetWritableVectorParam(kInstanceVecWorldTransformParams);
+    params.w = oddNegativeScale ? -1.0f : 1.0f;
+}
+
+void SetSHConstants(ApplyBuiltinInstanceProperty& applier, const SphericalHarmonicsL2& probe)
+{
+    const float* sh = probe.sh;
+    applier.ReservePropertyCount(7);
+    applier.SetVectorParam(kInstanceVecSHAr, Vector4f(sh[3], sh[1], sh[2], sh[0] - sh[6]));
+    applier.SetVectorParam(kInstanceVecSHAg, Vector4f(sh[12], sh[10], sh[11], sh[9] - sh[15]));
+    applier.SetVectorParam(kInstanceVecSHAb, Vector4f(sh[21], sh[19], sh[20], sh[18] - sh[24]));
+    applier.SetVectorParam(kInstanceVecSHBr, Vector4f(sh[4], sh[5], 3.0f * sh[6], sh[7]));
+    applier.SetVectorParam(kInstanceVecSHBg, Vector4f(sh[13], sh[14], 3.0f * sh[15], sh[16]));
+    applier.SetVectorParam(kInstanceVecSHBb, Vector4f(sh[22], sh[23], 3.0f * sh[24], sh[25]));
+    applier.SetVectorParam(kInstanceVecSHC, Vector4f(sh[8], sh[17], sh[26], 1.0f));
+}
+
+void SetSHConstants(BatchRenderer& batchRenderer, const SphericalHarmonicsL2& sh)
+{
+    SetSHConstants(batchRenderer.GetApplyBuiltinInstancePropertyAndFlush(), sh);
+}
+
+void SetupObjectLightmaps(const LightmapIndices& indices, ShaderPassContext& context)
+{
+    const bool noStatic = indices.staticIndex == 0xFFFE || indices.staticIndex == 0xFFFF;
+    // Without lightmap settings the directional mode is the plain one.
+    SetPassContextKeyword(context, "DIRLIGHTMAP_OFF", true);
+    SetPassContextKeyword(context, "DIRLIGHTMAP_COMBINED", false);
+    SetPassContextKeyword(context, "DIRLIGHTMAP_SEPARATE", false);
+    SetPassContextKeyword(context, "LIGHTMAP_OFF", noStatic);
+    SetPassContextKeyword(context, "LIGHTMAP_ON", !noStatic);
+    if (!noStatic)
+    {
+        BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+        values.GetWritableTexEnvParam(kInstanceTexEnvLightmap).SetTextureInfo(0, kTexDim2D,
+            RavidoDev::FastPropertyName("velto_Lightmap"));
+        values.GetWritableTexEnvParam(kInstanceTexEnvLightmapInd).SetTextureInfo(0, kTexDim2D,
+            RavidoDev::FastPropertyName("velto_LightmapInd"));
+    }
+    SetPassContextKeyword(context, "DYNAMICLIGHTMAP_OFF", true);
+    SetPassContextKeyword(context, "DYNAMICLIGHTMAP_ON", false);
+}
+
+void SetupLightmaps(ShaderPassContext& context)
+{
+    // Linear-space decode of a plain lightmap: no range scale.
+    context.properties.SetVector(RavidoDev::FastPropertyName("velto_Lightmap_HDR"), Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+    context.properties.SetVector(
+        RavidoDev::FastPropertyName("velto_DynamicLightmap_HDR"), Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Runtime/Camera/Culling/VisibleNode.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+
+#include <string>
+
+class Shader;
+struct ShaderPassContext;
+
+// Which shader draws a pass instead of the objects' own, chosen per object by a shader tag; no
+// shader means the objects' own shaders.
+struct ShaderReplaceData
+{
+    Shader* replacementShader = nullptr;
+    int replacementTagID = -1;
+};
+
+// Draws every visible object with the subshader of the replacement shader that carries the
+// object's value of the tag (all its passes, nothing batched).
+void RenderSceneShaderReplacement(
+    const dynamic_array<VisibleNode>& nodes, Shader* replacement, const std::string& tag, ShaderPassContext& context);
+void RenderSceneShaderReplacement(
+    const dynamic_array<VisibleNode>& nodes, const ShaderReplaceData& data, ShaderPassContext& context);
+// Draws every opaque object's shadow-caster pass (of its own or the replacement shader) into the
+// active depth target.
+void RenderSceneDepthPass(
+    const dynamic_array<VisibleNode>& nodes, const ShaderReplaceData& data, ShaderPassContext& context);
