@@ -9,6 +9,7 @@
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderers/MeshRenderingNodeData.h"
 #include "Runtime/Meshes/Renderers/RenderMultipleMeshes.h"
+#include "Runtime/Meshes/Renderers/RendererPrimitiveServices.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
@@ -93,12 +94,14 @@ void MeshRenderer::InitializeClass()
         kClassIDMeshRenderer, kDidModifyMesh, &OnMeshRendererDidModifyMesh, MessageIdentifier::kNoParameter);
     MeshFilter::SetRendererHandOver(&HandMeshToMeshRenderer);
     SetBatchConvertRenderersFunction(kRendererMesh, &MeshRenderer::BatchConvertRenderers);
+    InstallRendererPrimitiveServices();
 }
 
 void MeshRenderer::CleanupClass()
 {
     MeshFilter::SetRendererHandOver(nullptr);
     SetBatchConvertRenderersFunction(kRendererMesh, nullptr);
+    UninstallRendererPrimitiveServices();
 }
 
 MeshRenderer::MeshRenderer(MemLabelIdentifier label, ObjectCreationMode mode)

@@ -1,6 +1,7 @@
 #include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
 
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
+#include "Runtime/Core/Interfaces/IPhysics.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/AABBTransform.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
@@ -146,6 +147,8 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelIdentifier label, ObjectCreatio
     , m_MeshChannels(0)
     , m_SeenByCamera(false)
     , m_NeedsSkinning(false)
+    , m_Cloth(nullptr)
+    , m_CPUOutput(label)
 {
 }
 
@@ -281,8 +284,19 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
         m_MeshNode.Clear();
         if (mesh != nullptr)
             mesh->GetObjectUsers().AddUser(m_MeshNode);
+        m_BlendShapeChannelCount = mesh != nullptr ? static_cast<int>(mesh->GetBlendShapeData().channels.size()) : 0;
+        if (m_Cloth != nullptr)
+            UpdateClothData();
     }
     m_BlendShapeChannelCount = mesh != nullptr ? static_cast<int>(mesh->GetBlendShapeData().channels.size()) : 0;
+}
+
+void SkinnedMeshRenderer::SetCloth(Velto::Cloth* cloth)
+{
+    m_Cloth = cloth;
+    // A cloth renderer is drawn without its root's scale, which reaches the vertices instead.
+    m_TransformDirty = true;
+    BoundsChanged();
 }
 
 void SkinnedMeshRenderer::DidDeleteMesh()
@@ -434,6 +448,13 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(unsigned flags)
             return nullptr;
         }
     }
+    else if (m_Cloth != nullptr)
+    {
+        // Unskinned cloth still takes the root's world scale into its vertices.
+        Velto::Transform* root = GetActualRootBone();
+        const Vector3f scale = root != nullptr ? root->GetWorldScaleLossy() : Vector3f(1.0f, 1.0f, 1.0f);
+        info->cachedPose[0].SetScale(scale);
+    }
     else
         info->cachedPose = nullptr;
     if (appliedWeights > 0)
@@ -461,6 +482,12 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(unsigned flags)
         }
         if (m_VertexBuffer->GetMode() != mode || m_VertexBuffer->IsLost() || m_VertexBuffer->GetSize() != bufferSize)
             device.UpdateBuffer(m_VertexBuffer, mode, kGfxBufferLabelInternal, bufferSize, nullptr, 0);
+    }
+
+    if ((flags & kPrepareCPUOutput) != 0)
+    {
+        m_CPUOutput.resize_uninitialized(bufferSize);
+        info->outVertices = m_CPUOutput.data();
     }
 
     // Normals and tangents in the first stream turn with the bones.
@@ -506,18 +533,88 @@ void SkinnedMeshRenderer::SkinMesh(
     instruction.vertexSize = m_VertexBuffer->GetSize();
 }
 
+void SkinnedMeshRenderer::HandVerticesToCloth(const SkinMeshInfo& info, bool readBack)
+{
+    IPhysics* physics = GetIPhysics();
+    if (physics == nullptr || m_Cloth == nullptr || info.outVertices == nullptr)
+        return;
+    uint8_t* vertices = static_cast<uint8_t*>(info.outVertices);
+    physics->SetUpSkinnedBuffersOnSkinnedCloth(*m_Cloth, vertices,
+        info.skinNormals ? vertices + info.normalOffset : nullptr,
+        info.skinTangents ? vertices + info.tangentOffset : nullptr, static_cast<unsigned>(info.outStride), readBack);
+}
+
+void SkinnedMeshRenderer::UpdateClothData()
+{
+    if (m_Cloth == nullptr)
+        return;
+    SkinMeshInfo* info = PrepareSkin(kPrepareKeepVertexBuffer | kPrepareCPUOutput);
+    if (info == nullptr)
+        return;
+    DeformSkinnedMesh(*info);
+    HandVerticesToCloth(*info, true);
+    SkinMeshInfo::Deallocate(info);
+}
+
+void SkinnedMeshRenderer::UploadCloths(
+    SkinnedMeshRenderer* const* renderers, const AABB* clothWorldBounds, size_t count)
+{
+    GfxDevice& device = GetGfxDevice();
+    for (size_t index = 0; index < count; ++index)
+    {
+        SkinnedMeshRenderer& renderer = *renderers[index];
+        if (renderer.m_CPUOutput.empty())
+            continue;
+        renderer.EndSkinningInstance();
+        GfxBuffer* buffer = renderer.m_VertexBuffer;
+        const unsigned size = static_cast<unsigned>(renderer.m_CPUOutput.size());
+        if (buffer != nullptr && buffer->GetSize() >= size)
+        {
+            if (void* destination = device.BeginBufferWrite(buffer, 0, size))
+            {
+                memcpy(destination, renderer.m_CPUOutput.data(), size);
+                device.EndBufferWrite(buffer, size);
+            }
+        }
+        Velto::Transform* root = renderer.GetActualRootBone();
+        if (root != nullptr)
+            InverseTransformAABB(clothWorldBounds[index], root->GetPosition(), root->GetRotation(), renderer.m_AABB);
+        else
+            renderer.m_AABB = clothWorldBounds[index];
+        renderer.m_DirtyAABB = false;
+        renderer.BoundsChanged();
+    }
+}
+
 void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(UpdateType type, dynamic_array<SkinnedMeshRenderer*>* processed)
 {
-    // Cloth is not simulated in this build: no renderer carries cloth, so the cloth pass has
-    // nobody to skin.
-    if (type != kUpdateSkinning)
-        return;
     SkinnedRendererList& visible = VisibleSkinnedRenderers();
     if (visible.empty())
         return;
+    const bool skinningPass = type == kUpdateSkinning;
     dynamic_array<SkinnedMeshRenderer*> renderers(kMemTempAlloc);
     for (ListNode<SkinnedMeshRenderer>& node : visible)
-        renderers.push_back(node.GetData());
+        if ((node.GetData()->m_Cloth == nullptr) == skinningPass)
+            renderers.push_back(node.GetData());
+    if (!skinningPass)
+    {
+        // The cloth's vertices are needed in memory before the simulation: each is deformed at
+        // once into the renderer's own output and handed over.
+        for (SkinnedMeshRenderer* renderer : renderers)
+        {
+            SkinMeshInfo* info = renderer->PrepareSkin(kPrepareCPUOutput);
+            if (info == nullptr)
+                continue;
+            DeformSkinnedMesh(*info);
+            renderer->HandVerticesToCloth(*info, false);
+            SkinMeshInfo::Deallocate(info);
+            if (processed != nullptr)
+                processed->push_back(renderer);
+        }
+        return;
+    }
+    if (renderers.empty())
+        return;
     GfxDevice& device = GetGfxDevice();
     dynamic_array<GeometryJobInstruction> instructions(kMemTempAlloc);
     instructions.resize_uninitialized(renderers.size());
@@ -548,6 +645,57 @@ bool SkinnedMeshRenderer::SkinMeshImmediate()
     if (count != 0)
         device.ScheduleGeometryJobsInternal(&DeformSkinnedMeshGeometryJob, &instruction, count);
     return true;
+}
+
+void SkinnedMeshRenderer::BakeMesh(Mesh& target)
+{
+    Mesh* source = m_CachedMesh;
+    if (source == nullptr)
+        return;
+    if (&target == source)
+    {
+        DebugStringToFileFormatted(kLogModeError, __FILE__, __LINE__, GetInstanceID(),
+            "BakeMesh: the target mesh is the renderer's own mesh; bake into another mesh.");
+        return;
+    }
+    // The pose is taken relative to the renderer itself, whatever its root bone.
+    const PPtr<Velto::Transform> rootBone = m_RootBone;
+    m_RootBone = PPtr<Velto::Transform>();
+    SkinMeshInfo* info = PrepareSkin(kPrepareKeepVertexBuffer);
+    if (info != nullptr)
+    {
+        target.UnshareMeshData();
+        MeshGeometryData& baked = target.GetGeometry();
+        const MeshGeometryData& from = source->GetGeometry();
+        baked.skinning.skin.clear();
+        // Every stream in the source's layout: the first is overwritten by the deformation, the
+        // others are the source's as they are.
+        const VertexData& fromVertices = from.vertexData;
+        VertexData copy(fromVertices, fromVertices.GetChannelMask(), fromVertices.GetStreamsLayout(),
+            fromVertices.GetChannelsLayout());
+        baked.vertexData.Swap(copy);
+        info->outVertices = baked.vertexData.GetDataPtr() + baked.vertexData.GetStream(0).offset;
+        info->outputOverride = nullptr;
+        DeformSkinnedMesh(*info);
+        SkinMeshInfo::Deallocate(info);
+        baked.indexBuffer = from.indexBuffer;
+        baked.subMeshes = from.subMeshes;
+        target.ClearSkinCache();
+        target.SetStateFlags(static_cast<uint8_t>((target.GetStateFlags() & ~Mesh::kColorsInDeviceOrder)
+            | (source->GetStateFlags() & Mesh::kColorsInDeviceOrder)));
+        target.SetChannelsDirty(target.GetAvailableChannels(), true);
+
+        Velto::Transform* root = GetActualRootBone();
+        MinMaxAABB bones;
+        if (root != nullptr)
+        {
+            // The baked vertices are in the root's space without scale, as the skinning matrices put them.
+            const Matrix4x4f rootInverse = root->GetWorldToLocalMatrixNoScale();
+            if (CalculateBoundsFromBones(&rootInverse, bones))
+                target.SetBounds(AABB(bones));
+        }
+    }
+    m_RootBone = rootBone;
 }
 
 bool SkinnedMeshRenderer::CalculateBoneBasedBounds(const Matrix4x4f* poses, int count, MinMaxAABB& out) const
@@ -605,7 +753,7 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
     const int fullType = root->CalculateTransformMatrixDisableScale(noScale);
     const bool rootHasScale = (fullType & kSkinnedAnyScale) != 0;
     const Matrix4x4f full = root->GetLocalToWorldMatrix();
-    if (skinned || !rootHasScale)
+    if (skinned || m_Cloth != nullptr || !rootHasScale)
     {
         // Scale reaches skinned vertices through the skinning matrices: the world matrix keeps
         // only the root's position and rotation.

@@ -10,6 +10,10 @@
 
 class GfxBuffer;
 class GfxDevice;
+namespace Velto
+{
+class Cloth;
+} // namespace Velto
 class GPUSkinPoseBuffer;
 class Mesh;
 struct GeometryJobInstruction;
@@ -51,8 +55,21 @@ public:
     };
 
     // The frame's pass over the visible skinned renderers: the renderers without cloth for the
-    // skinning type. The processed list, when given, receives the renderers that got a record.
+    // skinning type, those with cloth for the cloth type, whose skinned vertices go to the physics
+    // module for its simulation. The processed list, when given, receives the renderers that got a
+    // record.
     static void UpdateAllSkinnedMeshes(UpdateType type, dynamic_array<SkinnedMeshRenderer*>* processed);
+    // After the cloth simulation: each renderer's simulated vertices go into its vertex buffer and
+    // its bounds become the cloth's world bounds (one box per renderer, as the physics module
+    // reads them from its cloth) seen from the actual root bone.
+    static void UploadCloths(SkinnedMeshRenderer* const* renderers, const AABB* clothWorldBounds, size_t count);
+
+    // Set by the game object's cloth component, which the physics module simulates; null without.
+    void SetCloth(Velto::Cloth* cloth);
+    Velto::Cloth* GetCloth() const { return m_Cloth; }
+    // Skins a cloth renderer at once and hands the vertices to the physics module.
+    void UpdateClothData();
+    const dynamic_array<uint8_t>& GetCPUOutput() const { return m_CPUOutput; }
 
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     int AddAsRenderNode(RenderNodeQueue& queue, int sourceList, int sourceIndex, int overrideTagId) override;
@@ -101,6 +118,11 @@ public:
     // renderer has fewer bones than bind poses.
     bool CalculateSkinningMatrices(const Matrix4x4f& rootInverse, Matrix4x4f* out, int count) const;
 
+    // The mesh as drawn now, relative to the renderer's own transform, written into the target:
+    // the skinned first stream, the source's other streams, indices and sub-meshes, no bone
+    // weights. Baking into the renderer's own mesh is refused, since it would be read while written.
+    void BakeMesh(Mesh& target);
+
     void DidDeleteMesh();
 
 private:
@@ -113,6 +135,8 @@ private:
     bool CalculateBoundsFromBones(const Matrix4x4f* root, MinMaxAABB& out) const;
     void SkinMesh(
         SkinMeshInfo* info, bool lastGPU, GfxDevice& device, GeometryJobInstruction* instructions, unsigned& count);
+    // The record's output handed to the physics module's cloth; readBack as the module asks.
+    void HandVerticesToCloth(const SkinMeshInfo& info, bool readBack);
     void DeleteDeviceBuffers();
 
     int m_Quality;
@@ -134,6 +158,9 @@ private:
     // Seen by a camera: set by "OnBecameVisible", cleared by "OnBecameInvisible".
     bool m_SeenByCamera;
     bool m_NeedsSkinning;
+    Velto::Cloth* m_Cloth;
+    // Skinned vertices kept in memory for the cloth, which simulates them in place.
+    dynamic_array<uint8_t> m_CPUOutput;
 };
 
 void RegisterClass_SkinnedMeshRenderer();

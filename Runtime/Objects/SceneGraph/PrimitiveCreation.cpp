@@ -37,6 +37,11 @@ void SetPrimitiveServices(PrimitiveServices* services)
     s_Services = services;
 }
 
+PrimitiveServices* GetPrimitiveServices()
+{
+    return s_Services;
+}
+
 Velto::GameObject* CreatePrimitive(int kind)
 {
     if (!IsValidKind(kind))

@@ -40,6 +40,7 @@ public:
 };
 
 void SetPrimitiveServices(PrimitiveServices* services);
+PrimitiveServices* GetPrimitiveServices();
 
 // One of the six ready-made game objects (sphere, capsule, cylinder, cube, plane, quad) with its
 // built-in mesh, a matching collider and a renderer with the default material; null for a kind

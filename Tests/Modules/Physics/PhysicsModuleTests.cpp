@@ -2,6 +2,7 @@
 
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsModule.h"
+#include "Runtime/Meshes/Renderers/RendererPrimitiveServices.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 
 // The module's services as other modules reach them through the interface registry.
@@ -58,4 +59,24 @@ TEST_F(PhysicsModuleTest, BodyStateGravityCapsuleHeightAndMaterialGoThroughTheir
     capsule.SetMaterial(PPtr<PhysicMaterial>(1234));
     EXPECT_EQ(1234, m_Physics->GetColliderMaterialInstanceID(capsule));
     EXPECT_EQ(nullptr, m_Physics->ConvertContactToMono(nullptr));
+}
+
+TEST_F(PhysicsModuleTest, ThePrimitiveServiceSetsACapsulesHeightThroughTheModuleAndLeavesOtherCollidersAlone)
+{
+    RendererPrimitiveServices services;
+    TestSceneNode node = MakeNode("capsule");
+    CapsuleCollider& capsule = AddCapsule(node, 0.5f, 1.0f, 1);
+    services.SetCapsuleColliderHeight(capsule, 2.0f);
+    EXPECT_EQ(2.0f, capsule.GetHeight());
+
+    TestSceneNode other = MakeNode("box");
+    BoxCollider& box = AddBox(other, Vector3f(1.0f, 1.0f, 1.0f));
+    services.SetCapsuleColliderHeight(box, 2.0f);
+    EXPECT_EQ(Vector3f(1.0f, 1.0f, 1.0f), box.GetSize());
+
+    // Without the module nothing is reached.
+    UninstallPhysicsModule();
+    services.SetCapsuleColliderHeight(capsule, 5.0f);
+    EXPECT_EQ(2.0f, capsule.GetHeight());
+    InstallPhysicsModule();
 }

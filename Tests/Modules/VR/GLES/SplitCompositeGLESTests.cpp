@@ -3,13 +3,12 @@
 #include "Modules/VR/VRModule.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
-#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/GfxDevice/opengles/MaterialDrawGLES.h"
-#include "Tests/Runtime/Objects/ManagerTestSupport.h"
+#include "Tests/Runtime/GfxDevice/opengles/ScreenGLESTestFixture.h"
 #include "Tools/DataWriter/BuiltinShaders.h"
 
 #include <memory>
@@ -17,26 +16,14 @@
 
 namespace
 {
-// The test context's pbuffer.
-const int kScreenSize = 64;
-
-// The built-in copy shader known to the shader registry, a screen of the pbuffer's size and the
-// temporary texture pool; everything is taken down before the device.
-class SplitCompositeGLESTest : public ShaderGLESTest
+// The built-in copy shader known to the shader registry and the temporary texture pool; everything
+// is taken down before the screen and the device.
+class SplitCompositeGLESTest : public ScreenGLESTest
 {
 protected:
-    void SetUp() override
+    void SetUpScene() override
     {
-        ShaderGLESTest::SetUp();
-        if (IsSkipped())
-            return;
-        StartDevice();
-        ASSERT_NE(nullptr, device);
-        PrepareManagerContextForTests();
-        Texture::InitializeClass();
         RenderBufferManager::InitRenderBufferManager();
-        InitScreenManager();
-        GetScreenManager().SetResolutionImmediate(kScreenSize, kScreenSize, true, 0);
         // Made directly: this program's class table has only a stand-in for the shader registry.
         m_PreviousMapper = GetManagerPtrFromContext(kScriptMapper);
         m_Mapper = VELTO_NEW(ScriptMapper, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
@@ -52,22 +39,15 @@ protected:
         m_Mapper->AddShader(*copy);
         m_Scene.reset(new CameraTestScene(false));
     }
-    void TearDown() override
+    void TearDownScene() override
     {
-        if (!IsSkipped())
-        {
-            CleanupVRModule();
-            m_Scene.reset();
-            ImageFilters::CleanupClass();
-            SetManagerPtrInContext(kScriptMapper, m_PreviousMapper);
-            if (m_Mapper != nullptr)
-                DestroySingleObject(m_Mapper);
-            RenderBufferManager::CleanupRenderBufferManager();
-            ReleaseScreenManager();
-            DestroyObjects(objects);
-            Texture::CleanupClass();
-        }
-        ShaderGLESTest::TearDown();
+        CleanupVRModule();
+        m_Scene.reset();
+        ImageFilters::CleanupClass();
+        SetManagerPtrInContext(kScriptMapper, m_PreviousMapper);
+        if (m_Mapper != nullptr)
+            DestroySingleObject(m_Mapper);
+        RenderBufferManager::CleanupRenderBufferManager();
     }
 
     // The eye's texture cleared to one colour, as the camera's render of that eye leaves it.

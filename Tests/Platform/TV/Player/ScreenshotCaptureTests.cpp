@@ -1,8 +1,12 @@
+#include "Platform/TV/Player/PlayerLoopInstallation.h"
 #include "Platform/TV/Player/ScreenshotCapture.h"
 #include "Runtime/Files/FileHelpers.h"
 #include "Runtime/Files/WholeFileReplacement.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/ImageReference.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/MessageHandler.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/ScreenManager.h"
@@ -13,6 +17,8 @@
 #include "Tests/Helpers/TemporaryFolderTest.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Tests/Runtime/Objects/ManagerTestSupport.h"
+#include "Tests/Runtime/Player/ScriptedClock.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -249,3 +256,38 @@ TEST_F(ScreenshotCaptureTest, OnAFullDiskThePreviousScreenshotIsKeptAndTheFailur
     EXPECT_FALSE(IsPathCreated(GetReplacementPathBeside(path)));
 }
 } // namespace
+
+// The player's frame steps as the player installs them (screenshots among them): one pass of the
+// frame on a scripted clock renders each enabled camera once, a disabled one not at all.
+TEST(PlayerLoopInstallationTest, OneFrameThroughTheInstalledStepsRendersEachEnabledCameraOnce)
+{
+    PrepareManagerContextForTests();
+    g_ScriptedNow = 10.0;
+    SetTimeManagerClock(&kScriptedClock);
+    TimeManager* time
+        = static_cast<TimeManager*>(Object::Produce(kClassIDTimeManager, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(nullptr, time);
+    SetManagerPtrInContext(kTimeManager, time);
+    time->ResetTime(true);
+    ResetPlayerLoopStateForTests();
+    SetIsWorldPlaying(true);
+    {
+        CameraTestScene scene;
+        RecordingSceneRenderer renderer;
+        std::vector<std::string> rendered;
+        renderer.onRender = [&rendered](Camera& camera) { rendered.push_back(camera.GetGameObject().GetName()); };
+        scene.MakeCamera("First");
+        scene.MakeCamera("Second");
+        scene.MakeCamera("Disabled", false);
+        InstallPlayerLoopServices();
+        g_ScriptedNow += 0.01;
+        PlayerLoop(false, true, nullptr);
+        UninstallPlayerLoopServices();
+        EXPECT_EQ((std::vector<std::string> { "First", "Second" }), rendered);
+    }
+    ResetPlayerLoopStateForTests();
+    SetIsWorldPlaying(false);
+    SetManagerPtrInContext(kTimeManager, nullptr);
+    DestroySingleObject(time);
+    SetTimeManagerClock(nullptr);
+}

@@ -4,10 +4,12 @@
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Meshes/Filter/MeshFilter.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Renderers/RendererPrimitiveServices.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Shaders/Material.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
 
@@ -138,4 +140,50 @@ TEST_F(MeshPrimitiveServicesTest, ARendererAddedBesideAFilterReceivesTheFiltersM
     data.SetData(&renderer, kClassIDComponent);
     gameObject.SendMessageAny(kDidAddComponent, data);
     EXPECT_EQ(m_Cube, renderer.GetCachedMesh());
+}
+
+// The player's whole service, as the mesh renderer's class start installs it.
+namespace
+{
+class ReplacementPrimitiveServices : public RendererPrimitiveServices
+{
+};
+} // namespace
+
+TEST(RendererPrimitiveServicesTest, TheMeshRendererClassInstallsItAndTakesDownOnlyItsOwn)
+{
+    {
+        RendererTestScene scene;
+        EXPECT_NE(nullptr, dynamic_cast<RendererPrimitiveServices*>(GetPrimitiveServices()));
+    }
+    EXPECT_EQ(nullptr, GetPrimitiveServices());
+
+    // A service someone else installed stays where it is.
+    ReplacementPrimitiveServices other;
+    SetPrimitiveServices(&other);
+    UninstallRendererPrimitiveServices();
+    EXPECT_EQ(&other, GetPrimitiveServices());
+    SetPrimitiveServices(nullptr);
+}
+
+TEST(RendererPrimitiveServicesTest, TheDefaultDiffuseMaterialReachesTheRendererAndWrongObjectsAreIgnored)
+{
+    RendererTestScene scene;
+    RendererPrimitiveServices services;
+    MeshRenderer& renderer = scene.MakeMeshRenderer("Primitive");
+    Object* material = services.GetDefaultDiffuseMaterial();
+    ASSERT_NE(nullptr, material);
+    EXPECT_EQ(Velto::Material::GetDefaultDiffuseMaterial(), material);
+    services.SetMaterial(renderer, material, 0);
+    ASSERT_EQ(1, renderer.GetMaterialCount());
+    EXPECT_EQ(material->GetInstanceID(), renderer.GetMaterial(0).GetInstanceID());
+
+    // A component that is not a renderer, or an object that is not a material, changes nothing.
+    Velto::Transform& transform = *renderer.GetGameObject().QueryComponentTransform();
+    services.SetMaterial(transform, material, 0);
+    services.SetMaterial(renderer, &renderer.GetGameObject(), 0);
+    EXPECT_EQ(material->GetInstanceID(), renderer.GetMaterial(0).GetInstanceID());
+    services.SetMaterial(renderer, nullptr, 0);
+    EXPECT_EQ(0, renderer.GetMaterial(0).GetInstanceID());
+    Velto::Material::DestroyDefaultMaterials();
 }

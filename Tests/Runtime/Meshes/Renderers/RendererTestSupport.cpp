@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Meshes/Filter/MeshFilter.h"
 #include "Runtime/Meshes/Renderers/BillboardRenderer.h"
+#include "Runtime/Meshes/Renderers/RendererPrimitiveServices.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
@@ -59,6 +60,7 @@ RendererTestScene::~RendererTestScene()
     VELTO_DELETE(m_Material, kMemBaseObject);
     // Other suites' stand-ins claim the mesh renderer's class: no hand-over reaches them.
     MeshFilter::SetRendererHandOver(nullptr);
+    UninstallRendererPrimitiveServices();
 }
 
 MeshRenderer& RendererTestScene::MakeMeshRenderer(const char* name, Mesh* mesh)

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Tests/Runtime/Meshes/Mesh/RecordingPhysics.h"
 #include "Tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -291,4 +292,107 @@ TEST_F(SkinnedMeshSkinningTest, DirtyBoundsAreBuiltFromTheBonesInTheRootsSpace)
         EXPECT_NEAR(expectedExtent[axis], local.GetExtent()[axis], 1e-4f) << axis;
     }
     EXPECT_NEAR(2.75f, world.GetCenter().x, 1e-4f);
+}
+
+TEST_F(SkinnedMeshSkinningTest, BakingWritesThePoseRelativeToTheRendererWhateverItsRootBoneIntoAnotherMesh)
+{
+    Mesh& mesh = MakeCylinder();
+    SkinnedMeshRenderer& renderer = MakeBentLeg(mesh);
+    Velto::Transform* knee = renderer.GetBones()[1].Resolve();
+    renderer.SetRootBone(PPtr<Velto::Transform>(knee));
+    Mesh& baked = MakeCylinder();
+
+    renderer.BakeMesh(baked);
+    EXPECT_EQ(knee, renderer.GetActualRootBone()) << "the root bone is put back";
+    ASSERT_EQ(12u, baked.GetVertexCount());
+    EXPECT_TRUE(baked.GetBoneWeights().empty());
+    EXPECT_EQ(mesh.GetAvailableChannels(), baked.GetAvailableChannels());
+    EXPECT_EQ(mesh.GetTotalIndexCount(), baked.GetTotalIndexCount());
+    ASSERT_EQ(1, baked.GetSubMeshCount());
+    std::vector<Vector3f> positions(12);
+    baked.ExtractVertexArray(positions.data());
+    // Relative to the leg, not the knee: the bottom ring stays, the top ring's first corner folds
+    // over the knee to (-1, 1.5, 0).
+    EXPECT_NEAR(0.5f, positions[0].x, 1e-5f);
+    EXPECT_NEAR(0.0f, positions[0].y, 1e-5f);
+    EXPECT_NEAR(-1.0f, positions[8].x, 1e-5f);
+    EXPECT_NEAR(1.5f, positions[8].y, 1e-5f);
+    const float expectedCenter[3] = { -0.25f, 0.75f, 0.0f };
+    const float expectedExtent[3] = { 0.75f, 0.75f, 0.5f };
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_NEAR(expectedCenter[axis], baked.GetBounds().GetCenter()[axis], 1e-4f) << axis;
+        EXPECT_NEAR(expectedExtent[axis], baked.GetBounds().GetExtent()[axis], 1e-4f) << axis;
+    }
+
+    // The renderer's own mesh would be read while it is written: refused, the mesh left alone.
+    ConsoleCapture console;
+    renderer.BakeMesh(mesh);
+    EXPECT_TRUE(console.Contains("BakeMesh: the target mesh is the renderer's own mesh"));
+    EXPECT_EQ(12u, mesh.GetBoneWeights().size());
+}
+
+namespace
+{
+// The physics module's side of the cloth pass: each hand-over of skinned vertices, recorded.
+class ClothRecordingPhysics : public RecordingPhysics
+{
+public:
+    struct HandOver
+    {
+        void* vertices;
+        void* normals;
+        unsigned stride;
+        bool readBack;
+    };
+    void SetUpSkinnedBuffersOnSkinnedCloth(
+        Velto::Cloth&, void* vertices, void* normals, void*, unsigned stride, bool readBack) override
+    {
+        handOvers.push_back(HandOver { vertices, normals, stride, readBack });
+    }
+    std::vector<HandOver> handOvers;
+};
+} // namespace
+
+TEST_F(SkinnedMeshSkinningTest, ClothRenderersAreSkinnedOnlyByTheClothPassIntoMemoryAndUploadedAfterTheSimulation)
+{
+    ClothRecordingPhysics physics;
+    Mesh& mesh = MakeCylinder();
+    SkinnedMeshRenderer& renderer = MakeBentLeg(mesh);
+    // The cloth itself is the physics module's; the renderer only hands it to the module.
+    alignas(16) static unsigned char s_ClothStandIn[16];
+    renderer.SetCloth(reinterpret_cast<Velto::Cloth*>(s_ClothStandIn));
+
+    dynamic_array<SkinnedMeshRenderer*> processed(kMemTempAlloc);
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateSkinning, &processed);
+    EXPECT_TRUE(processed.empty()) << "the frame's pass leaves cloth renderers to the cloth pass";
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateCloth, &processed);
+    ASSERT_EQ(1u, processed.size());
+    ASSERT_EQ(1u, physics.handOvers.size());
+    EXPECT_EQ(renderer.GetCPUOutput().data(), physics.handOvers[0].vertices);
+    EXPECT_EQ(nullptr, physics.handOvers[0].normals) << "the cylinder has positions only";
+    EXPECT_EQ(12u, physics.handOvers[0].stride);
+    EXPECT_FALSE(physics.handOvers[0].readBack);
+    ASSERT_EQ(12u * 12u, renderer.GetCPUOutput().size());
+    Vector3f folded;
+    memcpy(&folded, renderer.GetCPUOutput().data() + 8 * 12, sizeof(folded));
+    EXPECT_NEAR(-1.0f, folded.x, 1e-5f);
+    EXPECT_NEAR(1.5f, folded.y, 1e-5f);
+
+    renderer.UpdateClothData();
+    ASSERT_EQ(2u, physics.handOvers.size());
+    EXPECT_TRUE(physics.handOvers[1].readBack);
+
+    // The simulated vertices reach the vertex buffer; the bounds are the cloth's, seen from the leg.
+    SkinnedMeshRenderer* renderers[] = { &renderer };
+    const AABB clothBounds(Vector3f(3.0f, 1.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    SkinnedMeshRenderer::UploadCloths(renderers, &clothBounds, 1);
+    const std::vector<Vector3f> uploaded = SkinnedPositions(renderer, 12);
+    ASSERT_EQ(12u, uploaded.size());
+    EXPECT_EQ(folded, uploaded[8]);
+    AABB local;
+    renderer.GetSkinnedMeshLocalAABB(local);
+    EXPECT_NEAR(0.0f, local.GetCenter().x, 1e-5f);
+    EXPECT_NEAR(1.0f, local.GetCenter().y, 1e-5f);
+    renderer.SetCloth(nullptr);
 }

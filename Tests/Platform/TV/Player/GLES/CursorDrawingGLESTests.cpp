@@ -10,7 +10,7 @@
 #include "Tests/Runtime/Bindings/BindingTestSupport.h"
 #include "Tests/Runtime/GfxDevice/opengles/BuiltinShaderResource.h"
 #include "Tests/Runtime/GfxDevice/opengles/MaterialDrawGLES.h"
-#include "Tests/Runtime/Objects/ManagerTestSupport.h"
+#include "Tests/Runtime/GfxDevice/opengles/ScreenGLESTestFixture.h"
 #include "Tools/DataWriter/BuiltinShaders.h"
 
 #include <memory>
@@ -18,24 +18,15 @@
 
 namespace
 {
-// The test context's pbuffer.
-const int kCursorScreenSize = 64;
 const int kCursorSize = 8;
 
-// The built-in GUI texture shader where the player finds it, a screen of the pbuffer's size, an
-// input manager and the player's cursor services; all put back before the device goes.
-class CursorDrawingGLESTest : public ShaderGLESTest
+// The built-in GUI texture shader where the player finds it, an input manager and the player's
+// cursor services; all put back before the screen and the device go.
+class CursorDrawingGLESTest : public ScreenGLESTest
 {
 protected:
-    void SetUp() override
+    void SetUpScene() override
     {
-        ShaderGLESTest::SetUp();
-        if (IsSkipped())
-            return;
-        StartDevice();
-        ASSERT_NE(nullptr, device);
-        PrepareManagerContextForTests();
-        Texture::InitializeClass();
         InitPathNamePersistentManager(2);
         GetBuiltinResourceManager().InitializeResources();
         m_StartedResources = true;
@@ -43,31 +34,22 @@ protected:
             = MakeBuiltinShaderResource("Internal-GUITexture.shader", BuiltinShaders::MakeGUITextureShader());
         ASSERT_NE(nullptr, shader);
         Keep(shader);
-
-        InitScreenManager();
-        GetScreenManager().SetResolutionImmediate(kCursorScreenSize, kCursorScreenSize, true, 0);
         GetScreenManager().SetShowCursor(true);
         m_Input.reset(new ContextManagerForTest<InputManager>(kInputManager, kClassIDInputManager));
         InstallCursorServices();
     }
-    void TearDown() override
+    void TearDownScene() override
     {
-        if (!IsSkipped())
+        UninstallCursorServices();
+        Cursors::CleanupCursors();
+        m_Input.reset();
+        CleanupGUITextureMaterial();
+        DestroyObjects(objects);
+        if (m_StartedResources)
         {
-            UninstallCursorServices();
-            Cursors::CleanupCursors();
-            m_Input.reset();
-            ReleaseScreenManager();
-            CleanupGUITextureMaterial();
-            DestroyObjects(objects);
-            if (m_StartedResources)
-            {
-                GetBuiltinResourceManager().DestroyAllResources();
-                CleanupPersistentManager();
-            }
-            Texture::CleanupClass();
+            GetBuiltinResourceManager().DestroyAllResources();
+            CleanupPersistentManager();
         }
-        ShaderGLESTest::TearDown();
     }
 
     // An opaque texture of one colour, uploaded.
@@ -97,7 +79,7 @@ TEST_F(CursorDrawingGLESTest, ACursorTextureIsDrawnWithItsHotspotAtTheMousePosit
     (*m_Input)->SetMousePosition(20.0f, 40.0f);
 
     device->BeginFrame();
-    device->SetViewport(RectT<int>(0, 0, kCursorScreenSize, kCursorScreenSize));
+    device->SetViewport(RectT<int>(0, 0, kScreenSize, kScreenSize));
     device->Clear(7, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
     Cursors::RenderSoftwareCursor();
     device->EndFrame();
