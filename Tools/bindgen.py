@@ -74,6 +74,8 @@ ENUMS = {
     "ForceMode2D", "JointLimitState2D", "EffectorSelection2D", "EffectorForceMode2D",
     "WrapMode", "PlayMode", "QueueMode", "AnimationBlendMode", "AnimationCullingType",
     "AudioType", "VRDeviceType", "VRNode",
+    "AudioSpeakerMode", "AudioClipLoadType", "AudioDataLoadState", "AudioVelocityUpdateMode", "AudioRolloffMode",
+    "AudioSourceCurveType", "FFTWindow", "AudioReverbPreset",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
@@ -106,6 +108,7 @@ STRUCTS = {
     "JointDrive": ("JointDrive", "Modules/Physics/JointRecords.h"),
     "WheelFrictionCurve": ("WheelFrictionCurve", "Modules/Physics/WheelFrictionCurve.h"),
     "WheelHit": ("ScriptingWheelHit", "Modules/Physics/WheelHitConversion.h"),
+    "AudioConfiguration": ("AudioConfigurationScripting", "Runtime/Audio/AudioManager.h"),
 }
 # Managed classes that are references without a native class of their own here.
 MANAGED_REFERENCES = {"object", "Type", "IEnumerator", "Delegate", "Exception"}

@@ -35,7 +35,38 @@ namespace VeltoEngine
     // Calls the listeners of a script event through the engine.
     internal sealed partial class WeakListenerBindings { }
 
-    public sealed class AudioSettings { static void InvokeOnAudioConfigurationChanged(bool deviceWasChanged) { } }
+    public enum AudioSpeakerMode { Raw = 0, Mono = 1, Stereo = 2, Quad = 3, Surround = 4, Mode5point1 = 5, Mode7point1 = 6, Prologic = 7 }
+    public struct AudioConfiguration
+    {
+        public AudioSpeakerMode speakerMode;
+        public int dspBufferSize;
+        public int sampleRate;
+        public int numRealVoices;
+        public int numVirtualVoices;
+    }
+
+    // The output's settings; a change of configuration (or of the output device) reaches the
+    // listeners of OnAudioConfigurationChanged.
+    public sealed partial class AudioSettings
+    {
+        public delegate void AudioConfigurationChangeHandler(bool deviceWasChanged);
+        public static event AudioConfigurationChangeHandler OnAudioConfigurationChanged;
+
+        public static AudioConfiguration GetConfiguration()
+        {
+            AudioConfiguration value;
+            INTERNAL_CALL_GetConfiguration(out value);
+            return value;
+        }
+        public static bool Reset(AudioConfiguration config) { return INTERNAL_CALL_Reset(ref config); }
+
+        static void InvokeOnAudioConfigurationChanged(bool deviceWasChanged)
+        {
+            AudioConfigurationChangeHandler handler = OnAudioConfigurationChanged;
+            if (handler != null)
+                handler(deviceWasChanged);
+        }
+    }
     public class Display
     {
         static void RecreateDisplayList(IntPtr[] nativeDisplay) { }

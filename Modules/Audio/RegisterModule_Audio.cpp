@@ -1,5 +1,9 @@
 // Entry point of the audio module.
 #include "Modules/Audio/RegisterModule_Audio.h"
+#include "AudioBindings.gen.h"
+#include "AudioMixerBindings.gen.h"
+#include "AudioMixerGroupBindings.gen.h"
+#include "AudioMixerSnapshotBindings.gen.h"
 #include "Modules/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioChorusFilter.h"
@@ -51,8 +55,14 @@ void RegisterAudioClasses(ClassRegistrationContext*)
     RegisterClass_BaseVideoTexture();
 }
 
-// Internal calls: ExportAudioBindings and the three mixer exporters.
-void RegisterAudioInternalCalls() { }
+// Internal calls: ExportAudioBindings and the three mixer exporters, in this order.
+void RegisterAudioInternalCalls()
+{
+    ExportAudioBindings();
+    ExportAudioMixerBindings();
+    ExportAudioMixerSnapshotBindings();
+    ExportAudioMixerGroupBindings();
+}
 
 void InitializeAudioModule()
 {

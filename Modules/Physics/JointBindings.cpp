@@ -1,6 +1,6 @@
 // The internal calls of the joints, ConstantForce and CharacterController.
 #include "DynamicsBindings.gen.h"
-#include "Modules/Physics/PhysicsBindingMacros.h"
+#include "Runtime/Bindings/PropertyBindingMacros.h"
 
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 

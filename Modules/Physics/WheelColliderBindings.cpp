@@ -1,6 +1,6 @@
 // The internal calls of WheelCollider.
 #include "DynamicsBindings.gen.h"
-#include "Modules/Physics/PhysicsBindingMacros.h"
+#include "Runtime/Bindings/PropertyBindingMacros.h"
 #include "Modules/Physics/WheelHitConversion.h"
 
 #include "Runtime/Mono/ScriptingObjectUtilities.h"

@@ -4,9 +4,12 @@
 #include "Runtime/Audio/AudioFormats.h"
 #include "Runtime/Audio/AudioKitErrors.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioScriptingClasses.h"
 #include "Runtime/Audio/SoundManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Mono/MonoInitialization.h"
+#include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
@@ -336,10 +339,17 @@ void AudioClip::CreateScriptCallback()
     if (IsAudioDisabled())
         return;
     LegacyData& legacy = EnsureLegacyData();
-    // The managed methods exist once the script interface is registered; until then there are none
-    // and a read hands the kit silence.
+    legacy.domain = nullptr;
     legacy.pcmReader = ScriptingMethodMono();
     legacy.pcmSetPosition = ScriptingMethodMono();
+    // Without a running scripting runtime there is no script to ask, and a read hands the kit
+    // silence.
+    if (!IsMonoRunning() || Scripting::ScriptingWrapperFor(this) == nullptr)
+        return;
+    legacy.domain = mono_domain_get();
+    const AudioScriptingClasses& methods = GetAudioScriptingClasses();
+    legacy.pcmReader = methods.invokePCMReaderCallback;
+    legacy.pcmSetPosition = methods.invokePCMSetPositionCallback;
 }
 
 bool AudioClip::InitStream(WWW* download, bool stream, bool compressed, FMOD_SOUND_TYPE type)

@@ -38,6 +38,8 @@ class AudioClip : public SampleClip
         WWW* download = nullptr;
         bool external = false;
         int state = 3;
+        // The domain the clip's script lives in, which kit threads attach to before calling it.
+        MonoDomain* domain = nullptr;
         ScriptingMethodMono pcmReader;
         ScriptingMethodMono pcmSetPosition;
         bool downloadStream = false;

@@ -2,7 +2,12 @@
 
 #include "Platform/AudioKit/KitSystem.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioScriptBufferManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Web/WWW.h"
 
 #include <algorithm>
@@ -13,6 +18,27 @@
 namespace
 {
 const unsigned int kLargestReportedSize = 0x7fffffffu;
+
+// A kit thread calling a clip's script is attached to the clip's domain for the call; the main
+// thread already is.
+class ClipScriptThreadAttach
+{
+public:
+    explicit ClipScriptThreadAttach(MonoDomain* domain)
+        : m_Handle(domain != nullptr && !Thread::CurrentThreadIsMainThread() ? AttachScriptingThread(domain) : 0)
+    {
+    }
+    ~ClipScriptThreadAttach()
+    {
+        if (m_Handle != 0)
+            DetachScriptingThread(m_Handle);
+    }
+    ClipScriptThreadAttach(const ClipScriptThreadAttach&) = delete;
+    ClipScriptThreadAttach& operator=(const ClipScriptThreadAttach&) = delete;
+
+private:
+    int m_Handle;
+};
 
 // Where the kit reads a download: the request, its read position and the size it expects.
 struct AudioClipDownloadReadState
@@ -39,12 +65,48 @@ FMOD_RESULT AudioClip::PCMReadCallback(FMOD_SOUND* kitSound, void* data, unsigne
         ErrorStringMsg("Trying to call %s on non-legacy AudioClip!", "PCMReadCallback");
         return FMOD_ERR_FILE_EOF;
     }
-    // Whatever the script cannot hand over is silence, never what the kit's buffer held before.
+    const LegacyData& legacy = *clip->m_Legacy;
+    MonoObject* wrapper = reinterpret_cast<MonoObject*>(clip->GetCachedScriptingObject());
+    AudioManager* manager = GetAudioManagerPtr();
+    if (legacy.pcmReader.IsNull() || wrapper == nullptr || manager == nullptr)
+    {
+        // Whatever the script cannot hand over is silence, never what the kit's buffer held before.
+        std::memset(data, 0, bytes);
+        return FMOD_OK;
+    }
+    ClipScriptThreadAttach attach(legacy.domain);
+    AudioScriptBufferManager& buffers = manager->GetScriptBufferManager();
+    Mutex::AutoLock lock(buffers.GetPCMMutex());
+    // A read larger than the shared array is answered in whole array lengths; what is left over
+    // after a script failure stays silent.
     std::memset(data, 0, bytes);
+    const uint32_t capacity = buffers.GetPCMReadCapacity();
+    uint32_t done = 0;
+    const uint32_t total = bytes / sizeof(float);
+    while (done < total)
+    {
+        const uint32_t count = std::min(total - done, capacity);
+        MonoArray* array = buffers.GetPCMReadArray(count);
+        if (array == nullptr)
+            break;
+        // The array is shared: a script that writes nothing hands over silence, not an older read.
+        float* samples = mono_array_addr(array, float, 0);
+        std::memset(samples, 0, count * sizeof(float));
+        ScriptingInvocation invocation(wrapper, legacy.pcmReader);
+        invocation.arguments.AddArray(array);
+        invocation.objectInstanceIDContextForException = clip->GetInstanceID();
+        invocation.logException = true;
+        MonoObject* exception = nullptr;
+        invocation.Invoke(&exception);
+        if (exception != nullptr)
+            break;
+        std::memcpy(static_cast<float*>(data) + done, samples, count * sizeof(float));
+        done += count;
+    }
     return FMOD_OK;
 }
 
-FMOD_RESULT AudioClip::PCMSetPositionCallback(FMOD_SOUND* kitSound, int, unsigned int, FMOD_TIMEUNIT)
+FMOD_RESULT AudioClip::PCMSetPositionCallback(FMOD_SOUND* kitSound, int, unsigned int position, FMOD_TIMEUNIT)
 {
     FMOD::Sound* sound = reinterpret_cast<FMOD::Sound*>(kitSound);
     void* userData = nullptr;
@@ -60,6 +122,16 @@ FMOD_RESULT AudioClip::PCMSetPositionCallback(FMOD_SOUND* kitSound, int, unsigne
         ErrorStringMsg("Trying to call %s on non-legacy AudioClip!", "PCMSetPositionCallback");
         return FMOD_ERR_FILE_COULDNOTSEEK;
     }
+    const LegacyData& legacy = *clip->m_Legacy;
+    MonoObject* wrapper = reinterpret_cast<MonoObject*>(clip->GetCachedScriptingObject());
+    if (legacy.pcmSetPosition.IsNull() || wrapper == nullptr)
+        return FMOD_OK;
+    ClipScriptThreadAttach attach(legacy.domain);
+    ScriptingInvocation invocation(wrapper, legacy.pcmSetPosition);
+    invocation.arguments.AddInt(static_cast<int>(position));
+    invocation.objectInstanceIDContextForException = clip->GetInstanceID();
+    invocation.logException = true;
+    invocation.Invoke();
     return FMOD_OK;
 }
 

@@ -41,6 +41,8 @@ class AudioListener : public AudioBehaviour
     const Vector3f& GetLastPosition() const { return m_LastPosition; }
     const Matrix4x4f& GetWorldToLocalMatrix() const { return m_WorldToLocal; }
     int GetUpdateKind() const { return m_UpdateKind; }
+    // The velocity update mode scripts set: 0 decides at the first update, 1 fixed step, 2 frame.
+    void SetUpdateKind(int kind) { m_UpdateKind = kind; }
 
     ListNode<AudioListener> m_ManagerNode;
 

@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioScriptingClasses.h"
 
 #include "Platform/AudioKit/KitSystem.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -13,7 +14,6 @@
 #include "Runtime/Audio/SoundManager.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -40,7 +40,7 @@ const int kConfigurationCallbackDepthLimit = 2;
 
 void InvokeManagedConfigurationChanged(bool deviceWasChanged)
 {
-    const ScriptingMethodMono& method = GetCoreScriptingClasses().invokeOnAudioConfigurationChanged;
+    const ScriptingMethodMono& method = GetAudioScriptingClasses().invokeOnAudioConfigurationChanged;
     if (method.IsNull())
         return;
     ScriptingInvocation invocation(method);
@@ -111,6 +111,7 @@ AudioManager::~AudioManager()
     m_ScheduledSources.clear();
     m_Listeners.clear();
     m_ReverbZones.clear();
+    ReleaseMixerRuntimes();
     m_Mixers.clear();
     ReleaseKitSystem();
     VELTO_DELETE(m_ScriptBufferManager, kMemAudio);
@@ -400,8 +401,7 @@ void AudioManager::CloseFMOD()
         if (AudioReverbZone* zone = dynamic_cast<AudioReverbZone*>(object))
             zone->Cleanup();
     // Mixers make their runtime again, in their start snapshot, when next needed.
-    for (auto it = m_Mixers.begin(); it != m_Mixers.end(); ++it)
-        it->GetData()->CleanupMemory();
+    ReleaseMixerRuntimes();
     // Script filters keep their bypass across the restart.
     dynamic_array<Object*> behaviours(kMemTempAlloc);
     Object::FindObjectsOfType(kClassIDMonoBehaviour, behaviours);
@@ -459,12 +459,20 @@ void AudioManager::ReleaseKitSystem()
     VELTO_DELETE(m_MasterDSPDefinition, kMemAudio);
 }
 
+// A mixer's runtime holds kit groups and units, so it goes before the kit does.
+void AudioManager::ReleaseMixerRuntimes()
+{
+    for (auto it = m_Mixers.begin(); it != m_Mixers.end(); ++it)
+        it->GetData()->CleanupMemory();
+}
+
 void AudioManager::MainThreadCleanup()
 {
     m_Sources.clear();
     m_ScheduledSources.clear();
     m_Listeners.clear();
     m_ReverbZones.clear();
+    ReleaseMixerRuntimes();
     m_Mixers.clear();
     ReleaseKitSystem();
     VELTO_DELETE(m_ScriptBufferManager, kMemAudio);

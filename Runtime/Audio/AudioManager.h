@@ -124,6 +124,8 @@ class AudioManager : public GlobalGameManager
     int GetSpeakerMode() const { return m_DefaultSpeakerMode; }
     void SetSpeakerMode(int mode) { m_DefaultSpeakerMode = mode; }
     int GetActiveSpeakerMode() const { return m_ActiveConfig.speakerMode; }
+    // The speaker mode the output driver reported when the kit started.
+    int GetDriverCapabilities() const { return m_DriverSpeakerMode; }
     void SetSampleRate(int rate) { m_SampleRate = rate; }
     void SetDSPBufferSize(int size) { m_DSPBufferSize = size; }
     void SetRolloffScale(float scale) { m_RolloffScale = scale; }
@@ -180,6 +182,7 @@ private:
     void CloseFMOD();
     void ReleaseKitSystem();
     bool ValidateFMODResult(FMOD_RESULT result, const char* message);
+    void ReleaseMixerRuntimes();
 
     // Serialized settings.
     float m_Volume;

@@ -4,12 +4,14 @@
 #include "Runtime/Audio/AudioMixerGroup.h"
 #include "Runtime/Audio/AudioMixerSnapshot.h"
 #include "Runtime/Audio/Mixer/AudioMixerConstantTransfer.h"
+#include "Runtime/Audio/Mixer/AudioMixerGraph.h"
 #include "Runtime/Audio/Mixer/AudioMixerRuntime.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 IMPLEMENT_OBJECT_CLASS(AudioMixer)
@@ -21,6 +23,26 @@ namespace
 {
 const char* const kMixerNotInitialized = "Mixer is not initialized";
 const float kDefaultSuspendThreshold = -80.0f;
+// Above any loudness: the first push suspends a quiet mixer at once.
+const float kImmediateSuspendLevel = 10000.0f;
+
+// Whether following outputs from the group (its mixer, that mixer's output group, ...) comes to
+// the mixer; each mixer of the chain is visited once, as loaded data may hold a loop elsewhere.
+bool OutputChainReaches(AudioMixerGroup* start, const AudioMixer* mixer)
+{
+    std::vector<const AudioMixer*> visited;
+    for (AudioMixerGroup* output = start; output != nullptr;)
+    {
+        const AudioMixer* owner = output->GetAudioMixer();
+        if (owner == mixer)
+            return true;
+        if (owner == nullptr || std::find(visited.begin(), visited.end(), owner) != visited.end())
+            return false;
+        visited.push_back(owner);
+        output = owner->GetOutputAudioMixerGroup();
+    }
+    return false;
+}
 // Records hold offset pointers that need 8-byte aligned neighbours on every build.
 const size_t kMixerConstantAlignment = 8;
 } // namespace
@@ -38,6 +60,7 @@ AudioMixer::AudioMixer(MemLabelIdentifier label, ObjectCreationMode mode)
     , m_Allocator(label)
     , m_MixerConstant(nullptr)
     , m_MixerMemory(nullptr)
+    , m_MixerGraph(nullptr)
 {
 }
 
@@ -164,6 +187,15 @@ bool AudioMixer::EnsureValidRuntime()
     m_MixerMemory = audio::mixer::CreateAudioMixerMemory(*m_MixerConstant, m_Allocator, GetInitialSnapshotIndex());
     if (m_MixerMemory == nullptr)
         return false;
+    FMOD::System* system = GetAudioManager().GetFMODSystem();
+    m_MixerGraph = audio::mixer::CreateAudioMixerGraph(*m_MixerConstant, system, m_Allocator, m_EnableSuspend);
+    if (m_MixerGraph != nullptr)
+    {
+        // Every value of the start snapshot reaches the kit now; a mixer that may suspend and hears
+        // nothing sleeps at once.
+        audio::mixer::PushAudioMixerValues(*m_MixerConstant, *m_MixerMemory, *m_MixerGraph, kImmediateSuspendLevel);
+    }
+    audio::mixer::CommitAudioMixerValues(*m_MixerMemory);
     OnRuntimeChanged();
     UpdateMuteSolo();
     return true;
@@ -171,6 +203,10 @@ bool AudioMixer::EnsureValidRuntime()
 
 void AudioMixer::CleanupMemory()
 {
+    AudioManager* manager = GetAudioManagerPtr();
+    audio::mixer::DestroyAudioMixerGraph(
+        m_MixerGraph, manager != nullptr ? manager->GetFMODSystem() : nullptr, m_Allocator);
+    m_MixerGraph = nullptr;
     audio::mixer::DestroyAudioMixerMemory(m_MixerMemory, m_Allocator);
     m_MixerMemory = nullptr;
 }
@@ -191,6 +227,12 @@ void AudioMixer::Update(float deltaTime)
         return;
     }
     audio::mixer::EvaluateAudioMixerValues(*m_MixerMemory, deltaTime);
+    if (m_MixerGraph != nullptr)
+    {
+        // The threshold is a power, as the master's loudness is a smoothed square.
+        const float threshold = m_EnableSuspend ? std::pow(10.0f, m_SuspendThreshold / 10.0f) : 0.0f;
+        audio::mixer::PushAudioMixerValues(*m_MixerConstant, *m_MixerMemory, *m_MixerGraph, threshold);
+    }
     audio::mixer::CommitAudioMixerValues(*m_MixerMemory);
 }
 
@@ -286,6 +328,35 @@ void AudioMixer::UpdateMuteSolo()
     if (IsAudioDisabled() || m_MixerMemory == nullptr)
         return;
     audio::mixer::ComputeMuteStates(*m_MixerMemory);
+    SetupGroups();
+}
+
+void AudioMixer::SetupGroups()
+{
+    if (IsAudioDisabled() || m_MixerGraph == nullptr)
+        return;
+    FMOD::ChannelGroup* parent = GetAudioManager().GetChannelGroup_FX_UseVolume();
+    if (AudioMixerGroup* output = GetOutputAudioMixerGroup())
+    {
+        // Loaded data may route in a circle; the kit's group tree must never.
+        AudioMixer* mixer = output->GetAudioMixer();
+        FMOD::ChannelGroup* group = mixer != nullptr && !OutputChainReaches(output, this)
+            ? mixer->GetFMODChannelGroup(output->GetGroupID())
+            : nullptr;
+        if (group != nullptr)
+            parent = group;
+        else
+            DebugStringToFileFormatted(kLogModeError, __FILE__, __LINE__, GetInstanceID(),
+                "Invalid AudioMixerGroup output for mixer: %s, routing directly to device output.", GetName());
+    }
+    audio::mixer::AssignOutputGroup(*m_MixerGraph, parent);
+}
+
+FMOD::ChannelGroup* AudioMixer::GetFMODChannelGroup(const VeltoGUID& guid)
+{
+    if (!EnsureValidRuntime() || m_MixerGraph == nullptr)
+        return nullptr;
+    return audio::mixer::FindChannelGroup(*m_MixerConstant, *m_MixerMemory, *m_MixerGraph, guid);
 }
 
 AudioMixerGroup* AudioMixer::GetOutputAudioMixerGroup() const
@@ -317,23 +388,14 @@ void AudioMixer::SetOutputAudioMixerGroup(AudioMixerGroup* group)
 {
     if (IsAudioDisabled() || PPtr<AudioMixerGroup>(group) == m_OutputGroup)
         return;
-    // Each mixer of the chain is visited once: loaded data may already hold a loop elsewhere.
-    std::vector<const AudioMixer*> visited;
-    for (AudioMixerGroup* output = group; output != nullptr;)
+    if (OutputChainReaches(group, this))
     {
-        const AudioMixer* mixer = output->GetAudioMixer();
-        if (mixer == this)
-        {
-            DebugStringToFileFormatted(kLogModeError, __FILE__, __LINE__, GetInstanceID(),
-                "Cannot set Output Mixer for AudioMixer: %s, creates curcular routing.", GetName());
-            return;
-        }
-        if (mixer == nullptr || std::find(visited.begin(), visited.end(), mixer) != visited.end())
-            break;
-        visited.push_back(mixer);
-        output = mixer->GetOutputAudioMixerGroup();
+        DebugStringToFileFormatted(kLogModeError, __FILE__, __LINE__, GetInstanceID(),
+            "Cannot set Output Mixer for AudioMixer: %s, creates curcular routing.", GetName());
+        return;
     }
     m_OutputGroup = group;
+    SetupGroups();
 }
 
 void AudioMixer::ResumeProcessing()
@@ -346,6 +408,8 @@ void AudioMixer::ResumeProcessing()
         if (std::find(visited.begin(), visited.end(), mixer) != visited.end())
             break;
         visited.push_back(mixer);
+        if (mixer->EnsureValidRuntime() && mixer->m_MixerGraph != nullptr)
+            audio::mixer::SetSuspended(*mixer->m_MixerGraph, false);
         AudioMixerGroup* output = mixer->GetOutputAudioMixerGroup();
         mixer = output != nullptr ? output->GetAudioMixer() : nullptr;
     }
@@ -353,8 +417,10 @@ void AudioMixer::ResumeProcessing()
 
 bool AudioMixer::IsSuspended() const
 {
-    // Without the kit graph of the runtime there is no master chain to suspend.
-    return IsAudioDisabled() || m_MixerMemory == nullptr;
+    if (IsAudioDisabled() || m_MixerMemory == nullptr)
+        return true;
+    // Without the kit graph there is no master chain to suspend.
+    return m_MixerGraph != nullptr && audio::mixer::IsSuspended(*m_MixerGraph);
 }
 
 int AudioMixer::GetSnapshotIndex(const AudioMixerSnapshot* snapshot) const

@@ -16,8 +16,13 @@ namespace audio
 namespace mixer
 {
 struct AudioMixerMemory;
-}
+struct AudioMixerGraph;
+} // namespace mixer
 } // namespace audio
+namespace FMOD
+{
+class ChannelGroup;
+}
 
 // A mixer asset: the group tree, effects, snapshots and exposed parameters in its constant, the
 // group and snapshot objects scripts and sources name, and where its master group plays into.
@@ -59,6 +64,12 @@ class AudioMixer : public NamedObject
     // Wakes this mixer and every mixer down its output chain, each once.
     void ResumeProcessing();
     bool IsSuspended() const;
+    // Puts the master group's channel group under its output: the output group's channel group in
+    // its own mixer, or the audio manager's listener-effects group.
+    void SetupGroups();
+    // The channel group sources routed to the group with that GUID play into (the mute group while
+    // the group is muted); null without the kit graph or such a group.
+    FMOD::ChannelGroup* GetFMODChannelGroup(const VeltoGUID& guid);
 
     int GetSnapshotIndex(const AudioMixerSnapshot* snapshot) const;
     AudioMixerSnapshot* FindSnapshotFromName(const char* name) const;
@@ -120,6 +131,8 @@ private:
     kelvora::memory::KelvoraAllocator m_Allocator;
     audio::mixer::AudioMixerConstant* m_MixerConstant;
     audio::mixer::AudioMixerMemory* m_MixerMemory;
+    // The kit side of the runtime; null while audio runs without a kit.
+    audio::mixer::AudioMixerGraph* m_MixerGraph;
 };
 
 void RegisterClass_AudioMixer();

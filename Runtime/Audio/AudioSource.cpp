@@ -6,8 +6,11 @@
 #include "Runtime/Audio/AudioFilterChain.h"
 #include "Runtime/Audio/AudioKitErrors.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioMixer.h"
+#include "Runtime/Audio/AudioMixerGroup.h"
 #include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/SoundManager.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Interfaces/IPhysics.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
@@ -49,6 +52,21 @@ void KeepCurveInRange(AnimationCurve& curve, float emptyValue, float high)
 float FirstKeyValue(const AnimationCurve& curve)
 {
     return curve.GetKeyCount() > 0 ? curve.GetKey(0).value : 0.0f;
+}
+
+// Custom curves run over distance / "MaxDistance": the time axis is scaled so the curve ends at 1.
+void StoreNormalizedCurve(AnimationCurve& stored, const AnimationCurve& curve)
+{
+    stored = curve;
+    const float end = curve.GetKeyCount() > 0 ? curve.GetRange().second : 0.0f;
+    if (end > 0.0f)
+        for (int i = 0; i < stored.GetKeyCount(); ++i)
+            stored.GetKey(i).time /= end;
+}
+
+AnimationCurve* CopyCurve(const AnimationCurve& curve)
+{
+    return VELTO_NEW(AnimationCurve, kMemAudio)(curve);
 }
 
 int RoomLevelFor(float mix)
@@ -258,7 +276,11 @@ void AudioSource::ConfigureFMODGroups()
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr || m_DryGroup == nullptr || m_WetGroup == nullptr)
         return;
-    FMOD::ChannelGroup* target = m_BypassListenerEffects
+    // A source routed to a mixer group plays into that group's channel group in its mixer.
+    AudioMixerGroup* output = m_OutputAudioMixerGroup;
+    AudioMixer* mixer = output != nullptr ? output->GetAudioMixer() : nullptr;
+    FMOD::ChannelGroup* mixerTarget = mixer != nullptr ? mixer->GetFMODChannelGroup(output->GetGroupID()) : nullptr;
+    FMOD::ChannelGroup* target = mixerTarget != nullptr ? mixerTarget : m_BypassListenerEffects
         ? (m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume()
                                   : manager->GetChannelGroup_NoFX_UseVolume())
         : (m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume()
@@ -309,6 +331,7 @@ void AudioSource::Play(double time)
         return;
     }
     CreateFMODGroups();
+    ResumeOutputMixer();
     AudioClip* clip = m_AudioClip;
     if (clip != nullptr && clip->GetLoadState() == 0)
         clip->LoadAudioData();
@@ -413,6 +436,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
         return;
     }
     CreateFMODGroups();
+    ResumeOutputMixer();
     if (clip.GetLoadState() == 0)
         clip.LoadAudioData();
     SoundChannel channel = clip.AllocateChannel(true, 0);
@@ -800,11 +824,7 @@ void AudioSource::SetCustomRolloffCurve(const AnimationCurve& curve)
 {
     if (curve == m_RolloffCustomCurve)
         return;
-    m_RolloffCustomCurve = curve;
-    float end = curve.GetKeyCount() > 0 ? curve.GetRange().second : 0.0f;
-    if (end > 0.0f)
-        for (int i = 0; i < m_RolloffCustomCurve.GetKeyCount(); ++i)
-            m_RolloffCustomCurve.GetKey(i).time /= end;
+    StoreNormalizedCurve(m_RolloffCustomCurve, curve);
     // The kit re-evaluates the attenuation of channels whose cone changes.
     ForEachChannel(
         [](SoundChannel& channel)
@@ -813,6 +833,91 @@ void AudioSource::SetCustomRolloffCurve(const AnimationCurve& curve)
             channel->get3DConeOrientation(&orientation);
             channel->set3DConeOrientation(&orientation);
         });
+}
+
+void AudioSource::SetCustomSpatialBlendCurve(const AnimationCurve& curve)
+{
+    if (!(curve == m_PanLevelCustomCurve))
+        StoreNormalizedCurve(m_PanLevelCustomCurve, curve);
+}
+
+void AudioSource::SetCustomReverbZoneMixCurve(const AnimationCurve& curve)
+{
+    if (!(curve == m_ReverbZoneMixCustomCurve))
+        StoreNormalizedCurve(m_ReverbZoneMixCustomCurve, curve);
+}
+
+void AudioSource::SetCustomSpreadCurve(const AnimationCurve& curve)
+{
+    if (!(curve == m_SpreadCustomCurve))
+        StoreNormalizedCurve(m_SpreadCustomCurve, curve);
+}
+
+AnimationCurve* AudioSource::GetCustomRolloffCurveCopy() const
+{
+    return CopyCurve(m_RolloffCustomCurve);
+}
+
+AnimationCurve* AudioSource::GetCustomSpatialBlendCurveCopy() const
+{
+    return CopyCurve(m_PanLevelCustomCurve);
+}
+
+AnimationCurve* AudioSource::GetCustomReverbZoneMixCurveCopy() const
+{
+    return CopyCurve(m_ReverbZoneMixCustomCurve);
+}
+
+AnimationCurve* AudioSource::GetCustomSpreadCurveCopy() const
+{
+    return CopyCurve(m_SpreadCustomCurve);
+}
+
+void AudioSource::ResumeOutputMixer()
+{
+    AudioMixerGroup* output = m_OutputAudioMixerGroup;
+    if (AudioMixer* mixer = output != nullptr ? output->GetAudioMixer() : nullptr)
+        mixer->ResumeProcessing();
+}
+
+void AudioSource::SetOutputAudioMixerGroup(const PPtr<AudioMixerGroup>& group)
+{
+    m_OutputAudioMixerGroup = group;
+    ConfigureFMODGroups();
+}
+
+AudioMixerGroup* AudioSource::GetOutputAudioMixerGroup() const
+{
+    return m_OutputAudioMixerGroup;
+}
+
+bool AudioSource::SetSpatializerFloat(int index, float value)
+{
+    return m_SpatializerDSP != nullptr && m_SpatializerDSP->setParameter(index, value) == FMOD_OK;
+}
+
+bool AudioSource::GetSpatializerFloat(int index, float& value) const
+{
+    return m_SpatializerDSP != nullptr && m_SpatializerDSP->getParameter(index, &value, nullptr, 0) == FMOD_OK;
+}
+
+double AudioSource::GetSecPosition() const
+{
+    const AudioClip* clip = m_AudioClip;
+    if (clip == nullptr || clip->GetFrequency() <= 0)
+        return 0.0;
+    return static_cast<double>(GetSamplePosition()) / clip->GetFrequency();
+}
+
+void AudioSource::SetSecPosition(double seconds)
+{
+    const AudioClip* clip = m_AudioClip;
+    if (clip == nullptr)
+    {
+        m_SamplePosition = 0;
+        return;
+    }
+    SetSamplePosition(static_cast<unsigned int>(std::max(seconds, 0.0) * clip->GetFrequency()));
 }
 
 void AudioSource::CreateOpenALRolloff(float rolloffFactor, float minVolume, float maxVolume)

@@ -60,6 +60,9 @@ class AudioSource : public AudioBehaviour, public SoundChannelOwner
     void SetScheduledEndTime(double time);
     unsigned int GetSamplePosition() const;
     void SetSamplePosition(unsigned int position);
+    // The position in seconds of the clip's frequency; 0 without a clip.
+    double GetSecPosition() const;
+    void SetSecPosition(double seconds);
 
     void SetAudioClip(AudioClip* clip);
     AudioClip* GetAudioClip() const { return m_AudioClip; }
@@ -77,8 +80,11 @@ class AudioSource : public AudioBehaviour, public SoundChannelOwner
     float GetMaxDistance() const { return m_MaxDistance; }
     void SetRolloffMode(int mode) { m_RolloffMode = mode; }
     void SetLoop(bool loop);
+    bool GetLoop() const { return m_Loop; }
     void SetMute(bool mute);
+    bool GetMute() const { return m_Mute; }
     void SetStereoPan(float pan);
+    float GetStereoPan() const { return m_Pan2D; }
     void SetSpread(float degrees);
     float GetSpread() const;
     void SetReverbZoneMix(float mix);
@@ -86,14 +92,35 @@ class AudioSource : public AudioBehaviour, public SoundChannelOwner
     void SetSpatialBlendMix(float blend);
     float GetSpatialBlendMix() const;
     void SetSpatialize(bool spatialize);
+    bool GetSpatialize() const { return m_Spatialize; }
     void SetBypassEffects(bool bypass);
+    bool GetBypassEffects() const { return m_BypassEffects; }
     void SetBypassListenerEffects(bool bypass);
+    bool GetBypassListenerEffects() const { return m_BypassListenerEffects; }
     void SetBypassReverbZones(bool bypass) { m_BypassReverbZones = bypass; }
+    bool GetBypassReverbZones() const { return m_BypassReverbZones; }
     void SetIgnoreListenerVolume(bool ignore);
+    bool GetIgnoreListenerVolume() const { return m_IgnoreListenerVolume; }
     void SetIgnoreListenerPause(bool ignore);
     bool GetIgnoreListenerPause() const { return m_IgnoreListenerPause; }
     void SetPlayOnAwake(bool play) { m_PlayOnAwake = play; }
+    bool GetPlayOnAwake() const { return m_PlayOnAwake; }
+    // 0 decides at the first update (by the rigid bodies above), 1 the fixed step, 2 every frame.
+    int GetVelocityUpdateMode() const { return m_UpdateKind; }
+    void SetVelocityUpdateMode(int mode) { m_UpdateKind = mode; }
+    void SetOutputAudioMixerGroup(const PPtr<AudioMixerGroup>& group);
+    AudioMixerGroup* GetOutputAudioMixerGroup() const;
+    bool SetSpatializerFloat(int index, float value);
+    bool GetSpatializerFloat(int index, float& value) const;
     void SetCustomRolloffCurve(const AnimationCurve& curve);
+    void SetCustomSpatialBlendCurve(const AnimationCurve& curve);
+    void SetCustomReverbZoneMixCurve(const AnimationCurve& curve);
+    void SetCustomSpreadCurve(const AnimationCurve& curve);
+    // New curves under the audio label; the caller owns them.
+    AnimationCurve* GetCustomRolloffCurveCopy() const;
+    AnimationCurve* GetCustomSpatialBlendCurveCopy() const;
+    AnimationCurve* GetCustomReverbZoneMixCurveCopy() const;
+    AnimationCurve* GetCustomSpreadCurveCopy() const;
     const AnimationCurve& GetCustomRolloffCurve() const { return m_RolloffCustomCurve; }
     const AnimationCurve& GetCustomSpatialBlendCurve() const { return m_PanLevelCustomCurve; }
     const AnimationCurve& GetCustomSpreadCurve() const { return m_SpreadCustomCurve; }
@@ -140,6 +167,8 @@ private:
     // Sets a start or end delay at a script DSP time and marks it as scheduled.
     void SetScheduledDelay(FMOD_DELAYTYPE type, bool& flag, double time);
     void CreateFMODGroups();
+    // Wakes the mixer of the output group, and the mixers it plays into.
+    void ResumeOutputMixer();
     // Without a clip: plays the first filter unit of the game object on a channel of its own.
     bool PlayFilterInPlaceOfClip();
     void StopPlayingFilter();

@@ -40,6 +40,7 @@ class SampleClip : public NamedObject
     SoundChannel AllocateChannel(bool paused, uint64_t startClock);
 
     bool GetPreloadAudioData() const { return m_PreloadAudioData; }
+    bool GetLoadInBackground() const { return m_LoadInBackground; }
     const StreamedResource& GetResource() const { return m_Resource; }
     int GetCompressionFormat() const { return m_CompressionFormat; }
     int GetLoadTypeValue() const { return m_LoadType; }

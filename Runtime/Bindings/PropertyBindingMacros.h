@@ -1,6 +1,6 @@
 #pragma once
 
-// The shapes the components' internal calls share; each file's calls are written with them.
+// The shapes the components' internal calls share (physics, audio); each file's calls are written with them.
 // A getter of a stored value (copied out, or returned) and a setter through the component's own.
 #define VELTO_STRUCT_CALLS(Class, Native, Name, Type, Getter, Setter)                                                  \
     void Class##_CUSTOM_INTERNAL_get_##Name(ReadOnlyScriptingObjectOfType<Native> self, Type& value)                   \

@@ -1,0 +1,26 @@
+# Clip properties, loading, sample data and the clips scripts make.
+CLASS = {
+    "registrar": "Audio",
+    "module": True,
+    "managed": "VeltoEngine.AudioClip",
+    "wraps": "AudioClip",
+    "header": "Runtime/Audio/AudioClip.h",
+    "order": 1,
+    "calls": [
+        "public float length { get; }",
+        "public int samples { get; }",
+        "public int channels { get; }",
+        "public int frequency { get; }",
+        "public bool isReadyToPlay { get; }",
+        "public AudioClipLoadType loadType { get; }",
+        "public bool LoadAudioData()",
+        "public bool UnloadAudioData()",
+        "public bool preloadAudioData { get; }",
+        "public bool loadInBackground { get; }",
+        "public AudioDataLoadState loadState { get; }",
+        "public bool GetData(float[] data, int offsetSamples)",
+        "public bool SetData(float[] data, int offsetSamples)",
+        "static AudioClip Construct_Internal()",
+        "void Init_Internal(string name, int lengthSamples, int channels, int frequency, bool stream)",
+    ],
+}

@@ -1,0 +1,11 @@
+CLASS = {
+    "registrar": "Audio",
+    "module": True,
+    "managed": "VeltoEngine.AudioDistortionFilter",
+    "wraps": "AudioDistortionFilter",
+    "header": "Runtime/Audio/AudioDistortionFilter.h",
+    "order": 7,
+    "calls": [
+        "public float distortionLevel { get; set; }",
+    ],
+}

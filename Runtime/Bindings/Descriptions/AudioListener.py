@@ -1,0 +1,16 @@
+# The listener's volume and pause (the manager's) and the output's samples.
+CLASS = {
+    "registrar": "Audio",
+    "module": True,
+    "managed": "VeltoEngine.AudioListener",
+    "wraps": "AudioListener",
+    "header": "Runtime/Audio/AudioListener.h",
+    "order": 2,
+    "calls": [
+        "public static float volume { get; set; }",
+        "public static bool pause { get; set; }",
+        "public AudioVelocityUpdateMode velocityUpdateMode { get; set; }",
+        "static void GetOutputDataHelper(float[] samples, int channel)",
+        "static void GetSpectrumDataHelper(float[] samples, int channel, FFTWindow window)",
+    ],
+}

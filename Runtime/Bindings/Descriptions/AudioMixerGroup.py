@@ -1,0 +1,11 @@
+CLASS = {
+    "registrar": "AudioMixerGroup",
+    "module": True,
+    "managed": "VeltoEngine.Audio.AudioMixerGroup",
+    "wraps": "AudioMixerGroup",
+    "header": "Runtime/Audio/AudioMixerGroup.h",
+    "order": 0,
+    "calls": [
+        "public AudioMixer audioMixer { get; }",
+    ],
+}

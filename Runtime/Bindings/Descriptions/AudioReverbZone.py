@@ -1,0 +1,28 @@
+# The zone's distances, preset and room settings (each write checked against its range).
+CLASS = {
+    "registrar": "Audio",
+    "module": True,
+    "managed": "VeltoEngine.AudioReverbZone",
+    "wraps": "AudioReverbZone",
+    "header": "Runtime/Audio/AudioReverbZone.h",
+    "order": 4,
+    "calls": [
+        "public float minDistance { get; set; }",
+        "public float maxDistance { get; set; }",
+        "public AudioReverbPreset reverbPreset { get; set; }",
+        "public int room { get; set; }",
+        "public int roomHF { get; set; }",
+        "public int roomLF { get; set; }",
+        "public float decayTime { get; set; }",
+        "public float decayHFRatio { get; set; }",
+        "public int reflections { get; set; }",
+        "public float reflectionsDelay { get; set; }",
+        "public int reverb { get; set; }",
+        "public float reverbDelay { get; set; }",
+        "public float HFReference { get; set; }",
+        "public float LFReference { get; set; }",
+        "public float roomRolloffFactor { get; set; }",
+        "public float diffusion { get; set; }",
+        "public float density { get; set; }",
+    ],
+}

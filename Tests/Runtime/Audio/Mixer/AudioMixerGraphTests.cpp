@@ -1,0 +1,123 @@
+// Mixers on the kit: sources routed to their groups, heard through the mixer graph in the mix
+// buffer of the offline output, one block per frame.
+#include "Platform/AudioKit/KitTestApi.h"
+#include "Runtime/Audio/AudioMixer.h"
+#include "Runtime/Audio/AudioMixerGroup.h"
+#include "Runtime/Audio/AudioMixerSnapshot.h"
+#include "Runtime/Audio/Mixer/AudioMixerRuntime.h"
+#include "Runtime/Audio/Mixer/AudioMixerValues.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Tests/Runtime/Audio/AudioSceneTestSupport.h"
+#include "Tests/Runtime/Audio/StandardMixerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+const float kMixerBlockSeconds = 1024.0f / 48000.0f;
+// Values of the standard mixer: Music's volume.
+const uint32_t kGraphMusicVolume = 2;
+
+class AudioMixerGraphTest : public AudioSceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        AudioSceneFixture::SetUp();
+        m_Time->SetDeltaTimeHack(kMixerBlockSeconds);
+        StartWithListener();
+    }
+    void TearDown() override
+    {
+        AudioSceneFixture::TearDown();
+        for (Object* object : m_MixerObjects)
+            DestroySingleObject(object);
+    }
+    AudioMixer& Mixer() { return MakeStandardMixerForTest("Mix", m_MixerObjects); }
+    static audio::mixer::AudioMixerConstant& Constant(AudioMixer& mixer)
+    {
+        return *const_cast<audio::mixer::AudioMixerConstant*>(mixer.GetMixerConstant());
+    }
+    static AudioMixerGroup* Group(AudioMixer& mixer, const char* name)
+    {
+        std::vector<AudioMixerGroup*> groups;
+        mixer.FindGroupsWithPartialPath(name, groups);
+        return groups.empty() ? nullptr : groups.back();
+    }
+    AudioSource& SourceInto(AudioMixerGroup* group, float value)
+    {
+        AudioSource& source = SourceAt(Vector3f(0.0f, 0.0f, 1.0f), ConstantClip(value));
+        source.SetOutputAudioMixerGroup(PPtr<AudioMixerGroup>(group));
+        return source;
+    }
+    // The left channel's last frame of a block.
+    static float LastLeft(const std::vector<float>& block) { return block.size() >= 2 ? block[block.size() - 2] : 0.0f; }
+
+    std::vector<Object*> m_MixerObjects;
+};
+} // namespace
+
+TEST_F(AudioMixerGraphTest, ALinearTransitionReachesTheFastGainOfItsMidpointHalfwayThrough)
+{
+    AudioMixer& mixer = Mixer();
+    Constant(mixer).snapshots[1].values[kGraphMusicVolume] = -6.0f;
+    AudioSource& source = SourceInto(Group(mixer, "Music"), 0.5f);
+    source.Play(0.0);
+    Frames(3);
+    const float unity = LastLeft(Frame());
+    ASSERT_GT(unity, 0.0f) << "the source plays through the mixer";
+
+    mixer.TransitionToSnapshot(mixer.FindSnapshotFromName("Quiet"), 48.0f * kMixerBlockSeconds);
+    std::vector<float> block;
+    for (int frame = 1; frame <= 24; ++frame)
+        block = Frame();
+    // The fader's ramp ends each block one frame short of its target.
+    const float expected = audio::mixer::FastDecibelsToGain(-3.0f);
+    EXPECT_NEAR(expected, LastLeft(block) / unity, 2e-4f);
+    std::vector<float> next = Frame();
+    EXPECT_NEAR(expected, next[0] / unity, 1e-5f) << "the next block starts at the target";
+    source.Stop(true);
+}
+
+TEST_F(AudioMixerGraphTest, AMutedGroupsSourcesPlayIntoTheMutedGroup)
+{
+    AudioMixer& mixer = Mixer();
+    Constant(mixer).groups[3].mute = true; // SFX
+    mixer.UpdateMuteSolo();
+    const struct
+    {
+        const char* group;
+        bool heard;
+    } rows[] = { { "SFX", false }, { "Drums", true } };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.group);
+        AudioSource& source = SourceInto(Group(mixer, row.group), 0.5f);
+        source.Play(0.0);
+        Frames(2);
+        EXPECT_EQ(row.heard, LastLeft(Frame()) > 0.0f);
+        source.Stop(true);
+        Frames(2);
+    }
+}
+
+TEST_F(AudioMixerGraphTest, ASuspendedMixerWakesWithASourceAndSleepsAfterASecondOfQuiet)
+{
+    AudioMixer& mixer = Mixer();
+    Frames(2);
+    EXPECT_TRUE(mixer.IsSuspended()) << "nothing plays into it";
+    AudioSource& source = SourceInto(Group(mixer, "Music"), 0.5f);
+    source.Play(0.0);
+    EXPECT_FALSE(mixer.IsSuspended()) << "playing wakes it";
+    Frames(5);
+    EXPECT_FALSE(mixer.IsSuspended());
+    source.Stop(true);
+    Frames(40);
+    EXPECT_FALSE(mixer.IsSuspended()) << "under a second of quiet";
+    Frames(80);
+    EXPECT_TRUE(mixer.IsSuspended()) << "asleep again";
+}
