@@ -3,6 +3,7 @@
 #include "Modules/AI/NavMeshAreas.h"
 #include "Modules/AI/NavMeshData.h"
 #include "Modules/AI/NavMeshSettings.h"
+#include "Modules/CloudWebServices/CloudWebServicesManager.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/VeltoAds/VeltoAdsSettings.h"
 #include "Modules/VeltoAnalytics/VeltoAnalyticsManager.h"
@@ -49,6 +50,7 @@ void RegisterManagerClassesForTests()
     NavMeshAreas::RegisterClass();
     NavMeshData::RegisterClass();
     NavMeshSettings::RegisterClass();
+    CloudWebServicesManager::RegisterClass();
     VeltoAdsSettings::RegisterClass();
     VeltoAnalyticsManager::RegisterClass();
     VeltoConnectSettings::RegisterClass();
