@@ -1639,6 +1639,46 @@ void WriteWWWTransferSeeds()
     Save(target, "bundle-in-blocks", streamed);
 }
 
+// The online services' server texts: a reader byte, then the text.
+void WriteCloudServiceTextSeeds()
+{
+    const char* const target = "CloudServiceText";
+    const auto seed = [&](const char* name, uint8_t reader, const std::string& text)
+    {
+        Bytes bytes(1, reader);
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        Save(target, name, bytes);
+    };
+    seed("config", 0,
+        R"({"analytics":{"enabled":true,"events_end_point":"http://127.0.0.1/e","limits":{"max_app_id_size":10},)"
+        R"("session":{"resume_timeout_in_sec":60,"dispatch_retry_in_sec":[1,2,"x",300],)"
+        R"("grouping":{"max_num_in_group":4}},"events":{"custom_event":{"max_num_of_items":2}}}})");
+    seed("values", 1, R"({"config_etag":"\"e\"","sessionid":18446744073709551615,"clicks":3,"debug_build":true})");
+    seed("headers", 2, "HTTP/1.1 302 Found\r\nLocation: /f\r\n\r\nHTTP/1.1 200 OK\r\ncontent-type: text/plain\r\n");
+    seed("headers-with-error", 3, "404 Not Found\rHTTP/1.1 404 Not Found\r\n");
+}
+
+// Archived session folders: the "e", "s" and "g" files, each a two-byte big-endian length and bytes.
+void WriteSessionArchiveSeeds()
+{
+    const char* const target = "SessionArchive";
+    const auto seed = [&](const char* name, const std::string& events, const std::string& session, const std::string& group)
+    {
+        Bytes bytes;
+        for (const std::string* file : { &events, &session, &group })
+        {
+            bytes.push_back(static_cast<uint8_t>(file->size() >> 8));
+            bytes.push_back(static_cast<uint8_t>(file->size() & 0xFF));
+            bytes.insert(bytes.end(), file->begin(), file->end());
+        }
+        Save(target, name, bytes);
+    };
+    seed("three-flags", "{\"a\":0}\n(1){\"b\":1}\n(2){\"c\":2}\n", R"({"appid":"p"})", "");
+    seed("prefixes", "(ab)x\n(3)\n\n(0)(5)kept\nlast line without end", "{}", "group");
+    std::string long_line(3000, 'x');
+    seed("longer-than-the-buffer", "{\"" + long_line + "\":1}\nshort\n", "", "");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1684,5 +1724,7 @@ int main(int argc, char** argv)
     WriteSceneCullingSeeds();
     WriteVNETPacketSeeds();
     WriteWWWTransferSeeds();
+    WriteCloudServiceTextSeeds();
+    WriteSessionArchiveSeeds();
     return g_Failed ? 1 : 0;
 }

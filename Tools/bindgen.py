@@ -84,6 +84,7 @@ STRUCTS = {
     "Vector4": ("Vector4f", "Runtime/Core/Math/Vector4.h"),
     "Quaternion": ("Quaternionf", "Runtime/Core/Math/Quaternion.h"),
     "Color": ("ColorRGBAf", "Runtime/Core/Math/Color.h"),
+    "Color32": ("ColorRGBA32", "Runtime/Core/Math/Color.h"),
     "Matrix4x4": ("Matrix4x4f", "Runtime/Core/Math/Matrix4x4.h"),
     "Rect": ("Rectf", "Runtime/Core/Math/Rect.h"),
     "Bounds": ("AABB", "Runtime/Core/Math/AABB.h"),

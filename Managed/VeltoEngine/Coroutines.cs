@@ -12,7 +12,12 @@ namespace VeltoEngine
         Coroutine() { }
         ~Coroutine() { ReleaseCoroutine(); }
     }
-    public class AsyncOperation : YieldInstruction { internal IntPtr m_Ptr; }
+    // The finalizer drops the reference the object was made with.
+    public partial class AsyncOperation : YieldInstruction
+    {
+        internal IntPtr m_Ptr;
+        ~AsyncOperation() { InternalDestroy(); }
+    }
     public sealed class AssetBundleCreateRequest : AsyncOperation { }
     public sealed class AssetBundleRequest : AsyncOperation { }
     public sealed class ResourceRequest : AsyncOperation { }

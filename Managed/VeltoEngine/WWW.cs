@@ -11,14 +11,20 @@ namespace VeltoEngine
     public enum AudioType { UNKNOWN = 0, ACC = 1, AIFF = 2, IT = 10, MOD = 12, MPEG = 13, OGGVORBIS = 14, S3M = 17, WAV = 20, XM = 21, XMA = 22, VAG = 23, AUDIOQUEUE = 24 }
 
     // Four words, as the native hash holds them; only the engine reads them.
-    public struct Hash128
+    public partial struct Hash128
     {
-#pragma warning disable 414
         uint m_u32_0, m_u32_1, m_u32_2, m_u32_3;
-#pragma warning restore 414
         public Hash128(uint u32_0, uint u32_1, uint u32_2, uint u32_3)
         {
             m_u32_0 = u32_0; m_u32_1 = u32_1; m_u32_2 = u32_2; m_u32_3 = u32_3;
+        }
+
+        public override string ToString() { return Internal_Hash128ToString(m_u32_0, m_u32_1, m_u32_2, m_u32_3); }
+        public static Hash128 Parse(string hashString)
+        {
+            Hash128 value;
+            INTERNAL_CALL_Parse(hashString, out value);
+            return value;
         }
     }
 

@@ -1,19 +1,26 @@
-// Entry point of the the cloud services module.
+// Entry point of the cloud services module.
 #include "Modules/CloudWebServices/RegisterModule_CloudWebServices.h"
+
+#include "CloudServiceHandlerBindings.gen.h"
+#include "Modules/CloudWebServices/CloudWebServicesManager.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace
 {
 // Registers CloudWebServicesManager with the class registry.
-void RegisterCloudWebServicesClasses(ClassRegistrationContext*) { }
+void RegisterCloudWebServicesClasses(ClassRegistrationContext*)
+{
+    RegisterClass_CloudWebServicesManager();
+}
 
-// Internal calls: ExportCloudServiceHandlerBindings.
-void RegisterCloudWebServicesInternalCalls() { }
+void RegisterCloudWebServicesInternalCalls()
+{
+    ExportCloudServiceHandlerBindings();
+}
 
-// Initialise: InitializeVeltoCloudWebServicesModule.
+// Initialise and clean-up: nothing; the manager installs its per-frame hook when it is made.
 void InitializeCloudWebServicesModule() { }
 
-// Clean-up: CleanupVeltoCloudWebServicesModule.
 void CleanupCloudWebServicesModule() { }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "Modules/JSONSerialize/JSONRead.h"
 
+#include "Modules/JSONSerialize/JSONDepthLimitedHandler.h"
 #include "Modules/JSONSerialize/JSONValueShapes.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
@@ -26,39 +27,6 @@ namespace
 // because the writer prints non-finite floats that way.
 const unsigned kJSONParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag;
 const size_t kJSONParseStackCapacity = 1024;
-
-// Hands every event to the document and refuses to open more than JSONRead::kMaxDepth levels:
-// the library then reports "Terminate parsing due to Handler error.", and no node deeper than
-// that is ever built (freeing one recurses per level).
-struct JSONDepthLimitedHandler
-{
-    typedef char Ch;
-    JSONDocument& document;
-    int depth;
-
-    bool Null() { return document.Null(); }
-    bool Bool(bool b) { return document.Bool(b); }
-    bool Int(int i) { return document.Int(i); }
-    bool Uint(unsigned i) { return document.Uint(i); }
-    bool Int64(int64_t i) { return document.Int64(i); }
-    bool Uint64(uint64_t i) { return document.Uint64(i); }
-    bool Double(double d) { return document.Double(d); }
-    bool RawNumber(const Ch* s, rapidjson::SizeType n, bool copy) { return document.RawNumber(s, n, copy); }
-    bool String(const Ch* s, rapidjson::SizeType n, bool copy) { return document.String(s, n, copy); }
-    bool Key(const Ch* s, rapidjson::SizeType n, bool copy) { return document.Key(s, n, copy); }
-    bool StartObject() { return ++depth <= JSONRead::kMaxDepth && document.StartObject(); }
-    bool EndObject(rapidjson::SizeType members)
-    {
-        --depth;
-        return document.EndObject(members);
-    }
-    bool StartArray() { return ++depth <= JSONRead::kMaxDepth && document.StartArray(); }
-    bool EndArray(rapidjson::SizeType elements)
-    {
-        --depth;
-        return document.EndArray(elements);
-    }
-};
 
 // Reads a cached reader's bytes one at a time; at or after the end both calls give 0.
 class CacheReaderWrapper
@@ -280,7 +248,7 @@ void JSONRead::Parse(Stream& stream)
         nullptr, kJSONParseStackCapacity);
     auto generator = [&](JSONDocument& document)
     {
-        JSONDepthLimitedHandler handler { document, 0 };
+        JSONDepthLimitedHandler<JSONDocument> handler { document, 0, JSONRead::kMaxDepth };
         m_ParseResult = reader.template Parse<kFlags>(stream, handler);
         return !m_ParseResult.IsError();
     };

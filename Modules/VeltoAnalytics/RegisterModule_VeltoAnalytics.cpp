@@ -1,14 +1,22 @@
 // Entry point of the analytics module.
 #include "Modules/VeltoAnalytics/RegisterModule_VeltoAnalytics.h"
+#include "Modules/VeltoAnalytics/VeltoAnalyticsManager.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
+#include "VeltoAnalyticsManagerBindings.gen.h"
 
 namespace
 {
 // Registers VeltoAnalyticsManager with the class registry.
-void RegisterVeltoAnalyticsClasses(ClassRegistrationContext*) { }
+void RegisterVeltoAnalyticsClasses(ClassRegistrationContext*)
+{
+    RegisterClass_VeltoAnalyticsManager();
+}
 
 // Internal calls: its binding exporter.
-void RegisterVeltoAnalyticsInternalCalls() { }
+void RegisterVeltoAnalyticsInternalCalls()
+{
+    ExportVeltoAnalyticsManagerBindings();
+}
 
 // Initialise: nothing.
 void InitializeVeltoAnalyticsModule() { }

@@ -1,14 +1,24 @@
-// Entry point of the the connect settings module.
+// Entry point of the connect settings module.
 #include "Modules/VeltoConnect/RegisterModule_VeltoConnect.h"
+#include "Modules/VeltoConnect/VeltoConnectSettings.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
+#include "VeltoAnalyticsSettingsBindings.gen.h"
+#include "VeltoPurchasingSettingsBindings.gen.h"
 
 namespace
 {
 // Registers VeltoConnectSettings with the class registry.
-void RegisterVeltoConnectClasses(ClassRegistrationContext*) { }
+void RegisterVeltoConnectClasses(ClassRegistrationContext*)
+{
+    RegisterClass_VeltoConnectSettings();
+}
 
 // Internal calls: its two settings binding exporters.
-void RegisterVeltoConnectInternalCalls() { }
+void RegisterVeltoConnectInternalCalls()
+{
+    ExportVeltoPurchasingSettingsBindings();
+    ExportVeltoAnalyticsSettingsBindings();
+}
 
 // Initialise: nothing.
 void InitializeVeltoConnectModule() { }

@@ -1,4 +1,6 @@
-// The class library's console writer and the script download.
+// The utility calls of scripts: the class library's console writer, the event-queue query, the version
+// hash's text form, colour texts and the script download.
+#include "ColorUtilityBindings.gen.h"
 #include "UtilsBindings.gen.h"
 
 #include "Runtime/AssetBundles/AssetBundle.h"
@@ -7,6 +9,7 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Interfaces/IAudio.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/HtmlColor.h"
 #include "Runtime/Mono/MonoRuntimeAdditions.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -21,6 +24,34 @@
 void VeltoLogWriter_CUSTOM_WriteStringToVeltoLog(const ICallString& text)
 {
     mono_velto_write_to_velto_log(ScriptingStringOf(text));
+}
+
+// The player keeps no global event queue.
+void* VeltoEventQueueSystem_CUSTOM_GetGlobalEventQueue()
+{
+    return nullptr;
+}
+
+void Hash128_CUSTOM_INTERNAL_CALL_Parse(const ICallString& hashString, Hash128& value)
+{
+    const std::string text = ICallStringToUTF8(hashString);
+    value = StringToHash128(text.c_str(), text.size());
+}
+
+MonoString* Hash128_CUSTOM_Internal_Hash128ToString(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3)
+{
+    const VeltoStr text = Hash128ToString(d0, d1, d2, d3);
+    return ScriptingStringFromUTF8(std::string(text.c_str(), text.size()));
+}
+
+bool ColorUtility_CUSTOM_DoTryParseHtmlColor(const ICallString& htmlString, ColorRGBA32& color)
+{
+    const std::string text = ICallStringToUTF8(htmlString);
+    ColorRGBA32 parsed;
+    const bool result = TryParseHtmlColor(text.c_str(), parsed);
+    // The caller sees the parser's colour either way: opaque white for a text that is no colour.
+    color = parsed;
+    return result;
 }
 
 namespace

@@ -132,8 +132,8 @@ const RegistrarFigures kRegistrarFigures[] = { { "BaseClass", 62, 1 }, { "LayerM
     { "CrashReporter", 3, 3 }, { "AssetBundle", 20, 0 }, { "AssetBundleManifest", 5, 0 }, { "Caching", 21, 0 },
     { "CrashReporter", 3, 3 }, { "Gradient", 8, 2 }, { "CullingGroup", 16, 0 }, { "Graphics", 391, 0 },
     { "ReflectionProbe", 45, 0 }, { "RenderingClasses", 4, 0 }, { "Texture", 112, 0 }, { "GUIElement", 25, 0 },
-    { "Gizmo", 14, 0 }, { "FlareLayer", 0, 0 }, { "Math", 53, 4 }, { "ColorUtility", 1, 0 },
-    { "VeltoEngineAsyncOperation", 7, 0 }, { "VeltoEngineObject", 15, 15 }, { "VeltoEngineCamera", 110, 86 },
+    { "Gizmo", 14, 0 }, { "FlareLayer", 0, 0 }, { "Math", 53, 4 }, { "ColorUtility", 1, 1 },
+    { "VeltoEngineAsyncOperation", 7, 7 }, { "VeltoEngineObject", 15, 15 }, { "VeltoEngineCamera", 110, 86 },
     { "VeltoEngineComponent", 9, 9 }, { "VeltoEngineComputeShader", 16, 0 }, { "VeltoEngineGameObject", 32, 32 },
     { "VeltoEngineMonoBehaviour", 15, 15 }, { "VeltoEngineTransform", 43, 43 }, { "LOD", 17, 0 }, { "Shader", 64, 0 },
     { "VeltoEngineTime", 18, 18 }, { "VeltoEngineBehaviour", 3, 3 }, { "VeltoEngineDebug", 10, 10 },
@@ -143,7 +143,7 @@ const RegistrarFigures kRegistrarFigures[] = { { "BaseClass", 62, 1 }, { "LayerM
     { "PlayerPrefs", 10, 10 }, { "BillboardRenderer", 16, 0 }, { "DirectorPlayer", 6, 0 }, { "Playable", 21, 0 },
     { "RenderingCommandBuffer", 25, 0 }, { "RectTransform", 15, 0 }, { "SphericalHarmonicsL2", 3, 0 },
     { "RuntimeUndo", 3, 0 }, { "Resources", 7, 0 }, { "Networking", 114, 0 }, { "TextAsset", 2, 0 },
-    { "Utils", 24, 21 }, { "SubstanceUtility", 2, 0 }, { "CorvaneTV", 13, 13 }, { "WindZone", 12, 0 },
+    { "Utils", 24, 24 }, { "SubstanceUtility", 2, 0 }, { "CorvaneTV", 13, 13 }, { "WindZone", 12, 0 },
     { "Scene", 8, 8 }, { "SceneManager", 12, 12 } };
 
 std::vector<std::pair<std::string, int>> s_BoundPerEntry;

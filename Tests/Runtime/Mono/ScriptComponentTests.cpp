@@ -51,13 +51,24 @@ int OwnerID(Object* owner)
     return owner->GetInstanceID();
 }
 
+// The wrapper borrows the operation: UnwrapOperation empties its field before the test releases
+// the operation, so the wrapper's finalizer has nothing to release.
+void SetOperationField(MonoObject* managed, AsyncOperation* pointer)
+{
+    MonoClassField* field = mono_class_get_field_from_name(GetCoreScriptingClasses().asyncOperation, "m_Ptr");
+    mono_field_set_value(managed, field, &pointer);
+}
+
 MonoObject* WrapOperation(AsyncOperation& operation)
 {
     MonoObject* managed = mono_object_new(mono_domain_get(), GetCoreScriptingClasses().asyncOperation);
-    AsyncOperation* pointer = &operation;
-    MonoClassField* field = mono_class_get_field_from_name(GetCoreScriptingClasses().asyncOperation, "m_Ptr");
-    mono_field_set_value(managed, field, &pointer);
+    SetOperationField(managed, &operation);
     return managed;
+}
+
+void UnwrapOperation(MonoObject* managed)
+{
+    SetOperationField(managed, nullptr);
 }
 } // namespace
 
@@ -271,6 +282,7 @@ TEST_F(ScriptComponentTest, AnOperationYieldedTwiceResumesTheSecondNextFrame)
     operation->m_Done = true;
     operation->InvokeCoroutine();
     EXPECT_EQ("After", Recorded());
+    UnwrapOperation(managed);
     operation->Release();
     AsyncOperation::SetOwnerResolver(nullptr, nullptr);
 }

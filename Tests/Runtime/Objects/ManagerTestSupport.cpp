@@ -3,7 +3,11 @@
 #include "Modules/AI/NavMeshAreas.h"
 #include "Modules/AI/NavMeshData.h"
 #include "Modules/AI/NavMeshSettings.h"
+#include "Modules/CloudWebServices/CloudWebServicesManager.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/VeltoAds/VeltoAdsSettings.h"
+#include "Modules/VeltoAnalytics/VeltoAnalyticsManager.h"
+#include "Modules/VeltoConnect/VeltoConnectSettings.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManifest.h"
 #include "Runtime/Loading/PreloadData.h"
@@ -46,6 +50,10 @@ void RegisterManagerClassesForTests()
     NavMeshAreas::RegisterClass();
     NavMeshData::RegisterClass();
     NavMeshSettings::RegisterClass();
+    CloudWebServicesManager::RegisterClass();
+    VeltoAdsSettings::RegisterClass();
+    VeltoAnalyticsManager::RegisterClass();
+    VeltoConnectSettings::RegisterClass();
 }
 
 void PrepareManagerContextForTests()

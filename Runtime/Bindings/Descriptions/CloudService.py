@@ -1,0 +1,25 @@
+# A script's cloud service: its first field holds one reference to the service's handler.
+CLASS = {
+    "registrar": "CloudServiceHandler",
+    "module": True,
+    "managed": "VeltoEngine.Cloud.Service.CloudService",
+    "intptr": "VeltoEngine::CloudWebService::CloudServiceHandler",
+    "header": "Modules/CloudWebServices/CloudServiceHandler.h",
+    "calls": [
+        "void InternalCreate(int serviceType)",
+        "void InternalDestroy()",
+        "public bool Initialize(string projectId)",
+        "public bool StartEventHandler(string sessionInfo, int maxNumberOfEventInQueue, int maxEventTimeoutInSec)",
+        "public bool PauseEventHandler(bool flushEvents)",
+        "public bool StopEventHandler()",
+        "bool InternalStartEventDispatcher(CloudServiceConfig serviceConfig, string[] headers)",
+        "public bool PauseEventDispatcher()",
+        "public bool StopEventDispatcher()",
+        "public void ResetNetworkRetryIndex()",
+        "public bool QueueEvent(string eventData, int flags)",
+        "bool InternalSaveFileFromServer(string fileName, string url, string[] headers, object d, string methodName)",
+        "public bool SaveFile(string fileName, string data)",
+        "public string RestoreFile(string fileName)",
+        "public string serviceFolderName { get; }",
+    ],
+}

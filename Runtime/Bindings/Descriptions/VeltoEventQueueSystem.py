@@ -1,0 +1,9 @@
+# The player has no global event queue; scripts asking for it get none.
+CLASS = {
+    "registrar": "Utils",
+    "managed": "VeltoEngine.VeltoEventQueueSystem",
+    "order": 1,
+    "calls": [
+        "public static IntPtr GetGlobalEventQueue()",
+    ],
+}
