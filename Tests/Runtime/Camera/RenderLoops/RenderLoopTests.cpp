@@ -24,7 +24,7 @@ std::vector<int> MaterialIndices(const dynamic_array<RenderObjectData>& list)
     return indices;
 }
 
-std::vector<std::string> Lines(std::initializer_list<const char*> lines)
+std::vector<std::string> ExpectedLines(std::initializer_list<const char*> lines)
 {
     return std::vector<std::string>(lines.begin(), lines.end());
 }
@@ -141,12 +141,12 @@ TEST_F(RenderLoopTest, UnsupportedPathsLogOncePerFrameAndStillDrawTheSkyboxAndTh
         ConsoleCapture console;
         RenderFrame(row.path);
         EXPECT_EQ(1, console.Count(row.message)) << row.path;
-        EXPECT_EQ(Lines({ "transparent:0" }), m_Log) << row.path;
+        EXPECT_EQ(ExpectedLines({ "transparent:0" }), m_Log) << row.path;
         EXPECT_EQ(1, s_SkyboxDraws) << row.path;
     }
     m_Log.clear();
     RenderFrame(kRenderingPathForward);
-    EXPECT_EQ(Lines({ "opaque:0", "transparent:0" }), m_Log);
+    EXPECT_EQ(ExpectedLines({ "opaque:0", "transparent:0" }), m_Log);
 }
 
 TEST_F(RenderLoopTest, TheTransparencySortModeChoosesBetweenViewDepthAndSquaredDistance)
@@ -191,7 +191,7 @@ TEST_F(RenderLoopTest, ABaseAndAnAdditivePassWithoutAdditiveLightsGiveOneRecordA
     AddVisible(MakeRenderer("lit", { MakeLoopMaterial(shader) }), Vector3f(0, 0, 5));
     RenderLoop& loop = m_Camera->GetRenderLoop();
     RenderFrame();
-    EXPECT_EQ(Lines({ "lit:0" }), m_Log) << "no lighting layer: base passes only";
+    EXPECT_EQ(ExpectedLines({ "lit:0" }), m_Log) << "no lighting layer: base passes only";
 
     RenderLoopContext& context = loop.GetContext();
     context.cullResults = &m_Results;
@@ -218,7 +218,7 @@ TEST_F(RenderLoopTest, TransparentObjectsDrawFarthestFirstThenBySmallerDistanceP
     AddVisible(second, Vector3f(0, 0, 6));
     AddVisible(first, Vector3f(0, 0, 6));
     RenderFrame();
-    EXPECT_EQ(Lines({ "far:0", "priority1:0", "priority2:0", "near:0" }), m_Log);
+    EXPECT_EQ(ExpectedLines({ "far:0", "priority1:0", "priority2:0", "near:0" }), m_Log);
 }
 
 TEST_F(RenderLoopTest, ACameraRenderableRunsBeforeTheFirstObjectAtOrPastItsQueue)
@@ -228,12 +228,12 @@ TEST_F(RenderLoopTest, ACameraRenderableRunsBeforeTheFirstObjectAtOrPastItsQueue
     AddVisible(MakeRenderer("q2600", { MakeLoopMaterial(shader, 2600) }), Vector3f(0, 0, 5));
     AddVisible(MakeRenderer("q3100", { MakeLoopMaterial(shader, 3100) }), Vector3f(0, 0, 5));
     RenderFrame();
-    EXPECT_EQ(Lines({ "q2600:0", "renderable", "q3100:0" }), m_Log);
+    EXPECT_EQ(ExpectedLines({ "q2600:0", "renderable", "q3100:0" }), m_Log);
 
     m_Results.nodes.resize_uninitialized(1);
     m_Log.clear();
     RenderFrame();
-    EXPECT_EQ(Lines({ "q2600:0", "renderable" }), m_Log) << "no object past it: it runs at the end of the list";
+    EXPECT_EQ(ExpectedLines({ "q2600:0", "renderable" }), m_Log) << "no object past it: it runs at the end of the list";
 }
 
 TEST_F(RenderLoopTest, BatchableObjectsSharingAPassDrawAsOneRun)
