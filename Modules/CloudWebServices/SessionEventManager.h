@@ -36,7 +36,7 @@ public:
         kPaused = 2,
         kStopped = 3
     };
-    static const int kContainerCount = 4;
+    static constexpr int kContainerCount = 4;
 
     SessionEventManager();
     ~SessionEventManager();

@@ -78,6 +78,9 @@ protected:
         DestroySingleObject(m_Cube);
         GetBuiltinResourceManager().DestroyAllResources();
         CleanupPersistentManager();
+        // The filter's handlers stay registered otherwise, and later suites that stand their own
+        // test component at the filter's class id would get them.
+        Velto::GameObject::CleanupMessageHandlers();
     }
 
     RendererTestScene m_Scene;
