@@ -24,9 +24,9 @@ enum LightVector
     kLightVectorCount = kLightVecVertexColor0 + 4
 };
 
-const char* const kLightVectorNames[kLightVectorCount] = { "_WorldSpaceLightPos0", "_LightColor0",
-    "velto_4LightPosX0", "velto_4LightPosY0", "velto_4LightPosZ0", "velto_4LightAtten0", "velto_LightColor0",
-    "velto_LightColor1", "velto_LightColor2", "velto_LightColor3" };
+const char* const kLightVectorNames[kLightVectorCount]
+    = { "_WorldSpaceLightPos0", "_LightColor0", "velto_4LightPosX0", "velto_4LightPosY0", "velto_4LightPosZ0",
+          "velto_4LightAtten0", "velto_LightColor0", "velto_LightColor1", "velto_LightColor2", "velto_LightColor3" };
 
 struct LightValueSlots
 {

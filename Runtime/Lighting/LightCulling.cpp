@@ -79,8 +79,9 @@ bool CalculateLightScreenBounds(const ShadowCullData& cull, const SharedLightDat
     {
         const Vector3f c = light.GetPosition();
         const Vector3f corner[8] = { c + Vector3f(-range, -range, -range), c + Vector3f(range, -range, -range),
-            c + Vector3f(range, range, -range), c + Vector3f(-range, range, -range), c + Vector3f(-range, -range, range),
-            c + Vector3f(range, -range, range), c + Vector3f(range, range, range), c + Vector3f(-range, range, range) };
+            c + Vector3f(range, range, -range), c + Vector3f(-range, range, -range),
+            c + Vector3f(-range, -range, range), c + Vector3f(range, -range, range), c + Vector3f(range, range, range),
+            c + Vector3f(-range, range, range) };
         const int faces[6][4]
             = { { 0, 1, 2, 3 }, { 4, 7, 6, 5 }, { 0, 4, 5, 1 }, { 3, 2, 6, 7 }, { 0, 3, 7, 4 }, { 1, 5, 6, 2 } };
         for (int f = 0; f < 6; ++f)
@@ -230,8 +231,8 @@ void AddActiveLocalLights(
 }
 } // namespace
 
-void CullLights(const SceneCullingParameters& cullingParameters, const ShadowCullData& shadowCullData,
-    ActiveLights& activeLights)
+void CullLights(
+    const SceneCullingParameters& cullingParameters, const ShadowCullData& shadowCullData, ActiveLights& activeLights)
 {
     activeLights.Release();
     const LightManager* manager = GetLightManagerPtr();
@@ -253,7 +254,8 @@ void CullLights(const SceneCullingParameters& cullingParameters, const ShadowCul
         }
         if (light.m_Type != kLightSpot && light.m_Type != kLightPoint)
         {
-            DebugStringToFile("Unsupported light type", 0, __FILE__, __LINE__, kLogModeScriptingError, light.m_InstanceID);
+            DebugStringToFile(
+                "Unsupported light type", 0, __FILE__, __LINE__, kLogModeScriptingError, light.m_InstanceID);
             continue;
         }
         const Vector3f position = light.GetPosition();

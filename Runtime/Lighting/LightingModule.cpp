@@ -21,9 +21,8 @@ public:
     {
         ::CullLights(cullingParameters, shadowCullData, activeLights);
     }
-    void CullAllPerObjectLights(int renderingPath, VisibleNode* nodes, int nodeCount,
-        const ActiveLights& activeLights, dynamic_array<CulledLight>& culledLights,
-        dynamic_array<uint32_t>& offsets) override
+    void CullAllPerObjectLights(int renderingPath, VisibleNode* nodes, int nodeCount, const ActiveLights& activeLights,
+        dynamic_array<CulledLight>& culledLights, dynamic_array<uint32_t>& offsets) override
     {
         ::CullAllPerObjectLights(renderingPath, nodes, nodeCount, activeLights, culledLights, offsets);
     }

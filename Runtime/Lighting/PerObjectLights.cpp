@@ -53,8 +53,8 @@ bool LightTouchesNode(const ActiveLight& record, const VisibleNode& node)
     if (record.lightType == kLightDirectional)
         return true;
     const AABB& box = node.transform.worldAABB;
-    const Sphere reach(Vector3f(record.boundingSphere.x, record.boundingSphere.y, record.boundingSphere.z),
-        record.boundingSphere.w);
+    const Sphere reach(
+        Vector3f(record.boundingSphere.x, record.boundingSphere.y, record.boundingSphere.z), record.boundingSphere.w);
     if (record.lightType == kLightSpot && !IntersectAABBAABB(box, record.boundingBox))
         return false;
     return IntersectAABBSphere(box, reach);
@@ -109,8 +109,8 @@ void CullAllPerObjectLights(int renderingPath, VisibleNode* nodes, int nodeCount
         return;
     offsets.resize_uninitialized(nodeCount + 1);
     culledLights.reserve(nodeCount * 5);
-    const int offscreenStart = activeLights.numDirLights + activeLights.numOnscreenSpotLights
-        + activeLights.numOnscreenPointLights;
+    const int offscreenStart
+        = activeLights.numDirLights + activeLights.numOnscreenSpotLights + activeLights.numOnscreenPointLights;
     for (int n = 0; n < nodeCount; ++n)
     {
         VisibleNode& node = nodes[n];
@@ -256,7 +256,8 @@ void FindForwardLightsForObject(dynamic_array<uint8_t>& buffer, const CulledLigh
                     vertexLights[v] = vertexLights[v - 1];
                 vertexLights[0] = &faded;
                 capped = block.vertexLightCount == kForwardMaxVertexLights;
-                block.vertexLightCount = std::min(block.vertexLightCount + 1, static_cast<int>(kForwardMaxVertexLights));
+                block.vertexLightCount
+                    = std::min(block.vertexLightCount + 1, static_cast<int>(kForwardMaxVertexLights));
             }
         }
         const int lastVertex = selectedBeforeFade - 1 - (capped ? 1 : 0);
@@ -266,7 +267,8 @@ void FindForwardLightsForObject(dynamic_array<uint8_t>& buffer, const CulledLigh
     }
 
     const size_t start = buffer.size();
-    const size_t size = sizeof(ForwardLightsBlock) + sizeof(ActiveLight*) * (block.addLightCount + block.vertexLightCount);
+    const size_t size
+        = sizeof(ForwardLightsBlock) + sizeof(ActiveLight*) * (block.addLightCount + block.vertexLightCount);
     buffer.resize_uninitialized(start + size);
     std::memcpy(buffer.data() + start, &block, sizeof(block));
     const ActiveLight** out = reinterpret_cast<const ActiveLight**>(buffer.data() + start + sizeof(block));

@@ -103,8 +103,8 @@ int GetShadowProjection()
     return GetShadowQuality().shadowProjection;
 }
 
-bool CasterPassesLightTest(const SceneNode& node, const AABB& bounds, const SceneCullingParameters& parameters,
-    bool dropLightmapped)
+bool CasterPassesLightTest(
+    const SceneNode& node, const AABB& bounds, const SceneCullingParameters& parameters, bool dropLightmapped)
 {
     if (node.renderer == nullptr || node.renderer->GetShadowCastingMode() == kShadowCastingOff)
         return false;
@@ -117,8 +117,8 @@ void CullCastersOfLight(const ActiveLight& light, ShadowedLight& shadowed)
 {
     const SceneCullingParameters& parameters = shadowed.cullingParameters;
     const bool dropLightmapped = light.lightmapModeForRender == kLightmapModeMixed && parameters.isForwardPath;
-    const Sphere reach(Vector3f(light.boundingSphere.x, light.boundingSphere.y, light.boundingSphere.z),
-        light.boundingSphere.w);
+    const Sphere reach(
+        Vector3f(light.boundingSphere.x, light.boundingSphere.y, light.boundingSphere.z), light.boundingSphere.w);
     CreateCullingOutput(parameters.renderers, shadowed.cullingOutput);
     for (int list = 0; list < kVisibleListCount; ++list)
     {
@@ -142,8 +142,8 @@ void CullCastersOfLight(const ActiveLight& light, ShadowedLight& shadowed)
 }
 } // namespace
 
-void SetupShadowCullData(const Camera& camera, const Vector3f& eyePosition, const SceneCullingParameters* parameters,
-    ShadowCullData& out)
+void SetupShadowCullData(
+    const Camera& camera, const Vector3f& eyePosition, const SceneCullingParameters* parameters, ShadowCullData& out)
 {
     out = ShadowCullData();
     out.camera = &camera;
@@ -178,8 +178,8 @@ void SetupShadowCullData(const Camera& camera, const Vector3f& eyePosition, cons
         Matrix4x4f::Invert_Full(out.cullingWorldToClip, out.clipToWorld);
     }
 
-    camera.CalculateFrustumPlanes(out.shadowCullPlanes, out.cullingWorldToClip, out.shadowDistance,
-        out.baseFarDistance, false);
+    camera.CalculateFrustumPlanes(
+        out.shadowCullPlanes, out.cullingWorldToClip, out.shadowDistance, out.baseFarDistance, false);
     std::copy(out.shadowCullPlanes, out.shadowCullPlanes + 6, out.cameraCullPlanes);
     out.cameraCullPlanes[kShadowPlaneFar].distance = out.baseFarDistance + camera.GetFar();
 
@@ -250,8 +250,8 @@ void CalculateShadowCasterCull(bool orthographic, const Plane* planes, const Mat
         {
             const int side = kShadowPlaneRing[k];
             if (facing[cap] != facing[side] && valid[cap] && valid[side])
-                AppendEdgePlane(mapping, cap, side, kShadowPlaneRing[(k + 1) % 4], lightType, lightVector,
-                    sliceCenter, out);
+                AppendEdgePlane(
+                    mapping, cap, side, kShadowPlaneRing[(k + 1) % 4], lightType, lightVector, sliceCenter, out);
         }
     }
 }
@@ -269,8 +269,8 @@ void CalculateLightShadowFade(
     if (fadeDistance > 0.0f)
     {
         const float band = 0.2f * shadowDistance;
-        out = Vector4f(1.0f - shadowStrength, camera.GetFar() / shadowDistance, 1.0f / band,
-            -(fadeDistance - band) / band);
+        out = Vector4f(
+            1.0f - shadowStrength, camera.GetFar() / shadowDistance, 1.0f / band, -(fadeDistance - band) / band);
     }
     else
         out = Vector4f(1.0f - shadowStrength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f);

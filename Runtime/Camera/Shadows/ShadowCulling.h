@@ -19,8 +19,8 @@ struct ShadowedLight;
 struct Vector3f;
 
 // Fills the camera's shadow range, caster culling planes and fade sphere for one cull.
-void SetupShadowCullData(const Camera& camera, const Vector3f& eyePosition, const SceneCullingParameters* parameters,
-    ShadowCullData& out);
+void SetupShadowCullData(
+    const Camera& camera, const Vector3f& eyePosition, const SceneCullingParameters* parameters, ShadowCullData& out);
 
 // A light's caster culling volume from six frustum planes (left, right, bottom, top, near, far).
 // lightVector is the light's direction for directional lights, its position otherwise; a true
@@ -35,9 +35,8 @@ float CalculateShadowSphereOffset(const Camera& camera, float fieldOfView);
 void CalculateLightShadowFade(
     const Camera& camera, float shadowStrength, float shadowDistance, float fadeDistance, Vector4f& out);
 // "velto_ShadowFadeCenterAndType": the camera position (type 0), or the fade sphere (type 1).
-void CalculateLightShadowCenterAndType(
-    const Camera& camera, const ShadowCullData& cullData, Vector4f& centerAndType, float& shadowDistance,
-    float& fadeDistance);
+void CalculateLightShadowCenterAndType(const Camera& camera, const ShadowCullData& cullData, Vector4f& centerAndType,
+    float& shadowDistance, float& fadeDistance);
 
 // Culls, for every active light that casts shadows, the renderers whose shadow can reach the
 // visible part of the shadow range into that light's own lists.

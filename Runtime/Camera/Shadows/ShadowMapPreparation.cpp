@@ -89,8 +89,8 @@ void CalculatePointLightMatrices(ShadowMapJobHeader& header, float nearPlane)
         Matrix4x4f translate;
         translate.SetTranslate(-header.lightPos);
         header.cubeViewMatrices[face] = ShadowMatrixProduct(basis, translate);
-        header.cubeProjMatrices[face].SetPerspective(90.0f, 1.0f, LocalShadowNear(header, nearPlane),
-            header.lightRange * 1.01f);
+        header.cubeProjMatrices[face].SetPerspective(
+            90.0f, 1.0f, LocalShadowNear(header, nearPlane), header.lightRange * 1.01f);
     }
 }
 
@@ -209,7 +209,8 @@ void CalculateDirectionalCascade(ShadowMapJobHeader& header, const SharedLightDa
         cascade.outerSphereCenter = camera.GetCameraToWorldMatrix().MultiplyPoint3(center);
         cascade.outerSphereRadius = radius;
         const Vector3f lightCenter = worldToLight.MultiplyPoint3(cascade.outerSphereCenter);
-        lightBox = MinMaxAABB(lightCenter - Vector3f(radius, radius, radius), lightCenter + Vector3f(radius, radius, radius));
+        lightBox = MinMaxAABB(
+            lightCenter - Vector3f(radius, radius, radius), lightCenter + Vector3f(radius, radius, radius));
     }
     else
     {
@@ -369,13 +370,14 @@ int CalculateShadowMapSize(const ShadowMapSizeInputs& inputs)
     case kLightSpot:
     case kLightPoint:
     {
-        float texels = std::max(inputs.lightScreenRect.width * inputs.viewportWidth,
-            inputs.lightScreenRect.height * inputs.viewportHeight);
+        float texels = std::max(
+            inputs.lightScreenRect.width * inputs.viewportWidth, inputs.lightScreenRect.height * inputs.viewportHeight);
         if (inputs.lightType == kLightSpot)
             texels *= 2.0f;
         const int size = NextPowerOfTwoAtLeast(static_cast<int>(texels)) >> shift;
         if (inputs.lightType == kLightSpot)
-            return ClampShadowMapSize(size, 16, std::min(inputs.largeMemory ? 2048 : 1024, inputs.maxRenderTextureSize));
+            return ClampShadowMapSize(
+                size, 16, std::min(inputs.largeMemory ? 2048 : 1024, inputs.maxRenderTextureSize));
         return ClampShadowMapSize(size, 16, std::min(inputs.largeMemory ? 1024 : 512, inputs.maxCubeMapSize));
     }
     default:
@@ -428,7 +430,8 @@ ShadowMapJobHeader* PrepareShadowMaps(
         header->splitFractions[3] = quality.shadowCascade4Split.z;
     }
     for (int i = 1; i < count; ++i)
-        header->splitDistances[i] = camera.GetNear() + (cull.shadowDistance - camera.GetNear()) * header->splitFractions[i];
+        header->splitDistances[i]
+            = camera.GetNear() + (cull.shadowDistance - camera.GetNear()) * header->splitFractions[i];
     for (int i = count + 1; i <= ShadowMapJobHeader::kMaxCascades; ++i)
     {
         header->splitDistances[i] = header->splitDistances[i - 1] * 1.01f;
@@ -464,7 +467,8 @@ ShadowMapJobHeader* PrepareShadowMaps(
 
     if (light.lightType == kLightPoint)
     {
-        const int cubeFormats[4] = { kRTFormatARGB32, kShadowMapFormatRFloat, kShadowMapFormatRGHalf, kShadowMapFormatRHalf };
+        const int cubeFormats[4]
+            = { kRTFormatARGB32, kShadowMapFormatRFloat, kShadowMapFormatRGHalf, kShadowMapFormatRHalf };
         header->format = -1;
         for (int format : cubeFormats)
         {
@@ -485,7 +489,8 @@ ShadowMapJobHeader* PrepareShadowMaps(
     {
         if (header->cascadeCount == 2)
             header->height /= 2;
-        header->format = caps.hasNativeShadowMap ? static_cast<int>(kShadowMapFormatNative) : static_cast<int>(kRTFormatDepth);
+        header->format
+            = caps.hasNativeShadowMap ? static_cast<int>(kShadowMapFormatNative) : static_cast<int>(kRTFormatDepth);
     }
 
     // Keep shadow maps within 30 % of the video memory; an unknown amount sets no budget.
@@ -494,7 +499,9 @@ ShadowMapJobHeader* PrepareShadowMaps(
         const int64_t budgetKB = static_cast<int64_t>(static_cast<int64_t>(caps.videoMemoryMB) * 1024 * 0.3);
         while (header->width > 4 && header->height > 4
             && EstimateRenderTextureSize(header->width, header->height, 1, header->format, kDepthFormat16,
-                   header->isCube ? kTexDimCUBE : kTexDim2D, false) / 1024 >= budgetKB)
+                   header->isCube ? kTexDimCUBE : kTexDim2D, false)
+                    / 1024
+                >= budgetKB)
         {
             header->width /= 2;
             header->height /= 2;

@@ -73,8 +73,8 @@ void DrawShadowMap(void* argument)
 
     if (header.lightType == kLightDirectional)
     {
-        SetShadowMapVector(device, kShadowMapVecLightPos,
-            Vector4f(header.lightDir.x, header.lightDir.y, header.lightDir.z, 0.0f));
+        SetShadowMapVector(
+            device, kShadowMapVecLightPos, Vector4f(header.lightDir.x, header.lightDir.y, header.lightDir.z, 0.0f));
         RenderTexture::SetActive(header.shadowMap, 0, kCubeFaceUnknown, 0);
         ClearShadowMapTarget(device);
         light.InvokeCommandBuffer(kRenderLightEventBeforeShadowMap, context);
@@ -96,10 +96,10 @@ void DrawShadowMap(void* argument)
     else
     {
         const float depthBiasScale = 2.0f;
-        SetShadowMapVector(device, kShadowMapVecLightPos,
-            Vector4f(header.lightPos.x, header.lightPos.y, header.lightPos.z, 1.0f));
-        SetShadowMapVector(device, kShadowMapVecLightShadowBias,
-            Vector4f(header.shadowBias * depthBiasScale, 0.0f, 0.0f, 0.0f));
+        SetShadowMapVector(
+            device, kShadowMapVecLightPos, Vector4f(header.lightPos.x, header.lightPos.y, header.lightPos.z, 1.0f));
+        SetShadowMapVector(
+            device, kShadowMapVecLightShadowBias, Vector4f(header.shadowBias * depthBiasScale, 0.0f, 0.0f, 0.0f));
         if (header.lightType == kLightSpot)
         {
             RenderTexture::SetActive(header.shadowMap, 0, kCubeFaceUnknown, 0);
@@ -152,8 +152,8 @@ RenderTexture* RenderShadowMaps(ShadowMapJobHeader* header, ShaderPassContext& c
     if (header == nullptr || pool == nullptr)
         return nullptr;
     const unsigned flags = header->isCube ? RenderBufferManager::kRBCubemap : 0;
-    RenderTexture* texture
-        = pool->GetTempBuffer(header->width, header->height, kDepthFormat16, header->format, flags, kRTReadWriteLinear, 1);
+    RenderTexture* texture = pool->GetTempBuffer(
+        header->width, header->height, kDepthFormat16, header->format, flags, kRTReadWriteLinear, 1);
     if (texture == nullptr)
         return nullptr;
     texture->SetName("Shadowmap");

@@ -24,7 +24,6 @@ struct ShadowedLight
     ShadowedLight& operator=(const ShadowedLight&) = delete;
     ~ShadowedLight() { DestroyCullingOutput(cullingOutput); }
 
-
     // The light's index in the camera's active lights.
     int lightIndex = -1;
     CullingOutput cullingOutput;

@@ -26,16 +26,18 @@ public:
     // Turns the registered lights into the camera's active lights (directional lights, then the
     // local lights culled against the culling planes, on screen before off screen).
     virtual void CullLights(const SceneCullingParameters& cullingParameters, const ShadowCullData& shadowCullData,
-        ActiveLights& activeLights) = 0;
+        ActiveLights& activeLights)
+        = 0;
     // Ranks, per visible node, the active lights that touch it: node i's lights are
     // culledLights[offsets[i], offsets[i + 1]), most important first. Sets the nodes' off-screen
     // light flags.
     virtual void CullAllPerObjectLights(int renderingPath, VisibleNode* nodes, int nodeCount,
-        const ActiveLights& activeLights, dynamic_array<CulledLight>& culledLights,
-        dynamic_array<uint32_t>& offsets) = 0;
+        const ActiveLights& activeLights, dynamic_array<CulledLight>& culledLights, dynamic_array<uint32_t>& offsets)
+        = 0;
     // Appends one ForwardLightsBlock, then its light pointers, to buffer.
     virtual void FindForwardLightsForObject(dynamic_array<uint8_t>& buffer, const CulledLight* lights, int count,
-        const ActiveLights& activeLights, const VisibleNode& node, const FindForwardLightsParams& params) = 0;
+        const ActiveLights& activeLights, const VisibleNode& node, const FindForwardLightsParams& params)
+        = 0;
     // The base pass's main light and vertex lights.
     virtual void SetupForwardBaseLights(const ForwardLightsBlock& block, ShaderPassContext& context) = 0;
     // One additive pass's light, its colour scaled by fade.

@@ -26,8 +26,8 @@ struct OrthographicView
     ShadowCasterCull Cull(int lightType, const Vector3f& lightVector) const
     {
         ShadowCasterCull out;
-        CalculateShadowCasterCull(true, planes, clipToWorld, Vector3f(0.0f, 0.0f, 0.0f), 0.0f, 1.0f, lightType,
-            lightVector, out, nullptr);
+        CalculateShadowCasterCull(
+            true, planes, clipToWorld, Vector3f(0.0f, 0.0f, 0.0f), 0.0f, 1.0f, lightType, lightVector, out, nullptr);
         return out;
     }
 

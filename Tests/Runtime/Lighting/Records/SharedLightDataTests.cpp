@@ -19,7 +19,10 @@ public:
         ++m_Alive;
     }
     ~CountingLightEvents() override { --m_Alive; }
-    LightRenderEvents* Clone() const override { return VELTO_NEW(CountingLightEvents, kMemRenderer)(m_Alive, m_Executed); }
+    LightRenderEvents* Clone() const override
+    {
+        return VELTO_NEW(CountingLightEvents, kMemRenderer)(m_Alive, m_Executed);
+    }
     void Execute(RenderLightEventType event, ShaderPassContext&) override { m_Executed = m_Executed * 10 + event + 1; }
     void RemoveAll() override { }
     int GetCommandBufferCount() const override { return 1; }
