@@ -5,6 +5,8 @@
 #include "Runtime/Camera/Scene/LODDataArray.h"
 #include "Runtime/Camera/Scene/RendererType.h"
 #include "Runtime/Camera/Scene/SceneCullingParameters.h"
+#include "Runtime/Camera/Shadows/ShadowCullData.h"
+#include "Runtime/Camera/Shadows/ShadowedLight.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
@@ -33,8 +35,11 @@ struct CullResults
     void Init(const Umbra::Tome* occlusionData);
     // Sizes the other lists (and the static one without a visibility) to the renderer lists.
     void InitDynamic(const RendererCullData* lists);
-    // Lets go of the output, the visibility and the visible nodes.
+    // Lets go of the output, the visibility, the visible nodes and the lights.
     void Release();
+    // A new entry for a light that casts shadows this frame; ReleaseShadowedLights frees them all.
+    ShadowedLight& AddShadowedLight();
+    void ReleaseShadowedLights();
 
     JobFence occlusionFence;
     JobFence sceneFence;
@@ -57,6 +62,9 @@ struct CullResults
     // both stay empty when the camera asked for no per-object lights.
     dynamic_array<CulledLight> perObjectLights { kMemTempJobAlloc };
     dynamic_array<uint32_t> perObjectLightOffsets { kMemTempJobAlloc };
+    ShadowCullData shadowCullData;
+    // Indexed by an active light's shadowedLightIndex.
+    dynamic_array<ShadowedLight*> shadowedLights { kMemTempJobAlloc };
     void* sceneData = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/CullResults.h"
 
+#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Interfaces/IUmbra.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 
@@ -25,6 +26,7 @@ void CullResults::Release()
     willRenderRenderers.clear();
     for (int type = 0; type < kRendererTypeCount; ++type)
         visibleByType[type].clear();
+    ReleaseShadowedLights();
     activeLights.Release();
     perObjectLights.clear();
     perObjectLightOffsets.clear();
@@ -53,4 +55,17 @@ void CullResults::InitDynamic(const RendererCullData* lists)
         DestroyIndexList(sceneCullingOutput.visible[list]);
         InitIndexList(sceneCullingOutput.visible[list], lists[list].count);
     }
+}
+
+ShadowedLight& CullResults::AddShadowedLight()
+{
+    shadowedLights.push_back(VELTO_NEW(ShadowedLight, kMemShadow));
+    return *shadowedLights.back();
+}
+
+void CullResults::ReleaseShadowedLights()
+{
+    for (ShadowedLight* light : shadowedLights)
+        velto_delete(light, kMemShadow);
+    shadowedLights.clear();
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Culling/SceneCullingRenderer.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/CameraLightCulling.h"
 #include "Runtime/Camera/Culling/CullingGroupManager.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/Scene/LODGroupManager.h"
@@ -103,6 +104,7 @@ void SceneCullingRenderer::CullScene(Camera& camera, CullResults& results)
     CalculateLODData(camera, results);
     results.InitDynamic(parameters.renderers);
     ::CullScene(parameters, &camera, results);
+    CullCameraLights(camera, results);
 }
 
 void SceneCullingRenderer::DoRenderLoop(Camera& camera, CullResults& results, ShaderPassContext& context)

@@ -1,0 +1,43 @@
+#include "Runtime/Camera/Shadows/ShadowMapCache.h"
+
+#include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+
+ShadowMapCache* CreateShadowMapCache()
+{
+    return VELTO_NEW(ShadowMapCache, kMemShadow);
+}
+
+void DestroyShadowMapCache(ShadowMapCache* cache)
+{
+    velto_delete(cache, kMemShadow);
+}
+
+void ClearShadowMapCache(ShadowMapCache* cache)
+{
+    if (cache == nullptr)
+        return;
+    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+    {
+        for (auto& entry : *cache)
+        {
+            if (entry.second.shadowMap != nullptr)
+                pool->ReleaseTempBuffer(entry.second.shadowMap);
+        }
+    }
+    cache->clear();
+}
+
+ShadowCachingData* FindShadowMapInCache(ShadowMapCache* cache, int lightInstanceId)
+{
+    if (cache == nullptr)
+        return nullptr;
+    ShadowMapCache::iterator found = cache->find(lightInstanceId);
+    return found != cache->end() ? &found->second : nullptr;
+}
+
+void StoreShadowMapInCache(ShadowMapCache* cache, const ShadowCachingData& data, int lightInstanceId)
+{
+    if (cache != nullptr)
+        cache->insert(ShadowMapCache::value_type(lightInstanceId, data));
+}

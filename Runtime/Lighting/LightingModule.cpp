@@ -1,0 +1,86 @@
+#include "Runtime/Lighting/LightingModule.h"
+
+#include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Math/SphericalHarmonics.h"
+#include "Runtime/Core/Misc/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Lighting/ForwardLightSetup.h"
+#include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Lighting/PerObjectLights.h"
+#include "Runtime/Lighting/Records/LightingServices.h"
+
+namespace
+{
+class ForwardLightingServices : public LightingServices
+{
+public:
+    ForwardLightingServices() { m_AmbientProbe.SetZero(); }
+
+    void CullLights(const SceneCullingParameters& cullingParameters, const ShadowCullData& shadowCullData,
+        ActiveLights& activeLights) override
+    {
+        ::CullLights(cullingParameters, shadowCullData, activeLights);
+    }
+    void CullAllPerObjectLights(int renderingPath, VisibleNode* nodes, int nodeCount, const ActiveLights& activeLights,
+        dynamic_array<CulledLight>& culledLights, dynamic_array<uint32_t>& offsets) override
+    {
+        ::CullAllPerObjectLights(renderingPath, nodes, nodeCount, activeLights, culledLights, offsets);
+    }
+    void FindForwardLightsForObject(dynamic_array<uint8_t>& buffer, const CulledLight* lights, int count,
+        const ActiveLights& activeLights, const VisibleNode& node, const FindForwardLightsParams& params) override
+    {
+        ::FindForwardLightsForObject(buffer, lights, count, activeLights, node, params);
+    }
+    void SetupForwardBaseLights(const ForwardLightsBlock& block, ShaderPassContext& context) override
+    {
+        ::SetupForwardBaseLights(block, context);
+    }
+    void SetupForwardAddLight(const SharedLightData& light, float fade, ShaderPassContext& context) override
+    {
+        ::SetupForwardAddLight(light, fade, context);
+    }
+    bool IsObjectWithinShadowRange(const ShadowCullData& shadowCullData, const AABB& bounds) override
+    {
+        return ::IsObjectWithinShadowRange(shadowCullData, bounds);
+    }
+    // No render settings or probes yet: objects get no ambient light.
+    const SphericalHarmonicsL2& GetAmbientProbe() override { return m_AmbientProbe; }
+
+private:
+    SphericalHarmonicsL2 m_AmbientProbe;
+};
+
+ForwardLightingServices* s_ForwardLightingServices = nullptr;
+
+void InitializeLightingModuleCallback(void*)
+{
+    InitializeLightingModule();
+}
+
+void CleanupLightingModuleCallback(void*)
+{
+    CleanupLightingModule();
+}
+
+RegisterRuntimeInitializeAndCleanup s_LightingModuleCallbacks(
+    &InitializeLightingModuleCallback, &CleanupLightingModuleCallback, 0);
+} // namespace
+
+void InitializeLightingModule()
+{
+    if (s_ForwardLightingServices != nullptr)
+        return;
+    LightManager::InitializeClass();
+    s_ForwardLightingServices = VELTO_NEW(ForwardLightingServices, kMemRenderer);
+    SetLightingServices(s_ForwardLightingServices);
+}
+
+void CleanupLightingModule()
+{
+    if (s_ForwardLightingServices == nullptr)
+        return;
+    if (GetLightingServices() == s_ForwardLightingServices)
+        SetLightingServices(nullptr);
+    VELTO_DELETE(s_ForwardLightingServices, kMemRenderer);
+    LightManager::CleanupClass();
+}
