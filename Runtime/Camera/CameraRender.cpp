@@ -2,9 +2,9 @@
 
 #include "Runtime/Camera/CameraManagedEvents.h"
 #include "Runtime/Camera/CameraSceneRenderer.h"
-#include "Runtime/Camera/CommandBuffers/RenderEventsContext.h"
 #include "Runtime/Camera/CameraShaderValues.h"
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/CommandBuffers/RenderEventsContext.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"

@@ -24,7 +24,8 @@ void ApplyBuiltinInstanceProperty::SetVectorParam(BuiltinInstanceVectorParam ind
     SetVector(name, value);
 }
 
-void ApplyBuiltinInstanceProperty::SetTexEnv(BuiltinInstanceTexEnvParam index, TextureDimension dimension, TextureID texture)
+void ApplyBuiltinInstanceProperty::SetTexEnv(
+    BuiltinInstanceTexEnvParam index, TextureDimension dimension, TextureID texture)
 {
     RavidoDev::FastPropertyName builtinName(GetBuiltinTexEnvParamName(index));
     m_BuiltinValues->GetWritableTexEnvParam(index).SetTextureInfo(texture, dimension, builtinName);

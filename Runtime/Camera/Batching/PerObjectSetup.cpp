@@ -71,10 +71,10 @@ void SetupObjectLightmaps(const LightmapIndices& indices, ShaderPassContext& con
     if (!noStatic)
     {
         BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
-        values.GetWritableTexEnvParam(kInstanceTexEnvLightmap).SetTextureInfo(0, kTexDim2D,
-            RavidoDev::FastPropertyName("velto_Lightmap"));
-        values.GetWritableTexEnvParam(kInstanceTexEnvLightmapInd).SetTextureInfo(0, kTexDim2D,
-            RavidoDev::FastPropertyName("velto_LightmapInd"));
+        values.GetWritableTexEnvParam(kInstanceTexEnvLightmap)
+            .SetTextureInfo(0, kTexDim2D, RavidoDev::FastPropertyName("velto_Lightmap"));
+        values.GetWritableTexEnvParam(kInstanceTexEnvLightmapInd)
+            .SetTextureInfo(0, kTexDim2D, RavidoDev::FastPropertyName("velto_LightmapInd"));
     }
     SetPassContextKeyword(context, "DYNAMICLIGHTMAP_OFF", true);
     SetPassContextKeyword(context, "DYNAMICLIGHTMAP_ON", false);

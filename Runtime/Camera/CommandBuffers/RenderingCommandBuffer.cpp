@@ -182,7 +182,8 @@ struct SavedRenderTargets
     void Restore() const
     {
         if (count > 0)
-            RenderTexture::SetActive(count, colors, depth, const_cast<RenderTexture**>(textures), 0, kCubeFaceUnknown, 0);
+            RenderTexture::SetActive(
+                count, colors, depth, const_cast<RenderTexture**>(textures), 0, kCubeFaceUnknown, 0);
         else
             RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0);
     }
@@ -382,7 +383,8 @@ void RenderingCommandBuffer::AddSetGlobalMatrix(const RavidoDev::FastPropertyNam
     Write(record);
 }
 
-void RenderingCommandBuffer::AddSetGlobalTexture(const RavidoDev::FastPropertyName& name, const RenderTextureParam& source)
+void RenderingCommandBuffer::AddSetGlobalTexture(
+    const RavidoDev::FastPropertyName& name, const RenderTextureParam& source)
 {
     TextureRecord record { name.index, ToCommandTarget(source) };
     WriteCommand(kRenderCommandSetGlobalTexture);
@@ -431,12 +433,15 @@ bool RenderingCommandBuffer::GetAndCheckRT(
     {
         RenderManager* manager = GetRenderManagerPtr();
         Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-        *inOut = camera != nullptr ? camera->GetBuiltinRenderTexture(type)
-                                   : (type == kBuiltinRenderTextureCurrentActive ? RenderTexture::GetActive(0) : nullptr);
-        if (*inOut != nullptr || type == kBuiltinRenderTextureCurrentActive || type == kBuiltinRenderTextureCameraTarget)
+        *inOut = camera != nullptr
+            ? camera->GetBuiltinRenderTexture(type)
+            : (type == kBuiltinRenderTextureCurrentActive ? RenderTexture::GetActive(0) : nullptr);
+        if (*inOut != nullptr || type == kBuiltinRenderTextureCurrentActive
+            || type == kBuiltinRenderTextureCameraTarget)
             return true;
-        LogRepeatingStringWithFlags(Format("CommandBuffer: built-in render texture type %i not found while executing %s (%s)",
-                                        type, m_Name.c_str(), commandName),
+        LogRepeatingStringWithFlags(
+            Format("CommandBuffer: built-in render texture type %i not found while executing %s (%s)", type,
+                m_Name.c_str(), commandName),
             kCommandTargetLogMode);
         return false;
     }
@@ -472,208 +477,208 @@ void RenderingCommandBuffer::ExecuteCommandBuffer(ShaderPassContext& context)
         bool readFailed = false;
         switch (command)
         {
-            case kRenderCommandDrawRenderer:
+        case kRenderCommandDrawRenderer:
+        {
+            DrawRendererRecord record;
+            readFailed = !reader.Read(record);
+            Renderer* renderer = readFailed ? nullptr : ObjectOfID<Renderer>(record.rendererID);
+            Velto::Material* material = readFailed ? nullptr : ObjectOfID<Velto::Material>(record.materialID);
+            Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+            if (renderer == nullptr || shader == nullptr)
+                break;
+            const TransformInfo& transform = renderer->GetTransformInfo();
+            SetupObjectMatrix(transform.worldMatrix, transform.transformType);
+            const int pass = record.pass == 0xFFFF ? -1 : record.pass;
+            const int passCount = material->GetPassCount();
+            if (pass >= passCount)
             {
-                DrawRendererRecord record;
-                readFailed = !reader.Read(record);
-                Renderer* renderer = readFailed ? nullptr : ObjectOfID<Renderer>(record.rendererID);
-                Velto::Material* material = readFailed ? nullptr : ObjectOfID<Velto::Material>(record.materialID);
-                Shader* shader = material != nullptr ? material->GetShader() : nullptr;
-                if (renderer == nullptr || shader == nullptr)
-                    break;
-                const TransformInfo& transform = renderer->GetTransformInfo();
-                SetupObjectMatrix(transform.worldMatrix, transform.transformType);
-                const int pass = record.pass == 0xFFFF ? -1 : record.pass;
-                const int passCount = material->GetPassCount();
-                if (pass >= passCount)
-                {
-                    LogInvalidPass(pass, "DrawRenderer");
-                    break;
-                }
-                const int subShader = shader->GetActiveSubShaderIndex();
-                for (int index = pass < 0 ? 0 : pass; index < (pass < 0 ? passCount : pass + 1); ++index)
-                    if (const ChannelAssigns* channels = material->SetPassSlow(index, context, subShader, true))
-                        renderer->Render(renderer->GetSubsetIndex(record.submesh), *channels);
+                LogInvalidPass(pass, "DrawRenderer");
                 break;
             }
-            case kRenderCommandDrawMesh:
+            const int subShader = shader->GetActiveSubShaderIndex();
+            for (int index = pass < 0 ? 0 : pass; index < (pass < 0 ? passCount : pass + 1); ++index)
+                if (const ChannelAssigns* channels = material->SetPassSlow(index, context, subShader, true))
+                    renderer->Render(renderer->GetSubsetIndex(record.submesh), *channels);
+            break;
+        }
+        case kRenderCommandDrawMesh:
+        {
+            DrawMeshRecord record;
+            readFailed = !reader.Read(record);
+            const uint8_t* block = nullptr;
+            if (!readFailed && record.propertiesSize > 0)
             {
-                DrawMeshRecord record;
-                readFailed = !reader.Read(record);
-                const uint8_t* block = nullptr;
-                if (!readFailed && record.propertiesSize > 0)
-                {
-                    block = reader.Skip(static_cast<size_t>(record.propertiesSize));
-                    readFailed = block == nullptr;
-                }
-                if (readFailed)
-                    break;
-                ShaderPropertySheet properties(kMemTempAlloc);
+                block = reader.Skip(static_cast<size_t>(record.propertiesSize));
+                readFailed = block == nullptr;
+            }
+            if (readFailed)
+                break;
+            ShaderPropertySheet properties(kMemTempAlloc);
+            if (block != nullptr)
+                properties.SerializeFromExternal(block, static_cast<unsigned>(record.propertiesSize));
+            Velto::Material* material = ObjectOfID<Velto::Material>(record.materialID);
+            Mesh* mesh = ObjectOfID<Mesh>(record.meshID);
+            Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+            if (mesh == nullptr || shader == nullptr)
+                break;
+            Matrix4x4f matrix;
+            std::memcpy(matrix.m_Data, record.matrix, sizeof(record.matrix));
+            SetupObjectMatrix(matrix, kUniformScaleTransform);
+            const int passCount = material->GetPassCount();
+            if (record.pass >= passCount)
+            {
+                LogInvalidPass(record.pass, "DrawMesh");
+                break;
+            }
+            const int subShader = shader->GetActiveSubShaderIndex();
+            const int first = record.pass < 0 ? 0 : record.pass;
+            const int end = record.pass < 0 ? passCount : record.pass + 1;
+            for (int index = first; index < end; ++index)
+            {
+                const ChannelAssigns* channels = material->SetPassSlow(index, context, subShader, true);
+                if (channels == nullptr)
+                    continue;
                 if (block != nullptr)
-                    properties.SerializeFromExternal(block, static_cast<unsigned>(record.propertiesSize));
-                Velto::Material* material = ObjectOfID<Velto::Material>(record.materialID);
-                Mesh* mesh = ObjectOfID<Mesh>(record.meshID);
-                Shader* shader = material != nullptr ? material->GetShader() : nullptr;
-                if (mesh == nullptr || shader == nullptr)
-                    break;
-                Matrix4x4f matrix;
-                std::memcpy(matrix.m_Data, record.matrix, sizeof(record.matrix));
-                SetupObjectMatrix(matrix, kUniformScaleTransform);
-                const int passCount = material->GetPassCount();
-                if (record.pass >= passCount)
-                {
-                    LogInvalidPass(record.pass, "DrawMesh");
-                    break;
-                }
-                const int subShader = shader->GetActiveSubShaderIndex();
-                const int first = record.pass < 0 ? 0 : record.pass;
-                const int end = record.pass < 0 ? passCount : record.pass + 1;
-                for (int index = first; index < end; ++index)
-                {
-                    const ChannelAssigns* channels = material->SetPassSlow(index, context, subShader, true);
-                    if (channels == nullptr)
-                        continue;
-                    if (block != nullptr)
-                        device.SetShaderPropertiesCopied(properties);
-                    DrawUtil::DrawMeshRaw(*channels, *mesh, record.submesh, 0, nullptr);
-                }
-                break;
+                    device.SetShaderPropertiesCopied(properties);
+                DrawUtil::DrawMeshRaw(*channels, *mesh, record.submesh, 0, nullptr);
             }
-            case kRenderCommandSetRenderTarget:
-            {
-                SetRenderTargetRecord record;
-                readFailed = !reader.Read(record);
-                if (readFailed)
-                    break;
-                RenderTexture* texture = RenderTextureOfID(record.target.textureID);
-                if (!GetAndCheckRT(record.target.type, NameOfID(record.target.nameID), "SetRenderTarget", &texture))
-                    break;
-                RenderTexture::SetActive(texture, record.mipLevel, static_cast<CubemapFace>(record.face), 0);
-                targetsChanged = true;
+            break;
+        }
+        case kRenderCommandSetRenderTarget:
+        {
+            SetRenderTargetRecord record;
+            readFailed = !reader.Read(record);
+            if (readFailed)
                 break;
-            }
-            case kRenderCommandBlit:
-            {
-                BlitRecord record;
-                readFailed = !reader.Read(record);
-                if (readFailed)
-                    break;
-                RenderTexture* source = RenderTextureOfID(record.source.textureID);
-                RenderTexture* destination = RenderTextureOfID(record.destination.textureID);
-                if (!GetAndCheckRT(record.source.type, NameOfID(record.source.nameID), "Blit source", &source)
-                    || !GetAndCheckRT(
-                        record.destination.type, NameOfID(record.destination.nameID), "Blit destination", &destination))
-                    break;
-                Velto::Material* material = ObjectOfID<Velto::Material>(record.materialID);
-                if (material != nullptr)
-                    ImageFilters::Blit(source, destination, material, record.pass, true, kCubeFaceUnknown,
-                        Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
-                else
-                    ImageFilters::Blit(source, destination);
-                targetsChanged = true;
+            RenderTexture* texture = RenderTextureOfID(record.target.textureID);
+            if (!GetAndCheckRT(record.target.type, NameOfID(record.target.nameID), "SetRenderTarget", &texture))
                 break;
-            }
-            case kRenderCommandClearRenderTarget:
-            {
-                ClearRecord record;
-                readFailed = !reader.Read(record);
-                if (!readFailed)
-                    device.Clear(record.flags, ColorRGBAf(record.color[0], record.color[1], record.color[2], record.color[3]),
-                        record.depth, record.stencil);
+            RenderTexture::SetActive(texture, record.mipLevel, static_cast<CubemapFace>(record.face), 0);
+            targetsChanged = true;
+            break;
+        }
+        case kRenderCommandBlit:
+        {
+            BlitRecord record;
+            readFailed = !reader.Read(record);
+            if (readFailed)
                 break;
-            }
-            case kRenderCommandGetTempRT:
-            {
-                GetTempRTRecord record;
-                readFailed = !reader.Read(record);
-                if (readFailed)
-                    break;
-                RenderTexture* texture = GetRenderBufferManager().GetTempBuffer(record.width, record.height,
-                    static_cast<DepthBufferFormat>(record.depthFormat), record.format, 0,
-                    static_cast<RenderTextureReadWrite>(record.readWrite), record.antiAliasing);
-                if (texture == nullptr)
-                    break;
-                texture->SetFilterMode(record.filter);
+            RenderTexture* source = RenderTextureOfID(record.source.textureID);
+            RenderTexture* destination = RenderTextureOfID(record.destination.textureID);
+            if (!GetAndCheckRT(record.source.type, NameOfID(record.source.nameID), "Blit source", &source)
+                || !GetAndCheckRT(
+                    record.destination.type, NameOfID(record.destination.nameID), "Blit destination", &destination))
+                break;
+            Velto::Material* material = ObjectOfID<Velto::Material>(record.materialID);
+            if (material != nullptr)
+                ImageFilters::Blit(source, destination, material, record.pass, true, kCubeFaceUnknown,
+                    Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+            else
+                ImageFilters::Blit(source, destination);
+            targetsChanged = true;
+            break;
+        }
+        case kRenderCommandClearRenderTarget:
+        {
+            ClearRecord record;
+            readFailed = !reader.Read(record);
+            if (!readFailed)
+                device.Clear(record.flags,
+                    ColorRGBAf(record.color[0], record.color[1], record.color[2], record.color[3]), record.depth,
+                    record.stencil);
+            break;
+        }
+        case kRenderCommandGetTempRT:
+        {
+            GetTempRTRecord record;
+            readFailed = !reader.Read(record);
+            if (readFailed)
+                break;
+            RenderTexture* texture = GetRenderBufferManager().GetTempBuffer(record.width, record.height,
+                static_cast<DepthBufferFormat>(record.depthFormat), record.format, 0,
+                static_cast<RenderTextureReadWrite>(record.readWrite), record.antiAliasing);
+            if (texture == nullptr)
+                break;
+            texture->SetFilterMode(record.filter);
+            context.properties.SetTexture(NameOfID(record.nameID), texture);
+            m_TemporaryRTs.push_back(TemporaryRT { record.nameID, texture });
+            break;
+        }
+        case kRenderCommandReleaseTempRT:
+        {
+            NameRecord record;
+            readFailed = !reader.Read(record);
+            const int index = readFailed ? -1 : FindTempRTIndex(NameOfID(record.nameID));
+            if (index < 0)
+                break;
+            GetRenderBufferManager().ReleaseTempBuffer(m_TemporaryRTs[index].texture);
+            m_TemporaryRTs[index] = m_TemporaryRTs.back();
+            m_TemporaryRTs.pop_back();
+            break;
+        }
+        case kRenderCommandSetGlobalFloat:
+        {
+            FloatRecord record;
+            readFailed = !reader.Read(record);
+            if (!readFailed)
+                context.properties.SetFloat(NameOfID(record.nameID), record.value);
+            break;
+        }
+        case kRenderCommandSetGlobalVector:
+        {
+            VectorRecord record;
+            readFailed = !reader.Read(record);
+            if (!readFailed)
+                context.properties.SetVector(NameOfID(record.nameID),
+                    Vector4f(record.value[0], record.value[1], record.value[2], record.value[3]));
+            break;
+        }
+        case kRenderCommandSetGlobalMatrix:
+        {
+            MatrixRecord record;
+            readFailed = !reader.Read(record);
+            if (readFailed)
+                break;
+            Matrix4x4f matrix;
+            std::memcpy(matrix.m_Data, record.value, sizeof(record.value));
+            context.properties.SetMatrix(NameOfID(record.nameID), matrix);
+            break;
+        }
+        case kRenderCommandSetGlobalTexture:
+        {
+            TextureRecord record;
+            readFailed = !reader.Read(record);
+            if (readFailed)
+                break;
+            RenderTexture* texture = RenderTextureOfID(record.source.textureID);
+            if (GetAndCheckRT(record.source.type, NameOfID(record.source.nameID), "SetGlobalTexture", &texture))
                 context.properties.SetTexture(NameOfID(record.nameID), texture);
-                m_TemporaryRTs.push_back(TemporaryRT { record.nameID, texture });
+            break;
+        }
+        case kRenderCommandIssuePluginEvent:
+        {
+            PluginEventRecord record;
+            readFailed = !reader.Read(record);
+            if (readFailed)
                 break;
-            }
-            case kRenderCommandReleaseTempRT:
+            void (*callback)(int) = reinterpret_cast<void (*)(int)>(record.callback);
+            // The callback would run on the render thread, where a null one takes the player
+            // down; it is refused here and the replay goes on.
+            if (callback == nullptr)
             {
-                NameRecord record;
-                readFailed = !reader.Read(record);
-                const int index = readFailed ? -1 : FindTempRTIndex(NameOfID(record.nameID));
-                if (index < 0)
-                    break;
-                GetRenderBufferManager().ReleaseTempBuffer(m_TemporaryRTs[index].texture);
-                m_TemporaryRTs[index] = m_TemporaryRTs.back();
-                m_TemporaryRTs.pop_back();
-                break;
-            }
-            case kRenderCommandSetGlobalFloat:
-            {
-                FloatRecord record;
-                readFailed = !reader.Read(record);
-                if (!readFailed)
-                    context.properties.SetFloat(NameOfID(record.nameID), record.value);
-                break;
-            }
-            case kRenderCommandSetGlobalVector:
-            {
-                VectorRecord record;
-                readFailed = !reader.Read(record);
-                if (!readFailed)
-                    context.properties.SetVector(NameOfID(record.nameID),
-                        Vector4f(record.value[0], record.value[1], record.value[2], record.value[3]));
-                break;
-            }
-            case kRenderCommandSetGlobalMatrix:
-            {
-                MatrixRecord record;
-                readFailed = !reader.Read(record);
-                if (readFailed)
-                    break;
-                Matrix4x4f matrix;
-                std::memcpy(matrix.m_Data, record.value, sizeof(record.value));
-                context.properties.SetMatrix(NameOfID(record.nameID), matrix);
-                break;
-            }
-            case kRenderCommandSetGlobalTexture:
-            {
-                TextureRecord record;
-                readFailed = !reader.Read(record);
-                if (readFailed)
-                    break;
-                RenderTexture* texture = RenderTextureOfID(record.source.textureID);
-                if (GetAndCheckRT(record.source.type, NameOfID(record.source.nameID), "SetGlobalTexture", &texture))
-                    context.properties.SetTexture(NameOfID(record.nameID), texture);
-                break;
-            }
-            case kRenderCommandIssuePluginEvent:
-            {
-                PluginEventRecord record;
-                readFailed = !reader.Read(record);
-                if (readFailed)
-                    break;
-                void (*callback)(int) = reinterpret_cast<void (*)(int)>(record.callback);
-                // The callback would run on the render thread, where a null one takes the player
-                // down; it is refused here and the replay goes on.
-                if (callback == nullptr)
-                {
-                    DebugStringToFile(
-                        Format("CommandBuffer: IssuePluginEvent with a null callback in %s", m_Name.c_str()), 0,
-                        __FILE__, __LINE__, kCommandErrorLogMode);
-                    break;
-                }
-                device.InsertCustomMarkerCallback(callback, record.eventID);
-                break;
-            }
-            default:
-                DebugStringToFile(Format("Unknown RenderingCommandBuffer command: %d (previous command: %d) in %s",
-                                      static_cast<int>(command), static_cast<int>(previousCommand), m_Name.c_str()),
+                DebugStringToFile(Format("CommandBuffer: IssuePluginEvent with a null callback in %s", m_Name.c_str()),
                     0, __FILE__, __LINE__, kCommandErrorLogMode);
-                readFailed = true;
                 break;
+            }
+            device.InsertCustomMarkerCallback(callback, record.eventID);
+            break;
+        }
+        default:
+            DebugStringToFile(Format("Unknown RenderingCommandBuffer command: %d (previous command: %d) in %s",
+                                  static_cast<int>(command), static_cast<int>(previousCommand), m_Name.c_str()),
+                0, __FILE__, __LINE__, kCommandErrorLogMode);
+            readFailed = true;
+            break;
         }
         if (readFailed)
             break;

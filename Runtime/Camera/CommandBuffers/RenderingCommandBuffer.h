@@ -73,8 +73,8 @@ public:
     void AddDrawMesh(const Matrix4x4f& matrix, Mesh* mesh, Velto::Material* material, int submesh, int pass,
         ShaderPropertySheet* properties);
     void AddSetRenderTarget(const RenderTextureParam& target, int mipLevel, CubemapFace face);
-    void AddBlitRenderTarget(const RenderTextureParam& source, const RenderTextureParam& destination,
-        Velto::Material* material, int pass);
+    void AddBlitRenderTarget(
+        const RenderTextureParam& source, const RenderTextureParam& destination, Velto::Material* material, int pass);
     void AddClearRenderTarget(unsigned clearFlags, const ColorRGBAf& color, float depth, unsigned stencil);
     void AddGetTempRT(const RavidoDev::FastPropertyName& name, int width, int height, RenderTextureFormat format,
         DepthBufferFormat depthFormat, TextureFilterMode filter, int readWrite, int antiAliasing);
@@ -95,7 +95,8 @@ public:
     int FindTempRTIndex(const RavidoDev::FastPropertyName& name) const;
     // Resolves a target of a command: built-in types from the current camera (1 and 2 may be the
     // back buffer), temporaries by name, anything else by the texture already in inOut.
-    bool GetAndCheckRT(int type, const RavidoDev::FastPropertyName& name, const char* commandName, RenderTexture** inOut);
+    bool GetAndCheckRT(
+        int type, const RavidoDev::FastPropertyName& name, const char* commandName, RenderTexture** inOut);
 
     const VeltoStr& GetName() const { return m_Name; }
     void SetName(const VeltoStr& name) { m_Name = name; }

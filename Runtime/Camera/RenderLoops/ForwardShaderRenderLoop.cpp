@@ -33,8 +33,8 @@ int ObjectInstanceID(const Object* object)
 
 // The keys both orders share after their own: lightmaps, static batch (larger first), shader,
 // material and pass; true with order set when they differ.
-bool CompareDrawState(
-    const RenderObjectData& a, const RenderObjectData& b, const RenderPassData& passA, const RenderPassData& passB, int& order)
+bool CompareDrawState(const RenderObjectData& a, const RenderObjectData& b, const RenderPassData& passA,
+    const RenderPassData& passB, int& order)
 {
     if (a.LightmapIndicesWord() != b.LightmapIndicesWord())
         order = a.LightmapIndicesWord() < b.LightmapIndicesWord() ? -1 : 1;
@@ -100,27 +100,27 @@ bool PassMatchesLightingPath(int lightMode, bool lightmapped, bool rgbmLightmaps
     {
         switch (lightMode)
         {
-            case RavidoDev::kPassAlways:
-                return true;
-            case RavidoDev::kPassVertex:
-                return !lightmapped;
-            case RavidoDev::kPassVertexLM:
-                return lightmapped && !rgbmLightmaps;
-            case RavidoDev::kPassVertexLMRGBM:
-                return lightmapped && rgbmLightmaps;
-            default:
-                return false;
+        case RavidoDev::kPassAlways:
+            return true;
+        case RavidoDev::kPassVertex:
+            return !lightmapped;
+        case RavidoDev::kPassVertexLM:
+            return lightmapped && !rgbmLightmaps;
+        case RavidoDev::kPassVertexLMRGBM:
+            return lightmapped && rgbmLightmaps;
+        default:
+            return false;
         }
     }
     switch (lightMode)
     {
-        case RavidoDev::kPassAlways:
-        case RavidoDev::kPassForwardBase:
-            return true;
-        case RavidoDev::kPassForwardAdd:
-            return hasAddLights;
-        default:
-            return false;
+    case RavidoDev::kPassAlways:
+    case RavidoDev::kPassForwardBase:
+        return true;
+    case RavidoDev::kPassForwardAdd:
+        return hasAddLights;
+    default:
+        return false;
     }
 }
 
@@ -359,8 +359,8 @@ void ForwardShaderRenderLoop::PerformRendering(
             if (lightMode >= RavidoDev::kPassVertex && lightMode <= RavidoDev::kPassVertexLMRGBM)
                 device.SetWorldMatrix(Matrix4x4f::identity);
             SetupObjectLightmaps(indices, passContext);
-            channels = object.material->SetPassFast(
-                record.pass, passContext, object.shader, object.subShaderIndex, true);
+            channels
+                = object.material->SetPassFast(record.pass, passContext, object.shader, object.subShaderIndex, true);
             m_LastChannels = channels;
         }
         if (channels != nullptr)

@@ -72,8 +72,7 @@ void AddVisibleNode(RenderLoop& loop, VisibleNode& node, Shader* replacement, in
     const Vector3f center = node.transform.worldAABB.GetCenter();
     const float z = context.worldToCamera.MultiplyPoint3(center).z;
     const float fudge = renderer.GetSortingFudge();
-    const float sortDistance
-        = (context.sortOrthographic ? z : -SqrMagnitude(center - context.cameraPosition)) - fudge;
+    const float sortDistance = (context.sortOrthographic ? z : -SqrMagnitude(center - context.cameraPosition)) - fudge;
     const int materialCount = renderer.GetMaterialCount();
     for (int slot = 0; slot < materialCount; ++slot)
     {
@@ -84,14 +83,13 @@ void AddVisibleNode(RenderLoop& loop, VisibleNode& node, Shader* replacement, in
         int subShaderIndex = -1;
         if (replacement != nullptr)
         {
-            subShaderIndex
-                = CalculateSubShaderIndexToUse(shader, replacement, tagId, material->GetOverrideTag(tagId));
+            subShaderIndex = CalculateSubShaderIndexToUse(shader, replacement, tagId, material->GetOverrideTag(tagId));
             if (subShaderIndex < 0)
                 continue;
         }
         const int queue = RenderQueueOfSlot(*material, replacement, subShaderIndex);
-        dynamic_array<RenderObjectData>& list = queue <= kOpaqueQueueEnd - 1 ? loop.GetOpaqueObjects()
-                                                                            : loop.GetTransparentObjects();
+        dynamic_array<RenderObjectData>& list
+            = queue <= kOpaqueQueueEnd - 1 ? loop.GetOpaqueObjects() : loop.GetTransparentObjects();
         RenderObjectData& entry = list.push_back();
         entry.material = material;
         entry.queue = static_cast<int16_t>(queue);

@@ -129,7 +129,8 @@ const ChannelAssigns* ApplyNodePass(RavidoDev::Pass& pass, const SharedMaterialD
 {
     const ShaderKeywordSet saved = context.keywords;
     context.keywords.Merge(material.keywords);
-    const ChannelAssigns* channels = pass.ApplyPass(material.stateKey, &material.properties, context, shader, subShaderIndex);
+    const ChannelAssigns* channels
+        = pass.ApplyPass(material.stateKey, &material.properties, context, shader, subShaderIndex);
     context.keywords = saved;
     return channels;
 }
@@ -148,7 +149,8 @@ void RenderReplacementCallback(void* argument)
             const RenderNodeMaterial& slot = pass.queue.GetMaterials(node)[record.materialIndex];
             const int subset = pass.queue.GetSubsetIndices(node)[record.materialIndex];
             const RavidoDev::IntShader* runtime = record.shader->GetRuntimeShader();
-            if (runtime == nullptr || slot.sharedMaterialData == nullptr || record.subShaderIndex >= runtime->GetSubShaderCount())
+            if (runtime == nullptr || slot.sharedMaterialData == nullptr
+                || record.subShaderIndex >= runtime->GetSubShaderCount())
                 continue;
             SetupLODFade(device, pass.context, record.lodFade);
             SetupOddNegativeScale(device, (node.transformType & kOddNegativeScaleTransform) != 0);
@@ -186,8 +188,7 @@ void RenderDepthCallback(void* argument)
                 continue;
             const bool unchanged = previous != nullptr && previousMaterial == slot.sharedMaterialData
                 && previous->shader == record.shader && previous->subShaderIndex == record.subShaderIndex
-                && LODFadesShareState(previous->lodFade, record.lodFade)
-                && previousHash == node.customPropertiesHash;
+                && LODFadesShareState(previous->lodFade, record.lodFade) && previousHash == node.customPropertiesHash;
             if (!unchanged)
             {
                 batch.Flush();
@@ -196,7 +197,7 @@ void RenderDepthCallback(void* argument)
                 const RavidoDev::SubShader& subShader = runtime->GetSubShader(record.subShaderIndex);
                 const int casterIndex = subShader.GetShadowCasterPassIndex();
                 channels = casterIndex >= 0 ? ApplyNodePass(*subShader.GetPass(casterIndex), *slot.sharedMaterialData,
-                                                  record.shader, record.subShaderIndex, pass.context)
+                               record.shader, record.subShaderIndex, pass.context)
                                             : nullptr;
             }
             previous = &record;

@@ -187,17 +187,17 @@ TEST_F(BatchRendererTest, TheIndicesPerObjectSetUpWritesNameTheDevicesValues)
     const Row vectors[] = { { kInstanceVecWorldTransformParams, "velto_WorldTransformParams" },
         { kInstanceVecLightmapFade, "velto_LightmapFade" }, { kInstanceVecLightShadowData, "_LightShadowData" },
         { kInstanceVecLightShadowBias, "velto_LightShadowBias" },
-        { kInstanceVecShadowFadeCenterAndType, "velto_ShadowFadeCenterAndType" }, { kInstanceVecLODFade, "velto_LODFade" },
-        { kInstanceVecLightmapST, "velto_LightmapST" }, { kInstanceVecDynamicLightmapST, "velto_DynamicLightmapST" },
-        { kInstanceVecSHAr, "velto_SHAr" }, { kInstanceVecSHC, "velto_SHC" },
-        { kInstanceVecSpecCube0HDR, "velto_SpecCube0_HDR" },
+        { kInstanceVecShadowFadeCenterAndType, "velto_ShadowFadeCenterAndType" },
+        { kInstanceVecLODFade, "velto_LODFade" }, { kInstanceVecLightmapST, "velto_LightmapST" },
+        { kInstanceVecDynamicLightmapST, "velto_DynamicLightmapST" }, { kInstanceVecSHAr, "velto_SHAr" },
+        { kInstanceVecSHC, "velto_SHC" }, { kInstanceVecSpecCube0HDR, "velto_SpecCube0_HDR" },
         { kInstanceVecSpecCube1ProbePosition, "velto_SpecCube1_ProbePosition" } };
     for (const Row& row : vectors)
         EXPECT_STREQ(row.name, GetBuiltinVectorParamName(row.index));
     EXPECT_STREQ("_World2Shadow", GetBuiltinMatrixParamName(kInstanceMatWorldToShadow));
-    const Row textures[] = { { kInstanceTexEnvLightmap, "velto_Lightmap" },
-        { kInstanceTexEnvLightmapInd, "velto_LightmapInd" }, { kInstanceTexEnvSpecCube0, "velto_SpecCube0" },
-        { kInstanceTexEnvSpecCube1, "velto_SpecCube1" } };
+    const Row textures[]
+        = { { kInstanceTexEnvLightmap, "velto_Lightmap" }, { kInstanceTexEnvLightmapInd, "velto_LightmapInd" },
+              { kInstanceTexEnvSpecCube0, "velto_SpecCube0" }, { kInstanceTexEnvSpecCube1, "velto_SpecCube1" } };
     for (const Row& row : textures)
         EXPECT_STREQ(row.name, GetBuiltinTexEnvParamName(row.index));
 }

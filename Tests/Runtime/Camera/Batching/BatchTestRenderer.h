@@ -13,8 +13,8 @@
 class BatchTestRenderer : public BaseRenderer
 {
 public:
-    BatchTestRenderer(std::vector<std::string>& log, const char* name, RendererType type = kRendererMesh,
-        bool allowsBatching = true)
+    BatchTestRenderer(
+        std::vector<std::string>& log, const char* name, RendererType type = kRendererMesh, bool allowsBatching = true)
         : BaseRenderer(type)
         , m_Log(log)
         , m_Name(name)

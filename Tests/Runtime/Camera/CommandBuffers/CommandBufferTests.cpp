@@ -38,8 +38,7 @@ protected:
     float GlobalFloat(const char* name) const
     {
         const ShaderPropertySheet& sheet = m_Context.properties;
-        const int offset
-            = sheet.FindPropertyOffset(RavidoDev::FastPropertyName(name), ShaderPropertySheet::kPropFloat);
+        const int offset = sheet.FindPropertyOffset(RavidoDev::FastPropertyName(name), ShaderPropertySheet::kPropFloat);
         return offset >= 0 ? sheet.GetValueAt<float>(offset) : -1.0f;
     }
 
@@ -110,7 +109,8 @@ TEST_F(CommandBufferTest, AMissingTemporaryIsReportedAndItsCommandSkipped)
     m_Buffer->AddSetGlobalFloat(RavidoDev::FastPropertyName("_After"), 2.0f);
     ConsoleCapture console;
     m_Buffer->ExecuteCommandBuffer(m_Context);
-    EXPECT_TRUE(console.Contains("CommandBuffer: temporary render texture _Missing not found while executing Effects (SetRenderTarget)"))
+    EXPECT_TRUE(console.Contains(
+        "CommandBuffer: temporary render texture _Missing not found while executing Effects (SetRenderTarget)"))
         << console.Get();
     EXPECT_EQ(2.0f, GlobalFloat("_After")) << "the replay goes on";
 }
@@ -122,7 +122,8 @@ TEST_F(CommandBufferTest, AnUnknownCommandIsReportedWithThePreviousOneAndEndsThe
     m_Buffer->AddSetGlobalFloat(RavidoDev::FastPropertyName("_After"), 2.0f);
     ConsoleCapture console;
     m_Buffer->ExecuteCommandBuffer(m_Context);
-    EXPECT_TRUE(console.Contains("Unknown RenderingCommandBuffer command: 99 (previous command: 10) in Unnamed command buffer"))
+    EXPECT_TRUE(
+        console.Contains("Unknown RenderingCommandBuffer command: 99 (previous command: 10) in Unnamed command buffer"))
         << console.Get();
     EXPECT_EQ(1.0f, GlobalFloat("_Before"));
     EXPECT_EQ(-1.0f, GlobalFloat("_After"));

@@ -24,7 +24,8 @@ std::vector<Keyed> RandomRecords(size_t count, int keyRange, unsigned seed)
     std::mt19937 random(seed);
     std::vector<Keyed> records(count);
     for (size_t index = 0; index < count; ++index)
-        records[index] = Keyed { static_cast<int>(random() % static_cast<unsigned>(keyRange)), static_cast<int>(index) };
+        records[index]
+            = Keyed { static_cast<int>(random() % static_cast<unsigned>(keyRange)), static_cast<int>(index) };
     return records;
 }
 } // namespace
@@ -36,7 +37,8 @@ TEST(QSortMT, ListsUnder64ElementsUseNoJobAndLongerOnesAtMostFour)
         size_t count;
         int maxJobs;
     };
-    const Row rows[] = { { 0, 0 }, { 63, 0 }, { 64, 1 }, { 127, 1 }, { 128, 2 }, { 511, 3 }, { 512, 4 }, { 100000, 4 } };
+    const Row rows[]
+        = { { 0, 0 }, { 63, 0 }, { 64, 1 }, { 127, 1 }, { 128, 2 }, { 511, 3 }, { 512, 4 }, { 100000, 4 } };
     for (const Row& row : rows)
         EXPECT_EQ(row.maxJobs, qsort_internal::_QSortJobCount(row.count)) << row.count;
 }

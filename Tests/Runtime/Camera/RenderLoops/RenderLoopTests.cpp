@@ -90,8 +90,8 @@ TEST_F(RenderLoopTest, EachMaterialSlotBecomesAnEntryOfTheListItsQueueChoosesWha
     LoopTestRenderer& mixed = MakeRenderer("mixed",
         { MakeLoopMaterial(transparentShader, 2500), MakeLoopMaterial(opaqueShader, 2501),
             MakeLoopMaterial(transparentShader) });
-    LoopTestRenderer& three = MakeRenderer("three",
-        { MakeLoopMaterial(opaqueShader), MakeLoopMaterial(opaqueShader), MakeLoopMaterial(opaqueShader) });
+    LoopTestRenderer& three = MakeRenderer(
+        "three", { MakeLoopMaterial(opaqueShader), MakeLoopMaterial(opaqueShader), MakeLoopMaterial(opaqueShader) });
     AddVisible(mixed, Vector3f(0, 0, 5));
     AddVisible(three, Vector3f(0, 0, 6));
     RenderFrame();
@@ -254,9 +254,9 @@ TEST_F(RenderLoopTest, CameraCommandBuffersRunAroundThePartsOfTheFrameTheyAreAtt
 {
     s_CameraEvents.clear();
     RenderEventsContext& events = m_Camera->GetRenderEventsContext();
-    const int attached[] = { kCameraEventPreOpaque, kCameraEventPostOpaque, kCameraEventPreOpaqueEffects,
-        kCameraEventPostOpaqueEffects, kCameraEventPreSkybox, kCameraEventPostSkybox, kCameraEventPreTransparent,
-        kCameraEventPostTransparent };
+    const int attached[]
+        = { kCameraEventPreOpaque, kCameraEventPostOpaque, kCameraEventPreOpaqueEffects, kCameraEventPostOpaqueEffects,
+              kCameraEventPreSkybox, kCameraEventPostSkybox, kCameraEventPreTransparent, kCameraEventPostTransparent };
     for (int event : attached)
     {
         RenderingCommandBuffer* buffer = VELTO_NEW(RenderingCommandBuffer, kMemRenderer)();
@@ -321,7 +321,8 @@ TEST(ForwardPassOrder, LightModesMatchTheSubshadersPath)
         { RavidoDev::kPassShadowCaster, false, false, false, true, false },
     };
     for (const Row& row : rows)
-        EXPECT_EQ(row.expected, PassMatchesLightingPath(row.mode, row.lightmapped, row.rgbm, row.vertexLit, row.hasAddLights))
+        EXPECT_EQ(
+            row.expected, PassMatchesLightingPath(row.mode, row.lightmapped, row.rgbm, row.vertexLit, row.hasAddLights))
             << "mode " << row.mode << " lightmapped " << row.lightmapped << " rgbm " << row.rgbm << " vertex-lit "
             << row.vertexLit << " additive lights " << row.hasAddLights;
 }
