@@ -33,7 +33,12 @@ public:
         : m_Wireframe(GetGfxDevice().GetWireframe())
     {
     }
-    ~WireframeModeGuard() { GetGfxDevice().SetWireframe(m_Wireframe); }
+    ~WireframeModeGuard()
+    {
+        GfxDevice& device = GetGfxDevice();
+        if (device.GetWireframe() != m_Wireframe)
+            device.SetWireframe(m_Wireframe);
+    }
     WireframeModeGuard(const WireframeModeGuard&) = delete;
     WireframeModeGuard& operator=(const WireframeModeGuard&) = delete;
 

@@ -99,6 +99,7 @@ TEST_F(BatchRendererTest, LightmapScaleOffsetsChangeOnlyBetweenRunsAndAStaticBat
 
 TEST_F(BatchRendererTest, AmbientProbeVectorsComeFromTheChannelMajorCoefficients)
 {
+    BatchTestRenderer a(m_Log, "a");
     BatchRenderer batch(m_Stats);
     SHConstantCache cache(batch, m_Stats);
     EXPECT_EQ(Vector4f(0, 0, 0, 1), DeviceVector(kInstanceVecSHC)) << "zero ambient";
@@ -125,7 +126,6 @@ TEST_F(BatchRendererTest, AmbientProbeVectorsComeFromTheChannelMajorCoefficients
     for (const Row& row : rows)
         EXPECT_EQ(row.expected, DeviceVector(row.index)) << "vector " << row.index;
 
-    BatchTestRenderer a(m_Log, "a");
     batch.Add(a, m_Transform, 0, &m_Channels);
     cache.Apply(sh);
     EXPECT_TRUE(m_Log.empty()) << "an unchanged probe keeps the run open";

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/CommandBuffers/RenderEventsContext.h"
 #include "Runtime/Camera/CommandBuffers/RenderingCommandBuffer.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
@@ -79,6 +80,8 @@ TEST_F(CommandBufferTest, ANullBufferIsRefusedWithItsMessage)
 
 TEST_F(CommandBufferTest, TheCameraTargetWithoutATextureIsTheBackBufferAndTheEarlierTargetsComeBack)
 {
+    const bool couldRenderToTexture = GetGraphicsCaps().hasRenderToTexture;
+    GetGraphicsCaps().hasRenderToTexture = true;
     FakeSurface earlier(64, 32);
     GfxRenderTargetSetup setup;
     setup.color[0] = earlier.Handle();
@@ -91,9 +94,10 @@ TEST_F(CommandBufferTest, TheCameraTargetWithoutATextureIsTheBackBufferAndTheEar
     ConsoleCapture console;
     m_Buffer->ExecuteCommandBuffer(m_Context);
     EXPECT_EQ("", console.Get());
-    ASSERT_EQ(std::vector<int>({ 1 }), s_PluginEvents);
+    EXPECT_EQ(std::vector<int>({ 1 }), s_PluginEvents);
     EXPECT_NE(&earlier.surface, s_ColorTargetAtEvent) << "the buffer drew into the back buffer";
     EXPECT_EQ(&earlier.surface, Device().GetActiveRenderColorSurface(0).object);
+    GetGraphicsCaps().hasRenderToTexture = couldRenderToTexture;
 }
 
 TEST_F(CommandBufferTest, AMissingTemporaryIsReportedAndItsCommandSkipped)
