@@ -146,6 +146,7 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelIdentifier label, ObjectCreatio
     , m_MeshChannels(0)
     , m_SeenByCamera(false)
     , m_NeedsSkinning(false)
+    , m_Cloth(nullptr)
 {
 }
 

@@ -14,6 +14,10 @@ class GPUSkinPoseBuffer;
 class Mesh;
 struct GeometryJobInstruction;
 struct SkinMeshInfo;
+namespace Velto
+{
+class Cloth;
+}
 
 // Draws a mesh deformed by bones and blend shapes. Once a frame the skinning pass deforms every
 // visible one on the CPU, as a geometry job writing straight into the renderer's own vertex
@@ -102,6 +106,9 @@ public:
     bool CalculateSkinningMatrices(const Matrix4x4f& rootInverse, Matrix4x4f* out, int count) const;
 
     void DidDeleteMesh();
+    // The cloth that simulates this renderer's mesh (it sets and clears itself), or null.
+    void SetCloth(Velto::Cloth* cloth) { m_Cloth = cloth; }
+    Velto::Cloth* GetCloth() const { return m_Cloth; }
 
 private:
     void UpdateCachedMesh();
@@ -134,6 +141,7 @@ private:
     // Seen by a camera: set by "OnBecameVisible", cleared by "OnBecameInvisible".
     bool m_SeenByCamera;
     bool m_NeedsSkinning;
+    Velto::Cloth* m_Cloth;
 };
 
 void RegisterClass_SkinnedMeshRenderer();
