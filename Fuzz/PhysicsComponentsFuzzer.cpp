@@ -2,16 +2,22 @@
 // safe reader, awakened on the simulating kit and stepped. Input: one control byte (the ball's
 // radius in sixteenths), the manager's byte count (16 bits, big-endian) and its stored fields,
 // the body's count and fields, then the collider's fields, which also fill each joint kind on the
-// ball and a character controller beside it that moves in every step. Every input loads or is
-// refused; the steps never crash and never leave a pose that is not finite.
+// ball, a character controller beside it that moves in every step, and a cloth over a skinned
+// sheet that is skinned, simulated and read back in every step. Every input loads or is refused;
+// the steps never crash and never leave a pose or a cloth particle that is not finite.
 #include "Fuzz/FuzzSupport.h"
 
 #include "Modules/Physics/CharacterController.h"
+#include "Modules/Physics/Cloth.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Modules/Physics/WheelCollider.h"
+#include "Platform/PhysicsKit/PxCloth.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
@@ -20,6 +26,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -43,6 +50,53 @@ void DestroyComponent(Velto::Component* component)
 {
     RemoveComponentFromGameObjectInternal(*component);
     DestroySingleObject(component);
+}
+
+// A 3 x 3 sheet one unit apart in the x-z plane, eight triangles.
+Mesh* MakeClothSheet(std::vector<Vector3f>& points)
+{
+    Mesh* mesh = VELTO_NEW(Mesh, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(mesh);
+    points.clear();
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            points.push_back(Vector3f(static_cast<float>(column), 0.0f, static_cast<float>(row)));
+    mesh->SetVertices(points.data(), static_cast<int>(points.size()));
+    std::vector<uint16_t> indices;
+    for (uint16_t row = 0; row < 2; ++row)
+    {
+        for (uint16_t column = 0; column < 2; ++column)
+        {
+            const uint16_t a = static_cast<uint16_t>(row * 3 + column);
+            indices.insert(indices.end(),
+                { a, static_cast<uint16_t>(a + 3), static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 1),
+                    static_cast<uint16_t>(a + 3), static_cast<uint16_t>(a + 4) });
+        }
+    }
+    dynamic_array<uint8_t>& buffer = mesh->GetGeometry().indexBuffer;
+    buffer.resize_initialized(static_cast<uint32_t>(indices.size() * 2), 0);
+    std::memcpy(buffer.data(), indices.data(), buffer.size());
+    SubMesh subMesh;
+    subMesh.topology = 0;
+    subMesh.firstByte = 0;
+    subMesh.indexCount = static_cast<uint32_t>(indices.size());
+    subMesh.vertexCount = mesh->GetVertexCount();
+    mesh->GetGeometry().subMeshes.push_back(subMesh);
+    return mesh;
+}
+
+bool ClothParticlesAreFinite(Velto::Cloth& cloth)
+{
+    physx::PxCloth* kit = cloth.GetPxCloth();
+    if (kit == nullptr)
+        return true;
+    physx::PxClothParticleData* data = kit->lockParticleData(physx::PxDataAccessFlag::eREADABLE);
+    bool finite = true;
+    for (physx::PxU32 i = 0; data != nullptr && i < kit->getNbParticles(); ++i)
+        finite &= data->particles[i].pos.isFinite();
+    if (data != nullptr)
+        data->unlock();
+    return finite;
 }
 
 TimeManager& Time()
@@ -127,6 +181,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzReadComponentFields(*controller, colliderData, colliderSize);
     walker.AddComponentInternal(controller);
     extras.push_back(controller->GetInstanceID());
+    // The cloth hangs off a skinned sheet of its own.
+    std::vector<Vector3f> sheetPoints;
+    Mesh* sheet = MakeClothSheet(sheetPoints);
+    Velto::GameObject& draped = MakeGameObject(Vector3f(0.0f, 5.0f, 0.0f), made);
+    SkinnedMeshRenderer* skinned = static_cast<SkinnedMeshRenderer*>(
+        Object::Produce(kClassIDSkinnedMeshRenderer, 0, kMemBaseObject, kCreateObjectDefault));
+    draped.AddComponentInternal(skinned);
+    skinned->SetMesh(sheet);
+    Velto::Cloth* cloth
+        = static_cast<Velto::Cloth*>(Object::Produce(kClassIDCloth, 0, kMemBaseObject, kCreateObjectDefault));
+    FuzzReadComponentFields(*cloth, colliderData, colliderSize);
+    draped.AddComponentInternal(cloth);
+    cloth->AwakeFromLoad(kDidLoadFromDisk);
+    const bool wasPlaying = IsWorldPlaying();
+    SetIsWorldPlaying(true);
+    Time().SetDeltaTimeHack(1.0f / 60.0f);
 
     for (int step = 0; step < kSteps; ++step)
     {
@@ -136,9 +206,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         manager->FixedUpdate();
         manager->Update();
         manager->ResetInterpolatedTransformPosition();
+        std::vector<Vector3f> drawn = sheetPoints;
+        std::vector<Vector3f> normals(drawn.size(), Vector3f(0.0f, 1.0f, 0.0f));
+        cloth->SetUpSkinnedBuffers(drawn.data(), nullptr, nullptr, sizeof(Vector3f));
+        cloth->SetUpSkinnedBuffers(drawn.data(), normals.data(), nullptr, sizeof(Vector3f));
+        cloth->LateUpdate();
+        manager->SkinnedClothUpdate();
     }
+    SetIsWorldPlaying(wasPlaying);
     if (body->GetActor() != nullptr && !IsFinitePose(body->GetActor()->getGlobalPose()))
         std::abort();
+    if (!ClothParticlesAreFinite(*cloth))
+        std::abort();
+    DestroyComponent(cloth);
+    DestroyComponent(skinned);
+    DestroySingleObject(sheet);
+    PhysicsManager::ReleaseClothingScene();
 
     // A joint that broke in a step was destroyed by the manager already.
     for (auto it = extras.rbegin(); it != extras.rend(); ++it)

@@ -17,6 +17,7 @@
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/JSONSerialize/JSONWrite.h"
 #include "Modules/Physics/CharacterController.h"
+#include "Modules/Physics/Cloth.h"
 #include "Modules/Physics/ConfigurableJoint.h"
 #include "Modules/Physics/HingeJoint.h"
 #include "Modules/Physics/MeshCooking.h"
@@ -883,16 +884,20 @@ void WritePhysicsComponentsSeeds()
         = VELTO_NEW(CharacterController, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
     WheelCollider* wheel = VELTO_NEW(WheelCollider, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
     wheel->Reset();
+    Velto::Cloth* cloth = VELTO_NEW(Velto::Cloth, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    cloth->Reset();
     const struct
     {
         const char* name;
         Bytes fields;
     } trailing[]
         = { { "hinge-fields", WriteFieldsOnly(*hinge) }, { "configurable-fields", WriteFieldsOnly(*configurable) },
-              { "controller-fields", WriteFieldsOnly(*controller) }, { "wheel-fields", WriteFieldsOnly(*wheel) } };
+              { "controller-fields", WriteFieldsOnly(*controller) }, { "wheel-fields", WriteFieldsOnly(*wheel) },
+              { "cloth-fields", WriteFieldsOnly(*cloth) } };
     for (const auto& entry : trailing)
         Save(target, std::string(entry.name) + ".physics",
             Concat({ { 7 }, Length16(managerBytes), managerBytes, Length16(bodyBytes), bodyBytes, entry.fields }));
+    VELTO_DELETE(cloth, kMemBaseObject);
     VELTO_DELETE(wheel, kMemBaseObject);
     VELTO_DELETE(controller, kMemBaseObject);
     VELTO_DELETE(configurable, kMemBaseObject);

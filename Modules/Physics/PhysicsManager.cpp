@@ -1,6 +1,7 @@
 #include "Modules/Physics/PhysicsManager.h"
 
 #include "Modules/Physics/CharacterController.h"
+#include "Modules/Physics/Cloth.h"
 #include "Modules/Physics/PhysXRaycast.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsConversions.h"
@@ -8,6 +9,7 @@
 #include "Modules/Physics/PhysicsQuery.h"
 #include "Modules/Physics/PhysicsVehicles.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Platform/PhysicsKit/PxCloth.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -16,6 +18,7 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
+#include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/AllowNameConversion.h"
@@ -31,6 +34,7 @@ PxFoundation* s_PhysicsFoundation = nullptr;
 PxPhysics* s_PhysicsSDK = nullptr;
 PxCooking* s_PhysicsCooking = nullptr;
 PxScene* s_PhysicsScene = nullptr;
+PxScene* s_ClothingScene = nullptr;
 NovodexAllocator s_NovodexAllocator;
 ErrorStream s_PhysicsErrorStream;
 PhysxJobDispatcher s_PhysxJobDispatcher;
@@ -201,6 +205,7 @@ void PhysicsManager::CleanupClass()
         if (s_PhysicsScene != nullptr)
             s_PhysicsScene->setSimulationEventCallback(nullptr);
         CleanupDynamicsScene();
+        ReleaseClothingScene();
         // Materials outlive the kit; none may keep a kit material the kit is about to free.
         std::vector<PhysicMaterial*> materials;
         ReleasePxMaterials(materials);
@@ -310,6 +315,8 @@ void PhysicsManager::SetGravity(const Vector3f& gravity)
     if (GetDynamicsSDK() == nullptr || s_PhysicsScene == nullptr)
         return;
     s_PhysicsScene->setGravity(ToPxVec3(gravity));
+    if (s_ClothingScene != nullptr)
+        s_ClothingScene->setGravity(ToPxVec3(gravity));
     WakeUpScene();
 }
 
@@ -486,6 +493,59 @@ PhysicsManager& GetPhysicsManager()
 PxPhysics* GetDynamicsSDK()
 {
     return s_PhysicsSDK;
+}
+
+PxScene* PhysicsManager::GetClothingScene()
+{
+    if (s_ClothingScene != nullptr || s_PhysicsSDK == nullptr)
+        return s_ClothingScene;
+    PxSceneDesc desc(s_PhysicsSDK->getTolerancesScale());
+    desc.cpuDispatcher = &s_PhysxJobDispatcher;
+    desc.filterShader = &PxDefaultSimulationFilterShader;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    desc.gravity = ToPxVec3(manager != nullptr ? manager->GetGravity() : kDefaultGravity);
+    s_ClothingScene = s_PhysicsSDK->createScene(desc);
+    return s_ClothingScene;
+}
+
+PxScene* PhysicsManager::GetClothingSceneIfCreated()
+{
+    return s_ClothingScene;
+}
+
+void PhysicsManager::ReleaseClothingScene()
+{
+    if (s_ClothingScene != nullptr && s_PhysicsSDK != nullptr)
+        s_ClothingScene->release();
+    s_ClothingScene = nullptr;
+}
+
+void PhysicsManager::SimulateClothingScene(PxScene& scene)
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    const float dt = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    if (IsWorldPlaying() && dt > 0.0f)
+    {
+        CompletionTask completion;
+        completion.Prepare(*scene.getTaskManager());
+        scene.simulate(dt, &completion, nullptr, 0, true);
+        completion.removeReference();
+        while (!completion.IsDone())
+        {
+            if (!ExecuteOneJobQueueJob())
+                break;
+        }
+    }
+    scene.fetchResults(true);
+    const PxU32 count = scene.getNbActors(PxActorTypeSelectionFlag::eCLOTH);
+    std::vector<PxCloth*> cloths(count);
+    if (count != 0)
+        scene.getActors(PxActorTypeSelectionFlag::eCLOTH, cloths.data(), count);
+    for (PxCloth* cloth : cloths)
+    {
+        if (cloth->userData != nullptr)
+            static_cast<Velto::Cloth*>(cloth->userData)->ReadBackSkinnedBuffers();
+    }
 }
 
 PxScene* GetDynamicsScene()

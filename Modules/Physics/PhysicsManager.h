@@ -13,6 +13,7 @@
 #include <vector>
 
 class PhysicMaterial;
+class SkinnedMeshRenderer;
 class Collider;
 class Rigidbody;
 class Ray;
@@ -128,7 +129,16 @@ class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEvent
     void FixedUpdate();
     void Update();
     void RefreshWhenPaused() { }
-    void SkinnedClothUpdate() { }
+    // The clothing scene's frame: skin the renderers with cloth, step, hand the results back.
+    void SkinnedClothUpdate();
+    void UpdateCloths();
+    void SimulateClothingScene(physx::PxScene& scene);
+    void FinishUpdatingCloths();
+    // The scene cloths simulate in, made on first use with the physics gravity; null without
+    // the kit. Released by the clothing step that finds it empty and with the kit.
+    static physx::PxScene* GetClothingScene();
+    static physx::PxScene* GetClothingSceneIfCreated();
+    static void ReleaseClothingScene();
     void ResetInterpolatedTransformPosition();
 
     // Whether "OnTransformChanged" reaches the collider classes; off while poses are written back.
@@ -213,6 +223,8 @@ private:
     double m_SimulatedTime;
     bool m_HasRigidbodyClass;
     Velto::PhysicsQuery* m_Query;
+    // The renderers skinned for cloth this frame.
+    std::vector<SkinnedMeshRenderer*> m_ClothRenderers;
 };
 
 // The rotation an angular velocity produces in dt.

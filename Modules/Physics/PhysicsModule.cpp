@@ -1,6 +1,7 @@
 #include "Modules/Physics/PhysicsModule.h"
 
 #include "Modules/Physics/CapsuleCollider.h"
+#include "Modules/Physics/Cloth.h"
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/ContactConversion.h"
 #include "Modules/Physics/MeshCollider.h"
@@ -92,7 +93,13 @@ bool PhysicsModule::BakeNxMeshStreamFromVeltoMesh(
     return BakePxMeshStreamFromVeltoMesh(mesh, convex, platform, stream);
 }
 
-void PhysicsModule::SetUpSkinnedBuffersOnSkinnedCloth(Velto::Cloth&, void*, void*, void*, unsigned, bool) { }
+void PhysicsModule::SetUpSkinnedBuffersOnSkinnedCloth(
+    Velto::Cloth& cloth, void* vertices, void* normals, void* tangents, unsigned stride, bool readBack)
+{
+    cloth.SetUpSkinnedBuffers(vertices, normals, tangents, stride);
+    if (readBack)
+        cloth.ReadBackSkinnedBuffers();
+}
 
 void PhysicsModule::ReleaseHeightField(void* heightField)
 {

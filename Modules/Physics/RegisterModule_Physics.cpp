@@ -5,6 +5,7 @@
 #include "Modules/Physics/CapsuleCollider.h"
 #include "Modules/Physics/CharacterController.h"
 #include "Modules/Physics/CharacterJoint.h"
+#include "Modules/Physics/Cloth.h"
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/ConfigurableJoint.h"
 #include "Modules/Physics/ConstantForce.h"
@@ -26,8 +27,7 @@ namespace
 // Registers the physics classes with the class registry, in the module's class order: Rigidbody,
 // PhysicsManager, Collider, Joint, HingeJoint, MeshCollider, BoxCollider, ConstantForce,
 // PhysicMaterial, SphereCollider, CapsuleCollider, FixedJoint, CharacterController,
-// CharacterJoint, SpringJoint, WheelCollider, ConfigurableJoint, Cloth. Each takes its place
-// here as it is built.
+// CharacterJoint, SpringJoint, WheelCollider, ConfigurableJoint, Cloth.
 void RegisterPhysicsClasses(ClassRegistrationContext*)
 {
     RegisterClass_Rigidbody();
@@ -47,6 +47,7 @@ void RegisterPhysicsClasses(ClassRegistrationContext*)
     RegisterClass_SpringJoint();
     RegisterClass_WheelCollider();
     RegisterClass_ConfigurableJoint();
+    RegisterClass_Cloth();
 }
 
 // Internal calls: ExportDynamicsBindings.

@@ -14,6 +14,7 @@ Heightmap::~Heightmap()
 void Heightmap::SetResolution(int resolution)
 {
     m_Resolution = std::max(resolution, 2);
+    m_StoredHeight = m_Resolution;
     m_Heights.clear();
     m_Heights.resize_initialized(static_cast<size_t>(m_Resolution) * static_cast<size_t>(m_Resolution), 0);
     RecreateShapes();
@@ -138,4 +139,5 @@ void Heightmap::Validate()
     }
     for (int16_t& height : m_Heights)
         height = std::min<int16_t>(std::max<int16_t>(height, 0), kMaxHeight);
+    m_StoredHeight = m_Resolution;
 }

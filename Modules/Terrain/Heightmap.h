@@ -62,7 +62,12 @@ public:
     {
         transfer.Transfer(m_Heights, "m_Heights");
         transfer.Align();
+        transfer.Transfer(m_PrecomputedError, "m_PrecomputedError");
+        transfer.Transfer(m_MinMaxPatchHeights, "m_MinMaxPatchHeights");
         transfer.Transfer(m_Resolution, "m_Width");
+        transfer.Transfer(m_StoredHeight, "m_Height");
+        transfer.Transfer(m_Thickness, "m_Thickness");
+        transfer.Transfer(m_Levels, "m_Levels");
         transfer.Transfer(m_Scale, "m_Scale");
         if (transfer.IsReading())
             Validate();
@@ -74,7 +79,14 @@ private:
     void Validate();
 
     dynamic_array<int16_t> m_Heights { kMemTerrain };
+    // The renderer's level-of-detail data, kept as stored.
+    dynamic_array<float> m_PrecomputedError { kMemTerrain };
+    dynamic_array<float> m_MinMaxPatchHeights { kMemTerrain };
     int m_Resolution = 0;
+    // The grid is square: the stored height (sample rows) is kept but the width rules.
+    int m_StoredHeight = 0;
+    float m_Thickness = 1.0f;
+    int m_Levels = 0;
     Vector3f m_Scale = Vector3f(1.0f, 1.0f, 1.0f);
     void* m_HeightField = nullptr;
     std::vector<HeightmapUser*> m_Users;

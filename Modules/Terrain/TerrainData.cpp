@@ -14,6 +14,7 @@ void RegisterClass_TerrainData()
 
 TerrainData::TerrainData(MemLabelIdentifier label, ObjectCreationMode mode)
     : NamedObject(label, mode)
+    , m_DetailDatabase(m_TreeDatabase)
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Modules/Terrain/Heightmap.h"
+#include "Modules/Terrain/TerrainDataRecords.h"
 #include "Runtime/Objects/ObjectModel/DeclareObjectClass.h"
 #include "Runtime/Objects/ObjectModel/DeclareObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/NamedObject.h"
@@ -8,28 +9,8 @@
 
 #include <vector>
 
-namespace Velto
-{
-class GameObject;
-}
-
-// A tree kind: the prefab whose colliders the terrain's trees collide with.
-struct TreePrototype
-{
-    PPtr<Velto::GameObject> prefab;
-};
-
-// One tree: its place as fractions of the terrain's width, height and length, its scales and kind.
-struct TreeInstance
-{
-    Vector3f position;
-    float widthScale = 1.0f;
-    float heightScale = 1.0f;
-    int prototypeIndex = 0;
-};
-
-// The least of a terrain's data that its collider needs: the height map and the trees. The
-// terrain-rendering parts (splats, details, the LOD quadtree) come with the terrain renderer.
+// A terrain's data as game data stores it: splats, details with the trees, and the height map.
+// The collider uses the height map and the trees; the rest is kept for the terrain renderer.
 class TerrainData : public NamedObject
 {
     DECLARE_OBJECT_CLASS(TerrainData, NamedObject)
@@ -44,17 +25,24 @@ class TerrainData : public NamedObject
     void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);
-        transfer.Transfer(m_Heightmap, "m_Heightmap");
+        transfer.SetVersion(1);
+        transfer.Transfer(m_SplatDatabase, "m_SplatDatabase", kHideInEditorMask);
+        transfer.Transfer(m_DetailDatabase, "m_DetailDatabase", kHideInEditorMask);
+        transfer.Transfer(m_Heightmap, "m_Heightmap", kHideInEditorMask);
     }
 
     Heightmap& GetHeightmap() { return m_Heightmap; }
-    std::vector<TreePrototype>& GetTreePrototypes() { return m_TreePrototypes; }
-    std::vector<TreeInstance>& GetTreeInstances() { return m_TreeInstances; }
+    std::vector<TreePrototype>& GetTreePrototypes() { return m_TreeDatabase.m_TreePrototypes; }
+    std::vector<TreeInstance>& GetTreeInstances() { return m_TreeDatabase.m_TreeInstances; }
+    TreeDatabase& GetTreeDatabase() { return m_TreeDatabase; }
+    SplatDatabase& GetSplatDatabase() { return m_SplatDatabase; }
+    DetailDatabase& GetDetailDatabase() { return m_DetailDatabase; }
 
 private:
+    SplatDatabase m_SplatDatabase;
+    TreeDatabase m_TreeDatabase;
+    DetailDatabase m_DetailDatabase;
     Heightmap m_Heightmap;
-    std::vector<TreePrototype> m_TreePrototypes;
-    std::vector<TreeInstance> m_TreeInstances;
 };
 
 void RegisterClass_TerrainData();

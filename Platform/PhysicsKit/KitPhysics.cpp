@@ -1,4 +1,5 @@
 #include "Platform/PhysicsKit/KitInternal.h"
+#include "Platform/PhysicsKit/PxCloth.h"
 #include "Platform/PhysicsKit/PxJoint.h"
 #include "Platform/PhysicsKit/PxPhysics.h"
 
@@ -48,6 +49,10 @@ void PxPhysics::release()
     KitRecord("PxPhysics::release", 0);
     while (!m_Joints.empty())
         m_Joints.back()->release();
+    while (!m_Cloths.empty())
+        m_Cloths.back()->release();
+    while (!m_Fabrics.empty())
+        m_Fabrics.back()->release();
     while (!m_Scenes.empty())
         m_Scenes.back()->release();
     while (!m_Actors.empty())

@@ -1,5 +1,6 @@
 #include "Platform/PhysicsKit/KitInternal.h"
 #include "Platform/PhysicsKit/KitWorld.h"
+#include "Platform/PhysicsKit/PxCloth.h"
 #include "Platform/PhysicsKit/PxPhysics.h"
 #include "Platform/PhysicsKit/PxScene.h"
 
@@ -55,6 +56,8 @@ PxScene::~PxScene()
 {
     while (!m_Actors.empty())
         removeActor(*m_Actors.back(), false);
+    while (!m_Cloths.empty())
+        removeActor(*m_Cloths.back());
     KitDelete(m_World);
 }
 
@@ -95,6 +98,8 @@ PxU32 PxScene::getNbActors(PxActorTypeSelectionFlags types) const
     PxU32 count = 0;
     for (const PxRigidActor* actor : m_Actors)
         count += KitActorMatches(*actor, types) ? 1 : 0;
+    if ((types & PxActorTypeSelectionFlag::eCLOTH) != 0)
+        count += static_cast<PxU32>(m_Cloths.size());
     return count;
 }
 
@@ -109,6 +114,35 @@ PxU32 PxScene::getActors(PxActorTypeSelectionFlags types, PxRigidActor** buffer,
         if (index++ >= start && written < size)
             buffer[written++] = actor;
     }
+    return written;
+}
+
+void PxScene::addActor(PxCloth& cloth)
+{
+    KitRecord("PxScene::addActor", m_KitId, std::to_string(cloth.getKitId()));
+    if (cloth.m_Scene != nullptr)
+        return PX_KIT_INVALID_PARAMETER("PxScene::addActor: the cloth is in a scene already");
+    cloth.m_Scene = this;
+    m_Cloths.push_back(&cloth);
+}
+
+void PxScene::removeActor(PxCloth& cloth)
+{
+    KitRecord("PxScene::removeActor", m_KitId, std::to_string(cloth.getKitId()));
+    if (cloth.m_Scene != this)
+        return PX_KIT_INVALID_PARAMETER("PxScene::removeActor: the cloth is not in this scene");
+    m_Cloths.erase(std::remove(m_Cloths.begin(), m_Cloths.end(), &cloth), m_Cloths.end());
+    cloth.m_Scene = nullptr;
+}
+
+PxU32 PxScene::getActors(PxActorTypeSelectionFlags types, PxCloth** buffer, PxU32 size, PxU32 start) const
+{
+    KitRecord("PxScene::getActors", m_KitId, KitJoin({ std::to_string(types), std::to_string(size) }));
+    if ((types & PxActorTypeSelectionFlag::eCLOTH) == 0)
+        return 0;
+    PxU32 written = 0;
+    for (PxU32 i = start; i < m_Cloths.size() && written < size; ++i)
+        buffer[written++] = m_Cloths[i];
     return written;
 }
 
@@ -176,7 +210,11 @@ void PxScene::simulate(PxReal elapsedTime, PxBaseTask* completionTask, void*, Px
 void PxScene::RunStep()
 {
     if (m_World != nullptr && m_PendingStep > 0.0f)
+    {
         m_World->Step(m_PendingStep);
+        for (PxCloth* cloth : m_Cloths)
+            cloth->Step(m_PendingStep, m_Desc.gravity);
+    }
     m_PendingStep = 0.0f;
 }
 

@@ -67,4 +67,16 @@ typedef PxU32 PxFilterObjectAttributes;
 typedef PxFilterFlags (*PxSimulationFilterShader)(PxFilterObjectAttributes attributes0, PxFilterData filterData0,
     PxFilterObjectAttributes attributes1, PxFilterData filterData1, PxPairFlags& pairFlags, const void* constantBlock,
     PxU32 constantBlockSize);
+
+// The kit's own shader for scenes given none: triggers report touches, everything else resolves
+// contacts.
+inline PxFilterFlags PxDefaultSimulationFilterShader(PxFilterObjectAttributes attributes0, PxFilterData,
+    PxFilterObjectAttributes attributes1, PxFilterData, PxPairFlags& pairFlags, const void*, PxU32)
+{
+    if (((attributes0 | attributes1) & PxFilterObjectFlag::eTRIGGER) != 0)
+        pairFlags = static_cast<PxPairFlags>(PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_LOST);
+    else
+        pairFlags = static_cast<PxPairFlags>(PxPairFlag::eRESOLVE_CONTACTS | PxPairFlag::eDETECT_DISCRETE_CONTACT);
+    return PxFilterFlag::eDEFAULT;
+}
 } // namespace physx

@@ -10,6 +10,9 @@ namespace physx
 class PxProfileZoneManager;
 class PxSerializationRegistry;
 class PxJoint;
+class PxCloth;
+class PxClothFabric;
+struct PxClothParticle;
 
 class PxPhysics
 {
@@ -28,6 +31,9 @@ public:
     PxConvexMesh* createConvexMesh(PxInputStream& stream);
     PxTriangleMesh* createTriangleMesh(PxInputStream& stream);
     PxHeightField* createHeightField(const PxHeightFieldDesc& desc);
+    // A cloth of the fabric's particles (null when the count differs or the pose is invalid).
+    PxCloth* createCloth(
+        const PxTransform& globalPose, PxClothFabric& fabric, const PxClothParticle* particles, PxU32 flags);
     // Whether the object is a mesh or height field of this physics object not yet freed.
     bool ownsMeshObject(const PxKitCountedObject* object) const;
 
@@ -44,6 +50,9 @@ public:
     std::vector<PxScene*> m_Scenes;
     // Every joint made and not yet released; the scenes of their actors simulate them.
     std::vector<PxJoint*> m_Joints;
+    // Cloths and fabrics made and not yet released; a fabric goes after its cloths.
+    std::vector<PxCloth*> m_Cloths;
+    std::vector<PxClothFabric*> m_Fabrics;
 
 private:
     PxFoundation* m_Foundation;

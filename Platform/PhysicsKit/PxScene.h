@@ -10,6 +10,7 @@
 namespace physx
 {
 class KitWorld;
+class PxCloth;
 
 struct PxTolerancesScale
 {
@@ -73,6 +74,10 @@ public:
     void removeActor(PxRigidActor& actor, bool wakeOnLostTouch = true);
     PxU32 getNbActors(PxActorTypeSelectionFlags types) const;
     PxU32 getActors(PxActorTypeSelectionFlags types, PxRigidActor** buffer, PxU32 size, PxU32 start = 0) const;
+    // Cloths are actors of kind eCLOTH: counted by getNbActors, listed by this overload.
+    void addActor(PxCloth& cloth);
+    void removeActor(PxCloth& cloth);
+    PxU32 getActors(PxActorTypeSelectionFlags types, PxCloth** buffer, PxU32 size, PxU32 start = 0) const;
 
     void setGravity(const PxVec3& gravity);
     PxVec3 getGravity() const { return m_Desc.gravity; }
@@ -119,6 +124,7 @@ public:
     void RunStep();
     KitWorld* m_World = nullptr;
     std::vector<PxRigidActor*> m_Actors;
+    std::vector<PxCloth*> m_Cloths;
 
 private:
     PxPhysics* m_Physics;

@@ -1,5 +1,6 @@
 // The internal calls of Physics, the colliders, Rigidbody and PhysicMaterial, called from C#.
 #include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/Cloth.h"
 #include "Modules/Physics/ContactConversion.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsManager.h"
@@ -7,6 +8,8 @@
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/WheelHitConversion.h"
 #include "Platform/PhysicsKit/PxFoundation.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
@@ -16,12 +19,14 @@
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Bindings/InternalCallCount.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Runtime/Mono/ScriptComponentTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -160,7 +165,8 @@ TEST_F(PhysicsBindingTest, EveryInternalCallOfThePhysicsClassesIsBoundAndEachCla
         { "HingeJoint", 14 }, { "SpringJoint", 10 }, { "CharacterJoint", 20 }, { "ConfigurableJoint", 62 },
         { "ConstantForce", 8 }, { "Collider", 14 }, { "BoxCollider", 4 }, { "SphereCollider", 4 },
         { "MeshCollider", 4 }, { "CapsuleCollider", 8 }, { "WheelCollider", 30 }, { "RaycastHit", 1 },
-        { "PhysicMaterial", 15 }, { "CharacterController", 19 } };
+        { "PhysicMaterial", 15 }, { "CharacterController", 19 }, { "Cloth", 42 } };
+    int total = 0;
     for (const auto& entry : classes)
     {
         MonoClass* klass = mono_class_from_name(TestMonoManager().GetImage(0), "VeltoEngine", entry.className);
@@ -168,7 +174,9 @@ TEST_F(PhysicsBindingTest, EveryInternalCallOfThePhysicsClassesIsBoundAndEachCla
         const InternalCallCount count = CountInternalCalls(klass);
         EXPECT_TRUE(count.unbound.empty()) << entry.className << ": " << JoinNames(count.unbound);
         EXPECT_EQ(entry.calls, count.declared) << entry.className;
+        total += count.declared;
     }
+    EXPECT_EQ(384, total);
 }
 
 TEST_F(PhysicsBindingTest, EveryWheelCallResolvesAndTheManagedWheelHitIsTheNativeRecord)
@@ -285,4 +293,60 @@ TEST_F(PhysicsBindingTest, AColliderMaterialIsInstancedOnceAndScriptMaterialsGet
     EXPECT_EQ(nullptr, fromId(box.GetGameObject().GetInstanceID()));
     EXPECT_EQ(nullptr, fromId(0));
     Velto::DestroyObjectHighLevel(instance);
+}
+
+// A cloth over a 2 x 2 sheet on a skinned renderer, and its calls made from a script.
+TEST_F(PhysicsBindingTest, ClothCallsCrossWithTheirOwnConversionsAndRefuseWrongArrays)
+{
+    ASSERT_TRUE(MonoStarted());
+    MonoClass* pairClass
+        = mono_class_from_name(TestMonoManager().GetImage(0), "VeltoEngine", "ClothSphereColliderPair");
+    ASSERT_NE(nullptr, pairClass);
+    EXPECT_EQ(static_cast<int>(2 * sizeof(void*)), scripting_class_array_element_size(pairClass));
+
+    Mesh& sheet = *VELTO_NEW(Mesh, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(&sheet);
+    const Vector3f points[] = { Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(1, 0, 1) };
+    sheet.SetVertices(points, 4);
+    const uint16_t indices[] = { 0, 2, 1, 1, 2, 3 };
+    dynamic_array<uint8_t>& indexBytes = sheet.GetGeometry().indexBuffer;
+    indexBytes.resize_initialized(sizeof(indices), 0);
+    std::memcpy(indexBytes.data(), indices, sizeof(indices));
+    SubMesh triangles;
+    triangles.topology = 0;
+    triangles.firstByte = 0;
+    triangles.indexCount = 6;
+    triangles.vertexCount = 4;
+    sheet.GetGeometry().subMeshes.push_back(triangles);
+    Velto::GameObject* gameObject = MakeGameObject("cloth");
+    AddTransform(*gameObject);
+    SkinnedMeshRenderer& renderer = Attach<SkinnedMeshRenderer>(*gameObject);
+    renderer.SetMesh(&sheet);
+    Velto::Cloth& cloth = Attach<Velto::Cloth>(*gameObject);
+    cloth.Create();
+    ASSERT_NE(nullptr, cloth.GetPxCloth());
+    void* arguments[] = { Wrap(&cloth) };
+    EXPECT_EQ("1,0,1,True,False", CallTestScriptForString("ClothBindings", "Switches", arguments));
+    EXPECT_EQ(1u, cloth.GetSolverFrequency());
+
+    ConsoleCapture console;
+    EXPECT_EQ("4,3.402823E+38,1", CallTestScriptForString("ClothBindings", "Coefficients", arguments));
+    EXPECT_EQ(1, console.Count("Number of coefficients must match number of vertices!"));
+
+    Velto::GameObject* sphereObject = MakeGameObject("sphere");
+    AddTransform(*sphereObject);
+    SphereCollider& sphere = Attach<SphereCollider>(*sphereObject);
+    void* colliderArguments[] = { Wrap(&cloth), Wrap(&sphere) };
+    EXPECT_EQ("1,True,True,0,System.NullReferenceException:capsuleColliders array is null",
+        CallTestScriptForString("ClothBindings", "Colliders", colliderArguments));
+    ASSERT_EQ(1u, cloth.GetSphereColliders().size());
+    EXPECT_EQ(sphere.GetInstanceID(), cloth.GetSphereColliders()[0].first.GetInstanceID());
+    EXPECT_EQ(0, cloth.GetSphereColliders()[0].second.GetInstanceID());
+
+    // Before any read-back the particles are the welded sheet; each read is a new array.
+    EXPECT_EQ("4,True,4", CallTestScriptForString("ClothBindings", "Vertices", arguments));
+    cloth.Cleanup();
+    renderer.SetMesh(nullptr);
+    DestroySingleObject(&sheet);
+    PhysicsManager::ReleaseClothingScene();
 }

@@ -1,0 +1,225 @@
+#pragma once
+
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Objects/ObjectModel/PPtr.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Serialization/SerializeTraits.h"
+#include "Runtime/Textures/Texture2D.h"
+
+#include <cstdint>
+#include <vector>
+
+// The stored records of a terrain data asset besides its height map, read and written in their
+// stored order so that game data loads whole. Only the trees are used by this build; the splat
+// and detail fields are kept as they were read for the terrain renderer.
+
+// A tree kind: the prefab whose colliders the terrain's trees collide with.
+struct TreePrototype
+{
+    PPtr<Velto::GameObject> prefab;
+    float bendFactor = 1.0f;
+
+    DECLARE_SERIALIZE(TreePrototype)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(prefab, "prefab");
+        transfer.Transfer(bendFactor, "bendFactor");
+    }
+};
+
+// One tree: its place as fractions of the terrain's width, height and length, its scales, turn,
+// colours and kind.
+struct TreeInstance
+{
+    Vector3f position;
+    float widthScale = 1.0f;
+    float heightScale = 1.0f;
+    float rotation = 0.0f;
+    ColorRGBA32 color = ColorRGBA32(255, 255, 255, 255);
+    ColorRGBA32 lightmapColor = ColorRGBA32(255, 255, 255, 255);
+    int prototypeIndex = 0;
+    // Written by the tree renderer while it sorts trees; never stored.
+    float cameraDistanceSquared = 0.0f;
+
+    DECLARE_SERIALIZE(TreeInstance)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(position, "position");
+        transfer.Transfer(widthScale, "widthScale");
+        transfer.Transfer(heightScale, "heightScale");
+        transfer.Transfer(rotation, "rotation");
+        transfer.Transfer(color, "color");
+        transfer.Transfer(lightmapColor, "lightmapColor");
+        transfer.Transfer(prototypeIndex, "index");
+    }
+};
+
+// The tree part of the asset; its fields are stored inside the detail database's record.
+struct TreeDatabase
+{
+    std::vector<TreeInstance> m_TreeInstances;
+    std::vector<TreePrototype> m_TreePrototypes;
+    // The stored data came from an older version.
+    bool m_PrototypesFromOldData = false;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_TreeInstances, "m_TreeInstances");
+        transfer.Transfer(m_TreePrototypes, "m_TreePrototypes");
+    }
+};
+
+struct SplatPrototype
+{
+    PPtr<Texture2D> texture;
+    PPtr<Texture2D> normalMap;
+    Vector2f tileSize = Vector2f(15.0f, 15.0f);
+    Vector2f tileOffset = Vector2f(0.0f, 0.0f);
+    Vector4f specularMetallic = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+    float smoothness = 0.0f;
+
+    DECLARE_SERIALIZE(SplatPrototype)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(texture, "texture");
+        transfer.Transfer(normalMap, "normalMap");
+        transfer.Transfer(tileSize, "tileSize");
+        transfer.Transfer(tileOffset, "tileOffset");
+        transfer.Transfer(specularMetallic, "specularMetallic", 0x200000);
+        transfer.Transfer(smoothness, "smoothness");
+    }
+};
+
+struct SplatDatabase
+{
+    std::vector<SplatPrototype> m_Splats;
+    std::vector<PPtr<Texture2D>> m_AlphaTextures;
+    int m_AlphamapResolution = 512;
+    int m_BaseMapResolution = 1024;
+    int m_ColorSpace = -1;
+    bool m_MaterialRequiresMetallic = false;
+    bool m_MaterialRequiresSmoothness = false;
+
+    DECLARE_SERIALIZE(SplatDatabase)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Splats, "m_Splats");
+        transfer.Transfer(m_AlphaTextures, "m_AlphaTextures");
+        transfer.Transfer(m_AlphamapResolution, "m_AlphamapResolution");
+        transfer.Transfer(m_BaseMapResolution, "m_BaseMapResolution");
+        transfer.Transfer(m_ColorSpace, "m_ColorSpace");
+        transfer.Transfer(m_MaterialRequiresMetallic, "m_MaterialRequiresMetallic");
+        transfer.Transfer(m_MaterialRequiresSmoothness, "m_MaterialRequiresSmoothness");
+        transfer.Align();
+    }
+};
+
+struct DetailPatch
+{
+    AABB bounds = AABB(Vector3f::zero, Vector3f::zero);
+    std::vector<uint8_t> layerIndices;
+    std::vector<uint8_t> numberOfObjects;
+
+    DECLARE_SERIALIZE(DetailPatch)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(bounds, "bounds");
+        transfer.Transfer(layerIndices, "layerIndices");
+        transfer.Align();
+        transfer.Transfer(numberOfObjects, "numberOfObjects");
+        transfer.Align();
+    }
+};
+
+struct DetailPrototype
+{
+    PPtr<Velto::GameObject> prototype;
+    PPtr<Texture2D> prototypeTexture;
+    float minWidth = 1.0f;
+    float maxWidth = 2.0f;
+    float minHeight = 1.0f;
+    float maxHeight = 2.0f;
+    float noiseSpread = 10.0f;
+    float bendFactor = 1.0f;
+    ColorRGBAf healthyColor = ColorRGBAf(67.0f / 255.0f, 249.0f / 255.0f, 42.0f / 255.0f, 1.0f);
+    ColorRGBAf dryColor = ColorRGBAf(205.0f / 255.0f, 188.0f / 255.0f, 26.0f / 255.0f, 1.0f);
+    float lightmapFactor = 1.0f;
+    int renderMode = 2;
+    int usePrototypeMesh = 0;
+
+    DECLARE_SERIALIZE(DetailPrototype)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+// Detail patches and prototypes, with the tree database's fields written inside.
+struct DetailDatabase
+{
+    explicit DetailDatabase(TreeDatabase& trees)
+        : m_TreeDatabase(&trees)
+    {
+    }
+    std::vector<DetailPatch> m_Patches;
+    std::vector<DetailPrototype> m_DetailPrototypes;
+    int m_PatchCount = 0;
+    int m_PatchSamples = 16;
+    std::vector<Vector3f> m_RandomRotations;
+    ColorRGBAf m_WavingGrassTint = ColorRGBAf(0.7f, 0.6f, 0.5f, 0.0f);
+    float m_WavingGrassStrength = 0.5f;
+    float m_WavingGrassAmount = 0.5f;
+    float m_WavingGrassSpeed = 0.5f;
+    std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
+    TreeDatabase* m_TreeDatabase;
+
+    DECLARE_SERIALIZE(DetailDatabase)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_Patches, "m_Patches");
+        transfer.Transfer(m_DetailPrototypes, "m_DetailPrototypes");
+        transfer.Transfer(m_PatchCount, "m_PatchCount");
+        transfer.Transfer(m_PatchSamples, "m_PatchSamples");
+        transfer.Transfer(m_RandomRotations, "m_RandomRotations");
+        transfer.Transfer(m_WavingGrassTint, "WavingGrassTint");
+        transfer.Transfer(m_WavingGrassStrength, "m_WavingGrassStrength");
+        transfer.Transfer(m_WavingGrassAmount, "m_WavingGrassAmount");
+        transfer.Transfer(m_WavingGrassSpeed, "m_WavingGrassSpeed");
+        m_TreeDatabase->Transfer(transfer);
+        if (transfer.IsReading() && transfer.IsVersionSmallerOrEqual(1))
+            m_TreeDatabase->m_PrototypesFromOldData = true;
+        transfer.Transfer(m_PreloadTextureAtlasData, "m_PreloadTextureAtlasData");
+    }
+};
+
+template<class TransferFunction>
+void DetailPrototype::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(prototype, "prototype");
+    transfer.Transfer(prototypeTexture, "prototypeTexture");
+    transfer.Transfer(minWidth, "minWidth");
+    transfer.Transfer(maxWidth, "maxWidth");
+    transfer.Transfer(minHeight, "minHeight");
+    transfer.Transfer(maxHeight, "maxHeight");
+    transfer.Transfer(noiseSpread, "noiseSpread");
+    transfer.Transfer(bendFactor, "bendFactor");
+    transfer.Transfer(healthyColor, "healthyColor");
+    transfer.Transfer(dryColor, "dryColor");
+    transfer.Transfer(lightmapFactor, "lightmapFactor");
+    transfer.Transfer(renderMode, "renderMode");
+    transfer.Transfer(usePrototypeMesh, "usePrototypeMesh");
+    // Version 1 did not store the choice: a prototype with a game object uses its mesh.
+    if (transfer.IsReading() && transfer.IsVersionSmallerOrEqual(1))
+        usePrototypeMesh = static_cast<Velto::GameObject*>(prototype) != nullptr ? 1 : 0;
+}
