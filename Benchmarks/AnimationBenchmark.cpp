@@ -12,17 +12,17 @@
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Modules/Animation/Animator/AnimationClipPlayable.h"
 #include "Modules/Animation/Animator/AnimationMixerPlayable.h"
+#include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Director/DirectorManager.h"
 #include "Modules/Animation/Director/PlayableController.h"
 #include "Modules/Animation/Director/RecursivePlayableTraverser.h"
-#include "Modules/Animation/Runtime/MuscleClip.h"
-#include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Humanoid/FullBodyIK.h"
 #include "Modules/Animation/Humanoid/Retarget.h"
 #include "Modules/Animation/Legacy/Animation.h"
 #include "Modules/Animation/Legacy/AnimationState.h"
 #include "Modules/Animation/Runtime/Clip.h"
 #include "Modules/Animation/Runtime/ClipBuilder.h"
+#include "Modules/Animation/Runtime/MuscleClip.h"
 #include "Runtime/Core/Allocator/Kelvora/KelvoraAllocator.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -756,8 +756,8 @@ void PrintAnimationRatios(const RatioReporter& reporter)
         { "BM_StreamedClipForward", "BM_CurveEvaluateForward", 1.5 },
         { "BM_DenseClipSample", "BM_DenseFrameCopy", 4.0 },
         { "BM_LegacyAnimationUpdate", "BM_LegacySampleAndWrite", 8.0 },
-        { "BM_LegacyBlendGeneric", "BM_LegacyBlendOptimized", 2.0 },
-        { "BM_MixerEvaluate", "BM_MixerClipsAlone", 1.5 }, { "BM_DirectorGraphs", "BM_DirectorPlainLoop", 10.0 } };
+        { "BM_LegacyBlendGeneric", "BM_LegacyBlendOptimized", 2.0 }, { "BM_MixerEvaluate", "BM_MixerClipsAlone", 1.5 },
+        { "BM_DirectorGraphs", "BM_DirectorPlainLoop", 10.0 } };
     printf("\nmeasured time / reference time, and that ratio over its bound (above 1 misses it)\n");
     for (const Bounded& line : lines)
     {

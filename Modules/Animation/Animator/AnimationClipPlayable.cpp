@@ -26,7 +26,8 @@ float GravityWeightOf(const AnimationPlayableEvaluationConstant& constant, const
     const int32_t index = constant.m_GravityWeightIndex;
     if (index != -1 && state.m_DynamicValuesMask->m_FloatValues.Get()[index])
         return state.m_DynamicValues->m_FloatValues.Get()[index];
-    const bool rootMotionBone = constant.m_AvatarConstant != nullptr && constant.m_AvatarConstant->m_RootMotionBoneIndex != -1;
+    const bool rootMotionBone
+        = constant.m_AvatarConstant != nullptr && constant.m_AvatarConstant->m_RootMotionBoneIndex != -1;
     if (constant.m_IsHuman || rootMotionBone)
         return clip.m_LoopBlendPositionY ? 1.0f : 0.0f;
     return 1.0f;
@@ -52,7 +53,8 @@ void AnimationClipPlayable::PrepareFrame(const FrameData& frameData, Playable* p
     {
         m_LastFrameID = frameData.m_FrameID;
         m_Memory.m_PreviousTime = m_Memory.m_Time;
-        m_Memory.m_Time += static_cast<float>(frameData.m_CurrentTime.time - frameData.m_LastTime.time) * m_PlayableSpeed;
+        m_Memory.m_Time
+            += static_cast<float>(frameData.m_CurrentTime.time - frameData.m_LastTime.time) * m_PlayableSpeed;
     }
     AnimationPlayable::PrepareFrame(frameData, parent);
 }

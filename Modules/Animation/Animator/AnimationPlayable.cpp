@@ -31,9 +31,7 @@ bool AnimationPlayable::SetInputConnection(Playable* source, int port)
     return connected;
 }
 
-void AnimationPlayable::AnimationPlayableAllocate(const AnimationPlayableEvaluationConstant&)
-{
-}
+void AnimationPlayable::AnimationPlayableAllocate(const AnimationPlayableEvaluationConstant&) { }
 
 void AnimationPlayable::ProcessAnimation(const AnimationPlayableEvaluationConstant& constant,
     const AnimationPlayableEvaluationInput& input, AnimationPlayableEvaluationOutput& output)

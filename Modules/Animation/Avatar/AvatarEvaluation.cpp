@@ -125,7 +125,8 @@ AvatarOutput* CreateAvatarOutput(
     if (output == nullptr)
         return nullptr;
     const bool human = constant->isHuman();
-    const skeleton::Skeleton* avatarSkeleton = constant->m_AvatarSkeleton.IsNull() ? nullptr : constant->m_AvatarSkeleton.Get();
+    const skeleton::Skeleton* avatarSkeleton
+        = constant->m_AvatarSkeleton.IsNull() ? nullptr : constant->m_AvatarSkeleton.Get();
     const bool hasNodes = avatarSkeleton != nullptr && avatarSkeleton->m_Count > 0;
     if (hasTransformHierarchy && human && hasNodes)
         output->m_SkeletonPoseOutput = skeleton::CreateSkeletonPose<math::trsX>(avatarSkeleton, allocator);
@@ -199,8 +200,8 @@ void EvaluateAvatarDX(const AvatarConstant* constant, const AvatarInput*, Avatar
     workspace->m_BodyX = math::xformMul(memory->m_AvatarX, scaled);
 }
 
-void EvaluateAvatarX(const AvatarConstant* constant, const AvatarInput*, AvatarOutput* output, AvatarMemory* memory,
-    AvatarWorkspace*)
+void EvaluateAvatarX(
+    const AvatarConstant* constant, const AvatarInput*, AvatarOutput* output, AvatarMemory* memory, AvatarWorkspace*)
 {
     if (output->m_MotionOutput == nullptr)
         return;
@@ -308,7 +309,8 @@ void EvaluateAvatarIK(const AvatarConstant* constant, const AvatarInput*, Avatar
     if (active || updateHints)
     {
         const skeleton::Skeleton* body = human->m_Skeleton.Get();
-        skeleton::SkeletonPoseComputeGlobal(body, workspace->m_BodySkeletonPoseLocal, workspace->m_BodySkeletonPoseGlobal);
+        skeleton::SkeletonPoseComputeGlobal(
+            body, workspace->m_BodySkeletonPoseLocal, workspace->m_BodySkeletonPoseGlobal);
         if (updateHints)
             for (int g = 0; g < human::kLastGoal; ++g)
                 pose.m_GoalArray[g].m_HintT = human::HumanGetHintPosition(
@@ -348,7 +350,8 @@ void EvaluateAvatarEnd(const AvatarConstant* constant, const AvatarInput*, Avata
     skeleton::SkeletonPoseComputeLocal(avatar, out, out, r, 0);
     skeleton::SkeletonPoseComputeLocal(body, twisted, twisted, 1, 1);
     twisted->m_X.Get()[0] = out->m_X.Get()[r];
-    skeleton::SkeletonPoseCopy(twisted, out, constant->m_HumanSkeletonIndexCount, constant->m_HumanSkeletonIndexArray.Get());
+    skeleton::SkeletonPoseCopy(
+        twisted, out, constant->m_HumanSkeletonIndexCount, constant->m_HumanSkeletonIndexArray.Get());
 }
 } // namespace animation
 } // namespace kelvora

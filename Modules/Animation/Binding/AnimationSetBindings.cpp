@@ -44,8 +44,8 @@ struct StrictBindingHash
     size_t operator()(const GenericBinding& b) const
     {
         size_t h = b.path;
-        for (uint32_t part : { b.attribute, static_cast<uint32_t>(b.script), uint32_t(b.classID), uint32_t(b.customType),
-                 uint32_t(b.isPPtrCurve) })
+        for (uint32_t part : { b.attribute, static_cast<uint32_t>(b.script), uint32_t(b.classID),
+                 uint32_t(b.customType), uint32_t(b.isPPtrCurve) })
             h = h * 1000003u ^ part;
         return h;
     }
@@ -266,31 +266,31 @@ AnimationSetBindings* CreateAnimationSetBindings(const dynamic_array<AnimationCl
             const int16_t curve = static_cast<int16_t>(c);
             switch (bound.valueType)
             {
-                case kelvora::kPositionType:
-                    maps.m_PositionIndex[bound.slot] = curve;
-                    break;
-                case kelvora::kQuaternionType:
-                    if (binding.attribute == kBindTransformRotation)
-                    {
-                        maps.m_QuaternionIndex[bound.slot] = curve;
-                    }
-                    else
-                    {
-                        maps.m_EulerIndex[bound.slot] = curve;
-                        maps.m_EulerOrder[bound.slot] = static_cast<int16_t>(binding.customType - 10);
-                    }
-                    break;
-                case kelvora::kScaleType:
-                    maps.m_ScaleIndex[bound.slot] = curve;
-                    break;
-                case kelvora::kFloatType:
-                    maps.m_FloatIndex[bound.slot] = curve;
-                    break;
-                case kelvora::kInt32Type:
-                    maps.m_IntIndex[bound.slot] = curve;
-                    break;
-                default:
-                    break;
+            case kelvora::kPositionType:
+                maps.m_PositionIndex[bound.slot] = curve;
+                break;
+            case kelvora::kQuaternionType:
+                if (binding.attribute == kBindTransformRotation)
+                {
+                    maps.m_QuaternionIndex[bound.slot] = curve;
+                }
+                else
+                {
+                    maps.m_EulerIndex[bound.slot] = curve;
+                    maps.m_EulerOrder[bound.slot] = static_cast<int16_t>(binding.customType - 10);
+                }
+                break;
+            case kelvora::kScaleType:
+                maps.m_ScaleIndex[bound.slot] = curve;
+                break;
+            case kelvora::kFloatType:
+                maps.m_FloatIndex[bound.slot] = curve;
+                break;
+            case kelvora::kInt32Type:
+                maps.m_IntIndex[bound.slot] = curve;
+                break;
+            default:
+                break;
             }
             c += static_cast<uint32_t>(CurveCountOf(binding));
             if (bound.state == kAnimated)
@@ -303,7 +303,8 @@ AnimationSetBindings* CreateAnimationSetBindings(const dynamic_array<AnimationCl
     }
 
     // The value layout: floats, references, then transforms.
-    const uint32_t valueCount = static_cast<uint32_t>(genericBindings.size() + pptrBindings.size() + transformBindings.size());
+    const uint32_t valueCount
+        = static_cast<uint32_t>(genericBindings.size() + pptrBindings.size() + transformBindings.size());
     kelvora::ValueArrayConstant* layout = kelvora::CreateValueArrayConstant(kelvora::kFloatType, valueCount, allocator);
     kelvora::ValueConstant* values = layout->m_ValueArray.Get();
     uint32_t v = 0;
@@ -314,8 +315,10 @@ AnimationSetBindings* CreateAnimationSetBindings(const dynamic_array<AnimationCl
     uint32_t perType[3] = {};
     for (const TransformBinding& transform : transformBindings)
     {
-        const uint32_t kind = transform.bindType == kBindTransformPosition ? 0 : (transform.bindType == kBindTransformScale ? 2 : 1);
-        const uint32_t type = kind == 0 ? kelvora::kPositionType : (kind == 2 ? kelvora::kScaleType : kelvora::kQuaternionType);
+        const uint32_t kind
+            = transform.bindType == kBindTransformPosition ? 0 : (transform.bindType == kBindTransformScale ? 2 : 1);
+        const uint32_t type
+            = kind == 0 ? kelvora::kPositionType : (kind == 2 ? kelvora::kScaleType : kelvora::kQuaternionType);
         values[v++] = kelvora::ValueConstant { transform.pathHash, 0, type, perType[kind]++ };
     }
     set->m_SetValuesConstant = layout;

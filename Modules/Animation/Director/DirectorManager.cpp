@@ -33,8 +33,7 @@ struct DirectorManagerHolder
     RuntimeStatic<DirectorManager> holder { kMemDirector, kDirectorAlignment };
     DirectorManagerHolder()
     {
-        holder.Setup(
-            "Director", "DirectorManager", RuntimeStatic<DirectorManager>::kInitializeOnRuntimeInitialize, 0);
+        holder.Setup("Director", "DirectorManager", RuntimeStatic<DirectorManager>::kInitializeOnRuntimeInitialize, 0);
     }
 };
 DirectorManagerHolder s_DirectorManager;
@@ -74,9 +73,9 @@ void DestroyHandOverStack(MutexLockedStack*& stack)
 }
 
 // The player-loop slot of each stage, in stage order; the reserved stage's slot is never called.
-const PlayerLoopSlot kDirectorStageSlots[kDirectorStageCount] = { kPlayerLoopDirectorStage0,
-    kPlayerLoopDirectorStage1, kPlayerLoopDirectorStage2, kPlayerLoopDirectorStage3, kPlayerLoopDirectorStage4,
-    kPlayerLoopDirectorStage5, kPlayerLoopDirectorStage6Unused };
+const PlayerLoopSlot kDirectorStageSlots[kDirectorStageCount]
+    = { kPlayerLoopDirectorStage0, kPlayerLoopDirectorStage1, kPlayerLoopDirectorStage2, kPlayerLoopDirectorStage3,
+          kPlayerLoopDirectorStage4, kPlayerLoopDirectorStage5, kPlayerLoopDirectorStage6Unused };
 
 template<int Stage>
 void ExecuteDirectorStageHook()
@@ -243,8 +242,7 @@ void DirectorManager::AddToManager(PlayableController* controller)
     dynamic_array<StageDesc> stages(kMemTempAlloc);
     for (int i = 0; i < controller->GetBindingCount(); ++i)
     {
-        DirectorJob job
-            = { controller, controller->GetPlayer(i), controller->GetPort(i), controller->GetRoot(i), 0 };
+        DirectorJob job = { controller, controller->GetPlayer(i), controller->GetPort(i), controller->GetRoot(i), 0 };
         job.lastTopologyHash = controller->GetBindingHash(i);
         if (controller->GetFrameData().m_Multithreadable)
             m_PrepareJobs[prepareStage].push_back(job);
@@ -374,18 +372,18 @@ void DirectorManager::AdvanceTimeFunc(void* userData, unsigned int index)
     PlayableController* controller = (*static_cast<std::vector<AdvanceTimeJob>*>(userData))[index].controller;
     switch (controller->GetTimeUpdateMode())
     {
-        case kDirectorUpdateModeDSPClock:
-            controller->Tick(m_DspTime);
-            break;
-        case kDirectorUpdateModeGameTime:
-            controller->Tick(m_DeltaTime);
-            break;
-        case kDirectorUpdateModeUnscaledGameTime:
-            controller->Tick(m_UnscaledDeltaTime);
-            break;
-        default:
-            controller->Tick(0.0);
-            break;
+    case kDirectorUpdateModeDSPClock:
+        controller->Tick(m_DspTime);
+        break;
+    case kDirectorUpdateModeGameTime:
+        controller->Tick(m_DeltaTime);
+        break;
+    case kDirectorUpdateModeUnscaledGameTime:
+        controller->Tick(m_UnscaledDeltaTime);
+        break;
+    default:
+        controller->Tick(0.0);
+        break;
     }
 }
 
@@ -405,8 +403,8 @@ void DirectorManager::OnAdvanceTime()
     m_DspTime = delta;
     m_UnscaledDeltaTime = time != nullptr ? static_cast<float>(time->GetUnscaledDeltaTime()) : 0.0f;
     JobFence fence;
-    ScheduleJobForEachInternal(fence, &AdvanceTimeFunc, &m_AdvanceTimeJobs,
-        static_cast<unsigned int>(m_AdvanceTimeJobs.size()), nullptr);
+    ScheduleJobForEachInternal(
+        fence, &AdvanceTimeFunc, &m_AdvanceTimeJobs, static_cast<unsigned int>(m_AdvanceTimeJobs.size()), nullptr);
     SyncFence(fence);
 }
 

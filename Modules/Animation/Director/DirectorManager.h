@@ -75,7 +75,8 @@ private:
     static void AdvanceTimeFunc(void* userData, unsigned int index);
     static void FixedAdvanceTimeFunc(void* userData, unsigned int index);
     static void PrepareFrameFunc(void* userData, unsigned int index);
-    static void RemoveControllerFromArray(std::vector<AdvanceTimeJob>& list, PlayableController* controller, bool& found);
+    static void RemoveControllerFromArray(
+        std::vector<AdvanceTimeJob>& list, PlayableController* controller, bool& found);
     static void RemoveControllerFromArray(dynamic_array<DirectorJob>& jobs, PlayableController* controller);
 
     dynamic_array<DirectorJob> m_PrepareJobs[kDirectorStageCount];

@@ -94,9 +94,7 @@ void DirectorPlayer::GetStages(dynamic_array<StageDesc>& stages)
     stages.push_back(StageDesc { &DirectorPlayer::OnProcessStage, kDirectorStageUpdate });
 }
 
-void DirectorPlayer::PostProcessTopologyChangeMultithreaded(const FrameData&, Playable*, int)
-{
-}
+void DirectorPlayer::PostProcessTopologyChangeMultithreaded(const FrameData&, Playable*, int) { }
 
 void DirectorPlayer::OnProcessStage(const dynamic_array<DirectorJob>& jobs)
 {

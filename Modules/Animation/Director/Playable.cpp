@@ -208,7 +208,8 @@ void Playable::SetData(uint64_t value, void* pointer)
 void Playable::PrepareFrame(const FrameData& frameData, Playable*)
 {
     if (m_ScriptMethodsIndex > 0)
-        CallScriptPrepareFrame(GetDirectorManager().GetScriptMethods(m_ScriptMethodsIndex), m_ScriptInstance, frameData);
+        CallScriptPrepareFrame(
+            GetDirectorManager().GetScriptMethods(m_ScriptMethodsIndex), m_ScriptInstance, frameData);
 }
 
 void Playable::Process(int, const FrameData& frameData, DirectorPlayer*, void*)
@@ -217,7 +218,8 @@ void Playable::Process(int, const FrameData& frameData, DirectorPlayer*, void*)
         m_ScriptMethodsIndex
             = GetDirectorManager().CacheScriptingMethodsForClass(scripting_object_get_class(m_ScriptInstance));
     if (m_ScriptMethodsIndex > 0)
-        CallScriptProcessFrame(GetDirectorManager().GetScriptMethods(m_ScriptMethodsIndex), m_ScriptInstance, frameData);
+        CallScriptProcessFrame(
+            GetDirectorManager().GetScriptMethods(m_ScriptMethodsIndex), m_ScriptInstance, frameData);
 }
 
 void Playable::PrepareFrameVisitor(

@@ -29,8 +29,8 @@ public:
     DirectorStage GetPrepareStage() const { return m_PrepareStage; }
     void SetTimeUpdateMode(DirectorUpdateMode mode);
     DirectorUpdateMode GetTimeUpdateMode() const { return m_UpdateMode; }
-    void GetBindingInfo(dynamic_array<DirectorPlayer*>& players, dynamic_array<Playable*>& roots,
-        dynamic_array<int>& ports) const;
+    void GetBindingInfo(
+        dynamic_array<DirectorPlayer*>& players, dynamic_array<Playable*>& roots, dynamic_array<int>& ports) const;
 
     int GetBindingCount() const { return static_cast<int>(m_Roots.size()); }
     DirectorPlayer* GetPlayer(int i) const { return m_Players[i]; }

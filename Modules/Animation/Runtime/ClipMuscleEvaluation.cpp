@@ -85,7 +85,8 @@ void EvaluateClipMuscle(const ClipMuscleConstant& constant, const ClipMuscleInpu
         if (constant.m_HeightFromFeet)
         {
             leftStop = math::xformMul(stopRoot,
-                math::xformMulInv(constant.m_LeftFootStartX, constant.m_DeltaPose.m_GoalArray[human::kLeftFootGoal].m_X))
+                math::xformMulInv(
+                    constant.m_LeftFootStartX, constant.m_DeltaPose.m_GoalArray[human::kLeftFootGoal].m_X))
                            .t;
             rightStop = math::xformMul(stopRoot,
                 math::xformMulInv(
@@ -170,7 +171,8 @@ void EvaluateClipMuscle(const ClipMuscleConstant& constant, const ClipMuscleInpu
         if (cyclesAhead > 0)
             targetMotion = math::xformMul(targetMotion, xformPow(math::xformInvMulNoScale(x[0], x[1]), cyclesAhead));
         if (goal >= 0)
-            targetGoal = math::xformMul(targetGoal, math::xformWeight(constant.m_DeltaPose.m_GoalArray[goal].m_X, normTarget));
+            targetGoal
+                = math::xformMul(targetGoal, math::xformWeight(constant.m_DeltaPose.m_GoalArray[goal].m_X, normTarget));
     }
 
     // 11. Pose and previous feet relative to the motion.
@@ -215,9 +217,9 @@ void EvaluateClipMuscle(const ClipMuscleConstant& constant, const ClipMuscleInpu
 
     // 16, 17. Motion and its velocities.
     output.m_MotionX = x[3];
-    output.m_DeltaTime = input.m_Speed != 0.0f
-        ? (input.m_Time - input.m_PreviousTime) * (constant.m_StopTime - constant.m_StartTime) / std::fabs(input.m_Speed)
-        : 0.0f;
+    output.m_DeltaTime = input.m_Speed != 0.0f ? (input.m_Time - input.m_PreviousTime)
+            * (constant.m_StopTime - constant.m_StartTime) / std::fabs(input.m_Speed)
+                                               : 0.0f;
     MotionOutputSetDeltaTransform(output, delta);
 
     // 18. Foot speeds, the current foot taken into the previous motion frame.

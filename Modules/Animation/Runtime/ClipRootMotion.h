@@ -35,8 +35,8 @@ void ApplyRootMotionBakeOptions(const ClipMuscleConstant& constant, math::trsX* 
 // current: across the loop ends crossed (start and stop exchanged when crossed against the playing
 // direction) or straight between the samples; derived from root curves it keeps only what the
 // loop-blend flags leave of it. cycles is current cycle minus previous cycle.
-math::trsX ComputeRootMotionDelta(const ClipMuscleConstant& constant, const ClipMuscleInput& input,
-    const math::trsX* x, float cycles, bool fromRootCurves);
+math::trsX ComputeRootMotionDelta(const ClipMuscleConstant& constant, const ClipMuscleInput& input, const math::trsX* x,
+    float cycles, bool fromRootCurves);
 
 void EvaluateClipRootMotionDeltaX(
     const ClipMuscleConstant& constant, const ClipMuscleInput& input, MotionOutput& output, ClipMemory& memory);

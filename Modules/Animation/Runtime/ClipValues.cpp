@@ -54,14 +54,14 @@ void WalkChain(const skeleton::Skeleton& skeleton, int32_t index, int32_t stopIn
 } // namespace
 
 void ValuesFromClip(const ValueArray& defaults, const ClipMuscleConstant&, const ClipOutput& output,
-    const ClipBindings& bindings, int32_t intTableStride, ValueArray& out, ValueArrayMask& mask,
-    bool defaultMaskValue)
+    const ClipBindings& bindings, int32_t intTableStride, ValueArray& out, ValueArrayMask& mask, bool defaultMaskValue)
 {
     const float* v = output.m_Values.Get();
     for (uint32_t i = 0; i < out.m_PositionCount; ++i)
     {
         const int b = bindings.m_PositionIndex[i];
-        out.m_PositionValues.Get()[i] = b == -1 ? defaults.m_PositionValues.Get()[i] : _float4(v[b], v[b + 1], v[b + 2], 0.0f);
+        out.m_PositionValues.Get()[i]
+            = b == -1 ? defaults.m_PositionValues.Get()[i] : _float4(v[b], v[b + 1], v[b + 2], 0.0f);
         mask.m_PositionValues.Get()[i] = b == -1 ? defaultMaskValue : true;
     }
     for (uint32_t i = 0; i < out.m_QuaternionCount; ++i)
@@ -81,7 +81,8 @@ void ValuesFromClip(const ValueArray& defaults, const ClipMuscleConstant&, const
     for (uint32_t i = 0; i < out.m_ScaleCount; ++i)
     {
         const int b = bindings.m_ScaleIndex[i];
-        out.m_ScaleValues.Get()[i] = b == -1 ? defaults.m_ScaleValues.Get()[i] : _float4(v[b], v[b + 1], v[b + 2], 1.0f);
+        out.m_ScaleValues.Get()[i]
+            = b == -1 ? defaults.m_ScaleValues.Get()[i] : _float4(v[b], v[b + 1], v[b + 2], 1.0f);
         mask.m_ScaleValues.Get()[i] = b == -1 ? defaultMaskValue : true;
     }
     for (uint32_t i = 0; i < out.m_FloatCount; ++i)
@@ -149,14 +150,16 @@ void SkeletonPoseFromValue(const skeleton::Skeleton& skeleton, const skeleton::S
     const ValueArray& values, const SkeletonTQSMap* map, const int32_t* indexArray, skeleton::SkeletonPose& out,
     int32_t index, int32_t stopIndex)
 {
-    WalkChain(skeleton, index, stopIndex, [&](int32_t node) {
-        const int32_t d = indexArray[node];
-        const math::trsX& fallback = defaultPose.m_X.Get()[d];
-        math::trsX& x = out.m_X.Get()[node];
-        x.t = map[d].m_TIndex == -1 ? fallback.t : values.m_PositionValues.Get()[map[d].m_TIndex];
-        x.q = map[d].m_QIndex == -1 ? fallback.q : values.m_QuaternionValues.Get()[map[d].m_QIndex];
-        x.s = map[d].m_SIndex == -1 ? fallback.s : values.m_ScaleValues.Get()[map[d].m_SIndex];
-    });
+    WalkChain(skeleton, index, stopIndex,
+        [&](int32_t node)
+        {
+            const int32_t d = indexArray[node];
+            const math::trsX& fallback = defaultPose.m_X.Get()[d];
+            math::trsX& x = out.m_X.Get()[node];
+            x.t = map[d].m_TIndex == -1 ? fallback.t : values.m_PositionValues.Get()[map[d].m_TIndex];
+            x.q = map[d].m_QIndex == -1 ? fallback.q : values.m_QuaternionValues.Get()[map[d].m_QIndex];
+            x.s = map[d].m_SIndex == -1 ? fallback.s : values.m_ScaleValues.Get()[map[d].m_SIndex];
+        });
 }
 
 namespace

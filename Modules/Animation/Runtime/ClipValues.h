@@ -23,8 +23,7 @@ struct SkeletonTQSMap
 
 // Channels without a curve take the default and report defaultMaskValue; bound ones report true.
 void ValuesFromClip(const ValueArray& defaults, const ClipMuscleConstant& constant, const ClipOutput& output,
-    const ClipBindings& bindings, int32_t intTableStride, ValueArray& out, ValueArrayMask& mask,
-    bool defaultMaskValue);
+    const ClipBindings& bindings, int32_t intTableStride, ValueArray& out, ValueArrayMask& mask, bool defaultMaskValue);
 // The start, stop and reference values of the masked, bound channels; others are left as they are.
 void DeltasFromClip(const ClipMuscleConstant& constant, const ClipBindings& bindings, const ValueArrayMask& mask,
     ValueArray& starts, ValueArray& stops, ValueArray& references);
@@ -32,8 +31,8 @@ void DeltasFromClip(const ClipMuscleConstant& constant, const ClipBindings& bind
 void SkeletonPoseFromValue(const skeleton::Skeleton& skeleton, const skeleton::SkeletonPose& defaultPose,
     const ValueArray& values, const SkeletonTQSMap* map, const int32_t* indexArray, skeleton::SkeletonPose& out,
     int32_t index, int32_t stopIndex);
-void ValueFromSkeletonPose(const skeleton::Skeleton& skeleton, const skeleton::SkeletonPose& pose,
-    const SkeletonTQSMap* map, ValueArray& out);
+void ValueFromSkeletonPose(
+    const skeleton::Skeleton& skeleton, const skeleton::SkeletonPose& pose, const SkeletonTQSMap* map, ValueArray& out);
 void ValueFromSkeletonPose(const skeleton::Skeleton& skeleton, const skeleton::SkeletonPose& pose,
     const SkeletonTQSMap* map, const int32_t* indexArray, ValueArray& out, int32_t index, int32_t stopIndex);
 } // namespace animation

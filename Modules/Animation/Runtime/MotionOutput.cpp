@@ -18,8 +18,8 @@ using math::trsX;
 // Sets the seven transforms from m_MotionX to m_TargetX.
 void SetMotionTransforms(MotionOutput& output, const trsX& value)
 {
-    trsX* const transforms[] = { &output.m_MotionX, &output.m_MotionStartX, &output.m_MotionStopX,
-        &output.m_PrevRootX, &output.m_PrevLeftFootX, &output.m_PrevRightFootX, &output.m_TargetX };
+    trsX* const transforms[] = { &output.m_MotionX, &output.m_MotionStartX, &output.m_MotionStopX, &output.m_PrevRootX,
+        &output.m_PrevLeftFootX, &output.m_PrevRightFootX, &output.m_TargetX };
     for (trsX* transform : transforms)
         *transform = value;
 }
@@ -122,12 +122,14 @@ void MotionOutputBlendNode(MotionOutput& output, const MotionOutput& input, floa
         output.m_AngularVelocity += input.m_AngularVelocity * w;
         output.m_GravityWeight += weight * input.m_GravityWeight;
     }
-    ForSelectedTransforms(output, input, rootMotion, humanoid, mask, [w](trsX& sum, const trsX& x) {
-        sum.t += x.t * w;
-        // Every contribution joins the hemisphere of what was summed so far.
-        const _float4 q = x.q * w;
-        sum.q += std::signbit(float(math::dot(sum.q, x.q))) ? -q : q;
-    });
+    ForSelectedTransforms(output, input, rootMotion, humanoid, mask,
+        [w](trsX& sum, const trsX& x)
+        {
+            sum.t += x.t * w;
+            // Every contribution joins the hemisphere of what was summed so far.
+            const _float4 q = x.q * w;
+            sum.q += std::signbit(float(math::dot(sum.q, x.q))) ? -q : q;
+        });
     if (humanoid)
     {
         output.m_PivotWeightRate += weight * input.m_PivotWeightRate;

@@ -169,7 +169,8 @@ TEST_F(AnimationPlayableTest, AClipAdvancesOncePerFrameBySpeedUnlessPaused)
     };
     // Each row prepares the frame 0.1 s long; the last repeats frame 3, as a second path would.
     const Row rows[] = { { 1.0f, kPlayStatePlaying, 1, 0.1f }, { 2.0f, kPlayStatePlaying, 2, 0.3f },
-        { 2.0f, kPlayStatePaused, 3, 0.3f }, { 1.0f, kPlayStatePlaying, 4, 0.4f }, { 1.0f, kPlayStatePlaying, 4, 0.4f } };
+        { 2.0f, kPlayStatePaused, 3, 0.3f }, { 1.0f, kPlayStatePlaying, 4, 0.4f },
+        { 1.0f, kPlayStatePlaying, 4, 0.4f } };
     for (const Row& row : rows)
     {
         clip.SetSpeed(row.speed);

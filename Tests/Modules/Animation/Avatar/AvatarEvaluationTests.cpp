@@ -1,7 +1,7 @@
 #include "Modules/Animation/Avatar/AvatarEvaluation.h"
 #include "Modules/Animation/Humanoid/HumanPose.h"
-#include "Tests/Modules/Animation/HumanoidFixture.h"
 #include "Tests/Modules/Animation/Humanoid/HumanoidTestSupport.h"
+#include "Tests/Modules/Animation/HumanoidFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -171,8 +171,10 @@ TEST_F(AvatarEvaluationTest, TheEndStepKeepsTheHipsWhereTheHumanPosePutThem)
     skeleton::SkeletonPose* world = skeleton::CreateSkeletonPose<math::trsX>(m_Humanoid->skeleton, m_Allocator);
     skeleton::SkeletonPoseComputeGlobal(m_Humanoid->skeleton, m_Output->m_SkeletonPoseOutput, world);
     const int hips = m_Humanoid->BoneNode(human::kHips);
-    skeleton::SkeletonPose* bodyWorld = skeleton::CreateSkeletonPose<math::trsX>(m_Humanoid->human->m_Skeleton.Get(), m_Allocator);
-    skeleton::SkeletonPoseComputeGlobal(m_Humanoid->human->m_Skeleton.Get(), m_Workspace->m_BodySkeletonPoseLocal, bodyWorld);
+    skeleton::SkeletonPose* bodyWorld
+        = skeleton::CreateSkeletonPose<math::trsX>(m_Humanoid->human->m_Skeleton.Get(), m_Allocator);
+    skeleton::SkeletonPoseComputeGlobal(
+        m_Humanoid->human->m_Skeleton.Get(), m_Workspace->m_BodySkeletonPoseLocal, bodyWorld);
     EXPECT_TRUE(HumanoidTrsNear(bodyWorld->m_X.Get()[1], world->m_X.Get()[hips], 1e-4));
     skeleton::DestroySkeletonPose(bodyWorld, m_Allocator);
     skeleton::DestroySkeletonPose(world, m_Allocator);

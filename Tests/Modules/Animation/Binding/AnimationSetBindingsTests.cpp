@@ -109,8 +109,8 @@ TEST_F(AnimationSetBindingsTest, TransformsConstantAndEqualInEveryClipComeLastWi
     const Row rows[] = { { 5.0f, 1, 3 }, { 6.0f, 2, 0 } };
     for (const Row& row : rows)
     {
-        AnimationClip* a = MakeClip({ Transform(7, kBindTransformRotation), Transform(3, kBindTransformPosition) }, 4,
-            { 5.0f, 1.0f, 2.0f });
+        AnimationClip* a = MakeClip(
+            { Transform(7, kBindTransformRotation), Transform(3, kBindTransformPosition) }, 4, { 5.0f, 1.0f, 2.0f });
         AnimationClip* b = MakeClip({ Transform(3, kBindTransformPosition) }, 0, { row.secondClipX, 1.0f, 2.0f });
         AnimationSetBindings* bindings = Build({ a, b });
         ASSERT_EQ(2u, bindings->transformBindingsSize) << row.secondClipX;
@@ -133,9 +133,9 @@ TEST_F(AnimationSetBindingsTest, RotationKindsGetTheirOwnSlotsAndMusclesNone)
     GenericBinding muscle = Float(0, 99, 95);
     muscle.customType = 8;
     GenericBinding parameter = Float(0, 1234, 95);
-    AnimationClip* clip = MakeClip({ Transform(4, kBindTransformRotation), Transform(4, kBindTransformEulerAngles, 12),
-                                       muscle, parameter },
-        9, {});
+    AnimationClip* clip = MakeClip(
+        { Transform(4, kBindTransformRotation), Transform(4, kBindTransformEulerAngles, 12), muscle, parameter }, 9,
+        {});
     AnimationSetBindings* bindings = Build({ clip });
     const ClipBindings& maps = bindings->animationSet->m_ClipEntries[0].m_Bindings;
     EXPECT_EQ(0, maps.m_QuaternionIndex[0]);

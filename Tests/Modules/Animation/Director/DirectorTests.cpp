@@ -33,8 +33,8 @@ TEST_F(DirectorTest, APlayedGraphPreparesAtPlayThenPreparesAndProcessesInStageTw
     RecordingPlayable::s_Calls.clear();
     Frame(0.1);
     Frame(0.1);
-    ASSERT_EQ((std::vector<std::string> { "Prepare root", "Process root", "Prepare root", "Process root" }),
-        CallNames());
+    ASSERT_EQ(
+        (std::vector<std::string> { "Prepare root", "Process root", "Prepare root", "Process root" }), CallNames());
     const std::vector<Call>& calls = RecordingPlayable::s_Calls;
     EXPECT_EQ(1u, calls[1].frameID);
     EXPECT_NEAR(0.05, calls[1].time, 1e-6);
@@ -160,7 +160,8 @@ TEST_F(DirectorTest, ANodeDestroyedWhileProcessingDiesAtTheNextStage)
     RecordingPlayable& leaf = MakeNode("leaf");
     ASSERT_TRUE(Playable::Connect(&leaf, &root, -1, -1));
     HandOver(leaf);
-    leaf.m_OnProcess = [](RecordingPlayable& self) {
+    leaf.m_OnProcess = [](RecordingPlayable& self)
+    {
         Playable::Disconnect(self.GetOutput(0).playable, 0);
         self.ScheduleForDestruction();
         // Asking twice before the stage destroys it once.

@@ -104,7 +104,8 @@ TEST_F(ClipValuesTest, BoundChannelsReadTheirCurvesAndUnboundOnesTheDefaults)
     // A quarter turn about y through the Euler curves.
     curves[4] = 90.0f;
     ValuesFromClip(*m_Defaults, unused, output, Bindings(), 4, *m_Out, *m_Mask, false);
-    EXPECT_TRUE(HumanoidRotationNear(_float4(0.0f, 0.70710677f, 0.0f, 0.70710677f), m_Out->m_QuaternionValues.Get()[0], 1e-6));
+    EXPECT_TRUE(
+        HumanoidRotationNear(_float4(0.0f, 0.70710677f, 0.0f, 0.70710677f), m_Out->m_QuaternionValues.Get()[0], 1e-6));
     DestroyClipOutput(clipOutput, m_Allocator);
 }
 

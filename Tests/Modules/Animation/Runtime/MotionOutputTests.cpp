@@ -84,7 +84,8 @@ TEST(MotionOutputTest, AWeightSumBelowOneKeepsWeightedVelocitiesAndFillsRotation
 
 TEST(MotionOutputTest, FlagsAndMaskChooseThePartsThatAreCopied)
 {
-    const MotionOutput source = MovingOutput(math::normalize(_float4(0.0f, 1.0f, 0.0f, 1.0f)), _float4(1.0f, 0.0f, 0.0f, 0.0f), 3.0f);
+    const MotionOutput source
+        = MovingOutput(math::normalize(_float4(0.0f, 1.0f, 0.0f, 1.0f)), _float4(1.0f, 0.0f, 0.0f, 0.0f), 3.0f);
     kelvora::human::HumanPoseMask noRoot = FullMask();
     noRoot.reset(0);
     struct Row
@@ -104,14 +105,17 @@ TEST(MotionOutputTest, FlagsAndMaskChooseThePartsThatAreCopied)
         MotionOutputCopy(destination, source, row.rootMotion, row.humanoid, row.rootBit ? FullMask() : noRoot);
         EXPECT_EQ(row.velocity, destination.m_Velocity.x == 1.0f) << row.rootMotion << row.humanoid << row.rootBit;
         EXPECT_EQ(row.motionX, destination.m_MotionX.t.x == 1.0f) << row.rootMotion << row.humanoid << row.rootBit;
-        EXPECT_EQ(row.footSpeeds, destination.m_LeftFootSpeedT == 3.0f) << row.rootMotion << row.humanoid << row.rootBit;
+        EXPECT_EQ(row.footSpeeds, destination.m_LeftFootSpeedT == 3.0f)
+            << row.rootMotion << row.humanoid << row.rootBit;
     }
 }
 
 TEST(MotionOutputTest, FullOverrideLayersCopyAndFootSpeedsCombineByMaximum)
 {
-    const MotionOutput slow = MovingOutput(math::normalize(_float4(0.0f, 0.3f, 0.0f, 1.0f)), _float4(1.0f, 0.0f, 0.0f, 0.0f), 1.0f);
-    const MotionOutput fast = MovingOutput(math::normalize(_float4(0.3f, 0.0f, 0.0f, 1.0f)), _float4(3.0f, 0.0f, 0.0f, 0.0f), 5.0f);
+    const MotionOutput slow
+        = MovingOutput(math::normalize(_float4(0.0f, 0.3f, 0.0f, 1.0f)), _float4(1.0f, 0.0f, 0.0f, 0.0f), 1.0f);
+    const MotionOutput fast
+        = MovingOutput(math::normalize(_float4(0.3f, 0.0f, 0.0f, 1.0f)), _float4(3.0f, 0.0f, 0.0f, 0.0f), 5.0f);
 
     MotionOutput layered = fast;
     MotionAddOverrideLayer(layered, slow, 1.0f, true, true, FullMask());
