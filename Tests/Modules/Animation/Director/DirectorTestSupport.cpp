@@ -34,7 +34,10 @@ void TestDirectorPlayer::SetPrepareStage()
 void DirectorTest::SetUp()
 {
     PrepareManagerContextForTests();
-    m_OwnsManager = GetDirectorManagerPtr() == nullptr;
+    // Every test starts from a manager of its own with its slots set: one left by an earlier test
+    // (through the start-up registry, say) may have had its slots cleared since.
+    m_HadManager = GetDirectorManagerPtr() != nullptr;
+    DestroyDirectorManagerForTests();
     GetDirectorManager();
     g_ScriptedNow = 10.0;
     SetTimeManagerClock(&kScriptedClock);
@@ -69,8 +72,9 @@ void DirectorTest::TearDown()
     for (Playable* node : m_Nodes)
         velto_delete(node, kMemDirector);
     m_Nodes.clear();
-    if (m_OwnsManager)
-        DestroyDirectorManagerForTests();
+    DestroyDirectorManagerForTests();
+    if (m_HadManager)
+        GetDirectorManager();
     SetManagerPtrInContext(kTimeManager, nullptr);
     DestroySingleObject(m_Time);
     SetTimeManagerClock(nullptr);

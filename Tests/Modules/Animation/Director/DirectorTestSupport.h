@@ -66,7 +66,8 @@ public:
     int m_Shutdowns = 0;
 };
 
-// A fresh director manager for each test (its slots set, cleared again at the end), a time
+// A fresh director manager for each test (its slots set; one that existed before is made anew at
+// the end), a time
 // manager on a scripted clock, and the players and nodes the test makes, all freed afterwards.
 class DirectorTest : public ::testing::Test
 {
@@ -90,5 +91,5 @@ protected:
     TimeManager* m_Time = nullptr;
     std::vector<TestDirectorPlayer*> m_Players;
     std::vector<Playable*> m_Nodes;
-    bool m_OwnsManager = false;
+    bool m_HadManager = false;
 };

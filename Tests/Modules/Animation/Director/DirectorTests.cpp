@@ -240,8 +240,8 @@ TEST_F(DirectorTest, SetTimeMovesTheClockButNotThePreviousTime)
 
 TEST(DirectorManagerLife, SlotsAreSetWhileTheManagerLivesAndIdsCountFromOne)
 {
-    if (GetDirectorManagerPtr() != nullptr)
-        GTEST_SKIP() << "another owner keeps the director manager";
+    const bool hadManager = GetDirectorManagerPtr() != nullptr;
+    DestroyDirectorManagerForTests();
     GetDirectorManager();
     const int slots[] = { kPlayerLoopDirectorStage2, kPlayerLoopDirectorStage5, kPlayerLoopDirectorStage0,
         kPlayerLoopDirectorStage3, kPlayerLoopDirectorStage4, kPlayerLoopDirectorStage1,
@@ -254,5 +254,7 @@ TEST(DirectorManagerLife, SlotsAreSetWhileTheManagerLivesAndIdsCountFromOne)
     DestroyDirectorManagerForTests();
     for (int slot : slots)
         EXPECT_EQ(nullptr, gPlayerLoopCallbacks.slots[slot]) << "slot " << slot;
+    if (hadManager)
+        GetDirectorManager();
 }
 } // namespace
