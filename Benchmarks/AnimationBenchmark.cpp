@@ -6,15 +6,23 @@
 // second costs at most 1.5 times the same curves' own evaluation; sampling a dense frame at most 4
 // copies of one frame. The legacy component: 1,000 updates of four blended states over 60 transforms
 // cost at most 8 times writing the values they sample straight to the transforms, and the generic
-// blend at most twice the optimised one.
+// blend at most twice the optimised one. An eight-clip mixer over 100 bound transforms costs at most
+// 1.5 times evaluating the eight clips alone; preparing and processing 1,000 director graphs at most
+// 10 times a plain loop calling the same nodes.
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Modules/Animation/Animator/AnimationClipPlayable.h"
+#include "Modules/Animation/Animator/AnimationMixerPlayable.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
+#include "Modules/Animation/Director/DirectorManager.h"
+#include "Modules/Animation/Director/PlayableController.h"
+#include "Modules/Animation/Director/RecursivePlayableTraverser.h"
 #include "Modules/Animation/Humanoid/FullBodyIK.h"
 #include "Modules/Animation/Humanoid/Retarget.h"
 #include "Modules/Animation/Legacy/Animation.h"
 #include "Modules/Animation/Legacy/AnimationState.h"
 #include "Modules/Animation/Runtime/Clip.h"
 #include "Modules/Animation/Runtime/ClipBuilder.h"
+#include "Modules/Animation/Runtime/MuscleClip.h"
 #include "Runtime/Core/Allocator/Kelvora/KelvoraAllocator.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -545,6 +553,196 @@ void BM_LegacyBlendGeneric(benchmark::State& state)
     RunLegacyBlend<true>(state);
 }
 
+// ---- the animation mixer and the director ----
+
+const int kMixerClipCount = 8;
+const int kMixerTransformCount = 100;
+const int kDirectorGraphCount = 1000;
+
+// Eight dense one-second clips of 100 positions each, their playables under one mixer, and the
+// evaluation constant binding position slot i to curves 3i .. 3i + 2.
+struct MixerScene
+{
+    std::vector<AnimationClip*> clips;
+    std::vector<kelvora::animation::AnimationSetClip> entries;
+    std::vector<int16_t> positionIndex;
+    std::vector<AnimationClipPlayable*> players;
+    AnimationMixerPlayable* mixer = nullptr;
+    kelvora::ValueArrayConstant* values = nullptr;
+    kelvora::ValueArray* defaults = nullptr;
+    kelvora::animation::AnimationNodeState* state = nullptr;
+    AnimationPlayableEvaluationConstant constant;
+
+    MixerScene()
+    {
+        kelvora::memory::Allocator& allocator = BenchmarkAllocator();
+        for (int i = 0; i < kMixerTransformCount; ++i)
+            positionIndex.push_back(int16_t(3 * i));
+        std::vector<uint32_t> types(kMixerTransformCount, kelvora::kPositionType);
+        values = kelvora::CreateValueArrayConstant(types.data(), kMixerTransformCount, allocator);
+        defaults = kelvora::CreateValueArray(values, allocator);
+        state = kelvora::animation::CreateAnimationNodeState(values, false, false, true, allocator);
+        mixer = new AnimationMixerPlayable();
+        for (int c = 0; c < kMixerClipCount; ++c)
+        {
+            AnimationClip* clip = new AnimationClip(kMemBaseObject, kCreateObjectDefault);
+            kelvora::memory::Allocator& clipAllocator = clip->GetClipAllocator();
+            kelvora::animation::Clip* runtime = kelvora::animation::CreateClipSimple(clipAllocator);
+            kelvora::animation::CreateDenseClip(
+                runtime->m_DenseClip, 3 * kMixerTransformCount, 0.0f, 1.0f, 30.0f, clipAllocator);
+            float* samples = runtime->m_DenseClip.m_SampleArray.Get();
+            for (uint32_t k = 0; k < runtime->m_DenseClip.sampleCount; ++k)
+                samples[k] = std::sin(0.01f * float(k + c));
+            clip->SetRuntimeAsset(kelvora::animation::CreateClipMuscleConstant(runtime, clipAllocator),
+                sizeof(kelvora::animation::ClipMuscleConstant));
+            clips.push_back(clip);
+            kelvora::animation::AnimationSetClip entry;
+            entry.m_Clip = clip;
+            entry.m_TotalUsedOptimizedCurveCount = 3 * kMixerTransformCount;
+            entries.push_back(entry);
+            AnimationClipPlayable* player = new AnimationClipPlayable(clip);
+            players.push_back(player);
+            Playable::Connect(player, mixer, -1, -1);
+            mixer->SetInputWeight(c, 1.0f / kMixerClipCount);
+        }
+        for (kelvora::animation::AnimationSetClip& entry : entries)
+            entry.m_Bindings.m_PositionIndex = positionIndex.data();
+        constant.m_ValuesConstant = values;
+        constant.m_DefaultValues = defaults;
+        constant.m_Clips = entries.data();
+        constant.m_ClipCount = uint32_t(entries.size());
+        mixer->AnimationPlayableAllocateRecursive(constant);
+    }
+};
+
+MixerScene& BenchmarkMixer()
+{
+    static MixerScene* s_Scene = new MixerScene();
+    return *s_Scene;
+}
+
+void BM_MixerEvaluate(benchmark::State& state)
+{
+    MixerScene& scene = BenchmarkMixer();
+    AnimationPlayableEvaluationInput input;
+    AnimationPlayableEvaluationOutput output;
+    output.m_NodeState = scene.state;
+    for (auto _ : state)
+    {
+        for (int frame = 0; frame < 1000; ++frame)
+        {
+            for (AnimationClipPlayable* player : scene.players)
+                player->SetTime(0.001 * frame);
+            AnimationPlayableEvaluateBegin(scene.constant, input, output);
+            scene.mixer->ProcessAnimation(scene.constant, input, output);
+            AnimationPlayableEvaluateEnd(scene.constant, input, output);
+        }
+        benchmark::DoNotOptimize(scene.state->m_DynamicValues->m_PositionValues.Get()[0]);
+    }
+}
+
+void BM_MixerClipsAlone(benchmark::State& state)
+{
+    MixerScene& scene = BenchmarkMixer();
+    kelvora::memory::Allocator& allocator = BenchmarkAllocator();
+    std::vector<kelvora::animation::ClipMemory*> memories;
+    std::vector<kelvora::animation::ClipOutput*> outputs;
+    for (AnimationClip* clip : scene.clips)
+    {
+        const kelvora::animation::Clip* runtime = clip->GetRuntimeAsset()->m_Clip.Get();
+        memories.push_back(kelvora::animation::CreateClipMemory(runtime, allocator));
+        outputs.push_back(kelvora::animation::CreateClipOutput(runtime, allocator));
+    }
+    for (auto _ : state)
+    {
+        for (int frame = 0; frame < 1000; ++frame)
+        {
+            kelvora::animation::ClipInput input;
+            input.m_Time = 0.001f * float(frame);
+            for (size_t c = 0; c < scene.clips.size(); ++c)
+                kelvora::animation::EvaluateClip(
+                    *scene.clips[c]->GetRuntimeAsset()->m_Clip, input, *memories[c], *outputs[c]);
+        }
+        benchmark::DoNotOptimize(outputs[0]->m_Values.Get()[0]);
+    }
+    for (size_t c = 0; c < memories.size(); ++c)
+    {
+        kelvora::animation::DestroyClipMemory(memories[c], allocator);
+        kelvora::animation::DestroyClipOutput(outputs[c], allocator);
+    }
+}
+
+// A node that only counts what reaches it.
+class CountingPlayable : public Playable
+{
+public:
+    void PrepareFrame(const FrameData&, Playable*) override { ++count; }
+    void Process(int, const FrameData&, DirectorPlayer*, void*) override { ++count; }
+    int count = 0;
+};
+
+// 1,000 graphs of a root over two leaves, each bound to its own controller.
+struct DirectorScene
+{
+    std::vector<CountingPlayable*> nodes;
+    std::vector<PlayableController*> controllers;
+
+    DirectorScene()
+    {
+        for (int g = 0; g < kDirectorGraphCount; ++g)
+        {
+            CountingPlayable* root = new CountingPlayable();
+            CountingPlayable* left = new CountingPlayable();
+            CountingPlayable* right = new CountingPlayable();
+            Playable::Connect(left, root, -1, -1);
+            Playable::Connect(right, root, -1, -1);
+            nodes.push_back(root);
+            nodes.push_back(left);
+            nodes.push_back(right);
+            controllers.push_back(new PlayableController());
+        }
+    }
+};
+
+DirectorScene& BenchmarkDirector()
+{
+    static DirectorScene* s_Scene = new DirectorScene();
+    return *s_Scene;
+}
+
+void BM_DirectorGraphs(benchmark::State& state)
+{
+    DirectorScene& scene = BenchmarkDirector();
+    for (auto _ : state)
+    {
+        for (int g = 0; g < kDirectorGraphCount; ++g)
+        {
+            PlayableController& controller = *scene.controllers[g];
+            controller.Tick(0.016);
+            uint64_t hash = 0;
+            controller.PrepareFrame(scene.nodes[3 * g], hash);
+            RecursivePlayableTraverser walk;
+            walk.m_Visitor = &Playable::ProcessVisitor;
+            walk.Traverse(controller.GetFrameData(), scene.nodes[3 * g], nullptr, nullptr, 0, nullptr, 1.0f);
+            benchmark::DoNotOptimize(hash);
+        }
+    }
+}
+
+void BM_DirectorPlainLoop(benchmark::State& state)
+{
+    DirectorScene& scene = BenchmarkDirector();
+    FrameData frame;
+    for (auto _ : state)
+    {
+        for (CountingPlayable* node : scene.nodes)
+            node->PrepareFrame(frame, nullptr);
+        for (CountingPlayable* node : scene.nodes)
+            node->Process(0, frame, nullptr, nullptr);
+        benchmark::DoNotOptimize(scene.nodes[0]->count);
+    }
+}
+
 void PrintAnimationRatios(const RatioReporter& reporter)
 {
     struct Bounded
@@ -558,7 +756,8 @@ void PrintAnimationRatios(const RatioReporter& reporter)
         { "BM_StreamedClipForward", "BM_CurveEvaluateForward", 1.5 },
         { "BM_DenseClipSample", "BM_DenseFrameCopy", 4.0 },
         { "BM_LegacyAnimationUpdate", "BM_LegacySampleAndWrite", 8.0 },
-        { "BM_LegacyBlendGeneric", "BM_LegacyBlendOptimized", 2.0 } };
+        { "BM_LegacyBlendGeneric", "BM_LegacyBlendOptimized", 2.0 }, { "BM_MixerEvaluate", "BM_MixerClipsAlone", 1.5 },
+        { "BM_DirectorGraphs", "BM_DirectorPlainLoop", 10.0 } };
     printf("\nmeasured time / reference time, and that ratio over its bound (above 1 misses it)\n");
     for (const Bounded& line : lines)
     {
@@ -587,6 +786,10 @@ BENCHMARK(BM_LegacySampleAndWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LegacyDirectWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LegacyBlendOptimized)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LegacyBlendGeneric)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixerEvaluate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixerClipsAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectorGraphs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DirectorPlainLoop)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

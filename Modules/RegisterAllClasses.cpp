@@ -2,6 +2,7 @@
 // layer, up to the modules' own core classes, so only the top of the engine can include them all.
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 
+#include "Modules/Animation/Director/DirectorPlayer.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManifest.h"
 #include "Runtime/Camera/Camera.h"
@@ -123,6 +124,7 @@ void RegisterAllClasses()
     RegisterClass_ProceduralMaterial();
     RegisterClass_ProceduralTexture();
     RegisterClass_LODGroup();
+    RegisterClass_DirectorPlayer();
 
     ModuleManager& modules = ModuleManager::Get();
     modules.Load();

@@ -34,6 +34,7 @@ void RegisterTheEngineClassesAndCheck()
         { kClassIDBuildSettings, kClassIDGlobalGameManager },
         { kClassIDDelayedCallManager, kClassIDGameManager },
         { kClassIDNamedObject, kClassIDEditorExtension },
+        { kClassIDDirectorPlayer, kClassIDBehaviour },
     };
     int failures = 0;
     for (const Derivation& d : derivations)

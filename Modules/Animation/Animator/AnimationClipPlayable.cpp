@@ -1,0 +1,293 @@
+#include "Modules/Animation/Animator/AnimationClipPlayable.h"
+
+#include "Modules/Animation/Avatar/AvatarConstant.h"
+#include "Modules/Animation/Clip/AnimationClip.h"
+#include "Modules/Animation/Humanoid/HumanPose.h"
+#include "Modules/Animation/Runtime/ClipMuscleEvaluation.h"
+#include "Modules/Animation/Runtime/ClipRootMotion.h"
+#include "Modules/Animation/Runtime/ClipValues.h"
+#include "Runtime/Core/Allocator/MemoryLabels.h"
+
+#include <algorithm>
+
+namespace
+{
+using namespace kelvora::animation;
+
+const float kEnterBeforeStart = -0.000001f;
+const float kEnterAfterStop = 1.000001f;
+const uint32_t kMessageStateEnter = 1;
+const uint32_t kMessageStateExit = 2;
+
+// The gravity weight of the clip's motion: the animated value when it was written, else by kind.
+float GravityWeightOf(const AnimationPlayableEvaluationConstant& constant, const ClipMuscleConstant& clip,
+    const AnimationNodeState& state)
+{
+    const int32_t index = constant.m_GravityWeightIndex;
+    if (index != -1 && state.m_DynamicValuesMask->m_FloatValues.Get()[index])
+        return state.m_DynamicValues->m_FloatValues.Get()[index];
+    const bool rootMotionBone
+        = constant.m_AvatarConstant != nullptr && constant.m_AvatarConstant->m_RootMotionBoneIndex != -1;
+    if (constant.m_IsHuman || rootMotionBone)
+        return clip.m_LoopBlendPositionY ? 1.0f : 0.0f;
+    return 1.0f;
+}
+} // namespace
+
+AnimationClipPlayable::AnimationClipPlayable(AnimationClip* clip)
+    : m_Clip(clip)
+    , m_PlayableSpeed(1.0f)
+    , m_LastFrameID(static_cast<uint32_t>(-1))
+{
+}
+
+AnimationClipPlayable::~AnimationClipPlayable()
+{
+    ReleaseClipMemory();
+}
+
+void AnimationClipPlayable::PrepareFrame(const FrameData& frameData, Playable* parent)
+{
+    // Reached twice in one frame, the clip still advances once.
+    if (GetPlayState() != kPlayStatePaused && frameData.m_FrameID != m_LastFrameID)
+    {
+        m_LastFrameID = frameData.m_FrameID;
+        m_Memory.m_PreviousTime = m_Memory.m_Time;
+        m_Memory.m_Time
+            += static_cast<float>(frameData.m_CurrentTime.time - frameData.m_LastTime.time) * m_PlayableSpeed;
+    }
+    AnimationPlayable::PrepareFrame(frameData, parent);
+}
+
+void AnimationClipPlayable::SetTime(double time)
+{
+    m_Memory.m_PreviousTime = m_Memory.m_Time;
+    m_Memory.m_Time = static_cast<float>(time);
+}
+
+void AnimationClipPlayable::ReleaseClipMemory()
+{
+    if (m_Allocated)
+        DestroyClipMemory(m_Memory.m_ClipMemory, m_Allocator);
+    m_Memory.m_ClipMemory = nullptr;
+    m_Memory.m_ClipConstant = nullptr;
+    m_Memory.m_Bindings = ClipBindings();
+}
+
+void AnimationClipPlayable::AnimationPlayableAllocate(const AnimationPlayableEvaluationConstant& constant)
+{
+    if (m_Allocated)
+        return;
+    for (uint32_t i = 0; m_Clip != nullptr && i < constant.m_ClipCount; ++i)
+    {
+        const AnimationSetClip& entry = constant.m_Clips[i];
+        ClipMuscleConstant* clipConstant = entry.m_Clip == m_Clip ? m_Clip->GetRuntimeAsset() : nullptr;
+        if (clipConstant == nullptr || clipConstant->m_Clip.IsNull())
+            continue;
+        m_Memory.m_Bindings = entry.m_Bindings;
+        m_Memory.m_ClipConstant = clipConstant;
+        const uint32_t count = constant.m_UseBindingCurveCount ? entry.m_TotalUsedOptimizedCurveCount
+                                                               : GetClipCurveCount(*clipConstant->m_Clip);
+        m_Memory.m_ClipMemory = CreateClipMemory(clipConstant->m_Clip.Get(), static_cast<int32_t>(count), m_Allocator);
+        break;
+    }
+    // Also without a matching entry: the playable then evaluates as one without clip.
+    m_Allocated = true;
+}
+
+void AnimationClipPlayable::ClearBindings()
+{
+    ReleaseClipMemory();
+    m_Allocated = false;
+    AnimationPlayable::ClearBindings();
+}
+
+void AnimationClipPlayable::DeallocateResources()
+{
+    ReleaseClipMemory();
+    AnimationPlayable::DeallocateResources();
+}
+
+Object* AnimationClipPlayable::GetAsset()
+{
+    return m_Clip;
+}
+
+void AnimationClipPlayable::GetAnimationClips(dynamic_array<AnimationClip*>& clips)
+{
+    if (m_Clip != nullptr)
+        clips.push_back(m_Clip);
+    AnimationPlayable::GetAnimationClips(clips);
+}
+
+void AnimationClipPlayable::ProcessAnimation(const AnimationPlayableEvaluationConstant& constant,
+    const AnimationPlayableEvaluationInput& input, AnimationPlayableEvaluationOutput& output)
+{
+    AnimationNodeState& state = *output.m_NodeState;
+    const bool rootMotion = constant.m_HasRootMotion;
+    const bool human = constant.m_IsHuman;
+    const ClipMuscleConstant* clip = m_Memory.m_ClipConstant;
+
+    // 1. Without a clip: the state keeps what the values were, or writes nothing.
+    if (clip == nullptr || m_Memory.m_ClipMemory == nullptr)
+    {
+        if (!m_Memory.m_WriteDefaultValues && input.m_BaseValues != nullptr)
+        {
+            kelvora::SetValueMask(state.m_DynamicValuesMask, true);
+            kelvora::ValueArrayCopy(input.m_BaseValues, state.m_DynamicValues, state.m_DynamicValuesMask);
+        }
+        else
+        {
+            kelvora::SetValueMask(state.m_DynamicValuesMask, false);
+        }
+        ClearAnimationNodeStateOutput(constant, state);
+        return;
+    }
+
+    // 2, 3. The muscle input and the clip time.
+    const float duration = clip->m_StopTime - clip->m_StartTime;
+    ClipMuscleInput muscleInput;
+    muscleInput.m_Time = duration != 0.0f ? m_Memory.m_Time / duration : 0.0f;
+    muscleInput.m_PreviousTime = duration != 0.0f ? m_Memory.m_PreviousTime / duration : 0.0f;
+    muscleInput.m_TargetIndex = std::min(std::max(input.m_AvatarInput.m_TargetIndex, 0), 5);
+    muscleInput.m_TargetTime = input.m_AvatarInput.m_TargetT;
+    muscleInput.m_Speed = m_Memory.m_Speed;
+    muscleInput.m_Mirror = m_Memory.m_Mirror;
+    muscleInput.m_CycleOffset = m_Memory.m_CycleOffset;
+    float normalized = 0.0f, cycle = 0.0f;
+    const float clipTime = ComputeClipTime(muscleInput.m_Time, clip->m_StartTime, clip->m_StopTime,
+        clip->m_CycleOffset + m_Memory.m_CycleOffset, clip->m_LoopTime, m_Memory.m_Speed, normalized, cycle,
+        muscleInput.m_Time < 0.0f);
+
+    // 4. Root motion of the frame (or the previous samples a humanoid evaluation needs).
+    if (human)
+        EvaluateClipMusclePrevTime(*clip, muscleInput, *state.m_MotionOutput, *m_Memory.m_ClipMemory);
+    else if (rootMotion)
+        EvaluateClipRootMotionDeltaX(*clip, muscleInput, *state.m_MotionOutput, *m_Memory.m_ClipMemory);
+
+    // 5, 6. Sample and convert.
+    kelvora::memory::KelvoraAllocator temporary(kMemTempAlloc);
+    ClipOutput* clipOutput = CreateClipOutput(clip->m_Clip.Get(), temporary);
+    ClipInput clipInput;
+    clipInput.m_Time = clipTime;
+    EvaluateClip(*clip->m_Clip, clipInput, *m_Memory.m_ClipMemory, *clipOutput);
+    const kelvora::ValueArray* fallback = m_Memory.m_WriteDefaultValues || input.m_BaseValues == nullptr
+        ? constant.m_DefaultValues
+        : input.m_BaseValues;
+    ValuesFromClip(*fallback, *clip, *clipOutput, m_Memory.m_Bindings, constant.m_IntegerRemapStride,
+        *state.m_DynamicValues, *state.m_DynamicValuesMask, !m_Memory.m_WriteDefaultValues);
+
+    // 7. Start, stop and reference values for the loop pose and additive layers.
+    const bool loopPose = clip->m_LoopTime && clip->m_LoopBlend;
+    kelvora::ValueArray* starts = nullptr;
+    kelvora::ValueArray* stops = nullptr;
+    kelvora::ValueArray* references = nullptr;
+    if (loopPose || input.m_IsAdditive)
+    {
+        starts = kelvora::CreateValueArray(constant.m_ValuesConstant, temporary);
+        stops = kelvora::CreateValueArray(constant.m_ValuesConstant, temporary);
+        references = kelvora::CreateValueArray(constant.m_ValuesConstant, temporary);
+        DeltasFromClip(*clip, m_Memory.m_Bindings, *state.m_DynamicValuesMask, *starts, *stops, *references);
+    }
+
+    // 8. The human pose.
+    if (human)
+    {
+        EvaluateClipMuscle(*clip, muscleInput, clipOutput->m_Values.Get(), *state.m_MotionOutput, *state.m_HumanPose,
+            *m_Memory.m_ClipMemory);
+        if (input.m_IsAdditive)
+        {
+            kelvora::human::HumanPose reference;
+            if (clip->m_ValueArrayReferencePoseCount != 0)
+                GetHumanPose(*clip, clip->m_ValueArrayReferencePose.Get(), reference);
+            else
+                GetHumanPose(*clip, clip->m_ValueArrayDelta.Get(), reference);
+            if (clip->m_Mirror)
+                kelvora::human::HumanPoseMirror(reference, reference);
+            kelvora::human::HumanPose& pose = *state.m_HumanPose;
+            pose.m_RootX = math::xformMul(state.m_MotionOutput->m_MotionX, pose.m_RootX);
+            pose.m_RootX.q = math::normalize(pose.m_RootX.q);
+            kelvora::human::HumanPoseSub(pose, pose, reference);
+            for (kelvora::human::HumanGoal& goal : pose.m_GoalArray)
+                goal.m_X = math::trsIdentity();
+            MotionOutputClear(*state.m_MotionOutput);
+        }
+        if (state.m_HumanPoseBase != nullptr)
+            kelvora::human::HumanPoseCopy(*state.m_HumanPoseBase, *state.m_HumanPose);
+    }
+    else if (rootMotion && input.m_IsAdditive)
+    {
+        MotionOutputClear(*state.m_MotionOutput);
+    }
+
+    // 9. Gravity and, unless velocities blend linearly, displacements for the mixers.
+    if ((rootMotion || human) && state.m_MotionOutput != nullptr)
+    {
+        MotionOutput& motion = *state.m_MotionOutput;
+        motion.m_GravityWeight = GravityWeightOf(constant, *clip, state);
+        if (!input.m_AvatarInput.m_LinearVelocityBlending)
+        {
+            motion.m_Velocity = motion.m_Velocity * math::_float1(motion.m_DeltaTime);
+            motion.m_AngularVelocity = motion.m_AngularVelocity * math::_float1(motion.m_DeltaTime);
+        }
+    }
+
+    // 10. Additive layers hold differences; a loop pose spreads the loop's mismatch.
+    if (input.m_IsAdditive)
+        kelvora::ValueArraySub(references, state.m_DynamicValues, state.m_DynamicValuesMask);
+    if (loopPose)
+        kelvora::ValueArrayLoop(starts, stops, state.m_DynamicValues, cycle, state.m_DynamicValuesMask);
+
+    // 11.
+    kelvora::DestroyValueArray(references, temporary);
+    kelvora::DestroyValueArray(stops, temporary);
+    kelvora::DestroyValueArray(starts, temporary);
+    DestroyClipOutput(clipOutput, temporary);
+}
+
+void AnimationClipPlayable::PrepareAnimationEvents(float weight, dynamic_array<AnimationClipEventInfo>& events)
+{
+    const uint32_t message = m_Memory.m_Message;
+    if (m_Clip != nullptr && !m_Clip->GetEvents().empty()
+        && (weight > 0.0f || (message & (kMessageStateEnter | kMessageStateExit)) != 0))
+    {
+        AnimationClipEventInfo info;
+        info.clip = m_Clip;
+        info.stateNameHash = m_Memory.m_NameHash;
+        info.statePathHash = m_Memory.m_PathHash;
+        info.stateFullPathHash = m_Memory.m_FullPathHash;
+        info.normalizedTime = m_Memory.m_NormalizedTime;
+        info.duration = m_Memory.m_Duration;
+        info.stateSpeed = m_Memory.m_StateSpeed;
+        info.speedMultiplier = m_Memory.m_SpeedMultiplier;
+        info.tagHash = m_Memory.m_TagHash;
+        info.loop = m_Memory.m_Loop;
+        info.clipInstanceID = m_Clip->GetInstanceID();
+        info.weight = weight;
+        info.speed = m_Memory.m_Speed * m_Memory.m_SpeedMultiplier;
+
+        const ClipMuscleConstant* clip = m_Clip->GetRuntimeAsset();
+        const float averageDuration = m_Clip->GetAverageDuration();
+        const float m = averageDuration != 0.0f ? averageDuration : 1.0f;
+        const float start = clip != nullptr ? clip->m_StartTime : 0.0f;
+        const float stop = clip != nullptr ? clip->m_StopTime : m;
+        const float cycleOffset = (clip != nullptr ? clip->m_CycleOffset : 0.0f) + m_Memory.m_CycleOffset;
+        const bool loop = clip != nullptr && clip->m_LoopTime;
+        const bool reverse = m_Memory.m_Time < 0.0f;
+        float normalized = 0.0f, cycle = 0.0f;
+        info.time = ComputeClipTime(
+            m_Memory.m_Time / m, start, stop, cycleOffset, loop, m_Memory.m_Speed, normalized, cycle, reverse);
+        info.previousTime = ComputeClipTime(
+            m_Memory.m_PreviousTime / m, start, stop, cycleOffset, loop, m_Memory.m_Speed, normalized, cycle, reverse);
+        // A state just entered at either end fires the events that sit there.
+        if ((message & kMessageStateEnter) != 0)
+        {
+            if (info.time == 0.0f || info.previousTime == 0.0f)
+                info.previousTime = kEnterBeforeStart;
+            else if (info.time == 1.0f || info.previousTime == 1.0f)
+                info.previousTime = kEnterAfterStop;
+        }
+        events.push_back(info);
+    }
+    AnimationPlayable::PrepareAnimationEvents(weight, events);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Modules/Animation/Animator/AnimationPlayable.h"
+#include "Modules/Animation/Runtime/AnimationSet.h"
+
+namespace kelvora
+{
+namespace animation
+{
+struct ClipMuscleConstant;
+} // namespace animation
+} // namespace kelvora
+struct StateMachineMemory;
+
+// A leaf that plays one clip: it advances its clip time by the graph's clock and evaluates the clip
+// into values, root motion and, for humanoids, a human pose.
+class AnimationClipPlayable : public AnimationPlayable
+{
+public:
+    // The evaluation state of the clip; the state machine writes everything from m_Time on.
+    class Memory
+    {
+    public:
+        virtual ~Memory() = default;
+
+        kelvora::animation::ClipMuscleConstant* m_ClipConstant = nullptr;
+        kelvora::animation::ClipBindings m_Bindings;
+        kelvora::animation::ClipMemory* m_ClipMemory = nullptr;
+        float m_Time = 0.0f;
+        float m_PreviousTime = 0.0f;
+        float m_Speed = 1.0f;
+        bool m_Mirror = false;
+        float m_CycleOffset = 0.0f;
+        bool m_WriteDefaultValues = true;
+        uint32_t m_Message = 128;
+        StateMachineMemory* m_StateMachineMemory = nullptr;
+        uint32_t m_NameHash = 0;
+        uint32_t m_PathHash = 0;
+        uint32_t m_FullPathHash = 0;
+        float m_NormalizedTime = 0.0f;
+        float m_Duration = 0.0f;
+        float m_StateSpeed = 1.0f;
+        float m_SpeedMultiplier = 1.0f;
+        uint32_t m_TagHash = 0;
+        int32_t m_Loop = 0;
+    };
+
+    explicit AnimationClipPlayable(AnimationClip* clip = nullptr);
+    ~AnimationClipPlayable() override;
+
+    void PrepareFrame(const FrameData& frameData, Playable* parent) override;
+    void SetTime(double time) override;
+    double GetTime() const override { return m_Memory.m_Time; }
+    void AnimationPlayableAllocate(const AnimationPlayableEvaluationConstant& constant) override;
+    void ProcessAnimation(const AnimationPlayableEvaluationConstant& constant,
+        const AnimationPlayableEvaluationInput& input, AnimationPlayableEvaluationOutput& output) override;
+    void GetAnimationClips(dynamic_array<AnimationClip*>& clips) override;
+    void PrepareAnimationEvents(float weight, dynamic_array<AnimationClipEventInfo>& events) override;
+    void ClearBindings() override;
+    void DeallocateResources() override;
+    Object* GetAsset() override;
+    void SetStateMachineMessage(uint32_t message) override { m_Memory.m_Message = message; }
+
+    void SetClip(AnimationClip* clip) { m_Clip = clip; }
+    AnimationClip* GetClip() const { return m_Clip; }
+    void SetSpeed(float speed) { m_PlayableSpeed = speed; }
+    float GetSpeed() const { return m_PlayableSpeed; }
+    Memory& GetMemory() { return m_Memory; }
+
+private:
+    void ReleaseClipMemory();
+
+    Memory m_Memory;
+    AnimationClip* m_Clip;
+    float m_PlayableSpeed;
+    uint32_t m_LastFrameID;
+};

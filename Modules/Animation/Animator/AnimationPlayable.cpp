@@ -1,0 +1,174 @@
+#include "Modules/Animation/Animator/AnimationPlayable.h"
+
+#include "Modules/Animation/Humanoid/HumanPose.h"
+#include "Runtime/Core/Allocator/MemoryLabels.h"
+
+AnimationPlayable::AnimationPlayable()
+    : m_NeedsBindingRebuild(true)
+    , m_Allocator(kMemAnimation)
+    , m_Allocated(false)
+{
+}
+
+AnimationPlayable::~AnimationPlayable() = default;
+
+AnimationPlayable* AnimationPlayable::GetAnimationInput(int port) const
+{
+    Playable* source = GetInput(port).playable;
+    return IsRealPlayable(source) ? dynamic_cast<AnimationPlayable*>(source) : nullptr;
+}
+
+void AnimationPlayable::DeallocateResources()
+{
+    m_Allocated = false;
+    Playable::DeallocateResources();
+}
+
+bool AnimationPlayable::SetInputConnection(Playable* source, int port)
+{
+    const bool connected = Playable::SetInputConnection(source, port);
+    m_NeedsBindingRebuild = true;
+    return connected;
+}
+
+void AnimationPlayable::AnimationPlayableAllocate(const AnimationPlayableEvaluationConstant&) { }
+
+void AnimationPlayable::ProcessAnimation(const AnimationPlayableEvaluationConstant& constant,
+    const AnimationPlayableEvaluationInput& input, AnimationPlayableEvaluationOutput& output)
+{
+    for (int port = 0; port < GetInputCount(); ++port)
+        if (AnimationPlayable* source = GetAnimationInput(port))
+            source->ProcessAnimation(constant, input, output);
+}
+
+void AnimationPlayable::GetAnimationClips(dynamic_array<AnimationClip*>& clips)
+{
+    for (int port = 0; port < GetInputCount(); ++port)
+        if (AnimationPlayable* source = GetAnimationInput(port))
+            source->GetAnimationClips(clips);
+}
+
+void AnimationPlayable::PreProcessAnimation(
+    const AnimationPlayableEvaluationConstant& constant, const kelvora::animation::AnimationNodeState* nodeState)
+{
+    m_NeedsBindingRebuild = false;
+    for (int port = 0; port < GetInputCount(); ++port)
+        if (AnimationPlayable* source = GetAnimationInput(port))
+            source->PreProcessAnimation(constant, nodeState);
+}
+
+void AnimationPlayable::PrepareAnimationEvents(float weight, dynamic_array<AnimationClipEventInfo>& events)
+{
+    for (int port = 0; port < GetInputCount(); ++port)
+        if (AnimationPlayable* source = GetAnimationInput(port))
+            source->PrepareAnimationEvents(weight * GetInputWeight(port), events);
+}
+
+void AnimationPlayable::ClearBindings()
+{
+    for (int port = 0; port < GetInputCount(); ++port)
+        if (AnimationPlayable* source = GetAnimationInput(port))
+            source->ClearBindings();
+}
+
+bool AnimationPlayable::ComputeNeedsBindingRebuilded()
+{
+    bool needed = m_NeedsBindingRebuild;
+    // Every input is asked, so each computes its own state.
+    for (int port = 0; port < GetInputCount(); ++port)
+        if (AnimationPlayable* source = GetAnimationInput(port))
+            needed = source->ComputeNeedsBindingRebuilded() || needed;
+    return needed;
+}
+
+void AnimationPlayable::DestroyRecursive(kelvora::memory::Allocator& allocator)
+{
+    for (int port = 0; port < GetInputCount(); ++port)
+        if (AnimationPlayable* source = GetAnimationInput(port))
+            source->DestroyRecursive(allocator);
+    Destroy(allocator);
+}
+
+void AnimationPlayable::Destroy(kelvora::memory::Allocator& allocator)
+{
+    this->~AnimationPlayable();
+    allocator.Deallocate(this);
+}
+
+void AnimationPlayable::AnimationPlayableAllocateRecursive(const AnimationPlayableEvaluationConstant& constant)
+{
+    AnimationPlayableAllocate(constant);
+    for (int port = 0; port < GetInputCount(); ++port)
+        if (AnimationPlayable* source = GetAnimationInput(port))
+            source->AnimationPlayableAllocateRecursive(constant);
+}
+
+void AnimationPlayable::DeallocateResourcesRecursive()
+{
+    for (int port = 0; port < GetInputCount(); ++port)
+        if (AnimationPlayable* source = GetAnimationInput(port))
+            source->DeallocateResourcesRecursive();
+    DeallocateResources();
+}
+
+bool AnimationPlayable::ConnectNoTopologyChange(Playable* source, Playable* target, int sourcePort, int targetPort)
+{
+    const bool connected = Playable::Connect(source, target, sourcePort, targetPort);
+    for (Playable* node : { source, target })
+        if (AnimationPlayable* animation = IsRealPlayable(node) ? dynamic_cast<AnimationPlayable*>(node) : nullptr)
+            animation->m_NeedsBindingRebuild = false;
+    return connected;
+}
+
+void AnimationPlayable::DisconnectNoTopologyChange(Playable* target, int port)
+{
+    Playable::Disconnect(target, port);
+    if (AnimationPlayable* animation = IsRealPlayable(target) ? dynamic_cast<AnimationPlayable*>(target) : nullptr)
+        animation->m_NeedsBindingRebuild = false;
+}
+
+void ClearAnimationNodeStateOutput(
+    const AnimationPlayableEvaluationConstant& constant, kelvora::animation::AnimationNodeState& state)
+{
+    if ((constant.m_HasRootMotion || constant.m_IsHuman) && state.m_MotionOutput != nullptr)
+        kelvora::animation::MotionOutputClear(*state.m_MotionOutput);
+    if (constant.m_IsHuman)
+    {
+        if (state.m_HumanPose != nullptr)
+            kelvora::human::HumanPoseClear(*state.m_HumanPose);
+        if (state.m_HumanPoseBase != nullptr)
+            kelvora::human::HumanPoseClear(*state.m_HumanPoseBase);
+    }
+}
+
+void AnimationPlayableEvaluateBegin(const AnimationPlayableEvaluationConstant& constant,
+    const AnimationPlayableEvaluationInput&, AnimationPlayableEvaluationOutput& output)
+{
+    kelvora::SetValueMask(output.m_NodeState->m_DynamicValuesMask, false);
+    ClearAnimationNodeStateOutput(constant, *output.m_NodeState);
+}
+
+void AnimationPlayableEvaluateEnd(const AnimationPlayableEvaluationConstant& constant,
+    const AnimationPlayableEvaluationInput& input, AnimationPlayableEvaluationOutput& output)
+{
+    kelvora::animation::AnimationNodeState& state = *output.m_NodeState;
+    // The mask now marks what no playable wrote: the defaults fill it.
+    kelvora::InvertValueMask(state.m_DynamicValuesMask);
+    kelvora::ValueArrayCopy(constant.m_DefaultValues, state.m_DynamicValues, state.m_DynamicValuesMask);
+    if (!(constant.m_HasRootMotion || constant.m_IsHuman) || state.m_MotionOutput == nullptr)
+        return;
+    kelvora::animation::MotionOutput& motion = *state.m_MotionOutput;
+    const float deltaTime = input.m_AvatarInput.m_DeltaTime;
+    motion.m_DeltaTime = deltaTime;
+    if (input.m_AvatarInput.m_LinearVelocityBlending)
+        return;
+    // Clips multiplied by their delta time, so mixers blended displacements; back to velocities.
+    if (deltaTime == 0.0f)
+    {
+        motion.m_Velocity = math::float4Zero();
+        motion.m_AngularVelocity = math::float4Zero();
+        return;
+    }
+    motion.m_Velocity = motion.m_Velocity / math::_float1(deltaTime);
+    motion.m_AngularVelocity = motion.m_AngularVelocity / math::_float1(deltaTime);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Modules/Animation/Director/PlayableTypes.h"
+
+#include <cstdint>
+
+struct ConnectionList;
+class DirectorPlayer;
+typedef struct _MonoClass MonoClass;
+
+// A node of a playable graph: weighted inputs from source nodes and one output to the node (or
+// player) that consumes it. A node may carry a managed script instance whose overridden
+// "PrepareFrame", "ProcessFrame", "OnSetTime" and "OnSetPlayState" run at the matching points.
+class Playable
+{
+public:
+    // A purely native node when klass is null; otherwise a script instance of klass is made.
+    explicit Playable(MonoClass* klass = nullptr);
+    explicit Playable(MonoObject* instance);
+    virtual ~Playable();
+
+    Playable(const Playable&) = delete;
+    Playable& operator=(const Playable&) = delete;
+
+    virtual bool IsMultithreadable() const { return m_ScriptMethodsIndex == -1; }
+    virtual void PrepareFrame(const FrameData& frameData, Playable* parent);
+    virtual void SetTime(double time);
+    virtual double GetTime() const { return 0.0; }
+    virtual void SetPlayState(PlayState state);
+    virtual PlayState GetPlayState() const { return m_PlayState; }
+    virtual void SetData(uint64_t value, void* pointer);
+    virtual void Process(int port, const FrameData& frameData, DirectorPlayer* player, void* user);
+    virtual void DeallocateResources();
+    virtual bool SetInputConnection(Playable* source, int port);
+    virtual bool SetOutputConnection(Playable* target, int port);
+
+    // The input side is made first and stays when the output side fails.
+    static bool Connect(Playable* source, Playable* target, int sourcePort, int targetPort);
+    static void Disconnect(Playable* target, int inputPort);
+    static MonoObject* GetScriptInstance(Playable* playable);
+
+    void ClearInputs();
+    void SetInputWeight(int port, float weight);
+    float GetInputWeight(int port) const;
+
+    // Hands the node to the director, which destroys it at the start of its next stage.
+    void ScheduleForDestruction();
+
+    int GetInputCount() const;
+    int GetOutputCount() const;
+    const PortConnection& GetInput(int port) const;
+    const PortConnection& GetOutput(int port) const;
+    const ConnectionList& GetConnections() const { return *m_Connections; }
+    MonoObject* GetScriptInstance() const { return m_ScriptInstance; }
+    int16_t GetScriptMethodsIndex() const { return m_ScriptMethodsIndex; }
+    uint32_t GetGCHandle() const { return m_GCHandle; }
+
+    static void PrepareFrameVisitor(
+        const FrameData& frameData, Playable* node, Playable* parent, DirectorPlayer* player, int port, void* user);
+    static void ProcessVisitor(
+        const FrameData& frameData, Playable* node, Playable* parent, DirectorPlayer* player, int port, void* user);
+
+private:
+    void AttachScriptInstance(MonoObject* instance);
+
+    MonoObject* m_ScriptInstance;
+    ConnectionList* m_Connections;
+    PlayState m_PlayState;
+    int16_t m_ScriptMethodsIndex;
+    uint32_t m_GCHandle;
+};
+
+// Whether p is a real node, neither empty nor the player marker.
+inline bool IsRealPlayable(const Playable* p)
+{
+    return p != nullptr && p != kPlayerOutputMarker;
+}

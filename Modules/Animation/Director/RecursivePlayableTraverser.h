@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Modules/Animation/Director/PlayableTypes.h"
+
+#include <cstdint>
+
+class DirectorPlayer;
+
+// Depth-first walk of a graph from its root. Weighted nodes are visited; every input slot of
+// every node examined enters the topology hash, so replacing, moving, adding or removing a
+// source, or entering or leaving a subtree through a weight change, changes the hash.
+struct RecursivePlayableTraverser
+{
+    typedef void (*Visitor)(
+        const FrameData& frameData, Playable* node, Playable* parent, DirectorPlayer* player, int port, void* user);
+
+    static const uint64_t kTopologyHashMultiplier = 0x106689D45497FDB5ull;
+
+    Visitor m_Visitor = nullptr;
+    bool m_AllMultithreadable = true;
+    uint64_t m_TopologyHash = 0;
+    // The prepare walk also enters playing inputs of weight 0, to hash them, without visiting.
+    bool m_DescendIntoPlayingUnweightedInputs = false;
+
+    void Traverse(const FrameData& frameData, Playable* node, Playable* parent, DirectorPlayer* player, int port,
+        void* user, float weight);
+};

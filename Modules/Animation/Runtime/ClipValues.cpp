@@ -1,0 +1,192 @@
+#include "Modules/Animation/Runtime/ClipValues.h"
+
+#include "Runtime/Core/Math/Rotation.h"
+
+#include <cstring>
+
+namespace kelvora
+{
+namespace animation
+{
+namespace
+{
+using math::_float4;
+
+const float kDegreesToRadiansForEuler = 0.017453292f;
+
+_float4 QuaternionFromEulerDegrees(const float* v, int order)
+{
+    const Vector3f radians(
+        v[0] * kDegreesToRadiansForEuler, v[1] * kDegreesToRadiansForEuler, v[2] * kDegreesToRadiansForEuler);
+    const Quaternionf q = EulerToQuaternion(radians, static_cast<::math::RotationOrder>(order));
+    return _float4(q.x, q.y, q.z, q.w);
+}
+
+const float* ReferenceValues(const ClipMuscleConstant& constant)
+{
+    return constant.m_ValueArrayReferencePoseCount != 0 ? constant.m_ValueArrayReferencePose.Get() : nullptr;
+}
+
+// Start, stop and reference of curves b .. b + count - 1 into three vectors (w as given).
+void VectorDeltas(const ValueDelta* deltas, const float* references, int b, int count, float w, _float4& start,
+    _float4& stop, _float4& reference)
+{
+    float s[4] = { 0.0f, 0.0f, 0.0f, w }, e[4] = { 0.0f, 0.0f, 0.0f, w }, r[4] = { 0.0f, 0.0f, 0.0f, w };
+    for (int k = 0; k < count; ++k)
+    {
+        s[k] = deltas[b + k].m_Start;
+        e[k] = deltas[b + k].m_Stop;
+        r[k] = references != nullptr ? references[b + k] : s[k];
+    }
+    start = _float4(s[0], s[1], s[2], s[3]);
+    stop = _float4(e[0], e[1], e[2], e[3]);
+    reference = _float4(r[0], r[1], r[2], r[3]);
+}
+
+template<typename Visit>
+void WalkChain(const skeleton::Skeleton& skeleton, int32_t index, int32_t stopIndex, Visit visit)
+{
+    if (index == -1 || index == stopIndex)
+        return;
+    WalkChain(skeleton, skeleton.m_Node.Get()[index].m_ParentId, stopIndex, visit);
+    visit(index);
+}
+} // namespace
+
+void ValuesFromClip(const ValueArray& defaults, const ClipMuscleConstant&, const ClipOutput& output,
+    const ClipBindings& bindings, int32_t intTableStride, ValueArray& out, ValueArrayMask& mask, bool defaultMaskValue)
+{
+    const float* v = output.m_Values.Get();
+    for (uint32_t i = 0; i < out.m_PositionCount; ++i)
+    {
+        const int b = bindings.m_PositionIndex[i];
+        out.m_PositionValues.Get()[i]
+            = b == -1 ? defaults.m_PositionValues.Get()[i] : _float4(v[b], v[b + 1], v[b + 2], 0.0f);
+        mask.m_PositionValues.Get()[i] = b == -1 ? defaultMaskValue : true;
+    }
+    for (uint32_t i = 0; i < out.m_QuaternionCount; ++i)
+    {
+        const int b = bindings.m_QuaternionIndex[i];
+        const int e = bindings.m_EulerIndex[i];
+        _float4 q;
+        if (b != -1)
+            q = _float4(v[b], v[b + 1], v[b + 2], v[b + 3]);
+        else if (e != -1)
+            q = QuaternionFromEulerDegrees(v + e, bindings.m_EulerOrder[i]);
+        else
+            q = defaults.m_QuaternionValues.Get()[i];
+        out.m_QuaternionValues.Get()[i] = q;
+        mask.m_QuaternionValues.Get()[i] = b == -1 && e == -1 ? defaultMaskValue : true;
+    }
+    for (uint32_t i = 0; i < out.m_ScaleCount; ++i)
+    {
+        const int b = bindings.m_ScaleIndex[i];
+        out.m_ScaleValues.Get()[i]
+            = b == -1 ? defaults.m_ScaleValues.Get()[i] : _float4(v[b], v[b + 1], v[b + 2], 1.0f);
+        mask.m_ScaleValues.Get()[i] = b == -1 ? defaultMaskValue : true;
+    }
+    for (uint32_t i = 0; i < out.m_FloatCount; ++i)
+    {
+        const int b = bindings.m_FloatIndex[i];
+        out.m_FloatValues.Get()[i] = b == -1 ? defaults.m_FloatValues.Get()[i] : v[b];
+        mask.m_FloatValues.Get()[i] = b == -1 ? defaultMaskValue : true;
+    }
+    for (uint32_t i = 0; i < out.m_IntCount; ++i)
+    {
+        const int b = bindings.m_IntIndex[i];
+        int32_t value = defaults.m_IntValues.Get()[i];
+        if (b != -1)
+        {
+            // The curve's value is an index into the clip's table of object references.
+            const uint32_t entry = static_cast<uint32_t>(v[b]);
+            std::memcpy(&value, bindings.m_IntegerRemap + size_t(intTableStride) * entry, sizeof(value));
+        }
+        out.m_IntValues.Get()[i] = value;
+        mask.m_IntValues.Get()[i] = b == -1 ? defaultMaskValue : true;
+    }
+}
+
+void DeltasFromClip(const ClipMuscleConstant& constant, const ClipBindings& bindings, const ValueArrayMask& mask,
+    ValueArray& starts, ValueArray& stops, ValueArray& references)
+{
+    const ValueDelta* deltas = constant.m_ValueArrayDelta.Get();
+    const float* r = ReferenceValues(constant);
+    for (uint32_t i = 0; i < starts.m_PositionCount; ++i)
+    {
+        const int b = bindings.m_PositionIndex[i];
+        if (!mask.m_PositionValues.Get()[i] || b == -1)
+            continue;
+        VectorDeltas(deltas, r, b, 3, 0.0f, starts.m_PositionValues.Get()[i], stops.m_PositionValues.Get()[i],
+            references.m_PositionValues.Get()[i]);
+    }
+    for (uint32_t i = 0; i < starts.m_QuaternionCount; ++i)
+    {
+        const int c = bindings.m_QuaternionIndex[i] != -1 ? bindings.m_QuaternionIndex[i] : bindings.m_EulerIndex[i];
+        if (!mask.m_QuaternionValues.Get()[i] || c == -1)
+            continue;
+        VectorDeltas(deltas, r, c, 4, 0.0f, starts.m_QuaternionValues.Get()[i], stops.m_QuaternionValues.Get()[i],
+            references.m_QuaternionValues.Get()[i]);
+    }
+    for (uint32_t i = 0; i < starts.m_ScaleCount; ++i)
+    {
+        const int b = bindings.m_ScaleIndex[i];
+        if (!mask.m_ScaleValues.Get()[i] || b == -1)
+            continue;
+        VectorDeltas(deltas, r, b, 3, 1.0f, starts.m_ScaleValues.Get()[i], stops.m_ScaleValues.Get()[i],
+            references.m_ScaleValues.Get()[i]);
+    }
+    for (uint32_t i = 0; i < starts.m_FloatCount; ++i)
+    {
+        const int b = bindings.m_FloatIndex[i];
+        if (!mask.m_FloatValues.Get()[i] || b == -1)
+            continue;
+        starts.m_FloatValues.Get()[i] = deltas[b].m_Start;
+        stops.m_FloatValues.Get()[i] = deltas[b].m_Stop;
+        references.m_FloatValues.Get()[i] = r != nullptr ? r[b] : deltas[b].m_Start;
+    }
+}
+
+void SkeletonPoseFromValue(const skeleton::Skeleton& skeleton, const skeleton::SkeletonPose& defaultPose,
+    const ValueArray& values, const SkeletonTQSMap* map, const int32_t* indexArray, skeleton::SkeletonPose& out,
+    int32_t index, int32_t stopIndex)
+{
+    WalkChain(skeleton, index, stopIndex,
+        [&](int32_t node)
+        {
+            const int32_t d = indexArray[node];
+            const math::trsX& fallback = defaultPose.m_X.Get()[d];
+            math::trsX& x = out.m_X.Get()[node];
+            x.t = map[d].m_TIndex == -1 ? fallback.t : values.m_PositionValues.Get()[map[d].m_TIndex];
+            x.q = map[d].m_QIndex == -1 ? fallback.q : values.m_QuaternionValues.Get()[map[d].m_QIndex];
+            x.s = map[d].m_SIndex == -1 ? fallback.s : values.m_ScaleValues.Get()[map[d].m_SIndex];
+        });
+}
+
+namespace
+{
+void WriteNodeValues(const math::trsX& x, const SkeletonTQSMap& channels, ValueArray& out)
+{
+    if (channels.m_TIndex != -1)
+        out.m_PositionValues.Get()[channels.m_TIndex] = x.t;
+    if (channels.m_QIndex != -1)
+        out.m_QuaternionValues.Get()[channels.m_QIndex] = x.q;
+    if (channels.m_SIndex != -1)
+        out.m_ScaleValues.Get()[channels.m_SIndex] = x.s;
+}
+} // namespace
+
+void ValueFromSkeletonPose(
+    const skeleton::Skeleton& skeleton, const skeleton::SkeletonPose& pose, const SkeletonTQSMap* map, ValueArray& out)
+{
+    for (uint32_t i = 0; i < skeleton.m_Count; ++i)
+        WriteNodeValues(pose.m_X.Get()[i], map[i], out);
+}
+
+void ValueFromSkeletonPose(const skeleton::Skeleton& skeleton, const skeleton::SkeletonPose& pose,
+    const SkeletonTQSMap* map, const int32_t* indexArray, ValueArray& out, int32_t index, int32_t stopIndex)
+{
+    WalkChain(skeleton, index, stopIndex,
+        [&](int32_t node) { WriteNodeValues(pose.m_X.Get()[node], map[indexArray[node]], out); });
+}
+} // namespace animation
+} // namespace kelvora

@@ -1,0 +1,282 @@
+#include "Modules/Animation/Animator/AnimationClipPlayable.h"
+#include "Modules/Animation/Animator/AnimationMixerPlayable.h"
+#include "Modules/Animation/Animator/AnimationPosePlayable.h"
+#include "Modules/Animation/Clip/AnimationClip.h"
+#include "Modules/Animation/Director/DirectorManager.h"
+#include "Modules/Animation/Runtime/MuscleClip.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Tests/Runtime/Serialization/SerializableTestObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace kelvora;
+using namespace kelvora::animation;
+
+namespace
+{
+// A clip playable that counts its evaluations.
+class CountingClipPlayable : public AnimationClipPlayable
+{
+public:
+    explicit CountingClipPlayable(AnimationClip* clip)
+        : AnimationClipPlayable(clip)
+    {
+    }
+    void ProcessAnimation(const AnimationPlayableEvaluationConstant& constant,
+        const AnimationPlayableEvaluationInput& input, AnimationPlayableEvaluationOutput& output) override
+    {
+        ++m_Evaluations;
+        AnimationClipPlayable::ProcessAnimation(constant, input, output);
+    }
+    int m_Evaluations = 0;
+};
+
+// Generic clips animating one float (value slot 0) through their first curve, an evaluation
+// constant for them, and an output node state.
+class AnimationPlayableTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PrepareSerialTestObjects();
+        m_OwnsManager = GetDirectorManagerPtr() == nullptr;
+        const uint32_t types[] = { kFloatType };
+        m_Values = CreateValueArrayConstant(types, 1, m_Allocator);
+        m_Defaults = CreateValueArray(m_Values, m_Allocator);
+        m_Defaults->m_FloatValues.Get()[0] = -5.0f;
+        m_State = CreateAnimationNodeState(m_Values, false, false, true, m_Allocator);
+        m_Output.m_NodeState = m_State;
+        m_Constant.m_ValuesConstant = m_Values;
+        m_Constant.m_DefaultValues = m_Defaults;
+    }
+    void TearDown() override
+    {
+        for (AnimationPlayable* playable : m_Playables)
+            velto_delete(playable, kMemDirector);
+        m_Playables.clear();
+        for (AnimationClip* clip : m_Clips)
+            DestroySingleObject(clip);
+        m_Clips.clear();
+        DestroyAnimationNodeState(m_State, m_Allocator);
+        DestroyValueArray(m_Defaults, m_Allocator);
+        DestroyValueArrayConstant(m_Values, m_Allocator);
+        if (m_OwnsManager)
+            DestroyDirectorManagerForTests();
+    }
+
+    // A one-second clip whose curve goes from a to b, in the evaluation's clip table.
+    AnimationClip& MakeClip(float a, float b)
+    {
+        AnimationClip* clip = MakeSerialTestObject<AnimationClip>();
+        memory::Allocator& allocator = clip->GetClipAllocator();
+        Clip* runtime = CreateClipSimple(allocator);
+        CreateDenseClip(runtime->m_DenseClip, 1, 0.0f, 1.0f, 1.0f, allocator);
+        runtime->m_DenseClip.m_SampleArray.Get()[0] = a;
+        runtime->m_DenseClip.m_SampleArray.Get()[1] = b;
+        ClipMuscleConstant* constant = CreateClipMuscleConstant(runtime, allocator);
+        clip->SetRuntimeAsset(constant, sizeof(ClipMuscleConstant));
+        m_Clips.push_back(clip);
+        AnimationSetClip entry;
+        entry.m_Clip = clip;
+        entry.m_TotalUsedOptimizedCurveCount = 1;
+        entry.m_Bindings.m_FloatIndex = m_FirstCurve;
+        m_Entries.push_back(entry);
+        m_Constant.m_Clips = m_Entries.data();
+        m_Constant.m_ClipCount = static_cast<uint32_t>(m_Entries.size());
+        return *clip;
+    }
+
+    template<typename T, typename... Args>
+    T& Make(Args... args)
+    {
+        T* playable = VELTO_NEW(T, kMemDirector)(args...);
+        m_Playables.push_back(playable);
+        return *playable;
+    }
+
+    // One evaluation frame of the root, as the Animator runs it.
+    float Evaluate(AnimationPlayable& root)
+    {
+        root.AnimationPlayableAllocateRecursive(m_Constant);
+        root.PreProcessAnimation(m_Constant, nullptr);
+        AnimationPlayableEvaluateBegin(m_Constant, m_Input, m_Output);
+        root.ProcessAnimation(m_Constant, m_Input, m_Output);
+        AnimationPlayableEvaluateEnd(m_Constant, m_Input, m_Output);
+        return m_State->m_DynamicValues->m_FloatValues.Get()[0];
+    }
+
+    static FrameData Frame(uint32_t id, double last, double current)
+    {
+        FrameData frame;
+        frame.m_FrameID = id;
+        frame.m_LastTime.time = last;
+        frame.m_CurrentTime.time = current;
+        return frame;
+    }
+
+    memory::KelvoraAllocator m_Allocator { kMemAnimation };
+    ValueArrayConstant* m_Values = nullptr;
+    ValueArray* m_Defaults = nullptr;
+    AnimationNodeState* m_State = nullptr;
+    AnimationPlayableEvaluationConstant m_Constant;
+    AnimationPlayableEvaluationInput m_Input;
+    AnimationPlayableEvaluationOutput m_Output;
+    int16_t m_FirstCurve[1] = { 0 };
+    std::vector<AnimationSetClip> m_Entries;
+    std::vector<AnimationClip*> m_Clips;
+    std::vector<AnimationPlayable*> m_Playables;
+    bool m_OwnsManager = false;
+};
+
+TEST_F(AnimationPlayableTest, AMixerBlendsItsWeightedInputsAndPassesAFullWeightOneStraightThrough)
+{
+    CountingClipPlayable& one = Make<CountingClipPlayable>(&MakeClip(1.0f, 1.0f));
+    CountingClipPlayable& two = Make<CountingClipPlayable>(&MakeClip(2.0f, 2.0f));
+    AnimationMixerPlayable& mixer = Make<AnimationMixerPlayable>();
+    ASSERT_TRUE(Playable::Connect(&one, &mixer, -1, -1));
+    ASSERT_TRUE(Playable::Connect(&two, &mixer, -1, -1));
+
+    mixer.SetInputWeight(0, 0.3f);
+    mixer.SetInputWeight(1, 0.7f);
+    EXPECT_NEAR(0.3f * 1.0f + 0.7f * 2.0f, Evaluate(mixer), 1e-5f);
+    EXPECT_EQ(1, one.m_Evaluations);
+    EXPECT_EQ(1, two.m_Evaluations);
+
+    mixer.SetInputWeight(0, 0.0f);
+    mixer.SetInputWeight(1, 1.0f);
+    EXPECT_EQ(2.0f, Evaluate(mixer));
+    EXPECT_EQ(1, one.m_Evaluations) << "a zero-weight input is not evaluated";
+    EXPECT_EQ(2, two.m_Evaluations);
+
+    // Nothing weighted: nothing written, and the defaults fill in at the end.
+    mixer.SetInputWeight(1, 0.0f);
+    EXPECT_EQ(-5.0f, Evaluate(mixer));
+}
+
+TEST_F(AnimationPlayableTest, AClipAdvancesOncePerFrameBySpeedUnlessPaused)
+{
+    AnimationClipPlayable& clip = Make<AnimationClipPlayable>(&MakeClip(0.0f, 1.0f));
+    struct Row
+    {
+        float speed;
+        PlayState state;
+        uint32_t frameID;
+        float expectedTime;
+    };
+    // Each row prepares the frame 0.1 s long; the last repeats frame 3, as a second path would.
+    const Row rows[] = { { 1.0f, kPlayStatePlaying, 1, 0.1f }, { 2.0f, kPlayStatePlaying, 2, 0.3f },
+        { 2.0f, kPlayStatePaused, 3, 0.3f }, { 1.0f, kPlayStatePlaying, 4, 0.4f },
+        { 1.0f, kPlayStatePlaying, 4, 0.4f } };
+    for (const Row& row : rows)
+    {
+        clip.SetSpeed(row.speed);
+        clip.SetPlayState(row.state);
+        clip.PrepareFrame(Frame(row.frameID, 1.0, 1.1), nullptr);
+        EXPECT_NEAR(row.expectedTime, clip.GetTime(), 1e-6) << "frame " << row.frameID;
+    }
+    EXPECT_NEAR(0.3f, clip.GetMemory().m_PreviousTime, 1e-6f);
+
+    // The clip is sampled at its time: 0.4 s into a curve from 0 to 1.
+    EXPECT_NEAR(0.4f, Evaluate(clip), 1e-5f);
+    clip.SetTime(0.75);
+    EXPECT_NEAR(0.4f, clip.GetMemory().m_PreviousTime, 1e-6f);
+    EXPECT_NEAR(0.75f, Evaluate(clip), 1e-5f);
+}
+
+TEST_F(AnimationPlayableTest, WithoutAClipAStateKeepsTheBaseValuesOnlyWhenItDoesNotWriteDefaults)
+{
+    AnimationClipPlayable& empty = Make<AnimationClipPlayable>();
+    ValueArray* base = CreateValueArray(m_Values, m_Allocator);
+    base->m_FloatValues.Get()[0] = 3.0f;
+    m_Input.m_BaseValues = base;
+
+    empty.GetMemory().m_WriteDefaultValues = false;
+    EXPECT_EQ(3.0f, Evaluate(empty));
+    empty.GetMemory().m_WriteDefaultValues = true;
+    EXPECT_EQ(-5.0f, Evaluate(empty));
+
+    // A clip missing from the evaluation's clip table evaluates as no clip.
+    AnimationClip& unlisted = MakeClip(9.0f, 9.0f);
+    m_Entries.clear();
+    m_Constant.m_ClipCount = 0;
+    AnimationClipPlayable& stranger = Make<AnimationClipPlayable>(&unlisted);
+    stranger.GetMemory().m_WriteDefaultValues = false;
+    EXPECT_EQ(3.0f, Evaluate(stranger));
+    m_Input.m_BaseValues = nullptr;
+    DestroyValueArray(base, m_Allocator);
+}
+
+TEST_F(AnimationPlayableTest, AStateEnteredAtAnEndOpensItsEventWindowBeforeThatEnd)
+{
+    AnimationClip& clip = MakeClip(0.0f, 1.0f);
+    AnimationEvent event;
+    event.time = 0.0f;
+    event.functionName = "Step";
+    clip.AddRuntimeEvent(event);
+    AnimationClipPlayable& playable = Make<AnimationClipPlayable>(&clip);
+    dynamic_array<AnimationClipEventInfo> events(kMemTempAlloc);
+
+    // Not weighted and no message: no window.
+    playable.SetStateMachineMessage(0);
+    playable.PrepareAnimationEvents(0.0f, events);
+    EXPECT_TRUE(events.empty());
+
+    playable.SetStateMachineMessage(1);
+    playable.PrepareAnimationEvents(0.0f, events);
+    ASSERT_EQ(1u, events.size());
+    EXPECT_EQ(0.0f, events[0].time);
+    EXPECT_EQ(-0.000001f, events[0].previousTime) << "so the event at 0 fires";
+    EXPECT_EQ(&clip, events[0].clip);
+    EXPECT_EQ(clip.GetInstanceID(), events[0].clipInstanceID);
+
+    // At the stop the window opens just past it.
+    events.clear();
+    playable.SetTime(1.0);
+    playable.SetTime(1.0);
+    playable.PrepareAnimationEvents(0.5f, events);
+    ASSERT_EQ(1u, events.size());
+    EXPECT_EQ(1.000001f, events[0].previousTime);
+    EXPECT_EQ(0.5f, events[0].weight);
+}
+
+TEST_F(AnimationPlayableTest, APosePlayableKeepsThePoseOfItsFirstPreProcess)
+{
+    AnimationPosePlayable& pose = Make<AnimationPosePlayable>();
+    pose.RequestCapture();
+    pose.AnimationPlayableAllocateRecursive(m_Constant);
+    AnimationNodeState* captured = CreateAnimationNodeState(m_Values, false, false, true, m_Allocator);
+    SetValueMask(captured->m_DynamicValuesMask, true);
+    captured->m_DynamicValues->m_FloatValues.Get()[0] = 4.0f;
+    pose.PreProcessAnimation(m_Constant, captured);
+    EXPECT_FALSE(pose.IsCaptureRequested());
+
+    captured->m_DynamicValues->m_FloatValues.Get()[0] = 8.0f;
+    pose.PreProcessAnimation(m_Constant, captured);
+    EXPECT_EQ(4.0f, Evaluate(pose));
+    EXPECT_EQ(4.0f, Evaluate(pose));
+    DestroyAnimationNodeState(captured, m_Allocator);
+}
+
+TEST_F(AnimationPlayableTest, ConnectionsAskForABindingRebuildUnlessTheStateMachineRewires)
+{
+    AnimationMixerPlayable& mixer = Make<AnimationMixerPlayable>();
+    AnimationClipPlayable& leaf = Make<AnimationClipPlayable>();
+    EXPECT_TRUE(leaf.NeedsBindingRebuild()) << "a new leaf";
+    EXPECT_FALSE(mixer.IsMultithreadable());
+
+    ASSERT_TRUE(Playable::Connect(&leaf, &mixer, -1, -1));
+    EXPECT_TRUE(mixer.ComputeNeedsBindingRebuilded());
+    mixer.PreProcessAnimation(m_Constant, nullptr);
+    EXPECT_FALSE(mixer.ComputeNeedsBindingRebuilded());
+
+    AnimationClipPlayable& other = Make<AnimationClipPlayable>();
+    AnimationPlayable::DisconnectNoTopologyChange(&mixer, 0);
+    ASSERT_TRUE(AnimationPlayable::ConnectNoTopologyChange(&other, &mixer, -1, 0));
+    EXPECT_FALSE(mixer.ComputeNeedsBindingRebuilded());
+    EXPECT_EQ(&other, mixer.GetInput(0).playable);
+}
+} // namespace

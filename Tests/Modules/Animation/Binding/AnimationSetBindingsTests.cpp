@@ -1,0 +1,150 @@
+#include "Modules/Animation/Binding/AnimationSetBindings.h"
+#include "Modules/Animation/Binding/GenericBinding.h"
+#include "Modules/Animation/Clip/AnimationClip.h"
+#include "Modules/Animation/Runtime/AnimationSet.h"
+#include "Modules/Animation/Runtime/MuscleClip.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Tests/Runtime/Serialization/SerializableTestObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace VeltoEngine::Animation;
+using namespace kelvora::animation;
+
+namespace
+{
+GenericBinding Float(uint32_t path, uint32_t attribute, uint16_t classID = 23)
+{
+    GenericBinding binding;
+    binding.path = path;
+    binding.attribute = attribute;
+    binding.classID = classID;
+    return binding;
+}
+
+GenericBinding Transform(uint32_t path, uint32_t kind, uint8_t customType = 0)
+{
+    GenericBinding binding = Float(path, kind, 4);
+    binding.customType = customType;
+    return binding;
+}
+
+class AnimationSetBindingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { PrepareSerialTestObjects(); }
+    void TearDown() override
+    {
+        DestroyAnimationSetBindings(m_Bindings, m_Allocator);
+        for (AnimationClip* clip : m_Clips)
+            DestroySingleObject(clip);
+    }
+
+    // A clip whose bindings cover its animated curves (two frames each, 0 then 1) and then its
+    // constant curves, in that order.
+    AnimationClip* MakeClip(
+        const std::vector<GenericBinding>& bindings, uint32_t animatedCurves, const std::vector<float>& constants)
+    {
+        AnimationClip* clip = MakeSerialTestObject<AnimationClip>();
+        kelvora::memory::Allocator& allocator = clip->GetClipAllocator();
+        Clip* runtime = CreateClipSimple(allocator);
+        if (animatedCurves != 0)
+            CreateDenseClip(runtime->m_DenseClip, animatedCurves, 0.0f, 1.0f, 1.0f, allocator);
+        if (!constants.empty())
+        {
+            CreateConstantClip(runtime->m_ConstantClip, uint32_t(constants.size()), allocator);
+            std::copy(constants.begin(), constants.end(), runtime->m_ConstantClip.data.Get());
+        }
+        clip->SetRuntimeAsset(CreateClipMuscleConstant(runtime, allocator), sizeof(ClipMuscleConstant));
+        for (const GenericBinding& binding : bindings)
+            clip->GetBindingConstant().genericBindings.push_back(binding);
+        m_Clips.push_back(clip);
+        return clip;
+    }
+
+    AnimationSetBindings* Build(std::vector<AnimationClip*> clips)
+    {
+        dynamic_array<AnimationClip*> list(kMemTempAlloc);
+        for (AnimationClip* clip : clips)
+            list.push_back(clip);
+        m_Bindings = CreateAnimationSetBindings(list, m_Allocator);
+        return m_Bindings;
+    }
+
+    kelvora::memory::KelvoraAllocator m_Allocator { kMemAnimation };
+    std::vector<AnimationClip*> m_Clips;
+    AnimationSetBindings* m_Bindings = nullptr;
+};
+
+TEST_F(AnimationSetBindingsTest, ClipsShareTheSlotOfAPropertyTheyBothAnimate)
+{
+    AnimationClip* a = MakeClip({ Float(1, 10), Float(1, 20) }, 2, {});
+    AnimationClip* b = MakeClip({ Float(1, 20) }, 1, {});
+    AnimationSetBindings* bindings = Build({ a, b, nullptr });
+    ASSERT_EQ(2u, bindings->genericBindingsSize);
+    const AnimationSet& set = *bindings->animationSet;
+    ASSERT_EQ(3u, set.m_ClipCount);
+    // Sorted by attribute: 10 takes slot 0, 20 slot 1.
+    EXPECT_EQ(0, set.m_ClipEntries[0].m_Bindings.m_FloatIndex[0]);
+    EXPECT_EQ(1, set.m_ClipEntries[0].m_Bindings.m_FloatIndex[1]);
+    EXPECT_EQ(-1, set.m_ClipEntries[1].m_Bindings.m_FloatIndex[0]) << "the second clip lacks attribute 10";
+    EXPECT_EQ(0, set.m_ClipEntries[1].m_Bindings.m_FloatIndex[1]);
+    EXPECT_EQ(nullptr, set.m_ClipEntries[2].m_Bindings.m_FloatIndex) << "a missing clip contributes nothing";
+    EXPECT_EQ(2u, set.m_SetValuesConstant->m_Count);
+    EXPECT_EQ(-1, set.m_GravityWeightIndex);
+    EXPECT_EQ(4, set.m_IntegerRemapStride);
+}
+
+TEST_F(AnimationSetBindingsTest, TransformsConstantAndEqualInEveryClipComeLastWithTheirValues)
+{
+    struct Row
+    {
+        float secondClipX;
+        int animatedTransforms;
+        uint32_t constantValues;
+    };
+    // Equal in both clips: constant. Different: animated.
+    const Row rows[] = { { 5.0f, 1, 3 }, { 6.0f, 2, 0 } };
+    for (const Row& row : rows)
+    {
+        AnimationClip* a = MakeClip(
+            { Transform(7, kBindTransformRotation), Transform(3, kBindTransformPosition) }, 4, { 5.0f, 1.0f, 2.0f });
+        AnimationClip* b = MakeClip({ Transform(3, kBindTransformPosition) }, 0, { row.secondClipX, 1.0f, 2.0f });
+        AnimationSetBindings* bindings = Build({ a, b });
+        ASSERT_EQ(2u, bindings->transformBindingsSize) << row.secondClipX;
+        EXPECT_EQ(row.animatedTransforms, bindings->transformBindingsNonConstantSize) << row.secondClipX;
+        ASSERT_EQ(row.constantValues, bindings->constantCurveValueCount) << row.secondClipX;
+        if (row.constantValues == 3)
+        {
+            EXPECT_EQ(7u, bindings->transformBindings[0].pathHash) << "animated first";
+            EXPECT_EQ(3u, bindings->transformBindings[1].pathHash);
+            EXPECT_EQ(5.0f, bindings->constantCurveValues[0]);
+            EXPECT_EQ(2.0f, bindings->constantCurveValues[2]);
+        }
+        DestroyAnimationSetBindings(m_Bindings, m_Allocator);
+        m_Bindings = nullptr;
+    }
+}
+
+TEST_F(AnimationSetBindingsTest, RotationKindsGetTheirOwnSlotsAndMusclesNone)
+{
+    GenericBinding muscle = Float(0, 99, 95);
+    muscle.customType = 8;
+    GenericBinding parameter = Float(0, 1234, 95);
+    AnimationClip* clip = MakeClip(
+        { Transform(4, kBindTransformRotation), Transform(4, kBindTransformEulerAngles, 12), muscle, parameter }, 9,
+        {});
+    AnimationSetBindings* bindings = Build({ clip });
+    const ClipBindings& maps = bindings->animationSet->m_ClipEntries[0].m_Bindings;
+    EXPECT_EQ(0, maps.m_QuaternionIndex[0]);
+    EXPECT_EQ(-1, maps.m_EulerIndex[0]);
+    EXPECT_EQ(4, maps.m_EulerIndex[1]);
+    EXPECT_EQ(2, maps.m_EulerOrder[1]) << "the Euler binding records its rotation order";
+    EXPECT_EQ(1u, bindings->genericBindingsSize) << "the muscle curve has no slot";
+    EXPECT_EQ(1234u, bindings->genericBindings[0].attribute);
+    EXPECT_EQ(8, maps.m_FloatIndex[0]);
+    EXPECT_EQ(9u, bindings->animationSet->m_ClipEntries[0].m_TotalUsedOptimizedCurveCount);
+}
+} // namespace
