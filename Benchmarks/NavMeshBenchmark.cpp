@@ -344,14 +344,7 @@ struct CarveBenchTile
                 mesh.addTile(blobs.back().data(), int(blobs.back().size()), 0, 0, x == 0 && y == 0 ? &centre : nullptr);
             }
         source = &blobs[4];
-        box = NavMeshCarveData();
-        box.shape = kObstacleShapeBox;
-        box.center = Vector3f(16, 0, 16);
-        box.extents = Vector3f(1.5f, 1, 1.5f);
-        box.xAxis = Vector3f(1, 0, 0);
-        box.yAxis = Vector3f(0, 1, 0);
-        box.zAxis = Vector3f(0, 0, 1);
-        box.bounds = MinMaxAABB(box.center - box.extents, box.center + box.extents);
+        box = NavMeshFixtures::CarveRecord(kObstacleShapeBox, Vector3f(16, 0, 16), Vector3f(1.5f, 1, 1.5f));
     }
     dtNavMesh mesh;
     std::vector<std::vector<uint8_t>> blobs;

@@ -712,20 +712,9 @@ void WriteNavMeshCarveSeeds()
 {
     auto box = [](int shape, const Vector3f& centre, const Vector3f& extents, float turn)
     {
-        NavMeshCarveData record = NavMeshCarveData();
-        record.shape = shape;
-        record.center = centre;
-        record.extents = extents;
         const float c = std::cos(turn), s = std::sin(turn);
-        record.xAxis = Vector3f(1, 0, 0);
-        record.yAxis = Vector3f(0, c, s);
-        record.zAxis = Vector3f(0, -s, c);
-        float half[3];
-        CalcBoxWorldExtents(
-            half, extents.GetPtr(), record.xAxis.GetPtr(), record.yAxis.GetPtr(), record.zAxis.GetPtr());
-        record.bounds
-            = MinMaxAABB(centre - Vector3f(half[0], half[1], half[2]), centre + Vector3f(half[0], half[1], half[2]));
-        return record;
+        return NavMeshFixtures::CarveRecord(
+            shape, centre, extents, Vector3f(1, 0, 0), Vector3f(0, c, s), Vector3f(0, -s, c));
     };
     struct Variant
     {

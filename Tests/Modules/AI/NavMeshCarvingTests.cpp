@@ -125,14 +125,8 @@ TEST(NavMeshCarveOrderTest, ObstaclesInEitherOrderCarveByteIdenticalTiles)
 {
     // Equal in centre and extent length, different in shape and axes: only the rest of the
     // record orders them.
-    NavMeshCarveData box = {};
-    box.shape = kObstacleShapeBox;
-    box.center = Vector3f(5, 0, 5);
-    box.extents = Vector3f(0.5f, 1, 0.5f);
-    box.xAxis = Vector3f(1, 0, 0);
-    box.yAxis = Vector3f(0, 1, 0);
-    box.zAxis = Vector3f(0, 0, 1);
-    box.bounds = MinMaxAABB(box.center - box.extents, box.center + box.extents);
+    const NavMeshCarveData box
+        = NavMeshFixtures::CarveRecord(kObstacleShapeBox, Vector3f(5, 0, 5), Vector3f(0.5f, 1, 0.5f));
     NavMeshCarveData turned = box;
     turned.shape = kObstacleShapeCapsule;
     turned.extents = Vector3f(0.5f, 0.5f, 1);

@@ -17,18 +17,7 @@ const float kTestWalkableRadius = 0.5f;
 NavMeshCarveData BoxRecord(const Vector3f& centre, const Vector3f& extents, const Vector3f& xAxis = Vector3f(1, 0, 0),
     const Vector3f& yAxis = Vector3f(0, 1, 0), const Vector3f& zAxis = Vector3f(0, 0, 1))
 {
-    NavMeshCarveData record;
-    record.shape = kObstacleShapeBox;
-    record.center = centre;
-    record.extents = extents;
-    record.xAxis = xAxis;
-    record.yAxis = yAxis;
-    record.zAxis = zAxis;
-    float world[3];
-    CalcBoxWorldExtents(world, extents.GetPtr(), xAxis.GetPtr(), yAxis.GetPtr(), zAxis.GetPtr());
-    const Vector3f half(world[0], world[1], world[2]);
-    record.bounds = MinMaxAABB(centre - half, centre + half);
-    return record;
+    return NavMeshFixtures::CarveRecord(kObstacleShapeBox, centre, extents, xAxis, yAxis, zAxis);
 }
 
 // The carve of one source blob, the result owned as a plain byte vector.
