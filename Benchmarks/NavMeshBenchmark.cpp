@@ -4,12 +4,16 @@
 // std::unordered_map over the same adjacency and portal midpoints), the nearest polygon 0.25 (the
 // tree against a scan of every polygon), the neighbour collection 0.2 (the proximity grid, rebuilt
 // as every frame, against a distance test of every agent pair), the crowd frame 10 (1,000 agents
-// avoiding each other at quality 4 against the same frame at quality 0, which never samples).
+// avoiding each other at quality 4 against the same frame at quality 0, which never samples), the
+// carve 5 (a 1,024-polygon tile carved by one box against adding the same source tile back to the
+// mesh, links and all).
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Modules/AI/NavMesh/Crowd.h"
 #include "Modules/AI/NavMesh/NavMesh.h"
+#include "Modules/AI/NavMesh/NavMeshAlloc.h"
 #include "Modules/AI/NavMesh/NavMeshGeometry.h"
 #include "Modules/AI/NavMesh/NavMeshQuery.h"
+#include "Modules/AI/NavMesh/NavMeshTileCarving.h"
 #include "Modules/AI/NavMesh/ProximityGrid.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Tools/DataWriter/NavMeshFixtures.h"
@@ -326,6 +330,55 @@ void BM_CrowdFrame_Quality0(benchmark::State& state)
     RunCrowdFrames(state, 0);
 }
 
+// A 32 m tile of 32 x 32 one-metre quads and its neighbours on every side.
+struct CarveBenchTile
+{
+    CarveBenchTile()
+    {
+        const dtNavMeshParams params = { 32.0f, 2.0f, 0.5f, 0.75f, 0.25f };
+        mesh.init(params);
+        for (int y = -1; y <= 1; ++y)
+            for (int x = -1; x <= 1; ++x)
+            {
+                blobs.push_back(NavMeshFixtures::WriteTile(NavMeshFixtures::GridTile(x, y, 32.0f, 32)));
+                mesh.addTile(blobs.back().data(), int(blobs.back().size()), 0, 0, x == 0 && y == 0 ? &centre : nullptr);
+            }
+        source = &blobs[4];
+        box = NavMeshFixtures::CarveRecord(kObstacleShapeBox, Vector3f(16, 0, 16), Vector3f(1.5f, 1, 1.5f));
+    }
+    dtNavMesh mesh;
+    std::vector<std::vector<uint8_t>> blobs;
+    const std::vector<uint8_t>* source;
+    dtRef centre = 0;
+    NavMeshCarveData box;
+};
+
+void BM_Carve_OneBox(benchmark::State& state)
+{
+    CarveBenchTile bench;
+    for (auto _ : state)
+    {
+        unsigned char* data = nullptr;
+        int size = 0;
+        const int status = CarveNavMeshTile(
+            &data, &size, bench.source->data(), int(bench.source->size()), 1, &bench.box, 2.0f, 0.5f, 32.0f);
+        benchmark::DoNotOptimize(status);
+        dtFree(data);
+    }
+}
+
+void BM_Carve_AddSourceTileBack(benchmark::State& state)
+{
+    CarveBenchTile bench;
+    for (auto _ : state)
+    {
+        bench.mesh.removeTile(bench.centre, nullptr, nullptr);
+        unsigned char* data = const_cast<unsigned char*>(bench.source->data());
+        bench.mesh.addTile(data, int(bench.source->size()), 0, 0, &bench.centre);
+        benchmark::DoNotOptimize(bench.centre);
+    }
+}
+
 BENCHMARK(BM_Path_Engine);
 BENCHMARK(BM_Path_TextbookAStar);
 BENCHMARK(BM_Nearest_Engine);
@@ -334,6 +387,8 @@ BENCHMARK(BM_Neighbours_ProximityGrid);
 BENCHMARK(BM_Neighbours_EveryPair);
 BENCHMARK(BM_CrowdFrame_Quality4);
 BENCHMARK(BM_CrowdFrame_Quality0);
+BENCHMARK(BM_Carve_OneBox);
+BENCHMARK(BM_Carve_AddSourceTileBack);
 
 void PrintNavMeshRatios(const RatioReporter& reporter)
 {
@@ -347,6 +402,8 @@ void PrintNavMeshRatios(const RatioReporter& reporter)
         printf("  %-15s %s  (bound 0.2)\n", "neighbours", ratio.Text().c_str());
     if (reporter.Ratio("BM_CrowdFrame_Quality4", "BM_CrowdFrame_Quality0", ratio))
         printf("  %-15s %s  (bound 10)\n", "crowd frame", ratio.Text().c_str());
+    if (reporter.Ratio("BM_Carve_OneBox", "BM_Carve_AddSourceTileBack", ratio))
+        printf("  %-15s %s  (bound 5)\n", "carve", ratio.Text().c_str());
 }
 } // namespace
 

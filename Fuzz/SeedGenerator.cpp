@@ -12,6 +12,7 @@
 #include "Fuzz/VNETFuzzHost.h"
 #include "Modules/AI/NavMesh/HeightMeshQuery.h"
 #include "Modules/AI/NavMesh/NavMeshTileSwap.h"
+#include "Modules/AI/NavMesh/ObstacleShapes.h"
 #include "Modules/AI/NavMeshData.h"
 #include "Modules/Animation/Avatar/Avatar.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
@@ -86,6 +87,7 @@
 #include "Tools/DataWriter/UmbraTomeWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -706,6 +708,45 @@ void WriteAnimationSeeds()
 // ---- navigation tiles ----
 
 // Control byte: 0 a blob in the machine's byte order, 1 one in the other order.
+// Record count byte, raw carve records, then a tile blob the mesh accepts.
+void WriteNavMeshCarveSeeds()
+{
+    auto box = [](int shape, const Vector3f& centre, const Vector3f& extents, float turn)
+    {
+        const float c = std::cos(turn), s = std::sin(turn);
+        return NavMeshFixtures::CarveRecord(
+            shape, centre, extents, Vector3f(1, 0, 0), Vector3f(0, c, s), Vector3f(0, -s, c));
+    };
+    struct Variant
+    {
+        const char* name;
+        NavMeshFixtures::Tile tile;
+        std::vector<NavMeshCarveData> records;
+    };
+    const Variant variants[] = {
+        { "grid-box", NavMeshFixtures::GridTile(0, 0, 10.0f, 3),
+            { box(kObstacleShapeBox, Vector3f(5, 0, 5), Vector3f(0.5f, 1, 0.5f), 0.0f) } },
+        { "grid-border-capsule", NavMeshFixtures::GridTile(0, 0, 10.0f, 3),
+            { box(kObstacleShapeCapsule, Vector3f(9.8f, 0, 2), Vector3f(0.6f, 1, 0.6f), 0.0f) } },
+        { "grid-two-tilted", NavMeshFixtures::GridTile(0, 0, 10.0f, 2),
+            { box(kObstacleShapeBox, Vector3f(3, 0.5f, 3), Vector3f(1, 0.1f, 2), 0.785f),
+                box(kObstacleShapeBox, Vector3f(4, 0, 3), Vector3f(0.5f, 1, 0.5f), 0.0f) } },
+        { "corridor-covered", NavMeshFixtures::CorridorTile(10.0f, 8.0f, 2.0f),
+            { box(kObstacleShapeBox, Vector3f(5, 0, 5), Vector3f(6, 1, 6), 0.0f) } },
+        { "stepped-floors-box", NavMeshFixtures::SteppedFloorsTile(10.0f, 0.0f, 1.0f),
+            { box(kObstacleShapeBox, Vector3f(4, 0.5f, 4), Vector3f(1, 1, 1), 0.0f) } },
+    };
+    for (const Variant& variant : variants)
+    {
+        Bytes seed(1, uint8_t(variant.records.size()));
+        const uint8_t* records = reinterpret_cast<const uint8_t*>(variant.records.data());
+        seed.insert(seed.end(), records, records + variant.records.size() * sizeof(NavMeshCarveData));
+        const Bytes blob = NavMeshFixtures::WriteTile(variant.tile);
+        seed.insert(seed.end(), blob.begin(), blob.end());
+        Save("NavMeshCarve", std::string(variant.name) + ".carve", seed);
+    }
+}
+
 void WriteNavMeshTileSeeds()
 {
     const char* target = "NavMeshTile";
@@ -1711,6 +1752,7 @@ int main(int argc, char** argv)
     WriteMeshSeeds();
     WriteSpriteGeometrySeeds();
     WriteNavMeshTileSeeds();
+    WriteNavMeshCarveSeeds();
     WriteNavMeshDataSeeds();
     WriteAudioSoundSeeds();
     WritePhysicsComponentsSeeds();

@@ -6,6 +6,8 @@
 #include "Modules/AI/NavMesh/NavMeshPath.h"
 #include "Modules/AI/NavMesh/NavMeshQuery.h"
 #include "Modules/AI/NavMeshAgent.h"
+#include "Modules/AI/NavMeshCarving.h"
+#include "Modules/AI/NavMeshObstacle.h"
 #include "Modules/AI/OffMeshLink.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -108,6 +110,8 @@ NavMeshManager::NavMeshManager()
     , m_Crowd(nullptr)
     , m_Agents(kMemDynamicArray)
     , m_OffMeshLinks(kMemDynamicArray)
+    , m_Obstacles(kMemDynamicArray)
+    , m_Carving(nullptr)
     , m_LastAgentTransformJobCount(0)
     , m_NextLayerID(0)
     , m_SceneDataRegistry(VELTO_NEW(NavMeshSceneDataRegistry, kMemAI)())
@@ -118,6 +122,9 @@ NavMeshManager::NavMeshManager()
 NavMeshManager::~NavMeshManager()
 {
     Cleanup();
+    VELTO_DELETE(m_Carving, kMemAI);
+    for (size_t i = 0; i < m_Obstacles.size(); ++i)
+        m_Obstacles[i].carveHandle = -1;
     DestroyCrowd();
     VELTO_DELETE(m_SceneDataRegistry, kMemAI);
     dtAllocSetCustom(nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -232,6 +239,10 @@ void NavMeshManager::InitializeNavMeshSystems(const NavMeshData& data)
     m_HeightMeshQuery->Init(m_Params.walkableClimb * 1.05f, m_Params.cellSize);
     if (!InitializeCrowdSystem(m_Params.walkableRadius * kCrowdRangePerAgentRadius))
         return CleanupWithError("Crowd initialization");
+    if (m_Carving == nullptr)
+        m_Carving = VELTO_NEW(NavMeshCarving, kMemAI)(*this);
+    for (size_t i = 0; i < m_Obstacles.size(); ++i)
+        m_Obstacles[i].obstacle->OnNavMeshInitialize();
 }
 
 bool NavMeshManager::InitializeCrowdSystem(float maxAgentRadius)
@@ -330,6 +341,8 @@ int NavMeshManager::LoadDataInternal(NavMeshData& data)
             record.offMeshConnections.push_back(ref);
     }
     m_Layers[layer] = std::move(record);
+    if (m_Carving != nullptr)
+        m_Carving->SetDirtyLayer(layer);
     return layer;
 }
 
@@ -342,6 +355,9 @@ void NavMeshManager::RemoveLayerTiles(int layer, const dynamic_array<TilePositio
 
 void NavMeshManager::UnloadData(int layer)
 {
+    // No pending result may name a tile of the data that goes.
+    if (m_Carving != nullptr)
+        m_Carving->ApplyCarveResults();
     auto found = m_Layers.find(layer);
     if (found == m_Layers.end())
         return;
@@ -358,6 +374,8 @@ void NavMeshManager::Cleanup()
 {
     for (size_t i = 0; i < m_Agents.size(); ++i)
         m_Agents[i]->RemoveFromCrowdSystem();
+    for (size_t i = 0; i < m_Obstacles.size(); ++i)
+        m_Obstacles[i].obstacle->OnNavMeshCleanup();
     for (size_t i = 0; i < m_OffMeshLinks.size(); ++i)
         m_OffMeshLinks[i]->OnNavMeshCleanup();
     dtFreeNavMeshQuery(m_NavMeshQuery);
@@ -713,7 +731,9 @@ void NavMeshManager::RestoreTileAt(int layer, int x, int y)
 
 void NavMeshManager::Update()
 {
-    // Carve results join this step with the carving system.
+    // The tiles carved after the previous frame's scripts take their place first.
+    if (m_Carving != nullptr)
+        m_Carving->ApplyCarveResults();
     if (m_NavMeshQuery == nullptr)
         return;
     // Agents crossing a link component's connection follow it when the component rebuilds it.
@@ -807,10 +827,99 @@ void NavMeshManager::UpdateCrowdSystem()
             kClassIDNavMeshAgent, kTransformChanged.messageID, true);
 }
 
+void NavMeshManager::WarnAgentWithObstacle(const void* gameObject, bool agentRegistering) const
+{
+    if (gameObject == nullptr)
+        return;
+    bool shared = false;
+    if (agentRegistering)
+    {
+        for (size_t i = 0; i < m_Obstacles.size() && !shared; ++i)
+            shared = m_Obstacles[i].obstacle->GetGameObjectPtr() == gameObject;
+    }
+    else
+    {
+        for (size_t i = 0; i < m_Agents.size() && !shared; ++i)
+            shared = m_Agents[i]->GetGameObjectPtr() == gameObject;
+    }
+    if (shared)
+        DebugStringToFile("NavMeshAgent and NavMeshObstacle components are active at the same time. This can lead to "
+                          "errorneous behavior.",
+            0, __FILE__, __LINE__, kLogModeWarning, static_cast<const Velto::GameObject*>(gameObject)->GetInstanceID());
+}
+
 void NavMeshManager::RegisterAgent(NavMeshAgent& agent, int& handle)
 {
     handle = int(m_Agents.size());
     m_Agents.push_back(&agent);
+    WarnAgentWithObstacle(agent.GetGameObjectPtr(), true);
+}
+
+void NavMeshManager::RegisterObstacle(NavMeshObstacle& obstacle, int& handle)
+{
+    if (handle >= 0 && size_t(handle) < m_Obstacles.size() && m_Obstacles[handle].obstacle == &obstacle)
+        return;
+    handle = int(m_Obstacles.size());
+    m_Obstacles.push_back(NavMeshObstacleInfo { &obstacle, -1, -1 });
+    WarnAgentWithObstacle(obstacle.GetGameObjectPtr(), false);
+}
+
+void NavMeshManager::UnregisterObstacle(int& handle)
+{
+    if (handle < 0 || size_t(handle) >= m_Obstacles.size())
+    {
+        handle = -1;
+        return;
+    }
+    NavMeshObstacleInfo& info = m_Obstacles[size_t(handle)];
+    if (info.carveHandle >= 0 && m_Carving != nullptr)
+        m_Carving->RemoveObstacle(info.carveHandle);
+    if (info.crowdHandle >= 0 && m_Crowd != nullptr)
+        m_Crowd->RemoveObstacle(info.crowdHandle);
+    info = m_Obstacles.back();
+    info.obstacle->GetManagerHandle() = handle;
+    m_Obstacles.pop_back();
+    handle = -1;
+}
+
+void NavMeshManager::UpdateNavMeshObstacles()
+{
+    for (size_t i = 0; i < m_Obstacles.size(); ++i)
+    {
+        NavMeshObstacleInfo& info = m_Obstacles[i];
+        NavMeshObstacle& obstacle = *info.obstacle;
+        obstacle.UpdateState();
+        const bool carves = obstacle.GetCarving() && !obstacle.IsMoving();
+        if (m_Carving != nullptr)
+        {
+            if (carves && info.carveHandle < 0)
+                m_Carving->AddObstacle(obstacle, info.carveHandle);
+            else if (!carves && info.carveHandle >= 0)
+                m_Carving->RemoveObstacle(info.carveHandle);
+        }
+        if (m_Crowd == nullptr)
+            continue;
+        if (carves)
+        {
+            if (info.crowdHandle >= 0)
+                m_Crowd->RemoveObstacle(info.crowdHandle);
+            continue;
+        }
+        if (info.crowdHandle < 0 && !m_Crowd->AddObstacle(info.crowdHandle))
+        {
+            info.crowdHandle = -1;
+            continue;
+        }
+        Vector3f center, xAxis, yAxis, zAxis;
+        obstacle.GetWorldCenterAndAxes(center, xAxis, yAxis, zAxis);
+        const Vector3f extents = obstacle.GetWorldExtents();
+        m_Crowd->SetObstaclePositionAndVelocity(info.crowdHandle, center.GetPtr(), obstacle.GetVelocity().GetPtr());
+        if (obstacle.GetShape() != kObstacleShapeCapsule)
+            m_Crowd->SetObstacleBox(info.crowdHandle, extents.GetPtr(), xAxis.GetPtr(), yAxis.GetPtr(), zAxis.GetPtr());
+        else
+            m_Crowd->SetObstacleCylinder(
+                info.crowdHandle, extents.GetPtr(), xAxis.GetPtr(), yAxis.GetPtr(), zAxis.GetPtr());
+    }
 }
 
 void NavMeshManager::UnregisterAgent(int& handle)
@@ -843,7 +952,17 @@ void NavMeshManager::RemoveFromList(dynamic_array<Component*>& list, int& handle
     handle = -1;
 }
 
-void NavMeshManager::UpdatePostScript() { }
+void NavMeshManager::UpdatePostScript()
+{
+    UpdateNavMeshObstacles();
+    if (m_Carving == nullptr)
+        return;
+    m_Carving->PrepareCarving();
+    m_Carving->Carve();
+    // Outside play mode nothing waits for the next frame.
+    if (!IsWorldPlaying())
+        m_Carving->ApplyCarveResults();
+}
 
 // ---- life cycle ----
 

@@ -10,6 +10,8 @@
 class dtCrowd;
 class NavMeshAgent;
 class OffMeshLink;
+class NavMeshObstacle;
+class NavMeshCarving;
 class dtNavMeshQuery;
 class dtQueryFilter;
 class HeightMeshQuery;
@@ -78,6 +80,13 @@ public:
         dynamic_array<TilePosition> tiles; // in load order
         dynamic_array<dtRef> offMeshConnections; // of the data's generated links
     };
+    // A registered obstacle and its places in the carving and the crowd; -1 when not in them.
+    struct NavMeshObstacleInfo
+    {
+        NavMeshObstacle* obstacle;
+        int carveHandle;
+        int crowdHandle;
+    };
     struct Triangulation
     {
         dynamic_array<int> areas; // one per triangle
@@ -104,10 +113,14 @@ public:
     // Components: each stores the index it is listed under; removal moves the last into its place.
     void RegisterAgent(NavMeshAgent& agent, int& handle);
     void UnregisterAgent(int& handle);
+    void RegisterObstacle(NavMeshObstacle& obstacle, int& handle);
+    // Also withdraws the obstacle from the carving and the crowd.
+    void UnregisterObstacle(int& handle);
     void RegisterOffMeshLink(OffMeshLink& link, int& handle);
     void UnregisterOffMeshLink(int& handle);
     const dynamic_array<NavMeshAgent*>& GetAgents() const { return m_Agents; }
     const dynamic_array<OffMeshLink*>& GetOffMeshLinks() const { return m_OffMeshLinks; }
+    const dynamic_array<NavMeshObstacleInfo>& GetObstacles() const { return m_Obstacles; }
     // The agents' transforms are written by this many jobs, at most 16.
     static int CalculateAgentTransformJobCount(int agentCount);
     static constexpr int kMaxAgentTransformJobs = 16;
@@ -155,12 +168,16 @@ public:
     // Frame: slot 0 before scripts' Update, slot 1 after it and the delayed calls.
     void Update();
     void UpdatePostScript();
+    // Each obstacle's state, then its place in the carving (resting carvers) or the crowd.
+    void UpdateNavMeshObstacles();
 
     const dtNavMesh* GetInternalNavMesh() const { return m_NavMesh; }
     const dtNavMeshQuery* GetInternalNavMeshQuery() const { return m_NavMeshQuery; }
     const HeightMeshQuery* GetHeightMeshQuery() const { return m_HeightMeshQuery; }
     // Made with the first mesh and kept for the next one.
     dtCrowd* GetCrowd() const { return m_Crowd; }
+    // Made with the first mesh and kept for the next one.
+    NavMeshCarving* GetCarving() const { return m_Carving; }
     const dtNavMeshParams& GetParams() const { return m_Params; }
     const Vector3f& GetQueryExtents() const { return m_QueryExtents; }
     const std::map<int, LayerData>& GetLayers() const { return m_Layers; }
@@ -172,6 +189,7 @@ private:
     bool InitializeCrowdSystem(float maxAgentRadius);
     void DestroyCrowd();
     void UpdateCrowdSystem();
+    void WarnAgentWithObstacle(const void* gameObject, bool agentRegistering) const;
     template<class Component>
     static void RemoveFromList(dynamic_array<Component*>& list, int& handle);
     int LoadDataInternal(NavMeshData& data);
@@ -187,6 +205,8 @@ private:
     dtCrowd* m_Crowd;
     dynamic_array<NavMeshAgent*> m_Agents;
     dynamic_array<OffMeshLink*> m_OffMeshLinks;
+    dynamic_array<NavMeshObstacleInfo> m_Obstacles;
+    NavMeshCarving* m_Carving;
     int m_LastAgentTransformJobCount;
     int m_NextLayerID;
     std::map<int, LayerData> m_Layers;

@@ -3,6 +3,7 @@
 #include "Modules/AI/NavMeshAgent.h"
 #include "Modules/AI/NavMeshAreas.h"
 #include "Modules/AI/NavMeshData.h"
+#include "Modules/AI/NavMeshObstacle.h"
 #include "Modules/AI/NavMeshSettings.h"
 #include "Modules/AI/OffMeshLink.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
@@ -10,8 +11,7 @@
 namespace
 {
 // Registers the navigation classes with the class registry, in the module's class order:
-// NavMeshAreas, NavMeshData, NavMeshAgent, NavMeshSettings, OffMeshLink, NavMeshObstacle. The
-// obstacle takes its place when it is built.
+// NavMeshAreas, NavMeshData, NavMeshAgent, NavMeshSettings, OffMeshLink, NavMeshObstacle.
 void RegisterAIClasses(ClassRegistrationContext*)
 {
     RegisterClass_NavMeshAreas();
@@ -19,6 +19,7 @@ void RegisterAIClasses(ClassRegistrationContext*)
     RegisterClass_NavMeshAgent();
     RegisterClass_NavMeshSettings();
     RegisterClass_OffMeshLink();
+    RegisterClass_NavMeshObstacle();
 }
 
 // Internal calls: its five binding exporters.

@@ -269,4 +269,23 @@ void FillNavMeshData(NavMeshData& data, const std::vector<Tile>& tiles, const Ag
         blobs.back().m_MeshData.assign(blob.data(), blob.data() + blob.size());
     }
 }
+NavMeshCarveData CarveRecord(int shape, const Vector3f& centre, const Vector3f& extents, const Vector3f& xAxis,
+    const Vector3f& yAxis, const Vector3f& zAxis)
+{
+    NavMeshCarveData record = NavMeshCarveData();
+    record.shape = shape;
+    record.center = centre;
+    record.extents = extents;
+    record.xAxis = xAxis;
+    record.yAxis = yAxis;
+    record.zAxis = zAxis;
+    float half[3];
+    if (shape == kObstacleShapeBox)
+        CalcBoxWorldExtents(half, extents.GetPtr(), xAxis.GetPtr(), yAxis.GetPtr(), zAxis.GetPtr());
+    else
+        CalcCapsuleWorldExtents(half, extents.GetPtr(), xAxis.GetPtr(), yAxis.GetPtr(), zAxis.GetPtr());
+    const Vector3f h(half[0], half[1], half[2]);
+    record.bounds = MinMaxAABB(centre - h, centre + h);
+    return record;
+}
 } // namespace NavMeshFixtures

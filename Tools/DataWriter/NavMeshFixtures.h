@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/AI/NavMesh/ObstacleShapes.h"
 #include "Runtime/Core/Math/Vector3.h"
 
 #include <cstdint>
@@ -43,6 +44,12 @@ Tile CorridorTile(float tileSize, float length, float width);
 // Two floors at different heights in one tile, joined by a step quad rising from the first to
 // the second.
 Tile SteppedFloorsTile(float tileSize, float lowHeight, float highHeight);
+
+// An obstacle's carve record: a box (kObstacleShapeBox) or capsule with its world axes and the
+// world-aligned bounds around the shape.
+NavMeshCarveData CarveRecord(int shape, const Vector3f& centre, const Vector3f& extents,
+    const Vector3f& xAxis = Vector3f(1, 0, 0), const Vector3f& yAxis = Vector3f(0, 1, 0),
+    const Vector3f& zAxis = Vector3f(0, 0, 1));
 
 // The bake parameters besides the tile and cell sizes, which come from the tiles.
 struct AgentParams

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Modules/AI/NavMeshComponentTestSupport.h"
 #include "Tests/Modules/AI/NavMeshManagerTestSupport.h"
 #include "Tests/Runtime/Objects/SceneTestSupport.h"
 
@@ -21,67 +22,10 @@ using NavMeshFixtures::GridTile;
 
 namespace
 {
-const float kFrame = 0.1f;
-
-// Agents and links on game objects of the test's own, in a playing world whose frames last 0.1 s,
-// with the agent's transform handler in the message table.
-class NavMeshAgentTest : public NavMeshManagerTest
+// Agents and links on game objects of the test's own, in a playing world whose frames last 0.1 s.
+class NavMeshAgentTest : public NavMeshComponentTest
 {
 protected:
-    void SetUp() override
-    {
-        NavMeshManagerTest::SetUp();
-        // The node factory sets up the scene classes and a message table of its own; the agent's
-        // handler goes into a table made after it.
-        m_Nodes.reset(new SceneNodeFactory());
-        Velto::GameObject::InitializeMessageIdentifiers();
-        NavMeshAgent::InitializeClass();
-        Velto::GameObject::InitializeMessageHandlers();
-        m_WasPlaying = IsWorldPlaying();
-        SetIsWorldPlaying(true);
-        m_PreviousTime = GetManagerPtrFromContext(kTimeManager);
-        m_Time
-            = static_cast<TimeManager*>(Object::Produce(kClassIDTimeManager, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Time->SetDeltaTimeHack(kFrame);
-        SetManagerPtrInContext(kTimeManager, m_Time);
-    }
-    void TearDown() override
-    {
-        for (auto it = m_Components.rbegin(); it != m_Components.rend(); ++it)
-        {
-            Velto::Component* component = *it;
-            component->MainThreadCleanup();
-            RemoveComponentFromGameObjectInternal(*component);
-            Object::EraseObjectFromMap(component->GetInstanceID());
-            VELTO_DELETE(component, kMemBaseObject);
-        }
-        m_Components.clear();
-        m_Nodes.reset();
-        SetManagerPtrInContext(kTimeManager, m_PreviousTime);
-        DestroySingleObject(m_Time);
-        SetIsWorldPlaying(m_WasPlaying);
-        // The table goes back to one without the agent's handler, as later tests expect.
-        Velto::GameObject::InitializeMessageIdentifiers();
-        Velto::GameObject::InitializeMessageHandlers();
-        NavMeshManagerTest::TearDown();
-    }
-
-    // A game object active in the scene, so its behaviours join their managers when awoken.
-    TestSceneNode MakeNode(const char* name)
-    {
-        TestSceneNode node = m_Nodes->Make(name);
-        node.gameObject->Activate();
-        return node;
-    }
-    template<class T>
-    T& Attach(TestSceneNode& node)
-    {
-        T* component = VELTO_NEW(T, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-        Object::AllocateAndAssignInstanceID(component);
-        m_Components.push_back(component);
-        node.gameObject->AddComponentInternal(component);
-        return *component;
-    }
     // An agent on a new game object at the position, enabled.
     NavMeshAgent& MakeAgent(const Vector3f& position, TestSceneNode* nodeOut = nullptr)
     {
@@ -119,12 +63,6 @@ protected:
         }
         return -1;
     }
-
-    std::unique_ptr<SceneNodeFactory> m_Nodes;
-    std::vector<Velto::Component*> m_Components;
-    TimeManager* m_Time = nullptr;
-    Object* m_PreviousTime = nullptr;
-    bool m_WasPlaying = false;
 };
 
 float YawOf(const Velto::Transform& transform)

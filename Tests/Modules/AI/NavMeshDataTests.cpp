@@ -1,3 +1,4 @@
+#include "Modules/AI/NavMesh/HeightMeshQuery.h"
 #include "Modules/AI/NavMesh/NavMeshTileSwap.h"
 #include "Modules/AI/NavMeshData.h"
 #include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
