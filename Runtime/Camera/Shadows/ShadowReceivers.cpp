@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Shadows/ShadowReceivers.h"
 
+#include "Runtime/Camera/Batching/PerObjectSetup.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Shadows/ShadowQuality.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
@@ -76,22 +77,12 @@ void SetShadowKeyword(ShaderPassContext& context, ShadowKeyword keyword, bool en
         context.keywords.Disable(index);
 }
 
-int LodFadeClass(float value)
-{
-    if (value > 0.0f)
-        return 1;
-    return value < 0.0f ? -1 : 0;
-}
 } // namespace
 
 bool LodFadeEqual(float a, float b)
 {
-    const int classA = LodFadeClass(a);
-    if (classA != LodFadeClass(b))
-        return false;
-    if (classA < 0)
-        return std::fabs(a - b) <= 1e-6f;
-    return std::floor(16.0f * a) == std::floor(16.0f * b);
+    // A receiver's fade state is the one the batches keep: one rule for both.
+    return LODFadesShareState(a, b);
 }
 
 void SetShadowsKeywords(ShaderPassContext& context, int lightType, int shadowType, bool screenSpace, bool softAllowed)
