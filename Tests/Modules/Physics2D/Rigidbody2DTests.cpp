@@ -1,5 +1,6 @@
 // Rigidbody2D: mass settings, the one-step moves, constraints and the colliders it carries.
 #include "Modules/Physics2D/Physics2DState.h"
+#include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
 #include "Runtime/Objects/ObjectModel/RootMotionData.h"
 #include "Tests/Modules/Physics2D/Physics2DTestSupport.h"
