@@ -2,7 +2,8 @@
 // write 64 KiB of vertices, release, draw) beside a memcpy of the same bytes; dynamic batching of
 // 100 small meshes under their own matrices beside a memcpy of the bytes it writes (the reference
 // transforms nothing); 1,000 mesh render nodes through the mesh renderers' multiple draw beside the
-// strided vertex kernel alone over the same vertices (bound 2); preparing the
+// strided vertex kernel alone over the same vertices (bound 2); 10,000 four-vertex sprites through
+// the sprite renderers' multiple draw beside a memcpy of their vertex bytes (bound 4); preparing the
 // parameter buffer of a 20-parameter program beside a hand-written loop doing the same work: each
 // parameter's property looked up in a flat array of the sheet's values sorted by property, then
 // its values copied; texture-id look-ups beside std::unordered_map; property-sheet look-ups beside
@@ -26,7 +27,11 @@
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderers/MeshRenderingNodeData.h"
 #include "Runtime/Meshes/Renderers/RenderMultipleMeshes.h"
+#include "Runtime/Meshes/Renderers/SpriteRenderer.h"
+#include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Meshes/Sprites/SpriteDrawing.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 
 #include <benchmark/benchmark.h>
@@ -260,11 +265,94 @@ void BM_RenderMultipleMeshes_StridedKernel(benchmark::State& state)
     {
         uint8_t* out = destination.data();
         for (const BatchInstanceData& instance : scene.instances)
-            out += TransformVertices(out, instance.worldMatrix, scene.vertices, 0, kBatchedMeshVertices,
-                kBatchedChannels, kGfxTransformVerticesNone);
+            out += kBatchedStride
+                * TransformVertices(out, instance.worldMatrix, scene.vertices, 0, kBatchedMeshVertices,
+                    kBatchedChannels, kGfxTransformVerticesNone);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kRendererMeshes);
+}
+
+// Sprites: 10,000 sprite renderers of one four-vertex sprite drawn through their multiple draw on
+// the recording device (geometry jobs into dynamic chunks); the reference copies the same vertex
+// bytes (bound 4).
+const int kSprites = 10000;
+
+struct SpriteScene
+{
+    explicit SpriteScene(RecordingGfxDevice& device)
+        : previous(GetUncheckedGfxDevice())
+    {
+        SetGfxDevice(&device);
+        texture = VELTO_NEW(Texture2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(texture);
+        texture->InitTexture(32, 32, kTexFormatRGBA32, 0);
+        sprite = VELTO_NEW(Sprite, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(sprite);
+        sprite->Initialize(texture, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 100.0f, 0, kSpriteMeshTypeFullRect,
+            Vector4f(0, 0, 0, 0), false, nullptr);
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        channels.Bind(kShaderChannelColor, kVertexCompColor);
+        channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
+        for (int index = 0; index < kSprites; ++index)
+        {
+            SpriteRenderer* renderer = VELTO_NEW(SpriteRenderer, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+            Object::AllocateAndAssignInstanceID(renderer);
+            renderer->SetSprite(PPtr<Sprite>(sprite));
+            renderers.push_back(renderer);
+            BatchInstanceData instance = {};
+            instance.worldMatrix.SetTranslate(Vector3f(float(index % 100), float(index / 100), 0.0f));
+            instance.renderer = renderer;
+            instance.nodeIndex = -1;
+            instances.push_back(instance);
+        }
+    }
+    ~SpriteScene()
+    {
+        for (SpriteRenderer* renderer : renderers)
+            DestroySingleObject(renderer);
+        DestroySingleObject(sprite);
+        DestroySingleObject(texture);
+        SetGfxDevice(previous);
+    }
+
+    GfxDevice* previous;
+    Texture2D* texture = nullptr;
+    Sprite* sprite = nullptr;
+    ChannelAssigns channels;
+    std::vector<SpriteRenderer*> renderers;
+    std::vector<BatchInstanceData> instances;
+};
+
+void BM_SpriteRenderMultiple_Engine(benchmark::State& state)
+{
+    RecordingGfxDevice device;
+    SpriteScene scene(device);
+    const RenderMultipleMeshData data { scene.instances.data(), kSprites, true };
+    for (auto _ : state)
+    {
+        scene.renderers[0]->RenderMultiple(data, scene.channels);
+        device.SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
+        device.ClearCalls();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
+}
+
+void BM_SpriteRenderMultiple_Memcpy(benchmark::State& state)
+{
+    RecordingGfxDevice device;
+    SpriteScene scene(device);
+    const size_t spriteBytes = 4 * CalculateSpriteVertexSize(CalculateSpriteChannelMask(scene.channels));
+    const std::vector<uint8_t> source(spriteBytes, 0x3C);
+    std::vector<uint8_t> destination(spriteBytes * kSprites);
+    for (auto _ : state)
+    {
+        for (int index = 0; index < kSprites; ++index)
+            memcpy(destination.data() + spriteBytes * size_t(index), source.data(), spriteBytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
 }
 
 const int kParameterCount = 20;
@@ -639,6 +727,8 @@ BENCHMARK(BM_DynamicBatching_Engine);
 BENCHMARK(BM_DynamicBatching_Memcpy);
 BENCHMARK(BM_RenderMultipleMeshes_Engine);
 BENCHMARK(BM_RenderMultipleMeshes_StridedKernel);
+BENCHMARK(BM_SpriteRenderMultiple_Engine);
+BENCHMARK(BM_SpriteRenderMultiple_Memcpy);
 BENCHMARK(BM_PrepareValues_Engine);
 BENCHMARK(BM_PrepareValues_HandWritten);
 BENCHMARK(BM_TextureIdMap_Engine);
@@ -661,6 +751,7 @@ void PrintRatios(const RatioReporter& reporter)
     const char* pairs[][3] = { { "dynamic VBO", "BM_DynamicVBO_Engine", "BM_DynamicVBO_Memcpy" },
         { "batching", "BM_DynamicBatching_Engine", "BM_DynamicBatching_Memcpy" },
         { "mesh nodes (2)", "BM_RenderMultipleMeshes_Engine", "BM_RenderMultipleMeshes_StridedKernel" },
+        { "sprites (4)", "BM_SpriteRenderMultiple_Engine", "BM_SpriteRenderMultiple_Memcpy" },
         { "PrepareValues", "BM_PrepareValues_Engine", "BM_PrepareValues_HandWritten" },
         { "TextureIdMap", "BM_TextureIdMap_Engine", "BM_TextureIdMap_UnorderedMap" },
         { "geometry jobs", "BM_GeometryJobs_Engine", "BM_GeometryJobs_OneThread" },
