@@ -1,7 +1,9 @@
 // The graphics device core on the recording device: the dynamic vertex buffer path (get a chunk,
 // write 64 KiB of vertices, release, draw) beside a memcpy of the same bytes; dynamic batching of
 // 100 small meshes under their own matrices beside a memcpy of the bytes it writes (the reference
-// transforms nothing); preparing the
+// transforms nothing); 1,000 mesh render nodes through the mesh renderers' multiple draw beside the
+// strided vertex kernel alone over the same vertices (bound 2); 10,000 four-vertex sprites through
+// the sprite renderers' multiple draw beside a memcpy of their vertex bytes (bound 4); preparing the
 // parameter buffer of a 20-parameter program beside a hand-written loop doing the same work: each
 // parameter's property looked up in a flat array of the sheet's values sorted by property, then
 // its values copied; texture-id look-ups beside std::unordered_map; property-sheet look-ups beside
@@ -9,15 +11,27 @@
 // work on one contiguous block, and interning known property names beside
 // std::unordered_map::find. Ratios above 1 mean the engine is slower.
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Runtime/Camera/Scene/BatchInstanceData.h"
+#include "Runtime/Camera/Scene/RenderNodeQueue.h"
+#include "Runtime/Camera/Scene/RendererType.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Hash/MurmurHash.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/DrawUtil.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GeometryJobTasks.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/TransformVertices.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Renderers/MeshRenderingNodeData.h"
+#include "Runtime/Meshes/Renderers/RenderMultipleMeshes.h"
+#include "Runtime/Meshes/Renderers/SpriteRenderer.h"
+#include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Meshes/Sprites/SpriteDrawing.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 
 #include <benchmark/benchmark.h>
@@ -159,6 +173,186 @@ void BM_DynamicBatching_Memcpy(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kBatchedMeshes);
+}
+
+// The mesh renderers' multiple draw: 1,000 instances of one small mesh (24 vertices of position,
+// normal and texture coordinate, 36 indices), each under its own matrix, as render nodes of one
+// queue drawn in dynamic batches on the recording device; the reference is the strided vertex
+// kernel alone transforming the same vertices under the same matrices (bound 2).
+const unsigned kRendererMeshes = 1000;
+
+struct MeshQueueScene
+{
+    explicit MeshQueueScene(RecordingGfxDevice& device)
+        : previous(GetUncheckedGfxDevice())
+    {
+        SetGfxDevice(&device);
+        mesh = VELTO_NEW(Mesh, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(mesh);
+        std::vector<Vector3f> positions(kBatchedMeshVertices);
+        std::vector<Vector3f> normals(kBatchedMeshVertices, Vector3f(0.0f, 1.0f, 0.0f));
+        std::vector<Vector2f> uvs(kBatchedMeshVertices);
+        for (unsigned vertex = 0; vertex < kBatchedMeshVertices; ++vertex)
+        {
+            positions[vertex] = Vector3f(float(vertex % 5), float(vertex / 5), 0.25f * float(vertex % 3));
+            uvs[vertex] = Vector2f(0.1f * float(vertex % 10), 0.05f * float(vertex));
+        }
+        mesh->SetVertices(positions.data(), kBatchedMeshVertices);
+        mesh->SetNormals(normals.data(), kBatchedMeshVertices);
+        mesh->SetUv(0, uvs.data(), kBatchedMeshVertices);
+        mesh->SetSubMeshCount(1);
+        mesh->SetIndices(BatchedMesh().indices.data(), kBatchedMeshIndices, 0, kPrimitiveTriangles);
+        mesh->CreateMeshIfNeeded();
+        mesh->GetVertexBufferData(vertices);
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+        channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
+        for (unsigned index = 0; index < kRendererMeshes; ++index)
+        {
+            const int dataOffset = queue.ReserveAdditionalData(sizeof(MeshRenderingNodeData));
+            const int node = queue.AddNode();
+            RenderNodeQueue::Node& entry = queue.GetNode(node);
+            entry.worldMatrix.SetTranslate(Vector3f(float(index % 40), float(index / 40), -2.0f));
+            entry.transformType = 0;
+            entry.rendererType = kRendererMesh;
+            entry.rendererDataOffset = dataOffset;
+            entry.cleanupCallback = &DrawUtil::CleanupDrawMeshRawFromNodeQueue;
+            reinterpret_cast<MeshRenderingNodeData*>(queue.GetExtraData(dataOffset))
+                ->Init(mesh, nullptr, mesh->GetInstanceID(), nullptr);
+            BatchInstanceData instance = {};
+            instance.worldMatrix = entry.worldMatrix;
+            instance.nodeIndex = node;
+            instance.subMeshIndex = 0;
+            instances.push_back(instance);
+        }
+    }
+    ~MeshQueueScene()
+    {
+        queue.Cleanup();
+        DestroySingleObject(mesh);
+        SetGfxDevice(previous);
+    }
+
+    GfxDevice* previous;
+    Mesh* mesh = nullptr;
+    VertexBufferData vertices;
+    ChannelAssigns channels;
+    RenderNodeQueue queue;
+    std::vector<BatchInstanceData> instances;
+};
+
+void BM_RenderMultipleMeshes_Engine(benchmark::State& state)
+{
+    RecordingGfxDevice device;
+    MeshQueueScene scene(device);
+    const RenderMultipleMeshData data { scene.instances.data(), static_cast<int32_t>(scene.instances.size()), true };
+    for (auto _ : state)
+    {
+        RenderMultipleMeshes(scene.queue, data, scene.channels, true);
+        device.SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
+        device.ClearCalls();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kRendererMeshes);
+}
+
+void BM_RenderMultipleMeshes_StridedKernel(benchmark::State& state)
+{
+    RecordingGfxDevice device;
+    MeshQueueScene scene(device);
+    std::vector<uint8_t> destination(size_t(kRendererMeshes) * kBatchedMeshVertices * kBatchedStride);
+    for (auto _ : state)
+    {
+        uint8_t* out = destination.data();
+        for (const BatchInstanceData& instance : scene.instances)
+            out += kBatchedStride
+                * TransformVertices(out, instance.worldMatrix, scene.vertices, 0, kBatchedMeshVertices,
+                    kBatchedChannels, kGfxTransformVerticesNone);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kRendererMeshes);
+}
+
+// Sprites: 10,000 sprite renderers of one four-vertex sprite drawn through their multiple draw on
+// the recording device (geometry jobs into dynamic chunks); the reference copies the same vertex
+// bytes (bound 4).
+const int kSprites = 10000;
+
+struct SpriteScene
+{
+    explicit SpriteScene(RecordingGfxDevice& device)
+        : previous(GetUncheckedGfxDevice())
+    {
+        SetGfxDevice(&device);
+        texture = VELTO_NEW(Texture2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(texture);
+        texture->InitTexture(32, 32, kTexFormatRGBA32, 0);
+        sprite = VELTO_NEW(Sprite, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(sprite);
+        sprite->Initialize(texture, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 100.0f, 0, kSpriteMeshTypeFullRect,
+            Vector4f(0, 0, 0, 0), false, nullptr);
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        channels.Bind(kShaderChannelColor, kVertexCompColor);
+        channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
+        for (int index = 0; index < kSprites; ++index)
+        {
+            SpriteRenderer* renderer = VELTO_NEW(SpriteRenderer, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+            Object::AllocateAndAssignInstanceID(renderer);
+            renderer->SetSprite(PPtr<Sprite>(sprite));
+            renderers.push_back(renderer);
+            BatchInstanceData instance = {};
+            instance.worldMatrix.SetTranslate(Vector3f(float(index % 100), float(index / 100), 0.0f));
+            instance.renderer = renderer;
+            instance.nodeIndex = -1;
+            instances.push_back(instance);
+        }
+    }
+    ~SpriteScene()
+    {
+        for (SpriteRenderer* renderer : renderers)
+            DestroySingleObject(renderer);
+        DestroySingleObject(sprite);
+        DestroySingleObject(texture);
+        SetGfxDevice(previous);
+    }
+
+    GfxDevice* previous;
+    Texture2D* texture = nullptr;
+    Sprite* sprite = nullptr;
+    ChannelAssigns channels;
+    std::vector<SpriteRenderer*> renderers;
+    std::vector<BatchInstanceData> instances;
+};
+
+void BM_SpriteRenderMultiple_Engine(benchmark::State& state)
+{
+    RecordingGfxDevice device;
+    SpriteScene scene(device);
+    const RenderMultipleMeshData data { scene.instances.data(), kSprites, true };
+    for (auto _ : state)
+    {
+        scene.renderers[0]->RenderMultiple(data, scene.channels);
+        device.SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
+        device.ClearCalls();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
+}
+
+void BM_SpriteRenderMultiple_Memcpy(benchmark::State& state)
+{
+    RecordingGfxDevice device;
+    SpriteScene scene(device);
+    const size_t spriteBytes = 4 * CalculateSpriteVertexSize(CalculateSpriteChannelMask(scene.channels));
+    const std::vector<uint8_t> source(spriteBytes, 0x3C);
+    std::vector<uint8_t> destination(spriteBytes * kSprites);
+    for (auto _ : state)
+    {
+        for (int index = 0; index < kSprites; ++index)
+            memcpy(destination.data() + spriteBytes * size_t(index), source.data(), spriteBytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
 }
 
 const int kParameterCount = 20;
@@ -531,6 +725,10 @@ BENCHMARK(BM_DynamicVBO_Engine);
 BENCHMARK(BM_DynamicVBO_Memcpy);
 BENCHMARK(BM_DynamicBatching_Engine);
 BENCHMARK(BM_DynamicBatching_Memcpy);
+BENCHMARK(BM_RenderMultipleMeshes_Engine);
+BENCHMARK(BM_RenderMultipleMeshes_StridedKernel);
+BENCHMARK(BM_SpriteRenderMultiple_Engine);
+BENCHMARK(BM_SpriteRenderMultiple_Memcpy);
 BENCHMARK(BM_PrepareValues_Engine);
 BENCHMARK(BM_PrepareValues_HandWritten);
 BENCHMARK(BM_TextureIdMap_Engine);
@@ -552,6 +750,8 @@ void PrintRatios(const RatioReporter& reporter)
 {
     const char* pairs[][3] = { { "dynamic VBO", "BM_DynamicVBO_Engine", "BM_DynamicVBO_Memcpy" },
         { "batching", "BM_DynamicBatching_Engine", "BM_DynamicBatching_Memcpy" },
+        { "mesh nodes (2)", "BM_RenderMultipleMeshes_Engine", "BM_RenderMultipleMeshes_StridedKernel" },
+        { "sprites (4)", "BM_SpriteRenderMultiple_Engine", "BM_SpriteRenderMultiple_Memcpy" },
         { "PrepareValues", "BM_PrepareValues_Engine", "BM_PrepareValues_HandWritten" },
         { "TextureIdMap", "BM_TextureIdMap_Engine", "BM_TextureIdMap_UnorderedMap" },
         { "geometry jobs", "BM_GeometryJobs_Engine", "BM_GeometryJobs_OneThread" },
