@@ -39,8 +39,10 @@ VELTO_AUDIO_SETTING_CALLS(AudioReverbZone, Diffusion, float, kDiffusion)
 VELTO_AUDIO_SETTING_CALLS(AudioReverbZone, Density, float, kDensity)
 
 // ---- AudioLowPassFilter ----
-VELTO_SCALAR_CALLS(AudioLowPassFilter, AudioLowPassFilter, CutoffFrequency, float, GetCutoffFrequency(), SetCutoffFrequency)
-VELTO_SCALAR_CALLS(AudioLowPassFilter, AudioLowPassFilter, LowpassResonanceQ, float, GetLowpassResonanceQ(), SetLowpassResonanceQ)
+VELTO_SCALAR_CALLS(
+    AudioLowPassFilter, AudioLowPassFilter, CutoffFrequency, float, GetCutoffFrequency(), SetCutoffFrequency)
+VELTO_SCALAR_CALLS(
+    AudioLowPassFilter, AudioLowPassFilter, LowpassResonanceQ, float, GetLowpassResonanceQ(), SetLowpassResonanceQ)
 
 MonoObject* AudioLowPassFilter_Get_Custom_PropCustomCutoffCurve(ReadOnlyScriptingObjectOfType<AudioLowPassFilter> self)
 {
@@ -63,9 +65,12 @@ void AudioLowPassFilter_Set_Custom_PropCustomCutoffCurve(
 }
 
 // ---- AudioHighPassFilter, AudioDistortionFilter ----
-VELTO_SCALAR_CALLS(AudioHighPassFilter, AudioHighPassFilter, CutoffFrequency, float, GetCutoffFrequency(), SetCutoffFrequency)
-VELTO_SCALAR_CALLS(AudioHighPassFilter, AudioHighPassFilter, HighpassResonanceQ, float, GetHighpassResonanceQ(), SetHighpassResonanceQ)
-VELTO_SCALAR_CALLS(AudioDistortionFilter, AudioDistortionFilter, DistortionLevel, float, GetDistortionLevel(), SetDistortionLevel)
+VELTO_SCALAR_CALLS(
+    AudioHighPassFilter, AudioHighPassFilter, CutoffFrequency, float, GetCutoffFrequency(), SetCutoffFrequency)
+VELTO_SCALAR_CALLS(
+    AudioHighPassFilter, AudioHighPassFilter, HighpassResonanceQ, float, GetHighpassResonanceQ(), SetHighpassResonanceQ)
+VELTO_SCALAR_CALLS(
+    AudioDistortionFilter, AudioDistortionFilter, DistortionLevel, float, GetDistortionLevel(), SetDistortionLevel)
 
 // ---- AudioEchoFilter: the delay is whole milliseconds ----
 float AudioEchoFilter_Get_Custom_PropDelay(ReadOnlyScriptingObjectOfType<AudioEchoFilter> self)

@@ -22,7 +22,8 @@ MonoObject* AudioMixer_Get_Custom_PropOutputAudioMixerGroup(AudioMixerArg self)
     AudioMixer* mixer = self.GetReference();
     return mixer != nullptr ? Scripting::ScriptingWrapperFor(mixer->GetOutputAudioMixerGroup()) : nullptr;
 }
-void AudioMixer_Set_Custom_PropOutputAudioMixerGroup(AudioMixerArg self, ReadOnlyScriptingObjectOfType<AudioMixerGroup> value)
+void AudioMixer_Set_Custom_PropOutputAudioMixerGroup(
+    AudioMixerArg self, ReadOnlyScriptingObjectOfType<AudioMixerGroup> value)
 {
     AudioMixer* mixer = self.GetReference();
     if (mixer == nullptr)
@@ -41,16 +42,18 @@ MonoArray* AudioMixer_CUSTOM_FindMatchingGroups(AudioMixerArg self, const ICallS
     wrappers.reserve(groups.size());
     for (AudioMixerGroup* group : groups)
         wrappers.push_back(Scripting::ScriptingWrapperFor(group));
-    return Scripting::CreateScriptingArrayFromScriptingObjects(wrappers.data(), static_cast<int>(wrappers.size()),
-        Scripting::ClassIDToScriptingType(kClassIDAudioMixerGroup));
+    return Scripting::CreateScriptingArrayFromScriptingObjects(
+        wrappers.data(), static_cast<int>(wrappers.size()), Scripting::ClassIDToScriptingType(kClassIDAudioMixerGroup));
 }
 MonoObject* AudioMixer_CUSTOM_FindSnapshot(AudioMixerArg self, const ICallString& name)
 {
     AudioMixer* mixer = self.GetReference();
-    return mixer != nullptr ? Scripting::ScriptingWrapperFor(mixer->FindSnapshotFromName(ICallStringToUTF8(name).c_str()))
-                            : nullptr;
+    return mixer != nullptr
+        ? Scripting::ScriptingWrapperFor(mixer->FindSnapshotFromName(ICallStringToUTF8(name).c_str()))
+        : nullptr;
 }
-void AudioMixer_CUSTOM_TransitionToSnapshots(AudioMixerArg self, MonoArray* snapshots, MonoArray* weights, float timeToReach)
+void AudioMixer_CUSTOM_TransitionToSnapshots(
+    AudioMixerArg self, MonoArray* snapshots, MonoArray* weights, float timeToReach)
 {
     AudioMixer* mixer = self.GetReference();
     if (mixer == nullptr)

@@ -33,8 +33,8 @@ std::string ClipNoDataMessage(const char* call, const AudioClip& clip)
 
 // The output's samples or spectrum through the master group, for one output channel.
 template<class Fill>
-void FillFromMasterGroup(MonoArray* samples, int channel, const char* disabledMessage, const char* channelMessage,
-    Fill fill)
+void FillFromMasterGroup(
+    MonoArray* samples, int channel, const char* disabledMessage, const char* channelMessage, Fill fill)
 {
     FMOD::System* system = GetScriptKitSystem(disabledMessage);
     if (system == nullptr)
@@ -69,8 +69,9 @@ int AudioSettings_Get_Custom_PropSpeakerMode()
 }
 void AudioSettings_Set_Custom_PropSpeakerMode(int value)
 {
-    ChangeAudioConfigurationFromScript("Setting AudioSettings.speakerMode is deprecated and has been replaced by audio project settings "
-                        "and the AudioSettings.GetConfiguration/AudioSettings.Reset API.",
+    ChangeAudioConfigurationFromScript(
+        "Setting AudioSettings.speakerMode is deprecated and has been replaced by audio project settings "
+        "and the AudioSettings.GetConfiguration/AudioSettings.Reset API.",
         "Setting AudioSettings.speakerMode failed",
         [value](AudioConfigurationScripting& configuration) { configuration.speakerMode = value; });
 }
@@ -89,8 +90,9 @@ int AudioSettings_Get_Custom_PropOutputSampleRate()
 }
 void AudioSettings_Set_Custom_PropOutputSampleRate(int value)
 {
-    ChangeAudioConfigurationFromScript("Setting AudioSettings.outputSampleRate is deprecated and has been replaced by audio project "
-                        "settings and the AudioSettings.GetConfiguration/AudioSettings.Reset API.",
+    ChangeAudioConfigurationFromScript(
+        "Setting AudioSettings.outputSampleRate is deprecated and has been replaced by audio project "
+        "settings and the AudioSettings.GetConfiguration/AudioSettings.Reset API.",
         "Setting AudioSettings.outputSampleRate failed",
         [value](AudioConfigurationScripting& configuration) { configuration.sampleRate = value; });
 }
@@ -112,8 +114,9 @@ void AudioSettings_CUSTOM_GetDSPBufferSize(int& bufferLength, int& numBuffers)
 }
 void AudioSettings_CUSTOM_SetDSPBufferSize(int bufferLength, int)
 {
-    ChangeAudioConfigurationFromScript("SetDSPBufferSize is deprecated and has been replaced by audio project settings and the "
-                        "AudioSettings.GetConfiguration/AudioSettings.Reset API.",
+    ChangeAudioConfigurationFromScript(
+        "SetDSPBufferSize is deprecated and has been replaced by audio project settings and the "
+        "AudioSettings.GetConfiguration/AudioSettings.Reset API.",
         "SetDSPBufferSize failed",
         [bufferLength](AudioConfigurationScripting& configuration) { configuration.dspBufferSize = bufferLength; });
 }
@@ -187,15 +190,15 @@ int AudioClip_Get_Custom_PropLoadState(AudioClipArg self)
         return clip->ReadyToPlay() ? 2 : 0;
     switch (clip->GetLoadState())
     {
-        case 1:
-        case 2:
-            return 1;
-        case 3:
-            return 2;
-        case 4:
-            return 3;
-        default:
-            return 0;
+    case 1:
+    case 2:
+        return 1;
+    case 3:
+        return 2;
+    case 4:
+        return 3;
+    default:
+        return 0;
     }
 }
 bool AudioClip_CUSTOM_GetData(AudioClipArg self, MonoArray* data, int offsetSamples)

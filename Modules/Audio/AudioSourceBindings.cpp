@@ -39,16 +39,19 @@ float* SourceSampleStorage(MonoArray* samples, int& length)
 VELTO_SCALAR_CALLS(AudioSource, AudioSource, Volume, float, GetVolume(), SetVolume)
 VELTO_SCALAR_CALLS(AudioSource, AudioSource, Time, float, GetSecPosition(), SetSecPosition)
 VELTO_SCALAR_CALLS(AudioSource, AudioSource, Loop, bool, GetLoop(), SetLoop)
-VELTO_SCALAR_CALLS(AudioSource, AudioSource, IgnoreListenerVolume, bool, GetIgnoreListenerVolume(), SetIgnoreListenerVolume)
+VELTO_SCALAR_CALLS(
+    AudioSource, AudioSource, IgnoreListenerVolume, bool, GetIgnoreListenerVolume(), SetIgnoreListenerVolume)
 VELTO_SCALAR_CALLS(AudioSource, AudioSource, PlayOnAwake, bool, GetPlayOnAwake(), SetPlayOnAwake)
-VELTO_SCALAR_CALLS(AudioSource, AudioSource, IgnoreListenerPause, bool, GetIgnoreListenerPause(), SetIgnoreListenerPause)
+VELTO_SCALAR_CALLS(
+    AudioSource, AudioSource, IgnoreListenerPause, bool, GetIgnoreListenerPause(), SetIgnoreListenerPause)
 VELTO_SCALAR_CALLS(AudioSource, AudioSource, VelocityUpdateMode, int, GetVelocityUpdateMode(), SetVelocityUpdateMode)
 VELTO_SCALAR_CALLS(AudioSource, AudioSource, PanStereo, float, GetStereoPan(), SetStereoPan)
 VELTO_SCALAR_CALLS(AudioSource, AudioSource, SpatialBlend, float, GetSpatialBlendMix(), SetSpatialBlendMix)
 VELTO_SCALAR_CALLS(AudioSource, AudioSource, Spatialize, bool, GetSpatialize(), SetSpatialize)
 VELTO_SCALAR_CALLS(AudioSource, AudioSource, ReverbZoneMix, float, GetReverbZoneMix(), SetReverbZoneMix)
 VELTO_SCALAR_CALLS(AudioSource, AudioSource, BypassEffects, bool, GetBypassEffects(), SetBypassEffects)
-VELTO_SCALAR_CALLS(AudioSource, AudioSource, BypassListenerEffects, bool, GetBypassListenerEffects(), SetBypassListenerEffects)
+VELTO_SCALAR_CALLS(
+    AudioSource, AudioSource, BypassListenerEffects, bool, GetBypassListenerEffects(), SetBypassListenerEffects)
 VELTO_SCALAR_CALLS(AudioSource, AudioSource, BypassReverbZones, bool, GetBypassReverbZones(), SetBypassReverbZones)
 VELTO_SCALAR_CALLS(AudioSource, AudioSource, DopplerLevel, float, GetDopplerLevel(), SetDopplerLevel)
 VELTO_SCALAR_CALLS(AudioSource, AudioSource, Spread, float, GetSpread(), SetSpread)
@@ -98,7 +101,8 @@ MonoObject* AudioSource_Get_Custom_PropOutputAudioMixerGroup(AudioSourceArg self
     AudioSource* source = self.GetReference();
     return source != nullptr ? Scripting::ScriptingWrapperFor(source->GetOutputAudioMixerGroup()) : nullptr;
 }
-void AudioSource_Set_Custom_PropOutputAudioMixerGroup(AudioSourceArg self, ReadOnlyScriptingObjectOfType<AudioMixerGroup> value)
+void AudioSource_Set_Custom_PropOutputAudioMixerGroup(
+    AudioSourceArg self, ReadOnlyScriptingObjectOfType<AudioMixerGroup> value)
 {
     if (AudioSource* source = self.GetReference())
         source->SetOutputAudioMixerGroup(PPtr<AudioMixerGroup>(value.GetInstanceID()));
@@ -111,7 +115,8 @@ void AudioSource_CUSTOM_Play(AudioSourceArg self, uint64_t delay)
     if (source == nullptr)
         return;
     if (delay != 0)
-        LogAudioScriptWarning("Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!",
+        LogAudioScriptWarning(
+            "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!",
             source->GetInstanceID());
     source->Play(-static_cast<double>(delay) / kSamplesPerSecondOfPlayDelay);
 }
@@ -150,7 +155,8 @@ void AudioSource_CUSTOM_INTERNAL_CALL_UnPause(AudioSourceArg self)
     if (AudioSource* source = self.GetReference())
         source->UnPause();
 }
-void AudioSource_CUSTOM_PlayOneShot(AudioSourceArg self, ReadOnlyScriptingObjectOfType<AudioClip> clip, float volumeScale)
+void AudioSource_CUSTOM_PlayOneShot(
+    AudioSourceArg self, ReadOnlyScriptingObjectOfType<AudioClip> clip, float volumeScale)
 {
     AudioClip* played = clip.GetPtr();
     if (played == nullptr)
@@ -160,13 +166,14 @@ void AudioSource_CUSTOM_PlayOneShot(AudioSourceArg self, ReadOnlyScriptingObject
 }
 
 // ---- Curves ----
-void AudioSource_CUSTOM_SetCustomCurve(AudioSourceArg self, int type, ScriptingObjectWithIntPtrField<AnimationCurve> curve)
+void AudioSource_CUSTOM_SetCustomCurve(
+    AudioSourceArg self, int type, ScriptingObjectWithIntPtrField<AnimationCurve> curve)
 {
     const AnimationCurve* value = curve.GetPtr();
     if (value == nullptr || value->GetKeyCount() == 0)
     {
-        LogAudioScriptError(
-            "AudioSource.SetCustomCurve must be passed an AnimationCurve with at least 1 element.", self.GetInstanceID());
+        LogAudioScriptError("AudioSource.SetCustomCurve must be passed an AnimationCurve with at least 1 element.",
+            self.GetInstanceID());
         return;
     }
     if (type < kCurveRolloff || type > kCurveSpread)
@@ -179,18 +186,18 @@ void AudioSource_CUSTOM_SetCustomCurve(AudioSourceArg self, int type, ScriptingO
         return;
     switch (type)
     {
-        case kCurveRolloff:
-            source->SetCustomRolloffCurve(*value);
-            break;
-        case kCurveSpatialBlend:
-            source->SetCustomSpatialBlendCurve(*value);
-            break;
-        case kCurveReverbZoneMix:
-            source->SetCustomReverbZoneMixCurve(*value);
-            break;
-        default:
-            source->SetCustomSpreadCurve(*value);
-            break;
+    case kCurveRolloff:
+        source->SetCustomRolloffCurve(*value);
+        break;
+    case kCurveSpatialBlend:
+        source->SetCustomSpatialBlendCurve(*value);
+        break;
+    case kCurveReverbZoneMix:
+        source->SetCustomReverbZoneMixCurve(*value);
+        break;
+    default:
+        source->SetCustomSpreadCurve(*value);
+        break;
     }
 }
 MonoObject* AudioSource_CUSTOM_GetCustomCurve(AudioSourceArg self, int type)
@@ -205,14 +212,14 @@ MonoObject* AudioSource_CUSTOM_GetCustomCurve(AudioSourceArg self, int type)
         return nullptr;
     switch (type)
     {
-        case kCurveRolloff:
-            return TakeCurveIntoManagedAnimationCurve(source->GetCustomRolloffCurveCopy());
-        case kCurveSpatialBlend:
-            return TakeCurveIntoManagedAnimationCurve(source->GetCustomSpatialBlendCurveCopy());
-        case kCurveReverbZoneMix:
-            return TakeCurveIntoManagedAnimationCurve(source->GetCustomReverbZoneMixCurveCopy());
-        default:
-            return TakeCurveIntoManagedAnimationCurve(source->GetCustomSpreadCurveCopy());
+    case kCurveRolloff:
+        return TakeCurveIntoManagedAnimationCurve(source->GetCustomRolloffCurveCopy());
+    case kCurveSpatialBlend:
+        return TakeCurveIntoManagedAnimationCurve(source->GetCustomSpatialBlendCurveCopy());
+    case kCurveReverbZoneMix:
+        return TakeCurveIntoManagedAnimationCurve(source->GetCustomReverbZoneMixCurveCopy());
+    default:
+        return TakeCurveIntoManagedAnimationCurve(source->GetCustomSpreadCurveCopy());
     }
 }
 

@@ -1,7 +1,7 @@
 // The internal calls of WheelCollider.
 #include "DynamicsBindings.gen.h"
-#include "Runtime/Bindings/PropertyBindingMacros.h"
 #include "Modules/Physics/WheelHitConversion.h"
+#include "Runtime/Bindings/PropertyBindingMacros.h"
 
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 

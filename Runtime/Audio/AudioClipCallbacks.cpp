@@ -1,9 +1,9 @@
 #include "Runtime/Audio/AudioClip.h"
 
 #include "Platform/AudioKit/KitSystem.h"
-#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioScriptBufferManager.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/ScriptingInvocation.h"

@@ -6,9 +6,9 @@
 #include "Runtime/Audio/AudioFilterChain.h"
 #include "Runtime/Audio/AudioKitErrors.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioMixerGroup.h"
-#include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/SoundManager.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Interfaces/IPhysics.h"
@@ -280,11 +280,11 @@ void AudioSource::ConfigureFMODGroups()
     AudioMixerGroup* output = m_OutputAudioMixerGroup;
     AudioMixer* mixer = output != nullptr ? output->GetAudioMixer() : nullptr;
     FMOD::ChannelGroup* mixerTarget = mixer != nullptr ? mixer->GetFMODChannelGroup(output->GetGroupID()) : nullptr;
-    FMOD::ChannelGroup* target = mixerTarget != nullptr ? mixerTarget : m_BypassListenerEffects
-        ? (m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume()
-                                  : manager->GetChannelGroup_NoFX_UseVolume())
-        : (m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume()
-                                  : manager->GetChannelGroup_FX_UseVolume());
+    FMOD::ChannelGroup* target = mixerTarget != nullptr ? mixerTarget
+        : m_BypassListenerEffects ? (m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume()
+                                                            : manager->GetChannelGroup_NoFX_UseVolume())
+                                  : (m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume()
+                                                            : manager->GetChannelGroup_FX_UseVolume());
     if (target == nullptr)
         return;
     auto attach = [](FMOD::ChannelGroup* child, FMOD::ChannelGroup* parent)

@@ -72,8 +72,8 @@ VeltoAudioEffectDefinition MixerUnitRecord(const char* name, VeltoAudioEffect_Pr
     return record;
 }
 
-FMOD::DSP* MakeMixerUnit(FMOD::System* system, const VeltoAudioEffectDefinition& record, void* effectData,
-    float* sideChainBuffer)
+FMOD::DSP* MakeMixerUnit(
+    FMOD::System* system, const VeltoAudioEffectDefinition& record, void* effectData, float* sideChainBuffer)
 {
     AudioEffectInternalDefinition definition(record, false);
     return definition.CreateDSP(system, effectData, sideChainBuffer);
@@ -102,8 +102,8 @@ bool AnyChannelPlaying(FMOD::ChannelGroup* group, uint32_t depth)
         {
             FMOD::Channel* channel = nullptr;
             bool playing = false;
-            if (group->getChannel(i, &channel) == FMOD_OK && channel != nullptr && channel->isPlaying(&playing) == FMOD_OK
-                && playing)
+            if (group->getChannel(i, &channel) == FMOD_OK && channel != nullptr
+                && channel->isPlaying(&playing) == FMOD_OK && playing)
                 return true;
         }
     int groups = 0;
@@ -143,8 +143,8 @@ void InsertUnit(FMOD::ChannelGroup* group, FMOD::DSP* unit)
 }
 } // namespace
 
-AudioMixerGraph* CreateAudioMixerGraph(const AudioMixerConstant& constant, FMOD::System* system,
-    kelvora::memory::Allocator& allocator, bool enableSuspend)
+AudioMixerGraph* CreateAudioMixerGraph(
+    const AudioMixerConstant& constant, FMOD::System* system, kelvora::memory::Allocator& allocator, bool enableSuspend)
 {
     if (system == nullptr)
         return nullptr;
@@ -240,76 +240,76 @@ AudioMixerGraph* CreateAudioMixerGraph(const AudioMixerConstant& constant, FMOD:
         int kitType = 1;
         switch (effect.type)
         {
-            case kEffectSend:
+        case kEffectSend:
+        {
+            // A send without a receiving buffer has nothing to feed: no unit, no message.
+            const uint32_t to = effect.sendTargetEffectIndex;
+            if (to >= effectCount || graph->effects[to].sideChainBuffer == nullptr)
+                continue;
+            data.sideChainBuffer = graph->effects[to].sideChainBuffer;
+            data.sideChainCapacity = graph->effects[to].sideChainCapacity;
+            unit = MakeMixerUnit(system, MixerUnitRecord("Send", &AudioMixerSendProcessCallback), &data, nullptr);
+            break;
+        }
+        case kEffectReceive:
+        {
+            VeltoAudioEffectDefinition record = MixerUnitRecord("Receive", &AudioMixerReceiveProcessCallback);
+            record.flags = VeltoAudioEffectDefinitionFlags_IsSideChainTarget;
+            unit = MakeMixerUnit(system, record, &data, data.sideChainBuffer);
+            break;
+        }
+        case kEffectDuckVolume:
+        {
+            VeltoAudioEffectDefinition record = MixerUnitRecord("Duck Volume", &AudioMixerDuckingProcessCallback);
+            record.flags = VeltoAudioEffectDefinitionFlags_IsSideChainTarget;
+            record.numparameters = kDuckParameterCount;
+            record.paramdefs = const_cast<AudioEffectParameterDefinition*>(kDuckParameters);
+            record.create = &AudioMixerDuckingCreateCallback;
+            record.release = &AudioMixerDuckingDestroyCallback;
+            record.setfloatparameter = &AudioMixerDuckingSetParameterCallback;
+            record.getfloatbuffer = &AudioMixerDuckingGetFloatBufferCallback;
+            unit = MakeMixerUnit(system, record, &data, data.sideChainBuffer);
+            break;
+        }
+        case kEffectFader:
+        {
+            // The group's volume is applied here in the chain, no longer by its meter.
+            const uint32_t g = effect.groupConstantIndex;
+            graph->faderData[g].Initialize(sampleRate);
+            graph->faderData[g].flags.fetch_or(ChannelGroupData::kApplyGain, kMixerWordOrder);
+            graph->vuData[g].flags.fetch_and(~uint32_t(ChannelGroupData::kApplyGain), kMixerWordOrder);
+            unit = MakeMixerUnit(system, MixerUnitRecord("EmbeddedFader", &AudioMixerFaderProcessCallback),
+                &graph->faderData[g], nullptr);
+            break;
+        }
+        default:
+            if (effect.type > 0 && effect.type < kFirstPluginEffectType)
             {
-                // A send without a receiving buffer has nothing to feed: no unit, no message.
-                const uint32_t to = effect.sendTargetEffectIndex;
-                if (to >= effectCount || graph->effects[to].sideChainBuffer == nullptr)
+                if (system->createDSPByType(FMOD_DSP_TYPE(effect.type), &unit) != FMOD_OK)
+                {
+                    unit = nullptr;
+                    ErrorString("Could not initialise internal audio effect");
+                }
+            }
+            else if (effect.type < 0)
+                VELTO_MIXER_KIT(system->createDSPByType(FMOD_DSP_TYPE_MIXER, &unit));
+            else
+            {
+                kitType = 0;
+                const char* name = nullptr;
+                AudioEffectInternalDefinition* plugin = FindPluginDefinition(constant, effect.type, name);
+                if (plugin != nullptr)
+                    unit = plugin->CreateDSP(system, nullptr, data.sideChainBuffer);
+                if (unit == nullptr)
+                {
+                    ErrorStringMsg("Audio effect %s could not be found. Check that the project contains the "
+                                   "correct native audio plugin libraries and that the importer settings are set "
+                                   "up correctly.",
+                        plugin != nullptr ? plugin->GetName() : name);
                     continue;
-                data.sideChainBuffer = graph->effects[to].sideChainBuffer;
-                data.sideChainCapacity = graph->effects[to].sideChainCapacity;
-                unit = MakeMixerUnit(system, MixerUnitRecord("Send", &AudioMixerSendProcessCallback), &data, nullptr);
-                break;
-            }
-            case kEffectReceive:
-            {
-                VeltoAudioEffectDefinition record = MixerUnitRecord("Receive", &AudioMixerReceiveProcessCallback);
-                record.flags = VeltoAudioEffectDefinitionFlags_IsSideChainTarget;
-                unit = MakeMixerUnit(system, record, &data, data.sideChainBuffer);
-                break;
-            }
-            case kEffectDuckVolume:
-            {
-                VeltoAudioEffectDefinition record = MixerUnitRecord("Duck Volume", &AudioMixerDuckingProcessCallback);
-                record.flags = VeltoAudioEffectDefinitionFlags_IsSideChainTarget;
-                record.numparameters = kDuckParameterCount;
-                record.paramdefs = const_cast<AudioEffectParameterDefinition*>(kDuckParameters);
-                record.create = &AudioMixerDuckingCreateCallback;
-                record.release = &AudioMixerDuckingDestroyCallback;
-                record.setfloatparameter = &AudioMixerDuckingSetParameterCallback;
-                record.getfloatbuffer = &AudioMixerDuckingGetFloatBufferCallback;
-                unit = MakeMixerUnit(system, record, &data, data.sideChainBuffer);
-                break;
-            }
-            case kEffectFader:
-            {
-                // The group's volume is applied here in the chain, no longer by its meter.
-                const uint32_t g = effect.groupConstantIndex;
-                graph->faderData[g].Initialize(sampleRate);
-                graph->faderData[g].flags.fetch_or(ChannelGroupData::kApplyGain, kMixerWordOrder);
-                graph->vuData[g].flags.fetch_and(~uint32_t(ChannelGroupData::kApplyGain), kMixerWordOrder);
-                unit = MakeMixerUnit(system, MixerUnitRecord("EmbeddedFader", &AudioMixerFaderProcessCallback),
-                    &graph->faderData[g], nullptr);
-                break;
-            }
-            default:
-                if (effect.type > 0 && effect.type < kFirstPluginEffectType)
-                {
-                    if (system->createDSPByType(FMOD_DSP_TYPE(effect.type), &unit) != FMOD_OK)
-                    {
-                        unit = nullptr;
-                        ErrorString("Could not initialise internal audio effect");
-                    }
                 }
-                else if (effect.type < 0)
-                    VELTO_MIXER_KIT(system->createDSPByType(FMOD_DSP_TYPE_MIXER, &unit));
-                else
-                {
-                    kitType = 0;
-                    const char* name = nullptr;
-                    AudioEffectInternalDefinition* plugin = FindPluginDefinition(constant, effect.type, name);
-                    if (plugin != nullptr)
-                        unit = plugin->CreateDSP(system, nullptr, data.sideChainBuffer);
-                    if (unit == nullptr)
-                    {
-                        ErrorStringMsg("Audio effect %s could not be found. Check that the project contains the "
-                                       "correct native audio plugin libraries and that the importer settings are set "
-                                       "up correctly.",
-                            plugin != nullptr ? plugin->GetName() : name);
-                        continue;
-                    }
-                }
-                break;
+            }
+            break;
         }
         if (unit == nullptr)
         {
@@ -391,8 +391,8 @@ void DestroyAudioMixerGraph(AudioMixerGraph* graph, FMOD::System* system, kelvor
     allocator.Deallocate(graph);
 }
 
-void PushAudioMixerValues(const AudioMixerConstant& constant, const AudioMixerMemory& memory,
-    AudioMixerGraph& graph, float suspendThreshold)
+void PushAudioMixerValues(
+    const AudioMixerConstant& constant, const AudioMixerMemory& memory, AudioMixerGraph& graph, float suspendThreshold)
 {
     const uint32_t valueCount = memory.valueCount;
     auto changed = [&](uint32_t index) { return index < valueCount && memory.changed[index]; };
@@ -459,8 +459,8 @@ void UpdateAudioMixerBypass(const AudioMixerConstant& constant, AudioMixerGraph&
         ApplyEffectBypass(constant, graph, e);
 }
 
-FMOD::ChannelGroup* FindChannelGroup(
-    const AudioMixerConstant& constant, const AudioMixerMemory& memory, const AudioMixerGraph& graph, const VeltoGUID& guid)
+FMOD::ChannelGroup* FindChannelGroup(const AudioMixerConstant& constant, const AudioMixerMemory& memory,
+    const AudioMixerGraph& graph, const VeltoGUID& guid)
 {
     const int index = FindGroupIndex(constant, guid);
     if (index < 0 || uint32_t(index) >= graph.groupCount)
@@ -513,7 +513,7 @@ bool GetGroupVUInfo(const AudioMixerConstant& constant, const AudioMixerGraph& g
     const ChannelGroupData& fader = graph.faderData[index];
     const ChannelGroupData& source
         = fromFader && (fader.flags.load(kMixerWordOrder) & ChannelGroupData::kApplyGain) != 0 ? fader
-                                                                                                : graph.vuData[index];
+                                                                                               : graph.vuData[index];
     const bool suspended = IsSuspended(graph);
     const float floor = FastDecibelsToGain(-80.0f);
     for (int i = 0; i <= ChannelGroupData::kMeteredChannels; ++i)

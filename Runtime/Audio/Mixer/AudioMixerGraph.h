@@ -50,15 +50,15 @@ void DestroyAudioMixerGraph(AudioMixerGraph* graph, FMOD::System* system, kelvor
 // Hands the values that changed this frame to the kit: group gains and pitches, effect wet
 // levels with their bypass, and effect parameters. Then wakes the mixer when anything plays in
 // its tree, or suspends it when its master has been quiet below the threshold long enough.
-void PushAudioMixerValues(const AudioMixerConstant& constant, const AudioMixerMemory& memory,
-    AudioMixerGraph& graph, float suspendThreshold);
+void PushAudioMixerValues(
+    const AudioMixerConstant& constant, const AudioMixerMemory& memory, AudioMixerGraph& graph, float suspendThreshold);
 // The bypass of every effect with a unit from its stored wet level and the flags.
 void UpdateAudioMixerBypass(const AudioMixerConstant& constant, AudioMixerGraph& graph);
 
 // Where a source routed to the group with that GUID plays: the mute group while the group is
 // muted; null when no group has that GUID.
-FMOD::ChannelGroup* FindChannelGroup(
-    const AudioMixerConstant& constant, const AudioMixerMemory& memory, const AudioMixerGraph& graph, const VeltoGUID& guid);
+FMOD::ChannelGroup* FindChannelGroup(const AudioMixerConstant& constant, const AudioMixerMemory& memory,
+    const AudioMixerGraph& graph, const VeltoGUID& guid);
 // Makes the master group's channel group a child of parent.
 void AssignOutputGroup(AudioMixerGraph& graph, FMOD::ChannelGroup* parent);
 

@@ -193,7 +193,8 @@ TEST_F(AudioBindingTest, PlayWithTheOldDelayWarnsAndStartsThatManySamplesOfASeco
         ConsoleCapture console;
         CallTestScript("AudioBindings", "PlayWithOldDelay", arguments);
         EXPECT_EQ(row.warns ? 1 : 0,
-            console.Count("Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!"));
+            console.Count(
+                "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!"));
         m_Audio->Manager()->Update();
         m_Audio->Mix(static_cast<int>(row.firstFrame / 1024) + 2);
         const std::vector<float> mix = AudioKitTest::MixBuffer(m_Audio->Kit());
@@ -284,10 +285,12 @@ TEST_F(AudioBindingTest, TransitionToSnapshotsNamesAForeignSnapshotBeforeCountin
         int weights;
         const char* result;
     } rows[] = {
-        { foreign, 3, "ArgumentException: Snapshot 'Elsewhere' passed to AudioMixer.TransitionToSnapshots is not a "
-                      "snapshot from AudioMixer 'Main'" },
-        { nullptr, 3, "ArgumentException: null Snapshot passed to AudioMixer.TransitionToSnapshots of AudioMixer "
-                      "'Main'" },
+        { foreign, 3,
+            "ArgumentException: Snapshot 'Elsewhere' passed to AudioMixer.TransitionToSnapshots is not a "
+            "snapshot from AudioMixer 'Main'" },
+        { nullptr, 3,
+            "ArgumentException: null Snapshot passed to AudioMixer.TransitionToSnapshots of AudioMixer "
+            "'Main'" },
         { own, 3, "ArgumentException: Number of items in name and weight lists don't match!" },
         { own, 2, "ok" },
     };
@@ -350,7 +353,8 @@ TEST_F(AudioBindingTest, PitchRefusesInfiniteAndNaNWithTheirOwnWarnings)
     {
         float value;
         const char* warning;
-    } rows[] = { { std::numeric_limits<float>::infinity(), "Attempt to set pitch to infinite value from script ignored!" },
+    } rows[] = { { std::numeric_limits<float>::infinity(),
+                     "Attempt to set pitch to infinite value from script ignored!" },
         { -std::numeric_limits<float>::infinity(), "Attempt to set pitch to infinite value from script ignored!" },
         { std::numeric_limits<float>::quiet_NaN(), "Attempt to set pitch to NaN value from script ignored!" } };
     for (const auto& row : rows)
@@ -447,7 +451,8 @@ TEST_F(AudioBindingTest, AStreamedScriptClipPlaysWhatItsReaderWrites)
     void* arguments[] = { &value };
     MonoObject* wrapper = CallTestScript("AudioBindings", "StreamedConstant", arguments);
     ASSERT_NE(nullptr, wrapper);
-    AudioClip* clip = static_cast<AudioClip*>(static_cast<Object*>(Scripting::GetCachedPtrFromScriptingWrapper(wrapper)));
+    AudioClip* clip
+        = static_cast<AudioClip*>(static_cast<Object*>(Scripting::GetCachedPtrFromScriptingWrapper(wrapper)));
     ASSERT_NE(nullptr, clip);
     m_Objects.push_back(clip);
     EXPECT_EQ(1, clip->GetChannelCount());

@@ -55,7 +55,10 @@ protected:
         return source;
     }
     // The left channel's last frame of a block.
-    static float LastLeft(const std::vector<float>& block) { return block.size() >= 2 ? block[block.size() - 2] : 0.0f; }
+    static float LastLeft(const std::vector<float>& block)
+    {
+        return block.size() >= 2 ? block[block.size() - 2] : 0.0f;
+    }
 
     std::vector<Object*> m_MixerObjects;
 };
