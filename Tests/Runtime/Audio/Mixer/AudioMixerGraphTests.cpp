@@ -4,6 +4,7 @@
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioMixerGroup.h"
 #include "Runtime/Audio/AudioMixerSnapshot.h"
+#include "Runtime/Audio/Mixer/AudioMixerGraph.h"
 #include "Runtime/Audio/Mixer/AudioMixerRuntime.h"
 #include "Runtime/Audio/Mixer/AudioMixerValues.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
@@ -123,4 +124,30 @@ TEST_F(AudioMixerGraphTest, ASuspendedMixerWakesWithASourceAndSleepsAfterASecond
     EXPECT_FALSE(mixer.IsSuspended()) << "under a second of quiet";
     Frames(80);
     EXPECT_TRUE(mixer.IsSuspended()) << "asleep again";
+}
+
+TEST_F(AudioMixerGraphTest, EffectBuffersAndCPUFiguresAnswerOnlyForUnitsThatHaveThem)
+{
+    AudioMixer& mixer = Mixer();
+    AudioSource& source = SourceInto(Group(mixer, "Music"), 0.5f);
+    source.Play(0.0);
+    Frames(3);
+    const audio::mixer::AudioMixerConstant& constant = Constant(mixer);
+    const audio::mixer::AudioMixerGraph* graph = mixer.GetMixerGraph();
+    ASSERT_NE(nullptr, graph);
+    const VeltoGUID masterFader = constant.effectGUIDs[0];
+    const VeltoGUID unknown(0x1234u, 0x5678u, 0x9abcu, 0xdef0u);
+    ASSERT_EQ(-1, audio::mixer::FindEffectIndex(constant, unknown));
+    ASSERT_EQ(0, audio::mixer::FindEffectIndex(constant, masterFader));
+
+    float buffer[4] = { 7.0f, 7.0f, 7.0f, 7.0f };
+    EXPECT_FALSE(audio::mixer::GetFloatBuffer(constant, *graph, unknown, "Levels", buffer, 4));
+    EXPECT_FALSE(audio::mixer::GetFloatBuffer(constant, *graph, masterFader, "Levels", buffer, 4))
+        << "a fader's unit has no buffer callback";
+    EXPECT_EQ(7.0f, buffer[0]) << "nothing written when nothing answers";
+
+    EXPECT_EQ(0.0f, audio::mixer::GetCPUUsage(constant, *graph, unknown));
+    EXPECT_GT(audio::mixer::GetCPUUsage(constant, *graph, masterFader), 0.0f)
+        << "the master's fader processed the last block";
+    source.Stop(true);
 }
