@@ -151,3 +151,77 @@ TEST_F(AudioMixerGraphTest, EffectBuffersAndCPUFiguresAnswerOnlyForUnitsThatHave
         << "the master's fader processed the last block";
     source.Stop(true);
 }
+
+// What Music's source is heard at, relative to unity, after the step and some frames.
+TEST_F(AudioMixerGraphTest, StepsOnTheMixerChangeWhatAMusicSourceIsHeardAt)
+{
+    const float half = audio::mixer::FastDecibelsToGain(-6.0f);
+    const struct
+    {
+        const char* name;
+        uint32_t quietTransition;
+        void (*step)(AudioMixer& mixer);
+        int frames;
+        float expected;
+    } rows[] = {
+        { "an exposed override", 0, [](AudioMixer& mixer) { mixer.SetFloat("MusicVolume", -6.0f); }, 2, half },
+        { "a cleared override", 0,
+            [](AudioMixer& mixer)
+            {
+                mixer.SetFloat("MusicVolume", -6.0f);
+                mixer.ClearFloat("MusicVolume");
+            },
+            2, 1.0f },
+        { "a jump at the start", 4,
+            [](AudioMixer& mixer)
+            { mixer.TransitionToSnapshot(mixer.FindSnapshotFromName("Quiet"), 48.0f * kMixerBlockSeconds); },
+            2, half },
+        { "a jump at the end, halfway", 5,
+            [](AudioMixer& mixer)
+            { mixer.TransitionToSnapshot(mixer.FindSnapshotFromName("Quiet"), 48.0f * kMixerBlockSeconds); },
+            24, 1.0f },
+        { "a jump at the end, after it", 5,
+            [](AudioMixer& mixer)
+            { mixer.TransitionToSnapshot(mixer.FindSnapshotFromName("Quiet"), 48.0f * kMixerBlockSeconds); },
+            50, half },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        AudioMixer& mixer = Mixer();
+        Constant(mixer).snapshots[1].values[kGraphMusicVolume] = -6.0f;
+        Constant(mixer).snapshots[1].transitionType = row.quietTransition;
+        AudioSource& source = SourceInto(Group(mixer, "Music"), 0.5f);
+        source.Play(0.0);
+        Frames(3);
+        const float unity = LastLeft(Frame());
+        ASSERT_GT(unity, 0.0f);
+        row.step(mixer);
+        Frames(row.frames);
+        EXPECT_NEAR(row.expected, Frame()[0] / unity, 1e-4f);
+        source.Stop(true);
+        Frames(2);
+    }
+}
+
+TEST_F(AudioMixerGraphTest, ASoloedGroupIsHeardAndAGroupOutsideItIsNot)
+{
+    AudioMixer& mixer = Mixer();
+    Constant(mixer).groups[2].solo = true; // Drums, below Music
+    mixer.UpdateMuteSolo();
+    const struct
+    {
+        const char* group;
+        bool heard;
+    } rows[] = { { "Drums", true }, { "SFX", false } };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.group);
+        AudioSource& source = SourceInto(Group(mixer, row.group), 0.5f);
+        source.Play(0.0);
+        Frames(2);
+        EXPECT_EQ(row.heard, LastLeft(Frame()) > 0.0f);
+        source.Stop(true);
+        Frames(2);
+    }
+}
