@@ -3,6 +3,7 @@
 #include "Platform/AudioKit/KitBlockMix.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 // The unit graph: each unit sums its inputs and processes the sum. Channels feed their group's
@@ -108,9 +109,12 @@ float* DSPImpl::Process(unsigned int frames, int channels, uint64_t block)
     case Kind::kEffect:
         if (transforms)
         {
+            auto began = std::chrono::steady_clock::now();
             m_LastRead = m_Description.read(&m_State, sum, out, frames, channels, channels);
             if (m_LastRead != FMOD_OK)
                 std::memset(out, 0, count * sizeof(float));
+            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+            m_CpuPercent = frames != 0 ? static_cast<float>(100.0 * seconds * m_System->m_Rate / frames) : 0.0f;
         }
         break;
     case Kind::kSoundCard:

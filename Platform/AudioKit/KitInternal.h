@@ -193,6 +193,8 @@ public:
     KitBuffer m_Scratch;
     uint64_t m_Stamp = ~0ull;
     FMOD_RESULT m_LastRead = FMOD_OK;
+    // Share of the last block's real time its read callback took, in percent; mixer thread writes.
+    std::atomic<float> m_CpuPercent { 0.0f };
     ChannelGroupImpl* m_Group = nullptr;
     ChannelImpl* m_Channel = nullptr;
 

@@ -234,6 +234,8 @@ public:
     FMOD_RESULT getActive(bool* active);
     FMOD_RESULT setBypass(bool bypass);
     FMOD_RESULT getBypass(bool* bypass);
+    // Percent of the last block's real time the unit's own processing took.
+    FMOD_RESULT getCPUUsage(float* usage);
     FMOD_RESULT reset();
     FMOD_RESULT setParameter(int index, float value);
     FMOD_RESULT getParameter(int index, float* value, char* valuestr, int valuestrlen);

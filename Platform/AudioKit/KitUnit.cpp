@@ -235,6 +235,15 @@ FMOD_RESULT DSP::getBypass(bool* bypass)
     return FMOD_OK;
 }
 
+FMOD_RESULT DSP::getCPUUsage(float* usage)
+{
+    AUDIOKIT_GATE("DSP::getCPUUsage");
+    if (usage == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *usage = UnitOf(this)->m_CpuPercent.load();
+    return FMOD_OK;
+}
+
 FMOD_RESULT DSP::reset()
 {
     AUDIOKIT_GATE("DSP::reset");

@@ -50,8 +50,13 @@ void RefreshEffectFromMaster(VeltoAudioEffectState& state)
     const AudioMasterDSPState* master = static_cast<const AudioMasterDSPState*>(state.internal);
     if (master == nullptr)
         return;
-    uint32_t mask = VeltoAudioEffectStateFlags_IsPlaying | VeltoAudioEffectStateFlags_IsPaused;
-    state.flags = (state.flags & ~mask) | (master->flags.load(std::memory_order_relaxed) & mask);
+    const uint32_t mask = VeltoAudioEffectStateFlags_IsPlaying | VeltoAudioEffectStateFlags_IsPaused;
+    const uint32_t wanted = master->flags.load(std::memory_order_relaxed) & mask;
+    uint32_t flags = __atomic_load_n(&state.flags, __ATOMIC_RELAXED);
+    while (!__atomic_compare_exchange_n(
+        &state.flags, &flags, (flags & ~mask) | wanted, true, __ATOMIC_RELAXED, __ATOMIC_RELAXED))
+    {
+    }
     state.currdsptick = master->frames.load(std::memory_order_relaxed);
     state.samplerate = static_cast<uint32_t>(master->sampleRate.load(std::memory_order_relaxed));
     state.dspbuffersize = static_cast<uint32_t>(master->dspBufferSize.load(std::memory_order_relaxed));
@@ -420,6 +425,22 @@ FMOD::DSP* AudioEffectInternalDefinition::CreateDSP(
     if (spatializerData != nullptr && instance->state.spatializerdata != nullptr)
         *spatializerData = instance->state.spatializerdata;
     return dsp;
+}
+
+AudioEffectInternalInstance* GetAudioEffectInstance(FMOD::DSP* unit)
+{
+    void* userData = nullptr;
+    if (unit == nullptr || unit->getUserData(&userData) != FMOD_OK)
+        return nullptr;
+    return static_cast<AudioEffectInternalInstance*>(userData);
+}
+
+void SetAudioEffectStateFlag(VeltoAudioEffectState& state, uint32_t flag, bool set)
+{
+    if (set)
+        __atomic_fetch_or(&state.flags, flag, __ATOMIC_RELAXED);
+    else
+        __atomic_fetch_and(&state.flags, ~flag, __ATOMIC_RELAXED);
 }
 
 void SetAudioEffectPluginSource(const AudioEffectPluginSource* source)

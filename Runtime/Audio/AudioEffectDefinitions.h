@@ -109,6 +109,12 @@ private:
 
 typedef dynamic_array<AudioEffectInternalDefinition*> AudioEffectDefinitionRegistry;
 
+// The instance behind a unit made from a definition's record; null for the kit's own unit types.
+AudioEffectInternalInstance* GetAudioEffectInstance(FMOD::DSP* unit);
+// Sets or clears state flags the host owns. The mixer thread refreshes the playing and paused
+// flags of the same word, so both sides change it with atomic operations on the word.
+void SetAudioEffectStateFlag(VeltoAudioEffectState& state, uint32_t flag, bool set);
+
 // Where the loaded native plug-ins are read from; the plug-in layer installs it.
 struct AudioEffectPluginSource
 {

@@ -328,6 +328,10 @@ void AudioMixer::UpdateMuteSolo()
     if (IsAudioDisabled() || m_MixerMemory == nullptr)
         return;
     audio::mixer::ComputeMuteStates(*m_MixerMemory);
+    if (m_MixerGraph != nullptr)
+        for (uint32_t g = 0; g < m_MixerMemory->groupCount; ++g)
+            audio::mixer::SetResultingMuteState(
+                *m_MixerConstant, *m_MixerMemory, *m_MixerGraph, g, m_MixerMemory->muted[g]);
     SetupGroups();
 }
 

@@ -97,6 +97,8 @@ class AudioMixer : public NamedObject
     // Each group's effective mute from the mute and solo flags.
     void UpdateMuteSolo();
     const audio::mixer::AudioMixerMemory* GetMixerMemory() const { return m_MixerMemory; }
+    // The kit side of the runtime; null before the runtime exists or while audio is off.
+    const audio::mixer::AudioMixerGraph* GetMixerGraph() const { return m_MixerGraph; }
 
     const audio::mixer::AudioMixerConstant* GetMixerConstant() const { return m_MixerConstant; }
     // Takes a constant built through this mixer's allocator in place of the current one (and its

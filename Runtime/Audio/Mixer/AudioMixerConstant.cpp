@@ -164,6 +164,16 @@ int FindGroupIndex(const AudioMixerConstant& constant, const VeltoGUID& guid)
     return -1;
 }
 
+int FindEffectIndex(const AudioMixerConstant& constant, const VeltoGUID& guid)
+{
+    for (uint32_t i = 0; i < constant.effectCount && !constant.effectGUIDs.IsNull(); ++i)
+    {
+        if (constant.effectGUIDs[i] == guid)
+            return int(i);
+    }
+    return -1;
+}
+
 int FindSnapshotIndex(const AudioMixerConstant& constant, uint32_t hash)
 {
     for (uint32_t i = 0; i < constant.snapshotCount && !constant.snapshots.IsNull(); ++i)

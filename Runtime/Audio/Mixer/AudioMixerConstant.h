@@ -106,6 +106,7 @@ inline const char* GetSnapshotName(const AudioMixerConstant& constant, uint32_t 
 
 // The index of the group or snapshot with that GUID, or -1.
 int FindGroupIndex(const AudioMixerConstant& constant, const VeltoGUID& guid);
+int FindEffectIndex(const AudioMixerConstant& constant, const VeltoGUID& guid);
 // The index of the snapshot whose name hashes to hash, or -1.
 int FindSnapshotIndex(const AudioMixerConstant& constant, uint32_t hash);
 // The value index of the exposed parameter whose name hashes to hash, or kNoIndex.

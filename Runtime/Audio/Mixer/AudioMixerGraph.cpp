@@ -504,6 +504,49 @@ bool IsSuspended(const AudioMixerGraph& graph)
     return !active;
 }
 
+void SetResultingMuteState(
+    const AudioMixerConstant& constant, AudioMixerMemory& memory, AudioMixerGraph& graph, uint32_t group, bool muted)
+{
+    if (group >= memory.groupCount)
+        return;
+    memory.muted[group] = muted;
+    for (uint32_t e = 0; e < graph.effectCount; ++e)
+    {
+        const EffectConstant& effect = constant.effects[e];
+        if (effect.groupConstantIndex != group || effect.type < 0)
+            continue;
+        if (AudioEffectInternalInstance* instance = GetAudioEffectInstance(graph.entries[e].unit))
+            SetAudioEffectStateFlag(instance->state, VeltoAudioEffectStateFlags_IsMuted, muted);
+    }
+}
+
+bool GetFloatBuffer(const AudioMixerConstant& constant, const AudioMixerGraph& graph, const VeltoGUID& effect,
+    const char* name, float* buffer, int sampleCount)
+{
+    const int index = FindEffectIndex(constant, effect);
+    if (index < 0 || uint32_t(index) >= graph.effectCount)
+        return false;
+    AudioEffectInternalInstance* instance = GetAudioEffectInstance(graph.entries[index].unit);
+    if (instance == nullptr)
+        return false;
+    const VeltoAudioEffect_GetFloatBufferCallback callback = instance->description->GetDefinition().getfloatbuffer;
+    if (callback == nullptr)
+        return false;
+    callback(&instance->state, name, buffer, sampleCount);
+    return true;
+}
+
+float GetCPUUsage(const AudioMixerConstant& constant, const AudioMixerGraph& graph, const VeltoGUID& effect)
+{
+    const int index = FindEffectIndex(constant, effect);
+    if (index < 0 || uint32_t(index) >= graph.effectCount || graph.entries[index].unit == nullptr)
+        return 0.0f;
+    float usage = 0.0f;
+    if (graph.entries[index].unit->getCPUUsage(&usage) != FMOD_OK)
+        return 0.0f;
+    return usage;
+}
+
 bool GetGroupVUInfo(const AudioMixerConstant& constant, const AudioMixerGraph& graph, const VeltoGUID& guid,
     bool fromFader, float levels[18])
 {

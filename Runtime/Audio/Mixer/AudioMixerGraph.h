@@ -62,6 +62,18 @@ FMOD::ChannelGroup* FindChannelGroup(const AudioMixerConstant& constant, const A
 // Makes the master group's channel group a child of parent.
 void AssignOutputGroup(AudioMixerGraph& graph, FMOD::ChannelGroup* parent);
 
+// Stores whether a group is muted and tells the kit and plug-in effects of that group through the
+// muted flag of their effect state.
+void SetResultingMuteState(
+    const AudioMixerConstant& constant, AudioMixerMemory& memory, AudioMixerGraph& graph, uint32_t group, bool muted);
+
+// What the get-float-buffer callback of the effect with that GUID writes; false when the effect,
+// its unit's state or the callback is missing.
+bool GetFloatBuffer(const AudioMixerConstant& constant, const AudioMixerGraph& graph, const VeltoGUID& effect,
+    const char* name, float* buffer, int sampleCount);
+// The kit's CPU figure for the unit of the effect with that GUID; 0 when there is none.
+float GetCPUUsage(const AudioMixerConstant& constant, const AudioMixerGraph& graph, const VeltoGUID& effect);
+
 void SetSuspended(AudioMixerGraph& graph, bool suspend);
 bool IsSuspended(const AudioMixerGraph& graph);
 

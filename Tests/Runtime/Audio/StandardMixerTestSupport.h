@@ -18,6 +18,8 @@ inline AudioMixer& MakeStandardMixerForTest(const char* name, std::vector<Object
     objects.push_back(mixer);
     std::vector<Object*> made = AudioMixerFixtures::FillMixer(*mixer, AudioMixerFixtures::StandardMixer());
     objects.insert(objects.end(), made.begin(), made.end());
+    // As loading does: the start snapshot becomes the first.
+    mixer->CheckConsistency();
     mixer->AwakeFromLoad(kDidLoadFromDisk);
     return *mixer;
 }
