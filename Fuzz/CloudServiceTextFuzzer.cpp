@@ -18,40 +18,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(input.Rest()), input.RestSize());
     switch (reader % 4)
     {
-        case 0:
+    case 0:
+    {
+        VeltoEngine::Analytics::AnalyticsConfig config;
+        if (config.Restore(text)
+            && config.m_DispatchTimeouts.size() > VeltoEngine::Analytics::AnalyticsConfig::kMaxNumberOfDispatchTimeout)
+            std::abort();
+        break;
+    }
+    case 1:
+    {
+        VeltoEngine::Analytics::AnalyticsValues values;
+        if (values.Restore(text))
         {
-            VeltoEngine::Analytics::AnalyticsConfig config;
-            if (config.Restore(text) && config.m_DispatchTimeouts.size() > VeltoEngine::Analytics::AnalyticsConfig::kMaxNumberOfDispatchTimeout)
+            // What was read writes and reads back the same.
+            std::string written;
+            values.ToJsonString(written);
+            VeltoEngine::Analytics::AnalyticsValues again;
+            std::string rewritten;
+            if (!again.Restore(written))
                 std::abort();
-            break;
+            again.ToJsonString(rewritten);
+            if (rewritten != written)
+                std::abort();
         }
-        case 1:
-        {
-            VeltoEngine::Analytics::AnalyticsValues values;
-            if (values.Restore(text))
-            {
-                // What was read writes and reads back the same.
-                std::string written;
-                values.ToJsonString(written);
-                VeltoEngine::Analytics::AnalyticsValues again;
-                std::string rewritten;
-                if (!again.Restore(written))
-                    std::abort();
-                again.ToJsonString(rewritten);
-                if (rewritten != written)
-                    std::abort();
-            }
-            break;
-        }
-        default:
-        {
-            VeltoEngine::CloudWebService::WWWRestHeaderMap headers;
-            uint32_t status = 0;
-            const std::string error = reader % 4 == 3 ? text.substr(0, text.size() / 2) : std::string();
-            VeltoEngine::CloudWebService::ParseHTTPHeaderString(
-                text, headers, status, reader % 4 == 3 ? error.c_str() : nullptr);
-            break;
-        }
+        break;
+    }
+    default:
+    {
+        VeltoEngine::CloudWebService::WWWRestHeaderMap headers;
+        uint32_t status = 0;
+        const std::string error = reader % 4 == 3 ? text.substr(0, text.size() / 2) : std::string();
+        VeltoEngine::CloudWebService::ParseHTTPHeaderString(
+            text, headers, status, reader % 4 == 3 ? error.c_str() : nullptr);
+        break;
+    }
     }
     return 0;
 }

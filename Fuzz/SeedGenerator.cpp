@@ -1662,7 +1662,8 @@ void WriteCloudServiceTextSeeds()
 void WriteSessionArchiveSeeds()
 {
     const char* const target = "SessionArchive";
-    const auto seed = [&](const char* name, const std::string& events, const std::string& session, const std::string& group)
+    const auto seed
+        = [&](const char* name, const std::string& events, const std::string& session, const std::string& group)
     {
         Bytes bytes;
         for (const std::string* file : { &events, &session, &group })

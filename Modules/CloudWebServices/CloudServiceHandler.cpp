@@ -33,12 +33,12 @@ const char* CloudServiceHandler::GetServiceName(int type)
 {
     switch (type)
     {
-        case kAnalytics:
-            return "Analytics";
-        case kEditorAnalytics:
-            return "EditorAnalytics";
-        default:
-            return "UnknownType";
+    case kAnalytics:
+        return "Analytics";
+    case kEditorAnalytics:
+        return "EditorAnalytics";
+    default:
+        return "UnknownType";
     }
 }
 

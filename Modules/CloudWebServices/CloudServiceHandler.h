@@ -61,7 +61,10 @@ public:
     // Service files, in the service folder while initialised. A file name that is empty, absolute
     // or holds "/", "\" or ".." is refused: false, and nothing is written or read.
     bool SaveFile(const std::string& fileName, const void* bytes, size_t length);
-    bool SaveFile(const std::string& fileName, const std::string& text) { return SaveFile(fileName, text.data(), text.size()); }
+    bool SaveFile(const std::string& fileName, const std::string& text)
+    {
+        return SaveFile(fileName, text.data(), text.size());
+    }
     bool RestoreDataFile(const std::string& fileName, std::string& text);
     // Queues a download into the file; downloads run one after the other. Takes the callback.
     bool SaveFileFromServer(const std::string& fileName, const std::string& url, const HeaderPairs& headers,

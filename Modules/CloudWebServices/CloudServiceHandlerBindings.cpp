@@ -66,7 +66,8 @@ VeltoEngine::CloudWebService::CloudServiceConfig CloudConfigOf(MonoObject* objec
 {
     VeltoEngine::CloudWebService::CloudServiceConfig config;
     config.maxNumberOfEventInGroup = CloudConfigField<int32_t>(object, "maxNumberOfEventInGroup", 1);
-    config.archivedSessionExpiryTimeInSec = CloudConfigField<int32_t>(object, "archivedSessionExpiryTimeInSec", 2592000);
+    config.archivedSessionExpiryTimeInSec
+        = CloudConfigField<int32_t>(object, "archivedSessionExpiryTimeInSec", 2592000);
     config.maxContinuousRequest = CloudConfigField<int32_t>(object, "maxContinuousRequest", 20);
     config.maxContinuousRequestTimeoutInSec = CloudConfigField<int32_t>(object, "maxContinuousRequestTimeoutInSec", 60);
     config.sessionHeaderName = CloudConfigText(object, "sessionHeaderName");
@@ -169,7 +170,8 @@ bool CloudService_CUSTOM_StopEventHandler(CloudHandlerField self)
     return handler != nullptr && handler->StopEventHandler();
 }
 
-bool CloudService_CUSTOM_InternalStartEventDispatcher(CloudHandlerField self, MonoObject* serviceConfig, MonoArray* headers)
+bool CloudService_CUSTOM_InternalStartEventDispatcher(
+    CloudHandlerField self, MonoObject* serviceConfig, MonoArray* headers)
 {
     ScriptCloudHandler* handler = CheckedCloudHandler(self);
     if (handler == nullptr)
@@ -222,7 +224,8 @@ bool CloudService_CUSTOM_InternalSaveFileFromServer(CloudHandlerField self, cons
     VeltoEngine::CloudWebService::IDownloadDoneCallback* callback = nullptr;
     if (d != nullptr && !method.empty())
         callback = VELTO_NEW(ScriptDownloadDoneCallback, kMemCloudService)(d, method);
-    return handler->SaveFileFromServer(ICallStringToUTF8(fileName), ICallStringToUTF8(url), CloudHeaderPairs(headers), callback);
+    return handler->SaveFileFromServer(
+        ICallStringToUTF8(fileName), ICallStringToUTF8(url), CloudHeaderPairs(headers), callback);
 }
 
 bool CloudService_CUSTOM_SaveFile(CloudHandlerField self, const ICallString& fileName, const ICallString& data)

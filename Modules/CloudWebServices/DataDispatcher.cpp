@@ -62,7 +62,8 @@ DataDispatcher::~DataDispatcher()
     m_RestClient.Cleanup();
 }
 
-bool DataDispatcher::Initialize(const std::string& archivePath, char* buffer, size_t bufferSize, ICloudJobScheduler& scheduler)
+bool DataDispatcher::Initialize(
+    const std::string& archivePath, char* buffer, size_t bufferSize, ICloudJobScheduler& scheduler)
 {
     if (m_State != kClosed)
         return false;
@@ -178,8 +179,7 @@ SessionContainer* DataDispatcher::FindSessionContainerToDispatch()
                 = expiry > 0 && modified != 0 && modified < now && now - modified > static_cast<uint64_t>(expiry);
             if (expired)
                 ++m_DroppedFolderCount;
-            else if (!m_RestoreContainer.IsDispatched(name)
-                && m_RestoreContainer.Restore(name, m_Buffer, m_BufferSize))
+            else if (!m_RestoreContainer.IsDispatched(name) && m_RestoreContainer.Restore(name, m_Buffer, m_BufferSize))
                 return &m_RestoreContainer;
             m_RestoreContainer.ResetData();
             if (!m_RestoreContainer.DeleteArchive(name))

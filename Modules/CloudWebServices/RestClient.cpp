@@ -134,8 +134,8 @@ bool WWWRestClient::PerformWWW()
 {
     Cleanup();
     WWWHeaders headers(m_RequestHeaders.begin(), m_RequestHeaders.end());
-    m_Request = WWW::Create(m_Url.c_str(), m_HasData ? m_Data : nullptr, m_HasData ? static_cast<int>(m_DataLength) : -1,
-        headers, false, false, Hash128(), 0);
+    m_Request = WWW::Create(m_Url.c_str(), m_HasData ? m_Data : nullptr,
+        m_HasData ? static_cast<int>(m_DataLength) : -1, headers, false, false, Hash128(), 0);
     return m_Request != nullptr;
 }
 

@@ -190,8 +190,8 @@ bool SessionContainer::IsDispatched(const std::string& folderName) const
     return IsFileCreated(JoinArchivePath(FolderPath(folderName), kDispatchedFileName));
 }
 
-size_t SessionContainer::GetJsonDataBlock(size_t maxEvents, const std::string& headerKey,
-    const std::string& eventsKey, std::string& text, size_t& flaggedCount) const
+size_t SessionContainer::GetJsonDataBlock(size_t maxEvents, const std::string& headerKey, const std::string& eventsKey,
+    std::string& text, size_t& flaggedCount) const
 {
     flaggedCount = 0;
     if (maxEvents == 0)

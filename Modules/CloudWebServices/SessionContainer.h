@@ -44,7 +44,8 @@ public:
     size_t GetJsonDataBlock(size_t maxEvents, const std::string& headerKey, const std::string& eventsKey,
         std::string& text, size_t& flaggedCount) const;
     // The same shape around one "delete_failed" error event describing the last failed deletion.
-    size_t GetDeleteErrorJsonDataBlock(const std::string& headerKey, const std::string& eventsKey, std::string& text) const;
+    size_t GetDeleteErrorJsonDataBlock(
+        const std::string& headerKey, const std::string& eventsKey, std::string& text) const;
 
     static uint16_t GetIndexFromDataId(uint64_t id) { return static_cast<uint16_t>(id & 0xFFFF); }
     // "<first-event id>.<8 hex digits of the session header's hash>"; dates the container first

@@ -13,7 +13,8 @@ namespace CloudWebService
 class IDownloadDoneCallback
 {
 public:
-    virtual void OnDownloadDone(const std::string& fileName, const std::string& etag, bool modified, uint32_t status) = 0;
+    virtual void OnDownloadDone(const std::string& fileName, const std::string& etag, bool modified, uint32_t status)
+        = 0;
     virtual ~IDownloadDoneCallback() { }
 };
 

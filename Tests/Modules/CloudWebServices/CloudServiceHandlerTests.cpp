@@ -170,8 +170,8 @@ TEST_F(CloudServiceHandlerTest, DownloadsRunOneAfterTheOtherAndA304KeepsTheFile)
 
     CloudServiceHandler& handler = Analytics();
     ASSERT_TRUE(handler.Initialize("proj"));
-    ASSERT_TRUE(handler.SaveFileFromServer("config", server.URL("/config"), {},
-        VELTO_NEW(RecordingDownloadCallback, kMemCloudService)()));
+    ASSERT_TRUE(handler.SaveFileFromServer(
+        "config", server.URL("/config"), {}, VELTO_NEW(RecordingDownloadCallback, kMemCloudService)()));
     ASSERT_TRUE(handler.SaveFileFromServer("config", server.URL("/same"), { { "If-None-Match", "\"v1\"" } },
         VELTO_NEW(RecordingDownloadCallback, kMemCloudService)()));
     EXPECT_EQ(2u, handler.GetQueuedDownloadCount());

@@ -40,9 +40,10 @@ TEST(ParseHTTPHeaderString, NamesAreStoredInUpperCaseWithTheirValuesAndTheFinalR
 {
     WWWRestHeaderMap headers;
     uint32_t status = 0;
-    EXPECT_TRUE(ParseHTTPHeaderString("HTTP/1.1 302 Found\r\nETag: old\r\nLocation: /f\r\n\r\n"
-                                      "HTTP/1.1 200 OK\r\ncontent-type: application/json\r\nETag: \"v2\"\r\nno separator\r\n",
-        headers, status, nullptr));
+    EXPECT_TRUE(
+        ParseHTTPHeaderString("HTTP/1.1 302 Found\r\nETag: old\r\nLocation: /f\r\n\r\n"
+                              "HTTP/1.1 200 OK\r\ncontent-type: application/json\r\nETag: \"v2\"\r\nno separator\r\n",
+            headers, status, nullptr));
     EXPECT_EQ(200u, status);
     ASSERT_NE(nullptr, headers.get("CONTENT-TYPE"));
     EXPECT_EQ("application/json\r", *headers.get("CONTENT-TYPE"));

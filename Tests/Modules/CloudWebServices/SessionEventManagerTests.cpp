@@ -35,8 +35,8 @@ public:
     }
     void OnSessionContainerArchivedAndReady(SessionContainer& container) override
     {
-        log.push_back("ready " + std::to_string(container.GetSlotIndex()) + " "
-            + std::to_string(container.GetEventCount()));
+        log.push_back(
+            "ready " + std::to_string(container.GetSlotIndex()) + " " + std::to_string(container.GetEventCount()));
         if (hold)
             container.SetHeld(true);
     }
