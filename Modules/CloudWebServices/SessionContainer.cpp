@@ -196,11 +196,26 @@ size_t SessionContainer::GetJsonDataBlock(size_t maxEvents, const std::string& h
     flaggedCount = 0;
     if (maxEvents == 0)
         return 0;
-    text = "{";
-    if (!m_SessionHeader.IsEmpty())
-        text += "\"" + headerKey + "\":" + m_SessionHeader.GetText() + ",";
-    text += "\"" + eventsKey + "\":[";
     const size_t count = maxEvents < m_EventQueue.GetSize() ? maxEvents : m_EventQueue.GetSize();
+    // Sized once and appended in place: a block is built for every post, and the pieces are
+    // copied only into the text.
+    size_t length = headerKey.size() + m_SessionHeader.GetText().size() + eventsKey.size() + 16;
+    for (size_t index = 0; index < count; ++index)
+        length += m_EventQueue.GetEvent(index).GetData().size() + 1;
+    text.clear();
+    text.reserve(length);
+    text += '{';
+    if (!m_SessionHeader.IsEmpty())
+    {
+        text += '"';
+        text += headerKey;
+        text += "\":";
+        text += m_SessionHeader.GetText();
+        text += ',';
+    }
+    text += '"';
+    text += eventsKey;
+    text += "\":[";
     bool first = true;
     for (size_t index = 0; index < count; ++index)
     {

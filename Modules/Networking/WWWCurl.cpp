@@ -174,7 +174,9 @@ void WWWCurl::GetURL()
             curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(m_PostLength));
             curl_easy_setopt(curl, CURLOPT_READDATA, this);
             curl_easy_setopt(curl, CURLOPT_READFUNCTION, &WWWCurl::ReadCallback);
-            m_Headers["Content-Length"] = std::to_string(m_PostLength);
+            // libcurl sends the body's "Content-Length" itself, and leaves it out when a redirect
+            // turns the request into a GET; a header of ours would go with that GET, and the server
+            // would wait for a body that never comes.
             // Empty: libcurl would otherwise wait for a "100 Continue" before the body.
             m_Headers["Expect"] = "";
         }

@@ -157,7 +157,9 @@ TEST_F(SessionEventManagerTest, PausingFlushesOnlyWhenAskedAndStopsTheTimer)
     ASSERT_TRUE(m_Manager.Start("{}", 10, 1));
     ASSERT_TRUE(m_Manager.Pause(true));
     EXPECT_EQ(std::vector<std::string>({ "ready 0 2" }), m_Listener.log);
-    EXPECT_EQ(SessionEventManager::kContainerCount, m_Manager.GetActiveIndex());
+    // No container is active: the index is one past the last.
+    const int noActiveContainer = SessionEventManager::kContainerCount;
+    EXPECT_EQ(noActiveContainer, m_Manager.GetActiveIndex());
 }
 
 TEST_F(SessionEventManagerTest, StoppingWritesTheActiveContainerAndRefusesLaterEvents)
