@@ -184,7 +184,9 @@ TEST_F(CloudServiceHandlerTest, DownloadsRunOneAfterTheOtherAndA304KeepsTheFile)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_EQ(2u, s_Downloads.size());
-    EXPECT_EQ(1u, mostRequestsAtOnce);
+    // Never two at once; a fast loopback may finish a download between two looks, so none seen
+    // in flight is no fault.
+    EXPECT_LE(mostRequestsAtOnce, 1u);
     EXPECT_EQ("config", s_Downloads[0].fileName);
     EXPECT_EQ("\"v1\"", s_Downloads[0].etag);
     EXPECT_TRUE(s_Downloads[0].modified);
