@@ -3,12 +3,14 @@
 // gains (bound 2), and a Vorbis clip decoded through the kit against vorbisfile's ov_read_float
 // alone (bound 1.2). The mixer's values: one frame's evaluation of a 32-group, 64-effect mixer in
 // the middle of a transition against a plain interpolation loop over its values (bound 2), and the
-// fast decibel conversion against powf (bound 0.5). Ratios above 1 mean the kit is slower than its
-// reference.
+// fast decibel conversion against powf (bound 0.5); the fader and duck units over one stereo block
+// against a plain gain loop per unit over the same block (bound 1.5). Ratios above 1 mean the kit is
+// slower than its reference.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Platform/AudioKit/KitSystem.h"
 #include "Platform/AudioKit/KitTestApi.h"
 #include "Runtime/Audio/Mixer/AudioMixerRuntime.h"
+#include "Runtime/Audio/Mixer/AudioMixerSignalUnits.h"
 #include "Runtime/Audio/Mixer/AudioMixerValues.h"
 #include "Tools/DataWriter/AudioClipWriter.h"
 #include "Tools/DataWriter/AudioMixerFixtures.h"
@@ -285,6 +287,70 @@ void BM_Decibels_Powf(benchmark::State& state)
     }
 }
 
+// One stereo kit block through the fader at a held gain of 0.5, then through a duck whose side
+// chain is loud enough to duck: the two units a group's chain always runs.
+const unsigned int kUnitBlockFrames = 1024;
+
+std::vector<float> UnitBlock()
+{
+    std::vector<float> block(kUnitBlockFrames * 2);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = std::sin(static_cast<float>(i) * 0.01f) * 0.7f;
+    return block;
+}
+
+VeltoAudioEffectState UnitState(void* effectData, float* sideChain)
+{
+    VeltoAudioEffectState state;
+    std::memset(&state, 0, sizeof(state));
+    state.structsize = sizeof(state);
+    state.samplerate = 48000;
+    state.effectdata = effectData;
+    state.sidechainbuffer = sideChain;
+    state.dspbuffersize = kUnitBlockFrames;
+    return state;
+}
+
+void BM_FaderAndDuck_Callbacks(benchmark::State& state)
+{
+    audio::mixer::ChannelGroupData fader;
+    fader.Initialize(48000);
+    fader.flags = audio::mixer::ChannelGroupData::kApplyGain;
+    fader.currentGain = 0.5f;
+    fader.targetGain = 0.5f;
+    VeltoAudioEffectState faderState = UnitState(&fader, nullptr);
+    std::vector<float> sideChain(kUnitBlockFrames * 2, 0.9f);
+    VeltoAudioEffectState duckState = UnitState(nullptr, sideChain.data());
+    audio::mixer::AudioMixerDuckingCreateCallback(&duckState);
+    const std::vector<float> input = UnitBlock();
+    std::vector<float> in(input), middle(input.size()), out(input.size());
+    for (auto _ : state)
+    {
+        audio::mixer::AudioMixerFaderProcessCallback(&faderState, in.data(), middle.data(), kUnitBlockFrames, 2, 2);
+        audio::mixer::AudioMixerDuckingProcessCallback(&duckState, middle.data(), out.data(), kUnitBlockFrames, 2, 2);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    audio::mixer::AudioMixerDuckingDestroyCallback(&duckState);
+}
+
+void BM_FaderAndDuck_PlainGain(benchmark::State& state)
+{
+    const std::vector<float> input = UnitBlock();
+    std::vector<float> middle(input.size()), out(input.size());
+    float duckGain = 0.6f;
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < input.size(); ++i)
+            middle[i] = input[i] * 0.5f;
+        benchmark::DoNotOptimize(duckGain);
+        for (size_t i = 0; i < middle.size(); ++i)
+            out[i] = middle[i] * duckGain;
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 BENCHMARK(BM_Mix64Voices_Kit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Mix64Voices_Reference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VorbisClip_Kit)->Unit(benchmark::kMillisecond);
@@ -293,6 +359,8 @@ BENCHMARK(BM_MixerValues_Update)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MixerValues_Reference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Decibels_Fast)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Decibels_Powf)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FaderAndDuck_Callbacks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FaderAndDuck_PlainGain)->Unit(benchmark::kMicrosecond);
 
 void PrintRatios(const RatioReporter& reporter)
 {
@@ -306,6 +374,8 @@ void PrintRatios(const RatioReporter& reporter)
         printf("  %-15s %s  (bound 2)\n", "mixer values", ratio.Text().c_str());
     if (reporter.Ratio("BM_Decibels_Fast", "BM_Decibels_Powf", ratio))
         printf("  %-15s %s  (bound 0.5)\n", "fast decibels", ratio.Text().c_str());
+    if (reporter.Ratio("BM_FaderAndDuck_Callbacks", "BM_FaderAndDuck_PlainGain", ratio))
+        printf("  %-15s %s  (bound 1.5)\n", "fader and duck", ratio.Text().c_str());
 }
 } // namespace
 
