@@ -55,11 +55,10 @@ struct Fixture
 
     Fixture()
     {
-        StartLoadingForBenchmarks();
+        // The fixture's texture and mesh are field-less: the test classes of the class table read
+        // them, as they do in the bundle tests (the player's would find them corrupt).
+        StartLoadingForBenchmarks(&RegisterClassTableForTests);
         GetBackgroundJobQueue().Initialize();
-        // The fixture's texture and mesh are field-less; until those classes exist, the test
-        // classes of the class table stand in for them, as they do in the bundle tests.
-        RegisterClassTableForTests();
         ZRKSystemInfo::SetPersistentDataPath(folder.Path("persistent").c_str());
 
         const std::vector<uint8_t> resource = ArchiveTest::SampleBytes(kResourceSize, 21);
@@ -290,8 +289,9 @@ void PrintRatios(const RatioReporter& reporter)
 {
     const char* pairs[][3] = { { "64 MiB bundle", "BM_BundleFromFileWithItsResource", "BM_ArchiveFileSystemRead" },
         { "cache hit", "BM_BundleCacheHit", "BM_BundlePlainFileLoad" },
-        { "64 MiB download", "BM_WWWLoopbackDownload", "BM_CurlLoopbackDownload" },
-        { "web stream", "BM_BundleThroughWebStream", "BM_BundleFromMemory" } };
+        // Wall-clock pairs carry the suffix their registration gives them.
+        { "64 MiB download", "BM_WWWLoopbackDownload/real_time", "BM_CurlLoopbackDownload/real_time" },
+        { "web stream", "BM_BundleThroughWebStream/real_time", "BM_BundleFromMemory/real_time" } };
     printf("\nbundle time / reference time\n");
     for (const auto& pair : pairs)
     {

@@ -11,7 +11,9 @@
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 #include "Runtime/Serialization/CommonString.h"
 
-inline void StartLoadingForBenchmarks()
+// A program whose stored objects are the test kit's field-less stand-ins passes its own class
+// registration instead of the player's: the player's classes would read fields those objects lack.
+inline void StartLoadingForBenchmarks(void (*registerClasses)() = nullptr)
 {
     static bool s_Started = false;
     if (s_Started)
@@ -22,8 +24,15 @@ inline void StartLoadingForBenchmarks()
     FileSystem::Start();
     GetFileSystem()->MountMemoryFileSystem();
     InitializeAsyncReadManager();
-    RegisterAllClasses();
-    Object::InitializeAllClasses();
+    if (registerClasses != nullptr)
+    {
+        registerClasses();
+    }
+    else
+    {
+        RegisterAllClasses();
+        Object::InitializeAllClasses();
+    }
     ManagerContextInitializeClasses();
     InitPathNamePersistentManager(2);
 }
