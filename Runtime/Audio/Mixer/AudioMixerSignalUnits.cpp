@@ -266,19 +266,46 @@ int AudioMixerDuckingGetFloatBufferCallback(VeltoAudioEffectState* state, const 
     return 0;
 }
 
+namespace
+{
+// The parts of the duck's gain curve that depend only on its parameters, worked out once a block
+// instead of once a sample.
+struct DuckCurve
+{
+    float makeup;
+    float exponent;
+    float below;
+    float above;
+    float knee;
+    float kneeFactor;
+};
+
+DuckCurve MakeDuckCurve(float ratio, float knee, float makeupDecibels)
+{
+    DuckCurve curve;
+    curve.makeup = std::pow(10.0f, makeupDecibels / 20.0f);
+    curve.exponent = (1.0f / ratio - 1.0f) / 2.0f;
+    curve.below = std::pow(10.0f, -knee / 10.0f);
+    curve.above = std::pow(10.0f, knee / 10.0f);
+    curve.knee = knee;
+    curve.kneeFactor = curve.exponent * 0.025f / (knee > 0.0f ? knee : 1.0f);
+    return curve;
+}
+
+float DuckCurveGain(const DuckCurve& curve, float level)
+{
+    if (level < curve.below)
+        return curve.makeup;
+    if (level >= curve.above)
+        return curve.makeup * std::pow(level, curve.exponent);
+    const float x = 10.0f * std::log10(level) + curve.knee;
+    return curve.makeup * std::pow(10.0f, curve.kneeFactor * x * x);
+}
+} // namespace
+
 float DuckGain(float level, float ratio, float knee, float makeupDecibels)
 {
-    const float makeup = std::pow(10.0f, makeupDecibels / 20.0f);
-    const float exponent = (1.0f / ratio - 1.0f) / 2.0f;
-    const float below = std::pow(10.0f, -knee / 10.0f);
-    const float above = std::pow(10.0f, knee / 10.0f);
-    if (level < below)
-        return makeup;
-    if (level >= above)
-        return makeup * std::pow(level, exponent);
-    const float k = exponent * 0.025f / (knee > 0.0f ? knee : 1.0f);
-    const float x = 10.0f * std::log10(level) + knee;
-    return makeup * std::pow(10.0f, k * x * x);
+    return DuckCurveGain(MakeDuckCurve(ratio, knee, makeupDecibels), level);
 }
 
 int AudioMixerDuckingProcessCallback(
@@ -309,6 +336,7 @@ int AudioMixerDuckingProcessCallback(
         ? static_cast<size_t>(state->dspbuffersize) * static_cast<size_t>(std::max(outChannels, 1))
         : count;
     const size_t chained = std::min(count, capacity);
+    const DuckCurve curve = MakeDuckCurve(ratio, knee, makeup);
     float envelope = words[0], gain = words[1];
     for (size_t i = 0; i < count; ++i)
     {
@@ -317,7 +345,7 @@ int AudioMixerDuckingProcessCallback(
         const float d = x + (side - x) * mix;
         const float p = 1e-11f + d * d;
         envelope += kMeterDenormalGuard + (p - envelope) * (p > envelope ? attack : release);
-        gain = DuckGain(envelope * scale, ratio, knee, makeup);
+        gain = DuckCurveGain(curve, envelope * scale);
         out[i] = x * gain;
     }
     words[0] = envelope;
