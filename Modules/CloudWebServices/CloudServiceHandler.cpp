@@ -1,5 +1,6 @@
 #include "Modules/CloudWebServices/CloudServiceHandler.h"
 
+#include "Modules/CloudWebServices/CloudServiceHandlerListener.h"
 #include "Modules/CloudWebServices/CloudWebServicesManager.h"
 #include "Modules/CloudWebServices/WebFileDownloader.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
@@ -18,6 +19,7 @@ CloudServiceHandler::CloudServiceHandler()
     , m_RestoreBuffer(nullptr)
     , m_Initialized(false)
     , m_RefCount(1)
+    , m_Listener(nullptr)
 {
     m_ServiceName = GetServiceName(kUnknownType);
 }
@@ -181,6 +183,41 @@ bool CloudServiceHandler::RestoreDataFile(const std::string& fileName, std::stri
     return ReadStringFromFile(&text, path);
 }
 
+namespace
+{
+struct AsyncFileRestore
+{
+    CloudServiceHandler* handler;
+    std::string fileName;
+};
+} // namespace
+
+bool CloudServiceHandler::RestoreDataFileAsync(const std::string& fileName)
+{
+    if (!m_Scheduler.IsInitialized())
+        return false;
+    AsyncFileRestore* restore = VELTO_NEW(AsyncFileRestore, kMemCloudService)();
+    restore->handler = this;
+    restore->fileName = fileName;
+    if (!m_Scheduler.ScheduleJob(&CloudServiceHandler::ProcessAsyncFileRestore, restore))
+    {
+        VELTO_DELETE(restore, kMemCloudService);
+        return false;
+    }
+    return true;
+}
+
+void CloudServiceHandler::ProcessAsyncFileRestore(void* userData)
+{
+    AsyncFileRestore* restore = static_cast<AsyncFileRestore*>(userData);
+    CloudServiceHandler& handler = *restore->handler;
+    std::string text;
+    const bool success = handler.RestoreDataFile(restore->fileName, text);
+    if (handler.m_Listener != nullptr)
+        handler.m_Listener->OnFileRestored(restore->fileName, text, success);
+    VELTO_DELETE(restore, kMemCloudService);
+}
+
 bool CloudServiceHandler::SaveFileFromServer(
     const std::string& fileName, const std::string& url, const HeaderPairs& headers, IDownloadDoneCallback* callback)
 {
@@ -210,6 +247,9 @@ void CloudServiceHandler::HandleSaveFileWebRequestPlayerLoop()
         return;
     downloader->ExtractResponseEtagValue();
     downloader->InvokeScriptingDownloadDoneCallback();
+    if (m_Listener != nullptr)
+        m_Listener->OnServerFileDownloaded(downloader->GetFileName(), downloader->GetETag(), downloader->IsModified(),
+            downloader->GetRestClient().GetResponseStatus());
     m_Downloads.pop_front();
     VELTO_DELETE(downloader, kMemCloudService);
     if (!m_Downloads.empty())

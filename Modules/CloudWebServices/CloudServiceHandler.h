@@ -18,6 +18,7 @@ namespace VeltoEngine
 namespace CloudWebService
 {
 class CloudEventInfo;
+class ICloudServiceHandlerListener;
 class IDownloadDoneCallback;
 class WebFileDownloader;
 
@@ -43,6 +44,8 @@ public:
     static const char* GetServiceName(int type);
 
     void SetServiceInfo(int type);
+    // Not owned; null for none.
+    void SetICloudServiceHandlerListener(ICloudServiceHandlerListener* listener) { m_Listener = listener; }
     // False when already initialised, and for a project id that is empty, absolute or holds
     // "/", "\" or "..": it becomes a folder name under the persistent data path.
     bool Initialize(const std::string& projectId);
@@ -66,6 +69,9 @@ public:
         return SaveFile(fileName, text.data(), text.size());
     }
     bool RestoreDataFile(const std::string& fileName, std::string& text);
+    // Reads the file as RestoreDataFile does through the service's job scheduler and tells the
+    // listener (name, text, success). False when it cannot be scheduled.
+    bool RestoreDataFileAsync(const std::string& fileName);
     // Queues a download into the file; downloads run one after the other. Takes the callback.
     bool SaveFileFromServer(const std::string& fileName, const std::string& url, const HeaderPairs& headers,
         IDownloadDoneCallback* callback);
@@ -96,6 +102,7 @@ private:
     bool InitServiceFolder();
     void HandleSaveFileWebRequestPlayerLoop();
     void ClearDownloads();
+    static void ProcessAsyncFileRestore(void* userData);
 
     int m_ServiceType;
     std::string m_ProjectId;
@@ -110,6 +117,7 @@ private:
     bool m_Initialized;
     std::atomic<int> m_RefCount;
     std::deque<WebFileDownloader*> m_Downloads;
+    ICloudServiceHandlerListener* m_Listener;
 };
 } // namespace CloudWebService
 } // namespace VeltoEngine

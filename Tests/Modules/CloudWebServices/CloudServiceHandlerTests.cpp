@@ -1,6 +1,7 @@
 // Service handlers in the manager: their folders, service files and downloads from a loopback
 // server, and the names from scripts that must stay inside the service folder.
 #include "Modules/CloudWebServices/CloudServiceHandler.h"
+#include "Modules/CloudWebServices/CloudServiceHandlerListener.h"
 #include "Modules/CloudWebServices/CloudWebServicesManager.h"
 #include "Modules/CloudWebServices/WebFileDownloader.h"
 #include "Modules/Networking/WWWCurl.h"
@@ -49,6 +50,28 @@ public:
     {
         s_Downloads.push_back({ fileName, etag, modified, status });
     }
+};
+
+struct RestoreRecord
+{
+    std::string fileName, text;
+    bool success;
+};
+
+class RecordingListener : public ICloudServiceHandlerListener
+{
+public:
+    void OnServerFileDownloaded(
+        const std::string& fileName, const std::string& etag, bool modified, unsigned int status) override
+    {
+        downloads.push_back({ fileName, etag, modified, status });
+    }
+    void OnFileRestored(const std::string& fileName, const std::string& text, bool success) override
+    {
+        restores.push_back({ fileName, text, success });
+    }
+    std::vector<DownloadRecord> downloads;
+    std::vector<RestoreRecord> restores;
 };
 
 // The manager in its slot and the persistent folder inside the test's own folder.
@@ -153,6 +176,30 @@ TEST_F(CloudServiceHandlerTest, ServiceFilesAreSavedAndRestoredWhileInitialised)
     EXPECT_FALSE(handler.RestoreDataFile("missing", text));
 }
 
+TEST_F(CloudServiceHandlerTest, AnAsynchronousRestoreTellsTheListenerWhatARestoreWouldGive)
+{
+    CloudServiceHandler& handler = Analytics();
+    RecordingListener listener;
+    handler.SetICloudServiceHandlerListener(&listener);
+    EXPECT_FALSE(handler.RestoreDataFileAsync("values"));
+    ASSERT_TRUE(handler.Initialize("proj"));
+    ASSERT_TRUE(handler.SaveFile("values", "{\"a\":1}"));
+    for (const char* name : { "values", "missing", "../values" })
+        EXPECT_TRUE(handler.RestoreDataFileAsync(name)) << name;
+    handler.SetICloudServiceHandlerListener(nullptr);
+    ASSERT_EQ(3u, listener.restores.size());
+    EXPECT_EQ("values", listener.restores[0].fileName);
+    EXPECT_EQ("{\"a\":1}", listener.restores[0].text);
+    EXPECT_TRUE(listener.restores[0].success);
+    for (size_t i = 1; i < 3; ++i)
+    {
+        EXPECT_FALSE(listener.restores[i].success) << listener.restores[i].fileName;
+        EXPECT_EQ("", listener.restores[i].text);
+    }
+    // Without a listener the restore still runs and reports to no one.
+    EXPECT_TRUE(handler.RestoreDataFileAsync("values"));
+}
+
 TEST_F(CloudServiceHandlerTest, DownloadsRunOneAfterTheOtherAndA304KeepsTheFile)
 {
     WWWTransferFactory previous = InstallWWWCurlTransfer();
@@ -169,6 +216,8 @@ TEST_F(CloudServiceHandlerTest, DownloadsRunOneAfterTheOtherAndA304KeepsTheFile)
     server.Route("/same", unchanged);
 
     CloudServiceHandler& handler = Analytics();
+    RecordingListener listener;
+    handler.SetICloudServiceHandlerListener(&listener);
     ASSERT_TRUE(handler.Initialize("proj"));
     ASSERT_TRUE(handler.SaveFileFromServer(
         "config", server.URL("/config"), {}, VELTO_NEW(RecordingDownloadCallback, kMemCloudService)()));
@@ -183,7 +232,17 @@ TEST_F(CloudServiceHandlerTest, DownloadsRunOneAfterTheOtherAndA304KeepsTheFile)
         mostRequestsAtOnce = std::max(mostRequestsAtOnce, server.Requests().size() - s_Downloads.size());
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    handler.SetICloudServiceHandlerListener(nullptr);
+    // The listener hears each download as the script's callback does.
+    ASSERT_EQ(2u, listener.downloads.size());
     ASSERT_EQ(2u, s_Downloads.size());
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(s_Downloads[i].fileName, listener.downloads[i].fileName);
+        EXPECT_EQ(s_Downloads[i].etag, listener.downloads[i].etag);
+        EXPECT_EQ(s_Downloads[i].modified, listener.downloads[i].modified);
+        EXPECT_EQ(s_Downloads[i].status, listener.downloads[i].status);
+    }
     // Never two at once; a fast loopback may finish a download between two looks, so none seen
     // in flight is no fault.
     EXPECT_LE(mostRequestsAtOnce, 1u);
