@@ -10,8 +10,8 @@
 #include "Platform/AudioKit/KitSystem.h"
 #include "Platform/AudioKit/KitTestApi.h"
 #include "Runtime/Audio/Mixer/AudioMixerRuntime.h"
-#include "Runtime/Audio/Mixer/AudioMixerSignalUnits.h"
 #include "Runtime/Audio/Mixer/AudioMixerValues.h"
+#include "Tests/Runtime/Audio/Mixer/AudioMixerUnitTestSupport.h"
 #include "Tools/DataWriter/AudioClipWriter.h"
 #include "Tools/DataWriter/AudioMixerFixtures.h"
 
@@ -299,18 +299,6 @@ std::vector<float> UnitBlock()
     return block;
 }
 
-VeltoAudioEffectState UnitState(void* effectData, float* sideChain)
-{
-    VeltoAudioEffectState state;
-    std::memset(&state, 0, sizeof(state));
-    state.structsize = sizeof(state);
-    state.samplerate = 48000;
-    state.effectdata = effectData;
-    state.sidechainbuffer = sideChain;
-    state.dspbuffersize = kUnitBlockFrames;
-    return state;
-}
-
 void BM_FaderAndDuck_Callbacks(benchmark::State& state)
 {
     audio::mixer::ChannelGroupData fader;
@@ -318,9 +306,9 @@ void BM_FaderAndDuck_Callbacks(benchmark::State& state)
     fader.flags = audio::mixer::ChannelGroupData::kApplyGain;
     fader.currentGain = 0.5f;
     fader.targetGain = 0.5f;
-    VeltoAudioEffectState faderState = UnitState(&fader, nullptr);
+    VeltoAudioEffectState faderState = MixerUnitState(&fader, nullptr, kUnitBlockFrames);
     std::vector<float> sideChain(kUnitBlockFrames * 2, 0.9f);
-    VeltoAudioEffectState duckState = UnitState(nullptr, sideChain.data());
+    VeltoAudioEffectState duckState = MixerUnitState(nullptr, sideChain.data(), kUnitBlockFrames);
     audio::mixer::AudioMixerDuckingCreateCallback(&duckState);
     const std::vector<float> input = UnitBlock();
     std::vector<float> in(input), middle(input.size()), out(input.size());

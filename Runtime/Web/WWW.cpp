@@ -54,14 +54,21 @@ const char* WWW::GetError()
     return GetCachedErrorString();
 }
 
+// The transfer's thread sets the error and the headers while the main thread polls them, so both
+// sides hold the received-data lock (recursive: the transfer's own calls may already hold it).
 void WWW::SetError(const std::string& error)
 {
+    LockPartialData();
     m_Error = error;
+    UnlockPartialData();
 }
 
 std::string WWW::GetResponseHeaders()
 {
-    return m_ResponseHeaders;
+    LockPartialData();
+    const std::string headers = m_ResponseHeaders;
+    UnlockPartialData();
+    return headers;
 }
 
 bool WWW::IsCached()
@@ -79,16 +86,20 @@ void WWW::SetThreadPriority(int priority)
 
 const char* WWW::GetCachedErrorString()
 {
+    LockPartialData();
+    const char* error = nullptr;
     if (!m_Error.empty())
-        return m_Error.c_str();
-    VeltoWebStream* stream = GetVeltoWebStream();
-    if (stream != nullptr && stream->HasError())
+    {
+        error = m_Error.c_str();
+    }
+    else if (VeltoWebStream* stream = GetVeltoWebStream(); stream != nullptr && stream->HasError())
     {
         const char* url = GetUrl();
         m_Error = stream->GetError() + " URL: " + (url != nullptr ? url : "");
-        return m_Error.c_str();
+        error = m_Error.c_str();
     }
-    return nullptr;
+    UnlockPartialData();
+    return error;
 }
 
 uint64_t WWW::GetEstimatedDownloadSize()
