@@ -300,18 +300,20 @@ BENCHMARK(BM_InputProcess_PlainLoop);
 
 void PrintRatios(const RatioReporter& reporter)
 {
-    const char* pairs[][3] = { { "prefs write", "BM_PrefsSyncWrite_Engine", "BM_PrefsSyncWrite_HandWritten" },
-        { "prefs read", "BM_PrefsSyncRead_Engine", "BM_PrefsSyncRead_TinyXml" },
-        { "input frame", "BM_InputProcess_Engine", "BM_InputProcess_PlainLoop" } };
+    const char* pairs[][4] = { { "prefs write", "BM_PrefsSyncWrite_Engine", "BM_PrefsSyncWrite_HandWritten",
+                                   "writes string values without base64" },
+        { "prefs read", "BM_PrefsSyncRead_Engine", "BM_PrefsSyncRead_TinyXml",
+            "parses the text only: no file read, no store filled" },
+        { "input frame", "BM_InputProcess_Engine", "BM_InputProcess_PlainLoop", nullptr } };
     printf("\nengine time / reference time\n");
     for (const auto& pair : pairs)
     {
         RatioSummary ratio;
         if (reporter.Ratio(pair[1], pair[2], ratio))
-            printf("  %-12s %s  (reference %s)\n", pair[0], ratio.Text().c_str(), pair[2] + 3);
+            printf("  %-12s %s  (reference %s)%s\n", pair[0], ratio.Text().c_str(), pair[2] + 3,
+                ReferenceDiffers(pair[3]).c_str());
     }
-    printf("(both prefs writes build the text, fsync it and rename it into place; the reference writes "
-           "string values without base64)\n");
+    printf("(both prefs writes build the text, fsync it and rename it into place)\n");
 }
 } // namespace
 
