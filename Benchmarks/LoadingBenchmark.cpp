@@ -419,8 +419,10 @@ void PrintRatios(const RatioReporter& reporter)
     };
     PrintRatioLines(reporter, lines);
     // The cost of one object at 50,000 beside its cost at 10,000: 1 when loading grows linearly.
+    // Direct creation shows how much of the growth making and waking the objects has by itself.
     const char* loads[][2] = { { "scene load", "BM_LoadSceneThroughPreloadThread" },
-        { "first scene through the player", "BM_LoadFirstSceneThroughPlayer" } };
+        { "first scene through the player", "BM_LoadFirstSceneThroughPlayer" },
+        { "direct creation (the floor of both)", "BM_CreateSceneObjectsDirectly" } };
     for (const auto& load : loads)
     {
         RatioSummary growth;
