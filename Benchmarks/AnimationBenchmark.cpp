@@ -750,21 +750,25 @@ void PrintAnimationRatios(const RatioReporter& reporter)
         const char* measured;
         const char* reference;
         double bound;
+        const char* differs;
     };
-    const Bounded lines[] = { { "BM_HumanoidFrame", "BM_SkeletonPoseComputeGlobal", 60.0 },
-        { "BM_WholePoseVector", "BM_WholePoseScalar", 1.0 },
-        { "BM_StreamedClipForward", "BM_CurveEvaluateForward", 1.5 },
-        { "BM_DenseClipSample", "BM_DenseFrameCopy", 4.0 },
-        { "BM_LegacyAnimationUpdate", "BM_LegacySampleAndWrite", 8.0 },
-        { "BM_LegacyBlendGeneric", "BM_LegacyBlendOptimized", 2.0 }, { "BM_MixerEvaluate", "BM_MixerClipsAlone", 1.5 },
-        { "BM_DirectorGraphs", "BM_DirectorPlainLoop", 10.0 } };
+    const Bounded lines[] = { { "BM_HumanoidFrame", "BM_SkeletonPoseComputeGlobal", 60.0,
+                                  "one whole-pose conversion, the bound's unit" },
+        { "BM_WholePoseVector", "BM_WholePoseScalar", 1.0, nullptr },
+        { "BM_StreamedClipForward", "BM_CurveEvaluateForward", 1.5, "the curves already unpacked: no stream read" },
+        { "BM_DenseClipSample", "BM_DenseFrameCopy", 4.0, "a copy of one frame: no interpolation" },
+        { "BM_LegacyAnimationUpdate", "BM_LegacySampleAndWrite", 8.0,
+            "sampling and blending by hand: no states, events or culling" },
+        { "BM_LegacyBlendGeneric", "BM_LegacyBlendOptimized", 2.0, nullptr },
+        { "BM_MixerEvaluate", "BM_MixerClipsAlone", 1.5, "the clips alone: nothing mixed" },
+        { "BM_DirectorGraphs", "BM_DirectorPlainLoop", 10.0, "calls the same nodes: no graph prepared or traversed" } };
     printf("\nmeasured time / reference time, and that ratio over its bound (above 1 misses it)\n");
     for (const Bounded& line : lines)
     {
         RatioSummary ratio;
         if (reporter.Ratio(line.measured, line.reference, ratio))
-            printf("  %s / %s: %s, %.2f of bound %.1f\n", line.measured, line.reference, ratio.Text().c_str(),
-                ratio.median / line.bound, line.bound);
+            printf("  %s / %s: %s, %.2f of bound %.1f%s\n", line.measured, line.reference, ratio.Text().c_str(),
+                ratio.median / line.bound, line.bound, ReferenceDiffers(line.differs).c_str());
     }
     RatioSummary floor;
     if (reporter.Ratio("BM_LegacyAnimationUpdate", "BM_LegacyDirectWrite", floor))

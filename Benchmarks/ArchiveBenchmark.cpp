@@ -188,15 +188,18 @@ namespace
 {
 void PrintRatios(const RatioReporter& reporter)
 {
-    const char* pairs[][3] = { { "LZ4 archive", "BM_Lz4ArchiveFileSystem", "BM_Lz4PreadAndDecompress" },
-        { "LZ4 archive", "BM_Lz4ArchiveFileSystem", "BM_Lz4DecompressFromMemory" },
-        { "LZMA archive", "BM_LzmaArchiveReader", "BM_LzmaDecompressFromMemory" } };
+    const char* pairs[][4] = { { "LZ4 archive", "BM_Lz4ArchiveFileSystem", "BM_Lz4PreadAndDecompress", nullptr },
+        { "LZ4 archive", "BM_Lz4ArchiveFileSystem", "BM_Lz4DecompressFromMemory",
+            "the blocks are in memory: no file is read" },
+        { "LZMA archive", "BM_LzmaArchiveReader", "BM_LzmaDecompressFromMemory",
+            "the stream is in memory: no file is read" } };
     printf("\narchive time / reference time\n");
     for (const auto& pair : pairs)
     {
         RatioSummary ratio;
         if (reporter.Ratio(pair[1], pair[2], ratio))
-            printf("  %-13s %s  (reference %s)\n", pair[0], ratio.Text().c_str(), pair[2] + 3);
+            printf("  %-13s %s  (reference %s)%s\n", pair[0], ratio.Text().c_str(), pair[2] + 3,
+                ReferenceDiffers(pair[3]).c_str());
     }
 }
 } // namespace

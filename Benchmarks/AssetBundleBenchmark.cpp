@@ -287,17 +287,21 @@ namespace
 {
 void PrintRatios(const RatioReporter& reporter)
 {
-    const char* pairs[][3] = { { "64 MiB bundle", "BM_BundleFromFileWithItsResource", "BM_ArchiveFileSystemRead" },
-        { "cache hit", "BM_BundleCacheHit", "BM_BundlePlainFileLoad" },
+    const char* pairs[][4] = { { "64 MiB bundle", "BM_BundleFromFileWithItsResource", "BM_ArchiveFileSystemRead",
+                                   "reads the archive only: no asset is loaded by name or unloaded" },
+        { "cache hit", "BM_BundleCacheHit", "BM_BundlePlainFileLoad",
+            "loads the converted file only: no info file renewed, no folder locked" },
         // Wall-clock pairs carry the suffix their registration gives them.
-        { "64 MiB download", "BM_WWWLoopbackDownload/real_time", "BM_CurlLoopbackDownload/real_time" },
-        { "web stream", "BM_BundleThroughWebStream/real_time", "BM_BundleFromMemory/real_time" } };
+        { "64 MiB download", "BM_WWWLoopbackDownload/real_time", "BM_CurlLoopbackDownload/real_time", nullptr },
+        { "web stream", "BM_BundleThroughWebStream/real_time", "BM_BundleFromMemory/real_time",
+            "the bytes are in memory at once: no blocks fed" } };
     printf("\nbundle time / reference time\n");
     for (const auto& pair : pairs)
     {
         RatioSummary ratio;
         if (reporter.Ratio(pair[1], pair[2], ratio))
-            printf("  %-14s %s  (reference %s)\n", pair[0], ratio.Text().c_str(), pair[2] + 3);
+            printf("  %-14s %s  (reference %s)%s\n", pair[0], ratio.Text().c_str(), pair[2] + 3,
+                ReferenceDiffers(pair[3]).c_str());
     }
 }
 } // namespace

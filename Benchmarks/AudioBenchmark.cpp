@@ -359,11 +359,14 @@ void PrintRatios(const RatioReporter& reporter)
     if (reporter.Ratio("BM_VorbisClip_Kit", "BM_VorbisClip_OvReadFloat", ratio))
         printf("  %-15s %s  (bound 1.2)\n", "Vorbis clip", ratio.Text().c_str());
     if (reporter.Ratio("BM_MixerValues_Update", "BM_MixerValues_Reference", ratio))
-        printf("  %-15s %s  (bound 2)\n", "mixer values", ratio.Text().c_str());
+        printf("  %-15s %s  (bound 2)%s\n", "mixer values", ratio.Text().c_str(),
+            ReferenceDiffers("interpolates the values only: no groups, effects or snapshots walked").c_str());
     if (reporter.Ratio("BM_Decibels_Fast", "BM_Decibels_Powf", ratio))
-        printf("  %-15s %s  (bound 0.5)\n", "fast decibels", ratio.Text().c_str());
+        printf("  %-15s %s  (bound 0.5)%s\n", "fast decibels", ratio.Text().c_str(),
+            ReferenceDiffers("the exact powf: the fast form approximates it").c_str());
     if (reporter.Ratio("BM_FaderAndDuck_Callbacks", "BM_FaderAndDuck_PlainGain", ratio))
-        printf("  %-15s %s  (bound 1.5)\n", "fader and duck", ratio.Text().c_str());
+        printf("  %-15s %s  (bound 1.5)%s\n", "fader and duck", ratio.Text().c_str(),
+            ReferenceDiffers("a fixed gain per unit: the duck's gain curve is not computed").c_str());
 }
 } // namespace
 

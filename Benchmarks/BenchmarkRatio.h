@@ -137,7 +137,16 @@ struct RatioLine
 {
     const char* measured;
     const char* reference;
+    // What the reference leaves out or does otherwise when it does not do the measured code's work
+    // (a floor, a bound, another algorithm); null when both do the same work.
+    const char* differs = nullptr;
 };
+
+// "  [reference differs: ...]" to print beside a ratio whose reference does other work, or "".
+inline std::string ReferenceDiffers(const char* differs)
+{
+    return differs != nullptr ? std::string("  [reference differs: ") + differs + "]" : std::string();
+}
 
 // Prints the lines whose two runs both ran.
 template<size_t kCount>
@@ -147,6 +156,7 @@ void PrintRatioLines(const RatioReporter& reporter, const RatioLine (&lines)[kCo
     {
         RatioSummary ratio;
         if (reporter.Ratio(line.measured, line.reference, ratio))
-            printf("%s / %s: %s\n", line.measured, line.reference, ratio.Text().c_str());
+            printf("%s / %s: %s%s\n", line.measured, line.reference, ratio.Text().c_str(),
+                ReferenceDiffers(line.differs).c_str());
     }
 }

@@ -258,7 +258,8 @@ void PrintRatios(const RatioReporter& reporter)
     printf("\nengine time / reference time\n");
     RatioSummary ratio;
     if (reporter.Ratio("BM_Frustum_CullScene", "BM_Frustum_PlaneLoop", ratio))
-        printf("  %-15s %s  (bound 1.5)\n", "frustum", ratio.Text().c_str());
+        printf("  %-15s %s  (bound 1.5)%s\n", "frustum", ratio.Text().c_str(),
+            ReferenceDiffers("the packed plane test alone: no node tests or visible list").c_str());
     if (reporter.Ratio("BM_Bands_CullingGroup", "BM_Bands_ScalarLoop", ratio))
         printf("  %-15s %s  (bound 1.2)\n", "bands", ratio.Text().c_str());
     if (reporter.Ratio("BM_PassSort_QSortMT", "BM_PassSort_StdSort", ratio))

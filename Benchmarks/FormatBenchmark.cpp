@@ -77,7 +77,8 @@ void BM_Format(benchmark::State& state)
         floorSeconds += SecondsPerMiB(kSnprintfIntoNewString, word);
         state.ResumeTiming();
     }
-    state.SetLabel(expansion.name);
+    // The first counter's reference makes no string, which Format must return.
+    state.SetLabel(std::string(expansion.name) + ", ratio_to_snprintf's reference makes no string");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kOutputBytes));
     state.counters["ratio_to_snprintf"] = TimeRatio(formatSeconds, referenceSeconds);
     state.counters["ratio_to_snprintf_and_new_string"] = TimeRatio(formatSeconds, floorSeconds);

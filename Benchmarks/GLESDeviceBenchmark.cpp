@@ -526,9 +526,10 @@ BENCHMARK(BM_GUITexture_ImmediateQuads)->Unit(benchmark::kMillisecond);
 
 void PrintRatios(const RatioReporter& reporter)
 {
-    const RatioLine lines[] = { { "BM_Program_FromCache", "BM_Program_FromSource" },
-        { "BM_Upload_StreamedThroughRing", "BM_Upload_FromMemory" },
-        { "BM_Upload_StreamedThroughRing", "BM_Upload_RawTexSubImage" },
+    const RatioLine lines[] = { { "BM_Program_FromCache", "BM_Program_FromSource",
+                                    "compiles and links the source: what the cache saves" },
+        { "BM_Upload_StreamedThroughRing", "BM_Upload_FromMemory", "its bytes are in memory: no file is read" },
+        { "BM_Upload_StreamedThroughRing", "BM_Upload_RawTexSubImage", "its bytes are in memory: no file is read" },
         { "BM_Upload_FromMemory", "BM_Upload_RawTexSubImage" }, { "BM_Readback_Screen", "BM_Readback_RawReadPixels" } };
     printf("\nmeasured time / reference time\n");
     PrintRatioLines(reporter, lines);

@@ -208,11 +208,13 @@ BENCHMARK(BM_Buffers_RawReuse)->Unit(benchmark::kMicrosecond);
 void PrintRatios(const RatioReporter& reporter)
 {
     const RatioLine lines[] = { { "BM_State_ApiGLES", "BM_State_DirectGL" },
-        { "BM_Buffers_Manager", "BM_Buffers_GenDataDelete" }, { "BM_Buffers_Manager", "BM_Buffers_RawReuse" } };
+        { "BM_Buffers_Manager", "BM_Buffers_GenDataDelete",
+            "makes and deletes a buffer each time: what the pool saves" },
+        { "BM_Buffers_Manager", "BM_Buffers_RawReuse",
+            "keeps no record of the frames in which the GPU may still read a buffer, which the pool checks before "
+            "reusing one" } };
     printf("\nmeasured time / reference time\n");
     PrintRatioLines(reporter, lines);
-    printf("(the hand-written reuse keeps no record of the frames in which the GPU may still read a buffer, which "
-           "the pool checks before reusing one)\n");
 }
 } // namespace
 

@@ -748,24 +748,31 @@ BENCHMARK(BM_FastPropertyNameInit_UnorderedMap);
 
 void PrintRatios(const RatioReporter& reporter)
 {
-    const char* pairs[][3] = { { "dynamic VBO", "BM_DynamicVBO_Engine", "BM_DynamicVBO_Memcpy" },
-        { "batching", "BM_DynamicBatching_Engine", "BM_DynamicBatching_Memcpy" },
-        { "mesh nodes (2)", "BM_RenderMultipleMeshes_Engine", "BM_RenderMultipleMeshes_StridedKernel" },
-        { "sprites (4)", "BM_SpriteRenderMultiple_Engine", "BM_SpriteRenderMultiple_Memcpy" },
-        { "PrepareValues", "BM_PrepareValues_Engine", "BM_PrepareValues_HandWritten" },
-        { "TextureIdMap", "BM_TextureIdMap_Engine", "BM_TextureIdMap_UnorderedMap" },
-        { "geometry jobs", "BM_GeometryJobs_Engine", "BM_GeometryJobs_OneThread" },
-        { "sheet GetVector", "BM_SheetGetVector_Engine", "BM_SheetGetVector_SortedArray" },
-        { "sheet GetTexEnv", "BM_SheetGetTexEnv_Engine", "BM_SheetGetTexEnv_SortedArray" },
-        { "sheet hash", "BM_SheetComputeHash_Engine", "BM_SheetComputeHash_Contiguous" },
-        { "sheet flatten", "BM_SheetSerializeTo_Engine", "BM_SheetSerializeTo_Memcpy" },
-        { "name Init", "BM_FastPropertyNameInit_Engine", "BM_FastPropertyNameInit_UnorderedMap" } };
+    // The fourth entry says what the reference leaves out, when it is a bound rather than the same work.
+    const char* pairs[][4]
+        = { { "dynamic VBO", "BM_DynamicVBO_Engine", "BM_DynamicVBO_Memcpy", "a copy of the bytes: no chunk, no draw" },
+              { "batching", "BM_DynamicBatching_Engine", "BM_DynamicBatching_Memcpy",
+                  "a copy of the bytes it writes: transforms nothing" },
+              { "mesh nodes (2)", "BM_RenderMultipleMeshes_Engine", "BM_RenderMultipleMeshes_StridedKernel",
+                  "the vertex kernel alone: no node, state or draw" },
+              { "sprites (4)", "BM_SpriteRenderMultiple_Engine", "BM_SpriteRenderMultiple_Memcpy",
+                  "a copy of their vertex bytes: no transform, no draw" },
+              { "PrepareValues", "BM_PrepareValues_Engine", "BM_PrepareValues_HandWritten" },
+              { "TextureIdMap", "BM_TextureIdMap_Engine", "BM_TextureIdMap_UnorderedMap" },
+              { "geometry jobs", "BM_GeometryJobs_Engine", "BM_GeometryJobs_OneThread" },
+              { "sheet GetVector", "BM_SheetGetVector_Engine", "BM_SheetGetVector_SortedArray" },
+              { "sheet GetTexEnv", "BM_SheetGetTexEnv_Engine", "BM_SheetGetTexEnv_SortedArray" },
+              { "sheet hash", "BM_SheetComputeHash_Engine", "BM_SheetComputeHash_Contiguous" },
+              { "sheet flatten", "BM_SheetSerializeTo_Engine", "BM_SheetSerializeTo_Memcpy",
+                  "a copy of one contiguous block: nothing gathered" },
+              { "name Init", "BM_FastPropertyNameInit_Engine", "BM_FastPropertyNameInit_UnorderedMap" } };
     printf("\nengine time / reference time\n");
     for (const auto& pair : pairs)
     {
         RatioSummary ratio;
         if (reporter.Ratio(pair[1], pair[2], ratio))
-            printf("  %-14s %s  (reference %s)\n", pair[0], ratio.Text().c_str(), pair[2] + 3);
+            printf("  %-14s %s  (reference %s)%s\n", pair[0], ratio.Text().c_str(), pair[2] + 3,
+                ReferenceDiffers(pair[3]).c_str());
     }
 }
 } // namespace

@@ -405,21 +405,24 @@ BENCHMARK(BM_FindDependencies_UnorderedSetWalk)->Unit(benchmark::kMillisecond);
 
 void PrintRatios(const RatioReporter& reporter)
 {
+    const char* const kReadsOnly = "reads the stored forms only: no object is made, integrated or woken";
     const RatioLine lines[] = {
         { "BM_LoadSceneThroughPreloadThread/10000", "BM_CreateSceneObjectsDirectly/10000" },
         { "BM_LoadSceneThroughPreloadThread/50000", "BM_CreateSceneObjectsDirectly/50000" },
         { "BM_LoadFirstSceneThroughPlayer/10000", "BM_CreateSceneObjectsDirectly/10000" },
         { "BM_LoadFirstSceneThroughPlayer/50000", "BM_CreateSceneObjectsDirectly/50000" },
-        { "BM_LoadSceneThroughPreloadThread/10000", "BM_ReadSceneWithReaderAlone/10000" },
-        { "BM_LoadSceneThroughPreloadThread/50000", "BM_ReadSceneWithReaderAlone/50000" },
+        { "BM_LoadSceneThroughPreloadThread/10000", "BM_ReadSceneWithReaderAlone/10000", kReadsOnly },
+        { "BM_LoadSceneThroughPreloadThread/50000", "BM_ReadSceneWithReaderAlone/50000", kReadsOnly },
         { "BM_LookupByPathAndLocalID_PersistentManager", "BM_LookupByPathAndLocalID_UnorderedMap" },
         { "BM_LookupByPathAndLocalID_PersistentManager", "BM_LookupByPathAndLocalID_UnorderedMapUnderLock" },
         { "BM_FindDependencies_ResourceManagerChain", "BM_FindDependencies_UnorderedSetWalk" },
     };
     PrintRatioLines(reporter, lines);
     // The cost of one object at 50,000 beside its cost at 10,000: 1 when loading grows linearly.
+    // Direct creation shows how much of the growth making and waking the objects has by itself.
     const char* loads[][2] = { { "scene load", "BM_LoadSceneThroughPreloadThread" },
-        { "first scene through the player", "BM_LoadFirstSceneThroughPlayer" } };
+        { "first scene through the player", "BM_LoadFirstSceneThroughPlayer" },
+        { "direct creation (the floor of both)", "BM_CreateSceneObjectsDirectly" } };
     for (const auto& load : loads)
     {
         RatioSummary growth;

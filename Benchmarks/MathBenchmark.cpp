@@ -424,18 +424,21 @@ void PlaneTestScalar(benchmark::State& state)
 // Each measurement's ratio to its reference.
 void PrintRatios(const RatioReporter& reporter)
 {
-    const char* pairs[][2] = { { "MatrixMultiply", "MatrixMultiplyReference" },
+    // The third entry says what the reference leaves out, when it is a bound rather than the same work.
+    const char* pairs[][3] = { { "MatrixMultiply", "MatrixMultiplyReference" },
         { "MatrixMultiply", "MatrixMultiplyGlm" }, { "TransformPoints", "TransformPointsReference" },
         { "TransformPoints", "TransformPointsGlm" }, { "QuaternionRotate", "QuaternionRotateReference" },
         { "QuaternionRotate", "QuaternionRotateGlm" }, { "CurveEvaluateCached", "CurveEvaluateReference" },
         { "CurveEvaluateUncached", "CurveEvaluateReference" },
         { "TransformVerticesSIMD", "TransformVerticesReference" }, { "SkinningSSE2", "SkinningGeneral" },
-        { "SkinningSSE2", "SkinningCopyReference" }, { "PlaneTestPacked", "PlaneTestScalar" } };
+        { "SkinningSSE2", "SkinningCopyReference", "a copy of the vertices: nothing skinned" },
+        { "PlaneTestPacked", "PlaneTestScalar" } };
     for (const auto& pair : pairs)
     {
         RatioSummary ratio;
         if (reporter.Ratio(pair[0], pair[1], ratio))
-            std::printf("ratio %-24s %s of %s\n", pair[0], ratio.Text().c_str(), pair[1]);
+            std::printf(
+                "ratio %-24s %s of %s%s\n", pair[0], ratio.Text().c_str(), pair[1], ReferenceDiffers(pair[2]).c_str());
     }
 }
 } // namespace

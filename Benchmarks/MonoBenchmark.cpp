@@ -606,19 +606,24 @@ BENCHMARK(BM_Json_LibraryParse)->Unit(benchmark::kMicrosecond);
 
 void PrintRatios(const RatioReporter& reporter)
 {
-    const char* pairs[][3] = { { "invocation", "BM_Invoke_ScriptingInvocation", "BM_Invoke_RawRuntime" },
-        { "wrapper", "BM_Wrapper_ScriptingWrapperFor", "BM_Wrapper_PlainFieldRead" },
-        { "field read", "BM_Fields_ReadScript", "BM_Fields_ReadNative" },
-        { "field read", "BM_Fields_ReadScript", "BM_Fields_ReadNativeAndNewStrings" },
-        { "field write", "BM_Fields_WriteScript", "BM_Fields_WriteNative" },
-        { "Update", "BM_ScriptUpdate_Manager", "BM_ScriptUpdate_RawInvoke" },
-        { "coroutine", "BM_Coroutine_NextFramePass", "BM_Coroutine_RawMoveNextAndCurrent" } };
+    const char* pairs[][4] = { { "invocation", "BM_Invoke_ScriptingInvocation", "BM_Invoke_RawRuntime", nullptr },
+        { "wrapper", "BM_Wrapper_ScriptingWrapperFor", "BM_Wrapper_PlainFieldRead",
+            "a field read: no wrapper looked up or checked" },
+        { "field read", "BM_Fields_ReadScript", "BM_Fields_ReadNative",
+            "a native struct: no managed object or string touched" },
+        { "field read", "BM_Fields_ReadScript", "BM_Fields_ReadNativeAndNewStrings",
+            "a native struct and its new managed strings: no managed object touched" },
+        { "field write", "BM_Fields_WriteScript", "BM_Fields_WriteNative",
+            "a native struct: no managed object or string touched" },
+        { "Update", "BM_ScriptUpdate_Manager", "BM_ScriptUpdate_RawInvoke", nullptr },
+        { "coroutine", "BM_Coroutine_NextFramePass", "BM_Coroutine_RawMoveNextAndCurrent", nullptr } };
     printf("\nbridge time / reference time\n");
     for (const auto& pair : pairs)
     {
         RatioSummary ratio;
         if (reporter.Ratio(pair[1], pair[2], ratio))
-            printf("  %-12s %s  (reference %s)\n", pair[0], ratio.Text().c_str(), pair[2] + 3);
+            printf("  %-12s %s  (reference %s)%s\n", pair[0], ratio.Text().c_str(), pair[2] + 3,
+                ReferenceDiffers(pair[3]).c_str());
     }
     // The bindings' own bounds: a position read and write against two calls that do nothing, and
     // the scripts' random value against the class library's generator.
@@ -628,16 +633,22 @@ void PrintRatios(const RatioReporter& reporter)
         const char* measured;
         const char* reference;
         double bound;
-    } bounds[] = { { "position", "BM_Binding_PositionReadAndWrite", "BM_Binding_EmptyInternalCallPairs", 3.0 },
-        { "Random.value", "BM_Binding_RandomValue", "BM_Binding_LibraryNextDouble", 2.0 },
-        { "agent speed", "BM_Binding_AgentSpeedRead", "BM_Binding_EmptyInternalCall", 1.5 },
-        { "ToJson", "BM_Json_ToJson", "BM_Json_LibraryWrite", 3.0 },
-        { "FromJson", "BM_Json_FromJson", "BM_Json_LibraryParse", 3.0 } };
+        const char* differs;
+    } bounds[] = { { "position", "BM_Binding_PositionReadAndWrite", "BM_Binding_EmptyInternalCallPairs", 3.0,
+                       "two internal calls that do nothing" },
+        { "Random.value", "BM_Binding_RandomValue", "BM_Binding_LibraryNextDouble", 2.0,
+            "the class library's generator" },
+        { "agent speed", "BM_Binding_AgentSpeedRead", "BM_Binding_EmptyInternalCall", 1.5,
+            "one internal call that does nothing" },
+        { "ToJson", "BM_Json_ToJson", "BM_Json_LibraryWrite", 3.0, "prints the text only: no managed object read" },
+        { "FromJson", "BM_Json_FromJson", "BM_Json_LibraryParse", 3.0,
+            "parses the text only: no managed object written" } };
     for (const auto& b : bounds)
     {
         RatioSummary ratio;
         if (reporter.Ratio(b.measured, b.reference, ratio))
-            printf("  %-12s %s  bound %gx  (reference %s)\n", b.name, ratio.Text().c_str(), b.bound, b.reference + 3);
+            printf("  %-12s %s  bound %gx  (reference %s)%s\n", b.name, ratio.Text().c_str(), b.bound,
+                b.reference + 3, ReferenceDiffers(b.differs).c_str());
     }
 }
 } // namespace

@@ -471,11 +471,14 @@ void PrintNavMeshRatios(const RatioReporter& reporter)
     if (reporter.Ratio("BM_Neighbours_ProximityGrid", "BM_Neighbours_EveryPair", ratio))
         printf("  %-15s %s  (bound 0.2)\n", "neighbours", ratio.Text().c_str());
     if (reporter.Ratio("BM_CrowdFrame_Quality4", "BM_CrowdFrame_Quality0", ratio))
-        printf("  %-15s %s  (bound 10)\n", "crowd frame", ratio.Text().c_str());
+        printf("  %-15s %s  (bound 10)%s\n", "crowd frame", ratio.Text().c_str(),
+            ReferenceDiffers("quality 0 samples no avoidance velocities").c_str());
     if (reporter.Ratio("BM_Carve_OneBox", "BM_Carve_AddSourceTileBack", ratio))
-        printf("  %-15s %s  (bound 5)\n", "carve", ratio.Text().c_str());
+        printf("  %-15s %s  (bound 5)%s\n", "carve", ratio.Text().c_str(),
+            ReferenceDiffers("adds the source tile back: nothing is clipped").c_str());
     if (reporter.Ratio("BM_ObstacleState_UpdateState", "BM_ObstacleState_ReadTransforms", ratio))
-        printf("  %-15s %s  (bound 2)\n", "obstacle state", ratio.Text().c_str());
+        printf("  %-15s %s  (bound 2)%s\n", "obstacle state", ratio.Text().c_str(),
+            ReferenceDiffers("reads the transforms only: no state compared or stored").c_str());
 }
 } // namespace
 

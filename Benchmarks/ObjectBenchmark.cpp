@@ -182,15 +182,17 @@ BENCHMARK(BM_MessageDispatch_VirtualCall);
 // One ratio line per engine benchmark against its reference.
 void PrintRatios(const RatioReporter& reporter)
 {
-    const char* pairs[][3] = { { "create/destroy", "BM_CreateDestroy_Engine", "BM_CreateDestroy_NewDelete" },
-        { "IDToPointer", "BM_IDToPointer_Engine", "BM_IDToPointer_UnorderedMap" },
-        { "message", "BM_MessageDispatch_Engine", "BM_MessageDispatch_VirtualCall" } };
+    const char* pairs[][4] = { { "create/destroy", "BM_CreateDestroy_Engine", "BM_CreateDestroy_NewDelete",
+                                   "new and delete alone: no id given, registered or freed" },
+        { "IDToPointer", "BM_IDToPointer_Engine", "BM_IDToPointer_UnorderedMap", nullptr },
+        { "message", "BM_MessageDispatch_Engine", "BM_MessageDispatch_VirtualCall", nullptr } };
     printf("\nengine time / reference time\n");
     for (const auto& pair : pairs)
     {
         RatioSummary ratio;
         if (reporter.Ratio(pair[1], pair[2], ratio))
-            printf("  %-15s %s  (reference %s)\n", pair[0], ratio.Text().c_str(), pair[2] + 3);
+            printf("  %-15s %s  (reference %s)%s\n", pair[0], ratio.Text().c_str(), pair[2] + 3,
+                ReferenceDiffers(pair[3]).c_str());
     }
 }
 } // namespace

@@ -326,11 +326,14 @@ void PrintPhysics2DRatios(const RatioReporter& reporter)
     printf("\nengine time / reference time\n");
     RatioSummary ratio;
     if (reporter.Ratio("BM_Stack_FixedUpdate", "BM_Stack_WorldStep", ratio))
-        printf("  %-15s %s  (bound 1.3)\n", "stacking", ratio.Text().c_str());
+        printf("  %-15s %s  (bound 1.3)%s\n", "stacking", ratio.Text().c_str(),
+            ReferenceDiffers("the library's step alone: no pose write-back or reports").c_str());
     if (reporter.Ratio("BM_Raycast_RaycastAll", "BM_Raycast_LibraryRayCast", ratio))
-        printf("  %-15s %s  (bound 2)\n", "raycasts", ratio.Text().c_str());
+        printf("  %-15s %s  (bound 2)%s\n", "raycasts", ratio.Text().c_str(),
+            ReferenceDiffers("the library's ray cast alone: no hits sorted or made for the caller").c_str());
     if (reporter.Ratio("BM_Decompose_ConvexPieces", "BM_Decompose_TessellationOnly", ratio))
-        printf("  %-15s %s  (bound 3)\n", "decomposition", ratio.Text().c_str());
+        printf("  %-15s %s  (bound 3)%s\n", "decomposition", ratio.Text().c_str(),
+            ReferenceDiffers("the tessellation alone: no merging or welding").c_str());
     if (reporter.Ratio("BM_AreaEffector_ContactUpdate", "BM_AreaEffector_PlainLoop", ratio))
         printf("  %-15s %s  (bound 2)\n", "area effector", ratio.Text().c_str());
 }

@@ -454,17 +454,21 @@ void PrintPhysicsRatios(const RatioReporter& reporter)
     printf("\nengine time / reference time\n");
     RatioSummary ratio;
     if (reporter.Ratio("BM_Fall_FixedUpdate", "BM_Fall_StepSimulation", ratio))
-        printf("  %-15s %s  (bound 1.3)\n", "falling", ratio.Text().c_str());
+        printf("  %-15s %s  (bound 1.3)%s\n", "falling", ratio.Text().c_str(),
+            ReferenceDiffers("the kit's step alone: no pose write-back or reports").c_str());
     if (reporter.Ratio("BM_Reports_ProcessRecordedReports", "BM_Reports_HandlersDirectly", ratio))
         printf("  %-15s %s  (bound 2)\n", "reports", ratio.Text().c_str());
     if (reporter.Ratio("BM_Raycast_PhysicsManager", "BM_Raycast_RayTest", ratio))
-        printf("  %-15s %s  (bound 1.5)\n", "raycasts", ratio.Text().c_str());
+        printf("  %-15s %s  (bound 1.5)%s\n", "raycasts", ratio.Text().c_str(),
+            ReferenceDiffers("the kit's ray test alone: no hit made for the caller").c_str());
     if (reporter.Ratio("BM_Batch_BatchIntersect", "BM_Batch_SingleRaycasts", ratio))
         printf("  %-15s %s  (bound 1)\n", "batched rays", ratio.Text().c_str());
     if (reporter.Ratio("BM_Controllers_Move", "BM_Controllers_ConvexSweepTest", ratio))
-        printf("  %-15s %s  (bound 4)\n", "controllers", ratio.Text().c_str());
+        printf("  %-15s %s  (bound 4)%s\n", "controllers", ratio.Text().c_str(),
+            ReferenceDiffers("one sweep per move: no sliding along what it hits").c_str());
     if (reporter.Ratio("BM_Vehicles_UpdateVehicles", "BM_Vehicles_WheelRaycasts", ratio))
-        printf("  %-15s %s  (bound 2)\n", "vehicles", ratio.Text().c_str());
+        printf("  %-15s %s  (bound 2)%s\n", "vehicles", ratio.Text().c_str(),
+            ReferenceDiffers("the suspension rays alone: no suspension, tyres or integration").c_str());
 }
 } // namespace
 

@@ -196,14 +196,14 @@ void PrintRatios(const RatioReporter& reporter)
     printf("\nengine time / reference time\n");
     RatioSummary ratio;
     if (reporter.Ratio("BM_Frame_PlayerLoop", "BM_Frame_DirectPasses", ratio))
-        printf("  %-15s %s  (reference Frame_DirectPasses, %d behaviours, with the 1000 fps wait)\n", "player frame",
-            ratio.Text().c_str(), kBehaviourCount);
+        printf("  %-15s %s  (reference Frame_DirectPasses, %d behaviours, with the 1000 fps wait)%s\n", "player frame",
+            ratio.Text().c_str(), kBehaviourCount, ReferenceDiffers("waits for no frame rate").c_str());
     if (reporter.Ratio("BM_Frame_PlayerLoopWithoutRateWait", "BM_Frame_DirectPasses", ratio))
         printf("  %-15s %s  (reference Frame_DirectPasses, %d behaviours, the wait skipped)\n", "player frame",
             ratio.Text().c_str(), kBehaviourCount);
     if (reporter.Ratio("BM_Screenshot_EngineWriter", "BM_Screenshot_LibpngReference", ratio))
-        printf("  %-15s %s  (reference Screenshot_LibpngReference, %dx%d)\n", "screenshot png", ratio.Text().c_str(),
-            kScreenWidth, kScreenHeight);
+        printf("  %-15s %s  (reference Screenshot_LibpngReference, %dx%d)%s\n", "screenshot png", ratio.Text().c_str(),
+            kScreenWidth, kScreenHeight, ReferenceDiffers("encodes ready RGB rows: no alpha dropped").c_str());
 }
 } // namespace
 

@@ -314,13 +314,13 @@ void PrintRatios(const RatioReporter& reporter)
 {
     const char* const kBound = "BM_MemcpyBound/67108864";
     const RatioLine lines[] = {
-        { "BM_ReadLargeArray", "BM_FreshArrayMemcpyBound" },
-        { "BM_ReadLargeArrayIntoWarmObject", kBound },
-        { "BM_ReadLargeArrayBigEndianIntoWarmObject", kBound },
+        { "BM_ReadLargeArray", "BM_FreshArrayMemcpyBound", "a copy of the bytes: no header, type tree or fields" },
+        { "BM_ReadLargeArrayIntoWarmObject", kBound, "a copy of the bytes: no header, type tree or fields" },
+        { "BM_ReadLargeArrayBigEndianIntoWarmObject", kBound, "a copy of the bytes: no swap" },
         { "BM_ReadLargeArrayBigEndianIntoWarmObject", "BM_SwappedCopyBound" },
-        { "BM_ReadLargeArraySafelyIntoWarmObject", kBound },
-        { "BM_ReadMesh", "BM_MeshMemcpyBound" },
-        { "BM_ReadMeshCompressed", "BM_ReadMesh" },
+        { "BM_ReadLargeArraySafelyIntoWarmObject", kBound, "a copy of the bytes: no bounds checks" },
+        { "BM_ReadMesh", "BM_MeshMemcpyBound", "a copy of the bytes: no fields" },
+        { "BM_ReadMeshCompressed", "BM_ReadMesh", "reads the plain form: nothing to decompress" },
     };
     PrintRatioLines(reporter, lines);
 }

@@ -2,10 +2,10 @@
 // a sync that writes 10,000 keys beside a hand-written save of the same store (the text built with
 // snprintf per key, written with fwrite, made durable with fsync and renamed into place, as the
 // engine does; string values are written as they are, without the engine's base64), a sync that
-// reads them
-// beside TinyXML parsing the same text alone, and the input manager's per-frame update of its 18
-// default axes beside a plain loop doing the same arithmetic on the same values. Ratios above 1
-// mean the engine is slower than its reference.
+// reads them beside a hand-written load of the same store (read from disk, parsed with TinyXML,
+// each pref put into a map of typed values) and beside TinyXML parsing the same text alone, and the input manager's
+// per-frame update of its 18 default axes beside a plain loop doing the same arithmetic on the same values. Ratios
+// above 1 mean the engine is slower than its reference.
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/Managers/GameManager.h"
@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -164,6 +166,72 @@ void BM_PrefsSyncRead_TinyXml(benchmark::State& state)
     }
 }
 
+// A hand-written load of the same store: the file read whole from disk, parsed with TinyXML and
+// every pref put into a map of typed values, as the engine's sync fills its store (string values
+// are taken as they are, without the engine's base64).
+void BM_PrefsSyncRead_HandWritten(benchmark::State& state)
+{
+    PreparePrefs();
+    const std::string path = Folder().Path("hand-written-read-reference");
+    {
+        const std::string text = WriteStoreText(MakeStore());
+        FILE* file = fopen(path.c_str(), "wb");
+        if (file == nullptr)
+        {
+            state.SkipWithError("the reference file could not be made");
+            return;
+        }
+        fwrite(text.data(), 1, text.size(), file);
+        fclose(file);
+    }
+    size_t read = 0;
+    for (auto _ : state)
+    {
+        std::string text;
+        if (FILE* file = fopen(path.c_str(), "rb"))
+        {
+            fseek(file, 0, SEEK_END);
+            text.resize(static_cast<size_t>(ftell(file)));
+            fseek(file, 0, SEEK_SET);
+            text.resize(fread(&text[0], 1, text.size(), file));
+            fclose(file);
+        }
+        TiXmlDocument document;
+        document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+        XmlOptions::Values values;
+        const TiXmlElement* root = document.FirstChildElement();
+        for (const TiXmlElement* pref = root != nullptr ? root->FirstChildElement("pref") : nullptr; pref != nullptr;
+             pref = pref->NextSiblingElement("pref"))
+        {
+            const char* name = pref->Attribute("name");
+            const char* type = pref->Attribute("type");
+            if (name == nullptr || type == nullptr)
+                continue;
+            const char* content = pref->GetText() != nullptr ? pref->GetText() : "";
+            XmlOptions::PrefValue& value = values[name];
+            if (strcmp(type, "int") == 0)
+            {
+                value.type = XmlOptions::kTypeInt;
+                value.intValue = static_cast<int>(strtol(content, nullptr, 10));
+            }
+            else if (strcmp(type, "float") == 0)
+            {
+                value.type = XmlOptions::kTypeFloat;
+                value.floatValue = strtof(content, nullptr);
+            }
+            else
+            {
+                value.type = XmlOptions::kTypeString;
+                value.stringValue = content;
+            }
+        }
+        read = values.size();
+        benchmark::DoNotOptimize(read);
+    }
+    if (read != kPrefsKeys)
+        state.SkipWithError("the reference did not read the store back");
+}
+
 // ---- input ----
 
 InputManager* s_Input = nullptr;
@@ -295,23 +363,28 @@ BENCHMARK(BM_PrefsSyncWrite_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrefsSyncWrite_HandWritten)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrefsSyncRead_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrefsSyncRead_TinyXml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrefsSyncRead_HandWritten)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InputProcess_Engine);
 BENCHMARK(BM_InputProcess_PlainLoop);
 
 void PrintRatios(const RatioReporter& reporter)
 {
-    const char* pairs[][3] = { { "prefs write", "BM_PrefsSyncWrite_Engine", "BM_PrefsSyncWrite_HandWritten" },
-        { "prefs read", "BM_PrefsSyncRead_Engine", "BM_PrefsSyncRead_TinyXml" },
-        { "input frame", "BM_InputProcess_Engine", "BM_InputProcess_PlainLoop" } };
+    const char* pairs[][4] = { { "prefs write", "BM_PrefsSyncWrite_Engine", "BM_PrefsSyncWrite_HandWritten",
+                                   "writes string values without base64" },
+        { "prefs read", "BM_PrefsSyncRead_Engine", "BM_PrefsSyncRead_HandWritten",
+            "takes string values without base64" },
+        { "prefs read", "BM_PrefsSyncRead_Engine", "BM_PrefsSyncRead_TinyXml",
+            "parses the text only: no file read, no store filled" },
+        { "input frame", "BM_InputProcess_Engine", "BM_InputProcess_PlainLoop", nullptr } };
     printf("\nengine time / reference time\n");
     for (const auto& pair : pairs)
     {
         RatioSummary ratio;
         if (reporter.Ratio(pair[1], pair[2], ratio))
-            printf("  %-12s %s  (reference %s)\n", pair[0], ratio.Text().c_str(), pair[2] + 3);
+            printf("  %-12s %s  (reference %s)%s\n", pair[0], ratio.Text().c_str(), pair[2] + 3,
+                ReferenceDiffers(pair[3]).c_str());
     }
-    printf("(both prefs writes build the text, fsync it and rename it into place; the reference writes "
-           "string values without base64)\n");
+    printf("(both prefs writes build the text, fsync it and rename it into place)\n");
 }
 } // namespace
 

@@ -230,15 +230,18 @@ BENCHMARK(BM_ConstantBufferMemcpy);
 
 void PrintRatios(const RatioReporter& reporter)
 {
-    const RatioLine lines[] = { { "BM_PreParseShader", "BM_ScannerAlone" }, { "BM_ScannerAlone", "BM_CountLineBreaks" },
-        { "BM_VisibleIfExpression", "BM_VisibleIfInCpp" },
-        { "BM_ComputeSetValueAndDispatch", "BM_ConstantBufferMemcpy" } };
+    const RatioLine lines[] = { { "BM_PreParseShader", "BM_ScannerAlone", "scans only: no grammar, no tree" },
+        { "BM_ScannerAlone", "BM_CountLineBreaks", "one pass counting line breaks: no tokens" },
+        { "BM_VisibleIfExpression", "BM_VisibleIfInCpp", "the condition compiled in C++: nothing parsed" },
+        { "BM_ComputeSetValueAndDispatch", "BM_ConstantBufferMemcpy",
+            "a copy of the values: no look-up, no dispatch" } };
     printf("\nmeasured time / bound time (%zu bytes, %d sub-programs)\n", ShaderText().size(), kSubProgramCount);
     for (const RatioLine& line : lines)
     {
         RatioSummary ratio;
         if (reporter.Ratio(line.measured, line.reference, ratio))
-            printf("  %-27s / %-21s %s\n", line.measured + 3, line.reference + 3, ratio.Text().c_str());
+            printf("  %-27s / %-21s %s%s\n", line.measured + 3, line.reference + 3, ratio.Text().c_str(),
+                ReferenceDiffers(line.differs).c_str());
     }
 }
 } // namespace

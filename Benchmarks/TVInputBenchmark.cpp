@@ -222,7 +222,8 @@ BENCHMARK(BM_GamepadReader_LockedCopy);
 void PrintRatios(const RatioReporter& reporter)
 {
     printf("\nengine time / reference time\n");
-    const RatioLine lines[] = { { "BM_InputProcess_Engine", "BM_InputProcess_BareDrain" },
+    const RatioLine lines[] = { { "BM_InputProcess_Engine", "BM_InputProcess_BareDrain",
+                                    "takes the events off the host queue and applies none of them" },
         { "BM_GamepadReader_Engine", "BM_GamepadReader_LockedCopy" } };
     PrintRatioLines(reporter, lines);
 }

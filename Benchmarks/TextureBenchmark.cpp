@@ -274,8 +274,10 @@ void BM_RenderTextureCreateDestroy(benchmark::State& state)
 void PrintRatios(const RatioReporter& reporter)
 {
     const RatioLine lines[] = { { "BM_ScaleBilinear", "BM_ScalePlainLoop" },
-        { "BM_ConvertRGB565ToARGB32", "BM_ConvertMemcpy" }, { "BM_PoolGetRelease", "BM_RenderTextureCreateDestroy" },
-        { "BM_DecodeDXT5", "BM_DecodedBytesMemcpy" }, { "BM_ConvertRGBAHalfToARGB32", "BM_ConvertARGB32ToRGBA32" },
+        { "BM_ConvertRGB565ToARGB32", "BM_ConvertMemcpy", "a copy of the result's bytes: no conversion" },
+        { "BM_PoolGetRelease", "BM_RenderTextureCreateDestroy", "makes and destroys a texture: what the pool saves" },
+        { "BM_DecodeDXT5", "BM_DecodedBytesMemcpy", "a copy of the decoded bytes: no decoding" },
+        { "BM_ConvertRGBAHalfToARGB32", "BM_ConvertARGB32ToRGBA32", "reorders 8-bit channels: no half floats" },
         { "BM_FastCompressImage", "BM_StbCompressBlockLoop" } };
     PrintRatioLines(reporter, lines);
 }

@@ -192,15 +192,17 @@ BENCHMARK(BM_CommandStream_Memcpy);
 
 void PrintRatios(const RatioReporter& reporter)
 {
-    const char* pairs[][3] = { { "frame, main thread", "BM_Frame_ThreadedMainThread", "BM_Frame_Direct" },
-        { "frame, whole", "BM_Frame_ThreadedWhole", "BM_Frame_Direct" },
-        { "command stream", "BM_CommandStream_Engine", "BM_CommandStream_Memcpy" } };
+    const char* pairs[][4] = { { "frame, main thread", "BM_Frame_ThreadedMainThread", "BM_Frame_Direct", nullptr },
+        { "frame, whole", "BM_Frame_ThreadedWhole", "BM_Frame_Direct", nullptr },
+        { "command stream", "BM_CommandStream_Engine", "BM_CommandStream_Memcpy",
+            "a copy of the bytes: no commands written or read" } };
     printf("\nthreaded time / reference time\n");
     for (const auto& pair : pairs)
     {
         RatioSummary ratio;
         if (reporter.Ratio(pair[1], pair[2], ratio))
-            printf("  %-20s %s  (reference %s)\n", pair[0], ratio.Text().c_str(), pair[2] + 3);
+            printf("  %-20s %s  (reference %s)%s\n", pair[0], ratio.Text().c_str(), pair[2] + 3,
+                ReferenceDiffers(pair[3]).c_str());
     }
 }
 } // namespace

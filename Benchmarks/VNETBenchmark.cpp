@@ -161,17 +161,20 @@ BENCHMARK(BM_VNET_CopyLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void PrintRatios(const RatioReporter& reporter)
 {
-    const char* pairs[][4] = {
+    const char* pairs[][5] = {
         { "reliable messages", "BM_VNET_ReliableMessages/iterations:1/real_time",
-            "BM_VNET_PlainDatagrams/iterations:1/real_time", "3" },
-        { "crafted packets", "BM_VNET_CraftedPackets/iterations:1", "BM_VNET_CopyLoop/iterations:1", "20" },
+            "BM_VNET_PlainDatagrams/iterations:1/real_time", "3",
+            "plain datagrams: no acknowledgement, resend or order" },
+        { "crafted packets", "BM_VNET_CraftedPackets/iterations:1", "BM_VNET_CopyLoop/iterations:1", "20",
+            "copies the bytes twice: no socket, header check or channel" },
     };
     printf("\ntransport time / reference time\n");
     for (const auto& pair : pairs)
     {
         RatioSummary ratio;
         if (reporter.Ratio(pair[1], pair[2], ratio))
-            printf("  %-18s %s  (bound %s)\n", pair[0], ratio.Text().c_str(), pair[3]);
+            printf("  %-18s %s  (bound %s)%s\n", pair[0], ratio.Text().c_str(), pair[3],
+                ReferenceDiffers(pair[4]).c_str());
     }
 }
 } // namespace
