@@ -126,7 +126,7 @@ namespace TestScripts
                 + "," + obstacle.shape;
         }
 
-        public static string SetEnd(OffMeshLink link, Transform end, bool autoUpdate)
+        public static string SetEnd(OffMeshLink link, VeltoEngine.Transform end, bool autoUpdate)
         {
             link.autoUpdatePositions = autoUpdate;
             link.endTransform = end;
