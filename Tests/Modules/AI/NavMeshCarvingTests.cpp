@@ -1,11 +1,14 @@
 #include "Modules/AI/NavMeshCarving.h"
 
+#include "Modules/AI/NavMesh/Crowd.h"
 #include "Modules/AI/NavMesh/NavMeshAlloc.h"
 #include "Modules/AI/NavMesh/NavMeshTileCarving.h"
+#include "Modules/AI/NavMeshAgent.h"
 #include "Modules/AI/NavMeshObstacle.h"
 #include "Tests/Modules/AI/NavMeshComponentTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -109,6 +112,43 @@ TEST_F(NavMeshCarvingTest, DisablingTheOnlyObstacleRestoresTheSourceUnderANewSal
     EXPECT_TRUE(HoldsSource(0));
     EXPECT_NE(carved, TileRef(0));
     EXPECT_NE(dtDecodeRefSalt(carved), dtDecodeRefSalt(TileRef(0)));
+}
+
+TEST_F(NavMeshCarvingTest, AgentsOnARestoredTileRepairTheirPathsAndArrive)
+{
+    NavMeshObstacle& obstacle = MakeCarver(Vector3f(5, 0, 8));
+    Frame();
+    ASSERT_FALSE(HoldsSource(0));
+    TestSceneNode node = MakeNode("agent");
+    node.transform->SetPosition(Vector3f(2, 0, 2));
+    NavMeshAgent& agent = Attach<NavMeshAgent>(node);
+    agent.AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(agent.IsPlaced());
+    ASSERT_TRUE(agent.SetDestination(Vector3f(18, 0, 5)));
+    Frame();
+    const dtCrowdAgent& record = *Manager().GetCrowd()->getAgent(agent.GetCrowdHandle());
+    ASSERT_LT(0, record.corridor.getPathCount());
+    const dtRef onCarvedTile = record.corridor.getFirstPoly();
+
+    obstacle.SetEnabled(false);
+    Frame();
+    ASSERT_TRUE(HoldsSource(0));
+    const dtNavMesh& mesh = *Manager().GetInternalNavMesh();
+    EXPECT_FALSE(mesh.isValidPolyRef(onCarvedTile)) << "the carved tile's polygons are gone with its salt";
+    Frame();
+    ASSERT_LT(0, record.corridor.getPathCount());
+    for (int i = 0; i < record.corridor.getPathCount(); ++i)
+        EXPECT_TRUE(mesh.isValidPolyRef(record.corridor.getPath()[i])) << i;
+
+    int frames = 0;
+    for (; frames < 400; ++frames)
+    {
+        const Vector3f position = node.transform->GetPosition();
+        if (std::fabs(position.x - 18.0f) < 0.05f && std::fabs(position.z - 5.0f) < 0.05f)
+            break;
+        Frame();
+    }
+    EXPECT_LT(frames, 400);
 }
 
 TEST_F(NavMeshCarvingTest, UnloadingALayerAppliesPendingResultsFirst)

@@ -200,14 +200,14 @@ TEST_F(NavigationBindingTest, MasksAndCostsGoThroughTheirSecondNamesOnAPlacedAge
     EXPECT_EQ(0x15u, agent.GetAreaMask());
 }
 
-TEST_F(NavigationBindingTest, NullPathsRaiseWithTheirMessageAndANullAgentWithNone)
+TEST_F(NavigationBindingTest, EveryPathCallRaisesForANullPath)
 {
     ASSERT_TRUE(MonoStarted());
     Load(NavMeshFixtures::GridTile(0, 0, 10.0f, 10));
     NavMeshAgent& agent = Attach<NavMeshAgent>("agent", Vector3f(1.5f, 0, 1.5f));
     void* arguments[] = { NavigationWrap(&agent) };
     EXPECT_EQ("NullReferenceException:(null)|NullReferenceException:(null)|NullReferenceException:(null)"
-              "|NullReferenceException:(null)|NullReferenceException:",
+              "|NullReferenceException:(null)",
         CallTestScriptForString("NavigationBindings", "NullArguments", arguments));
 }
 

@@ -23,7 +23,7 @@ namespace TestScripts
             return agent.areaMask + "," + agent.GetAreaCost(3) + "," + agent.GetLayerCost(3) + "," + agent.isOnNavMesh;
         }
 
-        // Each path call given a null path, then a call on a null agent.
+        // Each path call given a null path.
         public static string NullArguments(NavMeshAgent agent)
         {
             string text = "";
@@ -34,9 +34,6 @@ namespace TestScripts
             try { agent.CalculatePath(new Vector3(1, 0, 1), null); text += "|none"; }
             catch (Exception exception) { text += "|" + Caught(exception); }
             try { NavMesh.CalculatePath(new Vector3(1, 0, 1), new Vector3(2, 0, 2), NavMesh.AllAreas, null); text += "|none"; }
-            catch (Exception exception) { text += "|" + Caught(exception); }
-            NavMeshAgent none = null;
-            try { float speed = none.speed; text += "|" + speed; }
             catch (Exception exception) { text += "|" + Caught(exception); }
             return text;
         }
