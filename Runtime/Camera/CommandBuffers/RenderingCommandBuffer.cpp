@@ -56,6 +56,49 @@ struct DrawMeshRecord
     int32_t propertiesSize;
 };
 
+struct DrawProceduralRecord
+{
+    float matrix[16];
+    int32_t materialID;
+    int32_t pass;
+    int32_t topology;
+    int32_t vertexCount;
+    int32_t instanceCount;
+    int32_t propertiesSize;
+};
+
+struct DrawProceduralIndirectRecord
+{
+    float matrix[16];
+    int32_t materialID;
+    int32_t pass;
+    int32_t topology;
+    uint32_t argsBuffer;
+    int32_t argsOffset;
+    int32_t propertiesSize;
+};
+
+struct SetRenderTargetMultiRecord
+{
+    enum
+    {
+        kMaxColors = 8
+    };
+    int32_t colorCount;
+    int32_t colorTextureIDs[kMaxColors];
+    int32_t colorTypes[kMaxColors];
+    int32_t colorNameIDs[kMaxColors];
+    CommandTarget depth;
+    int32_t mipLevel;
+    int32_t face;
+};
+
+struct ShadowSamplingRecord
+{
+    CommandTarget target;
+    int32_t mode;
+};
+
 struct SetRenderTargetRecord
 {
     CommandTarget target;
@@ -231,6 +274,60 @@ void LogInvalidPass(int pass, const char* command)
     DebugStringToFile(Format("RenderingCommandBuffer: invalid pass index %i in %s", pass, command), 0, __FILE__,
         __LINE__, kCommandErrorLogMode);
 }
+
+// The passes a draw names, all of them for a negative index; false (logged) for one past the end.
+bool CommandPassRange(const Velto::Material& material, int pass, const char* command, int& first, int& end)
+{
+    const int passCount = material.GetPassCount();
+    if (pass >= passCount)
+    {
+        LogInvalidPass(pass, command);
+        return false;
+    }
+    first = pass < 0 ? 0 : pass;
+    end = pass < 0 ? passCount : pass + 1;
+    return true;
+}
+
+// The property block behind a draw record; false when the stream ends inside it.
+bool ReadCommandProperties(CommandReader& reader, int32_t size, const uint8_t*& block)
+{
+    block = nullptr;
+    if (size <= 0)
+        return true;
+    block = reader.Skip(static_cast<size_t>(size));
+    return block != nullptr;
+}
+
+// A procedural draw of either form: each pass set up, the block's values over it, then draw().
+template<class Record, class DrawFunction>
+void ReplayProceduralDraw(
+    const Record& record, const uint8_t* block, const char* command, ShaderPassContext& context, DrawFunction draw)
+{
+    Velto::Material* material = ObjectOfID<Velto::Material>(record.materialID);
+    Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+    if (shader == nullptr)
+        return;
+    ShaderPropertySheet properties(kMemTempAlloc);
+    if (block != nullptr)
+        properties.SerializeFromExternal(block, static_cast<unsigned>(record.propertiesSize));
+    Matrix4x4f matrix;
+    std::memcpy(matrix.m_Data, record.matrix, sizeof(record.matrix));
+    SetupObjectMatrix(matrix, kUniformScaleTransform);
+    int first = 0, end = 0;
+    if (!CommandPassRange(*material, record.pass, command, first, end))
+        return;
+    const int subShader = shader->GetActiveSubShaderIndex();
+    GfxDevice& device = GetGfxDevice();
+    for (int index = first; index < end; ++index)
+    {
+        if (material->SetPassSlow(index, context, subShader, true) == nullptr)
+            continue;
+        if (block != nullptr)
+            device.SetShaderPropertiesCopied(properties);
+        draw(static_cast<GfxPrimitiveType>(record.topology));
+    }
+}
 } // namespace
 
 RenderingCommandBuffer::RenderingCommandBuffer()
@@ -297,13 +394,49 @@ void RenderingCommandBuffer::AddDrawMesh(const Matrix4x4f& matrix, Mesh* mesh, V
     record.propertiesSize = properties != nullptr ? static_cast<int32_t>(properties->GetSerializeSize()) : 0;
     WriteCommand(kRenderCommandDrawMesh);
     Write(record);
-    if (record.propertiesSize > 0)
-    {
-        dynamic_array<uint8_t> flat(kMemTempAlloc);
-        flat.resize_uninitialized(record.propertiesSize);
-        properties->SerializeTo(flat.data());
-        WriteBytes(flat.data(), flat.size());
-    }
+    WriteProperties(properties, record.propertiesSize);
+}
+
+void RenderingCommandBuffer::WriteProperties(const ShaderPropertySheet* properties, int32_t size)
+{
+    if (size <= 0)
+        return;
+    dynamic_array<uint8_t> flat(kMemTempAlloc);
+    flat.resize_uninitialized(size);
+    properties->SerializeTo(flat.data());
+    WriteBytes(flat.data(), flat.size());
+}
+
+void RenderingCommandBuffer::AddDrawProcedural(const Matrix4x4f& matrix, Velto::Material* material, int pass,
+    GfxPrimitiveType topology, int vertexCount, int instanceCount, ShaderPropertySheet* properties)
+{
+    DrawProceduralRecord record;
+    std::memcpy(record.matrix, matrix.m_Data, sizeof(record.matrix));
+    record.materialID = InstanceIDOf(material);
+    record.pass = pass;
+    record.topology = topology;
+    record.vertexCount = vertexCount;
+    record.instanceCount = instanceCount;
+    record.propertiesSize = properties != nullptr ? static_cast<int32_t>(properties->GetSerializeSize()) : 0;
+    WriteCommand(kRenderCommandDrawProcedural);
+    Write(record);
+    WriteProperties(properties, record.propertiesSize);
+}
+
+void RenderingCommandBuffer::AddDrawProceduralIndirect(const Matrix4x4f& matrix, Velto::Material* material, int pass,
+    GfxPrimitiveType topology, ComputeBufferID argsBuffer, int argsOffset, ShaderPropertySheet* properties)
+{
+    DrawProceduralIndirectRecord record;
+    std::memcpy(record.matrix, matrix.m_Data, sizeof(record.matrix));
+    record.materialID = InstanceIDOf(material);
+    record.pass = pass;
+    record.topology = topology;
+    record.argsBuffer = argsBuffer;
+    record.argsOffset = argsOffset;
+    record.propertiesSize = properties != nullptr ? static_cast<int32_t>(properties->GetSerializeSize()) : 0;
+    WriteCommand(kRenderCommandDrawProceduralIndirect);
+    Write(record);
+    WriteProperties(properties, record.propertiesSize);
 }
 
 void RenderingCommandBuffer::AddSetRenderTarget(const RenderTextureParam& target, int mipLevel, CubemapFace face)
@@ -313,6 +446,34 @@ void RenderingCommandBuffer::AddSetRenderTarget(const RenderTextureParam& target
     record.mipLevel = mipLevel;
     record.face = face;
     WriteCommand(kRenderCommandSetRenderTarget);
+    Write(record);
+}
+
+void RenderingCommandBuffer::AddSetRenderTarget(
+    int count, const RenderTextureParam* colors, const RenderTextureParam& depth, int mipLevel, CubemapFace face)
+{
+    SetRenderTargetMultiRecord record;
+    std::memset(&record, 0, sizeof(record));
+    record.colorCount = std::max(0, std::min(count, static_cast<int>(SetRenderTargetMultiRecord::kMaxColors)));
+    for (int index = 0; index < SetRenderTargetMultiRecord::kMaxColors; ++index)
+    {
+        const CommandTarget target
+            = index < record.colorCount ? ToCommandTarget(colors[index]) : ToCommandTarget(RenderTextureParam());
+        record.colorTextureIDs[index] = target.textureID;
+        record.colorTypes[index] = target.type;
+        record.colorNameIDs[index] = target.nameID;
+    }
+    record.depth = ToCommandTarget(depth);
+    record.mipLevel = mipLevel;
+    record.face = face;
+    WriteCommand(kRenderCommandSetRenderTargetMulti);
+    Write(record);
+}
+
+void RenderingCommandBuffer::AddSetShadowSamplingMode(const RenderTextureParam& target, ShadowSamplingMode mode)
+{
+    ShadowSamplingRecord record { ToCommandTarget(target), static_cast<int32_t>(mode) };
+    WriteCommand(kRenderCommandSetShadowSamplingMode);
     Write(record);
 }
 
@@ -468,6 +629,9 @@ void RenderingCommandBuffer::ExecuteCommandBuffer(ShaderPassContext& context)
     context.setFullStencilState = 1;
     bool targetsChanged = false;
     uint32_t previousCommand = kPreviousCommandNone;
+    // The last shadow map whose sampling a command changed, and its filtering before.
+    RenderTexture* shadowMap = nullptr;
+    int shadowMapFilter = kTexFilterBilinear;
 
     CommandReader reader(m_Commands.data(), m_Commands.size());
     while (!reader.AtEnd())
@@ -506,11 +670,7 @@ void RenderingCommandBuffer::ExecuteCommandBuffer(ShaderPassContext& context)
             DrawMeshRecord record;
             readFailed = !reader.Read(record);
             const uint8_t* block = nullptr;
-            if (!readFailed && record.propertiesSize > 0)
-            {
-                block = reader.Skip(static_cast<size_t>(record.propertiesSize));
-                readFailed = block == nullptr;
-            }
+            readFailed = readFailed || !ReadCommandProperties(reader, record.propertiesSize, block);
             if (readFailed)
                 break;
             ShaderPropertySheet properties(kMemTempAlloc);
@@ -524,15 +684,10 @@ void RenderingCommandBuffer::ExecuteCommandBuffer(ShaderPassContext& context)
             Matrix4x4f matrix;
             std::memcpy(matrix.m_Data, record.matrix, sizeof(record.matrix));
             SetupObjectMatrix(matrix, kUniformScaleTransform);
-            const int passCount = material->GetPassCount();
-            if (record.pass >= passCount)
-            {
-                LogInvalidPass(record.pass, "DrawMesh");
+            int first = 0, end = 0;
+            if (!CommandPassRange(*material, record.pass, "DrawMesh", first, end))
                 break;
-            }
             const int subShader = shader->GetActiveSubShaderIndex();
-            const int first = record.pass < 0 ? 0 : record.pass;
-            const int end = record.pass < 0 ? passCount : record.pass + 1;
             for (int index = first; index < end; ++index)
             {
                 const ChannelAssigns* channels = material->SetPassSlow(index, context, subShader, true);
@@ -542,6 +697,83 @@ void RenderingCommandBuffer::ExecuteCommandBuffer(ShaderPassContext& context)
                     device.SetShaderPropertiesCopied(properties);
                 DrawUtil::DrawMeshRaw(*channels, *mesh, record.submesh, 0, nullptr);
             }
+            break;
+        }
+        case kRenderCommandDrawProcedural:
+        {
+            DrawProceduralRecord record;
+            const uint8_t* block = nullptr;
+            readFailed = !reader.Read(record) || !ReadCommandProperties(reader, record.propertiesSize, block);
+            if (!readFailed)
+                ReplayProceduralDraw(record, block, "DrawProcedural", context,
+                    [&record](GfxPrimitiveType topology)
+                    { DrawUtil::DrawProcedural(topology, record.vertexCount, record.instanceCount); });
+            break;
+        }
+        case kRenderCommandDrawProceduralIndirect:
+        {
+            DrawProceduralIndirectRecord record;
+            const uint8_t* block = nullptr;
+            readFailed = !reader.Read(record) || !ReadCommandProperties(reader, record.propertiesSize, block);
+            if (!readFailed)
+                ReplayProceduralDraw(record, block, "DrawProceduralIndirect", context,
+                    [&record](GfxPrimitiveType topology) {
+                        DrawUtil::DrawProceduralIndirect(
+                            topology, record.argsBuffer, static_cast<unsigned>(record.argsOffset));
+                    });
+            break;
+        }
+        case kRenderCommandSetRenderTargetMulti:
+        {
+            SetRenderTargetMultiRecord record;
+            readFailed = !reader.Read(record);
+            if (readFailed)
+                break;
+            RenderSurfaceHandle colors[SetRenderTargetMultiRecord::kMaxColors];
+            RenderTexture* textures[SetRenderTargetMultiRecord::kMaxColors] = {};
+            const int count = std::max(0, std::min<int>(record.colorCount, SetRenderTargetMultiRecord::kMaxColors));
+            bool resolved = true;
+            for (int index = 0; index < count && resolved; ++index)
+            {
+                RenderTexture* texture = RenderTextureOfID(record.colorTextureIDs[index]);
+                resolved = GetAndCheckRT(record.colorTypes[index], NameOfID(record.colorNameIDs[index]),
+                    "SetRenderTarget color buffer", &texture);
+                if (texture != nullptr)
+                    EnsureRenderTextureIsCreated(texture);
+                textures[index] = texture;
+                colors[index]
+                    = texture != nullptr ? texture->GetColorSurfaceHandle() : device.GetBackBufferColorSurface();
+            }
+            RenderTexture* depthTexture = RenderTextureOfID(record.depth.textureID);
+            resolved = resolved
+                && GetAndCheckRT(
+                    record.depth.type, NameOfID(record.depth.nameID), "SetRenderTarget depth buffer", &depthTexture);
+            if (!resolved)
+                break;
+            if (depthTexture != nullptr)
+                EnsureRenderTextureIsCreated(depthTexture);
+            const RenderSurfaceHandle depth
+                = depthTexture != nullptr ? depthTexture->GetDepthSurfaceHandle() : device.GetBackBufferDepthSurface();
+            RenderTexture::SetActive(
+                count, colors, depth, textures, record.mipLevel, static_cast<CubemapFace>(record.face), 0);
+            targetsChanged = true;
+            break;
+        }
+        case kRenderCommandSetShadowSamplingMode:
+        {
+            ShadowSamplingRecord record;
+            readFailed = !reader.Read(record);
+            if (readFailed)
+                break;
+            RenderTexture* texture = RenderTextureOfID(record.target.textureID);
+            if (!GetAndCheckRT(record.target.type, NameOfID(record.target.nameID), "Shadowmap", &texture)
+                || texture == nullptr || texture->GetColorFormat() != RenderTexture::kRTFormatShadowMap)
+                break;
+            texture->SetShadowSamplingMode(static_cast<ShadowSamplingMode>(record.mode));
+            shadowMap = texture;
+            shadowMapFilter = texture->GetSettings().m_FilterMode;
+            if (record.mode == kShadowSamplingRawDepth)
+                texture->SetFilterMode(kTexFilterNearest);
             break;
         }
         case kRenderCommandSetRenderTarget:
@@ -685,6 +917,11 @@ void RenderingCommandBuffer::ExecuteCommandBuffer(ShaderPassContext& context)
         previousCommand = command;
     }
 
+    if (shadowMap != nullptr)
+    {
+        shadowMap->SetShadowSamplingMode(kShadowSamplingCompareDepths);
+        shadowMap->SetFilterMode(shadowMapFilter);
+    }
     if (targetsChanged)
         savedTargets.Restore();
     context.setFullStencilState = savedFlag;

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/TextureTypes.h"
 
 #include <cstdint>
@@ -72,7 +73,17 @@ public:
     void AddDrawRenderer(Renderer* renderer, Velto::Material* material, int submesh, int pass);
     void AddDrawMesh(const Matrix4x4f& matrix, Mesh* mesh, Velto::Material* material, int submesh, int pass,
         ShaderPropertySheet* properties);
+    // Geometry the shader makes from vertex ids alone, its counts given or read from a buffer at replay.
+    void AddDrawProcedural(const Matrix4x4f& matrix, Velto::Material* material, int pass, GfxPrimitiveType topology,
+        int vertexCount, int instanceCount, ShaderPropertySheet* properties);
+    void AddDrawProceduralIndirect(const Matrix4x4f& matrix, Velto::Material* material, int pass,
+        GfxPrimitiveType topology, ComputeBufferID argsBuffer, int argsOffset, ShaderPropertySheet* properties);
     void AddSetRenderTarget(const RenderTextureParam& target, int mipLevel, CubemapFace face);
+    // Up to 8 colour targets (more are dropped) and a depth target.
+    void AddSetRenderTarget(
+        int count, const RenderTextureParam* colors, const RenderTextureParam& depth, int mipLevel, CubemapFace face);
+    // How a shadow map is sampled until the replay ends, when it goes back to comparing depths.
+    void AddSetShadowSamplingMode(const RenderTextureParam& target, ShadowSamplingMode mode);
     void AddBlitRenderTarget(
         const RenderTextureParam& source, const RenderTextureParam& destination, Velto::Material* material, int pass);
     void AddClearRenderTarget(unsigned clearFlags, const ColorRGBAf& color, float depth, unsigned stencil);
@@ -110,6 +121,7 @@ private:
     void Write(const T& record);
     void WriteBytes(const void* data, size_t size);
     void WriteCommand(RenderCommandType command) { Write(static_cast<uint32_t>(command)); }
+    void WriteProperties(const ShaderPropertySheet* properties, int32_t size);
 
     dynamic_array<uint8_t> m_Commands;
     dynamic_array<TemporaryRT> m_TemporaryRTs;

@@ -6,25 +6,41 @@
 #include "Runtime/Camera/Batching/PerObjectSetup.h"
 #include "Runtime/Camera/Batching/RenderLoopStats.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CommandBuffers/RenderEventsContext.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderLoops/QSortMT.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Scene/BaseRenderer.h"
+#include "Runtime/Camera/Shadows/ShadowCulling.h"
+#include "Runtime/Camera/Shadows/ShadowQuality.h"
+#include "Runtime/Camera/Shadows/ShadowReceivers.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Lighting/Records/ActiveLights.h"
+#include "Runtime/Lighting/Records/ForwardLightsBlock.h"
+#include "Runtime/Lighting/Records/LightingServices.h"
+#include "Runtime/Lighting/Records/SharedLightData.h"
+#include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RavidoDev/IntShader.h"
 #include "Runtime/Shaders/RavidoDev/Pass.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace
 {
 const uint16_t kLightmapNoneButBakedIndex = 0xFFFE;
+const uint32_t kForwardNoLightsOffset = 0xFFFFFFFFu;
+// What one object's lights take in the buffer, reserved up front.
+const size_t kForwardLightsBytesPerObject = 140;
 
 int ObjectInstanceID(const Object* object)
 {
@@ -73,6 +89,7 @@ struct PassStateKey
     uint32_t lightmapIndices = 0;
     float lodFade = 0.0f;
     const RavidoDev::Pass* pass = nullptr;
+    const ForwardLightsBlock* lights = nullptr;
     bool valid = false;
 
     bool SameAs(const PassStateKey& other) const
@@ -81,9 +98,59 @@ struct PassStateKey
             && customPropertiesHash == other.customPropertiesHash && subShaderIndex == other.subShaderIndex
             && oddNegativeScale == other.oddNegativeScale && receivesShadows == other.receivesShadows
             && lightmapIndices == other.lightmapIndices && LODFadesShareState(lodFade, other.lodFade)
-            && pass == other.pass;
+            && pass == other.pass && SameLights(lights, other.lights);
+    }
+
+    static bool SameLights(const ForwardLightsBlock* a, const ForwardLightsBlock* b)
+    {
+        if (a == b)
+            return true;
+        if (a == nullptr || b == nullptr)
+            return false;
+        if (a->mainLight != b->mainLight || a->addLightCount != b->addLightCount
+            || a->vertexLightCount != b->vertexLightCount)
+            return false;
+        if (std::fabs(a->lastAddLightFade - b->lastAddLightFade) > 1e-6f
+            || std::fabs(a->lastVertexLightFade - b->lastVertexLightFade) > 1e-6f)
+            return false;
+        return std::equal(a->GetLights(), a->GetLights() + a->GetLightCount(), b->GetLights());
     }
 };
+
+bool LightCastsShadows(const ActiveLight* light)
+{
+    return light != nullptr && light->light != nullptr && light->light->m_Shadows.m_Type != kShadowNone;
+}
+
+int ShadowFadeCenterSlot()
+{
+    static const int s_Slot = []()
+    {
+        InitializeBuiltinShaderParamNames();
+        int slot = -1;
+        IsVectorBuiltinParam("velto_ShadowFadeCenterAndType", &slot);
+        return slot;
+    }();
+    return s_Slot;
+}
+
+// An additive light's pixels on the render target; the scissor keeps its pass to them.
+void SetAdditiveLightScissor(const Rectf& screenRect, const Rectf& viewport, GfxDevice& device)
+{
+    const Rectf pixels(viewport.x + screenRect.x * viewport.width, viewport.y + screenRect.y * viewport.height,
+        screenRect.width * viewport.width, screenRect.height * viewport.height);
+    RectT<int> rect = RectfToRectInt(pixels);
+    ApplyViewportOffsetIfNeeded(device, rect);
+    device.SetScissorRect(rect);
+}
+
+void RestoreScissor(bool wasEnabled, const RectT<int>& previous, GfxDevice& device)
+{
+    if (wasEnabled)
+        device.SetScissorRect(previous);
+    else
+        device.DisableScissor();
+}
 
 uint32_t CustomPropertiesHash(const BaseRenderer& renderer)
 {
@@ -188,23 +255,72 @@ ForwardShaderRenderLoop::ForwardShaderRenderLoop(RenderLoopContext& context, dyn
     : m_Context(context)
     , m_Objects(objects)
     , m_Passes(kMemTempAlloc)
+    , m_LightsOffsets(kMemTempAlloc)
+    , m_LightsBuffer(kMemTempAlloc)
+    , m_OtherShadowMaps(kMemTempAlloc)
+    , m_MainShadowLight(nullptr)
+    , m_ShadowDistance(0.0f)
+    , m_ShadowFadeDistance(0.0f)
     , m_LastChannels(nullptr)
     , m_SortJobCount(0)
 {
 }
 
+ForwardShaderRenderLoop::~ForwardShaderRenderLoop()
+{
+    CleanupShadowJobHeaders();
+}
+
+const ForwardLightsBlock* ForwardShaderRenderLoop::GetLightsBlock(int objectIndex) const
+{
+    if (objectIndex < 0 || static_cast<size_t>(objectIndex) >= m_LightsOffsets.size())
+        return nullptr;
+    const uint32_t offset = m_LightsOffsets[objectIndex];
+    if (offset == kForwardNoLightsOffset)
+        return nullptr;
+    return reinterpret_cast<const ForwardLightsBlock*>(m_LightsBuffer.data() + offset);
+}
+
 void ForwardShaderRenderLoop::BuildPassRecords(bool opaque)
 {
-    (void)opaque;
     const CullResults* cull = m_Context.cullResults;
+    LightingServices* services = GetLightingServices();
     const bool vertexLitPath = cull != nullptr && cull->sceneCullParameters.renderingPath == kRenderingPathVertexLit;
     const bool rgbmLightmaps = false;
     const int renderOptions = GetCurrentRenderOptions();
+
+    bool doShadows = opaque && services != nullptr && cull != nullptr && m_Context.camera->CalculateCanDoShadows()
+        && !cull->shadowedLights.empty();
+    const BuildSettings* build = GetBuildSettingsPtr();
+    bool doLocalShadows = doShadows && build != nullptr && build->hasLocalLightShadows;
+    QualitySettings* quality = GetQualitySettingsPtr();
+    m_ShadowDistance = quality != nullptr ? quality->GetShadowDistanceForRendering() : 0.0f;
+    FindForwardLightsParams lightsParams;
+    lightsParams.maxPixelLights = GetShadowQuality().pixelLightCount;
+    if (vertexLitPath)
+    {
+        doShadows = false;
+        doLocalShadows = false;
+        m_ShadowDistance = 0.0f;
+        lightsParams.maxPixelLights = 0;
+    }
+    if (services != nullptr)
+        lightsParams.ambientSH = services->GetAmbientProbe();
+    else
+        lightsParams.ambientSH.SetZero();
+
     m_Passes.reserve(m_Objects.size());
+    m_LightsOffsets.resize_uninitialized(0);
+    m_LightsOffsets.reserve(m_Objects.size());
+    m_LightsBuffer.resize_uninitialized(0);
+    if (services != nullptr)
+        m_LightsBuffer.reserve(m_Objects.size() * kForwardLightsBytesPerObject);
     for (size_t objectIndex = 0; objectIndex < m_Objects.size(); ++objectIndex)
     {
         RenderObjectData& object = m_Objects[objectIndex];
+        m_LightsOffsets.push_back(kForwardNoLightsOffset);
         const bool lightmapped = object.lightmapIndices[0] < kLightmapNoneButBakedIndex;
+        lightsParams.flags = lightmapped ? FindForwardLightsParams::kLightmappedObject : 0;
         const RavidoDev::IntShader* runtime = object.shader != nullptr ? object.shader->GetRuntimeShader() : nullptr;
         if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
             continue;
@@ -225,8 +341,68 @@ void ForwardShaderRenderLoop::BuildPassRecords(bool opaque)
         if (object.subShaderIndex < 0 || object.subShaderIndex >= runtime->GetSubShaderCount())
             continue;
         const RavidoDev::SubShader& subShader = runtime->GetSubShader(object.subShaderIndex);
-        // Without the lighting layer no object is lit by an additive light.
-        const bool hasAddLights = false;
+        if (vertexLit)
+            lightsParams.flags |= FindForwardLightsParams::kVertexLightsOnly;
+        else if (!subShader.HasForwardAddPass())
+            lightsParams.flags |= FindForwardLightsParams::kNoAddPass;
+
+        // Without the lighting layer no light reaches any object.
+        bool hasAddLights = false;
+        const VisibleNode& node = *object.visibleNode;
+        if (services != nullptr && cull != nullptr)
+        {
+            const CulledLight* lights = nullptr;
+            int lightCount = 0;
+            const size_t nodeIndex = static_cast<size_t>(&node - cull->nodes.data());
+            if (nodeIndex < cull->nodes.size() && nodeIndex + 1 < cull->perObjectLightOffsets.size())
+            {
+                const uint32_t begin = cull->perObjectLightOffsets[nodeIndex];
+                const uint32_t end = cull->perObjectLightOffsets[nodeIndex + 1];
+                if (begin < end && end <= cull->perObjectLights.size())
+                {
+                    lights = cull->perObjectLights.data() + begin;
+                    lightCount = static_cast<int>(end - begin);
+                }
+            }
+            const uint32_t offset = static_cast<uint32_t>(m_LightsBuffer.size());
+            services->FindForwardLightsForObject(
+                m_LightsBuffer, lights, lightCount, cull->activeLights, node, lightsParams);
+            if (m_LightsBuffer.size() > offset)
+            {
+                m_LightsOffsets.back() = offset;
+                const ForwardLightsBlock& block
+                    = *reinterpret_cast<const ForwardLightsBlock*>(m_LightsBuffer.data() + offset);
+                hasAddLights = block.addLightCount != 0;
+                const BaseRenderer& renderer = *node.renderer;
+                if (doShadows && renderer.GetReceiveShadows()
+                    && services->IsObjectWithinShadowRange(cull->shadowCullData, node.transform.worldAABB))
+                {
+                    if (LightCastsShadows(block.mainLight))
+                    {
+                        if (m_MainShadowMap.light == nullptr)
+                        {
+                            m_MainShadowMap.light = block.mainLight;
+                            m_MainShadowMap.receiverBounds = MinMaxAABB(node.transform.worldAABB);
+                        }
+                        else if (m_MainShadowMap.light == block.mainLight)
+                            m_MainShadowMap.receiverBounds.Encapsulate(node.transform.worldAABB);
+                        else
+                            AddForwardShadowReceiver(node.transform.worldAABB, *block.mainLight,
+                                m_Context.worldToCamera, m_OtherShadowMaps, m_ShadowDistance);
+                    }
+                    if (doLocalShadows && subShader.SupportsFullForwardShadows())
+                    {
+                        for (int j = 0; j < block.addLightCount; ++j)
+                        {
+                            const ActiveLight* light = block.GetLights()[j];
+                            if (LightCastsShadows(light) && light->shadows && light != m_MainShadowMap.light)
+                                AddForwardShadowReceiver(node.transform.worldAABB, *light, m_Context.worldToCamera,
+                                    m_OtherShadowMaps, m_ShadowDistance);
+                        }
+                    }
+                }
+            }
+        }
 
         int usable = 0;
         for (int k = 0; k < subShader.GetPassCount() && usable < 2; ++k)
@@ -257,6 +433,76 @@ void ForwardShaderRenderLoop::BuildPassRecords(bool opaque)
     }
 }
 
+const ActiveLight* ForwardShaderRenderLoop::PrepareShadowMaps()
+{
+    m_MainShadowLight = nullptr;
+    const CullResults* cull = m_Context.cullResults;
+    if (cull == nullptr)
+        return nullptr;
+    if (m_MainShadowMap.light != nullptr && PrepareForwardShadowMap(m_MainShadowMap, *cull, m_Context.shadowMapCache))
+        m_MainShadowLight = m_MainShadowMap.light;
+    for (ForwardShadowMap& map : m_OtherShadowMaps)
+        PrepareForwardShadowMap(map, *cull, m_Context.shadowMapCache);
+    return m_MainShadowLight;
+}
+
+void ForwardShaderRenderLoop::CleanupShadowJobHeaders()
+{
+    ReleaseForwardShadowMapJob(m_MainShadowMap);
+    for (ForwardShadowMap& map : m_OtherShadowMaps)
+        ReleaseForwardShadowMapJob(map);
+}
+
+void ForwardShaderRenderLoop::SetShadowReceiverValues(const ActiveLight& light, const ForwardShadowMap& map,
+    bool screenSpaceAllowed, bool softShadows, ShaderPassContext& passContext)
+{
+    const SharedLightData& data = *light.light;
+    SetForwardLightShadowProps(
+        *m_Context.camera, data, map.texture, map.worldToShadow, m_ShadowDistance, m_ShadowFadeDistance, passContext);
+    SetShadowsKeywords(passContext, data.m_Type, data.m_Shadows.m_Type, screenSpaceAllowed, softShadows);
+}
+
+void ForwardShaderRenderLoop::DrawAdditivePass(BatchRenderer& batch, const RenderPassData& record,
+    const ForwardLightsBlock& block, bool receivesShadows, bool softShadows, ShaderPassContext& passContext)
+{
+    const RenderObjectData& object = m_Objects[record.objectIndex];
+    const VisibleNode& node = *object.visibleNode;
+    LightingServices* services = GetLightingServices();
+    GfxDevice& device = GetGfxDevice();
+    const bool scissorWasEnabled = device.IsScissorEnabled();
+    const RectT<int> savedScissor = device.GetScissorRect();
+    for (int j = 0; j < block.addLightCount; ++j)
+    {
+        const ActiveLight& light = *block.GetLights()[j];
+        const SharedLightData& data = *light.light;
+        const float fade = j == block.addLightCount - 1 ? block.lastAddLightFade : 1.0f;
+        if (services != nullptr)
+            services->SetupForwardAddLight(data, fade, passContext);
+        const bool directional = data.m_Type == kLightDirectional;
+        if (!directional)
+            SetAdditiveLightScissor(light.screenRect, m_Context.renderRect, device);
+        bool shadowed = false;
+        if (receivesShadows && LightCastsShadows(&light))
+        {
+            const ForwardShadowMap* map = FindForwardShadowMap(&m_MainShadowMap, m_OtherShadowMaps, &light);
+            if (map != nullptr && map->texture != nullptr)
+            {
+                SetShadowReceiverValues(light, *map, directional, softShadows, passContext);
+                shadowed = true;
+            }
+        }
+        const ChannelAssigns* channels
+            = object.material->SetPassFast(record.pass, passContext, object.shader, object.subShaderIndex, true);
+        if (channels != nullptr)
+            batch.RenderSingle(*node.renderer, node.transform, object.subsetIndex, channels);
+        if (shadowed)
+            SetNoShadowsKeywords(passContext);
+        if (!directional)
+            RestoreScissor(scissorWasEnabled, savedScissor, device);
+    }
+    m_LastChannels = nullptr;
+}
+
 void ForwardShaderRenderLoop::SortPassRecords(bool opaque, bool frontToBack, JobFence& fence)
 {
     m_SortJobCount = 0;
@@ -272,11 +518,37 @@ void ForwardShaderRenderLoop::SortPassRecords(bool opaque, bool frontToBack, Job
     }
 }
 
-void ForwardShaderRenderLoop::PerformRendering(
-    JobFence& sortFence, bool disableDynamicBatching, bool clearFirst, bool opaque, ShaderPassContext& passContext)
+void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, bool disableDynamicBatching, bool clearFirst,
+    bool opaque, ShaderPassContext& passContext, int renderFlags)
 {
     Camera& camera = *m_Context.camera;
     GfxDevice& device = GetGfxDevice();
+    LightingServices* services = GetLightingServices();
+    const CullResults* cull = m_Context.cullResults;
+    SetNoShadowsKeywords(passContext);
+    const bool softShadows = GetSoftShadowsEnabled();
+    const bool anyShadows = m_MainShadowLight != nullptr || !m_OtherShadowMaps.empty();
+
+    if (cull != nullptr)
+    {
+        Vector4f centerAndType;
+        CalculateLightShadowCenterAndType(
+            camera, cull->shadowCullData, centerAndType, m_ShadowDistance, m_ShadowFadeDistance);
+        device.GetBuiltinParamValues().SetVectorParam(ShadowFadeCenterSlot(), centerAndType);
+    }
+    if (m_MainShadowLight != nullptr)
+        RenderForwardShadowMap(
+            m_MainShadowMap, m_Context.shadowMapCache, m_Context.worldToCamera, softShadows, passContext);
+    for (ForwardShadowMap& map : m_OtherShadowMaps)
+        if (map.cacheEntry != nullptr || map.jobHeader != nullptr)
+            RenderForwardShadowMap(map, m_Context.shadowMapCache, m_Context.worldToCamera, softShadows, passContext);
+    if (anyShadows)
+    {
+        // The maps drew with the lights' targets and matrices.
+        camera.SetupRender(passContext, renderFlags | 2);
+        SetNoShadowsKeywords(passContext);
+    }
+
     SetupLightmaps(passContext);
     device.SetViewMatrix(m_Context.worldToCamera);
     if (clearFirst)
@@ -319,19 +591,25 @@ void ForwardShaderRenderLoop::PerformRendering(
             highestQueue = object.queue;
         }
 
+        const ForwardLightsBlock* block = GetLightsBlock(record.objectIndex);
+        const bool receivesShadows = anyShadows && renderer.GetReceiveShadows() && services != nullptr
+            && cull != nullptr && services->IsObjectWithinShadowRange(cull->shadowCullData, node.transform.worldAABB);
         PassStateKey key;
         key.material = object.material;
         key.shader = object.shader;
         key.customPropertiesHash = CustomPropertiesHash(renderer);
         key.subShaderIndex = object.subShaderIndex;
         key.oddNegativeScale = object.oddNegativeScale != 0;
+        key.receivesShadows = receivesShadows;
         key.lightmapIndices = object.LightmapIndicesWord();
         key.lodFade = node.lodFade;
         key.pass = record.pass;
+        key.lights = block;
         key.valid = true;
         const bool noBatch = object.staticBatchIndex == 0 && (disableDynamicBatching || record.IsMultiPass());
         const int lightMode = record.LightMode();
-        const bool unchanged = lightMode != RavidoDev::kPassForwardAdd && key.SameAs(previous);
+        const bool additive = lightMode == RavidoDev::kPassForwardAdd;
+        const bool unchanged = !additive && key.SameAs(previous);
         if (unchanged)
         {
             if (noBatch || ShaderDisablesBatching(object.shader, node.lodFade))
@@ -340,33 +618,82 @@ void ForwardShaderRenderLoop::PerformRendering(
         else
         {
             batch.Flush();
-            previous = key;
+            previous = additive ? PassStateKey() : key;
             SetupLODFade(device, passContext, node.lodFade);
             SetupOddNegativeScale(device, key.oddNegativeScale);
         }
 
         lightmapST.Apply(renderer, object.staticBatchIndex);
-        ambient.Apply(ambient.GetZero());
+        ambient.Apply(lightMode == RavidoDev::kPassForwardBase && block != nullptr ? block->sh : ambient.GetZero());
+
+        LightmapIndices indices;
+        indices.staticIndex = object.lightmapIndices[0];
+        indices.realtimeIndex = object.lightmapIndices[1];
+        if (additive)
+        {
+            // Each light is its own draw: additive passes never batch.
+            if (block != nullptr)
+            {
+                SetupObjectLightmaps(indices, passContext);
+                DrawAdditivePass(batch, record, *block, receivesShadows, softShadows, passContext);
+            }
+            continue;
+        }
 
         const ChannelAssigns* channels = nullptr;
+        bool shadowKeywordsSet = false;
         if (unchanged)
             channels = m_LastChannels;
         else
         {
-            LightmapIndices indices;
-            indices.staticIndex = object.lightmapIndices[0];
-            indices.realtimeIndex = object.lightmapIndices[1];
-            if (lightMode >= RavidoDev::kPassVertex && lightMode <= RavidoDev::kPassVertexLMRGBM)
+            if (lightMode == RavidoDev::kPassAlways)
+            {
+                if (services != nullptr)
+                    services->SetupVertexLights(0, nullptr, passContext);
+                SetupObjectLightmaps(indices, passContext);
+            }
+            else if (lightMode >= RavidoDev::kPassVertex && lightMode <= RavidoDev::kPassVertexLMRGBM)
+            {
                 device.SetWorldMatrix(Matrix4x4f::identity);
-            SetupObjectLightmaps(indices, passContext);
+                SetupObjectLightmaps(indices, passContext);
+                if (services != nullptr)
+                    services->SetupVertexLights(block != nullptr ? block->vertexLightCount : 0,
+                        block != nullptr ? block->GetLights() : nullptr, passContext);
+            }
+            else if (lightMode == RavidoDev::kPassForwardBase)
+            {
+                if (services != nullptr && block != nullptr)
+                    services->SetupForwardBaseLights(*block, passContext);
+                SetupObjectLightmaps(indices, passContext);
+                if (receivesShadows && block != nullptr && LightCastsShadows(block->mainLight))
+                {
+                    const ActiveLight& light = *block->mainLight;
+                    const ForwardShadowMap* map = FindForwardShadowMap(&m_MainShadowMap, m_OtherShadowMaps, &light);
+                    if (map != nullptr && map->texture != nullptr)
+                    {
+                        const bool screenSpace
+                            = &light == m_MainShadowLight || light.light->m_Type == kLightDirectional;
+                        SetShadowReceiverValues(light, *map, screenSpace, softShadows, passContext);
+                        shadowKeywordsSet = true;
+                    }
+                }
+            }
+            else
+                SetupObjectLightmaps(indices, passContext);
             channels
                 = object.material->SetPassFast(record.pass, passContext, object.shader, object.subShaderIndex, true);
             m_LastChannels = channels;
         }
         if (channels != nullptr)
             batch.Add(renderer, node.transform, object.subsetIndex, channels);
+        if (shadowKeywordsSet)
+        {
+            // The batch keeps the set-up it was opened with; the keywords go off for the next pass.
+            SetNoShadowsKeywords(passContext);
+        }
     }
     batch.Flush();
+    SetNoShadowsKeywords(passContext);
     if (renderables != nullptr && !m_Context.renderImmediateObjects)
     {
         while (nextRenderable != renderables->end() && nextRenderable->first < m_Context.endQueue)
@@ -377,15 +704,28 @@ void ForwardShaderRenderLoop::PerformRendering(
     }
     device.SetViewMatrix(m_Context.worldToCamera);
     ExecuteCameraCommandBuffers(camera, opaque ? kCameraEventPostOpaque : kCameraEventPostTransparent, passContext);
+
+    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+    {
+        if (m_MainShadowMap.releaseTexture && m_MainShadowMap.texture != nullptr)
+            pool->ReleaseTempBuffer(m_MainShadowMap.texture);
+        for (ForwardShadowMap& map : m_OtherShadowMaps)
+            if (map.releaseTexture && map.texture != nullptr)
+                pool->ReleaseTempBuffer(map.texture);
+    }
+    m_MainShadowMap.releaseTexture = false;
+    for (ForwardShadowMap& map : m_OtherShadowMaps)
+        map.releaseTexture = false;
+    CleanupShadowJobHeaders();
 }
 
 void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects, bool opaque,
     bool disableDynamicBatching, bool clearFirst, int renderFlags, ShaderPassContext& passContext)
 {
-    (void)renderFlags;
     ForwardShaderRenderLoop loop(context, objects);
     loop.BuildPassRecords(opaque);
+    loop.PrepareShadowMaps();
     JobFence sortFence;
     loop.SortPassRecords(opaque, CalculateOpaqueFrontToBack(context.camera->GetOpaqueSortMode()), sortFence);
-    loop.PerformRendering(sortFence, disableDynamicBatching, clearFirst, opaque, passContext);
+    loop.PerformRendering(sortFence, disableDynamicBatching, clearFirst, opaque, passContext, renderFlags);
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "Runtime/Camera/RenderLoops/ForwardShadows.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectData.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
 
 #include <cstdint>
 
+class BatchRenderer;
 class ChannelAssigns;
+struct ActiveLight;
+struct ForwardLightsBlock;
 struct RenderLoopContext;
 struct ShaderPassContext;
 namespace RavidoDev
@@ -43,23 +47,38 @@ struct RenderPassData
 bool PassMatchesLightingPath(int lightMode, bool lightmapped, bool rgbmLightmaps, bool vertexLit, bool hasAddLights);
 
 // Draws one list of a camera (opaque or transparent) with the forward lighting model: every object
-// becomes its pass records, the records are sorted (state-friendly for opaque objects, back to
-// front for transparent ones) and drawn through the batch renderer, with the camera renderables
-// at their queues.
+// becomes its pass records with the lights that reach it and the shadowed lights it receives, the
+// records are sorted (state-friendly for opaque objects, back to front for transparent ones), the
+// shadow maps are rendered and everything is drawn through the batch renderer, with the camera
+// renderables at their queues. Without lighting services objects are unlit: base passes only.
 class ForwardShaderRenderLoop
 {
 public:
     ForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects);
+    // Releases what shadow jobs are still held.
+    ~ForwardShaderRenderLoop();
 
-    // Stage one: the subshader and the usable passes of each object.
+    // Stage one: the subshader, the lights and the usable passes of each object.
     void BuildPassRecords(bool opaque);
+    // The shadow maps the receivers need, from the camera's cache or as prepared jobs; returns the
+    // main shadow light that will have a map, or null.
+    const ActiveLight* PrepareShadowMaps();
     // Stage two, as a job; fence is done when the records are in order.
     void SortPassRecords(bool opaque, bool frontToBack, JobFence& fence);
     // Stage three.
-    void PerformRendering(
-        JobFence& sortFence, bool disableDynamicBatching, bool clearFirst, bool opaque, ShaderPassContext& passContext);
+    void PerformRendering(JobFence& sortFence, bool disableDynamicBatching, bool clearFirst, bool opaque,
+        ShaderPassContext& passContext, int renderFlags = 0);
+    // Lets go of the shadow jobs of this list.
+    void CleanupShadowJobHeaders();
 
     const dynamic_array<RenderPassData>& GetPasses() const { return m_Passes; }
+    // The object's lights, or null when the lighting layer found it none.
+    const ForwardLightsBlock* GetLightsBlock(int objectIndex) const;
+    const ForwardShadowMap* GetMainShadowMap() const
+    {
+        return m_MainShadowMap.light != nullptr ? &m_MainShadowMap : nullptr;
+    }
+    const dynamic_array<ForwardShadowMap>& GetOtherShadowMaps() const { return m_OtherShadowMaps; }
     // The extra sort jobs the last sort used (known once its fence is done).
     int GetSortJobCount() const { return m_SortJobCount; }
 
@@ -76,9 +95,22 @@ public:
     ForwardShaderRenderLoop& operator=(const ForwardShaderRenderLoop&) = delete;
 
 private:
+    void DrawAdditivePass(BatchRenderer& batch, const RenderPassData& record, const ForwardLightsBlock& block,
+        bool receivesShadows, bool softShadows, ShaderPassContext& passContext);
+    void SetShadowReceiverValues(const ActiveLight& light, const ForwardShadowMap& map, bool screenSpaceAllowed,
+        bool softShadows, ShaderPassContext& passContext);
+
     RenderLoopContext& m_Context;
     dynamic_array<RenderObjectData>& m_Objects;
     dynamic_array<RenderPassData> m_Passes;
+    // Per object the byte offset of its block in m_LightsBuffer (all ones for none).
+    dynamic_array<uint32_t> m_LightsOffsets;
+    dynamic_array<uint8_t> m_LightsBuffer;
+    ForwardShadowMap m_MainShadowMap;
+    dynamic_array<ForwardShadowMap> m_OtherShadowMaps;
+    const ActiveLight* m_MainShadowLight;
+    float m_ShadowDistance;
+    float m_ShadowFadeDistance;
     // The channels of the last pass set up, reused while the state does not change.
     const ChannelAssigns* m_LastChannels;
     int m_SortJobCount;

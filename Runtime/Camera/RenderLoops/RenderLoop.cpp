@@ -8,6 +8,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ReplacementPasses.h"
+#include "Runtime/Camera/RenderLoops/ShadowCasterDrawing.h"
 #include "Runtime/Camera/Scene/BaseRenderer.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -130,7 +131,14 @@ RenderLoop::RenderLoop(Camera& camera)
 {
     m_Context.camera = &camera;
     m_Context.renderLoop = this;
+    m_Context.shadowMapCache = CreateShadowMapCache();
     std::fill(m_TempBuffers, m_TempBuffers + kBuiltinRenderTextureTypeCount, nullptr);
+}
+
+RenderLoop::~RenderLoop()
+{
+    ClearShadowMapCache(m_Context.shadowMapCache);
+    DestroyShadowMapCache(m_Context.shadowMapCache);
 }
 
 void RenderLoop::PrepareFrame(bool renderImmediateObjects, bool hasReplacementShader)
@@ -197,8 +205,6 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults,
     DoForwardShaderRenderLoop(context, loop.GetTransparentObjects(), false, false, false, 0, passContext);
 
     context.cullResults = nullptr;
-    context.shadowCullData = nullptr;
-    context.shadowMapCache = nullptr;
 }
 
 void RenderImageFilters(RenderLoop& loop, RenderTexture* target, bool opaqueOnly, ShaderPassContext& passContext)
@@ -268,6 +274,7 @@ void CleanupAfterRenderLoop(RenderLoop& loop)
             manager->ReleaseTempBuffer(buffer);
         buffer = nullptr;
     }
+    ClearShadowMapCache(loop.GetContext().shadowMapCache);
     RavidoDev::ClearGrabPassFrameState();
 }
 
@@ -275,10 +282,12 @@ void InstallRenderLoop()
 {
     SceneCullingRenderer::SetRenderLoopFunction(&RenderSceneThroughLoop);
     SceneCullingRenderer::SetDepthPassFunction(&RenderSceneDepthThroughPass);
+    InstallShadowCasterDrawing();
 }
 
 void UninstallRenderLoop()
 {
     SceneCullingRenderer::SetRenderLoopFunction(nullptr);
     SceneCullingRenderer::SetDepthPassFunction(nullptr);
+    UninstallShadowCasterDrawing();
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/RenderLoops/BuiltinRenderTextureType.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectData.h"
+#include "Runtime/Camera/Shadows/ShadowMapCache.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Rect.h"
@@ -20,8 +21,8 @@ struct RenderLoopContext
     Camera* camera = nullptr;
     // Valid only while the loop runs.
     CullResults* cullResults = nullptr;
-    void* shadowCullData = nullptr;
-    void* shadowMapCache = nullptr;
+    // The maps rendered this camera frame, by light; owned by the loop, emptied after the frame.
+    ShadowMapCache* shadowMapCache = nullptr;
     Matrix4x4f worldToCamera;
     Rectf renderRect;
     Vector3f cameraPosition;
@@ -50,6 +51,9 @@ class RenderLoop
 {
 public:
     explicit RenderLoop(Camera& camera);
+    ~RenderLoop();
+    RenderLoop(const RenderLoop&) = delete;
+    RenderLoop& operator=(const RenderLoop&) = delete;
 
     void PrepareFrame(bool renderImmediateObjects, bool hasReplacementShader);
 
@@ -76,7 +80,7 @@ ImageFilters& GetRenderLoopImageFilters(RenderLoop& loop);
 void AddRenderLoopTempBuffer(RenderLoop* loop, BuiltinRenderTextureType type, RenderTexture* texture);
 // Type 1 answers the active render target whatever its slot holds.
 RenderTexture* GetRenderLoopTempBuffer(RenderLoop* loop, BuiltinRenderTextureType type);
-// Hands the temporary buffers back and forgets the frame's grab textures.
+// Hands the temporary buffers and the frame's shadow maps back and forgets its grab textures.
 void CleanupAfterRenderLoop(RenderLoop& loop);
 
 // Makes the camera road draw scenes through the render loop (class initialisation).

@@ -124,17 +124,6 @@ Velto::Material* SlotMaterial(const BaseRenderer& renderer, int slot)
 }
 
 // Keywords of the material on top of the context's while a pass is applied.
-const ChannelAssigns* ApplyNodePass(RavidoDev::Pass& pass, const SharedMaterialData& material, Shader* shader,
-    int subShaderIndex, ShaderPassContext& context)
-{
-    const ShaderKeywordSet saved = context.keywords;
-    context.keywords.Merge(material.keywords);
-    const ChannelAssigns* channels
-        = pass.ApplyPass(material.stateKey, &material.properties, context, shader, subShaderIndex);
-    context.keywords = saved;
-    return channels;
-}
-
 void RenderReplacementCallback(void* argument)
 {
     ReplacementPass& pass = *static_cast<ReplacementPass*>(argument);
@@ -156,8 +145,8 @@ void RenderReplacementCallback(void* argument)
             SetupOddNegativeScale(device, (node.transformType & kOddNegativeScaleTransform) != 0);
             const RavidoDev::SubShader& subShader = runtime->GetSubShader(record.subShaderIndex);
             for (int index = 0; index < subShader.GetPassCount(); ++index)
-                if (const ChannelAssigns* channels = ApplyNodePass(*subShader.GetPass(index), *slot.sharedMaterialData,
-                        record.shader, record.subShaderIndex, pass.context))
+                if (const ChannelAssigns* channels = ApplyRenderNodePass(*subShader.GetPass(index),
+                        *slot.sharedMaterialData, record.shader, record.subShaderIndex, pass.context))
                     batch.RenderSingle(static_cast<unsigned>(record.nodeIndex), subset, channels);
         }
         batch.Flush();
@@ -196,8 +185,8 @@ void RenderDepthCallback(void* argument)
                 SetupOddNegativeScale(device, (node.transformType & kOddNegativeScaleTransform) != 0);
                 const RavidoDev::SubShader& subShader = runtime->GetSubShader(record.subShaderIndex);
                 const int casterIndex = subShader.GetShadowCasterPassIndex();
-                channels = casterIndex >= 0 ? ApplyNodePass(*subShader.GetPass(casterIndex), *slot.sharedMaterialData,
-                               record.shader, record.subShaderIndex, pass.context)
+                channels = casterIndex >= 0 ? ApplyRenderNodePass(*subShader.GetPass(casterIndex),
+                               *slot.sharedMaterialData, record.shader, record.subShaderIndex, pass.context)
                                             : nullptr;
             }
             previous = &record;
@@ -311,4 +300,15 @@ void RenderSceneDepthPass(
         }
     }
     SortAndDraw(pass, ROSorterDepthPass(), &RenderDepthCallback, context);
+}
+
+const ChannelAssigns* ApplyRenderNodePass(RavidoDev::Pass& pass, const SharedMaterialData& material, Shader* shader,
+    int subShaderIndex, ShaderPassContext& context)
+{
+    const ShaderKeywordSet saved = context.keywords;
+    context.keywords.Merge(material.keywords);
+    const ChannelAssigns* channels
+        = pass.ApplyPass(material.stateKey, &material.properties, context, shader, subShaderIndex);
+    context.keywords = saved;
+    return channels;
 }

@@ -5,8 +5,14 @@
 
 #include <string>
 
+class ChannelAssigns;
 class Shader;
+class SharedMaterialData;
 struct ShaderPassContext;
+namespace RavidoDev
+{
+class Pass;
+}
 
 // Which shader draws a pass instead of the objects' own, chosen per object by a shader tag; no
 // shader means the objects' own shaders.
@@ -26,3 +32,6 @@ void RenderSceneShaderReplacement(
 // active depth target.
 void RenderSceneDepthPass(
     const dynamic_array<VisibleNode>& nodes, const ShaderReplaceData& data, ShaderPassContext& context);
+// Sets a pass up with a render node's material: its keywords over the context's for the set-up.
+const ChannelAssigns* ApplyRenderNodePass(RavidoDev::Pass& pass, const SharedMaterialData& material, Shader* shader,
+    int subShaderIndex, ShaderPassContext& context);

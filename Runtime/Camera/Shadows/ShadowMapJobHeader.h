@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Camera/Shadows/ShadowCasterRecords.h"
 #include "Runtime/Camera/Shadows/ShadowCullData.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
@@ -33,6 +34,9 @@ struct ShadowMapJobHeader : public GfxDeviceAsyncCommand::Arg
     int resolutionShift = 0;
     int format = 3;
     MinMaxAABB castersInViewBounds;
+    // The casters flattened: each caster's nodeIndex is its node here, whose references go with
+    // the header.
+    RenderNodeQueue renderNodes;
     std::vector<ShadowCasterData> casters;
     std::vector<ShadowCasterPartData> casterParts;
     int lightType = 0;

@@ -1,8 +1,11 @@
 #include "Runtime/Camera/Shadows/ShadowMapPreparation.h"
 
+#include "Runtime/Camera/Batching/PassSelection.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Scene/BaseRenderer.h"
+#include "Runtime/Camera/Scene/SceneNode.h"
 #include "Runtime/Camera/Shadows/ShadowCulling.h"
 #include "Runtime/Camera/Shadows/ShadowMapJobHeader.h"
 #include "Runtime/Camera/Shadows/ShadowQuality.h"
@@ -12,6 +15,9 @@
 #include "Runtime/Meshes/Geometry/FrustumPoints.h"
 #include "Runtime/Meshes/Geometry/LightHull.h"
 #include "Runtime/Meshes/Geometry/PlaneIntersection.h"
+#include "Runtime/Shaders/RavidoDev/IntShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 #include <algorithm>
@@ -339,17 +345,61 @@ void CalculateShadowMapMatrices(ShadowMapJobHeader& header)
         CalculateDirectionalMatrices(header, light);
 }
 
+// Appends a part per material slot of the node that has a shadow caster pass; false for none.
+bool CollectShadowCasterParts(ShadowMapJobHeader& header, int nodeIndex)
+{
+    const RenderNodeQueue& queue = header.renderNodes;
+    const RenderNodeQueue::Node& node = queue.GetNode(nodeIndex);
+    Shader* replacement = header.shadowCullData.replacementShader;
+    const int tagID = header.shadowCullData.replacementTagID;
+    const size_t before = header.casterParts.size();
+    for (int slot = 0; slot < node.materialCount; ++slot)
+    {
+        const RenderNodeMaterial& material = queue.GetMaterials(node)[slot];
+        if (material.sharedMaterialData == nullptr)
+            continue;
+        Shader* shader = replacement != nullptr ? replacement : material.sharedMaterialData->shader;
+        const int subShaderIndex = CalculateSubShaderIndexToUse(
+            material.sharedMaterialData->shader, replacement, tagID, material.overrideTag);
+        const RavidoDev::IntShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+        if (subShaderIndex < 0 || runtime == nullptr || subShaderIndex >= runtime->GetSubShaderCount()
+            || runtime->GetSubShader(subShaderIndex).GetShadowCasterPassIndex() < 0)
+            continue;
+        ShadowCasterPartData part;
+        part.subMeshIndex = queue.GetSubsetIndices(node)[slot];
+        part.subShaderIndex = subShaderIndex;
+        part.shader = shader;
+        part.sharedMaterialData = material.sharedMaterialData;
+        header.casterParts.push_back(part);
+    }
+    return header.casterParts.size() > before;
+}
+
 void CollectShadowCasters(const CullResults& results, const ShadowedLight& shadowed, ShadowMapJobHeader& header)
 {
+    (void)results;
     const SceneCullingParameters& parameters = shadowed.cullingParameters;
+    const int tagID = header.shadowCullData.replacementTagID;
     for (int list = 0; list < kVisibleListCount; ++list)
     {
         const IndexList& visible = shadowed.cullingOutput.visible[list];
+        const RendererCullData& renderers = parameters.renderers[list];
         for (int i = 0; i < visible.size; ++i)
         {
+            const int index = visible.indices[i];
+            BaseRenderer* renderer = renderers.nodes != nullptr ? renderers.nodes[index].renderer : nullptr;
+            if (renderer == nullptr)
+                continue;
+            const int nodeIndex = renderer->AddAsRenderNode(header.renderNodes, list, index, tagID);
+            if (nodeIndex < 0)
+                continue;
             ShadowCasterData caster;
-            caster.worldAABB = &parameters.renderers[list].bounds[visible.indices[i]];
-            caster.nodeIndex = static_cast<int>(header.casters.size());
+            caster.partsStart = static_cast<int>(header.casterParts.size());
+            if (!CollectShadowCasterParts(header, nodeIndex))
+                continue;
+            caster.partsEnd = static_cast<int>(header.casterParts.size());
+            caster.worldAABB = &renderers.bounds[index];
+            caster.nodeIndex = nodeIndex;
             header.casters.push_back(caster);
         }
     }

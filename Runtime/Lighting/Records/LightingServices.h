@@ -40,6 +40,15 @@ public:
         = 0;
     // The base pass's main light and vertex lights.
     virtual void SetupForwardBaseLights(const ForwardLightsBlock& block, ShaderPassContext& context) = 0;
+    // The vertex-lit passes' lights: the first count of lights, faded by their records (count 0
+    // for passes that take none). Not pure, so a lighting layer without vertex-lit passes need
+    // not know of it; this one sets nothing.
+    virtual void SetupVertexLights(int count, const ActiveLight* const* lights, ShaderPassContext& context)
+    {
+        (void)count;
+        (void)lights;
+        (void)context;
+    }
     // One additive pass's light, its colour scaled by fade.
     virtual void SetupForwardAddLight(const SharedLightData& light, float fade, ShaderPassContext& context) = 0;
     virtual bool IsObjectWithinShadowRange(const ShadowCullData& shadowCullData, const AABB& bounds) = 0;

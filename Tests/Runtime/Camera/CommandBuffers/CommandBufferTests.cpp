@@ -4,7 +4,9 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Camera/RenderLoops/RenderLoopTestSupport.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
+#include "Tests/Runtime/Textures/RenderTextureTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -151,4 +153,192 @@ TEST_F(CommandBufferTest, ACopyReplaysTheSameCommandsAndClearingKeepsNothing)
     copy->ExecuteCommandBuffer(m_Context);
     EXPECT_EQ(std::vector<int>({ 5 }), s_PluginEvents);
     copy->Release();
+}
+
+namespace
+{
+struct TargetsAtEvent
+{
+    RenderSurfaceBase* colors[2] = {};
+    int colorCount = 0;
+    int shadowSampling = -1;
+    int filterMode = -1;
+};
+TargetsAtEvent s_AtEvent;
+RenderTexture* s_WatchedTexture = nullptr;
+
+void RecordTargetsAtEvent(int)
+{
+    GfxDevice& device = GetGfxDevice();
+    s_AtEvent.colorCount = device.GetActiveRenderTargetCount();
+    for (int index = 0; index < 2; ++index)
+        s_AtEvent.colors[index] = device.GetActiveRenderColorSurface(index).object;
+    if (s_WatchedTexture != nullptr)
+    {
+        s_AtEvent.shadowSampling = s_WatchedTexture->GetShadowSamplingMode();
+        s_AtEvent.filterMode = s_WatchedTexture->GetSettings().m_FilterMode;
+    }
+}
+
+RenderTextureParam TextureTarget(const RenderTexture& texture)
+{
+    RenderTextureParam param;
+    param.textureID = texture.GetInstanceID();
+    return param;
+}
+
+// Render textures made for the test, a buffer, and what the device had active when the buffer's
+// plug-in event ran.
+class CommandBufferTargetTest : public RenderTextureTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderTextureTest::SetUp();
+        s_AtEvent = TargetsAtEvent();
+        s_WatchedTexture = nullptr;
+        m_Buffer = VELTO_NEW(RenderingCommandBuffer, kMemRenderer)();
+        // What was active before the replay.
+        GfxRenderTargetSetup setup;
+        setup.color[0] = m_Earlier.Handle();
+        Device().SetRenderTargets(setup);
+    }
+    void TearDown() override
+    {
+        m_Buffer->Release();
+        s_WatchedTexture = nullptr;
+        RenderTextureTest::TearDown();
+    }
+
+    FakeSurface m_Earlier { 64, 32 };
+    RenderingCommandBuffer* m_Buffer = nullptr;
+    ShaderPassContext m_Context;
+};
+} // namespace
+
+TEST_F(CommandBufferTargetTest, SeveralColourTargetsAreActiveTogetherUntilTheReplayEnds)
+{
+    RenderTexture& first = Make(32, 32);
+    RenderTexture& second = Make(32, 32);
+    const RenderTextureParam colors[2] = { TextureTarget(first), TextureTarget(second) };
+    m_Buffer->AddSetRenderTarget(2, colors, TextureTarget(first), 0, kCubeFaceUnknown);
+    m_Buffer->AddIssuePluginEvent(&RecordTargetsAtEvent, 1);
+    ConsoleCapture console;
+    m_Buffer->ExecuteCommandBuffer(m_Context);
+    EXPECT_EQ("", console.Get());
+    EXPECT_TRUE(first.IsCreated());
+    EXPECT_EQ(2, s_AtEvent.colorCount);
+    EXPECT_EQ(first.GetColorSurfaceHandle().object, s_AtEvent.colors[0]);
+    EXPECT_EQ(second.GetColorSurfaceHandle().object, s_AtEvent.colors[1]);
+    EXPECT_EQ(&m_Earlier.surface, Device().GetActiveRenderColorSurface(0).object) << "the earlier target is back";
+}
+
+TEST_F(CommandBufferTargetTest, AMissingColourTargetIsReportedAndTheTargetsStay)
+{
+    RenderTexture& present = Make(32, 32);
+    RenderTextureParam colors[2] = { TextureTarget(present), RenderTextureParam() };
+    colors[1].nameID = RavidoDev::FastPropertyName("_Gone").index;
+    m_Buffer->SetName("Targets");
+    m_Buffer->AddSetRenderTarget(2, colors, RenderTextureParam(), 0, kCubeFaceUnknown);
+    m_Buffer->AddIssuePluginEvent(&RecordTargetsAtEvent, 1);
+    ConsoleCapture console;
+    m_Buffer->ExecuteCommandBuffer(m_Context);
+    EXPECT_TRUE(console.Contains("CommandBuffer: temporary render texture _Gone not found while executing Targets "
+                                 "(SetRenderTarget color buffer)"))
+        << console.Get();
+    EXPECT_EQ(&m_Earlier.surface, s_AtEvent.colors[0]) << "nothing was set";
+}
+
+TEST_F(CommandBufferTargetTest, ShadowSamplingChangesOnlyShadowMapsAndIsUndoneAfterTheReplay)
+{
+    struct Case
+    {
+        RenderTextureFormat format;
+        ShadowSamplingMode mode;
+        int samplingAtEvent;
+        int filterAtEvent;
+    };
+    const Case cases[] = {
+        { RenderTexture::kRTFormatShadowMap, kShadowSamplingRawDepth, kShadowSamplingRawDepth, kTexFilterNearest },
+        { RenderTexture::kRTFormatShadowMap, kShadowSamplingCompareDepths, kShadowSamplingCompareDepths,
+            kTexFilterBilinear },
+        { RenderTexture::kRTFormatDefault, kShadowSamplingRawDepth, kShadowSamplingNone, kTexFilterBilinear },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        RenderTexture& texture = Make(64, 64);
+        texture.SetColorFormat(c.format);
+        texture.SetFilterMode(kTexFilterBilinear);
+        const int samplingBefore = texture.GetShadowSamplingMode();
+        s_WatchedTexture = &texture;
+        m_Buffer->ClearCommands();
+        m_Buffer->AddSetShadowSamplingMode(TextureTarget(texture), c.mode);
+        m_Buffer->AddIssuePluginEvent(&RecordTargetsAtEvent, 1);
+        m_Buffer->ExecuteCommandBuffer(m_Context);
+        EXPECT_EQ(c.samplingAtEvent, s_AtEvent.shadowSampling);
+        EXPECT_EQ(c.filterAtEvent, s_AtEvent.filterMode);
+        const int samplingAfter
+            = c.format == RenderTexture::kRTFormatShadowMap ? kShadowSamplingCompareDepths : samplingBefore;
+        EXPECT_EQ(samplingAfter, texture.GetShadowSamplingMode());
+        EXPECT_EQ(kTexFilterBilinear, texture.GetSettings().m_FilterMode);
+    }
+}
+
+namespace
+{
+// Materials on the recording device, with instanced and indirect draws allowed.
+class CommandBufferDrawTest : public RenderLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderLoopTest::SetUp();
+        m_SavedCaps = GetGraphicsCaps();
+        GetGraphicsCaps().hasInstancing = true;
+        GetGraphicsCaps().hasIndirectDraw = true;
+        m_Buffer = VELTO_NEW(RenderingCommandBuffer, kMemRenderer)();
+    }
+    void TearDown() override
+    {
+        m_Buffer->Release();
+        GetGraphicsCaps() = m_SavedCaps;
+        RenderLoopTest::TearDown();
+    }
+
+    std::vector<std::string> DrawCalls()
+    {
+        std::vector<std::string> draws;
+        for (const std::string& call : Device().GetCalls())
+            if (call.compare(0, 16, "DrawNullGeometry") == 0)
+                draws.push_back(call);
+        return draws;
+    }
+
+    RenderingCommandBuffer* m_Buffer = nullptr;
+    GraphicsCaps m_SavedCaps;
+};
+} // namespace
+
+TEST_F(CommandBufferDrawTest, ProceduralDrawsRunForTheirPassOrEveryPassAndABadPassIsReported)
+{
+    Velto::Material* material = MakeLoopMaterial(MakeLoopShader(LoopTestPass("") + LoopTestPass("")));
+    ShaderPropertySheet properties(kMemTempAlloc);
+    properties.SetFloat(RavidoDev::FastPropertyName("_Size"), 3.0f);
+    m_Buffer->AddDrawProcedural(Matrix4x4f::identity, material, 1, kPrimitiveTriangles, 6, 2, &properties);
+    m_Buffer->AddDrawProceduralIndirect(Matrix4x4f::identity, material, -1, kPrimitiveLines, 5, 16, nullptr);
+    m_Buffer->AddDrawProcedural(Matrix4x4f::identity, material, 2, kPrimitiveTriangles, 3, 1, nullptr);
+    m_Buffer->AddDrawProceduralIndirect(Matrix4x4f::identity, material, 7, kPrimitiveTriangles, 5, 0, nullptr);
+    m_Buffer->AddDrawProcedural(Matrix4x4f::identity, nullptr, 0, kPrimitiveTriangles, 3, 1, nullptr);
+    Device().ClearCalls();
+    ConsoleCapture console;
+    m_Buffer->ExecuteCommandBuffer(m_PassContext);
+    const std::string triangles = std::to_string(kPrimitiveTriangles);
+    const std::string lines = std::to_string(kPrimitiveLines);
+    const std::vector<std::string> expected = { "DrawNullGeometry(" + triangles + ", 6, 2)",
+        "DrawNullGeometryIndirect(" + lines + ", 5, 16)", "DrawNullGeometryIndirect(" + lines + ", 5, 16)" };
+    EXPECT_EQ(expected, DrawCalls());
+    EXPECT_TRUE(console.Contains("RenderingCommandBuffer: invalid pass index 2 in DrawProcedural")) << console.Get();
+    EXPECT_TRUE(console.Contains("RenderingCommandBuffer: invalid pass index 7 in DrawProceduralIndirect"))
+        << console.Get();
 }

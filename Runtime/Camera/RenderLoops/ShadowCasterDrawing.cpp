@@ -1,0 +1,168 @@
+#include "Runtime/Camera/RenderLoops/ShadowCasterDrawing.h"
+
+#include "Runtime/Camera/Batching/BatchRenderer.h"
+#include "Runtime/Camera/Batching/PerObjectSetup.h"
+#include "Runtime/Camera/Batching/RenderLoopStats.h"
+#include "Runtime/Camera/RenderLoops/QSortMT.h"
+#include "Runtime/Camera/RenderLoops/ReplacementPasses.h"
+#include "Runtime/Camera/Shadows/ShadowMapJobHeader.h"
+#include "Runtime/Camera/Shadows/ShadowMapRendering.h"
+#include "Runtime/Camera/Shadows/ShadowReceivers.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/RavidoDev/IntShader.h"
+#include "Runtime/Shaders/RavidoDev/Pass.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace
+{
+// One part to draw: the high word groups by two-sidedness and material state, the low one by
+// mesh and then depth. Materials of equal state still differ in their values, so the material
+// itself is a key between the two.
+struct CompactCasterSortData
+{
+    uint32_t keyLow;
+    uint32_t keyHigh;
+    const SharedMaterialData* material;
+    int casterIndex;
+    int partIndex;
+};
+
+struct CompactShadowCasterKeySorter
+{
+    bool operator()(const CompactCasterSortData& a, const CompactCasterSortData& b) const
+    {
+        if (a.keyHigh != b.keyHigh)
+            return a.keyHigh < b.keyHigh;
+        if (a.material != b.material)
+            return std::less<const SharedMaterialData*>()(a.material, b.material);
+        if (a.keyLow != b.keyLow)
+            return a.keyLow < b.keyLow;
+        return a.partIndex < b.partIndex;
+    }
+};
+
+uint32_t CasterDepthBits(const Matrix4x4f& worldToClip, const Vector3f& center)
+{
+    float z = 0.0f, w = 0.0f;
+    for (int column = 0; column < 3; ++column)
+    {
+        z += worldToClip.Get(2, column) * center[column];
+        w += worldToClip.Get(3, column) * center[column];
+    }
+    z += worldToClip.Get(2, 3);
+    w += worldToClip.Get(3, 3);
+    const float depth = std::min(std::max(w != 0.0f ? z / w : 0.0f, 0.0f), 1.0f);
+    return static_cast<uint32_t>(depth * 16383.0f) & 0x3FFFu;
+}
+} // namespace
+
+void DrawShadowCastersOfCascade(const ShadowMapJobHeader& header, int cascade, ShaderPassContext& context)
+{
+    const RenderNodeQueue& queue = header.renderNodes;
+    dynamic_array<CompactCasterSortData> keys(kMemTempAlloc);
+    const uint32_t cascadeBit = 1u << cascade;
+    for (size_t casterIndex = 0; casterIndex < header.casters.size(); ++casterIndex)
+    {
+        const ShadowCasterData& caster = header.casters[casterIndex];
+        if ((caster.visibleCascades & cascadeBit) == 0 || caster.nodeIndex < 0
+            || caster.nodeIndex >= queue.GetNodeCount())
+            continue;
+        const RenderNodeQueue::Node& node = queue.GetNode(caster.nodeIndex);
+        const uint32_t depth = CasterDepthBits(header.shadowCullData.cullingWorldToClip, caster.worldAABB->GetCenter());
+        const uint32_t twoSided = (node.flags & RenderNodeQueue::kNodeTwoSidedShadows) != 0 ? 0x80000000u : 0u;
+        for (int partIndex = caster.partsStart; partIndex < caster.partsEnd; ++partIndex)
+        {
+            const ShadowCasterPartData& part = header.casterParts[partIndex];
+            const SharedMaterialData* material = static_cast<const SharedMaterialData*>(part.sharedMaterialData);
+            CompactCasterSortData& key = keys.push_back();
+            key.keyLow = (static_cast<uint32_t>(node.meshID) & 0xFFFFu) << 16 | depth;
+            key.keyHigh = twoSided | (material->stateKey & 0x7FFFFFFFu);
+            key.material = material;
+            key.casterIndex = static_cast<int>(casterIndex);
+            key.partIndex = partIndex;
+        }
+    }
+    if (keys.empty())
+        return;
+    JobFence sorted;
+    qsort_internal::_QSortMT(keys.begin(), keys.end(), CompactShadowCasterKeySorter(), sorted);
+    SyncFence(sorted);
+
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    const CullMode savedCull = device.GetForcedCullMode();
+    RenderLoopStats stats;
+    {
+        BatchRenderer batch(stats, &queue);
+        const CompactCasterSortData* previous = nullptr;
+        const ChannelAssigns* channels = nullptr;
+        CullMode cull = savedCull;
+        for (const CompactCasterSortData& key : keys)
+        {
+            const ShadowCasterData& caster = header.casters[key.casterIndex];
+            const ShadowCasterPartData& part = header.casterParts[key.partIndex];
+            const RenderNodeQueue::Node& node = queue.GetNode(caster.nodeIndex);
+            const ShadowCasterData* previousCaster
+                = previous != nullptr ? &header.casters[previous->casterIndex] : nullptr;
+            const bool changed = previous == nullptr || previous->keyHigh != key.keyHigh
+                || previous->material != key.material
+                || queue.GetNode(previousCaster->nodeIndex).customPropertiesHash != node.customPropertiesHash
+                || !LodFadeEqual(previousCaster->lodFade, caster.lodFade);
+            if (changed)
+            {
+                batch.Flush();
+                SetupLODFade(device, context, caster.lodFade);
+                const CullMode wanted = (key.keyHigh & 0x80000000u) != 0 ? kCullOff : savedCull;
+                if (wanted != cull)
+                {
+                    device.SetForceCullMode(wanted);
+                    cull = wanted;
+                }
+                channels = nullptr;
+                const RavidoDev::IntShader* runtime
+                    = part.shader != nullptr ? part.shader->GetRuntimeShader() : nullptr;
+                if (runtime != nullptr && part.subShaderIndex < runtime->GetSubShaderCount())
+                {
+                    const RavidoDev::SubShader& subShader = runtime->GetSubShader(part.subShaderIndex);
+                    const int passIndex = subShader.GetShadowCasterPassIndex();
+                    if (passIndex >= 0)
+                        channels = ApplyRenderNodePass(*subShader.GetPass(passIndex),
+                            *static_cast<const SharedMaterialData*>(part.sharedMaterialData), part.shader,
+                            part.subShaderIndex, context);
+                }
+            }
+            else
+            {
+                const RavidoDev::IntShader* runtime = part.shader->GetRuntimeShader();
+                const int mode = runtime != nullptr ? runtime->GetDisableBatchingMode() : 0;
+                if (mode == RavidoDev::IntShader::kDisableBatchingAlways
+                    || (mode == RavidoDev::IntShader::kDisableBatchingWhenLODFading && caster.lodFade != 0.0f))
+                    batch.Flush();
+            }
+            previous = &key;
+            if (channels != nullptr)
+                batch.Add(static_cast<unsigned>(caster.nodeIndex), part.subMeshIndex, channels);
+        }
+        batch.Flush();
+        if (cull != savedCull)
+            device.SetForceCullMode(savedCull);
+    }
+    device.SetViewMatrix(savedView);
+    device.SetWorldMatrix(savedWorld);
+}
+
+void InstallShadowCasterDrawing()
+{
+    SetShadowCasterDrawFunction(&DrawShadowCastersOfCascade);
+}
+
+void UninstallShadowCasterDrawing()
+{
+    SetShadowCasterDrawFunction(nullptr);
+}

@@ -1,0 +1,150 @@
+#include "Runtime/Camera/RenderLoops/ShadowCasterDrawing.h"
+#include "Runtime/Camera/Scene/SceneNode.h"
+#include "Runtime/Camera/Shadows/ShadowCulling.h"
+#include "Runtime/Camera/Shadows/ShadowMapJobHeader.h"
+#include "Runtime/Camera/Shadows/ShadowMapPreparation.h"
+#include "Runtime/Camera/Shadows/ShadowMapRendering.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Lighting/Records/SharedLightData.h"
+#include "Tests/Runtime/Camera/RenderLoops/RenderLoopTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+// A directional light casting hard shadows onto whatever the test puts before the camera, its
+// casters the renderers the test lists as the light's culled casters.
+class ShadowCasterDrawingTest : public RenderLoopTest
+{
+protected:
+    ShadowCasterDrawingTest()
+        : m_LightData(kMemRenderer)
+    {
+    }
+
+    void SetUp() override
+    {
+        RenderLoopTest::SetUp();
+        m_SavedCaps = GetGraphicsCaps();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.hasShadows = true;
+        caps.hasRenderToTexture = true;
+        caps.hasNativeShadowMap = true;
+        for (bool& supported : caps.supportsRenderTextureFormat)
+            supported = true;
+        m_LightData.m_InstanceID = 11;
+        m_LightData.m_Type = kLightDirectional;
+        m_LightData.m_Shadows.m_Type = kShadowHard;
+        m_Light.light = &m_LightData;
+        m_Light.lightType = kLightDirectional;
+        m_Light.shadows = 1;
+        m_Light.shadowedLightIndex = 0;
+    }
+    void TearDown() override
+    {
+        m_Results.ReleaseShadowedLights();
+        GetGraphicsCaps() = m_SavedCaps;
+        RenderLoopTest::TearDown();
+    }
+
+    // The casters' culling as the light's shadow caster cull would leave it: every renderer visible.
+    void CullCasters(const std::vector<LoopTestRenderer*>& casters)
+    {
+        m_Bounds.clear();
+        m_SceneNodes.clear();
+        for (size_t i = 0; i < casters.size(); ++i)
+        {
+            m_Bounds.push_back(AABB(Vector3f(static_cast<float>(i), 0.0f, 5.0f), Vector3f(0.5f, 0.5f, 0.5f)));
+            SceneNode node;
+            node.renderer = casters[i];
+            m_SceneNodes.push_back(node);
+        }
+        SetupShadowCullData(*m_Camera, Vector3f(0, 0, 0), &m_Results.sceneCullParameters, m_Results.shadowCullData);
+        ShadowedLight& shadowed = m_Results.AddShadowedLight();
+        shadowed.lightIndex = 0;
+        RendererCullData& list = shadowed.cullingParameters.renderers[kDynamicRenderers];
+        list.bounds = m_Bounds.data();
+        list.nodes = m_SceneNodes.data();
+        list.count = static_cast<int32_t>(m_SceneNodes.size());
+        CreateCullingOutput(shadowed.cullingParameters.renderers, shadowed.cullingOutput);
+        IndexList& visible = shadowed.cullingOutput.visible[kDynamicRenderers];
+        for (int i = 0; i < list.count; ++i)
+            visible[i] = i;
+        visible.size = list.count;
+    }
+
+    ShadowMapJobHeader* Prepare()
+    {
+        MinMaxAABB receivers(Vector3f(-5, -5, 4), Vector3f(5, 5, 6));
+        return PrepareShadowMaps(m_Results, m_Light, receivers);
+    }
+
+    SharedLightData m_LightData;
+    ActiveLight m_Light;
+    GraphicsCaps m_SavedCaps;
+    std::vector<AABB> m_Bounds;
+    std::vector<SceneNode> m_SceneNodes;
+};
+
+int FirstIndexOf(const std::vector<std::string>& log, const std::string& line)
+{
+    return static_cast<int>(std::find(log.begin(), log.end(), line) - log.begin());
+}
+} // namespace
+
+TEST_F(ShadowCasterDrawingTest, CastersBecomeNodesWithAPartPerSlotThatHasACasterPass)
+{
+    Shader* caster = MakeLoopShader(LoopTestPass("") + LoopTestPass("ShadowCaster"));
+    Shader* plain = MakeLoopShader(LoopTestPass(""));
+    LoopTestRenderer& two = MakeRenderer("two", { MakeLoopMaterial(caster), MakeLoopMaterial(plain) });
+    LoopTestRenderer& none = MakeRenderer("none", { MakeLoopMaterial(plain) });
+    LoopTestRenderer& one = MakeRenderer("one", { MakeLoopMaterial(caster) });
+    CullCasters({ &two, &none, &one });
+    ShadowMapJobHeader* header = Prepare();
+    ASSERT_NE(nullptr, header);
+    EXPECT_EQ(1, header->GetRefCount());
+    ASSERT_EQ(2u, header->casters.size()) << "a renderer without a caster pass casts nothing";
+    EXPECT_EQ(2u, header->casterParts.size());
+    for (const ShadowCasterData& data : header->casters)
+    {
+        EXPECT_EQ(1, data.partsEnd - data.partsStart);
+        ASSERT_LT(data.nodeIndex, header->renderNodes.GetNodeCount());
+        EXPECT_TRUE(header->renderNodes.GetNode(data.nodeIndex).renderer == &two
+            || header->renderNodes.GetNode(data.nodeIndex).renderer == &one);
+    }
+    ReleaseShadowMapJobHeader(header);
+}
+
+TEST_F(ShadowCasterDrawingTest, EachCascadeDrawsItsCastersGroupedByMaterial)
+{
+    Shader* caster = MakeLoopShader(LoopTestPass("") + LoopTestPass("ShadowCaster"));
+    Velto::Material* first = MakeLoopMaterial(caster);
+    Velto::Material* second = MakeLoopMaterial(caster);
+    second->SetFloat(RavidoDev::FastPropertyName("_Other"), 1.0f);
+    LoopTestRenderer& a = MakeRenderer("a", { first });
+    LoopTestRenderer& b = MakeRenderer("b", { second });
+    LoopTestRenderer& c = MakeRenderer("c", { first });
+    CullCasters({ &a, &b, &c });
+    ShadowMapJobHeader* header = Prepare();
+    ASSERT_NE(nullptr, header);
+    ASSERT_EQ(3u, header->casters.size());
+    for (ShadowCasterData& data : header->casters)
+        data.visibleCascades = 1;
+
+    DrawShadowCastersOfCascade(*header, 0, m_PassContext);
+    ASSERT_EQ(3u, m_Log.size());
+    const int atA = FirstIndexOf(m_Log, "a:0");
+    const int atC = FirstIndexOf(m_Log, "c:0");
+    ASSERT_LT(atA, 3);
+    ASSERT_LT(atC, 3);
+    EXPECT_EQ(1, std::abs(atA - atC)) << "casters sharing a material draw together";
+
+    m_Log.clear();
+    header->casters[1].visibleCascades = 2;
+    DrawShadowCastersOfCascade(*header, 1, m_PassContext);
+    EXPECT_EQ(std::vector<std::string>({ "b:0" }), m_Log) << "only the caster marked for cascade 1";
+    ReleaseShadowMapJobHeader(header);
+}
