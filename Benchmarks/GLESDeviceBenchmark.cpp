@@ -7,12 +7,18 @@
 // upload ring beside the device's own upload from memory and beside raw glTexSubImage2D of the
 // same bytes into the same textures, with the texture layer's upload hooks installed; and a read of the whole screen
 // into an image beside a raw glReadPixels; and 1,000 GUI textures drawn through DrawGUITexture beside
-// the same quads issued as immediate quads with the GUI texture material (bound 2). Ratios above 1
-// mean the engine is slower than its reference.
+// the same quads issued as immediate quads with the GUI texture material (bound 2); and a frame of
+// 16 cameras, each clearing its own tile of the screen to a colour and drawing one GUI texture,
+// through the render manager beside the same clears and quads issued straight to the device
+// (bound 1.5). Ratios above 1 mean the engine is slower than its reference.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/GLESBenchmarkDevice.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/DrawGUITexture.h"
+#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/Color.h"
@@ -30,6 +36,9 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/ShaderCacheGLES.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Textures/Texture.h"
@@ -466,6 +475,25 @@ void BeginGUIFrame(GfxDeviceGLES& device)
     LoadPixelMatrix(Rectf(0.0f, 0.0f, 1280.0f, 720.0f), device, true, false);
 }
 
+// One textured quad over the rect through the GUI material's pass, as the GUI layer's quads are
+// drawn by hand.
+void DrawImmediateGUIQuad(
+    GfxDeviceGLES& device, Velto::Material& material, ShaderPassContext& context, const Rectf& rect)
+{
+    const ChannelAssigns* channels = material.SetPassSlow(0, context, 0);
+    device.ImmediateBegin(kPrimitiveQuads, channels);
+    device.ImmediateColor(0.5f, 0.5f, 0.5f, 0.5f);
+    device.ImmediateTexCoordAll(0.0f, 0.0f, 0.0f);
+    device.ImmediateVertex(rect.x, rect.y, 0.0f);
+    device.ImmediateTexCoordAll(0.0f, 1.0f, 0.0f);
+    device.ImmediateVertex(rect.x, rect.y + rect.height, 0.0f);
+    device.ImmediateTexCoordAll(1.0f, 1.0f, 0.0f);
+    device.ImmediateVertex(rect.x + rect.width, rect.y + rect.height, 0.0f);
+    device.ImmediateTexCoordAll(1.0f, 0.0f, 0.0f);
+    device.ImmediateVertex(rect.x + rect.width, rect.y, 0.0f);
+    device.ImmediateEnd();
+}
+
 void BM_GUITexture_DrawGUITexture(benchmark::State& state)
 {
     GfxDeviceGLES* device = Device();
@@ -503,19 +531,7 @@ void BM_GUITexture_ImmediateQuads(benchmark::State& state)
         BeginGUIFrame(*device);
         for (int quad = 0; quad < kGUIQuads; ++quad)
         {
-            const Rectf rect = GUIQuadRect(quad);
-            const ChannelAssigns* channels = scene->material->SetPassSlow(0, context, 0);
-            device->ImmediateBegin(kPrimitiveQuads, channels);
-            device->ImmediateColor(0.5f, 0.5f, 0.5f, 0.5f);
-            device->ImmediateTexCoordAll(0.0f, 0.0f, 0.0f);
-            device->ImmediateVertex(rect.x, rect.y, 0.0f);
-            device->ImmediateTexCoordAll(0.0f, 1.0f, 0.0f);
-            device->ImmediateVertex(rect.x, rect.y + rect.height, 0.0f);
-            device->ImmediateTexCoordAll(1.0f, 1.0f, 0.0f);
-            device->ImmediateVertex(rect.x + rect.width, rect.y + rect.height, 0.0f);
-            device->ImmediateTexCoordAll(1.0f, 0.0f, 0.0f);
-            device->ImmediateVertex(rect.x + rect.width, rect.y, 0.0f);
-            device->ImmediateEnd();
+            DrawImmediateGUIQuad(*device, *scene->material, context, GUIQuadRect(quad));
         }
         device->EndFrame();
         device->FinishRendering();
@@ -523,6 +539,150 @@ void BM_GUITexture_ImmediateQuads(benchmark::State& state)
     scene->material->SetTexture(mainTex, nullptr);
 }
 BENCHMARK(BM_GUITexture_ImmediateQuads)->Unit(benchmark::kMillisecond);
+
+const int kCameraGrid = 4;
+const int kCameras = kCameraGrid * kCameraGrid;
+
+// Camera i's tile of the screen (normalised) and its clear colour.
+Rectf CameraTile(int camera)
+{
+    const float size = 1.0f / static_cast<float>(kCameraGrid);
+    return Rectf(
+        static_cast<float>(camera % kCameraGrid) * size, static_cast<float>(camera / kCameraGrid) * size, size, size);
+}
+
+ColorRGBAf CameraClearColor(int camera)
+{
+    return ColorRGBAf(static_cast<float>(camera) / kCameras, 0.25f, 0.5f, 1.0f);
+}
+
+// Sixteen cameras of clear flags 2 on tiles of the screen, each with a GUI layer that sees only its
+// own layer, and on each layer one GUI texture of 64 pixels centred in the tile; made once.
+struct CameraFrameScene
+{
+    std::vector<Camera*> cameras;
+};
+
+template<class T>
+T& AddBenchmarkComponent(Velto::GameObject& gameObject)
+{
+    T* component = VELTO_NEW(T, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(component);
+    component->Reset();
+    gameObject.AddComponentInternal(component);
+    return *component;
+}
+
+Velto::GameObject& MakeBenchmarkGameObject(const char* name, int layer)
+{
+    Velto::GameObject* gameObject = VELTO_NEW(Velto::GameObject, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(gameObject);
+    gameObject->Reset();
+    gameObject->SetName(name);
+    AddBenchmarkComponent<Velto::Transform>(*gameObject);
+    gameObject->SetLayer(layer);
+    return *gameObject;
+}
+
+CameraFrameScene* CameraScene()
+{
+    static CameraFrameScene s_CameraScene;
+    static bool s_Made = false;
+    if (!s_Made)
+    {
+        s_Made = true;
+        GUITextureScene* gui = GUIScene();
+        if (gui == nullptr)
+            return nullptr;
+        InitScreenManager();
+        GetScreenManager().SetResolutionImmediate(kScreenWidth, kScreenHeight, false, 0);
+        RenderManager::InitializeClass();
+        GUILayer::InitializeClass();
+        for (int index = 0; index < kCameras; ++index)
+        {
+            // Layers 8 and up: layer 2 is never drawn by a GUI layer.
+            const int layer = 8 + index;
+            Velto::GameObject& holder = MakeBenchmarkGameObject("Camera", 0);
+            Camera& camera = AddBenchmarkComponent<Camera>(holder);
+            camera.SetClearFlags(Camera::kSolidColor);
+            camera.SetBackgroundColor(CameraClearColor(index));
+            camera.SetNormalizedViewportRect(CameraTile(index));
+            camera.SetCullingMask(1u << layer);
+            AddBenchmarkComponent<GUILayer>(holder).SetEnabled(true);
+            holder.Activate();
+            s_CameraScene.cameras.push_back(&camera);
+
+            Velto::GameObject& element = MakeBenchmarkGameObject("Logo", layer);
+            Velto::Transform& transform = *element.QueryComponentTransform();
+            transform.SetLocalPosition(Vector3f(0.5f, 0.5f, 0.0f));
+            transform.SetLocalScale(Vector3f(0.0f, 0.0f, 1.0f));
+            GUITexture& texture = AddBenchmarkComponent<GUITexture>(element);
+            texture.SetTexture(gui->texture);
+            texture.SetPixelInset(Rectf(-32.0f, -32.0f, 64.0f, 64.0f));
+            texture.SetEnabled(true);
+            element.Activate();
+        }
+        GUILayer::ApplyPendingElementChanges();
+    }
+    return s_CameraScene.cameras.empty() ? nullptr : &s_CameraScene;
+}
+
+void BM_Cameras_RenderCameras(benchmark::State& state)
+{
+    GfxDeviceGLES* device = Device();
+    CameraFrameScene* scene = device != nullptr ? CameraScene() : nullptr;
+    if (scene == nullptr)
+    {
+        state.SkipWithError("no OpenGL ES context or no GUI texture shader");
+        return;
+    }
+    RenderManager& manager = GetRenderManager();
+    for (auto _ : state)
+    {
+        device->BeginFrame();
+        manager.RenderCameras(0);
+        device->EndFrame();
+        device->FinishRendering();
+    }
+}
+BENCHMARK(BM_Cameras_RenderCameras)->Unit(benchmark::kMillisecond);
+
+void BM_Cameras_HandWrittenClearsAndQuads(benchmark::State& state)
+{
+    GfxDeviceGLES* device = Device();
+    GUITextureScene* gui = device != nullptr && CameraScene() != nullptr ? GUIScene() : nullptr;
+    if (gui == nullptr)
+    {
+        state.SkipWithError("no OpenGL ES context or no GUI texture shader");
+        return;
+    }
+    const RavidoDev::FastPropertyName mainTex("_MainTex");
+    gui->material->SetTexture(mainTex, gui->texture);
+    ShaderPassContext& context = GetSharedPassContext();
+    const float tileWidth = static_cast<float>(kScreenWidth) / kCameraGrid;
+    const float tileHeight = static_cast<float>(kScreenHeight) / kCameraGrid;
+    for (auto _ : state)
+    {
+        device->BeginFrame();
+        for (int camera = 0; camera < kCameras; ++camera)
+        {
+            const Rectf tile = CameraTile(camera);
+            const RectT<int> viewport(static_cast<int>(tile.x * kScreenWidth), static_cast<int>(tile.y * kScreenHeight),
+                static_cast<int>(tileWidth), static_cast<int>(tileHeight));
+            device->SetViewport(viewport);
+            device->SetScissorRect(viewport);
+            device->Clear(kGfxClearAll, CameraClearColor(camera), 1.0f, 0);
+            device->DisableScissor();
+            LoadPixelMatrix(Rectf(0.0f, 0.0f, tileWidth, tileHeight), *device, true, false);
+            const Rectf box(tileWidth * 0.5f - 32.0f, tileHeight * 0.5f - 32.0f, 64.0f, 64.0f);
+            DrawImmediateGUIQuad(*device, *gui->material, context, box);
+        }
+        device->EndFrame();
+        device->FinishRendering();
+    }
+    gui->material->SetTexture(mainTex, nullptr);
+}
+BENCHMARK(BM_Cameras_HandWrittenClearsAndQuads)->Unit(benchmark::kMillisecond);
 
 void PrintRatios(const RatioReporter& reporter)
 {
@@ -540,6 +700,10 @@ void PrintRatios(const RatioReporter& reporter)
     if (reporter.CPURatio("BM_GUITexture_DrawGUITexture", "BM_GUITexture_ImmediateQuads", gui))
         printf("BM_GUITexture_DrawGUITexture / BM_GUITexture_ImmediateQuads (CPU time, bound 2): %s\n",
             gui.Text().c_str());
+    RatioSummary cameras;
+    if (reporter.CPURatio("BM_Cameras_RenderCameras", "BM_Cameras_HandWrittenClearsAndQuads", cameras))
+        printf("BM_Cameras_RenderCameras / BM_Cameras_HandWrittenClearsAndQuads (CPU time, bound 1.5): %s\n",
+            cameras.Text().c_str());
 }
 } // namespace
 

@@ -1,8 +1,10 @@
 #include "Modules/VR/VRDevice.h"
 
 #include "Modules/VR/VRModule.h"
+#include "Modules/VR/VRSplashScreen.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -39,6 +41,35 @@ void WarnVRNotSupported()
 const char* GetVRDeviceTypeName(int type)
 {
     return type >= 0 && type < kVRDeviceTypeCount ? kVRDeviceTypeNames[type] : "unknown";
+}
+
+VRDevice::~VRDevice()
+{
+    if (m_Splash != nullptr)
+        VELTO_DELETE(m_Splash, kMemVR);
+}
+
+bool VRDevice::GetShowVRSplashScreen()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->m_VirtualRealitySplashScreen.m_InstanceID != 0;
+}
+
+void VRDevice::CreateVRSplashScreen()
+{
+    if (m_Splash != nullptr)
+        return;
+    const float grey = 77.0f / 255.0f;
+    m_Splash = VELTO_NEW(VRSplashScreen, kMemVR)(
+        *this, true, 4.5f, ColorRGBAf(grey, grey, grey, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), 1.0f);
+}
+
+void VRDevice::UpdateSplashScreen()
+{
+    if (m_Splash == nullptr || m_Splash->Update())
+        return;
+    VELTO_DELETE(m_Splash, kMemVR);
+    m_Splash = nullptr;
 }
 
 void VRDevice::BeginFrame()

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class RenderTexture;
+class VRSplashScreen;
 
 // The stereo devices of this platform: none, the graphics device's own stereo target, and a
 // split screen that renders each eye into a texture and shows them side by side. The other
@@ -28,6 +29,7 @@ const char* GetVRDeviceTypeName(int type);
 class VRDevice : public IVRDevice
 {
 public:
+    ~VRDevice() override;
     int GetAdapterId() override { return 0; }
     void FixedUpdate() override { }
     void BeginFrame() override;
@@ -51,8 +53,8 @@ public:
     bool CreateSwapChain(void*, void*, void*, void**) override { return false; }
     bool CreateEyeTexture(void*, RenderSurfaceBase*, void*, void*) override { return false; }
     void ReleaseEyeTexture(void*, RenderSurfaceBase*) override { }
-    // No splash scene exists on this platform.
-    void CreateVRSplashScreen() override { }
+    // The splash shown while the first scene loads, when none exists yet.
+    void CreateVRSplashScreen() override;
     float GetFieldOfView() override { return 60.0f; }
     float GetAspect() override { return 1.0f; }
     float GetStereoSeparation() override { return 0.064f; }
@@ -60,7 +62,8 @@ public:
     bool GetDisableBackBufferMSAA() override { return false; }
     bool GetActive() override { return GetEnabled() && GetDevicePresent(); }
     bool GetEnabled() override { return m_Enabled; }
-    bool GetShowVRSplashScreen() override { return false; }
+    // When the player settings name a splash image.
+    bool GetShowVRSplashScreen() override;
     bool GetIsParallelProjection() override { return true; }
     bool GetOverrideFieldOfView() override { return false; }
     bool GetOverrideAspect() override { return false; }
@@ -93,6 +96,11 @@ public:
     void SetHasLostFocus(bool lost) { m_HasLostFocus = lost; }
     bool IsInPlayMode() const { return m_InPlayMode; }
     Camera* GetActiveCamera() const { return m_ActiveCamera; }
+    // The next frame starts with the screen cleared once.
+    void ClearOnNextFrame() { m_ClearOnNextFrame = true; }
+    VRSplashScreen* GetSplashScreen() const { return m_Splash; }
+    // Once a frame: runs the splash, and lets it go once it reports finished.
+    void UpdateSplashScreen();
 
 protected:
     virtual void OnPreRenderCameraUpdated() { }
@@ -101,6 +109,7 @@ protected:
     void OnEnterPlayMode();
     void OnExitPlayMode();
 
+    VRSplashScreen* m_Splash = nullptr;
     Camera* m_ActiveCamera = nullptr;
     bool m_Enabled = true;
     bool m_ShowDeviceView = true;
@@ -117,6 +126,8 @@ public:
     bool GetEnabled() override { return false; }
     bool GetDevicePresent() override { return false; }
     bool GetForceRunInbackground() override { return false; }
+    bool GetShowVRSplashScreen() override { return false; }
+    void CreateVRSplashScreen() override { }
     void SetStereoRenderTarget(StereoscopicEye) override { }
     // Never asked: the null device is never enabled.
     const Matrix4x4f& GetViewMatrix(StereoscopicEye) override { return Matrix4x4f::identity; }

@@ -187,6 +187,8 @@ void VRFrameStart()
     if (s_RecreateEyeTextures && GetPlayerPause() != kPlayerPaused && s_VRDevice != nullptr
         && s_VRDevice->RecreateEyeTextures())
         s_RecreateEyeTextures = false;
+    if (s_VRDevice != nullptr)
+        s_VRDevice->UpdateSplashScreen();
 }
 
 void InitializeVRModule()

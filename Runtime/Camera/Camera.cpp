@@ -138,6 +138,7 @@ Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
     , m_StereoMirrorMode(false)
     , m_ImageFilters(nullptr)
     , m_DepthTexture(nullptr)
+    , m_DepthNormalsTexture(nullptr)
     , m_RenderLoop(nullptr)
     , m_RenderEvents(nullptr)
 {
@@ -176,6 +177,8 @@ RenderTexture* Camera::GetBuiltinRenderTexture(int type)
         return m_CurrentTargetTexture;
     if (type == kBuiltinRenderTextureDepth)
         return m_DepthTexture;
+    if (type == kBuiltinRenderTextureDepthNormals)
+        return m_DepthNormalsTexture;
     return m_RenderLoop != nullptr || type == kBuiltinRenderTextureCurrentActive
         ? GetRenderLoopTempBuffer(m_RenderLoop, static_cast<BuiltinRenderTextureType>(type))
         : nullptr;

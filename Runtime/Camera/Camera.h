@@ -326,8 +326,11 @@ public:
     // (CameraDepthTextures.cpp).
     void UpdateDepthTextures(CullResults& results, ShaderPassContext& context);
     void RenderDepthTexture(CullResults& results, ShaderPassContext& context);
+    // The visible renderers through the depth-normals shader, when the script mapper has it.
+    void RenderDepthNormalsTexture(CullResults& results, ShaderPassContext& context);
     void CleanupDepthTextures();
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
     // Renders now, outside the frame loop, saving and restoring the render state unless flag 8.
     void StandaloneRender(unsigned flags, Shader* replacement, const std::string& tag);
     void StandaloneCull(Shader* replacement, const std::string& tag, CullResults& results);
@@ -425,6 +428,7 @@ private:
     bool m_StereoMirrorMode;
     ImageFilters* m_ImageFilters;
     RenderTexture* m_DepthTexture;
+    RenderTexture* m_DepthNormalsTexture;
     RenderLoop* m_RenderLoop;
     RenderEventsContext* m_RenderEvents;
 };

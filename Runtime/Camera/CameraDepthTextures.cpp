@@ -2,12 +2,16 @@
 
 #include "Runtime/Camera/CameraSceneRenderer.h"
 #include "Runtime/Camera/CommandBuffers/RenderEventsContext.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderLoops/ReplacementPasses.h"
 #include "Runtime/Core/Interfaces/IVRDevice.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Textures/RenderBufferManager.h"
@@ -28,7 +32,40 @@ bool QualitySoftParticles()
     QualitySettings* quality = GetQualitySettingsPtr();
     return quality != nullptr && quality->GetCurrent().softParticles;
 }
+
+// A temporary texture of the camera's pixel size, named and point-filtered, or null.
+RenderTexture* GetCameraDepthTarget(
+    const Camera& camera, DepthBufferFormat depthFormat, RenderTextureFormat format, const char* name)
+{
+    RenderBufferManager* pool = GetRenderBufferManagerPtr();
+    if (pool == nullptr)
+        return nullptr;
+    const Rectf rect = camera.GetCameraRect(true);
+    const int width = std::max(1, static_cast<int>(std::floor(rect.width + 0.5f)));
+    const int height = std::max(1, static_cast<int>(std::floor(rect.height + 0.5f)));
+    RenderTexture* texture = pool->GetTempBuffer(width, height, depthFormat, format, 0, kRTReadWriteLinear, 1);
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName(name);
+    texture->SetFilterMode(kTexFilterNearest);
+    return texture;
+}
+
+void ReleaseCameraDepthTarget(RenderTexture*& texture)
+{
+    if (texture == nullptr)
+        return;
+    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+        pool->ReleaseTempBuffer(texture);
+    texture = nullptr;
+}
 } // namespace
+
+void CameraSceneRenderer::RenderReplacementPass(
+    Camera&, CullResults& results, Shader& replacement, const char* tag, ShaderPassContext& context)
+{
+    RenderSceneShaderReplacement(results.nodes, &replacement, tag, context);
+}
 
 void Camera::UpdateDepthTextures(CullResults& results, ShaderPassContext& context)
 {
@@ -51,9 +88,6 @@ void Camera::UpdateDepthTextures(CullResults& results, ShaderPassContext& contex
             mode |= kDepthTextureBit;
         mode &= ~kDepthNormalsTextureBit;
     }
-    // The depth-normals texture needs its built-in replacement shader, which the player's
-    // resources do not carry.
-    mode &= ~kDepthNormalsTextureBit;
     if (mode == 0 || !caps.supportsRenderTextureFormat[kRTFormatDepth] || !IsValidToRender()
         || !caps.hasRenderToTexture)
         return;
@@ -61,24 +95,22 @@ void Camera::UpdateDepthTextures(CullResults& results, ShaderPassContext& contex
         context.keywords.Enable(softParticlesKeyword);
     if ((mode & kDepthTextureBit) != 0)
         RenderDepthTexture(results, context);
+    if ((mode & kDepthNormalsTextureBit) != 0)
+        RenderDepthNormalsTexture(results, context);
+    // The OpenGL family keeps the last texture bound as the target: the camera's own goes back.
+    const GfxDeviceRenderer api = GetGfxDevice().GetRenderer();
+    const bool rendered = m_DepthTexture != nullptr || m_DepthNormalsTexture != nullptr;
+    if (rendered && (api == kGfxRendererOpenGLES20 || api == kGfxRendererOpenGLES3x || api == kGfxRendererOpenGLCore))
+        RenderTexture::SetActive(m_CurrentTargetTexture, 0, kCubeFaceUnknown, 0);
 }
 
 void Camera::RenderDepthTexture(CullResults& results, ShaderPassContext& context)
 {
-    CleanupDepthTextures();
-    RenderBufferManager* pool = GetRenderBufferManagerPtr();
-    if (pool == nullptr)
-        return;
-    const Rectf rect = GetCameraRect(true);
-    const int width = std::max(1, static_cast<int>(std::floor(rect.width + 0.5f)));
-    const int height = std::max(1, static_cast<int>(std::floor(rect.height + 0.5f)));
-    RenderTexture* texture
-        = pool->GetTempBuffer(width, height, kDepthFormat24, kRTFormatDepth, 0, kRTReadWriteLinear, 1);
+    ReleaseCameraDepthTarget(m_DepthTexture);
+    RenderTexture* texture = GetCameraDepthTarget(*this, kDepthFormat24, kRTFormatDepth, "Camera DepthTexture");
     if (texture == nullptr)
         return;
     m_DepthTexture = texture;
-    texture->SetName("Camera DepthTexture");
-    texture->SetFilterMode(kTexFilterNearest);
     RenderTexture::SetActive(texture, 0, kCubeFaceUnknown, 0);
     GraphicsHelper::Clear(kGfxClearAll, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0, context);
     SetupRender(context, 0);
@@ -93,11 +125,32 @@ void Camera::RenderDepthTexture(CullResults& results, ShaderPassContext& context
     context.properties.SetTexture(RavidoDev::FastPropertyName("_LastCameraDepthTexture"), texture);
 }
 
+void Camera::RenderDepthNormalsTexture(CullResults& results, ShaderPassContext& context)
+{
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Camera-DepthNormalTexture") : nullptr;
+    if (shader == nullptr || !shader->IsSupported())
+        return;
+    ReleaseCameraDepthTarget(m_DepthNormalsTexture);
+    RenderTexture* texture = GetCameraDepthTarget(*this, kDepthFormat16, kRTFormatARGB32, "Camera DepthNormalsTexture");
+    if (texture == nullptr)
+        return;
+    m_DepthNormalsTexture = texture;
+    RenderTexture::SetActive(texture, 0, kCubeFaceUnknown, 0);
+    // Facing the camera at the far plane: what a pixel no object covers decodes to.
+    GraphicsHelper::Clear(kGfxClearAll, ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f), 1.0f, 0, context);
+    SetupRender(context, 0);
+    ExecuteCameraCommandBuffers(*this, kCameraEventPreDepthNormalsTexture, context);
+    if (CameraSceneRenderer* renderer = GetCameraSceneRenderer())
+        renderer->RenderReplacementPass(*this, results, *shader, "RenderType", context);
+    GetGfxDevice().SetBackfaceMode(false);
+    context.properties.SetTexture(RavidoDev::FastPropertyName("_CameraDepthNormalsTexture"), texture);
+    context.properties.SetTexture(RavidoDev::FastPropertyName("_LastCameraDepthNormalsTexture"), texture);
+    ExecuteCameraCommandBuffers(*this, kCameraEventPostDepthNormalsTexture, context);
+}
+
 void Camera::CleanupDepthTextures()
 {
-    if (m_DepthTexture == nullptr)
-        return;
-    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
-        pool->ReleaseTempBuffer(m_DepthTexture);
-    m_DepthTexture = nullptr;
+    ReleaseCameraDepthTarget(m_DepthTexture);
+    ReleaseCameraDepthTarget(m_DepthNormalsTexture);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class Camera;
+class Shader;
 struct CullResults;
 struct ShaderPassContext;
 
@@ -22,6 +23,10 @@ public:
     {
         (void)camera, (void)results, (void)context;
     }
+    // Draws the visible renderers with the subshaders of the replacement shader that carry their
+    // value of the tag into the active target: the scene's replacement pass by default.
+    virtual void RenderReplacementPass(
+        Camera& camera, CullResults& results, Shader& replacement, const char* tag, ShaderPassContext& context);
 
 protected:
     ~CameraSceneRenderer() { }

@@ -1,5 +1,6 @@
 #include "Platform/TV/Player/PlayerStartup.h"
 
+#include "Modules/VR/VRSplashScreen.h"
 #include "Platform/TV/Input/TVInput.h"
 #include "Platform/TV/Player/QualityTargetsInstallation.h"
 #include "Platform/TV/Player/ScreenshotCapture.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Interfaces/IVRDevice.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogHandlers.h"
@@ -299,10 +301,25 @@ LoadSceneOperation* PlayerStartFirstScene(bool async)
     return nullptr;
 }
 
+namespace
+{
+PreloadManagerOperation* StartFirstSceneForSplash(bool async)
+{
+    return PlayerStartFirstScene(async);
+}
+} // namespace
+
 void PlayerLoadFirstScene()
 {
     GetSceneManager().PrepareNewBootstrapScene();
-    // No stereo device exists on this platform to show a splash of its own first.
+    // A stereo device with a splash image shows it first and starts the load itself.
+    IVRDevice* vr = GetIVRDevice();
+    if (vr != nullptr && vr->GetShowVRSplashScreen())
+    {
+        VRSplashScreen::SetSceneLoader(&StartFirstSceneForSplash);
+        vr->CreateVRSplashScreen();
+        return;
+    }
     PlayerStartFirstScene(false);
 }
 

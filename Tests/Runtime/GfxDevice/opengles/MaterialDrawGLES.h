@@ -18,20 +18,25 @@
 #include <cstring>
 #include <vector>
 
-// A material on the builder's colour shader (made for the current device: its programs compile
-// there); both objects' ids join the list, for the test to destroy before the device goes.
-inline Velto::Material* MakeColorMaterial(std::vector<int>& objects)
+// A material on the builder's shader (made for the current device: its programs compile there);
+// both objects' ids join the list, for the test to destroy before the device goes.
+inline Velto::Material* MakeStoredShaderMaterial(ShaderDataWriter::StoredShader stored, std::vector<int>& objects)
 {
     Shader* shader = VELTO_NEW(Shader, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
     Object::AllocateAndAssignInstanceID(shader);
     objects.push_back(shader->GetInstanceID());
-    ShaderDataWriter::StoredShader stored = MaterialFixtures::MakeColorShader();
     EXPECT_TRUE(ReadObjectStream(*shader, WriteStoredStream(stored)));
     shader->AwakeFromLoad(kDefaultAwakeFromLoad);
     EXPECT_TRUE(shader->IsSupported());
     Velto::Material* material = Velto::Material::CreateMaterial(shader, 0);
     objects.push_back(material->GetInstanceID());
     return material;
+}
+
+// A material on the builder's colour shader.
+inline Velto::Material* MakeColorMaterial(std::vector<int>& objects)
+{
+    return MakeStoredShaderMaterial(MaterialFixtures::MakeColorShader(), objects);
 }
 
 // A quad over the middle half of the viewport, cleared black around it, drawn with the first pass
