@@ -11,6 +11,8 @@
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Scene/LODGroup.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Meshes/Billboards/BillboardAsset.h"
@@ -81,6 +83,8 @@ void RegisterAllClasses()
     RegisterClass_Texture2D();
     RegisterClass_GraphicsSettings();
     RegisterClass_Camera();
+    RegisterClass_Light();
+    RegisterClass_RenderSettings();
     RegisterClass_GUIElement();
     RegisterClass_GUILayer();
     RegisterClass_GUITexture();

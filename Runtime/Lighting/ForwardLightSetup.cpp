@@ -5,10 +5,15 @@
 #include "Runtime/Lighting/Records/ActiveLights.h"
 #include "Runtime/Lighting/Records/ForwardLightsBlock.h"
 #include "Runtime/Lighting/Records/SharedLightData.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -54,6 +59,57 @@ const LightValueSlots& LightValueSlotsInstance()
     return s_Slots;
 }
 
+// The eight lights of the vertex-lit passes.
+struct VertexLightValueSlots
+{
+    int colors[kMaxVertexLights];
+    int positions[kMaxVertexLights];
+    int spotDirections[kMaxVertexLights];
+    int attenuations[kMaxVertexLights];
+    int params;
+    int viewMatrix;
+
+    VertexLightValueSlots()
+    {
+        InitializeBuiltinShaderParamNames();
+        char name[64];
+        for (int i = 0; i < kMaxVertexLights; ++i)
+        {
+            snprintf(name, sizeof(name), "velto_LightColor%d", i);
+            IsVectorBuiltinParam(name, &colors[i]);
+            snprintf(name, sizeof(name), "velto_LightPosition%d", i);
+            IsVectorBuiltinParam(name, &positions[i]);
+            snprintf(name, sizeof(name), "velto_SpotDirection%d", i);
+            IsVectorBuiltinParam(name, &spotDirections[i]);
+            snprintf(name, sizeof(name), "velto_LightAtten%d", i);
+            IsVectorBuiltinParam(name, &attenuations[i]);
+        }
+        IsVectorBuiltinParam("velto_VertexLightParams", &params);
+        IsMatrixBuiltinParam("velto_MatrixV", &viewMatrix);
+    }
+};
+
+const VertexLightValueSlots& VertexLightValueSlotsInstance()
+{
+    static const VertexLightValueSlots s_Slots;
+    return s_Slots;
+}
+
+// The cookie, or what stands in for a light without one.
+const ShaderTextureView* LightTexture(const SharedLightData& light)
+{
+    if (light.m_Cookie != nullptr)
+        return light.m_Cookie;
+    if (light.m_Type == kLightPoint)
+        return builtintex::GetAttenuationTexture();
+    if (light.m_Type == kLightSpot)
+    {
+        const RenderSettings* settings = GetRenderSettingsPtr();
+        return settings != nullptr ? settings->GetDefaultSpotCookie() : nullptr;
+    }
+    return nullptr;
+}
+
 void SetLightVector(LightVector which, const Vector4f& value)
 {
     GetGfxDevice().GetBuiltinParamValues().SetVectorParam(LightValueSlotsInstance().vectors[which], value);
@@ -85,8 +141,7 @@ void SetupPixelLight(const SharedLightData& light, float scale, ShaderPassContex
     CalculateLightMatrix(light, lightMatrix);
     values.SetMatrixParam(LightValueSlotsInstance().lightMatrix, lightMatrix);
     SetupLightShaderKeyword(light, context);
-    // No cookies or attenuation textures yet: the shaders' own falloff stands in.
-    SetLightVector(kLightVecLightColor0, LightColorVector(light.m_VertexLight.color, scale));
+    SetupLightShaderProperties(light, scale, context);
 }
 } // namespace
 
@@ -109,6 +164,89 @@ void SetupLightShaderKeyword(const SharedLightData& light, ShaderPassContext& co
     default:
         break;
     }
+}
+
+void SetupLightShaderProperties(const SharedLightData& light, float scale, ShaderPassContext& context)
+{
+    SetLightVector(kLightVecLightColor0, LightColorVector(light.m_VertexLight.color, scale));
+    if (light.m_Type == kLightArea)
+        return;
+    if (const ShaderTextureView* texture = LightTexture(light))
+        context.properties.SetTexture(RavidoDev::FastPropertyName("_LightTexture0"), texture);
+}
+
+void SetupVertexLights(int count, const ActiveLight* const* lights, ShaderPassContext& context)
+{
+    const int n = std::min(std::max(count, 0), static_cast<int>(kMaxVertexLights));
+    GfxVertexLight faded[kMaxVertexLights];
+    for (int i = 0; i < n; ++i)
+    {
+        faded[i] = lights[i]->light->m_VertexLight;
+        faded[i].color.r *= lights[i]->fade;
+        faded[i].color.g *= lights[i]->fade;
+        faded[i].color.b *= lights[i]->fade;
+        faded[i].color.a = 1.0f;
+    }
+    SetupVertexLightShaderParams(n, faded, context);
+}
+
+void SetupVertexLightShaderParams(int count, const GfxVertexLight* lights, ShaderPassContext& context)
+{
+    const VertexLightValueSlots& slots = VertexLightValueSlotsInstance();
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    const Matrix4x4f& view = values.GetMatrixParam(slots.viewMatrix);
+    const int n = std::min(std::max(count, 0), static_cast<int>(kMaxVertexLights));
+    bool anySpot = false;
+    bool anyLocal = false;
+    for (int i = 0; i < n; ++i)
+    {
+        const GfxVertexLight& light = lights[i];
+        values.SetVectorParam(slots.colors[i], LightColorVector(light.color, 1.0f));
+        const Vector3f position(light.position.x, light.position.y, light.position.z);
+        if (light.type == kLightDirectional)
+        {
+            const Vector3f direction = view.MultiplyVector3(position);
+            values.SetVectorParam(slots.positions[i], Vector4f(-direction.x, -direction.y, -direction.z, 0.0f));
+        }
+        else
+        {
+            const Vector3f viewPosition = view.MultiplyPoint3(position);
+            values.SetVectorParam(slots.positions[i], Vector4f(viewPosition.x, viewPosition.y, viewPosition.z, 1.0f));
+            anyLocal = true;
+        }
+        const float rangeSquared = light.range * light.range;
+        if (light.spotAngle > 0.0f)
+        {
+            const Vector3f spot
+                = view.MultiplyVector3(Vector3f(light.spotDirection.x, light.spotDirection.y, light.spotDirection.z));
+            values.SetVectorParam(slots.spotDirections[i], Vector4f(-spot.x, -spot.y, -spot.z, 0.0f));
+            const float angle = light.spotAngle * 3.14159265358979323846f / 180.0f;
+            const float cosHalf = std::cos(angle * 0.5f);
+            const float difference = std::cos(angle * 0.25f) - cosHalf;
+            values.SetVectorParam(slots.attenuations[i],
+                Vector4f(cosHalf, difference != 0.0f ? 1.0f / difference : 1.0f, light.quadAtten, rangeSquared));
+            anySpot = true;
+        }
+        else
+        {
+            values.SetVectorParam(slots.spotDirections[i], Vector4f(0.0f, 0.0f, 1.0f, 0.0f));
+            values.SetVectorParam(slots.attenuations[i], Vector4f(-1.0f, 1.0f, light.quadAtten, rangeSquared));
+        }
+    }
+    for (int i = n; i < kMaxVertexLights; ++i)
+    {
+        values.SetVectorParam(slots.colors[i], Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+        values.SetVectorParam(slots.positions[i], Vector4f(0.0f, 0.0f, 1.0f, 0.0f));
+    }
+    values.SetVectorParam(slots.params, Vector4f(static_cast<float>(n), 0.0f, 1.0f, 0.0f));
+
+    const LightValueSlots& typeSlots = LightValueSlotsInstance();
+    for (int keyword : typeSlots.typeKeywords)
+        context.keywords.Disable(keyword);
+    if (anySpot)
+        context.keywords.Enable(typeSlots.typeKeywords[0]);
+    else if (anyLocal)
+        context.keywords.Enable(typeSlots.typeKeywords[3]);
 }
 
 void CalculateLightMatrix(const SharedLightData& light, Matrix4x4f& out)

@@ -24,6 +24,8 @@ struct LocalLightCandidate
     bool shadows;
     bool visible;
     bool screenValid;
+    // Visible, but without a screen rectangle: listed after the lights outside the frustum.
+    bool movedOffScreen;
     Rectf screenRect;
     float fade;
 };
@@ -201,6 +203,7 @@ void AddActiveLocalLights(
         if (candidate.visible && !candidate.screenValid)
         {
             candidate.visible = false;
+            candidate.movedOffScreen = true;
             candidate.fade = 1.0f;
         }
     }
@@ -220,11 +223,15 @@ void AddActiveLocalLights(
     for (int t = 0; t < 2; ++t)
     {
         const size_t before = active.lights.size();
-        for (const LocalLightCandidate& candidate : candidates)
+        for (int moved = 0; moved < 2; ++moved)
         {
-            if (candidate.visible || candidate.fade < 0.0f || candidate.light->m_Type != types[t])
-                continue;
-            active.lights.push_back(SetupActiveLocalLight(cull, candidate, false));
+            for (const LocalLightCandidate& candidate : candidates)
+            {
+                if (candidate.visible || candidate.fade < 0.0f || candidate.light->m_Type != types[t]
+                    || candidate.movedOffScreen != (moved == 1))
+                    continue;
+                active.lights.push_back(SetupActiveLocalLight(cull, candidate, false));
+            }
         }
         *offScreenCounts[t] = static_cast<int>(active.lights.size() - before);
     }
@@ -242,9 +249,9 @@ void CullLights(
     dynamic_array<const SharedLightData*> directional(kMemTempAlloc);
     dynamic_array<LocalLightCandidate> local(kMemTempAlloc);
     activeLights.lights.reserve(manager->GetLights().size());
-    for (const RuntimeLight* entry : manager->GetLights())
+    for (const LightListElement* entry : manager->GetLights())
     {
-        const SharedLightData& light = entry->GetData();
+        const SharedLightData& light = entry->GetLightData();
         if (!IsLightActiveForCulling(light, cullingParameters.cullingMask))
             continue;
         if (light.m_Type == kLightDirectional)
@@ -261,7 +268,7 @@ void CullLights(
         const Vector3f position = light.GetPosition();
         const float radius = light.m_Type == kLightPoint ? light.m_Range : light.m_Range * light.m_InvCosHalfSpotAngle;
         LocalLightCandidate candidate = { &light, Vector4f(position.x, position.y, position.z, radius),
-            light.m_Shadows.m_Type != kShadowNone, false, false, Rectf(0.0f, 0.0f, 0.0f, 0.0f), -1.0f };
+            light.m_Shadows.m_Type != kShadowNone, false, false, false, Rectf(0.0f, 0.0f, 0.0f, 0.0f), -1.0f };
         local.push_back(candidate);
         activeLights.localLightSpheres.push_back(candidate.sphere);
     }

@@ -25,27 +25,62 @@ LightManager* GetLightManagerPtr()
     return s_LightManager;
 }
 
-void LightManager::AddLight(RuntimeLight* light)
+LightListElement::LightListElement(MemLabelIdentifier label)
+    : m_LightData(VELTO_NEW(SharedLightData, label)(label))
+{
+}
+
+LightListElement::~LightListElement()
+{
+    CleanupLightData();
+}
+
+void LightListElement::CleanupLightData()
+{
+    if (m_LightData == nullptr)
+        return;
+    m_LightData->MainThreadCleanup();
+    m_LightData->Release();
+    m_LightData = nullptr;
+}
+
+SharedLightData& LightListElement::UnshareLightData() const
+{
+    if (m_LightData->GetRefCount() != 1)
+    {
+        SharedLightData* copy = m_LightData->Clone(m_LightData->GetMemoryLabel());
+        m_LightData->Release();
+        m_LightData = copy;
+    }
+    return *m_LightData;
+}
+
+void LightManager::AddLight(LightListElement* light)
 {
     RemoveLight(light);
     m_Lights.push_back(light);
 }
 
-void LightManager::RemoveLight(RuntimeLight* light)
+void LightManager::RemoveLight(LightListElement* light)
 {
-    RuntimeLight** found = std::find(m_Lights.begin(), m_Lights.end(), light);
+    LightListElement** found = std::find(m_Lights.begin(), m_Lights.end(), light);
     if (found != m_Lights.end())
         m_Lights.erase(found);
 }
 
-dynamic_array<RuntimeLight*> LightManager::GetLights(int type, int layer) const
+bool LightManager::IsListed(const LightListElement* light) const
 {
-    dynamic_array<RuntimeLight*> result(kMemRenderer);
+    return std::find(m_Lights.begin(), m_Lights.end(), light) != m_Lights.end();
+}
+
+dynamic_array<LightListElement*> LightManager::GetLights(int type, int layer) const
+{
+    dynamic_array<LightListElement*> result(kMemRenderer);
     if (layer < 0 || layer >= 32)
         return result;
-    for (RuntimeLight* light : m_Lights)
+    for (LightListElement* light : m_Lights)
     {
-        const SharedLightData& data = light->GetData();
+        const SharedLightData& data = light->GetLightData();
         if (data.m_Type == type && (data.m_CullingMask & (1u << layer)) != 0)
             result.push_back(light);
     }
@@ -53,29 +88,17 @@ dynamic_array<RuntimeLight*> LightManager::GetLights(int type, int layer) const
 }
 
 RuntimeLight::RuntimeLight(LightType type)
-    : m_Data(VELTO_NEW(SharedLightData, kMemRenderer)(kMemRenderer))
+    : LightListElement(kMemRenderer)
 {
-    m_Data->Reset();
-    m_Data->m_Type = type;
-    m_Data->Precalc();
+    SharedLightData& data = GetWritableData();
+    data.Reset();
+    data.m_Type = type;
+    data.Precalc();
 }
 
 RuntimeLight::~RuntimeLight()
 {
     SetEnabled(false);
-    m_Data->MainThreadCleanup();
-    m_Data->Release();
-}
-
-SharedLightData& RuntimeLight::GetWritableData()
-{
-    if (m_Data->GetRefCount() != 1)
-    {
-        SharedLightData* copy = m_Data->Clone(m_Data->GetMemoryLabel());
-        m_Data->Release();
-        m_Data = copy;
-    }
-    return *m_Data;
 }
 
 void RuntimeLight::SetEnabled(bool enabled)
@@ -148,4 +171,25 @@ int FindBrightestLightIndex(const SharedLightData* const* lights, int count)
         }
     }
     return best;
+}
+
+const LightListElement* FindBrightestDirectionalLight(bool onlyActive)
+{
+    const LightManager* manager = GetLightManagerPtr();
+    if (manager == nullptr)
+        return nullptr;
+    dynamic_array<const LightListElement*> candidates(kMemTempAlloc);
+    dynamic_array<const SharedLightData*> data(kMemTempAlloc);
+    for (const LightListElement* light : manager->GetLights())
+    {
+        const SharedLightData& lightData = light->GetLightData();
+        if (lightData.m_Type != kLightDirectional)
+            continue;
+        if (onlyActive && !IsLightActiveForCulling(lightData, 0xFFFFFFFFu))
+            continue;
+        candidates.push_back(light);
+        data.push_back(&lightData);
+    }
+    const int best = FindBrightestLightIndex(data.data(), static_cast<int>(data.size()));
+    return best >= 0 ? candidates[best] : nullptr;
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/PerObjectLights.h"
 #include "Runtime/Lighting/Records/LightingServices.h"
+#include "Runtime/Lighting/RenderSettings.h"
 
 namespace
 {
@@ -43,8 +44,12 @@ public:
     {
         return ::IsObjectWithinShadowRange(shadowCullData, bounds);
     }
-    // No render settings or probes yet: objects get no ambient light.
-    const SphericalHarmonicsL2& GetAmbientProbe() override { return m_AmbientProbe; }
+    // Without render settings objects get no ambient light.
+    const SphericalHarmonicsL2& GetAmbientProbe() override
+    {
+        const RenderSettings* settings = GetRenderSettingsPtr();
+        return settings != nullptr ? settings->GetFinalAmbientProbe() : m_AmbientProbe;
+    }
 
 private:
     SphericalHarmonicsL2 m_AmbientProbe;

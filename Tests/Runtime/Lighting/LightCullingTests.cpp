@@ -120,3 +120,54 @@ TEST(LightCullingTest, NoLightManagerFindsNothing)
     EXPECT_TRUE(active.lights.empty());
     EXPECT_EQ(0, active.hasMainLight);
 }
+TEST(LightCullingTest, AVisibleLightWithoutARectangleIsDrawnOffScreenAfterTheFadingOnes)
+{
+    LightingTestScope scope;
+    // Behind the camera, pointing away: the spot's sphere reaches the near plane, its cone does not.
+    const SharedLightData& behind = scope.AddLight(kLightSpot, Vector3f(0.0f, 0.0f, 0.0f), 1.0f).GetData();
+    const SharedLightData& fading = scope.AddLight(kLightSpot, Vector3f(7.0f, 0.0f, -10.0f), 1.5f).GetData();
+
+    ActiveLights active;
+    CullLights(scope.culling, scope.shadowCull, active);
+    ASSERT_EQ(2u, active.lights.size());
+    EXPECT_EQ(0, active.numOnscreenSpotLights);
+    EXPECT_EQ(2, active.numOffscreenSpotLights);
+    EXPECT_EQ(&fading, active.lights[0].light);
+    EXPECT_LT(active.lights[0].fade, 1.0f);
+    const ActiveLight& moved = active.lights[1];
+    EXPECT_EQ(&behind, moved.light);
+    EXPECT_FLOAT_EQ(1.0f, moved.fade);
+    EXPECT_EQ(0, moved.visibleOnScreen);
+    EXPECT_EQ(1, moved.isOffscreen);
+    EXPECT_EQ(Rectf(0.0f, 0.0f, 0.0f, 0.0f), moved.screenRect);
+}
+
+TEST(LightCullingTest, AMixedLightBeyondTheShadowDistanceIsNotDrawnOnScreen)
+{
+    const struct
+    {
+        const char* what;
+        bool mixed;
+        float depth;
+        uint8_t visible;
+    } cases[] = {
+        { "mixed beyond the shadow distance", true, 70.0f, 0 },
+        { "mixed within it", true, 20.0f, 1 },
+        { "realtime beyond it", false, 70.0f, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        LightingTestScope scope;
+        RuntimeLight& spot = scope.AddLight(kLightSpot, Vector3f(0.0f, 0.0f, -c.depth), 1.0f);
+        spot.GetWritableData().m_ActuallyLightmapped = c.mixed;
+        spot.GetWritableData().m_Lightmapping = 1;
+        ActiveLights active;
+        CullLights(scope.culling, scope.shadowCull, active);
+        ASSERT_EQ(1u, active.lights.size()) << c.what;
+        const ActiveLight& record = active.lights[0];
+        EXPECT_EQ(1, active.numOnscreenSpotLights) << c.what;
+        EXPECT_EQ(c.mixed ? kLightmapModeMixed : kLightmapModeRealtime, record.lightmapModeForRender) << c.what;
+        EXPECT_EQ(c.visible, record.visibleOnScreen) << c.what;
+        EXPECT_EQ(c.visible != 0, record.screenRect.width > 0.0f) << c.what;
+    }
+}

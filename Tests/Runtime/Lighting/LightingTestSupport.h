@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Shadows/ShadowCullData.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightingModule.h"
+#include "Tests/Runtime/Meshes/Mesh/MeshTestSupport.h"
 
 #include <memory>
 #include <vector>
@@ -25,3 +26,19 @@ public:
 private:
     std::vector<std::unique_ptr<RuntimeLight>> m_Lights;
 };
+
+// Reads stored data of an older layout into the object through the stored layout's type tree,
+// as loading does for data written by an older version.
+template<class Stored, class ObjectType>
+void ReadStoredObject(ObjectType& object, Stored& stored)
+{
+    const dynamic_array<uint8_t> bytes = MeshTestSupport::WriteStream<false>(stored);
+    TypeTree tree;
+    GenerateTypeTreeForValue(stored, object.GetClassName(), &tree, 0);
+    MemoryCacheReader memory(bytes);
+    SafeBinaryRead reader;
+    reader.Init(tree.Root(), 0, bytes.size(), 0, kMemDefault);
+    reader.GetCachedReader().InitRead(memory, 0, bytes.size());
+    object.VirtualRedirectTransfer(reader);
+    reader.GetCachedReader().End();
+}
