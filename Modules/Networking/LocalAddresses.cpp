@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -81,7 +82,7 @@ int GetIPs(char out[kMaxLocalAddresses][kLocalAddressTextSize])
         }
         if (strcmp(text, "127.0.0.1") == 0)
             continue;
-        strncpy(out[count], text, kLocalAddressTextSize - 1);
+        snprintf(out[count], kLocalAddressTextSize, "%s", text);
         ++count;
     }
     if (list != nullptr)
