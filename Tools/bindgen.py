@@ -77,6 +77,7 @@ ENUMS = {
     "AudioSpeakerMode", "AudioClipLoadType", "AudioDataLoadState", "AudioVelocityUpdateMode", "AudioRolloffMode",
     "AudioSourceCurveType", "FFTWindow", "AudioReverbPreset",
     "ObstacleAvoidanceType", "NavMeshPathStatus", "NavMeshObstacleShape",
+    "PlayState", "DirectorUpdateMode",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
