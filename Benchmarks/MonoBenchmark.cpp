@@ -11,7 +11,8 @@
 // that yield null, resumed by the next frame's delayed calls (reference: MoveNext and Current of
 // the same kind of enumerator through mono_runtime_invoke, the two calls every resumption makes).
 // Bindings: 1,000,000 Transform.position reads and writes from C# beside as many calls of an empty
-// internal call (bound 3x), and 1,000,000 Random.value beside System.Random.NextDouble (bound 2x).
+// internal call (bound 3x), 1,000,000 NavMeshAgent.speed reads beside as many calls of the empty
+// internal call (bound 1.5x), and 1,000,000 Random.value beside System.Random.NextDouble (bound 2x).
 // JSON: ToJson and FromJson of a script object with 100 fields and a Vector3 array of 1,000
 // beside the JSON library printing and parsing the same text on its own (bound 3x each way).
 // Ratios above 1 mean the bridge is slower than its reference. Needs the test game of the managed
@@ -449,7 +450,10 @@ MonoMethod* s_PositionLoop = nullptr;
 MonoMethod* s_EmptyCallLoop = nullptr;
 MonoMethod* s_EngineRandomLoop = nullptr;
 MonoMethod* s_LibraryRandomLoop = nullptr;
+MonoMethod* s_AgentSpeedLoop = nullptr;
+MonoMethod* s_EmptyCallOnceLoop = nullptr;
 MonoObject* s_LoopTransform = nullptr;
+MonoObject* s_LoopAgent = nullptr;
 
 bool SetUpBindingLoops()
 {
@@ -460,40 +464,56 @@ bool SetUpBindingLoops()
     s_EmptyCallLoop = mono_class_get_method_from_name(loops, "EmptyInternalCall", 1);
     s_EngineRandomLoop = mono_class_get_method_from_name(loops, "EngineRandom", 1);
     s_LibraryRandomLoop = mono_class_get_method_from_name(loops, "LibraryRandom", 1);
+    s_AgentSpeedLoop = mono_class_get_method_from_name(loops, "AgentSpeed", 2);
+    s_EmptyCallOnceLoop = mono_class_get_method_from_name(loops, "EmptyInternalCallOnce", 1);
     Velto::GameObject& gameObject = Velto::CreateGameObject("Moved", "Transform", nullptr);
     s_LoopTransform = Scripting::ScriptingWrapperFor(gameObject.QueryComponentTransform());
+    // No navigation mesh is loaded: the agent is never placed, and its speed is its stored value.
+    Velto::GameObject& walker = Velto::CreateGameObject("Walker", "Transform", "NavMeshAgent", nullptr);
+    s_LoopAgent = Scripting::ScriptingWrapperFor(walker.GetComponentPtrAtIndex(1));
     return s_PositionLoop != nullptr && s_EmptyCallLoop != nullptr && s_EngineRandomLoop != nullptr
-        && s_LibraryRandomLoop != nullptr && s_LoopTransform != nullptr;
+        && s_LibraryRandomLoop != nullptr && s_AgentSpeedLoop != nullptr && s_EmptyCallOnceLoop != nullptr
+        && s_LoopTransform != nullptr && s_LoopAgent != nullptr;
 }
 
-void RunLoop(benchmark::State& state, MonoMethod* method, bool withTransform)
+// The loop's first argument is the object when one is given, then kCalls.
+void RunLoop(benchmark::State& state, MonoMethod* method, MonoObject* object = nullptr)
 {
     int count = kCalls;
     void* counted[] = { &count };
-    void* moved[] = { s_LoopTransform, &count };
+    void* withObject[] = { object, &count };
     for (auto _ : state)
     {
         MonoObject* exception = nullptr;
-        benchmark::DoNotOptimize(mono_runtime_invoke(method, nullptr, withTransform ? moved : counted, &exception));
+        benchmark::DoNotOptimize(
+            mono_runtime_invoke(method, nullptr, object != nullptr ? withObject : counted, &exception));
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kCalls);
 }
 
 void BM_Binding_PositionReadAndWrite(benchmark::State& state)
 {
-    RunLoop(state, s_PositionLoop, true);
+    RunLoop(state, s_PositionLoop, s_LoopTransform);
 }
 void BM_Binding_EmptyInternalCallPairs(benchmark::State& state)
 {
-    RunLoop(state, s_EmptyCallLoop, false);
+    RunLoop(state, s_EmptyCallLoop);
 }
 void BM_Binding_RandomValue(benchmark::State& state)
 {
-    RunLoop(state, s_EngineRandomLoop, false);
+    RunLoop(state, s_EngineRandomLoop);
 }
 void BM_Binding_LibraryNextDouble(benchmark::State& state)
 {
-    RunLoop(state, s_LibraryRandomLoop, false);
+    RunLoop(state, s_LibraryRandomLoop);
+}
+void BM_Binding_AgentSpeedRead(benchmark::State& state)
+{
+    RunLoop(state, s_AgentSpeedLoop, s_LoopAgent);
+}
+void BM_Binding_EmptyInternalCall(benchmark::State& state)
+{
+    RunLoop(state, s_EmptyCallOnceLoop);
 }
 
 BENCHMARK(BM_Invoke_ScriptingInvocation);
@@ -513,6 +533,8 @@ BENCHMARK(BM_Binding_PositionReadAndWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Binding_EmptyInternalCallPairs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Binding_RandomValue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Binding_LibraryNextDouble)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Binding_AgentSpeedRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Binding_EmptyInternalCall)->Unit(benchmark::kMillisecond);
 
 // ---- JSON ----
 MonoObject* s_JsonObject = nullptr;
@@ -616,6 +638,8 @@ void PrintRatios(const RatioReporter& reporter)
                        "two internal calls that do nothing" },
         { "Random.value", "BM_Binding_RandomValue", "BM_Binding_LibraryNextDouble", 2.0,
             "the class library's generator" },
+        { "agent speed", "BM_Binding_AgentSpeedRead", "BM_Binding_EmptyInternalCall", 1.5,
+            "one internal call that does nothing" },
         { "ToJson", "BM_Json_ToJson", "BM_Json_LibraryWrite", 3.0, "prints the text only: no managed object read" },
         { "FromJson", "BM_Json_FromJson", "BM_Json_LibraryParse", 3.0,
             "parses the text only: no managed object written" } };
@@ -623,7 +647,7 @@ void PrintRatios(const RatioReporter& reporter)
     {
         RatioSummary ratio;
         if (reporter.Ratio(b.measured, b.reference, ratio))
-            printf("  %-12s %s  bound %.0fx  (reference %s)%s\n", b.name, ratio.Text().c_str(), b.bound,
+            printf("  %-12s %s  bound %gx  (reference %s)%s\n", b.name, ratio.Text().c_str(), b.bound,
                 b.reference + 3, ReferenceDiffers(b.differs).c_str());
     }
 }

@@ -6,7 +6,8 @@
 // as every frame, against a distance test of every agent pair), the crowd frame 10 (1,000 agents
 // avoiding each other at quality 4 against the same frame at quality 0, which never samples), the
 // carve 5 (a 1,024-polygon tile carved by one box against adding the same source tile back to the
-// mesh, links and all).
+// mesh, links and all), the obstacle state 2 (UpdateState of 1,000 resting obstacles against
+// reading the position of each one's transform).
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Modules/AI/NavMesh/Crowd.h"
 #include "Modules/AI/NavMesh/NavMesh.h"
@@ -15,7 +16,15 @@
 #include "Modules/AI/NavMesh/NavMeshQuery.h"
 #include "Modules/AI/NavMesh/NavMeshTileCarving.h"
 #include "Modules/AI/NavMesh/ProximityGrid.h"
+#include "Modules/AI/NavMeshObstacle.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialization/CommonString.h"
+#include "Tests/Modules/Physics/ActiveGameObject.h"
 #include "Tools/DataWriter/NavMeshFixtures.h"
 
 #include <benchmark/benchmark.h>
@@ -379,6 +388,65 @@ void BM_Carve_AddSourceTileBack(benchmark::State& state)
     }
 }
 
+// 1,000 obstacles at rest on active game objects, with the player's classes and a time manager;
+// made once.
+std::vector<NavMeshObstacle*>& RestingObstacles()
+{
+    static std::vector<NavMeshObstacle*> s_Obstacles;
+    if (!s_Obstacles.empty())
+        return s_Obstacles;
+    if (GetCommonStringTable() == nullptr)
+        CommonStringTable::StaticInitialize(nullptr);
+    RegisterAllClasses();
+    RegisterClass_NavMeshObstacle();
+    Object::InitializeAllClasses();
+    Velto::GameObject::InitializeMessageIdentifiers();
+    ManagerContextInitializeClasses();
+    Object::CallInitializeClass();
+    Object::CallPostInitializeClass();
+    Velto::GameObject::InitializeMessageHandlers();
+    TimeManager* time
+        = static_cast<TimeManager*>(Object::Produce(kClassIDTimeManager, 0, kMemBaseObject, kCreateObjectDefault));
+    time->SetDeltaTimeHack(1.0f / 60.0f);
+    SetManagerPtrInContext(kTimeManager, time);
+    for (int i = 0; i < 1000; ++i)
+    {
+        Velto::GameObject& gameObject = MakeActiveGameObject(Vector3f(float(i % 32), 0.0f, float(i / 32)));
+        NavMeshObstacle* obstacle = static_cast<NavMeshObstacle*>(
+            Object::Produce(kClassIDNavMeshObstacle, 0, kMemBaseObject, kCreateObjectDefault));
+        gameObject.AddComponentInternal(obstacle);
+        obstacle->Reset();
+        obstacle->SetCarving(true);
+        // The first update takes the transform's snapshot; from then on nothing moves.
+        obstacle->UpdateState();
+        s_Obstacles.push_back(obstacle);
+    }
+    return s_Obstacles;
+}
+
+void BM_ObstacleState_UpdateState(benchmark::State& state)
+{
+    std::vector<NavMeshObstacle*>& obstacles = RestingObstacles();
+    for (auto _ : state)
+    {
+        for (NavMeshObstacle* obstacle : obstacles)
+            obstacle->UpdateState();
+        benchmark::DoNotOptimize(obstacles.front()->GetCarveVersion());
+    }
+}
+
+void BM_ObstacleState_ReadTransforms(benchmark::State& state)
+{
+    std::vector<NavMeshObstacle*>& obstacles = RestingObstacles();
+    for (auto _ : state)
+    {
+        Vector3f sum(0, 0, 0);
+        for (NavMeshObstacle* obstacle : obstacles)
+            sum += obstacle->GetGameObject().QueryComponentTransform()->GetPosition();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 BENCHMARK(BM_Path_Engine);
 BENCHMARK(BM_Path_TextbookAStar);
 BENCHMARK(BM_Nearest_Engine);
@@ -389,6 +457,8 @@ BENCHMARK(BM_CrowdFrame_Quality4);
 BENCHMARK(BM_CrowdFrame_Quality0);
 BENCHMARK(BM_Carve_OneBox);
 BENCHMARK(BM_Carve_AddSourceTileBack);
+BENCHMARK(BM_ObstacleState_UpdateState);
+BENCHMARK(BM_ObstacleState_ReadTransforms);
 
 void PrintNavMeshRatios(const RatioReporter& reporter)
 {
@@ -406,6 +476,9 @@ void PrintNavMeshRatios(const RatioReporter& reporter)
     if (reporter.Ratio("BM_Carve_OneBox", "BM_Carve_AddSourceTileBack", ratio))
         printf("  %-15s %s  (bound 5)%s\n", "carve", ratio.Text().c_str(),
             ReferenceDiffers("adds the source tile back: nothing is clipped").c_str());
+    if (reporter.Ratio("BM_ObstacleState_UpdateState", "BM_ObstacleState_ReadTransforms", ratio))
+        printf("  %-15s %s  (bound 2)%s\n", "obstacle state", ratio.Text().c_str(),
+            ReferenceDiffers("reads the transforms only: no state compared or stored").c_str());
 }
 } // namespace
 

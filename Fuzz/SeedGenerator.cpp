@@ -17,6 +17,9 @@
 #include "Modules/Animation/Avatar/Avatar.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/JSONSerialize/JSONWrite.h"
+#include "Modules/Networking/BitstreamPacker.h"
+#include "Modules/Networking/NetworkMessages.h"
+#include "Modules/Networking/NetworkViewID.h"
 #include "Modules/Physics/CharacterController.h"
 #include "Modules/Physics/Cloth.h"
 #include "Modules/Physics/ConfigurableJoint.h"
@@ -40,6 +43,9 @@
 #include "Modules/Physics2D/SliderJoint2D.h"
 #include "Modules/Umbra/SceneSettings.h"
 #include "Modules/Umbra/UmbraModule.h"
+#include "Platform/RakNet/BitStream.h"
+#include "Platform/RakNet/MessageIdentifiers.h"
+#include "Platform/RakNet/StringCompressor.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -1726,6 +1732,91 @@ void WriteSessionArchiveSeeds()
     seed("longer-than-the-buffer", "{\"" + long_line + "\":1}\nshort\n", "", "");
 }
 
+// Messages as engine peers write them, each behind the byte that picks its reader.
+void WriteLegacyNetMessagesSeeds()
+{
+    const auto save = [](uint8_t reader, const char* name, const RakNet::BitStream& stream)
+    {
+        Bytes bytes(1, reader);
+        bytes.insert(bytes.end(), stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+        Save("LegacyNetMessages", name, bytes);
+    };
+    RakNet::BitStream ids;
+    const uint32_t allocated[] = { 5, 16383, 20000, 536870911 };
+    for (uint32_t value : allocated)
+    {
+        NetworkViewID id;
+        id.SetAllocatedID(value);
+        id.Write(ids);
+    }
+    NetworkViewID scene;
+    scene.SetSceneID(1024);
+    scene.ReplaceLevelPrefix(2);
+    scene.Write(ids);
+    save(0, "view-ids", ids);
+
+    RakNet::BitStream text;
+    RakNet::StringCompressor::Instance()->EncodeString("Player one has joined the game", 4096, &text);
+    save(1, "string", text);
+
+    // A call by name as the layer frames it: the message byte, the timestamp flag and time, the
+    // name, the parameters' bit count and the parameters.
+    RakNet::BitStream parameters;
+    {
+        BitstreamPacker packer(parameters, false);
+        bool flag = true;
+        uint32_t whole = 7;
+        float real = 1.5f;
+        std::string words = "hello";
+        NetworkViewID id;
+        id.SetAllocatedID(12);
+        Vector3f vector(1, 2, 3);
+        Quaternionf rotation(0, 0, 0, 1);
+        packer.Serialize(flag);
+        packer.Serialize(whole);
+        packer.Serialize(real, 0);
+        packer.Serialize(words);
+        packer.Serialize(id);
+        packer.Serialize(vector, 0);
+        packer.Serialize(rotation, 0);
+    }
+    RakNet::BitStream call;
+    call.Write(static_cast<uint8_t>(ID_RPC));
+    call.Write(true);
+    call.Write(static_cast<uint64_t>(123456));
+    RakNet::StringCompressor::Instance()->EncodeString("__RPCFuzzCall", 256, &call);
+    call.Write(static_cast<uint32_t>(parameters.GetNumberOfBitsUsed()));
+    call.WriteBits(parameters.GetData(), parameters.GetNumberOfBitsUsed(), false);
+    save(2, "call-every-type", call);
+
+    RakNet::BitStream delta;
+    delta.Write(static_cast<uint16_t>(4));
+    const float stored = 2.0f;
+    delta.Write(reinterpret_cast<const char*>(&stored), sizeof(stored));
+    delta.Write1();
+    delta.Write(3.0f);
+    delta.Write1();
+    RakNet::StringCompressor::Instance()->EncodeString("state", 4096, &delta);
+    delta.Write0();
+    delta.Write(true);
+    save(3, "delta-state", delta);
+
+    SystemAddress client;
+    client.SetBinaryAddress("10.0.0.7");
+    client.port = 5000;
+    RakNet::BitStream relayed;
+    relayed.Write(static_cast<uint8_t>(MSG_RELAYED_FROM_CLIENT));
+    client.Write(relayed);
+    relayed.Write(static_cast<uint8_t>(ID_TIMESTAMP));
+    relayed.Write(static_cast<uint64_t>(99));
+    relayed.Write(static_cast<uint8_t>(MSG_STATE_UPDATE));
+    save(4, "relayed-update", relayed);
+
+    RakNet::BitStream addresses;
+    client.Write(addresses);
+    addresses.Write(static_cast<uint32_t>(1));
+    save(5, "address-and-parameters", addresses);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -1774,5 +1865,6 @@ int main(int argc, char** argv)
     WriteWWWTransferSeeds();
     WriteCloudServiceTextSeeds();
     WriteSessionArchiveSeeds();
+    WriteLegacyNetMessagesSeeds();
     return g_Failed ? 1 : 0;
 }

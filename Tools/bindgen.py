@@ -76,6 +76,7 @@ ENUMS = {
     "AudioType", "VRDeviceType", "VRNode",
     "AudioSpeakerMode", "AudioClipLoadType", "AudioDataLoadState", "AudioVelocityUpdateMode", "AudioRolloffMode",
     "AudioSourceCurveType", "FFTWindow", "AudioReverbPreset",
+    "ObstacleAvoidanceType", "NavMeshPathStatus", "NavMeshObstacleShape",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
@@ -110,6 +111,8 @@ STRUCTS = {
     "WheelFrictionCurve": ("WheelFrictionCurve", "Modules/Physics/WheelFrictionCurve.h"),
     "WheelHit": ("ScriptingWheelHit", "Modules/Physics/WheelHitConversion.h"),
     "AudioConfiguration": ("AudioConfigurationScripting", "Runtime/Audio/AudioManager.h"),
+    "NavMeshHit": ("NavMeshHit", "Modules/AI/NavMeshManager.h"),
+    "OffMeshLinkData": ("OffMeshLinkData", "Modules/AI/NavMeshAgent.h"),
 }
 # Managed classes that are references without a native class of their own here.
 MANAGED_REFERENCES = {"object", "Type", "IEnumerator", "Delegate", "Exception"}

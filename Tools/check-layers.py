@@ -72,6 +72,8 @@ LEVELS = {
     "Runtime/IMGUI": 30,
     "Modules/IMGUI": 31,
     "Modules/UI": 32,
+    # Our RPC networking layer over the core's sockets: only the legacy networking above it uses it.
+    "Platform/RakNet": 32.5,
     "Modules/Networking": 33,
     "Modules/VNET": 34,
     "Modules/JSONSerialize": 35,

@@ -49,6 +49,12 @@ public:
     Velto::Transform* GetEndTransform() const { return m_End; }
     bool GetOccupied() const;
     dtRef GetConnectionRef() const { return m_ConnectionRef; }
+    // The endpoints as stored, instance ids (0 for none), which need not be loaded.
+    int GetStartTransformInstanceID() const { return m_Start.GetInstanceID(); }
+    int GetEndTransformInstanceID() const { return m_End.GetInstanceID(); }
+    // Set: the next update reconnects the link wherever its endpoints are.
+    void SetShouldUpdatePositions(bool update) { m_ShouldUpdatePositions = update; }
+    bool GetShouldUpdatePositions() const { return m_ShouldUpdatePositions; }
 
 private:
     void AddConnection();

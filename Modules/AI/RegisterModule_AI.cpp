@@ -6,6 +6,11 @@
 #include "Modules/AI/NavMeshObstacle.h"
 #include "Modules/AI/NavMeshSettings.h"
 #include "Modules/AI/OffMeshLink.h"
+#include "NavMeshAgentBindings.gen.h"
+#include "NavMeshBindings.gen.h"
+#include "NavMeshObstacleBindings.gen.h"
+#include "NavMeshPathBindings.gen.h"
+#include "OffMeshLinkBindings.gen.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace
@@ -22,8 +27,15 @@ void RegisterAIClasses(ClassRegistrationContext*)
     RegisterClass_NavMeshObstacle();
 }
 
-// Internal calls: its five binding exporters.
-void RegisterAIInternalCalls() { }
+// Internal calls: its five binding tables, in this order.
+void RegisterAIInternalCalls()
+{
+    ExportNavMeshBindings();
+    ExportNavMeshPathBindings();
+    ExportNavMeshAgentBindings();
+    ExportNavMeshObstacleBindings();
+    ExportOffMeshLinkBindings();
+}
 
 // Initialise: nothing; the navigation settings' class initialisation makes the manager.
 void InitializeAIModule() { }

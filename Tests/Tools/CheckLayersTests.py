@@ -39,6 +39,9 @@ PROJECT_CASES = [
     ("Runtime/Lighting/Records/A.cpp", '#include "Runtime/Meshes/B.h"', None),
     ("Runtime/Lighting/Records/A.cpp", '#include "Runtime/Camera/B.h"', "includes higher layer Runtime/Camera/B.h"),
     ("Runtime/Lighting/Records/A.cpp", '#include "Runtime/Lighting/B.h"', "includes higher layer Runtime/Lighting/B.h"),
+    ("Modules/Networking/A.cpp", '#include "Platform/RakNet/B.h"', None),
+    ("Platform/RakNet/A.cpp", '#include "Runtime/Core/Network/B.h"', None),
+    ("Platform/RakNet/A.cpp", '#include "Modules/Networking/B.h"', "includes higher layer Modules/Networking/B.h"),
 ]
 
 

@@ -179,7 +179,10 @@ class LegacyAnimationScene(unittest.TestCase):
         for options in (["--animation"], ["--animate-physics"], ["--animation-culling", "1"]):
             with self.subTest(options=options), tempfile.TemporaryDirectory() as folder:
                 app = make_game(folder, "--script-class", "AnimationCheck", "--no-camera", *options)
-                exit_code, output = play(app, os.path.join(folder, "storage"), "--screenshot", "--wait", "2",
+                # A loaded machine runs few, long frames whose game time is capped: the culled case
+                # waits longer for its second of game time.
+                wait = "4" if options[0] == "--animation-culling" else "2"
+                exit_code, output = play(app, os.path.join(folder, "storage"), "--screenshot", "--wait", wait,
                                          "--quit")
                 self.assertEqual(0, exit_code, output)
                 if options[0] == "--animation-culling":

@@ -4,7 +4,7 @@ using VeltoEngine;
 // Reports where the game object's Animation has moved its child "Mover" once the clip "move" has
 // played half a second (the game-data builder's --animation scene: one unit along x a second), with
 // how far the clip's advance since the first one a frame saw is from whole fixed steps (none when it
-// animates physics), or, when the clip has not advanced 1.5 s after the first frame, that it was not
+// animates physics), or, when the clip has not advanced a second after the first frame, that it was not
 // updated. Times are printed in whole milliseconds: the runtime here has no float formatting.
 public class AnimationCheck : MonoBehaviour
 {
@@ -38,7 +38,7 @@ public class AnimationCheck : MonoBehaviour
             Console.WriteLine("AnimationCheck: x " + Milliseconds(x) + " at " + Milliseconds(state.time)
                 + " ms, off whole fixed steps by " + offSteps + " thousandths");
         }
-        else if (Time.time - m_FirstFrame > 1.5f)
+        else if (Time.time - m_FirstFrame > 1.0f)
         {
             m_Reported = true;
             Console.WriteLine("AnimationCheck: not updated, x " + Milliseconds(x) + " at " + Milliseconds(state.time) + " ms");

@@ -21,7 +21,8 @@ namespace BenchScripts
 namespace BenchScripts
 {
     // A million calls each: the transform's position read and written, an internal call that does
-    // nothing, the scripts' random value and the class library's.
+    // nothing (twice and once), an agent's speed read, the scripts' random value and the class
+    // library's.
     public static class BindingLoops
     {
         public static float Position(Transform transform, int count)
@@ -42,6 +43,18 @@ namespace BenchScripts
                 Debug.Break();
                 Debug.Break();
             }
+        }
+        public static void EmptyInternalCallOnce(int count)
+        {
+            for (int i = 0; i < count; ++i)
+                Debug.Break();
+        }
+        public static float AgentSpeed(NavMeshAgent agent, int count)
+        {
+            float sum = 0;
+            for (int i = 0; i < count; ++i)
+                sum += agent.speed;
+            return sum;
         }
         public static float EngineRandom(int count)
         {

@@ -1,0 +1,201 @@
+// The internal calls of NavMeshAgent.
+#include "NavMeshAgentBindings.gen.h"
+
+#include "Runtime/Bindings/PropertyBindingMacros.h"
+
+namespace
+{
+// Where the agent is placed in the crowd or not, the agent itself answers: the calls only convert.
+typedef ReadOnlyScriptingObjectOfType<NavMeshAgent> ScriptAgent;
+
+// The path argument of the path calls: null raises "(null)" before the agent is looked at.
+NavMeshPath* ScriptAgentPath(const ScriptingObjectWithIntPtrField<NavMeshPath>& path)
+{
+    return Scripting::RaiseIfNull(path.GetPtr());
+}
+} // namespace
+
+VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, Speed, float, GetSpeed(), SetSpeed)
+VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, AngularSpeed, float, GetAngularSpeed(), SetAngularSpeed)
+VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, Acceleration, float, GetAcceleration(), SetAcceleration)
+VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, StoppingDistance, float, GetStoppingDistance(), SetStoppingDistance)
+VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, Radius, float, GetRadius(), SetRadius)
+VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, Height, float, GetHeight(), SetHeight)
+VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, BaseOffset, float, GetBaseOffset(), SetBaseOffset)
+VELTO_SCALAR_CALLS(
+    NavMeshAgent, NavMeshAgent, ObstacleAvoidanceType, int, GetObstacleAvoidanceType(), SetObstacleAvoidanceType)
+VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, AvoidancePriority, int, GetAvoidancePriority(), SetAvoidancePriority)
+// The walkable mask is the area mask's former name.
+VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, AreaMask, int, GetAreaMask(), SetAreaMask)
+VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, WalkableMask, int, GetAreaMask(), SetAreaMask)
+VELTO_SCALAR_CALLS(
+    NavMeshAgent, NavMeshAgent, AutoTraverseOffMeshLink, bool, GetAutoTraverseOffMeshLink(), SetAutoTraverseOffMeshLink)
+VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, AutoBraking, bool, GetAutoBraking(), SetAutoBraking)
+VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, AutoRepath, bool, GetAutoRepath(), SetAutoRepath)
+VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, UpdateRotation, bool, GetUpdateRotation(), SetUpdateRotation)
+VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, UpdatePosition, bool, GetUpdatePosition(), SetUpdatePosition)
+
+VELTO_STRUCT_CALLS(NavMeshAgent, NavMeshAgent, destination, Vector3f, GetDestination(), SetDestination)
+VELTO_STRUCT_CALLS(NavMeshAgent, NavMeshAgent, velocity, Vector3f, GetVelocity(), SetVelocity)
+VELTO_STRUCT_CALLS(NavMeshAgent, NavMeshAgent, nextPosition, Vector3f, GetPosition(), SetPosition)
+
+void NavMeshAgent_CUSTOM_INTERNAL_get_steeringTarget(ScriptAgent self, Vector3f& value)
+{
+    if (NavMeshAgent* agent = self.GetReference())
+        value = agent->GetSteeringTarget();
+}
+
+void NavMeshAgent_CUSTOM_INTERNAL_get_desiredVelocity(ScriptAgent self, Vector3f& value)
+{
+    if (NavMeshAgent* agent = self.GetReference())
+        value = agent->GetDesiredVelocity();
+}
+
+void NavMeshAgent_CUSTOM_INTERNAL_get_pathEndPosition(ScriptAgent self, Vector3f& value)
+{
+    if (NavMeshAgent* agent = self.GetReference())
+        value = agent->GetEndPositionOfCurrentPath();
+}
+
+VELTO_GETTER_CALL(NavMeshAgent, NavMeshAgent, RemainingDistance, float, GetRemainingDistance())
+VELTO_GETTER_CALL(NavMeshAgent, NavMeshAgent, IsOnOffMeshLink, bool, IsOnOffMeshLink())
+VELTO_GETTER_CALL(NavMeshAgent, NavMeshAgent, HasPath, bool, HasPath())
+VELTO_GETTER_CALL(NavMeshAgent, NavMeshAgent, PathPending, bool, PathPending())
+VELTO_GETTER_CALL(NavMeshAgent, NavMeshAgent, IsPathStale, bool, IsPathStale())
+VELTO_GETTER_CALL(NavMeshAgent, NavMeshAgent, PathStatus, int, GetPathStatus())
+// On the mesh while it holds a place in the crowd.
+VELTO_GETTER_CALL(NavMeshAgent, NavMeshAgent, IsOnNavMesh, bool, IsPlaced())
+
+bool NavMeshAgent_CUSTOM_INTERNAL_CALL_SetDestination(ScriptAgent self, const Vector3f& target)
+{
+    NavMeshAgent* agent = self.GetReference();
+    return agent != nullptr && agent->SetDestination(target);
+}
+
+bool NavMeshAgent_CUSTOM_INTERNAL_CALL_Warp(ScriptAgent self, const Vector3f& newPosition)
+{
+    NavMeshAgent* agent = self.GetReference();
+    return agent != nullptr && agent->Warp(newPosition);
+}
+
+void NavMeshAgent_CUSTOM_INTERNAL_CALL_Move(ScriptAgent self, const Vector3f& offset)
+{
+    if (NavMeshAgent* agent = self.GetReference())
+        agent->Move(offset);
+}
+
+void NavMeshAgent_CUSTOM_StopInternal(ScriptAgent self)
+{
+    if (NavMeshAgent* agent = self.GetReference())
+        agent->Stop();
+}
+
+void NavMeshAgent_CUSTOM_Resume(ScriptAgent self)
+{
+    if (NavMeshAgent* agent = self.GetReference())
+        agent->Resume();
+}
+
+void NavMeshAgent_CUSTOM_ResetPath(ScriptAgent self)
+{
+    if (NavMeshAgent* agent = self.GetReference())
+        agent->ResetPath();
+}
+
+void NavMeshAgent_CUSTOM_CompleteOffMeshLink(ScriptAgent self)
+{
+    if (NavMeshAgent* agent = self.GetReference())
+        agent->CompleteOffMeshLink();
+}
+
+void NavMeshAgent_CUSTOM_ActivateCurrentOffMeshLink(ScriptAgent self, bool activated)
+{
+    if (NavMeshAgent* agent = self.GetReference())
+        agent->ActivateCurrentOffMeshLink(activated);
+}
+
+void NavMeshAgent_CUSTOM_GetCurrentOffMeshLinkDataInternal(ScriptAgent self, OffMeshLinkData& value)
+{
+    value = OffMeshLinkData();
+    if (NavMeshAgent* agent = self.GetReference())
+        agent->GetCurrentOffMeshLinkData(&value);
+}
+
+void NavMeshAgent_CUSTOM_GetNextOffMeshLinkDataInternal(ScriptAgent self, OffMeshLinkData& value)
+{
+    value = OffMeshLinkData();
+    if (NavMeshAgent* agent = self.GetReference())
+        agent->GetNextOffMeshLinkData(&value);
+}
+
+bool NavMeshAgent_CUSTOM_SetPath(ScriptAgent self, ScriptingObjectWithIntPtrField<NavMeshPath> path)
+{
+    const NavMeshPath* enginePath = ScriptAgentPath(path);
+    if (enginePath == nullptr)
+        return false;
+    NavMeshAgent* agent = self.GetReference();
+    return agent != nullptr && agent->SetPath(enginePath);
+}
+
+void NavMeshAgent_CUSTOM_CopyPathTo(ScriptAgent self, ScriptingObjectWithIntPtrField<NavMeshPath> path)
+{
+    NavMeshPath* enginePath = ScriptAgentPath(path);
+    if (enginePath == nullptr)
+        return;
+    if (NavMeshAgent* agent = self.GetReference())
+        agent->CopyPath(enginePath);
+}
+
+bool NavMeshAgent_CUSTOM_FindClosestEdge(ScriptAgent self, NavMeshHit& hit)
+{
+    hit.SetInvalid();
+    NavMeshAgent* agent = self.GetReference();
+    return agent != nullptr && agent->DistanceToEdge(&hit);
+}
+
+bool NavMeshAgent_CUSTOM_INTERNAL_CALL_Raycast(ScriptAgent self, const Vector3f& targetPosition, NavMeshHit& hit)
+{
+    hit.SetInvalid();
+    NavMeshAgent* agent = self.GetReference();
+    return agent != nullptr && agent->Raycast(targetPosition, &hit);
+}
+
+bool NavMeshAgent_CUSTOM_INTERNAL_CALL_CalculatePathInternal(
+    ScriptAgent self, const Vector3f& targetPosition, ScriptingObjectWithIntPtrField<NavMeshPath> path)
+{
+    NavMeshPath* enginePath = ScriptAgentPath(path);
+    if (enginePath == nullptr)
+        return false;
+    NavMeshAgent* agent = self.GetReference();
+    return agent != nullptr && agent->CalculatePolygonPath(targetPosition, enginePath);
+}
+
+bool NavMeshAgent_CUSTOM_SamplePathPosition(ScriptAgent self, int areaMask, float maxDistance, NavMeshHit& hit)
+{
+    hit.SetInvalid();
+    NavMeshAgent* agent = self.GetReference();
+    return agent != nullptr && agent->SamplePathPosition(areaMask, maxDistance, &hit);
+}
+
+// An index below 0 reaches the agent as one above 31, which it refuses.
+float NavMeshAgent_CUSTOM_GetAreaCost(ScriptAgent self, int areaIndex)
+{
+    NavMeshAgent* agent = self.GetReference();
+    return agent != nullptr ? agent->GetAreaCost(static_cast<unsigned>(areaIndex)) : 0.0f;
+}
+
+void NavMeshAgent_CUSTOM_SetAreaCost(ScriptAgent self, int areaIndex, float areaCost)
+{
+    if (NavMeshAgent* agent = self.GetReference())
+        agent->SetAreaCost(static_cast<unsigned>(areaIndex), areaCost);
+}
+
+float NavMeshAgent_CUSTOM_GetLayerCost(ScriptAgent self, int layer)
+{
+    return NavMeshAgent_CUSTOM_GetAreaCost(self, layer);
+}
+
+void NavMeshAgent_CUSTOM_SetLayerCost(ScriptAgent self, int layer, float cost)
+{
+    NavMeshAgent_CUSTOM_SetAreaCost(self, layer, cost);
+}

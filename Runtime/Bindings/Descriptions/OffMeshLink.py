@@ -1,0 +1,20 @@
+CLASS = {
+    "registrar": "OffMeshLink",
+    "module": True,
+    "managed": "VeltoEngine.OffMeshLink",
+    "wraps": "OffMeshLink",
+    "header": "Modules/AI/OffMeshLink.h",
+    "order": 0,
+    "calls": [
+        "public bool activated { get; set; }",
+        "public bool occupied { get; }",
+        "public float costOverride { get; set; }",
+        "public bool biDirectional { get; set; }",
+        "public void UpdatePositions()",
+        "public int navMeshLayer { get; set; }",
+        "public int area { get; set; }",
+        "public bool autoUpdatePositions { get; set; }",
+        "public Transform startTransform { get; set; }",
+        "public Transform endTransform { get; set; }",
+    ],
+}

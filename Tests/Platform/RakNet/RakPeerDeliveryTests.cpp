@@ -1,0 +1,186 @@
+#include "Tests/Platform/RakNet/RakPeerTestSupport.h"
+
+#include "Platform/RakNet/BitStream.h"
+
+namespace
+{
+using namespace RakPeerTest;
+
+std::vector<unsigned char> Message(unsigned char id, uint32_t value)
+{
+    RakNet::BitStream stream;
+    stream.Write(id);
+    stream.Write(value);
+    return std::vector<unsigned char>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+}
+
+uint32_t ValueOf(const Received& packet)
+{
+    RakNet::BitStream stream(packet.data.data(), packet.data.size(), false);
+    unsigned char id = 0;
+    uint32_t value = 0;
+    stream.Read(id);
+    stream.Read(value);
+    return value;
+}
+
+int s_Calls = 0;
+uint32_t s_LastValue = 0;
+RakNet::Time s_LastTimestamp = 0;
+
+void CountingFunction(RPCParameters* parameters)
+{
+    ++s_Calls;
+    RakNet::BitStream input(parameters->input, (parameters->numberOfBitsOfData + 7) / 8, false);
+    bool flag = false;
+    input.Read(flag);
+    input.Read(s_LastValue);
+    s_LastTimestamp = parameters->remoteTimestamp;
+}
+} // namespace
+
+TEST(RakPeerDeliveryTest, ReliableOrderedMessagesArriveOnceAndInOrderThroughAJitteryLink)
+{
+    LoopbackPeer server;
+    LoopbackPeer client;
+    ASSERT_TRUE(ConnectPair(server, client));
+    // Up to 30 ms of extra delay a datagram reorders them on the way.
+    client->ApplyNetworkSimulator(0, 1, 30);
+    const uint32_t kCount = 200;
+    for (uint32_t value = 0; value < kCount; ++value)
+    {
+        const std::vector<unsigned char> message = Message(ID_USER_PACKET_ENUM + 1, value);
+        ASSERT_TRUE(client->Send(reinterpret_cast<const char*>(message.data()), static_cast<int>(message.size()),
+            HIGH_PRIORITY, RELIABLE_ORDERED, 0, server.Address(), false));
+    }
+    ASSERT_TRUE(PumpUntil(
+        { &server, &client }, [&] { return server.WithId(ID_USER_PACKET_ENUM + 1).size() >= kCount; }, 3000));
+    const std::vector<Received> got = server.WithId(ID_USER_PACKET_ENUM + 1);
+    ASSERT_EQ(got.size(), kCount);
+    for (uint32_t value = 0; value < kCount; ++value)
+        ASSERT_EQ(ValueOf(got[value]), value);
+    EXPECT_TRUE(PumpUntil({ &server, &client },
+        [&]
+        {
+            RakNetStatistics statistics;
+            client->GetStatistics(server.Address(), &statistics);
+            return statistics.messagesWaitingForAck == 0;
+        }));
+}
+
+TEST(RakPeerDeliveryTest, SequencedMessagesNeverGoBackwards)
+{
+    LoopbackPeer server;
+    LoopbackPeer client;
+    ASSERT_TRUE(ConnectPair(server, client));
+    client->ApplyNetworkSimulator(0, 1, 30);
+    for (uint32_t value = 0; value < 100; ++value)
+    {
+        const std::vector<unsigned char> message = Message(ID_USER_PACKET_ENUM, value);
+        ASSERT_TRUE(client->Send(reinterpret_cast<const char*>(message.data()), static_cast<int>(message.size()),
+            HIGH_PRIORITY, UNRELIABLE_SEQUENCED, 0, server.Address(), false));
+    }
+    PumpUntil(
+        { &server, &client }, [] { return false; }, 200);
+    const std::vector<Received> got = server.WithId(ID_USER_PACKET_ENUM);
+    ASSERT_FALSE(got.empty());
+    for (size_t index = 1; index < got.size(); ++index)
+        EXPECT_LT(ValueOf(got[index - 1]), ValueOf(got[index]));
+    EXPECT_EQ(ValueOf(got.back()), 99u);
+}
+
+TEST(RakPeerDeliveryTest, SendsWithNowhereToGoAreRefused)
+{
+    LoopbackPeer server;
+    LoopbackPeer client;
+    ASSERT_TRUE(ConnectPair(server, client));
+    const char message[] = { static_cast<char>(ID_USER_PACKET_ENUM), 1 };
+    SystemAddress stranger = server.Address();
+    stranger.port = static_cast<unsigned short>(stranger.port + 1);
+    EXPECT_FALSE(client->Send(message, 2, HIGH_PRIORITY, RELIABLE, 0, stranger, false));
+    EXPECT_FALSE(client->Send(message, 0, HIGH_PRIORITY, RELIABLE, 0, server.Address(), false));
+    EXPECT_FALSE(client->Send(message, 2, HIGH_PRIORITY, RELIABLE, 0, server.Address(), true));
+    const std::vector<char> huge(70000, 1);
+    EXPECT_FALSE(
+        client->Send(huge.data(), static_cast<int>(huge.size()), HIGH_PRIORITY, RELIABLE, 0, server.Address(), false));
+    // Broadcast with the only connection excluded reaches nobody; without exclusion it reaches it.
+    EXPECT_TRUE(client->Send(message, 2, HIGH_PRIORITY, RELIABLE, 0, UNASSIGNED_SYSTEM_ADDRESS, true));
+    ASSERT_TRUE(PumpUntil({ &server, &client }, [&] { return server.Got(ID_USER_PACKET_ENUM); }));
+}
+
+TEST(RakPeerDeliveryTest, ACallByNameRunsItsFunctionWithItsBitsAndTimestamp)
+{
+    s_Calls = 0;
+    LoopbackPeer server;
+    LoopbackPeer client;
+    ASSERT_TRUE(ConnectPair(server, client));
+    server->RegisterAsRemoteProcedureCall("__RPCTestCall", CountingFunction);
+
+    RakNet::BitStream parameters;
+    parameters.Write(true);
+    parameters.Write(static_cast<uint32_t>(0xCAFE));
+    const RakNet::Time stamp = 1234;
+    ASSERT_TRUE(
+        client->RPC("__RPCTestCall", &parameters, HIGH_PRIORITY, RELIABLE_ORDERED, 0, server.Address(), false, &stamp));
+    ASSERT_TRUE(
+        client->RPC("__RPCNobodyHome", nullptr, HIGH_PRIORITY, RELIABLE_ORDERED, 0, server.Address(), false, nullptr));
+    ASSERT_TRUE(PumpUntil({ &server, &client }, [&] { return server.WithId(ID_RPC).size() == 2; }));
+    const std::vector<Received> calls = server.WithId(ID_RPC);
+    EXPECT_EQ(
+        server->HandleRPCPacket(calls[0].data.data(), static_cast<unsigned>(calls[0].data.size()), calls[0].sender),
+        nullptr);
+    EXPECT_EQ(s_Calls, 1);
+    EXPECT_EQ(s_LastValue, 0xCAFEu);
+    EXPECT_EQ(s_LastTimestamp, stamp);
+    EXPECT_STREQ(
+        server->HandleRPCPacket(calls[1].data.data(), static_cast<unsigned>(calls[1].data.size()), calls[1].sender),
+        "Unknown RPC function");
+    // Cut anywhere, a call is refused.
+    for (size_t length = 1; length < calls[0].data.size(); ++length)
+        EXPECT_STREQ(server->HandleRPCPacket(calls[0].data.data(), static_cast<unsigned>(length), calls[0].sender),
+            "Malformed RPC packet");
+    EXPECT_EQ(s_Calls, 1);
+    server->UnregisterAsRemoteProcedureCall("__RPCTestCall");
+}
+
+TEST(RakPeerDeliveryTest, RelayedCallsCarryTheirPrefix)
+{
+    LoopbackPeer server;
+    LoopbackPeer client;
+    ASSERT_TRUE(ConnectPair(server, client));
+    SystemAddress target;
+    target.SetBinaryAddress("10.0.0.7");
+    target.port = 0x0102;
+    ASSERT_TRUE(server->RPC(
+        "__RPCTestCall", nullptr, HIGH_PRIORITY, RELIABLE_ORDERED, 0, client.Address(), false, nullptr, 134, target));
+    ASSERT_TRUE(server->RPC(
+        "__RPCTestCall", nullptr, HIGH_PRIORITY, RELIABLE_ORDERED, 0, client.Address(), false, nullptr, 133));
+    EXPECT_FALSE(server->RPC(
+        "__RPCTestCall", nullptr, HIGH_PRIORITY, RELIABLE_ORDERED, 0, client.Address(), false, nullptr, 99));
+    ASSERT_TRUE(PumpUntil({ &server, &client }, [&] { return client.Got(134) && client.Got(133); }));
+    const Received toClient = client.WithId(134)[0];
+    ASSERT_GE(toClient.data.size(), 8u);
+    EXPECT_EQ(std::vector<unsigned char>(toClient.data.begin() + 1, toClient.data.begin() + 8),
+        (std::vector<unsigned char> { 0xF5, 0xFF, 0xFF, 0xF8, 0x01, 0x02, ID_RPC }));
+    EXPECT_EQ(client.WithId(133)[0].data[1], ID_RPC);
+}
+
+TEST(RakPeerDeliveryTest, PingsMeasureTheConnection)
+{
+    LoopbackPeer server;
+    LoopbackPeer client;
+    ASSERT_TRUE(ConnectPair(server, client));
+    ASSERT_TRUE(PumpUntil({ &server, &client }, [&] { return client->GetLastPing(server.Address()) >= 0; }));
+    EXPECT_GE(client->GetAveragePing(server.Address()), 0);
+    EXPECT_LE(client->GetLowestPing(server.Address()), client->GetAveragePing(server.Address()) + 1);
+    SystemAddress nobody = server.Address();
+    nobody.port = static_cast<unsigned short>(nobody.port + 1);
+    EXPECT_EQ(client->GetAveragePing(nobody), -1);
+
+    RakNetStatistics statistics;
+    ASSERT_TRUE(client->GetStatistics(UNASSIGNED_SYSTEM_ADDRESS, &statistics));
+    EXPECT_GT(statistics.bytesSent, 0u);
+    char text[512];
+    StatisticsToString(&statistics, text, sizeof(text), 1);
+    EXPECT_NE(std::string(text).find("Bytes sent: "), std::string::npos);
+}
