@@ -647,8 +647,8 @@ void PrintRatios(const RatioReporter& reporter)
     {
         RatioSummary ratio;
         if (reporter.Ratio(b.measured, b.reference, ratio))
-            printf("  %-12s %s  bound %gx  (reference %s)%s\n", b.name, ratio.Text().c_str(), b.bound,
-                b.reference + 3, ReferenceDiffers(b.differs).c_str());
+            printf("  %-12s %s  bound %gx  (reference %s)%s\n", b.name, ratio.Text().c_str(), b.bound, b.reference + 3,
+                ReferenceDiffers(b.differs).c_str());
     }
 }
 } // namespace
