@@ -229,7 +229,7 @@ void BM_PrefsSyncRead_HandWritten(benchmark::State& state)
         benchmark::DoNotOptimize(read);
     }
     if (read != kPrefsKeys)
-        state.SkipWithError("the reference did not read the store back");
+        state.SkipWithError(("the reference read back " + std::to_string(read) + " prefs").c_str());
 }
 
 // ---- input ----

@@ -32,6 +32,11 @@ AllocationBitmap::AllocationBitmap()
     , m_Count(0)
     , m_Capacity(0)
     , m_MemoryUsage(0)
+    , m_SpareMemoryUsage(0)
+    , m_SpareBitTables()
+    , m_SpareBitTableCount(0)
+    , m_SpareLevel3Tables()
+    , m_SpareLevel3TableCount(0)
 {
 }
 
@@ -58,6 +63,7 @@ AllocationBitmap::~AllocationBitmap()
         DeleteTable(root);
     }
     MemoryManager::LowLevelFree(m_Elements, m_Capacity * sizeof(PageAllocationElement));
+    ReleaseSpares();
 }
 
 template<class Table>
@@ -74,6 +80,43 @@ void AllocationBitmap::DeleteTable(Table* table)
 {
     m_MemoryUsage -= sizeof(Table);
     MemoryManager::LowLevelFree(table, sizeof(Table));
+}
+
+// A table is retired only once its count is back to zero, so every bit and pointer in it is zero
+// again: it is handed out as it was kept.
+template<class Table>
+Table* AllocationBitmap::ReuseOrNewTable(Table** spares, int& spareCount)
+{
+    if (spareCount == 0)
+        return NewTable<Table>();
+    Table* table = spares[--spareCount];
+    m_SpareMemoryUsage -= sizeof(Table);
+    m_MemoryUsage += sizeof(Table);
+    return table;
+}
+
+template<class Table>
+void AllocationBitmap::RetireTable(Table* table, Table** spares, int& spareCount)
+{
+    if (spareCount == kSpareTables)
+    {
+        DeleteTable(table);
+        return;
+    }
+    spares[spareCount++] = table;
+    m_MemoryUsage -= sizeof(Table);
+    m_SpareMemoryUsage += sizeof(Table);
+}
+
+void AllocationBitmap::ReleaseSpares()
+{
+    for (int i = 0; i < m_SpareBitTableCount; ++i)
+        MemoryManager::LowLevelFree(m_SpareBitTables[i], sizeof(BitTable));
+    for (int i = 0; i < m_SpareLevel3TableCount; ++i)
+        MemoryManager::LowLevelFree(m_SpareLevel3Tables[i], sizeof(Level3Table));
+    m_SpareBitTableCount = 0;
+    m_SpareLevel3TableCount = 0;
+    m_SpareMemoryUsage = 0;
 }
 
 AllocationBitmap::RootTable* AllocationBitmap::FindRoot(uint32_t upperBits) const
@@ -119,7 +162,8 @@ void AllocationBitmap::RemoveRoot(uint32_t upperBits)
         --m_Count;
         if (m_Count == 0)
         {
-            // An allocator with no blocks left holds no bookkeeping memory at all.
+            // An allocator with no blocks left holds no bookkeeping memory at all, spares included.
+            ReleaseSpares();
             MemoryManager::LowLevelFree(m_Elements, m_Capacity * sizeof(PageAllocationElement));
             m_MemoryUsage -= m_Capacity * sizeof(PageAllocationElement);
             m_Elements = nullptr;
@@ -144,11 +188,11 @@ bool AllocationBitmap::Set(const void* pointer)
     Level3Table** level3 = level2 != nullptr ? &level2->tables[index.level2] : nullptr;
     const bool newLevel3 = level3 != nullptr && *level3 == nullptr;
     if (newLevel3)
-        *level3 = NewTable<Level3Table>();
+        *level3 = ReuseOrNewTable(m_SpareLevel3Tables, m_SpareLevel3TableCount);
     BitTable** bits = (level3 != nullptr && *level3 != nullptr) ? &(*level3)->tables[index.level3] : nullptr;
     const bool newBits = bits != nullptr && *bits == nullptr;
     if (newBits)
-        *bits = NewTable<BitTable>();
+        *bits = ReuseOrNewTable(m_SpareBitTables, m_SpareBitTableCount);
 
     if (bits == nullptr || *bits == nullptr)
     {
@@ -202,12 +246,12 @@ bool AllocationBitmap::Clear(const void* pointer)
     bits->bits[index.word] &= ~mask;
     if (--bits->count == 0)
     {
-        DeleteTable(bits);
+        RetireTable(bits, m_SpareBitTables, m_SpareBitTableCount);
         bits = nullptr;
     }
     if (--level3->count == 0)
     {
-        DeleteTable(level3);
+        RetireTable(level3, m_SpareLevel3Tables, m_SpareLevel3TableCount);
         level3 = nullptr;
     }
     if (--level2->count == 0)

@@ -19,8 +19,12 @@ public:
     bool Clear(const void* pointer);
     bool Test(const void* pointer) const;
 
-    // Bytes spent on tables and the window list.
+    // Bytes spent on tables in use and the window list.
     size_t GetMemoryUsage() const { return m_MemoryUsage; }
+    // Bytes of emptied tables kept for reuse: a few, all released with the last granule.
+    size_t GetSpareMemoryUsage() const { return m_SpareMemoryUsage; }
+    // Everything the bitmap holds: what an owner reports as its bookkeeping.
+    size_t GetHeldMemoryUsage() const { return m_MemoryUsage + m_SpareMemoryUsage; }
     int GetWindowCount() const { return m_Count; }
 
     AllocationBitmap(const AllocationBitmap&) = delete;
@@ -60,9 +64,24 @@ private:
     Table* NewTable();
     template<class Table>
     void DeleteTable(Table* table);
+    template<class Table>
+    Table* ReuseOrNewTable(Table** spares, int& spareCount);
+    template<class Table>
+    void RetireTable(Table* table, Table** spares, int& spareCount);
+    void ReleaseSpares();
+
+    // Blocks spread over the heap make and empty the tables of small regions at nearly every
+    // allocation and free; a few emptied ones are kept so that churn does not reach the system
+    // allocator each time.
+    static const int kSpareTables = 16;
 
     PageAllocationElement* m_Elements;
     int m_Count;
     int m_Capacity;
     size_t m_MemoryUsage;
+    size_t m_SpareMemoryUsage;
+    BitTable* m_SpareBitTables[kSpareTables];
+    int m_SpareBitTableCount;
+    Level3Table* m_SpareLevel3Tables[kSpareTables];
+    int m_SpareLevel3TableCount;
 };

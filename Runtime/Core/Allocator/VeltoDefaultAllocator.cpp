@@ -82,10 +82,13 @@ template<class LLAlloc>
 bool VeltoDefaultAllocator<LLAlloc>::RegisterAllocation(const void* pointer, size_t size)
 {
     Mutex::AutoLock lock(m_Mutex);
-    const size_t tablesBefore = m_Bitmap.GetMemoryUsage();
-    if (!m_Bitmap.Set(pointer))
+    // A failed Set may still hand a kept table back to the system: the tables are counted either way.
+    const size_t tablesBefore = m_Bitmap.GetHeldMemoryUsage();
+    const bool registered = m_Bitmap.Set(pointer);
+    m_BookKeepingMemoryUsage += m_Bitmap.GetHeldMemoryUsage();
+    m_BookKeepingMemoryUsage -= tablesBefore;
+    if (!registered)
         return false;
-    m_BookKeepingMemoryUsage += m_Bitmap.GetMemoryUsage() - tablesBefore;
     RegisterAllocationData(size, GetOverheadSize());
     m_TotalReservedBytes += size + GetOverheadSize();
     return true;
@@ -96,12 +99,12 @@ bool VeltoDefaultAllocator<LLAlloc>::RegisterAllocation(const void* pointer, siz
 template<class LLAlloc>
 bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlockLocked(const char* user, size_t& size, size_t& padding)
 {
-    const size_t tablesBefore = m_Bitmap.GetMemoryUsage();
+    const size_t tablesBefore = m_Bitmap.GetHeldMemoryUsage();
     if (!m_Bitmap.Clear(user))
         return false;
     size = StoredSize(user);
     padding = StoredPadding(user);
-    m_BookKeepingMemoryUsage -= tablesBefore - m_Bitmap.GetMemoryUsage();
+    m_BookKeepingMemoryUsage -= tablesBefore - m_Bitmap.GetHeldMemoryUsage();
     RegisterDeallocationData(size, GetOverheadSize());
     m_TotalReservedBytes -= size + GetOverheadSize();
     return true;

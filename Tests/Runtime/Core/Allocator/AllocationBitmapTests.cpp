@@ -65,3 +65,48 @@ TEST(AllocationBitmap, ClearOfAGranuleNeverSetFailsAndChangesNothing)
     EXPECT_FALSE(bitmap.Clear(At(0x4000))) << "twice";
     EXPECT_NE(usage, bitmap.GetMemoryUsage());
 }
+
+TEST(AllocationBitmap, EmptiedTablesAreKeptApartForReuseAndReleasedWithTheLastGranule)
+{
+    AllocationBitmap bitmap;
+    ASSERT_TRUE(bitmap.Set(At(0x10000)));
+    ASSERT_TRUE(bitmap.Set(At(0x12000)));
+    const size_t twoRegions = bitmap.GetMemoryUsage();
+    EXPECT_EQ(0u, bitmap.GetSpareMemoryUsage());
+
+    ASSERT_TRUE(bitmap.Set(At(0x12ff0)));
+    EXPECT_TRUE(bitmap.Clear(At(0x12000)));
+    EXPECT_TRUE(bitmap.Clear(At(0x12ff0)));
+    EXPECT_LT(bitmap.GetMemoryUsage(), twoRegions);
+    EXPECT_GT(bitmap.GetSpareMemoryUsage(), 0u) << "the emptied table is kept";
+    EXPECT_EQ(twoRegions, bitmap.GetHeldMemoryUsage()) << "and still counted as held";
+
+    // The kept table serves another region and carries no bit of the one it left.
+    ASSERT_TRUE(bitmap.Set(At(0x16000)));
+    EXPECT_EQ(0u, bitmap.GetSpareMemoryUsage());
+    EXPECT_EQ(twoRegions, bitmap.GetMemoryUsage());
+    EXPECT_TRUE(bitmap.Test(At(0x16000)));
+    const uint64_t others[] = { 0x16ff0, 0x16010, 0x12000, 0x12ff0 };
+    for (uint64_t address : others)
+        EXPECT_FALSE(bitmap.Test(At(address))) << std::hex << address;
+
+    EXPECT_TRUE(bitmap.Clear(At(0x16000)));
+    EXPECT_TRUE(bitmap.Clear(At(0x10000)));
+    EXPECT_EQ(0u, bitmap.GetHeldMemoryUsage());
+}
+
+TEST(AllocationBitmap, KeepsOnlyAFewEmptiedTables)
+{
+    AllocationBitmap bitmap;
+    ASSERT_TRUE(bitmap.Set(At(0x100000000ull)));
+    const int kRegions = 2048; // 8 KiB regions over 16 MiB: many bit and level tables
+    for (int region = 1; region <= kRegions; ++region)
+        ASSERT_TRUE(bitmap.Set(At(0x100000000ull + uint64_t(region) * 0x2000)));
+    const size_t peak = bitmap.GetHeldMemoryUsage();
+    for (int region = 1; region <= kRegions; ++region)
+        ASSERT_TRUE(bitmap.Clear(At(0x100000000ull + uint64_t(region) * 0x2000)));
+    EXPECT_LT(bitmap.GetHeldMemoryUsage() * 8, peak) << "most emptied tables go back to the system";
+    EXPECT_GT(bitmap.GetSpareMemoryUsage(), 0u);
+    EXPECT_TRUE(bitmap.Clear(At(0x100000000ull)));
+    EXPECT_EQ(0u, bitmap.GetHeldMemoryUsage());
+}
