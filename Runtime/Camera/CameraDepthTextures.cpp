@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -129,6 +130,11 @@ void Camera::RenderDepthNormalsTexture(CullResults& results, ShaderPassContext& 
 {
     ScriptMapper* mapper = GetScriptMapperPtr();
     Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Camera-DepthNormalTexture") : nullptr;
+    // A player's mapper lists only the game's shaders; the engine's own copy sits in the built-in
+    // resources, looked up quietly since a game may ship without it.
+    if (shader == nullptr)
+        shader = dynamic_cast<Shader*>(InstanceIDToObject(
+            GetBuiltinResourceManager().GetResourceInstanceID(kClassIDShader, "Camera-DepthNormalTexture.shader")));
     if (shader == nullptr || !shader->IsSupported())
         return;
     ReleaseCameraDepthTarget(m_DepthNormalsTexture);

@@ -126,4 +126,42 @@ ShaderDataWriter::StoredShader MakeBlitCopyShader()
     return MakeBuiltinShader(
         "Internal-BlitCopy", text, MakeTexturedEntry("gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0);"));
 }
+
+ShaderDataWriter::StoredShader MakeDepthNormalsShader()
+{
+    // The view-space normal goes into red and green by a stereographic projection scaled to fit
+    // in 0..1; the linear depth (distance over far) into blue and alpha as a 16-bit fraction, so
+    // image effects decode both from one ARGB32 texture.
+    ShaderDataWriter::GpuProgramEntry entry;
+    entry.programType = 5;
+    entry.code = "#ifdef VERTEX\n"
+                 "attribute highp vec4 _glesVertex;\n"
+                 "attribute mediump vec3 _glesNormal;\n"
+                 "uniform highp mat4 glstate_matrix_mvp;\n"
+                 "uniform highp mat4 glstate_matrix_modelview0;\n"
+                 "uniform highp mat4 glstate_matrix_invtrans_modelview0;\n"
+                 "uniform highp vec4 _ProjectionParams;\n"
+                 "varying highp vec4 xlv_TEXCOORD0;\n"
+                 "void main() {\n"
+                 "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                 "  xlv_TEXCOORD0.xyz = mat3(glstate_matrix_invtrans_modelview0) * _glesNormal;\n"
+                 "  xlv_TEXCOORD0.w = -(glstate_matrix_modelview0 * _glesVertex).z * _ProjectionParams.w;\n"
+                 "}\n"
+                 "#endif\n"
+                 "#ifdef FRAGMENT\n"
+                 "varying highp vec4 xlv_TEXCOORD0;\n"
+                 "void main() {\n"
+                 "  highp vec3 n = normalize(xlv_TEXCOORD0.xyz);\n"
+                 "  highp vec2 normal = n.xy / (n.z + 1.0) / 1.7777 * 0.5 + 0.5;\n"
+                 "  highp vec2 depth = fract(vec2(1.0, 255.0) * clamp(xlv_TEXCOORD0.w, 0.0, 0.999));\n"
+                 "  depth.x -= depth.y / 255.0;\n"
+                 "  gl_FragColor = vec4(normal, depth);\n"
+                 "}\n"
+                 "#endif\n";
+    entry.bindings = { { 0, 0 }, { 1, 2 } };
+    const std::string text = "Shader \"Hidden/Camera-DepthNormalTexture\" { SubShader { Tags { "
+                             "\"RenderType\"=\"Opaque\" } "
+        + BuiltinPassText("") + " } Fallback Off }";
+    return MakeBuiltinShader("Camera-DepthNormalTexture", text, entry);
+}
 } // namespace BuiltinShaders

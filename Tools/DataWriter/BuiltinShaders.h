@@ -18,6 +18,10 @@ ShaderDataWriter::StoredShader MakeClearShader();
 ShaderDataWriter::StoredShader MakeGUITextureShader();
 // One pass copying "_MainTex" ("Internal-BlitCopy.shader", "Hidden/BlitCopy", file id 66).
 ShaderDataWriter::StoredShader MakeBlitCopyShader();
+// One pass for "RenderType" "Opaque" objects writing the view-space normal (red, green) and the
+// linear depth (blue, alpha) ("Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture",
+// file id 62).
+ShaderDataWriter::StoredShader MakeDepthNormalsShader();
 // A vertex-and-fragment GLSL ES 1.00 program of the fragment body, for a blob entry; the
 // declarations (uniforms) go before the fragment stage's main.
 ShaderDataWriter::GpuProgramEntry MakeGlslEntry(

@@ -469,8 +469,8 @@ bool WriteManagedFolder(const std::string& dataFolder, const GameDataOptions& op
     return true;
 }
 
-// The engine's own resources the player finds by file id: the error, clear, blit-copy and GUI texture
-// shaders.
+// The engine's own resources the player finds by file id: the error, clear, blit-copy, GUI texture
+// and depth-normals shaders.
 bool WriteDefaultResources(const std::string& dataFolder)
 {
     const std::string folder = dataFolder + "/Resources";
@@ -486,6 +486,8 @@ bool WriteDefaultResources(const std::string& dataFolder)
     ShaderDataWriter::StoredShader guiTextureShader = BuiltinShaders::MakeGUITextureShader();
     writer.AddObject(66, kClassIDShader, blitCopyShader, "Shader");
     writer.AddObject(9002, kClassIDShader, guiTextureShader, "Shader");
+    ShaderDataWriter::StoredShader depthNormalsShader = BuiltinShaders::MakeDepthNormalsShader();
+    writer.AddObject(62, kClassIDShader, depthNormalsShader, "Shader");
     if (!writer.WriteToFile((folder + "/velto default resources").c_str()))
         return Fail(folder + "/velto default resources");
     return true;

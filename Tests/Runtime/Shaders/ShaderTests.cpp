@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/RavidoDevModule.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderFormerNames.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
 #include "Tests/Runtime/Shaders/RavidoDev/ShaderProgramTestSupport.h"
@@ -139,6 +140,15 @@ TEST_F(ShaderAssetTest, TheBuildersBuiltinShadersParse)
     EXPECT_TRUE(passes.GetPass(1)->GetState().m_Blend.colorWriteMask.IsConstant(15.0f));
     EXPECT_TRUE(passes.GetPass(2)->GetState().m_Depth.depthWrite.IsConstant(1.0f));
     EXPECT_TRUE(passes.GetPass(4)->GetState().m_StencilRef.ref.IsValid());
+
+    // The depth-normals pass is picked by "RenderType", so only opaque objects find it.
+    Shader& depthNormals = Read(BuiltinShaders::MakeDepthNormalsShader());
+    depthNormals.AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(depthNormals.IsSupported());
+    EXPECT_STREQ("Hidden/Camera-DepthNormalTexture", depthNormals.GetName());
+    EXPECT_EQ(1, depthNormals.GetRuntimeShader()->GetActiveSubShader().GetPassCount());
+    EXPECT_EQ(shadertag::GetShaderTagID("Opaque"),
+        depthNormals.GetRuntimeShader()->GetTag(shadertag::GetShaderTagID("RenderType"), true));
 }
 
 TEST(ShaderFormerNames, OldNamesGiveTheCurrentOnes)
