@@ -12,6 +12,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Scene/LODGroup.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/Projector.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/ResourceManager.h"
@@ -84,6 +85,7 @@ void RegisterAllClasses()
     RegisterClass_GraphicsSettings();
     RegisterClass_Camera();
     RegisterClass_Light();
+    RegisterClass_Projector();
     RegisterClass_RenderSettings();
     RegisterClass_GUIElement();
     RegisterClass_GUILayer();
