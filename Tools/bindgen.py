@@ -76,6 +76,7 @@ ENUMS = {
     "AudioType", "VRDeviceType", "VRNode",
     "AudioSpeakerMode", "AudioClipLoadType", "AudioDataLoadState", "AudioVelocityUpdateMode", "AudioRolloffMode",
     "AudioSourceCurveType", "FFTWindow", "AudioReverbPreset",
+    "PlayState", "DirectorUpdateMode",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {

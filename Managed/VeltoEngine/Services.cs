@@ -91,8 +91,3 @@ namespace VeltoEngine
         static void Init() { }
     }
 }
-
-namespace VeltoEngine.Experimental.Director
-{
-    public struct Playable { internal IntPtr m_Ptr; internal int m_Version; }
-}

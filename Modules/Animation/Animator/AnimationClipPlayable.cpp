@@ -6,6 +6,7 @@
 #include "Modules/Animation/Runtime/ClipMuscleEvaluation.h"
 #include "Modules/Animation/Runtime/ClipRootMotion.h"
 #include "Modules/Animation/Runtime/ClipValues.h"
+#include "Modules/Animation/Runtime/GenericRootMotion.h"
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 
 #include <algorithm>
@@ -31,6 +32,24 @@ float GravityWeightOf(const AnimationPlayableEvaluationConstant& constant, const
     if (constant.m_IsHuman || rootMotionBone)
         return clip.m_LoopBlendPositionY ? 1.0f : 0.0f;
     return 1.0f;
+}
+// The root-motion bone's values under the clip's motion, with two scratch poses of the avatar's
+// root-motion skeleton.
+void ComputeGenericRootMotion(const AnimationPlayableEvaluationConstant& constant, const MotionOutput& motion,
+    kelvora::ValueArray& values, kelvora::ValueArray* starts, kelvora::ValueArray* stops, bool loopPose)
+{
+    const AvatarConstant& avatar = *constant.m_AvatarConstant;
+    if (avatar.m_RootMotionSkeleton.IsNull() || constant.m_SkeletonTQSMap == nullptr)
+        return;
+    kelvora::memory::KelvoraAllocator temporary(kMemTempAlloc);
+    kelvora::skeleton::SkeletonPose* pose
+        = kelvora::skeleton::CreateSkeletonPose<math::trsX>(avatar.m_RootMotionSkeleton.Get(), temporary);
+    kelvora::skeleton::SkeletonPose* global
+        = kelvora::skeleton::CreateSkeletonPose<math::trsX>(avatar.m_RootMotionSkeleton.Get(), temporary);
+    if (pose != nullptr && global != nullptr)
+        ComputeRootMotion(avatar, constant.m_SkeletonTQSMap, motion, values, starts, stops, *pose, *global, loopPose);
+    kelvora::skeleton::DestroySkeletonPose(global, temporary);
+    kelvora::skeleton::DestroySkeletonPose(pose, temporary);
 }
 } // namespace
 
@@ -215,9 +234,13 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationPlayableEvaluationCo
         if (state.m_HumanPoseBase != nullptr)
             kelvora::human::HumanPoseCopy(*state.m_HumanPoseBase, *state.m_HumanPose);
     }
-    else if (rootMotion && input.m_IsAdditive)
+    else if (rootMotion && constant.m_AvatarConstant != nullptr
+        && constant.m_AvatarConstant->m_RootMotionBoneIndex != -1)
     {
-        MotionOutputClear(*state.m_MotionOutput);
+        if (input.m_IsAdditive)
+            MotionOutputClear(*state.m_MotionOutput);
+        else
+            ComputeGenericRootMotion(constant, *state.m_MotionOutput, *state.m_DynamicValues, starts, stops, loopPose);
     }
 
     // 9. Gravity and, unless velocities blend linearly, displacements for the mixers.

@@ -325,6 +325,26 @@ void EvaluateAvatarIK(const AvatarConstant* constant, const AvatarInput*, Avatar
     ClearIKWeights(pose);
 }
 
+namespace
+{
+// The end step of an object whose hierarchy is optimised away: the same re-parenting of the human
+// root onto the avatar hierarchy, on the affine output pose.
+void EndAffinePose(const AvatarConstant* constant, const AvatarMemory* memory, const skeleton::Skeleton& body,
+    const skeleton::Skeleton& avatar, int32_t r, skeleton::SkeletonPose* twisted, skeleton::SkeletonPoseAffine* out)
+{
+    skeleton::SkeletonPoseCopy(constant->m_AvatarSkeletonPose.Get(), out);
+    math::convert(memory->m_AvatarX, out->m_X.Get()[0]);
+    skeleton::SkeletonPoseComputeGlobal(&body, twisted, twisted, 1, 1);
+    skeleton::SkeletonPoseComputeGlobal(&avatar, out, out, r, 0);
+    math::convert(out->m_X.Get()[r], twisted->m_X.Get()[0]);
+    skeleton::SkeletonPoseComputeLocal(&avatar, out, out, r, 0);
+    skeleton::SkeletonPoseComputeLocal(&body, twisted, twisted, 1, 1);
+    math::convert(out->m_X.Get()[r], twisted->m_X.Get()[0]);
+    skeleton::SkeletonPoseCopy(
+        twisted, out, constant->m_HumanSkeletonIndexCount, constant->m_HumanSkeletonIndexArray.Get());
+}
+} // namespace
+
 void EvaluateAvatarEnd(const AvatarConstant* constant, const AvatarInput*, AvatarOutput* output, AvatarMemory* memory,
     AvatarWorkspace* workspace)
 {
@@ -335,12 +355,16 @@ void EvaluateAvatarEnd(const AvatarConstant* constant, const AvatarInput*, Avata
     skeleton::SkeletonPoseCopy(workspace->m_BodySkeletonPoseLocal, twisted);
     human::TwistSolve(human, twisted, workspace->m_BodySkeletonPoseWork);
 
-    skeleton::SkeletonPose* out = output->m_SkeletonPoseOutput;
-    if (out == nullptr)
-        return;
     const skeleton::Skeleton* body = human->m_Skeleton.Get();
     const skeleton::Skeleton* avatar = constant->m_AvatarSkeleton.Get();
     const int32_t r = constant->m_HumanSkeletonIndexArray.Get()[0];
+    skeleton::SkeletonPose* out = output->m_SkeletonPoseOutput;
+    if (out == nullptr)
+    {
+        if (output->m_SkeletonPoseAffineOutput != nullptr)
+            EndAffinePose(constant, memory, *body, *avatar, r, twisted, output->m_SkeletonPoseAffineOutput);
+        return;
+    }
     skeleton::SkeletonPoseCopy(constant->m_AvatarSkeletonPose.Get(), out);
     out->m_X.Get()[0] = memory->m_AvatarX;
     // Re-parent the human root onto the avatar hierarchy without moving the hips.

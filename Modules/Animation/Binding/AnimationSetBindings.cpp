@@ -2,6 +2,7 @@
 
 #include "Modules/Animation/Binding/GenericBinding.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
+#include "Modules/Animation/Humanoid/Skeleton.h"
 #include "Modules/Animation/Runtime/AnimationSet.h"
 #include "Modules/Animation/Runtime/ClipRootMotion.h"
 #include "Modules/Animation/Runtime/Keywords.h"
@@ -356,6 +357,64 @@ AnimationSetBindings* CreateAnimationSetBindings(
     const dynamic_array<AnimationClip*>& clips, kelvora::memory::Allocator& allocator)
 {
     return CreateAnimationSetBindings(clips, 1, nullptr, allocator);
+}
+
+namespace
+{
+// The flag of one layout entry's slot, by its type; bools and triggers have none.
+uint8_t* LayerMaskFlag(kelvora::ValueArrayMask& mask, const kelvora::ValueConstant& entry)
+{
+    switch (entry.m_Type)
+    {
+    case kelvora::kFloatType:
+        return entry.m_Index < mask.m_FloatCount ? mask.m_FloatValues.Get() + entry.m_Index : nullptr;
+    case kelvora::kInt32Type:
+        return entry.m_Index < mask.m_IntCount ? mask.m_IntValues.Get() + entry.m_Index : nullptr;
+    case kelvora::kPositionType:
+        return entry.m_Index < mask.m_PositionCount ? mask.m_PositionValues.Get() + entry.m_Index : nullptr;
+    case kelvora::kQuaternionType:
+        return entry.m_Index < mask.m_QuaternionCount ? mask.m_QuaternionValues.Get() + entry.m_Index : nullptr;
+    case kelvora::kScaleType:
+        return entry.m_Index < mask.m_ScaleCount ? mask.m_ScaleValues.Get() + entry.m_Index : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+bool LayerMaskPasses(const kelvora::skeleton::SkeletonMask* skeletonMask, const kelvora::ValueConstant& entry)
+{
+    if (skeletonMask == nullptr || skeletonMask->m_Count == 0 || entry.m_Type == kelvora::kFloatType)
+        return true;
+    const kelvora::skeleton::SkeletonMaskElement* elements = skeletonMask->m_Data.Get();
+    for (uint32_t e = 0; e < skeletonMask->m_Count; ++e)
+        if (elements[e].m_Weight > 0.0f && (entry.m_ID == 0 || entry.m_ID == elements[e].m_PathHash))
+            return true;
+    return false;
+}
+} // namespace
+
+void CreateAnimationSetLayerMasks(AnimationSetBindings& bindings,
+    const kelvora::skeleton::SkeletonMask* const* layerMasks, uint32_t layerCount,
+    kelvora::memory::Allocator& allocator)
+{
+    AnimationSet* set = bindings.animationSet;
+    if (set == nullptr || set->m_LayerMasks == nullptr || set->m_SetValuesConstant == nullptr)
+        return;
+    const kelvora::ValueArrayConstant* layout = set->m_SetValuesConstant;
+    const kelvora::ValueConstant* entries = layout->m_ValueArray.Get();
+    const uint32_t layers = std::min(layerCount, set->m_LayerCount);
+    for (uint32_t layer = 0; layer < layers; ++layer)
+    {
+        kelvora::DestroyValueArrayMask(set->m_LayerMasks[layer], allocator);
+        kelvora::ValueArrayMask* mask = kelvora::CreateValueArrayMask(layout, allocator);
+        set->m_LayerMasks[layer] = mask;
+        if (mask == nullptr)
+            continue;
+        const kelvora::skeleton::SkeletonMask* skeletonMask = layerMasks != nullptr ? layerMasks[layer] : nullptr;
+        for (uint32_t v = 0; v < layout->m_Count; ++v)
+            if (uint8_t* flag = LayerMaskFlag(*mask, entries[v]))
+                *flag = LayerMaskPasses(skeletonMask, entries[v]) ? 1 : 0;
+    }
 }
 
 void DestroyAnimationSetBindings(AnimationSetBindings* bindings, kelvora::memory::Allocator& allocator)

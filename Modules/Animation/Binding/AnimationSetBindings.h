@@ -17,6 +17,10 @@ namespace animation
 {
 struct AnimationSet;
 }
+namespace skeleton
+{
+struct SkeletonMask;
+}
 } // namespace kelvora
 
 namespace VeltoEngine
@@ -52,6 +56,13 @@ AnimationSetBindings* CreateAnimationSetBindings(const dynamic_array<AnimationCl
 // Clips played or sampled without a controller: one layer, no controller values.
 AnimationSetBindings* CreateAnimationSetBindings(
     const dynamic_array<AnimationClip*>& clips, kelvora::memory::Allocator& allocator);
+// A controller's per-layer value masks, one per layer of the set, from each layer's skeleton mask:
+// without elements every value passes; with some, floats pass and a transform passes when an element
+// of positive weight names its path (the root, path 0, passes with any such element). A null entry
+// counts as a mask without elements. Masks the set held before are replaced.
+void CreateAnimationSetLayerMasks(AnimationSetBindings& bindings,
+    const kelvora::skeleton::SkeletonMask* const* layerMasks, uint32_t layerCount,
+    kelvora::memory::Allocator& allocator);
 void DestroyAnimationSetBindings(AnimationSetBindings* bindings, kelvora::memory::Allocator& allocator);
 } // namespace Animation
 } // namespace VeltoEngine

@@ -2,6 +2,7 @@
 
 #include "Modules/Animation/Clip/AnimationEvent.h"
 #include "Modules/Animation/Clip/Motion.h"
+#include "Modules/Animation/Clip/PPtrKeyframe.h"
 #include "Runtime/Core/Allocator/Kelvora/ChainedAllocator.h"
 #include "Runtime/Core/Allocator/STLAllocator.h"
 #include "Runtime/Core/Containers/LinkedList.h"
@@ -51,20 +52,6 @@ struct AnimationClipBindingConstant
 };
 } // namespace Animation
 } // namespace VeltoEngine
-
-struct PPtrKeyframe
-{
-    float time = 0.0f;
-    PPtr<Object> value;
-
-    static const char* GetTypeString() { return "PPtrKeyframe"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(time, "time");
-        transfer.Transfer(value, "value");
-    }
-};
 
 // A generic binding's stored form: the script as an object reference, the class and codes as the
 // narrow integers they are.

@@ -190,6 +190,10 @@ inline _float4 qtanToAngles(const _float4& v)
 
 // The rotation-scale columns of x (column i times scale lane i) and its translation.
 void convert(const trsX& x, affineX& out);
+// Translation, rotation and scale of an affine transform: the rotation from its first two columns
+// made orthonormal, the scale as each column's length along its axis (a mirrored matrix gives a
+// negative z scale).
+void convert(const affineX& m, trsX& out);
 
 // The 3x4 product parent · local.
 affineX affineMul(const affineX& parent, const affineX& local);

@@ -140,7 +140,7 @@ const RegistrarFigures kRegistrarFigures[] = { { "BaseClass", 62, 1 }, { "LayerM
     { "VeltoEngineDisplay", 7, 0 }, { "VeltoEngineLight", 47, 0 }, { "DynamicGI", 10, 0 },
     { "GIDebugVisualisation", 10, 0 }, { "VeltoEngineRandom", 10, 10 }, { "VeltoEngineInput", 69, 69 },
     { "VeltoEngineApplication", 64, 60 }, { "Sprites", 29, 0 }, { "LightProbe", 2, 0 }, { "Cursor", 5, 0 },
-    { "PlayerPrefs", 10, 10 }, { "BillboardRenderer", 16, 0 }, { "DirectorPlayer", 6, 0 }, { "Playable", 21, 0 },
+    { "PlayerPrefs", 10, 10 }, { "BillboardRenderer", 16, 0 }, { "DirectorPlayer", 6, 6 }, { "Playable", 21, 21 },
     { "RenderingCommandBuffer", 25, 0 }, { "RectTransform", 15, 0 }, { "SphericalHarmonicsL2", 3, 0 },
     { "RuntimeUndo", 3, 0 }, { "Resources", 7, 0 }, { "Networking", 114, 0 }, { "TextAsset", 2, 0 },
     { "Utils", 24, 24 }, { "SubstanceUtility", 2, 0 }, { "CorvaneTV", 13, 13 }, { "WindZone", 12, 0 },
@@ -191,5 +191,5 @@ TEST(BindingFrame, EachCoreRegistrarBindsItsRecordedShareOfTheSixteenHundredAndN
     EXPECT_EQ(58u, callsPerGroup.size());
     EXPECT_EQ(1693, calls);
     // Left out so far: the rendering, asset, networking and other groups of the later issues.
-    EXPECT_EQ(1693 - 455, calls - bound);
+    EXPECT_EQ(1693 - 482, calls - bound);
 }

@@ -1,4 +1,5 @@
 #include "Modules/Animation/Animator/AnimationClipPlayable.h"
+#include "Modules/Animation/Animator/AnimationLayerMixerPlayable.h"
 #include "Modules/Animation/Animator/AnimationMixerPlayable.h"
 #include "Modules/Animation/Animator/AnimationPosePlayable.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
@@ -155,6 +156,64 @@ TEST_F(AnimationPlayableTest, AMixerBlendsItsWeightedInputsAndPassesAFullWeightO
     // Nothing weighted: nothing written, and the defaults fill in at the end.
     mixer.SetInputWeight(1, 0.0f);
     EXPECT_EQ(-5.0f, Evaluate(mixer));
+}
+
+TEST_F(AnimationPlayableTest, ALayerMixerPutsLaterLayersOverOrOntoTheEarlierOnes)
+{
+    struct Row
+    {
+        const char* what;
+        float weight;
+        bool additive;
+        bool masked;
+        float expected;
+    };
+    // The lower layer holds 2; the upper one's clip is 5 at its time, 1 at its start.
+    const Row rows[] = {
+        { "override at half weight", 0.5f, false, false, 3.5f },
+        { "override at full weight", 1.0f, false, false, 5.0f },
+        { "weight 0 leaves the lower layer", 0.0f, false, false, 2.0f },
+        { "additive adds the change from the clip's start", 1.0f, true, false, 6.0f },
+        { "a value mask without the value keeps the layer out", 1.0f, false, true, 2.0f },
+    };
+    ValueArrayMask* none = CreateValueArrayMask(m_Values, m_Allocator);
+    SetValueMask(none, false);
+    for (const Row& row : rows)
+    {
+        AnimationClipPlayable& lower = Make<AnimationClipPlayable>(&MakeClip(2.0f, 2.0f));
+        AnimationClip& upperClip = MakeClip(1.0f, 9.0f);
+        InitClipMuscleDeltaValues(*upperClip.GetRuntimeAsset());
+        AnimationClipPlayable& upper = Make<AnimationClipPlayable>(&upperClip);
+        upper.SetTime(0.5);
+        AnimationLayerMixerPlayable& mixer = Make<AnimationLayerMixerPlayable>();
+        ASSERT_TRUE(Playable::Connect(&lower, &mixer, -1, -1));
+        ASSERT_TRUE(Playable::Connect(&upper, &mixer, -1, -1));
+        ASSERT_EQ(2, mixer.GetParameterCount()) << "one record per input";
+        mixer.SetInputWeight(1, row.weight);
+        mixer.GetParameters(1).m_Additive = row.additive;
+        mixer.GetParameters(1).m_ValueMask = row.masked ? none : nullptr;
+        EXPECT_NEAR(row.expected, Evaluate(mixer), 1e-5f) << row.what;
+        ASSERT_NE(nullptr, mixer.GetLayerState(0)) << row.what;
+        EXPECT_EQ(2.0f, mixer.GetLayerState(0)->m_DynamicValues->m_FloatValues.Get()[0]) << row.what;
+        mixer.DeallocateResourcesRecursive();
+        EXPECT_EQ(nullptr, mixer.GetLayerState(0)) << row.what;
+    }
+    DestroyValueArrayMask(none, m_Allocator);
+}
+
+TEST_F(AnimationPlayableTest, ALayerMixerWithOneLayerKeepsOnlyWhatItsMaskLetsThrough)
+{
+    AnimationClipPlayable& only = Make<AnimationClipPlayable>(&MakeClip(4.0f, 4.0f));
+    AnimationLayerMixerPlayable& mixer = Make<AnimationLayerMixerPlayable>();
+    ASSERT_TRUE(Playable::Connect(&only, &mixer, -1, -1));
+    EXPECT_EQ(4.0f, Evaluate(mixer));
+    EXPECT_EQ(4.0f, mixer.GetLayerState(0)->m_DynamicValues->m_FloatValues.Get()[0]) << "its layer keeps the result";
+    ValueArrayMask* none = CreateValueArrayMask(m_Values, m_Allocator);
+    SetValueMask(none, false);
+    mixer.GetParameters(0).m_ValueMask = none;
+    EXPECT_EQ(-5.0f, Evaluate(mixer)) << "masked out, the default fills in";
+    mixer.DeallocateResourcesRecursive();
+    DestroyValueArrayMask(none, m_Allocator);
 }
 
 TEST_F(AnimationPlayableTest, AClipAdvancesOncePerFrameBySpeedUnlessPaused)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 
 using namespace kelvora;
@@ -178,5 +179,38 @@ TEST_F(AvatarEvaluationTest, TheEndStepKeepsTheHipsWhereTheHumanPosePutThem)
     EXPECT_TRUE(HumanoidTrsNear(bodyWorld->m_X.Get()[1], world->m_X.Get()[hips], 1e-4));
     skeleton::DestroySkeletonPose(bodyWorld, m_Allocator);
     skeleton::DestroySkeletonPose(world, m_Allocator);
+}
+
+TEST_F(AvatarEvaluationTest, AnOptimisedHierarchyGetsTheSamePoseInAffineForm)
+{
+    human::HumanPose& pose = *m_Output->m_HumanPoseOutput;
+    human::HumanPoseClear(pose);
+    pose.m_RootX.t = _float4(0.0f, 1.0f, 0.0f, 0.0f);
+    pose.m_RootX.q = _float4(0.0f, std::sin(0.3f), 0.0f, std::cos(0.3f));
+    human::HumanPoseCopy(*m_Output->m_HumanPoseBaseOutput, pose, false);
+    m_Memory->m_AvatarX.t = _float4(2.0f, 0.0f, 3.0f, 0.0f);
+    m_Memory->m_AvatarX.q = _float4(0.0f, std::sin(-0.2f), 0.0f, std::cos(-0.2f));
+    EvaluateAvatarRetarget(m_Constant, m_Input, m_Output, m_Memory, m_Workspace, true);
+    EvaluateAvatarIK(m_Constant, m_Input, m_Output, m_Memory, m_Workspace, false);
+    EvaluateAvatarEnd(m_Constant, m_Input, m_Output, m_Memory, m_Workspace);
+
+    AvatarOutput* optimised = CreateAvatarOutput(m_Constant, false, true, m_Allocator);
+    ASSERT_NE(nullptr, optimised->m_SkeletonPoseAffineOutput);
+    ASSERT_EQ(nullptr, optimised->m_SkeletonPoseOutput);
+    EvaluateAvatarEnd(m_Constant, m_Input, optimised, m_Memory, m_Workspace);
+    const skeleton::SkeletonPose& expected = *m_Output->m_SkeletonPoseOutput;
+    const skeleton::SkeletonPoseAffine& affine = *optimised->m_SkeletonPoseAffineOutput;
+    ASSERT_EQ(expected.m_Count, affine.m_Count);
+    for (uint32_t node = 0; node < expected.m_Count; ++node)
+    {
+        math::affineX want;
+        math::convert(expected.m_X.Get()[node], want);
+        const math::affineX& got = affine.m_X.Get()[node];
+        EXPECT_TRUE(HumanoidFloat4Near(want.c0, got.c0, 1e-4)) << "node " << node;
+        EXPECT_TRUE(HumanoidFloat4Near(want.c1, got.c1, 1e-4)) << "node " << node;
+        EXPECT_TRUE(HumanoidFloat4Near(want.c2, got.c2, 1e-4)) << "node " << node;
+        EXPECT_TRUE(HumanoidFloat4Near(want.t, got.t, 1e-4)) << "node " << node;
+    }
+    DestroyAvatarOutput(optimised, m_Allocator);
 }
 } // namespace

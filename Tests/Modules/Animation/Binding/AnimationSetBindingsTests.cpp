@@ -1,6 +1,7 @@
 #include "Modules/Animation/Binding/AnimationSetBindings.h"
 #include "Modules/Animation/Binding/GenericBinding.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
+#include "Modules/Animation/Humanoid/Skeleton.h"
 #include "Modules/Animation/Runtime/AnimationSet.h"
 #include "Modules/Animation/Runtime/MuscleClip.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
@@ -77,6 +78,59 @@ protected:
     std::vector<AnimationClip*> m_Clips;
     AnimationSetBindings* m_Bindings = nullptr;
 };
+
+TEST_F(AnimationSetBindingsTest, LayerMasksLetFloatsThroughAndTransformsOnlyWhereTheSkeletonMaskWeighsThem)
+{
+    AnimationClip* clip = MakeClip({ Float(1, 10), Transform(7, kBindTransformPosition),
+                                       Transform(0, kBindTransformPosition), Transform(3, kBindTransformRotation) },
+        11, {});
+    dynamic_array<AnimationClip*> list(kMemTempAlloc);
+    list.push_back(clip);
+    m_Bindings = CreateAnimationSetBindings(list, 3, nullptr, m_Allocator);
+    ASSERT_NE(nullptr, m_Bindings);
+
+    const kelvora::skeleton::SkeletonMaskElement weighed[] = { { 7, 1.0f }, { 3, 0.0f } };
+    const kelvora::skeleton::SkeletonMaskElement unweighed[] = { { 3, 0.0f } };
+    kelvora::skeleton::SkeletonMask* someBones = kelvora::skeleton::CreateSkeletonMask(2, weighed, m_Allocator);
+    kelvora::skeleton::SkeletonMask* noBone = kelvora::skeleton::CreateSkeletonMask(1, unweighed, m_Allocator);
+    const kelvora::skeleton::SkeletonMask* layers[] = { nullptr, someBones, noBone };
+    CreateAnimationSetLayerMasks(*m_Bindings, layers, 3, m_Allocator);
+
+    struct Row
+    {
+        uint32_t id;
+        uint32_t type;
+        uint8_t expected[3];
+    };
+    // Per layer: no mask, a mask weighing path 7, a mask weighing nothing.
+    const Row rows[] = {
+        { 10, kelvora::kFloatType, { 1, 1, 1 } },
+        { 7, kelvora::kPositionType, { 1, 1, 0 } },
+        { 0, kelvora::kPositionType, { 1, 1, 0 } },
+        { 3, kelvora::kQuaternionType, { 1, 0, 0 } },
+    };
+    const AnimationSet& set = *m_Bindings->animationSet;
+    const kelvora::ValueConstant* layout = set.m_SetValuesConstant->m_ValueArray.Get();
+    for (const Row& row : rows)
+    {
+        int entry = -1;
+        for (uint32_t v = 0; v < set.m_SetValuesConstant->m_Count; ++v)
+            if (layout[v].m_ID == row.id && layout[v].m_Type == row.type)
+                entry = int(v);
+        ASSERT_NE(-1, entry) << row.id;
+        const uint32_t slot = layout[entry].m_Index;
+        for (int layer = 0; layer < 3; ++layer)
+        {
+            const kelvora::ValueArrayMask& mask = *set.m_LayerMasks[layer];
+            const uint8_t* flags = row.type == kelvora::kFloatType ? mask.m_FloatValues.Get()
+                : row.type == kelvora::kPositionType               ? mask.m_PositionValues.Get()
+                                                                   : mask.m_QuaternionValues.Get();
+            EXPECT_EQ(row.expected[layer], flags[slot]) << "id " << row.id << ", layer " << layer;
+        }
+    }
+    kelvora::skeleton::DestroySkeletonMask(noBone, m_Allocator);
+    kelvora::skeleton::DestroySkeletonMask(someBones, m_Allocator);
+}
 
 TEST_F(AnimationSetBindingsTest, ClipsShareTheSlotOfAPropertyTheyBothAnimate)
 {

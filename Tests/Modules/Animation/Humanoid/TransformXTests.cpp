@@ -172,3 +172,35 @@ TEST(TransformXTest, TwistsAndHalfAngleTangentsFollowTheirTable)
     for (const TanRow& row : tans)
         EXPECT_NEAR(row.expected, math::HalfAngleTan(row.angle), row.tolerance) << row.angle;
 }
+
+TEST(TransformXTest, AnAffineTransformGivesBackTheTranslationRotationAndScaleItWasMadeOf)
+{
+    const float c = std::cos(0.35f), s = std::sin(0.35f);
+    // A turn about a tilted axis, to reach every case of the quaternion from its basis.
+    const float n = std::sqrt(3.0f);
+    const trsX rows[] = {
+        trsX(_float4(1.0f, 2.0f, 3.0f, 0.0f), _float4(0.0f, 0.0f, 0.0f, 1.0f), _float4(1.0f, 1.0f, 1.0f, 1.0f)),
+        trsX(_float4(-1.0f, 0.5f, 0.0f, 0.0f), _float4(0.0f, s, 0.0f, c), _float4(2.0f, 3.0f, 4.0f, 1.0f)),
+        trsX(_float4(0.0f, 0.0f, 0.0f, 0.0f), _float4(s / n, s / n, s / n, c), _float4(0.5f, 1.0f, 1.5f, 1.0f)),
+        trsX(_float4(0.0f, 0.0f, 0.0f, 0.0f), _float4(1.0f, 0.0f, 0.0f, 0.0f), _float4(1.0f, 2.0f, 1.0f, 1.0f)),
+        trsX(_float4(0.0f, 0.0f, 0.0f, 0.0f), _float4(0.0f, 0.0f, 1.0f, 0.0f), _float4(1.0f, 1.0f, 1.0f, 1.0f)),
+        trsX(_float4(0.0f, 0.0f, 0.0f, 0.0f), _float4(0.0f, 1.0f, 0.0f, 0.0f), _float4(3.0f, 1.0f, 2.0f, 1.0f)),
+    };
+    for (size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i)
+    {
+        affineX m;
+        math::convert(rows[i], m);
+        trsX back;
+        math::convert(m, back);
+        EXPECT_TRUE(HumanoidTrsNear(rows[i], back, 1e-5)) << "row " << i;
+    }
+
+    // A mirrored matrix: half a turn and a negative z scale.
+    affineX mirrored;
+    math::convert(math::trsIdentity(), mirrored);
+    mirrored.c0 = -mirrored.c0;
+    trsX back;
+    math::convert(mirrored, back);
+    EXPECT_TRUE(HumanoidRotationNear(_float4(0.0f, 1.0f, 0.0f, 0.0f), back.q, 1e-5));
+    EXPECT_TRUE(HumanoidFloat4Near(_float4(1.0f, 1.0f, -1.0f, 1.0f), back.s, 1e-5));
+}

@@ -1,0 +1,15 @@
+# The component that plays a playable graph; each call reaches one of its virtual operations.
+CLASS = {
+    "registrar": "DirectorPlayer",
+    "managed": "VeltoEngine.Experimental.Director.DirectorPlayer",
+    "wraps": "DirectorPlayer",
+    "header": "Modules/Animation/Director/DirectorPlayer.h",
+    "calls": [
+        "void PlayInternal(Playable playable, object customData)",
+        "public void Stop()",
+        "public void SetTime(double time)",
+        "public double GetTime()",
+        "public void SetTimeUpdateMode(DirectorUpdateMode mode)",
+        "public DirectorUpdateMode GetTimeUpdateMode()",
+    ],
+}

@@ -1,0 +1,28 @@
+# A node of a playable graph; its first field holds the engine node, which scripts release.
+CLASS = {
+    "registrar": "Playable",
+    "managed": "VeltoEngine.Experimental.Director.Playable",
+    "intptr": "Playable",
+    "header": "Modules/Animation/Director/Playable.h",
+    "calls": [
+        "int GetUniqueIDInternal()",
+        "void ReleaseEnginePlayable()",
+        "void InstantiateEnginePlayable()",
+        "static int GenerateUniqueId()",
+        "void SetInputWeightInternal(int inputIndex, float weight)",
+        "float GetInputWeightInternal(int index)",
+        "public double time { get; set; }",
+        "public PlayState state { get; set; }",
+        "static bool ConnectInternal(Playable source, Playable target, int sourceOutputPort, int targetInputPort)",
+        "static void DisconnectInternal(Playable target, int inputPort)",
+        "public Playable GetInput(int inputPort)",
+        "public Playable[] GetInputs()",
+        "public int inputCount { get; }",
+        "public int outputCount { get; }",
+        "public void ClearInputs()",
+        "public Playable GetOutput(int outputPort)",
+        "public Playable[] GetOutputs()",
+        "void GetInputsInternal(object list)",
+        "void GetOutputsInternal(object list)",
+    ],
+}
