@@ -212,5 +212,94 @@ int32_t GetTransitionSourceIndex(int32_t interruptionSource, int32_t kind)
             return int32_t(position);
     return -1;
 }
+namespace
+{
+const StateConstant* SourceState(int32_t kind, const StateMachineConstant* constant, const StateMachineMemory* memory)
+{
+    const int32_t index = GetTransitionSourceStateIndex(kind, memory);
+    if (constant == nullptr || index < 0 || uint32_t(index) >= constant->m_StateConstantCount
+        || constant->m_StateConstantArray.IsNull())
+        return nullptr;
+    return constant->m_StateConstantArray[index].Get();
+}
+} // namespace
+
+int32_t GetTransitionSourceStateIndex(int32_t kind, const StateMachineMemory* memory)
+{
+    if (memory == nullptr)
+        return -1;
+    if (kind == kTransitionSourceCurrentState)
+        return int32_t(memory->m_CurrentStateIndex);
+    if (kind == kTransitionSourceNextState)
+        return int32_t(memory->m_NextStateIndex);
+    return -1;
+}
+
+const OffsetPtr<TransitionConstant>* GetTransitionArray(
+    int32_t kind, const StateMachineConstant* constant, const StateMachineMemory* memory)
+{
+    if (constant == nullptr)
+        return nullptr;
+    if (kind == kTransitionSourceAnyState)
+        return constant->m_AnyStateTransitionConstantArray.IsNull() ? nullptr
+                                                                    : constant->m_AnyStateTransitionConstantArray.Get();
+    const StateConstant* state = SourceState(kind, constant, memory);
+    if (state == nullptr || state->m_TransitionConstantArray.IsNull())
+        return nullptr;
+    return state->m_TransitionConstantArray.Get();
+}
+
+uint32_t GetTransitionCount(int32_t kind, const StateMachineConstant* constant, const StateMachineMemory* memory)
+{
+    if (GetTransitionArray(kind, constant, memory) == nullptr)
+        return 0;
+    if (kind == kTransitionSourceAnyState)
+        return constant->m_AnyStateTransitionConstantCount;
+    return SourceState(kind, constant, memory)->m_TransitionConstantCount;
+}
+
+bool IsCurrentTransitionAnyState(const StateMachineMemory* memory)
+{
+    return memory != nullptr && memory->m_TransitionSourceStateIndex == -1;
+}
+
+const TransitionConstant* GetTransitionConstant(const StateMachineConstant* constant, const StateMachineMemory* memory)
+{
+    if (memory == nullptr || memory->m_TransitionIndex < 0)
+        return nullptr;
+    // The source is a state index: the current state, or the destination of a transition the
+    // running one interrupted.
+    const OffsetPtr<TransitionConstant>* transitions = nullptr;
+    uint32_t count = 0;
+    if (IsCurrentTransitionAnyState(memory))
+    {
+        transitions = GetTransitionArray(kTransitionSourceAnyState, constant, memory);
+        count = GetTransitionCount(kTransitionSourceAnyState, constant, memory);
+    }
+    else if (constant != nullptr && uint32_t(memory->m_TransitionSourceStateIndex) < constant->m_StateConstantCount
+        && !constant->m_StateConstantArray.IsNull())
+    {
+        const StateConstant* state = constant->m_StateConstantArray[memory->m_TransitionSourceStateIndex].Get();
+        if (state != nullptr && !state->m_TransitionConstantArray.IsNull())
+        {
+            transitions = state->m_TransitionConstantArray.Get();
+            count = state->m_TransitionConstantCount;
+        }
+    }
+    if (transitions == nullptr || uint32_t(memory->m_TransitionIndex) >= count)
+        return nullptr;
+    return transitions[memory->m_TransitionIndex].Get();
+}
+
+const animation::BlendTreeConstant* GetBlendTreeConstant(const StateConstant& state, uint32_t motionSet)
+{
+    if (motionSet >= state.m_BlendTreeCount || state.m_BlendTreeConstantIndexArray.IsNull())
+        return nullptr;
+    const int32_t index = state.m_BlendTreeConstantIndexArray[motionSet];
+    if (index < 0 || uint32_t(index) >= state.m_BlendTreeConstantCount || state.m_BlendTreeConstantArray.IsNull())
+        return nullptr;
+    return state.m_BlendTreeConstantArray[index].Get();
+}
+
 } // namespace statemachine
 } // namespace kelvora

@@ -14,6 +14,7 @@ struct ValueArrayConstant;
 
 namespace statemachine
 {
+struct StateMachineMemory;
 struct StateMachineWorkspace;
 
 struct TransitionInput
@@ -61,6 +62,18 @@ uint32_t GetTransitionInterruptionSourceCount(int32_t interruptionSource);
 int32_t GetTransitionSource(int32_t interruptionSource, uint32_t position);
 // The position of a source kind in an interruption source's order, or -1 when it is not tested.
 int32_t GetTransitionSourceIndex(int32_t interruptionSource, int32_t kind);
+// The running transition (null when none runs or its index lies outside its source's array).
+const TransitionConstant* GetTransitionConstant(const StateMachineConstant* constant, const StateMachineMemory* memory);
+bool IsCurrentTransitionAnyState(const StateMachineMemory* memory);
+// The state whose transitions a source kind names: the current or next state, else -1.
+int32_t GetTransitionSourceStateIndex(int32_t kind, const StateMachineMemory* memory);
+// A source kind's transitions: the any-state ones, or the current or next state's (none for a
+// state index outside the machine).
+const OffsetPtr<TransitionConstant>* GetTransitionArray(
+    int32_t kind, const StateMachineConstant* constant, const StateMachineMemory* memory);
+uint32_t GetTransitionCount(int32_t kind, const StateMachineConstant* constant, const StateMachineMemory* memory);
+// The state's tree for a motion set, or null when the state has no motion there.
+const animation::BlendTreeConstant* GetBlendTreeConstant(const StateConstant& state, uint32_t motionSet);
 inline float GetMirrorOffset(bool mirror)
 {
     return mirror ? 0.5f : 0.0f;

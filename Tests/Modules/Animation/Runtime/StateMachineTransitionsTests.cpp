@@ -1,3 +1,4 @@
+#include "Modules/Animation/Runtime/BlendTree.h"
 #include "Modules/Animation/Runtime/ControllerConstantBuilders.h"
 #include "Modules/Animation/Runtime/ControllerMemory.h"
 #include "Modules/Animation/Runtime/StateMachineTransitions.h"
@@ -185,4 +186,70 @@ TEST(StateMachineInterruptionTest, EachSourceTestsItsSourcesInItsOrder)
     }
     EXPECT_EQ(-1, GetTransitionSourceIndex(kInterruptionSourceSource, kTransitionSourceNextState));
     EXPECT_EQ(-1, GetTransitionSourceIndex(kInterruptionSourceNone, kTransitionSourceAnyState));
+}
+
+// Which transition runs, and where a source kind finds its transitions, follow the memory's
+// indices; indices outside the machine name nothing rather than reading past its arrays.
+TEST_F(StateMachineTransitionTest, RunningTransitionIsFoundInItsSourcesArray)
+{
+    TransitionConstant* t[4];
+    for (uint32_t i = 0; i < 4; ++i)
+        t[i] = CreateTransitionConstant(
+            nullptr, 0, 1, 0.1f, 0.0f, 0.5f, true, false, 0, true, false, 0, 100 + i, 0, m_Arena);
+    animation::BlendTreeConstant* trees[] = { nullptr, animation::CreateBlendTreeConstant(7u, m_Arena) };
+    StateConstant* states[] = { CreateStateConstant(
+                                    t, 2, 1.0f, 0, false, true, false, 0, 0.0f, 0, trees, 2, 1, 2, 3, 4, true, m_Arena),
+        CreateStateConstant(&t[2], 1, 1.0f, 0, false, true, false, 0, 0.0f, 0, trees, 2, 5, 6, 7, 8, true, m_Arena) };
+    StateMachineConstant* machine = CreateStateMachineConstant(states, 2, 0, &t[3], 1, nullptr, 0, 2, m_Arena);
+    ASSERT_NE(machine, nullptr);
+
+    struct Case
+    {
+        int32_t source;
+        int32_t index;
+        uint32_t current;
+        uint32_t next;
+        const TransitionConstant* expected;
+    };
+    const Case cases[] = {
+        { -1, 0, 0, 1, t[3] }, // any state
+        { 0, 1, 0, 1, t[1] }, // the current state's second
+        { 1, 0, 0, 1, t[2] }, // an interrupting transition from the earlier destination
+        { 0, -1, 0, 1, nullptr }, // none runs
+        { 0, 2, 0, 1, nullptr }, // past the state's transitions
+        { -1, 1, 0, 1, nullptr }, // past the any-state transitions
+        { 5, 0, 0, 1, nullptr }, // no such state
+    };
+    for (const Case& c : cases)
+    {
+        StateMachineMemory memory;
+        memory.m_TransitionSourceStateIndex = c.source;
+        memory.m_TransitionIndex = c.index;
+        memory.m_CurrentStateIndex = c.current;
+        memory.m_NextStateIndex = c.next;
+        EXPECT_EQ(GetTransitionConstant(machine, &memory), c.expected) << c.source << " " << c.index;
+        EXPECT_EQ(IsCurrentTransitionAnyState(&memory), c.source == -1);
+    }
+
+    StateMachineMemory memory;
+    memory.m_CurrentStateIndex = 1;
+    memory.m_NextStateIndex = 0;
+    EXPECT_EQ(GetTransitionSourceStateIndex(kTransitionSourceAnyState, &memory), -1);
+    EXPECT_EQ(GetTransitionSourceStateIndex(kTransitionSourceCurrentState, &memory), 1);
+    EXPECT_EQ(GetTransitionSourceStateIndex(kTransitionSourceNextState, &memory), 0);
+    EXPECT_EQ(GetTransitionCount(kTransitionSourceAnyState, machine, &memory), 1u);
+    EXPECT_EQ(GetTransitionArray(kTransitionSourceAnyState, machine, &memory)[0].Get(), t[3]);
+    EXPECT_EQ(GetTransitionCount(kTransitionSourceCurrentState, machine, &memory), 1u);
+    EXPECT_EQ(GetTransitionArray(kTransitionSourceCurrentState, machine, &memory)[0].Get(), t[2]);
+    EXPECT_EQ(GetTransitionCount(kTransitionSourceNextState, machine, &memory), 2u);
+    memory.m_NextStateIndex = 9;
+    EXPECT_EQ(GetTransitionCount(kTransitionSourceNextState, machine, &memory), 0u);
+    EXPECT_EQ(GetTransitionArray(kTransitionSourceNextState, machine, &memory), nullptr);
+
+    // Motion set 0 has no motion, set 1 the one-clip tree, set 2 does not exist.
+    EXPECT_EQ(GetBlendTreeConstant(*states[0], 0), nullptr);
+    const animation::BlendTreeConstant* tree = GetBlendTreeConstant(*states[0], 1);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->m_NodeCount, 1u);
+    EXPECT_EQ(GetBlendTreeConstant(*states[0], 2), nullptr);
 }
