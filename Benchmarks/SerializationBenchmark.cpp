@@ -1,5 +1,9 @@
 // Reading objects back from a serialized file made by the writer, against memcpy of the same bytes.
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Modules/Animation/Runtime/BlendTree.h"
+#include "Modules/Animation/Runtime/ControllerConstantBuilders.h"
+#include "Modules/Animation/Runtime/ControllerTransfer.h"
+#include "Runtime/Core/Allocator/Kelvora/ChainedAllocator.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
@@ -7,6 +11,7 @@
 #include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/MemoryCacheWriter.h"
 #include "Runtime/Serialization/SerializedFile.h"
+#include "Runtime/Serialization/StreamedBinaryRead.h"
 #include "Runtime/Serialization/StreamedBinaryWrite.h"
 #include "Tools/DataWriter/MeshFixtures.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
@@ -310,6 +315,96 @@ void BM_MeshMemcpyBound(benchmark::State& state)
 }
 BENCHMARK(BM_MeshMemcpyBound)->Unit(benchmark::kMillisecond);
 
+// A large controller constant: 16 state machines of 64 states, each state with four conditioned
+// transitions and a 1D tree over eight clips, read back from its stream into a fresh arena.
+const dynamic_array<uint8_t>& StoredController()
+{
+    static dynamic_array<uint8_t> stored;
+    if (!stored.empty())
+        return stored;
+    namespace sm = kelvora::statemachine;
+    namespace an = kelvora::animation;
+    kelvora::memory::ChainedAllocator arena(1 << 20);
+    const uint32_t kMachines = 16, kStates = 64, kLeaves = 8;
+    std::vector<sm::StateMachineConstant*> machines;
+    for (uint32_t m = 0; m < kMachines; ++m)
+    {
+        std::vector<sm::StateConstant*> states;
+        for (uint32_t s = 0; s < kStates; ++s)
+        {
+            std::vector<sm::TransitionConstant*> transitions;
+            for (uint32_t t = 0; t < 4; ++t)
+            {
+                sm::ConditionConstant* condition = sm::CreateConditionConstant(3, 11, 0.5f, arena);
+                transitions.push_back(sm::CreateTransitionConstant(&condition, 1, (s + t + 1) % kStates, 0.25f, 0.0f,
+                    0.75f, true, false, 3, true, false, s, t, 0, arena));
+            }
+            std::vector<uint32_t> children;
+            std::vector<float> thresholds;
+            std::vector<an::BlendTreeNodeConstant*> nodes(1);
+            for (uint32_t l = 0; l < kLeaves; ++l)
+            {
+                children.push_back(l + 1);
+                thresholds.push_back(float(l));
+                nodes.push_back(an::CreateBlendTreeNodeConstant(l, 1.0f, false, 0.0f, arena));
+            }
+            nodes[0] = an::CreateBlendTreeNodeConstant(11, kLeaves, children.data(), thresholds.data(), arena);
+            an::BlendTreeConstant* tree = an::CreateBlendTreeConstant(nodes.data(), uint32_t(nodes.size()), arena);
+            states.push_back(sm::CreateStateConstant(
+                transitions.data(), 4, 1.0f, 0, true, true, false, 0, 0.0f, 0, &tree, 1, s, s, s, 0, true, arena));
+        }
+        machines.push_back(sm::CreateStateMachineConstant(states.data(), kStates, 0, nullptr, 0, nullptr, 0, 1, arena));
+    }
+    std::vector<an::LayerConstant*> layers;
+    for (uint32_t m = 0; m < kMachines; ++m)
+        layers.push_back(an::CreateLayerConstant(m, 0, arena));
+    const uint32_t types[] = { kelvora::kFloatType };
+    kelvora::ValueArrayConstant* values = kelvora::CreateValueArrayConstant(types, 1, arena);
+    an::ControllerConstant* controller = an::CreateControllerConstant(kMachines, layers.data(), kMachines,
+        machines.data(), values, kelvora::CreateValueArray(values, arena), 0, arena);
+    MemoryCacheWriter memory(stored);
+    StreamedBinaryWrite<false> writer;
+    writer.Init(0, BuildTargetSelection::NoTarget());
+    writer.GetCachedWriter().InitWrite(memory);
+    writer.Transfer(*controller, "Base");
+    writer.GetCachedWriter().CompleteWriting();
+    return stored;
+}
+
+void BM_ReadControllerConstant(benchmark::State& state)
+{
+    const dynamic_array<uint8_t>& stored = StoredController();
+    for (auto _ : state)
+    {
+        kelvora::memory::ChainedAllocator arena(64 * 1024);
+        arena.Reserve(stored.size() * 2);
+        kelvora::animation::ControllerConstant* read = arena.Construct<kelvora::animation::ControllerConstant>(4);
+        MemoryCacheReader memory(stored);
+        StreamedBinaryRead<false> reader;
+        reader.Init(0, kMemDefault);
+        reader.SetUserData(static_cast<kelvora::memory::Allocator*>(&arena));
+        reader.GetCachedReader().InitRead(memory, 0, stored.size());
+        reader.Transfer(*read, "Base");
+        reader.GetCachedReader().End();
+        benchmark::DoNotOptimize(read);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(stored.size()));
+}
+BENCHMARK(BM_ReadControllerConstant)->Unit(benchmark::kMillisecond);
+
+void BM_ControllerMemcpyBound(benchmark::State& state)
+{
+    const dynamic_array<uint8_t>& stored = StoredController();
+    for (auto _ : state)
+    {
+        std::vector<uint8_t> destination(stored.size());
+        memcpy(destination.data(), stored.data(), stored.size());
+        benchmark::DoNotOptimize(destination.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(stored.size()));
+}
+BENCHMARK(BM_ControllerMemcpyBound)->Unit(benchmark::kMillisecond);
+
 void PrintRatios(const RatioReporter& reporter)
 {
     const char* const kBound = "BM_MemcpyBound/67108864";
@@ -321,6 +416,7 @@ void PrintRatios(const RatioReporter& reporter)
         { "BM_ReadLargeArraySafelyIntoWarmObject", kBound, "a copy of the bytes: no bounds checks" },
         { "BM_ReadMesh", "BM_MeshMemcpyBound", "a copy of the bytes: no fields" },
         { "BM_ReadMeshCompressed", "BM_ReadMesh", "reads the plain form: nothing to decompress" },
+        { "BM_ReadControllerConstant", "BM_ControllerMemcpyBound", "a copy of the bytes: no records or offsets" },
     };
     PrintRatioLines(reporter, lines);
 }

@@ -5,6 +5,8 @@
 #include "Runtime/Serialization/SerializeTraits.h"
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 // A self-relative pointer inside a relocatable blob: the distance in bytes from the field to its
 // target, 0 for null. It keeps the 4-byte width of this player's blobs on every build, so blobs
@@ -87,7 +89,17 @@ struct OffsetPtrArrayTransfer
     {
         if (n == *count && (n == 0 || !data.IsNull()))
             return;
-        T* elements = allocator != nullptr && n != 0 ? allocator->ConstructArray<T>(n, T(), alignof(T)) : nullptr;
+        T* elements = nullptr;
+        if constexpr (std::is_copy_constructible<T>::value)
+            elements = allocator != nullptr && n != 0 ? allocator->ConstructArray<T>(n, T(), alignof(T)) : nullptr;
+        else if (allocator != nullptr && n != 0)
+        {
+            // Offset pointers (the runs of arrays of records) cannot be copied: zero bytes are
+            // null pointers, which a reader fills one by one.
+            elements = static_cast<T*>(allocator->Allocate(sizeof(T) * n, alignof(T)));
+            if (elements != nullptr)
+                memset(static_cast<void*>(elements), 0, sizeof(T) * n);
+        }
         data.Set(elements);
         *count = elements != nullptr ? n : 0;
     }
@@ -110,6 +122,19 @@ struct SerializeTraits<OffsetPtrArrayTransfer<T>> : SerializeTraitsForSequence<O
     }
 };
 
+// True when a reader has run past its data: the records of a damaged count are not built any
+// more, so a record array costs no more records than the data has bytes.
+template<typename TransferFunction>
+auto OffsetPtrReaderIsExhausted(TransferFunction& transfer, int) -> decltype(transfer.GetCachedReader().IsOutOfBounds())
+{
+    return transfer.GetCachedReader().IsOutOfBounds();
+}
+template<typename TransferFunction>
+bool OffsetPtrReaderIsExhausted(TransferFunction&, long)
+{
+    return false;
+}
+
 // A single offset pointer is stored as its target's fields, inline, under "data" (type
 // "OffsetPtr"). A null pointer stands for a default target: a reader constructs one through the
 // transfer's allocator first, a writer or type-tree pass uses a default on the stack.
@@ -127,7 +152,7 @@ struct SerializeTraits<OffsetPtr<T>>
         if (pointer.IsNull() && TransferFunction::IsReading())
         {
             kelvora::memory::Allocator* allocator = GetTransferAllocator(transfer);
-            if (allocator != nullptr)
+            if (allocator != nullptr && !OffsetPtrReaderIsExhausted(transfer, 0))
                 pointer.Set(allocator->Construct<T>(alignof(T) > 4 ? alignof(T) : 4));
         }
         if (pointer.IsNull())

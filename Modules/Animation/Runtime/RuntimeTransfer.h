@@ -86,6 +86,7 @@ VELTO_DECLARE_RECORD_TRAITS(kelvora::hand::HandPose, "HandPose")
 VELTO_DECLARE_RECORD_TRAITS(kelvora::human::HumanPose, "HumanPose")
 VELTO_DECLARE_RECORD_TRAITS(kelvora::ValueConstant, "ValueConstant")
 VELTO_DECLARE_RECORD_TRAITS(kelvora::ValueArrayConstant, "ValueArrayConstant")
+VELTO_DECLARE_RECORD_TRAITS(kelvora::ValueArray, "ValueArray")
 VELTO_DECLARE_RECORD_TRAITS(kelvora::animation::StreamedClip, "StreamedClip")
 VELTO_DECLARE_RECORD_TRAITS(kelvora::animation::DenseClip, "DenseClip")
 VELTO_DECLARE_RECORD_TRAITS(kelvora::animation::ConstantClip, "ConstantClip")
@@ -173,6 +174,21 @@ void SerializeTraits<kelvora::ValueArrayConstant>::Transfer(
     kelvora::ValueArrayConstant& data, TransferFunction& transfer)
 {
     TransferOffsetPtrArray(data.m_ValueArray, data.m_Count, "m_ValueArray", transfer);
+}
+
+// Bools are stored as bools: the one-byte slots hold 0 or 1 as a bool does.
+template<typename TransferFunction>
+void SerializeTraits<kelvora::ValueArray>::Transfer(kelvora::ValueArray& data, TransferFunction& transfer)
+{
+    static_assert(sizeof(bool) == sizeof(uint8_t), "bool slots are bytes");
+    TransferOffsetPtrArray(
+        reinterpret_cast<OffsetPtr<bool>&>(data.m_BoolValues), data.m_BoolCount, "m_BoolValues", transfer);
+    transfer.Align();
+    TransferOffsetPtrArray(data.m_IntValues, data.m_IntCount, "m_IntValues", transfer);
+    TransferOffsetPtrArray(data.m_FloatValues, data.m_FloatCount, "m_FloatValues", transfer);
+    TransferOffsetPtrArray(data.m_PositionValues, data.m_PositionCount, "m_PositionValues", transfer);
+    TransferOffsetPtrArray(data.m_QuaternionValues, data.m_QuaternionCount, "m_QuaternionValues", transfer);
+    TransferOffsetPtrArray(data.m_ScaleValues, data.m_ScaleCount, "m_ScaleValues", transfer);
 }
 
 template<typename TransferFunction>

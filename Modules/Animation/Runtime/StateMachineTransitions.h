@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Modules/Animation/Runtime/StateMachineConstant.h"
+
+#include <cstdint>
+
+// The tests a state machine runs on its transitions: conditions against the parameters, exit
+// times against the state's time window of the frame, and which transitions may interrupt a
+// running one.
+namespace kelvora
+{
+struct ValueArray;
+struct ValueArrayConstant;
+
+namespace statemachine
+{
+struct StateMachineMemory;
+struct StateMachineWorkspace;
+
+struct TransitionInput
+{
+    const ValueArray* m_Values = nullptr;
+    float m_CurrentTime = 0.0f; // normalised times of the state whose transitions are tested
+    float m_PreviousTime = 0.0f;
+};
+
+struct TransitionOutput
+{
+    bool m_Fired = false;
+    float m_Remainder = 0.0f; // normalised time past the exit time
+};
+
+struct TransitionMemory
+{
+    const ValueArrayConstant* m_ValuesConstant = nullptr;
+    bool m_InTransition = false;
+};
+
+// Transition sources: the any-state transitions, the current state's and the next state's.
+enum TransitionSourceKind : int32_t
+{
+    kTransitionSourceAnyState = 0,
+    kTransitionSourceCurrentState = 1,
+    kTransitionSourceNextState = 2
+};
+
+bool EvaluateCondition(
+    const ConditionConstant* condition, const ValueArrayConstant* constant, const ValueArray* values);
+void EvaluateTransition(const TransitionConstant* transition, const TransitionInput* input, TransitionOutput* output,
+    const TransitionMemory* memory, StateMachineWorkspace* workspace);
+// True when every condition holds (true for none).
+bool EvaluateSelectorTransition(
+    const SelectorTransitionConstant* transition, const ValueArrayConstant* constant, const ValueArray* values);
+// Marks the triggers the mode-1 conditions test as consumed this frame.
+void ResetTriggerConditions(const OffsetPtr<ConditionConstant>* conditions, uint32_t count,
+    const ValueArrayConstant* constant, StateMachineWorkspace* workspace);
+
+// The first state whose full path, path or name id (in that order) is id, or -1.
+int32_t GetStateIndex(const StateMachineConstant* constant, uint32_t id);
+uint32_t GetTransitionInterruptionSourceCount(int32_t interruptionSource);
+// The source tested at a position of an interruption source's order.
+int32_t GetTransitionSource(int32_t interruptionSource, uint32_t position);
+// The position of a source kind in an interruption source's order, or -1 when it is not tested.
+int32_t GetTransitionSourceIndex(int32_t interruptionSource, int32_t kind);
+// The running transition (null when none runs or its index lies outside its source's array).
+const TransitionConstant* GetTransitionConstant(const StateMachineConstant* constant, const StateMachineMemory* memory);
+bool IsCurrentTransitionAnyState(const StateMachineMemory* memory);
+// The state whose transitions a source kind names: the current or next state, else -1.
+int32_t GetTransitionSourceStateIndex(int32_t kind, const StateMachineMemory* memory);
+// A source kind's transitions: the any-state ones, or the current or next state's (none for a
+// state index outside the machine).
+const OffsetPtr<TransitionConstant>* GetTransitionArray(
+    int32_t kind, const StateMachineConstant* constant, const StateMachineMemory* memory);
+uint32_t GetTransitionCount(int32_t kind, const StateMachineConstant* constant, const StateMachineMemory* memory);
+// The state's tree for a motion set, or null when the state has no motion there.
+const animation::BlendTreeConstant* GetBlendTreeConstant(const StateConstant& state, uint32_t motionSet);
+inline float GetMirrorOffset(bool mirror)
+{
+    return mirror ? 0.5f : 0.0f;
+}
+} // namespace statemachine
+} // namespace kelvora
