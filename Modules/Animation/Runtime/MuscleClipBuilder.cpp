@@ -143,8 +143,9 @@ void AddPPtrCurveToBuilderPart(const dynamic_array<PPtrKeyframe>& keys, Streamed
 {
     const uint32_t count = uint32_t(keys.size());
     const size_t bytes = size_t(count) * sizeof(float) + 15;
-    float stackTimes[kPPtrStackBytes / sizeof(float)];
-    int32_t stackValues[kPPtrStackBytes / sizeof(int32_t)];
+    // Zeroed: the optimiser cannot see that only the first count entries are read.
+    float stackTimes[kPPtrStackBytes / sizeof(float)] = {};
+    int32_t stackValues[kPPtrStackBytes / sizeof(int32_t)] = {};
     const bool onStack = bytes <= kPPtrStackBytes;
     float* times = onStack ? stackTimes : static_cast<float*>(VELTO_MALLOC(kMemTempAlloc, count * sizeof(float)));
     int32_t* values
