@@ -36,6 +36,10 @@ public:
     {
         ::SetupForwardBaseLights(block, context);
     }
+    void SetupVertexLights(int count, const ActiveLight* const* lights, ShaderPassContext& context) override
+    {
+        ::SetupVertexLights(count, lights, context);
+    }
     void SetupForwardAddLight(const SharedLightData& light, float fade, ShaderPassContext& context) override
     {
         ::SetupForwardAddLight(light, fade, context);

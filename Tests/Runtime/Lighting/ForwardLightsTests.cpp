@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Culling/VisibleNode.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/Lighting/Records/ForwardLightsBlock.h"
+#include "Runtime/Lighting/Records/LightingServices.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -224,8 +225,10 @@ TEST_F(ForwardLightsTest, VertexLitPassesTakeViewSpaceLightsAndSpotCones)
     records[1].light = const_cast<SharedLightData*>(&sun);
     const ActiveLight* lights[2] = { &records[0], &records[1] };
 
+    // Through the installed services, as the forward loop's vertex-lit passes reach it.
     ShaderPassContext context;
-    SetupVertexLights(2, lights, context);
+    ASSERT_NE(nullptr, GetLightingServices());
+    GetLightingServices()->SetupVertexLights(2, lights, context);
     EXPECT_EQ(Vector4f(0.5f, 0.5f, 0.5f, 1.0f), BuiltinVector("velto_LightColor0"));
     EXPECT_EQ(Vector4f(1.0f, 2.0f, -7.0f, 1.0f), BuiltinVector("velto_LightPosition0"));
     EXPECT_EQ(Vector4f(0.0f, 0.0f, -1.0f, 0.0f), BuiltinVector("velto_SpotDirection0"));
