@@ -1,7 +1,9 @@
 #include "Platform/RakNet/GetTime.h"
 
+#include "Runtime/Core/Platform/PlatformTime.h"
+#include "Runtime/Core/Threads/ThreadHelper.h"
+
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 namespace RakNet
@@ -12,9 +14,8 @@ std::atomic<Time (*)()> s_PeerTimeSource { nullptr };
 
 Time SteadyMilliseconds()
 {
-    static const std::chrono::steady_clock::time_point s_Start = std::chrono::steady_clock::now();
-    return static_cast<Time>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - s_Start).count());
+    static const uint64_t s_Start = GetTimestamp();
+    return static_cast<Time>(TimeToNanoseconds(GetTimestamp() - s_Start) / 1000000);
 }
 } // namespace
 
@@ -40,5 +41,5 @@ void RakSleep(unsigned int milliseconds)
     if (milliseconds == 0)
         std::this_thread::yield();
     else
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        ThreadHelper::Sleep(milliseconds / 1000.0);
 }
