@@ -31,6 +31,11 @@ protected:
     {
         ReleasePreloadManager();
         UninstallSceneLoadingServices();
+        // A loaded scene registered its level managers with the context; they are freed with the
+        // test's objects, so later tests (the render loop reads the render settings) must not find them.
+        for (int slot = VeltoScene::kFirstLevelManagerSlot;
+             slot < VeltoScene::kFirstLevelManagerSlot + VeltoScene::kLevelManagerCount; ++slot)
+            SetManagerPtrInContext(slot, nullptr);
         velto_delete(m_Scenes, kMemSceneManager);
         m_Nodes.reset();
         PersistentManagerTest::TearDown();
