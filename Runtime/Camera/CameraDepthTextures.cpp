@@ -3,14 +3,19 @@
 #include "Runtime/Camera/CameraSceneRenderer.h"
 #include "Runtime/Camera/CommandBuffers/RenderEventsContext.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/ReplacementPasses.h"
+#include "Runtime/Camera/Shadows/ShadowedLight.h"
 #include "Runtime/Core/Interfaces/IVRDevice.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
+#include "Runtime/Lighting/Records/ActiveLights.h"
+#include "Runtime/Lighting/Records/SharedLightData.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Shaders/RavidoDev/IntShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -52,6 +57,32 @@ RenderTexture* GetCameraDepthTarget(
     return texture;
 }
 
+// The screen-space shadow collector reads the camera's depth: culling found a shadowed directional
+// light the camera lights with, and a replacement shader in use draws lit passes.
+bool CollectorNeedsDepth(const Camera& camera, const CullResults& results)
+{
+    const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    if (graphics == nullptr || !graphics->m_ShaderSettings.useScreenSpaceShadows || !camera.CalculateCanDoShadows())
+        return false;
+    if (const Shader* replacement = results.replacementShader)
+    {
+        const RavidoDev::IntShader* runtime = replacement->GetRuntimeShader();
+        bool casts = false;
+        for (int index = 0; runtime != nullptr && index < runtime->GetSubShaderCount(); ++index)
+            casts = casts || runtime->GetSubShader(index).CastsShadows();
+        if (!casts)
+            return false;
+    }
+    for (const ShadowedLight* shadowed : results.shadowedLights)
+    {
+        const int index = shadowed != nullptr ? shadowed->lightIndex : -1;
+        if (index >= 0 && index < static_cast<int>(results.activeLights.lights.size())
+            && results.activeLights.lights[index].lightType == kLightDirectional)
+            return true;
+    }
+    return false;
+}
+
 void ReleaseCameraDepthTarget(RenderTexture*& texture)
 {
     if (texture == nullptr)
@@ -89,6 +120,8 @@ void Camera::UpdateDepthTextures(CullResults& results, ShaderPassContext& contex
             mode |= kDepthTextureBit;
         mode &= ~kDepthNormalsTextureBit;
     }
+    else if (CollectorNeedsDepth(*this, results))
+        mode |= kDepthTextureBit;
     if (mode == 0 || !caps.supportsRenderTextureFormat[kRTFormatDepth] || !IsValidToRender()
         || !caps.hasRenderToTexture)
         return;

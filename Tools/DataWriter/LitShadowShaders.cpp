@@ -7,16 +7,6 @@ namespace LitShadowShaders
 {
 namespace
 {
-enum LitShadowEntry
-{
-    kEntryUnshadowed,
-    kEntryShadowDepth,
-    kEntryShadowNative,
-    kEntryAdditive,
-    kEntryCaster,
-    kEntryCount
-};
-
 // The shader channels' vertex inputs: position and normal.
 const std::vector<std::pair<uint32_t, uint32_t>> kPositionNormalBindings = { { 0, 0 }, { 1, 2 } };
 
@@ -47,6 +37,8 @@ std::string ShadowAttenuation(LitShadowEntry entry)
     if (entry == kEntryShadowDepth)
         return "  highp float depth = texture2D(_ShadowMapTexture, xlv_SHADOWCOORD.xy).r;\n"
                "  highp float shadow = xlv_SHADOWCOORD.z <= depth ? 1.0 : 0.0;\n";
+    if (entry == kEntryShadowMask)
+        return "  highp float shadow = texture2D(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).r;\n";
     return "  highp float shadow = 1.0;\n";
 }
 
@@ -62,7 +54,8 @@ std::string BaseFragmentStage(LitShadowEntry entry)
           "uniform highp vec4 _WorldSpaceLightPos0;\n"
           "uniform lowp vec4 _LightColor0;\n"
           "uniform highp vec4 _LightShadowData;\n"
-        + sampler + "varying mediump vec3 xlv_NORMAL;\n" + (shadowed ? "varying highp vec4 xlv_SHADOWCOORD;\n" : "")
+        + (entry == kEntryShadowMask ? "uniform highp vec4 _ScreenParams;\n" : "") + sampler
+        + "varying mediump vec3 xlv_NORMAL;\n" + (shadowed ? "varying highp vec4 xlv_SHADOWCOORD;\n" : "")
         + "void main() {\n"
           "  mediump float lambert = max(dot(normalize(xlv_NORMAL), _WorldSpaceLightPos0.xyz), 0.0);\n"
         + ShadowAttenuation(entry)
@@ -72,31 +65,26 @@ std::string BaseFragmentStage(LitShadowEntry entry)
           "#endif\n";
 }
 
-ShaderDataWriter::GpuProgramEntry LitEntry(LitShadowEntry entry)
+} // namespace
+
+std::string MakeLitShadowedProgramCode(LitShadowEntry entry)
 {
-    ShaderDataWriter::GpuProgramEntry program;
-    program.programType = 5;
-    program.bindings = kPositionNormalBindings;
     switch (entry)
     {
     case kEntryUnshadowed:
     case kEntryShadowDepth:
     case kEntryShadowNative:
-        program.code = LitVertexStage(entry != kEntryUnshadowed, "", "") + BaseFragmentStage(entry);
-        if (entry != kEntryUnshadowed)
-            program.keywords.push_back("SHADOWS_SCREEN");
-        if (entry == kEntryShadowNative)
-            program.keywords.push_back("SHADOWS_NATIVE");
-        break;
+    case kEntryShadowMask:
+        return LitVertexStage(entry != kEntryUnshadowed, "", "") + BaseFragmentStage(entry);
     case kEntryAdditive:
-        program.code = LitVertexStage(false,
-                           "uniform highp mat4 _LightMatrix0;\n"
-                           "uniform highp vec4 _WorldSpaceLightPos0;\n"
-                           "varying highp vec3 xlv_LIGHTCOORD;\n"
-                           "varying highp vec3 xlv_TOLIGHT;\n",
-                           "  highp vec4 world = _Object2World * _glesVertex;\n"
-                           "  xlv_LIGHTCOORD = (_LightMatrix0 * world).xyz;\n"
-                           "  xlv_TOLIGHT = _WorldSpaceLightPos0.xyz - world.xyz * _WorldSpaceLightPos0.w;\n")
+        return LitVertexStage(false,
+                   "uniform highp mat4 _LightMatrix0;\n"
+                   "uniform highp vec4 _WorldSpaceLightPos0;\n"
+                   "varying highp vec3 xlv_LIGHTCOORD;\n"
+                   "varying highp vec3 xlv_TOLIGHT;\n",
+                   "  highp vec4 world = _Object2World * _glesVertex;\n"
+                   "  xlv_LIGHTCOORD = (_LightMatrix0 * world).xyz;\n"
+                   "  xlv_TOLIGHT = _WorldSpaceLightPos0.xyz - world.xyz * _WorldSpaceLightPos0.w;\n")
             + "#ifdef FRAGMENT\n"
               "uniform lowp vec4 _Color;\n"
               "uniform lowp vec4 _LightColor0;\n"
@@ -109,26 +97,38 @@ ShaderDataWriter::GpuProgramEntry LitEntry(LitShadowEntry entry)
               "  gl_FragColor = vec4(_Color.rgb * _LightColor0.rgb * lambert * falloff, 1.0);\n"
               "}\n"
               "#endif\n";
-        break;
     default:
-        program.bindings = { { 0, 0 } };
-        program.code = "#ifdef VERTEX\n"
-                       "attribute highp vec4 _glesVertex;\n"
-                       "uniform highp mat4 glstate_matrix_mvp;\n"
-                       "uniform highp vec4 velto_LightShadowBias;\n"
-                       "void main() {\n"
-                       "  highp vec4 position = glstate_matrix_mvp * _glesVertex;\n"
-                       "  position.z += velto_LightShadowBias.x * position.w;\n"
-                       "  gl_Position = position;\n"
-                       "}\n"
-                       "#endif\n"
-                       "#ifdef FRAGMENT\n"
-                       "void main() {\n"
-                       "  gl_FragColor = vec4(0.0);\n"
-                       "}\n"
-                       "#endif\n";
-        break;
+        return "#ifdef VERTEX\n"
+               "attribute highp vec4 _glesVertex;\n"
+               "uniform highp mat4 glstate_matrix_mvp;\n"
+               "uniform highp vec4 velto_LightShadowBias;\n"
+               "void main() {\n"
+               "  highp vec4 position = glstate_matrix_mvp * _glesVertex;\n"
+               "  position.z += velto_LightShadowBias.x * position.w;\n"
+               "  gl_Position = position;\n"
+               "}\n"
+               "#endif\n"
+               "#ifdef FRAGMENT\n"
+               "void main() {\n"
+               "  gl_FragColor = vec4(0.0);\n"
+               "}\n"
+               "#endif\n";
     }
+}
+
+namespace
+{
+ShaderDataWriter::GpuProgramEntry LitEntry(LitShadowEntry entry)
+{
+    ShaderDataWriter::GpuProgramEntry program;
+    program.programType = 5;
+    program.code = MakeLitShadowedProgramCode(entry);
+    program.bindings
+        = entry == kEntryCaster ? std::vector<std::pair<uint32_t, uint32_t>> { { 0, 0 } } : kPositionNormalBindings;
+    if (entry == kEntryShadowDepth || entry == kEntryShadowNative || entry == kEntryShadowMask)
+        program.keywords.push_back("SHADOWS_SCREEN");
+    if (entry == kEntryShadowNative)
+        program.keywords.push_back("SHADOWS_NATIVE");
     return program;
 }
 
@@ -144,10 +144,11 @@ std::string ProgramsText(const std::string& subPrograms)
 }
 } // namespace
 
-ShaderDataWriter::StoredShader MakeLitShadowedShader()
+ShaderDataWriter::StoredShader MakeLitShadowedShader(LitShadowReceiving receiving)
 {
+    const LitShadowEntry screen = receiving == kReceiveFromScreenMask ? kEntryShadowMask : kEntryShadowDepth;
     const std::string baseVariants = SubProgramText(kEntryUnshadowed, "")
-        + SubProgramText(kEntryShadowDepth, "Keywords { \"SHADOWS_SCREEN\" } ")
+        + SubProgramText(screen, "Keywords { \"SHADOWS_SCREEN\" } ")
         + SubProgramText(kEntryShadowNative, "Keywords { \"SHADOWS_SCREEN\" \"SHADOWS_NATIVE\" } ");
     const std::string text = "Shader \"Test/LitShadowed\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) } "
                              "SubShader { Tags { \"RenderType\"=\"Opaque\" } "

@@ -2,6 +2,8 @@
 
 #include "Tools/DataWriter/ShaderDataWriter.h"
 
+#include <string>
+
 // Forward-lit shaders that receive and cast shadows, for the frames tests and benchmarks render
 // on the system's driver: GLSL ES 1.00 programs of the builder's shader format.
 namespace LitShadowShaders
@@ -16,5 +18,26 @@ namespace LitShadowShaders
 //   1 - |"_LightMatrix0" position|², the point light's falloff to zero at its range.
 // - "ShadowCaster": the position pushed away from the light by "velto_LightShadowBias".x in clip
 //   depth; it draws no colour of its own.
-ShaderDataWriter::StoredShader MakeLitShadowedShader();
+// With kReceiveFromScreenMask the "SHADOWS_SCREEN" variant without "SHADOWS_NATIVE" samples the
+// screen-space shadow mask collected into "_ShadowMapTexture" at the pixel instead (its red).
+enum LitShadowReceiving
+{
+    kReceiveFromShadowMap,
+    kReceiveFromScreenMask
+};
+ShaderDataWriter::StoredShader MakeLitShadowedShader(LitShadowReceiving receiving = kReceiveFromShadowMap);
+
+// The shader's programs, by their blob entry.
+enum LitShadowEntry
+{
+    kEntryUnshadowed,
+    kEntryShadowDepth,
+    kEntryShadowNative,
+    kEntryAdditive,
+    kEntryCaster,
+    kEntryShadowMask,
+    kEntryCount
+};
+// The GLSL of an entry (both stages), for a hand-written loop to draw what the shader draws.
+std::string MakeLitShadowedProgramCode(LitShadowEntry entry);
 } // namespace LitShadowShaders

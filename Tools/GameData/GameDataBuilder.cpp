@@ -26,6 +26,7 @@
 #include "Runtime/Textures/ImageEncoding.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataWriter/BuiltinShaders.h"
+#include "Tools/DataWriter/CollectShadowsShader.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/NavMeshFixtures.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
@@ -488,6 +489,8 @@ bool WriteDefaultResources(const std::string& dataFolder)
     writer.AddObject(9002, kClassIDShader, guiTextureShader, "Shader");
     ShaderDataWriter::StoredShader depthNormalsShader = BuiltinShaders::MakeDepthNormalsShader();
     writer.AddObject(62, kClassIDShader, depthNormalsShader, "Shader");
+    ShaderDataWriter::StoredShader collectShadowsShader = BuiltinShaders::MakeCollectShadowsShader();
+    writer.AddObject(64, kClassIDShader, collectShadowsShader, "Shader");
     if (!writer.WriteToFile((folder + "/velto default resources").c_str()))
         return Fail(folder + "/velto default resources");
     return true;

@@ -536,12 +536,15 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, bool disable
             camera, cull->shadowCullData, centerAndType, m_ShadowDistance, m_ShadowFadeDistance);
         device.GetBuiltinParamValues().SetVectorParam(ShadowFadeCenterSlot(), centerAndType);
     }
+    ForwardShadowRange range;
+    range.worldToCamera = m_Context.worldToCamera;
+    range.shadowDistance = m_ShadowDistance;
+    range.fadeDistance = m_ShadowFadeDistance;
     if (m_MainShadowLight != nullptr)
-        RenderForwardShadowMap(
-            m_MainShadowMap, m_Context.shadowMapCache, m_Context.worldToCamera, softShadows, passContext);
+        RenderForwardShadowMap(m_MainShadowMap, m_Context.shadowMapCache, camera, range, softShadows, passContext);
     for (ForwardShadowMap& map : m_OtherShadowMaps)
         if (map.cacheEntry != nullptr || map.jobHeader != nullptr)
-            RenderForwardShadowMap(map, m_Context.shadowMapCache, m_Context.worldToCamera, softShadows, passContext);
+            RenderForwardShadowMap(map, m_Context.shadowMapCache, camera, range, softShadows, passContext);
     if (anyShadows)
     {
         // The maps drew with the lights' targets and matrices.

@@ -2,6 +2,8 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Shadows/ScreenSpaceShadows.h"
 #include "Runtime/Camera/Shadows/ShadowCulling.h"
 #include "Runtime/Camera/Shadows/ShadowMapJobHeader.h"
 #include "Runtime/Camera/Shadows/ShadowMapPreparation.h"
@@ -95,13 +97,13 @@ bool PrepareForwardShadowMap(ForwardShadowMap& map, const CullResults& cullResul
     return map.jobHeader != nullptr;
 }
 
-void RenderForwardShadowMap(ForwardShadowMap& map, ShadowMapCache* cache, const Matrix4x4f& worldToCamera,
-    bool softShadows, ShaderPassContext& context)
+void RenderForwardShadowMap(ForwardShadowMap& map, ShadowMapCache* cache, Camera& camera,
+    const ForwardShadowRange& range, bool softShadows, ShaderPassContext& context)
 {
     const SharedLightData& light = *map.light->light;
     SetShadowsKeywords(context, light.m_Type, light.m_Shadows.m_Type, false, softShadows);
     GfxDevice& device = GetGfxDevice();
-    device.SetViewMatrix(worldToCamera);
+    device.SetViewMatrix(range.worldToCamera);
 
     ShadowCachingData data;
     if (map.cacheEntry != nullptr)
@@ -120,15 +122,44 @@ void RenderForwardShadowMap(ForwardShadowMap& map, ShadowMapCache* cache, const 
     map.texture = data.shadowMap;
     map.worldToShadow = data.shadowMatrices[0];
     map.releaseTexture = false;
-    // Receivers sample the map itself: the screen-space collection is not used by this player.
-    SetNoShadowsKeywords(context);
-    if (map.cacheEntry == nullptr && map.texture != nullptr && cache != nullptr)
+    const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    const bool collect = graphics != nullptr && graphics->m_ShaderSettings.useScreenSpaceShadows
+        && map.texture != nullptr && light.m_Type == kLightDirectional;
+    const bool stereo = camera.GetStereoEnabled();
+    if (collect && (stereo || map.cacheEntry == nullptr))
+    {
+        // Receivers sample the screen-space mask instead of the map; a stereo frame collects it
+        // per eye and lets it go after the list, otherwise the mask is what the cache keeps.
+        SetShadowsKeywords(context, kLightDirectional, light.m_Shadows.m_Type, true, softShadows);
+        if (RenderTexture* mask = CollectForwardShadows(camera, light, data, range, context))
+        {
+            map.texture = mask;
+            if (stereo)
+                map.releaseTexture = true;
+            else
+                data.shadowMap = mask;
+        }
+    }
+    else
+        SetNoShadowsKeywords(context);
+    if (map.cacheEntry == nullptr && data.shadowMap != nullptr && cache != nullptr)
     {
         StoreShadowMapInCache(cache, data, light.m_InstanceID);
         map.cacheEntry = FindShadowMapInCache(cache, light.m_InstanceID);
     }
     else if (map.cacheEntry == nullptr && map.texture != nullptr)
         map.releaseTexture = true;
+}
+
+RenderTexture* CollectForwardShadows(Camera& camera, const SharedLightData& light, const ShadowCachingData& data,
+    const ForwardShadowRange& range, ShaderPassContext& context)
+{
+    camera.SetupRender(context, 0);
+    SetForwardLightShadowProps(
+        camera, light, data.shadowMap, data.shadowMatrices[0], range.shadowDistance, range.fadeDistance, context);
+    SetCascadedShadowShaderParams(
+        data.shadowMatrices, data.cascadeCount, data.splitDistances, data.splitSpheres, context);
+    return ComputeScreenSpaceShadowMap(camera, light, data.shadowMap, light.m_Shadows.m_Type, context);
 }
 
 void SetForwardLightShadowProps(const Camera& camera, const SharedLightData& light, Texture* shadowMap,

@@ -35,9 +35,24 @@ void AddForwardShadowReceiver(const AABB& bounds, const ActiveLight& light, cons
 // Takes the map from the cache or prepares its job; false when the light will have no map.
 bool PrepareForwardShadowMap(ForwardShadowMap& map, const CullResults& cullResults, ShadowMapCache* cache);
 
-// Renders the map (unless cached), keeps it in the cache and leaves the receiver keywords off.
-void RenderForwardShadowMap(ForwardShadowMap& map, ShadowMapCache* cache, const Matrix4x4f& worldToCamera,
-    bool softShadows, ShaderPassContext& context);
+// The camera's view and shadow range, as the list's receivers see them.
+struct ForwardShadowRange
+{
+    Matrix4x4f worldToCamera = Matrix4x4f::identity;
+    float shadowDistance = 0.0f;
+    float fadeDistance = 0.0f;
+};
+
+// Renders the map (unless cached) and keeps it in the cache. With screen-space shadows a
+// directional light's map is collected into a screen-space mask, which then stands for the map
+// (receiver keywords "SHADOWS_SCREEN"); otherwise the receiver keywords are left off.
+void RenderForwardShadowMap(ForwardShadowMap& map, ShadowMapCache* cache, Camera& camera,
+    const ForwardShadowRange& range, bool softShadows, ShaderPassContext& context);
+
+// The directional light's cascades resolved over the camera's depth into the screen-space mask;
+// null when it cannot be made.
+RenderTexture* CollectForwardShadows(Camera& camera, const SharedLightData& light, const ShadowCachingData& data,
+    const ForwardShadowRange& range, ShaderPassContext& context);
 
 // The values by which receivers sample one light's map: the world-to-shadow matrix, the map, the
 // point light's range, the fade and the half-texel offsets of the filter taps.

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RenderLoops/ReplacementPasses.h"
 #include "Runtime/Camera/RenderLoops/ShadowCasterDrawing.h"
 #include "Runtime/Camera/Scene/BaseRenderer.h"
+#include "Runtime/Camera/Shadows/ScreenSpaceShadows.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/ColorSpace.h"
@@ -290,4 +291,5 @@ void UninstallRenderLoop()
     SceneCullingRenderer::SetRenderLoopFunction(nullptr);
     SceneCullingRenderer::SetDepthPassFunction(nullptr);
     UninstallShadowCasterDrawing();
+    CleanupScreenSpaceShadows();
 }

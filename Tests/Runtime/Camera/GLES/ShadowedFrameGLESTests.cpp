@@ -3,6 +3,7 @@
 // the lighting module's light culling, shadow-map preparation and rendering, and the forward loop
 // with the builder's lit shader. The pixels are read back where the test puts them from the light's
 // direction.
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/ShadowCasterDrawing.h"
 #include "Runtime/Camera/Shadows/ShadowMapJobHeader.h"
 #include "Runtime/Camera/Shadows/ShadowMapRendering.h"
@@ -19,10 +20,12 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/GfxDevice/opengles/MaterialDrawGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/ScreenGLESTestFixture.h"
+#include "Tools/DataWriter/CollectShadowsShader.h"
 #include "Tools/DataWriter/LitShadowShaders.h"
 
 #include <cmath>
@@ -73,30 +76,50 @@ void DrawCastersAndHoldHeader(const ShadowMapJobHeader& header, int cascade, Sha
     DrawShadowCastersOfCascade(header, cascade, context);
 }
 
+// How the sun's shadows reach the receivers: from its map directly, or with screen-space
+// shadows on, from the map's cascades collected into a screen-space mask.
+struct ShadowFrameOptions
+{
+    bool screenSpace = false;
+    int cascades = 1;
+};
+
 // One frame's world: the settings that turn shadows on, the texture pool, the lighting module, the
 // lights, the plane and the cube with the lit shader, and the camera above them. Everything is
 // made on the device current when it is built and gone when it goes.
 class ShadowFrameWorld
 {
 public:
-    explicit ShadowFrameWorld(std::vector<int>& objects)
+    ShadowFrameWorld(std::vector<int>& objects, const ShadowFrameOptions& options)
         : m_Objects(objects)
     {
         RenderBufferManager::InitRenderBufferManager();
-        m_SavedQuality = GetManagerPtrFromContext(kQualitySettings);
-        m_SavedBuild = GetManagerPtrFromContext(kBuildSettings);
+        for (int slot : kShadowFrameSlots)
+            m_SavedManagers.push_back(GetManagerPtrFromContext(slot));
         QualitySettings* quality = MakeObject<QualitySettings>();
-        // One pixel light besides the main one; a shadow range that keeps the map's texels small.
+        // Pixel lights besides the main one; a shadow range that keeps the map's texels small.
         quality->SetPixelLightCount(4);
         quality->SetShadowDistance(20.0f);
+        quality->SetShadowCascades(options.cascades);
         SetManagerPtrInContext(kQualitySettings, quality);
         SetManagerPtrInContext(kBuildSettings, MakeObject<BuildSettings>());
+        GraphicsSettings* graphics = MakeObject<GraphicsSettings>();
+        graphics->m_ShaderSettings.useScreenSpaceShadows = options.screenSpace;
+        SetManagerPtrInContext(kGraphicsSettings, graphics);
+        ScriptMapper* mapper = MakeObject<ScriptMapper>();
+        SetManagerPtrInContext(kScriptMapper, mapper);
         InitializeLightingModule();
 
         m_Scene.reset(new CameraTestScene(false));
         // Held headers stay readable after the frame.
         SetShadowCasterDrawFunction(&DrawCastersAndHoldHeader);
-        m_Material = MakeStoredShaderMaterial(LitShadowShaders::MakeLitShadowedShader(), m_Objects);
+        if (options.screenSpace)
+            mapper->AddShader(
+                *MakeStoredShaderMaterial(BuiltinShaders::MakeCollectShadowsShader(), m_Objects)->GetShader());
+        m_Material = MakeStoredShaderMaterial(
+            LitShadowShaders::MakeLitShadowedShader(options.screenSpace ? LitShadowShaders::kReceiveFromScreenMask
+                                                                        : LitShadowShaders::kReceiveFromShadowMap),
+            m_Objects);
         m_Material->SetColor(RavidoDev::FastPropertyName("_Color"), kShadowFrameAlbedo);
 
         MeshRenderer& plane = AddMeshRenderer("Plane", MakePlaneMesh(), Vector3f(0.0f, 0.0f, 0.0f));
@@ -125,8 +148,8 @@ public:
         InstallShadowCasterDrawing();
         m_Scene.reset();
         CleanupLightingModule();
-        SetManagerPtrInContext(kQualitySettings, m_SavedQuality);
-        SetManagerPtrInContext(kBuildSettings, m_SavedBuild);
+        for (size_t i = 0; i < m_SavedManagers.size(); ++i)
+            SetManagerPtrInContext(kShadowFrameSlots[i], m_SavedManagers[i]);
         DestroyObjects(m_Objects);
         RenderBufferManager::CleanupRenderBufferManager();
         // The meshes' formats keep the device's declarations, which go with the device after
@@ -259,9 +282,10 @@ private:
         return renderer;
     }
 
+    static constexpr int kShadowFrameSlots[4] = { kQualitySettings, kBuildSettings, kGraphicsSettings, kScriptMapper };
+
     std::vector<int>& m_Objects;
-    Object* m_SavedQuality = nullptr;
-    Object* m_SavedBuild = nullptr;
+    std::vector<Object*> m_SavedManagers;
     std::unique_ptr<CameraTestScene> m_Scene;
     Velto::Material* m_Material = nullptr;
     std::unique_ptr<RuntimeLight> m_Sun;
@@ -287,9 +311,9 @@ protected:
         GetGraphicsCaps().hasNativeShadowMap = m_SavedNative;
     }
 
-    ShadowFrameWorld& MakeWorld()
+    ShadowFrameWorld& MakeWorld(const ShadowFrameOptions& options = ShadowFrameOptions())
     {
-        m_World.reset(new ShadowFrameWorld(m_FrameObjects));
+        m_World.reset(new ShadowFrameWorld(m_FrameObjects, options));
         return *m_World;
     }
 
@@ -412,4 +436,32 @@ TEST_F(ShadowedFrameGLESTest, TheThreadedDeviceDrawsTheSamePixelsAndGivesTheHead
     // header, and only the test's own reference is left.
     ASSERT_NE(nullptr, world.HeldHeader());
     EXPECT_EQ(1, world.HeldHeader()->GetRefCount());
+}
+
+TEST_F(ShadowedFrameGLESTest, WithScreenSpaceShadowsTheCascadesAreCollectedIntoTheMaskTheReceiversSample)
+{
+    struct Layout
+    {
+        int cascades;
+        int tilesAcross, tilesDown;
+    };
+    // Two cascades side by side in a map twice as wide as high, four in a 2x2 grid.
+    const Layout layouts[] = { { 2, 2, 1 }, { 4, 2, 2 } };
+    for (const Layout& layout : layouts)
+    {
+        SCOPED_TRACE(layout.cascades);
+        ShadowFrameOptions options;
+        options.screenSpace = true;
+        options.cascades = layout.cascades;
+        ShadowFrameWorld& world = MakeWorld(options);
+        world.Render();
+        const ShadowMapJobHeader* header = world.HeldHeader();
+        ASSERT_NE(nullptr, header);
+        EXPECT_EQ(layout.cascades, header->cascadeCount);
+        EXPECT_EQ(layout.tilesAcross, header->tilesAcross);
+        EXPECT_EQ(layout.tilesDown, header->tilesDown);
+        EXPECT_EQ(header->width * layout.tilesDown, header->height * layout.tilesAcross);
+        ExpectLitAndShadowed(world);
+        m_World.reset();
+    }
 }
