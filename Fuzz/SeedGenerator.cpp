@@ -55,6 +55,12 @@
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
 #include "Runtime/Files/Archive/ArchiveStorageHeader.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Lighting/Flare.h"
+#include "Runtime/Lighting/Halo.h"
+#include "Runtime/Lighting/LensFlare.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/Projector.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Meshes/Billboards/BillboardAsset.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
@@ -867,17 +873,23 @@ void WriteAudioSoundSeeds()
 
 // ---- physics components ----
 
-// An object's own fields without its game-object link, as the physics target reads them.
-Bytes WriteFieldsOnly(Object& object)
+// An object as it stores itself through its own transfer, with the writer's instruction flags.
+Bytes WriteObjectStream(Object& object, TransferInstructionFlags flags)
 {
     dynamic_array<uint8_t> bytes;
     MemoryCacheWriter memory(bytes);
     StreamedBinaryWrite<false> writer;
-    writer.Init(kDontReadObjectsFromDiskBeforeWriting, BuildTargetSelection::NoTarget());
+    writer.Init(flags, BuildTargetSelection::NoTarget());
     writer.GetCachedWriter().InitWrite(memory);
     object.VirtualRedirectTransfer(writer);
     writer.GetCachedWriter().CompleteWriting();
     return ToBytes(bytes);
+}
+
+// An object's own fields without its game-object link, as the physics target reads them.
+Bytes WriteFieldsOnly(Object& object)
+{
+    return WriteObjectStream(object, kDontReadObjectsFromDiskBeforeWriting);
 }
 
 Bytes Length16(const Bytes& bytes)
@@ -1819,6 +1831,53 @@ void WriteLegacyNetMessagesSeeds()
 }
 } // namespace
 
+namespace
+{
+// ---- lighting objects ----
+
+// Control byte: the object (0 light, 1 render settings, 2 projector, 3 flare, 4 lens flare, 5
+// halo) plus six times the reader (0 and 1 streamed, 2 safe); then the object as it stores itself.
+void WriteLightingObjectsSeeds()
+{
+    const char* target = "LightingObjects";
+    Light* light = VELTO_NEW(Light, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    light->Reset();
+    light->SetType(kLightPoint);
+    light->SetDrawHalo(true);
+    light->SetRange(4.0f);
+    RenderSettings* settings = VELTO_NEW(RenderSettings, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    settings->Reset();
+    Projector* projector = VELTO_NEW(Projector, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    projector->Reset();
+    projector->SetOrthographic(true);
+    Flare* flare = VELTO_NEW(Flare, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    flare->Reset();
+    flare->SetTextureLayout(3);
+    flare->GetElements().resize(5);
+    flare->GetElements()[2].m_Rotate = true;
+    LensFlare* lensFlare = VELTO_NEW(LensFlare, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    lensFlare->Reset();
+    lensFlare->SetDirectional(true);
+    Halo* halo = VELTO_NEW(Halo, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    halo->Reset();
+    Object* objects[] = { light, settings, projector, flare, lensFlare, halo };
+    const char* names[] = { "light", "render-settings", "projector", "flare", "lens-flare", "halo" };
+    const char* forms[] = { "le", "be", "safe" };
+    for (uint8_t kind = 0; kind < 6; ++kind)
+    {
+        // The streamed forms read the whole object, the safe form a component's own fields.
+        const Bytes whole = WriteObjectStream(*objects[kind], 0);
+        const Bytes fields = WriteFieldsOnly(*objects[kind]);
+        for (uint8_t form = 0; form < 3; ++form)
+            Save(target, std::string(names[kind]) + "-" + forms[form] + ".lighting",
+                Concat({ { static_cast<uint8_t>(kind + 6 * form) }, form == 2 ? fields : whole }));
+    }
+    light->MainThreadCleanup();
+    for (Object* object : objects)
+        VELTO_DELETE(object, kMemBaseObject);
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -1866,5 +1925,6 @@ int main(int argc, char** argv)
     WriteCloudServiceTextSeeds();
     WriteSessionArchiveSeeds();
     WriteLegacyNetMessagesSeeds();
+    WriteLightingObjectsSeeds();
     return g_Failed ? 1 : 0;
 }

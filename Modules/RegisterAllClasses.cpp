@@ -11,6 +11,9 @@
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Scene/LODGroup.h"
+#include "Runtime/Lighting/Flare.h"
+#include "Runtime/Lighting/Halo.h"
+#include "Runtime/Lighting/LensFlare.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/Projector.h"
 #include "Runtime/Lighting/RenderSettings.h"
@@ -87,6 +90,11 @@ void RegisterAllClasses()
     RegisterClass_Light();
     RegisterClass_Projector();
     RegisterClass_RenderSettings();
+    RegisterClass_Flare();
+    RegisterClass_LensFlare();
+    RegisterClass_FlareLayer();
+    RegisterClass_Halo();
+    RegisterClass_HaloLayer();
     RegisterClass_GUIElement();
     RegisterClass_GUILayer();
     RegisterClass_GUITexture();

@@ -342,14 +342,13 @@ public:
     void RenderStereo(int flags);
     CameraRenderingParams ExtractStereoCameraRenderingParams(int eye) const;
 
-    // What the render road calls beside the scene: the skybox, lens flares and GUI layer belong
-    // to higher layers, which install them.
+    // What the render road calls beside the scene: the skybox and GUI layer belong to higher
+    // layers, which install them (lens flares come through the lighting services).
     struct RoadHooks
     {
         // Null without a skybox.
         void* (*getSkyboxMaterial)(const Camera& camera) = nullptr;
         void (*renderSkybox)(Camera& camera, void* material) = nullptr;
-        void (*renderFlareLayer)(Camera& camera) = nullptr;
         void (*renderGUILayer)(Camera& camera) = nullptr;
     };
     static void SetRoadHooks(const RoadHooks& hooks);

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
+#include "Runtime/Lighting/Records/LightingServices.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
 #include "Runtime/Player/TimeManager.h"
@@ -335,8 +336,8 @@ void Camera::RenderSkybox()
 
 void Camera::DoRenderPostLayers()
 {
-    if (s_RoadHooks.renderFlareLayer != nullptr)
-        s_RoadHooks.renderFlareLayer(*this);
+    if (LightingServices* services = GetLightingServices())
+        services->RenderFlares(*this);
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->InvokeOnRenderObjectCallbacks();
 }

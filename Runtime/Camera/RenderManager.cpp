@@ -8,6 +8,7 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Lighting/Records/LightingServices.h"
 #include "Runtime/Meshes/Renderers/LineBuilder.h"
 #include "Runtime/Meshes/Renderers/Renderer.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -83,12 +84,16 @@ void RenderManager::InitializeClass()
     CullingGroupManager::InitializeClass();
     SceneCullingRenderer::Install();
     InstallRenderLoop();
+    if (LightingServices* services = GetLightingServices())
+        services->InitializeHaloManager();
 }
 
 void RenderManager::CleanupClass()
 {
     if (s_RenderManager == nullptr)
         return;
+    if (LightingServices* services = GetLightingServices())
+        services->CleanupHaloManager();
     GfxDevice::ResetGfxDeviceDynamicResourcesCallbacks.Unregister(&RemoveAllIntermediateRenderers);
     GlobalCallbacks::Get().afterLoadCleanup.Unregister(&UpdateAllRenderersAfterLoad);
     CullingGroupManager::CleanupClass();

@@ -9,13 +9,23 @@
 
 class Camera;
 class RenderTexture;
+struct CullResults;
+struct ShaderPassContext;
 
 // Objects drawn with every camera (the halo manager is one).
 class Renderable
 {
 public:
     virtual ~Renderable() { }
-    virtual void RenderRenderable(Camera& camera) = 0;
+    virtual void RenderRenderable(Camera& camera) { (void)camera; }
+    // What the camera's loop calls at the renderable's queue: with the camera's culling results
+    // (null when it has none) and the pass context the loop draws with.
+    virtual void RenderRenderable(Camera& camera, const CullResults* cullResults, ShaderPassContext& passContext)
+    {
+        (void)cullResults;
+        (void)passContext;
+        RenderRenderable(camera);
+    }
 };
 
 // The engine's registry of enabled cameras and the frame's loops over them. On-screen and

@@ -7,6 +7,11 @@
 #include "Runtime/Core/Interfaces/IAnimationBinding.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/Lighting/Flare.h"
+#include "Runtime/Lighting/FlareManager.h"
+#include "Runtime/Lighting/HaloManager.h"
+#include "Runtime/Lighting/LightingGeometry.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
@@ -50,6 +55,9 @@ void OnLightTransformChanged(void* receiver, int, MessageData&)
 
 // Marks the fields a simple editor view shows.
 const TransferMetaFlags kLightSimpleEditorFlag = 0x800;
+
+// Colliders of the built-in layers 1 and 2 do not hide a light's flare.
+const uint32_t kLightFlareIgnoreLayers = 6;
 
 const char* const kLightSpotCookieNotSquare = "Spotlight cookies must be square (width and height must be equal)";
 
@@ -259,6 +267,7 @@ Light::~Light()
 {
     if (LightManager* manager = GetLightManagerPtr())
         manager->RemoveLight(this);
+    DeleteHaloAndFlare();
 }
 
 void Light::MainThreadCleanup()
@@ -346,6 +355,73 @@ void Light::RemoveFromManager()
 {
     if (LightManager* manager = GetLightManagerPtr())
         manager->RemoveLight(this);
+    DeleteHaloAndFlare();
+}
+
+void Light::DeleteHaloAndFlare()
+{
+    if (m_HaloHandle != 0)
+        if (HaloManager* manager = GetHaloManager())
+            manager->DeleteHalo(m_HaloHandle);
+    m_HaloHandle = 0;
+    if (m_FlareHandle != -1)
+        if (FlareManager* manager = GetFlareManagerPtr())
+            manager->DeleteFlare(m_FlareHandle);
+    m_FlareHandle = -1;
+}
+
+void Light::SetupHalo()
+{
+    const SharedLightData& data = GetLightData();
+    HaloManager* manager = GetHaloManager();
+    Velto::GameObject* gameObject = GetGameObjectPtr();
+    if (!data.m_DrawHalo || !IsEnabledAndActive() || gameObject == nullptr || manager == nullptr)
+    {
+        if (m_HaloHandle != 0 && manager != nullptr)
+            manager->DeleteHalo(m_HaloHandle);
+        m_HaloHandle = 0;
+        return;
+    }
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const float strength = settings != nullptr ? settings->GetHaloStrength() : 0.5f;
+    if (m_HaloHandle == 0)
+        m_HaloHandle = manager->AddHalo();
+    if (m_HaloHandle == 0)
+        return;
+    const float scale = data.m_Intensity * LinearToGammaSpace(strength);
+    const ColorRGBA32 color(data.m_Color * scale);
+    const Vector3f position = data.m_LocalToWorld.GetPosition();
+    manager->UpdateHalo(m_HaloHandle, position, color, strength * data.m_Range, LayerBitOf(gameObject->GetLayer()));
+}
+
+void Light::SetupFlare()
+{
+    const SharedLightData& data = GetLightData();
+    Flare* flare = m_Flare.Resolve();
+    Velto::GameObject* gameObject = GetGameObjectPtr();
+    if (flare == nullptr || !IsEnabledAndActive() || gameObject == nullptr)
+    {
+        if (m_FlareHandle != -1)
+            if (FlareManager* manager = GetFlareManagerPtr())
+                manager->DeleteFlare(m_FlareHandle);
+        m_FlareHandle = -1;
+        return;
+    }
+    FlareManager& manager = GetFlareManager();
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const bool directional = data.m_Type == kLightDirectional;
+    const Vector3f position = directional ? data.m_LocalToWorld.GetAxisZ() : data.m_LocalToWorld.GetPosition();
+    if (m_FlareHandle == -1)
+        m_FlareHandle = manager.AddFlare();
+    manager.UpdateFlare(m_FlareHandle, flare, position, directional,
+        settings != nullptr ? settings->GetFlareStrength() : 1.0f, data.m_Color * data.m_Intensity,
+        settings != nullptr ? settings->GetFlareFadeSpeed() : 3.0f, LayerBitOf(gameObject->GetLayer()),
+        kLightFlareIgnoreLayers);
+}
+
+Flare* Light::GetFlare() const
+{
+    return m_Flare.Resolve();
 }
 
 void Light::SetType(int type)

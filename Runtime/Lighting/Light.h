@@ -5,14 +5,8 @@
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 #include "Runtime/Objects/SceneGraph/Behaviour.h"
 
+class Flare;
 class Texture;
-
-// Names the flare asset a light refers to; the asset itself lives with the flare manager, which
-// the light only reaches through the reference.
-struct FlareAssetName
-{
-    static const char* GetClassStringStatic() { return "Flare"; }
-};
 
 // The scene's light: its type, colour, intensity, reach, cookie and shadows. Rendering reads the
 // light's shared data, which the light copies before every change while a frame still holds it.
@@ -61,6 +55,7 @@ public:
     void SetCookie(Texture* cookie);
     int GetFlareInstanceID() const { return m_Flare.GetInstanceID(); }
     void SetFlare(int flareInstanceID);
+    Flare* GetFlare() const;
     void SetShadowType(int type) { UnshareLightData().m_Shadows.m_Type = type; }
     void SetRenderMode(int mode) { UnshareLightData().m_RenderMode = mode; }
     void SetCullingMask(uint32_t mask) { UnshareLightData().m_CullingMask = mask; }
@@ -73,8 +68,14 @@ public:
     int GetHaloHandle() const { return m_HaloHandle; }
     int GetFlareHandle() const { return m_FlareHandle; }
 
+    // The light's halo and flare entries follow its values and the render settings' strengths;
+    // they exist while the light is enabled in an active game object and asks for them.
+    void SetupHalo() override;
+    void SetupFlare() override;
+
 private:
     void UpdateTransform();
+    void DeleteHaloAndFlare();
     bool IsEnabledAndActive() const { return GetEnabled() && IsActive(); }
 
     float m_BounceIntensity;
@@ -82,7 +83,7 @@ private:
     int m_FlareHandle;
     // Resolved into the shared data by Precalc, so rendering never follows a reference.
     PPtr<Texture> m_Cookie;
-    PPtr<FlareAssetName> m_Flare;
+    PPtr<Flare> m_Flare;
 };
 
 // Lets clips animate the light's colour, intensity, reach, cone and shadow values: registered with

@@ -1,9 +1,14 @@
 #include "Runtime/Lighting/LightingModule.h"
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Math/SphericalHarmonics.h"
 #include "Runtime/Core/Misc/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Lighting/FlareManager.h"
 #include "Runtime/Lighting/ForwardLightSetup.h"
+#include "Runtime/Lighting/HaloManager.h"
+#include "Runtime/Lighting/LensFlare.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/PerObjectLights.h"
@@ -54,6 +59,18 @@ public:
         const RenderSettings* settings = GetRenderSettingsPtr();
         return settings != nullptr ? settings->GetFinalAmbientProbe() : m_AmbientProbe;
     }
+    void RenderFlares(Camera& camera) override
+    {
+        FlareManager* manager = GetFlareManagerPtr();
+        Velto::GameObject* gameObject = camera.GetGameObjectPtr();
+        const FlareLayer* layer = gameObject != nullptr
+            ? dynamic_cast<const FlareLayer*>(gameObject->QueryComponentImplementation(kClassIDFlareLayer))
+            : nullptr;
+        if (manager != nullptr && layer != nullptr && layer->GetEnabled())
+            manager->RenderFlares();
+    }
+    void InitializeHaloManager() override { ::InitializeHaloManager(); }
+    void CleanupHaloManager() override { ::CleanupHaloManager(); }
 
 private:
     SphericalHarmonicsL2 m_AmbientProbe;
@@ -82,6 +99,9 @@ void InitializeLightingModule()
     LightManager::InitializeClass();
     s_ForwardLightingServices = VELTO_NEW(ForwardLightingServices, kMemRenderer);
     SetLightingServices(s_ForwardLightingServices);
+    // A render manager made before the services were installed gets its halos here.
+    if (GetRenderManagerPtr() != nullptr)
+        InitializeHaloManager();
 }
 
 void CleanupLightingModule()
@@ -91,5 +111,7 @@ void CleanupLightingModule()
     if (GetLightingServices() == s_ForwardLightingServices)
         SetLightingServices(nullptr);
     VELTO_DELETE(s_ForwardLightingServices, kMemRenderer);
+    CleanupHaloManager();
+    DestroyFlareManager();
     LightManager::CleanupClass();
 }

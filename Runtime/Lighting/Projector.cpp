@@ -1,13 +1,23 @@
 #include "Runtime/Lighting/Projector.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Scene/BaseRenderer.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Lighting/LightingGeometry.h"
+#include "Runtime/Meshes/Geometry/PlaneIntersection.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Serialization/AllowNameConversion.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RavidoDev/IntShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
 
 #include <cmath>
 
@@ -56,6 +66,44 @@ Matrix4x4f ProjectorTranslate(float x, float y, float z)
 {
     Matrix4x4f m;
     m.SetTranslate(Vector3f(x, y, z));
+    return m;
+}
+
+// Where the three per-object projector matrices live among the device's built-in values.
+struct ProjectorMatrixSlots
+{
+    int projector = 0;
+    int distance = 0;
+    int clip = 0;
+};
+
+const ProjectorMatrixSlots& GetProjectorMatrixSlots()
+{
+    static const ProjectorMatrixSlots s_Slots = []
+    {
+        InitializeBuiltinShaderParamNames();
+        ProjectorMatrixSlots slots;
+        IsMatrixBuiltinParam("_Projector", &slots.projector);
+        IsMatrixBuiltinParam("_ProjectorDistance", &slots.distance);
+        IsMatrixBuiltinParam("_ProjectorClip", &slots.clip);
+        return slots;
+    }();
+    return s_Slots;
+}
+
+// Sub-meshes whose shader is tagged "IGNOREPROJECTOR" "true" are left alone.
+bool IgnoresProjectors(const PPtr<Velto::Material>& reference)
+{
+    const Velto::Material* material = reference;
+    const Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+    const RavidoDev::IntShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    return runtime != nullptr && runtime->GetTag(shadertag::kIgnoreProjector, true) == shadertag::kTrue;
+}
+
+Matrix4x4f ProjectorProduct(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    Matrix4x4f m = a;
+    m *= b;
     return m;
 }
 
@@ -160,9 +208,12 @@ int Projector::GetRegisteredQueue() const
 
 void Projector::AddToManager()
 {
-    RenderManager& manager = GetRenderManager();
-    manager.RemoveCameraRenderable(this);
-    manager.AddCameraRenderable(this, GetRegisteredQueue());
+    // Without a render manager (a program that draws nothing) there is nothing to join.
+    RenderManager* manager = GetRenderManagerPtr();
+    if (manager == nullptr)
+        return;
+    manager->RemoveCameraRenderable(this);
+    manager->AddCameraRenderable(this, GetRegisteredQueue());
     m_Registered = true;
 }
 
@@ -223,16 +274,50 @@ void Projector::SetupProjectorSettings(Velto::Material* material, ProjectorRende
     settings.passCount = material != nullptr ? material->GetPassCount() : 0;
 }
 
-void Projector::RenderRenderable(Camera& camera)
+void Projector::RenderRenderable(Camera& camera, const CullResults* cullResults, ShaderPassContext& passContext)
 {
     Velto::Material* material = m_Material.Resolve();
-    if (material == nullptr)
+    if (material == nullptr || cullResults == nullptr || cullResults->replacementShader != nullptr)
         return;
     Velto::GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject != nullptr && (camera.GetCullingMask() & (1u << gameObject->GetLayer())) == 0)
+    if (gameObject != nullptr && (camera.GetCullingMask() & LayerBitOf(gameObject->GetLayer())) == 0)
         return;
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
     ProjectorRenderSettings settings;
     SetupProjectorSettings(material, settings);
+    Plane planes[6];
+    ExtractProjectionPlanes(settings.fullProjection, planes);
+    const ProjectorMatrixSlots& slots = GetProjectorMatrixSlots();
+    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+
+    for (const VisibleNode& node : cullResults->nodes)
+    {
+        BaseRenderer* renderer = node.renderer;
+        if (renderer == nullptr || !IntersectAABBFrustumFull(node.transform.worldAABB, planes)
+            || (m_IgnoreLayers & LayerBitOf(static_cast<uint32_t>(renderer->GetLayer()))) != 0)
+            continue;
+        // The renderer's cached placement is what its draw reads.
+        if (renderer->IsTransformDirty())
+            renderer->GetTransformInfo();
+        const Matrix4x4f& world = node.transform.worldMatrix;
+        builtins.SetMatrixParam(slots.projector, ProjectorProduct(settings.projectorMatrix, world));
+        builtins.SetMatrixParam(slots.distance, ProjectorProduct(settings.distanceMatrix, world));
+        builtins.SetMatrixParam(slots.clip, ProjectorProduct(settings.clipMatrix, world));
+        device.SetWorldMatrixAndType(world, static_cast<TransformType>(node.transform.transformType));
+        for (int pass = 0; pass < settings.passCount; ++pass)
+        {
+            const ChannelAssigns* channels = material->SetPassSlow(pass, passContext, settings.subshaderIndex);
+            if (channels == nullptr)
+                continue;
+            for (int slot = 0; slot < renderer->GetMaterialCount(); ++slot)
+                if (!IgnoresProjectors(renderer->GetMaterial(slot)))
+                    renderer->Render(renderer->GetSubsetIndex(slot), *channels);
+        }
+    }
+    device.SetViewMatrix(savedView);
+    device.SetWorldMatrix(savedWorld);
 }
 
 template<class TransferFunction>

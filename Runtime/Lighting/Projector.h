@@ -47,7 +47,7 @@ public:
     static void InitializeClass();
     static void CleanupClass() { }
 
-    void RenderRenderable(Camera& camera) override;
+    void RenderRenderable(Camera& camera, const CullResults* cullResults, ShaderPassContext& passContext) override;
 
     Matrix4x4f CalculateProjectionMatrix() const;
     void SetupProjectorSettings(Velto::Material* material, ProjectorRenderSettings& settings) const;

@@ -1,5 +1,6 @@
 #include "Runtime/Lighting/RenderSettings.h"
 
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -106,6 +107,13 @@ void SetGlobalLightingTexture(const char* name, const ShaderTextureView* texture
     if (texture != nullptr)
         GetSharedPassContext().properties.SetTexture(RavidoDev::FastPropertyName(name), texture);
 }
+// The newly active scene's render settings are in the manager context by now: its fog, ambient
+// light and halo values become the global state.
+void UpdateGlobalStateOfActiveScene(VeltoScene*, VeltoScene*)
+{
+    if (RenderSettings* settings = GetRenderSettingsPtr())
+        settings->UpdateGlobalState();
+}
 } // namespace
 
 void RegisterClass_RenderSettings()
@@ -119,9 +127,15 @@ void RenderSettings::InitializeClass()
     RegisterAllowNameConversion(GetClassStringStatic(), "m_Ambient", "m_AmbientLight");
     RegisterAllowNameConversion(GetClassStringStatic(), "m_AmbientSkyboxAmount", "m_AmbientIntensity");
     LightManager::InitializeClass();
+    CallbackArrayWithArguments<VeltoScene*, VeltoScene*>& sceneChanged = GlobalCallbacks::Get().activeSceneChanged;
+    if (!sceneChanged.IsRegistered(&UpdateGlobalStateOfActiveScene))
+        sceneChanged.Register(&UpdateGlobalStateOfActiveScene);
 }
 
-void RenderSettings::CleanupClass() { }
+void RenderSettings::CleanupClass()
+{
+    GlobalCallbacks::Get().activeSceneChanged.Unregister(&UpdateGlobalStateOfActiveScene);
+}
 
 RenderSettings* GetRenderSettingsPtr()
 {

@@ -5,9 +5,6 @@
 
 namespace BuiltinShaders
 {
-namespace
-{
-// A pass whose two programs are the blob's entries 0 (vertex) and 1 (fragment).
 std::string BuiltinPassText(const std::string& state)
 {
     return "Pass { " + state
@@ -21,7 +18,6 @@ ShaderDataWriter::StoredShader MakeBuiltinShader(
     const std::vector<uint8_t> bytes = ShaderDataWriter::WriteGpuProgramEntry(entry);
     return ShaderDataWriter::MakeStoredShader(name, text, { bytes, bytes });
 }
-} // namespace
 
 ShaderDataWriter::GpuProgramEntry MakeGlslEntry(
     const std::string& fragmentBody, bool usesVertexColor, const std::string& fragmentDeclarations)
@@ -76,10 +72,7 @@ ShaderDataWriter::StoredShader MakeClearShader()
         + passes + "} Fallback Off }";
     return MakeBuiltinShader("Internal-Clear", text, MakeGlslEntry("gl_FragColor = xlv_COLOR;", true));
 }
-namespace
-{
-// Position, colour and the first texture coordinate in; the texture coordinate on to the fragment.
-ShaderDataWriter::GpuProgramEntry MakeTexturedEntry(const std::string& fragmentBody)
+ShaderDataWriter::GpuProgramEntry MakeTexturedEntry(const std::string& fragmentBody, const std::string& samplerName)
 {
     ShaderDataWriter::GpuProgramEntry entry;
     entry.programType = 5;
@@ -97,17 +90,18 @@ ShaderDataWriter::GpuProgramEntry MakeTexturedEntry(const std::string& fragmentB
                  "}\n"
                  "#endif\n"
                  "#ifdef FRAGMENT\n"
-                 "uniform sampler2D _MainTex;\n"
-                 "varying lowp vec4 xlv_COLOR;\n"
-                 "varying highp vec2 xlv_TEXCOORD0;\n"
-                 "void main() {\n  "
+                 "uniform sampler2D "
+        + samplerName
+        + ";\n"
+          "varying lowp vec4 xlv_COLOR;\n"
+          "varying highp vec2 xlv_TEXCOORD0;\n"
+          "void main() {\n  "
         + fragmentBody
         + "\n}\n"
           "#endif\n";
     entry.bindings = { { 0, 0 }, { 2, 1 }, { 3, 4 } };
     return entry;
 }
-} // namespace
 
 ShaderDataWriter::StoredShader MakeGUITextureShader()
 {

@@ -22,6 +22,15 @@ ShaderDataWriter::StoredShader MakeBlitCopyShader();
 // linear depth (blue, alpha) ("Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture",
 // file id 62).
 ShaderDataWriter::StoredShader MakeDepthNormalsShader();
+// A pass of that state whose two programs are the blob's entries 0 (vertex) and 1 (fragment).
+std::string BuiltinPassText(const std::string& state);
+// A shader of one program entry used for both stages.
+ShaderDataWriter::StoredShader MakeBuiltinShader(
+    const std::string& name, const std::string& text, const ShaderDataWriter::GpuProgramEntry& entry);
+// Position, colour and the first texture coordinate in, the texture coordinate and colour on to
+// the fragment body, which can sample the 2D texture of that name.
+ShaderDataWriter::GpuProgramEntry MakeTexturedEntry(
+    const std::string& fragmentBody, const std::string& samplerName = "_MainTex");
 // A vertex-and-fragment GLSL ES 1.00 program of the fragment body, for a blob entry; the
 // declarations (uniforms) go before the fragment stage's main.
 ShaderDataWriter::GpuProgramEntry MakeGlslEntry(

@@ -27,6 +27,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataWriter/BuiltinShaders.h"
 #include "Tools/DataWriter/CollectShadowsShader.h"
+#include "Tools/DataWriter/LightingShaders.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/NavMeshFixtures.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
@@ -470,8 +471,8 @@ bool WriteManagedFolder(const std::string& dataFolder, const GameDataOptions& op
     return true;
 }
 
-// The engine's own resources the player finds by file id: the error, clear, blit-copy, GUI texture
-// and depth-normals shaders.
+// The engine's own resources the player finds by file id: the error, clear, blit-copy, GUI texture,
+// depth-normals, flare and halo shaders.
 bool WriteDefaultResources(const std::string& dataFolder)
 {
     const std::string folder = dataFolder + "/Resources";
@@ -491,6 +492,10 @@ bool WriteDefaultResources(const std::string& dataFolder)
     writer.AddObject(62, kClassIDShader, depthNormalsShader, "Shader");
     ShaderDataWriter::StoredShader collectShadowsShader = BuiltinShaders::MakeCollectShadowsShader();
     writer.AddObject(64, kClassIDShader, collectShadowsShader, "Shader");
+    ShaderDataWriter::StoredShader flareShader = LightingShaders::MakeFlareShader();
+    ShaderDataWriter::StoredShader haloShader = LightingShaders::MakeHaloShader();
+    writer.AddObject(102, kClassIDShader, flareShader, "Shader");
+    writer.AddObject(105, kClassIDShader, haloShader, "Shader");
     if (!writer.WriteToFile((folder + "/velto default resources").c_str()))
         return Fail(folder + "/velto default resources");
     return true;

@@ -587,7 +587,7 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, bool disable
             {
                 while (nextRenderable != renderables->end() && nextRenderable->first <= object.queue)
                 {
-                    nextRenderable->second->RenderRenderable(camera);
+                    nextRenderable->second->RenderRenderable(camera, cull, passContext);
                     ++nextRenderable;
                 }
             }
@@ -701,7 +701,7 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, bool disable
     {
         while (nextRenderable != renderables->end() && nextRenderable->first < m_Context.endQueue)
         {
-            nextRenderable->second->RenderRenderable(camera);
+            nextRenderable->second->RenderRenderable(camera, cull, passContext);
             ++nextRenderable;
         }
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class AABB;
+class Camera;
 class SharedLightData;
 class SphericalHarmonicsL2;
 struct FindForwardLightsParams;
@@ -54,6 +55,11 @@ public:
     virtual bool IsObjectWithinShadowRange(const ShadowCullData& shadowCullData, const AABB& bounds) = 0;
     // The ambient lighting of objects without probes.
     virtual const SphericalHarmonicsL2& GetAmbientProbe() = 0;
+    // After the camera's layers: its lens flares, when its game object has an enabled flare layer.
+    virtual void RenderFlares(Camera& camera) { (void)camera; }
+    // The halo manager, made and dropped with the render manager's classes.
+    virtual void InitializeHaloManager() { }
+    virtual void CleanupHaloManager() { }
 };
 
 // Null until the lighting layer installs its services.

@@ -4,6 +4,9 @@
 #include "Runtime/Core/Interfaces/IAnimationBinding.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/Lighting/Flare.h"
+#include "Runtime/Lighting/FlareManager.h"
+#include "Runtime/Lighting/HaloManager.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/Records/ActiveLights.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
@@ -381,4 +384,56 @@ TEST_F(LightComponentTest, AnimationBindingWritesThroughTheLight)
 
     CleanupLightAnimationBindingInterface();
     SetIAnimation(previous);
+}
+
+TEST_F(LightComponentTest, ALightDrawingAHaloKeepsAnEntryOfItsRangeAndColourUntilItStops)
+{
+    const bool ownsHalos = GetHaloManager() == nullptr;
+    if (ownsHalos)
+        InitializeHaloManager();
+    Light& light = MakeLight(kLightPoint, Vector3f(1.0f, 2.0f, 3.0f));
+    light.AddToManager();
+    light.SetColor(ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f));
+    light.SetRange(4.0f);
+    EXPECT_EQ(0, light.GetHaloHandle());
+    light.SetDrawHalo(true);
+    ASSERT_NE(0, light.GetHaloHandle());
+    const HaloManager::Halo& halo = GetHaloManager()->GetHalos().back();
+    EXPECT_EQ(light.GetHaloHandle(), halo.handle);
+    // Without render settings the halo strength is its default 0.5.
+    EXPECT_FLOAT_EQ(2.0f, halo.size);
+    EXPECT_EQ(Vector3f(1.0f, 2.0f, 3.0f), halo.position);
+    const float scale = LinearToGammaSpace(0.5f);
+    EXPECT_EQ(NormalizedToByte(scale), halo.color.r);
+    EXPECT_EQ(NormalizedToByte(0.5f * scale), halo.color.g);
+    EXPECT_EQ(0u, halo.color.b);
+    const size_t count = GetHaloManager()->GetHalos().size();
+    light.RemoveFromManager();
+    EXPECT_EQ(0, light.GetHaloHandle());
+    EXPECT_EQ(count - 1, GetHaloManager()->GetHalos().size());
+    if (ownsHalos)
+        CleanupHaloManager();
+}
+
+TEST_F(LightComponentTest, ALightWithAFlareRegistersItDirectionalAlongItsForwardAxisAndFreesTheSlot)
+{
+    Flare* flare = VELTO_NEW(Flare, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(flare);
+    m_Objects.push_back(flare);
+    Light& light = MakeLight(kLightDirectional);
+    light.AddToManager();
+    light.SetIntensity(2.0f);
+    light.SetFlare(flare->GetInstanceID());
+    ASSERT_NE(-1, light.GetFlareHandle());
+    const FlareEntry& entry = GetFlareManager().GetEntries()[light.GetFlareHandle()];
+    EXPECT_TRUE(entry.used);
+    EXPECT_TRUE(entry.directional);
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, 1.0f), entry.position);
+    EXPECT_EQ(flare->GetInstanceID(), entry.flare.GetInstanceID());
+    EXPECT_FLOAT_EQ(2.0f, entry.color.r);
+    EXPECT_EQ(6u, entry.ignoreLayers);
+    const int handle = light.GetFlareHandle();
+    light.RemoveFromManager();
+    EXPECT_EQ(-1, light.GetFlareHandle());
+    EXPECT_FALSE(GetFlareManager().GetEntries()[handle].used);
 }

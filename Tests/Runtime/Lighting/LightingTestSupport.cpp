@@ -1,22 +1,14 @@
 #include "Tests/Runtime/Lighting/LightingTestSupport.h"
 
-#include "Runtime/Camera/CameraUtil.h"
-#include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Tests/Runtime/Lighting/LightingTestView.h"
+
+#include <algorithm>
 
 LightingTestScope::LightingTestScope()
 {
     InitializeLightingModule();
-    Matrix4x4f projection;
-    projection.SetOrtho(-5.0f, 5.0f, -5.0f, 5.0f, 0.3f, 100.0f);
     Plane planes[6];
-    ExtractProjectionPlanes(projection, planes);
-    SetCullingPlanes(culling, planes, 6);
-    culling.cullingMask = 0xFFFFFFFFu;
-    shadowCull.cameraWorldToClip = projection;
-    shadowCull.viewDir = Vector3f(0.0f, 0.0f, -1.0f);
-    shadowCull.projectionNear = 0.3f;
-    shadowCull.projectionFar = 100.0f;
-    shadowCull.shadowDistance = 50.0f;
+    MakeLightingTestView(culling, shadowCull, planes);
     std::copy(planes, planes + 6, shadowCull.shadowCullPlanes);
     shadowCull.shadowCullPlanes[5].distance -= 50.0f;
 }

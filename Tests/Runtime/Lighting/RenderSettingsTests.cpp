@@ -1,7 +1,10 @@
 #include "Runtime/Lighting/RenderSettings.h"
 
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -221,4 +224,33 @@ TEST_F(RenderSettingsTest, FogFactorUsesTheSquaredFadeInEveryMode)
         m_Settings.SetFogMode(mode);
         EXPECT_NEAR(1.0f - std::exp(-1.0f), m_Settings.CalcFogFactor(100.0f), 1e-6f) << mode;
     }
+}
+
+TEST_F(RenderSettingsTest, MakingASceneActiveAppliesItsRenderSettingsAgain)
+{
+    Object* previous = GetManagerPtrFromContext(kRenderSettings);
+    const bool hadLightManager = GetLightManagerPtr() != nullptr;
+    const uint32_t callbacksBefore = GlobalCallbacks::Get().activeSceneChanged.GetCount();
+    SetManagerPtrInContext(kRenderSettings, &m_Settings);
+    RenderSettings::InitializeClass();
+    // Once only, however often the class initialises.
+    const uint32_t callbacksRegistered = GlobalCallbacks::Get().activeSceneChanged.GetCount();
+    RenderSettings::InitializeClass();
+    EXPECT_EQ(callbacksRegistered, GlobalCallbacks::Get().activeSceneChanged.GetCount());
+    m_Settings.SetFogMode(RenderSettings::kFogModeExp2);
+    m_Settings.SetUseFog(true);
+    GetSharedPassContext().keywords.Disable(keywords::Create("FOG_EXP2"));
+    GlobalCallbacks::Get().activeSceneChanged.Invoke(nullptr, nullptr);
+    EXPECT_TRUE(FogKeywordEnabled("FOG_EXP2"));
+    RenderSettings::CleanupClass();
+    // Once the class is cleaned up a scene change leaves the global state alone.
+    GetSharedPassContext().keywords.Disable(keywords::Create("FOG_EXP2"));
+    GlobalCallbacks::Get().activeSceneChanged.Invoke(nullptr, nullptr);
+    EXPECT_FALSE(FogKeywordEnabled("FOG_EXP2"));
+    // A program whose classes registered it keeps it.
+    if (callbacksBefore == callbacksRegistered)
+        RenderSettings::InitializeClass();
+    SetManagerPtrInContext(kRenderSettings, previous);
+    if (!hadLightManager)
+        LightManager::CleanupClass();
 }

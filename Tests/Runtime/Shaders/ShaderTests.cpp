@@ -12,6 +12,7 @@
 #include "Tests/Runtime/Shaders/RavidoDev/ShaderProgramTestSupport.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
 #include "Tools/DataWriter/BuiltinShaders.h"
+#include "Tools/DataWriter/LightingShaders.h"
 #include "Tools/DataWriter/ShaderDataWriter.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,30 @@ TEST_F(ShaderAssetTest, TheBuildersBuiltinShadersParse)
     EXPECT_EQ(1, depthNormals.GetRuntimeShader()->GetActiveSubShader().GetPassCount());
     EXPECT_EQ(shadertag::GetShaderTagID("Opaque"),
         depthNormals.GetRuntimeShader()->GetTag(shadertag::GetShaderTagID("RenderType"), true));
+}
+
+// The flare and halo shaders draw additively without writing depth; the flare over everything.
+TEST_F(ShaderAssetTest, TheBuildersFlareAndHaloShadersParse)
+{
+    struct Case
+    {
+        ShaderDataWriter::StoredShader stored;
+        const char* name;
+        bool depthTestAlways;
+    };
+    Case cases[] = { { LightingShaders::MakeFlareShader(), "Hidden/Internal-Flare", true },
+        { LightingShaders::MakeHaloShader(), "Hidden/Internal-Halo", false } };
+    for (Case& c : cases)
+    {
+        Shader& shader = Read(c.stored);
+        shader.AwakeFromLoad(kDefaultAwakeFromLoad);
+        ASSERT_TRUE(shader.IsSupported()) << c.name;
+        EXPECT_STREQ(c.name, shader.GetName());
+        const RavidoDev::SubShader& passes = shader.GetRuntimeShader()->GetActiveSubShader();
+        ASSERT_EQ(1, passes.GetPassCount()) << c.name;
+        EXPECT_TRUE(passes.GetPass(0)->GetState().m_Depth.depthWrite.IsConstant(0.0f)) << c.name;
+        EXPECT_EQ(c.depthTestAlways, passes.GetPass(0)->GetState().m_Depth.depthFunc.IsConstant(8.0f)) << c.name;
+    }
 }
 
 TEST(ShaderFormerNames, OldNamesGiveTheCurrentOnes)
