@@ -12,6 +12,8 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Scene/LODGroup.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightProbeGroup.h"
+#include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/Projector.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Loading/PreloadData.h"
@@ -85,6 +87,8 @@ void RegisterAllClasses()
     RegisterClass_GraphicsSettings();
     RegisterClass_Camera();
     RegisterClass_Light();
+    RegisterClass_LightProbes();
+    RegisterClass_LightProbeGroup();
     RegisterClass_Projector();
     RegisterClass_RenderSettings();
     RegisterClass_GUIElement();
