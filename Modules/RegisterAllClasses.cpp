@@ -14,6 +14,7 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightProbeGroup.h"
 #include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/Projector.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Loading/PreloadData.h"
@@ -89,6 +90,7 @@ void RegisterAllClasses()
     RegisterClass_Light();
     RegisterClass_LightProbes();
     RegisterClass_LightProbeGroup();
+    RegisterClass_LightmapSettings();
     RegisterClass_Projector();
     RegisterClass_RenderSettings();
     RegisterClass_GUIElement();
