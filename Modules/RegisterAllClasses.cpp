@@ -17,6 +17,7 @@
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/Projector.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/Skybox.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Meshes/Billboards/BillboardAsset.h"
@@ -93,6 +94,7 @@ void RegisterAllClasses()
     RegisterClass_LightmapSettings();
     RegisterClass_Projector();
     RegisterClass_RenderSettings();
+    RegisterClass_Skybox();
     RegisterClass_GUIElement();
     RegisterClass_GUILayer();
     RegisterClass_GUITexture();
