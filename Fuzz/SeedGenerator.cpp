@@ -61,6 +61,8 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/Projector.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Meshes/Billboards/BillboardAsset.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
@@ -88,11 +90,13 @@
 #include "Tools/DataWriter/AudioMixerFixtures.h"
 #include "Tools/DataWriter/BuiltinShaders.h"
 #include "Tools/DataWriter/BundleFixtures.h"
+#include "Tools/DataWriter/LightProbeFixtures.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/LzmaArchiveWriter.h"
 #include "Tools/DataWriter/MaterialFixtures.h"
 #include "Tools/DataWriter/MeshFixtures.h"
 #include "Tools/DataWriter/NavMeshFixtures.h"
+#include "Tools/DataWriter/SceneMappingFixtures.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 #include "Tools/DataWriter/ShaderDataWriter.h"
 #include "Tools/DataWriter/StoredMaterial.h"
@@ -1829,6 +1833,24 @@ void WriteLegacyNetMessagesSeeds()
     addresses.Write(static_cast<uint32_t>(1));
     save(5, "address-and-parameters", addresses);
 }
+
+// ---- light probes and lightmap settings ----
+
+// Control byte: its value modulo 3 the reader (streamed little- and big-endian, safe); bit 2 the
+// lightmap settings instead of the light probes.
+void WriteLightingProbesSeeds()
+{
+    LightProbes* probes = MakeSeedObject<LightProbes>("Probes");
+    probes->SetLightProbeData(LightProbeFixtures::MakeTwoTetrahedraWithOuterCell());
+    Save("LightingProbes", "probes-le", Concat({ { 0 }, WriteObjectData<false>(*probes) }));
+    Save("LightingProbes", "probes-be", Concat({ { 1 }, WriteObjectData<true>(*probes) }));
+    Save("LightingProbes", "probes-safe", Concat({ { 2 }, WriteObjectData<false>(*probes) }));
+    LightmapSettings* settings = MakeSeedObject<LightmapSettings>("Lightmaps");
+    settings->SetEnlightenSceneMapping(SceneMappingFixtures::MakeSceneMapping(3, 2, 2, 10, 0));
+    Save("LightingProbes", "settings-le", Concat({ { 6 }, WriteObjectData<false>(*settings) }));
+    Save("LightingProbes", "settings-be", Concat({ { 4 }, WriteObjectData<true>(*settings) }));
+    Save("LightingProbes", "settings-safe", Concat({ { 5 }, WriteObjectData<false>(*settings) }));
+}
 } // namespace
 
 namespace
@@ -1926,5 +1948,6 @@ int main(int argc, char** argv)
     WriteSessionArchiveSeeds();
     WriteLegacyNetMessagesSeeds();
     WriteLightingObjectsSeeds();
+    WriteLightingProbesSeeds();
     return g_Failed ? 1 : 0;
 }

@@ -15,8 +15,12 @@
 #include "Runtime/Lighting/Halo.h"
 #include "Runtime/Lighting/LensFlare.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightProbeGroup.h"
+#include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/Projector.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/Skybox.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Meshes/Billboards/BillboardAsset.h"
@@ -88,6 +92,9 @@ void RegisterAllClasses()
     RegisterClass_GraphicsSettings();
     RegisterClass_Camera();
     RegisterClass_Light();
+    RegisterClass_LightProbes();
+    RegisterClass_LightProbeGroup();
+    RegisterClass_LightmapSettings();
     RegisterClass_Projector();
     RegisterClass_RenderSettings();
     RegisterClass_Flare();
@@ -95,6 +102,7 @@ void RegisterAllClasses()
     RegisterClass_FlareLayer();
     RegisterClass_Halo();
     RegisterClass_HaloLayer();
+    RegisterClass_Skybox();
     RegisterClass_GUIElement();
     RegisterClass_GUILayer();
     RegisterClass_GUITexture();

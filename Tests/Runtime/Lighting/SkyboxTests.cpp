@@ -1,0 +1,128 @@
+#include "Runtime/Lighting/Skybox.h"
+
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/SkyboxGenerator.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Managers/ManagerContextSlots.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Tests/Runtime/Lighting/LightingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+TEST(SkyboxGenerator, TheSphereIsRefinedAroundTheHorizon)
+{
+    struct Case
+    {
+        int horizonRounds;
+        size_t triangles;
+    };
+    const Case cases[] = { { 0, 512 }, { 1, 960 }, { 2, 1680 } };
+    for (const Case& c : cases)
+    {
+        dynamic_array<SkyboxGenerator::CubemapSkyboxVertex> vertices;
+        SkyboxGenerator::BuildCubemapSkyboxVertices(vertices, c.horizonRounds);
+        EXPECT_EQ(c.triangles * 3, vertices.size()) << c.horizonRounds;
+    }
+    dynamic_array<SkyboxGenerator::CubemapSkyboxVertex> sphere;
+    SkyboxGenerator::BuildCubemapSkyboxVertices(sphere);
+    ASSERT_EQ(5040u, sphere.size());
+    for (const SkyboxGenerator::CubemapSkyboxVertex& vertex : sphere)
+    {
+        ASSERT_NEAR(1.0f, Magnitude(vertex.position), 1e-5f);
+        ASSERT_EQ(vertex.position, vertex.texCoord);
+        ASSERT_EQ(0xFFFFFFFFu, vertex.color);
+    }
+    // Every triangle faces outwards or inwards the same way as the octahedron's first one.
+    int facingOut = 0;
+    for (size_t i = 0; i < sphere.size(); i += 3)
+    {
+        const Vector3f n
+            = Cross(sphere[i + 1].position - sphere[i].position, sphere[i + 2].position - sphere[i].position);
+        facingOut += Dot(n, sphere[i].position) > 0 ? 1 : 0;
+    }
+    EXPECT_TRUE(facingOut == 0 || facingOut == 1680) << facingOut;
+}
+
+TEST(SkyboxGenerator, TheCubeHasSixFacesOfTwoTriangles)
+{
+    SkyboxGenerator::SixFaceSkyboxVertex cube[SkyboxGenerator::kSixFaceVertexCount];
+    SkyboxGenerator::BuildSixFaceSkyboxVertices(cube);
+    EXPECT_EQ(13, SkyboxGenerator::kSkyboxChannelMask);
+    // Face 0 is +Z, face 3 is -X: every vertex of a face lies on its side.
+    const Vector3f normals[6] = { Vector3f(0, 0, 1), Vector3f(0, 0, -1), Vector3f(1, 0, 0), Vector3f(-1, 0, 0),
+        Vector3f(0, 1, 0), Vector3f(0, -1, 0) };
+    for (int face = 0; face < 6; ++face)
+        for (int v = 0; v < 6; ++v)
+            EXPECT_EQ(1.0f, Dot(cube[face * 6 + v].position, normals[face])) << face << " " << v;
+    // Top-left, top-right, bottom-right, then top-left, bottom-right, bottom-left.
+    EXPECT_EQ(Vector3f(-1, 1, 1), cube[0].position);
+    EXPECT_EQ(Vector2f(0, 1), cube[0].texCoord);
+    EXPECT_EQ(Vector2f(1, 0), cube[2].texCoord);
+    EXPECT_EQ(Vector2f(0, 0), cube[5].texCoord);
+    EXPECT_EQ(Vector3f(-1, -1, 1), cube[5].position);
+}
+
+// Render settings in the context for the sun to come from.
+class SkyboxSunTest : public ::testing::Test
+{
+protected:
+    SkyboxSunTest()
+        : m_Previous(GetManagerPtrFromContext(kRenderSettings))
+        , m_Settings(*VELTO_NEW(RenderSettings, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault))
+    {
+        Object::AllocateAndAssignInstanceID(&m_Settings);
+        m_Settings.Reset();
+        SetManagerPtrInContext(kRenderSettings, &m_Settings);
+    }
+    ~SkyboxSunTest() override
+    {
+        Skybox::m_DisableSun = 0;
+        SetManagerPtrInContext(kRenderSettings, m_Previous);
+        DestroySingleObject(&m_Settings);
+    }
+
+    LightingTestScope m_Lights;
+    Object* m_Previous;
+    RenderSettings& m_Settings;
+};
+
+TEST_F(SkyboxSunTest, WithoutADirectionalLightTheSunIsDarkAndLooksDownZ)
+{
+    const SkyboxSun sun = Skybox::ComputeSun();
+    EXPECT_EQ(Vector3f(0, 0, -1), sun.direction);
+    EXPECT_EQ(0.0f, sun.color.r + sun.color.g + sun.color.b + sun.color.a);
+}
+
+TEST_F(SkyboxSunTest, ADisabledSunKeepsItsDirectionButNotItsColour)
+{
+    RuntimeLight& light = m_Lights.AddDirectional(1.0f);
+    // Turned to look down -y: the sun is above.
+    Matrix4x4f placement;
+    placement.SetTR(Vector3f(0, 0, 0), AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.5707964f));
+    light.SetTransform(placement);
+    const Vector3f towards = -light.GetLightData().GetDirection();
+
+    SkyboxSun sun = Skybox::ComputeSun();
+    EXPECT_GT(sun.color.r, 0.0f);
+    EXPECT_NEAR(0.0f, SqrMagnitude(towards - sun.direction), 1e-10f);
+
+    Skybox::m_DisableSun = 1;
+    sun = Skybox::ComputeSun();
+    EXPECT_EQ(0.0f, sun.color.r + sun.color.g + sun.color.b + sun.color.a);
+    EXPECT_NEAR(0.0f, SqrMagnitude(towards - sun.direction), 1e-10f);
+}
+
+TEST(SkyboxComponent, HoldsItsOwnMaterial)
+{
+    Skybox& skybox = *VELTO_NEW(Skybox, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(&skybox);
+    EXPECT_EQ(nullptr, skybox.GetMaterial());
+    skybox.SetMaterial(nullptr);
+    EXPECT_EQ(nullptr, skybox.GetMaterial());
+    DestroySingleObject(&skybox);
+}
+} // namespace
