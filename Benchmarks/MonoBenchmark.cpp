@@ -15,11 +15,14 @@
 // internal call (bound 1.5x), and 1,000,000 Random.value beside System.Random.NextDouble (bound 2x).
 // JSON: ToJson and FromJson of a script object with 100 fields and a Vector3 array of 1,000
 // beside the JSON library printing and parsing the same text on its own (bound 3x each way).
+// Math: 1,000,000 Quaternion.Slerp internal calls beside the same arithmetic in C# (bound 3x), and
+// 1,000,000 AnimationCurve.Evaluate from C# beside AnimationCurveTpl::Evaluate in C++ (bound 2x).
 // Ratios above 1 mean the bridge is slower than its reference. Needs the test game of the managed
 // tests (built with VeltoMonoTests).
 #include "Modules/JSONSerialize/JSONDocument.h"
 #include "Modules/JSONSerialize/JSONUtility.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
@@ -604,6 +607,84 @@ BENCHMARK(BM_Json_LibraryWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Json_FromJson)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Json_LibraryParse)->Unit(benchmark::kMicrosecond);
 
+// ---- Math and curve bindings ----
+// 1,000,000 Quaternion.Slerp internal calls from C# beside the same arithmetic written in C# (bound
+// 3x), and 1,000,000 AnimationCurve.Evaluate calls from C# beside AnimationCurveTpl::Evaluate of the
+// same keys at the same times in C++ (bound 2x).
+MonoMethod* s_SlerpNativeLoop = nullptr;
+MonoMethod* s_SlerpManagedLoop = nullptr;
+MonoMethod* s_CurveEvaluateLoop = nullptr;
+AnimationCurve s_BenchCurve;
+
+bool SetUpMathBindingLoops()
+{
+    MonoClass* loops = mono_class_from_name(s_Manager->GetImage(2), "TestScripts", "MathCalls");
+    if (loops == nullptr)
+        return false;
+    s_SlerpNativeLoop = mono_class_get_method_from_name(loops, "SlerpNative", 1);
+    s_SlerpManagedLoop = mono_class_get_method_from_name(loops, "SlerpManaged", 1);
+    s_CurveEvaluateLoop = mono_class_get_method_from_name(loops, "EvaluateCurve", 1);
+    // The keys of the script's curve.
+    const Keyframe keys[] = { Keyframe(0.0f, 0.0f), Keyframe(0.5f, 2.0f), Keyframe(1.0f, 1.0f), Keyframe(2.0f, 3.0f) };
+    s_BenchCurve.Assign(keys, keys + 4);
+    s_BenchCurve.GetKey(0).outSlope = 1.0f;
+    s_BenchCurve.GetKey(2).inSlope = -1.0f;
+    s_BenchCurve.GetKey(3).inSlope = 1.0f;
+    s_BenchCurve.GetKey(3).outSlope = 1.0f;
+    s_BenchCurve.InvalidateCache();
+    return s_SlerpNativeLoop != nullptr && s_SlerpManagedLoop != nullptr && s_CurveEvaluateLoop != nullptr;
+}
+
+void BM_MathBinding_SlerpInternalCall(benchmark::State& state)
+{
+    RunLoop(state, s_SlerpNativeLoop);
+}
+void BM_MathBinding_SlerpInCSharp(benchmark::State& state)
+{
+    RunLoop(state, s_SlerpManagedLoop);
+}
+void BM_MathBinding_CurveEvaluateFromCSharp(benchmark::State& state)
+{
+    RunLoop(state, s_CurveEvaluateLoop);
+}
+void BM_MathBinding_CurveEvaluateNative(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+        for (int i = 0; i < kCalls; ++i)
+            sum += s_BenchCurve.Evaluate(static_cast<float>(i & 1023) / 512.0f);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kCalls);
+}
+BENCHMARK(BM_MathBinding_SlerpInternalCall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MathBinding_SlerpInCSharp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MathBinding_CurveEvaluateFromCSharp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MathBinding_CurveEvaluateNative)->Unit(benchmark::kMillisecond);
+
+void PrintMathBindingRatios(const RatioReporter& reporter)
+{
+    const struct
+    {
+        const char* name;
+        const char* measured;
+        const char* reference;
+        double bound;
+        const char* differs;
+    } bounds[] = { { "Slerp", "BM_MathBinding_SlerpInternalCall", "BM_MathBinding_SlerpInCSharp", 3.0,
+                       "the same arithmetic in C#: no internal call" },
+        { "curve", "BM_MathBinding_CurveEvaluateFromCSharp", "BM_MathBinding_CurveEvaluateNative", 2.0,
+            "the same curve evaluated in C++: no script loop or internal call" } };
+    for (const auto& b : bounds)
+    {
+        RatioSummary ratio;
+        if (reporter.Ratio(b.measured, b.reference, ratio))
+            printf("  %-12s %s  bound %gx  (reference %s)%s\n", b.name, ratio.Text().c_str(), b.bound, b.reference + 3,
+                ReferenceDiffers(b.differs).c_str());
+    }
+}
+
 void PrintRatios(const RatioReporter& reporter)
 {
     const char* pairs[][4] = { { "invocation", "BM_Invoke_ScriptingInvocation", "BM_Invoke_RawRuntime", nullptr },
@@ -650,6 +731,7 @@ void PrintRatios(const RatioReporter& reporter)
             printf("  %-12s %s  bound %gx  (reference %s)%s\n", b.name, ratio.Text().c_str(), b.bound, b.reference + 3,
                 ReferenceDiffers(b.differs).c_str());
     }
+    PrintMathBindingRatios(reporter);
 }
 } // namespace
 
@@ -679,6 +761,11 @@ int main(int argc, char** argv)
     if (!SetUpJson())
     {
         fprintf(stderr, "the JSON benchmark's script class is missing or does not print\n");
+        return 1;
+    }
+    if (!SetUpMathBindingLoops())
+    {
+        fprintf(stderr, "the math binding loops of the test scripts are missing\n");
         return 1;
     }
     RunBenchmarksWithRatios(&argc, argv, PrintRatios);

@@ -17,7 +17,8 @@ Each file of the description folder holds one table, CLASS, for one managed clas
     }
 
 A row is a C# member without `extern`: a method, or a property with `get;` and/or `set;` (a
-property gives its getter, then its setter). Rows are in registration order.
+property gives its getter, then its setter). Rows are in registration order. A structure travels
+by `ref` (read) or `out` (written); `[InOut] ref` is one the native call reads and rewrites.
 
 Written into the output folder:
   - per registrar of the core table (read from InternalCallRegistration.h) and per registrar the
@@ -78,6 +79,7 @@ ENUMS = {
     "AudioSourceCurveType", "FFTWindow", "AudioReverbPreset",
     "ObstacleAvoidanceType", "NavMeshPathStatus", "NavMeshObstacleShape",
     "PlayState", "DirectorUpdateMode",
+    "WindZoneMode", "GITextureType", "CullingQueryOptions", "BuiltinShaderType", "BuiltinShaderMode", "LODFadeMode", "NPOTSupport", "DeviceType", "CursorMode", "CursorLockMode",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
@@ -94,6 +96,7 @@ STRUCTS = {
     "Touch": ("Touch", "Runtime/Player/Touch.h"),
     "Ray": ("Ray", "Runtime/Core/Math/Ray.h"),
     "Hash128": ("Hash128", "Runtime/Core/Identifiers/Hash128.h"),
+    "Keyframe": ("Keyframe", "Runtime/Core/Math/AnimationCurve.h"),
     # The TV input layer's records, whose calls that layer defines.
     "AccelerationEvent": ("Acceleration", "Platform/TV/Input/ZRKSensors.h"),
     "LocationInfo": ("LocationInfo", "Platform/TV/Input/ZRKSensors.h"),
@@ -171,7 +174,9 @@ class TypeMap:
             headers.add(header)
             if modifier is None:
                 raise DescriptionError("%s: the structure %s must travel by ref or out" % (where, csharp_type))
-            declared = ("const %s&" if modifier == "ref" else "%s&") % native
+            # [InOut] marks a ref structure the call rewrites in place.
+            read_only = modifier == "ref" and "InOut" not in attributes
+            declared = ("const %s&" if read_only else "%s&") % native
             return declared, native + "*", "*{}"
         if modifier is not None:
             if csharp_type in SCALARS or csharp_type in ENUMS or csharp_type == "bool":

@@ -94,7 +94,7 @@ namespace VeltoEngine
         public void StopCoroutine(IEnumerator routine) { StopCoroutineViaEnumerator_Auto(routine); }
         public void StopCoroutine(Coroutine routine) { StopCoroutine_Auto(routine); }
     }
-    public class ScriptableObject : Object { }
+    public partial class ScriptableObject : Object { }
     public class StateMachineBehaviour : ScriptableObject { }
     public partial class Camera : Behaviour
     {
@@ -105,12 +105,6 @@ namespace VeltoEngine
     public class RenderTexture : Object { }
     public class Animator : Behaviour { }
     // Shells around a native value: the first field holds its address, the constructor makes it.
-    public sealed partial class AnimationCurve
-    {
-        internal IntPtr m_Ptr;
-        public AnimationCurve() { Init(); }
-        ~AnimationCurve() { Cleanup(); }
-    }
     public sealed partial class Gradient
     {
         internal IntPtr m_Ptr;
@@ -123,7 +117,6 @@ namespace VeltoEngine
         public RectOffset() { Init(); }
         ~RectOffset() { Cleanup(); }
     }
-    public struct Keyframe { public float time; public float value; }
 
     public class VeltoException : Exception
     {

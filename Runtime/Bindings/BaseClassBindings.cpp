@@ -1,8 +1,328 @@
-// Coroutine handles (the rest of the group comes with system information and profiling).
+// The base group: system and device information, coroutine handles, script assets and the
+// profiler, which this player does not have; and, beside the device information, the cursor's
+// group.
 #include "BaseClassBindings.gen.h"
+#include "CursorBindings.gen.h"
+
+#include "Runtime/Camera/Shadows/ShadowQuality.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Mono/ScriptableObjectCreation.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/Cursors.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Player/SystemInfo.h"
+#include "Runtime/Textures/Texture2D.h"
+
+#include <string>
+
+namespace
+{
+MonoString* SystemText(const std::string& text)
+{
+    return ScriptingStringFromUTF8(text);
+}
+
+bool ShadowsPossible()
+{
+    return GetGraphicsCaps().hasRenderToTexture && GetBuildSettings().hasShadows && CheckPlatformSupportsShadows();
+}
+
+const char kNoProfiler[] = "Profiler is not supported in this build";
+} // namespace
+
+// ---- SystemInfo: the platform ----
+
+MonoString* SystemInfo_Get_Custom_PropOperatingSystem()
+{
+    return SystemText(systeminfo::GetOperatingSystem());
+}
+MonoString* SystemInfo_Get_Custom_PropProcessorType()
+{
+    return SystemText(systeminfo::GetProcessorType());
+}
+int SystemInfo_Get_Custom_PropProcessorFrequency()
+{
+    return systeminfo::GetProcessorFrequencyMHz();
+}
+int SystemInfo_Get_Custom_PropProcessorCount()
+{
+    return systeminfo::GetProcessorCount();
+}
+int SystemInfo_Get_Custom_PropSystemMemorySize()
+{
+    return systeminfo::GetPhysicalMemoryMB();
+}
+MonoString* SystemInfo_Get_Custom_PropDeviceUniqueIdentifier()
+{
+    return SystemText(systeminfo::GetDeviceUniqueIdentifier());
+}
+MonoString* SystemInfo_Get_Custom_PropDeviceName()
+{
+    return SystemText(systeminfo::GetDeviceName());
+}
+MonoString* SystemInfo_Get_Custom_PropDeviceModel()
+{
+    return SystemText(systeminfo::GetDeviceModel());
+}
+bool SystemInfo_Get_Custom_PropSupportsAccelerometer()
+{
+    return systeminfo::SupportsAccelerometer();
+}
+bool SystemInfo_Get_Custom_PropSupportsLocationService()
+{
+    return systeminfo::SupportsLocationService();
+}
+bool SystemInfo_Get_Custom_PropSupportsVibration()
+{
+    return systeminfo::SupportsVibration();
+}
+// A console: device type 1.
+int SystemInfo_Get_Custom_PropDeviceType()
+{
+    return 1;
+}
+
+// ---- SystemInfo: the graphics device ----
+
+int SystemInfo_Get_Custom_PropGraphicsMemorySize()
+{
+    return static_cast<int>(GetGraphicsCaps().videoMemoryMB);
+}
+MonoString* SystemInfo_Get_Custom_PropGraphicsDeviceName()
+{
+    return SystemText(GetGraphicsCaps().rendererString);
+}
+MonoString* SystemInfo_Get_Custom_PropGraphicsDeviceVendor()
+{
+    return SystemText(GetGraphicsCaps().vendorString);
+}
+int SystemInfo_Get_Custom_PropGraphicsDeviceID()
+{
+    return GetGraphicsCaps().rendererID;
+}
+int SystemInfo_Get_Custom_PropGraphicsDeviceVendorID()
+{
+    return GetGraphicsCaps().vendorID;
+}
+int SystemInfo_Get_Custom_PropGraphicsDeviceType()
+{
+    return IsGfxDevice() ? GetGfxDevice().GetRenderer() : kGfxRendererNull;
+}
+MonoString* SystemInfo_Get_Custom_PropGraphicsDeviceVersion()
+{
+    return SystemText(GetGraphicsCaps().fixedVersionString);
+}
+int SystemInfo_Get_Custom_PropGraphicsShaderLevel()
+{
+    return GetGraphicsCaps().shaderCaps;
+}
+bool SystemInfo_Get_Custom_PropGraphicsMultiThreaded()
+{
+    return GetGfxThreadingMode() == kGfxThreadingModeThreaded;
+}
+bool SystemInfo_Get_Custom_PropSupportsShadows()
+{
+    return ShadowsPossible();
+}
+bool SystemInfo_Get_Custom_PropSupportsRawShadowDepthSampling()
+{
+    return GetGraphicsCaps().hasRawShadowDepthSampling && ShadowsPossible();
+}
+bool SystemInfo_Get_Custom_PropSupportsRenderTextures()
+{
+    return GetGraphicsCaps().hasRenderToTexture;
+}
+bool SystemInfo_Get_Custom_PropSupportsRenderToCubemap()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return caps.hasRenderToTexture && caps.hasRenderToCubemap;
+}
+bool SystemInfo_Get_Custom_PropSupportsImageEffects()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return caps.hasRenderToTexture && caps.npotRT > 0;
+}
+bool SystemInfo_Get_Custom_PropSupports3DTextures()
+{
+    return GetGraphicsCaps().has3DTexture;
+}
+bool SystemInfo_Get_Custom_PropSupportsComputeShaders()
+{
+    return GetGraphicsCaps().hasComputeShaders;
+}
+bool SystemInfo_Get_Custom_PropSupportsInstancing()
+{
+    return GetGraphicsCaps().hasInstancing;
+}
+bool SystemInfo_Get_Custom_PropSupportsSparseTextures()
+{
+    return GetGraphicsCaps().hasSparseTextures != 0;
+}
+int SystemInfo_Get_Custom_PropSupportedRenderTargetCount()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return caps.hasRenderToTexture ? caps.maxMRTs : 0;
+}
+int SystemInfo_Get_Custom_PropSupportsStencil()
+{
+    return GetGraphicsCaps().hasStencil ? 1 : 0;
+}
+
+bool SystemInfo_CUSTOM_SupportsRenderTextureFormat(int format)
+{
+    if (format < 0 || format >= kRTFormatCount)
+    {
+        Scripting::RaiseArgumentException(
+            "Failed SupportsRenderTextureFormat; format is not a valid RenderTextureFormat");
+        return false;
+    }
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return caps.hasRenderToTexture && caps.supportsRenderTextureFormat[format];
+}
+
+bool SystemInfo_CUSTOM_SupportsTextureFormat(int format)
+{
+    if (format < 1 || format >= kTexFormatTotalCount)
+    {
+        Scripting::RaiseArgumentException("Failed SupportsTextureFormat; format is not a valid TextureFormat");
+        return false;
+    }
+    return GetGraphicsCaps().supportsTextureFormat[format];
+}
+
+int SystemInfo_Get_Custom_PropNpotSupport()
+{
+    return GetGraphicsCaps().npot;
+}
+int SystemInfo_Get_Custom_PropMaxTextureSize()
+{
+    return GetGraphicsCaps().maxTextureSize;
+}
+
+// ---- Coroutine ----
 
 void Coroutine_CUSTOM_ReleaseCoroutine(ScriptingObjectWithIntPtrField<Coroutine> self)
 {
     // The finalizer: the handle may be released before its coroutine finished or after.
     Coroutine::CleanupCoroutineGC(self.GetPtr());
+}
+
+// ---- ScriptableObject ----
+
+void ScriptableObject_CUSTOM_Internal_CreateScriptableObject(MonoObject* self)
+{
+    Scripting::CreateEngineScriptableObject(self);
+}
+
+// Stored assets are not written by the player: the call only checks the object.
+void ScriptableObject_CUSTOM_INTERNAL_CALL_SetDirty(ReadOnlyScriptingObjectOfType<Object> self)
+{
+    self.GetReference();
+}
+
+MonoObject* ScriptableObject_CUSTOM_CreateInstance(const ICallString& className)
+{
+    return Scripting::CreateScriptableObject(ICallStringToUTF8(className).c_str());
+}
+
+MonoObject* ScriptableObject_CUSTOM_CreateInstanceFromType(MonoObject* type)
+{
+    return Scripting::CreateScriptableObjectWithType(type, true);
+}
+
+// ---- Profiler ----
+
+bool Profiler_Get_Custom_PropSupported()
+{
+    return true;
+}
+MonoString* Profiler_Get_Custom_PropLogFile()
+{
+    return nullptr;
+}
+void Profiler_Set_Custom_PropLogFile(const ICallString&)
+{
+    ErrorString(kNoProfiler);
+}
+bool Profiler_Get_Custom_PropEnableBinaryLog()
+{
+    return false;
+}
+void Profiler_Set_Custom_PropEnableBinaryLog(bool)
+{
+    ErrorString(kNoProfiler);
+}
+bool Profiler_Get_Custom_PropEnabled()
+{
+    return false;
+}
+void Profiler_Set_Custom_PropEnabled(bool)
+{
+    ErrorString(kNoProfiler);
+}
+void Profiler_CUSTOM_AddFramesFromFile(const ICallString&) { }
+void Profiler_CUSTOM_BeginSample(const ICallString&, ReadOnlyScriptingObjectOfType<Object>) { }
+void Profiler_CUSTOM_BeginSampleOnly(const ICallString&) { }
+void Profiler_CUSTOM_EndSample() { }
+int Profiler_Get_Custom_PropMaxNumberOfSamplesPerFrame()
+{
+    return 0;
+}
+void Profiler_Set_Custom_PropMaxNumberOfSamplesPerFrame(int) { }
+uint32_t Profiler_Get_Custom_PropUsedHeapSize()
+{
+    return 0;
+}
+int Profiler_CUSTOM_GetRuntimeMemorySize(ReadOnlyScriptingObjectOfType<Object>)
+{
+    return 0;
+}
+uint32_t Profiler_CUSTOM_GetMonoHeapSize()
+{
+    return 0;
+}
+uint32_t Profiler_CUSTOM_GetMonoUsedSize()
+{
+    return 0;
+}
+// The totals are cut to the 32 bits scripts read.
+uint32_t Profiler_CUSTOM_GetTotalAllocatedMemory()
+{
+    return static_cast<uint32_t>(GetMemoryManager().GetTotalAllocatedMemory());
+}
+uint32_t Profiler_CUSTOM_GetTotalUnusedReservedMemory()
+{
+    return static_cast<uint32_t>(GetMemoryManager().GetTotalUnusedReservedMemory());
+}
+uint32_t Profiler_CUSTOM_GetTotalReservedMemory()
+{
+    return static_cast<uint32_t>(GetMemoryManager().GetTotalReservedMemory());
+}
+
+// ---- Cursor ----
+
+// A null or destroyed texture sets the default cursor.
+void Cursor_CUSTOM_INTERNAL_CALL_SetCursor(MonoObject* texture, const Vector2fIcall& hotspot, int cursorMode)
+{
+    Texture2D* image = ReadOnlyScriptingObjectOfType<Texture2D>(texture).GetPtr();
+    Cursors::SetCursor(image, Vector2f(hotspot.x, hotspot.y), static_cast<Cursors::CursorMode>(cursorMode));
+}
+bool Cursor_Get_Custom_PropVisible()
+{
+    return GetScreenManager().GetShowCursor();
+}
+void Cursor_Set_Custom_PropVisible(bool value)
+{
+    GetScreenManager().SetShowCursor(value);
+}
+int Cursor_Get_Custom_PropLockState()
+{
+    return GetScreenManager().GetLockCursor();
+}
+void Cursor_Set_Custom_PropLockState(int value)
+{
+    GetScreenManager().SetLockCursor(value);
 }

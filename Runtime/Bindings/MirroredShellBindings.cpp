@@ -1,48 +1,232 @@
-// AnimationCurve, RectOffset and Gradient: managed shells whose first field owns a native value.
+// Gradient and RectOffset: managed shells whose first field owns a native value (a colour
+// gradient scripts edit and evaluate; four integer edge offsets and the rectangles they grow and
+// shrink).
+#include "GUIElementBindings.gen.h"
 #include "GradientBindings.gen.h"
-#include "MathBindings.gen.h"
 
-#include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Bindings/MirroredShellCalls.h"
+#include "Runtime/Bindings/ScriptingArrays.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/ScalarMath.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/ScriptingBackend.h"
 
 namespace
 {
-template<class N>
-void InitShell(const ScriptingObjectWithIntPtrField<N>& self)
+typedef ScriptingObjectWithIntPtrField<GradientNEW> ScriptGradient;
+typedef ScriptingObjectWithIntPtrField<RectOffset> ScriptRectOffset;
+
+// The keys of a managed key array (whose layout is the native key's), or null with the error
+// logged when the array is missing or longer than a gradient holds.
+template<class Key>
+const Key* GradientKeysOf(MonoArray* keys, int& count, const char* missing, const char* kind)
 {
-    if (self.GetPtr() == nullptr)
-        self.SetPtr(VELTO_NEW(N, kMemMono)());
+    if (keys == nullptr)
+    {
+        ErrorString(missing);
+        return nullptr;
+    }
+    count = static_cast<int>(scripting_array_length(keys));
+    if (count > GradientNEW::kMaxKeys)
+    {
+        ErrorStringMsg("Max number of %s keys is %d (given %d)", kind, static_cast<int>(GradientNEW::kMaxKeys), count);
+        return nullptr;
+    }
+    return Scripting::GetScriptingArrayStart<Key>(keys);
 }
 
-template<class N>
-void CleanupShell(const ScriptingObjectWithIntPtrField<N>& self)
+const GradientNEW::ColorKey* ScriptColorKeys(MonoArray* keys, int& count)
 {
-    N* value = self.GetPtr();
-    self.SetPtr(nullptr);
-    VELTO_DELETE(value, kMemMono);
+    return GradientKeysOf<GradientNEW::ColorKey>(keys, count, "SetKeys: Invalid input ColorKey array", "color");
+}
+
+const GradientNEW::AlphaKey* ScriptAlphaKeys(MonoArray* keys, int& count)
+{
+    return GradientKeysOf<GradientNEW::AlphaKey>(keys, count, "SetKeys: Invalid input AlphaKey array", "alpha");
+}
+
+float GradientKeyTime(std::uint16_t stored)
+{
+    return stored / 65535.0f;
 }
 } // namespace
 
-void AnimationCurve_CUSTOM_Init(ScriptingObjectWithIntPtrField<AnimationCurve> self)
+void Gradient_CUSTOM_Init(ScriptGradient self)
 {
-    InitShell(self);
+    InitMirroredShell(self);
 }
-void AnimationCurve_CUSTOM_Cleanup(ScriptingObjectWithIntPtrField<AnimationCurve> self)
+
+void Gradient_CUSTOM_Cleanup(ScriptGradient self)
 {
-    CleanupShell(self);
+    CleanupMirroredShell(self);
 }
-void RectOffset_CUSTOM_Init(ScriptingObjectWithIntPtrField<RectOffset> self)
+
+void Gradient_CUSTOM_INTERNAL_CALL_Evaluate(ScriptGradient self, float time, ColorRGBAf& value)
 {
-    InitShell(self);
+    GradientNEW* gradient = self.GetReference();
+    if (gradient == nullptr)
+        return;
+    const ColorRGBA32 color = gradient->Evaluate(Clamp01(time));
+    value = ColorRGBAf(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
 }
-void RectOffset_CUSTOM_Cleanup(ScriptingObjectWithIntPtrField<RectOffset> self)
+
+MonoArray* Gradient_Get_Custom_PropColorKeys(ScriptGradient self)
 {
-    CleanupShell(self);
+    GradientNEW* gradient = self.GetReference();
+    if (gradient == nullptr)
+        return nullptr;
+    GradientNEW::ColorKey keys[GradientNEW::kMaxKeys] = {};
+    const int count = gradient->m_NumColorKeys;
+    for (int i = 0; i < count; ++i)
+    {
+        const ColorRGBA32& stored = gradient->m_Keys[i];
+        // A colour key's alpha belongs to the alpha keys; it reads as opaque.
+        keys[i].color = ColorRGBAf(stored.r / 255.0f, stored.g / 255.0f, stored.b / 255.0f, 1.0f);
+        keys[i].time = GradientKeyTime(gradient->m_ColorTimes[i]);
+    }
+    return CreateScriptingArray(keys, count, GetCoreScriptingClasses().gradientColorKey);
 }
-void Gradient_CUSTOM_Init(ScriptingObjectWithIntPtrField<GradientNEW> self)
+
+void Gradient_Set_Custom_PropColorKeys(ScriptGradient self, MonoArray* value)
 {
-    InitShell(self);
+    GradientNEW* gradient = self.GetReference();
+    int count = 0;
+    const GradientNEW::ColorKey* keys = gradient != nullptr ? ScriptColorKeys(value, count) : nullptr;
+    if (keys != nullptr)
+        gradient->SetColorKeys(keys, count);
 }
-void Gradient_CUSTOM_Cleanup(ScriptingObjectWithIntPtrField<GradientNEW> self)
+
+MonoArray* Gradient_Get_Custom_PropAlphaKeys(ScriptGradient self)
 {
-    CleanupShell(self);
+    GradientNEW* gradient = self.GetReference();
+    if (gradient == nullptr)
+        return nullptr;
+    GradientNEW::AlphaKey keys[GradientNEW::kMaxKeys] = {};
+    const int count = gradient->m_NumAlphaKeys;
+    for (int i = 0; i < count; ++i)
+    {
+        keys[i].alpha = gradient->m_Keys[i].a / 255.0f;
+        keys[i].time = GradientKeyTime(gradient->m_AlphaTimes[i]);
+    }
+    return CreateScriptingArray(keys, count, GetCoreScriptingClasses().gradientAlphaKey);
+}
+
+void Gradient_Set_Custom_PropAlphaKeys(ScriptGradient self, MonoArray* value)
+{
+    GradientNEW* gradient = self.GetReference();
+    int count = 0;
+    const GradientNEW::AlphaKey* keys = gradient != nullptr ? ScriptAlphaKeys(value, count) : nullptr;
+    if (keys != nullptr)
+        gradient->SetAlphaKeys(keys, count);
+}
+
+void Gradient_CUSTOM_SetKeys(ScriptGradient self, MonoArray* colorKeys, MonoArray* alphaKeys)
+{
+    GradientNEW* gradient = self.GetReference();
+    if (gradient == nullptr)
+        return;
+    int colorCount = 0;
+    const GradientNEW::ColorKey* colors = ScriptColorKeys(colorKeys, colorCount);
+    if (colors == nullptr)
+        return;
+    int alphaCount = 0;
+    const GradientNEW::AlphaKey* alphas = ScriptAlphaKeys(alphaKeys, alphaCount);
+    if (alphas != nullptr)
+        gradient->SetKeys(colors, colorCount, alphas, alphaCount);
+}
+
+// ---- RectOffset ----
+
+namespace
+{
+// The record's field read or written; 0 and nothing written, with "GetRef" pending, without one.
+int ReadOffset(const ScriptRectOffset& self, int RectOffset::*field)
+{
+    RectOffset* offset = self.GetReference();
+    return offset != nullptr ? offset->*field : 0;
+}
+
+void WriteOffset(const ScriptRectOffset& self, int RectOffset::*field, int value)
+{
+    if (RectOffset* offset = self.GetReference())
+        offset->*field = value;
+}
+
+// The rectangle moved and resized by the offsets scaled by sign: 1 grows it, -1 shrinks it.
+void OffsetRect(const ScriptRectOffset& self, const Rectf& rect, float sign, Rectf& value)
+{
+    RectOffset* offset = self.GetReference();
+    if (offset == nullptr)
+        return;
+    const float left = sign * static_cast<float>(offset->m_Left), right = sign * static_cast<float>(offset->m_Right);
+    const float top = sign * static_cast<float>(offset->m_Top), bottom = sign * static_cast<float>(offset->m_Bottom);
+    value = Rectf(rect.x - left, rect.y - top, rect.width + left + right, rect.height + top + bottom);
+}
+} // namespace
+
+void RectOffset_CUSTOM_Init(ScriptRectOffset self)
+{
+    InitMirroredShell(self);
+}
+
+void RectOffset_CUSTOM_Cleanup(ScriptRectOffset self)
+{
+    CleanupMirroredShell(self);
+}
+
+int RectOffset_Get_Custom_PropLeft(ScriptRectOffset self)
+{
+    return ReadOffset(self, &RectOffset::m_Left);
+}
+void RectOffset_Set_Custom_PropLeft(ScriptRectOffset self, int value)
+{
+    WriteOffset(self, &RectOffset::m_Left, value);
+}
+int RectOffset_Get_Custom_PropRight(ScriptRectOffset self)
+{
+    return ReadOffset(self, &RectOffset::m_Right);
+}
+void RectOffset_Set_Custom_PropRight(ScriptRectOffset self, int value)
+{
+    WriteOffset(self, &RectOffset::m_Right, value);
+}
+int RectOffset_Get_Custom_PropTop(ScriptRectOffset self)
+{
+    return ReadOffset(self, &RectOffset::m_Top);
+}
+void RectOffset_Set_Custom_PropTop(ScriptRectOffset self, int value)
+{
+    WriteOffset(self, &RectOffset::m_Top, value);
+}
+int RectOffset_Get_Custom_PropBottom(ScriptRectOffset self)
+{
+    return ReadOffset(self, &RectOffset::m_Bottom);
+}
+void RectOffset_Set_Custom_PropBottom(ScriptRectOffset self, int value)
+{
+    WriteOffset(self, &RectOffset::m_Bottom, value);
+}
+
+// 32-bit sums that wrap rather than overflow.
+int RectOffset_Get_Custom_PropHorizontal(ScriptRectOffset self)
+{
+    return static_cast<int>(static_cast<uint32_t>(ReadOffset(self, &RectOffset::m_Left))
+        + static_cast<uint32_t>(ReadOffset(self, &RectOffset::m_Right)));
+}
+
+int RectOffset_Get_Custom_PropVertical(ScriptRectOffset self)
+{
+    return static_cast<int>(static_cast<uint32_t>(ReadOffset(self, &RectOffset::m_Top))
+        + static_cast<uint32_t>(ReadOffset(self, &RectOffset::m_Bottom)));
+}
+
+void RectOffset_CUSTOM_INTERNAL_CALL_Add(ScriptRectOffset self, const Rectf& rect, Rectf& value)
+{
+    OffsetRect(self, rect, 1.0f, value);
+}
+
+// A width or height may become negative.
+void RectOffset_CUSTOM_INTERNAL_CALL_Remove(ScriptRectOffset self, const Rectf& rect, Rectf& value)
+{
+    OffsetRect(self, rect, -1.0f, value);
 }

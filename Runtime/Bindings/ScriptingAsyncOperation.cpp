@@ -35,12 +35,16 @@ AsyncOperation* LiveOperation(const ScriptingObjectWithIntPtrField<AsyncOperatio
 }
 } // namespace
 
-// The finalizer's release of the reference the object was made with; the field keeps its value,
-// as nothing reads it after finalization.
+// The finalizer's release of the reference the object was made with. The field is cleared first:
+// a later call (another finalizer reaching the object, a second release) then raises "GetRef"
+// instead of using or freeing the operation again.
 void AsyncOperation_CUSTOM_InternalDestroy(ScriptingObjectWithIntPtrField<AsyncOperation> self)
 {
-    if (AsyncOperation* operation = self.GetPtr())
-        operation->Release();
+    AsyncOperation* operation = self.GetPtr();
+    if (operation == nullptr)
+        return;
+    self.SetPtr(nullptr);
+    operation->Release();
 }
 
 bool AsyncOperation_Get_Custom_PropIsDone(ScriptingObjectWithIntPtrField<AsyncOperation> self)

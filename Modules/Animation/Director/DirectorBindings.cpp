@@ -115,7 +115,7 @@ int DirectorPlayer_CUSTOM_GetTimeUpdateMode(DirectorPlayerArg self)
 int Playable_CUSTOM_GetUniqueIDInternal(PlayableArg self)
 {
     Playable* node = self.GetReference();
-    return node != nullptr ? static_cast<int>(reinterpret_cast<uintptr_t>(node)) : 0;
+    return node != nullptr ? node->GetUniqueID() : 0;
 }
 
 void Playable_CUSTOM_ReleaseEnginePlayable(PlayableArg self)

@@ -6,6 +6,20 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 
+#include <atomic>
+
+namespace
+{
+std::atomic<uint32_t> s_PlayableUniqueIDs { 0 };
+
+// 1, 2, ...; after two thousand million nodes the count starts again at 1, never at 0.
+int NextPlayableUniqueID()
+{
+    const uint32_t count = s_PlayableUniqueIDs.fetch_add(1, std::memory_order_relaxed);
+    return static_cast<int>(count % 0x7FFFFFFFu) + 1;
+}
+} // namespace
+
 Playable::Playable(MonoClass* klass)
     : Playable(static_cast<MonoObject*>(nullptr))
 {
@@ -19,6 +33,7 @@ Playable::Playable(MonoObject* instance)
     , m_PlayState(kPlayStatePlaying)
     , m_ScriptMethodsIndex(-1)
     , m_GCHandle(0)
+    , m_UniqueID(NextPlayableUniqueID())
 {
     m_Connections->m_Outputs.push_back(PortConnection { 0.0f, nullptr });
     if (instance != nullptr)

@@ -54,6 +54,9 @@ public:
     MonoObject* GetScriptInstance() const { return m_ScriptInstance; }
     int16_t GetScriptMethodsIndex() const { return m_ScriptMethodsIndex; }
     uint32_t GetGCHandle() const { return m_GCHandle; }
+    // Scripts compare nodes by this number: given once per node from a process-wide count, never
+    // 0, so it never stands for an address cut to 32 bits.
+    int GetUniqueID() const { return m_UniqueID; }
 
     static void PrepareFrameVisitor(
         const FrameData& frameData, Playable* node, Playable* parent, DirectorPlayer* player, int port, void* user);
@@ -68,6 +71,7 @@ private:
     PlayState m_PlayState;
     int16_t m_ScriptMethodsIndex;
     uint32_t m_GCHandle;
+    int m_UniqueID;
 };
 
 // Whether p is a real node, neither empty nor the player marker.

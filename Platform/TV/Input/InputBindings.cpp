@@ -1,6 +1,7 @@
 // Input, Gyroscope, Compass and LocationService: keys, buttons, axes and the pointer from the input
 // manager; the motion remote's sensors; the fixed answers of a TV without touches, compass or
 // location. The input layer sits above the bindings, so its calls are defined here.
+#include "BaseClassBindings.gen.h"
 #include "VeltoEngineInputBindings.gen.h"
 
 #include "Platform/TV/Input/ZRKInput.h"
@@ -238,6 +239,12 @@ void Input_Set_Custom_PropCompensateSensors(bool value)
     SetCompensatingSensors(value);
 }
 bool Input_Get_Custom_PropIsGyroAvailable()
+{
+    return ZRKSensors::IsGyroAvailable();
+}
+
+// The system information's answer is the sensors' own, which live with the input layer.
+bool SystemInfo_Get_Custom_PropSupportsGyroscope()
 {
     return ZRKSensors::IsGyroAvailable();
 }

@@ -1,3 +1,4 @@
+# A colour gradient scripts edit and evaluate; its first field owns the native gradient.
 CLASS = {
     "registrar": "Gradient",
     "managed": "VeltoEngine.Gradient",
@@ -6,5 +7,9 @@ CLASS = {
     "calls": [
         "void Init()",
         "void Cleanup()",
+        "void INTERNAL_CALL_Evaluate(float time, out Color value)",
+        "public GradientColorKey[] colorKeys { get; set; }",
+        "public GradientAlphaKey[] alphaKeys { get; set; }",
+        "public void SetKeys(GradientColorKey[] colorKeys, GradientAlphaKey[] alphaKeys)",
     ],
 }

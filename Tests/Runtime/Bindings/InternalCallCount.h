@@ -2,6 +2,8 @@
 
 #include "Runtime/Mono/MonoIncludes.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -37,4 +39,32 @@ inline std::string JoinNames(const std::vector<std::string>& names)
     for (const std::string& name : names)
         joined += (joined.empty() ? "" : ", ") + name;
     return joined;
+}
+
+// One managed class of the engine assembly and the number of internal calls it declares.
+struct ExpectedClassCalls
+{
+    const char* nameSpace;
+    const char* className;
+    int calls;
+};
+
+// Expects each class to exist, to declare its number of internal calls and to have every one of
+// them bound; returns the calls declared in all.
+template<size_t kCount>
+int ExpectClassCallsBound(MonoImage* image, const ExpectedClassCalls (&classes)[kCount])
+{
+    int total = 0;
+    for (const ExpectedClassCalls& entry : classes)
+    {
+        MonoClass* klass = mono_class_from_name(image, entry.nameSpace, entry.className);
+        EXPECT_NE(nullptr, klass) << entry.className;
+        if (klass == nullptr)
+            continue;
+        const InternalCallCount count = CountInternalCalls(klass);
+        EXPECT_TRUE(count.unbound.empty()) << entry.className << ": " << JoinNames(count.unbound);
+        EXPECT_EQ(entry.calls, count.declared) << entry.className;
+        total += count.declared;
+    }
+    return total;
 }

@@ -133,3 +133,13 @@ TEST_F(ScriptOperationTest, AnEmptyOperationRaisesGetRef)
     EXPECT_EQ("System.NullReferenceException|GetRef", State());
     EXPECT_EQ("System.NullReferenceException|GetRef", Set(1, true));
 }
+
+TEST_F(ScriptOperationTest, TheFinalizersReleaseEmptiesTheFieldSoASecondReleaseFreesNothing)
+{
+    void* arguments[] = { m_Managed };
+    EXPECT_EQ(
+        "System.NullReferenceException|GetRef", CallTestScriptForString("UtilityCalls", "DestroyTwice", arguments));
+    EXPECT_EQ(nullptr, ScriptingObjectWithIntPtrField<AsyncOperation>(m_Managed).GetPtr());
+    // Only the script's reference went: the test's own still holds the operation.
+    EXPECT_EQ(1, m_Operation->GetRefCount());
+}

@@ -30,6 +30,16 @@ namespace TestScripts
             catch (Exception e) { return Describe(e); }
         }
 
+        // The finalizer's release run twice, as a second finalizer reaching the object would.
+        public static string DestroyTwice(AsyncOperation operation)
+        {
+            var destroy = typeof(AsyncOperation).GetMethod("InternalDestroy",
+                System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Instance);
+            destroy.Invoke(operation, null);
+            destroy.Invoke(operation, null);
+            return OperationState(operation);
+        }
+
         public static string SetOperation(AsyncOperation operation, int priority, bool allowActivation)
         {
             try

@@ -1,0 +1,25 @@
+# This player has no profiler: the switches refuse, the samples do nothing, the memory totals are
+# the memory manager's.
+CLASS = {
+    "registrar": "BaseClass",
+    "managed": "VeltoEngine.Profiler",
+    "order": 3,
+    "calls": [
+        "public static bool supported { get; }",
+        "public static string logFile { get; set; }",
+        "public static bool enableBinaryLog { get; set; }",
+        "public static bool enabled { get; set; }",
+        "public static void AddFramesFromFile(string file)",
+        "public static void BeginSample(string name, Object targetObject)",
+        "static void BeginSampleOnly(string name)",
+        "public static void EndSample()",
+        "public static int maxNumberOfSamplesPerFrame { get; set; }",
+        "public static uint usedHeapSize { get; }",
+        "public static int GetRuntimeMemorySize(Object o)",
+        "public static uint GetMonoHeapSize()",
+        "public static uint GetMonoUsedSize()",
+        "public static uint GetTotalAllocatedMemory()",
+        "public static uint GetTotalUnusedReservedMemory()",
+        "public static uint GetTotalReservedMemory()",
+    ],
+}

@@ -1,0 +1,21 @@
+# Rotations built and blended natively; angles cross in radians except AngleAxis's degrees.
+CLASS = {
+    "registrar": "Math",
+    "managed": "VeltoEngine.Quaternion",
+    "kind": "struct",
+    "order": -4,
+    "calls": [
+        "static void INTERNAL_CALL_AngleAxis(float angle, ref Vector3 axis, out Quaternion value)",
+        "static void INTERNAL_CALL_FromToRotation(ref Vector3 fromDirection, ref Vector3 toDirection, out Quaternion value)",
+        "static void INTERNAL_CALL_LookRotation(ref Vector3 forward, ref Vector3 upwards, out Quaternion value)",
+        "static void INTERNAL_CALL_Slerp(ref Quaternion a, ref Quaternion b, float t, out Quaternion value)",
+        "static void INTERNAL_CALL_SlerpUnclamped(ref Quaternion a, ref Quaternion b, float t, out Quaternion value)",
+        "static void INTERNAL_CALL_Lerp(ref Quaternion a, ref Quaternion b, float t, out Quaternion value)",
+        "static void INTERNAL_CALL_LerpUnclamped(ref Quaternion a, ref Quaternion b, float t, out Quaternion value)",
+        "static void INTERNAL_CALL_Inverse(ref Quaternion rotation, out Quaternion value)",
+        "static void INTERNAL_CALL_Internal_ToEulerRad(ref Quaternion rotation, out Vector3 value)",
+        "static void INTERNAL_CALL_Internal_FromEulerRad(ref Vector3 euler, out Quaternion value)",
+        "static void INTERNAL_CALL_Internal_ToAxisAngleRad(ref Quaternion q, out Vector3 axis, out float angle)",
+        "static void INTERNAL_CALL_AxisAngle(ref Vector3 axis, float angle, out Quaternion value)",
+    ],
+}
