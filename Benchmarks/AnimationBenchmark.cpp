@@ -8,7 +8,8 @@
 // cost at most 8 times writing the values they sample straight to the transforms, and the generic
 // blend at most twice the optimised one. An eight-clip mixer over 100 bound transforms costs at most
 // 1.5 times evaluating the eight clips alone; preparing and processing 1,000 director graphs at most
-// 10 times a plain loop calling the same nodes.
+// 10 times a plain loop calling the same nodes. Three layers of 20-state machines, each state a
+// freeform tree, cost at most 5 times evaluating that tree alone for as many frames.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Modules/Animation/Animator/AnimationClipPlayable.h"
 #include "Modules/Animation/Animator/AnimationMixerPlayable.h"
@@ -20,12 +21,16 @@
 #include "Modules/Animation/Humanoid/Retarget.h"
 #include "Modules/Animation/Legacy/Animation.h"
 #include "Modules/Animation/Legacy/AnimationState.h"
+#include "Modules/Animation/Runtime/BlendTree.h"
 #include "Modules/Animation/Runtime/Clip.h"
 #include "Modules/Animation/Runtime/ClipBuilder.h"
+#include "Modules/Animation/Runtime/ControllerConstantBuilders.h"
 #include "Modules/Animation/Runtime/MuscleClip.h"
+#include "Modules/Animation/Runtime/StateMachineEvaluation.h"
 #include "Runtime/Core/Allocator/Kelvora/KelvoraAllocator.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
@@ -743,6 +748,140 @@ void BM_DirectorPlainLoop(benchmark::State& state)
     }
 }
 
+// Three layers, each a machine of 20 states in a ring (exit time 0.9, duration 0.2 to the next),
+// every state a freeform directional tree of five leaves over two float parameters that move.
+const uint32_t kControllerStates = 20;
+const uint32_t kControllerLayers = 3;
+const int kControllerFrames = 10000;
+
+struct ControllerScene
+{
+    kelvora::memory::KelvoraAllocator& allocator = BenchmarkAllocator();
+    kelvora::ValueArrayConstant* values = nullptr;
+    kelvora::ValueArray* current = nullptr;
+    kelvora::animation::BlendTreeConstant* tree = nullptr;
+    std::vector<kelvora::statemachine::StateMachineConstant*> machines;
+    std::vector<kelvora::statemachine::StateMachineMemory*> memories;
+    std::vector<kelvora::statemachine::StateMachineWorkspace*> workspaces;
+    std::vector<AnimationMixerPlayable*> motionSetMixers;
+    std::vector<kelvora::animation::GotoStateRecord> gotos { kControllerLayers };
+    uint8_t triggerResets[1] = {};
+
+    kelvora::animation::BlendTreeConstant* MakeTree()
+    {
+        const Vector2f positions[] = { Vector2f(0.0f, 0.0f), Vector2f(1.0f, 0.0f), Vector2f(0.0f, 1.0f),
+            Vector2f(-1.0f, 0.0f), Vector2f(0.0f, -1.0f) };
+        const uint32_t children[] = { 1, 2, 3, 4, 5 };
+        kelvora::animation::BlendTreeNodeConstant* nodes[6];
+        nodes[0] = kelvora::animation::CreateBlendTreeNodeConstant(
+            1, 2, kelvora::animation::kBlendFreeformDirectional2d, 5, children, positions, allocator);
+        for (uint32_t leaf = 0; leaf < 5; ++leaf)
+            nodes[1 + leaf] = kelvora::animation::CreateBlendTreeNodeConstant(leaf, 1.0f, false, 0.0f, allocator);
+        return kelvora::animation::CreateBlendTreeConstant(nodes, 6, allocator);
+    }
+
+    ControllerScene()
+    {
+        using namespace kelvora::statemachine;
+        const uint32_t types[] = { kelvora::kFloatType, kelvora::kFloatType };
+        values = kelvora::CreateValueArrayConstant(types, 2, allocator);
+        values->m_ValueArray[0].m_ID = 1;
+        values->m_ValueArray[1].m_ID = 2;
+        current = kelvora::CreateValueArray(values, allocator);
+        tree = MakeTree();
+        for (uint32_t l = 0; l < kControllerLayers; ++l)
+        {
+            std::vector<StateConstant*> states;
+            for (uint32_t s = 0; s < kControllerStates; ++s)
+            {
+                TransitionConstant* next = CreateTransitionConstant(nullptr, 0, (s + 1) % kControllerStates, 0.2f, 0.0f,
+                    0.9f, true, false, kInterruptionSourceNone, true, false, 0, 0, 0, allocator);
+                kelvora::animation::BlendTreeConstant* own = MakeTree();
+                states.push_back(CreateStateConstant(&next, 1, 1.0f, 0, true, true, false, 0, 0.0f, 0, &own, 1, 100 + s,
+                    100 + s, 100 + s, 0, true, allocator));
+            }
+            StateMachineConstant* machine
+                = CreateStateMachineConstant(states.data(), kControllerStates, 0, nullptr, 0, nullptr, 0, 1, allocator);
+            machines.push_back(machine);
+            memories.push_back(CreateStateMachineMemory(machine, allocator));
+            StateMachineWorkspace* workspace
+                = CreateStateMachineWorkspace(machine, GetMaxBlendTreeNodeCount(*machine), allocator);
+            workspace->m_ValuesConstant = values;
+            workspace->m_TriggerResets = triggerResets;
+            workspaces.push_back(workspace);
+            AnimationMixerPlayable* mixer = new AnimationMixerPlayable();
+            AnimationPlayable::ConnectNoTopologyChange(nullptr, mixer, -1, -1);
+            AnimationPlayable::ConnectNoTopologyChange(nullptr, mixer, -1, -1);
+            motionSetMixers.push_back(mixer);
+        }
+    }
+};
+
+ControllerScene& BenchmarkController()
+{
+    static ControllerScene* s_Scene = new ControllerScene();
+    return *s_Scene;
+}
+
+void MoveControllerParameters(kelvora::ValueArray& values, int frame)
+{
+    values.m_FloatValues[0] = std::cos(0.001f * float(frame));
+    values.m_FloatValues[1] = std::sin(0.001f * float(frame));
+}
+
+void BM_ControllerEvaluate(benchmark::State& state)
+{
+    ControllerScene& scene = BenchmarkController();
+    const float weight = 1.0f;
+    for (auto _ : state)
+    {
+        for (int frame = 0; frame < kControllerFrames; ++frame)
+        {
+            MoveControllerParameters(*scene.current, frame);
+            for (uint32_t l = 0; l < kControllerLayers; ++l)
+            {
+                kelvora::statemachine::StateMachineInput input;
+                input.m_DeltaTime = 1.0f / 60.0f;
+                input.m_Values = scene.current;
+                input.m_MotionSetWeights = &weight;
+                input.m_GotoState = &scene.gotos[l];
+                input.m_LayerIndex = int32_t(l);
+                input.m_Allocator = &scene.allocator;
+                input.m_FirstEval = kelvora::animation::kControllerEvaluated;
+                Playable* mixer = scene.motionSetMixers[l];
+                kelvora::statemachine::StateMachineOutput output;
+                output.m_MotionSetPlayables = &mixer;
+                kelvora::statemachine::EvaluateStateMachine(
+                    *scene.machines[l], input, output, *scene.memories[l], *scene.workspaces[l]);
+            }
+        }
+        benchmark::DoNotOptimize(scene.memories[0]->m_CurrentStatePreviousTime);
+    }
+}
+
+void BM_ControllerTreeAlone(benchmark::State& state)
+{
+    ControllerScene& scene = BenchmarkController();
+    kelvora::memory::Allocator& allocator = scene.allocator;
+    kelvora::animation::BlendTreeInput* input = kelvora::animation::CreateBlendTreeInput(allocator);
+    kelvora::animation::BlendTreeOutput* output = kelvora::animation::CreateBlendTreeOutput(6, allocator);
+    kelvora::animation::BlendTreeWorkspace* workspace = kelvora::animation::CreateBlendTreeWorkspace(6, allocator);
+    input->m_ValuesConstant = scene.values;
+    input->m_Values = scene.current;
+    for (auto _ : state)
+    {
+        for (int frame = 0; frame < kControllerFrames; ++frame)
+        {
+            MoveControllerParameters(*scene.current, frame);
+            kelvora::animation::EvaluateBlendTree(*scene.tree, *input, *output, *workspace, nullptr);
+        }
+        benchmark::DoNotOptimize(output->m_TreeDuration);
+    }
+    kelvora::animation::DestroyBlendTreeWorkspace(workspace, allocator);
+    kelvora::animation::DestroyBlendTreeOutput(output, allocator);
+    kelvora::animation::DestroyBlendTreeInput(input, allocator);
+}
+
 void PrintAnimationRatios(const RatioReporter& reporter)
 {
     struct Bounded
@@ -761,7 +900,9 @@ void PrintAnimationRatios(const RatioReporter& reporter)
             "sampling and blending by hand: no states, events or culling" },
         { "BM_LegacyBlendGeneric", "BM_LegacyBlendOptimized", 2.0, nullptr },
         { "BM_MixerEvaluate", "BM_MixerClipsAlone", 1.5, "the clips alone: nothing mixed" },
-        { "BM_DirectorGraphs", "BM_DirectorPlainLoop", 10.0, "calls the same nodes: no graph prepared or traversed" } };
+        { "BM_DirectorGraphs", "BM_DirectorPlainLoop", 10.0, "calls the same nodes: no graph prepared or traversed" },
+        { "BM_ControllerEvaluate", "BM_ControllerTreeAlone", 5.0,
+            "one layer's tree alone: no states, transitions or playables" } };
     printf("\nmeasured time / reference time, and that ratio over its bound (above 1 misses it)\n");
     for (const Bounded& line : lines)
     {
@@ -794,6 +935,8 @@ BENCHMARK(BM_MixerEvaluate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixerClipsAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectorGraphs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DirectorPlainLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ControllerEvaluate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControllerTreeAlone)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -14,6 +14,8 @@
 #include "Modules/AI/NavMesh/NavMeshTileSwap.h"
 #include "Modules/AI/NavMesh/ObstacleShapes.h"
 #include "Modules/AI/NavMeshData.h"
+#include "Modules/Animation/Animator/AnimatorController.h"
+#include "Modules/Animation/Animator/AnimatorOverrideController.h"
 #include "Modules/Animation/Avatar/Avatar.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/JSONSerialize/JSONWrite.h"
@@ -91,6 +93,7 @@
 #include "Tools/DataWriter/BuiltinShaders.h"
 #include "Tools/DataWriter/BundleFixtures.h"
 #include "Tools/DataWriter/LightProbeFixtures.h"
+#include "Tools/DataWriter/ControllerFixtures.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/LzmaArchiveWriter.h"
 #include "Tools/DataWriter/MaterialFixtures.h"
@@ -719,6 +722,37 @@ void WriteAnimationSeeds()
     AnimationFixtures::FillGenericAvatar(*avatar);
     SaveAnimationSeeds(*avatar, 1, "generic-avatar");
     DestroySingleObject(avatar);
+}
+
+// ---- animator controllers ----
+
+// Control bytes: the reader (as the animation seeds), the object (0 a controller, 1 an override
+// controller), then four bytes seeding the frames' parameters.
+void WriteControllerSeeds()
+{
+    AnimationClip* first = VELTO_NEW(AnimationClip, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(first);
+    AnimationClip* second = VELTO_NEW(AnimationClip, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(second);
+    AnimatorController* controller
+        = VELTO_NEW(AnimatorController, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(controller);
+    ControllerFixtures::FillStoredController(*controller, first, second);
+    const Bytes little = WriteObjectData<false>(*controller);
+    Save("Controller", "controller-le", Concat({ { 0, 0, 1, 2, 3, 4 }, little }));
+    Save("Controller", "controller-be", Concat({ { 1, 0, 5, 6, 7, 8 }, WriteObjectData<true>(*controller) }));
+    Save("Controller", "controller-safe", Concat({ { 2, 0, 9, 10, 11, 12 }, little }));
+    AnimatorOverrideController* overriding
+        = VELTO_NEW(AnimatorOverrideController, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(overriding);
+    overriding->SetAnimatorController(controller);
+    overriding->SetClip(PPtr<AnimationClip>(first), PPtr<AnimationClip>(second), true);
+    Save("Controller", "override-le", Concat({ { 0, 1, 1, 2, 3, 4 }, WriteObjectData<false>(*overriding) }));
+    Save("Controller", "override-safe", Concat({ { 2, 1, 1, 2, 3, 4 }, WriteObjectData<false>(*overriding) }));
+    DestroySingleObject(overriding);
+    DestroySingleObject(controller);
+    DestroySingleObject(second);
+    DestroySingleObject(first);
 }
 
 // ---- navigation tiles ----
@@ -1934,6 +1968,7 @@ int main(int argc, char** argv)
     WritePhysics2DComponentsSeeds();
     WritePhysics2DJointEffectorSeeds();
     WriteAnimationSeeds();
+    WriteControllerSeeds();
     WriteGpuProgramDataSeeds();
     WriteShaderAssetSeeds();
     WriteMaterialSeeds();

@@ -2,6 +2,8 @@
 #include "Modules/Animation/RegisterModule_Animation.h"
 #include "AnimationsBindings.gen.h"
 
+#include "Modules/Animation/Animator/AnimatorController.h"
+#include "Modules/Animation/Animator/AnimatorOverrideController.h"
 #include "Modules/Animation/Avatar/Avatar.h"
 #include "Modules/Animation/Binding/GenericAnimationBindingCache.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
@@ -17,12 +19,12 @@ namespace
 const AnimationModuleRow kAnimationClassRows[] = {
     { "RegisterClass_Animation", &RegisterClass_Animation },
     { "RegisterClass_AnimationClip", &RegisterClass_AnimationClip },
-    { "RegisterClass_RuntimeAnimatorController", nullptr },
-    { "RegisterClass_AnimatorController", nullptr },
+    { "RegisterClass_RuntimeAnimatorController", &RegisterClass_RuntimeAnimatorController },
+    { "RegisterClass_AnimatorController", &RegisterClass_AnimatorController },
     { "RegisterClass_Animator", nullptr },
     { "RegisterClass_Avatar", &RegisterClass_Avatar },
     { "RegisterClass_Motion", &RegisterClass_Motion },
-    { "RegisterClass_AnimatorOverrideController", nullptr },
+    { "RegisterClass_AnimatorOverrideController", &RegisterClass_AnimatorOverrideController },
 };
 
 const AnimationModuleRow kAnimationExportRows[] = {

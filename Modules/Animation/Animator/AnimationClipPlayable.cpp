@@ -6,6 +6,7 @@
 #include "Modules/Animation/Runtime/ClipMuscleEvaluation.h"
 #include "Modules/Animation/Runtime/ClipRootMotion.h"
 #include "Modules/Animation/Runtime/ClipValues.h"
+#include "Modules/Animation/Runtime/ControllerMemory.h"
 #include "Modules/Animation/Runtime/GenericRootMotion.h"
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 
@@ -309,6 +310,23 @@ void AnimationClipPlayable::PrepareAnimationEvents(float weight, dynamic_array<A
                 info.previousTime = kEnterBeforeStart;
             else if (info.time == 1.0f || info.previousTime == 1.0f)
                 info.previousTime = kEnterAfterStop;
+        }
+        else if ((message & kMessageStateExit) != 0 && loop && m_Memory.m_StateMachineMemory != nullptr)
+        {
+            // A looping state being left plays on to where its transition ends, no further.
+            const kelvora::statemachine::StateMachineMemory& machine = *m_Memory.m_StateMachineMemory;
+            float endNormalized = 0.0f, endCycle = 0.0f;
+            float end = ComputeClipTime(machine.m_TransitionStartTime, start, stop, cycleOffset, true, m_Memory.m_Speed,
+                endNormalized, endCycle, reverse);
+            if (end == 0.0f && endCycle != 0.0f)
+                end += averageDuration;
+            end += machine.m_FixedTransition ? machine.m_TransitionDuration
+                                             : machine.m_TransitionDuration * averageDuration;
+            if (end <= stop)
+            {
+                info.time = end;
+                info.previousTime = std::min(info.previousTime, end);
+            }
         }
         events.push_back(info);
     }

@@ -9,8 +9,11 @@ namespace animation
 {
 struct ClipMuscleConstant;
 } // namespace animation
-} // namespace kelvora
+namespace statemachine
+{
 struct StateMachineMemory;
+} // namespace statemachine
+} // namespace kelvora
 
 // A leaf that plays one clip: it advances its clip time by the graph's clock and evaluates the clip
 // into values, root motion and, for humanoids, a human pose.
@@ -33,7 +36,7 @@ public:
         float m_CycleOffset = 0.0f;
         bool m_WriteDefaultValues = true;
         uint32_t m_Message = 128;
-        StateMachineMemory* m_StateMachineMemory = nullptr;
+        kelvora::statemachine::StateMachineMemory* m_StateMachineMemory = nullptr;
         uint32_t m_NameHash = 0;
         uint32_t m_PathHash = 0;
         uint32_t m_FullPathHash = 0;

@@ -64,6 +64,20 @@ void AnimationPlayable::PrepareAnimationEvents(float weight, dynamic_array<Anima
             source->PrepareAnimationEvents(weight * GetInputWeight(port), events);
 }
 
+void AnimationPlayable::CollectAnimatorControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables)
+{
+    for (int port = 0; port < GetInputCount(); ++port)
+        if (AnimationPlayable* source = GetAnimationInput(port))
+            source->CollectAnimatorControllerPlayables(playables);
+}
+
+void AnimationPlayable::AddObjectUser(UserList& users)
+{
+    for (int port = 0; port < GetInputCount(); ++port)
+        if (AnimationPlayable* source = GetAnimationInput(port))
+            source->AddObjectUser(users);
+}
+
 void AnimationPlayable::ClearBindings()
 {
     for (int port = 0; port < GetInputCount(); ++port)

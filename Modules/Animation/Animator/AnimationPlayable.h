@@ -8,7 +8,9 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 
 class AnimationClip;
+class AnimatorControllerPlayable;
 class Object;
+class UserList;
 
 namespace kelvora
 {
@@ -95,6 +97,10 @@ public:
     virtual bool ComputeNeedsBindingRebuilded();
     virtual Object* GetAsset() { return nullptr; }
     virtual void SetStateMachineMessage(uint32_t) { }
+    // The controller playables of the graph below, this one first; the walk goes on to every input.
+    virtual void CollectAnimatorControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables);
+    // Links users with the object users of every controller played below.
+    virtual void AddObjectUser(UserList& users);
     virtual void DestroyRecursive(kelvora::memory::Allocator& allocator);
     virtual void Destroy(kelvora::memory::Allocator& allocator);
 
@@ -106,6 +112,7 @@ public:
     static void DisconnectNoTopologyChange(Playable* target, int port);
 
     bool NeedsBindingRebuild() const { return m_NeedsBindingRebuild; }
+    void ClearNeedsBindingRebuild() { m_NeedsBindingRebuild = false; }
     bool IsAllocated() const { return m_Allocated; }
     kelvora::memory::KelvoraAllocator& GetAllocator() { return m_Allocator; }
     // The input at port as an animation playable, or null.

@@ -1,5 +1,7 @@
 #include "Modules/Animation/Binding/AnimationSetBindings.h"
 
+#include "Modules/Animation/Runtime/ControllerConstant.h"
+
 #include "Modules/Animation/Binding/GenericBinding.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Humanoid/Skeleton.h"
@@ -357,6 +359,25 @@ AnimationSetBindings* CreateAnimationSetBindings(
     const dynamic_array<AnimationClip*>& clips, kelvora::memory::Allocator& allocator)
 {
     return CreateAnimationSetBindings(clips, 1, nullptr, allocator);
+}
+
+AnimationSetBindings* CreateAnimationSetBindings(const kelvora::animation::ControllerConstant& controller,
+    const dynamic_array<AnimationClip*>& clips, kelvora::memory::Allocator& allocator)
+{
+    const uint32_t layerCount = controller.m_LayerArray.IsNull() ? 0 : controller.m_LayerCount;
+    AnimationSetBindings* bindings = CreateAnimationSetBindings(
+        clips, int(layerCount), controller.m_Values.IsNull() ? nullptr : controller.m_Values.Get(), allocator);
+    if (bindings == nullptr || layerCount == 0)
+        return bindings;
+    dynamic_array<const kelvora::skeleton::SkeletonMask*> masks(kMemTempAlloc);
+    masks.resize_initialized(layerCount, nullptr);
+    for (uint32_t l = 0; l < layerCount; ++l)
+    {
+        const kelvora::animation::LayerConstant* layer = controller.m_LayerArray[l].Get();
+        masks[l] = layer != nullptr && !layer->m_SkeletonMask.IsNull() ? layer->m_SkeletonMask.Get() : nullptr;
+    }
+    CreateAnimationSetLayerMasks(*bindings, masks.data(), layerCount, allocator);
+    return bindings;
 }
 
 namespace

@@ -16,7 +16,8 @@ class Allocator;
 namespace animation
 {
 struct AnimationSet;
-}
+struct ControllerConstant;
+} // namespace animation
 namespace skeleton
 {
 struct SkeletonMask;
@@ -53,6 +54,10 @@ struct AnimationSetBindings
 // A null clip, or one without a built runtime clip, keeps its place and contributes nothing.
 AnimationSetBindings* CreateAnimationSetBindings(const dynamic_array<AnimationClip*>& clips, int layerCount,
     const kelvora::ValueArrayConstant* controllerValues, kelvora::memory::Allocator& allocator);
+// A controller's clips: one layer a layer of the constant, its parameters as the controller values,
+// each layer's value mask from its skeleton mask. Null when memory runs out.
+AnimationSetBindings* CreateAnimationSetBindings(const kelvora::animation::ControllerConstant& controller,
+    const dynamic_array<AnimationClip*>& clips, kelvora::memory::Allocator& allocator);
 // Clips played or sampled without a controller: one layer, no controller values.
 AnimationSetBindings* CreateAnimationSetBindings(
     const dynamic_array<AnimationClip*>& clips, kelvora::memory::Allocator& allocator);

@@ -4,6 +4,7 @@
 #include "Modules/Animation/Animator/AnimationPosePlayable.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Director/DirectorManager.h"
+#include "Modules/Animation/Runtime/ControllerMemory.h"
 #include "Modules/Animation/Runtime/MuscleClip.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
@@ -300,6 +301,38 @@ TEST_F(AnimationPlayableTest, AStateEnteredAtAnEndOpensItsEventWindowBeforeThatE
     ASSERT_EQ(1u, events.size());
     EXPECT_EQ(1.000001f, events[0].previousTime);
     EXPECT_EQ(0.5f, events[0].weight);
+}
+
+TEST_F(AnimationPlayableTest, ALoopingStateBeingLeftClosesItsEventWindowWhereItsTransitionEnds)
+{
+    AnimationClip& clip = MakeClip(0.0f, 1.0f);
+    clip.GetRuntimeAsset()->m_LoopTime = true;
+    AnimationEvent event;
+    event.time = 0.9f;
+    event.functionName = "Late";
+    clip.AddRuntimeEvent(event);
+    AnimationClipPlayable& playable = Make<AnimationClipPlayable>(&clip);
+    kelvora::statemachine::StateMachineMemory machine;
+    machine.m_TransitionStartTime = 0.5f;
+    machine.m_TransitionDuration = 0.25f;
+    playable.GetMemory().m_StateMachineMemory = &machine;
+    playable.SetStateMachineMessage(2);
+    playable.SetTime(0.7);
+    playable.SetTime(0.95);
+    dynamic_array<AnimationClipEventInfo> events(kMemTempAlloc);
+    playable.PrepareAnimationEvents(0.0f, events);
+    ASSERT_EQ(1u, events.size());
+    // Started at 0.5 of a one-second clip, a quarter of it long: it ends at 0.75.
+    EXPECT_NEAR(0.75f, events[0].time, 1e-5f);
+    EXPECT_NEAR(0.7f, events[0].previousTime, 1e-5f);
+
+    // In seconds when the transition is fixed; an end past the clip's stop keeps the frame's window.
+    events.clear();
+    machine.m_FixedTransition = true;
+    machine.m_TransitionDuration = 0.6f;
+    playable.PrepareAnimationEvents(0.0f, events);
+    ASSERT_EQ(1u, events.size());
+    EXPECT_NEAR(0.95f, events[0].time, 1e-5f);
 }
 
 TEST_F(AnimationPlayableTest, APosePlayableKeepsThePoseOfItsFirstPreProcess)

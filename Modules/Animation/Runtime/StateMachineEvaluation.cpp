@@ -1,0 +1,741 @@
+#include "Modules/Animation/Runtime/StateMachineEvaluation.h"
+
+#include "Modules/Animation/Animator/AnimationClipOverride.h"
+#include "Modules/Animation/Animator/AnimationClipPlayable.h"
+#include "Modules/Animation/Animator/AnimationMixerPlayable.h"
+#include "Modules/Animation/Animator/AnimationPosePlayable.h"
+#include "Modules/Animation/Animator/StateMachineBehaviourPlayer.h"
+#include "Modules/Animation/Clip/AnimationClip.h"
+#include "Modules/Animation/Runtime/AnimationSet.h"
+#include "Modules/Animation/Runtime/BlendTree.h"
+#include "Modules/Animation/Runtime/ValueArray.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kelvora
+{
+namespace statemachine
+{
+namespace
+{
+const float kInfinity = std::numeric_limits<float>::infinity();
+const uint32_t kEntrySelectorTransition = 2;
+const uint32_t kExitSelectorTransition = 4;
+
+const StateConstant* StateAt(const StateMachineConstant& constant, uint32_t index)
+{
+    if (index >= constant.m_StateConstantCount || constant.m_StateConstantArray.IsNull())
+        return nullptr;
+    return constant.m_StateConstantArray[index].Get();
+}
+
+// The motion-set mixer of motion set k, or null.
+Playable* MotionSetMixer(const StateMachineOutput& output, uint32_t k)
+{
+    return output.m_MotionSetPlayables != nullptr ? output.m_MotionSetPlayables[k] : nullptr;
+}
+
+int SidePort(bool current)
+{
+    return current ? 0 : 1;
+}
+
+// The side's state mixer below a motion-set mixer, or null.
+AnimationPlayable* SideMixer(Playable* motionSetMixer, bool current)
+{
+    if (motionSetMixer == nullptr || motionSetMixer->GetInputCount() <= SidePort(current))
+        return nullptr;
+    AnimationPlayable* mixer = static_cast<AnimationPlayable*>(motionSetMixer)->GetAnimationInput(SidePort(current));
+    return mixer;
+}
+
+AnimationClipPlayable* ClipInput(AnimationPlayable* mixer, int port)
+{
+    AnimationClipPlayable* clip = dynamic_cast<AnimationClipPlayable*>(mixer->GetAnimationInput(port));
+    return clip != nullptr && clip->GetClip() != nullptr ? clip : nullptr;
+}
+
+// The parameter's entry when the constant names it with one of the two types and its slot lies
+// inside the values' array of that type.
+const ValueConstant* FindTypedParameter(const ValueArrayConstant& constant, const ValueArray* values, uint32_t id,
+    uint32_t type, uint32_t otherType, uint32_t slotCount)
+{
+    if (id == 0 || values == nullptr)
+        return nullptr;
+    const int entry = FindValueIndex(&constant, id);
+    if (entry < 0)
+        return nullptr;
+    const ValueConstant& value = constant.m_ValueArray[uint32_t(entry)];
+    return (value.m_Type == type || value.m_Type == otherType) && value.m_Index < slotCount ? &value : nullptr;
+}
+
+bool ReadFloat(const ValueArrayConstant& constant, const ValueArray* values, uint32_t id, float& out)
+{
+    const ValueConstant* value = FindTypedParameter(
+        constant, values, id, kFloatType, kFloatType, values != nullptr ? values->m_FloatCount : 0);
+    if (value != nullptr)
+        out = values->m_FloatValues[value->m_Index];
+    return value != nullptr;
+}
+
+bool ReadBool(const ValueArrayConstant& constant, const ValueArray* values, uint32_t id, bool& out)
+{
+    const ValueConstant* value = FindTypedParameter(
+        constant, values, id, kBoolType, kTriggerType, values != nullptr ? values->m_BoolCount : 0);
+    if (value != nullptr)
+        out = values->m_BoolValues[value->m_Index] != 0;
+    return value != nullptr;
+}
+
+float MotionSetWeight(const StateMachineInput& input, uint32_t k)
+{
+    if (input.m_MotionSetWeights == nullptr)
+        return k == 0 ? 1.0f : 0.0f;
+    return input.m_MotionSetWeights[k];
+}
+
+uint32_t MotionSetCount(const StateMachineConstant& constant, const StateMachineOutput& output)
+{
+    return output.m_MotionSetPlayables != nullptr ? constant.m_MotionSetCount : 0;
+}
+
+// Puts source into the port of target, adding empty ports up to it.
+void ConnectToPort(Playable* source, Playable* target, int port)
+{
+    while (target->GetInputCount() <= port)
+        AnimationPlayable::ConnectNoTopologyChange(nullptr, target, -1, -1);
+    AnimationPlayable::ConnectNoTopologyChange(source, target, -1, port);
+}
+
+void DestroyPort(Playable* target, int port, memory::Allocator& allocator)
+{
+    if (target->GetInputCount() <= port)
+        return;
+    Playable* source = target->GetInput(port).playable;
+    if (!IsRealPlayable(source))
+        return;
+    AnimationPlayable::DisconnectNoTopologyChange(target, port);
+    DestroyStateMixer(source, allocator);
+}
+
+Playable* CreateCapturingPose(memory::Allocator& allocator)
+{
+    AnimationPosePlayable* pose = allocator.Construct<AnimationPosePlayable>();
+    if (pose != nullptr)
+        pose->RequestCapture();
+    return pose;
+}
+} // namespace
+
+bool IsDisabled(const StateMachineInput* input)
+{
+    return input != nullptr && input->m_BehaviourPlayer != nullptr && !input->m_BehaviourPlayer->IsSenderEnabled();
+}
+
+Playable* CreateStateMixer(const StateConstant* state, const StateMachineInput& input, uint32_t motionSet)
+{
+    memory::Allocator& allocator = *input.m_Allocator;
+    AnimationMixerPlayable* mixer = allocator.Construct<AnimationMixerPlayable>();
+    if (mixer == nullptr || state == nullptr)
+        return mixer;
+    const animation::BlendTreeConstant* tree = GetBlendTreeConstant(*state, motionSet);
+    if (tree == nullptr || tree->m_NodeArray.IsNull())
+        return mixer;
+    const animation::AnimationSet* set = input.m_AnimationSet;
+    for (uint32_t n = 0; n < tree->m_NodeCount; ++n)
+    {
+        const animation::BlendTreeNodeConstant* node = tree->m_NodeArray[n].Get();
+        if (node == nullptr || !node->IsLeaf())
+            continue;
+        AnimationClip* clip
+            = set != nullptr && node->m_ClipID < set->m_ClipCount ? set->m_ClipEntries[node->m_ClipID].m_Clip : nullptr;
+        if (clip != nullptr && input.m_ClipOverrides != nullptr)
+            for (const AnimationClipOverride& entry : *input.m_ClipOverrides)
+                if (entry.m_OriginalClip.GetInstanceID() == clip->GetInstanceID())
+                {
+                    if (AnimationClip* replacement = entry.m_OverrideClip)
+                        clip = replacement;
+                    break;
+                }
+        AnimationClipPlayable* playable = allocator.Construct<AnimationClipPlayable>();
+        if (playable == nullptr)
+            break;
+        playable->SetClip(clip);
+        playable->SetPlayState(kPlayStatePaused);
+        AnimationPlayable::ConnectNoTopologyChange(playable, mixer, -1, -1);
+    }
+    return mixer;
+}
+
+void DestroyStateMixer(Playable* mixer, memory::Allocator& allocator)
+{
+    AnimationPlayable* playable = IsRealPlayable(mixer) ? dynamic_cast<AnimationPlayable*>(mixer) : nullptr;
+    if (playable == nullptr)
+        return;
+    playable->DeallocateResourcesRecursive();
+    playable->DestroyRecursive(allocator);
+}
+
+void StartState(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output,
+    StateMachineMemory& memory, bool current)
+{
+    const StateConstant* state = StateAt(constant, current ? memory.m_CurrentStateIndex : memory.m_NextStateIndex);
+    for (uint32_t k = 0; k < MotionSetCount(constant, output); ++k)
+    {
+        Playable* motionSetMixer = MotionSetMixer(output, k);
+        if (motionSetMixer == nullptr)
+            continue;
+        DestroyPort(motionSetMixer, SidePort(current), *input.m_Allocator);
+        if (Playable* mixer = CreateStateMixer(state, input, k))
+            ConnectToPort(mixer, motionSetMixer, SidePort(current));
+    }
+}
+
+void EndTransition(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output,
+    StateMachineMemory& memory)
+{
+    for (uint32_t k = 0; k < MotionSetCount(constant, output); ++k)
+    {
+        Playable* motionSetMixer = MotionSetMixer(output, k);
+        if (motionSetMixer == nullptr || motionSetMixer->GetInputCount() < 2)
+            continue;
+        DestroyPort(motionSetMixer, 0, *input.m_Allocator);
+        Playable* next = motionSetMixer->GetInput(1).playable;
+        if (IsRealPlayable(next))
+        {
+            AnimationPlayable::DisconnectNoTopologyChange(motionSetMixer, 1);
+            AnimationPlayable::ConnectNoTopologyChange(next, motionSetMixer, -1, 0);
+        }
+        // The emptied port no longer takes part in the blend.
+        motionSetMixer->SetInputWeight(1, 0.0f);
+    }
+    memory.m_EndTransitionPending = false;
+}
+
+void SetMessageOnChildStates(
+    uint32_t message, const StateMachineConstant& constant, StateMachineOutput& output, bool current)
+{
+    for (uint32_t k = 0; k < MotionSetCount(constant, output); ++k)
+    {
+        Playable* motionSetMixer = MotionSetMixer(output, k);
+        if (motionSetMixer == nullptr || motionSetMixer->GetInputCount() <= SidePort(current))
+            return;
+        AnimationPlayable* mixer = SideMixer(motionSetMixer, current);
+        if (dynamic_cast<AnimationMixerPlayable*>(mixer) == nullptr)
+            continue;
+        for (int port = 0; port < mixer->GetInputCount(); ++port)
+            if (AnimationPlayable* child = mixer->GetAnimationInput(port))
+                child->SetStateMachineMessage(mixer->GetInputWeight(port) > 0.0f ? message : kNoStateMachineMessage);
+    }
+}
+
+uint32_t GetActiveChildCount(
+    const StateMachineOutput& output, const StateMachineMemory& memory, uint32_t motionSet, bool current)
+{
+    if (current && memory.m_InInterruptedTransition)
+        return 1;
+    AnimationPlayable* mixer = SideMixer(MotionSetMixer(output, motionSet), current);
+    if (mixer == nullptr)
+        return 0;
+    uint32_t active = 0;
+    for (int port = 0; port < mixer->GetInputCount(); ++port)
+        if (mixer->GetInputWeight(port) != 0.0f)
+            ++active;
+    return active;
+}
+
+float DoBlendTreeEvaluation(const StateConstant& state, StateOutput& stateOutput, StateWorkspace& workspace,
+    const ValueArrayConstant& values, const StateMachineInput& input, bool current)
+{
+    bool mirror = state.m_Mirror;
+    ReadBool(values, input.m_Values, state.m_MirrorParamID, mirror);
+    float cycleOffset = state.m_CycleOffset;
+    ReadFloat(values, input.m_Values, state.m_CycleOffsetParamID, cycleOffset);
+    cycleOffset = std::min(std::max(cycleOffset, 0.0f), 1.0f);
+
+    const uint32_t motionSets = std::min(state.m_BlendTreeCount, workspace.m_MotionSetCount);
+    float duration = 0.0f;
+    for (uint32_t k = 0; k < motionSets; ++k)
+    {
+        const animation::BlendTreeConstant* tree = GetBlendTreeConstant(state, k);
+        if (tree == nullptr)
+            continue;
+        AnimationPlayable* mixer = SideMixer(
+            stateOutput.m_MotionSetPlayables != nullptr ? stateOutput.m_MotionSetPlayables[k] : nullptr, current);
+        if (mixer != nullptr)
+            for (int port = 0; port < mixer->GetInputCount(); ++port)
+                mixer->SetInputWeight(port, 0.0f);
+        animation::BlendTreeInput& treeInput = *workspace.m_BlendTreeInputs[k];
+        animation::BlendTreeOutput& treeOutput = *workspace.m_BlendTreeOutputs[k];
+        treeInput.m_ValuesConstant = &values;
+        treeInput.m_Values = input.m_Values;
+        animation::EvaluateBlendTree(
+            *tree, treeInput, treeOutput, *workspace.m_BlendTreeWorkspaces[k], input.m_AnimationSet);
+
+        for (uint32_t e = 0; e < treeOutput.m_MaxEntries && mixer != nullptr; ++e)
+        {
+            const animation::BlendTreeOutputEntry& entry = treeOutput.m_Entries[e];
+            if (entry.m_ClipID == animation::kBlendTreeNoID)
+                break;
+            const int port = int(entry.m_InputIndex);
+            if (port >= mixer->GetInputCount())
+                continue;
+            mixer->SetInputWeight(port, entry.m_Weight);
+            AnimationClipPlayable* clip = dynamic_cast<AnimationClipPlayable*>(mixer->GetAnimationInput(port));
+            if (clip == nullptr)
+                continue;
+            AnimationClipPlayable::Memory& clipMemory = clip->GetMemory();
+            clipMemory.m_Speed = entry.m_TimeScale * state.m_Speed;
+            clipMemory.m_Mirror = mirror != entry.m_Mirror;
+            clipMemory.m_CycleOffset = cycleOffset + entry.m_CycleOffset + GetMirrorOffset(mirror);
+            clipMemory.m_NameHash = state.m_NameID;
+            clipMemory.m_PathHash = state.m_PathID;
+            clipMemory.m_FullPathHash = state.m_FullPathID;
+            clipMemory.m_TagHash = state.m_TagID;
+            clipMemory.m_Loop = state.m_Loop ? 1 : 0;
+        }
+
+        // A later motion set of full weight hides this one's timing.
+        float hidden = 1.0f;
+        for (uint32_t j = k + 1; j < motionSets; ++j)
+            if (GetBlendTreeConstant(state, j) != nullptr)
+                hidden *= 1.0f - MotionSetWeight(input, j);
+        duration += treeOutput.m_TreeDuration * MotionSetWeight(input, k) * hidden;
+    }
+    return duration;
+}
+
+void EvaluateState(const ValueArrayConstant& values, const StateConstant& state, const StateMachineInput& input,
+    StateMachineOutput&, StateMachineMemory& memory, StateOutput& stateOutput, StateWorkspace& workspace, bool current,
+    bool gotoStarted)
+{
+    float& sideTime = current ? memory.m_CurrentStatePreviousTime : memory.m_NextStatePreviousTime;
+    float& sideDuration = current ? memory.m_CurrentStateDuration : memory.m_NextStateDuration;
+    float& sideSpeed = current ? memory.m_CurrentStateSpeedModifier : memory.m_NextStateSpeedModifier;
+
+    float treeDuration = DoBlendTreeEvaluation(state, stateOutput, workspace, values, input, current);
+    if (treeDuration == 0.0f)
+        treeDuration = 1.0f;
+    float speed = 1.0f;
+    ReadFloat(values, input.m_Values, state.m_SpeedParamID, speed);
+    sideSpeed = speed;
+    const float effectiveSpeed = std::fabs(state.m_Speed) * speed * input.m_AnimatorSpeed;
+    const float duration = effectiveSpeed == 0.0f ? kInfinity : treeDuration / std::fabs(effectiveSpeed);
+    sideDuration = duration;
+    const float increment = effectiveSpeed * input.m_DeltaTime / treeDuration;
+
+    animation::GotoStateRecord* request = input.m_GotoState;
+    float previous = sideTime;
+    float time;
+    if (memory.m_ActiveGotoState && request != nullptr && request->m_StateID == 0)
+    {
+        // A transition fired this frame left its destination's start time here.
+        time = request->m_FixedTime / duration + request->m_NormalizedTime;
+        previous = time - increment;
+        memory.m_ActiveGotoState = false;
+        request->m_FixedTime = 0.0f;
+    }
+    else if (gotoStarted && request != nullptr)
+    {
+        time = request->m_FixedTime / duration + memory.m_NextStatePreviousTime;
+        previous = time - increment;
+        request->m_FixedTime = 0.0f;
+    }
+    else
+        time = previous + increment;
+
+    const uint32_t frameMessage
+        = input.m_FirstEval == animation::kControllerInFirstEvaluation ? kStateEnterMessages : kStateUpdateMessages;
+    for (uint32_t k = 0; k < state.m_BlendTreeCount && stateOutput.m_MotionSetPlayables != nullptr; ++k)
+    {
+        Playable* motionSetMixer = stateOutput.m_MotionSetPlayables[k];
+        AnimationPlayable* mixer = SideMixer(motionSetMixer, current);
+        if (mixer == nullptr)
+            continue;
+        if (GetBlendTreeConstant(state, k) != nullptr)
+            for (int port = 0; port < mixer->GetInputCount(); ++port)
+            {
+                AnimationClipPlayable* clip = ClipInput(mixer, port);
+                if (clip == nullptr)
+                    continue;
+                AnimationClipPlayable::Memory& clipMemory = clip->GetMemory();
+                if ((clipMemory.m_Message & kNoStateMachineMessage) != 0 && mixer->GetInputWeight(port) > 0.0f)
+                    clipMemory.m_Message = frameMessage;
+                const float clipDuration = clip->GetClip()->GetAverageDuration();
+                clipMemory.m_Time = time * clipDuration;
+                clipMemory.m_PreviousTime = previous * clipDuration;
+                clipMemory.m_NormalizedTime = time;
+                clipMemory.m_Duration = duration;
+                clipMemory.m_StateMachineMemory = &memory;
+                clipMemory.m_WriteDefaultValues = state.m_WriteDefaultValues;
+                clipMemory.m_StateSpeed = state.m_Speed;
+                clipMemory.m_SpeedMultiplier = speed;
+            }
+        // A state without motion that keeps its values holds the pose it was entered with.
+        if (mixer->GetInputCount() == 0 && !state.m_WriteDefaultValues)
+            if (Playable* pose = CreateCapturingPose(*input.m_Allocator))
+                AnimationPlayable::ConnectNoTopologyChange(pose, mixer, -1, -1);
+    }
+    if ((stateOutput.m_Message & kNoStateMachineMessage) != 0)
+        stateOutput.m_Message = frameMessage;
+    sideTime = time;
+}
+
+uint32_t EvaluateSelectors(const StateMachineConstant* constant, const ValueArrayConstant* valuesConstant,
+    ValueArray* values, uint32_t destination, const StateMachineInput* input, StateMachineMemory* memory,
+    StateMachineWorkspace* workspace)
+{
+    // Every selector passed at most once: selectors that lead back to themselves end in state 0.
+    for (uint32_t step = 0; step <= constant->m_SelectorStateConstantCount; ++step)
+    {
+        if (IsDisabled(input) || destination == kNoDestination)
+            return 0;
+        if (IsStateDestination(destination))
+            return destination;
+        const uint32_t index = SelectorIndexOfDestination(destination);
+        if (index >= constant->m_SelectorStateConstantCount || constant->m_SelectorStateConstantArray.IsNull())
+            return 0;
+        const SelectorStateConstant* selector = constant->m_SelectorStateConstantArray[index].Get();
+        if (selector == nullptr)
+            return 0;
+        memory->m_TransitionType |= selector->m_IsEntry ? kEntrySelectorTransition : kExitSelectorTransition;
+        StateMachineBehaviourPlayer* player = input != nullptr ? input->m_BehaviourPlayer : nullptr;
+        if (player != nullptr && player->SenderHasBehaviours())
+            player->FireStateMachineBehaviour(selector->m_FullPathID, input->m_LayerIndex,
+                selector->m_IsEntry ? kStateMachineMessageStateMachineEnter : kStateMachineMessageStateMachineExit);
+        if (IsDisabled(input))
+            return 0;
+        const SelectorTransitionConstant* taken = nullptr;
+        for (uint32_t t = 0; t < selector->m_TransitionConstantCount && !selector->m_TransitionConstantArray.IsNull();
+             ++t)
+        {
+            const SelectorTransitionConstant* transition = selector->m_TransitionConstantArray[t].Get();
+            if (transition != nullptr && EvaluateSelectorTransition(transition, valuesConstant, values))
+            {
+                taken = transition;
+                break;
+            }
+        }
+        if (taken == nullptr)
+            return 0;
+        ResetTriggerConditions(
+            taken->m_ConditionConstantArray.IsNull() ? nullptr : taken->m_ConditionConstantArray.Get(),
+            taken->m_ConditionConstantCount, valuesConstant, workspace);
+        destination = taken->m_Destination;
+    }
+    return 0;
+}
+
+bool EvaluateTransitions(const OffsetPtr<TransitionConstant>* transitions, uint32_t count, TransitionInput& input,
+    TransitionOutput& output, TransitionMemory& transitionMemory, const StateMachineConstant* constant,
+    const StateMachineInput* machineInput, StateMachineOutput* machineOutput, StateMachineMemory* memory,
+    StateMachineWorkspace* workspace, int32_t sourceStateIndex)
+{
+    for (uint32_t i = 0; i < count && transitions != nullptr; ++i)
+    {
+        const TransitionConstant* transition = transitions[i].Get();
+        if (transition == nullptr)
+            continue;
+        transitionMemory.m_InTransition = memory->m_InTransition;
+        EvaluateTransition(transition, &input, &output, &transitionMemory, workspace);
+        if (!output.m_Fired)
+            continue;
+        if (!transition->m_CanTransitionToSelf && !memory->m_InTransition
+            && transition->m_DestinationState == memory->m_CurrentStateIndex)
+        {
+            output = TransitionOutput();
+            continue;
+        }
+
+        ResetTriggerConditions(
+            transition->m_ConditionConstantArray.IsNull() ? nullptr : transition->m_ConditionConstantArray.Get(),
+            transition->m_ConditionConstantCount, transitionMemory.m_ValuesConstant, workspace);
+        memory->m_InInterruptedTransition = memory->m_InTransition;
+        memory->m_InTransition = true;
+        memory->m_TransitionType = 1;
+        memory->m_NextStateIndex = EvaluateSelectors(constant, transitionMemory.m_ValuesConstant,
+            machineInput->m_Values, transition->m_DestinationState, machineInput, memory, workspace);
+        if (IsDisabled(machineInput))
+            return false;
+        memory->m_TransitionSourceStateIndex = sourceStateIndex;
+        memory->m_TransitionDuration = transition->m_TransitionDuration;
+        memory->m_TransitionTime = 0.0f;
+        memory->m_TransitionStartTime = transition->m_HasExitTime ? transition->m_ExitTime : input.m_CurrentTime;
+        memory->m_FixedTransition = transition->m_HasFixedDuration;
+        memory->m_TransitionOffset = transition->m_TransitionOffset;
+        memory->m_TransitionIndex = int32_t(i);
+        // The destination's start time, which its first evaluation this frame takes.
+        memory->m_ActiveGotoState = true;
+        if (animation::GotoStateRecord* marker = machineInput->m_GotoState)
+        {
+            marker->m_StateID = 0;
+            marker->m_NormalizedTime = transition->m_TransitionOffset;
+            marker->m_FixedTime = std::isinf(memory->m_CurrentStateDuration)
+                ? 0.0f
+                : output.m_Remainder * memory->m_CurrentStateDuration;
+        }
+        machineOutput->m_NextMessage = kStateEnterMessages;
+        return true;
+    }
+    return false;
+}
+
+namespace
+{
+// The side's message word and the motion-set mixers, for one EvaluateState call.
+void EvaluateSide(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output,
+    StateMachineMemory& memory, StateMachineWorkspace& workspace, bool current, bool gotoStarted)
+{
+    const StateConstant* state = StateAt(constant, current ? memory.m_CurrentStateIndex : memory.m_NextStateIndex);
+    if (state == nullptr || workspace.m_StateWorkspace == nullptr || workspace.m_ValuesConstant == nullptr)
+        return;
+    uint32_t& message = current ? output.m_CurrentMessage : output.m_NextMessage;
+    StateOutput side;
+    side.m_Message = message;
+    side.m_MotionSetPlayables = output.m_MotionSetPlayables;
+    EvaluateState(*workspace.m_ValuesConstant, *state, input, output, memory, side, *workspace.m_StateWorkspace,
+        current, gotoStarted);
+    message = side.m_Message;
+    output.m_IKOnFeet = current ? state->m_IKOnFeet : (output.m_IKOnFeet || state->m_IKOnFeet);
+}
+
+// Input 0 of every motion-set mixer becomes a pose that captures the blend reached so far.
+void FreezeInterruptedBlend(const StateMachineConstant& constant, const StateMachineInput& input,
+    StateMachineOutput& output, StateMachineMemory& memory)
+{
+    for (uint32_t k = 0; k < MotionSetCount(constant, output); ++k)
+    {
+        Playable* motionSetMixer = MotionSetMixer(output, k);
+        if (motionSetMixer == nullptr)
+            continue;
+        DestroyPort(motionSetMixer, 0, *input.m_Allocator);
+        if (Playable* pose = CreateCapturingPose(*input.m_Allocator))
+            ConnectToPort(pose, motionSetMixer, 0);
+    }
+    memory.m_InInterruptedTransition = true;
+}
+
+// Starts the transition a goto request names; false when its state is not (yet) found.
+bool StartRequestedTransition(const StateMachineConstant& constant, const StateMachineInput& input,
+    StateMachineOutput& output, StateMachineMemory& memory, bool wasInTransition)
+{
+    const animation::GotoStateRecord* request = input.m_GotoState;
+    if (!memory.m_ActiveGotoState || request == nullptr)
+        return false;
+    const int32_t index = GetStateIndex(&constant, request->m_StateID);
+    if (index < 0)
+        return false;
+    memory.m_ActiveGotoState = false;
+    memory.m_TransitionIndex = -1;
+    memory.m_TransitionSourceStateIndex = -1;
+    memory.m_InTransition = true;
+    memory.m_InDynamicTransition = true;
+    memory.m_TransitionDuration = request->m_TransitionDuration;
+    memory.m_TransitionTime = request->m_TransitionTime;
+    memory.m_FixedTransition = request->m_FixedDuration;
+    memory.m_TransitionOffset = request->m_NormalizedTime;
+    memory.m_NextStateIndex = uint32_t(index);
+    memory.m_TransitionStartTime = memory.m_CurrentStatePreviousTime;
+    memory.m_NextStatePreviousTime = request->m_NormalizedTime + memory.m_TransitionTime;
+    output.m_Interrupted = wasInTransition;
+    output.m_NextMessage = kStateEnterMessages;
+    return true;
+}
+
+// Tests the sources the running transition allows (any state, then the current state when none
+// runs); true when a transition started. Returns early, with disabled set, when a callback
+// stopped the Animator.
+bool TestTransitionSources(const StateMachineConstant& constant, const StateMachineInput& input,
+    StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace,
+    const TransitionConstant* running, bool wasInTransition, float currentPreviousTime,
+    TransitionInput& transitionInput, TransitionOutput& transitionOutput, TransitionMemory& transitionMemory,
+    bool& disabled)
+{
+    const uint32_t sourceCount
+        = running != nullptr ? GetTransitionInterruptionSourceCount(running->m_InterruptionSource) : 2;
+    int32_t ownKind = kTransitionSourceNextState;
+    if (memory.m_TransitionSourceStateIndex == -1)
+        ownKind = kTransitionSourceAnyState;
+    else if (uint32_t(memory.m_TransitionSourceStateIndex) == memory.m_CurrentStateIndex)
+        ownKind = kTransitionSourceCurrentState;
+    const int32_t ownPosition
+        = running != nullptr ? GetTransitionSourceIndex(running->m_InterruptionSource, ownKind) : -1;
+
+    bool started = false;
+    for (uint32_t p = 0; !memory.m_InDynamicTransition && !started && p < sourceCount; ++p)
+    {
+        const int32_t kind = running != nullptr ? GetTransitionSource(running->m_InterruptionSource, p)
+                                                : (p == 0 ? kTransitionSourceAnyState : kTransitionSourceCurrentState);
+        const OffsetPtr<TransitionConstant>* transitions = GetTransitionArray(kind, &constant, &memory);
+        uint32_t count = GetTransitionCount(kind, &constant, &memory);
+        if (running != nullptr && wasInTransition && running->m_OrderedInterruption && ownPosition >= 0)
+        {
+            // Only transitions of higher priority than the running one may interrupt it.
+            if (int32_t(p) > ownPosition)
+                count = 0;
+            else if (int32_t(p) == ownPosition && ownKind != kTransitionSourceNextState)
+                count = std::min(count, uint32_t(memory.m_TransitionIndex));
+        }
+        if (kind == kTransitionSourceNextState)
+        {
+            transitionInput.m_CurrentTime = memory.m_NextStatePreviousTime;
+            const float step = memory.m_NextStateDuration != 0.0f
+                ? input.m_DeltaTime * input.m_AnimatorSpeed / memory.m_NextStateDuration
+                : 0.0f;
+            transitionInput.m_PreviousTime = memory.m_NextStatePreviousTime - step;
+        }
+        else
+        {
+            transitionInput.m_CurrentTime = memory.m_CurrentStatePreviousTime;
+            transitionInput.m_PreviousTime = currentPreviousTime;
+        }
+        const int32_t sourceState = GetTransitionSourceStateIndex(kind, &memory);
+        started = EvaluateTransitions(transitions, count, transitionInput, transitionOutput, transitionMemory,
+            &constant, &input, &output, &memory, &workspace, sourceState);
+        if (IsDisabled(&input))
+        {
+            disabled = true;
+            return started;
+        }
+        output.m_Interrupted = started && wasInTransition;
+    }
+    return started;
+}
+} // namespace
+
+void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachineInput& input,
+    StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace)
+{
+    // 1.
+    output.m_Interrupted = false;
+    if (constant.m_StateConstantCount == 0 || constant.m_StateConstantArray.IsNull())
+    {
+        for (uint32_t k = 0; k < memory.m_MotionSetCount && !memory.m_MotionSetAutoWeightArray.IsNull(); ++k)
+            memory.m_MotionSetAutoWeightArray[k] = 0.0f;
+        return;
+    }
+    const uint32_t motionSets = MotionSetCount(constant, output);
+    // 2.
+    output.m_CurrentMessage = kNoStateMachineMessage;
+    output.m_NextMessage = kNoStateMachineMessage;
+    SetMessageOnChildStates(kNoStateMachineMessage, constant, output, true);
+    SetMessageOnChildStates(kNoStateMachineMessage, constant, output, false);
+    // 3. and 4.: the graph catches up with the memory.
+    if (memory.m_EndTransitionPending)
+        EndTransition(constant, input, output, memory);
+    Playable* firstMixer = motionSets != 0 ? MotionSetMixer(output, 0) : nullptr;
+    if (firstMixer != nullptr
+        && (firstMixer->GetInputCount() == 0 || !IsRealPlayable(firstMixer->GetInput(0).playable)))
+        StartState(constant, input, output, memory, true);
+    // 5.
+    for (uint32_t k = 0; k < motionSets; ++k)
+        if (Playable* mixer = MotionSetMixer(output, k))
+            mixer->SetInputWeight(0, 1.0f);
+    // 6.
+    const float currentPreviousTime = memory.m_CurrentStatePreviousTime;
+    if (!memory.m_InInterruptedTransition)
+        EvaluateSide(constant, input, output, memory, workspace, true, false);
+    else if (const StateConstant* current = StateAt(constant, memory.m_CurrentStateIndex))
+        output.m_IKOnFeet = current->m_IKOnFeet;
+
+    // 7.
+    TransitionInput transitionInput;
+    transitionInput.m_Values = input.m_Values;
+    TransitionOutput transitionOutput;
+    TransitionMemory transitionMemory;
+    transitionMemory.m_ValuesConstant = workspace.m_ValuesConstant;
+    const bool wasInTransition = memory.m_InTransition;
+    for (uint32_t k = 0; k < std::min(motionSets, memory.m_MotionSetCount); ++k)
+        memory.m_MotionSetAutoWeightArray[k] = GetActiveChildCount(output, memory, k, true) > 0 ? 1.0f : 0.0f;
+
+    // 8. to 11.
+    bool started = StartRequestedTransition(constant, input, output, memory, wasInTransition);
+    const TransitionConstant* running = GetTransitionConstant(&constant, &memory);
+    bool disabled = false;
+    if (!started)
+        started = TestTransitionSources(constant, input, output, memory, workspace, running, wasInTransition,
+            currentPreviousTime, transitionInput, transitionOutput, transitionMemory, disabled);
+    if (disabled)
+        return;
+
+    // 12.
+    if (output.m_Interrupted)
+        FreezeInterruptedBlend(constant, input, output, memory);
+    // 13. and 14.
+    if (!memory.m_InTransition)
+        return;
+    if (started || firstMixer == nullptr || firstMixer->GetInputCount() < 2
+        || !IsRealPlayable(firstMixer->GetInput(1).playable))
+        StartState(constant, input, output, memory, false);
+
+    // 15.
+    const bool fixed = memory.m_FixedTransition || (running != nullptr && running->m_HasFixedDuration);
+    float increment = 0.0f;
+    if (!transitionOutput.m_Fired)
+    {
+        increment = input.m_DeltaTime * input.m_AnimatorSpeed;
+        if (!fixed)
+            increment /= memory.m_CurrentStateDuration != 0.0f ? memory.m_CurrentStateDuration : 1.0f;
+    }
+    const float scale = fixed && std::isfinite(memory.m_CurrentStateDuration) ? memory.m_CurrentStateDuration : 1.0f;
+    memory.m_TransitionTime += memory.m_TransitionDuration == 0.0f
+        ? 1.0f
+        : (increment + transitionOutput.m_Remainder * scale) / memory.m_TransitionDuration;
+    const float blend = std::min(std::max(memory.m_TransitionTime, 0.0f), 1.0f);
+
+    // 16.
+    EvaluateSide(constant, input, output, memory, workspace, false, memory.m_InDynamicTransition && started);
+    if (started)
+        SetMessageOnChildStates(kStateEnterMessages, constant, output, false);
+
+    // 17.
+    for (uint32_t k = 0; k < motionSets; ++k)
+    {
+        Playable* mixer = MotionSetMixer(output, k);
+        if (mixer == nullptr)
+            continue;
+        const bool a = GetActiveChildCount(output, memory, k, true) != 0;
+        const bool b = GetActiveChildCount(output, memory, k, false) != 0;
+        float weights[2] = { 1.0f - blend, blend };
+        if (a && !b)
+        {
+            weights[0] = 1.0f;
+            weights[1] = 0.0f;
+            if (k < memory.m_MotionSetCount)
+                memory.m_MotionSetAutoWeightArray[k] = 1.0f - blend;
+        }
+        else if (b && !a)
+        {
+            weights[0] = 0.0f;
+            weights[1] = 1.0f;
+            if (k < memory.m_MotionSetCount)
+                memory.m_MotionSetAutoWeightArray[k] = blend;
+        }
+        mixer->SetInputWeight(0, weights[0]);
+        mixer->SetInputWeight(1, weights[1]);
+    }
+
+    // 18.
+    if (memory.m_TransitionTime < 1.0f)
+        return;
+    memory.m_ExitStateDuration = memory.m_CurrentStateDuration;
+    memory.m_ExitStateIndex = memory.m_CurrentStateIndex;
+    output.m_CurrentMessage = kStateExitMessages;
+    SetMessageOnChildStates(kStateExitMessages, constant, output, true);
+    memory.m_InTransition = false;
+    memory.m_InInterruptedTransition = false;
+    memory.m_InDynamicTransition = false;
+    memory.m_CurrentStatePreviousTime = memory.m_NextStatePreviousTime;
+    memory.m_CurrentStateDuration = memory.m_NextStateDuration;
+    memory.m_CurrentStateSpeedModifier = memory.m_NextStateSpeedModifier;
+    memory.m_CurrentStateIndex = memory.m_NextStateIndex;
+    memory.m_TransitionTime = 0.0f;
+    memory.m_TransitionOffset = 0.0f;
+    memory.m_TransitionIndex = -1;
+    memory.m_TransitionSourceStateIndex = -1;
+    memory.m_EndTransitionPending = true;
+}
+} // namespace statemachine
+} // namespace kelvora
