@@ -7,6 +7,7 @@
 #include "Modules/Animation/Runtime/Crc32.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Objects/SceneGraph/TransformPath.h"
 #include "Tests/Modules/Animation/Avatar/HumanoidRigSupport.h"
 #include "Tests/Runtime/Serialization/SerializableTestObjects.h"
@@ -382,4 +383,55 @@ TEST_F(HumanPoseHandlerTest, APoseSetIsThePoseReadBackAndEntriesFromSixtyOnAreUn
     HumanPoseHandler other(avatar, root);
     other.GetHumanPose(readPosition, readRotation, back);
     EXPECT_NEAR(muscles[0], back[0], 0.005);
+}
+
+class AvatarBindingConstantTest : public AvatarBuilderTest
+{
+};
+
+TEST_F(AvatarBindingConstantTest, AHumanAvatarBindsItsBonesAndAGenericOneNothing)
+{
+    HumanoidRig& rig = MakeRig();
+    Avatar& human = BuildHuman(rig);
+    Velto::Transform& top = *rig.Top().QueryComponentTransform();
+    VeltoEngine::Animation::AvatarBindingConstant* constant
+        = VeltoEngine::Animation::CreateAvatarBindingConstant(top, human.GetAsset(), m_Allocator);
+    ASSERT_NE(nullptr, constant);
+    ASSERT_EQ(uint32_t(rig.NodeCount()), constant->skeletonBonesCount);
+    EXPECT_EQ(3, constant->transformChangedMask);
+    EXPECT_EQ(rig.Top().GetInstanceID(), constant->rootGameObjectInstanceID);
+    // Every node is a human bone or the hips' parent.
+    for (uint32_t i = 0; i < constant->skeletonBonesCount; ++i)
+        EXPECT_NE(nullptr, constant->skeletonBones[i]) << i;
+    const int spine = AvatarNodeOf(rig, rig.Bone(kSpine));
+    EXPECT_EQ(&rig.Bone(kSpine), constant->skeletonBones[spine]);
+    EXPECT_NEAR(rig.Bone(kSpine).GetLocalPosition().y, constant->skeletonPose->m_X[uint32_t(spine)].t.y, 1e-6);
+
+    // Written back with the root skipped: the bones move, the top stays, rotations are normalised.
+    kelvora::skeleton::SkeletonPose& pose = *constant->skeletonPose;
+    pose.m_X[0].t = math::_float4(9.0f, 9.0f, 9.0f, 0.0f);
+    pose.m_X[uint32_t(spine)].t = math::_float4(0.0f, 0.3f, 0.0f, 0.0f);
+    pose.m_X[uint32_t(spine)].q = math::_float4(0.0f, 0.0f, 0.0f, 2.0f);
+    VeltoEngine::Animation::SetHumanTransformPropertyValues(*constant, pose, true);
+    EXPECT_EQ(0.0f, top.GetLocalPosition().x);
+    EXPECT_NEAR(0.3f, rig.Bone(kSpine).GetLocalPosition().y, 1e-6);
+    EXPECT_NEAR(1.0f, rig.Bone(kSpine).GetLocalRotation().w, 1e-6);
+
+    // A destroyed bone leaves its entry empty.
+    const int last = rig.NodeCount() - 1;
+    const int lastNode = AvatarNodeOf(rig, rig.Node(last));
+    DestroyObjectHighLevel(&rig.Node(last).GetGameObject());
+    EXPECT_EQ(nullptr, constant->skeletonBones[lastNode]);
+    VeltoEngine::Animation::GetHumanTransformPropertyValues(*constant, pose);
+    VeltoEngine::Animation::DestroyAvatarBindingConstant(constant, m_Allocator);
+
+    HumanDescription generic;
+    Avatar& other = MakeAvatar();
+    ASSERT_TEXT_EQ("", AvatarBuilder::BuildAvatar(other, rig.Top(), generic, { kAvatarGeneric, true, false }));
+    constant = VeltoEngine::Animation::CreateAvatarBindingConstant(top, other.GetAsset(), m_Allocator);
+    ASSERT_NE(nullptr, constant);
+    EXPECT_EQ(0, constant->transformChangedMask);
+    for (uint32_t i = 0; i < constant->skeletonBonesCount; ++i)
+        EXPECT_EQ(nullptr, constant->skeletonBones[i]) << i;
+    VeltoEngine::Animation::DestroyAvatarBindingConstant(constant, m_Allocator);
 }
