@@ -117,6 +117,7 @@ STRUCTS = {
     "AudioConfiguration": ("AudioConfigurationScripting", "Runtime/Audio/AudioManager.h"),
     "NavMeshHit": ("NavMeshHit", "Modules/AI/NavMeshManager.h"),
     "OffMeshLinkData": ("OffMeshLinkData", "Modules/AI/NavMeshAgent.h"),
+    "HumanDescription": ("MonoHumanDescription", "Modules/Animation/Avatar/AvatarBuilderConversion.h"),
 }
 # Managed classes that are references without a native class of their own here.
 MANAGED_REFERENCES = {"object", "Type", "IEnumerator", "Delegate", "Exception"}

@@ -16,5 +16,3 @@ JobFence& KelvoraAnimation::GetReadWriteGlobalSpaceSkeletonPoseFence(Velto::Comp
 {
     return m_StandInFence;
 }
-
-void DoCalculateAnimatorSkinMatrices(CalculateSkinMatricesTask*) { }

@@ -18,7 +18,3 @@ public:
 private:
     JobFence m_StandInFence;
 };
-
-// The skin-matrix function the module publishes; it has no Animator skeleton to read yet.
-struct CalculateSkinMatricesTask;
-void DoCalculateAnimatorSkinMatrices(CalculateSkinMatricesTask* task);

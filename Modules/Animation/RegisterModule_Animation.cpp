@@ -1,9 +1,13 @@
 // Entry point of the animation module.
 #include "Modules/Animation/RegisterModule_Animation.h"
 #include "AnimationsBindings.gen.h"
+#include "AvatarBindings.gen.h"
+#include "AvatarBuilderBindings.gen.h"
+#include "HumanPoseHandlerBindings.gen.h"
 
 #include "Modules/Animation/Animator/AnimatorController.h"
 #include "Modules/Animation/Animator/AnimatorOverrideController.h"
+#include "Modules/Animation/Animator/AnimatorSkinMatrices.h"
 #include "Modules/Animation/Avatar/Avatar.h"
 #include "Modules/Animation/Binding/GenericAnimationBindingCache.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
@@ -33,14 +37,14 @@ const AnimationModuleRow kAnimationExportRows[] = {
     { "ExportAnimatorUtilityBindings", nullptr },
     { "ExportAnimatorControllerParameterBindings", nullptr },
     { "ExportAnimationsBindings", &ExportAnimationsBindings },
-    { "ExportAvatarBuilderBindings", nullptr },
-    { "ExportAvatarBindings", nullptr },
+    { "ExportAvatarBuilderBindings", &ExportAvatarBuilderBindings },
+    { "ExportAvatarBindings", &ExportAvatarBindings },
     { "ExportAnimatorOverrideControllerBindings", nullptr },
     { "ExportAnimationPlayableBindings", nullptr },
     { "ExportAnimationMixerPlayableBindings", nullptr },
     { "ExportAnimationClipPlayableBindings", nullptr },
     { "ExportAnimatorControllerPlayableBindings", nullptr },
-    { "ExportHumanPoseHandlerBindings", nullptr },
+    { "ExportHumanPoseHandlerBindings", &ExportHumanPoseHandlerBindings },
 };
 
 template<int N>

@@ -1,4 +1,5 @@
 #include "Modules/Animation/Avatar/Avatar.h"
+#include "Modules/Animation/Avatar/AvatarMathConversion.h"
 
 #include "Modules/Animation/Avatar/AvatarTransfer.h"
 #include "Modules/Animation/Avatar/HumanTrait.h"
@@ -142,19 +143,6 @@ float Avatar::GetAxisLength(int humanBoneId) const
     const math::Axes* axes = GetBoneAxes(humanBoneId);
     return axes != nullptr ? axes->m_Length : 0.0f;
 }
-
-namespace
-{
-Quaternionf AvatarQuaternion(const math::_float4& q)
-{
-    return Quaternionf(q.x, q.y, q.z, q.w);
-}
-
-math::_float4 AvatarFloat4(const Quaternionf& q)
-{
-    return math::_float4(q.x, q.y, q.z, q.w);
-}
-} // namespace
 
 Vector3f Avatar::GetLimitSign(int humanBoneId) const
 {

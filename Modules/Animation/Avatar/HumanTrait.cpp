@@ -142,14 +142,24 @@ void HumanTrait::InitializeClass()
     s_MuscleName = VELTO_NEW(std::vector<VeltoStr>, kMemAnimation)();
     s_MuscleName->reserve(kMuscleCount);
     for (int i = 0; i < kMuscleCount; ++i)
-        s_MuscleName->push_back(i <= 51
-                ? Body::GetMuscleName(i)
-                : (i <= 71 ? LeftFinger::GetMuscleName(i - 52) : RightFinger::GetMuscleName(i - 72)));
+        s_MuscleName->push_back(GetMuscleNameOf(i));
     s_BoneName = VELTO_NEW(std::vector<VeltoStr>, kMemAnimation)();
     s_BoneName->reserve(kBoneCount);
     for (int i = 0; i < kBoneCount; ++i)
-        s_BoneName->push_back(i < 24 ? Body::GetBoneName(i)
-                                     : (i < 39 ? LeftFinger::GetBoneName(i - 24) : RightFinger::GetBoneName(i - 39)));
+        s_BoneName->push_back(GetBoneNameOf(i));
+}
+
+VeltoStr HumanTrait::GetMuscleNameOf(int muscle)
+{
+    return muscle <= 51
+        ? Body::GetMuscleName(muscle)
+        : (muscle <= 71 ? LeftFinger::GetMuscleName(muscle - 52) : RightFinger::GetMuscleName(muscle - 72));
+}
+
+VeltoStr HumanTrait::GetBoneNameOf(int bone)
+{
+    return bone < 24 ? Body::GetBoneName(bone)
+                     : (bone < 39 ? LeftFinger::GetBoneName(bone - 24) : RightFinger::GetBoneName(bone - 39));
 }
 
 void HumanTrait::CleanupClass()

@@ -58,6 +58,9 @@ public:
     static bool HasCollider(const Avatar& avatar, int id);
     static int GetColliderId(const Avatar& avatar, int id);
 
+    // The name of a bone of the whole numbering (body, left hand, right hand), at any time.
+    static VeltoStr GetBoneNameOf(int bone);
+    static VeltoStr GetMuscleNameOf(int muscle);
     // Valid between InitializeClass and CleanupClass.
     static std::vector<VeltoStr> GetBoneName();
     static std::vector<VeltoStr> GetMuscleName();

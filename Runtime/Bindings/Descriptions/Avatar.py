@@ -1,0 +1,21 @@
+# The avatar asset's calls: validity, the humanoid test, muscle limits and the joint frames of human bones.
+CLASS = {
+    "registrar": "Avatar",
+    "module": True,
+    "managed": "VeltoEngine.Avatar",
+    "wraps": "Avatar",
+    "header": "Modules/Animation/Avatar/Avatar.h",
+    "order": 0,
+    "calls": [
+        "public bool isValid { get; }",
+        "public bool isHuman { get; }",
+        "internal void SetMuscleMinMax(int muscleId, float min, float max)",
+        "internal void SetParameter(int parameterId, float value)",
+        "internal float GetAxisLength(int humanId)",
+        "static void INTERNAL_CALL_GetPreRotation(Avatar self, int humanId, out Quaternion value)",
+        "static void INTERNAL_CALL_GetPostRotation(Avatar self, int humanId, out Quaternion value)",
+        "static void INTERNAL_CALL_GetZYPostQ(Avatar self, int humanId, ref Quaternion parentQ, ref Quaternion q, out Quaternion value)",
+        "static void INTERNAL_CALL_GetZYRoll(Avatar self, int humanId, ref Vector3 uvw, out Quaternion value)",
+        "static void INTERNAL_CALL_GetLimitSign(Avatar self, int humanId, out Vector3 value)",
+    ],
+}
