@@ -2,6 +2,7 @@
 
 #include "Modules/Networking/NetworkLogging.h"
 #include "Modules/Networking/NetworkMessages.h"
+#include "Modules/Networking/NetworkScriptRPC.h"
 #include "Modules/Networking/NetworkView.h"
 #include "Platform/RakNet/GetTime.h"
 #include "Platform/RakNet/MessageIdentifiers.h"
@@ -32,6 +33,9 @@ const int kNetworkMessageParameter = 100000;
 NetworkMessageObserver s_MessageObserver = nullptr;
 // Every manager with a peer, so that the layer's calls by name find theirs.
 std::vector<NetworkManager*> s_Managers;
+// The scripts' RPC names, for managers made after they were registered.
+std::vector<std::string> s_ScriptRPCNames;
+INetworkScriptRPC* s_ScriptRPC = nullptr;
 
 SystemAddress ServiceAddress(unsigned short port)
 {
@@ -41,6 +45,25 @@ SystemAddress ServiceAddress(unsigned short port)
     return address;
 }
 } // namespace
+
+void SetNetworkScriptRPC(INetworkScriptRPC* scripts)
+{
+    s_ScriptRPC = scripts;
+}
+
+INetworkScriptRPC* GetNetworkScriptRPC()
+{
+    return s_ScriptRPC;
+}
+
+void RegisterRPC(const char* name)
+{
+    if (name == nullptr || std::find(s_ScriptRPCNames.begin(), s_ScriptRPCNames.end(), name) != s_ScriptRPCNames.end())
+        return;
+    s_ScriptRPCNames.push_back(name);
+    for (NetworkManager* manager : s_Managers)
+        manager->RegisterRPC(name);
+}
 
 void SetNetworkMessageObserverForTests(NetworkMessageObserver observer)
 {
@@ -84,6 +107,8 @@ NetworkManager::NetworkManager(MemLabelIdentifier label, ObjectCreationMode mode
 {
     m_Peer->RegisterAsRemoteProcedureCall("__RPCRequestViewIDBatch", &NetworkManager::RPCRequestViewIDBatch);
     m_Peer->RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch", &NetworkManager::RPCReceiveViewIDBatch);
+    for (const std::string& name : s_ScriptRPCNames)
+        RegisterRPC(name.c_str());
     m_Peer->SetOccasionalPing(true);
     s_Managers.push_back(this);
     Disconnect(0, true);
@@ -292,6 +317,7 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetParams)
     m_LastSendTime = -1.0;
     m_PingingForInternalConnect = false;
     m_UsedInitIndices.clear();
+    m_RPCBuffer.clear();
     for (NetworkView* view : m_AllViews)
         view->ClearInitStateAndOwner();
 }

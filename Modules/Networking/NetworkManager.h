@@ -2,6 +2,7 @@
 
 #include "Modules/Networking/NetworkViewIDAllocator.h"
 #include "Modules/Networking/PlayerTable.h"
+#include "Platform/RakNet/PacketPriority.h"
 #include "Platform/RakNet/RakNetTypes.h"
 #include "Runtime/Core/Identifiers/VeltoGUID.h"
 #include "Runtime/Objects/Managers/GameManager.h"
@@ -172,6 +173,29 @@ public:
     // A state update or initial state (127, 128) from the sender, in the current packet.
     void MsgStateUpdate(const SystemAddress& sender);
 
+    // RPCs of the scripts: sent, relayed by the server and kept in its buffer when buffered. The
+    // stream holds the view id, the 3-bit mode and the parameters.
+    void RegisterRPC(const char* name);
+    bool PerformRPC(
+        const std::string& name, int mode, RakNet::BitStream& stream, const NetworkViewID& viewID, unsigned group);
+    void PerformRPCSpecificTarget(
+        const std::string& name, const PlayerTable& player, RakNet::BitStream& stream, unsigned group);
+    void BroadcastRPC(const char* name, const RakNet::BitStream& stream, PacketPriority priority,
+        const SystemAddress& exceptAddress, uint64_t timestamp, unsigned group);
+    void PeformRPCRelayAll(const char* name, int mode, const NetworkViewID& viewID, unsigned group, uint64_t timestamp,
+        const SystemAddress& sender, RakNet::BitStream& stream);
+    void PerformRPCRelaySpecific(const char* name, RakNet::BitStream& stream, int playerID);
+    void AddRPC(const std::string& name, int sender, const NetworkViewID& viewID, unsigned group,
+        const RakNet::BitStream& stream);
+    void SendRPCBuffer(const PlayerTable& player);
+    // Buffered calls of the player (-1: anyone), on the view (all zero: any), in the groups of the
+    // mask; a client asks its server.
+    void RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
+    void MsgRemoveRPCs();
+    size_t GetRPCBufferSize() const { return m_RPCBuffer.size(); }
+    // The receiving end of every script RPC name.
+    static void ReceiveScriptRPC(RPCParameters* parameters);
+
     // The handshake's steps.
     void MsgNewConnection(const SystemAddress& clientAddress);
     void MsgClientInit();
@@ -217,6 +241,17 @@ private:
     uint32_t m_SendingGroups;
     std::vector<bool> m_UsedInitIndices;
     int m_MaxConnections;
+    // One buffered call: its data is the whole RPC stream, bit for bit.
+    struct RPCMsg
+    {
+        std::string name;
+        NetworkViewID viewID;
+        int sender;
+        unsigned group;
+        std::vector<unsigned char> data;
+        size_t bits;
+    };
+    std::vector<RPCMsg> m_RPCBuffer;
     std::vector<NetworkView*> m_AllViews;
     std::vector<NetworkView*> m_SyncViews;
     std::vector<NetworkView*> m_NonSyncViews;

@@ -102,6 +102,9 @@ void NetworkManager::ProcessPacket(unsigned char id)
     case MSG_CLIENT_INIT:
         MsgClientInit();
         return;
+    case MSG_REMOVE_RPCS:
+        MsgRemoveRPCs();
+        return;
     case MSG_REQUEST_CLIENT_INIT:
         MsgNewConnection(UNASSIGNED_SYSTEM_ADDRESS);
         return;
@@ -326,6 +329,7 @@ void NetworkManager::MsgNewConnection(const SystemAddress& clientAddress)
         NetworkInfo(nullptr, "Sent initalization to player %d", player.playerIndex);
     else
         NetworkError(nullptr, "Failed to send initialization message to new client");
+    SendRPCBuffer(player);
     SendNetworkMessageToEveryone(kPlayerConnected, player.playerIndex);
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Objects/SceneGraph/Behaviour.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class NetworkManager;
@@ -77,6 +78,12 @@ public:
     // initial state get that instead.
     void Send(const SystemAddress& address, bool allButThisAddress);
     void SendToAllButOwner() { Send(m_OwnerAddress, true); }
+
+    // Calls the method of this object's scripts on the peers the mode names (0 server, 1 others,
+    // 2 all, 3 one player; 4 added: buffered by the server for players joining later), or on one
+    // player; the arguments are the scripting layer's array.
+    void RPCCall(const std::string& name, int mode, void* arguments);
+    void RPCCallSpecificTarget(const std::string& name, int playerID, void* arguments);
 
     // The manager this view joined, null when none.
     NetworkManager* GetManager() const { return m_Manager; }
