@@ -3,6 +3,8 @@
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 
 #include "Modules/Animation/Director/DirectorPlayer.h"
+#include "Modules/Networking/NetworkManager.h"
+#include "Modules/Networking/NetworkView.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManifest.h"
 #include "Runtime/Camera/Camera.h"
@@ -135,6 +137,8 @@ void RegisterAllClasses()
     RegisterClass_BuildSettings();
     RegisterClass_AssetBundle();
     RegisterClass_ResourceManager();
+    RegisterClass_NetworkView();
+    RegisterClass_NetworkManager();
     RegisterClass_PreloadData();
     RegisterClass_RectTransform();
     RegisterClass_AssetBundleManifest();

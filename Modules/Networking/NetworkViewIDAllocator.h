@@ -35,6 +35,9 @@ public:
     void AddRequestedBatch() { ++m_RequestedBatches; }
     void RemoveRequestedBatch() { --m_RequestedBatches; }
     int GetBatchSize() const { return m_BatchSize; }
+    int GetRequestedBatches() const { return m_RequestedBatches; }
+    // Batches handed out so far (the server's count).
+    uint32_t GetBatchCount() const { return static_cast<uint32_t>(m_BatchOwners.size()); }
     void SetMinAvailableViewIDs(int count) { m_MinAvailable = count; }
     const std::vector<AvailableBatch>& GetAvailableBatches() const { return m_AvailableBatches; }
 

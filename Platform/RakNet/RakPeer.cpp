@@ -57,6 +57,7 @@ RakPeerInterface::RakPeerInterface()
     , m_Guid({ RandomGuid() })
     , m_MaximumConnections(0)
     , m_MaximumIncomingConnections(0)
+    , m_SecurityEnabled(false)
     , m_OccasionalPing(false)
     , m_DefaultTimeout(kDefaultTimeout)
     , m_SimulatedPing(0)
@@ -120,6 +121,30 @@ void RakPeerInterface::Shutdown(
         DeallocatePacket(packet);
     m_Packets.clear();
     m_BoundAddress = UNASSIGNED_SYSTEM_ADDRESS;
+}
+
+bool RakPeerInterface::InitializeSecurity(
+    const char* publicKeyE, const char* publicKeyN, const char* privateKeyP, const char* privateKeyQ)
+{
+    const auto given = [](const char* key) { return key != nullptr && key[0] != 0; };
+    if (IsActive() || given(publicKeyE) || given(publicKeyN) || given(privateKeyP) || given(privateKeyQ))
+        return false;
+    m_SecurityEnabled = true;
+    return true;
+}
+
+bool RakPeerInterface::DisableSecurity()
+{
+    if (IsActive())
+        return false;
+    m_SecurityEnabled = false;
+    return true;
+}
+
+bool RakPeerInterface::IsConnectionSecure(const SystemAddress& address) const
+{
+    const RemoteSystem* remote = FindRemote(address);
+    return remote != nullptr && remote->security != nullptr;
 }
 
 bool RakPeerInterface::IsConnected(const SystemAddress& address) const
@@ -283,21 +308,65 @@ void RakPeerInterface::HandleDatagram(
     RemoteSystem* remote = FindRemote(sender);
     if (remote == nullptr)
         return;
-    remote->lastReceive = now;
-    remote->statistics.bytesReceived += length;
+    if (type == kSealed)
+    {
+        if (remote->security != nullptr)
+            HandleSealed(*remote, data, length, now);
+        return;
+    }
+    if (remote->security != nullptr)
+    {
+        // Plain connection traffic on a secured connection did not come from the other end.
+        if (IsConnectionDatagram(type))
+            PushEvent(ID_MODIFIED_PACKET, sender, remote->guid);
+        return;
+    }
+    HandleConnectionDatagram(*remote, data, length, now);
+}
+
+void RakPeerInterface::HandleSealed(RemoteSystem& remote, const unsigned char* data, size_t length, RakNet::TimeMS now)
+{
+    std::vector<unsigned char> plain;
+    switch (RakPeerSecurity::Open(*remote.security, data, length, plain))
+    {
+    case RakPeerSecurity::kForged:
+        // Damaged on the way or forged: the application hears of it, the connection stays.
+        PushEvent(ID_MODIFIED_PACKET, remote.address, remote.guid);
+        return;
+    case RakPeerSecurity::kReplayed:
+        ++remote.statistics.duplicatesDropped;
+        return;
+    case RakPeerSecurity::kOpened:
+        break;
+    }
+    if (plain.empty() || !IsConnectionDatagram(plain[0]))
+        return;
+    HandleConnectionDatagram(remote, plain.data(), plain.size(), now);
+}
+
+void RakPeerInterface::HandleConnectionDatagram(
+    RemoteSystem& remote, const unsigned char* data, size_t length, RakNet::TimeMS now)
+{
+    RakNet::BitStream stream(data, length, false);
+    unsigned char type = 0;
+    if (!stream.Read(type))
+        return;
+    remote.lastReceive = now;
+    remote.statistics.bytesReceived += length;
     switch (type)
     {
     case kData:
-        HandleData(*remote, stream, now);
+        HandleData(remote, stream, now);
         return;
     case kAck:
-        HandleAck(*remote, stream);
+        HandleAck(remote, stream);
         return;
     case kDisconnect:
     {
-        const RakNetGUID guid = remote->guid;
-        RemoveRemote(sender);
-        PushEvent(ID_DISCONNECTION_NOTIFICATION, sender, guid);
+        const SystemAddress address = remote.address;
+        const RakNetGUID guid = remote.guid;
+        RemoveRemote(address);
+        PushEvent(ID_DISCONNECTION_NOTIFICATION, address, guid);
         return;
     }
     case kPing:
@@ -309,7 +378,7 @@ void RakPeerInterface::HandleDatagram(
         reply.Write(static_cast<unsigned char>(kPong));
         reply.Write(time);
         reply.Write(static_cast<uint64_t>(RakNet::GetTime()));
-        SendTo(sender, reply);
+        SendTo(remote.address, reply);
         return;
     }
     case kPong:
@@ -320,10 +389,10 @@ void RakPeerInterface::HandleDatagram(
             return;
         const RakNet::Time local = RakNet::GetTime();
         const int ping = static_cast<int>(local - sent);
-        remote->lastPing = ping;
-        remote->pings[remote->pingCount % kPingHistory] = ping;
-        ++remote->pingCount;
-        remote->clockOffset = static_cast<int64_t>(theirs) - static_cast<int64_t>(sent + (local - sent) / 2);
+        remote.lastPing = ping;
+        remote.pings[remote.pingCount % kPingHistory] = ping;
+        ++remote.pingCount;
+        remote.clockOffset = static_cast<int64_t>(theirs) - static_cast<int64_t>(sent + (local - sent) / 2);
         return;
     }
     default:
@@ -475,6 +544,18 @@ bool RakPeerInterface::SendTo(const SystemAddress& address, const unsigned char*
 {
     if (!IsActive() || length == 0 || length > kMaxDatagram)
         return false;
+    std::vector<unsigned char> sealed;
+    if (IsConnectionDatagram(data[0]))
+    {
+        RemoteSystem* remote = FindRemote(address);
+        if (remote != nullptr && remote->security != nullptr)
+        {
+            if (!RakPeerSecurity::Seal(*remote->security, kSealed, data, length, sealed))
+                return false;
+            data = sealed.data();
+            length = sealed.size();
+        }
+    }
     if (IsNetworkSimulatorActive())
     {
         std::unique_ptr<Delayed> delayed(new Delayed());

@@ -15,6 +15,11 @@ bool IsReliable(PacketReliability reliability)
     return reliability == RELIABLE || reliability == RELIABLE_ORDERED || reliability == RELIABLE_SEQUENCED;
 }
 
+bool IsConnectionDatagram(unsigned char type)
+{
+    return type == kData || type == kAck || type == kDisconnect || type == kPing || type == kPong;
+}
+
 bool IsSequenced(PacketReliability reliability)
 {
     return reliability == UNRELIABLE_SEQUENCED || reliability == RELIABLE_SEQUENCED;

@@ -13,11 +13,13 @@ using namespace RakPeerWire;
 namespace RakPeerWire
 {
 void ComputeProof(const std::string& password, const unsigned char* nonce, uint64_t clientGuid, uint64_t serverGuid,
-    unsigned char* proof)
+    const unsigned char* connectingPublicKey, const unsigned char* acceptingPublicKey, unsigned char* proof)
 {
     // The label keeps a proof of this exchange from passing for any other use of the password.
     static const char kLabel[] = "velto-peer-connect";
-    unsigned char message[sizeof(kLabel) + kNonceSize + 16];
+    const size_t keys = 2 * RakPeerSecurity::kKeySize;
+    unsigned char message[sizeof(kLabel) + kNonceSize + 16 + 1 + keys];
+    memset(message, 0, sizeof(message));
     memcpy(message, kLabel, sizeof(kLabel));
     memcpy(message + sizeof(kLabel), nonce, kNonceSize);
     for (int byte = 0; byte < 8; ++byte)
@@ -25,11 +27,20 @@ void ComputeProof(const std::string& password, const unsigned char* nonce, uint6
         message[sizeof(kLabel) + kNonceSize + byte] = static_cast<unsigned char>(clientGuid >> (56 - 8 * byte));
         message[sizeof(kLabel) + kNonceSize + 8 + byte] = static_cast<unsigned char>(serverGuid >> (56 - 8 * byte));
     }
+    unsigned char* const secured = message + sizeof(kLabel) + kNonceSize + 16;
+    size_t size = sizeof(message) - keys;
+    if (connectingPublicKey != nullptr && acceptingPublicKey != nullptr)
+    {
+        secured[0] = 1;
+        memcpy(secured + 1, connectingPublicKey, RakPeerSecurity::kKeySize);
+        memcpy(secured + 1 + RakPeerSecurity::kKeySize, acceptingPublicKey, RakPeerSecurity::kKeySize);
+        size = sizeof(message);
+    }
     unsigned int length = static_cast<unsigned int>(kProofSize);
     // An empty key is a valid HMAC key: a server without a password takes the proof of "".
     static const char kNoKey = 0;
-    HMAC(EVP_sha256(), password.empty() ? &kNoKey : password.data(), static_cast<int>(password.size()), message,
-        sizeof(message), proof, &length);
+    HMAC(EVP_sha256(), password.empty() ? &kNoKey : password.data(), static_cast<int>(password.size()), message, size,
+        proof, &length);
 }
 
 bool ProofsEqual(const unsigned char* first, const unsigned char* second)
@@ -60,6 +71,9 @@ bool RakPeerInterface::Connect(const char* host, unsigned short remotePort, cons
     pending->proving = false;
     pending->serverGuid = UNASSIGNED_RAKNET_GUID;
     memset(pending->nonce, 0, sizeof(pending->nonce));
+    pending->secure = false;
+    pending->haveKeys = false;
+    memset(pending->serverPublicKey, 0, sizeof(pending->serverPublicKey));
     m_Connecting[address] = std::move(pending);
     if (timeoutTime != 0)
         m_DefaultTimeout = timeoutTime;
@@ -124,7 +138,10 @@ void RakPeerInterface::HandleOpenRequest(RakNet::BitStream& stream, const System
         std::unique_ptr<Challenge> challenge(new Challenge());
         challenge->clientGuid = client;
         challenge->created = RakNet::GetTimeMS();
-        if (RAND_bytes(challenge->nonce, sizeof(challenge->nonce)) != 1)
+        // A secured peer makes a key pair for each connection it is asked for.
+        challenge->secure = m_SecurityEnabled;
+        if (RAND_bytes(challenge->nonce, sizeof(challenge->nonce)) != 1
+            || (challenge->secure && !RakPeerSecurity::GenerateKeyPair(challenge->keys)))
             return;
         m_Challenges[sender] = std::move(challenge);
         found = m_Challenges.find(sender);
@@ -133,6 +150,9 @@ void RakPeerInterface::HandleOpenRequest(RakNet::BitStream& stream, const System
     reply.Write(static_cast<unsigned char>(kChallenge));
     reply.Write(m_Guid.g);
     reply.WriteAlignedBytes(found->second->nonce, kNonceSize);
+    reply.Write(found->second->secure);
+    if (found->second->secure)
+        reply.WriteAlignedBytes(found->second->keys.publicKey, RakPeerSecurity::kKeySize);
     SendTo(sender, reply);
 }
 
@@ -144,10 +164,21 @@ void RakPeerInterface::HandleChallenge(RakNet::BitStream& stream, const SystemAd
     PendingConnect& pending = *found->second;
     RakNetGUID server = UNASSIGNED_RAKNET_GUID;
     unsigned char nonce[kNonceSize];
-    if (!stream.Read(server.g) || !stream.ReadAlignedBytes(nonce, kNonceSize))
+    bool secure = false;
+    unsigned char serverPublicKey[RakPeerSecurity::kKeySize] = {};
+    if (!stream.Read(server.g) || !stream.ReadAlignedBytes(nonce, kNonceSize) || !stream.Read(secure)
+        || (secure && !stream.ReadAlignedBytes(serverPublicKey, RakPeerSecurity::kKeySize)))
         return;
+    if (secure && !pending.haveKeys)
+    {
+        if (!RakPeerSecurity::GenerateKeyPair(pending.keys))
+            return;
+        pending.haveKeys = true;
+    }
     pending.proving = true;
     pending.serverGuid = server;
+    pending.secure = secure;
+    memcpy(pending.serverPublicKey, serverPublicKey, sizeof(serverPublicKey));
     memcpy(pending.nonce, nonce, kNonceSize);
     pending.nextSend = now + pending.interval;
     SendProof(pending);
@@ -156,10 +187,13 @@ void RakPeerInterface::HandleChallenge(RakNet::BitStream& stream, const SystemAd
 void RakPeerInterface::SendProof(PendingConnect& pending)
 {
     unsigned char proof[kProofSize];
-    ComputeProof(pending.password, pending.nonce, m_Guid.g, pending.serverGuid.g, proof);
+    ComputeProof(pending.password, pending.nonce, m_Guid.g, pending.serverGuid.g,
+        pending.secure ? pending.keys.publicKey : nullptr, pending.secure ? pending.serverPublicKey : nullptr, proof);
     RakNet::BitStream message;
     message.Write(static_cast<unsigned char>(kProof));
     message.Write(m_Guid.g);
+    if (pending.secure)
+        message.WriteAlignedBytes(pending.keys.publicKey, RakPeerSecurity::kKeySize);
     message.WriteAlignedBytes(proof, kProofSize);
     SendTo(pending.address, message);
 }
@@ -167,8 +201,7 @@ void RakPeerInterface::SendProof(PendingConnect& pending)
 void RakPeerInterface::HandleProof(RakNet::BitStream& stream, const SystemAddress& sender, RakNet::TimeMS now)
 {
     RakNetGUID client = UNASSIGNED_RAKNET_GUID;
-    unsigned char proof[kProofSize];
-    if (!stream.Read(client.g) || !stream.ReadAlignedBytes(proof, kProofSize))
+    if (!stream.Read(client.g))
         return;
     if (const RemoteSystem* remote = FindRemote(sender))
     {
@@ -179,9 +212,29 @@ void RakPeerInterface::HandleProof(RakNet::BitStream& stream, const SystemAddres
     auto found = m_Challenges.find(sender);
     if (found == m_Challenges.end() || found->second->clientGuid != client)
         return;
+    const Challenge& challenge = *found->second;
+    unsigned char clientPublicKey[RakPeerSecurity::kKeySize] = {};
+    unsigned char proof[kProofSize];
+    if ((challenge.secure && !stream.ReadAlignedBytes(clientPublicKey, RakPeerSecurity::kKeySize))
+        || !stream.ReadAlignedBytes(proof, kProofSize))
+        return;
     unsigned char expected[kProofSize];
-    ComputeProof(m_IncomingPassword, found->second->nonce, client.g, m_Guid.g, expected);
+    ComputeProof(m_IncomingPassword, challenge.nonce, client.g, m_Guid.g, challenge.secure ? clientPublicKey : nullptr,
+        challenge.secure ? challenge.keys.publicKey : nullptr, expected);
     const bool valid = ProofsEqual(expected, proof);
+    std::unique_ptr<RakPeerSecurity::SessionKeys> keys;
+    if (valid && challenge.secure)
+    {
+        keys.reset(new RakPeerSecurity::SessionKeys());
+        if (!RakPeerSecurity::DeriveSessionKeys(
+                challenge.keys, clientPublicKey, challenge.nonce, kNonceSize, true, *keys))
+        {
+            m_Challenges.erase(found);
+            SendRefusal(sender, ID_RSA_PUBLIC_KEY_MISMATCH);
+            return;
+        }
+    }
+    RakPeerSecurity::Wipe(found->second->keys.privateKey, RakPeerSecurity::kKeySize);
     m_Challenges.erase(found);
     if (!valid)
     {
@@ -195,6 +248,7 @@ void RakPeerInterface::HandleProof(RakNet::BitStream& stream, const SystemAddres
     }
     RemoteSystem& remote = AddRemote(sender, client, now);
     remote.incoming = true;
+    remote.security = std::move(keys);
     SendAcceptance(sender);
     PushEvent(ID_NEW_INCOMING_CONNECTION, sender, client);
 }
@@ -208,9 +262,25 @@ void RakPeerInterface::HandleAccept(RakNet::BitStream& stream, const SystemAddre
     SystemAddress external = UNASSIGNED_SYSTEM_ADDRESS;
     if (!stream.Read(server.g) || !external.Read(stream) || server != found->second->serverGuid)
         return;
+    PendingConnect& pending = *found->second;
+    std::unique_ptr<RakPeerSecurity::SessionKeys> keys;
+    if (pending.secure)
+    {
+        keys.reset(new RakPeerSecurity::SessionKeys());
+        const bool derived = RakPeerSecurity::DeriveSessionKeys(
+            pending.keys, pending.serverPublicKey, pending.nonce, kNonceSize, false, *keys);
+        RakPeerSecurity::Wipe(pending.keys.privateKey, RakPeerSecurity::kKeySize);
+        if (!derived)
+        {
+            m_Connecting.erase(found);
+            PushEvent(ID_CONNECTION_ATTEMPT_FAILED, sender, server);
+            return;
+        }
+    }
     m_Connecting.erase(found);
     RemoteSystem& remote = AddRemote(sender, server, now);
     remote.externalID = external;
+    remote.security = std::move(keys);
     PushEvent(ID_CONNECTION_REQUEST_ACCEPTED, sender, server);
 }
 
@@ -221,7 +291,7 @@ void RakPeerInterface::HandleRefuse(RakNet::BitStream& stream, const SystemAddre
     if (found == m_Connecting.end() || !stream.Read(reason))
         return;
     if (reason != ID_ALREADY_CONNECTED && reason != ID_NO_FREE_INCOMING_CONNECTIONS && reason != ID_CONNECTION_BANNED
-        && reason != ID_INVALID_PASSWORD)
+        && reason != ID_RSA_PUBLIC_KEY_MISMATCH && reason != ID_INVALID_PASSWORD)
         return;
     m_Connecting.erase(found);
     PushEvent(reason, sender, UNASSIGNED_RAKNET_GUID);

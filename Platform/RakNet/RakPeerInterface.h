@@ -102,6 +102,17 @@ public:
     // The addresses of the open connections, at most *count; *count becomes the number written.
     bool GetConnectionList(SystemAddress* addresses, unsigned short* count) const;
 
+    // Secures the connections this peer accepts from now on: each is encrypted with keys both ends
+    // generate for it. Only generated keys are supported (every argument empty or null); false
+    // when keys are given or the peer is running. A peer connecting to a secured peer follows it.
+    bool InitializeSecurity(const char* publicKeyE = nullptr, const char* publicKeyN = nullptr,
+        const char* privateKeyP = nullptr, const char* privateKeyQ = nullptr);
+    // Accepts plain connections again; false (and nothing changes) while the peer is running.
+    bool DisableSecurity();
+    bool IsSecurityEnabled() const { return m_SecurityEnabled; }
+    // Whether the connection to the address is encrypted.
+    bool IsConnectionSecure(const SystemAddress& address) const;
+
     void SetIncomingPassword(const char* passwordData, int passwordDataLength);
     // Copies the password into passwordData (at most *length bytes); *length becomes its length.
     void GetIncomingPassword(char* passwordData, int* passwordDataLength) const;
@@ -174,6 +185,8 @@ private:
     void HandleProof(RakNet::BitStream& stream, const SystemAddress& sender, RakNet::TimeMS now);
     void HandleAccept(RakNet::BitStream& stream, const SystemAddress& sender, RakNet::TimeMS now);
     void HandleRefuse(RakNet::BitStream& stream, const SystemAddress& sender);
+    void HandleConnectionDatagram(RemoteSystem& remote, const unsigned char* data, size_t length, RakNet::TimeMS now);
+    void HandleSealed(RemoteSystem& remote, const unsigned char* data, size_t length, RakNet::TimeMS now);
     void HandleData(RemoteSystem& remote, RakNet::BitStream& stream, RakNet::TimeMS now);
     void HandleAck(RemoteSystem& remote, RakNet::BitStream& stream);
     void Deliver(RemoteSystem& remote, const unsigned char* payload, size_t length);
@@ -200,6 +213,7 @@ private:
     unsigned short m_MaximumConnections;
     unsigned short m_MaximumIncomingConnections;
     std::string m_IncomingPassword;
+    bool m_SecurityEnabled;
     bool m_OccasionalPing;
     RakNet::TimeMS m_DefaultTimeout;
     unsigned short m_SimulatedPing;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/RakNet/RakPeerInterface.h"
+#include "Platform/RakNet/RakPeerSecurity.h"
 
 #include <cstdint>
 #include <set>
@@ -22,7 +23,10 @@ enum DatagramType : unsigned char
     kPing = 0x13,
     kPong = 0x14,
     kUnconnectedPing = 0x20,
-    kUnconnectedPong = 0x21
+    kUnconnectedPong = 0x21,
+    // A connection datagram (data, acknowledgement, goodbye, ping, pong) sealed with the keys of a
+    // secured connection; on such a connection nothing else is taken from the other end.
+    kSealed = 0x30
 };
 
 const uint32_t kMagic = 0x56524B4E;
@@ -46,10 +50,13 @@ const size_t kMaxDatagramsPerPump = 4096;
 const int kPingHistory = 8;
 
 bool IsReliable(PacketReliability reliability);
+// Whether a datagram of this type belongs to an established connection (and is sealed on a secured one).
+bool IsConnectionDatagram(unsigned char type);
 bool IsSequenced(PacketReliability reliability);
-// HMAC-SHA-256 of the nonce and both GUIDs, keyed by the password.
+// HMAC-SHA-256 of the nonce, both GUIDs and, on a secured connection, both public keys (null
+// otherwise), keyed by the password: someone without the password cannot put keys of their own in.
 void ComputeProof(const std::string& password, const unsigned char* nonce, uint64_t clientGuid, uint64_t serverGuid,
-    unsigned char* proof);
+    const unsigned char* connectingPublicKey, const unsigned char* acceptingPublicKey, unsigned char* proof);
 bool ProofsEqual(const unsigned char* first, const unsigned char* second);
 } // namespace RakPeerWire
 
@@ -86,6 +93,8 @@ struct RakPeerInterface::RemoteSystem
     // Their clock minus ours, from the pings.
     int64_t clockOffset;
     RakNetStatistics statistics;
+    // The connection's keys when it is secured, else null.
+    std::unique_ptr<RakPeerSecurity::SessionKeys> security;
 };
 
 struct RakPeerInterface::PendingConnect
@@ -98,6 +107,11 @@ struct RakPeerInterface::PendingConnect
     bool proving;
     RakNetGUID serverGuid;
     unsigned char nonce[RakPeerWire::kNonceSize];
+    // Set by a challenge of a secured peer: its public key and the pair made to answer it.
+    bool secure;
+    bool haveKeys;
+    unsigned char serverPublicKey[RakPeerSecurity::kKeySize];
+    RakPeerSecurity::KeyPair keys;
 };
 
 struct RakPeerInterface::Challenge
@@ -105,6 +119,8 @@ struct RakPeerInterface::Challenge
     RakNetGUID clientGuid;
     RakNet::TimeMS created;
     unsigned char nonce[RakPeerWire::kNonceSize];
+    bool secure;
+    RakPeerSecurity::KeyPair keys;
 };
 
 struct RakPeerInterface::Delayed

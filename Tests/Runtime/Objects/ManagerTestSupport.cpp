@@ -4,6 +4,8 @@
 #include "Modules/AI/NavMeshData.h"
 #include "Modules/AI/NavMeshSettings.h"
 #include "Modules/CloudWebServices/CloudWebServicesManager.h"
+#include "Modules/Networking/NetworkManager.h"
+#include "Modules/Networking/NetworkView.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/VeltoAds/VeltoAdsSettings.h"
 #include "Modules/VeltoAnalytics/VeltoAnalyticsManager.h"
@@ -54,6 +56,8 @@ void RegisterManagerClassesForTests()
     VeltoAdsSettings::RegisterClass();
     VeltoAnalyticsManager::RegisterClass();
     VeltoConnectSettings::RegisterClass();
+    NetworkManager::RegisterClass();
+    NetworkView::RegisterClass();
 }
 
 void PrepareManagerContextForTests()
