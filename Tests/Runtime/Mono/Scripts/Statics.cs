@@ -22,7 +22,24 @@ namespace TestScripts
             Chain = new Holder { held = new Holder { held = new Marked() } };
         }
 
-        public static void Clear() { First = null; Second = null; Text = null; Chain = null; }
+        // A script asset made with new has an engine object: destroy those made by Fill, so no
+        // later test finds them among the live objects.
+        public static void Clear()
+        {
+            DestroyMarked(First);
+            if (Chain != null && Chain.held is Holder inner)
+                DestroyMarked(inner.held);
+            First = null;
+            Second = null;
+            Text = null;
+            Chain = null;
+        }
+
+        static void DestroyMarked(object value)
+        {
+            if (value is Marked marked && marked != null)
+                Object.DestroyImmediate(marked, true);
+        }
     }
 
     // Records what the engine's log hands to managed handlers.
