@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Batching/RenderLoopStats.h"
 #include "Runtime/Camera/RenderLoops/QSortMT.h"
 #include "Runtime/Camera/RenderLoops/ReplacementPasses.h"
+#include "Runtime/Camera/Scene/BaseRenderer.h"
 #include "Runtime/Camera/Scene/RendererType.h"
 #include "Runtime/Camera/Shadows/ShadowMapJobHeader.h"
 #include "Runtime/Camera/Shadows/ShadowMapRendering.h"
@@ -67,6 +68,18 @@ uint32_t CasterDepthBits(const Matrix4x4f& worldToClip, const Vector3f& center)
 bool CastsWithoutNormalBias(int rendererType)
 {
     return rendererType >= kRendererLegacyParticle && rendererType <= kRendererParticleSystem;
+}
+
+// A renderer moved between the map's preparation and its drawing (its transform is dirty again)
+// casts from where it is now: its transform is brought up to date and the node takes it over.
+void RefreshMovedCaster(RenderNodeQueue::Node& node)
+{
+    if (node.renderer == nullptr || !node.renderer->IsTransformDirty())
+        return;
+    const TransformInfo& info = node.renderer->GetTransformInfo();
+    node.worldMatrix = info.worldMatrix;
+    node.transformType = info.transformType;
+    node.worldAABB = info.worldAABB;
 }
 
 const ChannelAssigns* ApplyCasterPass(RavidoDev::Pass& pass, const ShadowCasterPartData& part,
@@ -133,7 +146,9 @@ void DrawShadowCastersOfCascade(const ShadowMapJobHeader& header, int cascade, S
         {
             const ShadowCasterData& caster = header.casters[key.casterIndex];
             const ShadowCasterPartData& part = header.casterParts[key.partIndex];
-            const RenderNodeQueue::Node& node = queue.GetNode(caster.nodeIndex);
+            // The header's own copy of the nodes, drawn by one thread at a time.
+            RenderNodeQueue::Node& node = const_cast<RenderNodeQueue&>(queue).GetNode(caster.nodeIndex);
+            RefreshMovedCaster(node);
             const ShadowCasterData* previousCaster
                 = previous != nullptr ? &header.casters[previous->casterIndex] : nullptr;
             const bool changed = previous == nullptr || previous->keyHigh != key.keyHigh

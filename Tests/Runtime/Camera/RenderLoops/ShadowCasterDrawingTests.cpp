@@ -189,3 +189,25 @@ TEST_F(ShadowCasterDrawingTest, TwoSidedCastersDrawLastWithCullingOffAndCastersF
     EXPECT_EQ(before, Device().GetForcedCullMode());
     ReleaseShadowMapJobHeader(header);
 }
+
+TEST_F(ShadowCasterDrawingTest, ACasterMovedAfterThePreparationCastsFromWhereItIsNow)
+{
+    Velto::Material* material = MakeLoopMaterial(MakeLoopShader(LoopTestPass("") + LoopTestPass("ShadowCaster")));
+    LoopTestRenderer& moved = MakeRenderer("moved", { material });
+    LoopTestRenderer& still = MakeRenderer("still", { material });
+    CullCasters({ &moved, &still });
+    ShadowMapJobHeader* header = Prepare();
+    ASSERT_NE(nullptr, header);
+    moved.pose.SetTranslate(Vector3f(0.0f, 5.0f, 0.0f));
+    moved.SetTransformDirty();
+    still.pose.SetTranslate(Vector3f(0.0f, 7.0f, 0.0f)); // not marked dirty: its node stays
+
+    DrawShadowCastersOfCascade(*header, 0, m_PassContext);
+    EXPECT_FALSE(moved.IsTransformDirty());
+    for (const ShadowCasterData& data : header->casters)
+    {
+        const RenderNodeQueue::Node& node = header->renderNodes.GetNode(data.nodeIndex);
+        EXPECT_FLOAT_EQ(node.renderer == &moved ? 5.0f : 0.0f, node.worldMatrix.GetPosition().y);
+    }
+    ReleaseShadowMapJobHeader(header);
+}
