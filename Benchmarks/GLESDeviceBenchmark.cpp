@@ -10,7 +10,10 @@
 // the same quads issued as immediate quads with the GUI texture material (bound 2); and a frame of
 // 16 cameras, each clearing its own tile of the screen to a colour and drawing one GUI texture,
 // through the render manager beside the same clears and quads issued straight to the device
-// (bound 1.5). Ratios above 1 mean the engine is slower than its reference.
+// (bound 1.5); and a frame of 1,000 small lit cubes under one directional light with hard shadows
+// through the camera's culling, the lighting module and the forward loop beside a hand-written GL
+// loop drawing the same casters into a depth map and the same lit draws over the screen (bound 2).
+// Ratios above 1 mean the engine is slower than its reference.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/GLESBenchmarkDevice.h"
 #include "Runtime/Camera/Camera.h"
@@ -18,15 +21,21 @@
 #include "Runtime/Camera/DrawGUITexture.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Camera/RenderLoops/ShadowCasterDrawing.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Shadows/ShadowMapJobHeader.h"
+#include "Runtime/Camera/Shadows/ShadowMapRendering.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Rotation.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/AsyncUploadManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImageReference.h"
@@ -35,17 +44,28 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/ShaderCacheGLES.h"
+#include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Helpers/TemporaryFolder.h"
 #include "Tests/Runtime/GfxDevice/opengles/BuiltinShaderResource.h"
+#include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
 #include "Tools/DataWriter/BuiltinShaders.h"
+#include "Tools/DataWriter/LitShadowShaders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -510,6 +530,7 @@ void BM_GUITexture_DrawGUITexture(benchmark::State& state)
             DrawGUITexture(GUIQuadRect(quad), scene->texture, ColorRGBA32(128, 128, 128, 128));
         device->EndFrame();
         device->FinishRendering();
+        device->SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
     }
 }
 BENCHMARK(BM_GUITexture_DrawGUITexture)->Unit(benchmark::kMillisecond);
@@ -535,6 +556,7 @@ void BM_GUITexture_ImmediateQuads(benchmark::State& state)
         }
         device->EndFrame();
         device->FinishRendering();
+        device->SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
     }
     scene->material->SetTexture(mainTex, nullptr);
 }
@@ -643,6 +665,7 @@ void BM_Cameras_RenderCameras(benchmark::State& state)
         manager.RenderCameras(0);
         device->EndFrame();
         device->FinishRendering();
+        device->SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
     }
 }
 BENCHMARK(BM_Cameras_RenderCameras)->Unit(benchmark::kMillisecond);
@@ -679,10 +702,312 @@ void BM_Cameras_HandWrittenClearsAndQuads(benchmark::State& state)
         }
         device->EndFrame();
         device->FinishRendering();
+        device->SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
     }
     gui->material->SetTexture(mainTex, nullptr);
 }
 BENCHMARK(BM_Cameras_HandWrittenClearsAndQuads)->Unit(benchmark::kMillisecond);
+
+// 1,000 small cubes in a 40x25 grid, each its own mesh renderer on one shared mesh and material of
+// the lit shader, under one directional light casting hard shadows, seen from above by a camera
+// of their own; made once. The light's shadow map is the depth texture the ES 2 player level
+// draws: the ES 3 benchmark device would ask for the comparison sampler, which llvmpipe's GLSL ES
+// 1.00 programs lack.
+const int kLitMeshes = 1000;
+const int kLitColumns = 40;
+const float kLitHalfSize = 0.1f;
+const float kLitSpacing = 0.5f;
+
+struct LitFrameScene
+{
+    Camera* camera = nullptr;
+    Mesh* mesh = nullptr;
+    Velto::Material* material = nullptr;
+    std::unique_ptr<RuntimeLight> sun;
+    std::vector<Vector3f> positions;
+    // The shadow map the engine's frame drew, for the hand-written frame to draw one as large.
+    int shadowWidth = 0;
+    int shadowHeight = 0;
+};
+
+LitFrameScene* s_LitFrameScene = nullptr;
+
+void DrawLitCastersAndNoteMap(const ShadowMapJobHeader& header, int cascade, ShaderPassContext& context)
+{
+    s_LitFrameScene->shadowWidth = header.width;
+    s_LitFrameScene->shadowHeight = header.height;
+    DrawShadowCastersOfCascade(header, cascade, context);
+}
+
+// The cube's 24 vertices (position, normal) and 36 indices, a quad a face.
+void MakeLitCube(std::vector<Vector3f>& interleaved, std::vector<uint16_t>& indices)
+{
+    const Vector3f axes[3] = { Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1) };
+    for (int face = 0; face < 6; ++face)
+    {
+        const Vector3f normal = face % 2 == 0 ? axes[face / 2] : -axes[face / 2];
+        const Vector3f u = axes[(face / 2 + 1) % 3] * kLitHalfSize;
+        const Vector3f v = axes[(face / 2 + 2) % 3] * kLitHalfSize;
+        const Vector3f middle = normal * kLitHalfSize;
+        const uint16_t first = static_cast<uint16_t>(interleaved.size() / 2);
+        for (const Vector3f& corner : { middle - u - v, middle - u + v, middle + u + v, middle + u - v })
+        {
+            interleaved.push_back(corner);
+            interleaved.push_back(normal);
+        }
+        for (uint16_t corner : { 0, 1, 2, 0, 2, 3 })
+            indices.push_back(static_cast<uint16_t>(first + corner));
+    }
+}
+
+LitFrameScene* LitScene()
+{
+    static bool s_Made = false;
+    if (s_Made)
+        return s_LitFrameScene;
+    s_Made = true;
+    if (CameraScene() == nullptr)
+        return nullptr;
+    RegisterAllClasses();
+    Object::InitializeAllClasses();
+    s_LitFrameScene = new LitFrameScene();
+    LitFrameScene& scene = *s_LitFrameScene;
+    GetGraphicsCaps().hasNativeShadowMap = false;
+    // The builder's test shader carries ES 2 programs only, which the ES 3 context runs as well.
+    GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
+    if (gles.shaderRendererNameCount < GraphicsCapsGLES::kMaxShaderRendererNames)
+        gles.shaderRendererNames[gles.shaderRendererNameCount++] = "gles ";
+    RenderBufferManager::InitRenderBufferManager();
+    QualitySettings* quality = VELTO_NEW(QualitySettings, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(quality);
+    quality->Reset();
+    quality->SetShadowDistance(30.0f);
+    SetManagerPtrInContext(kQualitySettings, quality);
+    BuildSettings* build = VELTO_NEW(BuildSettings, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(build);
+    build->Reset();
+    SetManagerPtrInContext(kBuildSettings, build);
+    InitializeLightingModule();
+    SetShadowCasterDrawFunction(&DrawLitCastersAndNoteMap);
+
+    Shader* shader = VELTO_NEW(Shader, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(shader);
+    ShaderDataWriter::StoredShader stored = LitShadowShaders::MakeLitShadowedShader();
+    if (!ReadObjectStream(*shader, WriteStoredStream(stored)))
+        return nullptr;
+    shader->AwakeFromLoad(kDefaultAwakeFromLoad);
+    scene.material = Velto::Material::CreateMaterial(shader, 0);
+    scene.material->SetColor(RavidoDev::FastPropertyName("_Color"), ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f));
+
+    std::vector<Vector3f> interleaved, positions, normals;
+    std::vector<uint16_t> indices;
+    MakeLitCube(interleaved, indices);
+    for (size_t i = 0; i < interleaved.size(); i += 2)
+    {
+        positions.push_back(interleaved[i]);
+        normals.push_back(interleaved[i + 1]);
+    }
+    scene.mesh = VELTO_NEW(Mesh, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(scene.mesh);
+    scene.mesh->Reset();
+    scene.mesh->SetVertices(positions.data(), static_cast<unsigned>(positions.size()));
+    scene.mesh->SetNormals(normals.data(), static_cast<unsigned>(normals.size()));
+    scene.mesh->SetIndices(indices.data(), static_cast<unsigned>(indices.size()), 0, kPrimitiveTriangles);
+
+    const int rows = kLitMeshes / kLitColumns;
+    for (int index = 0; index < kLitMeshes; ++index)
+    {
+        const Vector3f position((static_cast<float>(index % kLitColumns) - kLitColumns * 0.5f) * kLitSpacing,
+            static_cast<float>(index % 3) * kLitHalfSize,
+            (static_cast<float>(index / kLitColumns) - rows * 0.5f) * kLitSpacing);
+        scene.positions.push_back(position);
+        Velto::GameObject& holder = MakeBenchmarkGameObject("Cube", 0);
+        holder.QueryComponentTransform()->SetPosition(position);
+        MeshRenderer& renderer = AddBenchmarkComponent<MeshRenderer>(holder);
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(PPtr<Velto::Material>(scene.material), 0);
+        renderer.SetSharedMesh(PPtr<Mesh>(scene.mesh));
+        holder.Activate();
+        renderer.AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    }
+
+    scene.sun.reset(new RuntimeLight(kLightDirectional));
+    Quaternionf sunRotation;
+    LookRotationToQuaternion(Vector3f(0.6f, -0.8f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f), &sunRotation);
+    Matrix4x4f sunPose;
+    sunPose.SetTR(Vector3f(0.0f, 10.0f, 0.0f), sunRotation);
+    scene.sun->SetTransform(sunPose);
+    scene.sun->SetShadowType(kShadowHard);
+    scene.sun->SetEnabled(true);
+
+    Velto::GameObject& holder = MakeBenchmarkGameObject("LitCamera", 0);
+    Quaternionf down;
+    LookRotationToQuaternion(Vector3f(0.0f, -1.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f), &down);
+    holder.QueryComponentTransform()->SetPositionAndRotation(Vector3f(0.0f, 16.0f, 0.0f), down);
+    scene.camera = &AddBenchmarkComponent<Camera>(holder);
+    scene.camera->SetClearFlags(Camera::kSolidColor);
+    scene.camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.3f, 1.0f));
+    // Rendered on its own, not among the render manager's cameras.
+    scene.camera->SetEnabled(false);
+    holder.Activate();
+    return s_LitFrameScene;
+}
+
+void BM_LitFrame_ForwardLoop(benchmark::State& state)
+{
+    GfxDeviceGLES* device = Device();
+    LitFrameScene* scene = device != nullptr ? LitScene() : nullptr;
+    if (scene == nullptr)
+    {
+        state.SkipWithError("no OpenGL ES context or no lit scene");
+        return;
+    }
+    for (auto _ : state)
+    {
+        device->BeginFrame();
+        scene->camera->StandaloneRender(Camera::kRenderFlagSetRenderTarget, nullptr, std::string());
+        device->EndFrame();
+        device->FinishRendering();
+        device->SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
+    }
+    // One more frame, untimed, to see that it drew the lit cubes: the pixel at the top of the
+    // middle cube is no longer the clear colour.
+    scene->camera->StandaloneRender(Camera::kRenderFlagSetRenderTarget, nullptr, std::string());
+    device->FinishRendering();
+    device->SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
+    const Vector3f top = scene->positions[kLitMeshes / 2] + Vector3f(0.0f, kLitHalfSize, 0.0f);
+    const Vector3f cube = scene->camera->WorldToScreenPoint(top);
+    uint8_t pixel[4] = {};
+    const bool read = device->CaptureScreenshot(static_cast<int>(cube.x), static_cast<int>(cube.y), 1, 1, pixel);
+    if (scene->shadowWidth == 0)
+        state.SkipWithError("the frame drew no shadow map");
+    else if (!read || (pixel[0] == 0 && pixel[1] == 0))
+        state.SkipWithError("the frame drew no lit cube");
+}
+BENCHMARK(BM_LitFrame_ForwardLoop)->Unit(benchmark::kMillisecond);
+
+// The frame by hand: the shadow map's depth target cleared and the casters drawn from the light,
+// then the screen cleared and the lit program drawn over every cube with the map bound; one
+// program, buffer and matrix product per pass and draw, as the engine's frame needs.
+void BM_LitFrame_HandWrittenGL(benchmark::State& state)
+{
+    GfxDeviceGLES* device = Device();
+    LitFrameScene* scene = device != nullptr ? LitScene() : nullptr;
+    if (scene == nullptr || scene->shadowWidth == 0)
+    {
+        state.SkipWithError("no OpenGL ES context or no lit frame drawn by the engine first");
+        return;
+    }
+    CreateGpuProgramOutput casterOutput, litOutput;
+    GlslGpuProgramGLES caster(kShaderGpuProgramGLES,
+        LitShadowShaders::MakeLitShadowedProgramCode(LitShadowShaders::kEntryCaster).c_str(), casterOutput);
+    GlslGpuProgramGLES lit(kShaderGpuProgramGLES,
+        LitShadowShaders::MakeLitShadowedProgramCode(LitShadowShaders::kEntryShadowDepth).c_str(), litOutput);
+    ApiGLES& gl = device->GetApi();
+    const GLuint casterProgram = caster.GetGLProgram();
+    const GLuint litProgram = lit.GetGLProgram();
+    const GLint casterMVP = gl.glGetUniformLocation(casterProgram, "glstate_matrix_mvp");
+    const GLint casterBias = gl.glGetUniformLocation(casterProgram, "velto_LightShadowBias");
+    const GLint litMVP = gl.glGetUniformLocation(litProgram, "glstate_matrix_mvp");
+    const GLint litObjectToWorld = gl.glGetUniformLocation(litProgram, "_Object2World");
+    const GLint litWorldToShadow = gl.glGetUniformLocation(litProgram, "_World2Shadow");
+    const GLint litColor = gl.glGetUniformLocation(litProgram, "_Color");
+    const GLint litLightPos = gl.glGetUniformLocation(litProgram, "_WorldSpaceLightPos0");
+    const GLint litLightColor = gl.glGetUniformLocation(litProgram, "_LightColor0");
+    const GLint litShadowData = gl.glGetUniformLocation(litProgram, "_LightShadowData");
+    const GLint litShadowMap = gl.glGetUniformLocation(litProgram, "_ShadowMapTexture");
+
+    std::vector<Vector3f> interleaved;
+    std::vector<uint16_t> indices;
+    MakeLitCube(interleaved, indices);
+    GLuint buffers[2] = {};
+    gl.glGenBuffers(2, buffers);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    gl.glBufferData(GL_ARRAY_BUFFER, interleaved.size() * sizeof(Vector3f), interleaved.data(), GL_STATIC_DRAW);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint16_t), indices.data(), GL_STATIC_DRAW);
+    GLuint shadowMap = 0, framebuffer = 0;
+    gl.glGenTextures(1, &shadowMap);
+    gl.glBindTexture(GL_TEXTURE_2D, shadowMap);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, scene->shadowWidth, scene->shadowHeight, 0,
+        GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.glGenFramebuffers(1, &framebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+
+    const Camera& camera = *scene->camera;
+    Matrix4x4f lightView, lightProjection;
+    lightView.SetTR(Vector3f(0.0f, 10.0f, 0.0f), Quaternionf::identity());
+    lightProjection.SetOrtho(-12.0f, 12.0f, -12.0f, 12.0f, 0.1f, 30.0f);
+    Matrix4x4f lightViewProjection = lightProjection;
+    lightViewProjection *= lightView;
+    Matrix4x4f viewProjection = camera.GetProjectionMatrix();
+    viewProjection *= camera.GetWorldToCameraMatrix();
+    const float bias[4] = { 0.01f, 1.0f, 0.0f, 0.0f };
+    const float color[4] = { 0.8f, 0.8f, 0.8f, 1.0f };
+    const float lightPos[4] = { -0.6f, 0.8f, 0.0f, 0.0f };
+    const float white[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
+    const float shadowData[4] = { 0.0f, 1.0f, 0.0f, 1.0f };
+    for (auto _ : state)
+    {
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        gl.glViewport(0, 0, scene->shadowWidth, scene->shadowHeight);
+        gl.glEnable(GL_DEPTH_TEST);
+        gl.glDepthMask(GL_TRUE);
+        gl.glDisable(GL_CULL_FACE);
+        gl.glClear(GL_DEPTH_BUFFER_BIT);
+        gl.glViewport(1, 1, scene->shadowWidth - 2, scene->shadowHeight - 2);
+        gl.glUseProgram(casterProgram);
+        gl.glUniform4fv(casterBias, 1, bias);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+        gl.glEnableVertexAttribArray(0);
+        gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
+        for (const Vector3f& position : scene->positions)
+        {
+            Matrix4x4f model;
+            model.SetTranslate(position);
+            Matrix4x4f mvp = lightViewProjection;
+            mvp *= model;
+            gl.glUniformMatrix4fv(casterMVP, 1, GL_FALSE, mvp.GetPtr());
+            gl.glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr);
+        }
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.glViewport(0, 0, kScreenWidth, kScreenHeight);
+        gl.glClearColor(0.0f, 0.0f, 0.3f, 1.0f);
+        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl.glUseProgram(litProgram);
+        gl.glActiveTexture(GL_TEXTURE0);
+        gl.glBindTexture(GL_TEXTURE_2D, shadowMap);
+        gl.glUniform1i(litShadowMap, 0);
+        gl.glUniform4fv(litColor, 1, color);
+        gl.glUniform4fv(litLightPos, 1, lightPos);
+        gl.glUniform4fv(litLightColor, 1, white);
+        gl.glUniform4fv(litShadowData, 1, shadowData);
+        gl.glUniformMatrix4fv(litWorldToShadow, 1, GL_FALSE, lightViewProjection.GetPtr());
+        gl.glEnableVertexAttribArray(1);
+        gl.glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(12));
+        for (const Vector3f& position : scene->positions)
+        {
+            Matrix4x4f model;
+            model.SetTranslate(position);
+            Matrix4x4f mvp = viewProjection;
+            mvp *= model;
+            gl.glUniformMatrix4fv(litMVP, 1, GL_FALSE, mvp.GetPtr());
+            gl.glUniformMatrix4fv(litObjectToWorld, 1, GL_FALSE, model.GetPtr());
+            gl.glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr);
+        }
+        gl.glFinish();
+    }
+    gl.glDeleteFramebuffers(1, &framebuffer);
+    gl.glDeleteTextures(1, &shadowMap);
+    gl.glDeleteBuffers(2, buffers);
+    // The device's view of GL is stale now.
+    device->InvalidateState();
+}
+BENCHMARK(BM_LitFrame_HandWrittenGL)->Unit(benchmark::kMillisecond);
 
 void PrintRatios(const RatioReporter& reporter)
 {
@@ -704,6 +1029,11 @@ void PrintRatios(const RatioReporter& reporter)
     if (reporter.CPURatio("BM_Cameras_RenderCameras", "BM_Cameras_HandWrittenClearsAndQuads", cameras))
         printf("BM_Cameras_RenderCameras / BM_Cameras_HandWrittenClearsAndQuads (CPU time, bound 1.5): %s\n",
             cameras.Text().c_str());
+    RatioSummary lit;
+    if (reporter.CPURatio("BM_LitFrame_ForwardLoop", "BM_LitFrame_HandWrittenGL", lit))
+        printf("BM_LitFrame_ForwardLoop / BM_LitFrame_HandWrittenGL (CPU time, bound 2): %s%s\n", lit.Text().c_str(),
+            ReferenceDiffers("culls nothing, sorts nothing and sets up no lights: the same draws in a fixed order")
+                .c_str());
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/RavidoDev/IntShader.h"
 #include "Runtime/Shaders/RavidoDev/Pass.h"
 #include "Runtime/Shaders/RavidoDev/ShaderState.h"
+#include "Runtime/Shaders/ScopedContextKeywords.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -25,25 +26,6 @@ namespace Velto
 namespace
 {
 const uint32_t kDefaultLightmapFlags = 5;
-
-// Keeps the context's keywords as they were, whatever way the pass set-up returns.
-class ScopedContextKeywords
-{
-public:
-    ScopedContextKeywords(ShaderPassContext& context, const ShaderKeywordSet& added)
-        : m_Context(context)
-        , m_Saved(context.keywords)
-    {
-        context.keywords.Merge(added);
-    }
-    ~ScopedContextKeywords() { m_Context.keywords = m_Saved; }
-    ScopedContextKeywords(const ScopedContextKeywords&) = delete;
-    ScopedContextKeywords& operator=(const ScopedContextKeywords&) = delete;
-
-private:
-    ShaderPassContext& m_Context;
-    ShaderKeywordSet m_Saved;
-};
 
 // The shader the material names, without the default standing in.
 Shader* ResolveShader(const PPtr<Shader>& reference)

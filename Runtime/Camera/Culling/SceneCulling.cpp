@@ -50,17 +50,6 @@ void CullListBlock(const SceneCullingParameters& parameters, const RendererCullD
         parameters.customCullCallback(data.nodes, data.bounds, blockList, parameters.customCullUserData);
 }
 
-float LODFadeOf(const SceneNode& node, const SceneCullingParameters& parameters)
-{
-    if (node.lodLevelMask == 0 || node.lodManagerIndex >= parameters.lodDataArrayCount
-        || parameters.lodDataArrays == nullptr)
-        return kLODFadeDisabled;
-    const LODDataArray& lod = parameters.lodDataArrays[node.lodManagerIndex];
-    if (node.lodGroupIndex >= lod.count)
-        return kLODFadeDisabled;
-    return LODGroupManager::CalculateLODFade(node.lodGroupIndex, node.lodLevelMask, lod.masks, lod.fades);
-}
-
 // Keeps, in place and in order, the entries whose index passes the test.
 template<class Test>
 void FilterIndexList(IndexList& list, Test test)
@@ -284,7 +273,7 @@ void PrepareSceneNodes(CullResults& results)
             const SceneNode& node = nodes[visible.indices[entry]];
             VisibleNode& out = results.nodes[offsets[list] + entry];
             out.renderer = node.renderer;
-            out.lodFade = LODFadeOf(node, parameters);
+            out.lodFade = CalculateNodeLODFade(node, parameters);
             out.lightCullFlags = 0;
             if (node.wantsWillRenderCallback)
                 results.willRenderRenderers.push_back(node.renderer);
@@ -343,8 +332,19 @@ void CullIntermediateRenderersOnly(const SceneCullingParameters& parameters, Cul
     {
         VisibleNode& out = results.nodes[index];
         out.renderer = data.nodes[index].renderer;
-        out.lodFade = LODFadeOf(data.nodes[index], parameters);
+        out.lodFade = CalculateNodeLODFade(data.nodes[index], parameters);
         out.lightCullFlags = 0;
         CacheTransformInfoFor(out);
     }
+}
+
+float CalculateNodeLODFade(const SceneNode& node, const SceneCullingParameters& parameters)
+{
+    if (node.lodLevelMask == 0 || node.lodManagerIndex >= parameters.lodDataArrayCount
+        || parameters.lodDataArrays == nullptr)
+        return kLODFadeDisabled;
+    const LODDataArray& lod = parameters.lodDataArrays[node.lodManagerIndex];
+    if (node.lodGroupIndex >= lod.count)
+        return kLODFadeDisabled;
+    return LODGroupManager::CalculateLODFade(node.lodGroupIndex, node.lodLevelMask, lod.masks, lod.fades);
 }

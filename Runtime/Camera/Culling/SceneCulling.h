@@ -55,6 +55,8 @@ void PrepareSceneNodes(CullResults& results);
 // With the renderer scene's additions and removals deferred, sends "OnWillRenderObject".
 void InvokeOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers);
 void CacheTransformInfoFor(VisibleNode& node);
+// The node's cross-fade in its LOD group as the parameters' LOD data give it; 0 outside a group.
+float CalculateNodeLODFade(const SceneNode& node, const SceneCullingParameters& parameters);
 
 // The whole cull of a camera: lists, visible nodes, notifications and per-type callbacks.
 void CullScene(SceneCullingParameters& parameters, const Camera* camera, CullResults& results);

@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RavidoDev/IntShader.h"
 #include "Runtime/Shaders/RavidoDev/Pass.h"
+#include "Runtime/Shaders/ScopedContextKeywords.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -305,10 +306,6 @@ void RenderSceneDepthPass(
 const ChannelAssigns* ApplyRenderNodePass(RavidoDev::Pass& pass, const SharedMaterialData& material, Shader* shader,
     int subShaderIndex, ShaderPassContext& context)
 {
-    const ShaderKeywordSet saved = context.keywords;
-    context.keywords.Merge(material.keywords);
-    const ChannelAssigns* channels
-        = pass.ApplyPass(material.stateKey, &material.properties, context, shader, subShaderIndex);
-    context.keywords = saved;
-    return channels;
+    ScopedContextKeywords keywords(context, material.keywords);
+    return pass.ApplyPass(material.stateKey, &material.properties, context, shader, subShaderIndex);
 }

@@ -1,14 +1,18 @@
 #include "Runtime/Camera/RenderLoops/ShadowCasterDrawing.h"
 
 #include "Runtime/Camera/Batching/BatchRenderer.h"
+#include "Runtime/Camera/Batching/BuiltinInstanceParams.h"
 #include "Runtime/Camera/Batching/PerObjectSetup.h"
 #include "Runtime/Camera/Batching/RenderLoopStats.h"
 #include "Runtime/Camera/RenderLoops/QSortMT.h"
 #include "Runtime/Camera/RenderLoops/ReplacementPasses.h"
+#include "Runtime/Camera/Scene/BaseRenderer.h"
+#include "Runtime/Camera/Scene/RendererType.h"
 #include "Runtime/Camera/Shadows/ShadowMapJobHeader.h"
 #include "Runtime/Camera/Shadows/ShadowMapRendering.h"
 #include "Runtime/Camera/Shadows/ShadowReceivers.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/RavidoDev/IntShader.h"
 #include "Runtime/Shaders/RavidoDev/Pass.h"
@@ -59,6 +63,38 @@ uint32_t CasterDepthBits(const Matrix4x4f& worldToClip, const Vector3f& center)
     const float depth = std::min(std::max(w != 0.0f ? z / w : 0.0f, 0.0f), 1.0f);
     return static_cast<uint32_t>(depth * 16383.0f) & 0x3FFFu;
 }
+// Particles, trails and lines are flat sheets facing the camera: pushed along their normal they
+// would drift off their own shadows, so their pass is set up without the normal bias.
+bool CastsWithoutNormalBias(int rendererType)
+{
+    return rendererType >= kRendererLegacyParticle && rendererType <= kRendererParticleSystem;
+}
+
+// A renderer moved between the map's preparation and its drawing (its transform is dirty again)
+// casts from where it is now: its transform is brought up to date and the node takes it over.
+void RefreshMovedCaster(RenderNodeQueue::Node& node)
+{
+    if (node.renderer == nullptr || !node.renderer->IsTransformDirty())
+        return;
+    const TransformInfo& info = node.renderer->GetTransformInfo();
+    node.worldMatrix = info.worldMatrix;
+    node.transformType = info.transformType;
+    node.worldAABB = info.worldAABB;
+}
+
+const ChannelAssigns* ApplyCasterPass(RavidoDev::Pass& pass, const ShadowCasterPartData& part,
+    const RenderNodeQueue::Node& node, ShaderPassContext& context)
+{
+    const SharedMaterialData& material = *static_cast<const SharedMaterialData*>(part.sharedMaterialData);
+    if (!CastsWithoutNormalBias(node.rendererType))
+        return ApplyRenderNodePass(pass, material, part.shader, part.subShaderIndex, context);
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    const Vector4f bias = values.GetVectorParam(kInstanceVecLightShadowBias);
+    values.SetVectorParam(kInstanceVecLightShadowBias, Vector4f(bias.x, bias.y, 0.0f, bias.w));
+    const ChannelAssigns* channels = ApplyRenderNodePass(pass, material, part.shader, part.subShaderIndex, context);
+    values.SetVectorParam(kInstanceVecLightShadowBias, bias);
+    return channels;
+}
 } // namespace
 
 void DrawShadowCastersOfCascade(const ShadowMapJobHeader& header, int cascade, ShaderPassContext& context)
@@ -97,6 +133,9 @@ void DrawShadowCastersOfCascade(const ShadowMapJobHeader& header, int cascade, S
     const Matrix4x4f savedView = device.GetViewMatrix();
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
     const CullMode savedCull = device.GetForcedCullMode();
+    // A slope-scaled push away from the light on top of the casters' own bias.
+    device.SetGlobalDepthBias(1.0f, 1.0f);
+    SetupLODFade(device, context, 0.0f);
     RenderLoopStats stats;
     {
         BatchRenderer batch(stats, &queue);
@@ -107,7 +146,9 @@ void DrawShadowCastersOfCascade(const ShadowMapJobHeader& header, int cascade, S
         {
             const ShadowCasterData& caster = header.casters[key.casterIndex];
             const ShadowCasterPartData& part = header.casterParts[key.partIndex];
-            const RenderNodeQueue::Node& node = queue.GetNode(caster.nodeIndex);
+            // The header's own copy of the nodes, drawn by one thread at a time.
+            RenderNodeQueue::Node& node = const_cast<RenderNodeQueue&>(queue).GetNode(caster.nodeIndex);
+            RefreshMovedCaster(node);
             const ShadowCasterData* previousCaster
                 = previous != nullptr ? &header.casters[previous->casterIndex] : nullptr;
             const bool changed = previous == nullptr || previous->keyHigh != key.keyHigh
@@ -132,9 +173,7 @@ void DrawShadowCastersOfCascade(const ShadowMapJobHeader& header, int cascade, S
                     const RavidoDev::SubShader& subShader = runtime->GetSubShader(part.subShaderIndex);
                     const int passIndex = subShader.GetShadowCasterPassIndex();
                     if (passIndex >= 0)
-                        channels = ApplyRenderNodePass(*subShader.GetPass(passIndex),
-                            *static_cast<const SharedMaterialData*>(part.sharedMaterialData), part.shader,
-                            part.subShaderIndex, context);
+                        channels = ApplyCasterPass(*subShader.GetPass(passIndex), part, node, context);
                 }
             }
             else
@@ -155,6 +194,7 @@ void DrawShadowCastersOfCascade(const ShadowMapJobHeader& header, int cascade, S
     }
     device.SetViewMatrix(savedView);
     device.SetWorldMatrix(savedWorld);
+    device.SetGlobalDepthBias(0.0f, 0.0f);
 }
 
 void InstallShadowCasterDrawing()

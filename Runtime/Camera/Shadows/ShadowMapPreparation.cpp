@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Batching/PassSelection.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Scene/BaseRenderer.h"
 #include "Runtime/Camera/Scene/SceneNode.h"
@@ -399,6 +400,7 @@ void CollectShadowCasters(const CullResults& results, const ShadowedLight& shado
                 continue;
             caster.partsEnd = static_cast<int>(header.casterParts.size());
             caster.worldAABB = &renderers.bounds[index];
+            caster.lodFade = CalculateNodeLODFade(renderers.nodes[index], parameters);
             caster.nodeIndex = nodeIndex;
             header.casters.push_back(caster);
         }

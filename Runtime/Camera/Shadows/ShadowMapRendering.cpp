@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Shadows/ShadowMapRendering.h"
 
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Shadows/ShadowDrawScopes.h"
 #include "Runtime/Camera/Shadows/ShadowMapJobHeader.h"
 #include "Runtime/Camera/Shadows/ShadowQuality.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -65,8 +66,7 @@ void DrawShadowMap(void* argument)
     GfxDevice& device = GetGfxDevice();
     ShaderPassContext& context = header.passContext;
     const SharedLightData& light = *header.light->light;
-    const bool wireframe = device.GetWireframe();
-    device.SetWireframe(false);
+    SetAndRestoreWireframeMode wireframe(device);
     const bool backface = device.GetUserBackfaceMode();
     if (header.lightType == kLightPoint)
         device.SetUserBackfaceMode(true);
@@ -127,7 +127,6 @@ void DrawShadowMap(void* argument)
     }
     device.SetUserBackfaceMode(backface);
     light.InvokeCommandBuffer(kRenderLightEventAfterShadowMap, context);
-    device.SetWireframe(wireframe);
 }
 } // namespace
 

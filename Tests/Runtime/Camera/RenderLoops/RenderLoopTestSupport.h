@@ -38,7 +38,7 @@ public:
     int GetMaterialCount() const override { return static_cast<int>(materials.size()); }
     PPtr<Velto::Material> GetMaterial(int index) const override { return materials[index]; }
     int GetDistanceSortPriority() const override { return distanceSortPriority; }
-    void UpdateTransformInfo() override { }
+    void UpdateTransformInfo() override { m_TransformInfo.worldMatrix = pose; }
     int AddAsRenderNode(RenderNodeQueue& queue, int sourceList, int sourceIndex, int overrideTagId) override
     {
         ++nodesMade;
@@ -49,6 +49,8 @@ public:
     int nodesMade = 0;
     int distanceSortPriority = 0;
     bool allowsBatching = false;
+    // Where the renderer is when its transform is next brought up to date.
+    Matrix4x4f pose = Matrix4x4f::identity;
 
 private:
     std::vector<std::string>& m_Log;

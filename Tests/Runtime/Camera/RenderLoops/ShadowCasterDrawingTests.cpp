@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderLoops/ShadowCasterDrawing.h"
+#include "Runtime/Camera/Scene/LODDataArray.h"
 #include "Runtime/Camera/Scene/SceneNode.h"
 #include "Runtime/Camera/Shadows/ShadowCulling.h"
 #include "Runtime/Camera/Shadows/ShadowMapJobHeader.h"
@@ -146,5 +147,67 @@ TEST_F(ShadowCasterDrawingTest, EachCascadeDrawsItsCastersGroupedByMaterial)
     header->casters[1].visibleCascades = 2;
     DrawShadowCastersOfCascade(*header, 1, m_PassContext);
     EXPECT_EQ(std::vector<std::string>({ "b:0" }), m_Log) << "only the caster marked for cascade 1";
+    ReleaseShadowMapJobHeader(header);
+}
+
+TEST_F(ShadowCasterDrawingTest, TwoSidedCastersDrawLastWithCullingOffAndCastersFadeAsTheirLODGroup)
+{
+    Shader* caster = MakeLoopShader(LoopTestPass("") + LoopTestPass("ShadowCaster"));
+    Velto::Material* material = MakeLoopMaterial(caster);
+    LoopTestRenderer& twoSided = MakeRenderer("twoSided", { material });
+    LoopTestRenderer& faded = MakeRenderer("faded", { material });
+    twoSided.SetShadowCastingMode(kShadowCastingTwoSided);
+    CullCasters({ &twoSided, &faded });
+    // The faded caster is the only drawn level of group 1, fading out by 0.3.
+    m_SceneNodes[1].lodLevelMask = 1;
+    m_SceneNodes[1].lodGroupIndex = 1;
+    const uint8_t masks[2] = { 0, 1 };
+    const float fades[2] = { 0.0f, 0.3f };
+    LODDataArray lod;
+    lod.masks = masks;
+    lod.fades = fades;
+    lod.count = 2;
+    SceneCullingParameters& parameters = m_Results.shadowedLights[0]->cullingParameters;
+    parameters.lodDataArrays = &lod;
+    parameters.lodDataArrayCount = 1;
+    ShadowMapJobHeader* header = Prepare();
+    ASSERT_NE(nullptr, header);
+    ASSERT_EQ(2u, header->casters.size());
+    for (const ShadowCasterData& data : header->casters)
+    {
+        const bool isFaded = header->renderNodes.GetNode(data.nodeIndex).renderer == &faded;
+        EXPECT_FLOAT_EQ(isFaded ? -0.3f : 0.0f, data.lodFade);
+    }
+
+    const CullMode before = Device().GetForcedCullMode();
+    Device().ClearCalls();
+    DrawShadowCastersOfCascade(*header, 0, m_PassContext);
+    EXPECT_EQ(std::vector<std::string>({ "faded:0", "twoSided:0" }), m_Log) << "two-sided casters sort last";
+    const std::vector<std::string>& calls = Device().GetCalls();
+    EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "SetForceCullMode(0)"))
+        << "a two-sided caster draws both faces";
+    EXPECT_EQ(before, Device().GetForcedCullMode());
+    ReleaseShadowMapJobHeader(header);
+}
+
+TEST_F(ShadowCasterDrawingTest, ACasterMovedAfterThePreparationCastsFromWhereItIsNow)
+{
+    Velto::Material* material = MakeLoopMaterial(MakeLoopShader(LoopTestPass("") + LoopTestPass("ShadowCaster")));
+    LoopTestRenderer& moved = MakeRenderer("moved", { material });
+    LoopTestRenderer& still = MakeRenderer("still", { material });
+    CullCasters({ &moved, &still });
+    ShadowMapJobHeader* header = Prepare();
+    ASSERT_NE(nullptr, header);
+    moved.pose.SetTranslate(Vector3f(0.0f, 5.0f, 0.0f));
+    moved.SetTransformDirty();
+    still.pose.SetTranslate(Vector3f(0.0f, 7.0f, 0.0f)); // not marked dirty: its node stays
+
+    DrawShadowCastersOfCascade(*header, 0, m_PassContext);
+    EXPECT_FALSE(moved.IsTransformDirty());
+    for (const ShadowCasterData& data : header->casters)
+    {
+        const RenderNodeQueue::Node& node = header->renderNodes.GetNode(data.nodeIndex);
+        EXPECT_FLOAT_EQ(node.renderer == &moved ? 5.0f : 0.0f, node.worldMatrix.GetPosition().y);
+    }
     ReleaseShadowMapJobHeader(header);
 }

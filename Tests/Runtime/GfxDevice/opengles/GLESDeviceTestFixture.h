@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/egl/SurfaceBackendEGL.h"
 #include "Runtime/GfxDevice/opengles/ContextGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Meshes/Mesh/MeshVertexFormatManager.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/GfxDevice/egl/TestContextEGL.h"
 #include "Tests/Runtime/GfxDevice/opengles/GLESTestFixtures.h"
@@ -71,6 +72,9 @@ protected:
     {
         if (device == nullptr)
             return;
+        // The mesh formats keep the declarations they made on this device for the whole run: a
+        // later test's device would find them freed.
+        GetMeshVertexFormatManager().ReleaseAll();
         SetGfxDevice(nullptr);
         SetRealGfxDevice(nullptr);
         VELTO_DELETE(device, kMemGfxDevice);
