@@ -8,10 +8,13 @@
 // cost at most 8 times writing the values they sample straight to the transforms, and the generic
 // blend at most twice the optimised one. An eight-clip mixer over 100 bound transforms costs at most
 // 1.5 times evaluating the eight clips alone; preparing and processing 1,000 director graphs at most
-// 10 times a plain loop calling the same nodes.
+// 10 times a plain loop calling the same nodes. The skin matrices of 60 bones of an optimised
+// hierarchy cost at most twice a plain 4x4 multiply loop over the same root inverse, poses and bind
+// poses.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Modules/Animation/Animator/AnimationClipPlayable.h"
 #include "Modules/Animation/Animator/AnimationMixerPlayable.h"
+#include "Modules/Animation/Animator/AnimatorSkinMatrices.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Director/DirectorManager.h"
 #include "Modules/Animation/Director/PlayableController.h"
@@ -25,7 +28,9 @@
 #include "Modules/Animation/Runtime/MuscleClip.h"
 #include "Runtime/Core/Allocator/Kelvora/KelvoraAllocator.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Math/MatrixBulk.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Meshes/Skinning/CalculateSkinMatricesTask.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
@@ -743,6 +748,86 @@ void BM_DirectorPlainLoop(benchmark::State& state)
     }
 }
 
+// 60 bones of a global pose, each skinned relative to a rotated, translated root with a bind pose.
+struct SkinBenchmarkScene
+{
+    static const int kBones = 60;
+    math::affineX pose[kBones + 1];
+    uint16_t indices[kBones];
+    Matrix4x4f bindPoses[kBones];
+    Matrix4x4f poseMatrices[kBones];
+    Matrix4x4f rootInverse;
+    Matrix4x4f out[kBones];
+    Matrix4x4f scratch[kBones];
+    CalculateSkinMatricesTask task;
+
+    SkinBenchmarkScene()
+    {
+        for (int i = 0; i <= kBones; ++i)
+        {
+            const float angle = 0.05f * float(i);
+            pose[i].c0 = math::_float4(std::cos(angle), 0.0f, -std::sin(angle), 0.0f);
+            pose[i].c2 = math::_float4(std::sin(angle), 0.0f, std::cos(angle), 0.0f);
+            pose[i].t = math::_float4(0.01f * float(i), 0.02f * float(i), 0.0f, 0.0f);
+        }
+        for (int i = 0; i < kBones; ++i)
+        {
+            indices[i] = uint16_t(i + 1);
+            bindPoses[i] = Matrix4x4f::identity;
+            bindPoses[i].Get(1, 3) = -0.01f * float(i);
+            ToMatrix(pose[i + 1], poseMatrices[i]);
+        }
+        task.m_BoneIndices = indices;
+        task.m_RootBoneIndex = 0;
+        task.m_BoneCount = kBones;
+        ToMatrix(AnimatorSkinRootInverse(pose[0]), rootInverse);
+    }
+    static void ToMatrix(const math::affineX& x, Matrix4x4f& m)
+    {
+        const math::_float4* columns[4] = { &x.c0, &x.c1, &x.c2, &x.t };
+        for (int c = 0; c < 4; ++c)
+        {
+            m.Get(0, c) = columns[c]->x;
+            m.Get(1, c) = columns[c]->y;
+            m.Get(2, c) = columns[c]->z;
+            m.Get(3, c) = c == 3 ? 1.0f : 0.0f;
+        }
+    }
+};
+
+SkinBenchmarkScene& SkinScene()
+{
+    static SkinBenchmarkScene* s_Scene = new SkinBenchmarkScene();
+    return *s_Scene;
+}
+
+void BM_AnimatorSkinMatrices(benchmark::State& state)
+{
+    SkinBenchmarkScene& scene = SkinScene();
+    for (auto _ : state)
+    {
+        CalculateAnimatorSkinMatrices(
+            scene.pose, SkinBenchmarkScene::kBones + 1, scene.task, scene.bindPoses, scene.out);
+        benchmark::DoNotOptimize(scene.out[7].m_Data[12]);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_PlainSkinMultiply(benchmark::State& state)
+{
+    SkinBenchmarkScene& scene = SkinScene();
+    for (auto _ : state)
+    {
+        for (int i = 0; i < SkinBenchmarkScene::kBones; ++i)
+        {
+            MultiplyMatrices4x4(&scene.rootInverse, &scene.poseMatrices[i], &scene.scratch[i]);
+            MultiplyMatrices4x4(&scene.scratch[i], &scene.bindPoses[i], &scene.out[i]);
+        }
+        benchmark::DoNotOptimize(scene.out[7].m_Data[12]);
+        benchmark::ClobberMemory();
+    }
+}
+
 void PrintAnimationRatios(const RatioReporter& reporter)
 {
     struct Bounded
@@ -761,7 +846,9 @@ void PrintAnimationRatios(const RatioReporter& reporter)
             "sampling and blending by hand: no states, events or culling" },
         { "BM_LegacyBlendGeneric", "BM_LegacyBlendOptimized", 2.0, nullptr },
         { "BM_MixerEvaluate", "BM_MixerClipsAlone", 1.5, "the clips alone: nothing mixed" },
-        { "BM_DirectorGraphs", "BM_DirectorPlainLoop", 10.0, "calls the same nodes: no graph prepared or traversed" } };
+        { "BM_DirectorGraphs", "BM_DirectorPlainLoop", 10.0, "calls the same nodes: no graph prepared or traversed" },
+        { "BM_AnimatorSkinMatrices", "BM_PlainSkinMultiply", 2.0,
+            "the root inverse made once beforehand: no pose look-up or inversion" } };
     printf("\nmeasured time / reference time, and that ratio over its bound (above 1 misses it)\n");
     for (const Bounded& line : lines)
     {
@@ -794,6 +881,8 @@ BENCHMARK(BM_MixerEvaluate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixerClipsAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectorGraphs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DirectorPlainLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimatorSkinMatrices)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_PlainSkinMultiply)->Unit(benchmark::kNanosecond);
 
 int main(int argc, char** argv)
 {
