@@ -1,6 +1,7 @@
 #include "Modules/Animation/Animator/AvatarPlayback.h"
 
 #include "Modules/Animation/Avatar/AvatarEvaluation.h"
+#include "Modules/Animation/Runtime/ControllerMemory.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
@@ -111,4 +112,29 @@ TEST_F(AvatarPlaybackTest, FrameCountsAreBoundedAndRecordingNeedsInit)
     playback.Init(4);
     EXPECT_EQ(0, playback.NextIndex(3));
     EXPECT_TRUE(quiet.Logged(kNothingLogged));
+}
+
+TEST_F(AvatarPlaybackTest, EachFrameOwnsCopiesOfBothMemories)
+{
+    AvatarPlayback playback(kMemAnimation);
+    playback.Init(2);
+    kelvora::animation::AvatarMemory avatar;
+    avatar.m_Pivot = math::_float4(1.0f, 2.0f, 3.0f, 0.0f);
+    kelvora::animation::ControllerMemory controller;
+    controller.m_FirstEval = kelvora::animation::kControllerEvaluated;
+    controller.m_InPlayback = true;
+    playback.RecordFrame(0.0f, &avatar, &controller);
+    // The originals change after recording; the frame keeps what they were.
+    avatar.m_Pivot.y = 9.0f;
+    controller.m_InPlayback = false;
+    kelvora::animation::AvatarMemory* avatarCopy = nullptr;
+    kelvora::animation::ControllerMemory* controllerCopy = nullptr;
+    playback.PlayFrame(0.0f, avatarCopy, controllerCopy);
+    ASSERT_NE(nullptr, avatarCopy);
+    ASSERT_NE(nullptr, controllerCopy);
+    EXPECT_NE(&avatar, avatarCopy);
+    EXPECT_EQ(2.0f, avatarCopy->m_Pivot.y);
+    EXPECT_EQ(kelvora::animation::kControllerEvaluated, controllerCopy->m_FirstEval);
+    EXPECT_TRUE(controllerCopy->m_InPlayback);
+    EXPECT_EQ(0u, controllerCopy->m_StateMachineCount);
 }
