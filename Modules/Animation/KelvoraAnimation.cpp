@@ -1,10 +1,12 @@
 #include "Modules/Animation/KelvoraAnimation.h"
 
+#include "Modules/Animation/Animator/AnimatorSkeletonQuery.h"
 #include "Modules/Animation/Binding/GenericAnimationBindingCache.h"
 
-bool KelvoraAnimation::PathHashesToIndices(Velto::Component&, const unsigned*, unsigned, unsigned short*)
+bool KelvoraAnimation::PathHashesToIndices(
+    Velto::Component& animator, const unsigned* pathHashes, unsigned count, unsigned short* indices)
 {
-    return false;
+    return AnimatorPathHashesToIndices(animator, pathHashes, count, indices);
 }
 
 void KelvoraAnimation::RegisterIAnimationBinding(ClassIDType classID, int customType, IAnimationBinding* binding)

@@ -8,7 +8,7 @@
 class KelvoraAnimation final : public IAnimation
 {
 public:
-    // No Animator keeps a skeleton of its own yet, so every renderer skins from its bone transforms.
+    // Through the Animator's skeleton query: false for an Animator with its full hierarchy.
     bool PathHashesToIndices(
         Velto::Component& animator, const unsigned* pathHashes, unsigned count, unsigned short* indices) override;
     void RegisterIAnimationBinding(ClassIDType classID, int customType, IAnimationBinding* binding) override;

@@ -1,6 +1,7 @@
 // The internal calls of Avatar, HumanTrait, AvatarBuilder and HumanPoseHandler, called from C# on a
 // humanoid the script builds.
 #include "AvatarBindings.gen.h"
+#include "Modules/Animation/Humanoid/Human.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Tests/Helpers/ConsoleCapture.h"
@@ -85,4 +86,21 @@ TEST_F(AvatarBindingTest, APoseHandlerRoundTripsThePoseAndRefusesShortMuscleArra
     // disposed handler (twice) does nothing; a generic avatar is refused.
     EXPECT_EQ("ArgumentException|ArgumentException|ArgumentException|ArgumentException|True,True,5,ArgumentException",
         CallAvatar("BadMuscleArrays"));
+}
+
+TEST_F(AvatarBindingTest, AManagedLimitAppliesOnlyWithoutItsDefaults)
+{
+    ASSERT_TRUE(MonoStarted());
+    const int id = std::stoi(CallAvatar("BuildWithLimits"));
+    const Avatar* avatar = dynamic_cast<Avatar*>(Object::IDToPointer(id));
+    ASSERT_NE(nullptr, avatar);
+    ASSERT_TRUE(avatar->IsHuman());
+    const math::Axes* spine = avatar->GetBoneAxes(kelvora::human::kSpine);
+    const math::Axes* chest = avatar->GetBoneAxes(kelvora::human::kChest);
+    ASSERT_NE(nullptr, spine);
+    ASSERT_NE(nullptr, chest);
+    EXPECT_NEAR(-30.0f * 0.017453292f, spine->m_Limit.m_Min.z, 1e-6);
+    EXPECT_NEAR(20.0f * 0.017453292f, spine->m_Limit.m_Max.y, 1e-6);
+    EXPECT_GT(chest->m_Limit.m_Min.x, -99.0f * 0.017453292f);
+    CallAvatar("DestroyLimited");
 }

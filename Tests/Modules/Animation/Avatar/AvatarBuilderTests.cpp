@@ -1,3 +1,4 @@
+#include "Modules/Animation/Animator/AnimatorSkeletonQuery.h"
 #include "Modules/Animation/Avatar/Avatar.h"
 #include "Modules/Animation/Avatar/AvatarBuilder.h"
 #include "Modules/Animation/Avatar/AvatarMathConversion.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Objects/SceneGraph/TransformPath.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Modules/Animation/Avatar/HumanoidRigSupport.h"
 #include "Tests/Runtime/Serialization/SerializableTestObjects.h"
 
@@ -434,4 +436,37 @@ TEST_F(AvatarBindingConstantTest, AHumanAvatarBindsItsBonesAndAGenericOneNothing
     for (uint32_t i = 0; i < constant->skeletonBonesCount; ++i)
         EXPECT_EQ(nullptr, constant->skeletonBones[i]) << i;
     VeltoEngine::Animation::DestroyAvatarBindingConstant(constant, m_Allocator);
+}
+
+class AvatarPathHashesTest : public AvatarBuilderTest
+{
+};
+
+TEST_F(AvatarPathHashesTest, BonesMapToSkeletonNodesOnlyForAnOptimisedAnimatorWithAMatchingAvatar)
+{
+    HumanoidRig& rig = MakeRig();
+    Avatar& avatar = BuildHuman(rig);
+    avatar.SetName("Rig");
+    const unsigned hashes[] = { kelvora::ProcessString("Hips/Spine"), kelvora::ProcessString("Hips"), 0u };
+    unsigned short indices[3] = { 7, 7, 7 };
+    ConsoleCapture console;
+    EXPECT_FALSE(AvatarPathHashesToIndices(&avatar, true, hashes, 3, indices));
+    EXPECT_FALSE(AvatarPathHashesToIndices(nullptr, false, hashes, 3, indices));
+    EXPECT_EQ(7, indices[0]);
+    EXPECT_TRUE(console.Logged(kNothingLogged));
+
+    ASSERT_TRUE(AvatarPathHashesToIndices(&avatar, false, hashes, 3, indices));
+    EXPECT_EQ(AvatarNodeOf(rig, rig.Bone(kSpine)), indices[0]);
+    EXPECT_EQ(AvatarNodeOf(rig, rig.Bone(kHips)), indices[1]);
+    EXPECT_EQ(0, indices[2]); // the root's own path
+
+    const unsigned unknown[]
+        = { kelvora::ProcessString("Hips"), kelvora::ProcessString("Tail"), kelvora::ProcessString("Hips/Spine") };
+    indices[2] = 7;
+    EXPECT_FALSE(AvatarPathHashesToIndices(&avatar, false, unknown, 3, indices));
+    EXPECT_EQ(0xFFFF, indices[1]);
+    EXPECT_EQ(7, indices[2]); // the walk stops at the first unknown bone
+    EXPECT_TRUE(console.Logged("The input bones do not match the skeleton of the Avatar(Rig).\nPlease check if the "
+                               "Avatar is generated in optimized mode, or if the Avatar is valid for the attached "
+                               "SkinnedMeshRenderer."));
 }

@@ -156,6 +156,40 @@ namespace TestScripts
             return text;
         }
 
+        // Spine's limit given (use-default-values off), Chest's left to the model: the avatar's id
+        // and the id of the avatar made, kept for the caller to read and destroy.
+        static Avatar s_Limited;
+        static GameObject s_LimitedTop;
+
+        public static string BuildWithLimits()
+        {
+            var bones = new System.Collections.Generic.Dictionary<string, VeltoEngine.Transform>();
+            s_LimitedTop = MakeHumanoid("Limited", bones);
+            HumanDescription description = Describe(s_LimitedTop, bones);
+            for (int i = 0; i < description.human.Length; ++i)
+            {
+                if (description.human[i].humanName == "Spine")
+                {
+                    description.human[i].limit.useDefaultValues = false;
+                    description.human[i].limit.min = new Vector3(-10.0f, -20.0f, -30.0f);
+                    description.human[i].limit.max = new Vector3(10.0f, 20.0f, 30.0f);
+                }
+                if (description.human[i].humanName == "Chest")
+                    description.human[i].limit.min = new Vector3(-99.0f, -99.0f, -99.0f);
+            }
+            s_Limited = AvatarBuilder.BuildHumanAvatar(s_LimitedTop, description);
+            return s_Limited.GetInstanceID().ToString();
+        }
+
+        public static string DestroyLimited()
+        {
+            Object.DestroyImmediate(s_Limited);
+            Object.DestroyImmediate(s_LimitedTop);
+            s_Limited = null;
+            s_LimitedTop = null;
+            return "";
+        }
+
         public static string Generic()
         {
             string text = "";
