@@ -818,216 +818,218 @@ struct ControllerScene
             AnimationPlayable::ConnectNoTopologyChange(nullptr, mixer, -1, -1);
             AnimationPlayable::ConnectNoTopologyChange(nullptr, mixer, -1, -1);
             motionSetMixers.push_back(mixer);
-            // 60 bones of a global pose, each skinned relative to a rotated, translated root with a bind pose.
-            struct SkinBenchmarkScene
-            {
-                static const int kBones = 60;
-                math::affineX pose[kBones + 1];
-                uint16_t indices[kBones];
-                Matrix4x4f bindPoses[kBones];
-                Matrix4x4f poseMatrices[kBones];
-                Matrix4x4f rootInverse;
-                Matrix4x4f out[kBones];
-                Matrix4x4f scratch[kBones];
-                CalculateSkinMatricesTask task;
+        }
+    }
+};
 
-                SkinBenchmarkScene()
-                {
-                    for (int i = 0; i <= kBones; ++i)
-                    {
-                        const float angle = 0.05f * float(i);
-                        pose[i].c0 = math::_float4(std::cos(angle), 0.0f, -std::sin(angle), 0.0f);
-                        pose[i].c2 = math::_float4(std::sin(angle), 0.0f, std::cos(angle), 0.0f);
-                        pose[i].t = math::_float4(0.01f * float(i), 0.02f * float(i), 0.0f, 0.0f);
-                    }
-                    for (int i = 0; i < kBones; ++i)
-                    {
-                        indices[i] = uint16_t(i + 1);
-                        bindPoses[i] = Matrix4x4f::identity;
-                        bindPoses[i].Get(1, 3) = -0.01f * float(i);
-                        ToMatrix(pose[i + 1], poseMatrices[i]);
-                    }
-                    task.m_BoneIndices = indices;
-                    task.m_RootBoneIndex = 0;
-                    task.m_BoneCount = kBones;
-                    ToMatrix(AnimatorSkinRootInverse(pose[0]), rootInverse);
-                }
-                static void ToMatrix(const math::affineX& x, Matrix4x4f& m)
-                {
-                    const math::_float4* columns[4] = { &x.c0, &x.c1, &x.c2, &x.t };
-                    for (int c = 0; c < 4; ++c)
-                    {
-                        m.Get(0, c) = columns[c]->x;
-                        m.Get(1, c) = columns[c]->y;
-                        m.Get(2, c) = columns[c]->z;
-                        m.Get(3, c) = c == 3 ? 1.0f : 0.0f;
-                    }
-                }
-            };
+ControllerScene& BenchmarkController()
+{
+    static ControllerScene* s_Scene = new ControllerScene();
+    return *s_Scene;
+}
 
-            ControllerScene& BenchmarkController()
+void MoveControllerParameters(kelvora::ValueArray& values, int frame)
+{
+    values.m_FloatValues[0] = std::cos(0.001f * float(frame));
+    values.m_FloatValues[1] = std::sin(0.001f * float(frame));
+}
+
+void BM_ControllerEvaluate(benchmark::State& state)
+{
+    ControllerScene& scene = BenchmarkController();
+    const float weight = 1.0f;
+    for (auto _ : state)
+    {
+        for (int frame = 0; frame < kControllerFrames; ++frame)
+        {
+            MoveControllerParameters(*scene.current, frame);
+            for (uint32_t l = 0; l < kControllerLayers; ++l)
             {
-                static ControllerScene* s_Scene = new ControllerScene();
-                return *s_Scene;
+                kelvora::statemachine::StateMachineInput input;
+                input.m_DeltaTime = 1.0f / 60.0f;
+                input.m_Values = scene.current;
+                input.m_MotionSetWeights = &weight;
+                input.m_GotoState = &scene.gotos[l];
+                input.m_LayerIndex = int32_t(l);
+                input.m_Allocator = &scene.allocator;
+                input.m_FirstEval = kelvora::animation::kControllerEvaluated;
+                Playable* mixer = scene.motionSetMixers[l];
+                kelvora::statemachine::StateMachineOutput output;
+                output.m_MotionSetPlayables = &mixer;
+                kelvora::statemachine::EvaluateStateMachine(
+                    *scene.machines[l], input, output, *scene.memories[l], *scene.workspaces[l]);
             }
+        }
+        benchmark::DoNotOptimize(scene.memories[0]->m_CurrentStatePreviousTime);
+    }
+}
 
-            void MoveControllerParameters(kelvora::ValueArray & values, int frame)
-            {
-                values.m_FloatValues[0] = std::cos(0.001f * float(frame));
-                values.m_FloatValues[1] = std::sin(0.001f * float(frame));
-            }
+void BM_ControllerTreeAlone(benchmark::State& state)
+{
+    ControllerScene& scene = BenchmarkController();
+    kelvora::memory::Allocator& allocator = scene.allocator;
+    kelvora::animation::BlendTreeInput* input = kelvora::animation::CreateBlendTreeInput(allocator);
+    kelvora::animation::BlendTreeOutput* output = kelvora::animation::CreateBlendTreeOutput(6, allocator);
+    kelvora::animation::BlendTreeWorkspace* workspace = kelvora::animation::CreateBlendTreeWorkspace(6, allocator);
+    input->m_ValuesConstant = scene.values;
+    input->m_Values = scene.current;
+    for (auto _ : state)
+    {
+        for (int frame = 0; frame < kControllerFrames; ++frame)
+        {
+            MoveControllerParameters(*scene.current, frame);
+            kelvora::animation::EvaluateBlendTree(*scene.tree, *input, *output, *workspace, nullptr);
+        }
+        benchmark::DoNotOptimize(output->m_TreeDuration);
+    }
+    kelvora::animation::DestroyBlendTreeWorkspace(workspace, allocator);
+    kelvora::animation::DestroyBlendTreeOutput(output, allocator);
+    kelvora::animation::DestroyBlendTreeInput(input, allocator);
+}
 
-            void BM_ControllerEvaluate(benchmark::State & state)
-            {
-                ControllerScene& scene = BenchmarkController();
-                const float weight = 1.0f;
-                for (auto _ : state)
-                {
-                    for (int frame = 0; frame < kControllerFrames; ++frame)
-                    {
-                        MoveControllerParameters(*scene.current, frame);
-                        for (uint32_t l = 0; l < kControllerLayers; ++l)
-                        {
-                            kelvora::statemachine::StateMachineInput input;
-                            input.m_DeltaTime = 1.0f / 60.0f;
-                            input.m_Values = scene.current;
-                            input.m_MotionSetWeights = &weight;
-                            input.m_GotoState = &scene.gotos[l];
-                            input.m_LayerIndex = int32_t(l);
-                            input.m_Allocator = &scene.allocator;
-                            input.m_FirstEval = kelvora::animation::kControllerEvaluated;
-                            Playable* mixer = scene.motionSetMixers[l];
-                            kelvora::statemachine::StateMachineOutput output;
-                            output.m_MotionSetPlayables = &mixer;
-                            kelvora::statemachine::EvaluateStateMachine(
-                                *scene.machines[l], input, output, *scene.memories[l], *scene.workspaces[l]);
-                        }
-                    }
-                    benchmark::DoNotOptimize(scene.memories[0]->m_CurrentStatePreviousTime);
-                }
-            }
+// 60 bones of a global pose, each skinned relative to a rotated, translated root with a bind pose.
+struct SkinBenchmarkScene
+{
+    static const int kBones = 60;
+    math::affineX pose[kBones + 1];
+    uint16_t indices[kBones];
+    Matrix4x4f bindPoses[kBones];
+    Matrix4x4f poseMatrices[kBones];
+    Matrix4x4f rootInverse;
+    Matrix4x4f out[kBones];
+    Matrix4x4f scratch[kBones];
+    CalculateSkinMatricesTask task;
 
-            void BM_ControllerTreeAlone(benchmark::State & state)
-            {
-                ControllerScene& scene = BenchmarkController();
-                kelvora::memory::Allocator& allocator = scene.allocator;
-                kelvora::animation::BlendTreeInput* input = kelvora::animation::CreateBlendTreeInput(allocator);
-                kelvora::animation::BlendTreeOutput* output = kelvora::animation::CreateBlendTreeOutput(6, allocator);
-                kelvora::animation::BlendTreeWorkspace* workspace
-                    = kelvora::animation::CreateBlendTreeWorkspace(6, allocator);
-                input->m_ValuesConstant = scene.values;
-                input->m_Values = scene.current;
-                for (auto _ : state)
-                {
-                    for (int frame = 0; frame < kControllerFrames; ++frame)
-                    {
-                        MoveControllerParameters(*scene.current, frame);
-                        kelvora::animation::EvaluateBlendTree(*scene.tree, *input, *output, *workspace, nullptr);
-                    }
-                    benchmark::DoNotOptimize(output->m_TreeDuration);
-                }
-                kelvora::animation::DestroyBlendTreeWorkspace(workspace, allocator);
-                kelvora::animation::DestroyBlendTreeOutput(output, allocator);
-                kelvora::animation::DestroyBlendTreeInput(input, allocator);
-                SkinBenchmarkScene& SkinScene()
-                {
-                    static SkinBenchmarkScene* s_Scene = new SkinBenchmarkScene();
-                    return *s_Scene;
-                }
+    SkinBenchmarkScene()
+    {
+        for (int i = 0; i <= kBones; ++i)
+        {
+            const float angle = 0.05f * float(i);
+            pose[i].c0 = math::_float4(std::cos(angle), 0.0f, -std::sin(angle), 0.0f);
+            pose[i].c2 = math::_float4(std::sin(angle), 0.0f, std::cos(angle), 0.0f);
+            pose[i].t = math::_float4(0.01f * float(i), 0.02f * float(i), 0.0f, 0.0f);
+        }
+        for (int i = 0; i < kBones; ++i)
+        {
+            indices[i] = uint16_t(i + 1);
+            bindPoses[i] = Matrix4x4f::identity;
+            bindPoses[i].Get(1, 3) = -0.01f * float(i);
+            ToMatrix(pose[i + 1], poseMatrices[i]);
+        }
+        task.m_BoneIndices = indices;
+        task.m_RootBoneIndex = 0;
+        task.m_BoneCount = kBones;
+        ToMatrix(AnimatorSkinRootInverse(pose[0]), rootInverse);
+    }
+    static void ToMatrix(const math::affineX& x, Matrix4x4f& m)
+    {
+        const math::_float4* columns[4] = { &x.c0, &x.c1, &x.c2, &x.t };
+        for (int c = 0; c < 4; ++c)
+        {
+            m.Get(0, c) = columns[c]->x;
+            m.Get(1, c) = columns[c]->y;
+            m.Get(2, c) = columns[c]->z;
+            m.Get(3, c) = c == 3 ? 1.0f : 0.0f;
+        }
+    }
+};
 
-                void BM_AnimatorSkinMatrices(benchmark::State & state)
-                {
-                    SkinBenchmarkScene& scene = SkinScene();
-                    for (auto _ : state)
-                    {
-                        CalculateAnimatorSkinMatrices(
-                            scene.pose, SkinBenchmarkScene::kBones + 1, scene.task, scene.bindPoses, scene.out);
-                        benchmark::DoNotOptimize(scene.out[7].m_Data[12]);
-                        benchmark::ClobberMemory();
-                    }
-                }
+SkinBenchmarkScene& SkinScene()
+{
+    static SkinBenchmarkScene* s_Scene = new SkinBenchmarkScene();
+    return *s_Scene;
+}
 
-                void BM_PlainSkinMultiply(benchmark::State & state)
-                {
-                    SkinBenchmarkScene& scene = SkinScene();
-                    for (auto _ : state)
-                    {
-                        for (int i = 0; i < SkinBenchmarkScene::kBones; ++i)
-                        {
-                            MultiplyMatrices4x4(&scene.rootInverse, &scene.poseMatrices[i], &scene.scratch[i]);
-                            MultiplyMatrices4x4(&scene.scratch[i], &scene.bindPoses[i], &scene.out[i]);
-                        }
-                        benchmark::DoNotOptimize(scene.out[7].m_Data[12]);
-                        benchmark::ClobberMemory();
-                    }
-                }
+void BM_AnimatorSkinMatrices(benchmark::State& state)
+{
+    SkinBenchmarkScene& scene = SkinScene();
+    for (auto _ : state)
+    {
+        CalculateAnimatorSkinMatrices(
+            scene.pose, SkinBenchmarkScene::kBones + 1, scene.task, scene.bindPoses, scene.out);
+        benchmark::DoNotOptimize(scene.out[7].m_Data[12]);
+        benchmark::ClobberMemory();
+    }
+}
 
-                void PrintAnimationRatios(const RatioReporter& reporter)
-                {
-                    struct Bounded
-                    {
-                        const char* measured;
-                        const char* reference;
-                        double bound;
-                        const char* differs;
-                    };
-                    const Bounded lines[] = { { "BM_HumanoidFrame", "BM_SkeletonPoseComputeGlobal", 60.0,
-                                                  "one whole-pose conversion, the bound's unit" },
-                        { "BM_WholePoseVector", "BM_WholePoseScalar", 1.0, nullptr },
-                        { "BM_StreamedClipForward", "BM_CurveEvaluateForward", 1.5,
-                            "the curves already unpacked: no stream read" },
-                        { "BM_DenseClipSample", "BM_DenseFrameCopy", 4.0, "a copy of one frame: no interpolation" },
-                        { "BM_LegacyAnimationUpdate", "BM_LegacySampleAndWrite", 8.0,
-                            "sampling and blending by hand: no states, events or culling" },
-                        { "BM_LegacyBlendGeneric", "BM_LegacyBlendOptimized", 2.0, nullptr },
-                        { "BM_MixerEvaluate", "BM_MixerClipsAlone", 1.5, "the clips alone: nothing mixed" },
-                        { "BM_DirectorGraphs", "BM_DirectorPlainLoop", 10.0,
-                            "calls the same nodes: no graph prepared or traversed" },
-                        { "BM_ControllerEvaluate", "BM_ControllerTreeAlone", 5.0,
-                            "one layer's tree alone: no states, transitions or playables" },
-                        { "BM_AnimatorSkinMatrices", "BM_PlainSkinMultiply", 2.0,
-                            "the root inverse made once beforehand: no pose look-up or inversion" } };
-                    printf("\nmeasured time / reference time, and that ratio over its bound (above 1 misses it)\n");
-                    for (const Bounded& line : lines)
-                    {
-                        RatioSummary ratio;
-                        if (reporter.Ratio(line.measured, line.reference, ratio))
-                            printf("  %s / %s: %s, %.2f of bound %.1f%s\n", line.measured, line.reference,
-                                ratio.Text().c_str(), ratio.median / line.bound, line.bound,
-                                ReferenceDiffers(line.differs).c_str());
-                    }
-                    RatioSummary floor;
-                    if (reporter.Ratio("BM_LegacyAnimationUpdate", "BM_LegacyDirectWrite", floor))
-                        printf("  BM_LegacyAnimationUpdate / BM_LegacyDirectWrite: %s, no bound (writing alone)\n",
-                            floor.Text().c_str());
-                }
-            } // namespace
+void BM_PlainSkinMultiply(benchmark::State& state)
+{
+    SkinBenchmarkScene& scene = SkinScene();
+    for (auto _ : state)
+    {
+        for (int i = 0; i < SkinBenchmarkScene::kBones; ++i)
+        {
+            MultiplyMatrices4x4(&scene.rootInverse, &scene.poseMatrices[i], &scene.scratch[i]);
+            MultiplyMatrices4x4(&scene.scratch[i], &scene.bindPoses[i], &scene.out[i]);
+        }
+        benchmark::DoNotOptimize(scene.out[7].m_Data[12]);
+        benchmark::ClobberMemory();
+    }
+}
 
-            BENCHMARK(BM_HumanoidFrame)->Unit(benchmark::kMicrosecond);
-            BENCHMARK(BM_SkeletonPoseComputeGlobal)->Unit(benchmark::kMicrosecond);
-            BENCHMARK(BM_WholePoseVector)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_WholePoseScalar)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_StreamedClipForward)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_CurveEvaluateForward)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_DenseClipSample)->Unit(benchmark::kNanosecond);
-            BENCHMARK(BM_DenseFrameCopy)->Unit(benchmark::kNanosecond);
-            BENCHMARK(BM_LegacyAnimationUpdate)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_LegacySampleAndWrite)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_LegacyDirectWrite)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_LegacyBlendOptimized)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_LegacyBlendGeneric)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_MixerEvaluate)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_MixerClipsAlone)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_DirectorGraphs)->Unit(benchmark::kMicrosecond);
-            BENCHMARK(BM_DirectorPlainLoop)->Unit(benchmark::kMicrosecond);
-            BENCHMARK(BM_ControllerEvaluate)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_ControllerTreeAlone)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_AnimatorSkinMatrices)->Unit(benchmark::kNanosecond);
-            BENCHMARK(BM_PlainSkinMultiply)->Unit(benchmark::kNanosecond);
+void PrintAnimationRatios(const RatioReporter& reporter)
+{
+    struct Bounded
+    {
+        const char* measured;
+        const char* reference;
+        double bound;
+        const char* differs;
+    };
+    const Bounded lines[] = { { "BM_HumanoidFrame", "BM_SkeletonPoseComputeGlobal", 60.0,
+                                  "one whole-pose conversion, the bound's unit" },
+        { "BM_WholePoseVector", "BM_WholePoseScalar", 1.0, nullptr },
+        { "BM_StreamedClipForward", "BM_CurveEvaluateForward", 1.5, "the curves already unpacked: no stream read" },
+        { "BM_DenseClipSample", "BM_DenseFrameCopy", 4.0, "a copy of one frame: no interpolation" },
+        { "BM_LegacyAnimationUpdate", "BM_LegacySampleAndWrite", 8.0,
+            "sampling and blending by hand: no states, events or culling" },
+        { "BM_LegacyBlendGeneric", "BM_LegacyBlendOptimized", 2.0, nullptr },
+        { "BM_MixerEvaluate", "BM_MixerClipsAlone", 1.5, "the clips alone: nothing mixed" },
+        { "BM_DirectorGraphs", "BM_DirectorPlainLoop", 10.0, "calls the same nodes: no graph prepared or traversed" },
+        { "BM_ControllerEvaluate", "BM_ControllerTreeAlone", 5.0,
+            "one layer's tree alone: no states, transitions or playables" },
+        { "BM_AnimatorSkinMatrices", "BM_PlainSkinMultiply", 2.0,
+            "the root inverse made once beforehand: no pose look-up or inversion" } };
+    printf("\nmeasured time / reference time, and that ratio over its bound (above 1 misses it)\n");
+    for (const Bounded& line : lines)
+    {
+        RatioSummary ratio;
+        if (reporter.Ratio(line.measured, line.reference, ratio))
+            printf("  %s / %s: %s, %.2f of bound %.1f%s\n", line.measured, line.reference, ratio.Text().c_str(),
+                ratio.median / line.bound, line.bound, ReferenceDiffers(line.differs).c_str());
+    }
+    RatioSummary floor;
+    if (reporter.Ratio("BM_LegacyAnimationUpdate", "BM_LegacyDirectWrite", floor))
+        printf(
+            "  BM_LegacyAnimationUpdate / BM_LegacyDirectWrite: %s, no bound (writing alone)\n", floor.Text().c_str());
+}
+} // namespace
 
-            int main(int argc, char** argv)
-            {
-                MemoryManager::StaticInitialize();
-                RunBenchmarksWithRatios(&argc, argv, PrintAnimationRatios);
-                return 0;
-            }
+BENCHMARK(BM_HumanoidFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SkeletonPoseComputeGlobal)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholePoseVector)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholePoseScalar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamedClipForward)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurveEvaluateForward)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DenseClipSample)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_DenseFrameCopy)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_LegacyAnimationUpdate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LegacySampleAndWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LegacyDirectWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LegacyBlendOptimized)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LegacyBlendGeneric)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixerEvaluate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixerClipsAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectorGraphs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DirectorPlainLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimatorSkinMatrices)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_PlainSkinMultiply)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_ControllerEvaluate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControllerTreeAlone)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    MemoryManager::StaticInitialize();
+    RunBenchmarksWithRatios(&argc, argv, PrintAnimationRatios);
+    return 0;
+}
