@@ -71,6 +71,20 @@ void AnimationPlayable::CollectAnimatorControllerPlayables(dynamic_array<Animato
             source->CollectAnimatorControllerPlayables(playables);
 }
 
+void AnimationPlayable::SetupStateMachineBehaviours(Object* animator)
+{
+    for (int port = 0; port < GetInputCount(); ++port)
+        if (AnimationPlayable* source = GetAnimationInput(port))
+            source->SetupStateMachineBehaviours(animator);
+}
+
+void AnimationPlayable::CleanupStateMachineBehaviours()
+{
+    for (int port = 0; port < GetInputCount(); ++port)
+        if (AnimationPlayable* source = GetAnimationInput(port))
+            source->CleanupStateMachineBehaviours();
+}
+
 void AnimationPlayable::AddObjectUser(UserList& users)
 {
     for (int port = 0; port < GetInputCount(); ++port)
