@@ -15,7 +15,7 @@ AnimationPlayable::~AnimationPlayable() = default;
 AnimationPlayable* AnimationPlayable::GetAnimationInput(int port) const
 {
     Playable* source = GetInput(port).playable;
-    return IsRealPlayable(source) ? dynamic_cast<AnimationPlayable*>(source) : nullptr;
+    return IsRealPlayable(source) ? source->AsAnimationPlayable() : nullptr;
 }
 
 void AnimationPlayable::DeallocateResources()

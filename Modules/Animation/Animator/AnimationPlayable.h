@@ -8,6 +8,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 
 class AnimationClip;
+class AnimationClipPlayable;
 class AnimatorControllerPlayable;
 class Object;
 class UserList;
@@ -83,6 +84,8 @@ public:
     ~AnimationPlayable() override;
 
     bool IsMultithreadable() const override { return false; }
+    AnimationPlayable* AsAnimationPlayable() override { return this; }
+    virtual AnimationClipPlayable* AsClipPlayable() { return nullptr; }
     void DeallocateResources() override;
     bool SetInputConnection(Playable* source, int port) override;
 
