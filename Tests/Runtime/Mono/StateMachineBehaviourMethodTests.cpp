@@ -1,4 +1,7 @@
+#include "Modules/Animation/Animator/AnimatorInfo.h"
 #include "Modules/Animation/Animator/StateMachineBehaviourMethods.h"
+#include "Modules/Animation/Animator/StateMachineBehaviourPlayer.h"
+#include "Modules/Animation/Runtime/StateMachineEvaluation.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
@@ -59,4 +62,73 @@ TEST_F(StateMachineBehaviourSlotsTest, ACallbackIsTakenOnlyWithItsParametersOpti
     EXPECT_TRUE(shared->isSharedBetweenAnimators);
     EXPECT_FALSE(shared->GetMethod(kFirstAnimatorSlot).IsNull());
     shared->Release();
+}
+
+// Behaviours on game objects fired through a player whose sender the test controls.
+class StateMachineBehaviourFiringTest : public ScriptComponentTest, public IStateMachineBehaviourSender
+{
+protected:
+    void SetUp() override
+    {
+        ScriptComponentTest::SetUp();
+        m_WasRegistered = GetScriptMethodName(kFirstAnimatorSlot) != nullptr;
+        RegisterStateMachineBehaviourMethods();
+    }
+    void TearDown() override
+    {
+        if (!m_WasRegistered)
+            UnregisterStateMachineBehaviourMethods();
+        ScriptComponentTest::TearDown();
+    }
+
+    bool IsInitialized() const override { return true; }
+    bool HasStateMachineBehaviour() const override { return !m_Behaviours.empty(); }
+    const dynamic_array<PPtr<MonoBehaviour>>& GetStateMachineBehaviours() const override { return m_Behaviours; }
+    const StateMachineBehaviourVectorDescription* GetStateMachineBehaviourVectorDescription() const override
+    {
+        return &m_Description;
+    }
+
+    bool m_WasRegistered = false;
+    dynamic_array<PPtr<MonoBehaviour>> m_Behaviours { kMemAnimation };
+    StateMachineBehaviourVectorDescription m_Description;
+};
+
+TEST_F(StateMachineBehaviourFiringTest, EnabledBehavioursOfTheStateAreCalledInOrderWithThePlayableWhenDeclared)
+{
+    ASSERT_TRUE(MonoStarted());
+    MonoClass* klass = TestScriptClassIn("TestScripts.Behaviours", "StateListener");
+    ASSERT_NE(nullptr, klass);
+    Velto::GameObject* gameObject = MakeGameObject("Listener");
+    m_Behaviours.push_back(PPtr<MonoBehaviour>(AddScript(*gameObject, klass)));
+    m_Behaviours.push_back(PPtr<MonoBehaviour>(AddScript(*gameObject, klass, false)));
+    m_Behaviours.push_back(PPtr<MonoBehaviour>(AddScript(*gameObject, klass)));
+    StateKey state;
+    state.m_StateID = 100;
+    state.m_LayerIndex = 1;
+    StateKey machine;
+    machine.m_StateID = 7;
+    machine.m_LayerIndex = 1;
+    StateRange all;
+    all.m_Count = 3;
+    m_Description.m_StateMachineBehaviourRanges[state] = all;
+    m_Description.m_StateMachineBehaviourRanges[machine] = all;
+    for (uint32_t index : { 2u, 1u, 0u })
+        m_Description.m_StateMachineBehaviourIndices.push_back(index);
+    Recorded();
+
+    StateMachineBehaviourPlayer player(this);
+    AnimatorStateInfo info;
+    info.m_FullPathHash = 100;
+    EXPECT_TRUE(player.FireStateBehaviour(info, 1, kelvora::statemachine::kStateMachineMessageStateEnter));
+    EXPECT_TRUE(player.FireStateBehaviour(info, 1, kelvora::statemachine::kStateMachineMessageStateExit));
+    EXPECT_FALSE(player.FireStateBehaviour(info, 1, kelvora::statemachine::kStateMachineMessageStateUpdate));
+    EXPECT_TRUE(player.FireStateMachineBehaviour(7, 1, kelvora::statemachine::kStateMachineMessageStateMachineEnter));
+    EXPECT_FALSE(player.FireStateBehaviour(info, 0, kelvora::statemachine::kStateMachineMessageStateEnter));
+    EXPECT_EQ("Enter1,Enter1,Exit1null,Exit1null,Machine7,Machine7", Recorded());
+
+    ConsoleCapture capture;
+    EXPECT_FALSE(player.FireStateBehaviour(info, 1, 3));
+    EXPECT_NE(std::string::npos, capture.Get().find("Unknow Message ID: 3")) << capture.Get();
+    EXPECT_EQ("", Recorded());
 }

@@ -15,4 +15,15 @@ namespace TestScripts.Behaviours
 
     [SharedBetweenAnimators]
     public class SharedStepBehaviour : StepBehaviour { }
+
+    // Records the callbacks it gets: the layer or path, and whether a playable came along.
+    public class StateListener : MonoBehaviour
+    {
+        void OnStateEnter(Animator animator, AnimatorStateInfo info, int layer) { Recorder.Add("Enter" + layer); }
+        void OnStateExit(Animator animator, AnimatorStateInfo info, int layer, object playable)
+        {
+            Recorder.Add("Exit" + layer + (playable == null ? "null" : "playable"));
+        }
+        void OnStateMachineEnter(Animator animator, int path) { Recorder.Add("Machine" + path); }
+    }
 }
