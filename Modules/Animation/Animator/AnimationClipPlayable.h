@@ -50,6 +50,7 @@ public:
 
     explicit AnimationClipPlayable(AnimationClip* clip = nullptr);
     ~AnimationClipPlayable() override;
+    AnimationClipPlayable* AsClipPlayable() override { return this; }
 
     void PrepareFrame(const FrameData& frameData, Playable* parent) override;
     void SetTime(double time) override;

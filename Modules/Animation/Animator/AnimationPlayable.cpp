@@ -15,7 +15,7 @@ AnimationPlayable::~AnimationPlayable() = default;
 AnimationPlayable* AnimationPlayable::GetAnimationInput(int port) const
 {
     Playable* source = GetInput(port).playable;
-    return IsRealPlayable(source) ? dynamic_cast<AnimationPlayable*>(source) : nullptr;
+    return IsRealPlayable(source) ? source->AsAnimationPlayable() : nullptr;
 }
 
 void AnimationPlayable::DeallocateResources()
@@ -69,6 +69,20 @@ void AnimationPlayable::CollectAnimatorControllerPlayables(dynamic_array<Animato
     for (int port = 0; port < GetInputCount(); ++port)
         if (AnimationPlayable* source = GetAnimationInput(port))
             source->CollectAnimatorControllerPlayables(playables);
+}
+
+void AnimationPlayable::SetupStateMachineBehaviours(Object* animator)
+{
+    for (int port = 0; port < GetInputCount(); ++port)
+        if (AnimationPlayable* source = GetAnimationInput(port))
+            source->SetupStateMachineBehaviours(animator);
+}
+
+void AnimationPlayable::CleanupStateMachineBehaviours()
+{
+    for (int port = 0; port < GetInputCount(); ++port)
+        if (AnimationPlayable* source = GetAnimationInput(port))
+            source->CleanupStateMachineBehaviours();
 }
 
 void AnimationPlayable::AddObjectUser(UserList& users)

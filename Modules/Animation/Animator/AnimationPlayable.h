@@ -8,6 +8,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 
 class AnimationClip;
+class AnimationClipPlayable;
 class AnimatorControllerPlayable;
 class Object;
 class UserList;
@@ -83,6 +84,8 @@ public:
     ~AnimationPlayable() override;
 
     bool IsMultithreadable() const override { return false; }
+    AnimationPlayable* AsAnimationPlayable() override { return this; }
+    virtual AnimationClipPlayable* AsClipPlayable() { return nullptr; }
     void DeallocateResources() override;
     bool SetInputConnection(Playable* source, int port) override;
 
@@ -99,6 +102,9 @@ public:
     virtual void SetStateMachineMessage(uint32_t) { }
     // The controller playables of the graph below, this one first; the walk goes on to every input.
     virtual void CollectAnimatorControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables);
+    // The behaviour objects of every controller played below, built for and released by animator.
+    virtual void SetupStateMachineBehaviours(Object* animator);
+    virtual void CleanupStateMachineBehaviours();
     // Links users with the object users of every controller played below.
     virtual void AddObjectUser(UserList& users);
     virtual void DestroyRecursive(kelvora::memory::Allocator& allocator);

@@ -47,6 +47,12 @@ class AnimatorController : public RuntimeAnimatorController
     void SetController(kelvora::animation::ControllerConstant* constant, uint32_t size);
     void SetAnimationClips(const AnimationClipVector& clips) { m_AnimationClips = clips; }
     TOSMap& GetTOS() { return m_TOS; }
+    void SetBehaviours(
+        const dynamic_array<PPtr<MonoBehaviour>>& behaviours, const StateMachineBehaviourVectorDescription& description)
+    {
+        m_StateMachineBehaviours = behaviours;
+        m_StateMachineBehaviourVectorDescription = description;
+    }
 
 private:
     AnimationClipVector m_AnimationClips { kMemAnimation };

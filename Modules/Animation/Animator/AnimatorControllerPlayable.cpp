@@ -2,7 +2,9 @@
 
 #include "Modules/Animation/Animator/AnimationLayerMixerPlayable.h"
 #include "Modules/Animation/Animator/AnimationMixerPlayable.h"
+#include "Modules/Animation/Animator/AnimatorController.h"
 #include "Modules/Animation/Animator/AnimatorControllerParameter.h"
+#include "Modules/Animation/Animator/AnimatorOverrideController.h"
 #include "Modules/Animation/Animator/RuntimeAnimatorController.h"
 #include "Modules/Animation/Binding/AnimationSetBindings.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
@@ -12,6 +14,10 @@
 #include "Modules/Animation/Runtime/Crc32.h"
 #include "Modules/Animation/Runtime/StateMachineEvaluation.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Objects/SceneGraph/CloneObject.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 
 #include <cmath>
 #include <cstdio>
@@ -502,6 +508,103 @@ void AnimatorControllerPlayable::ClearBindings()
 Object* AnimatorControllerPlayable::GetAsset()
 {
     return m_AnimatorController;
+}
+
+// --- Behaviours ----------------------------------------------------------------------------------
+
+namespace
+{
+// Clones of a behaviour are the playable's own: hidden, not saved and not editable.
+const int kBehaviourCloneHideFlags = 61;
+
+MonoBehaviour* ResolveBehaviour(const PPtr<MonoBehaviour>& behaviour)
+{
+    return dynamic_pptr_cast<MonoBehaviour>(InstanceIDToObject(behaviour.GetInstanceID()));
+}
+
+// Shared behaviours and behaviours without a script class are used as listed, never cloned.
+bool IsOwnedPerPlayable(const MonoBehaviour* behaviour)
+{
+    return behaviour != nullptr && behaviour->GetClass() != nullptr && !behaviour->IsSharedBetweenAnimators();
+}
+
+bool IsOfClass(const MonoBehaviour* behaviour, MonoClass* klass)
+{
+    MonoClass* own = behaviour != nullptr ? behaviour->GetClass() : nullptr;
+    return own != nullptr && klass != nullptr && (own == klass || mono_class_is_subclass_of(own, klass, false));
+}
+} // namespace
+
+AnimatorController* AnimatorControllerPlayable::GetEffectiveAnimatorController() const
+{
+    return dynamic_pptr_cast<AnimatorController>(
+        AnimatorOverrideController::GetEffectiveController(m_AnimatorController));
+}
+
+const StateMachineBehaviourVectorDescription*
+AnimatorControllerPlayable::GetStateMachineBehaviourVectorDescription() const
+{
+    const AnimatorController* controller = GetEffectiveAnimatorController();
+    return controller != nullptr ? &controller->GetStateMachineBehaviourVectorDescription() : nullptr;
+}
+
+void AnimatorControllerPlayable::SetupStateMachineBehaviours(Object* animator)
+{
+    AnimatorController* controller = GetEffectiveAnimatorController();
+    if (controller == nullptr || !m_Behaviours.empty() || m_AnimatorController->GetAsset() == nullptr)
+        return;
+    const dynamic_array<PPtr<MonoBehaviour>>& listed = controller->GetBehaviours();
+    m_Behaviours.reserve(listed.size());
+    m_StateMachineBehaviourPlayer.SetOwner(animator);
+    m_StateMachineBehaviourPlayer.SetPlayable(this);
+    for (const PPtr<MonoBehaviour>& entry : listed)
+    {
+        MonoBehaviour* behaviour = ResolveBehaviour(entry);
+        if (!IsOwnedPerPlayable(behaviour))
+        {
+            m_Behaviours.push_back(entry);
+            continue;
+        }
+        MonoBehaviour* clone = dynamic_pptr_cast<MonoBehaviour>(&CloneObject(*behaviour));
+        if (clone != nullptr)
+            clone->SetHideFlags(kBehaviourCloneHideFlags);
+        m_Behaviours.push_back(PPtr<MonoBehaviour>(clone));
+    }
+    AnimationPlayable::SetupStateMachineBehaviours(animator);
+}
+
+void AnimatorControllerPlayable::CleanupStateMachineBehaviours()
+{
+    for (const PPtr<MonoBehaviour>& entry : m_Behaviours)
+    {
+        MonoBehaviour* behaviour = ResolveBehaviour(entry);
+        if (IsOwnedPerPlayable(behaviour))
+            DestroyObjectHighLevel(behaviour);
+    }
+    m_Behaviours.clear();
+}
+
+MonoBehaviour* AnimatorControllerPlayable::GetBehaviour(MonoClass* klass) const
+{
+    for (const PPtr<MonoBehaviour>& entry : m_Behaviours)
+    {
+        MonoBehaviour* behaviour = ResolveBehaviour(entry);
+        if (IsOfClass(behaviour, klass))
+            return behaviour;
+    }
+    return nullptr;
+}
+
+dynamic_array<MonoBehaviour*> AnimatorControllerPlayable::GetBehaviours(MonoClass* klass) const
+{
+    dynamic_array<MonoBehaviour*> found(kMemDynamicArray);
+    for (const PPtr<MonoBehaviour>& entry : m_Behaviours)
+    {
+        MonoBehaviour* behaviour = ResolveBehaviour(entry);
+        if (IsOfClass(behaviour, klass))
+            found.push_back(behaviour);
+    }
+    return found;
 }
 
 void AnimatorControllerPlayable::DeallocateResources()

@@ -10,6 +10,8 @@
 #include <vector>
 
 class AnimationLayerMixerPlayable;
+class AnimatorController;
+class MonoBehaviour;
 class RuntimeAnimatorController;
 class UserList;
 namespace kelvora
@@ -62,7 +64,9 @@ public:
     void ClearMemory();
     void GenerateGraph();
     bool IsInitialized() const override;
-    bool HasStateMachineBehaviour() const override { return false; }
+    bool HasStateMachineBehaviour() const override { return !m_Behaviours.empty(); }
+    const dynamic_array<PPtr<MonoBehaviour>>& GetStateMachineBehaviours() const override { return m_Behaviours; }
+    const StateMachineBehaviourVectorDescription* GetStateMachineBehaviourVectorDescription() const override;
     Playable* GetStateMachineMixer(int layer) const;
     const kelvora::statemachine::StateMachineConstant* GetStateMachineConstant(int layer) const;
     kelvora::statemachine::StateMachineMemory* GetStateMachineMemory(int layer) const;
@@ -85,6 +89,13 @@ public:
     void AnimationPlayableAllocate(const AnimationPlayableEvaluationConstant& constant) override;
     void CollectAnimatorControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables) override;
     void AddObjectUser(UserList& users) override;
+    // This playable's own behaviour objects: clones of its controller's behaviours, except those
+    // shared between animators, which are used as they are. Built once per list.
+    void SetupStateMachineBehaviours(Object* animator) override;
+    void CleanupStateMachineBehaviours() override;
+    // The first behaviour of that script class or one derived from it, or null.
+    MonoBehaviour* GetBehaviour(MonoClass* klass) const;
+    dynamic_array<MonoBehaviour*> GetBehaviours(MonoClass* klass) const;
     void GetAnimationClips(dynamic_array<AnimationClip*>& clips) override;
     void ClearBindings() override;
     Object* GetAsset() override;
@@ -144,11 +155,14 @@ private:
     // Validates the request's layer and state, then leaves the request for the layer's next frame.
     void RequestGoto(int layer, kelvora::animation::GotoStateRecord record);
     int InstanceIDForMessages() const;
+    // The controller whose states the constant describes (an override controller's base).
+    AnimatorController* GetEffectiveAnimatorController() const;
     void FreeMotionSetMixers();
 
     RuntimeAnimatorController* m_AnimatorController = nullptr;
     Memory m_Memory;
     StateMachineBehaviourPlayer m_StateMachineBehaviourPlayer;
+    dynamic_array<PPtr<MonoBehaviour>> m_Behaviours { kMemAnimation };
     MotionSetMixers* m_MotionSetMixers = nullptr;
     uint32_t m_MotionSetMixerCount = 0;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct ConnectionList;
+class AnimationPlayable;
 class DirectorPlayer;
 typedef struct _MonoClass MonoClass;
 
@@ -33,6 +34,8 @@ public:
     virtual void DeallocateResources();
     virtual bool SetInputConnection(Playable* source, int port);
     virtual bool SetOutputConnection(Playable* target, int port);
+    // The animation side of the node without a run-time type query: graphs are walked every frame.
+    virtual AnimationPlayable* AsAnimationPlayable() { return nullptr; }
 
     // The input side is made first and stays when the output side fails.
     static bool Connect(Playable* source, Playable* target, int sourcePort, int targetPort);

@@ -181,13 +181,11 @@ template<typename TransferFunction>
 void SerializeTraits<kelvora::ValueArray>::Transfer(kelvora::ValueArray& data, TransferFunction& transfer)
 {
     static_assert(sizeof(bool) == sizeof(uint8_t), "bool slots are bytes");
-    // The byte slots' pointer is read as a pointer to bools: both hold one 32-bit offset and
-    // nothing else reaches that field while it is transferred.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wstrict-aliasing"
-    TransferOffsetPtrArray(
-        reinterpret_cast<OffsetPtr<bool>&>(data.m_BoolValues), data.m_BoolCount, "m_BoolValues", transfer);
-#pragma GCC diagnostic pop
+    static_assert(sizeof(OffsetPtr<bool>) == sizeof(OffsetPtr<uint8_t>), "one offset either way");
+    // Seen through an untyped address, so an optimising build does not take the two pointer types
+    // for unrelated storage.
+    void* boolValues = &data.m_BoolValues;
+    TransferOffsetPtrArray(*static_cast<OffsetPtr<bool>*>(boolValues), data.m_BoolCount, "m_BoolValues", transfer);
     transfer.Align();
     TransferOffsetPtrArray(data.m_IntValues, data.m_IntCount, "m_IntValues", transfer);
     TransferOffsetPtrArray(data.m_FloatValues, data.m_FloatCount, "m_FloatValues", transfer);

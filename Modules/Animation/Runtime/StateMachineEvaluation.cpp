@@ -53,7 +53,8 @@ AnimationPlayable* SideMixer(Playable* motionSetMixer, bool current)
 
 AnimationClipPlayable* ClipInput(AnimationPlayable* mixer, int port)
 {
-    AnimationClipPlayable* clip = dynamic_cast<AnimationClipPlayable*>(mixer->GetAnimationInput(port));
+    AnimationPlayable* input = mixer->GetAnimationInput(port);
+    AnimationClipPlayable* clip = input != nullptr ? input->AsClipPlayable() : nullptr;
     return clip != nullptr && clip->GetClip() != nullptr ? clip : nullptr;
 }
 
@@ -283,7 +284,8 @@ float DoBlendTreeEvaluation(const StateConstant& state, StateOutput& stateOutput
             if (port >= mixer->GetInputCount())
                 continue;
             mixer->SetInputWeight(port, entry.m_Weight);
-            AnimationClipPlayable* clip = dynamic_cast<AnimationClipPlayable*>(mixer->GetAnimationInput(port));
+            AnimationPlayable* leaf = mixer->GetAnimationInput(port);
+            AnimationClipPlayable* clip = leaf != nullptr ? leaf->AsClipPlayable() : nullptr;
             if (clip == nullptr)
                 continue;
             AnimationClipPlayable::Memory& clipMemory = clip->GetMemory();

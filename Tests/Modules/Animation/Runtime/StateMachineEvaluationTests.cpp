@@ -33,7 +33,13 @@ class SwitchableSender : public IStateMachineBehaviourSender
 public:
     bool IsInitialized() const override { return m_Initialized; }
     bool HasStateMachineBehaviour() const override { return false; }
+    const dynamic_array<PPtr<MonoBehaviour>>& GetStateMachineBehaviours() const override { return m_Behaviours; }
+    const StateMachineBehaviourVectorDescription* GetStateMachineBehaviourVectorDescription() const override
+    {
+        return nullptr;
+    }
     bool m_Initialized = true;
+    dynamic_array<PPtr<MonoBehaviour>> m_Behaviours { kMemAnimation };
 };
 } // namespace
 
