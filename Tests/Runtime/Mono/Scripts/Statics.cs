@@ -22,7 +22,24 @@ namespace TestScripts
             Chain = new Holder { held = new Holder { held = new Marked() } };
         }
 
-        public static void Clear() { First = null; Second = null; Text = null; Chain = null; }
+        // The marked assets are engine objects too (made with new, they are bound to a native
+        // script object): destroy them so no test after this one finds them alive.
+        public static void Clear()
+        {
+            DestroyMarked(First);
+            if (Chain != null && Chain.held is Holder inner)
+                DestroyMarked(inner.held);
+            First = null;
+            Second = null;
+            Text = null;
+            Chain = null;
+        }
+
+        static void DestroyMarked(object value)
+        {
+            if (value is Marked marked)
+                Object.DestroyImmediate(marked);
+        }
     }
 
     // Records what the engine's log hands to managed handlers.
