@@ -1,15 +1,18 @@
 // Gradient and RectOffset: managed shells whose first field owns a native value (a colour
 // gradient scripts edit and evaluate; four integer edge offsets and the rectangles they grow and
-// shrink).
+// shrink); and the rest of the offsets' group, the screen-space GUI components.
 #include "GUIElementBindings.gen.h"
 #include "GradientBindings.gen.h"
 
 #include "Runtime/Bindings/MirroredShellCalls.h"
 #include "Runtime/Bindings/ScriptingArrays.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/ScalarMath.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Textures/Texture.h"
 
 namespace
 {
@@ -229,4 +232,106 @@ void RectOffset_CUSTOM_INTERNAL_CALL_Add(ScriptRectOffset self, const Rectf& rec
 void RectOffset_CUSTOM_INTERNAL_CALL_Remove(ScriptRectOffset self, const Rectf& rect, Rectf& value)
 {
     OffsetRect(self, rect, -1.0f, value);
+}
+
+// ---- GUIElement, GUITexture and GUILayer ----
+
+namespace
+{
+// What a GUI element is placed in: the camera's pixel rectangle, or without a camera the screen's
+// rectangle at the origin.
+Rectf GetCameraOrWindowRect(const Camera* camera)
+{
+    if (camera != nullptr)
+        return camera->GetCameraRect(false);
+    const ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr
+        ? Rectf(0.0f, 0.0f, static_cast<float>(screen->GetWidth()), static_cast<float>(screen->GetHeight()))
+        : Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+}
+} // namespace
+
+bool GUIElement_CUSTOM_INTERNAL_CALL_HitTest(ReadOnlyScriptingObjectOfType<GUIElement> self,
+    const Vector3f& screenPosition, ReadOnlyScriptingObjectOfType<Camera> camera)
+{
+    GUIElement* element = self.GetReference();
+    return element != nullptr
+        && element->HitTest(Vector2f(screenPosition.x, screenPosition.y), GetCameraOrWindowRect(camera.GetPtr()));
+}
+
+void GUIElement_CUSTOM_INTERNAL_CALL_GetScreenRect(
+    ReadOnlyScriptingObjectOfType<GUIElement> self, ReadOnlyScriptingObjectOfType<Camera> camera, Rectf& value)
+{
+    if (GUIElement* element = self.GetReference())
+        value = element->GetScreenRect(GetCameraOrWindowRect(camera.GetPtr()));
+}
+
+void GUITexture_CUSTOM_INTERNAL_get_color(ReadOnlyScriptingObjectOfType<GUITexture> self, ColorRGBAf& value)
+{
+    if (GUITexture* texture = self.GetReference())
+        value = texture->GetColor();
+}
+
+void GUITexture_CUSTOM_INTERNAL_set_color(ReadOnlyScriptingObjectOfType<GUITexture> self, const ColorRGBAf& value)
+{
+    if (GUITexture* texture = self.GetReference())
+        texture->SetColor(value);
+}
+
+MonoObject* GUITexture_Get_Custom_PropTexture(ReadOnlyScriptingObjectOfType<GUITexture> self)
+{
+    GUITexture* texture = self.GetReference();
+    return texture != nullptr ? Scripting::ScriptingWrapperFor(texture->GetTexture()) : nullptr;
+}
+
+void GUITexture_Set_Custom_PropTexture(ReadOnlyScriptingObjectOfType<GUITexture> self, MonoObject* value)
+{
+    if (GUITexture* texture = self.GetReference())
+        texture->SetTexture(dynamic_cast<Texture*>(ReadOnlyScriptingObjectOfType<Object>(value).GetPtr()));
+}
+
+void GUITexture_CUSTOM_INTERNAL_get_pixelInset(ReadOnlyScriptingObjectOfType<GUITexture> self, Rectf& value)
+{
+    if (GUITexture* texture = self.GetReference())
+        value = texture->GetPixelInset();
+}
+
+void GUITexture_CUSTOM_INTERNAL_set_pixelInset(ReadOnlyScriptingObjectOfType<GUITexture> self, const Rectf& value)
+{
+    if (GUITexture* texture = self.GetReference())
+        texture->SetPixelInset(value);
+}
+
+// A new offset object of its own: changing it later leaves the texture's borders alone.
+MonoObject* GUITexture_Get_Custom_PropBorder(ReadOnlyScriptingObjectOfType<GUITexture> self)
+{
+    GUITexture* texture = self.GetReference();
+    MonoClass* klass = GetCoreScriptingClasses().rectOffset;
+    MonoObject* managed = texture != nullptr && klass != nullptr ? scripting_object_new(klass) : nullptr;
+    if (managed == nullptr)
+        return nullptr;
+    const ScriptRectOffset offset(managed);
+    RectOffset* record = InitMirroredShell(offset);
+    record->m_Left = texture->GetLeftBorder();
+    record->m_Right = texture->GetRightBorder();
+    record->m_Top = texture->GetTopBorder();
+    record->m_Bottom = texture->GetBottomBorder();
+    return managed;
+}
+
+void GUITexture_Set_Custom_PropBorder(ReadOnlyScriptingObjectOfType<GUITexture> self, ScriptRectOffset value)
+{
+    GUITexture* texture = self.GetReference();
+    RectOffset* offset = texture != nullptr ? value.GetReference() : nullptr;
+    if (offset != nullptr)
+        texture->SetBorders(offset->m_Left, offset->m_Right, offset->m_Top, offset->m_Bottom);
+}
+
+MonoObject* GUILayer_CUSTOM_INTERNAL_CALL_HitTest(
+    ReadOnlyScriptingObjectOfType<GUILayer> self, const Vector3f& screenPosition)
+{
+    GUILayer* layer = self.GetReference();
+    return layer != nullptr
+        ? Scripting::ScriptingWrapperFor(layer->HitTest(Vector2f(screenPosition.x, screenPosition.y)))
+        : nullptr;
 }

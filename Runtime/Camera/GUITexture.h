@@ -37,6 +37,10 @@ public:
     void SetPixelInset(const Rectf& inset) { m_PixelInset = inset; }
     const Rectf& GetPixelInset() const { return m_PixelInset; }
     void SetBorders(int left, int right, int top, int bottom);
+    int GetLeftBorder() const { return m_LeftBorder; }
+    int GetRightBorder() const { return m_RightBorder; }
+    int GetTopBorder() const { return m_TopBorder; }
+    int GetBottomBorder() const { return m_BottomBorder; }
 
     // The 4 × 4 grid the element draws for a box: pixel columns and rows (rounded, the inner rows
     // on whole pixels) with their texture coordinates for a texture of the given data size.

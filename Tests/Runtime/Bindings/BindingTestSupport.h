@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
 
 // A fresh manager in a context slot while a test runs: made at construction, then destroyed and
 // the slot's former manager put back.
@@ -33,3 +35,16 @@ private:
     Object* m_Previous;
     T* m_Manager;
 };
+
+// A component of class T made directly and attached to the game object, reset and awoken as code
+// makes it: this process may hold a stand-in for T's class id, which producing by id would give.
+template<class T>
+T& AttachComponentMadeInPlace(Velto::GameObject& gameObject)
+{
+    T* component = VELTO_NEW(T, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(component);
+    gameObject.AddComponentInternal(component);
+    component->Reset();
+    component->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return *component;
+}

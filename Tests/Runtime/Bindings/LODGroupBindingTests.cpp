@@ -1,11 +1,11 @@
 // The LOD group calls, made from scripts on a group of the test's own.
 #include "Runtime/Camera/Scene/LODGroup.h"
-#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Bindings/BindingTestSupport.h"
 #include "Tests/Runtime/Bindings/InternalCallCount.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
@@ -21,11 +21,7 @@ TEST(LODGroupBinding, LevelsAreClampedCheckedForOrderAndCutToEight)
 
     // The group is made directly: this process may hold a stand-in for its class id.
     Velto::GameObject& owner = Velto::CreateGameObject("Levels", "Transform", nullptr);
-    LODGroup* group = VELTO_NEW(LODGroup, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-    Object::AllocateAndAssignInstanceID(group);
-    owner.AddComponentInternal(group);
-    group->Reset();
-    group->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    LODGroup* group = &AttachComponentMadeInPlace<LODGroup>(owner);
     ConsoleCapture console;
     void* arguments[] = { Scripting::ScriptingWrapperFor(group) };
     EXPECT_EQ("clamped 1/0/1 0.5/0/0 0/0/0;unordered 3;nine 8;settings 3 2;"

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Audio/AudioManagerTestSupport.h"
+#include "Tests/Runtime/Bindings/BindingTestSupport.h"
 #include "Tests/Runtime/Mono/ScriptComponentTestSupport.h"
 
 #include <string>
@@ -53,12 +54,7 @@ protected:
     template<class T>
     T& Attach(Velto::GameObject& gameObject)
     {
-        T* component = VELTO_NEW(T, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-        Object::AllocateAndAssignInstanceID(component);
-        gameObject.AddComponentInternal(component);
-        component->Reset();
-        component->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        return *component;
+        return AttachComponentMadeInPlace<T>(gameObject);
     }
 
     AudioClip& ConstantClip(float value, int channels)

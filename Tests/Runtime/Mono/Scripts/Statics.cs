@@ -22,8 +22,8 @@ namespace TestScripts
             Chain = new Holder { held = new Holder { held = new Marked() } };
         }
 
-        // A script asset made with new has an engine object: destroy those made by Fill, so no
-        // later test finds them among the live objects.
+        // The marked assets are engine objects too (made with new, they are bound to a native
+        // script object): destroy them so no test after this one finds them alive.
         public static void Clear()
         {
             DestroyMarked(First);
@@ -37,8 +37,8 @@ namespace TestScripts
 
         static void DestroyMarked(object value)
         {
-            if (value is Marked marked && marked != null)
-                Object.DestroyImmediate(marked, true);
+            if (value is Marked marked)
+                Object.DestroyImmediate(marked);
         }
     }
 

@@ -1,0 +1,11 @@
+# The camera's GUI layer: the element under a screen position.
+CLASS = {
+    "registrar": "GUIElement",
+    "managed": "VeltoEngine.GUILayer",
+    "wraps": "GUILayer",
+    "header": "Runtime/Camera/GUILayer.h",
+    "order": 2,
+    "calls": [
+        "GUIElement INTERNAL_CALL_HitTest(ref Vector3 screenPosition)",
+    ],
+}
