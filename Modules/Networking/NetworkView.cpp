@@ -6,6 +6,7 @@
 #include "Modules/Networking/NetworkManager.h"
 #include "Modules/Networking/NetworkMessageInfo.h"
 #include "Modules/Networking/NetworkMessages.h"
+#include "Modules/Networking/NetworkScriptRPC.h"
 #include "Modules/Networking/ObservedBodyState.h"
 #include "Modules/Networking/ObservedTransformState.h"
 #include "Modules/Physics/Rigidbody.h"
@@ -40,6 +41,7 @@ enum ObservedKind
     kObservedTransform,
     kObservedRigidbody,
     kObservedAnimation,
+    kObservedScript,
     kObservedUnsupported
 };
 
@@ -53,14 +55,21 @@ ObservedKind KindOfObserved(const Velto::Component* observed)
         return kObservedRigidbody;
     if (observed->IsDerivedFrom(kClassIDAnimation))
         return kObservedAnimation;
+    if (observed->IsDerivedFrom(kClassIDMonoBehaviour))
+        return kObservedScript;
     return kObservedUnsupported;
 }
 
 // Packs or unpacks (as the packer says) the observed component's state; the packer's changed flag.
-bool SerializeObserved(Velto::Component& observed, ObservedKind kind, BitstreamPacker& packer)
+bool SerializeObserved(Velto::Component& observed, ObservedKind kind, BitstreamPacker& packer, NetworkMessageInfo& info)
 {
     switch (kind)
     {
+    case kObservedScript:
+    {
+        INetworkScriptRPC* scripts = GetNetworkScriptRPC();
+        return scripts != nullptr && scripts->SerializeNetworkView(observed, packer, info);
+    }
     case kObservedTransform:
         return packer.IsReading() ? UnpackTransform(static_cast<Velto::Transform&>(observed), packer)
                                   : PackTransform(static_cast<Velto::Transform&>(observed), packer);
@@ -292,7 +301,12 @@ bool NetworkView::Pack(RakNet::BitStream& stream, std::vector<uint8_t>* newState
     }
     // Without a new state there is no delta.
     BitstreamPacker packer(stream, newState, previousState, previousSize, false);
-    return SerializeObserved(*observed, kind, packer);
+    // The writer's own script sees no timestamp and no sender.
+    NetworkMessageInfo info;
+    info.timestamp = -1.0;
+    info.sender = -1;
+    info.viewID = m_ViewID;
+    return SerializeObserved(*observed, kind, packer, info);
 }
 
 void NetworkView::SendPacked(const RakNet::BitStream& stream, const std::vector<PlayerTable>& players,
@@ -402,7 +416,7 @@ void NetworkView::Unpack(RakNet::BitStream& stream, NetworkMessageInfo& info, in
     std::vector<uint8_t> newState;
     BitstreamPacker packer(stream, delta ? &newState : nullptr, m_LastUnpackState.data(),
         static_cast<int>(m_LastUnpackState.size()), true);
-    SerializeObserved(*observed, kind, packer);
+    SerializeObserved(*observed, kind, packer, info);
     NetworkLog(this, "Received state update for view ID %s\n", m_ViewID.ToString().c_str());
     if (delta)
         m_LastUnpackState.swap(newState);

@@ -1,8 +1,11 @@
 #include "Tests/Modules/Networking/NetworkManagerTestSupport.h"
 
+#include "Modules/Networking/BitstreamPacker.h"
+#include "Modules/Networking/NetworkMessageInfo.h"
 #include "Modules/Networking/NetworkScriptRPC.h"
 #include "Modules/Networking/NetworkView.h"
 #include "Platform/RakNet/BitStream.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/SceneGraph/DelayedDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
@@ -39,7 +42,22 @@ public:
         calls[&object].push_back(value);
         return true;
     }
+    // A script's state is one int: what it holds when writing, what arrived when reading.
+    bool SerializeNetworkView(Velto::Component&, BitstreamPacker& packer, NetworkMessageInfo& info) override
+    {
+        uint32_t value = scriptState;
+        packer.Serialize(value);
+        if (packer.IsReading())
+        {
+            receivedState = value;
+            lastInfo = info;
+        }
+        return packer.HasChanged();
+    }
     std::map<const Velto::GameObject*, std::vector<int>> calls;
+    uint32_t scriptState = 0;
+    uint32_t receivedState = 0;
+    NetworkMessageInfo lastInfo = { 0.0, 0, NetworkViewID() };
 };
 
 class NetworkRPCTest : public NetworkManagerFixture
@@ -62,6 +80,12 @@ protected:
             VELTO_DELETE(*view, kMemBaseObject);
         }
         m_Views.clear();
+        for (MonoBehaviour* behaviour : m_Behaviours)
+        {
+            Velto::RemoveComponentFromGameObjectInternal(*behaviour);
+            DestroySingleObject(behaviour);
+        }
+        m_Behaviours.clear();
         StopRecordingDestruction();
         m_Nodes.reset();
         SetNetworkScriptRPC(nullptr);
@@ -128,6 +152,17 @@ protected:
     ManualClock m_Clock;
     DelayedCallManager* m_Delayed = nullptr;
     Object* m_PreviousDelayed = nullptr;
+    // A script on the view's object, observed by the view.
+    void ObserveScript(NetworkView& view)
+    {
+        MonoBehaviour* behaviour = VELTO_NEW(MonoBehaviour, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(behaviour);
+        m_Behaviours.push_back(behaviour);
+        view.GetGameObject().AddComponentInternal(behaviour);
+        view.SetObserved(behaviour);
+    }
+
+    std::vector<MonoBehaviour*> m_Behaviours;
     FakeScriptRPC m_Scripts;
     std::unique_ptr<SceneNodeFactory> m_Nodes;
     std::vector<NetworkView*> m_Views;
@@ -370,4 +405,26 @@ TEST_F(NetworkRPCTest, AnInstantiatedPrefabHasTheSameViewIdsOnEveryPeer)
     Velto::GameObject& clientCopy = clientViews[0]->GetGameObject();
     Velto::DestroyObjectHighLevel(&clientCopy);
     Velto::DestroyObjectHighLevel(&serverCopy);
+}
+
+TEST_F(NetworkRPCTest, AnObservedScriptSerializesItsOwnState)
+{
+    ASSERT_TRUE(StartServer());
+    ASSERT_TRUE(ConnectClient(m_Client));
+    const NetworkViewID id = m_Server->AllocateViewID();
+    NetworkView& onServer = MakeView(m_Server, id);
+    NetworkView& onClient = MakeView(m_Client, id);
+    for (NetworkView* view : { &onServer, &onClient })
+    {
+        ObserveScript(*view);
+        view->SetStateSynchronization(kReliableDeltaCompressed);
+        view->RemoveFromManager();
+        view->AddToManager();
+    }
+    m_Scripts.scriptState = 42;
+    ASSERT_TRUE(Pump({ m_Server, m_Client }, [&] { return m_Scripts.receivedState == 42; }));
+    // The reader learns who sent it, and when.
+    EXPECT_EQ(m_Scripts.lastInfo.sender, 0);
+    EXPECT_GE(m_Scripts.lastInfo.timestamp, 0.0);
+    EXPECT_EQ(m_Scripts.lastInfo.viewID, id);
 }
