@@ -5,6 +5,7 @@
 // the layer's address. Each must refuse what is short or damaged, never read past its end or size
 // an allocation by a count it read.
 #include "Fuzz/FuzzSupport.h"
+#include "Fuzz/LegacyNetFuzzParameters.h"
 #include "Modules/Networking/BitstreamPacker.h"
 #include "Modules/Networking/NetworkMessages.h"
 #include "Modules/Networking/NetworkViewID.h"
@@ -21,22 +22,11 @@ namespace
 void ReadEveryParameterType(RakNet::BitStream& stream)
 {
     BitstreamPacker packer(stream, true);
-    for (int round = 0; round < 8 && packer.IsValid(); ++round)
+    for (int round = 0; round < 8; ++round)
     {
-        bool flag = false;
-        uint32_t whole = 0;
-        float real = 0;
-        std::string text;
-        NetworkViewID id;
-        Vector3f vector;
-        Quaternionf rotation;
-        packer.Serialize(flag);
-        packer.Serialize(whole);
-        packer.Serialize(real, 0);
-        packer.Serialize(text);
-        packer.Serialize(id);
-        packer.Serialize(vector, 0);
-        packer.Serialize(rotation, 0);
+        FuzzNetParameters parameters;
+        if (!parameters.Serialize(packer))
+            break;
     }
 }
 

@@ -107,6 +107,8 @@ NetworkManager::NetworkManager(MemLabelIdentifier label, ObjectCreationMode mode
 {
     m_Peer->RegisterAsRemoteProcedureCall("__RPCRequestViewIDBatch", &NetworkManager::RPCRequestViewIDBatch);
     m_Peer->RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch", &NetworkManager::RPCReceiveViewIDBatch);
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkDestroy", &NetworkManager::RPCNetworkDestroy);
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkInstantiate", &NetworkManager::RPCNetworkInstantiate);
     for (const std::string& name : s_ScriptRPCNames)
         RegisterRPC(name.c_str());
     m_Peer->SetOccasionalPing(true);

@@ -17,6 +17,8 @@ namespace Velto
 class GameObject;
 }
 class NetworkView;
+class Quaternionf;
+class Vector3f;
 class RakPeerInterface;
 struct MessageIdentifier;
 struct Packet;
@@ -169,6 +171,7 @@ public:
     void AddActiveView(NetworkView* view, bool synchronised);
     void RemoveActiveView(NetworkView* view);
     NetworkView* ViewIDToNetworkView(const NetworkViewID& id) const;
+    const std::vector<NetworkView*>& GetAllNetworkViews() const { return m_AllViews; }
     size_t GetUsedInitIndexCount() const { return m_UsedInitIndices.size(); }
     // A state update or initial state (127, 128) from the sender, in the current packet.
     void MsgStateUpdate(const SystemAddress& sender);
@@ -180,8 +183,9 @@ public:
         const std::string& name, int mode, RakNet::BitStream& stream, const NetworkViewID& viewID, unsigned group);
     void PerformRPCSpecificTarget(
         const std::string& name, const PlayerTable& player, RakNet::BitStream& stream, unsigned group);
+    // To every player but the excepted one (unassigned: none), with the timestamp when given.
     void BroadcastRPC(const char* name, const RakNet::BitStream& stream, PacketPriority priority,
-        const SystemAddress& exceptAddress, uint64_t timestamp, unsigned group);
+        const SystemAddress& exceptAddress, const uint64_t* timestamp, unsigned group);
     void PeformRPCRelayAll(const char* name, int mode, const NetworkViewID& viewID, unsigned group, uint64_t timestamp,
         const SystemAddress& sender, RakNet::BitStream& stream);
     void PerformRPCRelaySpecific(const char* name, RakNet::BitStream& stream, int playerID);
@@ -193,6 +197,18 @@ public:
     void RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
     void MsgRemoveRPCs();
     size_t GetRPCBufferSize() const { return m_RPCBuffer.size(); }
+    // Instantiates a prefab (a game object or one of its components, named by the asset-to-prefab
+    // map) here and on every peer, its network views taking the same allocated ids everywhere;
+    // the call is buffered for players joining later. The local copy, or null.
+    Object* Instantiate(Object& prefab, const Vector3f& position, const Quaternionf& rotation, unsigned group);
+    Object* NetworkInstantiateImpl(RakNet::BitStream& stream, const SystemAddress& sender, uint64_t timestamp);
+    static void RPCNetworkInstantiate(RPCParameters* parameters);
+
+    // Destroys the view's game object here and on every peer, as a script's destroy does (at the
+    // end of the frame); a player's objects are those whose ids came from the player's batches.
+    void DestroyDelayed(const NetworkViewID& viewID);
+    void DestroyPlayerObjects(int playerID);
+    static void RPCNetworkDestroy(RPCParameters* parameters);
     // The receiving end of every script RPC name.
     static void ReceiveScriptRPC(RPCParameters* parameters);
 

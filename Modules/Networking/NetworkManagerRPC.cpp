@@ -54,7 +54,7 @@ bool NetworkManager::PerformRPC(
         return true;
     }
     // A server's call goes to every client, whatever its mode says about the server.
-    BroadcastRPC(name.c_str(), stream, HIGH_PRIORITY, UNASSIGNED_SYSTEM_ADDRESS, now, group);
+    BroadcastRPC(name.c_str(), stream, HIGH_PRIORITY, UNASSIGNED_SYSTEM_ADDRESS, &now, group);
     NetworkInfo(nullptr, "Sent RPC call '%s' to all connected clients\n", name.c_str());
     if ((mode & kRPCBuffered) != 0)
         AddRPC(name, m_PlayerID, viewID, group, stream);
@@ -90,7 +90,7 @@ void NetworkManager::PerformRPCSpecificTarget(
 }
 
 void NetworkManager::BroadcastRPC(const char* name, const RakNet::BitStream& stream, PacketPriority priority,
-    const SystemAddress& exceptAddress, uint64_t timestamp, unsigned group)
+    const SystemAddress& exceptAddress, const uint64_t* timestamp, unsigned group)
 {
     for (const PlayerTable& player : m_Players)
     {
@@ -99,11 +99,11 @@ void NetworkManager::BroadcastRPC(const char* name, const RakNet::BitStream& str
             continue;
         if (player.relayed)
         {
-            if (!m_Peer->RPC(name, &stream, priority, RELIABLE_ORDERED, 0, m_ProxyAddress, false, &timestamp,
+            if (!m_Peer->RPC(name, &stream, priority, RELIABLE_ORDERED, 0, m_ProxyAddress, false, timestamp,
                     static_cast<unsigned char>(MSG_RELAY_TO_CLIENT), player.playerAddress))
                 NetworkError(nullptr, "Couldn't send RPC function '%s' through proxy\n", name);
         }
-        else if (!m_Peer->RPC(name, &stream, priority, RELIABLE_ORDERED, 0, player.playerAddress, false, &timestamp))
+        else if (!m_Peer->RPC(name, &stream, priority, RELIABLE_ORDERED, 0, player.playerAddress, false, timestamp))
             NetworkError(nullptr, "Couldn't send RPC function '%s'\n", name);
     }
 }
@@ -117,7 +117,7 @@ void NetworkManager::PeformRPCRelayAll(const char* name, int mode, const Network
         return;
     const int receivers = mode & kRPCReceiversMask;
     if (receivers == kRPCToOthers || receivers == kRPCToAll)
-        BroadcastRPC(name, stream, HIGH_PRIORITY, sender, timestamp, group);
+        BroadcastRPC(name, stream, HIGH_PRIORITY, sender, &timestamp, group);
     if ((mode & kRPCBuffered) != 0)
         AddRPC(name, GetIndexFromSystemAddress(sender), viewID, group, stream);
 }

@@ -4,20 +4,23 @@
 
 #include <cstdint>
 
+class BitstreamPacker;
 class NetworkViewID;
 class Object;
+struct NetworkMessageInfo;
 namespace RakNet
 {
 class BitStream;
 }
 namespace Velto
 {
+class Component;
 class GameObject;
-}
+} // namespace Velto
 
-// What packs and invokes the parameters of the scripts' RPC methods: the scripting layer, which
-// knows the methods and their declared parameters. Without one no script has a method, and every
-// call fails on both ends with the missing-function error.
+// What packs and invokes the parameters of the scripts' RPC methods and serializes observed
+// scripts: the scripting layer, which knows the methods and their declared parameters. Without one no script has a
+// method, and every call fails on both ends with the missing-function error.
 class INetworkScriptRPC
 {
 public:
@@ -32,6 +35,9 @@ public:
     virtual bool UnpackAndInvoke(Velto::GameObject& object, const char* name, RakNet::BitStream& stream,
         const SystemAddress& sender, const NetworkViewID& viewID, uint64_t timestamp, Object* context)
         = 0;
+    // A synchronised script's state: its "OnSerializeNetworkView" method reads or writes it through
+    // the packer. False when nothing was packed (an inactive object, a script without the method).
+    virtual bool SerializeNetworkView(Velto::Component& script, BitstreamPacker& packer, NetworkMessageInfo& info) = 0;
 };
 
 void SetNetworkScriptRPC(INetworkScriptRPC* scripts);

@@ -1,11 +1,15 @@
 #include "Modules/Networking/NetworkView.h"
 
+#include "Modules/Animation/Legacy/Animation.h"
 #include "Modules/Networking/BitstreamPacker.h"
 #include "Modules/Networking/NetworkLogging.h"
 #include "Modules/Networking/NetworkManager.h"
 #include "Modules/Networking/NetworkMessageInfo.h"
 #include "Modules/Networking/NetworkMessages.h"
+#include "Modules/Networking/NetworkScriptRPC.h"
+#include "Modules/Networking/ObservedBodyState.h"
 #include "Modules/Networking/ObservedTransformState.h"
+#include "Modules/Physics/Rigidbody.h"
 #include "Platform/RakNet/BitStream.h"
 #include "Platform/RakNet/MessageIdentifiers.h"
 #include "Platform/RakNet/RakPeerInterface.h"
@@ -30,6 +34,53 @@ struct StoredViewID
         transfer.Transfer(m_Type, "m_Type");
     }
 };
+
+enum ObservedKind
+{
+    kObservedNone,
+    kObservedTransform,
+    kObservedRigidbody,
+    kObservedAnimation,
+    kObservedScript,
+    kObservedUnsupported
+};
+
+ObservedKind KindOfObserved(const Velto::Component* observed)
+{
+    if (observed == nullptr)
+        return kObservedNone;
+    if (observed->IsDerivedFrom(kClassIDTransform))
+        return kObservedTransform;
+    if (observed->IsDerivedFrom(kClassIDRigidbody))
+        return kObservedRigidbody;
+    if (observed->IsDerivedFrom(kClassIDAnimation))
+        return kObservedAnimation;
+    if (observed->IsDerivedFrom(kClassIDMonoBehaviour))
+        return kObservedScript;
+    return kObservedUnsupported;
+}
+
+// Packs or unpacks (as the packer says) the observed component's state; the packer's changed flag.
+bool SerializeObserved(Velto::Component& observed, ObservedKind kind, BitstreamPacker& packer, NetworkMessageInfo& info)
+{
+    switch (kind)
+    {
+    case kObservedScript:
+    {
+        INetworkScriptRPC* scripts = GetNetworkScriptRPC();
+        return scripts != nullptr && scripts->SerializeNetworkView(observed, packer, info);
+    }
+    case kObservedTransform:
+        return packer.IsReading() ? UnpackTransform(static_cast<Velto::Transform&>(observed), packer)
+                                  : PackTransform(static_cast<Velto::Transform&>(observed), packer);
+    case kObservedRigidbody:
+        return SerializeRigidbody(static_cast<Rigidbody&>(observed), packer);
+    case kObservedAnimation:
+        return SerializeAnimation(static_cast<Animation&>(observed), packer);
+    default:
+        return false;
+    }
+}
 
 void SetBit(std::vector<bool>& bits, size_t index, bool value)
 {
@@ -78,6 +129,14 @@ void NetworkView::Reset()
     Super::Reset();
     if (m_Observed.Resolve() == nullptr && GetGameObjectPtr() != nullptr)
         m_Observed = GetGameObject().QueryComponentTransform();
+}
+
+void NetworkView::AttachToManager(NetworkManager& manager)
+{
+    if (m_Manager != nullptr)
+        return;
+    m_Manager = &manager;
+    manager.RegisterView(this);
 }
 
 NetworkManager* NetworkView::JoinManager()
@@ -230,22 +289,24 @@ bool NetworkView::Pack(RakNet::BitStream& stream, std::vector<uint8_t>* newState
         NetworkError(this, "State of view ID %s not sent: the id cannot be sent.", m_ViewID.ToString().c_str());
         return false;
     }
-    if (observed == nullptr)
+    const ObservedKind kind = KindOfObserved(observed);
+    if (kind == kObservedNone)
         return false;
-    if (observed->GetClassID() != kClassIDTransform)
+    if (kind == kObservedUnsupported)
     {
         NetworkError(this,
             "Network View synchronization of  %s is not supported. Pack the state manually from a script.",
             GetGameObject().GetName());
         return false;
     }
-    if (newState == nullptr)
-    {
-        BitstreamPacker packer(stream, false);
-        return PackTransform(static_cast<Velto::Transform&>(*observed), packer);
-    }
+    // Without a new state there is no delta.
     BitstreamPacker packer(stream, newState, previousState, previousSize, false);
-    return PackTransform(static_cast<Velto::Transform&>(*observed), packer);
+    // The writer's own script sees no timestamp and no sender.
+    NetworkMessageInfo info;
+    info.timestamp = -1.0;
+    info.sender = -1;
+    info.viewID = m_ViewID;
+    return SerializeObserved(*observed, kind, packer, info);
 }
 
 void NetworkView::SendPacked(const RakNet::BitStream& stream, const std::vector<PlayerTable>& players,
@@ -338,13 +399,14 @@ void NetworkView::Unpack(RakNet::BitStream& stream, NetworkMessageInfo& info, in
         return;
     }
     Velto::Component* observed = GetObserved();
-    if (observed == nullptr)
+    const ObservedKind kind = KindOfObserved(observed);
+    if (kind == kObservedNone)
     {
         NetworkLog(
             this, "Receiving state for an object whose network view exists but the observed object no longer exists");
         return;
     }
-    if (observed->GetClassID() != kClassIDTransform)
+    if (kind == kObservedUnsupported)
     {
         NetworkError(this,
             "Network View synchronization error. Received packet but the observed class is not supported as a "
@@ -352,19 +414,9 @@ void NetworkView::Unpack(RakNet::BitStream& stream, NetworkMessageInfo& info, in
         return;
     }
     std::vector<uint8_t> newState;
-    if (delta)
-    {
-        newState.assign(m_LastUnpackState.size(), 0);
-        newState.clear();
-        BitstreamPacker packer(
-            stream, &newState, m_LastUnpackState.data(), static_cast<int>(m_LastUnpackState.size()), true);
-        UnpackTransform(static_cast<Velto::Transform&>(*observed), packer);
-    }
-    else
-    {
-        BitstreamPacker packer(stream, true);
-        UnpackTransform(static_cast<Velto::Transform&>(*observed), packer);
-    }
+    BitstreamPacker packer(stream, delta ? &newState : nullptr, m_LastUnpackState.data(),
+        static_cast<int>(m_LastUnpackState.size()), true);
+    SerializeObserved(*observed, kind, packer, info);
     NetworkLog(this, "Received state update for view ID %s\n", m_ViewID.ToString().c_str());
     if (delta)
         m_LastUnpackState.swap(newState);

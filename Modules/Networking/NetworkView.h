@@ -87,6 +87,9 @@ public:
 
     // The manager this view joined, null when none.
     NetworkManager* GetManager() const { return m_Manager; }
+    // Joins the manager unless the view has one already (a network copy joins the manager that
+    // made it).
+    void AttachToManager(NetworkManager& manager);
     // The manager goes away: the view forgets it.
     void DetachFromManager() { m_Manager = nullptr; }
 
