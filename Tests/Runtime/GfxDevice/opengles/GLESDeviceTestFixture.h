@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/egl/SurfaceBackendEGL.h"
 #include "Runtime/GfxDevice/opengles/ContextGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Meshes/Mesh/MeshVertexFormatManager.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/GfxDevice/egl/TestContextEGL.h"
 #include "Tests/Runtime/GfxDevice/opengles/GLESTestFixtures.h"
@@ -73,6 +74,9 @@ protected:
             return;
         SetGfxDevice(nullptr);
         SetRealGfxDevice(nullptr);
+        // The shared mesh formats keep the declarations this device made; the next device's
+        // draws must not find them.
+        GetMeshVertexFormatManager().ReleaseAll();
         VELTO_DELETE(device, kMemGfxDevice);
         device = nullptr;
     }
