@@ -2,13 +2,12 @@
 // frustum, the rest of the plane left as it was drawn.
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Lighting/Projector.h"
-#include "Runtime/Meshes/Mesh/Mesh.h"
-#include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/GfxDevice/opengles/MaterialDrawGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/ScreenGLESTestFixture.h"
+#include "Tests/Runtime/Lighting/GLES/ScreenPlaneGLES.h"
 #include "Tools/DataWriter/BuiltinShaders.h"
 
 #include <memory>
@@ -60,24 +59,7 @@ protected:
     }
     void TearDownScene() override { m_Scene.reset(); }
 
-    MeshRenderer& MakePlane()
-    {
-        Mesh* mesh = VELTO_NEW(Mesh, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-        Object::AllocateAndAssignInstanceID(mesh);
-        objects.push_back(mesh->GetInstanceID());
-        const Vector3f corners[4] = { Vector3f(-1.0f, -1.0f, 0.0f), Vector3f(-1.0f, 1.0f, 0.0f),
-            Vector3f(1.0f, 1.0f, 0.0f), Vector3f(1.0f, -1.0f, 0.0f) };
-        static const uint16_t kIndices[] = { 0, 1, 2, 0, 2, 3 };
-        EXPECT_TRUE(mesh->SetVertices(corners, 4));
-        EXPECT_TRUE(mesh->SetIndices(kIndices, 6, 0, kPrimitiveTriangles));
-        MeshRenderer& renderer = m_Scene->Attach<MeshRenderer>(m_Scene->MakeGameObject("Plane"));
-        renderer.SetSharedMesh(PPtr<Mesh>(mesh));
-        // The projector draws each of the renderer's material slots.
-        renderer.SetMaterialCount(1);
-        renderer.SetMaterial(PPtr<Velto::Material>(m_PlaneMaterial), 0);
-        renderer.AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        return renderer;
-    }
+    MeshRenderer& MakePlane() { return MakeScreenPlaneRenderer(*m_Scene, objects, m_PlaneMaterial); }
 
     std::unique_ptr<CameraTestScene> m_Scene;
     Camera* m_Camera = nullptr;
@@ -101,17 +83,8 @@ TEST_F(ProjectorGLESTest, AFlatColourProjectorColoursOnlyThePlanePixelsInsideIts
     GfxDevice& gles = GetGfxDevice();
     gles.SetViewport(RectT<int>(0, 0, kScreenSize, kScreenSize));
     gles.Clear(7, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
-    gles.SetWorldMatrix(Matrix4x4f::identity);
-    gles.SetViewMatrix(Matrix4x4f::identity);
-    gles.SetProjectionMatrix(Matrix4x4f::identity);
-    Shader* shader = m_PlaneMaterial->GetShader();
-    ASSERT_NE(nullptr, shader);
-    RavidoDev::IntShader& runtime = *shader->GetRuntimeShader();
     ShaderPassContext context;
-    const ChannelAssigns* channels = m_PlaneMaterial->SetPassFast(
-        runtime.GetActiveSubShader().GetPass(0), context, shader, runtime.GetActiveSubShaderIndex());
-    ASSERT_NE(nullptr, channels);
-    plane.Render(0, *channels);
+    DrawScreenPlane(plane, *m_PlaneMaterial, context);
 
     CullResults cull;
     VisibleNode node = {};
