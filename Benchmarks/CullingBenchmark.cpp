@@ -1,8 +1,10 @@
 // Scene culling's hot paths against plain loops over the same data. Frustum: 100,000 renderers
 // culled through CullScene (node tests, packed plane test, visible nodes) beside a loop of the
 // packed plane test alone over the same boxes (bound 1.5). Culling groups: the distance bands of
-// 100,000 spheres through the culling group manager beside a scalar loop (bound 1.2). Ratios
-// above 1 mean the engine is slower than its reference.
+// 100,000 spheres through the culling group manager beside a scalar loop (bound 1.2). Lights: 64
+// point lights culled against the view and the ranked per-object light lists of 1,000 renderers
+// beside a plain nested loop of the same sphere tests (bound 1.5). Ratios above 1 mean the engine
+// is slower than its reference.
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Culling/CullingGroup.h"
 #include "Runtime/Camera/Culling/CullingGroupManager.h"
@@ -12,13 +14,21 @@
 #include "Runtime/Camera/Scene/BaseRenderer.h"
 #include "Runtime/Camera/Scene/SceneNode.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Lighting/LightingModule.h"
+#include "Runtime/Lighting/PerObjectLights.h"
+#include "Runtime/Meshes/Geometry/Intersection.h"
 #include "Runtime/Meshes/Geometry/PlaneIntersection.h"
+#include "Runtime/Meshes/Geometry/Sphere.h"
 
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Tests/Runtime/Lighting/LightingTestView.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -181,6 +191,104 @@ void BM_Bands_ScalarLoop(benchmark::State& state)
     }
 }
 
+// 64 point lights of range 3 spread over a volume a little wider and deeper than the lighting
+// test view (about a quarter of them off screen), and 1,000 unit boxes inside it.
+const int kLocalLightCount = 64;
+const int kLitRendererCount = 1000;
+
+struct LitScene
+{
+    std::vector<std::unique_ptr<RuntimeLight>> lights;
+    std::vector<std::unique_ptr<BenchRenderer>> renderers;
+    std::vector<VisibleNode> nodes;
+    SceneCullingParameters culling;
+    ShadowCullData shadows;
+    Plane planes[6];
+
+    LitScene()
+    {
+        InitializeLightingModule();
+        MakeLightingTestView(culling, shadows, planes);
+        for (int index = 0; index < kLocalLightCount; ++index)
+        {
+            lights.emplace_back(new RuntimeLight(kLightPoint));
+            Matrix4x4f placement = Matrix4x4f::identity;
+            placement.SetPosition(
+                Vector3f(static_cast<float>(index % 8) * 1.8f - 6.3f, static_cast<float>((index / 8) % 4) * 3.0f - 4.5f,
+                    -static_cast<float>(index / 32) * 40.0f - 10.0f - static_cast<float>(index % 5) * 6.0f));
+            lights.back()->GetWritableData().m_Range = 3.0f;
+            lights.back()->SetTransform(placement);
+            lights.back()->SetEnabled(true);
+        }
+        for (int index = 0; index < kLitRendererCount; ++index)
+        {
+            const Vector3f center(static_cast<float>(index % 10) - 4.5f, static_cast<float>((index / 10) % 10) - 4.5f,
+                -static_cast<float>(index / 100) * 9.0f - 2.0f);
+            const AABB box(center, Vector3f(0.5f, 0.5f, 0.5f));
+            renderers.emplace_back(new BenchRenderer(box));
+            VisibleNode node = {};
+            node.renderer = renderers.back().get();
+            node.transform.worldAABB = node.transform.localAABB = box;
+            nodes.push_back(node);
+        }
+    }
+};
+
+LitScene& TheLitScene()
+{
+    static LitScene* s_Scene = new LitScene();
+    return *s_Scene;
+}
+
+void BM_Lights_CullAndPerObject(benchmark::State& state)
+{
+    LitScene& scene = TheLitScene();
+    dynamic_array<CulledLight> culled(kMemTempAlloc);
+    dynamic_array<uint32_t> offsets(kMemTempAlloc);
+    for (auto _ : state)
+    {
+        ActiveLights active;
+        CullLights(scene.culling, scene.shadows, active);
+        CullAllPerObjectLights(0, scene.nodes.data(), kLitRendererCount, active, culled, offsets);
+        benchmark::DoNotOptimize(culled.data());
+    }
+    state.counters["lights per object"] = static_cast<double>(culled.size()) / kLitRendererCount;
+}
+
+// Each light's sphere against the six planes, then each box against each kept sphere.
+void BM_Lights_NestedLoop(benchmark::State& state)
+{
+    LitScene& scene = TheLitScene();
+    std::vector<Sphere> spheres;
+    for (const std::unique_ptr<RuntimeLight>& light : scene.lights)
+        spheres.push_back(Sphere(light->GetData().GetPosition(), light->GetData().m_Range));
+    std::vector<int> kept;
+    std::vector<int> lists;
+    std::vector<uint32_t> offsets(kLitRendererCount + 1);
+    for (auto _ : state)
+    {
+        kept.clear();
+        for (int i = 0; i < kLocalLightCount; ++i)
+        {
+            bool inside = true;
+            for (const Plane& plane : scene.planes)
+                inside = inside && plane.GetDistanceToPoint(spheres[i].GetCenter()) > -spheres[i].GetRadius();
+            if (inside)
+                kept.push_back(i);
+        }
+        lists.clear();
+        for (int n = 0; n < kLitRendererCount; ++n)
+        {
+            offsets[n] = static_cast<uint32_t>(lists.size());
+            for (int i : kept)
+                if (IntersectAABBSphere(scene.nodes[n].transform.worldAABB, spheres[i]))
+                    lists.push_back(i);
+        }
+        offsets[kLitRendererCount] = static_cast<uint32_t>(lists.size());
+        benchmark::DoNotOptimize(lists.data());
+    }
+}
+
 // 100,000 opaque pass records over objects of a few shaders, materials, queues and distances, in
 // the order a scene's culling hands them over.
 struct PassRecords
@@ -250,6 +358,8 @@ BENCHMARK(BM_Frustum_CullScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frustum_PlaneLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bands_CullingGroup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bands_ScalarLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lights_CullAndPerObject)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Lights_NestedLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PassSort_QSortMT)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PassSort_StdSort)->Unit(benchmark::kMillisecond);
 
@@ -262,6 +372,9 @@ void PrintRatios(const RatioReporter& reporter)
             ReferenceDiffers("the packed plane test alone: no node tests or visible list").c_str());
     if (reporter.Ratio("BM_Bands_CullingGroup", "BM_Bands_ScalarLoop", ratio))
         printf("  %-15s %s  (bound 1.2)\n", "bands", ratio.Text().c_str());
+    if (reporter.Ratio("BM_Lights_CullAndPerObject", "BM_Lights_NestedLoop", ratio))
+        printf("  %-15s %s  (bound 1.5)%s\n", "lights", ratio.Text().c_str(),
+            ReferenceDiffers("the sphere tests alone: no importance, ranking, sorting or fade").c_str());
     if (reporter.Ratio("BM_PassSort_QSortMT", "BM_PassSort_StdSort", ratio))
         printf("  %-15s %s  (bound 1.2)\n", "pass sort", ratio.Text().c_str());
 }

@@ -3,7 +3,9 @@
 // 100 small meshes under their own matrices beside a memcpy of the bytes it writes (the reference
 // transforms nothing); 1,000 mesh render nodes through the mesh renderers' multiple draw beside the
 // strided vertex kernel alone over the same vertices (bound 2); 10,000 four-vertex sprites through
-// the sprite renderers' multiple draw beside a memcpy of their vertex bytes (bound 4); preparing the
+// the sprite renderers' multiple draw beside a memcpy of their vertex bytes (bound 4); 10,000 halo
+// strips through the halo manager's blocks and geometry jobs into the dynamic buffer beside a
+// memcpy of their vertex bytes (bound 3); preparing the
 // parameter buffer of a 20-parameter program beside a hand-written loop doing the same work: each
 // parameter's property looked up in a flat array of the sheet's values sorted by property, then
 // its values copied; texture-id look-ups beside std::unordered_map; property-sheet look-ups beside
@@ -24,6 +26,8 @@
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/TransformVertices.h"
+#include "Runtime/Lighting/HaloManager.h"
+#include "Runtime/Lighting/LightingEffectDraw.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderers/MeshRenderingNodeData.h"
 #include "Runtime/Meshes/Renderers/RenderMultipleMeshes.h"
@@ -467,6 +471,61 @@ void BM_TextureIdMap_UnorderedMap(benchmark::State& state)
     }
 }
 
+// Halos: 10,000 halos in front of an identity view, each a strip of 21 vertices, built into
+// blocks, written by the geometry jobs into one dynamic chunk and drawn.
+const int kBenchHaloCount = 10000;
+const size_t kHaloStripBytes = HaloManager::kVerticesPerHalo * sizeof(LightingEffectVertex);
+
+HaloManager& BenchHalos()
+{
+    static HaloManager* s_Halos = []
+    {
+        HaloManager* halos = new HaloManager();
+        for (int i = 0; i < kBenchHaloCount; ++i)
+        {
+            const Vector3f position(static_cast<float>(i % 100) - 50.0f, static_cast<float>(i / 100) - 50.0f,
+                -5.0f - static_cast<float>(i % 37));
+            halos->UpdateHalo(halos->AddHalo(), position, ColorRGBA32(255, 200, 120, 255), 1.0f, 1u);
+        }
+        return halos;
+    }();
+    return *s_Halos;
+}
+
+void BM_HaloStrips_Engine(benchmark::State& state)
+{
+    RecordingGfxDevice device;
+    HaloManager& halos = BenchHalos();
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelColor, kVertexCompColor);
+    channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
+    for (auto _ : state)
+    {
+        dynamic_array<HaloManager::GeometryBlock*> blocks(kMemTempAlloc);
+        halos.BuildGeometryBlocks(Matrix4x4f::identity, 0xFFFFFFFFu, blocks);
+        const DynamicVBOChunkHandle chunk = ScheduleLightingEffectBlocks(
+            device, blocks, HaloManager::kVerticesPerHalo, &HaloManager::RenderGeometryJob, kPrimitiveTriangleStrip);
+        device.GetDynamicVBO().DrawChunk(chunk, channels, kLightingEffectChannels, nullptr);
+        device.SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
+        device.ClearCalls();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBenchHaloCount * kHaloStripBytes);
+}
+
+void BM_HaloStrips_Memcpy(benchmark::State& state)
+{
+    const std::vector<uint8_t> source(kBenchHaloCount * kHaloStripBytes, 0x5A);
+    std::vector<uint8_t> destination(source.size());
+    for (auto _ : state)
+    {
+        memcpy(destination.data(), source.data(), source.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBenchHaloCount * kHaloStripBytes);
+}
+
 // Geometry jobs: 64 jobs of 256 vertices each fill one dynamic chunk, against one loop writing
 // the same vertices into plain memory.
 const unsigned kGeometryJobs = 64;
@@ -733,6 +792,8 @@ BENCHMARK(BM_PrepareValues_Engine);
 BENCHMARK(BM_PrepareValues_HandWritten);
 BENCHMARK(BM_TextureIdMap_Engine);
 BENCHMARK(BM_TextureIdMap_UnorderedMap);
+BENCHMARK(BM_HaloStrips_Engine);
+BENCHMARK(BM_HaloStrips_Memcpy);
 BENCHMARK(BM_GeometryJobs_Engine);
 BENCHMARK(BM_GeometryJobs_OneThread);
 BENCHMARK(BM_SheetGetVector_Engine);
@@ -757,6 +818,8 @@ void PrintRatios(const RatioReporter& reporter)
                   "the vertex kernel alone: no node, state or draw" },
               { "sprites (4)", "BM_SpriteRenderMultiple_Engine", "BM_SpriteRenderMultiple_Memcpy",
                   "a copy of their vertex bytes: no transform, no draw" },
+              { "halos (3)", "BM_HaloStrips_Engine", "BM_HaloStrips_Memcpy",
+                  "a copy of their vertex bytes: no blocks, view transform or draw" },
               { "PrepareValues", "BM_PrepareValues_Engine", "BM_PrepareValues_HandWritten" },
               { "TextureIdMap", "BM_TextureIdMap_Engine", "BM_TextureIdMap_UnorderedMap" },
               { "geometry jobs", "BM_GeometryJobs_Engine", "BM_GeometryJobs_OneThread" },

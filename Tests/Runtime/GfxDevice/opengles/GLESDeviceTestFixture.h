@@ -77,6 +77,9 @@ protected:
         GetMeshVertexFormatManager().ReleaseAll();
         SetGfxDevice(nullptr);
         SetRealGfxDevice(nullptr);
+        // The shared mesh formats keep the declarations this device made; the next device's
+        // draws must not find them.
+        GetMeshVertexFormatManager().ReleaseAll();
         VELTO_DELETE(device, kMemGfxDevice);
         device = nullptr;
     }
