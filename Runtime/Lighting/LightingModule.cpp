@@ -9,6 +9,7 @@
 #include "Runtime/Lighting/PerObjectLights.h"
 #include "Runtime/Lighting/Records/LightingServices.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/SkyboxGenerator.h"
 
 namespace
 {
@@ -91,5 +92,6 @@ void CleanupLightingModule()
     if (GetLightingServices() == s_ForwardLightingServices)
         SetLightingServices(nullptr);
     VELTO_DELETE(s_ForwardLightingServices, kMemRenderer);
+    SkyboxGenerator::ReleaseSkyboxVertexBuffers();
     LightManager::CleanupClass();
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Managers/ManagerContextSlots.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
 #include "Tests/Runtime/Lighting/LightingTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,54 @@ TEST(SkyboxGenerator, TheCubeHasSixFacesOfTwoTriangles)
     EXPECT_EQ(Vector2f(1, 0), cube[2].texCoord);
     EXPECT_EQ(Vector2f(0, 0), cube[5].texCoord);
     EXPECT_EQ(Vector3f(-1, -1, 1), cube[5].position);
+}
+
+// The buffers are made once per device and given back with the device.
+class SkyboxBuffersTest : public GfxDeviceTest
+{
+protected:
+    void TearDown() override
+    {
+        SkyboxGenerator::ReleaseSkyboxVertexBuffers();
+        GfxDeviceTest::TearDown();
+    }
+};
+
+TEST_F(SkyboxBuffersTest, EachMeshIsUploadedOnceAndReleasedWithTheDevice)
+{
+    SkyboxGenerator::ReleaseSkyboxVertexBuffers();
+    const int before = Device().GetLiveBufferCount();
+    GfxBuffer* cube = SkyboxGenerator::GetSixFaceSkyboxVB();
+    GfxBuffer* sphere = SkyboxGenerator::GetCubemapSkyboxVB();
+    ASSERT_NE(nullptr, cube);
+    ASSERT_NE(nullptr, sphere);
+    EXPECT_EQ(cube, SkyboxGenerator::GetSixFaceSkyboxVB());
+    EXPECT_EQ(sphere, SkyboxGenerator::GetCubemapSkyboxVB());
+    EXPECT_EQ(5040, SkyboxGenerator::GetCubemapSkyboxVertexCount());
+    std::vector<unsigned> cubeSizes;
+    std::vector<unsigned> sphereSizes;
+    for (const RecordingGfxDevice::BufferUpdate& update : Device().GetBufferUpdates())
+    {
+        if (update.buffer == cube)
+            cubeSizes.push_back(update.size);
+        else if (update.buffer == sphere)
+            sphereSizes.push_back(update.size);
+    }
+    EXPECT_EQ(std::vector<unsigned>(1, 36u * 24u), cubeSizes);
+    EXPECT_EQ(std::vector<unsigned>(1, 5040u * 28u), sphereSizes);
+    EXPECT_EQ(before + 2, Device().GetLiveBufferCount());
+    SkyboxGenerator::ReleaseSkyboxVertexBuffers();
+    EXPECT_EQ(before, Device().GetLiveBufferCount());
+    EXPECT_EQ(0, SkyboxGenerator::GetCubemapSkyboxVertexCount());
+}
+
+TEST_F(SkyboxBuffersTest, ADeviceWithoutBuffersLeavesTheSkyWithoutMeshes)
+{
+    SkyboxGenerator::ReleaseSkyboxVertexBuffers();
+    Device().SetFailBufferCreation(true);
+    EXPECT_EQ(nullptr, SkyboxGenerator::GetSixFaceSkyboxVB());
+    EXPECT_EQ(nullptr, SkyboxGenerator::GetCubemapSkyboxVB());
+    EXPECT_EQ(0, SkyboxGenerator::GetCubemapSkyboxVertexCount());
 }
 
 // Render settings in the context for the sun to come from.
