@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -173,5 +174,102 @@ TEST(SkyboxComponent, HoldsItsOwnMaterial)
     skybox.SetMaterial(nullptr);
     EXPECT_EQ(nullptr, skybox.GetMaterial());
     DestroySingleObject(&skybox);
+}
+} // namespace
+
+#include "Runtime/Camera/Camera.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Shaders/MaterialTestSupport.h"
+#include "Tools/DataWriter/BuiltinShaders.h"
+
+#include <memory>
+#include <string>
+
+namespace
+{
+// Sky materials over shaders of six passes on the shader tests' recording device, drawn for a
+// camera of a scene without a device of its own.
+class SkyboxRenderTest : public MaterialTest
+{
+protected:
+    void SetUp() override
+    {
+        MaterialTest::SetUp();
+        SkyboxGenerator::ReleaseSkyboxVertexBuffers();
+        m_Scene.reset(new CameraTestScene(false));
+    }
+    void TearDown() override
+    {
+        SkyboxGenerator::ReleaseSkyboxVertexBuffers();
+        m_Scene.reset();
+        MaterialTest::TearDown();
+    }
+
+    // Six passes of these light modes.
+    Velto::Material* SkyMaterial(const std::vector<std::string>& lightModes)
+    {
+        std::string text = "Shader \"Test/Sky\" { SubShader { ";
+        for (const std::string& mode : lightModes)
+            text += "Pass { Tags { \"LightMode\"=\"" + mode
+                + "\" } ZWrite Off Program \"vp\" { SubProgram \"gles \" { GpuProgramIndex 0 } } "
+                  "Program \"fp\" { SubProgram \"gles \" { GpuProgramIndex 0 } } } ";
+        text += "} Fallback Off }";
+        const ShaderDataWriter::GpuProgramEntry entry
+            = BuiltinShaders::MakeGlslEntry("gl_FragColor = vec4(1.0);", false);
+        Shader* shader = MakeShader(
+            ShaderDataWriter::MakeStoredShader("Sky", text, { ShaderDataWriter::WriteGpuProgramEntry(entry) }));
+        return MakeMaterial(shader);
+    }
+
+    std::unique_ptr<CameraTestScene> m_Scene;
+};
+
+TEST_F(SkyboxRenderTest, SixAlwaysPassesDrawTheCubeFaceByFace)
+{
+    Velto::Material* material = SkyMaterial(std::vector<std::string>(6, "Always"));
+    ASSERT_TRUE(Skybox::IsSixFaceSkybox(*material));
+    Camera& camera = m_Scene->MakeCamera("Sky");
+    const size_t before = Device().GetDraws().size();
+    const Matrix4x4f world = Device().GetWorldMatrix();
+    const Matrix4x4f projection = Device().GetProjectionMatrix();
+    Skybox::RenderSkybox(material, camera);
+    // The device's matrices are as they were.
+    EXPECT_EQ(0, std::memcmp(&world, &Device().GetWorldMatrix(), sizeof(world)));
+    EXPECT_EQ(0, std::memcmp(&projection, &Device().GetProjectionMatrix(), sizeof(projection)));
+    const std::vector<RecordingGfxDevice::DrawCall>& draws = Device().GetDraws();
+    ASSERT_EQ(before + 6, draws.size());
+    for (int face = 0; face < 6; ++face)
+    {
+        const RecordingGfxDevice::DrawCall& draw = draws[before + face];
+        ASSERT_EQ(1u, draw.ranges.size());
+        EXPECT_EQ(unsigned(face * 6), draw.ranges[0].firstVertex);
+        EXPECT_EQ(6u, draw.ranges[0].vertexCount);
+        EXPECT_EQ(24u, draw.streams[0].stride);
+    }
+}
+
+TEST_F(SkyboxRenderTest, ALitPassSendsTheSkyOntoTheSphere)
+{
+    std::vector<std::string> modes(6, "Always");
+    modes[2] = "ForwardBase";
+    modes[4] = "ShadowCaster";
+    Velto::Material* material = SkyMaterial(modes);
+    EXPECT_FALSE(Skybox::IsSixFaceSkybox(*material));
+    Camera& camera = m_Scene->MakeCamera("Sky");
+    const size_t before = Device().GetDraws().size();
+    Skybox::RenderSkybox(material, camera);
+    const std::vector<RecordingGfxDevice::DrawCall>& draws = Device().GetDraws();
+    // The four "Always" passes, and the base pass when its set-up succeeds (the shader tests'
+    // fake programs may give it no variant, which skips it); the shadow caster never draws.
+    ASSERT_GE(draws.size(), before + 4);
+    ASSERT_LE(draws.size(), before + 5);
+    for (size_t i = before; i < draws.size(); ++i)
+    {
+        EXPECT_EQ(5040u, draws[i].ranges[0].vertexCount);
+        EXPECT_EQ(28u, draws[i].streams[0].stride);
+    }
+    const size_t drawn = draws.size();
+    Skybox::RenderSkybox(nullptr, camera);
+    EXPECT_EQ(drawn, Device().GetDraws().size());
 }
 } // namespace
