@@ -1,5 +1,7 @@
 #include "Runtime/Lighting/Skybox.h"
 
+#include "Runtime/Camera/Batching/ApplyBuiltinInstanceProperty.h"
+#include "Runtime/Camera/Batching/PerObjectSetup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Interfaces/IVRDevice.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
@@ -195,6 +197,13 @@ void Skybox::SetupSun()
     values.SetVectorParam(slots.lightColor, Vector4f(sun.color.r, sun.color.g, sun.color.b, sun.color.a));
     values.SetVectorParam(slots.lightPosition, Vector4f(sun.direction.x, sun.direction.y, sun.direction.z, 0.0f));
     SetupVertexLightShaderParams(0, nullptr, GetSharedPassContext());
+    // The sky is not lit by the ambient probe of the object drawn before it.
+    ApplyBuiltinInstanceProperty ambient;
+    ambient.Init(GetGfxDevice());
+    SphericalHarmonicsL2 zero;
+    zero.SetZero();
+    SetSHConstants(ambient, zero);
+    ambient.Flush();
 }
 
 bool Skybox::IsSixFaceSkybox(Velto::Material& material)

@@ -56,7 +56,8 @@ public:
 
     // The render settings' sun: its colour only while m_DisableSun is 0, its direction always.
     static SkyboxSun ComputeSun();
-    // _LightColor0 and _WorldSpaceLightPos0 from the sun, no vertex lights.
+    // _LightColor0 and _WorldSpaceLightPos0 from the sun, no vertex lights and a zero ambient
+    // probe.
     static void SetupSun();
 
     // Raised while reflection probes render, so a baked sky holds no sun.

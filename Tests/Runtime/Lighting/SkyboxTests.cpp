@@ -1,5 +1,6 @@
 #include "Runtime/Lighting/Skybox.h"
 
+#include "Runtime/Camera/Batching/BuiltinInstanceParams.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/SkyboxGenerator.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -114,6 +115,13 @@ TEST_F(SkyboxBuffersTest, ADeviceWithoutBuffersLeavesTheSkyWithoutMeshes)
     EXPECT_EQ(nullptr, SkyboxGenerator::GetSixFaceSkyboxVB());
     EXPECT_EQ(nullptr, SkyboxGenerator::GetCubemapSkyboxVB());
     EXPECT_EQ(0, SkyboxGenerator::GetCubemapSkyboxVertexCount());
+}
+
+TEST_F(SkyboxBuffersTest, TheSunLeavesTheSkyWithoutAmbientProbe)
+{
+    Device().GetBuiltinParamValues().SetVectorParam(kInstanceVecSHAr, Vector4f(1, 1, 1, 1));
+    Skybox::SetupSun();
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), Device().GetBuiltinParamValues().GetVectorParam(kInstanceVecSHAr));
 }
 
 // Render settings in the context for the sun to come from.
