@@ -14,6 +14,7 @@
 #include "Runtime/Lighting/PerObjectLights.h"
 #include "Runtime/Lighting/Records/LightingServices.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/SkyboxGenerator.h"
 
 namespace
 {
@@ -113,5 +114,6 @@ void CleanupLightingModule()
     VELTO_DELETE(s_ForwardLightingServices, kMemRenderer);
     CleanupHaloManager();
     DestroyFlareManager();
+    SkyboxGenerator::ReleaseSkyboxVertexBuffers();
     LightManager::CleanupClass();
 }

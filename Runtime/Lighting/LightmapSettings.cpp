@@ -134,7 +134,10 @@ LightmapSettings& GetLightmapSettings()
 
 const GISettings& GetGISettings()
 {
-    return GetLightmapSettings().GetGISettings();
+    // Without a scene's settings the defaults apply.
+    static const GISettings s_Defaults;
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    return settings != nullptr ? settings->GetGISettings() : s_Defaults;
 }
 
 LightProbes* GetLightProbes()

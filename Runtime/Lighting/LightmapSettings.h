@@ -155,6 +155,7 @@ private:
 // The active scene's lightmap settings, or null.
 LightmapSettings* GetLightmapSettingsPtr();
 LightmapSettings& GetLightmapSettings();
+// The current settings' realtime-GI settings, the defaults without any.
 const GISettings& GetGISettings();
 // The light probes of the lightmap settings, or null.
 LightProbes* GetLightProbes();

@@ -6,6 +6,8 @@
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 #include "Runtime/Objects/SceneGraph/Behaviour.h"
 
+class Camera;
+class Shader;
 namespace Velto
 {
 class Material;
@@ -36,15 +38,26 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    static void InitializeClass() { }
-    static void CleanupClass() { }
+    // Hands the camera road its skybox: the material to clear under and the draw.
+    static void InitializeClass();
+    static void CleanupClass();
 
     Velto::Material* GetMaterial() const;
     void SetMaterial(Velto::Material* material);
 
+    // Draws the material around the camera, just in front of its far plane: six-face shaders
+    // (six passes, none for a lit path) one pass per cube face, others on the sphere with every
+    // pass lit as "ALWAYS", "VERTEX" or "FORWARDBASE". Nothing for a null material.
+    static void RenderSkybox(Velto::Material* material, const Camera& camera);
+    // The camera's own enabled skybox's material, else the render settings' one, else null.
+    static Velto::Material* GetSkyboxMaterialForCamera(const Camera& camera);
+    // Whether the material's shader draws one pass per cube face.
+    static bool IsSixFaceSkybox(Velto::Material& material);
+
     // The render settings' sun: its colour only while m_DisableSun is 0, its direction always.
     static SkyboxSun ComputeSun();
-    // _LightColor0 and _WorldSpaceLightPos0 from the sun, no vertex lights.
+    // _LightColor0 and _WorldSpaceLightPos0 from the sun, no vertex lights and a zero ambient
+    // probe.
     static void SetupSun();
 
     // Raised while reflection probes render, so a baked sky holds no sun.

@@ -1,5 +1,8 @@
 #include "Runtime/Lighting/SkyboxGenerator.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceObjects.h"
+
 #include <cmath>
 
 namespace
@@ -9,6 +12,31 @@ using SkyboxGenerator::CubemapSkyboxVertex;
 const uint32_t kSkyboxWhite = 0xFFFFFFFFu;
 const float kSkyboxHorizonThresholds[2] = { 0.5f, 0.25f };
 const int kSkyboxSubdivisions = 3;
+
+GfxBuffer* s_SixFaceSkyboxVB = nullptr;
+GfxBuffer* s_CubemapSkyboxVB = nullptr;
+int s_CubemapSkyboxVertexCount = 0;
+
+// A new buffer with the bytes in it, or null when the device makes none.
+GfxBuffer* MakeSkyboxBuffer(const void* data, size_t bytes)
+{
+    GfxDevice& device = GetGfxDevice();
+    GfxBuffer* buffer = device.CreateVertexBuffer();
+    if (buffer != nullptr)
+        device.UpdateBuffer(
+            buffer, kGfxBufferModeImmutable, kGfxBufferLabelInternal, static_cast<unsigned>(bytes), data, 0);
+    return buffer;
+}
+
+// Drops a cached buffer the device lost, so it is made again.
+void ForgetLostSkyboxBuffer(GfxBuffer*& buffer)
+{
+    if (buffer != nullptr && buffer->IsLost())
+    {
+        GetGfxDevice().DeleteBuffer(buffer);
+        buffer = nullptr;
+    }
+}
 
 CubemapSkyboxVertex SkyVertex(const Vector3f& position)
 {
@@ -151,5 +179,50 @@ void BuildSixFaceSkyboxVertices(SixFaceSkyboxVertex (&out)[kSixFaceVertexCount])
             vertex.color = kSkyboxWhite;
             vertex.texCoord = Vector2f(kUV[corner][0], kUV[corner][1]);
         }
+}
+
+GfxBuffer* GetSixFaceSkyboxVB()
+{
+    ForgetLostSkyboxBuffer(s_SixFaceSkyboxVB);
+    if (s_SixFaceSkyboxVB == nullptr)
+    {
+        SixFaceSkyboxVertex vertices[kSixFaceVertexCount];
+        BuildSixFaceSkyboxVertices(vertices);
+        s_SixFaceSkyboxVB = MakeSkyboxBuffer(vertices, sizeof(vertices));
+    }
+    return s_SixFaceSkyboxVB;
+}
+
+GfxBuffer* GetCubemapSkyboxVB()
+{
+    ForgetLostSkyboxBuffer(s_CubemapSkyboxVB);
+    if (s_CubemapSkyboxVB == nullptr)
+    {
+        dynamic_array<CubemapSkyboxVertex> vertices(kMemTempAlloc);
+        BuildCubemapSkyboxVertices(vertices);
+        s_CubemapSkyboxVB = MakeSkyboxBuffer(vertices.data(), vertices.size() * sizeof(CubemapSkyboxVertex));
+        s_CubemapSkyboxVertexCount = s_CubemapSkyboxVB != nullptr ? static_cast<int>(vertices.size()) : 0;
+    }
+    return s_CubemapSkyboxVB;
+}
+
+int GetCubemapSkyboxVertexCount()
+{
+    return s_CubemapSkyboxVertexCount;
+}
+
+void ReleaseSkyboxVertexBuffers()
+{
+    if (IsGfxDevice())
+    {
+        GfxDevice& device = GetGfxDevice();
+        if (s_SixFaceSkyboxVB != nullptr)
+            device.DeleteBuffer(s_SixFaceSkyboxVB);
+        if (s_CubemapSkyboxVB != nullptr)
+            device.DeleteBuffer(s_CubemapSkyboxVB);
+    }
+    s_SixFaceSkyboxVB = nullptr;
+    s_CubemapSkyboxVB = nullptr;
+    s_CubemapSkyboxVertexCount = 0;
 }
 } // namespace SkyboxGenerator

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class GfxBuffer;
+
 // The two meshes skyboxes draw on: a unit cube of six faces, one pass of a six-face shader each,
 // and a finely subdivided unit sphere for cube-map and procedural skies, with extra rows of
 // triangles around the horizon where sky gradients change fastest.
@@ -43,4 +45,12 @@ enum
 void BuildCubemapSkyboxVertices(dynamic_array<CubemapSkyboxVertex>& out, int horizonRounds = 2);
 // The cube's faces +Z, -Z, +X, -X, +Y, -Y, two triangles of six vertices each.
 void BuildSixFaceSkyboxVertices(SixFaceSkyboxVertex (&out)[kSixFaceVertexCount]);
+
+// The meshes' vertex buffers on the graphics device, made and filled on first use and made again
+// when the device lost them; null when the device makes no buffers.
+GfxBuffer* GetSixFaceSkyboxVB();
+GfxBuffer* GetCubemapSkyboxVB();
+int GetCubemapSkyboxVertexCount();
+// Deletes both buffers, when a device exists, and forgets them.
+void ReleaseSkyboxVertexBuffers();
 } // namespace SkyboxGenerator

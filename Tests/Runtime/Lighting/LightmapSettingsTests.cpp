@@ -189,6 +189,15 @@ TEST_F(LightmapSettingsTest, ARealtimeGIModuleHearsOfLoadsAndErasesOnlyWhenPrese
     SetIEnlighten(previous);
 }
 
+TEST_F(LightmapSettingsTest, GISettingsComeFromTheCurrentSettingsOrTheDefaults)
+{
+    m_Current.GetGISettings().m_IndirectOutputScale = 3;
+    EXPECT_EQ(3.0f, GetGISettings().m_IndirectOutputScale);
+    SetManagerPtrInContext(kLightmapSettings, nullptr);
+    EXPECT_EQ(1.0f, GetGISettings().m_IndirectOutputScale);
+    EXPECT_EQ(nullptr, GetLightProbes());
+}
+
 TEST(LightmapSettingsDecode, RealtimeDecodeValuesFollowTheColourSpace)
 {
     LightmapSettings& settings = MakeLightmapSettings(0);
