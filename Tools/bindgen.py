@@ -78,6 +78,12 @@ ENUMS = {
     "AudioSourceCurveType", "FFTWindow", "AudioReverbPreset",
     "ObstacleAvoidanceType", "NavMeshPathStatus", "NavMeshObstacleShape",
     "PlayState", "DirectorUpdateMode",
+    "MeshTopology", "LightType", "LightShadows", "LightRenderMode", "LightEvent", "CameraEvent", "ShadowCastingMode",
+    "ReflectionProbeUsage", "LightProbeUsage", "MaterialGlobalIlluminationFlags", "TextureFormat", "FilterMode",
+    "TextureWrapMode", "RenderTextureFormat", "RenderTextureReadWrite", "ColorSpace", "LightmapsMode", "FogMode",
+    "AmbientMode", "DefaultReflectionMode", "ShadowProjection", "ShadowResolution", "AnisotropicFiltering",
+    "BlendWeights", "ScreenOrientation", "ShadowQuality", "LightmapsModeLegacy", "SkinQuality",
+    "DisableBatchingType", "TexGenMode", "PassType", "CubemapFace",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
@@ -94,6 +100,10 @@ STRUCTS = {
     "Touch": ("Touch", "Runtime/Player/Touch.h"),
     "Ray": ("Ray", "Runtime/Core/Math/Ray.h"),
     "Hash128": ("Hash128", "Runtime/Core/Identifiers/Hash128.h"),
+    "RenderBuffer": ("ScriptingRenderBuffer", "Runtime/GfxDevice/ScriptRenderTargets.h"),
+    "Internal_DrawMeshTRArguments": ("ScriptingDrawMeshTRArguments", "Runtime/Bindings/ScriptingDrawArguments.h"),
+    "Internal_DrawMeshMatrixArguments": ("ScriptingDrawMeshMatrixArguments", "Runtime/Bindings/ScriptingDrawArguments.h"),
+    "Internal_DrawTextureArguments": ("ScriptingDrawTextureArguments", "Runtime/Bindings/ScriptingDrawArguments.h"),
     # The TV input layer's records, whose calls that layer defines.
     "AccelerationEvent": ("Acceleration", "Platform/TV/Input/ZRKSensors.h"),
     "LocationInfo": ("LocationInfo", "Platform/TV/Input/ZRKSensors.h"),

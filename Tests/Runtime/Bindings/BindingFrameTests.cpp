@@ -130,14 +130,14 @@ struct RegistrarFigures
 };
 const RegistrarFigures kRegistrarFigures[] = { { "BaseClass", 62, 1 }, { "LayerMask", 2, 0 }, { "SortingLayer", 6, 0 },
     { "CrashReporter", 3, 3 }, { "AssetBundle", 20, 0 }, { "AssetBundleManifest", 5, 0 }, { "Caching", 21, 0 },
-    { "CrashReporter", 3, 3 }, { "Gradient", 8, 2 }, { "CullingGroup", 16, 0 }, { "Graphics", 391, 0 },
-    { "ReflectionProbe", 45, 0 }, { "RenderingClasses", 4, 0 }, { "Texture", 112, 0 }, { "GUIElement", 25, 0 },
+    { "CrashReporter", 3, 3 }, { "Gradient", 8, 2 }, { "CullingGroup", 16, 0 }, { "Graphics", 391, 211 },
+    { "ReflectionProbe", 45, 0 }, { "RenderingClasses", 4, 0 }, { "Texture", 112, 112 }, { "GUIElement", 25, 0 },
     { "Gizmo", 14, 0 }, { "FlareLayer", 0, 0 }, { "Math", 53, 4 }, { "ColorUtility", 1, 1 },
-    { "VeltoEngineAsyncOperation", 7, 7 }, { "VeltoEngineObject", 15, 15 }, { "VeltoEngineCamera", 110, 86 },
+    { "VeltoEngineAsyncOperation", 7, 7 }, { "VeltoEngineObject", 15, 15 }, { "VeltoEngineCamera", 110, 110 },
     { "VeltoEngineComponent", 9, 9 }, { "VeltoEngineComputeShader", 16, 0 }, { "VeltoEngineGameObject", 32, 32 },
-    { "VeltoEngineMonoBehaviour", 15, 15 }, { "VeltoEngineTransform", 43, 43 }, { "LOD", 17, 0 }, { "Shader", 64, 0 },
+    { "VeltoEngineMonoBehaviour", 15, 15 }, { "VeltoEngineTransform", 43, 43 }, { "LOD", 17, 0 }, { "Shader", 64, 64 },
     { "VeltoEngineTime", 18, 18 }, { "VeltoEngineBehaviour", 3, 3 }, { "VeltoEngineDebug", 10, 10 },
-    { "VeltoEngineDisplay", 7, 0 }, { "VeltoEngineLight", 47, 0 }, { "DynamicGI", 10, 0 },
+    { "VeltoEngineDisplay", 7, 0 }, { "VeltoEngineLight", 47, 47 }, { "DynamicGI", 10, 0 },
     { "GIDebugVisualisation", 10, 0 }, { "VeltoEngineRandom", 10, 10 }, { "VeltoEngineInput", 69, 69 },
     { "VeltoEngineApplication", 64, 60 }, { "Sprites", 29, 0 }, { "LightProbe", 2, 0 }, { "Cursor", 5, 0 },
     { "PlayerPrefs", 10, 10 }, { "BillboardRenderer", 16, 0 }, { "DirectorPlayer", 6, 6 }, { "Playable", 21, 21 },
@@ -191,5 +191,5 @@ TEST(BindingFrame, EachCoreRegistrarBindsItsRecordedShareOfTheSixteenHundredAndN
     EXPECT_EQ(58u, callsPerGroup.size());
     EXPECT_EQ(1693, calls);
     // Left out so far: the rendering, asset, networking and other groups of the later issues.
-    EXPECT_EQ(1693 - 482, calls - bound);
+    EXPECT_EQ(1693 - 940, calls - bound);
 }

@@ -1,0 +1,2 @@
+// The resource-loading calls: not bound yet.
+#include "ResourcesBindings.gen.h"
