@@ -128,7 +128,7 @@ struct RegistrarFigures
     int calls;
     int bound;
 };
-const RegistrarFigures kRegistrarFigures[] = { { "BaseClass", 62, 1 }, { "LayerMask", 2, 0 }, { "SortingLayer", 6, 0 },
+const RegistrarFigures kRegistrarFigures[] = { { "BaseClass", 62, 1 }, { "LayerMask", 2, 0 }, { "SortingLayer", 6, 6 },
     { "CrashReporter", 3, 3 }, { "AssetBundle", 20, 0 }, { "AssetBundleManifest", 5, 0 }, { "Caching", 21, 0 },
     { "CrashReporter", 3, 3 }, { "Gradient", 8, 2 }, { "CullingGroup", 16, 0 }, { "Graphics", 391, 211 },
     { "ReflectionProbe", 45, 0 }, { "RenderingClasses", 4, 0 }, { "Texture", 112, 112 }, { "GUIElement", 25, 0 },
@@ -141,9 +141,9 @@ const RegistrarFigures kRegistrarFigures[] = { { "BaseClass", 62, 1 }, { "LayerM
     { "GIDebugVisualisation", 10, 0 }, { "VeltoEngineRandom", 10, 10 }, { "VeltoEngineInput", 69, 69 },
     { "VeltoEngineApplication", 64, 60 }, { "Sprites", 29, 0 }, { "LightProbe", 2, 0 }, { "Cursor", 5, 0 },
     { "PlayerPrefs", 10, 10 }, { "BillboardRenderer", 16, 0 }, { "DirectorPlayer", 6, 6 }, { "Playable", 21, 21 },
-    { "RenderingCommandBuffer", 25, 0 }, { "RectTransform", 15, 0 }, { "SphericalHarmonicsL2", 3, 0 },
-    { "RuntimeUndo", 3, 0 }, { "Resources", 7, 0 }, { "Networking", 114, 0 }, { "TextAsset", 2, 0 },
-    { "Utils", 24, 24 }, { "SubstanceUtility", 2, 0 }, { "CorvaneTV", 13, 13 }, { "WindZone", 12, 0 },
+    { "RenderingCommandBuffer", 25, 0 }, { "RectTransform", 15, 0 }, { "SphericalHarmonicsL2", 3, 3 },
+    { "RuntimeUndo", 3, 3 }, { "Resources", 7, 0 }, { "Networking", 114, 0 }, { "TextAsset", 2, 2 },
+    { "Utils", 24, 24 }, { "SubstanceUtility", 2, 2 }, { "CorvaneTV", 13, 13 }, { "WindZone", 12, 0 },
     { "Scene", 8, 8 }, { "SceneManager", 12, 12 } };
 
 std::vector<std::pair<std::string, int>> s_BoundPerEntry;
@@ -191,5 +191,5 @@ TEST(BindingFrame, EachCoreRegistrarBindsItsRecordedShareOfTheSixteenHundredAndN
     EXPECT_EQ(58u, callsPerGroup.size());
     EXPECT_EQ(1693, calls);
     // Left out so far: the rendering, asset, networking and other groups of the later issues.
-    EXPECT_EQ(1693 - 940, calls - bound);
+    EXPECT_EQ(1693 - 956, calls - bound);
 }
