@@ -86,6 +86,13 @@ TEST(MaterialBinding, PropertyIdsAreTheShaderPropertyNamesIds)
         CallTestScriptForString("MaterialBindings", "PropertyIds"));
 }
 
+TEST_F(MaterialBindingTest, AnOverrideTagIsFoundAndAMissingTagGivesTheDefault)
+{
+    ASSERT_TRUE(MonoStarted());
+    EXPECT_EQ("Opaque,fallback", CallMaterial("Tags"));
+    EXPECT_EQ("Opaque", m_Material->GetTag("RenderType", false, "none"));
+}
+
 TEST_F(MaterialBindingTest, GlobalAndMaterialKeywordsAndTheRenderQueue)
 {
     ASSERT_TRUE(MonoStarted());
