@@ -13,6 +13,9 @@
 // Bindings: 1,000,000 Transform.position reads and writes from C# beside as many calls of an empty
 // internal call (bound 3x), 1,000,000 NavMeshAgent.speed reads beside as many calls of the empty
 // internal call (bound 1.5x), and 1,000,000 Random.value beside System.Random.NextDouble (bound 2x).
+// Rendering bindings: Mesh.vertices set and read back with 65,000 vertices from C# beside two
+// Array.Copy of the same array (bound 3x), and 1,000,000 Material.SetFloat by id beside as many
+// ShaderPropertySheet::SetFloat from C++ (bound 4x).
 // JSON: ToJson and FromJson of a script object with 100 fields and a Vector3 array of 1,000
 // beside the JSON library printing and parsing the same text on its own (bound 3x each way).
 // Math: 1,000,000 Quaternion.Slerp internal calls beside the same arithmetic in C# (bound 3x), and
@@ -27,6 +30,8 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoInitialization.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -51,6 +56,8 @@
 #include "Runtime/Serialization/MemoryCacheWriter.h"
 #include "Runtime/Serialization/StreamedBinaryRead.h"
 #include "Runtime/Serialization/StreamedBinaryWrite.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 
 #include "Benchmarks/BenchmarkRatio.h"
@@ -519,6 +526,81 @@ void BM_Binding_EmptyInternalCall(benchmark::State& state)
     RunLoop(state, s_EmptyCallOnceLoop);
 }
 
+// ---- rendering bindings ----
+const int kMeshVertexCount = 65000;
+const int kMeshRounds = 100;
+MonoMethod* s_MeshVerticesLoop = nullptr;
+MonoMethod* s_CopyVerticesLoop = nullptr;
+MonoMethod* s_SetFloatLoop = nullptr;
+
+bool SetUpRenderingLoops()
+{
+    MonoClass* loops = mono_class_from_name(s_Manager->GetImage(2), "BenchScripts", "RenderingLoops");
+    MonoMethod* prepare = loops != nullptr ? mono_class_get_method_from_name(loops, "Prepare", 2) : nullptr;
+    if (prepare == nullptr)
+        return false;
+    s_MeshVerticesLoop = mono_class_get_method_from_name(loops, "MeshVertices", 1);
+    s_CopyVerticesLoop = mono_class_get_method_from_name(loops, "CopyVertices", 1);
+    s_SetFloatLoop = mono_class_get_method_from_name(loops, "MaterialSetFloat", 1);
+    // A material on a shader of its own without a compiled program: its property sheet is all
+    // SetFloat writes, and no default shader is looked up for it.
+    Shader* shader = static_cast<Shader*>(Object::Produce(kClassIDShader, 0, kMemBaseObject, kCreateObjectDefault));
+    shader->Reset();
+    Velto::Material* material = Velto::Material::CreateMaterial(shader, 0);
+    int vertexCount = kMeshVertexCount;
+    void* arguments[] = { &vertexCount, Scripting::ScriptingWrapperFor(material) };
+    MonoObject* exception = nullptr;
+    MonoObject* made = mono_runtime_invoke(prepare, nullptr, arguments, &exception);
+    if (exception != nullptr)
+    {
+        char* text = mono_string_to_utf8(mono_object_to_string(exception, nullptr));
+        fprintf(stderr, "%s\n", text);
+        mono_free(text);
+    }
+    return exception == nullptr && made != nullptr && *static_cast<bool*>(mono_object_unbox(made))
+        && s_MeshVerticesLoop != nullptr && s_CopyVerticesLoop != nullptr && s_SetFloatLoop != nullptr;
+}
+
+void RunRounds(benchmark::State& state, MonoMethod* method, int rounds, int64_t itemsPerRound)
+{
+    void* arguments[] = { &rounds };
+    for (auto _ : state)
+    {
+        MonoObject* exception = nullptr;
+        benchmark::DoNotOptimize(mono_runtime_invoke(method, nullptr, arguments, &exception));
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * rounds * itemsPerRound);
+}
+
+void BM_Rendering_MeshVerticesSetAndGet(benchmark::State& state)
+{
+    RunRounds(state, s_MeshVerticesLoop, kMeshRounds, kMeshVertexCount);
+}
+void BM_Rendering_ArrayCopyInAndOut(benchmark::State& state)
+{
+    RunRounds(state, s_CopyVerticesLoop, kMeshRounds, kMeshVertexCount);
+}
+void BM_Rendering_MaterialSetFloat(benchmark::State& state)
+{
+    RunRounds(state, s_SetFloatLoop, kCalls, 1);
+}
+void BM_Rendering_SheetSetFloat(benchmark::State& state)
+{
+    ShaderPropertySheet sheet(kMemShader);
+    const RavidoDev::FastPropertyName name("_Glow");
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kCalls; ++i)
+            sheet.SetFloat(name, static_cast<float>(i));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kCalls);
+}
+
+BENCHMARK(BM_Rendering_MeshVerticesSetAndGet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rendering_ArrayCopyInAndOut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rendering_MaterialSetFloat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rendering_SheetSetFloat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Invoke_ScriptingInvocation);
 BENCHMARK(BM_Invoke_RawRuntime);
 BENCHMARK(BM_Wrapper_ScriptingWrapperFor);
@@ -723,7 +805,11 @@ void PrintRatios(const RatioReporter& reporter)
             "one internal call that does nothing" },
         { "ToJson", "BM_Json_ToJson", "BM_Json_LibraryWrite", 3.0, "prints the text only: no managed object read" },
         { "FromJson", "BM_Json_FromJson", "BM_Json_LibraryParse", 3.0,
-            "parses the text only: no managed object written" } };
+            "parses the text only: no managed object written" },
+        { "vertices", "BM_Rendering_MeshVerticesSetAndGet", "BM_Rendering_ArrayCopyInAndOut", 3.0,
+            "two copies of the managed array: no mesh touched" },
+        { "SetFloat", "BM_Rendering_MaterialSetFloat", "BM_Rendering_SheetSetFloat", 4.0,
+            "the property sheet from C++: no script, material or internal call" } };
     for (const auto& b : bounds)
     {
         RatioSummary ratio;
@@ -756,6 +842,11 @@ int main(int argc, char** argv)
     if (!SetUpBindingLoops())
     {
         fprintf(stderr, "the binding loops of the benchmark scripts are missing\n");
+        return 1;
+    }
+    if (!SetUpRenderingLoops())
+    {
+        fprintf(stderr, "the rendering loops of the benchmark scripts did not start\n");
         return 1;
     }
     if (!SetUpJson())

@@ -80,6 +80,12 @@ ENUMS = {
     "ObstacleAvoidanceType", "NavMeshPathStatus", "NavMeshObstacleShape",
     "PlayState", "DirectorUpdateMode",
     "WindZoneMode", "GITextureType", "CullingQueryOptions", "BuiltinShaderType", "BuiltinShaderMode", "LODFadeMode", "NPOTSupport", "DeviceType", "CursorMode", "CursorLockMode",
+    "MeshTopology", "LightType", "LightShadows", "LightRenderMode", "LightEvent", "CameraEvent", "ShadowCastingMode",
+    "ReflectionProbeUsage", "LightProbeUsage", "MaterialGlobalIlluminationFlags", "TextureFormat", "FilterMode",
+    "TextureWrapMode", "RenderTextureFormat", "RenderTextureReadWrite", "ColorSpace", "LightmapsMode", "FogMode",
+    "AmbientMode", "DefaultReflectionMode", "ShadowProjection", "ShadowResolution", "AnisotropicFiltering",
+    "BlendWeights", "ScreenOrientation", "ShadowQuality", "LightmapsModeLegacy", "SkinQuality",
+    "DisableBatchingType", "TexGenMode", "PassType", "CubemapFace",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
@@ -97,6 +103,11 @@ STRUCTS = {
     "Ray": ("Ray", "Runtime/Core/Math/Ray.h"),
     "Hash128": ("Hash128", "Runtime/Core/Identifiers/Hash128.h"),
     "Keyframe": ("Keyframe", "Runtime/Core/Math/AnimationCurve.h"),
+    "RenderBuffer": ("ScriptingRenderBuffer", "Runtime/GfxDevice/ScriptRenderTargets.h"),
+    "Internal_DrawMeshTRArguments": ("ScriptingDrawMeshTRArguments", "Runtime/Bindings/ScriptingDrawArguments.h"),
+    "Internal_DrawMeshMatrixArguments": ("ScriptingDrawMeshMatrixArguments", "Runtime/Bindings/ScriptingDrawArguments.h"),
+    "Internal_DrawTextureArguments": ("ScriptingDrawTextureArguments", "Runtime/Bindings/ScriptingDrawArguments.h"),
+    "SphericalHarmonicsL2": ("SphericalHarmonicsL2", "Runtime/Core/Math/SphericalHarmonics.h"),
     # The TV input layer's records, whose calls that layer defines.
     "AccelerationEvent": ("Acceleration", "Platform/TV/Input/ZRKSensors.h"),
     "LocationInfo": ("LocationInfo", "Platform/TV/Input/ZRKSensors.h"),

@@ -102,7 +102,7 @@ namespace VeltoEngine
         static void FireOnPreRender(Camera camera) { }
         static void FireOnPostRender(Camera camera) { }
     }
-    public class RenderTexture : Object { }
+    public partial class RenderTexture : Texture { }
     public class Animator : Behaviour { }
     // Shells around a native value: the first field holds its address, the constructor makes it.
     public sealed partial class Gradient

@@ -4,8 +4,8 @@ using System.Text;
 namespace VeltoEngine
 {
     // Shells of the engine objects a download turns into; their own calls come with their groups.
-    public class Texture : Object { }
-    public sealed class Texture2D : Texture { }
+    public partial class Texture : Object { }
+    public sealed partial class Texture2D : Texture { }
     public sealed partial class AudioClip : Object { }
     public sealed class AssetBundle : Object { }
     public enum AudioType { UNKNOWN = 0, ACC = 1, AIFF = 2, IT = 10, MOD = 12, MPEG = 13, OGGVORBIS = 14, S3M = 17, WAV = 20, XM = 21, XMA = 22, VAG = 23, AUDIOQUEUE = 24 }

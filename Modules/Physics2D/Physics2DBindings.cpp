@@ -2,12 +2,15 @@
 // state, and the ray, line, shape-cast and overlap queries in their single, array and in-place
 // forms. The calls only convert arguments and results; the manager and the settings do the work.
 #include "Physics2DBindings.gen.h"
+#include "VeltoEngineCameraBindings.gen.h"
 
 #include "Modules/Physics2D/Physics2DManager.h"
 #include "Modules/Physics2D/Physics2DScriptingClasses.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Physics2DState.h"
 #include "Runtime/Bindings/BindingTypes.h"
+#include "Runtime/Bindings/CameraMouseRay.h"
+#include "Runtime/Core/Interfaces/IPhysics2D.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -442,4 +445,13 @@ int Physics2D_CUSTOM_INTERNAL_CALL_OverlapAreaNonAlloc(const Vector2fIcall& poin
     if (Physics2DManager* manager = Manager2D())
         manager->OverlapAreaAll(FromIcall(pointA), FromIcall(pointB), layerMask, minDepth, maxDepth, colliders);
     return InPlaceColliderResult(colliders, results);
+}
+
+// The camera's 2D mouse-event raycast lives with the 2D hit record it fills.
+MonoObject* Camera_CUSTOM_INTERNAL_CALL_RaycastTry2D(
+    ReadOnlyScriptingObjectOfType<Camera> self, const Ray& ray, float distance, int layerMask)
+{
+    return CastMouseRay<RaycastHit2D>(self, GetIPhysics2D(), ray, distance,
+        [distance](IPhysics2D& physics, const Ray& cast, int mask, RaycastHit2D& hit)
+        { return physics.Raycast(cast, distance, mask, hit); });
 }

@@ -196,9 +196,9 @@ MonoObject* Camera_Get_Custom_PropTargetTexture(CameraArg self)
     Camera* camera = self.GetReference();
     return camera != nullptr ? Scripting::ScriptingWrapperFor(camera->GetTargetTexture()) : nullptr;
 }
-void Camera_Set_Custom_PropTargetTexture(CameraArg self, MonoObject* value)
+void Camera_Set_Custom_PropTargetTexture(CameraArg self, ReadOnlyScriptingObjectOfType<RenderTexture> value)
 {
-    RenderTexture* texture = ReadOnlyScriptingObjectOfType<RenderTexture>(value).GetPtr();
+    RenderTexture* texture = value.GetPtr();
     ChangeCamera(self, [texture](Camera& camera) { camera.SetTargetTexture(texture); });
 }
 int Camera_Get_Custom_PropPixelWidth(CameraArg self)

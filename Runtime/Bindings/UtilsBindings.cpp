@@ -200,12 +200,13 @@ MonoObject* WWW_CUSTOM_GetAudioClipInternal(
     return Scripting::ScriptingWrapperFor(clip);
 }
 
-void WWW_CUSTOM_LoadImageIntoTexture(ScriptingObjectWithIntPtrField<WWW> self, MonoObject* tex)
+void WWW_CUSTOM_LoadImageIntoTexture(
+    ScriptingObjectWithIntPtrField<WWW> self, ReadOnlyScriptingObjectOfType<Texture2D> tex)
 {
     WWW* request = LiveRequest(self);
     if (request == nullptr || RefuseCachedData(*request) || !request->HasDownloadedOrMayBlock())
         return;
-    Texture2D* texture = ReadOnlyScriptingObjectOfType<Texture2D>(tex).GetReference();
+    Texture2D* texture = tex.GetReference();
     if (texture == nullptr)
         return;
     int format = texture->GetTextureFormat();

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstring>
 
+bool Texture2D::s_ScreenReadAllowed = true;
+
 IMPLEMENT_OBJECT_CLASS(Texture2D)
 IMPLEMENT_OBJECT_SERIALIZE(Texture2D)
 

@@ -72,6 +72,11 @@ class Texture2D : public Texture
     int CountDataMipmaps() const;
     bool IsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    // Whether scripts may read the pixels back (a download the cross-domain check refused clears it).
+    bool GetReadAllowed() const { return m_ReadAllowed; }
+    void SetReadAllowed(bool allowed) { m_ReadAllowed = allowed; }
+    // Whether scripts may read the screen back; cleared with the first refused download.
+    static bool s_ScreenReadAllowed;
     bool IsUploaded() const { return m_Uploaded; }
     bool HasUnscaledTexture() const { return m_HasUnscaledTexture; }
 

@@ -83,6 +83,8 @@ public:
     bool ValidateVertexCount(unsigned vertexCount, const uint16_t* indices = nullptr, unsigned count = 0) const;
     bool IsSuitableSizeForDynamicBatching() const;
     bool CanAccessFromScript() const { return m_IsReadable; }
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
     const AABB& GetBounds() const { return m_LocalAABB; }
     const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
     BlendShapeData& GetWriteBlendShapeDataInternal() { return m_Shapes; }

@@ -103,8 +103,11 @@ public:
     void SetBones(const std::vector<PPtr<Velto::Transform>>& bones);
     const std::vector<PPtr<Velto::Transform>>& GetBones() const { return m_Bones; }
     void SetRootBone(PPtr<Velto::Transform> root);
+    PPtr<Velto::Transform> GetRootBone() const { return m_RootBone; }
     void SetQuality(int quality) { m_Quality = quality; }
+    int GetQuality() const { return m_Quality; }
     void SetUpdateWhenOffscreen(bool update) { m_UpdateWhenOffscreen = update; }
+    bool GetUpdateWhenOffscreen() const { return m_UpdateWhenOffscreen; }
     void SetLocalAABB(const AABB& bounds);
     void GetSkinnedMeshLocalAABB(AABB& bounds) const { bounds = m_AABB; }
     // An index at or past the mesh's channel count is refused with an error.

@@ -28,9 +28,11 @@ bool IsShortAscii(const ICallString& name)
 }
 } // namespace
 
-void SetPropertyNameResolver(PropertyNameResolver resolver)
+PropertyNameResolver SetPropertyNameResolver(PropertyNameResolver resolver)
 {
+    const PropertyNameResolver previous = s_Resolver;
     s_Resolver = resolver;
+    return previous;
 }
 
 int ScriptingStringToProperty(const ICallString& name)

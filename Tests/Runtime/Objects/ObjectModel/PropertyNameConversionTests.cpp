@@ -38,9 +38,11 @@ protected:
     {
         s_Table.clear();
         s_Lookups.clear();
-        SetPropertyNameResolver(&ResolveForTests);
+        m_Previous = SetPropertyNameResolver(&ResolveForTests);
     }
-    void TearDown() override { SetPropertyNameResolver(nullptr); }
+    void TearDown() override { SetPropertyNameResolver(m_Previous); }
+
+    PropertyNameResolver m_Previous = nullptr;
 };
 
 TEST_F(ScriptingStringToPropertyTest, ANullStringIsInvalidAndLooksNothingUp)
@@ -80,7 +82,9 @@ TEST_F(ScriptingStringToPropertyTest, TheSameTextGivesTheSameIdOnEitherPath)
 
 TEST(ScriptingStringToProperty, WithoutAShaderSystemEveryNameIsInvalid)
 {
+    const PropertyNameResolver previous = SetPropertyNameResolver(nullptr);
     const std::u16string text = u"_Color";
     EXPECT_EQ(-1, Convert(text));
+    SetPropertyNameResolver(previous);
 }
 } // namespace

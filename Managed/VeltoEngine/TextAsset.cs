@@ -1,0 +1,7 @@
+namespace VeltoEngine
+{
+    public partial class TextAsset : Object
+    {
+        public override string ToString() { return text; }
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// The two shapes most instance calls take: read something of the object behind the wrapper, or
+// change it. A null or destroyed wrapper leaves NullReferenceException pending and the call
+// answers the neutral value.
+#include "Runtime/Bindings/BindingTypes.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+
+template<class Result, class Native, class Read>
+Result ReadBoundObject(ReadOnlyScriptingObjectOfType<Native> self, Read read)
+{
+    Native* native = self.GetReference();
+    return native != nullptr ? read(*native) : Result();
+}
+
+template<class Native, class Change>
+void ChangeBoundObject(ReadOnlyScriptingObjectOfType<Native> self, Change change)
+{
+    if (Native* native = self.GetReference())
+        change(*native);
+}
+
+// Elements of an incoming array: how many (0 for null), and element 0 or null when there is none.
+inline int ScriptingArrayCount(MonoArray* array)
+{
+    return static_cast<int>(scripting_array_length_safe(array));
+}
+
+template<class T>
+T* ScriptingArrayElements(MonoArray* array)
+{
+    return ScriptingArrayCount(array) > 0
+        ? reinterpret_cast<T*>(scripting_array_element_ptr(array, 0, static_cast<int>(sizeof(T))))
+        : nullptr;
+}

@@ -1,0 +1,19 @@
+# Cube maps: six faces of pixels.
+CLASS = {
+    "registrar": "Texture",
+    "managed": "VeltoEngine.Cubemap",
+    "wraps": "Cubemap",
+    "header": "Runtime/Textures/Cubemap.h",
+    "order": 2,
+    "calls": [
+        "static void INTERNAL_CALL_SetPixel(Cubemap self, CubemapFace face, int x, int y, ref Color color)",
+        "static void INTERNAL_CALL_GetPixel(Cubemap self, CubemapFace face, int x, int y, out Color value)",
+        "public Color[] GetPixels(CubemapFace face, int miplevel)",
+        "public void SetPixels(Color[] colors, CubemapFace face, int miplevel)",
+        "public int mipmapCount { get; }",
+        "public void Apply(bool updateMipmaps, bool makeNoLongerReadable)",
+        "public TextureFormat format { get; }",
+        "static void Internal_Create([Writable] Cubemap mono, int size, TextureFormat format, bool mipmap)",
+        "public void SmoothEdges(int smoothRegionWidthInPixels)",
+    ],
+}

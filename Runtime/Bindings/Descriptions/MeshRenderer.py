@@ -1,0 +1,11 @@
+# The mesh renderer's extra vertex streams.
+CLASS = {
+    "registrar": "Graphics",
+    "managed": "VeltoEngine.MeshRenderer",
+    "wraps": "MeshRenderer",
+    "header": "Runtime/Meshes/Renderers/MeshRenderer.h",
+    "order": 21,
+    "calls": [
+        "public Mesh additionalVertexStreams { get; set; }",
+    ],
+}

@@ -1,0 +1,17 @@
+# Textures whose tiles are uploaded one by one.
+CLASS = {
+    "registrar": "Texture",
+    "managed": "VeltoEngine.SparseTexture",
+    "wraps": "SparseTexture",
+    "header": "Runtime/Textures/SparseTexture.h",
+    "order": 4,
+    "calls": [
+        "public int tileWidth { get; }",
+        "public int tileHeight { get; }",
+        "public bool isCreated { get; }",
+        "static void Internal_Create([Writable] SparseTexture mono, int width, int height, TextureFormat format, int mipCount, bool linear)",
+        "public void UpdateTile(int tileX, int tileY, int miplevel, Color32[] data)",
+        "public void UpdateTileRaw(int tileX, int tileY, int miplevel, byte[] data)",
+        "public void UnloadTile(int tileX, int tileY, int miplevel)",
+    ],
+}

@@ -1,0 +1,22 @@
+# The texture base class: sizes, filtering and wrapping, the process-wide limits and native handles.
+CLASS = {
+    "registrar": "Texture",
+    "managed": "VeltoEngine.Texture",
+    "wraps": "Texture",
+    "header": "Runtime/Textures/Texture.h",
+    "order": 0,
+    "calls": [
+        "public static int masterTextureLimit { get; set; }",
+        "public static AnisotropicFiltering anisotropicFiltering { get; set; }",
+        "public static void SetGlobalAnisotropicFilteringLimits(int forcedMin, int globalMax)",
+        "static int Internal_GetWidth(Texture t)",
+        "static int Internal_GetHeight(Texture t)",
+        "public FilterMode filterMode { get; set; }",
+        "public int anisoLevel { get; set; }",
+        "public TextureWrapMode wrapMode { get; set; }",
+        "public float mipMapBias { get; set; }",
+        "void INTERNAL_get_texelSize(out Vector2 value)",
+        "public IntPtr GetNativeTexturePtr()",
+        "public int GetNativeTextureID()",
+    ],
+}

@@ -1,0 +1,331 @@
+// Light: its settings, command buffers, the quality level's pixel light count and the lights of a
+// type on a layer.
+#include "VeltoEngineLightBindings.gen.h"
+
+#include "Runtime/Bindings/BoundObjectAccess.h"
+#include "Runtime/Bindings/ScriptingArrays.h"
+#include "Runtime/Bindings/ScriptingCommandBuffer.h"
+#include "Runtime/Camera/CommandBuffers/RenderEventsContext.h"
+#include "Runtime/Camera/CommandBuffers/RenderingCommandBuffer.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Lighting/Records/SharedLightData.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Objects/ObjectModel/ClassIDs.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Textures/Texture.h"
+
+#include <vector>
+
+namespace
+{
+typedef ReadOnlyScriptingObjectOfType<Light> LightArg;
+
+// A light's command buffers: one list per light event. A copy (made when the light unshares its
+// data) holds the same buffers, each with a reference of its own, so removing a script's buffer
+// from the copy still finds it.
+class LightCommandBuffers : public LightRenderEvents
+{
+public:
+    LightCommandBuffers()
+        : m_Context(kRenderLightEventCount)
+    {
+    }
+    LightRenderEvents* Clone() const override
+    {
+        LightCommandBuffers* copy = VELTO_NEW(LightCommandBuffers, kMemRenderer)();
+        for (int event = 0; event < kRenderLightEventCount; ++event)
+            for (RenderingCommandBuffer* buffer : m_Context.GetCommandBuffers(event))
+                copy->m_Context.AddCommandBuffer(event, buffer);
+        return copy;
+    }
+    void Execute(RenderLightEventType event, ShaderPassContext& context) override
+    {
+        m_Context.ExecuteCommandBuffers(event, context);
+    }
+    void RemoveAll() override { m_Context.RemoveAllCommandBuffers(); }
+    int GetCommandBufferCount() const override { return m_Context.GetCommandBufferCount(); }
+    RenderEventsContext& GetContext() { return m_Context; }
+
+private:
+    RenderEventsContext m_Context;
+};
+
+// The light's lists after unsharing its data, made on first use.
+RenderEventsContext& WritableCommandBuffers(Light& light)
+{
+    SharedLightData& data = light.UnshareLightData();
+    LightCommandBuffers* buffers = dynamic_cast<LightCommandBuffers*>(data.GetRenderEvents());
+    if (buffers == nullptr)
+    {
+        buffers = VELTO_NEW(LightCommandBuffers, data.GetMemoryLabel())();
+        data.SetRenderEvents(buffers);
+    }
+    return buffers->GetContext();
+}
+
+// A light event names one of the light's four lists; any other value changes nothing.
+bool CheckLightEvent(int event)
+{
+    if (event >= 0 && event < kRenderLightEventCount)
+        return true;
+    Scripting::RaiseArgumentException(
+        "Invalid light event %d: the events are 0 to %d", event, static_cast<int>(kRenderLightEventCount) - 1);
+    return false;
+}
+
+template<class Change>
+void ChangeLightData(LightArg self, Change change)
+{
+    ChangeBoundObject(self, [&](Light& light) { change(light.UnshareLightData()); });
+}
+
+template<class Result, class Read>
+Result ReadLightData(LightArg self, Read read)
+{
+    return ReadBoundObject<Result>(self, [&](Light& light) { return read(light.GetLightData()); });
+}
+} // namespace
+
+// ---- type, colour and intensities ----
+int Light_Get_Custom_PropType(LightArg self)
+{
+    return ReadBoundObject<int>(self, [](Light& light) { return light.GetType(); });
+}
+void Light_Set_Custom_PropType(LightArg self, int value)
+{
+    ChangeBoundObject(self, [value](Light& light) { light.SetType(value); });
+}
+void Light_CUSTOM_INTERNAL_get_color(LightArg self, ColorRGBAf& value)
+{
+    ChangeBoundObject(self, [&](Light& light) { value = light.GetColor(); });
+}
+void Light_CUSTOM_INTERNAL_set_color(LightArg self, const ColorRGBAf& value)
+{
+    ChangeBoundObject(self, [&](Light& light) { light.SetColor(value); });
+}
+float Light_Get_Custom_PropIntensity(LightArg self)
+{
+    return ReadBoundObject<float>(self, [](Light& light) { return light.GetIntensity(); });
+}
+void Light_Set_Custom_PropIntensity(LightArg self, float value)
+{
+    ChangeBoundObject(self, [value](Light& light) { light.SetIntensity(value); });
+}
+float Light_Get_Custom_PropBounceIntensity(LightArg self)
+{
+    return ReadBoundObject<float>(self, [](Light& light) { return light.GetBounceIntensity(); });
+}
+void Light_Set_Custom_PropBounceIntensity(LightArg self, float value)
+{
+    ChangeBoundObject(self, [value](Light& light) { light.SetBounceIntensity(value); });
+}
+
+// ---- shadows ----
+int Light_Get_Custom_PropShadows(LightArg self)
+{
+    return ReadLightData<int>(self, [](const SharedLightData& data) { return data.m_Shadows.m_Type; });
+}
+// Checked before the light is looked at: only none, hard and soft exist.
+void Light_Set_Custom_PropShadows(LightArg self, int value)
+{
+    if (static_cast<unsigned>(value) > kShadowSoft)
+    {
+        Scripting::RaiseArgumentException("Invalid value for shadows");
+        return;
+    }
+    ChangeBoundObject(self, [value](Light& light) { light.SetShadowType(value); });
+}
+#define VELTO_LIGHT_SHADOW_VALUE(Name, Field)                                                                          \
+    float Light_Get_Custom_Prop##Name(LightArg self)                                                                   \
+    {                                                                                                                  \
+        return ReadLightData<float>(self, [](const SharedLightData& data) { return data.m_Shadows.Field; });           \
+    }                                                                                                                  \
+    void Light_Set_Custom_Prop##Name(LightArg self, float value)                                                       \
+    {                                                                                                                  \
+        ChangeLightData(self, [value](SharedLightData& data) { data.m_Shadows.Field = value; });                       \
+    }
+VELTO_LIGHT_SHADOW_VALUE(ShadowStrength, m_Strength)
+VELTO_LIGHT_SHADOW_VALUE(ShadowBias, m_Bias)
+VELTO_LIGHT_SHADOW_VALUE(ShadowNormalBias, m_NormalBias)
+VELTO_LIGHT_SHADOW_VALUE(ShadowNearPlane, m_NearPlane)
+#undef VELTO_LIGHT_SHADOW_VALUE
+// Softness is fixed on this renderer; the setters are kept for scripts that still call them.
+float Light_Get_Custom_PropShadowSoftness(LightArg self)
+{
+    return ReadBoundObject<float>(self, [](Light&) { return 4.0f; });
+}
+void Light_Set_Custom_PropShadowSoftness(LightArg self, float)
+{
+    self.GetReference();
+}
+float Light_Get_Custom_PropShadowSoftnessFade(LightArg self)
+{
+    return ReadBoundObject<float>(self, [](Light&) { return 1.0f; });
+}
+void Light_Set_Custom_PropShadowSoftnessFade(LightArg self, float)
+{
+    self.GetReference();
+}
+
+// ---- reach and cookie ----
+float Light_Get_Custom_PropRange(LightArg self)
+{
+    return ReadBoundObject<float>(self, [](Light& light) { return light.GetRange(); });
+}
+void Light_Set_Custom_PropRange(LightArg self, float value)
+{
+    ChangeBoundObject(self, [value](Light& light) { light.SetRange(value > 0.0f ? value : 0.0f); });
+}
+float Light_Get_Custom_PropSpotAngle(LightArg self)
+{
+    return ReadBoundObject<float>(self, [](Light& light) { return light.GetSpotAngle(); });
+}
+void Light_Set_Custom_PropSpotAngle(LightArg self, float value)
+{
+    ChangeBoundObject(self,
+        [value](Light& light)
+        {
+            light.UnshareLightData().m_SpotAngle = value;
+            light.CheckConsistency();
+            light.Precalc();
+        });
+}
+float Light_Get_Custom_PropCookieSize(LightArg self)
+{
+    return ReadBoundObject<float>(self, [](Light& light) { return light.GetCookieSize(); });
+}
+void Light_Set_Custom_PropCookieSize(LightArg self, float value)
+{
+    ChangeBoundObject(self,
+        [value](Light& light)
+        {
+            light.UnshareLightData().m_CookieSize = value;
+            light.CheckConsistency();
+            light.Precalc();
+        });
+}
+MonoObject* Light_Get_Custom_PropCookie(LightArg self)
+{
+    return ReadBoundObject<MonoObject*>(
+        self, [](Light& light) { return Scripting::ScriptingWrapperFor(light.GetCookie()); });
+}
+void Light_Set_Custom_PropCookie(LightArg self, ReadOnlyScriptingObjectOfType<Texture> value)
+{
+    ChangeBoundObject(self, [&](Light& light) { light.SetCookie(value.GetPtr()); });
+}
+MonoObject* Light_Get_Custom_PropFlare(LightArg self)
+{
+    return ReadBoundObject<MonoObject*>(
+        self, [](Light& light) { return Scripting::GetScriptingWrapperForInstanceID(light.GetFlareInstanceID()); });
+}
+void Light_Set_Custom_PropFlare(LightArg self, ReadOnlyScriptingObjectOfType<Object> value)
+{
+    ChangeBoundObject(
+        self, [&](Light& light) { light.SetFlare(value.GetPtr() != nullptr ? value.GetInstanceID() : 0); });
+}
+
+// ---- modes and masks ----
+int Light_Get_Custom_PropRenderMode(LightArg self)
+{
+    return ReadLightData<int>(self, [](const SharedLightData& data) { return data.m_RenderMode; });
+}
+void Light_Set_Custom_PropRenderMode(LightArg self, int value)
+{
+    if (static_cast<unsigned>(value) >= 3)
+    {
+        Scripting::RaiseArgumentException("Invalid value for renderMode");
+        return;
+    }
+    ChangeBoundObject(self, [value](Light& light) { light.SetRenderMode(value); });
+}
+bool Light_Get_Custom_PropAlreadyLightmapped(LightArg self)
+{
+    return ReadLightData<bool>(self, [](const SharedLightData& data) { return data.m_ActuallyLightmapped; });
+}
+void Light_Set_Custom_PropAlreadyLightmapped(LightArg self, bool value)
+{
+    ChangeBoundObject(self, [value](Light& light) { light.SetActuallyLightmapped(value); });
+}
+int Light_Get_Custom_PropCullingMask(LightArg self)
+{
+    return ReadLightData<int>(self, [](const SharedLightData& data) { return static_cast<int>(data.m_CullingMask); });
+}
+void Light_Set_Custom_PropCullingMask(LightArg self, int value)
+{
+    ChangeBoundObject(self, [value](Light& light) { light.SetCullingMask(static_cast<uint32_t>(value)); });
+}
+
+// ---- command buffers ----
+void Light_CUSTOM_AddCommandBuffer(LightArg self, int evt, MonoObject* buffer)
+{
+    Light* light = self.GetReference();
+    if (light == nullptr || !CheckLightEvent(evt))
+        return;
+    RenderingCommandBuffer* native = NativeCommandBuffer(buffer);
+    if (native == nullptr)
+    {
+        ErrorString("A null command buffer was passed to Camera.AddCommandBuffer");
+        return;
+    }
+    WritableCommandBuffers(*light).AddCommandBuffer(evt, native);
+}
+void Light_CUSTOM_RemoveCommandBuffer(LightArg self, int evt, MonoObject* buffer)
+{
+    Light* light = self.GetReference();
+    if (light == nullptr || !CheckLightEvent(evt))
+        return;
+    WritableCommandBuffers(*light).RemoveCommandBuffer(evt, NativeCommandBuffer(buffer));
+}
+void Light_CUSTOM_RemoveCommandBuffers(LightArg self, int evt)
+{
+    Light* light = self.GetReference();
+    if (light == nullptr || !CheckLightEvent(evt))
+        return;
+    WritableCommandBuffers(*light).RemoveCommandBuffers(evt);
+}
+void Light_CUSTOM_RemoveAllCommandBuffers(LightArg self)
+{
+    ChangeBoundObject(self, [](Light& light) { WritableCommandBuffers(light).RemoveAllCommandBuffers(); });
+}
+// One new managed buffer per attachment, each holding a reference of its own.
+MonoArray* Light_CUSTOM_GetCommandBuffers(LightArg self, int evt)
+{
+    Light* light = self.GetReference();
+    if (light == nullptr || !CheckLightEvent(evt))
+        return nullptr;
+    LightCommandBuffers* lists = dynamic_cast<LightCommandBuffers*>(light->GetLightData().GetRenderEvents());
+    return NewCommandBufferArray(lists != nullptr ? &lists->GetContext().GetCommandBuffers(evt) : nullptr);
+}
+int Light_Get_Custom_PropCommandBufferCount(LightArg self)
+{
+    return ReadBoundObject<int>(self,
+        [](Light& light)
+        {
+            const LightRenderEvents* events = light.GetLightData().GetRenderEvents();
+            return events != nullptr ? events->GetCommandBufferCount() : 0;
+        });
+}
+
+// ---- quality and queries ----
+int Light_Get_Custom_PropPixelLightCount()
+{
+    return GetQualitySettings().GetCurrent().pixelLightCount;
+}
+void Light_Set_Custom_PropPixelLightCount(int value)
+{
+    GetQualitySettings().SetPixelLightCount(value);
+}
+MonoArray* Light_CUSTOM_GetLights(int type, int layer)
+{
+    std::vector<Object*> lights;
+    if (LightManager* manager = GetLightManagerPtr())
+        for (LightListElement* element : manager->GetLights(type, layer))
+            if (Light* light = dynamic_cast<Light*>(element))
+                lights.push_back(light);
+    MonoArray* array = scripting_array_new(GetScriptingManager().ClassIDToScriptingClass(kClassIDLight),
+        static_cast<int>(sizeof(MonoObject*)), lights.size());
+    FillScriptingArrayFromVeltoObjects(array, lights.data(), static_cast<int>(lights.size()));
+    return array;
+}

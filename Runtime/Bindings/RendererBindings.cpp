@@ -1,0 +1,456 @@
+// Renderer, MeshRenderer and SkinnedMeshRenderer: flags, materials, lightmaps, probes, sorting,
+// per-renderer property overrides, bones and baking.
+#include "GraphicsBindings.gen.h"
+
+#include "Runtime/Bindings/BoundObjectAccess.h"
+#include "Runtime/Bindings/ScriptingArrays.h"
+#include "Runtime/Meshes/Geometry/GameObjectBounds.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/ScriptingLists.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Objects/ObjectModel/ClassIDs.h"
+#include "Runtime/Shaders/Material.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+typedef ReadOnlyScriptingObjectOfType<Renderer> RendererArg;
+typedef ReadOnlyScriptingObjectOfType<SkinnedMeshRenderer> SkinnedArg;
+
+// A new array of the class's wrappers for the objects, in order (null for missing ones).
+MonoArray* RendererObjectArray(int classID, const std::vector<Object*>& objects)
+{
+    MonoArray* array = scripting_array_new(GetScriptingManager().ClassIDToScriptingClass(classID),
+        static_cast<int>(sizeof(MonoObject*)), static_cast<uintptr_t>(objects.size()));
+    for (size_t index = 0; index < objects.size(); ++index)
+        mono_array_setref(array, index, Scripting::ScriptingWrapperFor(objects[index]));
+    return array;
+}
+
+// The instance ids of the elements of an engine-object array: 0 for null or destroyed ones.
+std::vector<int> ElementInstanceIDs(MonoArray* array)
+{
+    std::vector<int> ids(scripting_array_length_safe(array), 0);
+    for (size_t index = 0; index < ids.size(); ++index)
+    {
+        MonoObject* element = mono_array_get(array, MonoObject*, index);
+        if (element != nullptr && Scripting::GetCachedPtrFromScriptingWrapper(element) != nullptr)
+            ids[index] = Scripting::GetInstanceIDFromScriptingWrapper(element);
+    }
+    return ids;
+}
+
+void SetMaterials(RendererArg self, MonoArray* value)
+{
+    Renderer* renderer = self.GetReference();
+    if (renderer == nullptr)
+        return;
+    if (value == nullptr)
+    {
+        Scripting::RaiseNullException("material array is null");
+        return;
+    }
+    const std::vector<int> ids = ElementInstanceIDs(value);
+    renderer->SetMaterialCount(static_cast<int>(ids.size()));
+    for (size_t index = 0; index < ids.size(); ++index)
+        renderer->SetMaterial(PPtr<Velto::Material>(ids[index]), static_cast<int>(index));
+}
+
+void SetFirstMaterial(RendererArg self, ReadOnlyScriptingObjectOfType<Velto::Material> value)
+{
+    Renderer* renderer = self.GetReference();
+    if (renderer == nullptr)
+        return;
+    renderer->SetMaterialCount(std::max(renderer->GetMaterialCount(), 1));
+    renderer->SetMaterial(value, 0);
+}
+
+AABB RendererWorldBounds(Renderer& renderer)
+{
+    Velto::GameObject* gameObject = renderer.GetGameObjectPtr();
+    return gameObject != nullptr ? CalculateWorldAABB(*gameObject) : AABB(Vector3f::zero, Vector3f::zero);
+}
+} // namespace
+
+// ---- static batching and matrices ----
+MonoObject* Renderer_Get_Custom_PropStaticBatchRootTransform(RendererArg self)
+{
+    return ReadBoundObject<MonoObject*>(self,
+        [](Renderer& renderer)
+        { return Scripting::ScriptingWrapperFor(static_cast<Velto::Transform*>(renderer.GetStaticBatchRoot())); });
+}
+void Renderer_Set_Custom_PropStaticBatchRootTransform(
+    RendererArg self, ReadOnlyScriptingObjectOfType<Velto::Transform> value)
+{
+    ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetStaticBatchRoot(value); });
+}
+int Renderer_Get_Custom_PropStaticBatchIndex(RendererArg self)
+{
+    return ReadBoundObject<int>(self, [](Renderer& renderer) { return renderer.GetStaticBatchIndex(); });
+}
+void Renderer_CUSTOM_SetSubsetIndex(RendererArg self, int index, int subSetIndexForMaterial)
+{
+    ChangeBoundObject(self,
+        [&](Renderer& renderer)
+        {
+            renderer.SetMaterialCount(std::max(renderer.GetMaterialCount(), index + 1));
+            renderer.SetSubsetIndex(index, subSetIndexForMaterial);
+        });
+}
+bool Renderer_Get_Custom_PropIsPartOfStaticBatch(RendererArg self)
+{
+    return ReadBoundObject<bool>(self, [](Renderer& renderer) { return renderer.GetStaticBatchIndex() != 0; });
+}
+void Renderer_CUSTOM_INTERNAL_get_worldToLocalMatrix(RendererArg self, Matrix4x4f& value)
+{
+    ChangeBoundObject(self, [&](Renderer& renderer) { value = renderer.GetWorldToLocalMatrix(); });
+}
+void Renderer_CUSTOM_INTERNAL_get_localToWorldMatrix(RendererArg self, Matrix4x4f& value)
+{
+    ChangeBoundObject(self, [&](Renderer& renderer) { value = renderer.GetLocalToWorldMatrix(); });
+}
+
+// ---- flags ----
+bool Renderer_Get_Custom_PropEnabled(RendererArg self)
+{
+    return ReadBoundObject<bool>(self, [](Renderer& renderer) { return renderer.GetEnabled(); });
+}
+void Renderer_Set_Custom_PropEnabled(RendererArg self, bool value)
+{
+    ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetEnabled(value); });
+}
+int Renderer_Get_Custom_PropShadowCastingMode(RendererArg self)
+{
+    return ReadBoundObject<int>(
+        self, [](Renderer& renderer) { return static_cast<int>(renderer.GetShadowCastingMode()); });
+}
+// The mode is one byte; other values than the known ones are kept as given.
+void Renderer_Set_Custom_PropShadowCastingMode(RendererArg self, int value)
+{
+    ChangeBoundObject(self,
+        [&](Renderer& renderer)
+        { renderer.SetShadowCastingMode(static_cast<ShadowCastingMode>(static_cast<uint8_t>(value))); });
+}
+bool Renderer_Get_Custom_PropCastShadows(RendererArg self)
+{
+    return ReadBoundObject<bool>(self, [](Renderer& renderer) { return renderer.GetShadowCastingMode() != 0; });
+}
+void Renderer_Set_Custom_PropCastShadows(RendererArg self, bool value)
+{
+    ChangeBoundObject(self,
+        [&](Renderer& renderer) { renderer.SetShadowCastingMode(static_cast<ShadowCastingMode>(value ? 1 : 0)); });
+}
+bool Renderer_Get_Custom_PropReceiveShadows(RendererArg self)
+{
+    return ReadBoundObject<bool>(self, [](Renderer& renderer) { return renderer.GetReceiveShadows(); });
+}
+void Renderer_Set_Custom_PropReceiveShadows(RendererArg self, bool value)
+{
+    ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetReceiveShadows(value); });
+}
+bool Renderer_Get_Custom_PropIsVisible(RendererArg self)
+{
+    return ReadBoundObject<bool>(self, [](Renderer& renderer) { return renderer.IsVisibleInScene(); });
+}
+bool Renderer_Get_Custom_PropUseLightProbes(RendererArg self)
+{
+    return ReadBoundObject<bool>(self, [](Renderer& renderer) { return renderer.GetUseLightProbes() == 1; });
+}
+void Renderer_Set_Custom_PropUseLightProbes(RendererArg self, bool value)
+{
+    ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetUseLightProbes(value ? 1 : 0); });
+}
+MonoObject* Renderer_Get_Custom_PropProbeAnchor(RendererArg self)
+{
+    return ReadBoundObject<MonoObject*>(self,
+        [](Renderer& renderer)
+        { return Scripting::ScriptingWrapperFor(static_cast<Velto::Transform*>(renderer.GetProbeAnchor())); });
+}
+void Renderer_Set_Custom_PropProbeAnchor(RendererArg self, ReadOnlyScriptingObjectOfType<Velto::Transform> value)
+{
+    ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetProbeAnchor(value); });
+}
+int Renderer_Get_Custom_PropReflectionProbeUsage(RendererArg self)
+{
+    return ReadBoundObject<int>(self, [](Renderer& renderer) { return renderer.GetReflectionProbeUsage(); });
+}
+void Renderer_Set_Custom_PropReflectionProbeUsage(RendererArg self, int value)
+{
+    ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetReflectionProbeUsage(value); });
+}
+
+// ---- materials ----
+MonoObject* Renderer_Get_Custom_PropMaterial(RendererArg self)
+{
+    return ReadBoundObject<MonoObject*>(self,
+        [](Renderer& renderer)
+        { return Scripting::ScriptingWrapperFor(renderer.GetAndAssignInstantiatedMaterial(0, false)); });
+}
+void Renderer_Set_Custom_PropMaterial(RendererArg self, ReadOnlyScriptingObjectOfType<Velto::Material> value)
+{
+    SetFirstMaterial(self, value);
+}
+MonoObject* Renderer_Get_Custom_PropSharedMaterial(RendererArg self)
+{
+    return ReadBoundObject<MonoObject*>(self,
+        [](Renderer& renderer)
+        {
+            return renderer.GetMaterialCount() > 0
+                ? Scripting::ScriptingWrapperFor(static_cast<Velto::Material*>(renderer.GetMaterial(0)))
+                : nullptr;
+        });
+}
+void Renderer_Set_Custom_PropSharedMaterial(RendererArg self, ReadOnlyScriptingObjectOfType<Velto::Material> value)
+{
+    SetFirstMaterial(self, value);
+}
+MonoArray* Renderer_Get_Custom_PropMaterials(RendererArg self)
+{
+    return ReadBoundObject<MonoArray*>(self,
+        [](Renderer& renderer)
+        {
+            std::vector<Object*> materials;
+            for (int index = 0; index < renderer.GetMaterialCount(); ++index)
+                materials.push_back(renderer.GetAndAssignInstantiatedMaterial(index, false));
+            return RendererObjectArray(kClassIDMaterial, materials);
+        });
+}
+void Renderer_Set_Custom_PropMaterials(RendererArg self, MonoArray* value)
+{
+    SetMaterials(self, value);
+}
+MonoArray* Renderer_Get_Custom_PropSharedMaterials(RendererArg self)
+{
+    return ReadBoundObject<MonoArray*>(self,
+        [](Renderer& renderer)
+        {
+            std::vector<Object*> materials;
+            for (int index = 0; index < renderer.GetMaterialCount(); ++index)
+                materials.push_back(static_cast<Velto::Material*>(renderer.GetMaterial(index)));
+            return RendererObjectArray(kClassIDMaterial, materials);
+        });
+}
+void Renderer_Set_Custom_PropSharedMaterials(RendererArg self, MonoArray* value)
+{
+    SetMaterials(self, value);
+}
+void Renderer_CUSTOM_INTERNAL_get_bounds(RendererArg self, AABB& value)
+{
+    ChangeBoundObject(self, [&](Renderer& renderer) { value = RendererWorldBounds(renderer); });
+}
+
+// ---- lightmaps ----
+int Renderer_Get_Custom_PropLightmapIndex(RendererArg self)
+{
+    return ReadBoundObject<int>(self, [](Renderer& renderer) { return renderer.GetLightmapIndexInt(kStaticLightmap); });
+}
+void Renderer_Set_Custom_PropLightmapIndex(RendererArg self, int value)
+{
+    ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetLightmapIndexInt(value, kStaticLightmap); });
+}
+int Renderer_Get_Custom_PropRealtimeLightmapIndex(RendererArg self)
+{
+    return ReadBoundObject<int>(
+        self, [](Renderer& renderer) { return renderer.GetLightmapIndexInt(kDynamicLightmap); });
+}
+void Renderer_Set_Custom_PropRealtimeLightmapIndex(RendererArg self, int value)
+{
+    ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetLightmapIndexInt(value, kDynamicLightmap); });
+}
+void Renderer_CUSTOM_INTERNAL_get_lightmapScaleOffset(RendererArg self, Vector4f& value)
+{
+    ChangeBoundObject(self, [&](Renderer& renderer) { value = renderer.GetLightmapST(kStaticLightmap); });
+}
+void Renderer_CUSTOM_INTERNAL_set_lightmapScaleOffset(RendererArg self, const Vector4f& value)
+{
+    ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetLightmapST(value, kStaticLightmap); });
+}
+void Renderer_CUSTOM_INTERNAL_get_realtimeLightmapScaleOffset(RendererArg self, Vector4f& value)
+{
+    ChangeBoundObject(self, [&](Renderer& renderer) { value = renderer.GetLightmapST(kDynamicLightmap); });
+}
+void Renderer_CUSTOM_INTERNAL_set_realtimeLightmapScaleOffset(RendererArg self, const Vector4f& value)
+{
+    ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetLightmapST(value, kDynamicLightmap); });
+}
+
+// ---- property overrides ----
+void Renderer_CUSTOM_SetPropertyBlock(RendererArg self, ScriptingObjectWithIntPtrField<ShaderPropertySheet> properties)
+{
+    Renderer* renderer = self.GetReference();
+    if (renderer == nullptr)
+        return;
+    ShaderPropertySheet* sheet = properties.GetPtr();
+    if (sheet == nullptr)
+    {
+        renderer->ClearCustomProperties();
+        return;
+    }
+    sheet->ComputeHash();
+    renderer->CopyCustomPropertiesFrom(*sheet);
+}
+void Renderer_CUSTOM_GetPropertyBlock(RendererArg self, ScriptingObjectWithIntPtrField<ShaderPropertySheet> dest)
+{
+    Renderer* renderer = self.GetReference();
+    if (renderer == nullptr)
+        return;
+    ShaderPropertySheet* sheet = dest.GetPtr();
+    if (sheet == nullptr)
+    {
+        Scripting::RaiseNullException("dest property block is null");
+        return;
+    }
+    if (const ShaderPropertySheet* own = renderer->GetCustomProperties())
+        sheet->CopyFrom(*own);
+    else
+        sheet->Clear(true);
+}
+
+// ---- sorting ----
+MonoString* Renderer_Get_Custom_PropSortingLayerName(RendererArg self)
+{
+    return ReadBoundObject<MonoString*>(self,
+        [](Renderer& renderer)
+        {
+            const VeltoStr name = renderer.GetSortingLayerName();
+            return MonoStringNewLength(name.c_str(), name.size());
+        });
+}
+void Renderer_Set_Custom_PropSortingLayerName(RendererArg self, const ICallString& value)
+{
+    ChangeBoundObject(
+        self, [&](Renderer& renderer) { renderer.SetSortingLayerName(ICallStringToUTF8(value).c_str()); });
+}
+int Renderer_Get_Custom_PropSortingLayerID(RendererArg self)
+{
+    return ReadBoundObject<int>(self, [](Renderer& renderer) { return renderer.GetSortingLayerID(); });
+}
+void Renderer_Set_Custom_PropSortingLayerID(RendererArg self, int value)
+{
+    ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetSortingLayerID(value); });
+}
+int Renderer_Get_Custom_PropSortingOrder(RendererArg self)
+{
+    return ReadBoundObject<int>(self, [](Renderer& renderer) { return static_cast<int>(renderer.GetSortingOrder()); });
+}
+// The order is 16 bits wide: larger values wrap as the stored field does.
+void Renderer_Set_Custom_PropSortingOrder(RendererArg self, int value)
+{
+    ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetSortingOrder(static_cast<int16_t>(value)); });
+}
+
+// No reflection probes are placed by this build's lighting, so the blend list is always empty; the
+// list is still given exactly that count, as a caller reading it expects.
+void Renderer_CUSTOM_GetClosestReflectionProbesInternal(RendererArg self, MonoObject* result)
+{
+    Renderer* renderer = self.GetReference();
+    if (renderer == nullptr)
+        return;
+    if (result == nullptr)
+    {
+        Scripting::RaiseNullExceptionObject(result);
+        return;
+    }
+    FillScriptingListFromSimpleObjects(result, GetCoreScriptingClasses().reflectionProbeBlendInfo, nullptr, 0);
+}
+
+// ---- mesh renderer ----
+MonoObject* MeshRenderer_Get_Custom_PropAdditionalVertexStreams(ReadOnlyScriptingObjectOfType<MeshRenderer> self)
+{
+    return ReadBoundObject<MonoObject*>(self,
+        [](MeshRenderer& renderer) { return Scripting::ScriptingWrapperFor(renderer.GetAdditionalVertexStreams()); });
+}
+void MeshRenderer_Set_Custom_PropAdditionalVertexStreams(
+    ReadOnlyScriptingObjectOfType<MeshRenderer> self, ReadOnlyScriptingObjectOfType<Mesh> value)
+{
+    ChangeBoundObject(self, [&](MeshRenderer& renderer) { renderer.SetAdditionalVertexStreams(value.GetPtr()); });
+}
+
+// ---- skinned mesh renderer ----
+MonoArray* SkinnedMeshRenderer_Get_Custom_PropBones(SkinnedArg self)
+{
+    return ReadBoundObject<MonoArray*>(self,
+        [](SkinnedMeshRenderer& renderer)
+        {
+            std::vector<Object*> bones;
+            for (const PPtr<Velto::Transform>& bone : renderer.GetBones())
+                bones.push_back(static_cast<Velto::Transform*>(bone));
+            return RendererObjectArray(kClassIDTransform, bones);
+        });
+}
+void SkinnedMeshRenderer_Set_Custom_PropBones(SkinnedArg self, MonoArray* value)
+{
+    ChangeBoundObject(self,
+        [&](SkinnedMeshRenderer& renderer)
+        {
+            std::vector<PPtr<Velto::Transform>> bones;
+            for (int id : ElementInstanceIDs(value))
+                bones.push_back(PPtr<Velto::Transform>(id));
+            renderer.SetBones(bones);
+        });
+}
+MonoObject* SkinnedMeshRenderer_Get_Custom_PropRootBone(SkinnedArg self)
+{
+    return ReadBoundObject<MonoObject*>(self,
+        [](SkinnedMeshRenderer& renderer)
+        { return Scripting::ScriptingWrapperFor(static_cast<Velto::Transform*>(renderer.GetRootBone())); });
+}
+void SkinnedMeshRenderer_Set_Custom_PropRootBone(SkinnedArg self, ReadOnlyScriptingObjectOfType<Velto::Transform> value)
+{
+    ChangeBoundObject(self,
+        [&](SkinnedMeshRenderer& renderer)
+        { renderer.SetRootBone(PPtr<Velto::Transform>(value.GetPtr() != nullptr ? value.GetInstanceID() : 0)); });
+}
+int SkinnedMeshRenderer_Get_Custom_PropQuality(SkinnedArg self)
+{
+    return ReadBoundObject<int>(self, [](SkinnedMeshRenderer& renderer) { return renderer.GetQuality(); });
+}
+void SkinnedMeshRenderer_Set_Custom_PropQuality(SkinnedArg self, int value)
+{
+    ChangeBoundObject(self, [&](SkinnedMeshRenderer& renderer) { renderer.SetQuality(value); });
+}
+MonoObject* SkinnedMeshRenderer_Get_Custom_PropSharedMesh(SkinnedArg self)
+{
+    return ReadBoundObject<MonoObject*>(
+        self, [](SkinnedMeshRenderer& renderer) { return Scripting::ScriptingWrapperFor(renderer.GetMesh()); });
+}
+void SkinnedMeshRenderer_Set_Custom_PropSharedMesh(SkinnedArg self, ReadOnlyScriptingObjectOfType<Mesh> value)
+{
+    ChangeBoundObject(self, [&](SkinnedMeshRenderer& renderer) { renderer.SetMesh(value.GetPtr()); });
+}
+bool SkinnedMeshRenderer_Get_Custom_PropUpdateWhenOffscreen(SkinnedArg self)
+{
+    return ReadBoundObject<bool>(self, [](SkinnedMeshRenderer& renderer) { return renderer.GetUpdateWhenOffscreen(); });
+}
+void SkinnedMeshRenderer_Set_Custom_PropUpdateWhenOffscreen(SkinnedArg self, bool value)
+{
+    ChangeBoundObject(self, [&](SkinnedMeshRenderer& renderer) { renderer.SetUpdateWhenOffscreen(value); });
+}
+void SkinnedMeshRenderer_CUSTOM_INTERNAL_get_localBounds(SkinnedArg self, AABB& value)
+{
+    ChangeBoundObject(self, [&](SkinnedMeshRenderer& renderer) { renderer.GetSkinnedMeshLocalAABB(value); });
+}
+void SkinnedMeshRenderer_CUSTOM_INTERNAL_set_localBounds(SkinnedArg self, const AABB& value)
+{
+    ChangeBoundObject(self, [&](SkinnedMeshRenderer& renderer) { renderer.SetLocalAABB(value); });
+}
+void SkinnedMeshRenderer_CUSTOM_BakeMesh(SkinnedArg self, ReadOnlyScriptingObjectOfType<Mesh> mesh)
+{
+    SkinnedMeshRenderer* renderer = self.GetReference();
+    if (renderer == nullptr)
+        return;
+    if (Mesh* target = mesh.GetReference())
+        renderer->BakeMesh(*target);
+}
+float SkinnedMeshRenderer_CUSTOM_GetBlendShapeWeight(SkinnedArg self, int index)
+{
+    return ReadBoundObject<float>(self,
+        [&](SkinnedMeshRenderer& renderer) { return renderer.GetBlendShapeWeight(static_cast<unsigned>(index)); });
+}
+void SkinnedMeshRenderer_CUSTOM_SetBlendShapeWeight(SkinnedArg self, int index, float value)
+{
+    ChangeBoundObject(self,
+        [&](SkinnedMeshRenderer& renderer) { renderer.SetBlendShapeWeight(static_cast<unsigned>(index), value); });
+}

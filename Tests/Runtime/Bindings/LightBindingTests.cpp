@@ -1,0 +1,102 @@
+// The internal calls of Light, called from C# on lights of the test's own.
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Lighting/Records/SharedLightData.h"
+#include "Runtime/Mono/ScriptingObjectUtilities.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Bindings/RenderingBindingTestSupport.h"
+#include "Tests/Runtime/Mono/ScriptComponentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Lights on game objects of the test's own, listed in a light manager while they are enabled.
+class LightBindingTest : public ScriptComponentTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptComponentTest::SetUp();
+        m_HadManager = GetLightManagerPtr() != nullptr;
+        if (!m_HadManager)
+            LightManager::InitializeClass();
+    }
+    void TearDown() override
+    {
+        ScriptComponentTest::TearDown();
+        if (!m_HadManager)
+            LightManager::CleanupClass();
+    }
+    Light& MakeLight(const char* name)
+    {
+        Velto::GameObject* gameObject = MakeGameObject(name);
+        AddTransform(*gameObject);
+        Light* light = VELTO_NEW(Light, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(light);
+        light->Reset();
+        gameObject->AddComponentInternal(light);
+        light->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return *light;
+    }
+    static std::string CallLight(const char* method, Light& light, void* extra = nullptr)
+    {
+        void* arguments[] = { Scripting::ScriptingWrapperFor(&light), extra };
+        return CallTestScriptForString("LightBindings", method, arguments);
+    }
+
+    bool m_HadManager = false;
+};
+} // namespace
+
+TEST(LightBinding, EveryLightCallIsBound)
+{
+    ASSERT_TRUE(MonoStarted());
+    const ClassCallCount classes[] = { { "VeltoEngine", "Light", 47 } };
+    ExpectClassesBound(classes);
+}
+
+TEST_F(LightBindingTest, ShadowAndRenderModeValuesAreCheckedAndRangesBelowZeroAreStoredAsZero)
+{
+    ASSERT_TRUE(MonoStarted());
+    Light& light = MakeLight("light");
+    EXPECT_EQ("ArgumentException:Invalid value for shadows|ArgumentException:Invalid value for shadows|ok"
+              "|ArgumentException:Invalid value for renderMode|Soft,Auto|0,4,1",
+        CallLight("Checks", light));
+    EXPECT_EQ(0.0f, light.GetRange());
+}
+
+TEST_F(LightBindingTest, AMaskSetOnALightWhoseDataAFrameHoldsChangesOnlyThatLight)
+{
+    ASSERT_TRUE(MonoStarted());
+    Light& first = MakeLight("first");
+    Light& second = MakeLight("second");
+    // A frame in flight holds the first light's settings: changing them copies them first.
+    const SharedLightData& held = first.GetLightData();
+    const_cast<SharedLightData&>(held).AddRef();
+    int mask = 0x5;
+    EXPECT_EQ("5", CallLight("Mask", first, &mask));
+    EXPECT_EQ(0xFFFFFFFFu, held.m_CullingMask);
+    EXPECT_EQ(0x5u, first.GetLightData().m_CullingMask);
+    EXPECT_EQ(0xFFFFFFFFu, second.GetLightData().m_CullingMask);
+    const_cast<SharedLightData&>(held).Release();
+}
+
+TEST_F(LightBindingTest, LightsOfATypeOnALayerAndNoneOnLayerThirtyTwo)
+{
+    ASSERT_TRUE(MonoStarted());
+    Light& light = MakeLight("light");
+    EXPECT_EQ("1,True,0,0", CallLight("Queries", light));
+}
+
+TEST_F(LightBindingTest, CommandBufferEventsOutsideTheLightsAreRefusedAndOtherObjectsAreNoBuffers)
+{
+    ASSERT_TRUE(MonoStarted());
+    Light& light = MakeLight("light");
+    ConsoleCapture console;
+    EXPECT_EQ("ArgumentException:Invalid light event 4: the events are 0 to 3"
+              "|ArgumentException:Invalid light event -1: the events are 0 to 3|0,0",
+        CallLight("CommandBuffers", light));
+    EXPECT_EQ(1, console.Count("A null command buffer was passed to Camera.AddCommandBuffer"));
+}

@@ -1,0 +1,55 @@
+using System;
+using VeltoEngine;
+using Object = VeltoEngine.Object;
+using VeltoEngine.Rendering;
+
+namespace TestScripts
+{
+    // Light calls as scripts make them; exceptions come back as "Type:message".
+    public static class LightBindings
+    {
+        static string Caught(Exception exception)
+        {
+            return exception.GetType().Name + ":" + exception.Message;
+        }
+
+        static string Try(Action action)
+        {
+            try { action(); return "ok"; }
+            catch (Exception exception) { return Caught(exception); }
+        }
+
+        public static string Checks(Light light)
+        {
+            string text = Try(() => light.shadows = (LightShadows)3) + "|" + Try(() => light.shadows = (LightShadows)(-1)) + "|"
+                + Try(() => light.shadows = LightShadows.Soft) + "|" + Try(() => light.renderMode = (LightRenderMode)3) + "|"
+                + light.shadows + "," + light.renderMode;
+            light.range = -5;
+            light.shadowSoftness = 9;
+            text += "|" + light.range + "," + light.shadowSoftness + "," + light.shadowSoftnessFade;
+            return text;
+        }
+
+        public static string Mask(Light light, int mask)
+        {
+            light.cullingMask = mask;
+            return light.cullingMask.ToString();
+        }
+
+        public static string Queries(Light light)
+        {
+            Light[] onLayer = Light.GetLights(light.type, 31);
+            Light[] past = Light.GetLights(light.type, 32);
+            Light[] other = Light.GetLights(LightType.Area, 31);
+            return onLayer.Length + "," + (onLayer.Length > 0 && onLayer[0] == light) + "," + past.Length + "," + other.Length;
+        }
+
+        public static string CommandBuffers(Light light)
+        {
+            string text = Try(() => light.AddCommandBuffer((LightEvent)4, null)) + "|" + Try(() => light.RemoveCommandBuffers((LightEvent)(-1)));
+            light.AddCommandBuffer(LightEvent.AfterShadowMap, "not a buffer");
+            text += "|" + light.commandBufferCount + "," + light.GetCommandBuffers(LightEvent.AfterShadowMap).Length;
+            return text;
+        }
+    }
+}
