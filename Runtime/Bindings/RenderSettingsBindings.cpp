@@ -1,11 +1,16 @@
-// The active scene's render settings from scripts. Without render settings (no scene loaded) the
-// getters answer neutral values and the setters change nothing.
+// The active scene's render settings and the screen from scripts. Without render settings (no
+// scene loaded) or a screen the getters answer neutral values and the setters change nothing.
 #include "GraphicsBindings.gen.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Shaders/Material.h"
+
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -21,6 +26,39 @@ void ChangeRenderSettings(Change change)
 {
     if (RenderSettings* settings = GetRenderSettingsPtr())
         change(*settings);
+}
+
+template<class Result, class Read>
+Result ReadScreen(Read read)
+{
+    ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr ? read(*screen) : Result();
+}
+
+template<class Change>
+void ChangeScreen(Change change)
+{
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        change(*screen);
+}
+
+// The enabled-orientation bits of the autorotate settings.
+enum
+{
+    kAutorotatePortrait = 1,
+    kAutorotatePortraitUpsideDown = 2,
+    kAutorotateLandscapeLeft = 4,
+    kAutorotateLandscapeRight = 8
+};
+
+bool IsAutorotateEnabled(unsigned bit)
+{
+    return ReadScreen<bool>([bit](ScreenManager& screen) { return (screen.GetEnabledOrientations() & bit) != 0; });
+}
+
+void SetAutorotateEnabled(unsigned bit, bool enabled)
+{
+    ChangeScreen([bit, enabled](ScreenManager& screen) { screen.SetIsOrientationEnabled(bit, enabled); });
 }
 } // namespace
 
@@ -222,4 +260,105 @@ void RenderSettings_CUSTOM_Reset()
 MonoObject* RenderSettings_CUSTOM_GetRenderSettings()
 {
     return Scripting::ScriptingWrapperFor(GetRenderSettingsPtr());
+}
+
+// ---- screen ----
+MonoArray* Screen_Get_Custom_PropResolutions()
+{
+    std::vector<ScreenManager::Resolution> resolutions;
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        resolutions = screen->GetResolutions(0, false);
+    MonoClass* klass
+        = mono_class_from_name(GetScriptingManager().GetCommonClasses().engineImage, "VeltoEngine", "Resolution");
+    MonoArray* array = scripting_array_new(
+        klass, static_cast<int>(sizeof(ScreenManager::Resolution)), static_cast<int>(resolutions.size()));
+    if (!resolutions.empty())
+        std::memcpy(scripting_array_element_ptr(array, 0, sizeof(ScreenManager::Resolution)), resolutions.data(),
+            resolutions.size() * sizeof(ScreenManager::Resolution));
+    return array;
+}
+void Screen_CUSTOM_INTERNAL_get_currentResolution(ScreenManager::Resolution& value)
+{
+    ChangeScreen([&](ScreenManager& screen) { value = screen.GetCurrentResolution(); });
+}
+void Screen_CUSTOM_SetResolution(int width, int height, bool fullscreen, int preferredRefreshRate)
+{
+    ChangeScreen(
+        [&](ScreenManager& screen) { screen.RequestResolution(width, height, fullscreen, preferredRefreshRate); });
+}
+int Screen_Get_Custom_PropWidth()
+{
+    return ReadScreen<int>([](ScreenManager& screen) { return screen.GetWidth(); });
+}
+int Screen_Get_Custom_PropHeight()
+{
+    return ReadScreen<int>([](ScreenManager& screen) { return screen.GetHeight(); });
+}
+float Screen_Get_Custom_PropDpi()
+{
+    return ReadScreen<float>([](ScreenManager& screen) { return screen.GetDPI(); });
+}
+bool Screen_Get_Custom_PropFullScreen()
+{
+    return ReadScreen<bool>([](ScreenManager& screen) { return screen.IsFullScreen(); });
+}
+// A request for the state the screen is already in, or already asked for, makes no new request.
+void Screen_Set_Custom_PropFullScreen(bool value)
+{
+    ChangeScreen(
+        [value](ScreenManager& screen)
+        {
+            const int requested = screen.GetRequestedFullscreen();
+            const bool current = requested == -1 ? screen.IsFullScreen() : requested == 1;
+            if (current != value)
+                screen.RequestSetFullscreen(value);
+        });
+}
+bool Screen_Get_Custom_PropAutorotateToPortrait()
+{
+    return IsAutorotateEnabled(kAutorotatePortrait);
+}
+void Screen_Set_Custom_PropAutorotateToPortrait(bool value)
+{
+    SetAutorotateEnabled(kAutorotatePortrait, value);
+}
+bool Screen_Get_Custom_PropAutorotateToPortraitUpsideDown()
+{
+    return IsAutorotateEnabled(kAutorotatePortraitUpsideDown);
+}
+void Screen_Set_Custom_PropAutorotateToPortraitUpsideDown(bool value)
+{
+    SetAutorotateEnabled(kAutorotatePortraitUpsideDown, value);
+}
+bool Screen_Get_Custom_PropAutorotateToLandscapeLeft()
+{
+    return IsAutorotateEnabled(kAutorotateLandscapeLeft);
+}
+void Screen_Set_Custom_PropAutorotateToLandscapeLeft(bool value)
+{
+    SetAutorotateEnabled(kAutorotateLandscapeLeft, value);
+}
+bool Screen_Get_Custom_PropAutorotateToLandscapeRight()
+{
+    return IsAutorotateEnabled(kAutorotateLandscapeRight);
+}
+void Screen_Set_Custom_PropAutorotateToLandscapeRight(bool value)
+{
+    SetAutorotateEnabled(kAutorotateLandscapeRight, value);
+}
+int Screen_Get_Custom_PropOrientation()
+{
+    return ReadScreen<int>([](ScreenManager& screen) { return screen.GetScreenOrientation(); });
+}
+void Screen_Set_Custom_PropOrientation(int value)
+{
+    ChangeScreen([value](ScreenManager& screen) { screen.RequestOrientation(value); });
+}
+int Screen_Get_Custom_PropSleepTimeout()
+{
+    return ReadScreen<int>([](ScreenManager& screen) { return screen.GetScreenTimeout(); });
+}
+void Screen_Set_Custom_PropSleepTimeout(int value)
+{
+    ChangeScreen([value](ScreenManager& screen) { screen.SetScreenTimeout(value); });
 }

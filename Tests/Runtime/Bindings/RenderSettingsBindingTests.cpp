@@ -4,6 +4,7 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Managers/ManagerContextSlots.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Bindings/RenderingBindingTestSupport.h"
 
@@ -44,4 +45,61 @@ TEST(RenderSettingsBinding, WithoutRenderSettingsSettersChangeNothingAndGettersA
     ASSERT_TRUE(MonoStarted());
     ASSERT_EQ(nullptr, GetRenderSettingsPtr());
     EXPECT_EQ("False,0", CallTestScriptForString("RenderSettingsBindings", "WithoutSettings"));
+}
+
+namespace
+{
+// The player's screen for one test when the process has none; released after it.
+class ScreenBindingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_OwnsScreen = GetScreenManagerPtr() == nullptr;
+        if (m_OwnsScreen)
+            InitScreenManager();
+        m_Orientations = GetScreenManager().GetEnabledOrientations();
+    }
+    void TearDown() override
+    {
+        for (unsigned bit = 1; bit <= 8; bit <<= 1)
+            GetScreenManager().SetIsOrientationEnabled(bit, (m_Orientations & bit) != 0);
+        if (m_OwnsScreen)
+            ReleaseScreenManager();
+    }
+    bool m_OwnsScreen = false;
+    unsigned m_Orientations = 0;
+};
+} // namespace
+
+TEST(ScreenBinding, EveryScreenCallIsBoundAndAResolutionIsThreeIntegers)
+{
+    ASSERT_TRUE(MonoStarted());
+    const ClassCallCount classes[] = { { "VeltoEngine", "Screen", 20 } };
+    ExpectClassesBound(classes);
+    EXPECT_EQ(int(sizeof(ScreenManager::Resolution)), ManagedValueSize("VeltoEngine", "Resolution"));
+}
+
+TEST_F(ScreenBindingTest, AutorotateSettingsAreTheirOrientationBits)
+{
+    ASSERT_TRUE(MonoStarted());
+    EXPECT_EQ("False,True|Resolution", CallTestScriptForString("ScreenBindings", "Orientations"));
+    EXPECT_EQ(0u, GetScreenManager().GetEnabledOrientations() & 1u);
+    EXPECT_EQ(4u, GetScreenManager().GetEnabledOrientations() & 4u);
+}
+
+TEST_F(ScreenBindingTest, AskingForTheFullScreenStateTheScreenIsInMakesNoRequest)
+{
+    ASSERT_TRUE(MonoStarted());
+    ScreenManager& screen = GetScreenManager();
+    ASSERT_EQ(-1, screen.GetRequestedFullscreen());
+    bool current = screen.IsFullScreen();
+    void* same[] = { &current };
+    CallTestScriptForString("ScreenBindings", "FullScreen", same);
+    EXPECT_EQ(-1, screen.GetRequestedFullscreen());
+    bool other = !current;
+    void* changed[] = { &other };
+    CallTestScriptForString("ScreenBindings", "FullScreen", changed);
+    EXPECT_EQ(other ? 1 : 0, screen.GetRequestedFullscreen());
+    screen.RequestSetFullscreen(current);
 }

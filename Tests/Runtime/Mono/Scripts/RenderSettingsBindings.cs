@@ -26,3 +26,24 @@ namespace TestScripts
         }
     }
 }
+
+namespace TestScripts
+{
+    // The screen as scripts read and change it.
+    public static class ScreenBindings
+    {
+        public static string Orientations()
+        {
+            Screen.autorotateToPortrait = false;
+            Screen.autorotateToLandscapeLeft = true;
+            string text = Screen.autorotateToPortrait + "," + Screen.autorotateToLandscapeLeft;
+            Screen.sleepTimeout = 30;
+            return text + "|" + Screen.resolutions.GetType().GetElementType().Name;
+        }
+
+        public static void FullScreen(bool value)
+        {
+            Screen.fullScreen = value;
+        }
+    }
+}
