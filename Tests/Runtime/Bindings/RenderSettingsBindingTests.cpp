@@ -103,3 +103,31 @@ TEST_F(ScreenBindingTest, AskingForTheFullScreenStateTheScreenIsInMakesNoRequest
     EXPECT_EQ(other ? 1 : 0, screen.GetRequestedFullscreen());
     screen.RequestSetFullscreen(current);
 }
+
+TEST(LightmapBinding, EveryLightmapAndLightProbeCallIsBound)
+{
+    ASSERT_TRUE(MonoStarted());
+    const ClassCallCount classes[] = { { "VeltoEngine", "LightmapSettings", 9 }, { "VeltoEngine", "LightProbes", 6 } };
+    ExpectClassesBound(classes);
+}
+
+// The player keeps no lightmap settings yet: the mode's check holds and any change that needs the
+// settings is refused with the error that says so.
+TEST(LightmapBinding, ModesOutsideTheThreeRaiseAndChangesNeedingTheSettingsAreRefused)
+{
+    ASSERT_TRUE(MonoStarted());
+    ConsoleCapture console;
+    EXPECT_EQ("ArgumentException:Invalid value for lightmaps mode|ArgumentException:Invalid value for lightmaps "
+              "mode|ok|ok|NonDirectional",
+        CallTestScriptForString("LightmapBindings", "Modes"));
+    EXPECT_EQ(1, console.Count("Lightmap settings are not available in this player yet"));
+}
+
+TEST(LightmapBinding, ANullLightmapIsNamedByItsIndexAndThereAreNoLightmapsOrProbes)
+{
+    ASSERT_TRUE(MonoStarted());
+    ConsoleCapture console;
+    EXPECT_EQ("0|NullReferenceException:Element 1 is null|ok|ok|True",
+        CallTestScriptForString("LightmapBindings", "Lightmaps"));
+    EXPECT_EQ(1, console.Count("Lightmap settings are not available in this player yet"));
+}

@@ -47,3 +47,32 @@ namespace TestScripts
         }
     }
 }
+
+namespace TestScripts
+{
+    // Lightmap settings and light probes as scripts use them, before the player keeps any.
+    public static class LightmapBindings
+    {
+        static string Try(System.Action action)
+        {
+            try { action(); return "ok"; }
+            catch (System.Exception exception) { return exception.GetType().Name + ":" + exception.Message; }
+        }
+
+        public static string Modes()
+        {
+            return Try(() => LightmapSettings.lightmapsMode = (LightmapsMode)3) + "|"
+                + Try(() => LightmapSettings.lightmapsMode = (LightmapsMode)(-1)) + "|"
+                + Try(() => LightmapSettings.lightmapsMode = LightmapsMode.NonDirectional) + "|"
+                + Try(() => LightmapSettings.lightmapsMode = LightmapsMode.SeparateDirectional) + "|" + LightmapSettings.lightmapsMode;
+        }
+
+        public static string Lightmaps()
+        {
+            string text = LightmapSettings.lightmaps.Length + "|" + Try(() => LightmapSettings.lightmaps = new LightmapData[] { new LightmapData(), null });
+            text += "|" + Try(() => LightmapSettings.lightmaps = new LightmapData[] { new LightmapData() });
+            text += "|" + Try(() => LightmapSettings.lightmaps = null);
+            return text + "|" + (LightmapSettings.lightProbes == null);
+        }
+    }
+}
