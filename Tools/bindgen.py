@@ -108,6 +108,7 @@ STRUCTS = {
     "Internal_DrawMeshMatrixArguments": ("ScriptingDrawMeshMatrixArguments", "Runtime/Bindings/ScriptingDrawArguments.h"),
     "Internal_DrawTextureArguments": ("ScriptingDrawTextureArguments", "Runtime/Bindings/ScriptingDrawArguments.h"),
     "SphericalHarmonicsL2": ("SphericalHarmonicsL2", "Runtime/Core/Math/SphericalHarmonics.h"),
+    "Resolution": ("ScreenManager::Resolution", "Runtime/Player/ScreenManager.h"),
     # The TV input layer's records, whose calls that layer defines.
     "AccelerationEvent": ("Acceleration", "Platform/TV/Input/ZRKSensors.h"),
     "LocationInfo": ("LocationInfo", "Platform/TV/Input/ZRKSensors.h"),

@@ -55,6 +55,8 @@ public:
 
     void RequestSetFullscreen(bool fullscreen) { m_ResolutionRequest.fullscreen = fullscreen ? 1 : 0; }
     bool HasFullscreenRequested() const { return m_ResolutionRequest.fullscreen == 1; }
+    // The pending full-screen request: -1 for none, else 0 or 1.
+    int GetRequestedFullscreen() const { return m_ResolutionRequest.fullscreen; }
     int GetRefreshRateAsRequested();
     // The entry nearest to width x height by the sum of both distances (the first of equals); -1
     // for an empty list.

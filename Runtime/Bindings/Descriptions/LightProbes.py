@@ -1,0 +1,13 @@
+# The light probe asset: interpolated probes, positions and baked coefficients.
+CLASS = {
+    "registrar": "Graphics",
+    "managed": "VeltoEngine.LightProbes",
+    "order": 45,
+    "calls": [
+        "static void INTERNAL_CALL_GetInterpolatedProbe(ref Vector3 position, Renderer renderer, out VeltoEngine.Rendering.SphericalHarmonicsL2 probe)",
+        "public Vector3[] positions { get; }",
+        "public VeltoEngine.Rendering.SphericalHarmonicsL2[] bakedProbes { get; set; }",
+        "public int count { get; }",
+        "public int cellCount { get; }",
+    ],
+}
