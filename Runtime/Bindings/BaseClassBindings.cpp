@@ -1,9 +1,11 @@
 // The base group: system and device information, coroutine handles, script assets and the
 // profiler, which this player does not have; and, beside the device information, the cursor's
-// group.
+// group; and the bundle manifest's names, dependencies and hashes.
+#include "AssetBundleManifestBindings.gen.h"
 #include "BaseClassBindings.gen.h"
 #include "CursorBindings.gen.h"
 
+#include "Runtime/Bindings/ScriptingArrays.h"
 #include "Runtime/Camera/Shadows/ShadowQuality.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -17,6 +19,7 @@
 #include "Runtime/Textures/Texture2D.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -325,4 +328,59 @@ int Cursor_Get_Custom_PropLockState()
 void Cursor_Set_Custom_PropLockState(int value)
 {
     GetScreenManager().SetLockCursor(value);
+}
+
+// Bundle manifest. Names are answered as the manifest stores them; an unknown bundle has no
+// dependencies and, with the manifest's warning, the zero hash.
+namespace
+{
+// The names the manifest gives through collect, as a new string array (null when the manifest is
+// gone: the reference has raised).
+template<class Collect>
+MonoArray* ManifestNames(ReadOnlyScriptingObjectOfType<AssetBundleManifest> self, Collect collect)
+{
+    AssetBundleManifest* manifest = self.GetReference();
+    if (manifest == nullptr)
+        return nullptr;
+    std::vector<VeltoStr> names;
+    collect(*manifest, names);
+    return StringVectorToScripting(names);
+}
+} // namespace
+
+MonoArray* AssetBundleManifest_CUSTOM_GetAllAssetBundles(ReadOnlyScriptingObjectOfType<AssetBundleManifest> self)
+{
+    return ManifestNames(
+        self, [](AssetBundleManifest& manifest, std::vector<VeltoStr>& names) { manifest.GetAllAssetBundles(names); });
+}
+
+MonoArray* AssetBundleManifest_CUSTOM_GetAllAssetBundlesWithVariant(
+    ReadOnlyScriptingObjectOfType<AssetBundleManifest> self)
+{
+    return ManifestNames(self,
+        [](AssetBundleManifest& manifest, std::vector<VeltoStr>& names)
+        { manifest.GetAllAssetBundlesWithVariant(names); });
+}
+
+void AssetBundleManifest_CUSTOM_INTERNAL_CALL_GetAssetBundleHash(
+    ReadOnlyScriptingObjectOfType<AssetBundleManifest> self, const ICallString& assetBundleName, Hash128& value)
+{
+    if (AssetBundleManifest* manifest = self.GetReference())
+        value = manifest->GetAssetBundleHash(ICallStringToUTF8(assetBundleName));
+}
+
+MonoArray* AssetBundleManifest_CUSTOM_GetDirectDependencies(
+    ReadOnlyScriptingObjectOfType<AssetBundleManifest> self, const ICallString& assetBundleName)
+{
+    return ManifestNames(self,
+        [&](AssetBundleManifest& manifest, std::vector<VeltoStr>& names)
+        { manifest.CollectDirectDependencies(ICallStringToUTF8(assetBundleName), names); });
+}
+
+MonoArray* AssetBundleManifest_CUSTOM_GetAllDependencies(
+    ReadOnlyScriptingObjectOfType<AssetBundleManifest> self, const ICallString& assetBundleName)
+{
+    return ManifestNames(self,
+        [&](AssetBundleManifest& manifest, std::vector<VeltoStr>& names)
+        { manifest.CollectAllDependencies(ICallStringToUTF8(assetBundleName), names); });
 }
