@@ -123,9 +123,22 @@ void BitStream::WriteBits(const unsigned char* input, size_t numberOfBits, bool 
         return;
     }
     const size_t wholeBytes = numberOfBits / 8;
+    const unsigned offset = static_cast<unsigned>(m_BitsUsed % 8);
     for (size_t byte = 0; byte < wholeBytes; ++byte)
-        for (int bit = 7; bit >= 0; --bit)
-            WriteBit(((input[byte] >> bit) & 1) != 0);
+    {
+        // A byte across two: the top of this one below the bits already written, the rest at the
+        // top of the next, whose other bits stay as they are (a value may be written in place).
+        unsigned char* out = m_Data + m_BitsUsed / 8;
+        const unsigned value = input[byte];
+        if (offset == 0)
+            out[0] = static_cast<unsigned char>(value);
+        else
+        {
+            out[0] = static_cast<unsigned char>((out[0] & (0xFFu << (8 - offset))) | (value >> offset));
+            out[1] = static_cast<unsigned char>((out[1] & (0xFFu >> offset)) | (value << (8 - offset)));
+        }
+        m_BitsUsed += 8;
+    }
     const size_t rest = numberOfBits % 8;
     if (rest != 0)
     {
