@@ -181,8 +181,10 @@ template<typename TransferFunction>
 void SerializeTraits<kelvora::ValueArray>::Transfer(kelvora::ValueArray& data, TransferFunction& transfer)
 {
     static_assert(sizeof(bool) == sizeof(uint8_t), "bool slots are bytes");
-    TransferOffsetPtrArray(
-        reinterpret_cast<OffsetPtr<bool>&>(data.m_BoolValues), data.m_BoolCount, "m_BoolValues", transfer);
+    static_assert(sizeof(OffsetPtr<bool>) == sizeof(OffsetPtr<uint8_t>), "one offset either way");
+    // Through a pointer: the optimised build refuses the type-punned reference cast outright.
+    OffsetPtr<bool>* boolValues = reinterpret_cast<OffsetPtr<bool>*>(&data.m_BoolValues);
+    TransferOffsetPtrArray(*boolValues, data.m_BoolCount, "m_BoolValues", transfer);
     transfer.Align();
     TransferOffsetPtrArray(data.m_IntValues, data.m_IntCount, "m_IntValues", transfer);
     TransferOffsetPtrArray(data.m_FloatValues, data.m_FloatCount, "m_FloatValues", transfer);
