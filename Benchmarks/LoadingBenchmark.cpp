@@ -415,6 +415,9 @@ void PrintRatios(const RatioReporter& reporter)
         { "BM_LoadSceneThroughPreloadThread/50000", "BM_ReadSceneWithReaderAlone/50000", kReadsOnly },
         { "BM_LookupByPathAndLocalID_PersistentManager", "BM_LookupByPathAndLocalID_UnorderedMap" },
         { "BM_LookupByPathAndLocalID_PersistentManager", "BM_LookupByPathAndLocalID_UnorderedMapUnderLock" },
+        // What one recursive lock per call costs by itself: the manager's floor against bare maps.
+        { "BM_LookupByPathAndLocalID_UnorderedMapUnderLock", "BM_LookupByPathAndLocalID_UnorderedMap",
+            "the same maps without the lock: this is the lock's own share" },
         { "BM_FindDependencies_ResourceManagerChain", "BM_FindDependencies_UnorderedSetWalk" },
     };
     PrintRatioLines(reporter, lines);

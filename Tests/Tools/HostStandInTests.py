@@ -160,6 +160,19 @@ class HappyPath(unittest.TestCase):
             # Saving the preferences at the end frees only blocks the engine's allocator gave out.
             self.assertNotIn("Invalid memory pointer", output)
             self.assertIn("Game_Main returned 0", output)
+            # The start-up figure is printed once, after the first scene's load, and leaves out only
+            # the hold's sleep: with it added back it fits in the run.
+            startup = re.findall(r"Start-up: first frame (\d+\.\d+) s after Game_Main, not counting the splash "
+                                 r"hold of (\d+\.\d+) s\n", output)
+            self.assertEqual(1, len(startup), output)
+            work, held = (float(value) for value in startup[0])
+            self.assertGreater(work, 0.0, output)
+            self.assertGreater(held, 0.0, output)
+            self.assertLessEqual(held, 4.5, output)
+            self.assertLess(work + held, elapsed, output)
+            # The host's quit may be stamped before the figure: its screenshot is taken inside the frame.
+            assert_lines_in_order(self, output, ["UnloadTime:", "Start-up: first frame", "Game_Main returned 0",
+                                                 "velto-host: shut-down "])
             # Without saved preferences the screen is 1280x720, and the choice is saved at the end.
             prefs = []
             for root, _, files in os.walk(storage):

@@ -10,10 +10,12 @@
 //     --key <symbol>                       presses and lets go of a remote key (333 is the home-hub
 //                                          key) through the host's event queue
 //
-// It prints "Game_Main returned <code>" and exits with that code.
+// It prints "Game_Main returned <code>" and exits with that code; after a --quit step it also
+// prints the shut-down time, from the quit to Game_Main's return.
 #include "Platform/TV/Host/HostEventFeed.h"
 #include "Platform/TV/Input/HostEventRecords.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +98,9 @@ bool ParseSteps(int argc, char** argv, std::vector<Step>& steps)
     return true;
 }
 
+// When the quit step asked the player to quit, in seconds since the start; negative before that.
+std::atomic<double> s_QuitAt(-1.0);
+
 // Seconds since the stand-in started, for the stamps of its own lines.
 double SecondsSinceStart()
 {
@@ -124,11 +129,15 @@ void RunSteps(const PlayerLibrary& library, const std::vector<Step>& steps)
             library.sendMessage(step.object.c_str(), step.method.c_str(), step.message.c_str());
             break;
         case Step::kQuit:
+        {
             // Stamped, so that the player's shut-down time reads from here to Game_Main's return.
-            printf("velto-host: quit at %.3f s\n", SecondsSinceStart());
+            const double quitAt = SecondsSinceStart();
+            printf("velto-host: quit at %.3f s\n", quitAt);
             fflush(stdout);
+            s_QuitAt = quitAt;
             library.quit();
             break;
+        }
         case Step::kKey:
             for (bool down : { true, false })
             {
@@ -185,7 +194,11 @@ int main(int argc, char** argv)
     fflush(stdout);
     std::thread host(RunSteps, library, steps);
     const int exitCode = library.gameMain(argv[2], argv[3]);
-    printf("velto-host: Game_Main returned %d at %.3f s\n", exitCode, SecondsSinceStart());
+    const double returnedAt = SecondsSinceStart();
+    printf("velto-host: Game_Main returned %d at %.3f s\n", exitCode, returnedAt);
+    const double quitAt = s_QuitAt;
+    if (quitAt >= 0.0)
+        printf("velto-host: shut-down %.3f s from the quit to Game_Main's return\n", returnedAt - quitAt);
     fflush(stdout);
     // The host's thread may still wait for a screenshot the player will no longer take.
     host.detach();

@@ -45,6 +45,29 @@ const int kBlankFrameCount = 2;
 int s_SplashState = kSplashNotStarted;
 // The hold is measured from the clock's zero, the engine's first time query.
 const double s_SplashStartTime = 0.0;
+// When GameMain was entered; 0 when RunPlayer was called without it (tests), which then counts from
+// its own entry.
+uint64_t s_GameMainEntryTimestamp = 0;
+
+// The player's start-up figure: from the entry to the end of the first frame, less the time the
+// splash hold slept (the hold is a fixed wait the game asks for, not start-up work).
+struct StartupClock
+{
+    uint64_t entry = 0;
+    uint64_t holdSlept = 0;
+    bool reported = false;
+};
+
+void ReportFirstFrame(StartupClock& clock)
+{
+    if (clock.reported)
+        return;
+    clock.reported = true;
+    const uint64_t total = TimeToNanoseconds(GetTimestamp() - clock.entry);
+    const uint64_t held = TimeToNanoseconds(clock.holdSlept);
+    printf_console("Start-up: first frame %.3f s after Game_Main, not counting the splash hold of %.3f s\n",
+        static_cast<double>(total - held) * 1e-9, static_cast<double>(held) * 1e-9);
+}
 
 // Start-up failures end here; the engine parts started so far are left as they are.
 int FailStartup(const char* message, int exitCode)
@@ -112,11 +135,15 @@ bool IsQuitRequested()
 }
 
 // One pass of the host loop: the splash hold, then a frame unless paused or closing.
-bool RunMainLoopPass()
+bool RunMainLoopPass(StartupClock& startup)
 {
     // The hold sleeps until its end rather than spinning a core for seconds.
     while (UpdateStartupSplash() == kSplashHolding)
+    {
+        const uint64_t sleepStart = GetTimestamp();
         WaitUntilClockReaches(s_SplashStartTime + kSplashHoldSeconds, nullptr);
+        startup.holdSlept += GetTimestamp() - sleepStart;
+    }
     const int fps = GetTargetFrameRate();
     const double passStart = fps > 0 ? GetTimeSinceStartup() : 0.0;
 
@@ -133,6 +160,7 @@ bool RunMainLoopPass()
             {
                 InputProcess();
                 PlayerLoop(false, true, nullptr);
+                ReportFirstFrame(startup);
             }
         }
     }
@@ -161,6 +189,8 @@ bool PresentBlankFrames()
 // Start-up, the frames until a quit, shut-down: what RunPlayer does.
 int StartAndPlay(const char* applicationPath, const char* storagePath)
 {
+    StartupClock startup;
+    startup.entry = s_GameMainEntryTimestamp != 0 ? s_GameMainEntryTimestamp : GetTimestamp();
     if (!CheckHostForPlayerStartup())
         return FailStartup(nullptr, 1);
     if (HostSDL::Init(HostSDL::kInitVideo | HostSDL::kInitAudio) != 0)
@@ -200,7 +230,7 @@ int StartAndPlay(const char* applicationPath, const char* storagePath)
     UpdateStartupSplash();
     InputInit();
 
-    while (RunMainLoopPass())
+    while (RunMainLoopPass(startup))
     {
     }
 
@@ -247,9 +277,11 @@ void ResetStartupSplashForTests()
 
 int GameMain(const char* applicationPath, const char* storagePath)
 {
+    s_GameMainEntryTimestamp = GetTimestamp();
     RuntimeInitialize();
     const int exitCode = RunPlayer(applicationPath, storagePath);
     RuntimeCleanup();
+    s_GameMainEntryTimestamp = 0;
     return exitCode;
 }
 

@@ -19,26 +19,37 @@ int VFormatLength(const char* format, va_list arguments)
     return length < 0 ? -1 : length;
 }
 
-void VFormatInto(FormatTargetSizer sizeTarget, void* target, const char* format, va_list arguments)
+namespace
+{
+// The characters kept of the expansion in the buffer, after the cut; 0 for none or an invalid format.
+size_t FormatIntoScratch(ScratchBuffer& buffer, const char* format, va_list arguments)
 {
     // One pass into the full-size scratch buffer: a bounded formatter that has to cut its output
     // (as a small first try would) is many times slower than one that does not.
-    ScratchBuffer buffer(kFormatBufferSize);
     if (buffer.Get() == nullptr)
-        return;
+        return 0;
     const int length = vsnprintf(buffer.Get(), kFormatBufferSize, format, arguments);
     if (length <= 0)
-        return;
-    const size_t kept
-        = static_cast<size_t>(length) < kFormatBufferSize ? static_cast<size_t>(length) : kFormatBufferSize - 1;
-    memcpy(sizeTarget(target, kept), buffer.Get(), kept);
+        return 0;
+    return static_cast<size_t>(length) < kFormatBufferSize ? static_cast<size_t>(length) : kFormatBufferSize - 1;
+}
+} // namespace
+
+void VFormatInto(FormatTargetSizer sizeTarget, void* target, const char* format, va_list arguments)
+{
+    ScratchBuffer buffer(kFormatBufferSize);
+    const size_t kept = FormatIntoScratch(buffer, format, arguments);
+    if (kept != 0)
+        memcpy(sizeTarget(target, kept), buffer.Get(), kept);
 }
 
+// The engine string is made from the expansion directly: sized through resize it would be filled
+// with terminators first, only to be overwritten.
 VeltoStr VFormat(const char* format, va_list arguments)
 {
-    VeltoStr result;
-    VFormatInto(SizeFormatTarget<VeltoStr>, &result, format, arguments);
-    return result;
+    ScratchBuffer buffer(kFormatBufferSize);
+    const size_t kept = FormatIntoScratch(buffer, format, arguments);
+    return kept != 0 ? VeltoStr(buffer.Get(), kept) : VeltoStr();
 }
 
 VeltoStr Format(const char* format, ...)
