@@ -5,6 +5,7 @@
 #include "AvatarBuilderBindings.gen.h"
 #include "HumanPoseHandlerBindings.gen.h"
 
+#include "Modules/Animation/Animator/Animator.h"
 #include "Modules/Animation/Animator/AnimatorController.h"
 #include "Modules/Animation/Animator/AnimatorOverrideController.h"
 #include "Modules/Animation/Animator/AnimatorSkinMatrices.h"
@@ -25,7 +26,7 @@ const AnimationModuleRow kAnimationClassRows[] = {
     { "RegisterClass_AnimationClip", &RegisterClass_AnimationClip },
     { "RegisterClass_RuntimeAnimatorController", &RegisterClass_RuntimeAnimatorController },
     { "RegisterClass_AnimatorController", &RegisterClass_AnimatorController },
-    { "RegisterClass_Animator", nullptr },
+    { "RegisterClass_Animator", &RegisterClass_Animator },
     { "RegisterClass_Avatar", &RegisterClass_Avatar },
     { "RegisterClass_Motion", &RegisterClass_Motion },
     { "RegisterClass_AnimatorOverrideController", &RegisterClass_AnimatorOverrideController },
