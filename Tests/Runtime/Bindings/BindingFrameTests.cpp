@@ -130,7 +130,7 @@ struct RegistrarFigures
 };
 const RegistrarFigures kRegistrarFigures[] = { { "BaseClass", 62, 1 }, { "LayerMask", 2, 0 }, { "SortingLayer", 6, 6 },
     { "CrashReporter", 3, 3 }, { "AssetBundle", 20, 0 }, { "AssetBundleManifest", 5, 0 }, { "Caching", 21, 0 },
-    { "CrashReporter", 3, 3 }, { "Gradient", 8, 2 }, { "CullingGroup", 16, 0 }, { "Graphics", 391, 292 },
+    { "CrashReporter", 3, 3 }, { "Gradient", 8, 2 }, { "CullingGroup", 16, 0 }, { "Graphics", 391, 343 },
     { "ReflectionProbe", 45, 0 }, { "RenderingClasses", 4, 0 }, { "Texture", 112, 112 }, { "GUIElement", 25, 0 },
     { "Gizmo", 14, 0 }, { "FlareLayer", 0, 0 }, { "Math", 53, 4 }, { "ColorUtility", 1, 1 },
     { "VeltoEngineAsyncOperation", 7, 7 }, { "VeltoEngineObject", 15, 15 }, { "VeltoEngineCamera", 110, 110 },
@@ -191,5 +191,5 @@ TEST(BindingFrame, EachCoreRegistrarBindsItsRecordedShareOfTheSixteenHundredAndN
     EXPECT_EQ(58u, callsPerGroup.size());
     EXPECT_EQ(1693, calls);
     // Left out so far: the rendering, asset, networking and other groups of the later issues.
-    EXPECT_EQ(1693 - 1044, calls - bound);
+    EXPECT_EQ(1693 - 1095, calls - bound);
 }
