@@ -85,7 +85,7 @@ ENUMS = {
     "TextureWrapMode", "RenderTextureFormat", "RenderTextureReadWrite", "ColorSpace", "LightmapsMode", "FogMode",
     "AmbientMode", "DefaultReflectionMode", "ShadowProjection", "ShadowResolution", "AnisotropicFiltering",
     "BlendWeights", "ScreenOrientation", "ShadowQuality", "LightmapsModeLegacy", "SkinQuality",
-    "DisableBatchingType", "TexGenMode", "PassType", "CubemapFace",
+    "DisableBatchingType", "TexGenMode", "PassType", "CubemapFace", "QualityLevel",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {

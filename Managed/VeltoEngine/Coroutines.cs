@@ -20,7 +20,13 @@ namespace VeltoEngine
     }
     public sealed class AssetBundleCreateRequest : AsyncOperation { }
     public sealed class AssetBundleRequest : AsyncOperation { }
-    public sealed class ResourceRequest : AsyncOperation { }
+    // Filled by Resources.LoadAsync after the pointer: the path as the script gave it and the type.
+    public sealed class ResourceRequest : AsyncOperation
+    {
+        internal string m_Path;
+        internal Type m_Type;
+        public Object asset { get { return Resources.Load(m_Path, m_Type); } }
+    }
 
     // The first field is the number of seconds.
     public sealed class WaitForSeconds : YieldInstruction

@@ -1,0 +1,14 @@
+# Loading assets from the game's resource folders by path, and unloading them.
+CLASS = {
+    "registrar": "Resources",
+    "managed": "VeltoEngine.Resources",
+    "calls": [
+        "public static Object[] FindObjectsOfTypeAll(Type type)",
+        "public static Object Load(string path, Type systemTypeInstance)",
+        "public static ResourceRequest LoadAsync(string path, Type type)",
+        "public static Object[] LoadAll(string path, Type systemTypeInstance)",
+        "public static Object GetBuiltinResource(Type type, string path)",
+        "public static void UnloadAsset(Object assetToUnload)",
+        "public static AsyncOperation UnloadUnusedAssets()",
+    ],
+}
