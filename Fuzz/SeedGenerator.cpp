@@ -1935,83 +1935,85 @@ void WriteLightingObjectsSeeds()
     light->MainThreadCleanup();
     for (Object* object : objects)
         VELTO_DELETE(object, kMemBaseObject);
-    // Records of messages to a legacy-networking server: the sender (a client, the other client, a
-    // proxy not in use, a stranger), the message's two-byte big-endian length, the message.
-    void WriteLegacyNetServerSeeds()
+}
+
+// Records of messages to a legacy-networking server: the sender (a client, the other client, a
+// proxy not in use, a stranger), the message's two-byte big-endian length, the message.
+void WriteLegacyNetServerSeeds()
+{
+    const auto record = [](Bytes& bytes, uint8_t sender, const RakNet::BitStream& stream)
     {
-        const auto record = [](Bytes& bytes, uint8_t sender, const RakNet::BitStream& stream)
-        {
-            const size_t size = stream.GetNumberOfBytesUsed();
-            bytes.push_back(sender);
-            bytes.push_back(static_cast<uint8_t>(size >> 8));
-            bytes.push_back(static_cast<uint8_t>(size & 0xFF));
-            bytes.insert(bytes.end(), stream.GetData(), stream.GetData() + size);
-        };
-        // The server's view: the first id it allocates.
-        NetworkViewID view;
-        view.SetAllocatedID(1);
+        const size_t size = stream.GetNumberOfBytesUsed();
+        bytes.push_back(sender);
+        bytes.push_back(static_cast<uint8_t>(size >> 8));
+        bytes.push_back(static_cast<uint8_t>(size & 0xFF));
+        bytes.insert(bytes.end(), stream.GetData(), stream.GetData() + size);
+    };
+    // The server's view: the first id it allocates.
+    NetworkViewID view;
+    view.SetAllocatedID(1);
 
-        // A call to the server's view with every parameter type, buffered for all, then removed.
-        RakNet::BitStream parameters;
-        view.Write(parameters);
-        const unsigned char mode = 2 | 4;
-        parameters.WriteBits(&mode, 3, true);
-        WriteSeedNetParameters(parameters, 1);
-        RakNet::BitStream call;
-        WriteSeedNetCall("FuzzServerCall", parameters, call);
-        RakNet::BitStream removal;
-        removal.Write(static_cast<uint8_t>(MSG_REMOVE_RPCS));
-        removal.Write(static_cast<int32_t>(1));
-        view.Write(removal);
-        removal.Write(static_cast<uint32_t>(0xFFFFFFFF));
-        Bytes calls;
-        record(calls, 0, call);
-        record(calls, 1, call);
-        record(calls, 0, removal);
-        Save("LegacyNetServer", "call-then-removal", calls);
+    // A call to the server's view with every parameter type, buffered for all, then removed.
+    RakNet::BitStream parameters;
+    view.Write(parameters);
+    const unsigned char mode = 2 | 4;
+    parameters.WriteBits(&mode, 3, true);
+    WriteSeedNetParameters(parameters, 1);
+    RakNet::BitStream call;
+    WriteSeedNetCall("FuzzServerCall", parameters, call);
+    RakNet::BitStream removal;
+    removal.Write(static_cast<uint8_t>(MSG_REMOVE_RPCS));
+    removal.Write(static_cast<int32_t>(1));
+    view.Write(removal);
+    removal.Write(static_cast<uint32_t>(0xFFFFFFFF));
+    Bytes calls;
+    record(calls, 0, call);
+    record(calls, 1, call);
+    record(calls, 0, removal);
+    Save("LegacyNetServer", "call-then-removal", calls);
 
-        // The Transform's first state and an update from each client, with and without a timestamp.
-        const auto transformState = [&view](RakNet::BitStream& stream, uint8_t message)
-        {
-            stream.Write(message);
-            view.Write(stream);
-            for (float value : { 1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0.0f, 1.0f })
-                stream.Write(value);
-        };
-        RakNet::BitStream initial;
-        transformState(initial, MSG_INITIAL_STATE);
-        RakNet::BitStream state;
-        transformState(state, MSG_STATE_UPDATE);
-        RakNet::BitStream stamped;
-        stamped.Write(static_cast<uint8_t>(ID_TIMESTAMP));
-        stamped.Write(static_cast<uint64_t>(1000));
-        stamped.Write(state);
-        Bytes updates;
-        record(updates, 0, initial);
-        record(updates, 0, state);
-        record(updates, 1, stamped);
-        record(updates, 3, state);
-        Save("LegacyNetServer", "state-updates", updates);
+    // The Transform's first state and an update from each client, with and without a timestamp.
+    const auto transformState = [&view](RakNet::BitStream& stream, uint8_t message)
+    {
+        stream.Write(message);
+        view.Write(stream);
+        for (float value : { 1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0.0f, 1.0f })
+            stream.Write(value);
+    };
+    RakNet::BitStream initial;
+    transformState(initial, MSG_INITIAL_STATE);
+    RakNet::BitStream state;
+    transformState(state, MSG_STATE_UPDATE);
+    RakNet::BitStream stamped;
+    stamped.Write(static_cast<uint8_t>(ID_TIMESTAMP));
+    stamped.Write(static_cast<uint64_t>(1000));
+    stamped.Write(state);
+    Bytes updates;
+    record(updates, 0, initial);
+    record(updates, 0, state);
+    record(updates, 1, stamped);
+    record(updates, 3, state);
+    Save("LegacyNetServer", "state-updates", updates);
 
-        // A second registration, one from a stranger, and a relayed one from the proxy not in use.
-        RakNet::BitStream init;
-        init.Write(static_cast<uint8_t>(MSG_REQUEST_CLIENT_INIT));
-        init.Write(static_cast<int32_t>(kNetworkProtocolVersion));
-        RakNet::BitStream relayed;
-        relayed.Write(static_cast<uint8_t>(MSG_RELAYED_FROM_CLIENT));
-        SystemAddress client;
-        client.SetBinaryAddress("127.0.0.1");
-        client.port = 40100;
-        client.Write(relayed);
-        relayed.Write(static_cast<uint8_t>(MSG_REQUEST_CLIENT_INIT));
-        relayed.Write(static_cast<int32_t>(1));
-        relayed.Write(static_cast<int32_t>(kNetworkProtocolVersion));
-        Bytes registrations;
-        record(registrations, 0, init);
-        record(registrations, 3, init);
-        record(registrations, 2, relayed);
-        Save("LegacyNetServer", "registrations", registrations);
-    }
+    // A second registration, one from a stranger, and a relayed one from the proxy not in use.
+    RakNet::BitStream init;
+    init.Write(static_cast<uint8_t>(MSG_REQUEST_CLIENT_INIT));
+    init.Write(static_cast<int32_t>(kNetworkProtocolVersion));
+    RakNet::BitStream relayed;
+    relayed.Write(static_cast<uint8_t>(MSG_RELAYED_FROM_CLIENT));
+    SystemAddress client;
+    client.SetBinaryAddress("127.0.0.1");
+    client.port = 40100;
+    client.Write(relayed);
+    relayed.Write(static_cast<uint8_t>(MSG_REQUEST_CLIENT_INIT));
+    relayed.Write(static_cast<int32_t>(1));
+    relayed.Write(static_cast<int32_t>(kNetworkProtocolVersion));
+    Bytes registrations;
+    record(registrations, 0, init);
+    record(registrations, 3, init);
+    record(registrations, 2, relayed);
+    Save("LegacyNetServer", "registrations", registrations);
+}
 } // namespace
 
 int main(int argc, char** argv)

@@ -305,9 +305,10 @@ uint32_t Profiler_CUSTOM_GetTotalReservedMemory()
 // ---- Cursor ----
 
 // A null or destroyed texture sets the default cursor.
-void Cursor_CUSTOM_INTERNAL_CALL_SetCursor(MonoObject* texture, const Vector2fIcall& hotspot, int cursorMode)
+void Cursor_CUSTOM_INTERNAL_CALL_SetCursor(
+    ReadOnlyScriptingObjectOfType<Texture2D> texture, const Vector2fIcall& hotspot, int cursorMode)
 {
-    Texture2D* image = ReadOnlyScriptingObjectOfType<Texture2D>(texture).GetPtr();
+    Texture2D* image = texture.GetPtr();
     Cursors::SetCursor(image, Vector2f(hotspot.x, hotspot.y), static_cast<Cursors::CursorMode>(cursorMode));
 }
 bool Cursor_Get_Custom_PropVisible()

@@ -21,7 +21,7 @@ void Gizmos_CUSTOM_INTERNAL_CALL_DrawWireMesh(
 }
 void Gizmos_CUSTOM_INTERNAL_CALL_DrawIcon(const Vector3f&, const ICallString&, bool) { }
 void Gizmos_CUSTOM_INTERNAL_CALL_DrawGUITexture(
-    const Rectf&, MonoObject*, int, int, int, int, ReadOnlyScriptingObjectOfType<Object>)
+    const Rectf&, ReadOnlyScriptingObjectOfType<Texture>, int, int, int, int, ReadOnlyScriptingObjectOfType<Object>)
 {
 }
 

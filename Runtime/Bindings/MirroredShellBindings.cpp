@@ -284,10 +284,11 @@ MonoObject* GUITexture_Get_Custom_PropTexture(ReadOnlyScriptingObjectOfType<GUIT
     return texture != nullptr ? Scripting::ScriptingWrapperFor(texture->GetTexture()) : nullptr;
 }
 
-void GUITexture_Set_Custom_PropTexture(ReadOnlyScriptingObjectOfType<GUITexture> self, MonoObject* value)
+void GUITexture_Set_Custom_PropTexture(
+    ReadOnlyScriptingObjectOfType<GUITexture> self, ReadOnlyScriptingObjectOfType<Texture> value)
 {
     if (GUITexture* texture = self.GetReference())
-        texture->SetTexture(dynamic_cast<Texture*>(ReadOnlyScriptingObjectOfType<Object>(value).GetPtr()));
+        texture->SetTexture(value.GetPtr());
 }
 
 void GUITexture_CUSTOM_INTERNAL_get_pixelInset(ReadOnlyScriptingObjectOfType<GUITexture> self, Rectf& value)
