@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Lighting/ReflectionProbes.h"
+#include "Runtime/Objects/Managers/TimeSource.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
@@ -24,6 +25,8 @@ namespace
 const TransferMetaFlags kReflectionProbeFlowStyleFlag = 0x200000;
 const float kMinNearClip = 0.01f;
 const float kMinClipDepth = 1e-5f;
+const int kProbeAllFaces = 63;
+const int kProbeCubeFaces = 6;
 } // namespace
 
 void RegisterClass_ReflectionProbe()
@@ -187,6 +190,40 @@ void ReflectionProbe::SetCustomBakedTexture(Texture* texture)
 void ReflectionProbe::SetProbeDirty()
 {
     m_Dirty = true;
+    ReflectionProbes* manager = GetReflectionProbesPtr();
+    if (m_Mode == kModeRealtime && manager != nullptr && manager->IsActiveProbe(this))
+        manager->Schedule(kReflectionProbeJobFullRender, this, kProbeAllFaces);
+}
+
+int ReflectionProbe::ScheduleRender(int timeSlicingMode, bool force)
+{
+    if (m_RenderPending && !force)
+        return m_PendingRenderId;
+    m_RenderPending = false;
+    if (timeSlicingMode == kTimeSlicingNone)
+        SetProbeDirty();
+    else
+    {
+        if (ReflectionProbes* manager = GetReflectionProbesPtr())
+        {
+            if (timeSlicingMode == kTimeSlicingIndividualFaces)
+                for (int face = 0; face < kProbeCubeFaces; ++face)
+                    manager->Schedule(kReflectionProbeJobRenderFaces, this, 1 << face);
+            else
+                manager->Schedule(kReflectionProbeJobRenderFaces, this, kProbeAllFaces);
+            manager->Schedule(kReflectionProbeJobBlurFaces, this, kProbeAllFaces);
+            manager->Schedule(kReflectionProbeJobPresent, this, kProbeAllFaces);
+        }
+        m_RenderPending = true;
+    }
+    m_PendingRenderId = GetTimeSource().GetFrameCount();
+    return m_PendingRenderId;
+}
+
+void ReflectionProbe::UseRendererResult()
+{
+    m_RenderPending = false;
+    m_LastFinishedRender = GetTimeSource().GetFrameCount();
 }
 
 template<class TransferFunction>

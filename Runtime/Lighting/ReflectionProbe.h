@@ -120,6 +120,15 @@ public:
     bool IsRenderPending() const { return m_RenderPending; }
     void SetRenderPending(bool pending) { m_RenderPending = pending; }
 
+    // Queues the jobs of a time-sliced render and answers the frame it was scheduled in; a
+    // pending render answers its own id unless forced. Mode 2 asks for a full render instead.
+    int ScheduleRender(int timeSlicingMode, bool force);
+    bool IsFinishedRendering(int renderId) const { return m_LastFinishedRender >= renderId; }
+    // Six faces, the blur and the present.
+    static int GetTimeSlicedJobCountPerProbe() { return 8; }
+    // A render has finished: the probe is no longer pending and finished in this frame.
+    void UseRendererResult();
+
 private:
     int m_Type;
     int m_Mode;
@@ -148,6 +157,8 @@ private:
     int m_RuntimeIndex = -1;
     bool m_Dirty = true;
     bool m_RenderPending = false;
+    int m_PendingRenderId = 0;
+    int m_LastFinishedRender = -9999;
 };
 
 void RegisterClass_ReflectionProbe();

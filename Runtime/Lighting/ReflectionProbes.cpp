@@ -1,12 +1,15 @@
 #include "Runtime/Lighting/ReflectionProbes.h"
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture.h"
@@ -20,6 +23,23 @@
 namespace
 {
 ReflectionProbes* s_ReflectionProbes = nullptr;
+ReflectionProbeRenderSteps* s_RenderSteps = nullptr;
+const int kJobAllFaces = 63;
+// A convolution's last level: whatever levels the texture has.
+const int kProbeAllMipLevels = -1;
+
+void UpdateReflectionProbesOfFrame()
+{
+    if (ReflectionProbes* manager = GetReflectionProbesPtr())
+        manager->Update();
+}
+
+void RemoveJobsOf(dynamic_array<ReflectionProbeJob>& jobs, const ReflectionProbe* probe)
+{
+    jobs.erase(
+        std::remove_if(jobs.begin(), jobs.end(), [probe](const ReflectionProbeJob& job) { return job.probe == probe; }),
+        jobs.end());
+}
 
 // Touching boxes overlap by this much, so an object on a probe's face still reflects it.
 const float kMinOverlapVolume = 1e-5f;
@@ -114,12 +134,164 @@ void ReflectionProbes::InitializeClass()
 {
     if (s_ReflectionProbes == nullptr)
         s_ReflectionProbes = VELTO_NEW(ReflectionProbes, kMemRenderer);
+    RenderManager::FrameHooks hooks = RenderManager::GetFrameHooks();
+    hooks.updateReflectionProbes = &UpdateReflectionProbesOfFrame;
+    RenderManager::SetFrameHooks(hooks);
 }
 
 void ReflectionProbes::CleanupClass()
 {
+    RenderManager::FrameHooks hooks = RenderManager::GetFrameHooks();
+    if (hooks.updateReflectionProbes == &UpdateReflectionProbesOfFrame)
+        hooks.updateReflectionProbes = nullptr;
+    RenderManager::SetFrameHooks(hooks);
     VELTO_DELETE(s_ReflectionProbes, kMemRenderer);
     s_ReflectionProbes = nullptr;
+}
+
+ReflectionProbeRenderSteps* ReflectionProbes::SetRenderSteps(ReflectionProbeRenderSteps* steps)
+{
+    ReflectionProbeRenderSteps* before = s_RenderSteps;
+    s_RenderSteps = steps;
+    return before;
+}
+
+bool ReflectionProbes::IsRealtimeReflectionEnabled()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr && quality->GetCurrent().realtimeReflectionProbes;
+}
+
+int ReflectionProbes::RealtimeReflectionProbeCount() const
+{
+    int count = 0;
+    for (const ReflectionProbe* probe : m_Probes)
+        count += probe->GetMode() == ReflectionProbe::kModeRealtime ? 1 : 0;
+    return count;
+}
+
+bool ReflectionProbes::Update()
+{
+    ScheduleAutomaticRefresh();
+    UpdateSampleData();
+    return UpdateRealtimeReflectionProbesTimesliced();
+}
+
+void ReflectionProbes::ScheduleAutomaticRefresh()
+{
+    // Scheduling never changes the list, but a copy keeps that from mattering.
+    const dynamic_array<ReflectionProbe*> probes(m_Probes);
+    for (ReflectionProbe* probe : probes)
+        if (probe->GetRefreshMode() == ReflectionProbe::kRefreshEveryFrame
+            && probe->GetMode() == ReflectionProbe::kModeRealtime)
+            probe->ScheduleRender(probe->GetTimeSlicingMode(), false);
+}
+
+void ReflectionProbes::RefreshAllRealtimeProbes()
+{
+    const dynamic_array<ReflectionProbe*> probes(m_Probes);
+    for (ReflectionProbe* probe : probes)
+        probe->ScheduleRender(ReflectionProbe::kTimeSlicingNone, true);
+}
+
+void ReflectionProbes::Schedule(int type, ReflectionProbe* probe, int faceMask)
+{
+    if (!IsActiveProbe(probe))
+        return;
+    const ReflectionProbeJob job = { probe, faceMask, type };
+    if (type != kReflectionProbeJobFullRender)
+    {
+        m_Queue.push_back(job);
+        return;
+    }
+    for (const ReflectionProbeJob& queued : m_ImmediateJobs)
+        if (queued.probe == probe && queued.type == kReflectionProbeJobFullRender)
+            return;
+    probe->SetRenderPending(true);
+    m_ImmediateJobs.push_back(job);
+}
+
+bool ReflectionProbes::UpdateRealtimeReflectionProbesTimesliced()
+{
+    const int enabled = IsRealtimeReflectionEnabled() ? 1 : 0;
+    if (m_RealtimeEnabled != enabled)
+        m_RealtimeEnabled = enabled;
+    if (enabled == 0)
+        return false;
+    bool presented = false;
+    // A job may schedule others; those wait for the next frame.
+    dynamic_array<ReflectionProbeJob> immediate(kMemTempAlloc);
+    immediate.swap(m_ImmediateJobs);
+    for (const ReflectionProbeJob& job : immediate)
+        RunJob(job);
+    if (!m_Queue.empty())
+    {
+        const ReflectionProbeJob job = m_Queue[0];
+        m_Queue.erase(m_Queue.begin());
+        RunJob(job);
+        presented = job.type == kReflectionProbeJobPresent;
+    }
+    return presented;
+}
+
+void ReflectionProbes::RunJob(const ReflectionProbeJob& job)
+{
+    ReflectionProbe& probe = *job.probe;
+    switch (job.type)
+    {
+    case kReflectionProbeJobRenderFaces:
+        RenderProbeFaces(probe, job.faceMask);
+        break;
+    case kReflectionProbeJobBlurFaces:
+        Convolve(probe, kJobAllFaces, 1, 1, false);
+        break;
+    case kReflectionProbeJobPresent:
+        Convolve(probe, kJobAllFaces, 2, kProbeAllMipLevels, true);
+        PresentProbe(probe);
+        break;
+    case kReflectionProbeJobFullRender:
+    {
+        const RenderSettings* settings = GetRenderSettingsPtr();
+        const int bounces = settings != nullptr ? settings->GetReflectionBounces() : 1;
+        for (int bounce = 0; bounce < bounces; ++bounce)
+        {
+            RenderProbeFaces(probe, kJobAllFaces);
+            Convolve(probe, kJobAllFaces, 1, 1, false);
+            Convolve(probe, kJobAllFaces, 2, kProbeAllMipLevels, true);
+            PresentProbe(probe);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void ReflectionProbes::RenderProbeFaces(ReflectionProbe& probe, int faceMask)
+{
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    // With one bounce the other probes reflect black while this one is drawn.
+    const bool blacken = settings == nullptr || settings->GetReflectionBounces() == 1;
+    if (blacken)
+        for (const ReflectionProbe* other : m_Probes)
+            ForceProbeToUseTexture(other, nullptr);
+    if (s_RenderSteps != nullptr)
+        s_RenderSteps->RenderFaces(probe, faceMask);
+    if (blacken)
+        UpdateSampleData();
+}
+
+void ReflectionProbes::Convolve(ReflectionProbe& probe, int faceMask, int firstMip, int lastMip, bool finalPass)
+{
+    if (s_RenderSteps != nullptr)
+        s_RenderSteps->Convolve(probe, faceMask, firstMip, lastMip, finalPass);
+}
+
+void ReflectionProbes::PresentProbe(ReflectionProbe& probe)
+{
+    probe.UseRendererResult();
+    UpdateProbe(&probe, probe.GetRuntimeIndex());
+    probe.ClearDirty();
 }
 
 ReflectionProbes::ReflectionProbes()
@@ -142,6 +314,8 @@ void ReflectionProbes::AddProbe(ReflectionProbe* probe)
 void ReflectionProbes::RemoveProbe(ReflectionProbe* probe)
 {
     probe->SetRuntimeIndex(-1);
+    RemoveJobsOf(m_ImmediateJobs, probe);
+    RemoveJobsOf(m_Queue, probe);
     for (size_t i = 0; i < m_Probes.size(); ++i)
     {
         if (m_Probes[i] != probe)

@@ -25,6 +25,35 @@ enum ReflectionProbeUsage
     kReflectionProbeUsageSimple = 3
 };
 
+// What a queued job of a probe's render does.
+enum ReflectionProbeJobType
+{
+    kReflectionProbeJobRenderFaces = 0,
+    kReflectionProbeJobBlurFaces = 1,
+    // Blurs the remaining mip levels and hands the result to the probe.
+    kReflectionProbeJobPresent = 2,
+    // Everything at once, once per reflection bounce.
+    kReflectionProbeJobFullRender = 3
+};
+
+struct ReflectionProbeJob
+{
+    ReflectionProbe* probe;
+    // Bit i is cube face i.
+    int faceMask;
+    int type;
+};
+
+// Draws and convolves the probes' cube maps. Without one the jobs keep their order and timing
+// and present nothing new.
+class ReflectionProbeRenderSteps
+{
+public:
+    virtual ~ReflectionProbeRenderSteps() { }
+    virtual void RenderFaces(ReflectionProbe& probe, int faceMask) = 0;
+    virtual void Convolve(ReflectionProbe& probe, int faceMask, int firstMip, int lastMip, bool finalPass) = 0;
+};
+
 // The lookup record of a cube probe, beside its box.
 struct ReflectionProbeCubeRecord
 {
@@ -91,6 +120,25 @@ public:
     void ForceProbeToUseTexture(const ReflectionProbe* probe, Texture* texture);
     const RuntimeLookupData& GetLookupData() const { return m_Lookup; }
 
+    // Once a frame: every-frame realtime probes are scheduled, the lookups rebuilt and the jobs
+    // of the frame run. True when a probe was presented.
+    bool Update();
+    void ScheduleAutomaticRefresh();
+    void RefreshAllRealtimeProbes();
+    // A full render goes to the immediate list once per probe, other jobs to the queue; jobs of a
+    // probe that is not listed are dropped.
+    void Schedule(int type, ReflectionProbe* probe, int faceMask);
+    // The immediate jobs, then the front of the queue: one queued job a frame for all probes.
+    // Nothing runs while the quality level has no realtime probes.
+    bool UpdateRealtimeReflectionProbesTimesliced();
+    int GetPendingJobCount() const { return static_cast<int>(m_Queue.size() + m_ImmediateJobs.size()); }
+    const dynamic_array<ReflectionProbeJob>& GetQueuedJobs() const { return m_Queue; }
+    int RealtimeReflectionProbeCount() const;
+    static bool IsRealtimeReflectionEnabled();
+
+    // Installs (or removes, with null) the render steps; returns the ones before.
+    static ReflectionProbeRenderSteps* SetRenderSteps(ReflectionProbeRenderSteps* steps);
+
     void SetDefaultTexture(Texture* texture, float intensity);
     // The black cubemap when no default texture exists.
     Texture* GetDefaultTexture() const;
@@ -113,6 +161,10 @@ public:
 
 private:
     void GenerateDefaultSample();
+    void RunJob(const ReflectionProbeJob& job);
+    void RenderProbeFaces(ReflectionProbe& probe, int faceMask);
+    void Convolve(ReflectionProbe& probe, int faceMask, int firstMip, int lastMip, bool finalPass);
+    void PresentProbe(ReflectionProbe& probe);
     Vector4f DecodeValuesOf(Texture* texture, float intensity) const;
 
     PPtr<Texture> m_DefaultTexture;
@@ -120,6 +172,9 @@ private:
     dynamic_array<ReflectionProbe*> m_Probes;
     RuntimeLookupData m_Lookup;
     ReflectionSample m_DefaultSample;
+    dynamic_array<ReflectionProbeJob> m_ImmediateJobs = dynamic_array<ReflectionProbeJob>(kMemRenderer);
+    dynamic_array<ReflectionProbeJob> m_Queue = dynamic_array<ReflectionProbeJob>(kMemRenderer);
+    int m_RealtimeEnabled = -1;
 };
 
 // Null outside the render settings' class lifetime.

@@ -2,9 +2,13 @@
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Lighting/ReflectionProbes.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Managers/ManagerContextSlots.h"
+#include "Runtime/Objects/Managers/TimeSource.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Objects/SceneTestSupport.h"
@@ -13,6 +17,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -261,5 +266,172 @@ TEST(ReflectionProbesBlendWeight, NestedBoxesTakeTheOuterShare)
     EXPECT_FLOAT_EQ(
         1e-5f, ReflectionProbes::CalculateOverlapVolume(object, AABB(Vector3f(2, 0, 0), Vector3f(1, 1, 1))));
     EXPECT_EQ(-1.0f, ReflectionProbes::CalculateOverlapVolume(object, AABB(Vector3f(3, 0, 0), Vector3f(1, 1, 1))));
+}
+// The render steps the jobs reach, in call order.
+class RecordingRenderSteps : public ReflectionProbeRenderSteps
+{
+public:
+    void RenderFaces(ReflectionProbe& probe, int faceMask) override
+    {
+        (void)probe;
+        calls.push_back("faces " + std::to_string(faceMask));
+    }
+    void Convolve(ReflectionProbe& probe, int faceMask, int firstMip, int lastMip, bool finalPass) override
+    {
+        (void)probe;
+        calls.push_back("blur " + std::to_string(faceMask) + " " + std::to_string(firstMip) + " "
+            + std::to_string(lastMip) + (finalPass ? " final" : ""));
+    }
+    std::vector<std::string> calls;
+};
+
+// A frame clock the test moves and a quality level with realtime probes.
+class ReflectionProbeJobsTest : public ReflectionProbeTest
+{
+protected:
+    class FrameClock : public TimeSource
+    {
+    public:
+        double GetFixedTime() const override { return 0.0; }
+        double GetFrameTime() const override { return 0.0; }
+        double GetActiveTime() const override { return 0.0; }
+        int GetFrameCount() const override { return frameCount; }
+        int frameCount = 0;
+    };
+
+    void SetUp() override
+    {
+        ReflectionProbeTest::SetUp();
+        // The stand-in clock when none is installed, which reads the same once set back.
+        m_SavedClock = const_cast<TimeSource*>(&GetTimeSource());
+        SetTimeSource(&m_Clock);
+        m_SavedQuality = GetManagerPtrFromContext(kQualitySettings);
+        m_Quality = VELTO_NEW(QualitySettings, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(m_Quality);
+        m_Quality->SetRealtimeReflectionProbes(true);
+        SetManagerPtrInContext(kQualitySettings, m_Quality);
+        m_SavedSteps = ReflectionProbes::SetRenderSteps(&m_Steps);
+    }
+
+    void TearDown() override
+    {
+        ReflectionProbes::SetRenderSteps(m_SavedSteps);
+        SetManagerPtrInContext(kQualitySettings, m_SavedQuality);
+        DestroySingleObject(m_Quality);
+        SetTimeSource(m_SavedClock);
+        ReflectionProbeTest::TearDown();
+    }
+
+    // The next frame's update.
+    bool Frame()
+    {
+        ++m_Clock.frameCount;
+        return GetReflectionProbes().Update();
+    }
+
+    FrameClock m_Clock;
+    RecordingRenderSteps m_Steps;
+    QualitySettings* m_Quality = nullptr;
+    Object* m_SavedQuality = nullptr;
+    ReflectionProbeRenderSteps* m_SavedSteps = nullptr;
+    TimeSource* m_SavedClock = nullptr;
+};
+
+TEST_F(ReflectionProbeJobsTest, IndividualFacesTakeEightFramesAndFinishWithTheEighth)
+{
+    ReflectionProbe& probe = MakeProbe(Vector3f(0, 0, 0), Vector3f(10, 10, 10));
+    m_Clock.frameCount = 4;
+    const int id = probe.ScheduleRender(ReflectionProbe::kTimeSlicingIndividualFaces, false);
+    EXPECT_EQ(4, id);
+    // A second call while pending queues nothing more.
+    EXPECT_EQ(id, probe.ScheduleRender(ReflectionProbe::kTimeSlicingIndividualFaces, false));
+    const dynamic_array<ReflectionProbeJob>& queue = GetReflectionProbes().GetQueuedJobs();
+    ASSERT_EQ(size_t(ReflectionProbe::GetTimeSlicedJobCountPerProbe()), queue.size());
+    const int masks[8] = { 1, 2, 4, 8, 16, 32, 63, 63 };
+    const int types[8] = { 0, 0, 0, 0, 0, 0, 1, 2 };
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(masks[i], queue[i].faceMask) << i;
+        EXPECT_EQ(types[i], queue[i].type) << i;
+    }
+    for (int frame = 1; frame <= 7; ++frame)
+    {
+        EXPECT_FALSE(Frame()) << frame;
+        EXPECT_FALSE(probe.IsFinishedRendering(id)) << frame;
+    }
+    EXPECT_TRUE(Frame());
+    EXPECT_TRUE(probe.IsFinishedRendering(id));
+    EXPECT_FALSE(probe.IsRenderPending());
+    EXPECT_EQ(0, GetReflectionProbes().GetPendingJobCount());
+    ASSERT_EQ(8u, m_Steps.calls.size());
+    EXPECT_EQ("faces 32", m_Steps.calls[5]);
+    EXPECT_EQ("blur 63 1 1", m_Steps.calls[6]);
+    EXPECT_EQ("blur 63 2 -1 final", m_Steps.calls[7]);
+}
+
+TEST_F(ReflectionProbeJobsTest, TwoProbesShareTheQueueAndFinishAfterThreeAndSixFrames)
+{
+    ReflectionProbe& first = MakeProbe(Vector3f(0, 0, 0), Vector3f(10, 10, 10));
+    ReflectionProbe& second = MakeProbe(Vector3f(5, 0, 0), Vector3f(10, 10, 10));
+    const int firstId = first.ScheduleRender(ReflectionProbe::kTimeSlicingAllFacesAtOnce, false);
+    const int secondId = second.ScheduleRender(ReflectionProbe::kTimeSlicingAllFacesAtOnce, false);
+    std::vector<int> presented;
+    for (int frame = 1; frame <= 7; ++frame)
+    {
+        if (Frame())
+            presented.push_back(frame);
+        EXPECT_EQ(frame >= 3, first.IsFinishedRendering(firstId)) << frame;
+        EXPECT_EQ(frame >= 6, second.IsFinishedRendering(secondId)) << frame;
+    }
+    EXPECT_EQ((std::vector<int> { 3, 6 }), presented);
+}
+
+TEST_F(ReflectionProbeJobsTest, WithoutRealtimeProbesInTheQualityLevelNothingRuns)
+{
+    m_Quality->SetRealtimeReflectionProbes(false);
+    ReflectionProbe& probe = MakeProbe(Vector3f(0, 0, 0), Vector3f(10, 10, 10));
+    probe.ScheduleRender(ReflectionProbe::kTimeSlicingAllFacesAtOnce, false);
+    probe.SetMode(ReflectionProbe::kModeRealtime);
+    for (int frame = 0; frame < 5; ++frame)
+        EXPECT_FALSE(Frame());
+    EXPECT_TRUE(m_Steps.calls.empty());
+    // The jobs wait for a level that has them.
+    EXPECT_EQ(4, GetReflectionProbes().GetPendingJobCount());
+    m_Quality->SetRealtimeReflectionProbes(true);
+    Frame();
+    EXPECT_EQ(2, GetReflectionProbes().GetPendingJobCount());
+}
+
+TEST_F(ReflectionProbeJobsTest, ARealtimeProbeGetsOneFullRenderWhenMarkedDirty)
+{
+    ReflectionProbe& probe = MakeProbe(Vector3f(0, 0, 0), Vector3f(10, 10, 10));
+    EXPECT_EQ(0, GetReflectionProbes().GetPendingJobCount());
+    probe.SetMode(ReflectionProbe::kModeRealtime);
+    probe.SetMode(ReflectionProbe::kModeRealtime);
+    probe.SetProbeDirty();
+    EXPECT_EQ(1, GetReflectionProbes().GetPendingJobCount());
+    EXPECT_TRUE(probe.IsRenderPending());
+    EXPECT_EQ(1, GetReflectionProbes().RealtimeReflectionProbeCount());
+    // A full render presents without counting as a time-sliced one.
+    EXPECT_FALSE(Frame());
+    EXPECT_EQ((std::vector<std::string> { "faces 63", "blur 63 1 1", "blur 63 2 -1 final" }), m_Steps.calls);
+    EXPECT_FALSE(probe.IsRenderPending());
+    EXPECT_FALSE(probe.IsDirty());
+}
+
+TEST_F(ReflectionProbeJobsTest, RemovingAProbeDropsItsJobsAndKeepsTheOthersInOrder)
+{
+    ReflectionProbe& first = MakeProbe(Vector3f(0, 0, 0), Vector3f(10, 10, 10));
+    ReflectionProbe& second = MakeProbe(Vector3f(5, 0, 0), Vector3f(10, 10, 10));
+    first.ScheduleRender(ReflectionProbe::kTimeSlicingAllFacesAtOnce, false);
+    second.ScheduleRender(ReflectionProbe::kTimeSlicingAllFacesAtOnce, false);
+    first.RemoveFromManager();
+    const dynamic_array<ReflectionProbeJob>& queue = GetReflectionProbes().GetQueuedJobs();
+    ASSERT_EQ(3u, queue.size());
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(&second, queue[i].probe);
+        EXPECT_EQ(i, queue[i].type);
+    }
 }
 } // namespace
