@@ -21,6 +21,7 @@
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/Projector.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/Skybox.h"
 #include "Runtime/Loading/PreloadData.h"
@@ -96,6 +97,7 @@ void RegisterAllClasses()
     RegisterClass_Light();
     RegisterClass_LightProbes();
     RegisterClass_LightProbeGroup();
+    RegisterClass_ReflectionProbe();
     RegisterClass_LightmapSettings();
     RegisterClass_Projector();
     RegisterClass_RenderSettings();

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Managers/ManagerContextSlots.h"
@@ -127,6 +128,7 @@ void RenderSettings::InitializeClass()
     RegisterAllowNameConversion(GetClassStringStatic(), "m_Ambient", "m_AmbientLight");
     RegisterAllowNameConversion(GetClassStringStatic(), "m_AmbientSkyboxAmount", "m_AmbientIntensity");
     LightManager::InitializeClass();
+    ReflectionProbes::InitializeClass();
     CallbackArrayWithArguments<VeltoScene*, VeltoScene*>& sceneChanged = GlobalCallbacks::Get().activeSceneChanged;
     if (!sceneChanged.IsRegistered(&UpdateGlobalStateOfActiveScene))
         sceneChanged.Register(&UpdateGlobalStateOfActiveScene);
@@ -135,6 +137,7 @@ void RenderSettings::InitializeClass()
 void RenderSettings::CleanupClass()
 {
     GlobalCallbacks::Get().activeSceneChanged.Unregister(&UpdateGlobalStateOfActiveScene);
+    ReflectionProbes::CleanupClass();
 }
 
 RenderSettings* GetRenderSettingsPtr()
