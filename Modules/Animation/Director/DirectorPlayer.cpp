@@ -29,13 +29,6 @@ DirectorPlayer::~DirectorPlayer()
     Stop();
 }
 
-template<class TransferFunction>
-void DirectorPlayer::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    transfer.Align();
-}
-
 void DirectorPlayer::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Behaviour::AwakeFromLoad(mode);

@@ -21,8 +21,13 @@ public:
     void AddToManager() override { }
     void RemoveFromManager() override { }
     DECLARE_OBJECT_SERIALIZE()
+    // In the header: derived players (the Animator) instantiate it from their own files.
     template<class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.Align();
+    }
 
     virtual void GetStages(dynamic_array<StageDesc>& stages);
     // Called from prepare jobs: an override must not rely on the main thread.
