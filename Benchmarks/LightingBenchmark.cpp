@@ -1,9 +1,13 @@
 // Light probe look-ups. 100,000 look-ups of 1,000 slowly moving objects through the tetrahedral
 // walk, each object keeping the cell it was found in last, beside testing every tetrahedron of the
-// same mesh for the same positions (bound 0.1). Ratios above 1 mean the engine is slower than its
-// reference.
+// same mesh for the same positions (bound 0.1). Reflection samples of 10,000 object boxes among 64
+// overlapping probes through the probe manager, beside a plain loop of the same box overlaps keeping
+// the two largest (bound 1.5). Ratios above 1 mean the engine is slower than its reference.
+#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Lighting/LightProbeData.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/Lighting/ReflectionProbes.h"
 
 #include "Benchmarks/BenchmarkRatio.h"
 
@@ -175,6 +179,104 @@ void BM_Probes_EveryTetrahedron(benchmark::State& state)
 BENCHMARK(BM_Probes_WalkWithHint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Probes_EveryTetrahedron)->Unit(benchmark::kMillisecond);
 
+const int kReflectionProbeSide = 4;
+const float kReflectionProbeSpacing = 5.0f;
+const int kReflectionObjectCount = 10000;
+
+// 4 x 4 x 4 probes 5 apart with boxes of 8, so most objects lie in two to eight of them. The probes
+// have no game object: their boxes sit at their offsets.
+ReflectionProbes& ProbeManager()
+{
+    static ReflectionProbes* s_Manager = nullptr;
+    if (s_Manager != nullptr)
+        return *s_Manager;
+    ReflectionProbes::InitializeClass();
+    s_Manager = GetReflectionProbesPtr();
+    for (int x = 0; x < kReflectionProbeSide; ++x)
+        for (int y = 0; y < kReflectionProbeSide; ++y)
+            for (int z = 0; z < kReflectionProbeSide; ++z)
+            {
+                ReflectionProbe* probe
+                    = VELTO_NEW(ReflectionProbe, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+                probe->SetBoxSize(Vector3f(8, 8, 8));
+                probe->SetBoxOffset(Vector3f(x, y, z) * kReflectionProbeSpacing);
+                s_Manager->AddProbe(probe);
+            }
+    s_Manager->UpdateSampleData();
+    return *s_Manager;
+}
+
+const std::vector<AABB>& ObjectBoxes()
+{
+    static std::vector<AABB> s_Boxes;
+    if (!s_Boxes.empty())
+        return s_Boxes;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> position(-2.0f, kReflectionProbeSide * kReflectionProbeSpacing);
+    std::uniform_real_distribution<float> size(0.2f, 1.5f);
+    for (int i = 0; i < kReflectionObjectCount; ++i)
+        s_Boxes.push_back(AABB(Vector3f(position(random), position(random), position(random)),
+            Vector3f(size(random), size(random), size(random))));
+    return s_Boxes;
+}
+
+void BM_Reflection_GetSample(benchmark::State& state)
+{
+    const ReflectionProbes& manager = ProbeManager();
+    const std::vector<AABB>& boxes = ObjectBoxes();
+    for (auto _ : state)
+    {
+        float total = 0;
+        ReflectionSample sample;
+        for (const AABB& box : boxes)
+        {
+            manager.GetSample(box, nullptr, kReflectionProbeUsageBlendProbes, sample);
+            total += sample.blend;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+// The same overlaps over the same boxes, keeping the two largest and their share.
+void BM_Reflection_OverlapLoop(benchmark::State& state)
+{
+    ProbeManager();
+    const dynamic_array<AABB>& probes = GetReflectionProbes().GetLookupData().cubeBoxes;
+    const std::vector<AABB>& boxes = ObjectBoxes();
+    for (auto _ : state)
+    {
+        float total = 0;
+        for (const AABB& box : boxes)
+        {
+            const Vector3f boxMin = box.CalculateMin();
+            const Vector3f boxMax = box.CalculateMax();
+            float first = -1;
+            float second = -1;
+            for (size_t p = 0; p < probes.size(); ++p)
+            {
+                const Vector3f low = Max(boxMin, probes[p].CalculateMin());
+                const Vector3f high = Min(boxMax, probes[p].CalculateMax());
+                if (low.x > high.x || low.y > high.y || low.z > high.z)
+                    continue;
+                const Vector3f extent = high - low;
+                const float overlap = std::max(extent.x * extent.y * extent.z, 1e-5f);
+                if (overlap > first)
+                {
+                    second = first;
+                    first = overlap;
+                }
+                else if (overlap > second)
+                    second = overlap;
+            }
+            total += second > 0 ? first / (first + second) : (first > 0 ? 1.0f : 0.0f);
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+BENCHMARK(BM_Reflection_GetSample)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reflection_OverlapLoop)->Unit(benchmark::kMillisecond);
+
 void PrintRatios(const RatioReporter& reporter)
 {
     printf("\nengine time / reference time\n");
@@ -182,6 +284,9 @@ void PrintRatios(const RatioReporter& reporter)
     if (reporter.Ratio("BM_Probes_WalkWithHint", "BM_Probes_EveryTetrahedron", ratio))
         printf("  %-15s %s  (bound 0.1)%s\n", "probe walk", ratio.Text().c_str(),
             ReferenceDiffers("tests every tetrahedron until one holds the position").c_str());
+    if (reporter.Ratio("BM_Reflection_GetSample", "BM_Reflection_OverlapLoop", ratio))
+        printf("  %-15s %s  (bound 1.5)%s\n", "reflection", ratio.Text().c_str(),
+            ReferenceDiffers("keeps the two largest overlaps, without importances, ranking or entries").c_str());
 }
 } // namespace
 
