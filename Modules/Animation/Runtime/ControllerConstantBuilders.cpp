@@ -11,6 +11,21 @@ T* ConstructControllerRecord(memory::Allocator& allocator)
 {
     return allocator.Construct<T>(4);
 }
+
+// A record holding one offset array of the given elements; null, with nothing left allocated,
+// when either allocation fails.
+template<typename T, typename Element>
+T* ConstructControllerRecordWithArray(OffsetPtr<OffsetPtr<Element>> T::*array, uint32_t T::*count,
+    Element* const* elements, uint32_t elementCount, memory::Allocator& allocator)
+{
+    T* record = ConstructControllerRecord<T>(allocator);
+    if (record != nullptr && !SetOffsetRecordArray(record->*array, record->*count, elements, elementCount, allocator))
+    {
+        allocator.Deallocate(record);
+        return nullptr;
+    }
+    return record;
+}
 } // namespace
 
 namespace statemachine
@@ -42,15 +57,10 @@ TransitionConstant* CreateTransitionConstant(ConditionConstant* const* condition
     bool hasFixedDuration, int32_t interruptionSource, bool orderedInterruption, bool canTransitionToSelf,
     uint32_t fullPathID, uint32_t id, uint32_t userID, memory::Allocator& allocator)
 {
-    TransitionConstant* transition = ConstructControllerRecord<TransitionConstant>(allocator);
+    TransitionConstant* transition = ConstructControllerRecordWithArray(&TransitionConstant::m_ConditionConstantArray,
+        &TransitionConstant::m_ConditionConstantCount, conditions, conditionCount, allocator);
     if (transition == nullptr)
         return nullptr;
-    if (!SetOffsetRecordArray(transition->m_ConditionConstantArray, transition->m_ConditionConstantCount, conditions,
-            conditionCount, allocator))
-    {
-        allocator.Deallocate(transition);
-        return nullptr;
-    }
     transition->m_DestinationState = destinationState;
     transition->m_TransitionDuration = transitionDuration;
     transition->m_TransitionOffset = transitionOffset;
@@ -77,15 +87,11 @@ void DestroyTransitionConstant(TransitionConstant* transition, memory::Allocator
 SelectorTransitionConstant* CreateSelectorTransitionConstant(
     ConditionConstant* const* conditions, uint32_t conditionCount, uint32_t destination, memory::Allocator& allocator)
 {
-    SelectorTransitionConstant* transition = ConstructControllerRecord<SelectorTransitionConstant>(allocator);
+    SelectorTransitionConstant* transition
+        = ConstructControllerRecordWithArray(&SelectorTransitionConstant::m_ConditionConstantArray,
+            &SelectorTransitionConstant::m_ConditionConstantCount, conditions, conditionCount, allocator);
     if (transition == nullptr)
         return nullptr;
-    if (!SetOffsetRecordArray(transition->m_ConditionConstantArray, transition->m_ConditionConstantCount, conditions,
-            conditionCount, allocator))
-    {
-        allocator.Deallocate(transition);
-        return nullptr;
-    }
     transition->m_Destination = destination;
     return transition;
 }
@@ -101,15 +107,11 @@ void DestroySelectorTransitionConstant(SelectorTransitionConstant* transition, m
 SelectorStateConstant* CreateSelectorStateConstant(SelectorTransitionConstant* const* transitions,
     uint32_t transitionCount, uint32_t fullPathID, bool isEntry, memory::Allocator& allocator)
 {
-    SelectorStateConstant* selector = ConstructControllerRecord<SelectorStateConstant>(allocator);
+    SelectorStateConstant* selector
+        = ConstructControllerRecordWithArray(&SelectorStateConstant::m_TransitionConstantArray,
+            &SelectorStateConstant::m_TransitionConstantCount, transitions, transitionCount, allocator);
     if (selector == nullptr)
         return nullptr;
-    if (!SetOffsetRecordArray(selector->m_TransitionConstantArray, selector->m_TransitionConstantCount, transitions,
-            transitionCount, allocator))
-    {
-        allocator.Deallocate(selector);
-        return nullptr;
-    }
     selector->m_FullPathID = fullPathID;
     selector->m_IsEntry = isEntry;
     return selector;
