@@ -45,6 +45,9 @@ void LoadPlatformFunctions()
     Fetch(library, "eglSwapInterval", f.SwapInterval);
     Fetch(library, "eglGetError", f.GetError);
     Fetch(library, "eglGetProcAddress", f.GetProcAddress);
+    Fetch(library, "eglCreateSync", f.CreateSync);
+    Fetch(library, "eglClientWaitSync", f.ClientWaitSync);
+    Fetch(library, "eglDestroySync", f.DestroySync);
 }
 } // namespace
 

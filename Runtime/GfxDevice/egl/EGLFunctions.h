@@ -27,6 +27,10 @@ struct EGLFunctions
     PFNEGLSWAPINTERVALPROC SwapInterval;
     PFNEGLGETERRORPROC GetError;
     PFNEGLGETPROCADDRESSPROC GetProcAddress;
+    // EGL 1.5 fences; null on an older library.
+    PFNEGLCREATESYNCPROC CreateSync;
+    PFNEGLCLIENTWAITSYNCPROC ClientWaitSync;
+    PFNEGLDESTROYSYNCPROC DestroySync;
 };
 
 // The installed table. A function the platform library lacks stays null; without the library at

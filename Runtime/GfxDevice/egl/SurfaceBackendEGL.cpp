@@ -94,6 +94,7 @@ void SurfaceBackendEGL::DestroySurface()
 {
     if (m_Surface == EGL_NO_SURFACE)
         return;
+    m_Throttle.Release(m_Display);
     const EGLFunctions& egl = GetEGLFunctions();
     if (m_SharedContext != EGL_NO_CONTEXT && m_Fallback != EGL_NO_SURFACE)
         egl.MakeCurrent(m_Display, m_Fallback, m_Fallback, m_SharedContext);
@@ -105,6 +106,8 @@ void SurfaceBackendEGL::DestroySurface()
 
 void SurfaceBackendEGL::SwapBuffers()
 {
-    if (m_Surface != EGL_NO_SURFACE)
-        GetEGLFunctions().SwapBuffers(m_Display, m_Surface);
+    if (m_Surface == EGL_NO_SURFACE)
+        return;
+    GetEGLFunctions().SwapBuffers(m_Display, m_Surface);
+    m_Throttle.FramePresented(m_Display);
 }

@@ -2,6 +2,8 @@
 
 #include "Runtime/GfxDevice/egl/ConfigEGL.h"
 
+#include <cstdint>
+
 namespace
 {
 ScriptedEGL* s_Scripted = nullptr;
@@ -168,6 +170,36 @@ EGLBoolean SwapInterval(EGLDisplay, EGLint)
 {
     return EGL_TRUE;
 }
+
+EGLSurface CreatePbufferSurface(EGLDisplay, EGLConfig, const EGLint*)
+{
+    ++s_Scripted->surfaceCreations;
+    return kSurface;
+}
+
+int FenceNumber(EGLSync sync)
+{
+    return static_cast<int>(reinterpret_cast<intptr_t>(sync));
+}
+
+EGLSync CreateSync(EGLDisplay, EGLenum type, const EGLAttrib*)
+{
+    if (type != EGL_SYNC_FENCE)
+        return EGL_NO_SYNC;
+    return reinterpret_cast<EGLSync>(static_cast<intptr_t>(++s_Scripted->fenceCreations));
+}
+
+EGLint ClientWaitSync(EGLDisplay, EGLSync sync, EGLint, EGLTime)
+{
+    s_Scripted->fenceWaits.push_back(FenceNumber(sync));
+    return EGL_CONDITION_SATISFIED;
+}
+
+EGLBoolean DestroySync(EGLDisplay, EGLSync sync)
+{
+    s_Scripted->fenceDestructions.push_back(FenceNumber(sync));
+    return EGL_TRUE;
+}
 } // namespace
 
 ScriptedEGL::ScriptedEGL()
@@ -192,8 +224,19 @@ ScriptedEGL::ScriptedEGL()
     m_Functions.SwapBuffers = SwapBuffers;
     m_Functions.SwapInterval = SwapInterval;
     m_Functions.GetError = ::GetError;
+    m_Functions.CreatePbufferSurface = CreatePbufferSurface;
+    m_Functions.CreateSync = CreateSync;
+    m_Functions.ClientWaitSync = ClientWaitSync;
+    m_Functions.DestroySync = DestroySync;
     SetEGLFunctions(&m_Functions);
     ConfigEGL::ResetProcessState();
+}
+
+void ScriptedEGL::RemoveFences()
+{
+    m_Functions.CreateSync = nullptr;
+    m_Functions.ClientWaitSync = nullptr;
+    m_Functions.DestroySync = nullptr;
 }
 
 ScriptedEGL::~ScriptedEGL()

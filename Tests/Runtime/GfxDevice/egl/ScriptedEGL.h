@@ -31,8 +31,14 @@ public:
     // A window surface request fails with EGL_BAD_NATIVE_WINDOW.
     bool refuseWindowSurface = false;
     int chooseConfigCalls = 0;
+    // Fences: each created one is numbered from 1; waits and destructions list those numbers.
+    int fenceCreations = 0;
+    std::vector<int> fenceWaits;
+    std::vector<int> fenceDestructions;
 
     EGLDisplay Display() const { return reinterpret_cast<EGLDisplay>(0x1000); }
+    // Makes the display an EGL 1.4 one, without fences.
+    void RemoveFences();
 
 private:
     EGLFunctions m_Functions;
