@@ -365,6 +365,25 @@ TEST_F(LegacyNetworkingBindingTest, AClientsInstantiateGivesEveryCopyTheSameView
     Velto::DestroyObjectHighLevel(&serverCopy);
 }
 
+TEST_F(LegacyNetworkingBindingTest, AClientsDestroyOfTheServersViewRemovesItOnEveryPeer)
+{
+    ASSERT_TRUE(StartAndConnect());
+    const NetworkViewID id = m_Server->AllocateViewID();
+    NetworkView& onServer = MakeNetworkObject(m_Server, "server-owned", id, {});
+    NetworkView& onClient = MakeNetworkObject(m_Client, "client-copy", id, {});
+    const int serverObject = onServer.GetGameObject().GetInstanceID();
+    const int clientObject = onClient.GetGameObject().GetInstanceID();
+    void* arguments[] = { Wrapper(&onClient) };
+    Call(m_Client, "DestroyView", arguments);
+    // Destruction happens at the end of the frame, as a script's destroy does.
+    EXPECT_TRUE(Pump(
+        [&]
+        {
+            Frame();
+            return Object::IDToPointer(serverObject) == nullptr && Object::IDToPointer(clientObject) == nullptr;
+        }));
+}
+
 TEST_F(LegacyNetworkingBindingTest, TheStreamSendsACharactersLowByteAndABoolOfAnyIntAsOneBit)
 {
     MonoClass* streamClass = GetCoreScriptingClasses().bitStream;
