@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -382,6 +383,32 @@ TEST_F(LegacyNetworkingBindingTest, AClientsDestroyOfTheServersViewRemovesItOnEv
             Frame();
             return Object::IDToPointer(serverObject) == nullptr && Object::IDToPointer(clientObject) == nullptr;
         }));
+}
+
+TEST_F(LegacyNetworkingBindingTest, ArrivingParametersThatRunPastTheMessageAreRefusedBeforeAnyArrayIsMade)
+{
+    NetworkView& view = MakeNetworkObject(m_Server, "server-peer", SceneViewID(6), { "NetworkRPCs" });
+    struct Body
+    {
+        const char* what;
+        std::vector<uint32_t> words;
+    };
+    // Arrays(bool[], byte[], ...): a first count far beyond the message, then one just beyond it.
+    const Body bodies[] = { { "a count of 2^32 - 1", { 0xFFFFFFFFu } }, { "a count one past the data", { 5u, 0u } } };
+    for (const Body& body : bodies)
+    {
+        RakNet::BitStream stream;
+        for (uint32_t word : body.words)
+            stream.Write(word);
+        ConsoleCapture console;
+        EXPECT_FALSE(GetMonoNetworkScriptRPC().UnpackAndInvoke(
+            view.GetGameObject(), "Arrays", stream, UNASSIGNED_SYSTEM_ADDRESS, view.GetViewID(), 0, &view))
+            << body.what;
+        EXPECT_TRUE(console.Contains("Failed to invoke arriving RPC method because the parameters didn't match the "
+                                     "function declaration. 'Arrays' of 'NetworkRPCs'."))
+            << body.what << ": " << console.Get();
+        EXPECT_EQ("", Recorded()) << body.what;
+    }
 }
 
 TEST_F(LegacyNetworkingBindingTest, TheStreamSendsACharactersLowByteAndABoolOfAnyIntAsOneBit)
