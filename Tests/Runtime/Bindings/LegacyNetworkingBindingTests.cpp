@@ -221,6 +221,26 @@ TEST_F(LegacyNetworkingBindingTest, AClientsBufferedRPCIsKeptByTheServerUntilThe
     EXPECT_TRUE(Pump([&] { return m_Server->GetRPCBufferSize() == 0; }));
 }
 
+TEST_F(LegacyNetworkingBindingTest, AServersBufferedRPCReachesAClientThatConnectsLater)
+{
+    NetworkView& onServer = MakeNetworkObject(m_Server, "server-peer", SceneViewID(3), { "NetworkRPCs" });
+    MakeNetworkObject(m_Client, "client-peer", SceneViewID(3), { "NetworkRPCs" });
+    ASSERT_TRUE(StartServer());
+    Recorded();
+    int allBuffered = 6;
+    int value = 7;
+    void* arguments[] = { Wrapper(&onServer), &allBuffered, &value };
+    Call(m_Server, "SendCount", arguments);
+    EXPECT_EQ("server-peer Count 7", Recorded());
+    EXPECT_EQ(1, m_Server->GetRPCBufferSize());
+
+    // The client was not there when it was sent; it hears it once it joins.
+    ASSERT_TRUE(ConnectClient(""));
+    std::string arrived;
+    EXPECT_TRUE(Pump([&] { return !(arrived = Recorded()).empty(); }));
+    EXPECT_EQ("client-peer Count 7", arrived);
+}
+
 TEST_F(LegacyNetworkingBindingTest, ASendIsCheckedAgainstTheDeclarationOfEveryScriptWithTheMethod)
 {
     struct Refusal
