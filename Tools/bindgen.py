@@ -86,6 +86,7 @@ ENUMS = {
     "AmbientMode", "DefaultReflectionMode", "ShadowProjection", "ShadowResolution", "AnisotropicFiltering",
     "BlendWeights", "ScreenOrientation", "ShadowQuality", "LightmapsModeLegacy", "SkinQuality",
     "DisableBatchingType", "TexGenMode", "PassType", "CubemapFace", "QualityLevel",
+    "NetworkConnectionError", "NetworkLogLevel", "NetworkPeerType", "NetworkStateSynchronization", "ConnectionTesterStatus",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
@@ -130,6 +131,7 @@ STRUCTS = {
     "NavMeshHit": ("NavMeshHit", "Modules/AI/NavMeshManager.h"),
     "OffMeshLinkData": ("OffMeshLinkData", "Modules/AI/NavMeshAgent.h"),
     "HumanDescription": ("MonoHumanDescription", "Modules/Animation/Avatar/AvatarBuilderConversion.h"),
+    "NetworkViewID": ("NetworkViewID", "Modules/Networking/NetworkViewID.h"),
 }
 # Managed classes that are references without a native class of their own here.
 MANAGED_REFERENCES = {"object", "Type", "IEnumerator", "Delegate", "Exception"}

@@ -79,12 +79,6 @@ namespace VeltoEngine
         static void DoSendMouseEvents(int skipRTCameras) { }
     }
 
-    public sealed class BitStream { internal IntPtr m_Ptr; }
-    public sealed class HostData { }
-    public struct NetworkPlayer { internal int index; }
-    public struct NetworkViewID { internal int a; internal int b; internal int c; }
-    public struct NetworkMessageInfo { internal double m_TimeStamp; internal NetworkPlayer m_Sender; internal NetworkViewID m_ViewID; }
-
     // Runs once after the engine assembly is loaded.
     internal static class ClassLibraryInitializer
     {

@@ -1,6 +1,7 @@
 #include "Modules/Networking/BitstreamPacker.h"
 #include "Modules/Networking/NetworkLogging.h"
 #include "Modules/Networking/NetworkManager.h"
+#include "Modules/Networking/NetworkScriptRPC.h"
 #include "Modules/Networking/NetworkView.h"
 #include "Platform/RakNet/BitStream.h"
 #include "Platform/RakNet/RakPeerInterface.h"
@@ -116,7 +117,8 @@ Object* NetworkManager::Instantiate(
     return NetworkInstantiateImpl(stream, GetPlayerAddress(), GetTimestamp());
 }
 
-Object* NetworkManager::NetworkInstantiateImpl(RakNet::BitStream& stream, const SystemAddress&, uint64_t)
+Object* NetworkManager::NetworkInstantiateImpl(
+    RakNet::BitStream& stream, const SystemAddress& sender, uint64_t timestamp)
 {
     BitstreamPacker packer(stream, true);
     InstantiateData data;
@@ -173,6 +175,10 @@ Object* NetworkManager::NetworkInstantiateImpl(RakNet::BitStream& stream, const 
         views[index]->SetViewID(data.viewIDs[index]);
     }
     AwakeAndActivateClonedObjects(remap);
+    // The copy's scripts learn who made it.
+    if (INetworkScriptRPC* scripts = GetNetworkScriptRPC())
+        if (Velto::GameObject* cloneObject = GameObjectOf(clone))
+            scripts->NetworkInstantiated(*this, *cloneObject, sender, timestamp);
     return &clone;
 }
 

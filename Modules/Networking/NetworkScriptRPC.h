@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class BitstreamPacker;
+class NetworkManager;
 class NetworkViewID;
 class Object;
 struct NetworkMessageInfo;
@@ -38,6 +39,9 @@ public:
     // A synchronised script's state: its "OnSerializeNetworkView" method reads or writes it through
     // the packer. False when nothing was packed (an inactive object, a script without the method).
     virtual bool SerializeNetworkView(Velto::Component& script, BitstreamPacker& packer, NetworkMessageInfo& info) = 0;
+    // A copy the manager made for a network instantiation is awake: its scripts learn who made it
+    // and when ("OnNetworkInstantiate").
+    virtual void NetworkInstantiated(NetworkManager&, Velto::GameObject&, const SystemAddress&, uint64_t) { }
 };
 
 void SetNetworkScriptRPC(INetworkScriptRPC* scripts);

@@ -2,6 +2,7 @@
 
 #include "Modules/Animation/Legacy/Animation.h"
 #include "Modules/Networking/BitstreamPacker.h"
+#include "Modules/Networking/MonoNetworkScriptRPC.h"
 #include "Modules/Networking/NetworkLogging.h"
 #include "Modules/Networking/NetworkManager.h"
 #include "Modules/Networking/NetworkMessageInfo.h"
@@ -426,6 +427,6 @@ IMPLEMENT_OBJECT_CLASS(NetworkView)
 
 void RegisterClass_NetworkView()
 {
-    Object::RegisterInitializeClassCallback(
-        kClassIDNetworkView, &NetworkView::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterInitializeClassCallback(kClassIDNetworkView, &NetworkView::RegisterClass,
+        &InitializeNetworkScripting, nullptr, &CleanupNetworkScripting);
 }

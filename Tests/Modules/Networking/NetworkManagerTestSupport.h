@@ -35,6 +35,25 @@ inline int CountMessages(const char* name, int value)
     return count;
 }
 
+// A network manager whose peer binds 127.0.0.1 only, and its disconnect and destruction.
+inline NetworkManager* MakeLoopbackManager()
+{
+    NetworkManager* manager = static_cast<NetworkManager*>(
+        Object::Produce(kClassIDNetworkManager, 0, kMemBaseObject, kCreateObjectDefault));
+    if (manager != nullptr)
+        manager->SetBindAddress("127.0.0.1");
+    return manager;
+}
+
+inline void DestroyLoopbackManager(NetworkManager*& manager)
+{
+    if (manager == nullptr)
+        return;
+    manager->Disconnect(0, true);
+    DestroySingleObject(manager);
+    manager = nullptr;
+}
+
 class NetworkManagerFixture : public testing::Test
 {
 protected:
@@ -62,22 +81,8 @@ protected:
         s_Messages.clear();
     }
 
-    NetworkManager* MakeManager()
-    {
-        NetworkManager* manager = static_cast<NetworkManager*>(
-            Object::Produce(kClassIDNetworkManager, 0, kMemBaseObject, kCreateObjectDefault));
-        if (manager != nullptr)
-            manager->SetBindAddress("127.0.0.1");
-        return manager;
-    }
-    static void DestroyManager(NetworkManager*& manager)
-    {
-        if (manager == nullptr)
-            return;
-        manager->Disconnect(0, true);
-        DestroySingleObject(manager);
-        manager = nullptr;
-    }
+    NetworkManager* MakeManager() { return MakeLoopbackManager(); }
+    static void DestroyManager(NetworkManager*& manager) { DestroyLoopbackManager(manager); }
 
     // Runs the managers' frames until the condition holds or two seconds pass.
     bool Pump(std::initializer_list<NetworkManager*> managers, const std::function<bool()>& condition,

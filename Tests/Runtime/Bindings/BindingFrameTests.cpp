@@ -142,7 +142,7 @@ const RegistrarFigures kRegistrarFigures[] = { { "BaseClass", 62, 62 }, { "Layer
     { "VeltoEngineApplication", 64, 60 }, { "Sprites", 29, 0 }, { "LightProbe", 2, 2 }, { "Cursor", 5, 5 },
     { "PlayerPrefs", 10, 10 }, { "BillboardRenderer", 16, 0 }, { "DirectorPlayer", 6, 6 }, { "Playable", 21, 21 },
     { "RenderingCommandBuffer", 25, 0 }, { "RectTransform", 15, 0 }, { "SphericalHarmonicsL2", 3, 3 },
-    { "RuntimeUndo", 3, 3 }, { "Resources", 7, 7 }, { "Networking", 114, 0 }, { "TextAsset", 2, 2 },
+    { "RuntimeUndo", 3, 3 }, { "Resources", 7, 7 }, { "Networking", 114, 114 }, { "TextAsset", 2, 2 },
     { "Utils", 24, 24 }, { "SubstanceUtility", 2, 2 }, { "CorvaneTV", 13, 13 }, { "WindZone", 12, 12 },
     { "Scene", 8, 8 }, { "SceneManager", 12, 12 } };
 
@@ -191,5 +191,5 @@ TEST(BindingFrame, EachCoreRegistrarBindsItsRecordedShareOfTheSixteenHundredAndN
     EXPECT_EQ(58u, callsPerGroup.size());
     EXPECT_EQ(1693, calls);
     // Left out so far: the rendering, asset, networking and other groups of the later issues.
-    EXPECT_EQ(1693 - 1333, calls - bound);
+    EXPECT_EQ(1693 - 1447, calls - bound);
 }

@@ -1,0 +1,19 @@
+# The component that puts a game object into the legacy networking.
+CLASS = {
+    "registrar": "Networking",
+    "managed": "VeltoEngine.NetworkView",
+    "wraps": "NetworkView",
+    "header": "Modules/Networking/NetworkView.h",
+    "order": 3,
+    "calls": [
+        "void Internal_RPC(string name, int mode, object[] args)",
+        "void Internal_RPC_Target(string name, int target, object[] args)",
+        "public Component observed { get; set; }",
+        "public NetworkStateSynchronization stateSynchronization { get; set; }",
+        "void Internal_GetViewID(out NetworkViewID viewID)",
+        "void INTERNAL_CALL_Internal_SetViewID(ref NetworkViewID viewID)",
+        "public int group { get; set; }",
+        "bool SetScope(int player, bool relevance)",
+        "static NetworkView INTERNAL_CALL_Find(ref NetworkViewID viewID)",
+    ],
+}

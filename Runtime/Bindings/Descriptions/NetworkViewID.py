@@ -1,0 +1,14 @@
+# A network view's id: level prefix, id and type, as the native id keeps them.
+CLASS = {
+    "registrar": "Networking",
+    "managed": "VeltoEngine.NetworkViewID",
+    "kind": "struct",
+    "order": 1,
+    "calls": [
+        "static void INTERNAL_get_unassigned(out NetworkViewID value)",
+        "static bool INTERNAL_CALL_Internal_IsMine(ref NetworkViewID value)",
+        "static void INTERNAL_CALL_Internal_GetOwner(ref NetworkViewID value, out int player)",
+        "static string INTERNAL_CALL_Internal_GetString(ref NetworkViewID value)",
+        "static bool INTERNAL_CALL_Internal_Compare(ref NetworkViewID lhs, ref NetworkViewID rhs)",
+    ],
+}
