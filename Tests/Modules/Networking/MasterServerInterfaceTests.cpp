@@ -5,6 +5,7 @@
 #include "Tests/Modules/Networking/NetworkServicesTestSupport.h"
 
 #include <cstring>
+#include <limits>
 
 using namespace NetworkTestSupport;
 using namespace NetworkServiceFakes;
@@ -270,6 +271,24 @@ TEST_F(MasterServerInterfaceTest, MalformedMessagesAreDroppedWithoutReadingPastT
     DeliverToClient(reply);
     ASSERT_EQ(m_MasterServer->PollHostList().size(), 1u);
 
+    // Numbers that are no ints in range read as 0 rather than overflowing.
+    Table odd = HostListTable();
+    std::vector<Table::Cell> oddCells = HostRow("Odd", AddressSlots({ "192.168.1.9" }, 16), 25000, "x");
+    oddCells[4].Set(std::numeric_limits<double>::infinity());
+    oddCells[6].Set(1e300);
+    oddCells[7].Set(std::numeric_limits<double>::quiet_NaN());
+    odd.AddRow(1, oddCells);
+    RakNet::BitStream oddReply;
+    oddReply.Write(static_cast<unsigned char>(ID_DATABASE_QUERY_REPLY));
+    TableSerializer::SerializeTable(&odd, &oddReply);
+    DeliverToClient(
+        std::vector<unsigned char>(oddReply.GetData(), oddReply.GetData() + oddReply.GetNumberOfBytesUsed()));
+    ASSERT_EQ(m_MasterServer->PollHostList().size(), 1u);
+    EXPECT_EQ(m_MasterServer->PollHostList()[0].useNat, 0);
+    EXPECT_EQ(m_MasterServer->PollHostList()[0].connectedPlayers, 0);
+    EXPECT_EQ(m_MasterServer->PollHostList()[0].playerLimit, 0);
+    EXPECT_EQ(m_MasterServer->PollHostList()[0].port, 25000);
+
     struct Case
     {
         const char* name;
@@ -334,4 +353,46 @@ TEST_F(MasterServerInterfaceTest, ARedirectMovesTheRegistrationToTheNewMasterSer
     EXPECT_EQ(m_Server->GetFacilitatorAddress(false), FakeLoopback(1));
     EXPECT_FALSE(m_Server->GetPeer()->IsConnected(m_Fake.GetAddress()));
     EXPECT_EQ(moved.m_Updates[0].tableName, "Shooter");
+}
+
+TEST_F(MasterServerInterfaceTest, ThePeriodicUpdateSkipsOneCharacterNames)
+{
+    ASSERT_TRUE(StartServerWith(8));
+    struct Case
+    {
+        const char* name;
+        size_t updates;
+    };
+    for (const Case& row : { Case { "A", 1 }, Case { "AB", 2 } })
+    {
+        SCOPED_TRACE(row.name);
+        m_Fake.m_Updates.clear();
+        m_MasterServer->SetDedicatedServer(false);
+        s_ServiceNow += 2.0;
+        ASSERT_TRUE(RegisterAndWait(1, row.name));
+        // A changed row, and more than the update rate since the last update.
+        m_MasterServer->SetDedicatedServer(true);
+        s_ServiceNow += 11.0;
+        PumpAll(
+            { m_Server }, { &m_Fake }, [&] { return m_Fake.m_Updates.size() == row.updates; }, 200);
+        EXPECT_EQ(m_Fake.m_Updates.size(), row.updates);
+    }
+}
+
+TEST_F(MasterServerInterfaceTest, QuittingForgetsTheSettingsAndTheHosts)
+{
+    m_MasterServer->SetUpdateRate(3);
+    m_MasterServer->SetDedicatedServer(true);
+    m_Fake.m_Reply = HostListTable();
+    m_Fake.m_Reply.AddRow(1, HostRow("Arena", AddressSlots({ "192.168.1.9" }, 16), 25000, "fun"));
+    m_MasterServer->QueryHostList("Shooter");
+    ASSERT_TRUE(PumpAll({}, { &m_Fake }, [&] { return !m_MasterServer->PollHostList().empty(); }));
+    m_MasterServer->NetworkOnApplicationQuit();
+    EXPECT_TRUE(m_MasterServer->PollHostList().empty());
+    EXPECT_FALSE(m_MasterServer->GetQueryPeer()->IsActive());
+    EXPECT_EQ(m_MasterServer->GetUpdateRate(), 10);
+    EXPECT_FALSE(m_MasterServer->GetDedicatedServer());
+    EXPECT_EQ(m_MasterServer->GetPort(), 23466);
+    EXPECT_EQ(m_MasterServer->GetIPAddress(), "0.0.0.0");
+    EXPECT_EQ(m_MasterServer->GetRowIdentifier(), -1);
 }
