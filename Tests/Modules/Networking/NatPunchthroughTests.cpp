@@ -124,3 +124,21 @@ TEST_F(ProxyServiceTest, AProxyAnnouncesTheServerByItsRelayPort)
     }
     m_Server->SetUseProxy(false);
 }
+
+TEST_F(NatPunchthroughTest, AMovedFacilitatorIsReconnectedAndTheOldOnesGoodbyeIgnored)
+{
+    ASSERT_EQ(m_Server->InitializeServer(4, 0, true), 0);
+    ASSERT_TRUE(PumpAll({ m_Server }, { &m_Facilitator },
+        [&] { return m_Server->GetPeer()->IsConnected(m_Facilitator.GetAddress()); }));
+    FakeFacilitator moved;
+    ASSERT_TRUE(moved.Start());
+    m_Server->SwapFacilitatorID(moved.GetAddress());
+    EXPECT_FALSE(m_Server->GetPeer()->IsConnected(m_Facilitator.GetAddress()));
+    ASSERT_TRUE(PumpAll({ m_Server }, { &m_Facilitator, &moved },
+        [&] { return moved.CountReceived(ID_NEW_INCOMING_CONNECTION) == 1; }));
+    m_Server->SetDebugLevel(1);
+    ConsoleCapture capture;
+    Deliver(m_Server, { ID_DISCONNECTION_NOTIFICATION }, m_Facilitator.GetAddress());
+    EXPECT_FALSE(capture.Contains("A client has disconnected")) << capture.Get();
+    EXPECT_EQ(m_Server->GetFacilitatorAddress(false), moved.GetAddress());
+}
