@@ -333,6 +333,16 @@ TEST_F(MasterServerInterfaceTest, AnUnsetMasterServerHostCannotBeResolved)
     EXPECT_TRUE(capture.Contains("Cannot resolve master server address")) << capture.Get();
     EXPECT_EQ(CountMessages("OnFailedToConnectToMasterServer", -3), 1);
     EXPECT_FALSE(m_MasterServer->IsConnectingToQuery());
+
+    // The default host is a setting: host 0 is resolved to it when first needed.
+    SetDefaultServiceHost(kMasterServerService, "127.0.0.1");
+    SystemAddress unresolved = UnresolvedServiceAddress(m_Fake.GetAddress().port);
+    m_MasterServer->SetMasterServerAddress(unresolved);
+    m_MasterServer->QueryHostList("Shooter");
+    const bool queried = PumpAll({}, { &m_Fake }, [&] { return m_Fake.m_Queries.size() == 1; });
+    SetDefaultServiceHost(kMasterServerService, "");
+    EXPECT_TRUE(queried);
+    EXPECT_EQ(m_MasterServer->GetMasterServerAddress(), m_Fake.GetAddress());
 }
 
 TEST_F(MasterServerInterfaceTest, ARedirectMovesTheRegistrationToTheNewMasterServer)
