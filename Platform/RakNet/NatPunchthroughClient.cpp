@@ -54,6 +54,12 @@ void NatPunchthroughClient::Update()
 {
     if (m_Peer == nullptr)
         return;
+    // A peer that stopped ended its attempts with its connections: nothing of them is reported later.
+    if (!m_Peer->IsActive())
+    {
+        m_Attempts.clear();
+        return;
+    }
     const RakNet::TimeMS now = RakNet::GetTimeMS();
     for (size_t index = 0; index < m_Attempts.size();)
     {

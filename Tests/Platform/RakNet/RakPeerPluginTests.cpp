@@ -135,4 +135,11 @@ TEST(RakPeerPluginTest, PunchthroughProbesCountOnlyFromTheAnnouncedEnd)
     ASSERT_TRUE(end.Got(ID_NAT_PUNCHTHROUGH_FAILED));
     EXPECT_EQ(end.WithId(ID_NAT_PUNCHTHROUGH_FAILED)[0].data, (std::vector<unsigned char> { 73, 0x80 }));
     EXPECT_EQ(client.GetAttemptCount(), 0u);
+
+    // A peer shut down mid-attempt drops it without a late report.
+    facilitator->Send(&fromFacilitator, HIGH_PRIORITY, RELIABLE_ORDERED, 0, end.Address(), false);
+    ASSERT_TRUE(PumpUntil({ &facilitator, &end }, [&] { return client.GetAttemptCount() == 1; }));
+    end->Shutdown(0);
+    end.Pump();
+    EXPECT_EQ(client.GetAttemptCount(), 0u);
 }
