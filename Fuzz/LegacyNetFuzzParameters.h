@@ -4,9 +4,23 @@
 // fuzz targets read them from a peer's message, the seed generator writes them.
 #include "Modules/Networking/BitstreamPacker.h"
 #include "Modules/Networking/NetworkViewID.h"
+#include "Platform/RakNet/RakNetTypes.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// A packet over the message, as if the peer had just handed it out from the sender.
+inline Packet FuzzNetPacket(std::vector<unsigned char>& message, const SystemAddress& sender)
+{
+    Packet packet;
+    packet.systemAddress = sender;
+    packet.guid = UNASSIGNED_RAKNET_GUID;
+    packet.length = static_cast<unsigned int>(message.size());
+    packet.bitSize = packet.length * 8;
+    packet.data = message.data();
+    return packet;
+}
 
 struct FuzzNetParameters
 {

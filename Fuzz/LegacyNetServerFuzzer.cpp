@@ -53,12 +53,7 @@ void FuzzDeliver(NetworkManager& server, const uint8_t* bytes, size_t size, cons
 {
     // An exact copy, so a read past the message's end is a read past this allocation.
     std::vector<unsigned char> message(bytes, bytes + size);
-    Packet packet;
-    packet.systemAddress = sender;
-    packet.guid = UNASSIGNED_RAKNET_GUID;
-    packet.length = static_cast<unsigned int>(message.size());
-    packet.bitSize = packet.length * 8;
-    packet.data = message.data();
+    Packet packet = FuzzNetPacket(message, sender);
     server.ProcessPacketForTests(&packet);
 }
 

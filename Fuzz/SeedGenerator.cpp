@@ -47,8 +47,10 @@
 #include "Modules/Umbra/SceneSettings.h"
 #include "Modules/Umbra/UmbraModule.h"
 #include "Platform/RakNet/BitStream.h"
+#include "Platform/RakNet/LightweightDatabaseMessages.h"
 #include "Platform/RakNet/MessageIdentifiers.h"
 #include "Platform/RakNet/StringCompressor.h"
+#include "Platform/RakNet/TableSerializer.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -1939,16 +1941,20 @@ void WriteLightingObjectsSeeds()
 
 // Records of messages to a legacy-networking server: the sender (a client, the other client, a
 // proxy not in use, a stranger), the message's two-byte big-endian length, the message.
+// One record of the legacy-networking targets: the byte picking its sender or reader, the two-byte
+// big-endian length, the message.
+void AppendNetRecord(Bytes& bytes, uint8_t selector, const RakNet::BitStream& stream)
+{
+    const size_t size = stream.GetNumberOfBytesUsed();
+    bytes.push_back(selector);
+    bytes.push_back(static_cast<uint8_t>(size >> 8));
+    bytes.push_back(static_cast<uint8_t>(size & 0xFF));
+    bytes.insert(bytes.end(), stream.GetData(), stream.GetData() + size);
+}
+
 void WriteLegacyNetServerSeeds()
 {
-    const auto record = [](Bytes& bytes, uint8_t sender, const RakNet::BitStream& stream)
-    {
-        const size_t size = stream.GetNumberOfBytesUsed();
-        bytes.push_back(sender);
-        bytes.push_back(static_cast<uint8_t>(size >> 8));
-        bytes.push_back(static_cast<uint8_t>(size & 0xFF));
-        bytes.insert(bytes.end(), stream.GetData(), stream.GetData() + size);
-    };
+    const auto record = AppendNetRecord;
     // The server's view: the first id it allocates.
     NetworkViewID view;
     view.SetAllocatedID(1);
@@ -2014,6 +2020,98 @@ void WriteLegacyNetServerSeeds()
     record(registrations, 2, relayed);
     Save("LegacyNetServer", "registrations", registrations);
 }
+
+void WriteLegacyNetServicesSeeds()
+{
+    const auto record = AppendNetRecord;
+    // A master server's host list: its own four columns, the host's eight and its GUID.
+    DataStructures::Table table;
+    const char* columns[] = { "__SEC_ADDR", "__SEC_ID", "__ROW_ID", "__LAST_PING", "NAT", "Game name",
+        "Connected players", "Player limit", "Password protected", "IP address", "Port", "Comment", "GUID" };
+    const DataStructures::Table::ColumnType types[] = { DataStructures::Table::BINARY, DataStructures::Table::NUMERIC,
+        DataStructures::Table::NUMERIC, DataStructures::Table::NUMERIC, DataStructures::Table::NUMERIC,
+        DataStructures::Table::STRING, DataStructures::Table::NUMERIC, DataStructures::Table::NUMERIC,
+        DataStructures::Table::NUMERIC, DataStructures::Table::BINARY, DataStructures::Table::NUMERIC,
+        DataStructures::Table::STRING, DataStructures::Table::STRING };
+    for (size_t index = 0; index < 13; ++index)
+        table.AddColumn(columns[index], types[index]);
+    std::vector<DataStructures::Table::Cell> cells(13);
+    cells[5].Set(std::string("Arena"));
+    cells[6].Set(3.0);
+    cells[7].Set(9.0);
+    char addresses[32] = "192.168.1.9";
+    cells[9].Set(addresses, sizeof(addresses));
+    cells[10].Set(25000.0);
+    cells[11].Set(std::string("fun"));
+    cells[12].Set(std::string("12345"));
+    table.AddRow(1, cells);
+    RakNet::BitStream reply;
+    reply.Write(static_cast<uint8_t>(ID_DATABASE_QUERY_REPLY));
+    TableSerializer::SerializeTable(&table, &reply);
+    RakNet::BitStream bareTable;
+    TableSerializer::SerializeTable(&table, &bareTable);
+    RakNet::BitStream rowId;
+    rowId.Write(static_cast<uint8_t>(MSG_MASTER_ROW_ID));
+    rowId.Write(static_cast<uint32_t>(77));
+    RakNet::BitStream notice;
+    notice.Write(static_cast<uint8_t>(MSG_MASTER_NOTICE));
+    notice.Write(static_cast<uint32_t>(5));
+    notice.Write("hello", 5);
+    RakNet::BitStream redirect;
+    redirect.Write(static_cast<uint8_t>(MSG_MASTER_REDIRECT));
+    SystemAddress moved;
+    moved.SetBinaryAddress("127.0.0.1");
+    moved.port = 40200;
+    moved.Write(redirect);
+    moved.Write(redirect);
+    Bytes master;
+    record(master, 0, reply);
+    record(master, 0, rowId);
+    record(master, 0, notice);
+    record(master, 2, bareTable);
+    record(master, 0, redirect);
+    Save("LegacyNetServices", "master-server", master);
+
+    // The facilitator's answers, the database's requests, a punch-through announcement and probe.
+    RakNet::BitStream notConnected;
+    notConnected.Write(static_cast<uint8_t>(ID_NAT_TARGET_NOT_CONNECTED));
+    notConnected.Write(static_cast<uint64_t>(12345));
+    RakNet::BitStream succeeded;
+    succeeded.Write(static_cast<uint8_t>(ID_NAT_PUNCHTHROUGH_SUCCEEDED));
+    succeeded.Write(static_cast<uint8_t>(0));
+    DatabaseRowUpdate update;
+    update.tag[0] = 2;
+    update.tag[1] = 0;
+    update.tag[2] = 0;
+    update.tableName = "Shooter";
+    update.mode = RUM_UPDATE_OR_ADD_ROW;
+    update.hasRowId = true;
+    update.rowId = 77;
+    update.cells.resize(2);
+    update.cells[0].columnName = "Game name";
+    update.cells[0].columnType = DataStructures::Table::STRING;
+    update.cells[0].cellValue.Set(std::string("Arena"));
+    update.cells[1].columnName = "Port";
+    update.cells[1].cellValue.Set(25000.0);
+    RakNet::BitStream updateMessage;
+    WriteDatabaseRowUpdate(&updateMessage, update);
+    RakNet::BitStream announcement;
+    announcement.Write(static_cast<uint8_t>(ID_NAT_CONNECT_AT_TIME));
+    moved.Write(announcement);
+    announcement.Write(static_cast<uint64_t>(12345));
+    announcement.Write(true);
+    RakNet::BitStream probe;
+    probe.Write(static_cast<uint8_t>(ID_NAT_PUNCH_PROBE));
+    probe.Write(static_cast<uint64_t>(12345));
+    probe.Write(false);
+    Bytes nat;
+    record(nat, 1, notConnected);
+    record(nat, 1, succeeded);
+    record(nat, 3, updateMessage);
+    record(nat, 4, announcement);
+    record(nat, 4, probe);
+    Save("LegacyNetServices", "nat-and-database", nat);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -2067,5 +2165,6 @@ int main(int argc, char** argv)
     WriteLightingObjectsSeeds();
     WriteLightingProbesSeeds();
     WriteLegacyNetServerSeeds();
+    WriteLegacyNetServicesSeeds();
     return g_Failed ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 
 #include "Modules/Animation/Director/DirectorPlayer.h"
+#include "Modules/Networking/MasterServerInterface.h"
 #include "Modules/Networking/NetworkManager.h"
 #include "Modules/Networking/NetworkView.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
@@ -142,6 +143,7 @@ void RegisterAllClasses()
     RegisterClass_NetworkView();
     RegisterClass_NetworkManager();
     RegisterClass_PreloadData();
+    RegisterClass_MasterServerInterface();
     RegisterClass_RectTransform();
     RegisterClass_AssetBundleManifest();
     RegisterClass_RuntimeInitializeOnLoadManager();

@@ -1,12 +1,16 @@
 #include "Modules/Networking/NetworkManager.h"
 
+#include "Modules/Networking/ConnectionTester.h"
+#include "Modules/Networking/MasterServerInterface.h"
 #include "Modules/Networking/NetworkLogging.h"
 #include "Modules/Networking/NetworkMessages.h"
 #include "Modules/Networking/NetworkScriptRPC.h"
 #include "Modules/Networking/NetworkView.h"
+#include "Modules/Networking/ServiceAddresses.h"
 #include "Platform/RakNet/GetTime.h"
 #include "Platform/RakNet/MessageIdentifiers.h"
 #include "Platform/RakNet/RakPeerInterface.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
@@ -23,9 +27,6 @@
 namespace
 {
 const int kViewIDBatchSize = 50;
-const unsigned short kFacilitatorPort = 50005;
-const unsigned short kConnectionTesterPort = 10737;
-const unsigned short kProxyPort = 10746;
 const double kInternalConnectTimeout = 5.0;
 // The parameter class of the network script messages: a player id or an error number.
 const int kNetworkMessageParameter = 100000;
@@ -36,14 +37,6 @@ std::vector<NetworkManager*> s_Managers;
 // The scripts' RPC names, for managers made after they were registered.
 std::vector<std::string> s_ScriptRPCNames;
 INetworkScriptRPC* s_ScriptRPC = nullptr;
-
-SystemAddress ServiceAddress(unsigned short port)
-{
-    SystemAddress address = UNASSIGNED_SYSTEM_ADDRESS;
-    address.binaryAddress = 0;
-    address.port = port;
-    return address;
-}
 } // namespace
 
 void SetNetworkScriptRPC(INetworkScriptRPC* scripts)
@@ -98,10 +91,14 @@ NetworkManager::NetworkManager(MemLabelIdentifier label, ObjectCreationMode mode
     , m_PingingForInternalConnect(false)
     , m_InternalConnectStart(0.0)
     , m_UseNat(false)
-    , m_FacilitatorAddress(ServiceAddress(kFacilitatorPort))
-    , m_ConnTesterAddress(ServiceAddress(kConnectionTesterPort))
+    , m_FacilitatorAddress(UnresolvedServiceAddress(kFacilitatorPort))
+    , m_OldFacilitatorAddress(UNASSIGNED_SYSTEM_ADDRESS)
+    , m_OldMasterServerAddress(UNASSIGNED_SYSTEM_ADDRESS)
+    , m_NATTargetGUID(UNASSIGNED_RAKNET_GUID)
+    , m_ConnectionTester(nullptr)
+    , m_ConnTesterAddress(UnresolvedServiceAddress(kConnectionTesterPort))
     , m_LastTestResult(-1)
-    , m_ProxyAddress(ServiceAddress(kProxyPort))
+    , m_ProxyAddress(UnresolvedServiceAddress(kProxyPort))
     , m_UseProxy(false)
     , m_RelayPort(0)
 {
@@ -118,6 +115,7 @@ NetworkManager::NetworkManager(MemLabelIdentifier label, ObjectCreationMode mode
 
 NetworkManager::~NetworkManager()
 {
+    VELTO_DELETE(m_ConnectionTester, kMemNetwork);
     s_Managers.erase(std::remove(s_Managers.begin(), s_Managers.end(), this), s_Managers.end());
     for (NetworkView* view : m_AllViews)
         view->DetachFromManager();
@@ -170,6 +168,7 @@ void NetworkManager::SetAssetToPrefab(const AssetToPrefab& map)
 
 void NetworkManager::MainThreadCleanup()
 {
+    m_PingQueue.ReleaseQueued();
     if (m_Peer != nullptr)
     {
         RakNetworkFactory::DestroyRakPeerInterface(m_Peer);
@@ -188,7 +187,7 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNa
 {
     Disconnect(200, false);
     m_MaxConnections = connections;
-    m_UseNat = useNat;
+    SetUseNat(useNat);
     const unsigned short slots = static_cast<unsigned short>(connections < 0 ? 2 : connections + 2);
     SocketDescriptor descriptor(static_cast<unsigned short>(listenPort), m_BindAddress.c_str());
     if (!m_Peer->Startup(slots, 1, &descriptor, 1))
@@ -205,13 +204,17 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNa
     m_PeerType = kServer;
     NetworkInfo(nullptr, "Running as server. Player ID is 0.");
 
+    if (m_UseNat && !m_Peer->IsConnected(m_FacilitatorAddress)
+        && (!ResolveFacilitatorAddress()
+            || !m_Peer->Connect(m_FacilitatorAddress.ToString(false), m_FacilitatorAddress.port, nullptr, 0)))
+        NetworkError(nullptr, "Failed to connect to NAT facilitator\n");
     if (!m_UseProxy)
     {
         SendNetworkMessageToEveryone(kServerInitialized, 0);
         return 0;
     }
     // The server is announced when the proxy answers its init request.
-    if (!m_ProxyAddress.IsAssigned()
+    if (!ResolveProxyAddress()
         || !m_Peer->Connect(m_ProxyAddress.ToString(false), m_ProxyAddress.port, m_ProxyPassword.c_str(),
             static_cast<int>(m_ProxyPassword.size())))
         NetworkError(nullptr, "Failed to connect to proxy server at %s.", m_ProxyAddress.ToString());
@@ -237,10 +240,10 @@ int NetworkManager::Connect(const std::string& ip, int remotePort, int localPort
 
 int NetworkManager::ConnectToAddress(const std::string& ip, int remotePort, const std::string& password)
 {
-    m_UseNat = false;
+    SetUseNat(false);
     if (m_UseProxy)
     {
-        if (!m_ProxyAddress.IsAssigned()
+        if (!ResolveProxyAddress()
             || !m_Peer->Connect(m_ProxyAddress.ToString(false), m_ProxyAddress.port, m_ProxyPassword.c_str(),
                 static_cast<int>(m_ProxyPassword.size())))
         {
@@ -299,6 +302,13 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetParams)
 {
     if (m_Peer == nullptr)
         return;
+    // The master server client registers the context's manager only.
+    MasterServerInterface* masterServer = GetMasterServerInterfacePtr();
+    if (masterServer != nullptr && GetNetworkManagerPtr() == this)
+    {
+        masterServer->UnregisterHost();
+        masterServer->Disconnect();
+    }
     m_Peer->Shutdown(static_cast<unsigned int>(timeoutMs < 0 ? 0 : timeoutMs), 0, LOW_PRIORITY);
     if (m_PeerType == kServer || m_PeerType == kClient)
         SendNetworkMessageToEveryone(kDisconnectedFromServer, ID_DISCONNECTION_NOTIFICATION);
@@ -335,9 +345,12 @@ void NetworkManager::NetworkUpdate()
         NetworkError(nullptr, "Unable to connect internally to NAT target(s), no response.");
         SendNetworkMessageToEveryone(kConnectionAttemptFailed, -5);
     }
+    if (m_ConnectionTester != nullptr)
+        m_LastTestResult = m_ConnectionTester->Update();
+    m_PingQueue.Update();
     while (m_Packet != nullptr)
     {
-        ProcessPacket(GetPacketMessageID(m_Packet->data, m_Packet->length));
+        DispatchPacket();
         m_Peer->DeallocatePacket(m_Packet);
         m_Packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
     }
@@ -364,10 +377,21 @@ void NetworkManager::NetworkUpdate()
     RakSleep(0);
 }
 
+void NetworkManager::DispatchPacket()
+{
+    // The master server's messages on this peer are the registration's.
+    MasterServerInterface* masterServer = GetMasterServerInterfacePtr();
+    if (masterServer != nullptr && GetNetworkManagerPtr() == this
+        && m_Packet->systemAddress == masterServer->GetMasterServerAddress())
+        masterServer->ProcessPacket(m_Packet);
+    else
+        ProcessPacket(GetPacketMessageID(m_Packet->data, m_Packet->length));
+}
+
 void NetworkManager::ProcessPacketForTests(Packet* packet)
 {
     m_Packet = packet;
-    ProcessPacket(GetPacketMessageID(packet->data, packet->length));
+    DispatchPacket();
     m_Packet = nullptr;
 }
 
@@ -378,12 +402,14 @@ void NetworkManager::NetworkOnApplicationQuit()
         return;
     Disconnect(100, true);
     m_MinimumAllocatableViewIDs = 100;
-    m_UseNat = false;
-    m_FacilitatorAddress = ServiceAddress(kFacilitatorPort);
-    m_ConnTesterAddress = ServiceAddress(kConnectionTesterPort);
+    SetUseNat(false);
+    m_FacilitatorAddress = UnresolvedServiceAddress(kFacilitatorPort);
+    m_ConnTesterAddress = UnresolvedServiceAddress(kConnectionTesterPort);
+    VELTO_DELETE(m_ConnectionTester, kMemNetwork);
     m_LastTestResult = -1;
     m_MaxConnections = 0;
-    m_ProxyAddress = ServiceAddress(kProxyPort);
+    m_PingQueue.WaitForEnd();
+    m_ProxyAddress = UnresolvedServiceAddress(kProxyPort);
     m_UseProxy = false;
     m_ProxyPassword.clear();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Modules/Networking/NetworkViewIDAllocator.h"
+#include "Modules/Networking/PingQueue.h"
 #include "Modules/Networking/PlayerTable.h"
+#include "Platform/RakNet/NatPunchthroughClient.h"
 #include "Platform/RakNet/PacketPriority.h"
 #include "Platform/RakNet/RakNetTypes.h"
 #include "Runtime/Core/Identifiers/VeltoGUID.h"
@@ -16,7 +18,9 @@ namespace Velto
 {
 class GameObject;
 }
+class ConnectionTester;
 class NetworkView;
+class Ping;
 class Quaternionf;
 class Vector3f;
 class RakPeerInterface;
@@ -66,6 +70,9 @@ public:
     int InitializeServer(int connections, int listenPort, bool useNat);
     int Connect(const std::string& ip, int remotePort, int localPort, const std::string& password);
     int Connect(const std::vector<std::string>& ips, int remotePort, int localPort, const std::string& password);
+    // Through NAT punch-through: the facilitator opens a path to the server of the GUID, then the
+    // client connects with the password. 0, or -2 when the peer or the facilitator cannot be reached.
+    int Connect(const RakNetGUID& server, int localPort, const std::string& password);
     void Disconnect(int timeoutMs, bool resetParams);
 
     void InitializeSecurity();
@@ -77,6 +84,7 @@ public:
     // The local address the peer's socket binds to when it starts: empty (the default) binds every
     // address; a numeric address keeps the peer to that interface (the tests use 127.0.0.1).
     void SetBindAddress(const std::string& address) { m_BindAddress = address; }
+    const std::string& GetBindAddress() const { return m_BindAddress; }
 
     int GetPeerType() const { return m_PeerType; }
     bool IsServer() const { return m_PeerType == kServer; }
@@ -110,6 +118,29 @@ public:
     void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
     unsigned short GetRelayPort() const { return m_RelayPort; }
     const SystemAddress& GetServerAddress() const { return m_ServerAddress; }
+
+    // NAT punch-through: the client plugin is on the peer while use NAT is on.
+    void SetUseNat(bool useNat);
+    bool GetUseNat() const { return m_UseNat; }
+    // The facilitator's address, resolved to its default host first when asked.
+    SystemAddress GetFacilitatorAddress(bool resolve);
+    void SetFacilitatorAddress(const SystemAddress& address) { m_FacilitatorAddress = address; }
+    bool ResolveFacilitatorAddress();
+    bool ResolveProxyAddress();
+    // The master server moved its facilitator: the old one's goodbye is ignored from now on.
+    void SwapFacilitatorID(const SystemAddress& newFacilitator);
+    void SetOldMasterServerAddress(const SystemAddress& address) { m_OldMasterServerAddress = address; }
+    const RakNetGUID& GetNATTarget() const { return m_NATTargetGUID; }
+
+    // The connection test: the last result unless a new test is forced or none has a result.
+    int TestConnection(bool forceNAT, bool forceTest);
+    void SetConnTesterAddress(const SystemAddress& address);
+    const SystemAddress& GetConnTesterAddress() const { return m_ConnTesterAddress; }
+    ConnectionTester* GetConnectionTester() { return m_ConnectionTester; }
+
+    // Pings run on the ping thread, one at a time; the next queued one starts once a frame.
+    void PingWrapper(Ping* ping) { m_PingQueue.PingWrapper(ping); }
+    PingQueue& GetPingQueue() { return m_PingQueue; }
     NetworkViewIDAllocator& GetViewIDAllocator() { return m_NetworkViewIDAllocator; }
 
     // Handles the current packet; id is its first byte, or the byte behind a timestamp.
@@ -227,6 +258,8 @@ public:
 
 private:
     void ProcessConnectionAccepted();
+    void ProcessNATResult(unsigned char id);
+    void DispatchPacket();
     void ProcessConnectionLost(unsigned char id);
     void ProcessRelayedFromClient();
     void ProcessProxyServerInitAnswer();
@@ -275,9 +308,15 @@ private:
     bool m_PingingForInternalConnect;
     double m_InternalConnectStart;
     bool m_UseNat;
+    NatPunchthroughClient m_NatPunchthroughClient;
     SystemAddress m_FacilitatorAddress;
+    SystemAddress m_OldFacilitatorAddress;
+    SystemAddress m_OldMasterServerAddress;
+    RakNetGUID m_NATTargetGUID;
+    ConnectionTester* m_ConnectionTester;
     SystemAddress m_ConnTesterAddress;
     int m_LastTestResult;
+    PingQueue m_PingQueue;
     SystemAddress m_ProxyAddress;
     bool m_UseProxy;
     std::string m_ProxyPassword;

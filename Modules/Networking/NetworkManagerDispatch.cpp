@@ -1,3 +1,4 @@
+#include "Modules/Networking/ConnectionTester.h"
 #include "Modules/Networking/NetworkLogging.h"
 #include "Modules/Networking/NetworkManager.h"
 #include "Modules/Networking/NetworkMessages.h"
@@ -47,7 +48,12 @@ void NetworkManager::ProcessPacket(unsigned char id)
         return;
     case ID_NEW_INCOMING_CONNECTION:
         if (sender == m_ConnTesterAddress)
-            m_LastTestResult = 2;
+        {
+            // The tester connected back to the listen port: the port is open.
+            m_LastTestResult = kPublicIPIsConnectable;
+            if (m_ConnectionTester != nullptr)
+                m_ConnectionTester->ReportTestSucceeded();
+        }
         else if (IsServer())
             NetworkInfo(nullptr, "New connection established (%s)", sender.ToString());
         else
@@ -95,6 +101,12 @@ void NetworkManager::ProcessPacket(unsigned char id)
             ConnectToAddress(sender.ToString(false), sender.port, m_ServerPassword);
         }
         return;
+    case ID_NAT_TARGET_NOT_CONNECTED:
+    case ID_NAT_CONNECTION_TO_TARGET_LOST:
+    case ID_NAT_PUNCHTHROUGH_FAILED:
+    case ID_NAT_PUNCHTHROUGH_SUCCEEDED:
+        ProcessNATResult(id);
+        return;
     case MSG_STATE_UPDATE:
     case MSG_INITIAL_STATE:
         MsgStateUpdate(sender);
@@ -126,8 +138,13 @@ void NetworkManager::ProcessConnectionAccepted()
     const SystemAddress& sender = m_Packet->systemAddress;
     if (sender == m_FacilitatorAddress)
     {
-        if (IsServer() || !m_UseNat)
+        if (IsServer() || m_UseNat)
             NetworkInfo(nullptr, "Connected to facilitator at %s\n", sender.ToString());
+        if (IsServer() || !m_UseNat)
+            return;
+        const std::string target = m_NATTargetGUID.ToString();
+        NetworkInfo(nullptr, "Doing NAT punch through to %s using %s\n", target.c_str(), sender.ToString());
+        m_NatPunchthroughClient.OpenNAT(m_NATTargetGUID, sender);
         return;
     }
     if (IsServer())
@@ -177,6 +194,8 @@ void NetworkManager::ProcessConnectionAccepted()
 void NetworkManager::ProcessConnectionLost(unsigned char id)
 {
     const SystemAddress sender = m_Packet->systemAddress;
+    if (IsServer() && (sender == m_OldMasterServerAddress || sender == m_OldFacilitatorAddress))
+        return;
     if (sender == m_ConnTesterAddress)
         return;
     if (sender == m_FacilitatorAddress && IsServer())

@@ -31,13 +31,19 @@ enum DefaultMessageIDTypes
     ID_TIMESTAMP = 27,
     ID_PONG = 28,
     ID_ADVERTISE_SYSTEM = 29,
+    // A probe between the two ends of a punch-through, sent offline: the sender's GUID and whether it
+    // answers a probe.
+    ID_NAT_PUNCH_PROBE = 66,
+    // A client asks its facilitator to open the NAT to a GUID; the facilitator tells both ends
+    // where the other is (ID_NAT_CONNECT_AT_TIME), or why it cannot.
     ID_NAT_PUNCHTHROUGH_REQUEST = 67,
+    ID_NAT_CONNECT_AT_TIME = 68,
     ID_NAT_TARGET_NOT_CONNECTED = 69,
-    ID_NAT_TARGET_CONNECTION_LOST = 70,
-    ID_NAT_CONNECT_AT_TIME = 71,
-    ID_NAT_SEND_OFFLINE_MESSAGE_AT_TIME = 72,
-    ID_NAT_IN_PROGRESS = 73,
-    ID_NAT_PUNCHTHROUGH_FAILED = 74,
+    ID_NAT_TARGET_UNRESPONSIVE = 70,
+    ID_NAT_CONNECTION_TO_TARGET_LOST = 71,
+    ID_NAT_ALREADY_IN_PROGRESS = 72,
+    ID_NAT_PUNCHTHROUGH_FAILED = 73,
+    ID_NAT_PUNCHTHROUGH_SUCCEEDED = 74,
     ID_DATABASE_QUERY_REQUEST = 75,
     ID_DATABASE_UPDATE_ROW = 76,
     ID_DATABASE_REMOVE_ROW = 77,

@@ -1,6 +1,7 @@
 #include "Platform/RakNet/RakPeerInterface.h"
 
 #include "Platform/RakNet/MessageIdentifiers.h"
+#include "Platform/RakNet/PluginInterface.h"
 #include "Platform/RakNet/RakPeerInternal.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Network/UdpSocket.h"
@@ -71,6 +72,8 @@ RakPeerInterface::RakPeerInterface()
 RakPeerInterface::~RakPeerInterface()
 {
     Shutdown(0);
+    while (!m_Plugins.empty())
+        DetachPlugin(m_Plugins.back());
 }
 
 bool RakPeerInterface::Startup(unsigned short maxConnections, int threadSleepTimer, SocketDescriptor* socketDescriptors,
@@ -200,11 +203,18 @@ Packet* RakPeerInterface::Receive()
         ReadSocket();
         Update(RakNet::GetTimeMS());
     }
-    if (m_Packets.empty())
-        return nullptr;
-    Packet* packet = m_Packets.front();
-    m_Packets.pop_front();
-    return packet;
+    const std::vector<PluginInterface*> plugins = m_Plugins;
+    for (PluginInterface* plugin : plugins)
+        plugin->Update();
+    while (!m_Packets.empty())
+    {
+        Packet* packet = m_Packets.front();
+        m_Packets.pop_front();
+        if (!OfferToPlugins(packet))
+            return packet;
+        DeallocatePacket(packet);
+    }
+    return nullptr;
 }
 
 void RakPeerInterface::DeallocatePacket(Packet* packet)
@@ -301,6 +311,9 @@ void RakPeerInterface::HandleDatagram(
         PushPacket(pong.GetData(), pong.GetNumberOfBytesUsed(), sender, guid);
         return;
     }
+    case kOffline:
+        HandleOffline(data + 1, length - 1, sender);
+        return;
     default:
         break;
     }

@@ -13,6 +13,7 @@
 
 class UdpSocket;
 class RakPeerInterface;
+class PluginInterface;
 
 // Where a peer listens: a port (0: any free one) and a local address (empty: every address).
 struct SocketDescriptor
@@ -170,6 +171,16 @@ public:
     // Runs the registered function of an RPC message; the error text, or null when it ran.
     const char* HandleRPCPacket(const unsigned char* data, unsigned int length, const SystemAddress& sender);
 
+    // Plugins see every packet before the application and every offline datagram; attaching one
+    // twice or detaching one that is not attached does nothing.
+    void AttachPlugin(PluginInterface* plugin);
+    void DetachPlugin(PluginInterface* plugin);
+    // One datagram outside any connection, for the plugins of the peer at the address (which drops
+    // it when none takes it); false when the peer is not running or the data is empty or too long.
+    bool SendOffline(const SystemAddress& address, const unsigned char* data, size_t length);
+    // Queues a message for Receive as if it had arrived: plugins report their results this way.
+    void PushBackPacket(const unsigned char* data, size_t length, const SystemAddress& address, const RakNetGUID& guid);
+
 private:
     struct Outgoing;
     struct RemoteSystem;
@@ -206,6 +217,8 @@ private:
     void PushEvent(unsigned char id, const SystemAddress& address, const RakNetGUID& guid);
     void PushPacket(const unsigned char* data, size_t length, const SystemAddress& address, const RakNetGUID& guid);
     void FlushDelayed(RakNet::TimeMS now, bool all);
+    void HandleOffline(const unsigned char* data, size_t length, const SystemAddress& sender);
+    bool OfferToPlugins(Packet* packet);
 
     std::unique_ptr<UdpSocket> m_Socket;
     SystemAddress m_BoundAddress;
@@ -225,6 +238,7 @@ private:
     std::deque<Packet*> m_Packets;
     std::deque<std::unique_ptr<Delayed>> m_Delayed;
     std::map<std::string, RPCFunction> m_Functions;
+    std::vector<PluginInterface*> m_Plugins;
     std::vector<unsigned char> m_ReceiveBuffer;
     RakNetStatistics m_Totals;
 };

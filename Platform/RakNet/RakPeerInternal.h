@@ -24,6 +24,8 @@ enum DatagramType : unsigned char
     kPong = 0x14,
     kUnconnectedPing = 0x20,
     kUnconnectedPong = 0x21,
+    // A plugin's message outside any connection; only plugins take it.
+    kOffline = 0x22,
     // A connection datagram (data, acknowledgement, goodbye, ping, pong) sealed with the keys of a
     // secured connection; on such a connection nothing else is taken from the other end.
     kSealed = 0x30

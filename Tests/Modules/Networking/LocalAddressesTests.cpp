@@ -1,4 +1,5 @@
 #include "Modules/Networking/LocalAddresses.h"
+#include "Tests/Modules/Networking/FakeInterfaceList.h"
 
 #include <gtest/gtest.h>
 
@@ -11,59 +12,13 @@
 
 namespace
 {
-// The stand-in interface list, built from (address, up) pairs.
-struct FakeInterfaces
-{
-    std::vector<ifaddrs> entries;
-    std::vector<sockaddr_in> addresses;
-    std::vector<std::string> names;
-};
-FakeInterfaces* s_Interfaces = nullptr;
-
-int FakeGet(ifaddrs** list)
-{
-    *list = s_Interfaces->entries.empty() ? nullptr : &s_Interfaces->entries[0];
-    return 0;
-}
-void FakeFree(ifaddrs*) { }
-const InterfaceListCalls kFakeInterfaceCalls = { FakeGet, FakeFree };
-
 class LocalAddressesTest : public testing::Test
 {
 protected:
-    void Use(const std::vector<std::pair<const char*, bool>>& interfaces)
-    {
-        m_Interfaces = FakeInterfaces();
-        m_Interfaces.entries.resize(interfaces.size());
-        m_Interfaces.addresses.resize(interfaces.size());
-        for (size_t index = 0; index < interfaces.size(); ++index)
-        {
-            m_Interfaces.names.push_back("if" + std::to_string(index));
-            sockaddr_in& address = m_Interfaces.addresses[index];
-            address = sockaddr_in();
-            address.sin_family = AF_INET;
-            inet_pton(AF_INET, interfaces[index].first, &address.sin_addr);
-        }
-        for (size_t index = 0; index < interfaces.size(); ++index)
-        {
-            ifaddrs& entry = m_Interfaces.entries[index];
-            entry = ifaddrs();
-            entry.ifa_name = const_cast<char*>(m_Interfaces.names[index].c_str());
-            entry.ifa_flags = interfaces[index].second ? IFF_UP : 0;
-            entry.ifa_addr = reinterpret_cast<sockaddr*>(&m_Interfaces.addresses[index]);
-            entry.ifa_next = index + 1 < interfaces.size() ? &m_Interfaces.entries[index + 1] : nullptr;
-        }
-        s_Interfaces = &m_Interfaces;
-        SetInterfaceListCalls(&kFakeInterfaceCalls);
-    }
-    void TearDown() override
-    {
-        SetInterfaceListCalls(nullptr);
-        SetLocalIPProbeAddress("");
-        s_Interfaces = nullptr;
-    }
+    void Use(const std::vector<std::pair<const char*, bool>>& interfaces) { m_Interfaces.Use(interfaces); }
+    void TearDown() override { SetLocalIPProbeAddress(""); }
 
-    FakeInterfaces m_Interfaces;
+    FakeInterfaceList m_Interfaces;
 };
 
 uint32_t Address(const char* text)

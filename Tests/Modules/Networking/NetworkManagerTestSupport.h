@@ -54,6 +54,18 @@ inline void DestroyLoopbackManager(NetworkManager*& manager)
     manager = nullptr;
 }
 
+// A packet over the bytes, as if the peer had just handed it out from the sender.
+inline Packet PacketOver(std::vector<unsigned char>& bytes, const SystemAddress& sender)
+{
+    Packet packet;
+    packet.systemAddress = sender;
+    packet.guid = UNASSIGNED_RAKNET_GUID;
+    packet.length = static_cast<unsigned int>(bytes.size());
+    packet.bitSize = packet.length * 8;
+    packet.data = bytes.data();
+    return packet;
+}
+
 class NetworkManagerFixture : public testing::Test
 {
 protected:
@@ -110,12 +122,7 @@ protected:
     // Hands the server a packet as if it came from the address.
     void Deliver(NetworkManager* manager, std::vector<unsigned char> bytes, const SystemAddress& sender)
     {
-        Packet packet;
-        packet.systemAddress = sender;
-        packet.guid = UNASSIGNED_RAKNET_GUID;
-        packet.length = static_cast<unsigned int>(bytes.size());
-        packet.bitSize = packet.length * 8;
-        packet.data = bytes.data();
+        Packet packet = PacketOver(bytes, sender);
         manager->ProcessPacketForTests(&packet);
     }
 

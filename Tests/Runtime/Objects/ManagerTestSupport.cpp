@@ -4,6 +4,7 @@
 #include "Modules/AI/NavMeshData.h"
 #include "Modules/AI/NavMeshSettings.h"
 #include "Modules/CloudWebServices/CloudWebServicesManager.h"
+#include "Modules/Networking/MasterServerInterface.h"
 #include "Modules/Networking/NetworkManager.h"
 #include "Modules/Networking/NetworkView.h"
 #include "Modules/Physics/PhysicsManager.h"
@@ -58,6 +59,7 @@ void RegisterManagerClassesForTests()
     VeltoConnectSettings::RegisterClass();
     NetworkManager::RegisterClass();
     NetworkView::RegisterClass();
+    MasterServerInterface::RegisterClass();
 }
 
 void PrepareManagerContextForTests()
