@@ -6,6 +6,7 @@
 #include "NetworkingBindings.gen.h"
 
 #include "Modules/Networking/NetworkLogging.h"
+#include "Modules/Networking/ServiceAddresses.h"
 #include "Platform/RakNet/RakNetTypes.h"
 #include "Runtime/Bindings/ScriptingArrays.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -16,9 +17,6 @@ namespace
 {
 typedef ScriptingObjectWithIntPtrField<Ping> PingArg;
 
-const unsigned short kFacilitatorPort = 50005;
-const unsigned short kConnectionTesterPort = 10737;
-const unsigned short kMasterServerPort = 23466;
 const int kMasterServerUpdateRate = 10;
 const int kConnectionTesterError = -2;
 const int kInternalDirectConnectFailed = -5;
