@@ -1,0 +1,67 @@
+#include "Tools/DataWriter/AnimatorFixtures.h"
+
+#include "Modules/Animation/Animator/AnimatorController.h"
+#include "Modules/Animation/Clip/AnimationClip.h"
+#include "Modules/Animation/Runtime/BlendTree.h"
+#include "Modules/Animation/Runtime/ControllerConstantBuilders.h"
+#include "Modules/Animation/Runtime/Crc32.h"
+#include "Modules/Animation/Runtime/MuscleClipBuilder.h"
+
+using namespace kelvora;
+
+namespace AnimatorFixtures
+{
+void FillMoveClip(AnimationClip& clip, const char* path, float distance, float length, bool loopTime)
+{
+    clip.SetName("move");
+    AnimationCurveVec3 curve;
+    KeyframeTpl<Vector3f> start(0.0f, Vector3f(0, 0, 0));
+    KeyframeTpl<Vector3f> stop(length, Vector3f(distance, 0, 0));
+    // Straight: both tangents are the slope.
+    start.outSlope = stop.inSlope = Vector3f(distance / length, 0, 0);
+    curve.AddKey(start);
+    curve.AddKey(stop);
+    clip.AddPositionCurve(curve, path);
+    KelvoraClipBuilder builder;
+    AddPositionCurveToClipBuilder(clip.GetPositionCurves().back().curve, path, builder, true);
+    PrepareClipBuilder(builder);
+    animation::ClipMuscleConstant* constant
+        = BuildMuscleClip(builder, clip.GetBindingConstant(), clip.GetClipAllocator());
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = length;
+    constant->m_LoopTime = loopTime;
+    clip.SetRuntimeAsset(constant, sizeof(animation::ClipMuscleConstant));
+}
+
+void FillOneStateController(AnimatorController& controller, AnimationClip* clip, int layerCount, bool ikPass)
+{
+    memory::Allocator& arena = controller.GetAllocator();
+    ValueArrayConstant* values = CreateValueArrayConstant(kFloatType, 0, arena);
+    ValueArray* defaults = CreateValueArray(values, arena);
+    const uint32_t name = ProcessString("Move");
+    controller.GetTOS()[name] = "Move";
+    controller.GetTOS()[ProcessString("Base.Move")] = "Base.Move";
+    animation::BlendTreeConstant* tree = animation::CreateBlendTreeConstant(0, arena);
+    statemachine::StateConstant* state = statemachine::CreateStateConstant(nullptr, 0, 1.0f, 0, false, true, false, 0,
+        0.0f, 0, &tree, 1, name, ProcessString("Base.Move"), ProcessString("Base.Move"), 0, true, arena);
+    statemachine::StateMachineConstant* machine
+        = statemachine::CreateStateMachineConstant(&state, 1, 0, nullptr, 0, nullptr, 0, 1, arena);
+    const int kMaxLayers = 4;
+    animation::LayerConstant* layers[kMaxLayers] = {};
+    if (layerCount < 1 || layerCount > kMaxLayers)
+        layerCount = 1;
+    for (int l = 0; l < layerCount; ++l)
+    {
+        layers[l] = animation::CreateLayerConstant(0, 0, arena);
+        layers[l]->m_DefaultWeight = l == 0 ? 1.0f : 0.0f;
+        layers[l]->m_IKPass = ikPass;
+    }
+    AnimationClipVector clips(kMemAnimation);
+    clips.push_back(PPtr<AnimationClip>(clip));
+    controller.SetAnimationClips(clips);
+    controller.SetController(
+        animation::CreateControllerConstant(uint32_t(layerCount), layers, 1, &machine, values, defaults, 0, arena),
+        4096);
+    controller.AwakeFromLoad(kDefaultAwakeFromLoad);
+}
+} // namespace AnimatorFixtures

@@ -1,0 +1,16 @@
+#pragma once
+
+class AnimationClip;
+class AnimatorController;
+
+// Animator scenes' assets, shared by the tests, the fuzz seeds and the benchmarks.
+namespace AnimatorFixtures
+{
+// A generic clip moving the transform at path along x, straight from 0 at time 0 to distance at
+// length, with a built run-time constant; loopTime makes it wrap.
+void FillMoveClip(AnimationClip& clip, const char* path, float distance, float length = 1.0f, bool loopTime = false);
+// layerCount layers over one state machine whose one state "Move" plays clip, awakened so its set
+// bindings exist. With ikPass false the layers have no IK pass.
+void FillOneStateController(
+    AnimatorController& controller, AnimationClip* clip, int layerCount = 1, bool ikPass = true);
+} // namespace AnimatorFixtures
