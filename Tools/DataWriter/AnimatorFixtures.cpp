@@ -11,7 +11,21 @@ using namespace kelvora;
 
 namespace AnimatorFixtures
 {
-void FillMoveClip(AnimationClip& clip, const char* path, float distance, float length, bool loopTime)
+namespace
+{
+AnimationCurve StraightCurve(float from, float to, float length)
+{
+    AnimationCurve curve;
+    Keyframe start(0.0f, from);
+    Keyframe stop(length, to);
+    start.outSlope = stop.inSlope = (to - from) / length;
+    curve.AddKey(start);
+    curve.AddKey(stop);
+    return curve;
+}
+} // namespace
+
+void FillMoveClip(AnimationClip& clip, const char* path, float distance, float length, bool loopTime, bool motionCurves)
 {
     clip.SetName("move");
     AnimationCurveVec3 curve;
@@ -24,6 +38,18 @@ void FillMoveClip(AnimationClip& clip, const char* path, float distance, float l
     clip.AddPositionCurve(curve, path);
     KelvoraClipBuilder builder;
     AddPositionCurveToClipBuilder(clip.GetPositionCurves().back().curve, path, builder, true);
+    // Muscle curves 0 to 6: MotionT x, y, z and MotionQ x, y, z, w.
+    AnimationCurve motion[7] = { StraightCurve(0.0f, distance, length), StraightCurve(0.0f, 0.0f, length),
+        StraightCurve(0.0f, 0.0f, length), StraightCurve(0.0f, 0.0f, length), StraightCurve(0.0f, 0.0f, length),
+        StraightCurve(0.0f, 0.0f, length), StraightCurve(1.0f, 1.0f, length) };
+    for (uint32_t i = 0; motionCurves && i < 7; ++i)
+    {
+        VeltoEngine::Animation::GenericBinding binding;
+        binding.classID = 95;
+        binding.customType = 8;
+        binding.attribute = i;
+        AddGenericCurveToClipBuilder(motion[i], binding, builder, true);
+    }
     PrepareClipBuilder(builder);
     animation::ClipMuscleConstant* constant
         = BuildMuscleClip(builder, clip.GetBindingConstant(), clip.GetClipAllocator());

@@ -7,8 +7,11 @@ class AnimatorController;
 namespace AnimatorFixtures
 {
 // A generic clip moving the transform at path along x, straight from 0 at time 0 to distance at
-// length, with a built run-time constant; loopTime makes it wrap.
-void FillMoveClip(AnimationClip& clip, const char* path, float distance, float length = 1.0f, bool loopTime = false);
+// length, with a built run-time constant; loopTime makes it wrap. With motionCurves the clip also
+// carries the same movement as its root motion (MotionT, with MotionQ the identity), as clips of a
+// root-motion bone are baked.
+void FillMoveClip(AnimationClip& clip, const char* path, float distance, float length = 1.0f, bool loopTime = false,
+    bool motionCurves = false);
 // layerCount layers over one state machine whose one state "Move" plays clip, awakened so its set
 // bindings exist. With ikPass false the layers have no IK pass.
 void FillOneStateController(

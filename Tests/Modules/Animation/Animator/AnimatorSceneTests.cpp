@@ -1,9 +1,11 @@
 #include "Modules/Animation/Animator/Animator.h"
 #include "Modules/Animation/Animator/AnimatorController.h"
 #include "Modules/Animation/Animator/AnimatorControllerPlayable.h"
+#include "Modules/Animation/Avatar/Avatar.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
+#include "Runtime/Objects/ObjectModel/MessageTable.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -12,6 +14,7 @@
 #include "Tests/Runtime/Objects/SceneTestSupport.h"
 #include "Tests/Runtime/Player/ScriptedClock.h"
 #include "Tests/Runtime/Serialization/SerializableTestObjects.h"
+#include "Tools/DataWriter/AnimationFixtures.h"
 #include "Tools/DataWriter/AnimatorFixtures.h"
 
 #include <gtest/gtest.h>
@@ -58,10 +61,10 @@ protected:
         m_Assets.push_back(asset);
         return *asset;
     }
-    AnimatorController& MoveController(const char* path, int layers = 1)
+    AnimatorController& MoveController(const char* path, int layers = 1, bool motionCurves = false)
     {
         AnimationClip& clip = Asset<AnimationClip>();
-        AnimatorFixtures::FillMoveClip(clip, path, 1.0f);
+        AnimatorFixtures::FillMoveClip(clip, path, 1.0f, 1.0f, false, motionCurves);
         AnimatorController& controller = Asset<AnimatorController>();
         AnimatorFixtures::FillOneStateController(controller, &clip, layers);
         return controller;
@@ -199,4 +202,156 @@ TEST_F(AnimatorSceneTest, ACurveWhosePathFindsNothingStaysUnboundAndADestroyedTa
         Frame(0.1);
     EXPECT_TRUE(animator.IsInitialized());
     EXPECT_EQ(0.0f, other.transform->GetLocalPosition().x);
+}
+
+namespace
+{
+// Stands for a script implementing "OnAnimatorMove" and "OnAnimatorIK": it claims the supported-
+// message bits scripts set for them and records each call. It shares the class id of the scene
+// kit's transform recorder, whose handlers do not overlap.
+class AnimatorCallbackReceiver : public Velto::Component
+{
+public:
+    AnimatorCallbackReceiver(MemLabelIdentifier label, ObjectCreationMode mode)
+        : Velto::Component(label, mode)
+    {
+    }
+    ClassIDType GetClassIDVirtualInternal() const override { return TransformMessageRecorder::kRecorderClassID; }
+    int CalculateSupportedMessages() override { return 64 | 128; }
+
+    static void RegisterHandlers()
+    {
+        const int classID = TransformMessageRecorder::kRecorderClassID;
+        if (Velto::GameObject::HasMessageHandler())
+        {
+            const MessageHandler& handler = Velto::GameObject::GetMessageHandler();
+            if (kAnimatorMove.messageID >= 0 && kAnimatorMove.messageID < handler.GetMessageCount()
+                && kAnimatorIK.messageID < handler.GetMessageCount() && classID < handler.GetClassCount()
+                && handler.HasMessageCallback(classID, kAnimatorMove.messageID))
+                return;
+        }
+        Velto::GameObject::InitializeMessageIdentifiers();
+        Velto::GameObject::RegisterMessageHandler(classID, kAnimatorMove, &OnMove, 0);
+        Velto::GameObject::RegisterMessageHandler(classID, kAnimatorIK, &OnIK, MessageIdentifier::kIntParameter);
+        Velto::GameObject::InitializeMessageHandlers();
+    }
+
+    int m_Moves = 0;
+    std::vector<int> m_IKLayers;
+    // Run inside "OnAnimatorMove".
+    Animator* m_ApplyBuiltinFrom = nullptr;
+
+private:
+    static void OnMove(void* receiver, int, MessageData&)
+    {
+        AnimatorCallbackReceiver& self = *static_cast<AnimatorCallbackReceiver*>(receiver);
+        ++self.m_Moves;
+        if (self.m_ApplyBuiltinFrom != nullptr)
+            self.m_ApplyBuiltinFrom->ApplyBuiltinRootMotion();
+    }
+    static void OnIK(void* receiver, int, MessageData& data)
+    {
+        static_cast<AnimatorCallbackReceiver*>(receiver)->m_IKLayers.push_back(data.GetData<int>());
+    }
+};
+} // namespace
+
+// A generic avatar whose chain "Hips/Spine" carries root motion, under an Animator applying it, and
+// a clip moving that bone one unit along x in one second.
+class AnimatorRootMotionTest : public AnimatorSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorSceneTest::SetUp();
+        AnimatorCallbackReceiver::RegisterHandlers();
+        m_Root = Node("Root");
+        m_Hips = Node("Hips", m_Root.transform);
+        m_Spine = Node("Spine", m_Hips.transform);
+        m_Avatar = &Asset<Avatar>();
+        AnimationFixtures::FillGenericAvatar(*m_Avatar);
+    }
+    void TearDown() override
+    {
+        for (AnimatorCallbackReceiver* receiver : m_Receivers)
+            DestroySingleObject(receiver);
+        AnimatorSceneTest::TearDown();
+    }
+    Animator& Attach(bool withAvatar = true)
+    {
+        Animator* animator = VELTO_NEW(Animator, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(animator);
+        m_Animators.push_back(animator);
+        animator->SetApplyRootMotion(true);
+        if (withAvatar)
+            animator->SetAvatar(m_Avatar);
+        animator->SetRuntimeAnimatorController(&MoveController("Hips/Spine", 1, withAvatar));
+        m_Root.gameObject->AddComponentInternal(animator);
+        return *animator;
+    }
+    AnimatorCallbackReceiver& AttachReceiver()
+    {
+        AnimatorCallbackReceiver* receiver
+            = VELTO_NEW(AnimatorCallbackReceiver, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(receiver);
+        m_Receivers.push_back(receiver);
+        m_Root.gameObject->AddComponentInternal(receiver);
+        m_Root.gameObject->GetSupportedMessagesRecalculate();
+        return *receiver;
+    }
+
+    TestSceneNode m_Root {}, m_Hips {}, m_Spine {};
+    Avatar* m_Avatar = nullptr;
+    std::vector<AnimatorCallbackReceiver*> m_Receivers;
+};
+
+TEST_F(AnimatorRootMotionTest, WithoutAScriptTheRootMovesByTheClipsMotion)
+{
+    Animator& animator = Attach();
+    ASSERT_TRUE(animator.IsInitialized());
+    float previousX = 0.0f;
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        Frame(0.025);
+        const float clipX = ExpectedX(animator);
+        EXPECT_NEAR(clipX, m_Root.transform->GetPosition().x, 1e-4f) << "frame " << frame;
+        EXPECT_NEAR(clipX - previousX, animator.GetDeltaPosition().x, 1e-4f) << "frame " << frame;
+        previousX = clipX;
+    }
+    EXPECT_NEAR(1.0f, animator.GetVelocity().x, 1e-3f) << "one unit a second";
+    EXPECT_GT(m_Root.transform->GetPosition().x, 0.4f);
+}
+
+TEST_F(AnimatorRootMotionTest, AScriptsOnAnimatorMoveTakesTheMoveAndApplyBuiltinRootMotionAppliesItThereOnly)
+{
+    Animator& animator = Attach();
+    AnimatorCallbackReceiver& receiver = AttachReceiver();
+    for (int frame = 0; frame < 5; ++frame)
+        Frame(0.05);
+    EXPECT_EQ(5, receiver.m_Moves);
+    EXPECT_EQ(0.0f, m_Root.transform->GetPosition().x) << "the script took the move";
+    EXPECT_GT(animator.GetDeltaPosition().x, 0.0f) << "the motion is still there for the script";
+
+    animator.ApplyBuiltinRootMotion();
+    EXPECT_EQ(0.0f, m_Root.transform->GetPosition().x) << "outside OnAnimatorMove it does nothing";
+
+    receiver.m_ApplyBuiltinFrom = &animator;
+    const float before = ExpectedX(animator);
+    Frame(0.05);
+    EXPECT_NEAR(ExpectedX(animator) - before, m_Root.transform->GetPosition().x, 1e-4f)
+        << "called from OnAnimatorMove it applies the frame's motion";
+}
+
+TEST_F(AnimatorRootMotionTest, AGenericAnimatorWithoutRootMotionNodeReportsNoMotion)
+{
+    Animator& animator = Attach(false);
+    ASSERT_TRUE(animator.IsInitialized());
+    for (int frame = 0; frame < 5; ++frame)
+        Frame(0.05);
+    EXPECT_EQ(Vector3f::zero, animator.GetVelocity());
+    EXPECT_EQ(Vector3f::zero, animator.GetDeltaPosition());
+    EXPECT_EQ(Vector3f::zero, animator.GetAngularVelocity());
+    EXPECT_EQ(Quaternionf::identity(), animator.GetDeltaRotation());
+    EXPECT_EQ(0.0f, m_Root.transform->GetPosition().x);
+    EXPECT_NEAR(ExpectedX(animator), m_Spine.transform->GetLocalPosition().x, 1e-4f) << "the bone moves instead";
 }
