@@ -3,6 +3,7 @@
 #include "Runtime/Lighting/HaloManager.h"
 #include "Runtime/Lighting/LightingGeometry.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
