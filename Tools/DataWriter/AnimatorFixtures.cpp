@@ -67,26 +67,27 @@ void FillOneStateController(AnimatorController& controller, AnimationClip* clip,
     const uint32_t name = ProcessString("Move");
     controller.GetTOS()[name] = "Move";
     controller.GetTOS()[ProcessString("Base.Move")] = "Base.Move";
-    animation::BlendTreeConstant* tree = animation::CreateBlendTreeConstant(0, arena);
-    statemachine::StateConstant* state = statemachine::CreateStateConstant(nullptr, 0, 1.0f, 0, false, true, false, 0,
-        0.0f, 0, &tree, 1, name, ProcessString("Base.Move"), ProcessString("Base.Move"), 0, true, arena);
-    statemachine::StateMachineConstant* machine
-        = statemachine::CreateStateMachineConstant(&state, 1, 0, nullptr, 0, nullptr, 0, 1, arena);
     const int kMaxLayers = 4;
-    animation::LayerConstant* layers[kMaxLayers] = {};
     if (layerCount < 1 || layerCount > kMaxLayers)
         layerCount = 1;
+    // Each layer runs a machine of its own: layers never share a machine's mixer.
+    statemachine::StateMachineConstant* machines[kMaxLayers] = {};
+    animation::LayerConstant* layers[kMaxLayers] = {};
     for (int l = 0; l < layerCount; ++l)
     {
-        layers[l] = animation::CreateLayerConstant(0, 0, arena);
+        animation::BlendTreeConstant* tree = animation::CreateBlendTreeConstant(0, arena);
+        statemachine::StateConstant* state = statemachine::CreateStateConstant(nullptr, 0, 1.0f, 0, false, true, false,
+            0, 0.0f, 0, &tree, 1, name, ProcessString("Base.Move"), ProcessString("Base.Move"), 0, true, arena);
+        machines[l] = statemachine::CreateStateMachineConstant(&state, 1, 0, nullptr, 0, nullptr, 0, 1, arena);
+        layers[l] = animation::CreateLayerConstant(uint32_t(l), 0, arena);
         layers[l]->m_DefaultWeight = l == 0 ? 1.0f : 0.0f;
         layers[l]->m_IKPass = ikPass;
     }
     AnimationClipVector clips(kMemAnimation);
     clips.push_back(PPtr<AnimationClip>(clip));
     controller.SetAnimationClips(clips);
-    controller.SetController(
-        animation::CreateControllerConstant(uint32_t(layerCount), layers, 1, &machine, values, defaults, 0, arena),
+    controller.SetController(animation::CreateControllerConstant(uint32_t(layerCount), layers, uint32_t(layerCount),
+                                 machines, values, defaults, 0, arena),
         4096);
     controller.AwakeFromLoad(kDefaultAwakeFromLoad);
 }

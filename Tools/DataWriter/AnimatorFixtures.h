@@ -12,7 +12,7 @@ namespace AnimatorFixtures
 // root-motion bone are baked.
 void FillMoveClip(AnimationClip& clip, const char* path, float distance, float length = 1.0f, bool loopTime = false,
     bool motionCurves = false);
-// layerCount layers over one state machine whose one state "Move" plays clip, awakened so its set
+// layerCount layers, each over its own state machine whose one state "Move" plays clip, awakened so its set
 // bindings exist. With ikPass false the layers have no IK pass.
 void FillOneStateController(
     AnimatorController& controller, AnimationClip* clip, int layerCount = 1, bool ikPass = true);

@@ -2,6 +2,7 @@
 #include "Modules/Animation/Animator/AnimatorController.h"
 #include "Modules/Animation/Animator/AnimatorControllerPlayable.h"
 #include "Modules/Animation/Avatar/Avatar.h"
+#include "Modules/Animation/Avatar/AvatarBuilder.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Tests/Modules/Animation/Avatar/HumanoidRigSupport.h"
 #include "Tests/Modules/Animation/Director/DirectorTestSupport.h"
 #include "Tests/Runtime/Objects/SceneTestSupport.h"
 #include "Tests/Runtime/Player/ScriptedClock.h"
@@ -354,4 +356,60 @@ TEST_F(AnimatorRootMotionTest, AGenericAnimatorWithoutRootMotionNodeReportsNoMot
     EXPECT_EQ(Quaternionf::identity(), animator.GetDeltaRotation());
     EXPECT_EQ(0.0f, m_Root.transform->GetPosition().x);
     EXPECT_NEAR(ExpectedX(animator), m_Spine.transform->GetLocalPosition().x, 1e-4f) << "the bone moves instead";
+}
+
+// The shared humanoid rig under an Animator whose controller has two layers with an IK pass.
+class AnimatorHumanoidIKTest : public AnimatorSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorSceneTest::SetUp();
+        AnimatorCallbackReceiver::RegisterHandlers();
+    }
+    void TearDown() override
+    {
+        for (AnimatorCallbackReceiver* receiver : m_Receivers)
+            DestroySingleObject(receiver);
+        AnimatorSceneTest::TearDown();
+    }
+
+    kelvora::memory::KelvoraAllocator m_Allocator { kMemAnimation };
+    std::vector<AnimatorCallbackReceiver*> m_Receivers;
+};
+
+TEST_F(AnimatorHumanoidIKTest, EachIKLayerGetsOnAnimatorIKInLayerOrder)
+{
+    HumanoidTPose pose(m_Allocator);
+    HumanoidRig rig(*m_Nodes, pose);
+    for (int node = 0; node < rig.NodeCount(); ++node)
+        rig.Node(node).GetGameObject().Activate();
+    Avatar& avatar = Asset<Avatar>();
+    const VeltoStr built
+        = AvatarBuilder::BuildAvatar(avatar, rig.Top(), rig.Description(), { kAvatarHuman, true, false });
+    ASSERT_TRUE(built.empty()) << built.c_str();
+    TestSceneNode prop = Node("Prop", rig.Top().QueryComponentTransform());
+
+    AnimatorCallbackReceiver* receiver
+        = VELTO_NEW(AnimatorCallbackReceiver, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(receiver);
+    m_Receivers.push_back(receiver);
+    rig.Top().AddComponentInternal(receiver);
+    Animator* animator = VELTO_NEW(Animator, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(animator);
+    m_Animators.push_back(animator);
+    animator->SetAvatar(&avatar);
+    animator->SetRuntimeAnimatorController(&MoveController("Prop", 2));
+    rig.Top().AddComponentInternal(animator);
+    rig.Top().GetSupportedMessagesRecalculate();
+    ASSERT_TRUE(animator->IsInitialized());
+    ASSERT_TRUE(animator->IsHuman());
+
+    Frame(0.1);
+    EXPECT_EQ((std::vector<int> { 0, 1 }), receiver->m_IKLayers);
+    EXPECT_FALSE(animator->IsInIKPass()) << "the IK phase ends with the pass";
+    Frame(0.1);
+    EXPECT_EQ((std::vector<int> { 0, 1, 0, 1 }), receiver->m_IKLayers);
+    EXPECT_NEAR(ExpectedX(*animator), prop.transform->GetLocalPosition().x, 1e-4f) << "generic curves still write";
+    EXPECT_EQ(2, receiver->m_Moves) << "a humanoid also delivers OnAnimatorMove";
 }
