@@ -5,7 +5,6 @@
 #include "Modules/Animation/Animator/AnimatorControllerPlayable.h"
 #include "Modules/Animation/Animator/AnimatorOverrideController.h"
 #include "Modules/Animation/Animator/RuntimeAnimatorController.h"
-#include "Modules/Animation/Animator/StateMachineBehaviourMethods.h"
 #include "Modules/Animation/Avatar/Avatar.h"
 #include "Modules/Animation/Avatar/AvatarEvaluation.h"
 #include "Modules/Animation/Avatar/AvatarMathConversion.h"
@@ -41,16 +40,6 @@ void RegisterClass_Animator()
 {
     Object::RegisterInitializeClassCallback(
         kClassIDAnimator, &Animator::RegisterClass, &Animator::InitializeClass, nullptr, &Animator::CleanupClass);
-}
-
-void Animator::InitializeClass()
-{
-    RegisterStateMachineBehaviourMethods();
-}
-
-void Animator::CleanupClass()
-{
-    UnregisterStateMachineBehaviourMethods();
 }
 
 Animator::Animator(MemLabelIdentifier label, ObjectCreationMode mode)
