@@ -6,6 +6,10 @@
 #include "Modules/Animation/Runtime/ControllerConstantBuilders.h"
 #include "Modules/Animation/Runtime/Crc32.h"
 #include "Modules/Animation/Runtime/MuscleClipBuilder.h"
+#include "Runtime/Core/Math/Quaternion.h"
+
+#include <cmath>
+#include <cstdio>
 
 using namespace kelvora;
 
@@ -56,6 +60,41 @@ void FillMoveClip(AnimationClip& clip, const char* path, float distance, float l
     constant->m_StartTime = 0.0f;
     constant->m_StopTime = length;
     constant->m_LoopTime = loopTime;
+    clip.SetRuntimeAsset(constant, sizeof(animation::ClipMuscleConstant));
+}
+
+void FillBonesClip(AnimationClip& clip, int boneCount)
+{
+    clip.SetName("bones");
+    const int kKeys = 9;
+    for (int bone = 0; bone < boneCount; ++bone)
+    {
+        AnimationCurveVec3 position;
+        AnimationCurveQuat rotation;
+        for (int k = 0; k < kKeys; ++k)
+        {
+            const float time = float(k) / float(kKeys - 1);
+            const float phase = 6.2831853f * time + 0.3f * float(bone);
+            position.AddKey(KeyframeTpl<Vector3f>(time, Vector3f(std::sin(phase), std::cos(phase), 0.0f)));
+            rotation.AddKey(KeyframeTpl<Quaternionf>(
+                time, NormalizeSafe(Quaternionf(0.3f * std::sin(phase), 0.2f * std::cos(phase), 0.0f, 1.0f))));
+        }
+        char path[16];
+        std::snprintf(path, sizeof(path), "Bone%02d", bone);
+        clip.AddPositionCurve(position, path);
+        clip.AddQuaternionCurve(rotation, path);
+    }
+    KelvoraClipBuilder builder;
+    for (AnimationClip::Vector3Curve& curve : clip.GetPositionCurves())
+        AddPositionCurveToClipBuilder(curve.curve, curve.path, builder, true);
+    for (AnimationClip::QuaternionCurve& curve : clip.GetRotationCurves())
+        AddRotationCurveToClipBuilder(curve.curve, curve.path, builder, true);
+    PrepareClipBuilder(builder);
+    animation::ClipMuscleConstant* constant
+        = BuildMuscleClip(builder, clip.GetBindingConstant(), clip.GetClipAllocator());
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = 1.0f;
+    constant->m_LoopTime = true;
     clip.SetRuntimeAsset(constant, sizeof(animation::ClipMuscleConstant));
 }
 

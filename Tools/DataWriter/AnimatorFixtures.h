@@ -12,6 +12,9 @@ namespace AnimatorFixtures
 // root-motion bone are baked.
 void FillMoveClip(AnimationClip& clip, const char* path, float distance, float length = 1.0f, bool loopTime = false,
     bool motionCurves = false);
+// A looping generic clip of length 1 moving and turning the children "Bone00" to "Bone<count-1>" of
+// the animated root, each a little out of phase.
+void FillBonesClip(AnimationClip& clip, int boneCount);
 // layerCount layers, each over its own state machine whose one state "Move" plays clip, awakened so its set
 // bindings exist. With ikPass false the layers have no IK pass.
 void FillOneStateController(

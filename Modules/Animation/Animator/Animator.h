@@ -203,6 +203,7 @@ public:
     void WriteDefaultValuesNoDirty();
     const dynamic_array<AnimationClip*>& GetAnimationClips();
     AnimationPlayable* GetCurrentPlayable() const { return m_CurrentPlayable; }
+    const AnimationPlayableEvaluationConstant& GetEvaluationConstant() const { return m_EvaluationConstant; }
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_OwnedControllerPlayable; }
     bool HasAnimatorController() const;
     const kelvora::animation::AvatarConstant* GetAvatarConstant();
