@@ -15,6 +15,9 @@
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Modules/Animation/Animator/AnimationClipPlayable.h"
 #include "Modules/Animation/Animator/AnimationMixerPlayable.h"
+#include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Animator/AnimatorController.h"
+#include "Modules/Animation/Animator/AnimatorControllerPlayable.h"
 #include "Modules/Animation/Animator/AnimatorSkinMatrices.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Director/DirectorManager.h"
@@ -24,6 +27,7 @@
 #include "Modules/Animation/Humanoid/Retarget.h"
 #include "Modules/Animation/Legacy/Animation.h"
 #include "Modules/Animation/Legacy/AnimationState.h"
+#include "Modules/Animation/RegisterModule_Animation.h"
 #include "Modules/Animation/Runtime/BlendTree.h"
 #include "Modules/Animation/Runtime/Clip.h"
 #include "Modules/Animation/Runtime/ClipBuilder.h"
@@ -43,6 +47,7 @@
 #include "Runtime/Serialization/CommonString.h"
 #include "Tests/Modules/Animation/HumanoidFixture.h"
 #include "Tests/Modules/Physics/ActiveGameObject.h"
+#include "Tools/DataWriter/AnimatorFixtures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -392,8 +397,12 @@ LegacyScene& LegacyBenchmarkScene()
     if (GetCommonStringTable() == nullptr)
         CommonStringTable::StaticInitialize(nullptr);
     RegisterAllClasses();
-    RegisterClass_AnimationClip();
-    RegisterClass_Animation();
+    // The module's classes, in the module's order (the Animator scene plays on them too).
+    int classRows = 0;
+    const AnimationModuleRow* rows = GetAnimationClassRows(classRows);
+    for (int r = 0; r < classRows; ++r)
+        if (rows[r].function != nullptr)
+            rows[r].function();
     Object::InitializeAllClasses();
     Velto::GameObject::InitializeMessageIdentifiers();
     ManagerContextInitializeClasses();
@@ -967,6 +976,113 @@ void BM_PlainSkinMultiply(benchmark::State& state)
     }
 }
 
+// ---- 100 generic Animators of 30 transforms ----
+
+const int kAnimatorCount = 100;
+const int kAnimatorBones = 30;
+const float kAnimatorFrameStep = 1.0f / 60.0f;
+
+struct AnimatorScene
+{
+    std::vector<Animator*> animators;
+    std::vector<kelvora::animation::AnimationNodeState*> states;
+    AnimationClip* clip = nullptr;
+    AnimatorController* controller = nullptr;
+};
+
+AnimatorScene& AnimatorBenchmarkScene()
+{
+    static AnimatorScene* s_Scene = nullptr;
+    if (s_Scene != nullptr)
+        return *s_Scene;
+    LegacyBenchmarkScene(); // the classes and message handlers
+    s_Scene = new AnimatorScene();
+    s_Scene->clip = static_cast<AnimationClip*>(
+        Object::Produce(AnimationClip::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    AnimatorFixtures::FillBonesClip(*s_Scene->clip, kAnimatorBones);
+    s_Scene->controller = static_cast<AnimatorController*>(
+        Object::Produce(AnimatorController::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    AnimatorFixtures::FillOneStateController(*s_Scene->controller, s_Scene->clip);
+    for (int a = 0; a < kAnimatorCount; ++a)
+    {
+        Velto::GameObject& root = MakeActiveGameObject(Vector3f(float(a), 0.0f, 0.0f));
+        for (int n = 0; n < kAnimatorBones; ++n)
+        {
+            Velto::GameObject& child = MakeActiveGameObject(Vector3f(0.0f, 0.0f, 0.0f));
+            char name[16];
+            snprintf(name, sizeof(name), "Bone%02d", n);
+            child.SetName(name);
+            child.QueryComponentTransform()->SetParent(
+                root.QueryComponentTransform(), Velto::Transform::kLocalPositionStays);
+        }
+        Animator* animator = static_cast<Animator*>(
+            Object::Produce(Animator::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        animator->Reset();
+        animator->SetRuntimeAnimatorController(s_Scene->controller);
+        root.AddComponentInternal(animator);
+        s_Scene->animators.push_back(animator);
+        const AnimationPlayableEvaluationConstant& constant = animator->GetEvaluationConstant();
+        s_Scene->states.push_back(kelvora::animation::CreateAnimationNodeState(
+            constant.m_ValuesConstant, false, false, true, BenchmarkAllocator()));
+    }
+    return *s_Scene;
+}
+
+bool AnimatorSceneIsBound(benchmark::State& state, AnimatorScene& scene)
+{
+    for (Animator* animator : scene.animators)
+        if (!animator->IsInitialized() || animator->GetControllerPlayable() == nullptr)
+        {
+            state.SkipWithError("an Animator of the scene did not bind");
+            return false;
+        }
+    return true;
+}
+
+void BM_AnimatorPasses(benchmark::State& state)
+{
+    AnimatorScene& scene = AnimatorBenchmarkScene();
+    if (!AnimatorSceneIsBound(state, scene))
+        return;
+    PlayableController clock;
+    dynamic_array<DirectorJob> jobs(kMemTempAlloc);
+    for (Animator* animator : scene.animators)
+        jobs.push_back(DirectorJob { &clock, animator, -1, animator->GetControllerPlayable(), 0 });
+    for (auto _ : state)
+    {
+        clock.Tick(kAnimatorFrameStep);
+        Animator::UpdateAvatars(jobs, true, true, true);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_AnimatorGraphsAlone(benchmark::State& state)
+{
+    AnimatorScene& scene = AnimatorBenchmarkScene();
+    if (!AnimatorSceneIsBound(state, scene))
+        return;
+    static const kelvora::human::HumanPoseMask s_Mask = kelvora::human::FullBodyMask();
+    AnimationPlayableEvaluationInput input;
+    input.m_AvatarInput.m_DeltaTime = kAnimatorFrameStep;
+    input.m_HumanMask = &s_Mask;
+    for (auto _ : state)
+    {
+        for (size_t a = 0; a < scene.animators.size(); ++a)
+        {
+            AnimatorControllerPlayable& playable = *scene.animators[a]->GetControllerPlayable();
+            const AnimationPlayableEvaluationConstant& constant = scene.animators[a]->GetEvaluationConstant();
+            AnimationPlayableEvaluationOutput output;
+            output.m_NodeState = scene.states[a];
+            playable.UpdateGraph(kAnimatorFrameStep);
+            playable.PreProcessAnimation(constant, nullptr);
+            AnimationPlayableEvaluateBegin(constant, input, output);
+            playable.ProcessAnimation(constant, input, output);
+            AnimationPlayableEvaluateEnd(constant, input, output);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
 void PrintAnimationRatios(const RatioReporter& reporter)
 {
     struct Bounded
@@ -989,7 +1105,9 @@ void PrintAnimationRatios(const RatioReporter& reporter)
         { "BM_ControllerEvaluate", "BM_ControllerTreeAlone", 5.0,
             "one layer's tree alone: no states, transitions or playables" },
         { "BM_AnimatorSkinMatrices", "BM_PlainSkinMultiply", 2.0,
-            "the root inverse made once beforehand: no pose look-up or inversion" } };
+            "the root inverse made once beforehand: no pose look-up or inversion" },
+        { "BM_AnimatorPasses", "BM_AnimatorGraphsAlone", 2.0,
+            "the graphs evaluated alone: no bindings written, callbacks or root motion" } };
     printf("\nmeasured time / reference time, and that ratio over its bound (above 1 misses it)\n");
     for (const Bounded& line : lines)
     {
@@ -1026,6 +1144,8 @@ BENCHMARK(BM_AnimatorSkinMatrices)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_PlainSkinMultiply)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_ControllerEvaluate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControllerTreeAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnimatorPasses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnimatorGraphsAlone)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

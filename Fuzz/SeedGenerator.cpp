@@ -15,6 +15,7 @@
 #include "Modules/AI/NavMesh/NavMeshTileSwap.h"
 #include "Modules/AI/NavMesh/ObstacleShapes.h"
 #include "Modules/AI/NavMeshData.h"
+#include "Modules/Animation/Animator/Animator.h"
 #include "Modules/Animation/Animator/AnimatorController.h"
 #include "Modules/Animation/Animator/AnimatorOverrideController.h"
 #include "Modules/Animation/Avatar/Avatar.h"
@@ -91,6 +92,7 @@
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
 #include "Tools/DataWriter/AnimationFixtures.h"
+#include "Tools/DataWriter/AnimatorFixtures.h"
 #include "Tools/DataWriter/AudioClipWriter.h"
 #include "Tools/DataWriter/AudioMixerFixtures.h"
 #include "Tools/DataWriter/BuiltinShaders.h"
@@ -2112,6 +2114,42 @@ void WriteLegacyNetServicesSeeds()
     record(nat, 4, probe);
     Save("LegacyNetServices", "nat-and-database", nat);
 }
+
+// ---- an Animator scene ----
+
+// Control byte: the reader of the avatar, the controller and the clip (0 streamed, 2 safe); then the
+// Animator's fields, the avatar and the controller, each after its length, and the clip.
+void WriteAnimatorSceneSeeds()
+{
+    AnimationClip* clip = VELTO_NEW(AnimationClip, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(clip);
+    AnimatorFixtures::FillMoveClip(*clip, "Hips/Spine", 1.0f, 1.0f, true, true);
+    AnimatorController* controller
+        = VELTO_NEW(AnimatorController, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(controller);
+    AnimatorFixtures::FillOneStateController(*controller, clip, 2);
+    Avatar* avatar = VELTO_NEW(Avatar, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(avatar);
+    AnimationFixtures::FillGenericAvatar(*avatar);
+    Animator* animator = VELTO_NEW(Animator, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(animator);
+    animator->SetApplyRootMotion(true);
+    const Bytes animatorBytes = WriteFieldsOnly(*animator);
+    const Bytes avatarBytes = WriteObjectData<false>(*avatar);
+    const Bytes controllerBytes = WriteObjectData<false>(*controller);
+    const Bytes clipBytes = WriteObjectData<false>(*clip);
+    for (int form : { 0, 2 })
+        Save("AnimatorScene", std::string("generic-") + (form == 0 ? "le" : "safe"),
+            Concat({ { static_cast<uint8_t>(form) }, Length16(animatorBytes), animatorBytes, Length16(avatarBytes),
+                avatarBytes, Length16(controllerBytes), controllerBytes, clipBytes }));
+    Save("AnimatorScene", "no-avatar",
+        Concat({ { 0 }, Length16(animatorBytes), animatorBytes, { 0, 0 }, Length16(controllerBytes), controllerBytes,
+            clipBytes }));
+    DestroySingleObject(animator);
+    DestroySingleObject(avatar);
+    DestroySingleObject(controller);
+    DestroySingleObject(clip);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -2166,5 +2204,6 @@ int main(int argc, char** argv)
     WriteLightingProbesSeeds();
     WriteLegacyNetServerSeeds();
     WriteLegacyNetServicesSeeds();
+    WriteAnimatorSceneSeeds();
     return g_Failed ? 1 : 0;
 }

@@ -11,8 +11,10 @@
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
+#include "Runtime/Objects/ObjectModel/RootMotionData.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Runtime/Player/TimeManager.h"
 
 #include <algorithm>
 #include <limits>
@@ -48,6 +50,12 @@ const int kBodyMessagesTriggerStay = 0x200;
 void OnRigidbodyTransformChanged(void* receiver, int, MessageData& data)
 {
     static_cast<Rigidbody*>(receiver)->TransformChanged(data.GetData<int>());
+}
+
+void OnRigidbodyRootMotion(void* receiver, int, MessageData& data)
+{
+    if (RootMotionData* motion = data.GetData<RootMotionData*>())
+        static_cast<Rigidbody*>(receiver)->ApplyRootMotionBuiltin(*motion);
 }
 
 bool IsZero(const Vector3f& v)
@@ -135,6 +143,34 @@ void Rigidbody::RegisterMessageHandlers()
 {
     Velto::GameObject::RegisterMessageHandler(
         kClassIDRigidbody, kTransformChanged, &OnRigidbodyTransformChanged, MessageIdentifier::kIntParameter);
+    Velto::GameObject::RegisterMessageHandler(
+        kClassIDRigidbody, kAnimatorMoveBuiltin, &OnRigidbodyRootMotion, MessageIdentifier::kRootMotionParameter);
+}
+
+void Rigidbody::ApplyRootMotionBuiltin(RootMotionData& motion)
+{
+    if (m_Actor == nullptr || motion.didApply)
+        return;
+    motion.didApply = true;
+    if (m_IsKinematic)
+    {
+        Move(GetPosition() + motion.deltaPosition, motion.targetRotation);
+        return;
+    }
+    const TimeManager* time = GetTimeManagerPtr();
+    const float step = time != nullptr ? time->GetFixedDeltaTime() : 0.0f;
+    if (step > 0.0f)
+    {
+        // The animation decides the horizontal speed; vertically it blends with the body's own by
+        // the gravity weight, and gravity is cancelled by the same share.
+        Vector3f velocity = motion.deltaPosition / step;
+        const Vector3f current = GetVelocity();
+        velocity.y = motion.gravityWeight * current.y + (1.0f - motion.gravityWeight) * velocity.y;
+        if (GetUseGravity() && Manager() != nullptr)
+            velocity -= Manager()->GetGravity() * ((1.0f - motion.gravityWeight) * step);
+        SetVelocity(velocity);
+    }
+    MoveRotation(motion.targetRotation);
 }
 
 // ---- creation ----

@@ -36,6 +36,8 @@ struct RigidbodyInterpolationInfo
     }
 };
 
+struct RootMotionData;
+
 // A simulated body: one kit dynamic actor carrying the shapes of the colliders on its game object
 // and on descendants without a nearer body. It mirrors its settings into the actor, applies
 // forces with the engine's modes, keeps position and rotation constraints, moves kinematically
@@ -146,6 +148,10 @@ class Rigidbody : public Velto::Component
     void Move(const Vector3f& position, const Quaternionf& rotation);
     void MovePosition(const Vector3f& position);
     void MoveRotation(const Quaternionf& rotation);
+    // An Animator's built-in root motion ("OnAnimatorMoveBuiltin"): a kinematic body moves by the
+    // delta, a dynamic one gets the velocity that covers it in a step; either turns to the target
+    // rotation. Marks the record applied; an applied record is left alone.
+    void ApplyRootMotionBuiltin(RootMotionData& motion);
     Vector3f GetPointVelocity(const Vector3f& worldPoint) const;
     Vector3f GetRelativePointVelocity(const Vector3f& offset) const;
     void AddForce(const Vector3f& force, int mode = kForce);

@@ -1,33 +1,45 @@
 #include "Modules/Animation/Animator/Animator.h"
 
+#include "Modules/Animation/Animator/AnimationLayerMixerPlayable.h"
 #include "Modules/Animation/Animator/AnimatorController.h"
+#include "Modules/Animation/Animator/AnimatorControllerPlayable.h"
 #include "Modules/Animation/Animator/AnimatorOverrideController.h"
 #include "Modules/Animation/Animator/RuntimeAnimatorController.h"
-#include "Modules/Animation/Animator/StateMachineBehaviourMethods.h"
 #include "Modules/Animation/Avatar/Avatar.h"
+#include "Modules/Animation/Avatar/AvatarEvaluation.h"
+#include "Modules/Animation/Avatar/AvatarMathConversion.h"
+#include "Modules/Animation/Binding/AnimationSetBindings.h"
+#include "Modules/Animation/Binding/AnimatorGenericBindings.h"
+#include "Modules/Animation/Binding/AvatarBindingConstant.h"
+#include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Director/PlayableController.h"
+#include "Modules/Animation/Runtime/AnimationSet.h"
+#include "Modules/Animation/Runtime/ControllerConstant.h"
+#include "Modules/Animation/Runtime/ControllerMemory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
+#include "Runtime/Objects/ObjectModel/MessageTable.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
+
+#include <cstdio>
 
 IMPLEMENT_OBJECT_CLASS(Animator)
+
+namespace
+{
+// Told to the Animator's listeners (skinned renderers) when its bindings go.
+const int kAnimatorModifiedEvent = 3;
+} // namespace
+
 IMPLEMENT_OBJECT_SERIALIZE(Animator)
 
 void RegisterClass_Animator()
 {
     Object::RegisterInitializeClassCallback(
         kClassIDAnimator, &Animator::RegisterClass, &Animator::InitializeClass, nullptr, &Animator::CleanupClass);
-}
-
-void Animator::InitializeClass()
-{
-    RegisterStateMachineBehaviourMethods();
-}
-
-void Animator::CleanupClass()
-{
-    UnregisterStateMachineBehaviourMethods();
 }
 
 Animator::Animator(MemLabelIdentifier label, ObjectCreationMode mode)
@@ -40,10 +52,42 @@ Animator::Animator(MemLabelIdentifier label, ObjectCreationMode mode)
     , m_AllowConstantClipSamplingOptimization(true)
     , m_Speed(1.0f)
     , m_CurrentPlayable(nullptr)
+    , m_RenderersVisible(false)
+    , m_PassFlags(0)
+    , m_Allocator(kMemAnimation)
+    , m_DeltaPosition(Vector3f::zero)
+    , m_DeltaRotation(Quaternionf::identity())
+    , m_Velocity(Vector3f::zero)
+    , m_AngularVelocity(Vector3f::zero)
+    , m_PivotPosition(Vector3f::zero)
+    , m_TargetPosition(Vector3f::zero)
+    , m_TargetRotation(Quaternionf::identity())
+    , m_MatchStartTime(-1.0f)
+    , m_MatchStateID(-1)
+    , m_MatchPosition(Vector3f::zero)
+    , m_MatchRotation(Quaternionf::identity())
+    , m_MatchPositionWeight(1.0f, 1.0f, 1.0f)
+    , m_MatchRotationWeight(0.0f)
+    , m_MatchComplete(false)
+    , m_LogWarnings(true)
+    , m_FireEvents(true)
+    , m_ContainedRenderers(kMemDynamicArray)
+    , m_AnimatedRenderers(kMemDynamicArray)
+    , m_AvatarUserNode(this)
+    , m_DependencyUsers(this, kMemAnimation)
+    , m_AnimationEventInfos(kMemTempJobAlloc)
+    , m_ControllerPlayableCache(kMemAnimation)
+    , m_ClipCache(kMemDynamicArray)
+    , m_OwnedControllerPlayable(nullptr)
+    , m_OwnedSetBindings(nullptr)
 {
 }
 
-Animator::~Animator() = default;
+Animator::~Animator()
+{
+    ClearObject();
+    DestroyOwnedControllerPlayable();
+}
 
 // Only the three known modes are kept: any other stored value would select no defined stages.
 Animator::UpdateMode Animator::StoredUpdateMode(int32_t mode)
@@ -114,22 +158,536 @@ DirectorUpdateMode Animator::GetTimeUpdateMode() const
     return m_UpdateMode == kUpdateModeUnscaledTime ? kDirectorUpdateModeUnscaledGameTime : kDirectorUpdateModeGameTime;
 }
 
+// --- Data sets ------------------------------------------------------------------------------------
+
+Animator::AvatarDataSet::AvatarDataSet()
+    : m_Allocator(kMemAnimation)
+{
+}
+
+Animator::AvatarDataSet::~AvatarDataSet()
+{
+    Reset();
+}
+
+void Animator::AvatarDataSet::Reset()
+{
+    namespace anim = kelvora::animation;
+    if (m_OwnsAvatarConstant)
+        anim::DestroyAvatarConstant(const_cast<anim::AvatarConstant*>(m_AvatarConstant), m_Allocator);
+    anim::DestroyAvatarInput(m_AvatarInput, m_Allocator);
+    anim::DestroyAvatarOutput(m_AvatarOutput, m_Allocator);
+    // A memory copied from a recording is one block.
+    if (m_AvatarMemorySize != 0)
+        m_Allocator.Deallocate(m_AvatarMemory);
+    else
+        anim::DestroyAvatarMemory(m_AvatarMemory, m_Allocator);
+    anim::DestroyAvatarWorkspace(m_AvatarWorkspace, m_Allocator);
+    VeltoEngine::Animation::DestroyAvatarBindingConstant(m_AvatarBindingConstant, m_Allocator);
+    m_AvatarConstant = nullptr;
+    m_AvatarInput = nullptr;
+    m_AvatarOutput = nullptr;
+    m_AvatarMemory = nullptr;
+    m_AvatarWorkspace = nullptr;
+    m_AvatarBindingConstant = nullptr;
+    m_AvatarMemorySize = 0;
+    m_OwnsAvatarConstant = false;
+    m_IsInitialized = false;
+}
+
+Animator::BindingsDataSet::BindingsDataSet()
+    : m_Allocator(kMemAnimation)
+{
+}
+
+Animator::BindingsDataSet::~BindingsDataSet()
+{
+    Reset();
+}
+
+void Animator::BindingsDataSet::Reset()
+{
+    kelvora::animation::DestroyAnimationSetMemory(m_AnimationSetMemory, m_Allocator);
+    VeltoEngine::Animation::DestroyAnimatorGenericBindings(m_GenericBindingConstant, m_Allocator);
+    m_AnimationSetMemory = nullptr;
+    m_GenericBindingConstant = nullptr;
+    m_AnimationSetBindings = nullptr;
+}
+
+// --- Binding -------------------------------------------------------------------------------------
+
+bool Animator::IsInitialized() const
+{
+    return m_AvatarDataSet.m_IsInitialized && m_BindingsDataSet.m_GenericBindingConstant != nullptr;
+}
+
 bool Animator::Prepare()
 {
+    if (!IsInitialized())
+        CreateObject();
+    if (kelvora::animation::ControllerInput* input = GetControllerInput())
+        input->m_AnimatorSpeed = m_Speed;
     return IsInitialized();
 }
 
-void Animator::BatchedFKPass(const dynamic_array<DirectorJob>& jobs)
+void Animator::CreateObject()
 {
-    for (const DirectorJob& job : jobs)
-        if (job.root != nullptr)
-            static_cast<Animator*>(job.player)->Prepare();
+    if (!IsActive())
+        return;
+    ClearObject();
+    const kelvora::animation::AvatarConstant* constant = nullptr;
+    if (Avatar* avatar = m_Avatar)
+    {
+        constant = avatar->GetAsset();
+        avatar->AddObjectUser(m_DependencyUsers);
+    }
+    SetupAvatarDataSet(constant, m_AvatarDataSet, false);
+    CreateBindings();
+    CreatePlayableMemory();
 }
 
-void Animator::BatchedIKPass(const dynamic_array<DirectorJob>& jobs)
+void Animator::SetupAvatarDataSet(
+    const kelvora::animation::AvatarConstant* constant, AvatarDataSet& set, bool fullOutput)
 {
-    for (const DirectorJob& job : jobs)
-        static_cast<Animator*>(job.player)->Prepare();
+    namespace anim = kelvora::animation;
+    set.m_AvatarConstant = constant;
+    if (constant == nullptr)
+    {
+        // Without an avatar a generic hierarchy still animates: an empty constant stands in.
+        set.m_AvatarConstant = anim::CreateAvatarConstant(
+            nullptr, nullptr, nullptr, nullptr, nullptr, -1, math::trsX(), set.m_Allocator);
+        set.m_OwnsAvatarConstant = set.m_AvatarConstant != nullptr;
+        if (set.m_AvatarConstant == nullptr)
+            return;
+    }
+    set.m_AvatarMemorySize = 0;
+    set.m_AvatarMemory = anim::CreateAvatarMemory(set.m_AvatarConstant, set.m_Allocator);
+    set.m_AvatarInput = anim::CreateAvatarInput(set.m_AvatarConstant, set.m_Allocator);
+    set.m_AvatarWorkspace = anim::CreateAvatarWorkspace(set.m_AvatarConstant, set.m_Allocator);
+    set.m_AvatarOutput = anim::CreateAvatarOutput(
+        set.m_AvatarConstant, fullOutput || m_HasTransformHierarchy, m_ApplyRootMotion, set.m_Allocator);
+    Velto::Transform& root = GetAvatarRoot();
+    set.m_AvatarBindingConstant
+        = VeltoEngine::Animation::CreateAvatarBindingConstant(root, set.m_AvatarConstant, set.m_Allocator);
+    if (set.m_AvatarMemory == nullptr || set.m_AvatarInput == nullptr || set.m_AvatarWorkspace == nullptr
+        || set.m_AvatarOutput == nullptr || set.m_AvatarBindingConstant == nullptr)
+    {
+        set.Reset();
+        return;
+    }
+    if (Velto::Transform* own = GetGameObject().QueryComponentTransform())
+    {
+        Vector3f position;
+        Quaternionf rotation;
+        own->GetPositionAndRotation(position, rotation);
+        set.m_AvatarMemory->m_AvatarX = math::trsX(
+            AvatarFloat4(position, 0.0f), AvatarFloat4(rotation), AvatarFloat4(own->GetWorldScaleLossy(), 1.0f));
+    }
+    set.m_IsInitialized = true;
+}
+
+Velto::Transform& Animator::GetAvatarRoot()
+{
+    // Without a skeleton the animated root is the Animator's own transform; optimised hierarchies and
+    // avatars rooted below it are the one-shot sampling's business (FindAvatarRoot).
+    return *GetGameObject().QueryComponentTransform();
+}
+
+void Animator::CreateBindings()
+{
+    SetupAnimationClipsCache();
+    const kelvora::animation::ControllerConstant* controllerConstant = nullptr;
+    const VeltoEngine::Animation::AnimationSetBindings* setBindings = nullptr;
+    if (RuntimeAnimatorController* controller = m_Controller)
+    {
+        controllerConstant = controller->GetAsset();
+        controller->GetObjectUsers().AddUser(m_DependencyUsers);
+        setBindings = controller->GetAnimationSetBindings();
+    }
+    else if (m_Controller.GetInstanceID() != 0)
+        return;
+    else if (m_CurrentPlayable == nullptr)
+        return;
+    else
+    {
+        ReleaseOwnedSetBindings();
+        m_OwnedSetBindings = VeltoEngine::Animation::CreateAnimationSetBindings(m_ClipCache, m_Allocator);
+        setBindings = m_OwnedSetBindings;
+        m_CurrentPlayable->AddObjectUser(m_DependencyUsers);
+    }
+    if (setBindings == nullptr)
+        return;
+    m_BindingsDataSet.Reset();
+    SetupBindingsDataSet(controllerConstant, setBindings, m_BindingsDataSet, m_AvatarDataSet);
+    SetupPlayableConstant();
+}
+
+void Animator::SetupBindingsDataSet(const kelvora::animation::ControllerConstant* controllerConstant,
+    const VeltoEngine::Animation::AnimationSetBindings* setBindings, BindingsDataSet& bindings, AvatarDataSet& avatar)
+{
+    namespace anim = kelvora::animation;
+    if (!avatar.m_IsInitialized)
+        return;
+    bindings.m_AnimationSetBindings = setBindings;
+    Velto::Transform& root = GetAvatarRoot();
+    VeltoEngine::Animation::AnimatorGenericBindingConstant* generic
+        = VeltoEngine::Animation::CreateAnimatorGenericBindings(*setBindings, root, avatar.m_AvatarConstant,
+            controllerConstant, m_AllowConstantClipSamplingOptimization, bindings.m_Allocator, *this);
+    if (generic == nullptr)
+        return;
+    const anim::AnimationSet* set = setBindings->animationSet;
+    bindings.m_AnimationSetMemory
+        = set != nullptr ? anim::CreateAnimationSetMemory(set, false, bindings.m_Allocator) : nullptr;
+
+    anim::AvatarOutput& output = *avatar.m_AvatarOutput;
+    avatar.m_Allocator.Deallocate(output.m_MotionOutput);
+    output.m_MotionOutput = nullptr;
+    const anim::AvatarConstant* constant = avatar.m_AvatarConstant;
+    const bool rootMotion
+        = constant->isHuman() || constant->m_RootMotionBoneIndex != -1 || (set != nullptr && set->m_HasMotionCurves);
+    if (rootMotion)
+    {
+        output.m_MotionOutput = avatar.m_Allocator.Construct<anim::MotionOutput>(8);
+        if (output.m_MotionOutput != nullptr)
+            anim::MotionOutputClear(*output.m_MotionOutput);
+    }
+    const anim::ControllerBindingConstant& binding = *generic->controllerBindingConstant;
+    kelvora::DestroyValueArray(output.m_DynamicValuesOutput, avatar.m_Allocator);
+    kelvora::DestroyValueArrayMask(output.m_DynamicValuesMaskOutput, avatar.m_Allocator);
+    output.m_DynamicValuesOutput = kelvora::CreateValueArray(binding.m_DynamicValuesConstant, avatar.m_Allocator);
+    output.m_DynamicValuesMaskOutput
+        = kelvora::CreateValueArrayMask(binding.m_DynamicValuesConstant, avatar.m_Allocator);
+    if (output.m_DynamicValuesOutput == nullptr || output.m_DynamicValuesMaskOutput == nullptr
+        || (rootMotion && output.m_MotionOutput == nullptr)
+        || (set != nullptr && bindings.m_AnimationSetMemory == nullptr))
+    {
+        VeltoEngine::Animation::DestroyAnimatorGenericBindings(generic, bindings.m_Allocator);
+        bindings.Reset();
+        return;
+    }
+    kelvora::ValueArrayCopy(binding.m_DynamicValuesDefault, output.m_DynamicValuesOutput);
+    bindings.m_GenericBindingConstant = generic;
+}
+
+void Animator::SetupPlayableConstant()
+{
+    AnimationPlayableEvaluationConstant& constant = m_EvaluationConstant;
+    const VeltoEngine::Animation::AnimatorGenericBindingConstant* generic = m_BindingsDataSet.m_GenericBindingConstant;
+    if (generic == nullptr)
+    {
+        constant.m_ValuesConstant = nullptr;
+        constant.m_DefaultValues = nullptr;
+        constant.m_AvatarConstant = nullptr;
+        constant.m_SkeletonTQSMap = nullptr;
+        constant.m_Clips = nullptr;
+        constant.m_ClipCount = 0;
+        return;
+    }
+    const kelvora::animation::ControllerBindingConstant& binding = *generic->controllerBindingConstant;
+    const kelvora::animation::AnimationSet* set = m_BindingsDataSet.m_AnimationSetBindings->animationSet;
+    const kelvora::animation::AvatarConstant* avatar = m_AvatarDataSet.m_AvatarConstant;
+    constant.m_ValuesConstant = binding.m_DynamicValuesConstant;
+    constant.m_DefaultValues = binding.m_DynamicValuesDefault;
+    constant.m_SkeletonTQSMap = binding.m_SkeletonValueIndexMap;
+    constant.m_AvatarConstant = avatar;
+    constant.m_Clips = set != nullptr ? set->m_ClipEntries : nullptr;
+    constant.m_ClipCount = set != nullptr ? set->m_ClipCount : 0;
+    constant.m_GravityWeightIndex = set != nullptr ? set->m_GravityWeightIndex : -1;
+    constant.m_IntegerRemapStride = set != nullptr ? set->m_IntegerRemapStride : 4;
+    constant.m_UseBindingCurveCount = false;
+    constant.m_IsHuman = avatar->isHuman();
+    constant.m_HasRootMotion
+        = !constant.m_IsHuman && (avatar->m_RootMotionBoneIndex != -1 || (set != nullptr && set->m_HasMotionCurves));
+    constant.m_AffectMassCenter = m_AvatarDataSet.m_AvatarInput->m_LayersAffectMassCenter;
+}
+
+void Animator::CreatePlayableMemory()
+{
+    if (RuntimeAnimatorController* controller = m_Controller)
+    {
+        if (m_OwnedControllerPlayable == nullptr)
+        {
+            void* block = m_Allocator.Allocate(sizeof(AnimatorControllerPlayable), alignof(AnimatorControllerPlayable));
+            m_OwnedControllerPlayable = block != nullptr ? new (block) AnimatorControllerPlayable() : nullptr;
+        }
+        if (m_OwnedControllerPlayable == nullptr)
+            return;
+        m_OwnedControllerPlayable->SetAnimatorController(controller);
+        m_CurrentPlayable = m_OwnedControllerPlayable;
+        CreateStateMachineBehaviours();
+        if (IsAddedToManager())
+            Play(m_OwnedControllerPlayable, nullptr);
+        SetLayerParametersMask();
+    }
+    else
+        CreateStateMachineBehaviours();
+    SetupPlayableConstant();
+    if (m_CurrentPlayable != nullptr)
+        m_CurrentPlayable->AnimationPlayableAllocateRecursive(m_EvaluationConstant);
+    PrepareAnimatorControllerPlayableCache();
+}
+
+void Animator::SetLayerParametersMask()
+{
+    AnimatorControllerPlayable* owned = m_OwnedControllerPlayable;
+    const VeltoEngine::Animation::AnimatorGenericBindingConstant* generic = m_BindingsDataSet.m_GenericBindingConstant;
+    if (owned == nullptr || owned->GetInputCount() == 0 || generic == nullptr)
+        return;
+    AnimationLayerMixerPlayable* mixer = dynamic_cast<AnimationLayerMixerPlayable*>(owned->GetAnimationInput(0));
+    if (mixer == nullptr)
+        return;
+    const kelvora::animation::ControllerBindingConstant& binding = *generic->controllerBindingConstant;
+    const kelvora::animation::AnimationSet* set = m_BindingsDataSet.m_AnimationSetBindings->animationSet;
+    for (int layer = 0; layer < mixer->GetParameterCount() && uint32_t(layer) < binding.m_LayerCount; ++layer)
+    {
+        LayerParameters& parameters = mixer->GetParameters(layer);
+        parameters.m_RootMotionBoneInMask = binding.m_LayerRootMotionMask[layer] != 0;
+        parameters.m_ValueMask = set != nullptr && set->m_LayerMasks != nullptr && uint32_t(layer) < set->m_LayerCount
+            ? set->m_LayerMasks[layer]
+            : nullptr;
+    }
+}
+
+void Animator::SetupAnimationClipsCache()
+{
+    m_ClipCache.clear();
+    if (m_CurrentPlayable != nullptr && m_CurrentPlayable != m_OwnedControllerPlayable)
+    {
+        m_CurrentPlayable->GetAnimationClips(m_ClipCache);
+        return;
+    }
+    if (RuntimeAnimatorController* controller = m_Controller)
+        for (const PPtr<AnimationClip>& clip : controller->GetAnimationClips())
+            m_ClipCache.push_back(clip);
+}
+
+const dynamic_array<AnimationClip*>& Animator::GetAnimationClips()
+{
+    if (m_ClipCache.empty())
+        SetupAnimationClipsCache();
+    return m_ClipCache;
+}
+
+void Animator::PrepareAnimatorControllerPlayableCache()
+{
+    if (m_CurrentPlayable != nullptr && m_ControllerPlayableCache.empty())
+        m_CurrentPlayable->CollectAnimatorControllerPlayables(m_ControllerPlayableCache);
+}
+
+void Animator::CreateStateMachineBehaviours()
+{
+    if (m_CurrentPlayable != nullptr)
+        m_CurrentPlayable->SetupStateMachineBehaviours(this);
+}
+
+void Animator::ClearStateMachineBehaviours()
+{
+    if (m_CurrentPlayable != nullptr)
+        m_CurrentPlayable->CleanupStateMachineBehaviours();
+}
+
+void Animator::ClearObject()
+{
+    InvokeEvent(kAnimatorModifiedEvent);
+    m_AvatarDataSet.Reset();
+    ClearBindings();
+    ClearPlayableMemory();
+    ClearStateMachineBehaviours();
+    if (!IsAddedToManager())
+        Stop();
+    m_DependencyUsers.Clear();
+    m_AvatarUserNode.Clear();
+}
+
+void Animator::ClearBindings()
+{
+    m_ClipCache.clear();
+    m_BindingsDataSet.Reset();
+    ReleaseOwnedSetBindings();
+    SetupPlayableConstant();
+}
+
+void Animator::ReleaseOwnedSetBindings()
+{
+    VeltoEngine::Animation::DestroyAnimationSetBindings(m_OwnedSetBindings, m_Allocator);
+    m_OwnedSetBindings = nullptr;
+}
+
+void Animator::ClearPlayableMemory()
+{
+    if (m_OwnedControllerPlayable != nullptr)
+    {
+        m_OwnedControllerPlayable->DeallocateResources();
+        m_OwnedControllerPlayable->SetAnimatorController(nullptr);
+    }
+    if (m_CurrentPlayable != nullptr)
+        m_CurrentPlayable->ClearBindings();
+    m_ControllerPlayableCache.clear();
+}
+
+void Animator::DestroyOwnedControllerPlayable()
+{
+    if (m_OwnedControllerPlayable == nullptr)
+        return;
+    AnimatorControllerPlayable* owned = m_OwnedControllerPlayable;
+    m_OwnedControllerPlayable = nullptr;
+    if (m_CurrentPlayable == owned)
+        m_CurrentPlayable = nullptr;
+    owned->DeallocateResourcesRecursive();
+    owned->DestroyRecursive(m_Allocator);
+}
+
+void Animator::Rebind()
+{
+    m_CurrentPlayable = nullptr;
+    CreateObject();
+    InitializeVisibilityCulling();
+}
+
+void Animator::InitializeVisibilityCulling()
+{
+    // Renderer visibility events are not delivered to the Animator yet: a culling Animator counts
+    // as not visible, so it keeps evaluating but never writes.
+    if (IsActive())
+        m_RenderersVisible = m_CullingMode == kCullingNone;
+}
+
+void Animator::SetPlayable(AnimationPlayable* playable)
+{
+    if (playable == m_CurrentPlayable)
+        return;
+    if (m_CurrentPlayable != nullptr && m_CurrentPlayable == m_OwnedControllerPlayable)
+    {
+        // A script plays its own graph here: the controller's playable goes.
+        m_Controller = PPtr<RuntimeAnimatorController>();
+        ClearObject();
+        DestroyOwnedControllerPlayable();
+    }
+    m_CurrentPlayable = playable;
+}
+
+void Animator::PostProcessTopologyChangeMultithreaded(const FrameData&, Playable*, int)
+{
+    if ((m_OwnedControllerPlayable != nullptr && m_OwnedControllerPlayable->GetAnimatorController() == nullptr)
+        || m_CurrentPlayable == nullptr)
+        return;
+    if (m_CurrentPlayable->ComputeNeedsBindingRebuilded())
+    {
+        WriteDefaultValuesNoDirty();
+        ClearBindings();
+        ClearPlayableMemory();
+        CreateBindings();
+        CreatePlayableMemory();
+    }
+    else if (!IsInitialized())
+    {
+        WriteDefaultValuesNoDirty();
+        CreateObject();
+    }
+    if (m_CurrentPlayable != nullptr)
+        m_CurrentPlayable->AnimationPlayableAllocateRecursive(m_EvaluationConstant);
+}
+
+void Animator::WriteDefaultValuesNoDirty()
+{
+    const VeltoEngine::Animation::AnimatorGenericBindingConstant* generic = m_BindingsDataSet.m_GenericBindingConstant;
+    if (generic == nullptr || !m_AvatarDataSet.m_IsInitialized)
+        return;
+    const kelvora::ValueArray& defaults = *generic->controllerBindingConstant->m_DynamicValuesDefault;
+    VeltoEngine::Animation::SetGenericFloatPropertyValues(
+        *generic, *m_AvatarDataSet.m_AvatarOutput->m_DynamicValuesOutput);
+    VeltoEngine::Animation::SetGenericPPtrPropertyValues(
+        *generic, *m_AvatarDataSet.m_AvatarOutput->m_DynamicValuesOutput);
+    // The root bone keeps where root motion took it.
+    const VeltoEngine::Animation::AvatarBindingConstant* avatar = m_AvatarDataSet.m_AvatarBindingConstant;
+    if (IsHuman() && avatar != nullptr && avatar->skeletonPose != nullptr)
+        VeltoEngine::Animation::SetHumanTransformPropertyValues(*avatar, *avatar->skeletonPose, true);
+    VeltoEngine::Animation::SetGenericTransformPropertyValues(*generic, defaults, nullptr);
+}
+
+bool Animator::HasAnimatorController() const
+{
+    return m_Controller.GetInstanceID() != 0 && m_OwnedControllerPlayable != nullptr;
+}
+
+const kelvora::animation::AvatarConstant* Animator::GetAvatarConstant()
+{
+    if (!m_AvatarDataSet.m_IsInitialized)
+        CreateObject();
+    return m_AvatarDataSet.m_AvatarConstant;
+}
+
+kelvora::animation::ControllerInput* Animator::GetControllerInput() const
+{
+    return HasAnimatorController() ? m_OwnedControllerPlayable->GetMemory().m_ControllerInput : nullptr;
+}
+
+kelvora::animation::ControllerWorkspace* Animator::GetControllerWorkspace() const
+{
+    return HasAnimatorController() ? m_OwnedControllerPlayable->GetMemory().m_ControllerWorkspace : nullptr;
+}
+
+bool Animator::IsHuman() const
+{
+    return m_AvatarDataSet.m_AvatarConstant != nullptr && m_AvatarDataSet.m_AvatarConstant->isHuman();
+}
+
+// --- Component life ------------------------------------------------------------------------------
+
+void Animator::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    Rebind();
+}
+
+void Animator::AddToManager()
+{
+    if (m_OwnedControllerPlayable != nullptr)
+        Play(m_OwnedControllerPlayable, nullptr);
+    if (m_CurrentPlayable != nullptr)
+        m_CurrentPlayable->AnimationPlayableAllocateRecursive(m_EvaluationConstant);
+}
+
+void Animator::RemoveFromManager()
+{
+    Stop();
+}
+
+void Animator::Deactivate(Velto::DeactivateOperation operation)
+{
+    Super::Deactivate(operation);
+    ClearObject();
+}
+
+void Animator::OnShutdown()
+{
+    ClearObject();
+    m_CurrentPlayable = nullptr;
+}
+
+void Animator::MainThreadCleanup()
+{
+    m_AvatarUserNode.Clear();
+    m_DependencyUsers.Clear();
+    ClearObject();
+    DestroyOwnedControllerPlayable();
+    Super::MainThreadCleanup();
+}
+
+void Animator::TransformChanged(int changeMask)
+{
+    if (!m_AvatarDataSet.m_IsInitialized)
+        return;
+    Velto::Transform* own = GetGameObject().QueryComponentTransform();
+    if (own == nullptr)
+        return;
+    math::trsX& root = m_AvatarDataSet.m_AvatarMemory->m_AvatarX;
+    if ((changeMask & 1) != 0)
+        root.t = AvatarFloat4(own->GetPosition(), 0.0f);
+    if ((changeMask & 2) != 0)
+        root.q = AvatarFloat4(own->GetRotation());
+    if ((changeMask & 8) != 0)
+        root.s = AvatarFloat4(own->GetWorldScaleLossy(), 1.0f);
 }
 
 void Animator::SetUpdateMode(UpdateMode mode)
@@ -142,7 +700,7 @@ void Animator::SetUpdateMode(UpdateMode mode)
     if (IsWorldPlaying() && IsAddedToManager() && GetController() != nullptr)
     {
         Stop();
-        Play(reinterpret_cast<Playable*>(m_CurrentPlayable), nullptr);
+        Play(m_CurrentPlayable, nullptr);
     }
 }
 
@@ -151,17 +709,38 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
     const int32_t id = controller != nullptr ? controller->GetInstanceID() : 0;
     if (id == m_Controller.GetInstanceID())
         return;
-    if (AnimatorOverrideController* overrides = dynamic_cast<AnimatorOverrideController*>(controller))
+    AnimatorOverrideController* overrides = dynamic_cast<AnimatorOverrideController*>(controller);
+    if (overrides != nullptr && overrides->GetAsset() == nullptr)
     {
-        if (overrides->GetAsset() == nullptr)
-        {
-            ErrorStringMsg("Could not set Runtime Animator Controller. The controller %s is an "
-                           "AnimatorOverrideController with no AnimatorController to override.",
-                overrides->GetName());
-            return;
-        }
+        ErrorStringMsg("Could not set Runtime Animator Controller. The controller %s is an "
+                       "AnimatorOverrideController with no AnimatorController to override.",
+            overrides->GetName());
+        return;
     }
+    // An override of the controller already played keeps the state machines and only rebinds.
+    const bool keepPlayable = overrides != nullptr
+        && AnimatorOverrideController::GetEffectiveController(controller)
+            == AnimatorOverrideController::GetEffectiveController(GetRuntimeAnimatorController())
+        && m_AvatarDataSet.m_IsInitialized && m_OwnedControllerPlayable != nullptr;
     m_Controller = PPtr<RuntimeAnimatorController>(controller);
+    if (!keepPlayable)
+    {
+        Rebind();
+        return;
+    }
+    m_OwnedControllerPlayable->SetOverrideController(overrides);
+    CreateBindings();
+    SetLayerParametersMask();
+    if (m_CurrentPlayable != nullptr)
+        m_CurrentPlayable->AnimationPlayableAllocateRecursive(m_EvaluationConstant);
+}
+
+void Animator::SetCullingMode(CullingMode mode)
+{
+    if (mode == m_CullingMode)
+        return;
+    m_CullingMode = mode;
+    InitializeVisibilityCulling();
 }
 
 RuntimeAnimatorController* Animator::GetRuntimeAnimatorController() const
@@ -181,7 +760,11 @@ AnimatorOverrideController* Animator::GetAnimatorOverrideController() const
 
 void Animator::SetAvatar(Avatar* avatar)
 {
+    const int32_t id = avatar != nullptr ? avatar->GetInstanceID() : 0;
+    if (id == m_Avatar.GetInstanceID())
+        return;
     m_Avatar = PPtr<Avatar>(avatar);
+    Rebind();
 }
 
 Avatar* Animator::GetAvatar() const
@@ -189,9 +772,46 @@ Avatar* Animator::GetAvatar() const
     return m_Avatar;
 }
 
+// --- Statistics ----------------------------------------------------------------------------------
+
+namespace
+{
+int AnimationClipStats::*const kClipStatsFields[]
+    = { &AnimationClipStats::size, &AnimationClipStats::positionCurves, &AnimationClipStats::rotationCurves,
+          &AnimationClipStats::eulerCurves, &AnimationClipStats::scaleCurves, &AnimationClipStats::muscleCurves,
+          &AnimationClipStats::genericCurves, &AnimationClipStats::pptrCurves, &AnimationClipStats::totalCurves,
+          &AnimationClipStats::constantCurves, &AnimationClipStats::denseCurves, &AnimationClipStats::streamedCurves };
+
+float Percent(int part, int total)
+{
+    return total > 0 ? 100.0f * float(part) / float(total) : 0.0f;
+}
+} // namespace
+
 VeltoStr Animator::GetStats()
 {
-    // Until the generic bindings are built no Animator is bound, so there are no clips to count.
     Prepare();
-    return VeltoStr("Not initialized");
+    if (!IsInitialized())
+        return VeltoStr("Not initialized");
+    AnimationClipStats stats;
+    const dynamic_array<AnimationClip*>& clips = GetAnimationClips();
+    for (AnimationClip* clip : clips)
+    {
+        if (clip == nullptr)
+            continue;
+        AnimationClipStats one;
+        clip->GetStats(one);
+        for (int AnimationClipStats::*field : kClipStatsFields)
+            stats.*field += one.*field;
+    }
+    char text[512] = {};
+    std::snprintf(text, sizeof(text),
+        "Clip Count: %d\nCurves Pos: %d Quat: %d Euler: %d Scale: %d Muscles: %d Generic: %d PPtr: %d\n"
+        "Curves Count: %d Constant: %d (%.1f%%) Dense: %d (%.1f%%) Stream: %d (%.1f%%)\n",
+        int(clips.size()), stats.positionCurves, stats.rotationCurves, stats.eulerCurves, stats.scaleCurves,
+        stats.muscleCurves, stats.genericCurves, stats.pptrCurves, stats.totalCurves, stats.constantCurves,
+        Percent(stats.constantCurves, stats.totalCurves), stats.denseCurves,
+        Percent(stats.denseCurves, stats.totalCurves), stats.streamedCurves,
+        Percent(stats.streamedCurves, stats.totalCurves));
+    return VeltoStr(text);
 }

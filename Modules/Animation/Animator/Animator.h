@@ -1,8 +1,14 @@
 #pragma once
 
+#include "Modules/Animation/Animator/AnimationPlayable.h"
 #include "Modules/Animation/Director/DirectorPlayer.h"
+#include "Runtime/Core/Allocator/Kelvora/KelvoraAllocator.h"
 #include "Runtime/Core/Containers/VeltoStr.h"
+#include "Runtime/Core/Jobs/JobTypes.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
+#include "Runtime/Objects/ObjectModel/UserList.h"
 
 #include <cstdint>
 
@@ -11,6 +17,35 @@ class RuntimeAnimatorController;
 class AnimatorController;
 class AnimatorOverrideController;
 class AnimationPlayable;
+class AnimatorControllerPlayable;
+class Renderer;
+namespace Velto
+{
+class Transform;
+}
+namespace kelvora
+{
+namespace animation
+{
+struct AnimationSetMemory;
+struct AvatarMemory;
+struct AvatarOutput;
+struct AvatarWorkspace;
+struct ControllerConstant;
+struct ControllerInput;
+struct ControllerMemory;
+struct ControllerWorkspace;
+} // namespace animation
+} // namespace kelvora
+namespace VeltoEngine
+{
+namespace Animation
+{
+struct AnimationSetBindings;
+struct AnimatorGenericBindingConstant;
+struct AvatarBindingConstant;
+} // namespace Animation
+} // namespace VeltoEngine
 
 // The component that animates its game object's hierarchy with an animator controller or with a
 // graph a script plays on it. The director calls it at two stages: the forward pass evaluates the
@@ -31,6 +66,70 @@ public:
         kUpdateModeNormal = 0,
         kUpdateModeAnimatePhysics = 1,
         kUpdateModeUnscaledTime = 2
+    };
+    // The callback phases of m_PassFlags.
+    enum PassFlag
+    {
+        kPassOnAnimatorMove = 2,
+        kPassOnAnimatorIK = 4,
+        kPassFiringEvents = 8
+    };
+
+    // The avatar's runtime records of one evaluation.
+    struct AvatarDataSet
+    {
+        AvatarDataSet();
+        ~AvatarDataSet();
+        AvatarDataSet(const AvatarDataSet&) = delete;
+        AvatarDataSet& operator=(const AvatarDataSet&) = delete;
+        void Reset();
+
+        const kelvora::animation::AvatarConstant* m_AvatarConstant = nullptr;
+        kelvora::animation::AvatarInput* m_AvatarInput = nullptr;
+        kelvora::animation::AvatarOutput* m_AvatarOutput = nullptr;
+        kelvora::animation::AvatarMemory* m_AvatarMemory = nullptr;
+        kelvora::animation::AvatarWorkspace* m_AvatarWorkspace = nullptr;
+        VeltoEngine::Animation::AvatarBindingConstant* m_AvatarBindingConstant = nullptr;
+        // The byte size of the avatar memory when it is one block copied from a recording, else 0.
+        uint32_t m_AvatarMemorySize = 0;
+        bool m_OwnsAvatarConstant = false;
+        bool m_IsInitialized = false;
+        kelvora::memory::KelvoraAllocator m_Allocator;
+    };
+
+    // The bindings of the played set onto the hierarchy.
+    struct BindingsDataSet
+    {
+        BindingsDataSet();
+        ~BindingsDataSet();
+        BindingsDataSet(const BindingsDataSet&) = delete;
+        BindingsDataSet& operator=(const BindingsDataSet&) = delete;
+        void Reset();
+
+        VeltoEngine::Animation::AnimatorGenericBindingConstant* m_GenericBindingConstant = nullptr;
+        // Borrowed from the controller (or from m_OwnedSetBindings for a played graph).
+        const VeltoEngine::Animation::AnimationSetBindings* m_AnimationSetBindings = nullptr;
+        kelvora::animation::AnimationSetMemory* m_AnimationSetMemory = nullptr;
+        kelvora::memory::KelvoraAllocator m_Allocator;
+    };
+
+    // Sets one pass bit for the scope's duration.
+    class ScopedAnimatorPass
+    {
+    public:
+        ScopedAnimatorPass(Animator& animator, PassFlag flag)
+            : m_Animator(animator)
+            , m_Flag(flag)
+        {
+            m_Animator.m_PassFlags |= m_Flag;
+        }
+        ~ScopedAnimatorPass() { m_Animator.m_PassFlags &= ~uint32_t(m_Flag); }
+        ScopedAnimatorPass(const ScopedAnimatorPass&) = delete;
+        ScopedAnimatorPass& operator=(const ScopedAnimatorPass&) = delete;
+
+    private:
+        Animator& m_Animator;
+        PassFlag m_Flag;
     };
 
     Animator(MemLabelIdentifier label, ObjectCreationMode mode);
@@ -53,7 +152,7 @@ public:
     static void BatchedIKPass(const dynamic_array<DirectorJob>& jobs);
 
     // True once the avatar data and the generic bindings exist.
-    bool IsInitialized() const { return false; }
+    bool IsInitialized() const;
     bool Prepare();
 
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
@@ -64,7 +163,7 @@ public:
     Avatar* GetAvatar() const;
 
     CullingMode GetCullingMode() const { return m_CullingMode; }
-    void SetCullingMode(CullingMode mode) { m_CullingMode = mode; }
+    void SetCullingMode(CullingMode mode);
     UpdateMode GetUpdateMode() const { return m_UpdateMode; }
     void SetUpdateMode(UpdateMode mode);
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
@@ -80,8 +179,93 @@ public:
 
     VeltoStr GetStats();
 
+    // Component life.
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+    void Deactivate(Velto::DeactivateOperation operation) override;
+    void MainThreadCleanup() override;
+    void OnShutdown() override;
+    void PostProcessTopologyChangeMultithreaded(const FrameData& frameData, Playable* root, int port) override;
+    void TransformChanged(int changeMask);
+
+    // Building and releasing the runtime objects the passes evaluate.
+    void CreateObject();
+    void ClearObject();
+    void Rebind();
+    void InitializeVisibilityCulling();
+    void CreateBindings();
+    void ClearBindings();
+    void CreatePlayableMemory();
+    void ClearPlayableMemory();
+    void SetPlayable(AnimationPlayable* playable);
+    // Writes the values the bound properties had when bound, without marking anything dirty.
+    void WriteDefaultValuesNoDirty();
+    const dynamic_array<AnimationClip*>& GetAnimationClips();
+    AnimationPlayable* GetCurrentPlayable() const { return m_CurrentPlayable; }
+    const AnimationPlayableEvaluationConstant& GetEvaluationConstant() const { return m_EvaluationConstant; }
+    AnimatorControllerPlayable* GetControllerPlayable() const { return m_OwnedControllerPlayable; }
+    bool HasAnimatorController() const;
+    const kelvora::animation::AvatarConstant* GetAvatarConstant();
+    kelvora::animation::ControllerInput* GetControllerInput() const;
+    kelvora::animation::ControllerWorkspace* GetControllerWorkspace() const;
+    const AvatarDataSet& GetAvatarDataSet() const { return m_AvatarDataSet; }
+    const BindingsDataSet& GetBindingsDataSet() const { return m_BindingsDataSet; }
+    Velto::Transform& GetAvatarRoot();
+    bool IsHuman() const;
+
+    // Root motion of the last evaluation.
+    const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
+    const Quaternionf& GetDeltaRotation() const { return m_DeltaRotation; }
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+    const Vector3f& GetAngularVelocity() const { return m_AngularVelocity; }
+    float GetGravityWeight() const;
+    bool GetFireEvents() const { return m_FireEvents; }
+    void SetFireEvents(bool fire) { m_FireEvents = fire; }
+
+    // The passes and their steps (AnimatorPasses.cpp).
+    static void UpdateAvatars(const dynamic_array<DirectorJob>& jobs, bool fk, bool ik, bool manual);
+    void UpdateWithDelta(float deltaTime);
+    // Applies the clip's root motion; only inside "OnAnimatorMove", elsewhere it does nothing.
+    void ApplyBuiltinRootMotion();
+    bool IsInIKPass() const { return (m_PassFlags & kPassOnAnimatorIK) != 0; }
+
 private:
     static UpdateMode StoredUpdateMode(int32_t mode);
+    static void ProcessAnimationsJob(void* animator);
+    static void RetargeterJob(void* animator);
+    static void IKJob(void* animator);
+    static void WriteJob(void* animator);
+    static void RunJobs(const dynamic_array<Animator*>& animators, void (*job)(void*));
+
+    void SetupAvatarDataSet(const kelvora::animation::AvatarConstant* constant, AvatarDataSet& set, bool fullOutput);
+    void SetupBindingsDataSet(const kelvora::animation::ControllerConstant* controllerConstant,
+        const VeltoEngine::Animation::AnimationSetBindings* setBindings, BindingsDataSet& bindings,
+        AvatarDataSet& avatar);
+    void SetupPlayableConstant();
+    void SetupAnimationClipsCache();
+    void PrepareAnimatorControllerPlayableCache();
+    void CreateStateMachineBehaviours();
+    void ClearStateMachineBehaviours();
+    void SetLayerParametersMask();
+    void ReleaseOwnedSetBindings();
+    void DestroyOwnedControllerPlayable();
+
+    void InitStep(float deltaTime);
+    void EvaluateController(float deltaTime);
+    void ProcessAnimationsStep();
+    void PrepareAnimationEvents();
+    void FireAnimationEvents();
+    void DiscardAnimationEvents();
+    bool FireBehaviours(uint32_t message);
+    void ApplyOnAnimatorMove();
+    bool SupportsOnAnimatorMove() const;
+    void ApplyOnAnimatorIK(int layer);
+    void RetargetStep();
+    void IKStep();
+    void WriteStep();
+    void ApplyMainThreadWrites();
+    bool HasRootMotion() const;
 
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
@@ -93,6 +277,43 @@ private:
     bool m_AllowConstantClipSamplingOptimization;
     float m_Speed;
     AnimationPlayable* m_CurrentPlayable;
+
+    // The graph's evaluation constant, the pass bits and the runtime data the passes use.
+    AnimationPlayableEvaluationConstant m_EvaluationConstant;
+    bool m_RenderersVisible;
+    uint32_t m_PassFlags;
+    kelvora::memory::KelvoraAllocator m_Allocator;
+    AvatarDataSet m_AvatarDataSet;
+    BindingsDataSet m_BindingsDataSet;
+    JobFence m_BindingsFence;
+    // Root motion of the last evaluation, in world space.
+    Vector3f m_DeltaPosition;
+    Quaternionf m_DeltaRotation;
+    Vector3f m_Velocity;
+    Vector3f m_AngularVelocity;
+    Vector3f m_PivotPosition;
+    Vector3f m_TargetPosition;
+    Quaternionf m_TargetRotation;
+    // Target matching.
+    float m_MatchStartTime;
+    int32_t m_MatchStateID;
+    Vector3f m_MatchPosition;
+    Quaternionf m_MatchRotation;
+    Vector3f m_MatchPositionWeight;
+    float m_MatchRotationWeight;
+    bool m_MatchComplete;
+    bool m_LogWarnings;
+    bool m_FireEvents;
+    dynamic_array<PPtr<Renderer>> m_ContainedRenderers;
+    dynamic_array<PPtr<Renderer>> m_AnimatedRenderers;
+    UserListNode m_AvatarUserNode;
+    UserList m_DependencyUsers;
+    dynamic_array<AnimationClipEventInfo> m_AnimationEventInfos;
+    dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayableCache;
+    dynamic_array<AnimationClip*> m_ClipCache;
+    AnimatorControllerPlayable* m_OwnedControllerPlayable;
+    // The set bindings made from a played graph's clips (no controller); released with the bindings.
+    VeltoEngine::Animation::AnimationSetBindings* m_OwnedSetBindings;
 };
 
 void RegisterClass_Animator();

@@ -33,9 +33,11 @@ void GenerateTransformBindingMapRecursive(Velto::Transform& transform, const kel
 {
     const uint32_t pathHash = crc.checksum();
     int skeletonIndex = -1;
-    if (avatar != nullptr)
-        skeletonIndex = useSkeletonIds ? kelvora::skeleton::SkeletonFindNode(avatar->m_AvatarSkeleton.Get(), pathHash)
-                                       : SkeletonFindNodeIndexByNameID(avatar, pathHash);
+    // The empty avatar an Animator without one stands in with has no skeleton.
+    if (avatar != nullptr && useSkeletonIds && !avatar->m_AvatarSkeleton.IsNull())
+        skeletonIndex = kelvora::skeleton::SkeletonFindNode(avatar->m_AvatarSkeleton.Get(), pathHash);
+    else if (avatar != nullptr && !useSkeletonIds)
+        skeletonIndex = SkeletonFindNodeIndexByNameID(avatar, pathHash);
     map.push_back(BoundTransform { pathHash, &transform, skeletonIndex });
     for (int i = 0; i < transform.GetChildrenCount(); ++i)
     {

@@ -1,0 +1,78 @@
+#include "Modules/Animation/Animator/Animator.h"
+
+#include "Modules/Animation/Animator/AnimatorSkeletonQuery.h"
+#include "Modules/Animation/Animator/AnimatorSkinMatrices.h"
+#include "Modules/Animation/Animator/StateMachineBehaviourMethods.h"
+#include "Modules/Animation/Avatar/AvatarEvaluation.h"
+#include "Runtime/Objects/ObjectModel/ClassTable.h"
+#include "Runtime/Objects/ObjectModel/MessageHandler.h"
+#include "Runtime/Objects/ObjectModel/MessageTable.h"
+#include "Runtime/Objects/SceneGraph/Component.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+
+// What the Animator class tells the engine when the class starts: the messages it answers and the
+// seams through which skinning and the module interface reach an Animator's skeleton.
+namespace
+{
+void OnAnimatorTransformChanged(void* receiver, int, MessageData& data)
+{
+    static_cast<Animator*>(receiver)->TransformChanged(data.GetData<int>());
+}
+
+// A changed avatar, controller or clip drops the derived data; the next evaluation rebuilds it.
+void OnAnimatorDependencyChanged(void* receiver, int, MessageData&)
+{
+    static_cast<Animator*>(receiver)->ClearObject();
+}
+
+void OnAnimatorComponentAdded(void* receiver, int, MessageData& data)
+{
+    Object* added = data.GetData<Object*>();
+    if (added != nullptr && added->IsDerivedFrom(kClassIDRenderer))
+        static_cast<Animator*>(receiver)->InitializeVisibilityCulling();
+}
+
+void QueryAnimatorSkeleton(Velto::Component& component, Avatar*& avatar, bool& hasTransformHierarchy)
+{
+    Animator* animator = dynamic_cast<Animator*>(&component);
+    avatar = animator != nullptr ? animator->GetAvatar() : nullptr;
+    hasTransformHierarchy = animator == nullptr || animator->GetHasTransformHierarchy();
+}
+
+// The skeleton's global pose once the optimised hierarchy's write pass made it; none before.
+const math::affineX* AnimatorGlobalPose(Animator& animator, uint32_t& count, bool& handedBack)
+{
+    handedBack = false;
+    count = 0;
+    const Animator::AvatarDataSet& set = animator.GetAvatarDataSet();
+    if (!set.m_IsInitialized || set.m_AvatarOutput->m_SkeletonPoseAffineOutput == nullptr
+        || !set.m_AvatarMemory->m_SkeletonPoseOutputReady)
+        return nullptr;
+    const kelvora::skeleton::SkeletonPoseAffine& pose = *set.m_AvatarOutput->m_SkeletonPoseAffineOutput;
+    count = pose.m_Count;
+    return pose.m_X.Get();
+}
+
+void ReleaseAnimatorGlobalPose(Animator&, const math::affineX*) { }
+} // namespace
+
+void Animator::InitializeClass()
+{
+    Velto::GameObject::RegisterMessageHandler(
+        kClassIDAnimator, kTransformChanged, &OnAnimatorTransformChanged, MessageIdentifier::kIntParameter);
+    for (const MessageIdentifier* message :
+        { &kDidModifyAnimatorController, &kDidModifyMotion, &kDidDeleteMotion, &kDidModifyAvatar })
+        Velto::GameObject::RegisterMessageHandler(kClassIDAnimator, *message, &OnAnimatorDependencyChanged, 0);
+    Velto::GameObject::RegisterMessageHandler(
+        kClassIDAnimator, kDidAddComponent, &OnAnimatorComponentAdded, kDidAddComponent.parameterClassId);
+    RegisterStateMachineBehaviourMethods();
+    SetAnimatorSkeletonQuery(&QueryAnimatorSkeleton);
+    SetAnimatorGlobalPoseSource(&AnimatorGlobalPose, &ReleaseAnimatorGlobalPose);
+}
+
+void Animator::CleanupClass()
+{
+    SetAnimatorGlobalPoseSource(nullptr, nullptr);
+    SetAnimatorSkeletonQuery(nullptr);
+    UnregisterStateMachineBehaviourMethods();
+}
