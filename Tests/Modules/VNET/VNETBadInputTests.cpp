@@ -200,7 +200,7 @@ TEST_F(VNETBadInputTest, APacketOfAnotherSessionIsDropped)
     AddMessage(packet, 1, Bytes {}, Bytes { 1 });
     peer.SendTo(packet, Port(host));
     peer.SendTo(
-        Ping(link.nextPacketId++, 0x7777, link.peerId, link.hostConnection, 5, 0, link.hostSession), Port(host));
+        PingPacket(link.nextPacketId++, 0x7777, link.peerId, link.hostConnection, 5, 0, link.hostSession), Port(host));
     Step();
     EXPECT_EQ(3, Receive(host).type);
     EXPECT_TRUE(console.Contains("Warning: received user packet belongs to wrong session\n"));

@@ -76,8 +76,8 @@ TEST_F(VNETConnectionTest, PingsGoEveryReducedIntervalAfterConnectingThenEveryPi
             const uint32_t stamp = LoadBigEndian<uint32_t>(datagram.data() + 11);
             stamps.push_back(stamp);
             // The peer answers every ping, so the connection stays alive.
-            peer.SendTo(Ping(link.nextPacketId++, link.peerSession, link.peerId, link.hostConnection, stamp + 1, stamp,
-                            link.hostSession),
+            peer.SendTo(PingPacket(link.nextPacketId++, link.peerSession, link.peerId, link.hostConnection, stamp + 1,
+                            stamp, link.hostSession),
                 Port(host));
         }
     }

@@ -49,8 +49,8 @@ inline Bytes ConnectRequest(uint16_t packetId, uint16_t session, uint16_t ownId,
     return bytes;
 }
 
-inline Bytes Ping(uint16_t packetId, uint16_t session, uint16_t ownId, uint16_t remoteId, uint32_t now, uint32_t echoed,
-    uint16_t echoedSession)
+inline Bytes PingPacket(uint16_t packetId, uint16_t session, uint16_t ownId, uint16_t remoteId, uint32_t now,
+    uint32_t echoed, uint16_t echoedSession)
 {
     Bytes bytes = SystemHeader(4, packetId, session, ownId, remoteId);
     PutBig32(bytes, now);

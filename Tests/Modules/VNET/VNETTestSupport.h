@@ -163,7 +163,7 @@ protected:
             return link;
         link.hostConnection = LoadBigEndian<uint16_t>(ping->data() + 7);
         link.hostSession = LoadBigEndian<uint16_t>(ping->data() + 5);
-        peer.SendTo(Ping(link.nextPacketId++, link.peerSession, link.peerId, link.hostConnection,
+        peer.SendTo(PingPacket(link.nextPacketId++, link.peerSession, link.peerId, link.hostConnection,
                         static_cast<uint32_t>(FakeClock::Now()), 0, link.hostSession),
             Port(hostId));
         const Received connected = RunUntilEvent(hostId, 50);
@@ -193,7 +193,7 @@ protected:
         link.request = *request;
         link.hostConnection = LoadBigEndian<uint16_t>(request->data() + 7);
         link.hostSession = LoadBigEndian<uint16_t>(request->data() + 5);
-        peer.SendTo(Ping(link.nextPacketId++, link.peerSession, link.peerId, link.hostConnection,
+        peer.SendTo(PingPacket(link.nextPacketId++, link.peerSession, link.peerId, link.hostConnection,
                         static_cast<uint32_t>(FakeClock::Now()), 0, link.hostSession),
             Port(hostId));
         const Received connected = RunUntilEvent(hostId, 50);
