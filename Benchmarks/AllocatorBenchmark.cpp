@@ -7,7 +7,8 @@
 // - mimalloc, a fast general-purpose allocator;
 // - the floors that the allocators' design sets: malloc with one shared lock taken for each
 //   allocation and each free (the default allocator registers every block in a bitmap under its
-//   lock), and the TLSF block allocator alone under one lock (the pooled heap's lock).
+//   lock), the TLSF block allocator alone under one lock (the pooled heap's lock), and one block
+//   that all threads carve with one atomic word (the linear allocator's current block).
 // Ratios above 1 mean the allocator is slower than the reference.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
@@ -20,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -58,8 +60,11 @@ const std::vector<Operation>& Workload()
     return s_Operations;
 }
 
-template<class Allocate, class Free>
-void RunWorkload(benchmark::State& state, Allocate allocate, Free release)
+void NoFrameEnd() { }
+
+// endFrame runs after each iteration, as the end of a frame.
+template<class Allocate, class Free, class EndFrame = void (*)()>
+void RunWorkload(benchmark::State& state, Allocate allocate, Free release, EndFrame endFrame = NoFrameEnd)
 {
     const std::vector<Operation>& operations = Workload();
     void* slots[kSlots] = {};
@@ -85,6 +90,7 @@ void RunWorkload(benchmark::State& state, Allocate allocate, Free release)
                 release(slot);
             slot = nullptr;
         }
+        endFrame();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kOperations);
 }
@@ -209,6 +215,31 @@ void BM_TlsfUnderOneLock(benchmark::State& state)
         });
 }
 
+// What the linear allocator's design costs at the least: every thread carves one shared block, one
+// atomic add on one word claiming the bytes and counting the allocation, one atomic subtract on the
+// same word for each free (the word holds the used bytes low and the live count high, as the current
+// block's does). The block wraps instead of being replaced.
+void BM_SharedBumpBlock(benchmark::State& state)
+{
+    const uint64_t kOneLive = uint64_t(1) << 40;
+    const uint64_t kUsedMask = kOneLive - 1;
+    const size_t kBlockBytes = 128 * 1024 * 1024;
+    static std::atomic<uint64_t> s_Word(0);
+    static char* s_Block = static_cast<char*>(malloc(kBlockBytes + 64 * 1024));
+    RunWorkload(
+        state,
+        [](size_t size)
+        {
+            const uint64_t before = s_Word.fetch_add(kOneLive + ((size + 15) & ~size_t(15)));
+            return static_cast<void*>(s_Block + (before & kUsedMask) % kBlockBytes);
+        },
+        [](void* pointer)
+        {
+            benchmark::DoNotOptimize(pointer);
+            s_Word.fetch_sub(kOneLive);
+        });
+}
+
 void BM_DefaultLabel(benchmark::State& state)
 {
     RunWorkload(
@@ -233,12 +264,18 @@ void BM_KelvoraAllocator(benchmark::State& state)
 
 void BM_TempStack(benchmark::State& state)
 {
-    // Every thread that allocates temporary memory owns a stack, as engine threads do.
-    GetMemoryManager().ThreadInitialize();
+    // Every thread that allocates temporary memory owns a stack, as engine threads do, and maintains
+    // it once a frame (an iteration here): an empty stack that overflowed grows to what the frame
+    // needed, so it settles at the thread's size as it does in a game.
+    MemoryManager& manager = GetMemoryManager();
+    manager.ThreadInitialize();
     RunWorkload(
         state, [](size_t size) { return VELTO_MALLOC(kMemTempAlloc, size); },
-        [](void* pointer) { VELTO_FREE(kMemTempAlloc, pointer); });
-    GetMemoryManager().ThreadTempAllocFrameMaintenance();
+        [](void* pointer) { VELTO_FREE(kMemTempAlloc, pointer); },
+        [&manager] { manager.ThreadTempAllocFrameMaintenance(); });
+    // The benchmark's own threads end with the run: their stacks go back as an engine thread's do.
+    if (!manager.IsMainThread())
+        manager.ThreadCleanup();
 }
 
 void BM_LinearAllocator(benchmark::State& state)
@@ -252,35 +289,50 @@ BENCHMARK(BM_Malloc)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_Mimalloc)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_MallocUnderOneLock)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_TlsfUnderOneLock)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_SharedBumpBlock)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_DefaultLabel)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_Heap)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_KelvoraAllocator)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_TempStack)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_LinearAllocator)->Threads(1)->Threads(4)->UseRealTime();
 
+const char* const kAllocators[][2] = { { "default label", "BM_DefaultLabel" }, { "heap (TLSF)", "BM_Heap" },
+    { "Kelvora", "BM_KelvoraAllocator" }, { "temp stack", "BM_TempStack" }, { "linear", "BM_LinearAllocator" } };
+
+// One line for each allocator and thread count: its time over the reference's at the same count.
+void PrintAllocatorRatios(const RatioReporter& reporter, const char* reference, bool cpuTime)
+{
+    for (const char* threads : { "1", "4" })
+    {
+        const std::string suffix = std::string("/real_time/threads:") + threads;
+        for (const auto& name : kAllocators)
+        {
+            RatioSummary ratio;
+            const bool measured = cpuTime ? reporter.CPURatio(name[1] + suffix, reference + suffix, ratio)
+                                          : reporter.Ratio(name[1] + suffix, reference + suffix, ratio);
+            if (measured)
+                printf(
+                    "  %-14s %s thread%s  %s\n", name[0], threads, threads[0] == '1' ? " " : "s", ratio.Text().c_str());
+        }
+    }
+}
+
 // Each allocator's time as a ratio to each reference at the same thread count.
 void PrintRatios(const RatioReporter& reporter)
 {
-    const char* names[][2] = { { "default label", "BM_DefaultLabel" }, { "heap (TLSF)", "BM_Heap" },
-        { "Kelvora", "BM_KelvoraAllocator" }, { "temp stack", "BM_TempStack" }, { "linear", "BM_LinearAllocator" } };
     const char* references[][2] = { { "tuned malloc", "BM_Malloc" }, { "mimalloc", "BM_Mimalloc" },
         { "malloc + one lock (floor of the default allocator's design)", "BM_MallocUnderOneLock" },
-        { "TLSF + one lock (floor of the heap's design)", "BM_TlsfUnderOneLock" } };
+        { "TLSF + one lock (floor of the heap's design)", "BM_TlsfUnderOneLock" },
+        { "one shared bump block (floor of the linear allocator's design)", "BM_SharedBumpBlock" } };
     for (const auto& reference : references)
     {
         printf("\nallocator time / %s time\n", reference[0]);
-        for (const char* threads : { "1", "4" })
-        {
-            const std::string suffix = std::string("/real_time/threads:") + threads;
-            for (const auto& name : names)
-            {
-                RatioSummary ratio;
-                if (reporter.Ratio(name[1] + suffix, reference[1] + suffix, ratio))
-                    printf("  %-14s %s thread%s  %s\n", name[0], threads, threads[0] == '1' ? " " : "s",
-                        ratio.Text().c_str());
-            }
-        }
+        PrintAllocatorRatios(reporter, reference[1], false);
     }
+    // On a loaded machine the wall time holds the time the threads waited for a core; their CPU time
+    // does not (nor, though, the time a thread sleeps on a contended lock).
+    printf("\nallocator CPU time / tuned malloc CPU time\n");
+    PrintAllocatorRatios(reporter, "BM_Malloc", true);
     printf("\nKelvora's ratio to tuned malloc / the heap's (bound 1.2)\n");
     for (const char* threads : { "1", "4" })
     {

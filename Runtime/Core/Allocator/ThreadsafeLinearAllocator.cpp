@@ -21,6 +21,10 @@ const uint64_t kOneLive = uint64_t(1) << kLiveShift;
 const uint64_t kUsedMask = kOneLive - 1;
 const size_t kMaxOverflowAlignment = size_t(1) << 22;
 
+// The frame-counter stripe of the calling thread, handed out round robin on its first count.
+std::atomic<int> s_NextFrameCounterStripe(0);
+thread_local int t_FrameCounterStripe = -1;
+
 uint32_t LiveCount(uint64_t state)
 {
     return static_cast<uint32_t>(state >> kLiveShift);
@@ -64,18 +68,24 @@ char* AlignUp(char* pointer, size_t alignment)
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name)
     : BaseAllocator(name)
-    , m_Blocks(static_cast<Block*>(MemoryManager::LowLevelAllocate(sizeof(Block) * maxBlocks)))
+    , m_Blocks(static_cast<Block*>(MemoryManager::LowLevelAllocate(TableBytes(maxBlocks))))
+    , m_BlockMemory(m_Blocks != nullptr ? reinterpret_cast<char**>(m_Blocks + maxBlocks) : nullptr)
     , m_CurrentBlock(-1)
     , m_BlockCount(0)
     , m_OverflowCount(0)
     , m_BlockSize(blockSize)
     , m_MaxBlocks(m_Blocks != nullptr ? maxBlocks : 0)
     , m_FrameIndex(0)
+    , m_FrameCounterGap()
 {
-    for (std::atomic<int>& counter : m_FrameCounters)
-        counter.store(0);
+    for (FrameCounterStripe& stripe : m_FrameCounters)
+        for (std::atomic<int>& counter : stripe.counts)
+            counter.store(0);
     for (int i = 0; i < m_MaxBlocks; ++i)
-        new (&m_Blocks[i]) Block { nullptr, { 0 } };
+    {
+        new (&m_Blocks[i]) Block { { 0 }, {} };
+        m_BlockMemory[i] = nullptr;
+    }
     Mutex::AutoLock lock(m_Mutex);
     SelectFreeBlock();
 }
@@ -85,8 +95,23 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
     Mutex::AutoLock lock(m_Mutex);
     const int count = m_BlockCount.load();
     for (int i = 0; i < count; ++i)
-        MemoryManager::LowLevelFree(m_Blocks[i].memory, m_BlockSize);
-    MemoryManager::LowLevelFree(m_Blocks, sizeof(Block) * m_MaxBlocks);
+        MemoryManager::LowLevelFree(m_BlockMemory[i], m_BlockSize);
+    MemoryManager::LowLevelFree(m_Blocks, TableBytes(m_MaxBlocks));
+}
+
+std::atomic<int>& ThreadsafeLinearAllocator::FrameCounter(int frameIndex)
+{
+    if (t_FrameCounterStripe < 0)
+        t_FrameCounterStripe = s_NextFrameCounterStripe.fetch_add(1, std::memory_order_relaxed) % kFrameCounterStripes;
+    return m_FrameCounters[t_FrameCounterStripe].counts[frameIndex & 3];
+}
+
+int ThreadsafeLinearAllocator::GetFrameAllocationCount(int frameIndex) const
+{
+    int total = 0;
+    for (const FrameCounterStripe& stripe : m_FrameCounters)
+        total += stripe.counts[frameIndex & 3].load();
+    return total;
 }
 
 // Resets a block to empty if nobody holds or is claiming space in it. The one compare-and-swap on the
@@ -121,7 +146,7 @@ bool ThreadsafeLinearAllocator::SelectFreeBlock()
     char* memory = static_cast<char*>(MemoryManager::LowLevelAllocate(m_BlockSize));
     if (memory == nullptr)
         return false;
-    m_Blocks[count].memory = memory;
+    m_BlockMemory[count] = memory;
     m_Blocks[count].state.store(0);
     m_BlockCount.store(count + 1, std::memory_order_release);
     m_CurrentBlock.store(count, std::memory_order_release);
@@ -147,7 +172,7 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
             const uint64_t before = block.state.fetch_add(claim);
             if (UsedBytes(before) + needed <= static_cast<size_t>(m_BlockSize))
             {
-                raw = block.memory + UsedBytes(before);
+                raw = m_BlockMemory[current] + UsedBytes(before);
                 blockIndex = current;
                 break;
             }
@@ -193,17 +218,21 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
         user = raw + overflowAlign;
         header.location = kOverflowFlag | (static_cast<uint32_t>(overflowAlign) << 9);
     }
+    // Counted before the header is written: a locked add waits for the stores before it, and the
+    // header lands on memory not yet in this core's cache.
+    FrameCounter(frame).fetch_add(1, std::memory_order_relaxed);
     WriteHeader(user, header);
-    m_FrameCounters[frame].fetch_add(1);
     return user;
 }
 
 int ThreadsafeLinearAllocator::FindBlockHolding(const void* pointer) const
 {
-    const char* p = static_cast<const char*>(pointer);
+    // One unsigned comparison per block: an address below the block wraps to a huge distance.
+    const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
+    const uintptr_t blockSize = static_cast<uintptr_t>(m_BlockSize);
     const int count = m_BlockCount.load(std::memory_order_acquire);
     for (int i = 0; i < count; ++i)
-        if (p >= m_Blocks[i].memory && p < m_Blocks[i].memory + m_BlockSize)
+        if (address - reinterpret_cast<uintptr_t>(m_BlockMemory[i]) < blockSize)
             return i;
     return -1;
 }
@@ -244,7 +273,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
         return;
     // The header is read only where it lies inside memory this allocator owns.
     const int holder = FindBlockHolding(pointer);
-    const bool insideBlock = holder >= 0 && static_cast<char*>(pointer) >= m_Blocks[holder].memory + kBlockHeaderSize;
+    const bool insideBlock = holder >= 0 && static_cast<char*>(pointer) >= m_BlockMemory[holder] + kBlockHeaderSize;
     if (!insideBlock && !IsOverflowAllocation(pointer))
     {
         ReportInvalidPointer();
@@ -262,7 +291,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
     const uint32_t frame = header.check >> 28;
     header.check = (frame << 28) | kFreedTag;
     WriteHeader(pointer, header);
-    m_FrameCounters[frame & 3].fetch_sub(1);
+    FrameCounter(static_cast<int>(frame)).fetch_sub(1, std::memory_order_relaxed);
 
     if (isOverflow)
     {
@@ -344,7 +373,8 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
 {
     const int frame = m_FrameIndex.load();
     // The previous frame's count would feed a leak report; nothing consumes it here.
-    m_FrameCounters[(frame + 3) & 3].exchange(0);
+    for (FrameCounterStripe& stripe : m_FrameCounters)
+        stripe.counts[(frame + 3) & 3].exchange(0);
     m_FrameIndex.store((frame + 1) & 3);
     if (!cleanup)
         return;

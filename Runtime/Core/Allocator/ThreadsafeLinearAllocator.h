@@ -15,6 +15,11 @@
 // start to the user pointer. Check: frame index in bits 28-31, a live or freed tag in bits 0-27.
 class ThreadsafeLinearAllocator : public BaseAllocator
 {
+    enum
+    {
+        kCacheLineSize = 64
+    };
+
 public:
     ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name);
     ~ThreadsafeLinearAllocator() override;
@@ -36,18 +41,36 @@ public:
     int GetCurrentBlockIndex() const { return m_CurrentBlock.load(std::memory_order_acquire); }
     int GetOverflowCount() const { return m_OverflowCount.load(); }
     int GetFrameIndex() const { return m_FrameIndex.load(); }
-    int GetFrameAllocationCount(int frameIndex) const { return m_FrameCounters[frameIndex & 3].load(); }
+    int GetFrameAllocationCount(int frameIndex) const;
 
     static size_t CalculateNeededAllocationSize(size_t size, int alignment) { return size + alignment + 11; }
 
 private:
     // Live count and used bytes share one atomic word, so a block can be reset to empty only in the
-    // instant nobody holds or is claiming space in it.
+    // instant nobody holds or is claiming space in it. Each word has a cache line of its own: threads
+    // carving the current block must not slow those freeing into the blocks beside it. The blocks'
+    // memory addresses, which every free searches, sit apart in a dense table (m_BlockMemory) that
+    // nothing writes once a block exists.
     struct Block
     {
-        char* memory;
         std::atomic<uint64_t> state;
+        char padding[kCacheLineSize - sizeof(std::atomic<uint64_t>)];
     };
+    // Every allocation and free counts itself against its frame tag. Each thread counts in a stripe
+    // of its own (a count is the sum of the stripes), so threads allocating at once do not fight over
+    // one line, nor over the line of the current block index that every allocation reads. The
+    // padding keeps two stripes' counts from ever sharing a line, however the object is aligned.
+    struct FrameCounterStripe
+    {
+        std::atomic<int> counts[4];
+        char padding[2 * kCacheLineSize - 4 * sizeof(std::atomic<int>)];
+    };
+    enum
+    {
+        kFrameCounterStripes = 8
+    };
+
+    std::atomic<int>& FrameCounter(int frameIndex);
 
     bool SelectFreeBlock();
     bool TryResetBlock(int index);
@@ -55,7 +78,10 @@ private:
     bool IsOverflowAllocation(const void* pointer) const;
     void ReportInvalidPointer() const;
 
+    static size_t TableBytes(int maxBlocks) { return (sizeof(Block) + sizeof(char*)) * maxBlocks; }
+
     Block* m_Blocks;
+    char** m_BlockMemory;
     std::atomic<int> m_CurrentBlock;
     std::atomic<int> m_BlockCount;
     std::atomic<int> m_OverflowCount;
@@ -63,5 +89,6 @@ private:
     int m_MaxBlocks;
     Mutex m_Mutex;
     std::atomic<int> m_FrameIndex;
-    std::atomic<int> m_FrameCounters[4];
+    char m_FrameCounterGap[kCacheLineSize];
+    FrameCounterStripe m_FrameCounters[kFrameCounterStripes];
 };

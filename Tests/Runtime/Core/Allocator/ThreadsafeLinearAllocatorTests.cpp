@@ -177,6 +177,53 @@ TEST(ThreadsafeLinearAllocator, FrameMaintenanceAdvancesTheFrameTagAndReportsLea
     EXPECT_EQ("", quiet.Take());
 }
 
+// Each thread counts its frame tags apart from the others; the counts read are their sums, also for
+// blocks another thread frees, and the clearing of a frame's count reaches every thread's share.
+TEST(ThreadsafeLinearAllocator, FrameCountsSumEveryThreadsAllocationsAndFrees)
+{
+    const int kThreads = 12; // more threads than the allocator has counting stripes
+    const int kPerThread = 5;
+    ThreadsafeLinearAllocator allocator(64 * 1024, 4, "frames");
+    std::vector<void*> blocks(kThreads * kPerThread);
+    auto allocateOnThreads = [&](int first, int count)
+    {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back(
+                [&, t]
+                {
+                    for (int i = first; i < first + count; ++i)
+                        blocks[t * kPerThread + i] = allocator.Allocate(24, 16);
+                });
+        for (std::thread& thread : threads)
+            thread.join();
+    };
+    allocateOnThreads(0, 3);
+    allocator.FrameMaintenance(false);
+    allocateOnThreads(3, 2);
+    EXPECT_EQ(kThreads * 3, allocator.GetFrameAllocationCount(0));
+    EXPECT_EQ(kThreads * 2, allocator.GetFrameAllocationCount(1));
+
+    // Every thread frees a block of frame 0 that another thread allocated.
+    std::vector<std::thread> freers;
+    for (int t = 0; t < kThreads; ++t)
+        freers.emplace_back([&, t] { allocator.Deallocate(blocks[((t + 1) % kThreads) * kPerThread]); });
+    for (std::thread& thread : freers)
+        thread.join();
+    EXPECT_EQ(kThreads * 2, allocator.GetFrameAllocationCount(0));
+    EXPECT_EQ(kThreads * 2, allocator.GetFrameAllocationCount(1));
+
+    // Leaving frame 1 clears the count of the frame before it, 0, in every thread's share.
+    allocator.FrameMaintenance(false);
+    EXPECT_EQ(0, allocator.GetFrameAllocationCount(0));
+    EXPECT_EQ(kThreads * 2, allocator.GetFrameAllocationCount(1));
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 1; i < kPerThread; ++i)
+            allocator.Deallocate(blocks[t * kPerThread + i]);
+    EXPECT_EQ(0, allocator.GetFrameAllocationCount(1));
+    EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
+}
+
 // Several threads allocate and free at once in small blocks, so the current block changes all the
 // time; every allocation is filled with a pattern of its own and checked before it is freed. Two
 // allocations handed the same bytes would corrupt each other's pattern.
