@@ -683,6 +683,18 @@ TEST_F(LegacyNetworkingServicesTest, AScriptsRegisteredHostIsListedWithItsFields
     int port = master.GetAddress().port;
     void* where[] = { Text("127.0.0.1"), &port };
     EXPECT_EQ("127.0.0.1:" + std::to_string(port), Call(m_Client, "UseMasterServer", where));
+    {
+        // The client's checks answer the script before anything is sent.
+        ConsoleCapture console;
+        void* noType[] = { Text("") };
+        Call(m_Client, "RequestHostList", noType);
+        EXPECT_TRUE(console.Contains("Empty game type given in QueryHostList(), aborting query.")) << console.Get();
+        void* notRunning[] = { Text("Shooter"), Text("Arena"), Text("") };
+        Call(m_Server, "RegisterHost", notRunning);
+        EXPECT_TRUE(console.Contains("It's not possible to register a host until it is running.")) << console.Get();
+        EXPECT_EQ("OnMasterServerEvent RegistrationFailedNoServer", Recorded());
+        EXPECT_TRUE(master.m_Queries.empty() && master.m_Updates.empty());
+    }
     m_Server->SetIncomingPassword("pw");
     ASSERT_TRUE(StartServer());
 
