@@ -1,219 +1,279 @@
 // The internal calls of the services around the legacy networking: NAT punch-through and its
-// facilitator, the connection tester, the master server and pings. The clients of those services
-// are not part of this player yet, so each call answers the default its service starts with, and a
-// call that would change something or reach the service logs that it cannot; each names the
-// operation it will forward to.
+// facilitator, the connection tester, the master server and pings. The settings are fields of the
+// network manager and the master server interface, used when they next reach their service.
 #include "NetworkingBindings.gen.h"
 
+#include "Modules/Networking/ConnectionTester.h"
+#include "Modules/Networking/MasterServerInterface.h"
 #include "Modules/Networking/NetworkLogging.h"
-#include "Modules/Networking/ServiceAddresses.h"
+#include "Modules/Networking/NetworkManager.h"
+#include "Modules/Networking/NetworkingBindingSupport.h"
 #include "Platform/RakNet/RakNetTypes.h"
 #include "Runtime/Bindings/ScriptingArrays.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 
 #include <string>
+#include <vector>
+
+using NetworkingBindingSupport::ChangeIn;
+using NetworkingBindingSupport::ChangeManager;
+using NetworkingBindingSupport::ReadFrom;
+using NetworkingBindingSupport::ReadManager;
+using NetworkingBindingSupport::SetHostFromText;
 
 namespace
 {
 typedef ScriptingObjectWithIntPtrField<Ping> PingArg;
 
-const int kMasterServerUpdateRate = 10;
-const int kConnectionTesterError = -2;
 const int kInternalDirectConnectFailed = -5;
+// The fields of the managed HostData, which are filled in their declaration order.
+const size_t kHostDataFieldCount = 10;
 
-// The address a service starts with: host 0 (its default host, resolved when first needed) and
-// its port.
-std::string DefaultServiceAddressText(unsigned short port, bool withPort)
+template<class Result, class Read>
+Result ReadMasterServer(Read read, Result fallback = Result())
 {
-    SystemAddress address = UNASSIGNED_SYSTEM_ADDRESS;
-    address.binaryAddress = 0;
-    address.port = port;
-    return address.ToString(withPort);
+    return ReadFrom<Result>(GetMasterServerInterfacePtr(), read, fallback);
 }
 
-void ReportMissingService(const char* call, const char* service)
+template<class Change>
+void ChangeMasterServer(Change change)
 {
-    NetworkError(nullptr, "%s has no effect: this player has no %s client.", call, service);
+    ChangeIn(GetMasterServerInterfacePtr(), change);
 }
 
-void ReportMissingNat(const char* call)
+// The tester address with one change, handed back through SetConnTesterAddress, which starts the
+// next test against it.
+template<class Change>
+void ChangeTesterAddress(Change change)
 {
-    ReportMissingService(call, "NAT punch-through");
+    ChangeManager(
+        [&](NetworkManager& m)
+        {
+            SystemAddress address = m.GetConnTesterAddress();
+            if (change(address))
+                m.SetConnTesterAddress(address);
+        });
 }
 
-void ReportMissingTester(const char* call)
+void SetField(MonoObject* object, MonoClassField* field, int value)
 {
-    ReportMissingService(call, "connection tester");
+    mono_field_set_value(object, field, &value);
 }
 
-void ReportMissingMasterServer(const char* call)
+void SetField(MonoObject* object, MonoClassField* field, const std::string& text)
 {
-    ReportMissingService(call, "master server");
+    mono_field_set_value(object, field, MonoStringNewLength(text.c_str(), text.size()));
+}
+
+// One managed HostData with every field of the host, in the order the class declares them.
+MonoObject* NewScriptingHostData(MonoClass* klass, const std::vector<MonoClassField*>& fields, const HostData& host)
+{
+    MonoObject* object = scripting_object_new(klass);
+    SetField(object, fields[0], host.useNat);
+    SetField(object, fields[1], host.gameType);
+    SetField(object, fields[2], host.gameName);
+    SetField(object, fields[3], host.connectedPlayers);
+    SetField(object, fields[4], host.playerLimit);
+    mono_field_set_value(object, fields[5], StringVectorToScripting(host.IP));
+    SetField(object, fields[6], host.port);
+    SetField(object, fields[7], host.passwordProtected ? 1 : 0);
+    SetField(object, fields[8], host.comment);
+    SetField(object, fields[9], host.guid);
+    return object;
 }
 } // namespace
 
 // ---- NAT punch-through ----
 
-int Network_CUSTOM_Internal_ConnectToGuid(const ICallString&, const ICallString&)
+int Network_CUSTOM_Internal_ConnectToGuid(const ICallString& guid, const ICallString& password)
 {
-    // NetworkManager::Connect(RakNetGUID, 0, password), the GUID parsed with system index 65535.
-    ReportMissingNat("Network.Connect(GUID)");
-    return kInternalDirectConnectFailed;
+    const std::string text = ICallStringToUTF8(guid);
+    RakNetGUID server = UNASSIGNED_RAKNET_GUID;
+    // A text that is no GUID would only ask the facilitator for nobody, after the connect had
+    // already dropped every connection this peer has.
+    if (!server.FromString(text.c_str()))
+    {
+        NetworkError(nullptr, "Cannot connect to '%s': it is not a GUID (the decimal text of one).", text.c_str());
+        return kInternalDirectConnectFailed;
+    }
+    // The layer's GUIDs carry no system index, so there is none to mark as unknown.
+    const std::string secret = ICallStringToUTF8(password);
+    return ReadManager<int>(
+        [&](NetworkManager& m) { return m.Connect(server, 0, secret); }, kInternalDirectConnectFailed);
 }
 
 bool Network_Get_Custom_PropUseNat()
 {
-    // NetworkManager::GetUseNat.
-    return false;
+    return ReadManager<bool>([](NetworkManager& m) { return m.GetUseNat(); });
 }
 
-void Network_Set_Custom_PropUseNat(bool)
+void Network_Set_Custom_PropUseNat(bool value)
 {
-    // NetworkManager::SetUseNat.
-    ReportMissingNat("Network.useNat");
+    ChangeManager([&](NetworkManager& m) { m.SetUseNat(value); });
 }
 
 MonoString* Network_Get_Custom_PropNatFacilitatorIP()
 {
-    // NetworkManager::GetFacilitatorAddress(true).ToString(true).
-    return ScriptingStringFromUTF8(DefaultServiceAddressText(kFacilitatorPort, true));
+    return ScriptingStringFromUTF8(ReadManager<std::string>(
+        [](NetworkManager& m) { return std::string(m.GetFacilitatorAddress(true).ToString(true)); }));
 }
 
-void Network_Set_Custom_PropNatFacilitatorIP(const ICallString&)
+void Network_Set_Custom_PropNatFacilitatorIP(const ICallString& value)
 {
-    // SetBinaryAddress on NetworkManager::GetFacilitatorAddress(false).
-    ReportMissingNat("Network.natFacilitatorIP");
+    const std::string text = ICallStringToUTF8(value);
+    ChangeManager(
+        [&](NetworkManager& m)
+        {
+            SystemAddress address = m.GetFacilitatorAddress(false);
+            if (SetHostFromText(address, text, "facilitator"))
+                m.SetFacilitatorAddress(address);
+        });
 }
 
 int Network_Get_Custom_PropNatFacilitatorPort()
 {
-    // NetworkManager::GetFacilitatorAddress(true).port.
-    return kFacilitatorPort;
+    return ReadManager<int>([](NetworkManager& m) { return static_cast<int>(m.GetFacilitatorAddress(true).port); });
 }
 
-void Network_Set_Custom_PropNatFacilitatorPort(int)
+void Network_Set_Custom_PropNatFacilitatorPort(int value)
 {
-    // The port of NetworkManager::GetFacilitatorAddress(false).
-    ReportMissingNat("Network.natFacilitatorPort");
+    ChangeManager(
+        [&](NetworkManager& m)
+        {
+            SystemAddress address = m.GetFacilitatorAddress(false);
+            address.port = static_cast<uint16_t>(value);
+            m.SetFacilitatorAddress(address);
+        });
 }
 
 // ---- Connection tester ----
 
-int Network_CUSTOM_TestConnection(bool)
+int Network_CUSTOM_TestConnection(bool forceTest)
 {
-    // NetworkManager::TestConnection(false, forceTest). An error ends a script's polling, where
-    // "undetermined" would keep it asking for ever.
-    ReportMissingTester("Network.TestConnection");
-    return kConnectionTesterError;
+    return ReadManager<int>([&](NetworkManager& m) { return m.TestConnection(false, forceTest); }, kTestError);
 }
 
-int Network_CUSTOM_TestConnectionNAT(bool)
+int Network_CUSTOM_TestConnectionNAT(bool forceTest)
 {
-    // NetworkManager::TestConnection(true, forceTest).
-    ReportMissingTester("Network.TestConnectionNAT");
-    return kConnectionTesterError;
+    return ReadManager<int>([&](NetworkManager& m) { return m.TestConnection(true, forceTest); }, kTestError);
 }
 
 MonoString* Network_Get_Custom_PropConnectionTesterIP()
 {
-    // The tester address's ToString(false).
-    return ScriptingStringFromUTF8(DefaultServiceAddressText(kConnectionTesterPort, false));
+    return ScriptingStringFromUTF8(ReadManager<std::string>(
+        [](NetworkManager& m) { return std::string(m.GetConnTesterAddress().ToString(false)); }));
 }
 
-void Network_Set_Custom_PropConnectionTesterIP(const ICallString&)
+void Network_Set_Custom_PropConnectionTesterIP(const ICallString& value)
 {
-    // NetworkManager::SetConnTesterAddress with the copy's host set from the text.
-    ReportMissingTester("Network.connectionTesterIP");
+    const std::string text = ICallStringToUTF8(value);
+    ChangeTesterAddress([&](SystemAddress& address) { return SetHostFromText(address, text, "connection tester"); });
 }
 
 int Network_Get_Custom_PropConnectionTesterPort()
 {
-    // The tester address's port.
-    return kConnectionTesterPort;
+    return ReadManager<int>([](NetworkManager& m) { return static_cast<int>(m.GetConnTesterAddress().port); });
 }
 
-void Network_Set_Custom_PropConnectionTesterPort(int)
+void Network_Set_Custom_PropConnectionTesterPort(int value)
 {
-    // NetworkManager::SetConnTesterAddress with the low 16 bits of the value as the port.
-    ReportMissingTester("Network.connectionTesterPort");
+    ChangeTesterAddress(
+        [&](SystemAddress& address)
+        {
+            address.port = static_cast<uint16_t>(value);
+            return true;
+        });
 }
 
 // ---- MasterServer ----
 
 MonoString* MasterServer_Get_Custom_PropIpAddress()
 {
-    // The MasterServerInterface's address, ToString(false).
-    return ScriptingStringFromUTF8(DefaultServiceAddressText(kMasterServerPort, false));
+    return ScriptingStringFromUTF8(ReadMasterServer<std::string>(
+        [](MasterServerInterface& s) { return std::string(s.GetMasterServerAddress().ToString(false)); }));
 }
 
-void MasterServer_Set_Custom_PropIpAddress(const ICallString&)
+void MasterServer_Set_Custom_PropIpAddress(const ICallString& value)
 {
-    // SetBinaryAddress on the MasterServerInterface's address.
-    ReportMissingMasterServer("MasterServer.ipAddress");
+    const std::string text = ICallStringToUTF8(value);
+    ChangeMasterServer(
+        [&](MasterServerInterface& s)
+        {
+            SystemAddress address = s.GetMasterServerAddress();
+            if (SetHostFromText(address, text, "master server"))
+                s.SetMasterServerAddress(address);
+        });
 }
 
 int MasterServer_Get_Custom_PropPort()
 {
-    // The MasterServerInterface's address port.
-    return kMasterServerPort;
+    return ReadMasterServer<int>([](MasterServerInterface& s) { return s.GetPort(); });
 }
 
-void MasterServer_Set_Custom_PropPort(int)
+void MasterServer_Set_Custom_PropPort(int value)
 {
-    // The MasterServerInterface's address port.
-    ReportMissingMasterServer("MasterServer.port");
+    ChangeMasterServer([&](MasterServerInterface& s) { s.SetPort(value); });
 }
 
-void MasterServer_CUSTOM_RequestHostList(const ICallString&)
+void MasterServer_CUSTOM_RequestHostList(const ICallString& gameTypeName)
 {
-    // MasterServerInterface::QueryHostList(gameType).
-    ReportMissingMasterServer("MasterServer.RequestHostList");
+    const std::string gameType = ICallStringToUTF8(gameTypeName);
+    ChangeMasterServer([&](MasterServerInterface& s) { s.QueryHostList(gameType); });
 }
 
 MonoArray* MasterServer_CUSTOM_PollHostList()
 {
-    // MasterServerInterface::PollHostList, one new HostData per host; no host is known here.
-    return scripting_array_new(GetCoreScriptingClasses().hostData, static_cast<int>(sizeof(MonoObject*)), 0);
+    MonoClass* klass = GetCoreScriptingClasses().hostData;
+    const std::vector<HostData> hosts
+        = ReadMasterServer<std::vector<HostData>>([](MasterServerInterface& s) { return s.PollHostList(); });
+    std::vector<MonoClassField*> fields;
+    scripting_class_get_fields(klass, fields);
+    const size_t count = fields.size() >= kHostDataFieldCount ? hosts.size() : 0;
+    if (count < hosts.size())
+        NetworkError(nullptr, "The managed HostData class lacks fields; the host list cannot be handed to scripts.");
+    MonoArray* array = scripting_array_new(klass, static_cast<int>(sizeof(MonoObject*)), count);
+    for (size_t index = 0; index < count; ++index)
+        mono_array_setref(array, index, NewScriptingHostData(klass, fields, hosts[index]));
+    return array;
 }
 
-void MasterServer_CUSTOM_RegisterHost(const ICallString&, const ICallString&, const ICallString&)
+void MasterServer_CUSTOM_RegisterHost(
+    const ICallString& gameTypeName, const ICallString& gameName, const ICallString& comment)
 {
-    // MasterServerInterface::RegisterHost(gameType, gameName, comment).
-    ReportMissingMasterServer("MasterServer.RegisterHost");
+    const std::string type = ICallStringToUTF8(gameTypeName);
+    const std::string name = ICallStringToUTF8(gameName);
+    const std::string text = ICallStringToUTF8(comment);
+    ChangeMasterServer([&](MasterServerInterface& s) { s.RegisterHost(type, name, text); });
 }
 
 void MasterServer_CUSTOM_UnregisterHost()
 {
-    // MasterServerInterface::UnregisterHost; nothing is registered, so there is nothing to undo.
+    ChangeMasterServer([](MasterServerInterface& s) { s.UnregisterHost(); });
 }
 
 void MasterServer_CUSTOM_ClearHostList()
 {
-    // MasterServerInterface::ClearHostList; the list is already empty.
+    ChangeMasterServer([](MasterServerInterface& s) { s.ClearHostList(); });
 }
 
 int MasterServer_Get_Custom_PropUpdateRate()
 {
-    // The MasterServerInterface's update rate.
-    return kMasterServerUpdateRate;
+    return ReadMasterServer<int>([](MasterServerInterface& s) { return s.GetUpdateRate(); });
 }
 
-void MasterServer_Set_Custom_PropUpdateRate(int)
+void MasterServer_Set_Custom_PropUpdateRate(int value)
 {
-    // The MasterServerInterface's update rate.
-    ReportMissingMasterServer("MasterServer.updateRate");
+    ChangeMasterServer([&](MasterServerInterface& s) { s.SetUpdateRate(value); });
 }
 
 bool MasterServer_Get_Custom_PropDedicatedServer()
 {
-    // The MasterServerInterface's dedicated-server flag.
-    return false;
+    return ReadMasterServer<bool>([](MasterServerInterface& s) { return s.GetDedicatedServer(); });
 }
 
-void MasterServer_Set_Custom_PropDedicatedServer(bool)
+void MasterServer_Set_Custom_PropDedicatedServer(bool value)
 {
-    // The MasterServerInterface's dedicated-server flag.
-    ReportMissingMasterServer("MasterServer.dedicatedServer");
+    ChangeMasterServer([&](MasterServerInterface& s) { s.SetDedicatedServer(value); });
 }
 
 // ---- Ping ----
@@ -224,8 +284,15 @@ void Ping_CUSTOM__ctor(PingArg self, const ICallString& address)
         return;
     Ping* ping = Ping::Create(ICallStringToUTF8(address));
     self.SetPtr(ping);
-    // NetworkManager::PingWrapper(ping) will measure it on the manager's ping thread. Until then it
-    // ends at once as a ping that got no answer, so a script polling isDone finishes.
+    if (NetworkManager* manager = GetNetworkManagerPtr())
+    {
+        // The manager's ping thread takes its own reference and measures it; its frame starts the
+        // next queued one.
+        manager->PingWrapper(ping);
+        return;
+    }
+    // Nothing would ever run it: it ends at once as a ping that got no answer, so a script
+    // polling isDone finishes.
     ping->SetTime(-1);
     ping->SetIsDone(true);
 }

@@ -41,27 +41,6 @@ protected:
     FakeMasterServer m_Fake;
 };
 
-// A reply table of the master server: the database's own four columns, the eight of the host's
-// row, then its GUID.
-Table HostListTable()
-{
-    Table table;
-    table.AddColumn("__SEC_ADDR", Table::BINARY);
-    table.AddColumn("__SEC_ID", Table::NUMERIC);
-    table.AddColumn("__ROW_ID", Table::NUMERIC);
-    table.AddColumn("__LAST_PING", Table::NUMERIC);
-    table.AddColumn("NAT", Table::NUMERIC);
-    table.AddColumn("Game name", Table::STRING);
-    table.AddColumn("Connected players", Table::NUMERIC);
-    table.AddColumn("Player limit", Table::NUMERIC);
-    table.AddColumn("Password protected", Table::NUMERIC);
-    table.AddColumn("IP address", Table::BINARY);
-    table.AddColumn("Port", Table::NUMERIC);
-    table.AddColumn("Comment", Table::STRING);
-    table.AddColumn("GUID", Table::STRING);
-    return table;
-}
-
 std::vector<Table::Cell> HostRow(const char* name, const std::vector<char>& ip, double port, const char* comment)
 {
     std::vector<Table::Cell> cells(13);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 // Small stand-ins for the legacy networking's outside services, each a peer of our layer on
@@ -81,8 +82,32 @@ protected:
     std::map<RakNetGUID, SystemAddress> m_Connected;
 };
 
+// A reply table of the master server: the database's own four columns, the eight of a host's
+// row, then the host's GUID.
+inline DataStructures::Table HostListTable()
+{
+    using DataStructures::Table;
+    Table table;
+    table.AddColumn("__SEC_ADDR", Table::BINARY);
+    table.AddColumn("__SEC_ID", Table::NUMERIC);
+    table.AddColumn("__ROW_ID", Table::NUMERIC);
+    table.AddColumn("__LAST_PING", Table::NUMERIC);
+    table.AddColumn("NAT", Table::NUMERIC);
+    table.AddColumn("Game name", Table::STRING);
+    table.AddColumn("Connected players", Table::NUMERIC);
+    table.AddColumn("Player limit", Table::NUMERIC);
+    table.AddColumn("Password protected", Table::NUMERIC);
+    table.AddColumn("IP address", Table::BINARY);
+    table.AddColumn("Port", Table::NUMERIC);
+    table.AddColumn("Comment", Table::STRING);
+    table.AddColumn("GUID", Table::STRING);
+    return table;
+}
+
 // Records row updates, queries and removals; answers a query with the reply table it is given,
-// and a row update with a row id when it has one to give.
+// and a row update with a row id when it has one to give. Keeping rows, it is a database as the
+// master server is: each sender's row of a table is updated in place, and a query is answered
+// with the rows of its table.
 class FakeMasterServer : public FakeService
 {
 public:
@@ -92,6 +117,7 @@ public:
     DataStructures::Table m_Reply;
     int m_RowIdToAssign = -1;
     SystemAddress m_LastSender = UNASSIGNED_SYSTEM_ADDRESS;
+    bool m_KeepsRows = false;
 
 protected:
     void Handle(const Packet& packet) override
@@ -101,7 +127,10 @@ protected:
         {
             DatabaseRowUpdate update;
             if (ReadDatabaseRowUpdate(packet.data, packet.length, &update))
+            {
                 m_Updates.push_back(update);
+                KeepRow(update, packet.guid);
+            }
             if (m_RowIdToAssign >= 0)
             {
                 RakNet::BitStream answer;
@@ -115,18 +144,72 @@ protected:
             DatabaseQuery query;
             if (ReadDatabaseQuery(packet.data, packet.length, &query))
                 m_Queries.push_back(query);
+            DataStructures::Table reply = m_KeepsRows ? KeptRows(query.tableName) : m_Reply;
             RakNet::BitStream answer;
             answer.Write(static_cast<unsigned char>(ID_DATABASE_QUERY_REPLY));
-            TableSerializer::SerializeTable(&m_Reply, &answer);
+            TableSerializer::SerializeTable(&reply, &answer);
             SendStream(answer, packet.systemAddress);
         }
         else if (packet.data[0] == ID_DATABASE_REMOVE_ROW)
         {
             DatabaseRowRemoval removal;
             if (ReadDatabaseRowRemoval(packet.data, packet.length, &removal))
+            {
                 m_Removals.push_back(removal);
+                for (auto row = m_Rows.begin(); row != m_Rows.end(); ++row)
+                    if (row->table == removal.tableName && row->rowId == removal.rowId)
+                    {
+                        m_Rows.erase(row);
+                        break;
+                    }
+            }
         }
     }
+
+private:
+    struct KeptRow
+    {
+        std::string table;
+        RakNetGUID owner;
+        uint32_t rowId;
+        std::vector<DataStructures::Table::Cell> cells;
+    };
+
+    void KeepRow(const DatabaseRowUpdate& update, const RakNetGUID& owner)
+    {
+        if (!m_KeepsRows)
+            return;
+        const DataStructures::Table columns = HostListTable();
+        KeptRow* kept = nullptr;
+        for (KeptRow& row : m_Rows)
+            if (row.table == update.tableName && row.owner == owner)
+                kept = &row;
+        if (kept == nullptr)
+        {
+            const uint32_t rowId = static_cast<uint32_t>(m_RowIdToAssign >= 0 ? m_RowIdToAssign : m_Rows.size() + 1);
+            m_Rows.push_back({ update.tableName, owner, rowId, {} });
+            kept = &m_Rows.back();
+            kept->cells.resize(columns.GetColumns().size());
+            kept->cells[2].Set(static_cast<double>(rowId));
+            kept->cells.back().Set(std::string(owner.ToString()));
+        }
+        // Each cell goes to the column of its name.
+        for (const DatabaseCellUpdate& cell : update.cells)
+            for (size_t column = 0; column < columns.GetColumns().size(); ++column)
+                if (columns.GetColumns()[column].name == cell.columnName)
+                    kept->cells[column] = cell.cellValue;
+    }
+
+    DataStructures::Table KeptRows(const std::string& table) const
+    {
+        DataStructures::Table reply = HostListTable();
+        for (const KeptRow& row : m_Rows)
+            if (row.table == table)
+                reply.AddRow(row.rowId, row.cells);
+        return reply;
+    }
+
+    std::vector<KeptRow> m_Rows;
 };
 
 // Introduces a client to the server of a GUID among its connections, or says it has none.

@@ -6,6 +6,8 @@
 #include "Tests/Modules/Networking/NetworkManagerTestSupport.h"
 #include "Tests/Modules/Networking/NetworkServiceFakes.h"
 
+#include <optional>
+
 // Network managers with a master server client in slot 14, a wall clock the test moves by hand
 // and a machine with two private addresses.
 namespace NetworkTestSupport
@@ -16,6 +18,35 @@ inline double ServiceNow()
     return s_ServiceNow;
 }
 
+// A master server client of its own in slot 14 while it lives; the previous one is back after.
+// The network managers unregister from the client as they go, so it goes after them.
+class ScopedMasterServerInterface
+{
+public:
+    ScopedMasterServerInterface()
+        : m_Previous(GetManagerPtrFromContext(kMasterServerInterface))
+        , m_Client(static_cast<MasterServerInterface*>(
+              Object::Produce(kClassIDMasterServerInterface, 0, kMemBaseObject, kCreateObjectDefault)))
+    {
+        if (m_Client != nullptr)
+            SetManagerPtrInContext(kMasterServerInterface, m_Client);
+    }
+    ~ScopedMasterServerInterface()
+    {
+        SetManagerPtrInContext(kMasterServerInterface, m_Previous);
+        if (m_Client != nullptr)
+            DestroySingleObject(m_Client);
+    }
+    ScopedMasterServerInterface(const ScopedMasterServerInterface&) = delete;
+    ScopedMasterServerInterface& operator=(const ScopedMasterServerInterface&) = delete;
+
+    MasterServerInterface* Get() const { return m_Client; }
+
+private:
+    Object* m_Previous;
+    MasterServerInterface* m_Client;
+};
+
 class NetworkServicesFixture : public NetworkManagerFixture
 {
 protected:
@@ -25,18 +56,15 @@ protected:
         s_ServiceNow = 1000000.0;
         SetServiceClockForTests(&ServiceNow);
         m_Interfaces.Use({ { "192.168.1.5", true }, { "10.0.0.7", true } });
-        m_PreviousMasterServer = GetManagerPtrFromContext(kMasterServerInterface);
-        m_MasterServer = static_cast<MasterServerInterface*>(
-            Object::Produce(kClassIDMasterServerInterface, 0, kMemBaseObject, kCreateObjectDefault));
+        m_MasterServerScope.emplace();
+        m_MasterServer = m_MasterServerScope->Get();
         ASSERT_NE(m_MasterServer, nullptr);
-        SetManagerPtrInContext(kMasterServerInterface, m_MasterServer);
     }
     void TearDown() override
     {
-        // The managers unregister from the client as they go, so it goes last.
         NetworkManagerFixture::TearDown();
-        SetManagerPtrInContext(kMasterServerInterface, m_PreviousMasterServer);
-        DestroySingleObject(m_MasterServer);
+        m_MasterServerScope.reset();
+        m_MasterServer = nullptr;
         SetServiceClockForTests(nullptr);
     }
 
@@ -61,7 +89,7 @@ protected:
     }
 
     FakeInterfaceList m_Interfaces;
-    Object* m_PreviousMasterServer = nullptr;
+    std::optional<ScopedMasterServerInterface> m_MasterServerScope;
     MasterServerInterface* m_MasterServer = nullptr;
 };
 } // namespace NetworkTestSupport

@@ -1,9 +1,11 @@
 // The legacy networking from C#: two engine peers on 127.0.0.1 in this process, driven by the
 // scripts' static calls (made with the peer in the context), their RPC methods of every parameter
-// type, an observed script's state stream and the calls of the services not built yet.
+// type, an observed script's state stream, and the outside services (master server, facilitator,
+// tester) as fakes on 127.0.0.1 with the pings.
 #include "Modules/Networking/BitstreamPacker.h"
 #include "Modules/Networking/MonoNetworkScriptRPC.h"
 #include "Modules/Networking/NetworkView.h"
+#include "Modules/Networking/Ping.h"
 #include "Platform/RakNet/BitStream.h"
 #include "Runtime/Bindings/BindingTypes.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -14,13 +16,19 @@
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Tests/Helpers/ConsoleCapture.h"
-#include "Tests/Modules/Networking/NetworkManagerTestSupport.h"
+#include "Tests/Modules/Networking/NetworkServicesTestSupport.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Runtime/Mono/ScriptComponentTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
+#include <netinet/in.h>
+#include <optional>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -30,6 +38,8 @@ using NetworkTestSupport::DestroyLoopbackManager;
 using NetworkTestSupport::MakeLoopbackManager;
 using NetworkTestSupport::RecordMessage;
 using NetworkTestSupport::s_Messages;
+using NetworkTestSupport::ScopedMasterServerInterface;
+using namespace NetworkServiceFakes;
 
 const char* const kTestRPCNames[] = { "Values", "Arrays", "Count", "Texts", "Throws" };
 
@@ -49,6 +59,8 @@ protected:
             RegisterRPC(name);
         m_Server = MakeLoopbackManager();
         m_Client = MakeLoopbackManager();
+        m_MasterServer.emplace();
+        ASSERT_NE(nullptr, m_MasterServer->Get());
         Use(m_Server);
         s_Messages.clear();
         SetNetworkMessageObserverForTests(RecordMessage);
@@ -59,6 +71,8 @@ protected:
         ScriptComponentTest::TearDown();
         DestroyLoopbackManager(m_Client);
         DestroyLoopbackManager(m_Server);
+        // The managers unregister from the master server client as they go.
+        m_MasterServer.reset();
         SetManagerPtrInContext(kNetworkManager, m_PreviousManager);
         CleanupNetworkScripting();
         SetNetworkScriptRPC(m_PreviousScripts);
@@ -69,13 +83,17 @@ protected:
     // The peer the scripts' static calls reach.
     static void Use(NetworkManager* peer) { SetManagerPtrInContext(kNetworkManager, peer); }
 
-    bool Pump(const std::function<bool()>& condition)
+    // The peers' frames, the master server client's and the fakes' until the condition holds.
+    bool Pump(const std::function<bool()>& condition, std::initializer_list<FakeService*> services = {})
     {
         const RakNet::TimeMS start = RakNet::GetTimeMS();
         while (RakNet::GetTimeMS() - start < 3000)
         {
             m_Server->NetworkUpdate();
             m_Client->NetworkUpdate();
+            m_MasterServer->Get()->NetworkUpdate();
+            for (FakeService* service : services)
+                service->Update();
             if (condition())
                 return true;
             RakSleep(1);
@@ -140,8 +158,12 @@ protected:
     }
     static MonoObject* Wrapper(Object* object) { return Scripting::ScriptingWrapperFor(object); }
 
+    // A script's text argument.
+    static MonoString* Text(const std::string& text) { return MonoStringNew(text); }
+
     NetworkManager* m_Server = nullptr;
     NetworkManager* m_Client = nullptr;
+    std::optional<ScopedMasterServerInterface> m_MasterServer;
     Object* m_PreviousManager = nullptr;
     INetworkScriptRPC* m_PreviousScripts = nullptr;
 };
@@ -498,15 +520,321 @@ TEST_F(LegacyNetworkingBindingTest, SettingsViewIDsAndGroupsReadBackAsTheManager
     EXPECT_TRUE(console.Contains("Groups must be between 0 and 31."));
 }
 
-TEST_F(LegacyNetworkingBindingTest, TheServicesNotBuiltYetAnswerTheirDefaultsAndPingsEnd)
+// Where the system refuses ICMP datagram sockets (Debian's default group range does, even to root),
+// a stand-in answers an echo request sent to 127.0.0.1 as the loopback would; everything else
+// times out. Pings run one at a time, so the socket's state is the thread's alone.
+std::atomic<bool> s_LegacyEchoToLoopback { false };
+std::atomic<bool> s_LegacyEchoRequested { false };
+
+int LegacyEchoOpen()
 {
+    s_LegacyEchoToLoopback = false;
+    s_LegacyEchoRequested = false;
+    return 3;
+}
+bool LegacyEchoTimeout(int, int)
+{
+    return true;
+}
+bool LegacyEchoConnect(int, const char* ip)
+{
+    s_LegacyEchoToLoopback = strcmp(ip, "127.0.0.1") == 0;
+    return true;
+}
+long LegacyEchoSend(int, const void* data, size_t length)
+{
+    s_LegacyEchoRequested = length == kPingRequestSize && static_cast<const unsigned char*>(data)[0] == 8;
+    return static_cast<long>(length);
+}
+long LegacyEchoReceive(int, void*, size_t)
+{
+    return s_LegacyEchoToLoopback && s_LegacyEchoRequested ? static_cast<long>(kPingRequestSize) : -1;
+}
+bool LegacyEchoClose(int)
+{
+    return true;
+}
+const PingSocketCalls kLegacyEchoCalls
+    = { LegacyEchoOpen, LegacyEchoTimeout, LegacyEchoConnect, LegacyEchoSend, LegacyEchoReceive, LegacyEchoClose };
+
+// The system's ICMP socket where it opens, else the stand-in; the pings of the queue have ended
+// when it goes.
+class LegacyLoopbackEcho
+{
+public:
+    explicit LegacyLoopbackEcho(PingQueue& queue)
+        : m_Queue(queue)
+    {
+        const int probe = socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP);
+        m_Live = probe >= 0;
+        if (m_Live)
+            close(probe);
+        else
+            SetPingSocketCalls(&kLegacyEchoCalls);
+    }
+    ~LegacyLoopbackEcho()
+    {
+        m_Queue.WaitForEnd();
+        if (!m_Live)
+            SetPingSocketCalls(nullptr);
+    }
+    LegacyLoopbackEcho(const LegacyLoopbackEcho&) = delete;
+    LegacyLoopbackEcho& operator=(const LegacyLoopbackEcho&) = delete;
+
+private:
+    PingQueue& m_Queue;
+    bool m_Live;
+};
+
+// The pings' "done time ip;" texts.
+struct LegacyPingState
+{
+    std::string done;
+    int time;
+    std::string ip;
+};
+std::vector<LegacyPingState> ReadPingStates(const std::string& text)
+{
+    std::vector<LegacyPingState> states;
+    size_t start = 0;
+    for (size_t end = text.find(';'); end != std::string::npos; start = end + 1, end = text.find(';', start))
+    {
+        const std::string entry = text.substr(start, end - start);
+        const size_t first = entry.find(' ');
+        const size_t second = entry.find(' ', first + 1);
+        if (first == std::string::npos || second == std::string::npos)
+            break;
+        states.push_back({ entry.substr(0, first), std::stoi(entry.substr(first + 1, second - first - 1)),
+            entry.substr(second + 1) });
+    }
+    return states;
+}
+
+class LegacyNetworkingServicesTest : public LegacyNetworkingBindingTest
+{
+protected:
+    void SetUp() override
+    {
+        LegacyNetworkingBindingTest::SetUp();
+        // The machine's addresses, as the registration and the tester see them.
+        m_Interfaces.Use({ { "192.168.1.5", true }, { "10.0.0.7", true } });
+        AddScript(*MakeGameObject("events"), TestScriptClass("NetworkEvents"));
+        Recorded();
+    }
+
+    // Runs the frames until the scripts heard the text (everything heard is kept in m_Heard).
+    bool PumpUntilHeard(const std::string& text, std::initializer_list<FakeService*> services)
+    {
+        return Pump(
+            [&]
+            {
+                m_Heard += Recorded() + ",";
+                return m_Heard.find(text) != std::string::npos;
+            },
+            services);
+    }
+
+    FakeInterfaceList m_Interfaces;
+    std::string m_Heard;
+};
+
+TEST_F(LegacyNetworkingServicesTest, TheServicesSettingsReadBackAndTheFacilitatorsDefaultHostIsResolved)
+{
+    {
+        ConsoleCapture console;
+        EXPECT_EQ("0.0.0.0:50005|0.0.0.0:10737|0.0.0.0:23466 10 False|0 False", Call(m_Server, "Services"));
+        // The facilitator's getter resolves its default host, which no one set.
+        EXPECT_TRUE(console.Contains("Cannot resolve facilitator address")) << console.Get();
+    }
+    // The port keeps its low 16 bits.
+    void* loopback[] = { Text("127.0.0.1") };
+    EXPECT_EQ("127.0.0.1:5000|127.0.0.1:4464|127.0.0.1:6000 3 True", Call(m_Server, "SetServices", loopback));
+    EXPECT_EQ(4464, m_Server->GetConnTesterAddress().port);
+    EXPECT_EQ(6000, m_MasterServer->Get()->GetMasterServerAddress().port);
+    {
+        // A text that names no host changes nothing.
+        ConsoleCapture console;
+        void* none[] = { Text("") };
+        EXPECT_EQ("127.0.0.1:5000|127.0.0.1:4464|127.0.0.1:6000 3 True", Call(m_Server, "SetServices", none));
+        for (const char* service : { "facilitator", "connection tester", "master server" })
+            EXPECT_TRUE(console.Contains(std::string("Cannot resolve the ") + service + " address ''"))
+                << service << ": " << console.Get();
+    }
+    // An address of host 0 reads as the default host once it is set.
+    m_Client->SetFacilitatorAddress(UnresolvedServiceAddress(kFacilitatorPort));
+    const std::string previousHost = GetDefaultServiceHost(kFacilitatorService);
+    SetDefaultServiceHost(kFacilitatorService, "127.0.0.1");
+    const std::string resolved = Call(m_Client, "Services");
+    SetDefaultServiceHost(kFacilitatorService, previousHost);
+    EXPECT_EQ(0u, resolved.find("127.0.0.1:50005|")) << resolved;
+
+    MonoBoolean on = 1;
+    void* useNat[] = { &on };
+    EXPECT_EQ("True", Call(m_Server, "UseNat", useNat));
+    EXPECT_TRUE(m_Server->GetUseNat());
+}
+
+TEST_F(LegacyNetworkingServicesTest, AScriptsRegisteredHostIsListedWithItsFieldsByTheNextQuery)
+{
+    FakeMasterServer master;
+    ASSERT_TRUE(master.Start());
+    master.m_KeepsRows = true;
+    master.m_RowIdToAssign = 7;
+    int port = master.GetAddress().port;
+    void* where[] = { Text("127.0.0.1"), &port };
+    EXPECT_EQ("127.0.0.1:" + std::to_string(port), Call(m_Client, "UseMasterServer", where));
+    {
+        // The client's checks answer the script before anything is sent.
+        ConsoleCapture console;
+        void* noType[] = { Text("") };
+        Call(m_Client, "RequestHostList", noType);
+        EXPECT_TRUE(console.Contains("Empty game type given in QueryHostList(), aborting query.")) << console.Get();
+        void* notRunning[] = { Text("Shooter"), Text("Arena"), Text("") };
+        Call(m_Server, "RegisterHost", notRunning);
+        EXPECT_TRUE(console.Contains("It's not possible to register a host until it is running.")) << console.Get();
+        EXPECT_EQ("OnMasterServerEvent RegistrationFailedNoServer", Recorded());
+        EXPECT_TRUE(master.m_Queries.empty() && master.m_Updates.empty());
+    }
+    m_Server->SetIncomingPassword("pw");
+    ASSERT_TRUE(StartServer());
+
+    // The client asks before anyone registered: an empty list.
+    void* shooter[] = { Text("Shooter") };
+    Call(m_Client, "RequestHostList", shooter);
+    ASSERT_TRUE(PumpUntilHeard("OnMasterServerEvent HostListReceived", { &master })) << m_Heard;
+    MonoBoolean keep = 0;
+    void* poll[] = { &keep };
+    EXPECT_EQ("", Call(m_Client, "HostList", poll));
+
+    void* registration[] = { Text("Shooter"), Text("Arena"), Text("fun") };
+    Call(m_Server, "RegisterHost", registration);
+    m_Heard.clear();
+    ASSERT_TRUE(PumpUntilHeard("OnMasterServerEvent RegistrationSucceeded", { &master })) << m_Heard;
+    ASSERT_EQ(1u, master.m_Updates.size());
+
+    Call(m_Client, "RequestHostList", shooter);
+    m_Heard.clear();
+    ASSERT_TRUE(PumpUntilHeard("OnMasterServerEvent HostListReceived", { &master })) << m_Heard;
+    // The server plays as well: one player of four connections and itself.
+    const std::string guid = m_Server->GetGUID();
+    MonoBoolean clear = 1;
+    void* pollAndClear[] = { &clear };
+    EXPECT_EQ("Shooter \"Arena\" \"fun\" 1/5 192.168.1.5,10.0.0.7:" + std::to_string(m_Server->GetPort())
+            + " nat False password True guid " + guid + "; cleared 0",
+        Call(m_Client, "HostList", pollAndClear));
+
+    // Unregistered, the host is gone from the next answer.
+    Call(m_Server, "UnregisterHost");
+    ASSERT_TRUE(Pump([&] { return master.m_Removals.size() == 1; }, { &master }));
+    EXPECT_EQ(7u, master.m_Removals[0].rowId);
+    Call(m_Client, "RequestHostList", shooter);
+    m_Heard.clear();
+    ASSERT_TRUE(PumpUntilHeard("OnMasterServerEvent HostListReceived", { &master })) << m_Heard;
+    EXPECT_EQ("", Call(m_Client, "HostList", poll));
+}
+
+TEST_F(LegacyNetworkingServicesTest, AConnectToAGuidTheFacilitatorDoesNotKnowFailsWithNATTargetNotConnected)
+{
+    FakeFacilitator facilitator;
+    ASSERT_TRUE(facilitator.Start());
+    int port = facilitator.GetAddress().port;
+    const std::string address = "127.0.0.1:" + std::to_string(port);
     ConsoleCapture console;
-    EXPECT_EQ("0.0.0.0:50005|0.0.0.0:10737|0.0.0.0:23466|10 False 0|Error|False", Call(m_Server, "Services"));
-    EXPECT_TRUE(console.Contains("MasterServer.RegisterHost has no effect")) << console.Get();
-    EXPECT_TRUE(console.Contains("Network.TestConnection has no effect"));
-    EXPECT_TRUE(console.Contains("Network.useNat has no effect"));
-    // A ping that cannot run ends at once without a time; destroyed, it is not done, and a second
-    // destroy changes nothing.
-    EXPECT_EQ("True -1 127.0.0.1 False", Call(m_Server, "PingWithoutThread"));
+    void* connect[] = { Text("424242"), Text("127.0.0.1"), &port };
+    EXPECT_EQ("NoError " + address + " True", Call(m_Client, "ConnectToGuid", connect));
+    ASSERT_TRUE(PumpUntilHeard("OnFailedToConnect 69", { &facilitator })) << m_Heard;
+    EXPECT_TRUE(console.Contains("NAT target 424242 not connected to NAT facilitator " + address)) << console.Get();
+    EXPECT_EQ(1, facilitator.CountReceived(ID_NAT_PUNCHTHROUGH_REQUEST));
+
+    // A text that is no GUID is refused before the connect drops anything.
+    ASSERT_TRUE(m_Client->GetPeer()->IsConnected(facilitator.GetAddress()));
+    console.Clear();
+    void* notAGuid[] = { Text("abc"), Text("127.0.0.1"), &port };
+    EXPECT_EQ("InternalDirectConnectFailed " + address + " True", Call(m_Client, "ConnectToGuid", notAGuid));
+    EXPECT_TRUE(console.Contains("Cannot connect to 'abc': it is not a GUID")) << console.Get();
+    EXPECT_TRUE(m_Client->GetPeer()->IsConnected(facilitator.GetAddress()));
+}
+
+TEST_F(LegacyNetworkingServicesTest, TheTesterAnswersForAPublicAddressAndANATType)
+{
+    m_Interfaces.Use({ { "203.0.113.5", true } });
+    FakeConnectionTester tester;
+    ASSERT_TRUE(tester.Start());
+    int port = tester.GetAddress().port;
+    void* where[] = { Text("127.0.0.1"), &port };
+    EXPECT_EQ("127.0.0.1:" + std::to_string(port), Call(m_Server, "UseTester", where));
+
+    // Runs the test the script asks for until it has a result.
+    auto runTest = [&](bool nat)
+    {
+        MonoBoolean natTest = nat ? 1 : 0;
+        MonoBoolean force = 1;
+        void* forced[] = { &natTest, &force };
+        std::string result = Call(m_Server, "TestConnection", forced);
+        force = 0;
+        void* again[] = { &natTest, &force };
+        Pump(
+            [&]
+            {
+                result = Call(m_Server, "TestConnection", again);
+                return result != "Undetermined";
+            },
+            { &tester });
+        return result;
+    };
+    // No server to test: known at once.
+    EXPECT_EQ("PublicIPNoServerStarted", runTest(false));
+    EXPECT_EQ(0, tester.CountReceived(ID_NEW_INCOMING_CONNECTION));
+
+    ASSERT_TRUE(StartServer());
+    struct Case
+    {
+        bool connectBack;
+        const char* result;
+    };
+    for (const Case& row : { Case { false, "PublicIPPortBlocked" }, Case { true, "PublicIPIsConnectable" } })
+    {
+        SCOPED_TRACE(row.result);
+        tester.m_ConnectBack = row.connectBack;
+        EXPECT_EQ(row.result, runTest(false));
+        EXPECT_EQ(m_Server->GetPort(), tester.m_RequestedPort);
+    }
+    tester.m_NATType = 3;
+    EXPECT_EQ("LimitedNATPunchthroughPortRestricted", runTest(true));
+}
+
+TEST_F(LegacyNetworkingServicesTest, PingsToLoopbackStartedTogetherBothEndWithATime)
+{
+    LegacyLoopbackEcho echo(m_Server->GetPingQueue());
+    int two = 2;
+    void* start[] = { Text("127.0.0.1"), &two };
+    // The first runs at once; the second when a frame finds the thread idle (or at once, when the
+    // first has ended by then).
+    Call(m_Server, "StartPings", start);
+    std::vector<LegacyPingState> states;
+    ASSERT_TRUE(Pump(
+        [&]
+        {
+            states = ReadPingStates(Call(m_Server, "Pings"));
+            return states.size() == 2 && states[0].done == "True" && states[1].done == "True";
+        }));
+    for (const LegacyPingState& state : states)
+    {
+        EXPECT_GE(state.time, 0);
+        EXPECT_EQ("127.0.0.1", state.ip);
+    }
+    m_Server->GetPingQueue().WaitForEnd();
+    EXPECT_EQ("False False;False False;", Call(m_Server, "DestroyPings"));
+}
+
+TEST_F(LegacyNetworkingServicesTest, APingWithoutANetworkManagerEndsAtOnceWithoutATime)
+{
+    Use(nullptr);
+    int one = 1;
+    void* start[] = { Text("127.0.0.1"), &one };
+    CallTestScriptForString("LegacyNetworking", "StartPings", start);
+    EXPECT_EQ("True -1 127.0.0.1;", CallTestScriptForString("LegacyNetworking", "Pings"));
+    EXPECT_EQ("False False;", CallTestScriptForString("LegacyNetworking", "DestroyPings"));
+    Use(m_Server);
 }
 } // namespace

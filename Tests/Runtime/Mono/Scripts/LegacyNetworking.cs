@@ -11,6 +11,7 @@ namespace TestScripts
         void OnConnectedToServer() { Recorder.Add("OnConnectedToServer"); }
         void OnPlayerConnected(NetworkPlayer player) { Recorder.Add("OnPlayerConnected " + player); }
         void OnFailedToConnect(NetworkConnectionError error) { Recorder.Add("OnFailedToConnect " + (int)error); }
+        void OnMasterServerEvent(MasterServerEvent e) { Recorder.Add("OnMasterServerEvent " + e); }
     }
 
     // RPCs of every parameter type; each records what arrived, with the object it ran on.
@@ -143,24 +144,119 @@ namespace TestScripts
             return (info.networkView == null).ToString();
         }
 
+        // Where the services are, with the master server client's settings, the hosts it knows and NAT.
         public static string Services()
         {
-            string text = string.Format("{0}|{1}:{2}|{3}:{4}|{5} {6} {7}|{8}", Network.natFacilitatorIP,
-                Network.connectionTesterIP, Network.connectionTesterPort, MasterServer.ipAddress, MasterServer.port,
-                MasterServer.updateRate, MasterServer.dedicatedServer, MasterServer.PollHostList().Length,
-                Network.TestConnection());
-            MasterServer.RegisterHost("type", "name");
-            Network.useNat = true;
-            return text + "|" + Network.useNat;
+            return ServiceAddresses() + "|" + MasterServer.PollHostList().Length + " " + Network.useNat;
         }
-        public static string PingWithoutThread()
+        static string ServiceAddresses()
         {
-            Ping ping = new Ping("127.0.0.1");
-            string text = string.Format("{0} {1} {2}", ping.isDone, ping.time, ping.ip);
-            ping.DestroyPing();
-            text += " " + ping.isDone;
-            ping.DestroyPing();
-            return text;
+            return string.Format("{0}|{1}:{2}|{3}:{4} {5} {6}", Network.natFacilitatorIP, Network.connectionTesterIP,
+                Network.connectionTesterPort, MasterServer.ipAddress, MasterServer.port, MasterServer.updateRate,
+                MasterServer.dedicatedServer);
+        }
+        public static string SetServices(string host)
+        {
+            Network.natFacilitatorIP = host;
+            Network.natFacilitatorPort = 5000;
+            Network.connectionTesterIP = host;
+            Network.connectionTesterPort = 70000;
+            MasterServer.ipAddress = host;
+            MasterServer.port = 6000;
+            MasterServer.updateRate = 3;
+            MasterServer.dedicatedServer = true;
+            return ServiceAddresses();
+        }
+        public static string UseMasterServer(string host, int port)
+        {
+            MasterServer.ipAddress = host;
+            MasterServer.port = port;
+            return MasterServer.ipAddress + ":" + MasterServer.port;
+        }
+        public static string RegisterHost(string type, string name, string comment)
+        {
+            MasterServer.RegisterHost(type, name, comment);
+            return "";
+        }
+        public static string UnregisterHost()
+        {
+            MasterServer.UnregisterHost();
+            return "";
+        }
+        public static string RequestHostList(string type)
+        {
+            MasterServer.RequestHostList(type);
+            return "";
+        }
+        // Every host of the list, then whether clearing empties it.
+        public static string HostList(bool clear)
+        {
+            StringBuilder text = new StringBuilder();
+            foreach (HostData host in MasterServer.PollHostList())
+                text.AppendFormat("{0} \"{1}\" \"{2}\" {3}/{4} {5}:{6} nat {7} password {8} guid {9};", host.gameType,
+                    host.gameName, host.comment, host.connectedPlayers, host.playerLimit, string.Join(",", host.ip),
+                    host.port, host.useNat, host.passwordProtected, host.guid);
+            if (clear)
+            {
+                MasterServer.ClearHostList();
+                text.Append(" cleared " + MasterServer.PollHostList().Length);
+            }
+            return text.ToString();
+        }
+
+        public static string ConnectToGuid(string guid, string facilitator, int port)
+        {
+            Network.natFacilitatorIP = facilitator;
+            Network.natFacilitatorPort = port;
+            NetworkConnectionError error = Network.Connect(guid, "secret");
+            return string.Format("{0} {1} {2}", error, Network.natFacilitatorIP, Network.useNat);
+        }
+        public static string UseNat(bool use)
+        {
+            Network.useNat = use;
+            return Network.useNat.ToString();
+        }
+
+        public static string UseTester(string host, int port)
+        {
+            Network.connectionTesterIP = host;
+            Network.connectionTesterPort = port;
+            return Network.connectionTesterIP + ":" + Network.connectionTesterPort;
+        }
+        public static string TestConnection(bool nat, bool force)
+        {
+            return (nat ? Network.TestConnectionNAT(force) : Network.TestConnection(force)).ToString();
+        }
+
+        static Ping[] s_Pings = new Ping[0];
+        public static string StartPings(string ip, int count)
+        {
+            s_Pings = new Ping[count];
+            for (int index = 0; index < count; ++index)
+                s_Pings[index] = new Ping(ip);
+            return "";
+        }
+        // Each ping as "done time ip".
+        public static string Pings()
+        {
+            StringBuilder text = new StringBuilder();
+            foreach (Ping ping in s_Pings)
+                text.AppendFormat("{0} {1} {2};", ping.isDone, ping.time, ping.ip);
+            return text.ToString();
+        }
+        // Destroyed, a ping is no longer done, and a second destroy changes nothing.
+        public static string DestroyPings()
+        {
+            StringBuilder text = new StringBuilder();
+            foreach (Ping ping in s_Pings)
+            {
+                ping.DestroyPing();
+                text.Append(ping.isDone);
+                ping.DestroyPing();
+                text.Append(" " + ping.isDone + ";");
+            }
+            s_Pings = new Ping[0];
+            return text.ToString();
         }
 
         public static string SendValues(NetworkView view, int mode)
