@@ -5,6 +5,7 @@
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/Lighting/ReflectionProbeRenderer.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
@@ -27,6 +28,11 @@ ReflectionProbeRenderSteps* s_RenderSteps = nullptr;
 const int kJobAllFaces = 63;
 // A convolution's last level: whatever levels the texture has.
 const int kProbeAllMipLevels = -1;
+
+ReflectionProbeRenderSteps& ActiveRenderSteps()
+{
+    return s_RenderSteps != nullptr ? *s_RenderSteps : GetReflectionProbeGPUSteps();
+}
 
 void UpdateReflectionProbesOfFrame()
 {
@@ -170,8 +176,15 @@ int ReflectionProbes::RealtimeReflectionProbeCount() const
     return count;
 }
 
+void ReflectionProbeRenderSteps::Present(ReflectionProbe& probe)
+{
+    probe.FinishRender();
+}
+
 bool ReflectionProbes::Update()
 {
+    if (m_SkyReflectionRequested)
+        RenderSkyReflection();
     ScheduleAutomaticRefresh();
     UpdateSampleData();
     return UpdateRealtimeReflectionProbesTimesliced();
@@ -275,23 +288,22 @@ void ReflectionProbes::RenderProbeFaces(ReflectionProbe& probe, int faceMask)
     if (blacken)
         for (const ReflectionProbe* other : m_Probes)
             ForceProbeToUseTexture(other, nullptr);
-    if (s_RenderSteps != nullptr)
-        s_RenderSteps->RenderFaces(probe, faceMask);
+    ActiveRenderSteps().RenderFaces(probe, faceMask);
     if (blacken)
         UpdateSampleData();
 }
 
 void ReflectionProbes::Convolve(ReflectionProbe& probe, int faceMask, int firstMip, int lastMip, bool finalPass)
 {
-    if (s_RenderSteps != nullptr)
-        s_RenderSteps->Convolve(probe, faceMask, firstMip, lastMip, finalPass);
+    ActiveRenderSteps().Convolve(probe, faceMask, firstMip, lastMip, finalPass);
 }
 
 void ReflectionProbes::PresentProbe(ReflectionProbe& probe)
 {
-    probe.UseRendererResult();
+    ActiveRenderSteps().Present(probe);
     UpdateProbe(&probe, probe.GetRuntimeIndex());
     probe.ClearDirty();
+    probe.ReleaseCachedRenderer();
 }
 
 ReflectionProbes::ReflectionProbes()
@@ -303,7 +315,11 @@ ReflectionProbes::ReflectionProbes()
 ReflectionProbes::~ReflectionProbes()
 {
     for (ReflectionProbe* probe : m_Probes)
+    {
+        probe->ReleaseCachedRenderer();
         probe->SetRuntimeIndex(-1);
+    }
+    ReleaseRenderingResources();
 }
 
 void ReflectionProbes::AddProbe(ReflectionProbe* probe)
@@ -424,6 +440,7 @@ void ReflectionProbes::ForceProbeToUseTexture(const ReflectionProbe* probe, Text
 
 void ReflectionProbes::SetDefaultTexture(Texture* texture, float intensity)
 {
+    m_SkyReflectionRequested = false;
     m_DefaultTexture = texture;
     m_DefaultIntensity = intensity;
     UpdateSampleData();

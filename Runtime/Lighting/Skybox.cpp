@@ -189,13 +189,17 @@ SkyboxSun Skybox::ComputeSun()
     return sun;
 }
 
-void Skybox::SetupSun()
+void Skybox::ApplySunValues(const SkyboxSun& sun)
 {
-    const SkyboxSun sun = ComputeSun();
     const SkyboxSunSlots& slots = SkyboxSunSlotsInstance();
     BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
     values.SetVectorParam(slots.lightColor, Vector4f(sun.color.r, sun.color.g, sun.color.b, sun.color.a));
     values.SetVectorParam(slots.lightPosition, Vector4f(sun.direction.x, sun.direction.y, sun.direction.z, 0.0f));
+}
+
+void Skybox::SetupSun()
+{
+    ApplySunValues(ComputeSun());
     SetupVertexLightShaderParams(0, nullptr, GetSharedPassContext());
     // The sky is not lit by the ambient probe of the object drawn before it.
     ApplyBuiltinInstanceProperty ambient;
@@ -250,6 +254,20 @@ void Skybox::RenderSkybox(Velto::Material* material, const Camera& camera)
     device.SetWorldMatrix(savedWorld);
     device.SetViewMatrix(savedView);
     device.SetProjectionMatrix(savedProjection);
+}
+
+void Skybox::RenderSingleFace(Velto::Material& material, int face)
+{
+    Shader* shader = material.GetShader();
+    if (shader != nullptr && shader->GetRuntimeShader() != nullptr)
+        RenderSkyboxSingleFace(material, *shader, face);
+}
+
+void Skybox::RenderAllFaces(Velto::Material& material)
+{
+    Shader* shader = material.GetShader();
+    if (shader != nullptr && shader->GetRuntimeShader() != nullptr)
+        RenderSkyboxAllFaces(material, *shader);
 }
 
 Velto::Material* Skybox::GetSkyboxMaterialForCamera(const Camera& camera)
