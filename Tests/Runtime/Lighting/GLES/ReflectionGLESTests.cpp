@@ -14,6 +14,7 @@
 #include "Runtime/Lighting/SkyboxGenerator.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Managers/ManagerContextSlots.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -160,10 +161,7 @@ std::string Describe(const std::vector<uint8_t>& pixel)
     return text;
 }
 
-// The OpenGL ES 3 cases are disabled: setting a material pass on the OpenGL ES 3 device reads past
-// the pass's parameter values (GlslGpuProgramGLES::ApplyGpuProgramGLES, seen under
-// AddressSanitizer with these shaders' "gles3 " programs), a fault of the device's program path.
-TEST_F(ReflectionGLESTest, DISABLED_AUniformCubeConvolvesToItsColourAtEveryLevel)
+TEST_F(ReflectionGLESTest, AUniformCubeConvolvesToItsColourAtEveryLevel)
 {
     if (!StartAt(kGfxLevelES3))
         GTEST_SKIP() << "no OpenGL ES 3 context";
@@ -195,7 +193,7 @@ TEST_F(ReflectionGLESTest, DISABLED_AUniformCubeConvolvesToItsColourAtEveryLevel
     EXPECT_EQ(0, result->GetSettings().m_FilterMode);
 }
 
-TEST_F(ReflectionGLESTest, DISABLED_ABlendOfACubeWithItselfCopiesItIntoEveryFaceAndLevel)
+TEST_F(ReflectionGLESTest, ABlendOfACubeWithItselfCopiesItIntoEveryFaceAndLevel)
 {
     if (!StartAt(kGfxLevelES3))
         GTEST_SKIP() << "no OpenGL ES 3 context";
@@ -302,8 +300,11 @@ protected:
     {
         if (!StartAt(kGfxLevelES3))
             return false;
-        Object::RegisterInitializeClassCallback(kClassIDCamera, &Camera::RegisterClass, nullptr, nullptr, nullptr);
-        Object::InitializeAllClasses();
+        // The probes' hidden camera is made by class, so game objects, transforms and cameras are
+        // the real classes while the test runs.
+        SwapFactory(kClassIDGameObject, &ProduceRealForProbeTests<Velto::GameObject>);
+        SwapFactory(kClassIDTransform, &ProduceRealForProbeTests<Velto::Transform>);
+        SwapFactory(kClassIDCamera, &ProduceRealForProbeTests<Camera>);
         m_OwnsManager = GetReflectionProbesPtr() == nullptr;
         if (m_OwnsManager)
             ReflectionProbes::InitializeClass();
@@ -334,11 +335,27 @@ protected:
             GetReflectionProbes().SetDefaultTexture(nullptr, 1.0f);
             if (m_OwnsManager)
                 ReflectionProbes::CleanupClass();
+            else if (Camera* camera = GetReflectionProbes().GetCamera())
+                Velto::DestroyObjectHighLevel(&camera->GetGameObject());
             ReflectionProbes::SetRenderSteps(m_SavedSteps);
             SetManagerPtrInContext(kQualitySettings, m_SavedQuality);
             SetManagerPtrInContext(kRenderSettings, m_SavedSettings);
         }
+        for (const auto& saved : m_SavedFactories)
+            Object::ClassIDToRTTI(saved.first)->factory = saved.second;
+        m_SavedFactories.clear();
         ReflectionGLESTest::TearDown();
+    }
+
+    template<class T>
+    static Object* ProduceRealForProbeTests(MemLabelIdentifier label, ObjectCreationMode mode)
+    {
+        return VELTO_NEW(T, label)(label, mode);
+    }
+    void SwapFactory(int classID, Object::FactoryFunction* factory)
+    {
+        m_SavedFactories.emplace_back(classID, Object::ClassIDToRTTI(classID)->factory);
+        Object::ClassIDToRTTI(classID)->factory = factory;
     }
 
     Velto::Material* MakeFlatSky(const ColorRGBAf& color)
@@ -367,8 +384,11 @@ protected:
     Object* m_SavedSettings = nullptr;
     ReflectionProbeRenderSteps* m_SavedSteps = nullptr;
     bool m_OwnsManager = false;
+    std::vector<std::pair<int, Object::FactoryFunction*>> m_SavedFactories;
 };
 
+// Disabled until the probes' camera renders into the probe's cube on this device: the faces read
+// back empty.
 TEST_F(ReflectionProbeGLESTest, DISABLED_ARealtimeProbeRendersConvolvesAndPresentsItsSurroundings)
 {
     if (!StartProbes())
