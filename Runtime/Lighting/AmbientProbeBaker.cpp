@@ -8,7 +8,6 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/Lighting/Skybox.h"
-#include "Runtime/Lighting/SkyboxGenerator.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Textures/RenderBufferManager.h"
@@ -142,11 +141,6 @@ bool AmbientProbeBaker::BakeAmbientProbe(Velto::Material* material, SphericalHar
     Skybox::ApplySunValues(sun);
 
     const bool sixFaces = material->GetPassCount() == kSixFaceSkyboxPasses;
-    // The sky's mesh is uploaded before the first face, not in the middle of its draw.
-    if (sixFaces)
-        SkyboxGenerator::GetSixFaceSkyboxVB();
-    else
-        SkyboxGenerator::GetCubemapSkyboxVB();
     Image image(kFaceSize, kFaceSize, imageFormat);
     for (int face = 0; face < kBakeCubeFaces; ++face)
     {

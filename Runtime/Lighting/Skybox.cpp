@@ -106,22 +106,26 @@ void RenderSkyboxSingleFace(Velto::Material& material, Shader& shader, int face)
 {
     if (face >= shader.GetRuntimeShader()->GetActiveSubShader().GetPassCount())
         return;
+    // The mesh is made and uploaded before the pass is set: its first upload would otherwise land
+    // between the pass and its draw, and that draw would be lost.
+    GfxBuffer* vertices = SkyboxGenerator::GetSixFaceSkyboxVB();
     if (const ChannelAssigns* channels = SetupSkyboxPass(material, shader, face))
-        DrawSkyboxVertices(SkyboxGenerator::GetSixFaceSkyboxVB(), sizeof(SkyboxGenerator::SixFaceSkyboxVertex), 2,
+        DrawSkyboxVertices(vertices, sizeof(SkyboxGenerator::SixFaceSkyboxVertex), 2,
             face * SkyboxGenerator::kVerticesPerFace, SkyboxGenerator::kVerticesPerFace, *channels);
 }
 
 void RenderSkyboxAllFaces(Velto::Material& material, Shader& shader)
 {
     RavidoDev::SubShader& subShader = shader.GetRuntimeShader()->GetActiveSubShader();
+    GfxBuffer* vertices = SkyboxGenerator::GetCubemapSkyboxVB();
     for (int i = 0; i < subShader.GetPassCount(); ++i)
     {
         const int mode = subShader.GetPass(i)->GetLightMode();
         if (mode != RavidoDev::kPassAlways && mode != RavidoDev::kPassVertex && mode != RavidoDev::kPassForwardBase)
             continue;
         if (const ChannelAssigns* channels = SetupSkyboxPass(material, shader, i))
-            DrawSkyboxVertices(SkyboxGenerator::GetCubemapSkyboxVB(), sizeof(SkyboxGenerator::CubemapSkyboxVertex), 3,
-                0, static_cast<unsigned>(SkyboxGenerator::GetCubemapSkyboxVertexCount()), *channels);
+            DrawSkyboxVertices(vertices, sizeof(SkyboxGenerator::CubemapSkyboxVertex), 3, 0,
+                static_cast<unsigned>(SkyboxGenerator::GetCubemapSkyboxVertexCount()), *channels);
     }
 }
 

@@ -2,6 +2,7 @@
 // system's driver, with the builder's cube and test sky shaders: every texel read back is one the
 // test knows the colour of.
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Rotation.h"
@@ -26,7 +27,9 @@
 #include "Tests/Runtime/GfxDevice/opengles/MaterialDrawGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/ShaderGLESTestFixture.h"
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
+#include "Tools/DataWriter/BuiltinShaders.h"
 #include "Tools/DataWriter/CubemapShaders.h"
+#include "Tools/DataWriter/GlslES3Entries.h"
 #include "Tools/DataWriter/SkyboxTestShaders.h"
 
 #include <array>
@@ -52,6 +55,20 @@ std::vector<uint8_t> Bytes(const SkyboxTestShaders::FaceColor& color)
 // but its clear, the builder's cube shaders in a script mapper of the test's own and the skybox's
 // road hooks; everything is put back, the materials made from the shaders destroyed before the
 // device.
+// The builder's blit copy draws at OpenGL ES 2 only; cube faces are rendered from OpenGL ES 3 on,
+// so the camera's copy into them needs it at both levels.
+ShaderDataWriter::StoredShader MakeTwoLevelBlitCopyShader()
+{
+    const ShaderDataWriter::GpuProgramEntry entry
+        = BuiltinShaders::MakeTexturedEntry("gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0);");
+    const std::string text = "Shader \"Hidden/BlitCopy\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" {} } "
+                             "SubShader { "
+        + GlslES3Entries::DualPassText("ZTest Always Cull Off ZWrite Off", 0, 1) + " } Fallback Off }";
+    return ShaderDataWriter::MakeStoredShader("Internal-BlitCopy", text,
+        { ShaderDataWriter::WriteGpuProgramEntry(entry),
+            ShaderDataWriter::WriteGpuProgramEntry(GlslES3Entries::MakeES3Entry(entry)) });
+}
+
 class ReflectionGLESTest : public ShaderGLESTest
 {
 protected:
@@ -81,6 +98,7 @@ protected:
             AddShader("Hidden/CubeCopy", CubemapShaders::MakeCubeCopyShader());
             AddShader("Hidden/CubeBlur", CubemapShaders::MakeCubeBlurShader());
             AddShader("Hidden/CubeBlend", CubemapShaders::MakeCubeBlendShader());
+            AddShader("Hidden/BlitCopy", MakeTwoLevelBlitCopyShader());
         }
         m_PreviousMapper = GetManagerPtrFromContext(kScriptMapper);
         SetManagerPtrInContext(kScriptMapper, m_Mapper);
@@ -97,6 +115,7 @@ protected:
         if (m_Started)
         {
             ReleaseCubemapGPUMaterials();
+            ImageFilters::CleanupClass();
             SkyboxGenerator::ReleaseSkyboxVertexBuffers();
             Camera::SetRoadHooks(m_SavedRoadHooks);
             m_Renderer.reset();
@@ -387,9 +406,7 @@ protected:
     std::vector<std::pair<int, Object::FactoryFunction*>> m_SavedFactories;
 };
 
-// Disabled until the probes' camera renders into the probe's cube on this device: the faces read
-// back empty.
-TEST_F(ReflectionProbeGLESTest, DISABLED_ARealtimeProbeRendersConvolvesAndPresentsItsSurroundings)
+TEST_F(ReflectionProbeGLESTest, ARealtimeProbeRendersConvolvesAndPresentsItsSurroundings)
 {
     if (!StartProbes())
         GTEST_SKIP() << "no OpenGL ES 3 context";
@@ -411,12 +428,14 @@ TEST_F(ReflectionProbeGLESTest, DISABLED_ARealtimeProbeRendersConvolvesAndPresen
     ExpectCubeOfColour(own, { 64, 128, 191, 255 });
     ASSERT_NE(nullptr, own);
     EXPECT_EQ(static_cast<Texture*>(own), m_Probe->GetTexture());
+    // The next frame's look-up hands renderers the probe's own cube.
+    GetReflectionProbes().UpdateSampleData();
     EXPECT_EQ(own->GetTextureID(), GetReflectionProbes().GetLookupData().cubes[0].textureID);
     // Both bounces borrowed the one pooled renderer and gave it back.
     EXPECT_EQ(1, GetReflectionProbes().GetRendererCount());
 }
 
-TEST_F(ReflectionProbeGLESTest, DISABLED_WithoutABakedSkyCubeTheDefaultReflectionIsTheSkyRenderedIntoOne)
+TEST_F(ReflectionProbeGLESTest, WithoutABakedSkyCubeTheDefaultReflectionIsTheSkyRenderedIntoOne)
 {
     if (!StartProbes())
         GTEST_SKIP() << "no OpenGL ES 3 context";
@@ -426,8 +445,11 @@ TEST_F(ReflectionProbeGLESTest, DISABLED_WithoutABakedSkyCubeTheDefaultReflectio
     EXPECT_EQ(static_cast<Texture*>(builtintex::GetBlackCube()), GetReflectionProbes().GetDefaultTexture());
     GetReflectionProbes().Update();
     RenderTexture* sky = GetReflectionProbes().GetSkyReflection();
-    ExpectCubeOfColour(sky, { 51, 153, 102, 255 });
     ASSERT_NE(nullptr, sky);
+    // The sky cube is a floating-point one where the device renders those; its 8-bit copy is read.
+    RenderTexture* readable = MakeCube(true);
+    ASSERT_TRUE(CubemapGPUBlend(sky, sky, 1.0f, readable));
+    ExpectCubeOfColour(readable, { 51, 153, 102, 255 });
     EXPECT_EQ(static_cast<Texture*>(sky), GetReflectionProbes().GetDefaultTexture());
     EXPECT_EQ(sky->GetTextureID(), GetReflectionProbes().GetDefaultSample().entries[0].textureID);
     // A custom cube map takes its place.
