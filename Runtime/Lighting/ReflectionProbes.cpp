@@ -117,6 +117,18 @@ void SortCandidates(
     }
 }
 
+// The overlap of the box from aMin to aMax with b, -1 when they are apart; the corners of a box
+// tested against many come in ready.
+float OverlapVolumeWith(const Vector3f& aMin, const Vector3f& aMax, const AABB& b)
+{
+    const Vector3f low = Max(aMin, b.CalculateMin());
+    const Vector3f high = Min(aMax, b.CalculateMax());
+    if (low.x > high.x || low.y > high.y || low.z > high.z)
+        return -1.0f;
+    const Vector3f size = high - low;
+    return std::max(size.x * size.y * size.z, kMinOverlapVolume);
+}
+
 void EncapsulateObject(ReflectionProbeEntry& entry, const AABB& objectBox)
 {
     MinMaxAABB grown(entry.box);
@@ -473,12 +485,7 @@ void ReflectionProbes::GenerateDefaultSample()
 
 float ReflectionProbes::CalculateOverlapVolume(const AABB& a, const AABB& b)
 {
-    const Vector3f low = Max(a.CalculateMin(), b.CalculateMin());
-    const Vector3f high = Min(a.CalculateMax(), b.CalculateMax());
-    if (low.x > high.x || low.y > high.y || low.z > high.z)
-        return -1.0f;
-    const Vector3f size = high - low;
-    return std::max(size.x * size.y * size.z, kMinOverlapVolume);
+    return OverlapVolumeWith(a.CalculateMin(), a.CalculateMax(), b);
 }
 
 float ReflectionProbes::CalculateBlendWeight(const AABB& objectBox, const AABB& box0, float weight0, int importance0,
@@ -556,16 +563,20 @@ void ReflectionProbes::GetSample(
     }
     else
     {
-        if (cubeCount > static_cast<size_t>(kInlineCandidates))
-        {
-            heapCandidates.resize_uninitialized(cubeCount);
-            candidates = heapCandidates.data();
-        }
+        const Vector3f lookupMin = lookupBox.CalculateMin();
+        const Vector3f lookupMax = lookupBox.CalculateMax();
         for (size_t i = 0; i < cubeCount; ++i)
         {
-            const float overlap = CalculateOverlapVolume(lookupBox, m_Lookup.cubeBoxes[i]);
+            const float overlap = OverlapVolumeWith(lookupMin, lookupMax, m_Lookup.cubeBoxes[i]);
             if (overlap < 0.0f)
                 continue;
+            // Few probes overlap one object: the heap is taken only when more do than fit inline.
+            if (count == kInlineCandidates && candidates == inlineCandidates)
+            {
+                heapCandidates.resize_uninitialized(cubeCount);
+                std::copy(inlineCandidates, inlineCandidates + count, heapCandidates.data());
+                candidates = heapCandidates.data();
+            }
             candidates[count++] = { static_cast<int>(i), overlap, m_Lookup.cubes[i].importance };
         }
         SortCandidates(candidates, count, m_Lookup.cubeBoxes, lookupBox.GetCenter());

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -213,6 +214,20 @@ TEST_F(ReflectionProbeTest, SelectionRanksByImportanceThenOverlap)
         left.RemoveFromManager();
         right.RemoveFromManager();
     }
+}
+
+// More probes overlap the object than a lookup keeps on its stack: the ranking still sees every
+// one, so the two most important, listed last, lead.
+TEST_F(ReflectionProbeTest, SelectionSeesEveryOneOfManyOverlappingProbes)
+{
+    const int probeCount = 24;
+    for (int i = 0; i < probeCount; ++i)
+        MakeProbe(Vector3f(static_cast<float>(i) * 0.1f, 0, 0), Vector3f(10, 10, 10), i >= probeCount - 2 ? 3 : 1);
+    GetReflectionProbes().UpdateSampleData();
+    const ReflectionSample sample = Sample(AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), 1);
+    const float leading[2] = { sample.entries[0].box.GetCenter().x, sample.entries[1].box.GetCenter().x };
+    EXPECT_FLOAT_EQ(2.2f, std::min(leading[0], leading[1]));
+    EXPECT_FLOAT_EQ(2.3f, std::max(leading[0], leading[1]));
 }
 
 TEST_F(ReflectionProbeTest, OneProbeBlendsWithTheDefaultOnlyForTheSkyboxUsage)
