@@ -3,6 +3,7 @@
 #include "Runtime/Camera/CameraRenderState.h"
 #include "Runtime/Camera/CameraShaderValues.h"
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/CubemapFaceBases.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -17,9 +18,6 @@
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 
-namespace
-{
-// The rows of each cube face's view rotation.
 const Vector3f kCubemapOrthoBases[6][3] = {
     { Vector3f(0, 0, -1), Vector3f(0, -1, 0), Vector3f(-1, 0, 0) },
     { Vector3f(0, 0, 1), Vector3f(0, -1, 0), Vector3f(1, 0, 0) },
@@ -28,6 +26,9 @@ const Vector3f kCubemapOrthoBases[6][3] = {
     { Vector3f(1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, -1) },
     { Vector3f(-1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, 1) },
 };
+
+namespace
+{
 
 void CallPlayerLoopSlot(int slot)
 {

@@ -3,14 +3,20 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Lighting/CubemapGPUConvolution.h"
+#include "Runtime/Lighting/ReflectionProbeRenderer.h"
 #include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Objects/Managers/TimeSource.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/TextureDecodeValues.h"
 
@@ -46,6 +52,8 @@ ReflectionProbe::~ReflectionProbe()
     if (ReflectionProbes* manager = GetReflectionProbesPtr())
         if (manager->IsActiveProbe(this))
             manager->RemoveProbe(this);
+    m_RuntimeIndex = -1;
+    ClearRenderTextures();
 }
 
 void ReflectionProbe::Reset()
@@ -100,6 +108,21 @@ void ReflectionProbe::RemoveFromManager()
     if (ReflectionProbes* manager = GetReflectionProbesPtr())
         manager->RemoveProbe(this);
     m_RuntimeIndex = -1;
+    ClearRenderTextures();
+}
+
+void ReflectionProbe::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    if (m_RefreshMode != kRefreshViaScripting)
+        SetProbeDirty();
+    if (m_Mode != kModeRealtime || !m_HDR || !IsGfxDevice())
+        return;
+    if (!GetGraphicsCaps().SupportsRenderTextureFormat(GetGfxDevice().GetDefaultHDRRTFormat()))
+    {
+        WarningString("HDR Render Texture not supported, disabling HDR on reflection probe.");
+        m_HDR = false;
+    }
 }
 
 Texture* ReflectionProbe::GetTexture() const
@@ -111,8 +134,13 @@ Texture* ReflectionProbe::GetTexture() const
     case kModeCustom:
         return m_CustomBakedTexture.Resolve();
     case kModeRealtime:
+    {
         // Until its first render completes a realtime probe reflects black.
+        RenderTexture* own = m_HasRealtimeResult ? m_RealtimeTexture.Resolve() : nullptr;
+        if (own != nullptr)
+            return own;
         return builtintex::GetBlackCube();
+    }
     default:
         ErrorStringMsg("Unknown probe mode: %d", m_Mode);
         return nullptr;
@@ -195,11 +223,14 @@ void ReflectionProbe::SetProbeDirty()
         manager->Schedule(kReflectionProbeJobFullRender, this, kProbeAllFaces);
 }
 
-int ReflectionProbe::ScheduleRender(int timeSlicingMode, bool force)
+int ReflectionProbe::ScheduleRender(int timeSlicingMode, RenderTexture* target, bool force)
 {
     if (m_RenderPending && !force)
         return m_PendingRenderId;
     m_RenderPending = false;
+    // A renderer dropped here goes back to the pool rather than staying taken for good.
+    ReleaseCachedRenderer();
+    m_TargetTexture = target;
     if (timeSlicingMode == kTimeSlicingNone)
         SetProbeDirty();
     else
@@ -220,10 +251,75 @@ int ReflectionProbe::ScheduleRender(int timeSlicingMode, bool force)
     return m_PendingRenderId;
 }
 
-void ReflectionProbe::UseRendererResult()
+void ReflectionProbe::UseRendererResult(ProbeRenderer* renderer)
+{
+    RenderTexture* result = renderer != nullptr ? renderer->result.Resolve() : nullptr;
+    if (result != nullptr)
+    {
+        if (RenderTexture* target = m_TargetTexture.Resolve())
+        {
+            CubemapGPUBlend(result, result, 1.0f, target);
+            if (RenderTexture* own = m_RealtimeTexture.Resolve())
+                DestroySingleObject(own);
+            m_RealtimeTexture = nullptr;
+            m_HasRealtimeResult = false;
+        }
+        else
+        {
+            RenderTexture* own = m_RealtimeTexture.Resolve();
+            if (own == nullptr)
+            {
+                own = ReflectionProbes::AllocateRenderTexture(*this, ReflectionProbes::IsSmoothnessSupported());
+                m_RealtimeTexture = own;
+            }
+            if (own != nullptr)
+            {
+                CubemapGPUBlend(result, result, 1.0f, own);
+                m_HasRealtimeResult = true;
+            }
+        }
+    }
+    FinishRender();
+}
+
+void ReflectionProbe::FinishRender()
 {
     m_RenderPending = false;
     m_LastFinishedRender = GetTimeSource().GetFrameCount();
+}
+
+RenderTexture* ReflectionProbe::GetRealtimeTexture() const
+{
+    return m_RealtimeTexture.Resolve();
+}
+
+void ReflectionProbe::ClearRenderTextures()
+{
+    if (RenderTexture* own = m_RealtimeTexture.Resolve())
+        DestroySingleObject(own);
+    m_RealtimeTexture = nullptr;
+    m_HasRealtimeResult = false;
+    ReleaseCachedRenderer();
+    if (m_RuntimeIndex != -1)
+        if (ReflectionProbes* manager = GetReflectionProbesPtr())
+            manager->ForceProbeToUseTexture(this, GetTexture());
+}
+
+ProbeRenderer* ReflectionProbe::GetCachedRenderer()
+{
+    if (m_Renderer == nullptr)
+        if (ReflectionProbes* manager = GetReflectionProbesPtr())
+            m_Renderer = manager->AcquireRenderer(*this);
+    return m_Renderer;
+}
+
+void ReflectionProbe::ReleaseCachedRenderer()
+{
+    if (m_Renderer == nullptr)
+        return;
+    if (ReflectionProbes* manager = GetReflectionProbesPtr())
+        manager->ReleaseRenderer(m_Renderer);
+    m_Renderer = nullptr;
 }
 
 template<class TransferFunction>

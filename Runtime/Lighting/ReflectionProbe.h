@@ -10,7 +10,9 @@
 
 #include <cstdint>
 
+class RenderTexture;
 class Texture;
+struct ProbeRenderer;
 
 // A box whose surroundings are captured into a cubemap (or, for the card type, a 2D texture)
 // that renderers inside the box reflect. The manager selects and blends the probes; the probe
@@ -49,6 +51,9 @@ public:
 
     void AddToManager() override;
     void RemoveFromManager() override;
+    // A probe not refreshed from scripts asks for its first render; a realtime HDR probe on a
+    // device without HDR render textures renders without HDR.
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
     void CheckConsistency() override;
     DECLARE_OBJECT_SERIALIZE()
@@ -100,9 +105,13 @@ public:
     bool GetBoxProjection() const { return m_BoxProjection; }
     void SetBoxProjection(bool value) { m_BoxProjection = value; }
     bool GetHDR() const { return m_HDR; }
+    void SetHDR(bool hdr) { m_HDR = hdr; }
+    bool GetUseOcclusionCulling() const { return m_UseOcclusionCulling; }
     uint32_t GetCullingMask() const { return m_CullingMask; }
     uint32_t GetClearFlags() const { return m_ClearFlags; }
+    void SetClearFlags(uint32_t flags) { m_ClearFlags = flags; }
     const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
+    void SetBackgroundColor(const ColorRGBAf& color) { m_BackGroundColor = color; }
 
     Texture* GetBakedTexture() const;
     void SetBakedTexture(Texture* texture);
@@ -122,12 +131,25 @@ public:
 
     // Queues the jobs of a time-sliced render and answers the frame it was scheduled in; a
     // pending render answers its own id unless forced. Mode 2 asks for a full render instead.
-    int ScheduleRender(int timeSlicingMode, bool force);
+    // With a target texture the result is copied there instead of into the probe's own texture.
+    int ScheduleRender(int timeSlicingMode, RenderTexture* target, bool force);
+    int ScheduleRender(int timeSlicingMode, bool force) { return ScheduleRender(timeSlicingMode, nullptr, force); }
     bool IsFinishedRendering(int renderId) const { return m_LastFinishedRender >= renderId; }
     // Six faces, the blur and the present.
     static int GetTimeSlicedJobCountPerProbe() { return 8; }
+    // Takes the renderer's finished result into the target texture or the probe's own one, then
+    // finishes the render.
+    void UseRendererResult(ProbeRenderer* renderer);
     // A render has finished: the probe is no longer pending and finished in this frame.
-    void UseRendererResult();
+    void FinishRender();
+    // Destroys the probe's own result and gives its renderer back; lookups use GetTexture again.
+    void ClearRenderTextures();
+    // The probe's own realtime result; null until a render completes without a target.
+    RenderTexture* GetRealtimeTexture() const;
+
+    // The renderer the probe renders with, borrowed from the manager's pool until given back.
+    ProbeRenderer* GetCachedRenderer();
+    void ReleaseCachedRenderer();
 
 private:
     int m_Type;
@@ -159,6 +181,10 @@ private:
     bool m_RenderPending = false;
     int m_PendingRenderId = 0;
     int m_LastFinishedRender = -9999;
+    PPtr<RenderTexture> m_RealtimeTexture;
+    bool m_HasRealtimeResult = false;
+    ProbeRenderer* m_Renderer = nullptr;
+    PPtr<RenderTexture> m_TargetTexture;
 };
 
 void RegisterClass_ReflectionProbe();

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/Lighting/ReflectionProbeRenderer.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
@@ -27,6 +28,11 @@ ReflectionProbeRenderSteps* s_RenderSteps = nullptr;
 const int kJobAllFaces = 63;
 // A convolution's last level: whatever levels the texture has.
 const int kProbeAllMipLevels = -1;
+
+ReflectionProbeRenderSteps& ActiveRenderSteps()
+{
+    return s_RenderSteps != nullptr ? *s_RenderSteps : GetReflectionProbeGPUSteps();
+}
 
 void UpdateReflectionProbesOfFrame()
 {
@@ -111,6 +117,18 @@ void SortCandidates(
     }
 }
 
+// The overlap of the box from aMin to aMax with b, -1 when they are apart; the corners of a box
+// tested against many come in ready.
+float OverlapVolumeWith(const Vector3f& aMin, const Vector3f& aMax, const AABB& b)
+{
+    const Vector3f low = Max(aMin, b.CalculateMin());
+    const Vector3f high = Min(aMax, b.CalculateMax());
+    if (low.x > high.x || low.y > high.y || low.z > high.z)
+        return -1.0f;
+    const Vector3f size = high - low;
+    return std::max(size.x * size.y * size.z, kMinOverlapVolume);
+}
+
 void EncapsulateObject(ReflectionProbeEntry& entry, const AABB& objectBox)
 {
     MinMaxAABB grown(entry.box);
@@ -170,8 +188,15 @@ int ReflectionProbes::RealtimeReflectionProbeCount() const
     return count;
 }
 
+void ReflectionProbeRenderSteps::Present(ReflectionProbe& probe)
+{
+    probe.FinishRender();
+}
+
 bool ReflectionProbes::Update()
 {
+    if (m_SkyReflectionRequested)
+        RenderSkyReflection();
     ScheduleAutomaticRefresh();
     UpdateSampleData();
     return UpdateRealtimeReflectionProbesTimesliced();
@@ -275,23 +300,22 @@ void ReflectionProbes::RenderProbeFaces(ReflectionProbe& probe, int faceMask)
     if (blacken)
         for (const ReflectionProbe* other : m_Probes)
             ForceProbeToUseTexture(other, nullptr);
-    if (s_RenderSteps != nullptr)
-        s_RenderSteps->RenderFaces(probe, faceMask);
+    ActiveRenderSteps().RenderFaces(probe, faceMask);
     if (blacken)
         UpdateSampleData();
 }
 
 void ReflectionProbes::Convolve(ReflectionProbe& probe, int faceMask, int firstMip, int lastMip, bool finalPass)
 {
-    if (s_RenderSteps != nullptr)
-        s_RenderSteps->Convolve(probe, faceMask, firstMip, lastMip, finalPass);
+    ActiveRenderSteps().Convolve(probe, faceMask, firstMip, lastMip, finalPass);
 }
 
 void ReflectionProbes::PresentProbe(ReflectionProbe& probe)
 {
-    probe.UseRendererResult();
+    ActiveRenderSteps().Present(probe);
     UpdateProbe(&probe, probe.GetRuntimeIndex());
     probe.ClearDirty();
+    probe.ReleaseCachedRenderer();
 }
 
 ReflectionProbes::ReflectionProbes()
@@ -303,7 +327,11 @@ ReflectionProbes::ReflectionProbes()
 ReflectionProbes::~ReflectionProbes()
 {
     for (ReflectionProbe* probe : m_Probes)
+    {
+        probe->ReleaseCachedRenderer();
         probe->SetRuntimeIndex(-1);
+    }
+    ReleaseRenderingResources();
 }
 
 void ReflectionProbes::AddProbe(ReflectionProbe* probe)
@@ -424,6 +452,7 @@ void ReflectionProbes::ForceProbeToUseTexture(const ReflectionProbe* probe, Text
 
 void ReflectionProbes::SetDefaultTexture(Texture* texture, float intensity)
 {
+    m_SkyReflectionRequested = false;
     m_DefaultTexture = texture;
     m_DefaultIntensity = intensity;
     UpdateSampleData();
@@ -456,12 +485,7 @@ void ReflectionProbes::GenerateDefaultSample()
 
 float ReflectionProbes::CalculateOverlapVolume(const AABB& a, const AABB& b)
 {
-    const Vector3f low = Max(a.CalculateMin(), b.CalculateMin());
-    const Vector3f high = Min(a.CalculateMax(), b.CalculateMax());
-    if (low.x > high.x || low.y > high.y || low.z > high.z)
-        return -1.0f;
-    const Vector3f size = high - low;
-    return std::max(size.x * size.y * size.z, kMinOverlapVolume);
+    return OverlapVolumeWith(a.CalculateMin(), a.CalculateMax(), b);
 }
 
 float ReflectionProbes::CalculateBlendWeight(const AABB& objectBox, const AABB& box0, float weight0, int importance0,
@@ -539,16 +563,20 @@ void ReflectionProbes::GetSample(
     }
     else
     {
-        if (cubeCount > static_cast<size_t>(kInlineCandidates))
-        {
-            heapCandidates.resize_uninitialized(cubeCount);
-            candidates = heapCandidates.data();
-        }
+        const Vector3f lookupMin = lookupBox.CalculateMin();
+        const Vector3f lookupMax = lookupBox.CalculateMax();
         for (size_t i = 0; i < cubeCount; ++i)
         {
-            const float overlap = CalculateOverlapVolume(lookupBox, m_Lookup.cubeBoxes[i]);
+            const float overlap = OverlapVolumeWith(lookupMin, lookupMax, m_Lookup.cubeBoxes[i]);
             if (overlap < 0.0f)
                 continue;
+            // Few probes overlap one object: the heap is taken only when more do than fit inline.
+            if (count == kInlineCandidates && candidates == inlineCandidates)
+            {
+                heapCandidates.resize_uninitialized(cubeCount);
+                std::copy(inlineCandidates, inlineCandidates + count, heapCandidates.data());
+                candidates = heapCandidates.data();
+            }
             candidates[count++] = { static_cast<int>(i), overlap, m_Lookup.cubes[i].importance };
         }
         SortCandidates(candidates, count, m_Lookup.cubeBoxes, lookupBox.GetCenter());

@@ -9,8 +9,11 @@
 
 #include <cstdint>
 
+class Camera;
 class ReflectionProbe;
+class RenderTexture;
 class Texture;
+struct ProbeRenderer;
 namespace Velto
 {
 class Transform;
@@ -44,14 +47,17 @@ struct ReflectionProbeJob
     int type;
 };
 
-// Draws and convolves the probes' cube maps. Without one the jobs keep their order and timing
-// and present nothing new.
+// Draws, convolves and presents the probes' cube maps. The GPU steps (the probe's pooled renderer
+// through the hidden camera) run unless others are installed; steps that present nothing just
+// finish the render, keeping the jobs' order and timing.
 class ReflectionProbeRenderSteps
 {
 public:
     virtual ~ReflectionProbeRenderSteps() { }
     virtual void RenderFaces(ReflectionProbe& probe, int faceMask) = 0;
+    // A last mip of -1 stands for every remaining level.
     virtual void Convolve(ReflectionProbe& probe, int faceMask, int firstMip, int lastMip, bool finalPass) = 0;
+    virtual void Present(ReflectionProbe& probe);
 };
 
 // The lookup record of a cube probe, beside its box.
@@ -136,8 +142,30 @@ public:
     int RealtimeReflectionProbeCount() const;
     static bool IsRealtimeReflectionEnabled();
 
-    // Installs (or removes, with null) the render steps; returns the ones before.
+    // Installs (or, with null, goes back to the GPU steps); returns the ones installed before.
     static ReflectionProbeRenderSteps* SetRenderSteps(ReflectionProbeRenderSteps* steps);
+
+    // A free pooled renderer of the probe's key, else a new one with two fresh textures.
+    ProbeRenderer* AcquireRenderer(const ReflectionProbe& probe);
+    // Free again; its textures stay for the next probe of its key.
+    void ReleaseRenderer(ProbeRenderer* renderer);
+    int GetRendererCount() const { return static_cast<int>(m_Renderers.size()); }
+    // A created render texture of the probe's size, format and shape (hide flags 61).
+    static RenderTexture* AllocateRenderTexture(const ReflectionProbe& probe, bool withMips);
+    static RenderTexture* AllocateRenderTexture(const char* name, int resolution, bool hdr, bool cube, bool withMips);
+    // Whether probe textures can be sampled at a mip level (and so are convolved).
+    static bool IsSmoothnessSupported();
+    // The hidden, disabled camera probes render through, made on first use; null without the
+    // camera class.
+    Camera* GetCamera();
+
+    // The default reflection of a scene without a baked sky cube map: the sky is rendered into a
+    // cube of that resolution and convolved at the next Update, then used as the default texture.
+    void RequestSkyReflection(int resolution, float intensity);
+    // The sky cube of the last request, null before its render.
+    RenderTexture* GetSkyReflection() const;
+    // Renders the requested sky cube now; false when nothing was requested or it cannot render.
+    bool RenderSkyReflection();
 
     void SetDefaultTexture(Texture* texture, float intensity);
     // The black cubemap when no default texture exists.
@@ -166,6 +194,8 @@ private:
     void Convolve(ReflectionProbe& probe, int faceMask, int firstMip, int lastMip, bool finalPass);
     void PresentProbe(ReflectionProbe& probe);
     Vector4f DecodeValuesOf(Texture* texture, float intensity) const;
+    // The pool's renderers and textures, the sky cube and the hidden camera.
+    void ReleaseRenderingResources();
 
     PPtr<Texture> m_DefaultTexture;
     float m_DefaultIntensity = 1.0f;
@@ -175,6 +205,11 @@ private:
     dynamic_array<ReflectionProbeJob> m_ImmediateJobs = dynamic_array<ReflectionProbeJob>(kMemRenderer);
     dynamic_array<ReflectionProbeJob> m_Queue = dynamic_array<ReflectionProbeJob>(kMemRenderer);
     int m_RealtimeEnabled = -1;
+    dynamic_array<ProbeRenderer*> m_Renderers = dynamic_array<ProbeRenderer*>(kMemRenderer);
+    PPtr<Camera> m_Camera;
+    PPtr<RenderTexture> m_SkyReflection;
+    int m_SkyReflectionResolution = 0;
+    bool m_SkyReflectionRequested = false;
 };
 
 // Null outside the render settings' class lifetime.

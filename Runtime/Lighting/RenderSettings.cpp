@@ -4,6 +4,7 @@
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Lighting/AmbientProbeBaker.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/ReflectionProbes.h"
@@ -213,6 +214,7 @@ void RenderSettings::UpdateGlobalState()
     Texture2D* halo = dynamic_pptr_cast<Texture2D>(m_HaloTexture);
     SetGlobalLightingTexture("_HaloFalloff", halo != nullptr ? halo : builtintex::GetHaloTexture());
     ApplyLightChanges(0);
+    UpdateDefaultReflection();
 }
 
 void RenderSettings::ApplyFogParams() const
@@ -412,7 +414,78 @@ void RenderSettings::SetSkyboxMaterial(Velto::Material* material)
 {
     m_SkyboxMaterial = material;
     if (material == nullptr)
+        CleanupGeneratedSkyboxReflection();
+    // Without a baked sky cube map the default reflection is rendered from the new sky.
+    UpdateDefaultReflection();
+}
+
+void RenderSettings::CleanupGeneratedSkyboxReflection()
+{
+    if (m_GeneratedSkyboxReflection.Resolve() != nullptr)
         m_GeneratedSkyboxReflection = nullptr;
+}
+
+Cubemap* RenderSettings::GetCustomReflection() const
+{
+    return m_CustomReflection.Resolve();
+}
+
+Cubemap* RenderSettings::GetGeneratedSkyboxReflection() const
+{
+    return m_GeneratedSkyboxReflection.Resolve();
+}
+
+void RenderSettings::SetDefaultReflectionMode(int mode)
+{
+    m_DefaultReflectionMode = mode;
+    UpdateDefaultReflection();
+}
+
+void RenderSettings::SetCustomReflection(Cubemap* cubemap)
+{
+    m_CustomReflection = cubemap;
+    UpdateDefaultReflection();
+}
+
+void RenderSettings::SetGeneratedSkyboxReflection(Cubemap* cubemap)
+{
+    m_GeneratedSkyboxReflection = cubemap;
+    UpdateDefaultReflection();
+}
+
+void RenderSettings::SetReflectionIntensity(float intensity)
+{
+    if (intensity == m_ReflectionIntensity)
+        return;
+    m_ReflectionIntensity = intensity;
+    UpdateDefaultReflection();
+}
+
+void RenderSettings::UpdateDefaultReflection() const
+{
+    ReflectionProbes* probes = GetReflectionProbesPtr();
+    if (probes == nullptr)
+        return;
+    Cubemap* cubemap
+        = m_DefaultReflectionMode != kDefaultReflectionSkybox ? GetCustomReflection() : GetGeneratedSkyboxReflection();
+    // No editor baked the sky into a cube map: the player renders it once a frame can.
+    if (cubemap == nullptr && m_DefaultReflectionMode == kDefaultReflectionSkybox && GetSkyboxMaterial() != nullptr)
+        probes->RequestSkyReflection(m_DefaultReflectionResolution, m_ReflectionIntensity);
+    else
+        probes->SetDefaultTexture(cubemap, m_ReflectionIntensity);
+}
+
+void RenderSettings::CalculateAmbientProbeFromSkybox()
+{
+    Velto::Material* skybox = GetSkyboxMaterial();
+    if (m_AmbientMode != kAmbientModeSkybox || skybox == nullptr)
+    {
+        UpdateFinalAmbientProbe();
+        return;
+    }
+    SphericalHarmonicsL2 probe;
+    AmbientProbeBaker::BakeAmbientProbe(skybox, probe, m_AmbientIntensity);
+    SetAmbientProbe(probe);
 }
 
 void RenderSettings::SetHaloStrength(float strength)

@@ -101,14 +101,32 @@ public:
     float GetFlareFadeSpeed() const { return m_FlareFadeSpeed; }
     void SetFlareFadeSpeed(float speed);
 
+    enum DefaultReflectionMode
+    {
+        kDefaultReflectionSkybox = 0,
+        kDefaultReflectionCustom = 1
+    };
     int GetDefaultReflectionMode() const { return m_DefaultReflectionMode; }
-    void SetDefaultReflectionMode(int mode) { m_DefaultReflectionMode = mode; }
+    void SetDefaultReflectionMode(int mode);
     int GetDefaultReflectionResolution() const { return m_DefaultReflectionResolution; }
     void SetDefaultReflectionResolution(int resolution);
     int GetReflectionBounces() const { return m_ReflectionBounces; }
     void SetReflectionBounces(int bounces);
     float GetReflectionIntensity() const { return m_ReflectionIntensity; }
-    void SetReflectionIntensity(float intensity) { m_ReflectionIntensity = intensity; }
+    // Updates the default reflection only when the value changes.
+    void SetReflectionIntensity(float intensity);
+    Cubemap* GetCustomReflection() const;
+    void SetCustomReflection(Cubemap* cubemap);
+    Cubemap* GetGeneratedSkyboxReflection() const;
+    void SetGeneratedSkyboxReflection(Cubemap* cubemap);
+    // Forgets the generated sky cube map when it exists.
+    void CleanupGeneratedSkyboxReflection();
+    // The reflection probes' default: the custom cube map, else the generated sky one, else (with
+    // a skybox) the sky rendered into a cube at the default reflection resolution.
+    void UpdateDefaultReflection() const;
+    // In skybox mode with a skybox, bakes the sky into the ambient probe; else only the final
+    // probe is updated.
+    void CalculateAmbientProbeFromSkybox();
 
     // The cookie of spot lights that have none of their own; null when it is missing.
     Texture2D* GetDefaultSpotCookie() const;

@@ -106,22 +106,26 @@ void RenderSkyboxSingleFace(Velto::Material& material, Shader& shader, int face)
 {
     if (face >= shader.GetRuntimeShader()->GetActiveSubShader().GetPassCount())
         return;
+    // The mesh is made and uploaded before the pass is set: its first upload would otherwise land
+    // between the pass and its draw, and that draw would be lost.
+    GfxBuffer* vertices = SkyboxGenerator::GetSixFaceSkyboxVB();
     if (const ChannelAssigns* channels = SetupSkyboxPass(material, shader, face))
-        DrawSkyboxVertices(SkyboxGenerator::GetSixFaceSkyboxVB(), sizeof(SkyboxGenerator::SixFaceSkyboxVertex), 2,
+        DrawSkyboxVertices(vertices, sizeof(SkyboxGenerator::SixFaceSkyboxVertex), 2,
             face * SkyboxGenerator::kVerticesPerFace, SkyboxGenerator::kVerticesPerFace, *channels);
 }
 
 void RenderSkyboxAllFaces(Velto::Material& material, Shader& shader)
 {
     RavidoDev::SubShader& subShader = shader.GetRuntimeShader()->GetActiveSubShader();
+    GfxBuffer* vertices = SkyboxGenerator::GetCubemapSkyboxVB();
     for (int i = 0; i < subShader.GetPassCount(); ++i)
     {
         const int mode = subShader.GetPass(i)->GetLightMode();
         if (mode != RavidoDev::kPassAlways && mode != RavidoDev::kPassVertex && mode != RavidoDev::kPassForwardBase)
             continue;
         if (const ChannelAssigns* channels = SetupSkyboxPass(material, shader, i))
-            DrawSkyboxVertices(SkyboxGenerator::GetCubemapSkyboxVB(), sizeof(SkyboxGenerator::CubemapSkyboxVertex), 3,
-                0, static_cast<unsigned>(SkyboxGenerator::GetCubemapSkyboxVertexCount()), *channels);
+            DrawSkyboxVertices(vertices, sizeof(SkyboxGenerator::CubemapSkyboxVertex), 3, 0,
+                static_cast<unsigned>(SkyboxGenerator::GetCubemapSkyboxVertexCount()), *channels);
     }
 }
 
@@ -189,13 +193,17 @@ SkyboxSun Skybox::ComputeSun()
     return sun;
 }
 
-void Skybox::SetupSun()
+void Skybox::ApplySunValues(const SkyboxSun& sun)
 {
-    const SkyboxSun sun = ComputeSun();
     const SkyboxSunSlots& slots = SkyboxSunSlotsInstance();
     BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
     values.SetVectorParam(slots.lightColor, Vector4f(sun.color.r, sun.color.g, sun.color.b, sun.color.a));
     values.SetVectorParam(slots.lightPosition, Vector4f(sun.direction.x, sun.direction.y, sun.direction.z, 0.0f));
+}
+
+void Skybox::SetupSun()
+{
+    ApplySunValues(ComputeSun());
     SetupVertexLightShaderParams(0, nullptr, GetSharedPassContext());
     // The sky is not lit by the ambient probe of the object drawn before it.
     ApplyBuiltinInstanceProperty ambient;
@@ -250,6 +258,20 @@ void Skybox::RenderSkybox(Velto::Material* material, const Camera& camera)
     device.SetWorldMatrix(savedWorld);
     device.SetViewMatrix(savedView);
     device.SetProjectionMatrix(savedProjection);
+}
+
+void Skybox::RenderSingleFace(Velto::Material& material, int face)
+{
+    Shader* shader = material.GetShader();
+    if (shader != nullptr && shader->GetRuntimeShader() != nullptr)
+        RenderSkyboxSingleFace(material, *shader, face);
+}
+
+void Skybox::RenderAllFaces(Velto::Material& material)
+{
+    Shader* shader = material.GetShader();
+    if (shader != nullptr && shader->GetRuntimeShader() != nullptr)
+        RenderSkyboxAllFaces(material, *shader);
 }
 
 Velto::Material* Skybox::GetSkyboxMaterialForCamera(const Camera& camera)

@@ -53,12 +53,18 @@ public:
     static Velto::Material* GetSkyboxMaterialForCamera(const Camera& camera);
     // Whether the material's shader draws one pass per cube face.
     static bool IsSixFaceSkybox(Velto::Material& material);
+    // Pass face of a six-face shader on that face of the cube, with the device's matrices.
+    static void RenderSingleFace(Velto::Material& material, int face);
+    // Every pass lit as "ALWAYS", "VERTEX" or "FORWARDBASE" on the sphere.
+    static void RenderAllFaces(Velto::Material& material);
 
     // The render settings' sun: its colour only while m_DisableSun is 0, its direction always.
     static SkyboxSun ComputeSun();
     // _LightColor0 and _WorldSpaceLightPos0 from the sun, no vertex lights and a zero ambient
     // probe.
     static void SetupSun();
+    // _LightColor0 and _WorldSpaceLightPos0 of that sun.
+    static void ApplySunValues(const SkyboxSun& sun);
 
     // Raised while reflection probes render, so a baked sky holds no sun.
     static int m_DisableSun;

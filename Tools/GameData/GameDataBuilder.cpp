@@ -27,6 +27,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataWriter/BuiltinShaders.h"
 #include "Tools/DataWriter/CollectShadowsShader.h"
+#include "Tools/DataWriter/CubemapShaders.h"
 #include "Tools/DataWriter/LightingShaders.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/NavMeshFixtures.h"
@@ -472,7 +473,7 @@ bool WriteManagedFolder(const std::string& dataFolder, const GameDataOptions& op
 }
 
 // The engine's own resources the player finds by file id: the error, clear, blit-copy, GUI texture,
-// depth-normals, flare and halo shaders.
+// depth-normals, flare, halo and reflection cube shaders.
 bool WriteDefaultResources(const std::string& dataFolder)
 {
     const std::string folder = dataFolder + "/Resources";
@@ -496,6 +497,12 @@ bool WriteDefaultResources(const std::string& dataFolder)
     ShaderDataWriter::StoredShader haloShader = LightingShaders::MakeHaloShader();
     writer.AddObject(102, kClassIDShader, flareShader, "Shader");
     writer.AddObject(105, kClassIDShader, haloShader, "Shader");
+    ShaderDataWriter::StoredShader cubeCopyShader = CubemapShaders::MakeCubeCopyShader();
+    ShaderDataWriter::StoredShader cubeBlurShader = CubemapShaders::MakeCubeBlurShader();
+    ShaderDataWriter::StoredShader cubeBlendShader = CubemapShaders::MakeCubeBlendShader();
+    writer.AddObject(CubemapShaders::kCubeCopyFileID, kClassIDShader, cubeCopyShader, "Shader");
+    writer.AddObject(CubemapShaders::kCubeBlurFileID, kClassIDShader, cubeBlurShader, "Shader");
+    writer.AddObject(CubemapShaders::kCubeBlendFileID, kClassIDShader, cubeBlendShader, "Shader");
     if (!writer.WriteToFile((folder + "/velto default resources").c_str()))
         return Fail(folder + "/velto default resources");
     return true;

@@ -76,9 +76,8 @@ void SphericalHarmonicsL2::AddAmbientLight(const ColorRGBAf& color)
     sh[18] += color.b;
 }
 
-void SphericalHarmonicsL2::AddDirectionalLight(const Vector3f& d, const ColorRGBAf& color)
+void SphericalHarmonicsL2::EvaluateBasis(const Vector3f& d, float basis[kCoeffCount])
 {
-    float basis[kCoeffCount];
     basis[0] = 0.2820948f;
     basis[1] = -d.y * 0.48860252f;
     basis[2] = d.z * 0.48860252f;
@@ -88,6 +87,12 @@ void SphericalHarmonicsL2::AddDirectionalLight(const Vector3f& d, const ColorRGB
     basis[6] = (d.z * d.z - 0.33333334f) * 0.9461747f;
     basis[7] = -d.x * d.z * 1.0925485f;
     basis[8] = (d.x * d.x - d.y * d.y) * 0.54627424f;
+}
+
+void SphericalHarmonicsL2::AddDirectionalLight(const Vector3f& d, const ColorRGBAf& color)
+{
+    float basis[kCoeffCount];
+    EvaluateBasis(d, basis);
 
     // 16 pi / 17 makes the clamped cosine lobe integrate like the light it stands for.
     const float kScale = 2.956793f;

@@ -51,6 +51,8 @@ public:
     void AddAmbientLight(const ColorRGBAf& color);
     // direction must have unit length.
     void AddDirectionalLight(const Vector3f& direction, const ColorRGBAf& color);
+    // The nine basis functions of a unit direction, in coefficient order.
+    static void EvaluateBasis(const Vector3f& direction, float basis[kCoeffCount]);
 
     float* GetPtr(int channel) { return sh + channel * kCoeffCount; }
     const float* GetPtr(int channel) const { return sh + channel * kCoeffCount; }

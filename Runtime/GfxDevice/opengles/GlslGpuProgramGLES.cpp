@@ -26,12 +26,18 @@ int32_t ReadInt(const uint8_t*& cursor)
     return value;
 }
 
-// A parameter value record's payload size, as the parameter buffer writer lays it out.
+// A parameter value record's payload size, as the parameter buffer writer lays it out: a single
+// float takes a whole vector ({f, 0, 0, 0}) like any other vector.
 size_t PayloadSize(const GpuProgramParameters::ValueParameter& param)
 {
-    if (param.isMatrix || param.arraySize > 1)
-        return 64;
-    return param.colCount == 1 ? 4 : 16;
+    return param.isMatrix || param.arraySize > 1 ? 64 : 16;
+}
+
+// The bytes of that payload a constant buffer holds for the parameter: one float of a float, so
+// that its neighbours in the buffer stay untouched.
+size_t ConstantSize(const GpuProgramParameters::ValueParameter& param)
+{
+    return !param.isMatrix && param.arraySize <= 1 && param.colCount == 1 ? 4 : PayloadSize(param);
 }
 
 bool MapGeometryInput(GLint glType, GfxPrimitiveType& out)
@@ -363,10 +369,10 @@ void GlslGpuProgramGLES::ApplyGpuProgramGLES(const GpuProgramParameters& params,
         {
             const GpuProgramParameters::ValueParameter& param
                 = constantBuffer.valueParams[static_cast<uint32_t>(index)];
-            const size_t size = PayloadSize(param);
+            const size_t size = ConstantSize(param);
             if (bound >= 0 && param.index >= 0 && param.index + static_cast<int>(size) <= constantBuffer.size)
                 constantBuffers.SetCBConstant(bound, param.index, cursor, static_cast<int>(size));
-            cursor += size;
+            cursor += PayloadSize(param);
         }
     }
     if (GfxDevice* device = GetUncheckedRealGfxDevice())

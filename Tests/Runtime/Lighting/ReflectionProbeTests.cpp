@@ -1,7 +1,9 @@
 #include "Runtime/Lighting/ReflectionProbe.h"
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Lighting/ReflectionProbes.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Managers/ManagerContextSlots.h"
 #include "Runtime/Objects/Managers/TimeSource.h"
@@ -11,10 +13,12 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Lighting/LightingTestSupport.h"
 #include "Tests/Runtime/Objects/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -210,6 +214,20 @@ TEST_F(ReflectionProbeTest, SelectionRanksByImportanceThenOverlap)
         left.RemoveFromManager();
         right.RemoveFromManager();
     }
+}
+
+// More probes overlap the object than a lookup keeps on its stack: the ranking still sees every
+// one, so the two most important, listed last, lead.
+TEST_F(ReflectionProbeTest, SelectionSeesEveryOneOfManyOverlappingProbes)
+{
+    const int probeCount = 24;
+    for (int i = 0; i < probeCount; ++i)
+        MakeProbe(Vector3f(static_cast<float>(i) * 0.1f, 0, 0), Vector3f(10, 10, 10), i >= probeCount - 2 ? 3 : 1);
+    GetReflectionProbes().UpdateSampleData();
+    const ReflectionSample sample = Sample(AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), 1);
+    const float leading[2] = { sample.entries[0].box.GetCenter().x, sample.entries[1].box.GetCenter().x };
+    EXPECT_FLOAT_EQ(2.2f, std::min(leading[0], leading[1]));
+    EXPECT_FLOAT_EQ(2.3f, std::max(leading[0], leading[1]));
 }
 
 TEST_F(ReflectionProbeTest, OneProbeBlendsWithTheDefaultOnlyForTheSkyboxUsage)
@@ -433,5 +451,100 @@ TEST_F(ReflectionProbeJobsTest, RemovingAProbeDropsItsJobsAndKeepsTheOthersInOrd
         EXPECT_EQ(&second, queue[i].probe);
         EXPECT_EQ(i, queue[i].type);
     }
+}
+
+// A probe as version 1 stored it: the intensity in linear space.
+struct StoredVersionOneProbe
+{
+    float intensity;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(intensity, "m_IntensityMultiplier");
+    }
+};
+
+TEST_F(ReflectionProbeTest, AVersionOneIntensityIsReadInGammaSpace)
+{
+    ReflectionProbe& probe = MakeProbe(Vector3f(0, 0, 0), Vector3f(10, 10, 10));
+    StoredVersionOneProbe stored = { 0.5f };
+    ReadStoredObject(probe, stored);
+    EXPECT_NEAR(0.735f, probe.GetIntensityMultiplier(), 1e-3f);
+    EXPECT_FLOAT_EQ(LinearToGammaSpace(0.5f), probe.GetIntensityMultiplier());
+}
+
+// Render settings as a bundle may store them: only the bounces.
+struct StoredReflectionBounces
+{
+    int bounces;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(6);
+        transfer.Transfer(bounces, "m_ReflectionBounces");
+    }
+};
+
+// Render settings of the test in the context: the reflection bounces come from there.
+class ReflectionProbeBouncesTest : public ReflectionProbeJobsTest
+{
+protected:
+    void SetUp() override
+    {
+        ReflectionProbeJobsTest::SetUp();
+        m_SavedSettings = GetManagerPtrFromContext(kRenderSettings);
+        m_Settings = VELTO_NEW(RenderSettings, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(m_Settings);
+        m_Settings->Reset();
+        SetManagerPtrInContext(kRenderSettings, m_Settings);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(kRenderSettings, m_SavedSettings);
+        DestroySingleObject(m_Settings);
+        ReflectionProbeJobsTest::TearDown();
+    }
+
+    // How many times one immediate render of a realtime probe draws its faces.
+    int FaceRendersOfOneFullRender()
+    {
+        ReflectionProbe& probe = MakeProbe(Vector3f(0, 0, 0), Vector3f(10, 10, 10));
+        probe.SetMode(ReflectionProbe::kModeRealtime);
+        m_Steps.calls.clear();
+        const int id = probe.ScheduleRender(ReflectionProbe::kTimeSlicingNone, true);
+        Frame();
+        EXPECT_TRUE(probe.IsFinishedRendering(id));
+        int faces = 0;
+        for (const std::string& call : m_Steps.calls)
+            faces += call == "faces 63" ? 1 : 0;
+        return faces;
+    }
+
+    RenderSettings* m_Settings = nullptr;
+    Object* m_SavedSettings = nullptr;
+};
+
+TEST_F(ReflectionProbeBouncesTest, AFullRenderRepeatsOncePerBounce)
+{
+    m_Settings->SetReflectionBounces(3);
+    EXPECT_EQ(3, FaceRendersOfOneFullRender());
+    // Each bounce draws, blurs, finishes the chain and presents, in that order.
+    const std::vector<std::string> bounce = { "faces 63", "blur 63 1 1", "blur 63 2 -1 final" };
+    ASSERT_EQ(9u, m_Steps.calls.size());
+    for (size_t i = 0; i < m_Steps.calls.size(); ++i)
+        EXPECT_EQ(bounce[i % 3], m_Steps.calls[i]) << i;
+}
+
+TEST_F(ReflectionProbeBouncesTest, ABundleAskingForMillionsOfBouncesRendersFiveTimes)
+{
+    StoredReflectionBounces stored = { 2000000 };
+    ReadStoredObject(*m_Settings, stored);
+    // Loading checks every object before it wakes.
+    m_Settings->CheckConsistency();
+    EXPECT_EQ(5, m_Settings->GetReflectionBounces());
+    EXPECT_EQ(5, FaceRendersOfOneFullRender());
 }
 } // namespace

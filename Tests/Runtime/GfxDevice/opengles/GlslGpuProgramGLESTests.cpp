@@ -1,4 +1,6 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/opengles/GlslParamsGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/GLESProgramTestFixture.h"
 #include "Tests/Runtime/GfxDevice/opengles/GLESTestFixtures.h"
@@ -158,18 +160,18 @@ TEST_F(GlslGpuProgramGLESTest, AppliesValuesThroughTheCache)
         if (strcmp(values[i].name.GetName(), "_Mode") == 0)
             mode = i;
     }
-    // Records as the parameter writer lays them out: index, payload (16 bytes for a vector, 4 for
-    // one value), -1; then an empty texture block.
+    // Records as the parameter writer lays them out: index, payload (16 bytes for a vector and for
+    // one value, {f, 0, 0, 0}), -1; then an empty texture block.
     std::vector<uint8_t> buffer;
     auto put = [&buffer](const void* data, size_t size)
     { buffer.insert(buffer.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size); };
     const int32_t tintIndex = static_cast<int32_t>(tint), modeIndex = static_cast<int32_t>(mode), end = -1, none = 0;
     const float color[4] = { 0.5f, 0.25f, 1, 1 };
-    const float modeValue = -2.9f;
+    const float modeValue[4] = { -2.9f, 0, 0, 0 };
     put(&tintIndex, 4);
     put(color, 16);
     put(&modeIndex, 4);
-    put(&modeValue, 4);
+    put(modeValue, 16);
     put(&end, 4);
     put(&none, 4);
     put(&end, 4);
@@ -183,6 +185,30 @@ TEST_F(GlslGpuProgramGLESTest, AppliesValuesThroughTheCache)
     EXPECT_EQ(-2, readMode);
     EXPECT_EQ(name, api.GetCurrentProgram());
 }
+// Single floats ahead of other values: the program reads each record where the parameter writer
+// put it, so every uniform gets its own value and none the bytes of its neighbour.
+TEST_F(GlslGpuProgramGLESTest, AppliesTheValuesThePassPrepared)
+{
+    Compile(WithFragment("uniform highp float _Gain; uniform highp float _Bias; uniform lowp vec4 _Tint;",
+        "c = c * _Tint * _Gain + _Bias;"));
+    ASSERT_TRUE(program->IsSupported());
+    ShaderPropertySheet local;
+    local.SetFloat(RavidoDev::FastPropertyName("_Gain"), 0.5f);
+    local.SetFloat(RavidoDev::FastPropertyName("_Bias"), 0.125f);
+    local.SetVector(RavidoDev::FastPropertyName("_Tint"), Vector4f(0.25f, 0.75f, 1, 1));
+    GpuParameterBuffer buffer;
+    Params().PrepareValues(&local, nullptr, buffer);
+    program->ApplyGpuProgramGLES(Params(), buffer.data());
+    const GLuint name = program->GetGLProgram();
+    float gain = 0, bias = 0, tint[4] = {};
+    api.glGetUniformfv(name, api.glGetUniformLocation(name, "_Gain"), &gain);
+    api.glGetUniformfv(name, api.glGetUniformLocation(name, "_Bias"), &bias);
+    api.glGetUniformfv(name, api.glGetUniformLocation(name, "_Tint"), tint);
+    EXPECT_EQ(0.5f, gain);
+    EXPECT_EQ(0.125f, bias);
+    EXPECT_EQ(0.75f, tint[1]);
+}
+
 // A driver may report its own "gl_" uniforms among a program's; they are no engine properties.
 TEST_F(FakeGLTest, ReflectionSkipsTheDriversOwnUniforms)
 {
