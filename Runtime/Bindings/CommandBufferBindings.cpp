@@ -3,6 +3,7 @@
 // one is recorded as none, and the replay decides what that means.
 #include "RenderingCommandBufferBindings.gen.h"
 
+#include "Runtime/Bindings/BoundObjectAccess.h"
 #include "Runtime/Bindings/ScriptingDepthBits.h"
 #include "Runtime/Bindings/ScriptingPropertyName.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
