@@ -10,6 +10,7 @@
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
 
 IMPLEMENT_OBJECT_CLASS(Animator)
 IMPLEMENT_OBJECT_SERIALIZE(Animator)
