@@ -87,6 +87,8 @@ ENUMS = {
     "BlendWeights", "ScreenOrientation", "ShadowQuality", "LightmapsModeLegacy", "SkinQuality",
     "DisableBatchingType", "TexGenMode", "PassType", "CubemapFace", "QualityLevel",
     "NetworkConnectionError", "NetworkLogLevel", "NetworkPeerType", "NetworkStateSynchronization", "ConnectionTesterStatus",
+    "ShadowSamplingMode", "BuiltinRenderTextureType", "ComputeBufferType", "DrivenTransformProperties",
+    "SpriteMeshType", "SpritePackingMode", "SpritePackingRotation",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
@@ -132,6 +134,7 @@ STRUCTS = {
     "OffMeshLinkData": ("OffMeshLinkData", "Modules/AI/NavMeshAgent.h"),
     "HumanDescription": ("MonoHumanDescription", "Modules/Animation/Avatar/AvatarBuilderConversion.h"),
     "NetworkViewID": ("NetworkViewID", "Modules/Networking/NetworkViewID.h"),
+    "RenderTargetIdentifier": ("MonoRenderTargetIdentifier", "Runtime/Bindings/ScriptingCommandBuffer.h"),
 }
 # Managed classes that are references without a native class of their own here.
 MANAGED_REFERENCES = {"object", "Type", "IEnumerator", "Delegate", "Exception"}

@@ -18,8 +18,8 @@ namespace VeltoEngine
         internal IntPtr m_Ptr;
         ~AsyncOperation() { InternalDestroy(); }
     }
-    public sealed class AssetBundleCreateRequest : AsyncOperation { }
-    public sealed class AssetBundleRequest : AsyncOperation { }
+    public sealed partial class AssetBundleCreateRequest : AsyncOperation { }
+    public sealed partial class AssetBundleRequest : AsyncOperation { }
     // Filled by Resources.LoadAsync after the pointer: the path as the script gave it and the type.
     public sealed class ResourceRequest : AsyncOperation
     {

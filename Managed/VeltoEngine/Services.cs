@@ -67,12 +67,11 @@ namespace VeltoEngine
                 handler(deviceWasChanged);
         }
     }
-    public class Display
+    public partial class Display
     {
         static void RecreateDisplayList(IntPtr[] nativeDisplay) { }
         static void FireDisplaysUpdated() { }
     }
-    public sealed class RectTransform : Transform { static void SendReapplyDrivenProperties(RectTransform driven) { } }
     internal class SendMouseEvents
     {
         static void SetMouseMoved() { }

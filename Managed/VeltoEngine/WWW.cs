@@ -7,7 +7,7 @@ namespace VeltoEngine
     public partial class Texture : Object { }
     public sealed partial class Texture2D : Texture { }
     public sealed partial class AudioClip : Object { }
-    public sealed class AssetBundle : Object { }
+    public sealed partial class AssetBundle : Object { }
     public enum AudioType { UNKNOWN = 0, ACC = 1, AIFF = 2, IT = 10, MOD = 12, MPEG = 13, OGGVORBIS = 14, S3M = 17, WAV = 20, XM = 21, XMA = 22, VAG = 23, AUDIOQUEUE = 24 }
 
     // Four words, as the native hash holds them; only the engine reads them.

@@ -52,6 +52,8 @@ public:
     void PrintError();
     const std::string& GetName() const { return m_Name; }
     void SetCRC(uint32_t crc) { m_CRC = crc; }
+    // Loads the bundle even when its build does not match this player's.
+    void DisableCompatibilityChecks() { m_CheckCompatibility = false; }
 
     // Hands the operation to the preload manager, or finishes it on this thread; both drop the
     // reference the constructor added.

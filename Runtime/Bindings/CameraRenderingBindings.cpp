@@ -229,15 +229,14 @@ void Camera_CUSTOM_CopyFrom(RenderingCameraArg self, RenderingCameraArg other)
 }
 
 // ---- command buffers ----
-void Camera_CUSTOM_AddCommandBuffer(RenderingCameraArg self, int evt, MonoObject* buffer)
+void Camera_CUSTOM_AddCommandBuffer(RenderingCameraArg self, int evt, CommandBufferArg buffer)
 {
-    ChangeCameraEvents(
-        self, evt, [&](RenderEventsContext& events) { events.AddCommandBuffer(evt, NativeCommandBuffer(buffer)); });
+    ChangeCameraEvents(self, evt, [&](RenderEventsContext& events) { events.AddCommandBuffer(evt, buffer.GetPtr()); });
 }
-void Camera_CUSTOM_RemoveCommandBuffer(RenderingCameraArg self, int evt, MonoObject* buffer)
+void Camera_CUSTOM_RemoveCommandBuffer(RenderingCameraArg self, int evt, CommandBufferArg buffer)
 {
     ChangeCameraEvents(
-        self, evt, [&](RenderEventsContext& events) { events.RemoveCommandBuffer(evt, NativeCommandBuffer(buffer)); });
+        self, evt, [&](RenderEventsContext& events) { events.RemoveCommandBuffer(evt, buffer.GetPtr()); });
 }
 void Camera_CUSTOM_RemoveCommandBuffers(RenderingCameraArg self, int evt)
 {

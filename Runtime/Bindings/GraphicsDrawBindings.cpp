@@ -140,14 +140,11 @@ void Graphics_CUSTOM_DrawTexture(const ScriptingDrawTextureArguments& arguments)
         arguments.sourceRect, arguments.leftBorder, arguments.rightBorder, arguments.topBorder, arguments.bottomBorder,
         arguments.color, ReadOnlyScriptingObjectOfType<Velto::Material>(arguments.material).GetPtr());
 }
-void Graphics_CUSTOM_ExecuteCommandBuffer(MonoObject* buffer)
+void Graphics_CUSTOM_ExecuteCommandBuffer(CommandBufferArg buffer)
 {
-    RenderingCommandBuffer* native = NativeCommandBuffer(buffer);
+    RenderingCommandBuffer* native = buffer.GetReference();
     if (native == nullptr)
-    {
-        Scripting::RaiseNullException("GetRef");
         return;
-    }
     native->ExecuteCommandBuffer(GetSharedPassContext());
     native->ReleaseTempRTs();
 }

@@ -258,12 +258,12 @@ void Light_Set_Custom_PropCullingMask(LightArg self, int value)
 }
 
 // ---- command buffers ----
-void Light_CUSTOM_AddCommandBuffer(LightArg self, int evt, MonoObject* buffer)
+void Light_CUSTOM_AddCommandBuffer(LightArg self, int evt, CommandBufferArg buffer)
 {
     Light* light = self.GetReference();
     if (light == nullptr || !CheckLightEvent(evt))
         return;
-    RenderingCommandBuffer* native = NativeCommandBuffer(buffer);
+    RenderingCommandBuffer* native = buffer.GetPtr();
     if (native == nullptr)
     {
         ErrorString("A null command buffer was passed to Camera.AddCommandBuffer");
@@ -271,12 +271,12 @@ void Light_CUSTOM_AddCommandBuffer(LightArg self, int evt, MonoObject* buffer)
     }
     WritableCommandBuffers(*light).AddCommandBuffer(evt, native);
 }
-void Light_CUSTOM_RemoveCommandBuffer(LightArg self, int evt, MonoObject* buffer)
+void Light_CUSTOM_RemoveCommandBuffer(LightArg self, int evt, CommandBufferArg buffer)
 {
     Light* light = self.GetReference();
     if (light == nullptr || !CheckLightEvent(evt))
         return;
-    WritableCommandBuffers(*light).RemoveCommandBuffer(evt, NativeCommandBuffer(buffer));
+    WritableCommandBuffers(*light).RemoveCommandBuffer(evt, buffer.GetPtr());
 }
 void Light_CUSTOM_RemoveCommandBuffers(LightArg self, int evt)
 {

@@ -3,6 +3,7 @@
 #include "TextureBindings.gen.h"
 
 #include "Runtime/Bindings/BoundObjectAccess.h"
+#include "Runtime/Bindings/ScriptingDepthBits.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Objects/ObjectModel/PropertyNameConversion.h"
@@ -12,12 +13,6 @@
 namespace
 {
 typedef ReadOnlyScriptingObjectOfType<RenderTexture> RenderTextureArg;
-
-// Depth bits as scripts give them: none, 16-bit up to 16 bits, 24-bit beyond.
-DepthBufferFormat DepthFormatForBits(int bits)
-{
-    return bits <= 0 ? kDepthFormatNone : (bits <= 16 ? kDepthFormat16 : kDepthFormat24);
-}
 
 bool HasAtMostOneBit(int value)
 {

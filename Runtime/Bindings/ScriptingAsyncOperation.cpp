@@ -10,9 +10,13 @@
 
 MonoObject* CreateScriptingAsyncOperation(AsyncOperation* operation)
 {
+    return CreateScriptingAsyncOperation(operation, GetCoreScriptingClasses().asyncOperation);
+}
+
+MonoObject* CreateScriptingAsyncOperation(AsyncOperation* operation, MonoClass* klass)
+{
     if (operation == nullptr)
         return nullptr;
-    MonoClass* klass = GetCoreScriptingClasses().asyncOperation;
     MonoObject* managed = klass != nullptr ? scripting_object_new(klass) : nullptr;
     if (managed == nullptr)
     {

@@ -7,14 +7,25 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 
-// The native buffer of a managed command buffer; null for null, for an object of any other class
-// (whose first field is no buffer) or for a released one.
-inline RenderingCommandBuffer* NativeCommandBuffer(MonoObject* buffer)
+#include <cstdint>
+
+typedef ScriptingObjectWithIntPtrField<RenderingCommandBuffer> CommandBufferArg;
+
+// The managed RenderTargetIdentifier: three 32-bit fields, in the order of RenderTextureParam.
+struct MonoRenderTargetIdentifier
 {
-    MonoClass* klass = GetCoreScriptingClasses().commandBuffer;
-    if (buffer == nullptr || klass == nullptr || mono_object_get_class(buffer) != klass)
-        return nullptr;
-    return ScriptingObjectWithIntPtrField<RenderingCommandBuffer>(buffer).GetPtr();
+    int32_t type;
+    int32_t nameID;
+    int32_t instanceID;
+};
+
+inline RenderTextureParam ToRenderTextureParam(const MonoRenderTargetIdentifier& identifier)
+{
+    RenderTextureParam param;
+    param.type = identifier.type;
+    param.nameID = identifier.nameID;
+    param.textureID = identifier.instanceID;
+    return param;
 }
 
 // A new array of the core class with one new managed buffer per native one, in order, each
@@ -30,7 +41,7 @@ inline MonoArray* NewCommandBufferArray(const dynamic_array<RenderingCommandBuff
         RenderingCommandBuffer* buffer = (*buffers)[index];
         MonoObject* managed = scripting_object_new(klass);
         buffer->AddRef();
-        ScriptingObjectWithIntPtrField<RenderingCommandBuffer>(managed).SetPtr(buffer);
+        CommandBufferArg(managed).SetPtr(buffer);
         mono_array_setref(array, index, managed);
     }
     return array;

@@ -15,6 +15,7 @@
 #include "Runtime/Lighting/Records/LightingServices.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/SkyboxGenerator.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
 
 namespace
 {

@@ -11,7 +11,7 @@ CLASS = {
         "public static void DrawProcedural(MeshTopology topology, int vertexCount, int instanceCount)",
         "public static void DrawProceduralIndirect(MeshTopology topology, object bufferWithArgs, int argsOffset)",
         "static void DrawTexture(ref Internal_DrawTextureArguments arguments)",
-        "public static void ExecuteCommandBuffer(object buffer)",
+        "public static void ExecuteCommandBuffer(VeltoEngine.Rendering.CommandBuffer buffer)",
         "public static void Blit(Texture source, RenderTexture dest)",
         "static void Internal_BlitMaterial(Texture source, RenderTexture dest, Material mat, int pass, bool setRT)",
         "static void Internal_BlitMultiTap(Texture source, RenderTexture dest, Material mat, Vector2[] offsets)",

@@ -112,6 +112,8 @@ public:
     const VeltoStr& GetName() const { return m_Name; }
     void SetName(const VeltoStr& name) { m_Name = name; }
     size_t GetStreamSize() const { return m_Commands.size(); }
+    // The recorded bytes, for comparing two recordings.
+    const dynamic_array<uint8_t>& GetStream() const { return m_Commands; }
     const dynamic_array<TemporaryRT>& GetTemporaries() const { return m_TemporaryRTs; }
 
     RenderingCommandBuffer& operator=(const RenderingCommandBuffer&) = delete;

@@ -17,7 +17,7 @@ class RectTransform : public Velto::Transform
     DECLARE_OBJECT_CLASS(RectTransform, Velto::Transform)
 
     // Layout components drive properties on the managed side; the player keeps no such state.
-    enum DrivenProperties
+    enum DrivenProperties : int
     {
         kDrivenNone = 0
     };

@@ -129,19 +129,19 @@ struct RegistrarFigures
     int bound;
 };
 const RegistrarFigures kRegistrarFigures[] = { { "BaseClass", 62, 62 }, { "LayerMask", 2, 2 }, { "SortingLayer", 6, 6 },
-    { "CrashReporter", 3, 3 }, { "AssetBundle", 20, 0 }, { "AssetBundleManifest", 5, 5 }, { "Caching", 21, 0 },
+    { "CrashReporter", 3, 3 }, { "AssetBundle", 20, 20 }, { "AssetBundleManifest", 5, 5 }, { "Caching", 21, 20 },
     { "CrashReporter", 3, 3 }, { "Gradient", 8, 8 }, { "CullingGroup", 16, 16 }, { "Graphics", 391, 343 },
     { "ReflectionProbe", 45, 0 }, { "RenderingClasses", 4, 4 }, { "Texture", 112, 112 }, { "GUIElement", 25, 25 },
     { "Gizmo", 14, 14 }, { "FlareLayer", 0, 0 }, { "Math", 53, 53 }, { "ColorUtility", 1, 1 },
     { "VeltoEngineAsyncOperation", 7, 7 }, { "VeltoEngineObject", 15, 15 }, { "VeltoEngineCamera", 110, 110 },
-    { "VeltoEngineComponent", 9, 9 }, { "VeltoEngineComputeShader", 16, 0 }, { "VeltoEngineGameObject", 32, 32 },
+    { "VeltoEngineComponent", 9, 9 }, { "VeltoEngineComputeShader", 16, 16 }, { "VeltoEngineGameObject", 32, 32 },
     { "VeltoEngineMonoBehaviour", 15, 15 }, { "VeltoEngineTransform", 43, 43 }, { "LOD", 17, 17 }, { "Shader", 64, 64 },
     { "VeltoEngineTime", 18, 18 }, { "VeltoEngineBehaviour", 3, 3 }, { "VeltoEngineDebug", 10, 10 },
-    { "VeltoEngineDisplay", 7, 0 }, { "VeltoEngineLight", 47, 47 }, { "DynamicGI", 10, 10 },
+    { "VeltoEngineDisplay", 7, 7 }, { "VeltoEngineLight", 47, 47 }, { "DynamicGI", 10, 10 },
     { "GIDebugVisualisation", 10, 10 }, { "VeltoEngineRandom", 10, 10 }, { "VeltoEngineInput", 69, 69 },
-    { "VeltoEngineApplication", 64, 60 }, { "Sprites", 29, 0 }, { "LightProbe", 2, 2 }, { "Cursor", 5, 5 },
-    { "PlayerPrefs", 10, 10 }, { "BillboardRenderer", 16, 0 }, { "DirectorPlayer", 6, 6 }, { "Playable", 21, 21 },
-    { "RenderingCommandBuffer", 25, 0 }, { "RectTransform", 15, 0 }, { "SphericalHarmonicsL2", 3, 3 },
+    { "VeltoEngineApplication", 64, 60 }, { "Sprites", 29, 29 }, { "LightProbe", 2, 2 }, { "Cursor", 5, 5 },
+    { "PlayerPrefs", 10, 10 }, { "BillboardRenderer", 16, 16 }, { "DirectorPlayer", 6, 6 }, { "Playable", 21, 21 },
+    { "RenderingCommandBuffer", 25, 25 }, { "RectTransform", 15, 15 }, { "SphericalHarmonicsL2", 3, 3 },
     { "RuntimeUndo", 3, 3 }, { "Resources", 7, 7 }, { "Networking", 114, 114 }, { "TextAsset", 2, 2 },
     { "Utils", 24, 24 }, { "SubstanceUtility", 2, 2 }, { "CorvaneTV", 13, 13 }, { "WindZone", 12, 12 },
     { "Scene", 8, 8 }, { "SceneManager", 12, 12 } };
@@ -191,5 +191,5 @@ TEST(BindingFrame, EachCoreRegistrarBindsItsRecordedShareOfTheSixteenHundredAndN
     EXPECT_EQ(58u, callsPerGroup.size());
     EXPECT_EQ(1693, calls);
     // Left out so far: the rendering, asset, networking and other groups of the later issues.
-    EXPECT_EQ(1693 - 1447, calls - bound);
+    EXPECT_EQ(1693 - 1595, calls - bound);
 }

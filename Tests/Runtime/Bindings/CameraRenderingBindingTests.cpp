@@ -1,5 +1,8 @@
 // The camera-list, rendering, target-buffer and command-buffer calls of Camera, called from C#.
+#include "Runtime/Bindings/BindingTypes.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBuffers/RenderEventsContext.h"
+#include "Runtime/Camera/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
@@ -93,7 +96,7 @@ TEST_F(CameraRenderingBindingTest, OffscreenCamerasComeAfterOnscreenOnesAndShort
         CallTestScriptForString("CameraRenderingBindings", "Lists"));
 }
 
-TEST_F(CameraRenderingBindingTest, EventsOutsideTheSlotsRaiseAndOtherObjectsAreNoCommandBuffers)
+TEST_F(CameraRenderingBindingTest, EventsOutsideTheSlotsRaiseAndAReleasedBufferIsNone)
 {
     ASSERT_TRUE(MonoStarted());
     Camera& camera = MakeCamera("Main", 0.0f);
@@ -115,4 +118,24 @@ TEST_F(CameraRenderingBindingTest, BadCopiesTargetsCubemapsAndRaysAreRefusedAndC
     EXPECT_EQ(2, console.Count("Invalid color buffer count for SetTargetBuffers"));
     EXPECT_EQ(1, console.Count("Cubemap must not be null"));
     EXPECT_EQ(targets, camera.GetTargetColorBufferCount());
+}
+
+TEST_F(CameraRenderingBindingTest, ABufferAddedTwiceToAnEventIsListedTwiceAndOneRemovalTakesBothReferences)
+{
+    ASSERT_TRUE(MonoStarted());
+    Camera& camera = MakeCamera("Main", 0.0f);
+    MonoObject* buffer = CallTestScript("CommandBufferBindings", "Make");
+    RenderingCommandBuffer* native = ScriptingObjectWithIntPtrField<RenderingCommandBuffer>(buffer).GetPtr();
+    ASSERT_NE(nullptr, native);
+    void* arguments[] = { Scripting::ScriptingWrapperFor(&camera), buffer };
+    EXPECT_EQ("2,2|0", CallTestScriptForString("CommandBufferBindings", "Twice", arguments));
+    EXPECT_EQ(1, native->GetRefCount()) << "both attachments and both listed copies gave their references back";
+
+    // A camera keeps an attached buffer alive after the script let go of its own.
+    CallTestScript("CommandBufferBindings", "Attach", arguments);
+    void* own[] = { buffer };
+    CallTestScript("CommandBufferBindings", "Dispose", own);
+    EXPECT_EQ(1, native->GetRefCount());
+    EXPECT_EQ(1, camera.GetRenderEventsContext().GetCommandBufferCount());
+    camera.GetRenderEventsContext().RemoveAllCommandBuffers();
 }

@@ -90,7 +90,7 @@ TEST_F(LightBindingTest, LightsOfATypeOnALayerAndNoneOnLayerThirtyTwo)
     EXPECT_EQ("1,True,0,0", CallLight("Queries", light));
 }
 
-TEST_F(LightBindingTest, CommandBufferEventsOutsideTheLightsAreRefusedAndOtherObjectsAreNoBuffers)
+TEST_F(LightBindingTest, CommandBufferEventsOutsideTheLightsAreRefusedAndAReleasedBufferIsNone)
 {
     ASSERT_TRUE(MonoStarted());
     Light& light = MakeLight("light");

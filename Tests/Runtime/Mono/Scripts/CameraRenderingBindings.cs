@@ -2,6 +2,7 @@ using System;
 using System.Reflection;
 using VeltoEngine;
 using Object = VeltoEngine.Object;
+using VeltoEngine.Rendering;
 
 namespace TestScripts
 {
@@ -36,10 +37,12 @@ namespace TestScripts
 
         public static string CommandBuffers(Camera camera)
         {
-            string text = Try(() => { camera.AddCommandBuffer(23, new object()); return "ok"; });
-            text += "|" + Try(() => { camera.RemoveCommandBuffers(-1); return "ok"; });
-            camera.AddCommandBuffer(10, new object());
-            text += "|" + camera.commandBufferCount + "," + camera.GetCommandBuffers(10).Length;
+            string text = Try(() => { camera.AddCommandBuffer((CameraEvent)23, new CommandBuffer()); return "ok"; });
+            text += "|" + Try(() => { camera.RemoveCommandBuffers((CameraEvent)(-1)); return "ok"; });
+            CommandBuffer released = new CommandBuffer();
+            released.Release();
+            camera.AddCommandBuffer(CameraEvent.BeforeForwardOpaque, released);
+            text += "|" + camera.commandBufferCount + "," + camera.GetCommandBuffers(CameraEvent.BeforeForwardOpaque).Length;
             return text;
         }
 

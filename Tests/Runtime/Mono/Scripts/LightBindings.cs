@@ -47,7 +47,9 @@ namespace TestScripts
         public static string CommandBuffers(Light light)
         {
             string text = Try(() => light.AddCommandBuffer((LightEvent)4, null)) + "|" + Try(() => light.RemoveCommandBuffers((LightEvent)(-1)));
-            light.AddCommandBuffer(LightEvent.AfterShadowMap, "not a buffer");
+            CommandBuffer released = new CommandBuffer();
+            released.Release();
+            light.AddCommandBuffer(LightEvent.AfterShadowMap, released);
             text += "|" + light.commandBufferCount + "," + light.GetCommandBuffers(LightEvent.AfterShadowMap).Length;
             return text;
         }

@@ -1,0 +1,26 @@
+# An archive of assets and scenes loaded at run time from a file or from memory.
+CLASS = {
+    "registrar": "AssetBundle",
+    "managed": "VeltoEngine.AssetBundle",
+    "wraps": "AssetBundle",
+    "header": "Runtime/AssetBundles/AssetBundle.h",
+    "order": 2,
+    "calls": [
+        "public static AssetBundleCreateRequest LoadFromFileAsync(string path, uint crc = 0, ulong offset = 0)",
+        "public static AssetBundle LoadFromFile(string path, uint crc = 0, ulong offset = 0)",
+        "public static AssetBundleCreateRequest LoadFromMemoryAsync(byte[] binary, uint crc = 0)",
+        "public static AssetBundle LoadFromMemory(byte[] binary, uint crc = 0)",
+        "public Object mainAsset { get; }",
+        "public bool Contains(string name)",
+        "public Object Load(string name, Type type)",
+        "public AssetBundleRequest LoadAsync(string name, Type type)",
+        "public Object[] LoadAll(Type type)",
+        "Object LoadAsset_Internal(string name, Type type)",
+        "AssetBundleRequest LoadAssetAsync_Internal(string name, Type type)",
+        "Object[] LoadAssetWithSubAssets_Internal(string name, Type type)",
+        "AssetBundleRequest LoadAssetWithSubAssetsAsync_Internal(string name, Type type)",
+        "public void Unload(bool unloadAllLoadedObjects)",
+        "public string[] GetAllAssetNames()",
+        "public string[] GetAllScenePaths()",
+    ],
+}

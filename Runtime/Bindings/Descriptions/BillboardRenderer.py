@@ -1,0 +1,11 @@
+# Draws a billboard asset where its game object stands.
+CLASS = {
+    "registrar": "BillboardRenderer",
+    "managed": "VeltoEngine.BillboardRenderer",
+    "wraps": "BillboardRenderer",
+    "header": "Runtime/Meshes/Renderers/BillboardRenderer.h",
+    "order": 1,
+    "calls": [
+        "public BillboardAsset billboard { get; set; }",
+    ],
+}

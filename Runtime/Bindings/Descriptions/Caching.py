@@ -1,0 +1,23 @@
+# The disk cache of downloaded bundles: its budget, expiry and the versions it holds.
+CLASS = {
+    "registrar": "Caching",
+    "managed": "VeltoEngine.Caching",
+    "calls": [
+        "public static bool CleanCache()",
+        "public static bool CleanNamedCache(string name)",
+        "public static bool DeleteFromCache(string url)",
+        "public static int GetVersionFromCache(string url)",
+        "static bool INTERNAL_CALL_IsVersionCached(string url, ref Hash128 hash)",
+        "static bool INTERNAL_CALL_MarkAsUsed(string url, ref Hash128 hash)",
+        "public static CacheIndex[] index { get; }",
+        "public static long spaceFree { get; }",
+        "public static long maximumAvailableDiskSpace { get; set; }",
+        "public static long spaceOccupied { get; }",
+        "public static long spaceAvailable { get; }",
+        "public static long spaceUsed { get; }",
+        "public static int expirationDelay { get; set; }",
+        "public static bool enabled { get; set; }",
+        "public static bool compressionEnabled { get; set; }",
+        "public static bool ready { get; }",
+    ],
+}

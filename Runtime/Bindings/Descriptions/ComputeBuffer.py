@@ -1,0 +1,18 @@
+# A block of device memory for compute kernels and procedural draws; its first field holds the
+# native buffer, which the managed object owns.
+CLASS = {
+    "registrar": "VeltoEngineComputeShader",
+    "managed": "VeltoEngine.ComputeBuffer",
+    "intptr": "ComputeBuffer",
+    "header": "Runtime/Shaders/ComputeBuffer.h",
+    "order": 1,
+    "calls": [
+        "static void InitBuffer(ComputeBuffer buf, int count, int stride, ComputeBufferType type)",
+        "static void DestroyBuffer(ComputeBuffer buf)",
+        "public int count { get; }",
+        "public int stride { get; }",
+        "void InternalSetData(Array data, int elemSize)",
+        "void InternalGetData(Array data, int elemSize)",
+        "public static void CopyCount(ComputeBuffer src, ComputeBuffer dst, int dstOffset)",
+    ],
+}

@@ -1,0 +1,22 @@
+# The layout rectangle of a user-interface transform: anchors, anchored position, size and pivot.
+CLASS = {
+    "registrar": "RectTransform",
+    "managed": "VeltoEngine.RectTransform",
+    "wraps": "UI::RectTransform",
+    "header": "Runtime/Objects/SceneGraph/RectTransform.h",
+    "calls": [
+        "void INTERNAL_get_rect(out Rect value)",
+        "void INTERNAL_get_anchorMin(out Vector2 value)",
+        "void INTERNAL_set_anchorMin(ref Vector2 value)",
+        "void INTERNAL_get_anchorMax(out Vector2 value)",
+        "void INTERNAL_set_anchorMax(ref Vector2 value)",
+        "void INTERNAL_get_anchoredPosition(out Vector2 value)",
+        "void INTERNAL_set_anchoredPosition(ref Vector2 value)",
+        "void INTERNAL_get_sizeDelta(out Vector2 value)",
+        "void INTERNAL_set_sizeDelta(ref Vector2 value)",
+        "void INTERNAL_get_pivot(out Vector2 value)",
+        "void INTERNAL_set_pivot(ref Vector2 value)",
+        "internal Object drivenByObject { get; set; }",
+        "internal DrivenTransformProperties drivenProperties { get; set; }",
+    ],
+}

@@ -1,0 +1,27 @@
+# A rectangle of a texture with a pivot, a scale, borders and a small mesh.
+CLASS = {
+    "registrar": "Sprites",
+    "managed": "VeltoEngine.Sprite",
+    "wraps": "Sprite",
+    "header": "Runtime/Meshes/Sprites/Sprite.h",
+    "order": 0,
+    "calls": [
+        "static Sprite INTERNAL_CALL_Create(Texture2D texture, ref Rect rect, ref Vector2 pivot, float pixelsPerUnit, uint extrude, SpriteMeshType meshType, ref Vector4 border)",
+        "void INTERNAL_get_bounds(out Bounds value)",
+        "void INTERNAL_get_rect(out Rect value)",
+        "public float pixelsPerUnit { get; }",
+        "public Texture2D texture { get; }",
+        "public Texture2D associatedAlphaSplitTexture { get; }",
+        "void INTERNAL_get_textureRect(out Rect value)",
+        "public bool packed { get; }",
+        "public SpritePackingMode packingMode { get; }",
+        "public SpritePackingRotation packingRotation { get; }",
+        "static void Internal_GetTextureRectOffset(Sprite sprite, out Vector2 output)",
+        "static void Internal_GetPivot(Sprite sprite, out Vector2 output)",
+        "void INTERNAL_get_border(out Vector4 value)",
+        "public Vector2[] vertices { get; }",
+        "public ushort[] triangles { get; }",
+        "public Vector2[] uv { get; }",
+        "public void OverrideGeometry(Vector2[] vertices, ushort[] triangles)",
+    ],
+}

@@ -1,0 +1,12 @@
+# The texture coordinates, padding and nine-slice minimum size of a sprite, for layout code.
+CLASS = {
+    "registrar": "Sprites",
+    "managed": "VeltoEngine.Sprites.DataUtility",
+    "order": 2,
+    "calls": [
+        "static void INTERNAL_CALL_GetInnerUV(Sprite sprite, out Vector4 value)",
+        "static void INTERNAL_CALL_GetOuterUV(Sprite sprite, out Vector4 value)",
+        "static void INTERNAL_CALL_GetPadding(Sprite sprite, out Vector4 value)",
+        "static void Internal_GetMinSize(Sprite sprite, out Vector2 output)",
+    ],
+}

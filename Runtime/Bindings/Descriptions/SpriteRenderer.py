@@ -1,0 +1,16 @@
+# Draws one sprite with a tint and optional mirroring.
+CLASS = {
+    "registrar": "Sprites",
+    "managed": "VeltoEngine.SpriteRenderer",
+    "wraps": "SpriteRenderer",
+    "header": "Runtime/Meshes/Renderers/SpriteRenderer.h",
+    "order": 1,
+    "calls": [
+        "Sprite GetSprite_INTERNAL()",
+        "void SetSprite_INTERNAL(Sprite sprite)",
+        "void INTERNAL_get_color(out Color value)",
+        "void INTERNAL_set_color(ref Color value)",
+        "public bool flipX { get; set; }",
+        "public bool flipY { get; set; }",
+    ],
+}
