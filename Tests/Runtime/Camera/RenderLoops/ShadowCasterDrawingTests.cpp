@@ -1,3 +1,4 @@
+#include "Runtime/Camera/Batching/BuiltinInstanceParams.h"
 #include "Runtime/Camera/RenderLoops/ShadowCasterDrawing.h"
 #include "Runtime/Camera/Scene/LODDataArray.h"
 #include "Runtime/Camera/Scene/SceneNode.h"
@@ -5,6 +6,7 @@
 #include "Runtime/Camera/Shadows/ShadowMapJobHeader.h"
 #include "Runtime/Camera/Shadows/ShadowMapPreparation.h"
 #include "Runtime/Camera/Shadows/ShadowMapRendering.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/Records/SharedLightData.h"
 #include "Tests/Runtime/Camera/RenderLoops/RenderLoopTestSupport.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -209,5 +212,95 @@ TEST_F(ShadowCasterDrawingTest, ACasterMovedAfterThePreparationCastsFromWhereItI
         const RenderNodeQueue::Node& node = header->renderNodes.GetNode(data.nodeIndex);
         EXPECT_FLOAT_EQ(node.renderer == &moved ? 5.0f : 0.0f, node.worldMatrix.GetPosition().y);
     }
+    ReleaseShadowMapJobHeader(header);
+}
+
+namespace
+{
+// A caster of another renderer kind than a mesh.
+class TypedCasterRenderer : public LoopTestRenderer
+{
+public:
+    TypedCasterRenderer(std::vector<std::string>& log, const char* name, RendererType type)
+        : LoopTestRenderer(log, name)
+    {
+        m_RendererType = type;
+    }
+};
+} // namespace
+
+TEST_F(ShadowCasterDrawingTest, SheetLikeCastersSetTheirPassUpWithoutTheNormalBiasWhichComesBackAfter)
+{
+    struct Row
+    {
+        RendererType type;
+        const char* name;
+        bool normalBias;
+    };
+    const Row rows[] = { { kRendererMesh, "mesh", true }, { kRendererSprite, "sprite", true },
+        { kRendererLegacyParticle, "legacyParticle", false }, { kRendererTrail, "trail", false },
+        { kRendererLine, "line", false }, { kRendererParticleSystem, "particleSystem", false },
+        { kRendererBillboard, "billboard", true } };
+    Shader* caster = MakeLoopShader(LoopTestPass("") + LoopTestPass("ShadowCaster"));
+    std::vector<LoopTestRenderer*> casters;
+    for (const Row& row : rows)
+    {
+        // A material each, so every caster's pass is set up anew.
+        Velto::Material* material = MakeLoopMaterial(caster);
+        m_Renderers.emplace_back(new TypedCasterRenderer(m_Log, row.name, row.type));
+        m_Renderers.back()->materials.push_back(PPtr<Velto::Material>(material));
+        casters.push_back(m_Renderers.back().get());
+    }
+    CullCasters(casters);
+    ShadowMapJobHeader* header = Prepare();
+    ASSERT_NE(nullptr, header);
+    ASSERT_EQ(casters.size(), header->casters.size());
+    for (ShadowCasterData& data : header->casters)
+        data.visibleCascades = 1;
+
+    BuiltinShaderParamValues& values = Device().GetBuiltinParamValues();
+    const Vector4f bias(-0.25f, 1.0f, 0.5f, 0.0f);
+    values.SetVectorParam(kInstanceVecLightShadowBias, bias);
+    Device().onSetShaders = [&]
+    { m_Log.push_back("normalBias:" + std::to_string(values.GetVectorParam(kInstanceVecLightShadowBias).z)); };
+    DrawShadowCastersOfCascade(*header, 0, m_PassContext);
+    Device().onSetShaders = nullptr;
+
+    // Each caster draws right after its own pass set-up.
+    ASSERT_EQ(2 * casters.size(), m_Log.size());
+    for (const Row& row : rows)
+    {
+        const int drawn = FirstIndexOf(m_Log, std::string(row.name) + ":0");
+        ASSERT_GT(drawn, 0) << row.name;
+        EXPECT_EQ(std::string("normalBias:") + std::to_string(row.normalBias ? bias.z : 0.0f), m_Log[drawn - 1])
+            << row.name;
+    }
+    EXPECT_EQ(bias, values.GetVectorParam(kInstanceVecLightShadowBias)) << "the bias outlives the set-ups";
+    ReleaseShadowMapJobHeader(header);
+}
+
+TEST_F(ShadowCasterDrawingTest, TheDeviceCountsTheCasterPartsOfEachCascadeWhileItsFrameStatisticsAreOpen)
+{
+    Shader* caster = MakeLoopShader(LoopTestPass("") + LoopTestPass("ShadowCaster"));
+    Velto::Material* material = MakeLoopMaterial(caster);
+    LoopTestRenderer& two = MakeRenderer("two", { material, material });
+    LoopTestRenderer& one = MakeRenderer("one", { material });
+    CullCasters({ &two, &one });
+    ShadowMapJobHeader* header = Prepare();
+    ASSERT_NE(nullptr, header);
+    ASSERT_EQ(3u, header->casterParts.size());
+    for (ShadowCasterData& data : header->casters)
+        data.visibleCascades = header->renderNodes.GetNode(data.nodeIndex).renderer == &two ? 3 : 1;
+
+    GfxDeviceStats& stats = Device().GetFrameStats();
+    stats.ResetFrame();
+    DrawShadowCastersOfCascade(*header, 0, m_PassContext);
+    EXPECT_EQ(0, stats.GetClientStats().shadowCasters) << "nothing counts outside a frame's statistics";
+    stats.BeginFrameStats();
+    DrawShadowCastersOfCascade(*header, 0, m_PassContext);
+    DrawShadowCastersOfCascade(*header, 1, m_PassContext);
+    stats.EndClientFrameStats();
+    EXPECT_EQ(3 + 2, stats.GetClientStats().shadowCasters) << "a part counts once per cascade it is drawn into";
+    stats.ResetFrame();
     ReleaseShadowMapJobHeader(header);
 }
