@@ -12,6 +12,7 @@
 #include "Runtime/Lighting/Records/ActiveLights.h"
 #include "Runtime/Lighting/Records/SharedLightData.h"
 #include "Runtime/Meshes/Billboards/BillboardGeometry.h"
+#include "Runtime/Meshes/Geometry/PlaneIntersection.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -70,6 +71,19 @@ float CalculateNormalBiasScale(const ShadowMapJobHeader& header)
     const bool wideFilter = header.shadowType == kShadowSoft && GetGraphicsCaps().shaderCaps > 29 && screenSpace
         && GetSoftShadowsEnabled();
     return wideFilter ? 2.5f : 1.0f;
+}
+
+// A face draws only the casters whose boxes cross its four side planes; its near and far planes
+// cut nothing a point light's range does not cut already.
+void MarkCastersOfCubeFace(ShadowMapJobHeader& header, int face)
+{
+    Matrix4x4f faceViewProjection = header.cubeProjMatrices[face];
+    faceViewProjection *= header.cubeViewMatrices[face];
+    Plane planes[6];
+    ExtractProjectionPlanes(faceViewProjection, planes);
+    for (ShadowCasterData& caster : header.casters)
+        caster.visibleCascades
+            = caster.worldAABB != nullptr && IntersectAABBFrustum(*caster.worldAABB, planes, 15u) ? 1u : 0u;
 }
 
 // Runs on the device's thread with the header's own copy of the pass context.
@@ -145,6 +159,7 @@ void DrawShadowMap(void* argument)
                 device.SetProjectionMatrix(header.cubeProjMatrices[face]);
                 device.SetViewMatrix(header.cubeViewMatrices[face]);
                 SetClippingPlaneShaderProps(device);
+                MarkCastersOfCubeFace(header, face);
                 DrawShadowCasters(header, 0, context);
             }
         }

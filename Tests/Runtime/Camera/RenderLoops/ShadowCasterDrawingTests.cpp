@@ -6,9 +6,13 @@
 #include "Runtime/Camera/Shadows/ShadowMapJobHeader.h"
 #include "Runtime/Camera/Shadows/ShadowMapPreparation.h"
 #include "Runtime/Camera/Shadows/ShadowMapRendering.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/Records/SharedLightData.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Runtime/Camera/RenderLoops/RenderLoopTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -303,4 +307,78 @@ TEST_F(ShadowCasterDrawingTest, TheDeviceCountsTheCasterPartsOfEachCascadeWhileI
     EXPECT_EQ(3 + 2, stats.GetClientStats().shadowCasters) << "a part counts once per cascade it is drawn into";
     stats.ResetFrame();
     ReleaseShadowMapJobHeader(header);
+}
+
+namespace
+{
+// What the drawing of one cube face saw: the casters' face masks and the billboard view.
+struct CubeFaceDraw
+{
+    std::vector<uint32_t> masks;
+    bool billboardsFaceLight;
+    Vector4f billboardCameraParams;
+};
+std::vector<CubeFaceDraw>* s_CubeFaceDraws = nullptr;
+
+void RecordCubeFaceDraw(const ShadowMapJobHeader& header, int cascade, ShaderPassContext& context)
+{
+    int cameraParams = -1;
+    IsVectorBuiltinParam("velto_BillboardCameraParams", &cameraParams);
+    CubeFaceDraw draw;
+    for (const ShadowCasterData& caster : header.casters)
+        draw.masks.push_back(caster.visibleCascades);
+    draw.billboardsFaceLight = context.keywords.IsEnabled(keywords::Create("BILLBOARD_FACE_CAMERA_POS"));
+    draw.billboardCameraParams = GetGfxDevice().GetBuiltinParamValues().GetVectorParam(cameraParams);
+    s_CubeFaceDraws->push_back(draw);
+}
+} // namespace
+
+TEST_F(ShadowCasterDrawingTest, EachCubeFaceOfAPointLightDrawsTheCastersItSeesWithBillboardsFacingTheLight)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasRenderToCubemap = true;
+    caps.maxRenderTextureSize = 4096;
+    caps.maxCubeMapSize = 4096;
+    Texture::InitializeClass();
+    RenderBufferManager::InitRenderBufferManager();
+    m_LightData.m_Type = kLightPoint;
+    m_LightData.m_Range = 20.0f;
+    m_LightData.m_LocalToWorld.SetTranslate(Vector3f(0.0f, 0.0f, 1.0f));
+    m_Light.lightType = kLightPoint;
+    m_Light.screenRect = Rectf(0.0f, 0.0f, 1.0f, 1.0f);
+    Velto::Material* material = MakeLoopMaterial(MakeLoopShader(LoopTestPass("") + LoopTestPass("ShadowCaster")));
+    LoopTestRenderer& a = MakeRenderer("a", { material });
+    LoopTestRenderer& b = MakeRenderer("b", { material });
+    // Both casters stand in front of the light, down +z.
+    CullCasters({ &a, &b });
+    ShadowMapJobHeader* header = Prepare();
+    ASSERT_NE(nullptr, header);
+    ASSERT_TRUE(header->isCube);
+
+    std::vector<CubeFaceDraw> draws;
+    s_CubeFaceDraws = &draws;
+    SetShadowCasterDrawFunction(&RecordCubeFaceDraw);
+    const int faceCameraPos = keywords::Create("BILLBOARD_FACE_CAMERA_POS");
+    m_PassContext.keywords.Disable(faceCameraPos);
+    RenderTexture* map = RenderShadowMaps(header, m_PassContext);
+    InstallShadowCasterDrawing();
+    s_CubeFaceDraws = nullptr;
+
+    EXPECT_NE(nullptr, map);
+    ASSERT_EQ(6u, draws.size());
+    for (int face = 0; face < 6; ++face)
+    {
+        const uint32_t expected = face == kCubeFacePZ ? 1u : 0u;
+        EXPECT_EQ(std::vector<uint32_t>({ expected, expected }), draws[face].masks) << "face " << face;
+        EXPECT_TRUE(draws[face].billboardsFaceLight) << "face " << face;
+        const Vector4f& view = draws[face].billboardCameraParams;
+        EXPECT_EQ(Vector3f(0, 0, 1), Vector3f(view.x, view.y, view.z)) << "the light's position";
+    }
+    EXPECT_FALSE(header->passContext.keywords.IsEnabled(faceCameraPos)) << "the billboard scope ends with the map";
+    ReleaseShadowMapJobHeader(header);
+    if (map != nullptr)
+        GetRenderBufferManagerPtr()->ReleaseTempBuffer(map);
+    RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0);
+    RenderBufferManager::CleanupRenderBufferManager();
+    Texture::CleanupClass();
 }
