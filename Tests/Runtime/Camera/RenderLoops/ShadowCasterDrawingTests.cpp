@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Batching/BuiltinInstanceParams.h"
+#include "Runtime/Camera/RenderLoops/ForwardShadows.h"
 #include "Runtime/Camera/RenderLoops/ShadowCasterDrawing.h"
 #include "Runtime/Camera/Scene/LODDataArray.h"
 #include "Runtime/Camera/Scene/SceneNode.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Runtime/Camera/RenderLoops/RenderLoopTestSupport.h"
+#include "Tests/Runtime/Core/Interfaces/StubVRDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -320,6 +322,26 @@ struct CubeFaceDraw
 };
 std::vector<CubeFaceDraw>* s_CubeFaceDraws = nullptr;
 
+// The texture classes and the temporary pool the shadow maps come from, for one test.
+struct ShadowMapPoolScope
+{
+    ShadowMapPoolScope()
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.hasRenderToCubemap = true;
+        caps.maxRenderTextureSize = 4096;
+        caps.maxCubeMapSize = 4096;
+        Texture::InitializeClass();
+        RenderBufferManager::InitRenderBufferManager();
+    }
+    ~ShadowMapPoolScope()
+    {
+        RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0);
+        RenderBufferManager::CleanupRenderBufferManager();
+        Texture::CleanupClass();
+    }
+};
+
 void RecordCubeFaceDraw(const ShadowMapJobHeader& header, int cascade, ShaderPassContext& context)
 {
     int cameraParams = -1;
@@ -335,12 +357,7 @@ void RecordCubeFaceDraw(const ShadowMapJobHeader& header, int cascade, ShaderPas
 
 TEST_F(ShadowCasterDrawingTest, EachCubeFaceOfAPointLightDrawsTheCastersItSeesWithBillboardsFacingTheLight)
 {
-    GraphicsCaps& caps = GetGraphicsCaps();
-    caps.hasRenderToCubemap = true;
-    caps.maxRenderTextureSize = 4096;
-    caps.maxCubeMapSize = 4096;
-    Texture::InitializeClass();
-    RenderBufferManager::InitRenderBufferManager();
+    ShadowMapPoolScope pool;
     m_LightData.m_Type = kLightPoint;
     m_LightData.m_Range = 20.0f;
     m_LightData.m_LocalToWorld.SetTranslate(Vector3f(0.0f, 0.0f, 1.0f));
@@ -378,7 +395,60 @@ TEST_F(ShadowCasterDrawingTest, EachCubeFaceOfAPointLightDrawsTheCastersItSeesWi
     ReleaseShadowMapJobHeader(header);
     if (map != nullptr)
         GetRenderBufferManagerPtr()->ReleaseTempBuffer(map);
-    RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0);
-    RenderBufferManager::CleanupRenderBufferManager();
-    Texture::CleanupClass();
+}
+
+namespace
+{
+const Camera* s_StereoCamera = nullptr;
+std::vector<Matrix4x4f>* s_ViewsWhileDrawing = nullptr;
+
+void RecordCameraViewWhileDrawing(const ShadowMapJobHeader&, int, ShaderPassContext&)
+{
+    s_ViewsWhileDrawing->push_back(s_StereoCamera->GetWorldToCameraMatrix());
+}
+} // namespace
+
+TEST_F(ShadowCasterDrawingTest, AStereoEyeRendersTheSharedMapFromTheCombinedCullingViewAndGetsItsOwnBack)
+{
+    ShadowMapPoolScope pool;
+    StubVRDevice stereo;
+    stereo.active = true;
+    IVRDevice* previousDevice = GetIVRDevice();
+    SetIVRDevice(&stereo);
+    ASSERT_TRUE(m_Camera->GetStereoEnabled());
+    Velto::Material* material = MakeLoopMaterial(MakeLoopShader(LoopTestPass("") + LoopTestPass("ShadowCaster")));
+    LoopTestRenderer& caster = MakeRenderer("caster", { material });
+    CullCasters({ &caster });
+    ShadowMapJobHeader* header = Prepare();
+    ASSERT_NE(nullptr, header);
+    Matrix4x4f combined = Matrix4x4f::identity;
+    combined.SetTranslate(Vector3f(0.0f, 0.0f, -7.0f));
+    header->shadowCullData.stereoCombinedView = combined;
+    Matrix4x4f eye = Matrix4x4f::identity;
+    eye.SetTranslate(Vector3f(0.03f, 0.0f, 0.0f));
+    m_Camera->SetWorldToCameraMatrix(eye);
+
+    std::vector<Matrix4x4f> views;
+    s_StereoCamera = m_Camera;
+    s_ViewsWhileDrawing = &views;
+    SetShadowCasterDrawFunction(&RecordCameraViewWhileDrawing);
+    ForwardShadowMap map;
+    map.light = &m_Light;
+    map.jobHeader = header;
+    ForwardShadowRange range;
+    range.worldToCamera = eye;
+    range.shadowDistance = 50.0f;
+    range.fadeDistance = 50.0f;
+    RenderForwardShadowMap(map, nullptr, *m_Camera, range, false, m_PassContext);
+    InstallShadowCasterDrawing();
+    s_ViewsWhileDrawing = nullptr;
+    SetIVRDevice(previousDevice);
+
+    ASSERT_EQ(1u, views.size());
+    EXPECT_EQ(combined.GetPosition(), views[0].GetPosition())
+        << "the map both eyes share is drawn from the view they were culled with";
+    EXPECT_EQ(eye.GetPosition(), m_Camera->GetWorldToCameraMatrix().GetPosition()) << "the eye's own view is back";
+    ReleaseForwardShadowMapJob(map);
+    if (map.texture != nullptr)
+        GetRenderBufferManagerPtr()->ReleaseTempBuffer(map.texture);
 }
