@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Shadows/ShadowCullData.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightingModule.h"
+#include "Tests/Runtime/Lighting/LightProbesTestScope.h"
 #include "Tests/Runtime/Meshes/Mesh/MeshTestSupport.h"
 
 #include <memory>
@@ -25,26 +26,6 @@ public:
 
 private:
     std::vector<std::unique_ptr<RuntimeLight>> m_Lights;
-};
-
-class LightProbes;
-class LightmapSettings;
-class Object;
-
-// Lightmap settings in the manager context holding the builder's two-tetrahedron probes (cell 0
-// over the origin and the unit axes, cell 1 up to (1, 1, 1)), probe i baked with a constant
-// term of i + 1 and nothing else; the previous settings are put back afterwards.
-class LightProbesTestScope
-{
-public:
-    LightProbesTestScope();
-    ~LightProbesTestScope();
-
-    LightmapSettings& settings;
-    LightProbes& probes;
-
-private:
-    Object* m_Previous;
 };
 
 // Reads stored data of an older layout into the object through the stored layout's type tree,
