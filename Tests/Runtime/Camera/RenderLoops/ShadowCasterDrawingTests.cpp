@@ -1,9 +1,12 @@
 #include "Runtime/Camera/Batching/BuiltinInstanceParams.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/ForwardShadows.h"
 #include "Runtime/Camera/RenderLoops/ShadowCasterDrawing.h"
 #include "Runtime/Camera/Scene/LODDataArray.h"
 #include "Runtime/Camera/Scene/SceneNode.h"
+#include "Runtime/Camera/Shadows/ScreenSpaceShadows.h"
 #include "Runtime/Camera/Shadows/ShadowCulling.h"
+#include "Runtime/Camera/Shadows/ShadowMapCache.h"
 #include "Runtime/Camera/Shadows/ShadowMapJobHeader.h"
 #include "Runtime/Camera/Shadows/ShadowMapPreparation.h"
 #include "Runtime/Camera/Shadows/ShadowMapRendering.h"
@@ -11,6 +14,10 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/Records/SharedLightData.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Managers/ManagerContextSlots.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -411,10 +418,8 @@ void RecordCameraViewWhileDrawing(const ShadowMapJobHeader&, int, ShaderPassCont
 TEST_F(ShadowCasterDrawingTest, AStereoEyeRendersTheSharedMapFromTheCombinedCullingViewAndGetsItsOwnBack)
 {
     ShadowMapPoolScope pool;
-    StubVRDevice stereo;
+    InstalledStubVRDevice stereo;
     stereo.active = true;
-    IVRDevice* previousDevice = GetIVRDevice();
-    SetIVRDevice(&stereo);
     ASSERT_TRUE(m_Camera->GetStereoEnabled());
     Velto::Material* material = MakeLoopMaterial(MakeLoopShader(LoopTestPass("") + LoopTestPass("ShadowCaster")));
     LoopTestRenderer& caster = MakeRenderer("caster", { material });
@@ -442,7 +447,6 @@ TEST_F(ShadowCasterDrawingTest, AStereoEyeRendersTheSharedMapFromTheCombinedCull
     RenderForwardShadowMap(map, nullptr, *m_Camera, range, false, m_PassContext);
     InstallShadowCasterDrawing();
     s_ViewsWhileDrawing = nullptr;
-    SetIVRDevice(previousDevice);
 
     ASSERT_EQ(1u, views.size());
     EXPECT_EQ(combined.GetPosition(), views[0].GetPosition())
@@ -451,4 +455,103 @@ TEST_F(ShadowCasterDrawingTest, AStereoEyeRendersTheSharedMapFromTheCombinedCull
     ReleaseForwardShadowMapJob(map);
     if (map.texture != nullptr)
         GetRenderBufferManagerPtr()->ReleaseTempBuffer(map.texture);
+}
+
+namespace
+{
+// Screen-space shadows turned on in the graphics settings and the collector shader (one pass on
+// the fake programs) in the script mapper; both managers and the collector material go again.
+class CollectorScope
+{
+public:
+    explicit CollectorScope(Shader& collector)
+        : m_PreviousMapper(GetManagerPtrFromContext(kScriptMapper))
+        , m_PreviousGraphics(GetManagerPtrFromContext(kGraphicsSettings))
+    {
+        m_Mapper = VELTO_NEW(ScriptMapper, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(m_Mapper);
+        m_Mapper->AddShader(collector);
+        SetManagerPtrInContext(kScriptMapper, m_Mapper);
+        m_Graphics = VELTO_NEW(GraphicsSettings, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(m_Graphics);
+        m_Graphics->m_ShaderSettings.useScreenSpaceShadows = true;
+        SetManagerPtrInContext(kGraphicsSettings, m_Graphics);
+    }
+    ~CollectorScope()
+    {
+        CleanupScreenSpaceShadows();
+        SetManagerPtrInContext(kScriptMapper, m_PreviousMapper);
+        SetManagerPtrInContext(kGraphicsSettings, m_PreviousGraphics);
+        DestroySingleObject(m_Mapper);
+        DestroySingleObject(m_Graphics);
+    }
+
+private:
+    Object* m_PreviousMapper;
+    Object* m_PreviousGraphics;
+    ScriptMapper* m_Mapper = nullptr;
+    GraphicsSettings* m_Graphics = nullptr;
+};
+
+RenderTexture* s_MapWhileDrawing = nullptr;
+
+void RecordMapWhileDrawing(const ShadowMapJobHeader&, int, ShaderPassContext&)
+{
+    s_MapWhileDrawing = RenderTexture::GetActive();
+}
+} // namespace
+
+TEST_F(ShadowCasterDrawingTest, ScreenSpaceShadowsCollectAMaskPerStereoEyeFromTheMapTheEyesShare)
+{
+    // Without stereo the collector lets the map go once the mask is made; the cache keeps the mask.
+    for (const bool stereoFrame : { false, true })
+    {
+        SCOPED_TRACE(stereoFrame ? "stereo" : "mono");
+        ShadowMapPoolScope pool;
+        InstalledStubVRDevice stereo;
+        stereo.active = stereoFrame;
+        ASSERT_EQ(stereoFrame, m_Camera->GetStereoEnabled());
+        const std::string collectorText
+            = "Shader \"Hidden/Internal-PrePassCollectShadows\" { SubShader { " + LoopTestPass("") + "} }";
+        CollectorScope collector(
+            *MakeShader(ShaderDataWriter::MakeStoredShader("asset", collectorText.c_str(), ColorShaderEntries())));
+        Velto::Material* material = MakeLoopMaterial(MakeLoopShader(LoopTestPass("") + LoopTestPass("ShadowCaster")));
+        CullCasters({ &MakeRenderer("caster", { material }) });
+        ShadowMapCache* cache = CreateShadowMapCache();
+        ForwardShadowRange range;
+        range.worldToCamera = m_Camera->GetWorldToCameraMatrix();
+        range.shadowDistance = 50.0f;
+        range.fadeDistance = 50.0f;
+
+        s_MapWhileDrawing = nullptr;
+        SetShadowCasterDrawFunction(&RecordMapWhileDrawing);
+        for (int eye = 0; eye < (stereoFrame ? 2 : 1); ++eye)
+        {
+            ForwardShadowMap map;
+            map.light = &m_Light;
+            map.receiverBounds = MinMaxAABB(Vector3f(-5, -5, 4), Vector3f(5, 5, 6));
+            ASSERT_TRUE(PrepareForwardShadowMap(map, m_Results, cache));
+            EXPECT_EQ(eye == 0, map.jobHeader != nullptr) << "the second eye finds the map in the cache";
+            RenderForwardShadowMap(map, cache, *m_Camera, range, false, m_PassContext);
+            ReleaseForwardShadowMapJob(map);
+            ASSERT_NE(nullptr, map.cacheEntry);
+            ASSERT_NE(nullptr, map.texture);
+            EXPECT_EQ("Screenspace ShadowMap", std::string(map.texture->GetName()));
+            EXPECT_EQ(stereoFrame, map.releaseTexture) << "a stereo eye's mask goes after its list";
+            EXPECT_EQ(stereoFrame ? s_MapWhileDrawing : map.texture, map.cacheEntry->shadowMap)
+                << "a stereo cache holds the map for the next eye, a mono one the mask";
+            if (map.releaseTexture)
+                GetRenderBufferManagerPtr()->ReleaseTempBuffer(static_cast<RenderTexture*>(map.texture));
+        }
+        InstallShadowCasterDrawing();
+        RenderTexture* drawn = s_MapWhileDrawing;
+        ASSERT_NE(nullptr, drawn);
+        // The pool hands out again what was let go: the map itself, once the collector released it.
+        RenderTexture* again = GetRenderBufferManagerPtr()->GetTempBuffer(
+            drawn->GetWidth(), drawn->GetHeight(), kDepthFormat16, drawn->GetColorFormat(), 0, kRTReadWriteLinear, 1);
+        EXPECT_EQ(!stereoFrame, again == drawn);
+        GetRenderBufferManagerPtr()->ReleaseTempBuffer(again);
+        ClearShadowMapCache(cache);
+        DestroyShadowMapCache(cache);
+    }
 }

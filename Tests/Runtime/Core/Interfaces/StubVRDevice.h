@@ -56,3 +56,20 @@ public:
     bool GetApplicationHasVRFocus() override { return false; }
     bool GetForceRunInbackground() override { return false; }
 };
+
+// The stub as the engine's stereo device while it lives; the previous device is put back after.
+class InstalledStubVRDevice : public StubVRDevice
+{
+public:
+    InstalledStubVRDevice()
+        : m_Previous(GetIVRDevice())
+    {
+        SetIVRDevice(this);
+    }
+    ~InstalledStubVRDevice() { SetIVRDevice(m_Previous); }
+    InstalledStubVRDevice(const InstalledStubVRDevice&) = delete;
+    InstalledStubVRDevice& operator=(const InstalledStubVRDevice&) = delete;
+
+private:
+    IVRDevice* m_Previous;
+};
