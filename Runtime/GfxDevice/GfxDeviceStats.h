@@ -39,9 +39,11 @@ public:
         void Reset();
     };
 
+    // Counted where the frame is recorded (the main thread, threaded or not).
     struct ClientStats
     {
-        int32_t count;
+        // Shadow-caster parts drawn into shadow maps, once per cascade or cube face they fall in.
+        int32_t shadowCasters;
         int64_t values[2];
         void Reset();
     };
@@ -76,6 +78,11 @@ public:
     void AddDynamicBatch(int meshes, int primitives, int vertices, int64_t nanoseconds);
     void AddStaticBatch(int meshes, int primitives, int vertices);
     void AddSetPass() { ++m_Draw.setPassCalls; }
+    void AddShadowCasters(int parts)
+    {
+        if (m_StatsEnabled)
+            m_Client.shadowCasters += parts;
+    }
     void AddRenderTextureChange()
     {
         if (m_StatsEnabled)

@@ -13,7 +13,10 @@
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/PerObjectLights.h"
 #include "Runtime/Lighting/Records/LightingServices.h"
+#include "Runtime/Lighting/Records/ReflectionSample.h"
+#include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/RendererProbes.h"
 #include "Runtime/Lighting/SkyboxGenerator.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 
@@ -60,6 +63,20 @@ public:
     {
         const RenderSettings* settings = GetRenderSettingsPtr();
         return settings != nullptr ? settings->GetFinalAmbientProbe() : m_AmbientProbe;
+    }
+    void GetLightProbeAvailability(bool& tetrahedraAvailable, bool& probesBaked) override
+    {
+        ::GetLightProbeAvailability(tetrahedraAvailable, probesBaked);
+    }
+    void GetDefaultReflectionSample(ReflectionSample& sample) override
+    {
+        if (const ReflectionProbes* probes = GetReflectionProbesPtr())
+            sample = probes->GetDefaultSample();
+    }
+    void GetReflectionSample(BaseRenderer& renderer, const AABB& worldBounds, const ReflectionSample& defaultSample,
+        ReflectionSample& sample) override
+    {
+        ::GetReflectionSample(renderer, worldBounds, defaultSample, sample);
     }
     void RenderFlares(Camera& camera) override
     {

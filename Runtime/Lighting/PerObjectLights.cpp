@@ -1,9 +1,11 @@
 #include "Runtime/Lighting/PerObjectLights.h"
 
 #include "Runtime/Camera/Culling/VisibleNode.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/Scene/BaseRenderer.h"
 #include "Runtime/Lighting/Records/ForwardLightsBlock.h"
 #include "Runtime/Lighting/Records/SharedLightData.h"
+#include "Runtime/Lighting/RendererProbes.h"
 #include "Runtime/Meshes/Geometry/Intersection.h"
 #include "Runtime/Meshes/Geometry/Sphere.h"
 
@@ -109,6 +111,9 @@ void CullAllPerObjectLights(int renderingPath, VisibleNode* nodes, int nodeCount
         return;
     offsets.resize_uninitialized(nodeCount + 1);
     culledLights.reserve(nodeCount * 5);
+    bool tetrahedraAvailable = false;
+    bool probesBaked = false;
+    GetLightProbeAvailability(tetrahedraAvailable, probesBaked);
     const int offscreenStart
         = activeLights.numDirLights + activeLights.numOnscreenSpotLights + activeLights.numOnscreenPointLights;
     for (int n = 0; n < nodeCount; ++n)
@@ -117,8 +122,10 @@ void CullAllPerObjectLights(int renderingPath, VisibleNode* nodes, int nodeCount
         offsets[n] = static_cast<uint32_t>(culledLights.size());
         node.lightCullFlags = 0;
         const uint32_t layerBit = 1u << node.renderer->GetLayer();
-        // Probe-lit objects are not built yet, so only lightmaps take mixed lights away.
-        const bool skipMixed = IsLightmappedNode(node);
+        // Mixed lights are baked into lightmaps and probes: objects lit by either leave them out.
+        const bool skipMixed = IsLightmappedNode(node)
+            || (renderingPath != kRenderingPathVertexLit
+                && IsUsingLightProbesForRendering(*node.renderer, tetrahedraAvailable, probesBaked));
         bool offscreen = false;
         const Vector3f center = node.transform.worldAABB.GetCenter();
         for (int i = 0; i < static_cast<int>(activeLights.lights.size()); ++i)
@@ -145,6 +152,9 @@ void FindForwardLightsForObject(dynamic_array<uint8_t>& buffer, const CulledLigh
     const bool lightmapped = (params.flags & FindForwardLightsParams::kLightmappedObject) != 0;
     const bool vertexOnly = (params.flags & FindForwardLightsParams::kVertexLightsOnly) != 0;
     const bool noAddPass = (params.flags & FindForwardLightsParams::kNoAddPass) != 0;
+    const bool useProbes = IsUsingLightProbesForRendering(*node.renderer,
+        (params.flags & FindForwardLightsParams::kProbeTetrahedraAvailable) != 0,
+        (params.flags & FindForwardLightsParams::kProbesBaked) != 0);
 
     dynamic_array<CulledLight> onScreen(kMemTempAlloc);
     if (!vertexOnly && (node.lightCullFlags & kNodeHasOffscreenLight) != 0)
@@ -180,10 +190,14 @@ void FindForwardLightsForObject(dynamic_array<uint8_t>& buffer, const CulledLigh
         if (activeLights.hasMainLight && !activeLights.lights.empty())
         {
             const ActiveLight& first = activeLights.lights[0];
-            if ((first.cullingMask & layerBit) != 0 && !first.hasCookie)
+            // A mixed light's direct part is in the probes of a probe-lit object already.
+            if ((first.cullingMask & layerBit) != 0 && !first.hasCookie
+                && !(useProbes && first.lightmapModeForRender == kLightmapModeMixed))
                 block.mainLight = &first;
         }
-        block.sh = params.ambientSH;
+        // Probes bring their own ambient light, added below.
+        if (!useProbes)
+            block.sh = params.ambientSH;
 
         int split = -1;
         for (int i = 0; i < count; ++i)
@@ -264,6 +278,10 @@ void FindForwardLightsForObject(dynamic_array<uint8_t>& buffer, const CulledLigh
         if (block.vertexLightCount > 0 && lastVertex > 0 && lastVertex < count - 1
             && ComputeLightFade(lights, lastVertex, fade))
             block.lastVertexLightFade = fade;
+
+        SphericalHarmonicsL2 probe;
+        if (useProbes && GetLightProbeCoefficients(*node.renderer, node.transform.worldAABB, probe))
+            block.sh += probe;
     }
 
     const size_t start = buffer.size();

@@ -12,6 +12,12 @@ namespace
 {
 const uint16_t kLightmapNoneButBaked = 0xFFFE;
 
+// Samples compare as bytes: they must hold no padding.
+static_assert(sizeof(ReflectionProbeEntry) == sizeof(AABB) + sizeof(uint32_t) + 2 * sizeof(Vector4f),
+    "a reflection probe entry holds no padding");
+static_assert(sizeof(ReflectionSample) == 2 * sizeof(ReflectionProbeEntry) + sizeof(float),
+    "a reflection sample holds no padding");
+
 bool HasLightmapST(uint16_t staticIndex, uint16_t realtimeIndex, int staticBatchIndex)
 {
     // Clearing bit 0 folds both "none" values into one.
@@ -99,4 +105,22 @@ void SHConstantCache::Apply(const SphericalHarmonicsL2& sh)
     }
     m_Last = sh;
     SetSHConstants(m_BatchRenderer, sh);
+}
+
+ReflectionProbeCache::ReflectionProbeCache(BatchRenderer& batchRenderer, RenderLoopStats& stats)
+    : m_BatchRenderer(batchRenderer)
+    , m_Stats(stats)
+{
+    SetReflections(m_BatchRenderer, m_Last);
+}
+
+void ReflectionProbeCache::Apply(const ReflectionSample& sample)
+{
+    if (std::memcmp(&sample, &m_Last, sizeof(m_Last)) == 0)
+    {
+        ++m_Stats.reflectionCacheHits;
+        return;
+    }
+    m_Last = sample;
+    SetReflections(m_BatchRenderer, sample);
 }

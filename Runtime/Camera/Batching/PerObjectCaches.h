@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Math/SphericalHarmonics.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Lighting/Records/ReflectionSample.h"
 
 class BaseRenderer;
 class BatchRenderer;
@@ -44,4 +45,18 @@ private:
     RenderLoopStats& m_Stats;
     SphericalHarmonicsL2 m_Zero;
     SphericalHarmonicsL2 m_Last;
+};
+
+// Sets an object's reflection probes only when its sample differs byte for byte from the last
+// one; starts from the empty sample.
+class ReflectionProbeCache
+{
+public:
+    ReflectionProbeCache(BatchRenderer& batchRenderer, RenderLoopStats& stats);
+    void Apply(const ReflectionSample& sample);
+
+private:
+    BatchRenderer& m_BatchRenderer;
+    RenderLoopStats& m_Stats;
+    ReflectionSample m_Last;
 };

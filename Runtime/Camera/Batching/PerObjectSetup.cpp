@@ -3,10 +3,19 @@
 #include "Runtime/Camera/Batching/BatchRenderer.h"
 #include "Runtime/Core/Math/SphericalHarmonics.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Lighting/Records/ReflectionSample.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <cmath>
+
+namespace
+{
+Vector4f ReflectionBoxCorner(const Vector3f& v, float w)
+{
+    return Vector4f(v.x, v.y, v.z, w);
+}
+} // namespace
 
 void SetPassContextKeyword(ShaderPassContext& context, const char* name, bool on)
 {
@@ -57,6 +66,24 @@ void SetSHConstants(ApplyBuiltinInstanceProperty& applier, const SphericalHarmon
 void SetSHConstants(BatchRenderer& batchRenderer, const SphericalHarmonicsL2& sh)
 {
     SetSHConstants(batchRenderer.GetApplyBuiltinInstancePropertyAndFlush(), sh);
+}
+
+void SetReflections(BatchRenderer& batchRenderer, const ReflectionSample& sample)
+{
+    ApplyBuiltinInstanceProperty& applier = batchRenderer.GetApplyBuiltinInstancePropertyAndFlush();
+    const ReflectionProbeEntry& first = sample.entries[0];
+    const ReflectionProbeEntry& second = sample.entries[1];
+    applier.ReservePropertyCount(10);
+    applier.SetTexEnv(kInstanceTexEnvSpecCube0, kTexDimCUBE, first.textureID);
+    applier.SetVectorParam(kInstanceVecSpecCube0HDR, first.hdrDecodeValues);
+    applier.SetVectorParam(kInstanceVecSpecCube0BoxMin, ReflectionBoxCorner(first.box.CalculateMin(), sample.blend));
+    applier.SetVectorParam(kInstanceVecSpecCube0BoxMax, ReflectionBoxCorner(first.box.CalculateMax(), 1.0f));
+    applier.SetVectorParam(kInstanceVecSpecCube0ProbePosition, first.positionAndBoxProjection);
+    applier.SetTexEnv(kInstanceTexEnvSpecCube1, kTexDimCUBE, second.textureID);
+    applier.SetVectorParam(kInstanceVecSpecCube1HDR, second.hdrDecodeValues);
+    applier.SetVectorParam(kInstanceVecSpecCube1BoxMin, ReflectionBoxCorner(second.box.CalculateMin(), 1.0f));
+    applier.SetVectorParam(kInstanceVecSpecCube1BoxMax, ReflectionBoxCorner(second.box.CalculateMax(), 1.0f));
+    applier.SetVectorParam(kInstanceVecSpecCube1ProbePosition, second.positionAndBoxProjection);
 }
 
 void SetupObjectLightmaps(const LightmapIndices& indices, ShaderPassContext& context)

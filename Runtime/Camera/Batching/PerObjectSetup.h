@@ -6,6 +6,7 @@ class ApplyBuiltinInstanceProperty;
 class BatchRenderer;
 class GfxDevice;
 class SphericalHarmonicsL2;
+struct ReflectionSample;
 struct ShaderPassContext;
 
 // Whether two LOD fades need no new set-up between them: the same sign class, and two negative
@@ -35,6 +36,10 @@ void SetupOddNegativeScale(GfxDevice& device, bool oddNegativeScale);
 void SetSHConstants(ApplyBuiltinInstanceProperty& applier, const SphericalHarmonicsL2& sh);
 // As above, drawing the open run with the old values first.
 void SetSHConstants(BatchRenderer& batchRenderer, const SphericalHarmonicsL2& sh);
+
+// The two reflection cubes of an object, their decode values, boxes and probe positions; the
+// blend weight of the first rides in its box minimum's w. The open run draws with the old ones.
+void SetReflections(BatchRenderer& batchRenderer, const ReflectionSample& sample);
 
 // The lightmap keywords of an object. This player has no baked lightmaps of its own to bind, so
 // an object with an index gets the keywords and the default (empty) lightmap textures.

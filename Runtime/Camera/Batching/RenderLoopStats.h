@@ -9,4 +9,5 @@ struct RenderLoopStats
     int batchedObjects = 0;
     int shCacheHits = 0;
     int lightmapSTCacheHits = 0;
+    int reflectionCacheHits = 0;
 };

@@ -22,6 +22,7 @@
 #include "Runtime/Lighting/Records/ActiveLights.h"
 #include "Runtime/Lighting/Records/ForwardLightsBlock.h"
 #include "Runtime/Lighting/Records/LightingServices.h"
+#include "Runtime/Lighting/Records/ReflectionSample.h"
 #include "Runtime/Lighting/Records/SharedLightData.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Shaders/Material.h"
@@ -296,6 +297,7 @@ void ForwardShaderRenderLoop::BuildPassRecords(bool opaque)
     QualitySettings* quality = GetQualitySettingsPtr();
     m_ShadowDistance = quality != nullptr ? quality->GetShadowDistanceForRendering() : 0.0f;
     FindForwardLightsParams lightsParams;
+    uint8_t probeFlags = 0;
     lightsParams.maxPixelLights = GetShadowQuality().pixelLightCount;
     if (vertexLitPath)
     {
@@ -305,7 +307,14 @@ void ForwardShaderRenderLoop::BuildPassRecords(bool opaque)
         lightsParams.maxPixelLights = 0;
     }
     if (services != nullptr)
+    {
         lightsParams.ambientSH = services->GetAmbientProbe();
+        bool tetrahedraAvailable = false;
+        bool probesBaked = false;
+        services->GetLightProbeAvailability(tetrahedraAvailable, probesBaked);
+        probeFlags = (tetrahedraAvailable ? FindForwardLightsParams::kProbeTetrahedraAvailable : 0)
+            | (probesBaked ? FindForwardLightsParams::kProbesBaked : 0);
+    }
     else
         lightsParams.ambientSH.SetZero();
 
@@ -320,7 +329,7 @@ void ForwardShaderRenderLoop::BuildPassRecords(bool opaque)
         RenderObjectData& object = m_Objects[objectIndex];
         m_LightsOffsets.push_back(kForwardNoLightsOffset);
         const bool lightmapped = object.lightmapIndices[0] < kLightmapNoneButBakedIndex;
-        lightsParams.flags = lightmapped ? FindForwardLightsParams::kLightmappedObject : 0;
+        lightsParams.flags = probeFlags | (lightmapped ? FindForwardLightsParams::kLightmappedObject : 0);
         const RavidoDev::IntShader* runtime = object.shader != nullptr ? object.shader->GetRuntimeShader() : nullptr;
         if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
             continue;
@@ -565,6 +574,11 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, bool disable
     BatchRenderer batch(stats);
     LightmapSTCache lightmapST(batch, stats);
     SHConstantCache ambient(batch, stats);
+    ReflectionProbeCache reflections(batch, stats);
+    ReflectionSample defaultReflection;
+    ReflectionSample reflection;
+    if (services != nullptr)
+        services->GetDefaultReflectionSample(defaultReflection);
 
     // Camera renderables of this list's queue range run before the first object past their queue.
     RenderManager* manager = GetRenderManagerPtr();
@@ -628,6 +642,11 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, bool disable
 
         lightmapST.Apply(renderer, object.staticBatchIndex);
         ambient.Apply(lightMode == RavidoDev::kPassForwardBase && block != nullptr ? block->sh : ambient.GetZero());
+        if (services != nullptr)
+            services->GetReflectionSample(renderer, node.transform.worldAABB, defaultReflection, reflection);
+        else
+            reflection = defaultReflection;
+        reflections.Apply(reflection);
 
         LightmapIndices indices;
         indices.staticIndex = object.lightmapIndices[0];

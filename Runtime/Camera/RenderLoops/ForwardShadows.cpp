@@ -105,14 +105,26 @@ void RenderForwardShadowMap(ForwardShadowMap& map, ShadowMapCache* cache, Camera
     GfxDevice& device = GetGfxDevice();
     device.SetViewMatrix(range.worldToCamera);
 
+    const bool stereo = camera.GetStereoEnabled();
     ShadowCachingData data;
     if (map.cacheEntry != nullptr)
         data = *map.cacheEntry;
     else if (map.jobHeader != nullptr)
     {
+        const ShadowMapJobHeader& header = *map.jobHeader;
+        // A stereo eye renders the map both eyes share, from the view and projection they were
+        // culled with.
+        Camera::MatrixState eyeMatrices;
+        if (stereo)
+        {
+            camera.SaveMatrixState(eyeMatrices);
+            camera.SetWorldToCameraMatrix(header.shadowCullData.stereoCombinedView);
+            camera.SetProjectionMatrix(header.shadowCullData.stereoCombinedProjection);
+        }
         // The device's matrices are the light's after the draw; the caller sets the camera up again.
         data.shadowMap = RenderShadowMaps(map.jobHeader, context);
-        const ShadowMapJobHeader& header = *map.jobHeader;
+        if (stereo)
+            camera.RestoreMatrixState(eyeMatrices);
         data.cascadeCount = header.cascadeCount;
         std::copy(header.shadowMatrices, header.shadowMatrices + ShadowMapJobHeader::kMaxCascades, data.shadowMatrices);
         std::copy(
@@ -125,7 +137,6 @@ void RenderForwardShadowMap(ForwardShadowMap& map, ShadowMapCache* cache, Camera
     const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
     const bool collect = graphics != nullptr && graphics->m_ShaderSettings.useScreenSpaceShadows
         && map.texture != nullptr && light.m_Type == kLightDirectional;
-    const bool stereo = camera.GetStereoEnabled();
     if (collect && (stereo || map.cacheEntry == nullptr))
     {
         // Receivers sample the screen-space mask instead of the map; a stereo frame collects it

@@ -130,6 +130,7 @@ void DrawShadowCastersOfCascade(const ShadowMapJobHeader& header, int cascade, S
     SyncFence(sorted);
 
     GfxDevice& device = GetGfxDevice();
+    device.GetFrameStats().AddShadowCasters(static_cast<int>(keys.size()));
     const Matrix4x4f savedView = device.GetViewMatrix();
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
     const CullMode savedCull = device.GetForcedCullMode();

@@ -21,7 +21,7 @@ BaseRenderer::BaseRenderer(RendererType type)
     , m_CustomProperties(nullptr)
     , m_SortingKey((static_cast<uint32_t>(kSortingHalfBias) << 16) | kSortingHalfBias)
     , m_UseLightProbes(0)
-    , m_SpareIndex(-1)
+    , m_LightProbeIndex(-1)
     , m_ProbeAnchor()
 {
 }

@@ -91,6 +91,10 @@ public:
     void SetSortingKey(uint32_t key) { m_SortingKey = key; }
     const PPtr<Velto::Transform>& GetProbeAnchor() const { return m_ProbeAnchor; }
     void SetProbeAnchor(const PPtr<Velto::Transform>& anchor) { m_ProbeAnchor = anchor; }
+    // The tetrahedron the renderer's last light-probe look-up ended in, where the next starts (a
+    // renderer that takes one probe as it is names it here); -1 for none.
+    int GetLightProbeIndex() const { return m_LightProbeIndex; }
+    void SetLightProbeIndex(int index) { m_LightProbeIndex = index; }
 
     // The per-renderer property overrides, shared and counted; null when there are none.
     ShaderPropertySheet* GetCustomProperties() const { return m_CustomProperties; }
@@ -121,6 +125,6 @@ protected:
     // (sorting layer value + 0x8000) << 16 | (sorting order + 0x8000).
     uint32_t m_SortingKey;
     int32_t m_UseLightProbes;
-    int32_t m_SpareIndex;
+    int32_t m_LightProbeIndex;
     PPtr<Velto::Transform> m_ProbeAnchor;
 };

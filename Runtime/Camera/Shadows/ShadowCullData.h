@@ -25,6 +25,10 @@ struct ShadowCullData
     // projection is oblique, custom or orthographic.
     Matrix4x4f cullingWorldToClip = Matrix4x4f::identity;
     Matrix4x4f cameraWorldToClip = Matrix4x4f::identity;
+    // The view and projection the camera culled with. A stereo camera culled once for both eyes
+    // renders its shadow maps from these rather than from the eye being drawn.
+    Matrix4x4f stereoCombinedView = Matrix4x4f::identity;
+    Matrix4x4f stereoCombinedProjection = Matrix4x4f::identity;
     Vector3f eyePos = Vector3f(0.0f, 0.0f, 0.0f);
     Vector3f viewDir = Vector3f(0.0f, 0.0f, 0.0f);
     float viewWidth = 0.0f;

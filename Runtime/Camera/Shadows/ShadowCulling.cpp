@@ -159,6 +159,8 @@ void SetupShadowCullData(
     out.farPlaneScale = out.projectionFar > 0.0f ? out.shadowDistance / out.projectionFar : 0.0f;
 
     out.cameraWorldToClip = camera.GetWorldToClipMatrix();
+    out.stereoCombinedView = camera.GetWorldToCameraMatrix();
+    out.stereoCombinedProjection = camera.GetProjectionMatrix();
     out.cullingWorldToClip = out.cameraWorldToClip;
     Matrix4x4f::Invert_Full(out.cameraWorldToClip, out.clipToWorld);
     Vector3f corners[8];

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Shadows/ShadowMapRendering.h"
 
+#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Shadows/ShadowDrawScopes.h"
 #include "Runtime/Camera/Shadows/ShadowMapJobHeader.h"
@@ -10,6 +11,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/Records/ActiveLights.h"
 #include "Runtime/Lighting/Records/SharedLightData.h"
+#include "Runtime/Meshes/Billboards/BillboardGeometry.h"
+#include "Runtime/Meshes/Geometry/PlaneIntersection.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -59,6 +62,30 @@ void DrawShadowCasters(const ShadowMapJobHeader& header, int cascade, ShaderPass
         s_ShadowCasterDraw(header, cascade, context);
 }
 
+// The wide soft-shadow filter of the screen-space mask reaches further across a texel, so the
+// casters are pushed out further along their normals.
+float CalculateNormalBiasScale(const ShadowMapJobHeader& header)
+{
+    const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    const bool screenSpace = graphics != nullptr && graphics->m_ShaderSettings.useScreenSpaceShadows;
+    const bool wideFilter = header.shadowType == kShadowSoft && GetGraphicsCaps().shaderCaps > 29 && screenSpace
+        && GetSoftShadowsEnabled();
+    return wideFilter ? 2.5f : 1.0f;
+}
+
+// A face draws only the casters whose boxes cross its four side planes; its near and far planes
+// cut nothing a point light's range does not cut already.
+void MarkCastersOfCubeFace(ShadowMapJobHeader& header, int face)
+{
+    Matrix4x4f faceViewProjection = header.cubeProjMatrices[face];
+    faceViewProjection *= header.cubeViewMatrices[face];
+    Plane planes[6];
+    ExtractProjectionPlanes(faceViewProjection, planes);
+    for (ShadowCasterData& caster : header.casters)
+        caster.visibleCascades
+            = caster.worldAABB != nullptr && IntersectAABBFrustum(*caster.worldAABB, planes, 15u) ? 1u : 0u;
+}
+
 // Runs on the device's thread with the header's own copy of the pass context.
 void DrawShadowMap(void* argument)
 {
@@ -67,6 +94,8 @@ void DrawShadowMap(void* argument)
     ShaderPassContext& context = header.passContext;
     const SharedLightData& light = *header.light->light;
     SetAndRestoreWireframeMode wireframe(device);
+    // Billboards turn to the light while its map draws, and back to the camera afterwards.
+    BillboardBatchManager::AutoBillboardShaderProps billboards(context.keywords, device.GetBuiltinParamValues());
     const bool backface = device.GetUserBackfaceMode();
     if (header.lightType == kLightPoint)
         device.SetUserBackfaceMode(true);
@@ -78,6 +107,7 @@ void DrawShadowMap(void* argument)
         RenderTexture::SetActive(header.shadowMap, 0, kCubeFaceUnknown, 0);
         ClearShadowMapTarget(device);
         light.InvokeCommandBuffer(kRenderLightEventBeforeShadowMap, context);
+        const float normalBiasScale = CalculateNormalBiasScale(header);
         for (int k = 0; k < header.cascadeCount; ++k)
         {
             const ShadowCascadeInfo& cascade = header.cascades[k];
@@ -85,10 +115,13 @@ void DrawShadowMap(void* argument)
                 continue;
             device.SetProjectionMatrix(cascade.projMatrix);
             device.SetViewMatrix(cascade.viewMatrix);
+            SetClippingPlaneShaderProps(device);
+            // A parallel light has no position to face: billboards face along its direction.
+            billboards.Apply(false, cascade.viewMatrix, cascade.lightMatrix.GetPosition());
             const float m22 = device.GetDeviceProjectionMatrix().Get(2, 2);
             const float texel = std::max(cascade.texelSizeX, cascade.texelSizeY);
             SetShadowMapVector(device, kShadowMapVecLightShadowBias,
-                Vector4f(-header.shadowBias * m22, 1.0f, header.shadowNormalBias * texel, 0.0f));
+                Vector4f(-header.shadowBias * m22, 1.0f, header.shadowNormalBias * normalBiasScale * texel, 0.0f));
             device.SetViewport(CalculateShadowTileViewport(header, k));
             DrawShadowCasters(header, k, context);
         }
@@ -107,12 +140,16 @@ void DrawShadowMap(void* argument)
             light.InvokeCommandBuffer(kRenderLightEventBeforeShadowMap, context);
             device.SetProjectionMatrix(header.spotProjMatrix);
             device.SetViewMatrix(header.spotViewMatrix);
+            SetClippingPlaneShaderProps(device);
+            billboards.Apply(true, header.spotViewMatrix, header.lightPos);
             DrawShadowCasters(header, 0, context);
         }
         else
         {
             SetShadowMapVector(device, kShadowMapVecLightPositionRange,
                 Vector4f(header.lightPos.x, header.lightPos.y, header.lightPos.z, 1.0f / header.lightRange));
+            // The same for all six faces: billboards face the light's position.
+            billboards.Apply(true, Matrix4x4f::identity, header.lightPos);
             for (int face = 0; face < 6; ++face)
             {
                 RenderTexture::SetActive(header.shadowMap, 0, static_cast<CubemapFace>(face), 0);
@@ -121,6 +158,8 @@ void DrawShadowMap(void* argument)
                     light.InvokeCommandBuffer(kRenderLightEventBeforeShadowMap, context);
                 device.SetProjectionMatrix(header.cubeProjMatrices[face]);
                 device.SetViewMatrix(header.cubeViewMatrices[face]);
+                SetClippingPlaneShaderProps(device);
+                MarkCastersOfCubeFace(header, face);
                 DrawShadowCasters(header, 0, context);
             }
         }

@@ -1,5 +1,7 @@
 #include "Runtime/Lighting/Records/LightingServices.h"
 
+#include "Runtime/Lighting/Records/ReflectionSample.h"
+
 namespace
 {
 LightingServices* s_LightingServices = nullptr;
@@ -15,4 +17,12 @@ LightingServices* SetLightingServices(LightingServices* services)
     LightingServices* previous = s_LightingServices;
     s_LightingServices = services;
     return previous;
+}
+
+void LightingServices::GetReflectionSample(
+    BaseRenderer& renderer, const AABB& worldBounds, const ReflectionSample& defaultSample, ReflectionSample& sample)
+{
+    (void)renderer;
+    (void)worldBounds;
+    sample = defaultSample;
 }

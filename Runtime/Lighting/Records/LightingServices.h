@@ -6,11 +6,13 @@
 #include <cstdint>
 
 class AABB;
+class BaseRenderer;
 class Camera;
 class SharedLightData;
 class SphericalHarmonicsL2;
 struct FindForwardLightsParams;
 struct ForwardLightsBlock;
+struct ReflectionSample;
 struct SceneCullingParameters;
 struct ShaderPassContext;
 struct ShadowCullData;
@@ -55,6 +57,20 @@ public:
     virtual bool IsObjectWithinShadowRange(const ShadowCullData& shadowCullData, const AABB& bounds) = 0;
     // The ambient lighting of objects without probes.
     virtual const SphericalHarmonicsL2& GetAmbientProbe() = 0;
+    // Whether the scene's light probes have a tetrahedral mesh, and whether they have any baked
+    // probe: what decides, with each renderer's setting, which objects are lit by probes.
+    virtual void GetLightProbeAvailability(bool& tetrahedraAvailable, bool& probesBaked)
+    {
+        tetrahedraAvailable = false;
+        probesBaked = false;
+    }
+    // What renderers that use no reflection probe reflect (the sample stays as it is without
+    // reflection probes).
+    virtual void GetDefaultReflectionSample(ReflectionSample& sample) { (void)sample; }
+    // The reflection probes the renderer's bounds select, or the default sample for a renderer
+    // that uses none.
+    virtual void GetReflectionSample(BaseRenderer& renderer, const AABB& worldBounds,
+        const ReflectionSample& defaultSample, ReflectionSample& sample);
     // After the camera's layers: its lens flares, when its game object has an enabled flare layer.
     virtual void RenderFlares(Camera& camera) { (void)camera; }
     // The halo manager, made and dropped with the render manager's classes.

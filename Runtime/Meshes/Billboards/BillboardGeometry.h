@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
+class BuiltinShaderParamValues;
 class ChannelAssigns;
 class Matrix4x4f;
+class ShaderKeywordSet;
 class ShaderPropertySheet;
 class SharedBillboardData;
 class VertexDeclaration;
@@ -93,6 +95,31 @@ public:
         float heightScale, float yaw, float extra);
 
     static VertexDeclaration* GetVertexDeclaration(const ChannelAssigns& channels);
+
+    // The view's vectors billboard shaders orient by, into the built-in values, and the keyword
+    // that turns billboards to the view's position instead of its plane.
+    static void SetBillboardShaderProps(ShaderKeywordSet& keywords, BuiltinShaderParamValues& builtins,
+        bool faceCameraPos, const Matrix4x4f& viewMatrix, const Vector3f& cameraPosition);
+
+    // Keeps the billboard keyword and vectors as they were made; those Apply sets are put back
+    // when the scope ends.
+    class AutoBillboardShaderProps
+    {
+    public:
+        AutoBillboardShaderProps(ShaderKeywordSet& keywords, BuiltinShaderParamValues& builtins);
+        ~AutoBillboardShaderProps();
+        void Apply(bool faceCameraPos, const Matrix4x4f& viewMatrix, const Vector3f& cameraPosition);
+
+        AutoBillboardShaderProps(const AutoBillboardShaderProps&) = delete;
+        AutoBillboardShaderProps& operator=(const AutoBillboardShaderProps&) = delete;
+
+    private:
+        ShaderKeywordSet& m_Keywords;
+        BuiltinShaderParamValues& m_Builtins;
+        BillboardCameraVectors m_Saved;
+        bool m_SavedFaceCameraPos;
+        bool m_Applied;
+    };
 
 private:
     BillboardInstanceBuffer* m_Batch = nullptr;

@@ -611,6 +611,8 @@ void RecordingGfxDevice::SetShadersThreadable(
 {
     (void)params, (void)buffers;
     Record("SetShadersThreadable", Format("%p", static_cast<void*>(programs)));
+    if (onSetShaders)
+        onSetShaders();
 }
 
 void RecordingGfxDevice::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,10 @@ public:
     int GetLiveBufferCount() const { return m_LiveBuffers; }
     // The last render-target set-up applied.
     const GfxRenderTargetSetup& GetActiveTargets() const { return m_Targets; }
+
+    // Runs as each pass's programs are set, when the device reads the values they take: what a
+    // value set only for the length of a pass set-up was at that point.
+    std::function<void()> onSetShaders;
 
     DynamicVBOSettings& GetDynamicVBOSettings() { return m_DynamicSettings; }
     void SetRenderer(GfxDeviceRenderer renderer) { m_Renderer = renderer; }

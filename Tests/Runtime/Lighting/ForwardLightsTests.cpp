@@ -277,3 +277,70 @@ TEST_F(ForwardLightsTest, ACubeCookieIsBoundAsThePointLightsTexture)
     lamp.Precalc();
     DestroySingleObject(cookie);
 }
+
+TEST_F(ForwardLightsTest, ProbeLitObjectsStartFromTheirProbesInsteadOfTheAmbientProbe)
+{
+    LightProbesTestScope probes;
+    BaseRenderer& renderer = *m_Node.renderer;
+    m_Node.transform.worldAABB = AABB(Vector3f(0.25f, 0.25f, 0.25f), Vector3f(0.1f, 0.1f, 0.1f));
+    AddDirectionalRecord(1.0f, kLightRenderModeAuto, false);
+    m_Active.hasMainLight = 1;
+    m_Culled.clear();
+    FindForwardLightsParams params;
+    params.ambientSH.SetZero();
+    params.ambientSH.sh[0] = 100.0f;
+    const uint8_t probesAvailable
+        = FindForwardLightsParams::kProbeTetrahedraAvailable | FindForwardLightsParams::kProbesBaked;
+    struct Row
+    {
+        int usage;
+        uint8_t flags;
+        uint16_t staticLightmap;
+        int lightmapMode;
+        float expectedConstant;
+        bool mainLight;
+    };
+    const Row rows[] = {
+        { 1, probesAvailable, 0xFFFF, kLightmapModeRealtime, 2.5f, true },
+        { 1, probesAvailable, 0xFFFF, kLightmapModeMixed, 2.5f, false },
+        { 0, probesAvailable, 0xFFFF, kLightmapModeMixed, 100.0f, true },
+        { 1, 0, 0xFFFF, kLightmapModeRealtime, 100.0f, true },
+        { 1, probesAvailable, 0xFFFE, kLightmapModeRealtime, 2.5f, true },
+        { 1, probesAvailable, 3, kLightmapModeRealtime, 100.0f, true },
+    };
+    for (const Row& row : rows)
+    {
+        renderer.SetUseLightProbes(row.usage);
+        renderer.SetLightmapIndexIntNoDirty(row.staticLightmap == 0xFFFF ? -1 : row.staticLightmap, kStaticLightmap);
+        m_Active.lights[0].lightmapModeForRender = row.lightmapMode;
+        params.flags = row.flags;
+        const ForwardLightsBlock& block = FindLights(params);
+        EXPECT_FLOAT_EQ(row.expectedConstant, block.sh.sh[0])
+            << "usage " << row.usage << " flags " << int(row.flags) << " lightmap " << row.staticLightmap;
+        EXPECT_EQ(row.mainLight, block.mainLight != nullptr)
+            << "a mixed light's direct part is in the probes already; usage " << row.usage;
+    }
+}
+
+TEST_F(ForwardLightsTest, PerObjectCullingLeavesMixedLightsToProbeLitObjectsOutsideTheVertexLitPath)
+{
+    LightProbesTestScope probes;
+    AddDirectionalRecord(2.0f, kLightRenderModeAuto, false);
+    AddDirectionalRecord(1.0f, kLightRenderModeAuto, false);
+    m_Active.lights[0].lightmapModeForRender = kLightmapModeMixed;
+    m_Active.numDirLights = 2;
+    TestRenderer& plain = m_Objects.Attach<TestRenderer>(m_Objects.MakeGameObject("Plain"));
+    m_Node.renderer->SetUseLightProbes(1);
+    plain.SetUseLightProbes(0);
+    VisibleNode nodes[2] = { m_Node, m_Node };
+    nodes[1].renderer = &plain;
+    for (int path : { 1, 0 })
+    {
+        dynamic_array<CulledLight> culled(kMemTempAlloc);
+        dynamic_array<uint32_t> offsets(kMemTempAlloc);
+        CullAllPerObjectLights(path, nodes, 2, m_Active, culled, offsets);
+        ASSERT_EQ(3u, offsets.size());
+        EXPECT_EQ(path == 1 ? 1u : 2u, offsets[1] - offsets[0]) << "probe-lit object, path " << path;
+        EXPECT_EQ(2u, offsets[2] - offsets[1]) << "ambient-lit object, path " << path;
+    }
+}

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Shadows/ShadowCullData.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightingModule.h"
+#include "Tests/Runtime/Lighting/LightProbesTestScope.h"
 #include "Tests/Runtime/Meshes/Mesh/MeshTestSupport.h"
 
 #include <memory>

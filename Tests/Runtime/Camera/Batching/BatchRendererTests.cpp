@@ -132,6 +132,57 @@ TEST_F(BatchRendererTest, AmbientProbeVectorsComeFromTheChannelMajorCoefficients
     EXPECT_EQ(1, m_Stats.shCacheHits);
 }
 
+TEST_F(BatchRendererTest, ReflectionSamplesBindBothCubesWithTheirBoxesAndTheBlendInTheFirstMinimum)
+{
+    BatchTestRenderer a(m_Log, "a");
+    BatchRenderer batch(m_Stats);
+    ReflectionProbeCache cache(batch, m_Stats);
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), DeviceVector(kInstanceVecSpecCube0BoxMin)) << "the empty sample";
+    EXPECT_EQ(Vector4f(0, 0, 0, 1), DeviceVector(kInstanceVecSpecCube1BoxMax));
+
+    ReflectionSample sample;
+    sample.entries[0].box = AABB(Vector3f(1, 2, 3), Vector3f(1, 1, 2));
+    sample.entries[0].textureID = 41;
+    sample.entries[0].hdrDecodeValues = Vector4f(2, 1, 0, 0);
+    sample.entries[0].positionAndBoxProjection = Vector4f(1, 2, 3, 1);
+    sample.entries[1].box = AABB(Vector3f(-5, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    sample.entries[1].textureID = 42;
+    sample.entries[1].hdrDecodeValues = Vector4f(1, 1, 0, 0);
+    sample.entries[1].positionAndBoxProjection = Vector4f(-5, 0, 0, 0);
+    sample.blend = 0.75f;
+    batch.Add(a, m_Transform, 0, &m_Channels);
+    cache.Apply(sample);
+    EXPECT_EQ(Lines({ "a:Render(0)" }), m_Log) << "the open run draws with the old reflection";
+
+    struct Row
+    {
+        int index;
+        Vector4f expected;
+    };
+    const Row rows[] = {
+        { kInstanceVecSpecCube0HDR, Vector4f(2, 1, 0, 0) },
+        { kInstanceVecSpecCube0BoxMin, Vector4f(0, 1, 1, 0.75f) },
+        { kInstanceVecSpecCube0BoxMax, Vector4f(2, 3, 5, 1) },
+        { kInstanceVecSpecCube0ProbePosition, Vector4f(1, 2, 3, 1) },
+        { kInstanceVecSpecCube1HDR, Vector4f(1, 1, 0, 0) },
+        { kInstanceVecSpecCube1BoxMin, Vector4f(-5.5f, -0.5f, -0.5f, 1) },
+        { kInstanceVecSpecCube1BoxMax, Vector4f(-4.5f, 0.5f, 0.5f, 1) },
+        { kInstanceVecSpecCube1ProbePosition, Vector4f(-5, 0, 0, 0) },
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.expected, DeviceVector(row.index)) << "vector " << row.index;
+    const BuiltinShaderParamValues& values = Device().GetBuiltinParamValues();
+    EXPECT_EQ(41u, values.GetTexEnvParam(kInstanceTexEnvSpecCube0).textureID);
+    EXPECT_EQ(kTexDimCUBE, values.GetTexEnvParam(kInstanceTexEnvSpecCube0).dimension);
+    EXPECT_EQ(42u, values.GetTexEnvParam(kInstanceTexEnvSpecCube1).textureID);
+
+    batch.Add(a, m_Transform, 1, &m_Channels);
+    ReflectionSample same = sample;
+    cache.Apply(same);
+    EXPECT_EQ(1u, m_Log.size()) << "an equal sample keeps the run open";
+    EXPECT_EQ(1, m_Stats.reflectionCacheHits);
+}
+
 TEST_F(BatchRendererTest, LODFadeSignPicksTheFadeKeywordAndTheDeviceGetsItsMagnitude)
 {
     struct Row

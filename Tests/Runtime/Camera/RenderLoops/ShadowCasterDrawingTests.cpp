@@ -1,18 +1,34 @@
+#include "Runtime/Camera/Batching/BuiltinInstanceParams.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoops/ForwardShadows.h"
 #include "Runtime/Camera/RenderLoops/ShadowCasterDrawing.h"
 #include "Runtime/Camera/Scene/LODDataArray.h"
 #include "Runtime/Camera/Scene/SceneNode.h"
+#include "Runtime/Camera/Shadows/ScreenSpaceShadows.h"
 #include "Runtime/Camera/Shadows/ShadowCulling.h"
+#include "Runtime/Camera/Shadows/ShadowMapCache.h"
 #include "Runtime/Camera/Shadows/ShadowMapJobHeader.h"
 #include "Runtime/Camera/Shadows/ShadowMapPreparation.h"
 #include "Runtime/Camera/Shadows/ShadowMapRendering.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/Records/SharedLightData.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Managers/ManagerContextSlots.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Runtime/Camera/RenderLoops/RenderLoopTestSupport.h"
+#include "Tests/Runtime/Core/Interfaces/StubVRDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -210,4 +226,332 @@ TEST_F(ShadowCasterDrawingTest, ACasterMovedAfterThePreparationCastsFromWhereItI
         EXPECT_FLOAT_EQ(node.renderer == &moved ? 5.0f : 0.0f, node.worldMatrix.GetPosition().y);
     }
     ReleaseShadowMapJobHeader(header);
+}
+
+namespace
+{
+// A caster of another renderer kind than a mesh.
+class TypedCasterRenderer : public LoopTestRenderer
+{
+public:
+    TypedCasterRenderer(std::vector<std::string>& log, const char* name, RendererType type)
+        : LoopTestRenderer(log, name)
+    {
+        m_RendererType = type;
+    }
+};
+} // namespace
+
+TEST_F(ShadowCasterDrawingTest, SheetLikeCastersSetTheirPassUpWithoutTheNormalBiasWhichComesBackAfter)
+{
+    struct Row
+    {
+        RendererType type;
+        const char* name;
+        bool normalBias;
+    };
+    const Row rows[] = { { kRendererMesh, "mesh", true }, { kRendererSprite, "sprite", true },
+        { kRendererLegacyParticle, "legacyParticle", false }, { kRendererTrail, "trail", false },
+        { kRendererLine, "line", false }, { kRendererParticleSystem, "particleSystem", false },
+        { kRendererBillboard, "billboard", true } };
+    Shader* caster = MakeLoopShader(LoopTestPass("") + LoopTestPass("ShadowCaster"));
+    std::vector<LoopTestRenderer*> casters;
+    for (const Row& row : rows)
+    {
+        // A material each, so every caster's pass is set up anew.
+        Velto::Material* material = MakeLoopMaterial(caster);
+        m_Renderers.emplace_back(new TypedCasterRenderer(m_Log, row.name, row.type));
+        m_Renderers.back()->materials.push_back(PPtr<Velto::Material>(material));
+        casters.push_back(m_Renderers.back().get());
+    }
+    CullCasters(casters);
+    ShadowMapJobHeader* header = Prepare();
+    ASSERT_NE(nullptr, header);
+    ASSERT_EQ(casters.size(), header->casters.size());
+    for (ShadowCasterData& data : header->casters)
+        data.visibleCascades = 1;
+
+    BuiltinShaderParamValues& values = Device().GetBuiltinParamValues();
+    const Vector4f bias(-0.25f, 1.0f, 0.5f, 0.0f);
+    values.SetVectorParam(kInstanceVecLightShadowBias, bias);
+    Device().onSetShaders = [&]
+    { m_Log.push_back("normalBias:" + std::to_string(values.GetVectorParam(kInstanceVecLightShadowBias).z)); };
+    DrawShadowCastersOfCascade(*header, 0, m_PassContext);
+    Device().onSetShaders = nullptr;
+
+    // Each caster draws right after its own pass set-up.
+    ASSERT_EQ(2 * casters.size(), m_Log.size());
+    for (const Row& row : rows)
+    {
+        const int drawn = FirstIndexOf(m_Log, std::string(row.name) + ":0");
+        ASSERT_GT(drawn, 0) << row.name;
+        EXPECT_EQ(std::string("normalBias:") + std::to_string(row.normalBias ? bias.z : 0.0f), m_Log[drawn - 1])
+            << row.name;
+    }
+    EXPECT_EQ(bias, values.GetVectorParam(kInstanceVecLightShadowBias)) << "the bias outlives the set-ups";
+    ReleaseShadowMapJobHeader(header);
+}
+
+TEST_F(ShadowCasterDrawingTest, TheDeviceCountsTheCasterPartsOfEachCascadeWhileItsFrameStatisticsAreOpen)
+{
+    Shader* caster = MakeLoopShader(LoopTestPass("") + LoopTestPass("ShadowCaster"));
+    Velto::Material* material = MakeLoopMaterial(caster);
+    LoopTestRenderer& two = MakeRenderer("two", { material, material });
+    LoopTestRenderer& one = MakeRenderer("one", { material });
+    CullCasters({ &two, &one });
+    ShadowMapJobHeader* header = Prepare();
+    ASSERT_NE(nullptr, header);
+    ASSERT_EQ(3u, header->casterParts.size());
+    for (ShadowCasterData& data : header->casters)
+        data.visibleCascades = header->renderNodes.GetNode(data.nodeIndex).renderer == &two ? 3 : 1;
+
+    GfxDeviceStats& stats = Device().GetFrameStats();
+    stats.ResetFrame();
+    DrawShadowCastersOfCascade(*header, 0, m_PassContext);
+    EXPECT_EQ(0, stats.GetClientStats().shadowCasters) << "nothing counts outside a frame's statistics";
+    stats.BeginFrameStats();
+    DrawShadowCastersOfCascade(*header, 0, m_PassContext);
+    DrawShadowCastersOfCascade(*header, 1, m_PassContext);
+    stats.EndClientFrameStats();
+    EXPECT_EQ(3 + 2, stats.GetClientStats().shadowCasters) << "a part counts once per cascade it is drawn into";
+    stats.ResetFrame();
+    ReleaseShadowMapJobHeader(header);
+}
+
+namespace
+{
+// What the drawing of one cube face saw: the casters' face masks and the billboard view.
+struct CubeFaceDraw
+{
+    std::vector<uint32_t> masks;
+    bool billboardsFaceLight;
+    Vector4f billboardCameraParams;
+};
+std::vector<CubeFaceDraw>* s_CubeFaceDraws = nullptr;
+
+// The texture classes and the temporary pool the shadow maps come from, for one test.
+struct ShadowMapPoolScope
+{
+    ShadowMapPoolScope()
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.hasRenderToCubemap = true;
+        caps.maxRenderTextureSize = 4096;
+        caps.maxCubeMapSize = 4096;
+        Texture::InitializeClass();
+        RenderBufferManager::InitRenderBufferManager();
+    }
+    ~ShadowMapPoolScope()
+    {
+        RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0);
+        RenderBufferManager::CleanupRenderBufferManager();
+        Texture::CleanupClass();
+    }
+};
+
+void RecordCubeFaceDraw(const ShadowMapJobHeader& header, int cascade, ShaderPassContext& context)
+{
+    int cameraParams = -1;
+    IsVectorBuiltinParam("velto_BillboardCameraParams", &cameraParams);
+    CubeFaceDraw draw;
+    for (const ShadowCasterData& caster : header.casters)
+        draw.masks.push_back(caster.visibleCascades);
+    draw.billboardsFaceLight = context.keywords.IsEnabled(keywords::Create("BILLBOARD_FACE_CAMERA_POS"));
+    draw.billboardCameraParams = GetGfxDevice().GetBuiltinParamValues().GetVectorParam(cameraParams);
+    s_CubeFaceDraws->push_back(draw);
+}
+} // namespace
+
+TEST_F(ShadowCasterDrawingTest, EachCubeFaceOfAPointLightDrawsTheCastersItSeesWithBillboardsFacingTheLight)
+{
+    ShadowMapPoolScope pool;
+    m_LightData.m_Type = kLightPoint;
+    m_LightData.m_Range = 20.0f;
+    m_LightData.m_LocalToWorld.SetTranslate(Vector3f(0.0f, 0.0f, 1.0f));
+    m_Light.lightType = kLightPoint;
+    m_Light.screenRect = Rectf(0.0f, 0.0f, 1.0f, 1.0f);
+    Velto::Material* material = MakeLoopMaterial(MakeLoopShader(LoopTestPass("") + LoopTestPass("ShadowCaster")));
+    LoopTestRenderer& a = MakeRenderer("a", { material });
+    LoopTestRenderer& b = MakeRenderer("b", { material });
+    // Both casters stand in front of the light, down +z.
+    CullCasters({ &a, &b });
+    ShadowMapJobHeader* header = Prepare();
+    ASSERT_NE(nullptr, header);
+    ASSERT_TRUE(header->isCube);
+
+    std::vector<CubeFaceDraw> draws;
+    s_CubeFaceDraws = &draws;
+    SetShadowCasterDrawFunction(&RecordCubeFaceDraw);
+    const int faceCameraPos = keywords::Create("BILLBOARD_FACE_CAMERA_POS");
+    m_PassContext.keywords.Disable(faceCameraPos);
+    RenderTexture* map = RenderShadowMaps(header, m_PassContext);
+    InstallShadowCasterDrawing();
+    s_CubeFaceDraws = nullptr;
+
+    EXPECT_NE(nullptr, map);
+    ASSERT_EQ(6u, draws.size());
+    for (int face = 0; face < 6; ++face)
+    {
+        const uint32_t expected = face == kCubeFacePZ ? 1u : 0u;
+        EXPECT_EQ(std::vector<uint32_t>({ expected, expected }), draws[face].masks) << "face " << face;
+        EXPECT_TRUE(draws[face].billboardsFaceLight) << "face " << face;
+        const Vector4f& view = draws[face].billboardCameraParams;
+        EXPECT_EQ(Vector3f(0, 0, 1), Vector3f(view.x, view.y, view.z)) << "the light's position";
+    }
+    EXPECT_FALSE(header->passContext.keywords.IsEnabled(faceCameraPos)) << "the billboard scope ends with the map";
+    ReleaseShadowMapJobHeader(header);
+    if (map != nullptr)
+        GetRenderBufferManagerPtr()->ReleaseTempBuffer(map);
+}
+
+namespace
+{
+const Camera* s_StereoCamera = nullptr;
+std::vector<Matrix4x4f>* s_ViewsWhileDrawing = nullptr;
+
+void RecordCameraViewWhileDrawing(const ShadowMapJobHeader&, int, ShaderPassContext&)
+{
+    s_ViewsWhileDrawing->push_back(s_StereoCamera->GetWorldToCameraMatrix());
+}
+} // namespace
+
+TEST_F(ShadowCasterDrawingTest, AStereoEyeRendersTheSharedMapFromTheCombinedCullingViewAndGetsItsOwnBack)
+{
+    ShadowMapPoolScope pool;
+    InstalledStubVRDevice stereo;
+    stereo.active = true;
+    ASSERT_TRUE(m_Camera->GetStereoEnabled());
+    Velto::Material* material = MakeLoopMaterial(MakeLoopShader(LoopTestPass("") + LoopTestPass("ShadowCaster")));
+    LoopTestRenderer& caster = MakeRenderer("caster", { material });
+    CullCasters({ &caster });
+    ShadowMapJobHeader* header = Prepare();
+    ASSERT_NE(nullptr, header);
+    Matrix4x4f combined = Matrix4x4f::identity;
+    combined.SetTranslate(Vector3f(0.0f, 0.0f, -7.0f));
+    header->shadowCullData.stereoCombinedView = combined;
+    Matrix4x4f eye = Matrix4x4f::identity;
+    eye.SetTranslate(Vector3f(0.03f, 0.0f, 0.0f));
+    m_Camera->SetWorldToCameraMatrix(eye);
+
+    std::vector<Matrix4x4f> views;
+    s_StereoCamera = m_Camera;
+    s_ViewsWhileDrawing = &views;
+    SetShadowCasterDrawFunction(&RecordCameraViewWhileDrawing);
+    ForwardShadowMap map;
+    map.light = &m_Light;
+    map.jobHeader = header;
+    ForwardShadowRange range;
+    range.worldToCamera = eye;
+    range.shadowDistance = 50.0f;
+    range.fadeDistance = 50.0f;
+    RenderForwardShadowMap(map, nullptr, *m_Camera, range, false, m_PassContext);
+    InstallShadowCasterDrawing();
+    s_ViewsWhileDrawing = nullptr;
+
+    ASSERT_EQ(1u, views.size());
+    EXPECT_EQ(combined.GetPosition(), views[0].GetPosition())
+        << "the map both eyes share is drawn from the view they were culled with";
+    EXPECT_EQ(eye.GetPosition(), m_Camera->GetWorldToCameraMatrix().GetPosition()) << "the eye's own view is back";
+    ReleaseForwardShadowMapJob(map);
+    if (map.texture != nullptr)
+        GetRenderBufferManagerPtr()->ReleaseTempBuffer(map.texture);
+}
+
+namespace
+{
+// Screen-space shadows turned on in the graphics settings and the collector shader (one pass on
+// the fake programs) in the script mapper; both managers and the collector material go again.
+class CollectorScope
+{
+public:
+    explicit CollectorScope(Shader& collector)
+        : m_PreviousMapper(GetManagerPtrFromContext(kScriptMapper))
+        , m_PreviousGraphics(GetManagerPtrFromContext(kGraphicsSettings))
+    {
+        m_Mapper = VELTO_NEW(ScriptMapper, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(m_Mapper);
+        m_Mapper->AddShader(collector);
+        SetManagerPtrInContext(kScriptMapper, m_Mapper);
+        m_Graphics = VELTO_NEW(GraphicsSettings, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(m_Graphics);
+        m_Graphics->m_ShaderSettings.useScreenSpaceShadows = true;
+        SetManagerPtrInContext(kGraphicsSettings, m_Graphics);
+    }
+    ~CollectorScope()
+    {
+        CleanupScreenSpaceShadows();
+        SetManagerPtrInContext(kScriptMapper, m_PreviousMapper);
+        SetManagerPtrInContext(kGraphicsSettings, m_PreviousGraphics);
+        DestroySingleObject(m_Mapper);
+        DestroySingleObject(m_Graphics);
+    }
+
+private:
+    Object* m_PreviousMapper;
+    Object* m_PreviousGraphics;
+    ScriptMapper* m_Mapper = nullptr;
+    GraphicsSettings* m_Graphics = nullptr;
+};
+
+RenderTexture* s_MapWhileDrawing = nullptr;
+
+void RecordMapWhileDrawing(const ShadowMapJobHeader&, int, ShaderPassContext&)
+{
+    s_MapWhileDrawing = RenderTexture::GetActive();
+}
+} // namespace
+
+TEST_F(ShadowCasterDrawingTest, ScreenSpaceShadowsCollectAMaskPerStereoEyeFromTheMapTheEyesShare)
+{
+    // Without stereo the collector lets the map go once the mask is made; the cache keeps the mask.
+    for (const bool stereoFrame : { false, true })
+    {
+        SCOPED_TRACE(stereoFrame ? "stereo" : "mono");
+        ShadowMapPoolScope pool;
+        InstalledStubVRDevice stereo;
+        stereo.active = stereoFrame;
+        ASSERT_EQ(stereoFrame, m_Camera->GetStereoEnabled());
+        const std::string collectorText
+            = "Shader \"Hidden/Internal-PrePassCollectShadows\" { SubShader { " + LoopTestPass("") + "} }";
+        CollectorScope collector(
+            *MakeShader(ShaderDataWriter::MakeStoredShader("asset", collectorText.c_str(), ColorShaderEntries())));
+        Velto::Material* material = MakeLoopMaterial(MakeLoopShader(LoopTestPass("") + LoopTestPass("ShadowCaster")));
+        CullCasters({ &MakeRenderer("caster", { material }) });
+        ShadowMapCache* cache = CreateShadowMapCache();
+        ForwardShadowRange range;
+        range.worldToCamera = m_Camera->GetWorldToCameraMatrix();
+        range.shadowDistance = 50.0f;
+        range.fadeDistance = 50.0f;
+
+        s_MapWhileDrawing = nullptr;
+        SetShadowCasterDrawFunction(&RecordMapWhileDrawing);
+        for (int eye = 0; eye < (stereoFrame ? 2 : 1); ++eye)
+        {
+            ForwardShadowMap map;
+            map.light = &m_Light;
+            map.receiverBounds = MinMaxAABB(Vector3f(-5, -5, 4), Vector3f(5, 5, 6));
+            ASSERT_TRUE(PrepareForwardShadowMap(map, m_Results, cache));
+            EXPECT_EQ(eye == 0, map.jobHeader != nullptr) << "the second eye finds the map in the cache";
+            RenderForwardShadowMap(map, cache, *m_Camera, range, false, m_PassContext);
+            ReleaseForwardShadowMapJob(map);
+            ASSERT_NE(nullptr, map.cacheEntry);
+            ASSERT_NE(nullptr, map.texture);
+            EXPECT_EQ("Screenspace ShadowMap", std::string(map.texture->GetName()));
+            EXPECT_EQ(stereoFrame, map.releaseTexture) << "a stereo eye's mask goes after its list";
+            EXPECT_EQ(stereoFrame ? s_MapWhileDrawing : map.texture, map.cacheEntry->shadowMap)
+                << "a stereo cache holds the map for the next eye, a mono one the mask";
+            if (map.releaseTexture)
+                GetRenderBufferManagerPtr()->ReleaseTempBuffer(static_cast<RenderTexture*>(map.texture));
+        }
+        InstallShadowCasterDrawing();
+        RenderTexture* drawn = s_MapWhileDrawing;
+        ASSERT_NE(nullptr, drawn);
+        // The pool hands out again what was let go: the map itself, once the collector released it.
+        RenderTexture* again = GetRenderBufferManagerPtr()->GetTempBuffer(
+            drawn->GetWidth(), drawn->GetHeight(), kDepthFormat16, drawn->GetColorFormat(), 0, kRTReadWriteLinear, 1);
+        EXPECT_EQ(!stereoFrame, again == drawn);
+        GetRenderBufferManagerPtr()->ReleaseTempBuffer(again);
+        ClearShadowMapCache(cache);
+        DestroyShadowMapCache(cache);
+    }
 }

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Interfaces/IUmbra.h"
 #include "Runtime/Core/Interfaces/IVRDevice.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
+#include "Tests/Runtime/Core/Interfaces/StubVRDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -67,94 +68,17 @@ TEST(ModuleInterfaces, SetterStoresAndClears)
     EXPECT_EQ(1, particles.syncs);
 }
 
-class FocusDevice : public IVRDevice
+class FocusDevice : public StubVRDevice
 {
 public:
     bool enabled = true, lostFocus = true, vrFocus = false, wantsQuit = false;
     int focusLoops = 0;
-#define VELTO_STUB(type, name, ...)                                                                                    \
-    type name(__VA_ARGS__) override                                                                                    \
-    {                                                                                                                  \
-        return type();                                                                                                 \
-    }
-    int GetAdapterId() override
-    {
-        return 0;
-    }
-    void FixedUpdate() override { }
-    void BeginFrame() override { }
-    void Update() override { }
-    void EndEye(int) override { }
-    void EndFrame() override { }
-    void InitializeGfxResources() override { }
-    void CleanupGfxResources() override { }
-    void RequestRecreate() override { }
-    void RequestRecreateEyeTextures() override { }
-    void BeginFrameGfxThread(unsigned) override { }
-    void EndEyeGfxThread(int) override { }
-    void EndFrameGfxThread(unsigned) override { }
-    void SetActiveCameraPreRender(Camera*) override { }
-    void RenderOcclusionMesh() override { }
-    void EnterPlayMode() override { }
-    void ExitPlayMode() override { }
-    void SetPause(bool) override { }
-    void InitializePoses() override { }
-    void SetStereoRenderTarget(StereoscopicEye) override { }
-    void PostRender() override { }
-    bool CreateSwapChain(void*, void*, void*, void**) override
-    {
-        return false;
-    }
-    bool CreateEyeTexture(void*, RenderSurfaceBase*, void*, void*) override
-    {
-        return false;
-    }
-    void ReleaseEyeTexture(void*, RenderSurfaceBase*) override { }
-    void CreateVRSplashScreen() override { }
-    const Matrix4x4f& GetViewMatrix(StereoscopicEye) override
-    {
-        return *m_Matrix;
-    }
-    const Matrix4x4f& GetProjectionMatrix(StereoscopicEye) override
-    {
-        return *m_Matrix;
-    }
-    void GetCullingParameters(Matrix4x4f&, Matrix4x4f&, float&) override { }
-    VELTO_STUB(float, GetFieldOfView)
-    VELTO_STUB(float, GetAspect)
-    VELTO_STUB(float, GetStereoSeparation)
-    VELTO_STUB(bool, GetDisableVSync)
-    VELTO_STUB(bool, GetDisableBackBufferMSAA)
-    VELTO_STUB(bool, GetActive)
-    bool GetEnabled() override
-    {
-        return enabled;
-    }
-    VELTO_STUB(bool, GetShowVRSplashScreen)
-    VELTO_STUB(bool, GetIsParallelProjection)
-    VELTO_STUB(bool, GetOverrideFieldOfView)
-    VELTO_STUB(bool, GetOverrideAspect)
-    VELTO_STUB(bool, GetOverrideStereoSeparation)
-    bool ShouldQuit() override
-    {
-        return wantsQuit;
-    }
-    void VRFocusLoop() override
-    {
-        ++focusLoops;
-    }
-    bool GetHasLostFocus() override
-    {
-        return lostFocus;
-    }
-    bool GetApplicationHasVRFocus() override
-    {
-        return vrFocus;
-    }
-    VELTO_STUB(bool, GetForceRunInbackground)
-#undef VELTO_STUB
-private:
-    const Matrix4x4f* m_Matrix = nullptr;
+
+    bool GetEnabled() override { return enabled; }
+    bool ShouldQuit() override { return wantsQuit; }
+    void VRFocusLoop() override { ++focusLoops; }
+    bool GetHasLostFocus() override { return lostFocus; }
+    bool GetApplicationHasVRFocus() override { return vrFocus; }
 };
 
 TEST(ModuleInterfaces, StereoPauseIsRememberedWhileFocusIsLost)
@@ -180,6 +104,7 @@ void CountQuitRequest()
 
 TEST(ModuleInterfaces, StereoDeviceQuitRequestReachesThePlayerOnlyWhenEnabled)
 {
+    s_QuitRequests = 0;
     SetVRQuitRequestFunction(&CountQuitRequest);
     VRMainLoopProcess();
     EXPECT_EQ(0, s_QuitRequests) << "no device";

@@ -4,11 +4,15 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/ScalarMath.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
 #include "Tests/Runtime/Meshes/Mesh/MeshTestSupport.h"
@@ -192,6 +196,39 @@ TEST(BillboardGeometryTest, YawAndCameraVectorsFaceTheViewer)
     EXPECT_EQ(Vector4f(0, 0, -1, 0), vectors.normal);
     EXPECT_FLOAT_EQ(1.5f * kPI, vectors.cameraParams.w);
     EXPECT_EQ(1.0f, vectors.cameraParams.x);
+}
+
+TEST(BillboardGeometryTest, TheShaderPropsScopePutsTheViewVectorsAndKeywordBackOnlyWhenApplied)
+{
+    InitializeBuiltinShaderParamNames();
+    int tangent = -1, cameraParams = -1;
+    ASSERT_TRUE(IsVectorBuiltinParam("velto_BillboardTangent", &tangent));
+    ASSERT_TRUE(IsVectorBuiltinParam("velto_BillboardCameraParams", &cameraParams));
+    const int faceCameraPos = keywords::Create("BILLBOARD_FACE_CAMERA_POS");
+    BuiltinShaderParamValues builtins;
+    ShaderKeywordSet keywords;
+    const Vector4f before(9, 8, 7, 6);
+    builtins.SetVectorParam(tangent, before);
+    keywords.Enable(faceCameraPos);
+    {
+        BillboardBatchManager::AutoBillboardShaderProps unused(keywords, builtins);
+        builtins.SetVectorParam(tangent, Vector4f(1, 1, 1, 1));
+    }
+    EXPECT_EQ(Vector4f(1, 1, 1, 1), builtins.GetVectorParam(tangent)) << "nothing applied, nothing put back";
+    builtins.SetVectorParam(tangent, before);
+    {
+        BillboardBatchManager::AutoBillboardShaderProps scope(keywords, builtins);
+        scope.Apply(false, Matrix4x4f::identity, Vector3f(4, 5, 6));
+        const BillboardCameraVectors expected
+            = CalculateBillboardCameraVectors(Matrix4x4f::identity, Vector3f(4, 5, 6));
+        EXPECT_EQ(expected.tangent, builtins.GetVectorParam(tangent));
+        EXPECT_EQ(expected.cameraParams, builtins.GetVectorParam(cameraParams));
+        EXPECT_FALSE(keywords.IsEnabled(faceCameraPos));
+        scope.Apply(true, Matrix4x4f::identity, Vector3f(0, 0, 0));
+        EXPECT_TRUE(keywords.IsEnabled(faceCameraPos));
+    }
+    EXPECT_EQ(before, builtins.GetVectorParam(tangent));
+    EXPECT_TRUE(keywords.IsEnabled(faceCameraPos));
 }
 
 namespace
