@@ -213,6 +213,7 @@ void RenderSettings::UpdateGlobalState()
     Texture2D* halo = dynamic_pptr_cast<Texture2D>(m_HaloTexture);
     SetGlobalLightingTexture("_HaloFalloff", halo != nullptr ? halo : builtintex::GetHaloTexture());
     ApplyLightChanges(0);
+    UpdateDefaultReflection();
 }
 
 void RenderSettings::ApplyFogParams() const
@@ -412,7 +413,55 @@ void RenderSettings::SetSkyboxMaterial(Velto::Material* material)
 {
     m_SkyboxMaterial = material;
     if (material == nullptr)
+    {
         m_GeneratedSkyboxReflection = nullptr;
+        UpdateDefaultReflection();
+    }
+}
+
+void RenderSettings::SetDefaultReflectionMode(int mode)
+{
+    m_DefaultReflectionMode = mode;
+    UpdateDefaultReflection();
+}
+
+void RenderSettings::SetReflectionIntensity(float intensity)
+{
+    if (intensity == m_ReflectionIntensity)
+        return;
+    m_ReflectionIntensity = intensity;
+    UpdateDefaultReflection();
+}
+
+Cubemap* RenderSettings::GetCustomReflection() const
+{
+    return dynamic_pptr_cast<Cubemap>(m_CustomReflection);
+}
+
+void RenderSettings::SetCustomReflection(Cubemap* cubemap)
+{
+    m_CustomReflection = cubemap;
+    UpdateDefaultReflection();
+}
+
+Cubemap* RenderSettings::GetGeneratedSkyboxReflection() const
+{
+    return dynamic_pptr_cast<Cubemap>(m_GeneratedSkyboxReflection);
+}
+
+void RenderSettings::SetGeneratedSkyboxReflection(Cubemap* cubemap)
+{
+    m_GeneratedSkyboxReflection = cubemap;
+    UpdateDefaultReflection();
+}
+
+void RenderSettings::UpdateDefaultReflection() const
+{
+    ReflectionProbes* probes = GetReflectionProbesPtr();
+    if (probes == nullptr)
+        return;
+    Cubemap* cubemap = m_DefaultReflectionMode != 0 ? GetCustomReflection() : GetGeneratedSkyboxReflection();
+    probes->SetDefaultTexture(cubemap, m_ReflectionIntensity);
 }
 
 void RenderSettings::SetHaloStrength(float strength)

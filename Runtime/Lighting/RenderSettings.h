@@ -102,13 +102,18 @@ public:
     void SetFlareFadeSpeed(float speed);
 
     int GetDefaultReflectionMode() const { return m_DefaultReflectionMode; }
-    void SetDefaultReflectionMode(int mode) { m_DefaultReflectionMode = mode; }
+    void SetDefaultReflectionMode(int mode);
     int GetDefaultReflectionResolution() const { return m_DefaultReflectionResolution; }
     void SetDefaultReflectionResolution(int resolution);
     int GetReflectionBounces() const { return m_ReflectionBounces; }
     void SetReflectionBounces(int bounces);
     float GetReflectionIntensity() const { return m_ReflectionIntensity; }
-    void SetReflectionIntensity(float intensity) { m_ReflectionIntensity = intensity; }
+    void SetReflectionIntensity(float intensity);
+    // The cubemap reflected where no probe reaches while the default reflection mode is custom.
+    Cubemap* GetCustomReflection() const;
+    void SetCustomReflection(Cubemap* cubemap);
+    Cubemap* GetGeneratedSkyboxReflection() const;
+    void SetGeneratedSkyboxReflection(Cubemap* cubemap);
 
     // The cookie of spot lights that have none of their own; null when it is missing.
     Texture2D* GetDefaultSpotCookie() const;
@@ -116,6 +121,9 @@ public:
     const LightListElement* GetSun() const;
 
 private:
+    // Hands the probe manager the default reflection: the custom cubemap in custom mode, else the
+    // one generated from the skybox.
+    void UpdateDefaultReflection() const;
     // For every listed light: 1 its halo, 2 its flare, 0 both.
     void ApplyLightChanges(int which) const;
 
