@@ -86,6 +86,8 @@ ENUMS = {
     "AmbientMode", "DefaultReflectionMode", "ShadowProjection", "ShadowResolution", "AnisotropicFiltering",
     "BlendWeights", "ScreenOrientation", "ShadowQuality", "LightmapsModeLegacy", "SkinQuality",
     "DisableBatchingType", "TexGenMode", "PassType", "CubemapFace", "QualityLevel",
+    "ReflectionProbeType", "ReflectionProbeClearFlags", "ReflectionProbeMode", "ReflectionProbeRefreshMode",
+    "ReflectionProbeTimeSlicingMode",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
@@ -249,6 +251,7 @@ EXTRA_CLASSES = {
     "Object": ("object", "Object", "Runtime/Objects/ObjectModel/Object.h"),
     "Coroutine": ("intptr", "Coroutine", "Runtime/Mono/Coroutine.h"),
     "Mesh": ("object", "Mesh", "Runtime/Meshes/Mesh/Mesh.h"),
+    "Flare": ("object", "Flare", "Runtime/Lighting/Flare.h"),
 }
 
 

@@ -103,6 +103,10 @@ public:
     uint32_t GetCullingMask() const { return m_CullingMask; }
     uint32_t GetClearFlags() const { return m_ClearFlags; }
     const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
+    void SetHDR(bool hdr) { m_HDR = hdr; }
+    void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
+    void SetClearFlags(uint32_t flags) { m_ClearFlags = flags; }
+    void SetBackgroundColor(const ColorRGBAf& color) { m_BackGroundColor = color; }
 
     Texture* GetBakedTexture() const;
     void SetBakedTexture(Texture* texture);
