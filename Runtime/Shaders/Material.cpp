@@ -336,7 +336,9 @@ SharedMaterialData* Material::AcquireSharedMaterialData()
 
 void Material::BuildProperties()
 {
-    Shader* shader = GetShader();
+    // Asked again on every property change while the shader has no compiled program yet.
+    Shader* own = ResolveOwnShader();
+    Shader* shader = own != nullptr ? own : Shader::GetDefault();
     if (!HasRuntimeShader(shader))
         return;
     SharedMaterialData& data = GetWritableSharedMaterialData();
