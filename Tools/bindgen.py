@@ -89,6 +89,8 @@ ENUMS = {
     "NetworkConnectionError", "NetworkLogLevel", "NetworkPeerType", "NetworkStateSynchronization", "ConnectionTesterStatus",
     "ShadowSamplingMode", "BuiltinRenderTextureType", "ComputeBufferType", "DrivenTransformProperties",
     "SpriteMeshType", "SpritePackingMode", "SpritePackingRotation",
+    "ReflectionProbeType", "ReflectionProbeClearFlags", "ReflectionProbeMode", "ReflectionProbeRefreshMode",
+    "ReflectionProbeTimeSlicingMode",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
@@ -254,6 +256,7 @@ EXTRA_CLASSES = {
     "Object": ("object", "Object", "Runtime/Objects/ObjectModel/Object.h"),
     "Coroutine": ("intptr", "Coroutine", "Runtime/Mono/Coroutine.h"),
     "Mesh": ("object", "Mesh", "Runtime/Meshes/Mesh/Mesh.h"),
+    "Flare": ("object", "Flare", "Runtime/Lighting/Flare.h"),
 }
 
 

@@ -1,44 +1,88 @@
-// The lightmap settings and light probes from scripts. The player keeps no lightmap settings or
-// light-probe data of its own yet: the reads answer none, the argument checks hold, and a change
-// that would need the data is refused with an error naming what is missing.
+// The scene's lightmap settings and its light-probe asset from scripts. Without lightmap settings
+// in the context the reads answer none and the changes are dropped; the argument checks hold
+// either way.
 #include "GraphicsBindings.gen.h"
 
 #include "Runtime/Bindings/BoundObjectAccess.h"
-#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Bindings/ScriptingArrays.h"
+#include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Meshes/Renderers/Renderer.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Textures/Texture2D.h"
+
+#include <vector>
 
 namespace
 {
-const char kNoLightmapSettings[] = "Lightmap settings are not available in this player yet";
 const int kLightmapsModeCount = 3;
 
-MonoArray* EmptyEngineArray(const char* className, int elementSize)
+MonoClass* LightmapDataClass()
 {
-    MonoClass* klass
-        = mono_class_from_name(GetScriptingManager().GetCommonClasses().engineImage, "VeltoEngine", className);
-    return scripting_array_new(klass != nullptr ? klass : mono_get_object_class(), elementSize, 0);
+    return mono_class_from_name(GetScriptingManager().GetCommonClasses().engineImage, "VeltoEngine", "LightmapData");
+}
+
+// The managed LightmapData's two texture fields, as laid out after the object header.
+struct ScriptingLightmapData
+{
+    MonoObject* lightmap;
+    MonoObject* indirectLightmap;
+};
+
+// A texture field of a managed entry as a reference: 0 for none or a destroyed texture.
+PPtr<Texture2D> LightmapTextureOf(MonoObject* texture)
+{
+    Texture2D* native = ReadOnlyScriptingObjectOfType<Texture2D>(texture).GetPtr();
+    return PPtr<Texture2D>(native != nullptr ? native->GetInstanceID() : 0);
+}
+
+MonoObject* NewScriptingLightmapData(MonoClass* klass, const LightmapData& data)
+{
+    MonoObject* managed = scripting_object_new(klass);
+    MonoSetObjectField(managed, "m_Light", Scripting::ScriptingWrapperFor(data.m_Lightmap.Resolve()));
+    MonoSetObjectField(managed, "m_Dir", Scripting::ScriptingWrapperFor(data.m_IndirectLightmap.Resolve()));
+    return managed;
+}
+
+template<class Change>
+void ChangeLightmapSettings(Change change)
+{
+    if (LightmapSettings* settings = GetLightmapSettingsPtr())
+        change(*settings);
 }
 } // namespace
 
 // ---- lightmap settings ----
+// New managed entries on every call: changing them changes nothing until they are set back.
 MonoArray* LightmapSettings_Get_Custom_PropLightmaps()
 {
-    return EmptyEngineArray("LightmapData", static_cast<int>(sizeof(MonoObject*)));
+    MonoClass* klass = LightmapDataClass();
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    const int count = settings != nullptr && klass != nullptr ? static_cast<int>(settings->GetLightmaps().size()) : 0;
+    MonoArray* array = scripting_array_new(
+        klass != nullptr ? klass : mono_get_object_class(), static_cast<int>(sizeof(MonoObject*)), count);
+    for (int index = 0; index < count; ++index)
+        mono_array_setref(array, index, NewScriptingLightmapData(klass, settings->GetLightmaps()[index]));
+    return array;
 }
 void LightmapSettings_Set_Custom_PropLightmaps(MonoArray* value)
 {
-    const int count = value != nullptr ? ScriptingArrayCount(value) : 0;
-    for (int index = 0; index < count; ++index)
-    {
-        if (ScriptingArrayElements<MonoObject*>(value)[index] == nullptr)
+    std::vector<LightmapData> converted;
+    const bool complete = ScriptingClassArrayToDynamicArray<LightmapData, ScriptingLightmapData>(value, converted,
+        [](const ScriptingLightmapData& managed, LightmapData& native)
         {
-            Scripting::RaiseNullException("Element %d is null", index);
-            return;
-        }
-    }
-    if (count > 0)
-        ErrorString(kNoLightmapSettings);
+            native.m_Lightmap = LightmapTextureOf(managed.lightmap);
+            native.m_IndirectLightmap = LightmapTextureOf(managed.indirectLightmap);
+        });
+    if (!complete)
+        return;
+    dynamic_array<LightmapData> lightmaps(kMemTempAlloc);
+    if (!converted.empty())
+        lightmaps.assign(converted.data(), converted.data() + converted.size());
+    ChangeLightmapSettings([&](LightmapSettings& settings) { settings.SetLightmaps(lightmaps); });
 }
+// The legacy mode is a fixed single lightmap; setting it does nothing.
 int LightmapSettings_Get_Custom_PropLightmapsModeLegacy()
 {
     return 0;
@@ -46,7 +90,8 @@ int LightmapSettings_Get_Custom_PropLightmapsModeLegacy()
 void LightmapSettings_Set_Custom_PropLightmapsModeLegacy(int) { }
 int LightmapSettings_Get_Custom_PropLightmapsMode()
 {
-    return 0;
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    return settings != nullptr ? settings->GetLightmapsMode() : 0;
 }
 void LightmapSettings_Set_Custom_PropLightmapsMode(int value)
 {
@@ -55,48 +100,72 @@ void LightmapSettings_Set_Custom_PropLightmapsMode(int value)
         Scripting::RaiseArgumentException("Invalid value for lightmaps mode");
         return;
     }
-    if (value != 0)
-        ErrorString(kNoLightmapSettings);
+    ChangeLightmapSettings([&](LightmapSettings& settings) { settings.SetLightmapsMode(value); });
 }
 MonoObject* LightmapSettings_Get_Custom_PropLightProbes()
 {
-    return nullptr;
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    return settings != nullptr ? Scripting::ScriptingWrapperFor(settings->GetLightProbes()) : nullptr;
 }
-void LightmapSettings_Set_Custom_PropLightProbes(MonoObject* value)
+void LightmapSettings_Set_Custom_PropLightProbes(ReadOnlyScriptingObjectOfType<LightProbes> value)
 {
-    if (value != nullptr)
-        ErrorString(kNoLightmapSettings);
+    ChangeLightmapSettings([&](LightmapSettings& settings) { settings.SetLightProbes(value.GetPtr()); });
 }
-void LightmapSettings_CUSTOM_Reset() { }
+void LightmapSettings_CUSTOM_Reset()
+{
+    ChangeLightmapSettings(
+        [](LightmapSettings& settings)
+        {
+            settings.Reset();
+            settings.AwakeFromLoad(kDefaultAwakeFromLoad);
+        });
+}
 
 // ---- light probes ----
-// Without light probes the caller's probe is left as it was.
+// Without light probes the caller's probe is left as it was. A renderer keeps no cell of its own
+// between calls here, so each look-up walks from the mesh's first cell.
 void LightProbes_CUSTOM_INTERNAL_CALL_GetInterpolatedProbe(
-    const Vector3f&, ReadOnlyScriptingObjectOfType<Renderer>, SphericalHarmonicsL2&)
+    const Vector3f& position, ReadOnlyScriptingObjectOfType<Renderer>, SphericalHarmonicsL2& probe)
 {
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    if (settings == nullptr || settings->GetLightProbes() == nullptr)
+        return;
+    int tetrahedron = -1;
+    settings->GetInterpolatedLightProbe(position, tetrahedron, probe);
 }
-// No light-probe asset can exist yet, so every asset a script holds is a destroyed one.
-MonoArray* LightProbes_Get_Custom_PropPositions(MonoObject*)
+MonoArray* LightProbes_Get_Custom_PropPositions(ReadOnlyScriptingObjectOfType<LightProbes> self)
 {
-    Scripting::RaiseNullExceptionObject(nullptr);
-    return nullptr;
+    LightProbes* probes = self.GetReference();
+    if (probes == nullptr)
+        return nullptr;
+    return VectorToScriptingStructArray(probes->GetData().m_Positions, GetCoreScriptingClasses().vector3);
 }
-MonoArray* LightProbes_Get_Custom_PropBakedProbes(MonoObject*)
+MonoArray* LightProbes_Get_Custom_PropBakedProbes(ReadOnlyScriptingObjectOfType<LightProbes> self)
 {
-    Scripting::RaiseNullExceptionObject(nullptr);
-    return nullptr;
+    LightProbes* probes = self.GetReference();
+    if (probes == nullptr)
+        return nullptr;
+    return VectorToScriptingStructArray(probes->GetBakedCoefficients(), GetCoreScriptingClasses().sphericalHarmonicsL2);
 }
-void LightProbes_Set_Custom_PropBakedProbes(MonoObject*, MonoArray*)
+void LightProbes_Set_Custom_PropBakedProbes(ReadOnlyScriptingObjectOfType<LightProbes> self, MonoArray* value)
 {
-    Scripting::RaiseNullExceptionObject(nullptr);
+    LightProbes* probes = self.GetReference();
+    if (probes == nullptr)
+        return;
+    const int count = ScriptingArrayCount(value);
+    if (count != probes->GetNumProbes())
+    {
+        Scripting::RaiseArgumentException(
+            "Coefficients array must have the same amount of elements as the probe count.");
+        return;
+    }
+    probes->SetBakedCoefficients(ScriptingArrayElements<SphericalHarmonicsL2>(value), count);
 }
-int LightProbes_Get_Custom_PropCount(MonoObject*)
+int LightProbes_Get_Custom_PropCount(ReadOnlyScriptingObjectOfType<LightProbes> self)
 {
-    Scripting::RaiseNullExceptionObject(nullptr);
-    return 0;
+    return ReadBoundObject<int>(self, [](LightProbes& probes) { return probes.GetNumProbes(); });
 }
-int LightProbes_Get_Custom_PropCellCount(MonoObject*)
+int LightProbes_Get_Custom_PropCellCount(ReadOnlyScriptingObjectOfType<LightProbes> self)
 {
-    Scripting::RaiseNullExceptionObject(nullptr);
-    return 0;
+    return ReadBoundObject<int>(self, [](LightProbes& probes) { return probes.GetNumTetrahedra(); });
 }

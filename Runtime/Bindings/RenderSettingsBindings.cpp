@@ -8,6 +8,7 @@
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/Cubemap.h"
 
 #include <cstring>
 #include <vector>
@@ -237,15 +238,15 @@ void RenderSettings_Set_Custom_PropSkybox(ReadOnlyScriptingObjectOfType<Velto::M
     Velto::Material* material = value.GetPtr();
     ChangeRenderSettings([material](RenderSettings& settings) { settings.SetSkyboxMaterial(material); });
 }
-// The render settings keep no custom reflection cubemap that can be read or set apart from their
-// stored data yet: reading gives none, and setting is refused with an error.
 MonoObject* RenderSettings_Get_Custom_PropCustomReflection()
 {
-    return nullptr;
+    return ReadRenderSettings<MonoObject*>(
+        [](RenderSettings& settings) { return Scripting::ScriptingWrapperFor(settings.GetCustomReflection()); });
 }
-void RenderSettings_Set_Custom_PropCustomReflection(ReadOnlyScriptingObjectOfType<Cubemap>)
+void RenderSettings_Set_Custom_PropCustomReflection(ReadOnlyScriptingObjectOfType<Cubemap> value)
 {
-    ErrorString("RenderSettings.customReflection cannot be set in this player yet");
+    Cubemap* cubemap = value.GetPtr();
+    ChangeRenderSettings([cubemap](RenderSettings& settings) { settings.SetCustomReflection(cubemap); });
 }
 
 void RenderSettings_CUSTOM_Reset()

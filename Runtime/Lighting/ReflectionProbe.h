@@ -111,6 +111,7 @@ public:
     uint32_t GetClearFlags() const { return m_ClearFlags; }
     void SetClearFlags(uint32_t flags) { m_ClearFlags = flags; }
     const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
+    void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
     void SetBackgroundColor(const ColorRGBAf& color) { m_BackGroundColor = color; }
 
     Texture* GetBakedTexture() const;

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
+#include "Runtime/Objects/ObjectModel/InstanceIDMap.h"
 #include "Runtime/Player/WorldCleanup.h"
 #include "Runtime/Shaders/RavidoDev/IntShader.h"
 #include "Runtime/Shaders/RavidoDev/Pass.h"
@@ -114,6 +115,19 @@ size_t Material::GetRuntimeMemorySize() const
 }
 
 // ---- shader and queue ----
+
+Shader* Material::ResolveOwnShader()
+{
+    const int32_t id = m_Shader.GetInstanceID();
+    const uint32_t erases = GetInstanceIDMapEraseCount();
+    if (m_ResolvedShader != nullptr && id == m_ResolvedShaderID && erases == m_ResolvedShaderEraseCount)
+        return m_ResolvedShader;
+    // A shader not found is looked up again next time: it may be loaded by then.
+    m_ResolvedShader = ResolveShader(m_Shader);
+    m_ResolvedShaderID = id;
+    m_ResolvedShaderEraseCount = erases;
+    return m_ResolvedShader;
+}
 
 Shader* Material::GetShader() const
 {
@@ -322,7 +336,9 @@ SharedMaterialData* Material::AcquireSharedMaterialData()
 
 void Material::BuildProperties()
 {
-    Shader* shader = GetShader();
+    // Asked again on every property change while the shader has no compiled program yet.
+    Shader* own = ResolveOwnShader();
+    Shader* shader = own != nullptr ? own : Shader::GetDefault();
     if (!HasRuntimeShader(shader))
         return;
     SharedMaterialData& data = GetWritableSharedMaterialData();
@@ -383,7 +399,7 @@ void Material::UpdateHashes()
 
 void Material::UpdateHashesOnPropertyChange(RavidoDev::FastPropertyName name)
 {
-    Shader* shader = ResolveShader(m_Shader);
+    Shader* shader = ResolveOwnShader();
     if (!HasRuntimeShader(shader) || m_SharedMaterialData == nullptr || !m_SharedMaterialData->propertiesBuilt)
         return;
     SharedMaterialData& data = GetWritableSharedMaterialData();

@@ -159,6 +159,11 @@ private:
     void BuildShaderKeywordSet();
     void WriteTagMap(std::map<std::string, std::string>& tags) const;
     void ReadTagMap(const std::map<std::string, std::string>& tags);
+    // The shader behind m_Shader, or null, for the property setters, which ask on every call: the
+    // last one found is kept while the reference names the same id and no object has left the id
+    // map since, as then that shader is still the object there. Only the setters use it, so the
+    // cache is written from the thread that changes the material and never from const readers.
+    Shader* ResolveOwnShader();
 
     PPtr<Shader> m_Shader;
     int32_t m_OwnerInstanceID;
@@ -168,6 +173,9 @@ private:
     uint32_t m_LightmapFlags;
     mutable SharedMaterialData* m_SharedMaterialData;
     std::map<int, int> m_OverrideTags;
+    Shader* m_ResolvedShader = nullptr;
+    int32_t m_ResolvedShaderID = 0;
+    uint32_t m_ResolvedShaderEraseCount = 0;
 };
 } // namespace Velto
 

@@ -2,6 +2,8 @@
 CLASS = {
     "registrar": "Graphics",
     "managed": "VeltoEngine.LightProbes",
+    "wraps": "LightProbes",
+    "header": "Runtime/Lighting/LightProbes.h",
     "order": 45,
     "calls": [
         "static void INTERNAL_CALL_GetInterpolatedProbe(ref Vector3 position, Renderer renderer, out VeltoEngine.Rendering.SphericalHarmonicsL2 probe)",

@@ -64,6 +64,7 @@ public:
     void SetTime(float time) { m_Time = time; }
     void SetMinVertexDistance(float distance) { m_MinVertexDistance = distance; }
     void SetWidths(float startWidth, float endWidth);
+    const LineParameters& GetParameters() const { return m_Parameters; }
     bool GetAutodestruct() const { return m_Autodestruct; }
     void SetAutodestruct(bool autodestruct) { m_Autodestruct = autodestruct; }
     const RibbonGeometry& GetRibbon() const { return m_Ribbon; }

@@ -7,6 +7,7 @@
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdarg>
 
@@ -25,6 +26,7 @@ bool s_InstanceIDsWrapped = false;
 bool s_ReportedWrap = false;
 
 Object::DestroyedObjectCallback s_DestroyedCallback = nullptr;
+std::atomic<uint32_t> s_IDMapEraseCount { 0 };
 
 InstanceIdToObjectPtrHashMap& IDMap()
 {
@@ -76,6 +78,8 @@ void Object::StaticDestroy()
 {
     if (s_IDToPointer != nullptr)
         VELTO_DELETE(s_IDToPointer, kMemSTL);
+    // Every object the map held has left it.
+    s_IDMapEraseCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 InstanceIdToObjectPtrHashMap& GetInstanceIDToObjectMap()
@@ -135,6 +139,12 @@ void Object::InsertObjectInMap(Object* object)
 void Object::EraseObjectFromMap(int instanceID)
 {
     IDMap().erase(instanceID);
+    s_IDMapEraseCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint32_t GetInstanceIDMapEraseCount()
+{
+    return s_IDMapEraseCount.load(std::memory_order_relaxed);
 }
 
 void Object::DoneLoadingManagers()

@@ -28,6 +28,9 @@ enum
 
 // The map itself, for code that must walk or look up without the Object interface.
 InstanceIdToObjectPtrHashMap& GetInstanceIDToObjectMap();
+// How many objects have left the map so far: while it stands still, an object found at an id is
+// still the object there.
+uint32_t GetInstanceIDMapEraseCount();
 
 // Guards the id map while objects are created, registered and destroyed (re-entrant). Lock order
 // while loading: the persistent manager's lock, the integration lock, then this one.

@@ -130,8 +130,8 @@ struct RegistrarFigures
 };
 const RegistrarFigures kRegistrarFigures[] = { { "BaseClass", 62, 62 }, { "LayerMask", 2, 2 }, { "SortingLayer", 6, 6 },
     { "CrashReporter", 3, 3 }, { "AssetBundle", 20, 20 }, { "AssetBundleManifest", 5, 5 }, { "Caching", 21, 20 },
-    { "CrashReporter", 3, 3 }, { "Gradient", 8, 8 }, { "CullingGroup", 16, 16 }, { "Graphics", 391, 343 },
-    { "ReflectionProbe", 45, 0 }, { "RenderingClasses", 4, 4 }, { "Texture", 112, 112 }, { "GUIElement", 25, 25 },
+    { "CrashReporter", 3, 3 }, { "Gradient", 8, 8 }, { "CullingGroup", 16, 16 }, { "Graphics", 391, 391 },
+    { "ReflectionProbe", 45, 45 }, { "RenderingClasses", 4, 4 }, { "Texture", 112, 112 }, { "GUIElement", 25, 25 },
     { "Gizmo", 14, 14 }, { "FlareLayer", 0, 0 }, { "Math", 53, 53 }, { "ColorUtility", 1, 1 },
     { "VeltoEngineAsyncOperation", 7, 7 }, { "VeltoEngineObject", 15, 15 }, { "VeltoEngineCamera", 110, 110 },
     { "VeltoEngineComponent", 9, 9 }, { "VeltoEngineComputeShader", 16, 16 }, { "VeltoEngineGameObject", 32, 32 },
@@ -191,5 +191,5 @@ TEST(BindingFrame, EachCoreRegistrarBindsItsRecordedShareOfTheSixteenHundredAndN
     EXPECT_EQ(58u, callsPerGroup.size());
     EXPECT_EQ(1693, calls);
     // Left out so far: the rendering, asset, networking and other groups of the later issues.
-    EXPECT_EQ(1693 - 1595, calls - bound);
+    EXPECT_EQ(1693 - 1688, calls - bound);
 }

@@ -6,6 +6,8 @@
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 
+#include <vector>
+
 // A fresh manager in a context slot while a test runs: made at construction, then destroyed and
 // the slot's former manager put back.
 template<class T>
@@ -48,3 +50,34 @@ T& AttachComponentMadeInPlace(Velto::GameObject& gameObject)
     component->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     return *component;
 }
+
+// Objects a test makes directly (assets, managers), destroyed in reverse order when it goes.
+class TestObjects
+{
+public:
+    TestObjects() = default;
+    ~TestObjects()
+    {
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            DestroySingleObject(*it);
+    }
+    TestObjects(const TestObjects&) = delete;
+    TestObjects& operator=(const TestObjects&) = delete;
+
+    template<class T>
+    T* Make()
+    {
+        T* object = VELTO_NEW(T, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(object);
+        return Keep(object);
+    }
+    template<class T>
+    T* Keep(T* object)
+    {
+        m_Objects.push_back(object);
+        return object;
+    }
+
+private:
+    std::vector<Object*> m_Objects;
+};

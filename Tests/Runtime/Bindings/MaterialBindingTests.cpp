@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Bindings/RenderingBindingTestSupport.h"
+#include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,42 @@ TEST_F(MaterialBindingTest, AnOverrideTagIsFoundAndAMissingTagGivesTheDefault)
     ASSERT_TRUE(MonoStarted());
     EXPECT_EQ("Opaque,fallback", CallMaterial("Tags"));
     EXPECT_EQ("Opaque", m_Material->GetTag("RenderType", false, "none"));
+}
+
+// A stored shader of two drawable subshaders on the recording device's fake programs; only the
+// second carries the tag "BindingLayer".
+class MaterialTagBindingTest : public ShaderAssetTest
+{
+protected:
+    Velto::Material* MakeMaterial()
+    {
+        const std::string pass = "Pass { Program \"vp\" { SubProgram \"gles \" { GpuProgramIndex 0 } } "
+                                 "Program \"fp\" { SubProgram \"gles \" { GpuProgramIndex 1 } } }";
+        const std::string text = "Shader \"Test/TagsInFallback\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } "
+            + pass + " } SubShader { Tags { \"BindingLayer\"=\"Second\" } " + pass + " } }";
+        Shader& shader = Read(ShaderDataWriter::MakeStoredShader("asset", text.c_str(), ColorShaderEntries()));
+        shader.AwakeFromLoad(kDefaultAwakeFromLoad);
+        m_Material = Velto::Material::CreateMaterial(&shader, 0);
+        return m_Material;
+    }
+    void TearDown() override
+    {
+        if (m_Material != nullptr)
+            DestroySingleObject(m_Material);
+        ShaderAssetTest::TearDown();
+    }
+    Velto::Material* m_Material = nullptr;
+};
+
+// The script's flag asks to search the fallbacks, the material's to look at the active subshader
+// only: the binding passes it inverted.
+TEST_F(MaterialTagBindingTest, GetTagSearchesTheFallbacksOnlyWhenTheScriptAsks)
+{
+    ASSERT_TRUE(MonoStarted());
+    Velto::Material* material = MakeMaterial();
+    ASSERT_TRUE(material->GetShader()->IsSupported());
+    void* arguments[] = { Scripting::ScriptingWrapperFor(material) };
+    EXPECT_EQ("Second,none,Opaque", CallTestScriptForString("MaterialBindings", "TagsOfTheFallbacks", arguments));
 }
 
 TEST_F(MaterialBindingTest, GlobalAndMaterialKeywordsAndTheRenderQueue)

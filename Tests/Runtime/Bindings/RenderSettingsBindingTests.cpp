@@ -1,10 +1,13 @@
 // The render-settings calls, called from C# with and without render settings in the context.
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Managers/ManagerContextSlots.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Bindings/RenderingBindingTestSupport.h"
 
@@ -20,24 +23,41 @@ TEST(RenderSettingsBinding, EveryRenderSettingsCallIsBound)
 // The settings pass fog and ambient values on to the shader globals, on the recording device.
 typedef RecordingDeviceBindingTest RenderSettingsDeviceBindingTest;
 
-TEST_F(RenderSettingsDeviceBindingTest, TheAmbientLightIsTheSkyColourAndTheCustomReflectionIsRefused)
+TEST_F(RenderSettingsDeviceBindingTest, TheAmbientLightIsTheSkyColourAndTheCustomReflectionIsTheDefaultOne)
 {
     ASSERT_TRUE(MonoStarted());
-    // Render settings of the test's own in the slot; the slot is emptied again after.
+    // Render settings of the test's own in the slot, and the probe manager they hand the default
+    // reflection to; both go again after.
     Object* previous = GetManagerPtrFromContext(kRenderSettings);
     RenderSettings* settings = VELTO_NEW(RenderSettings, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
     Object::AllocateAndAssignInstanceID(settings);
-    ASSERT_NE(nullptr, settings);
-    settings->Reset();
     SetManagerPtrInContext(kRenderSettings, settings);
+    const bool ownsProbes = GetReflectionProbesPtr() == nullptr;
+    if (ownsProbes)
+        ReflectionProbes::InitializeClass();
+    settings->Reset();
     ConsoleCapture console;
     EXPECT_EQ("True,ExponentialSquared,250|0.25 0.5 0.75|True",
         CallTestScriptForString("RenderSettingsBindings", "FogAndAmbient"));
     EXPECT_TRUE(settings->GetUseFog());
     EXPECT_EQ(0.5f, settings->GetAmbientSkyColor().g);
-    EXPECT_EQ(1, console.Count("RenderSettings.customReflection cannot be set in this player yet"));
-    DestroySingleObject(settings);
+
+    Cubemap* cubemap = VELTO_NEW(Cubemap, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(cubemap);
+    void* arguments[] = { Scripting::ScriptingWrapperFor(cubemap) };
+    EXPECT_EQ("Custom,True", CallTestScriptForString("RenderSettingsBindings", "CustomReflection", arguments));
+    EXPECT_EQ(cubemap, settings->GetCustomReflection());
+    EXPECT_EQ(cubemap, GetReflectionProbes().GetDefaultTexture());
+    // Back to the skybox's reflection, of which the settings have none: the black cube.
+    settings->SetDefaultReflectionMode(0);
+    EXPECT_NE(cubemap, GetReflectionProbes().GetDefaultTexture());
+    EXPECT_TRUE(console.Get().empty()) << console.Get();
+    DestroySingleObject(cubemap);
+    GetReflectionProbes().SetDefaultTexture(nullptr, 1.0f);
+    if (ownsProbes)
+        ReflectionProbes::CleanupClass();
     SetManagerPtrInContext(kRenderSettings, previous);
+    DestroySingleObject(settings);
 }
 
 TEST(RenderSettingsBinding, WithoutRenderSettingsSettersChangeNothingAndGettersAreNeutral)
@@ -102,32 +122,4 @@ TEST_F(ScreenBindingTest, AskingForTheFullScreenStateTheScreenIsInMakesNoRequest
     CallTestScriptForString("ScreenBindings", "FullScreen", changed);
     EXPECT_EQ(other ? 1 : 0, screen.GetRequestedFullscreen());
     screen.RequestSetFullscreen(current);
-}
-
-TEST(LightmapBinding, EveryLightmapAndLightProbeCallIsBound)
-{
-    ASSERT_TRUE(MonoStarted());
-    const ClassCallCount classes[] = { { "VeltoEngine", "LightmapSettings", 9 }, { "VeltoEngine", "LightProbes", 6 } };
-    ExpectClassesBound(classes);
-}
-
-// The player keeps no lightmap settings yet: the mode's check holds and any change that needs the
-// settings is refused with the error that says so.
-TEST(LightmapBinding, ModesOutsideTheThreeRaiseAndChangesNeedingTheSettingsAreRefused)
-{
-    ASSERT_TRUE(MonoStarted());
-    ConsoleCapture console;
-    EXPECT_EQ("ArgumentException:Invalid value for lightmaps mode|ArgumentException:Invalid value for lightmaps "
-              "mode|ok|ok|NonDirectional",
-        CallTestScriptForString("LightmapBindings", "Modes"));
-    EXPECT_EQ(1, console.Count("Lightmap settings are not available in this player yet"));
-}
-
-TEST(LightmapBinding, ANullLightmapIsNamedByItsIndexAndThereAreNoLightmapsOrProbes)
-{
-    ASSERT_TRUE(MonoStarted());
-    ConsoleCapture console;
-    EXPECT_EQ("0|NullReferenceException:Element 1 is null|ok|ok|True",
-        CallTestScriptForString("LightmapBindings", "Lightmaps"));
-    EXPECT_EQ(1, console.Count("Lightmap settings are not available in this player yet"));
 }

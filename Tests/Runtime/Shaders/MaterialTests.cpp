@@ -96,6 +96,27 @@ TEST_F(MaterialPropertyTest, AMaterialStartsFromTheShadersDefaultsAndSavesEveryD
     EXPECT_EQ(Vector4f(1, 1, 0, 0), material->GetTextureScaleAndOffset(PropertyName("_Missing")));
 }
 
+// Property changes keep the shader they found; one destroyed meanwhile is never touched again (the
+// sanitizer build would stop at the dead pointer), and another shader set is found at once.
+TEST_F(MaterialPropertyTest, TheShaderFoundIsKeptOnlyWhileItIsStillThere)
+{
+    Shader* doomed = VELTO_NEW(Shader, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(doomed);
+    doomed->Reset();
+    Material* material = MakeMaterial(doomed);
+    material->SetFloat(PropertyName("_Cutoff"), 0.25f);
+    EXPECT_EQ(doomed, material->GetShader());
+    DestroySingleObject(doomed);
+    material->SetFloat(PropertyName("_Cutoff"), 0.5f);
+    EXPECT_EQ(Shader::GetDefault(), material->GetShader());
+    EXPECT_TRUE(material->ShaderHasErrors());
+
+    Shader* shader = MaterialShader();
+    material->SetShader(shader);
+    EXPECT_EQ(shader, material->GetShader());
+    EXPECT_FALSE(material->ShaderHasErrors());
+}
+
 TEST_F(MaterialPropertyTest, AnUndeclaredFloatIsLiveOnlyAndGoesWithTheNextShaderChange)
 {
     Shader* shader = MaterialShader();

@@ -72,6 +72,14 @@ namespace TestScripts
             return material.GetTag("RenderType", true, "none") + "," + material.GetTag("Missing", false, "fallback");
         }
 
+        // The tag sits only in the second subshader: searching the fallbacks finds it, asking the
+        // active subshader alone does not.
+        public static string TagsOfTheFallbacks(Material material)
+        {
+            return material.GetTag("BindingLayer", true, "none") + "," + material.GetTag("BindingLayer", false, "none") + ","
+                + material.GetTag("RenderType", false, "none");
+        }
+
         public static string Variants(Shader shader)
         {
             ShaderVariantCollection collection = new ShaderVariantCollection();

@@ -19,6 +19,13 @@ namespace TestScripts
             return text + "|" + (RenderSettings.customReflection == null);
         }
 
+        public static string CustomReflection(Cubemap cubemap)
+        {
+            RenderSettings.defaultReflectionMode = VeltoEngine.Rendering.DefaultReflectionMode.Custom;
+            RenderSettings.customReflection = cubemap;
+            return RenderSettings.defaultReflectionMode + "," + (RenderSettings.customReflection == cubemap);
+        }
+
         public static string WithoutSettings()
         {
             RenderSettings.fog = true;
@@ -50,7 +57,7 @@ namespace TestScripts
 
 namespace TestScripts
 {
-    // Lightmap settings and light probes as scripts use them, before the player keeps any.
+    // Lightmap settings and light probes as scripts use them; exceptions come back as "Type:message".
     public static class LightmapBindings
     {
         static string Try(System.Action action)
@@ -59,20 +66,74 @@ namespace TestScripts
             catch (System.Exception exception) { return exception.GetType().Name + ":" + exception.Message; }
         }
 
+        static readonly System.Reflection.FieldInfo s_FirstCoefficient = typeof(VeltoEngine.Rendering.SphericalHarmonicsL2)
+            .GetField("shr0", System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Instance);
+
+        static float First(VeltoEngine.Rendering.SphericalHarmonicsL2 probe)
+        {
+            return (float)s_FirstCoefficient.GetValue(probe);
+        }
+
+        static VeltoEngine.Rendering.SphericalHarmonicsL2 WithFirst(VeltoEngine.Rendering.SphericalHarmonicsL2 probe, float value)
+        {
+            object boxed = probe;
+            s_FirstCoefficient.SetValue(boxed, value);
+            return (VeltoEngine.Rendering.SphericalHarmonicsL2)boxed;
+        }
+
         public static string Modes()
         {
             return Try(() => LightmapSettings.lightmapsMode = (LightmapsMode)3) + "|"
                 + Try(() => LightmapSettings.lightmapsMode = (LightmapsMode)(-1)) + "|"
                 + Try(() => LightmapSettings.lightmapsMode = LightmapsMode.NonDirectional) + "|"
-                + Try(() => LightmapSettings.lightmapsMode = LightmapsMode.SeparateDirectional) + "|" + LightmapSettings.lightmapsMode;
+                + Try(() => LightmapSettings.lightmapsMode = LightmapsMode.SeparateDirectional) + "|" + LightmapSettings.lightmapsMode
+                + "|" + LightmapSettings.lightmapsModeLegacy;
         }
 
-        public static string Lightmaps()
+        public static string Lightmaps(Texture2D light, Texture2D dir)
         {
-            string text = LightmapSettings.lightmaps.Length + "|" + Try(() => LightmapSettings.lightmaps = new LightmapData[] { new LightmapData(), null });
-            text += "|" + Try(() => LightmapSettings.lightmaps = new LightmapData[] { new LightmapData() });
-            text += "|" + Try(() => LightmapSettings.lightmaps = null);
-            return text + "|" + (LightmapSettings.lightProbes == null);
+            LightmapData entry = new LightmapData();
+            entry.lightmapLight = light;
+            entry.lightmapDir = dir;
+            LightmapSettings.lightmaps = new LightmapData[] { entry, new LightmapData() };
+            LightmapData[] read = LightmapSettings.lightmaps;
+            string text = read.Length + "," + (read[0].lightmapLight == light) + "," + (read[0].lightmapDir == dir) + ","
+                + (read[1].lightmapLight == null);
+            // Every read gives new entries: changing one changes nothing until it is set back.
+            read[0].lightmapLight = null;
+            LightmapData[] again = LightmapSettings.lightmaps;
+            text += "," + (again[0] != read[0]) + "," + (again[0].lightmapLight == light);
+            text += "|" + Try(() => LightmapSettings.lightmaps = new LightmapData[] { entry, null }) + "," + LightmapSettings.lightmaps.Length;
+            return text;
+        }
+
+        public static string ClearLightmaps()
+        {
+            LightmapSettings.lightmaps = null;
+            return LightmapSettings.lightmaps.Length.ToString();
+        }
+
+        public static string Probes(LightProbes probes)
+        {
+            VeltoEngine.Rendering.SphericalHarmonicsL2 probe;
+            LightProbes.GetInterpolatedProbe(new Vector3(1, 0, 0), null, out probe);
+            string text = (LightmapSettings.lightProbes == null) + "," + First(probe);
+            LightmapSettings.lightProbes = probes;
+            VeltoEngine.Rendering.SphericalHarmonicsL2[] baked = probes.bakedProbes;
+            text += "|" + (LightmapSettings.lightProbes == probes) + "," + probes.count + "," + probes.cellCount + ","
+                + probes.positions.Length + "," + probes.positions[1].x + "," + baked.Length + "," + First(baked[4]);
+            LightProbes.GetInterpolatedProbe(new Vector3(1, 0, 0), null, out probe);
+            text += "," + First(probe);
+            text += "|" + Try(() => probes.bakedProbes = new VeltoEngine.Rendering.SphericalHarmonicsL2[4]) + "|"
+                + Try(() => probes.bakedProbes = null);
+            baked[0] = WithFirst(baked[0], 9);
+            probes.bakedProbes = baked;
+            return text + "|" + First(probes.bakedProbes[0]);
+        }
+
+        public static string EmptyProbes(LightProbes probes)
+        {
+            return Try(() => probes.bakedProbes = null) + "," + probes.bakedProbes.Length + "," + probes.positions.Length;
         }
     }
 }

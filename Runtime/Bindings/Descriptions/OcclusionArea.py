@@ -1,0 +1,13 @@
+# The occlusion area's box. The component lives in the occlusion module, which defines these calls
+# (Modules/Umbra/OcclusionBindings.cpp), so the wrapper reaches it there.
+CLASS = {
+    "registrar": "Graphics",
+    "managed": "VeltoEngine.OcclusionArea",
+    "order": 55,
+    "calls": [
+        "void INTERNAL_get_center(out Vector3 value)",
+        "void INTERNAL_set_center(ref Vector3 value)",
+        "void INTERNAL_get_size(out Vector3 value)",
+        "void INTERNAL_set_size(ref Vector3 value)",
+    ],
+}

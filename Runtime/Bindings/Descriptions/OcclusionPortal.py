@@ -1,0 +1,9 @@
+# Whether an occlusion portal is open; defined by the occlusion module as the area's calls are.
+CLASS = {
+    "registrar": "Graphics",
+    "managed": "VeltoEngine.OcclusionPortal",
+    "order": 56,
+    "calls": [
+        "public bool open { get; set; }",
+    ],
+}

@@ -1,0 +1,103 @@
+// The reflection probe from scripts: its stored settings, its textures, renders scheduled by a
+// script and polled for their end. The player cannot yet render a probe into a texture of the
+// script's or blend two cubemaps on the GPU; those calls say so and change nothing.
+#include "ReflectionProbeBindings.gen.h"
+
+#include "Runtime/Bindings/BoundObjectAccess.h"
+#include "Runtime/Bindings/PropertyBindingMacros.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Mono/ScriptingObjectUtilities.h"
+
+namespace
+{
+typedef ReadOnlyScriptingObjectOfType<ReflectionProbe> ProbeArg;
+} // namespace
+
+VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, Type, int, GetType(), SetType)
+VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, Hdr, bool, GetHDR(), SetHDR)
+VELTO_STRUCT_CALLS(ReflectionProbe, ReflectionProbe, size, Vector3f, GetBoxSize(), SetBoxSize)
+VELTO_STRUCT_CALLS(ReflectionProbe, ReflectionProbe, center, Vector3f, GetBoxOffset(), SetBoxOffset)
+VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, NearClipPlane, float, GetNearClip(), SetNearClip)
+VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, FarClipPlane, float, GetFarClip(), SetFarClip)
+VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, ShadowDistance, float, GetShadowDistance(), SetShadowDistance)
+VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, Resolution, int, GetResolution(), SetResolution)
+VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, CullingMask, int, GetCullingMask(), SetCullingMask)
+VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, ClearFlags, int, GetClearFlags(), SetClearFlags)
+VELTO_STRUCT_CALLS(
+    ReflectionProbe, ReflectionProbe, backgroundColor, ColorRGBAf, GetBackgroundColor(), SetBackgroundColor)
+VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, Intensity, float, GetIntensityMultiplier(), SetIntensityMultiplier)
+VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, BoxProjection, bool, GetBoxProjection(), SetBoxProjection)
+VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, Mode, int, GetMode(), SetMode)
+VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, Importance, int, GetImportance(), SetImportance)
+VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, RefreshMode, int, GetRefreshMode(), SetRefreshMode)
+VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, TimeSlicingMode, int, GetTimeSlicingMode(), SetTimeSlicingMode)
+
+// Written only when it differs, so setting the current distance leaves the probe untouched.
+float ReflectionProbe_Get_Custom_PropBlendDistance(ProbeArg self)
+{
+    return ReadBoundObject<float>(self, [](ReflectionProbe& probe) { return probe.GetBlendDistance(); });
+}
+void ReflectionProbe_Set_Custom_PropBlendDistance(ProbeArg self, float value)
+{
+    ChangeBoundObject(self,
+        [&](ReflectionProbe& probe)
+        {
+            if (probe.GetBlendDistance() != value)
+                probe.SetBlendDistance(value);
+        });
+}
+
+// The probe's box around where its game object is now.
+void ReflectionProbe_CUSTOM_INTERNAL_get_bounds(ProbeArg self, AABB& value)
+{
+    if (ReflectionProbe* probe = self.GetReference())
+        value = probe->GetGlobalAABB();
+}
+
+MonoObject* ReflectionProbe_Get_Custom_PropBakedTexture(ProbeArg self)
+{
+    return ReadBoundObject<MonoObject*>(
+        self, [](ReflectionProbe& probe) { return Scripting::ScriptingWrapperFor(probe.GetBakedTexture()); });
+}
+void ReflectionProbe_Set_Custom_PropBakedTexture(ProbeArg self, ReadOnlyScriptingObjectOfType<Texture> value)
+{
+    ChangeBoundObject(self, [&](ReflectionProbe& probe) { probe.SetBakedTexture(value.GetPtr()); });
+}
+MonoObject* ReflectionProbe_Get_Custom_PropCustomBakedTexture(ProbeArg self)
+{
+    return ReadBoundObject<MonoObject*>(
+        self, [](ReflectionProbe& probe) { return Scripting::ScriptingWrapperFor(probe.GetCustomBakedTexture()); });
+}
+void ReflectionProbe_Set_Custom_PropCustomBakedTexture(ProbeArg self, ReadOnlyScriptingObjectOfType<Texture> value)
+{
+    ChangeBoundObject(self, [&](ReflectionProbe& probe) { probe.SetCustomBakedTexture(value.GetPtr()); });
+}
+MonoObject* ReflectionProbe_Get_Custom_PropTexture(ProbeArg self)
+{
+    return ReadBoundObject<MonoObject*>(
+        self, [](ReflectionProbe& probe) { return Scripting::ScriptingWrapperFor(probe.GetTexture()); });
+}
+
+// A render in the probe's own time-slicing mode; the id it answers is the one IsFinishedRendering
+// takes. A target texture of the script's is not filled: the probe renders into its own.
+int ReflectionProbe_CUSTOM_RenderProbe(ProbeArg self, ReadOnlyScriptingObjectOfType<RenderTexture> targetTexture)
+{
+    ReflectionProbe* probe = self.GetReference();
+    if (probe == nullptr)
+        return 0;
+    if (targetTexture.GetPtr() != nullptr)
+        ErrorString("ReflectionProbe.RenderProbe: rendering into a target texture is not available in this player yet; "
+                    "the probe renders into its own texture");
+    return probe->ScheduleRender(probe->GetTimeSlicingMode(), false);
+}
+bool ReflectionProbe_CUSTOM_IsFinishedRendering(ProbeArg self, int renderId)
+{
+    return ReadBoundObject<bool>(self, [&](ReflectionProbe& probe) { return probe.IsFinishedRendering(renderId); });
+}
+
+bool ReflectionProbe_CUSTOM_BlendCubemap(ReadOnlyScriptingObjectOfType<Texture>, ReadOnlyScriptingObjectOfType<Texture>,
+    float, ReadOnlyScriptingObjectOfType<RenderTexture>)
+{
+    ErrorString("ReflectionProbe.BlendCubemap is not available in this player yet");
+    return false;
+}

@@ -1,0 +1,140 @@
+// The small rendering components from scripts: trail and line renderers, the projector, the lens
+// flare and the skybox. Most calls store a value; the projector's frustum setters keep it
+// drawable and the line's width marks its bounds for a rebuild.
+#include "GraphicsBindings.gen.h"
+
+#include "Runtime/Bindings/BoundObjectAccess.h"
+#include "Runtime/Bindings/PropertyBindingMacros.h"
+#include "Runtime/Lighting/Flare.h"
+#include "Runtime/Mono/ScriptingObjectUtilities.h"
+#include "Runtime/Shaders/Material.h"
+
+namespace
+{
+// A projector value changes, then the frustum is made usable again (planes apart, no zero
+// angles or sizes).
+template<class Change>
+void ChangeProjectorFrustum(ReadOnlyScriptingObjectOfType<Projector> self, Change change)
+{
+    ChangeBoundObject(self,
+        [&](Projector& projector)
+        {
+            change(projector);
+            projector.CheckConsistency();
+        });
+}
+} // namespace
+
+// ---- trail renderer ----
+VELTO_SCALAR_CALLS(TrailRenderer, TrailRenderer, Time, float, GetTime(), SetTime)
+VELTO_SCALAR_CALLS(TrailRenderer, TrailRenderer, Autodestruct, bool, GetAutodestruct(), SetAutodestruct)
+VELTO_GETTER_CALL(TrailRenderer, TrailRenderer, StartWidth, float, GetParameters().startWidth)
+VELTO_GETTER_CALL(TrailRenderer, TrailRenderer, EndWidth, float, GetParameters().endWidth)
+void TrailRenderer_Set_Custom_PropStartWidth(ReadOnlyScriptingObjectOfType<TrailRenderer> self, float value)
+{
+    ChangeBoundObject(self, [&](TrailRenderer& trail) { trail.SetWidths(value, trail.GetParameters().endWidth); });
+}
+void TrailRenderer_Set_Custom_PropEndWidth(ReadOnlyScriptingObjectOfType<TrailRenderer> self, float value)
+{
+    ChangeBoundObject(self, [&](TrailRenderer& trail) { trail.SetWidths(trail.GetParameters().startWidth, value); });
+}
+void TrailRenderer_CUSTOM_Clear(ReadOnlyScriptingObjectOfType<TrailRenderer> self)
+{
+    ChangeBoundObject(self, [](TrailRenderer& trail) { trail.Clear(); });
+}
+
+// ---- line renderer ----
+void LineRenderer_CUSTOM_INTERNAL_CALL_SetWidth(
+    ReadOnlyScriptingObjectOfType<LineRenderer> self, float start, float end)
+{
+    ChangeBoundObject(self, [&](LineRenderer& line) { line.SetWidth(start, end); });
+}
+void LineRenderer_CUSTOM_INTERNAL_CALL_SetColors(
+    ReadOnlyScriptingObjectOfType<LineRenderer> self, const ColorRGBAf& start, const ColorRGBAf& end)
+{
+    ChangeBoundObject(self, [&](LineRenderer& line) { line.SetColors(start, end); });
+}
+void LineRenderer_CUSTOM_INTERNAL_CALL_SetVertexCount(ReadOnlyScriptingObjectOfType<LineRenderer> self, int count)
+{
+    ChangeBoundObject(self, [&](LineRenderer& line) { line.SetVertexCount(count); });
+}
+void LineRenderer_CUSTOM_INTERNAL_CALL_SetPosition(
+    ReadOnlyScriptingObjectOfType<LineRenderer> self, int index, const Vector3f& position)
+{
+    ChangeBoundObject(self, [&](LineRenderer& line) { line.SetPosition(index, position); });
+}
+void LineRenderer_CUSTOM_SetPositions(ReadOnlyScriptingObjectOfType<LineRenderer> self, MonoArray* positions)
+{
+    LineRenderer* line = self.GetReference();
+    if (line == nullptr)
+        return;
+    if (positions == nullptr)
+    {
+        Scripting::RaiseArgumentException("positions is null");
+        return;
+    }
+    line->SetPositions(ScriptingArrayElements<Vector3f>(positions), ScriptingArrayCount(positions));
+}
+VELTO_SCALAR_CALLS(LineRenderer, LineRenderer, UseWorldSpace, bool, GetUseWorldSpace(), SetUseWorldSpace)
+
+// ---- projector ----
+#define VELTO_PROJECTOR_FRUSTUM_CALLS(Name, Type)                                                                      \
+    VELTO_GETTER_CALL(Projector, Projector, Name, Type, Get##Name())                                                   \
+    void Projector_Set_Custom_Prop##Name(ReadOnlyScriptingObjectOfType<Projector> self, Type value)                    \
+    {                                                                                                                  \
+        ChangeProjectorFrustum(self, [&](Projector& projector) { projector.Set##Name(value); });                       \
+    }
+VELTO_PROJECTOR_FRUSTUM_CALLS(NearClipPlane, float)
+VELTO_PROJECTOR_FRUSTUM_CALLS(FarClipPlane, float)
+VELTO_PROJECTOR_FRUSTUM_CALLS(FieldOfView, float)
+VELTO_PROJECTOR_FRUSTUM_CALLS(AspectRatio, float)
+VELTO_PROJECTOR_FRUSTUM_CALLS(Orthographic, bool)
+VELTO_PROJECTOR_FRUSTUM_CALLS(OrthographicSize, float)
+#undef VELTO_PROJECTOR_FRUSTUM_CALLS
+// The layer mask is stored as given, every bit kept.
+int Projector_Get_Custom_PropIgnoreLayers(ReadOnlyScriptingObjectOfType<Projector> self)
+{
+    return ReadBoundObject<int>(
+        self, [](Projector& projector) { return static_cast<int>(projector.GetIgnoreLayers()); });
+}
+void Projector_Set_Custom_PropIgnoreLayers(ReadOnlyScriptingObjectOfType<Projector> self, int value)
+{
+    ChangeBoundObject(self, [&](Projector& projector) { projector.SetIgnoreLayers(static_cast<uint32_t>(value)); });
+}
+MonoObject* Projector_Get_Custom_PropMaterial(ReadOnlyScriptingObjectOfType<Projector> self)
+{
+    return ReadBoundObject<MonoObject*>(
+        self, [](Projector& projector) { return Scripting::ScriptingWrapperFor(projector.GetMaterial()); });
+}
+void Projector_Set_Custom_PropMaterial(
+    ReadOnlyScriptingObjectOfType<Projector> self, ReadOnlyScriptingObjectOfType<Velto::Material> value)
+{
+    ChangeBoundObject(self, [&](Projector& projector) { projector.SetMaterial(value.GetPtr()); });
+}
+
+// ---- lens flare ----
+MonoObject* LensFlare_Get_Custom_PropFlare(ReadOnlyScriptingObjectOfType<LensFlare> self)
+{
+    return ReadBoundObject<MonoObject*>(
+        self, [](LensFlare& flare) { return Scripting::ScriptingWrapperFor(flare.GetFlare()); });
+}
+void LensFlare_Set_Custom_PropFlare(
+    ReadOnlyScriptingObjectOfType<LensFlare> self, ReadOnlyScriptingObjectOfType<Flare> value)
+{
+    ChangeBoundObject(self, [&](LensFlare& flare) { flare.SetFlare(value.GetPtr()); });
+}
+VELTO_SCALAR_CALLS(LensFlare, LensFlare, Brightness, float, GetBrightness(), SetBrightness)
+VELTO_SCALAR_CALLS(LensFlare, LensFlare, FadeSpeed, float, GetFadeSpeed(), SetFadeSpeed)
+VELTO_STRUCT_CALLS(LensFlare, LensFlare, color, ColorRGBAf, GetColor(), SetColor)
+
+// ---- skybox ----
+MonoObject* Skybox_Get_Custom_PropMaterial(ReadOnlyScriptingObjectOfType<Skybox> self)
+{
+    return ReadBoundObject<MonoObject*>(
+        self, [](Skybox& skybox) { return Scripting::ScriptingWrapperFor(skybox.GetMaterial()); });
+}
+void Skybox_Set_Custom_PropMaterial(
+    ReadOnlyScriptingObjectOfType<Skybox> self, ReadOnlyScriptingObjectOfType<Velto::Material> value)
+{
+    ChangeBoundObject(self, [&](Skybox& skybox) { skybox.SetMaterial(value.GetPtr()); });
+}
