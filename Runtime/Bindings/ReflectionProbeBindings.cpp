@@ -5,7 +5,7 @@
 
 #include "Runtime/Bindings/BoundObjectAccess.h"
 #include "Runtime/Bindings/PropertyBindingMacros.h"
-#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Lighting/CubemapGPUConvolution.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 
 namespace
@@ -79,25 +79,22 @@ MonoObject* ReflectionProbe_Get_Custom_PropTexture(ProbeArg self)
 }
 
 // A render in the probe's own time-slicing mode; the id it answers is the one IsFinishedRendering
-// takes. A target texture of the script's is not filled: the probe renders into its own.
+// takes. With a target texture the result is copied there instead of into the probe's own.
 int ReflectionProbe_CUSTOM_RenderProbe(ProbeArg self, ReadOnlyScriptingObjectOfType<RenderTexture> targetTexture)
 {
     ReflectionProbe* probe = self.GetReference();
     if (probe == nullptr)
         return 0;
-    if (targetTexture.GetPtr() != nullptr)
-        ErrorString("ReflectionProbe.RenderProbe: rendering into a target texture is not available in this player yet; "
-                    "the probe renders into its own texture");
-    return probe->ScheduleRender(probe->GetTimeSlicingMode(), false);
+    return probe->ScheduleRender(probe->GetTimeSlicingMode(), targetTexture.GetPtr(), false);
 }
 bool ReflectionProbe_CUSTOM_IsFinishedRendering(ProbeArg self, int renderId)
 {
     return ReadBoundObject<bool>(self, [&](ReflectionProbe& probe) { return probe.IsFinishedRendering(renderId); });
 }
 
-bool ReflectionProbe_CUSTOM_BlendCubemap(ReadOnlyScriptingObjectOfType<Texture>, ReadOnlyScriptingObjectOfType<Texture>,
-    float, ReadOnlyScriptingObjectOfType<RenderTexture>)
+// False without a target or without the blend shader; a missing source blends as no texture.
+bool ReflectionProbe_CUSTOM_BlendCubemap(ReadOnlyScriptingObjectOfType<Texture> src,
+    ReadOnlyScriptingObjectOfType<Texture> dst, float blend, ReadOnlyScriptingObjectOfType<RenderTexture> target)
 {
-    ErrorString("ReflectionProbe.BlendCubemap is not available in this player yet");
-    return false;
+    return CubemapGPUBlend(src.GetPtr(), dst.GetPtr(), blend, target.GetPtr());
 }

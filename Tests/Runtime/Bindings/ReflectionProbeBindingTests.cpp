@@ -86,19 +86,20 @@ TEST_F(ReflectionProbeBindingTest, ARenderRunsInTheProbesTimeSlicingAndItsIdIsFi
     // Six single faces, the blur and the present.
     EXPECT_EQ(before + ReflectionProbe::GetTimeSlicedJobCountPerProbe(), GetReflectionProbes().GetPendingJobCount());
     EXPECT_EQ("False", Call("Finished", const_cast<int*>(&id)));
-    m_Probe->UseRendererResult();
+    m_Probe->FinishRender();
     EXPECT_EQ("True", Call("Finished", const_cast<int*>(&id)));
 }
 
-// Rendering into a script's texture and blending cubemaps on the GPU are not built yet: each says
-// so, the blend answers false and the render goes to the probe's own texture.
-TEST_F(ReflectionProbeBindingTest, ATargetTextureAndTheCubemapBlendAreRefusedWithTheirMessages)
+// A render into a script's texture is queued like any other; a blend without a GPU blend shader
+// (this program has no device) answers false and draws nothing.
+TEST_F(ReflectionProbeBindingTest, ARenderIntoATargetIsQueuedAndABlendWithoutItsShaderAnswersFalse)
 {
     ASSERT_TRUE(MonoStarted());
     RenderTexture* target = m_Assets->Make<RenderTexture>();
+    const int before = GetReflectionProbes().GetPendingJobCount();
     ConsoleCapture console;
     const std::string result = Call("RenderInto", Scripting::ScriptingWrapperFor(target));
     EXPECT_NE(std::string::npos, result.find(",False")) << result;
-    EXPECT_EQ(1, console.Count("rendering into a target texture is not available in this player yet"));
-    EXPECT_EQ(1, console.Count("ReflectionProbe.BlendCubemap is not available in this player yet"));
+    EXPECT_LT(before, GetReflectionProbes().GetPendingJobCount());
+    EXPECT_EQ(0, console.Count("not available in this player yet"));
 }
