@@ -86,6 +86,8 @@ ENUMS = {
     "AmbientMode", "DefaultReflectionMode", "ShadowProjection", "ShadowResolution", "AnisotropicFiltering",
     "BlendWeights", "ScreenOrientation", "ShadowQuality", "LightmapsModeLegacy", "SkinQuality",
     "DisableBatchingType", "TexGenMode", "PassType", "CubemapFace", "QualityLevel",
+    "AnimatorUpdateMode", "AnimatorCullingMode", "AnimatorRecorderMode", "AvatarIKGoal", "AvatarIKHint",
+    "AvatarTarget", "HumanBodyBones",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
@@ -130,6 +132,9 @@ STRUCTS = {
     "NavMeshHit": ("NavMeshHit", "Modules/AI/NavMeshManager.h"),
     "OffMeshLinkData": ("OffMeshLinkData", "Modules/AI/NavMeshAgent.h"),
     "HumanDescription": ("MonoHumanDescription", "Modules/Animation/Avatar/AvatarBuilderConversion.h"),
+    "AnimatorStateInfo": ("AnimatorStateInfo", "Modules/Animation/Animator/AnimatorInfo.h"),
+    "AnimatorTransitionInfo": ("AnimatorTransitionInfo", "Modules/Animation/Animator/AnimatorInfo.h"),
+    "MatchTargetWeightMask": ("Animator::MatchTargetWeightMask", "Modules/Animation/Animator/Animator.h"),
 }
 # Managed classes that are references without a native class of their own here.
 MANAGED_REFERENCES = {"object", "Type", "IEnumerator", "Delegate", "Exception"}

@@ -2,6 +2,7 @@
 #include "Modules/Animation/Animator/StateMachineBehaviourMethods.h"
 #include "Modules/Animation/Animator/StateMachineBehaviourPlayer.h"
 #include "Modules/Animation/Runtime/StateMachineEvaluation.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
