@@ -54,17 +54,19 @@ T ReadByName(Arg self, const ICallString& name, Operation operation)
 }
 
 // True only for a parameter a curve drives; any other result but success is validated.
+template<class Target>
+GetSetValueResult QueryControlledByCurve(Target& target, uint32_t hash, bool& controlled)
+{
+    const GetSetValueResult result = target.ParameterControlledByCurve(hash);
+    controlled = result == kGetSetControlledByCurve;
+    return controlled ? kGetSetSuccess : result;
+}
+
 template<class Arg>
 bool ControlledByCurveID(Arg self, int id)
 {
     bool controlled = false;
-    ByID(self, id,
-        [&](auto& target, uint32_t hash)
-        {
-            const GetSetValueResult result = target.ParameterControlledByCurve(hash);
-            controlled = result == kGetSetControlledByCurve;
-            return controlled ? kGetSetSuccess : result;
-        });
+    ByID(self, id, [&](auto& target, uint32_t hash) { return QueryControlledByCurve(target, hash, controlled); });
     return controlled;
 }
 
@@ -72,13 +74,7 @@ template<class Arg>
 bool ControlledByCurveName(Arg self, const ICallString& name)
 {
     bool controlled = false;
-    ByName(self, name,
-        [&](auto& target, uint32_t hash)
-        {
-            const GetSetValueResult result = target.ParameterControlledByCurve(hash);
-            controlled = result == kGetSetControlledByCurve;
-            return controlled ? kGetSetSuccess : result;
-        });
+    ByName(self, name, [&](auto& target, uint32_t hash) { return QueryControlledByCurve(target, hash, controlled); });
     return controlled;
 }
 } // namespace ParameterCalls
