@@ -27,23 +27,6 @@ Native* InstantiateFor(Arg self)
     self.SetPtr(node);
     return node;
 }
-
-void FillStateInfo(ControllerArg self, int layer, StateInfoIndex which, AnimatorStateInfo& info)
-{
-    info.Clear();
-    if (AnimatorControllerPlayable* playable = self.GetReference())
-        playable->GetAnimatorStateInfo(layer, which, info);
-}
-
-MonoArray* ClipInfoArray(ControllerArg self, int layer, bool current)
-{
-    AnimatorControllerPlayable* playable = self.GetReference();
-    if (playable == nullptr)
-        return nullptr;
-    dynamic_array<AnimatorClipInfo> clips(kMemTempAlloc);
-    playable->GetAnimatorClipInfo(layer, current, clips);
-    return AnimatorClipInfoArrayToMono(clips);
-}
 } // namespace
 
 void AnimationPlayable_CUSTOM_InstantiateEnginePlayable(ScriptingObjectWithIntPtrField<AnimationPlayable> self)
@@ -201,12 +184,12 @@ void AnimatorControllerPlayable_CUSTOM_SetLayerWeight(ControllerArg self, int la
 void AnimatorControllerPlayable_CUSTOM_GetCurrentAnimatorStateInfo(
     ControllerArg self, int layerIndex, AnimatorStateInfo& info)
 {
-    FillStateInfo(self, layerIndex, kCurrentState, info);
+    LayerQueries::FillStateInfo(self, layerIndex, kCurrentState, info);
 }
 void AnimatorControllerPlayable_CUSTOM_GetNextAnimatorStateInfo(
     ControllerArg self, int layerIndex, AnimatorStateInfo& info)
 {
-    FillStateInfo(self, layerIndex, kNextState, info);
+    LayerQueries::FillStateInfo(self, layerIndex, kNextState, info);
 }
 void AnimatorControllerPlayable_CUSTOM_GetAnimatorTransitionInfo(
     ControllerArg self, int layerIndex, AnimatorTransitionInfo& info)
@@ -217,11 +200,11 @@ void AnimatorControllerPlayable_CUSTOM_GetAnimatorTransitionInfo(
 }
 MonoArray* AnimatorControllerPlayable_CUSTOM_GetCurrentAnimatorClipInfo(ControllerArg self, int layerIndex)
 {
-    return ClipInfoArray(self, layerIndex, true);
+    return LayerQueries::ClipInfoArray(self, layerIndex, true);
 }
 MonoArray* AnimatorControllerPlayable_CUSTOM_GetNextAnimatorClipInfo(ControllerArg self, int layerIndex)
 {
-    return ClipInfoArray(self, layerIndex, false);
+    return LayerQueries::ClipInfoArray(self, layerIndex, false);
 }
 MonoString* AnimatorControllerPlayable_CUSTOM_ResolveHash(ControllerArg self, int hash)
 {

@@ -35,23 +35,6 @@ void AnimatorOut(AnimatorArg self, Getter getter, T& value)
     if (const Animator* animator = self.GetReference())
         value = (animator->*getter)();
 }
-
-void FillStateInfo(AnimatorArg self, int layer, StateInfoIndex which, AnimatorStateInfo& info)
-{
-    info.Clear();
-    if (Animator* animator = self.GetReference())
-        animator->GetAnimatorStateInfo(layer, which, info);
-}
-
-MonoArray* ClipInfoArray(AnimatorArg self, int layer, bool current)
-{
-    Animator* animator = self.GetReference();
-    if (animator == nullptr)
-        return nullptr;
-    dynamic_array<AnimatorClipInfo> clips(kMemTempAlloc);
-    animator->GetAnimatorClipInfo(layer, current, clips);
-    return AnimatorClipInfoArrayToMono(clips);
-}
 } // namespace
 
 // ---- Parameters ----
@@ -560,11 +543,11 @@ MonoString* Animator_CUSTOM_ResolveHash(AnimatorArg self, int hash)
 }
 void Animator_CUSTOM_GetCurrentAnimatorStateInfo(AnimatorArg self, int layerIndex, AnimatorStateInfo& info)
 {
-    FillStateInfo(self, layerIndex, kCurrentState, info);
+    LayerQueries::FillStateInfo(self, layerIndex, kCurrentState, info);
 }
 void Animator_CUSTOM_GetNextAnimatorStateInfo(AnimatorArg self, int layerIndex, AnimatorStateInfo& info)
 {
-    FillStateInfo(self, layerIndex, kNextState, info);
+    LayerQueries::FillStateInfo(self, layerIndex, kNextState, info);
 }
 void Animator_CUSTOM_GetAnimatorTransitionInfo(AnimatorArg self, int layerIndex, AnimatorTransitionInfo& info)
 {
@@ -574,11 +557,11 @@ void Animator_CUSTOM_GetAnimatorTransitionInfo(AnimatorArg self, int layerIndex,
 }
 MonoArray* Animator_CUSTOM_GetCurrentAnimatorClipInfo(AnimatorArg self, int layerIndex)
 {
-    return ClipInfoArray(self, layerIndex, true);
+    return LayerQueries::ClipInfoArray(self, layerIndex, true);
 }
 MonoArray* Animator_CUSTOM_GetNextAnimatorClipInfo(AnimatorArg self, int layerIndex)
 {
-    return ClipInfoArray(self, layerIndex, false);
+    return LayerQueries::ClipInfoArray(self, layerIndex, false);
 }
 
 // ---- Behaviours ----

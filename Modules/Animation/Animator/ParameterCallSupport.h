@@ -2,6 +2,7 @@
 
 #include "Modules/Animation/Animator/Animator.h"
 #include "Modules/Animation/Animator/AnimatorInfo.h"
+#include "Modules/Animation/Animator/AnimatorScriptingConversion.h"
 #include "Runtime/Bindings/BindingTypes.h"
 
 // The parameter calls the Animator and the controller playable share: a write or read by hash or
@@ -78,3 +79,27 @@ bool ControlledByCurveName(Arg self, const ICallString& name)
     return controlled;
 }
 } // namespace ParameterCalls
+
+// The layer queries both answer the same way: a state info cleared first, clip infos as a managed
+// array (null for a null target).
+namespace LayerQueries
+{
+template<class Arg>
+void FillStateInfo(Arg self, int layer, StateInfoIndex which, AnimatorStateInfo& info)
+{
+    info.Clear();
+    if (auto* target = self.GetReference())
+        target->GetAnimatorStateInfo(layer, which, info);
+}
+
+template<class Arg>
+MonoArray* ClipInfoArray(Arg self, int layer, bool current)
+{
+    auto* target = self.GetReference();
+    if (target == nullptr)
+        return nullptr;
+    dynamic_array<AnimatorClipInfo> clips(kMemTempAlloc);
+    target->GetAnimatorClipInfo(layer, current, clips);
+    return AnimatorClipInfoArrayToMono(clips);
+}
+} // namespace LayerQueries
