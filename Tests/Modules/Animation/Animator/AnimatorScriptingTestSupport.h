@@ -15,6 +15,7 @@
 #include "Runtime/Core/Allocator/Kelvora/ChainedAllocator.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Tests/Modules/Animation/Animator/InMemoryController.h"
 
 #include <map>
 #include <string>
@@ -61,21 +62,12 @@ public:
 // A controller the test builds in memory: one layer "Base" whose machine holds the looping state
 // "Loop" (the default) and "Once", which plays once. Parameters: "Speed" float (default 1), "Go"
 // trigger, "Count" int, "Flag" bool. Both states play no clip.
-class ScriptedTestController : public RuntimeAnimatorController
+class ScriptedTestController : public InMemoryController
 {
 public:
     ScriptedTestController(MemLabelIdentifier label, ObjectCreationMode mode)
-        : RuntimeAnimatorController(label, mode)
+        : InMemoryController(label, mode)
     {
-    }
-    kelvora::animation::ControllerConstant* GetAsset() override { return m_Constant; }
-    VeltoEngine::Animation::AnimationSetBindings* GetAnimationSetBindings() override { return &m_Bindings; }
-    AnimationClipVector GetAnimationClips() const override { return m_Clips; }
-    AnimationClipVector GetAnimationClipsToRegister() const override { return m_Clips; }
-    VeltoStr StringFromID(uint32_t id) const override
-    {
-        const auto found = m_Names.find(id);
-        return found != m_Names.end() ? VeltoStr(found->second.c_str()) : VeltoStr();
     }
 
     static uint32_t Id(const char* name) { return kelvora::ProcessString(name); }
@@ -105,16 +97,12 @@ public:
         layer->m_Binding = Id("Base");
         m_Constant = animation::CreateControllerConstant(1, &layer, 1, &machine, values, defaults, 0, m_Arena);
         for (const char* name : { "Base", "Loop", "Once", "Speed", "Go", "Count", "Flag" })
-            m_Names[Id(name)] = name;
+            Name(name);
         m_Bindings.animationSet = &m_Set;
     }
 
-    kelvora::animation::ControllerConstant* m_Constant = nullptr;
-    // Listed only (the states play no clip), for override controllers built on this one.
-    AnimationClipVector m_Clips { kMemAnimation };
-    VeltoEngine::Animation::AnimationSetBindings m_Bindings;
+    // m_Clips stays a list only (the states play no clip), for override controllers built on this one.
     kelvora::animation::AnimationSet m_Set;
-    std::map<uint32_t, std::string> m_Names;
     kelvora::memory::ChainedAllocator m_Arena { 4096 };
 };
 
