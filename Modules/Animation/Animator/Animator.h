@@ -297,7 +297,9 @@ public:
     float GetPlaybackDeltaTime() const { return m_PlaybackDeltaTime; }
 
     // What scripts reach of the binding and the passes (AnimatorScriptEntryPoints.cpp).
-    Velto::Transform* GetAvatarRoot() const;
+    // The Animator's own transform, or the top of the avatar's skeleton below it; only for an
+    // Animator on a game object.
+    Velto::Transform& GetAvatarRoot();
     void Rebind();
     void UpdateWithDelta(float deltaTime);
     void ApplyBuiltinRootMotion();

@@ -297,7 +297,9 @@ void Animator_Set_Custom_PropRuntimeAnimatorController(
 MonoObject* Animator_Get_Custom_PropAvatarRoot(AnimatorArg self)
 {
     Animator* animator = self.GetReference();
-    return animator != nullptr ? Scripting::ScriptingWrapperFor(animator->GetAvatarRoot()) : nullptr;
+    return animator != nullptr && animator->GetGameObjectPtr() != nullptr
+        ? Scripting::ScriptingWrapperFor(&animator->GetAvatarRoot())
+        : nullptr;
 }
 bool Animator_Get_Custom_PropHasTransformHierarchy(AnimatorArg self)
 {

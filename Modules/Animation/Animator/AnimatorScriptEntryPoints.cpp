@@ -9,20 +9,18 @@
 #include "Modules/Animation/Legacy/HierarchyMatching.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 
-Velto::Transform* Animator::GetAvatarRoot() const
+Velto::Transform& Animator::GetAvatarRoot()
 {
-    Velto::GameObject* gameObject = GetGameObjectPtr();
-    Velto::Transform* own = gameObject != nullptr ? gameObject->QueryComponentTransform() : nullptr;
+    Velto::Transform& own = *GetGameObject().QueryComponentTransform();
     const Avatar* avatar = GetAvatar();
     const kelvora::animation::AvatarConstant* constant = avatar != nullptr ? avatar->GetAsset() : nullptr;
-    if (own == nullptr || constant == nullptr || constant->m_AvatarSkeleton.IsNull()
-        || constant->m_AvatarSkeleton->m_Count == 0)
+    if (constant == nullptr || constant->m_AvatarSkeleton.IsNull() || constant->m_AvatarSkeleton->m_Count == 0)
         return own;
     const uint32_t* names = constant->m_SkeletonNameIDArray.IsNull() ? nullptr : constant->m_SkeletonNameIDArray.Get();
     if (names == nullptr && !m_HasTransformHierarchy)
         return own;
-    Velto::Transform* root = FindAvatarRoot(*constant->m_AvatarSkeleton, names, *own, m_HasTransformHierarchy);
-    return root != nullptr ? root : own;
+    Velto::Transform* root = FindAvatarRoot(*constant->m_AvatarSkeleton, names, own, m_HasTransformHierarchy);
+    return root != nullptr ? *root : own;
 }
 
 void Animator::Rebind()

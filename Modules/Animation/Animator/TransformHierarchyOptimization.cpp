@@ -40,10 +40,10 @@ bool FindTarget(GameObject& gameObject, bool wantHierarchy, OptimizationTarget& 
     if (target.animator == nullptr || !target.animator->IsOptimizable()
         || target.animator->GetHasTransformHierarchy() != wantHierarchy)
         return false;
-    target.root = target.animator->GetAvatarRoot();
+    target.root = &target.animator->GetAvatarRoot();
     target.avatar = target.animator->GetAvatar();
     const kelvora::animation::AvatarConstant* constant = target.avatar->GetAsset();
-    if (target.root == nullptr || constant->m_AvatarSkeleton.IsNull())
+    if (constant->m_AvatarSkeleton.IsNull())
         return false;
     target.skeleton = constant->m_AvatarSkeleton.Get();
     target.pose = constant->m_AvatarSkeletonPose.IsNull() ? nullptr : constant->m_AvatarSkeletonPose.Get();
