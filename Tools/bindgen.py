@@ -87,6 +87,8 @@ ENUMS = {
     "BlendWeights", "ScreenOrientation", "ShadowQuality", "LightmapsModeLegacy", "SkinQuality",
     "DisableBatchingType", "TexGenMode", "PassType", "CubemapFace", "QualityLevel",
     "NetworkConnectionError", "NetworkLogLevel", "NetworkPeerType", "NetworkStateSynchronization", "ConnectionTesterStatus",
+    "AnimatorUpdateMode", "AnimatorCullingMode", "AnimatorRecorderMode", "AvatarIKGoal", "AvatarIKHint",
+    "AvatarTarget", "HumanBodyBones",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
@@ -132,6 +134,9 @@ STRUCTS = {
     "OffMeshLinkData": ("OffMeshLinkData", "Modules/AI/NavMeshAgent.h"),
     "HumanDescription": ("MonoHumanDescription", "Modules/Animation/Avatar/AvatarBuilderConversion.h"),
     "NetworkViewID": ("NetworkViewID", "Modules/Networking/NetworkViewID.h"),
+    "AnimatorStateInfo": ("AnimatorStateInfo", "Modules/Animation/Animator/AnimatorInfo.h"),
+    "AnimatorTransitionInfo": ("AnimatorTransitionInfo", "Modules/Animation/Animator/AnimatorInfo.h"),
+    "MatchTargetWeightMask": ("Animator::MatchTargetWeightMask", "Modules/Animation/Animator/Animator.h"),
 }
 # Managed classes that are references without a native class of their own here.
 MANAGED_REFERENCES = {"object", "Type", "IEnumerator", "Delegate", "Exception"}
