@@ -91,6 +91,8 @@ ENUMS = {
     "SpriteMeshType", "SpritePackingMode", "SpritePackingRotation",
     "ReflectionProbeType", "ReflectionProbeClearFlags", "ReflectionProbeMode", "ReflectionProbeRefreshMode",
     "ReflectionProbeTimeSlicingMode",
+    "AnimatorUpdateMode", "AnimatorCullingMode", "AnimatorRecorderMode", "AvatarIKGoal", "AvatarIKHint",
+    "AvatarTarget", "HumanBodyBones",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
@@ -137,6 +139,9 @@ STRUCTS = {
     "HumanDescription": ("MonoHumanDescription", "Modules/Animation/Avatar/AvatarBuilderConversion.h"),
     "NetworkViewID": ("NetworkViewID", "Modules/Networking/NetworkViewID.h"),
     "RenderTargetIdentifier": ("MonoRenderTargetIdentifier", "Runtime/Bindings/ScriptingCommandBuffer.h"),
+    "AnimatorStateInfo": ("AnimatorStateInfo", "Modules/Animation/Animator/AnimatorInfo.h"),
+    "AnimatorTransitionInfo": ("AnimatorTransitionInfo", "Modules/Animation/Animator/AnimatorInfo.h"),
+    "MatchTargetWeightMask": ("Animator::MatchTargetWeightMask", "Modules/Animation/Animator/Animator.h"),
 }
 # Managed classes that are references without a native class of their own here.
 MANAGED_REFERENCES = {"object", "Type", "IEnumerator", "Delegate", "Exception"}

@@ -102,28 +102,6 @@ namespace VeltoEngine
 
     public sealed partial class AnimationState : TrackedReference { }
 
-    // The Animator's view of a state and of a clip, as events carry them.
-    [StructLayout(LayoutKind.Sequential)]
-    public struct AnimatorStateInfo
-    {
-        int m_Name;
-        int m_Path;
-        int m_FullPath;
-        float m_NormalizedTime;
-        float m_Length;
-        float m_Speed;
-        float m_SpeedMultiplier;
-        int m_Tag;
-        int m_Loop;
-    }
-
-    [StructLayout(LayoutKind.Sequential)]
-    public struct AnimatorClipInfo
-    {
-        int m_ClipInstanceID;
-        float m_Weight;
-    }
-
     // One clip event, in the field order the engine copies.
     [StructLayout(LayoutKind.Sequential)]
     public sealed class AnimationEvent

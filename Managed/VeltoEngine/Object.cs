@@ -103,7 +103,6 @@ namespace VeltoEngine
         static void FireOnPostRender(Camera camera) { }
     }
     public partial class RenderTexture : Texture { }
-    public class Animator : Behaviour { }
     // Shells around a native value: the first field holds its address, the constructor makes it.
     public sealed partial class Gradient
     {

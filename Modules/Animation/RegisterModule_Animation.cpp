@@ -1,9 +1,17 @@
 // Entry point of the animation module.
 #include "Modules/Animation/RegisterModule_Animation.h"
+#include "AnimationClipPlayableBindings.gen.h"
+#include "AnimationMixerPlayableBindings.gen.h"
+#include "AnimationPlayableBindings.gen.h"
 #include "AnimationsBindings.gen.h"
+#include "AnimatorBindings.gen.h"
+#include "AnimatorControllerPlayableBindings.gen.h"
+#include "AnimatorOverrideControllerBindings.gen.h"
+#include "AnimatorUtilityBindings.gen.h"
 #include "AvatarBindings.gen.h"
 #include "AvatarBuilderBindings.gen.h"
 #include "HumanPoseHandlerBindings.gen.h"
+#include "RuntimeAnimatorControllerBindings.gen.h"
 
 #include "Modules/Animation/Animator/Animator.h"
 #include "Modules/Animation/Animator/AnimatorController.h"
@@ -33,18 +41,18 @@ const AnimationModuleRow kAnimationClassRows[] = {
 };
 
 const AnimationModuleRow kAnimationExportRows[] = {
-    { "ExportRuntimeAnimatorControllerBindings", nullptr },
-    { "ExportAnimatorBindings", nullptr },
-    { "ExportAnimatorUtilityBindings", nullptr },
+    { "ExportRuntimeAnimatorControllerBindings", &ExportRuntimeAnimatorControllerBindings },
+    { "ExportAnimatorBindings", &ExportAnimatorBindings },
+    { "ExportAnimatorUtilityBindings", &ExportAnimatorUtilityBindings },
     { "ExportAnimatorControllerParameterBindings", nullptr },
     { "ExportAnimationsBindings", &ExportAnimationsBindings },
     { "ExportAvatarBuilderBindings", &ExportAvatarBuilderBindings },
     { "ExportAvatarBindings", &ExportAvatarBindings },
-    { "ExportAnimatorOverrideControllerBindings", nullptr },
-    { "ExportAnimationPlayableBindings", nullptr },
-    { "ExportAnimationMixerPlayableBindings", nullptr },
-    { "ExportAnimationClipPlayableBindings", nullptr },
-    { "ExportAnimatorControllerPlayableBindings", nullptr },
+    { "ExportAnimatorOverrideControllerBindings", &ExportAnimatorOverrideControllerBindings },
+    { "ExportAnimationPlayableBindings", &ExportAnimationPlayableBindings },
+    { "ExportAnimationMixerPlayableBindings", &ExportAnimationMixerPlayableBindings },
+    { "ExportAnimationClipPlayableBindings", &ExportAnimationClipPlayableBindings },
+    { "ExportAnimatorControllerPlayableBindings", &ExportAnimatorControllerPlayableBindings },
     { "ExportHumanPoseHandlerBindings", &ExportHumanPoseHandlerBindings },
 };
 

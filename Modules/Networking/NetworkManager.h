@@ -139,7 +139,7 @@ public:
     ConnectionTester* GetConnectionTester() { return m_ConnectionTester; }
 
     // Pings run on the ping thread, one at a time; the next queued one starts once a frame.
-    void PingWrapper(Ping* ping) { m_PingQueue.PingWrapper(ping); }
+    void PingWrapper(::Ping* ping) { m_PingQueue.PingWrapper(ping); }
     PingQueue& GetPingQueue() { return m_PingQueue; }
     NetworkViewIDAllocator& GetViewIDAllocator() { return m_NetworkViewIDAllocator; }
 

@@ -4,6 +4,7 @@
 
 #include <deque>
 
+// Named from the global scope: a translation unit may also see other functions called Ping.
 class Ping;
 
 // The network manager's ping thread and its queue: one ping at a time, the rest first in, first
@@ -19,7 +20,7 @@ public:
     PingQueue& operator=(const PingQueue&) = delete;
 
     // Takes a reference for the worker; starts the ping now when the thread is idle, else queues it.
-    void PingWrapper(Ping* ping);
+    void PingWrapper(::Ping* ping);
     // Starts the first queued ping when the thread is idle (once a frame).
     void Update();
     bool IsRunning() const { return m_Thread.IsRunning(); }
@@ -30,9 +31,9 @@ public:
 
 private:
     static void* Run(void* ping);
-    void Start(Ping* ping);
+    void Start(::Ping* ping);
 
     Thread m_Thread;
     bool m_Started;
-    std::deque<Ping*> m_Queue;
+    std::deque<::Ping*> m_Queue;
 };

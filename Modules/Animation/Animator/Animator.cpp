@@ -177,22 +177,27 @@ void Animator::AvatarDataSet::Reset()
         anim::DestroyAvatarConstant(const_cast<anim::AvatarConstant*>(m_AvatarConstant), m_Allocator);
     anim::DestroyAvatarInput(m_AvatarInput, m_Allocator);
     anim::DestroyAvatarOutput(m_AvatarOutput, m_Allocator);
-    // A memory copied from a recording is one block.
-    if (m_AvatarMemorySize != 0)
-        m_Allocator.Deallocate(m_AvatarMemory);
-    else
-        anim::DestroyAvatarMemory(m_AvatarMemory, m_Allocator);
+    ReplaceAvatarMemory(nullptr, 0);
     anim::DestroyAvatarWorkspace(m_AvatarWorkspace, m_Allocator);
     VeltoEngine::Animation::DestroyAvatarBindingConstant(m_AvatarBindingConstant, m_Allocator);
     m_AvatarConstant = nullptr;
     m_AvatarInput = nullptr;
     m_AvatarOutput = nullptr;
-    m_AvatarMemory = nullptr;
     m_AvatarWorkspace = nullptr;
     m_AvatarBindingConstant = nullptr;
-    m_AvatarMemorySize = 0;
     m_OwnsAvatarConstant = false;
     m_IsInitialized = false;
+}
+
+void Animator::AvatarDataSet::ReplaceAvatarMemory(kelvora::animation::AvatarMemory* memory, size_t blockSize)
+{
+    // A memory copied from a recording is one block.
+    if (m_AvatarMemorySize != 0)
+        m_Allocator.Deallocate(m_AvatarMemory);
+    else
+        kelvora::animation::DestroyAvatarMemory(m_AvatarMemory, m_Allocator);
+    m_AvatarMemory = memory;
+    m_AvatarMemorySize = blockSize;
 }
 
 Animator::BindingsDataSet::BindingsDataSet()
@@ -625,6 +630,12 @@ kelvora::animation::ControllerInput* Animator::GetControllerInput() const
 kelvora::animation::ControllerWorkspace* Animator::GetControllerWorkspace() const
 {
     return HasAnimatorController() ? m_OwnedControllerPlayable->GetMemory().m_ControllerWorkspace : nullptr;
+}
+
+bool Animator::IsRootTranslationOrRotationControllerByCurves() const
+{
+    const VeltoEngine::Animation::AnimatorGenericBindingConstant* generic = m_BindingsDataSet.m_GenericBindingConstant;
+    return generic != nullptr && (generic->rootPositionValueIndex != -1 || generic->rootRotationValueIndex != -1);
 }
 
 bool Animator::IsHuman() const

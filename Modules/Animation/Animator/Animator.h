@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Modules/Animation/Animator/AnimationPlayable.h"
+#include "Modules/Animation/Animator/AnimatorControllerParameter.h"
+#include "Modules/Animation/Animator/AnimatorInfo.h"
+#include "Modules/Animation/Animator/AvatarPlayback.h"
 #include "Modules/Animation/Director/DirectorPlayer.h"
 #include "Runtime/Core/Allocator/Kelvora/KelvoraAllocator.h"
 #include "Runtime/Core/Containers/VeltoStr.h"
@@ -11,6 +14,7 @@
 #include "Runtime/Objects/ObjectModel/UserList.h"
 
 #include <cstdint>
+#include <vector>
 
 class Avatar;
 class RuntimeAnimatorController;
@@ -19,6 +23,9 @@ class AnimatorOverrideController;
 class AnimationPlayable;
 class AnimatorControllerPlayable;
 class Renderer;
+class MonoBehaviour;
+struct ICallString;
+typedef struct _MonoClass MonoClass;
 namespace Velto
 {
 class Transform;
@@ -36,6 +43,10 @@ struct ControllerInput;
 struct ControllerMemory;
 struct ControllerWorkspace;
 } // namespace animation
+namespace human
+{
+struct HumanPose;
+}
 } // namespace kelvora
 namespace VeltoEngine
 {
@@ -83,6 +94,10 @@ public:
         AvatarDataSet(const AvatarDataSet&) = delete;
         AvatarDataSet& operator=(const AvatarDataSet&) = delete;
         void Reset();
+        // Frees the avatar memory the way it was made and takes memory in its place: a block of
+        // blockSize bytes (a recording's copy, made with m_Allocator), or when 0 one made by
+        // CreateAvatarMemory.
+        void ReplaceAvatarMemory(kelvora::animation::AvatarMemory* memory, size_t blockSize);
 
         const kelvora::animation::AvatarConstant* m_AvatarConstant = nullptr;
         kelvora::animation::AvatarInput* m_AvatarInput = nullptr;
@@ -91,7 +106,7 @@ public:
         kelvora::animation::AvatarWorkspace* m_AvatarWorkspace = nullptr;
         VeltoEngine::Animation::AvatarBindingConstant* m_AvatarBindingConstant = nullptr;
         // The byte size of the avatar memory when it is one block copied from a recording, else 0.
-        uint32_t m_AvatarMemorySize = 0;
+        size_t m_AvatarMemorySize = 0;
         bool m_OwnsAvatarConstant = false;
         bool m_IsInitialized = false;
         kelvora::memory::KelvoraAllocator m_Allocator;
@@ -175,7 +190,8 @@ public:
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
     void SetAllowConstantClipSamplingOptimization(bool allow) { m_AllowConstantClipSamplingOptimization = allow; }
     float GetSpeed() const { return m_Speed; }
-    void SetSpeed(float speed) { m_Speed = speed; }
+    // Negative only while recording (it then plays the recording back); else stored as 0.
+    void SetSpeed(float speed);
 
     VeltoStr GetStats();
 
@@ -244,7 +260,6 @@ private:
         AvatarDataSet& avatar);
     void SetupPlayableConstant();
     void SetupAnimationClipsCache();
-    void PrepareAnimatorControllerPlayableCache();
     void CreateStateMachineBehaviours();
     void ClearStateMachineBehaviours();
     void SetLayerParametersMask();
@@ -265,7 +280,6 @@ private:
     void IKStep();
     void WriteStep();
     void ApplyMainThreadWrites();
-    bool HasRootMotion() const;
 
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
@@ -314,6 +328,169 @@ private:
     AnimatorControllerPlayable* m_OwnedControllerPlayable;
     // The set bindings made from a played graph's clips (no controller); released with the bindings.
     VeltoEngine::Animation::AnimationSetBindings* m_OwnedSetBindings;
+    // ---- Scripted control: parameters, layer and state queries, IK goals, target matching and
+    // the recorder (AnimatorParameters.cpp, AnimatorHumanoid.cpp, AnimatorTargetMatching.cpp,
+    // AnimatorRecorder.cpp). Parameters and states go to the controller playables of the played
+    // graph; IK goals, the body and matching read and write the avatar records the passes keep.
+public:
+    enum RecorderMode
+    {
+        kRecorderModeOffline = 0,
+        kRecorderModePlayback = 1,
+        kRecorderModeRecord = 2
+    };
+    // Target matching: 0 the root, 1 the body, 2 to 5 the IK goals.
+    enum
+    {
+        kMatchTargetCount = 6,
+        kGoalCount = 4
+    };
+    struct MatchTargetWeightMask
+    {
+        Vector3f m_PositionXYZWeight;
+        float m_RotationWeight;
+    };
+
+    // The id of a parameter or state name: the CRC-32 of its text (ASCII units as bytes, anything
+    // else as UTF-8); 0 for a null string.
+    static uint32_t ScriptingStringToCRC32(const ICallString& name);
+
+    bool ValidateHasPlayable() const;
+    bool ValidateHasAnimatorController() const;
+    bool ValidateGoalIndex(int goal) const;
+    bool ValidateTargetIndex(int target) const;
+    void ValidateParameterString(GetSetValueResult result, const char* name) const;
+    void ValidateParameterID(GetSetValueResult result, uint32_t id) const;
+    // The Animator's own warnings: silent whatever m_LogWarnings says.
+    void WarningStringIfLoggingActive(const char* text) const;
+
+    GetSetValueResult SetFloat(uint32_t id, float value);
+    GetSetValueResult SetInteger(uint32_t id, int value);
+    GetSetValueResult SetBool(uint32_t id, bool value);
+    GetSetValueResult SetFloatDamp(uint32_t id, float value, float dampTime, float deltaTime);
+    GetSetValueResult SetTrigger(uint32_t id);
+    GetSetValueResult ResetTrigger(uint32_t id);
+    GetSetValueResult GetFloat(uint32_t id, float& value, bool fromSample = false);
+    GetSetValueResult GetInteger(uint32_t id, int& value);
+    GetSetValueResult GetBool(uint32_t id, bool& value);
+    bool HasParameter(uint32_t id);
+    GetSetValueResult ParameterControlledByCurve(uint32_t id);
+    std::vector<AnimatorControllerParameter> GetParameters();
+
+    bool HasState(int layer, uint32_t stateID);
+    bool GetAnimatorStateInfo(int layer, StateInfoIndex which, AnimatorStateInfo& info);
+    bool GetAnimatorTransitionInfo(int layer, AnimatorTransitionInfo& info);
+    bool GetAnimatorClipInfo(int layer, bool current, dynamic_array<AnimatorClipInfo>& clips);
+    bool IsInTransition(int layer);
+    VeltoStr GetAnimatorStateName(int layer, bool current);
+    void SetLayerWeight(int layer, float weight);
+    float GetLayerWeight(int layer);
+    int GetLayerIndex(const char* name);
+    VeltoStr GetLayerName(int layer);
+    int GetLayerCount();
+    void GotoState(int layer, uint32_t stateID, float normalizedTime, float transitionDuration, float transitionTime);
+    void GotoStateInFixedTime(
+        int layer, uint32_t stateID, float fixedTime, float transitionDuration, float transitionTime);
+    VeltoStr ResolveHash(uint32_t hash) const;
+    MonoBehaviour* GetBehaviour(MonoClass* klass);
+    dynamic_array<MonoBehaviour*> GetBehaviours(MonoClass* klass);
+    void PrepareAnimatorControllerPlayableCache();
+
+    Vector3f GetGoalPosition(int goal) const;
+    void SetGoalPosition(int goal, const Vector3f& position);
+    Quaternionf GetGoalRotation(int goal) const;
+    void SetGoalRotation(int goal, const Quaternionf& rotation);
+    float GetGoalWeightPosition(int goal) const;
+    void SetGoalWeightPosition(int goal, float weight);
+    float GetGoalWeightRotation(int goal) const;
+    void SetGoalWeightRotation(int goal, float weight);
+    Vector3f GetHintPosition(int goal) const;
+    void SetHintPosition(int goal, const Vector3f& position);
+    float GetHintWeightPosition(int goal) const;
+    void SetHintWeightPosition(int goal, float weight);
+    void SetLookAtPosition(const Vector3f& position);
+    void SetLookAtClampWeight(float weight);
+    void SetLookAtBodyWeight(float weight);
+    void SetLookAtHeadWeight(float weight);
+    void SetLookAtEyesWeight(float weight);
+    Vector3f GetBodyPosition() const;
+    void SetBodyPosition(const Vector3f& position);
+    Quaternionf GetBodyRotation() const;
+    void SetBodyRotation(const Quaternionf& rotation);
+    Vector3f GetAvatarPosition() const;
+    void SetAvatarPosition(const Vector3f& position);
+    Quaternionf GetAvatarRotation() const;
+    void SetAvatarRotation(const Quaternionf& rotation);
+    Vector3f GetAvatarScale() const;
+    void SetAvatarScale(const Vector3f& scale);
+    Vector3f GetPivotPosition() const { return m_PivotPosition; }
+    Vector3f GetTargetPosition() const { return m_TargetPosition; }
+    Quaternionf GetTargetRotation() const;
+    float GetPivotWeight() const;
+    bool GetFeetPivotActive() const;
+    void SetFeetPivotActive(bool active);
+    bool GetStabilizeFeet() const;
+    void SetStabilizeFeet(bool stabilize);
+    bool GetLayersAffectMassCenter() const;
+    void SetLayersAffectMassCenter(bool affect);
+    Velto::Transform* GetBoneTransform(int humanBoneId) const;
+    bool IsBoneTransform(const Velto::Transform* transform) const;
+    void SetBoneLocalRotation(int humanBoneId, const Quaternionf& rotation);
+    bool HasRootMotion() const;
+    bool IsOptimizable() const;
+    float GetHumanScale() const;
+    float GetLeftFeetBottomHeight() const;
+    float GetRightFeetBottomHeight() const;
+    bool GetLogWarnings() const { return m_LogWarnings; }
+    void SetLogWarnings(bool log) { m_LogWarnings = log; }
+
+    void MatchTarget(const Vector3f& position, const Quaternionf& rotation, int target,
+        const MatchTargetWeightMask& mask, float startNormalizedTime, float targetNormalizedTime);
+    void SetTarget(int target, float targetNormalizedTime);
+    void InterruptMatchTarget(bool completeMatch);
+    bool IsMatchingTarget() const { return m_MatchStartTime >= 0.0f; }
+    bool IsInMatchTargetState() const;
+    bool ShouldInterruptMatchTarget() const;
+    // Once a frame, after the forward pass scaled the motion output's target by the human scale.
+    void TargetMatch();
+    float GetMatchStartTime() const { return m_MatchStartTime; }
+
+    void StartRecording(int frameCount);
+    void StopRecording();
+    RecorderMode GetRecorderMode() const { return m_RecorderMode; }
+    float GetRecorderStartTime() const { return m_Recorder.StartTime(); }
+    float GetRecorderStopTime() const { return m_Recorder.StopTime(); }
+    void StartPlayback();
+    void StopPlayback();
+    float GetPlaybackTime() const;
+    void SetPlaybackTime(float time);
+    void SetPlaybackTimeInternal(float time);
+    void PrepareForPlayback();
+    bool IsPlayingBack() const { return m_RecorderMode == kRecorderModePlayback || IsAutoPlayingBack(); }
+    bool IsAutoPlayingBack() const { return m_RecorderMode == kRecorderModeRecord && m_Speed < 0.0f; }
+    // At the end of the IK pass: one frame of the recording.
+    void Record(float deltaTime);
+    float GetPlaybackDeltaTime() const { return m_PlaybackDeltaTime; }
+
+    // Whether curves of the played clips drive the root's position or rotation.
+    bool IsRootTranslationOrRotationControllerByCurves() const;
+
+private:
+    friend class AnimatorScriptingTestAccess;
+
+    bool HasAvatarData() const { return m_AvatarDataSet.m_IsInitialized && m_AvatarDataSet.m_AvatarMemory != nullptr; }
+    bool IsHumanAvatarData() const;
+    // The human pose scripts edit inside "OnAnimatorIK", or null outside it or without a humanoid.
+    kelvora::human::HumanPose* GetIKHumanPose() const;
+    // Calls f on every cached controller playable and ORs the results (0 without any).
+    template<class Function>
+    int ForEachControllerPlayable(Function f);
+    AnimatorControllerPlayable* FirstControllerPlayable();
+
+    AvatarPlayback m_Recorder { kMemAnimation };
+    RecorderMode m_RecorderMode = kRecorderModeOffline;
+    float m_PlaybackDeltaTime = 0.0f;
+    float m_PlaybackTime = 0.0f;
 };
 
 void RegisterClass_Animator();

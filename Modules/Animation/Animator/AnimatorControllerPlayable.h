@@ -83,6 +83,10 @@ public:
     void ProcessAnimation(const AnimationPlayableEvaluationConstant& constant,
         const AnimationPlayableEvaluationInput& input, AnimationPlayableEvaluationOutput& output) override;
     void ClearFirstEvaluationFlag();
+    // Recorder support: the memory becomes one blob block, so that recorded frames (blob copies of
+    // it) can be copied over it in place; a recorded frame's memory then replaces the current one.
+    void PrepareForPlayback();
+    void SetRecorderData(const kelvora::animation::ControllerMemory* recorded);
     void SetAnimatorSpeed(float speed);
 
     // Graph services.

@@ -232,6 +232,8 @@ void Animator::UpdateAvatars(const dynamic_array<DirectorJob>& jobs, bool fk, bo
         animator->ApplyMainThreadWrites();
         if (frameDelta != 0.0f)
             animator->m_AvatarDataSet.m_AvatarMemory->m_FirstEval = 0;
+        // The recorder keeps the records the next frame starts from.
+        animator->Record(animator->m_AvatarDataSet.m_AvatarInput->m_DeltaTime);
     }
 }
 
@@ -268,6 +270,9 @@ bool Animator::HasRootMotion() const
 {
     const anim::AvatarConstant* avatar = m_AvatarDataSet.m_AvatarConstant;
     const VeltoEngine::Animation::AnimationSetBindings* set = m_BindingsDataSet.m_AnimationSetBindings;
+    // Scripts may ask before anything is bound.
+    if (avatar == nullptr)
+        return false;
     return avatar->isHuman() || avatar->m_RootMotionBoneIndex != -1
         || (set != nullptr && set->animationSet != nullptr && set->animationSet->m_HasMotionCurves);
 }
@@ -323,8 +328,12 @@ void Animator::ProcessAnimationsStep()
             const float h = constant->m_Human->m_Scale;
             motion.m_TargetX.t = motion.m_TargetX.t * math::_float1(h);
             scale = scale * math::_float1(h);
-            m_MatchComplete = false;
         }
+        // Matching bends this frame's motion before the root-motion results are read from it; a
+        // completed match is consumed by it.
+        TargetMatch();
+        if (constant->isHuman())
+            m_MatchComplete = false;
         m_DeltaPosition = RotateAndScale(rotation, anim::MotionOutputGetDeltaPosition(motion), scale);
         m_DeltaRotation = AvatarQuaternion(math::normalize(anim::MotionOutputGetDeltaRotation(motion)));
         m_Velocity = RotateAndScale(rotation, motion.m_Velocity, scale);

@@ -24,6 +24,68 @@ void SerializeTraits<kelvora::animation::AvatarMemory>::Transfer(
     transfer.Align();
 }
 
+namespace
+{
+// Hands out one block the caller owns, to a request that fits it, and remembers the last request.
+class ReuseBlockAllocator : public kelvora::memory::Allocator
+{
+public:
+    ReuseBlockAllocator(void* block, size_t capacity)
+        : m_Block(block)
+        , m_Capacity(capacity)
+    {
+    }
+    using Allocator::Deallocate;
+    void* Allocate(size_t size, size_t) override
+    {
+        m_Requested = size;
+        return size <= m_Capacity ? m_Block : nullptr;
+    }
+    void Deallocate(void*) override { }
+    size_t GetRequested() const { return m_Requested; }
+
+private:
+    void* m_Block;
+    size_t m_Capacity;
+    size_t m_Requested = 0;
+};
+
+template<class Memory>
+bool CopyMemoryInPlace(const Memory& recorded, void* block, size_t capacity, size_t& needed,
+    Memory* (*copy)(const Memory&, kelvora::memory::Allocator&, size_t&))
+{
+    ReuseBlockAllocator reuse(block, capacity);
+    size_t size = 0;
+    const bool copied = copy(recorded, reuse, size) != nullptr;
+    needed = reuse.GetRequested();
+    return copied;
+}
+} // namespace
+
+kelvora::animation::AvatarMemory* CopyAvatarMemoryBlob(
+    const kelvora::animation::AvatarMemory& memory, kelvora::memory::Allocator& allocator, size_t& size)
+{
+    return CopyBlob(const_cast<kelvora::animation::AvatarMemory&>(memory), allocator, size);
+}
+
+kelvora::animation::ControllerMemory* CopyControllerMemoryBlob(
+    const kelvora::animation::ControllerMemory& memory, kelvora::memory::Allocator& allocator, size_t& size)
+{
+    return CopyBlob(const_cast<kelvora::animation::ControllerMemory&>(memory), allocator, size);
+}
+
+bool CopyAvatarMemoryInPlace(
+    const kelvora::animation::AvatarMemory& recorded, void* block, size_t capacity, size_t& needed)
+{
+    return CopyMemoryInPlace(recorded, block, capacity, needed, &CopyAvatarMemoryBlob);
+}
+
+bool CopyControllerMemoryInPlace(
+    const kelvora::animation::ControllerMemory& recorded, void* block, size_t capacity, size_t& needed)
+{
+    return CopyMemoryInPlace(recorded, block, capacity, needed, &CopyControllerMemoryBlob);
+}
+
 AvatarPlayback::AvatarPlayback(MemLabelIdentifier label)
     : m_Frames(label)
     , m_Allocator(label)
@@ -94,10 +156,9 @@ void AvatarPlayback::RecordFrame(float deltaTime, const kelvora::animation::Avat
     frame.m_Time = m_StartIndex == -1 ? 0.0f : m_Frames[size_t(m_CursorIndex)].m_Time + deltaTime;
     size_t size = 0;
     if (avatarMemory != nullptr)
-        frame.m_AvatarMemory
-            = CopyBlob(const_cast<kelvora::animation::AvatarMemory&>(*avatarMemory), m_Allocator, size);
+        frame.m_AvatarMemory = CopyAvatarMemoryBlob(*avatarMemory, m_Allocator, size);
     if (controllerMemory != nullptr)
-        frame.m_ControllerMemory = CopyBlob(*controllerMemory, m_Allocator, size);
+        frame.m_ControllerMemory = CopyControllerMemoryBlob(*controllerMemory, m_Allocator, size);
 
     m_CursorIndex = NextIndex(m_CursorIndex);
     if (m_StartIndex == -1 || m_StartIndex == m_CursorIndex)

@@ -14,6 +14,20 @@ struct ControllerMemory;
 } // namespace animation
 } // namespace kelvora
 
+// The recorder's copies of the two memories, each serialised as one relocatable block from
+// allocator; null when the allocator refuses the block. size receives the block's bytes.
+kelvora::animation::AvatarMemory* CopyAvatarMemoryBlob(
+    const kelvora::animation::AvatarMemory& memory, kelvora::memory::Allocator& allocator, size_t& size);
+kelvora::animation::ControllerMemory* CopyControllerMemoryBlob(
+    const kelvora::animation::ControllerMemory& memory, kelvora::memory::Allocator& allocator, size_t& size);
+
+// Copies a recorded memory over a block of capacity bytes that holds an earlier copy, when it fits;
+// needed receives the bytes the copy takes either way.
+bool CopyAvatarMemoryInPlace(
+    const kelvora::animation::AvatarMemory& recorded, void* block, size_t capacity, size_t& needed);
+bool CopyControllerMemoryInPlace(
+    const kelvora::animation::ControllerMemory& recorded, void* block, size_t capacity, size_t& needed);
+
 // One recorded Animator frame: copies of its avatar and controller memories (each one block) and
 // the time since the first recorded frame.
 struct AvatarFrame

@@ -66,9 +66,11 @@ public:
     static void ProcessVisitor(
         const FrameData& frameData, Playable* node, Playable* parent, DirectorPlayer* player, int port, void* user);
 
-private:
+    // Ties a node made natively to the script object that stands for it (nodes whose class has no
+    // constructor taking the instance).
     void AttachScriptInstance(MonoObject* instance);
 
+private:
     MonoObject* m_ScriptInstance;
     ConnectionList* m_Connections;
     PlayState m_PlayState;

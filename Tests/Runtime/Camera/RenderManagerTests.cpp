@@ -133,12 +133,19 @@ TEST(RenderManagerTest, RenderablesKeepTheirKeyOrderAndLeaveWhole)
     manager.AddCameraRenderable(&b, 1);
     manager.AddCameraRenderable(&c, 2);
     manager.AddCameraRenderable(&a, 0);
-    std::vector<Renderable*> order;
-    for (const auto& entry : manager.GetRenderables())
-        order.push_back(entry.second);
-    EXPECT_EQ((std::vector<Renderable*> { &a, &b, &a, &c }), order);
+    // Only this test's entries: the manager may also hold the lighting's halos, installed by
+    // whatever ran before.
+    auto own = [&]()
+    {
+        std::vector<Renderable*> order;
+        for (const auto& entry : manager.GetRenderables())
+            if (entry.second == &a || entry.second == &b || entry.second == &c)
+                order.push_back(entry.second);
+        return order;
+    };
+    EXPECT_EQ((std::vector<Renderable*> { &a, &b, &a, &c }), own());
     manager.RemoveCameraRenderable(&a);
-    EXPECT_EQ(2u, manager.GetRenderables().size());
+    EXPECT_EQ((std::vector<Renderable*> { &b, &c }), own());
     manager.RemoveCameraRenderable(&b);
     manager.RemoveCameraRenderable(&c);
 }

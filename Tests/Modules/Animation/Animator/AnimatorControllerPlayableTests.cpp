@@ -15,6 +15,7 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Modules/Animation/Animator/InMemoryController.h"
 #include "Tests/Modules/Animation/Director/DirectorTestSupport.h"
 #include "Tests/Runtime/Serialization/SerializableTestObjects.h"
 
@@ -35,31 +36,6 @@ uint32_t Id(const char* name)
 {
     return ProcessString(name);
 }
-
-// A controller whose constant, clip bindings and names the test builds in memory.
-class InMemoryController : public RuntimeAnimatorController
-{
-public:
-    InMemoryController(MemLabelIdentifier label, ObjectCreationMode mode)
-        : RuntimeAnimatorController(label, mode)
-    {
-    }
-    animation::ControllerConstant* GetAsset() override { return m_Constant; }
-    VeltoEngine::Animation::AnimationSetBindings* GetAnimationSetBindings() override { return &m_Bindings; }
-    AnimationClipVector GetAnimationClips() const override { return m_Clips; }
-    AnimationClipVector GetAnimationClipsToRegister() const override { return m_Clips; }
-    VeltoStr StringFromID(uint32_t id) const override
-    {
-        const auto found = m_Names.find(id);
-        return found != m_Names.end() ? VeltoStr(found->second.c_str()) : VeltoStr();
-    }
-    void Name(const char* name) { m_Names[Id(name)] = name; }
-
-    animation::ControllerConstant* m_Constant = nullptr;
-    VeltoEngine::Animation::AnimationSetBindings m_Bindings;
-    AnimationClipVector m_Clips { kMemAnimation };
-    std::map<uint32_t, std::string> m_Names;
-};
 } // namespace
 
 // Two layers, each its own machine of states A → B (C → D on layer 1) on the trigger "Go"; layer 1

@@ -3,7 +3,10 @@
 #include "Modules/Animation/Animator/AnimatorControllerPlayable.h"
 #include "Modules/Animation/Avatar/Avatar.h"
 #include "Modules/Animation/Avatar/AvatarBuilder.h"
+#include "Modules/Animation/Avatar/AvatarEvaluation.h"
+#include "Modules/Animation/Avatar/AvatarMathConversion.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
+#include "Modules/Animation/Humanoid/HumanPose.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
@@ -22,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -242,6 +246,8 @@ public:
     std::vector<int> m_IKLayers;
     // Run inside "OnAnimatorMove".
     Animator* m_ApplyBuiltinFrom = nullptr;
+    // Run inside "OnAnimatorIK" with the layer.
+    std::function<void(int)> m_DuringIK;
 
 private:
     static void OnMove(void* receiver, int, MessageData&)
@@ -253,7 +259,10 @@ private:
     }
     static void OnIK(void* receiver, int, MessageData& data)
     {
-        static_cast<AnimatorCallbackReceiver*>(receiver)->m_IKLayers.push_back(data.GetData<int>());
+        AnimatorCallbackReceiver& self = *static_cast<AnimatorCallbackReceiver*>(receiver);
+        self.m_IKLayers.push_back(data.GetData<int>());
+        if (self.m_DuringIK)
+            self.m_DuringIK(data.GetData<int>());
     }
 };
 } // namespace
@@ -374,6 +383,33 @@ protected:
         AnimatorSceneTest::TearDown();
     }
 
+    // The shared humanoid rig with a receiver and an Animator on its top, whose clip moves the
+    // top's child "Prop".
+    Animator& AttachHumanoid(HumanoidRig& rig, AnimatorCallbackReceiver*& receiver, TestSceneNode* prop = nullptr)
+    {
+        for (int node = 0; node < rig.NodeCount(); ++node)
+            rig.Node(node).GetGameObject().Activate();
+        Avatar& avatar = Asset<Avatar>();
+        const VeltoStr built
+            = AvatarBuilder::BuildAvatar(avatar, rig.Top(), rig.Description(), { kAvatarHuman, true, false });
+        EXPECT_TRUE(built.empty()) << built.c_str();
+        const TestSceneNode propNode = Node("Prop", rig.Top().QueryComponentTransform());
+        if (prop != nullptr)
+            *prop = propNode;
+        receiver = VELTO_NEW(AnimatorCallbackReceiver, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(receiver);
+        m_Receivers.push_back(receiver);
+        rig.Top().AddComponentInternal(receiver);
+        Animator* animator = VELTO_NEW(Animator, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(animator);
+        m_Animators.push_back(animator);
+        animator->SetAvatar(&avatar);
+        animator->SetRuntimeAnimatorController(&MoveController("Prop", 2));
+        rig.Top().AddComponentInternal(animator);
+        rig.Top().GetSupportedMessagesRecalculate();
+        return *animator;
+    }
+
     kelvora::memory::KelvoraAllocator m_Allocator { kMemAnimation };
     std::vector<AnimatorCallbackReceiver*> m_Receivers;
 };
@@ -382,26 +418,9 @@ TEST_F(AnimatorHumanoidIKTest, EachIKLayerGetsOnAnimatorIKInLayerOrder)
 {
     HumanoidTPose pose(m_Allocator);
     HumanoidRig rig(*m_Nodes, pose);
-    for (int node = 0; node < rig.NodeCount(); ++node)
-        rig.Node(node).GetGameObject().Activate();
-    Avatar& avatar = Asset<Avatar>();
-    const VeltoStr built
-        = AvatarBuilder::BuildAvatar(avatar, rig.Top(), rig.Description(), { kAvatarHuman, true, false });
-    ASSERT_TRUE(built.empty()) << built.c_str();
-    TestSceneNode prop = Node("Prop", rig.Top().QueryComponentTransform());
-
-    AnimatorCallbackReceiver* receiver
-        = VELTO_NEW(AnimatorCallbackReceiver, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-    Object::AllocateAndAssignInstanceID(receiver);
-    m_Receivers.push_back(receiver);
-    rig.Top().AddComponentInternal(receiver);
-    Animator* animator = VELTO_NEW(Animator, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-    Object::AllocateAndAssignInstanceID(animator);
-    m_Animators.push_back(animator);
-    animator->SetAvatar(&avatar);
-    animator->SetRuntimeAnimatorController(&MoveController("Prop", 2));
-    rig.Top().AddComponentInternal(animator);
-    rig.Top().GetSupportedMessagesRecalculate();
+    AnimatorCallbackReceiver* receiver = nullptr;
+    TestSceneNode prop {};
+    Animator* animator = &AttachHumanoid(rig, receiver, &prop);
     ASSERT_TRUE(animator->IsInitialized());
     ASSERT_TRUE(animator->IsHuman());
 
@@ -412,4 +431,43 @@ TEST_F(AnimatorHumanoidIKTest, EachIKLayerGetsOnAnimatorIKInLayerOrder)
     EXPECT_EQ((std::vector<int> { 0, 1, 0, 1 }), receiver->m_IKLayers);
     EXPECT_NEAR(ExpectedX(*animator), prop.transform->GetLocalPosition().x, 1e-4f) << "generic curves still write";
     EXPECT_EQ(2, receiver->m_Moves) << "a humanoid also delivers OnAnimatorMove";
+}
+
+TEST_F(AnimatorHumanoidIKTest, SetGoalPositionOutsideTheIKPassDoesNothingInsideItMovesTheGoal)
+{
+    HumanoidTPose pose(m_Allocator);
+    HumanoidRig rig(*m_Nodes, pose);
+    AnimatorCallbackReceiver* receiver = nullptr;
+    Animator& animator = AttachHumanoid(rig, receiver);
+    ASSERT_TRUE(animator.IsInitialized());
+    ASSERT_TRUE(animator.IsHuman());
+    Frame(0.1);
+    const kelvora::human::HumanPose* output = animator.GetAvatarDataSet().m_AvatarOutput->m_HumanPoseOutput;
+    ASSERT_NE(nullptr, output);
+    const int goal = 0;
+    const Vector3f target(0.25f, 0.5f, 0.75f);
+
+    const Vector3f before = AvatarVector3(output->m_GoalArray[goal].m_X.t);
+    const float weightBefore = output->m_GoalArray[goal].m_WeightT;
+    ASSERT_FALSE(target == before);
+    animator.SetGoalPosition(goal, target);
+    animator.SetGoalWeightPosition(goal, 1.0f);
+    EXPECT_EQ(before, AvatarVector3(output->m_GoalArray[goal].m_X.t)) << "outside the IK pass the goal stays";
+    EXPECT_EQ(weightBefore, output->m_GoalArray[goal].m_WeightT);
+
+    std::vector<Vector3f> seen;
+    receiver->m_DuringIK = [&](int layer)
+    {
+        if (layer != 0)
+            return;
+        animator.SetGoalPosition(goal, target);
+        animator.SetGoalWeightPosition(goal, 1.0f);
+        seen.push_back(animator.GetGoalPosition(goal));
+        seen.push_back(AvatarVector3(output->m_GoalArray[goal].m_X.t));
+    };
+    Frame(0.1);
+    ASSERT_EQ(2u, seen.size()) << "OnAnimatorIK ran once for layer 0";
+    EXPECT_EQ(target, seen[0]) << "the script reads back the goal it set";
+    EXPECT_EQ(target, seen[1]) << "the pose the IK solve reads holds it";
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), animator.GetGoalPosition(goal)) << "outside the pass goals read neutral";
 }

@@ -1,0 +1,693 @@
+// The internal calls of Animator and AnimatorClipInfo: each unwraps its arguments, calls one
+// operation of the Animator and converts the result.
+#include "AnimatorBindings.gen.h"
+
+#include "Modules/Animation/Animator/AnimatorScriptingConversion.h"
+#include "Modules/Animation/Animator/ParameterCallSupport.h"
+#include "Modules/Animation/Clip/AnimationClip.h"
+#include "Runtime/Bindings/ScriptingArrays.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingObjectUtilities.h"
+
+namespace
+{
+typedef ReadOnlyScriptingObjectOfType<Animator> AnimatorArg;
+
+template<typename T, typename Getter>
+T AnimatorValue(AnimatorArg self, Getter getter, T fallback = T())
+{
+    const Animator* animator = self.GetReference();
+    return animator != nullptr ? (animator->*getter)() : fallback;
+}
+
+template<typename T, typename Setter>
+void SetAnimatorValue(AnimatorArg self, Setter setter, T value)
+{
+    if (Animator* animator = self.GetReference())
+        (animator->*setter)(value);
+}
+
+template<typename T, typename Getter>
+void AnimatorOut(AnimatorArg self, Getter getter, T& value)
+{
+    if (const Animator* animator = self.GetReference())
+        value = (animator->*getter)();
+}
+} // namespace
+
+// ---- Parameters ----
+
+float Animator_CUSTOM_GetFloatID(AnimatorArg self, int id)
+{
+    return ParameterCalls::ReadByID<float>(
+        self, id, [](Animator& a, uint32_t h, float& v) { return a.GetFloat(h, v); });
+}
+float Animator_CUSTOM_GetFloatString(AnimatorArg self, const ICallString& name)
+{
+    return ParameterCalls::ReadByName<float>(
+        self, name, [](Animator& a, uint32_t h, float& v) { return a.GetFloat(h, v); });
+}
+void Animator_CUSTOM_SetFloatID(AnimatorArg self, int id, float value)
+{
+    ParameterCalls::ByID(self, id, [&](Animator& a, uint32_t h) { return a.SetFloat(h, value); });
+}
+void Animator_CUSTOM_SetFloatString(AnimatorArg self, const ICallString& name, float value)
+{
+    ParameterCalls::ByName(self, name, [&](Animator& a, uint32_t h) { return a.SetFloat(h, value); });
+}
+bool Animator_CUSTOM_GetBoolID(AnimatorArg self, int id)
+{
+    return ParameterCalls::ReadByID<bool>(self, id, [](Animator& a, uint32_t h, bool& v) { return a.GetBool(h, v); });
+}
+bool Animator_CUSTOM_GetBoolString(AnimatorArg self, const ICallString& name)
+{
+    return ParameterCalls::ReadByName<bool>(
+        self, name, [](Animator& a, uint32_t h, bool& v) { return a.GetBool(h, v); });
+}
+void Animator_CUSTOM_SetBoolID(AnimatorArg self, int id, bool value)
+{
+    ParameterCalls::ByID(self, id, [&](Animator& a, uint32_t h) { return a.SetBool(h, value); });
+}
+void Animator_CUSTOM_SetBoolString(AnimatorArg self, const ICallString& name, bool value)
+{
+    ParameterCalls::ByName(self, name, [&](Animator& a, uint32_t h) { return a.SetBool(h, value); });
+}
+int Animator_CUSTOM_GetIntegerID(AnimatorArg self, int id)
+{
+    return ParameterCalls::ReadByID<int>(self, id, [](Animator& a, uint32_t h, int& v) { return a.GetInteger(h, v); });
+}
+int Animator_CUSTOM_GetIntegerString(AnimatorArg self, const ICallString& name)
+{
+    return ParameterCalls::ReadByName<int>(
+        self, name, [](Animator& a, uint32_t h, int& v) { return a.GetInteger(h, v); });
+}
+void Animator_CUSTOM_SetIntegerID(AnimatorArg self, int id, int value)
+{
+    ParameterCalls::ByID(self, id, [&](Animator& a, uint32_t h) { return a.SetInteger(h, value); });
+}
+void Animator_CUSTOM_SetIntegerString(AnimatorArg self, const ICallString& name, int value)
+{
+    ParameterCalls::ByName(self, name, [&](Animator& a, uint32_t h) { return a.SetInteger(h, value); });
+}
+void Animator_CUSTOM_SetTriggerID(AnimatorArg self, int id)
+{
+    ParameterCalls::ByID(self, id, [](Animator& a, uint32_t h) { return a.SetTrigger(h); });
+}
+void Animator_CUSTOM_SetTriggerString(AnimatorArg self, const ICallString& name)
+{
+    ParameterCalls::ByName(self, name, [](Animator& a, uint32_t h) { return a.SetTrigger(h); });
+}
+void Animator_CUSTOM_ResetTriggerID(AnimatorArg self, int id)
+{
+    ParameterCalls::ByID(self, id, [](Animator& a, uint32_t h) { return a.ResetTrigger(h); });
+}
+void Animator_CUSTOM_ResetTriggerString(AnimatorArg self, const ICallString& name)
+{
+    ParameterCalls::ByName(self, name, [](Animator& a, uint32_t h) { return a.ResetTrigger(h); });
+}
+void Animator_CUSTOM_SetFloatIDDamp(AnimatorArg self, int id, float value, float dampTime, float deltaTime)
+{
+    ParameterCalls::ByID(
+        self, id, [&](Animator& a, uint32_t h) { return a.SetFloatDamp(h, value, dampTime, deltaTime); });
+}
+void Animator_CUSTOM_SetFloatStringDamp(
+    AnimatorArg self, const ICallString& name, float value, float dampTime, float deltaTime)
+{
+    ParameterCalls::ByName(
+        self, name, [&](Animator& a, uint32_t h) { return a.SetFloatDamp(h, value, dampTime, deltaTime); });
+}
+bool Animator_CUSTOM_IsParameterControlledByCurveID(AnimatorArg self, int id)
+{
+    return ParameterCalls::ControlledByCurveID(self, id);
+}
+bool Animator_CUSTOM_IsParameterControlledByCurveString(AnimatorArg self, const ICallString& name)
+{
+    return ParameterCalls::ControlledByCurveName(self, name);
+}
+
+// ---- Properties ----
+
+bool Animator_Get_Custom_PropIsOptimizable(AnimatorArg self)
+{
+    return AnimatorValue<bool>(self, &Animator::IsOptimizable);
+}
+bool Animator_Get_Custom_PropIsHuman(AnimatorArg self)
+{
+    return AnimatorValue<bool>(self, &Animator::IsHuman);
+}
+bool Animator_Get_Custom_PropHasRootMotion(AnimatorArg self)
+{
+    return AnimatorValue<bool>(self, &Animator::HasRootMotion);
+}
+bool Animator_Get_Custom_PropIsRootPositionOrRotationControlledByCurves(AnimatorArg self)
+{
+    return AnimatorValue<bool>(self, &Animator::IsRootTranslationOrRotationControllerByCurves);
+}
+float Animator_Get_Custom_PropHumanScale(AnimatorArg self)
+{
+    return AnimatorValue<float>(self, &Animator::GetHumanScale, 1.0f);
+}
+bool Animator_Get_Custom_PropIsInitialized(AnimatorArg self)
+{
+    return AnimatorValue<bool>(self, &Animator::IsInitialized);
+}
+bool Animator_Get_Custom_PropApplyRootMotion(AnimatorArg self)
+{
+    return AnimatorValue<bool>(self, &Animator::GetApplyRootMotion);
+}
+void Animator_Set_Custom_PropApplyRootMotion(AnimatorArg self, bool value)
+{
+    SetAnimatorValue(self, &Animator::SetApplyRootMotion, value);
+}
+bool Animator_Get_Custom_PropLinearVelocityBlending(AnimatorArg self)
+{
+    return AnimatorValue<bool>(self, &Animator::GetLinearVelocityBlending);
+}
+void Animator_Set_Custom_PropLinearVelocityBlending(AnimatorArg self, bool value)
+{
+    SetAnimatorValue(self, &Animator::SetLinearVelocityBlending, value);
+}
+int Animator_Get_Custom_PropUpdateMode(AnimatorArg self)
+{
+    return AnimatorValue<int>(self, &Animator::GetUpdateMode);
+}
+void Animator_Set_Custom_PropUpdateMode(AnimatorArg self, int value)
+{
+    SetAnimatorValue(self, &Animator::SetUpdateMode, Animator::UpdateMode(value));
+}
+bool Animator_Get_Custom_PropAllowConstantClipSamplingOptimization(AnimatorArg self)
+{
+    return AnimatorValue<bool>(self, &Animator::GetAllowConstantClipSamplingOptimization);
+}
+void Animator_Set_Custom_PropAllowConstantClipSamplingOptimization(AnimatorArg self, bool value)
+{
+    SetAnimatorValue(self, &Animator::SetAllowConstantClipSamplingOptimization, value);
+}
+float Animator_Get_Custom_PropGravityWeight(AnimatorArg self)
+{
+    return AnimatorValue<float>(self, &Animator::GetGravityWeight);
+}
+bool Animator_Get_Custom_PropStabilizeFeet(AnimatorArg self)
+{
+    return AnimatorValue<bool>(self, &Animator::GetStabilizeFeet);
+}
+void Animator_Set_Custom_PropStabilizeFeet(AnimatorArg self, bool value)
+{
+    SetAnimatorValue(self, &Animator::SetStabilizeFeet, value);
+}
+int Animator_Get_Custom_PropLayerCount(AnimatorArg self)
+{
+    Animator* animator = self.GetReference();
+    return animator != nullptr ? animator->GetLayerCount() : 0;
+}
+bool Animator_Get_Custom_PropFeetPivotActive(AnimatorArg self)
+{
+    return AnimatorValue<bool>(self, &Animator::GetFeetPivotActive);
+}
+void Animator_Set_Custom_PropFeetPivotActive(AnimatorArg self, bool value)
+{
+    SetAnimatorValue(self, &Animator::SetFeetPivotActive, value);
+}
+float Animator_Get_Custom_PropPivotWeight(AnimatorArg self)
+{
+    return AnimatorValue<float>(self, &Animator::GetPivotWeight);
+}
+bool Animator_Get_Custom_PropIsMatchingTarget(AnimatorArg self)
+{
+    return AnimatorValue<bool>(self, &Animator::IsMatchingTarget);
+}
+float Animator_Get_Custom_PropSpeed(AnimatorArg self)
+{
+    return AnimatorValue<float>(self, &Animator::GetSpeed);
+}
+void Animator_Set_Custom_PropSpeed(AnimatorArg self, float value)
+{
+    SetAnimatorValue(self, &Animator::SetSpeed, value);
+}
+int Animator_Get_Custom_PropCullingMode(AnimatorArg self)
+{
+    return AnimatorValue<int>(self, &Animator::GetCullingMode);
+}
+void Animator_Set_Custom_PropCullingMode(AnimatorArg self, int value)
+{
+    SetAnimatorValue(self, &Animator::SetCullingMode, Animator::CullingMode(value));
+}
+float Animator_Get_Custom_PropPlaybackTime(AnimatorArg self)
+{
+    return AnimatorValue<float>(self, &Animator::GetPlaybackTime, -1.0f);
+}
+void Animator_Set_Custom_PropPlaybackTime(AnimatorArg self, float value)
+{
+    SetAnimatorValue(self, &Animator::SetPlaybackTime, value);
+}
+float Animator_Get_Custom_PropRecorderStartTime(AnimatorArg self)
+{
+    return AnimatorValue<float>(self, &Animator::GetRecorderStartTime, -1.0f);
+}
+// The recording's range is the recorder's to say: a script's value is ignored.
+void Animator_Set_Custom_PropRecorderStartTime(AnimatorArg, float) { }
+float Animator_Get_Custom_PropRecorderStopTime(AnimatorArg self)
+{
+    return AnimatorValue<float>(self, &Animator::GetRecorderStopTime, -1.0f);
+}
+void Animator_Set_Custom_PropRecorderStopTime(AnimatorArg, float) { }
+int Animator_Get_Custom_PropRecorderMode(AnimatorArg self)
+{
+    return AnimatorValue<int>(self, &Animator::GetRecorderMode);
+}
+bool Animator_Get_Custom_PropLayersAffectMassCenter(AnimatorArg self)
+{
+    return AnimatorValue<bool>(self, &Animator::GetLayersAffectMassCenter);
+}
+void Animator_Set_Custom_PropLayersAffectMassCenter(AnimatorArg self, bool value)
+{
+    SetAnimatorValue(self, &Animator::SetLayersAffectMassCenter, value);
+}
+float Animator_Get_Custom_PropLeftFeetBottomHeight(AnimatorArg self)
+{
+    return AnimatorValue<float>(self, &Animator::GetLeftFeetBottomHeight);
+}
+float Animator_Get_Custom_PropRightFeetBottomHeight(AnimatorArg self)
+{
+    return AnimatorValue<float>(self, &Animator::GetRightFeetBottomHeight);
+}
+MonoObject* Animator_Get_Custom_PropAvatar(AnimatorArg self)
+{
+    const Animator* animator = self.GetReference();
+    return animator != nullptr ? Scripting::ScriptingWrapperFor(animator->GetAvatar()) : nullptr;
+}
+void Animator_Set_Custom_PropAvatar(AnimatorArg self, ReadOnlyScriptingObjectOfType<Avatar> value)
+{
+    if (Animator* animator = self.GetReference())
+        animator->SetAvatar(value.GetPtr());
+}
+MonoObject* Animator_Get_Custom_PropRuntimeAnimatorController(AnimatorArg self)
+{
+    const Animator* animator = self.GetReference();
+    return animator != nullptr ? Scripting::ScriptingWrapperFor(animator->GetRuntimeAnimatorController()) : nullptr;
+}
+void Animator_Set_Custom_PropRuntimeAnimatorController(
+    AnimatorArg self, ReadOnlyScriptingObjectOfType<RuntimeAnimatorController> value)
+{
+    if (Animator* animator = self.GetReference())
+        animator->SetRuntimeAnimatorController(value.GetPtr());
+}
+MonoObject* Animator_Get_Custom_PropAvatarRoot(AnimatorArg self)
+{
+    Animator* animator = self.GetReference();
+    return animator != nullptr && animator->GetGameObjectPtr() != nullptr
+        ? Scripting::ScriptingWrapperFor(&animator->GetAvatarRoot())
+        : nullptr;
+}
+bool Animator_Get_Custom_PropHasTransformHierarchy(AnimatorArg self)
+{
+    return AnimatorValue<bool>(self, &Animator::GetHasTransformHierarchy);
+}
+bool Animator_Get_Custom_PropFireEvents(AnimatorArg self)
+{
+    return AnimatorValue<bool>(self, &Animator::GetFireEvents);
+}
+void Animator_Set_Custom_PropFireEvents(AnimatorArg self, bool value)
+{
+    SetAnimatorValue(self, &Animator::SetFireEvents, value);
+}
+bool Animator_Get_Custom_PropLogWarnings(AnimatorArg self)
+{
+    return AnimatorValue<bool>(self, &Animator::GetLogWarnings);
+}
+void Animator_Set_Custom_PropLogWarnings(AnimatorArg self, bool value)
+{
+    SetAnimatorValue(self, &Animator::SetLogWarnings, value);
+}
+int Animator_Get_Custom_PropParameterCount(AnimatorArg self)
+{
+    Animator* animator = self.GetReference();
+    return animator != nullptr ? int(animator->GetParameters().size()) : 0;
+}
+MonoArray* Animator_Get_Custom_PropParameters(AnimatorArg self)
+{
+    Animator* animator = self.GetReference();
+    return animator != nullptr ? AnimatorControllerParametersToMono(animator->GetParameters()) : nullptr;
+}
+
+// ---- Root motion, body and targets ----
+
+void Animator_CUSTOM_INTERNAL_get_deltaPosition(AnimatorArg self, Vector3f& value)
+{
+    AnimatorOut(self, &Animator::GetDeltaPosition, value);
+}
+void Animator_CUSTOM_INTERNAL_get_deltaRotation(AnimatorArg self, Quaternionf& value)
+{
+    AnimatorOut(self, &Animator::GetDeltaRotation, value);
+}
+void Animator_CUSTOM_INTERNAL_get_velocity(AnimatorArg self, Vector3f& value)
+{
+    AnimatorOut(self, &Animator::GetVelocity, value);
+}
+void Animator_CUSTOM_INTERNAL_get_angularVelocity(AnimatorArg self, Vector3f& value)
+{
+    AnimatorOut(self, &Animator::GetAngularVelocity, value);
+}
+void Animator_CUSTOM_INTERNAL_get_rootPosition(AnimatorArg self, Vector3f& value)
+{
+    AnimatorOut(self, &Animator::GetAvatarPosition, value);
+}
+void Animator_CUSTOM_INTERNAL_set_rootPosition(AnimatorArg self, const Vector3f& value)
+{
+    SetAnimatorValue<const Vector3f&>(self, &Animator::SetAvatarPosition, value);
+}
+void Animator_CUSTOM_INTERNAL_get_rootRotation(AnimatorArg self, Quaternionf& value)
+{
+    AnimatorOut(self, &Animator::GetAvatarRotation, value);
+}
+void Animator_CUSTOM_INTERNAL_set_rootRotation(AnimatorArg self, const Quaternionf& value)
+{
+    SetAnimatorValue<const Quaternionf&>(self, &Animator::SetAvatarRotation, value);
+}
+void Animator_CUSTOM_INTERNAL_get_bodyPosition(AnimatorArg self, Vector3f& value)
+{
+    AnimatorOut(self, &Animator::GetBodyPosition, value);
+}
+void Animator_CUSTOM_INTERNAL_set_bodyPosition(AnimatorArg self, const Vector3f& value)
+{
+    SetAnimatorValue<const Vector3f&>(self, &Animator::SetBodyPosition, value);
+}
+void Animator_CUSTOM_INTERNAL_get_bodyRotation(AnimatorArg self, Quaternionf& value)
+{
+    AnimatorOut(self, &Animator::GetBodyRotation, value);
+}
+void Animator_CUSTOM_INTERNAL_set_bodyRotation(AnimatorArg self, const Quaternionf& value)
+{
+    SetAnimatorValue<const Quaternionf&>(self, &Animator::SetBodyRotation, value);
+}
+void Animator_CUSTOM_INTERNAL_get_pivotPosition(AnimatorArg self, Vector3f& value)
+{
+    AnimatorOut(self, &Animator::GetPivotPosition, value);
+}
+void Animator_CUSTOM_INTERNAL_get_targetPosition(AnimatorArg self, Vector3f& value)
+{
+    AnimatorOut(self, &Animator::GetTargetPosition, value);
+}
+void Animator_CUSTOM_INTERNAL_get_targetRotation(AnimatorArg self, Quaternionf& value)
+{
+    AnimatorOut(self, &Animator::GetTargetRotation, value);
+}
+
+// ---- IK ----
+
+float Animator_CUSTOM_GetIKPositionWeightInternal(AnimatorArg self, int goal)
+{
+    const Animator* animator = self.GetReference();
+    return animator != nullptr ? animator->GetGoalWeightPosition(goal) : 0.0f;
+}
+void Animator_CUSTOM_SetIKPositionWeightInternal(AnimatorArg self, int goal, float value)
+{
+    if (Animator* animator = self.GetReference())
+        animator->SetGoalWeightPosition(goal, value);
+}
+float Animator_CUSTOM_GetIKRotationWeightInternal(AnimatorArg self, int goal)
+{
+    const Animator* animator = self.GetReference();
+    return animator != nullptr ? animator->GetGoalWeightRotation(goal) : 0.0f;
+}
+void Animator_CUSTOM_SetIKRotationWeightInternal(AnimatorArg self, int goal, float value)
+{
+    if (Animator* animator = self.GetReference())
+        animator->SetGoalWeightRotation(goal, value);
+}
+void Animator_CUSTOM_INTERNAL_CALL_GetIKPositionInternal(AnimatorArg self, int goal, Vector3f& value)
+{
+    if (const Animator* animator = self.GetReference())
+        value = animator->GetGoalPosition(goal);
+}
+void Animator_CUSTOM_INTERNAL_CALL_SetIKPositionInternal(AnimatorArg self, int goal, const Vector3f& goalPosition)
+{
+    if (Animator* animator = self.GetReference())
+        animator->SetGoalPosition(goal, goalPosition);
+}
+void Animator_CUSTOM_INTERNAL_CALL_GetIKRotationInternal(AnimatorArg self, int goal, Quaternionf& value)
+{
+    if (const Animator* animator = self.GetReference())
+        value = animator->GetGoalRotation(goal);
+}
+void Animator_CUSTOM_INTERNAL_CALL_SetIKRotationInternal(AnimatorArg self, int goal, const Quaternionf& goalRotation)
+{
+    if (Animator* animator = self.GetReference())
+        animator->SetGoalRotation(goal, goalRotation);
+}
+float Animator_CUSTOM_GetHintWeightPositionInternal(AnimatorArg self, int hint)
+{
+    const Animator* animator = self.GetReference();
+    return animator != nullptr ? animator->GetHintWeightPosition(hint) : 0.0f;
+}
+void Animator_CUSTOM_SetIKHintPositionWeightInternal(AnimatorArg self, int hint, float value)
+{
+    if (Animator* animator = self.GetReference())
+        animator->SetHintWeightPosition(hint, value);
+}
+void Animator_CUSTOM_INTERNAL_CALL_GetIKHintPositionInternal(AnimatorArg self, int hint, Vector3f& value)
+{
+    if (const Animator* animator = self.GetReference())
+        value = animator->GetHintPosition(hint);
+}
+void Animator_CUSTOM_INTERNAL_CALL_SetIKHintPositionInternal(AnimatorArg self, int hint, const Vector3f& hintPosition)
+{
+    if (Animator* animator = self.GetReference())
+        animator->SetHintPosition(hint, hintPosition);
+}
+void Animator_CUSTOM_INTERNAL_CALL_SetLookAtPositionInternal(AnimatorArg self, const Vector3f& lookAtPosition)
+{
+    if (Animator* animator = self.GetReference())
+        animator->SetLookAtPosition(lookAtPosition);
+}
+void Animator_CUSTOM_INTERNAL_CALL_SetBoneLocalRotationInternal(
+    AnimatorArg self, int humanBoneId, const Quaternionf& rotation)
+{
+    if (Animator* animator = self.GetReference())
+        animator->SetBoneLocalRotation(humanBoneId, rotation);
+}
+bool Animator_CUSTOM_CheckIfInIKPassInternal(AnimatorArg self)
+{
+    return AnimatorValue<bool>(self, &Animator::IsInIKPass);
+}
+void Animator_CUSTOM_SetLookAtWeightInternal(
+    AnimatorArg self, float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight)
+{
+    Animator* animator = self.GetReference();
+    if (animator == nullptr)
+        return;
+    animator->SetLookAtBodyWeight(weight * bodyWeight);
+    animator->SetLookAtHeadWeight(weight * headWeight);
+    animator->SetLookAtEyesWeight(weight * eyesWeight);
+    animator->SetLookAtClampWeight(clampWeight);
+}
+
+// ---- States and layers ----
+
+void Animator_CUSTOM_Play(AnimatorArg self, int stateNameHash, int layer, float normalizedTime)
+{
+    if (Animator* animator = self.GetReference())
+        animator->GotoState(layer, uint32_t(stateNameHash), normalizedTime, 0.0f, 0.0f);
+}
+void Animator_CUSTOM_CrossFade(
+    AnimatorArg self, int stateNameHash, float transitionDuration, int layer, float normalizedTime)
+{
+    if (Animator* animator = self.GetReference())
+        animator->GotoState(layer, uint32_t(stateNameHash), normalizedTime, transitionDuration, 0.0f);
+}
+void Animator_CUSTOM_PlayInFixedTime(AnimatorArg self, int stateNameHash, int layer, float fixedTime)
+{
+    if (Animator* animator = self.GetReference())
+        animator->GotoStateInFixedTime(layer, uint32_t(stateNameHash), fixedTime, 0.0f, 0.0f);
+}
+void Animator_CUSTOM_CrossFadeInFixedTime(
+    AnimatorArg self, int stateNameHash, float transitionDuration, int layer, float fixedTime)
+{
+    if (Animator* animator = self.GetReference())
+        animator->GotoStateInFixedTime(layer, uint32_t(stateNameHash), fixedTime, transitionDuration, 0.0f);
+}
+bool Animator_CUSTOM_HasState(AnimatorArg self, int layerIndex, int stateID)
+{
+    Animator* animator = self.GetReference();
+    return animator != nullptr && animator->HasState(layerIndex, uint32_t(stateID));
+}
+bool Animator_CUSTOM_IsInTransition(AnimatorArg self, int layerIndex)
+{
+    Animator* animator = self.GetReference();
+    return animator != nullptr && animator->IsInTransition(layerIndex);
+}
+MonoString* Animator_CUSTOM_GetLayerName(AnimatorArg self, int layerIndex)
+{
+    Animator* animator = self.GetReference();
+    return animator != nullptr ? MonoStringNew(animator->GetLayerName(layerIndex).c_str()) : nullptr;
+}
+int Animator_CUSTOM_GetLayerIndex(AnimatorArg self, const ICallString& layerName)
+{
+    Animator* animator = self.GetReference();
+    return animator != nullptr ? animator->GetLayerIndex(ICallStringToUTF8(layerName).c_str()) : -1;
+}
+float Animator_CUSTOM_GetLayerWeight(AnimatorArg self, int layerIndex)
+{
+    Animator* animator = self.GetReference();
+    return animator != nullptr ? animator->GetLayerWeight(layerIndex) : 0.0f;
+}
+void Animator_CUSTOM_SetLayerWeight(AnimatorArg self, int layerIndex, float weight)
+{
+    if (Animator* animator = self.GetReference())
+        animator->SetLayerWeight(layerIndex, weight);
+}
+MonoString* Animator_CUSTOM_ResolveHash(AnimatorArg self, int hash)
+{
+    const Animator* animator = self.GetReference();
+    return animator != nullptr ? MonoStringNew(animator->ResolveHash(uint32_t(hash)).c_str()) : nullptr;
+}
+void Animator_CUSTOM_GetCurrentAnimatorStateInfo(AnimatorArg self, int layerIndex, AnimatorStateInfo& info)
+{
+    LayerQueries::FillStateInfo(self, layerIndex, kCurrentState, info);
+}
+void Animator_CUSTOM_GetNextAnimatorStateInfo(AnimatorArg self, int layerIndex, AnimatorStateInfo& info)
+{
+    LayerQueries::FillStateInfo(self, layerIndex, kNextState, info);
+}
+void Animator_CUSTOM_GetAnimatorTransitionInfo(AnimatorArg self, int layerIndex, AnimatorTransitionInfo& info)
+{
+    info = AnimatorTransitionInfo();
+    if (Animator* animator = self.GetReference())
+        animator->GetAnimatorTransitionInfo(layerIndex, info);
+}
+MonoArray* Animator_CUSTOM_GetCurrentAnimatorClipInfo(AnimatorArg self, int layerIndex)
+{
+    return LayerQueries::ClipInfoArray(self, layerIndex, true);
+}
+MonoArray* Animator_CUSTOM_GetNextAnimatorClipInfo(AnimatorArg self, int layerIndex)
+{
+    return LayerQueries::ClipInfoArray(self, layerIndex, false);
+}
+
+// ---- Behaviours ----
+
+MonoObject* Animator_CUSTOM_GetBehaviour(AnimatorArg self, MonoObject* type)
+{
+    Animator* animator = self.GetReference();
+    if (animator == nullptr)
+        return nullptr;
+    MonoClass* klass
+        = Scripting::RaiseIfNull(type) != nullptr ? scripting_class_from_systemtypeinstance(type) : nullptr;
+    if (klass == nullptr)
+        return nullptr;
+    return Scripting::ScriptingWrapperFor(animator->GetBehaviour(klass));
+}
+MonoArray* Animator_CUSTOM_GetBehaviours(AnimatorArg self, MonoObject* type)
+{
+    Animator* animator = self.GetReference();
+    if (animator == nullptr)
+        return nullptr;
+    MonoClass* klass
+        = Scripting::RaiseIfNull(type) != nullptr ? scripting_class_from_systemtypeinstance(type) : nullptr;
+    if (klass == nullptr)
+        return nullptr;
+    const dynamic_array<MonoBehaviour*> behaviours = animator->GetBehaviours(klass);
+    std::vector<MonoObject*> wrappers;
+    wrappers.reserve(behaviours.size());
+    for (MonoBehaviour* behaviour : behaviours)
+    {
+        MonoObject* wrapper = Scripting::ScriptingWrapperFor(behaviour);
+        if (wrapper == nullptr)
+        {
+            Scripting::RaiseNullException("(null)");
+            return nullptr;
+        }
+        wrappers.push_back(wrapper);
+    }
+    return Scripting::CreateScriptingArrayFromScriptingObjects(wrappers.data(), int(wrappers.size()), klass);
+}
+
+// ---- Other operations ----
+
+int Animator_CUSTOM_StringToHash(const ICallString& name)
+{
+    return int(Animator::ScriptingStringToCRC32(name));
+}
+void Animator_CUSTOM_Update(AnimatorArg self, float deltaTime)
+{
+    if (Animator* animator = self.GetReference())
+        animator->UpdateWithDelta(deltaTime);
+}
+void Animator_CUSTOM_Rebind(AnimatorArg self)
+{
+    if (Animator* animator = self.GetReference())
+        animator->Rebind();
+}
+void Animator_CUSTOM_ApplyBuiltinRootMotion(AnimatorArg self)
+{
+    if (Animator* animator = self.GetReference())
+        animator->ApplyBuiltinRootMotion();
+}
+void Animator_CUSTOM_StartPlayback(AnimatorArg self)
+{
+    if (Animator* animator = self.GetReference())
+        animator->StartPlayback();
+}
+void Animator_CUSTOM_StopPlayback(AnimatorArg self)
+{
+    if (Animator* animator = self.GetReference())
+        animator->StopPlayback();
+}
+void Animator_CUSTOM_StartRecording(AnimatorArg self, int frameCount)
+{
+    if (Animator* animator = self.GetReference())
+        animator->StartRecording(frameCount);
+}
+void Animator_CUSTOM_StopRecording(AnimatorArg self)
+{
+    if (Animator* animator = self.GetReference())
+        animator->StopRecording();
+}
+void Animator_CUSTOM_InterruptMatchTarget(AnimatorArg self, bool completeMatch)
+{
+    if (Animator* animator = self.GetReference())
+        animator->InterruptMatchTarget(completeMatch);
+}
+void Animator_CUSTOM_SetTarget(AnimatorArg self, int targetIndex, float targetNormalizedTime)
+{
+    if (Animator* animator = self.GetReference())
+        animator->SetTarget(targetIndex, targetNormalizedTime);
+}
+void Animator_CUSTOM_INTERNAL_CALL_MatchTarget(AnimatorArg self, const Vector3f& matchPosition,
+    const Quaternionf& matchRotation, int targetBodyPart, const Animator::MatchTargetWeightMask& weightMask,
+    float startNormalizedTime, float targetNormalizedTime)
+{
+    if (Animator* animator = self.GetReference())
+        animator->MatchTarget(
+            matchPosition, matchRotation, targetBodyPart, weightMask, startNormalizedTime, targetNormalizedTime);
+}
+MonoObject* Animator_CUSTOM_GetBoneTransform(AnimatorArg self, int humanBoneId)
+{
+    const Animator* animator = self.GetReference();
+    return animator != nullptr ? Scripting::ScriptingWrapperFor(animator->GetBoneTransform(humanBoneId)) : nullptr;
+}
+bool Animator_CUSTOM_IsBoneTransform(AnimatorArg self, ReadOnlyScriptingObjectOfType<Velto::Transform> transform)
+{
+    const Animator* animator = self.GetReference();
+    return animator != nullptr && animator->IsBoneTransform(transform.GetPtr());
+}
+MonoString* Animator_CUSTOM_GetStats(AnimatorArg self)
+{
+    Animator* animator = self.GetReference();
+    return animator != nullptr ? MonoStringNew(animator->GetStats().c_str()) : nullptr;
+}
+// No transform is driven from outside the Animator here.
+bool Animator_CUSTOM_IsControlled(AnimatorArg self, ReadOnlyScriptingObjectOfType<Velto::Transform>)
+{
+    self.GetReference();
+    return false;
+}
+
+// ---- AnimatorClipInfo ----
+
+MonoObject* AnimatorClipInfo_CUSTOM_ClipInstanceToScriptingObject(int instanceID)
+{
+    return Scripting::ScriptingWrapperFor(PPtr<AnimationClip>(instanceID));
+}

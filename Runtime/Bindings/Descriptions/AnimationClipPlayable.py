@@ -1,0 +1,14 @@
+# A node playing one clip at its own speed.
+CLASS = {
+    "registrar": "AnimationClipPlayable",
+    "module": True,
+    "managed": "VeltoEngine.Experimental.Director.AnimationClipPlayable",
+    "intptr": "AnimationClipPlayable",
+    "header": "Modules/Animation/Animator/AnimationClipPlayable.h",
+    "order": 0,
+    "calls": [
+        "void InstantiateEnginePlayable(AnimationClip clip)",
+        "public AnimationClip clip { get; }",
+        "public float speed { get; set; }",
+    ],
+}

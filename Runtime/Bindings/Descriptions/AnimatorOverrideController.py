@@ -1,0 +1,20 @@
+# A controller playing another controller's state machines with some of its clips replaced.
+CLASS = {
+    "registrar": "AnimatorOverrideController",
+    "module": True,
+    "managed": "VeltoEngine.AnimatorOverrideController",
+    "wraps": "AnimatorOverrideController",
+    "header": "Modules/Animation/Animator/AnimatorOverrideController.h",
+    "order": 0,
+    "calls": [
+        "static void Internal_CreateAnimationSet([Writable] AnimatorOverrideController self)",
+        "public RuntimeAnimatorController runtimeAnimatorController { get; set; }",
+        "AnimationClip Internal_GetClipByName(string name, bool returnEffectiveClip)",
+        "void Internal_SetClipByName(string name, AnimationClip clip)",
+        "AnimationClip Internal_GetClip(AnimationClip originalClip, bool returnEffectiveClip)",
+        "void Internal_SetClip(AnimationClip originalClip, AnimationClip overrideClip, bool notify)",
+        "void Internal_SetDirty()",
+        "AnimationClip[] GetOriginalClips()",
+        "AnimationClip[] GetOverrideClips()",
+    ],
+}

@@ -1,0 +1,12 @@
+# The clips a controller (or an override controller) plays.
+CLASS = {
+    "registrar": "RuntimeAnimatorController",
+    "module": True,
+    "managed": "VeltoEngine.RuntimeAnimatorController",
+    "wraps": "RuntimeAnimatorController",
+    "header": "Modules/Animation/Animator/RuntimeAnimatorController.h",
+    "order": 0,
+    "calls": [
+        "public AnimationClip[] animationClips { get; }",
+    ],
+}
