@@ -2,6 +2,7 @@
 // textures of the test's own.
 #include "Runtime/Meshes/Renderers/SpriteRenderer.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
