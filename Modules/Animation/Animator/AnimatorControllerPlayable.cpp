@@ -256,8 +256,12 @@ void AnimatorControllerPlayable::GenerateGraph()
         ConnectNoTopologyChange(mixer, layerMixer, -1, -1);
         ConnectNoTopologyChange(nullptr, mixer, -1, -1);
         ConnectNoTopologyChange(nullptr, mixer, -1, -1);
+        // The machine hangs its state mixers below one mixer per motion set, and a state mixer has
+        // a single output: a later layer reusing an earlier layer's machine and motion set must not
+        // take that slot, or the earlier layer (the base layer first) is left with nothing to play.
         MotionSetMixers& entry = m_MotionSetMixers[layer->m_StateMachineIndex];
-        if (layer->m_StateMachineMotionSetIndex < entry.m_Count)
+        if (layer->m_StateMachineMotionSetIndex < entry.m_Count
+            && entry.m_Mixers[layer->m_StateMachineMotionSetIndex] == nullptr)
             entry.m_Mixers[layer->m_StateMachineMotionSetIndex] = mixer;
     }
 }

@@ -96,7 +96,7 @@ protected:
         m_Arena.Reset();
     }
 
-    StateMachineConstant* Machine(const char* from, const char* to)
+    StateMachineConstant* Machine(const char* from, const char* to, uint32_t motionSets = 1)
     {
         ConditionConstant* go = CreateConditionConstant(kConditionModeIf, Id("Go"), 0.0f, m_Arena);
         // "Hold" is only ever tested for being clear, beside a bool that stays clear.
@@ -110,11 +110,57 @@ protected:
         const char* names[] = { from, to };
         for (int s = 0; s < 2; ++s)
         {
-            animation::BlendTreeConstant* tree = animation::CreateBlendTreeConstant(0, m_Arena);
-            states[s] = CreateStateConstant(transitions, s == 0 ? 2 : 0, 1.0f, 0, true, true, false, 0, 0.0f, 0, &tree,
-                1, Id(names[s]), Id(names[s]), Id(names[s]), 0, true, m_Arena);
+            // Every motion set of a state plays the one clip.
+            animation::BlendTreeConstant* trees[2]
+                = { animation::CreateBlendTreeConstant(0, m_Arena), animation::CreateBlendTreeConstant(0, m_Arena) };
+            states[s] = CreateStateConstant(transitions, s == 0 ? 2 : 0, 1.0f, 0, true, true, false, 0, 0.0f, 0, trees,
+                motionSets, Id(names[s]), Id(names[s]), Id(names[s]), 0, true, m_Arena);
         }
-        return CreateStateMachineConstant(states, 2, 0, nullptr, 0, nullptr, 0, 1, m_Arena);
+        return CreateStateMachineConstant(states, 2, 0, nullptr, 0, nullptr, 0, motionSets, m_Arena);
+    }
+
+    // Replaces the controller's layers by two over one state machine, the second playing its motion set
+    // secondMotionSet, and binds the playable to the new constant.
+    void ShareOneMachine(uint32_t secondMotionSet)
+    {
+        StateMachineConstant* machine = Machine("A", "B", secondMotionSet + 1);
+        animation::LayerConstant* layers[] = { animation::CreateLayerConstant(0, 0, m_Arena),
+            animation::CreateLayerConstant(0, secondMotionSet, m_Arena) };
+        layers[0]->m_Binding = Id("Base");
+        layers[1]->m_Binding = Id("Synced");
+        layers[1]->m_DefaultWeight = 1.0f;
+        m_Controller->Name("Synced");
+        m_Playable->SetAnimatorController(nullptr);
+        m_Controller->m_Constant = animation::CreateControllerConstant(2, layers, 1, &machine,
+            m_Controller->m_Constant->m_Values.Get(), m_Controller->m_Constant->m_DefaultValues.Get(), 0, m_Arena);
+        m_Playable->SetAnimatorController(m_Controller);
+    }
+
+    // ShareOneMachine, then one frame played; the layer mixer, or null when it lacks its two inputs.
+    AnimationLayerMixerPlayable* PlayOneSharedMachine(uint32_t secondMotionSet)
+    {
+        ShareOneMachine(secondMotionSet);
+        EXPECT_TRUE(m_Playable->IsInitialized());
+        AnimationLayerMixerPlayable* layers
+            = dynamic_cast<AnimationLayerMixerPlayable*>(m_Playable->GetAnimationInput(0));
+        if (layers == nullptr || layers->GetInputCount() != 2)
+            return nullptr;
+        Play();
+        Frame(0.1);
+        return layers;
+    }
+
+    // The clip playable below input 0 (the current state) of layer l's motion-set mixer, or null.
+    Playable* CurrentClipOfLayer(int l)
+    {
+        AnimationLayerMixerPlayable* layers
+            = dynamic_cast<AnimationLayerMixerPlayable*>(m_Playable->GetAnimationInput(0));
+        Playable* motionSetMixer
+            = layers != nullptr && l < layers->GetInputCount() ? layers->GetInput(l).playable : nullptr;
+        Playable* stateMixer = motionSetMixer != nullptr && motionSetMixer->GetInputCount() > 0
+            ? motionSetMixer->GetInput(0).playable
+            : nullptr;
+        return stateMixer != nullptr && stateMixer->GetInputCount() > 0 ? stateMixer->GetInput(0).playable : nullptr;
     }
 
     void MakeClip()
@@ -284,6 +330,28 @@ TEST_F(ControllerPlayableTest, LayerZeroMixesAtFullWeightWhateverItStores)
     EXPECT_EQ(0.5f, layers->GetInputWeight(1)) << "its weight times its machine's auto weight of 1";
     EXPECT_TRUE(layers->GetParameters(1).m_Additive);
     EXPECT_FALSE(layers->GetParameters(0).m_Additive);
+}
+
+TEST_F(ControllerPlayableTest, ASyncedLayerOnTheFirstLayersMachineKeepsBothLayersInputs)
+{
+    AnimationLayerMixerPlayable* layers = PlayOneSharedMachine(1);
+    ASSERT_NE(nullptr, layers);
+    for (int l = 0; l < 2; ++l)
+    {
+        EXPECT_EQ(layers->GetAnimationInput(l), m_Playable->GetStateMachineMixer(l)) << "layer " << l;
+        EXPECT_NE(nullptr, CurrentClipOfLayer(l)) << "layer " << l << " plays the current state";
+    }
+    EXPECT_NE(CurrentClipOfLayer(0), CurrentClipOfLayer(1));
+    EXPECT_EQ(1.0f, layers->GetInputWeight(0));
+}
+
+TEST_F(ControllerPlayableTest, ALayerReusingTheFirstLayersMachineAndMotionSetLeavesLayerZeroItsInput)
+{
+    AnimationLayerMixerPlayable* layers = PlayOneSharedMachine(0);
+    ASSERT_NE(nullptr, layers);
+    EXPECT_EQ(layers->GetAnimationInput(0), m_Playable->GetStateMachineMixer(0));
+    EXPECT_NE(nullptr, CurrentClipOfLayer(0)) << "the base layer plays its machine's current state";
+    EXPECT_EQ(1.0f, layers->GetInputWeight(0));
 }
 
 TEST_F(ControllerPlayableTest, InvalidLayersWarnAndAnswerNeutrally)
