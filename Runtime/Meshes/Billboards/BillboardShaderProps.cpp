@@ -13,6 +13,7 @@ struct BillboardViewSlots
     int tangent = -1;
     int normal = -1;
     int cameraParams = -1;
+    int faceCameraPosKeyword = -1;
 
     BillboardViewSlots()
     {
@@ -20,15 +21,9 @@ struct BillboardViewSlots
         IsVectorBuiltinParam("velto_BillboardTangent", &tangent);
         IsVectorBuiltinParam("velto_BillboardNormal", &normal);
         IsVectorBuiltinParam("velto_BillboardCameraParams", &cameraParams);
+        faceCameraPosKeyword = keywords::Create("BILLBOARD_FACE_CAMERA_POS");
     }
 };
-
-// Looked up at each use rather than kept: the keyword table can be rebuilt (a shader system
-// restart) and would then give the name another index.
-int FaceCameraPosKeyword()
-{
-    return keywords::Create("BILLBOARD_FACE_CAMERA_POS");
-}
 
 const BillboardViewSlots& GetBillboardViewSlots()
 {
@@ -44,9 +39,9 @@ void WriteBillboardView(ShaderKeywordSet& keywords, BuiltinShaderParamValues& bu
     builtins.SetVectorParam(slots.normal, vectors.normal);
     builtins.SetVectorParam(slots.cameraParams, vectors.cameraParams);
     if (faceCameraPos)
-        keywords.Enable(FaceCameraPosKeyword());
+        keywords.Enable(slots.faceCameraPosKeyword);
     else
-        keywords.Disable(FaceCameraPosKeyword());
+        keywords.Disable(slots.faceCameraPosKeyword);
 }
 } // namespace
 
@@ -66,7 +61,7 @@ BillboardBatchManager::AutoBillboardShaderProps::AutoBillboardShaderProps(
     m_Saved.tangent = builtins.GetVectorParam(slots.tangent);
     m_Saved.normal = builtins.GetVectorParam(slots.normal);
     m_Saved.cameraParams = builtins.GetVectorParam(slots.cameraParams);
-    m_SavedFaceCameraPos = keywords.IsEnabled(FaceCameraPosKeyword());
+    m_SavedFaceCameraPos = keywords.IsEnabled(slots.faceCameraPosKeyword);
 }
 
 BillboardBatchManager::AutoBillboardShaderProps::~AutoBillboardShaderProps()

@@ -5,6 +5,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Tests/Runtime/GfxDevice/opengles/GLESDeviceTestFixture.h"
+#include "Tests/Runtime/Shaders/KeywordRegistrySnapshot.h"
 
 #include <vector>
 
@@ -38,6 +39,7 @@ protected:
     {
         DestroyObjects(objects);
         RavidoDev::g_LastParsedShaderName = m_SavedName;
+        m_KeywordsBefore.Restore();
         GLESDeviceTest::TearDown();
     }
 
@@ -52,4 +54,5 @@ protected:
 
 private:
     VeltoStr m_SavedName;
+    KeywordRegistrySnapshot m_KeywordsBefore;
 };
