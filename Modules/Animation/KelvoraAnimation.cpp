@@ -1,5 +1,6 @@
 #include "Modules/Animation/KelvoraAnimation.h"
 
+#include "Modules/Animation/Animator/Animator.h"
 #include "Modules/Animation/Animator/AnimatorSkeletonQuery.h"
 #include "Modules/Animation/Binding/GenericAnimationBindingCache.h"
 
@@ -14,7 +15,9 @@ void KelvoraAnimation::RegisterIAnimationBinding(ClassIDType classID, int custom
     VeltoEngine::Animation::GetGenericAnimationBindingCache().RegisterIAnimationBinding(classID, customType, binding);
 }
 
-JobFence& KelvoraAnimation::GetReadWriteGlobalSpaceSkeletonPoseFence(Velto::Component*)
+JobFence& KelvoraAnimation::GetReadWriteGlobalSpaceSkeletonPoseFence(Velto::Component* animator)
 {
+    if (Animator* typed = dynamic_cast<Animator*>(animator))
+        return typed->GetBindingsFence();
     return m_StandInFence;
 }

@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 using namespace kelvora;
 
@@ -65,12 +67,28 @@ void FillMoveClip(AnimationClip& clip, const char* path, float distance, float l
 
 void FillBonesClip(AnimationClip& clip, int boneCount)
 {
+    std::vector<std::string> names;
+    std::vector<const char*> paths;
+    for (int bone = 0; bone < boneCount; ++bone)
+    {
+        char path[16];
+        std::snprintf(path, sizeof(path), "Bone%02d", bone);
+        names.push_back(path);
+    }
+    for (const std::string& name : names)
+        paths.push_back(name.c_str());
+    FillPathsClip(clip, paths.data(), boneCount);
+}
+
+void FillPathsClip(AnimationClip& clip, const char* const* paths, int pathCount, bool scaleFirst)
+{
     clip.SetName("bones");
     const int kKeys = 9;
-    for (int bone = 0; bone < boneCount; ++bone)
+    for (int bone = 0; bone < pathCount; ++bone)
     {
         AnimationCurveVec3 position;
         AnimationCurveQuat rotation;
+        AnimationCurveVec3 scale;
         for (int k = 0; k < kKeys; ++k)
         {
             const float time = float(k) / float(kKeys - 1);
@@ -78,17 +96,21 @@ void FillBonesClip(AnimationClip& clip, int boneCount)
             position.AddKey(KeyframeTpl<Vector3f>(time, Vector3f(std::sin(phase), std::cos(phase), 0.0f)));
             rotation.AddKey(KeyframeTpl<Quaternionf>(
                 time, NormalizeSafe(Quaternionf(0.3f * std::sin(phase), 0.2f * std::cos(phase), 0.0f, 1.0f))));
+            const float grow = 1.5f - 0.5f * std::cos(6.2831853f * time);
+            scale.AddKey(KeyframeTpl<Vector3f>(time, Vector3f(grow, grow, grow)));
         }
-        char path[16];
-        std::snprintf(path, sizeof(path), "Bone%02d", bone);
-        clip.AddPositionCurve(position, path);
-        clip.AddQuaternionCurve(rotation, path);
+        clip.AddPositionCurve(position, paths[bone]);
+        clip.AddQuaternionCurve(rotation, paths[bone]);
+        if (scaleFirst && bone == 0)
+            clip.AddScaleCurve(scale, paths[bone]);
     }
     KelvoraClipBuilder builder;
     for (AnimationClip::Vector3Curve& curve : clip.GetPositionCurves())
         AddPositionCurveToClipBuilder(curve.curve, curve.path, builder, true);
     for (AnimationClip::QuaternionCurve& curve : clip.GetRotationCurves())
         AddRotationCurveToClipBuilder(curve.curve, curve.path, builder, true);
+    for (AnimationClip::Vector3Curve& curve : clip.GetScaleCurves())
+        AddScaleCurveToClipBuilder(curve.curve, curve.path, builder, true);
     PrepareClipBuilder(builder);
     animation::ClipMuscleConstant* constant
         = BuildMuscleClip(builder, clip.GetBindingConstant(), clip.GetClipAllocator());

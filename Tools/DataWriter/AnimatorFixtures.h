@@ -15,6 +15,9 @@ void FillMoveClip(AnimationClip& clip, const char* path, float distance, float l
 // A looping generic clip of length 1 moving and turning the children "Bone00" to "Bone<count-1>" of
 // the animated root, each a little out of phase.
 void FillBonesClip(AnimationClip& clip, int boneCount);
+// The same movement on the transforms at the given paths (any depth below the animated root), each
+// a little more out of phase; with scaleFirst the first path also grows from scale 1 to 2 and back.
+void FillPathsClip(AnimationClip& clip, const char* const* paths, int pathCount, bool scaleFirst = false);
 // layerCount layers, each over its own state machine whose one state "Move" plays clip, awakened so its set
 // bindings exist. With ikPass false the layers have no IK pass.
 void FillOneStateController(

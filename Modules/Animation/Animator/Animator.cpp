@@ -272,8 +272,9 @@ void Animator::SetupAvatarDataSet(
     set.m_AvatarOutput = anim::CreateAvatarOutput(
         set.m_AvatarConstant, fullOutput || m_HasTransformHierarchy, m_ApplyRootMotion, set.m_Allocator);
     Velto::Transform& root = GetAvatarRoot();
-    set.m_AvatarBindingConstant
-        = VeltoEngine::Animation::CreateAvatarBindingConstant(root, set.m_AvatarConstant, set.m_Allocator);
+    set.m_AvatarBindingConstant = m_HasTransformHierarchy
+        ? VeltoEngine::Animation::CreateAvatarBindingConstant(root, set.m_AvatarConstant, set.m_Allocator)
+        : VeltoEngine::Animation::CreateAvatarBindingConstantOpt(root, set.m_AvatarConstant, set.m_Allocator);
     if (set.m_AvatarMemory == nullptr || set.m_AvatarInput == nullptr || set.m_AvatarWorkspace == nullptr
         || set.m_AvatarOutput == nullptr || set.m_AvatarBindingConstant == nullptr)
     {
@@ -335,9 +336,12 @@ void Animator::SetupBindingsDataSet(const kelvora::animation::ControllerConstant
         return;
     bindings.m_AnimationSetBindings = setBindings;
     Velto::Transform& root = GetAvatarRoot();
-    VeltoEngine::Animation::AnimatorGenericBindingConstant* generic
-        = VeltoEngine::Animation::CreateAnimatorGenericBindings(*setBindings, root, avatar.m_AvatarConstant,
-            controllerConstant, m_AllowConstantClipSamplingOptimization, bindings.m_Allocator, *this);
+    VeltoEngine::Animation::AnimatorGenericBindingConstant* generic = m_HasTransformHierarchy
+        ? VeltoEngine::Animation::CreateAnimatorGenericBindings(*setBindings, root, avatar.m_AvatarConstant,
+            controllerConstant, m_AllowConstantClipSamplingOptimization, bindings.m_Allocator, *this)
+        : VeltoEngine::Animation::CreateAnimatorGenericBindingsOpt(*setBindings, root, avatar.m_AvatarConstant,
+            controllerConstant, avatar.m_AvatarBindingConstant, m_AllowConstantClipSamplingOptimization,
+            bindings.m_Allocator, *this);
     if (generic == nullptr)
         return;
     const anim::AnimationSet* set = setBindings->animationSet;

@@ -47,7 +47,16 @@ namespace human
 {
 struct HumanPose;
 }
+namespace skeleton
+{
+template<typename T>
+struct SkeletonPoseT;
+}
 } // namespace kelvora
+namespace math
+{
+struct affineX;
+}
 namespace VeltoEngine
 {
 namespace Animation
@@ -186,7 +195,8 @@ public:
     bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
     void SetLinearVelocityBlending(bool blend) { m_LinearVelocityBlending = blend; }
     bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
-    void SetHasTransformHierarchy(bool has) { m_HasTransformHierarchy = has; }
+    // A change drops the bindings: the next evaluation binds for the new mode.
+    void SetHasTransformHierarchy(bool has);
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
     void SetAllowConstantClipSamplingOptimization(bool allow) { m_AllowConstantClipSamplingOptimization = allow; }
     float GetSpeed() const { return m_Speed; }
@@ -246,7 +256,19 @@ public:
     void ApplyBuiltinRootMotion();
     bool IsInIKPass() const { return (m_PassFlags & kPassOnAnimatorIK) != 0; }
 
+    // ---- Optimised hierarchy (AnimatorOptimizedWrite.cpp): the skeleton pose the Animator keeps
+    // in place of the bones. The global pose of the last write, or, before one, a temporary pose
+    // made from the avatar's default pose and handed back in toFree; null for a full hierarchy.
+    const kelvora::skeleton::SkeletonPoseT<math::affineX>* GetGlobalSpaceSkeletonPose(
+        kelvora::skeleton::SkeletonPoseT<math::affineX>** toFree) const;
+    // Null is ignored.
+    static void FreeGlobalSpaceSkeletonPose(kelvora::skeleton::SkeletonPoseT<math::affineX>* pose);
+    // Guards the skeleton pose and the bindings: a skinning job reading the pose replaces it.
+    JobFence& GetBindingsFence() { return m_BindingsFence; }
+
 private:
+    void WriteOptimizedSkeleton();
+
     static UpdateMode StoredUpdateMode(int32_t mode);
     static void ProcessAnimationsJob(void* animator);
     static void RetargeterJob(void* animator);

@@ -39,21 +39,26 @@ void QueryAnimatorSkeleton(Velto::Component& component, Avatar*& avatar, bool& h
     hasTransformHierarchy = animator == nullptr || animator->GetHasTransformHierarchy();
 }
 
-// The skeleton's global pose once the optimised hierarchy's write pass made it; none before.
-const math::affineX* AnimatorGlobalPose(Animator& animator, uint32_t& count, bool& handedBack)
+// The skeleton's global pose of the optimised hierarchy's last write, or the default pose before one.
+const math::affineX* AnimatorGlobalPose(Velto::Component& component, uint32_t& count, void*& toFree)
 {
-    handedBack = false;
+    toFree = nullptr;
     count = 0;
-    const Animator::AvatarDataSet& set = animator.GetAvatarDataSet();
-    if (!set.m_IsInitialized || set.m_AvatarOutput->m_SkeletonPoseAffineOutput == nullptr
-        || !set.m_AvatarMemory->m_SkeletonPoseOutputReady)
+    const Animator* animator = dynamic_cast<const Animator*>(&component);
+    kelvora::skeleton::SkeletonPoseAffine* made = nullptr;
+    const kelvora::skeleton::SkeletonPoseAffine* pose
+        = animator != nullptr ? animator->GetGlobalSpaceSkeletonPose(&made) : nullptr;
+    toFree = made;
+    if (pose == nullptr)
         return nullptr;
-    const kelvora::skeleton::SkeletonPoseAffine& pose = *set.m_AvatarOutput->m_SkeletonPoseAffineOutput;
-    count = pose.m_Count;
-    return pose.m_X.Get();
+    count = pose->m_Count;
+    return pose->m_X.Get();
 }
 
-void ReleaseAnimatorGlobalPose(Animator&, const math::affineX*) { }
+void ReleaseAnimatorGlobalPose(void* toFree)
+{
+    Animator::FreeGlobalSpaceSkeletonPose(static_cast<kelvora::skeleton::SkeletonPoseAffine*>(toFree));
+}
 } // namespace
 
 void Animator::InitializeClass()

@@ -542,8 +542,13 @@ void Animator::WriteStep()
         return;
     set.m_AvatarWorkspace->m_WriteOutput = false;
     const VeltoEngine::Animation::AnimatorGenericBindingConstant* generic = m_BindingsDataSet.m_GenericBindingConstant;
-    if (!m_HasTransformHierarchy || generic == nullptr)
+    if (generic == nullptr)
         return;
+    if (!m_HasTransformHierarchy)
+    {
+        WriteOptimizedSkeleton();
+        return;
+    }
     if (IsHuman() && set.m_AvatarOutput->m_SkeletonPoseOutput != nullptr)
         VeltoEngine::Animation::SetHumanTransformPropertyValues(
             *set.m_AvatarBindingConstant, *set.m_AvatarOutput->m_SkeletonPoseOutput, true);

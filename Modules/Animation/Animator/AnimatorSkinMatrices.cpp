@@ -124,10 +124,10 @@ void DoCalculateAnimatorSkinMatrices(CalculateSkinMatricesTask* task)
     if (task == nullptr)
         return;
     uint32_t count = 0;
-    bool handedBack = false;
+    void* toFree = nullptr;
     const affineX* pose = nullptr;
     if (s_PoseGetter != nullptr && task->m_Animator != nullptr)
-        pose = s_PoseGetter(*task->m_Animator, count, handedBack);
+        pose = s_PoseGetter(*task->m_Animator, count, toFree);
     // The bind poses live in the mesh data the renderer shares with the task.
     const MeshGeometryData* geometry = static_cast<const MeshGeometryData*>(task->m_SharedMeshData);
     const Matrix4x4f* bindPoses = geometry != nullptr && geometry->skinning.bindPose.size() >= task->m_BoneCount
@@ -135,8 +135,8 @@ void DoCalculateAnimatorSkinMatrices(CalculateSkinMatricesTask* task)
         : nullptr;
     if (task->m_OutMatrices != nullptr)
         CalculateAnimatorSkinMatrices(pose, count, *task, bindPoses, task->m_OutMatrices);
-    if (handedBack && s_PoseRelease != nullptr)
-        s_PoseRelease(*task->m_Animator, pose);
+    if (toFree != nullptr && s_PoseRelease != nullptr)
+        s_PoseRelease(toFree);
     if (task->m_SharedMeshData != nullptr)
         task->m_SharedMeshData->Release();
     VELTO_DELETE(task, kMemTempJobAlloc);

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
-class Animator;
 class Matrix4x4f;
+namespace Velto
+{
+class Component;
+}
 struct CalculateSkinMatricesTask;
 
 // Skinning matrices of a mesh whose bones were optimised away, from the Animator's global-space
@@ -19,10 +22,11 @@ math::affineX AnimatorSkinRootInverse(const math::affineX& root);
 void CalculateAnimatorSkinMatrices(const math::affineX* globalPose, uint32_t poseCount,
     const CalculateSkinMatricesTask& task, const Matrix4x4f* bindPoses, Matrix4x4f* out);
 
-// The Animator's side: its global-space pose, and the release of a pose handed back for the task.
-// Null until the Animator installs them; without them the matrices stay the identity.
-typedef const math::affineX* (*AnimatorGlobalPoseGetter)(Animator& animator, uint32_t& count, bool& handedBack);
-typedef void (*AnimatorGlobalPoseRelease)(Animator& animator, const math::affineX* pose);
+// The Animator's side: its global-space pose (count nodes), and the release of a temporary pose the
+// getter handed back in toFree. Null until the Animator installs them; without them, or for a
+// component that is no Animator, the matrices stay the identity.
+typedef const math::affineX* (*AnimatorGlobalPoseGetter)(Velto::Component& animator, uint32_t& count, void*& toFree);
+typedef void (*AnimatorGlobalPoseRelease)(void* toFree);
 void SetAnimatorGlobalPoseSource(AnimatorGlobalPoseGetter getter, AnimatorGlobalPoseRelease release);
 
 // The function the skinned-mesh renderer calls through gCalculateAnimatorSkinMatricesFunc: fills the

@@ -141,6 +141,8 @@ void OptimizeTransformHierarchy(GameObject& gameObject, const VeltoStr* exposedT
         if (std::find(kept.begin(), kept.end(), child) == kept.end())
             FlattenBelow(*child, root, kept);
 
+    // The bindings point at bones about to go.
+    target.animator->ClearObject();
     // The exposed transforms are found by name directly below the flattened root.
     std::vector<VeltoStr> names;
     for (unsigned i = 0; i < count; ++i)

@@ -177,31 +177,49 @@ bool DiffersFrom(const float* constant, const float* current, int count)
     return false;
 }
 
-bool ConstantDiffersFromTransform(int kind, const float* constant, const Velto::Transform& transform)
+// The local values one transform binding is compared with: a live transform's, or a pose node's.
+struct LocalValues
+{
+    Vector3f position;
+    Quaternionf rotation;
+    Vector3f scale;
+};
+
+LocalValues LocalValuesOf(const Velto::Transform& transform)
+{
+    return LocalValues { transform.GetLocalPosition(), transform.GetLocalRotation(), transform.GetLocalScale() };
+}
+
+LocalValues LocalValuesOf(const math::trsX& node)
+{
+    return LocalValues { AvatarVector3(node.t), AvatarQuaternion(node.q), AvatarVector3(node.s) };
+}
+
+bool ConstantDiffersFromLocal(int kind, const float* constant, const LocalValues& local)
 {
     switch (kind)
     {
     case kBindTransformPosition:
     {
-        const Vector3f& p = transform.GetLocalPosition();
+        const Vector3f& p = local.position;
         const float current[] = { p.x, p.y, p.z };
         return DiffersFrom(constant, current, 3);
     }
     case kBindTransformRotation:
     {
-        const Quaternionf& q = transform.GetLocalRotation();
+        const Quaternionf& q = local.rotation;
         const float current[] = { q.x, q.y, q.z, q.w };
         return DiffersFrom(constant, current, 4);
     }
     case kBindTransformScale:
     {
-        const Vector3f& s = transform.GetLocalScale();
+        const Vector3f& s = local.scale;
         const float current[] = { s.x, s.y, s.z };
         return DiffersFrom(constant, current, 3);
     }
     default:
     {
-        const Vector3f e = QuaternionToEuler(transform.GetLocalRotation(), math::kOrderZXY) * kRadiansToDegrees;
+        const Vector3f e = QuaternionToEuler(local.rotation, math::kOrderZXY) * kRadiansToDegrees;
         const float current[] = { e.x, e.y, e.z };
         return DiffersFrom(constant, current, 3);
     }
@@ -209,9 +227,10 @@ bool ConstantDiffersFromTransform(int kind, const float* constant, const Velto::
 }
 
 // How many transform bindings stay bound: every animated one, and the constant ones up to the last
-// whose value differs from what its transform holds now.
-uint32_t KeptTransformBindingCount(
-    const AnimationSetBindings& set, Velto::Transform* const* targets, bool skipConstantCurves)
+// whose value differs from what its target holds now. differs(i, kind, values) compares binding i
+// (a binding without a target answers false: it counts as matching).
+template<class Differs>
+uint32_t KeptTransformBindingCount(const AnimationSetBindings& set, bool skipConstantCurves, Differs differs)
 {
     if (!skipConstantCurves)
         return set.transformBindingsSize;
@@ -224,7 +243,7 @@ uint32_t KeptTransformBindingCount(
         const uint32_t components = uint32_t(GetCurveCountForBindingType(uint32_t(kind)));
         if (cursor + components > set.constantCurveValueCount)
             return set.transformBindingsSize;
-        if (targets[i] != nullptr && ConstantDiffersFromTransform(kind, set.constantCurveValues + cursor, *targets[i]))
+        if (differs(i, kind, set.constantCurveValues + cursor))
             kept = i + 1;
         cursor += components;
     }
@@ -270,16 +289,16 @@ void WriteDefaultValues(const AnimatorGenericBindingConstant& constant,
             binding.m_DynamicValuesConstant, &defaults, animationSet->m_ControllerValueIndex);
 }
 
-// Per kind, the kept bindings' slots go to the skeleton node of their transform.
-void FillSkeletonValueIndexMap(const AnimatorGenericBindingConstant& constant, const int* skeletonIndices,
+// Per kind, the slots of the first count bindings of the set go to their skeleton nodes.
+void FillSkeletonValueIndexMap(const AnimationSetBindings& set, uint32_t count, const int* skeletonIndices,
     kelvora::animation::ControllerBindingConstant& binding)
 {
     if (binding.m_SkeletonValueIndexMap == nullptr)
         return;
     int32_t slots[3] = {};
-    for (uint32_t i = 0; i < constant.transformBindingsSize; ++i)
+    for (uint32_t i = 0; i < count; ++i)
     {
-        const int kind = SlotKind(constant.transformBindings[i].bindType);
+        const int kind = SlotKind(int(set.transformBindings[i].bindType));
         const int32_t slot = slots[kind]++;
         const int node = skeletonIndices[i];
         if (node < 0 || uint32_t(node) >= binding.m_SkeletonValueIndexCount)
@@ -302,13 +321,14 @@ Velto::Transform* MapTransform(const BoundTransforms& map, uint32_t pathHash, in
     return index >= 0 ? map[index].transform : nullptr;
 }
 
-void BindFloatCurves(
-    const GenericBinding* bindings, uint32_t count, const BoundTransforms& map, bool pptr, BoundCurve* out)
+// find(path) gives the transform a binding's path names, or null.
+template<class Find>
+void BindFloatCurves(const GenericBinding* bindings, uint32_t count, Find find, bool pptr, BoundCurve* out)
 {
     for (uint32_t i = 0; i < count; ++i)
     {
         out[i] = BoundCurve();
-        Velto::Transform* target = MapTransform(map, bindings[i].path, nullptr);
+        Velto::Transform* target = find(bindings[i].path);
         if (target == nullptr)
             continue;
         const int result
@@ -316,6 +336,46 @@ void BindFloatCurves(
         if (result == kBindingFailed)
             out[i] = BoundCurve();
     }
+}
+
+// The record with its three curve arrays (kept transform bindings, floats, object references);
+// null when memory runs out.
+AnimatorGenericBindingConstant* CreateGenericBindingRecord(
+    const AnimationSetBindings& set, uint32_t transformCount, kelvora::memory::Allocator& allocator)
+{
+    AnimatorGenericBindingConstant* constant = allocator.Construct<AnimatorGenericBindingConstant>();
+    if (constant == nullptr)
+        return nullptr;
+    constant->transformBindings = allocator.ConstructArray<BoundCurve>(transformCount, BoundCurve());
+    constant->genericBindings = allocator.ConstructArray<BoundCurve>(set.genericBindingsSize, BoundCurve());
+    constant->genericPPtrBindings = allocator.ConstructArray<BoundCurve>(set.genericPPtrBindingsSize, BoundCurve());
+    if ((transformCount != 0 && constant->transformBindings == nullptr)
+        || (set.genericBindingsSize != 0 && constant->genericBindings == nullptr)
+        || (set.genericPPtrBindingsSize != 0 && constant->genericPPtrBindings == nullptr))
+    {
+        DestroyAnimatorGenericBindings(constant, allocator);
+        return nullptr;
+    }
+    constant->transformBindingsSize = transformCount;
+    constant->genericBindingsSize = set.genericBindingsSize;
+    constant->genericPPtrBindingsSize = set.genericPPtrBindingsSize;
+    return constant;
+}
+
+// The controller binding constant for the set's layout without the dropped transform bindings;
+// false when memory runs out.
+bool CreateControllerBinding(AnimatorGenericBindingConstant& constant, const AnimationSetBindings& set,
+    uint32_t keptTransformBindings, const kelvora::animation::AvatarConstant* avatar,
+    const kelvora::animation::ControllerConstant* controller, kelvora::memory::Allocator& allocator)
+{
+    const kelvora::animation::AnimationSet* animationSet = set.animationSet;
+    const kelvora::ValueArrayConstant* layout = animationSet != nullptr ? animationSet->m_SetValuesConstant : nullptr;
+    const uint32_t dropped = set.transformBindingsSize - keptTransformBindings;
+    const uint32_t layoutCount = layout != nullptr && layout->m_Count >= dropped ? layout->m_Count - dropped : 0;
+    kelvora::ValueArrayConstant empty;
+    constant.controllerBindingConstant = kelvora::animation::CreateControllerBindingConstant(
+        controller, animationSet, layout != nullptr ? layout : &empty, layoutCount, avatar, allocator);
+    return constant.controllerBindingConstant != nullptr;
 }
 
 void StoreLocalPosition(Velto::Transform& transform, const math::_float4& value)
@@ -380,27 +440,15 @@ AnimatorGenericBindingConstant* CreateAnimatorGenericBindings(const AnimationSet
         targets[i] = target;
         skeletonIndices[i] = node;
     }
-    const uint32_t kept = KeptTransformBindingCount(set, targets.data(), skipConstantCurves);
+    const uint32_t kept = KeptTransformBindingCount(set, skipConstantCurves,
+        [&](uint32_t i, int kind, const float* values)
+        { return targets[i] != nullptr && ConstantDiffersFromLocal(kind, values, LocalValuesOf(*targets[i])); });
 
-    AnimatorGenericBindingConstant* constant = allocator.Construct<AnimatorGenericBindingConstant>();
+    AnimatorGenericBindingConstant* constant = CreateGenericBindingRecord(set, kept, allocator);
     if (constant == nullptr)
         return nullptr;
     constant->constantTransformsMatchDefaults
         = skipConstantCurves && kept == uint32_t(set.transformBindingsNonConstantSize) ? 1 : 0;
-    constant->transformBindings = allocator.ConstructArray<BoundCurve>(kept, BoundCurve());
-    constant->genericBindings = allocator.ConstructArray<BoundCurve>(set.genericBindingsSize, BoundCurve());
-    constant->genericPPtrBindings = allocator.ConstructArray<BoundCurve>(set.genericPPtrBindingsSize, BoundCurve());
-    if ((kept != 0 && constant->transformBindings == nullptr)
-        || (set.genericBindingsSize != 0 && constant->genericBindings == nullptr)
-        || (set.genericPPtrBindingsSize != 0 && constant->genericPPtrBindings == nullptr))
-    {
-        DestroyAnimatorGenericBindings(constant, allocator);
-        return nullptr;
-    }
-    constant->transformBindingsSize = kept;
-    constant->genericBindingsSize = set.genericBindingsSize;
-    constant->genericPPtrBindingsSize = set.genericPPtrBindingsSize;
-
     constant->hasRectTransform = IsRectTransform(root) ? 1 : 0;
     int slots[3] = {};
     int* rootIndices[]
@@ -422,23 +470,106 @@ AnimatorGenericBindingConstant* CreateAnimatorGenericBindings(const AnimationSet
             *rootIndices[kind] = slot;
     }
 
-    BindFloatCurves(set.genericBindings, set.genericBindingsSize, map, false, constant->genericBindings);
-    BindFloatCurves(set.genericPPtrBindings, set.genericPPtrBindingsSize, map, true, constant->genericPPtrBindings);
-
-    const kelvora::animation::AnimationSet* animationSet = set.animationSet;
-    const kelvora::ValueArrayConstant* layout = animationSet != nullptr ? animationSet->m_SetValuesConstant : nullptr;
-    const uint32_t dropped = set.transformBindingsSize - kept;
-    const uint32_t layoutCount = layout != nullptr && layout->m_Count >= dropped ? layout->m_Count - dropped : 0;
-    kelvora::ValueArrayConstant empty;
-    constant->controllerBindingConstant = kelvora::animation::CreateControllerBindingConstant(
-        controller, animationSet, layout != nullptr ? layout : &empty, layoutCount, avatar, allocator);
-    if (constant->controllerBindingConstant == nullptr)
+    auto byPath = [&](uint32_t path) { return MapTransform(map, path, nullptr); };
+    BindFloatCurves(set.genericBindings, set.genericBindingsSize, byPath, false, constant->genericBindings);
+    BindFloatCurves(set.genericPPtrBindings, set.genericPPtrBindingsSize, byPath, true, constant->genericPPtrBindings);
+    if (!CreateControllerBinding(*constant, set, kept, avatar, controller, allocator))
     {
         DestroyAnimatorGenericBindings(constant, allocator);
         return nullptr;
     }
-    FillSkeletonValueIndexMap(*constant, skeletonIndices.data(), *constant->controllerBindingConstant);
+    FillSkeletonValueIndexMap(set, kept, skeletonIndices.data(), *constant->controllerBindingConstant);
     ForEachTarget(*constant, &AddTargetCallback);
+    WriteDefaultValues(*constant, controller, set);
+    return constant;
+}
+
+AnimatorGenericBindingConstant* CreateAnimatorGenericBindingsOpt(const AnimationSetBindings& set,
+    Velto::Transform& root, const kelvora::animation::AvatarConstant* avatar,
+    const kelvora::animation::ControllerConstant* controller, const AvatarBindingConstant* avatarBinding,
+    bool skipConstantCurves, kelvora::memory::Allocator& allocator, Animator&)
+{
+    // The bones are gone: transform curves drive skeleton nodes, compared with the avatar's pose.
+    const kelvora::skeleton::Skeleton* skeleton
+        = avatar != nullptr && !avatar->m_AvatarSkeleton.IsNull() ? avatar->m_AvatarSkeleton.Get() : nullptr;
+    const kelvora::skeleton::SkeletonPose* pose
+        = avatar != nullptr && !avatar->m_AvatarSkeletonPose.IsNull() ? avatar->m_AvatarSkeletonPose.Get() : nullptr;
+    const uint32_t nodeCount = skeleton != nullptr ? skeleton->m_Count : 0;
+    auto nodeOf
+        = [&](uint32_t path) { return skeleton != nullptr ? kelvora::skeleton::SkeletonFindNode(skeleton, path) : -1; };
+
+    dynamic_array<int> skeletonIndices(set.transformBindingsSize, -1, kMemTempAlloc);
+    for (uint32_t i = 0; i < set.transformBindingsSize; ++i)
+        skeletonIndices[i] = nodeOf(set.transformBindings[i].pathHash);
+    const uint32_t kept = KeptTransformBindingCount(set, skipConstantCurves,
+        [&](uint32_t i, int kind, const float* values)
+        {
+            const int node = skeletonIndices[i];
+            return node >= 0 && pose != nullptr && uint32_t(node) < pose->m_Count
+                && ConstantDiffersFromLocal(kind, values, LocalValuesOf(pose->m_X[uint32_t(node)]));
+        });
+
+    AnimatorGenericBindingConstant* constant = CreateGenericBindingRecord(set, 0, allocator);
+    if (constant == nullptr)
+        return nullptr;
+    constant->constantTransformsMatchDefaults
+        = skipConstantCurves && kept == uint32_t(set.transformBindingsNonConstantSize) ? 1 : 0;
+    const uint32_t exposedCount = avatarBinding != nullptr ? avatarBinding->exposedTransformCount : 0;
+    if (exposedCount != 0)
+    {
+        constant->exposedTransformScaleFlags = allocator.ConstructArray<uint8_t>(exposedCount, 0);
+        if (constant->exposedTransformScaleFlags == nullptr)
+        {
+            DestroyAnimatorGenericBindings(constant, allocator);
+            return nullptr;
+        }
+        // A node takes scale when a curve scales it or, below a scaled parent, unless the humanoid
+        // drives it.
+        dynamic_array<uint8_t> scaled(nodeCount, 0, kMemTempAlloc);
+        for (uint32_t i = 0; i < kept; ++i)
+            if (int(set.transformBindings[i].bindType) == kBindTransformScale && skeletonIndices[i] >= 0
+                && uint32_t(skeletonIndices[i]) < nodeCount)
+                scaled[uint32_t(skeletonIndices[i])] = 1;
+        for (uint32_t node = 1; node < nodeCount; ++node)
+        {
+            const int parent = skeleton->m_Node[node].m_ParentId;
+            if (IsHumanBone(avatar, int(node)))
+                scaled[node] = 0;
+            else if (parent >= 0 && uint32_t(parent) < nodeCount && scaled[uint32_t(parent)] != 0)
+                scaled[node] = 1;
+        }
+        for (uint32_t e = 0; e < exposedCount; ++e)
+        {
+            const int node = avatarBinding->exposedTransforms[e].skeletonIndexForUpdateTransform;
+            constant->exposedTransformScaleFlags[e]
+                = node >= 0 && uint32_t(node) < nodeCount ? scaled[uint32_t(node)] : 0;
+        }
+    }
+
+    // Properties of the objects left in the flattened hierarchy are found through the skeleton.
+    BoundTransforms map(kMemTempAlloc);
+    GenerateTransformBindingMapRecursive(root, kelvora::crc32(), map, avatar, false);
+    auto bySkeleton = [&](uint32_t path) -> Velto::Transform*
+    {
+        const int node = nodeOf(path);
+        const int index = node >= 0 ? FindTransformBindingIndexBySkeletonIndex(map, node) : -1;
+        return index >= 0 ? map[index].transform : nullptr;
+    };
+    BindFloatCurves(set.genericBindings, set.genericBindingsSize, bySkeleton, false, constant->genericBindings);
+    BindFloatCurves(
+        set.genericPPtrBindings, set.genericPPtrBindingsSize, bySkeleton, true, constant->genericPPtrBindings);
+    if (!CreateControllerBinding(*constant, set, kept, avatar, controller, allocator))
+    {
+        DestroyAnimatorGenericBindings(constant, allocator);
+        return nullptr;
+    }
+    kelvora::animation::ControllerBindingConstant& binding = *constant->controllerBindingConstant;
+    FillSkeletonValueIndexMap(set, kept, skeletonIndices.data(), binding);
+    ForEachTarget(*constant, &AddTargetCallback);
+    if (skeleton != nullptr && pose != nullptr && pose->m_Count >= nodeCount
+        && binding.m_SkeletonValueIndexMap != nullptr)
+        kelvora::animation::ValueFromSkeletonPose(
+            *skeleton, *pose, binding.m_SkeletonValueIndexMap, *binding.m_DynamicValuesDefault);
     WriteDefaultValues(*constant, controller, set);
     return constant;
 }
@@ -522,6 +653,27 @@ void SetTransformPropertyApplyMainThread(
 void SetFlattenedSkeletonTransformsMainThread(Velto::Transform& root, const AvatarBindingConstant&)
 {
     root.SendTransformChangedToModifiedTransforms();
+}
+
+void SetExposedSkeletonTransforms(const AnimatorGenericBindingConstant& generic,
+    const kelvora::skeleton::SkeletonPoseAffine& globalPose, AvatarBindingConstant& avatar)
+{
+    if (globalPose.m_Count == 0)
+        return;
+    const math::affineX* nodes = globalPose.m_X.Get();
+    for (uint32_t i = 0; i < avatar.exposedTransformCount; ++i)
+    {
+        const ExposedTransform& exposed = avatar.exposedTransforms[i];
+        const int node = exposed.skeletonIndexForUpdateTransform;
+        if (exposed.transform == nullptr || node < 0 || uint32_t(node) >= globalPose.m_Count)
+            continue;
+        math::trsX local;
+        math::convert(math::affineInvMul(nodes[0], nodes[node]), local);
+        StoreLocalRotation(*exposed.transform, local.q);
+        StoreLocalPosition(*exposed.transform, local.t);
+        if (generic.exposedTransformScaleFlags != nullptr && generic.exposedTransformScaleFlags[i] != 0)
+            StoreLocalScale(*exposed.transform, local.s);
+    }
 }
 } // namespace Animation
 } // namespace VeltoEngine

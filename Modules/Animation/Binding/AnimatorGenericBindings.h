@@ -13,6 +13,11 @@ namespace memory
 {
 class Allocator;
 }
+namespace skeleton
+{
+template<typename T>
+struct SkeletonPoseT;
+}
 namespace animation
 {
 struct AnimationSet;
@@ -24,6 +29,10 @@ struct SkeletonTQSMap;
 namespace Velto
 {
 class Transform;
+}
+namespace math
+{
+struct affineX;
 }
 
 // Binds an Animator's animation set to the hierarchy below its root, and writes evaluated values
@@ -74,6 +83,7 @@ struct AnimatorGenericBindingConstant
     BoundCurve* genericBindings = nullptr;
     uint32_t genericPPtrBindingsSize = 0;
     BoundCurve* genericPPtrBindings = nullptr;
+    // Optimised hierarchy only: one per exposed transform, 1 when it takes scale.
     uint8_t* exposedTransformScaleFlags = nullptr;
     // 0 without bound transform bindings, 11 when one is a scale, else 3.
     uint8_t transformChangedMask = 0;
@@ -91,6 +101,14 @@ AnimatorGenericBindingConstant* CreateAnimatorGenericBindings(const AnimationSet
     Velto::Transform& root, const kelvora::animation::AvatarConstant* avatar,
     const kelvora::animation::ControllerConstant* controller, bool skipConstantCurves,
     kelvora::memory::Allocator& allocator, Animator& animator);
+// For a hierarchy optimised into a flat list: transform curves bind no transform (their values drive
+// the Animator's skeleton pose), constant ones are compared with the avatar's default pose, float and
+// object-reference curves find their objects through the skeleton, and each exposed transform of
+// avatarBinding learns whether it takes scale.
+AnimatorGenericBindingConstant* CreateAnimatorGenericBindingsOpt(const AnimationSetBindings& setBindings,
+    Velto::Transform& root, const kelvora::animation::AvatarConstant* avatar,
+    const kelvora::animation::ControllerConstant* controller, const AvatarBindingConstant* avatarBinding,
+    bool skipConstantCurves, kelvora::memory::Allocator& allocator, Animator& animator);
 // Null is ignored; the controller binding constant goes with it.
 void DestroyAnimatorGenericBindings(AnimatorGenericBindingConstant* constant, kelvora::memory::Allocator& allocator);
 
@@ -107,5 +125,10 @@ void SetGenericRootTransformPropertyValues(const AnimatorGenericBindingConstant&
 void SetTransformPropertyApplyMainThread(
     Velto::Transform& root, const AnimatorGenericBindingConstant& generic, const AvatarBindingConstant& avatar);
 void SetFlattenedSkeletonTransformsMainThread(Velto::Transform& root, const AvatarBindingConstant& avatar);
+// Each exposed transform of an optimised hierarchy takes the global pose of the node it follows,
+// relative to the skeleton root (node 0): its rotation and position, and its scale when it takes
+// scale. The stores leave the notifications pending.
+void SetExposedSkeletonTransforms(const AnimatorGenericBindingConstant& generic,
+    const kelvora::skeleton::SkeletonPoseT<math::affineX>& globalPose, AvatarBindingConstant& avatar);
 } // namespace Animation
 } // namespace VeltoEngine

@@ -2,9 +2,13 @@
 
 #include "Modules/Animation/Avatar/AvatarConstant.h"
 #include "Modules/Animation/Avatar/AvatarMathConversion.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Objects/ObjectModel/ClassIDs.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace VeltoEngine
@@ -25,6 +29,28 @@ void ClearDestroyedBone(void* userData, Object* sender, int eventType)
     for (uint32_t i = 0; i < constant->skeletonBonesCount; ++i)
         if (constant->skeletonBones[i] == sender)
             constant->skeletonBones[i] = nullptr;
+    for (uint32_t i = 0; i < constant->exposedTransformCount; ++i)
+        if (constant->exposedTransforms[i].transform == sender)
+            constant->exposedTransforms[i].transform = nullptr;
+}
+
+void WatchBoundTransform(Velto::Transform* transform, AvatarBindingConstant& constant)
+{
+    if (transform != nullptr && !transform->HasEvent(&ClearDestroyedBone, &constant))
+        transform->AddEvent(&ClearDestroyedBone, &constant);
+}
+
+// The skeleton node a skinned mesh on the transform's game object is rooted at, or -1.
+int SkinnedMeshRootNode(const Velto::Transform& transform, const kelvora::skeleton::Skeleton* skeleton)
+{
+    if (skeleton == nullptr || transform.GetGameObjectPtr() == nullptr)
+        return -1;
+    const SkinnedMeshRenderer* renderer = dynamic_cast<const SkinnedMeshRenderer*>(
+        transform.GetGameObject().QueryComponentImplementation(kClassIDSkinnedMeshRenderer));
+    const Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
+    if (mesh == nullptr || mesh->GetRootBoneNameHash() == 0)
+        return -1;
+    return kelvora::skeleton::SkeletonFindNode(skeleton, mesh->GetRootBoneNameHash());
 }
 } // namespace
 
@@ -134,11 +160,48 @@ AvatarBindingConstant* CreateAvatarBindingConstant(
     if (constant->skeletonPose != nullptr)
         GetHumanTransformPropertyValues(*constant, *constant->skeletonPose);
     for (uint32_t i = 0; i < count; ++i)
+        WatchBoundTransform(constant->skeletonBones[i], *constant);
+    return constant;
+}
+
+AvatarBindingConstant* CreateAvatarBindingConstantOpt(
+    Velto::Transform& root, const kelvora::animation::AvatarConstant* avatar, kelvora::memory::Allocator& allocator)
+{
+    // The flattened children are found by their names, not by their paths.
+    BoundTransforms map(kMemTempAlloc);
+    GenerateTransformBindingMapRecursive(root, kelvora::crc32(), map, avatar, false);
+    const kelvora::skeleton::Skeleton* skeleton
+        = avatar != nullptr && !avatar->m_AvatarSkeleton.IsNull() ? avatar->m_AvatarSkeleton.Get() : nullptr;
+
+    dynamic_array<ExposedTransform> exposed(kMemTempAlloc);
+    for (const BoundTransform& entry : map)
     {
-        Velto::Transform* bone = constant->skeletonBones[i];
-        if (bone != nullptr && !bone->HasEvent(&ClearDestroyedBone, constant))
-            bone->AddEvent(&ClearDestroyedBone, constant);
+        if (entry.transform->GetParent() != &root)
+            continue;
+        ExposedTransform record { entry.transform, entry.skeletonIndex, entry.skeletonIndex };
+        const int meshRoot = SkinnedMeshRootNode(*entry.transform, skeleton);
+        if (meshRoot != -1)
+            record.skeletonIndexForUpdateTransform = meshRoot;
+        if (record.skeletonIndexForUpdateTransform != -1)
+            exposed.push_back(record);
     }
+
+    AvatarBindingConstant* constant = allocator.Construct<AvatarBindingConstant>();
+    if (constant == nullptr)
+        return nullptr;
+    if (!exposed.empty())
+    {
+        constant->exposedTransforms = allocator.ConstructArray<ExposedTransform>(exposed.size(), ExposedTransform());
+        if (constant->exposedTransforms == nullptr)
+        {
+            DestroyAvatarBindingConstant(constant, allocator);
+            return nullptr;
+        }
+        std::copy(exposed.begin(), exposed.end(), constant->exposedTransforms);
+        constant->exposedTransformCount = uint32_t(exposed.size());
+    }
+    for (uint32_t i = 0; i < constant->exposedTransformCount; ++i)
+        WatchBoundTransform(constant->exposedTransforms[i].transform, *constant);
     return constant;
 }
 
@@ -149,7 +212,11 @@ void DestroyAvatarBindingConstant(AvatarBindingConstant* constant, kelvora::memo
     for (uint32_t i = 0; i < constant->skeletonBonesCount; ++i)
         if (constant->skeletonBones[i] != nullptr)
             constant->skeletonBones[i]->RemoveEvent(&ClearDestroyedBone, constant);
+    for (uint32_t i = 0; i < constant->exposedTransformCount; ++i)
+        if (constant->exposedTransforms[i].transform != nullptr)
+            constant->exposedTransforms[i].transform->RemoveEvent(&ClearDestroyedBone, constant);
     allocator.Deallocate(constant->skeletonBones);
+    allocator.Deallocate(constant->exposedTransforms);
     kelvora::skeleton::DestroySkeletonPose(constant->skeletonPose, allocator);
     constant->~AvatarBindingConstant();
     allocator.Deallocate(constant);

@@ -36,6 +36,16 @@ struct BoundTransform
 };
 typedef dynamic_array<BoundTransform> BoundTransforms;
 
+// A transform an optimised hierarchy keeps for scripts: a direct child of the root that follows a
+// skeleton node each frame. skeletonIndex is the node of its own name; skeletonIndexForUpdateTransform
+// the node it follows (a skinned mesh's root bone when it carries one).
+struct ExposedTransform
+{
+    Velto::Transform* transform;
+    int skeletonIndex;
+    int skeletonIndexForUpdateTransform;
+};
+
 struct AvatarBindingConstant
 {
     uint32_t skeletonBonesCount = 0;
@@ -43,6 +53,9 @@ struct AvatarBindingConstant
     // 3 (position and rotation) once a bone is bound, else 0.
     uint8_t transformChangedMask = 0;
     int rootGameObjectInstanceID = 0;
+    // Only for an optimised hierarchy.
+    uint32_t exposedTransformCount = 0;
+    ExposedTransform* exposedTransforms = nullptr;
     // The local values the bound bones had when bound; null for a skeleton without nodes.
     kelvora::skeleton::SkeletonPose* skeletonPose = nullptr;
 };
@@ -61,6 +74,11 @@ int SkeletonFindNodeIndexByNameID(const kelvora::animation::AvatarConstant* avat
 // A human avatar binds its human bones and their ancestors up to the skeleton root; a generic one
 // binds nothing (its transforms are driven as generic bindings). Null when memory runs out.
 AvatarBindingConstant* CreateAvatarBindingConstant(
+    Velto::Transform& root, const kelvora::animation::AvatarConstant* avatar, kelvora::memory::Allocator& allocator);
+// For a hierarchy optimised into a flat list: no bones, only the exposed transforms (the root's
+// direct children that name a skeleton node or carry a skinned mesh rooted at one). Null when
+// memory runs out.
+AvatarBindingConstant* CreateAvatarBindingConstantOpt(
     Velto::Transform& root, const kelvora::animation::AvatarConstant* avatar, kelvora::memory::Allocator& allocator);
 // Null is ignored.
 void DestroyAvatarBindingConstant(AvatarBindingConstant* constant, kelvora::memory::Allocator& allocator);

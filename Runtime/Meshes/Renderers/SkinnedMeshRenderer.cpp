@@ -154,6 +154,7 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelIdentifier label, ObjectCreatio
 
 SkinnedMeshRenderer::~SkinnedMeshRenderer()
 {
+    ClearCachedAnimatorBinding();
     m_MeshNode.Clear();
     m_VisibleNode.RemoveFromList();
     // Normally gone with the main-thread clean-up; a renderer deleted without it still returns
@@ -171,6 +172,7 @@ void SkinnedMeshRenderer::Reset()
 
 void SkinnedMeshRenderer::MainThreadCleanup()
 {
+    ClearCachedAnimatorBinding();
     m_MeshNode.Clear();
     m_VisibleNode.RemoveFromList();
     m_CachedMesh = nullptr;
@@ -191,6 +193,7 @@ void SkinnedMeshRenderer::Deactivate(Velto::DeactivateOperation operation)
 {
     Super::Deactivate(operation);
     m_VisibleNode.RemoveFromList();
+    ClearCachedAnimatorBinding();
 }
 
 void SkinnedMeshRenderer::DeleteDeviceBuffers()
@@ -289,6 +292,7 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
             UpdateClothData();
     }
     m_BlendShapeChannelCount = mesh != nullptr ? static_cast<int>(mesh->GetBlendShapeData().channels.size()) : 0;
+    ClearCachedAnimatorBinding();
 }
 
 void SkinnedMeshRenderer::SetCloth(Velto::Cloth* cloth)
@@ -308,6 +312,8 @@ void SkinnedMeshRenderer::DidDeleteMesh()
 void SkinnedMeshRenderer::SetBones(const std::vector<PPtr<Velto::Transform>>& bones)
 {
     m_Bones = bones;
+    if (!m_Bones.empty())
+        ClearCachedAnimatorBinding();
     BoundsChanged();
 }
 
@@ -359,6 +365,8 @@ Velto::Transform* SkinnedMeshRenderer::GetActualRootBone() const
 
 bool SkinnedMeshRenderer::CalculateAnimatedPoses(Matrix4x4f* poses, int count) const
 {
+    if (IsOptimized())
+        return const_cast<SkinnedMeshRenderer*>(this)->CalculateOptimizedMatrices(poses, count, true);
     if (static_cast<int>(m_Bones.size()) < count)
         return false;
     bool found = false;
@@ -375,6 +383,8 @@ bool SkinnedMeshRenderer::CalculateSkinningMatrices(const Matrix4x4f& rootInvers
 {
     if (m_CachedMesh == nullptr || static_cast<int>(m_CachedMesh->GetBindposes().size()) < count)
         return false;
+    if (IsOptimized())
+        return const_cast<SkinnedMeshRenderer*>(this)->CalculateOptimizedMatrices(out, count, false);
     // The poses go straight into the output, each then turned into its skinning matrix.
     if (!CalculateAnimatedPoses(out, count))
         return false;
@@ -423,9 +433,8 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(unsigned flags)
                 kLogModeError, __FILE__, __LINE__, GetInstanceID(), "Bone influences do not match bones.");
             return nullptr;
         }
-        // Without bone transforms there is no skeleton to follow (the animator's flattened
-        // skeleton is not bound here).
-        skinning = !mesh->GetBoneWeights().empty() && !m_Bones.empty();
+        // Without bone transforms the skeleton to follow is the Animator's, when it binds.
+        skinning = !mesh->GetBoneWeights().empty() && (!m_Bones.empty() || !GetOptBones().empty());
     }
     if (!skinning)
         bones = 0;

@@ -128,7 +128,22 @@ public:
 
     void DidDeleteMesh();
 
+    // ---- Optimised skeleton (SkinnedMeshRendererAnimator.cpp): a renderer without bones whose
+    // Animator keeps the skeleton pose skins from that pose. No bones and some bind poses.
+    bool IsOptimized() const;
+    // The nearest Animator on this game object or above, once its skeleton answered for the mesh's
+    // bones; null otherwise. Bound on first need, dropped when the Animator or the mesh changes.
+    Velto::Component* GetAnimator();
+    const dynamic_array<uint16_t>& GetOptBones();
+
 private:
+    void CreateCachedAnimatorBinding();
+    void ClearCachedAnimatorBinding();
+    static void AnimatorModifiedCallback(void* userData, Object* sender, int eventType);
+    // Fills count matrices from the Animator's pose: skinning matrices (relative to the root bone,
+    // times the bind poses), or the bones' global poses. False without a binding or the module.
+    bool CalculateOptimizedMatrices(Matrix4x4f* out, int count, bool globalPose);
+
     void UpdateCachedMesh();
     void UpdateVisibleSkinnedMeshQueue(bool active);
     bool CalculateAnimatedPoses(Matrix4x4f* poses, int count) const;
@@ -164,6 +179,12 @@ private:
     Velto::Cloth* m_Cloth;
     // Skinned vertices kept in memory for the cloth, which simulates them in place.
     dynamic_array<uint8_t> m_CPUOutput;
+    // The optimised skeleton binding: the Animator watched (bound once the bone indices are known),
+    // its skeleton node of each bone and of the root bone.
+    Velto::Component* m_CachedAnimator = nullptr;
+    dynamic_array<uint16_t> m_OptBoneIndices { kMemRenderer };
+    uint32_t m_OptRootBoneIndex = 0;
+    bool m_AnimatorBindingTried = false;
 };
 
 void RegisterClass_SkinnedMeshRenderer();

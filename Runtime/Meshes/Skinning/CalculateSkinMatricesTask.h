@@ -2,8 +2,11 @@
 
 #include <cstdint>
 
-class Animator;
 class SharedMeshData;
+namespace Velto
+{
+class Component;
+}
 class Matrix4x4f;
 
 // One skinned mesh of an optimised hierarchy to be skinned from its Animator's skeleton pose. The
@@ -11,7 +14,8 @@ class Matrix4x4f;
 // data reference and frees the task.
 struct CalculateSkinMatricesTask
 {
-    Animator* m_Animator = nullptr;
+    // The Animator component, known here only as a component.
+    Velto::Component* m_Animator = nullptr;
     // One skeleton node per bone of the mesh.
     const uint16_t* m_BoneIndices = nullptr;
     uint32_t m_RootBoneIndex = 0;

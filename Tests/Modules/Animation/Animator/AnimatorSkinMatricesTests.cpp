@@ -77,16 +77,17 @@ const math::affineX* s_SkinPose = nullptr;
 uint32_t s_SkinPoseCount = 0;
 int s_SkinPoseReleases = 0;
 
-const math::affineX* GetSkinTestPose(Animator&, uint32_t& count, bool& handedBack)
+const math::affineX* GetSkinTestPose(Velto::Component&, uint32_t& count, void*& toFree)
 {
     count = s_SkinPoseCount;
-    handedBack = true;
+    toFree = &s_SkinPoseReleases;
     return s_SkinPose;
 }
 
-void ReleaseSkinTestPose(Animator&, const math::affineX*)
+void ReleaseSkinTestPose(void* toFree)
 {
-    ++s_SkinPoseReleases;
+    if (toFree == &s_SkinPoseReleases)
+        ++s_SkinPoseReleases;
 }
 } // namespace
 
@@ -160,7 +161,7 @@ TEST(AnimatorSkinMatricesTest, TheTaskIsFilledFromTheAnimatorsPoseThenReleasedAn
     const uint16_t indices[] = { 1 };
     Matrix4x4f out[1];
     CalculateSkinMatricesTask* task = VELTO_NEW(CalculateSkinMatricesTask, kMemTempJobAlloc)();
-    task->m_Animator = reinterpret_cast<Animator*>(&s_SkinPoseCount); // only handed back to the source
+    task->m_Animator = reinterpret_cast<Velto::Component*>(&s_SkinPoseCount); // only handed back to the source
     task->m_BoneIndices = indices;
     task->m_BoneCount = 1;
     task->m_SharedMeshData = geometry;
