@@ -9,9 +9,12 @@
 #include "Modules/Animation/Binding/AnimatorGenericBindings.h"
 #include "Modules/Animation/Binding/AvatarBindingConstant.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
+#include "Modules/Animation/Humanoid/HumanTables.h"
 #include "Modules/Animation/KelvoraAnimation.h"
+#include "Modules/Animation/Runtime/AnimationSet.h"
 #include "Modules/Animation/Runtime/ClipValues.h"
 #include "Modules/Animation/Runtime/Crc32.h"
+#include "Modules/Animation/Runtime/MuscleClipBuilder.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
@@ -23,6 +26,7 @@
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Objects/SceneGraph/TransformPath.h"
+#include "Tests/Modules/Animation/Avatar/HumanoidRigSupport.h"
 #include "Tests/Modules/Animation/Director/DirectorTestSupport.h"
 #include "Tests/Runtime/Meshes/Mesh/MeshBuilders.h"
 #include "Tests/Runtime/Objects/ComponentTestSupport.h"
@@ -489,4 +493,98 @@ TEST_F(AnimatorOptimizedHierarchyTest, ADestroyedExposedTransformIsForgottenAndT
         Frame(0.1);
     EXPECT_TRUE(c.animator->IsInitialized());
     EXPECT_GT(Magnitude(body->GetLocalPosition() - before), 1e-3f) << "Body still follows Hips";
+}
+
+TEST_F(AnimatorOptimizedHierarchyTest, AHumanoidsExposedHandStandsWhereTheFullRigsHandIs)
+{
+    kelvora::memory::KelvoraAllocator allocator(kMemAnimation);
+    HumanoidTPose pose(allocator);
+    HumanoidRig fullRig(*m_Nodes, pose);
+    HumanoidRig optimizedRig(*m_Nodes, pose);
+    auto attach = [&](HumanoidRig& rig) -> Animator&
+    {
+        for (int node = 0; node < rig.NodeCount(); ++node)
+            rig.Node(node).GetGameObject().Activate();
+        Avatar& avatar = Asset<Avatar>();
+        const VeltoStr built
+            = AvatarBuilder::BuildAvatar(avatar, rig.Top(), rig.Description(), { kAvatarHuman, true, false });
+        EXPECT_TRUE(built.empty()) << built.c_str();
+        AnimationClip& clip = Asset<AnimationClip>();
+        AnimatorFixtures::FillMoveClip(clip, "Prop", 1.0f);
+        AnimatorController& controller = Asset<AnimatorController>();
+        AnimatorFixtures::FillOneStateController(controller, &clip);
+        Animator* animator = VELTO_NEW(Animator, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(animator);
+        m_Components.push_back(animator);
+        animator->SetAvatar(&avatar);
+        animator->SetRuntimeAnimatorController(&controller);
+        rig.Top().AddComponentInternal(animator);
+        return *animator;
+    };
+    Animator& full = attach(fullRig);
+    Animator& optimized = attach(optimizedRig);
+    ASSERT_TRUE(full.IsHuman());
+    Transform& fullHand = fullRig.Bone(kelvora::human::kLeftHand);
+    const VeltoStr handPath = CalculateTransformPath(
+        optimizedRig.Bone(kelvora::human::kLeftHand), optimizedRig.Top().QueryComponentTransform());
+    OptimizeTransformHierarchy(optimizedRig.Top(), &handPath, 1);
+    ASSERT_FALSE(optimized.GetHasTransformHierarchy());
+    ASSERT_TRUE(optimized.Prepare());
+    Transform* hand = FindRelativeTransformWithPath(
+        *optimizedRig.Top().QueryComponentTransform(), fullHand.GetGameObject().GetName(), false);
+    ASSERT_NE(nullptr, hand) << "the exposed hand stays below the top";
+
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        Frame(0.1);
+        ASSERT_TRUE(optimized.IsInitialized());
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(fullHand.GetPosition()[axis], hand->GetPosition()[axis], 1e-3f)
+                << "frame " << frame << " axis " << axis;
+    }
+}
+
+TEST_F(AnimatorOptimizedHierarchyTest, AConstantCurveHoldingTheAvatarsPoseIsNotBound)
+{
+    const struct
+    {
+        const char* what;
+        float hipsY;
+        bool bound;
+    } cases[] = { { "Hips held at its pose", 1.0f, false }, { "Hips held elsewhere", 3.0f, true } };
+    for (const auto& one : cases)
+    {
+        Character c = MakeCharacter();
+        AnimationClip& clip = Asset<AnimationClip>();
+        AnimationCurveVec3 moving;
+        moving.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0.0f, 0.5f, 0.0f)));
+        moving.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(1.0f, 0.5f, 0.0f)));
+        AnimationCurveVec3 held;
+        held.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0.0f, one.hipsY, 0.0f)));
+        held.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(0.0f, one.hipsY, 0.0f)));
+        clip.AddPositionCurve(moving, "Hips/Spine");
+        clip.AddPositionCurve(held, "Hips");
+        KelvoraClipBuilder builder;
+        for (AnimationClip::Vector3Curve& curve : clip.GetPositionCurves())
+            AddPositionCurveToClipBuilder(curve.curve, curve.path, builder, true);
+        PrepareClipBuilder(builder);
+        kelvora::animation::ClipMuscleConstant* constant
+            = BuildMuscleClip(builder, clip.GetBindingConstant(), clip.GetClipAllocator());
+        constant->m_StartTime = 0.0f;
+        constant->m_StopTime = 1.0f;
+        clip.SetRuntimeAsset(constant, sizeof(kelvora::animation::ClipMuscleConstant));
+        AnimatorController& controller = Asset<AnimatorController>();
+        AnimatorFixtures::FillOneStateController(controller, &clip);
+        c.animator->SetRuntimeAnimatorController(&controller);
+        Optimize(c, {});
+
+        const VeltoEngine::Animation::AnimatorGenericBindingConstant& generic = GenericBinding(*c.animator);
+        const kelvora::animation::ControllerBindingConstant& binding = *generic.controllerBindingConstant;
+        const uint32_t layout
+            = c.animator->GetBindingsDataSet().m_AnimationSetBindings->animationSet->m_SetValuesConstant->m_Count;
+        EXPECT_EQ(one.bound ? layout : layout - 1, binding.m_DynamicValuesConstant->m_Count) << one.what;
+        EXPECT_EQ(one.bound ? 0 : 1, generic.constantTransformsMatchDefaults) << one.what;
+        EXPECT_EQ(one.bound, binding.m_SkeletonValueIndexMap[NodeOf(*c.animator, "Hips")].m_TIndex != -1) << one.what;
+        EXPECT_NE(-1, binding.m_SkeletonValueIndexMap[NodeOf(*c.animator, "Hips/Spine")].m_TIndex) << one.what;
+    }
 }
