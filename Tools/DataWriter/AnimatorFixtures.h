@@ -2,6 +2,13 @@
 
 class AnimationClip;
 class AnimatorController;
+namespace VeltoEngine
+{
+namespace Animation
+{
+struct GenericBinding;
+}
+} // namespace VeltoEngine
 
 // Animator scenes' assets, shared by the tests, the fuzz seeds and the benchmarks.
 namespace AnimatorFixtures
@@ -15,6 +22,10 @@ void FillMoveClip(AnimationClip& clip, const char* path, float distance, float l
 // A looping generic clip of length 1 moving and turning the children "Bone00" to "Bone<count-1>" of
 // the animated root, each a little out of phase.
 void FillBonesClip(AnimationClip& clip, int boneCount);
+// A generic clip of one float curve, straight from `from` at time 0 to `to` at length, through the
+// binding given (made by CreateGenericBinding), with a built run-time constant.
+void FillFloatClip(AnimationClip& clip, const VeltoEngine::Animation::GenericBinding& binding, float from, float to,
+    float length = 1.0f);
 // layerCount layers, each over its own state machine whose one state "Move" plays clip, awakened so its set
 // bindings exist. With ikPass false the layers have no IK pass.
 void FillOneStateController(
