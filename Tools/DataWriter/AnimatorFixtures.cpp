@@ -65,6 +65,21 @@ void FillMoveClip(AnimationClip& clip, const char* path, float distance, float l
     clip.SetRuntimeAsset(constant, sizeof(animation::ClipMuscleConstant));
 }
 
+void FillFloatClip(
+    AnimationClip& clip, const VeltoEngine::Animation::GenericBinding& binding, float from, float to, float length)
+{
+    clip.SetName("float");
+    KelvoraClipBuilder builder;
+    AnimationCurve curve = StraightCurve(from, to, length);
+    AddGenericCurveToClipBuilder(curve, binding, builder, true);
+    PrepareClipBuilder(builder);
+    animation::ClipMuscleConstant* constant
+        = BuildMuscleClip(builder, clip.GetBindingConstant(), clip.GetClipAllocator());
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = length;
+    clip.SetRuntimeAsset(constant, sizeof(animation::ClipMuscleConstant));
+}
+
 void FillBonesClip(AnimationClip& clip, int boneCount)
 {
     std::vector<std::string> names;

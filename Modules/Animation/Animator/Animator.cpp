@@ -24,8 +24,6 @@
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 
-#include <cstdio>
-
 IMPLEMENT_OBJECT_CLASS(Animator)
 
 namespace
@@ -249,6 +247,7 @@ void Animator::CreateObject()
     SetupAvatarDataSet(constant, m_AvatarDataSet, false);
     CreateBindings();
     CreatePlayableMemory();
+    CollectAnimatedRenderers(m_BindingsDataSet);
 }
 
 void Animator::SetupAvatarDataSet(
@@ -553,14 +552,6 @@ void Animator::Rebind()
     InitializeVisibilityCulling();
 }
 
-void Animator::InitializeVisibilityCulling()
-{
-    // Renderer visibility events are not delivered to the Animator yet: a culling Animator counts
-    // as not visible, so it keeps evaluating but never writes.
-    if (IsActive())
-        m_RenderersVisible = m_CullingMode == kCullingNone;
-}
-
 void Animator::SetPlayable(AnimationPlayable* playable)
 {
     if (playable == m_CurrentPlayable)
@@ -671,7 +662,9 @@ void Animator::RemoveFromManager()
 void Animator::Deactivate(Velto::DeactivateOperation operation)
 {
     Super::Deactivate(operation);
+    ClearRelatedPropertyBlocks();
     ClearObject();
+    ClearContainedRenderers();
 }
 
 void Animator::OnShutdown()
@@ -686,6 +679,9 @@ void Animator::MainThreadCleanup()
     m_DependencyUsers.Clear();
     ClearObject();
     DestroyOwnedControllerPlayable();
+    // The renderers outlive it: none may call back into it.
+    ClearContainedRenderers();
+    m_AnimatedRenderers.clear();
     Super::MainThreadCleanup();
 }
 
@@ -785,48 +781,4 @@ void Animator::SetAvatar(Avatar* avatar)
 Avatar* Animator::GetAvatar() const
 {
     return m_Avatar;
-}
-
-// --- Statistics ----------------------------------------------------------------------------------
-
-namespace
-{
-int AnimationClipStats::*const kClipStatsFields[]
-    = { &AnimationClipStats::size, &AnimationClipStats::positionCurves, &AnimationClipStats::rotationCurves,
-          &AnimationClipStats::eulerCurves, &AnimationClipStats::scaleCurves, &AnimationClipStats::muscleCurves,
-          &AnimationClipStats::genericCurves, &AnimationClipStats::pptrCurves, &AnimationClipStats::totalCurves,
-          &AnimationClipStats::constantCurves, &AnimationClipStats::denseCurves, &AnimationClipStats::streamedCurves };
-
-float Percent(int part, int total)
-{
-    return total > 0 ? 100.0f * float(part) / float(total) : 0.0f;
-}
-} // namespace
-
-VeltoStr Animator::GetStats()
-{
-    Prepare();
-    if (!IsInitialized())
-        return VeltoStr("Not initialized");
-    AnimationClipStats stats;
-    const dynamic_array<AnimationClip*>& clips = GetAnimationClips();
-    for (AnimationClip* clip : clips)
-    {
-        if (clip == nullptr)
-            continue;
-        AnimationClipStats one;
-        clip->GetStats(one);
-        for (int AnimationClipStats::*field : kClipStatsFields)
-            stats.*field += one.*field;
-    }
-    char text[512] = {};
-    std::snprintf(text, sizeof(text),
-        "Clip Count: %d\nCurves Pos: %d Quat: %d Euler: %d Scale: %d Muscles: %d Generic: %d PPtr: %d\n"
-        "Curves Count: %d Constant: %d (%.1f%%) Dense: %d (%.1f%%) Stream: %d (%.1f%%)\n",
-        int(clips.size()), stats.positionCurves, stats.rotationCurves, stats.eulerCurves, stats.scaleCurves,
-        stats.muscleCurves, stats.genericCurves, stats.pptrCurves, stats.totalCurves, stats.constantCurves,
-        Percent(stats.constantCurves, stats.totalCurves), stats.denseCurves,
-        Percent(stats.denseCurves, stats.totalCurves), stats.streamedCurves,
-        Percent(stats.streamedCurves, stats.totalCurves));
-    return VeltoStr(text);
 }

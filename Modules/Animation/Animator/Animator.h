@@ -5,7 +5,7 @@
 #include "Modules/Animation/Animator/AnimatorInfo.h"
 #include "Modules/Animation/Animator/AvatarPlayback.h"
 #include "Modules/Animation/Director/DirectorPlayer.h"
-#include "Runtime/Core/Allocator/Kelvora/KelvoraAllocator.h"
+#include "Runtime/Core/Allocator/Kelvora/CountingKelvoraAllocator.h"
 #include "Runtime/Core/Containers/VeltoStr.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -24,6 +24,7 @@ class AnimationPlayable;
 class AnimatorControllerPlayable;
 class Renderer;
 class MonoBehaviour;
+struct AnimationClipStats;
 struct ICallString;
 typedef struct _MonoClass MonoClass;
 namespace Velto
@@ -118,7 +119,7 @@ public:
         size_t m_AvatarMemorySize = 0;
         bool m_OwnsAvatarConstant = false;
         bool m_IsInitialized = false;
-        kelvora::memory::KelvoraAllocator m_Allocator;
+        kelvora::memory::CountingKelvoraAllocator m_Allocator;
     };
 
     // The bindings of the played set onto the hierarchy.
@@ -134,7 +135,7 @@ public:
         // Borrowed from the controller (or from m_OwnedSetBindings for a played graph).
         const VeltoEngine::Animation::AnimationSetBindings* m_AnimationSetBindings = nullptr;
         kelvora::animation::AnimationSetMemory* m_AnimationSetMemory = nullptr;
-        kelvora::memory::KelvoraAllocator m_Allocator;
+        kelvora::memory::CountingKelvoraAllocator m_Allocator;
     };
 
     // Sets one pass bit for the scope's duration.
@@ -204,6 +205,15 @@ public:
     void SetSpeed(float speed);
 
     VeltoStr GetStats();
+    // Statistics (AnimatorStatistics.cpp): the bound clips' figures summed (all 0 while unbound);
+    // the runtime memory counts the blocks of the Animator's own allocators, and the hints tell it
+    // ("Not initialized" while unbound).
+    AnimationClipStats GetClipStats();
+    VeltoStr GetPerformanceHints();
+    size_t GetRuntimeMemorySize() const override;
+    // Script fields may move with a reload of the managed domain: every loaded Animator drops its
+    // bindings and binds again on its next evaluation.
+    static void ClearBindingsOnDomainReload();
 
     // Component life.
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
@@ -219,7 +229,21 @@ public:
     void CreateObject();
     void ClearObject();
     void Rebind();
+    // Visibility culling (AnimatorCulling.cpp): the renderers of the hierarchy tell the Animator
+    // when they are seen or go; a culled Animator skips work while none of them is seen.
     void InitializeVisibilityCulling();
+    void RecomputeContainedRenderersRecurse(Velto::Transform& transform);
+    void ClearContainedRenderers();
+    void RemoveContainedRenderer(const Object* renderer);
+    bool IsAnyRendererVisible() const;
+    void SetVisibleRenderers(bool visible);
+    bool AreRenderersVisible() const { return m_RenderersVisible; }
+    static void AnimatorVisibilityCallback(void* animator, Object* renderer, int event);
+    // The renderers whose material properties the bindings animate, and clearing what they set.
+    void CollectAnimatedRenderers(const BindingsDataSet& bindings);
+    void ClearRelatedPropertyBlocks();
+    const dynamic_array<PPtr<Renderer>>& GetContainedRenderers() const { return m_ContainedRenderers; }
+    const dynamic_array<PPtr<Renderer>>& GetAnimatedRenderers() const { return m_AnimatedRenderers; }
     void CreateBindings();
     void ClearBindings();
     void CreatePlayableMemory();
@@ -255,6 +279,9 @@ public:
     // Applies the clip's root motion; only inside "OnAnimatorMove", elsewhere it does nothing.
     void ApplyBuiltinRootMotion();
     bool IsInIKPass() const { return (m_PassFlags & kPassOnAnimatorIK) != 0; }
+    // Poses the hierarchy with one clip at once, without the state machines (AnimatorSampling.cpp);
+    // false when the clip is legacy or there is no controller, and the caller samples it instead.
+    bool Sample(AnimationClip& clip, float time);
 
     // ---- Optimised hierarchy (AnimatorOptimizedWrite.cpp): the skeleton pose the Animator keeps
     // in place of the bones. The global pose of the last write, or, before one, a temporary pose
@@ -318,7 +345,7 @@ private:
     AnimationPlayableEvaluationConstant m_EvaluationConstant;
     bool m_RenderersVisible;
     uint32_t m_PassFlags;
-    kelvora::memory::KelvoraAllocator m_Allocator;
+    kelvora::memory::CountingKelvoraAllocator m_Allocator;
     AvatarDataSet m_AvatarDataSet;
     BindingsDataSet m_BindingsDataSet;
     JobFence m_BindingsFence;

@@ -4,6 +4,8 @@
 #include "Modules/Animation/Animator/AnimatorSkinMatrices.h"
 #include "Modules/Animation/Animator/StateMachineBehaviourMethods.h"
 #include "Modules/Animation/Avatar/AvatarEvaluation.h"
+#include "Modules/Animation/Legacy/AnimationSampling.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Objects/ObjectModel/ClassTable.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
@@ -59,6 +61,13 @@ void ReleaseAnimatorGlobalPose(void* toFree)
 {
     Animator::FreeGlobalSpaceSkeletonPose(static_cast<kelvora::skeleton::SkeletonPoseAffine*>(toFree));
 }
+
+// One-shot sampling of a game object asks its Animator first.
+bool SampleWithAnimator(Object& animator, AnimationClip& clip, float time)
+{
+    Animator* self = dynamic_cast<Animator*>(&animator);
+    return self != nullptr && self->Sample(clip, time);
+}
 } // namespace
 
 void Animator::InitializeClass()
@@ -73,11 +82,23 @@ void Animator::InitializeClass()
     RegisterStateMachineBehaviourMethods();
     SetAnimatorSkeletonQuery(&QueryAnimatorSkeleton);
     SetAnimatorGlobalPoseSource(&AnimatorGlobalPose, &ReleaseAnimatorGlobalPose);
+    SetAnimatorSampleFunction(&SampleWithAnimator);
+    GlobalCallbacks::Get().managedDomainReloaded.Register(&Animator::ClearBindingsOnDomainReload);
 }
 
 void Animator::CleanupClass()
 {
+    GlobalCallbacks::Get().managedDomainReloaded.Unregister(&Animator::ClearBindingsOnDomainReload);
+    SetAnimatorSampleFunction(nullptr);
     SetAnimatorGlobalPoseSource(nullptr, nullptr);
     SetAnimatorSkeletonQuery(nullptr);
     UnregisterStateMachineBehaviourMethods();
+}
+
+void Animator::ClearBindingsOnDomainReload()
+{
+    dynamic_array<Object*> animators(kMemTempAlloc);
+    Object::FindObjectsOfType(kClassIDAnimator, animators);
+    for (Object* animator : animators)
+        static_cast<Animator*>(animator)->ClearBindings();
 }

@@ -498,6 +498,11 @@ void SetAnimatorSampleFunction(AnimatorSampleFunction function)
     s_AnimatorSample = function;
 }
 
+AnimatorSampleFunction GetAnimatorSampleFunction()
+{
+    return s_AnimatorSample;
+}
+
 void SampleAnimation(Velto::GameObject& gameObject, AnimationClip& clip, float time, int wrapMode)
 {
     Velto::Transform* root = gameObject.QueryComponentTransform();

@@ -21,3 +21,4 @@ void SampleEulerHint(Velto::Transform& transform, AnimationClip& clip, float tim
 // curves always are.
 typedef bool (*AnimatorSampleFunction)(Object& animator, AnimationClip& clip, float time);
 void SetAnimatorSampleFunction(AnimatorSampleFunction function);
+AnimatorSampleFunction GetAnimatorSampleFunction();
