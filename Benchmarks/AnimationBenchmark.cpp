@@ -31,6 +31,7 @@
 #include "Modules/Animation/Runtime/BlendTree.h"
 #include "Modules/Animation/Runtime/Clip.h"
 #include "Modules/Animation/Runtime/ClipBuilder.h"
+#include "Modules/Animation/Runtime/ClipValues.h"
 #include "Modules/Animation/Runtime/ControllerConstantBuilders.h"
 #include "Modules/Animation/Runtime/MuscleClip.h"
 #include "Modules/Animation/Runtime/StateMachineEvaluation.h"
@@ -660,18 +661,37 @@ void BM_MixerEvaluate(benchmark::State& state)
     }
 }
 
+// A clip memory and an output per clip of the scene, for evaluating the clips without playables.
+struct MixerClipBuffers
+{
+    std::vector<kelvora::animation::ClipMemory*> memories;
+    std::vector<kelvora::animation::ClipOutput*> outputs;
+
+    explicit MixerClipBuffers(const MixerScene& scene)
+    {
+        kelvora::memory::Allocator& allocator = BenchmarkAllocator();
+        for (AnimationClip* clip : scene.clips)
+        {
+            const kelvora::animation::Clip* runtime = clip->GetRuntimeAsset()->m_Clip.Get();
+            memories.push_back(kelvora::animation::CreateClipMemory(runtime, allocator));
+            outputs.push_back(kelvora::animation::CreateClipOutput(runtime, allocator));
+        }
+    }
+    ~MixerClipBuffers()
+    {
+        kelvora::memory::Allocator& allocator = BenchmarkAllocator();
+        for (size_t c = 0; c < memories.size(); ++c)
+        {
+            kelvora::animation::DestroyClipMemory(memories[c], allocator);
+            kelvora::animation::DestroyClipOutput(outputs[c], allocator);
+        }
+    }
+};
+
 void BM_MixerClipsAlone(benchmark::State& state)
 {
     MixerScene& scene = BenchmarkMixer();
-    kelvora::memory::Allocator& allocator = BenchmarkAllocator();
-    std::vector<kelvora::animation::ClipMemory*> memories;
-    std::vector<kelvora::animation::ClipOutput*> outputs;
-    for (AnimationClip* clip : scene.clips)
-    {
-        const kelvora::animation::Clip* runtime = clip->GetRuntimeAsset()->m_Clip.Get();
-        memories.push_back(kelvora::animation::CreateClipMemory(runtime, allocator));
-        outputs.push_back(kelvora::animation::CreateClipOutput(runtime, allocator));
-    }
+    MixerClipBuffers buffers(scene);
     for (auto _ : state)
     {
         for (int frame = 0; frame < 1000; ++frame)
@@ -680,15 +700,58 @@ void BM_MixerClipsAlone(benchmark::State& state)
             input.m_Time = 0.001f * float(frame);
             for (size_t c = 0; c < scene.clips.size(); ++c)
                 kelvora::animation::EvaluateClip(
-                    *scene.clips[c]->GetRuntimeAsset()->m_Clip, input, *memories[c], *outputs[c]);
+                    *scene.clips[c]->GetRuntimeAsset()->m_Clip, input, *buffers.memories[c], *buffers.outputs[c]);
         }
-        benchmark::DoNotOptimize(outputs[0]->m_Values.Get()[0]);
+        benchmark::DoNotOptimize(buffers.outputs[0]->m_Values.Get()[0]);
     }
-    for (size_t c = 0; c < memories.size(); ++c)
+}
+
+// The floor the mixer's design sets: the runtime calls its evaluation is made of, straight, with
+// no playables around them. The evaluation's mask cleared, then per clip its time, the clip sampled
+// into its output, its values taken from that by the bindings and blended in by weight; the blend
+// finished against the defaults and the values no clip wrote filled from them. The mixer itself
+// adds only the walk over its inputs and their calls.
+void BM_MixerFloor(benchmark::State& state)
+{
+    MixerScene& scene = BenchmarkMixer();
+    kelvora::memory::Allocator& allocator = BenchmarkAllocator();
+    MixerClipBuffers buffers(scene);
+    kelvora::animation::AnimationNodeState* blended
+        = kelvora::animation::CreateAnimationNodeState(scene.values, false, false, true, allocator);
+    kelvora::animation::AnimationNodeState* clipState
+        = kelvora::animation::CreateAnimationNodeState(scene.values, false, false, true, allocator);
+    kelvora::ValueArrayWeight* weights = kelvora::CreateValueArrayWeight(scene.values, allocator);
+    const float weight = 1.0f / kMixerClipCount;
+    for (auto _ : state)
     {
-        kelvora::animation::DestroyClipMemory(memories[c], allocator);
-        kelvora::animation::DestroyClipOutput(outputs[c], allocator);
+        for (int frame = 0; frame < 1000; ++frame)
+        {
+            kelvora::SetValueMask(blended->m_DynamicValuesMask, false);
+            kelvora::ValueArrayBlendBegin(blended->m_DynamicValuesMask);
+            for (size_t c = 0; c < scene.clips.size(); ++c)
+            {
+                const kelvora::animation::ClipMuscleConstant& muscle = *scene.clips[c]->GetRuntimeAsset();
+                float normalized = 0.0f, cycle = 0.0f;
+                kelvora::animation::ClipInput input;
+                input.m_Time = kelvora::animation::ComputeClipTime(0.001f * float(frame), muscle.m_StartTime,
+                    muscle.m_StopTime, muscle.m_CycleOffset, muscle.m_LoopTime, 1.0f, normalized, cycle, false);
+                kelvora::animation::EvaluateClip(*muscle.m_Clip, input, *buffers.memories[c], *buffers.outputs[c]);
+                kelvora::animation::ValuesFromClip(*scene.defaults, muscle, *buffers.outputs[c],
+                    scene.entries[c].m_Bindings, 4, *clipState->m_DynamicValues, *clipState->m_DynamicValuesMask,
+                    false);
+                kelvora::ValueArrayBlendNode(blended->m_DynamicValues, weights, blended->m_DynamicValuesMask,
+                    clipState->m_DynamicValues, clipState->m_DynamicValuesMask, weight);
+            }
+            kelvora::ValueArrayBlendEnd(
+                blended->m_DynamicValues, blended->m_DynamicValuesMask, weights, scene.defaults);
+            kelvora::InvertValueMask(blended->m_DynamicValuesMask);
+            kelvora::ValueArrayCopy(scene.defaults, blended->m_DynamicValues, blended->m_DynamicValuesMask);
+        }
+        benchmark::DoNotOptimize(blended->m_DynamicValues->m_PositionValues.Get()[0]);
     }
+    kelvora::DestroyValueArrayWeight(weights, allocator);
+    kelvora::animation::DestroyAnimationNodeState(clipState, allocator);
+    kelvora::animation::DestroyAnimationNodeState(blended, allocator);
 }
 
 // A node that only counts what reaches it.
@@ -843,57 +906,136 @@ void MoveControllerParameters(kelvora::ValueArray& values, int frame)
     values.m_FloatValues[1] = std::sin(0.001f * float(frame));
 }
 
+// One frame of the three machines.
+void EvaluateControllerFrame(ControllerScene& scene, int frame)
+{
+    const float weight = 1.0f;
+    MoveControllerParameters(*scene.current, frame);
+    for (uint32_t l = 0; l < kControllerLayers; ++l)
+    {
+        kelvora::statemachine::StateMachineInput input;
+        input.m_DeltaTime = 1.0f / 60.0f;
+        input.m_Values = scene.current;
+        input.m_MotionSetWeights = &weight;
+        input.m_GotoState = &scene.gotos[l];
+        input.m_LayerIndex = int32_t(l);
+        input.m_Allocator = &scene.allocator;
+        input.m_FirstEval = kelvora::animation::kControllerEvaluated;
+        Playable* mixer = scene.motionSetMixers[l];
+        kelvora::statemachine::StateMachineOutput output;
+        output.m_MotionSetPlayables = &mixer;
+        kelvora::statemachine::EvaluateStateMachine(
+            *scene.machines[l], input, output, *scene.memories[l], *scene.workspaces[l]);
+    }
+}
+
 void BM_ControllerEvaluate(benchmark::State& state)
 {
     ControllerScene& scene = BenchmarkController();
-    const float weight = 1.0f;
     for (auto _ : state)
     {
         for (int frame = 0; frame < kControllerFrames; ++frame)
-        {
-            MoveControllerParameters(*scene.current, frame);
-            for (uint32_t l = 0; l < kControllerLayers; ++l)
-            {
-                kelvora::statemachine::StateMachineInput input;
-                input.m_DeltaTime = 1.0f / 60.0f;
-                input.m_Values = scene.current;
-                input.m_MotionSetWeights = &weight;
-                input.m_GotoState = &scene.gotos[l];
-                input.m_LayerIndex = int32_t(l);
-                input.m_Allocator = &scene.allocator;
-                input.m_FirstEval = kelvora::animation::kControllerEvaluated;
-                Playable* mixer = scene.motionSetMixers[l];
-                kelvora::statemachine::StateMachineOutput output;
-                output.m_MotionSetPlayables = &mixer;
-                kelvora::statemachine::EvaluateStateMachine(
-                    *scene.machines[l], input, output, *scene.memories[l], *scene.workspaces[l]);
-            }
-        }
+            EvaluateControllerFrame(scene, frame);
         benchmark::DoNotOptimize(scene.memories[0]->m_CurrentStatePreviousTime);
     }
 }
 
+// A tree's input, output and workspace, as a state machine's workspace holds them.
+struct ControllerTreeBuffers
+{
+    kelvora::memory::Allocator& allocator;
+    kelvora::animation::BlendTreeInput* input;
+    kelvora::animation::BlendTreeOutput* output;
+    kelvora::animation::BlendTreeWorkspace* workspace;
+
+    explicit ControllerTreeBuffers(ControllerScene& scene)
+        : allocator(scene.allocator)
+        , input(kelvora::animation::CreateBlendTreeInput(allocator))
+        , output(kelvora::animation::CreateBlendTreeOutput(6, allocator))
+        , workspace(kelvora::animation::CreateBlendTreeWorkspace(6, allocator))
+    {
+        input->m_ValuesConstant = scene.values;
+        input->m_Values = scene.current;
+    }
+    ~ControllerTreeBuffers()
+    {
+        kelvora::animation::DestroyBlendTreeWorkspace(workspace, allocator);
+        kelvora::animation::DestroyBlendTreeOutput(output, allocator);
+        kelvora::animation::DestroyBlendTreeInput(input, allocator);
+    }
+};
+
 void BM_ControllerTreeAlone(benchmark::State& state)
 {
     ControllerScene& scene = BenchmarkController();
-    kelvora::memory::Allocator& allocator = scene.allocator;
-    kelvora::animation::BlendTreeInput* input = kelvora::animation::CreateBlendTreeInput(allocator);
-    kelvora::animation::BlendTreeOutput* output = kelvora::animation::CreateBlendTreeOutput(6, allocator);
-    kelvora::animation::BlendTreeWorkspace* workspace = kelvora::animation::CreateBlendTreeWorkspace(6, allocator);
-    input->m_ValuesConstant = scene.values;
-    input->m_Values = scene.current;
+    ControllerTreeBuffers buffers(scene);
     for (auto _ : state)
     {
         for (int frame = 0; frame < kControllerFrames; ++frame)
         {
             MoveControllerParameters(*scene.current, frame);
-            kelvora::animation::EvaluateBlendTree(*scene.tree, *input, *output, *workspace, nullptr);
+            kelvora::animation::EvaluateBlendTree(
+                *scene.tree, *buffers.input, *buffers.output, *buffers.workspace, nullptr);
         }
-        benchmark::DoNotOptimize(output->m_TreeDuration);
+        benchmark::DoNotOptimize(buffers.output->m_TreeDuration);
     }
-    kelvora::animation::DestroyBlendTreeWorkspace(workspace, allocator);
-    kelvora::animation::DestroyBlendTreeOutput(output, allocator);
-    kelvora::animation::DestroyBlendTreeInput(input, allocator);
+}
+
+// The trees the machines evaluate over the frames: the current state's every frame, the next
+// state's while a transition runs (and in the frame it ends), recorded from a run of a scene of
+// its own; frameEnds[f] is where frame f's trees end.
+struct ControllerTreeSchedule
+{
+    std::vector<const kelvora::animation::BlendTreeConstant*> trees;
+    std::vector<size_t> frameEnds;
+
+    ControllerTreeSchedule()
+    {
+        // A scene of its own, so the benchmark's machines keep their state; kept, as theirs is.
+        ControllerScene& scene = *new ControllerScene();
+        for (int frame = 0; frame < kControllerFrames; ++frame)
+        {
+            uint32_t before[kControllerLayers];
+            for (uint32_t l = 0; l < kControllerLayers; ++l)
+                before[l] = scene.memories[l]->m_CurrentStateIndex;
+            EvaluateControllerFrame(scene, frame);
+            for (uint32_t l = 0; l < kControllerLayers; ++l)
+            {
+                const kelvora::statemachine::StateMachineMemory& memory = *scene.memories[l];
+                Add(*scene.machines[l], before[l]);
+                if (memory.m_InTransition)
+                    Add(*scene.machines[l], memory.m_NextStateIndex);
+                else if (memory.m_CurrentStateIndex != before[l])
+                    Add(*scene.machines[l], memory.m_CurrentStateIndex);
+            }
+            frameEnds.push_back(trees.size());
+        }
+    }
+    void Add(const kelvora::statemachine::StateMachineConstant& machine, uint32_t state)
+    {
+        trees.push_back(kelvora::statemachine::GetBlendTreeConstant(*machine.m_StateConstantArray[state], 0));
+    }
+};
+
+// The machines' trees alone, frame by frame as the machines evaluate them: the share of the
+// bound the trees take; the machines' states, transitions and playables are the rest.
+void BM_ControllerTrees(benchmark::State& state)
+{
+    ControllerScene& scene = BenchmarkController();
+    static const ControllerTreeSchedule* s_Schedule = new ControllerTreeSchedule();
+    ControllerTreeBuffers buffers(scene);
+    for (auto _ : state)
+    {
+        size_t next = 0;
+        for (int frame = 0; frame < kControllerFrames; ++frame)
+        {
+            MoveControllerParameters(*scene.current, frame);
+            for (; next < s_Schedule->frameEnds[size_t(frame)]; ++next)
+                kelvora::animation::EvaluateBlendTree(
+                    *s_Schedule->trees[next], *buffers.input, *buffers.output, *buffers.workspace, nullptr);
+        }
+        benchmark::DoNotOptimize(buffers.output->m_TreeDuration);
+    }
 }
 
 // 60 bones of a global pose, each skinned relative to a rotated, translated root with a bind pose.
@@ -1116,6 +1258,33 @@ void PrintAnimationRatios(const RatioReporter& reporter)
             printf("  %s / %s: %s, %.2f of bound %.1f%s\n", line.measured, line.reference, ratio.Text().c_str(),
                 ratio.median / line.bound, line.bound, ReferenceDiffers(line.differs).c_str());
     }
+    // Beside a bound, the part of the path its design fixes, measured alone: the floor of the
+    // mixer's design (above its bound), the trees of the controller's machines (a share of its
+    // bound). Each with its ratio to the bound's reference and the path's ratio to it.
+    struct Part
+    {
+        const char* path;
+        const char* part;
+        const char* reference;
+        double bound;
+        const char* what;
+    };
+    const Part parts[] = { { "BM_MixerEvaluate", "BM_MixerFloor", "BM_MixerClipsAlone", 1.5,
+                               "the design's floor: the clips sampled, their values taken by the bindings and "
+                               "blended, no playables" },
+        { "BM_ControllerEvaluate", "BM_ControllerTrees", "BM_ControllerTreeAlone", 5.0,
+            "the machines' trees alone, current and next state's as evaluated: no states, transitions or "
+            "playables" } };
+    for (const Part& line : parts)
+    {
+        RatioSummary partRatio;
+        RatioSummary pathRatio;
+        if (!reporter.Ratio(line.part, line.reference, partRatio) || !reporter.Ratio(line.path, line.part, pathRatio))
+            continue;
+        printf("  %s / %s: %s, %.2f of bound %.1f (%s)\n", line.part, line.reference, partRatio.Text().c_str(),
+            partRatio.median / line.bound, line.bound, line.what);
+        printf("  %s / %s: %s, the path beside it\n", line.path, line.part, pathRatio.Text().c_str());
+    }
     RatioSummary floor;
     if (reporter.Ratio("BM_LegacyAnimationUpdate", "BM_LegacyDirectWrite", floor))
         printf(
@@ -1138,12 +1307,14 @@ BENCHMARK(BM_LegacyBlendOptimized)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LegacyBlendGeneric)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixerEvaluate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixerClipsAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixerFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectorGraphs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DirectorPlainLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnimatorSkinMatrices)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_PlainSkinMultiply)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_ControllerEvaluate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControllerTreeAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControllerTrees)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnimatorPasses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnimatorGraphsAlone)->Unit(benchmark::kMillisecond);
 

@@ -89,9 +89,40 @@ void AnimationClipPlayable::ReleaseClipMemory()
 {
     if (m_Allocated)
         DestroyClipMemory(m_Memory.m_ClipMemory, m_Allocator);
+    DestroyClipOutput(m_ClipOutput, m_Allocator);
+    m_ClipOutput = nullptr;
+    ReleaseDeltaValues();
     m_Memory.m_ClipMemory = nullptr;
     m_Memory.m_ClipConstant = nullptr;
     m_Memory.m_Bindings = ClipBindings();
+}
+
+void AnimationClipPlayable::ReleaseDeltaValues()
+{
+    kelvora::DestroyValueArray(m_ReferenceValues, m_Allocator);
+    kelvora::DestroyValueArray(m_StopValues, m_Allocator);
+    kelvora::DestroyValueArray(m_StartValues, m_Allocator);
+    m_ReferenceValues = nullptr;
+    m_StopValues = nullptr;
+    m_StartValues = nullptr;
+    m_DeltaValuesConstant = nullptr;
+}
+
+bool AnimationClipPlayable::PrepareDeltaValues(const kelvora::ValueArrayConstant* constant)
+{
+    if (m_StartValues != nullptr && m_DeltaValuesConstant == constant)
+        return true;
+    ReleaseDeltaValues();
+    m_StartValues = kelvora::CreateValueArray(constant, m_Allocator);
+    m_StopValues = kelvora::CreateValueArray(constant, m_Allocator);
+    m_ReferenceValues = kelvora::CreateValueArray(constant, m_Allocator);
+    if (m_StartValues == nullptr || m_StopValues == nullptr || m_ReferenceValues == nullptr)
+    {
+        ReleaseDeltaValues();
+        return false;
+    }
+    m_DeltaValuesConstant = constant;
+    return true;
 }
 
 void AnimationClipPlayable::AnimationPlayableAllocate(const AnimationPlayableEvaluationConstant& constant)
@@ -109,6 +140,7 @@ void AnimationClipPlayable::AnimationPlayableAllocate(const AnimationPlayableEva
         const uint32_t count = constant.m_UseBindingCurveCount ? entry.m_TotalUsedOptimizedCurveCount
                                                                : GetClipCurveCount(*clipConstant->m_Clip);
         m_Memory.m_ClipMemory = CreateClipMemory(clipConstant->m_Clip.Get(), static_cast<int32_t>(count), m_Allocator);
+        m_ClipOutput = CreateClipOutput(clipConstant->m_Clip.Get(), m_Allocator);
         break;
     }
     // Also without a matching entry: the playable then evaluates as one without clip.
@@ -149,7 +181,7 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationPlayableEvaluationCo
     const ClipMuscleConstant* clip = m_Memory.m_ClipConstant;
 
     // 1. Without a clip: the state keeps what the values were, or writes nothing.
-    if (clip == nullptr || m_Memory.m_ClipMemory == nullptr)
+    if (clip == nullptr || m_Memory.m_ClipMemory == nullptr || m_ClipOutput == nullptr)
     {
         if (!m_Memory.m_WriteDefaultValues && input.m_BaseValues != nullptr)
         {
@@ -186,8 +218,7 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationPlayableEvaluationCo
         EvaluateClipRootMotionDeltaX(*clip, muscleInput, *state.m_MotionOutput, *m_Memory.m_ClipMemory);
 
     // 5, 6. Sample and convert.
-    kelvora::memory::KelvoraAllocator temporary(kMemTempAlloc);
-    ClipOutput* clipOutput = CreateClipOutput(clip->m_Clip.Get(), temporary);
+    ClipOutput* clipOutput = m_ClipOutput;
     ClipInput clipInput;
     clipInput.m_Time = clipTime;
     EvaluateClip(*clip->m_Clip, clipInput, *m_Memory.m_ClipMemory, *clipOutput);
@@ -198,16 +229,30 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationPlayableEvaluationCo
         *state.m_DynamicValues, *state.m_DynamicValuesMask, !m_Memory.m_WriteDefaultValues);
 
     // 7. Start, stop and reference values for the loop pose and additive layers.
-    const bool loopPose = clip->m_LoopTime && clip->m_LoopBlend;
+    bool loopPose = clip->m_LoopTime && clip->m_LoopBlend;
     kelvora::ValueArray* starts = nullptr;
     kelvora::ValueArray* stops = nullptr;
     kelvora::ValueArray* references = nullptr;
-    if (loopPose || input.m_IsAdditive)
+    const bool genericRootMotion = !human && rootMotion && constant.m_AvatarConstant != nullptr
+        && constant.m_AvatarConstant->m_RootMotionBoneIndex != -1;
+    if ((loopPose || input.m_IsAdditive) && PrepareDeltaValues(constant.m_ValuesConstant))
     {
-        starts = kelvora::CreateValueArray(constant.m_ValuesConstant, temporary);
-        stops = kelvora::CreateValueArray(constant.m_ValuesConstant, temporary);
-        references = kelvora::CreateValueArray(constant.m_ValuesConstant, temporary);
+        starts = m_StartValues;
+        stops = m_StopValues;
+        references = m_ReferenceValues;
+        // The arrays are kept from frame to frame. Only the bound slots change, written anew every
+        // frame, except where generic root motion rewrites the start and stop poses, unbound
+        // values included: those two go back to what new arrays hold first.
+        if (genericRootMotion && loopPose && !input.m_IsAdditive)
+        {
+            kelvora::ResetValueArray(starts);
+            kelvora::ResetValueArray(stops);
+        }
         DeltasFromClip(*clip, m_Memory.m_Bindings, *state.m_DynamicValuesMask, *starts, *stops, *references);
+    }
+    else
+    {
+        loopPose = false;
     }
 
     // 8. The human pose.
@@ -235,8 +280,7 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationPlayableEvaluationCo
         if (state.m_HumanPoseBase != nullptr)
             kelvora::human::HumanPoseCopy(*state.m_HumanPoseBase, *state.m_HumanPose);
     }
-    else if (rootMotion && constant.m_AvatarConstant != nullptr
-        && constant.m_AvatarConstant->m_RootMotionBoneIndex != -1)
+    else if (genericRootMotion)
     {
         if (input.m_IsAdditive)
             MotionOutputClear(*state.m_MotionOutput);
@@ -257,16 +301,10 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationPlayableEvaluationCo
     }
 
     // 10. Additive layers hold differences; a loop pose spreads the loop's mismatch.
-    if (input.m_IsAdditive)
+    if (input.m_IsAdditive && references != nullptr)
         kelvora::ValueArraySub(references, state.m_DynamicValues, state.m_DynamicValuesMask);
     if (loopPose)
         kelvora::ValueArrayLoop(starts, stops, state.m_DynamicValues, cycle, state.m_DynamicValuesMask);
-
-    // 11.
-    kelvora::DestroyValueArray(references, temporary);
-    kelvora::DestroyValueArray(stops, temporary);
-    kelvora::DestroyValueArray(starts, temporary);
-    DestroyClipOutput(clipOutput, temporary);
 }
 
 void AnimationClipPlayable::PrepareAnimationEvents(float weight, dynamic_array<AnimationClipEventInfo>& events)

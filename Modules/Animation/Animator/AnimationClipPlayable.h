@@ -73,8 +73,18 @@ public:
 
 private:
     void ReleaseClipMemory();
+    // Start, stop and reference values for a loop pose or an additive input, made at the first
+    // frame that needs them for the evaluation's layout; false when memory ran out.
+    bool PrepareDeltaValues(const kelvora::ValueArrayConstant* constant);
+    void ReleaseDeltaValues();
 
     Memory m_Memory;
+    // What the clip samples into, made with the clip memory and kept while it is.
+    kelvora::animation::ClipOutput* m_ClipOutput = nullptr;
+    kelvora::ValueArray* m_StartValues = nullptr;
+    kelvora::ValueArray* m_StopValues = nullptr;
+    kelvora::ValueArray* m_ReferenceValues = nullptr;
+    const kelvora::ValueArrayConstant* m_DeltaValuesConstant = nullptr;
     AnimationClip* m_Clip;
     float m_PlayableSpeed;
     uint32_t m_LastFrameID;

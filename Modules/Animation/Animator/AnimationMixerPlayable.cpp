@@ -1,12 +1,72 @@
 #include "Modules/Animation/Animator/AnimationMixerPlayable.h"
 
+#include "Modules/Animation/Animator/PlayableInputPorts.h"
 #include "Modules/Animation/Humanoid/HumanPose.h"
-#include "Runtime/Core/Allocator/MemoryLabels.h"
 
 const kelvora::human::HumanPoseMask& HumanMaskOf(const AnimationPlayableEvaluationInput& input)
 {
     static const kelvora::human::HumanPoseMask kFullBody = kelvora::human::FullBodyMask();
     return input.m_HumanMask != nullptr ? *input.m_HumanMask : kFullBody;
+}
+
+namespace
+{
+bool IsWeightedPort(const PortConnection& port)
+{
+    return port.weight > 0.0f && AnimationPlayableOf(port) != nullptr;
+}
+} // namespace
+
+AnimationMixerPlayable::~AnimationMixerPlayable()
+{
+    ReleaseBlendScratch();
+}
+
+void AnimationMixerPlayable::ClearBindings()
+{
+    ReleaseBlendScratch();
+    AnimationPlayable::ClearBindings();
+}
+
+void AnimationMixerPlayable::DeallocateResources()
+{
+    ReleaseBlendScratch();
+    AnimationPlayable::DeallocateResources();
+}
+
+void AnimationMixerPlayable::ReleaseBlendScratch()
+{
+    kelvora::animation::DestroyAnimationNodeState(m_BlendScratch, m_Allocator);
+    kelvora::DestroyValueArrayWeight(m_BlendWeights, m_Allocator);
+    m_BlendScratch = nullptr;
+    m_BlendWeights = nullptr;
+    m_ScratchValuesConstant = nullptr;
+}
+
+bool AnimationMixerPlayable::PrepareBlendScratch(
+    const AnimationPlayableEvaluationConstant& constant, bool separateBasePose)
+{
+    const kelvora::ValueArrayConstant* values = constant.m_ValuesConstant;
+    const uint32_t valueCount = values != nullptr ? values->m_Count : 0;
+    if (m_BlendScratch != nullptr && m_ScratchValuesConstant == values && m_ScratchValueCount == valueCount
+        && m_ScratchRootMotion == constant.m_HasRootMotion && m_ScratchHuman == constant.m_IsHuman
+        && m_ScratchBasePose == separateBasePose)
+        return true;
+    ReleaseBlendScratch();
+    m_BlendWeights = kelvora::CreateValueArrayWeight(values, m_Allocator);
+    m_BlendScratch = kelvora::animation::CreateAnimationNodeState(
+        values, constant.m_HasRootMotion, constant.m_IsHuman, !separateBasePose, m_Allocator);
+    if (m_BlendWeights == nullptr || m_BlendScratch == nullptr)
+    {
+        ReleaseBlendScratch();
+        return false;
+    }
+    m_ScratchValuesConstant = values;
+    m_ScratchValueCount = valueCount;
+    m_ScratchRootMotion = constant.m_HasRootMotion;
+    m_ScratchHuman = constant.m_IsHuman;
+    m_ScratchBasePose = separateBasePose;
+    return true;
 }
 
 void AnimationMixerPlayable::ProcessAnimation(const AnimationPlayableEvaluationConstant& constant,
@@ -17,20 +77,31 @@ void AnimationMixerPlayable::ProcessAnimation(const AnimationPlayableEvaluationC
     const bool motion = constant.m_HasRootMotion || constant.m_IsHuman;
     const bool human = constant.m_IsHuman;
 
-    dynamic_array<int> weighted(kMemTempAlloc);
-    for (int port = 0; port < GetInputCount(); ++port)
-        if (GetAnimationInput(port) != nullptr && GetInputWeight(port) > 0.0f)
-            weighted.push_back(port);
+    // Inputs without a playable or without weight take no part; the evaluation never changes a
+    // weight, so the blend below meets the same inputs in the same order.
+    const dynamic_array<PortConnection>& ports = InputPortsOf(*this);
+    const int portCount = int(ports.size());
+    int weightedCount = 0;
+    int firstWeighted = -1;
+    for (int port = 0; port < portCount; ++port)
+        if (IsWeightedPort(ports[port]))
+        {
+            if (weightedCount++ == 0)
+                firstWeighted = port;
+        }
 
-    if (weighted.empty())
+    const bool separateBasePose = state.m_HumanPoseBase != nullptr;
+    const bool single = weightedCount == 1 && ports[firstWeighted].weight == 1.0f;
+    // Without memory for the blend the mixer writes nothing, as one without weighted inputs.
+    if (weightedCount == 0 || (!single && !PrepareBlendScratch(constant, separateBasePose)))
     {
         kelvora::SetValueMask(state.m_DynamicValuesMask, false);
         ClearAnimationNodeStateOutput(constant, state);
         return;
     }
-    if (weighted.size() == 1 && GetInputWeight(weighted[0]) == 1.0f)
+    if (single)
     {
-        GetAnimationInput(weighted[0])->ProcessAnimation(constant, input, output);
+        AnimationPlayableOf(ports[firstWeighted])->ProcessAnimation(constant, input, output);
         return;
     }
 
@@ -41,22 +112,31 @@ void AnimationMixerPlayable::ProcessAnimation(const AnimationPlayableEvaluationC
     if (human)
     {
         kelvora::human::HumanPoseBlendBegin(*state.m_HumanPose);
-        if (state.m_HumanPoseBase != nullptr)
+        if (separateBasePose)
             kelvora::human::HumanPoseBlendBegin(*state.m_HumanPoseBase);
     }
 
-    kelvora::memory::KelvoraAllocator temporary(kMemTempAlloc);
-    kelvora::ValueArrayWeight* weights = kelvora::CreateValueArrayWeight(constant.m_ValuesConstant, temporary);
-    AnimationNodeState* scratch = CreateAnimationNodeState(constant.m_ValuesConstant, constant.m_HasRootMotion,
-        constant.m_IsHuman, state.m_HumanPoseBase == nullptr, temporary);
+    kelvora::ValueArrayWeight* weights = m_BlendWeights;
+    AnimationNodeState* scratch = m_BlendScratch;
     AnimationPlayableEvaluationOutput scratchOutput;
     scratchOutput.m_NodeState = scratch;
     float weightSum = 0.0f;
-    for (int port : weighted)
+    for (int port = firstWeighted; port < portCount; ++port)
     {
-        const float weight = GetInputWeight(port);
+        if (!IsWeightedPort(ports[port]))
+            continue;
+        const float weight = ports[port].weight;
         weightSum += weight;
-        GetAnimationInput(port)->ProcessAnimation(constant, input, scratchOutput);
+        // Each input meets the scratch state as a new one: nothing marked written, motion and
+        // poses as made, so an input that writes nothing blends nothing of the one before.
+        kelvora::SetValueMask(scratch->m_DynamicValuesMask, false);
+        if (scratch->m_MotionOutput != nullptr)
+            *scratch->m_MotionOutput = MotionOutput();
+        if (scratch->m_HumanPose != nullptr)
+            *scratch->m_HumanPose = kelvora::human::HumanPose();
+        if (scratch->m_HumanPoseBase != nullptr)
+            *scratch->m_HumanPoseBase = kelvora::human::HumanPose();
+        AnimationPlayableOf(ports[port])->ProcessAnimation(constant, input, scratchOutput);
         kelvora::ValueArrayBlendNode(state.m_DynamicValues, weights, state.m_DynamicValuesMask,
             scratch->m_DynamicValues, scratch->m_DynamicValuesMask, weight);
         if (motion)
@@ -65,7 +145,7 @@ void AnimationMixerPlayable::ProcessAnimation(const AnimationPlayableEvaluationC
         if (human)
         {
             kelvora::human::HumanPoseBlendNode(*state.m_HumanPose, scratch->m_HumanPose, weight);
-            if (state.m_HumanPoseBase != nullptr && scratch->m_HumanPoseBase != nullptr)
+            if (separateBasePose && scratch->m_HumanPoseBase != nullptr)
                 kelvora::human::HumanPoseBlendNode(*state.m_HumanPoseBase, scratch->m_HumanPoseBase, weight);
         }
     }
@@ -76,12 +156,10 @@ void AnimationMixerPlayable::ProcessAnimation(const AnimationPlayableEvaluationC
     {
         float poseWeightSum = weightSum;
         kelvora::human::HumanPoseBlendEnd(*state.m_HumanPose, poseWeightSum);
-        if (state.m_HumanPoseBase != nullptr)
+        if (separateBasePose)
         {
             float baseWeightSum = weightSum;
             kelvora::human::HumanPoseBlendEnd(*state.m_HumanPoseBase, baseWeightSum);
         }
     }
-    DestroyAnimationNodeState(scratch, temporary);
-    kelvora::DestroyValueArrayWeight(weights, temporary);
 }

@@ -1,5 +1,6 @@
 #include "Modules/Animation/Animator/AnimationPlayable.h"
 
+#include "Modules/Animation/Animator/PlayableInputPorts.h"
 #include "Modules/Animation/Humanoid/HumanPose.h"
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 
@@ -14,8 +15,7 @@ AnimationPlayable::~AnimationPlayable() = default;
 
 AnimationPlayable* AnimationPlayable::GetAnimationInput(int port) const
 {
-    Playable* source = GetInput(port).playable;
-    return IsRealPlayable(source) ? source->AsAnimationPlayable() : nullptr;
+    return AnimationPlayableOf(InputPortsOf(*this)[port]);
 }
 
 void AnimationPlayable::DeallocateResources()

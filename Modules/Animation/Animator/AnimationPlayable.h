@@ -9,6 +9,7 @@
 
 class AnimationClip;
 class AnimationClipPlayable;
+class AnimationMixerPlayable;
 class AnimatorControllerPlayable;
 class Object;
 class UserList;
@@ -86,6 +87,7 @@ public:
     bool IsMultithreadable() const override { return false; }
     AnimationPlayable* AsAnimationPlayable() override { return this; }
     virtual AnimationClipPlayable* AsClipPlayable() { return nullptr; }
+    virtual AnimationMixerPlayable* AsMixerPlayable() { return nullptr; }
     void DeallocateResources() override;
     bool SetInputConnection(Playable* source, int port) override;
 

@@ -51,59 +51,70 @@ void WalkChain(const skeleton::Skeleton& skeleton, int32_t index, int32_t stopIn
     WalkChain(skeleton, skeleton.m_Node.Get()[index].m_ParentId, stopIndex, visit);
     visit(index);
 }
+
+// Each slot's value from its curves (write(slot, b) with b its first curve), or the fallback
+// where the slot has none. The arrays are read through plain pointers so that the loop keeps them
+// in registers instead of reloading every offset after each store.
+template<typename T, typename Write>
+void SlotsFromClip(const int16_t* index, const T* fallback, T* out, uint8_t* mask, uint32_t count,
+    uint8_t defaultMaskValue, Write write)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const int b = index[i];
+        if (b == -1)
+        {
+            out[i] = fallback[i];
+            mask[i] = defaultMaskValue;
+        }
+        else
+        {
+            write(out[i], b);
+            mask[i] = 1;
+        }
+    }
+}
 } // namespace
 
 void ValuesFromClip(const ValueArray& defaults, const ClipMuscleConstant&, const ClipOutput& output,
     const ClipBindings& bindings, int32_t intTableStride, ValueArray& out, ValueArrayMask& mask, bool defaultMaskValue)
 {
     const float* v = output.m_Values.Get();
-    for (uint32_t i = 0; i < out.m_PositionCount; ++i)
+    const uint8_t defaultFlag = defaultMaskValue ? 1 : 0;
+    SlotsFromClip(bindings.m_PositionIndex, defaults.m_PositionValues.Get(), out.m_PositionValues.Get(),
+        mask.m_PositionValues.Get(), out.m_PositionCount, defaultFlag,
+        [v](_float4& slot, int b) { slot = _float4(v[b], v[b + 1], v[b + 2], 0.0f); });
     {
-        const int b = bindings.m_PositionIndex[i];
-        out.m_PositionValues.Get()[i]
-            = b == -1 ? defaults.m_PositionValues.Get()[i] : _float4(v[b], v[b + 1], v[b + 2], 0.0f);
-        mask.m_PositionValues.Get()[i] = b == -1 ? defaultMaskValue : true;
-    }
-    for (uint32_t i = 0; i < out.m_QuaternionCount; ++i)
-    {
-        const int b = bindings.m_QuaternionIndex[i];
-        const int e = bindings.m_EulerIndex[i];
-        _float4 q;
-        if (b != -1)
-            q = _float4(v[b], v[b + 1], v[b + 2], v[b + 3]);
-        else if (e != -1)
-            q = QuaternionFromEulerDegrees(v + e, bindings.m_EulerOrder[i]);
-        else
-            q = defaults.m_QuaternionValues.Get()[i];
-        out.m_QuaternionValues.Get()[i] = q;
-        mask.m_QuaternionValues.Get()[i] = b == -1 && e == -1 ? defaultMaskValue : true;
-    }
-    for (uint32_t i = 0; i < out.m_ScaleCount; ++i)
-    {
-        const int b = bindings.m_ScaleIndex[i];
-        out.m_ScaleValues.Get()[i]
-            = b == -1 ? defaults.m_ScaleValues.Get()[i] : _float4(v[b], v[b + 1], v[b + 2], 1.0f);
-        mask.m_ScaleValues.Get()[i] = b == -1 ? defaultMaskValue : true;
-    }
-    for (uint32_t i = 0; i < out.m_FloatCount; ++i)
-    {
-        const int b = bindings.m_FloatIndex[i];
-        out.m_FloatValues.Get()[i] = b == -1 ? defaults.m_FloatValues.Get()[i] : v[b];
-        mask.m_FloatValues.Get()[i] = b == -1 ? defaultMaskValue : true;
-    }
-    for (uint32_t i = 0; i < out.m_IntCount; ++i)
-    {
-        const int b = bindings.m_IntIndex[i];
-        int32_t value = defaults.m_IntValues.Get()[i];
-        if (b != -1)
+        const int16_t* quaternionIndex = bindings.m_QuaternionIndex;
+        const int16_t* eulerIndex = bindings.m_EulerIndex;
+        const _float4* fallback = defaults.m_QuaternionValues.Get();
+        _float4* values = out.m_QuaternionValues.Get();
+        uint8_t* flags = mask.m_QuaternionValues.Get();
+        const uint32_t count = out.m_QuaternionCount;
+        for (uint32_t i = 0; i < count; ++i)
         {
-            // The curve's value is an index into the clip's table of object references.
-            const uint32_t entry = static_cast<uint32_t>(v[b]);
-            std::memcpy(&value, bindings.m_IntegerRemap + size_t(intTableStride) * entry, sizeof(value));
+            const int b = quaternionIndex[i];
+            const int e = eulerIndex[i];
+            if (b != -1)
+                values[i] = _float4(v[b], v[b + 1], v[b + 2], v[b + 3]);
+            else if (e != -1)
+                values[i] = QuaternionFromEulerDegrees(v + e, bindings.m_EulerOrder[i]);
+            else
+                values[i] = fallback[i];
+            flags[i] = b == -1 && e == -1 ? defaultFlag : 1;
         }
-        out.m_IntValues.Get()[i] = value;
-        mask.m_IntValues.Get()[i] = b == -1 ? defaultMaskValue : true;
     }
+    SlotsFromClip(bindings.m_ScaleIndex, defaults.m_ScaleValues.Get(), out.m_ScaleValues.Get(),
+        mask.m_ScaleValues.Get(), out.m_ScaleCount, defaultFlag,
+        [v](_float4& slot, int b) { slot = _float4(v[b], v[b + 1], v[b + 2], 1.0f); });
+    SlotsFromClip(bindings.m_FloatIndex, defaults.m_FloatValues.Get(), out.m_FloatValues.Get(),
+        mask.m_FloatValues.Get(), out.m_FloatCount, defaultFlag, [v](float& slot, int b) { slot = v[b]; });
+    // An int curve's value is an index into the clip's table of object references.
+    const uint8_t* remap = bindings.m_IntegerRemap;
+    SlotsFromClip(bindings.m_IntIndex, defaults.m_IntValues.Get(), out.m_IntValues.Get(), mask.m_IntValues.Get(),
+        out.m_IntCount, defaultFlag,
+        [v, remap, intTableStride](int32_t& slot, int b)
+        { std::memcpy(&slot, remap + size_t(intTableStride) * static_cast<uint32_t>(v[b]), sizeof(slot)); });
 }
 
 void DeltasFromClip(const ClipMuscleConstant& constant, const ClipBindings& bindings, const ValueArrayMask& mask,

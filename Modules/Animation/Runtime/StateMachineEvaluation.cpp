@@ -4,6 +4,7 @@
 #include "Modules/Animation/Animator/AnimationClipPlayable.h"
 #include "Modules/Animation/Animator/AnimationMixerPlayable.h"
 #include "Modules/Animation/Animator/AnimationPosePlayable.h"
+#include "Modules/Animation/Animator/PlayableInputPorts.h"
 #include "Modules/Animation/Animator/StateMachineBehaviourPlayer.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Runtime/AnimationSet.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace kelvora
@@ -45,15 +47,16 @@ int SidePort(bool current)
 // The side's state mixer below a motion-set mixer, or null.
 AnimationPlayable* SideMixer(Playable* motionSetMixer, bool current)
 {
-    if (motionSetMixer == nullptr || motionSetMixer->GetInputCount() <= SidePort(current))
+    if (motionSetMixer == nullptr)
         return nullptr;
-    AnimationPlayable* mixer = static_cast<AnimationPlayable*>(motionSetMixer)->GetAnimationInput(SidePort(current));
-    return mixer;
+    const dynamic_array<PortConnection>& ports = InputPortsOf(*motionSetMixer);
+    return ports.size() > size_t(SidePort(current)) ? AnimationPlayableOf(ports[size_t(SidePort(current))]) : nullptr;
 }
 
-AnimationClipPlayable* ClipInput(AnimationPlayable* mixer, int port)
+// The clip playable on a port when it plays a clip, or null.
+AnimationClipPlayable* ClipInput(const PortConnection& port)
 {
-    AnimationPlayable* input = mixer->GetAnimationInput(port);
+    AnimationPlayable* input = AnimationPlayableOf(port);
     AnimationClipPlayable* clip = input != nullptr ? input->AsClipPlayable() : nullptr;
     return clip != nullptr && clip->GetClip() != nullptr ? clip : nullptr;
 }
@@ -119,6 +122,66 @@ void DestroyPort(Playable* target, int port, memory::Allocator& allocator)
         return;
     AnimationPlayable::DisconnectNoTopologyChange(target, port);
     DestroyStateMixer(source, allocator);
+}
+
+// The tree's weights on the mixer's inputs: 0 for the inputs of leaves the tree left out, the
+// entry's weight for the others. Written once per input where the inputs fit a local table (a
+// later entry for the same input wins; a negative weight is refused, as SetInputWeight refuses it).
+void WriteBlendTreeWeights(Playable& mixer, const animation::BlendTreeOutput& treeOutput)
+{
+    const uint32_t portCount = uint32_t(mixer.GetInputCount());
+    const uint32_t kLocalPorts = 64;
+    float weights[kLocalPorts];
+    const bool local = portCount <= kLocalPorts;
+    if (local)
+        std::memset(weights, 0, portCount * sizeof(float));
+    for (uint32_t port = 0; !local && port < portCount; ++port)
+        mixer.SetInputWeight(int(port), 0.0f);
+    for (uint32_t e = 0; e < treeOutput.m_MaxEntries; ++e)
+    {
+        const animation::BlendTreeOutputEntry& entry = treeOutput.m_Entries[e];
+        if (entry.m_ClipID == animation::kBlendTreeNoID)
+            break;
+        if (entry.m_InputIndex >= portCount)
+            continue;
+        if (!local)
+            mixer.SetInputWeight(int(entry.m_InputIndex), entry.m_Weight);
+        else if (!(entry.m_Weight < 0.0f))
+            weights[entry.m_InputIndex] = entry.m_Weight;
+    }
+    for (uint32_t port = 0; local && port < portCount; ++port)
+        mixer.SetInputWeight(int(port), weights[port]);
+}
+
+// The tree's result on the side's state mixer: the input weights, and on each weighted clip
+// playable the settings its leaf and the state give it.
+void ApplyBlendTreeOutput(AnimationPlayable& mixer, const animation::BlendTreeOutput& treeOutput,
+    const StateConstant& state, bool mirror, float cycleOffset)
+{
+    // Every input of the mixer takes its leaf's weight, or 0 when the tree gave the leaf none.
+    const dynamic_array<PortConnection>& ports = InputPortsOf(mixer);
+    WriteBlendTreeWeights(mixer, treeOutput);
+    for (uint32_t e = 0; e < treeOutput.m_MaxEntries; ++e)
+    {
+        const animation::BlendTreeOutputEntry& entry = treeOutput.m_Entries[e];
+        if (entry.m_ClipID == animation::kBlendTreeNoID)
+            break;
+        if (entry.m_InputIndex >= ports.size())
+            continue;
+        AnimationPlayable* leaf = AnimationPlayableOf(ports[entry.m_InputIndex]);
+        AnimationClipPlayable* clip = leaf != nullptr ? leaf->AsClipPlayable() : nullptr;
+        if (clip == nullptr)
+            continue;
+        AnimationClipPlayable::Memory& clipMemory = clip->GetMemory();
+        clipMemory.m_Speed = entry.m_TimeScale * state.m_Speed;
+        clipMemory.m_Mirror = mirror != entry.m_Mirror;
+        clipMemory.m_CycleOffset = cycleOffset + entry.m_CycleOffset + GetMirrorOffset(mirror);
+        clipMemory.m_NameHash = state.m_NameID;
+        clipMemory.m_PathHash = state.m_PathID;
+        clipMemory.m_FullPathHash = state.m_FullPathID;
+        clipMemory.m_TagHash = state.m_TagID;
+        clipMemory.m_Loop = state.m_Loop ? 1 : 0;
+    }
 }
 
 Playable* CreateCapturingPose(memory::Allocator& allocator)
@@ -221,14 +284,14 @@ void SetMessageOnChildStates(
     for (uint32_t k = 0; k < MotionSetCount(constant, output); ++k)
     {
         Playable* motionSetMixer = MotionSetMixer(output, k);
-        if (motionSetMixer == nullptr || motionSetMixer->GetInputCount() <= SidePort(current))
+        if (motionSetMixer == nullptr || InputPortsOf(*motionSetMixer).size() <= size_t(SidePort(current)))
             return;
         AnimationPlayable* mixer = SideMixer(motionSetMixer, current);
-        if (dynamic_cast<AnimationMixerPlayable*>(mixer) == nullptr)
+        if (mixer == nullptr || mixer->AsMixerPlayable() == nullptr)
             continue;
-        for (int port = 0; port < mixer->GetInputCount(); ++port)
-            if (AnimationPlayable* child = mixer->GetAnimationInput(port))
-                child->SetStateMachineMessage(mixer->GetInputWeight(port) > 0.0f ? message : kNoStateMachineMessage);
+        for (const PortConnection& port : InputPortsOf(*mixer))
+            if (AnimationPlayable* child = AnimationPlayableOf(port))
+                child->SetStateMachineMessage(port.weight > 0.0f ? message : kNoStateMachineMessage);
     }
 }
 
@@ -241,8 +304,8 @@ uint32_t GetActiveChildCount(
     if (mixer == nullptr)
         return 0;
     uint32_t active = 0;
-    for (int port = 0; port < mixer->GetInputCount(); ++port)
-        if (mixer->GetInputWeight(port) != 0.0f)
+    for (const PortConnection& port : InputPortsOf(*mixer))
+        if (port.weight != 0.0f)
             ++active;
     return active;
 }
@@ -265,39 +328,14 @@ float DoBlendTreeEvaluation(const StateConstant& state, StateOutput& stateOutput
             continue;
         AnimationPlayable* mixer = SideMixer(
             stateOutput.m_MotionSetPlayables != nullptr ? stateOutput.m_MotionSetPlayables[k] : nullptr, current);
-        if (mixer != nullptr)
-            for (int port = 0; port < mixer->GetInputCount(); ++port)
-                mixer->SetInputWeight(port, 0.0f);
         animation::BlendTreeInput& treeInput = *workspace.m_BlendTreeInputs[k];
         animation::BlendTreeOutput& treeOutput = *workspace.m_BlendTreeOutputs[k];
         treeInput.m_ValuesConstant = &values;
         treeInput.m_Values = input.m_Values;
         animation::EvaluateBlendTree(
             *tree, treeInput, treeOutput, *workspace.m_BlendTreeWorkspaces[k], input.m_AnimationSet);
-
-        for (uint32_t e = 0; e < treeOutput.m_MaxEntries && mixer != nullptr; ++e)
-        {
-            const animation::BlendTreeOutputEntry& entry = treeOutput.m_Entries[e];
-            if (entry.m_ClipID == animation::kBlendTreeNoID)
-                break;
-            const int port = int(entry.m_InputIndex);
-            if (port >= mixer->GetInputCount())
-                continue;
-            mixer->SetInputWeight(port, entry.m_Weight);
-            AnimationPlayable* leaf = mixer->GetAnimationInput(port);
-            AnimationClipPlayable* clip = leaf != nullptr ? leaf->AsClipPlayable() : nullptr;
-            if (clip == nullptr)
-                continue;
-            AnimationClipPlayable::Memory& clipMemory = clip->GetMemory();
-            clipMemory.m_Speed = entry.m_TimeScale * state.m_Speed;
-            clipMemory.m_Mirror = mirror != entry.m_Mirror;
-            clipMemory.m_CycleOffset = cycleOffset + entry.m_CycleOffset + GetMirrorOffset(mirror);
-            clipMemory.m_NameHash = state.m_NameID;
-            clipMemory.m_PathHash = state.m_PathID;
-            clipMemory.m_FullPathHash = state.m_FullPathID;
-            clipMemory.m_TagHash = state.m_TagID;
-            clipMemory.m_Loop = state.m_Loop ? 1 : 0;
-        }
+        if (mixer != nullptr)
+            ApplyBlendTreeOutput(*mixer, treeOutput, state, mirror, cycleOffset);
 
         // A later motion set of full weight hides this one's timing.
         float hidden = 1.0f;
@@ -356,14 +394,15 @@ void EvaluateState(const ValueArrayConstant& values, const StateConstant& state,
         AnimationPlayable* mixer = SideMixer(motionSetMixer, current);
         if (mixer == nullptr)
             continue;
+        const dynamic_array<PortConnection>& ports = InputPortsOf(*mixer);
         if (GetBlendTreeConstant(state, k) != nullptr)
-            for (int port = 0; port < mixer->GetInputCount(); ++port)
+            for (const PortConnection& port : ports)
             {
-                AnimationClipPlayable* clip = ClipInput(mixer, port);
+                AnimationClipPlayable* clip = ClipInput(port);
                 if (clip == nullptr)
                     continue;
                 AnimationClipPlayable::Memory& clipMemory = clip->GetMemory();
-                if ((clipMemory.m_Message & kNoStateMachineMessage) != 0 && mixer->GetInputWeight(port) > 0.0f)
+                if ((clipMemory.m_Message & kNoStateMachineMessage) != 0 && port.weight > 0.0f)
                     clipMemory.m_Message = frameMessage;
                 const float clipDuration = clip->GetClip()->GetAverageDuration();
                 clipMemory.m_Time = time * clipDuration;
@@ -376,7 +415,7 @@ void EvaluateState(const ValueArrayConstant& values, const StateConstant& state,
                 clipMemory.m_SpeedMultiplier = speed;
             }
         // A state without motion that keeps its values holds the pose it was entered with.
-        if (mixer->GetInputCount() == 0 && !state.m_WriteDefaultValues)
+        if (ports.empty() && !state.m_WriteDefaultValues)
             if (Playable* pose = CreateCapturingPose(*input.m_Allocator))
                 AnimationPlayable::ConnectNoTopologyChange(pose, mixer, -1, -1);
     }
@@ -629,7 +668,7 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
         EndTransition(constant, input, output, memory);
     Playable* firstMixer = motionSets != 0 ? MotionSetMixer(output, 0) : nullptr;
     if (firstMixer != nullptr
-        && (firstMixer->GetInputCount() == 0 || !IsRealPlayable(firstMixer->GetInput(0).playable)))
+        && (InputPortsOf(*firstMixer).empty() || !IsRealPlayable(InputPortsOf(*firstMixer)[0].playable)))
         StartState(constant, input, output, memory, true);
     // 5.
     for (uint32_t k = 0; k < motionSets; ++k)
@@ -668,8 +707,8 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
     // 13. and 14.
     if (!memory.m_InTransition)
         return;
-    if (started || firstMixer == nullptr || firstMixer->GetInputCount() < 2
-        || !IsRealPlayable(firstMixer->GetInput(1).playable))
+    if (started || firstMixer == nullptr || InputPortsOf(*firstMixer).size() < 2
+        || !IsRealPlayable(InputPortsOf(*firstMixer)[1].playable))
         StartState(constant, input, output, memory, false);
 
     // 15.

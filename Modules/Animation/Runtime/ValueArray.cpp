@@ -160,9 +160,11 @@ void CopyMasked(const ValueArray* source, ValueArray* destination, const ValueAr
         destination->m_BoolCount, wanted);
 }
 
+template<bool kQuaternion>
 void BlendVectorNode(_float4* output, float* weights, uint8_t* outputMask, const _float4* input,
-    const uint8_t* inputMask, uint32_t count, float weight, bool quaternion)
+    const uint8_t* inputMask, uint32_t count, float weight)
 {
+    const math::_float1 w(weight);
     for (uint32_t i = 0; i < count; ++i)
     {
         if (inputMask[i] == 0)
@@ -174,8 +176,8 @@ void BlendVectorNode(_float4* output, float* weights, uint8_t* outputMask, const
             outputMask[i] = 1;
         }
         weights[i] += weight;
-        const _float4 value = quaternion ? SignAligned(output[i], input[i]) : input[i];
-        output[i] += value * math::_float1(weight);
+        const _float4 value = kQuaternion ? SignAligned(output[i], input[i]) : input[i];
+        output[i] += value * w;
     }
 }
 
@@ -286,6 +288,21 @@ void DestroyValueArray(ValueArray* values, memory::Allocator& allocator)
 {
     if (values != nullptr)
         FreeValueParts(values, allocator);
+}
+
+void ResetValueArray(ValueArray* values)
+{
+    auto fill = [](auto* slots, uint32_t count, const auto& value)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+            slots[i] = value;
+    };
+    fill(values->m_BoolValues.Get(), values->m_BoolCount, uint8_t(0));
+    fill(values->m_IntValues.Get(), values->m_IntCount, int32_t(0));
+    fill(values->m_FloatValues.Get(), values->m_FloatCount, 0.0f);
+    fill(values->m_PositionValues.Get(), values->m_PositionCount, math::float4Zero());
+    fill(values->m_QuaternionValues.Get(), values->m_QuaternionCount, math::quatIdentity());
+    fill(values->m_ScaleValues.Get(), values->m_ScaleCount, math::float4One());
 }
 
 ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant* constant, memory::Allocator& allocator)
@@ -459,25 +476,32 @@ void ValueArrayBlendBegin(ValueArrayMask* mask)
 void ValueArrayBlendNode(ValueArray* output, ValueArrayWeight* weights, ValueArrayMask* outputMask,
     const ValueArray* input, const ValueArrayMask* inputMask, float weight)
 {
-    BlendVectorNode(output->m_PositionValues.Get(), weights->m_PositionValues.Get(), outputMask->m_PositionValues.Get(),
-        input->m_PositionValues.Get(), inputMask->m_PositionValues.Get(), output->m_PositionCount, weight, false);
-    BlendVectorNode(output->m_QuaternionValues.Get(), weights->m_QuaternionValues.Get(),
+    BlendVectorNode<false>(output->m_PositionValues.Get(), weights->m_PositionValues.Get(),
+        outputMask->m_PositionValues.Get(), input->m_PositionValues.Get(), inputMask->m_PositionValues.Get(),
+        output->m_PositionCount, weight);
+    BlendVectorNode<true>(output->m_QuaternionValues.Get(), weights->m_QuaternionValues.Get(),
         outputMask->m_QuaternionValues.Get(), input->m_QuaternionValues.Get(), inputMask->m_QuaternionValues.Get(),
-        output->m_QuaternionCount, weight, true);
-    BlendVectorNode(output->m_ScaleValues.Get(), weights->m_ScaleValues.Get(), outputMask->m_ScaleValues.Get(),
-        input->m_ScaleValues.Get(), inputMask->m_ScaleValues.Get(), output->m_ScaleCount, weight, false);
-    for (uint32_t i = 0; i < output->m_FloatCount; ++i)
+        output->m_QuaternionCount, weight);
+    BlendVectorNode<false>(output->m_ScaleValues.Get(), weights->m_ScaleValues.Get(), outputMask->m_ScaleValues.Get(),
+        input->m_ScaleValues.Get(), inputMask->m_ScaleValues.Get(), output->m_ScaleCount, weight);
+    float* floatValues = output->m_FloatValues.Get();
+    float* floatWeights = weights->m_FloatValues.Get();
+    uint8_t* floatMask = outputMask->m_FloatValues.Get();
+    const float* floatInput = input->m_FloatValues.Get();
+    const uint8_t* floatInputMask = inputMask->m_FloatValues.Get();
+    const uint32_t floatCount = output->m_FloatCount;
+    for (uint32_t i = 0; i < floatCount; ++i)
     {
-        if (inputMask->m_FloatValues[i] == 0)
+        if (floatInputMask[i] == 0)
             continue;
-        if (outputMask->m_FloatValues[i] == 0)
+        if (floatMask[i] == 0)
         {
-            weights->m_FloatValues[i] = 0.0f;
-            output->m_FloatValues[i] = 0.0f;
-            outputMask->m_FloatValues[i] = 1;
+            floatWeights[i] = 0.0f;
+            floatValues[i] = 0.0f;
+            floatMask[i] = 1;
         }
-        weights->m_FloatValues[i] += weight;
-        output->m_FloatValues[i] += input->m_FloatValues[i] * weight;
+        floatWeights[i] += weight;
+        floatValues[i] += floatInput[i] * weight;
     }
     for (uint32_t i = 0; i < output->m_IntCount; ++i)
     {

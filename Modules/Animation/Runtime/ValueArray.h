@@ -99,6 +99,8 @@ void DestroyValueArrayConstant(ValueArrayConstant* constant, memory::Allocator& 
 
 ValueArray* CreateValueArray(const ValueArrayConstant* constant, memory::Allocator& allocator);
 void DestroyValueArray(ValueArray* values, memory::Allocator& allocator);
+// Every value back to what CreateValueArray gives it: zeros, identity quaternions, unit scales.
+void ResetValueArray(ValueArray* values);
 ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant* constant, memory::Allocator& allocator);
 void DestroyValueArrayMask(ValueArrayMask* mask, memory::Allocator& allocator);
 ValueArrayWeight* CreateValueArrayWeight(const ValueArrayConstant* constant, memory::Allocator& allocator);

@@ -159,6 +159,85 @@ TEST_F(AnimationPlayableTest, AMixerBlendsItsWeightedInputsAndPassesAFullWeightO
     EXPECT_EQ(-5.0f, Evaluate(mixer));
 }
 
+TEST_F(AnimationPlayableTest, AMixerBlendsEveryInputFromANewStateEveryFrame)
+{
+    // The mixer keeps the state its inputs evaluate into from frame to frame: an input that writes
+    // nothing must still blend nothing, not what the input before it left there.
+    AnimationClipPlayable& clip = Make<AnimationClipPlayable>(&MakeClip(1.0f, 1.0f));
+    AnimationPlayable& silent = Make<AnimationPlayable>();
+    AnimationMixerPlayable& mixer = Make<AnimationMixerPlayable>();
+    ASSERT_TRUE(Playable::Connect(&clip, &mixer, -1, -1));
+    ASSERT_TRUE(Playable::Connect(&silent, &mixer, -1, -1));
+    mixer.SetInputWeight(0, 0.5f);
+    mixer.SetInputWeight(1, 0.5f);
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_NEAR(0.5f * 1.0f + 0.5f * -5.0f, Evaluate(mixer), 1e-5f) << "frame " << frame;
+}
+
+TEST_F(AnimationPlayableTest, AMixerRebuiltForAnotherLayoutBlendsIntoThatLayout)
+{
+    AnimationClipPlayable& one = Make<AnimationClipPlayable>(&MakeClip(1.0f, 1.0f));
+    AnimationClipPlayable& two = Make<AnimationClipPlayable>(&MakeClip(3.0f, 3.0f));
+    AnimationMixerPlayable& mixer = Make<AnimationMixerPlayable>();
+    ASSERT_TRUE(Playable::Connect(&one, &mixer, -1, -1));
+    ASSERT_TRUE(Playable::Connect(&two, &mixer, -1, -1));
+    mixer.SetInputWeight(0, 0.5f);
+    mixer.SetInputWeight(1, 0.5f);
+    EXPECT_NEAR(2.0f, Evaluate(mixer), 1e-5f);
+
+    // A rebinding: three floats now, the clips' curve on the last one, the others unbound.
+    const uint32_t types[] = { kFloatType, kFloatType, kFloatType };
+    ValueArrayConstant* wide = CreateValueArrayConstant(types, 3, m_Allocator);
+    ValueArray* wideDefaults = CreateValueArray(wide, m_Allocator);
+    for (uint32_t i = 0; i < 3; ++i)
+        wideDefaults->m_FloatValues.Get()[i] = 10.0f * float(i + 1);
+    AnimationNodeState* wideState = CreateAnimationNodeState(wide, false, false, true, m_Allocator);
+    int16_t lastCurve[3] = { -1, -1, 0 };
+    for (AnimationSetClip& entry : m_Entries)
+        entry.m_Bindings.m_FloatIndex = lastCurve;
+    mixer.ClearBindings();
+    m_Constant.m_ValuesConstant = wide;
+    m_Constant.m_DefaultValues = wideDefaults;
+    m_Output.m_NodeState = wideState;
+    Evaluate(mixer);
+    const float* values = wideState->m_DynamicValues->m_FloatValues.Get();
+    EXPECT_EQ(10.0f, values[0]);
+    EXPECT_EQ(20.0f, values[1]);
+    EXPECT_NEAR(2.0f, values[2], 1e-5f);
+
+    mixer.ClearBindings();
+    m_Constant.m_ValuesConstant = m_Values;
+    m_Constant.m_DefaultValues = m_Defaults;
+    m_Output.m_NodeState = m_State;
+    DestroyAnimationNodeState(wideState, m_Allocator);
+    DestroyValueArray(wideDefaults, m_Allocator);
+    DestroyValueArrayConstant(wide, m_Allocator);
+}
+
+TEST_F(AnimationPlayableTest, ALoopPoseClipCorrectsEachFrameFromThatFramesCycleAlone)
+{
+    // The start, stop and reference arrays of a loop pose are kept between frames: each frame's
+    // correction must come from its own cycle, whatever frames came before.
+    AnimationClip& clip = MakeClip(1.0f, 3.0f);
+    ClipMuscleConstant& constant = *clip.GetRuntimeAsset();
+    constant.m_LoopTime = true;
+    constant.m_LoopBlend = true;
+    constant.m_ValueArrayDelta.Get()[0].m_Start = 1.0f;
+    constant.m_ValueArrayDelta.Get()[0].m_Stop = 3.0f;
+    AnimationClipPlayable& playable = Make<AnimationClipPlayable>(&clip);
+    struct LoopSample
+    {
+        double time;
+        float value; // the sample at the cycle's fraction, plus (start - stop) per whole cycle
+    };
+    const LoopSample samples[] = { { 0.25, 1.5f }, { 1.25, -0.5f }, { 2.5, -2.0f }, { 0.25, 1.5f }, { 1.25, -0.5f } };
+    for (const LoopSample& sample : samples)
+    {
+        playable.SetTime(sample.time);
+        EXPECT_NEAR(sample.value, Evaluate(playable), 1e-5f) << "at " << sample.time;
+    }
+}
+
 TEST_F(AnimationPlayableTest, ALayerMixerPutsLaterLayersOverOrOntoTheEarlierOnes)
 {
     struct Row
