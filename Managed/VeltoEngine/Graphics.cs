@@ -174,7 +174,7 @@ namespace VeltoEngine
         public static RenderBuffer activeDepthBuffer { get { RenderBuffer value; GetActiveDepthBuffer(out value); return value; } }
 
         public static void SetRandomWriteTarget(int index, RenderTexture uav) { Internal_SetRandomWriteTargetRT(index, uav); }
-        public static void SetRandomWriteTarget(int index, object uav) { Internal_SetRandomWriteTargetBuffer(index, uav); }
+        public static void SetRandomWriteTarget(int index, ComputeBuffer uav) { Internal_SetRandomWriteTargetBuffer(index, uav); }
     }
 
     internal sealed partial class RenderBufferHelper

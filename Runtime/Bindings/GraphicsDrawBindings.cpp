@@ -4,7 +4,6 @@
 
 #include "Runtime/Bindings/BoundObjectAccess.h"
 #include "Runtime/Bindings/ScriptingCommandBuffer.h"
-#include "Runtime/Bindings/ScriptingComputeBuffer.h"
 #include "Runtime/Bindings/ScriptingDrawState.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CommandBuffers/RenderingCommandBuffer.h"
@@ -18,6 +17,7 @@
 #include "Runtime/Meshes/Geometry/PlaneIntersection.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -123,16 +123,17 @@ void Graphics_CUSTOM_DrawProcedural(int topology, int vertexCount, int instanceC
 {
     DrawUtil::DrawProcedural(static_cast<GfxPrimitiveType>(topology), vertexCount, instanceCount);
 }
-void Graphics_CUSTOM_DrawProceduralIndirect(int topology, MonoObject* bufferWithArgs, int argsOffset)
+void Graphics_CUSTOM_DrawProceduralIndirect(
+    int topology, ScriptingObjectWithIntPtrField<ComputeBuffer> bufferWithArgs, int argsOffset)
 {
-    const ComputeBufferID buffer = ScriptingComputeBufferID(bufferWithArgs);
-    if (buffer == 0)
+    const ComputeBuffer* arguments = bufferWithArgs.GetPtr();
+    if (arguments == nullptr)
     {
         ErrorString("Graphics.DrawProceduralIndirect with null buffer");
         return;
     }
     DrawUtil::DrawProceduralIndirect(
-        static_cast<GfxPrimitiveType>(topology), buffer, static_cast<unsigned>(argsOffset));
+        static_cast<GfxPrimitiveType>(topology), arguments->GetBufferHandle(), static_cast<unsigned>(argsOffset));
 }
 void Graphics_CUSTOM_DrawTexture(const ScriptingDrawTextureArguments& arguments)
 {
@@ -238,15 +239,12 @@ void Graphics_CUSTOM_Internal_SetRandomWriteTargetRT(int index, ReadOnlyScriptin
     RenderTexture* texture = uav.GetPtr();
     GetGfxDevice().SetRandomWriteTargetTexture(index, texture != nullptr ? texture->GetTextureID() : 0);
 }
-void Graphics_CUSTOM_Internal_SetRandomWriteTargetBuffer(int index, MonoObject* uav)
+void Graphics_CUSTOM_Internal_SetRandomWriteTargetBuffer(int index, ScriptingObjectWithIntPtrField<ComputeBuffer> uav)
 {
-    const ComputeBufferID buffer = ScriptingComputeBufferID(uav);
-    if (buffer == 0)
-    {
-        Scripting::RaiseNullException("GetRef");
+    const ComputeBuffer* buffer = uav.GetReference();
+    if (buffer == nullptr)
         return;
-    }
-    GetGfxDevice().SetRandomWriteTargetBuffer(index, buffer);
+    GetGfxDevice().SetRandomWriteTargetBuffer(index, buffer->GetBufferHandle());
 }
 // Vertex lights are set from the lights a camera's frame culled; lights given outside a frame
 // have no culled records, so the call sets none and says so.

@@ -109,7 +109,8 @@ float Material_CUSTOM_GetFloat(MaterialArg self, int nameID)
     return ReadBoundObject<float>(
         self, [&](Velto::Material& material) { return material.GetFloat(PropertyNameFromID(nameID)); });
 }
-void Material_CUSTOM_SetBuffer(MaterialArg self, const ICallString& propertyName, MonoObject* buffer)
+void Material_CUSTOM_SetBuffer(
+    MaterialArg self, const ICallString& propertyName, ScriptingObjectWithIntPtrField<ComputeBuffer> buffer)
 {
     ChangeBoundObject(self,
         [&](Velto::Material& material)

@@ -55,9 +55,9 @@ std::vector<std::string> KeywordNames(MonoArray* keywords)
 } // namespace
 
 // The GPU buffer of a managed compute buffer (its first field holds the native one); 0 for none.
-ComputeBufferID ScriptingComputeBufferID(MonoObject* buffer)
+ComputeBufferID ScriptingComputeBufferID(const ScriptingObjectWithIntPtrField<ComputeBuffer>& buffer)
 {
-    const ComputeBuffer* native = ScriptingObjectWithIntPtrField<ComputeBuffer>(buffer).GetPtr();
+    const ComputeBuffer* native = buffer.GetPtr();
     return native != nullptr ? native->GetBufferHandle() : 0;
 }
 
@@ -148,7 +148,8 @@ void Shader_CUSTOM_INTERNAL_CALL_SetGlobalMatrix(int nameID, const Matrix4x4f& m
 // device does not have.
 void Shader_CUSTOM_SetGlobalTexGenMode(const ICallString&, int) { }
 void Shader_CUSTOM_SetGlobalTextureMatrixName(const ICallString&, const ICallString&) { }
-void Shader_CUSTOM_SetGlobalBuffer(const ICallString& propertyName, MonoObject* buffer)
+void Shader_CUSTOM_SetGlobalBuffer(
+    const ICallString& propertyName, ScriptingObjectWithIntPtrField<ComputeBuffer> buffer)
 {
     GlobalProperties().SetComputeBuffer(
         PropertyNameFromID(ScriptingStringToProperty(propertyName)), ScriptingComputeBufferID(buffer));

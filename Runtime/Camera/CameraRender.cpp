@@ -15,8 +15,10 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/Lighting/Records/LightingServices.h"
+#include "Runtime/Meshes/Billboards/BillboardGeometry.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -236,10 +238,13 @@ bool Camera::ApplyRenderTexture()
 
 void Camera::SetCameraShaderProps(ShaderPassContext& context, const CameraRenderingParams& params)
 {
-    (void)context;
     GfxDevice& device = GetGfxDevice();
     const Vector3f& position = params.worldPosition;
     SetBuiltinCameraVector(device, kCameraWorldSpaceCameraPos, Vector4f(position.x, position.y, position.z, 0.0f));
+    // Billboards turn to this camera.
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    BillboardBatchManager::SetBillboardShaderProps(context.keywords, device.GetBuiltinParamValues(),
+        quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition, params.worldToCamera, position);
     Matrix4x4f flipZ;
     flipZ.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
     Matrix4x4f worldToCamera;

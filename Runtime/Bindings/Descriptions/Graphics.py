@@ -9,7 +9,7 @@ CLASS = {
         "static void INTERNAL_CALL_Internal_DrawMeshNow1(Mesh mesh, ref Vector3 position, ref Quaternion rotation, int materialIndex)",
         "static void INTERNAL_CALL_Internal_DrawMeshNow2(Mesh mesh, ref Matrix4x4 matrix, int materialIndex)",
         "public static void DrawProcedural(MeshTopology topology, int vertexCount, int instanceCount)",
-        "public static void DrawProceduralIndirect(MeshTopology topology, object bufferWithArgs, int argsOffset)",
+        "public static void DrawProceduralIndirect(MeshTopology topology, ComputeBuffer bufferWithArgs, int argsOffset)",
         "static void DrawTexture(ref Internal_DrawTextureArguments arguments)",
         "public static void ExecuteCommandBuffer(VeltoEngine.Rendering.CommandBuffer buffer)",
         "public static void Blit(Texture source, RenderTexture dest)",
@@ -23,7 +23,7 @@ CLASS = {
         "static void GetActiveDepthBuffer(out RenderBuffer res)",
         "public static void ClearRandomWriteTargets()",
         "static void Internal_SetRandomWriteTargetRT(int index, RenderTexture uav)",
-        "static void Internal_SetRandomWriteTargetBuffer(int index, object uav)",
+        "static void Internal_SetRandomWriteTargetBuffer(int index, ComputeBuffer uav)",
         "public static void SetupVertexLights(Light[] lights)",
     ],
 }

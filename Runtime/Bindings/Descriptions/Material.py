@@ -18,7 +18,7 @@ CLASS = {
         "static void INTERNAL_CALL_GetMatrix(Material self, int nameID, out Matrix4x4 value)",
         "public void SetFloat(int nameID, float value)",
         "public float GetFloat(int nameID)",
-        "public void SetBuffer(string propertyName, object buffer)",
+        "public void SetBuffer(string propertyName, ComputeBuffer buffer)",
         "public bool HasProperty(int nameID)",
         "public string GetTag(string tag, bool searchFallbacks, string defaultValue)",
         "public void SetOverrideTag(string tag, string val)",

@@ -22,7 +22,7 @@ CLASS = {
         "static void INTERNAL_CALL_SetGlobalMatrix(int nameID, ref Matrix4x4 mat)",
         "public static void SetGlobalTexGenMode(string propertyName, TexGenMode mode)",
         "public static void SetGlobalTextureMatrixName(string propertyName, string matrixName)",
-        "public static void SetGlobalBuffer(string propertyName, object buffer)",
+        "public static void SetGlobalBuffer(string propertyName, ComputeBuffer buffer)",
         "public static int PropertyToID(string name)",
         "public static void WarmupAllShaders()",
     ],

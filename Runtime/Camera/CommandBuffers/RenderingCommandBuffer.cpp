@@ -197,6 +197,13 @@ RenderTexture* RenderTextureOfID(int instanceID)
     return ObjectOfID<RenderTexture>(instanceID);
 }
 
+// Commands that only read a target (blit sources, global textures) take any texture named by its
+// instance id, a script's Texture2D as well as a render texture.
+Texture* ReadableTextureOf(RenderTexture* resolved, int instanceID)
+{
+    return resolved != nullptr ? resolved : ObjectOfID<Texture>(instanceID);
+}
+
 RavidoDev::FastPropertyName NameOfID(int32_t nameID)
 {
     RavidoDev::FastPropertyName name;
@@ -801,12 +808,13 @@ void RenderingCommandBuffer::ExecuteCommandBuffer(ShaderPassContext& context)
                 || !GetAndCheckRT(
                     record.destination.type, NameOfID(record.destination.nameID), "Blit destination", &destination))
                 break;
+            Texture* input = ReadableTextureOf(source, record.source.textureID);
             Velto::Material* material = ObjectOfID<Velto::Material>(record.materialID);
             if (material != nullptr)
-                ImageFilters::Blit(source, destination, material, record.pass, true, kCubeFaceUnknown,
+                ImageFilters::Blit(input, destination, material, record.pass, true, kCubeFaceUnknown,
                     Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
             else
-                ImageFilters::Blit(source, destination);
+                ImageFilters::Blit(input, destination);
             targetsChanged = true;
             break;
         }
@@ -884,7 +892,8 @@ void RenderingCommandBuffer::ExecuteCommandBuffer(ShaderPassContext& context)
                 break;
             RenderTexture* texture = RenderTextureOfID(record.source.textureID);
             if (GetAndCheckRT(record.source.type, NameOfID(record.source.nameID), "SetGlobalTexture", &texture))
-                context.properties.SetTexture(NameOfID(record.nameID), texture);
+                context.properties.SetTexture(
+                    NameOfID(record.nameID), ReadableTextureOf(texture, record.source.textureID));
             break;
         }
         case kRenderCommandIssuePluginEvent:

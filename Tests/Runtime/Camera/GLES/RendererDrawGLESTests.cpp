@@ -16,6 +16,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/GfxDevice/opengles/MaterialDrawGLES.h"
+#include "Tests/Runtime/GfxDevice/opengles/RendererPassGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/ScreenGLESTestFixture.h"
 
 #include <functional>
@@ -201,14 +202,8 @@ protected:
         gles.SetWorldMatrix(Matrix4x4f::identity);
         gles.SetViewMatrix(Matrix4x4f::identity);
         gles.SetProjectionMatrix(Matrix4x4f::identity);
-        Shader* shader = m_Material->GetShader();
-        ASSERT_NE(nullptr, shader);
-        RavidoDev::IntShader& runtime = *shader->GetRuntimeShader();
         ShaderPassContext context;
-        const ChannelAssigns* channels = m_Material->SetPassFast(
-            runtime.GetActiveSubShader().GetPass(0), context, shader, runtime.GetActiveSubShaderIndex());
-        ASSERT_NE(nullptr, channels);
-        renderer.Render(0, *channels);
+        RenderFirstSubsetWithFirstPass(renderer, *m_Material, context);
     }
 
     std::unique_ptr<CameraTestScene> m_Scene;
