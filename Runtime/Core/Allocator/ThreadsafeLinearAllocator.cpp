@@ -21,9 +21,9 @@ const uint64_t kOneLive = uint64_t(1) << kLiveShift;
 const uint64_t kUsedMask = kOneLive - 1;
 const size_t kMaxOverflowAlignment = size_t(1) << 22;
 
-// The frame-counter stripe of the calling thread, handed out round robin on its first count.
-std::atomic<int> s_NextFrameCounterStripe(0);
-thread_local int t_FrameCounterStripe = -1;
+// The lane of the calling thread, handed out round robin on its first use.
+std::atomic<int> s_NextLinearAllocatorLane(0);
+thread_local int t_LinearAllocatorLane = -1;
 
 uint32_t LiveCount(uint64_t state)
 {
@@ -70,7 +70,6 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlock
     : BaseAllocator(name)
     , m_Blocks(static_cast<Block*>(MemoryManager::LowLevelAllocate(TableBytes(maxBlocks))))
     , m_BlockMemory(m_Blocks != nullptr ? reinterpret_cast<char**>(m_Blocks + maxBlocks) : nullptr)
-    , m_CurrentBlock(-1)
     , m_BlockCount(0)
     , m_OverflowCount(0)
     , m_BlockSize(blockSize)
@@ -81,13 +80,17 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlock
     for (FrameCounterStripe& stripe : m_FrameCounters)
         for (std::atomic<int>& counter : stripe.counts)
             counter.store(0);
+    for (Lane& lane : m_Lanes)
+        lane.current.store(kUnassigned);
     for (int i = 0; i < m_MaxBlocks; ++i)
     {
         new (&m_Blocks[i]) Block { { 0 }, {} };
         m_BlockMemory[i] = nullptr;
     }
+    // The building thread's lane starts with a block, as the allocator always had one ready.
     Mutex::AutoLock lock(m_Mutex);
-    SelectFreeBlock();
+    if (!SelectFreeBlock(ThreadLane()))
+        m_Lanes[ThreadLane()].current.store(kNoBlock);
 }
 
 ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
@@ -99,11 +102,30 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
     MemoryManager::LowLevelFree(m_Blocks, TableBytes(m_MaxBlocks));
 }
 
+int ThreadsafeLinearAllocator::ThreadLane()
+{
+    if (t_LinearAllocatorLane < 0)
+        t_LinearAllocatorLane = s_NextLinearAllocatorLane.fetch_add(1, std::memory_order_relaxed) % kLanes;
+    return t_LinearAllocatorLane;
+}
+
 std::atomic<int>& ThreadsafeLinearAllocator::FrameCounter(int frameIndex)
 {
-    if (t_FrameCounterStripe < 0)
-        t_FrameCounterStripe = s_NextFrameCounterStripe.fetch_add(1, std::memory_order_relaxed) % kFrameCounterStripes;
-    return m_FrameCounters[t_FrameCounterStripe].counts[frameIndex & 3];
+    return m_FrameCounters[ThreadLane()].counts[frameIndex & 3];
+}
+
+int ThreadsafeLinearAllocator::GetCurrentBlockIndex() const
+{
+    const int current = m_Lanes[ThreadLane()].current.load(std::memory_order_acquire);
+    return current < 0 ? kNoBlock : current;
+}
+
+bool ThreadsafeLinearAllocator::IsCurrentInAnyLane(int index) const
+{
+    for (const Lane& lane : m_Lanes)
+        if (lane.current.load() == index)
+            return true;
+    return false;
 }
 
 int ThreadsafeLinearAllocator::GetFrameAllocationCount(int frameIndex) const
@@ -128,16 +150,17 @@ bool ThreadsafeLinearAllocator::TryResetBlock(int index)
     return false;
 }
 
-// Runs under m_Mutex.
-bool ThreadsafeLinearAllocator::SelectFreeBlock()
+// Runs under m_Mutex, which every change of a lane's current block holds: a block current in no
+// lane stays so while the lock is held. Another lane's current block is never taken, even when
+// empty, so two lanes never carve one block.
+bool ThreadsafeLinearAllocator::SelectFreeBlock(int lane)
 {
-    const int current = m_CurrentBlock.load();
     const int count = m_BlockCount.load();
     for (int i = 0; i < count; ++i)
     {
-        if (i != current && TryResetBlock(i))
+        if (!IsCurrentInAnyLane(i) && TryResetBlock(i))
         {
-            m_CurrentBlock.store(i);
+            m_Lanes[lane].current.store(i, std::memory_order_release);
             return true;
         }
     }
@@ -149,8 +172,26 @@ bool ThreadsafeLinearAllocator::SelectFreeBlock()
     m_BlockMemory[count] = memory;
     m_Blocks[count].state.store(0);
     m_BlockCount.store(count + 1, std::memory_order_release);
-    m_CurrentBlock.store(count, std::memory_order_release);
+    m_Lanes[lane].current.store(count, std::memory_order_release);
     return true;
+}
+
+// A block whose last allocation just went, while some lane has no block: under the lock, the first
+// such lane takes it, reset to its start.
+void ThreadsafeLinearAllocator::InstallEmptiedBlock(int index)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    if (IsCurrentInAnyLane(index))
+        return;
+    for (Lane& lane : m_Lanes)
+    {
+        if (lane.current.load() == kNoBlock)
+        {
+            if (TryResetBlock(index))
+                lane.current.store(index, std::memory_order_release);
+            return;
+        }
+    }
 }
 
 void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
@@ -162,9 +203,17 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
 
     if (needed < static_cast<size_t>(m_BlockSize))
     {
+        Lane& lane = m_Lanes[ThreadLane()];
         for (;;)
         {
-            const int current = m_CurrentBlock.load(std::memory_order_acquire);
+            int current = lane.current.load(std::memory_order_acquire);
+            if (current == kUnassigned)
+            {
+                Mutex::AutoLock lock(m_Mutex);
+                if (lane.current.load() == kUnassigned && !SelectFreeBlock(ThreadLane()))
+                    lane.current.store(kNoBlock);
+                continue;
+            }
             if (current < 0)
                 break;
             Block& block = m_Blocks[current];
@@ -181,11 +230,10 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
             // two allocations overlap. Used bytes only grow until the block is reset.
             block.state.fetch_sub(kOneLive);
             Mutex::AutoLock lock(m_Mutex);
-            if (m_CurrentBlock.load() == current && !SelectFreeBlock())
+            if (lane.current.load() == current && !SelectFreeBlock(ThreadLane()))
             {
-                int expected = current;
-                if (m_CurrentBlock.compare_exchange_strong(expected, -1))
-                    break;
+                lane.current.store(kNoBlock);
+                break;
             }
         }
     }
@@ -231,6 +279,10 @@ int ThreadsafeLinearAllocator::FindBlockHolding(const void* pointer) const
     const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
     const uintptr_t blockSize = static_cast<uintptr_t>(m_BlockSize);
     const int count = m_BlockCount.load(std::memory_order_acquire);
+    // A thread mostly frees what it allocated lately: its lane's current block is asked first.
+    const int recent = m_Lanes[ThreadLane()].current.load(std::memory_order_relaxed);
+    if (recent >= 0 && recent < count && address - reinterpret_cast<uintptr_t>(m_BlockMemory[recent]) < blockSize)
+        return recent;
     for (int i = 0; i < count; ++i)
         if (address - reinterpret_cast<uintptr_t>(m_BlockMemory[i]) < blockSize)
             return i;
@@ -302,12 +354,8 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
     }
 
     const uint64_t before = m_Blocks[blockIndex].state.fetch_sub(kOneLive);
-    if (LiveCount(before) == 1 && m_CurrentBlock.load() < 0)
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        if (m_CurrentBlock.load() < 0 && TryResetBlock(blockIndex))
-            m_CurrentBlock.store(blockIndex, std::memory_order_release);
-    }
+    if (LiveCount(before) == 1 && IsCurrentInAnyLane(kNoBlock))
+        InstallEmptiedBlock(blockIndex);
 }
 
 bool ThreadsafeLinearAllocator::TryDeallocate(void* pointer)

@@ -10,6 +10,11 @@
 // Fixed-size blocks are carved front to back with atomic operations; a block is recycled once every
 // allocation in it is freed, and requests that do not fit go to label 3 (TempOverflow).
 //
+// Threads carve in lanes: each thread belongs to one of a few lanes (handed out round robin), and
+// each lane has a current block of its own, so threads allocating at once do not all claim bytes
+// on one word. Any thread still frees into any block, and a block returns to the pool the moment
+// its last allocation goes, whichever lane carved it.
+//
 // Each allocation is [slack][size][location][check][user data], 12 bytes of header directly before
 // the user pointer. Location: bits 0-7 block index, bit 8 overflow, bits 9-31 distance from the raw
 // start to the user pointer. Check: frame index in bits 28-31, a live or freed tag in bits 0-27.
@@ -38,7 +43,9 @@ public:
     void FrameMaintenance(bool cleanup) override;
 
     int GetBlockCount() const { return m_BlockCount.load(std::memory_order_acquire); }
-    int GetCurrentBlockIndex() const { return m_CurrentBlock.load(std::memory_order_acquire); }
+    // The block the calling thread's lane carves; -1 when none could be had (requests overflow until
+    // a block empties), and also before the lane's first allocation.
+    int GetCurrentBlockIndex() const;
     int GetOverflowCount() const { return m_OverflowCount.load(); }
     int GetFrameIndex() const { return m_FrameIndex.load(); }
     int GetFrameAllocationCount(int frameIndex) const;
@@ -65,14 +72,28 @@ private:
         std::atomic<int> counts[4];
         char padding[2 * kCacheLineSize - 4 * sizeof(std::atomic<int>)];
     };
+    // A lane's current block: an index, kNoBlock when none could be had, kUnassigned before the
+    // lane's first allocation. On a line of its own, as only its lane's threads write it.
+    struct Lane
+    {
+        std::atomic<int> current;
+        char padding[kCacheLineSize - sizeof(std::atomic<int>)];
+    };
     enum
     {
-        kFrameCounterStripes = 8
+        kFrameCounterStripes = 8,
+        kLanes = kFrameCounterStripes,
+        kNoBlock = -1,
+        kUnassigned = -2
     };
 
+    // The calling thread's lane, which is also its frame-counter stripe.
+    static int ThreadLane();
     std::atomic<int>& FrameCounter(int frameIndex);
 
-    bool SelectFreeBlock();
+    bool IsCurrentInAnyLane(int index) const;
+    bool SelectFreeBlock(int lane);
+    void InstallEmptiedBlock(int index);
     bool TryResetBlock(int index);
     int FindBlockHolding(const void* pointer) const;
     bool IsOverflowAllocation(const void* pointer) const;
@@ -82,7 +103,7 @@ private:
 
     Block* m_Blocks;
     char** m_BlockMemory;
-    std::atomic<int> m_CurrentBlock;
+    Lane m_Lanes[kLanes];
     std::atomic<int> m_BlockCount;
     std::atomic<int> m_OverflowCount;
     int m_BlockSize;
