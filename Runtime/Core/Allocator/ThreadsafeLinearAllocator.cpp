@@ -21,9 +21,37 @@ const uint64_t kOneLive = uint64_t(1) << kLiveShift;
 const uint64_t kUsedMask = kOneLive - 1;
 const size_t kMaxOverflowAlignment = size_t(1) << 22;
 
-// The lane of the calling thread, handed out round robin on its first use.
-std::atomic<int> s_NextLinearAllocatorLane(0);
+// The lane of the calling thread, taken on its first use: a lane no living thread holds, or, when
+// every lane is held, one handed out round robin to share. A thread gives back the lane it took
+// alone when it ends.
+std::atomic<uint32_t> s_HeldLinearAllocatorLanes(0);
+std::atomic<int> s_NextSharedLinearAllocatorLane(0);
 thread_local int t_LinearAllocatorLane = -1;
+
+struct LinearAllocatorLaneRelease
+{
+    uint32_t heldMask = 0;
+    ~LinearAllocatorLaneRelease() { s_HeldLinearAllocatorLanes.fetch_and(~heldMask); }
+};
+thread_local LinearAllocatorLaneRelease t_LinearAllocatorLaneRelease;
+
+int TakeLinearAllocatorLane(int laneCount)
+{
+    uint32_t held = s_HeldLinearAllocatorLanes.load();
+    for (int lane = 0; lane < laneCount; ++lane)
+    {
+        const uint32_t mask = 1u << lane;
+        if (held & mask)
+            continue;
+        held = s_HeldLinearAllocatorLanes.fetch_or(mask);
+        if ((held & mask) == 0)
+        {
+            t_LinearAllocatorLaneRelease.heldMask = mask;
+            return lane;
+        }
+    }
+    return s_NextSharedLinearAllocatorLane.fetch_add(1, std::memory_order_relaxed) % laneCount;
+}
 
 uint32_t LiveCount(uint64_t state)
 {
@@ -105,7 +133,7 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 int ThreadsafeLinearAllocator::ThreadLane()
 {
     if (t_LinearAllocatorLane < 0)
-        t_LinearAllocatorLane = s_NextLinearAllocatorLane.fetch_add(1, std::memory_order_relaxed) % kLanes;
+        t_LinearAllocatorLane = TakeLinearAllocatorLane(kLanes);
     return t_LinearAllocatorLane;
 }
 

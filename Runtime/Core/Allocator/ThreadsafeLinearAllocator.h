@@ -10,8 +10,8 @@
 // Fixed-size blocks are carved front to back with atomic operations; a block is recycled once every
 // allocation in it is freed, and requests that do not fit go to label 3 (TempOverflow).
 //
-// Threads carve in lanes: each thread belongs to one of a few lanes (handed out round robin), and
-// each lane has a current block of its own, so threads allocating at once do not all claim bytes
+// Threads carve in lanes: each thread belongs to one of a few lanes (one no other living thread
+// holds while there is one), and each lane has a current block of its own, so threads allocating at once do not all claim bytes
 // on one word. Any thread still frees into any block, and a block returns to the pool the moment
 // its last allocation goes, whichever lane carved it.
 //

@@ -177,23 +177,28 @@ TEST(ThreadsafeLinearAllocator, FrameMaintenanceAdvancesTheFrameTagAndReportsLea
     EXPECT_EQ("", quiet.Take());
 }
 
-// Threads started one after another take consecutive lanes, so two of them never carve one block;
-// what each carved is still freed by another thread, and its block is taken again once empty.
+// Two threads alive at once hold lanes of their own, so they never carve one block; what each carved
+// is still freed by another thread.
 TEST(ThreadsafeLinearAllocator, ThreadsCarveBlocksOfTheirOwnAndFreeIntoEachOthers)
 {
     ThreadsafeLinearAllocator allocator(kBlockSize, 8, "lanes");
     void* carved[2] = {};
     int blocks[2] = { -1, -1 };
+    std::atomic<int> carvedCount(0);
+    std::vector<std::thread> carvers;
     for (int t = 0; t < 2; ++t)
-    {
-        std::thread carver(
+        carvers.emplace_back(
             [&, t]
             {
                 carved[t] = allocator.Allocate(100, 16);
                 blocks[t] = allocator.GetCurrentBlockIndex();
+                // Both hold their lanes until both have carved.
+                carvedCount.fetch_add(1);
+                while (carvedCount.load() < 2)
+                    std::this_thread::yield();
             });
+    for (std::thread& carver : carvers)
         carver.join();
-    }
     ASSERT_NE(nullptr, carved[0]);
     ASSERT_NE(nullptr, carved[1]);
     EXPECT_GE(blocks[0], 0);
