@@ -11,9 +11,9 @@
 // allocation in it is freed, and requests that do not fit go to label 3 (TempOverflow).
 //
 // Threads carve in lanes: each thread belongs to one of a few lanes (one no other living thread
-// holds while there is one), and each lane has a current block of its own, so threads allocating at once do not all claim bytes
-// on one word. Any thread still frees into any block, and a block returns to the pool the moment
-// its last allocation goes, whichever lane carved it.
+// holds while there is one), and each lane has a current block of its own, so threads allocating
+// at once do not all claim bytes on one word. Any thread still frees into any block, and a block
+// returns to the pool the moment its last allocation goes, whichever lane carved it.
 //
 // Each allocation is [slack][size][location][check][user data], 12 bytes of header directly before
 // the user pointer. Location: bits 0-7 block index, bit 8 overflow, bits 9-31 distance from the raw
