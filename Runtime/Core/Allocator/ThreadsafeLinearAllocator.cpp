@@ -27,6 +27,7 @@ const size_t kMaxOverflowAlignment = size_t(1) << 22;
 std::atomic<uint32_t> s_HeldLinearAllocatorLanes(0);
 std::atomic<int> s_NextSharedLinearAllocatorLane(0);
 thread_local int t_LinearAllocatorLane = -1;
+thread_local int t_LinearAllocatorStripe = -1;
 
 struct LinearAllocatorLaneRelease
 {
@@ -35,8 +36,9 @@ struct LinearAllocatorLaneRelease
 };
 thread_local LinearAllocatorLaneRelease t_LinearAllocatorLaneRelease;
 
-int TakeLinearAllocatorLane(int laneCount)
+int TakeLinearAllocatorLane(int laneCount, bool& alone)
 {
+    alone = true;
     uint32_t held = s_HeldLinearAllocatorLanes.load();
     for (int lane = 0; lane < laneCount; ++lane)
     {
@@ -50,6 +52,7 @@ int TakeLinearAllocatorLane(int laneCount)
             return lane;
         }
     }
+    alone = false;
     return s_NextSharedLinearAllocatorLane.fetch_add(1, std::memory_order_relaxed) % laneCount;
 }
 
@@ -92,12 +95,23 @@ char* AlignUp(char* pointer, size_t alignment)
 {
     return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(pointer) + alignment - 1) & ~(alignment - 1));
 }
+
+// Out of line: it runs once a thread, and the lane look-ups it serves run on every request.
+__attribute__((noinline)) void TakeLinearAllocatorLaneOnce(int laneCount, int sharedStripe)
+{
+    bool alone = false;
+    t_LinearAllocatorLane = TakeLinearAllocatorLane(laneCount, alone);
+    t_LinearAllocatorStripe = alone ? t_LinearAllocatorLane : sharedStripe;
+}
 } // namespace
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name)
     : BaseAllocator(name)
     , m_Blocks(static_cast<Block*>(MemoryManager::LowLevelAllocate(TableBytes(maxBlocks))))
     , m_BlockMemory(m_Blocks != nullptr ? reinterpret_cast<char**>(m_Blocks + maxBlocks) : nullptr)
+    , m_ChunkTable(m_Blocks != nullptr ? reinterpret_cast<std::atomic<uint64_t>*>(m_BlockMemory + maxBlocks) : nullptr)
+    , m_ChunkTableBits(ChunkTableBits(maxBlocks))
+    , m_ChunkShift(0)
     , m_BlockCount(0)
     , m_OverflowCount(0)
     , m_BlockSize(blockSize)
@@ -108,6 +122,9 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlock
     for (FrameCounterStripe& stripe : m_FrameCounters)
         for (std::atomic<int>& counter : stripe.counts)
             counter.store(0);
+    for (auto& bases : m_FrameBases)
+        for (std::atomic<int>& base : bases)
+            base.store(0);
     for (Lane& lane : m_Lanes)
         lane.current.store(kUnassigned);
     for (int i = 0; i < m_MaxBlocks; ++i)
@@ -115,6 +132,11 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlock
         new (&m_Blocks[i]) Block { { 0 }, {} };
         m_BlockMemory[i] = nullptr;
     }
+    if (m_ChunkTable != nullptr)
+        for (size_t slot = 0; slot < (size_t(1) << m_ChunkTableBits); ++slot)
+            new (&m_ChunkTable[slot]) std::atomic<uint64_t>(0);
+    while ((size_t(1) << m_ChunkShift) < static_cast<size_t>(m_BlockSize))
+        ++m_ChunkShift;
     // The building thread's lane starts with a block, as the allocator always had one ready.
     Mutex::AutoLock lock(m_Mutex);
     if (!SelectFreeBlock(ThreadLane()))
@@ -133,13 +155,27 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 int ThreadsafeLinearAllocator::ThreadLane()
 {
     if (t_LinearAllocatorLane < 0)
-        t_LinearAllocatorLane = TakeLinearAllocatorLane(kLanes);
+        TakeLinearAllocatorLaneOnce(kLanes, kSharedStripe);
     return t_LinearAllocatorLane;
 }
 
-std::atomic<int>& ThreadsafeLinearAllocator::FrameCounter(int frameIndex)
+int ThreadsafeLinearAllocator::ThreadStripe()
 {
-    return m_FrameCounters[ThreadLane()].counts[frameIndex & 3];
+    if (t_LinearAllocatorStripe < 0)
+        TakeLinearAllocatorLaneOnce(kLanes, kSharedStripe);
+    return t_LinearAllocatorStripe;
+}
+
+// A plain add in a stripe only its thread writes: a locked add would wait for the header stores
+// before it and cost as much as the claim itself.
+void ThreadsafeLinearAllocator::CountFrame(int frameIndex, int delta)
+{
+    const int stripe = ThreadStripe();
+    std::atomic<int>& counter = m_FrameCounters[stripe].counts[frameIndex & 3];
+    if (stripe == kSharedStripe)
+        counter.fetch_add(delta, std::memory_order_relaxed);
+    else
+        counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
 }
 
 int ThreadsafeLinearAllocator::GetCurrentBlockIndex() const
@@ -159,8 +195,8 @@ bool ThreadsafeLinearAllocator::IsCurrentInAnyLane(int index) const
 int ThreadsafeLinearAllocator::GetFrameAllocationCount(int frameIndex) const
 {
     int total = 0;
-    for (const FrameCounterStripe& stripe : m_FrameCounters)
-        total += stripe.counts[frameIndex & 3].load();
+    for (int stripe = 0; stripe < kFrameCounterStripes; ++stripe)
+        total += m_FrameCounters[stripe].counts[frameIndex & 3].load() - m_FrameBases[stripe][frameIndex & 3].load();
     return total;
 }
 
@@ -199,6 +235,7 @@ bool ThreadsafeLinearAllocator::SelectFreeBlock(int lane)
         return false;
     m_BlockMemory[count] = memory;
     m_Blocks[count].state.store(0);
+    AddBlockChunks(count);
     m_BlockCount.store(count + 1, std::memory_order_release);
     m_Lanes[lane].current.store(count, std::memory_order_release);
     return true;
@@ -294,27 +331,54 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
         user = raw + overflowAlign;
         header.location = kOverflowFlag | (static_cast<uint32_t>(overflowAlign) << 9);
     }
-    // Counted before the header is written: a locked add waits for the stores before it, and the
-    // header lands on memory not yet in this core's cache.
-    FrameCounter(frame).fetch_add(1, std::memory_order_relaxed);
+    // Counted before the header is written: the shared stripe's locked add would wait for the stores
+    // before it, and the header lands on memory not yet in this core's cache.
+    CountFrame(frame, 1);
     WriteHeader(user, header);
     return user;
 }
 
+size_t ThreadsafeLinearAllocator::ChunkSlot(uint64_t chunk) const
+{
+    return static_cast<size_t>((chunk * 0x9E3779B97F4A7C15ull) >> (64 - m_ChunkTableBits));
+}
+
+// Runs under m_Mutex. User addresses stay far below 2^55 chunks, so the shifted chunk is exact.
+void ThreadsafeLinearAllocator::AddBlockChunks(int index)
+{
+    const uintptr_t start = reinterpret_cast<uintptr_t>(m_BlockMemory[index]);
+    const uint64_t last = (start + m_BlockSize - 1) >> m_ChunkShift;
+    const size_t mask = (size_t(1) << m_ChunkTableBits) - 1;
+    for (uint64_t chunk = start >> m_ChunkShift; chunk <= last; ++chunk)
+    {
+        size_t slot = ChunkSlot(chunk);
+        while (m_ChunkTable[slot].load(std::memory_order_relaxed) != 0)
+            slot = (slot + 1) & mask;
+        m_ChunkTable[slot].store((chunk << 9) | static_cast<uint64_t>(index + 1), std::memory_order_release);
+    }
+}
+
 int ThreadsafeLinearAllocator::FindBlockHolding(const void* pointer) const
 {
-    // One unsigned comparison per block: an address below the block wraps to a huge distance.
+    // An address below a block wraps to a huge distance from it: one unsigned comparison.
     const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
     const uintptr_t blockSize = static_cast<uintptr_t>(m_BlockSize);
     const int count = m_BlockCount.load(std::memory_order_acquire);
-    // A thread mostly frees what it allocated lately: its lane's current block is asked first.
-    const int recent = m_Lanes[ThreadLane()].current.load(std::memory_order_relaxed);
-    if (recent >= 0 && recent < count && address - reinterpret_cast<uintptr_t>(m_BlockMemory[recent]) < blockSize)
-        return recent;
-    for (int i = 0; i < count; ++i)
-        if (address - reinterpret_cast<uintptr_t>(m_BlockMemory[i]) < blockSize)
-            return i;
-    return -1;
+    if (m_ChunkTable == nullptr)
+        return -1;
+    // The chunk holds the starts or ends of at most two blocks: every entry of it is asked.
+    const uint64_t chunk = address >> m_ChunkShift;
+    const size_t mask = (size_t(1) << m_ChunkTableBits) - 1;
+    for (size_t slot = ChunkSlot(chunk);; slot = (slot + 1) & mask)
+    {
+        const uint64_t entry = m_ChunkTable[slot].load(std::memory_order_acquire);
+        if (entry == 0)
+            return -1;
+        const int index = static_cast<int>(entry & 511) - 1;
+        if ((entry >> 9) == chunk && index < count
+            && address - reinterpret_cast<uintptr_t>(m_BlockMemory[index]) < blockSize)
+            return index;
+    }
 }
 
 bool ThreadsafeLinearAllocator::IsOverflowAllocation(const void* pointer) const
@@ -371,7 +435,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
     const uint32_t frame = header.check >> 28;
     header.check = (frame << 28) | kFreedTag;
     WriteHeader(pointer, header);
-    FrameCounter(static_cast<int>(frame)).fetch_sub(1, std::memory_order_relaxed);
+    CountFrame(static_cast<int>(frame), -1);
 
     if (isOverflow)
     {
@@ -449,8 +513,9 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
 {
     const int frame = m_FrameIndex.load();
     // The previous frame's count would feed a leak report; nothing consumes it here.
-    for (FrameCounterStripe& stripe : m_FrameCounters)
-        stripe.counts[(frame + 3) & 3].exchange(0);
+    const int previous = (frame + 3) & 3;
+    for (int stripe = 0; stripe < kFrameCounterStripes; ++stripe)
+        m_FrameBases[stripe][previous].store(m_FrameCounters[stripe].counts[previous].load());
     m_FrameIndex.store((frame + 1) & 3);
     if (!cleanup)
         return;
