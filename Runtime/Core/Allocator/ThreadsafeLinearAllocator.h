@@ -18,7 +18,7 @@
 // Each allocation is [slack][size][location][check][user data], 12 bytes of header directly before
 // the user pointer. Location: bits 0-7 block index, bit 8 overflow, bits 9-31 distance from the raw
 // start to the user pointer. Check: frame index in bits 28-31, a live or freed tag in bits 0-27.
-class ThreadsafeLinearAllocator : public BaseAllocator
+class ThreadsafeLinearAllocator final : public BaseAllocator
 {
     enum
     {
