@@ -1,14 +1,19 @@
-// The same mixed workload (sizes 16 B to 64 KiB, random frees, one and four threads) through the
-// memory manager's default label, the pooled heap, the per-thread temporary stack and the thread-safe
-// linear allocator and the Kelvora allocator of the constant-record runtimes (bound: 1.2 times the
-// pooled heap's ratio to malloc in the same run), beside references measured in the same run:
+// Two fixed workloads of sizes 16 B to 64 KiB, on one and four threads:
+// - random order: a block is freed at a random later point, the general-purpose pattern, through the
+//   memory manager's default label, the pooled heap, the thread-safe linear allocator and the
+//   Kelvora allocator of the constant-record runtimes (bound: 1.2 times the pooled heap's ratio to
+//   malloc in the same run);
+// - last in, first out: blocks freed in the reverse of their allocation, as nested scopes within a
+//   frame use scratch memory, through the per-thread temporary stack, the pattern it is built for.
+//   Its random-order line is printed too, marked as a workload it is not meant for.
+// Beside them, references measured in the same run on the same workload:
 // - the system malloc tuned as a game would run it: neither trimming its heap nor mapping large
 //   blocks of their own (left alone, it gives its heap back and regrows it on every iteration);
 // - mimalloc, a fast general-purpose allocator;
 // - the floors that the allocators' design sets: malloc with one shared lock taken for each
 //   allocation and each free (the default allocator registers every block in a bitmap under its
-//   lock), the TLSF block allocator alone under one lock (the pooled heap's lock), and one block
-//   that all threads carve with one atomic word (the linear allocator's current block).
+//   lock), the TLSF block allocator alone under one lock (the pooled heap's lock), and a block per
+//   thread carved with one atomic word (the current block of the linear allocator's lane).
 // Ratios above 1 mean the allocator is slower than the reference.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
@@ -42,18 +47,38 @@ struct Operation
     size_t size;
 };
 
-// One fixed sequence for every allocator: a slot that holds a block is freed, an empty one allocated.
-const std::vector<Operation>& Workload()
+std::vector<Operation> SizedOperations(unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> logSize(std::log(16.0), std::log(65536.0));
+    std::vector<Operation> operations(kOperations);
+    for (Operation& operation : operations)
+    {
+        operation.slot = static_cast<int>(random() % kSlots);
+        operation.size = static_cast<size_t>(std::exp(logSize(random)));
+    }
+    return operations;
+}
+
+// A slot that holds a block is freed, an empty one allocated: random slots free blocks in random order.
+const std::vector<Operation>& RandomOrder()
+{
+    static const std::vector<Operation> s_Operations = SizedOperations(42);
+    return s_Operations;
+}
+
+// The slots used as a stack whose depth walks at random: every free is of the newest live block.
+const std::vector<Operation>& LastInFirstOut()
 {
     static const std::vector<Operation> s_Operations = []
     {
-        std::mt19937 random(42);
-        std::uniform_real_distribution<double> logSize(std::log(16.0), std::log(65536.0));
-        std::vector<Operation> operations(kOperations);
+        std::vector<Operation> operations = SizedOperations(43);
+        std::mt19937 random(44);
+        int depth = 0;
         for (Operation& operation : operations)
         {
-            operation.slot = static_cast<int>(random() % kSlots);
-            operation.size = static_cast<size_t>(std::exp(logSize(random)));
+            const bool push = depth == 0 || (depth < kSlots && random() % 2 == 0);
+            operation.slot = push ? depth++ : --depth;
         }
         return operations;
     }();
@@ -63,10 +88,12 @@ const std::vector<Operation>& Workload()
 void NoFrameEnd() { }
 
 // endFrame runs after each iteration, as the end of a frame.
+// What is left at the end of an iteration is freed from the last slot down, so the stack workload
+// stays last in, first out.
 template<class Allocate, class Free, class EndFrame = void (*)()>
-void RunWorkload(benchmark::State& state, Allocate allocate, Free release, EndFrame endFrame = NoFrameEnd)
+void RunWorkload(benchmark::State& state, const std::vector<Operation>& operations, Allocate allocate, Free release,
+    EndFrame endFrame = NoFrameEnd)
 {
-    const std::vector<Operation>& operations = Workload();
     void* slots[kSlots] = {};
     for (auto _ : state)
     {
@@ -84,11 +111,11 @@ void RunWorkload(benchmark::State& state, Allocate allocate, Free release, EndFr
                 static_cast<char*>(slot)[0] = 1;
             }
         }
-        for (void*& slot : slots)
+        for (int slot = kSlots - 1; slot >= 0; --slot)
         {
-            if (slot != nullptr)
-                release(slot);
-            slot = nullptr;
+            if (slots[slot] != nullptr)
+                release(slots[slot]);
+            slots[slot] = nullptr;
         }
         endFrame();
     }
@@ -158,13 +185,23 @@ TlsfFloor& GetTlsfFloor()
     return s_Floor;
 }
 
-void BM_Malloc(benchmark::State& state)
+void RunMalloc(benchmark::State& state, const std::vector<Operation>& operations)
 {
     RunWorkload(
-        state, [](size_t size) { return malloc(size); }, [](void* pointer) { free(pointer); });
+        state, operations, [](size_t size) { return malloc(size); }, [](void* pointer) { free(pointer); });
 }
 
-void BM_Mimalloc(benchmark::State& state)
+void BM_Malloc(benchmark::State& state)
+{
+    RunMalloc(state, RandomOrder());
+}
+
+void BM_MallocLifo(benchmark::State& state)
+{
+    RunMalloc(state, LastInFirstOut());
+}
+
+void RunMimalloc(benchmark::State& state, const std::vector<Operation>& operations)
 {
     const Mimalloc& mimalloc = GetMimalloc();
     if (mimalloc.allocate == nullptr || mimalloc.release == nullptr)
@@ -173,14 +210,24 @@ void BM_Mimalloc(benchmark::State& state)
         return;
     }
     RunWorkload(
-        state, [&mimalloc](size_t size) { return mimalloc.allocate(size); },
+        state, operations, [&mimalloc](size_t size) { return mimalloc.allocate(size); },
         [&mimalloc](void* pointer) { mimalloc.release(pointer); });
+}
+
+void BM_Mimalloc(benchmark::State& state)
+{
+    RunMimalloc(state, RandomOrder());
+}
+
+void BM_MimallocLifo(benchmark::State& state)
+{
+    RunMimalloc(state, LastInFirstOut());
 }
 
 void BM_MallocUnderOneLock(benchmark::State& state)
 {
     RunWorkload(
-        state,
+        state, RandomOrder(),
         [](size_t size)
         {
             void* pointer = malloc(size);
@@ -202,7 +249,7 @@ void BM_TlsfUnderOneLock(benchmark::State& state)
 {
     TlsfFloor& floor = GetTlsfFloor();
     RunWorkload(
-        state,
+        state, RandomOrder(),
         [&floor](size_t size)
         {
             Mutex::AutoLock lock(floor.lock);
@@ -215,42 +262,52 @@ void BM_TlsfUnderOneLock(benchmark::State& state)
         });
 }
 
-// What the linear allocator's design costs at the least: every thread carves one shared block, one
-// atomic add on one word claiming the bytes and counting the allocation, one atomic subtract on the
-// same word for each free (the word holds the used bytes low and the live count high, as the current
-// block's does). The block wraps instead of being replaced.
-void BM_SharedBumpBlock(benchmark::State& state)
+// What the linear allocator's design costs at the least: every thread carves a block of its own
+// lane, one atomic add on one word claiming the bytes and counting the allocation, one atomic subtract
+// on the same word for each free (the word holds the used bytes low and the live count high, as a
+// block's does; any thread may free, so the word stays atomic). The block wraps instead of being
+// replaced; at 4 MiB it spans about the blocks a lane keeps in use on this workload.
+void BM_LaneBumpBlock(benchmark::State& state)
 {
     const uint64_t kOneLive = uint64_t(1) << 40;
     const uint64_t kUsedMask = kOneLive - 1;
-    const size_t kBlockBytes = 128 * 1024 * 1024;
-    static std::atomic<uint64_t> s_Word(0);
-    static char* s_Block = static_cast<char*>(malloc(kBlockBytes + 64 * 1024));
+    const size_t kBlockBytes = 4 * 1024 * 1024;
+    const int kLanes = 8;
+    struct alignas(64) LaneWord
+    {
+        std::atomic<uint64_t> word;
+    };
+    static LaneWord s_Words[kLanes];
+    static char* s_Blocks = static_cast<char*>(malloc(kLanes * (kBlockBytes + 64 * 1024)));
+    static std::atomic<int> s_NextLane(0);
+    const int lane = s_NextLane.fetch_add(1) % kLanes;
+    std::atomic<uint64_t>& word = s_Words[lane].word;
+    char* block = s_Blocks + lane * (kBlockBytes + 64 * 1024);
     RunWorkload(
-        state,
-        [](size_t size)
+        state, RandomOrder(),
+        [&word, block](size_t size)
         {
-            const uint64_t before = s_Word.fetch_add(kOneLive + ((size + 15) & ~size_t(15)));
-            return static_cast<void*>(s_Block + (before & kUsedMask) % kBlockBytes);
+            const uint64_t before = word.fetch_add(kOneLive + ((size + 15) & ~size_t(15)));
+            return static_cast<void*>(block + (before & kUsedMask) % kBlockBytes);
         },
-        [](void* pointer)
+        [&word](void* pointer)
         {
             benchmark::DoNotOptimize(pointer);
-            s_Word.fetch_sub(kOneLive);
+            word.fetch_sub(kOneLive);
         });
 }
 
 void BM_DefaultLabel(benchmark::State& state)
 {
     RunWorkload(
-        state, [](size_t size) { return VELTO_MALLOC(kMemDefault, size); },
+        state, RandomOrder(), [](size_t size) { return VELTO_MALLOC(kMemDefault, size); },
         [](void* pointer) { VELTO_FREE(kMemDefault, pointer); });
 }
 
 void BM_Heap(benchmark::State& state)
 {
     RunWorkload(
-        state, [](size_t size) { return Heap().Allocate(size, 16); },
+        state, RandomOrder(), [](size_t size) { return Heap().Allocate(size, 16); },
         [](void* pointer) { Heap().Deallocate(pointer); });
 }
 
@@ -258,11 +315,11 @@ void BM_KelvoraAllocator(benchmark::State& state)
 {
     static kelvora::memory::KelvoraAllocator s_Allocator(kMemAnimation);
     RunWorkload(
-        state, [](size_t size) { return s_Allocator.Allocate(size, 16); },
+        state, RandomOrder(), [](size_t size) { return s_Allocator.Allocate(size, 16); },
         [](void* pointer) { s_Allocator.Deallocate(pointer); });
 }
 
-void BM_TempStack(benchmark::State& state)
+void RunTempStack(benchmark::State& state, const std::vector<Operation>& operations)
 {
     // Every thread that allocates temporary memory owns a stack, as engine threads do, and maintains
     // it once a frame (an iteration here): an empty stack that overflowed grows to what the frame
@@ -270,7 +327,7 @@ void BM_TempStack(benchmark::State& state)
     MemoryManager& manager = GetMemoryManager();
     manager.ThreadInitialize();
     RunWorkload(
-        state, [](size_t size) { return VELTO_MALLOC(kMemTempAlloc, size); },
+        state, operations, [](size_t size) { return VELTO_MALLOC(kMemTempAlloc, size); },
         [](void* pointer) { VELTO_FREE(kMemTempAlloc, pointer); },
         [&manager] { manager.ThreadTempAllocFrameMaintenance(); });
     // The benchmark's own threads end with the run: their stacks go back as an engine thread's do.
@@ -278,81 +335,151 @@ void BM_TempStack(benchmark::State& state)
         manager.ThreadCleanup();
 }
 
+void BM_TempStack(benchmark::State& state)
+{
+    RunTempStack(state, RandomOrder());
+}
+
+void BM_TempStackLifo(benchmark::State& state)
+{
+    RunTempStack(state, LastInFirstOut());
+}
+
 void BM_LinearAllocator(benchmark::State& state)
 {
     RunWorkload(
-        state, [](size_t size) { return VELTO_MALLOC(kMemTempJobAlloc, size); },
+        state, RandomOrder(), [](size_t size) { return VELTO_MALLOC(kMemTempJobAlloc, size); },
         [](void* pointer) { VELTO_FREE(kMemTempJobAlloc, pointer); });
 }
 
 BENCHMARK(BM_Malloc)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_MallocLifo)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_Mimalloc)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_MimallocLifo)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_MallocUnderOneLock)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_TlsfUnderOneLock)->Threads(1)->Threads(4)->UseRealTime();
-BENCHMARK(BM_SharedBumpBlock)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_LaneBumpBlock)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_DefaultLabel)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_Heap)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_KelvoraAllocator)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_TempStack)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_TempStackLifo)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_LinearAllocator)->Threads(1)->Threads(4)->UseRealTime();
 
-const char* const kAllocators[][2] = { { "default label", "BM_DefaultLabel" }, { "heap (TLSF)", "BM_Heap" },
-    { "Kelvora", "BM_KelvoraAllocator" }, { "temp stack", "BM_TempStack" }, { "linear", "BM_LinearAllocator" } };
-
-// One line for each allocator and thread count: its time over the reference's at the same count.
-void PrintAllocatorRatios(const RatioReporter& reporter, const char* reference, bool cpuTime)
+// One allocator on one workload: its runs, the malloc and mimalloc runs of the same workload, the
+// floor its design sets (null when none is measured) with what that floor leaves out, the bounds
+// against malloc on one and four threads (0: none) and, for a workload the allocator is not built
+// for, what makes it so.
+struct AllocatorLine
 {
-    for (const char* threads : { "1", "4" })
+    const char* name;
+    const char* run;
+    const char* malloc;
+    const char* mimalloc;
+    const char* floor;
+    const char* floorDiffers;
+    double bounds[2];
+    const char* notMeantFor;
+};
+
+const AllocatorLine kAllocatorLines[] = {
+    { "default label", "BM_DefaultLabel", "BM_Malloc", "BM_Mimalloc", "BM_MallocUnderOneLock",
+        "malloc with one lock taken for each allocation and free: no owner table, statistics or label routing",
+        { 1.5, 2 }, nullptr },
+    { "heap (TLSF)", "BM_Heap", "BM_Malloc", "BM_Mimalloc", "BM_TlsfUnderOneLock",
+        "TLSF over one pool under one lock: no pool choice, statistics or large blocks", { 1.2, 3 }, nullptr },
+    { "Kelvora", "BM_KelvoraAllocator", "BM_Malloc", "BM_Mimalloc", nullptr, nullptr, { 0, 0 }, nullptr },
+    { "temp stack", "BM_TempStackLifo", "BM_MallocLifo", "BM_MimallocLifo", nullptr, nullptr, { 0.5, 0.5 }, nullptr },
+    { "temp stack", "BM_TempStack", "BM_Malloc", "BM_Mimalloc", nullptr, nullptr, { 0, 0 },
+        "frees in random order, and a stack takes space back only from its top" },
+    { "linear", "BM_LinearAllocator", "BM_Malloc", "BM_Mimalloc", "BM_LaneBumpBlock",
+        "a block per thread carved with one atomic word: no headers, frame tags, block changes or searches",
+        { 0.5, 0.5 }, nullptr },
+};
+
+const char* const kThreadCounts[] = { "1", "4" };
+
+std::string RunName(const char* run, int threads)
+{
+    return std::string(run) + "/real_time/threads:" + kThreadCounts[threads];
+}
+
+std::string ThreadsText(int threads)
+{
+    return std::string(kThreadCounts[threads]) + (threads == 0 ? " thread " : " threads");
+}
+
+const char* WorkloadText(const AllocatorLine& line)
+{
+    return line.malloc == std::string("BM_MallocLifo") ? "last in, first out" : "random order";
+}
+
+typedef bool (RatioReporter::*RatioFunction)(const std::string&, const std::string&, RatioSummary&) const;
+
+// One line for each allocator and thread count against the reference the member names.
+void PrintAllocatorRatios(
+    const RatioReporter& reporter, RatioFunction ratioOf, const char* AllocatorLine::*reference, bool withBounds)
+{
+    for (int threads = 0; threads < 2; ++threads)
     {
-        const std::string suffix = std::string("/real_time/threads:") + threads;
-        for (const auto& name : kAllocators)
+        for (const AllocatorLine& line : kAllocatorLines)
         {
             RatioSummary ratio;
-            const bool measured = cpuTime ? reporter.CPURatio(name[1] + suffix, reference + suffix, ratio)
-                                          : reporter.Ratio(name[1] + suffix, reference + suffix, ratio);
-            if (measured)
-                printf(
-                    "  %-14s %s thread%s  %s\n", name[0], threads, threads[0] == '1' ? " " : "s", ratio.Text().c_str());
+            if (line.*reference == nullptr
+                || !(reporter.*ratioOf)(RunName(line.run, threads), RunName(line.*reference, threads), ratio))
+                continue;
+            std::string bound;
+            if (withBounds && line.bounds[threads] > 0)
+            {
+                char text[32];
+                snprintf(text, sizeof(text), "  (bound %.2g)", line.bounds[threads]);
+                bound = text;
+            }
+            const std::string differs
+                = reference == &AllocatorLine::floor ? ReferenceDiffers(line.floorDiffers) : std::string();
+            printf("  %-14s %-18s %s  %s%s%s%s\n", line.name, WorkloadText(line), ThreadsText(threads).c_str(),
+                ratio.Text().c_str(), bound.c_str(), differs.c_str(),
+                RatioNote("workload it is not meant for", line.notMeantFor).c_str());
         }
     }
 }
 
-// Each allocator's time as a ratio to each reference at the same thread count.
 void PrintRatios(const RatioReporter& reporter)
 {
-    const char* references[][2] = { { "tuned malloc", "BM_Malloc" }, { "mimalloc", "BM_Mimalloc" },
-        { "malloc + one lock (floor of the default allocator's design)", "BM_MallocUnderOneLock" },
-        { "TLSF + one lock (floor of the heap's design)", "BM_TlsfUnderOneLock" },
-        { "one shared bump block (floor of the linear allocator's design)", "BM_SharedBumpBlock" } };
-    for (const auto& reference : references)
-    {
-        printf("\nallocator time / %s time\n", reference[0]);
-        PrintAllocatorRatios(reporter, reference[1], false);
-    }
+    printf("\nallocator time / tuned malloc time (same workload and thread count)\n");
+    PrintAllocatorRatios(reporter, &RatioReporter::Ratio, &AllocatorLine::malloc, true);
     // On a loaded machine the wall time holds the time the threads waited for a core; their CPU time
     // does not (nor, though, the time a thread sleeps on a contended lock).
     printf("\nallocator CPU time / tuned malloc CPU time\n");
-    PrintAllocatorRatios(reporter, "BM_Malloc", true);
+    PrintAllocatorRatios(reporter, &RatioReporter::CPURatio, &AllocatorLine::malloc, true);
+    printf("\nallocator time / mimalloc time\n");
+    PrintAllocatorRatios(reporter, &RatioReporter::Ratio, &AllocatorLine::mimalloc, false);
+    printf("\nallocator time / the floor its design sets\n");
+    PrintAllocatorRatios(reporter, &RatioReporter::Ratio, &AllocatorLine::floor, false);
+    printf("\nallocator CPU time / the floor's CPU time\n");
+    PrintAllocatorRatios(reporter, &RatioReporter::CPURatio, &AllocatorLine::floor, false);
+
     printf("\nKelvora's ratio to tuned malloc / the heap's (bound 1.2)\n");
-    for (const char* threads : { "1", "4" })
+    for (int threads = 0; threads < 2; ++threads)
     {
-        const std::string suffix = std::string("/real_time/threads:") + threads;
         RatioSummary kelvora, heap;
-        if (reporter.Ratio("BM_KelvoraAllocator" + suffix, "BM_Malloc" + suffix, kelvora)
-            && reporter.Ratio("BM_Heap" + suffix, "BM_Malloc" + suffix, heap) && heap.median > 0)
-            printf("  %s thread%s  %.2f\n", threads, threads[0] == '1' ? " " : "s", kelvora.median / heap.median);
+        if (reporter.Ratio(RunName("BM_KelvoraAllocator", threads), RunName("BM_Malloc", threads), kelvora)
+            && reporter.Ratio(RunName("BM_Heap", threads), RunName("BM_Malloc", threads), heap) && heap.median > 0)
+            printf("  %s  %.2f\n", ThreadsText(threads).c_str(), kelvora.median / heap.median);
     }
-    printf("\nreferences / tuned malloc\n");
-    for (const char* threads : { "1", "4" })
+
+    const char* references[][2] = { { "mimalloc", "BM_Mimalloc" },
+        { "malloc + one lock (floor of the default allocator's design)", "BM_MallocUnderOneLock" },
+        { "TLSF + one lock (floor of the heap's design)", "BM_TlsfUnderOneLock" },
+        { "a bump block per thread (floor of the linear allocator's design)", "BM_LaneBumpBlock" } };
+    printf("\nreferences / tuned malloc on the random-order workload\n");
+    for (int threads = 0; threads < 2; ++threads)
     {
-        const std::string suffix = std::string("/real_time/threads:") + threads;
         for (const auto& reference : references)
         {
             RatioSummary ratio;
-            if (reference[1] != std::string("BM_Malloc")
-                && reporter.Ratio(reference[1] + suffix, "BM_Malloc" + suffix, ratio))
-                printf("  %s, %s thread%s  %s\n", reference[0], threads, threads[0] == '1' ? "" : "s",
-                    ratio.Text().c_str());
+            if (reporter.Ratio(RunName(reference[1], threads), RunName("BM_Malloc", threads), ratio))
+                printf("  %s, %s  %s\n", reference[0], ThreadsText(threads).c_str(), ratio.Text().c_str());
         }
     }
 }

@@ -142,10 +142,16 @@ struct RatioLine
     const char* differs = nullptr;
 };
 
+// "  [kind: note]" to print beside a ratio, or "" when there is no note.
+inline std::string RatioNote(const char* kind, const char* note)
+{
+    return note != nullptr ? std::string("  [") + kind + ": " + note + "]" : std::string();
+}
+
 // "  [reference differs: ...]" to print beside a ratio whose reference does other work, or "".
 inline std::string ReferenceDiffers(const char* differs)
 {
-    return differs != nullptr ? std::string("  [reference differs: ") + differs + "]" : std::string();
+    return RatioNote("reference differs", differs);
 }
 
 // Prints the lines whose two runs both ran.

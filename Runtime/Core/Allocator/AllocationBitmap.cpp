@@ -2,14 +2,13 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 
-#include <cstring>
-
 namespace
 {
 struct GranuleIndex
 {
     uint32_t upper;
-    uint32_t level1, level2, level3, word, bit;
+    uint32_t region, word;
+    uint64_t mask;
 };
 
 GranuleIndex IndexOf(const void* pointer)
@@ -18,11 +17,9 @@ GranuleIndex IndexOf(const void* pointer)
     const uint32_t lower = static_cast<uint32_t>(address);
     GranuleIndex index;
     index.upper = static_cast<uint32_t>(address >> 32);
-    index.level1 = (lower >> 25) & 127;
-    index.level2 = (lower >> 18) & 127;
-    index.level3 = (lower >> 13) & 31;
-    index.word = (lower >> 9) & 15;
-    index.bit = (lower >> 4) & 31;
+    index.region = lower >> 20;
+    index.word = (lower >> 10) & 1023;
+    index.mask = uint64_t(1) << ((lower >> 4) & 63);
     return index;
 }
 } // namespace
@@ -35,9 +32,8 @@ AllocationBitmap::AllocationBitmap()
     , m_SpareMemoryUsage(0)
     , m_SpareBitTables()
     , m_SpareBitTableCount(0)
-    , m_SpareLevel3Tables()
-    , m_SpareLevel3TableCount(0)
 {
+    static_assert(sizeof(GranuleIndex::mask) * 8 * kWordsPerRegion == kRegionBytes / 16, "a bit per granule");
 }
 
 AllocationBitmap::~AllocationBitmap()
@@ -45,21 +41,9 @@ AllocationBitmap::~AllocationBitmap()
     for (int e = 0; e < m_Count; ++e)
     {
         RootTable* root = m_Elements[e].root;
-        for (Level2Table* level2 : root->tables)
-        {
-            if (level2 == nullptr)
-                continue;
-            for (Level3Table* level3 : level2->tables)
-            {
-                if (level3 == nullptr)
-                    continue;
-                for (BitTable* bits : level3->tables)
-                    if (bits != nullptr)
-                        DeleteTable(bits);
-                DeleteTable(level3);
-            }
-            DeleteTable(level2);
-        }
+        for (BitTable* bits : root->tables)
+            if (bits != nullptr)
+                DeleteTable(bits);
         DeleteTable(root);
     }
     MemoryManager::LowLevelFree(m_Elements, m_Capacity * sizeof(PageAllocationElement));
@@ -82,40 +66,35 @@ void AllocationBitmap::DeleteTable(Table* table)
     MemoryManager::LowLevelFree(table, sizeof(Table));
 }
 
-// A table is retired only once its count is back to zero, so every bit and pointer in it is zero
-// again: it is handed out as it was kept.
-template<class Table>
-Table* AllocationBitmap::ReuseOrNewTable(Table** spares, int& spareCount)
+// A table is retired only once its count is back to zero, so every bit in it is zero again: it is
+// handed out as it was kept.
+AllocationBitmap::BitTable* AllocationBitmap::ReuseOrNewBitTable()
 {
-    if (spareCount == 0)
-        return NewTable<Table>();
-    Table* table = spares[--spareCount];
-    m_SpareMemoryUsage -= sizeof(Table);
-    m_MemoryUsage += sizeof(Table);
+    if (m_SpareBitTableCount == 0)
+        return NewTable<BitTable>();
+    BitTable* table = m_SpareBitTables[--m_SpareBitTableCount];
+    m_SpareMemoryUsage -= sizeof(BitTable);
+    m_MemoryUsage += sizeof(BitTable);
     return table;
 }
 
-template<class Table>
-void AllocationBitmap::RetireTable(Table* table, Table** spares, int& spareCount)
+void AllocationBitmap::RetireBitTable(BitTable* table)
 {
-    if (spareCount == kSpareTables)
+    if (m_SpareBitTableCount == kSpareTables)
     {
         DeleteTable(table);
         return;
     }
-    spares[spareCount++] = table;
-    m_MemoryUsage -= sizeof(Table);
-    m_SpareMemoryUsage += sizeof(Table);
+    m_SpareBitTables[m_SpareBitTableCount++] = table;
+    m_MemoryUsage -= sizeof(BitTable);
+    m_SpareMemoryUsage += sizeof(BitTable);
 }
 
 void AllocationBitmap::ReleaseSpares()
 {
     for (int i = 0; i < m_SpareBitTableCount; ++i)
         MemoryManager::LowLevelFree(m_SpareBitTables[i], sizeof(BitTable));
-    for (int i = 0; i < m_SpareLevel3TableCount; ++i)
-        MemoryManager::LowLevelFree(m_SpareLevel3Tables[i], sizeof(Level3Table));
     m_SpareBitTableCount = 0;
-    m_SpareLevel3TableCount = 0;
     m_SpareMemoryUsage = 0;
 }
 
@@ -127,10 +106,8 @@ AllocationBitmap::RootTable* AllocationBitmap::FindRoot(uint32_t upperBits) cons
     return nullptr;
 }
 
-AllocationBitmap::RootTable* AllocationBitmap::FindOrCreateRoot(uint32_t upperBits)
+AllocationBitmap::RootTable* AllocationBitmap::CreateRoot(uint32_t upperBits)
 {
-    if (RootTable* root = FindRoot(upperBits))
-        return root;
     if (m_Count == m_Capacity)
     {
         const int capacity = m_Capacity == 0 ? 4 : m_Capacity * 2;
@@ -176,89 +153,51 @@ void AllocationBitmap::RemoveRoot(uint32_t upperBits)
 bool AllocationBitmap::Set(const void* pointer)
 {
     const GranuleIndex index = IndexOf(pointer);
-    const bool hadRoot = FindRoot(index.upper) != nullptr;
-    RootTable* root = FindOrCreateRoot(index.upper);
+    RootTable* root = FindRoot(index.upper);
+    const bool hadRoot = root != nullptr;
+    if (!hadRoot)
+        root = CreateRoot(index.upper);
     if (root == nullptr)
         return false;
 
-    Level2Table*& level2 = root->tables[index.level1];
-    const bool newLevel2 = level2 == nullptr;
-    if (newLevel2)
-        level2 = NewTable<Level2Table>();
-    Level3Table** level3 = level2 != nullptr ? &level2->tables[index.level2] : nullptr;
-    const bool newLevel3 = level3 != nullptr && *level3 == nullptr;
-    if (newLevel3)
-        *level3 = ReuseOrNewTable(m_SpareLevel3Tables, m_SpareLevel3TableCount);
-    BitTable** bits = (level3 != nullptr && *level3 != nullptr) ? &(*level3)->tables[index.level3] : nullptr;
-    const bool newBits = bits != nullptr && *bits == nullptr;
-    if (newBits)
-        *bits = ReuseOrNewTable(m_SpareBitTables, m_SpareBitTableCount);
-
-    if (bits == nullptr || *bits == nullptr)
+    BitTable*& bits = root->tables[index.region];
+    if (bits == nullptr)
     {
-        // Out of memory part way: undo the tables made for this call only.
-        if (newLevel3 && level3 != nullptr && *level3 != nullptr)
+        bits = ReuseOrNewBitTable();
+        if (bits == nullptr)
         {
-            DeleteTable(*level3);
-            *level3 = nullptr;
+            // Out of memory: undo the window made for this call only.
+            if (!hadRoot)
+                RemoveRoot(index.upper);
+            return false;
         }
-        if (newLevel2 && level2 != nullptr)
-        {
-            DeleteTable(level2);
-            level2 = nullptr;
-        }
-        if (!hadRoot)
-            RemoveRoot(index.upper);
-        return false;
+        root->count++;
     }
 
-    uint32_t& word = (*bits)->bits[index.word];
-    const uint32_t mask = 1u << index.bit;
-    if (word & mask)
+    uint64_t& word = bits->bits[index.word];
+    if (word & index.mask)
         return true;
-    word |= mask;
-    (*bits)->count++;
-    (*level3)->count++;
-    level2->count++;
-    root->count++;
+    word |= index.mask;
+    bits->count++;
     return true;
 }
 
+// A root counts its regions in use, a region its set granules.
 bool AllocationBitmap::Clear(const void* pointer)
 {
     const GranuleIndex index = IndexOf(pointer);
     RootTable* root = FindRoot(index.upper);
     if (root == nullptr)
         return false;
-    Level2Table*& level2 = root->tables[index.level1];
-    if (level2 == nullptr)
-        return false;
-    Level3Table*& level3 = level2->tables[index.level2];
-    if (level3 == nullptr)
-        return false;
-    BitTable*& bits = level3->tables[index.level3];
-    if (bits == nullptr)
-        return false;
-    const uint32_t mask = 1u << index.bit;
-    if ((bits->bits[index.word] & mask) == 0)
+    BitTable*& bits = root->tables[index.region];
+    if (bits == nullptr || (bits->bits[index.word] & index.mask) == 0)
         return false;
 
-    bits->bits[index.word] &= ~mask;
-    if (--bits->count == 0)
-    {
-        RetireTable(bits, m_SpareBitTables, m_SpareBitTableCount);
-        bits = nullptr;
-    }
-    if (--level3->count == 0)
-    {
-        RetireTable(level3, m_SpareLevel3Tables, m_SpareLevel3TableCount);
-        level3 = nullptr;
-    }
-    if (--level2->count == 0)
-    {
-        DeleteTable(level2);
-        level2 = nullptr;
-    }
+    bits->bits[index.word] &= ~index.mask;
+    if (--bits->count != 0)
+        return true;
+    RetireBitTable(bits);
+    bits = nullptr;
     if (--root->count == 0)
         RemoveRoot(index.upper);
     return true;
@@ -270,14 +209,6 @@ bool AllocationBitmap::Test(const void* pointer) const
     const RootTable* root = FindRoot(index.upper);
     if (root == nullptr)
         return false;
-    const Level2Table* level2 = root->tables[index.level1];
-    if (level2 == nullptr)
-        return false;
-    const Level3Table* level3 = level2->tables[index.level2];
-    if (level3 == nullptr)
-        return false;
-    const BitTable* bits = level3->tables[index.level3];
-    if (bits == nullptr)
-        return false;
-    return (bits->bits[index.word] >> index.bit) & 1u;
+    const BitTable* bits = root->tables[index.region];
+    return bits != nullptr && (bits->bits[index.word] & index.mask) != 0;
 }

@@ -4,12 +4,17 @@
 #include <cstdint>
 
 // Records, for every 16-byte granule of the address space, whether a live block begins there, so an
-// allocator can answer exactly whether a pointer is one of its blocks. The lower 32 address bits go
-// through a four-level table; each 4 GiB window (the upper address bits) has its own root table, and
-// the list of windows grows as the process touches new ones. Not thread-safe: the owner locks.
+// allocator can answer exactly whether a pointer is one of its blocks. Each 4 GiB window (the upper
+// address bits) has a root table of its 1 MiB regions, and each region in use has one dense table of
+// bits: a test, a set or a clear is the window, one root entry and one bit word, and a region's table
+// is made and released only as its first block comes and its last goes. The list of windows grows as
+// the process touches new ones. Not thread-safe: the owner locks.
 class AllocationBitmap
 {
 public:
+    // Bytes of address space one bit table covers.
+    static const size_t kRegionBytes = size_t(1) << 20;
+
     AllocationBitmap();
     ~AllocationBitmap();
 
@@ -31,24 +36,21 @@ public:
     AllocationBitmap& operator=(const AllocationBitmap&) = delete;
 
 private:
+    enum
+    {
+        kGranuleShift = 4,
+        kRegionShift = 20,
+        kRegionsPerWindow = 1 << (32 - kRegionShift),
+        kWordsPerRegion = (1 << (kRegionShift - kGranuleShift)) / 64
+    };
     struct BitTable
     {
-        uint32_t bits[16];
-        uint32_t count;
-    };
-    struct Level3Table
-    {
-        BitTable* tables[32];
-        uint32_t count;
-    };
-    struct Level2Table
-    {
-        Level3Table* tables[128];
+        uint64_t bits[kWordsPerRegion];
         uint32_t count;
     };
     struct RootTable
     {
-        Level2Table* tables[128];
+        BitTable* tables[kRegionsPerWindow];
         uint32_t count;
     };
     struct PageAllocationElement
@@ -58,22 +60,19 @@ private:
     };
 
     RootTable* FindRoot(uint32_t upperBits) const;
-    RootTable* FindOrCreateRoot(uint32_t upperBits);
+    RootTable* CreateRoot(uint32_t upperBits);
     void RemoveRoot(uint32_t upperBits);
     template<class Table>
     Table* NewTable();
     template<class Table>
     void DeleteTable(Table* table);
-    template<class Table>
-    Table* ReuseOrNewTable(Table** spares, int& spareCount);
-    template<class Table>
-    void RetireTable(Table* table, Table** spares, int& spareCount);
+    BitTable* ReuseOrNewBitTable();
+    void RetireBitTable(BitTable* table);
     void ReleaseSpares();
 
-    // Blocks spread over the heap make and empty the tables of small regions at nearly every
-    // allocation and free; a few emptied ones are kept so that churn does not reach the system
-    // allocator each time.
-    static const int kSpareTables = 16;
+    // Blocks that come and go at the edge of the used heap make and empty a region's table now and
+    // then; a few emptied ones are kept so that churn does not reach the system allocator each time.
+    static const int kSpareTables = 4;
 
     PageAllocationElement* m_Elements;
     int m_Count;
@@ -82,6 +81,4 @@ private:
     size_t m_SpareMemoryUsage;
     BitTable* m_SpareBitTables[kSpareTables];
     int m_SpareBitTableCount;
-    Level3Table* m_SpareLevel3Tables[kSpareTables];
-    int m_SpareLevel3TableCount;
 };

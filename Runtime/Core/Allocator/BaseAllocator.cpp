@@ -22,19 +22,3 @@ bool BaseAllocator::TryDeallocate(void* pointer)
     Deallocate(pointer);
     return true;
 }
-
-void BaseAllocator::RegisterAllocationData(size_t requestedSize, size_t overhead)
-{
-    m_TotalRequestedBytes += requestedSize;
-    m_BookKeepingMemoryUsage += overhead;
-    if (m_TotalRequestedBytes > m_PeakRequestedBytes)
-        m_PeakRequestedBytes = m_TotalRequestedBytes;
-    ++m_NumAllocations;
-}
-
-void BaseAllocator::RegisterDeallocationData(size_t requestedSize, size_t overhead)
-{
-    m_TotalRequestedBytes -= requestedSize;
-    m_BookKeepingMemoryUsage -= overhead;
-    --m_NumAllocations;
-}

@@ -84,6 +84,23 @@ protected:
     AllocatorStatistic<size_t> m_BookKeepingMemoryUsage;
 };
 
+// Inline: every allocation and free of every allocator counts itself here.
+inline void BaseAllocator::RegisterAllocationData(size_t requestedSize, size_t overhead)
+{
+    m_TotalRequestedBytes += requestedSize;
+    m_BookKeepingMemoryUsage += overhead;
+    if (m_TotalRequestedBytes > m_PeakRequestedBytes)
+        m_PeakRequestedBytes = m_TotalRequestedBytes;
+    ++m_NumAllocations;
+}
+
+inline void BaseAllocator::RegisterDeallocationData(size_t requestedSize, size_t overhead)
+{
+    m_TotalRequestedBytes -= requestedSize;
+    m_BookKeepingMemoryUsage -= overhead;
+    --m_NumAllocations;
+}
+
 // The alignment a request gets: what it asked for, raised to the allocator's least.
 inline size_t AlignmentAtLeast(int alignment, size_t minimum)
 {

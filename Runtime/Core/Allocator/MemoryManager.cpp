@@ -307,7 +307,9 @@ void* MemoryManager::Allocate(
         }
         else if (label == kMemTempAlloc)
         {
-            if (void* result = m_ThreadTempAllocator->Allocate(size, static_cast<int>(align)))
+            // The calling thread's stack itself: the forwarding allocator would only add two calls.
+            StackAllocator* stack = m_ThreadTempAllocator->GetCurrentAllocator();
+            if (void* result = stack != nullptr ? stack->Allocate(size, static_cast<int>(align)) : nullptr)
                 return result;
             label = kMemTempOverflow;
             continue;
@@ -449,9 +451,9 @@ void MemoryManager::Deallocate(void* pointer, MemLabelIdentifier label)
     }
     if (label == kMemTempAlloc)
     {
-        if (m_ThreadTempAllocator->IsAssigned())
+        if (StackAllocator* stack = m_ThreadTempAllocator->GetCurrentAllocator())
         {
-            if (!m_ThreadTempAllocator->TryDeallocate(pointer))
+            if (!stack->TryDeallocate(pointer))
                 DeallocateBySearch(pointer);
             return;
         }

@@ -4,26 +4,11 @@
 
 #include <cstring>
 
-// Written just before every user pointer; the header region is this rounded up to the alignment.
-struct StackAllocator::Header
-{
-    char* previous;
-    uint32_t sizeWord; // bit 0 freed, bits 1-31 requested size
-    uint32_t unused;
-};
-
 namespace
 {
-const size_t kFreedBit = 1;
-
-size_t RoundUp(size_t value, size_t alignment)
+char* RoundUpStackPosition(char* pointer, size_t alignment)
 {
-    return (value + alignment - 1) & ~(alignment - 1);
-}
-
-char* RoundUp(char* pointer, size_t alignment)
-{
-    return reinterpret_cast<char*>(RoundUp(reinterpret_cast<uintptr_t>(pointer), alignment));
+    return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(pointer) + alignment - 1) & ~(alignment - 1));
 }
 } // namespace
 
@@ -61,35 +46,8 @@ bool StackAllocator::IsOverflowAllocation(const void* pointer) const
     return overflow != nullptr && overflow->Contains(pointer);
 }
 
-char* StackAllocator::FreePosition() const
+void* StackAllocator::AllocateOverflow(size_t size, int alignment)
 {
-    if (m_LastAllocation == nullptr)
-        return m_Block;
-    const Header* header = reinterpret_cast<const Header*>(m_LastAllocation - sizeof(Header));
-    return m_LastAllocation + (header->sizeWord >> 1);
-}
-
-void* StackAllocator::Allocate(size_t size, int alignment)
-{
-    const size_t align = AlignmentAtLeast(alignment, alignof(Header));
-    const size_t headerRegion = RoundUp(sizeof(Header), align);
-    if (m_Block != nullptr && size < m_BlockSize)
-    {
-        char* start = RoundUp(FreePosition(), align);
-        const size_t needed = RoundUp(size + headerRegion, align);
-        if (start + needed <= m_Block + m_BlockSize && start + needed > start)
-        {
-            char* user = start + headerRegion;
-            Header* header = reinterpret_cast<Header*>(user - sizeof(Header));
-            header->previous = m_LastAllocation;
-            header->sizeWord = static_cast<uint32_t>(size << 1);
-            header->unused = 0;
-            m_LastAllocation = user;
-            RegisterAllocationData(size, sizeof(Header));
-            return user;
-        }
-    }
-
     BaseAllocator* overflow = GetOverflowAllocator();
     void* result = overflow != nullptr ? overflow->Allocate(size, AlignmentAtLeast(alignment, 16)) : nullptr;
     if (result != nullptr)
@@ -97,26 +55,18 @@ void* StackAllocator::Allocate(size_t size, int alignment)
     return result;
 }
 
-bool StackAllocator::TryDeallocate(void* pointer)
+// Every pointer but the newest block: a block below the top stays in use until the blocks above it go.
+bool StackAllocator::TryDeallocateBelowTop(void* pointer)
 {
     if (pointer == nullptr)
         return true;
     if (!IsEmpty() && InBlock(pointer))
     {
-        char* user = static_cast<char*>(pointer);
-        Header* header = reinterpret_cast<Header*>(user - sizeof(Header));
+        Header* header = HeaderOf(pointer);
         if (header->sizeWord & kFreedBit)
             return true;
         RegisterDeallocationData(header->sizeWord >> 1, sizeof(Header));
         header->sizeWord |= kFreedBit;
-        if (user == m_LastAllocation)
-        {
-            // Blocks freed out of order are reclaimed once everything above them is gone.
-            char* below = header->previous;
-            while (below != nullptr && (reinterpret_cast<Header*>(below - sizeof(Header))->sizeWord & kFreedBit))
-                below = reinterpret_cast<Header*>(below - sizeof(Header))->previous;
-            m_LastAllocation = below;
-        }
         return true;
     }
     if (!IsOverflowAllocation(pointer))
@@ -141,11 +91,11 @@ void* StackAllocator::Reallocate(void* pointer, size_t size, int alignment)
     if (!IsEmpty() && InBlock(pointer))
     {
         char* user = static_cast<char*>(pointer);
-        Header* header = reinterpret_cast<Header*>(user - sizeof(Header));
+        Header* header = HeaderOf(user);
         const size_t oldSize = header->sizeWord >> 1;
         if (reinterpret_cast<uintptr_t>(user) % align == 0)
         {
-            char* roomStart = RoundUp(FreePosition(), align);
+            char* roomStart = RoundUpStackPosition(FreePosition(), align);
             const size_t room = roomStart < m_Block + m_BlockSize ? m_Block + m_BlockSize - roomStart : 0;
             const bool isLast = user == m_LastAllocation;
             if (size < oldSize + room && (isLast || size <= oldSize))
@@ -186,7 +136,7 @@ bool StackAllocator::Contains(const void* pointer) const
 size_t StackAllocator::GetPtrSize(const void* pointer) const
 {
     if (InBlock(pointer))
-        return reinterpret_cast<const Header*>(static_cast<const char*>(pointer) - sizeof(Header))->sizeWord >> 1;
+        return HeaderOf(pointer)->sizeWord >> 1;
     BaseAllocator* overflow = GetOverflowAllocator();
     return overflow != nullptr ? overflow->GetPtrSize(pointer) : 0;
 }

@@ -21,9 +21,40 @@ const uint64_t kOneLive = uint64_t(1) << kLiveShift;
 const uint64_t kUsedMask = kOneLive - 1;
 const size_t kMaxOverflowAlignment = size_t(1) << 22;
 
-// The frame-counter stripe of the calling thread, handed out round robin on its first count.
-std::atomic<int> s_NextFrameCounterStripe(0);
-thread_local int t_FrameCounterStripe = -1;
+// The lane of the calling thread, taken on its first use: a lane no living thread holds, or, when
+// every lane is held, one handed out round robin to share. A thread gives back the lane it took
+// alone when it ends.
+std::atomic<uint32_t> s_HeldLinearAllocatorLanes(0);
+std::atomic<int> s_NextSharedLinearAllocatorLane(0);
+thread_local int t_LinearAllocatorLane = -1;
+thread_local int t_LinearAllocatorStripe = -1;
+
+struct LinearAllocatorLaneRelease
+{
+    uint32_t heldMask = 0;
+    ~LinearAllocatorLaneRelease() { s_HeldLinearAllocatorLanes.fetch_and(~heldMask); }
+};
+thread_local LinearAllocatorLaneRelease t_LinearAllocatorLaneRelease;
+
+int TakeLinearAllocatorLane(int laneCount, bool& alone)
+{
+    alone = true;
+    uint32_t held = s_HeldLinearAllocatorLanes.load();
+    for (int lane = 0; lane < laneCount; ++lane)
+    {
+        const uint32_t mask = 1u << lane;
+        if (held & mask)
+            continue;
+        held = s_HeldLinearAllocatorLanes.fetch_or(mask);
+        if ((held & mask) == 0)
+        {
+            t_LinearAllocatorLaneRelease.heldMask = mask;
+            return lane;
+        }
+    }
+    alone = false;
+    return s_NextSharedLinearAllocatorLane.fetch_add(1, std::memory_order_relaxed) % laneCount;
+}
 
 uint32_t LiveCount(uint64_t state)
 {
@@ -64,13 +95,23 @@ char* AlignUp(char* pointer, size_t alignment)
 {
     return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(pointer) + alignment - 1) & ~(alignment - 1));
 }
+
+// Out of line: it runs once a thread, and the lane look-ups it serves run on every request.
+__attribute__((noinline)) void TakeLinearAllocatorLaneOnce(int laneCount, int sharedStripe)
+{
+    bool alone = false;
+    t_LinearAllocatorLane = TakeLinearAllocatorLane(laneCount, alone);
+    t_LinearAllocatorStripe = alone ? t_LinearAllocatorLane : sharedStripe;
+}
 } // namespace
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name)
     : BaseAllocator(name)
     , m_Blocks(static_cast<Block*>(MemoryManager::LowLevelAllocate(TableBytes(maxBlocks))))
     , m_BlockMemory(m_Blocks != nullptr ? reinterpret_cast<char**>(m_Blocks + maxBlocks) : nullptr)
-    , m_CurrentBlock(-1)
+    , m_ChunkTable(m_Blocks != nullptr ? reinterpret_cast<std::atomic<uint64_t>*>(m_BlockMemory + maxBlocks) : nullptr)
+    , m_ChunkTableBits(ChunkTableBits(maxBlocks))
+    , m_ChunkShift(0)
     , m_BlockCount(0)
     , m_OverflowCount(0)
     , m_BlockSize(blockSize)
@@ -81,13 +122,25 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlock
     for (FrameCounterStripe& stripe : m_FrameCounters)
         for (std::atomic<int>& counter : stripe.counts)
             counter.store(0);
+    for (auto& bases : m_FrameBases)
+        for (std::atomic<int>& base : bases)
+            base.store(0);
+    for (Lane& lane : m_Lanes)
+        lane.current.store(kUnassigned);
     for (int i = 0; i < m_MaxBlocks; ++i)
     {
         new (&m_Blocks[i]) Block { { 0 }, {} };
         m_BlockMemory[i] = nullptr;
     }
+    if (m_ChunkTable != nullptr)
+        for (size_t slot = 0; slot < (size_t(1) << m_ChunkTableBits); ++slot)
+            new (&m_ChunkTable[slot]) std::atomic<uint64_t>(0);
+    while ((size_t(1) << m_ChunkShift) < static_cast<size_t>(m_BlockSize))
+        ++m_ChunkShift;
+    // The building thread's lane starts with a block, as the allocator always had one ready.
     Mutex::AutoLock lock(m_Mutex);
-    SelectFreeBlock();
+    if (!SelectFreeBlock(ThreadLane()))
+        m_Lanes[ThreadLane()].current.store(kNoBlock);
 }
 
 ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
@@ -99,18 +152,51 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
     MemoryManager::LowLevelFree(m_Blocks, TableBytes(m_MaxBlocks));
 }
 
-std::atomic<int>& ThreadsafeLinearAllocator::FrameCounter(int frameIndex)
+int ThreadsafeLinearAllocator::ThreadLane()
 {
-    if (t_FrameCounterStripe < 0)
-        t_FrameCounterStripe = s_NextFrameCounterStripe.fetch_add(1, std::memory_order_relaxed) % kFrameCounterStripes;
-    return m_FrameCounters[t_FrameCounterStripe].counts[frameIndex & 3];
+    if (t_LinearAllocatorLane < 0)
+        TakeLinearAllocatorLaneOnce(kLanes, kSharedStripe);
+    return t_LinearAllocatorLane;
+}
+
+int ThreadsafeLinearAllocator::ThreadStripe()
+{
+    if (t_LinearAllocatorStripe < 0)
+        TakeLinearAllocatorLaneOnce(kLanes, kSharedStripe);
+    return t_LinearAllocatorStripe;
+}
+
+// A plain add in a stripe only its thread writes: a locked add would wait for the header stores
+// before it and cost as much as the claim itself.
+void ThreadsafeLinearAllocator::CountFrame(int frameIndex, int delta)
+{
+    const int stripe = ThreadStripe();
+    std::atomic<int>& counter = m_FrameCounters[stripe].counts[frameIndex & 3];
+    if (stripe == kSharedStripe)
+        counter.fetch_add(delta, std::memory_order_relaxed);
+    else
+        counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+}
+
+int ThreadsafeLinearAllocator::GetCurrentBlockIndex() const
+{
+    const int current = m_Lanes[ThreadLane()].current.load(std::memory_order_acquire);
+    return current < 0 ? kNoBlock : current;
+}
+
+bool ThreadsafeLinearAllocator::IsCurrentInAnyLane(int index) const
+{
+    for (const Lane& lane : m_Lanes)
+        if (lane.current.load() == index)
+            return true;
+    return false;
 }
 
 int ThreadsafeLinearAllocator::GetFrameAllocationCount(int frameIndex) const
 {
     int total = 0;
-    for (const FrameCounterStripe& stripe : m_FrameCounters)
-        total += stripe.counts[frameIndex & 3].load();
+    for (int stripe = 0; stripe < kFrameCounterStripes; ++stripe)
+        total += m_FrameCounters[stripe].counts[frameIndex & 3].load() - m_FrameBases[stripe][frameIndex & 3].load();
     return total;
 }
 
@@ -128,16 +214,17 @@ bool ThreadsafeLinearAllocator::TryResetBlock(int index)
     return false;
 }
 
-// Runs under m_Mutex.
-bool ThreadsafeLinearAllocator::SelectFreeBlock()
+// Runs under m_Mutex, which every change of a lane's current block holds: a block current in no
+// lane stays so while the lock is held. Another lane's current block is never taken, even when
+// empty, so two lanes never carve one block.
+bool ThreadsafeLinearAllocator::SelectFreeBlock(int lane)
 {
-    const int current = m_CurrentBlock.load();
     const int count = m_BlockCount.load();
     for (int i = 0; i < count; ++i)
     {
-        if (i != current && TryResetBlock(i))
+        if (!IsCurrentInAnyLane(i) && TryResetBlock(i))
         {
-            m_CurrentBlock.store(i);
+            m_Lanes[lane].current.store(i, std::memory_order_release);
             return true;
         }
     }
@@ -148,9 +235,28 @@ bool ThreadsafeLinearAllocator::SelectFreeBlock()
         return false;
     m_BlockMemory[count] = memory;
     m_Blocks[count].state.store(0);
+    AddBlockChunks(count);
     m_BlockCount.store(count + 1, std::memory_order_release);
-    m_CurrentBlock.store(count, std::memory_order_release);
+    m_Lanes[lane].current.store(count, std::memory_order_release);
     return true;
+}
+
+// A block whose last allocation just went, while some lane has no block: under the lock, the first
+// such lane takes it, reset to its start.
+void ThreadsafeLinearAllocator::InstallEmptiedBlock(int index)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    if (IsCurrentInAnyLane(index))
+        return;
+    for (Lane& lane : m_Lanes)
+    {
+        if (lane.current.load() == kNoBlock)
+        {
+            if (TryResetBlock(index))
+                lane.current.store(index, std::memory_order_release);
+            return;
+        }
+    }
 }
 
 void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
@@ -162,9 +268,17 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
 
     if (needed < static_cast<size_t>(m_BlockSize))
     {
+        Lane& lane = m_Lanes[ThreadLane()];
         for (;;)
         {
-            const int current = m_CurrentBlock.load(std::memory_order_acquire);
+            int current = lane.current.load(std::memory_order_acquire);
+            if (current == kUnassigned)
+            {
+                Mutex::AutoLock lock(m_Mutex);
+                if (lane.current.load() == kUnassigned && !SelectFreeBlock(ThreadLane()))
+                    lane.current.store(kNoBlock);
+                continue;
+            }
             if (current < 0)
                 break;
             Block& block = m_Blocks[current];
@@ -181,11 +295,10 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
             // two allocations overlap. Used bytes only grow until the block is reset.
             block.state.fetch_sub(kOneLive);
             Mutex::AutoLock lock(m_Mutex);
-            if (m_CurrentBlock.load() == current && !SelectFreeBlock())
+            if (lane.current.load() == current && !SelectFreeBlock(ThreadLane()))
             {
-                int expected = current;
-                if (m_CurrentBlock.compare_exchange_strong(expected, -1))
-                    break;
+                lane.current.store(kNoBlock);
+                break;
             }
         }
     }
@@ -218,23 +331,54 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
         user = raw + overflowAlign;
         header.location = kOverflowFlag | (static_cast<uint32_t>(overflowAlign) << 9);
     }
-    // Counted before the header is written: a locked add waits for the stores before it, and the
-    // header lands on memory not yet in this core's cache.
-    FrameCounter(frame).fetch_add(1, std::memory_order_relaxed);
+    // Counted before the header is written: the shared stripe's locked add would wait for the stores
+    // before it, and the header lands on memory not yet in this core's cache.
+    CountFrame(frame, 1);
     WriteHeader(user, header);
     return user;
 }
 
+size_t ThreadsafeLinearAllocator::ChunkSlot(uint64_t chunk) const
+{
+    return static_cast<size_t>((chunk * 0x9E3779B97F4A7C15ull) >> (64 - m_ChunkTableBits));
+}
+
+// Runs under m_Mutex. User addresses stay far below 2^55 chunks, so the shifted chunk is exact.
+void ThreadsafeLinearAllocator::AddBlockChunks(int index)
+{
+    const uintptr_t start = reinterpret_cast<uintptr_t>(m_BlockMemory[index]);
+    const uint64_t last = (start + m_BlockSize - 1) >> m_ChunkShift;
+    const size_t mask = (size_t(1) << m_ChunkTableBits) - 1;
+    for (uint64_t chunk = start >> m_ChunkShift; chunk <= last; ++chunk)
+    {
+        size_t slot = ChunkSlot(chunk);
+        while (m_ChunkTable[slot].load(std::memory_order_relaxed) != 0)
+            slot = (slot + 1) & mask;
+        m_ChunkTable[slot].store((chunk << 9) | static_cast<uint64_t>(index + 1), std::memory_order_release);
+    }
+}
+
 int ThreadsafeLinearAllocator::FindBlockHolding(const void* pointer) const
 {
-    // One unsigned comparison per block: an address below the block wraps to a huge distance.
+    // An address below a block wraps to a huge distance from it: one unsigned comparison.
     const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
     const uintptr_t blockSize = static_cast<uintptr_t>(m_BlockSize);
     const int count = m_BlockCount.load(std::memory_order_acquire);
-    for (int i = 0; i < count; ++i)
-        if (address - reinterpret_cast<uintptr_t>(m_BlockMemory[i]) < blockSize)
-            return i;
-    return -1;
+    if (m_ChunkTable == nullptr)
+        return -1;
+    // The chunk holds the starts or ends of at most two blocks: every entry of it is asked.
+    const uint64_t chunk = address >> m_ChunkShift;
+    const size_t mask = (size_t(1) << m_ChunkTableBits) - 1;
+    for (size_t slot = ChunkSlot(chunk);; slot = (slot + 1) & mask)
+    {
+        const uint64_t entry = m_ChunkTable[slot].load(std::memory_order_acquire);
+        if (entry == 0)
+            return -1;
+        const int index = static_cast<int>(entry & 511) - 1;
+        if ((entry >> 9) == chunk && index < count
+            && address - reinterpret_cast<uintptr_t>(m_BlockMemory[index]) < blockSize)
+            return index;
+    }
 }
 
 bool ThreadsafeLinearAllocator::IsOverflowAllocation(const void* pointer) const
@@ -291,7 +435,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
     const uint32_t frame = header.check >> 28;
     header.check = (frame << 28) | kFreedTag;
     WriteHeader(pointer, header);
-    FrameCounter(static_cast<int>(frame)).fetch_sub(1, std::memory_order_relaxed);
+    CountFrame(static_cast<int>(frame), -1);
 
     if (isOverflow)
     {
@@ -302,12 +446,8 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
     }
 
     const uint64_t before = m_Blocks[blockIndex].state.fetch_sub(kOneLive);
-    if (LiveCount(before) == 1 && m_CurrentBlock.load() < 0)
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        if (m_CurrentBlock.load() < 0 && TryResetBlock(blockIndex))
-            m_CurrentBlock.store(blockIndex, std::memory_order_release);
-    }
+    if (LiveCount(before) == 1 && IsCurrentInAnyLane(kNoBlock))
+        InstallEmptiedBlock(blockIndex);
 }
 
 bool ThreadsafeLinearAllocator::TryDeallocate(void* pointer)
@@ -373,8 +513,9 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
 {
     const int frame = m_FrameIndex.load();
     // The previous frame's count would feed a leak report; nothing consumes it here.
-    for (FrameCounterStripe& stripe : m_FrameCounters)
-        stripe.counts[(frame + 3) & 3].exchange(0);
+    const int previous = (frame + 3) & 3;
+    for (int stripe = 0; stripe < kFrameCounterStripes; ++stripe)
+        m_FrameBases[stripe][previous].store(m_FrameCounters[stripe].counts[previous].load());
     m_FrameIndex.store((frame + 1) & 3);
     if (!cleanup)
         return;

@@ -12,7 +12,7 @@
 // bit 0 = padding present, bits 1-31 = requested size][user data]. Requests of 2 GiB or more do not
 // fit the header and are refused.
 template<class LLAlloc>
-class VeltoDefaultAllocator : public BaseAllocator
+class VeltoDefaultAllocator final : public BaseAllocator
 {
 public:
     explicit VeltoDefaultAllocator(const char* name);

@@ -42,16 +42,21 @@ TEST(AllocationBitmap, KeepsOneWindowPerFourGigabyteRegionAndReleasesEverythingW
 
 TEST(AllocationBitmap, ClearingTheLastGranuleOfARegionReleasesItsTableButKeepsNeighbours)
 {
+    const uint64_t region = AllocationBitmap::kRegionBytes;
     AllocationBitmap bitmap;
-    ASSERT_TRUE(bitmap.Set(At(0x10000)));
+    ASSERT_TRUE(bitmap.Set(At(region)));
     const size_t oneRegion = bitmap.GetMemoryUsage();
-    ASSERT_TRUE(bitmap.Set(At(0x10000 + 0x2000))); // next 8 KiB region: one more bit table
+    ASSERT_TRUE(bitmap.Set(At(region + region - 16))); // the last granule of the same region
+    EXPECT_EQ(oneRegion, bitmap.GetMemoryUsage());
+    ASSERT_TRUE(bitmap.Set(At(2 * region))); // the next region: one more bit table
     const size_t twoRegions = bitmap.GetMemoryUsage();
     EXPECT_GT(twoRegions, oneRegion);
 
-    EXPECT_TRUE(bitmap.Clear(At(0x12000)));
+    EXPECT_TRUE(bitmap.Clear(At(2 * region)));
     EXPECT_EQ(oneRegion, bitmap.GetMemoryUsage());
-    EXPECT_TRUE(bitmap.Test(At(0x10000)));
+    EXPECT_TRUE(bitmap.Test(At(region)));
+    EXPECT_TRUE(bitmap.Test(At(region + region - 16)));
+    EXPECT_FALSE(bitmap.Test(At(2 * region)));
 }
 
 TEST(AllocationBitmap, ClearOfAGranuleNeverSetFailsAndChangesNothing)
@@ -68,45 +73,48 @@ TEST(AllocationBitmap, ClearOfAGranuleNeverSetFailsAndChangesNothing)
 
 TEST(AllocationBitmap, EmptiedTablesAreKeptApartForReuseAndReleasedWithTheLastGranule)
 {
+    const uint64_t region = AllocationBitmap::kRegionBytes;
     AllocationBitmap bitmap;
-    ASSERT_TRUE(bitmap.Set(At(0x10000)));
-    ASSERT_TRUE(bitmap.Set(At(0x12000)));
+    ASSERT_TRUE(bitmap.Set(At(region)));
+    ASSERT_TRUE(bitmap.Set(At(2 * region)));
     const size_t twoRegions = bitmap.GetMemoryUsage();
     EXPECT_EQ(0u, bitmap.GetSpareMemoryUsage());
 
-    ASSERT_TRUE(bitmap.Set(At(0x12ff0)));
-    EXPECT_TRUE(bitmap.Clear(At(0x12000)));
-    EXPECT_TRUE(bitmap.Clear(At(0x12ff0)));
+    ASSERT_TRUE(bitmap.Set(At(3 * region - 16)));
+    EXPECT_TRUE(bitmap.Clear(At(2 * region)));
+    EXPECT_TRUE(bitmap.Clear(At(3 * region - 16)));
     EXPECT_LT(bitmap.GetMemoryUsage(), twoRegions);
     EXPECT_GT(bitmap.GetSpareMemoryUsage(), 0u) << "the emptied table is kept";
     EXPECT_EQ(twoRegions, bitmap.GetHeldMemoryUsage()) << "and still counted as held";
 
     // The kept table serves another region and carries no bit of the one it left.
-    ASSERT_TRUE(bitmap.Set(At(0x16000)));
+    ASSERT_TRUE(bitmap.Set(At(6 * region)));
     EXPECT_EQ(0u, bitmap.GetSpareMemoryUsage());
     EXPECT_EQ(twoRegions, bitmap.GetMemoryUsage());
-    EXPECT_TRUE(bitmap.Test(At(0x16000)));
-    const uint64_t others[] = { 0x16ff0, 0x16010, 0x12000, 0x12ff0 };
+    EXPECT_TRUE(bitmap.Test(At(6 * region)));
+    const uint64_t others[] = { 7 * region - 16, 6 * region + 16, 2 * region, 3 * region - 16 };
     for (uint64_t address : others)
         EXPECT_FALSE(bitmap.Test(At(address))) << std::hex << address;
 
-    EXPECT_TRUE(bitmap.Clear(At(0x16000)));
-    EXPECT_TRUE(bitmap.Clear(At(0x10000)));
+    EXPECT_TRUE(bitmap.Clear(At(6 * region)));
+    EXPECT_TRUE(bitmap.Clear(At(region)));
     EXPECT_EQ(0u, bitmap.GetHeldMemoryUsage());
 }
 
 TEST(AllocationBitmap, KeepsOnlyAFewEmptiedTables)
 {
+    const uint64_t base = 0x100000000ull;
+    const uint64_t region = AllocationBitmap::kRegionBytes;
     AllocationBitmap bitmap;
-    ASSERT_TRUE(bitmap.Set(At(0x100000000ull)));
-    const int kRegions = 2048; // 8 KiB regions over 16 MiB: many bit and level tables
-    for (int region = 1; region <= kRegions; ++region)
-        ASSERT_TRUE(bitmap.Set(At(0x100000000ull + uint64_t(region) * 0x2000)));
+    ASSERT_TRUE(bitmap.Set(At(base)));
+    const int kRegions = 256; // many bit tables
+    for (int index = 1; index <= kRegions; ++index)
+        ASSERT_TRUE(bitmap.Set(At(base + uint64_t(index) * region)));
     const size_t peak = bitmap.GetHeldMemoryUsage();
-    for (int region = 1; region <= kRegions; ++region)
-        ASSERT_TRUE(bitmap.Clear(At(0x100000000ull + uint64_t(region) * 0x2000)));
+    for (int index = 1; index <= kRegions; ++index)
+        ASSERT_TRUE(bitmap.Clear(At(base + uint64_t(index) * region)));
     EXPECT_LT(bitmap.GetHeldMemoryUsage() * 8, peak) << "most emptied tables go back to the system";
     EXPECT_GT(bitmap.GetSpareMemoryUsage(), 0u);
-    EXPECT_TRUE(bitmap.Clear(At(0x100000000ull)));
+    EXPECT_TRUE(bitmap.Clear(At(base)));
     EXPECT_EQ(0u, bitmap.GetHeldMemoryUsage());
 }

@@ -177,6 +177,41 @@ TEST(ThreadsafeLinearAllocator, FrameMaintenanceAdvancesTheFrameTagAndReportsLea
     EXPECT_EQ("", quiet.Take());
 }
 
+// Two threads alive at once hold lanes of their own, so they never carve one block; what each carved
+// is still freed by another thread.
+TEST(ThreadsafeLinearAllocator, ThreadsCarveBlocksOfTheirOwnAndFreeIntoEachOthers)
+{
+    ThreadsafeLinearAllocator allocator(kBlockSize, 8, "lanes");
+    void* carved[2] = {};
+    int blocks[2] = { -1, -1 };
+    std::atomic<int> carvedCount(0);
+    std::vector<std::thread> carvers;
+    for (int t = 0; t < 2; ++t)
+        carvers.emplace_back(
+            [&, t]
+            {
+                carved[t] = allocator.Allocate(100, 16);
+                blocks[t] = allocator.GetCurrentBlockIndex();
+                // Both hold their lanes until both have carved.
+                carvedCount.fetch_add(1);
+                while (carvedCount.load() < 2)
+                    std::this_thread::yield();
+            });
+    for (std::thread& carver : carvers)
+        carver.join();
+    ASSERT_NE(nullptr, carved[0]);
+    ASSERT_NE(nullptr, carved[1]);
+    EXPECT_GE(blocks[0], 0);
+    EXPECT_GE(blocks[1], 0);
+    EXPECT_NE(blocks[0], blocks[1]);
+    EXPECT_GE(allocator.GetBlockCount(), 2);
+
+    for (void* block : carved)
+        allocator.Deallocate(block);
+    EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
+    EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
+}
+
 // Each thread counts its frame tags apart from the others; the counts read are their sums, also for
 // blocks another thread frees, and the clearing of a frame's count reaches every thread's share.
 TEST(ThreadsafeLinearAllocator, FrameCountsSumEveryThreadsAllocationsAndFrees)
