@@ -7,13 +7,14 @@
 
 namespace
 {
-// The built-in slots of the three view vectors, found by name once.
+// The built-in slots of the three view vectors, found by name once. The keyword is not kept: it is
+// no built-in keyword with a fixed index, so its index lasts only as long as the registry that gave
+// it, and a look-up once per view set-up costs nothing next to the drawing.
 struct BillboardViewSlots
 {
     int tangent = -1;
     int normal = -1;
     int cameraParams = -1;
-    int faceCameraPosKeyword = -1;
 
     BillboardViewSlots()
     {
@@ -21,7 +22,6 @@ struct BillboardViewSlots
         IsVectorBuiltinParam("velto_BillboardTangent", &tangent);
         IsVectorBuiltinParam("velto_BillboardNormal", &normal);
         IsVectorBuiltinParam("velto_BillboardCameraParams", &cameraParams);
-        faceCameraPosKeyword = keywords::Create("BILLBOARD_FACE_CAMERA_POS");
     }
 };
 
@@ -29,6 +29,11 @@ const BillboardViewSlots& GetBillboardViewSlots()
 {
     static const BillboardViewSlots s_Slots;
     return s_Slots;
+}
+
+int GetFaceCameraPosKeyword()
+{
+    return keywords::Create("BILLBOARD_FACE_CAMERA_POS");
 }
 
 void WriteBillboardView(ShaderKeywordSet& keywords, BuiltinShaderParamValues& builtins, bool faceCameraPos,
@@ -39,9 +44,9 @@ void WriteBillboardView(ShaderKeywordSet& keywords, BuiltinShaderParamValues& bu
     builtins.SetVectorParam(slots.normal, vectors.normal);
     builtins.SetVectorParam(slots.cameraParams, vectors.cameraParams);
     if (faceCameraPos)
-        keywords.Enable(slots.faceCameraPosKeyword);
+        keywords.Enable(GetFaceCameraPosKeyword());
     else
-        keywords.Disable(slots.faceCameraPosKeyword);
+        keywords.Disable(GetFaceCameraPosKeyword());
 }
 } // namespace
 
@@ -61,7 +66,7 @@ BillboardBatchManager::AutoBillboardShaderProps::AutoBillboardShaderProps(
     m_Saved.tangent = builtins.GetVectorParam(slots.tangent);
     m_Saved.normal = builtins.GetVectorParam(slots.normal);
     m_Saved.cameraParams = builtins.GetVectorParam(slots.cameraParams);
-    m_SavedFaceCameraPos = keywords.IsEnabled(slots.faceCameraPosKeyword);
+    m_SavedFaceCameraPos = keywords.IsEnabled(GetFaceCameraPosKeyword());
 }
 
 BillboardBatchManager::AutoBillboardShaderProps::~AutoBillboardShaderProps()

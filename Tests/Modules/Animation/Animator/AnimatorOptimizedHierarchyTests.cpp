@@ -6,6 +6,7 @@
 #include "Modules/Animation/Avatar/Avatar.h"
 #include "Modules/Animation/Avatar/AvatarBuilder.h"
 #include "Modules/Animation/Avatar/AvatarEvaluation.h"
+#include "Modules/Animation/Binding/AnimationSetBindings.h"
 #include "Modules/Animation/Binding/AnimatorGenericBindings.h"
 #include "Modules/Animation/Binding/AvatarBindingConstant.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
