@@ -169,34 +169,51 @@ TEST_F(AnimatorStateBehaviourTest, AHumanoidsTwoIKLayersCallOnAnimatorIKInOrderA
 }
 
 // A state behaviour that implements OnStateMove takes the move: the built-in root motion leaves
-// the root where it is, while the clip still yields the motion.
+// the root where it is, while the clip still yields the motion. A behaviour without it leaves the
+// move to the Animator.
 TEST_F(AnimatorStateBehaviourTest, OnStateMoveReachesTheBehaviourAndTakesTheRootMotion)
 {
     ASSERT_TRUE(MonoStarted());
-    TestSceneNode root = m_Nodes->Make("Root");
-    TestSceneNode hips = m_Nodes->Make("Hips", root.transform);
-    m_Nodes->Make("Spine", hips.transform);
-    for (Velto::Transform* transform : { root.transform, hips.transform, &hips.transform->GetChild(0) })
-        transform->GetGameObject().Activate();
-    Avatar& avatar = Make<Avatar>();
-    AnimationFixtures::FillGenericAvatar(avatar);
-    AnimatorController& controller = Controller("Hips/Spine", 1, { &MakeBehaviour("StateIKListener") }, true);
-    Animator* animator = VELTO_NEW(Animator, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-    Object::AllocateAndAssignInstanceID(animator);
-    m_Components.push_back(animator->GetInstanceID());
-    animator->SetApplyRootMotion(true);
-    animator->SetAvatar(&avatar);
-    animator->SetRuntimeAnimatorController(&controller);
-    root.gameObject->AddComponentInternal(animator);
-    ASSERT_TRUE(animator->IsInitialized());
-
-    for (int frame = 0; frame < 3; ++frame)
+    struct Case
     {
+        const char* behaviour;
+        const char* heard;
+        bool rootMoves;
+    };
+    const Case cases[] = {
+        { "StateIKListener", "StateMove0", false },
+        { "StateEnterCounter", "", true },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.behaviour);
+        TestSceneNode root = m_Nodes->Make("Root");
+        TestSceneNode hips = m_Nodes->Make("Hips", root.transform);
+        m_Nodes->Make("Spine", hips.transform);
+        for (Velto::Transform* transform : { root.transform, hips.transform, &hips.transform->GetChild(0) })
+            transform->GetGameObject().Activate();
+        Avatar& avatar = Make<Avatar>();
+        AnimationFixtures::FillGenericAvatar(avatar);
+        AnimatorController& controller = Controller("Hips/Spine", 1, { &MakeBehaviour(c.behaviour) }, true);
+        Animator* animator = VELTO_NEW(Animator, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(animator);
+        m_Components.push_back(animator->GetInstanceID());
+        animator->SetApplyRootMotion(true);
+        animator->SetAvatar(&avatar);
+        animator->SetRuntimeAnimatorController(&controller);
+        root.gameObject->AddComponentInternal(animator);
+        ASSERT_TRUE(animator->IsInitialized());
+
         animator->UpdateWithDelta(0.1f);
-        EXPECT_EQ("StateMove0", Recorded()) << "frame " << frame << ": a generic Animator has no IK pass";
-        EXPECT_GT(animator->GetDeltaPosition().x, 0.0f) << "the clip moves the root";
+        Recorded(); // the state's entry
+        for (int frame = 1; frame < 3; ++frame)
+        {
+            animator->UpdateWithDelta(0.1f);
+            EXPECT_EQ(c.heard, Recorded()) << "frame " << frame << ": a generic Animator has no IK pass";
+            EXPECT_GT(animator->GetDeltaPosition().x, 0.0f) << "the clip moves the root";
+        }
+        EXPECT_EQ(c.rootMoves, root.transform->GetPosition().x > 0.0f);
     }
-    EXPECT_EQ(0.0f, root.transform->GetPosition().x) << "the behaviour took the move";
 }
 
 namespace
