@@ -15,7 +15,8 @@
 // internal call (bound 1.5x), and 1,000,000 Random.value beside System.Random.NextDouble (bound 2x).
 // Rendering bindings: Mesh.vertices set and read back with 65,000 vertices from C# beside two
 // Array.Copy of the same array (bound 3x), and 1,000,000 Material.SetFloat by id beside as many
-// ShaderPropertySheet::SetFloat from C++ (bound 4x).
+// ShaderPropertySheet::SetFloat from C++ (bound 4x), with the floor of that bound: as many calls
+// of an empty internal call of SetFloat's arguments beside the same C++ loop.
 // JSON: ToJson and FromJson of a script object with 100 fields and a Vector3 array of 1,000
 // beside the JSON library printing and parsing the same text on its own (bound 3x each way).
 // Math: 1,000,000 Quaternion.Slerp internal calls beside the same arithmetic in C# (bound 3x), and
@@ -532,9 +533,14 @@ const int kMeshRounds = 100;
 MonoMethod* s_MeshVerticesLoop = nullptr;
 MonoMethod* s_CopyVerticesLoop = nullptr;
 MonoMethod* s_SetFloatLoop = nullptr;
+MonoMethod* s_EmptySetFloatLoop = nullptr;
+
+void EmptySetFloatCall(MonoObject*, int, float) { }
 
 bool SetUpRenderingLoops()
 {
+    scripting_add_internal_call(
+        "BenchScripts.RenderingLoops::EmptySetFloat", reinterpret_cast<const void*>(&EmptySetFloatCall));
     MonoClass* loops = mono_class_from_name(s_Manager->GetImage(2), "BenchScripts", "RenderingLoops");
     MonoMethod* prepare = loops != nullptr ? mono_class_get_method_from_name(loops, "Prepare", 2) : nullptr;
     if (prepare == nullptr)
@@ -542,6 +548,7 @@ bool SetUpRenderingLoops()
     s_MeshVerticesLoop = mono_class_get_method_from_name(loops, "MeshVertices", 1);
     s_CopyVerticesLoop = mono_class_get_method_from_name(loops, "CopyVertices", 1);
     s_SetFloatLoop = mono_class_get_method_from_name(loops, "MaterialSetFloat", 1);
+    s_EmptySetFloatLoop = mono_class_get_method_from_name(loops, "EmptyInternalSetFloat", 1);
     // A material on a shader of its own without a compiled program: its property sheet is all
     // SetFloat writes, and no default shader is looked up for it.
     Shader* shader = static_cast<Shader*>(Object::Produce(kClassIDShader, 0, kMemBaseObject, kCreateObjectDefault));
@@ -558,7 +565,8 @@ bool SetUpRenderingLoops()
         mono_free(text);
     }
     return exception == nullptr && made != nullptr && *static_cast<bool*>(mono_object_unbox(made))
-        && s_MeshVerticesLoop != nullptr && s_CopyVerticesLoop != nullptr && s_SetFloatLoop != nullptr;
+        && s_MeshVerticesLoop != nullptr && s_CopyVerticesLoop != nullptr && s_SetFloatLoop != nullptr
+        && s_EmptySetFloatLoop != nullptr;
 }
 
 void RunRounds(benchmark::State& state, MonoMethod* method, int rounds, int64_t itemsPerRound)
@@ -584,6 +592,10 @@ void BM_Rendering_MaterialSetFloat(benchmark::State& state)
 {
     RunRounds(state, s_SetFloatLoop, kCalls, 1);
 }
+void BM_Rendering_EmptySetFloatCall(benchmark::State& state)
+{
+    RunRounds(state, s_EmptySetFloatLoop, kCalls, 1);
+}
 void BM_Rendering_SheetSetFloat(benchmark::State& state)
 {
     ShaderPropertySheet sheet(kMemShader);
@@ -600,6 +612,7 @@ void BM_Rendering_SheetSetFloat(benchmark::State& state)
 BENCHMARK(BM_Rendering_MeshVerticesSetAndGet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rendering_ArrayCopyInAndOut)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rendering_MaterialSetFloat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rendering_EmptySetFloatCall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rendering_SheetSetFloat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Invoke_ScriptingInvocation);
 BENCHMARK(BM_Invoke_RawRuntime);
@@ -809,7 +822,9 @@ void PrintRatios(const RatioReporter& reporter)
         { "vertices", "BM_Rendering_MeshVerticesSetAndGet", "BM_Rendering_ArrayCopyInAndOut", 3.0,
             "two copies of the managed array: no mesh touched" },
         { "SetFloat", "BM_Rendering_MaterialSetFloat", "BM_Rendering_SheetSetFloat", 4.0,
-            "the property sheet from C++: no script, material or internal call" } };
+            "the property sheet from C++: no script, material or internal call" },
+        { "SetFloat floor", "BM_Rendering_EmptySetFloatCall", "BM_Rendering_SheetSetFloat", 4.0,
+            "the property sheet from C++: no script or internal call" } };
     for (const auto& b : bounds)
     {
         RatioSummary ratio;

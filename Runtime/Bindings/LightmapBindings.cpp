@@ -122,16 +122,15 @@ void LightmapSettings_CUSTOM_Reset()
 }
 
 // ---- light probes ----
-// Without light probes the caller's probe is left as it was. A renderer keeps no cell of its own
-// between calls here, so each look-up walks from the mesh's first cell.
+// Without light probes the caller's probe is left as it was. A renderer's look-up starts from the
+// cell it was last lit from.
 void LightProbes_CUSTOM_INTERNAL_CALL_GetInterpolatedProbe(
-    const Vector3f& position, ReadOnlyScriptingObjectOfType<Renderer>, SphericalHarmonicsL2& probe)
+    const Vector3f& position, ReadOnlyScriptingObjectOfType<Renderer> renderer, SphericalHarmonicsL2& probe)
 {
     const LightmapSettings* settings = GetLightmapSettingsPtr();
     if (settings == nullptr || settings->GetLightProbes() == nullptr)
         return;
-    int tetrahedron = -1;
-    settings->GetInterpolatedLightProbe(position, tetrahedron, probe);
+    settings->GetLightProbes()->GetInterpolatedLightProbe(position, renderer.GetPtr(), probe);
 }
 MonoArray* LightProbes_Get_Custom_PropPositions(ReadOnlyScriptingObjectOfType<LightProbes> self)
 {

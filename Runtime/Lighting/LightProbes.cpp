@@ -1,6 +1,8 @@
 #include "Runtime/Lighting/LightProbes.h"
 
+#include "Runtime/Camera/Scene/BaseRenderer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 
@@ -64,6 +66,15 @@ void LightProbes::GetInterpolatedLightProbe(const Vector3f& position, float real
     if (tetrahedron >= 0 && tetrahedron < GetNumTetrahedra())
         InterpolateLightProbeCoefficients(
             m_Data.m_Tetrahedralization.m_Tetrahedra[tetrahedron], weights, realtimeWeight, out);
+}
+
+void LightProbes::GetInterpolatedLightProbe(
+    const Vector3f& position, const BaseRenderer* renderer, SphericalHarmonicsL2& out) const
+{
+    int tetrahedron = renderer != nullptr ? renderer->GetLightProbeIndex() : -1;
+    Vector4f weights;
+    float t = 0.0f;
+    GetInterpolatedLightProbe(position, GetGISettings().m_IndirectOutputScale, tetrahedron, weights, t, out);
 }
 
 bool LightProbes::GetCombinedProbe(int probeIndex, float realtimeWeight, SphericalHarmonicsL2& out) const

@@ -8,6 +8,8 @@
 
 #include <utility>
 
+class BaseRenderer;
+
 // A scene's baked light probes: positions, the tetrahedral mesh over them, one L2 probe each and
 // the probe sets outside the mesh. Answers which lighting applies at a position by walking the mesh
 // from the cell the caller found last.
@@ -36,6 +38,11 @@ public:
     // and the cell found; with no tetrahedra or no probes it becomes -1 and the weights zero.
     void GetInterpolatedLightProbe(const Vector3f& position, float realtimeWeight, int& tetrahedron, Vector4f& weights,
         float& t, SphericalHarmonicsL2& out) const;
+    // The same for a renderer, from the cell it was last lit from (the first cell without one) and
+    // with the lightmap settings' realtime weight. The cell found is not kept: a look-up at some
+    // other position must not move where the renderer's own next look-up starts.
+    void GetInterpolatedLightProbe(
+        const Vector3f& position, const BaseRenderer* renderer, SphericalHarmonicsL2& out) const;
     // The baked probe (zero past the end) plus, when set, its realtime part times the weight.
     bool GetCombinedProbe(int probeIndex, float realtimeWeight, SphericalHarmonicsL2& out) const;
     // Adds the weighted probes of the cell's real vertices to out.

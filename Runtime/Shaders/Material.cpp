@@ -321,7 +321,13 @@ const ShaderPropertySheet& Material::GetProperties()
 
 ShaderPropertySheet& Material::GetWritableProperties()
 {
-    EnsurePropertiesExist();
+    // Every property setter comes here, so the usual case takes no further call: data that no
+    // frame holds is written in place, once built (or while its shader has nothing to build from).
+    if (m_SharedMaterialData == nullptr || !m_SharedMaterialData->propertiesBuilt)
+        BuildProperties();
+    SharedMaterialData* data = m_SharedMaterialData;
+    if (data != nullptr && data->GetRefCount() <= 1)
+        return data->properties;
     return GetWritableSharedMaterialData().properties;
 }
 
@@ -399,8 +405,10 @@ void Material::UpdateHashes()
 
 void Material::UpdateHashesOnPropertyChange(RavidoDev::FastPropertyName name)
 {
+    if (m_SharedMaterialData == nullptr || !m_SharedMaterialData->propertiesBuilt)
+        return;
     Shader* shader = ResolveOwnShader();
-    if (!HasRuntimeShader(shader) || m_SharedMaterialData == nullptr || !m_SharedMaterialData->propertiesBuilt)
+    if (!HasRuntimeShader(shader))
         return;
     SharedMaterialData& data = GetWritableSharedMaterialData();
     data.shader = shader;

@@ -1,5 +1,7 @@
 #include "Tools/DataWriter/BuiltinShaders.h"
 
+#include "Tools/DataWriter/GlslES3Entries.h"
+
 #include <string>
 #include <vector>
 
@@ -7,16 +9,15 @@ namespace BuiltinShaders
 {
 std::string BuiltinPassText(const std::string& state)
 {
-    return "Pass { " + state
-        + " Program \"vp\" { SubProgram \"gles \" { GpuProgramIndex 0 } }"
-          " Program \"fp\" { SubProgram \"gles \" { GpuProgramIndex 1 } } }";
+    return GlslES3Entries::DualPassText(state, 0, 1);
 }
 
 ShaderDataWriter::StoredShader MakeBuiltinShader(
     const std::string& name, const std::string& text, const ShaderDataWriter::GpuProgramEntry& entry)
 {
-    const std::vector<uint8_t> bytes = ShaderDataWriter::WriteGpuProgramEntry(entry);
-    return ShaderDataWriter::MakeStoredShader(name, text, { bytes, bytes });
+    return ShaderDataWriter::MakeStoredShader(name, text,
+        { ShaderDataWriter::WriteGpuProgramEntry(entry),
+            ShaderDataWriter::WriteGpuProgramEntry(GlslES3Entries::MakeES3Entry(entry)) });
 }
 
 ShaderDataWriter::GpuProgramEntry MakeGlslEntry(

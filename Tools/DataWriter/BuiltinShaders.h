@@ -5,7 +5,8 @@
 #include <string>
 
 // The engine's own shaders as the built-in resources file stores them: RavidoDev text whose
-// programs are GLSL ES 1.00 entries (type 5, platform "gles ") of an LZ4 blob.
+// programs are GLSL ES 1.00 entries (type 5, platform "gles ") of an LZ4 blob, each followed by its
+// GLSL ES 3.00 form (type 4, platform "gles3 "), so they draw at every device level.
 namespace BuiltinShaders
 {
 // One pass drawing opaque magenta ("Internal-ErrorShader.shader", file id 17).
@@ -22,9 +23,9 @@ ShaderDataWriter::StoredShader MakeBlitCopyShader();
 // linear depth (blue, alpha) ("Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture",
 // file id 62).
 ShaderDataWriter::StoredShader MakeDepthNormalsShader();
-// A pass of that state whose two programs are the blob's entries 0 (vertex) and 1 (fragment).
+// A pass of that state whose two stages run the blob's entry 0 on OpenGL ES 2 and 1 on 3.
 std::string BuiltinPassText(const std::string& state);
-// A shader of one program entry used for both stages.
+// A shader of one program entry used for both stages, with its OpenGL ES 3 form as entry 1.
 ShaderDataWriter::StoredShader MakeBuiltinShader(
     const std::string& name, const std::string& text, const ShaderDataWriter::GpuProgramEntry& entry);
 // Position, colour and the first texture coordinate in, the texture coordinate and colour on to

@@ -1,5 +1,7 @@
 #include "Tools/DataWriter/CollectShadowsShader.h"
 
+#include "Tools/DataWriter/GlslES3Entries.h"
+
 #include <string>
 #include <vector>
 
@@ -97,26 +99,33 @@ ShaderDataWriter::GpuProgramEntry CollectorEntry(CollectorVariant variant)
     return entry;
 }
 
-std::string CollectorSubProgram(CollectorVariant variant)
+// The variant's sub-program of that platform, running blob entry index.
+std::string CollectorSubProgram(CollectorVariant variant, const char* platform, int index)
 {
     const ShaderDataWriter::GpuProgramEntry entry = CollectorEntry(variant);
     std::string keywords;
     for (const std::string& keyword : entry.keywords)
         keywords += "\"" + keyword + "\" ";
-    return "SubProgram \"gles \" { " + (keywords.empty() ? std::string() : "Keywords { " + keywords + "} ")
-        + "GpuProgramIndex " + std::to_string(int(variant)) + " } ";
+    return std::string("SubProgram \"") + platform + "\" { "
+        + (keywords.empty() ? std::string() : "Keywords { " + keywords + "} ") + "GpuProgramIndex "
+        + std::to_string(index) + " } ";
 }
 } // namespace
 
+// Entries 0 to 3 are the variants for OpenGL ES 2, 4 to 7 the same for OpenGL ES 3.
 ShaderDataWriter::StoredShader MakeCollectShadowsShader()
 {
     std::string subPrograms;
-    std::vector<std::vector<uint8_t>> entries;
+    std::vector<std::vector<uint8_t>> entries(2 * kCollectorVariantCount);
     for (int variant = 0; variant < kCollectorVariantCount; ++variant)
     {
-        subPrograms += CollectorSubProgram(static_cast<CollectorVariant>(variant));
-        entries.push_back(
-            ShaderDataWriter::WriteGpuProgramEntry(CollectorEntry(static_cast<CollectorVariant>(variant))));
+        const CollectorVariant kind = static_cast<CollectorVariant>(variant);
+        subPrograms += CollectorSubProgram(kind, "gles ", variant);
+        subPrograms += CollectorSubProgram(kind, "gles3 ", kCollectorVariantCount + variant);
+        const ShaderDataWriter::GpuProgramEntry entry = CollectorEntry(kind);
+        entries[variant] = ShaderDataWriter::WriteGpuProgramEntry(entry);
+        entries[kCollectorVariantCount + variant]
+            = ShaderDataWriter::WriteGpuProgramEntry(GlslES3Entries::MakeES3Entry(entry));
     }
     const std::string text = "Shader \"Hidden/Internal-PrePassCollectShadows\" { SubShader { Pass { "
                              "ZTest Always Cull Off ZWrite Off "

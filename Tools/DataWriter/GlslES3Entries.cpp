@@ -29,12 +29,14 @@ ShaderDataWriter::GpuProgramEntry MakeES3Entry(const ShaderDataWriter::GpuProgra
     entry.programType = 4;
     std::string code = es2.code;
     ReplaceAll(code, "#extension GL_EXT_shader_texture_lod : enable\n", "");
+    ReplaceAll(code, "#extension GL_EXT_shadow_samplers : require\n", "");
     ReplaceAll(code, "attribute ", "in ");
     ReplaceInBlock(code, "#ifdef VERTEX", "varying ", "out ");
     ReplaceInBlock(code, "#ifdef FRAGMENT", "varying ", "in ");
     ReplaceAll(code, "textureCubeLodEXT(", "textureLod(");
     ReplaceAll(code, "texture2D(", "texture(");
     ReplaceAll(code, "textureCube(", "texture(");
+    ReplaceAll(code, "shadow2DEXT(", "texture(");
     ReplaceAll(code, "gl_FragColor", "_glesFragColor");
     ReplaceAll(code, "#ifdef FRAGMENT\n", "#ifdef FRAGMENT\nout mediump vec4 _glesFragColor;\n");
     entry.code = "#version 300 es\n" + code;

@@ -17,6 +17,7 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Meshes/Mesh/MeshVertexFormatManager.h"
 #include "Runtime/Mono/MonoInitialization.h"
 #include "Runtime/Player/FrameRateLimiter.h"
 #include "Runtime/Player/InputManager.h"
@@ -242,6 +243,9 @@ int StartAndPlay(const char* applicationPath, const char* storagePath)
     UninstallPlayerLoopServices();
     if (!deviceKept)
         return 0;
+    // The mesh formats outlive the device and cache the vertex declarations it made, which go
+    // with it.
+    GetMeshVertexFormatManager().ReleaseAll();
     DestroyGfxDevice();
     HostSDL::Quit();
     return GetNormalQuitExitCode();

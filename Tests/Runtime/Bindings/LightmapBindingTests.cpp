@@ -3,6 +3,7 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Managers/ManagerContextSlots.h"
@@ -32,10 +33,10 @@ protected:
     void TearDown() override { SetManagerPtrInContext(kLightmapSettings, m_Previous); }
 
     // The fixture's five probes in two cells and an outer one, probe i baked with i + 1.
-    LightProbes* MakeProbes()
+    LightProbes* MakeProbes(const LightProbeData& data = LightProbeFixtures::MakeTwoTetrahedraWithOuterCell())
     {
         LightProbes* probes = m_Objects.Make<LightProbes>();
-        probes->SetLightProbeData(LightProbeFixtures::MakeTwoTetrahedraWithOuterCell());
+        probes->SetLightProbeData(data);
         SphericalHarmonicsL2 baked[5];
         for (int i = 0; i < 5; ++i)
         {
@@ -100,6 +101,25 @@ TEST_F(LightmapBindingTest, TheProbesAnswerTheirDataAndBakedProbesOfAnotherCount
     ASSERT_EQ(5u, probes->GetBakedCoefficients().size());
     EXPECT_EQ(9.0f, probes->GetBakedCoefficients()[0].sh[0]);
     EXPECT_EQ(2.0f, probes->GetBakedCoefficients()[1].sh[0]);
+}
+
+// Cell 0 leads back to itself across the face towards cell 1, so only a walk that starts in cell
+// 1 finds it. A renderer last lit from there looks up cell 1's blend (a quarter of probes 1 to 4,
+// 3.5); a look-up of its own near cell 0's corner walks into cell 0 (1.75) without moving where
+// the next one starts, so cell 1 is found again. Without a renderer the walk stays in cell 0 and
+// extrapolates (4).
+TEST_F(LightmapBindingTest, ARenderersLookUpsStartFromTheCellItWasLastLitFromAndLeaveIt)
+{
+    ASSERT_TRUE(MonoStarted());
+    LightProbeData data = LightProbeFixtures::MakeTwoTetrahedraWithOuterCell();
+    data.m_Tetrahedralization.m_Tetrahedra[0].neighbors[0] = 0;
+    LightProbes* probes = MakeProbes(data);
+    MeshRenderer* renderer = m_Objects.Make<MeshRenderer>();
+    renderer->Reset();
+    renderer->SetLightProbeIndex(1);
+    void* arguments[] = { Scripting::ScriptingWrapperFor(probes), Scripting::ScriptingWrapperFor(renderer) };
+    EXPECT_EQ("3.5,1.75,3.5,4", CallTestScriptForString("LightmapBindings", "RendererProbe", arguments));
+    EXPECT_EQ(1, renderer->GetLightProbeIndex());
 }
 
 TEST_F(LightmapBindingTest, AnAssetWithoutProbesTakesNoCoefficients)

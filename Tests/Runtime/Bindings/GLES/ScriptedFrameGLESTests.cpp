@@ -1,8 +1,13 @@
-// A frame drawn by a C# script on the system's driver: the managed runtime and the headless GL
-// context share this process. The script clears a render texture through the camera, draws a GL
-// quad and a mesh in the material's colour, reads the texture back and round-trips it through PNG.
+// Frames drawn by C# scripts on the system's driver: the managed runtime and the headless GL
+// context share this process, and Camera.Render runs the camera's whole road, culling and the
+// forward render loop included. One script clears a render texture through the camera, draws a GL
+// quad and a mesh in the material's colour, reads the texture back and round-trips it through PNG;
+// another lets the camera draw a mesh renderer it placed in front of it.
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Meshes/Filter/MeshFilter.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
+#include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
@@ -15,8 +20,35 @@
 
 namespace
 {
-// A camera of the test's own, cleared by the stand-in render loop, and the builder's colour shader
-// made for this device; the script makes everything else.
+// While it lives, producing the class gives the real component: this program's class table has
+// stand-ins for the engine's classes, and scripts add components by type.
+class ScopedRealComponentFactory
+{
+public:
+    ScopedRealComponentFactory(ClassIDType classID, Object::FactoryFunction* factory)
+        : m_Record(Object::ClassIDToRTTI(classID))
+    {
+        if (m_Record == nullptr)
+            return;
+        m_Saved = m_Record->factory;
+        m_Record->factory = factory;
+    }
+    ~ScopedRealComponentFactory()
+    {
+        if (m_Record != nullptr)
+            m_Record->factory = m_Saved;
+    }
+    ScopedRealComponentFactory(const ScopedRealComponentFactory&) = delete;
+    ScopedRealComponentFactory& operator=(const ScopedRealComponentFactory&) = delete;
+
+private:
+    Object::RTTI* m_Record;
+    Object::FactoryFunction* m_Saved = nullptr;
+};
+
+// A camera of the test's own in a scene whose render manager installs the engine's culling and
+// render loop, real mesh filters and renderers for the scripts to add, and the builder's colour
+// shader made for this device; the script makes everything else.
 class ScriptedFrameGLESTest : public ScreenGLESTest
 {
 protected:
@@ -24,20 +56,29 @@ protected:
     {
         RenderBufferManager::InitRenderBufferManager();
         m_Scene.reset(new CameraTestScene(false));
-        m_Renderer.reset(new RecordingSceneRenderer());
+        // The filter hands its mesh to the renderer beside it once the renderer's class is set up.
+        MeshRenderer::InitializeClass();
         m_ColorShader = MakeColorMaterial(objects)->GetShader();
     }
     void TearDownScene() override
     {
-        m_Renderer.reset();
+        MeshRenderer::CleanupClass();
         m_Scene.reset();
         RenderBufferManager::CleanupRenderBufferManager();
         // The script's mesh made vertex formats on this device.
         GetMeshVertexFormatManager().ReleaseAll();
     }
 
+    std::string CallFrameScript(const char* method)
+    {
+        Camera& camera = m_Scene->MakeCamera("Main");
+        void* arguments[] = { Scripting::ScriptingWrapperFor(&camera), Scripting::ScriptingWrapperFor(m_ColorShader) };
+        return CallTestScriptForString("ScriptedFrame", method, arguments);
+    }
+
     std::unique_ptr<CameraTestScene> m_Scene;
-    std::unique_ptr<RecordingSceneRenderer> m_Renderer;
+    ScopedRealComponentFactory m_RealFilters { kClassIDMeshFilter, &ProduceObjectOfClass<MeshFilter> };
+    ScopedRealComponentFactory m_RealRenderers { kClassIDMeshRenderer, &ProduceObjectOfClass<MeshRenderer> };
     Shader* m_ColorShader = nullptr;
 };
 } // namespace
@@ -46,12 +87,17 @@ TEST_F(ScriptedFrameGLESTest, AScriptsFrameHoldsTheClearInTheCornersAndTheMateri
 {
     ASSERT_TRUE(MonoStarted());
     ASSERT_NE(nullptr, m_ColorShader);
-    Camera& camera = m_Scene->MakeCamera("Main");
-    void* arguments[] = { Scripting::ScriptingWrapperFor(&camera), Scripting::ScriptingWrapperFor(m_ColorShader) };
-    const std::string frame = CallTestScriptForString("ScriptedFrame", "Render", arguments);
+    const std::string frame = CallFrameScript("Render");
     // Four corners blue, the quad's centre and the mesh on the left edge red; the PNG decodes to
     // the same size and pixels.
     const std::string pixels = "0 0 255,0 0 255,0 0 255,0 0 255,255 0 0,255 0 0";
     EXPECT_EQ("True|" + pixels + "|True,64x64|" + pixels, frame) << console.Get();
-    EXPECT_EQ(1, m_Renderer->renderLoops);
+}
+
+TEST_F(ScriptedFrameGLESTest, TheCamerasRenderDrawsAMeshRendererTheScriptPlacedInFrontOfIt)
+{
+    ASSERT_TRUE(MonoStarted());
+    ASSERT_NE(nullptr, m_ColorShader);
+    // Four corners and the left edge blue, the centre red.
+    EXPECT_EQ("0 0 255,0 0 255,0 0 255,0 0 255,255 0 0,0 0 255", CallFrameScript("RenderRenderer")) << console.Get();
 }

@@ -29,7 +29,6 @@
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
 #include "Tools/DataWriter/BuiltinShaders.h"
 #include "Tools/DataWriter/CubemapShaders.h"
-#include "Tools/DataWriter/GlslES3Entries.h"
 #include "Tools/DataWriter/SkyboxTestShaders.h"
 
 #include <array>
@@ -55,20 +54,6 @@ std::vector<uint8_t> Bytes(const SkyboxTestShaders::FaceColor& color)
 // but its clear, the builder's cube shaders in a script mapper of the test's own and the skybox's
 // road hooks; everything is put back, the materials made from the shaders destroyed before the
 // device.
-// The builder's blit copy draws at OpenGL ES 2 only; cube faces are rendered from OpenGL ES 3 on,
-// so the camera's copy into them needs it at both levels.
-ShaderDataWriter::StoredShader MakeTwoLevelBlitCopyShader()
-{
-    const ShaderDataWriter::GpuProgramEntry entry
-        = BuiltinShaders::MakeTexturedEntry("gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0);");
-    const std::string text = "Shader \"Hidden/BlitCopy\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" {} } "
-                             "SubShader { "
-        + GlslES3Entries::DualPassText("ZTest Always Cull Off ZWrite Off", 0, 1) + " } Fallback Off }";
-    return ShaderDataWriter::MakeStoredShader("Internal-BlitCopy", text,
-        { ShaderDataWriter::WriteGpuProgramEntry(entry),
-            ShaderDataWriter::WriteGpuProgramEntry(GlslES3Entries::MakeES3Entry(entry)) });
-}
-
 class ReflectionGLESTest : public ShaderGLESTest
 {
 protected:
@@ -98,7 +83,7 @@ protected:
             AddShader("Hidden/CubeCopy", CubemapShaders::MakeCubeCopyShader());
             AddShader("Hidden/CubeBlur", CubemapShaders::MakeCubeBlurShader());
             AddShader("Hidden/CubeBlend", CubemapShaders::MakeCubeBlendShader());
-            AddShader("Hidden/BlitCopy", MakeTwoLevelBlitCopyShader());
+            AddShader("Hidden/BlitCopy", BuiltinShaders::MakeBlitCopyShader());
         }
         m_PreviousMapper = GetManagerPtrFromContext(kScriptMapper);
         SetManagerPtrInContext(kScriptMapper, m_Mapper);

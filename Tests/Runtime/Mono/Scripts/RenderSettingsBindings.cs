@@ -131,6 +131,25 @@ namespace TestScripts
             return text + "|" + First(probes.bakedProbes[0]);
         }
 
+        // Look-ups in the middle of cell 1 and near the corner of cell 0: for the renderer, then
+        // once without it.
+        public static string RendererProbe(LightProbes probes, Renderer renderer)
+        {
+            LightmapSettings.lightProbes = probes;
+            VeltoEngine.Rendering.SphericalHarmonicsL2 probe;
+            Vector3 inOne = new Vector3(0.5f, 0.5f, 0.5f);
+            Vector3 inZero = new Vector3(0.125f, 0.125f, 0.125f);
+            Vector3[] positions = { inOne, inZero, inOne, inOne };
+            Renderer[] from = { renderer, renderer, renderer, null };
+            string text = "";
+            for (int i = 0; i < positions.Length; ++i)
+            {
+                LightProbes.GetInterpolatedProbe(positions[i], from[i], out probe);
+                text += (i == 0 ? "" : ",") + First(probe);
+            }
+            return text;
+        }
+
         public static string EmptyProbes(LightProbes probes)
         {
             return Try(() => probes.bakedProbes = null) + "," + probes.bakedProbes.Length + "," + probes.positions.Length;

@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using VeltoEngine;
 
 namespace BenchScripts
@@ -62,6 +63,18 @@ namespace BenchScripts
             int nameID = s_NameID;
             for (int i = 0; i < count; ++i)
                 material.SetFloat(nameID, i);
+        }
+
+        // A native function of SetFloat's arguments that does nothing, bound by the benchmark.
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void EmptySetFloat(Material material, int nameID, float value);
+
+        // The same loop into the empty call: the floor of any SetFloat by id.
+        public static void EmptyInternalSetFloat(int count)
+        {
+            Material material = s_Material;
+            int nameID = s_NameID;
+            for (int i = 0; i < count; ++i)
+                EmptySetFloat(material, nameID, i);
         }
     }
 }
