@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace kelvora
@@ -125,32 +124,44 @@ void DestroyPort(Playable* target, int port, memory::Allocator& allocator)
 }
 
 // The tree's weights on the mixer's inputs: 0 for the inputs of leaves the tree left out, the
-// entry's weight for the others. Written once per input where the inputs fit a local table (a
-// later entry for the same input wins; a negative weight is refused, as SetInputWeight refuses it).
+// entry's weight for the others (a negative one refused, as SetInputWeight refuses it, leaving 0).
+// The tree lists its leaves in input order, so one pass over inputs and entries together writes
+// each input once; entries in any other order take the general way, all inputs to 0 and then each
+// entry's weight in turn.
 void WriteBlendTreeWeights(Playable& mixer, const animation::BlendTreeOutput& treeOutput)
 {
     const uint32_t portCount = uint32_t(mixer.GetInputCount());
-    const uint32_t kLocalPorts = 64;
-    float weights[kLocalPorts];
-    const bool local = portCount <= kLocalPorts;
-    if (local)
-        std::memset(weights, 0, portCount * sizeof(float));
-    for (uint32_t port = 0; !local && port < portCount; ++port)
-        mixer.SetInputWeight(int(port), 0.0f);
-    for (uint32_t e = 0; e < treeOutput.m_MaxEntries; ++e)
+    uint32_t port = 0;
+    bool ordered = true;
+    for (uint32_t e = 0; ordered && e < treeOutput.m_MaxEntries; ++e)
     {
         const animation::BlendTreeOutputEntry& entry = treeOutput.m_Entries[e];
         if (entry.m_ClipID == animation::kBlendTreeNoID)
             break;
         if (entry.m_InputIndex >= portCount)
             continue;
-        if (!local)
-            mixer.SetInputWeight(int(entry.m_InputIndex), entry.m_Weight);
-        else if (!(entry.m_Weight < 0.0f))
-            weights[entry.m_InputIndex] = entry.m_Weight;
+        ordered = entry.m_InputIndex >= port;
+        for (; ordered && port < entry.m_InputIndex; ++port)
+            mixer.SetInputWeight(int(port), 0.0f);
+        if (ordered)
+            mixer.SetInputWeight(int(port++), entry.m_Weight < 0.0f ? 0.0f : entry.m_Weight);
     }
-    for (uint32_t port = 0; local && port < portCount; ++port)
-        mixer.SetInputWeight(int(port), weights[port]);
+    if (ordered)
+    {
+        for (; port < portCount; ++port)
+            mixer.SetInputWeight(int(port), 0.0f);
+        return;
+    }
+    for (port = 0; port < portCount; ++port)
+        mixer.SetInputWeight(int(port), 0.0f);
+    for (uint32_t e = 0; e < treeOutput.m_MaxEntries; ++e)
+    {
+        const animation::BlendTreeOutputEntry& entry = treeOutput.m_Entries[e];
+        if (entry.m_ClipID == animation::kBlendTreeNoID)
+            break;
+        if (entry.m_InputIndex < portCount)
+            mixer.SetInputWeight(int(entry.m_InputIndex), entry.m_Weight);
+    }
 }
 
 // The tree's result on the side's state mixer: the input weights, and on each weighted clip
