@@ -709,7 +709,17 @@ BENCHMARK(BM_Json_LibraryParse)->Unit(benchmark::kMicrosecond);
 MonoMethod* s_SlerpNativeLoop = nullptr;
 MonoMethod* s_SlerpManagedLoop = nullptr;
 MonoMethod* s_CurveEvaluateLoop = nullptr;
+MonoMethod* s_EmptyCurveLoop = nullptr;
+MonoMethod* s_RawEmptyCurveLoop = nullptr;
 AnimationCurve s_BenchCurve;
+
+// The native half of the curve loop's floor: the receiver and float of the curve's Evaluate, and
+// no work behind them.
+float EmptyCurveEvaluate(MonoObject* self, float time)
+{
+    benchmark::DoNotOptimize(self);
+    return time;
+}
 
 bool SetUpMathBindingLoops()
 {
@@ -719,6 +729,14 @@ bool SetUpMathBindingLoops()
     s_SlerpNativeLoop = mono_class_get_method_from_name(loops, "SlerpNative", 1);
     s_SlerpManagedLoop = mono_class_get_method_from_name(loops, "SlerpManaged", 1);
     s_CurveEvaluateLoop = mono_class_get_method_from_name(loops, "EvaluateCurve", 1);
+    s_EmptyCurveLoop = mono_class_get_method_from_name(loops, "EvaluateEmptyCurve", 1);
+    s_RawEmptyCurveLoop = mono_class_get_method_from_name(loops, "EvaluateRawEmptyCurve", 1);
+    // Bound as the engine binds its own calls, before the loop first runs.
+    scripting_add_internal_call("TestScripts.EmptyCurve::Evaluate", reinterpret_cast<const void*>(&EmptyCurveEvaluate));
+    // And raw, as the engine binds its curve's Evaluate: without the runtime's state switch around
+    // the call, which the first floor pays.
+    scripting_add_raw_internal_call(
+        "TestScripts.EmptyCurve::EvaluateRaw", reinterpret_cast<const void*>(&EmptyCurveEvaluate));
     // The keys of the script's curve.
     const Keyframe keys[] = { Keyframe(0.0f, 0.0f), Keyframe(0.5f, 2.0f), Keyframe(1.0f, 1.0f), Keyframe(2.0f, 3.0f) };
     s_BenchCurve.Assign(keys, keys + 4);
@@ -727,7 +745,8 @@ bool SetUpMathBindingLoops()
     s_BenchCurve.GetKey(3).inSlope = 1.0f;
     s_BenchCurve.GetKey(3).outSlope = 1.0f;
     s_BenchCurve.InvalidateCache();
-    return s_SlerpNativeLoop != nullptr && s_SlerpManagedLoop != nullptr && s_CurveEvaluateLoop != nullptr;
+    return s_SlerpNativeLoop != nullptr && s_SlerpManagedLoop != nullptr && s_CurveEvaluateLoop != nullptr
+        && s_EmptyCurveLoop != nullptr && s_RawEmptyCurveLoop != nullptr;
 }
 
 void BM_MathBinding_SlerpInternalCall(benchmark::State& state)
@@ -741,6 +760,14 @@ void BM_MathBinding_SlerpInCSharp(benchmark::State& state)
 void BM_MathBinding_CurveEvaluateFromCSharp(benchmark::State& state)
 {
     RunLoop(state, s_CurveEvaluateLoop);
+}
+void BM_MathBinding_CurveEmptyInternalCall(benchmark::State& state)
+{
+    RunLoop(state, s_EmptyCurveLoop);
+}
+void BM_MathBinding_CurveRawEmptyInternalCall(benchmark::State& state)
+{
+    RunLoop(state, s_RawEmptyCurveLoop);
 }
 void BM_MathBinding_CurveEvaluateNative(benchmark::State& state)
 {
@@ -756,6 +783,8 @@ void BM_MathBinding_CurveEvaluateNative(benchmark::State& state)
 BENCHMARK(BM_MathBinding_SlerpInternalCall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MathBinding_SlerpInCSharp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MathBinding_CurveEvaluateFromCSharp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MathBinding_CurveEmptyInternalCall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MathBinding_CurveRawEmptyInternalCall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MathBinding_CurveEvaluateNative)->Unit(benchmark::kMillisecond);
 
 void PrintMathBindingRatios(const RatioReporter& reporter)
@@ -778,6 +807,21 @@ void PrintMathBindingRatios(const RatioReporter& reporter)
             printf("  %-12s %s  bound %gx  (reference %s)%s\n", b.name, ratio.Text().c_str(), b.bound, b.reference + 3,
                 ReferenceDiffers(b.differs).c_str());
     }
+    // What the curve's bound leaves to its binding: an internal call of the same shape that does
+    // nothing already costs this much of the native evaluation, and the curve call this much more.
+    RatioSummary floor;
+    if (reporter.Ratio("BM_MathBinding_CurveEmptyInternalCall", "BM_MathBinding_CurveEvaluateNative", floor))
+        printf("  %-12s %s  (reference MathBinding_CurveEvaluateNative: an empty internal call of the same "
+               "signature)\n",
+            "curve floor", floor.Text().c_str());
+    RatioSummary aboveFloor;
+    if (reporter.Ratio("BM_MathBinding_CurveEvaluateFromCSharp", "BM_MathBinding_CurveEmptyInternalCall", aboveFloor))
+        printf("  %-12s %s  (reference MathBinding_CurveEmptyInternalCall: the same loop, nothing evaluated)\n",
+            "curve/floor", aboveFloor.Text().c_str());
+    RatioSummary rawFloor;
+    if (reporter.Ratio("BM_MathBinding_CurveRawEmptyInternalCall", "BM_MathBinding_CurveEvaluateNative", rawFloor))
+        printf("  %-12s %s  (reference MathBinding_CurveEvaluateNative: the empty call bound raw)\n", "raw floor",
+            rawFloor.Text().c_str());
 }
 
 void PrintRatios(const RatioReporter& reporter)

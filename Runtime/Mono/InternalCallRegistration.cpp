@@ -1,6 +1,7 @@
 #include "Runtime/Mono/InternalCallRegistration.h"
 
 #include "Runtime/Mono/MonoInitialization.h"
+#include "Runtime/Mono/RawInternalCalls.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
@@ -40,7 +41,11 @@ void RegisterInternalCallTable(const char* const* names, const void* const* func
     {
         if (s_NameObserver != nullptr)
             s_NameObserver(names[index]);
-        if (runtimeKeepsThem)
+        if (!runtimeKeepsThem)
+            continue;
+        if (IsRawInternalCall(names[index]))
+            scripting_add_raw_internal_call(names[index], functions[index]);
+        else
             scripting_add_internal_call(names[index], functions[index]);
     }
 }

@@ -520,6 +520,10 @@ void scripting_add_internal_call(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
 }
+void scripting_add_raw_internal_call(const char* name, const void* function)
+{
+    mono_dangerous_add_raw_internal_call(name, function);
+}
 
 void scripting_raise_exception(MonoException* exception)
 {

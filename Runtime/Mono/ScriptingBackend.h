@@ -124,6 +124,9 @@ bool scripting_thread_is_attached();
 MonoThread* scripting_thread_attach(MonoDomain* domain);
 void scripting_thread_detach(MonoThread* thread);
 void scripting_add_internal_call(const char* name, const void* function);
+// Binds a call the runtime enters without its switch to a collector-safe state (RawInternalCalls.h
+// says which calls may be bound so).
+void scripting_add_raw_internal_call(const char* name, const void* function);
 // Sets the exception pending on the calling thread; the runtime throws it into the managed caller
 // once the internal call returns. The first exception of a call is the one that arrives.
 void scripting_raise_exception(MonoException* exception);

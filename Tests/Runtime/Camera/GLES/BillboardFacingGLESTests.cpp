@@ -5,8 +5,10 @@
 #include "Runtime/Core/Math/ScalarMath.h"
 #include "Runtime/Meshes/Billboards/BillboardAsset.h"
 #include "Runtime/Meshes/Renderers/BillboardRenderer.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/GfxDevice/opengles/MaterialDrawGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/RendererPassGLES.h"
@@ -128,4 +130,32 @@ TEST_F(BillboardFacingGLESTest, FromEverySideTheBillboardShowsItsWholeWidthToThe
         EXPECT_TRUE(NearPixel(cleared, ReadMaterialPixel(GetGfxDevice(), 2, middle), 1));
         EXPECT_TRUE(NearPixel(cleared, ReadMaterialPixel(GetGfxDevice(), middle, kScreenSize - 3), 1));
     }
+}
+
+// The test's registry is fresh while the engine keeps the keyword index it looked up first, so the
+// keyword shows as the one bit that the quality level's setting adds.
+TEST_F(BillboardFacingGLESTest, TheRenderSetUpTurnsBillboardsToTheCameraPositionOnlyWhenTheQualityLevelSaysSo)
+{
+    Object* previous = GetManagerPtrFromContext(kQualitySettings);
+    SetManagerPtrInContext(kQualitySettings, nullptr);
+    ShaderPassContext withoutSettings;
+    m_Camera->SetupRender(withoutSettings, 0);
+
+    QualitySettings* quality = VELTO_NEW(QualitySettings, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(quality);
+    objects.push_back(quality->GetInstanceID());
+    quality->Reset();
+    SetManagerPtrInContext(kQualitySettings, quality);
+    quality->SetBillboardsFaceCameraPosition(true);
+    ShaderPassContext facing;
+    m_Camera->SetupRender(facing, 0);
+    quality->SetBillboardsFaceCameraPosition(false);
+    // A context that had the keyword on loses it.
+    ShaderPassContext turnedBack;
+    turnedBack.keywords = facing.keywords;
+    m_Camera->SetupRender(turnedBack, 0);
+    SetManagerPtrInContext(kQualitySettings, previous);
+
+    EXPECT_TRUE(withoutSettings.keywords == turnedBack.keywords);
+    EXPECT_EQ(withoutSettings.keywords.CountEnabled() + 1, facing.keywords.CountEnabled());
 }

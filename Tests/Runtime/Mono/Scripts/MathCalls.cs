@@ -136,6 +136,17 @@ namespace TestScripts
             try { return "length " + curve.length; } catch (Exception e) { return Describe(e); }
         }
 
+        // Evaluate is entered without the runtime's state switch; it still raises into its caller, and
+        // the caller goes on.
+        public static string EvaluatedAfterCleanup()
+        {
+            var curve = new AnimationCurve(new Keyframe(0f, 1f), new Keyframe(1f, 3f));
+            string text = curve.Evaluate(0.5f) + ";";
+            typeof(AnimationCurve).GetMethod("Cleanup", BindingFlags.NonPublic | BindingFlags.Instance).Invoke(curve, null);
+            try { text += curve.Evaluate(0.5f); } catch (Exception e) { text += Describe(e); }
+            return text + ";" + new AnimationCurve(new Keyframe(0f, 4f)).Evaluate(1f);
+        }
+
         // The benchmark's pairs: the native blend beside the same arithmetic in C#, and curve sampling.
         public static float SlerpNative(int count)
         {
@@ -191,5 +202,37 @@ namespace TestScripts
                 sum += s_BenchCurve.Evaluate((i & 1023) / 512f);
             return sum;
         }
+
+        // The floor of the curve's loop: the same internal call (an object owning a native pointer,
+        // a float in and out) with nothing behind it, bound as the engine binds its calls and bound
+        // raw, as the curve's Evaluate is.
+        static EmptyCurve s_EmptyCurve = new EmptyCurve();
+        public static float EvaluateEmptyCurve(int count)
+        {
+            float sum = 0f;
+            for (int i = 0; i < count; i++)
+                sum += s_EmptyCurve.Evaluate((i & 1023) / 512f);
+            return sum;
+        }
+        public static float EvaluateRawEmptyCurve(int count)
+        {
+            float sum = 0f;
+            for (int i = 0; i < count; i++)
+                sum += s_EmptyCurve.EvaluateRaw((i & 1023) / 512f);
+            return sum;
+        }
+    }
+
+    // A curve's shape for the benchmark's floor: its first field is the native pointer, as the
+    // engine's curve has; the benchmark binds both calls to a native that does nothing.
+    public sealed class EmptyCurve
+    {
+#pragma warning disable 0649
+        internal IntPtr m_Ptr;
+#pragma warning restore 0649
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public extern float Evaluate(float time);
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public extern float EvaluateRaw(float time);
     }
 }
