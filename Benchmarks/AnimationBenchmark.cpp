@@ -21,8 +21,8 @@
 #include "Modules/Animation/Animator/AnimatorSkinMatrices.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Director/DirectorManager.h"
+#include "Modules/Animation/Director/DirectorPlayer.h"
 #include "Modules/Animation/Director/PlayableController.h"
-#include "Modules/Animation/Director/RecursivePlayableTraverser.h"
 #include "Modules/Animation/Humanoid/FullBodyIK.h"
 #include "Modules/Animation/Humanoid/Retarget.h"
 #include "Modules/Animation/Legacy/Animation.h"
@@ -763,11 +763,16 @@ public:
     int count = 0;
 };
 
-// 1,000 graphs of a root over two leaves, each bound to its own controller.
+const double kDirectorFrameStep = 1.0 / 60.0;
+
+// 1,000 graphs of a root over two leaves, each played by a director player of its own as a scene's
+// players are: bound, handed to the director and prepared and processed in its update stage.
 struct DirectorScene
 {
-    std::vector<CountingPlayable*> nodes;
-    std::vector<PlayableController*> controllers;
+    // Seen as nodes, so the plain loop reaches them through the same calls the walks make.
+    std::vector<Playable*> nodes;
+    std::vector<Playable*> parents;
+    std::vector<DirectorPlayer*> players;
 
     DirectorScene()
     {
@@ -778,10 +783,11 @@ struct DirectorScene
             CountingPlayable* right = new CountingPlayable();
             Playable::Connect(left, root, -1, -1);
             Playable::Connect(right, root, -1, -1);
-            nodes.push_back(root);
-            nodes.push_back(left);
-            nodes.push_back(right);
-            controllers.push_back(new PlayableController());
+            nodes.insert(nodes.end(), { root, left, right });
+            parents.insert(parents.end(), { nullptr, root, root });
+            DirectorPlayer* player = VELTO_NEW(DirectorPlayer, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+            player->Play(root, nullptr);
+            players.push_back(player);
         }
     }
 };
@@ -792,36 +798,53 @@ DirectorScene& BenchmarkDirector()
     return *s_Scene;
 }
 
+// Whether the director's update stage holds the scene's graphs and nothing else.
+bool DirectorStageHoldsScene(benchmark::State& state, const DirectorScene& scene)
+{
+    const DirectorManager& manager = GetDirectorManager();
+    const size_t prepared = manager.GetPrepareJobs(kDirectorStageUpdate, false).size()
+        + manager.GetPrepareJobs(kDirectorStageUpdate, true).size();
+    size_t processed = 0;
+    for (const ProcessFrameJobGroup& group : manager.GetProcessGroups(kDirectorStageUpdate))
+        processed += group.jobs.size();
+    if (prepared != scene.players.size() || processed != scene.players.size())
+    {
+        state.SkipWithError("the director's update stage does not hold exactly the scene's graphs");
+        return false;
+    }
+    return true;
+}
+
+// One frame of the director for the scene: each clock advanced as the frame's time advance does,
+// then the update stage prepares every graph and its players' callback processes them.
 void BM_DirectorGraphs(benchmark::State& state)
 {
     DirectorScene& scene = BenchmarkDirector();
+    if (!DirectorStageHoldsScene(state, scene))
+        return;
+    DirectorManager& manager = GetDirectorManager();
     for (auto _ : state)
     {
-        for (int g = 0; g < kDirectorGraphCount; ++g)
-        {
-            PlayableController& controller = *scene.controllers[g];
-            controller.Tick(0.016);
-            uint64_t hash = 0;
-            controller.PrepareFrame(scene.nodes[3 * g], hash);
-            RecursivePlayableTraverser walk;
-            walk.m_Visitor = &Playable::ProcessVisitor;
-            walk.Traverse(controller.GetFrameData(), scene.nodes[3 * g], nullptr, nullptr, 0, nullptr, 1.0f);
-            benchmark::DoNotOptimize(hash);
-        }
+        for (DirectorPlayer* player : scene.players)
+            player->GetController()->Tick(kDirectorFrameStep);
+        manager.ExecuteStage(kDirectorStageUpdate);
+        benchmark::ClobberMemory();
     }
 }
 
+// The nodes' own calls, made through the node interface as the walks make them, once each to
+// prepare and once to process.
 void BM_DirectorPlainLoop(benchmark::State& state)
 {
     DirectorScene& scene = BenchmarkDirector();
     FrameData frame;
     for (auto _ : state)
     {
-        for (CountingPlayable* node : scene.nodes)
-            node->PrepareFrame(frame, nullptr);
-        for (CountingPlayable* node : scene.nodes)
+        for (size_t n = 0; n < scene.nodes.size(); ++n)
+            scene.nodes[n]->PrepareFrame(frame, scene.parents[n]);
+        for (Playable* node : scene.nodes)
             node->Process(0, frame, nullptr, nullptr);
-        benchmark::DoNotOptimize(scene.nodes[0]->count);
+        benchmark::ClobberMemory();
     }
 }
 

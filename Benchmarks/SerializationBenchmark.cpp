@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -371,6 +372,21 @@ const dynamic_array<uint8_t>& StoredController()
     return stored;
 }
 
+// Reads the stored controller into a fresh constant placed through allocator.
+kelvora::animation::ControllerConstant* ReadStoredController(
+    const dynamic_array<uint8_t>& stored, kelvora::memory::Allocator& allocator)
+{
+    kelvora::animation::ControllerConstant* read = allocator.Construct<kelvora::animation::ControllerConstant>(4);
+    MemoryCacheReader memory(stored);
+    StreamedBinaryRead<false> reader;
+    reader.Init(0, kMemDefault);
+    reader.SetUserData(&allocator);
+    reader.GetCachedReader().InitRead(memory, 0, stored.size());
+    reader.Transfer(*read, "Base");
+    reader.GetCachedReader().End();
+    return read;
+}
+
 void BM_ReadControllerConstant(benchmark::State& state)
 {
     const dynamic_array<uint8_t>& stored = StoredController();
@@ -378,19 +394,89 @@ void BM_ReadControllerConstant(benchmark::State& state)
     {
         kelvora::memory::ChainedAllocator arena(64 * 1024);
         arena.Reserve(stored.size() * 2);
-        kelvora::animation::ControllerConstant* read = arena.Construct<kelvora::animation::ControllerConstant>(4);
-        MemoryCacheReader memory(stored);
-        StreamedBinaryRead<false> reader;
-        reader.Init(0, kMemDefault);
-        reader.SetUserData(static_cast<kelvora::memory::Allocator*>(&arena));
-        reader.GetCachedReader().InitRead(memory, 0, stored.size());
-        reader.Transfer(*read, "Base");
-        reader.GetCachedReader().End();
-        benchmark::DoNotOptimize(read);
+        benchmark::DoNotOptimize(ReadStoredController(stored, arena));
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(stored.size()));
 }
 BENCHMARK(BM_ReadControllerConstant)->Unit(benchmark::kMillisecond);
+
+// Passes allocations on, noting the size and alignment of each.
+class AllocationRecorder : public kelvora::memory::Allocator
+{
+public:
+    struct Step
+    {
+        size_t size;
+        size_t alignment;
+    };
+
+    explicit AllocationRecorder(kelvora::memory::Allocator& target)
+        : m_Target(target)
+    {
+    }
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        m_Steps.push_back(Step { size, alignment });
+        return m_Target.Allocate(size, alignment);
+    }
+    void Deallocate(void* pointer) override { m_Target.Deallocate(pointer); }
+
+    std::vector<Step> m_Steps;
+
+private:
+    kelvora::memory::Allocator& m_Target;
+};
+
+// The allocations one read of the stored controller makes, in order: one per record and per
+// array, as the stored form places them.
+const std::vector<AllocationRecorder::Step>& ControllerReadAllocations()
+{
+    static std::vector<AllocationRecorder::Step> steps;
+    if (!steps.empty())
+        return steps;
+    const dynamic_array<uint8_t>& stored = StoredController();
+    kelvora::memory::ChainedAllocator arena(64 * 1024);
+    arena.Reserve(stored.size() * 2);
+    AllocationRecorder recorder(arena);
+    ReadStoredController(stored, recorder);
+    steps = recorder.m_Steps;
+    return steps;
+}
+
+// The floor the stored form sets for any reader of it: every record and array is its own
+// allocation through the reader's allocator, and every stored byte lands in one of them. Here the
+// read's allocations are made in the same order into the same kind of arena, and the stream is
+// copied into them record by record, with no fields, counts or checks.
+void BM_ControllerRecordsFloor(benchmark::State& state)
+{
+    const dynamic_array<uint8_t>& stored = StoredController();
+    const std::vector<AllocationRecorder::Step>& steps = ControllerReadAllocations();
+    for (auto _ : state)
+    {
+        kelvora::memory::ChainedAllocator arena(64 * 1024);
+        arena.Reserve(stored.size() * 2);
+        kelvora::memory::Allocator& allocator = arena;
+        size_t position = 0;
+        for (const AllocationRecorder::Step& step : steps)
+        {
+            void* block = allocator.Allocate(step.size, step.alignment);
+            const size_t bytes = std::min(step.size, stored.size() - position);
+            if (block != nullptr && bytes != 0)
+                memcpy(block, stored.data() + position, bytes);
+            position += bytes;
+            benchmark::DoNotOptimize(block);
+        }
+        if (position < stored.size())
+        {
+            void* rest = allocator.Allocate(stored.size() - position, 4);
+            if (rest != nullptr)
+                memcpy(rest, stored.data() + position, stored.size() - position);
+            benchmark::DoNotOptimize(rest);
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(stored.size()));
+}
+BENCHMARK(BM_ControllerRecordsFloor)->Unit(benchmark::kMillisecond);
 
 void BM_ControllerMemcpyBound(benchmark::State& state)
 {
@@ -416,9 +502,26 @@ void PrintRatios(const RatioReporter& reporter)
         { "BM_ReadLargeArraySafelyIntoWarmObject", kBound, "a copy of the bytes: no bounds checks" },
         { "BM_ReadMesh", "BM_MeshMemcpyBound", "a copy of the bytes: no fields" },
         { "BM_ReadMeshCompressed", "BM_ReadMesh", "reads the plain form: nothing to decompress" },
-        { "BM_ReadControllerConstant", "BM_ControllerMemcpyBound", "a copy of the bytes: no records or offsets" },
     };
     PrintRatioLines(reporter, lines);
+
+    // The controller constant's read has a bound, and a floor the records of its stored form set.
+    const double kControllerBound = 20.0;
+    RatioSummary controller;
+    if (reporter.Ratio("BM_ReadControllerConstant", "BM_ControllerMemcpyBound", controller))
+        printf("BM_ReadControllerConstant / BM_ControllerMemcpyBound: %s, %.2f of bound %.1f%s\n",
+            controller.Text().c_str(), controller.median / kControllerBound, kControllerBound,
+            ReferenceDiffers("a copy of the bytes: no records or offsets").c_str());
+    RatioSummary floor;
+    if (reporter.Ratio("BM_ControllerRecordsFloor", "BM_ControllerMemcpyBound", floor))
+        printf("BM_ControllerRecordsFloor / BM_ControllerMemcpyBound: %s, no bound (the floor: the read's "
+               "allocations, one per record and array, and its bytes copied into them)\n",
+            floor.Text().c_str());
+    RatioSummary overFloor;
+    if (reporter.Ratio("BM_ReadControllerConstant", "BM_ControllerRecordsFloor", overFloor))
+        printf("BM_ReadControllerConstant / BM_ControllerRecordsFloor: %s, no bound (the read over its floor: "
+               "fields one by one, counts checked, sub-records built)\n",
+            overFloor.Text().c_str());
 }
 } // namespace
 

@@ -26,6 +26,7 @@ CachedReader::CachedReader()
     , m_BlockSize(0)
     , m_RangeStart(0)
     , m_RangeEnd(0)
+    , m_ReadableEnd(0)
     , m_OutOfBounds(false)
     , m_ResourceImages { nullptr, nullptr, nullptr }
 {
@@ -59,14 +60,14 @@ bool CachedReader::CheckBounds(size_t position, size_t size)
 {
     if (m_OutOfBounds)
         return false;
-    const size_t fileLength = m_Source->GetFileLength();
-    // Written as subtractions so that a huge size read from the data cannot wrap the sum.
-    const bool pastFile = size > fileLength || position > fileLength - size;
-    const bool pastRange = size > m_RangeEnd || position > m_RangeEnd - size;
+    // Past the file or past the range: past the shorter of the two. Written as subtractions so
+    // that a huge size read from the data cannot wrap the sum.
+    const bool pastEnd = size > m_ReadableEnd || position > m_ReadableEnd - size;
     const bool beforeRange = position < m_RangeStart;
-    if (pastFile || pastRange || beforeRange)
+    if (pastEnd || beforeRange)
     {
-        // One message per access: the three conditions say the same thing to the reader of the log.
+        // One message per access: past the end or before the start say the same thing to the reader
+        // of the log.
         MarkCorrupted();
         return false;
     }
@@ -116,6 +117,8 @@ void CachedReader::InitRead(CacheReaderBase& source, size_t position, size_t siz
     m_BlockSize = source.GetCacheSize();
     m_RangeStart = position;
     m_RangeEnd = size > SIZE_MAX - position ? SIZE_MAX : position + size;
+    const size_t fileLength = source.GetFileLength();
+    m_ReadableEnd = m_RangeEnd < fileLength ? m_RangeEnd : fileLength;
     m_OutOfBounds = false;
 
     const int block = static_cast<int>(position / m_BlockSize);
@@ -134,13 +137,6 @@ void CachedReader::InitResourceImages(const ResourceImageGroup& group)
 {
     for (int i = 0; i < kResourceImageCount; ++i)
         m_ResourceImages[i] = group.resourceImages[i];
-}
-
-size_t CachedReader::GetPosition() const
-{
-    if (m_Block == -1)
-        return static_cast<size_t>(m_Cursor - m_BlockBegin);
-    return static_cast<size_t>(m_Cursor - m_BlockBegin) + static_cast<size_t>(m_Block) * m_BlockSize;
 }
 
 void CachedReader::SetPosition(size_t position)
@@ -233,19 +229,10 @@ void CachedReader::ReadSlow(void* destination, size_t size)
     }
 }
 
-bool CachedReader::CanReadElements(long long count, size_t elementSize)
+bool CachedReader::RefuseElements()
 {
-    if (m_Source == nullptr)
-        return false;
-    const size_t position = GetPosition();
-    const size_t fileLength = m_Source->GetFileLength();
-    const size_t end = m_RangeEnd < fileLength ? m_RangeEnd : fileLength;
-    const size_t remaining = position < end ? end - position : 0;
-    const bool fits = count >= 0 && !m_OutOfBounds
-        && (elementSize == 0 || static_cast<unsigned long long>(count) <= remaining / elementSize);
-    if (!fits)
-        MarkCorrupted();
-    return fits;
+    MarkCorrupted();
+    return false;
 }
 
 void CachedReader::Skip(size_t size)
@@ -257,12 +244,6 @@ void CachedReader::Skip(size_t size)
     }
     const size_t position = GetPosition();
     SetPosition(size > SIZE_MAX - position ? SIZE_MAX : position + size);
-}
-
-void CachedReader::Align4Read()
-{
-    const size_t offset = static_cast<size_t>(m_Cursor - m_BlockBegin);
-    m_Cursor = m_BlockBegin + ((offset + 3) & ~static_cast<size_t>(3));
 }
 
 size_t CachedReader::End()

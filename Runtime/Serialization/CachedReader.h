@@ -32,8 +32,10 @@ public:
     void InitRead(CacheReaderBase& source, size_t position, size_t size);
     void InitResourceImages(const ResourceImageGroup& group);
 
+    // Always inlined: records read their fields one by one, and a call per field would cost more
+    // than the copy.
     template<typename T, typename std::enable_if<std::is_arithmetic<T>::value, int>::type = 0>
-    void Read(T& value)
+    __attribute__((always_inline)) void Read(T& value)
     {
         static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8, "one basic value");
         if (m_Cursor <= m_BlockEnd && static_cast<size_t>(m_BlockEnd - m_Cursor) >= sizeof(T))
@@ -69,8 +71,16 @@ public:
 
     void Skip(size_t size);
     void SetPosition(size_t position);
-    void Align4Read();
-    size_t GetPosition() const;
+    void Align4Read()
+    {
+        const size_t offset = static_cast<size_t>(m_Cursor - m_BlockBegin);
+        m_Cursor = m_BlockBegin + ((offset + 3) & ~static_cast<size_t>(3));
+    }
+    size_t GetPosition() const
+    {
+        const size_t inBlock = static_cast<size_t>(m_Cursor - m_BlockBegin);
+        return m_Block == -1 ? inBlock : inBlock + static_cast<size_t>(m_Block) * m_BlockSize;
+    }
     // The final position; releases the locked block.
     size_t End();
 
@@ -84,7 +94,26 @@ public:
     // Whether count elements of elementSize bytes can still follow in the readable range.
     // Counts and lengths read from a stream go through here before anything is allocated: a count
     // that cannot fit flags the reader with the file-corrupted message.
-    bool CanReadElements(long long count, size_t elementSize);
+    // Inline, as every array and string read asks it once.
+    bool CanReadElements(long long count, size_t elementSize)
+    {
+        if (m_Source == nullptr)
+            return false;
+        // Empty arrays are the commonest: nothing to measure.
+        if (count == 0 && !m_OutOfBounds)
+            return true;
+        if (count > 0 && !m_OutOfBounds)
+        {
+            const size_t position = GetPosition();
+            const size_t remaining = position < m_ReadableEnd ? m_ReadableEnd - position : 0;
+            // count <= remaining / elementSize, without the division.
+            unsigned long long bytes = 0;
+            if (!__builtin_mul_overflow(static_cast<unsigned long long>(count), elementSize, &bytes)
+                && bytes <= remaining)
+                return true;
+        }
+        return RefuseElements();
+    }
 
     bool IsOutOfBounds() const { return m_OutOfBounds; }
     // For readers that find the data inconsistent: the file-corrupted message, once, as for a read
@@ -96,6 +125,8 @@ public:
 
 private:
     void ReadSlow(void* destination, size_t size);
+    // Flags the reader for a count that cannot fit; false.
+    bool RefuseElements();
     // False (and the reader flagged) when the access leaves the file or the readable range.
     bool CheckBounds(size_t position, size_t size);
     void ReportCorrupted();
@@ -113,6 +144,8 @@ private:
     size_t m_BlockSize;
     size_t m_RangeStart;
     size_t m_RangeEnd;
+    // The range end clipped to the source's length, fixed for the read.
+    size_t m_ReadableEnd;
     bool m_OutOfBounds;
     ResourceImage* m_ResourceImages[kResourceImageCount];
 };

@@ -103,6 +103,19 @@ struct OffsetPtrArrayTransfer
         data.Set(elements);
         *count = elements != nullptr ? n : 0;
     }
+
+    // n elements in a new array, left as the allocator gives them: for a reader that overwrites
+    // every one (the bulk read of plain values, which writes zeros where the data runs out).
+    void resize_uninitialized(uint32_t n)
+    {
+        static_assert(std::is_trivially_copyable<T>::value, "only plain values are left unfilled");
+        if (n == *count && (n == 0 || !data.IsNull()))
+            return;
+        T* elements = allocator != nullptr && n != 0 ? static_cast<T*>(allocator->Allocate(sizeof(T) * n, alignof(T)))
+                                                     : nullptr;
+        data.Set(elements);
+        *count = elements != nullptr ? n : 0;
+    }
 };
 
 // The allocator a reader places offset-pointed records in: the transfer's user data.
@@ -119,6 +132,10 @@ struct SerializeTraits<OffsetPtrArrayTransfer<T>> : SerializeTraitsForSequence<O
     static void ResizeSTLStyleArray(OffsetPtrArrayTransfer<T>& data, int count, MemLabelIdentifier)
     {
         data.resize(count > 0 ? static_cast<uint32_t>(count) : 0);
+    }
+    static void ResizeForBulkRead(OffsetPtrArrayTransfer<T>& data, int count, MemLabelIdentifier)
+    {
+        data.resize_uninitialized(count > 0 ? static_cast<uint32_t>(count) : 0);
     }
 };
 

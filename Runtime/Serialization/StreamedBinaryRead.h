@@ -5,6 +5,8 @@
 #include "Runtime/Serialization/SwapEndianBytes.h"
 #include "Runtime/Serialization/TransferBase.h"
 
+#include <type_traits>
+
 // Reads the plain binary stream that the running class's transfer function produces. It never
 // looks at names, types or versions. kSwap reads big-endian data on this little-endian machine.
 template<bool kSwap>
@@ -28,10 +30,15 @@ public:
     static constexpr bool IsReading() { return true; }
     static constexpr bool IsWriting() { return false; }
 
+    // A basic value goes straight to the stream, inlined: a record's fields are mostly basic
+    // values, and their traits do nothing else.
     template<typename T>
-    void Transfer(T& data, const char* name, TransferMetaFlags flags = kNoTransferFlags)
+    __attribute__((always_inline)) void Transfer(T& data, const char* name, TransferMetaFlags flags = kNoTransferFlags)
     {
-        SerializeTraits<T>::Transfer(data, *this);
+        if constexpr (std::is_arithmetic<T>::value)
+            TransferBasicData(data);
+        else
+            SerializeTraits<T>::Transfer(data, *this);
     }
 
     template<typename T>
@@ -40,8 +47,9 @@ public:
         SerializeTraits<T>::Transfer(data, *this);
     }
 
+    // Always inlined, as the reader's own Read: records read their fields one call each.
     template<typename T>
-    void TransferBasicData(T& data)
+    __attribute__((always_inline)) void TransferBasicData(T& data)
     {
         m_Cache.Read(data);
         if constexpr (kSwap)
@@ -49,7 +57,7 @@ public:
     }
 
     // Any non-zero byte is true: a corrupt byte never becomes an invalid bool.
-    void TransferBasicData(bool& data)
+    __attribute__((always_inline)) void TransferBasicData(bool& data)
     {
         uint8_t byte;
         m_Cache.Read(byte);
@@ -171,7 +179,7 @@ private:
 
     // A count from the stream is refused when negative or when its elements could not fit in
     // what remains of the data; elements of unknown size count as at least one byte each.
-    bool ReadCount(int& count, size_t minimumElementSize)
+    __attribute__((always_inline)) bool ReadCount(int& count, size_t minimumElementSize)
     {
         TransferBasicData(count);
         return m_Cache.CanReadElements(count, minimumElementSize != 0 ? minimumElementSize : 1);

@@ -3,9 +3,19 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Threads/MutexLockedStack.h"
 
+#include <cstring>
+#include <new>
+
 namespace
 {
-const size_t kConnectionListAlignment = 16;
+// A cache line, so the inputs' header and the first inputs share one.
+const size_t kConnectionListAlignment = 64;
+
+// Where a list's ports start in its block.
+size_t ConnectionPortsOffset()
+{
+    return (sizeof(ConnectionList) + alignof(PortConnection) - 1) & ~(alignof(PortConnection) - 1);
+}
 
 ConnectionList* ConnectionListOf(AtomicNode* node)
 {
@@ -14,14 +24,17 @@ ConnectionList* ConnectionListOf(AtomicNode* node)
 }
 } // namespace
 
-ConnectionList::ConnectionList(int bucket)
+ConnectionList::ConnectionList(int bucket, PortConnection* ports)
     : m_Node()
-    , m_Inputs(kMemDynamicArray)
     , m_Outputs(kMemDynamicArray)
     , m_Bucket(bucket)
+    , m_Inputs(kMemDynamicArray)
 {
-    m_Inputs.reserve(ConnectionPool::BucketCapacity(bucket));
-    m_Outputs.reserve(ConnectionPool::BucketCapacity(bucket));
+    const int capacity = ConnectionPool::BucketCapacity(bucket);
+    m_Inputs.assign_external(ports, ports + capacity);
+    m_Inputs.resize_uninitialized(0);
+    m_Outputs.assign_external(ports + capacity, ports + 2 * capacity);
+    m_Outputs.resize_uninitialized(0);
 }
 
 void ConnectionPool::InitializePool(int, float growthFactor)
@@ -38,7 +51,11 @@ void ConnectionPool::InitializePool(int, float growthFactor)
 
 ConnectionList* ConnectionPool::CreateItem(int bucket)
 {
-    ConnectionList* list = VELTO_NEW_ALIGNED(ConnectionList, kMemDirector, kConnectionListAlignment)(bucket);
+    const size_t portsOffset = ConnectionPortsOffset();
+    const size_t portBytes = 2 * static_cast<size_t>(BucketCapacity(bucket)) * sizeof(PortConnection);
+    char* block
+        = static_cast<char*>(VELTO_MALLOC_ALIGNED(kMemDirector, portsOffset + portBytes, kConnectionListAlignment));
+    ConnectionList* list = new (block) ConnectionList(bucket, reinterpret_cast<PortConnection*>(block + portsOffset));
     m_Created[bucket].fetch_add(1);
     m_InFlight[bucket].fetch_add(1);
     return list;
@@ -78,10 +95,18 @@ ConnectionList* ConnectionPool::SwitchBucket(ConnectionList* list)
         return list;
     }
     ConnectionList* larger = Allocate(list->m_Bucket + 1);
-    larger->m_Inputs.assign(list->m_Inputs.begin(), list->m_Inputs.end());
-    larger->m_Outputs.assign(list->m_Outputs.begin(), list->m_Outputs.end());
+    CopyPorts(larger->m_Inputs, list->m_Inputs);
+    CopyPorts(larger->m_Outputs, list->m_Outputs);
     Free(list);
     return larger;
+}
+
+void ConnectionPool::CopyPorts(dynamic_array<PortConnection>& to, const dynamic_array<PortConnection>& from)
+{
+    // Not assign: it would trade the list's own storage for an allocation of its own.
+    to.resize_uninitialized(from.size());
+    if (to.size() == from.size() && !from.empty())
+        memcpy(static_cast<void*>(to.data()), from.data(), from.size() * sizeof(PortConnection));
 }
 
 void ConnectionPool::GrowEmptyBuckets()

@@ -9,15 +9,18 @@
 class MutexLockedStack;
 
 // The port storage of one node. The node header comes first so the list can wait on a free
-// stack of the pool without any other allocation.
+// stack of the pool without any other allocation. The ports of the list's bucket lie in the same
+// block, straight after the inputs' header, so a walk finds a node's input count and its first
+// inputs in one cache line; only a last-bucket list that doubles moves its ports elsewhere.
 struct ConnectionList
 {
     AtomicNode m_Node;
-    dynamic_array<PortConnection> m_Inputs;
     dynamic_array<PortConnection> m_Outputs;
     int m_Bucket;
+    dynamic_array<PortConnection> m_Inputs;
 
-    explicit ConnectionList(int bucket);
+    // ports: room for the bucket's inputs, then as many outputs.
+    ConnectionList(int bucket, PortConnection* ports);
 };
 
 // Recycles connection lists by size class: bucket b holds lists reserved to 4 << b ports. A
@@ -40,6 +43,8 @@ public:
     void Free(ConnectionList* list);
     // Answers the list that now holds the ports; the caller replaces its pointer with it.
     ConnectionList* SwitchBucket(ConnectionList* list);
+    // Copies ports into a list's array, keeping the list's own storage while they fit.
+    static void CopyPorts(dynamic_array<PortConnection>& to, const dynamic_array<PortConnection>& from);
     ConnectionList* CreateItem(int bucket);
     void GrowEmptyBuckets();
     int NumInFlightConnections() const;

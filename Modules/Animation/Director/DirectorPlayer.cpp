@@ -92,9 +92,5 @@ void DirectorPlayer::PostProcessTopologyChangeMultithreaded(const FrameData&, Pl
 void DirectorPlayer::OnProcessStage(const dynamic_array<DirectorJob>& jobs)
 {
     for (const DirectorJob& job : jobs)
-    {
-        RecursivePlayableTraverser walk;
-        walk.m_Visitor = &Playable::ProcessVisitor;
-        walk.Traverse(job.controller->GetFrameData(), job.root, nullptr, job.player, job.port, nullptr, 1.0f);
-    }
+        RecursivePlayableTraverser::ProcessWalk(job.controller->GetFrameData(), job.root, job.player, job.port);
 }

@@ -139,7 +139,7 @@ void Playable::ClearInputs()
         Disconnect(this, port);
     ConnectionPool& pool = DirectorManager::GetConnectionPool();
     ConnectionList* fresh = pool.Allocate(0);
-    fresh->m_Outputs.assign(m_Connections->m_Outputs.begin(), m_Connections->m_Outputs.end());
+    ConnectionPool::CopyPorts(fresh->m_Outputs, m_Connections->m_Outputs);
     pool.Free(m_Connections);
     m_Connections = fresh;
 }

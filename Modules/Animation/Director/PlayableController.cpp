@@ -96,11 +96,7 @@ void PlayableController::Tick(double delta)
 
 void PlayableController::PrepareFrame(Playable* root, uint64_t& hashOut)
 {
-    RecursivePlayableTraverser walk;
-    walk.m_Visitor = &Playable::PrepareFrameVisitor;
-    walk.m_DescendIntoPlayingUnweightedInputs = true;
-    walk.Traverse(m_FrameData, root, nullptr, nullptr, 0, nullptr, 1.0f);
-    hashOut = walk.m_TopologyHash;
+    hashOut = RecursivePlayableTraverser::PrepareFrameWalk(m_FrameData, root);
 }
 
 void PlayableController::SetTime(double time)

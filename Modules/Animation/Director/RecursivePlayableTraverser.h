@@ -24,4 +24,10 @@ struct RecursivePlayableTraverser
 
     void Traverse(const FrameData& frameData, Playable* node, Playable* parent, DirectorPlayer* player, int port,
         void* user, float weight);
+
+    // The walks the director runs for every graph in every frame, with the node calls made
+    // directly. The prepare walk answers the topology hash; neither asks the nodes whether they
+    // may run off the main thread, which only binding records.
+    static uint64_t PrepareFrameWalk(const FrameData& frameData, Playable* root);
+    static void ProcessWalk(const FrameData& frameData, Playable* root, DirectorPlayer* player, int port);
 };

@@ -296,6 +296,38 @@ TEST(CachedReader, ElementCountsAreBoundedByTheRemainingBytes)
     other.End();
 }
 
+// The bound is the shorter of the range and the source, and a count whose byte size would wrap
+// is refused rather than passed as a small one.
+TEST(CachedReader, ElementCountsStopAtTheSourceEndAndNeverWrap)
+{
+    struct Row
+    {
+        const char* what;
+        long long count;
+        size_t elementSize;
+        bool fits;
+    };
+    // A 100-byte source read through a range of 1,000 bytes, from position 20: 80 bytes are left.
+    const Row rows[] = {
+        { "exactly what the source holds", 20, 4, true },
+        { "one more than the source holds, within the range", 21, 4, false },
+        { "elements of no size", 1000000, 0, true },
+        { "a byte size that wraps to a small number", (1ll << 62) + 1, 4, false },
+        { "the largest count", 0x7FFFFFFFFFFFFFFFll, 1, false },
+    };
+    ScriptedSource source(100, 16);
+    for (const Row& row : rows)
+    {
+        CachedReader reader;
+        reader.InitRead(source, 0, 1000);
+        reader.SetPosition(20);
+        ConsoleCapture console;
+        EXPECT_EQ(row.fits, reader.CanReadElements(row.count, row.elementSize)) << row.what;
+        EXPECT_EQ(!row.fits, reader.IsOutOfBounds()) << row.what;
+        reader.End();
+    }
+}
+
 TEST(MemoryCacheReader, BlocksOf256BytesWithAShortLastBlock)
 {
     std::vector<uint8_t> bytes(600, 3);

@@ -4,6 +4,8 @@
 #include "Tests/Modules/Animation/Director/DirectorTestSupport.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -180,6 +182,53 @@ TEST_F(PlayableGraphTest, WalksVisitWeightedBranchesAndThePrepareWalkHashesPlayi
     // A paused branch of weight 0 is not entered by either walk.
     silent.SetPlayState(kPlayStatePaused);
     EXPECT_EQ(processHash, HashOf(mixer, true));
+}
+
+// The director's own frame walks keep no stack of calls: a comb 40 nodes deep (each node over the
+// next and a leaf) is deeper than the walks keep in one go, and they must still visit it in the
+// order of the generic walk and hash it alike, with one leaf of weight 0 entered by the prepare
+// walk only.
+TEST_F(PlayableGraphTest, TheFrameWalksVisitAndHashDeepGraphsAsTheGenericWalk)
+{
+    const int kDepth = 40;
+    std::vector<RecordingPlayable*> spine;
+    std::vector<RecordingPlayable*> leaves;
+    for (int i = 0; i < kDepth; ++i)
+        spine.push_back(&MakeNode(("n" + std::to_string(i)).c_str()));
+    for (int i = 0; i + 1 < kDepth; ++i)
+    {
+        leaves.push_back(&MakeNode(("leaf" + std::to_string(i)).c_str()));
+        ASSERT_TRUE(Playable::Connect(spine[i + 1], spine[i], -1, -1));
+        ASSERT_TRUE(Playable::Connect(leaves[i], spine[i], -1, -1));
+    }
+    const int kSilentLeaf = 5;
+    spine[kSilentLeaf]->SetInputWeight(1, 0.0f);
+
+    // Depth first in port order: down the spine, then each spine node's leaf on the way back up.
+    std::vector<std::string> expected;
+    for (int i = 0; i < kDepth; ++i)
+        expected.push_back("n" + std::to_string(i));
+    for (int i = kDepth - 2; i >= 0; --i)
+        if (i != kSilentLeaf)
+            expected.push_back("leaf" + std::to_string(i));
+    auto prefixed = [&expected](const char* what)
+    {
+        std::vector<std::string> names;
+        for (const std::string& name : expected)
+            names.push_back(std::string(what) + " " + name);
+        return names;
+    };
+
+    FrameData frame;
+    const uint64_t prepareHash = RecursivePlayableTraverser::PrepareFrameWalk(frame, spine[0]);
+    EXPECT_EQ(prefixed("Prepare"), Names());
+    RecordingPlayable::s_Calls.clear();
+    EXPECT_EQ(HashOf(*spine[0], true), prepareHash);
+    EXPECT_EQ(prefixed("Prepare"), Names());
+
+    RecordingPlayable::s_Calls.clear();
+    RecursivePlayableTraverser::ProcessWalk(frame, spine[0], nullptr, 0);
+    EXPECT_EQ(prefixed("Process"), Names());
 }
 
 TEST_F(PlayableGraphTest, TheTopologyHashFollowsSlotsAndSubtreesButNotPositiveWeights)
