@@ -116,6 +116,9 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlock
     , m_OverflowCount(0)
     , m_BlockSize(blockSize)
     , m_MaxBlocks(m_Blocks != nullptr ? maxBlocks : 0)
+    , m_LockGapBefore()
+    , m_EmptiedBlocks(0)
+    , m_LockGapAfter()
     , m_FrameIndex(0)
     , m_FrameCounterGap()
 {
@@ -220,12 +223,35 @@ bool ThreadsafeLinearAllocator::TryResetBlock(int index)
 bool ThreadsafeLinearAllocator::SelectFreeBlock(int lane)
 {
     const int count = m_BlockCount.load();
-    for (int i = 0; i < count; ++i)
+    if (m_MaxBlocks <= kEmptiedBlockBits)
     {
-        if (!IsCurrentInAnyLane(i) && TryResetBlock(i))
+        // Only blocks whose last allocation went since they were last taken are asked, lowest
+        // first: the others are in use. The lock is held briefly, as every lane switches blocks.
+        uint64_t candidates = m_EmptiedBlocks.load();
+        while (candidates != 0)
         {
-            m_Lanes[lane].current.store(i, std::memory_order_release);
-            return true;
+            const int i = __builtin_ctzll(candidates);
+            candidates &= candidates - 1;
+            if (IsCurrentInAnyLane(i))
+                continue;
+            // Taken, or in use again (a late claim): a later last free marks it anew.
+            m_EmptiedBlocks.fetch_and(~(uint64_t(1) << i));
+            if (TryResetBlock(i))
+            {
+                m_Lanes[lane].current.store(i, std::memory_order_release);
+                return true;
+            }
+        }
+    }
+    else
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            if (!IsCurrentInAnyLane(i) && TryResetBlock(i))
+            {
+                m_Lanes[lane].current.store(i, std::memory_order_release);
+                return true;
+            }
         }
     }
     if (count >= m_MaxBlocks)
@@ -253,7 +279,10 @@ void ThreadsafeLinearAllocator::InstallEmptiedBlock(int index)
         if (lane.current.load() == kNoBlock)
         {
             if (TryResetBlock(index))
+            {
+                m_EmptiedBlocks.fetch_and(~(uint64_t(1) << (index % kEmptiedBlockBits)));
                 lane.current.store(index, std::memory_order_release);
+            }
             return;
         }
     }
@@ -446,6 +475,8 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
     }
 
     const uint64_t before = m_Blocks[blockIndex].state.fetch_sub(kOneLive);
+    if (LiveCount(before) == 1 && blockIndex < kEmptiedBlockBits)
+        m_EmptiedBlocks.fetch_or(uint64_t(1) << blockIndex);
     if (LiveCount(before) == 1 && IsCurrentInAnyLane(kNoBlock))
         InstallEmptiedBlock(blockIndex);
 }

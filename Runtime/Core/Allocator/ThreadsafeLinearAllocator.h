@@ -88,7 +88,8 @@ private:
         kSharedStripe = kLanes,
         kFrameCounterStripes = kLanes + 1,
         kNoBlock = -1,
-        kUnassigned = -2
+        kUnassigned = -2,
+        kEmptiedBlockBits = 64
     };
 
     static int ThreadLane();
@@ -133,7 +134,14 @@ private:
     std::atomic<int> m_OverflowCount;
     int m_BlockSize;
     int m_MaxBlocks;
+    // The lock and the emptied-block bits, written at every block change, sit apart from the fields
+    // every request reads.
+    char m_LockGapBefore[kCacheLineSize];
     Mutex m_Mutex;
+    // Bit i: block i's last allocation went since the block was last taken (allocators of at most
+    // 64 blocks; larger ones search every block).
+    std::atomic<uint64_t> m_EmptiedBlocks;
+    char m_LockGapAfter[kCacheLineSize];
     std::atomic<int> m_FrameIndex;
     char m_FrameCounterGap[kCacheLineSize];
     FrameCounterStripe m_FrameCounters[kFrameCounterStripes];
