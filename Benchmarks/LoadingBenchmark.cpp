@@ -50,6 +50,7 @@
 #include "Benchmarks/LoadingSetup.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -460,6 +461,16 @@ void PrintRatios(const RatioReporter& reporter)
         { "BM_FindDependencies_ResourceManagerChain", "BM_FindDependencies_UnorderedSetWalk" },
     };
     PrintRatioLines(reporter, lines);
+    // The loads against direct creation once more in the processor time of all threads: a load
+    // hands its work between the preload and the main thread, and on a busy machine each hand-over
+    // waits for a processor, which the wall time counts and the single-threaded creation does not.
+    for (const RatioLine& line : lines)
+    {
+        RatioSummary ratio;
+        if (strstr(line.reference, "BM_CreateSceneObjectsDirectly") != nullptr
+            && reporter.CPURatio(line.measured, line.reference, ratio))
+            printf("%s / %s in processor time: %s\n", line.measured, line.reference, ratio.Text().c_str());
+    }
     // The cost of one object at 50,000 beside its cost at 10,000: 1 when loading grows linearly.
     // Direct creation shows how much of the growth making and waking the objects has by itself.
     // The processor time of all the program's threads beside the wall time: on a machine shared
