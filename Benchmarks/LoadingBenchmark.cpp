@@ -28,6 +28,7 @@
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
+#include "Runtime/Objects/ObjectModel/InstanceIDMap.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
@@ -49,6 +50,7 @@
 #include "Benchmarks/LoadingSetup.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -62,6 +64,13 @@ const int kLargeSceneRoots = 50000;
 const int kLookupPaths = 10;
 const int kLookupIDsPerPath = 10000;
 const int kDependencyChainLinks = 100000;
+
+// Both scene sizes, timed on the wall clock and in the processor time of all the program's threads
+// (loading runs on the preload thread as well as the main thread).
+void AtBothSceneSizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(kSmallSceneRoots)->Arg(kLargeSceneRoots)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+}
 
 std::string ScenePath(int roots)
 {
@@ -164,10 +173,7 @@ void BM_LoadSceneThroughPreloadThread(benchmark::State& state)
     state.counters["objects/s"]
         = benchmark::Counter(double(sceneObjects), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_LoadSceneThroughPreloadThread)
-    ->Arg(kSmallSceneRoots)
-    ->Arg(kLargeSceneRoots)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSceneThroughPreloadThread)->Apply(AtBothSceneSizes);
 
 void BM_LoadFirstSceneThroughPlayer(benchmark::State& state)
 {
@@ -192,7 +198,7 @@ void BM_LoadFirstSceneThroughPlayer(benchmark::State& state)
     state.counters["objects/s"]
         = benchmark::Counter(double(sceneObjects), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_LoadFirstSceneThroughPlayer)->Arg(kSmallSceneRoots)->Arg(kLargeSceneRoots)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFirstSceneThroughPlayer)->Apply(AtBothSceneSizes);
 
 // The same objects as the scene file holds, made and woken in memory: a game object named as in
 // the file with its Transform at the same position.
@@ -217,7 +223,41 @@ void BM_CreateSceneObjectsDirectly(benchmark::State& state)
         state.SkipWithError("the objects were not all made");
     state.counters["objects/s"] = benchmark::Counter(double(2 * roots), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_CreateSceneObjectsDirectly)->Arg(kSmallSceneRoots)->Arg(kLargeSceneRoots)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateSceneObjectsDirectly)->Apply(AtBothSceneSizes);
+
+// The floor of any growth with the object count: blocks of a game object's and a Transform's size
+// from the heap, entered in an empty id map of the engine's kind (the map shrinks back once a
+// world is destroyed) and each found again three times in id order, as the awake passes find
+// them. Nothing is made, read or woken: this is what fresh memory and a hashed id map of that
+// many objects cost by themselves.
+void BM_BareNewAndIDMap(benchmark::State& state)
+{
+    const int roots = static_cast<int>(state.range(0));
+    std::vector<void*> blocks(2 * static_cast<size_t>(roots));
+    for (auto _ : state)
+    {
+        InstanceIdToObjectPtrHashMap map(32);
+        map.set_empty_key(-1);
+        map.set_deleted_key(-2);
+        int id = 2;
+        for (size_t i = 0; i < blocks.size(); ++i, id += 2)
+        {
+            blocks[i] = operator new(i % 2 == 0 ? sizeof(Velto::GameObject) : sizeof(Velto::Transform));
+            map.insert(std::make_pair(id, static_cast<Object*>(blocks[i])));
+        }
+        size_t found = 0;
+        for (int pass = 0; pass < 3; ++pass)
+            for (int look = 2; look < id; look += 2)
+                found += map.find(look) != map.end() ? 1 : 0;
+        benchmark::DoNotOptimize(found);
+        state.PauseTiming();
+        for (void* block : blocks)
+            operator delete(block);
+        state.ResumeTiming();
+    }
+    state.counters["objects/s"] = benchmark::Counter(double(2 * roots), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_BareNewAndIDMap)->Apply(AtBothSceneSizes);
 
 void BM_ReadSceneWithReaderAlone(benchmark::State& state)
 {
@@ -407,12 +447,12 @@ void PrintRatios(const RatioReporter& reporter)
 {
     const char* const kReadsOnly = "reads the stored forms only: no object is made, integrated or woken";
     const RatioLine lines[] = {
-        { "BM_LoadSceneThroughPreloadThread/10000", "BM_CreateSceneObjectsDirectly/10000" },
-        { "BM_LoadSceneThroughPreloadThread/50000", "BM_CreateSceneObjectsDirectly/50000" },
-        { "BM_LoadFirstSceneThroughPlayer/10000", "BM_CreateSceneObjectsDirectly/10000" },
-        { "BM_LoadFirstSceneThroughPlayer/50000", "BM_CreateSceneObjectsDirectly/50000" },
-        { "BM_LoadSceneThroughPreloadThread/10000", "BM_ReadSceneWithReaderAlone/10000", kReadsOnly },
-        { "BM_LoadSceneThroughPreloadThread/50000", "BM_ReadSceneWithReaderAlone/50000", kReadsOnly },
+        { "BM_LoadSceneThroughPreloadThread/10000/process_time", "BM_CreateSceneObjectsDirectly/10000/process_time" },
+        { "BM_LoadSceneThroughPreloadThread/50000/process_time", "BM_CreateSceneObjectsDirectly/50000/process_time" },
+        { "BM_LoadFirstSceneThroughPlayer/10000/process_time", "BM_CreateSceneObjectsDirectly/10000/process_time" },
+        { "BM_LoadFirstSceneThroughPlayer/50000/process_time", "BM_CreateSceneObjectsDirectly/50000/process_time" },
+        { "BM_LoadSceneThroughPreloadThread/10000/process_time", "BM_ReadSceneWithReaderAlone/10000", kReadsOnly },
+        { "BM_LoadSceneThroughPreloadThread/50000/process_time", "BM_ReadSceneWithReaderAlone/50000", kReadsOnly },
         { "BM_LookupByPathAndLocalID_PersistentManager", "BM_LookupByPathAndLocalID_UnorderedMap" },
         { "BM_LookupByPathAndLocalID_PersistentManager", "BM_LookupByPathAndLocalID_UnorderedMapUnderLock" },
         // What one recursive lock per call costs by itself: the manager's floor against bare maps.
@@ -421,20 +461,40 @@ void PrintRatios(const RatioReporter& reporter)
         { "BM_FindDependencies_ResourceManagerChain", "BM_FindDependencies_UnorderedSetWalk" },
     };
     PrintRatioLines(reporter, lines);
+    // The loads against direct creation once more in the processor time of all threads: a load
+    // hands its work between the preload and the main thread, and on a busy machine each hand-over
+    // waits for a processor, which the wall time counts and the single-threaded creation does not.
+    for (const RatioLine& line : lines)
+    {
+        RatioSummary ratio;
+        if (strstr(line.reference, "BM_CreateSceneObjectsDirectly") != nullptr
+            && reporter.CPURatio(line.measured, line.reference, ratio))
+            printf("%s / %s in processor time: %s\n", line.measured, line.reference, ratio.Text().c_str());
+    }
     // The cost of one object at 50,000 beside its cost at 10,000: 1 when loading grows linearly.
     // Direct creation shows how much of the growth making and waking the objects has by itself.
+    // The processor time of all the program's threads beside the wall time: on a machine shared
+    // with other work the wall time also holds the time the threads waited for a processor.
     const char* loads[][2] = { { "scene load", "BM_LoadSceneThroughPreloadThread" },
         { "first scene through the player", "BM_LoadFirstSceneThroughPlayer" },
-        { "direct creation (the floor of both)", "BM_CreateSceneObjectsDirectly" } };
+        { "direct creation (the floor of both)", "BM_CreateSceneObjectsDirectly" },
+        { "bare new and id map of as many objects (the floor of any growth)", "BM_BareNewAndIDMap" } };
     for (const auto& load : loads)
     {
         RatioSummary growth;
-        if (!reporter.Ratio(std::string(load[1]) + "/50000", std::string(load[1]) + "/10000", growth))
+        RatioSummary cpuGrowth;
+        const std::string large = std::string(load[1]) + "/50000/process_time";
+        const std::string small = std::string(load[1]) + "/10000/process_time";
+        if (!reporter.Ratio(large, small, growth) || !reporter.CPURatio(large, small, cpuGrowth))
             continue;
-        growth.median /= 5;
-        growth.low /= 5;
-        growth.high /= 5;
-        printf("%s, cost per object at 50,000 / at 10,000: %s\n", load[0], growth.Text().c_str());
+        for (RatioSummary* summary : { &growth, &cpuGrowth })
+        {
+            summary->median /= 5;
+            summary->low /= 5;
+            summary->high /= 5;
+        }
+        printf("%s, cost per object at 50,000 / at 10,000: %s, in processor time %s\n", load[0], growth.Text().c_str(),
+            cpuGrowth.Text().c_str());
     }
 }
 } // namespace

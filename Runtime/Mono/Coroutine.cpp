@@ -111,7 +111,7 @@ MonoObject* Coroutine::WrapForManaged()
 
 bool Coroutine::InvokeMoveNext(MonoObject** exception)
 {
-    ScriptingInvocation invocation(m_CoroutineEnumerator, m_MoveNext);
+    ScriptingInvocationNoArgs invocation(m_CoroutineEnumerator, m_MoveNext);
     invocation.objectInstanceIDContextForException = m_Behaviour != nullptr ? m_Behaviour->GetInstanceID() : 0;
     MonoObject* result = invocation.Invoke(exception);
     return *exception == nullptr && result != nullptr && *static_cast<bool*>(mono_object_unbox(result));
@@ -145,8 +145,13 @@ void Coroutine::Run()
 
 void Coroutine::Schedule(float delay, int mode)
 {
-    CallDelayed(&Coroutine::ContinueCoroutine, PPtr<Object>(m_Behaviour), delay, this, 0.0f,
-        &Coroutine::CleanupCoroutine, mode);
+    // The behaviour is running this coroutine, so it is live and entered in the id map.
+    if (m_Behaviour != nullptr)
+        CallDelayedForLiveObject(
+            &Coroutine::ContinueCoroutine, *m_Behaviour, delay, this, 0.0f, &Coroutine::CleanupCoroutine, mode);
+    else
+        CallDelayed(
+            &Coroutine::ContinueCoroutine, PPtr<Object>(), delay, this, 0.0f, &Coroutine::CleanupCoroutine, mode);
 }
 
 // The caller took the reference the continuation holds.
@@ -157,7 +162,7 @@ void Coroutine::ContinueNextFrame()
 
 void Coroutine::ProcessCoroutineCurrent()
 {
-    ScriptingInvocation invocation(m_CoroutineEnumerator, m_Current);
+    ScriptingInvocationNoArgs invocation(m_CoroutineEnumerator, m_Current);
     invocation.objectInstanceIDContextForException = m_Behaviour->GetInstanceID();
     MonoObject* exception = nullptr;
     MonoObject* current = invocation.Invoke(&exception);

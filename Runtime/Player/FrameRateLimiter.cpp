@@ -4,6 +4,10 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Player/TimeManager.h"
 
+#include <algorithm>
+
+const double kStoppableWaitStep = 0.01;
+
 namespace
 {
 const double kSleepStep = 0.001;
@@ -45,4 +49,16 @@ void WaitUntilClockReaches(double time, const TimeManagerClock* clock)
     const TimeManagerClock& use = ClockOrPlatform(clock);
     for (double now = use.now(); now < time; now = use.now())
         use.sleep(time - now);
+}
+
+bool WaitUntilClockReachesOrStop(double time, const TimeManagerClock* clock, bool (*stop)())
+{
+    const TimeManagerClock& use = ClockOrPlatform(clock);
+    for (double now = use.now(); now < time; now = use.now())
+    {
+        if (stop())
+            return false;
+        use.sleep(std::min(time - now, kStoppableWaitStep));
+    }
+    return true;
 }

@@ -9,3 +9,8 @@ void WaitForTargetFrameRate(int fps, double passStart, const TimeManagerClock* c
 // Sleeps until the clock reads at least `time` (seconds), without spinning: each sleep is the
 // time still to go. A null clock is the platform's.
 void WaitUntilClockReaches(double time, const TimeManagerClock* clock);
+// The same wait, ended early once stop() answers true: it sleeps at most kStoppableWaitStep at a
+// time and asks before each sleep, so a request made during a long wait is seen within a step.
+// Returns false when it was stopped before the time.
+extern const double kStoppableWaitStep;
+bool WaitUntilClockReachesOrStop(double time, const TimeManagerClock* clock, bool (*stop)());

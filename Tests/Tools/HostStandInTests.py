@@ -219,7 +219,9 @@ class NavigationData(unittest.TestCase):
     def test_a_scene_with_baked_navigation_loads_it_without_complaint(self):
         with tempfile.TemporaryDirectory() as folder:
             app = make_game(folder, "--navmesh")
-            exit_code, output = play(app, os.path.join(folder, "storage"), "--wait", "1", "--quit")
+            # The screenshot waits for the first frame, after the scene's load: a quit during the
+            # splash hold would end the player before it.
+            exit_code, output = play(app, os.path.join(folder, "storage"), "--wait", "1", "--screenshot", "--quit")
             self.assertEqual(0, exit_code, output)
             self.assertIn("UnloadTime:", output)
             # Every failure of loading navigation data is logged with one of these.
@@ -253,8 +255,10 @@ class SplashHold(unittest.TestCase):
             app = make_game(folder)
             storage = os.path.join(folder, "storage")
             os.makedirs(storage)
-            # The quit comes during the hold, so the run ends right after it.
-            player = subprocess.Popen([TOOLS["host"], TOOLS["library"], app, storage, "--wait", "1", "--quit"],
+            # The screenshot waits for the first frame, after the hold and the scene's load; the run
+            # ends right after it.
+            player = subprocess.Popen([TOOLS["host"], TOOLS["library"], app, storage, "--wait", "1", "--screenshot",
+                                       "--quit"],
                                       env=headless_environment(), stdout=subprocess.PIPE,
                                       stderr=subprocess.STDOUT)
             # The engine's version line comes just before the splash is drawn and held; the first
@@ -287,6 +291,26 @@ class SplashHold(unittest.TestCase):
             # The idle time is what tells: under a slow build (ThreadSanitizer) the load after the
             # hold keeps the thread busy for seconds, which says nothing of the hold.
             self.assertGreater(wall - busy, 0.4, "main thread busy %.1f s of %.1f s\n%s" % (busy, wall, output))
+
+
+    def test_a_quit_during_the_hold_ends_the_player_promptly_without_loading_the_first_scene(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder)
+            storage = os.path.join(folder, "storage")
+            exit_code, output = play(app, storage, "--wait", "1", "--quit")
+            self.assertEqual(0, exit_code, output)
+            called = float(re.search(r"Game_Main called at (\d+\.\d+) s", output).group(1))
+            quit_at = float(re.search(r"quit at (\d+\.\d+) s", output).group(1))
+            returned = float(re.search(r"Game_Main returned 0 at (\d+\.\d+) s", output).group(1))
+            # The hold ends 4.5 s after the engine's first time query, which comes after the call.
+            if quit_at >= called + 4.5:
+                self.skipTest("the start-up took up the whole splash hold")
+            # The hold ended at the quit: no scene was loaded and no frame ran (a hold run out
+            # would have loaded the first scene before the quit was seen).
+            self.assertNotIn("UnloadTime:", output)
+            self.assertNotIn("DemoBehaviour", output)
+            self.assertNotIn("Start-up: first frame", output)
+            self.assertGreater(returned, quit_at, output)
 
 
 class ScriptOfYourOwn(unittest.TestCase):

@@ -135,14 +135,21 @@ bool IsQuitRequested()
     return input != nullptr && input->GetShouldQuit();
 }
 
+// A quit from the host, a key or the engine itself.
+bool IsQuittingDuringSplash()
+{
+    return IsQuitRequested() || IsPlayerClosing();
+}
+
 // One pass of the host loop: the splash hold, then a frame unless paused or closing.
 bool RunMainLoopPass(StartupClock& startup)
 {
-    // The hold sleeps until its end rather than spinning a core for seconds.
+    // The hold sleeps until its end rather than spinning a core for seconds; a quit asked for
+    // meanwhile ends it at once.
     while (UpdateStartupSplash() == kSplashHolding)
     {
         const uint64_t sleepStart = GetTimestamp();
-        WaitUntilClockReaches(s_SplashStartTime + kSplashHoldSeconds, nullptr);
+        WaitUntilClockReachesOrStop(s_SplashStartTime + kSplashHoldSeconds, nullptr, &IsQuittingDuringSplash);
         startup.holdSlept += GetTimestamp() - sleepStart;
     }
     const int fps = GetTargetFrameRate();
@@ -261,7 +268,10 @@ int UpdateStartupSplash()
         s_SplashState = kSplashHolding;
         break;
     case kSplashHolding:
-        if (GetTimeSinceStartup() >= s_SplashStartTime + kSplashHoldSeconds)
+        // A player asked to quit ends without loading a scene only to unload it again.
+        if (IsQuittingDuringSplash())
+            s_SplashState = kSplashDone;
+        else if (GetTimeSinceStartup() >= s_SplashStartTime + kSplashHoldSeconds)
         {
             s_SplashState = kSplashDone;
             PlayerLoadFirstScene();

@@ -18,7 +18,8 @@ enum StartupSplashState
     kSplashHolding = 1,
     kSplashDone = 2
 };
-// Draws the splash once, holds it until 4.5 s after start-up, then loads the first scene.
+// Draws the splash once, holds it until 4.5 s after start-up, then loads the first scene; a quit
+// asked for during the hold ends it without loading the scene.
 int UpdateStartupSplash();
 // How long the splash is held, counted from the engine's first time query.
 extern const double kSplashHoldSeconds;

@@ -6,6 +6,7 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Managers/TimeSource.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
+#include "Runtime/Objects/ObjectModel/InstanceIDMap.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -30,8 +31,8 @@ void DelayedCallManager::MainThreadCleanup()
     Super::MainThreadCleanup();
 }
 
-void DelayedCallManager::Schedule(DelayedCall* call, PPtr<Object> object, float delay, void* userData, float repeatRate,
-    CleanupUserData* cleanup, int mode)
+DelayedCallManager::Callback DelayedCallManager::MakeCallback(DelayedCall* call, PPtr<Object> object, float delay,
+    void* userData, float repeatRate, CleanupUserData* cleanup, int mode) const
 {
     const TimeSource& clock = GetTimeSource();
     double base = (mode & kDelayedCallFixedStep) != 0 ? clock.GetFixedTime() : DBL_MAX;
@@ -51,7 +52,42 @@ void DelayedCallManager::Schedule(DelayedCall* call, PPtr<Object> object, float 
     callback.object = object;
     callback.mode = mode;
     callback.passIndex = m_PassIndex;
-    m_CallObjects.insert(callback);
+    callback.liveObject = nullptr;
+    callback.liveAtEraseCount = 0;
+    return callback;
+}
+
+void DelayedCallManager::Insert(const Callback& callback)
+{
+    // Most calls are due no earlier than every call already queued (the next frame's resumptions):
+    // those go at the end without a walk down the tree. Equal times keep their insertion order
+    // either way.
+    if (m_CallObjects.empty() || !(callback.time < m_CallObjects.rbegin()->time))
+        m_CallObjects.insert(m_CallObjects.end(), callback);
+    else
+        m_CallObjects.insert(callback);
+}
+
+Object* DelayedCallManager::FindObject(const Callback& callback)
+{
+    if (callback.liveObject != nullptr && GetInstanceIDMapEraseCount() == callback.liveAtEraseCount)
+        return callback.liveObject;
+    return Object::IDToPointer(callback.object.GetInstanceID());
+}
+
+void DelayedCallManager::Schedule(DelayedCall* call, PPtr<Object> object, float delay, void* userData, float repeatRate,
+    CleanupUserData* cleanup, int mode)
+{
+    Insert(MakeCallback(call, object, delay, userData, repeatRate, cleanup, mode));
+}
+
+void DelayedCallManager::ScheduleForLiveObject(DelayedCall* call, Object& object, float delay, void* userData,
+    float repeatRate, CleanupUserData* cleanup, int mode)
+{
+    Callback callback = MakeCallback(call, PPtr<Object>(&object), delay, userData, repeatRate, cleanup, mode);
+    callback.liveObject = &object;
+    callback.liveAtEraseCount = GetInstanceIDMapEraseCount();
+    Insert(callback);
 }
 
 void DelayedCallManager::Update(int modeMask)
@@ -71,7 +107,7 @@ void DelayedCallManager::Update(int modeMask)
             it = m_NextIterator;
             continue;
         }
-        Object* object = Object::IDToPointer(callback.object.GetInstanceID());
+        Object* object = FindObject(callback);
         if (object == nullptr)
         {
             Remove(it);
@@ -232,6 +268,15 @@ void CallDelayed(DelayedCallManager::DelayedCall* callback, PPtr<Object> object,
         return;
     }
     manager->Schedule(callback, object, delay, userData, repeatRate, cleanup, mode);
+}
+
+void CallDelayedForLiveObject(DelayedCallManager::DelayedCall* callback, Object& object, float delay, void* userData,
+    float repeatRate, DelayedCallManager::CleanupUserData* cleanup, int mode)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+        manager->ScheduleForLiveObject(callback, object, delay, userData, repeatRate, cleanup, mode);
+    else
+        CallDelayed(callback, PPtr<Object>(&object), delay, userData, repeatRate, cleanup, mode);
 }
 
 IMPLEMENT_OBJECT_CLASS(DelayedCallManager)

@@ -6,6 +6,7 @@
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <set>
 
 // Hands out the nodes of the delayed-call set from one process-wide pool of blocks exactly the
@@ -97,6 +98,11 @@ class DelayedCallManager : public GlobalGameManager
         PPtr<Object> object;
         int mode;
         int passIndex; // the drain count when it was scheduled
+        // The object itself, when the scheduler held it live and entered in the id map, and the
+        // map's erase count then: while nothing has left the map since, it is still the object at
+        // its id. Null when only the id was given.
+        Object* liveObject;
+        uint32_t liveAtEraseCount;
     };
 
     // Due time only: equal times keep their insertion order.
@@ -113,6 +119,11 @@ class DelayedCallManager : public GlobalGameManager
     void MainThreadCleanup() override;
 
     void Schedule(DelayedCall* call, PPtr<Object> object, float delay, void* userData, float repeatRate,
+        CleanupUserData* cleanup, int mode);
+    // The same for an object the caller holds, entered in the id map (a running script component
+    // scheduling itself): the drain then calls it without looking its id up, unless an object has
+    // been destroyed meanwhile. Every frame's coroutine resumption comes this way.
+    void ScheduleForLiveObject(DelayedCall* call, Object& object, float delay, void* userData, float repeatRate,
         CleanupUserData* cleanup, int mode);
     // The drain.
     void Update(int modeMask);
@@ -138,6 +149,11 @@ class DelayedCallManager : public GlobalGameManager
 private:
     template<class Match>
     void RemoveMatching(const Match& match);
+    Callback MakeCallback(DelayedCall* call, PPtr<Object> object, float delay, void* userData, float repeatRate,
+        CleanupUserData* cleanup, int mode) const;
+    void Insert(const Callback& callback);
+    // The callback's object if it still exists, else null.
+    static Object* FindObject(const Callback& callback);
 
     Container m_CallObjects;
     Container::iterator m_NextIterator;
@@ -153,5 +169,8 @@ DelayedCallManager& GetDelayedCallManager();
 void CallDelayed(DelayedCallManager::DelayedCall* callback, PPtr<Object> object, float delay = -1.0f,
     void* userData = nullptr, float repeatRate = 0.0f, DelayedCallManager::CleanupUserData* cleanup = nullptr,
     int mode = DelayedCallManager::kDelayedCallFixedStep | DelayedCallManager::kDelayedCallFrame);
+// The same through ScheduleForLiveObject.
+void CallDelayedForLiveObject(DelayedCallManager::DelayedCall* callback, Object& object, float delay, void* userData,
+    float repeatRate, DelayedCallManager::CleanupUserData* cleanup, int mode);
 
 void RegisterClass_DelayedCallManager();

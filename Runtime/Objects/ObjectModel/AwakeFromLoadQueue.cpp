@@ -1,6 +1,7 @@
 #include "Runtime/Objects/ObjectModel/AwakeFromLoadQueue.h"
 
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
+#include "Runtime/Objects/ObjectModel/InstanceIDMap.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
 
 #include <algorithm>
@@ -24,12 +25,15 @@ int GetScriptExecutionOrder(int instanceID)
 }
 
 AwakeFromLoadQueue::AwakeFromLoadQueue(MemLabelIdentifier label)
+    : m_RegisteredEraseCount(0)
 {
     for (Items& items : m_ItemArrays)
     {
         Items labelled(label);
         items.swap(labelled);
     }
+    for (Items::size_type& count : m_RegisteredCounts)
+        count = 0;
 }
 
 int AwakeFromLoadQueue::DetermineQueueIndex(int classID, const Object&)
@@ -64,8 +68,8 @@ void AwakeFromLoadQueue::Reserve(size_t count)
 
 void AwakeFromLoadQueue::Clear()
 {
-    for (Items& items : m_ItemArrays)
-        items.clear();
+    for (int queue = 0; queue < kMaxQueues; ++queue)
+        ClearQueue(queue);
 }
 
 bool AwakeFromLoadQueue::IsEmpty() const
@@ -90,21 +94,37 @@ void AwakeFromLoadQueue::Add(Object& object, const TypeTree*, bool, AwakeFromLoa
 void AwakeFromLoadQueue::RegisterObjectInstanceIDs()
 {
     Object::LockObjectCreation();
+    size_t count = 0;
     for (const Items& items : m_ItemArrays)
+        count += items.size();
+    Object::ReserveInstanceIDsNoLock(count);
+    for (int queue = 0; queue < kMaxQueues; ++queue)
     {
-        for (const Item& item : items)
-            Object::RegisterInstanceIDNoLock(item.object);
+        bool allEntered = true;
+        for (const Item& item : m_ItemArrays[queue])
+            allEntered &= Object::RegisterInstanceIDNoLock(item.object);
+        m_RegisteredCounts[queue] = allEntered ? m_ItemArrays[queue].size() : 0;
     }
+    m_RegisteredEraseCount = GetInstanceIDMapEraseCount();
     Object::UnlockObjectCreation();
+}
+
+Object* AwakeFromLoadQueue::LiveObject(int queue, const Item& item) const
+{
+    if (m_ItemArrays[queue].size() == m_RegisteredCounts[queue]
+        && GetInstanceIDMapEraseCount() == m_RegisteredEraseCount)
+        return item.object;
+    return Object::IDToPointer(item.instanceId);
 }
 
 void AwakeFromLoadQueue::AwakeQueue(int queue, AwakeFromLoadMode mode)
 {
-    // Awakening may destroy later items (a behaviour destroying another): look each one up again.
+    // Awakening may destroy later items (a behaviour destroying another): each is looked up again
+    // once anything has left the id map.
     Items& items = m_ItemArrays[queue];
     for (Items::size_type i = 0; i < items.size(); ++i)
     {
-        if (Object* object = Object::IDToPointer(items[i].instanceId))
+        if (Object* object = LiveObject(queue, items[i]))
             object->AwakeFromLoad(mode);
     }
 }
@@ -131,7 +151,7 @@ void AwakeFromLoadQueue::CheckConsistencyOfQueue(int queue, ConsistencyGroup gro
     {
         if (group != kAllObjects && (items[i].classId == kClassIDGameObject) != (group == kGameObjects))
             continue;
-        if (Object* object = Object::IDToPointer(items[i].instanceId))
+        if (Object* object = LiveObject(queue, items[i]))
             object->CheckConsistency();
     }
 }

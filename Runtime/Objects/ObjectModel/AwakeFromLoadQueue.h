@@ -5,6 +5,8 @@
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 #include "Runtime/Serialization/ObjectCreationMode.h"
 
+#include <cstdint>
+
 class Object;
 class TypeTree;
 
@@ -42,7 +44,11 @@ public:
 
     void Reserve(size_t count);
     void Clear();
-    void ClearQueue(int queue) { m_ItemArrays[queue].clear(); }
+    void ClearQueue(int queue)
+    {
+        m_ItemArrays[queue].clear();
+        m_RegisteredCounts[queue] = 0;
+    }
     const Items& GetItems(int queue) const { return m_ItemArrays[queue]; }
     bool IsEmpty() const;
 
@@ -75,8 +81,17 @@ private:
         kGameObjects
     };
     void CheckConsistencyOfQueue(int queue, ConsistencyGroup group);
+    // The item's object while it is certainly still the object at its id, else the id map's answer
+    // (null once the object is gone or was never entered).
+    Object* LiveObject(int queue, const Item& item) const;
 
     Items m_ItemArrays[kMaxQueues];
+    // What RegisterObjectInstanceIDs entered: the length of each group then (0 where an id was
+    // another object's), and the id map's erase count at that moment. While a group still has that
+    // length and nothing has left the map since, its items' pointers are what the map would give,
+    // so the passes over a large scene skip a look-up per object and pass.
+    Items::size_type m_RegisteredCounts[kMaxQueues];
+    uint32_t m_RegisteredEraseCount;
 };
 
 // A script behaviour's execution order comes from its script, which the scripting runtime knows:

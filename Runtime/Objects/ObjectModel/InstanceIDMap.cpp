@@ -119,21 +119,27 @@ void Object::RegisterInstanceID(Object* object)
     InsertObjectInMap(object);
 }
 
-void Object::RegisterInstanceIDNoLock(Object* object)
+bool Object::RegisterInstanceIDNoLock(Object* object)
 {
     CalculateCachedClassID(object);
-    InsertObjectInMap(object);
+    return InsertObjectInMap(object);
 }
 
-void Object::InsertObjectInMap(Object* object)
+bool Object::InsertObjectInMap(Object* object)
 {
     const int instanceID = object->GetInstanceID();
     if (instanceID == -1 || instanceID == -2)
     {
         ErrorString("Instance ids -1 and -2 cannot be registered.");
-        return;
+        return false;
     }
-    IDMap().insert(std::make_pair(object->GetInstanceID(), object));
+    return IDMap().insert(std::make_pair(instanceID, object)).first->second == object;
+}
+
+void Object::ReserveInstanceIDsNoLock(size_t count)
+{
+    InstanceIdToObjectPtrHashMap& map = IDMap();
+    map.resize(map.size() + count);
 }
 
 void Object::EraseObjectFromMap(int instanceID)

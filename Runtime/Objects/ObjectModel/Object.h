@@ -156,9 +156,14 @@ public:
     static void AllocateAndAssignInstanceID(Object* object);
     static void AllocateAndAssignInstanceIDNoLock(Object* object);
     static void RegisterInstanceID(Object* object);
-    static void RegisterInstanceIDNoLock(Object* object);
+    // Both return whether the map now holds this object at its id (false when another object
+    // already had the id, or the id is one the map cannot hold).
+    static bool RegisterInstanceIDNoLock(Object* object);
     static void CalculateCachedClassID(Object* object);
-    static void InsertObjectInMap(Object* object);
+    static bool InsertObjectInMap(Object* object);
+    // Room in the id map for this many more objects at once, rather than rebuilds as a large batch
+    // is registered one by one; the caller holds the lock.
+    static void ReserveInstanceIDsNoLock(size_t count);
     // Takes the object out of the id map (destruction step 1); the caller holds the lock.
     static void EraseObjectFromMap(int instanceID);
     static void DoneLoadingManagers();

@@ -80,4 +80,54 @@ TEST(FrameRateLimiter, AWaitForATimeSleepsWhatIsLeftInsteadOfSpinning)
     const double used = static_cast<double>(after.tv_sec - before.tv_sec) + (after.tv_nsec - before.tv_nsec) * 1e-9;
     EXPECT_LT(used, 0.1);
 }
+
+// Asked to stop after this many questions; counts the questions.
+int s_FrameRateLimiterStopAfter = 0;
+int s_FrameRateLimiterStopQuestions = 0;
+
+bool StopAfterSomeQuestions()
+{
+    return ++s_FrameRateLimiterStopQuestions > s_FrameRateLimiterStopAfter;
+}
+
+// A quit during the splash hold must end the hold: the stoppable wait asks before every sleep and
+// never sleeps longer than its step, so the request is seen within one step.
+TEST(FrameRateLimiter, AStoppableWaitEndsWithinAStepOfTheRequestAndOtherwiseReachesItsTime)
+{
+    struct Case
+    {
+        const char* name;
+        double now;
+        double until;
+        int stopAfter;
+        bool reached;
+        int sleeps;
+    };
+    const Case cases[] = {
+        // Never stopped: 3.5 s in steps of 10 ms.
+        { "held whole", 1.0, 4.5, 1000000, true, 350 },
+        // Asked at once: no sleep at all.
+        { "quit before the hold", 1.0, 4.5, 0, false, 0 },
+        // Asked after 100 steps (1 s into the hold): it ends there.
+        { "quit during the hold", 1.0, 4.5, 100, false, 100 },
+        // The last step is only what is left.
+        { "a part step", 1.0, 1.025, 1000000, true, 3 },
+        { "time already reached", 6.0, 4.5, 0, true, 0 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_ScriptedNow = c.now;
+        g_ScriptedSleeps = 0;
+        s_FrameRateLimiterStopAfter = c.stopAfter;
+        s_FrameRateLimiterStopQuestions = 0;
+        EXPECT_EQ(c.reached, WaitUntilClockReachesOrStop(c.until, &kScriptedClock, &StopAfterSomeQuestions));
+        // Steps of 1/100 s add up with rounding: the last one may be split in two.
+        EXPECT_NEAR(c.sleeps, g_ScriptedSleeps, 1);
+        if (c.reached)
+            EXPECT_GE(g_ScriptedNow, c.until - 1e-9);
+        else
+            EXPECT_NEAR(c.now + c.stopAfter * kStoppableWaitStep, g_ScriptedNow, 1e-9);
+    }
+}
 } // namespace

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/Player/PlayerPrefs.h"
+#include "Runtime/Player/PlayerQuit.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/XmlOptions.h"
 #include "Runtime/Textures/ImageEncoding.h"
@@ -167,5 +168,22 @@ TEST_F(SplashScreenTest, ABrokenSplashFileDrawsNothingAndTheStartupGoesOn)
         EXPECT_EQ(c.drawn, s_Drawn.size());
         EXPECT_EQ(static_cast<int>(c.drawn), Device().CountCalls("PresentFrame"));
     }
+}
+
+// A player told to quit while the splash is held ends the hold at once and loads no scene: the
+// scene would only be unloaded again (this fixture has no scene manager to load it into).
+TEST_F(SplashScreenTest, AQuitDuringTheHoldEndsItWithoutLoadingTheFirstScene)
+{
+    const std::string app = Path("app");
+    ASSERT_EQ(0, mkdir(app.c_str(), 0755));
+    SetApplicationPath(app);
+    ResetDataFolderForTests();
+    const bool wasClosing = IsPlayerClosing();
+    SetPlayerClosing(false);
+    ASSERT_EQ(kSplashHolding, UpdateStartupSplash());
+    SetPlayerClosing(true);
+    EXPECT_EQ(kSplashDone, UpdateStartupSplash());
+    EXPECT_EQ(kSplashDone, UpdateStartupSplash());
+    SetPlayerClosing(wasClosing);
 }
 } // namespace

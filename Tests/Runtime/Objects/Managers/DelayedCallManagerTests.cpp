@@ -64,8 +64,13 @@ protected:
 
     void Schedule(Object* target, CallRecord& record, float delay, int mode, float repeatRate = 0.0f)
     {
-        CallDelayed(&LogCall, PPtr<Object>(target), delay, &record, repeatRate, &LogCleanup, mode);
+        if (m_ScheduleForLiveObject)
+            CallDelayedForLiveObject(&LogCall, *target, delay, &record, repeatRate, &LogCleanup, mode);
+        else
+            CallDelayed(&LogCall, PPtr<Object>(target), delay, &record, repeatRate, &LogCleanup, mode);
     }
+    // Scheduled for an object the caller holds (its pointer kept) rather than by its id.
+    bool m_ScheduleForLiveObject = false;
 
     Log TakeLog()
     {
@@ -268,17 +273,52 @@ TEST_F(DelayedCallManagerTest, CancellingTheFollowingCallFromACallbackIsSafe)
 
 TEST_F(DelayedCallManagerTest, CallOfADestroyedObjectDisappearsWithItsCleanup)
 {
-    Object* target = MakeTarget();
-    CallRecord& call = Record("call");
-    Schedule(target, call, 1.0f, DelayedCallManager::kDelayedCallFrame);
-    DestroySingleObject(target);
-    FrameDrain(0.5);
-    EXPECT_EQ(1u, m_Manager->GetCallCount()) << "dropped only when due";
-    ConsoleCapture console;
-    FrameDrain(1.0);
-    EXPECT_EQ(Log { "~call" }, TakeLog());
-    EXPECT_EQ(0u, m_Manager->GetCallCount());
-    EXPECT_EQ("", console.Get());
+    // A call keeping its object's pointer must not reach the freed object either.
+    for (const bool live : { false, true })
+    {
+        SCOPED_TRACE(live ? "scheduled for the live object" : "scheduled by id");
+        m_ScheduleForLiveObject = live;
+        // Each round starts on a clock of its own: delays count from the last drain.
+        const double start = live ? 100.0 : 0.0;
+        FrameDrain(start);
+        Object* target = MakeTarget();
+        Object* other = MakeTarget();
+        CallRecord& call = Record("call");
+        CallRecord& kept = Record("kept");
+        Schedule(target, call, 1.0f, DelayedCallManager::kDelayedCallFrame);
+        Schedule(other, kept, 1.0f, DelayedCallManager::kDelayedCallFrame);
+        DestroySingleObject(target);
+        FrameDrain(start + 0.5);
+        EXPECT_EQ(2u, m_Manager->GetCallCount()) << "dropped only when due";
+        ConsoleCapture console;
+        FrameDrain(start + 1.0);
+        EXPECT_EQ((Log { "~call", "kept", "~kept" }), TakeLog());
+        EXPECT_EQ(0u, m_Manager->GetCallCount());
+        EXPECT_EQ("", console.Get());
+    }
+}
+
+// Calls due no earlier than every queued call go straight to the end; the rest still find their
+// place, and equal times keep their scheduling order.
+TEST_F(DelayedCallManagerTest, CallsRunInDueTimeOrderWhicheverWayTheyWereScheduled)
+{
+    for (const bool live : { false, true })
+    {
+        SCOPED_TRACE(live ? "scheduled for the live object" : "scheduled by id");
+        m_ScheduleForLiveObject = live;
+        const double start = live ? 100.0 : 0.0;
+        FrameDrain(start);
+        Object* target = MakeTarget();
+        const struct
+        {
+            const char* tag;
+            float delay;
+        } calls[] = { { "c", 3.0f }, { "a", 1.0f }, { "b1", 2.0f }, { "d", 4.0f }, { "b2", 2.0f }, { "a2", 1.0f } };
+        for (const auto& call : calls)
+            Schedule(target, Record(call.tag), call.delay, DelayedCallManager::kDelayedCallFrame);
+        FrameDrain(start + 5.0);
+        EXPECT_EQ((Log { "a", "~a", "a2", "~a2", "b1", "~b1", "b2", "~b2", "c", "~c", "d", "~d" }), TakeLog());
+    }
 }
 
 TEST_F(DelayedCallManagerTest, QueriesAndCancellationsSelectByObjectCallAndFilter)

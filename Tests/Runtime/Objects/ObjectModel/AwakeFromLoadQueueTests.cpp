@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -139,5 +140,54 @@ TEST_F(AwakeFromLoadQueueTest, ObjectsDestroyedBeforeTheirTurnAreSkipped)
     EXPECT_EQ(2u, all.size());
     queue.Clear();
     EXPECT_TRUE(queue.IsEmpty());
+}
+
+// Bulk integration trusts the queue's pointers only while nothing has left the id map since the
+// queue entered its objects, and only for objects the map took: a destroyed object, or one whose
+// id another object already held, is never checked or woken through its stale pointer.
+TEST_F(AwakeFromLoadQueueTest, BulkIntegrationSkipsObjectsGoneOrNotEnteredSinceRegistration)
+{
+    for (const bool destroy : { true, false })
+    {
+        SCOPED_TRACE(destroy ? "destroyed after registration" : "its id held by another object");
+        TableObjectBase::s_AwakeOrder.clear();
+        TableObjectBase::s_ConsistencyChecks.clear();
+        Object* kept = Make(kClassIDMaterial);
+        Object* holder = Make(kClassIDMaterial);
+        Object* destroyed = ProduceTableObject(kClassIDMaterial);
+        // An object made for an id the map already gives to another cannot be entered.
+        Object* clash = destroy
+            ? nullptr
+            : Object::Produce(kClassIDMaterial, holder->GetInstanceID(), kMemBaseObject, kCreateObjectDefaultNoLock);
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        queue.Add(*kept);
+        queue.Add(destroy ? *destroyed : *clash);
+        queue.RegisterObjectInstanceIDs();
+        EXPECT_EQ(holder, Object::IDToPointer(holder->GetInstanceID()));
+        const int goneID = destroyed->GetInstanceID();
+        DestroySingleObject(destroyed);
+        if (!destroy)
+        {
+            // Back in step with the map: only the clash is left to tell.
+            queue.RegisterObjectInstanceIDs();
+        }
+
+        queue.PersistentManagerAwakeFromLoad();
+        // A clashing item is looked up by its id, which names the holder.
+        std::vector<int> expected { kept->GetInstanceID() };
+        if (!destroy)
+            expected.push_back(holder->GetInstanceID());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, TableObjectBase::s_AwakeOrder);
+        EXPECT_EQ(0,
+            std::count(
+                TableObjectBase::s_ConsistencyChecks.begin(), TableObjectBase::s_ConsistencyChecks.end(), goneID));
+        if (clash != nullptr)
+        {
+            // Never entered: its id is the holder's and must stay so.
+            clash->SetInstanceID(0);
+            delete_object_internal(clash);
+        }
+    }
 }
 } // namespace
