@@ -171,3 +171,8 @@ void LightProbes::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(LightProbes)
+
+// Tests read and write probes through these forms directly; the optimised build may inline every
+// use in this file and emit no copy of its own.
+template void LightProbes::Transfer(StreamedBinaryWrite<false>&);
+template void LightProbes::Transfer(StreamedBinaryRead<false>&);
