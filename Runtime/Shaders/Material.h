@@ -164,6 +164,9 @@ private:
     // map since, as then that shader is still the object there. Only the setters use it, so the
     // cache is written from the thread that changes the material and never from const readers.
     Shader* ResolveOwnShader();
+    // True while ResolveOwnShader would answer the shader it found last and that shader still has
+    // no compiled program: the properties cannot be built yet.
+    bool OwnShaderStillHasNoProgram() const;
 
     PPtr<Shader> m_Shader;
     int32_t m_OwnerInstanceID;
