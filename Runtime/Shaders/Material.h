@@ -179,6 +179,9 @@ private:
     Shader* m_ResolvedShader = nullptr;
     int32_t m_ResolvedShaderID = 0;
     uint32_t m_ResolvedShaderEraseCount = 0;
+    // Where SetFloat found its name in the live sheet last time (the sheet checks it on use):
+    // scripts mostly set the same float again.
+    int m_FloatIndexHint = -1;
 };
 } // namespace Velto
 
