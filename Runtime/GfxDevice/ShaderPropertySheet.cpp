@@ -314,6 +314,11 @@ int ShaderPropertySheet::AddNewProperty(FastPropertyName name, int type, int siz
 
 void ShaderPropertySheet::SetFloat(FastPropertyName name, float value, bool sRGB)
 {
+    StoreFloat(name, value, sRGB);
+}
+
+int ShaderPropertySheet::StoreFloat(FastPropertyName name, float value, bool sRGB)
+{
     int index = FindPropertyIndex(name, kPropFloat);
     if (index < 0)
     {
@@ -324,6 +329,7 @@ void ShaderPropertySheet::SetFloat(FastPropertyName name, float value, bool sRGB
         MutableFlags()[index] |= kPropFlagSRGB;
     const float stored = IsPropertysRGB(index) && IsLinear() ? GammaToLinearSpace(value) : value;
     memcpy(MutableValue(m_Offsets[index]), &stored, sizeof(stored));
+    return index;
 }
 
 void ShaderPropertySheet::StoreVector(int index, const Vector4f& value)

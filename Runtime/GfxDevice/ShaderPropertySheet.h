@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 
 #include <cstdint>
+#include <cstring>
 
 class ShaderTextureView;
 
@@ -87,6 +88,19 @@ public:
     // Adds a zero-filled value; returns its offset.
     int AddNewProperty(RavidoDev::FastPropertyName name, int type, int size, uint8_t flags);
     void SetFloat(RavidoDev::FastPropertyName name, float value, bool sRGB = false);
+    // SetFloat (not sRGB) for an owner that keeps in indexHint where the name was found last time
+    // (-1 at first): a hint that still names this float, with a plain owned value, is written
+    // without the look-up; any other goes through SetFloat and is renewed. The names are checked
+    // on every call, so a hint from before a copy, a clear or a new property is harmless.
+    void SetFloatWithHint(RavidoDev::FastPropertyName name, float value, int& indexHint)
+    {
+        const int index = indexHint;
+        if (index >= m_Boundaries[kPropFloat] && index < m_Boundaries[kPropFloat + 1] && m_Names[index] == name
+            && (m_Flags[index] & kPropFlagSRGB) == 0 && m_Values.owns_data())
+            memcpy(m_Values.data() + m_Offsets[index], &value, sizeof(value));
+        else
+            indexHint = StoreFloat(name, value, false);
+    }
     void SetVector(RavidoDev::FastPropertyName name, const Vector4f& value, bool sRGB = false);
     void SetVectorIndexed(
         RavidoDev::FastPropertyName name, int component, float value, const Vector4f& initial, bool sRGB = false);
@@ -137,6 +151,8 @@ private:
         int32_t offset;
     };
     const LookupEntry* FindLookup(RavidoDev::FastPropertyName name, int type) const;
+    // SetFloat; the float's index afterwards.
+    int StoreFloat(RavidoDev::FastPropertyName name, float value, bool sRGB);
     void RebuildLookup();
 
     // Writable values; a borrowed value buffer is copied first so the external buffer stays as it was.

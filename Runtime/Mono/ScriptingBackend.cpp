@@ -542,10 +542,14 @@ MonoAssembly* mono_load_assembly_from_any_monopath(const char* assemblyName)
     return nullptr;
 }
 
+namespace Scripting
+{
+int g_WrapperCachedPtrOffset = 0;
+} // namespace Scripting
+
 namespace
 {
 int s_InstanceIDOffset = 0;
-int s_CachedPtrOffset = 0;
 
 void EnsureDefaultWrapperLayout()
 {
@@ -554,7 +558,7 @@ void EnsureDefaultWrapperLayout()
     // Before the engine assembly is loaded: the first fields follow the object header.
     const int header = mono_class_instance_size(mono_get_object_class());
     s_InstanceIDOffset = header;
-    s_CachedPtrOffset = header + static_cast<int>(sizeof(void*));
+    Scripting::g_WrapperCachedPtrOffset = header + static_cast<int>(sizeof(void*));
 }
 } // namespace
 
@@ -575,7 +579,7 @@ void UpdateWrapperLayout(MonoClass* engineObjectClass)
         if (index == 0)
             s_InstanceIDOffset = static_cast<int>(mono_field_get_offset(field));
         else if (index == 1)
-            s_CachedPtrOffset = static_cast<int>(mono_field_get_offset(field));
+            g_WrapperCachedPtrOffset = static_cast<int>(mono_field_get_offset(field));
         if (++index == 2)
             break;
     }
@@ -598,15 +602,13 @@ void SetInstanceIDOnScriptingWrapper(MonoObject* wrapper, int instanceID)
 void SetCachedPtrOnScriptingWrapper(MonoObject* wrapper, void* nativeObject)
 {
     EnsureDefaultWrapperLayout();
-    *reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + s_CachedPtrOffset) = nativeObject;
+    *reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + g_WrapperCachedPtrOffset) = nativeObject;
 }
 
-void* GetCachedPtrFromScriptingWrapper(MonoObject* wrapper)
+void* GetCachedPtrBeforeWrapperLayout(MonoObject* wrapper)
 {
-    if (wrapper == nullptr)
-        return nullptr;
     EnsureDefaultWrapperLayout();
-    return *reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + s_CachedPtrOffset);
+    return GetCachedPtrFromScriptingWrapper(wrapper);
 }
 
 MonoObject* ScriptingObjectNULL(MonoClass*)

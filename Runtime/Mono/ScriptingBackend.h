@@ -142,7 +142,20 @@ namespace Scripting
 int GetInstanceIDFromScriptingWrapper(MonoObject* wrapper);
 void SetInstanceIDOnScriptingWrapper(MonoObject* wrapper, int instanceID);
 void SetCachedPtrOnScriptingWrapper(MonoObject* wrapper, void* nativeObject);
-void* GetCachedPtrFromScriptingWrapper(MonoObject* wrapper);
+// Byte offset of the native pointer field in a wrapper; 0 until the wrapper layout is first set.
+extern int g_WrapperCachedPtrOffset;
+// The native object's pointer cached in the wrapper (null for a null wrapper). Read inline: every
+// instance call of a binding starts here.
+void* GetCachedPtrBeforeWrapperLayout(MonoObject* wrapper);
+inline void* GetCachedPtrFromScriptingWrapper(MonoObject* wrapper)
+{
+    if (wrapper == nullptr)
+        return nullptr;
+    const int offset = g_WrapperCachedPtrOffset;
+    if (offset == 0)
+        return GetCachedPtrBeforeWrapperLayout(wrapper);
+    return *reinterpret_cast<void* const*>(reinterpret_cast<const char*>(wrapper) + offset);
+}
 // The field places of the engine assembly's Object class; refreshed after each assembly load.
 void UpdateWrapperLayout(MonoClass* engineObjectClass);
 MonoObject* ScriptingObjectNULL(MonoClass* klass);

@@ -319,11 +319,18 @@ const ShaderPropertySheet& Material::GetProperties()
     return GetSharedMaterialData().properties;
 }
 
+bool Material::OwnShaderStillHasNoProgram() const
+{
+    return m_ResolvedShader != nullptr && m_Shader.GetInstanceID() == m_ResolvedShaderID
+        && GetInstanceIDMapEraseCount() == m_ResolvedShaderEraseCount && !HasRuntimeShader(m_ResolvedShader);
+}
+
 ShaderPropertySheet& Material::GetWritableProperties()
 {
     // Every property setter comes here, so the usual case takes no further call: data that no
-    // frame holds is written in place, once built (or while its shader has nothing to build from).
-    if (m_SharedMaterialData == nullptr || !m_SharedMaterialData->propertiesBuilt)
+    // frame holds is written in place, once built (or while its shader has nothing to build from,
+    // which is known without building while that shader stays the one found last).
+    if ((m_SharedMaterialData == nullptr || !m_SharedMaterialData->propertiesBuilt) && !OwnShaderStillHasNoProgram())
         BuildProperties();
     SharedMaterialData* data = m_SharedMaterialData;
     if (data != nullptr && data->GetRefCount() <= 1)

@@ -164,6 +164,9 @@ private:
     // map since, as then that shader is still the object there. Only the setters use it, so the
     // cache is written from the thread that changes the material and never from const readers.
     Shader* ResolveOwnShader();
+    // True while ResolveOwnShader would answer the shader it found last and that shader still has
+    // no compiled program: the properties cannot be built yet.
+    bool OwnShaderStillHasNoProgram() const;
 
     PPtr<Shader> m_Shader;
     int32_t m_OwnerInstanceID;
@@ -176,6 +179,9 @@ private:
     Shader* m_ResolvedShader = nullptr;
     int32_t m_ResolvedShaderID = 0;
     uint32_t m_ResolvedShaderEraseCount = 0;
+    // Where SetFloat found its name in the live sheet last time (the sheet checks it on use):
+    // scripts mostly set the same float again.
+    int m_FloatIndexHint = -1;
 };
 } // namespace Velto
 

@@ -75,8 +75,12 @@ void Material::SetFloat(RavidoDev::FastPropertyName name, float value)
     VeltoPropertySheet::FloatMap::iterator saved = m_SavedProperties.m_Floats.find(name);
     if (saved != m_SavedProperties.m_Floats.end())
         saved->second = value;
-    GetWritableProperties().SetFloat(name, value, false);
-    UpdateHashesOnPropertyChange(name);
+    GetWritableProperties().SetFloatWithHint(name, value, m_FloatIndexHint);
+    // Scripts set floats every frame: while the properties are unbuilt (the shader has no program
+    // yet) no hash can change, which is known here without the call. The data exists once the
+    // writable sheet was handed out.
+    if (m_SharedMaterialData->propertiesBuilt)
+        UpdateHashesOnPropertyChange(name);
 }
 
 void Material::SetColor(RavidoDev::FastPropertyName name, const ColorRGBAf& color)

@@ -12,6 +12,7 @@
 #include <cstdarg>
 
 Mutex gCreateObjectMutex;
+std::atomic<uint32_t> g_InstanceIDMapEraseCount { 0 };
 
 namespace
 {
@@ -26,7 +27,6 @@ bool s_InstanceIDsWrapped = false;
 bool s_ReportedWrap = false;
 
 Object::DestroyedObjectCallback s_DestroyedCallback = nullptr;
-std::atomic<uint32_t> s_IDMapEraseCount { 0 };
 
 InstanceIdToObjectPtrHashMap& IDMap()
 {
@@ -79,7 +79,7 @@ void Object::StaticDestroy()
     if (s_IDToPointer != nullptr)
         VELTO_DELETE(s_IDToPointer, kMemSTL);
     // Every object the map held has left it.
-    s_IDMapEraseCount.fetch_add(1, std::memory_order_relaxed);
+    g_InstanceIDMapEraseCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 InstanceIdToObjectPtrHashMap& GetInstanceIDToObjectMap()
@@ -145,12 +145,7 @@ void Object::ReserveInstanceIDsNoLock(size_t count)
 void Object::EraseObjectFromMap(int instanceID)
 {
     IDMap().erase(instanceID);
-    s_IDMapEraseCount.fetch_add(1, std::memory_order_relaxed);
-}
-
-uint32_t GetInstanceIDMapEraseCount()
-{
-    return s_IDMapEraseCount.load(std::memory_order_relaxed);
+    g_InstanceIDMapEraseCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Object::DoneLoadingManagers()

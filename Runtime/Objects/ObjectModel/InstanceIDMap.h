@@ -5,6 +5,7 @@
 
 #include <sparsehash/dense_hash_map>
 
+#include <atomic>
 #include <functional>
 
 class Mutex;
@@ -29,8 +30,12 @@ enum
 // The map itself, for code that must walk or look up without the Object interface.
 InstanceIdToObjectPtrHashMap& GetInstanceIDToObjectMap();
 // How many objects have left the map so far: while it stands still, an object found at an id is
-// still the object there.
-uint32_t GetInstanceIDMapEraseCount();
+// still the object there. Read inline by caches that check it on every call.
+extern std::atomic<uint32_t> g_InstanceIDMapEraseCount;
+inline uint32_t GetInstanceIDMapEraseCount()
+{
+    return g_InstanceIDMapEraseCount.load(std::memory_order_relaxed);
+}
 
 // Guards the id map while objects are created, registered and destroyed (re-entrant). Lock order
 // while loading: the persistent manager's lock, the integration lock, then this one.

@@ -95,6 +95,80 @@ TEST(ShaderPropertySheet, PropertiesAreGroupedByKindAndOffsetsNeverMove)
     EXPECT_FALSE(sheet.HasProperty(FastPropertyName("_Nowhere")));
 }
 
+// An index hint is only a shortcut: whatever it holds, the sheet ends as SetFloat leaves it and the
+// hint names the float afterwards.
+TEST(ShaderPropertySheet, AFloatIndexHintNeverChangesWhatIsWritten)
+{
+    ScopedColorSpace colorSpace(kLinearColorSpace);
+    struct Fill
+    {
+        static void LevelFirst(ShaderPropertySheet& sheet)
+        {
+            sheet.SetFloat(FastPropertyName("_Level"), 1.0f);
+            sheet.SetFloat(FastPropertyName("_Other"), 2.0f);
+            sheet.SetVector(FastPropertyName("_Tint"), Vector4f(1, 2, 3, 4));
+        }
+        static void LevelSecond(ShaderPropertySheet& sheet)
+        {
+            sheet.SetFloat(FastPropertyName("_Other"), 2.0f);
+            sheet.SetFloat(FastPropertyName("_Level"), 1.0f);
+        }
+        static void NoLevel(ShaderPropertySheet& sheet) { sheet.SetFloat(FastPropertyName("_Other"), 2.0f); }
+        static void LevelInSRGB(ShaderPropertySheet& sheet)
+        {
+            sheet.SetFloat(FastPropertyName("_Level"), 0.5f, true);
+            sheet.SetFloat(FastPropertyName("_Other"), 2.0f);
+        }
+    };
+    const struct
+    {
+        const char* what;
+        void (*fill)(ShaderPropertySheet&);
+        int hint;
+    } cases[] = {
+        { "no hint yet", &Fill::LevelFirst, -1 },
+        { "the hint names the float", &Fill::LevelFirst, 0 },
+        { "the hint names another float", &Fill::LevelSecond, 0 },
+        { "the hint names a vector", &Fill::LevelFirst, 2 },
+        { "the hint is past every property", &Fill::LevelFirst, 99 },
+        { "a negative hint", &Fill::LevelFirst, -7 },
+        { "the float is missing", &Fill::NoLevel, 0 },
+        { "the float is marked sRGB", &Fill::LevelInSRGB, 0 },
+    };
+    const FastPropertyName level("_Level");
+    for (const auto& c : cases)
+    {
+        ShaderPropertySheet hinted;
+        ShaderPropertySheet plain;
+        c.fill(hinted);
+        c.fill(plain);
+        int hint = c.hint;
+        for (float value : { 0.25f, 0.75f })
+        {
+            hinted.SetFloatWithHint(level, value, hint);
+            plain.SetFloat(level, value);
+            EXPECT_EQ(plain.FindPropertyIndex(level, ShaderPropertySheet::kPropFloat), hint) << c.what;
+            ASSERT_EQ(plain.GetPropertyCount(), hinted.GetPropertyCount()) << c.what;
+            ASSERT_EQ(plain.GetValueSize(), hinted.GetValueSize()) << c.what;
+            EXPECT_EQ(0, memcmp(plain.GetValueBytes(), hinted.GetValueBytes(), plain.GetValueSize())) << c.what;
+        }
+    }
+
+    // Values read in place from a flat form are copied before the first write, hint or not.
+    ShaderPropertySheet source;
+    Fill::LevelFirst(source);
+    std::vector<uint8_t> flat(source.GetSerializeSize());
+    source.SerializeTo(flat.data());
+    const std::vector<uint8_t> original = flat;
+    ShaderPropertySheet borrowed;
+    ASSERT_TRUE(borrowed.SerializeFromExternal(flat.data(), unsigned(flat.size())));
+    int hint = 0;
+    borrowed.SetFloatWithHint(level, 0.25f, hint);
+    EXPECT_EQ(0, hint);
+    EXPECT_EQ(0.25f, borrowed.GetValueAt<float>(borrowed.GetValueOffset(0)));
+    EXPECT_TRUE(flat == original) << "the external bytes stay as they were";
+}
+
 TEST(ShaderPropertySheet, TheFlatFormReadsBackEqualInPlace)
 {
     ScopedColorSpace colorSpace(kLinearColorSpace);

@@ -117,6 +117,32 @@ TEST_F(MaterialPropertyTest, TheShaderFoundIsKeptOnlyWhileItIsStillThere)
     EXPECT_FALSE(material->ShaderHasErrors());
 }
 
+// Setters on a material whose shader has no program yet skip building the properties while that
+// shader stays as it was; once it is given one, the next setter builds from it.
+TEST_F(MaterialPropertyTest, PropertiesAreBuiltOnceTheShaderGetsAProgram)
+{
+    Shader& shader = Make();
+    shader.Reset();
+    Material* material = MakeMaterial(&shader);
+    material->SetFloat(PropertyName("_Level"), 3.0f);
+    material->SetFloat(PropertyName("_Cutoff"), 0.25f);
+    material->SetFloat(PropertyName("_Cutoff"), 0.75f);
+    EXPECT_FALSE(material->GetSharedMaterialData().propertiesBuilt);
+    EXPECT_EQ(0.75f, material->GetFloat(PropertyName("_Cutoff")));
+
+    // The same object, same id, now read with its programs.
+    ShaderDataWriter::StoredShader stored
+        = ShaderDataWriter::MakeStoredShader("asset", kMaterialShaderText, MaterialShaderEntries());
+    ASSERT_TRUE(ReadObjectStream(shader, WriteStoredStream(stored)));
+    shader.AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(shader.IsSupported());
+    material->SetFloat(PropertyName("_Cutoff"), 0.125f);
+    EXPECT_TRUE(material->GetSharedMaterialData().propertiesBuilt);
+    EXPECT_EQ(ColorRGBAf(1, 1, 1, 1), material->GetColor(PropertyName("_Color"))) << "the shader's default";
+    EXPECT_EQ(0.125f, material->GetFloat(PropertyName("_Cutoff")));
+    EXPECT_FALSE(material->HasProperty(PropertyName("_Level"))) << "values set before the build were live only";
+}
+
 TEST_F(MaterialPropertyTest, AnUndeclaredFloatIsLiveOnlyAndGoesWithTheNextShaderChange)
 {
     Shader* shader = MaterialShader();
