@@ -588,3 +588,27 @@ TEST_F(AnimatorOptimizedHierarchyTest, AConstantCurveHoldingTheAvatarsPoseIsNotB
         EXPECT_NE(-1, binding.m_SkeletonValueIndexMap[NodeOf(*c.animator, "Hips/Spine")].m_TIndex) << one.what;
     }
 }
+
+TEST_F(AnimatorOptimizedHierarchyTest, DeoptimisingNeverTakesTheRootForABoneOfItsName)
+{
+    TestSceneNode root = Node("Root", nullptr, Vector3f(2.0f, 0.0f, 1.0f));
+    TestSceneNode hips = Node("Hips", root.transform, Vector3f(0.0f, 1.0f, 0.0f));
+    Node("Root", hips.transform, Vector3f(0.0f, 0.5f, 0.0f));
+    Avatar& avatar = Asset<Avatar>();
+    ASSERT_TRUE(
+        AvatarBuilder::BuildAvatar(avatar, *root.gameObject, HumanDescription(), { kAvatarGeneric, true, false })
+            .empty());
+    Animator& animator = Attach<Animator>(*root.gameObject);
+    animator.SetAvatar(&avatar);
+    OptimizeTransformHierarchy(*root.gameObject, nullptr, 0);
+    ASSERT_FALSE(animator.GetHasTransformHierarchy());
+    ASSERT_EQ(0, root.transform->GetChildrenCount());
+
+    DeoptimizeTransformHierarchy(*root.gameObject);
+    EXPECT_EQ(Vector3f(2.0f, 0.0f, 1.0f), root.transform->GetPosition()) << "the root stays where it was";
+    Transform* inner = FindRelativeTransformWithPath(*root.transform, "Hips/Root", false);
+    ASSERT_NE(nullptr, inner);
+    EXPECT_NE(root.transform, inner);
+    EXPECT_NEAR(0.5f, inner->GetLocalPosition().y, 1e-5f);
+    DestroyObjectHighLevel(&inner->GetParent()->GetGameObject());
+}
