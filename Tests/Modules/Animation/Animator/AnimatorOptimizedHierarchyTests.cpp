@@ -26,6 +26,7 @@
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Objects/SceneGraph/TransformPath.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Modules/Animation/Avatar/HumanoidRigSupport.h"
 #include "Tests/Modules/Animation/Director/DirectorTestSupport.h"
 #include "Tests/Runtime/Meshes/Mesh/MeshBuilders.h"
@@ -611,4 +612,20 @@ TEST_F(AnimatorOptimizedHierarchyTest, DeoptimisingNeverTakesTheRootForABoneOfIt
     EXPECT_NE(root.transform, inner);
     EXPECT_NEAR(0.5f, inner->GetLocalPosition().y, 1e-5f);
     DestroyObjectHighLevel(&inner->GetParent()->GetGameObject());
+}
+
+TEST_F(AnimatorOptimizedHierarchyTest, AMeshWhoseBoneNamesDoNotMatchItsBindPosesIsNotSkinnedFromTheAnimator)
+{
+    Character c = MakeCharacter();
+    Optimize(c, {});
+    Frame(0.1);
+    Mesh& mesh = *c.renderer->GetMesh();
+    mesh.GetBoneNameHashes().resize_uninitialized(1);
+    c.renderer->SetMesh(&mesh); // a changed mesh drops the renderer's binding
+
+    ConsoleCapture console;
+    EXPECT_TRUE(SkinMatrices(*c.renderer).empty());
+    EXPECT_TRUE(SkinMatrices(*c.renderer).empty());
+    EXPECT_EQ(1, console.Count("Bones do not match bindpose.")) << "told once, until the binding is dropped";
+    EXPECT_EQ(nullptr, c.renderer->GetAnimator());
 }
