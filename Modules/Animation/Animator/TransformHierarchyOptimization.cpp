@@ -152,12 +152,14 @@ void OptimizeTransformHierarchy(GameObject& gameObject, const VeltoStr* exposedT
 
     // The bindings point at bones about to go.
     target.animator->ClearObject();
-    // The exposed transforms are found by name directly below the flattened root.
+    // The exposed transforms are found by name directly below the flattened root. The clean-up runs
+    // from the avatar's root, which may sit below the Animator: from the Animator's object the
+    // names would find nothing and the avatar's root itself could go.
     std::vector<VeltoStr> names;
     for (unsigned i = 0; i < count; ++i)
         names.push_back(LastComponent(exposedTransforms[i]));
     RemoveUnnecessaryTransforms(
-        gameObject, nullptr, names.empty() ? nullptr : names.data(), unsigned(names.size()), false);
+        root.GetGameObject(), nullptr, names.empty() ? nullptr : names.data(), unsigned(names.size()), false);
     // The bindings of the full hierarchy go with the mode: the next evaluation binds anew.
     target.animator->SetHasTransformHierarchy(false);
 }

@@ -143,6 +143,17 @@ protected:
         gameObject.AddComponentInternal(component);
         return *component;
     }
+    // The avatar and controller are set before the Animator joins its object, as a loaded scene has them.
+    Animator& AttachAnimator(Velto::GameObject& gameObject, Avatar& avatar, AnimatorController& controller)
+    {
+        Animator* animator = VELTO_NEW(Animator, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(animator);
+        m_Components.push_back(animator);
+        animator->SetAvatar(&avatar);
+        animator->SetRuntimeAnimatorController(&controller);
+        gameObject.AddComponentInternal(animator);
+        return *animator;
+    }
     TestSceneNode Node(const char* name, Transform* parent, const Vector3f& localPosition)
     {
         TestSceneNode node = m_Nodes->Make(name, parent);
@@ -204,13 +215,7 @@ protected:
         AnimatorController& controller = Asset<AnimatorController>();
         AnimatorFixtures::FillOneStateController(controller, &clip);
 
-        Animator* animator = VELTO_NEW(Animator, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-        Object::AllocateAndAssignInstanceID(animator);
-        m_Components.push_back(animator);
-        animator->SetAvatar(&avatar);
-        animator->SetRuntimeAnimatorController(&controller);
-        c.root.gameObject->AddComponentInternal(animator);
-        c.animator = animator;
+        c.animator = &AttachAnimator(*c.root.gameObject, avatar, controller);
         return c;
     }
     // Optimises the character, keeping the transforms at the given paths.
@@ -514,13 +519,7 @@ TEST_F(AnimatorOptimizedHierarchyTest, AHumanoidsExposedHandStandsWhereTheFullRi
         AnimatorFixtures::FillMoveClip(clip, "Prop", 1.0f);
         AnimatorController& controller = Asset<AnimatorController>();
         AnimatorFixtures::FillOneStateController(controller, &clip);
-        Animator* animator = VELTO_NEW(Animator, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-        Object::AllocateAndAssignInstanceID(animator);
-        m_Components.push_back(animator);
-        animator->SetAvatar(&avatar);
-        animator->SetRuntimeAnimatorController(&controller);
-        rig.Top().AddComponentInternal(animator);
-        return *animator;
+        return AttachAnimator(rig.Top(), avatar, controller);
     };
     Animator& full = attach(fullRig);
     Animator& optimized = attach(optimizedRig);
@@ -628,4 +627,39 @@ TEST_F(AnimatorOptimizedHierarchyTest, AMeshWhoseBoneNamesDoNotMatchItsBindPoses
     EXPECT_TRUE(SkinMatrices(*c.renderer).empty());
     EXPECT_EQ(1, console.Count("Bones do not match bindpose.")) << "told once, until the binding is dropped";
     EXPECT_EQ(nullptr, c.renderer->GetAnimator());
+}
+
+TEST_F(AnimatorOptimizedHierarchyTest, AnAvatarRootedBelowTheAnimatorIsAnimatedFromItsOwnRootInBothForms)
+{
+    // A model whose avatar was made on its own, then placed below the object carrying the Animator.
+    TestSceneNode character = Node("Character", nullptr, Vector3f(1.0f, 0.0f, 0.0f));
+    TestSceneNode hips = Node("Hips", character.transform, Vector3f(0.0f, 1.0f, 0.0f));
+    TestSceneNode spine = Node("Spine", hips.transform, Vector3f(0.0f, 0.5f, 0.0f));
+    Avatar& avatar = Asset<Avatar>();
+    ASSERT_TRUE(
+        AvatarBuilder::BuildAvatar(avatar, *character.gameObject, HumanDescription(), { kAvatarGeneric, true, false })
+            .empty());
+    TestSceneNode stage = Node("Stage", nullptr, Vector3f(0.0f, 0.0f, 0.0f));
+    character.transform->SetParent(stage.transform);
+    AnimationClip& clip = Asset<AnimationClip>();
+    AnimatorFixtures::FillMoveClip(clip, "Hips/Spine", 1.0f, 1.0f, true);
+    AnimatorController& controller = Asset<AnimatorController>();
+    AnimatorFixtures::FillOneStateController(controller, &clip);
+    Animator* animator = &AttachAnimator(*stage.gameObject, avatar, controller);
+    EXPECT_EQ(character.transform, &animator->GetAvatarRoot());
+
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(0.1);
+    EXPECT_GT(spine.transform->GetLocalPosition().x, 0.1f) << "the clip's paths start at the avatar's root";
+
+    const VeltoStr exposed[] = { VeltoStr("Hips/Spine") };
+    OptimizeTransformHierarchy(*stage.gameObject, exposed, 1);
+    ASSERT_FALSE(animator->GetHasTransformHierarchy());
+    ASSERT_EQ(spine.transform, FindRelativeTransformWithPath(*character.transform, "Spine", false));
+    EXPECT_EQ(character.transform, &animator->GetAvatarRoot()) << "found again by its children's names";
+    ASSERT_TRUE(animator->Prepare());
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(0.1);
+    EXPECT_GT(spine.transform->GetLocalPosition().x, 0.1f);
+    EXPECT_NEAR(1.0f, spine.transform->GetLocalPosition().y, 1e-4f) << "Hips' place below the avatar's root";
 }
