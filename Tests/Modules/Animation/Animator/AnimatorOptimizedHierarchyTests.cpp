@@ -366,7 +366,7 @@ TEST_F(AnimatorOptimizedHierarchyTest, AnExposedTransformMovesAsTheBoneItStandsF
     Transform* body = Child(optimized, "Body");
     ASSERT_NE(nullptr, body);
 
-    Vector3f first;
+    Vector3f first = Vector3f::zero;
     for (int frame = 0; frame < 12; ++frame)
     {
         Frame(0.07);
