@@ -3,12 +3,14 @@
 // readers in either byte order, 2 the safe reader over the object's own type tree); then the
 // Animator's, the avatar's and the controller's bytes follow, each after a 16-bit big-endian length,
 // and the clip takes the rest. The controller plays the clip, the Animator is bound to the avatar
-// and the controller and runs both passes for five frames: a bad input ends unbound or played,
-// never a read or a write outside the data or the bound transforms.
+// and the controller and runs both passes for five frames, then a few more with its hierarchy
+// optimised and restored: a bad input ends unbound or played, never a read or a write outside the
+// data or the bound transforms.
 #include "Fuzz/FuzzSupport.h"
 
 #include "Modules/Animation/Animator/Animator.h"
 #include "Modules/Animation/Animator/AnimatorController.h"
+#include "Modules/Animation/Animator/TransformHierarchyOptimization.h"
 #include "Modules/Animation/Avatar/Avatar.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Director/DirectorManager.h"
@@ -96,6 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int frame = 0; frame < 5; ++frame)
         animator.UpdateWithDelta(1.0f / 30.0f);
     animator.GetStats();
+    // The same avatar on the flattened hierarchy, one transform exposed, and back.
+    const VeltoStr exposed[] = { VeltoStr("Hips/Spine/Chest/Neck/Head") };
+    OptimizeTransformHierarchy(root, exposed, 1);
+    for (int frame = 0; frame < 2; ++frame)
+        animator.UpdateWithDelta(1.0f / 30.0f);
+    DeoptimizeTransformHierarchy(root);
+    animator.UpdateWithDelta(1.0f / 30.0f);
 
     Velto::DestroyObjectHighLevel(&root);
     DestroySingleObject(&controller);

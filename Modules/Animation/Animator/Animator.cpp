@@ -13,6 +13,7 @@
 #include "Modules/Animation/Binding/AvatarBindingConstant.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Director/PlayableController.h"
+#include "Modules/Animation/Legacy/HierarchyMatching.h"
 #include "Modules/Animation/Runtime/AnimationSet.h"
 #include "Modules/Animation/Runtime/ControllerConstant.h"
 #include "Modules/Animation/Runtime/ControllerMemory.h"
@@ -293,9 +294,20 @@ void Animator::SetupAvatarDataSet(
 
 Velto::Transform& Animator::GetAvatarRoot()
 {
-    // Without a skeleton the animated root is the Animator's own transform; optimised hierarchies and
-    // avatars rooted below it are the one-shot sampling's business (FindAvatarRoot).
-    return *GetGameObject().QueryComponentTransform();
+    // The avatar's root may sit below the Animator: the transform that matches the skeleton best, by
+    // paths in a full hierarchy, by the names of its direct children in an optimised one.
+    Velto::Transform& own = *GetGameObject().QueryComponentTransform();
+    const Avatar* avatar = m_Avatar;
+    const kelvora::animation::AvatarConstant* constant = avatar != nullptr ? avatar->GetAsset() : nullptr;
+    if (constant == nullptr || constant->m_AvatarSkeleton.IsNull() || constant->m_AvatarSkeleton->m_Count == 0)
+        return own;
+    const kelvora::skeleton::Skeleton& skeleton = *constant->m_AvatarSkeleton;
+    const uint32_t* names
+        = constant->m_SkeletonNameIDCount >= skeleton.m_Count && !constant->m_SkeletonNameIDArray.IsNull()
+        ? constant->m_SkeletonNameIDArray.Get()
+        : nullptr;
+    Velto::Transform* found = FindAvatarRoot(skeleton, names, own, m_HasTransformHierarchy);
+    return found != nullptr ? *found : own;
 }
 
 void Animator::CreateBindings()

@@ -105,6 +105,15 @@ VeltoStr WithoutLastComponent(const VeltoStr& path)
     return slash == std::string::npos ? VeltoStr() : VeltoStr(std::string(path.c_str(), slash).c_str());
 }
 
+// A transform of that name strictly below root: the root itself is never taken for a bone.
+Transform* FindBoneBelow(Transform& root, const char* name)
+{
+    for (int i = 0; i < root.GetChildrenCount(); ++i)
+        if (Transform* found = FindTransformWithName(&root.GetChild(i), name))
+            return found;
+    return nullptr;
+}
+
 Transform* TransformAtNode(Transform& root, const std::vector<VeltoStr>& paths, int node)
 {
     if (node < 0 || size_t(node) >= paths.size())
@@ -143,12 +152,14 @@ void OptimizeTransformHierarchy(GameObject& gameObject, const VeltoStr* exposedT
 
     // The bindings point at bones about to go.
     target.animator->ClearObject();
-    // The exposed transforms are found by name directly below the flattened root.
+    // The exposed transforms are found by name directly below the flattened root. The clean-up runs
+    // from the avatar's root, which may sit below the Animator: from the Animator's object the
+    // names would find nothing and the avatar's root itself could go.
     std::vector<VeltoStr> names;
     for (unsigned i = 0; i < count; ++i)
         names.push_back(LastComponent(exposedTransforms[i]));
     RemoveUnnecessaryTransforms(
-        gameObject, nullptr, names.empty() ? nullptr : names.data(), unsigned(names.size()), false);
+        root.GetGameObject(), nullptr, names.empty() ? nullptr : names.data(), unsigned(names.size()), false);
     // The bindings of the full hierarchy go with the mode: the next evaluation binds anew.
     target.animator->SetHasTransformHierarchy(false);
 }
@@ -222,7 +233,7 @@ void DeoptimizeTransformHierarchy(GameObject& gameObject)
     for (uint32_t i = 1; i < skeleton.m_Count; ++i)
     {
         const VeltoStr name = LastComponent(paths[i]);
-        Transform* bone = FindTransformWithName(&root, name.c_str());
+        Transform* bone = FindBoneBelow(root, name.c_str());
         if (bone == nullptr)
             bone = Velto::CreateGameObjectWithHideFlags(name.c_str(), true, 0, "Transform", nullptr)
                        .QueryComponentTransform();

@@ -27,6 +27,7 @@
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Objects/SceneGraph/TransformPath.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Modules/Animation/Avatar/HumanoidRigSupport.h"
 #include "Tests/Modules/Animation/Director/DirectorTestSupport.h"
 #include "Tests/Runtime/Meshes/Mesh/MeshBuilders.h"
@@ -143,6 +144,17 @@ protected:
         gameObject.AddComponentInternal(component);
         return *component;
     }
+    // The avatar and controller are set before the Animator joins its object, as a loaded scene has them.
+    Animator& AttachAnimator(Velto::GameObject& gameObject, Avatar& avatar, AnimatorController& controller)
+    {
+        Animator* animator = VELTO_NEW(Animator, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(animator);
+        m_Components.push_back(animator);
+        animator->SetAvatar(&avatar);
+        animator->SetRuntimeAnimatorController(&controller);
+        gameObject.AddComponentInternal(animator);
+        return *animator;
+    }
     TestSceneNode Node(const char* name, Transform* parent, const Vector3f& localPosition)
     {
         TestSceneNode node = m_Nodes->Make(name, parent);
@@ -204,13 +216,7 @@ protected:
         AnimatorController& controller = Asset<AnimatorController>();
         AnimatorFixtures::FillOneStateController(controller, &clip);
 
-        Animator* animator = VELTO_NEW(Animator, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-        Object::AllocateAndAssignInstanceID(animator);
-        m_Components.push_back(animator);
-        animator->SetAvatar(&avatar);
-        animator->SetRuntimeAnimatorController(&controller);
-        c.root.gameObject->AddComponentInternal(animator);
-        c.animator = animator;
+        c.animator = &AttachAnimator(*c.root.gameObject, avatar, controller);
         return c;
     }
     // Optimises the character, keeping the transforms at the given paths.
@@ -361,7 +367,7 @@ TEST_F(AnimatorOptimizedHierarchyTest, AnExposedTransformMovesAsTheBoneItStandsF
     Transform* body = Child(optimized, "Body");
     ASSERT_NE(nullptr, body);
 
-    Vector3f first;
+    Vector3f first = Vector3f::zero;
     for (int frame = 0; frame < 12; ++frame)
     {
         Frame(0.07);
@@ -514,13 +520,7 @@ TEST_F(AnimatorOptimizedHierarchyTest, AHumanoidsExposedHandStandsWhereTheFullRi
         AnimatorFixtures::FillMoveClip(clip, "Prop", 1.0f);
         AnimatorController& controller = Asset<AnimatorController>();
         AnimatorFixtures::FillOneStateController(controller, &clip);
-        Animator* animator = VELTO_NEW(Animator, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-        Object::AllocateAndAssignInstanceID(animator);
-        m_Components.push_back(animator);
-        animator->SetAvatar(&avatar);
-        animator->SetRuntimeAnimatorController(&controller);
-        rig.Top().AddComponentInternal(animator);
-        return *animator;
+        return AttachAnimator(rig.Top(), avatar, controller);
     };
     Animator& full = attach(fullRig);
     Animator& optimized = attach(optimizedRig);
@@ -588,4 +588,79 @@ TEST_F(AnimatorOptimizedHierarchyTest, AConstantCurveHoldingTheAvatarsPoseIsNotB
         EXPECT_EQ(one.bound, binding.m_SkeletonValueIndexMap[NodeOf(*c.animator, "Hips")].m_TIndex != -1) << one.what;
         EXPECT_NE(-1, binding.m_SkeletonValueIndexMap[NodeOf(*c.animator, "Hips/Spine")].m_TIndex) << one.what;
     }
+}
+
+TEST_F(AnimatorOptimizedHierarchyTest, DeoptimisingNeverTakesTheRootForABoneOfItsName)
+{
+    TestSceneNode root = Node("Root", nullptr, Vector3f(2.0f, 0.0f, 1.0f));
+    TestSceneNode hips = Node("Hips", root.transform, Vector3f(0.0f, 1.0f, 0.0f));
+    Node("Root", hips.transform, Vector3f(0.0f, 0.5f, 0.0f));
+    Avatar& avatar = Asset<Avatar>();
+    ASSERT_TRUE(
+        AvatarBuilder::BuildAvatar(avatar, *root.gameObject, HumanDescription(), { kAvatarGeneric, true, false })
+            .empty());
+    Animator& animator = Attach<Animator>(*root.gameObject);
+    animator.SetAvatar(&avatar);
+    OptimizeTransformHierarchy(*root.gameObject, nullptr, 0);
+    ASSERT_FALSE(animator.GetHasTransformHierarchy());
+    ASSERT_EQ(0, root.transform->GetChildrenCount());
+
+    DeoptimizeTransformHierarchy(*root.gameObject);
+    EXPECT_EQ(Vector3f(2.0f, 0.0f, 1.0f), root.transform->GetPosition()) << "the root stays where it was";
+    Transform* inner = FindRelativeTransformWithPath(*root.transform, "Hips/Root", false);
+    ASSERT_NE(nullptr, inner);
+    EXPECT_NE(root.transform, inner);
+    EXPECT_NEAR(0.5f, inner->GetLocalPosition().y, 1e-5f);
+    DestroyObjectHighLevel(&inner->GetParent()->GetGameObject());
+}
+
+TEST_F(AnimatorOptimizedHierarchyTest, AMeshWhoseBoneNamesDoNotMatchItsBindPosesIsNotSkinnedFromTheAnimator)
+{
+    Character c = MakeCharacter();
+    Optimize(c, {});
+    Frame(0.1);
+    Mesh& mesh = *c.renderer->GetMesh();
+    mesh.GetBoneNameHashes().resize_uninitialized(1);
+    c.renderer->SetMesh(&mesh); // a changed mesh drops the renderer's binding
+
+    ConsoleCapture console;
+    EXPECT_TRUE(SkinMatrices(*c.renderer).empty());
+    EXPECT_TRUE(SkinMatrices(*c.renderer).empty());
+    EXPECT_EQ(1, console.Count("Bones do not match bindpose.")) << "told once, until the binding is dropped";
+    EXPECT_EQ(nullptr, c.renderer->GetAnimator());
+}
+
+TEST_F(AnimatorOptimizedHierarchyTest, AnAvatarRootedBelowTheAnimatorIsAnimatedFromItsOwnRootInBothForms)
+{
+    // A model whose avatar was made on its own, then placed below the object carrying the Animator.
+    TestSceneNode character = Node("Character", nullptr, Vector3f(1.0f, 0.0f, 0.0f));
+    TestSceneNode hips = Node("Hips", character.transform, Vector3f(0.0f, 1.0f, 0.0f));
+    TestSceneNode spine = Node("Spine", hips.transform, Vector3f(0.0f, 0.5f, 0.0f));
+    Avatar& avatar = Asset<Avatar>();
+    ASSERT_TRUE(
+        AvatarBuilder::BuildAvatar(avatar, *character.gameObject, HumanDescription(), { kAvatarGeneric, true, false })
+            .empty());
+    TestSceneNode stage = Node("Stage", nullptr, Vector3f(0.0f, 0.0f, 0.0f));
+    character.transform->SetParent(stage.transform);
+    AnimationClip& clip = Asset<AnimationClip>();
+    AnimatorFixtures::FillMoveClip(clip, "Hips/Spine", 1.0f, 1.0f, true);
+    AnimatorController& controller = Asset<AnimatorController>();
+    AnimatorFixtures::FillOneStateController(controller, &clip);
+    Animator* animator = &AttachAnimator(*stage.gameObject, avatar, controller);
+    EXPECT_EQ(character.transform, &animator->GetAvatarRoot());
+
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(0.1);
+    EXPECT_GT(spine.transform->GetLocalPosition().x, 0.1f) << "the clip's paths start at the avatar's root";
+
+    const VeltoStr exposed[] = { VeltoStr("Hips/Spine") };
+    OptimizeTransformHierarchy(*stage.gameObject, exposed, 1);
+    ASSERT_FALSE(animator->GetHasTransformHierarchy());
+    ASSERT_EQ(spine.transform, FindRelativeTransformWithPath(*character.transform, "Spine", false));
+    EXPECT_EQ(character.transform, &animator->GetAvatarRoot()) << "found again by its children's names";
+    ASSERT_TRUE(animator->Prepare());
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(0.1);
+    EXPECT_GT(spine.transform->GetLocalPosition().x, 0.1f);
+    EXPECT_NEAR(1.0f, spine.transform->GetLocalPosition().y, 1e-4f) << "Hips' place below the avatar's root";
 }
