@@ -55,8 +55,9 @@ def play_damaged(case):
     with tempfile.TemporaryDirectory() as folder:
         app = host.make_game(folder)
         shutil.copyfile(os.path.join(REGRESSIONS["folder"], damaged), os.path.join(app, "resources/Data", replaced))
-        # The first scene loads once the splash has been held for 4.5 s.
-        return host.play(app, os.path.join(folder, "storage"), "--wait", "6", "--quit")
+        # The first scene loads once the splash has been held for 4.5 s; the screenshot waits for the
+        # first frame, after that load, since a quit during the hold ends the player before it.
+        return host.play(app, os.path.join(folder, "storage"), "--wait", "6", "--screenshot", "--quit")
 
 
 class DamagedGames(unittest.TestCase):
