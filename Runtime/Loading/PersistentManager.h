@@ -37,6 +37,9 @@ struct ThreadedAwakeData
 {
     int instanceID;
     Object* object;
+    // Taken when the object is made, while it is still in the cache: the awake queue sorts by it,
+    // and reading it from each object again at extraction costs a cache miss per object.
+    int classID;
     bool threadAwakeDone; // read, and its threaded awake has run
     bool readStarted; // false for a preallocated object that still has to be read
 };

@@ -105,7 +105,7 @@ ThreadedAwakeData* PersistentManager::CreateThreadActivationQueueEntry(
     Object* object = ProduceObjectInternal(file, identifier, instanceID, kCreateObjectFromNonMainThread);
     if (object == nullptr)
         return nullptr;
-    ThreadedAwakeData data { instanceID, object, false, readStarted };
+    ThreadedAwakeData data { instanceID, object, object->GetClassID(), false, readStarted };
     return &m_ThreadedActivationQueue.insert(std::make_pair(instanceID, data)).first->second;
 }
 
@@ -366,7 +366,7 @@ void PersistentManager::ExtractAwakeFromLoadQueue(AwakeFromLoadQueue& queue)
     Mutex::AutoLock integrationLock(m_IntegrationMutex);
     queue.Reserve(m_ThreadedActivationQueue.size());
     for (auto& entry : m_ThreadedActivationQueue)
-        queue.Add(*entry.second.object);
+        queue.AddLoaded(*entry.second.object, entry.second.instanceID, entry.second.classID);
     m_ThreadedActivationQueue.clear();
 }
 
@@ -380,7 +380,7 @@ void PersistentManager::ExtractAwakeFromLoadQueue(const int* instanceIDs, unsign
         if (found == m_ThreadedActivationQueue.end())
             continue;
         if (found->second.object != nullptr)
-            queue.Add(*found->second.object);
+            queue.AddLoaded(*found->second.object, found->second.instanceID, found->second.classID);
         EraseEntry(found);
     }
 }

@@ -84,11 +84,16 @@ bool AwakeFromLoadQueue::IsEmpty() const
 
 void AwakeFromLoadQueue::Add(Object& object, const TypeTree*, bool, AwakeFromLoadMode)
 {
+    AddLoaded(object, object.GetInstanceID(), object.GetClassID());
+}
+
+void AwakeFromLoadQueue::AddLoaded(Object& object, int instanceID, int classID)
+{
     Item item;
     item.object = &object;
-    item.instanceId = object.GetInstanceID();
-    item.classId = object.GetClassID();
-    m_ItemArrays[DetermineQueueIndex(item.classId, object)].push_back(item);
+    item.instanceId = instanceID;
+    item.classId = classID;
+    m_ItemArrays[DetermineQueueIndex(classID, object)].push_back(item);
 }
 
 void AwakeFromLoadQueue::RegisterObjectInstanceIDs()

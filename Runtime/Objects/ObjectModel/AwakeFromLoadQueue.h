@@ -55,6 +55,9 @@ public:
     // The last three arguments are accepted for the loaders' call shape and not stored.
     void Add(Object& object, const TypeTree* typeTree = nullptr, bool threaded = false,
         AwakeFromLoadMode mode = kDefaultAwakeFromLoad);
+    // The same with the object's id and class given, as the loader already has them: the object
+    // itself is not read, so a large batch does not take a cache miss per object here.
+    void AddLoaded(Object& object, int instanceID, int classID);
 
     void RegisterObjectInstanceIDs();
     // Bulk integration: every group sorted by instance id, awakened with the persistent mode.

@@ -92,6 +92,44 @@ TEST_F(AwakeFromLoadQueueTest, GroupOfEachKindOfClass)
         EXPECT_EQ(c.queue, AwakeFromLoadQueue::DetermineQueueIndex(c.classID, *any)) << c.classID;
 }
 
+TEST_F(AwakeFromLoadQueueTest, AddingWithKnownIdAndClassFilesItemsAsAddingTheObject)
+{
+    // One of each group kind: a behaviour, a component, an asset and a manager.
+    std::vector<Object*> objects;
+    for (ClassIDType classID : { kClassIDMonoBehaviour, kClassIDMeshFilter, kClassIDTexture2D, kClassIDAudioManager })
+        objects.push_back(Make(classID));
+    Object* texture = objects[2];
+
+    AwakeFromLoadQueue byObject(kMemTempAlloc);
+    AwakeFromLoadQueue byKnown(kMemTempAlloc);
+    for (Object* object : objects)
+    {
+        byObject.Add(*object);
+        byKnown.AddLoaded(*object, object->GetInstanceID(), object->GetClassID());
+    }
+    for (int group = 0; group < AwakeFromLoadQueue::kMaxQueues; ++group)
+    {
+        const AwakeFromLoadQueue::Items& expected = byObject.GetItems(group);
+        const AwakeFromLoadQueue::Items& actual = byKnown.GetItems(group);
+        ASSERT_EQ(expected.size(), actual.size()) << group;
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            EXPECT_EQ(expected[i].object, actual[i].object);
+            EXPECT_EQ(expected[i].instanceId, actual[i].instanceId);
+            EXPECT_EQ(expected[i].classId, actual[i].classId);
+        }
+    }
+    EXPECT_EQ(1u, byKnown.GetItems(AwakeFromLoadQueue::kMonoBehaviourQueue).size());
+    EXPECT_EQ(1u, byKnown.GetItems(AwakeFromLoadQueue::kManagersQueue).size());
+
+    // The group and the id stored are the ones given, not read back from the object.
+    AwakeFromLoadQueue given(kMemTempAlloc);
+    given.AddLoaded(*texture, 12345, kClassIDMonoBehaviour);
+    ASSERT_EQ(1u, given.GetItems(AwakeFromLoadQueue::kMonoBehaviourQueue).size());
+    EXPECT_EQ(12345, given.GetItems(AwakeFromLoadQueue::kMonoBehaviourQueue)[0].instanceId);
+    EXPECT_TRUE(given.GetItems(AwakeFromLoadQueue::kAssetQueue).empty());
+}
+
 TEST_F(AwakeFromLoadQueueTest, BehavioursRunByExecutionOrderThenLargerIdFirstUnlessBulkIntegrated)
 {
     Object* first = Make(kClassIDMonoBehaviour);
