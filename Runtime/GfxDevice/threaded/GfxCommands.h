@@ -572,8 +572,10 @@ VELTO_GFX_COMMAND(kGfxCmd_DeleteGPUSkinPoseBuffer, ThreadedGPUSkinPoseBuffer*)
 // Followed by the bone matrices by the buffer-data rule.
 VELTO_GFX_COMMAND(kGfxCmd_UpdateSkinPoseBuffer, ThreadedGPUSkinPoseBuffer*, int32_t)
 VELTO_GFX_COMMAND(kGfxCmd_SkinOnGPU, GfxCmdSkinOnGPU)
-VELTO_GFX_COMMAND(kGfxCmd_CreateColorRenderSurfacePlatform, ClientDeviceRenderSurface*, int32_t)
-VELTO_GFX_COMMAND(kGfxCmd_CreateDepthRenderSurfacePlatform, ClientDeviceRenderSurface*, int32_t)
+// A surface's creation carries a copy of its description taken when it was asked for: the main
+// thread goes on changing the client's record (its load and store actions) while the worker creates.
+VELTO_GFX_COMMAND(kGfxCmd_CreateColorRenderSurfacePlatform, ClientDeviceRenderSurface*, RenderSurfaceBase, int32_t)
+VELTO_GFX_COMMAND(kGfxCmd_CreateDepthRenderSurfacePlatform, ClientDeviceRenderSurface*, RenderSurfaceBase, int32_t)
 VELTO_GFX_COMMAND(kGfxCmd_DestroyRenderSurfacePlatform, ClientDeviceRenderSurface*)
 VELTO_GFX_COMMAND(kGfxCmd_DiscardContents, ClientDeviceRenderSurface*)
 VELTO_GFX_COMMAND(kGfxCmd_SetRenderTargets, GfxRenderTargetSetup)

@@ -504,7 +504,8 @@ bool GfxDeviceClient::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surfac
     ClientDeviceRenderSurface* record = static_cast<ClientDeviceRenderSurface*>(surface);
     if (m_Serialize)
     {
-        Write<kGfxCmd_CreateColorRenderSurfacePlatform>(*m_CommandQueue, record, int32_t(format));
+        Write<kGfxCmd_CreateColorRenderSurfacePlatform>(
+            *m_CommandQueue, record, static_cast<const RenderSurfaceBase&>(*record), int32_t(format));
         return true;
     }
     memcpy(static_cast<void*>(record->internalHandle), static_cast<const RenderSurfaceBase*>(record),
@@ -517,7 +518,8 @@ bool GfxDeviceClient::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surfac
     ClientDeviceRenderSurface* record = static_cast<ClientDeviceRenderSurface*>(surface);
     if (m_Serialize)
     {
-        Write<kGfxCmd_CreateDepthRenderSurfacePlatform>(*m_CommandQueue, record, int32_t(format));
+        Write<kGfxCmd_CreateDepthRenderSurfacePlatform>(
+            *m_CommandQueue, record, static_cast<const RenderSurfaceBase&>(*record), int32_t(format));
         return true;
     }
     memcpy(static_cast<void*>(record->internalHandle), static_cast<const RenderSurfaceBase*>(record),

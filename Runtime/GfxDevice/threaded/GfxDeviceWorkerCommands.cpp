@@ -400,10 +400,11 @@ bool GfxDeviceWorker::RunTextureCommand(uint32_t id, ThreadedStreamBuffer& strea
         bool ok = false;
         if (real != nullptr)
         {
-            memcpy(static_cast<void*>(real), static_cast<const RenderSurfaceBase*>(surface), sizeof(RenderSurfaceBase));
+            const RenderSurfaceBase& description = get<1>(pieces);
+            memcpy(static_cast<void*>(real), &description, sizeof(RenderSurfaceBase));
             ok = id == kGfxCmd_CreateColorRenderSurfacePlatform
-                ? device.CreateColorRenderSurfacePlatform(real, get<1>(pieces))
-                : device.CreateDepthRenderSurfacePlatform(real, static_cast<DepthBufferFormat>(get<1>(pieces)));
+                ? device.CreateColorRenderSurfacePlatform(real, get<2>(pieces))
+                : device.CreateDepthRenderSurfacePlatform(real, static_cast<DepthBufferFormat>(get<2>(pieces)));
         }
         if (!ok)
         {
