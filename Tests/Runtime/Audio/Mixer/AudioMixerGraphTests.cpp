@@ -72,8 +72,8 @@ TEST_F(AudioMixerGraphTest, ALinearTransitionReachesTheFastGainOfItsMidpointHalf
     AudioSource& source = SourceInto(Group(mixer, "Music"), 0.5f);
     source.Play(0.0);
     Frames(3);
-    const float unity = LastLeft(Frame());
-    ASSERT_GT(unity, 0.0f) << "the source plays through the mixer";
+    const float fullLevel = LastLeft(Frame());
+    ASSERT_GT(fullLevel, 0.0f) << "the source plays through the mixer";
 
     mixer.TransitionToSnapshot(mixer.FindSnapshotFromName("Quiet"), 48.0f * kMixerBlockSeconds);
     std::vector<float> block;
@@ -81,9 +81,9 @@ TEST_F(AudioMixerGraphTest, ALinearTransitionReachesTheFastGainOfItsMidpointHalf
         block = Frame();
     // The fader's ramp ends each block one frame short of its target.
     const float expected = audio::mixer::FastDecibelsToGain(-3.0f);
-    EXPECT_NEAR(expected, LastLeft(block) / unity, 2e-4f);
+    EXPECT_NEAR(expected, LastLeft(block) / fullLevel, 2e-4f);
     std::vector<float> next = Frame();
-    EXPECT_NEAR(expected, next[0] / unity, 1e-5f) << "the next block starts at the target";
+    EXPECT_NEAR(expected, next[0] / fullLevel, 1e-5f) << "the next block starts at the target";
     source.Stop(true);
 }
 
@@ -152,7 +152,7 @@ TEST_F(AudioMixerGraphTest, EffectBuffersAndCPUFiguresAnswerOnlyForUnitsThatHave
     source.Stop(true);
 }
 
-// What Music's source is heard at, relative to unity, after the step and some frames.
+// What Music's source is heard at, relative to its full level, after the step and some frames.
 TEST_F(AudioMixerGraphTest, StepsOnTheMixerChangeWhatAMusicSourceIsHeardAt)
 {
     const float half = audio::mixer::FastDecibelsToGain(-6.0f);
@@ -194,11 +194,11 @@ TEST_F(AudioMixerGraphTest, StepsOnTheMixerChangeWhatAMusicSourceIsHeardAt)
         AudioSource& source = SourceInto(Group(mixer, "Music"), 0.5f);
         source.Play(0.0);
         Frames(3);
-        const float unity = LastLeft(Frame());
-        ASSERT_GT(unity, 0.0f);
+        const float fullLevel = LastLeft(Frame());
+        ASSERT_GT(fullLevel, 0.0f);
         row.step(mixer);
         Frames(row.frames);
-        EXPECT_NEAR(row.expected, Frame()[0] / unity, 1e-4f);
+        EXPECT_NEAR(row.expected, Frame()[0] / fullLevel, 1e-4f);
         source.Stop(true);
         Frames(2);
     }
