@@ -127,8 +127,8 @@ void DestroyPort(Playable* target, int port, memory::Allocator& allocator)
 // entry's weight for the others (a negative one refused, as SetInputWeight refuses it, leaving 0).
 // The tree lists its leaves in input order, so one pass over inputs and entries together writes
 // each input once; entries in any other order take the general way, all inputs to 0 and then each
-// entry's weight in turn. True when the entries were in input order.
-bool WriteBlendTreeWeights(Playable& mixer, const animation::BlendTreeOutput& treeOutput)
+// entry's weight in turn.
+void WriteBlendTreeWeights(Playable& mixer, const animation::BlendTreeOutput& treeOutput)
 {
     const uint32_t portCount = uint32_t(mixer.GetInputCount());
     uint32_t port = 0;
@@ -150,7 +150,7 @@ bool WriteBlendTreeWeights(Playable& mixer, const animation::BlendTreeOutput& tr
     {
         for (; port < portCount; ++port)
             mixer.SetInputWeight(int(port), 0.0f);
-        return true;
+        return;
     }
     for (port = 0; port < portCount; ++port)
         mixer.SetInputWeight(int(port), 0.0f);
@@ -162,39 +162,6 @@ bool WriteBlendTreeWeights(Playable& mixer, const animation::BlendTreeOutput& tr
         if (entry.m_InputIndex < portCount)
             mixer.SetInputWeight(int(entry.m_InputIndex), entry.m_Weight);
     }
-    return false;
-}
-
-// The settings a weighted leaf and its state give the leaf's clip playable.
-inline void ApplyLeafSettings(AnimationClipPlayable& clip, const animation::BlendTreeOutputEntry& entry,
-    const StateConstant& state, bool mirror, float cycleOffset)
-{
-    AnimationClipPlayable::Memory& clipMemory = clip.GetMemory();
-    clipMemory.m_Speed = entry.m_TimeScale * state.m_Speed;
-    clipMemory.m_Mirror = mirror != entry.m_Mirror;
-    clipMemory.m_CycleOffset = cycleOffset + entry.m_CycleOffset + GetMirrorOffset(mirror);
-    clipMemory.m_NameHash = state.m_NameID;
-    clipMemory.m_PathHash = state.m_PathID;
-    clipMemory.m_FullPathHash = state.m_FullPathID;
-    clipMemory.m_TagHash = state.m_TagID;
-    clipMemory.m_Loop = state.m_Loop ? 1 : 0;
-}
-
-// The leaf settings of every entry of the tree's result, each on its input's clip playable.
-void ApplyLeafSettingsByEntry(const dynamic_array<PortConnection>& ports, const animation::BlendTreeOutput& treeOutput,
-    const StateConstant& state, bool mirror, float cycleOffset)
-{
-    for (uint32_t e = 0; e < treeOutput.m_MaxEntries; ++e)
-    {
-        const animation::BlendTreeOutputEntry& entry = treeOutput.m_Entries[e];
-        if (entry.m_ClipID == animation::kBlendTreeNoID)
-            break;
-        if (entry.m_InputIndex >= ports.size())
-            continue;
-        AnimationPlayable* leaf = AnimationPlayableOf(ports[entry.m_InputIndex]);
-        if (AnimationClipPlayable* clip = leaf != nullptr ? leaf->AsClipPlayable() : nullptr)
-            ApplyLeafSettings(*clip, entry, state, mirror, cycleOffset);
-    }
 }
 
 // The tree's result on the side's state mixer: the input weights, and on each weighted clip
@@ -203,8 +170,29 @@ void ApplyBlendTreeOutput(AnimationPlayable& mixer, const animation::BlendTreeOu
     const StateConstant& state, bool mirror, float cycleOffset)
 {
     // Every input of the mixer takes its leaf's weight, or 0 when the tree gave the leaf none.
+    const dynamic_array<PortConnection>& ports = InputPortsOf(mixer);
     WriteBlendTreeWeights(mixer, treeOutput);
-    ApplyLeafSettingsByEntry(InputPortsOf(mixer), treeOutput, state, mirror, cycleOffset);
+    for (uint32_t e = 0; e < treeOutput.m_MaxEntries; ++e)
+    {
+        const animation::BlendTreeOutputEntry& entry = treeOutput.m_Entries[e];
+        if (entry.m_ClipID == animation::kBlendTreeNoID)
+            break;
+        if (entry.m_InputIndex >= ports.size())
+            continue;
+        AnimationPlayable* leaf = AnimationPlayableOf(ports[entry.m_InputIndex]);
+        AnimationClipPlayable* clip = leaf != nullptr ? leaf->AsClipPlayable() : nullptr;
+        if (clip == nullptr)
+            continue;
+        AnimationClipPlayable::Memory& clipMemory = clip->GetMemory();
+        clipMemory.m_Speed = entry.m_TimeScale * state.m_Speed;
+        clipMemory.m_Mirror = mirror != entry.m_Mirror;
+        clipMemory.m_CycleOffset = cycleOffset + entry.m_CycleOffset + GetMirrorOffset(mirror);
+        clipMemory.m_NameHash = state.m_NameID;
+        clipMemory.m_PathHash = state.m_PathID;
+        clipMemory.m_FullPathHash = state.m_FullPathID;
+        clipMemory.m_TagHash = state.m_TagID;
+        clipMemory.m_Loop = state.m_Loop ? 1 : 0;
+    }
 }
 
 Playable* CreateCapturingPose(memory::Allocator& allocator)
@@ -667,120 +655,6 @@ bool TestTransitionSources(const StateMachineConstant& constant, const StateMach
     }
     return started;
 }
-
-// A layer outside any transition with one motion set, its state's mixer holding inputs, most
-// frames of most layers: the current side's message reset, tree weights, leaf settings, clip
-// times and active count in one walk over the state mixer's inputs, where the general steps walk
-// them four times. Writes what those steps write, in effect; false, having changed nothing, when
-// the layer is in any other case, which the general steps then take.
-bool EvaluateSteadyCurrentSide(const StateMachineConstant& constant, const StateMachineInput& input,
-    StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace, uint32_t motionSets)
-{
-    if (motionSets != 1 || memory.m_InTransition || memory.m_InInterruptedTransition || memory.m_EndTransitionPending
-        || memory.m_ActiveGotoState || workspace.m_StateWorkspace == nullptr || workspace.m_ValuesConstant == nullptr)
-        return false;
-    Playable* motionSetMixer = MotionSetMixer(output, 0);
-    const StateConstant* state = StateAt(constant, memory.m_CurrentStateIndex);
-    StateWorkspace& stateWorkspace = *workspace.m_StateWorkspace;
-    if (motionSetMixer == nullptr || state == nullptr || state->m_BlendTreeCount != 1
-        || stateWorkspace.m_MotionSetCount < 1)
-        return false;
-    const dynamic_array<PortConnection>& sides = InputPortsOf(*motionSetMixer);
-    AnimationPlayable* mixer = sides.empty() ? nullptr : AnimationPlayableOf(sides[0]);
-    const animation::BlendTreeConstant* tree = GetBlendTreeConstant(*state, 0);
-    if (mixer == nullptr || mixer->AsMixerPlayable() == nullptr || tree == nullptr || InputPortsOf(*mixer).empty())
-        return false;
-
-    // The next side's inputs keep the general reset.
-    SetMessageOnChildStates(kNoStateMachineMessage, constant, output, false);
-    motionSetMixer->SetInputWeight(0, 1.0f);
-
-    const ValueArrayConstant& values = *workspace.m_ValuesConstant;
-    bool mirror = state->m_Mirror;
-    ReadBool(values, input.m_Values, state->m_MirrorParamID, mirror);
-    float cycleOffset = state->m_CycleOffset;
-    ReadFloat(values, input.m_Values, state->m_CycleOffsetParamID, cycleOffset);
-    cycleOffset = std::min(std::max(cycleOffset, 0.0f), 1.0f);
-    animation::BlendTreeInput& treeInput = *stateWorkspace.m_BlendTreeInputs[0];
-    animation::BlendTreeOutput& treeOutput = *stateWorkspace.m_BlendTreeOutputs[0];
-    treeInput.m_ValuesConstant = &values;
-    treeInput.m_Values = input.m_Values;
-    animation::EvaluateBlendTree(
-        *tree, treeInput, treeOutput, *stateWorkspace.m_BlendTreeWorkspaces[0], input.m_AnimationSet);
-    const bool ordered = WriteBlendTreeWeights(*mixer, treeOutput);
-    const dynamic_array<PortConnection>& ports = InputPortsOf(*mixer);
-    if (!ordered)
-        ApplyLeafSettingsByEntry(ports, treeOutput, *state, mirror, cycleOffset);
-
-    float treeDuration = treeOutput.m_TreeDuration * MotionSetWeight(input, 0);
-    if (treeDuration == 0.0f)
-        treeDuration = 1.0f;
-    float speed = 1.0f;
-    ReadFloat(values, input.m_Values, state->m_SpeedParamID, speed);
-    memory.m_CurrentStateSpeedModifier = speed;
-    const float effectiveSpeed = std::fabs(state->m_Speed) * speed * input.m_AnimatorSpeed;
-    const float duration = effectiveSpeed == 0.0f ? kInfinity : treeDuration / std::fabs(effectiveSpeed);
-    memory.m_CurrentStateDuration = duration;
-    const float previous = memory.m_CurrentStatePreviousTime;
-    const float time = previous + effectiveSpeed * input.m_DeltaTime / treeDuration;
-    const uint32_t frameMessage
-        = input.m_FirstEval == animation::kControllerInFirstEvaluation ? kStateEnterMessages : kStateUpdateMessages;
-
-    uint32_t active = 0;
-    uint32_t e = 0;
-    const uint32_t portCount = uint32_t(ports.size());
-    for (uint32_t p = 0; p < portCount; ++p)
-    {
-        const PortConnection& port = ports[p];
-        if (port.weight != 0.0f)
-            ++active;
-        // Ordered entries name the mixer's inputs in rising order, among entries past its inputs
-        // that name none: the next one naming an input names this one or a later one.
-        const animation::BlendTreeOutputEntry* entry = nullptr;
-        if (ordered)
-        {
-            for (; e < treeOutput.m_MaxEntries && treeOutput.m_Entries[e].m_ClipID != animation::kBlendTreeNoID
-                 && treeOutput.m_Entries[e].m_InputIndex >= portCount;
-                 ++e)
-            {
-            }
-            if (e < treeOutput.m_MaxEntries && treeOutput.m_Entries[e].m_ClipID != animation::kBlendTreeNoID
-                && treeOutput.m_Entries[e].m_InputIndex == p)
-                entry = &treeOutput.m_Entries[e++];
-        }
-        AnimationPlayable* child = AnimationPlayableOf(port);
-        if (child == nullptr)
-            continue;
-        AnimationClipPlayable* clip = child->AsClipPlayable();
-        if (clip == nullptr)
-        {
-            child->SetStateMachineMessage(kNoStateMachineMessage);
-            continue;
-        }
-        if (entry != nullptr)
-            ApplyLeafSettings(*clip, *entry, *state, mirror, cycleOffset);
-        AnimationClipPlayable::Memory& clipMemory = clip->GetMemory();
-        AnimationClip* motion = clip->GetClip();
-        clipMemory.m_Message = motion != nullptr && port.weight > 0.0f ? frameMessage : kNoStateMachineMessage;
-        if (motion == nullptr)
-            continue;
-        const float clipDuration = motion->GetAverageDuration();
-        clipMemory.m_Time = time * clipDuration;
-        clipMemory.m_PreviousTime = previous * clipDuration;
-        clipMemory.m_NormalizedTime = time;
-        clipMemory.m_Duration = duration;
-        clipMemory.m_StateMachineMemory = &memory;
-        clipMemory.m_WriteDefaultValues = state->m_WriteDefaultValues;
-        clipMemory.m_StateSpeed = state->m_Speed;
-        clipMemory.m_SpeedMultiplier = speed;
-    }
-    output.m_CurrentMessage = frameMessage;
-    output.m_IKOnFeet = state->m_IKOnFeet;
-    memory.m_CurrentStatePreviousTime = time;
-    if (memory.m_MotionSetCount >= 1)
-        memory.m_MotionSetAutoWeightArray[0] = active > 0 ? 1.0f : 0.0f;
-    return true;
-}
 } // namespace
 
 void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachineInput& input,
@@ -798,29 +672,25 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
     // 2.
     output.m_CurrentMessage = kNoStateMachineMessage;
     output.m_NextMessage = kNoStateMachineMessage;
-    const float currentPreviousTime = memory.m_CurrentStatePreviousTime;
-    const bool steady = EvaluateSteadyCurrentSide(constant, input, output, memory, workspace, motionSets);
-    if (!steady)
-    {
-        SetMessageOnChildStates(kNoStateMachineMessage, constant, output, true);
-        SetMessageOnChildStates(kNoStateMachineMessage, constant, output, false);
-        // 3. and 4.: the graph catches up with the memory.
-        if (memory.m_EndTransitionPending)
-            EndTransition(constant, input, output, memory);
-        Playable* mixer = motionSets != 0 ? MotionSetMixer(output, 0) : nullptr;
-        if (mixer != nullptr && (InputPortsOf(*mixer).empty() || !IsRealPlayable(InputPortsOf(*mixer)[0].playable)))
-            StartState(constant, input, output, memory, true);
-        // 5.
-        for (uint32_t k = 0; k < motionSets; ++k)
-            if (Playable* motionSetMixer = MotionSetMixer(output, k))
-                motionSetMixer->SetInputWeight(0, 1.0f);
-        // 6.
-        if (!memory.m_InInterruptedTransition)
-            EvaluateSide(constant, input, output, memory, workspace, true, false);
-        else if (const StateConstant* current = StateAt(constant, memory.m_CurrentStateIndex))
-            output.m_IKOnFeet = current->m_IKOnFeet;
-    }
+    SetMessageOnChildStates(kNoStateMachineMessage, constant, output, true);
+    SetMessageOnChildStates(kNoStateMachineMessage, constant, output, false);
+    // 3. and 4.: the graph catches up with the memory.
+    if (memory.m_EndTransitionPending)
+        EndTransition(constant, input, output, memory);
     Playable* firstMixer = motionSets != 0 ? MotionSetMixer(output, 0) : nullptr;
+    if (firstMixer != nullptr
+        && (InputPortsOf(*firstMixer).empty() || !IsRealPlayable(InputPortsOf(*firstMixer)[0].playable)))
+        StartState(constant, input, output, memory, true);
+    // 5.
+    for (uint32_t k = 0; k < motionSets; ++k)
+        if (Playable* mixer = MotionSetMixer(output, k))
+            mixer->SetInputWeight(0, 1.0f);
+    // 6.
+    const float currentPreviousTime = memory.m_CurrentStatePreviousTime;
+    if (!memory.m_InInterruptedTransition)
+        EvaluateSide(constant, input, output, memory, workspace, true, false);
+    else if (const StateConstant* current = StateAt(constant, memory.m_CurrentStateIndex))
+        output.m_IKOnFeet = current->m_IKOnFeet;
 
     // 7.
     TransitionInput transitionInput;
@@ -829,7 +699,7 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
     TransitionMemory transitionMemory;
     transitionMemory.m_ValuesConstant = workspace.m_ValuesConstant;
     const bool wasInTransition = memory.m_InTransition;
-    for (uint32_t k = 0; !steady && k < std::min(motionSets, memory.m_MotionSetCount); ++k)
+    for (uint32_t k = 0; k < std::min(motionSets, memory.m_MotionSetCount); ++k)
         memory.m_MotionSetAutoWeightArray[k] = GetActiveChildCount(output, memory, k, true) > 0 ? 1.0f : 0.0f;
 
     // 8. to 11.
