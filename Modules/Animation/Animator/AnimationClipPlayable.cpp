@@ -59,11 +59,14 @@ AnimationClipPlayable::AnimationClipPlayable(AnimationClip* clip)
     , m_PlayableSpeed(1.0f)
     , m_LastFrameID(static_cast<uint32_t>(-1))
 {
+    m_ClipSide = this;
 }
 
 AnimationClipPlayable::~AnimationClipPlayable()
 {
     ReleaseClipMemory();
+    // From here on the node is no longer a clip playable, as a virtual query would say.
+    m_ClipSide = nullptr;
 }
 
 void AnimationClipPlayable::PrepareFrame(const FrameData& frameData, Playable* parent)

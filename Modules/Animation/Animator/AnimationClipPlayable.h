@@ -50,7 +50,6 @@ public:
 
     explicit AnimationClipPlayable(AnimationClip* clip = nullptr);
     ~AnimationClipPlayable() override;
-    AnimationClipPlayable* AsClipPlayable() override { return this; }
 
     void PrepareFrame(const FrameData& frameData, Playable* parent) override;
     void SetTime(double time) override;
@@ -63,7 +62,6 @@ public:
     void ClearBindings() override;
     void DeallocateResources() override;
     Object* GetAsset() override;
-    void SetStateMachineMessage(uint32_t message) override { m_Memory.m_Message = message; }
 
     void SetClip(AnimationClip* clip) { m_Clip = clip; }
     AnimationClip* GetClip() const { return m_Clip; }

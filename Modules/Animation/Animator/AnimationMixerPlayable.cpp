@@ -20,6 +20,7 @@ bool IsWeightedPort(const PortConnection& port)
 AnimationMixerPlayable::~AnimationMixerPlayable()
 {
     ReleaseBlendScratch();
+    m_MixerSide = nullptr;
 }
 
 void AnimationMixerPlayable::ClearBindings()

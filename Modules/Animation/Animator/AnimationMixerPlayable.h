@@ -7,8 +7,8 @@
 class AnimationMixerPlayable : public AnimationPlayable
 {
 public:
+    AnimationMixerPlayable() { m_MixerSide = this; }
     ~AnimationMixerPlayable() override;
-    AnimationMixerPlayable* AsMixerPlayable() override { return this; }
 
     void ProcessAnimation(const AnimationPlayableEvaluationConstant& constant,
         const AnimationPlayableEvaluationInput& input, AnimationPlayableEvaluationOutput& output) override;

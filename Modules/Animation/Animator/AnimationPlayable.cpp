@@ -1,5 +1,6 @@
 #include "Modules/Animation/Animator/AnimationPlayable.h"
 
+#include "Modules/Animation/Animator/AnimationClipPlayable.h"
 #include "Modules/Animation/Animator/PlayableInputPorts.h"
 #include "Modules/Animation/Humanoid/HumanPose.h"
 #include "Runtime/Core/Allocator/MemoryLabels.h"
@@ -9,9 +10,20 @@ AnimationPlayable::AnimationPlayable()
     , m_Allocator(kMemAnimation)
     , m_Allocated(false)
 {
+    m_AnimationSide = this;
 }
 
-AnimationPlayable::~AnimationPlayable() = default;
+AnimationPlayable::~AnimationPlayable()
+{
+    // The plain node's destructors that follow see no animation side, as a virtual query would.
+    m_AnimationSide = nullptr;
+}
+
+void AnimationPlayable::SetStateMachineMessage(uint32_t message)
+{
+    if (AnimationClipPlayable* clip = AsClipPlayable())
+        clip->GetMemory().m_Message = message;
+}
 
 AnimationPlayable* AnimationPlayable::GetAnimationInput(int port) const
 {
@@ -143,7 +155,7 @@ bool AnimationPlayable::ConnectNoTopologyChange(Playable* source, Playable* targ
 {
     const bool connected = Playable::Connect(source, target, sourcePort, targetPort);
     for (Playable* node : { source, target })
-        if (AnimationPlayable* animation = IsRealPlayable(node) ? dynamic_cast<AnimationPlayable*>(node) : nullptr)
+        if (AnimationPlayable* animation = IsRealPlayable(node) ? node->AsAnimationPlayable() : nullptr)
             animation->m_NeedsBindingRebuild = false;
     return connected;
 }
@@ -151,7 +163,7 @@ bool AnimationPlayable::ConnectNoTopologyChange(Playable* source, Playable* targ
 void AnimationPlayable::DisconnectNoTopologyChange(Playable* target, int port)
 {
     Playable::Disconnect(target, port);
-    if (AnimationPlayable* animation = IsRealPlayable(target) ? dynamic_cast<AnimationPlayable*>(target) : nullptr)
+    if (AnimationPlayable* animation = IsRealPlayable(target) ? target->AsAnimationPlayable() : nullptr)
         animation->m_NeedsBindingRebuild = false;
 }
 

@@ -85,9 +85,9 @@ public:
     ~AnimationPlayable() override;
 
     bool IsMultithreadable() const override { return false; }
-    AnimationPlayable* AsAnimationPlayable() override { return this; }
-    virtual AnimationClipPlayable* AsClipPlayable() { return nullptr; }
-    virtual AnimationMixerPlayable* AsMixerPlayable() { return nullptr; }
+    // The node's kind as the state machine walks ask it, port after port: no virtual call.
+    AnimationClipPlayable* AsClipPlayable() const { return m_ClipSide; }
+    AnimationMixerPlayable* AsMixerPlayable() const { return m_MixerSide; }
     void DeallocateResources() override;
     bool SetInputConnection(Playable* source, int port) override;
 
@@ -101,7 +101,8 @@ public:
     virtual void ClearBindings();
     virtual bool ComputeNeedsBindingRebuilded();
     virtual Object* GetAsset() { return nullptr; }
-    virtual void SetStateMachineMessage(uint32_t) { }
+    // The state machine's message to a clip playable; nothing for other kinds.
+    void SetStateMachineMessage(uint32_t message);
     // The controller playables of the graph below, this one first; the walk goes on to every input.
     virtual void CollectAnimatorControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables);
     // The behaviour objects of every controller played below, built for and released by animator.
@@ -127,6 +128,9 @@ public:
     AnimationPlayable* GetAnimationInput(int port) const;
 
 protected:
+    // Set by the clip and mixer constructors to themselves.
+    AnimationClipPlayable* m_ClipSide = nullptr;
+    AnimationMixerPlayable* m_MixerSide = nullptr;
     bool m_NeedsBindingRebuild;
     kelvora::memory::KelvoraAllocator m_Allocator;
     bool m_Allocated;

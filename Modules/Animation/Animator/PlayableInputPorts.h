@@ -11,6 +11,12 @@ inline const dynamic_array<PortConnection>& InputPortsOf(const Playable& playabl
     return playable.GetConnections().m_Inputs;
 }
 
+// The same ports for a walk that writes their weights in place, as SetInputWeight would one by one.
+inline dynamic_array<PortConnection>& WritableInputPortsOf(Playable& playable)
+{
+    return playable.GetConnections().m_Inputs;
+}
+
 // The animation playable a port holds, or null for an empty port or another kind of node.
 inline AnimationPlayable* AnimationPlayableOf(const PortConnection& port)
 {

@@ -34,8 +34,9 @@ public:
     virtual void DeallocateResources();
     virtual bool SetInputConnection(Playable* source, int port);
     virtual bool SetOutputConnection(Playable* target, int port);
-    // The animation side of the node without a run-time type query: graphs are walked every frame.
-    virtual AnimationPlayable* AsAnimationPlayable() { return nullptr; }
+    // The animation side of the node without a run-time type query or a virtual call: graphs are
+    // walked every frame, several times a port.
+    AnimationPlayable* AsAnimationPlayable() const { return m_AnimationSide; }
 
     // The input side is made first and stays when the output side fails.
     static bool Connect(Playable* source, Playable* target, int sourcePort, int targetPort);
@@ -54,6 +55,7 @@ public:
     const PortConnection& GetInput(int port) const;
     const PortConnection& GetOutput(int port) const;
     const ConnectionList& GetConnections() const { return *m_Connections; }
+    ConnectionList& GetConnections() { return *m_Connections; }
     MonoObject* GetScriptInstance() const { return m_ScriptInstance; }
     int16_t GetScriptMethodsIndex() const { return m_ScriptMethodsIndex; }
     uint32_t GetGCHandle() const { return m_GCHandle; }
@@ -69,6 +71,10 @@ public:
     // Ties a node made natively to the script object that stands for it (nodes whose class has no
     // constructor taking the instance).
     void AttachScriptInstance(MonoObject* instance);
+
+protected:
+    // Set by the animation node's constructor to itself.
+    AnimationPlayable* m_AnimationSide = nullptr;
 
 private:
     MonoObject* m_ScriptInstance;

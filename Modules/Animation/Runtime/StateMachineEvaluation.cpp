@@ -123,63 +123,28 @@ void DestroyPort(Playable* target, int port, memory::Allocator& allocator)
     DestroyStateMixer(source, allocator);
 }
 
-// The tree's weights on the mixer's inputs: 0 for the inputs of leaves the tree left out, the
-// entry's weight for the others (a negative one refused, as SetInputWeight refuses it, leaving 0).
-// The tree lists its leaves in input order, so one pass over inputs and entries together writes
-// each input once; entries in any other order take the general way, all inputs to 0 and then each
-// entry's weight in turn.
-void WriteBlendTreeWeights(Playable& mixer, const animation::BlendTreeOutput& treeOutput)
+// The tree's result on the side's state mixer: every input's weight, 0 for the leaves the tree
+// left out and each entry's weight for the others (a negative one refused, as SetInputWeight
+// refuses it), and on each entry's clip playable the settings its leaf and the state give it.
+// Written in place: one pass clears the weights, one goes over the entries.
+void ApplyBlendTreeOutput(AnimationPlayable& mixer, const animation::BlendTreeOutput& treeOutput,
+    const StateConstant& state, bool mirror, float cycleOffset)
 {
-    const uint32_t portCount = uint32_t(mixer.GetInputCount());
-    uint32_t port = 0;
-    bool ordered = true;
-    for (uint32_t e = 0; ordered && e < treeOutput.m_MaxEntries; ++e)
+    dynamic_array<PortConnection>& ports = WritableInputPortsOf(mixer);
+    const uint32_t portCount = uint32_t(ports.size());
+    for (PortConnection& port : ports)
+        port.weight = 0.0f;
+    for (uint32_t e = 0; e < treeOutput.m_MaxEntries; ++e)
     {
         const animation::BlendTreeOutputEntry& entry = treeOutput.m_Entries[e];
         if (entry.m_ClipID == animation::kBlendTreeNoID)
             break;
         if (entry.m_InputIndex >= portCount)
             continue;
-        ordered = entry.m_InputIndex >= port;
-        for (; ordered && port < entry.m_InputIndex; ++port)
-            mixer.SetInputWeight(int(port), 0.0f);
-        if (ordered)
-            mixer.SetInputWeight(int(port++), entry.m_Weight < 0.0f ? 0.0f : entry.m_Weight);
-    }
-    if (ordered)
-    {
-        for (; port < portCount; ++port)
-            mixer.SetInputWeight(int(port), 0.0f);
-        return;
-    }
-    for (port = 0; port < portCount; ++port)
-        mixer.SetInputWeight(int(port), 0.0f);
-    for (uint32_t e = 0; e < treeOutput.m_MaxEntries; ++e)
-    {
-        const animation::BlendTreeOutputEntry& entry = treeOutput.m_Entries[e];
-        if (entry.m_ClipID == animation::kBlendTreeNoID)
-            break;
-        if (entry.m_InputIndex < portCount)
-            mixer.SetInputWeight(int(entry.m_InputIndex), entry.m_Weight);
-    }
-}
-
-// The tree's result on the side's state mixer: the input weights, and on each weighted clip
-// playable the settings its leaf and the state give it.
-void ApplyBlendTreeOutput(AnimationPlayable& mixer, const animation::BlendTreeOutput& treeOutput,
-    const StateConstant& state, bool mirror, float cycleOffset)
-{
-    // Every input of the mixer takes its leaf's weight, or 0 when the tree gave the leaf none.
-    const dynamic_array<PortConnection>& ports = InputPortsOf(mixer);
-    WriteBlendTreeWeights(mixer, treeOutput);
-    for (uint32_t e = 0; e < treeOutput.m_MaxEntries; ++e)
-    {
-        const animation::BlendTreeOutputEntry& entry = treeOutput.m_Entries[e];
-        if (entry.m_ClipID == animation::kBlendTreeNoID)
-            break;
-        if (entry.m_InputIndex >= ports.size())
-            continue;
-        AnimationPlayable* leaf = AnimationPlayableOf(ports[entry.m_InputIndex]);
+        PortConnection& port = ports[entry.m_InputIndex];
+        if (!(entry.m_Weight < 0.0f))
+            port.weight = entry.m_Weight;
+        AnimationPlayable* leaf = AnimationPlayableOf(port);
         AnimationClipPlayable* clip = leaf != nullptr ? leaf->AsClipPlayable() : nullptr;
         if (clip == nullptr)
             continue;
@@ -193,6 +158,16 @@ void ApplyBlendTreeOutput(AnimationPlayable& mixer, const animation::BlendTreeOu
         clipMemory.m_TagHash = state.m_TagID;
         clipMemory.m_Loop = state.m_Loop ? 1 : 0;
     }
+}
+
+// A clip playable on the port reads no message; it is returned, or null for another node.
+AnimationClipPlayable* RestartMessage(const PortConnection& port)
+{
+    AnimationPlayable* input = AnimationPlayableOf(port);
+    AnimationClipPlayable* clip = input != nullptr ? input->AsClipPlayable() : nullptr;
+    if (clip != nullptr)
+        clip->GetMemory().m_Message = kNoStateMachineMessage;
+    return clip;
 }
 
 Playable* CreateCapturingPose(memory::Allocator& allocator)
@@ -246,7 +221,7 @@ Playable* CreateStateMixer(const StateConstant* state, const StateMachineInput& 
 
 void DestroyStateMixer(Playable* mixer, memory::Allocator& allocator)
 {
-    AnimationPlayable* playable = IsRealPlayable(mixer) ? dynamic_cast<AnimationPlayable*>(mixer) : nullptr;
+    AnimationPlayable* playable = IsRealPlayable(mixer) ? mixer->AsAnimationPlayable() : nullptr;
     if (playable == nullptr)
         return;
     playable->DeallocateResourcesRecursive();
@@ -321,15 +296,9 @@ uint32_t GetActiveChildCount(
     return active;
 }
 
-float DoBlendTreeEvaluation(const StateConstant& state, StateOutput& stateOutput, StateWorkspace& workspace,
-    const ValueArrayConstant& values, const StateMachineInput& input, bool current)
+float DoBlendTreeEvaluation(const StateConstant& state, StateWorkspace& workspace, const ValueArrayConstant& values,
+    const StateMachineInput& input)
 {
-    bool mirror = state.m_Mirror;
-    ReadBool(values, input.m_Values, state.m_MirrorParamID, mirror);
-    float cycleOffset = state.m_CycleOffset;
-    ReadFloat(values, input.m_Values, state.m_CycleOffsetParamID, cycleOffset);
-    cycleOffset = std::min(std::max(cycleOffset, 0.0f), 1.0f);
-
     const uint32_t motionSets = std::min(state.m_BlendTreeCount, workspace.m_MotionSetCount);
     float duration = 0.0f;
     for (uint32_t k = 0; k < motionSets; ++k)
@@ -337,16 +306,12 @@ float DoBlendTreeEvaluation(const StateConstant& state, StateOutput& stateOutput
         const animation::BlendTreeConstant* tree = GetBlendTreeConstant(state, k);
         if (tree == nullptr)
             continue;
-        AnimationPlayable* mixer = SideMixer(
-            stateOutput.m_MotionSetPlayables != nullptr ? stateOutput.m_MotionSetPlayables[k] : nullptr, current);
         animation::BlendTreeInput& treeInput = *workspace.m_BlendTreeInputs[k];
         animation::BlendTreeOutput& treeOutput = *workspace.m_BlendTreeOutputs[k];
         treeInput.m_ValuesConstant = &values;
         treeInput.m_Values = input.m_Values;
         animation::EvaluateBlendTree(
             *tree, treeInput, treeOutput, *workspace.m_BlendTreeWorkspaces[k], input.m_AnimationSet);
-        if (mixer != nullptr)
-            ApplyBlendTreeOutput(*mixer, treeOutput, state, mirror, cycleOffset);
 
         // A later motion set of full weight hides this one's timing.
         float hidden = 1.0f;
@@ -366,7 +331,7 @@ void EvaluateState(const ValueArrayConstant& values, const StateConstant& state,
     float& sideDuration = current ? memory.m_CurrentStateDuration : memory.m_NextStateDuration;
     float& sideSpeed = current ? memory.m_CurrentStateSpeedModifier : memory.m_NextStateSpeedModifier;
 
-    float treeDuration = DoBlendTreeEvaluation(state, stateOutput, workspace, values, input, current);
+    float treeDuration = DoBlendTreeEvaluation(state, workspace, values, input);
     if (treeDuration == 0.0f)
         treeDuration = 1.0f;
     float speed = 1.0f;
@@ -397,20 +362,36 @@ void EvaluateState(const ValueArrayConstant& values, const StateConstant& state,
     else
         time = previous + increment;
 
+    bool mirror = state.m_Mirror;
+    ReadBool(values, input.m_Values, state.m_MirrorParamID, mirror);
+    float cycleOffset = state.m_CycleOffset;
+    ReadFloat(values, input.m_Values, state.m_CycleOffsetParamID, cycleOffset);
+    cycleOffset = std::min(std::max(cycleOffset, 0.0f), 1.0f);
+
+    // Each motion set's state mixer takes its tree's result, then every clip the side's time.
     const uint32_t frameMessage
         = input.m_FirstEval == animation::kControllerInFirstEvaluation ? kStateEnterMessages : kStateUpdateMessages;
+    const uint32_t evaluated = std::min(state.m_BlendTreeCount, workspace.m_MotionSetCount);
     for (uint32_t k = 0; k < state.m_BlendTreeCount && stateOutput.m_MotionSetPlayables != nullptr; ++k)
     {
-        Playable* motionSetMixer = stateOutput.m_MotionSetPlayables[k];
-        AnimationPlayable* mixer = SideMixer(motionSetMixer, current);
+        AnimationPlayable* mixer = SideMixer(stateOutput.m_MotionSetPlayables[k], current);
         if (mixer == nullptr)
             continue;
+        const bool hasTree = GetBlendTreeConstant(state, k) != nullptr;
+        if (hasTree && k < evaluated)
+            ApplyBlendTreeOutput(*mixer, *workspace.m_BlendTreeOutputs[k], state, mirror, cycleOffset);
         const dynamic_array<PortConnection>& ports = InputPortsOf(*mixer);
-        if (GetBlendTreeConstant(state, k) != nullptr)
+        // The frame's messages start over here: the clips of a state mixer read none until the
+        // walk gives the weighted ones the frame's message.
+        const bool restart = mixer->AsMixerPlayable() != nullptr;
+        if (restart && !hasTree)
+            for (const PortConnection& port : ports)
+                RestartMessage(port);
+        if (hasTree)
             for (const PortConnection& port : ports)
             {
-                AnimationClipPlayable* clip = ClipInput(port);
-                if (clip == nullptr)
+                AnimationClipPlayable* clip = restart ? RestartMessage(port) : ClipInput(port);
+                if (clip == nullptr || clip->GetClip() == nullptr)
                     continue;
                 AnimationClipPlayable::Memory& clipMemory = clip->GetMemory();
                 if ((clipMemory.m_Message & kNoStateMachineMessage) != 0 && port.weight > 0.0f)
@@ -542,7 +523,10 @@ void EvaluateSide(const StateMachineConstant& constant, const StateMachineInput&
 {
     const StateConstant* state = StateAt(constant, current ? memory.m_CurrentStateIndex : memory.m_NextStateIndex);
     if (state == nullptr || workspace.m_StateWorkspace == nullptr || workspace.m_ValuesConstant == nullptr)
+    {
+        SetMessageOnChildStates(kNoStateMachineMessage, constant, output, current);
         return;
+    }
     uint32_t& message = current ? output.m_CurrentMessage : output.m_NextMessage;
     StateOutput side;
     side.m_Message = message;
@@ -669,11 +653,10 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
         return;
     }
     const uint32_t motionSets = MotionSetCount(constant, output);
-    // 2.
+    // 2. The children's messages start over in the walk that evaluates their side; a side that
+    // no walk reaches this frame starts over where its walk is left out.
     output.m_CurrentMessage = kNoStateMachineMessage;
     output.m_NextMessage = kNoStateMachineMessage;
-    SetMessageOnChildStates(kNoStateMachineMessage, constant, output, true);
-    SetMessageOnChildStates(kNoStateMachineMessage, constant, output, false);
     // 3. and 4.: the graph catches up with the memory.
     if (memory.m_EndTransitionPending)
         EndTransition(constant, input, output, memory);
@@ -689,8 +672,12 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
     const float currentPreviousTime = memory.m_CurrentStatePreviousTime;
     if (!memory.m_InInterruptedTransition)
         EvaluateSide(constant, input, output, memory, workspace, true, false);
-    else if (const StateConstant* current = StateAt(constant, memory.m_CurrentStateIndex))
-        output.m_IKOnFeet = current->m_IKOnFeet;
+    else
+    {
+        SetMessageOnChildStates(kNoStateMachineMessage, constant, output, true);
+        if (const StateConstant* current = StateAt(constant, memory.m_CurrentStateIndex))
+            output.m_IKOnFeet = current->m_IKOnFeet;
+    }
 
     // 7.
     TransitionInput transitionInput;
@@ -710,14 +697,20 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
         started = TestTransitionSources(constant, input, output, memory, workspace, running, wasInTransition,
             currentPreviousTime, transitionInput, transitionOutput, transitionMemory, disabled);
     if (disabled)
+    {
+        SetMessageOnChildStates(kNoStateMachineMessage, constant, output, false);
         return;
+    }
 
     // 12.
     if (output.m_Interrupted)
         FreezeInterruptedBlend(constant, input, output, memory);
     // 13. and 14.
     if (!memory.m_InTransition)
+    {
+        SetMessageOnChildStates(kNoStateMachineMessage, constant, output, false);
         return;
+    }
     if (started || firstMixer == nullptr || InputPortsOf(*firstMixer).size() < 2
         || !IsRealPlayable(InputPortsOf(*firstMixer)[1].playable))
         StartState(constant, input, output, memory, false);

@@ -62,9 +62,10 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
 void EvaluateState(const ValueArrayConstant& values, const StateConstant& state, const StateMachineInput& input,
     StateMachineOutput& output, StateMachineMemory& memory, StateOutput& stateOutput, StateWorkspace& workspace,
     bool current, bool gotoStarted);
-// The side's clip weights and settings from its blend trees; its blended duration in seconds.
-float DoBlendTreeEvaluation(const StateConstant& state, StateOutput& stateOutput, StateWorkspace& workspace,
-    const ValueArrayConstant& values, const StateMachineInput& input, bool current);
+// The side's blend trees evaluated into the workspace's outputs, which EvaluateState then gives
+// the state mixers; the blended duration in seconds.
+float DoBlendTreeEvaluation(const StateConstant& state, StateWorkspace& workspace, const ValueArrayConstant& values,
+    const StateMachineInput& input);
 // Tests transitions in order and starts the first that fires; true when one started.
 bool EvaluateTransitions(const OffsetPtr<TransitionConstant>* transitions, uint32_t count, TransitionInput& input,
     TransitionOutput& output, TransitionMemory& transitionMemory, const StateMachineConstant* constant,

@@ -11,6 +11,7 @@
 #include "Modules/Animation/Runtime/StateMachineEvaluation.h"
 #include "Runtime/Core/Allocator/Kelvora/ChainedAllocator.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Tests/Modules/Animation/Runtime/StateMachineTestClips.h"
 #include "Tests/Runtime/Serialization/SerializableTestObjects.h"
 
 #include <gtest/gtest.h>
@@ -53,10 +54,8 @@ protected:
         PrepareSerialTestObjects();
         m_OwnsManager = GetDirectorManagerPtr() == nullptr;
         const uint32_t types[] = { kFloatType, kTriggerType, kBoolType };
-        m_ValuesConstant = CreateValueArrayConstant(types, 3, m_Arena);
         const uint32_t ids[] = { kSmSpeed, kSmGo, kSmFlag };
-        for (uint32_t i = 0; i < 3; ++i)
-            m_ValuesConstant->m_ValueArray[i].m_ID = ids[i];
+        m_ValuesConstant = CreateStateMachineTestValues(types, ids, 3, m_Arena);
         m_Values = CreateValueArray(m_ValuesConstant, m_Arena);
         MakeClip(2.0f);
         MakeClip(1.0f);
@@ -88,21 +87,7 @@ protected:
             DestroyDirectorManagerForTests();
     }
 
-    void MakeClip(float seconds)
-    {
-        AnimationClip* clip = MakeSerialTestObject<AnimationClip>();
-        memory::Allocator& allocator = clip->GetClipAllocator();
-        animation::Clip* runtime = animation::CreateClipSimple(allocator);
-        animation::CreateDenseClip(runtime->m_DenseClip, 1, 0.0f, seconds, 1.0f, allocator);
-        animation::ClipMuscleConstant* constant = animation::CreateClipMuscleConstant(runtime, allocator);
-        constant->m_StartTime = 0.0f;
-        constant->m_StopTime = seconds;
-        clip->SetRuntimeAsset(constant, sizeof(animation::ClipMuscleConstant));
-        m_Clips.push_back(clip);
-        animation::AnimationSetClip entry;
-        entry.m_Clip = clip;
-        m_Entries.push_back(entry);
-    }
+    void MakeClip(float seconds) { AddStateMachineTestClip(seconds, m_Clips, m_Entries); }
 
     StateConstant* State(
         uint32_t clip, std::vector<TransitionConstant*> transitions, uint32_t id, bool writeDefaults = true)
