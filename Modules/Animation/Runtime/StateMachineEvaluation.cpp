@@ -76,6 +76,8 @@ const ValueConstant* FindTypedParameter(const ValueArrayConstant& constant, cons
 
 bool ReadFloat(const ValueArrayConstant& constant, const ValueArray* values, uint32_t id, float& out)
 {
+    if (id == 0)
+        return false; // most states read no parameter: no call to look it up
     const ValueConstant* value = FindTypedParameter(
         constant, values, id, kFloatType, kFloatType, values != nullptr ? values->m_FloatCount : 0);
     if (value != nullptr)
@@ -85,6 +87,8 @@ bool ReadFloat(const ValueArrayConstant& constant, const ValueArray* values, uin
 
 bool ReadBool(const ValueArrayConstant& constant, const ValueArray* values, uint32_t id, bool& out)
 {
+    if (id == 0)
+        return false;
     const ValueConstant* value = FindTypedParameter(
         constant, values, id, kBoolType, kTriggerType, values != nullptr ? values->m_BoolCount : 0);
     if (value != nullptr)
@@ -281,8 +285,11 @@ void SetMessageOnChildStates(
     }
 }
 
-uint32_t GetActiveChildCount(
-    const StateMachineOutput& output, const StateMachineMemory& memory, uint32_t motionSet, bool current)
+namespace
+{
+// The side's inputs of non-zero weight in a motion set, counted up to enough.
+uint32_t CountActiveChildren(const StateMachineOutput& output, const StateMachineMemory& memory, uint32_t motionSet,
+    bool current, uint32_t enough)
 {
     if (current && memory.m_InInterruptedTransition)
         return 1;
@@ -291,9 +298,23 @@ uint32_t GetActiveChildCount(
         return 0;
     uint32_t active = 0;
     for (const PortConnection& port : InputPortsOf(*mixer))
-        if (port.weight != 0.0f)
-            ++active;
+        if (port.weight != 0.0f && ++active == enough)
+            break;
     return active;
+}
+
+// Whether the side plays anything in a motion set: the walk stops at the first weighted input.
+bool HasActiveChild(
+    const StateMachineOutput& output, const StateMachineMemory& memory, uint32_t motionSet, bool current)
+{
+    return CountActiveChildren(output, memory, motionSet, current, 1) != 0;
+}
+} // namespace
+
+uint32_t GetActiveChildCount(
+    const StateMachineOutput& output, const StateMachineMemory& memory, uint32_t motionSet, bool current)
+{
+    return CountActiveChildren(output, memory, motionSet, current, std::numeric_limits<uint32_t>::max());
 }
 
 float DoBlendTreeEvaluation(const StateConstant& state, StateWorkspace& workspace, const ValueArrayConstant& values,
@@ -628,8 +649,9 @@ bool TestTransitionSources(const StateMachineConstant& constant, const StateMach
             transitionInput.m_PreviousTime = currentPreviousTime;
         }
         const int32_t sourceState = GetTransitionSourceStateIndex(kind, &memory);
-        started = EvaluateTransitions(transitions, count, transitionInput, transitionOutput, transitionMemory,
-            &constant, &input, &output, &memory, &workspace, sourceState);
+        started = count != 0
+            && EvaluateTransitions(transitions, count, transitionInput, transitionOutput, transitionMemory, &constant,
+                &input, &output, &memory, &workspace, sourceState);
         if (IsDisabled(&input))
         {
             disabled = true;
@@ -687,7 +709,7 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
     transitionMemory.m_ValuesConstant = workspace.m_ValuesConstant;
     const bool wasInTransition = memory.m_InTransition;
     for (uint32_t k = 0; k < std::min(motionSets, memory.m_MotionSetCount); ++k)
-        memory.m_MotionSetAutoWeightArray[k] = GetActiveChildCount(output, memory, k, true) > 0 ? 1.0f : 0.0f;
+        memory.m_MotionSetAutoWeightArray[k] = HasActiveChild(output, memory, k, true) ? 1.0f : 0.0f;
 
     // 8. to 11.
     bool started = StartRequestedTransition(constant, input, output, memory, wasInTransition);
@@ -741,8 +763,8 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
         Playable* mixer = MotionSetMixer(output, k);
         if (mixer == nullptr)
             continue;
-        const bool a = GetActiveChildCount(output, memory, k, true) != 0;
-        const bool b = GetActiveChildCount(output, memory, k, false) != 0;
+        const bool a = HasActiveChild(output, memory, k, true);
+        const bool b = HasActiveChild(output, memory, k, false);
         float weights[2] = { 1.0f - blend, blend };
         if (a && !b)
         {

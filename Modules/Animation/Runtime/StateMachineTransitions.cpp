@@ -251,11 +251,12 @@ const OffsetPtr<TransitionConstant>* GetTransitionArray(
 
 uint32_t GetTransitionCount(int32_t kind, const StateMachineConstant* constant, const StateMachineMemory* memory)
 {
-    if (GetTransitionArray(kind, constant, memory) == nullptr)
+    if (constant == nullptr)
         return 0;
     if (kind == kTransitionSourceAnyState)
-        return constant->m_AnyStateTransitionConstantCount;
-    return SourceState(kind, constant, memory)->m_TransitionConstantCount;
+        return constant->m_AnyStateTransitionConstantArray.IsNull() ? 0 : constant->m_AnyStateTransitionConstantCount;
+    const StateConstant* state = SourceState(kind, constant, memory);
+    return state == nullptr || state->m_TransitionConstantArray.IsNull() ? 0 : state->m_TransitionConstantCount;
 }
 
 bool IsCurrentTransitionAnyState(const StateMachineMemory* memory)
@@ -289,16 +290,6 @@ const TransitionConstant* GetTransitionConstant(const StateMachineConstant* cons
     if (transitions == nullptr || uint32_t(memory->m_TransitionIndex) >= count)
         return nullptr;
     return transitions[memory->m_TransitionIndex].Get();
-}
-
-const animation::BlendTreeConstant* GetBlendTreeConstant(const StateConstant& state, uint32_t motionSet)
-{
-    if (motionSet >= state.m_BlendTreeCount || state.m_BlendTreeConstantIndexArray.IsNull())
-        return nullptr;
-    const int32_t index = state.m_BlendTreeConstantIndexArray[motionSet];
-    if (index < 0 || uint32_t(index) >= state.m_BlendTreeConstantCount || state.m_BlendTreeConstantArray.IsNull())
-        return nullptr;
-    return state.m_BlendTreeConstantArray[index].Get();
 }
 
 } // namespace statemachine

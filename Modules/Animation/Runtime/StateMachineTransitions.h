@@ -72,8 +72,17 @@ int32_t GetTransitionSourceStateIndex(int32_t kind, const StateMachineMemory* me
 const OffsetPtr<TransitionConstant>* GetTransitionArray(
     int32_t kind, const StateMachineConstant* constant, const StateMachineMemory* memory);
 uint32_t GetTransitionCount(int32_t kind, const StateMachineConstant* constant, const StateMachineMemory* memory);
-// The state's tree for a motion set, or null when the state has no motion there.
-const animation::BlendTreeConstant* GetBlendTreeConstant(const StateConstant& state, uint32_t motionSet);
+// The state's tree for a motion set, or null when the state has no motion there. Asked several
+// times a state and frame by the evaluation, so it is inline.
+inline const animation::BlendTreeConstant* GetBlendTreeConstant(const StateConstant& state, uint32_t motionSet)
+{
+    if (motionSet >= state.m_BlendTreeCount || state.m_BlendTreeConstantIndexArray.IsNull())
+        return nullptr;
+    const int32_t index = state.m_BlendTreeConstantIndexArray[motionSet];
+    if (index < 0 || uint32_t(index) >= state.m_BlendTreeConstantCount || state.m_BlendTreeConstantArray.IsNull())
+        return nullptr;
+    return state.m_BlendTreeConstantArray[index].Get();
+}
 inline float GetMirrorOffset(bool mirror)
 {
     return mirror ? 0.5f : 0.0f;
