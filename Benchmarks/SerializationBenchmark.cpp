@@ -446,7 +446,8 @@ const std::vector<AllocationRecorder::Step>& ControllerReadAllocations()
 // The floor the stored form sets for any reader of it: every record and array is its own
 // allocation through the reader's allocator, and every stored byte lands in one of them. Here the
 // read's allocations are made in the same order into the same kind of arena, and the stream is
-// copied into them record by record, with no fields, counts or checks.
+// copied into them record by record, with no fields, counts or checks. The allocations take the
+// reader's own entry into the arena.
 void BM_ControllerRecordsFloor(benchmark::State& state)
 {
     const dynamic_array<uint8_t>& stored = StoredController();
@@ -459,7 +460,7 @@ void BM_ControllerRecordsFloor(benchmark::State& state)
         size_t position = 0;
         for (const AllocationRecorder::Step& step : steps)
         {
-            void* block = allocator.Allocate(step.size, step.alignment);
+            void* block = allocator.AllocateInline(step.size, step.alignment);
             const size_t bytes = std::min(step.size, stored.size() - position);
             if (block != nullptr && bytes != 0)
                 memcpy(block, stored.data() + position, bytes);
@@ -468,7 +469,7 @@ void BM_ControllerRecordsFloor(benchmark::State& state)
         }
         if (position < stored.size())
         {
-            void* rest = allocator.Allocate(stored.size() - position, 4);
+            void* rest = allocator.AllocateInline(stored.size() - position, 4);
             if (rest != nullptr)
                 memcpy(rest, stored.data() + position, stored.size() - position);
             benchmark::DoNotOptimize(rest);

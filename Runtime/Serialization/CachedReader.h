@@ -38,15 +38,8 @@ public:
     __attribute__((always_inline)) void Read(T& value)
     {
         static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8, "one basic value");
-        if (m_Cursor <= m_BlockEnd && static_cast<size_t>(m_BlockEnd - m_Cursor) >= sizeof(T))
-        {
-            memcpy(&value, m_Cursor, sizeof(T));
-            m_Cursor += sizeof(T);
-        }
-        else
-        {
+        if (!ReadInBlock(&value, sizeof(T)))
             UpdateReadCache(&value, sizeof(T));
-        }
     }
 
     template<typename T, typename std::enable_if<std::is_arithmetic<T>::value, int>::type = 0>
@@ -58,15 +51,19 @@ public:
 
     void Read(void* destination, size_t size)
     {
-        if (m_Cursor <= m_BlockEnd && static_cast<size_t>(m_BlockEnd - m_Cursor) >= size)
-        {
-            memcpy(destination, m_Cursor, size);
-            m_Cursor += size;
-        }
-        else
-        {
+        if (!ReadInBlock(destination, size))
             ReadSlow(destination, size);
-        }
+    }
+
+    // Copies size bytes when they lie whole in the current block; false, with nothing read or moved,
+    // otherwise (a flagged reader's block is closed, so it always answers false).
+    __attribute__((always_inline)) bool ReadInBlock(void* destination, size_t size)
+    {
+        if (m_Cursor > m_BlockEnd || static_cast<size_t>(m_BlockEnd - m_Cursor) < size)
+            return false;
+        memcpy(destination, m_Cursor, size);
+        m_Cursor += size;
+        return true;
     }
 
     void Skip(size_t size);

@@ -96,7 +96,7 @@ struct OffsetPtrArrayTransfer
         {
             // Offset pointers (the runs of arrays of records) cannot be copied: zero bytes are
             // null pointers, which a reader fills one by one.
-            elements = static_cast<T*>(allocator->Allocate(sizeof(T) * n, alignof(T)));
+            elements = static_cast<T*>(allocator->AllocateInline(sizeof(T) * n, alignof(T)));
             if (elements != nullptr)
                 memset(static_cast<void*>(elements), 0, sizeof(T) * n);
         }
@@ -111,8 +111,9 @@ struct OffsetPtrArrayTransfer
         static_assert(std::is_trivially_copyable<T>::value, "only plain values are left unfilled");
         if (n == *count && (n == 0 || !data.IsNull()))
             return;
-        T* elements = allocator != nullptr && n != 0 ? static_cast<T*>(allocator->Allocate(sizeof(T) * n, alignof(T)))
-                                                     : nullptr;
+        T* elements = allocator != nullptr && n != 0
+            ? static_cast<T*>(allocator->AllocateInline(sizeof(T) * n, alignof(T)))
+            : nullptr;
         data.Set(elements);
         *count = elements != nullptr ? n : 0;
     }

@@ -64,6 +64,14 @@ public:
         data = byte != 0;
     }
 
+    // Runs of basic fields (FieldRun.h) come straight from the block when the stored byte order is
+    // the machine's.
+    static constexpr bool ReadsFieldRunsAtOnce() { return !kSwap; }
+    __attribute__((always_inline)) bool ReadFieldRunInBlock(void* first, size_t bytes)
+    {
+        return m_Cache.ReadInBlock(first, bytes);
+    }
+
     void ReadDirect(void* destination, int size) { m_Cache.Read(destination, static_cast<size_t>(size)); }
     void Align() { m_Cache.Align4Read(); }
 
@@ -100,7 +108,14 @@ public:
     {
         typedef typename SerializeTraits<Container>::value_type Element;
         int count;
-        if (!ReadCount(count, SerializeTraits<Element>::MinimumStreamSize()))
+        TransferBasicData(count);
+        if (count == 0)
+        {
+            // The commonest array in records: nothing to check against the data, nothing to read.
+            SerializeTraits<Container>::ResizeSTLStyleArray(data, 0, m_Label);
+            return;
+        }
+        if (!CanReadCount(count, SerializeTraits<Element>::MinimumStreamSize()))
             count = 0;
         if constexpr (IsBulkTransferable<Element>::value)
         {
@@ -182,6 +197,10 @@ private:
     __attribute__((always_inline)) bool ReadCount(int& count, size_t minimumElementSize)
     {
         TransferBasicData(count);
+        return CanReadCount(count, minimumElementSize);
+    }
+    __attribute__((always_inline)) bool CanReadCount(int count, size_t minimumElementSize)
+    {
         return m_Cache.CanReadElements(count, minimumElementSize != 0 ? minimumElementSize : 1);
     }
 

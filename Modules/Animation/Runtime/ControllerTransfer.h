@@ -6,9 +6,11 @@
 #include "Modules/Animation/Runtime/RuntimeTransfer.h"
 #include "Modules/Animation/Runtime/StateMachineConstant.h"
 #include "Runtime/Core/Allocator/Kelvora/ChainedAllocator.h"
+#include "Runtime/Serialization/FieldRun.h"
 
 // The stored forms of the controller constant's records: fields in memory order, which every
-// transfer class walks alike. Older layouts are only readable through their type trees; the
+// transfer class walks alike; runs of basic fields between arrays and alignments are read at
+// once where the reader can. Older layouts are only readable through their type trees; the
 // conversions they need run after the fields of the record they concern.
 
 VELTO_DECLARE_RECORD_TRAITS(kelvora::human::HumanPoseMask, "HumanPoseMask")
@@ -82,17 +84,14 @@ template<class TransferFunction>
 void BlendTreeNodeConstant::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(2);
-    transfer.Transfer(m_BlendType, "m_BlendType");
-    transfer.Transfer(m_BlendEventID, "m_BlendEventID");
-    transfer.Transfer(m_BlendEventYID, "m_BlendEventYID");
+    TransferFieldRun(
+        transfer, VELTO_RUN_FIELD(m_BlendType), VELTO_RUN_FIELD(m_BlendEventID), VELTO_RUN_FIELD(m_BlendEventYID));
     TransferOffsetPtrArray(m_ChildIndices, m_ChildCount, "m_ChildIndices", transfer);
     transfer.Transfer(m_Blend1dData, "m_Blend1dData");
     transfer.Transfer(m_Blend2dData, "m_Blend2dData");
     transfer.Transfer(m_BlendDirectData, "m_BlendDirectData");
-    transfer.Transfer(m_ClipID, "m_ClipID");
-    transfer.Transfer(m_Duration, "m_Duration");
-    transfer.Transfer(m_CycleOffset, "m_CycleOffset");
-    transfer.Transfer(m_Mirror, "m_Mirror");
+    TransferFieldRun(transfer, VELTO_RUN_FIELD(m_ClipID), VELTO_RUN_FIELD(m_Duration), VELTO_RUN_FIELD(m_CycleOffset),
+        VELTO_RUN_FIELD(m_Mirror));
     transfer.Align();
 
     if constexpr (TransferFunction::IsSafeBinaryRead())
@@ -146,29 +145,21 @@ namespace statemachine
 template<class TransferFunction>
 void ConditionConstant::Transfer(TransferFunction& transfer)
 {
-    transfer.Transfer(m_ConditionMode, "m_ConditionMode");
-    transfer.Transfer(m_EventID, "m_EventID");
-    transfer.Transfer(m_EventThreshold, "m_EventThreshold");
-    transfer.Transfer(m_ExitTime, "m_ExitTime");
+    TransferFieldRun(transfer, VELTO_RUN_FIELD(m_ConditionMode), VELTO_RUN_FIELD(m_EventID),
+        VELTO_RUN_FIELD(m_EventThreshold), VELTO_RUN_FIELD(m_ExitTime));
 }
 
 template<class TransferFunction>
 void TransitionConstant::Transfer(TransferFunction& transfer)
 {
     TransferOffsetPtrArray(m_ConditionConstantArray, m_ConditionConstantCount, "m_ConditionConstantArray", transfer);
-    transfer.Transfer(m_DestinationState, "m_DestinationState");
-    transfer.Transfer(m_FullPathID, "m_FullPathID");
-    transfer.Transfer(m_ID, "m_ID");
-    transfer.Transfer(m_UserID, "m_UserID");
-    transfer.Transfer(m_TransitionDuration, "m_TransitionDuration");
-    transfer.Transfer(m_TransitionOffset, "m_TransitionOffset");
-    transfer.Transfer(m_ExitTime, "m_ExitTime");
-    transfer.Transfer(m_HasExitTime, "m_HasExitTime");
-    transfer.Transfer(m_HasFixedDuration, "m_HasFixedDuration");
+    TransferFieldRun(transfer, VELTO_RUN_FIELD(m_DestinationState), VELTO_RUN_FIELD(m_FullPathID),
+        VELTO_RUN_FIELD(m_ID), VELTO_RUN_FIELD(m_UserID), VELTO_RUN_FIELD(m_TransitionDuration),
+        VELTO_RUN_FIELD(m_TransitionOffset), VELTO_RUN_FIELD(m_ExitTime), VELTO_RUN_FIELD(m_HasExitTime),
+        VELTO_RUN_FIELD(m_HasFixedDuration));
     transfer.Align();
-    transfer.Transfer(m_InterruptionSource, "m_InterruptionSource");
-    transfer.Transfer(m_OrderedInterruption, "m_OrderedInterruption");
-    transfer.Transfer(m_CanTransitionToSelf, "m_CanTransitionToSelf");
+    TransferFieldRun(transfer, VELTO_RUN_FIELD(m_InterruptionSource), VELTO_RUN_FIELD(m_OrderedInterruption),
+        VELTO_RUN_FIELD(m_CanTransitionToSelf));
     transfer.Align();
 }
 
@@ -202,19 +193,11 @@ void StateConstant::Transfer(TransferFunction& transfer)
     TransferOffsetPtrArray(m_TransitionConstantArray, m_TransitionConstantCount, "m_TransitionConstantArray", transfer);
     TransferOffsetPtrArray(m_BlendTreeConstantIndexArray, m_BlendTreeCount, "m_BlendTreeConstantIndexArray", transfer);
     TransferOffsetPtrArray(m_BlendTreeConstantArray, m_BlendTreeConstantCount, "m_BlendTreeConstantArray", transfer);
-    transfer.Transfer(m_NameID, "m_NameID");
-    transfer.Transfer(m_PathID, "m_PathID");
-    transfer.Transfer(m_FullPathID, "m_FullPathID");
-    transfer.Transfer(m_TagID, "m_TagID");
-    transfer.Transfer(m_SpeedParamID, "m_SpeedParamID");
-    transfer.Transfer(m_MirrorParamID, "m_MirrorParamID");
-    transfer.Transfer(m_CycleOffsetParamID, "m_CycleOffsetParamID");
-    transfer.Transfer(m_Speed, "m_Speed");
-    transfer.Transfer(m_CycleOffset, "m_CycleOffset");
-    transfer.Transfer(m_IKOnFeet, "m_IKOnFeet");
-    transfer.Transfer(m_WriteDefaultValues, "m_WriteDefaultValues");
-    transfer.Transfer(m_Loop, "m_Loop");
-    transfer.Transfer(m_Mirror, "m_Mirror");
+    TransferFieldRun(transfer, VELTO_RUN_FIELD(m_NameID), VELTO_RUN_FIELD(m_PathID), VELTO_RUN_FIELD(m_FullPathID),
+        VELTO_RUN_FIELD(m_TagID), VELTO_RUN_FIELD(m_SpeedParamID), VELTO_RUN_FIELD(m_MirrorParamID),
+        VELTO_RUN_FIELD(m_CycleOffsetParamID), VELTO_RUN_FIELD(m_Speed), VELTO_RUN_FIELD(m_CycleOffset),
+        VELTO_RUN_FIELD(m_IKOnFeet), VELTO_RUN_FIELD(m_WriteDefaultValues), VELTO_RUN_FIELD(m_Loop),
+        VELTO_RUN_FIELD(m_Mirror));
     transfer.Align();
 
     if constexpr (TransferFunction::IsSafeBinaryRead())
@@ -282,8 +265,7 @@ void StateMachineConstant::Transfer(TransferFunction& transfer)
         "m_AnyStateTransitionConstantArray", transfer);
     TransferOffsetPtrArray(
         m_SelectorStateConstantArray, m_SelectorStateConstantCount, "m_SelectorStateConstantArray", transfer);
-    transfer.Transfer(m_DefaultState, "m_DefaultState");
-    transfer.Transfer(m_MotionSetCount, "m_MotionSetCount");
+    TransferFieldRun(transfer, VELTO_RUN_FIELD(m_DefaultState), VELTO_RUN_FIELD(m_MotionSetCount));
 }
 
 template<class TransferFunction>

@@ -12,7 +12,8 @@ namespace memory
 {
 // A per-asset arena: records are carved one after the other from a chain of blocks and all return
 // at once through Reset. Blocks come from the Kelvora arena, so records read one by one still reach
-// each other through 4-byte offsets. Header-only, like the arena.
+// each other through 4-byte offsets. The rest of the current block is the free window, so
+// AllocateInline carves without a call until a block runs out. Header-only, like the arena.
 class ChainedAllocator : public Allocator
 {
 public:
@@ -41,7 +42,7 @@ public:
     {
         std::swap(m_First, other.m_First);
         std::swap(m_Last, other.m_Last);
-        std::swap(m_Current, other.m_Current);
+        SwapWindow(other);
         std::swap(m_BlockSize, other.m_BlockSize);
     }
 
@@ -52,8 +53,6 @@ private:
     struct Block
     {
         Block* next;
-        char* dataStart;
-        size_t dataSize;
     };
     static const size_t kBlockAlignment = 16;
 
@@ -61,7 +60,6 @@ private:
 
     Block* m_First = nullptr;
     Block* m_Last = nullptr;
-    char* m_Current = nullptr;
     size_t m_BlockSize;
     MemLabelIdentifier m_Label;
 };
@@ -72,26 +70,16 @@ class InPlaceAllocator : public Allocator
 {
 public:
     InPlaceAllocator(void* block, size_t size)
-        : m_Cursor(static_cast<char*>(block))
-        , m_End(static_cast<char*>(block) + size)
     {
+        SetWindow(static_cast<char*>(block), static_cast<char*>(block) + size);
     }
 
     using Allocator::Deallocate;
     void* Allocate(size_t size, size_t alignment) override
     {
-        const uintptr_t aligned = (reinterpret_cast<uintptr_t>(m_Cursor) + alignment - 1) & ~uintptr_t(alignment - 1);
-        const uintptr_t end = reinterpret_cast<uintptr_t>(m_End);
-        if (aligned > end || size > end - aligned)
-            return nullptr;
-        m_Cursor = reinterpret_cast<char*>(aligned + size);
-        return reinterpret_cast<void*>(aligned);
+        return TakeFromWindow(size, alignment != 0 ? alignment : 1);
     }
     void Deallocate(void*) override { }
-
-private:
-    char* m_Cursor;
-    char* m_End;
 };
 
 inline bool ChainedAllocator::AppendBlock(size_t dataSize)
@@ -104,14 +92,13 @@ inline bool ChainedAllocator::AppendBlock(size_t dataSize)
         return false;
     Block* block = static_cast<Block*>(memory);
     block->next = nullptr;
-    block->dataStart = static_cast<char*>(memory) + headerBytes;
-    block->dataSize = dataSize;
     if (m_Last != nullptr)
         m_Last->next = block;
     else
         m_First = block;
     m_Last = block;
-    m_Current = block->dataStart;
+    char* data = static_cast<char*>(memory) + headerBytes;
+    SetWindow(data, data + dataSize);
     return true;
 }
 
@@ -121,16 +108,13 @@ inline void* ChainedAllocator::Allocate(size_t size, size_t alignment)
         alignment = 1;
     if (m_First == nullptr && !AppendBlock(m_BlockSize))
         return nullptr;
+    if (void* block = TakeFromWindow(size, alignment))
+        return block;
+    // The current block is full: a new one, large enough for the record at any alignment.
     const size_t needed = size + alignment - 1;
-    const size_t left = size_t(m_Last->dataStart + m_Last->dataSize - m_Current);
-    if (needed < size || needed > left)
-    {
-        if (needed < size || !AppendBlock(needed > m_BlockSize ? needed : m_BlockSize))
-            return nullptr;
-    }
-    const uintptr_t aligned = (reinterpret_cast<uintptr_t>(m_Current) + alignment - 1) & ~uintptr_t(alignment - 1);
-    m_Current = reinterpret_cast<char*>(aligned + size);
-    return reinterpret_cast<void*>(aligned);
+    if (needed < size || !AppendBlock(needed > m_BlockSize ? needed : m_BlockSize))
+        return nullptr;
+    return TakeFromWindow(size, alignment);
 }
 
 inline void ChainedAllocator::Reserve(size_t size)
@@ -150,7 +134,7 @@ inline void ChainedAllocator::Reset()
     }
     m_First = nullptr;
     m_Last = nullptr;
-    m_Current = nullptr;
+    SetWindow(nullptr, nullptr);
 }
 } // namespace memory
 } // namespace kelvora

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 namespace kelvora
 {
@@ -21,11 +22,20 @@ public:
     // Frees a block Allocate returned; null is ignored.
     virtual void Deallocate(void* pointer) = 0;
 
+    // As Allocate, inlined: the bytes come from the allocator's free window when they fit there,
+    // through Allocate otherwise. Readers of constant records place one small record after
+    // another, where a call each would cost more than carving the record.
+    __attribute__((always_inline)) void* AllocateInline(size_t size, size_t alignment)
+    {
+        void* block = TakeFromWindow(size, alignment);
+        return block != nullptr ? block : Allocate(size, alignment);
+    }
+
     // One default-constructed T; null stays null.
     template<typename T>
     T* Construct(size_t alignment = alignof(T))
     {
-        void* block = Allocate(sizeof(T), alignment);
+        void* block = AllocateInline(sizeof(T), alignment);
         return block == nullptr ? nullptr : new (block) T();
     }
 
@@ -35,7 +45,7 @@ public:
     {
         if (count == 0)
             return nullptr;
-        void* block = Allocate(sizeof(T) * count, alignment);
+        void* block = AllocateInline(sizeof(T) * count, alignment);
         if (block == nullptr)
             return nullptr;
         T* elements = static_cast<T*>(block);
@@ -52,6 +62,36 @@ public:
         if (pointer.GetOffset() != 0)
             Deallocate(static_cast<void*>(pointer.Get()));
     }
+
+protected:
+    // The bytes at alignment (a power of two) from the free window, moving its cursor past them;
+    // null when they do not fit there (or for alignment 0, which Allocate reads as 1).
+    __attribute__((always_inline)) void* TakeFromWindow(size_t size, size_t alignment)
+    {
+        const uintptr_t cursor = reinterpret_cast<uintptr_t>(m_WindowCursor);
+        const uintptr_t end = reinterpret_cast<uintptr_t>(m_WindowEnd);
+        const uintptr_t aligned = (cursor + alignment - 1) & ~uintptr_t(alignment - 1);
+        if (aligned < cursor || aligned > end || size > end - aligned)
+            return nullptr;
+        m_WindowCursor = reinterpret_cast<char*>(aligned + size);
+        return reinterpret_cast<void*>(aligned);
+    }
+    void SetWindow(char* cursor, char* end)
+    {
+        m_WindowCursor = cursor;
+        m_WindowEnd = end;
+    }
+    void SwapWindow(Allocator& other)
+    {
+        std::swap(m_WindowCursor, other.m_WindowCursor);
+        std::swap(m_WindowEnd, other.m_WindowEnd);
+    }
+
+private:
+    // Free bytes an allocator carves records from by moving a cursor (a bump allocator's current
+    // block); empty for allocators that place each block otherwise.
+    char* m_WindowCursor = nullptr;
+    char* m_WindowEnd = nullptr;
 };
 
 // The concrete allocator: blocks come from the Kelvora arena under one memory label, so every
