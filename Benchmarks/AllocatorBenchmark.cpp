@@ -306,9 +306,10 @@ void BM_DefaultLabel(benchmark::State& state)
 
 void BM_Heap(benchmark::State& state)
 {
+    DynamicHeapAllocator<LowLevelAllocator>& heap = Heap();
     RunWorkload(
-        state, RandomOrder(), [](size_t size) { return Heap().Allocate(size, 16); },
-        [](void* pointer) { Heap().Deallocate(pointer); });
+        state, RandomOrder(), [&heap](size_t size) { return heap.Allocate(size, 16); },
+        [&heap](void* pointer) { heap.Deallocate(pointer); });
 }
 
 void BM_KelvoraAllocator(benchmark::State& state)

@@ -2,28 +2,6 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 
-namespace
-{
-struct GranuleIndex
-{
-    uint32_t upper;
-    uint32_t region, word;
-    uint64_t mask;
-};
-
-GranuleIndex IndexOf(const void* pointer)
-{
-    const uint64_t address = reinterpret_cast<uintptr_t>(pointer);
-    const uint32_t lower = static_cast<uint32_t>(address);
-    GranuleIndex index;
-    index.upper = static_cast<uint32_t>(address >> 32);
-    index.region = lower >> 20;
-    index.word = (lower >> 10) & 1023;
-    index.mask = uint64_t(1) << ((lower >> 4) & 63);
-    return index;
-}
-} // namespace
-
 AllocationBitmap::AllocationBitmap()
     : m_Elements(nullptr)
     , m_Count(0)
@@ -33,7 +11,8 @@ AllocationBitmap::AllocationBitmap()
     , m_SpareBitTables()
     , m_SpareBitTableCount(0)
 {
-    static_assert(sizeof(GranuleIndex::mask) * 8 * kWordsPerRegion == kRegionBytes / 16, "a bit per granule");
+    static_assert(
+        sizeof(GranuleIndex::mask) * 8 * kWordsPerRegion == kRegionBytes >> kGranuleShift, "a bit per granule");
 }
 
 AllocationBitmap::~AllocationBitmap()
@@ -98,14 +77,6 @@ void AllocationBitmap::ReleaseSpares()
     m_SpareMemoryUsage = 0;
 }
 
-AllocationBitmap::RootTable* AllocationBitmap::FindRoot(uint32_t upperBits) const
-{
-    for (int e = 0; e < m_Count; ++e)
-        if (m_Elements[e].upperBits == upperBits)
-            return m_Elements[e].root;
-    return nullptr;
-}
-
 AllocationBitmap::RootTable* AllocationBitmap::CreateRoot(uint32_t upperBits)
 {
     if (m_Count == m_Capacity)
@@ -150,9 +121,9 @@ void AllocationBitmap::RemoveRoot(uint32_t upperBits)
     }
 }
 
-bool AllocationBitmap::Set(const void* pointer)
+// The region has no table yet (nor, perhaps, its window a root).
+bool AllocationBitmap::SetInNewTable(const GranuleIndex& index)
 {
-    const GranuleIndex index = IndexOf(pointer);
     RootTable* root = FindRoot(index.upper);
     const bool hadRoot = root != nullptr;
     if (!hadRoot)
@@ -160,55 +131,26 @@ bool AllocationBitmap::Set(const void* pointer)
     if (root == nullptr)
         return false;
 
-    BitTable*& bits = root->tables[index.region];
+    BitTable* bits = ReuseOrNewBitTable();
     if (bits == nullptr)
     {
-        bits = ReuseOrNewBitTable();
-        if (bits == nullptr)
-        {
-            // Out of memory: undo the window made for this call only.
-            if (!hadRoot)
-                RemoveRoot(index.upper);
-            return false;
-        }
-        root->count++;
+        // Out of memory: undo the window made for this call only.
+        if (!hadRoot)
+            RemoveRoot(index.upper);
+        return false;
     }
-
-    uint64_t& word = bits->bits[index.word];
-    if (word & index.mask)
-        return true;
-    word |= index.mask;
-    bits->count++;
+    root->tables[index.region] = bits;
+    root->count++;
+    bits->bits[index.word] = index.mask;
+    bits->count = 1;
     return true;
 }
 
-// A root counts its regions in use, a region its set granules.
-bool AllocationBitmap::Clear(const void* pointer)
+// The region's last granule was cleared.
+void AllocationBitmap::ReleaseEmptiedTable(const GranuleIndex& index, RootTable* root)
 {
-    const GranuleIndex index = IndexOf(pointer);
-    RootTable* root = FindRoot(index.upper);
-    if (root == nullptr)
-        return false;
-    BitTable*& bits = root->tables[index.region];
-    if (bits == nullptr || (bits->bits[index.word] & index.mask) == 0)
-        return false;
-
-    bits->bits[index.word] &= ~index.mask;
-    if (--bits->count != 0)
-        return true;
-    RetireBitTable(bits);
-    bits = nullptr;
+    RetireBitTable(root->tables[index.region]);
+    root->tables[index.region] = nullptr;
     if (--root->count == 0)
         RemoveRoot(index.upper);
-    return true;
-}
-
-bool AllocationBitmap::Test(const void* pointer) const
-{
-    const GranuleIndex index = IndexOf(pointer);
-    const RootTable* root = FindRoot(index.upper);
-    if (root == nullptr)
-        return false;
-    const BitTable* bits = root->tables[index.region];
-    return bits != nullptr && (bits->bits[index.word] & index.mask) != 0;
 }

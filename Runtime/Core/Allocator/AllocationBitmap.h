@@ -19,10 +19,10 @@ public:
     ~AllocationBitmap();
 
     // False when a table could not be allocated; the bitmap is then unchanged.
-    bool Set(const void* pointer);
+    inline bool Set(const void* pointer);
     // False when the granule was not set.
-    bool Clear(const void* pointer);
-    bool Test(const void* pointer) const;
+    inline bool Clear(const void* pointer);
+    inline bool Test(const void* pointer) const;
 
     // Bytes spent on tables in use and the window list.
     size_t GetMemoryUsage() const { return m_MemoryUsage; }
@@ -58,7 +58,18 @@ private:
         uint32_t upperBits;
         RootTable* root;
     };
+    struct GranuleIndex
+    {
+        uint32_t upper;
+        uint32_t region, word;
+        uint64_t mask;
+    };
 
+    static GranuleIndex IndexOf(const void* pointer);
+    // A set, clear or test that finds its region's table is a few loads and a bit operation, inline in
+    // the allocators' every request; making and releasing tables is kept out of line.
+    bool SetInNewTable(const GranuleIndex& index);
+    void ReleaseEmptiedTable(const GranuleIndex& index, RootTable* root);
     RootTable* FindRoot(uint32_t upperBits) const;
     RootTable* CreateRoot(uint32_t upperBits);
     void RemoveRoot(uint32_t upperBits);
@@ -82,3 +93,61 @@ private:
     BitTable* m_SpareBitTables[kSpareTables];
     int m_SpareBitTableCount;
 };
+
+inline AllocationBitmap::GranuleIndex AllocationBitmap::IndexOf(const void* pointer)
+{
+    const uint64_t address = reinterpret_cast<uintptr_t>(pointer);
+    const uint32_t lower = static_cast<uint32_t>(address);
+    GranuleIndex index;
+    index.upper = static_cast<uint32_t>(address >> 32);
+    index.region = lower >> kRegionShift;
+    index.word = (lower >> (kGranuleShift + 6)) & (kWordsPerRegion - 1);
+    index.mask = uint64_t(1) << ((lower >> kGranuleShift) & 63);
+    return index;
+}
+
+inline AllocationBitmap::RootTable* AllocationBitmap::FindRoot(uint32_t upperBits) const
+{
+    for (int e = 0; e < m_Count; ++e)
+        if (m_Elements[e].upperBits == upperBits)
+            return m_Elements[e].root;
+    return nullptr;
+}
+
+inline bool AllocationBitmap::Set(const void* pointer)
+{
+    const GranuleIndex index = IndexOf(pointer);
+    const RootTable* root = FindRoot(index.upper);
+    BitTable* bits = root != nullptr ? root->tables[index.region] : nullptr;
+    if (bits == nullptr)
+        return SetInNewTable(index);
+    uint64_t& word = bits->bits[index.word];
+    if ((word & index.mask) == 0)
+    {
+        word |= index.mask;
+        bits->count++;
+    }
+    return true;
+}
+
+// A root counts its regions in use, a region its set granules.
+inline bool AllocationBitmap::Clear(const void* pointer)
+{
+    const GranuleIndex index = IndexOf(pointer);
+    RootTable* root = FindRoot(index.upper);
+    BitTable* bits = root != nullptr ? root->tables[index.region] : nullptr;
+    if (bits == nullptr || (bits->bits[index.word] & index.mask) == 0)
+        return false;
+    bits->bits[index.word] &= ~index.mask;
+    if (--bits->count == 0)
+        ReleaseEmptiedTable(index, root);
+    return true;
+}
+
+inline bool AllocationBitmap::Test(const void* pointer) const
+{
+    const GranuleIndex index = IndexOf(pointer);
+    const RootTable* root = FindRoot(index.upper);
+    const BitTable* bits = root != nullptr ? root->tables[index.region] : nullptr;
+    return bits != nullptr && (bits->bits[index.word] & index.mask) != 0;
+}

@@ -55,8 +55,12 @@ constexpr int kLargeBlockAttempts = 5;
 
 static_assert(kLargeBlockHeaderSize >= sizeof(uint32_t), "the padding size fits in front of the header");
 
+// Steps are nearly always powers of two (alignments, size-class steps): those round with a mask, as a
+// division on every request would cost more than the rest of the rounding.
 inline size_t RoundUpTo(size_t value, size_t step)
 {
+    if ((step & (step - 1)) == 0)
+        return (value + step - 1) & ~(step - 1);
     return (value + step - 1) / step * step;
 }
 
@@ -171,14 +175,12 @@ template<class LLAlloc>
 typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAlloc>::FindPoolFromPtr(
     const void* pointer) const
 {
-    for (const PoolList* list : { &m_SmallPools, &m_LargePools })
-    {
-        for (const PoolElement& pool : *list)
-        {
-            if (pool.Contains(pointer))
-                return const_cast<PoolElement*>(&pool);
-        }
-    }
+    for (const PoolElement& pool : m_SmallPools)
+        if (pool.Contains(pointer))
+            return const_cast<PoolElement*>(&pool);
+    for (const PoolElement& pool : m_LargePools)
+        if (pool.Contains(pointer))
+            return const_cast<PoolElement*>(&pool);
     return nullptr;
 }
 
@@ -199,9 +201,7 @@ typename DynamicHeapAllocator<LLAlloc>::LargeAllocation* DynamicHeapAllocator<LL
 template<class LLAlloc>
 void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, int alignment)
 {
-    DynamicHeap::OperationLock lock(m_Lock, m_UseLocking);
     const size_t align = alignment > 0 ? size_t(alignment) : 1;
-
     const size_t roundedSize = DynamicHeap::RoundRequestSize(size, align);
     if (roundedSize == 0 && size != 0)
     {
@@ -209,6 +209,8 @@ void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, int alignment)
         return nullptr;
     }
 
+    // Only the heap itself needs the lock: the rounding above is the caller's own.
+    DynamicHeap::OperationLock lock(m_Lock, m_UseLocking);
     void* block = AllocateFromPools(size, roundedSize, align);
     if (block == nullptr)
         block = AllocateLargeBlock(size, align);
@@ -366,7 +368,7 @@ void* DynamicHeapAllocator<LLAlloc>::AllocateLargeBlock(size_t size, size_t alig
 template<class LLAlloc>
 void DynamicHeapAllocator<LLAlloc>::Deallocate(void* pointer)
 {
-    TryDeallocate(pointer);
+    DynamicHeapAllocator::TryDeallocate(pointer);
 }
 
 template<class LLAlloc>

@@ -29,17 +29,26 @@ void WriteWord(char* at, uint32_t value)
     memcpy(at, &value, sizeof(value));
 }
 
-// Padding that puts raw + p + 4 on the alignment.
+// Padding that puts raw + p + 4 on the alignment. Alignments are mostly powers of two, whose
+// remainder is a mask rather than a division.
 size_t PaddingFor(const char* raw, size_t alignment)
 {
-    return alignment - 1 - ((reinterpret_cast<uintptr_t>(raw) + kSizeWordBytes - 1) % alignment);
+    const uintptr_t headerEnd = reinterpret_cast<uintptr_t>(raw) + kSizeWordBytes - 1;
+    const size_t remainder = (alignment & (alignment - 1)) == 0 ? headerEnd & (alignment - 1) : headerEnd % alignment;
+    return alignment - 1 - remainder;
 }
 
 char* WriteBlock(char* raw, size_t padding, size_t size)
 {
     if (padding > 0)
     {
-        memset(raw, kPaddingByte, padding - sizeof(uint32_t));
+        // Padding below the least alignment is filled with one fixed-size store: the bytes it writes
+        // past the padding are the header's and the user's, written or handed out uninitialised after
+        // it, and a raw block is always longer than the least alignment.
+        if (padding <= kMinimumAlignment)
+            memset(raw, kPaddingByte, kMinimumAlignment);
+        else
+            memset(raw, kPaddingByte, padding - sizeof(uint32_t));
         WriteWord(raw + padding - sizeof(uint32_t), static_cast<uint32_t>(padding));
     }
     char* user = raw + padding + kSizeWordBytes;
@@ -78,15 +87,24 @@ VeltoDefaultAllocator<LLAlloc>::~VeltoDefaultAllocator()
 {
 }
 
+// The caller holds the lock. The bitmap's tables change only as a region gains its first block or
+// loses its last: the statistic is written only then.
 template<class LLAlloc>
-bool VeltoDefaultAllocator<LLAlloc>::RegisterAllocation(const void* pointer, size_t size)
+inline void VeltoDefaultAllocator<LLAlloc>::CountTableChange(size_t tablesBefore)
+{
+    const size_t tablesAfter = m_Bitmap.GetHeldMemoryUsage();
+    if (tablesAfter != tablesBefore)
+        m_BookKeepingMemoryUsage += tablesAfter - tablesBefore;
+}
+
+template<class LLAlloc>
+inline bool VeltoDefaultAllocator<LLAlloc>::RegisterAllocation(const void* pointer, size_t size)
 {
     Mutex::AutoLock lock(m_Mutex);
     // A failed Set may still hand a kept table back to the system: the tables are counted either way.
     const size_t tablesBefore = m_Bitmap.GetHeldMemoryUsage();
     const bool registered = m_Bitmap.Set(pointer);
-    m_BookKeepingMemoryUsage += m_Bitmap.GetHeldMemoryUsage();
-    m_BookKeepingMemoryUsage -= tablesBefore;
+    CountTableChange(tablesBefore);
     if (!registered)
         return false;
     RegisterAllocationData(size, GetOverheadSize());
@@ -95,16 +113,16 @@ bool VeltoDefaultAllocator<LLAlloc>::RegisterAllocation(const void* pointer, siz
 }
 
 // The caller holds the lock. Clearing the block's bit is also the proof that the block is ours, so
-// its header is read only after it; two threads freeing the same block cannot both release it.
+// its header is read only after it; two threads freeing the same block cannot both release it, and
+// once the bit is clear the rest of the header may be read outside the lock.
 template<class LLAlloc>
-bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlockLocked(const char* user, size_t& size, size_t& padding)
+inline bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlockLocked(const char* user, size_t& size)
 {
     const size_t tablesBefore = m_Bitmap.GetHeldMemoryUsage();
     if (!m_Bitmap.Clear(user))
         return false;
     size = StoredSize(user);
-    padding = StoredPadding(user);
-    m_BookKeepingMemoryUsage -= tablesBefore - m_Bitmap.GetHeldMemoryUsage();
+    CountTableChange(tablesBefore);
     RegisterDeallocationData(size, GetOverheadSize());
     m_TotalReservedBytes -= size + GetOverheadSize();
     return true;
@@ -137,12 +155,12 @@ bool VeltoDefaultAllocator<LLAlloc>::TryDeallocate(void* pointer)
         return false;
     char* user = static_cast<char*>(pointer);
     size_t size = 0;
-    size_t padding = 0;
     {
         Mutex::AutoLock lock(m_Mutex);
-        if (!UnregisterBlockLocked(user, size, padding))
+        if (!UnregisterBlockLocked(user, size))
             return false;
     }
+    const size_t padding = StoredPadding(user);
     LLAlloc::Free(user - kSizeWordBytes - padding, size + padding + kSizeWordBytes);
     return true;
 }
@@ -163,16 +181,15 @@ void* VeltoDefaultAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int
         return nullptr;
     char* user = static_cast<char*>(pointer);
     size_t oldSize = 0;
-    size_t oldPadding = 0;
     {
         Mutex::AutoLock lock(m_Mutex);
-        if (reinterpret_cast<uintptr_t>(pointer) % kMinimumAlignment != 0
-            || !UnregisterBlockLocked(user, oldSize, oldPadding))
+        if (reinterpret_cast<uintptr_t>(pointer) % kMinimumAlignment != 0 || !UnregisterBlockLocked(user, oldSize))
         {
             LogInvalidPointer(m_Name, pointer);
             return nullptr;
         }
     }
+    const size_t oldPadding = StoredPadding(user);
     char* oldRaw = user - kSizeWordBytes - oldPadding;
 
     const size_t align = AlignmentAtLeast(alignment, kMinimumAlignment);

@@ -31,7 +31,8 @@ public:
 
 private:
     bool RegisterAllocation(const void* pointer, size_t size);
-    bool UnregisterBlockLocked(const char* user, size_t& size, size_t& padding);
+    bool UnregisterBlockLocked(const char* user, size_t& size);
+    void CountTableChange(size_t tablesBefore);
 
     mutable Mutex m_Mutex;
     AllocationBitmap m_Bitmap;

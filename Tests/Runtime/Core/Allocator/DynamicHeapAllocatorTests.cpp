@@ -115,6 +115,34 @@ protected:
     }
 };
 
+// A request is rounded to its alignment, then, above 32 bytes, to the step of its size class (a
+// thirty-second of its highest power of two). Power-of-two alignments and steps round with a mask,
+// the others with a division: both must give the same multiples.
+TEST(DynamicHeapRoundRequestSize, RoundsToTheAlignmentThenToTheSizeClassStep)
+{
+    struct Case
+    {
+        size_t size, alignment, rounded;
+    };
+    const Case cases[] = {
+        { 1, 16, 16 },
+        { 32, 1, 32 },
+        { 33, 1, 33 },
+        { 100, 16, 112 },
+        { 1000, 1, 1008 },
+        { 1024, 8, 1024 },
+        { 1025, 8, 1056 },
+        { 40, 24, 48 },
+        { 70, 48, 96 },
+        { 1000, 24, 1008 },
+        { 65537, 4096, 69632 },
+        { size_t(1) << 32, 16, 0 },
+        { (size_t(1) << 32) - 1, 16, 0 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.rounded, DynamicHeap::RoundRequestSize(c.size, c.alignment)) << c.size << " " << c.alignment;
+}
+
 TEST_F(DynamicHeapAllocatorTest, RequestsOfAQuarterPoolOrMoreGetABlockOfTheirOwn)
 {
     struct Case

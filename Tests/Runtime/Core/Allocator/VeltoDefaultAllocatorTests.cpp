@@ -14,7 +14,8 @@ typedef VeltoDefaultAllocator<LowLevelAllocator> DefaultAllocator;
 TEST(VeltoDefaultAllocator, BlocksHaveTheRequestedAlignmentAndTheirFullSize)
 {
     DefaultAllocator allocator("test");
-    const int alignments[] = { 16, 32, 64, 256, 4096 };
+    // Alignments that are not powers of two (48, 80) take the general remainder.
+    const int alignments[] = { 16, 32, 48, 64, 80, 256, 4096 };
     const size_t sizes[] = { 1, 15, 16, 17, 1000, 70000 };
     std::vector<void*> blocks;
     for (int alignment : alignments)
