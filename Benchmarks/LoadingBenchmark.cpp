@@ -9,6 +9,8 @@
 //   of the first scene (a bootstrap scene, then "level0" loaded synchronously through the
 //   persistent manager, the player's load hooks and the awake queue). Its bound is the same
 //   direct creation;
+// - the floor under the player's load that the read cache sets: the same files read block by block
+//   through the asynchronous read thread, nothing parsed;
 // - look-ups of instance ids by (path, local id) in the persistent manager; reference: a
 //   std::unordered_map from (path, local id) to the id, and the same under one recursive lock
 //   per look-up (the floor that the manager's lock, taken by every call, sets);
@@ -39,6 +41,7 @@
 #include "Runtime/Player/PlayerLoadSceneHooks.h"
 #include "Runtime/Player/WorldCleanup.h"
 #include "Runtime/Serialization/CommonString.h"
+#include "Runtime/Serialization/FileCacherRead.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/SafeBinaryRead.h"
 #include "Runtime/Serialization/SerializedFile.h"
@@ -259,6 +262,39 @@ void BM_BareNewAndIDMap(benchmark::State& state)
 }
 BENCHMARK(BM_BareNewAndIDMap)->Apply(AtBothSceneSizes);
 
+// The floor the read cache sets under the player's load: the scene file on disk read from its
+// first byte to its last in the blocks the persistent manager reads files in, each through the
+// asynchronous read thread with the next one read ahead, as the load's reader walks the file.
+// Nothing is parsed, made or woken: this is what moving the file's bytes through the block cache
+// and the hand-overs between the loading and the read thread cost by themselves.
+void BM_ReadSceneFileInCacheBlocks(benchmark::State& state)
+{
+    PrepareLoading();
+    const VeltoStr path(SceneFilePath(static_cast<int>(state.range(0))).c_str());
+    size_t blocks = 0;
+    for (auto _ : state)
+    {
+        FileCacherRead reader(path, kSerializedFileCacheBlockSize, 2);
+        blocks = (reader.GetFileLength() + reader.GetCacheSize() - 1) / reader.GetCacheSize();
+        for (size_t block = 0; block < blocks; ++block)
+        {
+            uint8_t* begin = nullptr;
+            uint8_t* end = nullptr;
+            if (!reader.LockCacheBlock(static_cast<int>(block), &begin, &end))
+            {
+                state.SkipWithError("a block of the scene file did not read");
+                return;
+            }
+            benchmark::DoNotOptimize(*begin);
+            reader.UnlockCacheBlock(static_cast<int>(block));
+        }
+    }
+    if (blocks == 0)
+        state.SkipWithError("the scene file is empty");
+    state.counters["blocks"] = static_cast<double>(blocks);
+}
+BENCHMARK(BM_ReadSceneFileInCacheBlocks)->Apply(AtBothSceneSizes);
+
 void BM_ReadSceneWithReaderAlone(benchmark::State& state)
 {
     PrepareLoading();
@@ -446,11 +482,17 @@ BENCHMARK(BM_FindDependencies_UnorderedSetWalk)->Unit(benchmark::kMillisecond);
 void PrintRatios(const RatioReporter& reporter)
 {
     const char* const kReadsOnly = "reads the stored forms only: no object is made, integrated or woken";
+    const char* const kBlocksOnly = "the floor the read cache sets: the file's blocks through the read thread, "
+                                    "nothing parsed, made or woken";
     const RatioLine lines[] = {
         { "BM_LoadSceneThroughPreloadThread/10000/process_time", "BM_CreateSceneObjectsDirectly/10000/process_time" },
         { "BM_LoadSceneThroughPreloadThread/50000/process_time", "BM_CreateSceneObjectsDirectly/50000/process_time" },
         { "BM_LoadFirstSceneThroughPlayer/10000/process_time", "BM_CreateSceneObjectsDirectly/10000/process_time" },
         { "BM_LoadFirstSceneThroughPlayer/50000/process_time", "BM_CreateSceneObjectsDirectly/50000/process_time" },
+        { "BM_ReadSceneFileInCacheBlocks/10000/process_time", "BM_CreateSceneObjectsDirectly/10000/process_time",
+            kBlocksOnly },
+        { "BM_ReadSceneFileInCacheBlocks/50000/process_time", "BM_CreateSceneObjectsDirectly/50000/process_time",
+            kBlocksOnly },
         { "BM_LoadSceneThroughPreloadThread/10000/process_time", "BM_ReadSceneWithReaderAlone/10000", kReadsOnly },
         { "BM_LoadSceneThroughPreloadThread/50000/process_time", "BM_ReadSceneWithReaderAlone/50000", kReadsOnly },
         { "BM_LookupByPathAndLocalID_PersistentManager", "BM_LookupByPathAndLocalID_UnorderedMap" },
@@ -469,7 +511,22 @@ void PrintRatios(const RatioReporter& reporter)
         RatioSummary ratio;
         if (strstr(line.reference, "BM_CreateSceneObjectsDirectly") != nullptr
             && reporter.CPURatio(line.measured, line.reference, ratio))
-            printf("%s / %s in processor time: %s\n", line.measured, line.reference, ratio.Text().c_str());
+            printf("%s / %s in processor time: %s%s\n", line.measured, line.reference, ratio.Text().c_str(),
+                ReferenceDiffers(line.differs).c_str());
+    }
+    // The first scene without the floor its file's block reads set, against direct creation: the
+    // share of the load that is not moving bytes through the read cache.
+    for (const char* size : { "10000", "50000" })
+    {
+        RatioSummary load;
+        RatioSummary blocks;
+        const std::string direct = std::string("BM_CreateSceneObjectsDirectly/") + size + "/process_time";
+        if (reporter.CPURatio(std::string("BM_LoadFirstSceneThroughPlayer/") + size + "/process_time", direct, load)
+            && reporter.CPURatio(
+                std::string("BM_ReadSceneFileInCacheBlocks/") + size + "/process_time", direct, blocks))
+            printf("first scene less its file's block reads / direct creation at %s in processor time: %.2f "
+                   "(difference of the medians)\n",
+                size, load.median - blocks.median);
     }
     // The cost of one object at 50,000 beside its cost at 10,000: 1 when loading grows linearly.
     // Direct creation shows how much of the growth making and waking the objects has by itself.

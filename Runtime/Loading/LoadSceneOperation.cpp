@@ -9,6 +9,7 @@
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/ClassAnswerCache.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
@@ -23,6 +24,19 @@ namespace
 {
 const int kDontSaveInBuildFlag = 4;
 const TransferInstructionFlags kLoadingSceneFlag = 0x10000000;
+
+// What the scene load asks of each object's class before reading.
+enum SceneClassKind : uint8_t
+{
+    kGlobalManagerClass = 1,
+    kTimeslicableClass = 2
+};
+
+uint8_t SceneClassKindOf(int classID)
+{
+    return (Object::IsDerivedFromClassID(classID, kClassIDGlobalGameManager) ? kGlobalManagerClass : 0)
+        | (LoadSceneOperation::IsTimeslicableAsset(classID) ? kTimeslicableClass : 0);
+}
 } // namespace
 
 LoadSceneOperation::LoadSceneOperation(
@@ -88,11 +102,13 @@ void LoadSceneOperation::Perform()
         dynamic_array<long long> allIDs(kMemTempAlloc);
         dynamic_array<int> classIDs(kMemTempAlloc);
         manager.GetAllFileIDsAndClassIDsFromPath(m_SceneFilePath, allIDs, classIDs);
+        ClassAnswerCache kinds(&SceneClassKindOf);
         for (size_t i = 0; i < allIDs.size(); ++i)
         {
-            if (Object::IsDerivedFromClassID(classIDs[i], kClassIDGlobalGameManager))
+            const uint8_t kind = kinds.Answer(classIDs[i]);
+            if ((kind & kGlobalManagerClass) != 0)
                 continue;
-            if (!IsTimeslicableAsset(classIDs[i]))
+            if ((kind & kTimeslicableClass) == 0)
                 notSliced.push_back(static_cast<int>(sceneIDs.size()));
             sceneIDs.push_back(allIDs[i]);
         }

@@ -15,7 +15,6 @@
 
 namespace
 {
-const unsigned kCacheBlockSize = 7168;
 const char* const kResourceImageExtensions[3] = { "resG", "res", "resS" };
 
 bool IsBuiltinResourcesPath(const VeltoStr& path)
@@ -188,7 +187,8 @@ StreamNameSpace* PersistentManager::GetStreamNameSpaceInternal(int row)
         if (IsFileCreated(companion))
             images.resourceImages[slot] = VELTO_NEW(ResourceImage, kMemFile)(VeltoStr(companion.c_str()));
     }
-    space.loadError = file->InitializeRead(absolute, images, kCacheBlockSize, m_CacheBlockCount, options, 0, SIZE_MAX);
+    space.loadError = file->InitializeRead(
+        absolute, images, kSerializedFileCacheBlockSize, m_CacheBlockCount, options, 0, SIZE_MAX);
     if (space.loadError != 0)
     {
         file->Release();
@@ -465,7 +465,7 @@ bool PersistentManager::LoadFileStream(const VeltoStr& pathName, const VeltoStr&
     SerializedFile* file = VELTO_NEW(SerializedFile, kMemSerialization)();
     ResourceImageGroup images;
     space.loadError = file->InitializeRead(
-        filePath, images, kCacheBlockSize, m_CacheBlockCount, options, readOffset, readEndOffset);
+        filePath, images, kSerializedFileCacheBlockSize, m_CacheBlockCount, options, readOffset, readEndOffset);
     if (space.loadError != 0)
     {
         file->Release();

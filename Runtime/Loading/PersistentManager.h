@@ -44,6 +44,9 @@ struct ThreadedAwakeData
     bool readStarted; // false for a preallocated object that still has to be read
 };
 
+// The size of the blocks in which the manager's files are read through the read cache.
+const unsigned kSerializedFileCacheBlockSize = 7168;
+
 enum ActiveNameSpaceType
 {
     kReadingNameSpace = 0,

@@ -23,6 +23,9 @@ bool CanDoubleOntoBase(long long localID, long long base)
     return localID <= (LLONG_MAX - base) / 2 && localID >= LLONG_MIN / 2;
 }
 
+// How many objects of a file are read under one hold of the integration lock.
+const int kObjectsPerIntegrationLock = 64;
+
 const char* const kRecursiveSerializationMessage
     = "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# "
       "classes may not load objects either eg. EditorGUIUtility.TextContent should be moved to OnEnable. See "
@@ -153,10 +156,13 @@ Object* PersistentManager::PreallocateObjectThreaded(int instanceID)
 {
     Mutex::AutoLock lock(m_Mutex);
     Mutex::AutoLock integrationLock(m_IntegrationMutex);
-    if (Object* object = Object::IDToPointerThreadSafe(instanceID))
-        return object;
+    // Under the integration lock an id is in the activation queue or in the object map, never in
+    // both (an entry leaves the queue before its object is entered in the map): the queue, which
+    // needs no further lock, is asked first, as what a file's objects point to is mostly there.
     if (ThreadedAwakeData* entry = FindEntry(instanceID))
         return entry->object;
+    if (Object* object = Object::IDToPointerThreadSafe(instanceID))
+        return object;
     SerializedObjectIdentifier identifier;
     SerializedFile* file = FindFileWithObject(instanceID, identifier);
     if (file == nullptr)
@@ -310,19 +316,28 @@ int PersistentManager::LoadFileCompletelyThreaded(const VeltoStr& path, const lo
     }
     const int previous = m_ActiveNameSpace[kReadingNameSpace];
     m_ActiveNameSpace[kReadingNameSpace] = row;
-    for (int i = 0; i < count && !m_AbortLoading.load(); ++i)
+    for (int begin = 0; begin < count && !m_AbortLoading.load(); begin += kObjectsPerIntegrationLock)
     {
-        progress.BeginProcessItem(1);
-        if (instanceIDs[i] == 0 || !file->IsAvailable(localIDs[i]) || IsDestroyed(row, localIDs[i]))
-            continue;
-        ThreadedAwakeData* entry = CreateThreadActivationQueueEntry(
-            *file, SerializedObjectIdentifier(row, localIDs[i]), instanceIDs[i], true);
-        if (entry == nullptr)
-            continue;
-        Object* object = entry->object;
-        file->ReadObject(localIDs[i], kCreateObjectFromNonMainThread, !sceneMode, nullptr, nullptr, *object);
-        PostReadActivationQueue(instanceIDs[i]);
-        progress.DidReadObject(*object);
+        // Each object takes the integration lock three times or more (its entry, the entries of
+        // what it points to, the end of its read); held over a short run of objects, those become
+        // re-entries, which cost no atomic operation. The main thread only tries the lock for its
+        // time-sliced integration, and a run is short enough to leave it its turns.
+        Mutex::AutoLock integrationLock(m_IntegrationMutex);
+        const int end = std::min(count, begin + kObjectsPerIntegrationLock);
+        for (int i = begin; i < end && !m_AbortLoading.load(); ++i)
+        {
+            progress.BeginProcessItem(1);
+            if (instanceIDs[i] == 0 || !file->IsAvailable(localIDs[i]) || IsDestroyed(row, localIDs[i]))
+                continue;
+            ThreadedAwakeData* entry = CreateThreadActivationQueueEntry(
+                *file, SerializedObjectIdentifier(row, localIDs[i]), instanceIDs[i], true);
+            if (entry == nullptr)
+                continue;
+            Object* object = entry->object;
+            file->ReadObject(localIDs[i], kCreateObjectFromNonMainThread, !sceneMode, nullptr, nullptr, *object);
+            PostReadActivationQueue(instanceIDs[i]);
+            progress.DidReadObject(*object);
+        }
     }
     m_ActiveNameSpace[kReadingNameSpace] = previous;
     LoadRemainingPreallocatedObjectsInternal();

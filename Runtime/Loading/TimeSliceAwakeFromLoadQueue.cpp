@@ -41,6 +41,7 @@ void SetAsyncUploadService(AsyncUploadService* service)
 TimeSliceAwakeFromLoadQueue::TimeSliceAwakeFromLoadQueue()
     : m_InstanceIDs(-1, 4096, kMemSerialization)
     , m_AsyncInstances(-1, 12288, kMemSerialization)
+    , m_SlicedClasses(&IsIntegratedInSlices)
 {
     m_InstanceIDs.InitializeBuffers();
     m_AsyncInstances.InitializeBuffers();
@@ -66,9 +67,15 @@ void TimeSliceAwakeFromLoadQueue::AddToTimeSliceAwakeFromLoadQueueProgressCallba
         queue.AddAsyncInstance(instance);
         return;
     }
-    if (object.IsDerivedFrom(kClassIDAnimationClip) || object.IsDerivedFrom(kClassIDTexture)
-        || object.IsDerivedFrom(kClassIDMesh))
+    if (queue.m_SlicedClasses.Answer(object.GetClassID()) != 0)
         queue.AddInstanceID(object.GetInstanceID());
+}
+
+uint8_t TimeSliceAwakeFromLoadQueue::IsIntegratedInSlices(int classID)
+{
+    return Object::IsDerivedFromClassID(classID, kClassIDAnimationClip)
+        || Object::IsDerivedFromClassID(classID, kClassIDTexture)
+        || Object::IsDerivedFromClassID(classID, kClassIDMesh);
 }
 
 bool TimeSliceAwakeFromLoadQueue::IsEmpty()

@@ -2,6 +2,7 @@
 
 #include "Runtime/Loading/AsyncUploadFences.h"
 #include "Runtime/Loading/GrowingRingbuffer.h"
+#include "Runtime/Objects/ObjectModel/ClassAnswerCache.h"
 
 class Object;
 
@@ -30,6 +31,10 @@ public:
     void CleanupMemory();
 
 private:
+    static uint8_t IsIntegratedInSlices(int classID);
+
     GrowingRingbuffer m_InstanceIDs;
     GrowingRingbuffer m_AsyncInstances;
+    // Whether a class waits for its time slice, found once per class of the objects read.
+    ClassAnswerCache m_SlicedClasses;
 };

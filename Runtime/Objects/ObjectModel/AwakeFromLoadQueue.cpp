@@ -25,7 +25,8 @@ int GetScriptExecutionOrder(int instanceID)
 }
 
 AwakeFromLoadQueue::AwakeFromLoadQueue(MemLabelIdentifier label)
-    : m_RegisteredEraseCount(0)
+    : m_QueueOfClass(&QueueIndexOfClass)
+    , m_RegisteredEraseCount(0)
 {
     for (Items& items : m_ItemArrays)
     {
@@ -37,6 +38,11 @@ AwakeFromLoadQueue::AwakeFromLoadQueue(MemLabelIdentifier label)
 }
 
 int AwakeFromLoadQueue::DetermineQueueIndex(int classID, const Object&)
+{
+    return QueueIndexOfClass(classID);
+}
+
+uint8_t AwakeFromLoadQueue::QueueIndexOfClass(int classID)
 {
     if (classID == kClassIDMonoBehaviour)
         return kMonoBehaviourQueue;
@@ -93,7 +99,7 @@ void AwakeFromLoadQueue::AddLoaded(Object& object, int instanceID, int classID)
     item.object = &object;
     item.instanceId = instanceID;
     item.classId = classID;
-    m_ItemArrays[DetermineQueueIndex(classID, object)].push_back(item);
+    m_ItemArrays[m_QueueOfClass.Answer(classID)].push_back(item);
 }
 
 void AwakeFromLoadQueue::RegisterObjectInstanceIDs()
@@ -163,8 +169,12 @@ void AwakeFromLoadQueue::CheckConsistencyOfQueue(int queue, ConsistencyGroup gro
 
 void AwakeFromLoadQueue::PersistentManagerAwakeFromLoad(int queue, AwakeFromLoadMode mode)
 {
+    // A scene's objects usually arrive in id order already (its ids follow the file's order): the
+    // check is one pass where the sort would be many.
     Items& items = m_ItemArrays[queue];
-    std::sort(items.begin(), items.end(), &SortItemByInstanceID);
+    const auto byInstanceID = [](const Item& left, const Item& right) { return SortItemByInstanceID(left, right); };
+    if (!std::is_sorted(items.begin(), items.end(), byInstanceID))
+        std::sort(items.begin(), items.end(), byInstanceID);
     AwakeQueue(queue, mode);
 }
 

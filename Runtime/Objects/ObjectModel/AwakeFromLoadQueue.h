@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Objects/ObjectModel/ClassAnswerCache.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 #include "Runtime/Serialization/ObjectCreationMode.h"
 
@@ -88,7 +89,11 @@ private:
     // (null once the object is gone or was never entered).
     Object* LiveObject(int queue, const Item& item) const;
 
+    static uint8_t QueueIndexOfClass(int classID);
+
     Items m_ItemArrays[kMaxQueues];
+    // Each class's group, found once per class for a batch of loaded objects.
+    ClassAnswerCache m_QueueOfClass;
     // What RegisterObjectInstanceIDs entered: the length of each group then (0 where an id was
     // another object's), and the id map's erase count at that moment. While a group still has that
     // length and nothing has left the map since, its items' pointers are what the map would give,

@@ -39,6 +39,9 @@ typedef std::map<const char*, ClassIDType, CStringLess,
 struct ClassRegistryStorage
 {
     RTTIMap rtti;
+    // The same records by class id, for the look-up the production of every object makes (the
+    // map's nodes never move). Ids outside the range are found in the map.
+    Object::RTTI* byClassID[kMaxClassID] = {};
     StringToClassIDMap names;
     dynamic_bitset registeredIDs { kMemBaseObject };
     dynamic_bitset isDerivedFrom { kMemBaseObject };
@@ -99,7 +102,9 @@ void Object::RegisterClass(ClassIDType classID, ClassIDType baseClassID, const c
     record.isAbstract = isAbstract;
     record.isSealed = isSealed;
     record.isDeprecated = false;
-    registry.rtti.insert(std::make_pair(classID, record));
+    Object::RTTI* stored = &registry.rtti.insert(std::make_pair(classID, record)).first->second;
+    if (classID >= 0 && classID < kMaxClassID)
+        registry.byClassID[classID] = stored;
     // A second class of the same name takes the name over.
     registry.names[name] = classID;
 }
@@ -206,6 +211,8 @@ void Object::CleanupAllClasses()
 Object::RTTI* Object::ClassIDToRTTI(int classID)
 {
     ClassRegistryStorage& registry = Registry();
+    if (classID >= 0 && classID < kMaxClassID)
+        return registry.byClassID[classID];
     RTTIMap::iterator found = registry.rtti.find(classID);
     return found != registry.rtti.end() ? &found->second : nullptr;
 }

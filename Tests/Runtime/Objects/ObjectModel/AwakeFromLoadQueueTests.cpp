@@ -130,6 +130,53 @@ TEST_F(AwakeFromLoadQueueTest, AddingWithKnownIdAndClassFilesItemsAsAddingTheObj
     EXPECT_TRUE(given.GetItems(AwakeFromLoadQueue::kAssetQueue).empty());
 }
 
+// Loaded items are filed by a group remembered per class: every class id, asked first and again
+// from memory, and ids outside the registry, land where the class's own group says.
+TEST_F(AwakeFromLoadQueueTest, LoadedItemsOfEveryClassLandInTheirClassGroup)
+{
+    Object* any = Make(kClassIDMaterial);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    std::vector<size_t> expected(AwakeFromLoadQueue::kMaxQueues, 0);
+    for (int round = 0; round < 2; ++round)
+    {
+        for (int classID = -2; classID <= kMaxClassID + 1; ++classID)
+        {
+            queue.AddLoaded(*any, classID + 1000, classID);
+            ++expected[AwakeFromLoadQueue::DetermineQueueIndex(classID, *any)];
+        }
+    }
+    for (int group = 0; group < AwakeFromLoadQueue::kMaxQueues; ++group)
+    {
+        const AwakeFromLoadQueue::Items& items = queue.GetItems(group);
+        EXPECT_EQ(expected[group], items.size()) << group;
+        for (const AwakeFromLoadQueue::Item& item : items)
+            EXPECT_EQ(group, AwakeFromLoadQueue::DetermineQueueIndex(item.classId, *any)) << item.classId;
+    }
+}
+
+// Bulk integration wakes each group in id order whatever order the items came in, the already
+// ordered case included.
+TEST_F(AwakeFromLoadQueueTest, BulkIntegrationWakesInIdOrderFromAnyOrderOfAdding)
+{
+    std::vector<Object*> objects;
+    for (int i = 0; i < 4; ++i)
+        objects.push_back(Make(kClassIDMaterial));
+    std::sort(objects.begin(), objects.end(), CompareInstanceID);
+    std::vector<int> byID;
+    for (Object* object : objects)
+        byID.push_back(object->GetInstanceID());
+    const std::vector<std::vector<int>> orders = { { 0, 1, 2, 3 }, { 3, 2, 1, 0 }, { 2, 0, 3, 1 }, { 0, 1, 3, 2 } };
+    for (const std::vector<int>& order : orders)
+    {
+        TableObjectBase::s_AwakeOrder.clear();
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        for (int index : order)
+            queue.Add(*objects[index]);
+        queue.PersistentManagerAwakeFromLoad();
+        EXPECT_EQ(byID, TableObjectBase::s_AwakeOrder) << order[0] << order[1] << order[2] << order[3];
+    }
+}
+
 TEST_F(AwakeFromLoadQueueTest, BehavioursRunByExecutionOrderThenLargerIdFirstUnlessBulkIntegrated)
 {
     Object* first = Make(kClassIDMonoBehaviour);

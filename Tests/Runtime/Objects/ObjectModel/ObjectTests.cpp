@@ -109,6 +109,32 @@ TEST_F(ObjectTest, NameLookupsAreExactOrCaseInsensitive)
     EXPECT_EQ(nullptr, Object::ClassIDToRTTI(7));
 }
 
+// The record of a class is found by its id, in the registry's id range and outside it, and nothing
+// for an id never registered: the look-up by id agrees with the registry's own list of classes.
+TEST_F(ObjectTest, EveryClassRecordIsFoundByItsIdAndNoneForOthers)
+{
+    dynamic_array<ClassIDType> registered(kMemTempAlloc);
+    Object::FindAllDerivedClasses(kClassIDObject, registered, false);
+    ASSERT_FALSE(registered.empty());
+    std::vector<bool> isRegistered(kMaxClassID + 4, false);
+    for (ClassIDType classID : registered)
+    {
+        if (classID >= 0 && classID < kMaxClassID + 4)
+            isRegistered[classID] = true;
+    }
+    for (int classID = -2; classID < kMaxClassID + 4; ++classID)
+    {
+        const Object::RTTI* record = Object::ClassIDToRTTI(classID);
+        EXPECT_EQ(classID >= 0 && isRegistered[classID], record != nullptr) << classID;
+        if (record != nullptr)
+        {
+            EXPECT_EQ(classID, record->classID);
+        }
+    }
+    EXPECT_EQ(nullptr, Object::ClassIDToRTTI(kFirstNonClassID));
+    EXPECT_STREQ("Transform", Object::ClassIDToString(kClassIDTransform));
+}
+
 TEST_F(ObjectTest, FindAllDerivedClassesListsConcreteComponentsInIdOrder)
 {
     dynamic_array<ClassIDType> concrete;
