@@ -191,7 +191,10 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
     while (IsLoadingOrQueued())
     {
         UpdatePreloadingSingleStep(kUpdatePreloadingIgnoreSceneActivation, INT_MAX);
-        WaitForLoadingThreadStep();
+        // The step that integrated the last operation leaves nothing to wait for: waiting anyway
+        // would sit out the whole timeout, as no operation is left to signal its end.
+        if (IsLoadingOrQueued())
+            WaitForLoadingThreadStep();
     }
     m_Thread.SetPriority(saved);
 }

@@ -9,6 +9,9 @@
 namespace
 {
 ScriptExecutionOrderFunction s_ScriptExecutionOrder = nullptr;
+
+// How many items ahead the registration fetches the object it will enter.
+const AwakeFromLoadQueue::Items::size_type kRegistrationPrefetchDistance = 8;
 } // namespace
 
 void SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction function)
@@ -112,8 +115,16 @@ void AwakeFromLoadQueue::RegisterObjectInstanceIDs()
     for (int queue = 0; queue < kMaxQueues; ++queue)
     {
         bool allEntered = true;
-        for (const Item& item : m_ItemArrays[queue])
-            allEntered &= Object::RegisterInstanceIDNoLock(item.object);
+        // A loaded batch was made on the loading thread and is long out of this core's cache, and
+        // entering an object reads it (its class, its id): the object a few items on is fetched
+        // while this one is entered, rather than each waited for in turn.
+        const Items& items = m_ItemArrays[queue];
+        for (Items::size_type i = 0; i < items.size(); ++i)
+        {
+            if (i + kRegistrationPrefetchDistance < items.size())
+                __builtin_prefetch(items[i + kRegistrationPrefetchDistance].object);
+            allEntered &= Object::RegisterInstanceIDNoLock(items[i].object);
+        }
         m_RegisteredCounts[queue] = allEntered ? m_ItemArrays[queue].size() : 0;
     }
     m_RegisteredEraseCount = GetInstanceIDMapEraseCount();
