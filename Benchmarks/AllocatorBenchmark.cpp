@@ -13,7 +13,9 @@
 // - the floors that the allocators' design sets: malloc with one shared lock taken for each
 //   allocation and each free (the default allocator registers every block in a bitmap under its
 //   lock), the TLSF block allocator alone under one lock (the pooled heap's lock), and a block per
-//   thread carved with one atomic word (the current block of the linear allocator's lane).
+//   thread carved with one atomic word (the current block of the linear allocator's lane);
+// - the linear allocator called directly, without the memory manager's label dispatch, to show
+//   what share of its time that dispatch takes.
 // Ratios above 1 mean the allocator is slower than the reference.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
@@ -22,6 +24,7 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Allocator/TLSF/tlsf.h"
+#include "Runtime/Core/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 #include <benchmark/benchmark.h>
@@ -352,6 +355,16 @@ void BM_LinearAllocator(benchmark::State& state)
         [](void* pointer) { VELTO_FREE(kMemTempJobAlloc, pointer); });
 }
 
+// An allocator of the memory manager's block size and count, called without the label dispatch.
+void BM_LinearAllocatorDirect(benchmark::State& state)
+{
+    static ThreadsafeLinearAllocator* s_Allocator = new ThreadsafeLinearAllocator(
+        MemoryManager::kTempJobBlockSize, MemoryManager::kTempJobMaxBlocks, "benchmark linear");
+    RunWorkload(
+        state, RandomOrder(), [](size_t size) { return s_Allocator->Allocate(size, kDefaultMemoryAlignment); },
+        [](void* pointer) { s_Allocator->Deallocate(pointer); });
+}
+
 BENCHMARK(BM_Malloc)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_MallocLifo)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_Mimalloc)->Threads(1)->Threads(4)->UseRealTime();
@@ -365,6 +378,7 @@ BENCHMARK(BM_KelvoraAllocator)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_TempStack)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_TempStackLifo)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_LinearAllocator)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_LinearAllocatorDirect)->Threads(1)->Threads(4)->UseRealTime();
 
 // One allocator on one workload: its runs, the malloc and mimalloc runs of the same workload, the
 // floor its design sets (null when none is measured) with what that floor leaves out, the bounds
@@ -393,7 +407,7 @@ const AllocatorLine kAllocatorLines[] = {
     { "temp stack", "BM_TempStack", "BM_Malloc", "BM_Mimalloc", nullptr, nullptr, { 0, 0 },
         "frees in random order, and a stack takes space back only from its top" },
     { "linear", "BM_LinearAllocator", "BM_Malloc", "BM_Mimalloc", "BM_LaneBumpBlock",
-        "a block per thread carved with one atomic word: no headers, frame tags, block changes or searches",
+        "a block per thread carved with one atomic word: no headers, frame tags, block changes or label dispatch",
         { 0.5, 0.5 }, nullptr },
 };
 
@@ -471,7 +485,8 @@ void PrintRatios(const RatioReporter& reporter)
     const char* references[][2] = { { "mimalloc", "BM_Mimalloc" },
         { "malloc + one lock (floor of the default allocator's design)", "BM_MallocUnderOneLock" },
         { "TLSF + one lock (floor of the heap's design)", "BM_TlsfUnderOneLock" },
-        { "a bump block per thread (floor of the linear allocator's design)", "BM_LaneBumpBlock" } };
+        { "a bump block per thread (floor of the linear allocator's design)", "BM_LaneBumpBlock" },
+        { "the linear allocator without the label dispatch", "BM_LinearAllocatorDirect" } };
     printf("\nreferences / tuned malloc on the random-order workload\n");
     for (int threads = 0; threads < 2; ++threads)
     {
