@@ -13,7 +13,10 @@
 // - the floors that the allocators' design sets: malloc with one shared lock taken for each
 //   allocation and each free (the default allocator registers every block in a bitmap under its
 //   lock), the TLSF block allocator alone under one lock (the pooled heap's lock), and a block per
-//   thread carved with one atomic word (the current block of the linear allocator's lane).
+//   thread carved with one atomic word (the current block of the linear allocator's lane), alone
+//   and with the header and frame tag the linear allocator keeps for every allocation;
+// - the linear allocator called directly, without the memory manager's label dispatch, to show
+//   what share of its time that dispatch takes.
 // Ratios above 1 mean the allocator is slower than the reference.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
@@ -22,6 +25,7 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Allocator/TLSF/tlsf.h"
+#include "Runtime/Core/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 #include <benchmark/benchmark.h>
@@ -30,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <malloc.h>
 #include <random>
@@ -266,35 +271,78 @@ void BM_TlsfUnderOneLock(benchmark::State& state)
 // lane, one atomic add on one word claiming the bytes and counting the allocation, one atomic subtract
 // on the same word for each free (the word holds the used bytes low and the live count high, as a
 // block's does; any thread may free, so the word stays atomic). The block wraps instead of being
-// replaced; at 4 MiB it spans about the blocks a lane keeps in use on this workload.
-void BM_LaneBumpBlock(benchmark::State& state)
+// replaced; at 4 MiB it spans about the blocks a lane keeps in use on this workload. With headers,
+// each allocation also carries the allocator's 12-byte header (size, location, a tag holding the
+// frame) and is counted against its frame in the lane's own counters, and each free reads the
+// header, checks the tag, marks it freed and counts the frame down: the work the design asks of
+// every request, without block changes, the check that a pointer is the allocator's, or the label
+// dispatch.
+template<bool kWithHeaders>
+void RunLaneBumpBlock(benchmark::State& state)
 {
     const uint64_t kOneLive = uint64_t(1) << 40;
     const uint64_t kUsedMask = kOneLive - 1;
     const size_t kBlockBytes = 4 * 1024 * 1024;
+    const size_t kSlack = 128 * 1024;
+    const uint32_t kLiveTag = 0x0D06F00D;
+    const uint32_t kFreedTag = 0x0DCDCDCD;
     const int kLanes = 8;
     struct alignas(64) LaneWord
     {
         std::atomic<uint64_t> word;
+        std::atomic<int> frameCounts[4];
     };
     static LaneWord s_Words[kLanes];
-    static char* s_Blocks = static_cast<char*>(malloc(kLanes * (kBlockBytes + 64 * 1024)));
+    static std::atomic<int> s_FrameIndex(0);
+    static char* s_Blocks = static_cast<char*>(malloc(kLanes * (kBlockBytes + kSlack)));
     static std::atomic<int> s_NextLane(0);
-    const int lane = s_NextLane.fetch_add(1) % kLanes;
-    std::atomic<uint64_t>& word = s_Words[lane].word;
-    char* block = s_Blocks + lane * (kBlockBytes + 64 * 1024);
+    LaneWord& lane = s_Words[s_NextLane.fetch_add(1) % kLanes];
+    char* block = s_Blocks + (&lane - s_Words) * (kBlockBytes + kSlack);
     RunWorkload(
         state, RandomOrder(),
-        [&word, block](size_t size)
+        [&lane, block](size_t size)
         {
-            const uint64_t before = word.fetch_add(kOneLive + ((size + 15) & ~size_t(15)));
-            return static_cast<void*>(block + (before & kUsedMask) % kBlockBytes);
+            const size_t needed = kWithHeaders ? size + 16 + 11 : (size + 15) & ~size_t(15);
+            const uint64_t before = lane.word.fetch_add(kOneLive + needed);
+            char* raw = block + (before & kUsedMask) % kBlockBytes;
+            if (!kWithHeaders)
+                return static_cast<void*>(raw);
+            char* user = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + 12 + 15) & ~uintptr_t(15));
+            const int frame = s_FrameIndex.load();
+            const uint32_t header[3] = { static_cast<uint32_t>(size), static_cast<uint32_t>(user - raw) << 9,
+                (static_cast<uint32_t>(frame) << 28) | kLiveTag };
+            std::atomic<int>& count = lane.frameCounts[frame];
+            count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+            for (int field = 0; field < 3; ++field)
+                memcpy(user - 12 + 4 * field, &header[field], 4);
+            return static_cast<void*>(user);
         },
-        [&word](void* pointer)
+        [&lane](void* pointer)
         {
             benchmark::DoNotOptimize(pointer);
-            word.fetch_sub(kOneLive);
+            if (kWithHeaders)
+            {
+                uint32_t check;
+                memcpy(&check, static_cast<char*>(pointer) - 4, 4);
+                if ((check & 0x0FFFFFFF) != kLiveTag)
+                    abort();
+                const uint32_t freed = (check & 0xF0000000) | kFreedTag;
+                memcpy(static_cast<char*>(pointer) - 4, &freed, 4);
+                std::atomic<int>& count = lane.frameCounts[check >> 28];
+                count.store(count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+            }
+            lane.word.fetch_sub(kOneLive);
         });
+}
+
+void BM_LaneBumpBlock(benchmark::State& state)
+{
+    RunLaneBumpBlock<false>(state);
+}
+
+void BM_LaneBumpBlockWithHeaders(benchmark::State& state)
+{
+    RunLaneBumpBlock<true>(state);
 }
 
 void BM_DefaultLabel(benchmark::State& state)
@@ -353,6 +401,16 @@ void BM_LinearAllocator(benchmark::State& state)
         [](void* pointer) { VELTO_FREE(kMemTempJobAlloc, pointer); });
 }
 
+// An allocator of the memory manager's block size and count, called without the label dispatch.
+void BM_LinearAllocatorDirect(benchmark::State& state)
+{
+    static ThreadsafeLinearAllocator* s_Allocator = new ThreadsafeLinearAllocator(
+        MemoryManager::kTempJobBlockSize, MemoryManager::kTempJobMaxBlocks, "benchmark linear");
+    RunWorkload(
+        state, RandomOrder(), [](size_t size) { return s_Allocator->Allocate(size, kDefaultMemoryAlignment); },
+        [](void* pointer) { s_Allocator->Deallocate(pointer); });
+}
+
 BENCHMARK(BM_Malloc)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_MallocLifo)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_Mimalloc)->Threads(1)->Threads(4)->UseRealTime();
@@ -360,12 +418,14 @@ BENCHMARK(BM_MimallocLifo)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_MallocUnderOneLock)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_TlsfUnderOneLock)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_LaneBumpBlock)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_LaneBumpBlockWithHeaders)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_DefaultLabel)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_Heap)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_KelvoraAllocator)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_TempStack)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_TempStackLifo)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_LinearAllocator)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_LinearAllocatorDirect)->Threads(1)->Threads(4)->UseRealTime();
 
 // One allocator on one workload: its runs, the malloc and mimalloc runs of the same workload, the
 // floor its design sets (null when none is measured) with what that floor leaves out, the bounds
@@ -394,7 +454,7 @@ const AllocatorLine kAllocatorLines[] = {
     { "temp stack", "BM_TempStack", "BM_Malloc", "BM_Mimalloc", nullptr, nullptr, { 0, 0 },
         "frees in random order, and a stack takes space back only from its top" },
     { "linear", "BM_LinearAllocator", "BM_Malloc", "BM_Mimalloc", "BM_LaneBumpBlock",
-        "a block per thread carved with one atomic word: no headers, frame tags, block changes or searches",
+        "a block per thread carved with one atomic word: no headers, frame tags, block changes or label dispatch",
         { 0.5, 0.5 }, nullptr },
 };
 
@@ -472,7 +532,9 @@ void PrintRatios(const RatioReporter& reporter)
     const char* references[][2] = { { "mimalloc", "BM_Mimalloc" },
         { "malloc + one lock (floor of the default allocator's design)", "BM_MallocUnderOneLock" },
         { "TLSF + one lock (floor of the heap's design)", "BM_TlsfUnderOneLock" },
-        { "a bump block per thread (floor of the linear allocator's design)", "BM_LaneBumpBlock" } };
+        { "a bump block per thread (floor of the linear allocator's design)", "BM_LaneBumpBlock" },
+        { "the same with the linear allocator's headers and frame tags", "BM_LaneBumpBlockWithHeaders" },
+        { "the linear allocator without the label dispatch", "BM_LinearAllocatorDirect" } };
     printf("\nreferences / tuned malloc on the random-order workload\n");
     for (int threads = 0; threads < 2; ++threads)
     {

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -81,9 +82,24 @@ AllocationHeader ReadHeader(const void* user)
     return header;
 }
 
+// Field by field: a header built on the stack and copied whole would be stored there in pieces and
+// loaded back as one, a load the processor cannot forward from those stores and waits for.
 void WriteHeader(void* user, const AllocationHeader& header)
 {
-    memcpy(static_cast<char*>(user) - kBlockHeaderSize, &header, sizeof(header));
+    char* at = static_cast<char*>(user) - kBlockHeaderSize;
+    memcpy(at + offsetof(AllocationHeader, size), &header.size, sizeof(header.size));
+    memcpy(at + offsetof(AllocationHeader, location), &header.location, sizeof(header.location));
+    memcpy(at + offsetof(AllocationHeader, check), &header.check, sizeof(header.check));
+}
+
+void WriteCheck(void* user, uint32_t check)
+{
+    memcpy(static_cast<char*>(user) - kBlockHeaderSize + offsetof(AllocationHeader, check), &check, sizeof(check));
+}
+
+uint64_t BlockBit(int index)
+{
+    return uint64_t(1) << index;
 }
 
 size_t OverflowAlignment(size_t alignment)
@@ -107,21 +123,25 @@ __attribute__((noinline)) void TakeLinearAllocatorLaneOnce(int laneCount, int sh
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name)
     : BaseAllocator(name)
-    , m_Blocks(static_cast<Block*>(MemoryManager::LowLevelAllocate(TableBytes(maxBlocks))))
-    , m_BlockMemory(m_Blocks != nullptr ? reinterpret_cast<char**>(m_Blocks + maxBlocks) : nullptr)
-    , m_ChunkTable(m_Blocks != nullptr ? reinterpret_cast<std::atomic<uint64_t>*>(m_BlockMemory + maxBlocks) : nullptr)
-    , m_ChunkTableBits(ChunkTableBits(maxBlocks))
-    , m_ChunkShift(0)
+    , m_Blocks(static_cast<Block*>(MemoryManager::LowLevelAllocate(sizeof(Block) * maxBlocks)))
+    , m_Region(m_Blocks != nullptr
+              ? static_cast<char*>(MemoryManager::LowLevelAllocate(static_cast<size_t>(blockSize) * maxBlocks))
+              : nullptr)
     , m_BlockCount(0)
     , m_OverflowCount(0)
+    , m_LanesWithoutBlock(0)
     , m_BlockSize(blockSize)
-    , m_MaxBlocks(m_Blocks != nullptr ? maxBlocks : 0)
+    , m_MaxBlocks(m_Region != nullptr ? maxBlocks : 0)
     , m_LockGapBefore()
-    , m_EmptiedBlocks(0)
     , m_LockGapAfter()
     , m_FrameIndex(0)
     , m_FrameCounterGap()
 {
+    if (m_Region == nullptr && m_Blocks != nullptr)
+    {
+        MemoryManager::LowLevelFree(m_Blocks, sizeof(Block) * maxBlocks);
+        m_Blocks = nullptr;
+    }
     for (FrameCounterStripe& stripe : m_FrameCounters)
         for (std::atomic<int>& counter : stripe.counts)
             counter.store(0);
@@ -129,30 +149,21 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlock
         for (std::atomic<int>& base : bases)
             base.store(0);
     for (Lane& lane : m_Lanes)
-        lane.current.store(kUnassigned);
-    for (int i = 0; i < m_MaxBlocks; ++i)
     {
-        new (&m_Blocks[i]) Block { { 0 }, {} };
-        m_BlockMemory[i] = nullptr;
+        lane.current.store(kUnassigned);
+        lane.emptied.store(0);
     }
-    if (m_ChunkTable != nullptr)
-        for (size_t slot = 0; slot < (size_t(1) << m_ChunkTableBits); ++slot)
-            new (&m_ChunkTable[slot]) std::atomic<uint64_t>(0);
-    while ((size_t(1) << m_ChunkShift) < static_cast<size_t>(m_BlockSize))
-        ++m_ChunkShift;
+    for (int i = 0; i < m_MaxBlocks; ++i)
+        new (&m_Blocks[i]) Block { { 0 }, { 0 }, {} };
     // The building thread's lane starts with a block, as the allocator always had one ready.
-    Mutex::AutoLock lock(m_Mutex);
-    if (!SelectFreeBlock(ThreadLane()))
-        m_Lanes[ThreadLane()].current.store(kNoBlock);
+    ReplaceBlock(ThreadLane(), kUnassigned);
 }
 
 ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 {
     Mutex::AutoLock lock(m_Mutex);
-    const int count = m_BlockCount.load();
-    for (int i = 0; i < count; ++i)
-        MemoryManager::LowLevelFree(m_BlockMemory[i], m_BlockSize);
-    MemoryManager::LowLevelFree(m_Blocks, TableBytes(m_MaxBlocks));
+    MemoryManager::LowLevelFree(m_Region, static_cast<size_t>(m_BlockSize) * m_MaxBlocks);
+    MemoryManager::LowLevelFree(m_Blocks, sizeof(Block) * m_MaxBlocks);
 }
 
 int ThreadsafeLinearAllocator::ThreadLane()
@@ -217,74 +228,115 @@ bool ThreadsafeLinearAllocator::TryResetBlock(int index)
     return false;
 }
 
-// Runs under m_Mutex, which every change of a lane's current block holds: a block current in no
-// lane stays so while the lock is held. Another lane's current block is never taken, even when
-// empty, so two lanes never carve one block.
-bool ThreadsafeLinearAllocator::SelectFreeBlock(int lane)
+// One of the blocks the owner lane emptied, reset, lowest first; -1 when there is none. Whoever clears
+// a block's bit may take it, so two threads never take one block, with or without the lock. A
+// candidate in use again (a late claim) loses its bit until its next last free marks it anew. With
+// skipCurrent, a block some lane carves is left with its bit, for when it is not.
+int ThreadsafeLinearAllocator::TakeEmptiedBlock(int owner, bool skipCurrent)
+{
+    std::atomic<uint64_t>& emptied = m_Lanes[owner].emptied;
+    uint64_t candidates = emptied.load();
+    while (candidates != 0)
+    {
+        const int i = __builtin_ctzll(candidates);
+        candidates &= candidates - 1;
+        if (skipCurrent && IsCurrentInAnyLane(i))
+            continue;
+        if ((emptied.fetch_and(~BlockBit(i)) & BlockBit(i)) != 0 && TryResetBlock(i))
+            return i;
+    }
+    return -1;
+}
+
+// Runs under m_Mutex: a block another lane emptied (not one some lane carves), else a new block while
+// fewer than the maximum exist; -1 when there is neither. Memory grows only when no block is free.
+int ThreadsafeLinearAllocator::SelectFreeBlock(int lane)
 {
     const int count = m_BlockCount.load();
-    if (m_MaxBlocks <= kEmptiedBlockBits)
+    if (UsesEmptiedBits())
     {
-        // Only blocks whose last allocation went since they were last taken are asked, lowest
-        // first: the others are in use. The lock is held briefly, as every lane switches blocks.
-        uint64_t candidates = m_EmptiedBlocks.load();
-        while (candidates != 0)
+        for (int step = 0; step < kLanes; ++step)
         {
-            const int i = __builtin_ctzll(candidates);
-            candidates &= candidates - 1;
-            if (IsCurrentInAnyLane(i))
-                continue;
-            // Taken, or in use again (a late claim): a later last free marks it anew.
-            m_EmptiedBlocks.fetch_and(~(uint64_t(1) << i));
-            if (TryResetBlock(i))
-            {
-                m_Lanes[lane].current.store(i, std::memory_order_release);
-                return true;
-            }
+            const int index = TakeEmptiedBlock((lane + step) % kLanes, true);
+            if (index >= 0)
+                return index;
         }
     }
     else
     {
         for (int i = 0; i < count; ++i)
-        {
             if (!IsCurrentInAnyLane(i) && TryResetBlock(i))
-            {
-                m_Lanes[lane].current.store(i, std::memory_order_release);
-                return true;
-            }
-        }
+                return i;
     }
     if (count >= m_MaxBlocks)
-        return false;
-    char* memory = static_cast<char*>(MemoryManager::LowLevelAllocate(m_BlockSize));
-    if (memory == nullptr)
-        return false;
-    m_BlockMemory[count] = memory;
+        return -1;
     m_Blocks[count].state.store(0);
-    AddBlockChunks(count);
     m_BlockCount.store(count + 1, std::memory_order_release);
-    m_Lanes[lane].current.store(count, std::memory_order_release);
-    return true;
+    return count;
+}
+
+// Makes an empty block the lane's current in place of expected. When another thread of the lane
+// replaced expected first, the block goes back, still empty, to the lane's emptied blocks.
+bool ThreadsafeLinearAllocator::Install(int lane, int expected, int index)
+{
+    m_Blocks[index].lane.store(lane, std::memory_order_relaxed);
+    if (m_Lanes[lane].current.compare_exchange_strong(expected, index))
+        return true;
+    if (UsesEmptiedBits())
+        m_Lanes[lane].emptied.fetch_or(BlockBit(index));
+    return false;
+}
+
+// The lane's block expected is full (or it has none yet): the lane takes back a block it emptied, with
+// no lock, or else under the lock one another lane emptied or a new one. False when none could be had:
+// the lane then has no block, and its requests overflow until a block empties. True also when another
+// thread of the lane replaced the block first.
+bool ThreadsafeLinearAllocator::ReplaceBlock(int lane, int expected)
+{
+    if (UsesEmptiedBits())
+    {
+        const int own = TakeEmptiedBlock(lane, false);
+        if (own >= 0)
+        {
+            Install(lane, expected, own);
+            return true;
+        }
+    }
+    Mutex::AutoLock lock(m_Mutex);
+    if (m_Lanes[lane].current.load() != expected)
+        return true;
+    const int index = SelectFreeBlock(lane);
+    if (index >= 0)
+    {
+        Install(lane, expected, index);
+        return true;
+    }
+    if (!m_Lanes[lane].current.compare_exchange_strong(expected, kNoBlock))
+        return true;
+    m_LanesWithoutBlock.fetch_add(1);
+    return false;
 }
 
 // A block whose last allocation just went, while some lane has no block: under the lock, the first
-// such lane takes it, reset to its start.
+// such lane takes it, reset to its start, unless the block's lane took it back first.
 void ThreadsafeLinearAllocator::InstallEmptiedBlock(int index)
 {
     Mutex::AutoLock lock(m_Mutex);
     if (IsCurrentInAnyLane(index))
         return;
-    for (Lane& lane : m_Lanes)
+    for (int lane = 0; lane < kLanes; ++lane)
     {
-        if (lane.current.load() == kNoBlock)
+        if (m_Lanes[lane].current.load() != kNoBlock)
+            continue;
+        if (UsesEmptiedBits())
         {
-            if (TryResetBlock(index))
-            {
-                m_EmptiedBlocks.fetch_and(~(uint64_t(1) << (index % kEmptiedBlockBits)));
-                lane.current.store(index, std::memory_order_release);
-            }
-            return;
+            std::atomic<uint64_t>& emptied = m_Lanes[m_Blocks[index].lane.load(std::memory_order_relaxed)].emptied;
+            if ((emptied.fetch_and(~BlockBit(index)) & BlockBit(index)) == 0)
+                return;
         }
+        if (TryResetBlock(index) && Install(lane, kNoBlock, index))
+            m_LanesWithoutBlock.fetch_sub(1);
+        return;
     }
 }
 
@@ -297,25 +349,22 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
 
     if (needed < static_cast<size_t>(m_BlockSize))
     {
-        Lane& lane = m_Lanes[ThreadLane()];
+        const int lane = ThreadLane();
         for (;;)
         {
-            int current = lane.current.load(std::memory_order_acquire);
-            if (current == kUnassigned)
+            const int current = m_Lanes[lane].current.load(std::memory_order_acquire);
+            if (current < 0)
             {
-                Mutex::AutoLock lock(m_Mutex);
-                if (lane.current.load() == kUnassigned && !SelectFreeBlock(ThreadLane()))
-                    lane.current.store(kNoBlock);
+                if (current == kNoBlock || !ReplaceBlock(lane, kUnassigned))
+                    break;
                 continue;
             }
-            if (current < 0)
-                break;
             Block& block = m_Blocks[current];
             const uint64_t claim = kOneLive + needed;
             const uint64_t before = block.state.fetch_add(claim);
             if (UsedBytes(before) + needed <= static_cast<size_t>(m_BlockSize))
             {
-                raw = m_BlockMemory[current] + UsedBytes(before);
+                raw = BlockMemory(current) + UsedBytes(before);
                 blockIndex = current;
                 break;
             }
@@ -323,12 +372,8 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
             // failed only because of this one, and handing bytes back below a later success would let
             // two allocations overlap. Used bytes only grow until the block is reset.
             block.state.fetch_sub(kOneLive);
-            Mutex::AutoLock lock(m_Mutex);
-            if (lane.current.load() == current && !SelectFreeBlock(ThreadLane()))
-            {
-                lane.current.store(kNoBlock);
+            if (!ReplaceBlock(lane, current))
                 break;
-            }
         }
     }
 
@@ -367,47 +412,16 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
     return user;
 }
 
-size_t ThreadsafeLinearAllocator::ChunkSlot(uint64_t chunk) const
+// The pointer's distance from the start of the blocks' range; an address below it wraps to a huge
+// distance, so one unsigned comparison with CarvedBytes asks both ends.
+size_t ThreadsafeLinearAllocator::RegionOffset(const void* pointer) const
 {
-    return static_cast<size_t>((chunk * 0x9E3779B97F4A7C15ull) >> (64 - m_ChunkTableBits));
+    return reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(m_Region);
 }
 
-// Runs under m_Mutex. User addresses stay far below 2^55 chunks, so the shifted chunk is exact.
-void ThreadsafeLinearAllocator::AddBlockChunks(int index)
+size_t ThreadsafeLinearAllocator::CarvedBytes() const
 {
-    const uintptr_t start = reinterpret_cast<uintptr_t>(m_BlockMemory[index]);
-    const uint64_t last = (start + m_BlockSize - 1) >> m_ChunkShift;
-    const size_t mask = (size_t(1) << m_ChunkTableBits) - 1;
-    for (uint64_t chunk = start >> m_ChunkShift; chunk <= last; ++chunk)
-    {
-        size_t slot = ChunkSlot(chunk);
-        while (m_ChunkTable[slot].load(std::memory_order_relaxed) != 0)
-            slot = (slot + 1) & mask;
-        m_ChunkTable[slot].store((chunk << 9) | static_cast<uint64_t>(index + 1), std::memory_order_release);
-    }
-}
-
-int ThreadsafeLinearAllocator::FindBlockHolding(const void* pointer) const
-{
-    // An address below a block wraps to a huge distance from it: one unsigned comparison.
-    const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-    const uintptr_t blockSize = static_cast<uintptr_t>(m_BlockSize);
-    const int count = m_BlockCount.load(std::memory_order_acquire);
-    if (m_ChunkTable == nullptr)
-        return -1;
-    // The chunk holds the starts or ends of at most two blocks: every entry of it is asked.
-    const uint64_t chunk = address >> m_ChunkShift;
-    const size_t mask = (size_t(1) << m_ChunkTableBits) - 1;
-    for (size_t slot = ChunkSlot(chunk);; slot = (slot + 1) & mask)
-    {
-        const uint64_t entry = m_ChunkTable[slot].load(std::memory_order_acquire);
-        if (entry == 0)
-            return -1;
-        const int index = static_cast<int>(entry & 511) - 1;
-        if ((entry >> 9) == chunk && index < count
-            && address - reinterpret_cast<uintptr_t>(m_BlockMemory[index]) < blockSize)
-            return index;
-    }
+    return static_cast<size_t>(m_BlockCount.load(std::memory_order_acquire)) * m_BlockSize;
 }
 
 bool ThreadsafeLinearAllocator::IsOverflowAllocation(const void* pointer) const
@@ -431,7 +445,7 @@ bool ThreadsafeLinearAllocator::Contains(const void* pointer) const
 {
     if (pointer == nullptr)
         return false;
-    return FindBlockHolding(pointer) >= 0 || IsOverflowAllocation(pointer);
+    return RegionOffset(pointer) < CarvedBytes() || IsOverflowAllocation(pointer);
 }
 
 void ThreadsafeLinearAllocator::ReportInvalidPointer() const
@@ -444,26 +458,28 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
 {
     if (pointer == nullptr)
         return;
-    // The header is read only where it lies inside memory this allocator owns.
-    const int holder = FindBlockHolding(pointer);
-    const bool insideBlock = holder >= 0 && static_cast<char*>(pointer) >= m_BlockMemory[holder] + kBlockHeaderSize;
-    if (!insideBlock && !IsOverflowAllocation(pointer))
+    // The header is read only where it lies inside memory this allocator owns; a block allocation's
+    // header and user pointer lie in the block its location names.
+    const size_t offset = RegionOffset(pointer);
+    const bool insideBlocks = offset < CarvedBytes() && offset >= kBlockHeaderSize;
+    if (!insideBlocks && !IsOverflowAllocation(pointer))
     {
         ReportInvalidPointer();
         return;
     }
-    AllocationHeader header = ReadHeader(pointer);
+    const AllocationHeader header = ReadHeader(pointer);
     const bool isOverflow = (header.location & kOverflowFlag) != 0;
     const int blockIndex = static_cast<int>(header.location & 0xFF);
-    if ((header.check & kTagMask) != kLiveTag || isOverflow == insideBlock || (insideBlock && blockIndex != holder))
+    const size_t offsetInBlock = offset - static_cast<size_t>(blockIndex) * m_BlockSize;
+    if ((header.check & kTagMask) != kLiveTag || isOverflow == insideBlocks
+        || (insideBlocks && (offsetInBlock < kBlockHeaderSize || offsetInBlock >= static_cast<size_t>(m_BlockSize))))
     {
         ReportInvalidPointer();
         return;
     }
 
     const uint32_t frame = header.check >> 28;
-    header.check = (frame << 28) | kFreedTag;
-    WriteHeader(pointer, header);
+    WriteCheck(pointer, (frame << 28) | kFreedTag);
     CountFrame(static_cast<int>(frame), -1);
 
     if (isOverflow)
@@ -474,10 +490,13 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
         return;
     }
 
-    const uint64_t before = m_Blocks[blockIndex].state.fetch_sub(kOneLive);
-    if (LiveCount(before) == 1 && blockIndex < kEmptiedBlockBits)
-        m_EmptiedBlocks.fetch_or(uint64_t(1) << blockIndex);
-    if (LiveCount(before) == 1 && IsCurrentInAnyLane(kNoBlock))
+    Block& block = m_Blocks[blockIndex];
+    const uint64_t before = block.state.fetch_sub(kOneLive);
+    if (LiveCount(before) != 1)
+        return;
+    if (UsesEmptiedBits())
+        m_Lanes[block.lane.load(std::memory_order_relaxed)].emptied.fetch_or(BlockBit(blockIndex));
+    if (m_LanesWithoutBlock.load() > 0)
         InstallEmptiedBlock(blockIndex);
 }
 

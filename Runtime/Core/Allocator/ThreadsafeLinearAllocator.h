@@ -13,7 +13,13 @@
 // Threads carve in lanes: each thread belongs to one of a few lanes (one no other living thread
 // holds while there is one), and each lane has a current block of its own, so threads allocating
 // at once do not all claim bytes on one word. Any thread still frees into any block, and a block
-// returns to the pool the moment its last allocation goes, whichever lane carved it.
+// returns to the pool the moment its last allocation goes, whichever lane carved it. A lane takes
+// back the blocks it emptied itself without the lock; the lock is taken only to take another lane's
+// block or make a new one.
+//
+// Every block lies in one range reserved up front, block i at i block sizes from its start: a free
+// knows from the pointer's distance to the start that the header before it is this allocator's to
+// read, and the header names the block.
 //
 // Each allocation is [slack][size][location][check][user data], 12 bytes of header directly before
 // the user pointer. Location: bits 0-7 block index, bit 8 overflow, bits 9-31 distance from the raw
@@ -54,15 +60,16 @@ public:
 
 private:
     // Live count and used bytes share one atomic word, so a block can be reset to empty only in the
-    // instant nobody holds or is claiming space in it. Each word has a cache line of its own: threads
-    // carving the current block must not slow those freeing into the blocks beside it. The blocks'
-    // memory addresses sit apart in a dense table (m_BlockMemory) that nothing writes once a block
-    // exists, and every free finds its block through a small hash table of the address chunks the
-    // blocks span (m_ChunkTable, below) instead of asking every block.
+    // instant nobody holds or is claiming space in it: that word alone keeps allocations apart, even
+    // were two lanes to carve one block. Lane: the lane that carves or last carved the block, read
+    // by the block's last free beside the word that free just wrote. Each block has a cache line of
+    // its own: threads carving the current block must not slow those freeing into the blocks beside
+    // it.
     struct Block
     {
         std::atomic<uint64_t> state;
-        char padding[kCacheLineSize - sizeof(std::atomic<uint64_t>)];
+        std::atomic<int> lane;
+        char padding[kCacheLineSize - sizeof(std::atomic<uint64_t>) - sizeof(std::atomic<int>)];
     };
     // Every allocation and free counts itself against its frame tag. A thread holding a lane alone
     // counts in that lane's stripe, which nobody else writes, with a plain add; threads sharing lanes
@@ -76,11 +83,17 @@ private:
         char padding[2 * kCacheLineSize - 4 * sizeof(std::atomic<int>)];
     };
     // A lane's current block: an index, kNoBlock when none could be had, kUnassigned before the
-    // lane's first allocation. On a line of its own, as only its lane's threads write it.
-    struct Lane
+    // lane's first allocation. Emptied: bit i, block i, last carved by this lane, lost its last
+    // allocation since it was last taken (allocators of at most 64 blocks; larger ones search every
+    // block under the lock). The lane's threads take these blocks back without the lock, the lane's
+    // own first: their bytes are still in its core's cache, where another core's would be fetched
+    // line by line. Its fields share a line no other lane's do, as its lane's threads are the ones
+    // that write them: aligned to 16 bytes, as the allocator itself is, they never cross a line.
+    struct alignas(16) Lane
     {
         std::atomic<int> current;
-        char padding[kCacheLineSize - sizeof(std::atomic<int>)];
+        std::atomic<uint64_t> emptied;
+        char padding[kCacheLineSize - 2 * sizeof(std::atomic<uint64_t>)];
     };
     enum
     {
@@ -97,50 +110,37 @@ private:
     static int ThreadStripe();
     void CountFrame(int frameIndex, int delta);
 
+    char* BlockMemory(int index) const { return m_Region + static_cast<size_t>(index) * m_BlockSize; }
+    bool UsesEmptiedBits() const { return m_MaxBlocks <= kEmptiedBlockBits; }
     bool IsCurrentInAnyLane(int index) const;
-    size_t ChunkSlot(uint64_t chunk) const;
-    void AddBlockChunks(int index);
-    bool SelectFreeBlock(int lane);
-    void InstallEmptiedBlock(int index);
     bool TryResetBlock(int index);
-    int FindBlockHolding(const void* pointer) const;
+    int TakeEmptiedBlock(int owner, bool skipCurrent);
+    int SelectFreeBlock(int lane);
+    bool Install(int lane, int expected, int index);
+    bool ReplaceBlock(int lane, int expected);
+    void InstallEmptiedBlock(int index);
+    size_t RegionOffset(const void* pointer) const;
+    // The bytes of the blocks made so far, from the start of the range.
+    size_t CarvedBytes() const;
     bool IsOverflowAllocation(const void* pointer) const;
     void ReportInvalidPointer() const;
 
-    // A block spans at most two chunks of the block size rounded up to a power of two; the hash
-    // table has room for twice that, so its probes stay short.
-    static int ChunkTableBits(int maxBlocks)
-    {
-        int bits = 3;
-        while ((1 << bits) < 4 * maxBlocks)
-            ++bits;
-        return bits;
-    }
-    static size_t TableBytes(int maxBlocks)
-    {
-        return (sizeof(Block) + sizeof(char*)) * maxBlocks
-            + sizeof(std::atomic<uint64_t>) * (size_t(1) << ChunkTableBits(maxBlocks));
-    }
-
     Block* m_Blocks;
-    char** m_BlockMemory;
-    // Entries are chunk << 9 | (block index + 1), 0 when free; written under the lock before the
-    // block is counted, never removed, read without the lock.
-    std::atomic<uint64_t>* m_ChunkTable;
-    int m_ChunkTableBits;
-    int m_ChunkShift;
+    // Every block's memory, in one range reserved at construction: block i starts i block sizes in.
+    // A block's pages are first touched when it is made, and a pointer's block is found by its
+    // distance from the start.
+    char* m_Region;
     Lane m_Lanes[kLanes];
     std::atomic<int> m_BlockCount;
     std::atomic<int> m_OverflowCount;
+    // Lanes whose current is kNoBlock; every block's last free asks it.
+    std::atomic<int> m_LanesWithoutBlock;
     int m_BlockSize;
     int m_MaxBlocks;
-    // The lock and the emptied-block bits, written at every block change, sit apart from the fields
-    // every request reads.
+    // The lock, taken to make a block or to take one another lane emptied, sits apart from the
+    // fields every request reads.
     char m_LockGapBefore[kCacheLineSize];
     Mutex m_Mutex;
-    // Bit i: block i's last allocation went since the block was last taken (allocators of at most
-    // 64 blocks; larger ones search every block).
-    std::atomic<uint64_t> m_EmptiedBlocks;
     char m_LockGapAfter[kCacheLineSize];
     std::atomic<int> m_FrameIndex;
     char m_FrameCounterGap[kCacheLineSize];

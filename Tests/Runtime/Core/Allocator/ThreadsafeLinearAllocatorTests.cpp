@@ -22,6 +22,72 @@ bool InOverflowHeap(const void* pointer)
     // Overflow blocks are label-3 blocks one alignment unit (16 here) behind the user pointer.
     return GetMemoryManager().GetAllocator(kMemTempOverflow)->Contains(static_cast<const char*>(pointer) - 16);
 }
+
+void ExpectConcurrentAllocationsKeepApart(int threadCount, int maxBlocks)
+{
+    const int kIterations = 20000;
+    ThreadsafeLinearAllocator allocator(1024, maxBlocks, "stress");
+    std::atomic<int> corrupted(0);
+    std::atomic<int> failed(0);
+
+    auto work = [&](int threadIndex)
+    {
+        std::mt19937 random(1234 + threadIndex);
+        struct Live
+        {
+            uint32_t* memory;
+            size_t words;
+            uint32_t tag;
+        };
+        std::vector<Live> live;
+        for (int i = 0; i < kIterations; ++i)
+        {
+            if (live.size() < 8 && (live.empty() || random() % 3 != 0))
+            {
+                const size_t words = 1 + random() % 64;
+                const int alignment = (random() % 4 == 0) ? 64 : 16;
+                uint32_t* memory = static_cast<uint32_t*>(allocator.Allocate(words * 4, alignment));
+                if (memory == nullptr)
+                {
+                    failed++;
+                    continue;
+                }
+                const uint32_t tag = (uint32_t(threadIndex) << 24) ^ uint32_t(i);
+                for (size_t w = 0; w < words; ++w)
+                    memory[w] = tag + uint32_t(w);
+                live.push_back({ memory, words, tag });
+            }
+            else
+            {
+                const size_t pick = random() % live.size();
+                const Live entry = live[pick];
+                live[pick] = live.back();
+                live.pop_back();
+                for (size_t w = 0; w < entry.words; ++w)
+                    if (entry.memory[w] != entry.tag + uint32_t(w))
+                    {
+                        corrupted++;
+                        break;
+                    }
+                allocator.Deallocate(entry.memory);
+            }
+        }
+        for (const Live& entry : live)
+            allocator.Deallocate(entry.memory);
+    };
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t)
+        threads.emplace_back(work, t);
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(0, corrupted.load());
+    EXPECT_EQ(0, failed.load());
+    EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
+    EXPECT_EQ(0, allocator.GetOverflowCount());
+    EXPECT_LE(allocator.GetBlockCount(), maxBlocks);
+}
 } // namespace
 
 TEST(ThreadsafeLinearAllocator, CarvesTheCurrentBlockAndFreesBack)
@@ -123,9 +189,18 @@ TEST(ThreadsafeLinearAllocator, ForeignAndFreedPointersAreLoggedAndChangeNothing
     alignas(16) char local[64] = {};
     const size_t allocated = allocator.GetAllocatedMemorySize();
 
-    void* const suspects[] = { foreign, local + 16, freed, static_cast<char*>(live) + 4 };
-    for (void* suspect : suspects)
+    struct Suspect
     {
+        void* pointer;
+        bool inBlock;
+    };
+    // The last lies where a block not yet made would be.
+    const Suspect suspects[] = { { foreign, false }, { local + 16, false }, { freed, true },
+        { static_cast<char*>(live) + 4, true }, { static_cast<char*>(live) + 2 * kBlockSize, false } };
+    for (const Suspect& s : suspects)
+    {
+        void* suspect = s.pointer;
+        EXPECT_EQ(s.inBlock, allocator.Contains(suspect));
         ConsoleCapture log;
         allocator.Deallocate(suspect);
         EXPECT_NE(std::string::npos, log.Take().find(kInvalidPointer));
@@ -212,6 +287,60 @@ TEST(ThreadsafeLinearAllocator, ThreadsCarveBlocksOfTheirOwnAndFreeIntoEachOther
     EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
 }
 
+// A lane changing blocks takes back a block it emptied itself before one another lane emptied, even
+// one of a lower index: its own bytes are still in its core's cache. Its own full block, emptied,
+// is as good as any. Only a lane with none of its own takes another lane's, and still before a new
+// block is made.
+TEST(ThreadsafeLinearAllocator, ALaneTakesBackTheBlocksItEmptiedBeforeAnotherLanes)
+{
+    ThreadsafeLinearAllocator allocator(kBlockSize, 8, "affinity");
+    const size_t size = 3000; // one per block
+    std::atomic<int> step(0);
+    auto waitFor = [&step](int value)
+    {
+        while (step.load() < value)
+            std::this_thread::yield();
+    };
+    void* mainFirst = allocator.Allocate(size, 16); // block 0, made for the building thread
+    void* other[3] = {};
+    int otherBlock = -1;
+    std::thread helper(
+        [&]
+        {
+            other[0] = allocator.Allocate(size, 16); // block 1
+            other[1] = allocator.Allocate(size, 16); // block 2
+            step.store(1);
+            waitFor(2);
+            allocator.Deallocate(other[0]); // block 1 emptied, in the helper's lane
+            step.store(3);
+            waitFor(4);
+            other[2] = allocator.Allocate(size, 16);
+            otherBlock = allocator.GetCurrentBlockIndex();
+            allocator.Deallocate(other[1]); // block 2 emptied; the helper's lane carves block 1
+        });
+    waitFor(1);
+    void* mainSecond = allocator.Allocate(size, 16); // no block is free: block 3
+    EXPECT_EQ(3, allocator.GetCurrentBlockIndex());
+    step.store(2);
+    waitFor(3);
+    allocator.Deallocate(mainSecond); // block 3, current and now empty
+    void* mainThird = allocator.Allocate(size, 16); // block 3 is full, but emptied: taken again, reset
+    EXPECT_EQ(mainSecond, mainThird);
+    EXPECT_EQ(3, allocator.GetCurrentBlockIndex());
+    step.store(4);
+    helper.join();
+    EXPECT_EQ(other[0], other[2]) << "the helper takes back its block 1";
+    EXPECT_EQ(1, otherBlock);
+
+    void* mainFourth = allocator.Allocate(size, 16); // none of its own: the helper's block 2
+    EXPECT_EQ(other[1], mainFourth);
+    EXPECT_EQ(4, allocator.GetBlockCount());
+
+    for (void* block : { mainFirst, mainThird, mainFourth, other[2] })
+        allocator.Deallocate(block);
+    EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
+}
+
 // Each thread counts its frame tags apart from the others; the counts read are their sums, also for
 // blocks another thread frees, and the clearing of a frame's count reaches every thread's share.
 TEST(ThreadsafeLinearAllocator, FrameCountsSumEveryThreadsAllocationsAndFrees)
@@ -261,70 +390,20 @@ TEST(ThreadsafeLinearAllocator, FrameCountsSumEveryThreadsAllocationsAndFrees)
 
 // Several threads allocate and free at once in small blocks, so the current block changes all the
 // time; every allocation is filled with a pattern of its own and checked before it is freed. Two
-// allocations handed the same bytes would corrupt each other's pattern.
+// allocations handed the same bytes would corrupt each other's pattern. With more threads than
+// lanes, threads sharing a lane replace its block at once; past 64 blocks, blocks are searched
+// under the lock instead of being taken back by their lanes.
 TEST(ThreadsafeLinearAllocator, ConcurrentAllocationsNeverOverlapWhileBlocksAreSwitchedAndReset)
 {
-    const int kThreads = 6;
-    const int kIterations = 20000;
-    ThreadsafeLinearAllocator allocator(1024, 6, "stress");
-    std::atomic<int> corrupted(0);
-    std::atomic<int> failed(0);
-
-    auto work = [&](int threadIndex)
+    struct Case
     {
-        std::mt19937 random(1234 + threadIndex);
-        struct Live
-        {
-            uint32_t* memory;
-            size_t words;
-            uint32_t tag;
-        };
-        std::vector<Live> live;
-        for (int i = 0; i < kIterations; ++i)
-        {
-            if (live.size() < 8 && (live.empty() || random() % 3 != 0))
-            {
-                const size_t words = 1 + random() % 64;
-                const int alignment = (random() % 4 == 0) ? 64 : 16;
-                uint32_t* memory = static_cast<uint32_t*>(allocator.Allocate(words * 4, alignment));
-                if (memory == nullptr)
-                {
-                    failed++;
-                    continue;
-                }
-                const uint32_t tag = (uint32_t(threadIndex) << 24) ^ uint32_t(i);
-                for (size_t w = 0; w < words; ++w)
-                    memory[w] = tag + uint32_t(w);
-                live.push_back({ memory, words, tag });
-            }
-            else
-            {
-                const size_t pick = random() % live.size();
-                const Live entry = live[pick];
-                live[pick] = live.back();
-                live.pop_back();
-                for (size_t w = 0; w < entry.words; ++w)
-                    if (entry.memory[w] != entry.tag + uint32_t(w))
-                    {
-                        corrupted++;
-                        break;
-                    }
-                allocator.Deallocate(entry.memory);
-            }
-        }
-        for (const Live& entry : live)
-            allocator.Deallocate(entry.memory);
+        int threads;
+        int maxBlocks;
     };
-
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back(work, t);
-    for (std::thread& thread : threads)
-        thread.join();
-
-    EXPECT_EQ(0, corrupted.load());
-    EXPECT_EQ(0, failed.load());
-    EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
-    EXPECT_EQ(0, allocator.GetOverflowCount());
-    EXPECT_LE(allocator.GetBlockCount(), 6);
+    const Case cases[] = { { 6, 6 }, { 12, 12 }, { 6, 80 } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, " << c.maxBlocks << " blocks");
+        ExpectConcurrentAllocationsKeepApart(c.threads, c.maxBlocks);
+    }
 }
