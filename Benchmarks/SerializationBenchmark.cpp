@@ -521,7 +521,7 @@ void PrintRatios(const RatioReporter& reporter)
     RatioSummary overFloor;
     if (reporter.Ratio("BM_ReadControllerConstant", "BM_ControllerRecordsFloor", overFloor))
         printf("BM_ReadControllerConstant / BM_ControllerRecordsFloor: %s, no bound (the read over its floor: "
-               "fields one by one, counts checked, sub-records built)\n",
+               "fields and runs of fields, counts checked, sub-records built)\n",
             overFloor.Text().c_str());
 }
 } // namespace

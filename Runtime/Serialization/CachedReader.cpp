@@ -27,6 +27,7 @@ CachedReader::CachedReader()
     , m_RangeStart(0)
     , m_RangeEnd(0)
     , m_ReadableEnd(0)
+    , m_FileLength(0)
     , m_OutOfBounds(false)
     , m_ResourceImages { nullptr, nullptr, nullptr }
 {
@@ -78,7 +79,7 @@ void CachedReader::LockBlock(int block)
 {
     m_Block = block;
     m_BlockLocked = false;
-    if (static_cast<size_t>(block) * m_BlockSize >= m_Source->GetFileLength())
+    if (static_cast<size_t>(block) * m_BlockSize >= m_FileLength)
     {
         // Nothing to read there (an empty stream, or the end of the file): an empty block keeps
         // the position exact and sends every read to the bounds check.
@@ -117,8 +118,8 @@ void CachedReader::InitRead(CacheReaderBase& source, size_t position, size_t siz
     m_BlockSize = source.GetCacheSize();
     m_RangeStart = position;
     m_RangeEnd = size > SIZE_MAX - position ? SIZE_MAX : position + size;
-    const size_t fileLength = source.GetFileLength();
-    m_ReadableEnd = m_RangeEnd < fileLength ? m_RangeEnd : fileLength;
+    m_FileLength = source.GetFileLength();
+    m_ReadableEnd = m_RangeEnd < m_FileLength ? m_RangeEnd : m_FileLength;
     m_OutOfBounds = false;
 
     const int block = static_cast<int>(position / m_BlockSize);
@@ -143,7 +144,7 @@ void CachedReader::SetPosition(size_t position)
 {
     if (!CheckBounds(position, 0))
         return;
-    const int block = static_cast<int>(position / m_BlockSize);
+    const int block = BlockOf(position);
     if (block != m_Block)
     {
         UnlockBlock();
@@ -152,6 +153,20 @@ void CachedReader::SetPosition(size_t position)
             return;
     }
     m_Cursor = m_BlockBegin + (position - static_cast<size_t>(m_Block) * m_BlockSize);
+}
+
+int CachedReader::BlockOf(size_t position) const
+{
+    // Reads go forward: the current block or the next, without a division.
+    if (m_Block != -1)
+    {
+        const size_t start = static_cast<size_t>(m_Block) * m_BlockSize;
+        if (position >= start && position - start < m_BlockSize)
+            return m_Block;
+        if (position >= start + m_BlockSize && position - start - m_BlockSize < m_BlockSize)
+            return m_Block + 1;
+    }
+    return static_cast<int>(position / m_BlockSize);
 }
 
 void CachedReader::UpdateReadCache(void* destination, size_t size)
@@ -168,12 +183,10 @@ void CachedReader::UpdateReadCache(void* destination, size_t size)
         memset(destination, 0, size);
         return;
     }
-    memcpy_constrained_src(destination, m_Cursor, size, m_BlockBegin, m_BlockEnd);
-    if (m_Cursor + size <= m_BlockEnd)
-    {
-        m_Cursor += size;
+    // Mostly the value lies whole in the block just locked, the previous one ending where it starts.
+    if (ReadInBlock(destination, size))
         return;
-    }
+    memcpy_constrained_src(destination, m_Cursor, size, m_BlockBegin, m_BlockEnd);
     SetPosition(position + size);
     if (m_OutOfBounds)
     {
@@ -204,8 +217,7 @@ void CachedReader::ReadSlow(void* destination, size_t size)
         position += piece;
     }
 
-    const size_t fileLength = m_Source->GetFileLength();
-    const size_t wholeBlocks = MinSize(size, fileLength > position ? fileLength - position : 0) / m_BlockSize;
+    const size_t wholeBlocks = MinSize(size, m_FileLength > position ? m_FileLength - position : 0) / m_BlockSize;
     if (wholeBlocks > 0 && !m_OutOfBounds)
     {
         const size_t bytes = wholeBlocks * m_BlockSize;

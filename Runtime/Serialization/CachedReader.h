@@ -38,8 +38,20 @@ public:
     __attribute__((always_inline)) void Read(T& value)
     {
         static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8, "one basic value");
-        if (!ReadInBlock(&value, sizeof(T)))
-            UpdateReadCache(&value, sizeof(T));
+        if (m_Cursor <= m_BlockEnd && static_cast<size_t>(m_BlockEnd - m_Cursor) >= sizeof(T))
+        {
+            // Stored as a T, not as bytes: a store of bytes could be the cursor itself, so the
+            // compiler would reload the cursor from memory for every next field; and the value
+            // stays in a register where it is a count or a local.
+            T loaded;
+            memcpy(&loaded, m_Cursor, sizeof(T));
+            m_Cursor += sizeof(T);
+            value = loaded;
+        }
+        else
+        {
+            value = ReadValueSlow<T>();
+        }
     }
 
     template<typename T, typename std::enable_if<std::is_arithmetic<T>::value, int>::type = 0>
@@ -87,6 +99,13 @@ public:
 
     // Slow path behind every inline read: up to one block size per call.
     void UpdateReadCache(void* destination, size_t size);
+    template<typename T>
+    __attribute__((noinline)) T ReadValueSlow()
+    {
+        T value;
+        UpdateReadCache(&value, sizeof(T));
+        return value;
+    }
 
     // Whether count elements of elementSize bytes can still follow in the readable range.
     // Counts and lengths read from a stream go through here before anything is allocated: a count
@@ -130,6 +149,7 @@ private:
     // Logs the message once and sends every later read to the slow path, which yields zeros.
     void MarkCorrupted();
     void LockBlock(int block);
+    int BlockOf(size_t position) const;
     void UnlockBlock();
 
     uint8_t* m_Cursor;
@@ -143,6 +163,8 @@ private:
     size_t m_RangeEnd;
     // The range end clipped to the source's length, fixed for the read.
     size_t m_ReadableEnd;
+    // The source's length, fixed for the read as the readable end is.
+    size_t m_FileLength;
     bool m_OutOfBounds;
     ResourceImage* m_ResourceImages[kResourceImageCount];
 };
