@@ -127,17 +127,43 @@ void DestroyPort(Playable* target, int port, memory::Allocator& allocator)
     DestroyStateMixer(source, allocator);
 }
 
+// The record of the settings the mixer's clips hold, made over when the state, the tree, the
+// mirror, the cycle offset or the ports differ from those it was made for; null when the node is
+// no mixer (its clips are then written every time).
+uint64_t* ClipSettingsWritten(AnimationPlayable& mixer, const animation::BlendTreeConstant& tree,
+    const StateConstant& state, bool mirror, float cycleOffset, uint32_t portCount)
+{
+    AnimationMixerPlayable* stateMixer = mixer.AsMixerPlayable();
+    if (stateMixer == nullptr)
+        return nullptr;
+    AnimationMixerPlayable::ClipSettingsRecord& record = stateMixer->GetClipSettingsRecord();
+    // A cycle offset that is not a number equals none: its clips are written every frame.
+    if (record.m_State != &state || record.m_Tree != &tree || record.m_PortCount != portCount
+        || record.m_Mirror != mirror || !(record.m_CycleOffset == cycleOffset))
+    {
+        record.m_State = &state;
+        record.m_Tree = &tree;
+        record.m_PortCount = portCount;
+        record.m_CycleOffset = cycleOffset;
+        record.m_Mirror = mirror;
+        record.m_Written = 0;
+    }
+    return &record.m_Written;
+}
+
 // The tree's result on the side's state mixer: every input's weight, 0 for the leaves the tree
 // left out and each entry's weight for the others (a negative one refused, as SetInputWeight
-// refuses it), and on each entry's clip playable the settings its leaf and the state give it.
-// Written in place: one pass clears the weights, one goes over the entries.
-void ApplyBlendTreeOutput(AnimationPlayable& mixer, const animation::BlendTreeOutput& treeOutput,
-    const StateConstant& state, bool mirror, float cycleOffset)
+// refuses it), and on each entry's clip playable the settings its leaf and the state give it,
+// unless the clip holds them from an earlier frame. Written in place: one pass clears the
+// weights, one goes over the entries.
+void ApplyBlendTreeOutput(AnimationPlayable& mixer, const animation::BlendTreeConstant& tree,
+    const animation::BlendTreeOutput& treeOutput, const StateConstant& state, bool mirror, float cycleOffset)
 {
     dynamic_array<PortConnection>& ports = WritableInputPortsOf(mixer);
     const uint32_t portCount = uint32_t(ports.size());
     for (PortConnection& port : ports)
         port.weight = 0.0f;
+    uint64_t* written = ClipSettingsWritten(mixer, tree, state, mirror, cycleOffset, portCount);
     for (uint32_t e = 0; e < treeOutput.m_MaxEntries; ++e)
     {
         const animation::BlendTreeOutputEntry& entry = treeOutput.m_Entries[e];
@@ -148,6 +174,9 @@ void ApplyBlendTreeOutput(AnimationPlayable& mixer, const animation::BlendTreeOu
         PortConnection& port = ports[entry.m_InputIndex];
         if (!(entry.m_Weight < 0.0f))
             port.weight = entry.m_Weight;
+        const uint64_t bit = entry.m_InputIndex < 64 ? uint64_t(1) << entry.m_InputIndex : 0;
+        if (written != nullptr && (*written & bit) != 0)
+            continue;
         AnimationPlayable* leaf = AnimationPlayableOf(port);
         AnimationClipPlayable* clip = leaf != nullptr ? leaf->AsClipPlayable() : nullptr;
         if (clip == nullptr)
@@ -161,6 +190,8 @@ void ApplyBlendTreeOutput(AnimationPlayable& mixer, const animation::BlendTreeOu
         clipMemory.m_FullPathHash = state.m_FullPathID;
         clipMemory.m_TagHash = state.m_TagID;
         clipMemory.m_Loop = state.m_Loop ? 1 : 0;
+        if (written != nullptr)
+            *written |= bit;
     }
 }
 
@@ -398,9 +429,10 @@ void EvaluateState(const ValueArrayConstant& values, const StateConstant& state,
         AnimationPlayable* mixer = SideMixer(stateOutput.m_MotionSetPlayables[k], current);
         if (mixer == nullptr)
             continue;
-        const bool hasTree = GetBlendTreeConstant(state, k) != nullptr;
+        const animation::BlendTreeConstant* tree = GetBlendTreeConstant(state, k);
+        const bool hasTree = tree != nullptr;
         if (hasTree && k < evaluated)
-            ApplyBlendTreeOutput(*mixer, *workspace.m_BlendTreeOutputs[k], state, mirror, cycleOffset);
+            ApplyBlendTreeOutput(*mixer, *tree, *workspace.m_BlendTreeOutputs[k], state, mirror, cycleOffset);
         const dynamic_array<PortConnection>& ports = InputPortsOf(*mixer);
         // The frame's messages start over here: the clips of a state mixer read none until the
         // walk gives the weighted ones the frame's message.
