@@ -348,7 +348,10 @@ uint32_t GetActiveChildCount(
     return CountActiveChildren(output, memory, motionSet, current, std::numeric_limits<uint32_t>::max());
 }
 
-float DoBlendTreeEvaluation(const StateConstant& state, StateWorkspace& workspace, const ValueArrayConstant& values,
+namespace
+{
+// The state's trees, evaluated in place by the state's evaluation every frame.
+inline float EvaluateStateTrees(const StateConstant& state, StateWorkspace& workspace, const ValueArrayConstant& values,
     const StateMachineInput& input)
 {
     const uint32_t motionSets = std::min(state.m_BlendTreeCount, workspace.m_MotionSetCount);
@@ -374,6 +377,13 @@ float DoBlendTreeEvaluation(const StateConstant& state, StateWorkspace& workspac
     }
     return duration;
 }
+} // namespace
+
+float DoBlendTreeEvaluation(const StateConstant& state, StateWorkspace& workspace, const ValueArrayConstant& values,
+    const StateMachineInput& input)
+{
+    return EvaluateStateTrees(state, workspace, values, input);
+}
 
 void EvaluateState(const ValueArrayConstant& values, const StateConstant& state, const StateMachineInput& input,
     StateMachineOutput&, StateMachineMemory& memory, StateOutput& stateOutput, StateWorkspace& workspace, bool current,
@@ -383,7 +393,7 @@ void EvaluateState(const ValueArrayConstant& values, const StateConstant& state,
     float& sideDuration = current ? memory.m_CurrentStateDuration : memory.m_NextStateDuration;
     float& sideSpeed = current ? memory.m_CurrentStateSpeedModifier : memory.m_NextStateSpeedModifier;
 
-    float treeDuration = DoBlendTreeEvaluation(state, workspace, values, input);
+    float treeDuration = EvaluateStateTrees(state, workspace, values, input);
     if (treeDuration == 0.0f)
         treeDuration = 1.0f;
     float speed = 1.0f;
@@ -571,8 +581,9 @@ bool EvaluateTransitions(const OffsetPtr<TransitionConstant>* transitions, uint3
 namespace
 {
 // The side's message word and the motion-set mixers, for one EvaluateState call.
-void EvaluateSide(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output,
-    StateMachineMemory& memory, StateMachineWorkspace& workspace, bool current, bool gotoStarted)
+inline void EvaluateSide(const StateMachineConstant& constant, const StateMachineInput& input,
+    StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace, bool current,
+    bool gotoStarted)
 {
     const StateConstant* state = StateAt(constant, current ? memory.m_CurrentStateIndex : memory.m_NextStateIndex);
     if (state == nullptr || workspace.m_StateWorkspace == nullptr || workspace.m_ValuesConstant == nullptr)
