@@ -319,8 +319,8 @@ void SetMessageOnChildStates(
 namespace
 {
 // The side's inputs of non-zero weight in a motion set, counted up to enough.
-uint32_t CountActiveChildren(const StateMachineOutput& output, const StateMachineMemory& memory, uint32_t motionSet,
-    bool current, uint32_t enough)
+inline uint32_t CountActiveChildren(const StateMachineOutput& output, const StateMachineMemory& memory,
+    uint32_t motionSet, bool current, uint32_t enough)
 {
     if (current && memory.m_InInterruptedTransition)
         return 1;
@@ -335,7 +335,7 @@ uint32_t CountActiveChildren(const StateMachineOutput& output, const StateMachin
 }
 
 // Whether the side plays anything in a motion set: the walk stops at the first weighted input.
-bool HasActiveChild(
+inline bool HasActiveChild(
     const StateMachineOutput& output, const StateMachineMemory& memory, uint32_t motionSet, bool current)
 {
     return CountActiveChildren(output, memory, motionSet, current, 1) != 0;
