@@ -524,7 +524,10 @@ uint32_t EvaluateSelectors(const StateMachineConstant* constant, const ValueArra
     return 0;
 }
 
-bool EvaluateTransitions(const OffsetPtr<TransitionConstant>* transitions, uint32_t count, TransitionInput& input,
+namespace
+{
+// A source's transitions, tested in place by the frame's evaluation.
+inline bool TestTransitions(const OffsetPtr<TransitionConstant>* transitions, uint32_t count, TransitionInput& input,
     TransitionOutput& output, TransitionMemory& transitionMemory, const StateMachineConstant* constant,
     const StateMachineInput* machineInput, StateMachineOutput* machineOutput, StateMachineMemory* memory,
     StateMachineWorkspace* workspace, int32_t sourceStateIndex)
@@ -576,6 +579,16 @@ bool EvaluateTransitions(const OffsetPtr<TransitionConstant>* transitions, uint3
         return true;
     }
     return false;
+}
+} // namespace
+
+bool EvaluateTransitions(const OffsetPtr<TransitionConstant>* transitions, uint32_t count, TransitionInput& input,
+    TransitionOutput& output, TransitionMemory& transitionMemory, const StateMachineConstant* constant,
+    const StateMachineInput* machineInput, StateMachineOutput* machineOutput, StateMachineMemory* memory,
+    StateMachineWorkspace* workspace, int32_t sourceStateIndex)
+{
+    return TestTransitions(transitions, count, input, output, transitionMemory, constant, machineInput, machineOutput,
+        memory, workspace, sourceStateIndex);
 }
 
 namespace
@@ -668,8 +681,8 @@ bool TestTransitionSources(const StateMachineConstant& constant, const StateMach
     {
         const int32_t kind = running != nullptr ? GetTransitionSource(running->m_InterruptionSource, p)
                                                 : (p == 0 ? kTransitionSourceAnyState : kTransitionSourceCurrentState);
-        const OffsetPtr<TransitionConstant>* transitions = GetTransitionArray(kind, &constant, &memory);
-        uint32_t count = GetTransitionCount(kind, &constant, &memory);
+        const OffsetPtr<TransitionConstant>* transitions = nullptr;
+        uint32_t count = GetTransitions(kind, &constant, &memory, transitions);
         if (running != nullptr && wasInTransition && running->m_OrderedInterruption && ownPosition >= 0)
         {
             // Only transitions of higher priority than the running one may interrupt it.
@@ -693,7 +706,7 @@ bool TestTransitionSources(const StateMachineConstant& constant, const StateMach
         }
         const int32_t sourceState = GetTransitionSourceStateIndex(kind, &memory);
         started = count != 0
-            && EvaluateTransitions(transitions, count, transitionInput, transitionOutput, transitionMemory, &constant,
+            && TestTransitions(transitions, count, transitionInput, transitionOutput, transitionMemory, &constant,
                 &input, &output, &memory, &workspace, sourceState);
         if (IsDisabled(&input))
         {
