@@ -1011,6 +1011,8 @@ struct ControllerTreeSchedule
 {
     std::vector<const kelvora::animation::BlendTreeConstant*> trees;
     std::vector<size_t> frameEnds;
+    // The state every transition of the run enters, in order.
+    std::vector<const kelvora::statemachine::StateConstant*> entered;
 
     ControllerTreeSchedule()
     {
@@ -1019,12 +1021,18 @@ struct ControllerTreeSchedule
         for (int frame = 0; frame < kControllerFrames; ++frame)
         {
             uint32_t before[kControllerLayers];
+            bool wasInTransition[kControllerLayers];
             for (uint32_t l = 0; l < kControllerLayers; ++l)
+            {
                 before[l] = scene.memories[l]->m_CurrentStateIndex;
+                wasInTransition[l] = scene.memories[l]->m_InTransition;
+            }
             EvaluateControllerFrame(scene, frame);
             for (uint32_t l = 0; l < kControllerLayers; ++l)
             {
                 const kelvora::statemachine::StateMachineMemory& memory = *scene.memories[l];
+                if (memory.m_InTransition && !wasInTransition[l])
+                    entered.push_back(scene.machines[l]->m_StateConstantArray[memory.m_NextStateIndex].Get());
                 Add(*scene.machines[l], before[l]);
                 if (memory.m_InTransition)
                     Add(*scene.machines[l], memory.m_NextStateIndex);
@@ -1040,12 +1048,18 @@ struct ControllerTreeSchedule
     }
 };
 
+ControllerTreeSchedule& BenchmarkControllerSchedule()
+{
+    static ControllerTreeSchedule* s_Schedule = new ControllerTreeSchedule();
+    return *s_Schedule;
+}
+
 // The machines' trees alone, frame by frame as the machines evaluate them: the share of the
 // bound the trees take; the machines' states, transitions and playables are the rest.
 void BM_ControllerTrees(benchmark::State& state)
 {
     ControllerScene& scene = BenchmarkController();
-    static const ControllerTreeSchedule* s_Schedule = new ControllerTreeSchedule();
+    const ControllerTreeSchedule& schedule = BenchmarkControllerSchedule();
     ControllerTreeBuffers buffers(scene);
     for (auto _ : state)
     {
@@ -1053,11 +1067,35 @@ void BM_ControllerTrees(benchmark::State& state)
         for (int frame = 0; frame < kControllerFrames; ++frame)
         {
             MoveControllerParameters(*scene.current, frame);
-            for (; next < s_Schedule->frameEnds[size_t(frame)]; ++next)
+            for (; next < schedule.frameEnds[size_t(frame)]; ++next)
                 kelvora::animation::EvaluateBlendTree(
-                    *s_Schedule->trees[next], *buffers.input, *buffers.output, *buffers.workspace, nullptr);
+                    *schedule.trees[next], *buffers.input, *buffers.output, *buffers.workspace, nullptr);
         }
         benchmark::DoNotOptimize(buffers.output->m_TreeDuration);
+    }
+}
+
+// The playables the machines' transitions make and destroy over the frames, alone: each
+// transition's destination gets a state mixer with a clip playable a leaf, and the state it left
+// loses its own. A share of the bound the machines' design sets: a transition's playables live
+// as long as it and its destination play.
+void BM_ControllerTransitionPlayables(benchmark::State& state)
+{
+    ControllerScene& scene = BenchmarkController();
+    const ControllerTreeSchedule& schedule = BenchmarkControllerSchedule();
+    kelvora::statemachine::StateMachineInput input;
+    input.m_Allocator = &scene.allocator;
+    for (auto _ : state)
+    {
+        Playable* playing = nullptr;
+        for (const kelvora::statemachine::StateConstant* entered : schedule.entered)
+        {
+            Playable* next = kelvora::statemachine::CreateStateMixer(entered, input, 0);
+            kelvora::statemachine::DestroyStateMixer(playing, scene.allocator);
+            playing = next;
+        }
+        benchmark::DoNotOptimize(playing);
+        kelvora::statemachine::DestroyStateMixer(playing, scene.allocator);
     }
 }
 
@@ -1297,7 +1335,9 @@ void PrintAnimationRatios(const RatioReporter& reporter)
                                "blended, no playables" },
         { "BM_ControllerEvaluate", "BM_ControllerTrees", "BM_ControllerTreeAlone", 5.0,
             "the machines' trees alone, current and next state's as evaluated: no states, transitions or "
-            "playables" } };
+            "playables" },
+        { "BM_ControllerEvaluate", "BM_ControllerTransitionPlayables", "BM_ControllerTreeAlone", 5.0,
+            "the playables the machines' transitions make and destroy alone: no trees, states or weights" } };
     for (const Part& line : parts)
     {
         RatioSummary partRatio;
@@ -1338,6 +1378,7 @@ BENCHMARK(BM_PlainSkinMultiply)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_ControllerEvaluate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControllerTreeAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControllerTrees)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControllerTransitionPlayables)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnimatorPasses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnimatorGraphsAlone)->Unit(benchmark::kMillisecond);
 

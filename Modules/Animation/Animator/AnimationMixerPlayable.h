@@ -2,6 +2,8 @@
 
 #include "Modules/Animation/Animator/AnimationPlayable.h"
 
+#include <cstdint>
+
 // Blends its weighted inputs: values by weight, root motion by weighted sums completed with the
 // identity, human poses by weight. One input at full weight is evaluated straight into the output.
 class AnimationMixerPlayable : public AnimationPlayable
@@ -14,6 +16,21 @@ public:
         const AnimationPlayableEvaluationInput& input, AnimationPlayableEvaluationOutput& output) override;
     void ClearBindings() override;
     void DeallocateResources() override;
+
+    // What the clips on the ports hold of the state a state machine plays through the mixer: the
+    // settings a state, its tree, a mirror and a cycle offset give each clip depend on nothing
+    // else, so they are written once and again only after one of these changes. Bit p of
+    // m_Written: the clip on port p holds them (ports from 64 on are written every time).
+    struct ClipSettingsRecord
+    {
+        const void* m_State = nullptr;
+        const void* m_Tree = nullptr;
+        uint32_t m_PortCount = 0;
+        float m_CycleOffset = 0.0f;
+        bool m_Mirror = false;
+        uint64_t m_Written = 0;
+    };
+    ClipSettingsRecord& GetClipSettingsRecord() { return m_ClipSettings; }
 
 private:
     // The blend's weights and the node state the inputs evaluate into, kept from frame to frame
@@ -28,6 +45,7 @@ private:
     bool m_ScratchRootMotion = false;
     bool m_ScratchHuman = false;
     bool m_ScratchBasePose = false;
+    ClipSettingsRecord m_ClipSettings;
 };
 
 // The mask in effect for an evaluation: the input's, else the full body.

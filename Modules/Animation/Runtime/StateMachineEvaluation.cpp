@@ -127,17 +127,43 @@ void DestroyPort(Playable* target, int port, memory::Allocator& allocator)
     DestroyStateMixer(source, allocator);
 }
 
+// The record of the settings the mixer's clips hold, made over when the state, the tree, the
+// mirror, the cycle offset or the ports differ from those it was made for; null when the node is
+// no mixer (its clips are then written every time).
+uint64_t* ClipSettingsWritten(AnimationPlayable& mixer, const animation::BlendTreeConstant& tree,
+    const StateConstant& state, bool mirror, float cycleOffset, uint32_t portCount)
+{
+    AnimationMixerPlayable* stateMixer = mixer.AsMixerPlayable();
+    if (stateMixer == nullptr)
+        return nullptr;
+    AnimationMixerPlayable::ClipSettingsRecord& record = stateMixer->GetClipSettingsRecord();
+    // A cycle offset that is not a number equals none: its clips are written every frame.
+    if (record.m_State != &state || record.m_Tree != &tree || record.m_PortCount != portCount
+        || record.m_Mirror != mirror || !(record.m_CycleOffset == cycleOffset))
+    {
+        record.m_State = &state;
+        record.m_Tree = &tree;
+        record.m_PortCount = portCount;
+        record.m_CycleOffset = cycleOffset;
+        record.m_Mirror = mirror;
+        record.m_Written = 0;
+    }
+    return &record.m_Written;
+}
+
 // The tree's result on the side's state mixer: every input's weight, 0 for the leaves the tree
 // left out and each entry's weight for the others (a negative one refused, as SetInputWeight
-// refuses it), and on each entry's clip playable the settings its leaf and the state give it.
-// Written in place: one pass clears the weights, one goes over the entries.
-void ApplyBlendTreeOutput(AnimationPlayable& mixer, const animation::BlendTreeOutput& treeOutput,
-    const StateConstant& state, bool mirror, float cycleOffset)
+// refuses it), and on each entry's clip playable the settings its leaf and the state give it,
+// unless the clip holds them from an earlier frame. Written in place: one pass clears the
+// weights, one goes over the entries.
+void ApplyBlendTreeOutput(AnimationPlayable& mixer, const animation::BlendTreeConstant& tree,
+    const animation::BlendTreeOutput& treeOutput, const StateConstant& state, bool mirror, float cycleOffset)
 {
     dynamic_array<PortConnection>& ports = WritableInputPortsOf(mixer);
     const uint32_t portCount = uint32_t(ports.size());
     for (PortConnection& port : ports)
         port.weight = 0.0f;
+    uint64_t* written = ClipSettingsWritten(mixer, tree, state, mirror, cycleOffset, portCount);
     for (uint32_t e = 0; e < treeOutput.m_MaxEntries; ++e)
     {
         const animation::BlendTreeOutputEntry& entry = treeOutput.m_Entries[e];
@@ -148,6 +174,9 @@ void ApplyBlendTreeOutput(AnimationPlayable& mixer, const animation::BlendTreeOu
         PortConnection& port = ports[entry.m_InputIndex];
         if (!(entry.m_Weight < 0.0f))
             port.weight = entry.m_Weight;
+        const uint64_t bit = entry.m_InputIndex < 64 ? uint64_t(1) << entry.m_InputIndex : 0;
+        if (written != nullptr && (*written & bit) != 0)
+            continue;
         AnimationPlayable* leaf = AnimationPlayableOf(port);
         AnimationClipPlayable* clip = leaf != nullptr ? leaf->AsClipPlayable() : nullptr;
         if (clip == nullptr)
@@ -161,6 +190,8 @@ void ApplyBlendTreeOutput(AnimationPlayable& mixer, const animation::BlendTreeOu
         clipMemory.m_FullPathHash = state.m_FullPathID;
         clipMemory.m_TagHash = state.m_TagID;
         clipMemory.m_Loop = state.m_Loop ? 1 : 0;
+        if (written != nullptr)
+            *written |= bit;
     }
 }
 
@@ -288,8 +319,8 @@ void SetMessageOnChildStates(
 namespace
 {
 // The side's inputs of non-zero weight in a motion set, counted up to enough.
-uint32_t CountActiveChildren(const StateMachineOutput& output, const StateMachineMemory& memory, uint32_t motionSet,
-    bool current, uint32_t enough)
+inline uint32_t CountActiveChildren(const StateMachineOutput& output, const StateMachineMemory& memory,
+    uint32_t motionSet, bool current, uint32_t enough)
 {
     if (current && memory.m_InInterruptedTransition)
         return 1;
@@ -304,7 +335,7 @@ uint32_t CountActiveChildren(const StateMachineOutput& output, const StateMachin
 }
 
 // Whether the side plays anything in a motion set: the walk stops at the first weighted input.
-bool HasActiveChild(
+inline bool HasActiveChild(
     const StateMachineOutput& output, const StateMachineMemory& memory, uint32_t motionSet, bool current)
 {
     return CountActiveChildren(output, memory, motionSet, current, 1) != 0;
@@ -317,7 +348,10 @@ uint32_t GetActiveChildCount(
     return CountActiveChildren(output, memory, motionSet, current, std::numeric_limits<uint32_t>::max());
 }
 
-float DoBlendTreeEvaluation(const StateConstant& state, StateWorkspace& workspace, const ValueArrayConstant& values,
+namespace
+{
+// The state's trees, evaluated in place by the state's evaluation every frame.
+inline float EvaluateStateTrees(const StateConstant& state, StateWorkspace& workspace, const ValueArrayConstant& values,
     const StateMachineInput& input)
 {
     const uint32_t motionSets = std::min(state.m_BlendTreeCount, workspace.m_MotionSetCount);
@@ -343,6 +377,13 @@ float DoBlendTreeEvaluation(const StateConstant& state, StateWorkspace& workspac
     }
     return duration;
 }
+} // namespace
+
+float DoBlendTreeEvaluation(const StateConstant& state, StateWorkspace& workspace, const ValueArrayConstant& values,
+    const StateMachineInput& input)
+{
+    return EvaluateStateTrees(state, workspace, values, input);
+}
 
 void EvaluateState(const ValueArrayConstant& values, const StateConstant& state, const StateMachineInput& input,
     StateMachineOutput&, StateMachineMemory& memory, StateOutput& stateOutput, StateWorkspace& workspace, bool current,
@@ -352,7 +393,7 @@ void EvaluateState(const ValueArrayConstant& values, const StateConstant& state,
     float& sideDuration = current ? memory.m_CurrentStateDuration : memory.m_NextStateDuration;
     float& sideSpeed = current ? memory.m_CurrentStateSpeedModifier : memory.m_NextStateSpeedModifier;
 
-    float treeDuration = DoBlendTreeEvaluation(state, workspace, values, input);
+    float treeDuration = EvaluateStateTrees(state, workspace, values, input);
     if (treeDuration == 0.0f)
         treeDuration = 1.0f;
     float speed = 1.0f;
@@ -398,9 +439,10 @@ void EvaluateState(const ValueArrayConstant& values, const StateConstant& state,
         AnimationPlayable* mixer = SideMixer(stateOutput.m_MotionSetPlayables[k], current);
         if (mixer == nullptr)
             continue;
-        const bool hasTree = GetBlendTreeConstant(state, k) != nullptr;
+        const animation::BlendTreeConstant* tree = GetBlendTreeConstant(state, k);
+        const bool hasTree = tree != nullptr;
         if (hasTree && k < evaluated)
-            ApplyBlendTreeOutput(*mixer, *workspace.m_BlendTreeOutputs[k], state, mirror, cycleOffset);
+            ApplyBlendTreeOutput(*mixer, *tree, *workspace.m_BlendTreeOutputs[k], state, mirror, cycleOffset);
         const dynamic_array<PortConnection>& ports = InputPortsOf(*mixer);
         // The frame's messages start over here: the clips of a state mixer read none until the
         // walk gives the weighted ones the frame's message.
@@ -482,7 +524,10 @@ uint32_t EvaluateSelectors(const StateMachineConstant* constant, const ValueArra
     return 0;
 }
 
-bool EvaluateTransitions(const OffsetPtr<TransitionConstant>* transitions, uint32_t count, TransitionInput& input,
+namespace
+{
+// A source's transitions, tested in place by the frame's evaluation.
+inline bool TestTransitions(const OffsetPtr<TransitionConstant>* transitions, uint32_t count, TransitionInput& input,
     TransitionOutput& output, TransitionMemory& transitionMemory, const StateMachineConstant* constant,
     const StateMachineInput* machineInput, StateMachineOutput* machineOutput, StateMachineMemory* memory,
     StateMachineWorkspace* workspace, int32_t sourceStateIndex)
@@ -535,12 +580,23 @@ bool EvaluateTransitions(const OffsetPtr<TransitionConstant>* transitions, uint3
     }
     return false;
 }
+} // namespace
+
+bool EvaluateTransitions(const OffsetPtr<TransitionConstant>* transitions, uint32_t count, TransitionInput& input,
+    TransitionOutput& output, TransitionMemory& transitionMemory, const StateMachineConstant* constant,
+    const StateMachineInput* machineInput, StateMachineOutput* machineOutput, StateMachineMemory* memory,
+    StateMachineWorkspace* workspace, int32_t sourceStateIndex)
+{
+    return TestTransitions(transitions, count, input, output, transitionMemory, constant, machineInput, machineOutput,
+        memory, workspace, sourceStateIndex);
+}
 
 namespace
 {
 // The side's message word and the motion-set mixers, for one EvaluateState call.
-void EvaluateSide(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output,
-    StateMachineMemory& memory, StateMachineWorkspace& workspace, bool current, bool gotoStarted)
+inline void EvaluateSide(const StateMachineConstant& constant, const StateMachineInput& input,
+    StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace, bool current,
+    bool gotoStarted)
 {
     const StateConstant* state = StateAt(constant, current ? memory.m_CurrentStateIndex : memory.m_NextStateIndex);
     if (state == nullptr || workspace.m_StateWorkspace == nullptr || workspace.m_ValuesConstant == nullptr)
@@ -625,8 +681,8 @@ bool TestTransitionSources(const StateMachineConstant& constant, const StateMach
     {
         const int32_t kind = running != nullptr ? GetTransitionSource(running->m_InterruptionSource, p)
                                                 : (p == 0 ? kTransitionSourceAnyState : kTransitionSourceCurrentState);
-        const OffsetPtr<TransitionConstant>* transitions = GetTransitionArray(kind, &constant, &memory);
-        uint32_t count = GetTransitionCount(kind, &constant, &memory);
+        const OffsetPtr<TransitionConstant>* transitions = nullptr;
+        uint32_t count = GetTransitions(kind, &constant, &memory, transitions);
         if (running != nullptr && wasInTransition && running->m_OrderedInterruption && ownPosition >= 0)
         {
             // Only transitions of higher priority than the running one may interrupt it.
@@ -650,7 +706,7 @@ bool TestTransitionSources(const StateMachineConstant& constant, const StateMach
         }
         const int32_t sourceState = GetTransitionSourceStateIndex(kind, &memory);
         started = count != 0
-            && EvaluateTransitions(transitions, count, transitionInput, transitionOutput, transitionMemory, &constant,
+            && TestTransitions(transitions, count, transitionInput, transitionOutput, transitionMemory, &constant,
                 &input, &output, &memory, &workspace, sourceState);
         if (IsDisabled(&input))
         {

@@ -235,28 +235,38 @@ int32_t GetTransitionSourceStateIndex(int32_t kind, const StateMachineMemory* me
     return -1;
 }
 
+uint32_t GetTransitions(int32_t kind, const StateMachineConstant* constant, const StateMachineMemory* memory,
+    const OffsetPtr<TransitionConstant>*& transitions)
+{
+    transitions = nullptr;
+    if (constant == nullptr)
+        return 0;
+    if (kind == kTransitionSourceAnyState)
+    {
+        if (constant->m_AnyStateTransitionConstantArray.IsNull())
+            return 0;
+        transitions = constant->m_AnyStateTransitionConstantArray.Get();
+        return constant->m_AnyStateTransitionConstantCount;
+    }
+    const StateConstant* state = SourceState(kind, constant, memory);
+    if (state == nullptr || state->m_TransitionConstantArray.IsNull())
+        return 0;
+    transitions = state->m_TransitionConstantArray.Get();
+    return state->m_TransitionConstantCount;
+}
+
 const OffsetPtr<TransitionConstant>* GetTransitionArray(
     int32_t kind, const StateMachineConstant* constant, const StateMachineMemory* memory)
 {
-    if (constant == nullptr)
-        return nullptr;
-    if (kind == kTransitionSourceAnyState)
-        return constant->m_AnyStateTransitionConstantArray.IsNull() ? nullptr
-                                                                    : constant->m_AnyStateTransitionConstantArray.Get();
-    const StateConstant* state = SourceState(kind, constant, memory);
-    if (state == nullptr || state->m_TransitionConstantArray.IsNull())
-        return nullptr;
-    return state->m_TransitionConstantArray.Get();
+    const OffsetPtr<TransitionConstant>* transitions = nullptr;
+    GetTransitions(kind, constant, memory, transitions);
+    return transitions;
 }
 
 uint32_t GetTransitionCount(int32_t kind, const StateMachineConstant* constant, const StateMachineMemory* memory)
 {
-    if (constant == nullptr)
-        return 0;
-    if (kind == kTransitionSourceAnyState)
-        return constant->m_AnyStateTransitionConstantArray.IsNull() ? 0 : constant->m_AnyStateTransitionConstantCount;
-    const StateConstant* state = SourceState(kind, constant, memory);
-    return state == nullptr || state->m_TransitionConstantArray.IsNull() ? 0 : state->m_TransitionConstantCount;
+    const OffsetPtr<TransitionConstant>* transitions = nullptr;
+    return GetTransitions(kind, constant, memory, transitions);
 }
 
 bool IsCurrentTransitionAnyState(const StateMachineMemory* memory)
@@ -274,8 +284,7 @@ const TransitionConstant* GetTransitionConstant(const StateMachineConstant* cons
     uint32_t count = 0;
     if (IsCurrentTransitionAnyState(memory))
     {
-        transitions = GetTransitionArray(kTransitionSourceAnyState, constant, memory);
-        count = GetTransitionCount(kTransitionSourceAnyState, constant, memory);
+        count = GetTransitions(kTransitionSourceAnyState, constant, memory, transitions);
     }
     else if (constant != nullptr && uint32_t(memory->m_TransitionSourceStateIndex) < constant->m_StateConstantCount
         && !constant->m_StateConstantArray.IsNull())

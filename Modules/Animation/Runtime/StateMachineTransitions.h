@@ -72,6 +72,10 @@ int32_t GetTransitionSourceStateIndex(int32_t kind, const StateMachineMemory* me
 const OffsetPtr<TransitionConstant>* GetTransitionArray(
     int32_t kind, const StateMachineConstant* constant, const StateMachineMemory* memory);
 uint32_t GetTransitionCount(int32_t kind, const StateMachineConstant* constant, const StateMachineMemory* memory);
+// Both in one look-up, as the evaluation tests every source each frame: the count, and in
+// transitions the array (null with a count of 0 when the source has none).
+uint32_t GetTransitions(int32_t kind, const StateMachineConstant* constant, const StateMachineMemory* memory,
+    const OffsetPtr<TransitionConstant>*& transitions);
 // The state's tree for a motion set, or null when the state has no motion there. Asked several
 // times a state and frame by the evaluation, so it is inline.
 inline const animation::BlendTreeConstant* GetBlendTreeConstant(const StateConstant& state, uint32_t motionSet)
