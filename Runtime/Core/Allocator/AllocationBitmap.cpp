@@ -122,8 +122,9 @@ void AllocationBitmap::RemoveRoot(uint32_t upperBits)
 }
 
 // The region has no table yet (nor, perhaps, its window a root).
-bool AllocationBitmap::SetInNewTable(const GranuleIndex& index)
+bool AllocationBitmap::SetInNewTable(const void* pointer)
 {
+    const GranuleIndex index = IndexOf(pointer);
     RootTable* root = FindRoot(index.upper);
     const bool hadRoot = root != nullptr;
     if (!hadRoot)
@@ -147,8 +148,9 @@ bool AllocationBitmap::SetInNewTable(const GranuleIndex& index)
 }
 
 // The region's last granule was cleared.
-void AllocationBitmap::ReleaseEmptiedTable(const GranuleIndex& index, RootTable* root)
+void AllocationBitmap::ReleaseEmptiedTable(const void* pointer, RootTable* root)
 {
+    const GranuleIndex index = IndexOf(pointer);
     RetireBitTable(root->tables[index.region]);
     root->tables[index.region] = nullptr;
     if (--root->count == 0)

@@ -67,9 +67,10 @@ private:
 
     static GranuleIndex IndexOf(const void* pointer);
     // A set, clear or test that finds its region's table is a few loads and a bit operation, inline in
-    // the allocators' every request; making and releasing tables is kept out of line.
-    bool SetInNewTable(const GranuleIndex& index);
-    void ReleaseEmptiedTable(const GranuleIndex& index, RootTable* root);
+    // the allocators' every request; making and releasing tables is kept out of line, and finds the
+    // granule again from the pointer so the inline request never keeps its index in memory.
+    bool SetInNewTable(const void* pointer);
+    void ReleaseEmptiedTable(const void* pointer, RootTable* root);
     RootTable* FindRoot(uint32_t upperBits) const;
     RootTable* CreateRoot(uint32_t upperBits);
     void RemoveRoot(uint32_t upperBits);
@@ -120,7 +121,7 @@ inline bool AllocationBitmap::Set(const void* pointer)
     const RootTable* root = FindRoot(index.upper);
     BitTable* bits = root != nullptr ? root->tables[index.region] : nullptr;
     if (bits == nullptr)
-        return SetInNewTable(index);
+        return SetInNewTable(pointer);
     uint64_t& word = bits->bits[index.word];
     if ((word & index.mask) == 0)
     {
@@ -140,7 +141,7 @@ inline bool AllocationBitmap::Clear(const void* pointer)
         return false;
     bits->bits[index.word] &= ~index.mask;
     if (--bits->count == 0)
-        ReleaseEmptiedTable(index, root);
+        ReleaseEmptiedTable(pointer, root);
     return true;
 }
 

@@ -21,20 +21,13 @@ typedef TLSAllocator<StackAllocator> ThreadTempAllocator;
 namespace
 {
 constexpr size_t kArenaStep = 16;
-const uint64_t kSizeLimit = 0xFFFFFFFFull;
-const size_t kSizeOverflowMargin = 65536;
-// Where the system's malloc already aligns every block to 16 bytes, as realloc does, a plain malloc
-// is the cheaper call; an explicit alignment request takes a slower path inside the system heap.
-constexpr bool kSystemMallocAligns16 = alignof(std::max_align_t) >= 16;
+using MemoryManagerSize::kSizeLimit;
+using MemoryManagerSize::kSystemMallocAligns16;
+using MemoryManagerSize::RoundAlignment;
 
 constexpr size_t RoundUpTo16(size_t value)
 {
     return (value + kArenaStep - 1) & ~(kArenaStep - 1);
-}
-
-size_t RoundAlignment(size_t alignment)
-{
-    return alignment < 16 ? 16 : RoundUpTo16(alignment);
 }
 
 // The fallback heap: serves every request made before the real allocators exist and after they are
@@ -77,9 +70,13 @@ BaseAllocator* CreateFallbackAllocator()
 thread_local bool t_ReportingOutOfMemory = false;
 } // namespace
 
-MemoryManager& GetMemoryManager()
+std::atomic<MemoryManager*> g_MemoryManager(nullptr);
+
+// Kept out of line so the entry points that find the manager built pay one load for it.
+__attribute__((noinline)) MemoryManager& CreateMemoryManager()
 {
     static MemoryManager* s_Manager = new (GetPreallocatedMemory(sizeof(MemoryManager))) MemoryManager();
+    g_MemoryManager.store(s_Manager, std::memory_order_release);
     return *s_Manager;
 }
 
@@ -277,17 +274,22 @@ void MemoryManager::SetTempAllocatorSize(size_t size)
 // ---------------------------------------------------------------------------------------------
 // Allocation
 
-bool MemoryManager::CheckSizeOverflow(size_t size, size_t alignment, int options)
+void* MemoryManager::ReportOverflow(int options)
 {
-    const uint64_t overhead = static_cast<uint64_t>(RoundAlignment(alignment)) + kSizeOverflowMargin;
-    if (static_cast<uint64_t>(size) <= kSizeLimit && overhead <= kSizeLimit - size)
-        return true;
     const int mode = (options & kAllocateOptionReturnNullIfOutOfMemory) ? kLogModeWarning : kLogModeScriptingError;
     DebugStringToFile("Overflow in memory allocator.", 0, __FILE__, __LINE__, mode);
+    return nullptr;
+}
+
+bool MemoryManager::CheckSizeOverflow(size_t size, size_t alignment, int options)
+{
+    if (MemoryManagerSize::FitsLimit(size, alignment))
+        return true;
+    ReportOverflow(options);
     return false;
 }
 
-void* MemoryManager::Allocate(
+void* MemoryManager::AllocateUnmapped(
     size_t size, size_t alignment, MemLabelIdentifier label, int options, const char* file, int line)
 {
     for (;;)
@@ -318,11 +320,7 @@ void* MemoryManager::Allocate(
         {
             allocator = GetAllocator(label);
         }
-
-        void* result = allocator != nullptr ? allocator->Allocate(size, static_cast<int>(align)) : nullptr;
-        if (result == nullptr && !(options & kAllocateOptionReturnNullIfOutOfMemory))
-            OutOfMemoryError(size, align, label, line, file);
-        return result;
+        return AllocateFrom(allocator, size, align, label, options, file, line);
     }
 }
 
@@ -431,10 +429,8 @@ void MemoryManager::Deallocate(void* pointer)
         DeallocateBySearch(pointer);
 }
 
-void MemoryManager::Deallocate(void* pointer, MemLabelIdentifier label)
+void MemoryManager::DeallocateUnmapped(void* pointer, MemLabelIdentifier label)
 {
-    if (pointer == nullptr)
-        return;
     if (!m_IsActive)
     {
         if (label < kMemRegularLabels)
@@ -650,14 +646,6 @@ void MemoryManager::OutOfMemoryError(
 // ---------------------------------------------------------------------------------------------
 // System memory
 
-void* MemoryManager::LowLevelAllocate(size_t size)
-{
-    if (kSystemMallocAligns16)
-        return malloc(size == 0 ? 1 : size);
-    void* result = nullptr;
-    return posix_memalign(&result, 16, size == 0 ? 1 : size) == 0 ? result : nullptr;
-}
-
 void* MemoryManager::LowLevelCAllocate(size_t count, size_t size)
 {
     const uint64_t total = static_cast<uint64_t>(count) * size;
@@ -677,10 +665,4 @@ void* MemoryManager::LowLevelCAllocate(size_t count, size_t size)
 void* MemoryManager::LowLevelReallocate(void* pointer, size_t size, size_t)
 {
     return realloc(pointer, size);
-}
-
-void MemoryManager::LowLevelFree(void* pointer, size_t)
-{
-    if (pointer != nullptr)
-        free(pointer);
 }

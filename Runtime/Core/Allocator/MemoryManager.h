@@ -1,14 +1,16 @@
 #pragma once
 
+#include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Containers/VeltoStr.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <pthread.h>
 
-class BaseAllocator;
 class StackAllocator;
 template<class UnderlyingAllocator>
 class TLSAllocator;
@@ -33,11 +35,13 @@ public:
     MemoryManager();
     ~MemoryManager();
 
-    void* Allocate(size_t size, size_t alignment, MemLabelIdentifier label, int options = kAllocateOptionNone,
+    // Inline for the requests nearly every caller makes (a built-in regular label while active): they
+    // go straight from the label map to the allocator. Every other request takes the path below.
+    inline void* Allocate(size_t size, size_t alignment, MemLabelIdentifier label, int options = kAllocateOptionNone,
         const char* file = nullptr, int line = 0);
     void* Reallocate(void* pointer, size_t size, size_t alignment, MemLabelIdentifier label,
         int options = kAllocateOptionNone, const char* file = nullptr, int line = 0);
-    void Deallocate(void* pointer, MemLabelIdentifier label);
+    inline void Deallocate(void* pointer, MemLabelIdentifier label);
     // Frees by asking every allocator whether the block is theirs.
     void Deallocate(void* pointer);
 
@@ -75,10 +79,11 @@ public:
     void SetTempAllocatorSize(size_t size);
 
     // The only way the allocators obtain raw system memory (16-byte aligned).
-    static void* LowLevelAllocate(size_t size);
+    // Inline: the default allocator takes every block it hands out from here.
+    static inline void* LowLevelAllocate(size_t size);
     static void* LowLevelCAllocate(size_t count, size_t size);
     static void* LowLevelReallocate(void* pointer, size_t size, size_t oldSize);
-    static void LowLevelFree(void* pointer, size_t size);
+    static inline void LowLevelFree(void* pointer, size_t size);
 
     void StartLoggingAllocations(size_t threshold = 0);
     void StopLoggingAllocations();
@@ -87,7 +92,8 @@ public:
 
     bool ValidateAllocatorIntegrity(MemLabelIdentifier label);
     void PrintShortMemoryStats(VeltoStr& text, MemLabelIdentifier label);
-    void OutOfMemoryError(size_t size, size_t alignment, MemLabelIdentifier label, int line, const char* file);
+    __attribute__((noinline)) void OutOfMemoryError(
+        size_t size, size_t alignment, MemLabelIdentifier label, int line, const char* file);
 
     bool IsActive() const { return m_IsActive; }
     bool IsMainThread() const;
@@ -104,7 +110,20 @@ private:
     void TearDownMainThreadAllocators();
     void MapAllLabelsTo(BaseAllocator* allocator);
     void AddAllocator(BaseAllocator* allocator);
-    void DeallocateBySearch(void* pointer);
+    // Whether the label map alone routes the label: a built-in regular label while active.
+    bool RoutesByMap(MemLabelIdentifier label) const
+    {
+        return label >= kMemRegularLabels && label < kMemLabelCount && m_IsActive.load(std::memory_order_acquire);
+    }
+    // Not active, the temporary family and custom labels. Never inlined, nor are the reports: the
+    // inline requests keep only their own few registers.
+    __attribute__((noinline)) void* AllocateUnmapped(
+        size_t size, size_t alignment, MemLabelIdentifier label, int options, const char* file, int line);
+    __attribute__((noinline)) void DeallocateUnmapped(void* pointer, MemLabelIdentifier label);
+    void* AllocateFrom(BaseAllocator* allocator, size_t size, size_t alignment, MemLabelIdentifier label, int options,
+        const char* file, int line);
+    __attribute__((noinline)) void* ReportOverflow(int options);
+    __attribute__((noinline)) void DeallocateBySearch(void* pointer);
     void ReportInvalidPointer(const void* pointer, MemLabelIdentifier label);
     bool CheckSizeOverflow(size_t size, size_t alignment, int options);
     void* ReallocateTemporary(void* pointer, size_t size, size_t alignment, MemLabelIdentifier label, int options,
@@ -140,5 +159,83 @@ private:
     bool m_HasMainThread;
 };
 
-// The process's memory manager, built in a static arena on first use.
-MemoryManager& GetMemoryManager();
+namespace MemoryManagerSize
+{
+const uint64_t kSizeLimit = 0xFFFFFFFFull;
+const size_t kOverflowMargin = 65536;
+// Where the system's malloc already aligns every block to 16 bytes, as realloc does, a plain malloc
+// is the cheaper call; an explicit alignment request takes a slower path inside the system heap.
+constexpr bool kSystemMallocAligns16 = alignof(std::max_align_t) >= 16;
+
+// Every block is aligned to a multiple of 16, at least 16.
+inline size_t RoundAlignment(size_t alignment)
+{
+    return alignment < 16 ? 16 : (alignment + 15) & ~size_t(15);
+}
+
+// The size, the rounded alignment and a margin must fit in 32 bits.
+inline bool FitsLimit(size_t size, size_t alignment)
+{
+    const uint64_t overhead = static_cast<uint64_t>(RoundAlignment(alignment)) + kOverflowMargin;
+    return static_cast<uint64_t>(size) <= kSizeLimit && overhead <= kSizeLimit - size;
+}
+} // namespace MemoryManagerSize
+
+inline void* MemoryManager::LowLevelAllocate(size_t size)
+{
+    if (MemoryManagerSize::kSystemMallocAligns16)
+        return malloc(size == 0 ? 1 : size);
+    void* result = nullptr;
+    return posix_memalign(&result, 16, size == 0 ? 1 : size) == 0 ? result : nullptr;
+}
+
+inline void MemoryManager::LowLevelFree(void* pointer, size_t)
+{
+    if (pointer != nullptr)
+        free(pointer);
+}
+
+// The process's memory manager, built in a static arena on first use. Once built, finding it is one load.
+extern std::atomic<MemoryManager*> g_MemoryManager;
+MemoryManager& CreateMemoryManager();
+inline MemoryManager& GetMemoryManager()
+{
+    MemoryManager* manager = g_MemoryManager.load(std::memory_order_acquire);
+    return manager != nullptr ? *manager : CreateMemoryManager();
+}
+
+inline void* MemoryManager::Allocate(
+    size_t size, size_t alignment, MemLabelIdentifier label, int options, const char* file, int line)
+{
+    if (!RoutesByMap(label))
+        return AllocateUnmapped(size, alignment, label, options, file, line);
+    if (size == 0)
+        size = 1;
+    if (!MemoryManagerSize::FitsLimit(size, alignment))
+        return ReportOverflow(options);
+    return AllocateFrom(
+        m_AllocatorMap[label], size, MemoryManagerSize::RoundAlignment(alignment), label, options, file, line);
+}
+
+inline void* MemoryManager::AllocateFrom(BaseAllocator* allocator, size_t size, size_t alignment,
+    MemLabelIdentifier label, int options, const char* file, int line)
+{
+    void* result = allocator != nullptr ? allocator->Allocate(size, static_cast<int>(alignment)) : nullptr;
+    if (result == nullptr && !(options & kAllocateOptionReturnNullIfOutOfMemory))
+        OutOfMemoryError(size, alignment, label, line, file);
+    return result;
+}
+
+inline void MemoryManager::Deallocate(void* pointer, MemLabelIdentifier label)
+{
+    if (pointer == nullptr)
+        return;
+    if (!RoutesByMap(label))
+    {
+        DeallocateUnmapped(pointer, label);
+        return;
+    }
+    // A block may be freed under another label than it was allocated with: then it is searched for.
+    if (!m_AllocatorMap[label]->TryDeallocate(pointer))
+        DeallocateBySearch(pointer);
+}

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -353,6 +354,48 @@ TEST(MemoryManager, CustomAllocatorsTakeLabelsFromTheFreeChain)
     EXPECT_EQ(first, manager.AddCustomAllocator(a));
     manager.RemoveCustomAllocator(first);
     manager.RemoveCustomAllocator(second);
+}
+
+// Built-in regular labels are routed by the label map alone; the temporary family and custom labels
+// are not. Each label at the edges of those ranges is allocated, owned by its allocator and freed
+// under its label, and a custom label whose slot was freed serves nothing.
+TEST(MemoryManager, AllocationsAtTheEdgesOfTheLabelRangesReachTheirAllocator)
+{
+    MemoryManager& manager = GetMemoryManager();
+    const MemLabelIdentifier custom = manager.AddCustomAllocator(manager.GetAllocator(kMemBaseObject));
+    EXPECT_GE(custom, kMemFirstCustomLabel);
+    struct Case
+    {
+        MemLabelIdentifier label;
+        const char* owner;
+    };
+    const Case cases[] = {
+        { kMemTempOverflow, "ALLOC_DEFAULT" },
+        { kMemRegularLabels, "ALLOC_DEFAULT" },
+        { kMemDefault, "ALLOC_DEFAULT" },
+        { kMemBaseObject, "ALLOC_GAMEOBJECT" },
+        { kMemEditorMetric, "ALLOC_DEFAULT" },
+        { custom, "ALLOC_GAMEOBJECT" },
+    };
+    for (const Case& c : cases)
+    {
+        const size_t baseline = manager.GetTotalAllocatedMemory();
+        void* block = malloc_internal(0, 32, c.label, kAllocateOptionNone, __FILE__, __LINE__);
+        if (block == nullptr)
+        {
+            ADD_FAILURE() << "no block under label " << c.label;
+            continue;
+        }
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % 32) << c.label;
+        EXPECT_EQ(c.owner, OwnerName(block)) << c.label;
+        free_alloc_internal(block, c.label);
+        EXPECT_EQ(baseline, manager.GetTotalAllocatedMemory()) << c.label;
+    }
+
+    manager.RemoveCustomAllocator(custom);
+    ConsoleCapture log;
+    EXPECT_EQ(nullptr, malloc_internal(64, 16, custom, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+    EXPECT_EQ("", log.Take()) << "failure allowed: no report";
 }
 
 TEST(MemoryManager, OutOfMemoryReportNamesTheRequestAndReturnsNull)
