@@ -49,12 +49,17 @@ void AsyncReadManagerThreaded::WaitDone(AsyncReadCommand* command)
 
 void AsyncReadManagerThreaded::SetStatusInternal(AsyncReadCommand* command, AsyncReadCommand::Status status)
 {
-    Mutex::AutoLock lock(m_Mutex);
-    // An issuer that polls may destroy the command as soon as it reads the new status, so nothing
-    // of the command is read after the store. A waiter keeps it alive: it cannot return from
-    // WaitDone before this lock is released.
-    const bool waiting = command->waiting;
-    command->status.store(status, std::memory_order_release);
+    bool waiting;
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        // An issuer that polls may destroy the command as soon as it reads the new status, so
+        // nothing of the command is read after the store but by a waiter's signal.
+        waiting = command->waiting;
+        command->status.store(status, std::memory_order_release);
+    }
+    // Signalled outside the lock, so the woken waiter does not at once block on the lock this
+    // thread still holds. A waiter keeps the command alive: it cannot leave WaitDone before the
+    // signal.
     if (waiting)
         command->completion.Signal();
 }

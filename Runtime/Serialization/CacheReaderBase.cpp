@@ -39,6 +39,20 @@ void memcpy_constrained_dst(void* destination, const void* source, size_t size, 
         memcpy(reinterpret_cast<void*>(start), static_cast<const uint8_t*>(source) + (start - dst), end - start);
 }
 
+bool ReadFileCacheRange(CacheReaderBase& source, void* destination, size_t position, size_t size)
+{
+    const size_t blockSize = source.GetCacheSize();
+    const size_t end = position + size;
+    const size_t firstWhole = blockSize != 0 ? (position + blockSize - 1) / blockSize * blockSize : 0;
+    if (blockSize == 0 || end < firstWhole + blockSize)
+        return ReadFileCache(source, destination, position, size);
+    const size_t lastWhole = end / blockSize * blockSize;
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    return ReadFileCache(source, out, position, firstWhole - position)
+        && source.DirectRead(out + (firstWhole - position), firstWhole, lastWhole - firstWhole)
+        && ReadFileCache(source, out + (lastWhole - position), lastWhole, end - lastWhole);
+}
+
 void memcpy_constrained_src(void* destination, const void* source, size_t size, const void* low, const void* high)
 {
     const uintptr_t src = reinterpret_cast<uintptr_t>(source);

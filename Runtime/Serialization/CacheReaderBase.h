@@ -28,6 +28,11 @@ public:
 // Copies [position, position + size) out of a block source by locking each block in turn.
 // False when a block could not be read.
 bool ReadFileCache(CacheReaderBase& source, void* destination, size_t position, size_t size);
+// The same for a long range: the whole blocks inside it come in one DirectRead, only the partial
+// blocks at either end through the block cache. A file source hands each block to its read thread
+// and back, so a range of many blocks read block by block costs a wake-up per block. False when a
+// part could not be read; the destination must then not be taken for data.
+bool ReadFileCacheRange(CacheReaderBase& source, void* destination, size_t position, size_t size);
 
 // Copies the part of [destination, destination + size) that lies within [low, high).
 void memcpy_constrained_dst(void* destination, const void* source, size_t size, const void* low, const void* high);

@@ -174,7 +174,7 @@ SerializedFileOpenResult SerializedFile::ReadHeader()
     metadata.resize_uninitialized(static_cast<uint32_t>(metadataLength));
     if (metadata.size() != metadataLength)
         return kSerializedFileInvalid;
-    if (!ReadFileCache(*m_Reader, metadata.data(), m_ReadOffset + metadataStart, metadataLength))
+    if (!ReadFileCacheRange(*m_Reader, metadata.data(), m_ReadOffset + metadataStart, metadataLength))
         return kSerializedFileInvalid;
     BoundedReader metadataReader(metadata.data(), metadata.size(), ByteOrderOf(m_BigEndian));
     if (!ParseMetadata(metadataReader, dataStart, dataLimit))

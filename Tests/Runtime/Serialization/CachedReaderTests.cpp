@@ -150,6 +150,47 @@ TEST(CachedReader, WholeBlocksAtABoundaryGoThroughOneDirectRead)
     reader.End();
 }
 
+TEST(ReadFileCacheRange, WholeBlocksComeInOneDirectReadAndTheBytesMatch)
+{
+    struct Case
+    {
+        size_t position;
+        size_t size;
+        size_t directBytes; // the whole blocks inside the range
+    };
+    // Inside a block, short of one whole block, exactly one block, a head and a tail around one
+    // block, the whole source with its short last block, and nothing at all.
+    const Case cases[] = { { 3, 10, 0 }, { 60, 60, 0 }, { 64, 64, 64 }, { 60, 100, 64 }, { 10, 990, 896 },
+        { 0, 1000, 960 }, { 128, 0, 0 } };
+    for (const Case& c : cases)
+    {
+        ScriptedSource source(1000, 64);
+        std::vector<uint8_t> out(c.size, 0xEE);
+        EXPECT_TRUE(ReadFileCacheRange(source, out.data(), c.position, c.size)) << c.position;
+        for (size_t i = 0; i < c.size; ++i)
+            ASSERT_EQ(out[i], source.ByteAt(c.position + i)) << c.position << "+" << i;
+        EXPECT_EQ(source.directBytes, c.directBytes) << c.position;
+        EXPECT_LE(source.directReads, 1) << c.position;
+        EXPECT_EQ(source.locks, source.unlocks) << c.position;
+    }
+}
+
+TEST(ReadFileCacheRange, AFailedPartFailsTheRead)
+{
+    ScriptedSource direct(1000, 64);
+    direct.failDirectRead = true;
+    std::vector<uint8_t> out(500);
+    EXPECT_FALSE(ReadFileCacheRange(direct, out.data(), 10, out.size()));
+
+    ScriptedSource head(1000, 64);
+    head.failingBlock = 0;
+    EXPECT_FALSE(ReadFileCacheRange(head, out.data(), 10, out.size()));
+
+    ScriptedSource tail(1000, 64);
+    tail.failingBlock = 7; // holds the last 62 bytes of [10, 510)
+    EXPECT_FALSE(ReadFileCacheRange(tail, out.data(), 10, out.size()));
+}
+
 TEST(CachedReader, ReadingPastTheEndLogsOnceAndYieldsZeros)
 {
     ScriptedSource source(16, 8);
