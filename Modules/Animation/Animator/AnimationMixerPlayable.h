@@ -19,13 +19,15 @@ public:
 
     // What the clips on the ports hold of the state a state machine plays through the mixer: the
     // settings a state, its tree, a mirror and a cycle offset give each clip depend on nothing
-    // else, so they are written once and again only after one of these changes. Bit p of
-    // m_Written: the clip on port p holds them (ports from 64 on are written every time).
+    // else, so they are written once and again only after one of these or the mixer's inputs
+    // change (another clip playable on a port holds none of them). Bit p of m_Written: the clip on
+    // port p holds them (ports from 64 on are written every time).
     struct ClipSettingsRecord
     {
         const void* m_State = nullptr;
         const void* m_Tree = nullptr;
         uint32_t m_PortCount = 0;
+        uint32_t m_InputsVersion = 0;
         float m_CycleOffset = 0.0f;
         bool m_Mirror = false;
         uint64_t m_Written = 0;

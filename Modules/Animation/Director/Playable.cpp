@@ -83,6 +83,7 @@ bool Playable::Connect(Playable* source, Playable* target, int sourcePort, int t
 bool Playable::SetInputConnection(Playable* source, int port)
 {
     dynamic_array<PortConnection>& inputs = m_Connections->m_Inputs;
+    ++m_InputsVersion;
     if (port == -1)
     {
         if (inputs.size() + 1 >= inputs.capacity())
@@ -131,6 +132,7 @@ void Playable::Disconnect(Playable* target, int inputPort)
     if (IsRealPlayable(source) && !source->m_Connections->m_Outputs.empty())
         source->m_Connections->m_Outputs[0].playable = nullptr;
     inputs[inputPort].playable = nullptr;
+    ++target->m_InputsVersion;
 }
 
 void Playable::ClearInputs()
@@ -142,6 +144,7 @@ void Playable::ClearInputs()
     ConnectionPool::CopyPorts(fresh->m_Outputs, m_Connections->m_Outputs);
     pool.Free(m_Connections);
     m_Connections = fresh;
+    ++m_InputsVersion;
 }
 
 void Playable::SetInputWeight(int port, float weight)

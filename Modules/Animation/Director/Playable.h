@@ -51,6 +51,9 @@ public:
     void ScheduleForDestruction();
 
     int GetInputCount() const;
+    // Grows with every change of which node sits on which input port and of the number of ports
+    // (a weight is no such change): a node that keeps what it found on its inputs compares it.
+    uint32_t GetInputsVersion() const { return m_InputsVersion; }
     int GetOutputCount() const;
     const PortConnection& GetInput(int port) const;
     const PortConnection& GetOutput(int port) const;
@@ -83,6 +86,7 @@ private:
     int16_t m_ScriptMethodsIndex;
     uint32_t m_GCHandle;
     int m_UniqueID;
+    uint32_t m_InputsVersion = 0;
 };
 
 // Whether p is a real node, neither empty nor the player marker.

@@ -128,8 +128,8 @@ void DestroyPort(Playable* target, int port, memory::Allocator& allocator)
 }
 
 // The record of the settings the mixer's clips hold, made over when the state, the tree, the
-// mirror, the cycle offset or the ports differ from those it was made for; null when the node is
-// no mixer (its clips are then written every time).
+// mirror, the cycle offset or the ports (or what sits on them) differ from those it was made for;
+// null when the node is no mixer (its clips are then written every time).
 uint64_t* ClipSettingsWritten(AnimationPlayable& mixer, const animation::BlendTreeConstant& tree,
     const StateConstant& state, bool mirror, float cycleOffset, uint32_t portCount)
 {
@@ -139,11 +139,13 @@ uint64_t* ClipSettingsWritten(AnimationPlayable& mixer, const animation::BlendTr
     AnimationMixerPlayable::ClipSettingsRecord& record = stateMixer->GetClipSettingsRecord();
     // A cycle offset that is not a number equals none: its clips are written every frame.
     if (record.m_State != &state || record.m_Tree != &tree || record.m_PortCount != portCount
-        || record.m_Mirror != mirror || !(record.m_CycleOffset == cycleOffset))
+        || record.m_InputsVersion != stateMixer->GetInputsVersion() || record.m_Mirror != mirror
+        || !(record.m_CycleOffset == cycleOffset))
     {
         record.m_State = &state;
         record.m_Tree = &tree;
         record.m_PortCount = portCount;
+        record.m_InputsVersion = stateMixer->GetInputsVersion();
         record.m_CycleOffset = cycleOffset;
         record.m_Mirror = mirror;
         record.m_Written = 0;

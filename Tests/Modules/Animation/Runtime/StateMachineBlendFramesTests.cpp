@@ -63,6 +63,14 @@ struct FramesBefore
     float nextTime;
 };
 
+// How a frame rewires the first layer's current state mixer before it is evaluated.
+enum FramesRewire
+{
+    kFramesKeep,
+    kFramesSwapPorts, // the clip playables on ports 1 and 3 change places
+    kFramesReplaceClip, // the clip playable on port 2 is destroyed; a new one plays its clip
+};
+
 const FramesState kFramesStateRows[kFramesStates] = { { 1.0f, 0, false, 0, 0.0f, 0 },
     { 1.5f, kFramesSpeed, false, kFramesMirror, 0.0f, 0 }, { -0.75f, 0, true, 0, 0.0f, kFramesCycle } };
 } // namespace
@@ -272,6 +280,10 @@ protected:
         return before + std::fabs(row.speed) * speed * kFramesStep / length;
     }
 
+    void Rewire(FramesRewire rewire);
+    // 400 frames of both layers, each checked; every tenth frame first rewires as the table says.
+    void RunFrames(const FramesRewire* rewires, int rewireCount);
+
     memory::ChainedAllocator m_Arena { 16384 };
     memory::KelvoraAllocator m_PlayableAllocator { kMemAnimation };
     ValueArrayConstant* m_ValuesConstant = nullptr;
@@ -287,12 +299,37 @@ protected:
     bool m_OwnsManager = false;
 };
 
-TEST_F(StateMachineBlendFramesTest, EveryFrameTheStateMixersHoldTheTreesWeightsTheStatesSettingsAndTheSidesTimes)
+void StateMachineBlendFramesTest::Rewire(FramesRewire rewire)
+{
+    AnimationPlayable* mixer = m_Layers[0].mixer->GetAnimationInput(0);
+    if (rewire == kFramesKeep || mixer == nullptr)
+        return;
+    if (rewire == kFramesSwapPorts)
+    {
+        Playable* one = mixer->GetInput(1).playable;
+        Playable* three = mixer->GetInput(3).playable;
+        Playable::Disconnect(mixer, 1);
+        Playable::Disconnect(mixer, 3);
+        AnimationPlayable::ConnectNoTopologyChange(three, mixer, -1, 1);
+        AnimationPlayable::ConnectNoTopologyChange(one, mixer, -1, 3);
+        return;
+    }
+    AnimationClipPlayable* old = mixer->GetAnimationInput(2)->AsClipPlayable();
+    AnimationClipPlayable* fresh = m_PlayableAllocator.Construct<AnimationClipPlayable>();
+    fresh->SetClip(old->GetClip());
+    fresh->SetPlayState(kPlayStatePaused);
+    Playable::Disconnect(mixer, 2);
+    DestroyStateMixer(old, m_PlayableAllocator);
+    AnimationPlayable::ConnectNoTopologyChange(fresh, mixer, -1, 2);
+}
+
+void StateMachineBlendFramesTest::RunFrames(const FramesRewire* rewires, int rewireCount)
 {
     int transitions[kFramesLayers] = {};
     for (int frame = 0; frame < 400; ++frame)
     {
         MoveParameters(frame);
+        Rewire(rewireCount != 0 && frame % 10 == 9 ? rewires[(frame / 10) % rewireCount] : kFramesKeep);
         for (uint32_t l = 0; l < kFramesLayers; ++l)
         {
             Layer& layer = m_Layers[l];
@@ -343,4 +380,17 @@ TEST_F(StateMachineBlendFramesTest, EveryFrameTheStateMixersHoldTheTreesWeightsT
     }
     for (uint32_t l = 0; l < kFramesLayers; ++l)
         EXPECT_GE(transitions[l], 4) << "layer " << l << " went round its ring";
+}
+
+TEST_F(StateMachineBlendFramesTest, EveryFrameTheStateMixersHoldTheTreesWeightsTheStatesSettingsAndTheSidesTimes)
+{
+    RunFrames(nullptr, 0);
+}
+
+// What a state mixer knows its clips to hold follows its inputs when they change between frames:
+// clip playables that come onto ports, moved there or new, take the state's settings as well.
+TEST_F(StateMachineBlendFramesTest, AStateMixerWhoseInputsChangeBetweenFramesGivesTheFrameToTheClipsNowOnItsPorts)
+{
+    const FramesRewire rewires[] = { kFramesSwapPorts, kFramesKeep, kFramesReplaceClip, kFramesSwapPorts };
+    RunFrames(rewires, int(sizeof(rewires) / sizeof(rewires[0])));
 }
