@@ -8,6 +8,7 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Objects/ObjectModel/CollectPPtrs.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/GarbageCollectSharedAssets.h"
 #include "Runtime/Objects/SceneGraph/SceneLoadingServices.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Objects/SceneGraph/VeltoScene.h"
@@ -21,6 +22,8 @@ namespace
 {
 RuntimeSceneManager* s_CurrentSceneManager = nullptr;
 SceneLoadingServices* s_SceneLoadingServices = nullptr;
+// Scene managers alive; the collection's root marker is registered while there is one.
+int s_SceneManagerCount = 0;
 
 // Built when the start-up registry runs its initialisers, destroyed by its clean-up.
 RuntimeStatic<RuntimeSceneManager> s_SceneManagerHolder(
@@ -62,6 +65,20 @@ RuntimeSceneManager* GetSceneManagerPtr()
     return s_CurrentSceneManager;
 }
 
+namespace
+{
+// A scene's level managers are referred to by nothing but the scene, so the collection of unused
+// assets would destroy them under every loaded scene (the active one's too). The scenes are those
+// of the instance GetSceneManager answers, the one loads go to.
+void MarkLevelGameManagersOfEveryScene(GarbageCollectorThreadState& state)
+{
+    if (s_CurrentSceneManager == nullptr)
+        return;
+    for (int i = 0; i < s_CurrentSceneManager->GetSceneCount(); ++i)
+        s_CurrentSceneManager->GetSceneAt(i)->MarkLevelGameManagerDependencies(state);
+}
+} // namespace
+
 RuntimeSceneManager::RuntimeSceneManager()
     : m_Scenes(kMemDynamicArray)
     , m_ActiveScene(nullptr)
@@ -70,6 +87,8 @@ RuntimeSceneManager::RuntimeSceneManager()
     , m_PreviousInstance(s_CurrentSceneManager)
 {
     s_CurrentSceneManager = this;
+    if (s_SceneManagerCount++ == 0)
+        GlobalCallbacks::Get().markGarbageCollectionRoots.Register(&MarkLevelGameManagersOfEveryScene);
 }
 
 RuntimeSceneManager::~RuntimeSceneManager()
@@ -79,6 +98,8 @@ RuntimeSceneManager::~RuntimeSceneManager()
     m_Scenes.clear();
     if (s_CurrentSceneManager == this)
         s_CurrentSceneManager = m_PreviousInstance;
+    if (--s_SceneManagerCount == 0)
+        GlobalCallbacks::Get().markGarbageCollectionRoots.Unregister(&MarkLevelGameManagersOfEveryScene);
 }
 
 void RuntimeSceneManager::DeleteScene(VeltoScene* scene)

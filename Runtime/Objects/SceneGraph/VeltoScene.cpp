@@ -7,6 +7,7 @@
 #include "Runtime/Objects/ObjectModel/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
+#include "Runtime/Objects/SceneGraph/GarbageCollectSharedAssets.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 
 using Velto::GameObject;
@@ -190,4 +191,10 @@ void VeltoScene::UnloadLevelGameManagers()
     }
     for (PPtr<Object>& reference : m_LevelGameManagers)
         reference = PPtr<Object>();
+}
+
+void VeltoScene::MarkLevelGameManagerDependencies(GarbageCollectorThreadState& state) const
+{
+    for (const PPtr<Object>& reference : m_LevelGameManagers)
+        MarkInstanceIDAsRoot(reference.GetInstanceID(), state);
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 
 class AwakeFromLoadQueue;
+class GarbageCollectorThreadState;
 class Object;
 namespace Velto
 {
@@ -74,6 +75,8 @@ public:
     void CreateLevelGameManagers();
     void RegisterLevelGameManagersWithManagerContext();
     void UnloadLevelGameManagers();
+    // Keeps the four managers through a collection of unused assets: only the scene refers to them.
+    void MarkLevelGameManagerDependencies(GarbageCollectorThreadState& state) const;
 
     VeltoScene(const VeltoScene&) = delete;
     VeltoScene& operator=(const VeltoScene&) = delete;

@@ -22,6 +22,8 @@ protected:
     {
         PersistentManagerTest::SetUp();
         InitializeSceneTestEnvironment();
+        for (int index = 0; index < VeltoScene::kLevelManagerCount; ++index)
+            m_PreviousLevelManagers[index] = GetManagerPtrFromContext(VeltoScene::kFirstLevelManagerSlot + index);
         m_Scenes = VELTO_NEW(RuntimeSceneManager, kMemSceneManager)();
         InstallSceneLoadingServices();
         InstallPlayerLoadSceneHooks();
@@ -31,11 +33,13 @@ protected:
     {
         ReleasePreloadManager();
         UninstallSceneLoadingServices();
-        // A loaded scene registered its level managers with the context; they are freed with the
-        // test's objects, so later tests (the render loop reads the render settings) must not find them.
-        for (int slot = VeltoScene::kFirstLevelManagerSlot;
-             slot < VeltoScene::kFirstLevelManagerSlot + VeltoScene::kLevelManagerCount; ++slot)
-            SetManagerPtrInContext(slot, nullptr);
+        // A load makes the level managers its file lacks, and the scene owns them: deleting the
+        // scene manager frees only the records, so they are destroyed here, which also empties the
+        // context slots an active scene gave them. The slots then get back what they held.
+        for (int i = 0; i < m_Scenes->GetSceneCount(); ++i)
+            m_Scenes->GetSceneAt(i)->UnloadLevelGameManagers();
+        for (int index = 0; index < VeltoScene::kLevelManagerCount; ++index)
+            SetManagerPtrInContext(VeltoScene::kFirstLevelManagerSlot + index, m_PreviousLevelManagers[index]);
         velto_delete(m_Scenes, kMemSceneManager);
         m_Nodes.reset();
         PersistentManagerTest::TearDown();
@@ -87,6 +91,7 @@ protected:
     }
 
     RuntimeSceneManager* m_Scenes = nullptr;
+    Object* m_PreviousLevelManagers[VeltoScene::kLevelManagerCount] = {};
     std::unique_ptr<SceneNodeFactory> m_Nodes;
 };
 } // namespace

@@ -65,6 +65,7 @@ void PersistentManagerTest::SetUp()
     InitPathNamePersistentManager(2);
     LoadTestObject::s_DereferenceWhileReading = false;
     LoadTestObject::s_AwakeOrder.clear();
+    m_InstanceIDCounterAtSetUp = Object::GetInstanceIDCounterForTests();
 }
 
 void PersistentManagerTest::TearDown()
@@ -74,6 +75,15 @@ void PersistentManagerTest::TearDown()
     CleanupPersistentManager();
     // The manager's clean-up stops what serialization shares with other tests.
     EnsureSerializationStatics();
+
+    // Run-time ids count down from the counter: an object below it that is still alive was made by
+    // the test and outlives it. A test that rewinds the counter hands that id out again and its
+    // tear-down drops the leftover from the registry without freeing it.
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfType(kClassIDObject, objects);
+    for (Object* object : objects)
+        EXPECT_GE(object->GetInstanceID(), m_InstanceIDCounterAtSetUp)
+            << "the test left a " << object->GetClassName() << " alive";
 }
 
 void PersistentManagerTest::UnloadFileObjects()

@@ -92,7 +92,8 @@ private:
 };
 
 // A test with a fresh persistent manager over files in its own folder. Everything loaded from a
-// file is unloaded and the manager destroyed after the test.
+// file is unloaded and the manager destroyed after the test, which fails when an object the test
+// made at run time is still alive then.
 class PersistentManagerTest : public TemporaryFolderTest
 {
 protected:
@@ -114,4 +115,7 @@ protected:
         const std::vector<std::string>& externals = {});
     // Unloads every object that has a file id (instance id above 0).
     static void UnloadFileObjects();
+
+private:
+    int m_InstanceIDCounterAtSetUp = 0;
 };

@@ -4,6 +4,7 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Objects/SceneGraph/GarbageCollectSharedAssets.h"
 #include "Runtime/Objects/SceneGraph/VeltoScene.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
@@ -422,4 +423,22 @@ TEST_F(RuntimeSceneManagerTest, LoadedLevelManagersAreTakenAndMissingOnesMade)
     for (int slot = kRenderSettings; slot <= kNavMeshSettings; ++slot)
         EXPECT_NE(nullptr, scene->GetLevelGameManager(slot)) << slot;
     DestroySingleObject(duplicate);
+}
+
+// The collection of unused assets keeps the level managers of every loaded scene, active or not:
+// nothing but their scene refers to them.
+TEST_F(RuntimeSceneManagerTest, CollectingUnusedAssetsKeepsTheLevelManagersOfEveryLoadedScene)
+{
+    VeltoScene* active = m_Manager->CreateScene();
+    VeltoScene* other = m_Manager->CreateScene();
+    ASSERT_TRUE(m_Manager->SetActiveScene(*active));
+    std::vector<int> managerIDs;
+    for (VeltoScene* scene : { active, other })
+        for (int slot = kSceneSettings; slot <= kNavMeshSettings; ++slot)
+            managerIDs.push_back(scene->GetLevelGameManager(slot)->GetInstanceID());
+
+    GarbageCollectSharedAssets(false);
+    for (int id : managerIDs)
+        EXPECT_NE(nullptr, Object::IDToPointer(id)) << id;
+    EXPECT_EQ(active->GetLevelGameManager(kRenderSettings), GetManagerFromContext(kRenderSettings));
 }
