@@ -423,6 +423,16 @@ void MemoryManager::DeallocateBySearch(void* pointer)
         ReportInvalidPointer(pointer, kMemDefault);
 }
 
+// A block its label's allocator does not own: a regular label's block may have been allocated under
+// another label and is searched for; the temporary labels free only what their allocator owns.
+void MemoryManager::DeallocateNotOwned(void* pointer, MemLabelIdentifier label)
+{
+    if (label < kMemRegularLabels)
+        ReportInvalidPointer(pointer, label);
+    else
+        DeallocateBySearch(pointer);
+}
+
 void MemoryManager::Deallocate(void* pointer)
 {
     if (pointer != nullptr)
@@ -438,13 +448,6 @@ void MemoryManager::DeallocateUnmapped(void* pointer, MemLabelIdentifier label)
         DeallocateBySearch(pointer);
         return;
     }
-    if (label >= kMemRegularLabels)
-    {
-        BaseAllocator* allocator = GetAllocator(label);
-        if (allocator == nullptr || !allocator->TryDeallocate(pointer))
-            DeallocateBySearch(pointer);
-        return;
-    }
     if (label == kMemTempAlloc)
     {
         if (StackAllocator* stack = m_ThreadTempAllocator->GetCurrentAllocator())
@@ -456,9 +459,9 @@ void MemoryManager::DeallocateUnmapped(void* pointer, MemLabelIdentifier label)
         // This thread has no stack: its TempAlloc blocks came from TempOverflow.
         label = kMemTempOverflow;
     }
-    // Labels 0, 2 and 3 free only what their allocator owns.
-    if (!GetAllocator(label)->TryDeallocate(pointer))
-        ReportInvalidPointer(pointer, label);
+    BaseAllocator* allocator = GetAllocator(label);
+    if (allocator == nullptr || !allocator->TryDeallocate(pointer))
+        DeallocateNotOwned(pointer, label);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -35,8 +35,9 @@ public:
     MemoryManager();
     ~MemoryManager();
 
-    // Inline for the requests nearly every caller makes (a built-in regular label while active): they
-    // go straight from the label map to the allocator. Every other request takes the path below.
+    // Inline for the requests nearly every caller makes (a built-in regular label or the temporary job
+    // label while active): they go straight from the label map to the allocator. Every other request
+    // takes the path below.
     inline void* Allocate(size_t size, size_t alignment, MemLabelIdentifier label, int options = kAllocateOptionNone,
         const char* file = nullptr, int line = 0);
     void* Reallocate(void* pointer, size_t size, size_t alignment, MemLabelIdentifier label,
@@ -110,13 +111,15 @@ private:
     void TearDownMainThreadAllocators();
     void MapAllLabelsTo(BaseAllocator* allocator);
     void AddAllocator(BaseAllocator* allocator);
-    // Whether the label map alone routes the label: a built-in regular label while active.
+    // Whether the label map alone routes the label while active: a built-in regular label, or the
+    // temporary job label, whose linear allocator itself sends what it cannot hold to TempOverflow.
     bool RoutesByMap(MemLabelIdentifier label) const
     {
-        return label >= kMemRegularLabels && label < kMemLabelCount && m_IsActive.load(std::memory_order_acquire);
+        const bool mapped = (label >= kMemRegularLabels && label < kMemLabelCount) || label == kMemTempJobAlloc;
+        return mapped && m_IsActive.load(std::memory_order_acquire);
     }
-    // Not active, the temporary family and custom labels. Never inlined, nor are the reports: the
-    // inline requests keep only their own few registers.
+    // Not active, the thread's temporary stack, the other temporary labels and custom labels. Never inlined, nor are
+    // the reports: the inline requests keep only their own few registers.
     __attribute__((noinline)) void* AllocateUnmapped(
         size_t size, size_t alignment, MemLabelIdentifier label, int options, const char* file, int line);
     __attribute__((noinline)) void DeallocateUnmapped(void* pointer, MemLabelIdentifier label);
@@ -124,6 +127,7 @@ private:
         const char* file, int line);
     __attribute__((noinline)) void* ReportOverflow(int options);
     __attribute__((noinline)) void DeallocateBySearch(void* pointer);
+    __attribute__((noinline)) void DeallocateNotOwned(void* pointer, MemLabelIdentifier label);
     void ReportInvalidPointer(const void* pointer, MemLabelIdentifier label);
     bool CheckSizeOverflow(size_t size, size_t alignment, int options);
     void* ReallocateTemporary(void* pointer, size_t size, size_t alignment, MemLabelIdentifier label, int options,
@@ -235,7 +239,6 @@ inline void MemoryManager::Deallocate(void* pointer, MemLabelIdentifier label)
         DeallocateUnmapped(pointer, label);
         return;
     }
-    // A block may be freed under another label than it was allocated with: then it is searched for.
     if (!m_AllocatorMap[label]->TryDeallocate(pointer))
-        DeallocateBySearch(pointer);
+        DeallocateNotOwned(pointer, label);
 }

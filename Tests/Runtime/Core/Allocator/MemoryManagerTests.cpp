@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 
@@ -253,6 +254,49 @@ TEST(MemoryManager, ForeignPointerFreedIntoTheJobTempAllocatorIsLoggedAndChanges
     VELTO_FREE(kMemTempJobAlloc, own);
 }
 
+TEST(MemoryManager, JobTempRequestsTheLinearAllocatorRefusesGoToTempOverflowAndAreFreedThere)
+{
+    MemoryManager& manager = GetMemoryManager();
+    auto* tempJob = static_cast<ThreadsafeLinearAllocator*>(manager.GetAllocator(kMemTempJobAlloc));
+    BaseAllocator* overflow = manager.GetAllocator(kMemTempOverflow);
+    struct Case
+    {
+        size_t size;
+        size_t alignment;
+        bool overflows;
+    };
+    const Case cases[] = {
+        { 0, 16, false },
+        { 64, 16, false },
+        { 100, 4096, false },
+        { MemoryManager::kTempJobBlockSize - 16 - 12, 16, false },
+        { MemoryManager::kTempJobBlockSize - 16 - 11, 16, true },
+        { MemoryManager::kTempJobBlockSize, 16, true },
+        { 64, MemoryManager::kTempJobBlockSize, true },
+    };
+    for (const Case& c : cases)
+    {
+        const int overflowCount = tempJob->GetOverflowCount();
+        const size_t overflowBytes = overflow->GetAllocatedMemorySize();
+        const uint32_t live = tempJob->GetNumberOfAllocations();
+        void* block = malloc_internal(c.size, c.alignment, kMemTempJobAlloc, kAllocateOptionNone, __FILE__, __LINE__);
+        if (block == nullptr)
+        {
+            ADD_FAILURE() << "no block of " << c.size << " bytes";
+            continue;
+        }
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % c.alignment) << c.size;
+        EXPECT_EQ(overflowCount + (c.overflows ? 1 : 0), tempJob->GetOverflowCount()) << c.size;
+        EXPECT_EQ(c.overflows, overflow->GetAllocatedMemorySize() > overflowBytes) << c.size;
+        EXPECT_EQ(live + 1, tempJob->GetNumberOfAllocations()) << c.size;
+        memset(block, 0xAB, c.size);
+        free_alloc_internal(block, kMemTempJobAlloc);
+        EXPECT_EQ(overflowCount, tempJob->GetOverflowCount()) << c.size;
+        EXPECT_EQ(overflowBytes, overflow->GetAllocatedMemorySize()) << c.size;
+        EXPECT_EQ(live, tempJob->GetNumberOfAllocations()) << c.size;
+    }
+}
+
 TEST(MemoryManager, ReallocateToALabelOfAnotherAllocatorMovesTheBlockAndKeepsItsBytes)
 {
     struct Case
@@ -370,6 +414,7 @@ TEST(MemoryManager, AllocationsAtTheEdgesOfTheLabelRangesReachTheirAllocator)
         const char* owner;
     };
     const Case cases[] = {
+        { kMemTempJobAlloc, "ALLOC_TEMP_JOB" },
         { kMemTempOverflow, "ALLOC_DEFAULT" },
         { kMemRegularLabels, "ALLOC_DEFAULT" },
         { kMemDefault, "ALLOC_DEFAULT" },
