@@ -4,6 +4,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoPathContainer.h"
 #include "Runtime/Mono/MonoRuntimeAdditions.h"
+#include "Runtime/Mono/SanitizerStack.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 
 #include <cstring>
@@ -300,6 +301,7 @@ MonoObject* scripting_method_invoke(
     const ScriptingMethodMono& method, MonoObject* target, void** arguments, MonoObject** exception)
 {
     *exception = nullptr;
+    ForgetUnwoundStackFrames();
     MonoObject* result = mono_runtime_invoke(method.method, target, arguments, exception);
     return *exception != nullptr ? nullptr : result;
 }

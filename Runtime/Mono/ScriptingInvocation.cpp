@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntimeAdditions.h"
+#include "Runtime/Mono/SanitizerStack.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 
@@ -420,6 +421,7 @@ MonoObject* CallFoundStaticMethod(MonoMethod* method, void** arguments, MonoObje
     if (!RequireAttachedThread())
         return nullptr;
     MonoObject* thrown = nullptr;
+    ForgetUnwoundStackFrames();
     MonoObject* result = mono_runtime_invoke(method, nullptr, arguments, &thrown);
     if (exceptionOut != nullptr)
         *exceptionOut = thrown;
