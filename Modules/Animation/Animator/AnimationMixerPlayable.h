@@ -26,7 +26,6 @@ public:
     {
         const void* m_State = nullptr;
         const void* m_Tree = nullptr;
-        uint32_t m_PortCount = 0;
         uint32_t m_InputsVersion = 0;
         float m_CycleOffset = 0.0f;
         bool m_Mirror = false;

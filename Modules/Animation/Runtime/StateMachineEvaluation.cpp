@@ -131,20 +131,19 @@ void DestroyPort(Playable* target, int port, memory::Allocator& allocator)
 // mirror, the cycle offset or the ports (or what sits on them) differ from those it was made for;
 // null when the node is no mixer (its clips are then written every time).
 uint64_t* ClipSettingsWritten(AnimationPlayable& mixer, const animation::BlendTreeConstant& tree,
-    const StateConstant& state, bool mirror, float cycleOffset, uint32_t portCount)
+    const StateConstant& state, bool mirror, float cycleOffset)
 {
     AnimationMixerPlayable* stateMixer = mixer.AsMixerPlayable();
     if (stateMixer == nullptr)
         return nullptr;
     AnimationMixerPlayable::ClipSettingsRecord& record = stateMixer->GetClipSettingsRecord();
     // A cycle offset that is not a number equals none: its clips are written every frame.
-    if (record.m_State != &state || record.m_Tree != &tree || record.m_PortCount != portCount
-        || record.m_InputsVersion != stateMixer->GetInputsVersion() || record.m_Mirror != mirror
-        || !(record.m_CycleOffset == cycleOffset))
+    // Every change of the ports, their count included, raises the mixer's inputs version.
+    if (record.m_State != &state || record.m_Tree != &tree || record.m_InputsVersion != stateMixer->GetInputsVersion()
+        || record.m_Mirror != mirror || !(record.m_CycleOffset == cycleOffset))
     {
         record.m_State = &state;
         record.m_Tree = &tree;
-        record.m_PortCount = portCount;
         record.m_InputsVersion = stateMixer->GetInputsVersion();
         record.m_CycleOffset = cycleOffset;
         record.m_Mirror = mirror;
@@ -165,7 +164,7 @@ void ApplyBlendTreeOutput(AnimationPlayable& mixer, const animation::BlendTreeCo
     const uint32_t portCount = uint32_t(ports.size());
     for (PortConnection& port : ports)
         port.weight = 0.0f;
-    uint64_t* written = ClipSettingsWritten(mixer, tree, state, mirror, cycleOffset, portCount);
+    uint64_t* written = ClipSettingsWritten(mixer, tree, state, mirror, cycleOffset);
     for (uint32_t e = 0; e < treeOutput.m_MaxEntries; ++e)
     {
         const animation::BlendTreeOutputEntry& entry = treeOutput.m_Entries[e];
