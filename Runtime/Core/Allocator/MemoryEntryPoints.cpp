@@ -20,6 +20,19 @@ void* malloc_internal(size_t size, size_t alignment, MemLabelIdentifier label, i
     return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
 }
 
+// Before the manager is built nothing is routed: the full entries build it.
+void* malloc_routed(size_t size, size_t alignment, MemLabelIdentifier label)
+{
+    MemoryManager* manager = GetBuiltMemoryManager();
+    return manager != nullptr ? manager->TryAllocateRouted(size, alignment, label) : nullptr;
+}
+
+bool free_routed(void* pointer, MemLabelIdentifier label)
+{
+    MemoryManager* manager = GetBuiltMemoryManager();
+    return manager != nullptr && manager->TryDeallocateRouted(pointer, label);
+}
+
 void* calloc_internal(
     size_t count, size_t size, size_t alignment, MemLabelIdentifier label, int options, const char* file, int line)
 {

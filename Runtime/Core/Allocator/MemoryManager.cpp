@@ -289,7 +289,29 @@ bool MemoryManager::CheckSizeOverflow(size_t size, size_t alignment, int options
     return false;
 }
 
-void* MemoryManager::AllocateUnmapped(
+void* MemoryManager::AllocateFrom(BaseAllocator* allocator, size_t size, size_t alignment, MemLabelIdentifier label,
+    int options, const char* file, int line)
+{
+    void* result = allocator != nullptr ? allocator->Allocate(size, static_cast<int>(alignment)) : nullptr;
+    if (result == nullptr && !(options & kAllocateOptionReturnNullIfOutOfMemory))
+        OutOfMemoryError(size, alignment, label, line, file);
+    return result;
+}
+
+// The calling thread's stack itself: the forwarding allocator would only add two calls.
+void* MemoryManager::AllocateOnThreadStack(size_t size, size_t alignment)
+{
+    StackAllocator* stack = m_ThreadTempAllocator->GetCurrentAllocator();
+    return stack != nullptr ? stack->Allocate(size, static_cast<int>(alignment)) : nullptr;
+}
+
+bool MemoryManager::DeallocateOnThreadStack(void* pointer)
+{
+    StackAllocator* stack = m_ThreadTempAllocator->GetCurrentAllocator();
+    return stack != nullptr && stack->TryDeallocate(pointer);
+}
+
+void* MemoryManager::AllocateUnrouted(
     size_t size, size_t alignment, MemLabelIdentifier label, int options, const char* file, int line)
 {
     for (;;)
@@ -309,9 +331,7 @@ void* MemoryManager::AllocateUnmapped(
         }
         else if (label == kMemTempAlloc)
         {
-            // The calling thread's stack itself: the forwarding allocator would only add two calls.
-            StackAllocator* stack = m_ThreadTempAllocator->GetCurrentAllocator();
-            if (void* result = stack != nullptr ? stack->Allocate(size, static_cast<int>(align)) : nullptr)
+            if (void* result = AllocateOnThreadStack(size, align))
                 return result;
             label = kMemTempOverflow;
             continue;
@@ -439,7 +459,7 @@ void MemoryManager::Deallocate(void* pointer)
         DeallocateBySearch(pointer);
 }
 
-void MemoryManager::DeallocateUnmapped(void* pointer, MemLabelIdentifier label)
+void MemoryManager::DeallocateUnrouted(void* pointer, MemLabelIdentifier label)
 {
     if (!m_IsActive)
     {

@@ -35,14 +35,21 @@ public:
     MemoryManager();
     ~MemoryManager();
 
-    // Inline for the requests nearly every caller makes (a built-in regular label or the temporary job
-    // label while active): they go straight from the label map to the allocator. Every other request
-    // takes the path below.
+    // Inline for the requests nearly every caller makes (a built-in regular label, the temporary job
+    // label or the thread's temporary stack while active): they go straight to the allocator. Every
+    // other request, and one the allocator could not serve, takes the path below.
     inline void* Allocate(size_t size, size_t alignment, MemLabelIdentifier label, int options = kAllocateOptionNone,
         const char* file = nullptr, int line = 0);
+    // Only the allocator the label map routes the label to, asked once and without a report: null when
+    // the map does not route the label, the size is out of range or that allocator has no room. The
+    // allocator's call is its last, so it keeps nothing across it; Allocate asks again and reports.
+    inline void* TryAllocateRouted(size_t size, size_t alignment, MemLabelIdentifier label);
     void* Reallocate(void* pointer, size_t size, size_t alignment, MemLabelIdentifier label,
         int options = kAllocateOptionNone, const char* file = nullptr, int line = 0);
     inline void Deallocate(void* pointer, MemLabelIdentifier label);
+    // True when the block was null or its label's allocator took it; false when the map does not route
+    // the label or that allocator does not own the block, for Deallocate to settle.
+    inline bool TryDeallocateRouted(void* pointer, MemLabelIdentifier label);
     // Frees by asking every allocator whether the block is theirs.
     void Deallocate(void* pointer);
 
@@ -113,16 +120,19 @@ private:
     void AddAllocator(BaseAllocator* allocator);
     // Whether the label map alone routes the label while active: a built-in regular label, or the
     // temporary job label, whose linear allocator itself sends what it cannot hold to TempOverflow.
-    bool RoutesByMap(MemLabelIdentifier label) const
+    static bool IsMapRouted(MemLabelIdentifier label)
     {
-        const bool mapped = (label >= kMemRegularLabels && label < kMemLabelCount) || label == kMemTempJobAlloc;
-        return mapped && m_IsActive.load(std::memory_order_acquire);
+        return (label >= kMemRegularLabels && label < kMemLabelCount) || label == kMemTempJobAlloc;
     }
-    // Not active, the thread's temporary stack, the other temporary labels and custom labels. Never inlined, nor are
-    // the reports: the inline requests keep only their own few registers.
-    __attribute__((noinline)) void* AllocateUnmapped(
+    // The calling thread's temporary stack alone: null (false) when it has none or it cannot serve the request.
+    __attribute__((noinline)) void* AllocateOnThreadStack(size_t size, size_t alignment);
+    __attribute__((noinline)) bool DeallocateOnThreadStack(void* pointer);
+    // What the routed attempt leaves: not active, the thread's temporary stack, the other temporary
+    // labels, custom labels, sizes out of range and a routed allocator's failure, asked again and
+    // reported. Never inlined, nor are the reports: the inline requests keep only their own few registers.
+    __attribute__((noinline)) void* AllocateUnrouted(
         size_t size, size_t alignment, MemLabelIdentifier label, int options, const char* file, int line);
-    __attribute__((noinline)) void DeallocateUnmapped(void* pointer, MemLabelIdentifier label);
+    __attribute__((noinline)) void DeallocateUnrouted(void* pointer, MemLabelIdentifier label);
     void* AllocateFrom(BaseAllocator* allocator, size_t size, size_t alignment, MemLabelIdentifier label, int options,
         const char* file, int line);
     __attribute__((noinline)) void* ReportOverflow(int options);
@@ -202,43 +212,50 @@ inline void MemoryManager::LowLevelFree(void* pointer, size_t)
 // The process's memory manager, built in a static arena on first use. Once built, finding it is one load.
 extern std::atomic<MemoryManager*> g_MemoryManager;
 MemoryManager& CreateMemoryManager();
+// Null until the first GetMemoryManager: for paths that must make no call, leaving the building to another.
+inline MemoryManager* GetBuiltMemoryManager()
+{
+    return g_MemoryManager.load(std::memory_order_acquire);
+}
 inline MemoryManager& GetMemoryManager()
 {
-    MemoryManager* manager = g_MemoryManager.load(std::memory_order_acquire);
+    MemoryManager* manager = GetBuiltMemoryManager();
     return manager != nullptr ? *manager : CreateMemoryManager();
+}
+
+inline void* MemoryManager::TryAllocateRouted(size_t size, size_t alignment, MemLabelIdentifier label)
+{
+    if (!m_IsActive.load(std::memory_order_acquire) || !MemoryManagerSize::FitsLimit(size, alignment))
+        return nullptr;
+    const size_t least = size == 0 ? 1 : size;
+    const size_t align = MemoryManagerSize::RoundAlignment(alignment);
+    if (label == kMemTempAlloc)
+        return AllocateOnThreadStack(least, align);
+    BaseAllocator* allocator = IsMapRouted(label) ? m_AllocatorMap[label] : nullptr;
+    return allocator != nullptr ? allocator->Allocate(least, static_cast<int>(align)) : nullptr;
 }
 
 inline void* MemoryManager::Allocate(
     size_t size, size_t alignment, MemLabelIdentifier label, int options, const char* file, int line)
 {
-    if (!RoutesByMap(label))
-        return AllocateUnmapped(size, alignment, label, options, file, line);
-    if (size == 0)
-        size = 1;
-    if (!MemoryManagerSize::FitsLimit(size, alignment))
-        return ReportOverflow(options);
-    return AllocateFrom(
-        m_AllocatorMap[label], size, MemoryManagerSize::RoundAlignment(alignment), label, options, file, line);
+    if (void* result = TryAllocateRouted(size, alignment, label))
+        return result;
+    return AllocateUnrouted(size, alignment, label, options, file, line);
 }
 
-inline void* MemoryManager::AllocateFrom(BaseAllocator* allocator, size_t size, size_t alignment,
-    MemLabelIdentifier label, int options, const char* file, int line)
+inline bool MemoryManager::TryDeallocateRouted(void* pointer, MemLabelIdentifier label)
 {
-    void* result = allocator != nullptr ? allocator->Allocate(size, static_cast<int>(alignment)) : nullptr;
-    if (result == nullptr && !(options & kAllocateOptionReturnNullIfOutOfMemory))
-        OutOfMemoryError(size, alignment, label, line, file);
-    return result;
+    if (pointer == nullptr)
+        return true;
+    if (!m_IsActive.load(std::memory_order_acquire))
+        return false;
+    if (label == kMemTempAlloc)
+        return DeallocateOnThreadStack(pointer);
+    return IsMapRouted(label) && m_AllocatorMap[label]->TryDeallocate(pointer);
 }
 
 inline void MemoryManager::Deallocate(void* pointer, MemLabelIdentifier label)
 {
-    if (pointer == nullptr)
-        return;
-    if (!RoutesByMap(label))
-    {
-        DeallocateUnmapped(pointer, label);
-        return;
-    }
-    if (!m_AllocatorMap[label]->TryDeallocate(pointer))
-        DeallocateNotOwned(pointer, label);
+    if (!TryDeallocateRouted(pointer, label))
+        DeallocateUnrouted(pointer, label);
 }

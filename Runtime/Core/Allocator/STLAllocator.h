@@ -39,9 +39,9 @@ public:
     T* allocate(size_t count)
     {
         return static_cast<T*>(
-            malloc_internal(count * sizeof(T), Alignment, Label, kAllocateOptionNone, __FILE__, __LINE__));
+            velto_malloc(count * sizeof(T), Alignment, Label, kAllocateOptionNone, __FILE__, __LINE__));
     }
-    void deallocate(T* block, size_t) { free_alloc_internal(block, Label); }
+    void deallocate(T* block, size_t) { velto_free(block, Label); }
 
     // Constructs in place; a null slot (a failed allocation) is left alone.
     template<typename U, typename... Args>

@@ -27,8 +27,18 @@ const size_t kMaxOverflowAlignment = size_t(1) << 22;
 // alone when it ends.
 std::atomic<uint32_t> s_HeldLinearAllocatorLanes(0);
 std::atomic<int> s_NextSharedLinearAllocatorLane(0);
-thread_local int t_LinearAllocatorLane = -1;
-thread_local int t_LinearAllocatorStripe = -1;
+// The stripe every thread counts in until it holds a lane alone: the shared one, whose counts any
+// thread may add to with atomic adds, so a free on a thread that never allocated needs no set-up.
+const int kStripeOfThreadsSharingLanes = 8;
+
+// The lane and the frame-counter stripe sit side by side: every request reads both, and one
+// thread-local address serves the two.
+struct LinearAllocatorThreadLane
+{
+    int lane = -1;
+    int stripe = kStripeOfThreadsSharingLanes;
+};
+thread_local LinearAllocatorThreadLane t_LinearAllocatorLane;
 
 struct LinearAllocatorLaneRelease
 {
@@ -75,6 +85,13 @@ struct AllocationHeader
 };
 
 // Headers are read with memcpy: a pointer under suspicion may have any alignment.
+uint32_t ReadHeaderField(const void* user, size_t field)
+{
+    uint32_t value;
+    memcpy(&value, static_cast<const char*>(user) - kBlockHeaderSize + field, sizeof(value));
+    return value;
+}
+
 AllocationHeader ReadHeader(const void* user)
 {
     AllocationHeader header;
@@ -116,8 +133,9 @@ char* AlignUp(char* pointer, size_t alignment)
 __attribute__((noinline)) void TakeLinearAllocatorLaneOnce(int laneCount, int sharedStripe)
 {
     bool alone = false;
-    t_LinearAllocatorLane = TakeLinearAllocatorLane(laneCount, alone);
-    t_LinearAllocatorStripe = alone ? t_LinearAllocatorLane : sharedStripe;
+    const int lane = TakeLinearAllocatorLane(laneCount, alone);
+    t_LinearAllocatorLane.lane = lane;
+    t_LinearAllocatorLane.stripe = alone ? lane : sharedStripe;
 }
 } // namespace
 
@@ -168,23 +186,26 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 
 int ThreadsafeLinearAllocator::ThreadLane()
 {
-    if (t_LinearAllocatorLane < 0)
+    if (t_LinearAllocatorLane.lane < 0)
         TakeLinearAllocatorLaneOnce(kLanes, kSharedStripe);
-    return t_LinearAllocatorLane;
+    return t_LinearAllocatorLane.lane;
 }
 
 int ThreadsafeLinearAllocator::ThreadStripe()
 {
-    if (t_LinearAllocatorStripe < 0)
-        TakeLinearAllocatorLaneOnce(kLanes, kSharedStripe);
-    return t_LinearAllocatorStripe;
+    static_assert(kStripeOfThreadsSharingLanes == kSharedStripe, "threads without a lane count in the shared stripe");
+    return t_LinearAllocatorLane.stripe;
 }
 
 // A plain add in a stripe only its thread writes: a locked add would wait for the header stores
 // before it and cost as much as the claim itself.
 void ThreadsafeLinearAllocator::CountFrame(int frameIndex, int delta)
 {
-    const int stripe = ThreadStripe();
+    CountFrameInStripe(ThreadStripe(), frameIndex, delta);
+}
+
+void ThreadsafeLinearAllocator::CountFrameInStripe(int stripe, int frameIndex, int delta)
+{
     std::atomic<int>& counter = m_FrameCounters[stripe].counts[frameIndex & 3];
     if (stripe == kSharedStripe)
         counter.fetch_add(delta, std::memory_order_relaxed);
@@ -340,75 +361,102 @@ void ThreadsafeLinearAllocator::InstallEmptiedBlock(int index)
     }
 }
 
+// The request every caller makes: the calling thread's lane has a block with room. No call is made
+// on it, so it keeps its values in scratch registers; everything else takes AllocateSlow.
 void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
 {
     const size_t align = AlignmentAtLeast(alignment, kLeastAlignment);
     const size_t needed = CalculateNeededAllocationSize(size, static_cast<int>(align));
-    char* raw = nullptr;
-    int blockIndex = -1;
+    const LinearAllocatorThreadLane thread = t_LinearAllocatorLane;
+    if (thread.lane >= 0 && needed < static_cast<size_t>(m_BlockSize))
+    {
+        const int current = m_Lanes[thread.lane].current.load(std::memory_order_acquire);
+        if (current >= 0)
+        {
+            char* raw;
+            if (Claim(current, needed, raw))
+                return PlaceInBlock(raw, current, size, align, thread.stripe);
+            return AllocateSlow(size, alignment, current);
+        }
+    }
+    return AllocateSlow(size, alignment, kNoBlock);
+}
 
+bool ThreadsafeLinearAllocator::Claim(int index, size_t needed, char*& raw)
+{
+    Block& block = m_Blocks[index];
+    const uint64_t before = block.state.fetch_add(kOneLive + needed);
+    raw = BlockMemory(index) + UsedBytes(before);
+    if (UsedBytes(before) + needed <= static_cast<size_t>(m_BlockSize))
+        return true;
+    // Only the live count is given back. The used bytes stay claimed: another claim may have failed
+    // only because of this one, and handing bytes back below a later success would let two
+    // allocations overlap. Used bytes only grow until the block is reset.
+    block.state.fetch_sub(kOneLive);
+    return false;
+}
+
+// Counted before the header is written: the shared stripe's locked add would wait for the stores
+// before it, and the header lands on memory not yet in this core's cache.
+void* ThreadsafeLinearAllocator::PlaceInBlock(char* raw, int blockIndex, size_t size, size_t align, int stripe)
+{
+    const int frame = m_FrameIndex.load();
+    char* user = AlignUp(raw + kBlockHeaderSize, align);
+    CountFrameInStripe(stripe, frame, 1);
+    WriteHeader(user,
+        { static_cast<uint32_t>(size), static_cast<uint32_t>(blockIndex) | (static_cast<uint32_t>(user - raw) << 9),
+            (static_cast<uint32_t>(frame) << 28) | kLiveTag });
+    return user;
+}
+
+// The thread's first request, a lane whose block fullBlock just turned a claim down (kNoBlock: none
+// did), a lane without a block, and requests larger than a block, which overflow.
+void* ThreadsafeLinearAllocator::AllocateSlow(size_t size, int alignment, int fullBlock)
+{
+    const size_t align = AlignmentAtLeast(alignment, kLeastAlignment);
+    const size_t needed = CalculateNeededAllocationSize(size, static_cast<int>(align));
     if (needed < static_cast<size_t>(m_BlockSize))
     {
         const int lane = ThreadLane();
-        for (;;)
+        bool haveBlock = fullBlock < 0 || ReplaceBlock(lane, fullBlock);
+        while (haveBlock)
         {
             const int current = m_Lanes[lane].current.load(std::memory_order_acquire);
             if (current < 0)
             {
-                if (current == kNoBlock || !ReplaceBlock(lane, kUnassigned))
-                    break;
+                haveBlock = current != kNoBlock && ReplaceBlock(lane, kUnassigned);
                 continue;
             }
-            Block& block = m_Blocks[current];
-            const uint64_t claim = kOneLive + needed;
-            const uint64_t before = block.state.fetch_add(claim);
-            if (UsedBytes(before) + needed <= static_cast<size_t>(m_BlockSize))
-            {
-                raw = BlockMemory(current) + UsedBytes(before);
-                blockIndex = current;
-                break;
-            }
-            // Only the live count is given back. The used bytes stay claimed: another claim may have
-            // failed only because of this one, and handing bytes back below a later success would let
-            // two allocations overlap. Used bytes only grow until the block is reset.
-            block.state.fetch_sub(kOneLive);
-            if (!ReplaceBlock(lane, current))
-                break;
+            char* raw;
+            if (Claim(current, needed, raw))
+                return PlaceInBlock(raw, current, size, align, ThreadStripe());
+            haveBlock = ReplaceBlock(lane, current);
         }
     }
+    return AllocateOverflow(size, align);
+}
 
+// Overflow blocks sit exactly one alignment unit behind the user pointer, which lets Contains find
+// their owner without reading memory that may not be ours.
+void* ThreadsafeLinearAllocator::AllocateOverflow(size_t size, size_t align)
+{
+    const size_t overflowAlign = OverflowAlignment(align);
+    if (overflowAlign > kMaxOverflowAlignment)
+        return nullptr;
+    m_OverflowCount.fetch_add(1);
+    char* raw = static_cast<char*>(malloc_internal(
+        size + overflowAlign, overflowAlign, kMemTempOverflow, kAllocateOptionNone, __FILE__, __LINE__));
+    if (raw == nullptr)
+    {
+        m_OverflowCount.fetch_sub(1);
+        return nullptr;
+    }
     const int frame = m_FrameIndex.load();
-    AllocationHeader header;
-    header.size = static_cast<uint32_t>(size);
-    header.check = (static_cast<uint32_t>(frame) << 28) | kLiveTag;
-    char* user;
-    if (raw != nullptr)
-    {
-        user = AlignUp(raw + kBlockHeaderSize, align);
-        header.location = static_cast<uint32_t>(blockIndex) | (static_cast<uint32_t>(user - raw) << 9);
-    }
-    else
-    {
-        // Overflow blocks sit exactly one alignment unit behind the user pointer, which lets Contains
-        // find their owner without reading memory that may not be ours.
-        const size_t overflowAlign = OverflowAlignment(align);
-        if (overflowAlign > kMaxOverflowAlignment)
-            return nullptr;
-        m_OverflowCount.fetch_add(1);
-        raw = static_cast<char*>(malloc_internal(
-            size + overflowAlign, overflowAlign, kMemTempOverflow, kAllocateOptionNone, __FILE__, __LINE__));
-        if (raw == nullptr)
-        {
-            m_OverflowCount.fetch_sub(1);
-            return nullptr;
-        }
-        user = raw + overflowAlign;
-        header.location = kOverflowFlag | (static_cast<uint32_t>(overflowAlign) << 9);
-    }
-    // Counted before the header is written: the shared stripe's locked add would wait for the stores
-    // before it, and the header lands on memory not yet in this core's cache.
+    char* user = raw + overflowAlign;
     CountFrame(frame, 1);
-    WriteHeader(user, header);
+    WriteHeader(user,
+        { static_cast<uint32_t>(size), kOverflowFlag | (static_cast<uint32_t>(overflowAlign) << 9),
+            (static_cast<uint32_t>(frame) << 28) | kLiveTag });
     return user;
 }
 
@@ -454,50 +502,57 @@ void ThreadsafeLinearAllocator::ReportInvalidPointer() const
         __LINE__, kLogModeError);
 }
 
+// A block allocation's free makes no call unless it is the block's last or the pointer is not one of
+// its allocations. The header is read only where it lies inside memory this allocator owns; a
+// block allocation's header and user pointer lie in the block its location names.
 void ThreadsafeLinearAllocator::Deallocate(void* pointer)
+{
+    const size_t offset = RegionOffset(pointer);
+    if (offset >= CarvedBytes() || offset < kBlockHeaderSize)
+        return DeallocateOutsideBlocks(pointer);
+    const uint32_t location = ReadHeaderField(pointer, offsetof(AllocationHeader, location));
+    const uint32_t check = ReadHeaderField(pointer, offsetof(AllocationHeader, check));
+    const int blockIndex = static_cast<int>(location & 0xFF);
+    const size_t offsetInBlock = offset - static_cast<size_t>(blockIndex) * m_BlockSize;
+    if ((check & kTagMask) != kLiveTag || (location & kOverflowFlag) != 0 || offsetInBlock < kBlockHeaderSize
+        || offsetInBlock >= static_cast<size_t>(m_BlockSize))
+        return ReportInvalidPointer();
+    MarkFreed(pointer, check);
+    const uint64_t before = m_Blocks[blockIndex].state.fetch_sub(kOneLive);
+    if (LiveCount(before) == 1)
+        BlockEmptied(blockIndex);
+}
+
+void ThreadsafeLinearAllocator::MarkFreed(void* pointer, uint32_t check)
+{
+    const uint32_t frame = check >> 28;
+    WriteCheck(pointer, (frame << 28) | kFreedTag);
+    CountFrame(static_cast<int>(frame), -1);
+}
+
+// Null, an overflow allocation, or a pointer that is none of this allocator's.
+void ThreadsafeLinearAllocator::DeallocateOutsideBlocks(void* pointer)
 {
     if (pointer == nullptr)
         return;
-    // The header is read only where it lies inside memory this allocator owns; a block allocation's
-    // header and user pointer lie in the block its location names.
-    const size_t offset = RegionOffset(pointer);
-    const bool insideBlocks = offset < CarvedBytes() && offset >= kBlockHeaderSize;
-    if (!insideBlocks && !IsOverflowAllocation(pointer))
-    {
-        ReportInvalidPointer();
-        return;
-    }
+    if (!IsOverflowAllocation(pointer))
+        return ReportInvalidPointer();
     const AllocationHeader header = ReadHeader(pointer);
-    const bool isOverflow = (header.location & kOverflowFlag) != 0;
-    const int blockIndex = static_cast<int>(header.location & 0xFF);
-    const size_t offsetInBlock = offset - static_cast<size_t>(blockIndex) * m_BlockSize;
-    if ((header.check & kTagMask) != kLiveTag || isOverflow == insideBlocks
-        || (insideBlocks && (offsetInBlock < kBlockHeaderSize || offsetInBlock >= static_cast<size_t>(m_BlockSize))))
-    {
-        ReportInvalidPointer();
-        return;
-    }
+    if ((header.check & kTagMask) != kLiveTag || (header.location & kOverflowFlag) == 0)
+        return ReportInvalidPointer();
+    MarkFreed(pointer, header.check);
+    char* raw = static_cast<char*>(pointer) - (header.location >> 9);
+    free_alloc_internal(raw, kMemTempOverflow);
+    m_OverflowCount.fetch_sub(1);
+}
 
-    const uint32_t frame = header.check >> 28;
-    WriteCheck(pointer, (frame << 28) | kFreedTag);
-    CountFrame(static_cast<int>(frame), -1);
-
-    if (isOverflow)
-    {
-        char* raw = static_cast<char*>(pointer) - (header.location >> 9);
-        free_alloc_internal(raw, kMemTempOverflow);
-        m_OverflowCount.fetch_sub(1);
-        return;
-    }
-
-    Block& block = m_Blocks[blockIndex];
-    const uint64_t before = block.state.fetch_sub(kOneLive);
-    if (LiveCount(before) != 1)
-        return;
+// The block's last allocation just went: its lane may take it back, and a lane without a block gets it.
+void ThreadsafeLinearAllocator::BlockEmptied(int index)
+{
     if (UsesEmptiedBits())
-        m_Lanes[block.lane.load(std::memory_order_relaxed)].emptied.fetch_or(BlockBit(blockIndex));
+        m_Lanes[m_Blocks[index].lane.load(std::memory_order_relaxed)].emptied.fetch_or(BlockBit(index));
     if (m_LanesWithoutBlock.load() > 0)
-        InstallEmptiedBlock(blockIndex);
+        InstallEmptiedBlock(index);
 }
 
 bool ThreadsafeLinearAllocator::TryDeallocate(void* pointer)

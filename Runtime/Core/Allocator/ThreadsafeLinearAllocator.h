@@ -106,9 +106,20 @@ private:
     };
 
     static int ThreadLane();
-    // The lane of a thread that holds it alone, else kSharedStripe.
+    // The lane of a thread that holds it alone, else (also before its first allocation) kSharedStripe.
     static int ThreadStripe();
     void CountFrame(int frameIndex, int delta);
+    void CountFrameInStripe(int stripe, int frameIndex, int delta);
+
+    // Space for needed bytes in the block at raw; false when the block is full.
+    bool Claim(int index, size_t needed, char*& raw);
+    void* PlaceInBlock(char* raw, int blockIndex, size_t size, size_t align, int stripe);
+    // Out of line, as every path the fast ones leave: those then keep to scratch registers.
+    __attribute__((noinline)) void* AllocateSlow(size_t size, int alignment, int fullBlock);
+    __attribute__((noinline)) void* AllocateOverflow(size_t size, size_t align);
+    void MarkFreed(void* pointer, uint32_t check);
+    __attribute__((noinline)) void DeallocateOutsideBlocks(void* pointer);
+    __attribute__((noinline)) void BlockEmptied(int index);
 
     char* BlockMemory(int index) const { return m_Region + static_cast<size_t>(index) * m_BlockSize; }
     bool UsesEmptiedBits() const { return m_MaxBlocks <= kEmptiedBlockBits; }
@@ -123,7 +134,7 @@ private:
     // The bytes of the blocks made so far, from the start of the range.
     size_t CarvedBytes() const;
     bool IsOverflowAllocation(const void* pointer) const;
-    void ReportInvalidPointer() const;
+    __attribute__((noinline)) void ReportInvalidPointer() const;
 
     Block* m_Blocks;
     // Every block's memory, in one range reserved at construction: block i starts i block sizes in.

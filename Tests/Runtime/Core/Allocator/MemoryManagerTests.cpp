@@ -21,6 +21,19 @@ std::string OwnerName(const void* pointer)
     BaseAllocator* owner = GetMemoryManager().GetAllocatorContainingPtr(pointer);
     return owner != nullptr ? owner->GetName() : "none";
 }
+
+// The two ways into the manager: the full entry, and the routed attempt the allocation macros make
+// first, which falls back to the full entry. Whatever one does with a request, the other must too.
+struct Entry
+{
+    const char* name;
+    void* (*allocate)(size_t size, size_t alignment, MemLabelIdentifier label, int options, const char* file, int line);
+    void (*release)(void* pointer, MemLabelIdentifier label);
+};
+const Entry kEntries[] = {
+    { "full entry", malloc_internal, free_alloc_internal },
+    { "routed first", velto_malloc, velto_free },
+};
 } // namespace
 
 TEST(MemoryManager, IsActiveOnTheMainThreadWithTheFixedAllocatorsInOrder)
@@ -143,6 +156,7 @@ TEST(MemoryManager, RequestsPastTheThirtyTwoBitLimitReturnNullWithTheOverflowMes
     {
         ConsoleCapture log;
         EXPECT_EQ(nullptr, malloc_internal(tooLarge, 16, kMemDefault, c.options, __FILE__, __LINE__)) << c.kind;
+        EXPECT_EQ(nullptr, velto_malloc(tooLarge, 16, kMemDefault, c.options, __FILE__, __LINE__)) << c.kind;
         EXPECT_EQ(nullptr, malloc_internal(size_t(1) << 40, 16, kMemDefault, c.options, __FILE__, __LINE__));
         EXPECT_EQ(nullptr, calloc_internal(0x10000, 0x10000, 16, kMemDefault, c.options, __FILE__, __LINE__));
         const std::string output = log.Take();
@@ -175,14 +189,18 @@ TEST(MemoryManager, BlockFreedUnderAnotherLabelIsReleased)
         { kMemTempAlloc, kMemString },
     };
     MemoryManager& manager = GetMemoryManager();
-    for (const Case& c : cases)
+    for (const Entry& entry : kEntries)
     {
-        const size_t baseline = manager.GetTotalAllocatedMemory();
-        void* block = malloc_internal(1000, 16, c.allocatedUnder, kAllocateOptionNone, __FILE__, __LINE__);
-        ASSERT_NE(nullptr, block);
-        EXPECT_GT(manager.GetTotalAllocatedMemory(), baseline);
-        free_alloc_internal(block, c.freedUnder);
-        EXPECT_EQ(baseline, manager.GetTotalAllocatedMemory()) << c.allocatedUnder << " freed under " << c.freedUnder;
+        for (const Case& c : cases)
+        {
+            const size_t baseline = manager.GetTotalAllocatedMemory();
+            void* block = entry.allocate(1000, 16, c.allocatedUnder, kAllocateOptionNone, __FILE__, __LINE__);
+            ASSERT_NE(nullptr, block);
+            EXPECT_GT(manager.GetTotalAllocatedMemory(), baseline);
+            entry.release(block, c.freedUnder);
+            EXPECT_EQ(baseline, manager.GetTotalAllocatedMemory())
+                << entry.name << ": " << c.allocatedUnder << " freed under " << c.freedUnder;
+        }
     }
 }
 
@@ -201,15 +219,19 @@ TEST(MemoryManager, ForeignPointersAreLoggedAndNeverFreed)
         = { kMemTempLabels, kMemTempOverflow, kMemDefault, kMemNewDelete, kMemBaseObject, kMemTempAlloc };
     MemoryManager& manager = GetMemoryManager();
     alignas(16) char local[64] = {};
-    for (MemLabelIdentifier label : labels)
+    for (const Entry& entry : kEntries)
     {
-        ConsoleCapture log; // capturing allocates: measure after it starts
-        const size_t baseline = manager.GetTotalAllocatedMemory();
-        free_alloc_internal(local + 16, label);
-        const size_t after = manager.GetTotalAllocatedMemory();
-        const std::string output = log.Take();
-        EXPECT_NE(std::string::npos, output.find("Invalid memory pointer")) << label << ": " << output;
-        EXPECT_EQ(baseline, after);
+        for (MemLabelIdentifier label : labels)
+        {
+            ConsoleCapture log; // capturing allocates: measure after it starts
+            const size_t baseline = manager.GetTotalAllocatedMemory();
+            entry.release(local + 16, label);
+            const size_t after = manager.GetTotalAllocatedMemory();
+            const std::string output = log.Take();
+            EXPECT_NE(std::string::npos, output.find("Invalid memory pointer"))
+                << entry.name << ", label " << label << ": " << output;
+            EXPECT_EQ(baseline, after);
+        }
     }
 }
 
@@ -218,12 +240,16 @@ TEST(MemoryManager, TemporaryLabelsDoNotFreeBlocksTheirAllocatorDoesNotOwn)
     MemoryManager& manager = GetMemoryManager();
     BaseAllocator* gameObjects = manager.GetAllocator(kMemBaseObject);
     void* block = VELTO_MALLOC(kMemBaseObject, 128);
-    for (MemLabelIdentifier label : { kMemTempLabels, kMemTempOverflow })
+    for (const Entry& entry : kEntries)
     {
-        ConsoleCapture log;
-        free_alloc_internal(block, label);
-        EXPECT_NE(std::string::npos, log.Take().find("Invalid memory pointer")) << label;
-        EXPECT_TRUE(gameObjects->Contains(block));
+        for (MemLabelIdentifier label : { kMemTempLabels, kMemTempOverflow })
+        {
+            ConsoleCapture log;
+            entry.release(block, label);
+            EXPECT_NE(std::string::npos, log.Take().find("Invalid memory pointer"))
+                << entry.name << ", label " << label;
+            EXPECT_TRUE(gameObjects->Contains(block));
+        }
     }
     VELTO_FREE(kMemBaseObject, block);
     EXPECT_FALSE(gameObjects->Contains(block));
@@ -422,25 +448,58 @@ TEST(MemoryManager, AllocationsAtTheEdgesOfTheLabelRangesReachTheirAllocator)
         { kMemEditorMetric, "ALLOC_DEFAULT" },
         { custom, "ALLOC_GAMEOBJECT" },
     };
-    for (const Case& c : cases)
+    for (const Entry& entry : kEntries)
     {
-        const size_t baseline = manager.GetTotalAllocatedMemory();
-        void* block = malloc_internal(0, 32, c.label, kAllocateOptionNone, __FILE__, __LINE__);
-        if (block == nullptr)
+        for (const Case& c : cases)
         {
-            ADD_FAILURE() << "no block under label " << c.label;
-            continue;
+            const size_t baseline = manager.GetTotalAllocatedMemory();
+            void* block = entry.allocate(0, 32, c.label, kAllocateOptionNone, __FILE__, __LINE__);
+            if (block == nullptr)
+            {
+                ADD_FAILURE() << entry.name << ": no block under label " << c.label;
+                continue;
+            }
+            EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % 32) << entry.name << ", label " << c.label;
+            EXPECT_EQ(c.owner, OwnerName(block)) << entry.name << ", label " << c.label;
+            entry.release(block, c.label);
+            EXPECT_EQ(baseline, manager.GetTotalAllocatedMemory()) << entry.name << ", label " << c.label;
         }
-        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % 32) << c.label;
-        EXPECT_EQ(c.owner, OwnerName(block)) << c.label;
-        free_alloc_internal(block, c.label);
-        EXPECT_EQ(baseline, manager.GetTotalAllocatedMemory()) << c.label;
     }
 
     manager.RemoveCustomAllocator(custom);
+    for (const Entry& entry : kEntries)
+    {
+        ConsoleCapture log;
+        EXPECT_EQ(nullptr, entry.allocate(64, 16, custom, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+        EXPECT_EQ("", log.Take()) << entry.name << ": failure allowed, no report";
+    }
+}
+
+// The routed attempt serves only what its label's own allocator can, reports nothing, and leaves the
+// rest (and every report) to the full entry.
+TEST(MemoryManager, TheRoutedAttemptAnswersOnlyForItsLabelsOwnAllocator)
+{
+    MemoryManager& manager = GetMemoryManager();
+    const MemLabelIdentifier custom = manager.AddCustomAllocator(manager.GetAllocator(kMemBaseObject));
     ConsoleCapture log;
-    EXPECT_EQ(nullptr, malloc_internal(64, 16, custom, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
-    EXPECT_EQ("", log.Take()) << "failure allowed: no report";
+    for (MemLabelIdentifier label : { kMemTempAlloc, kMemTempJobAlloc, kMemDefault, kMemBaseObject })
+    {
+        void* block = malloc_routed(48, 16, label);
+        ASSERT_NE(nullptr, block) << label;
+        EXPECT_TRUE(free_routed(block, label)) << label;
+    }
+    EXPECT_EQ(nullptr, malloc_routed(48, 16, kMemTempOverflow)) << "reached through the temporary labels only";
+    EXPECT_EQ(nullptr, malloc_routed(48, 16, custom)) << "custom labels take the full entry";
+    EXPECT_EQ(nullptr, malloc_routed(size_t(1) << 40, 16, kMemDefault)) << "too large: the full entry reports it";
+
+    void* gameObject = VELTO_MALLOC(kMemBaseObject, 64);
+    EXPECT_FALSE(free_routed(gameObject, kMemTempAlloc)) << "not the thread stack's";
+    EXPECT_TRUE(manager.GetAllocator(kMemBaseObject)->Contains(gameObject)) << "a refused free changes nothing";
+    EXPECT_TRUE(free_routed(nullptr, kMemDefault));
+    EXPECT_EQ("", log.Take());
+    VELTO_FREE(kMemTexture, gameObject);
+    EXPECT_FALSE(manager.GetAllocator(kMemBaseObject)->Contains(gameObject)) << "the full entry finds its owner";
+    manager.RemoveCustomAllocator(custom);
 }
 
 TEST(MemoryManager, OutOfMemoryReportNamesTheRequestAndReturnsNull)
