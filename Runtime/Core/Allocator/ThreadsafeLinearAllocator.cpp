@@ -145,6 +145,7 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlock
     , m_Region(m_Blocks != nullptr
               ? static_cast<char*>(MemoryManager::LowLevelAllocate(static_cast<size_t>(blockSize) * maxBlocks))
               : nullptr)
+    , m_LaneGap()
     , m_BlockCount(0)
     , m_OverflowCount(0)
     , m_LanesWithoutBlock(0)

@@ -26,9 +26,11 @@
 // start to the user pointer. Check: frame index in bits 28-31, a live or freed tag in bits 0-27.
 class ThreadsafeLinearAllocator final : public BaseAllocator
 {
+    // Processors fetch cache lines in neighbouring pairs, so words that different threads write stay
+    // two lines apart: one line apart, a thread's writes still take its neighbour's line away.
     enum
     {
-        kCacheLineSize = 64
+        kSharingSpan = 128
     };
 
 public:
@@ -62,38 +64,38 @@ private:
     // Live count and used bytes share one atomic word, so a block can be reset to empty only in the
     // instant nobody holds or is claiming space in it: that word alone keeps allocations apart, even
     // were two lanes to carve one block. Lane: the lane that carves or last carved the block, read
-    // by the block's last free beside the word that free just wrote. Each block has a cache line of
+    // by the block's last free beside the word that free just wrote. Each block has a sharing span of
     // its own: threads carving the current block must not slow those freeing into the blocks beside
     // it.
     struct Block
     {
         std::atomic<uint64_t> state;
         std::atomic<int> lane;
-        char padding[kCacheLineSize - sizeof(std::atomic<uint64_t>) - sizeof(std::atomic<int>)];
+        char padding[kSharingSpan - sizeof(std::atomic<uint64_t>) - sizeof(std::atomic<int>)];
     };
     // Every allocation and free counts itself against its frame tag. A thread holding a lane alone
     // counts in that lane's stripe, which nobody else writes, with a plain add; threads sharing lanes
     // count in one last stripe with atomic adds. A count is the sum over the stripes of each stripe's
     // count less the base the last clearing of that tag left in it (m_FrameBases): clearing writes
     // only the bases, so it never races with an owner's add. The padding keeps two stripes' counts
-    // from ever sharing a line, however the object is aligned.
+    // from ever sharing a span, however the object is aligned.
     struct FrameCounterStripe
     {
         std::atomic<int> counts[4];
-        char padding[2 * kCacheLineSize - 4 * sizeof(std::atomic<int>)];
+        char padding[kSharingSpan - 4 * sizeof(std::atomic<int>)];
     };
     // A lane's current block: an index, kNoBlock when none could be had, kUnassigned before the
     // lane's first allocation. Emptied: bit i, block i, last carved by this lane, lost its last
     // allocation since it was last taken (allocators of at most 64 blocks; larger ones search every
     // block under the lock). The lane's threads take these blocks back without the lock, the lane's
     // own first: their bytes are still in its core's cache, where another core's would be fetched
-    // line by line. Its fields share a line no other lane's do, as its lane's threads are the ones
+    // line by line. Its fields share a span no other lane's do, as its lane's threads are the ones
     // that write them: aligned to 16 bytes, as the allocator itself is, they never cross a line.
     struct alignas(16) Lane
     {
         std::atomic<int> current;
         std::atomic<uint64_t> emptied;
-        char padding[kCacheLineSize - 2 * sizeof(std::atomic<uint64_t>)];
+        char padding[kSharingSpan - 2 * sizeof(std::atomic<uint64_t>)];
     };
     enum
     {
@@ -141,6 +143,8 @@ private:
     // A block's pages are first touched when it is made, and a pointer's block is found by its
     // distance from the start.
     char* m_Region;
+    // Every request reads the fields above; the lanes' threads write theirs on every block change.
+    char m_LaneGap[kSharingSpan];
     Lane m_Lanes[kLanes];
     std::atomic<int> m_BlockCount;
     std::atomic<int> m_OverflowCount;
@@ -150,11 +154,11 @@ private:
     int m_MaxBlocks;
     // The lock, taken to make a block or to take one another lane emptied, sits apart from the
     // fields every request reads.
-    char m_LockGapBefore[kCacheLineSize];
+    char m_LockGapBefore[kSharingSpan];
     Mutex m_Mutex;
-    char m_LockGapAfter[kCacheLineSize];
+    char m_LockGapAfter[kSharingSpan];
     std::atomic<int> m_FrameIndex;
-    char m_FrameCounterGap[kCacheLineSize];
+    char m_FrameCounterGap[kSharingSpan];
     FrameCounterStripe m_FrameCounters[kFrameCounterStripes];
     std::atomic<int> m_FrameBases[kFrameCounterStripes][4];
 };
