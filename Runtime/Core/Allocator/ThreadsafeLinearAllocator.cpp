@@ -250,14 +250,17 @@ bool ThreadsafeLinearAllocator::TryResetBlock(int index)
     return false;
 }
 
-// One of the blocks the owner lane emptied, reset, lowest first; -1 when there is none. Whoever clears
-// a block's bit may take it, so two threads never take one block, with or without the lock. A
-// candidate in use again (a late claim) loses its bit until its next last free marks it anew. With
-// skipCurrent, a block some lane carves is left with its bit, for when it is not.
-int ThreadsafeLinearAllocator::TakeEmptiedBlock(int owner, bool skipCurrent)
+// One of the blocks the owner lane emptied, reset, lowest first; -1 when there is none, or when the
+// owner has no more than keep of them. Whoever clears a block's bit may take it, so two threads never
+// take one block, with or without the lock. A candidate in use again (a late claim) loses its bit
+// until its next last free marks it anew. With skipCurrent, a block some lane carves is left with its
+// bit, for when it is not.
+int ThreadsafeLinearAllocator::TakeEmptiedBlock(int owner, bool skipCurrent, int keep)
 {
     std::atomic<uint64_t>& emptied = m_Lanes[owner].emptied;
     uint64_t candidates = emptied.load();
+    if (__builtin_popcountll(candidates) <= keep)
+        return -1;
     while (candidates != 0)
     {
         const int i = __builtin_ctzll(candidates);
@@ -270,19 +273,35 @@ int ThreadsafeLinearAllocator::TakeEmptiedBlock(int owner, bool skipCurrent)
     return -1;
 }
 
-// Runs under m_Mutex: a block another lane emptied (not one some lane carves), else a new block while
-// fewer than the maximum exist; -1 when there is neither. Memory grows only when no block is free.
+// Under m_Mutex: an emptied block of the lane's own, else of another lane, none some lane carves. With
+// spareOnly, a lane that a living thread holds keeps its last emptied block.
+int ThreadsafeLinearAllocator::TakeEmptiedBlockOfAnyLane(int lane, bool spareOnly)
+{
+    const uint32_t held = spareOnly ? s_HeldLinearAllocatorLanes.load() : 0;
+    for (int step = 0; step < kLanes; ++step)
+    {
+        const int owner = (lane + step) % kLanes;
+        const int keep = step > 0 && (held & (1u << owner)) != 0 ? 1 : 0;
+        const int index = TakeEmptiedBlock(owner, true, keep);
+        if (index >= 0)
+            return index;
+    }
+    return -1;
+}
+
+// Runs under m_Mutex: an emptied block a lane can spare, else a new block while fewer than the maximum
+// exist, else any emptied block; -1 when there is none. A working lane's last emptied block stays its
+// own while memory may still grow: taken, its lane soon needs another, and blocks circle between the
+// lanes, every line of a block that moves fetched from the core that last wrote it. A lane no living
+// thread holds spares every block it emptied.
 int ThreadsafeLinearAllocator::SelectFreeBlock(int lane)
 {
     const int count = m_BlockCount.load();
     if (UsesEmptiedBits())
     {
-        for (int step = 0; step < kLanes; ++step)
-        {
-            const int index = TakeEmptiedBlock((lane + step) % kLanes, true);
-            if (index >= 0)
-                return index;
-        }
+        const int spare = TakeEmptiedBlockOfAnyLane(lane, true);
+        if (spare >= 0)
+            return spare;
     }
     else
     {
@@ -290,11 +309,13 @@ int ThreadsafeLinearAllocator::SelectFreeBlock(int lane)
             if (!IsCurrentInAnyLane(i) && TryResetBlock(i))
                 return i;
     }
-    if (count >= m_MaxBlocks)
-        return -1;
-    m_Blocks[count].state.store(0);
-    m_BlockCount.store(count + 1, std::memory_order_release);
-    return count;
+    if (count < m_MaxBlocks)
+    {
+        m_Blocks[count].state.store(0);
+        m_BlockCount.store(count + 1, std::memory_order_release);
+        return count;
+    }
+    return UsesEmptiedBits() ? TakeEmptiedBlockOfAnyLane(lane, false) : -1;
 }
 
 // Makes an empty block the lane's current in place of expected. When another thread of the lane
@@ -317,7 +338,7 @@ bool ThreadsafeLinearAllocator::ReplaceBlock(int lane, int expected)
 {
     if (UsesEmptiedBits())
     {
-        const int own = TakeEmptiedBlock(lane, false);
+        const int own = TakeEmptiedBlock(lane, false, 0);
         if (own >= 0)
         {
             Install(lane, expected, own);

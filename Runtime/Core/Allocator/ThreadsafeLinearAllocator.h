@@ -15,7 +15,8 @@
 // at once do not all claim bytes on one word. Any thread still frees into any block, and a block
 // returns to the pool the moment its last allocation goes, whichever lane carved it. A lane takes
 // back the blocks it emptied itself without the lock; the lock is taken only to take another lane's
-// block or make a new one.
+// block or make a new one. A lane that a living thread holds keeps its last emptied block while
+// memory may still grow.
 //
 // Every block lies in one range reserved up front, block i at i block sizes from its start: a free
 // knows from the pointer's distance to the start that the header before it is this allocator's to
@@ -127,7 +128,8 @@ private:
     bool UsesEmptiedBits() const { return m_MaxBlocks <= kEmptiedBlockBits; }
     bool IsCurrentInAnyLane(int index) const;
     bool TryResetBlock(int index);
-    int TakeEmptiedBlock(int owner, bool skipCurrent);
+    int TakeEmptiedBlock(int owner, bool skipCurrent, int keep);
+    int TakeEmptiedBlockOfAnyLane(int lane, bool spareOnly);
     int SelectFreeBlock(int lane);
     bool Install(int lane, int expected, int index);
     bool ReplaceBlock(int lane, int expected);

@@ -341,6 +341,52 @@ TEST(ThreadsafeLinearAllocator, ALaneTakesBackTheBlocksItEmptiedBeforeAnotherLan
     EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
 }
 
+// Blocks that move between lanes are fetched line by line from the core that last wrote them, so a
+// lane takes another's emptied block only when that lane has one to spare, or when no block can be
+// made; a lane whose thread has ended spares all of them (the test above).
+TEST(ThreadsafeLinearAllocator, AWorkingLaneKeepsItsLastEmptiedBlockWhileBlocksCanStillBeMade)
+{
+    ThreadsafeLinearAllocator allocator(kBlockSize, 6, "spare");
+    const size_t size = 3000; // one per block
+    std::atomic<int> step(0);
+    auto waitFor = [&step](int value)
+    {
+        while (step.load() < value)
+            std::this_thread::yield();
+    };
+    void* mainBlocks[5] = {};
+    mainBlocks[0] = allocator.Allocate(size, 16); // block 0
+    void* helperBlocks[3] = {};
+    std::thread helper(
+        [&]
+        {
+            for (void*& block : helperBlocks)
+                block = allocator.Allocate(size, 16); // blocks 1, 2 and 3
+            allocator.Deallocate(helperBlocks[0]);
+            allocator.Deallocate(helperBlocks[1]); // blocks 1 and 2 emptied in the helper's lane
+            step.store(1);
+            waitFor(2);
+            allocator.Deallocate(helperBlocks[2]);
+        });
+    waitFor(1);
+    mainBlocks[1] = allocator.Allocate(size, 16);
+    EXPECT_EQ(helperBlocks[0], mainBlocks[1]) << "the helper has two emptied blocks and spares one";
+    mainBlocks[2] = allocator.Allocate(size, 16);
+    EXPECT_EQ(4, allocator.GetCurrentBlockIndex()) << "its last one stays: a new block is made";
+    mainBlocks[3] = allocator.Allocate(size, 16);
+    EXPECT_EQ(5, allocator.GetCurrentBlockIndex());
+    EXPECT_EQ(6, allocator.GetBlockCount());
+    mainBlocks[4] = allocator.Allocate(size, 16);
+    EXPECT_EQ(helperBlocks[1], mainBlocks[4]) << "no block can be made: the helper's last one is taken";
+    EXPECT_EQ(0, allocator.GetOverflowCount());
+    step.store(2);
+    helper.join();
+
+    for (void* block : mainBlocks)
+        allocator.Deallocate(block);
+    EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
+}
+
 // Each thread counts its frame tags apart from the others; the counts read are their sums, also for
 // blocks another thread frees, and the clearing of a frame's count reaches every thread's share.
 TEST(ThreadsafeLinearAllocator, FrameCountsSumEveryThreadsAllocationsAndFrees)
