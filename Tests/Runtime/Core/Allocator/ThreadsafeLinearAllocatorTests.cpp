@@ -88,6 +88,20 @@ void ExpectConcurrentAllocationsKeepApart(int threadCount, int maxBlocks)
     EXPECT_EQ(0, allocator.GetOverflowCount());
     EXPECT_LE(allocator.GetBlockCount(), maxBlocks);
 }
+// Steps two threads take in turn: one reaches a step, the other waits for it.
+class Steps
+{
+public:
+    void Reach(int value) { m_Step.store(value); }
+    void WaitFor(int value) const
+    {
+        while (m_Step.load() < value)
+            std::this_thread::yield();
+    }
+
+private:
+    std::atomic<int> m_Step { 0 };
+};
 } // namespace
 
 TEST(ThreadsafeLinearAllocator, CarvesTheCurrentBlockAndFreesBack)
@@ -289,18 +303,13 @@ TEST(ThreadsafeLinearAllocator, ThreadsCarveBlocksOfTheirOwnAndFreeIntoEachOther
 
 // A lane changing blocks takes back a block it emptied itself before one another lane emptied, even
 // one of a lower index: its own bytes are still in its core's cache. Its own full block, emptied,
-// is as good as any. Only a lane with none of its own takes another lane's, and still before a new
-// block is made.
+// is as good as any. Only a lane with none of its own takes another lane's (here one whose thread
+// has ended), and still before a new block is made.
 TEST(ThreadsafeLinearAllocator, ALaneTakesBackTheBlocksItEmptiedBeforeAnotherLanes)
 {
     ThreadsafeLinearAllocator allocator(kBlockSize, 8, "affinity");
     const size_t size = 3000; // one per block
-    std::atomic<int> step(0);
-    auto waitFor = [&step](int value)
-    {
-        while (step.load() < value)
-            std::this_thread::yield();
-    };
+    Steps steps;
     void* mainFirst = allocator.Allocate(size, 16); // block 0, made for the building thread
     void* other[3] = {};
     int otherBlock = -1;
@@ -309,25 +318,25 @@ TEST(ThreadsafeLinearAllocator, ALaneTakesBackTheBlocksItEmptiedBeforeAnotherLan
         {
             other[0] = allocator.Allocate(size, 16); // block 1
             other[1] = allocator.Allocate(size, 16); // block 2
-            step.store(1);
-            waitFor(2);
+            steps.Reach(1);
+            steps.WaitFor(2);
             allocator.Deallocate(other[0]); // block 1 emptied, in the helper's lane
-            step.store(3);
-            waitFor(4);
+            steps.Reach(3);
+            steps.WaitFor(4);
             other[2] = allocator.Allocate(size, 16);
             otherBlock = allocator.GetCurrentBlockIndex();
             allocator.Deallocate(other[1]); // block 2 emptied; the helper's lane carves block 1
         });
-    waitFor(1);
+    steps.WaitFor(1);
     void* mainSecond = allocator.Allocate(size, 16); // no block is free: block 3
     EXPECT_EQ(3, allocator.GetCurrentBlockIndex());
-    step.store(2);
-    waitFor(3);
+    steps.Reach(2);
+    steps.WaitFor(3);
     allocator.Deallocate(mainSecond); // block 3, current and now empty
     void* mainThird = allocator.Allocate(size, 16); // block 3 is full, but emptied: taken again, reset
     EXPECT_EQ(mainSecond, mainThird);
     EXPECT_EQ(3, allocator.GetCurrentBlockIndex());
-    step.store(4);
+    steps.Reach(4);
     helper.join();
     EXPECT_EQ(other[0], other[2]) << "the helper takes back its block 1";
     EXPECT_EQ(1, otherBlock);
@@ -348,12 +357,7 @@ TEST(ThreadsafeLinearAllocator, AWorkingLaneKeepsItsLastEmptiedBlockWhileBlocksC
 {
     ThreadsafeLinearAllocator allocator(kBlockSize, 6, "spare");
     const size_t size = 3000; // one per block
-    std::atomic<int> step(0);
-    auto waitFor = [&step](int value)
-    {
-        while (step.load() < value)
-            std::this_thread::yield();
-    };
+    Steps steps;
     void* mainBlocks[5] = {};
     mainBlocks[0] = allocator.Allocate(size, 16); // block 0
     void* helperBlocks[3] = {};
@@ -364,11 +368,11 @@ TEST(ThreadsafeLinearAllocator, AWorkingLaneKeepsItsLastEmptiedBlockWhileBlocksC
                 block = allocator.Allocate(size, 16); // blocks 1, 2 and 3
             allocator.Deallocate(helperBlocks[0]);
             allocator.Deallocate(helperBlocks[1]); // blocks 1 and 2 emptied in the helper's lane
-            step.store(1);
-            waitFor(2);
+            steps.Reach(1);
+            steps.WaitFor(2);
             allocator.Deallocate(helperBlocks[2]);
         });
-    waitFor(1);
+    steps.WaitFor(1);
     mainBlocks[1] = allocator.Allocate(size, 16);
     EXPECT_EQ(helperBlocks[0], mainBlocks[1]) << "the helper has two emptied blocks and spares one";
     mainBlocks[2] = allocator.Allocate(size, 16);
@@ -379,7 +383,7 @@ TEST(ThreadsafeLinearAllocator, AWorkingLaneKeepsItsLastEmptiedBlockWhileBlocksC
     mainBlocks[4] = allocator.Allocate(size, 16);
     EXPECT_EQ(helperBlocks[1], mainBlocks[4]) << "no block can be made: the helper's last one is taken";
     EXPECT_EQ(0, allocator.GetOverflowCount());
-    step.store(2);
+    steps.Reach(2);
     helper.join();
 
     for (void* block : mainBlocks)
