@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -66,4 +68,37 @@ TEST(Mutex, BlockUntilUnlockedWaitsForTheHolder)
     released.Unlock();
     mutex.Unlock();
     waiter.join();
+}
+
+// Waiters first try again for a while, then sleep: with holds both shorter and far longer than that
+// while, every waiter still enters alone, and a holder that locks again keeps the lock.
+TEST(Mutex, ContendingThreadsEnterOneAtATimeWhetherTheyWaitBrieflyOrSleep)
+{
+    Mutex mutex;
+    int inside = 0;
+    int overlaps = 0;
+    long entries = 0;
+    const int kThreads = 4;
+    const int kRounds = 2000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int round = 0; round < kRounds; ++round)
+                {
+                    Mutex::AutoLock lock(mutex);
+                    Mutex::AutoLock again(mutex);
+                    overlaps += inside++ != 0;
+                    ++entries;
+                    if ((round + t) % 500 == 0)
+                        std::this_thread::sleep_for(std::chrono::microseconds(200)); // the others sleep
+                    --inside;
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, overlaps);
+    EXPECT_EQ(long(kThreads) * kRounds, entries);
+    EXPECT_TRUE(TryLockFromOtherThread(mutex));
 }
