@@ -9,6 +9,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Bindings/BindingTestSupport.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Objects/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,10 @@ public:
 class FlareManagerTest : public ::testing::Test
 {
 protected:
+    // The time manager below is made by its class id, which must be registered before the first
+    // fixture, whichever tests ran before this suite.
+    static void SetUpTestSuite() { RegisterClassTableForTests(); }
+
     void SetUp() override
     {
         m_WasPlaying = IsWorldPlaying();
