@@ -73,7 +73,7 @@ void ConstantString::cleanup()
     {
         char* block = const_cast<char*>(m_Buffer) - sizeof(AllocatedStringHeader);
         const MemLabelIdentifier label = GetLabel(*reinterpret_cast<AllocatedStringHeader*>(block));
-        free_alloc_internal(block, label);
+        velto_free(block, label);
     }
     m_Buffer = nullptr;
 }
@@ -99,8 +99,8 @@ void ConstantString::assign(const char* text, MemLabelIdentifier label)
     }
 
     const size_t length = strlen(text);
-    char* block = static_cast<char*>(malloc_internal(
-        length + 1 + sizeof(AllocatedStringHeader), 16, label, kAllocateOptionNone, __FILE__, __LINE__));
+    char* block = static_cast<char*>(
+        velto_malloc(length + 1 + sizeof(AllocatedStringHeader), 16, label, kAllocateOptionNone, __FILE__, __LINE__));
     AllocatedStringHeader header = 1;
     SetLabel(header, label);
     memcpy(block, &header, sizeof(header));

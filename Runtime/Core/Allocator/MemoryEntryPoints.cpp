@@ -69,76 +69,76 @@ void free_internal(void* pointer)
 
 void* operator new(size_t size, MemLabelIdentifier label, size_t alignment, const char* file, int line)
 {
-    return malloc_internal(size, alignment, label, kAllocateOptionNone, file, line);
+    return velto_malloc(size, alignment, label, kAllocateOptionNone, file, line);
 }
 
 void* operator new(
     size_t size, MemLabelIdentifier label, size_t alignment, const char*, const char*, const char* file, int line)
 {
-    return malloc_internal(size, alignment, label, kAllocateOptionNone, file, line);
+    return velto_malloc(size, alignment, label, kAllocateOptionNone, file, line);
 }
 
 void operator delete(void* pointer, MemLabelIdentifier label, size_t, const char*, int) noexcept
 {
-    free_alloc_internal(pointer, label);
+    velto_free(pointer, label);
 }
 
 void operator delete(
     void* pointer, MemLabelIdentifier label, size_t, const char*, const char*, const char*, int) noexcept
 {
-    free_alloc_internal(pointer, label);
+    velto_free(pointer, label);
 }
 
 #define VELTO_GLOBAL_NEW __attribute__((visibility("default")))
 
 VELTO_GLOBAL_NEW void* operator new(size_t size)
 {
-    return malloc_internal(
+    return velto_malloc(
         size == 0 ? 4 : size, kDefaultMemoryAlignment, kMemNewDelete, kAllocateOptionNone, "Overloaded New", 0);
 }
 
 VELTO_GLOBAL_NEW void* operator new[](size_t size)
 {
-    return malloc_internal(
+    return velto_malloc(
         size == 0 ? 4 : size, kDefaultMemoryAlignment, kMemNewDelete, kAllocateOptionNone, "Overloaded New[]", 0);
 }
 
 VELTO_GLOBAL_NEW void* operator new(size_t size, const std::nothrow_t&) noexcept
 {
-    return malloc_internal(size, kDefaultMemoryAlignment, kMemNewDelete, kAllocateOptionNone, "Overloaded New", 0);
+    return velto_malloc(size, kDefaultMemoryAlignment, kMemNewDelete, kAllocateOptionNone, "Overloaded New", 0);
 }
 
 VELTO_GLOBAL_NEW void* operator new[](size_t size, const std::nothrow_t&) noexcept
 {
-    return malloc_internal(size, kDefaultMemoryAlignment, kMemNewDelete, kAllocateOptionNone, "Overloaded New[]", 0);
+    return velto_malloc(size, kDefaultMemoryAlignment, kMemNewDelete, kAllocateOptionNone, "Overloaded New[]", 0);
 }
 
 VELTO_GLOBAL_NEW void operator delete(void* pointer) noexcept
 {
-    free_alloc_internal(pointer, kMemNewDelete);
+    velto_free(pointer, kMemNewDelete);
 }
 
 VELTO_GLOBAL_NEW void operator delete[](void* pointer) noexcept
 {
-    free_alloc_internal(pointer, kMemNewDelete);
+    velto_free(pointer, kMemNewDelete);
 }
 
 VELTO_GLOBAL_NEW void operator delete(void* pointer, const std::nothrow_t&) noexcept
 {
-    free_alloc_internal(pointer, kMemNewDelete);
+    velto_free(pointer, kMemNewDelete);
 }
 
 VELTO_GLOBAL_NEW void operator delete[](void* pointer, const std::nothrow_t&) noexcept
 {
-    free_alloc_internal(pointer, kMemNewDelete);
+    velto_free(pointer, kMemNewDelete);
 }
 
 VELTO_GLOBAL_NEW void operator delete(void* pointer, size_t) noexcept
 {
-    free_alloc_internal(pointer, kMemNewDelete);
+    velto_free(pointer, kMemNewDelete);
 }
 
 VELTO_GLOBAL_NEW void operator delete[](void* pointer, size_t) noexcept
 {
-    free_alloc_internal(pointer, kMemNewDelete);
+    velto_free(pointer, kMemNewDelete);
 }

@@ -64,7 +64,7 @@ public:
     ~dynamic_array()
     {
         if (owns_data())
-            free_alloc_internal(m_Data, m_Label);
+            velto_free(m_Data, m_Label);
     }
 
     dynamic_array& operator=(const dynamic_array& other)
@@ -174,7 +174,7 @@ public:
             if (count != 0)
                 memcpy(static_cast<void*>(newData), first, count * sizeof(T));
             if (owns_data())
-                free_alloc_internal(m_Data, m_Label);
+                velto_free(m_Data, m_Label);
             m_Data = newData;
             m_Capacity = count;
         }
@@ -191,7 +191,7 @@ public:
     void assign_external(T* first, T* last)
     {
         if (owns_data())
-            free_alloc_internal(m_Data, m_Label);
+            velto_free(m_Data, m_Label);
         size_type count = static_cast<size_type>(last - first);
         m_Data = first;
         m_Size = count;
@@ -249,7 +249,7 @@ public:
     void clear()
     {
         if (owns_data())
-            free_alloc_internal(m_Data, m_Label);
+            velto_free(m_Data, m_Label);
         m_Data = nullptr;
         m_Size = 0;
         m_Capacity = 0;
@@ -258,11 +258,14 @@ public:
     T* allocate(size_type count)
     {
         return static_cast<T*>(
-            malloc_internal(count * sizeof(T), Alignment, m_Label, kAllocateOptionNone, __FILE__, __LINE__));
+            velto_malloc(count * sizeof(T), Alignment, m_Label, kAllocateOptionNone, __FILE__, __LINE__));
     }
 
+    // An array's first block is a plain allocation, which takes the label's routed path.
     T* reallocate(T* pointer, size_type count)
     {
+        if (pointer == nullptr)
+            return allocate(count);
         return static_cast<T*>(
             realloc_internal(pointer, count * sizeof(T), Alignment, m_Label, kAllocateOptionNone, __FILE__, __LINE__));
     }

@@ -58,7 +58,7 @@ public:
         if (newWords != m_WordCount)
         {
             word_type* words = static_cast<word_type*>(
-                malloc_internal(newWords * sizeof(word_type), 4, m_Label, kAllocateOptionNone, __FILE__, __LINE__));
+                velto_malloc(newWords * sizeof(word_type), 4, m_Label, kAllocateOptionNone, __FILE__, __LINE__));
             const size_t kept = newWords < m_WordCount ? newWords : m_WordCount;
             if (kept != 0)
                 memcpy(words, m_Words, kept * sizeof(word_type));

@@ -28,13 +28,13 @@ public:
     {
         if (count != 1)
             return static_cast<T*>(
-                malloc_internal(count * sizeof(T), alignof(T), kMemPoolAlloc, kAllocateOptionNone, __FILE__, __LINE__));
+                velto_malloc(count * sizeof(T), alignof(T), kMemPoolAlloc, kAllocateOptionNone, __FILE__, __LINE__));
         return static_cast<T*>(Pool().Allocate(sizeof(T)));
     }
     void deallocate(T* pointer, size_t count)
     {
         if (count != 1)
-            free_alloc_internal(pointer, kMemPoolAlloc);
+            velto_free(pointer, kMemPoolAlloc);
         else
             Pool().Deallocate(pointer);
     }

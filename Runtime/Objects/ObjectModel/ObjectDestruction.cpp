@@ -39,7 +39,7 @@ void delete_object_internal_step2(Object* object)
 {
     const MemLabelIdentifier label = object->GetMemoryLabel();
     object->~Object();
-    free_alloc_internal(object, label);
+    velto_free(object, label);
 }
 
 void delete_object_internal(Object* object)

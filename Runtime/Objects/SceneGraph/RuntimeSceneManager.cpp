@@ -105,7 +105,7 @@ RuntimeSceneManager::~RuntimeSceneManager()
 void RuntimeSceneManager::DeleteScene(VeltoScene* scene)
 {
     scene->~VeltoScene();
-    free_alloc_internal(scene, kMemSceneManager);
+    velto_free(scene, kMemSceneManager);
 }
 
 int RuntimeSceneManager::FindSceneIndex(const VeltoScene* scene) const
