@@ -8,7 +8,9 @@
 // - the same scenes as the player's first scene: files on disk loaded by the player's own start
 //   of the first scene (a bootstrap scene, then "level0" loaded synchronously through the
 //   persistent manager, the player's load hooks and the awake queue). Its bound is the same
-//   direct creation;
+//   direct creation. The same load once more with every thread of the program on one processor
+//   shows what the load's own work costs apart from moving each object's memory between the
+//   processors of the loading and the main thread;
 // - the floor under the player's load that the read cache sets: the same files read block by block
 //   through the asynchronous read thread, nothing parsed;
 // - look-ups of instance ids by (path, local id) in the persistent manager; reference: a
@@ -53,10 +55,14 @@
 #include "Benchmarks/LoadingSetup.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <sched.h>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace
@@ -202,6 +208,82 @@ void BM_LoadFirstSceneThroughPlayer(benchmark::State& state)
         = benchmark::Counter(double(sceneObjects), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_LoadFirstSceneThroughPlayer)->Apply(AtBothSceneSizes);
+
+// Every thread of the program on the processor the calling thread runs on, for as long as this
+// lives; then each thread's own processors again, and the caller's for threads started meanwhile
+// (they inherit the one processor). Linux only, as the benchmarks run here.
+class AllThreadsOnOneProcessor
+{
+public:
+    AllThreadsOnOneProcessor()
+    {
+        const int processor = sched_getcpu();
+        if (processor < 0 || sched_getaffinity(0, sizeof(m_CallersOwn), &m_CallersOwn) != 0)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(processor, &one);
+        ForEachThread(
+            [&](pid_t thread)
+            {
+                cpu_set_t own;
+                if (sched_getaffinity(thread, sizeof(own), &own) == 0
+                    && sched_setaffinity(thread, sizeof(one), &one) == 0)
+                    m_Pinned.push_back(std::make_pair(thread, own));
+            });
+    }
+    ~AllThreadsOnOneProcessor()
+    {
+        if (!IsPinned())
+            return;
+        ForEachThread(
+            [&](pid_t thread)
+            {
+                const cpu_set_t* own = &m_CallersOwn;
+                for (const auto& pinned : m_Pinned)
+                    if (pinned.first == thread)
+                        own = &pinned.second;
+                sched_setaffinity(thread, sizeof(*own), own);
+            });
+    }
+    bool IsPinned() const { return !m_Pinned.empty(); }
+
+    AllThreadsOnOneProcessor(const AllThreadsOnOneProcessor&) = delete;
+    AllThreadsOnOneProcessor& operator=(const AllThreadsOnOneProcessor&) = delete;
+
+private:
+    template<class Visit>
+    static void ForEachThread(Visit visit)
+    {
+        DIR* tasks = opendir("/proc/self/task");
+        if (tasks == nullptr)
+            return;
+        while (const dirent* entry = readdir(tasks))
+        {
+            const pid_t thread = static_cast<pid_t>(atoi(entry->d_name));
+            if (thread > 0)
+                visit(thread);
+        }
+        closedir(tasks);
+    }
+
+    cpu_set_t m_CallersOwn;
+    std::vector<std::pair<pid_t, cpu_set_t>> m_Pinned;
+};
+
+void BM_LoadFirstSceneOnOneProcessor(benchmark::State& state)
+{
+    PrepareLoading();
+    // The preload and read threads exist once loading was prepared: they are pinned with the rest.
+    AllThreadsOnOneProcessor pinned;
+    if (!pinned.IsPinned())
+    {
+        state.SkipWithError("the threads could not be put on one processor");
+        return;
+    }
+    BM_LoadFirstSceneThroughPlayer(state);
+}
+BENCHMARK(BM_LoadFirstSceneOnOneProcessor)->Apply(AtBothSceneSizes);
 
 // The same objects as the scene file holds, made and woken in memory: a game object named as in
 // the file with its Transform at the same position.
@@ -484,11 +566,20 @@ void PrintRatios(const RatioReporter& reporter)
     const char* const kReadsOnly = "reads the stored forms only: no object is made, integrated or woken";
     const char* const kBlocksOnly = "the floor the read cache sets: the file's blocks through the read thread, "
                                     "nothing parsed, made or woken";
+    const char* const kOneProcessor
+        = "the same load with every thread on one processor, where its objects' memory never moves between the "
+          "loading and the main thread's processors: this ratio is what that move costs on this machine";
     const RatioLine lines[] = {
         { "BM_LoadSceneThroughPreloadThread/10000/process_time", "BM_CreateSceneObjectsDirectly/10000/process_time" },
         { "BM_LoadSceneThroughPreloadThread/50000/process_time", "BM_CreateSceneObjectsDirectly/50000/process_time" },
         { "BM_LoadFirstSceneThroughPlayer/10000/process_time", "BM_CreateSceneObjectsDirectly/10000/process_time" },
         { "BM_LoadFirstSceneThroughPlayer/50000/process_time", "BM_CreateSceneObjectsDirectly/50000/process_time" },
+        { "BM_LoadFirstSceneOnOneProcessor/10000/process_time", "BM_CreateSceneObjectsDirectly/10000/process_time" },
+        { "BM_LoadFirstSceneOnOneProcessor/50000/process_time", "BM_CreateSceneObjectsDirectly/50000/process_time" },
+        { "BM_LoadFirstSceneThroughPlayer/10000/process_time", "BM_LoadFirstSceneOnOneProcessor/10000/process_time",
+            kOneProcessor },
+        { "BM_LoadFirstSceneThroughPlayer/50000/process_time", "BM_LoadFirstSceneOnOneProcessor/50000/process_time",
+            kOneProcessor },
         { "BM_ReadSceneFileInCacheBlocks/10000/process_time", "BM_CreateSceneObjectsDirectly/10000/process_time",
             kBlocksOnly },
         { "BM_ReadSceneFileInCacheBlocks/50000/process_time", "BM_CreateSceneObjectsDirectly/50000/process_time",
@@ -503,13 +594,13 @@ void PrintRatios(const RatioReporter& reporter)
         { "BM_FindDependencies_ResourceManagerChain", "BM_FindDependencies_UnorderedSetWalk" },
     };
     PrintRatioLines(reporter, lines);
-    // The loads against direct creation once more in the processor time of all threads: a load
+    // The loads against their references once more in the processor time of all threads: a load
     // hands its work between the preload and the main thread, and on a busy machine each hand-over
     // waits for a processor, which the wall time counts and the single-threaded creation does not.
     for (const RatioLine& line : lines)
     {
         RatioSummary ratio;
-        if (strstr(line.reference, "BM_CreateSceneObjectsDirectly") != nullptr
+        if (strstr(line.reference, "/process_time") != nullptr
             && reporter.CPURatio(line.measured, line.reference, ratio))
             printf("%s / %s in processor time: %s%s\n", line.measured, line.reference, ratio.Text().c_str(),
                 ReferenceDiffers(line.differs).c_str());
@@ -534,6 +625,7 @@ void PrintRatios(const RatioReporter& reporter)
     // with other work the wall time also holds the time the threads waited for a processor.
     const char* loads[][2] = { { "scene load", "BM_LoadSceneThroughPreloadThread" },
         { "first scene through the player", "BM_LoadFirstSceneThroughPlayer" },
+        { "first scene with every thread on one processor", "BM_LoadFirstSceneOnOneProcessor" },
         { "direct creation (the floor of both)", "BM_CreateSceneObjectsDirectly" },
         { "bare new and id map of as many objects (the floor of any growth)", "BM_BareNewAndIDMap" } };
     for (const auto& load : loads)
