@@ -109,6 +109,17 @@ void WriteHeader(void* user, const AllocationHeader& header)
     memcpy(at + offsetof(AllocationHeader, check), &header.check, sizeof(header.check));
 }
 
+// A header's check word: the frame the allocation was made in, above its live or freed tag.
+uint32_t CheckWord(uint32_t frame, uint32_t tag)
+{
+    return (frame << 28) | tag;
+}
+
+uint32_t CheckFrame(uint32_t check)
+{
+    return check >> 28;
+}
+
 void WriteCheck(void* user, uint32_t check)
 {
     memcpy(static_cast<char*>(user) - kBlockHeaderSize + offsetof(AllocationHeader, check), &check, sizeof(check));
@@ -427,7 +438,7 @@ void* ThreadsafeLinearAllocator::PlaceInBlock(char* raw, int blockIndex, size_t 
     CountFrameInStripe(stripe, frame, 1);
     WriteHeader(user,
         { static_cast<uint32_t>(size), static_cast<uint32_t>(blockIndex) | (static_cast<uint32_t>(user - raw) << 9),
-            (static_cast<uint32_t>(frame) << 28) | kLiveTag });
+            CheckWord(static_cast<uint32_t>(frame), kLiveTag) });
     return user;
 }
 
@@ -478,7 +489,7 @@ void* ThreadsafeLinearAllocator::AllocateOverflow(size_t size, size_t align)
     CountFrame(frame, 1);
     WriteHeader(user,
         { static_cast<uint32_t>(size), kOverflowFlag | (static_cast<uint32_t>(overflowAlign) << 9),
-            (static_cast<uint32_t>(frame) << 28) | kLiveTag });
+            CheckWord(static_cast<uint32_t>(frame), kLiveTag) });
     return user;
 }
 
@@ -547,8 +558,8 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
 
 void ThreadsafeLinearAllocator::MarkFreed(void* pointer, uint32_t check)
 {
-    const uint32_t frame = check >> 28;
-    WriteCheck(pointer, (frame << 28) | kFreedTag);
+    const uint32_t frame = CheckFrame(check);
+    WriteCheck(pointer, CheckWord(frame, kFreedTag));
     CountFrame(static_cast<int>(frame), -1);
 }
 
