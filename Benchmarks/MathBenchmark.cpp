@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/MatrixBulk.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Rotation.h"
+#include "Runtime/Core/Math/Simd/Float4.h"
 #include "Runtime/GfxDevice/TransformVerticesStrided.h"
 #include "Runtime/Meshes/Geometry/PlaneIntersection.h"
 #include "Runtime/Meshes/Mesh/MeshSkinningData.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+#include <xmmintrin.h>
 
 namespace
 {
@@ -421,6 +423,81 @@ void PlaneTestScalar(benchmark::State& state)
     }
 }
 
+// 1M vectors normalised, and the reciprocal square roots of their squared lengths: the engine's
+// correctly rounded division and square root beside the estimate refined by two Newton steps, the
+// form the exact one replaced (it differs between processor makers). Bound 1.3.
+const int kNormalizeVectors = 1 << 20;
+
+struct NormalizeBenchmarkData
+{
+    std::vector<math::_float4> in;
+    std::vector<math::_float4> out;
+
+    NormalizeBenchmarkData()
+        : in(kNormalizeVectors)
+        , out(kNormalizeVectors)
+    {
+        for (int i = 0; i < kNormalizeVectors; ++i)
+            in[size_t(i)] = math::_float4(float(i % 97) - 48.5f, float(i % 89) * 0.25f, 1.0f + float(i % 13), 0.5f);
+    }
+};
+
+__m128 EstimateRsqrt(__m128 a)
+{
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 three = _mm_set1_ps(3.0f);
+    __m128 r = _mm_rsqrt_ps(a);
+    r = _mm_mul_ps(_mm_mul_ps(half, r), _mm_sub_ps(three, _mm_mul_ps(_mm_mul_ps(a, r), r)));
+    return _mm_mul_ps(_mm_mul_ps(half, r), _mm_sub_ps(three, _mm_mul_ps(_mm_mul_ps(a, r), r)));
+}
+
+void NormalizeExact(benchmark::State& state)
+{
+    NormalizeBenchmarkData data;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kNormalizeVectors; ++i)
+            data.out[size_t(i)] = math::normalize(data.in[size_t(i)]);
+        benchmark::ClobberMemory();
+    }
+}
+
+void NormalizeEstimate(benchmark::State& state)
+{
+    NormalizeBenchmarkData data;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kNormalizeVectors; ++i)
+        {
+            const __m128 value = data.in[size_t(i)].Load();
+            data.out[size_t(i)] = math::_float4(_mm_mul_ps(value, EstimateRsqrt(math::dotLanes(value, value))));
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+void RsqrtExact(benchmark::State& state)
+{
+    NormalizeBenchmarkData data;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kNormalizeVectors; ++i)
+            data.out[size_t(i)] = math::_float4(math::rsqrtLanes(data.in[size_t(i)].Load()));
+        benchmark::ClobberMemory();
+    }
+}
+
+void RsqrtEstimate(benchmark::State& state)
+{
+    NormalizeBenchmarkData data;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kNormalizeVectors; ++i)
+            data.out[size_t(i)] = math::_float4(EstimateRsqrt(data.in[size_t(i)].Load()));
+        benchmark::ClobberMemory();
+    }
+}
+
 // Each measurement's ratio to its reference.
 void PrintRatios(const RatioReporter& reporter)
 {
@@ -439,6 +516,17 @@ void PrintRatios(const RatioReporter& reporter)
         if (reporter.Ratio(pair[0], pair[1], ratio))
             std::printf(
                 "ratio %-24s %s of %s%s\n", pair[0], ratio.Text().c_str(), pair[1], ReferenceDiffers(pair[2]).c_str());
+    }
+    const char* bounded[][2] = { { "NormalizeExact", "NormalizeEstimate" }, { "RsqrtExact", "RsqrtEstimate" } };
+    const double kExactBound = 1.3;
+    for (const auto& pair : bounded)
+    {
+        RatioSummary ratio;
+        if (reporter.Ratio(pair[0], pair[1], ratio))
+            std::printf("ratio %-24s %s of %s, %.2f of bound %.1f%s\n", pair[0], ratio.Text().c_str(), pair[1],
+                ratio.median / kExactBound, kExactBound,
+                RatioNote("reference differs", "the processor's estimate refined twice: other bits on another make")
+                    .c_str());
     }
 }
 } // namespace
@@ -462,6 +550,10 @@ BENCHMARK(SkinningGeneral)->Unit(benchmark::kMillisecond);
 BENCHMARK(SkinningCopyReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlaneTestPacked)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlaneTestScalar)->Unit(benchmark::kMillisecond);
+BENCHMARK(NormalizeExact)->Unit(benchmark::kMillisecond);
+BENCHMARK(NormalizeEstimate)->Unit(benchmark::kMillisecond);
+BENCHMARK(RsqrtExact)->Unit(benchmark::kMillisecond);
+BENCHMARK(RsqrtEstimate)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -48,6 +48,7 @@ trap report EXIT
 bash "$root/Tools/setup.sh"
 end_phase set-up checks
 python3 "$root/Tools/check-layers.py"
+python3 "$root/Tools/check-estimates.py"
 bash "$root/Tools/check-format.sh"
 end_phase checks build
 build_log="$(mktemp)"
@@ -78,7 +79,23 @@ status=0
 ctest --test-dir "$build_dir" --output-on-failure --parallel "${VELTO_JOBS:-$(nproc)}" --timeout 300 2>&1 \
     | tee "$log" || status=1
 test_processes=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#' "$log" || true)
-end_phase tests done
+end_phase tests arm-math
+# The math layer on the TV's processor: its NEON form built with the armhf cross compiler and run
+# under emulation, where Tools/setup.sh could install both.
+if command -v arm-linux-gnueabihf-g++ >/dev/null && command -v qemu-arm >/dev/null; then
+    arm_log="$build_dir/arm-math.log"
+    test_processes=$((test_processes + 1))
+    if bash "$root/Tools/run-arm-math-tests.sh" --build-dir "$root/build-arm-math" >"$arm_log" 2>&1; then
+        echo "ARM math tests: $(grep -E '^\[  PASSED  \]' "$arm_log" | tail -n 1) (NEON form, under qemu-arm)"
+    else
+        cat "$arm_log"
+        echo "ARM math tests failed (NEON form, under qemu-arm)"
+        status=1
+    fi
+else
+    echo "ARM math tests: skipped, no armhf cross compiler or qemu-arm"
+fi
+end_phase arm-math done
 if grep -q '^FAILED TEST ' "$log"; then
     echo "Failed test cases (seed $seed):"
     grep '^FAILED TEST ' "$log" | sort -u

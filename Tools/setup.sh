@@ -16,6 +16,7 @@ packages=(
     libsdl1.2-dev libvorbis-dev libmpg123-dev libopenmpt-dev libmp3lame-dev libkissfft-dev
     libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
     libglu1-mesa-dev
+    g++-arm-linux-gnueabihf qemu-user
 )
 
 missing=()

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 // The transform values of the animation runtime's poses and their operations. Quaternions are
-// (x, y, z, w); a ⊗ b is the Hamilton product, b applied first. Every normalisation multiplies by the
-// refined reciprocal square root of the four-lane squared length.
+// (x, y, z, w); a ⊗ b is the Hamilton product, b applied first. Every normalisation divides by the
+// correctly rounded four-lane length.
 namespace math
 {
 // Translation (w 0), rotation quaternion and scale (w 1 in the identity), as three vector values.
@@ -65,35 +65,34 @@ inline _float4 quatIdentity()
 
 inline _float4 quatConj(const _float4& q)
 {
-    return _float4(_mm_xor_ps(q.Load(), _mm_castsi128_ps(_mm_set_epi32(0, INT32_MIN, INT32_MIN, INT32_MIN))));
+    const uint32_t sign = 0x80000000u;
+    return _float4(lanes::bitXor(q.Load(), lanes::fromBits(sign, sign, sign, 0u)));
 }
 
 // a ⊗ b: b applied first, then a.
 inline _float4 quatMul(const _float4& a, const _float4& b)
 {
-    const __m128 vb = b.Load();
+    const lanes::Register vb = b.Load();
+    const uint32_t sign = 0x80000000u;
     // Each term is one lane of a times b rearranged: x·(bw, -bz, by, -bx), y·(bz, bw, -bx, -by),
     // z·(-by, bx, bw, -bz), w·(bx, by, bz, bw).
-    const __m128 forX = _mm_xor_ps(
-        _mm_shuffle_ps(vb, vb, _MM_SHUFFLE(0, 1, 2, 3)), _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, 0, INT32_MIN, 0)));
-    const __m128 forY = _mm_xor_ps(
-        _mm_shuffle_ps(vb, vb, _MM_SHUFFLE(1, 0, 3, 2)), _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, INT32_MIN, 0, 0)));
-    const __m128 forZ = _mm_xor_ps(
-        _mm_shuffle_ps(vb, vb, _MM_SHUFFLE(2, 3, 0, 1)), _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, 0, 0, INT32_MIN)));
-    __m128 r = _mm_mul_ps(_mm_set1_ps(a.w), vb);
-    r = _mm_add_ps(r, _mm_mul_ps(_mm_set1_ps(a.x), forX));
-    r = _mm_add_ps(r, _mm_mul_ps(_mm_set1_ps(a.y), forY));
-    r = _mm_add_ps(r, _mm_mul_ps(_mm_set1_ps(a.z), forZ));
+    const lanes::Register forX = lanes::bitXor(lanes::swizzle<3, 2, 1, 0>(vb), lanes::fromBits(0u, sign, 0u, sign));
+    const lanes::Register forY = lanes::bitXor(lanes::swizzle<2, 3, 0, 1>(vb), lanes::fromBits(0u, 0u, sign, sign));
+    const lanes::Register forZ = lanes::bitXor(lanes::swizzle<1, 0, 3, 2>(vb), lanes::fromBits(sign, 0u, 0u, sign));
+    lanes::Register r = lanes::mul(lanes::splat(a.w), vb);
+    r = lanes::add(r, lanes::mul(lanes::splat(a.x), forX));
+    r = lanes::add(r, lanes::mul(lanes::splat(a.y), forY));
+    r = lanes::add(r, lanes::mul(lanes::splat(a.z), forZ));
     return _float4(r);
 }
 
 // v rotated by q: with u = 2 (q.xyz × v), v + q.w u + q.xyz × u. The w lane of v passes unchanged.
 inline _float4 quatMulVec(const _float4& q, const _float4& v)
 {
-    const __m128 vq = q.Load();
-    const __m128 vv = v.Load();
-    const __m128 u = _mm_add_ps(crossLanes(vq, vv), crossLanes(vq, vv));
-    return _float4(_mm_add_ps(_mm_add_ps(vv, _mm_mul_ps(_mm_set1_ps(q.w), u)), crossLanes(vq, u)));
+    const lanes::Register vq = q.Load();
+    const lanes::Register vv = v.Load();
+    const lanes::Register u = lanes::add(crossLanes(vq, vv), crossLanes(vq, vv));
+    return _float4(lanes::add(lanes::add(vv, lanes::mul(lanes::splat(q.w), u)), crossLanes(vq, u)));
 }
 
 // The rotation w of the way from identity to q: normalize(w q.x, w q.y, w q.z, q.w).

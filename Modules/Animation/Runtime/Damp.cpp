@@ -23,10 +23,9 @@ void VectorDamp::Evaluate(const math::_float4& value, float deltaTime)
         m_Value = value;
         return;
     }
-    const float sum = m_DampTime + d;
-    // rcp refines the estimate twice; an exact 0 keeps the raw (infinite) estimate.
-    const math::_float1 inverse = sum == 0.0f ? math::_float1(_mm_rcp_ps(_mm_set1_ps(sum))) : math::rcp(sum);
-    m_Value = m_Value + (value - m_Value) * (math::_float1(d) * inverse);
+    // The step is the fraction d / (damp time + d) of the way, one correctly rounded division: a
+    // value at its target moves by exactly nothing.
+    m_Value = m_Value + (value - m_Value) * math::_float1(d / (m_DampTime + d));
 }
 } // namespace dynamics
 } // namespace kelvora

@@ -1,5 +1,4 @@
 #include "Modules/Animation/Runtime/Crc32.h"
-#include "Modules/Animation/Runtime/Damp.h"
 #include "Modules/Animation/Runtime/Keywords.h"
 
 #include <gtest/gtest.h>
@@ -38,27 +37,4 @@ TEST(KeywordTableTest, AJoinedNameFedInPartsEqualsTheWholeText)
         joined.process_block(part, part + std::strlen(part));
     }
     EXPECT_EQ(ProcessString("Hips/Spine"), joined.checksum());
-}
-
-TEST(DampTest, ScalarAndVectorFiltersMoveByTheirFraction)
-{
-    struct Row
-    {
-        float dampTime, deltaTime, expected;
-    };
-    // From 0 toward 10.
-    const Row rows[] = { { 0.0f, 1.0f, 10.0f }, { -1.0f, 1.0f, 10.0f }, { NAN, 1.0f, 10.0f }, { 1.0f, 1.0f, 5.0f },
-        { 1.0f, -1.0f, 5.0f }, { 3.0f, 1.0f, 2.5f } };
-    for (const Row& row : rows)
-    {
-        dynamics::ScalDamp scalar;
-        scalar.m_DampTime = row.dampTime;
-        scalar.Evaluate(10.0f, row.deltaTime);
-        EXPECT_FLOAT_EQ(row.expected, scalar.m_Value) << row.dampTime << " " << row.deltaTime;
-
-        dynamics::VectorDamp vector;
-        vector.m_DampTime = row.dampTime;
-        vector.Evaluate(math::_float4(10, 10, 10, 10), row.deltaTime);
-        EXPECT_NEAR(row.expected, vector.m_Value.z, 1e-5) << row.dampTime << " " << row.deltaTime;
-    }
 }

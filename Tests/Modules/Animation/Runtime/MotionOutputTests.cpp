@@ -173,6 +173,10 @@ TEST(MotionOutputTest, DeltasTravelAsVelocitiesOverTheDeltaTime)
     ExpectNear4(_float4(0.0f, std::sin(half), 0.0f, std::cos(half)), delta.q, 1e-5f, "delta rotation");
     ExpectNear4(math::float4One(), delta.s, 0.0f, "delta scale");
 
+    // A root at rest: the identity, even after normalisation, turns at exactly nothing.
+    MotionOutputSetDeltaRotation(output, math::normalize(_float4(0.0f, 0.0f, 0.0f, 1.0f)));
+    ExpectNear4(math::float4Zero(), output.m_AngularVelocity, 0.0f, "angular velocity at rest");
+
     // No time, no motion.
     output.m_DeltaTime = 0.0f;
     MotionOutputSetDeltaTransform(output, trsX(_float4(1.0f, 0.0f, 0.0f, 0.0f), q, math::float4One()));

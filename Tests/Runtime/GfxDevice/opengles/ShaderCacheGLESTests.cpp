@@ -223,7 +223,13 @@ TEST_F(ProgramBinaryCacheGLESTest, ABadEntryIsCompiledFromSourceAndRewritten)
         std::unique_ptr<GlslGpuProgramGLES> again = CompileAgain();
         EXPECT_TRUE(again->IsSupported());
         EXPECT_FALSE(again->WasLoadedFromCache());
-        EXPECT_EQ(good, ReadEntry());
+        // The driver may return other bytes for the same program on another compile (its own cache
+        // changes what it hands out), so the rewritten entry is checked by use: the next compile
+        // loads it.
+        EXPECT_GT(ReadEntry().size(), 4u);
+        std::unique_ptr<GlslGpuProgramGLES> fromRewritten = CompileAgain();
+        EXPECT_TRUE(fromRewritten->IsSupported());
+        EXPECT_TRUE(fromRewritten->WasLoadedFromCache());
         EXPECT_EQ(GL_NO_ERROR, static_cast<int>(api.glGetError()));
     }
 }

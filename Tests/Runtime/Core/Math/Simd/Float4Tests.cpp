@@ -44,7 +44,7 @@ TEST(Float4Test, DotAndLengthTakeAllFourLanesWhileDot3AndCrossTakeThree)
         math::cross(a, b), 0.0f);
 }
 
-TEST(Float4Test, NormalizeReachesFullPrecisionAfterTheNewtonSteps)
+TEST(Float4Test, NormalizeAndReciprocalSquareRootReachFullPrecision)
 {
     const _float4 cases[] = { _float4(1.0f, 2.0f, 3.0f, 4.0f), _float4(1e-3f, 0.0f, 0.0f, 0.0f),
         _float4(-3000.0f, 4000.0f, 0.0f, 0.0f), _float4(0.1f, 0.2f, -0.3f, 0.9f) };
@@ -73,7 +73,29 @@ TEST(Float4Test, SelectAndLerpPickLanes)
 {
     const _float4 a(1.0f, 2.0f, 3.0f, 4.0f);
     const _float4 b(5.0f, 6.0f, 7.0f, 8.0f);
-    const __m128 mask = _mm_castsi128_ps(_mm_set_epi32(0, -1, 0, -1)); // lanes x and z
+    const math::lanes::Register mask = math::lanes::fromBits(~0u, 0u, ~0u, 0u); // lanes x and z
     ExpectFloat4Near(_float4(5.0f, 2.0f, 7.0f, 4.0f), math::select(a, b, mask), 0.0f);
     ExpectFloat4Near(_float4(2.0f, 3.0f, 4.0f, 5.0f), math::lerp(a, b, 0.25f), 0.0f);
+}
+
+// Results every processor must give bit for bit: the correctly rounded quotient and square root.
+TEST(Float4Test, ReciprocalsAndNormalisationAreCorrectlyRounded)
+{
+    EXPECT_EQ(1.0f, float(math::rsqrt(_float1(1.0f))));
+    EXPECT_EQ(0.5f, float(math::rsqrt(_float1(4.0f))));
+    EXPECT_EQ(0.25f, float(math::rcp(_float1(4.0f))));
+    EXPECT_EQ(1.0f / 3.0f, float(math::rcp(_float1(3.0f))));
+
+    const _float4 identity(0.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_TRUE(identity == math::normalize(identity));
+    const _float4 cases[] = { _float4(0.0f, 3.0f, 0.0f, 4.0f), _float4(1.0f, 2.0f, 3.0f, 4.0f),
+        _float4(-0.1f, 0.7f, 0.2f, 0.68f), _float4(1e-18f, 0.0f, -1e-18f, 0.0f), _float4(1e18f, 2e18f, 0.0f, 0.0f) };
+    for (const _float4& value : cases)
+    {
+        const float squared = (value.x * value.x + value.y * value.y) + (value.z * value.z + value.w * value.w);
+        const float length = std::sqrt(squared);
+        const _float4 unit = math::normalize(value);
+        for (int lane = 0; lane < 4; ++lane)
+            EXPECT_EQ(value[lane] / length, unit[lane]) << "lane " << lane;
+    }
 }

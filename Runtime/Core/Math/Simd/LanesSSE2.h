@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <emmintrin.h>
+
+// The SSE2 form of the four-lane register operations. Only instructions whose results IEEE 754
+// defines bit for bit are used (no reciprocal or square-root estimates), so every x86-64 processor
+// gives the bits of the plain form.
+namespace math
+{
+namespace simd
+{
+namespace sse2
+{
+using Register = __m128;
+
+inline Register set(float x, float y, float z, float w)
+{
+    return _mm_set_ps(w, z, y, x);
+}
+inline Register splat(float value)
+{
+    return _mm_set1_ps(value);
+}
+inline Register zero()
+{
+    return _mm_setzero_ps();
+}
+inline Register load(const float* source)
+{
+    return _mm_loadu_ps(source);
+}
+inline void store(float* destination, Register value)
+{
+    _mm_storeu_ps(destination, value);
+}
+inline float first(Register value)
+{
+    return _mm_cvtss_f32(value);
+}
+inline Register fromBits(uint32_t x, uint32_t y, uint32_t z, uint32_t w)
+{
+    return _mm_castsi128_ps(_mm_set_epi32(int32_t(w), int32_t(z), int32_t(y), int32_t(x)));
+}
+
+inline Register add(Register a, Register b)
+{
+    return _mm_add_ps(a, b);
+}
+inline Register sub(Register a, Register b)
+{
+    return _mm_sub_ps(a, b);
+}
+inline Register mul(Register a, Register b)
+{
+    return _mm_mul_ps(a, b);
+}
+inline Register div(Register a, Register b)
+{
+    return _mm_div_ps(a, b);
+}
+inline Register sqrt(Register a)
+{
+    return _mm_sqrt_ps(a);
+}
+inline Register min(Register a, Register b)
+{
+    return _mm_min_ps(a, b);
+}
+inline Register max(Register a, Register b)
+{
+    return _mm_max_ps(a, b);
+}
+
+inline Register bitAnd(Register a, Register b)
+{
+    return _mm_and_ps(a, b);
+}
+inline Register bitOr(Register a, Register b)
+{
+    return _mm_or_ps(a, b);
+}
+inline Register bitXor(Register a, Register b)
+{
+    return _mm_xor_ps(a, b);
+}
+inline Register bitAndNot(Register mask, Register value)
+{
+    return _mm_andnot_ps(mask, value);
+}
+
+inline Register equal(Register a, Register b)
+{
+    return _mm_cmpeq_ps(a, b);
+}
+inline bool allSet(Register mask)
+{
+    return _mm_movemask_ps(mask) == 0xF;
+}
+
+template<int X, int Y, int Z, int W>
+inline Register swizzle(Register value)
+{
+    static_assert(X >= 0 && X < 4 && Y >= 0 && Y < 4 && Z >= 0 && Z < 4 && W >= 0 && W < 4, "lanes are 0 to 3");
+    return _mm_shuffle_ps(value, value, _MM_SHUFFLE(W, Z, Y, X));
+}
+} // namespace sse2
+} // namespace simd
+} // namespace math

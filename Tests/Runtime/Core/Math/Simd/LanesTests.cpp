@@ -1,0 +1,116 @@
+#include "Runtime/Core/Math/Simd/Lanes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+// The form the target builds (SSE2 on x86-64, NEON on ARM) against the plain form, bit for bit: a
+// build gives the same answer whatever processor runs it.
+namespace
+{
+namespace plain = math::simd::scalar;
+
+struct Bits
+{
+    uint32_t lane[4];
+};
+
+Bits BitsOf(math::lanes::Register value)
+{
+    Bits bits;
+    float lanes[4];
+    math::lanes::store(lanes, value);
+    std::memcpy(bits.lane, lanes, sizeof(lanes));
+    return bits;
+}
+
+#if !defined(VELTO_SIMD_SCALAR)
+Bits BitsOf(plain::Register value)
+{
+    Bits bits;
+    std::memcpy(bits.lane, value.lane, sizeof(value.lane));
+    return bits;
+}
+#endif
+
+bool IsNaN(uint32_t bits)
+{
+    return (bits & 0x7F800000u) == 0x7F800000u && (bits & 0x007FFFFFu) != 0;
+}
+
+// NaN payloads are not part of the agreement (processors choose which operand's NaN to pass on),
+// only that the lane is a NaN.
+void ExpectSameBits(const Bits& expected, const Bits& actual, const char* operation, int row)
+{
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        if (IsNaN(expected.lane[lane]))
+            EXPECT_TRUE(IsNaN(actual.lane[lane])) << operation << " row " << row << " lane " << lane;
+        else
+            EXPECT_EQ(expected.lane[lane], actual.lane[lane]) << operation << " row " << row << " lane " << lane;
+    }
+}
+
+const float kInfinity = std::numeric_limits<float>::infinity();
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// Normal values of every size, zeros of both signs, infinities and NaN; no subnormal input or result,
+// which ARMv7's NEON flushes to zero.
+const float kInputs[][4] = {
+    { 1.0f, 4.0f, 3.0f, 0.1f },
+    { -2.5f, 1e-10f, 7.0f, 1e10f },
+    { 0.0f, -0.0f, 0.7f, -0.3f },
+    { kInfinity, -kInfinity, kNaN, 2.0f },
+    { 0.99999994f, 1.0000001f, 123456.79f, -1e-3f },
+    { 3.4e30f, -1.5e-30f, 65504.0f, 0.33333334f },
+};
+const int kInputCount = int(sizeof(kInputs) / sizeof(kInputs[0]));
+} // namespace
+
+TEST(LanesTest, TheBuiltFormGivesThePlainFormsBits)
+{
+    std::printf("four-lane form: %s\n", VELTO_SIMD_FORM_NAME);
+    for (int i = 0; i < kInputCount; ++i)
+    {
+        const float* a = kInputs[i];
+        const float* b = kInputs[(i + 1) % kInputCount];
+        const math::lanes::Register builtA = math::lanes::load(a), builtB = math::lanes::load(b);
+        const plain::Register plainA = plain::load(a), plainB = plain::load(b);
+
+        ExpectSameBits(BitsOf(plain::add(plainA, plainB)), BitsOf(math::lanes::add(builtA, builtB)), "add", i);
+        ExpectSameBits(BitsOf(plain::sub(plainA, plainB)), BitsOf(math::lanes::sub(builtA, builtB)), "sub", i);
+        ExpectSameBits(BitsOf(plain::mul(plainA, plainB)), BitsOf(math::lanes::mul(builtA, builtB)), "mul", i);
+        ExpectSameBits(BitsOf(plain::div(plainA, plainB)), BitsOf(math::lanes::div(builtA, builtB)), "div", i);
+        ExpectSameBits(BitsOf(plain::sqrt(plainA)), BitsOf(math::lanes::sqrt(builtA)), "sqrt", i);
+        ExpectSameBits(BitsOf(plain::min(plainA, plainB)), BitsOf(math::lanes::min(builtA, builtB)), "min", i);
+        ExpectSameBits(BitsOf(plain::max(plainA, plainB)), BitsOf(math::lanes::max(builtA, builtB)), "max", i);
+        ExpectSameBits(BitsOf(plain::equal(plainA, plainB)), BitsOf(math::lanes::equal(builtA, builtB)), "equal", i);
+        ExpectSameBits(BitsOf(plain::bitXor(plainA, plainB)), BitsOf(math::lanes::bitXor(builtA, builtB)), "bitXor", i);
+        ExpectSameBits(
+            BitsOf(plain::bitAndNot(plainA, plainB)), BitsOf(math::lanes::bitAndNot(builtA, builtB)), "bitAndNot", i);
+        ExpectSameBits(
+            BitsOf(plain::swizzle<3, 0, 2, 1>(plainA)), BitsOf(math::lanes::swizzle<3, 0, 2, 1>(builtA)), "swizzle", i);
+        EXPECT_EQ(plain::allSet(plain::equal(plainA, plainA)), math::lanes::allSet(math::lanes::equal(builtA, builtA)))
+            << "allSet row " << i;
+    }
+}
+
+TEST(LanesTest, MinimumAndMaximumPassTheSecondOperandOnNaNAndEqualZeros)
+{
+    const math::lanes::Register a = math::lanes::set(kNaN, 1.0f, -0.0f, 0.0f);
+    const math::lanes::Register b = math::lanes::set(2.0f, kNaN, 0.0f, -0.0f);
+    float low[4], high[4];
+    math::lanes::store(low, math::lanes::min(a, b));
+    math::lanes::store(high, math::lanes::max(a, b));
+    EXPECT_EQ(2.0f, low[0]);
+    EXPECT_TRUE(low[1] != low[1]);
+    EXPECT_FALSE(std::signbit(low[2]));
+    EXPECT_TRUE(std::signbit(low[3]));
+    EXPECT_EQ(2.0f, high[0]);
+    EXPECT_FALSE(std::signbit(high[2]));
+    EXPECT_TRUE(std::signbit(high[3]));
+}
