@@ -58,6 +58,18 @@ void OnRigidbodyRootMotion(void* receiver, int, MessageData& data)
         static_cast<Rigidbody*>(receiver)->ApplyRootMotionBuiltin(*motion);
 }
 
+// A setter given a value that is not finite refuses it with an error and the body keeps what it
+// had: a NaN mass, for one, would make every force it scales NaN, and the kit drops those.
+template<class T>
+bool RefuseNonFinite(const T& value, const char* property, int instanceID)
+{
+    if (IsFinite(value))
+        return false;
+    DebugStringToFileFormatted(kLogModeError, __FILE__, __LINE__, instanceID,
+        "Rigidbody.%s must be a finite value; the body keeps its current one.", property);
+    return true;
+}
+
 bool IsZero(const Vector3f& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
@@ -462,6 +474,8 @@ float Rigidbody::GetMass() const
 
 void Rigidbody::SetMass(float mass)
 {
+    if (RefuseNonFinite(mass, "mass", GetInstanceID()))
+        return;
     m_Mass = std::min(std::max(mass, kMinMass), kMaxMass);
     if (m_Actor == nullptr)
         return;
@@ -476,6 +490,8 @@ void Rigidbody::SetMass(float mass)
 
 void Rigidbody::SetDensity(float density)
 {
+    if (RefuseNonFinite(density, "density", GetInstanceID()))
+        return;
     if (m_Actor != nullptr)
         PxRigidBodyExt::updateMassAndInertia(*m_Actor, density);
 }
@@ -487,7 +503,7 @@ Vector3f Rigidbody::GetCenterOfMass() const
 
 void Rigidbody::SetCenterOfMass(const Vector3f& center)
 {
-    if (m_Actor == nullptr)
+    if (m_Actor == nullptr || RefuseNonFinite(center, "centerOfMass", GetInstanceID()))
         return;
     m_Actor->setCMassLocalPose(PxTransform(ToPxVec3(center), m_Actor->getCMassLocalPose().q));
     m_ImplicitCenterOfMass = false;
@@ -514,7 +530,7 @@ Vector3f Rigidbody::GetInertiaTensor() const
 
 void Rigidbody::SetInertiaTensor(const Vector3f& tensor)
 {
-    if (m_Actor == nullptr)
+    if (m_Actor == nullptr || RefuseNonFinite(tensor, "inertiaTensor", GetInstanceID()))
         return;
     if (!(tensor.x > kMinInertiaComponent && tensor.y > kMinInertiaComponent && tensor.z > kMinInertiaComponent))
     {
@@ -533,7 +549,7 @@ Quaternionf Rigidbody::GetInertiaTensorRotation() const
 
 void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
 {
-    if (m_Actor == nullptr)
+    if (m_Actor == nullptr || RefuseNonFinite(rotation, "inertiaTensorRotation", GetInstanceID()))
         return;
     m_ImplicitInertia = false;
     m_Actor->setCMassLocalPose(PxTransform(m_Actor->getCMassLocalPose().p, ToPxQuat(rotation)));
@@ -607,7 +623,7 @@ Vector3f Rigidbody::GetVelocity() const
 
 void Rigidbody::SetVelocity(const Vector3f& velocity)
 {
-    if (m_Actor == nullptr)
+    if (m_Actor == nullptr || RefuseNonFinite(velocity, "velocity", GetInstanceID()))
         return;
     m_Actor->setLinearVelocity(ToPxVec3(WithoutFrozenAxes(velocity, m_Constraints, kFreezePositionX)), true);
 }
@@ -619,7 +635,7 @@ Vector3f Rigidbody::GetAngularVelocity() const
 
 void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 {
-    if (m_Actor == nullptr)
+    if (m_Actor == nullptr || RefuseNonFinite(velocity, "angularVelocity", GetInstanceID()))
         return;
     m_Actor->setAngularVelocity(ToPxVec3(WithoutFrozenAxes(velocity, m_Constraints, kFreezeRotationX)), true);
 }
@@ -631,6 +647,8 @@ float Rigidbody::GetDrag() const
 
 void Rigidbody::SetDrag(float drag)
 {
+    if (RefuseNonFinite(drag, "drag", GetInstanceID()))
+        return;
     m_Drag = drag;
     if (m_Actor != nullptr)
         m_Actor->setLinearDamping(drag);
@@ -643,6 +661,8 @@ float Rigidbody::GetAngularDrag() const
 
 void Rigidbody::SetAngularDrag(float drag)
 {
+    if (RefuseNonFinite(drag, "angularDrag", GetInstanceID()))
+        return;
     m_AngularDrag = drag;
     if (m_Actor != nullptr)
         m_Actor->setAngularDamping(drag);
@@ -655,7 +675,7 @@ float Rigidbody::GetMaxAngularVelocity() const
 
 void Rigidbody::SetMaxAngularVelocity(float velocity)
 {
-    if (m_Actor != nullptr)
+    if (m_Actor != nullptr && !RefuseNonFinite(velocity, "maxAngularVelocity", GetInstanceID()))
         m_Actor->setMaxAngularVelocity(velocity);
 }
 
@@ -666,7 +686,7 @@ float Rigidbody::GetMaxDepenetrationVelocity() const
 
 void Rigidbody::SetMaxDepenetrationVelocity(float velocity)
 {
-    if (m_Actor != nullptr)
+    if (m_Actor != nullptr && !RefuseNonFinite(velocity, "maxDepenetrationVelocity", GetInstanceID()))
         m_Actor->setMaxDepenetrationVelocity(velocity);
 }
 
@@ -687,7 +707,7 @@ int Rigidbody::GetSolverIterationCount() const
 
 void Rigidbody::SetSleepThreshold(float threshold)
 {
-    if (m_Actor != nullptr)
+    if (m_Actor != nullptr && !RefuseNonFinite(threshold, "sleepThreshold", GetInstanceID()))
         m_Actor->setSleepThreshold(threshold);
 }
 
@@ -849,7 +869,7 @@ void Rigidbody::UpdateKinematicTargetRotation(const Quaternionf& rotation)
 
 void Rigidbody::SetPosition(const Vector3f& position)
 {
-    if (m_Actor == nullptr)
+    if (m_Actor == nullptr || RefuseNonFinite(position, "position", GetInstanceID()))
         return;
     const PxTransform pose(ToPxVec3(position), m_Actor->getGlobalPose().q);
     if (m_Actor->isKinematic())
@@ -885,7 +905,8 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
 
 void Rigidbody::Move(const Vector3f& position, const Quaternionf& rotation)
 {
-    if (m_Actor == nullptr)
+    if (m_Actor == nullptr || RefuseNonFinite(position, "position", GetInstanceID())
+        || RefuseNonFinite(rotation, "rotation", GetInstanceID()))
         return;
     const PxTransform pose = ToPxTransform(position, rotation);
     if (m_Actor->isKinematic())
@@ -899,7 +920,7 @@ void Rigidbody::Move(const Vector3f& position, const Quaternionf& rotation)
 
 void Rigidbody::MovePosition(const Vector3f& position)
 {
-    if (m_Actor == nullptr)
+    if (m_Actor == nullptr || RefuseNonFinite(position, "position", GetInstanceID()))
         return;
     if (m_Actor->isKinematic())
     {

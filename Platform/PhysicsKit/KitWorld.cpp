@@ -1,5 +1,6 @@
 #include "Platform/PhysicsKit/KitWorld.h"
 
+#include "Platform/PhysicsKit/KitBodyShape.h"
 #include "Platform/PhysicsKit/KitInternal.h"
 #include "Platform/PhysicsKit/KitMeshQuery.h"
 #include "Platform/PhysicsKit/PxPhysics.h"
@@ -12,14 +13,13 @@
 
 namespace physx
 {
-// The Bullet side of one actor: its body and the compound of its simulated shapes, whose frame is
+// The Bullet side of one actor: its body and the shape of its simulated shapes, whose frame is
 // the actor's centre-of-mass pose.
 class KitActorBackend
 {
 public:
     btRigidBody* body = nullptr;
-    btCollisionShape* rootShape = nullptr;
-    std::vector<btCollisionShape*> childShapes;
+    KitBodyShape shape;
     bool inWorld = false;
 };
 
@@ -63,18 +63,6 @@ PxRigidActor* KitActorOf(const btCollisionObject* object)
     return object != nullptr ? static_cast<PxRigidActor*>(object->getUserPointer()) : nullptr;
 }
 
-PxShape* KitShapeAt(PxRigidActor* actor, int childIndex)
-{
-    if (actor == nullptr)
-        return nullptr;
-    for (PxShape* shape : actor->m_Shapes)
-    {
-        if (shape->m_ChildIndex == childIndex)
-            return shape;
-    }
-    return nullptr;
-}
-
 PxFilterObjectAttributes KitAttributesOf(const PxRigidActor& actor, const PxShape& shape)
 {
     PxFilterObjectAttributes attributes = PxFilterObjectFlag::eRIGID_STATIC;
@@ -87,11 +75,6 @@ PxFilterObjectAttributes KitAttributesOf(const PxRigidActor& actor, const PxShap
     if (shape.getFlags() & PxShapeFlag::eTRIGGER_SHAPE)
         attributes |= PxFilterObjectFlag::eTRIGGER;
     return attributes;
-}
-
-bool KitShapeCollides(const PxShape& shape)
-{
-    return (shape.getFlags() & (PxShapeFlag::eSIMULATION_SHAPE | PxShapeFlag::eTRIGGER_SHAPE)) != 0;
 }
 
 // Asks the scene's filter shader about pairs the world has not seen, and keeps what it said.
@@ -126,8 +109,7 @@ private:
 
 const PxMaterial* KitMaterialAt(const btCollisionObjectWrapper* wrapper, int index)
 {
-    const btCollisionObject* object = wrapper->getCollisionObject();
-    PxShape* shape = KitShapeAt(KitActorOf(object), index);
+    PxShape* shape = KitShapeOfPart(wrapper->getCollisionObject(), index);
     PxMaterial* material = nullptr;
     if (shape != nullptr)
         shape->getMaterials(&material, 1);
@@ -190,6 +172,8 @@ KitWorld::KitWorld(PxScene& scene)
     m_Parts->world.reset(new btDiscreteDynamicsWorld(
         m_Parts->dispatcher.get(), &m_Parts->broadphase, &m_Parts->solver, &m_Parts->configuration));
     SetGravity(scene.getGravity());
+    // Continuous detection needs the scene's switch as well as the body's.
+    m_Parts->world->getDispatchInfo().m_useContinuous = (scene.getFlags() & PxSceneFlag::eENABLE_CCD) != 0;
     gContactAddedCallback = &KitContactAdded;
 }
 
@@ -243,9 +227,7 @@ void KitWorld::RemoveActor(PxRigidActor& actor)
     if (backend->inWorld)
         m_Parts->world->removeRigidBody(backend->body);
     delete backend->body;
-    delete backend->rootShape;
-    for (btCollisionShape* child : backend->childShapes)
-        delete child;
+    KitReleaseBodyShape(backend->shape);
     delete backend;
     actor.m_Backend = nullptr;
 }
@@ -266,50 +248,28 @@ void KitWorld::RebuildActor(PxRigidActor& actor)
             m_Parts->world->removeRigidBody(backend->body);
         delete backend->body;
         backend->body = nullptr;
-        delete backend->rootShape;
-        for (btCollisionShape* child : backend->childShapes)
-            delete child;
-        backend->childShapes.clear();
-        backend->rootShape = nullptr;
+        KitReleaseBodyShape(backend->shape);
     }
     const PxTransform centre = dynamic != nullptr ? dynamic->getCMassLocalPose() : PxTransform();
-    const PxTransform centreInverse = centre.getInverse();
-    btCompoundShape* compound = new btCompoundShape(false);
+    KitBuildBodyShape(actor, centre, backend->shape);
     bool queryOnly = false;
     for (PxShape* shape : actor.m_Shapes)
     {
-        shape->m_ChildIndex = -1;
-        if (!KitShapeCollides(*shape))
-        {
-            queryOnly |= (shape->getFlags() & PxShapeFlag::eSCENE_QUERY_SHAPE) != 0;
-            continue;
-        }
-        btTransform offset;
-        btCollisionShape* child = KitMakeBulletShape(shape->getGeometry(), offset);
-        if (child == nullptr)
-            continue;
-        shape->m_ChildIndex = compound->getNumChildShapes();
-        compound->addChildShape(KitToBullet(centreInverse * shape->getLocalPose()) * offset, child);
-        backend->childShapes.push_back(child);
+        const PxShapeFlags flags = shape->getFlags();
+        queryOnly |= (flags & (PxShapeFlag::eSIMULATION_SHAPE | PxShapeFlag::eTRIGGER_SHAPE)) == 0
+            && (flags & PxShapeFlag::eSCENE_QUERY_SHAPE) != 0;
     }
     std::vector<PxRigidActor*>::iterator listed = std::find(m_QueryOnlyActors.begin(), m_QueryOnlyActors.end(), &actor);
     if (queryOnly && listed == m_QueryOnlyActors.end())
         m_QueryOnlyActors.push_back(&actor);
     else if (!queryOnly && listed != m_QueryOnlyActors.end())
         m_QueryOnlyActors.erase(listed);
-    if (compound->getNumChildShapes() == 0)
-    {
-        delete compound;
-        backend->rootShape = new btEmptyShape();
-    }
-    else
-        backend->rootShape = compound;
 
     const bool kinematic = dynamic != nullptr && dynamic->isKinematic();
     const btScalar mass = dynamic != nullptr && !kinematic ? dynamic->getMass() : 0.0f;
     const btVector3 inertia
         = dynamic != nullptr && !kinematic ? KitToBullet(dynamic->getMassSpaceInertiaTensor()) : btVector3(0, 0, 0);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, backend->rootShape, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, backend->shape.root, inertia);
     info.m_startWorldTransform = KitToBullet(actor.getGlobalPose() * centre);
     backend->body = new btRigidBody(info);
     backend->body->setUserPointer(&actor);
@@ -366,16 +326,13 @@ void KitWorld::PushSettings(PxRigidDynamic& actor)
     body->setGravity(noGravity ? btVector3(0, 0, 0) : m_Parts->world->getGravity());
     if (!actor.isKinematic() && actor.getMass() > 0.0f)
         body->setMassProps(actor.getMass(), KitToBullet(actor.getMassSpaceInertiaTensor()));
-    if ((actor.getRigidBodyFlags() & PxRigidBodyFlag::eENABLE_CCD) != 0)
-    {
-        btVector3 centre;
-        btScalar radius = 0.0f;
-        body->getCollisionShape()->getBoundingSphere(centre, radius);
-        body->setCcdMotionThreshold(radius * 0.5f);
-        body->setCcdSweptSphereRadius(radius * 0.2f);
-    }
-    else
-        body->setCcdMotionThreshold(0.0f);
+    // A body that moves further in a step than the sphere inside it is swept with that sphere; a
+    // threshold of 0 turns the sweep off.
+    const btScalar radius = (actor.getRigidBodyFlags() & PxRigidBodyFlag::eENABLE_CCD) != 0
+        ? KitSweptSphereRadius(*body->getCollisionShape())
+        : 0.0f;
+    body->setCcdMotionThreshold(radius);
+    body->setCcdSweptSphereRadius(radius);
 }
 
 void KitWorld::ApplyForce(PxRigidDynamic& actor, const PxVec3& value, PxForceMode::Enum mode, bool torque, bool wake)
@@ -587,15 +544,13 @@ void KitWorld::GatherTouches()
     for (int m = 0; m < manifoldCount; ++m)
     {
         btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
-        PxRigidActor* actorA = KitActorOf(manifold->getBody0());
-        PxRigidActor* actorB = KitActorOf(manifold->getBody1());
         for (int p = 0; p < manifold->getNumContacts(); ++p)
         {
             const btManifoldPoint& point = manifold->getContactPoint(p);
             if (point.getDistance() > 0.0f)
                 continue;
-            PxShape* shapeA = KitShapeAt(actorA, point.m_index0 < 0 ? 0 : point.m_index0);
-            PxShape* shapeB = KitShapeAt(actorB, point.m_index1 < 0 ? 0 : point.m_index1);
+            PxShape* shapeA = KitShapeOfPart(manifold->getBody0(), point.m_index0);
+            PxShape* shapeB = KitShapeOfPart(manifold->getBody1(), point.m_index1);
             if (shapeA == nullptr || shapeB == nullptr)
                 continue;
             const bool ordered = shapeA->getKitId() < shapeB->getKitId();

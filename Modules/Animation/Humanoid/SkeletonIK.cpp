@@ -4,11 +4,31 @@
 #include "Modules/Animation/Humanoid/SkeletonDoF.h"
 
 #include <cmath>
+#include <limits>
 
 namespace kelvora
 {
 namespace skeleton
 {
+namespace
+{
+// A vector from a chain's root shorter than this share of the chain's scale is rounding of its
+// positions, not a direction; nor is a bend plane whose sine is below it.
+const float kIKDirectionTolerance = 1e-6f;
+
+// The size of the positions a chain's vectors are rounded from: its bones and its root's distance
+// from the origin.
+float ChainScale(const math::_float4& root, float upper, float lower)
+{
+    return upper + lower + float(math::length(root));
+}
+
+bool IsIKDirection(const math::_float4& v, float scale)
+{
+    return float(math::length(v)) > kIKDirectionTolerance * scale;
+}
+} // namespace
+
 math::_float4 ArcRotation(const math::_float4& a, const math::_float4& b)
 {
     const math::_float4 axis = math::cross(a, b);
@@ -16,7 +36,13 @@ math::_float4 ArcRotation(const math::_float4& a, const math::_float4& b)
     // Opposite (or zero) directions leave no defined arc.
     if (w <= 0.0f && float(math::dot(axis, axis)) <= 0.0f)
         return math::quatIdentity();
-    return math::_float4(axis.x, axis.y, axis.z, w);
+    const math::_float4 arc(axis.x, axis.y, axis.z, w);
+    // Nor does an arc whose squared size leaves the normal float range (vectors near zero or near
+    // overflow): normalising it would give zeros or NaN.
+    const float size = float(math::dot(arc, arc));
+    if (!(size >= std::numeric_limits<float>::min() && size <= std::numeric_limits<float>::max()))
+        return math::quatIdentity();
+    return arc;
 }
 
 math::_float4 QuaternionNlerp(const math::_float4& a, const math::_float4& b, float t)
@@ -131,9 +157,10 @@ void Skeleton2BoneIK(const Skeleton* skeleton, int topIndex, int midIndex, int e
     const math::_float4 ad = goal - p0;
     const float upper = float(math::length(ab));
     const float lower = float(math::length(bc));
+    const float scale = ChainScale(p0, upper, lower);
     const math::_float4 plane = math::cross(ab, bc);
     // Collinear bones leave no bend plane: the joint keeps its rotation.
-    if (float(math::dot(plane, plane)) > 0.0f)
+    if (float(math::length(plane)) > kIKDirectionTolerance * upper * lower)
     {
         const float current = InteriorAngle(float(math::length(ac)), upper, lower);
         const float target = InteriorAngle(float(math::length(ad)), upper, lower);
@@ -148,9 +175,10 @@ void Skeleton2BoneIK(const Skeleton* skeleton, int topIndex, int midIndex, int e
     localPose->m_X[midIndex].q = QuaternionNlerp(midStart, localPose->m_X[midIndex].q, weight);
     SkeletonPoseComputeGlobal(skeleton, localPose, globalPose, endIndex, midIndex);
 
-    // Aim the chain: a goal on the root leaves no direction, and the root keeps its rotation.
+    // Aim the chain: a goal on the root (or an end folded onto it) leaves no direction, and the
+    // root keeps its rotation; so does a goal so far that the arc to it overflows.
     const math::_float4 reached = globalPose->m_X[endIndex].t - p0;
-    if (float(math::length(reached)) > 0.0f && float(math::length(ad)) > 0.0f)
+    if (IsIKDirection(reached, scale) && IsIKDirection(ad, scale))
     {
         math::_float4& topQ = globalPose->m_X[topIndex].q;
         topQ = math::normalize(math::quatMul(math::normalize(ArcRotation(reached, ad)), topQ));

@@ -11,7 +11,8 @@ namespace kelvora
 namespace skeleton
 {
 // Turns the direction of a onto that of b by the shortest way: (a × b, |a||b| + a·b), not
-// normalised. Opposite directions give the identity.
+// normalised. Opposite directions give the identity, and so does an arc too small or too large
+// for a float to normalise.
 math::_float4 ArcRotation(const math::_float4& a, const math::_float4& b);
 // normalise(a + t (b - a)), b taken on a's side.
 math::_float4 QuaternionNlerp(const math::_float4& a, const math::_float4& b, float t);

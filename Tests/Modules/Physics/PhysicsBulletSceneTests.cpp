@@ -84,3 +84,47 @@ TEST_F(PhysicsBulletSceneTest, AVelocityChangeOnAHeavyBodyChangesItsVelocityByTh
     EXPECT_NEAR(0.0f, body.GetVelocity().y, 1e-4f) << "no gravity";
     EXPECT_NEAR(0.02f, node.transform->GetPosition().x, 1e-3f);
 }
+
+TEST_F(PhysicsBulletSceneTest, ContinuousModesStopASmallFastBallAtAThinStaticWall)
+{
+    // A wall 0.1 m thick at x = 0 and, in lanes 1 m apart, balls 0.1 m across shot at it from
+    // x = -1 at every speed in every mode, all in one simulation. At 15 m/s a ball moves 0.3 m a
+    // step, more than ball and wall together, so discrete detection may let any of them through.
+    TestSceneNode wall = MakeNode("wall");
+    AddBox(wall, Vector3f(0.1f, 1.0f, 40.0f));
+    const float speeds[] = { 15.0f, 30.0f, 60.0f, 120.0f, 200.0f, 300.0f };
+    const int modes[] = { 0, 1, 2 };
+    struct Lane
+    {
+        float speed;
+        int mode;
+        Velto::Transform* transform;
+    };
+    std::vector<Lane> lanes;
+    for (int mode : modes)
+    {
+        for (float speed : speeds)
+        {
+            TestSceneNode ball = MakeNode("ball");
+            ball.transform->SetPosition(Vector3f(-1.0f, 0.0f, -18.0f + static_cast<float>(lanes.size())));
+            AddSphere(ball, 0.05f);
+            Rigidbody& body = AddBody(ball);
+            body.SetUseGravity(false);
+            body.SetCollisionDetectionMode(mode);
+            body.SetVelocity(Vector3f(speed, 0.0f, 0.0f));
+            lanes.push_back(Lane { speed, mode, ball.transform });
+        }
+    }
+    for (int step = 0; step < 20; ++step)
+        Step();
+    for (const Lane& lane : lanes)
+    {
+        const float x = lane.transform->GetPosition().x;
+        if (lane.mode != 0)
+        {
+            // Stopped at the wall's near face (-0.05), touching it or a little way back.
+            EXPECT_TRUE(x < -0.05f && x > -0.5f)
+                << "mode " << lane.mode << " at " << lane.speed << " m/s ended at " << x;
+        }
+    }
+}

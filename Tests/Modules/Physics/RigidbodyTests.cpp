@@ -5,6 +5,9 @@
 #include "Runtime/Objects/SceneGraph/Transform.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
 
 using namespace physx;
 
@@ -284,4 +287,90 @@ TEST_F(RigidbodyTest, ANewGravityWakesEveryBodyInTheSceneAndTheSameOneWakesNobod
     PxKitClearCallLog();
     m_PhysicsManager->SetGravity(Vector3f(0.0f, -1.0f, 0.0f));
     EXPECT_EQ(0, PxKitCountCalls("PxRigidDynamic::wakeUp"));
+}
+
+TEST_F(RigidbodyTest, NonFiniteValuesAreRefusedWithAnErrorAndTheBodyKeepsItsOwn)
+{
+    TestSceneNode node = MakeNode("body");
+    AddSphere(node);
+    Rigidbody& body = AddBody(node);
+    body.SetMass(2.0f);
+    body.SetDrag(0.5f);
+    body.SetVelocity(Vector3f(1.0f, 2.0f, 3.0f));
+    body.SetPosition(Vector3f(4.0f, 5.0f, 6.0f));
+
+    using Reading = std::vector<float>;
+    const auto three = [](const Vector3f& v) { return Reading { v.x, v.y, v.z }; };
+    const auto four = [](const Quaternionf& q) { return Reading { q.x, q.y, q.z, q.w }; };
+    struct Setter
+    {
+        const char* property;
+        std::function<void(Rigidbody&, float)> set;
+        // What the setter would change, read back.
+        std::function<Reading(const Rigidbody&)> read;
+    };
+    const Setter setters[] = {
+        { "mass", [](Rigidbody& b, float x) { b.SetMass(x); },
+            [](const Rigidbody& b) { return Reading { b.GetMass() }; } },
+        { "density", [](Rigidbody& b, float x) { b.SetDensity(x); },
+            [&](const Rigidbody& b) { return three(b.GetInertiaTensor()); } },
+        { "drag", [](Rigidbody& b, float x) { b.SetDrag(x); },
+            [](const Rigidbody& b) { return Reading { b.GetDrag() }; } },
+        { "angularDrag", [](Rigidbody& b, float x) { b.SetAngularDrag(x); },
+            [](const Rigidbody& b) { return Reading { b.GetAngularDrag() }; } },
+        { "maxAngularVelocity", [](Rigidbody& b, float x) { b.SetMaxAngularVelocity(x); },
+            [](const Rigidbody& b) { return Reading { b.GetMaxAngularVelocity() }; } },
+        { "maxDepenetrationVelocity", [](Rigidbody& b, float x) { b.SetMaxDepenetrationVelocity(x); },
+            [](const Rigidbody& b) { return Reading { b.GetMaxDepenetrationVelocity() }; } },
+        { "sleepThreshold", [](Rigidbody& b, float x) { b.SetSleepThreshold(x); },
+            [](const Rigidbody& b) { return Reading { b.GetSleepThreshold() }; } },
+        { "centerOfMass", [](Rigidbody& b, float x) { b.SetCenterOfMass(Vector3f(x, 0.0f, 0.0f)); },
+            [&](const Rigidbody& b) { return three(b.GetCenterOfMass()); } },
+        { "inertiaTensor", [](Rigidbody& b, float x) { b.SetInertiaTensor(Vector3f(1.0f, x, 1.0f)); },
+            [&](const Rigidbody& b)
+            {
+                Reading r = three(b.GetInertiaTensor());
+                r.push_back(b.GetImplicitInertia() ? 1.0f : 0.0f);
+                return r;
+            } },
+        { "inertiaTensorRotation", [](Rigidbody& b, float x) { b.SetInertiaTensorRotation(Quaternionf(0, 0, x, 1)); },
+            [&](const Rigidbody& b)
+            {
+                Reading r = four(b.GetInertiaTensorRotation());
+                r.push_back(b.GetImplicitInertia() ? 1.0f : 0.0f);
+                return r;
+            } },
+        { "velocity", [](Rigidbody& b, float x) { b.SetVelocity(Vector3f(0.0f, x, 0.0f)); },
+            [&](const Rigidbody& b) { return three(b.GetVelocity()); } },
+        { "angularVelocity", [](Rigidbody& b, float x) { b.SetAngularVelocity(Vector3f(0.0f, 0.0f, x)); },
+            [&](const Rigidbody& b) { return three(b.GetAngularVelocity()); } },
+        { "position", [](Rigidbody& b, float x) { b.SetPosition(Vector3f(x, 0.0f, 0.0f)); },
+            [&](const Rigidbody& b) { return three(b.GetPosition()); } },
+        { "position", [](Rigidbody& b, float x) { b.MovePosition(Vector3f(0.0f, x, 0.0f)); },
+            [&](const Rigidbody& b) { return three(b.GetPosition()); } },
+        { "position", [](Rigidbody& b, float x) { b.Move(Vector3f(0.0f, 0.0f, x), Quaternionf::identity()); },
+            [&](const Rigidbody& b) { return three(b.GetPosition()); } },
+        { "rotation", [](Rigidbody& b, float x) { b.Move(b.GetPosition(), Quaternionf(x, 0, 0, 1)); },
+            [&](const Rigidbody& b) { return four(b.GetRotation()); } },
+    };
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (const Setter& setter : setters)
+    {
+        for (float bad : { std::nanf(""), infinity, -infinity })
+        {
+            m_Console.Clear();
+            const Reading before = setter.read(body);
+            setter.set(body, bad);
+            EXPECT_TRUE(m_Console.Contains(std::string("Rigidbody.") + setter.property + " must be a finite value"))
+                << setter.property << " = " << bad;
+            EXPECT_EQ(before, setter.read(body)) << setter.property << " = " << bad;
+        }
+    }
+    // The mass kept still scales the forces that depend on it.
+    PxKitClearCallLog();
+    body.AddForce(Vector3f(1.0f, 0.0f, 3.0f), Rigidbody::kVelocityChange);
+    body.AddForce(Vector3f(1.0f, 0.0f, 3.0f), Rigidbody::kAcceleration);
+    EXPECT_EQ((std::vector<std::string> {
+                  "PxRigidDynamic::addForce((2, 0, 6), 1, true)", "PxRigidDynamic::addForce((2, 0, 6), 0, true)" }),
+        PxKitCallLines());
 }

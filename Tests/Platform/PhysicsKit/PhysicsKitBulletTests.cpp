@@ -227,3 +227,115 @@ TEST(PhysicsKitBulletTest, ABodyWhoseMotionOverflowsIsStoppedWhereItWasWithCode8
     EXPECT_NE(world.errors.codes.end(), std::find(world.errors.codes.begin(), world.errors.codes.end(), 8));
     EXPECT_NEAR(1.0f, calm->getGlobalPose().p.y, 1e-4f) << "other bodies step on";
 }
+
+namespace
+{
+// A ball 0.1 m across shot at 300 m/s, 6 m a step, at a static wall 0.1 m thick at x = 0.
+float WhereAFastBallEnds(PxU32 sceneFlags, bool bodyContinuous, const PxGeometry& ball)
+{
+    KitTestWorld world(PxKitBackend::kBullet, sceneFlags);
+    if (!world.IsMade())
+        return std::nanf("");
+    world.scene->setGravity(PxVec3());
+    world.AddStaticBox(PxVec3(), PxVec3(0.05f, 2.0f, 2.0f));
+    PxRigidDynamic* body = world.physics->createRigidDynamic(PxTransform(PxVec3(-1.0f, 0, 0)));
+    body->createShape(ball, *world.material);
+    PxRigidBodyExt::setMassAndUpdateInertia(*body, 1.0f);
+    body->setRigidBodyFlag(PxRigidBodyFlag::eENABLE_CCD, bodyContinuous);
+    world.scene->addActor(*body);
+    body->setLinearVelocity(PxVec3(300.0f, 0, 0));
+    world.Step(0.02f, 10);
+    return body->getGlobalPose().p.x;
+}
+} // namespace
+
+TEST(PhysicsKitBulletTest, AFastSmallBodyStopsAtAThinWallOnlyWhenTheSceneAndTheBodyAskForContinuousDetection)
+{
+    struct Case
+    {
+        const char* what;
+        PxU32 sceneFlags;
+        bool bodyContinuous;
+        bool stops;
+    };
+    const Case cases[] = {
+        { "both ask", PxSceneFlag::eENABLE_CCD, true, true },
+        { "only the scene", PxSceneFlag::eENABLE_CCD, false, false },
+        { "only the body", 0, true, false },
+    };
+    const PxSphereGeometry sphere(0.05f);
+    const PxBoxGeometry box(PxVec3(0.05f));
+    const PxCapsuleGeometry capsule(0.05f, 0.05f);
+    const std::pair<const char*, const PxGeometry*> balls[]
+        = { { "sphere", &sphere }, { "box", &box }, { "capsule", &capsule } };
+    for (const Case& c : cases)
+    {
+        for (const auto& ball : balls)
+        {
+            const float x = WhereAFastBallEnds(c.sceneFlags, c.bodyContinuous, *ball.second);
+            // Stopped: still before the wall's near face at -0.05; through: far beyond it.
+            EXPECT_EQ(c.stops, x < -0.05f) << c.what << ", " << ball.first << " at " << x;
+            if (!c.stops)
+            {
+                EXPECT_GT(x, 10.0f) << c.what << ", " << ball.first;
+            }
+        }
+    }
+}
+
+TEST(PhysicsKitBulletTest, ShapesRestWhereTheirLocalPosesPutThemWithOneShapeOrMore)
+{
+    // A box 1 m high whose shape sits 1 m above the actor: resting on the ground (top at y = 0)
+    // puts the actor at y = -0.5 however the body's centre and the shape's turn are given.
+    const PxQuat quarterTurnAboutY(0.0f, 0.70710678f, 0.0f, 0.70710678f);
+    struct Case
+    {
+        const char* what;
+        PxQuat turn;
+        bool centreAtActorOrigin;
+        bool secondShape;
+        bool secondShapeRemoved;
+    };
+    const Case cases[] = {
+        { "centre on the shape", PxQuat(0, 0, 0, 1), false, false, false },
+        { "centre at the actor's origin", PxQuat(0, 0, 0, 1), true, false, false },
+        { "shape turned", quarterTurnAboutY, false, false, false },
+        { "a second shape below", PxQuat(0, 0, 0, 1), false, true, false },
+        { "the second shape taken away again", PxQuat(0, 0, 0, 1), false, true, true },
+    };
+    for (const Case& c : cases)
+    {
+        KitTestWorld world(PxKitBackend::kBullet);
+        ASSERT_TRUE(world.IsMade());
+        world.AddStaticBox(PxVec3(0, -0.5f, 0), PxVec3(5.0f, 0.5f, 5.0f));
+        PxRigidDynamic* body = world.physics->createRigidDynamic(PxTransform(PxVec3(0, 1.0f, 0)));
+        PxShape* upper = body->createShape(PxBoxGeometry(PxVec3(0.5f, 0.5f, 0.25f)), *world.material);
+        upper->setLocalPose(PxTransform(PxVec3(0, 1.0f, 0), c.turn));
+        PxShape* lower = nullptr;
+        if (c.secondShape)
+        {
+            // Hangs 0.5 m below the upper box: the body rests on it, 1 m higher.
+            lower = body->createShape(PxSphereGeometry(0.25f), *world.material);
+            lower->setLocalPose(PxTransform(PxVec3(0, 0.25f, 0)));
+        }
+        PxRigidBodyExt::setMassAndUpdateInertia(*body, 1.0f);
+        if (c.centreAtActorOrigin)
+            body->setCMassLocalPose(PxTransform(PxVec3()));
+        world.scene->addActor(*body);
+        world.Step(0.02f, 10);
+        if (c.secondShapeRemoved)
+        {
+            body->detachShape(*lower);
+            PxRigidBodyExt::setMassAndUpdateInertia(*body, 1.0f);
+        }
+        world.Step(0.02f, 100);
+        const float expected = c.secondShape && !c.secondShapeRemoved ? 0.0f : -0.5f;
+        EXPECT_NEAR(expected, body->getGlobalPose().p.y, 0.05f) << c.what;
+        EXPECT_NEAR(0.0f, body->getGlobalPose().p.x, 0.05f) << c.what;
+        // The report names the shape that touches the ground.
+        ASSERT_FALSE(world.events.contacts.empty()) << c.what;
+        const KitTestEvents::Contact& last = world.events.contacts.back();
+        const PxShape* resting = c.secondShape && !c.secondShapeRemoved ? lower : upper;
+        EXPECT_TRUE(last.shape0 == resting || last.shape1 == resting) << c.what;
+    }
+}

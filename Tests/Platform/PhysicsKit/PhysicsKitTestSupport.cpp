@@ -13,7 +13,7 @@ PxFilterFlags KitTestReportEverything(PxFilterObjectAttributes attributes0, PxFi
     return PxFilterFlag::eDEFAULT;
 }
 
-KitTestWorld::KitTestWorld(PxKitBackend backend)
+KitTestWorld::KitTestWorld(PxKitBackend backend, PxU32 sceneFlags)
 {
     PxKitSetBackend(backend);
     PxKitClearCallLog();
@@ -29,6 +29,7 @@ KitTestWorld::KitTestWorld(PxKitBackend backend)
     desc.cpuDispatcher = &dispatcher;
     desc.filterShader = &KitTestReportEverything;
     desc.simulationEventCallback = &events;
+    desc.flags = sceneFlags;
     scene = physics->createScene(desc);
     material = physics->createMaterial(0.6f, 0.6f, 0.0f);
 }

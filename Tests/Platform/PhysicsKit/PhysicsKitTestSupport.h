@@ -85,7 +85,8 @@ physx::PxFilterFlags KitTestReportEverything(physx::PxFilterObjectAttributes att
 class KitTestWorld
 {
 public:
-    explicit KitTestWorld(physx::PxKitBackend backend);
+    // The scene's flags default to the physics manager's switch for continuous detection.
+    explicit KitTestWorld(physx::PxKitBackend backend, physx::PxU32 sceneFlags = physx::PxSceneFlag::eENABLE_CCD);
     ~KitTestWorld();
     bool IsMade() const { return scene != nullptr; }
 

@@ -106,6 +106,40 @@ TEST_F(SkeletonIKTest, CollinearBonesKeepTheirRotations)
     EXPECT_TRUE(std::isfinite(m_Local->m_X[1].q.w));
 }
 
+TEST_F(SkeletonIKTest, AGoalAtTheRootOrBeyondTheFloatRangeKeepsTheRootsRotationAndNothingTurnsNaN)
+{
+    struct Case
+    {
+        float distance;
+        bool aims; // false: the root keeps its rotation
+    };
+    // Tiny goals are rounding of the chain's positions, huge ones overflow the arc to them.
+    const Case cases[] = { { 0.0f, false }, { 1e-20f, false }, { 1e-17f, false }, { 1e-10f, false }, { 1.5f, true },
+        { 1e19f, false }, { 1e30f, false } };
+    const _float4 direction = math::normalize(_float4(1.2f, 0.9f, 0.3f, 0));
+    for (const Case& c : cases)
+    {
+        Shape(1.0f, 1.0f, 0.8f);
+        const _float4 goal = direction * math::_float1(c.distance);
+        Skeleton2BoneIK(m_Skeleton, 0, 1, 2, goal, 1.0f, m_Local, m_Global);
+        const _float4 end = EndAfterSolve();
+        for (int node = 0; node < 3; ++node)
+        {
+            for (const _float4& q : { m_Local->m_X[node].q, m_Global->m_X[node].q })
+                EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w))
+                    << c.distance << " node " << node;
+        }
+        if (c.aims)
+        {
+            EXPECT_LT(float(math::length(end - goal)), 0.002f) << c.distance;
+        }
+        else
+        {
+            EXPECT_TRUE(HumanoidRotationNear(math::quatIdentity(), m_Local->m_X[0].q, 1e-6)) << c.distance;
+        }
+    }
+}
+
 TEST_F(SkeletonIKTest, AdjustLengthStretchesOnlyNearAndBeyondReach)
 {
     Shape(1.0f, 1.0f, 0.0f); // chain length 2 along X
@@ -201,4 +235,29 @@ TEST(SkeletonIKMathTest, FastPowerAndArccosineStayWithinTheirTolerance)
     for (float x : { -1.0f, -0.6f, 0.0f, 0.3f, 0.99f, 1.0f })
         EXPECT_NEAR(std::acos(double(x)), math::FastAcos(x), 0.005) << x;
     EXPECT_TRUE(HumanoidFloat4Near(math::quatIdentity(), ArcRotation(_float4(1, 0, 0, 0), _float4(-2, 0, 0, 0)), 0.0));
+}
+
+TEST(SkeletonIKMathTest, AnArcTooSmallOrTooLargeToNormaliseIsTheIdentity)
+{
+    struct Case
+    {
+        float a, b; // lengths of two perpendicular vectors
+        bool identity;
+    };
+    const Case cases[] = { { 1e-20f, 1.0f, true }, { 1e-20f, 1e-20f, true }, { 1e20f, 1.0f, true },
+        { 1e30f, 1e30f, true }, { 1e-10f, 1.0f, false }, { 1e10f, 1.0f, false }, { 1.0f, 1.0f, false } };
+    for (const Case& c : cases)
+    {
+        const _float4 arc = ArcRotation(_float4(c.a, 0, 0, 0), _float4(0, c.b, 0, 0));
+        if (c.identity)
+        {
+            EXPECT_TRUE(HumanoidFloat4Near(math::quatIdentity(), arc, 0.0)) << c.a << ", " << c.b;
+        }
+        else
+        {
+            EXPECT_TRUE(HumanoidRotationNear(
+                HumanoidToFloat4(HumanoidRefAxisAngle(0, 0, 1, 3.14159265358979 / 2.0)), math::normalize(arc), 1e-6))
+                << c.a << ", " << c.b;
+        }
+    }
 }
