@@ -1043,7 +1043,7 @@ int main(int argc, char** argv)
     MemoryManager::StaticInitialize();
     // The texture layer's upload hooks, as the player runs the streamed uploads.
     Texture::InitializeClass();
-    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
+    const int status = RunBenchmarksWithRatios(&argc, argv, PrintRatios);
     Texture::CleanupClass();
-    return 0;
+    return status;
 }

@@ -465,6 +465,5 @@ BENCHMARK(PlaneTestScalar)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
-    return 0;
+    return RunBenchmarksWithRatios(&argc, argv, PrintRatios);
 }
