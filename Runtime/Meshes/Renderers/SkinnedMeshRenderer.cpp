@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Mesh/MeshGeometryData.h"
+#include "Runtime/Meshes/Renderers/BlendShapeAnimationBinding.h"
 #include "Runtime/Meshes/Renderers/MeshRenderingNodeData.h"
 #include "Runtime/Meshes/Skinning/SkinMeshInfo.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
@@ -116,10 +117,13 @@ void SkinnedMeshRenderer::InitializeClass()
     GfxDeviceSetupHooks& hooks = GetGfxDeviceSetupHooks();
     hooks.unloadSkinnedMesh = &UnloadSkinnedMeshFromDevice;
     hooks.reloadSkinnedMesh = &ReloadSkinnedMeshToDevice;
+    // The animation module starts before the classes, so its interface is there in the player.
+    InitializeBlendShapeAnimationBindingInterface();
 }
 
 void SkinnedMeshRenderer::CleanupClass()
 {
+    CleanupBlendShapeAnimationBindingInterface();
     GfxDeviceSetupHooks& hooks = GetGfxDeviceSetupHooks();
     if (hooks.unloadSkinnedMesh == &UnloadSkinnedMeshFromDevice)
         hooks.unloadSkinnedMesh = nullptr;
