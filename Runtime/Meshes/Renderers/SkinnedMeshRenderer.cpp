@@ -59,6 +59,12 @@ void OnSkinnedMeshRendererDidDeleteMesh(void* receiver, int, MessageData&)
         renderer->DidDeleteMesh();
 }
 
+void OnSkinnedMeshRendererDidModifyMesh(void* receiver, int, MessageData&)
+{
+    if (SkinnedMeshRenderer* renderer = SkinnedRendererOf(receiver))
+        renderer->DidModifyMesh();
+}
+
 void OnSkinnedMeshRendererBecameVisible(void* receiver, int, MessageData&)
 {
     if (SkinnedMeshRenderer* renderer = SkinnedRendererOf(receiver))
@@ -108,6 +114,8 @@ void SkinnedMeshRenderer::InitializeClass()
 {
     Velto::GameObject::RegisterMessageHandler(
         kClassIDSkinnedMeshRenderer, kDidDeleteMesh, &OnSkinnedMeshRendererDidDeleteMesh, kClassIDMesh);
+    Velto::GameObject::RegisterMessageHandler(kClassIDSkinnedMeshRenderer, kDidModifyMesh,
+        &OnSkinnedMeshRendererDidModifyMesh, MessageIdentifier::kNoParameter);
     Velto::GameObject::RegisterMessageHandler(
         kClassIDSkinnedMeshRenderer, kBecameVisible, &OnSkinnedMeshRendererBecameVisible, 0);
     Velto::GameObject::RegisterMessageHandler(
@@ -311,6 +319,12 @@ void SkinnedMeshRenderer::DidDeleteMesh()
 {
     m_CachedMesh = nullptr;
     m_BlendShapeChannelCount = 0;
+    m_ReportedBoneMismatchMesh = nullptr;
+}
+
+void SkinnedMeshRenderer::DidModifyMesh()
+{
+    m_ReportedBoneMismatchMesh = nullptr;
 }
 
 void SkinnedMeshRenderer::SetBones(const std::vector<PPtr<Velto::Transform>>& bones)
@@ -433,10 +447,16 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(unsigned flags)
     {
         if (!mesh->VerifyBoneIndices(bones))
         {
-            DebugStringToFileFormatted(
-                kLogModeError, __FILE__, __LINE__, GetInstanceID(), "Bone influences do not match bones.");
+            if (m_ReportedBoneMismatchMesh != mesh || m_ReportedBoneMismatchBones != bones)
+            {
+                DebugStringToFileFormatted(
+                    kLogModeError, __FILE__, __LINE__, GetInstanceID(), "Bone influences do not match bones.");
+                m_ReportedBoneMismatchMesh = mesh;
+                m_ReportedBoneMismatchBones = bones;
+            }
             return nullptr;
         }
+        m_ReportedBoneMismatchMesh = nullptr;
         // Without bone transforms the skeleton to follow is the Animator's, when it binds.
         skinning = !mesh->GetBoneWeights().empty() && (!m_Bones.empty() || !GetOptBones().empty());
     }
