@@ -552,8 +552,8 @@ int main(int argc, char** argv)
 {
     TuneSystemMalloc();
     MemoryManager::StaticInitialize();
-    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
+    const int status = RunBenchmarksWithRatios(&argc, argv, PrintRatios);
     GetMemoryManager().FrameMaintenance(true);
     MemoryManager::StaticDestroy();
-    return 0;
+    return status;
 }

@@ -1385,6 +1385,5 @@ BENCHMARK(BM_AnimatorGraphsAlone)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     MemoryManager::StaticInitialize();
-    RunBenchmarksWithRatios(&argc, argv, PrintAnimationRatios);
-    return 0;
+    return RunBenchmarksWithRatios(&argc, argv, PrintAnimationRatios);
 }

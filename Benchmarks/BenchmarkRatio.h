@@ -9,6 +9,8 @@
 // than as a wrong figure. --benchmark_enable_random_interleaving=true runs the repetitions of
 // different benchmarks interleaved, which pairs samples taken close together in time.
 
+#include "Benchmarks/BenchmarkErrors.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -57,7 +59,9 @@ inline bool SummarizeRatios(std::vector<double> ratios, RatioSummary& summary)
     return true;
 }
 
-// The usual console table, then the program's ratio lines once every run is in.
+// The usual console table, then the program's ratio lines once every run is in. Errors the engine
+// logs are charged to the benchmark that ran while they were logged (those of the set-up to the
+// first one) and fail the program.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -71,6 +75,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        if (!runs.empty())
+            ChargeLoggedErrors(runs.front().benchmark_name().c_str());
         // Every repetition is kept; the aggregates (mean, median, ...) are computed here instead.
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
@@ -83,8 +89,14 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
+        ChargeLoggedErrors("the end of the run");
         m_PrintRatios(*this);
+        if (m_FailedBenchmarks != 0)
+            printf("FAILED: %d benchmark(s) logged errors; their figures measure an error path\n", m_FailedBenchmarks);
     }
+
+    // Whether a benchmark (or its set-up) logged an error.
+    bool LoggedErrors() const { return m_FailedBenchmarks != 0; }
 
     // The ratios of the run named measured to the run named reference, one per repetition both
     // have; false when either did not run or no reference repetition took time.
@@ -102,6 +114,16 @@ public:
 
 private:
     typedef std::map<std::string, std::vector<double>> TimesByRun;
+
+    void ChargeLoggedErrors(const char* benchmark)
+    {
+        std::string first;
+        const int errors = BenchmarkErrorWatch::Take(first);
+        if (errors == 0)
+            return;
+        ++m_FailedBenchmarks;
+        printf("ERROR: %s logged %d error(s), the first: %s\n", benchmark, errors, first.c_str());
+    }
 
     static bool RatioOf(
         const TimesByRun& times, const std::string& measured, const std::string& reference, RatioSummary& summary)
@@ -121,15 +143,19 @@ private:
     TimesByRun m_Times;
     TimesByRun m_CPUTimes;
     PrintRatiosFunction m_PrintRatios;
+    int m_FailedBenchmarks = 0;
 };
 
-// Runs the benchmarks the command line selects through a RatioReporter.
-inline void RunBenchmarksWithRatios(int* argc, char** argv, RatioReporter::PrintRatiosFunction printRatios)
+// Runs the benchmarks the command line selects through a RatioReporter; answers the program's exit
+// status: 1 when the engine logged an error during the run, else 0.
+[[nodiscard]] inline int RunBenchmarksWithRatios(int* argc, char** argv, RatioReporter::PrintRatiosFunction printRatios)
 {
+    const BenchmarkErrorWatch watch;
     benchmark::Initialize(argc, argv);
     RatioReporter reporter(printRatios);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    return reporter.LoggedErrors() ? 1 : 0;
 }
 
 // One printed ratio: "measured / reference: 1.03 [...]".

@@ -276,6 +276,7 @@ void PrintRatios(const RatioReporter& reporter)
 
 int main(int argc, char** argv)
 {
+    int status = 0;
     MemoryManager::StaticInitialize();
     FileSystem::Start();
     {
@@ -285,10 +286,10 @@ int main(int argc, char** argv)
         {
             CloudBenchmarkData data(folder.Path());
             s_Data = &data;
-            RunBenchmarksWithRatios(&argc, argv, PrintRatios);
+            status = RunBenchmarksWithRatios(&argc, argv, PrintRatios);
             s_Data = nullptr;
         }
     }
     FileSystem::Shutdown();
-    return 0;
+    return status;
 }

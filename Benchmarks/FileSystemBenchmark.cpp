@@ -105,6 +105,7 @@ void PrintRatios(const RatioReporter& reporter)
 
 int main(int argc, char** argv)
 {
+    int status = 0;
     FileSystem::Start();
     InitializeAsyncReadManager();
     {
@@ -112,9 +113,9 @@ int main(int argc, char** argv)
         if (!folder.IsMade())
             abort();
         CreateFile(folder.Path("read.bin"));
-        RunBenchmarksWithRatios(&argc, argv, PrintRatios);
+        status = RunBenchmarksWithRatios(&argc, argv, PrintRatios);
     }
     CleanupAsyncReadManager();
     FileSystem::Shutdown();
-    return 0;
+    return status;
 }

@@ -104,9 +104,8 @@ BENCHMARK(BM_Format)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     MemoryManager::StaticInitialize();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    // No reference runs here: only the table, and the check that nothing logged an error.
+    const int status = RunBenchmarksWithRatios(&argc, argv, [](const RatioReporter&) {});
     MemoryManager::StaticDestroy();
-    return 0;
+    return status;
 }

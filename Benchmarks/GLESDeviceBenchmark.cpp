@@ -448,10 +448,12 @@ void BM_Readback_RawReadPixels(benchmark::State& state)
 }
 BENCHMARK(BM_Readback_RawReadPixels)->Unit(benchmark::kMillisecond);
 
-// The built-in GUI texture shader where DrawGUITexture finds it, and a small white texture; made
-// once for the process.
+// The built-in GUI texture shader where DrawGUITexture finds it, the error shader shaders fall
+// back on (as the player's built-in resources hold it), and a small white texture; made once for
+// the process.
 struct GUITextureScene
 {
+    Shader* errorShader = nullptr;
     Shader* shader = nullptr;
     Texture2D* texture = nullptr;
     Velto::Material* material = nullptr;
@@ -466,6 +468,8 @@ GUITextureScene* GUIScene()
         s_Made = true;
         InitPathNamePersistentManager(2);
         GetBuiltinResourceManager().InitializeResources();
+        s_GUIScene.errorShader
+            = MakeBuiltinShaderResource("Internal-ErrorShader.shader", BuiltinShaders::MakeErrorShader());
         s_GUIScene.shader
             = MakeBuiltinShaderResource("Internal-GUITexture.shader", BuiltinShaders::MakeGUITextureShader());
         s_GUIScene.texture = VELTO_NEW(Texture2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
@@ -1043,7 +1047,7 @@ int main(int argc, char** argv)
     MemoryManager::StaticInitialize();
     // The texture layer's upload hooks, as the player runs the streamed uploads.
     Texture::InitializeClass();
-    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
+    const int status = RunBenchmarksWithRatios(&argc, argv, PrintRatios);
     Texture::CleanupClass();
-    return 0;
+    return status;
 }

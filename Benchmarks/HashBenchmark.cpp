@@ -229,6 +229,5 @@ void PrintRatios(const RatioReporter& reporter)
 
 int main(int argc, char** argv)
 {
-    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
-    return 0;
+    return RunBenchmarksWithRatios(&argc, argv, PrintRatios);
 }

@@ -76,6 +76,5 @@ int main(int argc, char** argv)
 {
     MemoryManager::StaticInitialize();
     SetUp();
-    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
-    return 0;
+    return RunBenchmarksWithRatios(&argc, argv, PrintRatios);
 }

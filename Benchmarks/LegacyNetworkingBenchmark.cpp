@@ -273,6 +273,5 @@ void PrintRatios(const RatioReporter& reporter)
 int main(int argc, char** argv)
 {
     MemoryManager::StaticInitialize();
-    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
-    return 0;
+    return RunBenchmarksWithRatios(&argc, argv, PrintRatios);
 }

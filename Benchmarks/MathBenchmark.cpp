@@ -557,6 +557,5 @@ BENCHMARK(RsqrtEstimate)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
-    return 0;
+    return RunBenchmarksWithRatios(&argc, argv, PrintRatios);
 }

@@ -918,8 +918,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "the math binding loops of the test scripts are missing\n");
         return 1;
     }
-    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
+    const int status = RunBenchmarksWithRatios(&argc, argv, PrintRatios);
     delete s_JsonDocument;
     CleanupMono();
-    return 0;
+    return status;
 }

@@ -485,6 +485,5 @@ void PrintNavMeshRatios(const RatioReporter& reporter)
 int main(int argc, char** argv)
 {
     MemoryManager::StaticInitialize();
-    RunBenchmarksWithRatios(&argc, argv, PrintNavMeshRatios);
-    return 0;
+    return RunBenchmarksWithRatios(&argc, argv, PrintNavMeshRatios);
 }

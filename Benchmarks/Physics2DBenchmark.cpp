@@ -342,6 +342,5 @@ void PrintPhysics2DRatios(const RatioReporter& reporter)
 int main(int argc, char** argv)
 {
     MemoryManager::StaticInitialize();
-    RunBenchmarksWithRatios(&argc, argv, PrintPhysics2DRatios);
-    return 0;
+    return RunBenchmarksWithRatios(&argc, argv, PrintPhysics2DRatios);
 }

@@ -475,6 +475,5 @@ void PrintPhysicsRatios(const RatioReporter& reporter)
 int main(int argc, char** argv)
 {
     MemoryManager::StaticInitialize();
-    RunBenchmarksWithRatios(&argc, argv, PrintPhysicsRatios);
-    return 0;
+    return RunBenchmarksWithRatios(&argc, argv, PrintPhysicsRatios);
 }

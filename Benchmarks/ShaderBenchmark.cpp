@@ -255,9 +255,9 @@ int main(int argc, char** argv)
     GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
     gles.shaderRendererNames[0] = "gles ";
     gles.shaderRendererNameCount = 1;
-    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
+    const int status = RunBenchmarksWithRatios(&argc, argv, PrintRatios);
     shadertag::Cleanup();
     keywords::Cleanup();
     MemoryManager::StaticDestroy();
-    return 0;
+    return status;
 }

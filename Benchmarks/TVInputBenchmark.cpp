@@ -231,7 +231,7 @@ void PrintRatios(const RatioReporter& reporter)
 
 int main(int argc, char** argv)
 {
-    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
+    const int status = RunBenchmarksWithRatios(&argc, argv, PrintRatios);
     if (s_Input != nullptr)
     {
         SetManagerPtrInContext(kInputManager, nullptr);
@@ -239,5 +239,5 @@ int main(int argc, char** argv)
         DestroySingleObject(s_Input);
         DestroySingleObject(s_Time);
     }
-    return 0;
+    return status;
 }

@@ -299,7 +299,7 @@ BENCHMARK(BM_RenderTextureCreateDestroy);
 int main(int argc, char** argv)
 {
     MemoryManager::StaticInitialize();
-    RunBenchmarksWithRatios(&argc, argv, &PrintRatios);
+    const int status = RunBenchmarksWithRatios(&argc, argv, &PrintRatios);
     MemoryManager::StaticDestroy();
-    return 0;
+    return status;
 }

@@ -113,6 +113,5 @@ int main(int argc, char** argv)
 {
     // Shader property names wait for the runtime's start-up until the memory manager runs.
     MemoryManager::StaticInitialize();
-    RunBenchmarksWithRatios(&argc, argv, PrintRatios);
-    return 0;
+    return RunBenchmarksWithRatios(&argc, argv, PrintRatios);
 }

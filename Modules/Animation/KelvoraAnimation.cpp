@@ -15,6 +15,13 @@ void KelvoraAnimation::RegisterIAnimationBinding(ClassIDType classID, int custom
     VeltoEngine::Animation::GetGenericAnimationBindingCache().RegisterIAnimationBinding(classID, customType, binding);
 }
 
+void KelvoraAnimation::UnregisterIAnimationBinding(IAnimationBinding* binding)
+{
+    if (VeltoEngine::Animation::GenericAnimationBindingCache* cache
+        = VeltoEngine::Animation::GetGenericAnimationBindingCachePtr())
+        cache->UnregisterIAnimationBinding(binding);
+}
+
 JobFence& KelvoraAnimation::GetReadWriteGlobalSpaceSkeletonPoseFence(Velto::Component* animator)
 {
     if (Animator* typed = dynamic_cast<Animator*>(animator))

@@ -12,6 +12,7 @@ public:
     bool PathHashesToIndices(
         Velto::Component& animator, const unsigned* pathHashes, unsigned count, unsigned short* indices) override;
     void RegisterIAnimationBinding(ClassIDType classID, int customType, IAnimationBinding* binding) override;
+    void UnregisterIAnimationBinding(IAnimationBinding* binding) override;
     // The Animator's bindings fence; a component that is no Animator gets a fence of the module's own.
     JobFence& GetReadWriteGlobalSpaceSkeletonPoseFence(Velto::Component* animator) override;
 

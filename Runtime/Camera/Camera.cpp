@@ -499,8 +499,11 @@ void Camera::OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, RenderTexture
         m_TargetColorBufferCount = 1;
         return;
     }
-    const bool ours = (texture != nullptr && texture == target)
-        || (surface.IsValid() && (surface == m_TargetColorBuffers[0] || surface == m_TargetDepthBuffer));
+    // Any of the target buffers may be the surface going: each would be a handle to freed memory.
+    bool ours = (texture != nullptr && texture == target) || (surface.IsValid() && surface == m_TargetDepthBuffer);
+    for (int i = 0; !ours && i < m_TargetColorBufferCount; ++i)
+        ours = (surface.IsValid() && surface == m_TargetColorBuffers[i])
+            || (texture != nullptr && texture == m_TargetBuffersOriginatedFrom[i]);
     if (!ours)
         return;
     SetTargetTexture(nullptr);

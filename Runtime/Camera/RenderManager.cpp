@@ -12,6 +12,7 @@
 #include "Runtime/Meshes/Renderers/LineBuilder.h"
 #include "Runtime/Meshes/Renderers/Renderer.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -69,6 +70,12 @@ const Camera* CurrentCameraOfRenderers()
 {
     return s_RenderManager != nullptr ? s_RenderManager->GetCurrentCamera() : nullptr;
 }
+
+void TellCamerasOfDestroyedSurface(RenderSurfaceHandle surface, RenderTexture* texture)
+{
+    if (s_RenderManager != nullptr)
+        s_RenderManager->OnRenderSurfaceDestroyed(surface, texture);
+}
 } // namespace
 
 void RenderManager::InitializeClass()
@@ -79,6 +86,7 @@ void RenderManager::InitializeClass()
     if (s_FrameHooks.updateAllRenderers == nullptr)
         s_FrameHooks.updateAllRenderers = &UpdateAllRenderersOfTheFrame;
     SetRendererCameraViewFunctions(&CameraViewOfRenderer, &CurrentCameraOfRenderers);
+    RenderTexture::SetSurfaceDestroyedCallback(&TellCamerasOfDestroyedSurface);
     GfxDevice::ResetGfxDeviceDynamicResourcesCallbacks.Register(&RemoveAllIntermediateRenderers);
     GlobalCallbacks::Get().afterLoadCleanup.Register(&UpdateAllRenderersAfterLoad);
     CullingGroupManager::InitializeClass();
@@ -96,6 +104,8 @@ void RenderManager::CleanupClass()
         services->CleanupHaloManager();
     GfxDevice::ResetGfxDeviceDynamicResourcesCallbacks.Unregister(&RemoveAllIntermediateRenderers);
     GlobalCallbacks::Get().afterLoadCleanup.Unregister(&UpdateAllRenderersAfterLoad);
+    if (RenderTexture::GetSurfaceDestroyedCallback() == &TellCamerasOfDestroyedSurface)
+        RenderTexture::SetSurfaceDestroyedCallback(nullptr);
     CullingGroupManager::CleanupClass();
     UninstallRenderLoop();
     VELTO_DELETE(s_RenderManager, kMemRenderer);
@@ -303,10 +313,12 @@ void RenderManager::OnWindowSizeHasChanged()
 
 void RenderManager::OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, RenderTexture* texture)
 {
-    const CameraList cameras = m_OffScreenCameras;
-    for (const PPtr<Camera>& entry : cameras)
-        if (Camera* camera = entry)
-            camera->OnRenderSurfaceDestroyed(surface, texture);
+    // Disabled cameras and cameras on inactive objects are on none of the lists, yet they keep
+    // their target and render it when asked: every camera has to let go of the surface.
+    dynamic_array<Object*> cameras(kMemTempAlloc);
+    Object::FindObjectsOfType(kClassIDCamera, cameras);
+    for (Object* object : cameras)
+        static_cast<Camera*>(object)->OnRenderSurfaceDestroyed(surface, texture);
 }
 
 bool RenderManager::IsDisplayReferencedByCameras(int display) const

@@ -57,6 +57,8 @@ public:
 
     void InvokeOnRenderObjectCallbacks();
     void OnWindowSizeHasChanged();
+    // Told by the render textures before a surface goes: every camera, on a list or not, lets go of
+    // the surface or the texture when it is its target.
     void OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, RenderTexture* texture);
     bool IsDisplayReferencedByCameras(int display) const;
     void BatchModeUpdate();

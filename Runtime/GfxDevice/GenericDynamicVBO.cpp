@@ -70,9 +70,11 @@ DynamicVBO::Chunk* GenericDynamicVBO::HandleToChunk(const DynamicVBOChunkHandle&
     {
         if (!create)
             return nullptr;
-        const uint32_t capacity = std::max(table.capacity() * 2, handle.id + 1);
-        table.reserve(capacity);
-        table.resize_initialized(handle.id + 1, Chunk());
+        // Ids of a frame arrive one by one: the storage doubles only once they pass it, so the
+        // table stays within twice the frame's chunk count.
+        table.resize_initialized(handle.id + 1, Chunk(), true);
+        if (handle.id >= table.size())
+            return nullptr;
     }
     return &table[handle.id];
 }

@@ -236,6 +236,10 @@ void InitializeLightAnimationBindingInterface()
 
 void CleanupLightAnimationBindingInterface()
 {
+    if (s_LightPropertyBinding == nullptr)
+        return;
+    if (IAnimation* animation = GetIAnimation())
+        animation->UnregisterIAnimationBinding(s_LightPropertyBinding);
     VELTO_DELETE(s_LightPropertyBinding, kMemRenderer);
 }
 
@@ -250,9 +254,14 @@ void Light::InitializeClass()
     Velto::GameObject::RegisterMessageHandler(
         kClassIDLight, kTransformChanged, &OnLightTransformChanged, MessageIdentifier::kIntParameter);
     RegisterAllowNameConversion(GetClassStringStatic(), "m_IndirectIntensity", "m_BounceIntensity");
+    // The animation module starts before the classes, so its interface is there in the player.
+    InitializeLightAnimationBindingInterface();
 }
 
-void Light::CleanupClass() { }
+void Light::CleanupClass()
+{
+    CleanupLightAnimationBindingInterface();
+}
 
 Light::Light(MemLabelIdentifier label, ObjectCreationMode mode)
     : Super(label, mode)

@@ -236,6 +236,15 @@ void AddActiveLocalLights(
         *offScreenCounts[t] = static_cast<int>(active.lights.size() - before);
     }
 }
+// A light keeps its type from frame to frame: it is reported when first met with it.
+void ReportUnsupportedLightTypeOnce(const SharedLightData& light)
+{
+    if (light.m_UnsupportedTypeReported && light.m_ReportedUnsupportedType == light.m_Type)
+        return;
+    light.m_UnsupportedTypeReported = true;
+    light.m_ReportedUnsupportedType = light.m_Type;
+    DebugStringToFile("Unsupported light type", 0, __FILE__, __LINE__, kLogModeScriptingError, light.m_InstanceID);
+}
 } // namespace
 
 void CullLights(
@@ -254,15 +263,16 @@ void CullLights(
         const SharedLightData& light = entry->GetLightData();
         if (!IsLightActiveForCulling(light, cullingParameters.cullingMask))
             continue;
+        if (light.m_Type != kLightDirectional && light.m_Type != kLightSpot && light.m_Type != kLightPoint)
+        {
+            ReportUnsupportedLightTypeOnce(light);
+            continue;
+        }
+        if (light.m_UnsupportedTypeReported)
+            light.m_UnsupportedTypeReported = false;
         if (light.m_Type == kLightDirectional)
         {
             directional.push_back(&light);
-            continue;
-        }
-        if (light.m_Type != kLightSpot && light.m_Type != kLightPoint)
-        {
-            DebugStringToFile(
-                "Unsupported light type", 0, __FILE__, __LINE__, kLogModeScriptingError, light.m_InstanceID);
             continue;
         }
         const Vector3f position = light.GetPosition();

@@ -12,6 +12,7 @@
 #include "Runtime/Textures/TextureSizes.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 IMPLEMENT_OBJECT_CLASS(RenderTexture)
 IMPLEMENT_OBJECT_SERIALIZE(RenderTexture)
@@ -25,6 +26,7 @@ namespace
 {
 List<ListNode<RenderTexture>> s_RenderTextures;
 int64_t s_CreatedRenderTextureMemory = 0;
+RenderTexture::SurfaceDestroyedCallback s_SurfaceDestroyedCallback = nullptr;
 
 // Bytes per pixel of each colour format; the depth formats count nothing where the device keeps
 // them as native depth textures.
@@ -424,9 +426,22 @@ void RenderTexture::DestroySurfaces()
     s_CreatedRenderTextureMemory -= m_CountedMemory;
     m_CountedMemory = 0;
     GfxDevice& device = GetGfxDevice();
-    device.DestroyRenderSurface(m_ColorHandle);
-    device.DestroyRenderSurface(m_ResolveHandle);
-    device.DestroyRenderSurface(m_DepthHandle);
+    for (RenderSurfaceHandle* surface : { &m_ColorHandle, &m_ResolveHandle, &m_DepthHandle })
+    {
+        if (s_SurfaceDestroyedCallback != nullptr && surface->IsValid())
+            s_SurfaceDestroyedCallback(*surface, this);
+        device.DestroyRenderSurface(*surface);
+    }
+}
+
+void RenderTexture::SetSurfaceDestroyedCallback(SurfaceDestroyedCallback callback)
+{
+    s_SurfaceDestroyedCallback = callback;
+}
+
+RenderTexture::SurfaceDestroyedCallback RenderTexture::GetSurfaceDestroyedCallback()
+{
+    return s_SurfaceDestroyedCallback;
 }
 
 void RenderTexture::DiscardContents(bool color, bool depth)

@@ -134,6 +134,11 @@ class RenderTexture : public Texture
     typedef bool (*CurrentCameraRectQuery)(RectT<int>& rect);
     static void SetCurrentCameraRectQuery(CurrentCameraRectQuery query);
     static CurrentCameraRectQuery GetCurrentCameraRectQuery();
+    // Told of each surface just before it is destroyed, so nothing above keeps a handle to freed
+    // memory; the render manager installs it.
+    typedef void (*SurfaceDestroyedCallback)(RenderSurfaceHandle surface, RenderTexture* texture);
+    static void SetSurfaceDestroyedCallback(SurfaceDestroyedCallback callback);
+    static SurfaceDestroyedCallback GetSurfaceDestroyedCallback();
 
     // Makes the back buffer active and releases every render texture that has woken up.
     static void ReleaseAll();

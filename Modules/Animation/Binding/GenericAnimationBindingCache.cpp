@@ -80,6 +80,20 @@ int GenericAnimationBindingCache::RegisterIAnimationBinding(int classID, int cus
     return static_cast<int>(m_CustomBindings.size()) - 1;
 }
 
+void GenericAnimationBindingCache::UnregisterIAnimationBinding(IAnimationBinding* binding)
+{
+    if (binding == nullptr)
+        return;
+    size_t kept = 0;
+    for (size_t i = 0; i < m_CustomBindings.size(); ++i)
+        if (m_CustomBindingTable[m_CustomBindings[i].customType] != binding)
+            m_CustomBindings[kept++] = m_CustomBindings[i];
+    m_CustomBindings.resize_uninitialized(kept);
+    for (IAnimationBinding*& slot : m_CustomBindingTable)
+        if (slot == binding)
+            slot = nullptr;
+}
+
 IAnimationBinding* GenericAnimationBindingCache::GetCustomBinding(int customType) const
 {
     return customType >= 0 && customType < kCustomBindingTypeCount ? m_CustomBindingTable[customType] : nullptr;

@@ -69,6 +69,8 @@ public:
     // Appends the record and keeps the object in the custom type's slot; answers the record's
     // position, or -1 for a custom type outside the table (nothing is stored then).
     int RegisterIAnimationBinding(int classID, int customType, IAnimationBinding* binding);
+    // Empties the slots holding the binding and drops their records.
+    void UnregisterIAnimationBinding(IAnimationBinding* binding);
     IAnimationBinding* GetCustomBinding(int customType) const;
     const dynamic_array<CustomBinding>& GetCustomBindings() const { return m_CustomBindings; }
 

@@ -20,6 +20,8 @@ public:
         Velto::Component& animator, const unsigned* pathHashes, unsigned count, unsigned short* indices)
         = 0;
     virtual void RegisterIAnimationBinding(ClassIDType classID, int customType, IAnimationBinding* binding) = 0;
+    // Forgets every registration of the binding, before its owner frees it.
+    virtual void UnregisterIAnimationBinding(IAnimationBinding* binding) = 0;
     // The fence guarding the Animator's skeleton pose, by reference so a skinning job can replace it.
     virtual JobFence& GetReadWriteGlobalSpaceSkeletonPoseFence(Velto::Component* animator) = 0;
 

@@ -98,6 +98,8 @@ SharedLightData* SharedLightData::Clone(MemLabelIdentifier label) const
     copy->m_FinalColor = m_FinalColor;
     copy->m_LocalToWorld = m_LocalToWorld;
     copy->m_WorldToLocal = m_WorldToLocal;
+    copy->m_UnsupportedTypeReported = m_UnsupportedTypeReported;
+    copy->m_ReportedUnsupportedType = m_ReportedUnsupportedType;
     copy->m_RenderEvents = m_RenderEvents != nullptr ? m_RenderEvents->Clone() : nullptr;
     return copy;
 }

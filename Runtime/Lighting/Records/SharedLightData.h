@@ -125,6 +125,10 @@ public:
     ColorRGBAf m_FinalColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
     Matrix4x4f m_LocalToWorld = Matrix4x4f::identity;
     Matrix4x4f m_WorldToLocal = Matrix4x4f::identity;
+    // The type culling last reported as unsupported, so such a light says so once rather than every
+    // frame; reported afresh when its type changes. Culling, on the main thread, keeps it.
+    mutable bool m_UnsupportedTypeReported = false;
+    mutable int m_ReportedUnsupportedType = 0;
 
 private:
     LightRenderEvents* m_RenderEvents = nullptr;

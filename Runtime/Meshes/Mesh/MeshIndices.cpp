@@ -91,6 +91,15 @@ bool Mesh::SetIndicesComplex(const void* indices, unsigned count, int subMesh, i
             kLogModeScriptingError, instance);
         return false;
     }
+    // Drawing indexes the device's tables by the topology: a value outside them would be read
+    // past their end.
+    if (topology < 0 || topology >= kPrimitiveTypeCount)
+    {
+        DebugStringToFileFormatted(kLogModeScriptingError, __FILE__, __LINE__, instance,
+            "Failed setting triangles. Topology %d is not a mesh topology (0 to %d).", topology,
+            static_cast<int>(kPrimitiveTypeCount) - 1);
+        return false;
+    }
     if (topology == kPrimitiveTriangles && count % 3 != 0)
     {
         DebugStringToFile("Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.",

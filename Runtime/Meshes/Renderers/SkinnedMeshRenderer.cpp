@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Mesh/MeshGeometryData.h"
+#include "Runtime/Meshes/Renderers/BlendShapeAnimationBinding.h"
 #include "Runtime/Meshes/Renderers/MeshRenderingNodeData.h"
 #include "Runtime/Meshes/Skinning/SkinMeshInfo.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
@@ -56,6 +57,12 @@ void OnSkinnedMeshRendererDidDeleteMesh(void* receiver, int, MessageData&)
 {
     if (SkinnedMeshRenderer* renderer = SkinnedRendererOf(receiver))
         renderer->DidDeleteMesh();
+}
+
+void OnSkinnedMeshRendererDidModifyMesh(void* receiver, int, MessageData&)
+{
+    if (SkinnedMeshRenderer* renderer = SkinnedRendererOf(receiver))
+        renderer->DidModifyMesh();
 }
 
 void OnSkinnedMeshRendererBecameVisible(void* receiver, int, MessageData&)
@@ -107,6 +114,8 @@ void SkinnedMeshRenderer::InitializeClass()
 {
     Velto::GameObject::RegisterMessageHandler(
         kClassIDSkinnedMeshRenderer, kDidDeleteMesh, &OnSkinnedMeshRendererDidDeleteMesh, kClassIDMesh);
+    Velto::GameObject::RegisterMessageHandler(kClassIDSkinnedMeshRenderer, kDidModifyMesh,
+        &OnSkinnedMeshRendererDidModifyMesh, MessageIdentifier::kNoParameter);
     Velto::GameObject::RegisterMessageHandler(
         kClassIDSkinnedMeshRenderer, kBecameVisible, &OnSkinnedMeshRendererBecameVisible, 0);
     Velto::GameObject::RegisterMessageHandler(
@@ -116,10 +125,13 @@ void SkinnedMeshRenderer::InitializeClass()
     GfxDeviceSetupHooks& hooks = GetGfxDeviceSetupHooks();
     hooks.unloadSkinnedMesh = &UnloadSkinnedMeshFromDevice;
     hooks.reloadSkinnedMesh = &ReloadSkinnedMeshToDevice;
+    // The animation module starts before the classes, so its interface is there in the player.
+    InitializeBlendShapeAnimationBindingInterface();
 }
 
 void SkinnedMeshRenderer::CleanupClass()
 {
+    CleanupBlendShapeAnimationBindingInterface();
     GfxDeviceSetupHooks& hooks = GetGfxDeviceSetupHooks();
     if (hooks.unloadSkinnedMesh == &UnloadSkinnedMeshFromDevice)
         hooks.unloadSkinnedMesh = nullptr;
@@ -307,6 +319,12 @@ void SkinnedMeshRenderer::DidDeleteMesh()
 {
     m_CachedMesh = nullptr;
     m_BlendShapeChannelCount = 0;
+    m_ReportedBoneMismatchMesh = nullptr;
+}
+
+void SkinnedMeshRenderer::DidModifyMesh()
+{
+    m_ReportedBoneMismatchMesh = nullptr;
 }
 
 void SkinnedMeshRenderer::SetBones(const std::vector<PPtr<Velto::Transform>>& bones)
@@ -429,10 +447,16 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(unsigned flags)
     {
         if (!mesh->VerifyBoneIndices(bones))
         {
-            DebugStringToFileFormatted(
-                kLogModeError, __FILE__, __LINE__, GetInstanceID(), "Bone influences do not match bones.");
+            if (m_ReportedBoneMismatchMesh != mesh || m_ReportedBoneMismatchBones != bones)
+            {
+                DebugStringToFileFormatted(
+                    kLogModeError, __FILE__, __LINE__, GetInstanceID(), "Bone influences do not match bones.");
+                m_ReportedBoneMismatchMesh = mesh;
+                m_ReportedBoneMismatchBones = bones;
+            }
             return nullptr;
         }
+        m_ReportedBoneMismatchMesh = nullptr;
         // Without bone transforms the skeleton to follow is the Animator's, when it binds.
         skinning = !mesh->GetBoneWeights().empty() && (!m_Bones.empty() || !GetOptBones().empty());
     }

@@ -127,6 +127,9 @@ public:
     void BakeMesh(Mesh& target);
 
     void DidDeleteMesh();
+    // The mesh's data changed: a mismatch it had may be mended (or another one made), so it is
+    // reported afresh.
+    void DidModifyMesh();
 
     // ---- Optimised skeleton (SkinnedMeshRendererAnimator.cpp): a renderer without bones whose
     // Animator keeps the skeleton pose skins from that pose. No bones and some bind poses.
@@ -185,6 +188,10 @@ private:
     dynamic_array<uint16_t> m_OptBoneIndices { kMemRenderer };
     uint32_t m_OptRootBoneIndex = 0;
     bool m_AnimatorBindingTried = false;
+    // The mesh and bind-pose count last reported as "Bone influences do not match bones.", so a
+    // renderer whose mesh stays wrong says so once rather than every frame; null after any change.
+    const Mesh* m_ReportedBoneMismatchMesh = nullptr;
+    int m_ReportedBoneMismatchBones = 0;
 };
 
 void RegisterClass_SkinnedMeshRenderer();

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/TransformVertices.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,28 @@ TEST_F(DynamicVBOTest, HandleOfAnEarlierFrameGetsANewChunk)
     EXPECT_EQ(0u, again.id);
     EXPECT_EQ(handle.GetFrame() + 1, again.GetFrame());
     vbo.ReleaseChunk(again, 3, 0);
+}
+
+// A script drawing a hundred immediate quads a frame takes a hundred chunk ids; the chunk table
+// must grow with them, not double for each one until its memory runs out.
+TEST_F(DynamicVBOTest, AHundredChunksOfOneFrameAllGetTheirMemory)
+{
+    Device().SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
+    DynamicVBO& vbo = Device().GetDynamicVBO();
+    ConsoleCapture console;
+    const unsigned kChunks = 100;
+    unsigned made = 0;
+    for (unsigned i = 0; i < kChunks; ++i)
+    {
+        DynamicVBOChunkHandle handle;
+        if (!vbo.GetChunk(12, 4, 0, kPrimitiveQuads, &handle))
+            continue;
+        ++made;
+        memset(handle.vertexData, 0, 12 * 4);
+        vbo.ReleaseChunk(handle, 4, 0);
+    }
+    EXPECT_EQ(kChunks, made);
+    EXPECT_TRUE(console.Logged(kNothingLogged));
 }
 
 TEST_F(DynamicVBOTest, FailedBufferCreationReleasesAnEmptyChunk)

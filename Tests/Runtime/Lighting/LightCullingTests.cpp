@@ -1,6 +1,7 @@
 #include "Runtime/Lighting/LightCulling.h"
 
 #include "Runtime/Lighting/Records/ActiveLights.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Lighting/LightingTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -170,4 +171,47 @@ TEST(LightCullingTest, AMixedLightBeyondTheShadowDistanceIsNotDrawnOnScreen)
         EXPECT_EQ(c.visible, record.visibleOnScreen) << c.what;
         EXPECT_EQ(c.visible != 0, record.screenRect.width > 0.0f) << c.what;
     }
+}
+
+// Culling meets the light every frame: a type it cannot place is reported once for the light, and
+// again only when the light's type changes.
+TEST(LightCullingTest, AnUnsupportedLightTypeIsReportedOncePerLightUntilItsTypeChanges)
+{
+    // Area lights are baked and never culled; types past them are nothing culling knows.
+    const int kUnsupportedType = kLightArea + 1;
+    const int kOtherUnsupportedType = kLightArea + 4;
+    LightingTestScope scope;
+    RuntimeLight& odd = scope.AddLight(kLightPoint, Vector3f(0.0f, 0.0f, -10.0f), 1.0f);
+    odd.GetWritableData().m_Type = kUnsupportedType;
+    RuntimeLight& other = scope.AddLight(kLightPoint, Vector3f(0.0f, 0.0f, -10.0f), 1.0f);
+    other.GetWritableData().m_Type = kUnsupportedType;
+    const auto cullFrames = [&scope](int frames)
+    {
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            ActiveLights active;
+            CullLights(scope.culling, scope.shadowCull, active);
+            EXPECT_TRUE(active.lights.empty());
+        }
+    };
+
+    ConsoleCapture console;
+    cullFrames(5);
+    EXPECT_EQ(2, console.Count("Unsupported light type")) << "once for each light";
+
+    console.Clear();
+    odd.GetWritableData().m_Type = kOtherUnsupportedType;
+    cullFrames(5);
+    EXPECT_EQ(1, console.Count("Unsupported light type")) << "the changed light only";
+
+    console.Clear();
+    odd.GetWritableData().m_Type = kLightPoint;
+    {
+        ActiveLights active;
+        CullLights(scope.culling, scope.shadowCull, active);
+        EXPECT_EQ(1u, active.lights.size());
+    }
+    odd.GetWritableData().m_Type = kOtherUnsupportedType;
+    cullFrames(3);
+    EXPECT_EQ(1, console.Count("Unsupported light type")) << "mended, then broken again";
 }

@@ -50,6 +50,7 @@ public:
     {
         registrations.push_back({ classID, customType, binding });
     }
+    void UnregisterIAnimationBinding(IAnimationBinding* binding) override { unregistered.push_back(binding); }
     JobFence& GetReadWriteGlobalSpaceSkeletonPoseFence(Velto::Component*) override { return m_Fence; }
 
     struct Registration
@@ -59,6 +60,7 @@ public:
         IAnimationBinding* binding;
     };
     std::vector<Registration> registrations;
+    std::vector<IAnimationBinding*> unregistered;
 
 private:
     JobFence m_Fence;
@@ -328,12 +330,14 @@ TEST_F(LightComponentTest, BrightestDirectionalLightSkipsNotImportantAndInactive
 
 TEST_F(LightComponentTest, AnimationBindingWritesThroughTheLight)
 {
-    // The fixture's class initialisation ran without the animation module: nothing was made.
+    // The fixture's class initialisation ran without the animation module: nothing was made. The
+    // player starts the module first, so the class initialisation finds it and registers the binding.
     IAnimation* previous = GetIAnimation();
     RecordingAnimation animation;
     SetIAnimation(&animation);
     EXPECT_TRUE(animation.registrations.empty());
-    InitializeLightAnimationBindingInterface();
+    Light::CleanupClass();
+    Light::InitializeClass();
     ASSERT_EQ(1u, animation.registrations.size());
     EXPECT_EQ(kClassIDLight, animation.registrations[0].classID);
     EXPECT_EQ(25, animation.registrations[0].customType);
@@ -382,7 +386,9 @@ TEST_F(LightComponentTest, AnimationBindingWritesThroughTheLight)
     VeltoEngine::Animation::BoundCurve bound;
     EXPECT_EQ(-1, binding.BindValue(light, reference, bound));
 
-    CleanupLightAnimationBindingInterface();
+    // The class clean-up takes the binding back from the module before freeing it.
+    Light::CleanupClass();
+    EXPECT_EQ(std::vector<IAnimationBinding*> { animation.registrations[0].binding }, animation.unregistered);
     SetIAnimation(previous);
 }
 

@@ -3,6 +3,8 @@
 #include "Modules/Animation/Binding/AnimatedMaterialAccess.h"
 #include "Modules/Animation/Binding/GenericAnimationBindingCache.h"
 #include "Modules/Animation/Binding/GenericBinding.h"
+#include "Modules/Animation/KelvoraAnimation.h"
+#include "Runtime/Core/Interfaces/IAnimation.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Meshes/Mesh/BlendShapes.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
@@ -116,6 +118,18 @@ protected:
         material->SetName(name);
         m_Made.push_back(material);
         return *material;
+    }
+
+    // Four vertices and two blend-shape channels, "smile" and "blink".
+    Mesh& MakeSmileAndBlinkMesh()
+    {
+        Mesh& mesh = m_Meshes.Make();
+        TestMeshes::FillPositions(mesh, 4);
+        BlendShapeData& shapes = mesh.GetWriteBlendShapeDataInternal();
+        shapes.channels.resize(2);
+        InitializeChannel("smile", 0, 0, shapes.channels[0]);
+        InitializeChannel("blink", 0, 0, shapes.channels[1]);
+        return mesh;
     }
 
     AnimatedRendererAccess m_SavedAccess;
@@ -363,12 +377,7 @@ TEST_F(AnimatedRendererTest, MaterialCurvesWriteTheRenderersOwnInstanceAndLeaveT
 TEST_F(AnimatedRendererTest, BlendShapeCurvesBindTheMeshsChannelsAndWriteTheirWeights)
 {
     SkinnedMeshRenderer& skin = AttachToChild<SkinnedMeshRenderer>();
-    Mesh& mesh = m_Meshes.Make();
-    TestMeshes::FillPositions(mesh, 4);
-    BlendShapeData& shapes = mesh.GetWriteBlendShapeDataInternal();
-    shapes.channels.resize(2);
-    InitializeChannel("smile", 0, 0, shapes.channels[0]);
-    InitializeChannel("blink", 0, 0, shapes.channels[1]);
+    Mesh& mesh = MakeSmileAndBlinkMesh();
 
     EXPECT_EQ(static_cast<uint32_t>(kLegacyUnbound),
         Bind({ CurveID("child", 137, "blendShape.blink", nullptr, 0) })[0].GetKind())
@@ -384,4 +393,63 @@ TEST_F(AnimatedRendererTest, BlendShapeCurvesBindTheMeshsChannelsAndWriteTheirWe
     EXPECT_TRUE(AnimationBinder::SetFloatValue(bound[0], 40.0f));
     EXPECT_EQ(40.0f, skin.GetBlendShapeWeight(1));
     EXPECT_EQ(0.0f, skin.GetBlendShapeWeight(0));
+}
+
+// As the player starts: the animation module first, then the classes, whose initialisation
+// registers the blend-shape binding; "blendShape.<name>" curves then bind through the generic
+// binding to the channel of that name, and the class clean-up takes the binding back.
+TEST_F(AnimatedRendererTest, BlendShapeCurvesBindThroughTheGenericBindingOnceTheClassIsInitialised)
+{
+    using namespace VeltoEngine::Animation;
+    const bool ownsCache = GetGenericAnimationBindingCachePtr() == nullptr;
+    if (ownsCache)
+        InitializeGenericAnimationBindingCache();
+    IAnimation* previous = GetIAnimation();
+    KelvoraAnimation animation;
+    SetIAnimation(&animation);
+    SkinnedMeshRenderer::InitializeClass();
+
+    SkinnedMeshRenderer& skin = AttachToChild<SkinnedMeshRenderer>();
+    Mesh& mesh = MakeSmileAndBlinkMesh();
+
+    GenericBinding binding;
+    CreateGenericBinding("child", 137, 0, "blendShape.blink", false, binding);
+    EXPECT_EQ(kBindBlendShape, binding.customType);
+    Velto::Transform* target = FindTransformWithPathHash(*m_Root.transform, binding.path);
+    ASSERT_EQ(m_Child.transform, target);
+    BoundCurve curve;
+    EXPECT_EQ(kBindingFailed, BindGeneric(binding, *target, curve)) << "a renderer without a mesh has no channels";
+    skin.SetMesh(&mesh);
+    ASSERT_EQ(kFloatValue, BindGeneric(binding, *target, curve));
+    EXPECT_EQ(&skin, curve.targetObject);
+    SetBoundCurveFloatValue(curve, 40.0f);
+    EXPECT_EQ(40.0f, skin.GetBlendShapeWeight(1));
+    EXPECT_EQ(0.0f, skin.GetBlendShapeWeight(0));
+    EXPECT_EQ(40.0f, GetBoundCurveFloatValue(curve));
+
+    GenericBinding unknown;
+    CreateGenericBinding("child", 137, 0, "blendShape.frown", false, unknown);
+    BoundCurve unbound;
+    EXPECT_EQ(kBindingFailed, BindGeneric(unknown, *target, unbound)) << "no channel of that name";
+    GenericBinding reference;
+    CreateGenericBinding("child", 137, 0, "blendShape.blink", true, reference);
+    EXPECT_NE(kBindBlendShape, reference.customType) << "weights are floats, never object references";
+
+    // The editor's conversions between the weights' field paths and the curves' names.
+    const IAnimationBinding* blendShapes = GetGenericAnimationBindingCache().GetCustomBinding(kBindBlendShape);
+    ASSERT_NE(nullptr, blendShapes);
+    EXPECT_STREQ("blendShape.blink",
+        blendShapes->SerializedPropertyPathToCurveAttribute(skin, "m_BlendShapeWeights.Array.data[1]").c_str());
+    EXPECT_STREQ(
+        "", blendShapes->SerializedPropertyPathToCurveAttribute(skin, "m_BlendShapeWeights.Array.data[2]").c_str());
+    EXPECT_STREQ("", blendShapes->SerializedPropertyPathToCurveAttribute(skin, "m_Materials.Array.data[0]").c_str());
+    EXPECT_STREQ("m_BlendShapeWeights.Array.data[1]", blendShapes->CurveAttributeToSerializedPath(curve).c_str());
+
+    SkinnedMeshRenderer::CleanupClass();
+    EXPECT_EQ(nullptr, GetGenericAnimationBindingCache().GetCustomBinding(kBindBlendShape));
+    CreateGenericBinding("child", 137, 0, "blendShape.blink", false, binding);
+    EXPECT_NE(kBindBlendShape, binding.customType);
+    SetIAnimation(previous);
+    if (ownsCache)
+        CleanupGenericAnimationBindingCache();
 }

@@ -11,9 +11,13 @@
 // device. The caller destroys it (before the device); null when the stored form does not read.
 inline Shader* MakeBuiltinShaderResource(const char* resourceName, ShaderDataWriter::StoredShader stored)
 {
-    // The table answers objects of the class it lists.
-    Object::RegisterInitializeClassCallback(kClassIDShader, &Shader::RegisterClass, nullptr, nullptr, nullptr);
-    Object::InitializeAllClasses();
+    // The table answers objects of the class it lists; registered once, as registering a class
+    // twice is an error.
+    if (Object::ClassIDToRTTI(kClassIDShader) == nullptr)
+    {
+        Object::RegisterInitializeClassCallback(kClassIDShader, &Shader::RegisterClass, nullptr, nullptr, nullptr);
+        Object::InitializeAllClasses();
+    }
     Shader* shader = VELTO_NEW(Shader, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
     shader->SetInstanceID(GetBuiltinResourceManager().GetResourceInstanceID(kClassIDShader, resourceName));
     Object::CalculateCachedClassID(shader);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -131,6 +132,49 @@ TEST_F(MeshEditingTest, TriangleIndicesComeInThrees)
     dynamic_array<uint32_t> indices;
     mesh.GetIndices(indices, 0);
     EXPECT_EQ(std::vector<uint32_t>({ 7, 6, 5 }), AsVector(indices));
+}
+
+// A topology outside the enumeration would index the device's tables out of bounds when drawn:
+// it is refused by name, whoever sets it, and the sub-mesh keeps what it had.
+TEST_F(MeshEditingTest, TopologiesOutsideTheEnumerationAreRefusedByName)
+{
+    struct BadTopology
+    {
+        int topology;
+        const char* error;
+    };
+    const BadTopology kBadTopologies[] = {
+        { -1, "Failed setting triangles. Topology -1 is not a mesh topology (0 to 5)." },
+        { kPrimitiveTypeCount, "Failed setting triangles. Topology 6 is not a mesh topology (0 to 5)." },
+        { 1000, "Failed setting triangles. Topology 1000 is not a mesh topology (0 to 5)." },
+        { INT32_MIN, "Failed setting triangles. Topology -2147483648 is not a mesh topology (0 to 5)." },
+    };
+    Mesh& mesh = MakeWithPositions(4);
+    const uint16_t kept[] = { 0, 1, 2 };
+    ASSERT_TRUE(mesh.SetIndices(kept, 3, 0, kPrimitiveTriangles));
+    const uint16_t quad16[] = { 0, 1, 2, 3 };
+    const uint32_t quad32[] = { 0, 1, 2, 3 };
+    for (const BadTopology& c : kBadTopologies)
+    {
+        SCOPED_TRACE(c.topology);
+        ConsoleCapture console;
+        EXPECT_FALSE(mesh.SetIndices(quad16, 4, 0, c.topology));
+        EXPECT_TRUE(console.Logged(c.error));
+        console.Clear();
+        EXPECT_FALSE(mesh.SetIndices(quad32, 4, 0, c.topology));
+        EXPECT_TRUE(console.Logged(c.error));
+        EXPECT_EQ(kPrimitiveTriangles, mesh.GetSubMesh(0).topology);
+        dynamic_array<uint32_t> indices;
+        mesh.GetIndices(indices, 0);
+        EXPECT_EQ(std::vector<uint32_t>({ 0, 1, 2 }), AsVector(indices));
+    }
+    // Every value of the enumeration is taken.
+    for (int topology = 0; topology < kPrimitiveTypeCount; ++topology)
+    {
+        ConsoleCapture console;
+        EXPECT_TRUE(mesh.SetIndices(quad16, topology == kPrimitiveTriangles ? 3 : 4, 0, topology)) << topology;
+        EXPECT_TRUE(console.Logged(kNothingLogged));
+    }
 }
 
 TEST_F(MeshEditingTest, TrianglesOfEverySubMeshInOrder)

@@ -247,6 +247,59 @@ TEST_F(SkinnedMeshSkinningTest, BoneIndicesPastTheBindposesSkinNothing)
     EXPECT_TRUE(console.Contains("Bone influences do not match bones."));
 }
 
+// The skinning pass meets the renderer every frame: the mismatch is reported once per renderer, and
+// again only once the mesh's data has changed.
+TEST_F(SkinnedMeshSkinningTest, ABoneMismatchIsReportedOncePerRendererUntilTheMeshChanges)
+{
+    Mesh& mesh = MakeCylinder();
+    Matrix4x4f single = Matrix4x4f::identity;
+    mesh.SetBindposes(&single, 1);
+    SkinnedMeshRenderer& renderer = MakeBentLeg(mesh);
+    const auto drawFrames = [](SkinnedMeshRenderer& drawn, int frames)
+    {
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            RenderNodeQueue queue;
+            drawn.BecameVisible();
+            EXPECT_EQ(-1, drawn.AddAsRenderNode(queue, -1, -1, -1));
+            queue.Cleanup();
+        }
+    };
+    const char kMismatch[] = "Bone influences do not match bones.";
+    ConsoleCapture console;
+    drawFrames(renderer, 5);
+    EXPECT_EQ(1, console.Count(kMismatch));
+
+    SkinnedMeshRenderer& second = MakeBentLeg(mesh);
+    drawFrames(second, 3);
+    drawFrames(renderer, 3);
+    EXPECT_EQ(2, console.Count(kMismatch)) << "the second renderer reports for itself";
+
+    // New bone weights that still name a bone past the bind poses: reported afresh, once each.
+    console.Clear();
+    std::vector<BoneInfluence> weights(mesh.GetVertexCount());
+    for (BoneInfluence& influence : weights)
+    {
+        influence.boneIndex[0] = 1;
+        influence.weight[0] = 1.0f;
+    }
+    ASSERT_TRUE(mesh.SetBoneWeights(weights.data(), static_cast<unsigned>(weights.size())));
+    drawFrames(renderer, 3);
+    drawFrames(second, 3);
+    EXPECT_EQ(2, console.Count(kMismatch));
+
+    // Mended bind poses draw; broken again, the mismatch is news.
+    console.Clear();
+    Matrix4x4f two[2] = { Matrix4x4f::identity, Matrix4x4f::identity };
+    mesh.SetBindposes(two, 2);
+    RenderNodeQueue queue;
+    EXPECT_NE(-1, renderer.AddAsRenderNode(queue, -1, -1, -1));
+    queue.Cleanup();
+    mesh.SetBindposes(&single, 1);
+    drawFrames(renderer, 3);
+    EXPECT_EQ(1, console.Count(kMismatch));
+}
+
 TEST_F(SkinnedMeshSkinningTest, DeviceLossUnloadsAndReloadsEverySkinnedRendererOnce)
 {
     Mesh& mesh = MakeCylinder();
