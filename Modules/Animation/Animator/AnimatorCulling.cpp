@@ -1,5 +1,6 @@
 #include "Modules/Animation/Animator/Animator.h"
 
+#include "Modules/Animation/Animator/AnimatorControllerPlayable.h"
 #include "Modules/Animation/Avatar/AvatarEvaluation.h"
 #include "Modules/Animation/Binding/AnimatorGenericBindings.h"
 #include "Modules/Animation/Binding/GenericAnimationBindingCache.h"
