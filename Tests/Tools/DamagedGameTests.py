@@ -41,12 +41,22 @@ CASES = [
     for mutant in ["02-zero", "07-swap", "21-flip", "41-flip", "43-swap", "45-flip"]
 ] + [
     # Well formed, yet a class derives from an interface: the runtime asserted as it laid it out.
-    ("AssemblyImage/base-class-an-interface-d6a27d1f", "Managed/VeltoEngine.dll", 1,
+    # The input the fuzzer found has a damaged call in a method too; here that call is mended.
+    ("AssemblyImage/base-class-an-interface-sound-code-d6a27d1f", "Managed/VeltoEngine.dll", 1,
      ['Managed/VeltoEngine.dll" is damaged: its class ', " derives from an interface."] + ENGINE_FAILS),
+    ("AssemblyImage/base-class-an-interface-d6a27d1f", "Managed/VeltoEngine.dll", 1,
+     ['Managed/VeltoEngine.dll" is damaged: the code of method VeltoEngine.StackTraceUtility::PostprocessStacktrace '
+      "names token 0x62000122 where it needs a method at offset 154."] + ENGINE_FAILS),
 ] + [
     ("AssemblyImage/script-assembly-%s" % mutant, "Managed/User/Assembly-CSharp.dll", 0,
      ['Managed/User/Assembly-CSharp.dll" is damaged: '] + SCRIPTS_MISSING)
     for mutant in ["05-flip", "22-zero", "47-swap"]
+] + [
+    # One changed byte in the type a value is boxed as: the runtime asserted on the row when it
+    # first compiled the method, long after the assembly loaded.
+    ("AssemblyImage/script-assembly-45-flip", "Managed/User/Assembly-CSharp.dll", 0,
+     ['Managed/User/Assembly-CSharp.dll" is damaged: the code of method DemoBehaviour::OnMsg names row 7602179 of '
+      "the TypeRef table, which has 6 at offset 39."] + SCRIPTS_MISSING),
 ]
 
 
