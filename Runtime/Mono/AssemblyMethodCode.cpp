@@ -52,7 +52,8 @@ const IlOpcodeRange kIlOneByteOpcodes[] = {
     { 0x2A, 0x2A, kOperandNone }, // ret
     { 0x2B, 0x37, kOperandInt8 }, // br.s - blt.un.s
     { 0x38, 0x44, kOperandInt32 }, // br - blt.un
-    { 0x45, 0x45, kOperandSwitch }, { 0x46, 0x6E, kOperandNone }, // ldind.*, stind.*, arithmetic, conv.*
+    { 0x45, 0x45, kOperandSwitch }, // switch
+    { 0x46, 0x6E, kOperandNone }, // ldind.*, stind.*, arithmetic, conv.*
     { 0x6F, 0x6F, kOperandMethod }, // callvirt
     { 0x70, 0x71, kOperandType }, // cpobj, ldobj
     { 0x72, 0x72, kOperandString }, // ldstr
