@@ -243,35 +243,74 @@ bool CheckExceptionSections(
     return true;
 }
 
-bool CheckMethodBody(const ImageSections& sections, uint32_t address, const Metadata& metadata)
+// A method body's header and exception clauses; true with where its code lies when they hold.
+bool CheckMethodBody(
+    const ImageSections& sections, uint32_t address, const Metadata& metadata, const uint8_t*& code, uint32_t& codeSize)
 {
     const uint8_t kTinyFormat = 0x2;
     const uint8_t kFatFormat = 0x3;
     const uint16_t kMoreSects = 0x8;
+    const uint32_t kFatHeaderSize = 12;
     const uint8_t* first = sections.Map(address, 1);
     if (first == nullptr)
         return false;
     if ((first[0] & 3) == kTinyFormat)
-        return sections.Map(address, 1 + (first[0] >> 2)) != nullptr;
+    {
+        codeSize = first[0] >> 2;
+        code = sections.Map(address, 1 + codeSize);
+        code = code != nullptr ? code + 1 : nullptr;
+        return code != nullptr;
+    }
     if ((first[0] & 3) != kFatFormat)
         return false;
-    const uint8_t* header = sections.Map(address, 12);
+    const uint8_t* header = sections.Map(address, kFatHeaderSize);
     if (header == nullptr)
         return false;
-    BoundedReader reader(header, 12);
+    BoundedReader reader(header, kFatHeaderSize);
     const uint16_t flagsAndSize = reader.Read<uint16_t>();
     reader.Skip(2);
-    const uint32_t codeSize = reader.Read<uint32_t>();
+    codeSize = reader.Read<uint32_t>();
     const uint32_t locals = reader.Read<uint32_t>();
-    if ((flagsAndSize >> 12) != 3 || sections.MappedFrom(address) - 12 < codeSize)
+    if ((flagsAndSize >> 12) != kFatHeaderSize / 4 || sections.MappedFrom(address) - kFatHeaderSize < codeSize)
         return false;
+    code = header + kFatHeaderSize;
     const uint32_t localsRow = locals & 0xFFFFFF;
     if (locals != 0
         && ((locals >> 24) != kStandAloneSig || localsRow == 0 || localsRow > metadata.rows[kStandAloneSig]))
         return false;
     return (flagsAndSize & kMoreSects) == 0
-        || CheckExceptionSections(sections, address + 12 + codeSize, codeSize, metadata);
+        || CheckExceptionSections(sections, address + kFatHeaderSize + codeSize, codeSize, metadata);
 }
+
+const char* HeapString(const Metadata& metadata, uint32_t index)
+{
+    // The table rows were checked: every name starts in the heap, whose last byte ends it.
+    return reinterpret_cast<const char*>(metadata.strings.data + index);
+}
+
+// "Namespace.Type::Method", for the errors about a method's body (row counted from 0).
+std::string MethodName(const Metadata& metadata, uint32_t method)
+{
+    const int kTypeName = 1;
+    const int kTypeNamespace = 2;
+    const int kTypeMethods = 5;
+    const int kMethodName = 3;
+    // The type lists its methods from its method-list row up to the next type's.
+    uint32_t owner = 0;
+    for (uint32_t type = 0; type < metadata.rows[kTypeDef]; ++type)
+        if (ReadColumn(metadata, kTypeDef, type, kTypeMethods) <= method + 1)
+            owner = type;
+    std::string name;
+    if (metadata.rows[kTypeDef] > 0)
+    {
+        const char* space = HeapString(metadata, ReadColumn(metadata, kTypeDef, owner, kTypeNamespace));
+        if (space[0] != 0)
+            name.append(space).append(".");
+        name.append(HeapString(metadata, ReadColumn(metadata, kTypeDef, owner, kTypeName))).append("::");
+    }
+    return name.append(HeapString(metadata, ReadColumn(metadata, kMethodDef, method, kMethodName)));
+}
+
 // The headers down to the metadata streams, with the tables placed.
 std::string ReadHeaders(const void* data, size_t size, ImageSections& sections, Metadata& metadata)
 {
@@ -333,8 +372,16 @@ std::string CheckMethodBodies(const ImageSections& sections, const Metadata& met
     {
         const uint32_t address = ReadColumn(metadata, kMethodDef, row, 0);
         const uint32_t implementation = ReadColumn(metadata, kMethodDef, row, 1);
-        if (address != 0 && (implementation & kCodeTypeMask) == 0 && !CheckMethodBody(sections, address, metadata))
-            return Format("the body of method %u is damaged", row + 1).c_str();
+        if (address == 0 || (implementation & kCodeTypeMask) != 0)
+            continue;
+        const uint8_t* code = nullptr;
+        uint32_t codeSize = 0;
+        if (!CheckMethodBody(sections, address, metadata, code, codeSize))
+            return Format("the body of method %s (row %u) is damaged", MethodName(metadata, row).c_str(), row + 1)
+                .c_str();
+        const std::string fault = CheckMethodCode(code, codeSize, metadata);
+        if (!fault.empty())
+            return Format("the code of method %s %s", MethodName(metadata, row).c_str(), fault.c_str()).c_str();
     }
     for (uint32_t row = 0; row < metadata.rows[kFieldRVA]; ++row)
         if (sections.Map(ReadColumn(metadata, kFieldRVA, row, 0), 1) == nullptr)

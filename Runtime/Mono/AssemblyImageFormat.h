@@ -105,9 +105,16 @@ uint32_t ReadColumn(const Metadata& metadata, int table, uint32_t row, int colum
 std::string CheckTableRows(const Metadata& metadata);
 // Every signature the tables name, parsed against the row counts of the tables.
 std::string CheckSignatures(const Metadata& metadata);
+// An item of a heap of length-prefixed items (the blob and user-string heaps): false when it
+// starts past the heap or its length does not fit the heap.
+bool FindHeapItem(const Heap& heap, uint32_t index, const uint8_t*& data, uint32_t& size);
 // A blob of the blob heap: false when its length does not fit the heap.
 bool FindBlob(const Metadata& metadata, uint32_t index, const uint8_t*& data, uint32_t& size);
 // A row of the coded index form TypeDefOrRef in its two forms: the compressed token of a
 // signature (tag in the low two bits) and the index in a table column share the tags.
 bool IsTypeDefOrRefRow(const Metadata& metadata, uint32_t tag, uint32_t row);
+// The instructions of a method body's code: each decodes within the code and each token it names
+// is a row of a table of the kind the instruction takes, or a string of the user-string heap;
+// empty, or the fault.
+std::string CheckMethodCode(const uint8_t* code, uint32_t size, const Metadata& metadata);
 } // namespace AssemblyImage

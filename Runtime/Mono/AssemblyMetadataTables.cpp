@@ -317,10 +317,15 @@ const char* TableName(int table)
 
 bool FindBlob(const Metadata& metadata, uint32_t index, const uint8_t*& data, uint32_t& size)
 {
-    if (index >= metadata.blobs.size)
+    return FindHeapItem(metadata.blobs, index, data, size);
+}
+
+bool FindHeapItem(const Heap& heap, uint32_t index, const uint8_t*& data, uint32_t& size)
+{
+    if (index >= heap.size)
         return false;
-    const uint8_t* begin = metadata.blobs.data + index;
-    const uint32_t left = metadata.blobs.size - index;
+    const uint8_t* begin = heap.data + index;
+    const uint32_t left = heap.size - index;
     uint32_t lengthBytes;
     if ((begin[0] & 0x80) == 0)
     {

@@ -41,12 +41,22 @@ CASES = [
     for mutant in ["02-zero", "07-swap", "21-flip", "41-flip", "43-swap", "45-flip"]
 ] + [
     # Well formed, yet a class derives from an interface: the runtime asserted as it laid it out.
-    ("AssemblyImage/base-class-an-interface-d6a27d1f", "Managed/VeltoEngine.dll", 1,
+    # The input the fuzzer found has a damaged call in a method too; here that call is mended.
+    ("AssemblyImage/base-class-an-interface-sound-code-d6a27d1f", "Managed/VeltoEngine.dll", 1,
      ['Managed/VeltoEngine.dll" is damaged: its class ', " derives from an interface."] + ENGINE_FAILS),
+    ("AssemblyImage/base-class-an-interface-d6a27d1f", "Managed/VeltoEngine.dll", 1,
+     ['Managed/VeltoEngine.dll" is damaged: the code of method VeltoEngine.StackTraceUtility::PostprocessStacktrace '
+      "names token 0x62000122 where it needs a method at offset 154."] + ENGINE_FAILS),
 ] + [
     ("AssemblyImage/script-assembly-%s" % mutant, "Managed/User/Assembly-CSharp.dll", 0,
      ['Managed/User/Assembly-CSharp.dll" is damaged: '] + SCRIPTS_MISSING)
     for mutant in ["05-flip", "22-zero", "47-swap"]
+] + [
+    # One changed byte in the type the message handler boxes a value as: the runtime asserted on
+    # the row when it first compiled the handler, long after the assembly loaded.
+    ("AssemblyImage/script-assembly-45-flip", "Managed/User/Assembly-CSharp.dll", 0,
+     ['Managed/User/Assembly-CSharp.dll" is damaged: the code of method DemoBehaviour::OnMsg names row 7602179 of '
+      "the TypeRef table, which has 6 at offset 39."] + SCRIPTS_MISSING),
 ]
 
 
@@ -56,8 +66,10 @@ def play_damaged(case):
         app = host.make_game(folder)
         shutil.copyfile(os.path.join(REGRESSIONS["folder"], damaged), os.path.join(app, "resources/Data", replaced))
         # The first scene loads once the splash has been held for 4.5 s; the screenshot waits for the
-        # first frame, after that load, since a quit during the hold ends the player before it.
-        return host.play(app, os.path.join(folder, "storage"), "--wait", "6", "--screenshot", "--quit")
+        # first frame, after that load, since a quit during the hold ends the player before it. The
+        # message has the runtime compile the script's handler, as a player's first message would.
+        return host.play(app, os.path.join(folder, "storage"), "--wait", "6", "--screenshot", "--send", "Canvas",
+                         "OnMsg", "hi", "--quit")
 
 
 class DamagedGames(unittest.TestCase):

@@ -2,11 +2,13 @@
 
 #include "Modules/Animation/Binding/AnimationSetBindings.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -197,6 +199,8 @@ void AnimatorOverrideController::SetAnimatorController(RuntimeAnimatorController
     const int id = controller != nullptr ? controller->GetInstanceID() : 0;
     if (id == m_Controller.GetInstanceID())
         return;
+    if (RefusesAsBase(controller))
+        return;
     m_BaseUser.Clear();
     m_Controller = controller;
     if (RuntimeAnimatorController* base = m_Controller)
@@ -245,18 +249,42 @@ void AnimatorOverrideController::PerformOverrideClipListCleanup()
     NotifyObjectUsers(kDidModifyAnimatorController);
 }
 
-RuntimeAnimatorController* AnimatorOverrideController::GetEffectiveController(RuntimeAnimatorController* controller)
+RuntimeAnimatorController* AnimatorOverrideController::FollowBases(
+    RuntimeAnimatorController* controller, const AnimatorOverrideController* taker, bool& comesBack)
 {
     std::vector<const RuntimeAnimatorController*> visited;
+    if (taker != nullptr)
+        visited.push_back(taker);
+    comesBack = false;
     while (AnimatorOverrideController* link = dynamic_cast<AnimatorOverrideController*>(controller))
     {
-        for (const RuntimeAnimatorController* seen : visited)
-            if (seen == link)
-                return nullptr;
+        comesBack = std::find(visited.begin(), visited.end(), link) != visited.end();
+        if (comesBack)
+            return nullptr;
         visited.push_back(link);
         controller = link->m_Controller;
     }
     return controller;
+}
+
+RuntimeAnimatorController* AnimatorOverrideController::GetEffectiveController(RuntimeAnimatorController* controller)
+{
+    bool comesBack;
+    return FollowBases(controller, nullptr, comesBack);
+}
+
+bool AnimatorOverrideController::RefusesAsBase(RuntimeAnimatorController* base) const
+{
+    // Every call through the base (its asset, clips, names and change messages) would go round the
+    // chain for ever.
+    bool comesBack;
+    FollowBases(base, this, comesBack);
+    if (comesBack)
+        DebugStringToFileFormatted(kLogModeScriptingError, __FILE__, __LINE__, GetInstanceID(),
+            "The AnimatorOverrideController '%s' cannot override '%s': the chain of controllers it would override "
+            "comes back on itself",
+            GetName(), base->GetName());
+    return comesBack;
 }
 
 // --- Life ----------------------------------------------------------------------------------------
@@ -264,6 +292,9 @@ RuntimeAnimatorController* AnimatorOverrideController::GetEffectiveController(Ru
 void AnimatorOverrideController::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    // A damaged file may name this controller, or one that overrides it, as its base.
+    if (RefusesAsBase(m_Controller))
+        m_Controller = PPtr<RuntimeAnimatorController>();
     if (RuntimeAnimatorController* base = m_Controller)
         if (!m_BaseUser.IsConnected())
             base->GetObjectUsers().AddUser(m_BaseUser);

@@ -44,7 +44,8 @@ class AnimatorOverrideController : public RuntimeAnimatorController
     static PPtr<AnimationClip> ReturnOverride(const AnimationClipOverride& entry) { return entry.m_OverrideClip; }
     static PPtr<AnimationClip> ReturnEffective(const AnimationClipOverride& entry);
 
-    // Editing: every change drops the bindings (unless told not to) and tells the users.
+    // Editing: every change drops the bindings (unless told not to) and tells the users. A base whose
+    // chain of bases comes back to this controller is refused with an error, here and on load.
     void SetClip(const char* name, const PPtr<AnimationClip>& clip, bool rebuild);
     void SetClip(const PPtr<AnimationClip>& original, const PPtr<AnimationClip>& clip, bool rebuild);
     void SetAnimatorController(RuntimeAnimatorController* controller);
@@ -65,6 +66,14 @@ class AnimatorOverrideController : public RuntimeAnimatorController
     void MainThreadCleanup() override;
 
 private:
+    // Follows the bases from controller on, through every override controller, to the first plain
+    // controller; null when the chain ends without one, or when it meets an override controller
+    // again (comesBack), taker counting as met when given.
+    static RuntimeAnimatorController* FollowBases(
+        RuntimeAnimatorController* controller, const AnimatorOverrideController* taker, bool& comesBack);
+    // Whether taking base as the base would make a chain that comes back on itself; logs the refusal.
+    bool RefusesAsBase(RuntimeAnimatorController* base) const;
+
     PPtr<RuntimeAnimatorController> m_Controller;
     dynamic_array<AnimationClipOverride> m_Clips { kMemAnimation };
     VeltoEngine::Animation::AnimationSetBindings* m_AnimationSetBindings = nullptr;

@@ -790,7 +790,8 @@ void AnimationClip::CheckReadRuntimeAsset()
     const bool streamedHolds = clip.m_StreamedClip.curveCount <= clip.m_StreamedClip.dataSize;
     const bool denseHolds = dense.m_CurveCount == 0
         || (dense.m_FrameCount >= 1 && uint64_t(dense.m_FrameCount) * dense.m_CurveCount == dense.sampleCount);
-    const bool deltasHold = constant->m_ValueArrayDeltaCount == 0 || constant->m_ValueArrayDeltaCount == curveCount;
+    // Root motion and the additive reference read a start and stop value of every curve.
+    const bool deltasHold = constant->m_ValueArrayDeltaCount == curveCount;
     const bool referenceHolds
         = constant->m_ValueArrayReferencePoseCount == 0 || constant->m_ValueArrayReferencePoseCount == curveCount;
     if (!streamedHolds || !denseHolds || !deltasHold || !referenceHolds || curveCount > 0x7FFFFFFF)

@@ -1,5 +1,6 @@
 // The check of a managed assembly's bytes: assemblies that compilers wrote pass it; a damaged
 // header, stream, table row, signature or method body is named, never handed to the runtime.
+#include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Mono/AssemblyImageCheck.h"
 #include "Runtime/Mono/AssemblyImageFormat.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -105,6 +106,57 @@ public:
                 return static_cast<int>(row);
         }
         return -1;
+    }
+
+    // Where the bytes mapped at an address lie in the file; npos when no section maps it.
+    size_t FileOffsetOf(uint32_t address) const
+    {
+        const size_t pe = ReadU32(0x3C);
+        const size_t sectionCount = ReadU16(pe + 6);
+        const size_t sectionTable = pe + 24 + ReadU16(pe + 20);
+        for (size_t i = 0; i < sectionCount; ++i)
+        {
+            const size_t entry = sectionTable + 40 * i;
+            const uint32_t virtualAddress = ReadU32(entry + 12);
+            if (address >= virtualAddress && address - virtualAddress < ReadU32(entry + 16))
+                return ReadU32(entry + 20) + (address - virtualAddress);
+        }
+        return std::string::npos;
+    }
+    // Where the body of a method (row from 0) starts in the file; npos for a method without one.
+    size_t BodyOffset(uint32_t method) const
+    {
+        const uint32_t address = ReadColumn(m_Metadata, kMethodDef, method, 0);
+        return address != 0 ? FileOffsetOf(address) : std::string::npos;
+    }
+    uint8_t At(size_t at) const { return static_cast<uint8_t>(m_Bytes[at]); }
+    uint16_t ReadU16(size_t at) const { return static_cast<uint16_t>(At(at) | (At(at + 1) << 8)); }
+    // The first method whose body is of the form asked for (by its first header byte and the bytes
+    // after it); -1 for none.
+    int MethodWithBody(const std::function<bool(const AssemblyBytes& image, size_t body)>& wanted) const
+    {
+        for (uint32_t row = 0; row < m_Metadata.rows[kMethodDef]; ++row)
+        {
+            const size_t body = BodyOffset(row);
+            if (body != std::string::npos && wanted(*this, body))
+                return static_cast<int>(row);
+        }
+        return -1;
+    }
+    // Where the exception clauses of a fat body start; npos for a body without them.
+    size_t ClausesOffset(size_t body) const
+    {
+        const uint8_t kFat = 3;
+        const uint8_t kMoreSections = 0x08;
+        if ((At(body) & 3) != kFat || (At(body) & kMoreSections) == 0)
+            return std::string::npos;
+        return (body + 12 + ReadU32(body + 4) + 3) & ~size_t(3);
+    }
+    const char* MethodName(uint32_t method) const
+    {
+        const int kName = 3;
+        return reinterpret_cast<const char*>(m_Metadata.strings.data)
+            + ReadColumn(m_Metadata, kMethodDef, method, kName);
     }
 
 private:
@@ -235,6 +287,24 @@ std::vector<Damage> Damages()
                 image.Bytes()[token + 1] = static_cast<char>(pastTypeRefs & 0xFF);
             },
             "of the Field table has a damaged signature" },
+        // A fat body whose clauses follow its code; the first clause catches a class.
+        { "a caught class past the type references",
+            [](AssemblyBytes& image)
+            {
+                const auto catching = [](const AssemblyBytes& bytes, size_t body)
+                {
+                    const size_t clauses = bytes.ClausesOffset(body);
+                    const bool fat = clauses != std::string::npos && (bytes.At(clauses) & 0x40) != 0;
+                    return clauses != std::string::npos
+                        && (fat ? bytes.ReadU32(clauses + 4) : bytes.ReadU16(clauses + 4)) == 0;
+                };
+                const int method = image.MethodWithBody(catching);
+                ASSERT_GE(method, 0);
+                const size_t clauses = image.ClausesOffset(image.BodyOffset(static_cast<uint32_t>(method)));
+                const size_t token = clauses + 4 + ((image.At(clauses) & 0x40) != 0 ? 20 : 8);
+                image.WriteU32(token, 0x01000000u | (image.Tables().rows[kTypeRef] + 1));
+            },
+            "is damaged" },
         { "a method body outside the sections",
             [](AssemblyBytes& image)
             {
@@ -273,6 +343,28 @@ TEST(AssemblyImageCheck, EachDamageIsNamed)
         const std::string fault = CheckAssemblyImage(image.Bytes().data(), image.Bytes().size());
         EXPECT_NE(std::string::npos, fault.find(damage.fault)) << damage.what << ": " << fault;
     }
+}
+
+TEST(AssemblyImageCheck, ATokenPastItsTableInTheCodeNamesTheMethod)
+{
+    // The runtime asserted on the row when it first compiled the method (the script assembly's
+    // 45-flip): a constructor's call of its base constructor, "ldarg.0; call <member reference>".
+    AssemblyBytes image(TestScriptsAssembly());
+    const auto callsAMemberReference = [](const AssemblyBytes& bytes, size_t body)
+    {
+        return (bytes.At(body) & 3) == 2 && bytes.At(body + 1) == 0x02 && bytes.At(body + 2) == 0x28
+            && bytes.At(body + 6) == 0x0A;
+    };
+    const int method = image.MethodWithBody(callsAMemberReference);
+    ASSERT_GE(method, 0);
+    const uint32_t rows = image.Tables().rows[kMemberRef];
+    image.WriteU32(image.BodyOffset(static_cast<uint32_t>(method)) + 3, 0x0A000000u | (rows + 1));
+    const std::string fault = CheckAssemblyImage(image.Bytes().data(), image.Bytes().size());
+    EXPECT_EQ(0u, fault.find("the code of method ")) << fault;
+    const std::string named = Format("::%s names row %u of the MemberRef table, which has %u at offset 1",
+        image.MethodName(static_cast<uint32_t>(method)), rows + 1, rows)
+                                  .c_str();
+    EXPECT_NE(std::string::npos, fault.find(named)) << fault;
 }
 
 TEST(AssemblyImageCheck, EveryCutOffImageIsRefused)

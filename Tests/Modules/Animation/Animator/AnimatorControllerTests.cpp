@@ -277,8 +277,75 @@ TEST_F(AnimatorOverrideControllerTest, TheEffectiveControllerIsTheFirstPlainOneD
     EXPECT_EQ(&plain, AnimatorOverrideController::GetEffectiveController(&a));
     EXPECT_EQ(&plain, AnimatorOverrideController::GetEffectiveController(&plain));
     EXPECT_EQ(nullptr, AnimatorOverrideController::GetEffectiveController(nullptr));
-    c.SetAnimatorController(&a);
-    EXPECT_EQ(nullptr, AnimatorOverrideController::GetEffectiveController(&a)) << "a chain back on itself";
     c.SetAnimatorController(nullptr);
     EXPECT_EQ(nullptr, AnimatorOverrideController::GetEffectiveController(&a));
+}
+
+// A overrides a plain controller and B overrides A; a cycle has A override itself or B.
+class OverrideCycleTest : public AnimatorOverrideControllerTest
+{
+protected:
+    struct Cycle
+    {
+        const char* what;
+        bool throughSecond;
+        const char* refusal;
+    };
+    static constexpr Cycle kCycles[] = {
+        { "its own base", false, "The AnimatorOverrideController 'A' cannot override 'A'" },
+        { "two overriding each other", true, "The AnimatorOverrideController 'A' cannot override 'B'" },
+    };
+
+    void MakeChain()
+    {
+        m_Plain = &MakeBuilt();
+        m_A = &MakeOverride(m_Plain);
+        m_A->SetName("A");
+        m_B = &MakeOverride(m_A);
+        m_B->SetName("B");
+    }
+    AnimatorOverrideController* CycleBase(const Cycle& cycle) const { return cycle.throughSecond ? m_B : m_A; }
+
+    AnimatorController* m_Plain = nullptr;
+    AnimatorOverrideController* m_A = nullptr;
+    AnimatorOverrideController* m_B = nullptr;
+};
+
+TEST_F(OverrideCycleTest, ABaseThatComesBackIsRefusedBySetting)
+{
+    for (const Cycle& cycle : kCycles)
+    {
+        MakeChain();
+        ConsoleCapture console;
+        m_A->SetAnimatorController(CycleBase(cycle));
+        EXPECT_TRUE(console.Contains(cycle.refusal)) << cycle.what;
+        EXPECT_EQ(m_Plain, m_A->GetAnimatorController()) << cycle.what;
+        EXPECT_EQ(m_Plain->GetAsset(), m_B->GetAsset()) << cycle.what;
+        EXPECT_EQ(m_Plain, AnimatorOverrideController::GetEffectiveController(m_B)) << cycle.what;
+    }
+}
+
+TEST_F(OverrideCycleTest, ABaseThatComesBackIsRefusedOnLoad)
+{
+    for (const Cycle& cycle : kCycles)
+    {
+        MakeChain();
+        // The stored form of a controller that names the base of the cycle, read into A.
+        AnimatorOverrideController& stored = MakeOverride(CycleBase(cycle));
+        stored.SetName("A");
+        ASSERT_TRUE(ReadStream<false>(*m_A, WriteStream<false>(stored)));
+        ConsoleCapture console;
+        m_A->AwakeFromLoad(kDefaultAwakeFromLoad);
+        EXPECT_TRUE(console.Contains(cycle.refusal)) << cycle.what;
+        EXPECT_EQ(nullptr, m_A->GetAnimatorController()) << cycle.what;
+        // Nothing that goes through the bases goes round.
+        for (AnimatorOverrideController* controller : { m_A, m_B })
+        {
+            EXPECT_EQ(nullptr, controller->GetAsset()) << cycle.what;
+            EXPECT_STREQ("", controller->StringFromID(ProcessString("Base")).c_str()) << cycle.what;
+            EXPECT_TRUE(controller->GetOriginalClips().empty()) << cycle.what;
+            EXPECT_EQ(nullptr, controller->GetAnimationSetBindings()) << cycle.what;
+            EXPECT_EQ(nullptr, AnimatorOverrideController::GetEffectiveController(controller)) << cycle.what;
+        }
+    }
 }

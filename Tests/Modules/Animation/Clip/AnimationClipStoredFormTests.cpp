@@ -215,6 +215,25 @@ TEST_F(AnimationClipStoredFormTest, StoredSizesAndIndicesAreNotTrusted)
     EXPECT_TRUE(console.Contains("AnimationClip 'walk' holds a damaged run-time clip; it is not used"));
 }
 
+TEST_F(AnimationClipStoredFormTest, ADeltaArrayThatDoesNotCoverEveryCurveIsRefused)
+{
+    // Root motion reads the start and stop values of its curves from the delta array.
+    AnimationClip& source = MakeStored();
+    kelvora::animation::ClipMuscleConstant* constant = source.GetRuntimeAsset();
+    const uint32_t curves = kelvora::animation::GetClipCurveCount(*constant->m_Clip);
+    ASSERT_EQ(curves, constant->m_ValueArrayDeltaCount);
+    for (uint32_t count : { 0u, curves - 1 })
+    {
+        constant->m_ValueArrayDeltaCount = count;
+        AnimationClip& damaged = Make();
+        ConsoleCapture console;
+        ASSERT_TRUE(ReadStream<false>(damaged, WriteStream<false>(source)));
+        EXPECT_EQ(nullptr, damaged.GetRuntimeAsset()) << count;
+        EXPECT_TRUE(console.Contains("AnimationClip 'walk' holds a damaged run-time clip; it is not used")) << count;
+    }
+    constant->m_ValueArrayDeltaCount = curves;
+}
+
 namespace
 {
 // A record with a fixed array of N ints and one field after it.
