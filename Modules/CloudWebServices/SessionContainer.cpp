@@ -216,21 +216,22 @@ size_t SessionContainer::GetJsonDataBlock(size_t maxEvents, const std::string& h
     text += '"';
     text += eventsKey;
     text += "\":[";
-    bool first = true;
+    // Both counts tell what the array holds: an event without data is taken but not put in.
+    size_t put = 0;
     for (size_t index = 0; index < count; ++index)
     {
         const CloudEventInfo& event = m_EventQueue.GetEvent(index);
-        if ((event.GetFlags() & kCloudEventFlagHighPriority) != 0)
-            ++flaggedCount;
         if (event.GetData().empty())
             continue;
-        if (!first)
+        if (put != 0)
             text += ",";
         text += event.GetData();
-        first = false;
+        ++put;
+        if ((event.GetFlags() & kCloudEventFlagHighPriority) != 0)
+            ++flaggedCount;
     }
     text += "]}";
-    return count;
+    return put;
 }
 
 size_t SessionContainer::GetDeleteErrorJsonDataBlock(

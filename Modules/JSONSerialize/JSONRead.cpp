@@ -23,9 +23,9 @@
 
 namespace
 {
-// Iterative parsing keeps deep nesting off the machine stack; NaN and the infinities are read
-// because the writer prints non-finite floats that way.
-const unsigned kJSONParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag;
+// Iterative parsing keeps deep nesting off the machine stack. Otherwise the grammar is plain JSON:
+// NaN and the infinities are no JSON numbers, so text holding them is a parse error.
+const unsigned kJSONParseFlags = rapidjson::kParseIterativeFlag;
 const size_t kJSONParseStackCapacity = 1024;
 
 // Reads a cached reader's bytes one at a time; at or after the end both calls give 0.

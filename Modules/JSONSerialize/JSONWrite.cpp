@@ -17,11 +17,6 @@
 
 namespace
 {
-// Non-finite floats print as NaN, Infinity and -Infinity (the reader accepts them), so the
-// printer never stops half way and what is written reads back: the build makes that every
-// printer's default.
-static_assert((rapidjson::kWriteDefaultFlags & rapidjson::kWriteNanAndInfFlag) != 0, "NaN must be printable");
-
 template<class Stream>
 void PrintCompact(const JSONValue& root, Stream& stream)
 {

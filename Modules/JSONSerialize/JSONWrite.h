@@ -6,6 +6,7 @@
 #include "Runtime/Core/Containers/VeltoStr.h"
 #include "Runtime/Serialization/SerializeTraits.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -59,7 +60,14 @@ public:
             m_CurrentNode->SetBool(byte != 0);
         }
         else if constexpr (std::is_floating_point<T>::value)
-            m_CurrentNode->SetDouble(static_cast<double>(data));
+        {
+            // JSON has no NaN or infinities: such a value is written as null, which the reader
+            // takes as 0, so the text stays valid JSON that any parser reads.
+            if (std::isfinite(data))
+                m_CurrentNode->SetDouble(static_cast<double>(data));
+            else
+                m_CurrentNode->SetNull();
+        }
         else if constexpr (sizeof(T) == 8)
         {
             if ((GetMetaFlags() & kJSONHex64MetaFlag) != 0)

@@ -3,6 +3,7 @@
 #include "Modules/VNET/VNETBuses.h"
 #include "Modules/VNET/VNETConfig.h"
 #include "Modules/VNET/VNETDelivery.h"
+#include "Modules/VNET/VNETFragmentAssembly.h"
 #include "Modules/VNET/VNETWire.h"
 
 #include <atomic>
@@ -75,20 +76,6 @@ struct AckWindowArray
 
     bool IsFull() const { return count >= capacity; }
     uint8_t IndexBehindHead(uint32_t i) const { return static_cast<uint8_t>((head + capacity - i) % capacity); }
-};
-
-// A received fragmented message being put together on the application side.
-struct FragmentedMessageContext
-{
-    struct Fragment
-    {
-        UserMessageEvent* event = nullptr;
-    };
-    uint8_t sendId = 0;
-    uint8_t assemblingId = 0;
-    Fragment fragments[kMaxFragments];
-    uint8_t received = 0;
-    uint8_t expected = 0;
 };
 
 struct UsrChannel
@@ -164,6 +151,8 @@ struct NetConnection
     uint32_t GetState() const { return state->load(); }
     void SetState(uint32_t value) { state->store(value); }
     uint8_t AckType() const { return static_cast<uint8_t>(config->m_Config.AckType); }
+    // Reliable messages in flight, and received ids kept in the acknowledgement mask.
+    uint8_t AckWindowSize() const { return AckType() == 2 ? 64 : 32; }
     uint16_t BaseHeaderSize() const
     {
         const uint8_t type = AckType();

@@ -492,7 +492,7 @@ void Host::ResetConnection(NetConnection* connection)
     connection->sessionId = static_cast<uint16_t>(GetRandNotZero());
     connection->messageId = 0;
     connection->receiveWindow.Reset();
-    connection->receiveWindow.size = connection->AckType() == 2 ? 64 : 32;
+    connection->receiveWindow.size = connection->AckWindowSize();
     connection->lastAckSendTime = now;
     connection->ackCounter = 0;
     connection->headerSize = connection->BaseHeaderSize();
@@ -500,7 +500,7 @@ void Host::ResetConnection(NetConnection* connection)
     connection->relay.Reset(config.MaxConnectionAttempt);
     connection->sendWindow.count = 0;
     connection->sendWindow.head = 0;
-    connection->sendWindow.capacity = connection->AckType() == 2 ? 64 : 32;
+    connection->sendWindow.capacity = connection->AckWindowSize();
     connection->regulator.Reset();
     for (uint32_t channel = 0; channel < connection->config->m_ChannelCount; ++channel)
     {

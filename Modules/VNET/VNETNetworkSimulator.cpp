@@ -75,10 +75,11 @@ bool NetworkSimulator::Add(
         return true;
     const uint32_t minimum = outgoing ? params->outMinDelay : params->inMinDelay;
     const uint32_t average = outgoing ? params->outAvgDelay : params->inAvgDelay;
-    // The minimum plus an exponentially distributed extra with mean average - minimum.
+    // The minimum plus an exponentially distributed extra with mean average - minimum. An average
+    // below the minimum makes the extra negative: the delay stops at zero, the packet goes at once.
     const double extra = -(static_cast<double>(average) - minimum) * std::log(1.0 - GetRand() / 4294967295.0);
-    const double computed = minimum + (std::isfinite(extra) ? extra : static_cast<double>(m_MaxDelay));
-    uint32_t delay = static_cast<uint32_t>(std::min<double>(m_MaxDelay, computed));
+    const double computed = std::isnan(extra) ? minimum : minimum + extra;
+    uint32_t delay = static_cast<uint32_t>(std::max(0.0, std::min<double>(m_MaxDelay, computed)));
     if (delay < m_Tick)
         return false;
     const uint32_t now = GetCurrentTimeStamp();

@@ -136,6 +136,8 @@ void VirtualUserHost::SetupConnection(uint16_t slot, const ConnectionConfig& con
             m_FragmentContexts.emplace_back(new FragmentedMessageContext());
             usrChannel.fragments = m_FragmentContexts.back().get();
             usrChannel.fragments->sendId = static_cast<uint8_t>(GetRandNotZero());
+            usrChannel.fragments->reliable = usrChannel.qos.IsReliable();
+            usrChannel.fragments->window = net.AckWindowSize();
         }
         if (netChannel.qos.IsSequenced() && netChannel.qos.IsReliable())
         {

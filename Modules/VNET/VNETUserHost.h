@@ -106,7 +106,11 @@ private:
         uint32_t capacity, int* receivedSize, uint8_t* error);
     int ReadFragmented(UserMessageEvent* event, uint16_t* connectionId, uint8_t* channelId, uint8_t* buffer,
         uint32_t capacity, int* receivedSize, uint8_t* error);
+    // Keeps the fragment in its message's assembly; true when that message is complete.
     bool ChannelAddReceivedFragment(FragmentedMessageContext* context, UserMessageEvent* event);
+    FragmentAssembly* UnreliableAssemblyFor(FragmentedMessageContext* context, const UserMessageEvent* event);
+    FragmentAssembly* ReliableAssemblyFor(FragmentedMessageContext* context, const UserMessageEvent* event);
+    void ReleaseAssembly(FragmentedMessageContext* context, FragmentAssembly* assembly);
     void ReleaseFragments(FragmentedMessageContext* context);
     int ReadEvent(UserMessageEvent* event, uint16_t* connectionId, uint8_t* channelId, uint8_t* buffer,
         uint32_t capacity, int* receivedSize, uint8_t* error);

@@ -15,17 +15,28 @@ void VirtualUserHost::ReleaseReceived(UserMessageEvent* event)
     m_ReceivedEvents.ConsumerRelease(event);
 }
 
+void VirtualUserHost::ReleaseAssembly(FragmentedMessageContext* context, FragmentAssembly* assembly)
+{
+    for (UserMessageEvent*& fragment : assembly->fragments)
+    {
+        if (fragment != nullptr)
+            ReleaseReceived(fragment);
+        fragment = nullptr;
+    }
+    assembly->used = false;
+    assembly->received = 0;
+    assembly->expected = 0;
+    if (context->complete == assembly)
+        context->complete = nullptr;
+}
+
 void VirtualUserHost::ReleaseFragments(FragmentedMessageContext* context)
 {
-    for (FragmentedMessageContext::Fragment& fragment : context->fragments)
-    {
-        if (fragment.event != nullptr)
-            ReleaseReceived(fragment.event);
-        fragment.event = nullptr;
-    }
-    context->assemblingId = 0;
-    context->received = 0;
-    context->expected = 0;
+    for (FragmentAssembly* assembly : context->assemblies)
+        if (assembly != nullptr)
+            ReleaseAssembly(context, assembly);
+    context->hasNewest = false;
+    context->newestId = 0;
 }
 
 void VirtualUserHost::CleanApplicationSide(UsrConnection& connection)
@@ -112,48 +123,76 @@ int VirtualUserHost::ReadCombinedPart(UserMessageEvent* event, uint16_t* connect
     return kVNETDataEvent;
 }
 
+FragmentAssembly* VirtualUserHost::UnreliableAssemblyFor(
+    FragmentedMessageContext* context, const UserMessageEvent* event)
+{
+    // One message at a time: a newer one drops what is kept, an older fragment is late.
+    FragmentAssembly* current
+        = context->assemblies[0] != nullptr && context->assemblies[0]->used ? context->assemblies[0] : nullptr;
+    if (current == nullptr || VnetGtrThen8(event->fragmentId, current->id))
+    {
+        if (current != nullptr)
+            ReleaseAssembly(context, current);
+        return context->Start(event->fragmentId, event->fragmentCount);
+    }
+    return event->fragmentId == current->id ? current : nullptr;
+}
+
+FragmentAssembly* VirtualUserHost::ReliableAssemblyFor(FragmentedMessageContext* context, const UserMessageEvent* event)
+{
+    if (FragmentAssembly* kept = context->Find(event->fragmentId))
+        return kept;
+    if (!context->hasNewest || VnetGtrThen8(event->fragmentId, context->newestId))
+    {
+        context->hasNewest = true;
+        context->newestId = event->fragmentId;
+        // Lost fragments of messages this far behind can no longer arrive through the receive
+        // window: their peer never finished them.
+        for (FragmentAssembly* assembly : context->assemblies)
+            if (assembly != nullptr && assembly->used && context->AgeOf(assembly->id) > context->window)
+            {
+                VNET_WARNING("Warning: fragmented message {%d} fell behind the window and is dropped, connection {%d}",
+                    static_cast<int>(assembly->id), static_cast<int>(event->connectionId));
+                ReleaseAssembly(context, assembly);
+            }
+    }
+    else if (context->AgeOf(event->fragmentId) > context->window)
+    {
+        VNET_WARNING("Warning: fragment of message {%d} is older than the window, connection {%d}",
+            static_cast<int>(event->fragmentId), static_cast<int>(event->connectionId));
+        return nullptr;
+    }
+    return context->Start(event->fragmentId, event->fragmentCount);
+}
+
 bool VirtualUserHost::ChannelAddReceivedFragment(FragmentedMessageContext* context, UserMessageEvent* event)
 {
     const uint8_t index = event->fragmentIndex;
     const uint8_t count = event->fragmentCount;
-    if (!(index < count && count <= kMaxFragments))
+    FragmentAssembly* assembly = nullptr;
+    if (index < count && count <= kMaxFragments)
+        assembly = context->reliable ? ReliableAssemblyFor(context, event) : UnreliableAssemblyFor(context, event);
+    // A duplicate, or a fragment that disagrees with its message's count.
+    if (assembly == nullptr || assembly->fragments[index] != nullptr || count != assembly->expected)
     {
         ReleaseReceived(event);
         return false;
     }
-    if (context->assemblingId == 0 || VnetGtrThen8(event->fragmentId, context->assemblingId))
-    {
-        ReleaseFragments(context);
-        context->assemblingId = event->fragmentId;
-        context->expected = count;
-        context->fragments[index].event = event;
-        context->received = 1;
-    }
-    else if (event->fragmentId != context->assemblingId)
-    {
-        ReleaseReceived(event);
+    assembly->fragments[index] = event;
+    if (++assembly->received != assembly->expected)
         return false;
-    }
-    else if (context->fragments[index].event != nullptr || count != context->expected)
-    {
-        ReleaseReceived(event);
-        return false;
-    }
-    else
-    {
-        context->fragments[index].event = event;
-        ++context->received;
-    }
-    return context->received == context->expected;
+    context->complete = assembly;
+    return true;
 }
 
 int VirtualUserHost::ReadFragmented(UserMessageEvent* event, uint16_t* connectionId, uint8_t* channelId,
     uint8_t* buffer, uint32_t capacity, int* receivedSize, uint8_t* error)
 {
     FragmentedMessageContext* context = m_UsrConnections[event->connectionId].channels[event->channelId].fragments;
+    FragmentAssembly* assembly = context->complete;
     uint32_t total = 0;
-    for (uint8_t i = 0; i < context->expected; ++i)
-        total += context->fragments[i].event->length;
+    for (uint8_t i = 0; i < assembly->expected; ++i)
+        total += assembly->fragments[i]->length;
     *connectionId = event->connectionId;
     *channelId = event->channelId;
     *receivedSize = static_cast<int>(total);
@@ -166,13 +205,13 @@ int VirtualUserHost::ReadFragmented(UserMessageEvent* event, uint16_t* connectio
         return kVNETDataEvent;
     }
     uint32_t at = 0;
-    for (uint8_t i = 0; i < context->expected; ++i)
+    for (uint8_t i = 0; i < assembly->expected; ++i)
     {
-        UserMessageEvent* fragment = context->fragments[i].event;
+        const UserMessageEvent* fragment = assembly->fragments[i];
         memcpy(buffer + at, fragment->data, fragment->length);
         at += fragment->length;
     }
-    ReleaseFragments(context);
+    ReleaseAssembly(context, assembly);
     m_CurrentEvent = nullptr;
     m_CurrentIsFragmented = false;
     return kVNETDataEvent;

@@ -102,10 +102,10 @@ TEST_F(SessionContainerTest, LinesReadBackByTheirPrefixAndAnUnfinishedLastLineIs
     ASSERT_TRUE(restored.Restore(folder, buffer, sizeof(buffer)));
     std::string block;
     size_t flagged = 0;
-    // The empty event counts as sent but puts nothing in the array.
-    EXPECT_EQ(5u, restored.GetJsonDataBlock(10, "header", "events", block, flagged));
+    // The empty event puts nothing in the array, so neither count has it.
+    EXPECT_EQ(4u, restored.GetJsonDataBlock(10, "header", "events", block, flagged));
     EXPECT_EQ(R"({"header":{},"events":[plain,(ab)x,tail(9),y]})", block);
-    EXPECT_EQ(2u, flagged);
+    EXPECT_EQ(1u, flagged);
 }
 
 TEST_F(SessionContainerTest, LineFeedsAndLeadingBracketsInDataSurviveARestart)
@@ -143,31 +143,47 @@ TEST_F(SessionContainerTest, FolderNamesSeparateContainersOfOneSecondAndTheirSes
 
 TEST_F(SessionContainerTest, DataBlocksHoldTheHeaderAndTheFirstEventsInOrder)
 {
+    struct Event
+    {
+        const char* data;
+        CloudEventFlags flags;
+    };
     struct Case
     {
         const char* header;
-        int events;
+        std::vector<Event> events;
         size_t maxEvents;
         size_t count;
+        size_t flagged;
         const char* block;
     };
+    const Event first = { R"({"n":0})", 0 };
+    const Event flaggedSecond = { R"({"n":1})", 1 };
+    const Event third = { R"({"n":2})", 0 };
+    const Event emptyFlagged = { "", 1 };
+    const Event empty = { "", 0 };
     const Case cases[] = {
-        { R"({"h":1})", 3, 2, 2, R"({"header":{"h":1},"events":[{"n":0},{"n":1}]})" },
-        { "", 1, 5, 1, R"({"events":[{"n":0}]})" },
-        { "", 0, 5, 0, R"({"events":[]})" },
-        { R"({"h":1})", 2, 0, 0, "untouched" },
+        { R"({"h":1})", { first, flaggedSecond, third }, 2, 2, 1, R"({"header":{"h":1},"events":[{"n":0},{"n":1}]})" },
+        { "", { first }, 5, 1, 0, R"({"events":[{"n":0}]})" },
+        { "", {}, 5, 0, 0, R"({"events":[]})" },
+        { R"({"h":1})", { first, flaggedSecond }, 0, 0, 0, "untouched" },
+        // Events without data are taken but not put in: the counts are of the array's events.
+        { "", { emptyFlagged, first, empty, flaggedSecond }, 3, 1, 0, R"({"events":[{"n":0}]})" },
+        { "", { empty, flaggedSecond, emptyFlagged, third }, 10, 2, 1, R"({"events":[{"n":1},{"n":2}]})" },
+        { "", { empty, emptyFlagged }, 10, 0, 0, R"({"events":[]})" },
     };
     for (const Case& row : cases)
     {
+        SCOPED_TRACE(row.block);
         SessionContainer container;
         container.GetSessionHeader().SetText(row.header);
-        for (int n = 0; n < row.events; ++n)
-            Add(container, "{\"n\":" + std::to_string(n) + "}", n == 1 ? 1 : 0);
+        for (const Event& event : row.events)
+            Add(container, event.data, event.flags);
         std::string block = "untouched";
         size_t flagged = 7;
         EXPECT_EQ(row.count, container.GetJsonDataBlock(row.maxEvents, "header", "events", block, flagged));
         EXPECT_EQ(row.block, block);
-        EXPECT_EQ(row.count >= 2 ? 1u : 0u, flagged);
+        EXPECT_EQ(row.flagged, flagged);
     }
 }
 

@@ -313,6 +313,37 @@ TEST(JSONReadTest, ParseErrorsCarryTheLibrarysCodes)
     }
 }
 
+// NaN and the infinities are no JSON numbers: text holding them does not parse, in place or
+// copied, and the field keeps its value.
+TEST(JSONReadTest, NaNAndInfinitiesAreRefusedAsInvalidValues)
+{
+    const char* const documents[] = {
+        "[NaN]",
+        "[-NaN]",
+        "[Infinity]",
+        "[-Infinity]",
+        "{\"f\":Infinity}",
+        "{\"f\":-Infinity}",
+        "{\"f\":NaN}",
+        "{\"d\":-NaN}",
+    };
+    for (const char* document : documents)
+    {
+        SCOPED_TRACE(document);
+        for (const bool inSitu : { true, false })
+        {
+            std::string text = document;
+            JSONRead reader(&text[0], text.size(), 0, kMemDefault, inSitu);
+            ASSERT_TRUE(reader.HasParseError());
+            EXPECT_STREQ("Invalid value.", rapidjson::GetParseError_En(reader.GetParseErrorCode()));
+        }
+        ReadTarget target;
+        EXPECT_FALSE(ReadJSONInto(document, target));
+        EXPECT_EQ(99.0f, target.f);
+        EXPECT_EQ(99.0, target.d);
+    }
+}
+
 TEST(JSONReadTest, DeepNestingStopsAtTheLimitWithoutRecursing)
 {
     std::string deep(100000, '[');

@@ -190,19 +190,17 @@ TEST(JSONWriteTest, MatrixMembersNameRowThenColumn)
     EXPECT_NE(std::string::npos, text.find("\"e03\":5.0")) << text;
 }
 
-TEST(JSONWriteTest, NonFiniteFloatsPrintAsWordsAndReadBack)
+TEST(JSONWriteTest, NonFiniteFloatsPrintAsNullAndReadBackAsZero)
 {
     NonFinite object;
     const std::string text = WriteJSONOf(object);
-    EXPECT_EQ("{\"nan\":NaN,\"inf\":Infinity,\"minusInf\":-Infinity}", text);
+    EXPECT_EQ("{\"nan\":null,\"inf\":null,\"minusInf\":null}", text);
+    EXPECT_EQ("{\n    \"nan\": null,\n    \"inf\": null,\n    \"minusInf\": null\n}", WriteJSONOf(object, true));
     NonFinite back;
-    back.nan = 0;
-    back.inf = 0;
-    back.minusInf = 0;
     ASSERT_TRUE(ReadJSONInto(text, back));
-    EXPECT_TRUE(std::isnan(back.nan));
-    EXPECT_EQ(std::numeric_limits<float>::infinity(), back.inf);
-    EXPECT_EQ(-std::numeric_limits<double>::infinity(), back.minusInf);
+    EXPECT_EQ(0.0f, back.nan);
+    EXPECT_EQ(0.0f, back.inf);
+    EXPECT_EQ(0.0, back.minusInf);
 }
 
 TEST(JSONWriteTest, AppendingIntoAScalarLogsAndDropsTheValue)

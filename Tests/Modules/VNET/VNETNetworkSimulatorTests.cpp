@@ -86,3 +86,37 @@ TEST_F(VNETNetworkSimulatorTest, LossAndShortDelaysAndLongPacketsAreJudgedAtOnce
     VNET::SimulatedConnection none;
     EXPECT_FALSE(simulator.AddPingPacket(none, data, 4));
 }
+
+// An average below the minimum makes the random extra negative: the delay stops at zero (the
+// packet is handled at once) and never wraps round to the longest delay. Each packet goes after
+// the one before it arrived, so no queued packet holds it back.
+TEST_F(VNETNetworkSimulatorTest, AnAverageBelowTheMinimumNeverDelaysBeyondTheMinimum)
+{
+    VNET::NetworkSimulator simulator(100, 16, 10, 1000);
+    VNETConnectionSimulatorConfig config;
+    config.OutMinDelay = 100;
+    config.OutAvgDelay = 0;
+    VNET::ConnectionSimulatorParams params(config);
+    VNET::SimulatedConnection connection;
+    connection.params = &params;
+    int taken = 0;
+    int handledNow = 0;
+    for (uint8_t i = 0; i < 50; ++i)
+    {
+        SCOPED_TRACE(static_cast<int>(i));
+        const uint8_t data[1] = { i };
+        const uint64_t sent = VNETTest::FakeClock::Now();
+        if (!simulator.AddSendPacket(connection, data, 1))
+        {
+            ++handledNow;
+            continue;
+        }
+        ++taken;
+        const auto arrivals = Drain(simulator, 1200);
+        ASSERT_EQ(1u, arrivals.size());
+        EXPECT_LE(arrivals[0].first - sent, 100u + 10);
+    }
+    // Most delays lie between one tick and the minimum; the others are shorter than a tick.
+    EXPECT_GT(taken, 0);
+    EXPECT_GT(handledNow, 0);
+}

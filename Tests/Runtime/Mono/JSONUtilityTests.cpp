@@ -93,16 +93,32 @@ TEST_F(JSONUtilityTest, ToJsonWritesCompactOrIndentedTextOfTheSerializableFields
     EXPECT_EQ("", Error());
 }
 
-TEST_F(JSONUtilityTest, FloatsWidenToDoubleAndNaNReadsBack)
+TEST_F(JSONUtilityTest, FloatsWidenToDoubleAndNonFiniteOnesAreNeitherWrittenNorRead)
 {
+    // JSON has no NaN: the field is written as null, which reads back as 0.
     const std::string text = ToJson(New("Floats"));
-    EXPECT_EQ("{\"single\":0.10000000149011612,\"precise\":0.1,\"notANumber\":NaN}", text);
-    MonoObject* read = FromJson("{\"single\":2.5,\"notANumber\":NaN}", JsonScript("Floats"));
+    EXPECT_EQ("{\"single\":0.10000000149011612,\"precise\":0.1,\"notANumber\":null}", text);
+    MonoObject* read = FromJson(text, JsonScript("Floats"));
+    ASSERT_NE(nullptr, read) << Error();
+    EXPECT_EQ(0.0f, GetFieldValue<float>(read, "notANumber"));
+    read = FromJson("{\"single\":2.5}", JsonScript("Floats"));
     ASSERT_NE(nullptr, read) << Error();
     EXPECT_EQ(2.5f, GetFieldValue<float>(read, "single"));
-    EXPECT_TRUE(std::isnan(GetFieldValue<float>(read, "notANumber")));
     // Members the text does not hold keep the constructor's values.
     EXPECT_EQ(0.1, GetFieldValue<double>(read, "precise"));
+
+    // Text with NaN or an infinity is no JSON: refused, and no field of the target changes.
+    for (const char* json :
+        { "{\"single\":Infinity}", "{\"single\":-Infinity}", "{\"precise\":NaN}", "{\"precise\":-NaN}" })
+    {
+        SCOPED_TRACE(json);
+        EXPECT_EQ(nullptr, FromJson(json, JsonScript("Floats")));
+        EXPECT_EQ("ArgumentException: JSON parse error: Invalid value.", Error());
+        FromJsonOverwrite(json, read);
+        EXPECT_EQ("ArgumentException: JSON parse error: Invalid value.", Error());
+        EXPECT_EQ(2.5f, GetFieldValue<float>(read, "single"));
+        EXPECT_EQ(0.1, GetFieldValue<double>(read, "precise"));
+    }
 }
 
 TEST_F(JSONUtilityTest, BoolArraysAreNumbersAndSingleBoolsAreBooleans)
