@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string block;
         size_t flagged = 0;
         const size_t count = container.GetJsonDataBlock(container.GetEventCount(), "header", "events", block, flagged);
-        if (count != container.GetEventCount() || flagged > count)
+        // Empty events are taken but not put into the block, so it may hold fewer than were asked.
+        if (count > container.GetEventCount() || flagged > count)
             std::abort();
         container.GetDeleteErrorJsonDataBlock("header", "events", block);
     }
