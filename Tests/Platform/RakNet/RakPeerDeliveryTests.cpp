@@ -1,6 +1,7 @@
 #include "Tests/Platform/RakNet/RakPeerTestSupport.h"
 
 #include "Platform/RakNet/BitStream.h"
+#include "Tests/Platform/RakNet/RakPeerScriptedServer.h"
 
 namespace
 {
@@ -183,4 +184,67 @@ TEST(RakPeerDeliveryTest, PingsMeasureTheConnection)
     char text[512];
     StatisticsToString(&statistics, text, sizeof(text), 1);
     EXPECT_NE(std::string(text).find("Bytes sent: "), std::string::npos);
+}
+
+// A pong carries the other end's clock, and the offset it gives moves the timestamps of what that
+// end sends. Any 64 bits may arrive: an offset beyond what two running clocks can differ by is
+// refused and the last one kept, and none is computed with a signed overflow.
+TEST(RakPeerDeliveryTest, PongsWithAnImplausibleClockKeepTheLastOffset)
+{
+    using namespace RakPeerScript;
+    HeldClock clock(100000);
+    LoopbackPeer client;
+    ScriptedServer server;
+    ASSERT_TRUE(server.IsOpen());
+    ASSERT_TRUE(server.Connect(*client, false));
+    const uint64_t sent = clock.Get() - 20;
+    const uint64_t midway = clock.Get() - 10;
+    struct Case
+    {
+        uint64_t theirs;
+        int64_t offset;
+    };
+    const Case cases[] = {
+        { midway + 5000, 5000 },
+        { 0x8000000000000080ull, 5000 },
+        { midway - 3000, -3000 },
+        { 0xFFFFFFFFFFFFFFFFull, -3000 },
+        { midway + RakPeerWire::kMaxClockOffset + 1, -3000 },
+        { midway + RakPeerWire::kMaxClockOffset, static_cast<int64_t>(RakPeerWire::kMaxClockOffset) },
+        { 0, -static_cast<int64_t>(midway) },
+    };
+    const uint64_t stamp = 1000000;
+    for (const Case& c : cases)
+    {
+        const Datagram pong = PongDatagram(sent, c.theirs);
+        client->HandleDatagramForTests(pong.data(), pong.size(), server.Address());
+        const Datagram data = DataDatagram(UNRELIABLE, 0, 0, 0, TimestampedMessage(stamp, 0x86));
+        client.All().clear();
+        client->HandleDatagramForTests(data.data(), data.size(), server.Address());
+        client.Pump();
+        const std::vector<Received> delivered = client.WithId(ID_TIMESTAMP);
+        ASSERT_EQ(1u, delivered.size()) << c.theirs;
+        EXPECT_EQ(stamp - static_cast<uint64_t>(c.offset), TimestampOf(delivered[0].data)) << c.theirs;
+    }
+}
+
+// The scripted server's secured connection (the fuzz target's): what it seals is delivered, the
+// same bytes unsealed are reported as modified, and a replayed datagram is dropped.
+TEST(RakPeerDeliveryTest, AScriptedSecuredConnectionOpensWhatItsServerSeals)
+{
+    using namespace RakPeerScript;
+    HeldClock clock(100000);
+    LoopbackPeer client;
+    ScriptedServer server;
+    ASSERT_TRUE(server.IsOpen());
+    ASSERT_TRUE(server.Connect(*client, true));
+    const Datagram plain = DataDatagram(UNRELIABLE, 0, 0, 0, { 0x86, 's' });
+    const Datagram sealed = server.Seal(plain);
+    ASSERT_NE(plain, sealed);
+    for (const Datagram* datagram : { &sealed, &plain, &sealed })
+        client->HandleDatagramForTests(datagram->data(), datagram->size(), server.Address());
+    client.Pump();
+    ASSERT_EQ(1u, client.WithId(0x86).size());
+    EXPECT_EQ((Datagram { 0x86, 's' }), client.WithId(0x86)[0].data);
+    EXPECT_EQ(1u, client.WithId(ID_MODIFIED_PACKET).size());
 }
