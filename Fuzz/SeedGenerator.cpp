@@ -89,6 +89,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
 #include "Tests/Modules/Physics/ActiveGameObject.h"
+#include "Tests/Platform/RakNet/RakPeerScriptedServer.h"
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
 #include "Tools/DataWriter/AnimationFixtures.h"
@@ -2150,6 +2151,93 @@ void WriteAnimatorSceneSeeds()
     DestroySingleObject(controller);
     DestroySingleObject(clip);
 }
+
+// One record of the legacy datagram target: the sender, the clock steps, the length, the datagram.
+void AddLegacyDatagram(Bytes& input, uint8_t sender, const Bytes& datagram, uint8_t steps = 0)
+{
+    input.push_back(sender);
+    input.push_back(steps);
+    const Bytes length = Length16(datagram);
+    input.insert(input.end(), length.begin(), length.end());
+    input.insert(input.end(), datagram.begin(), datagram.end());
+}
+
+Bytes LegacyBytes(const RakNet::BitStream& stream)
+{
+    return Bytes(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+}
+
+// The connection traffic of the server in every reliability, a ping and a pong that sets the clock
+// offset, then a timestamped message and the goodbye; sent as it is or sealed by the server.
+Bytes LegacyConnectionTraffic(uint8_t sender)
+{
+    using namespace RakPeerScript;
+    Bytes input;
+    AddLegacyDatagram(input, sender, DataDatagram(RELIABLE_ORDERED, 0, 1, 1, { 0x86, 'b' }));
+    AddLegacyDatagram(input, sender, DataDatagram(RELIABLE_ORDERED, 0, 0, 0, { 0x86, 'a' }));
+    AddLegacyDatagram(input, sender, DataDatagram(RELIABLE_SEQUENCED, 1, 2, 5, { 0x87 }));
+    AddLegacyDatagram(input, sender, DataDatagram(UNRELIABLE_SEQUENCED, 2, 0, 3, { 0x88 }));
+    AddLegacyDatagram(input, sender, DataDatagram(RELIABLE, 3, 3, 0, { 0x89 }));
+    AddLegacyDatagram(input, sender, DataDatagram(RELIABLE, 3, 3, 0, { 0x89 }));
+    RakNet::BitStream ack;
+    ack.Write(static_cast<unsigned char>(RakPeerWire::kAck));
+    ack.Write(uint32_t(0));
+    ack.Write(uint32_t(1));
+    AddLegacyDatagram(input, sender, LegacyBytes(ack));
+    RakNet::BitStream ping;
+    ping.Write(static_cast<unsigned char>(RakPeerWire::kPing));
+    ping.Write(uint64_t(5));
+    AddLegacyDatagram(input, sender, LegacyBytes(ping), 1);
+    AddLegacyDatagram(input, sender, PongDatagram(999990, 2000000));
+    AddLegacyDatagram(input, sender, DataDatagram(UNRELIABLE, 0, 0, 0, TimestampedMessage(1500000, 0x86)));
+    AddLegacyDatagram(input, sender, { RakPeerWire::kDisconnect });
+    return input;
+}
+
+// Control byte: bit 0 secures the connection to the scripted server.
+void WriteLegacyDatagramSeeds()
+{
+    using namespace RakPeerScript;
+    Save("LegacyDatagram", "plain-connection-traffic", Concat({ { 0 }, LegacyConnectionTraffic(0) }));
+    Bytes sealed = Concat({ { 1 }, LegacyConnectionTraffic(1) });
+    // Plain traffic on a secured connection, and a sealed datagram not sealed with its keys.
+    AddLegacyDatagram(sealed, 0, DataDatagram(UNRELIABLE, 0, 0, 0, { 0x86 }));
+    AddLegacyDatagram(sealed, 0, Concat({ { RakPeerWire::kSealed }, Bytes(40, 0x5A) }));
+    Save("LegacyDatagram", "secured-connection-traffic", sealed);
+
+    Bytes others = { 0 };
+    RakNet::BitStream open;
+    open.Write(static_cast<unsigned char>(RakPeerWire::kOpenRequest));
+    open.Write(RakPeerWire::kMagic);
+    open.Write(RakPeerWire::kProtocolVersion);
+    open.Write(uint64_t(0x4E45574349454E54ull));
+    AddLegacyDatagram(others, 3, LegacyBytes(open));
+    RakNet::BitStream proof;
+    proof.Write(static_cast<unsigned char>(RakPeerWire::kProof));
+    proof.Write(uint64_t(0x4E45574349454E54ull));
+    const unsigned char wrongProof[RakPeerWire::kProofSize] = {};
+    proof.WriteAlignedBytes(wrongProof, sizeof(wrongProof));
+    AddLegacyDatagram(others, 3, LegacyBytes(proof));
+    RakNet::BitStream unconnectedPing;
+    unconnectedPing.Write(static_cast<unsigned char>(RakPeerWire::kUnconnectedPing));
+    unconnectedPing.Write(uint64_t(7));
+    unconnectedPing.Write(true);
+    AddLegacyDatagram(others, 2, LegacyBytes(unconnectedPing));
+    RakNet::BitStream unconnectedPong;
+    unconnectedPong.Write(static_cast<unsigned char>(RakPeerWire::kUnconnectedPong));
+    unconnectedPong.Write(uint64_t(7));
+    unconnectedPong.Write(uint64_t(9));
+    AddLegacyDatagram(others, 2, LegacyBytes(unconnectedPong));
+    AddLegacyDatagram(others, 2, { RakPeerWire::kOffline, 'h', 'i' });
+    AddLegacyDatagram(others, 2, DataDatagram(RELIABLE, 0, 0, 0, { 0x86 }));
+    const unsigned char nonce[RakPeerWire::kNonceSize] = {};
+    AddLegacyDatagram(others, 0, ChallengeDatagram(ScriptedServer::kGuid, nonce, nullptr));
+    AddLegacyDatagram(others, 0, AcceptDatagram(ScriptedServer::kGuid, UNASSIGNED_SYSTEM_ADDRESS));
+    AddLegacyDatagram(others, 0, { RakPeerWire::kRefuse, ID_INVALID_PASSWORD });
+    // Silence long enough for the connection to be lost.
+    AddLegacyDatagram(others, 0, {}, 255);
+    Save("LegacyDatagram", "handshakes-strangers-and-a-lost-connection", others);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -2205,5 +2293,6 @@ int main(int argc, char** argv)
     WriteLegacyNetServerSeeds();
     WriteLegacyNetServicesSeeds();
     WriteAnimatorSceneSeeds();
+    WriteLegacyDatagramSeeds();
     return g_Failed ? 1 : 0;
 }

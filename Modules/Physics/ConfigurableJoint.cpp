@@ -2,6 +2,7 @@
 
 #include "Modules/Physics/JointUtility.h"
 #include "Modules/Physics/PhysicsConversions.h"
+#include "Runtime/Core/Utilities/StoredValue.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
@@ -20,7 +21,17 @@ IMPLEMENT_OBJECT_SERIALIZE(ConfigurableJoint)
 
 namespace
 {
+const int kConfigurableLocked = 0;
 const int kConfigurableLimited = 1;
+const int kConfigurableFree = 2;
+
+// A motion from data or a script: one the kit does not know is an error and locks the axis, which
+// is what the kit kept for it when it was handed such a motion.
+int KnownMotion(int motion, int instanceID)
+{
+    return StoredInRangeOr(
+        motion, kConfigurableLocked, kConfigurableFree, kConfigurableLocked, "ConfigurableJoint motion", instanceID);
+}
 
 PxD6JointDrive ConfigurableKitDrive(const JointDrive& drive)
 {
@@ -77,6 +88,8 @@ void ConfigurableJoint::Reset()
 void ConfigurableJoint::CheckConsistency()
 {
     Super::CheckConsistency();
+    for (int& motion : m_Motions)
+        motion = KnownMotion(motion, GetInstanceID());
     m_LinearLimit = SanitizeLinearLimit(m_LinearLimit);
     m_LowAngularXLimit = SanitizeTwistLimit(m_LowAngularXLimit, m_HighAngularXLimit, false);
     m_HighAngularXLimit = SanitizeTwistLimit(m_LowAngularXLimit, m_HighAngularXLimit, true);
@@ -129,7 +142,7 @@ void ConfigurableJoint::SetMotion(int index, int motion)
 {
     if (index < 0 || index >= 6)
         return;
-    m_Motions[index] = motion;
+    m_Motions[index] = KnownMotion(motion, GetInstanceID());
     ApplyKeepConfigurationSpace();
 }
 

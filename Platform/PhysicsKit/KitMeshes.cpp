@@ -76,6 +76,22 @@ bool KitReadArray(PxInputStream& stream, PxU32 count, std::vector<T>& out)
     return true;
 }
 
+PxBounds3 KitBoundsOf(const std::vector<PxVec3>& points)
+{
+    PxBounds3 bounds;
+    if (points.empty())
+        return bounds;
+    bounds.minimum = bounds.maximum = points[0];
+    for (const PxVec3& p : points)
+    {
+        bounds.minimum
+            = PxVec3(std::min(bounds.minimum.x, p.x), std::min(bounds.minimum.y, p.y), std::min(bounds.minimum.z, p.z));
+        bounds.maximum
+            = PxVec3(std::max(bounds.maximum.x, p.x), std::max(bounds.maximum.y, p.y), std::max(bounds.maximum.z, p.z));
+    }
+    return bounds;
+}
+
 bool KitReadMesh(PxInputStream& stream, KitMeshKind kind, std::vector<PxVec3>& vertices, std::vector<PxU32>& indices,
     std::vector<PxU32>& remap, PxU32& flags)
 {
@@ -95,28 +111,17 @@ bool KitReadMesh(PxInputStream& stream, KitMeshKind kind, std::vector<PxVec3>& v
         if (!v.isFinite())
             return false;
     }
+    // Finite points can still lie so far apart that the bounds' extents or centre overflow, and
+    // every query of the mesh starts from those.
+    const PxBounds3 bounds = KitBoundsOf(vertices);
+    if (!(bounds.maximum - bounds.minimum).isFinite() || !(bounds.maximum + bounds.minimum).isFinite())
+        return false;
     for (PxU32 index : indices)
     {
         if (index >= header.vertexCount)
             return false;
     }
     return true;
-}
-
-PxBounds3 KitBoundsOf(const std::vector<PxVec3>& points)
-{
-    PxBounds3 bounds;
-    if (points.empty())
-        return bounds;
-    bounds.minimum = bounds.maximum = points[0];
-    for (const PxVec3& p : points)
-    {
-        bounds.minimum
-            = PxVec3(std::min(bounds.minimum.x, p.x), std::min(bounds.minimum.y, p.y), std::min(bounds.minimum.z, p.z));
-        bounds.maximum
-            = PxVec3(std::max(bounds.maximum.x, p.x), std::max(bounds.maximum.y, p.y), std::max(bounds.maximum.z, p.z));
-    }
-    return bounds;
 }
 
 const PxVec3& KitPointAt(const PxBoundedData& data, PxU32 index)

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Network/UdpSocket.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
@@ -260,6 +261,12 @@ void RakPeerInterface::ReadSocket()
     }
 }
 
+void RakPeerInterface::HandleDatagramForTests(const unsigned char* data, size_t length, const SystemAddress& sender)
+{
+    if (IsActive() && length != 0)
+        HandleDatagram(data, std::min(length, m_ReceiveBuffer.size()), sender, RakNet::GetTimeMS());
+}
+
 void RakPeerInterface::HandleDatagram(
     const unsigned char* data, size_t length, const SystemAddress& sender, RakNet::TimeMS now)
 {
@@ -405,7 +412,10 @@ void RakPeerInterface::HandleConnectionDatagram(
         remote.lastPing = ping;
         remote.pings[remote.pingCount % kPingHistory] = ping;
         ++remote.pingCount;
-        remote.clockOffset = static_cast<int64_t>(theirs) - static_cast<int64_t>(sent + (local - sent) / 2);
+        const uint64_t midway = sent + (local - sent) / 2;
+        int64_t offset = 0;
+        if (ClockOffset(theirs, midway, offset))
+            remote.clockOffset = offset;
         return;
     }
     default:

@@ -10,6 +10,15 @@ using namespace RakPeerWire;
 
 namespace RakPeerWire
 {
+bool ClockOffset(uint64_t theirs, uint64_t ours, int64_t& offset)
+{
+    const uint64_t distance = theirs >= ours ? theirs - ours : ours - theirs;
+    if (distance > kMaxClockOffset)
+        return false;
+    offset = theirs >= ours ? static_cast<int64_t>(distance) : -static_cast<int64_t>(distance);
+    return true;
+}
+
 bool IsReliable(PacketReliability reliability)
 {
     return reliability == RELIABLE || reliability == RELIABLE_ORDERED || reliability == RELIABLE_SEQUENCED;
@@ -182,7 +191,8 @@ void RakPeerInterface::Deliver(RemoteSystem& remote, const unsigned char* payloa
         uint64_t time = 0;
         for (int byte = 1; byte <= 8; ++byte)
             time = time << 8 | copy[static_cast<size_t>(byte)];
-        time = static_cast<uint64_t>(static_cast<int64_t>(time) - remote.clockOffset);
+        // The stamp is any 64 bits from the sender: it moves by the offset modulo 2^64.
+        time -= static_cast<uint64_t>(remote.clockOffset);
         for (int byte = 8; byte >= 1; --byte, time >>= 8)
             copy[static_cast<size_t>(byte)] = static_cast<unsigned char>(time);
         PushPacket(copy.data(), copy.size(), remote.address, remote.guid);

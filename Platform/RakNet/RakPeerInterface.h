@@ -181,6 +181,10 @@ public:
     // Queues a message for Receive as if it had arrived: plugins report their results this way.
     void PushBackPacket(const unsigned char* data, size_t length, const SystemAddress& address, const RakNetGUID& guid);
 
+    // Test support: handles one datagram as if the running peer's socket had received it from the
+    // sender (at most a receive buffer's bytes, as the socket would cut it).
+    void HandleDatagramForTests(const unsigned char* data, size_t length, const SystemAddress& sender);
+
 private:
     struct Outgoing;
     struct RemoteSystem;

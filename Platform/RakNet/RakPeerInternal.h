@@ -51,6 +51,13 @@ const uint32_t kMaxSequenceAhead = 65536;
 const size_t kMaxDatagramsPerPump = 4096;
 const int kPingHistory = 8;
 
+// Every peer's clock counts milliseconds from its own start, so two running clocks differ by less
+// than this (about 35 years); a pong claiming more was damaged or made up.
+const uint64_t kMaxClockOffset = uint64_t(1) << 40;
+// Their clock minus ours into offset, computed without overflow; false (offset untouched) when the
+// difference is beyond kMaxClockOffset either way.
+bool ClockOffset(uint64_t theirs, uint64_t ours, int64_t& offset);
+
 bool IsReliable(PacketReliability reliability);
 // Whether a datagram of this type belongs to an established connection (and is sealed on a secured one).
 bool IsConnectionDatagram(unsigned char type);

@@ -4,8 +4,11 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/SoundManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/StoredValue.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
+
+#include <algorithm>
 
 IMPLEMENT_OBJECT_CLASS(SampleClip)
 IMPLEMENT_OBJECT_SERIALIZE(SampleClip)
@@ -17,7 +20,28 @@ bool IsHardwareFormat(int compressionFormat)
 {
     return compressionFormat == 4 || compressionFormat == 5 || compressionFormat == 8;
 }
+
+// Far above any sound's rate and sample size, and small enough that their product (the bit rate)
+// stays an int.
+const int kMaxStoredFrequency = 1000000;
+const int kMaxStoredBitsPerSample = 64;
 } // namespace
+
+void SampleClip::KeepRepresentableDescription()
+{
+    m_Frequency = StoredInRangeOr(m_Frequency, 0, kMaxStoredFrequency, 0, "Audio clip frequency", GetInstanceID());
+    m_BitsPerSample = StoredInRangeOr(
+        m_BitsPerSample, 0, kMaxStoredBitsPerSample, 0, "Audio clip bits per sample", GetInstanceID());
+    // The length converts to milliseconds and to samples at the frequency, both unsigned 32-bit and
+    // both through float products: the bound stays a float's rounding below 2^32.
+    const double longest = 4.29e9 / std::max(1000.0, static_cast<double>(m_Frequency));
+    const double length = m_Length;
+    if (length >= 0.0 && length <= longest)
+        return;
+    DebugStringToFileFormatted(kLogModeError, __FILE__, __LINE__, GetInstanceID(),
+        "Audio clip length %g is out of range (0 to %g seconds)", length, longest);
+    m_Length = 0.0f;
+}
 
 SampleClip::SampleClip(MemLabelIdentifier label, ObjectCreationMode mode)
     : NamedObject(label, mode)

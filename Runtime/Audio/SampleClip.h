@@ -66,6 +66,11 @@ class SampleClip : public NamedObject
     ListNode<SampleClip> m_ModifiedNode;
 
 protected:
+    // A stored description whose numbers would not convert: a frequency or sample size outside
+    // what any sound has, or a length that is not a number, negative, or so long that its sample
+    // count or milliseconds leave 32 bits. Each is an error and reads as 0.
+    void KeepRepresentableDescription();
+
     int m_LoadType;
     int m_Channels;
     int m_Frequency;
@@ -105,4 +110,6 @@ void SampleClip::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Resource, "m_Resource");
     transfer.Transfer(m_CompressionFormat, "m_CompressionFormat");
     transfer.Align();
+    if (transfer.IsReading())
+        KeepRepresentableDescription();
 }

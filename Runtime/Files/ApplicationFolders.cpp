@@ -1,7 +1,11 @@
 #include "Runtime/Files/ApplicationFolders.h"
 
+#include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileUtilities.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace
 {
@@ -12,12 +16,23 @@ std::string s_NoFolder()
 PlatformFolderProvider s_PersistentDataFolder = s_NoFolder;
 PlatformFolderProvider s_TemporaryCacheFolder = s_NoFolder;
 
-std::string EnsureFolder(const std::string& folder)
+std::string EnsureFolder(const std::string& folder, std::string* whyNone)
 {
     if (folder.empty())
+    {
+        if (whyNone != nullptr)
+            *whyNone = "the platform names no folder";
         return folder;
+    }
+    errno = 0;
     if (!CreateDirectoryRecursive(folder)) // true at once for an existing folder
+    {
+        // Without a system error the walk met a file where a folder belongs.
+        if (whyNone != nullptr)
+            *whyNone
+                = Format("'%s' cannot be made: %s", folder.c_str(), strerror(errno != 0 ? errno : ENOTDIR)).c_str();
         return std::string();
+    }
     return folder;
 }
 } // namespace
@@ -32,14 +47,14 @@ std::string GetStreamingAssetsPath()
     return AppendPathName(GetAppDataPath(), "Raw");
 }
 
-std::string GetPersistentDataPathApplicationSpecific()
+std::string GetPersistentDataPathApplicationSpecific(std::string* whyNone)
 {
-    return EnsureFolder(s_PersistentDataFolder());
+    return EnsureFolder(s_PersistentDataFolder(), whyNone);
 }
 
-std::string GetTemporaryCachePathApplicationSpecific()
+std::string GetTemporaryCachePathApplicationSpecific(std::string* whyNone)
 {
-    return EnsureFolder(s_TemporaryCacheFolder());
+    return EnsureFolder(s_TemporaryCacheFolder(), whyNone);
 }
 
 std::string GetDefaultApplicationIdentifierForCache()

@@ -441,19 +441,25 @@ void Light::SetType(int type)
 
 void Light::SetColor(const ColorRGBAf& color)
 {
-    UnshareLightData().m_Color = color;
+    SharedLightData& data = UnshareLightData();
+    data.m_Color = color;
+    data.KeepFiniteValues();
     Precalc();
 }
 
 void Light::SetIntensity(float intensity)
 {
-    UnshareLightData().m_Intensity = std::min(std::max(intensity, 0.0f), 8.0f);
+    SharedLightData& data = UnshareLightData();
+    data.m_Intensity = std::min(std::max(intensity, 0.0f), 8.0f);
+    data.KeepFiniteValues();
     Precalc();
 }
 
 void Light::SetRange(float range)
 {
-    UnshareLightData().m_Range = range;
+    SharedLightData& data = UnshareLightData();
+    data.m_Range = range;
+    data.KeepFiniteValues();
     Precalc();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/Core/Utilities/StoredValue.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/AmbientProbeBaker.h"
@@ -190,7 +191,8 @@ void RenderSettings::CheckConsistency()
 {
     Super::CheckConsistency();
     m_FogDensity = std::min(std::max(m_FogDensity, 0.0f), 1.0f);
-    m_HaloStrength = std::min(std::max(m_HaloStrength, 0.0f), 1.0f);
+    m_HaloStrength
+        = std::min(std::max(FiniteStoredOr(m_HaloStrength, 0.5f, "Halo strength", GetInstanceID()), 0.0f), 1.0f);
     m_DefaultReflectionResolution = std::max(m_DefaultReflectionResolution, 2);
     m_LinearFogEnd = std::max(m_LinearFogEnd, m_LinearFogStart + 0.01f);
     m_ReflectionBounces = std::min(std::max(m_ReflectionBounces, 1), 5);
@@ -490,7 +492,7 @@ void RenderSettings::CalculateAmbientProbeFromSkybox()
 
 void RenderSettings::SetHaloStrength(float strength)
 {
-    m_HaloStrength = strength;
+    m_HaloStrength = FiniteStoredOr(strength, 0.5f, "Halo strength", GetInstanceID());
     ApplyLightChanges(1);
 }
 

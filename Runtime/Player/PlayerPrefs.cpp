@@ -73,10 +73,11 @@ void DeleteAll()
 
 bool Sync()
 {
-    const std::string folder = GetPersistentDataPathApplicationSpecific();
+    std::string whyNone;
+    const std::string folder = GetPersistentDataPathApplicationSpecific(&whyNone);
     if (folder.empty())
     {
-        printf_console("Unable to synchronize player prefs\n");
+        printf_console("Unable to synchronize player prefs: %s\n", whyNone.c_str());
         return false;
     }
     const std::string path = AppendPathName(folder, "PlayerPrefs");

@@ -449,9 +449,16 @@ const SerializedFile::ObjectInfo* SerializedFile::FindObject(long long localID) 
         return nullptr;
     // Files usually number their objects 1, 2, 3...: the id then tells its own position, and a
     // large scene's every look-up is one step instead of a search through cold memory.
-    const long long guess = localID - m_Objects.front().first;
-    if (guess >= 0 && guess < static_cast<long long>(m_Objects.size()) && m_Objects[guess].first == localID)
-        return &m_Objects[guess].second;
+    // Ids come from data and may lie anywhere in 64 bits: the distance is taken only upwards, where
+    // it always fits unsigned.
+    const long long first = m_Objects.front().first;
+    if (localID >= first)
+    {
+        const unsigned long long guess
+            = static_cast<unsigned long long>(localID) - static_cast<unsigned long long>(first);
+        if (guess < m_Objects.size() && m_Objects[guess].first == localID)
+            return &m_Objects[guess].second;
+    }
     auto found = std::lower_bound(m_Objects.begin(), m_Objects.end(), localID,
         [](const std::pair<long long, ObjectInfo>& entry, long long id) { return entry.first < id; });
     return found != m_Objects.end() && found->first == localID ? &found->second : nullptr;

@@ -1,6 +1,7 @@
 #include "Runtime/Textures/Texture.h"
 
 #include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/Core/Utilities/StoredValue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
@@ -99,6 +100,14 @@ void Texture::CheckConsistency()
 {
     Super::CheckConsistency();
     m_TextureSettings.CheckConsistency();
+}
+
+void Texture::KeepKnownStoredModes()
+{
+    m_UsageMode = StoredInRangeOr(m_UsageMode, int(kTexUsageNone), int(kTexUsageMaxPacked), int(kTexUsageNone),
+        "Texture usage mode", GetInstanceID());
+    m_ColorSpace = StoredInRangeOr(m_ColorSpace, int(kTexColorSpaceLinear), int(kTexColorSpaceSRGBXenon),
+        int(kTexColorSpaceLinear), "Texture colour space", GetInstanceID());
 }
 
 void Texture::Reset()

@@ -124,6 +124,9 @@ protected:
         m_TexelSizeY = y;
     }
     void SetMipCount(int count) { m_MipCount = count; }
+    // A usage mode or colour space read from data that no device knows is an error and becomes 0:
+    // the device takes both as enumerations.
+    void KeepKnownStoredModes();
     // Stores a changed sampler value and re-applies the settings; an equal value does nothing.
     template<typename T>
     void StoreAndApply(T& field, T value)

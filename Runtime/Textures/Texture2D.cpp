@@ -588,6 +588,8 @@ void Texture2D::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_TextureSettings, "m_TextureSettings");
     transfer.Transfer(m_UsageMode, "m_LightmapFormat");
     transfer.Transfer(m_ColorSpace, "m_ColorSpace");
+    if (transfer.IsReading())
+        KeepKnownStoredModes();
 
     // Streamed pixels are in the companion file, not inline.
     unsigned inlineBytes = m_TexData != nullptr && transfer.IsWriting() && m_StreamData.path.empty()

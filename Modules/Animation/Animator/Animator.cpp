@@ -18,6 +18,7 @@
 #include "Modules/Animation/Runtime/ControllerConstant.h"
 #include "Modules/Animation/Runtime/ControllerMemory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/StoredValue.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
@@ -88,6 +89,11 @@ Animator::~Animator()
     DestroyOwnedControllerPlayable();
 }
 
+Animator::CullingMode Animator::StoredCullingMode(int32_t mode)
+{
+    return StoredInRangeOr(mode, kCullingNone, kCullingSkipAll, kCullingNone, "Animator culling mode");
+}
+
 // Only the three known modes are kept: any other stored value would select no defined stages.
 Animator::UpdateMode Animator::StoredUpdateMode(int32_t mode)
 {
@@ -121,7 +127,7 @@ void Animator::Transfer(TransferFunction& transfer)
     transfer.Align();
     if (transfer.IsReading())
     {
-        m_CullingMode = static_cast<CullingMode>(culling);
+        m_CullingMode = StoredCullingMode(culling);
         m_UpdateMode = StoredUpdateMode(update);
     }
 }

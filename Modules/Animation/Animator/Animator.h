@@ -189,6 +189,10 @@ public:
 
     CullingMode GetCullingMode() const { return m_CullingMode; }
     void SetCullingMode(CullingMode mode);
+    // A mode from data or a script: an unknown culling mode is an error and culls nothing, an
+    // unknown update mode is the normal one.
+    static CullingMode StoredCullingMode(int32_t mode);
+    static UpdateMode StoredUpdateMode(int32_t mode);
     UpdateMode GetUpdateMode() const { return m_UpdateMode; }
     void SetUpdateMode(UpdateMode mode);
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
@@ -296,7 +300,6 @@ public:
 private:
     void WriteOptimizedSkeleton();
 
-    static UpdateMode StoredUpdateMode(int32_t mode);
     static void ProcessAnimationsJob(void* animator);
     static void RetargeterJob(void* animator);
     static void IKJob(void* animator);

@@ -175,7 +175,7 @@ int Animator_Get_Custom_PropUpdateMode(AnimatorArg self)
 }
 void Animator_Set_Custom_PropUpdateMode(AnimatorArg self, int value)
 {
-    SetAnimatorValue(self, &Animator::SetUpdateMode, Animator::UpdateMode(value));
+    SetAnimatorValue(self, &Animator::SetUpdateMode, Animator::StoredUpdateMode(value));
 }
 bool Animator_Get_Custom_PropAllowConstantClipSamplingOptimization(AnimatorArg self)
 {
@@ -232,7 +232,7 @@ int Animator_Get_Custom_PropCullingMode(AnimatorArg self)
 }
 void Animator_Set_Custom_PropCullingMode(AnimatorArg self, int value)
 {
-    SetAnimatorValue(self, &Animator::SetCullingMode, Animator::CullingMode(value));
+    SetAnimatorValue(self, &Animator::SetCullingMode, Animator::StoredCullingMode(value));
 }
 float Animator_Get_Custom_PropPlaybackTime(AnimatorArg self)
 {

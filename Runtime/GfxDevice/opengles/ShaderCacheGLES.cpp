@@ -1,10 +1,13 @@
 #include "Runtime/GfxDevice/opengles/ShaderCacheGLES.h"
 
 #include "Runtime/Core/Hash/MD5.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Core/Strings/HexString.h"
 #include "Runtime/Core/Utilities/BoundedReader.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/FileHelpers.h"
+#include "Runtime/Files/WholeFileReplacement.h"
 #include "Runtime/Player/SystemInfo.h"
 
 #include <cstring>
@@ -25,6 +28,17 @@ std::string& CachePath()
 std::string VersionFilePath()
 {
     return CachePath() + "version";
+}
+
+// Cache files are replaced whole, so a full disk leaves no empty or cut file behind for the next
+// start to read; a failure only costs the cache, and the log says why.
+bool ReplaceCacheFile(const std::string& path, const void* data, size_t size)
+{
+    std::string error;
+    if (ReplaceFileWhole(path, data, size, &error))
+        return true;
+    WarningString(Format("Unable to write the shader cache file '%s': %s", path.c_str(), error.c_str()));
+    return false;
 }
 
 bool IsVersionRecordValid(const uint8_t (&expected)[kVersionRecordSize])
@@ -68,7 +82,7 @@ void InitShaderCacheGLES(const std::string& temporaryCachePath, const std::strin
         DeleteFileOrDirectory(CachePath());
     }
     CreateDirectory(CachePath());
-    WriteBytesToFile(record, sizeof(record), VersionFilePath());
+    ReplaceCacheFile(VersionFilePath(), record, sizeof(record));
 }
 
 const std::string& GetShaderCachePathGLES()
@@ -119,12 +133,12 @@ CachedProgramRead ReadCachedProgramBinary(const std::string& path, CachedProgram
     return kCachedProgramFound;
 }
 
-void WriteCachedProgramBinary(const std::string& path, uint32_t format, const void* binary, size_t size)
+bool WriteCachedProgramBinary(const std::string& path, uint32_t format, const void* binary, size_t size)
 {
     dynamic_array<uint8_t, 1> bytes;
     bytes.resize_uninitialized(size + sizeof(format));
     memcpy(bytes.data(), &format, sizeof(format));
     if (size != 0)
         memcpy(bytes.data() + sizeof(format), binary, size);
-    WriteBytesToFile(bytes.data(), bytes.size(), path);
+    return ReplaceCacheFile(path, bytes.data(), bytes.size());
 }

@@ -44,5 +44,7 @@ enum CachedProgramRead
     kCachedProgramTooShort = 2
 };
 CachedProgramRead ReadCachedProgramBinary(const std::string& path, CachedProgramBinary& out);
-// Writes format and binary, replacing the entry; a failure is ignored (the program works anyway).
-void WriteCachedProgramBinary(const std::string& path, uint32_t format, const void* binary, size_t size);
+// Writes format and binary, replacing the entry whole: a full disk or a folder that cannot be
+// written leaves the entry as it was (or absent), never cut, and is logged as a warning with the
+// system's reason; false then. The program works anyway.
+bool WriteCachedProgramBinary(const std::string& path, uint32_t format, const void* binary, size_t size);

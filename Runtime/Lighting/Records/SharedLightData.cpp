@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/Core/Utilities/StoredValue.h"
 #include "Runtime/Player/QualitySettings.h"
 
 #include <algorithm>
@@ -145,8 +146,17 @@ void SharedLightData::Precalc()
     CalculateVertexLightData(*this, m_VertexLight);
 }
 
+void SharedLightData::KeepFiniteValues()
+{
+    for (float* channel : { &m_Color.r, &m_Color.g, &m_Color.b, &m_Color.a })
+        *channel = FiniteStoredOr(*channel, 1.0f, "Light colour", m_InstanceID);
+    m_Intensity = FiniteStoredOr(m_Intensity, 1.0f, "Light intensity", m_InstanceID);
+    m_Range = FiniteStoredOr(m_Range, 10.0f, "Light range", m_InstanceID);
+}
+
 void SharedLightData::CheckConsistency()
 {
+    KeepFiniteValues();
     m_Type = std::min(std::max(m_Type, static_cast<int>(kLightSpot)), static_cast<int>(kLightArea));
     const int modeBits = m_Lightmapping & 7;
     const bool oneModeBit = modeBits == 1 || modeBits == 2 || modeBits == 4;

@@ -93,6 +93,9 @@ public:
     void SetTransform(const Matrix4x4f& localToWorldWithoutScale);
     void Precalc();
     void CheckConsistency();
+    // The colour, intensity and range become the halo's and the vertex lights' byte colours and
+    // sizes: a NaN or infinite one (from data or a script) is an error and takes its default.
+    void KeepFiniteValues();
 
     int GetFinalShadowResolution() const;
     void InvokeCommandBuffer(RenderLightEventType event, ShaderPassContext& context) const;

@@ -182,4 +182,6 @@ void ProceduralTexture::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_BakedParameters, "m_BakedParameters");
     transfer.Transfer(m_UsageMode, "m_LightmapFormat");
     transfer.Transfer(m_ColorSpace, "m_ColorSpace");
+    if (transfer.IsReading())
+        KeepKnownStoredModes();
 }

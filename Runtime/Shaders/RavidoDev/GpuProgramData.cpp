@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/RavidoDev/GpuProgramData.h"
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Utilities/StoredValue.h"
 #include "Runtime/Shaders/RavidoDev/ParserSubProgram.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
@@ -136,7 +137,9 @@ bool ReadGpuProgramRecord(GpuProgramDataReader& reader, ParserSubProgram& record
     for (uint32_t i = 0; i < bindingCount; ++i)
     {
         int channel = 0, component = 0;
-        if (!reader.ReadInt(channel) || !reader.ReadInt(component))
+        if (!reader.ReadInt(channel) || !reader.ReadInt(component)
+            || !CheckStoredRange(channel, kShaderChannelNone, kShaderChannelCount - 1, "Shader program channel")
+            || !CheckStoredRange(component, kVertexCompNone, kVertexCompCount - 1, "Shader program vertex component"))
             return false;
         record.channels.Bind(ShaderChannel(channel), VertexComponent(component), false, nullptr);
     }

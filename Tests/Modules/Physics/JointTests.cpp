@@ -8,6 +8,7 @@
 #include "Modules/Physics/SpringJoint.h"
 #include "Platform/PhysicsKit/PxJoint.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
 
 #include <cmath>
 #include <limits>
@@ -356,6 +357,63 @@ TEST_F(JointTest, ConfigurableLimitsLockAxesAndANaNTargetRotationIsIdentity)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     joint.SetTargetRotation(Quaternionf(nan, 0.0f, 0.0f, 1.0f));
     EXPECT_EQ(Quaternionf::identity(), joint.GetTargetRotation());
+}
+
+// A motion the kit does not know, given by a script, is an error and locks the axis: it would not
+// fit the kit's motion enumeration.
+TEST_F(JointTest, ConfigurableMotionsOutsideTheKnownOnesLockTheAxis)
+{
+    Velto::ConfigurableJoint& joint = AddJoint<Velto::ConfigurableJoint>();
+    PxD6Joint* d6 = D6(joint);
+    ASSERT_NE(nullptr, d6);
+    struct Case
+    {
+        int motion;
+        int stored;
+        PxD6Motion::Enum kit;
+        bool error;
+    };
+    const Case cases[] = {
+        { 2, 2, PxD6Motion::eFREE, false },
+        { 0, 0, PxD6Motion::eLOCKED, false },
+        { 3, 0, PxD6Motion::eLOCKED, true },
+        { 256, 0, PxD6Motion::eLOCKED, true },
+        { -1, 0, PxD6Motion::eLOCKED, true },
+        { std::numeric_limits<int>::min(), 0, PxD6Motion::eLOCKED, true },
+    };
+    for (const Case& c : cases)
+    {
+        joint.SetMotion(3, 2);
+        m_Console.Clear();
+        joint.SetMotion(3, c.motion);
+        EXPECT_EQ(c.stored, joint.GetMotion(3)) << c.motion;
+        EXPECT_EQ(c.kit, d6->getMotion(PxD6Axis::eTWIST)) << c.motion;
+        EXPECT_EQ(c.error, m_Console.Contains("ConfigurableJoint motion")) << c.motion;
+    }
+}
+
+// The same for a motion read from data: the consistency check after the read locks the axis.
+TEST_F(JointTest, StoredConfigurableMotionsOutsideTheKnownOnesLoadLocked)
+{
+    Velto::ConfigurableJoint& joint = AddJoint<Velto::ConfigurableJoint>();
+    joint.SetMotion(0, 1);
+    const dynamic_array<uint8_t> limited = WriteObjectStream(joint);
+    joint.SetMotion(0, 0);
+    dynamic_array<uint8_t> bytes = WriteObjectStream(joint);
+    ASSERT_EQ(limited.size(), bytes.size());
+    // The stored x motion is the one word that differs.
+    size_t at = 0;
+    while (at < bytes.size() && bytes[at] == limited[at])
+        ++at;
+    ASSERT_LE(at + 4, bytes.size());
+    const uint8_t outOfRange[4] = { 0, 1, 0, 0 };
+    std::copy(outOfRange, outOfRange + 4, bytes.begin() + at);
+
+    m_Console.Clear();
+    ASSERT_TRUE(ReadObjectStream(joint, bytes));
+    joint.CheckConsistency();
+    EXPECT_EQ(0, joint.GetMotion(0));
+    EXPECT_TRUE(m_Console.Contains("ConfigurableJoint motion 256 is out of range")) << m_Console.Get();
 }
 
 TEST_F(JointTest, SwappedBodiesPutTheOwnBodyInTheSecondSlotOnce)

@@ -300,3 +300,41 @@ TEST_F(PhysicsKitMeshTest, ABoxComesToRestOnATriangleFloorAndOnAHeightField)
     EXPECT_NEAR(3.5f, sweep.block.distance, 1e-3f);
     EXPECT_EQ(1u, mesh->getTrianglesRemap()[sweep.block.faceIndex] % 2) << "a source index of a kept triangle";
 }
+
+// Finite points so far apart that the bounds' extents or centre overflow are refused like any other
+// stream the cooking would not write: every query of the mesh starts from those bounds.
+TEST_F(PhysicsKitMeshTest, StreamsWhosePointsSpanMoreThanAFloatAreRefused)
+{
+    const std::vector<PxU8> floor = CookFloor();
+    struct Case
+    {
+        float left;
+        float right;
+        bool made;
+    };
+    const Case cases[] = {
+        { -5.0f, 5.0f, true },
+        { -1e30f, 1e30f, true },
+        { -3e38f, 3e38f, false },
+        { 3e38f, 3.4e38f, false },
+        { -3.4e38f, -3e38f, false },
+    };
+    for (const Case& c : cases)
+    {
+        // The floor's five stored vertices start at 24, twelve bytes each; 2 and 3 are its right edge.
+        std::vector<PxU8> bytes = floor;
+        for (size_t vertex = 0; vertex < 5; ++vertex)
+        {
+            const float x = vertex == 2 || vertex == 3 ? c.right : c.left;
+            std::memcpy(bytes.data() + 24 + 12 * vertex, &x, sizeof(x));
+        }
+        world.errors.codes.clear();
+        KitBytesIn in(bytes);
+        PxTriangleMesh* mesh = world.physics->createTriangleMesh(in);
+        EXPECT_EQ(c.made, mesh != nullptr) << c.left << " " << c.right;
+        if (mesh != nullptr)
+            mesh->release();
+        else
+            EXPECT_EQ(std::vector<int> { PxErrorCode::eINVALID_PARAMETER }, world.errors.codes) << c.left;
+    }
+}

@@ -1,6 +1,7 @@
 #include "Tests/Platform/RakNet/RakPeerTestSupport.h"
 
 #include "Platform/RakNet/BitStream.h"
+#include "Tests/Platform/RakNet/RakPeerScriptedServer.h"
 
 namespace
 {
@@ -183,4 +184,76 @@ TEST(RakPeerDeliveryTest, PingsMeasureTheConnection)
     char text[512];
     StatisticsToString(&statistics, text, sizeof(text), 1);
     EXPECT_NE(std::string(text).find("Bytes sent: "), std::string::npos);
+}
+
+// A peer on 127.0.0.1 with its clock held, and a scripted server it connects to.
+class RakPeerScriptedTest : public ::testing::Test
+{
+protected:
+    void Connect(bool secure)
+    {
+        ASSERT_TRUE(m_Server.IsOpen());
+        ASSERT_TRUE(m_Server.Connect(*m_Client, secure));
+    }
+    void Deliver(const RakPeerScript::Datagram& datagram)
+    {
+        m_Client->HandleDatagramForTests(datagram.data(), datagram.size(), m_Server.Address());
+    }
+
+    RakPeerScript::HeldClock m_Clock { 100000 };
+    LoopbackPeer m_Client;
+    RakPeerScript::ScriptedServer m_Server;
+};
+
+// A pong carries the other end's clock, and the offset it gives moves the timestamps of what that
+// end sends. Any 64 bits may arrive: an offset beyond what two running clocks can differ by is
+// refused and the last one kept, and none is computed with a signed overflow.
+TEST_F(RakPeerScriptedTest, PongsWithAnImplausibleClockKeepTheLastOffset)
+{
+    using namespace RakPeerScript;
+    ASSERT_NO_FATAL_FAILURE(Connect(false));
+    const uint64_t sent = m_Clock.Get() - 20;
+    const uint64_t midway = m_Clock.Get() - 10;
+    struct Case
+    {
+        uint64_t theirs;
+        int64_t offset;
+    };
+    const Case cases[] = {
+        { midway + 5000, 5000 },
+        { 0x8000000000000080ull, 5000 },
+        { midway - 3000, -3000 },
+        { 0xFFFFFFFFFFFFFFFFull, -3000 },
+        { midway + RakPeerWire::kMaxClockOffset + 1, -3000 },
+        { midway + RakPeerWire::kMaxClockOffset, static_cast<int64_t>(RakPeerWire::kMaxClockOffset) },
+        { 0, -static_cast<int64_t>(midway) },
+    };
+    const uint64_t stamp = 1000000;
+    for (const Case& c : cases)
+    {
+        Deliver(PongDatagram(sent, c.theirs));
+        m_Client.All().clear();
+        Deliver(DataDatagram(UNRELIABLE, 0, 0, 0, TimestampedMessage(stamp, 0x86)));
+        m_Client.Pump();
+        const std::vector<Received> delivered = m_Client.WithId(ID_TIMESTAMP);
+        ASSERT_EQ(1u, delivered.size()) << c.theirs;
+        EXPECT_EQ(stamp - static_cast<uint64_t>(c.offset), TimestampOf(delivered[0].data)) << c.theirs;
+    }
+}
+
+// The scripted server's secured connection (the fuzz target's): what it seals is delivered, the
+// same bytes unsealed are reported as modified, and a replayed datagram is dropped.
+TEST_F(RakPeerScriptedTest, ASecuredConnectionOpensWhatItsServerSeals)
+{
+    using namespace RakPeerScript;
+    ASSERT_NO_FATAL_FAILURE(Connect(true));
+    const Datagram plain = DataDatagram(UNRELIABLE, 0, 0, 0, { 0x86, 's' });
+    const Datagram sealed = m_Server.Seal(plain);
+    ASSERT_NE(plain, sealed);
+    for (const Datagram* datagram : { &sealed, &plain, &sealed })
+        Deliver(*datagram);
+    m_Client.Pump();
+    ASSERT_EQ(1u, m_Client.WithId(0x86).size());
+    EXPECT_EQ((Datagram { 0x86, 's' }), m_Client.WithId(0x86)[0].data);
+    EXPECT_EQ(1u, m_Client.WithId(ID_MODIFIED_PACKET).size());
 }

@@ -6,8 +6,10 @@
 #include "Runtime/Web/WWW.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Audio/AudioManagerTestSupport.h"
+#include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -258,4 +260,48 @@ TEST_F(AudioClipTest, AnAssetClipAnswersFromItsDescriptionAndGuardsItsAudioData)
     EXPECT_FALSE(clip.LoadAudioData());
     EXPECT_TRUE(clip.UnloadAudioData());
     EXPECT_FALSE(clip.UnloadAudioData());
+}
+
+// The stored length and frequency convert to unsigned counts: a description that would not convert
+// is an error and reads as 0, a representable one as it was.
+TEST_F(AudioClipTest, AStoredDescriptionThatWouldNotConvertReadsAsZero)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        int frequency;
+        int bitsPerSample;
+        float length;
+        int readFrequency;
+        int readBits;
+        float readLength;
+        const char* error;
+    };
+    const Case cases[] = {
+        { 44100, 16, 2.5f, 44100, 16, 2.5f, kNothingLogged },
+        { 44100, 16, 90000.0f, 44100, 16, 90000.0f, kNothingLogged },
+        { 44100, 16, nan, 44100, 16, 0.0f, "Audio clip length nan is out of range" },
+        { 44100, 16, infinity, 44100, 16, 0.0f, "Audio clip length inf is out of range" },
+        { 44100, 16, -1.0f, 44100, 16, 0.0f, "Audio clip length -1 is out of range" },
+        { 44100, 16, 1e6f, 44100, 16, 0.0f, "Audio clip length 1e+06 is out of range" },
+        { 0, 16, 5e6f, 0, 16, 0.0f, "Audio clip length 5e+06 is out of range" },
+        { -44100, 16, 1.0f, 0, 16, 1.0f, "Audio clip frequency -44100 is out of range" },
+        { 2147483647, 16, 1.0f, 0, 16, 1.0f, "Audio clip frequency 2147483647 is out of range" },
+        { 44100, 65536, 1.0f, 44100, 0, 1.0f, "Audio clip bits per sample 65536 is out of range" },
+    };
+    for (const Case& c : cases)
+    {
+        AudioClip& written = MakeClip();
+        written.SetDescription(0, 2, c.frequency, c.bitsPerSample, c.length, false, 0);
+        AudioClip& read = MakeClip();
+        ConsoleCapture console;
+        ASSERT_TRUE(ReadObjectStream(read, WriteObjectStream(written)));
+        EXPECT_EQ(c.readFrequency, read.GetFrequency()) << c.frequency;
+        EXPECT_EQ(c.readBits, read.GetBitsPerSample()) << c.bitsPerSample;
+        EXPECT_EQ(c.readLength, read.GetLengthSec()) << c.length;
+        EXPECT_EQ(static_cast<unsigned>(c.readLength * 1000.0f), read.GetLength()) << c.length;
+        EXPECT_EQ(static_cast<unsigned>(float(c.readFrequency) * c.readLength), read.GetSampleCount()) << c.length;
+        EXPECT_TRUE(console.Logged(c.error));
+    }
 }

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,23 @@ struct StoredOldLight
         transfer.SetVersion(version);
         transfer.Transfer(intensity, "m_Intensity");
         transfer.Transfer(spotAngle, "m_SpotAngle");
+    }
+};
+
+// A light's colour, intensity and range as data holds them.
+struct StoredLightValues
+{
+    ColorRGBAf color;
+    float intensity;
+    float range;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(6);
+        transfer.Transfer(color, "m_Color");
+        transfer.Transfer(intensity, "m_Intensity");
+        transfer.Transfer(range, "m_Range");
     }
 };
 
@@ -417,6 +435,59 @@ TEST_F(LightComponentTest, ALightDrawingAHaloKeepsAnEntryOfItsRangeAndColourUnti
     light.RemoveFromManager();
     EXPECT_EQ(0, light.GetHaloHandle());
     EXPECT_EQ(count - 1, GetHaloManager()->GetHalos().size());
+    if (ownsHalos)
+        CleanupHaloManager();
+}
+
+// The colour, intensity and range become byte colours and sizes: a NaN or infinite one, read or set
+// by a script, is an error and takes its default, so the halo's colour stays defined.
+TEST_F(LightComponentTest, NonFiniteColoursIntensitiesAndRangesTakeTheirDefaults)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const ColorRGBAf tint(0.25f, 0.5f, 0.75f, 1.0f);
+    const struct
+    {
+        const char* what;
+        StoredLightValues stored;
+        StoredLightValues read;
+        const char* error;
+    } cases[] = {
+        { "finite", { tint, 2.0f, 7.0f }, { tint, 2.0f, 7.0f }, kNothingLogged },
+        { "NaN red", { ColorRGBAf(nan, 0.5f, 0.75f, 1.0f), 2.0f, 7.0f },
+            { ColorRGBAf(1.0f, 0.5f, 0.75f, 1.0f), 2.0f, 7.0f }, "Light colour is not a finite number" },
+        { "infinite alpha", { ColorRGBAf(0.25f, 0.5f, 0.75f, -infinity), 2.0f, 7.0f }, { tint, 2.0f, 7.0f },
+            "Light colour is not a finite number" },
+        { "NaN intensity", { tint, nan, 7.0f }, { tint, 1.0f, 7.0f }, "Light intensity is not a finite number" },
+        { "infinite range", { tint, 2.0f, infinity }, { tint, 2.0f, 10.0f }, "Light range is not a finite number" },
+    };
+    for (const auto& c : cases)
+    {
+        Light& light = MakeLight(kLightPoint);
+        StoredLightValues stored = c.stored;
+        ConsoleCapture console;
+        ReadStoredObject(light, stored);
+        light.CheckConsistency();
+        const SharedLightData& data = light.GetLightData();
+        EXPECT_EQ(c.read.color, data.m_Color) << c.what;
+        EXPECT_EQ(c.read.intensity, data.m_Intensity) << c.what;
+        EXPECT_EQ(c.read.range, data.m_Range) << c.what;
+        EXPECT_TRUE(console.Logged(c.error)) << c.what;
+    }
+
+    const bool ownsHalos = GetHaloManager() == nullptr;
+    if (ownsHalos)
+        InitializeHaloManager();
+    Light& light = MakeLight(kLightPoint);
+    light.AddToManager();
+    light.SetDrawHalo(true);
+    ASSERT_NE(0, light.GetHaloHandle());
+    ConsoleCapture console;
+    light.SetColor(ColorRGBAf(nan, 0.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(console.Logged("Light colour is not a finite number"));
+    const HaloManager::Halo& halo = GetHaloManager()->GetHalos().back();
+    EXPECT_EQ(NormalizedToByte(LinearToGammaSpace(0.5f)), halo.color.r);
+    light.RemoveFromManager();
     if (ownsHalos)
         CleanupHaloManager();
 }

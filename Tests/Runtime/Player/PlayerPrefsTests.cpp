@@ -114,13 +114,31 @@ TEST_F(PlayerPrefsTest, ASaveOntoAFullDiskSaysWhyAndKeepsThePreviousFile)
     EXPECT_FALSE(IsPathCreated(GetReplacementPathBeside(PrefsPath())));
 }
 
-TEST_F(PlayerPrefsTest, WithoutAFolderNothingIsReadOrWritten)
+// The line says why there is no folder: the platform names none, or it cannot be made (here a file
+// holds the name of its parent, which stops even a user that may write anywhere).
+TEST_F(PlayerPrefsTest, WithoutAFolderNothingIsReadOrWrittenAndTheLineSaysWhy)
 {
-    SetPlatformDataFolderProviders(nullptr, nullptr);
-    ConsoleCapture console;
-    PlayerPrefs::SetInt("a", 1);
-    EXPECT_FALSE(PlayerPrefs::Sync());
-    EXPECT_EQ(1, CountOccurrences(console.Get(), "Unable to synchronize player prefs\n"));
+    struct Case
+    {
+        bool platformNamesOne;
+        std::string line;
+    };
+    const Case cases[] = {
+        { false, "Unable to synchronize player prefs: the platform names no folder\n" },
+        { true,
+            "Unable to synchronize player prefs: '" + Path("blocker/Game") + "' cannot be made: Not a directory\n" },
+    };
+    WriteText(Path("blocker"), "a file");
+    for (const Case& c : cases)
+    {
+        s_Folder = Path("blocker/Game");
+        SetPlatformDataFolderProviders(c.platformNamesOne ? &TestFolder : nullptr, nullptr);
+        ConsoleCapture console;
+        PlayerPrefs::SetInt("a", 1);
+        EXPECT_FALSE(PlayerPrefs::Sync());
+        EXPECT_EQ(1, CountOccurrences(console.Get(), c.line)) << console.Get();
+        EXPECT_FALSE(IsPathCreated(Path("blocker/Game")));
+    }
 }
 
 TEST_F(PlayerPrefsTest, LoadingMergesAndKeepsTheStoreOnBadText)

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 namespace
@@ -149,6 +150,8 @@ TEST(SerializedFileFormat, ObjectsAreFoundByIdentifierWhetherOrNotTheIdentifiers
     dynamic_array<uint8_t> data;
     ASSERT_TRUE(WriteObjectToVector(*stored, &data));
     DestroySingleObject(stored);
+    const long long kMinId = std::numeric_limits<long long>::min();
+    const long long kMaxId = std::numeric_limits<long long>::max();
     struct Case
     {
         std::vector<long long> stored;
@@ -159,6 +162,10 @@ TEST(SerializedFileFormat, ObjectsAreFoundByIdentifierWhetherOrNotTheIdentifiers
         { { 7, 8, 9 }, { 6, 10, 1 } },
         { { 2, 3, 10, 11, 40 }, { 1, 4, 5, 12, 39, 41 } },
         { { -3, -1, 1, 3 }, { -2, 0, 2, 4 } },
+        // Ids from data span 64 bits: the distance from the first id must not overflow.
+        { { 1, 2, 3 }, { kMinId, kMaxId } },
+        { { -5, 7 }, { kMinId, kMaxId } },
+        { { kMinId, -1, kMaxId }, { kMinId + 1, 0, kMaxId - 1 } },
     };
     for (const Case& c : cases)
     {

@@ -20,13 +20,13 @@ struct StoredAnimator
     int32_t updateMode = 0;
     bool animatePhysics = false;
     bool applyRootMotion = false;
+    int32_t cullingMode = 1;
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(version);
-        int32_t culling = 1;
-        transfer.Transfer(culling, "m_CullingMode");
+        transfer.Transfer(cullingMode, "m_CullingMode");
         transfer.Transfer(updateMode, "m_UpdateMode");
         transfer.Transfer(applyRootMotion, "m_ApplyRootMotion");
         bool linear = false;
@@ -98,6 +98,33 @@ TEST_F(AnimatorComponentTest, StoredUpdateModeComesFromThePhysicsFlagOfOldFiles)
         EXPECT_EQ(Animator::kCullingSkipWrites, m_Animator->GetCullingMode());
         EXPECT_TRUE(m_Animator->GetApplyRootMotion());
         EXPECT_FALSE(m_Animator->GetHasTransformHierarchy());
+    }
+}
+
+// The culling mode is stored as a number: one outside the enumeration is an error and culls nothing.
+TEST_F(AnimatorComponentTest, StoredCullingModesOutsideTheKnownOnesCullNothing)
+{
+    struct Case
+    {
+        int32_t stored;
+        Animator::CullingMode expected;
+        const char* error;
+    };
+    const Case cases[] = {
+        { 0, Animator::kCullingNone, kNothingLogged },
+        { 2, Animator::kCullingSkipAll, kNothingLogged },
+        { 3, Animator::kCullingNone, "Animator culling mode 3 is out of range (0 to 2)" },
+        { 256, Animator::kCullingNone, "Animator culling mode 256 is out of range" },
+        { -1, Animator::kCullingNone, "Animator culling mode -1 is out of range" },
+    };
+    for (const Case& c : cases)
+    {
+        StoredAnimator stored;
+        stored.cullingMode = c.stored;
+        ConsoleCapture console;
+        ReadThroughTypeTree(stored, *m_Animator);
+        EXPECT_EQ(c.expected, m_Animator->GetCullingMode()) << c.stored;
+        EXPECT_TRUE(console.Logged(c.error));
     }
 }
 

@@ -1,11 +1,14 @@
 #include "Runtime/Core/Hash/MD5.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/opengles/ShaderCacheGLES.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Helpers/TemporaryFolderTest.h"
 #include "Tests/Runtime/GfxDevice/opengles/GLESProgramTestFixture.h"
 
 #include <cstring>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -112,6 +115,63 @@ TEST_F(ShaderCacheGLESTest, ShortEntriesReadAsTooShort)
     }
     CachedProgramBinary entry;
     EXPECT_EQ(kCachedProgramMissing, ReadCachedProgramBinary(Path("none"), entry));
+}
+
+// A full disk (bytes beside the entry go to a device that is always full) or a folder that cannot be
+// written leaves an entry as it was, never empty or cut, and the log says why.
+TEST_F(ShaderCacheGLESTest, AnEntryThatCannotBeWrittenKeepsItsOldBytesAndSaysWhy)
+{
+    struct Case
+    {
+        const char* what;
+        bool previous;
+        bool fullDisk;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "a full disk over an old entry", true, true, "No space left on device" },
+        { "a full disk and no entry", false, true, "No space left on device" },
+        { "a file where the folder belongs", false, false, "Not a directory" },
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        const std::string entry = row.fullDisk ? Path("entry") : Path("blocker/entry");
+        remove(entry.c_str());
+        if (!row.fullDisk)
+            WriteText(Path("blocker"), "a file");
+        if (row.previous)
+            WriteText(entry, "OLD!binary");
+        if (row.fullDisk)
+        {
+            ASSERT_EQ(0, symlink("/dev/full", (entry + ".tmp").c_str()));
+        }
+        ConsoleCapture console;
+        EXPECT_FALSE(WriteCachedProgramBinary(entry, 7, "new binary", 10));
+        EXPECT_TRUE(console.Logged(("Unable to write the shader cache file '" + entry + "': " + row.reason).c_str()));
+        EXPECT_EQ(row.previous, Exists(entry));
+        if (row.previous)
+        {
+            EXPECT_EQ("OLD!binary", ReadText(entry));
+        }
+        EXPECT_FALSE(Exists(entry + ".tmp"));
+    }
+    // Written when it can be: the format word, then the binary.
+    EXPECT_TRUE(WriteCachedProgramBinary(Path("entry"), 0x64636261, "xyz", 3));
+    EXPECT_EQ("abcdxyz", ReadText(Path("entry")));
+}
+
+// The version file the same way: one that cannot be written is left out (here a file holds the name
+// of the cache root), so the next start empties the folder.
+TEST_F(ShaderCacheGLESTest, AVersionFileThatCannotBeWrittenSaysWhy)
+{
+    WriteText(Path("blocker"), "a file");
+    ConsoleCapture console;
+    InitShaderCacheGLES(Path("blocker"), "OS");
+    const std::string version = Path("blocker") + "/VeltoShaderCache/version";
+    EXPECT_TRUE(console.Contains("Unable to write the shader cache file '" + version + "': Not a directory"))
+        << console.Get();
+    EXPECT_FALSE(Exists(version));
 }
 
 // Programs through the cache on the system's driver.

@@ -235,6 +235,41 @@ TEST_F(ProceduralTextureTest, TheStoredFormReadsBackAndAFormatOutsideItsRangeBec
     EXPECT_EQ(0, clamped->GetOutputData().Format);
 }
 
+// The device takes the usage mode and the colour space as enumerations: a stored one outside them
+// is an error and reads as 0.
+TEST_F(ProceduralTextureTest, StoredUsageModesAndColourSpacesOutsideTheKnownOnesReadAsZero)
+{
+    struct Case
+    {
+        int usageMode;
+        int colorSpace;
+        int readUsageMode;
+        int readColorSpace;
+        const char* error;
+    };
+    const Case cases[] = {
+        { 15, 2, 15, 2, kNothingLogged },
+        { 16, 1, 0, 1, "Texture usage mode 16 is out of range" },
+        { 256, 0, 0, 0, "Texture usage mode 256 is out of range" },
+        { -1, 0, 0, 0, "Texture usage mode -1 is out of range" },
+        { 6, 3, 6, 0, "Texture colour space 3 is out of range" },
+        { 0, -2147483647 - 1, 0, 0, "Texture colour space -2147483648 is out of range" },
+    };
+    for (const Case& c : cases)
+    {
+        ProceduralTexture* written = Make<ProceduralTexture>("modes");
+        written->SetUsageModeNoDirtyNoApply(c.usageMode);
+        written->SetStoredColorSpaceNoDirtyNoApply(c.colorSpace);
+        const dynamic_array<uint8_t> bytes = WriteObjectStream(*written);
+        ProceduralTexture* read = Make<ProceduralTexture>("");
+        ConsoleCapture console;
+        ASSERT_TRUE(ReadObjectStream(*read, bytes));
+        EXPECT_EQ(c.readUsageMode, read->GetUsageMode()) << c.usageMode;
+        EXPECT_EQ(c.readColorSpace, read->GetStoredColorSpace()) << c.colorSpace;
+        EXPECT_TRUE(console.Logged(c.error));
+    }
+}
+
 TEST_F(ProceduralTextureTest, ANormalMapOutputNeverKeepsAFormatWithoutAlpha)
 {
     ProceduralTexture* texture = Make<ProceduralTexture>("normal");

@@ -209,3 +209,34 @@ TEST_F(GpuProgramDataTest, TextureDimensionsPastTheKnownOnesAreRefused)
         EXPECT_EQ(dimension < kTexDimCount, record != nullptr) << dimension;
     }
 }
+
+// A binding's channel and vertex component are stored as numbers: one that names neither a channel
+// nor a component (nor "none") refuses the entry, since it would not fit the enumeration.
+TEST_F(GpuProgramDataTest, BindingsOutsideTheChannelsAndComponentsAreRefused)
+{
+    struct Case
+    {
+        uint32_t channel;
+        uint32_t component;
+        bool loads;
+    };
+    const Case cases[] = {
+        { 0, 0, true },
+        { 7, 27, true },
+        { 0xFFFFFFFF, 0xFFFFFFFF, true },
+        { 8, 0, false },
+        { 69, 0, false },
+        { 0, 28, false },
+        { 0, 0x4500, false },
+        { 0xFFFFFFFE, 0, false },
+        { 0, 0x80000000, false },
+    };
+    for (const Case& c : cases)
+    {
+        GpuProgramEntry entry;
+        entry.code = "code";
+        entry.bindings = { { c.channel, c.component } };
+        EXPECT_EQ(c.loads, LoadEntryBytes(ShaderDataWriter::WriteGpuProgramEntry(entry)) != nullptr)
+            << c.channel << " " << c.component;
+    }
+}
