@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need. Idempotent and quiet when all is present.
+#   Tools/setup.sh [--fuzz]     --fuzz adds clang and libFuzzer for the fuzz build (Tools/build.sh --fuzz)
 set -euo pipefail
 
 packages=(
@@ -17,6 +18,10 @@ packages=(
     libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
     libglu1-mesa-dev
 )
+if [ "${1:-}" = --fuzz ]; then
+    # clang 14 with its sanitizer and libFuzzer runtimes (Debian ships libFuzzer in the runtime package).
+    packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
