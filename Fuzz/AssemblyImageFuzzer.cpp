@@ -1,63 +1,19 @@
 // The bytes of a managed assembly, as a game's Managed folder holds them: checked as the player
 // checks an assembly before it hands it to the managed runtime. An image the check accepts is
-// opened and loaded beside the engine's assembly, and every class it defines is read the way the
-// player reads script classes (parent, nesting, fields, methods and their signatures, attributes,
-// engine base classes); the runtime must not abort on any of it.
-//
-// The runtime takes an assembly of a name it has loaded for that one, so each copy is renamed
-// first. It cannot close a loaded assembly either: the inputs load into an application domain
-// that is unloaded after a batch of them, so that they do not pile up until memory ends.
+// opened and loaded beside the engine's assembly (FuzzLoadCheckedAssembly), and every class it
+// defines is read the way the player reads script classes (parent, nesting, fields, methods and
+// their signatures, attributes, engine base classes); the runtime must not abort on any of it.
 #include "Fuzz/FuzzSupport.h"
 #include "Fuzz/ScriptFuzzSupport.h"
 
-#include "Runtime/Mono/AssemblyImageCheck.h"
-#include "Runtime/Mono/AssemblyImageFormat.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoRuntimeAdditions.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 
 #include <cstdlib>
-#include <string>
 
 namespace
 {
-
-const unsigned kInputsPerDomain = 64;
-
-// Writes over the assembly's name in the string heap with a name of its own (letters counting the
-// inputs), so that no loaded assembly has it; the image's layout stays as it was checked.
-void RenameAssembly(std::string& bytes)
-{
-    static unsigned long s_Renamed = 0;
-    AssemblyImage::Metadata metadata;
-    if (!AssemblyImage::ReadMetadata(bytes.data(), bytes.size(), metadata).empty()
-        || metadata.rows[AssemblyImage::kAssembly] != 1)
-        return;
-    const int kNameColumn = 7;
-    const uint32_t index = AssemblyImage::ReadColumn(metadata, AssemblyImage::kAssembly, 0, kNameColumn);
-    const size_t heap = static_cast<size_t>(metadata.strings.data - reinterpret_cast<const uint8_t*>(bytes.data()));
-    char* name = &bytes[heap + index];
-    unsigned long count = s_Renamed++;
-    for (size_t i = 0; name[i] != 0; ++i, count /= 26)
-        name[i] = i == 0 ? '~' : static_cast<char>('a' + count % 26);
-}
-
-// The domain this input loads into: a new one every batch, the last one unloaded.
-MonoDomain* DomainForInput()
-{
-    static MonoDomain* s_Domain = nullptr;
-    static unsigned s_Loaded = 0;
-    if (s_Domain == nullptr || s_Loaded == kInputsPerDomain)
-    {
-        if (s_Domain != nullptr)
-            mono_domain_unload(s_Domain);
-        s_Domain = mono_domain_create_appdomain(const_cast<char*>("fuzz"), nullptr);
-        s_Loaded = 0;
-    }
-    ++s_Loaded;
-    return s_Domain;
-}
-
 void ReadMembers(MonoClass* klass)
 {
     void* iterator = nullptr;
@@ -124,32 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (!FuzzStartScriptRuntime())
         std::abort(); // the target needs the engine's assembly; a missing game folder is a build fault
-    if (!CheckAssemblyImage(data, size).empty())
-        return 0;
-    std::string bytes(reinterpret_cast<const char*>(data), size);
-    RenameAssembly(bytes);
-    MonoDomain* root = mono_get_root_domain();
-    mono_domain_set(DomainForInput(), false);
-    // The runtime keeps its open images by name: each input gets a name of its own.
-    static unsigned s_Inputs = 0;
-    const std::string name = "fuzz:/Assembly" + std::to_string(++s_Inputs) + ".dll";
-    MonoImageOpenStatus status = MONO_IMAGE_OK;
-    MonoImage* image = mono_image_open_from_data_with_name(
-        &bytes[0], static_cast<uint32_t>(bytes.size()), true, &status, false, name.c_str());
-    if (image != nullptr)
+    if (MonoImage* image = FuzzLoadCheckedAssembly(data, size))
     {
-        MonoAssembly* assembly = mono_assembly_load_from_full(image, name.c_str(), &status, false);
-        // An assembly whose name could not be changed may still be a loaded one: not this input's.
-        const bool ours = assembly != nullptr && mono_assembly_get_image(assembly) == image;
-        mono_image_close(image);
         // The player refuses an assembly with a class of an interface's descent; its other classes
         // are still reached by the walks over every loaded assembly, through the same lookup.
-        if (ours)
-        {
-            mono_velto_find_class_of_unsound_ancestry(image);
-            ReadClasses(image);
-        }
+        mono_velto_find_class_of_unsound_ancestry(image);
+        ReadClasses(image);
     }
-    mono_domain_set(root, false);
+    FuzzEndAssemblyInput();
     return 0;
 }

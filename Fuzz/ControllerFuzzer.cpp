@@ -102,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzInitializeEngine();
     FuzzInitializeClasses();
     GetDirectorManager();
+    FuzzBeginInput();
     FuzzInput input(data, size);
     const int form = input.TakeByte() % kFormCount;
     const bool overriding = (input.TakeByte() & 1) != 0;

@@ -22,6 +22,7 @@
 #include "Runtime/Serialization/TransferFlags.h"
 #include "Runtime/Serialization/TypeTree.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -93,6 +94,28 @@ void FuzzEndBundleLoads()
     CleanupPersistentManager();
     // The cache's index thread ends with the caching manager; each input gets a fresh one.
     CleanupCachingManager();
+}
+
+void FuzzBeginInput()
+{
+    static bool s_Marked = false;
+    static int s_Counter = 0;
+    static size_t s_Objects = 0;
+    const size_t objects = Object::GetLoadedObjectCount();
+    if (!s_Marked)
+    {
+        s_Marked = true;
+        s_Counter = Object::GetInstanceIDCounterForTests();
+        s_Objects = objects;
+        return;
+    }
+    if (objects > s_Objects)
+    {
+        std::fprintf(stderr, "fuzz: an input left %zu objects alive (%zu were alive before the first input)\n",
+            objects - s_Objects, s_Objects);
+        std::abort();
+    }
+    Object::SetInstanceIDCounterForTests(s_Counter);
 }
 
 namespace

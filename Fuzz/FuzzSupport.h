@@ -22,6 +22,13 @@ void FuzzInitializeLoading();
 void FuzzBeginBundleLoads();
 void FuzzEndBundleLoads();
 
+// Called by a target at the start of each input, after its once-only set-up: the first call marks
+// the runtime instance-id counter and the number of live objects, each later one sets the counter
+// back to the mark, so every input's objects get the ids they get when it runs alone (a stored
+// reference names an object by its id) and a saved crash replays by itself. An input that left
+// objects alive would be handed their ids again: that stops the run as a fault of the target.
+void FuzzBeginInput();
+
 class AudioManager;
 // For the audio targets: FuzzInitializeLoading, a time manager and, once, an audio manager over
 // the kit's offline output in its context slot; null when the kit did not start.

@@ -163,6 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Ensure2DWorld();
     if (GetPhysicsManager2D() == nullptr)
         return 0;
+    FuzzBeginInput();
     FuzzInput input(data, size);
     const FuzzPiece settingsBytes = TakePiece(input);
     const FuzzPiece bodyBytes = TakePiece(input);

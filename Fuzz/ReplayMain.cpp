@@ -1,8 +1,12 @@
 // Runs one fuzz target, named first on the command line, over saved inputs: every file of each
 // folder named after it (or the files named directly), in name order. A crash or sanitizer report fails the run; a
 // folder that does not exist fails it too, so a mistyped path never passes silently.
+//   FuzzReplay [--twice] TARGET FOLDER_OR_FILE...
+// --twice runs each input a second time at once and fails when the runtime instance ids it handed
+// out differ: an input that does not start from the same state each time cannot be replayed alone.
 #include "Fuzz/FuzzSupport.h"
 #include "Fuzz/ReplayTargets.h"
+#include "Runtime/Objects/ObjectModel/Object.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -79,20 +83,22 @@ const FuzzReplayTarget* FindTarget(const char* name)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
+    const bool twice = argc > 1 && std::strcmp(argv[1], "--twice") == 0;
+    const int first = twice ? 2 : 1;
+    if (argc < first + 2)
     {
-        std::fprintf(stderr, "usage: %s TARGET FOLDER_OR_FILE...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--twice] TARGET FOLDER_OR_FILE...\n", argv[0]);
         return 2;
     }
-    const FuzzReplayTarget* target = FindTarget(argv[1]);
+    const FuzzReplayTarget* target = FindTarget(argv[first]);
     if (target == nullptr)
     {
-        std::fprintf(stderr, "no such fuzz target: %s\n", argv[1]);
+        std::fprintf(stderr, "no such fuzz target: %s\n", argv[first]);
         return 2;
     }
     FuzzInitializeEngine();
     std::vector<std::string> inputs;
-    for (int i = 2; i < argc; ++i)
+    for (int i = first + 1; i < argc; ++i)
     {
         if (!ListInputs(argv[i], inputs))
         {
@@ -113,6 +119,17 @@ int main(int argc, char** argv)
         // under the fuzzer.
         std::vector<uint8_t> exact(bytes);
         target->run(exact.data(), exact.size());
+        if (twice)
+        {
+            const int after = Object::GetInstanceIDCounterForTests();
+            target->run(exact.data(), exact.size());
+            if (Object::GetInstanceIDCounterForTests() != after)
+            {
+                std::fprintf(
+                    stderr, "%s: the second run handed out other instance ids than the first\n", input.c_str());
+                return 1;
+            }
+        }
     }
     std::printf("%zu inputs replayed\n", inputs.size());
     return 0;

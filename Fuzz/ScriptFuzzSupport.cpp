@@ -3,6 +3,8 @@
 #include "Fuzz/FuzzSupport.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Mono/AssemblyImageCheck.h"
+#include "Runtime/Mono/AssemblyImageFormat.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoInitialization.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Serialization/TypeTree.h"
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -32,6 +35,41 @@ void SetReference(MonoObject* object, const char* name, void* value)
     MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(object), name);
     if (field != nullptr)
         mono_field_set_value(object, field, value);
+}
+const unsigned kInputsPerDomain = 64;
+
+// Writes over the assembly's name in the string heap with a name of its own (letters counting the
+// inputs), so that no loaded assembly has it; the image's layout stays as it was checked.
+void RenameAssembly(std::string& bytes)
+{
+    static unsigned long s_Renamed = 0;
+    AssemblyImage::Metadata metadata;
+    if (!AssemblyImage::ReadMetadata(bytes.data(), bytes.size(), metadata).empty()
+        || metadata.rows[AssemblyImage::kAssembly] != 1)
+        return;
+    const int kNameColumn = 7;
+    const uint32_t index = AssemblyImage::ReadColumn(metadata, AssemblyImage::kAssembly, 0, kNameColumn);
+    const size_t heap = static_cast<size_t>(metadata.strings.data - reinterpret_cast<const uint8_t*>(bytes.data()));
+    char* name = &bytes[heap + index];
+    unsigned long count = s_Renamed++;
+    for (size_t i = 0; name[i] != 0; ++i, count /= 26)
+        name[i] = i == 0 ? '~' : static_cast<char>('a' + count % 26);
+}
+
+// The domain this input loads into: a new one every batch, the last one unloaded.
+MonoDomain* DomainForInput()
+{
+    static MonoDomain* s_Domain = nullptr;
+    static unsigned s_Loaded = 0;
+    if (s_Domain == nullptr || s_Loaded == kInputsPerDomain)
+    {
+        if (s_Domain != nullptr)
+            mono_domain_unload(s_Domain);
+        s_Domain = mono_domain_create_appdomain(const_cast<char*>("fuzz"), nullptr);
+        s_Loaded = 0;
+    }
+    ++s_Loaded;
+    return s_Domain;
 }
 } // namespace
 
@@ -109,4 +147,32 @@ std::vector<dynamic_array<uint8_t>> FuzzWriteEveryKindSeeds()
         DestroySingleObject(behaviour);
     }
     return seeds;
+}
+
+MonoImage* FuzzLoadCheckedAssembly(const uint8_t* data, size_t size)
+{
+    if (!CheckAssemblyImage(data, size).empty())
+        return nullptr;
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    RenameAssembly(bytes);
+    mono_domain_set(DomainForInput(), false);
+    // The runtime keeps its open images by name: each input gets a name of its own.
+    static unsigned s_Inputs = 0;
+    const std::string name = "fuzz:/Assembly" + std::to_string(++s_Inputs) + ".dll";
+    MonoImageOpenStatus status = MONO_IMAGE_OK;
+    // The runtime copies the bytes (need_copy): this renamed copy may go when the input ends.
+    MonoImage* image = mono_image_open_from_data_with_name(
+        &bytes[0], static_cast<uint32_t>(bytes.size()), true, &status, false, name.c_str());
+    if (image == nullptr)
+        return nullptr;
+    MonoAssembly* assembly = mono_assembly_load_from_full(image, name.c_str(), &status, false);
+    // An assembly whose name could not be changed may still be a loaded one: not this input's.
+    const bool ours = assembly != nullptr && mono_assembly_get_image(assembly) == image;
+    mono_image_close(image);
+    return ours ? image : nullptr;
+}
+
+void FuzzEndAssemblyInput()
+{
+    mono_domain_set(mono_get_root_domain(), false);
 }

@@ -45,6 +45,8 @@
 #include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/SliderJoint2D.h"
+#include "Modules/Terrain/TerrainData.h"
+#include "Modules/Umbra/OcclusionPortal.h"
 #include "Modules/Umbra/SceneSettings.h"
 #include "Modules/Umbra/UmbraModule.h"
 #include "Platform/RakNet/BitStream.h"
@@ -61,6 +63,7 @@
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
 #include "Runtime/Files/Archive/ArchiveStorageHeader.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/ShaderCacheGLES.h"
 #include "Runtime/Lighting/Flare.h"
 #include "Runtime/Lighting/Halo.h"
 #include "Runtime/Lighting/LensFlare.h"
@@ -1475,17 +1478,15 @@ void WriteProceduralTextSeeds()
 
 // Settings with occlusion data of three objects (one behind a gate, one past the renderer list)
 // and a LOD group of three levels, in both reader forms, with the settings' length in front.
-void WriteSceneCullingSeeds()
+// Occlusion data of three boxes 10 units apart along z in two clusters, the middle one behind the
+// one gate; the boxes' user ids are 0, 1 and the third's.
+UmbraTomeDescription ThreeBoxesOneGate(int thirdUserID, int gateUserID)
 {
-    const char* target = "SceneCulling";
-    UmbraModule module;
-    IUmbra* previous = GetIUmbra();
-    SetIUmbra(&module);
     UmbraTomeDescription description;
     for (int object = 0; object < 3; ++object)
     {
         UmbraTomeDescription::Object entry;
-        entry.userID = object == 2 ? 7 : object;
+        entry.userID = object == 2 ? thirdUserID : object;
         entry.minimum = Vector3f(-1.0f, -1.0f, 10.0f * object - 1.0f);
         entry.maximum = Vector3f(1.0f, 1.0f, 10.0f * object + 1.0f);
         entry.gate = object == 1 ? 0 : -1;
@@ -1493,8 +1494,17 @@ void WriteSceneCullingSeeds()
         description.objects.push_back(entry);
     }
     description.clusterCount = 2;
-    description.gateUserIDs = { 3 };
-    const Bytes tome = WriteUmbraTome(description);
+    description.gateUserIDs = { gateUserID };
+    return description;
+}
+
+void WriteSceneCullingSeeds()
+{
+    const char* target = "SceneCulling";
+    UmbraModule module;
+    IUmbra* previous = GetIUmbra();
+    SetIUmbra(&module);
+    const Bytes tome = WriteUmbraTome(ThreeBoxesOneGate(7, 3));
     SceneSettings* settings = VELTO_NEW(SceneSettings, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
     settings->SetUmbraTome(
         { RendererPPtr(1), RendererPPtr(2), RendererPPtr(3) }, {}, tome.data(), static_cast<int>(tome.size()));
@@ -2240,6 +2250,113 @@ void WriteLegacyDatagramSeeds()
 }
 } // namespace
 
+// ---- terrain data ----
+
+namespace
+{
+// Control byte: the reader (0 and 1 the streamed readers in either byte order, 2 the safe reader
+// over the object's own tree).
+void WriteTerrainDataSeeds()
+{
+    TerrainData* terrain = VELTO_NEW(TerrainData, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(terrain);
+    Heightmap& heightmap = terrain->GetHeightmap();
+    heightmap.SetResolution(5);
+    for (int x = 0; x < 5; ++x)
+        for (int z = 0; z < 5; ++z)
+            heightmap.SetHeight(x, z, static_cast<int16_t>((x * 5 + z) * 1000));
+    heightmap.SetScale(Vector3f(2.0f, 30.0f, 2.0f));
+    terrain->GetTreePrototypes().resize(1);
+    TreeInstance tree;
+    tree.position = Vector3f(0.5f, 0.0f, 0.5f);
+    terrain->GetTreeInstances().push_back(tree);
+    tree.prototypeIndex = 3; // a kind the data does not have
+    terrain->GetTreeInstances().push_back(tree);
+    const Bytes little = WriteObjectData<false>(*terrain);
+    Save("TerrainData", "hills-le", Concat({ { 0 }, little }));
+    Save("TerrainData", "hills-be", Concat({ { 1 }, WriteObjectData<true>(*terrain) }));
+    Save("TerrainData", "hills-safe", Concat({ { 2 }, little }));
+    DestroySingleObject(terrain);
+}
+
+// ---- occlusion portals ----
+
+// Control byte (the settings' reader, then the portals to close), the settings after their 16-bit
+// length, then four portals' fields each after its length. The gate's user id names the second
+// portal of the settings' list.
+void WriteOcclusionPortalSeeds()
+{
+    UmbraModule module;
+    IUmbra* previous = GetIUmbra();
+    SetIUmbra(&module);
+    // Portal user ids follow the renderers: 3 renderers, so 4 is the second portal.
+    const Bytes tome = WriteUmbraTome(ThreeBoxesOneGate(2, 4));
+    SceneSettings* settings = VELTO_NEW(SceneSettings, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    settings->SetUmbraTome({ RendererPPtr(1), RendererPPtr(2), RendererPPtr(3) },
+        { PPtr<OcclusionPortal>(1), PPtr<OcclusionPortal>(2) }, tome.data(), static_cast<int>(tome.size()));
+    const Bytes settingsBytes = ToBytes(WriteObjectStream(*settings));
+    VELTO_DELETE(settings, kMemBaseObject);
+    SetIUmbra(previous);
+
+    Bytes portals;
+    for (int index = 0; index < 4; ++index)
+    {
+        OcclusionPortal* portal = VELTO_NEW(OcclusionPortal, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        portal->SetIsOpen(index % 2 == 0);
+        const Bytes fields = WriteFieldsOnly(*portal);
+        VELTO_DELETE(portal, kMemBaseObject);
+        portals = Concat({ portals, Length16(fields), fields });
+    }
+    Save("OcclusionPortal", "one-gate", Concat({ { 0 }, Length16(settingsBytes), settingsBytes, portals }));
+    Save("OcclusionPortal", "one-gate-closed", Concat({ { 0xF0 }, Length16(settingsBytes), settingsBytes, portals }));
+    Save("OcclusionPortal", "one-gate-safe", Concat({ { 2 }, Length16(settingsBytes), settingsBytes, portals }));
+}
+
+// ---- certificate times ----
+
+// Control byte: bit 0 GeneralizedTime (else UTCTime), bit 1 through the verification callback,
+// bit 2 with the clock set; then the time's text.
+void WriteCertificateTimeSeeds()
+{
+    const struct
+    {
+        const char* name;
+        uint8_t control;
+        const char* text;
+    } kTimes[] = {
+        { "utc", 0, "240131235959Z" },
+        { "utc-last-century", 0, "991231120000Z" },
+        { "generalized", 1, "20240229120000Z" },
+        { "utc-in-a-certificate", 2, "240131235959Z" },
+        { "generalized-in-a-certificate", 3, "20240229120000Z" },
+        { "generalized-clock-set", 7, "20240229120000Z" },
+        { "utc-letters", 0, "24013123595xZ" },
+        { "utc-cut", 2, "2401312359" },
+    };
+    for (const auto& time : kTimes)
+        Save("CertificateTime", time.name,
+            Concat({ { time.control }, Bytes(time.text, time.text + std::strlen(time.text)) }));
+}
+
+// ---- shader cache ----
+
+// Control byte: even a program entry (format word, binary), odd the cache's version file.
+void WriteShaderCacheBinarySeeds()
+{
+    const Bytes entry = { 0x00, 0x8D, 0x00, 0x00, 'b', 'i', 'n', 'a', 'r', 'y' };
+    Save("ShaderCacheBinary", "entry", Concat({ { 0 }, entry }));
+    Save("ShaderCacheBinary", "entry-format-only", Concat({ { 0 }, Bytes(entry.begin(), entry.begin() + 4) }));
+    uint8_t record[20];
+    BuildShaderCacheVersionRecord("fuzz", record);
+    const Bytes version(record, record + sizeof(record));
+    Save("ShaderCacheBinary", "version-of-this-build", Concat({ { 1 }, version }));
+    Bytes other = version;
+    other[10] ^= 0xFF;
+    Save("ShaderCacheBinary", "version-of-another-build", Concat({ { 1 }, other }));
+    Save("ShaderCacheBinary", "version-cut", Concat({ { 1 }, Bytes(version.begin(), version.begin() + 7) }));
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -2294,5 +2411,9 @@ int main(int argc, char** argv)
     WriteLegacyNetServicesSeeds();
     WriteAnimatorSceneSeeds();
     WriteLegacyDatagramSeeds();
+    WriteTerrainDataSeeds();
+    WriteOcclusionPortalSeeds();
+    WriteCertificateTimeSeeds();
+    WriteShaderCacheBinarySeeds();
     return g_Failed ? 1 : 0;
 }

@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInitializeEngine();
     FuzzBeginBundleLoads();
+    FuzzBeginInput();
 
     WWWCurl* request = WWWCurl::CreateWithoutTransfer("http://fuzz.invalid/download");
     FuzzInput input(data, size);

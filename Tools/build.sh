@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Configures and builds the player into a build folder.
-#   Tools/build.sh [--sanitize | --thread-sanitize] [--build-dir DIR] [--release] [--player-only]
+#   Tools/build.sh [--sanitize | --thread-sanitize | --fuzz] [--build-dir DIR] [--release] [--player-only]
 # --sanitize builds with AddressSanitizer and UndefinedBehaviorSanitizer (in build-sanitize),
-# --thread-sanitize with ThreadSanitizer (in build-tsan); both are debug builds. --player-only
-# leaves out the tests and benchmarks: the library, the demo's tools and the engine's assembly.
+# --thread-sanitize with ThreadSanitizer (in build-tsan); both are debug builds. --fuzz builds the
+# libFuzzer programs with clang (in build-fuzz; Fuzz/README.md). --player-only leaves out the tests
+# and benchmarks: the library, the demo's tools and the engine's assembly.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -12,10 +13,12 @@ build_type="RelWithDebInfo"
 sanitize="OFF"
 thread_sanitize="OFF"
 with_tests="ON"
+fuzz="OFF"
 while [ $# -gt 0 ]; do
     case "$1" in
         --sanitize) sanitize="ON"; build_dir="$root/build-sanitize"; build_type="Debug" ;;
         --thread-sanitize) thread_sanitize="ON"; build_dir="$root/build-tsan"; build_type="Debug" ;;
+        --fuzz) fuzz="ON"; build_dir="$root/build-fuzz"; with_tests="OFF" ;;
         --build-dir) shift; build_dir="$1" ;;
         --release) build_type="Release" ;;
         --player-only) with_tests="OFF" ;;
@@ -31,11 +34,16 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHA
 # Precompiled headers are cached too when the cache may ignore their time stamps.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
-cmake -S "$root" -B "$build_dir" -G Ninja \
-    -DCMAKE_BUILD_TYPE="$build_type" \
-    -DVELTO_SANITIZE="$sanitize" \
-    -DVELTO_THREAD_SANITIZE="$thread_sanitize" \
-    -DVELTO_BUILD_TESTS="$with_tests" -DVELTO_BUILD_BENCHMARKS="$with_tests" >/dev/null
+configure=(-DCMAKE_BUILD_TYPE="$build_type" -DVELTO_SANITIZE="$sanitize" -DVELTO_THREAD_SANITIZE="$thread_sanitize"
+    -DVELTO_BUILD_TESTS="$with_tests" -DVELTO_BUILD_BENCHMARKS="$with_tests")
+targets=()
+if [ "$fuzz" = ON ]; then
+    # libFuzzer comes with clang only; the instrumented engine and every target's program.
+    export CC=clang CXX=clang++
+    configure+=(-DVELTO_FUZZ=ON)
+    targets=(--target VeltoFuzzers)
+fi
+cmake -S "$root" -B "$build_dir" -G Ninja "${configure[@]}" >/dev/null
 # VELTO_JOBS caps the build jobs on a machine shared with other work.
-cmake --build "$build_dir" --parallel "${VELTO_JOBS:-$(nproc)}"
+cmake --build "$build_dir" --parallel "${VELTO_JOBS:-$(nproc)}" "${targets[@]+"${targets[@]}"}"
 echo "$build_dir"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need. Idempotent and quiet when all is present.
+#   Tools/setup.sh [--fuzz]     --fuzz adds clang and libFuzzer for the fuzz build (Tools/build.sh --fuzz)
 set -euo pipefail
 
 packages=(
@@ -18,6 +19,10 @@ packages=(
     libglu1-mesa-dev
     g++-arm-linux-gnueabihf qemu-user
 )
+if [ "${1:-}" = --fuzz ]; then
+    # clang 14 with its sanitizer and libFuzzer runtimes (Debian ships libFuzzer in the runtime package).
+    packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -2,12 +2,10 @@
 
 #include "Modules/CloudWebServices/CloudEventInfo.h"
 #include "Modules/CloudWebServices/CloudServiceClock.h"
+#include "Modules/JSONSerialize/JSONStringWriter.h"
 #include "Runtime/Core/Hash/SpookyHash.h"
 #include "Runtime/Files/FileHelpers.h"
 #include "Runtime/Files/FileUtilities.h"
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <cinttypes>
 #include <cstdio>
@@ -54,8 +52,8 @@ uint16_t SessionContainer::s_FolderCounter = 0;
 
 std::string EscapeJsonString(const std::string& text)
 {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    JSONStringBuffer buffer;
+    JSONStringWriter writer(buffer);
     writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
     return std::string(buffer.GetString(), buffer.GetSize());
 }

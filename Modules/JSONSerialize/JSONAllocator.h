@@ -13,3 +13,5 @@ public:
     void* Realloc(void* original, size_t originalSize, size_t newSize);
     static void Free(void* pointer);
 };
+
+#include "Modules/JSONSerialize/JSONStack.h"

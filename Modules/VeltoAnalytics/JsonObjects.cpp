@@ -1,11 +1,10 @@
 #include "Modules/VeltoAnalytics/JsonObjects.h"
 
 #include "Modules/JSONSerialize/JSONDepthLimitedHandler.h"
+#include "Modules/JSONSerialize/JSONStringWriter.h"
 
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <cmath>
 #include <limits>
@@ -180,8 +179,8 @@ bool JsonBaseObject::IsEmpty() const
 
 void JsonBaseObject::ToJsonString(std::string& text) const
 {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    JSONStringBuffer buffer;
+    JSONStringWriter writer(buffer);
     m_Value->Accept(writer);
     text.assign(buffer.GetString(), buffer.GetSize());
 }

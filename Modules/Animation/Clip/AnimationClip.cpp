@@ -150,7 +150,9 @@ bool EditVectorCurve(AnimationClip::ClipVector<Record>& records, ClipCurveKind k
         return true;
     }
     const ClipCurveKindRow& row = kClipCurveKinds[kind];
-    if (propertyName != row.storedPrefix && propertyName != row.scriptPrefix)
+    // compare(), not !=: a C string matches both the standard and the engine string's operator, which
+    // clang refuses as ambiguous.
+    if (propertyName.compare(row.storedPrefix) != 0 && propertyName.compare(row.scriptPrefix) != 0)
     {
         ErrorString((VeltoStr(row.removalError) + propertyName + row.removalErrorTail).c_str());
         return false;
