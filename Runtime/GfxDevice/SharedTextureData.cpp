@@ -103,11 +103,21 @@ bool SharedTextureData::GetImageReference(ImageReference* out, int imageIndex, i
 {
     if (m_Data.empty() || IsAnyCompressedTextureFormat(m_Format))
         return false;
+    // A description read from a damaged file may promise more images (a cube map of fewer than six
+    // faces) or larger ones than the buffer holds: a level is handed out only when it lies wholly
+    // inside. (Levels past the chain stay 1 x 1 views while they do.)
+    if (imageIndex < 0 || imageIndex >= m_ImageCount || mipLevel < 0)
+        return false;
     const int width = LevelSide(m_Width, mipLevel);
     const int height = LevelSide(m_Height, mipLevel);
-    uint8_t* address = const_cast<uint8_t*>(m_Data.data()) + static_cast<size_t>(imageIndex) * m_ImageSize
-        + CalculateMipMapOffset(m_Width, m_Height, m_Format, mipLevel);
-    *out = ImageReference(width, height, GetRowBytesFromWidthAndFormat(width, m_Format), m_Format, address);
+    const int rowBytes = GetRowBytesFromWidthAndFormat(width, m_Format);
+    const int64_t offset
+        = static_cast<int64_t>(imageIndex) * m_ImageSize + CalculateMipMapOffset(m_Width, m_Height, m_Format, mipLevel);
+    const int64_t levelBytes = static_cast<int64_t>(rowBytes) * height;
+    if (offset < 0 || rowBytes < 0 || offset + levelBytes > static_cast<int64_t>(m_Data.size()))
+        return false;
+    uint8_t* address = const_cast<uint8_t*>(m_Data.data()) + offset;
+    *out = ImageReference(width, height, rowBytes, m_Format, address);
     return true;
 }
 

@@ -69,7 +69,7 @@ struct Converter_VeltoEngineObject
     }
     void NativeToScripting(const Native& value, char* storage)
     {
-        MonoObject* wrapper = TransferPPtrToMonoObject(value.m_InstanceID, m_Flags);
+        MonoObject* wrapper = TransferPPtrToMonoObjectOfClass(value.m_InstanceID, m_Flags, m_Class);
         memcpy(storage, &wrapper, sizeof(wrapper));
     }
 

@@ -188,15 +188,8 @@ void Transfer_VeltoEngineObject(const SerializationCommandArguments& arguments, 
             transfer.TransferWithTypeString(pptr, field.fieldName, name, kNoTransferFlags);
         if (ReadTheField(transfer) && hasStorage)
         {
-            MonoObject* wrapper = TransferPPtrToMonoObject(pptr.m_InstanceID, transfer.GetFlags());
-            // Text from outside may name any object: one of another class never enters the field.
-            if constexpr (TransferFunction::IsTextDOMTransfer())
-            {
-                if (wrapper != nullptr && field.fieldClass != nullptr
-                    && !scripting_class_has_parent(scripting_object_get_class(wrapper), field.fieldClass))
-                    wrapper = nullptr;
-            }
-            info.object.SetValueOnField(field.offset, wrapper);
+            info.object.SetValueOnField(field.offset,
+                TransferPPtrToMonoObjectOfClass(pptr.m_InstanceID, transfer.GetFlags(), field.fieldClass));
         }
     }
 }

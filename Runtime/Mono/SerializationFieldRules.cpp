@@ -212,6 +212,20 @@ MonoObject* TransferPPtrToMonoObject(int instanceID, TransferInstructionFlags fl
     return object != nullptr ? Scripting::ScriptingWrapperFor(object) : nullptr;
 }
 
+MonoObject* TransferPPtrToMonoObjectOfClass(int instanceID, TransferInstructionFlags flags, MonoClass* fieldClass)
+{
+    MonoObject* wrapper = TransferPPtrToMonoObject(instanceID, flags);
+    if (wrapper == nullptr || fieldClass == nullptr)
+        return wrapper;
+    MonoClass* objectClass = scripting_object_get_class(wrapper);
+    if (scripting_class_has_parent(objectClass, fieldClass))
+        return wrapper;
+    DebugStringToFileFormatted(kLogModeError, __FILE__, __LINE__, instanceID,
+        "A script reference of type %s names an object of type %s (instance id %d); it is taken as no object.",
+        scripting_class_get_name(fieldClass), scripting_class_get_name(objectClass), instanceID);
+    return nullptr;
+}
+
 LinearCollectionField::LinearCollectionField(
     const GeneralMonoObject& owner, MonoClassField* field, MonoClass* fieldClass, int offset)
     : m_Owner(owner)

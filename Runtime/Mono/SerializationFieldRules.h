@@ -35,6 +35,10 @@ GeneralMonoObject GetOrCreateObjectStoredInField(
 // The wrapper to store for an object reference read from script data (null for id 0 or an
 // object that cannot be found); on the loading thread through the object-creation lock.
 MonoObject* TransferPPtrToMonoObject(int instanceID, TransferInstructionFlags flags);
+// The same for a field or element typed fieldClass: data may name an object of any class, and one
+// of another class is refused (null, with an error) rather than stored where managed code would
+// call it as what it is not.
+MonoObject* TransferPPtrToMonoObjectOfClass(int instanceID, TransferInstructionFlags flags, MonoClass* fieldClass);
 
 // A view on one array or List<T> field of one managed object.
 class LinearCollectionField

@@ -44,19 +44,32 @@ bool KernelMatchesState(const ComputeShaderKernel& kernel, const ComputeShader::
         && state.outCount <= kernel.outBuffers.size();
 }
 
-// Sizes that lay out in one block without wrapping.
-bool ConstantBuffersFit(const std::vector<ComputeShaderCB>& buffers)
+// No device takes a constant buffer above 64 KB (the largest is 4096 four-float registers, and
+// OpenGL ES keys its buffers by a 16-bit size). A constant buffer's bytes are not in the file, so
+// its stored size is all that decides what is allocated: a damaged size must not reach gigabytes.
+const int32_t kMaxConstantBufferBytes = 65536;
+
+// As many buffers as the state arrays hold, each of a size a device can take.
+bool ConstantBuffersFit(const std::vector<ComputeShaderCB>& buffers, const Object& shader)
 {
     if (buffers.size() > static_cast<size_t>(ComputeShader::kMaxConstantBuffers))
+    {
+        DebugStringToFileFormatted(kLogModeError, __FILE__, __LINE__, shader.GetInstanceID(),
+            "Compute shader with %d constant buffers refused (at most %d)", static_cast<int>(buffers.size()),
+            ComputeShader::kMaxConstantBuffers);
         return false;
-    int64_t total = 0;
+    }
     for (const ComputeShaderCB& buffer : buffers)
     {
-        if (buffer.byteSize < 0)
+        if (buffer.byteSize < 0 || buffer.byteSize > kMaxConstantBufferBytes)
+        {
+            DebugStringToFileFormatted(kLogModeError, __FILE__, __LINE__, shader.GetInstanceID(),
+                "Compute shader constant buffer of %d bytes refused (at most %d)", buffer.byteSize,
+                kMaxConstantBufferBytes);
             return false;
-        total += buffer.byteSize;
+        }
     }
-    return total <= INT32_MAX;
+    return true;
 }
 } // namespace
 
@@ -257,7 +270,7 @@ void ComputeShader::CreateRuntimeData()
     m_CBCount = 0;
     m_CBDataSize = 0;
     m_DirtyMask = 0;
-    bool usable = ConstantBuffersFit(buffers);
+    bool usable = ConstantBuffersFit(buffers, *this);
     unsigned total = 0;
     if (usable)
     {

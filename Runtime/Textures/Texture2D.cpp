@@ -545,7 +545,8 @@ bool Texture2D::IsReadDescriptionConsistent(int width, int height, TextureFormat
     if (completeImageSize < chain || completeImageSize > largest || !FitsImageSize(completeImageSize * imageCount)
         || !FitsImageSize(completeImageSize * imageCount + GetBytesForOnePixel(format)))
         return false;
-    return static_cast<int64_t>(inlineBytes) <= completeImageSize * imageCount;
+    // Inline pixels are whole images, or none when they are streamed.
+    return inlineBytes == 0 || static_cast<int64_t>(inlineBytes) == completeImageSize * imageCount;
 }
 
 template<class TransferFunction>
@@ -622,7 +623,10 @@ void Texture2D::Transfer(TransferFunction& transfer)
         m_GLWidth = GetNextAllowedTextureSize(width, mipCount > 1, format);
         m_GLHeight = GetNextAllowedTextureSize(height, mipCount > 1, format);
         m_MipCount = mipCount;
-        const bool allocate = inlineBytes != 0 || m_IsReadable || (transfer.GetFlags() & (1 << 24)) != 0;
+        // Only bytes of the file back the buffer: without inline pixels a readable texture keeps
+        // its description and no buffer, so sizes read from a damaged file never allocate.
+        const bool wanted = inlineBytes != 0 || m_IsReadable || (transfer.GetFlags() & (1 << 24)) != 0;
+        const bool allocate = wanted && static_cast<int64_t>(inlineBytes) == int64_t(completeImageSize) * imageCount;
         m_TexData = MakeBlock(width, height, format, completeImageSize, imageCount, mipCount, true, allocate);
         SetTexelSize(1.0f / std::max(m_GLWidth, 1), 1.0f / std::max(m_GLHeight, 1));
         UpdatePOTStatus();

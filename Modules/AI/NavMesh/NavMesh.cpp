@@ -3,6 +3,7 @@
 #include "Modules/AI/NavMesh/NavMeshAlloc.h"
 #include "Modules/AI/NavMesh/NavMeshGeometry.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cstring>
@@ -468,6 +469,11 @@ dtStatus dtNavMesh::addTile(unsigned char* data, int dataSize, int flags, int la
         return kStatusFailure | kStatusWrongMagic;
     if (header->version != kNavMeshVersion)
         return kStatusFailure | kStatusWrongVersion;
+    // Positions name cells within the tile location limit only: a tile beyond it is damaged data
+    // that no query could reach.
+    if (header->x < -int(kNavTileLocLimit) || header->x > int(kNavTileLocLimit) || header->y < -int(kNavTileLocLimit)
+        || header->y > int(kNavTileLocLimit))
+        return kStatusFailure | kStatusInvalidParam;
     if (getTileAt(layer, header->x, header->y))
         return kStatusFailure;
     const dtStatus valid = dtValidateTileData(data, size_t(dataSize));
@@ -840,6 +846,13 @@ dtStatus dtNavMesh::queryPolygons(const float* center, const float* halfExtents,
     minY = minY < m_MinY ? m_MinY : minY;
     maxX = maxX > m_MaxX ? m_MaxX : maxX;
     maxY = maxY > m_MaxY ? m_MaxY : maxY;
+    if (minX > maxX || minY > maxY)
+        return kStatusSuccess;
+    // Tiles far apart (sparse, or a damaged file's coordinates) span more cells than a query can
+    // walk: then the tiles are walked instead, so a query costs at most the tiles it could meet.
+    const int64_t cells = (int64_t(maxX) - minX + 1) * (int64_t(maxY) - minY + 1);
+    if (cells > m_TileCount)
+        return queryPolygonsInOccupiedCells(minX, minY, maxX, maxY, center, halfExtents, callback);
     for (int64_t y = minY; y <= maxY; ++y)
         for (int64_t x = minX; x <= maxX; ++x)
         {
@@ -848,6 +861,38 @@ dtStatus dtNavMesh::queryPolygons(const float* center, const float* halfExtents,
             for (int k = 0; k < count; ++k)
                 queryPolygonsInTile(tiles[k], center, halfExtents, callback);
         }
+    return kStatusSuccess;
+}
+
+dtStatus dtNavMesh::queryPolygonsInOccupiedCells(int minX, int minY, int maxX, int maxY, const float* center,
+    const float* halfExtents, dtQueryCallback* callback) const
+{
+    struct Cell
+    {
+        int y, x;
+    };
+    Cell* cells = static_cast<Cell*>(dtAllocTemp(int(sizeof(Cell)) * (m_TileCount > 0 ? m_TileCount : 1)));
+    if (cells == nullptr)
+        return kStatusFailure | kStatusOutOfMemory;
+    int count = 0;
+    for (int i = 0; i < m_TileCapacity && count < m_TileCount; ++i)
+    {
+        const dtTileHeader* header = m_Tiles[i].header;
+        if (header != nullptr && header->x >= minX && header->x <= maxX && header->y >= minY && header->y <= maxY)
+            cells[count++] = Cell { header->y, header->x };
+    }
+    // Rows outer and columns inner, each cell once, as the cell walk meets them.
+    std::sort(cells, cells + count, [](const Cell& a, const Cell& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    for (int i = 0; i < count; ++i)
+    {
+        if (i > 0 && cells[i].y == cells[i - 1].y && cells[i].x == cells[i - 1].x)
+            continue;
+        const dtMeshTile* tiles[kMaxTilesPerCell];
+        const int found = getTilesAt(cells[i].x, cells[i].y, tiles, kMaxTilesPerCell);
+        for (int k = 0; k < found; ++k)
+            queryPolygonsInTile(tiles[k], center, halfExtents, callback);
+    }
+    dtFreeTemp(cells);
     return kStatusSuccess;
 }
 

@@ -204,6 +204,10 @@ public:
     int getPolyGeometry(dtRef ref, float* verts, dtRef* neighbourRefs, int maxPerEdge) const;
 
     dtStatus queryPolygons(const float* center, const float* halfExtents, dtQueryCallback* callback) const;
+    // queryPolygons over the cells of a range that hold tiles, visited in the same order as the
+    // cell walk; for ranges with more cells than the mesh has tiles.
+    dtStatus queryPolygonsInOccupiedCells(int minX, int minY, int maxX, int maxY, const float* center,
+        const float* halfExtents, dtQueryCallback* callback) const;
     void queryPolygonsInTile(
         const dtMeshTile* tile, const float* center, const float* halfExtents, dtQueryCallback* callback) const;
     dtRef findNearestPoly(const float* center, const float* halfExtents, float* nearest) const;

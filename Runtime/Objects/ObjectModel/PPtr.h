@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Objects/ObjectModel/ClassTreeRanges.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
 #include "Runtime/Objects/ObjectModel/PersistentObjectProvider.h"
 #include "Runtime/Serialization/SerializeTraits.h"
@@ -21,6 +22,23 @@ Object* InstanceIDToObjectPartiallyLoadedThreadSafe(int instanceID, bool threade
 Object* PreallocateObjectFromPersistentManager(int instanceID, bool threaded);
 void InstanceIDToLocalSerializedObjectIdentifier(int instanceID, LocalSerializedObjectIdentifier& result);
 void LocalSerializedObjectIdentifierToInstanceID(const LocalSerializedObjectIdentifier& id, int& result);
+
+// Logs, once per object, that a reference expecting expectedClassID names an object of another
+// class; always null. Out of line: only damaged data gets here.
+Object* RefuseReferenceOfOtherClass(const Object& object, ClassIDType expectedClassID);
+
+// The object a reference resolved to, as a T when its class is T or derives from it; otherwise
+// null (and the refusal logged). References come from data, and a damaged file may name an object
+// of any class: a wrong pointer type must never reach the caller. A reference to Object takes
+// every object.
+template<class T>
+T* CheckedReferenceCast(Object* object)
+{
+    if (object == nullptr || T::GetClassIDStatic() == kClassIDObject
+        || IsClassInTableTree(object->GetClassID(), T::GetClassIDStatic()))
+        return static_cast<T*>(object);
+    return static_cast<T*>(RefuseReferenceOfOtherClass(*object, T::GetClassIDStatic()));
+}
 
 // Transfers one reference held as an instance id: "m_FileID" (int) then "m_PathID" (SInt64).
 // Transfer classes that treat references specially (the remapping transfer) provide their own
@@ -54,8 +72,8 @@ void TransferPPtr(int& instanceID, TransferFunction& transfer)
     }
 }
 
-// A reference to an object by instance id, resolved on every use. The class parameter only
-// types the result; no class check is made (dynamic_pptr_cast makes one).
+// A reference to an object by instance id, resolved on every use. Resolution answers null for an
+// object of another class than T (CheckedReferenceCast).
 template<class T>
 class PPtr
 {
@@ -85,7 +103,7 @@ public:
     void SetInstanceID(int instanceID) { m_InstanceID = instanceID; }
     int GetInstanceID() const { return m_InstanceID; }
 
-    T* Resolve() const { return static_cast<T*>(InstanceIDToObject(m_InstanceID)); }
+    T* Resolve() const { return CheckedReferenceCast<T>(InstanceIDToObject(m_InstanceID)); }
     operator T*() const { return Resolve(); }
     T* operator->() const { return Resolve(); }
     T& operator*() const { return *Resolve(); }
@@ -149,7 +167,7 @@ public:
     void AssignObjectFromInstanceID(int instanceID, bool threaded)
     {
         // A damaged file may name an object of another class: that reads as no object.
-        m_Object = dynamic_pptr_cast<T>(PreallocateObjectFromPersistentManager(instanceID, threaded));
+        m_Object = CheckedReferenceCast<T>(PreallocateObjectFromPersistentManager(instanceID, threaded));
     }
     ImmediatePtr& operator=(T* object)
     {

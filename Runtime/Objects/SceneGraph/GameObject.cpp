@@ -124,6 +124,15 @@ Component* GameObject::QueryComponentExactTypeImplementation(int classID) const
     return nullptr;
 }
 
+void GameObject::TakeComponentClassesFromObjects()
+{
+    for (ComponentPair& entry : m_Component)
+    {
+        if (const Component* component = entry.second.GetPointer())
+            entry.first = component->GetClassID();
+    }
+}
+
 Transform* GameObject::QueryComponentTransform() const
 {
     // Two id compares instead of a class-tree walk: this is the hottest query.

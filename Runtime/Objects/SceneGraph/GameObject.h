@@ -125,6 +125,9 @@ class GameObject : public EditorExtension
     static void InvokeDestroyedCallback(GameObject* gameObject, GameObject* other, int value);
 
 private:
+    // The stored class beside each component decides the component queries' casts; a damaged
+    // file may store another class than the component has, so the component's own class is kept.
+    void TakeComponentClassesFromObjects();
     void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeFromLoadQueue& awakeQueue);
 
     Container m_Component;
@@ -163,7 +166,11 @@ void GameObject::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.SetVersion(4);
     if ((transfer.GetFlags() & kDontReadObjectsFromDiskBeforeWriting) == 0)
+    {
         transfer.Transfer(m_Component, "m_Component", kHideInEditorMask | kStrongPPtrMask | 0x10000);
+        if (transfer.IsReading())
+            TakeComponentClassesFromObjects();
+    }
     transfer.Transfer(m_Layer, "m_Layer");
     transfer.Transfer(m_Name, "m_Name");
     transfer.Transfer(m_Tag, "m_Tag");

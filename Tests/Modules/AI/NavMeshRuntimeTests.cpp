@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 TEST(NavMeshReferenceTest, FieldsSitWhereTheReferenceLayoutPutsThem)
 {
@@ -248,4 +249,61 @@ TEST(NavMeshRuntimeTest, OffMeshConnectionsAttachDetachAndReattachWithTheirTiles
     EXPECT_EQ(nullptr, test.mesh.getOffMeshConnection(connection));
     EXPECT_EQ(0, test.LinkCount(west));
     EXPECT_EQ(kStatusFailure | kStatusInvalidParam, test.mesh.removeOffMeshConnection(connection));
+}
+
+namespace
+{
+// The cell of each tile the query reached, in the order they were handed over.
+struct TileOrderRecorder : dtQueryCallback
+{
+    void process(const dtMeshTile* tile, const dtPoly* const*, const dtRef*, int) override
+    {
+        cells.push_back({ tile->header->x, tile->header->y, tile->layer });
+    }
+    std::vector<std::vector<int>> cells;
+};
+} // namespace
+
+TEST(NavMeshRuntimeTest, TilesBeyondTheCellsPositionsCanNameAreRefused)
+{
+    NavMeshTestMesh test(1.0f);
+    const int limit = 16777216;
+    EXPECT_EQ(kStatusSuccess, test.Add(NavMeshFixtures::GridTile(limit, -limit, 1.0f, 1)));
+    const int beyond[][2] = { { limit + 1, 0 }, { 0, -limit - 1 }, { -2000000000, 2000000000 } };
+    for (const auto& cell : beyond)
+    {
+        EXPECT_EQ(kStatusFailure | kStatusInvalidParam, test.Add(NavMeshFixtures::GridTile(cell[0], cell[1], 1.0f, 1)))
+            << cell[0] << ", " << cell[1];
+    }
+    EXPECT_EQ(1, test.mesh.getTileCount());
+}
+
+TEST(NavMeshRuntimeTest, AQueryOverFarApartTilesMeetsThemInCellOrderWithoutWalkingTheCellsBetween)
+{
+    // Tiles two million cells apart on both axes: a walk of the cells between would never end.
+    NavMeshTestMesh test(1.0f);
+    const int cells[][3] = {
+        { 1000000, 1000000, 0 },
+        { -1000000, -1000000, 0 },
+        { 5, -1000000, 0 },
+        { -1000000, -1000000, 1 },
+        { 0, 0, 0 },
+    };
+    for (const auto& cell : cells)
+        ASSERT_EQ(kStatusSuccess, test.Add(NavMeshFixtures::GridTile(cell[0], cell[1], 1.0f, 1), cell[2]));
+    const float center[3] = { 0.0f, 0.0f, 0.0f };
+    const float extents[3] = { 3.0e6f, 10.0f, 3.0e6f };
+    TileOrderRecorder recorder;
+    EXPECT_EQ(kStatusSuccess, test.mesh.queryPolygons(center, extents, &recorder));
+    // Rows first, then columns; the layers of one cell in the order the cell lists them.
+    const std::vector<std::vector<int>> expected = { { -1000000, -1000000, 1 }, { -1000000, -1000000, 0 },
+        { 5, -1000000, 0 }, { 0, 0, 0 }, { 1000000, 1000000, 0 } };
+    EXPECT_EQ(expected, recorder.cells);
+
+    // A narrow query still walks its few cells.
+    const float near[3] = { 5.5f, 0.0f, -999999.5f };
+    const float small[3] = { 0.25f, 1.0f, 0.25f };
+    TileOrderRecorder one;
+    EXPECT_EQ(kStatusSuccess, test.mesh.queryPolygons(near, small, &one));
+    EXPECT_EQ(std::vector<std::vector<int>>({ { 5, -1000000, 0 } }), one.cells);
 }

@@ -2,6 +2,7 @@
 // error state, welding and bounds.
 #include "Modules/Physics2D/Physics2DState.h"
 #include "Modules/Physics2D/PolygonShapeValidation2D.h"
+#include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
 #include "Tests/Modules/Physics2D/Physics2DTestSupport.h"
 
 #include "box2d/b2_body.h"
@@ -92,6 +93,33 @@ TEST_F(Collider2DTest, ChildColliderAttachesToItsParentsBodyInTheParentsSpace)
     ASSERT_EQ(body.GetBody(), circle.GetAttachedBody());
     const b2CircleShape* shape = static_cast<const b2CircleShape*>(circle.GetFixtures().front()->GetShape());
     EXPECT_NEAR(2.0f, shape->m_p.x, 1e-5f);
+}
+
+TEST_F(Collider2DTest, AMaterialReadFromDataThatNamesAnotherClassIsNoMaterial)
+{
+    TestSceneNode node = MakeNode("damaged");
+    BoxCollider2D& source = AddBox(node);
+    float plainFriction = 0.0f, plainBounciness = 0.0f;
+    source.GetColliderMaterialState(plainFriction, plainBounciness);
+    ConsoleCapture console;
+    // The stored reference names the node's transform, an object of another class.
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        BoxCollider2D& writer = Attach<BoxCollider2D>(node);
+        writer.SetMaterial(PPtr<PhysicsMaterial2D>(node.transform->GetInstanceID()));
+        ASSERT_TRUE(WriteObjectToVector(writer, &bytes, kDontReadObjectsFromDiskBeforeWriting));
+    }
+
+    TestSceneNode other = MakeNode("loaded");
+    BoxCollider2D& loaded = AddBox(other);
+    ASSERT_TRUE(ReadObjectFromVector(&loaded, bytes, kDontReadObjectsFromDiskBeforeWriting));
+    ASSERT_EQ(node.transform->GetInstanceID(), loaded.GetMaterial().GetInstanceID());
+    float friction = -1.0f, bounciness = -1.0f;
+    loaded.GetColliderMaterialState(friction, bounciness);
+    EXPECT_EQ(plainFriction, friction);
+    EXPECT_EQ(plainBounciness, bounciness);
+    EXPECT_TRUE(console.Contains("A reference to a PhysicsMaterial2D names an object of class Transform"))
+        << console.Get();
 }
 
 TEST(PolygonShapeValidationTest, RefusesWhatTheLibraryWouldAssertOn)

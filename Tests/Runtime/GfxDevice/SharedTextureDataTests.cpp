@@ -53,6 +53,37 @@ TEST(SharedTextureDataTest, ViewsAddressEachLevelOfEachImage)
     EXPECT_FALSE(none.GetImageReference(&empty, 0, 0));
 }
 
+TEST(SharedTextureDataTest, ViewsOutsideTheBufferAreRefused)
+{
+    // A description as a damaged file may give it: the image size is smaller than the levels need.
+    SharedTextureData* cut
+        = VELTO_NEW(SharedTextureData, kMemTexture)(kMemTexture, 16, 16, kTexFormatAlpha8, 20, 1, 5, true, true);
+    ScopedBlock shortImage(cut);
+    ScopedBlock block(MakeBlock(16, 4, kTexFormatAlpha8, true, 2));
+    struct Case
+    {
+        const ScopedBlock& block;
+        int image;
+        int level;
+    };
+    const Case cases[] = {
+        { block, 2, 0 }, // past the image count
+        { block, -1, 0 },
+        { block, 1, 7 }, // a level past the chain and past the buffer's end
+        { block, 0, -1 },
+        { shortImage, 0, 0 }, // a level larger than the buffer
+        { shortImage, 0, 1 },
+    };
+    for (const Case& row : cases)
+    {
+        ImageReference view;
+        EXPECT_FALSE(row.block.block->GetImageReference(&view, row.image, row.level))
+            << "image " << row.image << " level " << row.level;
+    }
+    ImageReference inside;
+    EXPECT_TRUE(block.block->GetImageReference(&inside, 1, 5)) << "the last level of the last image";
+}
+
 TEST(SharedTextureDataTest, ClonesAreIndependentCopies)
 {
     ScopedBlock block(MakeBlock(2, 2, kTexFormatAlpha8, false));

@@ -7,6 +7,7 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Serialization/RemapPPtrTransfer.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Mono/ScriptFieldTestSupport.h"
@@ -241,6 +242,38 @@ TEST_F(ScriptFieldTransferTest, ReferenceWhoseObjectIsGoneStillWritesItsIdAndNul
 
     SetFieldValue<MonoObject*>(source->GetInstance(), "target", nullptr);
     EXPECT_EQ(0, ReadInt(ScriptBytes(*source), 0));
+}
+
+TEST_F(ScriptFieldTransferTest, AStoredReferenceToAnObjectOfAnotherClassReadsAsNull)
+{
+    // A damaged file names the game object where the fields hold transforms.
+    MonoBehaviour* behaviour = MakeScript("TransformReferences");
+    Velto::GameObject* other = MakeGameObject("other");
+    MonoObject* instance = behaviour->GetInstance();
+    MonoObject* transform = Scripting::ScriptingWrapperFor(AddTransform(*other));
+    ASSERT_NE(nullptr, transform);
+    SetFieldValue<MonoObject*>(instance, "target", transform);
+    MonoArray* targets = mono_array_new(mono_domain_get(), mono_object_get_class(transform), 2);
+    mono_array_setref(targets, 0, transform);
+    mono_array_setref(targets, 1, transform);
+    SetFieldValue<MonoArray*>(instance, "targets", targets);
+    SetFieldValue<int>(instance, "after", 7);
+    dynamic_array<uint8_t> bytes = Write(*behaviour);
+    const size_t script = static_cast<size_t>(EngineDataSize(*behaviour));
+    // target (12 bytes), then the count of targets and their 12-byte references.
+    WriteInt(bytes, script, other->GetInstanceID());
+    WriteInt(bytes, script + 12 + 4 + 12, other->GetInstanceID());
+
+    ConsoleCapture console;
+    ASSERT_TRUE(Read(*behaviour, bytes));
+    EXPECT_EQ(nullptr, GetFieldValue<MonoObject*>(instance, "target"));
+    MonoArray* read = GetFieldValue<MonoArray*>(instance, "targets");
+    ASSERT_EQ(2u, mono_array_length(read));
+    EXPECT_EQ(transform, mono_array_get(read, MonoObject*, 0)) << "the element of the right class stays";
+    EXPECT_EQ(nullptr, mono_array_get(read, MonoObject*, 1));
+    EXPECT_EQ(7, GetFieldValue<int>(instance, "after"));
+    EXPECT_EQ(2, console.Count("A script reference of type Transform names an object of type GameObject"))
+        << console.Get();
 }
 
 class ShiftIDs : public GenerateIDFunctor

@@ -178,6 +178,29 @@ TEST_F(ComputeShaderTest, AKernelWithMoreResourcesThanTheBindingsHoldIsInvalid)
     EXPECT_EQ(1, Device().dispatches);
 }
 
+TEST_F(ComputeShaderTest, AConstantBufferLargerThanADeviceTakesIsRefusedBeforeAnythingIsAllocated)
+{
+    // Its bytes are not in the file: a damaged stored size alone would decide the allocation.
+    struct Case
+    {
+        int32_t byteSize;
+        bool laidOut;
+    };
+    const Case cases[] = { { 65536, true }, { 65537, false }, { -16, false } };
+    for (const Case& row : cases)
+    {
+        ComputeShaderVariant variant = TwoKernels();
+        variant.constantBuffers[2].byteSize = row.byteSize;
+        ConsoleCapture console;
+        ComputeShader& shader = MakeShader({ variant });
+        EXPECT_EQ(row.laidOut ? 64 + 16 + row.byteSize : 0, shader.GetConstantBufferDataSize()) << row.byteSize;
+        EXPECT_EQ(!row.laidOut, console.Contains("constant buffer of")) << row.byteSize << console.Get();
+        const float value = 1.0f;
+        shader.SetValueParam(RavidoDev::FastPropertyName("fits"), 4, &value);
+        EXPECT_EQ(row.laidOut ? 1u : 0u, shader.GetDirtyMask()) << row.byteSize;
+    }
+}
+
 TEST_F(ComputeShaderTest, WithoutComputeSupportADispatchIsRefusedAndCleanupReleasesTheDevicesObjects)
 {
     ComputeShader& shader = MakeShader({ TwoKernels() });

@@ -201,6 +201,22 @@ TEST_F(CubemapTest, SmoothingTheEdgesWorksOnEveryLevelAtThatLevelsSize)
     EXPECT_NEAR((40 + 120 + 160) / 3.0, data[4 * imageSize + 8], 1.0);
 }
 
+TEST_F(CubemapTest, SmoothingTheEdgesOfAStoredCubeOfOneImageTouchesOnlyThatImage)
+{
+    // A damaged cube whose block holds one mipmapped face: the other five are not there to read.
+    Texture2D& single = Make<Texture2D>();
+    ASSERT_TRUE(single.InitTexture(4, 4, kTexFormatRGBA32, Texture2D::kMipmapMask, 1));
+    memset(single.GetWritableImageData(0), 60, single.GetSharedTextureData()->GetImageSize());
+    Cubemap& cube = Make<Cubemap>();
+    ASSERT_TRUE(ReadObjectStream(cube, StoredCube(single, { 0, 0, 0, 0, 0, 0 })));
+    ASSERT_EQ(1, cube.GetImageCount());
+    ASSERT_GT(cube.CountMipmaps(), 1);
+    ConsoleCapture console;
+    EXPECT_EQ(0, cube.FixupEdges(1));
+    // Every level stops at the first missing face.
+    EXPECT_EQ(cube.CountMipmaps(), console.Count("Can't draw into cubemap"));
+}
+
 TEST_F(CubemapTest, AStoredCubeThatIsNotSquareRebuildsItsMipmapsInsideItsFaces)
 {
     Texture2D& faces = Make<Texture2D>();

@@ -238,6 +238,7 @@ TEST_F(Texture2DTest, ReadersRefuseSizesThatDoNotAddUp)
     const Case cases[] = {
         { "image size below the chain", kImageSizeOffset, 16 },
         { "more inline bytes than the images", kInlineBytesOffset, 84 * 2 },
+        { "fewer inline bytes than the images", kImageCountOffset, 1000 },
         { "width out of range", kWidthOffset, 16385 },
         { "invalid format", kFormatOffset, 28 },
         { "image count past 32 bits", kImageCountOffset, 0x7FFFFFFF },
@@ -256,4 +257,23 @@ TEST_F(Texture2DTest, ReadersRefuseSizesThatDoNotAddUp)
         EXPECT_EQ(nullptr, copy.GetSharedTextureData()) << c.what;
         EXPECT_EQ(0, copy.GetDataWidth()) << c.what;
     }
+}
+
+TEST_F(Texture2DTest, AReadableTextureWithoutInlinePixelsGetsNoBuffer)
+{
+    // Its sizes promise pixels that no byte of the file holds: a damaged file could make them
+    // gigabytes.
+    Texture2D& texture = Make();
+    ASSERT_TRUE(texture.InitTexture(4, 4, kTexFormatRGBA32, Texture2D::kMipmapMask, 1, -1, 0));
+    ASSERT_TRUE(texture.IsReadable());
+    dynamic_array<uint8_t> bytes = WriteObjectStream(texture);
+    Patch(bytes, kInlineBytesOffset, 0);
+    bytes.erase(bytes.begin() + kInlineBytesOffset + 4, bytes.begin() + kInlineBytesOffset + 4 + 84);
+    Texture2D& copy = Make();
+    ConsoleCapture console;
+    EXPECT_TRUE(ReadObjectStream(copy, bytes));
+    EXPECT_FALSE(console.Contains("corrupted")) << console.Get();
+    ASSERT_NE(nullptr, copy.GetSharedTextureData()) << "the description stays";
+    EXPECT_EQ(84, copy.GetSharedTextureData()->GetImageSize());
+    EXPECT_EQ(0u, copy.GetSharedTextureData()->GetDataSize());
 }

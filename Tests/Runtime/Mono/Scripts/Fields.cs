@@ -86,6 +86,7 @@ namespace FieldScripts
 
     public class Mirrored : MonoBehaviour { public Gradient gradient; public AnimationCurve curve; public RectOffset offset; }
     public class References : MonoBehaviour { public VeltoEngine.Object target; public VeltoEngine.Object[] targets; public Nested plain; }
+    public class TransformReferences : MonoBehaviour { public VeltoEngine.Transform target; public VeltoEngine.Transform[] targets; public int after; }
     public class NoFields : MonoBehaviour { }
     public class AssetScript : MonoBehaviour { public int value; }
     public class AssetTarget : MonoBehaviour { public VeltoEngine.Object target; }

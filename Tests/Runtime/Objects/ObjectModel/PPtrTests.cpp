@@ -1,5 +1,7 @@
+#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +11,21 @@
 
 namespace
 {
-class Texture2DStandIn : public Object
+// Three table classes with their table bases in C++ too, so a resolved pointer has its real type.
+template<int kID, class Base>
+class StandIn : public Base
 {
 public:
-    static ClassIDType GetClassIDStatic() { return kClassIDTexture2D; }
+    StandIn(MemLabelIdentifier label, ObjectCreationMode mode)
+        : Base(label, mode)
+    {
+    }
+    static ClassIDType GetClassIDStatic() { return kID; }
+    ClassIDType GetClassIDVirtualInternal() const override { return kID; }
 };
+typedef StandIn<kClassIDTexture, TableObjectBase> TextureStandIn;
+typedef StandIn<kClassIDTexture2D, TextureStandIn> Texture2DStandIn;
+typedef StandIn<kClassIDCubemap, Texture2DStandIn> CubemapStandIn;
 
 // Records the fields a reference transfers, or plays them back when reading.
 class FieldTransfer
@@ -60,6 +72,14 @@ protected:
         m_Objects.push_back(ProduceTableObject(classID));
         return m_Objects.back();
     }
+    template<class T>
+    T* MakeStandIn()
+    {
+        T* object = VELTO_NEW(T, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(object);
+        m_Objects.push_back(object);
+        return object;
+    }
     std::vector<Object*> m_Objects;
     FakePersistentObjectProvider m_Files;
 };
@@ -92,22 +112,66 @@ TEST_F(PPtrTest, ResolvesThroughTheIdMapThenThePersistentManager)
     EXPECT_EQ(nullptr, PPtr<Object>(7002).Resolve());
 }
 
-TEST_F(PPtrTest, OnlyTheCastChecksTheClass)
+TEST_F(PPtrTest, ResolutionAnswersNullForAnObjectOfAnotherClass)
 {
     Object* material = Make(kClassIDMaterial);
-    // The reference names the material whatever its type says; only the cast looks at the class.
-    // (Resolving it as a Texture2D would hand out a wrongly typed pointer, so it is not done here.)
-    PPtr<Texture2DStandIn> wrong(material->GetInstanceID());
-    EXPECT_EQ(material, InstanceIDToObject(wrong.GetInstanceID()));
-    EXPECT_EQ(nullptr, dynamic_pptr_cast<Texture2DStandIn>(wrong));
-    EXPECT_EQ(nullptr, dynamic_pptr_cast<Texture2DStandIn>(material));
+    Object* texture = MakeStandIn<Texture2DStandIn>();
+    Object* cubemap = MakeStandIn<CubemapStandIn>();
+    struct Case
+    {
+        const char* what;
+        Object* object;
+        Object* expected;
+    };
+    const Case cases[] = {
+        { "its own class", texture, texture },
+        { "a derived class", cubemap, cubemap },
+        { "another class", material, nullptr },
+    };
+    for (const Case& row : cases)
+    {
+        ConsoleCapture console;
+        PPtr<Texture2DStandIn> reference(row.object->GetInstanceID());
+        EXPECT_EQ(row.expected, static_cast<Object*>(reference.Resolve())) << row.what;
+        EXPECT_EQ(row.expected != nullptr, reference.IsValid()) << row.what;
+        EXPECT_EQ(row.expected == nullptr, console.Contains("names an object of class Material")) << row.what;
+    }
 
-    typedef TableObject<kClassIDCubemap> Cubemap;
-    Object* cubemap = Make(kClassIDCubemap);
-    EXPECT_EQ(static_cast<Object*>(cubemap),
-        static_cast<Object*>(dynamic_pptr_cast<Cubemap>(PPtr<Object>(cubemap->GetInstanceID()))));
-    EXPECT_EQ(nullptr, dynamic_pptr_cast<Cubemap>(material));
+    // A base class takes every class below it; a subclass not its base.
+    EXPECT_EQ(cubemap, static_cast<Object*>(PPtr<TextureStandIn>(cubemap->GetInstanceID()).Resolve()));
+    EXPECT_EQ(nullptr, static_cast<Object*>(PPtr<CubemapStandIn>(texture->GetInstanceID()).Resolve()));
+    // A reference to Object takes any object, and the dynamic cast still checks on its own.
+    EXPECT_EQ(material, PPtr<Object>(material->GetInstanceID()).Resolve());
+    EXPECT_EQ(nullptr, dynamic_pptr_cast<Texture2DStandIn>(PPtr<Object>(material->GetInstanceID())));
     EXPECT_EQ(nullptr, dynamic_pptr_cast<Texture2DStandIn>(static_cast<Object*>(nullptr)));
+}
+
+TEST_F(PPtrTest, AWrongClassIsReportedOncePerObjectAndClass)
+{
+    Object* material = Make(kClassIDMaterial);
+    ConsoleCapture console;
+    PPtr<Texture2DStandIn> reference(material->GetInstanceID());
+    for (int use = 0; use < 3; ++use)
+        EXPECT_EQ(nullptr, reference.Resolve());
+    EXPECT_EQ(1, console.Count("A reference to a Texture2D names an object of class Material"));
+    // The same object behind a reference of another class is another fault.
+    EXPECT_EQ(nullptr, static_cast<Object*>(PPtr<CubemapStandIn>(material->GetInstanceID()).Resolve()));
+    EXPECT_EQ(1, console.Count("A reference to a Cubemap names an object of class Material"));
+}
+
+TEST_F(PPtrTest, TheTableTreeAgreesWithTheRegistryForEveryPairOfClasses)
+{
+    for (int derived = 0; derived < GetClassTableCount(); ++derived)
+        for (int base = 0; base < GetClassTableCount(); ++base)
+        {
+            const ClassIDType classID = GetClassTable()[derived].classID;
+            const ClassIDType baseClassID = GetClassTable()[base].classID;
+            ASSERT_EQ(Object::IsDerivedFromClassID(classID, baseClassID), IsClassInTableTree(classID, baseClassID))
+                << GetClassTable()[derived].name << " from " << GetClassTable()[base].name;
+        }
+    EXPECT_FALSE(IsClassInTableTree(7, kClassIDObject)) << "an id without a row";
+    EXPECT_FALSE(IsClassInTableTree(kClassIDObject, -1));
+    EXPECT_FALSE(IsClassInTableTree(kMaxClassID, kMaxClassID));
 }
 
 TEST_F(PPtrTest, AvailabilityAndThreadedLookupsNeverLoad)

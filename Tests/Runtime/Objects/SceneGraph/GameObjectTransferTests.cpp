@@ -70,3 +70,21 @@ TEST_F(GameObjectTransferTest, SafeReadKeepsFieldsAndTurnsOldStoredObjectsOn)
         target.GetComponentContainerInternal().clear();
     }
 }
+
+TEST_F(GameObjectTransferTest, AStoredComponentClassGivesWayToTheComponentsOwn)
+{
+    // A damaged list entry claims the mesh filter is a renderer: a query for renderers would hand
+    // the filter out as one.
+    GameObject& source = Make("stored");
+    AddComponent(source, kClassIDMeshFilter);
+    source.GetComponentContainerInternal()[1].first = kClassIDMeshRenderer;
+    GameObject& target = Make("target");
+    SafeRead(source, 4, target);
+    source.GetComponentContainerInternal()[1].first = kClassIDMeshFilter;
+
+    ASSERT_EQ(2, target.GetComponentCount());
+    EXPECT_EQ(kClassIDMeshFilter, target.GetComponentClassIDAtIndex(1));
+    EXPECT_EQ(nullptr, target.QueryComponentImplementation(kClassIDRenderer));
+    EXPECT_EQ(source.GetComponentPtrAtIndex(1), target.QueryComponentImplementation(kClassIDMeshFilter));
+    target.GetComponentContainerInternal().clear();
+}
