@@ -84,21 +84,30 @@ inline ColorRGBAf Lerp(const ColorRGBAf& x, const ColorRGBAf& y, float t)
         (1.0f - t) * x.r + t * y.r, (1.0f - t) * x.g + t * y.g, (1.0f - t) * x.b + t * y.b, (1.0f - t) * x.a + t * y.a);
 }
 
+// x clamped to [lowest, highest], with NaN at 0: a colour from data or a script may hold NaN, which
+// no clamp by comparison removes and no integer conversion may meet.
+inline float ClampForConversion(float x, float lowest, float highest)
+{
+    if (!(x == x))
+        return 0.0f;
+    return Clamp(x, lowest, highest);
+}
+
 inline unsigned NormalizedToByte(float x)
 {
-    x = Clamp01(x);
+    x = ClampForConversion(x, 0.0f, 1.0f);
     return static_cast<unsigned>(0.5f + x * 255.0f);
 }
 
 inline unsigned NormalizedToWord(float x)
 {
-    x = Clamp01(x);
+    x = ClampForConversion(x, 0.0f, 1.0f);
     return static_cast<unsigned>(0.5f + x * 65535.0f);
 }
 
 inline int NormalizedToSignedByte(float x)
 {
-    x = Clamp(x, -1.0f, 1.0f);
+    x = ClampForConversion(x, -1.0f, 1.0f);
     float v = 0.5f + x * 127.0f;
     if (v < 0.0f)
         v -= 0.99999994f;

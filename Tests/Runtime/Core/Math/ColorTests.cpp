@@ -23,6 +23,25 @@ TEST(ColorRGBA32, ByteConversions)
     EXPECT_EQ(ColorRGBAf(1.0f, 0.0f, 0.2f, 1.0f), f);
 }
 
+// A colour from data or a script may hold NaN or infinities: each converts to a byte in range.
+TEST(ColorRGBA32, NonFiniteChannelsConvertToBytesInRange)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(0u, NormalizedToByte(nan));
+    EXPECT_EQ(0u, NormalizedToByte(-nan));
+    EXPECT_EQ(255u, NormalizedToByte(infinity));
+    EXPECT_EQ(0u, NormalizedToByte(-infinity));
+    EXPECT_EQ(0u, NormalizedToWord(nan));
+    EXPECT_EQ(0, NormalizedToSignedByte(nan));
+    EXPECT_EQ(-127, NormalizedToSignedByte(-infinity));
+    const ColorRGBA32 bytes(ColorRGBAf(nan, infinity, -nan, 0.5f));
+    EXPECT_EQ(0, bytes.r);
+    EXPECT_EQ(255, bytes.g);
+    EXPECT_EQ(0, bytes.b);
+    EXPECT_EQ(128, bytes.a);
+}
+
 TEST(ColorRGBA32, LerpAndProductPerChannel)
 {
     ColorRGBA32 a(0, 255, 10, 200), b(255, 0, 10, 100);
