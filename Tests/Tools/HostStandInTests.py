@@ -3,6 +3,7 @@
 the host stand-in in processes of their own (the managed runtime starts once per process).
 
     HostStandInTests.py <velto-make-game> <velto-host> <libVeltoPlayer.so> <VeltoEngine.dll> <Assembly-CSharp.dll>
+        <game scripts' Assembly-CSharp.dll>
 """
 import os
 import re
@@ -18,11 +19,16 @@ import zlib
 TOOLS = {}
 
 
-def make_game(folder, *options):
+def make_game(folder, *options, scripts=None):
     app = os.path.join(folder, "app")
-    subprocess.run([TOOLS["make"], app, "--engine", TOOLS["engine"], "--scripts", TOOLS["scripts"], *options],
-                   check=True)
+    subprocess.run([TOOLS["make"], app, "--engine", TOOLS["engine"], "--scripts", scripts or TOOLS["scripts"],
+                    *options], check=True)
     return app
+
+
+def make_script_game(folder, script_class, *options):
+    """A game whose one script is a class of the game scripts' assembly."""
+    return make_game(folder, "--script-class", script_class, *options, scripts=TOOLS["gamescripts"])
 
 
 def headless_environment(egl_platform="surfaceless"):
@@ -410,6 +416,32 @@ class DemoCamera(unittest.TestCase):
             self.assertAlmostEqual(204, outside[2], delta=2)
 
 
+class GameScripts(unittest.TestCase):
+    def test_the_system_library_works_in_the_player(self):
+        # Files and folders, seeded random numbers, the clock, unique ids, float parsing and
+        # formatting all reach the class libraries' native half.
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_script_game(folder, "SaveFile")
+            storage = os.path.join(folder, "storage")
+            exit_code, output = play(app, storage, "--wait", "1", "--screenshot", "--quit")
+            self.assertEqual(0, exit_code, output)
+            self.assertIn("SaveFile: read back equal, best roll 94.67, files 1", output)
+            self.assertNotIn("libmono-native", output)
+
+    def test_an_exception_in_update_is_logged_with_the_scripts_file_and_line_and_frames_go_on(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_script_game(folder, "Thrower")
+            exit_code, output = play(app, os.path.join(folder, "storage"), "--wait", "1", "--screenshot", "--wait", "1",
+                                     "--quit")
+            self.assertEqual(0, exit_code, output)
+            # The builder copies the debug information beside the script assembly.
+            self.assertTrue(os.path.exists(os.path.join(app, "resources", "Data", "Managed", "User",
+                                                        "Assembly-CSharp.dll.mdb")))
+            assert_lines_in_order(self, output, ["InvalidOperationException: Thrower: out of fuel",
+                                                 "Thrower: frame 6 ran after the exception"])
+            self.assertRegex(output, r"out of fuel\nThrower\.Update \(\) \(at \S*/Thrower\.cs:\d+\)\n")
+
+
 class HomeHubKey(unittest.TestCase):
     def test_the_home_hub_key_from_the_hosts_event_queue_ends_the_player_with_100(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -421,17 +453,17 @@ class HomeHubKey(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    names = ["make", "host", "library", "engine", "scripts"]
-    for name, value in zip(names, sys.argv[1:6]):
+    names = ["make", "host", "library", "engine", "scripts", "gamescripts"]
+    for name, value in zip(names, sys.argv[1:7]):
         TOOLS[name] = value
     # VELTO_TEST_SHARD=i/n runs every n-th case from the i-th, so n processes share the cases.
     shard = os.environ.get("VELTO_TEST_SHARD")
     if shard is None:
-        unittest.main(argv=sys.argv[:1] + sys.argv[6:])
+        unittest.main(argv=sys.argv[:1] + sys.argv[7:])
     else:
         index, count = (int(part) for part in shard.split("/"))
         loader = unittest.TestLoader()
-        names = sys.argv[6:]
+        names = sys.argv[7:]
         module = sys.modules[__name__]
         suite = loader.loadTestsFromNames(names, module) if names else loader.loadTestsFromModule(module)
 
