@@ -34,6 +34,19 @@ namespace VeltoEngine.SceneManagement
             INTERNAL_CALL_MergeScenes(ref sourceScene, ref destinationScene);
         }
         public static void MoveGameObjectToScene(GameObject go, Scene scene) { INTERNAL_CALL_MoveGameObjectToScene(go, ref scene); }
+        // The scene replaces (or joins) the loaded ones at the start of the next frame.
+        public static void LoadScene(string sceneName) { LoadScene(sceneName, LoadSceneMode.Single); }
+        public static void LoadScene(string sceneName, LoadSceneMode mode)
+        {
+            LoadSceneAsyncNameIndexInternal(sceneName, -1, mode == LoadSceneMode.Additive, true);
+        }
+        public static void LoadScene(int sceneBuildIndex) { LoadScene(sceneBuildIndex, LoadSceneMode.Single); }
+        public static void LoadScene(int sceneBuildIndex, LoadSceneMode mode)
+        {
+            LoadSceneAsyncNameIndexInternal(null, sceneBuildIndex, mode == LoadSceneMode.Additive, true);
+        }
+        public static AsyncOperation LoadSceneAsync(string sceneName) { return LoadSceneAsync(sceneName, LoadSceneMode.Single); }
+        public static AsyncOperation LoadSceneAsync(int sceneBuildIndex) { return LoadSceneAsync(sceneBuildIndex, LoadSceneMode.Single); }
         public static AsyncOperation LoadSceneAsync(string sceneName, LoadSceneMode mode)
         {
             return LoadSceneAsyncNameIndexInternal(sceneName, -1, mode == LoadSceneMode.Additive, false);
