@@ -428,6 +428,20 @@ class GameScripts(unittest.TestCase):
             self.assertIn("SaveFile: read back equal, best roll 94.67, files 1", output)
             self.assertNotIn("libmono-native", output)
 
+    def test_scripts_print_their_lines_in_the_player(self):
+        # (script class, line it prints)
+        cases = [
+            ("CoroutineWaits", "CoroutineWaits: done after every wait"),
+            ("TransformMath", "TransformMath: moved to (2.0, 0.0, 0.0), forward (0, 0, -1), around to (0, 0, -2), angle 180"),
+        ]
+        for script_class, line in cases:
+            with self.subTest(script=script_class), tempfile.TemporaryDirectory() as folder:
+                app = make_script_game(folder, script_class)
+                exit_code, output = play(app, os.path.join(folder, "storage"), "--wait", "1", "--screenshot", "--wait",
+                                         "1", "--quit")
+                self.assertEqual(0, exit_code, output)
+                self.assertIn(line, output)
+
     def test_an_exception_in_update_is_logged_with_the_scripts_file_and_line_and_frames_go_on(self):
         with tempfile.TemporaryDirectory() as folder:
             app = make_script_game(folder, "Thrower")
