@@ -433,6 +433,9 @@ class GameScripts(unittest.TestCase):
         cases = [
             ("CoroutineWaits", "CoroutineWaits: done after every wait"),
             ("TransformMath", "TransformMath: moved to (2.0, 0.0, 0.0), forward (0, 0, -1), around to (0, 0, -2), angle 180"),
+            ("ComponentMessages",
+             "ComponentMessages: transform True, camera none, health 6 and 9, found True, in children 2"),
+            ("Spawner", "Spawner: spawned 5, alive 2, found 2, first alive at (6.0, 0.0, 0.0)"),
         ]
         for script_class, line in cases:
             with self.subTest(script=script_class), tempfile.TemporaryDirectory() as folder:
@@ -441,6 +444,17 @@ class GameScripts(unittest.TestCase):
                                          "1", "--quit")
                 self.assertEqual(0, exit_code, output)
                 self.assertIn(line, output)
+
+    def test_the_best_score_survives_a_second_play_and_the_scripts_quit_ends_the_player_with_0(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_script_game(folder, "ScoreCounter")
+            storage = os.path.join(folder, "storage")
+            for best_before in (0, 20):
+                # No quit from the host: the script's Application.Quit ends the game.
+                exit_code, output = play(app, storage)
+                self.assertEqual(0, exit_code, output)
+                self.assertIn("ScoreCounter: scored 20, best before %d\n" % best_before, output)
+                self.assertIn("Game_Main returned 0", output)
 
     def test_an_exception_in_update_is_logged_with_the_scripts_file_and_line_and_frames_go_on(self):
         with tempfile.TemporaryDirectory() as folder:
