@@ -360,6 +360,32 @@ class ScriptOfYourOwn(unittest.TestCase):
                 self.assertFalse(os.path.exists(os.path.join(folder, "app")))
 
 
+class BuilderRefusals(unittest.TestCase):
+    def test_a_scripts_option_the_builder_cannot_use_is_refused_with_the_file_and_nothing_is_written(self):
+        with tempfile.TemporaryDirectory() as folder:
+            text = os.path.join(folder, "notes.dll")
+            with open(text, "w") as file:
+                file.write("not an assembly")
+            missing = os.path.join(folder, "missing.dll")
+            # (--scripts values, error line)
+            cases = [
+                ([text], "--scripts %s is not an assembly: it is not a portable executable" % text),
+                ([TOOLS["library"]], "--scripts %s is not an assembly: it is not a portable executable" % TOOLS["library"]),
+                ([missing], "--scripts %s cannot be read" % missing),
+                ([TOOLS["scripts"], TOOLS["gamescripts"]], "--scripts is given twice (%s and %s); a game has one script "
+                 "assembly" % (TOOLS["scripts"], TOOLS["gamescripts"])),
+            ]
+            for scripts, error in cases:
+                with self.subTest(scripts=scripts):
+                    app = os.path.join(folder, "app")
+                    options = [part for path in scripts for part in ("--scripts", path)]
+                    result = subprocess.run([TOOLS["make"], app, "--engine", TOOLS["engine"], *options],
+                                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                    self.assertEqual(2, result.returncode)
+                    self.assertEqual("%s: %s\n" % (TOOLS["make"], error), result.stdout.decode())
+                    self.assertFalse(os.path.exists(app))
+
+
 class EngineModuleAssemblies(unittest.TestCase):
     def test_a_script_using_the_transport_finds_its_assembly_in_the_games_managed_folder(self):
         with tempfile.TemporaryDirectory() as folder:
