@@ -323,13 +323,13 @@ class ScriptOfYourOwn(unittest.TestCase):
     def test_the_builder_puts_the_named_script_with_the_given_field_values_on_the_demo_object(self):
         # (builder options, lines the script prints)
         cases = [
-            ([], ["Greeter: hello at 100% pitch\n"]),
+            ([], ["Greeter: hello at 100% pitch\n", "Greeter: lifted by 1.0\n"]),
             (["--field", "greeting=hi", "--field", "times=2", "--field", "pitch=2.5", "--field", "shout=true"],
-             ["Greeter: HI at 250% pitch\n"] * 2),
+             ["Greeter: HI at 250% pitch\n"] * 2 + ["Greeter: lifted by 5.0\n"]),
             # A whole number for a float field is converted; a type can be named; a field the class
             # does not have is passed over.
             (["--field", "pitch=3", "--field", "greeting:string=42", "--field", "absent=1"],
-             ["Greeter: 42 at 300% pitch\n"]),
+             ["Greeter: 42 at 300% pitch\n", "Greeter: lifted by 3.0\n"]),
         ]
         for options, lines in cases:
             with self.subTest(options=options), tempfile.TemporaryDirectory() as folder:
