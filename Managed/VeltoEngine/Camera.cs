@@ -30,6 +30,16 @@ namespace VeltoEngine
             set { INTERNAL_set_projectionMatrix(ref value); }
         }
         public void ResetFieldOfView() { INTERNAL_CALL_ResetFieldOfView(this); }
+        public void ResetAspect() { INTERNAL_CALL_ResetAspect(this); }
+        public void ResetWorldToCameraMatrix() { INTERNAL_CALL_ResetWorldToCameraMatrix(this); }
+        public void SetStereoViewMatrices(Matrix4x4 leftMatrix, Matrix4x4 rightMatrix)
+        {
+            INTERNAL_CALL_SetStereoViewMatrices(this, ref leftMatrix, ref rightMatrix);
+        }
+        public void SetStereoProjectionMatrices(Matrix4x4 leftMatrix, Matrix4x4 rightMatrix)
+        {
+            INTERNAL_CALL_SetStereoProjectionMatrices(this, ref leftMatrix, ref rightMatrix);
+        }
         public void ResetProjectionMatrix() { INTERNAL_CALL_ResetProjectionMatrix(this); }
         // Screen points are in pixels from the lower left, viewport points 0..1; a point's z is
         // its distance from the camera in world units.
@@ -68,6 +78,29 @@ namespace VeltoEngine
         public Matrix4x4 CalculateObliqueMatrix(Vector4 clipPlane)
         {
             Matrix4x4 value; INTERNAL_CALL_CalculateObliqueMatrix(this, ref clipPlane, out value); return value;
+        }
+    }
+
+    // Values the engine hands over by reference.
+    public partial class Camera
+    {
+        public Matrix4x4 cameraToWorldMatrix
+        {
+            get { Matrix4x4 value; INTERNAL_get_cameraToWorldMatrix(out value); return value; }
+        }
+        public Rect pixelRect
+        {
+            get { Rect value; INTERNAL_get_pixelRect(out value); return value; }
+            set { INTERNAL_set_pixelRect(ref value); }
+        }
+        public Vector3 velocity
+        {
+            get { Vector3 value; INTERNAL_get_velocity(out value); return value; }
+        }
+        public Matrix4x4 worldToCameraMatrix
+        {
+            get { Matrix4x4 value; INTERNAL_get_worldToCameraMatrix(out value); return value; }
+            set { INTERNAL_set_worldToCameraMatrix(ref value); }
         }
     }
 }

@@ -234,4 +234,48 @@ namespace VeltoEngine
         }
 
     }
+
+    // Values the engine hands over by reference.
+    public partial class BoxCollider2D
+    {
+        public Vector2 size
+        {
+            get { Vector2 value; INTERNAL_get_size(out value); return value; }
+            set { INTERNAL_set_size(ref value); }
+        }
+    }
+
+    // Values the engine hands over by reference.
+    public partial class Collider2D
+    {
+        public Bounds bounds
+        {
+            get { Bounds value; INTERNAL_get_bounds(out value); return value; }
+        }
+        public Vector2 offset
+        {
+            get { Vector2 value; INTERNAL_get_offset(out value); return value; }
+            set { INTERNAL_set_offset(ref value); }
+        }
+    }
+
+    // Values the engine hands over by reference.
+    public partial class ConstantForce2D
+    {
+        public Vector2 force
+        {
+            get { Vector2 value; INTERNAL_get_force(out value); return value; }
+            set { INTERNAL_set_force(ref value); }
+        }
+        public Vector2 relativeForce
+        {
+            get { Vector2 value; INTERNAL_get_relativeForce(out value); return value; }
+            set { INTERNAL_set_relativeForce(ref value); }
+        }
+    }
+
+    public partial class Collider2D
+    {
+        public bool OverlapPoint(Vector2 point) { return INTERNAL_CALL_OverlapPoint(ref point); }
+    }
 }

@@ -28,6 +28,7 @@ namespace VeltoEngine.SceneManagement
         public static bool SetActiveScene(Scene scene) { return INTERNAL_CALL_SetActiveScene(ref scene); }
         public static Scene GetSceneAt(int index) { Scene value; INTERNAL_CALL_GetSceneAt(index, out value); return value; }
         public static Scene GetSceneByName(string name) { Scene value; INTERNAL_CALL_GetSceneByName(name, out value); return value; }
+        public static Scene GetSceneByPath(string scenePath) { Scene value; INTERNAL_CALL_GetSceneByPath(scenePath, out value); return value; }
         public static Scene CreateScene(string sceneName) { Scene value; INTERNAL_CALL_CreateScene(sceneName, out value); return value; }
         public static void MergeScenes(Scene sourceScene, Scene destinationScene)
         {
