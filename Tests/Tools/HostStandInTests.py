@@ -462,12 +462,16 @@ class GameScripts(unittest.TestCase):
             ("ComponentMessages",
              "ComponentMessages: transform True, camera none, health 6 and 9, found True, in children 2"),
             ("Spawner", "Spawner: spawned 5, alive 2, found 2, first alive at (6.0, 0.0, 0.0)"),
+            ("Body2D", "Body2D: moved True, pushed True, relative (1, 0), placed at (-3, 2)"),
+            # The ray starts on the near plane, 0.3 in front of the camera; the cube's face is 5.5 away.
+            ("RaycastPicker", "RaycastPicker: picked Target at 5.2, in view at (0.5, 0.5, 6.0)"),
+            ("CameraFollow", "CameraFollow: behind by 0.2, looking at it True"),
         ]
         for script_class, line in cases:
             with self.subTest(script=script_class), tempfile.TemporaryDirectory() as folder:
                 app = make_script_game(folder, script_class)
                 exit_code, output = play(app, os.path.join(folder, "storage"), "--wait", "1", "--screenshot", "--wait",
-                                         "1", "--quit")
+                                         "2", "--quit")
                 self.assertEqual(0, exit_code, output)
                 self.assertIn(line, output)
 

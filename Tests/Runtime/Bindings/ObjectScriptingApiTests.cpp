@@ -99,6 +99,12 @@ TEST_F(ObjectScriptingApiTest, PrintAndTheFormattedAndContextLogsWriteTheirText)
     EXPECT_FALSE(console.Contains("a true condition prints nothing"));
 }
 
+TEST_F(ObjectScriptingApiTest, LayerMasksAreMadeOfTheNamedLayers)
+{
+    ASSERT_TRUE(MonoStarted());
+    EXPECT_EQ("pass", CallTestScriptForString("ObjectApiChecks", "LayerMasks"));
+}
+
 TEST_F(ObjectScriptingApiTest, FieldAttributesKeepTheirValues)
 {
     ASSERT_TRUE(MonoStarted());

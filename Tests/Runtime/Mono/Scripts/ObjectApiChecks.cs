@@ -168,6 +168,18 @@ namespace TestScripts
             VeltoEngine.Object.DestroyImmediate(context);
         }
 
+        public static string LayerMasks()
+        {
+            var c = new CheckTable();
+            c.Same("GetMask(Default)", LayerMask.GetMask("Default"), 1);
+            c.Same("GetMask(Default, Water)", LayerMask.GetMask("Default", "Water"), 1 | 1 << LayerMask.NameToLayer("Water"));
+            c.Same("GetMask of an unknown name", LayerMask.GetMask("NoSuchLayer"), 0);
+            c.Same("GetMask of none", LayerMask.GetMask(), 0);
+            LayerMask mask = 5;
+            c.Same("int to LayerMask", mask.value, 5);
+            return c.Result();
+        }
+
         public static string Attributes()
         {
             var c = new CheckTable();
