@@ -3,7 +3,7 @@
 the host stand-in in processes of their own (the managed runtime starts once per process).
 
     HostStandInTests.py <velto-make-game> <velto-host> <libVeltoPlayer.so> <VeltoEngine.dll> <Assembly-CSharp.dll>
-        <game scripts' Assembly-CSharp.dll>
+        <game scripts' Assembly-CSharp.dll> <stale VeltoEngine.dll>
 """
 import os
 import re
@@ -385,6 +385,30 @@ class BuilderRefusals(unittest.TestCase):
                     self.assertEqual("%s: %s\n" % (TOOLS["make"], error), result.stdout.decode())
                     self.assertFalse(os.path.exists(app))
 
+    def test_a_script_class_or_engine_the_player_could_not_use_is_refused_and_nothing_is_written(self):
+        scripts = TOOLS["gamescripts"]
+        # (--script-class, --engine, error line)
+        cases = [
+            ("Missing", TOOLS["engine"], "--script-class Missing is not a class of %s" % scripts),
+            ("AbstractBehaviour", TOOLS["engine"], "--script-class AbstractBehaviour is abstract, so the player cannot make it"),
+            ("PlainClass", TOOLS["engine"], "--script-class PlainClass is not a MonoBehaviour"),
+            ("TransformMath", TOOLS["staleengine"],
+             "--scripts %s was built against another engine assembly: %s lacks " % (scripts, TOOLS["staleengine"])),
+        ]
+        for script_class, engine, error in cases:
+            with self.subTest(script_class=script_class), tempfile.TemporaryDirectory() as folder:
+                app = os.path.join(folder, "app")
+                result = subprocess.run([TOOLS["make"], app, "--engine", engine, "--scripts", scripts,
+                                         "--script-class", script_class], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                output = result.stdout.decode()
+                self.assertEqual(2, result.returncode, output)
+                self.assertTrue(output.startswith("%s: %s" % (TOOLS["make"], error)), output)
+                self.assertFalse(os.path.exists(app))
+        # At most ten missing members are named, each as type::member.
+        missing = output.rstrip("\n").split(" lacks ", 1)[1].split(", ")
+        self.assertEqual(10, len(missing), output)
+        self.assertIn("VeltoEngine.Component::get_gameObject", missing)
+
 
 class EngineModuleAssemblies(unittest.TestCase):
     def test_a_script_using_the_transport_finds_its_assembly_in_the_games_managed_folder(self):
@@ -511,17 +535,17 @@ class HomeHubKey(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    names = ["make", "host", "library", "engine", "scripts", "gamescripts"]
-    for name, value in zip(names, sys.argv[1:7]):
+    names = ["make", "host", "library", "engine", "scripts", "gamescripts", "staleengine"]
+    for name, value in zip(names, sys.argv[1:8]):
         TOOLS[name] = value
     # VELTO_TEST_SHARD=i/n runs every n-th case from the i-th, so n processes share the cases.
     shard = os.environ.get("VELTO_TEST_SHARD")
     if shard is None:
-        unittest.main(argv=sys.argv[:1] + sys.argv[7:])
+        unittest.main(argv=sys.argv[:1] + sys.argv[8:])
     else:
         index, count = (int(part) for part in shard.split("/"))
         loader = unittest.TestLoader()
-        names = sys.argv[7:]
+        names = sys.argv[8:]
         module = sys.modules[__name__]
         suite = loader.loadTestsFromNames(names, module) if names else loader.loadTestsFromModule(module)
 

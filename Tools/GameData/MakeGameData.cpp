@@ -18,6 +18,7 @@
 // --animation).
 #include "Tools/GameData/AssemblyFileCheck.h"
 #include "Tools/GameData/GameDataBuilder.h"
+#include "Tools/GameData/ScriptAssemblyCheck.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -116,6 +117,13 @@ int main(int argc, char** argv)
         && (!CheckAssemblyOption(argv[0], "--engine", options.engineAssembly)
             || (!options.scriptAssembly.empty() && !CheckAssemblyOption(argv[0], "--scripts", options.scriptAssembly))))
         return 2;
+    std::string error;
+    if (options.writeManagedFolder && !options.scriptAssembly.empty()
+        && !CheckScriptAssembly(options.engineAssembly, options.scriptAssembly, options.scriptClass, error))
+    {
+        fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+        return 2;
+    }
     StartGameDataBuilder();
     return WriteGameData(argv[1], options) ? 0 : 1;
 }
