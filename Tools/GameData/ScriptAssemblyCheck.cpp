@@ -3,6 +3,8 @@
 #include "Runtime/Mono/MonoIncludes.h"
 
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -99,9 +101,8 @@ bool Refuse(std::string& error, const std::string& text)
     error = text;
     return false;
 }
-} // namespace
 
-bool CheckScriptAssembly(const std::string& engineAssembly, const std::string& scriptAssembly,
+bool CheckInThisProcess(const std::string& engineAssembly, const std::string& scriptAssembly,
     const std::string& scriptClass, std::string& error)
 {
     MonoDomain* domain = BuilderDomain();
@@ -135,4 +136,44 @@ bool CheckScriptAssembly(const std::string& engineAssembly, const std::string& s
     for (size_t index = 0; index < missing.size(); ++index)
         text += (index == 0 ? " " : ", ") + missing[index];
     return Refuse(error, text);
+}
+} // namespace
+
+// The runtime starts in a child process: it cannot be stopped again, keeps threads and signal
+// handlers, and what it holds at exit would count as the builder's leaks. The child ends with
+// _exit, so none of that reaches the builder, and hands its error back through a pipe.
+bool CheckScriptAssembly(const std::string& engineAssembly, const std::string& scriptAssembly,
+    const std::string& scriptClass, std::string& error)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return Refuse(error, "no pipe to check " + scriptAssembly + " in a process of its own");
+    const pid_t child = fork();
+    if (child < 0)
+    {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return Refuse(error, "no process to check " + scriptAssembly + " in");
+    }
+    if (child == 0)
+    {
+        close(pipeEnds[0]);
+        std::string childError;
+        const bool passed = CheckInThisProcess(engineAssembly, scriptAssembly, scriptClass, childError);
+        const ssize_t written = write(pipeEnds[1], childError.data(), childError.size());
+        _exit(passed && written >= 0 ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    std::string childError;
+    char buffer[512];
+    ssize_t count;
+    while ((count = read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
+        childError.append(buffer, static_cast<size_t>(count));
+    close(pipeEnds[0]);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return Refuse(error, "the check of " + scriptAssembly + " ended abnormally");
+    if (WEXITSTATUS(status) != 0)
+        return Refuse(error, childError.empty() ? "the check of " + scriptAssembly + " failed" : childError);
+    return true;
 }
