@@ -490,6 +490,9 @@ class GameScripts(unittest.TestCase):
             # The ray starts on the near plane, 0.3 in front of the camera; the cube's face is 5.5 away.
             ("RaycastPicker", "RaycastPicker: picked Target at 5.2, in view at (0.5, 0.5, 6.0)"),
             ("CameraFollow", "CameraFollow: behind by 0.2, looking at it True"),
+            # The scene is loaded again by its build index, then by its name.
+            ("SceneReloader", "SceneReloader: started 3 times in demo"),
+            ("CollisionReporter", "CollisionReporter: the ball hit Floor through BoxCollider"),
         ]
         for script_class, line in cases:
             with self.subTest(script=script_class), tempfile.TemporaryDirectory() as folder:
