@@ -99,6 +99,12 @@ TEST_F(ObjectScriptingApiTest, PrintAndTheFormattedAndContextLogsWriteTheirText)
     EXPECT_FALSE(console.Contains("a true condition prints nothing"));
 }
 
+TEST_F(ObjectScriptingApiTest, TransformsTurnAndMoveInTheirOwnOrTheWorldsSpace)
+{
+    ASSERT_TRUE(MonoStarted());
+    EXPECT_EQ("pass", CallTestScriptForString("ObjectApiChecks", "Transforms"));
+}
+
 TEST_F(ObjectScriptingApiTest, LayerMasksAreMadeOfTheNamedLayers)
 {
     ASSERT_TRUE(MonoStarted());

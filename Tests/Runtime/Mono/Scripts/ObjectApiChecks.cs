@@ -168,6 +168,63 @@ namespace TestScripts
             VeltoEngine.Object.DestroyImmediate(context);
         }
 
+        public static string Transforms()
+        {
+            var c = new CheckTable();
+            GameObject mover = new GameObject("Mover");
+            GameObject target = new GameObject("Target");
+            try
+            {
+                VeltoEngine.Transform t = mover.transform;
+                c.Near("forward of identity", t.forward, Vector3.forward);
+                c.Near("right of identity", t.right, Vector3.right);
+                c.Near("up of identity", t.up, Vector3.up);
+                t.forward = Vector3.right;
+                c.Near("forward set turns right", t.right, Vector3.back, 1e-5f);
+                t.right = Vector3.forward;
+                c.Near("right set", t.forward, Vector3.left, 1e-5f);
+                t.up = Vector3.forward;
+                c.Near("up set", t.up, Vector3.forward, 1e-5f);
+                t.eulerAngles = new Vector3(0f, 90f, 0f);
+                c.Near("eulerAngles set", t.forward, Vector3.right, 1e-5f);
+                c.Near("eulerAngles get", t.eulerAngles, new Vector3(0f, 90f, 0f), 1e-3f);
+
+                t.position = Vector3.zero;
+                t.Translate(new Vector3(0f, 0f, 2f));
+                c.Near("Translate in self space", t.position, new Vector3(2f, 0f, 0f), 1e-5f);
+                t.Translate(new Vector3(0f, 0f, 2f), Space.World);
+                c.Near("Translate in world space", t.position, new Vector3(2f, 0f, 2f), 1e-5f);
+
+                t.rotation = Quaternion.Euler(0f, 0f, 90f);
+                t.Rotate(90f, 0f, 0f);
+                c.Near("Rotate about its own x", t.forward, Vector3.right, 1e-5f);
+                t.rotation = Quaternion.Euler(0f, 0f, 90f);
+                t.Rotate(new Vector3(90f, 0f, 0f), Space.World);
+                c.Near("Rotate about the world's x", t.forward, Vector3.down, 1e-5f);
+                t.rotation = Quaternion.identity;
+                t.Rotate(Vector3.up, 90f);
+                c.Near("Rotate(axis, angle)", t.forward, Vector3.right, 1e-5f);
+
+                t.rotation = Quaternion.identity;
+                t.position = new Vector3(0f, 0f, 0f);
+                target.transform.position = new Vector3(5f, 0f, 0f);
+                t.LookAt(target.transform);
+                c.Near("LookAt(Transform)", t.forward, Vector3.right, 1e-5f);
+
+                t.rotation = Quaternion.identity;
+                t.position = new Vector3(2f, 0f, 0f);
+                t.RotateAround(new Vector3(1f, 0f, 0f), Vector3.up, 90f);
+                c.Near("RotateAround moves", t.position, new Vector3(1f, 0f, -1f), 1e-5f);
+                c.Near("RotateAround turns", t.forward, Vector3.right, 1e-5f);
+            }
+            finally
+            {
+                VeltoEngine.Object.DestroyImmediate(mover);
+                VeltoEngine.Object.DestroyImmediate(target);
+            }
+            return c.Result();
+        }
+
         public static string LayerMasks()
         {
             var c = new CheckTable();
