@@ -11,6 +11,53 @@ namespace VeltoEngine
     [AttributeUsage(AttributeTargets.Field)] public sealed class HideInInspector : Attribute { }
     [AttributeUsage(AttributeTargets.Assembly)] public sealed class AssemblyIsEditorAssembly : Attribute { }
 
+    // Inspector hints on fields: the player keeps them for scripts that read them back.
+    public abstract class PropertyAttribute : Attribute
+    {
+        public int order { get; set; }
+    }
+    [AttributeUsage(AttributeTargets.Field, Inherited = true, AllowMultiple = true)]
+    public class HeaderAttribute : PropertyAttribute
+    {
+        public readonly string header;
+        public HeaderAttribute(string header) { this.header = header; }
+    }
+    [AttributeUsage(AttributeTargets.Field, Inherited = true, AllowMultiple = false)]
+    public sealed class RangeAttribute : PropertyAttribute
+    {
+        public readonly float min;
+        public readonly float max;
+        public RangeAttribute(float min, float max) { this.min = min; this.max = max; }
+    }
+    [AttributeUsage(AttributeTargets.Field, Inherited = true, AllowMultiple = false)]
+    public class TooltipAttribute : PropertyAttribute
+    {
+        public readonly string tooltip;
+        public TooltipAttribute(string tooltip) { this.tooltip = tooltip; }
+    }
+    [AttributeUsage(AttributeTargets.Field, Inherited = true, AllowMultiple = true)]
+    public class SpaceAttribute : PropertyAttribute
+    {
+        public readonly float height;
+        public SpaceAttribute() { height = 8f; }
+        public SpaceAttribute(float height) { this.height = height; }
+    }
+    [AttributeUsage(AttributeTargets.Field, Inherited = true, AllowMultiple = false)]
+    public sealed class MultilineAttribute : PropertyAttribute
+    {
+        public readonly int lines;
+        public MultilineAttribute() { lines = 3; }
+        public MultilineAttribute(int lines) { this.lines = lines; }
+    }
+    [AttributeUsage(AttributeTargets.Field, Inherited = true, AllowMultiple = false)]
+    public sealed class TextAreaAttribute : PropertyAttribute
+    {
+        public readonly int minLines;
+        public readonly int maxLines;
+        public TextAreaAttribute() { minLines = 3; maxLines = 3; }
+        public TextAreaAttribute(int minLines, int maxLines) { this.minLines = minLines; this.maxLines = maxLines; }
+    }
+
     public interface ISerializationCallbackReceiver
     {
         void OnBeforeSerialize();

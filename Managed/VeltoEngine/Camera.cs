@@ -12,16 +12,6 @@ namespace VeltoEngine
     public enum OpaqueSortMode { Default = 0, FrontToBack = 1, NoDistanceSort = 2 }
     public enum TransparencySortMode { Default = 0, Perspective = 1, Orthographic = 2 }
 
-    // A 3D ray: its origin and its direction.
-    public struct Ray
-    {
-        internal Vector3 m_Origin;
-        internal Vector3 m_Direction;
-        public Ray(Vector3 origin, Vector3 direction) { m_Origin = origin; m_Direction = direction; }
-        public Vector3 origin { get { return m_Origin; } }
-        public Vector3 direction { get { return m_Direction; } }
-    }
-
     public partial class Camera
     {
         public Color backgroundColor
@@ -40,14 +30,77 @@ namespace VeltoEngine
             set { INTERNAL_set_projectionMatrix(ref value); }
         }
         public void ResetFieldOfView() { INTERNAL_CALL_ResetFieldOfView(this); }
+        public void ResetAspect() { INTERNAL_CALL_ResetAspect(this); }
+        public void ResetWorldToCameraMatrix() { INTERNAL_CALL_ResetWorldToCameraMatrix(this); }
+        public void SetStereoViewMatrices(Matrix4x4 leftMatrix, Matrix4x4 rightMatrix)
+        {
+            INTERNAL_CALL_SetStereoViewMatrices(this, ref leftMatrix, ref rightMatrix);
+        }
+        public void SetStereoProjectionMatrices(Matrix4x4 leftMatrix, Matrix4x4 rightMatrix)
+        {
+            INTERNAL_CALL_SetStereoProjectionMatrices(this, ref leftMatrix, ref rightMatrix);
+        }
         public void ResetProjectionMatrix() { INTERNAL_CALL_ResetProjectionMatrix(this); }
+        // Screen points are in pixels from the lower left, viewport points 0..1; a point's z is
+        // its distance from the camera in world units.
+        public Vector3 WorldToScreenPoint(Vector3 position)
+        {
+            Vector3 value; INTERNAL_CALL_WorldToScreenPoint(this, ref position, out value); return value;
+        }
         public Vector3 WorldToViewportPoint(Vector3 position)
         {
             Vector3 value; INTERNAL_CALL_WorldToViewportPoint(this, ref position, out value); return value;
         }
+        public Vector3 ViewportToWorldPoint(Vector3 position)
+        {
+            Vector3 value; INTERNAL_CALL_ViewportToWorldPoint(this, ref position, out value); return value;
+        }
+        public Vector3 ScreenToWorldPoint(Vector3 position)
+        {
+            Vector3 value; INTERNAL_CALL_ScreenToWorldPoint(this, ref position, out value); return value;
+        }
+        public Vector3 ScreenToViewportPoint(Vector3 position)
+        {
+            Vector3 value; INTERNAL_CALL_ScreenToViewportPoint(this, ref position, out value); return value;
+        }
+        public Vector3 ViewportToScreenPoint(Vector3 position)
+        {
+            Vector3 value; INTERNAL_CALL_ViewportToScreenPoint(this, ref position, out value); return value;
+        }
+        public Ray ViewportPointToRay(Vector3 position)
+        {
+            Ray value; INTERNAL_CALL_ViewportPointToRay(this, ref position, out value); return value;
+        }
+        public Ray ScreenPointToRay(Vector3 position)
+        {
+            Ray value; INTERNAL_CALL_ScreenPointToRay(this, ref position, out value); return value;
+        }
         public Matrix4x4 CalculateObliqueMatrix(Vector4 clipPlane)
         {
             Matrix4x4 value; INTERNAL_CALL_CalculateObliqueMatrix(this, ref clipPlane, out value); return value;
+        }
+    }
+
+    // Values the engine hands over by reference.
+    public partial class Camera
+    {
+        public Matrix4x4 cameraToWorldMatrix
+        {
+            get { Matrix4x4 value; INTERNAL_get_cameraToWorldMatrix(out value); return value; }
+        }
+        public Rect pixelRect
+        {
+            get { Rect value; INTERNAL_get_pixelRect(out value); return value; }
+            set { INTERNAL_set_pixelRect(ref value); }
+        }
+        public Vector3 velocity
+        {
+            get { Vector3 value; INTERNAL_get_velocity(out value); return value; }
+        }
+        public Matrix4x4 worldToCameraMatrix
+        {
+            get { Matrix4x4 value; INTERNAL_get_worldToCameraMatrix(out value); return value; }
+            set { INTERNAL_set_worldToCameraMatrix(ref value); }
         }
     }
 }

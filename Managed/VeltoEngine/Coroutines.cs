@@ -1,4 +1,5 @@
 using System;
+using System.Collections;
 using System.Reflection;
 
 namespace VeltoEngine
@@ -36,6 +37,35 @@ namespace VeltoEngine
     }
     public sealed class WaitForFixedUpdate : YieldInstruction { }
     public sealed class WaitForEndOfFrame : YieldInstruction { }
+
+    // A yield instruction of the script's own: the coroutine waits while keepWaiting is true,
+    // asked once a frame (the coroutine runs it as a nested enumerator).
+    public abstract class CustomYieldInstruction : IEnumerator
+    {
+        public abstract bool keepWaiting { get; }
+        public object Current { get { return null; } }
+        public bool MoveNext() { return keepWaiting; }
+        public void Reset() { }
+    }
+    public sealed class WaitUntil : CustomYieldInstruction
+    {
+        readonly Func<bool> m_Predicate;
+        public WaitUntil(Func<bool> predicate) { m_Predicate = predicate; }
+        public override bool keepWaiting { get { return !m_Predicate(); } }
+    }
+    public sealed class WaitWhile : CustomYieldInstruction
+    {
+        readonly Func<bool> m_Predicate;
+        public WaitWhile(Func<bool> predicate) { m_Predicate = predicate; }
+        public override bool keepWaiting { get { return m_Predicate(); } }
+    }
+    // Waits in real time, whatever the time scale.
+    public class WaitForSecondsRealtime : CustomYieldInstruction
+    {
+        readonly float m_WaitUntilTime;
+        public WaitForSecondsRealtime(float time) { m_WaitUntilTime = Time.realtimeSinceStartup + time; }
+        public override bool keepWaiting { get { return Time.realtimeSinceStartup < m_WaitUntilTime; } }
+    }
 
     internal class SetupCoroutine
     {

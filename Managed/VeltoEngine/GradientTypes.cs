@@ -39,5 +39,20 @@ namespace VeltoEngine
     public partial struct LayerMask
     {
         public static implicit operator int(LayerMask mask) { return mask.value; }
+        public static implicit operator LayerMask(int value) { LayerMask mask; mask.value = value; return mask; }
+        // The mask of the named layers; names that name no layer add nothing.
+        public static int GetMask(params string[] layerNames)
+        {
+            if (layerNames == null)
+                throw new System.ArgumentNullException("layerNames");
+            int mask = 0;
+            foreach (string name in layerNames)
+            {
+                int layer = NameToLayer(name);
+                if (layer != -1)
+                    mask |= 1 << layer;
+            }
+            return mask;
+        }
     }
 }

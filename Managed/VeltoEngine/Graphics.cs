@@ -4,12 +4,6 @@ using VeltoEngine.Rendering;
 
 namespace VeltoEngine
 {
-    public struct Plane
-    {
-        public Vector3 normal;
-        public float distance;
-    }
-
     // The argument records the drawing calls hand to the engine; their layout is the engine's.
     [StructLayout(LayoutKind.Sequential)]
     internal struct Internal_DrawMeshMatrixArguments

@@ -72,6 +72,14 @@ namespace VeltoEngine
         public Vector3 rotationRate { get { Vector3 value; INTERNAL_CALL_rotationRate_Internal(m_GyroIndex, out value); return value; } }
         public Vector3 gravity { get { Vector3 value; INTERNAL_CALL_gravity_Internal(m_GyroIndex, out value); return value; } }
         public Quaternion attitude { get { Quaternion value; INTERNAL_CALL_attitude_Internal(m_GyroIndex, out value); return value; } }
+        public Vector3 rotationRateUnbiased
+        {
+            get { Vector3 value; INTERNAL_CALL_rotationRateUnbiased_Internal(m_GyroIndex, out value); return value; }
+        }
+        public Vector3 userAcceleration
+        {
+            get { Vector3 value; INTERNAL_CALL_userAcceleration_Internal(m_GyroIndex, out value); return value; }
+        }
         public bool enabled
         {
             get { return getEnabled_Internal(m_GyroIndex); }

@@ -11,6 +11,38 @@ namespace VeltoEngine
         internal IntPtr m_CachedPtr;
 
         public int GetInstanceID() { return m_InstanceID; }
+
+        // A wrapper whose native object is gone counts as null: destroyed, or never made.
+        static bool IsNativeObjectAlive(Object o)
+        {
+            if (o.m_CachedPtr != IntPtr.Zero)
+                return true;
+            // An object of a file that is not loaded yet has no address but can still be loaded.
+            return o.m_InstanceID != 0 && DoesObjectWithInstanceIDExist(o.m_InstanceID);
+        }
+        static bool CompareBaseObjects(Object lhs, Object rhs)
+        {
+            bool lhsNull = (object)lhs == null;
+            bool rhsNull = (object)rhs == null;
+            if (lhsNull && rhsNull)
+                return true;
+            if (rhsNull)
+                return !IsNativeObjectAlive(lhs);
+            if (lhsNull)
+                return !IsNativeObjectAlive(rhs);
+            return ReferenceEquals(lhs, rhs) || lhs.m_InstanceID == rhs.m_InstanceID;
+        }
+        public static bool operator ==(Object x, Object y) { return CompareBaseObjects(x, y); }
+        public static bool operator !=(Object x, Object y) { return !CompareBaseObjects(x, y); }
+        public static implicit operator bool(Object exists) { return !CompareBaseObjects(exists, null); }
+        public override bool Equals(object other)
+        {
+            Object otherObject = other as Object;
+            if ((object)otherObject == null && other != null)
+                return false;
+            return CompareBaseObjects(this, otherObject);
+        }
+        public override int GetHashCode() { return m_InstanceID; }
     }
 
     public enum HideFlags
@@ -20,19 +52,8 @@ namespace VeltoEngine
     }
     public enum PrimitiveType { Sphere = 0, Capsule = 1, Cylinder = 2, Cube = 3, Plane = 4, Quad = 5 }
 
-    public partial class Object
-    {
-        public static Object Instantiate(Object original) { return Internal_CloneSingle(original); }
-        public static Object Instantiate(Object original, Vector3 position, Quaternion rotation)
-        {
-            return INTERNAL_CALL_Internal_InstantiateSingle(original, ref position, ref rotation);
-        }
-    }
 
-    public partial class Component : Object
-    {
-        public Component GetComponent(Type type) { return gameObject.GetComponent(type); }
-    }
+    public partial class Component : Object { }
     public partial class Behaviour : Component { }
     public partial class Collider : Component { }
     public sealed partial class BoxCollider : Collider { }
@@ -70,6 +91,15 @@ namespace VeltoEngine
         public Rigidbody rigidbody { get { return m_Rigidbody; } }
         public Collider collider { get { return m_Collider; } }
         public ContactPoint[] contacts { get { return m_Contacts; } }
+        // The other party's game object: its body's when it has one, else its collider's.
+        public GameObject gameObject
+        {
+            get { return m_Rigidbody != null ? m_Rigidbody.gameObject : m_Collider != null ? m_Collider.gameObject : null; }
+        }
+        public Transform transform
+        {
+            get { return m_Rigidbody != null ? m_Rigidbody.transform : m_Collider != null ? m_Collider.transform : null; }
+        }
     }
 
     public enum SendMessageOptions { RequireReceiver = 0, DontRequireReceiver = 1 }
@@ -78,7 +108,6 @@ namespace VeltoEngine
     {
         public GameObject() { Internal_CreateGameObject(this, null); }
         public GameObject(string name) { Internal_CreateGameObject(this, name); }
-        public Component AddComponent(Type componentType) { return Internal_AddComponentWithType(componentType); }
         public VeltoEngine.SceneManagement.Scene scene
         {
             get { VeltoEngine.SceneManagement.Scene value; INTERNAL_get_scene(out value); return value; }
@@ -87,6 +116,7 @@ namespace VeltoEngine
 
     public partial class MonoBehaviour : Behaviour
     {
+        public static void print(object message) { Debug.Log(message); }
         public void CancelInvoke() { Internal_CancelInvokeAll(); }
         public bool IsInvoking() { return Internal_IsInvokingAll(); }
         public Coroutine StartCoroutine(IEnumerator routine) { return StartCoroutine_Auto(routine); }

@@ -74,6 +74,61 @@ namespace VeltoEngine
         {
             return INTERNAL_CALL_RaycastNonAlloc(ref origin, ref direction, results, maxDistance, layerMask, queryTriggerInteraction);
         }
+        public static bool Raycast(Ray ray, float maxDistance = kInfinity, int layerMask = DefaultRaycastLayers,
+            QueryTriggerInteraction queryTriggerInteraction = kGlobal)
+        {
+            return Raycast(ray.origin, ray.direction, maxDistance, layerMask, queryTriggerInteraction);
+        }
+        public static bool Raycast(Ray ray, out RaycastHit hitInfo, float maxDistance = kInfinity, int layerMask = DefaultRaycastLayers,
+            QueryTriggerInteraction queryTriggerInteraction = kGlobal)
+        {
+            return Raycast(ray.origin, ray.direction, out hitInfo, maxDistance, layerMask, queryTriggerInteraction);
+        }
+        public static RaycastHit[] RaycastAll(Ray ray, float maxDistance = kInfinity, int layerMask = DefaultRaycastLayers,
+            QueryTriggerInteraction queryTriggerInteraction = kGlobal)
+        {
+            return RaycastAll(ray.origin, ray.direction, maxDistance, layerMask, queryTriggerInteraction);
+        }
+        // Whether anything lies on the segment; the hit is the one nearest the start.
+        public static bool Linecast(Vector3 start, Vector3 end, int layerMask = DefaultRaycastLayers,
+            QueryTriggerInteraction queryTriggerInteraction = kGlobal)
+        {
+            Vector3 direction = end - start;
+            return Raycast(start, direction, direction.magnitude, layerMask, queryTriggerInteraction);
+        }
+        public static bool Linecast(Vector3 start, Vector3 end, out RaycastHit hitInfo, int layerMask = DefaultRaycastLayers,
+            QueryTriggerInteraction queryTriggerInteraction = kGlobal)
+        {
+            Vector3 direction = end - start;
+            return Raycast(start, direction, out hitInfo, direction.magnitude, layerMask, queryTriggerInteraction);
+        }
+        // A sphere swept along the direction: the capsule cast with both ends at the origin.
+        public static bool SphereCast(Vector3 origin, float radius, Vector3 direction, out RaycastHit hitInfo,
+            float maxDistance = kInfinity, int layerMask = DefaultRaycastLayers, QueryTriggerInteraction queryTriggerInteraction = kGlobal)
+        {
+            return CapsuleCast(origin, origin, radius, direction, out hitInfo, maxDistance, layerMask, queryTriggerInteraction);
+        }
+        public static bool SphereCast(Ray ray, float radius, float maxDistance = kInfinity, int layerMask = DefaultRaycastLayers,
+            QueryTriggerInteraction queryTriggerInteraction = kGlobal)
+        {
+            RaycastHit hitInfo;
+            return SphereCast(ray.origin, radius, ray.direction, out hitInfo, maxDistance, layerMask, queryTriggerInteraction);
+        }
+        public static bool SphereCast(Ray ray, float radius, out RaycastHit hitInfo, float maxDistance = kInfinity,
+            int layerMask = DefaultRaycastLayers, QueryTriggerInteraction queryTriggerInteraction = kGlobal)
+        {
+            return SphereCast(ray.origin, radius, ray.direction, out hitInfo, maxDistance, layerMask, queryTriggerInteraction);
+        }
+        public static RaycastHit[] SphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance = kInfinity,
+            int layerMask = DefaultRaycastLayers, QueryTriggerInteraction queryTriggerInteraction = kGlobal)
+        {
+            return CapsuleCastAll(origin, origin, radius, direction, maxDistance, layerMask, queryTriggerInteraction);
+        }
+        public static RaycastHit[] SphereCastAll(Ray ray, float radius, float maxDistance = kInfinity,
+            int layerMask = DefaultRaycastLayers, QueryTriggerInteraction queryTriggerInteraction = kGlobal)
+        {
+            return SphereCastAll(ray.origin, radius, ray.direction, maxDistance, layerMask, queryTriggerInteraction);
+        }
         public static bool CapsuleCast(Vector3 point1, Vector3 point2, float radius, Vector3 direction, out RaycastHit hitInfo,
             float maxDistance = kInfinity, int layerMask = DefaultRaycastLayers, QueryTriggerInteraction queryTriggerInteraction = kGlobal)
         {

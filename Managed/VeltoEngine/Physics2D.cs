@@ -20,7 +20,57 @@ namespace VeltoEngine
             INTERNAL_CALL_CreatePrimitive(this, sides, ref scale, ref offset);
         }
     }
-    public sealed partial class Rigidbody2D : Component { }
+    public sealed partial class Rigidbody2D : Component
+    {
+        public Vector2 position
+        {
+            get { Vector2 value; INTERNAL_get_position(out value); return value; }
+            set { INTERNAL_set_position(ref value); }
+        }
+        public Vector2 velocity
+        {
+            get { Vector2 value; INTERNAL_get_velocity(out value); return value; }
+            set { INTERNAL_set_velocity(ref value); }
+        }
+        public Vector2 centerOfMass
+        {
+            get { Vector2 value; INTERNAL_get_centerOfMass(out value); return value; }
+            set { INTERNAL_set_centerOfMass(ref value); }
+        }
+        public Vector2 worldCenterOfMass { get { Vector2 value; INTERNAL_get_worldCenterOfMass(out value); return value; } }
+        // The body reaches the position and rotation in the next physics step, pushing what is in the way.
+        public void MovePosition(Vector2 position) { INTERNAL_CALL_MovePosition(ref position); }
+        public void MoveRotation(float angle) { INTERNAL_CALL_MoveRotation(angle); }
+        public void AddForce(Vector2 force) { AddForce(force, ForceMode2D.Force); }
+        public void AddForce(Vector2 force, ForceMode2D mode) { INTERNAL_CALL_AddForce(ref force, mode); }
+        public void AddRelativeForce(Vector2 relativeForce) { AddRelativeForce(relativeForce, ForceMode2D.Force); }
+        public void AddRelativeForce(Vector2 relativeForce, ForceMode2D mode) { INTERNAL_CALL_AddRelativeForce(ref relativeForce, mode); }
+        public void AddForceAtPosition(Vector2 force, Vector2 position) { AddForceAtPosition(force, position, ForceMode2D.Force); }
+        public void AddForceAtPosition(Vector2 force, Vector2 position, ForceMode2D mode)
+        {
+            INTERNAL_CALL_AddForceAtPosition(ref force, ref position, mode);
+        }
+        public void AddTorque(float torque) { AddTorque(torque, ForceMode2D.Force); }
+        public Vector2 GetPoint(Vector2 point) { Vector2 value; INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetPoint(ref point, out value); return value; }
+        public Vector2 GetRelativePoint(Vector2 relativePoint)
+        {
+            Vector2 value; INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetRelativePoint(ref relativePoint, out value); return value;
+        }
+        public Vector2 GetVector(Vector2 vector) { Vector2 value; INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetVector(ref vector, out value); return value; }
+        public Vector2 GetRelativeVector(Vector2 relativeVector)
+        {
+            Vector2 value; INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetRelativeVector(ref relativeVector, out value); return value;
+        }
+        public Vector2 GetPointVelocity(Vector2 point)
+        {
+            Vector2 value; INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetPointVelocity(ref point, out value); return value;
+        }
+        public Vector2 GetRelativePointVelocity(Vector2 relativePoint)
+        {
+            Vector2 value; INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetRelativePointVelocity(ref relativePoint, out value); return value;
+        }
+        public bool IsTouchingLayers() { return IsTouchingLayers(Physics2D.AllLayers); }
+    }
     public sealed partial class PhysicsMaterial2D : Object
     {
         public PhysicsMaterial2D() { Internal_Create(this, null); }
@@ -183,5 +233,49 @@ namespace VeltoEngine
             return INTERNAL_CALL_OverlapAreaNonAlloc(ref pointA, ref pointB, results, layerMask, minDepth, maxDepth);
         }
 
+    }
+
+    // Values the engine hands over by reference.
+    public partial class BoxCollider2D
+    {
+        public Vector2 size
+        {
+            get { Vector2 value; INTERNAL_get_size(out value); return value; }
+            set { INTERNAL_set_size(ref value); }
+        }
+    }
+
+    // Values the engine hands over by reference.
+    public partial class Collider2D
+    {
+        public Bounds bounds
+        {
+            get { Bounds value; INTERNAL_get_bounds(out value); return value; }
+        }
+        public Vector2 offset
+        {
+            get { Vector2 value; INTERNAL_get_offset(out value); return value; }
+            set { INTERNAL_set_offset(ref value); }
+        }
+    }
+
+    // Values the engine hands over by reference.
+    public partial class ConstantForce2D
+    {
+        public Vector2 force
+        {
+            get { Vector2 value; INTERNAL_get_force(out value); return value; }
+            set { INTERNAL_set_force(ref value); }
+        }
+        public Vector2 relativeForce
+        {
+            get { Vector2 value; INTERNAL_get_relativeForce(out value); return value; }
+            set { INTERNAL_set_relativeForce(ref value); }
+        }
+    }
+
+    public partial class Collider2D
+    {
+        public bool OverlapPoint(Vector2 point) { return INTERNAL_CALL_OverlapPoint(ref point); }
     }
 }

@@ -71,4 +71,106 @@ namespace VeltoEngine
     public sealed partial class PointEffector2D : Effector2D { }
     public sealed partial class PlatformEffector2D : Effector2D { }
     public sealed partial class SurfaceEffector2D : Effector2D { }
+
+    // Values the engine hands over by reference.
+    public partial class AnchoredJoint2D
+    {
+        public Vector2 anchor
+        {
+            get { Vector2 value; INTERNAL_get_anchor(out value); return value; }
+            set { INTERNAL_set_anchor(ref value); }
+        }
+        public Vector2 connectedAnchor
+        {
+            get { Vector2 value; INTERNAL_get_connectedAnchor(out value); return value; }
+            set { INTERNAL_set_connectedAnchor(ref value); }
+        }
+    }
+
+    // Values the engine hands over by reference.
+    public partial class HingeJoint2D
+    {
+        public JointAngleLimits2D limits
+        {
+            get { JointAngleLimits2D value; INTERNAL_get_limits(out value); return value; }
+            set { INTERNAL_set_limits(ref value); }
+        }
+        public JointMotor2D motor
+        {
+            get { JointMotor2D value; INTERNAL_get_motor(out value); return value; }
+            set { INTERNAL_set_motor(ref value); }
+        }
+    }
+
+    // Values the engine hands over by reference.
+    public partial class RelativeJoint2D
+    {
+        public Vector2 linearOffset
+        {
+            get { Vector2 value; INTERNAL_get_linearOffset(out value); return value; }
+            set { INTERNAL_set_linearOffset(ref value); }
+        }
+        public Vector2 target
+        {
+            get { Vector2 value; INTERNAL_get_target(out value); return value; }
+        }
+    }
+
+    // Values the engine hands over by reference.
+    public partial class SliderJoint2D
+    {
+        public JointTranslationLimits2D limits
+        {
+            get { JointTranslationLimits2D value; INTERNAL_get_limits(out value); return value; }
+            set { INTERNAL_set_limits(ref value); }
+        }
+        public JointMotor2D motor
+        {
+            get { JointMotor2D value; INTERNAL_get_motor(out value); return value; }
+            set { INTERNAL_set_motor(ref value); }
+        }
+    }
+
+    // Values the engine hands over by reference.
+    public partial class TargetJoint2D
+    {
+        public Vector2 anchor
+        {
+            get { Vector2 value; INTERNAL_get_anchor(out value); return value; }
+            set { INTERNAL_set_anchor(ref value); }
+        }
+        public Vector2 target
+        {
+            get { Vector2 value; INTERNAL_get_target(out value); return value; }
+            set { INTERNAL_set_target(ref value); }
+        }
+    }
+
+    // Values the engine hands over by reference.
+    public partial class WheelJoint2D
+    {
+        public JointMotor2D motor
+        {
+            get { JointMotor2D value; INTERNAL_get_motor(out value); return value; }
+            set { INTERNAL_set_motor(ref value); }
+        }
+        public JointSuspension2D suspension
+        {
+            get { JointSuspension2D value; INTERNAL_get_suspension(out value); return value; }
+            set { INTERNAL_set_suspension(ref value); }
+        }
+    }
+
+    public partial class HingeJoint2D
+    {
+        public float GetMotorTorque(float timeStep) { return INTERNAL_CALL_GetMotorTorque(timeStep); }
+    }
+    public partial class SliderJoint2D
+    {
+        public float GetMotorForce(float timeStep) { return INTERNAL_CALL_GetMotorForce(timeStep); }
+    }
+    public partial class WheelJoint2D
+    {
+        public float GetMotorTorque(float timeStep) { return INTERNAL_CALL_GetMotorTorque(timeStep); }
+    }
 }

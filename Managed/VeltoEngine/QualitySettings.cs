@@ -8,4 +8,14 @@ namespace VeltoEngine
     public sealed partial class QualitySettings : Object
     {
     }
+
+    // Values the engine hands over by reference.
+    public partial class QualitySettings
+    {
+        public static Vector3 shadowCascade4Split
+        {
+            get { Vector3 value; INTERNAL_get_shadowCascade4Split(out value); return value; }
+            set { INTERNAL_set_shadowCascade4Split(ref value); }
+        }
+    }
 }

@@ -14,6 +14,7 @@
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
 
 namespace
 {
@@ -26,6 +27,34 @@ const char* const kSystemConfigRoot = "/etc";
 const char* const kRequestedRuntimeVersion = "v2.0.50727";
 // What the installed runtime offers when it refuses the requested one.
 const char* const kFallbackRuntimeVersion = "v4.0.30319";
+
+// The host opens the engine with RTLD_LOCAL, and with it the managed runtime's library. The class
+// libraries' native half (libmono-native) is opened by the runtime later and resolves the runtime's
+// functions by name from the global scope; it fails to load otherwise, and with it files, random
+// numbers, the clock and every float formatting and parsing. Promoting the loaded library to the
+// global scope (without loading anything anew) makes its functions visible to that half.
+bool MakeManagedRuntimeLibraryGlobal()
+{
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void*>(&mono_jit_init_version), &info) == 0 || info.dli_fname == nullptr)
+    {
+        ErrorString("The managed runtime's library could not be found from its own functions; the class "
+                    "libraries' native half may fail to load");
+        return false;
+    }
+    void* library = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_GLOBAL);
+    if (library == nullptr)
+    {
+        const char* reason = dlerror();
+        ErrorStringMsg("The managed runtime's library %s could not be made global (%s); the class libraries' "
+                       "native half may fail to load",
+            info.dli_fname, reason != nullptr ? reason : "no reason given");
+        return false;
+    }
+    // The promotion stays when the extra reference is dropped: the library stays loaded by the engine.
+    dlclose(library);
+    return true;
+}
 } // namespace
 
 void StoreGlobalMonoPaths(const std::vector<std::string>& paths)
@@ -52,6 +81,7 @@ bool InitializeMonoFromMain(
     const std::vector<std::string>& monoPaths, const std::string& monoConfigPath, int argc, const char** argv)
 {
     MonoPathContainer::StaticInitialize();
+    MakeManagedRuntimeLibraryGlobal();
     Velto::GiveDebuggerChanceToAttachIfRequired();
     setenv("MONO_DEBUG", "explicit-null-checks", 1);
     // Engine code reads and writes managed objects from native code at any moment, as the runtime

@@ -3,6 +3,7 @@
 the host stand-in in processes of their own (the managed runtime starts once per process).
 
     HostStandInTests.py <velto-make-game> <velto-host> <libVeltoPlayer.so> <VeltoEngine.dll> <Assembly-CSharp.dll>
+        <game scripts' Assembly-CSharp.dll> <stale VeltoEngine.dll>
 """
 import os
 import re
@@ -18,11 +19,16 @@ import zlib
 TOOLS = {}
 
 
-def make_game(folder, *options):
+def make_game(folder, *options, scripts=None):
     app = os.path.join(folder, "app")
-    subprocess.run([TOOLS["make"], app, "--engine", TOOLS["engine"], "--scripts", TOOLS["scripts"], *options],
-                   check=True)
+    subprocess.run([TOOLS["make"], app, "--engine", TOOLS["engine"], "--scripts", scripts or TOOLS["scripts"],
+                    *options], check=True)
     return app
+
+
+def make_script_game(folder, script_class, *options):
+    """A game whose one script is a class of the game scripts' assembly."""
+    return make_game(folder, "--script-class", script_class, *options, scripts=TOOLS["gamescripts"])
 
 
 def headless_environment(egl_platform="surfaceless"):
@@ -317,13 +323,13 @@ class ScriptOfYourOwn(unittest.TestCase):
     def test_the_builder_puts_the_named_script_with_the_given_field_values_on_the_demo_object(self):
         # (builder options, lines the script prints)
         cases = [
-            ([], ["Greeter: hello at 100% pitch\n"]),
+            ([], ["Greeter: hello at 100% pitch\n", "Greeter: lifted by 1.0\n"]),
             (["--field", "greeting=hi", "--field", "times=2", "--field", "pitch=2.5", "--field", "shout=true"],
-             ["Greeter: HI at 250% pitch\n"] * 2),
+             ["Greeter: HI at 250% pitch\n"] * 2 + ["Greeter: lifted by 5.0\n"]),
             # A whole number for a float field is converted; a type can be named; a field the class
             # does not have is passed over.
             (["--field", "pitch=3", "--field", "greeting:string=42", "--field", "absent=1"],
-             ["Greeter: 42 at 300% pitch\n"]),
+             ["Greeter: 42 at 300% pitch\n", "Greeter: lifted by 3.0\n"]),
         ]
         for options, lines in cases:
             with self.subTest(options=options), tempfile.TemporaryDirectory() as folder:
@@ -352,6 +358,56 @@ class ScriptOfYourOwn(unittest.TestCase):
                 self.assertEqual(2, result.returncode)
                 self.assertIn(reason, result.stdout.decode())
                 self.assertFalse(os.path.exists(os.path.join(folder, "app")))
+
+
+class BuilderRefusals(unittest.TestCase):
+    def test_a_scripts_option_the_builder_cannot_use_is_refused_with_the_file_and_nothing_is_written(self):
+        with tempfile.TemporaryDirectory() as folder:
+            text = os.path.join(folder, "notes.dll")
+            with open(text, "w") as file:
+                file.write("not an assembly")
+            missing = os.path.join(folder, "missing.dll")
+            # (--scripts values, error line)
+            cases = [
+                ([text], "--scripts %s is not an assembly: it is not a portable executable" % text),
+                ([TOOLS["library"]], "--scripts %s is not an assembly: it is not a portable executable" % TOOLS["library"]),
+                ([missing], "--scripts %s cannot be read" % missing),
+                ([TOOLS["scripts"], TOOLS["gamescripts"]], "--scripts is given twice (%s and %s); a game has one script "
+                 "assembly" % (TOOLS["scripts"], TOOLS["gamescripts"])),
+            ]
+            for scripts, error in cases:
+                with self.subTest(scripts=scripts):
+                    app = os.path.join(folder, "app")
+                    options = [part for path in scripts for part in ("--scripts", path)]
+                    result = subprocess.run([TOOLS["make"], app, "--engine", TOOLS["engine"], *options],
+                                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                    self.assertEqual(2, result.returncode)
+                    self.assertEqual("%s: %s\n" % (TOOLS["make"], error), result.stdout.decode())
+                    self.assertFalse(os.path.exists(app))
+
+    def test_a_script_class_or_engine_the_player_could_not_use_is_refused_and_nothing_is_written(self):
+        scripts = TOOLS["gamescripts"]
+        # (--script-class, --engine, error line)
+        cases = [
+            ("Missing", TOOLS["engine"], "--script-class Missing is not a class of %s" % scripts),
+            ("AbstractBehaviour", TOOLS["engine"], "--script-class AbstractBehaviour is abstract, so the player cannot make it"),
+            ("PlainClass", TOOLS["engine"], "--script-class PlainClass is not a MonoBehaviour"),
+            ("TransformMath", TOOLS["staleengine"],
+             "--scripts %s was built against another engine assembly: %s lacks " % (scripts, TOOLS["staleengine"])),
+        ]
+        for script_class, engine, error in cases:
+            with self.subTest(script_class=script_class), tempfile.TemporaryDirectory() as folder:
+                app = os.path.join(folder, "app")
+                result = subprocess.run([TOOLS["make"], app, "--engine", engine, "--scripts", scripts,
+                                         "--script-class", script_class], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                output = result.stdout.decode()
+                self.assertEqual(2, result.returncode, output)
+                self.assertTrue(output.startswith("%s: %s" % (TOOLS["make"], error)), output)
+                self.assertFalse(os.path.exists(app))
+        # At most ten missing members are named, each as type::member.
+        missing = output.rstrip("\n").split(" lacks ", 1)[1].split(", ")
+        self.assertEqual(10, len(missing), output)
+        self.assertIn("VeltoEngine.Component::get_gameObject", missing)
 
 
 class EngineModuleAssemblies(unittest.TestCase):
@@ -410,6 +466,67 @@ class DemoCamera(unittest.TestCase):
             self.assertAlmostEqual(204, outside[2], delta=2)
 
 
+class GameScripts(unittest.TestCase):
+    def test_the_system_library_works_in_the_player(self):
+        # Files and folders, seeded random numbers, the clock, unique ids, float parsing and
+        # formatting all reach the class libraries' native half.
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_script_game(folder, "SaveFile")
+            storage = os.path.join(folder, "storage")
+            exit_code, output = play(app, storage, "--wait", "1", "--screenshot", "--quit")
+            self.assertEqual(0, exit_code, output)
+            self.assertIn("SaveFile: read back equal, best roll 94.67, files 1", output)
+            self.assertNotIn("libmono-native", output)
+
+    def test_scripts_print_their_lines_in_the_player(self):
+        # (script class, line it prints)
+        cases = [
+            ("CoroutineWaits", "CoroutineWaits: done after every wait"),
+            ("TransformMath", "TransformMath: moved to (2.0, 0.0, 0.0), forward (0, 0, -1), around to (0, 0, -2), angle 180"),
+            ("ComponentMessages",
+             "ComponentMessages: transform True, camera none, health 6 and 9, found True, in children 2"),
+            ("Spawner", "Spawner: spawned 5, alive 2, found 2, first alive at (6.0, 0.0, 0.0)"),
+            ("Body2D", "Body2D: moved True, pushed True, relative (1, 0), placed at (-3, 2)"),
+            # The ray starts on the near plane, 0.3 in front of the camera; the cube's face is 5.5 away.
+            ("RaycastPicker", "RaycastPicker: picked Target at 5.2, in view at (0.5, 0.5, 6.0)"),
+            ("CameraFollow", "CameraFollow: behind by 0.2, looking at it True"),
+            # The scene is loaded again by its build index, then by its name.
+            ("SceneReloader", "SceneReloader: started 3 times in demo"),
+            ("CollisionReporter", "CollisionReporter: the ball hit Floor through BoxCollider"),
+        ]
+        for script_class, line in cases:
+            with self.subTest(script=script_class), tempfile.TemporaryDirectory() as folder:
+                app = make_script_game(folder, script_class)
+                exit_code, output = play(app, os.path.join(folder, "storage"), "--wait", "1", "--screenshot", "--wait",
+                                         "2", "--quit")
+                self.assertEqual(0, exit_code, output)
+                self.assertIn(line, output)
+
+    def test_the_best_score_survives_a_second_play_and_the_scripts_quit_ends_the_player_with_0(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_script_game(folder, "ScoreCounter")
+            storage = os.path.join(folder, "storage")
+            for best_before in (0, 20):
+                # No quit from the host: the script's Application.Quit ends the game.
+                exit_code, output = play(app, storage)
+                self.assertEqual(0, exit_code, output)
+                self.assertIn("ScoreCounter: scored 20, best before %d\n" % best_before, output)
+                self.assertIn("Game_Main returned 0", output)
+
+    def test_an_exception_in_update_is_logged_with_the_scripts_file_and_line_and_frames_go_on(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_script_game(folder, "Thrower")
+            exit_code, output = play(app, os.path.join(folder, "storage"), "--wait", "1", "--screenshot", "--wait", "1",
+                                     "--quit")
+            self.assertEqual(0, exit_code, output)
+            # The builder copies the debug information beside the script assembly.
+            self.assertTrue(os.path.exists(os.path.join(app, "resources", "Data", "Managed", "User",
+                                                        "Assembly-CSharp.dll.mdb")))
+            assert_lines_in_order(self, output, ["InvalidOperationException: Thrower: out of fuel",
+                                                 "Thrower: frame 6 ran after the exception"])
+            self.assertRegex(output, r"out of fuel\nThrower\.Update \(\) \(at \S*/Thrower\.cs:\d+\)\n")
+
+
 class HomeHubKey(unittest.TestCase):
     def test_the_home_hub_key_from_the_hosts_event_queue_ends_the_player_with_100(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -421,17 +538,17 @@ class HomeHubKey(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    names = ["make", "host", "library", "engine", "scripts"]
-    for name, value in zip(names, sys.argv[1:6]):
+    names = ["make", "host", "library", "engine", "scripts", "gamescripts", "staleengine"]
+    for name, value in zip(names, sys.argv[1:8]):
         TOOLS[name] = value
     # VELTO_TEST_SHARD=i/n runs every n-th case from the i-th, so n processes share the cases.
     shard = os.environ.get("VELTO_TEST_SHARD")
     if shard is None:
-        unittest.main(argv=sys.argv[:1] + sys.argv[6:])
+        unittest.main(argv=sys.argv[:1] + sys.argv[8:])
     else:
         index, count = (int(part) for part in shard.split("/"))
         loader = unittest.TestLoader()
-        names = sys.argv[6:]
+        names = sys.argv[8:]
         module = sys.modules[__name__]
         suite = loader.loadTestsFromNames(names, module) if names else loader.loadTestsFromModule(module)
 

@@ -447,13 +447,31 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
     return true;
 }
 
+bool FileExists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+// Copies an assembly and, when the compiler wrote one beside it, its debug information: the runtime
+// reads it from beside the copy, so a script's stack names its files and lines.
+bool CopyAssembly(const std::string& from, const std::string& to)
+{
+    if (!CopyFile(from, to))
+        return Fail(to + " from " + from);
+    const std::string debugInformation = from + ".mdb";
+    if (FileExists(debugInformation) && !CopyFile(debugInformation, to + ".mdb"))
+        return Fail(to + ".mdb from " + debugInformation);
+    return true;
+}
+
 bool WriteManagedFolder(const std::string& dataFolder, const GameDataOptions& options)
 {
     const std::string managed = dataFolder + "/Managed";
     if (!MakeFolder(managed))
         return Fail(managed);
-    if (!CopyFile(options.engineAssembly, managed + "/VeltoEngine.dll"))
-        return Fail(managed + "/VeltoEngine.dll from " + options.engineAssembly);
+    if (!CopyAssembly(options.engineAssembly, managed + "/VeltoEngine.dll"))
+        return false;
     // The engine's module assemblies are built beside its main one; a game carries each that is
     // there, so its scripts can use that module.
     const std::string::size_type slash = options.engineAssembly.rfind('/');
@@ -461,15 +479,15 @@ bool WriteManagedFolder(const std::string& dataFolder, const GameDataOptions& op
     for (const char* moduleAssembly : kEngineModuleAssemblies)
     {
         const std::string from = engineFolder + "/" + moduleAssembly;
-        struct stat info;
-        if (stat(from.c_str(), &info) == 0 && !CopyFile(from, managed + "/" + moduleAssembly))
-            return Fail(managed + "/" + moduleAssembly + " from " + from);
+        if (FileExists(from) && !CopyAssembly(from, managed + "/" + moduleAssembly))
+            return false;
     }
     // The game's own assemblies sit in the folder's "User" part, apart from the engine's.
-    if (!options.scriptAssembly.empty()
-        && (!MakeFolder(managed + "/User") || !CopyFile(options.scriptAssembly, managed + "/User/Assembly-CSharp.dll")))
-        return Fail(managed + "/User/Assembly-CSharp.dll from " + options.scriptAssembly);
-    return true;
+    if (options.scriptAssembly.empty())
+        return true;
+    if (!MakeFolder(managed + "/User"))
+        return Fail(managed + "/User");
+    return CopyAssembly(options.scriptAssembly, managed + "/User/Assembly-CSharp.dll");
 }
 
 // The engine's own resources the player finds by file id: the error, clear, blit-copy, GUI texture,

@@ -16,7 +16,9 @@
 // from 0 to 1 over 1 s) from the start; --animate-physics steps it in the fixed step and
 // --animation-culling 1 animates it only while a renderer below it is visible (both imply
 // --animation).
+#include "Tools/GameData/AssemblyFileCheck.h"
 #include "Tools/GameData/GameDataBuilder.h"
+#include "Tools/GameData/ScriptAssemblyCheck.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,16 @@ const char* const kUsage = "usage: %s <application folder> --engine <dll> --scri
                            "[--field <name>[:<type>]=<value>]... [--no-global-managers] [--no-managed] "
                            "[--no-splash] [--no-camera] [--game-objects <count>] [--navmesh] [--animation] "
                            "[--animate-physics] [--animation-culling <type>]\n";
+
+// A refusal names the file and what is wrong with it; nothing has been written yet.
+bool CheckAssemblyOption(const char* program, const char* option, const std::string& path)
+{
+    std::string reason;
+    if (IsManagedAssemblyFile(path, reason))
+        return true;
+    fprintf(stderr, "%s: %s %s %s\n", program, option, path.c_str(), reason.c_str());
+    return false;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -45,7 +57,16 @@ int main(int argc, char** argv)
         if (option == "--engine" && index + 1 < argc)
             options.engineAssembly = argv[++index];
         else if (option == "--scripts" && index + 1 < argc)
+        {
+            // A game has one script assembly; a second would silently replace the first.
+            if (!options.scriptAssembly.empty())
+            {
+                fprintf(stderr, "%s: --scripts is given twice (%s and %s); a game has one script assembly\n", argv[0],
+                    options.scriptAssembly.c_str(), argv[index + 1]);
+                return 2;
+            }
             options.scriptAssembly = argv[++index];
+        }
         else if (option == "--script-class" && index + 1 < argc)
             options.scriptClass = argv[++index];
         else if (option == "--field" && index + 1 < argc)
@@ -90,6 +111,17 @@ int main(int argc, char** argv)
     if (options.scriptClass.empty())
     {
         fprintf(stderr, "%s: --script-class needs a class name\n", argv[0]);
+        return 2;
+    }
+    if (options.writeManagedFolder
+        && (!CheckAssemblyOption(argv[0], "--engine", options.engineAssembly)
+            || (!options.scriptAssembly.empty() && !CheckAssemblyOption(argv[0], "--scripts", options.scriptAssembly))))
+        return 2;
+    std::string error;
+    if (options.writeManagedFolder && !options.scriptAssembly.empty()
+        && !CheckScriptAssembly(options.engineAssembly, options.scriptAssembly, options.scriptClass, error))
+    {
+        fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
         return 2;
     }
     StartGameDataBuilder();

@@ -139,3 +139,15 @@ TEST_F(CameraRenderingBindingTest, ABufferAddedTwiceToAnEventIsListedTwiceAndOne
     EXPECT_EQ(1, camera.GetRenderEventsContext().GetCommandBufferCount());
     camera.GetRenderEventsContext().RemoveAllCommandBuffers();
 }
+
+TEST_F(CameraRenderingBindingTest, PointAndRayConversionsAgreeWithWorldToViewportPoint)
+{
+    ASSERT_TRUE(MonoStarted());
+    // The camera draws into a target of its own size: the screen's is not set in the tests.
+    RenderTexture& target = MakeTarget();
+    target.SetWidth(320);
+    target.SetHeight(240);
+    Camera& camera = MakeCamera("Converting", 0, &target);
+    void* arguments[] = { Scripting::ScriptingWrapperFor(&camera) };
+    EXPECT_EQ("pass", CallTestScriptForString("CameraConversionChecks", "Run", arguments));
+}

@@ -350,3 +350,11 @@ TEST_F(PhysicsBindingTest, ClothCallsCrossWithTheirOwnConversionsAndRefuseWrongA
     DestroySingleObject(&sheet);
     PhysicsManager::ReleaseClothingScene();
 }
+
+TEST_F(PhysicsBindingTest, RayAndSphereAndLineQueriesHitWhatTheirShapeReaches)
+{
+    ASSERT_TRUE(MonoStarted());
+    BoxAt("near", 5.0f);
+    BoxAt("far", 9.0f);
+    EXPECT_EQ("pass", CallTestScriptForString("PhysicsQueryChecks", "Run"));
+}

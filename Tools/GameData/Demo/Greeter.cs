@@ -7,14 +7,20 @@ public class Greeter : MonoBehaviour
 {
     public string greeting = "hello";
     public int times = 1;
-    public float pitch = 1.0f;
+    [Range(0.5f, 4f)] public float pitch = 1.0f;
     public bool shout;
 
     void Start()
     {
-        // The pitch is printed in whole percent: the runtime here has no float formatting.
-        int percent = (int)Math.Round(pitch * 100.0f);
+        int percent = Mathf.RoundToInt(pitch * 100.0f);
+        // Each greeting lifts the object by the pitch: components by type, vectors by operators.
+        Transform own = GetComponent<Transform>();
+        Vector3 start = own.position;
         for (int i = 0; i < times; i++)
+        {
+            own.position += Vector3.up * pitch;
             Console.WriteLine("Greeter: " + (shout ? greeting.ToUpper() : greeting) + " at " + percent + "% pitch");
+        }
+        Debug.Log("Greeter: lifted by " + (own.position - start).y.ToString("F1"));
     }
 }

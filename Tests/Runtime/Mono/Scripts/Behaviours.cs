@@ -116,7 +116,7 @@ namespace TestScripts
 
         public static string NullType(GameObject gameObject)
         {
-            try { gameObject.GetComponent(null); return "none"; }
+            try { gameObject.GetComponent((Type)null); return "none"; }
             catch (Exception e) { return e.GetType().Name + "|" + e.Message; }
         }
 
