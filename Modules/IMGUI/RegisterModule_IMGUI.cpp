@@ -1,5 +1,6 @@
-// Entry point of the the immediate-mode GUI module.
+// Entry point of the immediate-mode GUI module.
 #include "Modules/IMGUI/RegisterModule_IMGUI.h"
+#include "Modules/IMGUI/IMGUIModule.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace
@@ -7,14 +8,8 @@ namespace
 // Registers no classes with the class registry.
 void RegisterIMGUIClasses(ClassRegistrationContext*) { }
 
-// Internal calls: its six binding exporters.
+// Internal calls: its binding exporters.
 void RegisterIMGUIInternalCalls() { }
-
-// Initialise: creates the GUI module, publishes it with SetIIMGUI and starts the GUI manager.
-void InitializeIMGUIModule() { }
-
-// Clean-up: stops the GUI manager, frees the module and clears the pointer.
-void CleanupIMGUIModule() { }
 } // namespace
 
 void RegisterModule_IMGUI()
