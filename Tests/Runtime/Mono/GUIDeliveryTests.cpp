@@ -4,6 +4,7 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Player/GUIEventManager.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
@@ -99,6 +100,20 @@ TEST_F(GUIDeliveryTest, EqualDepthsTakeEventsInCollectionOrderAndAreDrawnTheOthe
 
     Repaint();
     EXPECT_EQ("A:Layout,B:Layout,B:Repaint,A:Repaint", Recorded());
+}
+
+TEST_F(GUIDeliveryTest, ThePlayerLoopDeliversTheQueuedEventsOfItsFrame)
+{
+    AddProbe("A");
+    SetUseOn(InputEvent::kKeyDown);
+    Queue(InputEvent::kKeyDown);
+    Queue(InputEvent::kKeyUp);
+    Recorded();
+    PlayerLoop(true, false, nullptr);
+    const std::string recorded = Recorded();
+    EXPECT_NE(std::string::npos, recorded.find("A:Layout,A:KeyDown,A:Layout,A:KeyUp")) << recorded;
+    ASSERT_EQ(1, GetGUIEventManager().GetEventCount());
+    EXPECT_EQ(InputEvent::kKeyUp, GetGUIEventManager().GetEventAtIndex(0).type);
 }
 
 TEST_F(GUIDeliveryTest, AUsedEventStopsTheEventPassAndLeavesTheQueue)
