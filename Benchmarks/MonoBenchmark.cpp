@@ -21,8 +21,12 @@
 // beside the JSON library printing and parsing the same text on its own (bound 3x each way).
 // Math: 1,000,000 Quaternion.Slerp internal calls beside the same arithmetic in C# (bound 3x), and
 // 1,000,000 AnimationCurve.Evaluate from C# beside AnimationCurveTpl::Evaluate in C++ (bound 2x).
+// GUI: one event through 20 GUI scripts of 10 controls each beside invoking the same OnGUI methods
+// directly (bound 1.5x), and 10,000 control ids of a stable frame beside appending them to a
+// vector (bound 3x).
 // Ratios above 1 mean the bridge is slower than its reference. Needs the test game of the managed
 // tests (built with VeltoMonoTests).
+#include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/JSONSerialize/JSONDocument.h"
 #include "Modules/JSONSerialize/JSONUtility.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -33,6 +37,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoInitialization.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -824,6 +829,99 @@ void PrintMathBindingRatios(const RatioReporter& reporter)
             rawFloor.Text().c_str());
 }
 
+// ---- immediate-mode GUI ----
+const int kGUIScripts = 20;
+const int kGUIControlIDs = 10000;
+std::vector<MonoObject*> s_GUIScripts;
+MonoMethod* s_GUIControlsOnGUI = nullptr;
+ObjectGUIState* s_StableIDs = nullptr;
+
+bool SetUpGUI()
+{
+    MonoClass* controls = mono_class_from_name(s_Manager->GetImage(2), "BenchScripts", "GUIControls");
+    if (controls == nullptr)
+        return false;
+    s_GUIControlsOnGUI = mono_class_get_method_from_name(controls, "OnGUI", 0);
+    InitializeIMGUIModule();
+    for (int i = 0; i < kGUIScripts; ++i)
+        s_GUIScripts.push_back(AddScriptObject(controls)->GetInstance());
+    // A frame that asked for the same ids before: every lookup finds its entry at once.
+    s_StableIDs = GetIIMGUI()->CreateObjectGUIState();
+    GUIState& state = GetSpecificGUIState(0);
+    state.GetCurrentEvent().type = InputEvent::kLayout;
+    state.BeginOnGUI(s_StableIDs);
+    for (int i = 0; i < kGUIControlIDs; ++i)
+        state.GetControlID(i, 1);
+    state.EndOnGUI();
+    return s_GUIControlsOnGUI != nullptr;
+}
+
+// One key event nobody uses: a layout pass and an event pass over every script.
+void BM_GUI_DoGUIEvent(benchmark::State& state)
+{
+    InputEvent event;
+    event.type = InputEvent::kKeyDown;
+    event.character = 'a';
+    for (auto _ : state)
+    {
+        InputEvent copy = event;
+        GetGUIManagerPtr()->DoGUIEvent(copy, true);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kGUIScripts);
+}
+
+// The same OnGUI methods invoked directly, twice each as the two passes call them.
+void BM_GUI_RawOnGUI(benchmark::State& state)
+{
+    InvokeRawOnEach(state, s_GUIScripts, { s_GUIControlsOnGUI, s_GUIControlsOnGUI });
+}
+
+void BM_GUI_GetControlIDStable(benchmark::State& state)
+{
+    GUIState& gui = GetSpecificGUIState(0);
+    gui.GetCurrentEvent().type = InputEvent::kRepaint;
+    for (auto _ : state)
+    {
+        gui.BeginOnGUI(s_StableIDs);
+        int sum = 0;
+        for (int i = 0; i < kGUIControlIDs; ++i)
+            sum += gui.GetControlID(i, 1);
+        gui.EndOnGUI();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kGUIControlIDs);
+}
+
+void BM_GUI_AppendIDs(benchmark::State& state)
+{
+    std::vector<int> ids;
+    for (auto _ : state)
+    {
+        ids.clear();
+        for (int i = 0; i < kGUIControlIDs; ++i)
+            ids.push_back(i + 1);
+        benchmark::DoNotOptimize(ids.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kGUIControlIDs);
+}
+BENCHMARK(BM_GUI_DoGUIEvent)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GUI_RawOnGUI)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GUI_GetControlIDStable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GUI_AppendIDs)->Unit(benchmark::kMicrosecond);
+
+void PrintGUIRatios(const RatioReporter& reporter)
+{
+    RatioSummary event;
+    if (reporter.Ratio("BM_GUI_DoGUIEvent", "BM_GUI_RawOnGUI", event))
+        printf("  %-12s %s  bound 1.5x  (reference GUI_RawOnGUI: the same OnGUI methods invoked directly, no GUI "
+               "state or managed begin and end)\n",
+            "GUI event", event.Text().c_str());
+    RatioSummary ids;
+    if (reporter.Ratio("BM_GUI_GetControlIDStable", "BM_GUI_AppendIDs", ids))
+        printf("  %-12s %s  bound 3x  (reference GUI_AppendIDs: the same ids appended to a vector, no lookup)\n",
+            "control ids", ids.Text().c_str());
+}
+
 void PrintRatios(const RatioReporter& reporter)
 {
     const char* pairs[][4] = { { "invocation", "BM_Invoke_ScriptingInvocation", "BM_Invoke_RawRuntime", nullptr },
@@ -877,6 +975,7 @@ void PrintRatios(const RatioReporter& reporter)
                 ReferenceDiffers(b.differs).c_str());
     }
     PrintMathBindingRatios(reporter);
+    PrintGUIRatios(reporter);
 }
 } // namespace
 
@@ -916,6 +1015,11 @@ int main(int argc, char** argv)
     if (!SetUpMathBindingLoops())
     {
         fprintf(stderr, "the math binding loops of the test scripts are missing\n");
+        return 1;
+    }
+    if (!SetUpGUI())
+    {
+        fprintf(stderr, "the GUI benchmark's script class is missing\n");
         return 1;
     }
     const int status = RunBenchmarksWithRatios(&argc, argv, PrintRatios);

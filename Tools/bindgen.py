@@ -93,6 +93,7 @@ ENUMS = {
     "ReflectionProbeTimeSlicingMode",
     "AnimatorUpdateMode", "AnimatorCullingMode", "AnimatorRecorderMode", "AvatarIKGoal", "AvatarIKHint",
     "AvatarTarget", "HumanBodyBones",
+    "EventType", "EventModifiers", "FocusType",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {

@@ -74,7 +74,11 @@ namespace VeltoEngine
     }
     internal class SendMouseEvents
     {
-        static void SetMouseMoved() { }
+        // Set when the GUI used or covered the mouse in the last event, so that the mouse events
+        // of the scene's objects skip it.
+        internal static bool s_MouseUsed;
+
+        static void SetMouseMoved() { s_MouseUsed = true; }
         static void DoSendMouseEvents(int skipRTCameras) { }
     }
 

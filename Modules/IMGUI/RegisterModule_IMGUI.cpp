@@ -1,5 +1,9 @@
-// Entry point of the the immediate-mode GUI module.
+// Entry point of the immediate-mode GUI module.
 #include "Modules/IMGUI/RegisterModule_IMGUI.h"
+#include "EventBindings.gen.h"
+#include "GUISkinBindings.gen.h"
+#include "GUIUtilityBindings.gen.h"
+#include "Modules/IMGUI/IMGUIModule.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace
@@ -7,14 +11,13 @@ namespace
 // Registers no classes with the class registry.
 void RegisterIMGUIClasses(ClassRegistrationContext*) { }
 
-// Internal calls: its six binding exporters.
-void RegisterIMGUIInternalCalls() { }
-
-// Initialise: creates the GUI module, publishes it with SetIIMGUI and starts the GUI manager.
-void InitializeIMGUIModule() { }
-
-// Clean-up: stops the GUI manager, frees the module and clears the pointer.
-void CleanupIMGUIModule() { }
+// The GUI, GUILayoutUtility and GUIStyle calls join once the controls that answer them exist.
+void RegisterIMGUIInternalCalls()
+{
+    ExportEventBindings();
+    ExportGUISkinBindings();
+    ExportGUIUtilityBindings();
+}
 } // namespace
 
 void RegisterModule_IMGUI()

@@ -33,7 +33,8 @@ enum BuiltinMatrixParam
 {
     kShaderMatView = 0,
     kShaderMatProj = 1,
-    kShaderMatViewProj = 2
+    kShaderMatViewProj = 2,
+    kShaderMatGUIClipTexture = 13
 };
 
 // Builds the four lookup lists once; a second call does nothing.

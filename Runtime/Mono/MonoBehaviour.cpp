@@ -95,7 +95,13 @@ MonoBehaviour::MonoBehaviour(MemLabelIdentifier label, ObjectCreationMode mode)
 
 MonoBehaviour::~MonoBehaviour()
 {
-    // The GUI state belongs to the GUI module, which is absent in this player.
+    if (m_GUIState != nullptr)
+    {
+        // The module is cleaned up after every object is destroyed, so it is still here.
+        if (IIMGUI* gui = GetIIMGUI())
+            gui->DestroyObjectGUIState(m_GUIState);
+        m_GUIState = nullptr;
+    }
     m_ActiveCoroutines.clear();
 }
 
@@ -525,14 +531,27 @@ void MonoBehaviour::InvokeOnRenderObject()
     CallMethodIfAvailable(kRenderObjectSlot);
 }
 
-bool MonoBehaviour::DoGUI(int layoutType, int a, int b)
+ObjectGUIState* MonoBehaviour::GetObjectGUIState()
+{
+    if (m_GUIState == nullptr)
+    {
+        if (IIMGUI* gui = GetIIMGUI())
+            m_GUIState = gui->CreateObjectGUIState();
+    }
+    return m_GUIState;
+}
+
+bool MonoBehaviour::DoGUI(int layoutType, int skinMode, int displayIndex)
 {
     IIMGUI* gui = GetIIMGUI();
-    if (GetInstance() == nullptr || !HasMethod(kGUISlot) || gui == nullptr || m_GUIState == nullptr)
+    if (GetInstance() == nullptr || !HasMethod(kGUISlot) || gui == nullptr)
+        return false;
+    ObjectGUIState* state = GetObjectGUIState();
+    if (state == nullptr)
         return false;
     Start();
     ScriptingMethodMono method = m_Methods[kGUISlot];
-    return gui->MonoBehaviourDoGUI(b, *m_GUIState, layoutType, a, &method, PPtr<MonoBehaviour>(this));
+    return gui->MonoBehaviourDoGUI(displayIndex, *state, layoutType, skinMode, &method, PPtr<MonoBehaviour>(this));
 }
 
 void MonoBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)

@@ -54,7 +54,11 @@ class MonoBehaviour : public Behaviour
     void LateUpdate() override;
     void AddToManager() override;
     void RemoveFromManager() override;
-    virtual bool DoGUI(int layoutType, int a, int b);
+    virtual bool DoGUI(int layoutType, int skinMode, int displayIndex);
+    // Made on first use; null while the GUI module is not running.
+    ObjectGUIState* GetObjectGUIState();
+    // Bit d set: OnGUI runs for display d.
+    int GetGUIDisplayTarget() const { return m_GUIDisplayTarget; }
 
     static void InitializeClass();
     static void CleanupClass();

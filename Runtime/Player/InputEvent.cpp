@@ -22,6 +22,13 @@ const char* const kTypeNames[] = { "kMouseDown", "kMouseUp", "kMouseMove", "kMou
     "kExecuteCommand", "kContextClick" };
 } // namespace
 
+void InputEvent::SetCommandName(const char* name)
+{
+    char* copy = DuplicateCommandName(name);
+    VELTO_FREE(kMemInput, commandName);
+    commandName = copy;
+}
+
 void InputEvent::Init(int display)
 {
     type = kIgnore;

@@ -64,6 +64,9 @@ struct InputEvent
     // Resets every field, releasing the command name.
     void Init(int displayIndex);
 
+    // Replaces the command name with a copy of name (none for null).
+    void SetCommandName(const char* name);
+
     // A validate-command event, or an execute-command event when execute is set, with a copy of
     // the command's name.
     static InputEvent CommandStringEvent(const char* command, bool execute);

@@ -527,6 +527,27 @@ class GameScripts(unittest.TestCase):
             self.assertRegex(output, r"out of fuel\nThrower\.Update \(\) \(at \S*/Thrower\.cs:\d+\)\n")
 
 
+class GUIClipScreenshot(unittest.TestCase):
+    def test_an_ongui_script_draws_through_its_clip_region_over_the_camera(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder, "--script-class", "GUIClipCheck")
+            storage = os.path.join(folder, "storage")
+            exit_code, output = play(app, storage, "--wait", "1", "--screenshot", "--quit")
+            self.assertEqual(0, exit_code, output)
+            # A layout pass runs before the repaint pass.
+            self.assertIn("GUIClipCheck: event 1 Layout\n", output)
+            self.assertIn("GUIClipCheck: event 2 Repaint\n", output)
+            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
+            # The square at (100, 50) is white, half white doubled by the GUI texture shader.
+            for y, x in ((50, 100), (50, 163), (113, 100), (113, 163), (80, 130)):
+                for channel in rows[y][x]:
+                    self.assertGreaterEqual(channel, 250, "%d, %d holds %s: %s" % (x, y, rows[y][x], output))
+            # Beside it the camera's clear colour shows.
+            for y, x in ((20, 20), (50, 98), (115, 130)):
+                for channel, expected in zip(rows[y][x], (51, 102, 204)):
+                    self.assertAlmostEqual(expected, channel, delta=2, msg="%d, %d: %s" % (x, y, output))
+
+
 class HomeHubKey(unittest.TestCase):
     def test_the_home_hub_key_from_the_hosts_event_queue_ends_the_player_with_100(self):
         with tempfile.TemporaryDirectory() as folder:

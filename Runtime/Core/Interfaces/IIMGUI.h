@@ -16,7 +16,7 @@ struct ScriptingObject;
 class IIMGUI
 {
 public:
-    virtual bool MonoBehaviourDoGUI(int layoutType, ObjectGUIState& state, int guiLayoutType, int skin,
+    virtual bool MonoBehaviourDoGUI(int displayIndex, ObjectGUIState& state, int guiLayoutType, int skin,
         ScriptingMethodMono* method, PPtr<MonoBehaviour> behaviour)
         = 0;
     virtual void AddGUIScript(ListNode<MonoBehaviour>& node) = 0;
@@ -25,6 +25,10 @@ public:
     virtual void SetDeveloperConsoleVisible(bool visible) = 0;
     virtual bool IsDeveloperConsoleVisible() = 0;
     virtual int QueryGUIDisplayTarget(_MonoClass* scriptClass) = 0;
+    // A behaviour's control-id list lives in the GUI module: made on the behaviour's first OnGUI,
+    // freed with the behaviour.
+    virtual ObjectGUIState* CreateObjectGUIState() = 0;
+    virtual void DestroyObjectGUIState(ObjectGUIState* state) = 0;
 
 protected:
     // Owned and freed by the module, never through the interface.

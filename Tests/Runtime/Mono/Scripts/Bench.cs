@@ -73,3 +73,17 @@ namespace BenchScripts
         }
     }
 }
+
+namespace BenchScripts
+{
+    // An OnGUI of ten controls, as the GUI benchmark delivers events to twenty of them.
+    public class GUIControls : MonoBehaviour
+    {
+        public int sum;
+        void OnGUI()
+        {
+            for (int i = 0; i < 10; ++i)
+                sum += GUIUtility.GetControlID(i, FocusType.Keyboard);
+        }
+    }
+}

@@ -1,0 +1,64 @@
+using System;
+
+namespace VeltoEngine
+{
+    // Lets an OnGUI run for other displays than display 0.
+    [AttributeUsage(AttributeTargets.Method)]
+    public class GUITargetAttribute : Attribute
+    {
+        internal int displayMask;
+
+        public GUITargetAttribute() { displayMask = -1; }
+        public GUITargetAttribute(int displayIndex) { displayMask = 1 << displayIndex; }
+        public GUITargetAttribute(int displayIndex, int displayIndex1)
+        {
+            displayMask = (1 << displayIndex) | (1 << displayIndex1);
+        }
+        public GUITargetAttribute(int displayIndex, int displayIndex1, params int[] displayIndexList)
+        {
+            displayMask = (1 << displayIndex) | (1 << displayIndex1);
+            foreach (int index in displayIndexList)
+                displayMask |= 1 << index;
+        }
+
+        // The display mask of the type's method of that name; -1 without the attribute.
+        static int GetGUITargetAttrValue(Type klass, string methodName)
+        {
+            var method = klass.GetMethod(methodName, System.Reflection.BindingFlags.Public
+                | System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Instance
+                | System.Reflection.BindingFlags.Static);
+            if (method == null)
+                return -1;
+            object[] attributes = method.GetCustomAttributes(true);
+            foreach (object attribute in attributes)
+            {
+                GUITargetAttribute target = attribute as GUITargetAttribute;
+                if (target != null)
+                    return target.displayMask;
+            }
+            return -1;
+        }
+    }
+
+    // The GUI's own classes whose contents come with the controls: present so that native code
+    // finds them.
+    public partial class GUI
+    {
+        static void CallWindowDelegate(Delegate function, int id, GUISkin skin, int forceRect, float width,
+            float height, GUIStyle style)
+        {
+        }
+    }
+
+    public sealed partial class GUISkin : ScriptableObject
+    {
+    }
+
+    public sealed partial class GUIStyle
+    {
+    }
+
+    internal class SliderState
+    {
+    }
+}

@@ -1,0 +1,76 @@
+#include "Modules/IMGUI/IMGUIModule.h"
+
+#include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/IMGUIScriptingClasses.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+
+namespace
+{
+IMGUIModule* s_IMGUIModule = nullptr;
+
+// Display 0 only: a class without the display-target attribute, or one whose answer is unusable.
+const int kDefaultDisplayMask = 1;
+} // namespace
+
+bool IMGUIModule::MonoBehaviourDoGUI(int displayIndex, ObjectGUIState& state, int layoutType, int skinMode,
+    ScriptingMethodMono* method, PPtr<MonoBehaviour> behaviour)
+{
+    return ::MonoBehaviourDoGUI(displayIndex, state, layoutType, skinMode, method, behaviour);
+}
+
+void IMGUIModule::AddGUIScript(ListNode<MonoBehaviour>& node)
+{
+    if (GUIManager* manager = GetGUIManagerPtr())
+        manager->AddGUIScript(node);
+}
+
+_MonoClass* IMGUIModule::GetGUIStyleScriptingClass()
+{
+    return IMGUIScriptingAvailable() ? GetIMGUIScriptingClasses().guiStyle : nullptr;
+}
+
+int IMGUIModule::QueryGUIDisplayTarget(_MonoClass* scriptClass)
+{
+    if (scriptClass == nullptr || !IMGUIScriptingAvailable())
+        return kDefaultDisplayMask;
+    const ScriptingMethodMono& query = GetIMGUIScriptingClasses().getGUITargetAttrValue;
+    if (query.IsNull())
+        return kDefaultDisplayMask;
+    ScriptingInvocation invocation(query);
+    invocation.arguments.AddObject(scripting_class_get_object(scriptClass));
+    invocation.arguments.AddString("OnGUI");
+    MonoObject* exception = nullptr;
+    MonoObject* result = invocation.Invoke(&exception);
+    if (exception != nullptr || result == nullptr)
+        return kDefaultDisplayMask;
+    const int mask = *static_cast<int32_t*>(mono_object_unbox(result));
+    return mask == -1 ? kDefaultDisplayMask : mask;
+}
+
+ObjectGUIState* IMGUIModule::CreateObjectGUIState()
+{
+    return VELTO_NEW(ObjectGUIState, kMemDynamicArray)();
+}
+
+void IMGUIModule::DestroyObjectGUIState(ObjectGUIState* state)
+{
+    VELTO_DELETE(state, kMemDynamicArray);
+}
+
+void InitializeIMGUIModule()
+{
+    if (s_IMGUIModule == nullptr)
+        s_IMGUIModule = VELTO_NEW(IMGUIModule, kMemManager)();
+    SetIIMGUI(s_IMGUIModule);
+    GUIManager::InitGUIManager();
+}
+
+void CleanupIMGUIModule()
+{
+    GUIManager::CleanupGUIManager();
+    VELTO_DELETE(s_IMGUIModule, kMemManager);
+    s_IMGUIModule = nullptr;
+    SetIIMGUI(nullptr);
+}

@@ -1,0 +1,26 @@
+# Control ids, focus and the GUI's flags of the display whose events run.
+CLASS = {
+    "registrar": "GUIUtility",
+    "module": True,
+    "managed": "VeltoEngine.GUIUtility",
+    "order": 0,
+    "calls": [
+        "static float Internal_GetPixelsPerPoint()",
+        "public static int GetControlID(int hint, FocusType focus)",
+        "static int INTERNAL_CALL_Internal_GetNextControlID2(int hint, FocusType focusType, ref Rect rect)",
+        "public static int GetPermanentControlID()",
+        "static int Internal_GetHotControl()",
+        "static void Internal_SetHotControl(int value)",
+        "public static int keyboardControl { get; set; }",
+        "static void SetDidGUIWindowsEatLastEvent(bool value)",
+        "public static string systemCopyBuffer { get; set; }",
+        "static GUISkin Internal_GetDefaultSkin(int skinMode)",
+        "static GUISkin Internal_GetBuiltinSkin(int skinMode)",
+        "static int Internal_GetGUIDepth()",
+        "static bool mouseUsed { get; set; }",
+        "public static bool hasModalWindow { get; }",
+        "static bool textFieldInput { get; set; }",
+        "static void UpdateUndoName()",
+        "static void Internal_ExitGUI()",
+    ],
+}

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/IMGUI/GUIClipState.h"
+#include "Runtime/IMGUI/GUIWindows.h"
+#include "Runtime/IMGUI/IDList.h"
+#include "Runtime/Player/InputEvent.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Displays the GUI keeps apart; every per-display table has this many entries.
+const int kGUIDisplayCount = 8;
+
+// The display whose tables an event's display index looks up: a script may set any index on an
+// event, and an index outside the tables reads display 0 (the event keeps its own value).
+int GUIDisplayForLookup(int displayIndex);
+
+// Shared by every display: the control-id counter and the control that holds the mouse.
+struct EternalGUIState
+{
+    int nextControlID = 1;
+    int hotControl = 0;
+    bool allowHover = true;
+
+    int GetNextUniqueID() { return nextControlID++; }
+};
+
+namespace IMGUI
+{
+struct NamedControl
+{
+    int id;
+    int windowID;
+};
+typedef std::map<std::string, NamedControl> NamedKeyControlList;
+} // namespace IMGUI
+
+// What outlives one event of a display, moved in and out of the GUI manager's keyboard state.
+struct MultiFrameGUIState
+{
+    MultiFrameGUIState() = default;
+    MultiFrameGUIState(const MultiFrameGUIState&) = delete;
+    MultiFrameGUIState& operator=(const MultiFrameGUIState&) = delete;
+    ~MultiFrameGUIState() { Reset(); }
+
+    void AddNamedControl(const std::string& name, int id, int windowID);
+    const IMGUI::NamedControl* GetControlNamed(const std::string& name) const;
+    void ClearNamedControls();
+    void Reset();
+
+    int keyboardControl = 0;
+    IMGUI::NamedKeyControlList* namedControls = nullptr;
+    IMGUI::GUIWindowState* windows = nullptr;
+};
+
+// The colours and flags of the OnGUI that runs.
+struct OnGUIState
+{
+    void BeginOnGUI();
+    void EndOnGUI();
+
+    ColorRGBAf color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    ColorRGBAf backgroundColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    ColorRGBAf contentColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    bool enabled = true;
+    bool changed = false;
+    int depth = 0;
+    // Whether the controls of this OnGUI may show and take the keyboard focus.
+    bool showKeyboardControl = true;
+    std::optional<std::string> nameOfNextKeyboardControl;
+    std::optional<std::string> mouseTooltip;
+    std::optional<std::string> keyTooltip;
+};
+
+// The GUI context of one display.
+class GUIState
+{
+public:
+    explicit GUIState(int displayIndex);
+    GUIState(const GUIState&) = delete;
+    GUIState& operator=(const GUIState&) = delete;
+    ~GUIState();
+
+    void BeginFrame(float pixelsPerPoint);
+    void EndFrame();
+    void BeginOnGUI(ObjectGUIState* objectGUIState);
+    void EndOnGUI();
+
+    // Makes the managed master event current and copies the event into the current event.
+    void SetEvent(const InputEvent& event);
+    // The current event becomes one a managed Event owns.
+    void Internal_SetManagedEvent(InputEvent* event);
+    InputEvent& GetCurrentEvent() { return *m_CurrentEvent; }
+
+    int GetControlID(int hint, int focusType);
+    int GetControlID(int hint, int focusType, const Rectf& rect);
+
+    int GetIDOfNamedControl(const std::string& name) const;
+    std::string GetNameOfFocusedControl() const;
+    void FocusKeyboardControl(const std::string& name);
+    void CycleKeyboardFocus(const std::vector<IDList*>& lists, bool forward);
+    static int GetNextKeyboardControlID(const std::vector<IDList*>& lists, bool forward);
+
+    MultiFrameGUIState m_MultiFrameGUIState;
+    OnGUIState m_OnGUIState;
+    ObjectGUIState* m_ObjectGUIState;
+    GUIClipState m_ClipState;
+    bool m_MouseUsed;
+    EternalGUIState* m_EternalGUIState;
+    int m_OnGUIDepth;
+    float m_PixelsPerPoint;
+    int m_DisplayIndex;
+
+private:
+    void NameNextControl(int id, int focusType);
+
+    InputEvent* m_CurrentEvent;
+    bool m_OwnsCurrentEvent;
+};
+
+// The master keyboard state of a display, kept by the GUI manager between events.
+struct GUIKeyboardState
+{
+    GUIKeyboardState() = default;
+    GUIKeyboardState(const GUIKeyboardState&) = delete;
+    GUIKeyboardState& operator=(const GUIKeyboardState&) = delete;
+    ~GUIKeyboardState() { Reset(); }
+
+    void LoadIntoGUIState(GUIState& state);
+    void SaveFromGUIState(GUIState& state);
+    void EndFrame();
+    void Reset();
+
+    int keyboardControl = 0;
+    bool showKeyboardControl = true;
+    IMGUI::GUIWindowState* windows = nullptr;
+    IMGUI::NamedKeyControlList* namedControls = nullptr;
+};
+
+void InitGUIState(int displayIndex);
+void CleanupGUIState(int displayIndex);
+void CleanupGlobalGUIState();
+// The state of the display (display 0 for an index outside the tables); null before
+// InitGUIState and after CleanupGUIState.
+GUIState* GetSpecificGUIStatePtr(int displayIndex);
+GUIState& GetSpecificGUIState(int displayIndex);
+GUIState& GetGUIState();
+EternalGUIState& GetEternalGUIState();
+
+// The displays whose events are being delivered, innermost last. It holds one entry per display;
+// a push beyond that is refused with an error and returns false.
+bool GUIStatePushDisplayIndex(int displayIndex);
+void GUIStatePopDisplayIndex();
+// The innermost display, or 0 when none is pushed.
+int GetGUIStateCurrentDisplayIndex();
+
+namespace IMGUI
+{
+// The event type a control should act on.
+InputEvent::Type GetEventType(const GUIState& state, const InputEvent& event);
+InputEvent::Type GetEventTypeForControl(const GUIState& state, const InputEvent& event, int controlID);
+} // namespace IMGUI
+
+bool IsUserActive(int eventType);

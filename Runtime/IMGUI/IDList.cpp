@@ -1,0 +1,119 @@
+#include "Runtime/IMGUI/IDList.h"
+
+#include "Runtime/IMGUI/GUIState.h"
+
+IDList::IDList()
+    : m_TabControlSearchStatus(1)
+    , m_FirstKeyControl(-1)
+    , m_LastKeyControl(-1)
+    , m_PreviousKeyControl(-1)
+    , m_NextKeyControl(-1)
+    , m_HasKeyboardControl(false)
+    , m_IDs(kMemDynamicArray)
+    , m_SearchIndex(0)
+{
+}
+
+void IDList::BeginOnGUI()
+{
+    m_TabControlSearchStatus = 1;
+    m_FirstKeyControl = m_LastKeyControl = m_PreviousKeyControl = m_NextKeyControl = -1;
+    m_HasKeyboardControl = false;
+    m_SearchIndex = 0;
+}
+
+int IDList::CalculateNextFromHintList(GUIState& state, int hint, bool focusable)
+{
+    const int count = static_cast<int>(m_IDs.size());
+    for (int i = m_SearchIndex; i < count; ++i)
+    {
+        if (m_IDs[i].hint != hint)
+            continue;
+        m_SearchIndex = i + 1;
+        if (m_IDs[i].id != 0)
+            return m_IDs[i].id;
+        break;
+    }
+    // A control the last passes did not have: a fresh id at the end, so that every later control
+    // of this pass gets a fresh one too.
+    ID entry;
+    entry.hint = hint;
+    entry.id = state.m_EternalGUIState->GetNextUniqueID();
+    entry.canHaveKeyboardFocus = focusable;
+    entry.rect = Rectf(-1.0f, -1.0f, -1.0f, -1.0f);
+    m_IDs.push_back(entry);
+    m_SearchIndex = static_cast<int>(m_IDs.size());
+    return entry.id;
+}
+
+void IDList::NoteFocusableControl(GUIState& state, int id, int focusType)
+{
+    if (state.GetCurrentEvent().type != InputEvent::kKeyDown || !state.m_OnGUIState.enabled
+        || !ShouldBeKeyboardControl(focusType))
+        return;
+    if (m_TabControlSearchStatus == 1)
+    {
+        if (m_FirstKeyControl == -1)
+            m_FirstKeyControl = id;
+        if (id == state.m_MultiFrameGUIState.keyboardControl)
+        {
+            m_TabControlSearchStatus = 2;
+            m_HasKeyboardControl = true;
+        }
+        else
+            m_PreviousKeyControl = id;
+    }
+    else if (m_TabControlSearchStatus == 2)
+    {
+        m_NextKeyControl = id;
+        m_TabControlSearchStatus = 3;
+    }
+    m_LastKeyControl = id;
+}
+
+int IDList::GetNext(GUIState& state, int hint, int focusType)
+{
+    if (state.GetCurrentEvent().type == InputEvent::kUsed)
+        return -1;
+    const int id = CalculateNextFromHintList(state, hint, ShouldBeKeyboardControl(focusType));
+    NoteFocusableControl(state, id, focusType);
+    return id;
+}
+
+int IDList::GetNext(GUIState& state, int hint, int focusType, const Rectf& rect)
+{
+    const int id = GetNext(state, hint, focusType);
+    const uint32_t type = state.GetCurrentEvent().type;
+    if (id != -1 && type != InputEvent::kLayout && type != InputEvent::kUsed && ShouldBeKeyboardControl(focusType))
+        m_IDs[m_SearchIndex - 1].rect = rect;
+    return id;
+}
+
+bool IDList::GetRectOfControl(int id, Rectf& out) const
+{
+    for (const ID& entry : m_IDs)
+    {
+        if (entry.id == id && entry.rect.width != -1.0f)
+        {
+            out = entry.rect;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IDList::CanHaveKeyboardFocus(int id) const
+{
+    for (const ID& entry : m_IDs)
+    {
+        if (entry.id == id)
+            return entry.canHaveKeyboardFocus;
+    }
+    return false;
+}
+
+void IDList::SetSearchIndex(int index)
+{
+    if (index >= 0 && index < static_cast<int>(m_IDs.size()))
+        m_SearchIndex = index;
+}

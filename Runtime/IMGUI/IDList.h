@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Rect.h"
+
+class GUIState;
+
+// The controls one OnGUI (or one window) asked for in its last passes, so that a control keeps
+// its id from frame to frame as long as the hints before it stay the same. It also records, per
+// pass, the focusable controls around the keyboard control, for moving the focus with Tab.
+class IDList
+{
+public:
+    IDList();
+
+    // Focus types 1 and above 2 may take the keyboard focus; 0 and the passive type 2 may not.
+    static bool ShouldBeKeyboardControl(int focusType) { return focusType == 1 || focusType > 2; }
+
+    void BeginOnGUI();
+    // -1 for a used event; otherwise the control's id for this hint.
+    int GetNext(GUIState& state, int hint, int focusType);
+    int GetNext(GUIState& state, int hint, int focusType, const Rectf& rect);
+
+    bool GetRectOfControl(int id, Rectf& out) const;
+    bool CanHaveKeyboardFocus(int id) const;
+    void SetSearchIndex(int index);
+    int GetSearchIndex() const { return m_SearchIndex; }
+
+    int GetFirstKeyboardControlID() const { return m_FirstKeyControl; }
+    int GetLastKeyboardControlID() const { return m_LastKeyControl; }
+    int GetPreviousKeyboardControlID() const { return m_PreviousKeyControl; }
+    int GetNextKeyboardControlID() const { return m_NextKeyControl; }
+    bool HasKeyboardControl() const { return m_HasKeyboardControl; }
+    int GetEntryCount() const { return static_cast<int>(m_IDs.size()); }
+
+private:
+    struct ID
+    {
+        int hint;
+        int id;
+        bool canHaveKeyboardFocus;
+        Rectf rect;
+    };
+
+    int CalculateNextFromHintList(GUIState& state, int hint, bool focusable);
+    void NoteFocusableControl(GUIState& state, int id, int focusType);
+
+    // Tab states: 1 the keyboard control not met yet in this pass, 2 just met, 3 the control after
+    // it recorded.
+    int m_TabControlSearchStatus;
+    int m_FirstKeyControl;
+    int m_LastKeyControl;
+    int m_PreviousKeyControl;
+    int m_NextKeyControl;
+    bool m_HasKeyboardControl;
+    dynamic_array<ID> m_IDs;
+    int m_SearchIndex;
+};
+
+// What a script behaviour keeps of its controls between passes; made on its first OnGUI.
+class ObjectGUIState : public IDList
+{
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Runtime/Mono/ScriptingTypes.h"
+
+struct _MonoClass;
+typedef struct _MonoClass MonoClass;
+
+// The managed methods and classes the immediate-mode GUI calls, from the engine assembly.
+struct IMGUIScriptingClasses
+{
+    ScriptingMethodMono makeMasterEventCurrent;
+    ScriptingMethodMono callWindowDelegate;
+    MonoClass* guiSkin;
+    MonoClass* guiStyle;
+    ScriptingMethodMono getGUITargetAttrValue;
+    ScriptingMethodMono endGUIFromException;
+    ScriptingMethodMono beginGUI;
+    ScriptingMethodMono endGUI;
+    MonoClass* sliderState;
+};
+
+// Looked up on first use and again after the managed domain is reloaded.
+const IMGUIScriptingClasses& GetIMGUIScriptingClasses();
+// Whether managed GUI code can be called at all (a managed runtime with the engine assembly).
+bool IMGUIScriptingAvailable();
