@@ -416,3 +416,40 @@ TEST_F(ParticleSystemScheduling, ScriptedParticleOfStartLifetimeZeroDiesAtTheNex
     RunFrame(0.02f);
     EXPECT_EQ(0u, system.GetParticleCount());
 }
+
+TEST_F(ParticleSystemScheduling, ClassInitialisationFillsAndCleanupClearsSlots20And21)
+{
+    EXPECT_NE(nullptr, gPlayerLoopCallbacks.slots[kPlayerLoopParticleSystemBeginUpdateAll]);
+    EXPECT_NE(nullptr, gPlayerLoopCallbacks.slots[kPlayerLoopParticleSystemEndUpdateAll]);
+    ParticleSystem::CleanupClass();
+    EXPECT_EQ(nullptr, gPlayerLoopCallbacks.slots[kPlayerLoopParticleSystemBeginUpdateAll]);
+    EXPECT_EQ(nullptr, gPlayerLoopCallbacks.slots[kPlayerLoopParticleSystemEndUpdateAll]);
+    ParticleSystem::InitializeClass();
+}
+
+TEST_F(ParticleSystemScheduling, RendererClampsItsSizesAndTakesTheSystemsBounds)
+{
+    ParticleSystem& system = MakeSystem();
+    ParticleSystemRenderer& renderer = Attach<ParticleSystemRenderer>(NodeOf(system));
+    EXPECT_EQ(kRendererParticleSystem, renderer.GetRendererType());
+    EXPECT_EQ(kSRMBillboard, renderer.GetRenderMode());
+    EXPECT_FLOAT_EQ(0.5f, renderer.GetMaxParticleSize());
+    renderer.SetMinParticleSize(-1.0f);
+    renderer.SetMaxParticleSize(-2.0f);
+    renderer.SetNormalDirection(1.5f);
+    renderer.CheckConsistency();
+    EXPECT_EQ(0.0f, renderer.GetMinParticleSize());
+    EXPECT_EQ(0.0f, renderer.GetMaxParticleSize());
+    EXPECT_EQ(1.0f, renderer.GetNormalDirection());
+
+    MakeQuiet(system);
+    system.SetSimulationSpace(1);
+    system.Play();
+    AddRestingParticle(system);
+    system.GetParticles().position[0] = Vector3f(3, 0, 0);
+    RunFrame(0.02f);
+    EXPECT_EQ(&renderer, system.GetRenderer());
+    const AABB& bounds = renderer.GetWorldBounds();
+    EXPECT_NEAR(3.0f, bounds.GetCenter().x, 1e-5f);
+    EXPECT_NEAR(0.71f, bounds.GetExtent().x, 1e-5f);
+}
