@@ -3,6 +3,7 @@
 // time / reference time).
 
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/MatrixBulk.h"
@@ -231,6 +232,51 @@ void CurveEvaluateUncached(benchmark::State& state)
         float sum = 0.0f;
         for (int i = 0; i < kSampleCount; ++i)
             sum += curve.EvaluateWithoutCache(SampleTime(i));
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+// Three keys from 0 to 1: the most a particle curve keeps in its two-segment polynomial form.
+AnimationCurve MakeParticleCurve()
+{
+    AnimationCurve curve;
+    const float values[3] = { 0.0f, 1.0f, 0.25f };
+    for (int i = 0; i < 3; ++i)
+    {
+        Keyframe key(float(i) * 0.5f, values[i]);
+        key.inSlope = key.outSlope = float(i % 2) - 0.5f;
+        curve.AddKey(key);
+    }
+    return curve;
+}
+
+float ParticleSampleTime(int i)
+{
+    return float(i) * (1.0f / kSampleCount);
+}
+
+void ParticleCurveEvaluateCached(benchmark::State& state)
+{
+    AnimationCurve curve = MakeParticleCurve();
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+        for (int i = 0; i < kSampleCount; ++i)
+            sum += curve.Evaluate(ParticleSampleTime(i));
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void ParticleCurveEvaluateOptimized(benchmark::State& state)
+{
+    MinMaxCurve curve;
+    curve.editorCurves.max = MakeParticleCurve();
+    curve.SetMode(kMMCCurve);
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+        for (int i = 0; i < kSampleCount; ++i)
+            sum += Evaluate(curve, ParticleSampleTime(i), 0.5f);
         benchmark::DoNotOptimize(sum);
     }
 }
@@ -517,6 +563,13 @@ void PrintRatios(const RatioReporter& reporter)
             std::printf(
                 "ratio %-24s %s of %s%s\n", pair[0], ratio.Text().c_str(), pair[1], ReferenceDiffers(pair[2]).c_str());
     }
+    // The per-particle form must cost no more than the cached curve of the same keys.
+    const double kOptimizedCurveBound = 1.0;
+    RatioSummary curveRatio;
+    if (reporter.Ratio("ParticleCurveEvaluateOptimized", "ParticleCurveEvaluateCached", curveRatio))
+        std::printf("ratio %-24s %s of %s, %.2f of bound %.1f\n", "ParticleCurveEvaluateOptimized",
+            curveRatio.Text().c_str(), "ParticleCurveEvaluateCached", curveRatio.median / kOptimizedCurveBound,
+            kOptimizedCurveBound);
     const char* bounded[][2] = { { "NormalizeExact", "NormalizeEstimate" }, { "RsqrtExact", "RsqrtEstimate" } };
     const double kExactBound = 1.3;
     for (const auto& pair : bounded)
@@ -545,6 +598,8 @@ BENCHMARK(QuaternionRotateGlm);
 BENCHMARK(CurveEvaluateCached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CurveEvaluateUncached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CurveEvaluateReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ParticleCurveEvaluateCached)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ParticleCurveEvaluateOptimized)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SkinningSSE2)->Unit(benchmark::kMillisecond);
 BENCHMARK(SkinningGeneral)->Unit(benchmark::kMillisecond);
 BENCHMARK(SkinningCopyReference)->Unit(benchmark::kMillisecond);

@@ -24,6 +24,7 @@
 #include "Modules/Networking/BitstreamPacker.h"
 #include "Modules/Networking/NetworkMessages.h"
 #include "Modules/Networking/NetworkViewID.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/Physics/CharacterController.h"
 #include "Modules/Physics/Cloth.h"
 #include "Modules/Physics/ConfigurableJoint.h"
@@ -2355,6 +2356,39 @@ void WriteShaderCacheBinarySeeds()
     Save("ShaderCacheBinary", "version-of-another-build", Concat({ { 1 }, other }));
     Save("ShaderCacheBinary", "version-cut", Concat({ { 1 }, Bytes(version.begin(), version.begin() + 7) }));
 }
+// ---- particle systems ----
+
+// Control byte: the reader (0 and 1 streamed in either byte order, 2 safe).
+void SaveParticleSystemSeeds(const char* name, ParticleSystem& system)
+{
+    const Bytes little = WriteObjectData<false>(system);
+    Save("ParticleSystem", std::string(name) + "-le", Concat({ { 0 }, little }));
+    Save("ParticleSystem", std::string(name) + "-be", Concat({ { 1 }, WriteObjectData<true>(system) }));
+    Save("ParticleSystem", std::string(name) + "-safe", Concat({ { 2 }, little }));
+}
+
+void WriteParticleSystemSeeds()
+{
+    ParticleSystem* defaults = MakeSeedObject<ParticleSystem>("Particles");
+    SaveParticleSystemSeeds("default", *defaults);
+    // The builder's demo system: red, resting, size 1, living 100 s, one burst of one at 0 s.
+    ParticleSystem* demo = MakeSeedObject<ParticleSystem>("Demo Particles");
+    demo->SetStartColor(ColorRGBAf(1, 0, 0, 1));
+    demo->SetStartSpeed(0.0f);
+    demo->SetStartSize(1.0f);
+    demo->SetStartLifeTime(100.0f);
+    demo->SetEmissionRate(0.0f);
+    ParticleSystemEmissionData& emission = demo->GetEmissionModule().GetEmissionData();
+    emission.burstCount = 1;
+    emission.burstTime[0] = 0.0f;
+    emission.burstParticleCount[0] = emission.burstParticleMaxCount[0] = 1;
+    SaveParticleSystemSeeds("demo", *demo);
+    for (ParticleSystem* system : { defaults, demo })
+    {
+        Object::EraseObjectFromMap(system->GetInstanceID());
+        VELTO_DELETE(system, kMemBaseObject);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -2415,5 +2449,6 @@ int main(int argc, char** argv)
     WriteOcclusionPortalSeeds();
     WriteCertificateTimeSeeds();
     WriteShaderCacheBinarySeeds();
+    WriteParticleSystemSeeds();
     return g_Failed ? 1 : 0;
 }

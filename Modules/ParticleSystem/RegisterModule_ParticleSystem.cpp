@@ -1,20 +1,43 @@
-// Entry point of the the particle system module.
+// Entry point of the particle system module.
 #include "Modules/ParticleSystem/RegisterModule_ParticleSystem.h"
+
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Interfaces/IParticleSystem.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace
 {
-// Registers ParticleSystem and ParticleSystemRenderer with the class registry.
-void RegisterParticleSystemClasses(ClassRegistrationContext*) { }
+// What core code reaches of the module: completing a pending particle update.
+class ParticlesModule : public IParticleSystem
+{
+public:
+    void SyncJobs() override { ParticleSystem::SyncJobs(); }
+    ~ParticlesModule() { }
+};
 
-// Internal calls: ExportParticleSystemBindings.
+// Registers ParticleSystem and ParticleSystemRenderer with the class registry.
+void RegisterParticleSystemClasses(ClassRegistrationContext*)
+{
+    RegisterClass_ParticleSystem();
+    RegisterClass_ParticleSystemRenderer();
+}
+
+// Internal calls come with the particle scripting API.
 void RegisterParticleSystemInternalCalls() { }
 
-// Initialise: creates the particles module and publishes it with SetIParticleSystem.
-void InitializeParticleSystemModule() { }
+void InitializeParticleSystemModule()
+{
+    SetIParticleSystem(VELTO_NEW(ParticlesModule, kMemParticles)());
+}
 
-// Clean-up: frees it and clears the pointer.
-void CleanupParticleSystemModule() { }
+void CleanupParticleSystemModule()
+{
+    ParticlesModule* module = static_cast<ParticlesModule*>(GetIParticleSystem());
+    SetIParticleSystem(nullptr);
+    VELTO_DELETE(module, kMemParticles);
+}
 } // namespace
 
 void RegisterModule_ParticleSystem()

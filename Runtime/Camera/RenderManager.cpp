@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Interfaces/IParticleSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/Records/LightingServices.h"
 #include "Runtime/Meshes/Renderers/LineBuilder.h"
@@ -56,6 +57,13 @@ void UpdateAllRenderersOfTheFrame()
     Renderer::UpdateAllRenderersInternal(true);
 }
 
+// Particle renderers must see finished particles: a pending particle update completes first.
+void SyncParticleJobsOfTheFrame()
+{
+    if (IParticleSystem* particles = GetIParticleSystem())
+        particles->SyncJobs();
+}
+
 // Lines, trails and mesh draws ask the camera layer for the viewing camera's matrices.
 bool CameraViewOfRenderer(const Camera* camera, RendererCameraView& view)
 {
@@ -85,6 +93,8 @@ void RenderManager::InitializeClass()
     s_RenderManager = VELTO_NEW(RenderManager, kMemRenderer);
     if (s_FrameHooks.updateAllRenderers == nullptr)
         s_FrameHooks.updateAllRenderers = &UpdateAllRenderersOfTheFrame;
+    if (s_FrameHooks.syncParticleJobs == nullptr)
+        s_FrameHooks.syncParticleJobs = &SyncParticleJobsOfTheFrame;
     SetRendererCameraViewFunctions(&CameraViewOfRenderer, &CurrentCameraOfRenderers);
     RenderTexture::SetSurfaceDestroyedCallback(&TellCamerasOfDestroyedSurface);
     GfxDevice::ResetGfxDeviceDynamicResourcesCallbacks.Register(&RemoveAllIntermediateRenderers);

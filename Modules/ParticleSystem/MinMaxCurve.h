@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Modules/ParticleSystem/PolynomialCurve.h"
+#include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Core/Math/Vector2.h"
+
+#include <cstdint>
+
+enum MinMaxCurveState
+{
+    kMMCScalar = 0,
+    kMMCCurve = 1,
+    kMMCTwoCurves = 2,
+    kMMCTwoConstants = 3
+};
+
+struct MinMaxOptimizedPolyCurves
+{
+    OptimizedPolynomialCurve max;
+    OptimizedPolynomialCurve min;
+
+    void Integrate();
+    void DoubleIntegrate();
+    Vector2f FindMinMaxIntegrated() const;
+    Vector2f FindMinMaxDoubleIntegrated() const;
+};
+
+struct MinMaxPolyCurves
+{
+    PolynomialCurve max;
+    PolynomialCurve min;
+
+    void Integrate();
+    void DoubleIntegrate();
+    Vector2f FindMinMaxIntegrated() const;
+    Vector2f FindMinMaxDoubleIntegrated() const;
+};
+
+struct MinMaxAnimationCurves
+{
+    AnimationCurve max;
+    AnimationCurve min;
+};
+
+// A particle value: a constant, a curve over normalised time, or a random pick between two curves or
+// two constants. The two-segment polynomial form is kept built so per-particle evaluation is a cubic.
+class MinMaxCurve
+{
+public:
+    MinMaxCurve();
+
+    float GetScalar() const { return m_Scalar; }
+    void SetScalar(float scalar);
+    MinMaxCurveState GetMode() const { return static_cast<MinMaxCurveState>(minMaxState); }
+    void SetMode(MinMaxCurveState mode);
+    bool IsOptimized() const { return m_Optimized; }
+    // Callers that edit the animation curves rebuild the polynomial form afterwards.
+    void RebuildOptimized();
+
+    Vector2f FindMinMax() const;
+    Vector2f FindMinMaxIntegrated() const;
+    Vector2f FindMinMaxDoubleIntegrated() const;
+
+    static const char* GetTypeString() { return "MinMaxCurve"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    MinMaxOptimizedPolyCurves polyCurves;
+    std::int16_t minMaxState;
+    MinMaxAnimationCurves editorCurves;
+
+private:
+    float m_Scalar;
+    bool m_Optimized;
+};
+
+bool BuildCurves(MinMaxOptimizedPolyCurves& polyCurves, const MinMaxAnimationCurves& curves, float scalar, short mode);
+void BuildCurves(MinMaxPolyCurves& polyCurves, const MinMaxAnimationCurves& curves, float scalar, short mode);
+bool CurvesSupportProcedural(const MinMaxAnimationCurves& curves, short mode);
+
+float Evaluate(const MinMaxCurve& curve, float t, float random);
+
+template<class TransferFunction>
+void MinMaxCurve::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Scalar, "scalar");
+    transfer.Transfer(editorCurves.max, "maxCurve");
+    transfer.Transfer(editorCurves.min, "minCurve");
+    transfer.Transfer(minMaxState, "minMaxState");
+    transfer.Align();
+    if (transfer.IsReading())
+        RebuildOptimized();
+}

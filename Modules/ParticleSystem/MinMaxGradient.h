@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Gradient.h"
+// Names the gradient's stored type for every transfer.
+#include "Runtime/Mono/MirroredNativeClasses.h"
+
+#include <cstdint>
+
+enum MinMaxGradientState
+{
+    kMMGColor = 0,
+    kMMGGradient = 1,
+    kMMGRandomBetweenTwoColors = 2,
+    kMMGRandomBetweenTwoGradients = 3
+};
+
+// A particle colour: one colour, a gradient over normalised time, or a random blend of two colours
+// or two gradients.
+struct MinMaxGradient
+{
+    GradientNEW maxGradient;
+    GradientNEW minGradient;
+    ColorRGBA32 minColor;
+    ColorRGBA32 maxColor;
+    std::int16_t minMaxState;
+
+    MinMaxGradient();
+
+    // The maximum gradient's form, and in mode 3 the minimum's too.
+    void InitializeOptimized(OptimizedGradient& maxOut, OptimizedGradient& minOut) const;
+
+    static const char* GetTypeString() { return "MinMaxGradient"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(maxGradient, "maxGradient");
+        transfer.Transfer(minGradient, "minGradient");
+        transfer.Transfer(minColor, "minColor");
+        transfer.Transfer(maxColor, "maxColor");
+        transfer.Transfer(minMaxState, "minMaxState");
+        transfer.Align();
+    }
+};
+
+// randomByte weighs the blend of the two random modes, 0 to 255.
+ColorRGBA32 Evaluate(const MinMaxGradient& gradient, float t, std::uint32_t randomByte);
+
+// Fixed-point evaluation of a flattened gradient; white without keys.
+ColorRGBA32 EvaluateOptimizedGradient(const OptimizedGradient& gradient, float t);

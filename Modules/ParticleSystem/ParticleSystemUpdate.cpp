@@ -1,0 +1,341 @@
+// One system's update: the three stages, fixed sub-steps, emission, ageing and death.
+#include "Modules/ParticleSystem/ParticleSystem.h"
+
+#include "Modules/ParticleSystem/ParticleSystemRandom.h"
+#include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Runtime/Player/TimeManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const float kMaxSubStep = 0.03f;
+const float kMinSubStep = 0.00001f;
+
+std::size_t RoundDownTo64(std::size_t n)
+{
+    return n & ~static_cast<std::size_t>(63);
+}
+
+// Removes particle index by moving the last one into its slot.
+void KillParticle(ParticleSystemParticles& particles, std::size_t index, std::size_t& count)
+{
+    particles.element_assign(index, count - 1);
+    --count;
+}
+
+void AdvanceRotations(ParticleSystemParticles& particles, std::size_t i, float dt)
+{
+    if (!particles.usesRotationalSpeed)
+        return;
+    if (particles.uses3DRotation)
+    {
+        particles.rotationX[i] += dt * particles.rotationalSpeedX[i];
+        particles.rotationY[i] += dt * particles.rotationalSpeedY[i];
+    }
+    particles.rotation[i] += dt * particles.rotationalSpeed[i];
+}
+} // namespace
+
+unsigned ParticleSystem::LimitParticleCount(unsigned count) const
+{
+    return std::min(count, static_cast<unsigned>(std::max(0, m_InitialModule.maxNumParticles)));
+}
+
+std::size_t ParticleSystem::AddNewParticles(ParticleSystemParticles& particles, unsigned count) const
+{
+    const std::size_t old = particles.array_size();
+    const std::size_t wanted = std::min<std::size_t>(old + count, 0xFFFFFFFFu);
+    const std::size_t limited = LimitParticleCount(static_cast<unsigned>(wanted));
+    particles.array_reserve(RoundDownTo64(limited + 63));
+    particles.array_resize(limited);
+    return std::min(limited, old);
+}
+
+void ParticleSystem::AddStagingBuffer(ParticleSystem& system)
+{
+    ParticleSystemParticles& staging = system.m_ParticlesStaging;
+    const std::size_t count = staging.array_size();
+    if (count == 0)
+        return;
+    ParticleSystemParticles& particles = *system.m_Particles;
+    const std::size_t first = particles.array_size();
+    particles.array_resize(first + count);
+    particles.array_merge_preallocated(
+        staging, first, particles.usesRotationalSpeed, particles.numEmitAccumulators != 0);
+    staging.array_resize(0);
+}
+
+void ParticleSystem::AllocateParticleArrays(ParticleSystem& system)
+{
+    ParticleSystemRenderer* renderer = system.GetRenderer();
+    const bool mesh = renderer != nullptr && renderer->GetRenderMode() == kSRMMesh;
+    const bool rotation3D = (system.m_InitialModule.GetEnabled() && system.m_InitialModule.rotation3D)
+        || (system.m_RotationModule.GetEnabled() && system.m_RotationModule.separateAxes)
+        || (system.m_RotationBySpeedModule.GetEnabled() && system.m_RotationBySpeedModule.separateAxes);
+    const bool rotationalSpeed = system.m_RotationModule.GetEnabled() || system.m_RotationBySpeedModule.GetEnabled();
+    const InheritVelocityModule& inherit = system.m_InheritVelocityModule;
+    const bool initialVelocity = inherit.GetEnabled() && inherit.mode == kInheritVelocityInitial
+        && (inherit.curve.GetMode() == kMMCCurve || inherit.curve.GetMode() == kMMCTwoCurves);
+    for (ParticleSystemParticles* particles : { system.m_Particles, &system.m_ParticlesStaging })
+    {
+        if (mesh && !particles->usesAxisOfRotation)
+            particles->SetUsesAxisOfRotation();
+        if (rotation3D && !particles->uses3DRotation)
+            particles->SetUses3DRotation();
+        if (rotationalSpeed && !particles->usesRotationalSpeed)
+            particles->SetUsesRotationalSpeed();
+        if (initialVelocity && !particles->usesInitialVelocity)
+            particles->SetUsesInitialVelocity();
+    }
+}
+
+void ParticleSystem::Update0(ParticleSystem& system, float, bool)
+{
+    ParticleSystemState& state = system.m_State;
+    state.oldPosition = state.localToWorld.GetPosition();
+    if (Velto::Transform* transform
+        = system.GetGameObjectPtr() != nullptr ? system.GetGameObject().QueryComponentTransform() : nullptr)
+    {
+        system.UpdateLocalToWorldMatrixAndScales(*transform, state.localToWorld);
+        Matrix4x4f::Invert_General3D(state.localToWorld, state.worldToLocal);
+    }
+    AddStagingBuffer(system);
+    // Sub-emitters, external forces, collision caches and shape meshes come with their modules.
+}
+
+void ParticleSystem::Update1(ParticleSystem& system, ParticleSystemParticles& particles, float deltaTime,
+    bool fixedTimeStep, bool procedural, int rayBudget)
+{
+    ParticleSystemState& state = system.m_State;
+    const ParticleSystemReadOnlyState& readOnly = system.m_ReadOnlyState;
+    state.rayBudget = rayBudget;
+    if (state.firstUpdate)
+    {
+        state.oldPosition = state.localToWorld.GetPosition();
+        if (state.cullTime == 0.0)
+            state.delayT = Evaluate(readOnly.startDelay, 0.0f, GenerateRandom(readOnly.randomSeed));
+        state.firstUpdate = false;
+    }
+    if (state.playing && deltaTime > 0.0001f)
+        state.emitterVelocity = readOnly.moveWithTransform
+            ? Vector3f(0, 0, 0)
+            : (state.localToWorld.GetPosition() - state.oldPosition) / deltaTime;
+    AllocateParticleArrays(system);
+
+    deltaTime *= std::max(readOnly.speed, 0.0f);
+    float subStep;
+    if (fixedTimeStep)
+    {
+        TimeManager* time = GetTimeManagerPtr();
+        subStep = time != nullptr ? time->GetFixedDeltaTime() : deltaTime;
+    }
+    else if (deltaTime <= kMaxSubStep)
+        subStep = deltaTime;
+    else
+        subStep = deltaTime / std::ceil(deltaTime / kMaxSubStep);
+    // Also refuses NaN: nothing is simulated and the bounds stay.
+    if (!(subStep >= kMinSubStep))
+        return;
+
+    if (state.playing)
+    {
+        state.accumulatedDt += deltaTime;
+        if (system.GetIsDistanceEmitter() && !state.stopEmitting)
+        {
+            float toT = state.t + state.accumulatedDt;
+            toT = readOnly.looping ? std::fmod(toT, readOnly.lengthInSec) : std::min(toT, readOnly.lengthInSec);
+            std::uint32_t rateCount = 0;
+            const std::uint32_t count = EmitFromModules(system, rateCount, state.t, toT, deltaTime);
+            StartParticles(system, particles, state.t, toT, deltaTime, rateCount, count, 0.0f);
+        }
+        Update1Incremental(system, particles, subStep, procedural);
+        if (procedural)
+            UpdateProcedural(system, particles);
+    }
+    UpdateBounds(system, particles);
+}
+
+void ParticleSystem::Update1Incremental(
+    ParticleSystem& system, ParticleSystemParticles& particles, float subStep, bool procedural)
+{
+    ParticleSystemState& state = system.m_State;
+    const ParticleSystemReadOnlyState& readOnly = system.m_ReadOnlyState;
+    if (state.delayT > 0.0f)
+    {
+        state.delayT -= state.accumulatedDt;
+        state.accumulatedDt = std::max(-state.delayT, 0.0f);
+        state.delayT = std::max(state.delayT, 0.0f);
+    }
+    float step = subStep;
+    while (state.accumulatedDt >= step)
+    {
+        // Long backlogs (after a pause, a cull or a prewarm) take longer steps.
+        if (state.accumulatedDt > 10.0f && step <= 1.0f)
+            step = std::min(readOnly.lengthInSec, 1.0f);
+        else if (state.accumulatedDt > 5.0f && step <= 0.2f)
+            step = std::min(readOnly.lengthInSec, 0.2f);
+        else if (state.accumulatedDt <= 5.0f)
+            step = subStep;
+
+        const float fromT = state.t;
+        state.Tick(readOnly, step);
+        const float stepsLeft = std::max(state.accumulatedDt / step - 1.0f, 0.0f);
+        const float toT = state.t;
+        if (!readOnly.looping && toT >= readOnly.lengthInSec)
+            system.Stop();
+
+        if (!procedural)
+            UpdateModulesIncremental(system, particles, 0, step);
+        else
+            for (ParticleSystemEmitReplay& replay : state.emitReplay)
+                replay.age += step;
+
+        if (!system.GetIsDistanceEmitter() && !state.stopEmitting)
+        {
+            std::uint32_t rateCount = 0;
+            const std::uint32_t count = EmitFromModules(system, rateCount, fromT, toT, step);
+            if (procedural)
+                StartParticlesProcedural(system, toT, step, rateCount, count);
+            else
+                StartParticles(system, particles, fromT, toT, step, rateCount, count, stepsLeft);
+        }
+        state.accumulatedDt -= step;
+        AddStagingBuffer(system);
+    }
+}
+
+void ParticleSystem::UpdateModulesIncremental(
+    ParticleSystem& system, ParticleSystemParticles& particles, std::size_t fromIndex, float dt)
+{
+    UpdateModulesPreSimulationIncremental(system, particles, fromIndex, particles.array_size(), dt);
+    SimulateParticles(system, particles, fromIndex, dt);
+    // The sub-emitter and collision modules act here once they are built.
+}
+
+void ParticleSystem::UpdateModulesPreSimulationIncremental(
+    ParticleSystem& system, ParticleSystemParticles& particles, std::size_t fromIndex, std::size_t toIndex, float dt)
+{
+    if (fromIndex == toIndex)
+        return;
+    const bool clearRotationalSpeed
+        = system.m_RotationModule.GetEnabled() || system.m_RotationBySpeedModule.GetEnabled();
+    system.m_InitialModule.Update(
+        system.m_ReadOnlyState, system.m_State, particles, fromIndex, toIndex, dt, clearRotationalSpeed);
+    // The velocity, force, limit and rotation modules follow here once they are built.
+}
+
+void ParticleSystem::SimulateParticles(
+    ParticleSystem&, ParticleSystemParticles& particles, std::size_t fromIndex, float dt)
+{
+    std::size_t count = particles.array_size();
+    for (std::size_t i = fromIndex; i < count;)
+    {
+        particles.agePercent[i] += dt * 100.0f * particles.invStartLifetime[i];
+        // Not "<= 100": an age that is not a number dies too.
+        if (!(particles.agePercent[i] <= 100.0f))
+            KillParticle(particles, i, count);
+        else
+            ++i;
+    }
+    particles.array_resize(count);
+    for (std::size_t i = fromIndex; i < count; ++i)
+    {
+        particles.position[i] += (particles.velocity[i] + particles.animatedVelocity[i]) * dt;
+        AdvanceRotations(particles, i, dt);
+    }
+}
+
+std::uint32_t ParticleSystem::EmitFromModules(
+    ParticleSystem& system, std::uint32_t& rateCount, float fromT, float toT, float dt)
+{
+    rateCount = 0;
+    if (!system.m_EmissionModule.GetEnabled())
+        return 0;
+    std::uint32_t total = 0;
+    EmissionModule::Emit(system.m_State.emissionState, total, rateCount, system.m_EmissionModule.GetRandom(),
+        system.m_EmissionModule.GetEmissionDataRef(), system.m_State.emitterVelocity, fromT, toT, dt,
+        system.m_ReadOnlyState.lengthInSec);
+    return total;
+}
+
+void ParticleSystem::StartParticles(ParticleSystem& system, ParticleSystemParticles& particles, float, float toT,
+    float dt, std::uint32_t rateCount, std::uint32_t count, float stepsLeft)
+{
+    if (count == 0)
+        return;
+    const std::size_t first = system.AddNewParticles(particles, count);
+    StartModules(system, particles, first, dt, toT, rateCount, stepsLeft);
+}
+
+void ParticleSystem::StartModules(ParticleSystem& system, ParticleSystemParticles& particles, std::size_t fromIndex,
+    float dt, float t, std::uint32_t rateCount, float stepsLeft)
+{
+    ParticleSystemState& state = system.m_State;
+    const Matrix4x4f matrix = system.m_ReadOnlyState.moveWithTransform ? Matrix4x4f::identity : state.localToWorld;
+    system.m_InitialModule.Start(system.m_ReadOnlyState, state, particles, matrix, fromIndex, t);
+    // An enabled shape module leaves particles at the emitter until it is built.
+    StartVelocity(system, particles, fromIndex, t);
+
+    const Vector3f emitterVelocity = state.emitterVelocity;
+    const ParticleSystemEmissionState& emission = state.emissionState;
+    std::size_t count = particles.array_size();
+    for (std::size_t i = fromIndex; i < count;)
+    {
+        const std::size_t k = i - fromIndex;
+        float birth = 0.0f;
+        if (k < rateCount)
+            birth = std::min(
+                std::max((static_cast<float>(k) + emission.emitRemainder) * emission.inverseEmitAmount, 0.0f), 1.0f);
+        const float h = birth * dt;
+        UpdateModulesPreSimulationIncremental(system, particles, i, i + 1, h);
+        particles.position[i] -= emitterVelocity * ((stepsLeft + birth) * dt);
+        particles.agePercent[i] += h * 100.0f * particles.invStartLifetime[i];
+        if (!(particles.agePercent[i] <= 100.0f))
+        {
+            KillParticle(particles, i, count);
+            continue;
+        }
+        particles.position[i] += (particles.velocity[i] + particles.animatedVelocity[i]) * h;
+        AdvanceRotations(particles, i, h);
+        ++i;
+    }
+    particles.array_resize(count);
+}
+
+void ParticleSystem::StartVelocity(
+    ParticleSystem& system, ParticleSystemParticles& particles, std::size_t fromIndex, float t)
+{
+    const float normalizedT = t / system.m_ReadOnlyState.lengthInSec;
+    const InheritVelocityModule& inherit = system.m_InheritVelocityModule;
+    const bool inheriting = !system.m_ReadOnlyState.moveWithTransform && inherit.GetEnabled()
+        && inherit.mode == kInheritVelocityInitial
+        && (inherit.curve.GetMode() == kMMCScalar || inherit.curve.GetMode() == kMMCTwoConstants);
+    for (std::size_t i = fromIndex; i < particles.array_size(); ++i)
+    {
+        particles.velocity[i] *= Evaluate(system.m_InitialModule.startSpeed, normalizedT,
+            GenerateRandom(particles.randomSeed[i] - kParticleStartSpeedSeedOffset));
+        if (inheriting)
+            particles.velocity[i] += system.m_State.emitterVelocity
+                * Evaluate(inherit.curve, normalizedT,
+                    GenerateRandom(particles.randomSeed[i] + kParticleInheritVelocitySeedOffset));
+    }
+}
+
+void ParticleSystem::Update2(ParticleSystem& system, bool)
+{
+    system.m_State.ClearSubEmitterCommandBuffer();
+    AddStagingBuffer(system);
+    if (ParticleSystemRenderer* renderer = system.GetRenderer())
+        renderer->Update(system.CalculateWorldBounds());
+    if (system.m_State.transformNotificationPending)
+    {
+        system.m_State.transformNotificationPending = false;
+        if (Velto::Transform* transform
+            = system.GetGameObjectPtr() != nullptr ? system.GetGameObject().QueryComponentTransform() : nullptr)
+            transform->SendTransformChanged(8);
+    }
+}
