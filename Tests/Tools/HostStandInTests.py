@@ -354,6 +354,41 @@ class ScriptOfYourOwn(unittest.TestCase):
                 self.assertFalse(os.path.exists(os.path.join(folder, "app")))
 
 
+class BuilderCommandLine(unittest.TestCase):
+    def test_help_prints_the_usage_and_writes_nothing(self):
+        with tempfile.TemporaryDirectory() as folder:
+            result = subprocess.run([TOOLS["make"], "--help"], cwd=folder, stdout=subprocess.PIPE,
+                                    stderr=subprocess.STDOUT)
+            self.assertEqual(0, result.returncode)
+            self.assertIn("usage: ", result.stdout.decode())
+            self.assertEqual([], os.listdir(folder))
+
+    def test_each_command_line_it_cannot_follow_is_refused_with_its_line_before_anything_is_written(self):
+        engine, scripts = ["--engine", TOOLS["engine"]], ["--scripts", TOOLS["scripts"]]
+        # (arguments after the program, with APP for the application folder; the line expected)
+        cases = [
+            (["-app", *engine, *scripts], "the application folder comes first, not the option -app"),
+            (["APP", *scripts], "no --engine assembly given"),
+            (["APP", *engine], "no --scripts assembly given"),
+            (["APP", "--engine", "/nowhere/VeltoEngine.dll", *scripts],
+             "cannot read /nowhere/VeltoEngine.dll: No such file or directory"),
+            (["APP", *engine, "--scripts", "/"], "cannot read /: Is a directory"),
+            (["APP", *engine, *scripts, "--game-objects", "12x"], "--game-objects takes a whole number, not 12x"),
+            (["APP", *engine, *scripts, "--game-objects", "-3"], "--game-objects takes a whole number, not -3"),
+            (["APP", *engine, *scripts, "--animation-culling", ""], "--animation-culling takes a whole number, not "),
+            (["APP", *engine, *scripts, "--game-objects"], "--game-objects needs a value"),
+            (["APP", *engine, *scripts, "--bogus"], "unknown option --bogus"),
+        ]
+        for arguments, line in cases:
+            with self.subTest(arguments=arguments), tempfile.TemporaryDirectory() as folder:
+                app = os.path.join(folder, "app")
+                result = subprocess.run([TOOLS["make"]] + [app if a == "APP" else a for a in arguments], cwd=folder,
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                self.assertEqual(2, result.returncode, result.stdout)
+                self.assertIn(line + "\n", result.stdout.decode())
+                self.assertEqual([], os.listdir(folder))
+
+
 class EngineModuleAssemblies(unittest.TestCase):
     def test_a_script_using_the_transport_finds_its_assembly_in_the_games_managed_folder(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -15,83 +15,31 @@
 // --animation gives "Canvas" a child "Mover" and an Animation that plays the clip "move" (local x
 // from 0 to 1 over 1 s) from the start; --animate-physics steps it in the fixed step and
 // --animation-culling 1 animates it only while a renderer below it is visible (both imply
-// --animation).
+// --animation). --help prints the usage. A command line it refuses ends it with status 2 before
+// anything is written.
+#include "Tools/GameData/GameDataArguments.h"
 #include "Tools/GameData/GameDataBuilder.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
-
-namespace
-{
-const char* const kUsage = "usage: %s <application folder> --engine <dll> --scripts <dll> [--script-class <class>] "
-                           "[--field <name>[:<type>]=<value>]... [--no-global-managers] [--no-managed] "
-                           "[--no-splash] [--no-camera] [--game-objects <count>] [--navmesh] [--animation] "
-                           "[--animate-physics] [--animation-culling <type>]\n";
-} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-    {
-        fprintf(stderr, kUsage, argv[0]);
-        return 2;
-    }
+    std::string applicationFolder;
+    std::string error;
     GameDataOptions options;
-    for (int index = 2; index < argc; ++index)
+    switch (ReadGameDataArguments(argc, argv, applicationFolder, options, error))
     {
-        const std::string option = argv[index];
-        if (option == "--engine" && index + 1 < argc)
-            options.engineAssembly = argv[++index];
-        else if (option == "--scripts" && index + 1 < argc)
-            options.scriptAssembly = argv[++index];
-        else if (option == "--script-class" && index + 1 < argc)
-            options.scriptClass = argv[++index];
-        else if (option == "--field" && index + 1 < argc)
-        {
-            ScriptFieldValue field;
-            std::string error;
-            if (!ParseScriptFieldValue(argv[++index], field, error))
-            {
-                fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
-                return 2;
-            }
-            options.scriptFields.push_back(field);
-        }
-        else if (option == "--no-global-managers")
-            options.writeGlobalManagers = false;
-        else if (option == "--no-managed")
-            options.writeManagedFolder = false;
-        else if (option == "--no-splash")
-            options.writeSplash = false;
-        else if (option == "--navmesh")
-            options.writeNavMesh = true;
-        else if (option == "--no-camera")
-            options.writeCamera = false;
-        else if (option == "--animation")
-            options.writeAnimation = true;
-        else if (option == "--animate-physics")
-            options.writeAnimation = options.animatePhysics = true;
-        else if (option == "--animation-culling" && index + 1 < argc)
-        {
-            options.writeAnimation = true;
-            options.animationCullingType = atoi(argv[++index]);
-        }
-        else if (option == "--game-objects" && index + 1 < argc)
-            options.extraGameObjects = atoi(argv[++index]);
-        else
-        {
-            fprintf(stderr, "unknown option %s\n", option.c_str());
-            fprintf(stderr, kUsage, argv[0]);
-            return 2;
-        }
-    }
-    if (options.scriptClass.empty())
-    {
-        fprintf(stderr, "%s: --script-class needs a class name\n", argv[0]);
+    case GameDataCommand::kHelp:
+        fputs(GameDataUsage(argv[0]).c_str(), stdout);
+        return 0;
+    case GameDataCommand::kRefused:
+        fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+        fputs(GameDataUsage(argv[0]).c_str(), stderr);
         return 2;
+    case GameDataCommand::kWrite:
+        break;
     }
     StartGameDataBuilder();
-    return WriteGameData(argv[1], options) ? 0 : 1;
+    return WriteGameData(applicationFolder, options) ? 0 : 1;
 }
