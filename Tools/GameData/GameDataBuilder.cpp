@@ -1,5 +1,7 @@
 #include "Tools/GameData/GameDataBuilder.h"
 
+#include "Tools/GameData/BuiltinResourceFiles.h"
+
 #include "Modules/AI/NavMeshAreas.h"
 #include "Modules/AI/NavMeshData.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
@@ -25,10 +27,6 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Textures/ImageEncoding.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Tools/DataWriter/BuiltinShaders.h"
-#include "Tools/DataWriter/CollectShadowsShader.h"
-#include "Tools/DataWriter/CubemapShaders.h"
-#include "Tools/DataWriter/LightingShaders.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/NavMeshFixtures.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
@@ -469,42 +467,6 @@ bool WriteManagedFolder(const std::string& dataFolder, const GameDataOptions& op
     if (!options.scriptAssembly.empty()
         && (!MakeFolder(managed + "/User") || !CopyFile(options.scriptAssembly, managed + "/User/Assembly-CSharp.dll")))
         return Fail(managed + "/User/Assembly-CSharp.dll from " + options.scriptAssembly);
-    return true;
-}
-
-// The engine's own resources the player finds by file id: the error, clear, blit-copy, GUI texture,
-// depth-normals, flare, halo and reflection cube shaders.
-bool WriteDefaultResources(const std::string& dataFolder)
-{
-    const std::string folder = dataFolder + "/Resources";
-    if (!MakeFolder(folder))
-        return Fail(folder);
-    ShaderDataWriter::StoredShader errorShader = BuiltinShaders::MakeErrorShader();
-    ShaderDataWriter::StoredShader clearShader = BuiltinShaders::MakeClearShader();
-    SerializedFileWriter writer;
-    writer.SetTypeTreesEnabled(false);
-    writer.AddObject(17, kClassIDShader, errorShader, "Shader");
-    writer.AddObject(68, kClassIDShader, clearShader, "Shader");
-    ShaderDataWriter::StoredShader blitCopyShader = BuiltinShaders::MakeBlitCopyShader();
-    ShaderDataWriter::StoredShader guiTextureShader = BuiltinShaders::MakeGUITextureShader();
-    writer.AddObject(66, kClassIDShader, blitCopyShader, "Shader");
-    writer.AddObject(9002, kClassIDShader, guiTextureShader, "Shader");
-    ShaderDataWriter::StoredShader depthNormalsShader = BuiltinShaders::MakeDepthNormalsShader();
-    writer.AddObject(62, kClassIDShader, depthNormalsShader, "Shader");
-    ShaderDataWriter::StoredShader collectShadowsShader = BuiltinShaders::MakeCollectShadowsShader();
-    writer.AddObject(64, kClassIDShader, collectShadowsShader, "Shader");
-    ShaderDataWriter::StoredShader flareShader = LightingShaders::MakeFlareShader();
-    ShaderDataWriter::StoredShader haloShader = LightingShaders::MakeHaloShader();
-    writer.AddObject(102, kClassIDShader, flareShader, "Shader");
-    writer.AddObject(105, kClassIDShader, haloShader, "Shader");
-    ShaderDataWriter::StoredShader cubeCopyShader = CubemapShaders::MakeCubeCopyShader();
-    ShaderDataWriter::StoredShader cubeBlurShader = CubemapShaders::MakeCubeBlurShader();
-    ShaderDataWriter::StoredShader cubeBlendShader = CubemapShaders::MakeCubeBlendShader();
-    writer.AddObject(CubemapShaders::kCubeCopyFileID, kClassIDShader, cubeCopyShader, "Shader");
-    writer.AddObject(CubemapShaders::kCubeBlurFileID, kClassIDShader, cubeBlurShader, "Shader");
-    writer.AddObject(CubemapShaders::kCubeBlendFileID, kClassIDShader, cubeBlendShader, "Shader");
-    if (!writer.WriteToFile((folder + "/velto default resources").c_str()))
-        return Fail(folder + "/velto default resources");
     return true;
 }
 
