@@ -4,6 +4,7 @@
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tools/DataWriter/BuiltinExtraResources.h"
 #include "Tools/DataWriter/BuiltinShaders.h"
 #include "Tools/DataWriter/CollectShadowsShader.h"
 #include "Tools/DataWriter/CubemapShaders.h"
@@ -13,6 +14,7 @@
 #include "Tools/DataWriter/SerializedFileWriter.h"
 #include "Tools/DataWriter/StoredMaterial.h"
 #include "Tools/DataWriter/StoredScriptObjects.h"
+#include "Tools/DataWriter/SurfaceShaders.h"
 
 #include <cerrno>
 #include <cmath>
@@ -45,14 +47,15 @@ T* ProduceObject()
     return static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
 }
 
-void AddShaders(SerializedFileWriter& writer)
+struct ShaderRow
 {
-    struct Row
-    {
-        long long fileID;
-        ShaderDataWriter::StoredShader shader;
-    };
-    std::vector<Row> rows;
+    long long fileID;
+    ShaderDataWriter::StoredShader shader;
+};
+
+std::vector<ShaderRow> DefaultResourceShaders()
+{
+    std::vector<ShaderRow> rows;
     rows.push_back({ 17, BuiltinShaders::MakeErrorShader() });
     rows.push_back({ 62, BuiltinShaders::MakeDepthNormalsShader() });
     rows.push_back({ 64, BuiltinShaders::MakeCollectShadowsShader() });
@@ -82,8 +85,39 @@ void AddShaders(SerializedFileWriter& writer)
     rows.push_back({ 9002, BuiltinShaders::MakeGUITextureShader() });
     rows.push_back({ 9003, InternalShaders::MakeGUITextureBlitShader() });
     rows.push_back({ 10753, InternalShaders::MakeSpritesDefaultShader() });
-    for (Row& row : rows)
+    return rows;
+}
+
+std::vector<ShaderRow> ExtraResourceShaders()
+{
+    std::vector<ShaderRow> rows;
+    for (int i = 0; i < BuiltinExtraResources::kShaderRowCount; ++i)
+        rows.push_back({ BuiltinExtraResources::kShaderRows[i].fileID,
+            SurfaceShaders::MakeShader(BuiltinExtraResources::kShaderRows[i].name) });
+    return rows;
+}
+
+void AddShaders(SerializedFileWriter& writer, std::vector<ShaderRow> rows)
+{
+    for (ShaderRow& row : rows)
         writer.AddObject(row.fileID, kClassIDShader, row.shader, "Shader");
+}
+
+// The name a shader's text gives it: Shader "name" { ... }.
+std::string ShaderName(const ShaderDataWriter::StoredShader& shader)
+{
+    const std::string text = shader.m_Script.c_str();
+    const size_t open = text.find('"');
+    const size_t close = open == std::string::npos ? open : text.find('"', open + 1);
+    return close == std::string::npos ? std::string() : text.substr(open + 1, close - open - 1);
+}
+
+long long FindExtraShader(const char* name)
+{
+    for (int i = 0; i < BuiltinExtraResources::kShaderRowCount; ++i)
+        if (strcmp(BuiltinExtraResources::kShaderRows[i].name, name) == 0)
+            return BuiltinExtraResources::kShaderRows[i].fileID;
+    return 0;
 }
 
 // Every row of a kind gets the same mesh: the former names repeat their "New-" meshes.
@@ -207,10 +241,53 @@ bool WriteDefaultResources(const std::string& dataFolder)
         return false;
     SerializedFileWriter writer;
     writer.SetTypeTreesEnabled(false);
-    AddShaders(writer);
+    AddShaders(writer, DefaultResourceShaders());
     AddMeshes(writer);
     AddTextures(writer);
     AddSpriteMaterial(writer);
     AddAuthorizationDialogScript(writer);
     return WriteResourceFile(writer, folder + "/velto default resources");
+}
+
+bool WriteBuiltinExtraResources(const std::string& dataFolder)
+{
+    const std::string folder = dataFolder + "/Resources";
+    if (!MakeResourcesFolder(folder))
+        return false;
+    SerializedFileWriter writer;
+    writer.SetTypeTreesEnabled(false);
+    AddShaders(writer, ExtraResourceShaders());
+
+    StoredMaterial standard;
+    standard.m_Name = "Default-Material";
+    standard.m_Shader = StoredReference(0, FindExtraShader("Standard"));
+    StoredPropertySheet& properties = standard.m_SavedProperties;
+    properties.m_TexEnvs.push_back(std::make_pair(StoredPropertyName("_MainTex"), StoredTexEnv()));
+    properties.m_Colors.push_back(std::make_pair(StoredPropertyName("_Color"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f)));
+    const std::pair<const char*, float> floats[] = { { "_DstBlend", 0.0f }, { "_Glossiness", 0.5f },
+        { "_Metallic", 0.0f }, { "_SrcBlend", 1.0f }, { "_ZWrite", 1.0f } };
+    for (const auto& value : floats)
+        properties.m_Floats.push_back(std::make_pair(StoredPropertyName(value.first), value.second));
+    writer.AddObject(BuiltinExtraResources::kDefaultMaterialFileID, kClassIDMaterial, standard, "Material");
+
+    StoredMaterial skybox;
+    skybox.m_Name = "Default-Skybox";
+    skybox.m_Shader = StoredReference(0, FindExtraShader("Skybox/Procedural"));
+    writer.AddObject(BuiltinExtraResources::kDefaultSkyboxFileID, kClassIDMaterial, skybox, "Material");
+    return WriteResourceFile(writer, folder + "/velto_builtin_extra");
+}
+
+StoredScriptMapper MakeBuiltinScriptMapper(int defaultResourcesFile, int extraResourcesFile)
+{
+    StoredScriptMapper mapper;
+    const struct
+    {
+        int file;
+        std::vector<ShaderRow> rows;
+    } files[] = { { defaultResourcesFile, DefaultResourceShaders() }, { extraResourcesFile, ExtraResourceShaders() } };
+    for (const auto& file : files)
+        for (const ShaderRow& row : file.rows)
+            mapper.m_Shaders.m_ObjectToName.push_back(
+                std::make_pair(StoredReference(file.file, row.fileID), VeltoStr(ShaderName(row.shader).c_str())));
+    return mapper;
 }

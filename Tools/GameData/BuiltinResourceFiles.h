@@ -1,6 +1,12 @@
 #pragma once
 
+#include "Tools/DataWriter/StoredScriptMapper.h"
+
 #include <string>
+
+// The paths a game's files name the two resource files by, which the player maps to them.
+const char* const kDefaultResourcesRequestPath = "library/velto default resources";
+const char* const kBuiltinExtraRequestPath = "resources/velto_builtin_extra";
 
 // The engine's resource files a game's build carries below its data folder:
 // "Resources/velto default resources", which the player finds by the file ids of its built-in
@@ -9,3 +15,7 @@
 // the reason printed, when a file cannot be written.
 bool WriteDefaultResources(const std::string& dataFolder);
 bool WriteBuiltinExtraResources(const std::string& dataFolder);
+
+// The script mapper naming every shader of both files, each by the name its text gives it, the
+// files being the referring file's external files of those indexes.
+StoredScriptMapper MakeBuiltinScriptMapper(int defaultResourcesFile, int extraResourcesFile);

@@ -116,6 +116,11 @@ bool WriteGlobalManagers(const std::string& dataFolder)
 
     SerializedFileWriter writer;
     writer.SetTypeTreesEnabled(false);
+    // Scripts find the engine's shaders by name, as the game's.
+    writer.AddExternal(kDefaultResourcesRequestPath);
+    writer.AddExternal(kBuiltinExtraRequestPath);
+    StoredScriptMapper mapper = MakeBuiltinScriptMapper(1, 2);
+    writer.AddObject(kScriptMapper + 1, kClassIDScriptMapper, mapper, "ScriptMapper");
     AddManager(writer, kPlayerSettings, *player);
     AddManager(writer, kInputManager, *input);
     AddManager(writer, kTagManager, *tags);
@@ -560,7 +565,7 @@ bool WriteGameData(const std::string& applicationFolder, const GameDataOptions& 
         return false;
     if (!WriteFirstScene(dataFolder, options))
         return false;
-    if (!WriteDefaultResources(dataFolder))
+    if (!WriteDefaultResources(dataFolder) || !WriteBuiltinExtraResources(dataFolder))
         return false;
     if (options.writeManagedFolder && !WriteManagedFolder(dataFolder, options))
         return false;
