@@ -4,6 +4,7 @@ the host stand-in in processes of their own (the managed runtime starts once per
 
     HostStandInTests.py <velto-make-game> <velto-host> <libVeltoPlayer.so> <VeltoEngine.dll> <Assembly-CSharp.dll>
 """
+import math
 import os
 import re
 import select
@@ -352,6 +353,38 @@ class ScriptOfYourOwn(unittest.TestCase):
                 self.assertEqual(2, result.returncode)
                 self.assertIn(reason, result.stdout.decode())
                 self.assertFalse(os.path.exists(os.path.join(folder, "app")))
+
+
+class BuiltinResources(unittest.TestCase):
+    def test_primitives_draw_lit_a_dropped_cube_rests_on_a_plane_and_scripts_find_the_camera_and_shaders(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder, "--script-class", "PrimitivesCheck")
+            storage = os.path.join(folder, "storage")
+            # Past the splash hold and two seconds of game time.
+            exit_code, output = play(app, storage, "--wait", "8", "--screenshot", "--quit")
+            self.assertEqual(0, exit_code, output)
+            for line in ("PrimitivesCheck: main camera Main Camera\n", "PrimitivesCheck: Shader.Find(Nope) null\n",
+                         "PrimitivesCheck: Shader.Find(Standard) found\n"):
+                self.assertIn(line, output)
+            for kind in ("Sphere", "Capsule", "Cylinder", "Cube", "Plane", "Quad"):
+                self.assertIn("PrimitivesCheck: made %s\n" % kind, output)
+            self.assertNotIn("could not be loaded from the resource file", output)
+            height = re.search(r"PrimitivesCheck: dropped cube at y (-?\d+) mm", output)
+            self.assertIsNotNone(height, output)
+            self.assertAlmostEqual(500, int(height.group(1)), delta=20)
+            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
+            height_px, width_px = len(rows), len(rows[0])
+            # The camera at the origin looks along +z with a vertical field of view of 60 degrees.
+            focal = (height_px / 2) / math.tan(math.radians(30))
+            for index, kind in enumerate(("Sphere", "Capsule", "Cylinder", "Cube", "Plane", "Quad")):
+                x, y, z = -5.0 + 2.0 * index, -1.5, 10.0
+                column = int(width_px / 2 + focal * x / z)
+                row = int(height_px / 2 - focal * y / z)
+                red, green, blue = rows[row][column]
+                # White under white light and the ambient: grey to white, not the clear colour
+                # (51, 102, 204) nor the error shader's magenta.
+                self.assertTrue(min(red, green, blue) > 90 and max(red, green, blue) - min(red, green, blue) < 12,
+                                "%s at %d, %d shows %s" % (kind, column, row, rows[row][column]))
 
 
 class BuilderCommandLine(unittest.TestCase):

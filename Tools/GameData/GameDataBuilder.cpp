@@ -51,6 +51,8 @@ const char* const kSharedAssetsName = "sharedassets0.assets";
 // Script components are stored under a type of their own, which negative type ids mark.
 const int kScriptComponentType = -1;
 const char* const kEngineModuleAssemblies[] = { "VeltoEngine.Networking.dll" };
+// The tag manager's fixed tag 5.
+const uint16_t kMainCameraTag = 5;
 
 bool MakeFolder(const std::string& path)
 {
@@ -292,6 +294,8 @@ void AddDemoCamera(SerializedFileWriter& scene)
     camera.m_Component.push_back(
         std::make_pair(static_cast<int>(kClassIDGUILayer), StoredReference(0, cameraObject + 3)));
     camera.m_Name = "Main Camera";
+    // Tagged "MainCamera", so scripts find it as Camera.main.
+    camera.m_Tag = kMainCameraTag;
     scene.AddObject(cameraObject, kClassIDGameObject, camera, "GameObject");
     StoredTransform cameraTransform;
     cameraTransform.m_GameObject = StoredReference(0, cameraObject);
