@@ -386,6 +386,132 @@ class BuiltinResources(unittest.TestCase):
                 self.assertTrue(min(red, green, blue) > 90 and max(red, green, blue) - min(red, green, blue) < 12,
                                 "%s at %d, %d shows %s" % (kind, column, row, rows[row][column]))
 
+    def test_a_game_whose_extra_file_is_missing_or_cut_short_plays_on_with_one_error_naming_it(self):
+        for damage, words in (("missing", "is missing"), ("cut short", "is cut short or damaged")):
+            with self.subTest(damage), tempfile.TemporaryDirectory() as folder:
+                app = make_game(folder, "--script-class", "PrimitivesCheck")
+                extra = os.path.join(app, "resources", "Data", "Resources", "velto_builtin_extra")
+                if damage == "missing":
+                    os.remove(extra)
+                else:
+                    os.truncate(extra, os.path.getsize(extra) // 2)
+                exit_code, output = play(app, os.path.join(folder, "storage"), "--wait", "8", "--quit")
+                self.assertEqual(0, exit_code, output)
+                line = "The built-in resource file %s %s:" % (extra, words)
+                self.assertEqual(1, output.count("The built-in resource file "), output)
+                self.assertIn(line, output)
+                # It plays on: its look-ups into the file are null, the meshes of the other file there.
+                self.assertIn("PrimitivesCheck: Shader.Find(Standard) null\n", output)
+                self.assertIn("PrimitivesCheck: made Quad\n", output)
+                self.assertIsNotNone(re.search(r"PrimitivesCheck: dropped cube at y (-?\d+) mm", output), output)
+
+
+def play_keeping_screenshots(app, storage, *steps, timeout=180):
+    """Plays like play(), keeping a copy of each screenshot as it is written; the output and the
+    copies' paths in order."""
+    os.makedirs(storage, exist_ok=True)
+    with subprocess.Popen([TOOLS["host"], TOOLS["library"], app, storage, *steps], env=headless_environment(),
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT) as process:
+        return read_keeping_screenshots(process, storage, timeout)
+
+
+def read_keeping_screenshots(process, storage, timeout):
+    output, copies = [], []
+    deadline = time.monotonic() + timeout
+    for raw in process.stdout:
+        line = raw.decode("utf-8", "replace")
+        output.append(line)
+        if line.startswith("velto-host: screenshot "):
+            # The player writes the file at its next frame: wait for a new one whose size holds.
+            path, copy = line.split(" ", 2)[2].strip(), os.path.join(storage, "kept%d.png" % len(copies))
+            previous, size, stable = (os.stat(copies[-1]).st_mtime_ns if copies else 0), -1, 0
+            while stable < 3 and time.monotonic() < deadline:
+                time.sleep(0.1)
+                now = os.stat(path) if os.path.exists(path) else None
+                fresh = now is not None and now.st_mtime_ns != previous and now.st_size > 0
+                stable = stable + 1 if fresh and now.st_size == size else 0
+                size = now.st_size if now is not None else -1
+            with open(path, "rb") as source, open(copy, "wb") as target:
+                target.write(source.read())
+            os.utime(copy, ns=(os.stat(path).st_mtime_ns, os.stat(path).st_mtime_ns))
+            copies.append(copy)
+        if time.monotonic() > deadline:
+            process.kill()
+    process.wait()
+    return process.returncode, "".join(output), copies
+
+
+class ShowcaseView:
+    """Where the showcase's camera (at (0, 4, -12), looking at (0, 0.5, 0), a vertical field of view
+    of 60 degrees) sees a world point, as (column, row) of a screenshot of that size."""
+
+    def __init__(self, width, height):
+        self.width, self.height = width, height
+        self.pitch = math.atan2(3.5, 12.0)
+        self.focal = (height / 2) / math.tan(math.radians(30))
+
+    def pixel(self, x, y, z):
+        dy, dz = y - 4.0, z + 12.0
+        up = dy * math.cos(self.pitch) + dz * math.sin(self.pitch)
+        forward = -dy * math.sin(self.pitch) + dz * math.cos(self.pitch)
+        return int(self.width / 2 + self.focal * x / forward), int(self.height / 2 - self.focal * up / forward)
+
+
+class Showcase(unittest.TestCase):
+    def test_the_showcase_shows_its_lit_shadowed_moving_scene_and_answers_the_hosts_message(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder, "--showcase")
+            storage = os.path.join(folder, "storage")
+            # Past the splash hold and two seconds of game time, a screenshot; then the message and,
+            # two seconds on, another.
+            exit_code, output, shots = play_keeping_screenshots(
+                app, storage, "--wait", "8", "--screenshot", "--wait", "1", "--send", "Canvas", "OnMsg", "recolour",
+                "--wait", "2", "--screenshot", "--wait", "1", "--quit")
+            self.assertEqual(0, exit_code, output)
+            self.assertEqual(2, len(shots), output)
+            self.assertNotIn("could not be loaded from the resource file", output)
+            self.assertNotIn("Only custom filters can be played", output)
+            reports = re.findall(r"DemoBehaviour: at (\d+) ms the yellow cube is at y (-?\d+) mm, "
+                                 r"the mover at x (-?\d+) mm, the sound at (\d+) ms", output)
+            self.assertEqual(2, len(reports), output)
+            (first_time, _, first_mover, first_sound), (second_time, cube_y, second_mover, second_sound) = [
+                tuple(int(value) for value in report) for report in reports]
+            self.assertAlmostEqual(1500, second_time, delta=100)
+            self.assertAlmostEqual(500, cube_y, delta=20)
+            self.assertGreater(first_mover, 0)
+            self.assertGreater(second_mover, first_mover)
+            self.assertGreater(second_sound, first_sound)
+            self.assertIn("DemoBehaviour: recoloured the sphere and added an unlit cube\n", output)
+
+            before, after = read_png_rgb(shots[0]), read_png_rgb(shots[1])
+            view = ShowcaseView(len(before[0]), len(before))
+
+            def at(rows, x, y, z):
+                column, row = view.pixel(x, y, z)
+                return rows[row][column]
+
+            def dominant(pixel, channel, name):
+                others = [value for index, value in enumerate(pixel) if index != channel]
+                self.assertGreater(pixel[channel], max(others) + 40, "%s shows %s" % (name, pixel))
+
+            dominant(at(before, -3.0, 0.5, -0.5), 0, "the red cube's front")
+            dominant(at(before, 0.0, 0.5, -0.5), 1, "the green sphere")
+            dominant(at(before, 2.6, 1.0, -0.3), 2, "the blue cylinder's lit side")
+            yellow = at(before, 1.5, 1.0, -3.0)
+            self.assertTrue(min(yellow[0], yellow[1]) > yellow[2] + 40, "the yellow cube's top shows %s" % (yellow,))
+            lit, unlit = at(before, -3.0, 1.0, 0.0), at(before, -2.5, 0.6, 0.0)
+            self.assertGreater(lit[0], unlit[0] + 30, "the cube's top %s, its far side %s" % (lit, unlit))
+            shadow, beside = at(before, 4.35, 0.0, 0.3), at(before, 4.35, 0.0, -1.5)
+            self.assertLess(sum(shadow), 0.75 * sum(beside), "shadow %s, ground beside %s" % (shadow, beside))
+            sky = before[10][view.width // 2]
+            self.assertGreater(sky[2], sky[0], "the sky shows %s" % (sky,))
+            recoloured = at(after, 0.0, 0.5, -0.5)
+            # Magenta, with the orange point light beside it.
+            self.assertTrue(recoloured[0] > recoloured[1] + 40 and recoloured[2] > recoloured[1],
+                            "the recoloured sphere shows %s" % (recoloured,))
+            for channel, expected in zip(at(after, 0.0, 2.5, -4.5), (255, 128, 0)):
+                self.assertAlmostEqual(expected, channel, delta=2, msg="the unlit cube")
+
 
 class BuilderCommandLine(unittest.TestCase):
     def test_help_prints_the_usage_and_writes_nothing(self):

@@ -27,12 +27,14 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Textures/ImageEncoding.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tools/DataWriter/BuiltinExtraResources.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/NavMeshFixtures.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 #include "Tools/DataWriter/StoredAnimationObjects.h"
 #include "Tools/DataWriter/StoredCameraObjects.h"
 #include "Tools/DataWriter/StoredObjects.h"
+#include "Tools/DataWriter/StoredRenderSettings.h"
 #include "Tools/DataWriter/StoredScriptObjects.h"
 
 #include <algorithm>
@@ -51,6 +53,11 @@ const char* const kSharedAssetsName = "sharedassets0.assets";
 // Script components are stored under a type of their own, which negative type ids mark.
 const int kScriptComponentType = -1;
 const char* const kEngineModuleAssemblies[] = { "VeltoEngine.Networking.dll" };
+// The showcase camera's place: at that height and z on the y-z plane, looking at the point of
+// that height above the origin.
+const float kShowcaseCameraHeight = 4.0f;
+const float kShowcaseCameraZ = -12.0f;
+const float kShowcaseCameraTarget = 0.5f;
 // The tag manager's fixed tag 5.
 const uint16_t kMainCameraTag = 5;
 
@@ -111,6 +118,10 @@ bool WriteGlobalManagers(const std::string& dataFolder)
     build->Reset();
     build->scenes.push_back(VeltoStr(kScenePath));
     quality->Reset();
+    // One shadow cascade over a range the demo's scene fills: the forward shaders sample the main
+    // light's map directly, and its texels stay small.
+    quality->SetShadowCascades(1);
+    quality->SetShadowDistance(30.0f);
     time->Reset();
     graphics->Reset();
     areas->Reset();
@@ -283,7 +294,7 @@ void AddDemoTexture(SerializedFileWriter& assets)
 
 // A camera clearing to a solid colour with a GUI layer, and a GUI texture 64 pixels square in the
 // middle of its view, at identifiers past the script's object and its fillers.
-void AddDemoCamera(SerializedFileWriter& scene)
+void AddDemoCamera(SerializedFileWriter& scene, const GameDataOptions& options)
 {
     const long long cameraObject = 500000;
     StoredGameObject camera;
@@ -299,16 +310,28 @@ void AddDemoCamera(SerializedFileWriter& scene)
     scene.AddObject(cameraObject, kClassIDGameObject, camera, "GameObject");
     StoredTransform cameraTransform;
     cameraTransform.m_GameObject = StoredReference(0, cameraObject);
+    if (options.writeShowcase)
+    {
+        // Above and behind the origin, tipped down towards it.
+        const float pitch = std::atan2(kShowcaseCameraHeight - kShowcaseCameraTarget, -kShowcaseCameraZ);
+        cameraTransform.m_LocalPosition[1] = kShowcaseCameraHeight;
+        cameraTransform.m_LocalPosition[2] = kShowcaseCameraZ;
+        cameraTransform.m_LocalRotation[0] = std::sin(pitch * 0.5f);
+        cameraTransform.m_LocalRotation[3] = std::cos(pitch * 0.5f);
+    }
     scene.AddObject(cameraObject + 1, kClassIDTransform, cameraTransform, "Transform");
     StoredCamera cameraComponent;
     cameraComponent.m_GameObject = StoredReference(0, cameraObject);
-    cameraComponent.m_ClearFlags = 2;
+    // The showcase clears to the scene's skybox.
+    cameraComponent.m_ClearFlags = options.writeShowcase ? 1 : 2;
     const float background[4] = { 0.2f, 0.4f, 0.8f, 1.0f };
     std::copy(background, background + 4, cameraComponent.m_BackGroundColor);
     scene.AddObject(cameraObject + 2, kClassIDCamera, cameraComponent, "Camera");
     StoredGUILayer layer;
     layer.m_GameObject = StoredReference(0, cameraObject);
     scene.AddObject(cameraObject + 3, kClassIDGUILayer, layer, "GUILayer");
+    if (options.writeShowcase)
+        return;
 
     const long long logoObject = cameraObject + 10;
     StoredGameObject logo;
@@ -330,6 +353,22 @@ void AddDemoCamera(SerializedFileWriter& scene)
     const float inset[4] = { -32.0f, -32.0f, 64.0f, 64.0f };
     std::copy(inset, inset + 4, texture.m_PixelInset);
     scene.AddObject(logoObject + 2, kClassIDGUITexture, texture, "GUITexture");
+}
+
+// The showcase's scene settings, at an identifier none of the game objects takes: linear fog, a
+// flat ambient and the default skybox of the extra resources (the scene's external file 2).
+void AddShowcaseRenderSettings(SerializedFileWriter& scene)
+{
+    StoredRenderSettings settings;
+    settings.m_Fog = true;
+    settings.m_FogMode = 1;
+    settings.m_FogColor = ColorRGBAf(0.7f, 0.75f, 0.8f, 1.0f);
+    settings.m_LinearFogStart = 15.0f;
+    settings.m_LinearFogEnd = 60.0f;
+    settings.m_AmbientMode = 3;
+    settings.m_AmbientSkyColor = ColorRGBAf(0.25f, 0.25f, 0.25f, 1.0f);
+    settings.m_SkyboxMaterial = StoredReference(2, BuiltinExtraResources::kDefaultSkyboxFileID);
+    scene.AddObject(1000001, kClassIDRenderSettings, settings, "RenderSettings");
 }
 
 // A game object at id with a Transform only, at id + 1, under father (none for a root).
@@ -410,6 +449,8 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
     // trees let the player find the script's fields by name, whatever the class declares.
     SerializedFileWriter scene;
     scene.AddExternal(kSharedAssetsName);
+    if (options.writeShowcase)
+        scene.AddExternal(kBuiltinExtraRequestPath);
     StoredGameObject gameObject;
     gameObject.m_Component.push_back(std::make_pair(static_cast<int>(kClassIDTransform), StoredReference(0, 2)));
     gameObject.m_Component.push_back(std::make_pair(static_cast<int>(kClassIDMonoBehaviour), StoredReference(0, 3)));
@@ -426,7 +467,16 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
     StoredMonoBehaviourWithFields behaviour;
     behaviour.engine.m_GameObject = StoredReference(0, 1);
     behaviour.engine.m_Script = StoredReference(1, 2);
-    for (const ScriptFieldValue& value : options.scriptFields)
+    std::vector<ScriptFieldValue> fields = options.scriptFields;
+    if (options.writeShowcase)
+    {
+        ScriptFieldValue showcase;
+        showcase.name = "showcase";
+        showcase.type = ScriptFieldValue::kBool;
+        showcase.value = "true";
+        fields.insert(fields.begin(), showcase);
+    }
+    for (const ScriptFieldValue& value : fields)
     {
         behaviour.fields.emplace_back();
         if (!MakeStoredField(value, behaviour.fields.back()))
@@ -439,9 +489,11 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
         AddPlainGameObject(scene, 4 + 2 * static_cast<long long>(extra), "Filler", StoredReference());
     }
     if (options.writeCamera)
-        AddDemoCamera(scene);
+        AddDemoCamera(scene, options);
     if (options.writeAnimation)
         AddAnimatedMover(scene, options);
+    if (options.writeShowcase)
+        AddShowcaseRenderSettings(scene);
     if (options.writeNavMesh)
     {
         // After the game objects, at an identifier none of them takes.

@@ -3,7 +3,7 @@
 //   velto-make-game <application folder> --engine <VeltoEngine.dll> --scripts <Assembly-CSharp.dll>
 //       [--script-class <class>] [--field <name>[:<type>]=<value>]... [--no-global-managers]
 //       [--no-managed] [--no-splash] [--no-camera] [--game-objects <count>] [--navmesh]
-//       [--animation] [--animate-physics] [--animation-culling <type>]
+//       [--animation] [--animate-physics] [--animation-culling <type>] [--showcase]
 //
 // --script-class names the script the scene's game object "Canvas" carries (DemoBehaviour unless
 // given); it must be a class of the --scripts assembly. Each --field gives a value to one of its
@@ -15,7 +15,8 @@
 // --animation gives "Canvas" a child "Mover" and an Animation that plays the clip "move" (local x
 // from 0 to 1 over 1 s) from the start; --animate-physics steps it in the fixed step and
 // --animation-culling 1 animates it only while a renderer below it is visible (both imply
-// --animation). --help prints the usage. A command line it refuses ends it with status 2 before
+// --animation). --showcase (implies --animation) makes the demo a lit, shadowed, moving scene under
+// the default skybox with fog. --help prints the usage. A command line it refuses ends it with status 2 before
 // anything is written.
 #include "Tools/GameData/GameDataArguments.h"
 #include "Tools/GameData/GameDataBuilder.h"
