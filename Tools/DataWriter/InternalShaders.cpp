@@ -56,48 +56,79 @@ ShaderDataWriter::StoredShader MakeOverlayShader(
         + BuiltinShaders::BuiltinPassText(kOverlayState) + " } Fallback Off }";
     return BuiltinShaders::MakeBuiltinShader(fileName, text, entry);
 }
+
+ShaderDataWriter::GpuProgramEntry MakeVertexColorEntry()
+{
+    return BuiltinShaders::MakeGlslEntry("gl_FragColor = xlv_COLOR;", true);
+}
+
+ShaderDataWriter::GpuProgramEntry MakeGUITextureClipEntry()
+{
+    return MakeClippedEntry("lowp vec4 color = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;\n"
+                            "  gl_FragColor = vec4(color.rgb, color.a * clip);");
+}
+
+ShaderDataWriter::GpuProgramEntry MakeGUITextureClipTextEntry()
+{
+    return MakeClippedEntry(
+        "gl_FragColor = vec4(xlv_COLOR.rgb, xlv_COLOR.a * texture2D(_MainTex, xlv_TEXCOORD0).a * clip);");
+}
+
+ShaderDataWriter::GpuProgramEntry MakeGUITextureBlitEntry()
+{
+    return BuiltinShaders::MakeTexturedEntry("gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;");
+}
+
+ShaderDataWriter::GpuProgramEntry MakeSpritesDefaultEntry()
+{
+    // The tint's uniform rides on the sampler's declaration.
+    return BuiltinShaders::MakeTexturedEntry(
+        "lowp vec4 color = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR * _Color;\n"
+        "  gl_FragColor = vec4(color.rgb * color.a, color.a);",
+        "_MainTex;\nuniform lowp vec4 _Color");
+}
 } // namespace
 
 ShaderDataWriter::StoredShader MakeVertexColorShader(const char* fileName, const char* shaderName)
 {
     const std::string text = std::string("Shader \"") + shaderName + "\" { SubShader { "
         + BuiltinShaders::BuiltinPassText("ZTest Always Cull Off ZWrite Off") + " } Fallback Off }";
-    return BuiltinShaders::MakeBuiltinShader(
-        fileName, text, BuiltinShaders::MakeGlslEntry("gl_FragColor = xlv_COLOR;", true));
+    return BuiltinShaders::MakeBuiltinShader(fileName, text, MakeVertexColorEntry());
 }
 
 ShaderDataWriter::StoredShader MakeGUITextureClipShader()
 {
-    return MakeOverlayShader("Internal-GUITextureClip", "Hidden/Internal-GUITextureClip",
-        MakeClippedEntry("lowp vec4 color = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;\n"
-                         "  gl_FragColor = vec4(color.rgb, color.a * clip);"));
+    return MakeOverlayShader("Internal-GUITextureClip", "Hidden/Internal-GUITextureClip", MakeGUITextureClipEntry());
 }
 
 ShaderDataWriter::StoredShader MakeGUITextureClipTextShader()
 {
-    return MakeOverlayShader("Internal-GUITextureClipText", "Hidden/Internal-GUITextureClipText",
-        MakeClippedEntry(
-            "gl_FragColor = vec4(xlv_COLOR.rgb, xlv_COLOR.a * texture2D(_MainTex, xlv_TEXCOORD0).a * clip);"));
+    return MakeOverlayShader(
+        "Internal-GUITextureClipText", "Hidden/Internal-GUITextureClipText", MakeGUITextureClipTextEntry());
 }
 
 ShaderDataWriter::StoredShader MakeGUITextureBlitShader()
 {
-    return MakeOverlayShader("Internal-GUITextureBlit", "Hidden/Internal-GUITextureBlit",
-        BuiltinShaders::MakeTexturedEntry("gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;"));
+    return MakeOverlayShader("Internal-GUITextureBlit", "Hidden/Internal-GUITextureBlit", MakeGUITextureBlitEntry());
 }
 
 ShaderDataWriter::StoredShader MakeSpritesDefaultShader()
 {
-    // The tint's uniform rides on the sampler's declaration.
-    ShaderDataWriter::GpuProgramEntry entry = BuiltinShaders::MakeTexturedEntry(
-        "lowp vec4 color = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR * _Color;\n"
-        "  gl_FragColor = vec4(color.rgb * color.a, color.a);",
-        "_MainTex;\nuniform lowp vec4 _Color");
+    const ShaderDataWriter::GpuProgramEntry entry = MakeSpritesDefaultEntry();
     const std::string text = "Shader \"Sprites/Default\" { Properties { _MainTex (\"Sprite Texture\", 2D) = "
                              "\"white\" {} _Color (\"Tint\", Color) = (1,1,1,1) } SubShader { Tags { "
                              "\"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" "
                              "\"PreviewType\"=\"Plane\" \"CanUseSpriteAtlas\"=\"True\" } "
         + BuiltinShaders::BuiltinPassText("Cull Off ZWrite Off Blend One OneMinusSrcAlpha") + " } Fallback Off }";
     return BuiltinShaders::MakeBuiltinShader("Sprites-Default", text, entry);
+}
+
+std::vector<NamedEntry> ProgramEntries()
+{
+    return { { "Hidden/Internal-Colored", MakeVertexColorEntry() },
+        { "Hidden/Internal-GUITextureClip", MakeGUITextureClipEntry() },
+        { "Hidden/Internal-GUITextureClipText", MakeGUITextureClipTextEntry() },
+        { "Hidden/Internal-GUITextureBlit", MakeGUITextureBlitEntry() },
+        { "Sprites/Default", MakeSpritesDefaultEntry() } };
 }
 } // namespace InternalShaders

@@ -2,6 +2,9 @@
 
 #include "Tools/DataWriter/ShaderDataWriter.h"
 
+#include <string>
+#include <vector>
+
 // The engine's hidden helper shaders of the built-in resources that no drawing of the player
 // relies on for more than a plain look, and the default sprite shader.
 namespace InternalShaders
@@ -18,4 +21,13 @@ ShaderDataWriter::StoredShader MakeGUITextureBlitShader();
 // "Sprites/Default": "_MainTex" times "_Color" times the vertex colour, blended by alpha with
 // premultiplied colour, both sides, no depth write, in the transparent queue.
 ShaderDataWriter::StoredShader MakeSpritesDefaultShader();
+
+// The GLSL ES 1.00 program of each of the shaders above, under its shader name (the vertex-colour
+// one once, as every file of that kind holds the same program); for the compile checks.
+struct NamedEntry
+{
+    std::string shaderName;
+    ShaderDataWriter::GpuProgramEntry entry;
+};
+std::vector<NamedEntry> ProgramEntries();
 } // namespace InternalShaders

@@ -4,6 +4,7 @@
 
 #include "Tests/Helpers/TemporaryFolder.h"
 #include "Tools/DataWriter/GlslES3Entries.h"
+#include "Tools/DataWriter/InternalShaders.h"
 
 #include <gtest/gtest.h>
 
@@ -51,24 +52,32 @@ void ValidateEveryProgram(bool es3)
 {
     TemporaryFolder folder("glslang");
     ASSERT_FALSE(folder.Path().empty());
-    std::vector<std::string> files;
-    std::vector<std::string> descriptions;
+    // Each program with what it is, those of the named shaders and of the built-in file's hidden
+    // and sprite shaders.
+    std::vector<std::pair<std::string, ShaderDataWriter::GpuProgramEntry>> programs;
     for (const std::string& name : SurfaceShaders::ShaderNames())
         for (const SurfaceShaders::Program& program : SurfaceShaders::MakePrograms(name))
         {
-            const std::string code = es3 ? GlslES3Entries::MakeES3Entry(program.entry).code : program.entry.code;
             std::string description = name + " " + program.lightMode;
             for (const std::string& keyword : program.keywords)
                 description += " " + keyword;
-            for (const char* stage : { "VERTEX", "FRAGMENT" })
-            {
-                const std::string path
-                    = folder.Path(std::to_string(files.size()) + (stage[0] == 'V' ? ".vert" : ".frag"));
-                std::ofstream(path) << StageSource(code, es3, stage);
-                files.push_back(path);
-                descriptions.push_back(description);
-            }
+            programs.emplace_back(description, program.entry);
         }
+    for (const InternalShaders::NamedEntry& program : InternalShaders::ProgramEntries())
+        programs.emplace_back(program.shaderName, program.entry);
+    std::vector<std::string> files;
+    std::vector<std::string> descriptions;
+    for (const auto& program : programs)
+    {
+        const std::string code = es3 ? GlslES3Entries::MakeES3Entry(program.second).code : program.second.code;
+        for (const char* stage : { "VERTEX", "FRAGMENT" })
+        {
+            const std::string path = folder.Path(std::to_string(files.size()) + (stage[0] == 'V' ? ".vert" : ".frag"));
+            std::ofstream(path) << StageSource(code, es3, stage);
+            files.push_back(path);
+            descriptions.push_back(program.first);
+        }
+    }
     // A shell takes a command of at most 128 KiB.
     const size_t kFilesPerRun = 500;
     std::string output;
