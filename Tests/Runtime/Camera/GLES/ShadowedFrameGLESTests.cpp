@@ -2,7 +2,8 @@
 // with hard shadows, seen from above by a camera through the engine's whole road: scene culling,
 // the lighting module's light culling, shadow-map preparation and rendering, and the forward loop
 // with the builder's lit shader. The pixels are read back where the test puts them from the light's
-// direction.
+// direction. The same frames drawn with the shaders the builder writes for games to find by name
+// ("Standard", "Unlit/Color") show their lighting, shadows and fog.
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/ShadowCasterDrawing.h"
 #include "Runtime/Camera/Shadows/ShadowMapJobHeader.h"
@@ -14,6 +15,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightingModule.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Mesh/MeshVertexFormatManager.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
@@ -21,12 +23,16 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/GfxDevice/opengles/MaterialDrawGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/ScreenGLESTestFixture.h"
 #include "Tools/DataWriter/CollectShadowsShader.h"
 #include "Tools/DataWriter/LitShadowShaders.h"
+#include "Tools/DataWriter/PrimitiveMeshes.h"
+#include "Tools/DataWriter/SurfaceShaders.h"
 
 #include <cmath>
 #include <memory>
@@ -82,6 +88,9 @@ struct ShadowFrameOptions
 {
     bool screenSpace = false;
     int cascades = 1;
+    // A shader of the builder's named ones in place of the test's lit one, and the material's colour.
+    const char* shaderName = nullptr;
+    ColorRGBAf color = kShadowFrameAlbedo;
 };
 
 // One frame's world: the settings that turn shadows on, the texture pool, the lighting module, the
@@ -116,19 +125,38 @@ public:
         if (options.screenSpace)
             mapper->AddShader(
                 *MakeStoredShaderMaterial(BuiltinShaders::MakeCollectShadowsShader(), m_Objects)->GetShader());
-        m_Material = MakeStoredShaderMaterial(
-            LitShadowShaders::MakeLitShadowedShader(options.screenSpace ? LitShadowShaders::kReceiveFromScreenMask
-                                                                        : LitShadowShaders::kReceiveFromShadowMap),
+        m_Material = MakeStoredShaderMaterial(options.shaderName != nullptr
+                ? SurfaceShaders::MakeShader(options.shaderName)
+                : LitShadowShaders::MakeLitShadowedShader(options.screenSpace
+                        ? LitShadowShaders::kReceiveFromScreenMask
+                        : LitShadowShaders::kReceiveFromShadowMap),
             m_Objects);
-        m_Material->SetColor(RavidoDev::FastPropertyName("_Color"), kShadowFrameAlbedo);
+        m_Material->SetColor(RavidoDev::FastPropertyName("_Color"), options.color);
+        if (options.shaderName != nullptr)
+        {
+            // The named shaders sample "_MainTex": white, as the player's own textures give it.
+            m_OwnBuiltinTextures = builtintex::GetWhiteTexture() == nullptr;
+            if (m_OwnBuiltinTextures)
+                builtintex::GenerateBuiltinTextures();
+            m_Material->SetTexture(RavidoDev::FastPropertyName("_MainTex"), builtintex::GetWhiteTexture());
+        }
 
-        MeshRenderer& plane = AddMeshRenderer("Plane", MakePlaneMesh(), Vector3f(0.0f, 0.0f, 0.0f));
+        // The named shaders cull back faces and read every channel: they draw the engine's own
+        // plane and cube, the cube scaled to the test's size.
+        const bool primitives = options.shaderName != nullptr;
+        MeshRenderer& plane = AddMeshRenderer(
+            "Plane", primitives ? MakePrimitive(PrimitiveMeshes::kPlane) : MakePlaneMesh(), Vector3f(0.0f, 0.0f, 0.0f));
         plane.SetShadowCastingMode(kShadowCastingOff);
-        AddMeshRenderer("Cube", MakeCubeMesh(), kCubeCentre);
+        MeshRenderer& cube
+            = AddMeshRenderer("Cube", primitives ? MakePrimitive(PrimitiveMeshes::kCube) : MakeCubeMesh(), kCubeCentre);
+        if (primitives)
+            cube.GetGameObject().QueryComponentTransform()->SetLocalScale(
+                Vector3f(2.0f * kCubeHalfSize, 2.0f * kCubeHalfSize, 2.0f * kCubeHalfSize));
 
         m_Sun.reset(new RuntimeLight(kLightDirectional));
         m_Sun->SetTransform(LightPose(Vector3f(0.0f, 10.0f, 0.0f), kSunTravel));
         m_Sun->SetShadowType(kShadowHard);
+        m_Sun->SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
         m_Sun->SetEnabled(true);
 
         m_Camera = &m_Scene->MakeCamera("Main");
@@ -142,6 +170,14 @@ public:
 
     ~ShadowFrameWorld()
     {
+        if (m_Settings != nullptr)
+        {
+            // Fog off and a black ambient put the built-in values back for the next frames.
+            m_Settings->SetUseFog(false);
+            m_Settings->ApplyFogParams();
+            m_Settings->SetAmbientSkyColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+            m_Settings->SetupAmbient();
+        }
         ReleaseHeldHeader();
         m_Point.reset();
         m_Sun.reset();
@@ -151,6 +187,8 @@ public:
         for (size_t i = 0; i < m_SavedManagers.size(); ++i)
             SetManagerPtrInContext(kShadowFrameSlots[i], m_SavedManagers[i]);
         DestroyObjects(m_Objects);
+        if (m_OwnBuiltinTextures)
+            builtintex::DestroyBuiltinTexturesForTests();
         RenderBufferManager::CleanupRenderBufferManager();
         // The meshes' formats keep the device's declarations, which go with the device after
         // the test; the next test's device makes its own.
@@ -167,6 +205,28 @@ public:
         m_Point->SetTransform(pose);
         m_Point->SetIntensity(intensity);
         m_Point->SetEnabled(true);
+    }
+
+    // Render settings with a flat grey ambient of that level, applied to the built-in values.
+    RenderSettings& Settings(float ambient = 0.4f)
+    {
+        if (m_Settings == nullptr)
+        {
+            m_Settings = MakeObject<RenderSettings>();
+            SetManagerPtrInContext(kRenderSettings, m_Settings);
+        }
+        m_Settings->SetAmbientMode(RenderSettings::kAmbientModeFlat);
+        m_Settings->SetAmbientSkyColor(ColorRGBAf(ambient, ambient, ambient, 1.0f));
+        m_Settings->SetupAmbient();
+        return *m_Settings;
+    }
+
+    // The camera moved to look from that point at the other.
+    void LookAt(const Vector3f& from, const Vector3f& at)
+    {
+        Quaternionf rotation;
+        EXPECT_TRUE(LookRotationToQuaternion(at - from, Vector3f(0.0f, 1.0f, 0.0f), &rotation));
+        m_Scene->TransformOf(*m_Camera).SetPositionAndRotation(from, rotation);
     }
 
     void Render()
@@ -248,6 +308,13 @@ private:
         }
     }
 
+    Mesh& MakePrimitive(PrimitiveMeshes::Kind kind)
+    {
+        Mesh& mesh = *MakeObject<Mesh>();
+        PrimitiveMeshes::FillMesh(mesh, kind);
+        return mesh;
+    }
+
     Mesh& MakePlaneMesh()
     {
         std::vector<Vector3f> positions, normals;
@@ -282,7 +349,8 @@ private:
         return renderer;
     }
 
-    static constexpr int kShadowFrameSlots[4] = { kQualitySettings, kBuildSettings, kGraphicsSettings, kScriptMapper };
+    static constexpr int kShadowFrameSlots[5]
+        = { kQualitySettings, kBuildSettings, kGraphicsSettings, kScriptMapper, kRenderSettings };
 
     std::vector<int>& m_Objects;
     std::vector<Object*> m_SavedManagers;
@@ -291,6 +359,8 @@ private:
     std::unique_ptr<RuntimeLight> m_Sun;
     std::unique_ptr<RuntimeLight> m_Point;
     Camera* m_Camera = nullptr;
+    RenderSettings* m_Settings = nullptr;
+    bool m_OwnBuiltinTextures = false;
 };
 
 class ShadowedFrameGLESTest : public ScreenGLESTest
@@ -463,5 +533,90 @@ TEST_F(ShadowedFrameGLESTest, WithScreenSpaceShadowsTheCascadesAreCollectedIntoT
         EXPECT_EQ(header->width * layout.tilesDown, header->height * layout.tilesAcross);
         ExpectLitAndShadowed(world);
         m_World.reset();
+    }
+}
+
+TEST_F(ShadowedFrameGLESTest, UnderTheStandardShaderTheCubesLitFaceIsBrighterThanItsFarOneBothInItsColour)
+{
+    ShadowFrameOptions options;
+    options.shaderName = "Standard";
+    options.color = ColorRGBAf(0.8f, 0.3f, 0.2f, 1.0f);
+    ShadowFrameWorld& world = MakeWorld(options);
+    world.Settings();
+    // The sun comes from -x: the top takes it at 45 degrees, the +x side not at all.
+    world.LookAt(Vector3f(4.0f, 5.0f, 0.5f), kCubeCentre);
+    world.Render();
+    const std::vector<uint8_t> lit = world.PixelAt(kCubeCentre + Vector3f(0.0f, kCubeHalfSize, 0.0f));
+    const std::vector<uint8_t> far = world.PixelAt(kCubeCentre + Vector3f(kCubeHalfSize, 0.0f, 0.0f));
+    for (const std::vector<uint8_t>* face : { &lit, &far })
+        EXPECT_TRUE((*face)[0] > (*face)[1] + 10 && (*face)[1] >= (*face)[2]) << PixelText(*face);
+    EXPECT_GT(int(lit[0]), int(far[0]) + 30) << PixelText(lit) << "/ " << PixelText(far);
+}
+
+TEST_F(ShadowedFrameGLESTest, UnderTheStandardShaderTheCubeShadowsThePlane)
+{
+    ShadowFrameOptions options;
+    options.shaderName = "Standard";
+    ShadowFrameWorld& world = MakeWorld(options);
+    world.Settings();
+    world.Render();
+    ASSERT_NE(nullptr, world.HeldHeader()) << "the sun's shadow map is drawn";
+    const std::vector<uint8_t> shadowed = world.PixelAt(ShadowOfCubeTop());
+    const std::vector<uint8_t> lit = world.PixelAt(Vector3f(-3.0f, 0.0f, 3.0f));
+    EXPECT_LT(Grey(shadowed), 0.75f * Grey(lit)) << PixelText(shadowed) << "/ " << PixelText(lit);
+}
+
+TEST_F(ShadowedFrameGLESTest, WithLinearFogTheFarPlaneTakesTheFogColourAndTheNearCubeNot)
+{
+    ShadowFrameOptions options;
+    options.shaderName = "Standard";
+    ShadowFrameWorld& world = MakeWorld(options);
+    RenderSettings& settings = world.Settings();
+    // The camera is 12 above the plane and 9 above the cube's top.
+    settings.SetUseFog(true);
+    settings.SetFogMode(RenderSettings::kFogModeLinear);
+    settings.SetLinearFogStart(10.0f);
+    settings.SetLinearFogEnd(11.5f);
+    settings.SetFogColor(ColorRGBAf(1.0f, 0.0f, 1.0f, 1.0f));
+    settings.ApplyFogParams();
+    world.Render();
+    const std::vector<uint8_t> plane = world.PixelAt(Vector3f(-3.0f, 0.0f, 3.0f));
+    const std::vector<uint8_t> top = world.PixelAt(kCubeCentre + Vector3f(0.0f, kCubeHalfSize, 0.0f));
+    EXPECT_TRUE(NearPixel({ 255, 0, 255, 255 }, plane, 3)) << PixelText(plane);
+    EXPECT_GT(int(top[1]), 60) << PixelText(top);
+}
+
+TEST_F(ShadowedFrameGLESTest, UnderTheStandardShaderAPointLightBrightensThePlaneNearItOnly)
+{
+    ShadowFrameOptions options;
+    options.shaderName = "Standard";
+    ShadowFrameWorld& world = MakeWorld(options);
+    world.Settings();
+    world.Render();
+    const Vector3f underLamp(-3.0f, 0.0f, -3.0f);
+    const Vector3f far(3.0f, 0.0f, 3.0f);
+    const std::vector<uint8_t> nearBefore = world.PixelAt(underLamp);
+    const std::vector<uint8_t> farBefore = world.PixelAt(far);
+    world.AddPointLight(Vector3f(-3.0f, 1.0f, -3.0f), 2.5f, 0.5f);
+    world.Render();
+    const std::vector<uint8_t> nearAfter = world.PixelAt(underLamp);
+    const std::vector<uint8_t> farAfter = world.PixelAt(far);
+    EXPECT_GT(Grey(nearAfter), Grey(nearBefore) + 20) << PixelText(nearBefore) << "/ " << PixelText(nearAfter);
+    EXPECT_TRUE(NearPixel(farBefore, farAfter, 1)) << PixelText(farBefore) << "/ " << PixelText(farAfter);
+}
+
+TEST_F(ShadowedFrameGLESTest, UnlitColorDrawsItsColourWithinOneWhateverTheLight)
+{
+    ShadowFrameOptions options;
+    options.shaderName = "Unlit/Color";
+    options.color = ColorRGBAf(0.2f, 0.6f, 0.4f, 1.0f);
+    ShadowFrameWorld& world = MakeWorld(options);
+    world.Settings();
+    world.Render();
+    for (const Vector3f& point :
+        { kCubeCentre + Vector3f(0.0f, kCubeHalfSize, 0.0f), ShadowOfCubeTop(), Vector3f(-3.0f, 0.0f, 3.0f) })
+    {
+        const std::vector<uint8_t> pixel = world.PixelAt(point);
+        EXPECT_TRUE(NearPixel({ 51, 153, 102, 255 }, pixel, 1)) << PixelText(pixel);
     }
 }
