@@ -180,6 +180,7 @@ public:
         }
         ReleaseHeldHeader();
         m_Point.reset();
+        m_Spot.reset();
         m_Sun.reset();
         InstallShadowCasterDrawing();
         m_Scene.reset();
@@ -207,6 +208,17 @@ public:
         m_Point->SetEnabled(true);
     }
 
+    // A white spot light shining straight down with that cone, casting no shadows.
+    void AddSpotLight(const Vector3f& position, float range, float angle, float intensity)
+    {
+        m_Spot.reset(new RuntimeLight(kLightSpot));
+        m_Spot->GetWritableData().m_Range = range;
+        m_Spot->GetWritableData().m_SpotAngle = angle;
+        m_Spot->SetTransform(LightPose(position, Vector3f(0.0f, -1.0f, 0.0f)));
+        m_Spot->SetIntensity(intensity);
+        m_Spot->SetEnabled(true);
+    }
+
     // Render settings with a flat grey ambient of that level, applied to the built-in values.
     RenderSettings& Settings(float ambient = 0.4f)
     {
@@ -220,6 +232,8 @@ public:
         m_Settings->SetupAmbient();
         return *m_Settings;
     }
+
+    Velto::Material& GetMaterial() { return *m_Material; }
 
     // The camera moved to look from that point at the other.
     void LookAt(const Vector3f& from, const Vector3f& at)
@@ -358,6 +372,7 @@ private:
     Velto::Material* m_Material = nullptr;
     std::unique_ptr<RuntimeLight> m_Sun;
     std::unique_ptr<RuntimeLight> m_Point;
+    std::unique_ptr<RuntimeLight> m_Spot;
     Camera* m_Camera = nullptr;
     RenderSettings* m_Settings = nullptr;
     bool m_OwnBuiltinTextures = false;
@@ -385,6 +400,17 @@ protected:
     {
         m_World.reset(new ShadowFrameWorld(m_FrameObjects, options));
         return *m_World;
+    }
+
+    // The world drawn with one of the builder's named shaders in that colour, under a grey ambient.
+    ShadowFrameWorld& MakeNamedShaderWorld(const char* shaderName, const ColorRGBAf& color = kShadowFrameAlbedo)
+    {
+        ShadowFrameOptions options;
+        options.shaderName = shaderName;
+        options.color = color;
+        ShadowFrameWorld& world = MakeWorld(options);
+        world.Settings();
+        return world;
     }
 
     // From here on the frames go through the device client with a render thread, on a device of
@@ -538,11 +564,7 @@ TEST_F(ShadowedFrameGLESTest, WithScreenSpaceShadowsTheCascadesAreCollectedIntoT
 
 TEST_F(ShadowedFrameGLESTest, UnderTheStandardShaderTheCubesLitFaceIsBrighterThanItsFarOneBothInItsColour)
 {
-    ShadowFrameOptions options;
-    options.shaderName = "Standard";
-    options.color = ColorRGBAf(0.8f, 0.3f, 0.2f, 1.0f);
-    ShadowFrameWorld& world = MakeWorld(options);
-    world.Settings();
+    ShadowFrameWorld& world = MakeNamedShaderWorld("Standard", ColorRGBAf(0.8f, 0.3f, 0.2f, 1.0f));
     // The sun comes from -x: the top takes it at 45 degrees, the +x side not at all.
     world.LookAt(Vector3f(4.0f, 5.0f, 0.5f), kCubeCentre);
     world.Render();
@@ -555,10 +577,7 @@ TEST_F(ShadowedFrameGLESTest, UnderTheStandardShaderTheCubesLitFaceIsBrighterTha
 
 TEST_F(ShadowedFrameGLESTest, UnderTheStandardShaderTheCubeShadowsThePlane)
 {
-    ShadowFrameOptions options;
-    options.shaderName = "Standard";
-    ShadowFrameWorld& world = MakeWorld(options);
-    world.Settings();
+    ShadowFrameWorld& world = MakeNamedShaderWorld("Standard");
     world.Render();
     ASSERT_NE(nullptr, world.HeldHeader()) << "the sun's shadow map is drawn";
     const std::vector<uint8_t> shadowed = world.PixelAt(ShadowOfCubeTop());
@@ -568,9 +587,7 @@ TEST_F(ShadowedFrameGLESTest, UnderTheStandardShaderTheCubeShadowsThePlane)
 
 TEST_F(ShadowedFrameGLESTest, WithLinearFogTheFarPlaneTakesTheFogColourAndTheNearCubeNot)
 {
-    ShadowFrameOptions options;
-    options.shaderName = "Standard";
-    ShadowFrameWorld& world = MakeWorld(options);
+    ShadowFrameWorld& world = MakeNamedShaderWorld("Standard");
     RenderSettings& settings = world.Settings();
     // The camera is 12 above the plane and 9 above the cube's top.
     settings.SetUseFog(true);
@@ -588,10 +605,7 @@ TEST_F(ShadowedFrameGLESTest, WithLinearFogTheFarPlaneTakesTheFogColourAndTheNea
 
 TEST_F(ShadowedFrameGLESTest, UnderTheStandardShaderAPointLightBrightensThePlaneNearItOnly)
 {
-    ShadowFrameOptions options;
-    options.shaderName = "Standard";
-    ShadowFrameWorld& world = MakeWorld(options);
-    world.Settings();
+    ShadowFrameWorld& world = MakeNamedShaderWorld("Standard");
     world.Render();
     const Vector3f underLamp(-3.0f, 0.0f, -3.0f);
     const Vector3f far(3.0f, 0.0f, 3.0f);
@@ -607,16 +621,59 @@ TEST_F(ShadowedFrameGLESTest, UnderTheStandardShaderAPointLightBrightensThePlane
 
 TEST_F(ShadowedFrameGLESTest, UnlitColorDrawsItsColourWithinOneWhateverTheLight)
 {
-    ShadowFrameOptions options;
-    options.shaderName = "Unlit/Color";
-    options.color = ColorRGBAf(0.2f, 0.6f, 0.4f, 1.0f);
-    ShadowFrameWorld& world = MakeWorld(options);
-    world.Settings();
+    ShadowFrameWorld& world = MakeNamedShaderWorld("Unlit/Color", ColorRGBAf(0.2f, 0.6f, 0.4f, 1.0f));
     world.Render();
     for (const Vector3f& point :
         { kCubeCentre + Vector3f(0.0f, kCubeHalfSize, 0.0f), ShadowOfCubeTop(), Vector3f(-3.0f, 0.0f, 3.0f) })
     {
         const std::vector<uint8_t> pixel = world.PixelAt(point);
         EXPECT_TRUE(NearPixel({ 51, 153, 102, 255 }, pixel, 1)) << PixelText(pixel);
+    }
+}
+
+TEST_F(ShadowedFrameGLESTest, UnderTheStandardShaderASpotLightsConeIsBrighterThanOutsideIt)
+{
+    ShadowFrameWorld& world = MakeNamedShaderWorld("Standard");
+    world.Render();
+    const Vector3f inCone(-3.0f, 0.0f, -3.0f);
+    const Vector3f outside(-3.0f, 0.0f, 0.0f);
+    const std::vector<uint8_t> inBefore = world.PixelAt(inCone);
+    const std::vector<uint8_t> outBefore = world.PixelAt(outside);
+    // A cone of 40 degrees from 3 above: about 1.1 wide on the plane, well short of the other point.
+    world.AddSpotLight(Vector3f(-3.0f, 3.0f, -3.0f), 6.0f, 40.0f, 0.8f);
+    world.Render();
+    const std::vector<uint8_t> inAfter = world.PixelAt(inCone);
+    const std::vector<uint8_t> outAfter = world.PixelAt(outside);
+    EXPECT_GT(Grey(inAfter), Grey(inBefore) + 20) << PixelText(inBefore) << "/ " << PixelText(inAfter);
+    EXPECT_TRUE(NearPixel(outBefore, outAfter, 1)) << PixelText(outBefore) << "/ " << PixelText(outAfter);
+}
+
+TEST_F(ShadowedFrameGLESTest, TransparentDiffuseAtHalfAlphaBlendsOverWhatIsBehind)
+{
+    // Plane and cube are both drawn with it: over the blue clear the plane is half red, half blue.
+    ShadowFrameWorld& world
+        = MakeNamedShaderWorld("Legacy Shaders/Transparent/Diffuse", ColorRGBAf(1.0f, 0.0f, 0.0f, 0.5f));
+    world.Render();
+    const std::vector<uint8_t> plane = world.PixelAt(Vector3f(-3.0f, 0.0f, 3.0f));
+    EXPECT_GT(int(plane[0]), 40) << PixelText(plane);
+    EXPECT_NEAR(127, int(plane[2]), 3) << PixelText(plane);
+    EXPECT_LT(int(plane[1]), 3) << PixelText(plane);
+}
+
+TEST_F(ShadowedFrameGLESTest, TransparentCutoutDiffuseDiscardsBelowTheCutoff)
+{
+    for (float alpha : { 0.4f, 0.6f })
+    {
+        SCOPED_TRACE(alpha);
+        ShadowFrameWorld& world
+            = MakeNamedShaderWorld("Legacy Shaders/Transparent/Cutout/Diffuse", ColorRGBAf(1.0f, 0.0f, 0.0f, alpha));
+        world.GetMaterial().SetFloat(RavidoDev::FastPropertyName("_Cutoff"), 0.5f);
+        world.Render();
+        const std::vector<uint8_t> plane = world.PixelAt(Vector3f(-3.0f, 0.0f, 3.0f));
+        if (alpha < 0.5f)
+            EXPECT_TRUE(NearPixel({ 0, 0, 255, 255 }, plane, 1)) << PixelText(plane);
+        else
+            EXPECT_TRUE(plane[0] > 40 && plane[2] < 3) << PixelText(plane);
+        m_World.reset();
     }
 }
