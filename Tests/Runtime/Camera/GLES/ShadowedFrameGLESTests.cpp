@@ -16,6 +16,7 @@
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/Skybox.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Mesh/MeshVertexFormatManager.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
@@ -190,6 +191,8 @@ public:
         DestroyObjects(m_Objects);
         if (m_OwnBuiltinTextures)
             builtintex::DestroyBuiltinTexturesForTests();
+        if (m_OwnSkyboxHooks)
+            Skybox::CleanupClass();
         RenderBufferManager::CleanupRenderBufferManager();
         // The meshes' formats keep the device's declarations, which go with the device after
         // the test; the next test's device makes its own.
@@ -235,11 +238,40 @@ public:
 
     Velto::Material& GetMaterial() { return *m_Material; }
 
+    // The camera clears to a "Skybox/6 Sided" sky of the render settings whose faces (front +z,
+    // back -z, left +x, right -x, up +y, down -y) are each a texture of one colour.
+    void UseSixSidedSky(const ColorRGBA32 (&faces)[6])
+    {
+        Velto::Material* sky = MakeStoredShaderMaterial(SurfaceShaders::MakeShader("Skybox/6 Sided"), m_Objects);
+        const char* const names[6] = { "_FrontTex", "_BackTex", "_LeftTex", "_RightTex", "_UpTex", "_DownTex" };
+        for (int face = 0; face < 6; ++face)
+        {
+            Texture2D& texture = *MakeObject<Texture2D>();
+            EXPECT_TRUE(texture.InitTexture(4, 4, kTexFormatRGBA32, 0));
+            const std::vector<ColorRGBA32> pixels(16, faces[face]);
+            texture.SetPixels32(0, pixels.data(), int(pixels.size()));
+            texture.Apply(false, false);
+            sky->SetTexture(RavidoDev::FastPropertyName(names[face]), &texture);
+        }
+        // Tint and exposure that leave the texels as they are.
+        sky->SetColor(RavidoDev::FastPropertyName("_Tint"), ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f));
+        sky->SetFloat(RavidoDev::FastPropertyName("_Exposure"), 1.0f);
+        Settings().SetSkyboxMaterial(sky);
+        m_Camera->SetClearFlags(1);
+        // The camera reaches the sky through the skybox class's hooks.
+        m_OwnSkyboxHooks = Camera::GetRoadHooks().getSkyboxMaterial == nullptr;
+        if (m_OwnSkyboxHooks)
+            Skybox::InitializeClass();
+    }
+
     // The camera moved to look from that point at the other.
     void LookAt(const Vector3f& from, const Vector3f& at)
     {
+        const Vector3f direction = at - from;
+        const bool vertical = std::fabs(direction.y) > 0.9f * Magnitude(direction);
         Quaternionf rotation;
-        EXPECT_TRUE(LookRotationToQuaternion(at - from, Vector3f(0.0f, 1.0f, 0.0f), &rotation));
+        EXPECT_TRUE(LookRotationToQuaternion(
+            direction, vertical ? Vector3f(0.0f, 0.0f, 1.0f) : Vector3f(0.0f, 1.0f, 0.0f), &rotation));
         m_Scene->TransformOf(*m_Camera).SetPositionAndRotation(from, rotation);
     }
 
@@ -376,6 +408,7 @@ private:
     Camera* m_Camera = nullptr;
     RenderSettings* m_Settings = nullptr;
     bool m_OwnBuiltinTextures = false;
+    bool m_OwnSkyboxHooks = false;
 };
 
 class ShadowedFrameGLESTest : public ScreenGLESTest
@@ -674,6 +707,28 @@ TEST_F(ShadowedFrameGLESTest, TransparentCutoutDiffuseDiscardsBelowTheCutoff)
             EXPECT_TRUE(NearPixel({ 0, 0, 255, 255 }, plane, 1)) << PixelText(plane);
         else
             EXPECT_TRUE(plane[0] > 40 && plane[2] < 3) << PixelText(plane);
+        m_World.reset();
+    }
+}
+
+TEST_F(ShadowedFrameGLESTest, TheSixSidedSkyShowsEachFaceOnItsAxis)
+{
+    const ColorRGBA32 faces[6]
+        = { ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 255), ColorRGBA32(0, 0, 255, 255),
+              ColorRGBA32(255, 255, 0, 255), ColorRGBA32(0, 255, 255, 255), ColorRGBA32(255, 0, 255, 255) };
+    const Vector3f axes[6] = { Vector3f(0.0f, 0.0f, 1.0f), Vector3f(0.0f, 0.0f, -1.0f), Vector3f(1.0f, 0.0f, 0.0f),
+        Vector3f(-1.0f, 0.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.0f, -1.0f, 0.0f) };
+    // Far from the plane and the cube, so that only the sky is in view.
+    const Vector3f eye(100.0f, 1.0f, 100.0f);
+    for (int face = 0; face < 6; ++face)
+    {
+        SCOPED_TRACE(face);
+        ShadowFrameWorld& world = MakeNamedShaderWorld("Standard");
+        world.UseSixSidedSky(faces);
+        world.LookAt(eye, eye + axes[face]);
+        world.Render();
+        const std::vector<uint8_t> middle = ReadMaterialPixel(GetGfxDevice(), kScreenSize / 2, kScreenSize / 2);
+        EXPECT_TRUE(NearPixel({ faces[face].r, faces[face].g, faces[face].b, 255 }, middle, 2)) << PixelText(middle);
         m_World.reset();
     }
 }
