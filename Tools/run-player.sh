@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the player, makes the demo game and plays it headless through the
-# host stand-in: the splash, the first scene, a screenshot into the storage folder, then a quit.
+# host stand-in: the splash, the showcase scene, a screenshot into the storage folder, then a quit.
 # Exits 0 when the player ended normally and the screenshot was written.
 #
 #   Tools/run-player.sh [game-data builder options]
@@ -26,7 +26,7 @@ demo="$build_dir/demo"
 rm -rf "$demo"
 mkdir -p "$demo/storage"
 "$build_dir/velto-make-game" "$demo/app" --engine "$build_dir/Managed/VeltoEngine.dll" \
-    --scripts "$build_dir/Demo/Assembly-CSharp.dll" "$@"
+    --scripts "$build_dir/Demo/Assembly-CSharp.dll" --showcase "$@"
 
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 # The gamepad client library is opened by name, as on the TV, where it sits on the library path.

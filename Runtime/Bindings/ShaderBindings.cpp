@@ -64,7 +64,9 @@ ComputeBufferID ScriptingComputeBufferID(const ScriptingObjectWithIntPtrField<Co
 // ---- finding shaders ----
 MonoObject* Shader_CUSTOM_Find(const ICallString& name)
 {
-    return Scripting::ScriptingWrapperFor(GetScriptMapper().FindShader(ICallStringToUTF8(name)));
+    // A game written without a mapper finds no shader by name rather than failing.
+    const ScriptMapper* mapper = GetScriptMapperPtr();
+    return Scripting::ScriptingWrapperFor(mapper != nullptr ? mapper->FindShader(ICallStringToUTF8(name)) : nullptr);
 }
 MonoObject* Shader_CUSTOM_FindBuiltin(const ICallString& name)
 {

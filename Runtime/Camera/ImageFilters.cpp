@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 #include "Runtime/Objects/SceneGraph/Component.h"
@@ -445,6 +446,11 @@ Velto::Material* ImageFilters::GetBlitCopyMaterial()
         return material;
     ScriptMapper* mapper = GetScriptMapperPtr();
     Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
+    // A player's mapper may list only the game's shaders; the engine's own copy sits in the
+    // built-in resources.
+    if (shader == nullptr)
+        shader = dynamic_cast<Shader*>(InstanceIDToObject(
+            GetBuiltinResourceManager().GetResourceInstanceID(kClassIDShader, "Internal-BlitCopy.shader")));
     if (shader == nullptr)
     {
         ErrorString("Unable to use Blit. Shader is not yet initialized!");

@@ -5,6 +5,7 @@ the host stand-in in processes of their own (the managed runtime starts once per
     HostStandInTests.py <velto-make-game> <velto-host> <libVeltoPlayer.so> <VeltoEngine.dll> <Assembly-CSharp.dll>
         <game scripts' Assembly-CSharp.dll> <stale VeltoEngine.dll>
 """
+import math
 import os
 import re
 import select
@@ -371,7 +372,7 @@ class BuilderRefusals(unittest.TestCase):
             cases = [
                 ([text], "--scripts %s is not an assembly: it is not a portable executable" % text),
                 ([TOOLS["library"]], "--scripts %s is not an assembly: it is not a portable executable" % TOOLS["library"]),
-                ([missing], "--scripts %s cannot be read" % missing),
+                ([missing], "cannot read %s: No such file or directory" % missing),
                 ([TOOLS["scripts"], TOOLS["gamescripts"]], "--scripts is given twice (%s and %s); a game has one script "
                  "assembly" % (TOOLS["scripts"], TOOLS["gamescripts"])),
             ]
@@ -382,7 +383,8 @@ class BuilderRefusals(unittest.TestCase):
                     result = subprocess.run([TOOLS["make"], app, "--engine", TOOLS["engine"], *options],
                                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
                     self.assertEqual(2, result.returncode)
-                    self.assertEqual("%s: %s\n" % (TOOLS["make"], error), result.stdout.decode())
+                    # The refusal is the first line; a command line of the wrong shape adds the usage.
+                    self.assertEqual("%s: %s" % (TOOLS["make"], error), result.stdout.decode().splitlines()[0])
                     self.assertFalse(os.path.exists(app))
 
     def test_a_script_class_or_engine_the_player_could_not_use_is_refused_and_nothing_is_written(self):
@@ -408,6 +410,199 @@ class BuilderRefusals(unittest.TestCase):
         missing = output.rstrip("\n").split(" lacks ", 1)[1].split(", ")
         self.assertEqual(10, len(missing), output)
         self.assertIn("VeltoEngine.Component::get_gameObject", missing)
+
+
+class BuiltinResources(unittest.TestCase):
+    def test_primitives_draw_lit_a_dropped_cube_rests_on_a_plane_and_scripts_find_the_camera_and_shaders(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder, "--script-class", "PrimitivesCheck")
+            storage = os.path.join(folder, "storage")
+            # Past the splash hold and two seconds of game time.
+            exit_code, output = play(app, storage, "--wait", "8", "--screenshot", "--quit")
+            self.assertEqual(0, exit_code, output)
+            for line in ("PrimitivesCheck: main camera Main Camera\n", "PrimitivesCheck: Shader.Find(Nope) null\n",
+                         "PrimitivesCheck: Shader.Find(Standard) found\n"):
+                self.assertIn(line, output)
+            for kind in ("Sphere", "Capsule", "Cylinder", "Cube", "Plane", "Quad"):
+                self.assertIn("PrimitivesCheck: made %s\n" % kind, output)
+            self.assertNotIn("could not be loaded from the resource file", output)
+            height = re.search(r"PrimitivesCheck: dropped cube at y (-?\d+) mm", output)
+            self.assertIsNotNone(height, output)
+            self.assertAlmostEqual(500, int(height.group(1)), delta=20)
+            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
+            height_px, width_px = len(rows), len(rows[0])
+            # The camera at the origin looks along +z with a vertical field of view of 60 degrees.
+            focal = (height_px / 2) / math.tan(math.radians(30))
+            for index, kind in enumerate(("Sphere", "Capsule", "Cylinder", "Cube", "Plane", "Quad")):
+                x, y, z = -5.0 + 2.0 * index, -1.5, 10.0
+                column = int(width_px / 2 + focal * x / z)
+                row = int(height_px / 2 - focal * y / z)
+                red, green, blue = rows[row][column]
+                # White under white light and the ambient: grey to white, not the clear colour
+                # (51, 102, 204) nor the error shader's magenta.
+                self.assertTrue(min(red, green, blue) > 90 and max(red, green, blue) - min(red, green, blue) < 12,
+                                "%s at %d, %d shows %s" % (kind, column, row, rows[row][column]))
+
+    def test_a_game_whose_extra_file_is_missing_or_cut_short_plays_on_with_one_error_naming_it(self):
+        for damage, words in (("missing", "is missing"), ("cut short", "is cut short or damaged")):
+            with self.subTest(damage), tempfile.TemporaryDirectory() as folder:
+                app = make_game(folder, "--script-class", "PrimitivesCheck")
+                extra = os.path.join(app, "resources", "Data", "Resources", "velto_builtin_extra")
+                if damage == "missing":
+                    os.remove(extra)
+                else:
+                    os.truncate(extra, os.path.getsize(extra) // 2)
+                exit_code, output = play(app, os.path.join(folder, "storage"), "--wait", "8", "--quit")
+                self.assertEqual(0, exit_code, output)
+                line = "The built-in resource file %s %s:" % (extra, words)
+                self.assertEqual(1, output.count("The built-in resource file "), output)
+                self.assertIn(line, output)
+                # It plays on: its look-ups into the file are null, the meshes of the other file there.
+                self.assertIn("PrimitivesCheck: Shader.Find(Standard) null\n", output)
+                self.assertIn("PrimitivesCheck: made Quad\n", output)
+                self.assertIsNotNone(re.search(r"PrimitivesCheck: dropped cube at y (-?\d+) mm", output), output)
+
+
+def play_keeping_screenshots(app, storage, *steps, timeout=180):
+    """Plays like play(), keeping a copy of each screenshot as it is written; the output and the
+    copies' paths in order."""
+    os.makedirs(storage, exist_ok=True)
+    with subprocess.Popen([TOOLS["host"], TOOLS["library"], app, storage, *steps], env=headless_environment(),
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT) as process:
+        return read_keeping_screenshots(process, storage, timeout)
+
+
+def read_keeping_screenshots(process, storage, timeout):
+    output, copies = [], []
+    deadline = time.monotonic() + timeout
+    for raw in process.stdout:
+        line = raw.decode("utf-8", "replace")
+        output.append(line)
+        if line.startswith("velto-host: screenshot "):
+            # The player writes the file at its next frame: wait for a new one whose size holds.
+            path, copy = line.split(" ", 2)[2].strip(), os.path.join(storage, "kept%d.png" % len(copies))
+            previous, size, stable = (os.stat(copies[-1]).st_mtime_ns if copies else 0), -1, 0
+            while stable < 3 and time.monotonic() < deadline:
+                time.sleep(0.1)
+                now = os.stat(path) if os.path.exists(path) else None
+                fresh = now is not None and now.st_mtime_ns != previous and now.st_size > 0
+                stable = stable + 1 if fresh and now.st_size == size else 0
+                size = now.st_size if now is not None else -1
+            with open(path, "rb") as source, open(copy, "wb") as target:
+                target.write(source.read())
+            os.utime(copy, ns=(os.stat(path).st_mtime_ns, os.stat(path).st_mtime_ns))
+            copies.append(copy)
+        if time.monotonic() > deadline:
+            process.kill()
+    process.wait()
+    return process.returncode, "".join(output), copies
+
+
+class ShowcaseView:
+    """Where the showcase's camera (at (0, 4, -12), looking at (0, 0.5, 0), a vertical field of view
+    of 60 degrees) sees a world point, as (column, row) of a screenshot of that size."""
+
+    def __init__(self, width, height):
+        self.width, self.height = width, height
+        self.pitch = math.atan2(3.5, 12.0)
+        self.focal = (height / 2) / math.tan(math.radians(30))
+
+    def pixel(self, x, y, z):
+        dy, dz = y - 4.0, z + 12.0
+        up = dy * math.cos(self.pitch) + dz * math.sin(self.pitch)
+        forward = -dy * math.sin(self.pitch) + dz * math.cos(self.pitch)
+        return int(self.width / 2 + self.focal * x / forward), int(self.height / 2 - self.focal * up / forward)
+
+
+class Showcase(unittest.TestCase):
+    def test_the_showcase_shows_its_lit_shadowed_moving_scene_and_answers_the_hosts_message(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder, "--showcase")
+            storage = os.path.join(folder, "storage")
+            # Past the splash hold and two seconds of game time, a screenshot; then the message and,
+            # two seconds on, another.
+            exit_code, output, shots = play_keeping_screenshots(
+                app, storage, "--wait", "8", "--screenshot", "--wait", "1", "--send", "Canvas", "OnMsg", "recolour",
+                "--wait", "2", "--screenshot", "--wait", "1", "--quit")
+            self.assertEqual(0, exit_code, output)
+            self.assertEqual(2, len(shots), output)
+            self.assertNotIn("could not be loaded from the resource file", output)
+            self.assertNotIn("Only custom filters can be played", output)
+            reports = re.findall(r"DemoBehaviour: at (\d+) ms the yellow cube is at y (-?\d+) mm, "
+                                 r"the mover at x (-?\d+) mm, the sound at (\d+) ms", output)
+            self.assertEqual(2, len(reports), output)
+            (first_time, _, first_mover, first_sound), (second_time, cube_y, second_mover, second_sound) = [
+                tuple(int(value) for value in report) for report in reports]
+            self.assertAlmostEqual(1500, second_time, delta=100)
+            self.assertAlmostEqual(500, cube_y, delta=20)
+            self.assertGreater(first_mover, 0)
+            self.assertGreater(second_mover, first_mover)
+            self.assertGreater(second_sound, first_sound)
+            self.assertIn("DemoBehaviour: recoloured the sphere and added an unlit cube\n", output)
+
+            before, after = read_png_rgb(shots[0]), read_png_rgb(shots[1])
+            view = ShowcaseView(len(before[0]), len(before))
+
+            def at(rows, x, y, z):
+                column, row = view.pixel(x, y, z)
+                return rows[row][column]
+
+            def dominant(pixel, channel, name):
+                others = [value for index, value in enumerate(pixel) if index != channel]
+                self.assertGreater(pixel[channel], max(others) + 40, "%s shows %s" % (name, pixel))
+
+            dominant(at(before, -3.0, 0.5, -0.5), 0, "the red cube's front")
+            dominant(at(before, 0.0, 0.5, -0.5), 1, "the green sphere")
+            dominant(at(before, 2.6, 1.0, -0.3), 2, "the blue cylinder's lit side")
+            yellow = at(before, 1.5, 1.0, -3.0)
+            self.assertTrue(min(yellow[0], yellow[1]) > yellow[2] + 40, "the yellow cube's top shows %s" % (yellow,))
+            lit, unlit = at(before, -3.0, 1.0, 0.0), at(before, -2.5, 0.6, 0.0)
+            self.assertGreater(lit[0], unlit[0] + 30, "the cube's top %s, its far side %s" % (lit, unlit))
+            shadow, beside = at(before, 4.35, 0.0, 0.3), at(before, 4.35, 0.0, -1.5)
+            self.assertLess(sum(shadow), 0.75 * sum(beside), "shadow %s, ground beside %s" % (shadow, beside))
+            sky = before[10][view.width // 2]
+            self.assertGreater(sky[2], sky[0], "the sky shows %s" % (sky,))
+            recoloured = at(after, 0.0, 0.5, -0.5)
+            # Magenta, with the orange point light beside it.
+            self.assertTrue(recoloured[0] > recoloured[1] + 40 and recoloured[2] > recoloured[1],
+                            "the recoloured sphere shows %s" % (recoloured,))
+            for channel, expected in zip(at(after, 0.0, 2.5, -4.5), (255, 128, 0)):
+                self.assertAlmostEqual(expected, channel, delta=2, msg="the unlit cube")
+
+
+class BuilderCommandLine(unittest.TestCase):
+    def test_help_prints_the_usage_and_writes_nothing(self):
+        with tempfile.TemporaryDirectory() as folder:
+            result = subprocess.run([TOOLS["make"], "--help"], cwd=folder, stdout=subprocess.PIPE,
+                                    stderr=subprocess.STDOUT)
+            self.assertEqual(0, result.returncode)
+            self.assertIn("usage: ", result.stdout.decode())
+            self.assertEqual([], os.listdir(folder))
+
+    def test_each_command_line_it_cannot_follow_is_refused_with_its_line_before_anything_is_written(self):
+        engine, scripts = ["--engine", TOOLS["engine"]], ["--scripts", TOOLS["scripts"]]
+        # (arguments after the program, with APP for the application folder; the line expected)
+        cases = [
+            (["-app", *engine, *scripts], "the application folder comes first, not the option -app"),
+            (["APP", *scripts], "no --engine assembly given"),
+            (["APP", *engine], "no --scripts assembly given"),
+            (["APP", "--engine", "/nowhere/VeltoEngine.dll", *scripts],
+             "cannot read /nowhere/VeltoEngine.dll: No such file or directory"),
+            (["APP", *engine, "--scripts", "/"], "cannot read /: Is a directory"),
+            (["APP", *engine, *scripts, "--game-objects", "12x"], "--game-objects takes a whole number, not 12x"),
+            (["APP", *engine, *scripts, "--game-objects", "-3"], "--game-objects takes a whole number, not -3"),
+            (["APP", *engine, *scripts, "--animation-culling", ""], "--animation-culling takes a whole number, not "),
+            (["APP", *engine, *scripts, "--game-objects"], "--game-objects needs a value"),
+            (["APP", *engine, *scripts, "--bogus"], "unknown option --bogus"),
+        ]
+        for arguments, line in cases:
+            with self.subTest(arguments=arguments), tempfile.TemporaryDirectory() as folder:
+                app = os.path.join(folder, "app")
+                result = subprocess.run([TOOLS["make"]] + [app if a == "APP" else a for a in arguments], cwd=folder,
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                self.assertEqual(2, result.returncode, result.stdout)
+                self.assertIn(line + "\n", result.stdout.decode())
+                self.assertEqual([], os.listdir(folder))
 
 
 class EngineModuleAssemblies(unittest.TestCase):

@@ -1,5 +1,7 @@
 #include "Tools/GameData/GameDataBuilder.h"
 
+#include "Tools/GameData/BuiltinResourceFiles.h"
+
 #include "Modules/AI/NavMeshAreas.h"
 #include "Modules/AI/NavMeshData.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
@@ -25,16 +27,14 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Textures/ImageEncoding.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Tools/DataWriter/BuiltinShaders.h"
-#include "Tools/DataWriter/CollectShadowsShader.h"
-#include "Tools/DataWriter/CubemapShaders.h"
-#include "Tools/DataWriter/LightingShaders.h"
+#include "Tools/DataWriter/BuiltinExtraResources.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/NavMeshFixtures.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 #include "Tools/DataWriter/StoredAnimationObjects.h"
 #include "Tools/DataWriter/StoredCameraObjects.h"
 #include "Tools/DataWriter/StoredObjects.h"
+#include "Tools/DataWriter/StoredRenderSettings.h"
 #include "Tools/DataWriter/StoredScriptObjects.h"
 
 #include <algorithm>
@@ -53,6 +53,13 @@ const char* const kSharedAssetsName = "sharedassets0.assets";
 // Script components are stored under a type of their own, which negative type ids mark.
 const int kScriptComponentType = -1;
 const char* const kEngineModuleAssemblies[] = { "VeltoEngine.Networking.dll" };
+// The showcase camera's place: at that height and z on the y-z plane, looking at the point of
+// that height above the origin.
+const float kShowcaseCameraHeight = 4.0f;
+const float kShowcaseCameraZ = -12.0f;
+const float kShowcaseCameraTarget = 0.5f;
+// The tag manager's fixed tag 5.
+const uint16_t kMainCameraTag = 5;
 
 bool MakeFolder(const std::string& path)
 {
@@ -111,6 +118,10 @@ bool WriteGlobalManagers(const std::string& dataFolder)
     build->Reset();
     build->scenes.push_back(VeltoStr(kScenePath));
     quality->Reset();
+    // One shadow cascade over a range the demo's scene fills: the forward shaders sample the main
+    // light's map directly, and its texels stay small.
+    quality->SetShadowCascades(1);
+    quality->SetShadowDistance(30.0f);
     time->Reset();
     graphics->Reset();
     areas->Reset();
@@ -118,6 +129,11 @@ bool WriteGlobalManagers(const std::string& dataFolder)
 
     SerializedFileWriter writer;
     writer.SetTypeTreesEnabled(false);
+    // Scripts find the engine's shaders by name, as the game's.
+    writer.AddExternal(kDefaultResourcesRequestPath);
+    writer.AddExternal(kBuiltinExtraRequestPath);
+    StoredScriptMapper mapper = MakeBuiltinScriptMapper(1, 2);
+    writer.AddObject(kScriptMapper + 1, kClassIDScriptMapper, mapper, "ScriptMapper");
     AddManager(writer, kPlayerSettings, *player);
     AddManager(writer, kInputManager, *input);
     AddManager(writer, kTagManager, *tags);
@@ -278,7 +294,7 @@ void AddDemoTexture(SerializedFileWriter& assets)
 
 // A camera clearing to a solid colour with a GUI layer, and a GUI texture 64 pixels square in the
 // middle of its view, at identifiers past the script's object and its fillers.
-void AddDemoCamera(SerializedFileWriter& scene)
+void AddDemoCamera(SerializedFileWriter& scene, const GameDataOptions& options)
 {
     const long long cameraObject = 500000;
     StoredGameObject camera;
@@ -289,19 +305,33 @@ void AddDemoCamera(SerializedFileWriter& scene)
     camera.m_Component.push_back(
         std::make_pair(static_cast<int>(kClassIDGUILayer), StoredReference(0, cameraObject + 3)));
     camera.m_Name = "Main Camera";
+    // Tagged "MainCamera", so scripts find it as Camera.main.
+    camera.m_Tag = kMainCameraTag;
     scene.AddObject(cameraObject, kClassIDGameObject, camera, "GameObject");
     StoredTransform cameraTransform;
     cameraTransform.m_GameObject = StoredReference(0, cameraObject);
+    if (options.writeShowcase)
+    {
+        // Above and behind the origin, tipped down towards it.
+        const float pitch = std::atan2(kShowcaseCameraHeight - kShowcaseCameraTarget, -kShowcaseCameraZ);
+        cameraTransform.m_LocalPosition[1] = kShowcaseCameraHeight;
+        cameraTransform.m_LocalPosition[2] = kShowcaseCameraZ;
+        cameraTransform.m_LocalRotation[0] = std::sin(pitch * 0.5f);
+        cameraTransform.m_LocalRotation[3] = std::cos(pitch * 0.5f);
+    }
     scene.AddObject(cameraObject + 1, kClassIDTransform, cameraTransform, "Transform");
     StoredCamera cameraComponent;
     cameraComponent.m_GameObject = StoredReference(0, cameraObject);
-    cameraComponent.m_ClearFlags = 2;
+    // The showcase clears to the scene's skybox.
+    cameraComponent.m_ClearFlags = options.writeShowcase ? 1 : 2;
     const float background[4] = { 0.2f, 0.4f, 0.8f, 1.0f };
     std::copy(background, background + 4, cameraComponent.m_BackGroundColor);
     scene.AddObject(cameraObject + 2, kClassIDCamera, cameraComponent, "Camera");
     StoredGUILayer layer;
     layer.m_GameObject = StoredReference(0, cameraObject);
     scene.AddObject(cameraObject + 3, kClassIDGUILayer, layer, "GUILayer");
+    if (options.writeShowcase)
+        return;
 
     const long long logoObject = cameraObject + 10;
     StoredGameObject logo;
@@ -323,6 +353,22 @@ void AddDemoCamera(SerializedFileWriter& scene)
     const float inset[4] = { -32.0f, -32.0f, 64.0f, 64.0f };
     std::copy(inset, inset + 4, texture.m_PixelInset);
     scene.AddObject(logoObject + 2, kClassIDGUITexture, texture, "GUITexture");
+}
+
+// The showcase's scene settings, at an identifier none of the game objects takes: linear fog, a
+// flat ambient and the default skybox of the extra resources (the scene's external file 2).
+void AddShowcaseRenderSettings(SerializedFileWriter& scene)
+{
+    StoredRenderSettings settings;
+    settings.m_Fog = true;
+    settings.m_FogMode = 1;
+    settings.m_FogColor = ColorRGBAf(0.7f, 0.75f, 0.8f, 1.0f);
+    settings.m_LinearFogStart = 15.0f;
+    settings.m_LinearFogEnd = 60.0f;
+    settings.m_AmbientMode = 3;
+    settings.m_AmbientSkyColor = ColorRGBAf(0.25f, 0.25f, 0.25f, 1.0f);
+    settings.m_SkyboxMaterial = StoredReference(2, BuiltinExtraResources::kDefaultSkyboxFileID);
+    scene.AddObject(1000001, kClassIDRenderSettings, settings, "RenderSettings");
 }
 
 // A game object at id with a Transform only, at id + 1, under father (none for a root).
@@ -403,6 +449,8 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
     // trees let the player find the script's fields by name, whatever the class declares.
     SerializedFileWriter scene;
     scene.AddExternal(kSharedAssetsName);
+    if (options.writeShowcase)
+        scene.AddExternal(kBuiltinExtraRequestPath);
     StoredGameObject gameObject;
     gameObject.m_Component.push_back(std::make_pair(static_cast<int>(kClassIDTransform), StoredReference(0, 2)));
     gameObject.m_Component.push_back(std::make_pair(static_cast<int>(kClassIDMonoBehaviour), StoredReference(0, 3)));
@@ -419,7 +467,16 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
     StoredMonoBehaviourWithFields behaviour;
     behaviour.engine.m_GameObject = StoredReference(0, 1);
     behaviour.engine.m_Script = StoredReference(1, 2);
-    for (const ScriptFieldValue& value : options.scriptFields)
+    std::vector<ScriptFieldValue> fields = options.scriptFields;
+    if (options.writeShowcase)
+    {
+        ScriptFieldValue showcase;
+        showcase.name = "showcase";
+        showcase.type = ScriptFieldValue::kBool;
+        showcase.value = "true";
+        fields.insert(fields.begin(), showcase);
+    }
+    for (const ScriptFieldValue& value : fields)
     {
         behaviour.fields.emplace_back();
         if (!MakeStoredField(value, behaviour.fields.back()))
@@ -432,9 +489,11 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
         AddPlainGameObject(scene, 4 + 2 * static_cast<long long>(extra), "Filler", StoredReference());
     }
     if (options.writeCamera)
-        AddDemoCamera(scene);
+        AddDemoCamera(scene, options);
     if (options.writeAnimation)
         AddAnimatedMover(scene, options);
+    if (options.writeShowcase)
+        AddShowcaseRenderSettings(scene);
     if (options.writeNavMesh)
     {
         // After the game objects, at an identifier none of them takes.
@@ -488,42 +547,6 @@ bool WriteManagedFolder(const std::string& dataFolder, const GameDataOptions& op
     if (!MakeFolder(managed + "/User"))
         return Fail(managed + "/User");
     return CopyAssembly(options.scriptAssembly, managed + "/User/Assembly-CSharp.dll");
-}
-
-// The engine's own resources the player finds by file id: the error, clear, blit-copy, GUI texture,
-// depth-normals, flare, halo and reflection cube shaders.
-bool WriteDefaultResources(const std::string& dataFolder)
-{
-    const std::string folder = dataFolder + "/Resources";
-    if (!MakeFolder(folder))
-        return Fail(folder);
-    ShaderDataWriter::StoredShader errorShader = BuiltinShaders::MakeErrorShader();
-    ShaderDataWriter::StoredShader clearShader = BuiltinShaders::MakeClearShader();
-    SerializedFileWriter writer;
-    writer.SetTypeTreesEnabled(false);
-    writer.AddObject(17, kClassIDShader, errorShader, "Shader");
-    writer.AddObject(68, kClassIDShader, clearShader, "Shader");
-    ShaderDataWriter::StoredShader blitCopyShader = BuiltinShaders::MakeBlitCopyShader();
-    ShaderDataWriter::StoredShader guiTextureShader = BuiltinShaders::MakeGUITextureShader();
-    writer.AddObject(66, kClassIDShader, blitCopyShader, "Shader");
-    writer.AddObject(9002, kClassIDShader, guiTextureShader, "Shader");
-    ShaderDataWriter::StoredShader depthNormalsShader = BuiltinShaders::MakeDepthNormalsShader();
-    writer.AddObject(62, kClassIDShader, depthNormalsShader, "Shader");
-    ShaderDataWriter::StoredShader collectShadowsShader = BuiltinShaders::MakeCollectShadowsShader();
-    writer.AddObject(64, kClassIDShader, collectShadowsShader, "Shader");
-    ShaderDataWriter::StoredShader flareShader = LightingShaders::MakeFlareShader();
-    ShaderDataWriter::StoredShader haloShader = LightingShaders::MakeHaloShader();
-    writer.AddObject(102, kClassIDShader, flareShader, "Shader");
-    writer.AddObject(105, kClassIDShader, haloShader, "Shader");
-    ShaderDataWriter::StoredShader cubeCopyShader = CubemapShaders::MakeCubeCopyShader();
-    ShaderDataWriter::StoredShader cubeBlurShader = CubemapShaders::MakeCubeBlurShader();
-    ShaderDataWriter::StoredShader cubeBlendShader = CubemapShaders::MakeCubeBlendShader();
-    writer.AddObject(CubemapShaders::kCubeCopyFileID, kClassIDShader, cubeCopyShader, "Shader");
-    writer.AddObject(CubemapShaders::kCubeBlurFileID, kClassIDShader, cubeBlurShader, "Shader");
-    writer.AddObject(CubemapShaders::kCubeBlendFileID, kClassIDShader, cubeBlendShader, "Shader");
-    if (!writer.WriteToFile((folder + "/velto default resources").c_str()))
-        return Fail(folder + "/velto default resources");
-    return true;
 }
 
 // A diagonal gradient, so a read-back shows where the image went.
@@ -616,7 +639,7 @@ bool WriteGameData(const std::string& applicationFolder, const GameDataOptions& 
         return false;
     if (!WriteFirstScene(dataFolder, options))
         return false;
-    if (!WriteDefaultResources(dataFolder))
+    if (!WriteDefaultResources(dataFolder) || !WriteBuiltinExtraResources(dataFolder))
         return false;
     if (options.writeManagedFolder && !WriteManagedFolder(dataFolder, options))
         return false;

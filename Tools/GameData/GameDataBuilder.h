@@ -55,6 +55,10 @@ struct GameDataOptions
     // step when animatePhysics is set, and with culling type 1 only while a renderer below it is
     // visible (the scene has none).
     bool writeAnimation = false;
+    // The showcase: the camera above and behind the origin clearing to the default skybox, the
+    // scene's linear fog and flat ambient, and the scripted object told (its bool field
+    // "showcase") to build its lit, shadowed, moving scene; implies writeAnimation.
+    bool writeShowcase = false;
     bool animatePhysics = false;
     int animationCullingType = 0;
     std::vector<ScriptFieldValue> scriptFields;

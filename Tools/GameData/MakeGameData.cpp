@@ -3,7 +3,7 @@
 //   velto-make-game <application folder> --engine <VeltoEngine.dll> --scripts <Assembly-CSharp.dll>
 //       [--script-class <class>] [--field <name>[:<type>]=<value>]... [--no-global-managers]
 //       [--no-managed] [--no-splash] [--no-camera] [--game-objects <count>] [--navmesh]
-//       [--animation] [--animate-physics] [--animation-culling <type>]
+//       [--animation] [--animate-physics] [--animation-culling <type>] [--showcase]
 //
 // --script-class names the script the scene's game object "Canvas" carries (DemoBehaviour unless
 // given); it must be a class of the --scripts assembly. Each --field gives a value to one of its
@@ -15,23 +15,19 @@
 // --animation gives "Canvas" a child "Mover" and an Animation that plays the clip "move" (local x
 // from 0 to 1 over 1 s) from the start; --animate-physics steps it in the fixed step and
 // --animation-culling 1 animates it only while a renderer below it is visible (both imply
-// --animation).
+// --animation). --showcase (implies --animation) makes the demo a lit, shadowed, moving scene under
+// the default skybox with fog. --help prints the usage. A command line it refuses ends it with status 2 before
+// anything is written.
 #include "Tools/GameData/AssemblyFileCheck.h"
+#include "Tools/GameData/GameDataArguments.h"
 #include "Tools/GameData/GameDataBuilder.h"
 #include "Tools/GameData/ScriptAssemblyCheck.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace
 {
-const char* const kUsage = "usage: %s <application folder> --engine <dll> --scripts <dll> [--script-class <class>] "
-                           "[--field <name>[:<type>]=<value>]... [--no-global-managers] [--no-managed] "
-                           "[--no-splash] [--no-camera] [--game-objects <count>] [--navmesh] [--animation] "
-                           "[--animate-physics] [--animation-culling <type>]\n";
-
 // A refusal names the file and what is wrong with it; nothing has been written yet.
 bool CheckAssemblyOption(const char* program, const char* option, const std::string& path)
 {
@@ -45,79 +41,25 @@ bool CheckAssemblyOption(const char* program, const char* option, const std::str
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-    {
-        fprintf(stderr, kUsage, argv[0]);
-        return 2;
-    }
+    std::string applicationFolder;
+    std::string error;
     GameDataOptions options;
-    for (int index = 2; index < argc; ++index)
+    switch (ReadGameDataArguments(argc, argv, applicationFolder, options, error))
     {
-        const std::string option = argv[index];
-        if (option == "--engine" && index + 1 < argc)
-            options.engineAssembly = argv[++index];
-        else if (option == "--scripts" && index + 1 < argc)
-        {
-            // A game has one script assembly; a second would silently replace the first.
-            if (!options.scriptAssembly.empty())
-            {
-                fprintf(stderr, "%s: --scripts is given twice (%s and %s); a game has one script assembly\n", argv[0],
-                    options.scriptAssembly.c_str(), argv[index + 1]);
-                return 2;
-            }
-            options.scriptAssembly = argv[++index];
-        }
-        else if (option == "--script-class" && index + 1 < argc)
-            options.scriptClass = argv[++index];
-        else if (option == "--field" && index + 1 < argc)
-        {
-            ScriptFieldValue field;
-            std::string error;
-            if (!ParseScriptFieldValue(argv[++index], field, error))
-            {
-                fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
-                return 2;
-            }
-            options.scriptFields.push_back(field);
-        }
-        else if (option == "--no-global-managers")
-            options.writeGlobalManagers = false;
-        else if (option == "--no-managed")
-            options.writeManagedFolder = false;
-        else if (option == "--no-splash")
-            options.writeSplash = false;
-        else if (option == "--navmesh")
-            options.writeNavMesh = true;
-        else if (option == "--no-camera")
-            options.writeCamera = false;
-        else if (option == "--animation")
-            options.writeAnimation = true;
-        else if (option == "--animate-physics")
-            options.writeAnimation = options.animatePhysics = true;
-        else if (option == "--animation-culling" && index + 1 < argc)
-        {
-            options.writeAnimation = true;
-            options.animationCullingType = atoi(argv[++index]);
-        }
-        else if (option == "--game-objects" && index + 1 < argc)
-            options.extraGameObjects = atoi(argv[++index]);
-        else
-        {
-            fprintf(stderr, "unknown option %s\n", option.c_str());
-            fprintf(stderr, kUsage, argv[0]);
-            return 2;
-        }
-    }
-    if (options.scriptClass.empty())
-    {
-        fprintf(stderr, "%s: --script-class needs a class name\n", argv[0]);
+    case GameDataCommand::kHelp:
+        fputs(GameDataUsage(argv[0]).c_str(), stdout);
+        return 0;
+    case GameDataCommand::kRefused:
+        fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+        fputs(GameDataUsage(argv[0]).c_str(), stderr);
         return 2;
+    case GameDataCommand::kWrite:
+        break;
     }
     if (options.writeManagedFolder
         && (!CheckAssemblyOption(argv[0], "--engine", options.engineAssembly)
             || (!options.scriptAssembly.empty() && !CheckAssemblyOption(argv[0], "--scripts", options.scriptAssembly))))
         return 2;
-    std::string error;
     if (options.writeManagedFolder && !options.scriptAssembly.empty()
         && !CheckScriptAssembly(options.engineAssembly, options.scriptAssembly, options.scriptClass, error))
     {
@@ -125,5 +67,5 @@ int main(int argc, char** argv)
         return 2;
     }
     StartGameDataBuilder();
-    return WriteGameData(argv[1], options) ? 0 : 1;
+    return WriteGameData(applicationFolder, options) ? 0 : 1;
 }

@@ -54,6 +54,8 @@
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/WorldCleanup.h"
+#include "Runtime/Serialization/ResourceImage.h"
+#include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Shaders/GlobalShaderProperties.h"
 #include "Runtime/Shaders/RavidoDevModule.h"
 #include "Runtime/Shaders/Shader.h"
@@ -95,6 +97,36 @@ void ReleaseDataFolder()
 {
     delete s_DataFolder;
     s_DataFolder = nullptr;
+}
+
+// A game whose managers refer to the built-in extra file (its script mapper names the shaders in
+// it) plays on without it, the look-ups into it null; one error names the file when it is missing
+// or cut short. A game that does not refer to it is not told of it.
+void ReportUnreadableBuiltinExtraFile(const std::string& dataFolder)
+{
+    PersistentManager& files = GetPersistentManager();
+    files.Lock();
+    const bool referred
+        = files.InsertPathNameInternal(VeltoStr(ToLowerASCII(kBuiltinExtraResources).c_str()), false) >= 0;
+    files.Unlock();
+    if (!referred)
+        return;
+    const std::string path = AppendPathName(dataFolder, kBuiltinExtraResources);
+    if (!IsFileCreated(path))
+    {
+        ErrorStringMsg(
+            "The built-in resource file %s is missing: the shaders and materials it holds are not found", path.c_str());
+        return;
+    }
+    SerializedFile* file = VELTO_NEW(SerializedFile, kMemSerialization)();
+    ResourceImageGroup images;
+    const SerializedFileOpenResult opened
+        = file->InitializeRead(VeltoStr(path.c_str()), images, kSerializedFileCacheBlockSize, 1, 0, 0, SIZE_MAX);
+    file->Release();
+    if (opened != kSerializedFileOpened)
+        ErrorStringMsg("The built-in resource file %s is cut short or damaged: the shaders and materials it holds are "
+                       "not found",
+            path.c_str());
 }
 
 // Every manager of a global slot that the network layer takes part in hears of the quit.
@@ -210,6 +242,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         printf_console("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
         return false;
     }
+    ReportUnreadableBuiltinExtraFile(dataFolder);
     GlobalCallbacks::Get().settingsLoaded.Invoke();
     return true;
 }

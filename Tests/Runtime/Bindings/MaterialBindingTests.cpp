@@ -1,6 +1,7 @@
 // The internal calls of Shader, Material and ShaderVariantCollection, called from C#.
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -53,6 +54,16 @@ TEST(MaterialBinding, EveryShaderAndMaterialCallIsBoundAndEachClassHasItsCount)
     const InternalCallCount calls = CountInternalCalls(variant);
     EXPECT_EQ(1, calls.declared);
     EXPECT_TRUE(calls.unbound.empty());
+}
+
+// A game written without a script mapper finds no shader by name.
+TEST(MaterialBinding, ShaderFindWithoutAMapperIsNull)
+{
+    ASSERT_TRUE(MonoStarted());
+    Object* previousMapper = GetManagerPtrFromContext(kScriptMapper);
+    SetManagerPtrInContext(kScriptMapper, nullptr);
+    EXPECT_EQ("True", CallTestScriptForString("MaterialBindings", "FindUnknownShader", nullptr));
+    SetManagerPtrInContext(kScriptMapper, previousMapper);
 }
 
 TEST_F(MaterialBindingTest, APassOutsideTheShaderIsLoggedWithTheMaterialsNameAndRefused)

@@ -1,6 +1,9 @@
 #include "Runtime/Camera/ImageFilters.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tests/Helpers/ConsoleCapture.h"
@@ -163,4 +166,47 @@ TEST_F(ImageFilterBlitTest, OnlyAPassOfTheMaterialOrAllOfThemAreDrawn)
             EXPECT_EQ(1u, device.mainThreadCalls.size()) << c.pass;
         }
     }
+}
+
+// The built-in resources without a script mapper, as a built game without one has them; the
+// copy material made from them goes with the scope.
+struct BuiltinResourcesWithoutMapper
+{
+    BuiltinResourcesWithoutMapper()
+    {
+        SetManagerPtrInContext(kScriptMapper, nullptr);
+        InitPathNamePersistentManager(2);
+        GetBuiltinResourceManager().InitializeResources();
+        ImageFilters::CleanupClass();
+    }
+    ~BuiltinResourcesWithoutMapper()
+    {
+        ImageFilters::CleanupClass();
+        GetBuiltinResourceManager().DestroyAllResources();
+        CleanupPersistentManager();
+        SetManagerPtrInContext(kScriptMapper, previousMapper);
+    }
+    Object* previousMapper = GetManagerPtrFromContext(kScriptMapper);
+};
+
+// A built game's mapper lists only the game's shaders, and a game may have none: the copy material
+// then comes from the engine's built-in copy shader.
+TEST_F(ImageFilterBlitTest, WithoutAMapperTheCopyMaterialTakesTheBuiltinCopyShader)
+{
+    BuiltinResourcesWithoutMapper resources;
+    // Destroyed with the built-in resources.
+    Shader* shader = VELTO_NEW(Shader, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    shader->SetInstanceID(
+        GetBuiltinResourceManager().GetResourceInstanceID(kClassIDShader, "Internal-BlitCopy.shader"));
+    Object::CalculateCachedClassID(shader);
+    Object::RegisterInstanceID(shader);
+    ShaderDataWriter::StoredShader stored = BuiltinShaders::MakeBlitCopyShader();
+    ASSERT_TRUE(ReadObjectStream(*shader, WriteStoredStream(stored)));
+    shader->AwakeFromLoad(kDefaultAwakeFromLoad);
+
+    ConsoleCapture console;
+    Velto::Material* material = ImageFilters::GetBlitCopyMaterial();
+    ASSERT_NE(nullptr, material);
+    EXPECT_EQ(shader, material->GetShader());
+    EXPECT_FALSE(console.Contains("Unable to use Blit"));
 }

@@ -2,25 +2,143 @@ using System;
 using VeltoEngine;
 
 // The demo game's one script: says when it starts, counts its frames and prints every message the
-// host sends it, so a run shows the scripts really run.
+// host sends it, so a run shows the scripts really run. In the showcase (the builder's --showcase
+// sets "showcase") it builds a lit scene from the engine's ready-made objects: a ground plane; a
+// red cube, a green sphere and a blue cylinder in Standard, Legacy Diffuse and Legacy Specular; a
+// directional light with hard shadows, a point and a spot light; a yellow cube with a rigid body
+// dropped from 3 m; a capsule on "Mover", which the scene's clip moves; and a looping tone. It
+// logs where things are and, on the host's message, recolours the sphere and adds a cube of
+// "Unlit/Color". Lengths and times are printed in whole thousandths: the runtime here has no float
+// formatting.
 public class DemoBehaviour : MonoBehaviour
 {
     public static int updates;
     public static string lastMessage = "";
+    public bool showcase;
+
+    GameObject m_Sphere;
+    GameObject m_Dropped;
+    Transform m_Mover;
+    AudioSource m_Sound;
+    int m_Reports;
+
+    static int Thousandths(float value)
+    {
+        return (int)Math.Round(value * 1000.0f);
+    }
 
     void Start()
     {
         Console.WriteLine("DemoBehaviour: Start");
+        if (showcase)
+            BuildShowcase();
+    }
+
+    static Material MaterialOf(string shaderName, Color color)
+    {
+        Material material = new Material(Shader.Find(shaderName));
+        material.color = color;
+        return material;
+    }
+
+    static GameObject Make(PrimitiveType kind, Vector3 position, Material material)
+    {
+        GameObject made = GameObject.CreatePrimitive(kind);
+        made.transform.position = position;
+        ((Renderer)made.GetComponent(typeof(Renderer))).sharedMaterial = material;
+        return made;
+    }
+
+    static Light MakeLight(string name, LightType type, Vector3 position, Vector3 forward, Color color)
+    {
+        GameObject holder = new GameObject(name);
+        holder.transform.position = position;
+        holder.transform.rotation = Quaternion.LookRotation(forward);
+        Light light = (Light)holder.AddComponent(typeof(Light));
+        light.type = type;
+        light.color = color;
+        return light;
+    }
+
+    void BuildShowcase()
+    {
+        GameObject ground = Make(PrimitiveType.Plane, new Vector3(0.0f, 0.0f, 0.0f),
+            MaterialOf("Standard", new Color(0.6f, 0.6f, 0.6f, 1.0f)));
+        ground.transform.localScale = new Vector3(3.0f, 1.0f, 3.0f);
+        Make(PrimitiveType.Cube, new Vector3(-3.0f, 0.5f, 0.0f), MaterialOf("Standard", new Color(0.8f, 0.1f, 0.1f, 1.0f)));
+        m_Sphere = Make(PrimitiveType.Sphere, new Vector3(0.0f, 0.5f, 0.0f),
+            MaterialOf("Legacy Shaders/Diffuse", new Color(0.1f, 0.8f, 0.1f, 1.0f)));
+        Make(PrimitiveType.Cylinder, new Vector3(3.0f, 1.0f, 0.0f),
+            MaterialOf("Legacy Shaders/Specular", new Color(0.1f, 0.2f, 0.9f, 1.0f)));
+        m_Dropped = Make(PrimitiveType.Cube, new Vector3(1.5f, 3.0f, -3.0f),
+            MaterialOf("Standard", new Color(0.9f, 0.8f, 0.1f, 1.0f)));
+        m_Dropped.AddComponent(typeof(Rigidbody));
+
+        // The sun from the upper left, a little behind the camera: shadows fall to the right.
+        Light sun = MakeLight("Sun", LightType.Directional, new Vector3(0.0f, 10.0f, 0.0f),
+            new Vector3(0.9f, -1.0f, 0.2f), new Color(1.0f, 0.97f, 0.9f, 1.0f));
+        sun.shadows = LightShadows.Hard;
+        Light point = MakeLight("Point", LightType.Point, new Vector3(-1.5f, 1.2f, -2.0f), new Vector3(0.0f, 0.0f, 1.0f),
+            new Color(1.0f, 0.5f, 0.1f, 1.0f));
+        point.range = 3.0f;
+        Light spot = MakeLight("Spot", LightType.Spot, new Vector3(1.5f, 4.0f, 3.0f), new Vector3(0.0f, -1.0f, 0.0f),
+            new Color(0.3f, 0.5f, 1.0f, 1.0f));
+        spot.range = 8.0f;
+        spot.spotAngle = 40.0f;
+
+        // The clip moves "Mover" along x; its capsule stands to the left of the row.
+        m_Mover = transform.Find("Mover");
+        if (m_Mover != null)
+        {
+            GameObject capsule = Make(PrimitiveType.Capsule, new Vector3(0.0f, 0.0f, 0.0f),
+                MaterialOf("Standard", new Color(0.9f, 0.9f, 0.9f, 1.0f)));
+            capsule.transform.parent = m_Mover;
+            capsule.transform.localPosition = new Vector3(-6.0f, 1.0f, 3.0f);
+        }
+
+        // Four seconds long, so that its time grows between the two reports before it loops.
+        const int rate = 22050;
+        const int length = 4 * rate;
+        AudioClip tone = AudioClip.Create("tone", length, 1, rate, false);
+        float[] samples = new float[length];
+        for (int i = 0; i < length; ++i)
+            samples[i] = 0.2f * (float)Math.Sin(2.0 * Math.PI * 440.0 * i / rate);
+        tone.SetData(samples, 0);
+        // Made inactive, so the source starts playing on waking with its clip already set.
+        GameObject speaker = new GameObject("Speaker");
+        speaker.SetActive(false);
+        m_Sound = (AudioSource)speaker.AddComponent(typeof(AudioSource));
+        m_Sound.clip = tone;
+        m_Sound.loop = true;
+        speaker.SetActive(true);
+        if (!m_Sound.isPlaying)
+            m_Sound.Play();
     }
 
     void Update()
     {
         updates++;
+        if (!showcase)
+            return;
+        // Reports at 0.5 s, while the clip still moves "Mover", and at 1.5 s of game time.
+        if (m_Reports < 2 && Time.time >= 0.5f + 1.0f * m_Reports)
+        {
+            ++m_Reports;
+            Console.WriteLine("DemoBehaviour: at " + Thousandths(Time.time) + " ms the yellow cube is at y "
+                + Thousandths(m_Dropped.transform.position.y) + " mm, the mover at x "
+                + (m_Mover != null ? Thousandths(m_Mover.localPosition.x) : -1) + " mm, the sound at "
+                + Thousandths(m_Sound.time) + " ms");
+        }
     }
 
     void OnMsg(string message)
     {
         lastMessage = message;
         Console.WriteLine("DemoBehaviour: OnMsg \"" + message + "\" after " + updates + " updates");
+        if (!showcase || m_Sphere == null)
+            return;
+        ((Renderer)m_Sphere.GetComponent(typeof(Renderer))).material.color = new Color(0.8f, 0.1f, 0.8f, 1.0f);
+        Make(PrimitiveType.Cube, new Vector3(0.0f, 2.5f, -4.0f), MaterialOf("Unlit/Color", new Color(1.0f, 0.5f, 0.0f, 1.0f)));
+        Console.WriteLine("DemoBehaviour: recoloured the sphere and added an unlit cube");
     }
 }

@@ -11,6 +11,7 @@
 #include "Tests/Runtime/GfxDevice/opengles/ScreenGLESTestFixture.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tools/DataWriter/BuiltinShaders.h"
+#include "Tools/DataWriter/InternalShaders.h"
 
 #include <memory>
 #include <string>
@@ -48,6 +49,14 @@ protected:
                 objects.push_back(texture->GetInstanceID());
         }
         return shown;
+    }
+
+    // The sprites' default material from here on: "Sprites/Default" in white, as the built-in
+    // resources hold it.
+    void UseDefaultSpriteMaterial()
+    {
+        m_Material = MakeStoredShaderMaterial(InternalShaders::MakeSpritesDefaultShader(), objects);
+        m_Material->SetColor(RavidoDev::FastPropertyName("_Color"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
     }
 
     void Draw()
@@ -101,6 +110,19 @@ TEST_F(SpriteFrameGLESTest, APartOfTheTexturePivotedOnItsCentreShowsOnlyThatPart
     // The bottom row's red and green halves across the middle band, a quarter of the screen high.
     const SpriteFrameProbe probes[] = { { 24, 32, kSpriteRed }, { 40, 32, kSpriteGreen }, { 32, 44, kSpriteClear },
         { 32, 20, kSpriteClear }, { 8, 32, kSpriteClear }, { 56, 32, kSpriteClear } };
+    for (const SpriteFrameProbe& probe : probes)
+        EXPECT_TRUE(NearPixel(probe.color, ReadMaterialPixel(GetGfxDevice(), probe.x, probe.y), 1))
+            << probe.x << "," << probe.y;
+}
+
+TEST_F(SpriteFrameGLESTest, TheDefaultSpriteMaterialDrawsTheTextureTexelByTexel)
+{
+    ASSERT_TRUE(MonoStarted());
+    UseDefaultSpriteMaterial();
+    EXPECT_EQ("True 1x1", Show(0)) << console.Get();
+    Draw();
+    const SpriteFrameProbe probes[] = { { 40, 40, kSpriteRed }, { 56, 40, kSpriteGreen }, { 40, 56, kSpriteBlue },
+        { 56, 56, kSpriteWhite }, { 16, 16, kSpriteClear } };
     for (const SpriteFrameProbe& probe : probes)
         EXPECT_TRUE(NearPixel(probe.color, ReadMaterialPixel(GetGfxDevice(), probe.x, probe.y), 1))
             << probe.x << "," << probe.y;

@@ -2,7 +2,8 @@
 // with hard shadows, seen from above by a camera through the engine's whole road: scene culling,
 // the lighting module's light culling, shadow-map preparation and rendering, and the forward loop
 // with the builder's lit shader. The pixels are read back where the test puts them from the light's
-// direction.
+// direction. The same frames drawn with the shaders the builder writes for games to find by name
+// ("Standard", "Unlit/Color") show their lighting, shadows and fog.
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/ShadowCasterDrawing.h"
 #include "Runtime/Camera/Shadows/ShadowMapJobHeader.h"
@@ -14,6 +15,8 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightingModule.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/Skybox.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Mesh/MeshVertexFormatManager.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
@@ -21,12 +24,16 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/GfxDevice/opengles/MaterialDrawGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/ScreenGLESTestFixture.h"
 #include "Tools/DataWriter/CollectShadowsShader.h"
 #include "Tools/DataWriter/LitShadowShaders.h"
+#include "Tools/DataWriter/PrimitiveMeshes.h"
+#include "Tools/DataWriter/SurfaceShaders.h"
 
 #include <cmath>
 #include <memory>
@@ -82,6 +89,9 @@ struct ShadowFrameOptions
 {
     bool screenSpace = false;
     int cascades = 1;
+    // A shader of the builder's named ones in place of the test's lit one, and the material's colour.
+    const char* shaderName = nullptr;
+    ColorRGBAf color = kShadowFrameAlbedo;
 };
 
 // One frame's world: the settings that turn shadows on, the texture pool, the lighting module, the
@@ -116,19 +126,38 @@ public:
         if (options.screenSpace)
             mapper->AddShader(
                 *MakeStoredShaderMaterial(BuiltinShaders::MakeCollectShadowsShader(), m_Objects)->GetShader());
-        m_Material = MakeStoredShaderMaterial(
-            LitShadowShaders::MakeLitShadowedShader(options.screenSpace ? LitShadowShaders::kReceiveFromScreenMask
-                                                                        : LitShadowShaders::kReceiveFromShadowMap),
+        m_Material = MakeStoredShaderMaterial(options.shaderName != nullptr
+                ? SurfaceShaders::MakeShader(options.shaderName)
+                : LitShadowShaders::MakeLitShadowedShader(options.screenSpace
+                        ? LitShadowShaders::kReceiveFromScreenMask
+                        : LitShadowShaders::kReceiveFromShadowMap),
             m_Objects);
-        m_Material->SetColor(RavidoDev::FastPropertyName("_Color"), kShadowFrameAlbedo);
+        m_Material->SetColor(RavidoDev::FastPropertyName("_Color"), options.color);
+        if (options.shaderName != nullptr)
+        {
+            // The named shaders sample "_MainTex": white, as the player's own textures give it.
+            m_OwnBuiltinTextures = builtintex::GetWhiteTexture() == nullptr;
+            if (m_OwnBuiltinTextures)
+                builtintex::GenerateBuiltinTextures();
+            m_Material->SetTexture(RavidoDev::FastPropertyName("_MainTex"), builtintex::GetWhiteTexture());
+        }
 
-        MeshRenderer& plane = AddMeshRenderer("Plane", MakePlaneMesh(), Vector3f(0.0f, 0.0f, 0.0f));
+        // The named shaders cull back faces and read every channel: they draw the engine's own
+        // plane and cube, the cube scaled to the test's size.
+        const bool primitives = options.shaderName != nullptr;
+        MeshRenderer& plane = AddMeshRenderer(
+            "Plane", primitives ? MakePrimitive(PrimitiveMeshes::kPlane) : MakePlaneMesh(), Vector3f(0.0f, 0.0f, 0.0f));
         plane.SetShadowCastingMode(kShadowCastingOff);
-        AddMeshRenderer("Cube", MakeCubeMesh(), kCubeCentre);
+        MeshRenderer& cube
+            = AddMeshRenderer("Cube", primitives ? MakePrimitive(PrimitiveMeshes::kCube) : MakeCubeMesh(), kCubeCentre);
+        if (primitives)
+            cube.GetGameObject().QueryComponentTransform()->SetLocalScale(
+                Vector3f(2.0f * kCubeHalfSize, 2.0f * kCubeHalfSize, 2.0f * kCubeHalfSize));
 
         m_Sun.reset(new RuntimeLight(kLightDirectional));
         m_Sun->SetTransform(LightPose(Vector3f(0.0f, 10.0f, 0.0f), kSunTravel));
         m_Sun->SetShadowType(kShadowHard);
+        m_Sun->SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
         m_Sun->SetEnabled(true);
 
         m_Camera = &m_Scene->MakeCamera("Main");
@@ -142,8 +171,17 @@ public:
 
     ~ShadowFrameWorld()
     {
+        if (m_Settings != nullptr)
+        {
+            // Fog off and a black ambient put the built-in values back for the next frames.
+            m_Settings->SetUseFog(false);
+            m_Settings->ApplyFogParams();
+            m_Settings->SetAmbientSkyColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+            m_Settings->SetupAmbient();
+        }
         ReleaseHeldHeader();
         m_Point.reset();
+        m_Spot.reset();
         m_Sun.reset();
         InstallShadowCasterDrawing();
         m_Scene.reset();
@@ -151,6 +189,10 @@ public:
         for (size_t i = 0; i < m_SavedManagers.size(); ++i)
             SetManagerPtrInContext(kShadowFrameSlots[i], m_SavedManagers[i]);
         DestroyObjects(m_Objects);
+        if (m_OwnBuiltinTextures)
+            builtintex::DestroyBuiltinTexturesForTests();
+        if (m_OwnSkyboxHooks)
+            Skybox::CleanupClass();
         RenderBufferManager::CleanupRenderBufferManager();
         // The meshes' formats keep the device's declarations, which go with the device after
         // the test; the next test's device makes its own.
@@ -167,6 +209,70 @@ public:
         m_Point->SetTransform(pose);
         m_Point->SetIntensity(intensity);
         m_Point->SetEnabled(true);
+    }
+
+    // A white spot light shining straight down with that cone, casting no shadows.
+    void AddSpotLight(const Vector3f& position, float range, float angle, float intensity)
+    {
+        m_Spot.reset(new RuntimeLight(kLightSpot));
+        m_Spot->GetWritableData().m_Range = range;
+        m_Spot->GetWritableData().m_SpotAngle = angle;
+        m_Spot->SetTransform(LightPose(position, Vector3f(0.0f, -1.0f, 0.0f)));
+        m_Spot->SetIntensity(intensity);
+        m_Spot->SetEnabled(true);
+    }
+
+    // Render settings with a flat grey ambient of that level, applied to the built-in values.
+    RenderSettings& Settings(float ambient = 0.4f)
+    {
+        if (m_Settings == nullptr)
+        {
+            m_Settings = MakeObject<RenderSettings>();
+            SetManagerPtrInContext(kRenderSettings, m_Settings);
+        }
+        m_Settings->SetAmbientMode(RenderSettings::kAmbientModeFlat);
+        m_Settings->SetAmbientSkyColor(ColorRGBAf(ambient, ambient, ambient, 1.0f));
+        m_Settings->SetupAmbient();
+        return *m_Settings;
+    }
+
+    Velto::Material& GetMaterial() { return *m_Material; }
+
+    // The camera clears to a "Skybox/6 Sided" sky of the render settings whose faces (front +z,
+    // back -z, left +x, right -x, up +y, down -y) are each a texture of one colour.
+    void UseSixSidedSky(const ColorRGBA32 (&faces)[6])
+    {
+        Velto::Material* sky = MakeStoredShaderMaterial(SurfaceShaders::MakeShader("Skybox/6 Sided"), m_Objects);
+        const char* const names[6] = { "_FrontTex", "_BackTex", "_LeftTex", "_RightTex", "_UpTex", "_DownTex" };
+        for (int face = 0; face < 6; ++face)
+        {
+            Texture2D& texture = *MakeObject<Texture2D>();
+            EXPECT_TRUE(texture.InitTexture(4, 4, kTexFormatRGBA32, 0));
+            const std::vector<ColorRGBA32> pixels(16, faces[face]);
+            texture.SetPixels32(0, pixels.data(), int(pixels.size()));
+            texture.Apply(false, false);
+            sky->SetTexture(RavidoDev::FastPropertyName(names[face]), &texture);
+        }
+        // Tint and exposure that leave the texels as they are.
+        sky->SetColor(RavidoDev::FastPropertyName("_Tint"), ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f));
+        sky->SetFloat(RavidoDev::FastPropertyName("_Exposure"), 1.0f);
+        Settings().SetSkyboxMaterial(sky);
+        m_Camera->SetClearFlags(1);
+        // The camera reaches the sky through the skybox class's hooks.
+        m_OwnSkyboxHooks = Camera::GetRoadHooks().getSkyboxMaterial == nullptr;
+        if (m_OwnSkyboxHooks)
+            Skybox::InitializeClass();
+    }
+
+    // The camera moved to look from that point at the other.
+    void LookAt(const Vector3f& from, const Vector3f& at)
+    {
+        const Vector3f direction = at - from;
+        const bool vertical = std::fabs(direction.y) > 0.9f * Magnitude(direction);
+        Quaternionf rotation;
+        EXPECT_TRUE(LookRotationToQuaternion(
+            direction, vertical ? Vector3f(0.0f, 0.0f, 1.0f) : Vector3f(0.0f, 1.0f, 0.0f), &rotation));
+        m_Scene->TransformOf(*m_Camera).SetPositionAndRotation(from, rotation);
     }
 
     void Render()
@@ -248,6 +354,13 @@ private:
         }
     }
 
+    Mesh& MakePrimitive(PrimitiveMeshes::Kind kind)
+    {
+        Mesh& mesh = *MakeObject<Mesh>();
+        PrimitiveMeshes::FillMesh(mesh, kind);
+        return mesh;
+    }
+
     Mesh& MakePlaneMesh()
     {
         std::vector<Vector3f> positions, normals;
@@ -282,7 +395,8 @@ private:
         return renderer;
     }
 
-    static constexpr int kShadowFrameSlots[4] = { kQualitySettings, kBuildSettings, kGraphicsSettings, kScriptMapper };
+    static constexpr int kShadowFrameSlots[5]
+        = { kQualitySettings, kBuildSettings, kGraphicsSettings, kScriptMapper, kRenderSettings };
 
     std::vector<int>& m_Objects;
     std::vector<Object*> m_SavedManagers;
@@ -290,7 +404,11 @@ private:
     Velto::Material* m_Material = nullptr;
     std::unique_ptr<RuntimeLight> m_Sun;
     std::unique_ptr<RuntimeLight> m_Point;
+    std::unique_ptr<RuntimeLight> m_Spot;
     Camera* m_Camera = nullptr;
+    RenderSettings* m_Settings = nullptr;
+    bool m_OwnBuiltinTextures = false;
+    bool m_OwnSkyboxHooks = false;
 };
 
 class ShadowedFrameGLESTest : public ScreenGLESTest
@@ -315,6 +433,17 @@ protected:
     {
         m_World.reset(new ShadowFrameWorld(m_FrameObjects, options));
         return *m_World;
+    }
+
+    // The world drawn with one of the builder's named shaders in that colour, under a grey ambient.
+    ShadowFrameWorld& MakeNamedShaderWorld(const char* shaderName, const ColorRGBAf& color = kShadowFrameAlbedo)
+    {
+        ShadowFrameOptions options;
+        options.shaderName = shaderName;
+        options.color = color;
+        ShadowFrameWorld& world = MakeWorld(options);
+        world.Settings();
+        return world;
     }
 
     // From here on the frames go through the device client with a render thread, on a device of
@@ -462,6 +591,144 @@ TEST_F(ShadowedFrameGLESTest, WithScreenSpaceShadowsTheCascadesAreCollectedIntoT
         EXPECT_EQ(layout.tilesDown, header->tilesDown);
         EXPECT_EQ(header->width * layout.tilesDown, header->height * layout.tilesAcross);
         ExpectLitAndShadowed(world);
+        m_World.reset();
+    }
+}
+
+TEST_F(ShadowedFrameGLESTest, UnderTheStandardShaderTheCubesLitFaceIsBrighterThanItsFarOneBothInItsColour)
+{
+    ShadowFrameWorld& world = MakeNamedShaderWorld("Standard", ColorRGBAf(0.8f, 0.3f, 0.2f, 1.0f));
+    // The sun comes from -x: the top takes it at 45 degrees, the +x side not at all.
+    world.LookAt(Vector3f(4.0f, 5.0f, 0.5f), kCubeCentre);
+    world.Render();
+    const std::vector<uint8_t> lit = world.PixelAt(kCubeCentre + Vector3f(0.0f, kCubeHalfSize, 0.0f));
+    const std::vector<uint8_t> far = world.PixelAt(kCubeCentre + Vector3f(kCubeHalfSize, 0.0f, 0.0f));
+    for (const std::vector<uint8_t>* face : { &lit, &far })
+        EXPECT_TRUE((*face)[0] > (*face)[1] + 10 && (*face)[1] >= (*face)[2]) << PixelText(*face);
+    EXPECT_GT(int(lit[0]), int(far[0]) + 30) << PixelText(lit) << "/ " << PixelText(far);
+}
+
+TEST_F(ShadowedFrameGLESTest, UnderTheStandardShaderTheCubeShadowsThePlane)
+{
+    ShadowFrameWorld& world = MakeNamedShaderWorld("Standard");
+    world.Render();
+    ASSERT_NE(nullptr, world.HeldHeader()) << "the sun's shadow map is drawn";
+    const std::vector<uint8_t> shadowed = world.PixelAt(ShadowOfCubeTop());
+    const std::vector<uint8_t> lit = world.PixelAt(Vector3f(-3.0f, 0.0f, 3.0f));
+    EXPECT_LT(Grey(shadowed), 0.75f * Grey(lit)) << PixelText(shadowed) << "/ " << PixelText(lit);
+}
+
+TEST_F(ShadowedFrameGLESTest, WithLinearFogTheFarPlaneTakesTheFogColourAndTheNearCubeNot)
+{
+    ShadowFrameWorld& world = MakeNamedShaderWorld("Standard");
+    RenderSettings& settings = world.Settings();
+    // The camera is 12 above the plane and 9 above the cube's top.
+    settings.SetUseFog(true);
+    settings.SetFogMode(RenderSettings::kFogModeLinear);
+    settings.SetLinearFogStart(10.0f);
+    settings.SetLinearFogEnd(11.5f);
+    settings.SetFogColor(ColorRGBAf(1.0f, 0.0f, 1.0f, 1.0f));
+    settings.ApplyFogParams();
+    world.Render();
+    const std::vector<uint8_t> plane = world.PixelAt(Vector3f(-3.0f, 0.0f, 3.0f));
+    const std::vector<uint8_t> top = world.PixelAt(kCubeCentre + Vector3f(0.0f, kCubeHalfSize, 0.0f));
+    EXPECT_TRUE(NearPixel({ 255, 0, 255, 255 }, plane, 3)) << PixelText(plane);
+    EXPECT_GT(int(top[1]), 60) << PixelText(top);
+}
+
+TEST_F(ShadowedFrameGLESTest, UnderTheStandardShaderAPointLightBrightensThePlaneNearItOnly)
+{
+    ShadowFrameWorld& world = MakeNamedShaderWorld("Standard");
+    world.Render();
+    const Vector3f underLamp(-3.0f, 0.0f, -3.0f);
+    const Vector3f far(3.0f, 0.0f, 3.0f);
+    const std::vector<uint8_t> nearBefore = world.PixelAt(underLamp);
+    const std::vector<uint8_t> farBefore = world.PixelAt(far);
+    world.AddPointLight(Vector3f(-3.0f, 1.0f, -3.0f), 2.5f, 0.5f);
+    world.Render();
+    const std::vector<uint8_t> nearAfter = world.PixelAt(underLamp);
+    const std::vector<uint8_t> farAfter = world.PixelAt(far);
+    EXPECT_GT(Grey(nearAfter), Grey(nearBefore) + 20) << PixelText(nearBefore) << "/ " << PixelText(nearAfter);
+    EXPECT_TRUE(NearPixel(farBefore, farAfter, 1)) << PixelText(farBefore) << "/ " << PixelText(farAfter);
+}
+
+TEST_F(ShadowedFrameGLESTest, UnlitColorDrawsItsColourWithinOneWhateverTheLight)
+{
+    ShadowFrameWorld& world = MakeNamedShaderWorld("Unlit/Color", ColorRGBAf(0.2f, 0.6f, 0.4f, 1.0f));
+    world.Render();
+    for (const Vector3f& point :
+        { kCubeCentre + Vector3f(0.0f, kCubeHalfSize, 0.0f), ShadowOfCubeTop(), Vector3f(-3.0f, 0.0f, 3.0f) })
+    {
+        const std::vector<uint8_t> pixel = world.PixelAt(point);
+        EXPECT_TRUE(NearPixel({ 51, 153, 102, 255 }, pixel, 1)) << PixelText(pixel);
+    }
+}
+
+TEST_F(ShadowedFrameGLESTest, UnderTheStandardShaderASpotLightsConeIsBrighterThanOutsideIt)
+{
+    ShadowFrameWorld& world = MakeNamedShaderWorld("Standard");
+    world.Render();
+    const Vector3f inCone(-3.0f, 0.0f, -3.0f);
+    const Vector3f outside(-3.0f, 0.0f, 0.0f);
+    const std::vector<uint8_t> inBefore = world.PixelAt(inCone);
+    const std::vector<uint8_t> outBefore = world.PixelAt(outside);
+    // A cone of 40 degrees from 3 above: about 1.1 wide on the plane, well short of the other point.
+    world.AddSpotLight(Vector3f(-3.0f, 3.0f, -3.0f), 6.0f, 40.0f, 0.8f);
+    world.Render();
+    const std::vector<uint8_t> inAfter = world.PixelAt(inCone);
+    const std::vector<uint8_t> outAfter = world.PixelAt(outside);
+    EXPECT_GT(Grey(inAfter), Grey(inBefore) + 20) << PixelText(inBefore) << "/ " << PixelText(inAfter);
+    EXPECT_TRUE(NearPixel(outBefore, outAfter, 1)) << PixelText(outBefore) << "/ " << PixelText(outAfter);
+}
+
+TEST_F(ShadowedFrameGLESTest, TransparentDiffuseAtHalfAlphaBlendsOverWhatIsBehind)
+{
+    // Plane and cube are both drawn with it: over the blue clear the plane is half red, half blue.
+    ShadowFrameWorld& world
+        = MakeNamedShaderWorld("Legacy Shaders/Transparent/Diffuse", ColorRGBAf(1.0f, 0.0f, 0.0f, 0.5f));
+    world.Render();
+    const std::vector<uint8_t> plane = world.PixelAt(Vector3f(-3.0f, 0.0f, 3.0f));
+    EXPECT_GT(int(plane[0]), 40) << PixelText(plane);
+    EXPECT_NEAR(127, int(plane[2]), 3) << PixelText(plane);
+    EXPECT_LT(int(plane[1]), 3) << PixelText(plane);
+}
+
+TEST_F(ShadowedFrameGLESTest, TransparentCutoutDiffuseDiscardsBelowTheCutoff)
+{
+    for (float alpha : { 0.4f, 0.6f })
+    {
+        SCOPED_TRACE(alpha);
+        ShadowFrameWorld& world
+            = MakeNamedShaderWorld("Legacy Shaders/Transparent/Cutout/Diffuse", ColorRGBAf(1.0f, 0.0f, 0.0f, alpha));
+        world.GetMaterial().SetFloat(RavidoDev::FastPropertyName("_Cutoff"), 0.5f);
+        world.Render();
+        const std::vector<uint8_t> plane = world.PixelAt(Vector3f(-3.0f, 0.0f, 3.0f));
+        if (alpha < 0.5f)
+            EXPECT_TRUE(NearPixel({ 0, 0, 255, 255 }, plane, 1)) << PixelText(plane);
+        else
+            EXPECT_TRUE(plane[0] > 40 && plane[2] < 3) << PixelText(plane);
+        m_World.reset();
+    }
+}
+
+TEST_F(ShadowedFrameGLESTest, TheSixSidedSkyShowsEachFaceOnItsAxis)
+{
+    const ColorRGBA32 faces[6]
+        = { ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 255), ColorRGBA32(0, 0, 255, 255),
+              ColorRGBA32(255, 255, 0, 255), ColorRGBA32(0, 255, 255, 255), ColorRGBA32(255, 0, 255, 255) };
+    const Vector3f axes[6] = { Vector3f(0.0f, 0.0f, 1.0f), Vector3f(0.0f, 0.0f, -1.0f), Vector3f(1.0f, 0.0f, 0.0f),
+        Vector3f(-1.0f, 0.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.0f, -1.0f, 0.0f) };
+    // Far from the plane and the cube, so that only the sky is in view.
+    const Vector3f eye(100.0f, 1.0f, 100.0f);
+    for (int face = 0; face < 6; ++face)
+    {
+        SCOPED_TRACE(face);
+        ShadowFrameWorld& world = MakeNamedShaderWorld("Standard");
+        world.UseSixSidedSky(faces);
+        world.LookAt(eye, eye + axes[face]);
+        world.Render();
+        const std::vector<uint8_t> middle = ReadMaterialPixel(GetGfxDevice(), kScreenSize / 2, kScreenSize / 2);
+        EXPECT_TRUE(NearPixel({ faces[face].r, faces[face].g, faces[face].b, 255 }, middle, 2)) << PixelText(middle);
         m_World.reset();
     }
 }

@@ -7,6 +7,11 @@ namespace TestScripts
     // Material and shader calls as scripts make them.
     public static class MaterialBindings
     {
+        public static string FindUnknownShader()
+        {
+            return (Shader.Find("Nope") == null).ToString();
+        }
+
         public static string Passes(Material material)
         {
             return material.passCount + "," + material.SetPass(-1) + "," + material.SetPass(material.passCount);

@@ -1,0 +1,28 @@
+#include "Tools/DataWriter/BuiltinExtraResources.h"
+
+namespace BuiltinExtraResources
+{
+const ShaderRow kShaderRows[] = {
+    { 46, "Standard" },
+    { 100, "Legacy Shaders/Diffuse" },
+    { 101, "Legacy Shaders/Specular" },
+    { 102, "Legacy Shaders/Bumped Diffuse" },
+    { 103, "Legacy Shaders/Bumped Specular" },
+    { 104, "Legacy Shaders/VertexLit" },
+    { 105, "Legacy Shaders/Transparent/Diffuse" },
+    { 106, "Legacy Shaders/Transparent/VertexLit" },
+    { 107, "Legacy Shaders/Transparent/Cutout/Diffuse" },
+    { 108, "Legacy Shaders/Transparent/Cutout/VertexLit" },
+    { 109, "Legacy Shaders/Self-Illumin/Diffuse" },
+    { 200, "Unlit/Color" },
+    { 201, "Unlit/Texture" },
+    { 202, "Unlit/Transparent" },
+    { 300, "Mobile/Diffuse" },
+    { 301, "Mobile/VertexLit" },
+    { 400, "Skybox/Procedural" },
+    { 401, "Skybox/6 Sided" },
+    { 500, "Particles/Additive" },
+    { 501, "Particles/Alpha Blended" },
+};
+const int kShaderRowCount = static_cast<int>(sizeof(kShaderRows) / sizeof(kShaderRows[0]));
+} // namespace BuiltinExtraResources

@@ -1,0 +1,18 @@
+#pragma once
+
+// What "Resources/velto_builtin_extra" holds, by file id: the shaders games find by name and the
+// default materials. Ids stay as they are once written, so built games keep finding them.
+namespace BuiltinExtraResources
+{
+struct ShaderRow
+{
+    long long fileID;
+    const char* name;
+};
+extern const ShaderRow kShaderRows[];
+extern const int kShaderRowCount;
+
+// "Default-Material" (Standard, white) and "Default-Skybox" (Skybox/Procedural).
+const long long kDefaultMaterialFileID = 10;
+const long long kDefaultSkyboxFileID = 11;
+} // namespace BuiltinExtraResources
