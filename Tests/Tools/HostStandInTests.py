@@ -417,8 +417,9 @@ class BuiltinResources(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             app = make_game(folder, "--script-class", "PrimitivesCheck")
             storage = os.path.join(folder, "storage")
-            # Past the splash hold and two seconds of game time.
-            exit_code, output = play(app, storage, "--wait", "8", "--screenshot", "--quit")
+            # Past the splash hold and two seconds of game time, with room for a sanitizer build on a
+            # loaded machine, whose frames may each take longer than the game's largest time step.
+            exit_code, output = play(app, storage, "--wait", "16", "--screenshot", "--quit")
             self.assertEqual(0, exit_code, output)
             for line in ("PrimitivesCheck: main camera Main Camera\n", "PrimitivesCheck: Shader.Find(Nope) null\n",
                          "PrimitivesCheck: Shader.Find(Standard) found\n"):
