@@ -1,5 +1,7 @@
 #include "Modules/Terrain/TerrainData.h"
 
+#include "Modules/Terrain/Terrain.h"
+
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
@@ -13,6 +15,11 @@ IMPLEMENT_OBJECT_SERIALIZE(TerrainData)
 
 namespace
 {
+Terrain* TerrainOf(Velto::GameObject& user)
+{
+    return static_cast<Terrain*>(user.QueryComponentExactTypeImplementation(kClassIDTerrain));
+}
+
 void SendTerrainChanged(Velto::GameObject& user, int flags)
 {
     MessageData data;
@@ -86,10 +93,32 @@ bool TerrainData::HasUser(Velto::GameObject* user) const
 
 void TerrainData::NotifyUsers(int flags)
 {
-    ForEachLiveUser([flags](Velto::GameObject& user) { SendTerrainChanged(user, flags); });
+    ForEachLiveUser(
+        [flags](Velto::GameObject& user)
+        {
+            if (Terrain* terrain = TerrainOf(user))
+                terrain->OnTerrainChanged(flags);
+            SendTerrainChanged(user, flags);
+        });
 }
 
 void TerrainData::NotifyUsersOnTreeUpdated(int treeIndex)
 {
-    ForEachLiveUser([](Velto::GameObject& user) { SendTerrainChanged(user, kChangedTrees); });
+    ForEachLiveUser(
+        [treeIndex](Velto::GameObject& user)
+        {
+            if (Terrain* terrain = TerrainOf(user))
+                terrain->OnTreeUpdated(treeIndex);
+            SendTerrainChanged(user, kChangedTrees);
+        });
+}
+
+void TerrainData::SetLightmapIndexOnUsers(int lightmapIndex)
+{
+    ForEachLiveUser(
+        [lightmapIndex](Velto::GameObject& user)
+        {
+            if (Terrain* terrain = TerrainOf(user))
+                terrain->SetLightmapIndex(lightmapIndex, 0);
+        });
 }

@@ -48,6 +48,8 @@ class TerrainData : public NamedObject
     // Each live user's terrain hears the flags first, then the game object gets "OnTerrainChanged".
     void NotifyUsers(int flags);
     void NotifyUsersOnTreeUpdated(int treeIndex);
+    // Each live user's terrain takes the index as its static lightmap index.
+    void SetLightmapIndexOnUsers(int lightmapIndex);
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
