@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/Material.h"
 
 #include <cstdint>
+#include <limits>
 
 class Camera;
 class TerrainRenderer;
@@ -68,6 +69,12 @@ public:
     void SetHeightmapPixelError(float error) { m_HeightmapPixelError = error; }
     float GetHeightmapPixelError() const { return m_HeightmapPixelError; }
     void SetHeightmapMaximumLOD(int lod) { m_HeightmapMaximumLOD = lod; }
+    int GetHeightmapMaximumLOD() const { return m_HeightmapMaximumLOD; }
+    // Splat maps at every distance when only the heightmap is drawn.
+    float GetSplatDistanceForRendering() const
+    {
+        return m_EditorRenderFlags == kRenderHeightmap ? std::numeric_limits<float>::max() : m_SplatMapDistance;
+    }
     void SetSplatMapDistance(float distance) { m_SplatMapDistance = distance; }
     float GetSplatMapDistance() const { return m_SplatMapDistance; }
     void SetEditorRenderFlags(int flags) { m_EditorRenderFlags = flags; }

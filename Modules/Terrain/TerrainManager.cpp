@@ -2,6 +2,7 @@
 
 #include "Modules/Terrain/Terrain.h"
 #include "Modules/Terrain/TerrainData.h"
+#include "Modules/Terrain/TerrainRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Interfaces/ITerrainPhysics.h"
@@ -77,6 +78,8 @@ void TerrainManager::CullAllTerrains(Camera* camera, const CullingParameters& pa
         return;
     // A terrain's handlers may switch terrains off while they are culled: walk a copy.
     const dynamic_array<Terrain*, 8> terrains(m_ActiveTerrains);
+    dynamic_array<Terrain*> visible(kMemTempAlloc);
+    visible.reserve(terrains.size());
     for (Terrain* terrain : terrains)
     {
         Velto::GameObject* gameObject = terrain->GetGameObjectPtr();
@@ -85,7 +88,36 @@ void TerrainManager::CullAllTerrains(Camera* camera, const CullingParameters& pa
         terrain->CheckPositionChanged();
         terrain->GarbageCollectRenderers();
         terrain->FlushDirty();
-        terrain->GetRenderer(*camera, true);
+        Terrain::Renderer* renderer = terrain->GetRenderer(*camera, true);
+        if (renderer == nullptr)
+            continue;
+        visible.push_back(terrain);
+        if (terrain->NeedRenderTerrainGeometry())
+            renderer->terrain->RenderStep1(*camera, terrain->GetHeightmapMaximumLOD(),
+                terrain->GetHeightmapPixelError(), terrain->GetSplatDistanceForRendering());
+    }
+    // Transitions are settled only once every terrain chose its levels, across the borders of
+    // neighbours drawn for the same camera.
+    for (Terrain* terrain : visible)
+    {
+        if (!terrain->NeedRenderTerrainGeometry())
+            continue;
+        TerrainRenderer* neighbors[4] = {};
+        for (int side = 0; side < 4; ++side)
+        {
+            Terrain* neighbor = terrain->GetNeighbor(side);
+            Terrain::Renderer* entry = neighbor != nullptr && neighbor->NeedRenderTerrainGeometry()
+                ? neighbor->GetRenderer(*camera, false)
+                : nullptr;
+            neighbors[side] = entry != nullptr ? entry->terrain : nullptr;
+        }
+        terrain->GetRenderer(*camera, false)
+            ->terrain->SetNeighbors(neighbors[0], neighbors[3], neighbors[1], neighbors[2]);
+    }
+    for (Terrain* terrain : visible)
+    {
+        if (terrain->NeedRenderTerrainGeometry())
+            terrain->GetRenderer(*camera, false)->terrain->RenderStep2();
     }
 }
 
