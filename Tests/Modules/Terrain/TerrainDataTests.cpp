@@ -5,6 +5,10 @@
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
+#include "Runtime/Serialization/MemoryCacheReader.h"
+#include "Runtime/Serialization/MemoryCacheWriter.h"
+#include "Runtime/Serialization/StreamedBinaryRead.h"
+#include "Runtime/Serialization/StreamedBinaryWrite.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Objects/SceneTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
@@ -331,4 +335,54 @@ TEST_F(TerrainDataUsersTest, AUserLeavingWhileTheUsersAreToldMakesNobodyMissTheN
     EXPECT_EQ(1u, recorders[1]->m_Flags.size()) << "the user behind the one that left is still told";
     EXPECT_EQ(1u, recorders[2]->m_Flags.size()) << "the ids were taken before the first handler ran";
     EXPECT_EQ(std::vector<int> { users[1]->GetInstanceID() }, m_Data->GetUsers());
+}
+
+namespace
+{
+// The object's fields in the given byte order, and read back by the reader of that order.
+template<bool kSwap>
+dynamic_array<uint8_t> WriteTerrainStream(TerrainData& data)
+{
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter memory(bytes);
+    StreamedBinaryWrite<kSwap> writer;
+    writer.Init(0, BuildTargetSelection::NoTarget());
+    writer.GetCachedWriter().InitWrite(memory);
+    writer.Transfer(data, "Base");
+    writer.GetCachedWriter().CompleteWriting();
+    return bytes;
+}
+
+template<bool kSwap>
+bool ReadTerrainStream(TerrainData& data, const dynamic_array<uint8_t>& bytes)
+{
+    MemoryCacheReader memory(bytes);
+    StreamedBinaryRead<kSwap> reader;
+    reader.Init(0, kMemDefault);
+    reader.GetCachedReader().InitRead(memory, 0, bytes.size());
+    data.VirtualRedirectTransfer(reader);
+    reader.GetCachedReader().End();
+    return !reader.GetCachedReader().IsOutOfBounds();
+}
+} // namespace
+
+TEST_F(TerrainDataTest, EitherByteOrderReadsBackEveryFieldTheTreesInsideTheDetailsToo)
+{
+    ASSERT_TRUE(ReadObjectStream(*m_Data, TwoTreeTerrain().Bytes()));
+    const dynamic_array<uint8_t> plain = WriteObjectStream(*m_Data);
+    for (bool swapped : { false, true })
+    {
+        TerrainData* copy = VELTO_NEW(TerrainData, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(copy);
+        const bool read = swapped ? ReadTerrainStream<true>(*copy, WriteTerrainStream<true>(*m_Data))
+                                  : ReadTerrainStream<false>(*copy, WriteTerrainStream<false>(*m_Data));
+        ASSERT_TRUE(read) << swapped;
+        const dynamic_array<uint8_t> again = WriteObjectStream(*copy);
+        ASSERT_EQ(plain.size(), again.size()) << swapped;
+        EXPECT_EQ(0, std::memcmp(plain.data(), again.data(), plain.size())) << swapped;
+        ASSERT_EQ(2u, copy->GetTreeInstances().size()) << swapped;
+        EXPECT_EQ(0x11223344u, copy->GetTreeInstances()[1].color.AsUInt32()) << swapped;
+        EXPECT_EQ(200, copy->GetHeightmap().GetRawHeight(1, 0)) << swapped;
+        DestroySingleObject(copy);
+    }
 }
