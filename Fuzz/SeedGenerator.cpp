@@ -2262,11 +2262,14 @@ void WriteTerrainDataSeeds()
     TerrainData* terrain = VELTO_NEW(TerrainData, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
     Object::AllocateAndAssignInstanceID(terrain);
     Heightmap& heightmap = terrain->GetHeightmap();
-    heightmap.SetResolution(5);
-    for (int x = 0; x < 5; ++x)
-        for (int z = 0; z < 5; ++z)
-            heightmap.SetHeight(x, z, static_cast<int16_t>((x * 5 + z) * 1000));
-    heightmap.SetScale(Vector3f(2.0f, 30.0f, 2.0f));
+    heightmap.SetResolution(0);
+    heightmap.SetSize(Vector3f(64.0f, 30.0f, 64.0f));
+    const int side = heightmap.GetResolution();
+    std::vector<float> ramp(static_cast<size_t>(side) * side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            ramp[static_cast<size_t>(x + y * side)] = static_cast<float>(x * side + y) / (side * side);
+    heightmap.SetHeights(0, 0, side, side, ramp.data(), false);
     terrain->GetTreePrototypes().resize(1);
     TreeInstance tree;
     tree.position = Vector3f(0.5f, 0.0f, 0.5f);

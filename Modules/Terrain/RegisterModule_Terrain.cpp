@@ -1,15 +1,17 @@
 // Entry point of the terrain module.
 #include "Modules/Terrain/RegisterModule_Terrain.h"
+#include "Modules/Terrain/Terrain.h"
 #include "Modules/Terrain/TerrainData.h"
 #include "Modules/Terrain/TerrainManager.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace
 {
-// Registers Terrain, TerrainData and Tree with the class registry (TerrainData so far).
+// Registers TerrainData and Terrain with the class registry (Tree comes with the trees).
 void RegisterTerrainClasses(ClassRegistrationContext*)
 {
     RegisterClass_TerrainData();
+    RegisterClass_Terrain();
 }
 
 // Internal calls: ExportTerrainsBindings and ExportTerrainDataBindings.

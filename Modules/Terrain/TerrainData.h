@@ -9,17 +9,47 @@
 
 #include <vector>
 
+namespace Velto
+{
+class GameObject;
+}
+
 // A terrain's data as game data stores it: splats, details with the trees, and the height map.
-// The collider uses the height map and the trees; the rest is kept for the terrain renderer.
+// The game objects showing it are its users; they hear of every change, and rebuild what it names.
 class TerrainData : public NamedObject
 {
     DECLARE_OBJECT_CLASS(TerrainData, NamedObject)
+
+    // What changed, as the users hear it; several may be combined.
+    enum ChangedFlags
+    {
+        kChangedHeights = 1,
+        kChangedTrees = 2,
+        kChangedHeightsDelayed = 4,
+        kChangedFlushAll = 8,
+        kChangedDirtyDetails = 16,
+        kChangedDataDestroyed = 256
+    };
 
     TerrainData(MemLabelIdentifier label, ObjectCreationMode mode);
     ~TerrainData() override;
 
     void MainThreadCleanup() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void AwakeFromLoadThreaded() override;
+    void CheckConsistency() override;
     DECLARE_OBJECT_SERIALIZE()
+
+    // Users are kept by instance id, ascending, each once; a null game object counts as id 0.
+    void AddUser(Velto::GameObject* user);
+    void RemoveUser(Velto::GameObject* user);
+    bool HasUser(Velto::GameObject* user) const;
+    const std::vector<int>& GetUsers() const { return m_Users; }
+    // Each live user's terrain hears the flags first, then the game object gets "OnTerrainChanged".
+    void NotifyUsers(int flags);
+    void NotifyUsersOnTreeUpdated(int treeIndex);
+    // Each live user's terrain takes the index as its static lightmap index.
+    void SetLightmapIndexOnUsers(int lightmapIndex);
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -39,10 +69,24 @@ class TerrainData : public NamedObject
     DetailDatabase& GetDetailDatabase() { return m_DetailDatabase; }
 
 private:
+    // A handler may add or remove users (a terrain it deactivates leaves the list), so the ids are
+    // copied first and each is resolved when its turn comes; users no longer alive are skipped.
+    template<class Visit>
+    void ForEachLiveUser(Visit visit)
+    {
+        const std::vector<int> ids = m_Users;
+        for (int id : ids)
+        {
+            if (Velto::GameObject* user = dynamic_pptr_cast<Velto::GameObject>(Object::IDToPointer(id)))
+                visit(*user);
+        }
+    }
+
     SplatDatabase m_SplatDatabase;
     TreeDatabase m_TreeDatabase;
     DetailDatabase m_DetailDatabase;
     Heightmap m_Heightmap;
+    std::vector<int> m_Users;
 };
 
 void RegisterClass_TerrainData();

@@ -1,13 +1,26 @@
 #include "Modules/Terrain/TerrainManager.h"
 
+#include "Modules/Terrain/Terrain.h"
 #include "Modules/Terrain/TerrainData.h"
+#include "Modules/Terrain/TerrainRenderer.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
-#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Interfaces/ITerrainPhysics.h"
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Objects/ObjectModel/AwakeFromLoadQueue.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
+
+#include <algorithm>
 
 namespace
 {
 TerrainManager* s_TerrainManager = nullptr;
+
+uint16_t OffsetTerrainLightmapIndex(uint16_t index, int offset)
+{
+    return index <= 0xFFFD ? static_cast<uint16_t>(index + offset) : index;
+}
 } // namespace
 
 void InstallTerrainManager()
@@ -25,6 +38,11 @@ void UninstallTerrainManager()
     s_TerrainManager = nullptr;
 }
 
+TerrainManager::TerrainManager()
+    : m_ActiveTerrains(kMemRenderer)
+{
+}
+
 void* TerrainManager::Heightmap_GetPxHeightField(Heightmap& heightmap)
 {
     return heightmap.GetPxHeightField();
@@ -38,7 +56,7 @@ Vector3f TerrainManager::Heightmap_GetSize(Heightmap& heightmap)
 bool TerrainManager::GetInterpolatedHeight(
     const Object* terrain, const Vector3f& position, const Vector3f& offset, float& height)
 {
-    // The terrain is its data here; the renderer's terrain component will map onto the same.
+    // position is the world position asked about, offset the terrain's own.
     TerrainData* data = dynamic_pptr_cast<TerrainData>(const_cast<Object*>(terrain));
     if (data == nullptr)
         return false;
@@ -46,23 +64,158 @@ bool TerrainManager::GetInterpolatedHeight(
     const Vector3f size = heightmap.GetSize();
     if (size.x <= 0.0f || size.z <= 0.0f)
         return false;
-    const Vector3f local = position - offset;
-    height = heightmap.GetInterpolatedHeight(local.x / size.x, local.z / size.z) + offset.y;
+    const float u = (position.x - offset.x) / size.x;
+    const float v = (position.z - offset.z) / size.z;
+    if (!(u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f))
+        return false;
+    height = offset.y + heightmap.GetInterpolatedHeight(u, v);
     return true;
+}
+
+void TerrainManager::CullAllTerrains(Camera* camera, const CullingParameters& parameters)
+{
+    if (camera == nullptr)
+        return;
+    // A terrain's handlers may switch terrains off while they are culled: walk a copy.
+    const dynamic_array<Terrain*, 8> terrains(m_ActiveTerrains);
+    dynamic_array<Terrain*> visible(kMemTempAlloc);
+    visible.reserve(terrains.size());
+    for (Terrain* terrain : terrains)
+    {
+        Velto::GameObject* gameObject = terrain->GetGameObjectPtr();
+        if (gameObject == nullptr || (parameters.cullingMask & (1u << gameObject->GetLayer())) == 0)
+            continue;
+        terrain->CheckPositionChanged();
+        terrain->GarbageCollectRenderers();
+        terrain->FlushDirty();
+        Terrain::Renderer* renderer = terrain->GetRenderer(*camera, true);
+        if (renderer == nullptr)
+            continue;
+        visible.push_back(terrain);
+        if (terrain->NeedRenderTerrainGeometry())
+            renderer->terrain->RenderStep1(*camera, terrain->GetHeightmapMaximumLOD(),
+                terrain->GetHeightmapPixelError(), terrain->GetSplatDistanceForRendering());
+    }
+    // Transitions are settled only once every terrain chose its levels, across the borders of
+    // neighbours drawn for the same camera.
+    for (Terrain* terrain : visible)
+    {
+        if (!terrain->NeedRenderTerrainGeometry())
+            continue;
+        TerrainRenderer* neighbors[4] = {};
+        for (int side = 0; side < 4; ++side)
+        {
+            Terrain* neighbor = terrain->GetNeighbor(side);
+            Terrain::Renderer* entry = neighbor != nullptr && neighbor->NeedRenderTerrainGeometry()
+                ? neighbor->GetRenderer(*camera, false)
+                : nullptr;
+            neighbors[side] = entry != nullptr ? entry->terrain : nullptr;
+        }
+        terrain->GetRenderer(*camera, false)
+            ->terrain->SetNeighbors(neighbors[0], neighbors[3], neighbors[1], neighbors[2]);
+    }
+    for (Terrain* terrain : visible)
+    {
+        if (terrain->NeedRenderTerrainGeometry())
+            terrain->GetRenderer(*camera, false)->terrain->RenderStep2();
+    }
+}
+
+void TerrainManager::ClearLightmapsOnAllTerrains()
+{
+    dynamic_array<Object*> terrains(kMemTempAlloc);
+    Object::FindObjectsOfType(kClassIDTerrain, terrains);
+    for (Object* object : terrains)
+    {
+        if (object->IsPersistent())
+            continue;
+        Terrain* terrain = static_cast<Terrain*>(object);
+        terrain->SetLightmapIndex(-1, 0);
+        terrain->SetLightmapIndex(-1, 1);
+        terrain->SetLightmapST(Vector4f(1.0f, 1.0f, 0.0f, 0.0f), 0);
+        terrain->SetLightmapST(Vector4f(1.0f, 1.0f, 0.0f, 0.0f), 1);
+    }
+}
+
+void TerrainManager::AddTerrain(Terrain* terrain)
+{
+    if (terrain != nullptr
+        && std::find(m_ActiveTerrains.begin(), m_ActiveTerrains.end(), terrain) == m_ActiveTerrains.end())
+        m_ActiveTerrains.push_back(terrain);
+}
+
+void TerrainManager::RemoveTerrain(Terrain* terrain)
+{
+    Terrain** found = std::find(m_ActiveTerrains.begin(), m_ActiveTerrains.end(), terrain);
+    if (found != m_ActiveTerrains.end())
+        m_ActiveTerrains.erase(found);
+}
+
+Terrain* TerrainManager::GetActiveTerrain()
+{
+    return m_ActiveTerrains.empty() ? nullptr : m_ActiveTerrains[0];
 }
 
 const dynamic_array<Terrain*, 8>& TerrainManager::GetActiveTerrains()
 {
-    static dynamic_array<Terrain*, 8> s_None(kMemTerrain);
-    return s_None;
+    return m_ActiveTerrains;
 }
 
-AABB TerrainManager::GetWorldAABB(Terrain*)
+AABB TerrainManager::GetWorldAABB(Terrain* terrain)
 {
-    return AABB::zero;
+    return terrain != nullptr ? terrain->GetWorldAABB() : AABB::zero;
 }
 
-AABB TerrainManager::GetWorldAABB(Velto::Component*)
+AABB TerrainManager::GetWorldAABB(Velto::Component* component)
 {
-    return AABB::zero;
+    return GetWorldAABB(dynamic_pptr_cast<Terrain>(component));
+}
+
+void TerrainManager::OffsetLightmapIndices(AwakeFromLoadQueue& queue, int staticOffset, int dynamicOffset)
+{
+    for (const AwakeFromLoadQueue::Item& item : queue.GetItems(AwakeFromLoadQueue::kGameObjectAndComponentQueue))
+    {
+        Terrain* terrain = item.classId == kClassIDTerrain ? static_cast<Terrain*>(item.object) : nullptr;
+        if (terrain == nullptr)
+            continue;
+        const uint16_t first = OffsetTerrainLightmapIndex(terrain->GetLightmapIndex(0), staticOffset);
+        const uint16_t second = OffsetTerrainLightmapIndex(terrain->GetLightmapIndex(1), dynamicOffset);
+        terrain->SetLightmapIndices(first | (static_cast<uint32_t>(second) << 16));
+    }
+}
+
+void TerrainManager::OffsetLightmapIndices(RemapLightmapIndex remapStatic, RemapLightmapIndex remapDynamic)
+{
+    // The remap functions shift the indices from their first shifted index on and leave the
+    // reserved 0xFFFE and 0xFFFF alone.
+    for (Terrain* terrain : m_ActiveTerrains)
+    {
+        const int first = terrain->GetLightmapIndex(0), second = terrain->GetLightmapIndex(1);
+        const uint16_t remappedFirst = static_cast<uint16_t>(remapStatic != nullptr ? remapStatic(first) : first);
+        const uint16_t remappedSecond = static_cast<uint16_t>(remapDynamic != nullptr ? remapDynamic(second) : second);
+        terrain->SetLightmapIndices(remappedFirst | (static_cast<uint32_t>(remappedSecond) << 16));
+    }
+}
+
+Velto::GameObject* TerrainManager::CreateTerrainGameObject(TerrainData* data)
+{
+    Velto::GameObject& gameObject = Velto::CreateGameObject("Terrain", "Transform", "Terrain", nullptr);
+    if (Terrain* terrain = static_cast<Terrain*>(gameObject.QueryComponentExactTypeImplementation(kClassIDTerrain)))
+        terrain->SetTerrainData(PPtr<TerrainData>(data));
+    if (ITerrainPhysics* physics = GetITerrainPhysics())
+        physics->AttachTerrainCollider(gameObject, data);
+    return &gameObject;
+}
+
+void TerrainManager::ReconnectTerrainData()
+{
+    const dynamic_array<Terrain*, 8> terrains(m_ActiveTerrains);
+    for (Terrain* terrain : terrains)
+    {
+        TerrainData* data = terrain->GetTerrainData();
+        if (data == nullptr || data->HasUser(terrain->GetGameObjectPtr()))
+            continue;
+        terrain->RemoveFromManager();
+        terrain->AddToManager();
+    }
 }

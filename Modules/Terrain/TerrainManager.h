@@ -1,22 +1,24 @@
 #pragma once
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Interfaces/ITerrainManager.h"
 
-// The terrain module's services for other modules. The height map's kit height field, its size
-// and interpolated heights work; the rendering services answer empty until the terrain renderer
-// exists.
+// The terrain module's services for other modules: the active terrains, culled once per camera,
+// and the height map's kit height field and heights. Trees and details are not drawn yet.
 class TerrainManager : public ITerrainManager
 {
 public:
+    TerrainManager();
+
     void* Heightmap_GetPxHeightField(Heightmap& heightmap) override;
     Vector3f Heightmap_GetSize(Heightmap& heightmap) override;
     bool GetInterpolatedHeight(
         const Object* terrain, const Vector3f& position, const Vector3f& offset, float& height) override;
-    void CullAllTerrains(Camera* camera, const CullingParameters& parameters) override { }
-    void ClearLightmapsOnAllTerrains() override { }
-    void AddTerrain(Terrain* terrain) override { }
-    void RemoveTerrain(Terrain* terrain) override { }
-    Terrain* GetActiveTerrain() override { return nullptr; }
+    void CullAllTerrains(Camera* camera, const CullingParameters& parameters) override;
+    void ClearLightmapsOnAllTerrains() override;
+    void AddTerrain(Terrain* terrain) override;
+    void RemoveTerrain(Terrain* terrain) override;
+    Terrain* GetActiveTerrain() override;
     const dynamic_array<Terrain*, 8>& GetActiveTerrains() override;
     void UnloadTerrainsFromGfxDevice() override { }
     void ReloadTerrainsToGfxDevice() override { }
@@ -33,10 +35,14 @@ public:
     {
         return 0;
     }
-    void OffsetLightmapIndices(AwakeFromLoadQueue& queue, int offset, int count) override { }
-    void OffsetLightmapIndices(RemapLightmapIndex remapFirst, RemapLightmapIndex remapSecond) override { }
-    Velto::GameObject* CreateTerrainGameObject(TerrainData* data) override { return nullptr; }
-    void ReconnectTerrainData() override { }
+    // Indices up to 0xFFFD move by their offsets; 0xFFFE and 0xFFFF stay.
+    void OffsetLightmapIndices(AwakeFromLoadQueue& queue, int staticOffset, int dynamicOffset) override;
+    void OffsetLightmapIndices(RemapLightmapIndex remapStatic, RemapLightmapIndex remapDynamic) override;
+    Velto::GameObject* CreateTerrainGameObject(TerrainData* data) override;
+    void ReconnectTerrainData() override;
+
+private:
+    dynamic_array<Terrain*, 8> m_ActiveTerrains;
 };
 
 // The module's initialisation publishes one; its clean-up withdraws and frees it.

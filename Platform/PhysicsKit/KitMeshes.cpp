@@ -272,6 +272,38 @@ bool PxHeightFieldGeometry::isValid() const
         && heightScale > 0.0f && rowScale > 0.0f && columnScale > 0.0f;
 }
 
+bool PxHeightField::modifySamples(PxI32 startCol, PxI32 startRow, const PxHeightFieldDesc& subfieldDesc, bool)
+{
+    KitRecord("PxHeightField::modifySamples", getKitId(),
+        KitJoin({ std::to_string(startCol), std::to_string(startRow), std::to_string(subfieldDesc.nbRows),
+            std::to_string(subfieldDesc.nbColumns) }));
+    if (startCol < 0 || startRow < 0 || subfieldDesc.samples.data == nullptr
+        || subfieldDesc.samples.stride < sizeof(PxHeightFieldSample) || size_t(startRow) + subfieldDesc.nbRows > m_Rows
+        || size_t(startCol) + subfieldDesc.nbColumns > m_Columns)
+    {
+        PX_KIT_INVALID_PARAMETER("PxHeightField::modifySamples: the block leaves the height field");
+        return false;
+    }
+    for (PxU32 row = 0; row < subfieldDesc.nbRows; ++row)
+    {
+        for (PxU32 column = 0; column < subfieldDesc.nbColumns; ++column)
+        {
+            PxHeightFieldSample sample;
+            std::memcpy(&sample,
+                static_cast<const PxU8*>(subfieldDesc.samples.data)
+                    + (size_t(row) * subfieldDesc.nbColumns + column) * subfieldDesc.samples.stride,
+                sizeof(sample));
+            const size_t fieldRow = size_t(startRow) + row, fieldColumn = size_t(startCol) + column;
+            m_Heights[fieldRow * m_Columns + fieldColumn] = sample.height;
+            m_MaterialIndices0[fieldRow * m_Columns + fieldColumn] = sample.materialIndex0;
+            m_BulletHeights[fieldColumn * m_Rows + fieldRow] = sample.height;
+        }
+    }
+    m_MinHeight = *std::min_element(m_Heights.begin(), m_Heights.end());
+    m_MaxHeight = *std::max_element(m_Heights.begin(), m_Heights.end());
+    return true;
+}
+
 bool PxHeightFieldDesc::isValid() const
 {
     return nbRows >= 2 && nbColumns >= 2 && nbRows <= 0x8000 && nbColumns <= 0x8000 && samples.data != nullptr
@@ -429,11 +461,16 @@ PxHeightField* PxPhysics::createHeightField(const PxHeightFieldDesc& desc)
     field->m_BulletHeights.resize(count);
     field->m_MinHeight = 32767;
     field->m_MaxHeight = -32768;
+    field->m_MaterialIndices0.resize(count);
+    field->m_SampleStride = desc.samples.stride;
+    field->m_Thickness = desc.thickness;
+    field->m_ConvexEdgeThreshold = desc.convexEdgeThreshold;
     for (size_t i = 0; i < count; ++i)
     {
         PxHeightFieldSample sample;
         std::memcpy(&sample, static_cast<const PxU8*>(desc.samples.data) + i * desc.samples.stride, sizeof(sample));
         field->m_Heights[i] = sample.height;
+        field->m_MaterialIndices0[i] = sample.materialIndex0;
         field->m_MinHeight = std::min(field->m_MinHeight, sample.height);
         field->m_MaxHeight = std::max(field->m_MaxHeight, sample.height);
     }

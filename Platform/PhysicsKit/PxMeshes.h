@@ -174,6 +174,10 @@ public:
     PxReal getHeight(PxU32 row, PxU32 column) const { return m_Heights[row * m_Columns + column]; }
     PxI16 getMinHeight() const { return m_MinHeight; }
     PxI16 getMaxHeight() const { return m_MaxHeight; }
+    // Overwrites the block of samples the description holds, its first row at startRow and its
+    // first column at startCol; false (and nothing changed) when the block leaves the field.
+    bool modifySamples(
+        PxI32 startCol, PxI32 startRow, const PxHeightFieldDesc& subfieldDesc, bool shrinkBounds = false);
 
     PxU32 m_Rows = 0;
     PxU32 m_Columns = 0;
@@ -183,6 +187,11 @@ public:
     std::vector<PxI16> m_BulletHeights;
     PxI16 m_MinHeight = 0;
     PxI16 m_MaxHeight = 0;
+    // What the description gave beside the heights, for tests to read.
+    std::vector<PxU8> m_MaterialIndices0;
+    PxU32 m_SampleStride = 0;
+    PxReal m_Thickness = 0.0f;
+    PxReal m_ConvexEdgeThreshold = 0.0f;
 };
 
 // Kit-internal: references held by a geometry that points to a mesh or height field.

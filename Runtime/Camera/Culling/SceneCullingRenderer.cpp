@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/Scene/LODGroupManager.h"
 #include "Runtime/Camera/Scene/RendererScene.h"
+#include "Runtime/Core/Interfaces/ITerrainManager.h"
 #include "Runtime/Core/Interfaces/IUmbra.h"
 #include "Runtime/Meshes/Renderers/Renderer.h"
 #include "Runtime/Player/TimeManager.h"
@@ -96,6 +97,10 @@ void SceneCullingRenderer::CullScene(Camera& camera, CullResults& results)
     IntermediateRenderers& shared = scene.GetIntermediateRenderers();
     SetList(parameters.renderers[kSceneIntermediateRenderers], shared.GetSceneNodes(), shared.GetBoundingBoxes(),
         static_cast<int>(shared.GetRendererCount()));
+    // Terrains hand their patches to the camera as intermediate renderers: they cull first.
+    if (camera.GetCullingMask() != 0)
+        if (ITerrainManager* terrains = GetITerrainManager())
+            terrains->CullAllTerrains(&camera, parameters);
     IntermediateRenderers& own = camera.GetIntermediateRenderers();
     SetList(parameters.renderers[kCameraIntermediateRenderers], own.GetSceneNodes(), own.GetBoundingBoxes(),
         static_cast<int>(own.GetRendererCount()));

@@ -16,13 +16,15 @@
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 
+#include <vector>
+
 namespace
 {
 const Ray kDown(Vector3f(3.0f, 20.0f, 3.0f), Vector3f(0.0f, -1.0f, 0.0f));
 } // namespace
 
 // Terrain colliders on the simulating kit, with the physics module and the terrain manager
-// published: a 5 x 5 height map of cells 2 wide, 10 high, flat at half height (y = 5).
+// published: a 33 x 33 height map 8 wide and long, 10 high, flat at half height (y = 5).
 class TerrainColliderTest : public PhysicsSceneTest
 {
 protected:
@@ -41,11 +43,11 @@ protected:
         m_Data = VELTO_NEW(TerrainData, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
         Object::AllocateAndAssignInstanceID(m_Data);
         Heightmap& heightmap = m_Data->GetHeightmap();
-        heightmap.SetResolution(5);
-        heightmap.SetScale(Vector3f(2.0f, 10.0f, 2.0f));
-        for (int x = 0; x < 5; ++x)
-            for (int z = 0; z < 5; ++z)
-                heightmap.SetHeight(x, z, Heightmap::kMaxHeight / 2);
+        heightmap.SetResolution(0);
+        heightmap.SetSize(Vector3f(8.0f, 10.0f, 8.0f));
+        const int side = heightmap.GetResolution();
+        const std::vector<float> half(static_cast<size_t>(side) * side, 0.5f);
+        heightmap.SetHeights(0, 0, side, side, half.data(), false);
     }
     void TearDown() override
     {
