@@ -520,11 +520,12 @@ class Showcase(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             app = make_game(folder, "--showcase")
             storage = os.path.join(folder, "storage")
-            # Past the splash hold and two seconds of game time, a screenshot; then the message and,
-            # two seconds on, another.
+            # Once the script has made its second report, at 1.5 s of game time, a screenshot; then the
+            # message and, once it is answered and two seconds on, another. The steps wait on the log,
+            # not on the clock: a loaded machine takes longer to reach the first frame.
             exit_code, output, shots = play_keeping_screenshots(
-                app, storage, "--wait", "8", "--screenshot", "--wait", "1", "--send", "Canvas", "OnMsg", "recolour",
-                "--wait", "2", "--screenshot", "--wait", "1", "--quit")
+                app, storage, "--wait-for", "DemoBehaviour: at 1", "--screenshot", "--send", "Canvas", "OnMsg",
+                "recolour", "--wait-for", "DemoBehaviour: recoloured", "--wait", "2", "--screenshot", "--quit")
             self.assertEqual(0, exit_code, output)
             self.assertEqual(2, len(shots), output)
             self.assertNotIn("could not be loaded from the resource file", output)
@@ -534,7 +535,10 @@ class Showcase(unittest.TestCase):
             self.assertEqual(2, len(reports), output)
             (first_time, _, first_mover, first_sound), (second_time, cube_y, second_mover, second_sound) = [
                 tuple(int(value) for value in report) for report in reports]
-            self.assertAlmostEqual(1500, second_time, delta=100)
+            # A report comes in the first frame at or past its time, and a frame's step is at most
+            # the time manager's largest delta (a third of a second).
+            self.assertGreaterEqual(second_time, 1500)
+            self.assertLess(second_time, 1850)
             self.assertAlmostEqual(500, cube_y, delta=20)
             self.assertGreater(first_mover, 0)
             self.assertGreater(second_mover, first_mover)

@@ -4,6 +4,8 @@
 //
 //   velto-host <libVeltoPlayer.so> <application folder> <storage folder> [steps]
 //     --wait <seconds>                     sleeps
+//     --wait-for <text>                    waits until the player has printed a line holding text
+//                                          (two minutes at most, then goes on with a line saying so)
 //     --screenshot                         asks for a screenshot and prints the path it got
 //     --send <object> <method> <message>   sends a message to a game object
 //     --quit                               asks the player to quit
@@ -14,6 +16,7 @@
 // prints the shut-down time, from the quit to Game_Main's return.
 #include "Platform/TV/Host/HostEventFeed.h"
 #include "Platform/TV/Input/HostEventRecords.h"
+#include "Tools/HostStandIn/OutputWatch.h"
 
 #include <atomic>
 #include <chrono>
@@ -38,6 +41,7 @@ struct Step
     enum Kind
     {
         kWait,
+        kWaitFor,
         kScreenshot,
         kSend,
         kQuit,
@@ -46,6 +50,7 @@ struct Step
     Kind kind;
     double seconds;
     int symbol;
+    std::string text;
     std::string object;
     std::string method;
     std::string message;
@@ -71,6 +76,11 @@ bool ParseSteps(int argc, char** argv, std::vector<Step>& steps)
         {
             step.kind = Step::kWait;
             step.seconds = atof(argv[++index]);
+        }
+        else if (option == "--wait-for" && index + 1 < argc)
+        {
+            step.kind = Step::kWaitFor;
+            step.text = argv[++index];
         }
         else if (option == "--screenshot")
             step.kind = Step::kScreenshot;
@@ -101,6 +111,9 @@ bool ParseSteps(int argc, char** argv, std::vector<Step>& steps)
 // When the quit step asked the player to quit, in seconds since the start; negative before that.
 std::atomic<double> s_QuitAt(-1.0);
 
+// A game that never prints what a step waits for must not hold a test for ever.
+constexpr double kLongestWaitForSeconds = 120.0;
+
 // Seconds since the stand-in started, for the stamps of its own lines.
 double SecondsSinceStart()
 {
@@ -108,7 +121,7 @@ double SecondsSinceStart()
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - s_Start).count();
 }
 
-void RunSteps(const PlayerLibrary& library, const std::vector<Step>& steps)
+void RunSteps(const PlayerLibrary& library, const std::vector<Step>& steps, OutputWatch* watch)
 {
     for (const Step& step : steps)
     {
@@ -116,6 +129,13 @@ void RunSteps(const PlayerLibrary& library, const std::vector<Step>& steps)
         {
         case Step::kWait:
             std::this_thread::sleep_for(std::chrono::duration<double>(step.seconds));
+            break;
+        case Step::kWaitFor:
+            if (!watch->WaitFor(step.text, kLongestWaitForSeconds))
+            {
+                printf("velto-host: gave up waiting for \"%s\" at %.3f s\n", step.text.c_str(), SecondsSinceStart());
+                fflush(stdout);
+            }
             break;
         case Step::kScreenshot:
         {
@@ -190,9 +210,20 @@ int main(int argc, char** argv)
         setenv(HostEventFeed::kDescriptorVariable, std::to_string(pipeEnds[0]).c_str(), 1);
     }
 
+    OutputWatch watch;
+    bool watching = false;
+    for (const Step& step : steps)
+    {
+        if (step.kind == Step::kWaitFor && !watching && !(watching = watch.Start()))
+        {
+            fprintf(stderr, "velto-host: cannot watch the player's output\n");
+            return 2;
+        }
+    }
+
     printf("velto-host: Game_Main called at %.3f s\n", SecondsSinceStart());
     fflush(stdout);
-    std::thread host(RunSteps, library, steps);
+    std::thread host(RunSteps, library, steps, &watch);
     const int exitCode = library.gameMain(argv[2], argv[3]);
     const double returnedAt = SecondsSinceStart();
     printf("velto-host: Game_Main returned %d at %.3f s\n", exitCode, returnedAt);
@@ -200,6 +231,8 @@ int main(int argc, char** argv)
     if (quitAt >= 0.0)
         printf("velto-host: shut-down %.3f s from the quit to Game_Main's return\n", returnedAt - quitAt);
     fflush(stdout);
+    if (watching)
+        watch.Stop();
     // The host's thread may still wait for a screenshot the player will no longer take.
     host.detach();
     _exit(exitCode == -1 ? 255 : exitCode);
