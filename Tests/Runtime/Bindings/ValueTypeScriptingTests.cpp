@@ -30,6 +30,7 @@ const ValueTypeGroup kValueTypeGroups[] = {
     { "ValueTypeChecks", "Matrices" },
     { "ValueTypeChecks", "Shapes" },
     { "MathfChecks", "Run" },
+    { "MathfChecks", "Curves" },
 };
 
 std::string GroupName(const ::testing::TestParamInfo<ValueTypeGroup>& group)
