@@ -736,9 +736,9 @@ class PlayerControllerScreenshot(unittest.TestCase):
             app = make_script_game(folder, "PlayerController")
             storage = os.path.join(folder, "storage")
             # The remote's right arrow (host symbol 348), pressed once the scene plays: the player
-            # steps 4 to the right at 8 a second.
-            exit_code, output = play(app, storage, "--wait", "1", "--screenshot", "--key", "348", "--wait", "3",
-                                     "--screenshot", "--quit")
+            # steps 4 to the right at 8 a second, and the screenshot is of a frame after it arrived.
+            exit_code, output = play(app, storage, "--wait", "1", "--screenshot", "--key", "348", "--wait-for",
+                                     "PlayerController: arrived", "--screenshot", "--quit")
             self.assertEqual(0, exit_code, output)
             self.assertIn("PlayerController: arrived at (4.0, 0.0, 10.0)\n", output)
             rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
