@@ -34,5 +34,17 @@ namespace VeltoEngine
         public int MoveKey(int index, Keyframe key) { return INTERNAL_CALL_MoveKey(index, ref key); }
         public Keyframe[] keys { get { return GetKeys(); } set { SetKeys(value); } }
         public Keyframe this[int index] { get { Keyframe key; INTERNAL_CALL_GetKey_Internal(index, out key); return key; } }
+
+        // A straight line between two keys: each key's tangents are the line's slope.
+        public static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd)
+        {
+            float slope = timeEnd != timeStart ? (valueEnd - valueStart) / (timeEnd - timeStart) : 0f;
+            return new AnimationCurve(new Keyframe(timeStart, valueStart, 0f, slope), new Keyframe(timeEnd, valueEnd, slope, 0f));
+        }
+        // Flat at both keys, so the value eases out of the first and into the last.
+        public static AnimationCurve EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd)
+        {
+            return new AnimationCurve(new Keyframe(timeStart, valueStart, 0f, 0f), new Keyframe(timeEnd, valueEnd, 0f, 0f));
+        }
     }
 }

@@ -693,6 +693,9 @@ class GameScripts(unittest.TestCase):
             # The scene is loaded again by its build index, then by its name.
             ("SceneReloader", "SceneReloader: started 3 times in demo"),
             ("CollisionReporter", "CollisionReporter: the ball hit Floor through BoxCollider"),
+            ("ValueMath", "ValueMath: distance 5, yaw 36.9, turn 46.9, muzzle (1.3, 0.0, 1.4), tip (2.2, 0.0, 2.6), "
+             "short (1.2, 0.0, 1.6), heat RGBA(0.500, 0.000, 0.500, 1.000)"),
+            ("AnimationTrigger", "AnimationTrigger: closed until entered by Ball, door at (0.0, 3.0, 0.0)"),
         ]
         for script_class, line in cases:
             with self.subTest(script=script_class), tempfile.TemporaryDirectory() as folder:
@@ -725,6 +728,37 @@ class GameScripts(unittest.TestCase):
             assert_lines_in_order(self, output, ["InvalidOperationException: Thrower: out of fuel",
                                                  "Thrower: frame 6 ran after the exception"])
             self.assertRegex(output, r"out of fuel\nThrower\.Update \(\) \(at \S*/Thrower\.cs:\d+\)\n")
+
+
+class PlayerControllerScreenshot(unittest.TestCase):
+    def test_the_right_arrow_moves_the_players_cube_right_under_the_following_camera(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_script_game(folder, "PlayerController")
+            storage = os.path.join(folder, "storage")
+            # The remote's right arrow (host symbol 348), pressed once the scene plays: the player
+            # steps 4 to the right at 8 a second, and the screenshot is of a frame after it arrived.
+            exit_code, output = play(app, storage, "--wait", "1", "--screenshot", "--key", "348", "--wait-for",
+                                     "PlayerController: arrived", "--screenshot", "--quit")
+            self.assertEqual(0, exit_code, output)
+            self.assertIn("PlayerController: arrived at (4.0, 0.0, 10.0)\n", output)
+            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
+            height, width = len(rows), len(rows[0])
+            # The camera looks along +z with a vertical field of view of 60 degrees from 3 above the
+            # player and 10 behind; it trails the player sideways by its dead zone of 2, so the cube
+            # shows 2 right of the middle, on the row 3 below the middle at a distance of 10.
+            focal = (height / 2) / math.tan(math.radians(30))
+            row = int(height / 2 + focal * 3 / 10)
+
+            def seen(x):
+                return rows[row][int(width / 2 + focal * x / 10)]
+
+            red, green, blue = seen(2.0)
+            self.assertTrue(red >= 240 and green <= 15 and blue <= 15, "the cube shows %s" % (seen(2.0),))
+            # Where it started on the screen and in the world, and where an unmoved camera would show
+            # it, the camera's clear colour.
+            for x in (0.0, -2.0, 4.0):
+                for channel, expected in zip(seen(x), (51, 102, 204)):
+                    self.assertAlmostEqual(expected, channel, delta=2, msg="%s at %s" % (seen(x), x))
 
 
 class GUIClipScreenshot(unittest.TestCase):

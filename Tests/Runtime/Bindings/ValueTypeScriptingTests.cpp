@@ -1,5 +1,5 @@
-// The value types and Mathf of the engine's assembly, by their values, called from C#: each call
-// returns the rows of its table that failed, one a line, or "pass".
+// The value types, Mathf and the ready-made curves of the engine's assembly, by their values, called
+// from C#: each call returns the rows of its table that failed, one a line, or "pass".
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +30,7 @@ const ValueTypeGroup kValueTypeGroups[] = {
     { "ValueTypeChecks", "Matrices" },
     { "ValueTypeChecks", "Shapes" },
     { "MathfChecks", "Run" },
+    { "MathfChecks", "Curves" },
 };
 
 std::string GroupName(const ::testing::TestParamInfo<ValueTypeGroup>& group)

@@ -86,5 +86,24 @@ namespace TestScripts
             c.Near("Rad2Deg", Mathf.PI * Mathf.Rad2Deg, 180f, 1e-4f);
             return c.Result();
         }
+
+        // The ready-made curves evaluated between and beyond their keys.
+        public static string Curves()
+        {
+            var c = new CheckTable();
+            AnimationCurve line = AnimationCurve.Linear(0f, 1f, 2f, 5f);
+            c.Near("Linear at its start", line.Evaluate(0f), 1f);
+            c.Near("Linear halfway", line.Evaluate(1f), 3f, 1e-5f);
+            c.Near("Linear a quarter in", line.Evaluate(0.5f), 2f, 1e-5f);
+            c.Near("Linear past its end holds", line.Evaluate(3f), 5f);
+            c.Same("Linear has two keys", line.keys.Length, 2);
+            c.Near("Linear of equal times is flat", AnimationCurve.Linear(1f, 2f, 1f, 2f).keys[0].outTangent, 0f);
+            AnimationCurve ease = AnimationCurve.EaseInOut(0f, 0f, 1f, 1f);
+            c.Near("EaseInOut halfway", ease.Evaluate(0.5f), 0.5f, 1e-5f);
+            // Flat ends: the smooth step 3t^2 - 2t^3.
+            c.Near("EaseInOut a quarter in", ease.Evaluate(0.25f), 0.15625f, 1e-5f);
+            c.Near("EaseInOut at its end", ease.Evaluate(1f), 1f, 1e-5f);
+            return c.Result();
+        }
     }
 }

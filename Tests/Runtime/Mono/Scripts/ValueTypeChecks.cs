@@ -19,7 +19,12 @@ namespace TestScripts
             c.Near("Vector3.forward", Vector3.forward, new Vector3(0, 0, 1));
             c.Near("Vector3.back", Vector3.back, new Vector3(0, 0, -1));
             c.Near("Vector2.one", Vector2.one, new Vector2(1, 1));
+            c.Near("Vector2.zero", Vector2.zero, new Vector2(0, 0));
             c.Near("Vector2.up", Vector2.up, new Vector2(0, 1));
+            c.Near("Vector2.down", Vector2.down, new Vector2(0, -1));
+            c.Near("Vector2.left", Vector2.left, new Vector2(-1, 0));
+            c.Near("Vector2.right", Vector2.right, new Vector2(1, 0));
+            c.Near("Vector4.zero", Vector4.zero, new Vector4(0, 0, 0, 0));
             c.Near("Vector4.one", Vector4.one, new Vector4(1, 1, 1, 1));
 
             c.Near("Vector3.magnitude", new Vector3(2, 3, 6).magnitude, 7f);
