@@ -453,7 +453,8 @@ class BuiltinResources(unittest.TestCase):
                     os.remove(extra)
                 else:
                     os.truncate(extra, os.path.getsize(extra) // 2)
-                exit_code, output = play(app, os.path.join(folder, "storage"), "--wait", "8", "--quit")
+                # As long as the case above: the dropped cube reports after two seconds of game time.
+                exit_code, output = play(app, os.path.join(folder, "storage"), "--wait", "16", "--quit")
                 self.assertEqual(0, exit_code, output)
                 line = "The built-in resource file %s %s:" % (extra, words)
                 self.assertEqual(1, output.count("The built-in resource file "), output)
