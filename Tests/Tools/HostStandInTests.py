@@ -453,7 +453,8 @@ class BuiltinResources(unittest.TestCase):
                     os.remove(extra)
                 else:
                     os.truncate(extra, os.path.getsize(extra) // 2)
-                exit_code, output = play(app, os.path.join(folder, "storage"), "--wait", "8", "--quit")
+                # As long as the case above: the dropped cube reports after two seconds of game time.
+                exit_code, output = play(app, os.path.join(folder, "storage"), "--wait", "16", "--quit")
                 self.assertEqual(0, exit_code, output)
                 line = "The built-in resource file %s %s:" % (extra, words)
                 self.assertEqual(1, output.count("The built-in resource file "), output)
@@ -499,20 +500,13 @@ def read_keeping_screenshots(process, storage, timeout):
     return process.returncode, "".join(output), copies
 
 
-class ShowcaseView:
-    """Where the showcase's camera (at (0, 4, -12), looking at (0, 0.5, 0), a vertical field of view
-    of 60 degrees) sees a world point, as (column, row) of a screenshot of that size."""
-
-    def __init__(self, width, height):
-        self.width, self.height = width, height
-        self.pitch = math.atan2(3.5, 12.0)
-        self.focal = (height / 2) / math.tan(math.radians(30))
-
-    def pixel(self, x, y, z):
-        dy, dz = y - 4.0, z + 12.0
-        up = dy * math.cos(self.pitch) + dz * math.sin(self.pitch)
-        forward = -dy * math.sin(self.pitch) + dz * math.cos(self.pitch)
-        return int(self.width / 2 + self.focal * x / forward), int(self.height / 2 - self.focal * up / forward)
+def screen_points(output, height):
+    """The points the showcase's script logs where the main camera sees them, by name, as (column,
+    row) of a screenshot of that height: the script gives pixels from the lower left."""
+    points = {}
+    for name, x, y in re.findall(r"DemoBehaviour: point (.+) at \((-?\d+), (-?\d+)\)\n", output):
+        points[name] = (int(x), height - 1 - int(y))
+    return points
 
 
 class Showcase(unittest.TestCase):
@@ -524,7 +518,7 @@ class Showcase(unittest.TestCase):
             # message and, once it is answered and two seconds on, another. The steps wait on the log,
             # not on the clock: a loaded machine takes longer to reach the first frame.
             exit_code, output, shots = play_keeping_screenshots(
-                app, storage, "--wait-for", "DemoBehaviour: at 1", "--screenshot", "--send", "Canvas", "OnMsg",
+                app, storage, "--wait-for", "DemoBehaviour: at 1500 ms", "--screenshot", "--send", "Canvas", "OnMsg",
                 "recolour", "--wait-for", "DemoBehaviour: recoloured", "--wait", "2", "--screenshot", "--quit")
             self.assertEqual(0, exit_code, output)
             self.assertEqual(2, len(shots), output)
@@ -535,10 +529,10 @@ class Showcase(unittest.TestCase):
             self.assertEqual(2, len(reports), output)
             (first_time, _, first_mover, first_sound), (second_time, cube_y, second_mover, second_sound) = [
                 tuple(int(value) for value in report) for report in reports]
-            # A report comes in the first frame at or past its time, and a frame's step is at most
-            # the time manager's largest delta (a third of a second).
-            self.assertGreaterEqual(second_time, 1500)
-            self.assertLess(second_time, 1850)
+            self.assertEqual((500, 1500), (first_time, second_time))
+            # The first screenshot shows the yellow cube at rest.
+            self.assertLess(output.index("DemoBehaviour: at %d ms" % second_time),
+                            output.index("velto-host: screenshot "), "the screenshot came before 1.5 s of game time")
             self.assertAlmostEqual(500, cube_y, delta=20)
             self.assertGreater(first_mover, 0)
             self.assertGreater(second_mover, first_mover)
@@ -546,32 +540,42 @@ class Showcase(unittest.TestCase):
             self.assertIn("DemoBehaviour: recoloured the sphere and added an unlit cube\n", output)
 
             before, after = read_png_rgb(shots[0]), read_png_rgb(shots[1])
-            view = ShowcaseView(len(before[0]), len(before))
+            width, height = len(before[0]), len(before)
+            points = screen_points(output, height)
+            names = ("red cube front", "red cube lit top", "red cube unlit side", "sphere", "blue cylinder lit side",
+                     "cylinder shadow", "ground beside the shadow", "horizon", "yellow cube top", "unlit cube front")
+            for name in names:
+                self.assertIn(name, points, output)
+                column, row = points[name]
+                self.assertTrue(0 <= column < width and 0 <= row < height, "%s at %s" % (name, points[name]))
 
-            def at(rows, x, y, z):
-                column, row = view.pixel(x, y, z)
+            def at(rows, name):
+                column, row = points[name]
                 return rows[row][column]
 
             def dominant(pixel, channel, name):
                 others = [value for index, value in enumerate(pixel) if index != channel]
                 self.assertGreater(pixel[channel], max(others) + 40, "%s shows %s" % (name, pixel))
 
-            dominant(at(before, -3.0, 0.5, -0.5), 0, "the red cube's front")
-            dominant(at(before, 0.0, 0.5, -0.5), 1, "the green sphere")
-            dominant(at(before, 2.6, 1.0, -0.3), 2, "the blue cylinder's lit side")
-            yellow = at(before, 1.5, 1.0, -3.0)
+            dominant(at(before, "red cube front"), 0, "the red cube's front")
+            dominant(at(before, "sphere"), 1, "the green sphere")
+            dominant(at(before, "blue cylinder lit side"), 2, "the blue cylinder's lit side")
+            yellow = at(before, "yellow cube top")
             self.assertTrue(min(yellow[0], yellow[1]) > yellow[2] + 40, "the yellow cube's top shows %s" % (yellow,))
-            lit, unlit = at(before, -3.0, 1.0, 0.0), at(before, -2.5, 0.6, 0.0)
+            lit, unlit = at(before, "red cube lit top"), at(before, "red cube unlit side")
             self.assertGreater(lit[0], unlit[0] + 30, "the cube's top %s, its far side %s" % (lit, unlit))
-            shadow, beside = at(before, 4.35, 0.0, 0.3), at(before, 4.35, 0.0, -1.5)
+            shadow, beside = at(before, "cylinder shadow"), at(before, "ground beside the shadow")
             self.assertLess(sum(shadow), 0.75 * sum(beside), "shadow %s, ground beside %s" % (shadow, beside))
-            sky = before[10][view.width // 2]
-            self.assertGreater(sky[2], sky[0], "the sky shows %s" % (sky,))
-            recoloured = at(after, 0.0, 0.5, -0.5)
+            # Half way from the top of the view to the horizon.
+            column, horizon = points["horizon"]
+            self.assertGreater(horizon, 20, "the horizon at row %d" % horizon)
+            sky = before[horizon // 2][column]
+            self.assertGreater(sky[2], sky[0] + 20, "the sky shows %s" % (sky,))
+            recoloured = at(after, "sphere")
             # Magenta, with the orange point light beside it.
             self.assertTrue(recoloured[0] > recoloured[1] + 40 and recoloured[2] > recoloured[1],
                             "the recoloured sphere shows %s" % (recoloured,))
-            for channel, expected in zip(at(after, 0.0, 2.5, -4.5), (255, 128, 0)):
+            for channel, expected in zip(at(after, "unlit cube front"), (255, 128, 0)):
                 self.assertAlmostEqual(expected, channel, delta=2, msg="the unlit cube")
 
 

@@ -140,3 +140,40 @@ TEST(PrimitiveMeshes, AFilledMeshIsReadableWithOneSubMeshAndTheBoundsOfItsCollid
         DestroySingleObject(mesh);
     }
 }
+
+TEST(PrimitiveMeshes, TheFlatMeshesFaceTheirWayAndOnlyTheQuadHasWhiteVertexColours)
+{
+    const struct
+    {
+        Kind kind;
+        size_t vertexCount; // 0: not fixed by its shape
+        Vector3f facing; // zero: not flat
+    } cases[] = {
+        { PrimitiveMeshes::kCube, 24, Vector3f(0.0f, 0.0f, 0.0f) },
+        { PrimitiveMeshes::kPlane, 11 * 11, Vector3f(0.0f, 1.0f, 0.0f) },
+        { PrimitiveMeshes::kQuad, 4, Vector3f(0.0f, 0.0f, -1.0f) },
+        { PrimitiveMeshes::kSphere, 0, Vector3f(0.0f, 0.0f, 0.0f) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(PrimitiveMeshes::MeshName(c.kind));
+        const Geometry geometry = PrimitiveMeshes::MakeGeometry(c.kind);
+        if (c.vertexCount != 0)
+        {
+            EXPECT_EQ(c.vertexCount, geometry.positions.size());
+        }
+        if (Magnitude(c.facing) > 0.0f)
+        {
+            for (const Vector3f& normal : geometry.normals)
+                EXPECT_NEAR(1.0f, Dot(normal, c.facing), 1e-5f);
+        }
+        if (c.kind != PrimitiveMeshes::kQuad)
+        {
+            EXPECT_TRUE(geometry.colors.empty());
+            continue;
+        }
+        ASSERT_EQ(geometry.positions.size(), geometry.colors.size());
+        for (const ColorRGBA32& color : geometry.colors)
+            EXPECT_TRUE(color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255);
+    }
+}

@@ -1,14 +1,18 @@
 // The two resource files a game's build carries, read back by the engine: every row of the
-// built-in table this build writes loads as its class, and the script mapper finds each shader.
+// built-in table this build writes loads as its class, so do the extra file's default materials,
+// and the script mapper finds each shader by its name and by its former names.
 #include "Tools/GameData/BuiltinResourceFiles.h"
 
+#include "Runtime/GfxDevice/TextureTypes.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 #include "Runtime/Serialization/StreamedBinaryRead.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Helpers/TemporaryFolder.h"
 #include "Tests/Runtime/Serialization/SerializationTestSupport.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
@@ -22,6 +26,8 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -94,6 +100,39 @@ void BuiltinResourceFilesTest::LoadEveryRow()
         Check(object != nullptr && object->IsDerivedFrom(row.classID),
             std::to_string(row.fileID) + " " + row.name + " loads as its class");
     }
+    // The soft particle texture: 64 x 64, clamped, opaque white in its middle fading to nothing at
+    // its rim.
+    Texture2D* soft = static_cast<Texture2D*>(m_Table.GetResource(kClassIDTexture2D, "Soft.psd"));
+    if (soft != nullptr)
+    {
+        Check(soft->GetDataWidth() == 64 && soft->GetDataHeight() == 64, "Soft.psd is 64 x 64");
+        Check(soft->GetSettings().m_WrapMode == kTexWrapClamp, "Soft.psd is clamped");
+        const ColorRGBAf middle = soft->GetPixel(0, 32, 32);
+        const ColorRGBAf between = soft->GetPixel(0, 48, 32);
+        const ColorRGBAf corner = soft->GetPixel(0, 0, 0);
+        Check(middle.r == 1.0f && middle.a > 0.9f && between.a > 0.05f && between.a < 0.5f && corner.a == 0.0f,
+            "Soft.psd falls off from its middle to its rim");
+    }
+    // The extra file's default materials, with the shaders they name.
+    const struct
+    {
+        long long fileID;
+        const char* name;
+        const char* shader;
+    } materials[] = {
+        { BuiltinExtraResources::kDefaultMaterialFileID, "Default-Material", "Standard" },
+        { BuiltinExtraResources::kDefaultSkyboxFileID, "Default-Skybox", "Skybox/Procedural" },
+    };
+    for (const auto& row : materials)
+    {
+        Object* object = InstanceIDToObject(
+            GetPersistentManager().GetInstanceIDFromPathAndFileID(VeltoStr(kBuiltinExtraRequestPath), row.fileID));
+        Velto::Material* material = dynamic_cast<Velto::Material*>(object);
+        Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+        Check(material != nullptr && strcmp(material->GetName(), row.name) == 0 && shader != nullptr
+                && strcmp(shader->GetScriptClassName().c_str(), row.shader) == 0,
+            std::string(row.name) + " loads as a material of " + row.shader);
+    }
     std::exit(s_Failures);
 }
 
@@ -119,34 +158,59 @@ void BuiltinResourceFilesTest::FindShadersByName()
     for (const char* name : { "Sprites/Default", "Hidden/BlitCopy", "Hidden/Internal-GUITextureClip" })
         Check(names.count(name) == 1, std::string(name) + " is named once");
 
-    const struct
+    struct Case
     {
-        const char* asked;
+        std::string asked;
         const char* found;
-    } cases[] = {
-        { "Standard", "Standard" },
-        { "Legacy Shaders/Diffuse", "Legacy Shaders/Diffuse" },
+    };
+    std::vector<Case> cases;
+    // Every name games ask for finds its own shader.
+    for (const std::string& name : SurfaceShaders::ShaderNames())
+        cases.push_back({ name, nullptr });
+    for (const char* name : { "Sprites/Default", "Hidden/Internal-Colored", "Hidden/BlitCopy" })
+        cases.push_back({ name, nullptr });
+    // Every former name whose current name is written finds that one.
+    const std::pair<const char*, const char*> formerNames[] = {
         { "Diffuse", "Legacy Shaders/Diffuse" },
         { " Diffuse", "Legacy Shaders/Diffuse" },
         { "Specular", "Legacy Shaders/Specular" },
+        { " Glossy", "Legacy Shaders/Specular" },
+        { "Bumped Diffuse", "Legacy Shaders/Bumped Diffuse" },
+        { " Bumped", "Legacy Shaders/Bumped Diffuse" },
+        { "Bumped Specular", "Legacy Shaders/Bumped Specular" },
+        { " BumpedSpecular", "Legacy Shaders/Bumped Specular" },
+        { "VertexLit", "Legacy Shaders/VertexLit" },
+        { " VertexLit", "Legacy Shaders/VertexLit" },
+        { "Transparent/Diffuse", "Legacy Shaders/Transparent/Diffuse" },
+        { "Alpha/Diffuse", "Legacy Shaders/Transparent/Diffuse" },
+        { "Transparent/VertexLit", "Legacy Shaders/Transparent/VertexLit" },
+        { "Alpha/VertexLit", "Legacy Shaders/Transparent/VertexLit" },
         { "Transparent/Cutout/Diffuse", "Legacy Shaders/Transparent/Cutout/Diffuse" },
-        { "Unlit/Color", "Unlit/Color" },
-        { "Skybox/6 Sided", "Skybox/6 Sided" },
-        { "Sprites/Default", "Sprites/Default" },
-        { "Hidden/Internal-Colored", "Hidden/Internal-Colored" },
-        { "Nope", nullptr },
+        { "Transparent/Cutout/VertexLit", "Legacy Shaders/Transparent/Cutout/VertexLit" },
+        { "Self-Illumin/Diffuse", "Legacy Shaders/Self-Illumin/Diffuse" },
+        { "RenderFX/Skybox", "Skybox/6 Sided" },
     };
-    for (const auto& c : cases)
+    for (const auto& former : formerNames)
     {
+        Check(names.count(former.second) == 1, std::string(former.second) + " is written");
+        cases.push_back({ former.first, former.second });
+    }
+    // Unknown names, and former names whose current shader is not written, find nothing.
+    static const char* const kNothing = "";
+    for (const char* name : { "Nope", "Glossy", "Legacy Shaders/Decal", "Decal", "RenderFX/Skybox Cubed" })
+        cases.push_back({ name, kNothing });
+    for (const Case& c : cases)
+    {
+        const std::string expected = c.found == nullptr ? c.asked : c.found;
         Shader* shader = mapper->FindShader(c.asked);
         const std::string found = shader != nullptr ? shader->GetScriptClassName().c_str() : "(none)";
-        Check(c.found == nullptr ? shader == nullptr : found == c.found,
-            std::string(c.asked) + " finds " + (c.found != nullptr ? c.found : "nothing") + ", not " + found);
+        Check(c.found == kNothing ? shader == nullptr : found == expected,
+            "\"" + c.asked + "\" finds " + (c.found == kNothing ? "nothing" : expected) + ", not " + found);
     }
     std::exit(s_Failures);
 }
 
-TEST_F(BuiltinResourceFilesTest, EveryRowButThoseLeftToOtherWorkLoadsAsItsClass)
+TEST_F(BuiltinResourceFilesTest, EveryRowButThoseLeftToOtherWorkLoadsAsItsClassAndTheDefaultMaterialsNameTheirShaders)
 {
     EXPECT_EXIT(LoadEveryRow(), ::testing::ExitedWithCode(0), "");
 }

@@ -7,9 +7,9 @@ using VeltoEngine;
 // red cube, a green sphere and a blue cylinder in Standard, Legacy Diffuse and Legacy Specular; a
 // directional light with hard shadows, a point and a spot light; a yellow cube with a rigid body
 // dropped from 3 m; a capsule on "Mover", which the scene's clip moves; and a looping tone. It
-// logs where things are and, on the host's message, recolours the sphere and adds a cube of
-// "Unlit/Color". Lengths and times are printed in whole thousandths: the runtime here has no float
-// formatting.
+// logs where things are, and where the main camera sees the points a screenshot is checked at;
+// on the host's message it recolours the sphere and adds a cube of "Unlit/Color". Lengths and
+// times are printed in whole thousandths, screen points in whole pixels from the lower left.
 public class DemoBehaviour : MonoBehaviour
 {
     public static int updates;
@@ -32,6 +32,17 @@ public class DemoBehaviour : MonoBehaviour
         Console.WriteLine("DemoBehaviour: Start");
         if (showcase)
             BuildShowcase();
+    }
+
+    // Where the main camera shows a world point, as whole pixels from the lower left of the screen.
+    static void ReportPoint(string what, Vector3 world)
+    {
+        Camera main = Camera.main;
+        if (main == null)
+            return;
+        Vector3 screen = main.WorldToScreenPoint(world);
+        Console.WriteLine("DemoBehaviour: point " + what + " at (" + (int)Math.Floor(screen.x) + ", "
+            + (int)Math.Floor(screen.y) + ")");
     }
 
     static Material MaterialOf(string shaderName, Color color)
@@ -113,22 +124,38 @@ public class DemoBehaviour : MonoBehaviour
         speaker.SetActive(true);
         if (!m_Sound.isPlaying)
             m_Sound.Play();
+
+        ReportPoint("red cube front", new Vector3(-3.0f, 0.5f, -0.5f));
+        ReportPoint("red cube lit top", new Vector3(-3.0f, 1.0f, 0.0f));
+        ReportPoint("red cube unlit side", new Vector3(-2.5f, 0.6f, 0.0f));
+        ReportPoint("sphere", new Vector3(0.0f, 0.5f, -0.5f));
+        ReportPoint("blue cylinder lit side", new Vector3(2.6f, 1.0f, -0.3f));
+        // The sun falls towards +x: the cylinder's shadow lies to its right, the ground in front of
+        // it is lit.
+        ReportPoint("cylinder shadow", new Vector3(4.35f, 0.0f, 0.3f));
+        ReportPoint("ground beside the shadow", new Vector3(4.35f, 0.0f, -1.5f));
+        // Far past the ground's edge, straight ahead: the sky lies above it.
+        ReportPoint("horizon", new Vector3(0.0f, 0.0f, 1000.0f));
     }
 
     void Update()
     {
         updates++;
-        if (!showcase)
+    }
+
+    // Reports at 0.5 s, while the clip still moves "Mover", and at 1.5 s of game time. The fixed
+    // step keeps those times exact however long the frames take.
+    void FixedUpdate()
+    {
+        if (!showcase || m_Reports >= 2 || Time.fixedTime < 0.5f + 1.0f * m_Reports - 0.001f)
             return;
-        // Reports at 0.5 s, while the clip still moves "Mover", and at 1.5 s of game time.
-        if (m_Reports < 2 && Time.time >= 0.5f + 1.0f * m_Reports)
-        {
-            ++m_Reports;
-            Console.WriteLine("DemoBehaviour: at " + Thousandths(Time.time) + " ms the yellow cube is at y "
-                + Thousandths(m_Dropped.transform.position.y) + " mm, the mover at x "
-                + (m_Mover != null ? Thousandths(m_Mover.localPosition.x) : -1) + " mm, the sound at "
-                + Thousandths(m_Sound.time) + " ms");
-        }
+        ++m_Reports;
+        Console.WriteLine("DemoBehaviour: at " + Thousandths(Time.fixedTime) + " ms the yellow cube is at y "
+            + Thousandths(m_Dropped.transform.position.y) + " mm, the mover at x "
+            + (m_Mover != null ? Thousandths(m_Mover.localPosition.x) : -1) + " mm, the sound at "
+            + Thousandths(m_Sound.time) + " ms");
+        if (m_Reports == 2)
+            ReportPoint("yellow cube top", m_Dropped.transform.position + new Vector3(0.0f, 0.5f, 0.0f));
     }
 
     void OnMsg(string message)
@@ -139,6 +166,7 @@ public class DemoBehaviour : MonoBehaviour
             return;
         ((Renderer)m_Sphere.GetComponent(typeof(Renderer))).material.color = new Color(0.8f, 0.1f, 0.8f, 1.0f);
         Make(PrimitiveType.Cube, new Vector3(0.0f, 2.5f, -4.0f), MaterialOf("Unlit/Color", new Color(1.0f, 0.5f, 0.0f, 1.0f)));
+        ReportPoint("unlit cube front", new Vector3(0.0f, 2.5f, -4.5f));
         Console.WriteLine("DemoBehaviour: recoloured the sphere and added an unlit cube");
     }
 }
