@@ -62,6 +62,11 @@ void AnimatorOverrideController::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Clips, "m_Clips");
 }
 
+// Tests read and write override controllers through these forms directly; the optimised build may
+// inline every use in this file and emit no copy of its own.
+template void AnimatorOverrideController::Transfer(StreamedBinaryWrite<false>&);
+template void AnimatorOverrideController::Transfer(StreamedBinaryRead<false>&);
+
 // --- Clip look-up --------------------------------------------------------------------------------
 
 AnimationClipVector AnimatorOverrideController::GetOriginalClips() const
