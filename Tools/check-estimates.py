@@ -17,8 +17,9 @@ import sys
 
 ESTIMATE = re.compile(r"\b(_mm(?:256|512)?_rsqrt\w*|_mm(?:256|512)?_rcp\w*|vrsqrte\w*|vrecpe\w*)\b")
 
-# Folders whose C and C++ files are checked.
-SCANNED = ("Runtime", "Modules", "Platform", "Tools", "Tests", "Benchmarks", "Fuzz")
+# Folders whose C and C++ files are checked: the engine's own and the vendored sources compiled
+# into it (third_party), whose results reach the engine's just the same.
+SCANNED = ("Runtime", "Modules", "Platform", "Tools", "Tests", "Benchmarks", "Fuzz", "third_party")
 
 # path relative to the root -> why the estimate stays there
 ALLOWED = {

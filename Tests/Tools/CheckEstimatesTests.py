@@ -16,6 +16,7 @@ CASES = [
     ("Runtime/Core/Math/A.h", "    r = vrsqrteq_f32(a);", "uses the processor-dependent estimate vrsqrteq_f32"),
     ("Platform/AudioKit/A.cpp", "    r = vrecpeq_f32(a);", "uses the processor-dependent estimate vrecpeq_f32"),
     ("Tests/Runtime/A.cpp", "    r = _mm256_rsqrt_ps(a);", "uses the processor-dependent estimate _mm256_rsqrt_ps"),
+    ("third_party/box2d/src/A.cpp", "    r = _mm_rsqrt_ss(a);", "uses the processor-dependent estimate _mm_rsqrt_ss"),
     ("Runtime/Core/Math/A.h", "    __m128 r = _mm_sqrt_ps(a);", None),
     ("Runtime/Core/Math/A.h", "    __m128 r = _mm_div_ps(one, a);", None),
     ("Runtime/Core/Math/A.h", "    float rcp = 1.0f / a; // rsqrt(x), rcp", None),
