@@ -417,9 +417,10 @@ class BuiltinResources(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             app = make_game(folder, "--script-class", "PrimitivesCheck")
             storage = os.path.join(folder, "storage")
-            # Past the splash hold and two seconds of game time, with room for a sanitizer build on a
-            # loaded machine, whose frames may each take longer than the game's largest time step.
-            exit_code, output = play(app, storage, "--wait", "16", "--screenshot", "--quit")
+            # Once the script has reported the dropped cube, after two seconds of game time: the log
+            # tells when, however long a loaded machine takes to get there.
+            exit_code, output = play(app, storage, "--wait-for", "PrimitivesCheck: dropped cube at y", "--screenshot",
+                                     "--quit")
             self.assertEqual(0, exit_code, output)
             for line in ("PrimitivesCheck: main camera Main Camera\n", "PrimitivesCheck: Shader.Find(Nope) null\n",
                          "PrimitivesCheck: Shader.Find(Standard) found\n"):
@@ -453,8 +454,9 @@ class BuiltinResources(unittest.TestCase):
                     os.remove(extra)
                 else:
                     os.truncate(extra, os.path.getsize(extra) // 2)
-                # As long as the case above: the dropped cube reports after two seconds of game time.
-                exit_code, output = play(app, os.path.join(folder, "storage"), "--wait", "16", "--quit")
+                # As in the case above, until the dropped cube's report after two seconds of game time.
+                exit_code, output = play(app, os.path.join(folder, "storage"), "--wait-for",
+                                         "PrimitivesCheck: dropped cube at y", "--quit")
                 self.assertEqual(0, exit_code, output)
                 line = "The built-in resource file %s %s:" % (extra, words)
                 self.assertEqual(1, output.count("The built-in resource file "), output)
