@@ -14,6 +14,7 @@
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
 #include "Tools/DataWriter/BuiltinExtraResources.h"
 #include "Tools/DataWriter/SurfaceShaders.h"
+#include "Tools/DataWriter/TerrainShaders.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,8 @@ void BuiltinResourceFilesTest::FindShadersByName()
     }
     for (const std::string& name : SurfaceShaders::ShaderNames())
         Check(names.count(name) == 1, name + " is named once");
+    for (const std::string& name : TerrainShaders::ShaderNames())
+        Check(names.count(name) == 1, name + " is named once");
     for (const char* name : { "Sprites/Default", "Hidden/BlitCopy", "Hidden/Internal-GUITextureClip" })
         Check(names.count(name) == 1, std::string(name) + " is named once");
 
@@ -132,6 +135,7 @@ void BuiltinResourceFilesTest::FindShadersByName()
         { "Transparent/Cutout/Diffuse", "Legacy Shaders/Transparent/Cutout/Diffuse" },
         { "Unlit/Color", "Unlit/Color" },
         { "Skybox/6 Sided", "Skybox/6 Sided" },
+        { "Nature/Terrain/Diffuse", "Nature/Terrain/Diffuse" },
         { "Sprites/Default", "Sprites/Default" },
         { "Hidden/Internal-Colored", "Hidden/Internal-Colored" },
         { "Nope", nullptr },
