@@ -1,23 +1,99 @@
 // The drawing half of the terrain renderer: each drawn patch owns a hidden mesh of its 17 x 17
 // vertices with the index list of its edge mask, handed to the camera as a one-frame renderer per
 // material. Meshes of patches no longer drawn go back to a pool and are refilled when reused.
+// Patches draw one by one: each is a draw of its own, never merged into a dynamic batch.
 #include "Modules/Terrain/TerrainRenderer.h"
 
 #include "Modules/Terrain/TerrainData.h"
 #include "Modules/Terrain/TerrainIndexGenerator.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/MeshIntermediateRenderer.h"
+#include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Allocator/MemoryPool.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/DrawUtil.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Meshes/Mesh/IntermediateUsers.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Renderers/MeshRenderingNodeData.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Shaders/Material.h"
 
 #include <cstdio>
+#include <new>
 
 namespace
 {
+// One patch and material for one frame, from the pool named after it. It forgets a mesh that goes
+// away and then draws nothing.
+class QuadTreeNodeRenderer : public IntermediateRenderer, public IntermediateUser
+{
+public:
+    static QuadTreeNodeRenderer* Create(Mesh& mesh)
+    {
+        void* block = Pool().Allocate();
+        return block != nullptr ? new (block) QuadTreeNodeRenderer(mesh) : nullptr;
+    }
+    void Dispose() override
+    {
+        this->~QuadTreeNodeRenderer();
+        Pool().Deallocate(this);
+    }
+    void Render(int subsetIndex, const ChannelAssigns& channels) override
+    {
+        if (m_Mesh == nullptr)
+            return;
+        if (m_CustomProperties != nullptr)
+            GetGfxDevice().SetShaderPropertiesCopied(*m_CustomProperties);
+        DrawUtil::DrawMeshRaw(channels, *m_Mesh, 0, 0, nullptr);
+    }
+    int AddAsRenderNode(RenderNodeQueue& queue, int sourceList, int sourceIndex, int overrideTagId) override
+    {
+        if (m_Mesh == nullptr)
+            return -1;
+        m_Mesh->CreateMeshIfNeeded();
+        const int index = FlattenToRenderQueue(queue, *this, sourceList, sourceIndex, overrideTagId);
+        queue.GetNode(index).rendererType = kRendererMesh;
+        AddMeshRenderingNodeData(queue, index, *m_Mesh);
+        return index;
+    }
+    bool AllowsBatching() const override { return false; }
+    int GetSubsetIndex(int materialIndex) const override { return 0; }
+    void OnMeshNotify(int code) override
+    {
+        if (code == IntermediateUsers::kMeshDeleted)
+            m_Mesh = nullptr;
+    }
+
+private:
+    explicit QuadTreeNodeRenderer(Mesh& mesh)
+        : m_Mesh(&mesh)
+    {
+        mesh.GetIntermediateUsers().Add(*this);
+    }
+    ~QuadTreeNodeRenderer() override
+    {
+        if (m_Mesh != nullptr)
+            m_Mesh->GetIntermediateUsers().Remove(*this);
+    }
+    static MemoryPool& Pool()
+    {
+        static MemoryPool* s_Pool = nullptr;
+        if (s_Pool == nullptr)
+        {
+            s_Pool = VELTO_NEW(MemoryPool, kMemPoolAlloc)(
+                true, "QuadTreeNodeRenderer", static_cast<int>(sizeof(QuadTreeNodeRenderer)), 6400, kMemTerrain, 16);
+            MemoryPool::RegisterStaticMemoryPool(s_Pool);
+        }
+        return *s_Pool;
+    }
+
+    Mesh* m_Mesh;
+};
+
 const int kPatchMeshHideFlags = 61;
 const int kPatchTriangleList = 0;
 
@@ -160,10 +236,11 @@ void TerrainRenderer::RenderStep3(Camera& camera, int layer, bool castShadows, i
         {
             if (materials[i] == nullptr)
                 continue;
-            MeshIntermediateRenderer* renderer = AddMeshIntermediateRenderer(
-                matrix, node.mesh, bounds, PPtr<Velto::Material>(materials[i]), layer, shadows, true, 0, &camera);
+            QuadTreeNodeRenderer* renderer = QuadTreeNodeRenderer::Create(*node.mesh);
             if (renderer == nullptr)
                 continue;
+            renderer->Initialize(matrix, bounds, PPtr<Velto::Material>(materials[i]), layer, shadows, true);
+            AddIntermediateRenderer(renderer, &camera);
             renderer->SetReflectionProbeUsage(reflectionProbeUsage);
             renderer->SetProbeAnchor(PPtr<Velto::Transform>(probeAnchor));
             renderer->SetLightmapIndexIntNoDirty(static_cast<int>(m_LightmapIndices & 0xFFFFu), kStaticLightmap);

@@ -159,6 +159,12 @@ float TerrainFlatHeight(int, int)
 {
     return 0.0f;
 }
+
+// Rising ever faster along x: coarse patches miss some of it.
+float TerrainCurvedRamp(int x, int)
+{
+    return (x / 64.0f) * (x / 64.0f);
+}
 } // namespace
 
 TEST_F(TerrainFrameGLESTest, AFarFlatTerrainShowsItsLayerThroughTheBaseMap)
@@ -182,4 +188,63 @@ TEST_F(TerrainFrameGLESTest, ANearFlatTerrainShowsItsLayerThroughTheSplatPass)
     Render();
     const std::vector<uint8_t> pixel = Pixel(32, 32);
     EXPECT_TRUE(TerrainPixelNear(pixel, 200, 100, 50, 2)) << TerrainPixelText(pixel);
+}
+
+// Several patches in one frame each draw (none is lost to a merged batch), stitched nowhere when
+// they share a level, and cover the view as the patches' own meshes drawn by mesh renderers do.
+TEST_F(TerrainFrameGLESTest, ThePatchesDrawAsTheirMeshesDrawnByMeshRenderers)
+{
+    MakeTerrain(65, 20.0f, &TerrainCurvedRamp, ColorRGBA32(200, 100, 50, 255));
+    m_Terrain->SetSplatMapDistance(0.0f);
+    m_Terrain->SetHeightmapPixelError(0.01f);
+    LookDownFrom(Vector3f(32.0f, 60.0f, 32.0f));
+    Render();
+    std::vector<uint8_t> terrainFrame(size_t(kScreenSize) * kScreenSize * 4, 0);
+    ASSERT_TRUE(GetGfxDevice().CaptureScreenshot(0, 0, kScreenSize, kScreenSize, terrainFrame.data()));
+    const Terrain::Renderer* cached = m_Terrain->GetRenderer(*m_Camera, false);
+    ASSERT_NE(nullptr, cached);
+    int drawn = 0;
+    int level = -1;
+    for (const QuadTreeNode& node : cached->terrain->GetNodes())
+        if (node.mode == QuadTreeNode::kNodeVisible)
+        {
+            ++drawn;
+            level = level < 0 ? node.level : level;
+            EXPECT_EQ(level, node.level) << node.x << " " << node.y;
+            EXPECT_EQ(15, node.edgeMask) << node.x << " " << node.y;
+        }
+    EXPECT_GT(drawn, 1);
+
+    // The finest patches as meshes of their own, drawn by mesh renderers with the base material.
+    dynamic_array<Mesh*> meshes(kMemTempAlloc);
+    cached->terrain->GetMeshPatches(meshes);
+    ASSERT_EQ(16u, meshes.size());
+    Velto::Material* baseMaterial = m_Manager.TryGetSplatBaseMaterial(m_Terrain);
+    ASSERT_NE(nullptr, baseMaterial);
+    m_Terrain->SetEditorRenderFlags(0);
+    for (Mesh* mesh : meshes)
+    {
+        m_Objects.push_back(mesh->GetInstanceID());
+        Velto::GameObject& gameObject = m_Scene->MakeGameObject("Patch");
+        MeshRenderer& renderer = m_Scene->Attach<MeshRenderer>(gameObject);
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(PPtr<Velto::Material>(baseMaterial), 0);
+        renderer.SetSharedMesh(PPtr<Mesh>(mesh));
+        renderer.AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    }
+    Render();
+    std::vector<uint8_t> meshFrame(terrainFrame.size(), 0);
+    ASSERT_TRUE(GetGfxDevice().CaptureScreenshot(0, 0, kScreenSize, kScreenSize, meshFrame.data()));
+    int differing = 0, terrainPixels = 0, clearPixels = 0;
+    for (size_t i = 0; i < terrainFrame.size(); i += 4)
+    {
+        terrainPixels
+            += TerrainPixelNear({ terrainFrame[i], terrainFrame[i + 1], terrainFrame[i + 2] }, 199, 99, 49, 2);
+        clearPixels += TerrainPixelNear({ terrainFrame[i], terrainFrame[i + 1], terrainFrame[i + 2] }, 0, 0, 255, 2);
+        for (size_t c = 0; c < 3; ++c)
+            differing += std::abs(int(terrainFrame[i + c]) - int(meshFrame[i + c])) > 2 ? 1 : 0;
+    }
+    EXPECT_GT(terrainPixels, kScreenSize * kScreenSize / 2) << "the terrain fills most of the view";
+    EXPECT_GT(clearPixels, 0) << "and leaves the clear colour around it";
+    EXPECT_EQ(0, differing);
 }
