@@ -1,5 +1,6 @@
 #include "Modules/Terrain/Terrain.h"
 
+#include "Modules/Terrain/SplatMaterials.h"
 #include "Modules/Terrain/TerrainRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
@@ -21,6 +22,13 @@ namespace
 {
 const int kTerrainMaxLightmapIndex = 65535;
 
+const char* const kTerrainStandardShaders[3]
+    = { "Nature/Terrain/Standard", "Hidden/TerrainEngine/Splatmap/Standard-AddPass", "Diffuse" };
+const char* const kTerrainDiffuseShaders[3]
+    = { "Nature/Terrain/Diffuse", "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass", "Diffuse" };
+const char* const kTerrainSpecularShaders[3] = { "Nature/Terrain/Specular",
+    "Hidden/TerrainEngine/Splatmap/Specular-AddPass", "Hidden/TerrainEngine/Splatmap/Specular-Base" };
+
 unsigned TerrainRenderedFrame()
 {
     TimeManager* time = GetTimeManagerPtr();
@@ -39,11 +47,64 @@ Terrain::Terrain(MemLabelIdentifier label, ObjectCreationMode mode)
     , m_HasLastPosition(false)
     , m_LastPosition(0.0f, 0.0f, 0.0f)
     , m_Renderers(kMemDynamicArray)
+    , m_SplatMaterials(nullptr)
 {
     SetDefaultValues();
 }
 
-Terrain::~Terrain() = default;
+Terrain::~Terrain()
+{
+    DestroySplatMaterials();
+}
+
+const char* const* Terrain::GetShaderNames(int materialType)
+{
+    switch (materialType)
+    {
+    case kMaterialBuiltInStandard:
+        return kTerrainStandardShaders;
+    case kMaterialBuiltInLegacySpecular:
+        return kTerrainSpecularShaders;
+    default:
+        return kTerrainDiffuseShaders;
+    }
+}
+
+PPtr<Velto::Material> Terrain::GetTemplateForType() const
+{
+    return m_MaterialType == kMaterialCustom ? m_MaterialTemplate : PPtr<Velto::Material>();
+}
+
+void Terrain::CreateSplatMaterials()
+{
+    if (m_SplatMaterials == nullptr)
+        m_SplatMaterials = VELTO_NEW(SplatMaterials, kMemTerrain)(
+            m_TerrainData, GetTemplateForType(), GetShaderNames(m_MaterialType), m_LegacySpecular, m_LegacyShininess);
+}
+
+void Terrain::DestroySplatMaterials()
+{
+    VELTO_DELETE(m_SplatMaterials, kMemTerrain);
+    m_SplatMaterials = nullptr;
+}
+
+void Terrain::SetLegacySpecular(const ColorRGBA32& specular)
+{
+    if (specular == m_LegacySpecular)
+        return;
+    m_LegacySpecular = specular;
+    if (m_SplatMaterials != nullptr)
+        m_SplatMaterials->SetSpecular(m_LegacySpecular, m_LegacyShininess);
+}
+
+void Terrain::SetLegacyShininess(float shininess)
+{
+    if (shininess == m_LegacyShininess)
+        return;
+    m_LegacyShininess = shininess;
+    if (m_SplatMaterials != nullptr)
+        m_SplatMaterials->SetSpecular(m_LegacySpecular, m_LegacyShininess);
+}
 
 void Terrain::SetDefaultValues()
 {
@@ -89,6 +150,7 @@ void Terrain::SmartReset()
 void Terrain::MainThreadCleanup()
 {
     Flush();
+    DestroySplatMaterials();
     Super::MainThreadCleanup();
 }
 
@@ -116,17 +178,25 @@ void Terrain::SetTerrainData(PPtr<TerrainData> data)
             added->AddUser(GetGameObjectPtr());
     }
     m_TerrainData = data;
+    if (m_SplatMaterials != nullptr)
+        m_SplatMaterials->SetTerrainData(data);
     Flush();
 }
 
 void Terrain::SetMaterialType(int type)
 {
+    if (type == m_MaterialType)
+        return;
     m_MaterialType = type;
+    if (m_SplatMaterials != nullptr)
+        m_SplatMaterials->SetTemplateMaterial(GetTemplateForType(), GetShaderNames(m_MaterialType));
 }
 
 void Terrain::SetMaterialTemplate(PPtr<Velto::Material> material)
 {
     m_MaterialTemplate = material;
+    if (m_SplatMaterials != nullptr)
+        m_SplatMaterials->SetTemplateMaterial(GetTemplateForType(), GetShaderNames(m_MaterialType));
 }
 
 void Terrain::SetLightmapIndex(int index, int type)
@@ -292,6 +362,8 @@ void Terrain::FlushDirty()
             renderer.terrain->ReloadAll();
     }
     m_DirtyFlags = 0;
+    if (m_SplatMaterials != nullptr)
+        m_SplatMaterials->UpdateMaterials();
 }
 
 void Terrain::GarbageCollectRenderers()
@@ -351,6 +423,7 @@ void Terrain::AddToManager()
     if (ITerrainManager* manager = GetITerrainManager())
         manager->AddTerrain(this);
     m_AddedToManager = true;
+    CreateSplatMaterials();
     if (TerrainData* data = GetTerrainData())
         data->AddUser(GetGameObjectPtr());
 }
@@ -362,5 +435,6 @@ void Terrain::RemoveFromManager()
     m_AddedToManager = false;
     if (TerrainData* data = GetTerrainData())
         data->RemoveUser(GetGameObjectPtr());
+    DestroySplatMaterials();
     Flush();
 }

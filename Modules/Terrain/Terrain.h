@@ -13,6 +13,7 @@
 #include <limits>
 
 class Camera;
+class SplatMaterials;
 class TerrainRenderer;
 
 // Shows a terrain data asset at its game object's position and keeps, per camera that draws it,
@@ -66,6 +67,13 @@ public:
     void SetMaterialType(int type);
     int GetMaterialType() const { return m_MaterialType; }
     void SetMaterialTemplate(PPtr<Velto::Material> material);
+    void SetLegacySpecular(const ColorRGBA32& specular);
+    void SetLegacyShininess(float shininess);
+    // The shader names (first pass, add pass, base map) a material type draws with.
+    static const char* const* GetShaderNames(int materialType);
+    SplatMaterials* GetSplatMaterials() const { return m_SplatMaterials; }
+    bool GetCastShadows() const { return m_CastShadows; }
+    int GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }
     void SetHeightmapPixelError(float error) { m_HeightmapPixelError = error; }
     float GetHeightmapPixelError() const { return m_HeightmapPixelError; }
     void SetHeightmapMaximumLOD(int lod) { m_HeightmapMaximumLOD = lod; }
@@ -116,6 +124,9 @@ public:
 
 private:
     void SetDefaultValues();
+    PPtr<Velto::Material> GetTemplateForType() const;
+    void CreateSplatMaterials();
+    void DestroySplatMaterials();
     void UpdateTerrainRendererLightmapST(int type);
     static void DestroyRenderer(Renderer& renderer);
 
@@ -153,6 +164,7 @@ private:
     int m_EditorRenderFlags;
     int m_DirtyFlags;
     dynamic_array<Renderer> m_Renderers;
+    SplatMaterials* m_SplatMaterials;
 };
 
 void RegisterClass_Terrain();

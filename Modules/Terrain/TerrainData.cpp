@@ -36,6 +36,7 @@ void RegisterClass_TerrainData()
 
 TerrainData::TerrainData(MemLabelIdentifier label, ObjectCreationMode mode)
     : NamedObject(label, mode)
+    , m_SplatDatabase(this)
     , m_DetailDatabase(m_TreeDatabase)
     , m_Heightmap(this)
 {
@@ -49,17 +50,20 @@ void TerrainData::MainThreadCleanup()
     // The colliders built on the height map let go of their shapes before it goes.
     m_Heightmap.NotifyGone();
     m_Heightmap.CleanupPhysics();
+    m_SplatDatabase.MainThreadCleanup();
     Super::MainThreadCleanup();
 }
 
 void TerrainData::AwakeFromLoadThreaded()
 {
     Super::AwakeFromLoadThreaded();
+    m_SplatDatabase.AwakeFromLoadThreaded();
 }
 
 void TerrainData::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    m_SplatDatabase.AwakeFromLoad();
     NotifyUsers(kChangedFlushAll);
     m_Heightmap.AwakeFromLoad();
 }

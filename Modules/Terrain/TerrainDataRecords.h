@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/Terrain/SplatDatabase.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector2.h"
@@ -13,9 +14,9 @@
 #include <cstdint>
 #include <vector>
 
-// The stored records of a terrain data asset besides its height map, read and written in their
-// stored order so that game data loads whole. Only the trees are used by this build; the splat
-// and detail fields are kept as they were read for the terrain renderer.
+// The stored records of a terrain data asset besides its height map and splats, read and written
+// in their stored order so that game data loads whole. The detail fields are kept as they were
+// read; the trees are used by the colliders.
 
 // A tree kind: the prefab whose colliders the terrain's trees collide with.
 struct TreePrototype
@@ -73,53 +74,6 @@ struct TreeDatabase
     {
         transfer.Transfer(m_TreeInstances, "m_TreeInstances");
         transfer.Transfer(m_TreePrototypes, "m_TreePrototypes");
-    }
-};
-
-struct SplatPrototype
-{
-    PPtr<Texture2D> texture;
-    PPtr<Texture2D> normalMap;
-    Vector2f tileSize = Vector2f(15.0f, 15.0f);
-    Vector2f tileOffset = Vector2f(0.0f, 0.0f);
-    Vector4f specularMetallic = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
-    float smoothness = 0.0f;
-
-    DECLARE_SERIALIZE(SplatPrototype)
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(texture, "texture");
-        transfer.Transfer(normalMap, "normalMap");
-        transfer.Transfer(tileSize, "tileSize");
-        transfer.Transfer(tileOffset, "tileOffset");
-        transfer.Transfer(specularMetallic, "specularMetallic", 0x200000);
-        transfer.Transfer(smoothness, "smoothness");
-    }
-};
-
-struct SplatDatabase
-{
-    std::vector<SplatPrototype> m_Splats;
-    std::vector<PPtr<Texture2D>> m_AlphaTextures;
-    int m_AlphamapResolution = 512;
-    int m_BaseMapResolution = 1024;
-    int m_ColorSpace = -1;
-    bool m_MaterialRequiresMetallic = false;
-    bool m_MaterialRequiresSmoothness = false;
-
-    DECLARE_SERIALIZE(SplatDatabase)
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_Splats, "m_Splats");
-        transfer.Transfer(m_AlphaTextures, "m_AlphaTextures");
-        transfer.Transfer(m_AlphamapResolution, "m_AlphamapResolution");
-        transfer.Transfer(m_BaseMapResolution, "m_BaseMapResolution");
-        transfer.Transfer(m_ColorSpace, "m_ColorSpace");
-        transfer.Transfer(m_MaterialRequiresMetallic, "m_MaterialRequiresMetallic");
-        transfer.Transfer(m_MaterialRequiresSmoothness, "m_MaterialRequiresSmoothness");
-        transfer.Align();
     }
 };
 

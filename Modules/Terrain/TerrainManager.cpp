@@ -1,5 +1,6 @@
 #include "Modules/Terrain/TerrainManager.h"
 
+#include "Modules/Terrain/SplatMaterials.h"
 #include "Modules/Terrain/Terrain.h"
 #include "Modules/Terrain/TerrainData.h"
 #include "Modules/Terrain/TerrainRenderer.h"
@@ -92,6 +93,8 @@ void TerrainManager::CullAllTerrains(Camera* camera, const CullingParameters& pa
         if (renderer == nullptr)
             continue;
         visible.push_back(terrain);
+        if (TerrainData* data = terrain->GetTerrainData())
+            data->GetSplatDatabase().RecalculateBasemapIfDirty();
         if (terrain->NeedRenderTerrainGeometry())
             renderer->terrain->RenderStep1(*camera, terrain->GetHeightmapMaximumLOD(),
                 terrain->GetHeightmapPixelError(), terrain->GetSplatDistanceForRendering());
@@ -118,6 +121,21 @@ void TerrainManager::CullAllTerrains(Camera* camera, const CullingParameters& pa
     {
         if (terrain->NeedRenderTerrainGeometry())
             terrain->GetRenderer(*camera, false)->terrain->RenderStep2();
+    }
+    dynamic_array<Velto::Material*> materials(kMemTempAlloc);
+    for (Terrain* terrain : visible)
+    {
+        if (!terrain->NeedRenderTerrainGeometry())
+            continue;
+        materials.clear();
+        SplatMaterials* splats = terrain->GetSplatMaterials();
+        if (splats != nullptr)
+            splats->GetMaterials(materials);
+        Velto::GameObject* gameObject = terrain->GetGameObjectPtr();
+        terrain->GetRenderer(*camera, false)
+            ->terrain->RenderStep3(*camera, gameObject->GetLayer(), terrain->GetCastShadows(),
+                terrain->GetReflectionProbeUsage(), gameObject->QueryComponentTransform(), materials,
+                splats != nullptr ? splats->GetSplatBaseMaterial() : nullptr);
     }
 }
 
@@ -159,6 +177,12 @@ Terrain* TerrainManager::GetActiveTerrain()
 const dynamic_array<Terrain*, 8>& TerrainManager::GetActiveTerrains()
 {
     return m_ActiveTerrains;
+}
+
+Velto::Material* TerrainManager::TryGetSplatBaseMaterial(Terrain* terrain)
+{
+    SplatMaterials* splats = terrain != nullptr ? terrain->GetSplatMaterials() : nullptr;
+    return splats != nullptr ? splats->GetSplatBaseMaterial() : nullptr;
 }
 
 AABB TerrainManager::GetWorldAABB(Terrain* terrain)

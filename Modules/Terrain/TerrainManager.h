@@ -5,6 +5,7 @@
 
 // The terrain module's services for other modules: the active terrains, culled once per camera,
 // and the height map's kit height field and heights. Trees and details are not drawn yet.
+// A camera's cull chooses every terrain's patches, then hands them to the camera to draw.
 class TerrainManager : public ITerrainManager
 {
 public:
@@ -22,8 +23,8 @@ public:
     const dynamic_array<Terrain*, 8>& GetActiveTerrains() override;
     void UnloadTerrainsFromGfxDevice() override { }
     void ReloadTerrainsToGfxDevice() override { }
-    Velto::Material* TryGetSplatBaseMaterial(Terrain* terrain) override { return nullptr; }
-    const char* GetSplatBaseMaterialTextureName() override { return ""; }
+    Velto::Material* TryGetSplatBaseMaterial(Terrain* terrain) override;
+    const char* GetSplatBaseMaterialTextureName() override { return "_MainTex"; }
     AABB GetWorldAABB(Terrain* terrain) override;
     AABB GetWorldAABB(Velto::Component* component) override;
     Mesh* GetEnlightenProxyMesh(Terrain* terrain) override { return nullptr; }

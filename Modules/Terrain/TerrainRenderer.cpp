@@ -29,7 +29,10 @@ TerrainRenderer::TerrainRenderer(int terrainInstanceID, PPtr<TerrainData> data, 
     RebuildNodes();
 }
 
-TerrainRenderer::~TerrainRenderer() = default;
+TerrainRenderer::~TerrainRenderer()
+{
+    UnloadFromGfxDevice();
+}
 
 TerrainData* TerrainRenderer::GetTerrainData() const
 {
@@ -67,7 +70,10 @@ void TerrainRenderer::ReloadPrecomputedError()
     if (data == nullptr || data->GetHeightmap().GetLevels() != m_Levels)
         return;
     for (QuadTreeNode& node : m_Quadtree)
+    {
         node.maxHeightError = data->GetHeightmap().GetMaximumHeightError(node.x, node.y, node.level);
+        node.verticesDirty = true;
+    }
 }
 
 void TerrainRenderer::ReloadBounds()
@@ -84,6 +90,7 @@ void TerrainRenderer::ReloadBounds()
 
 void TerrainRenderer::ReloadAll()
 {
+    CleanupMeshes();
     m_Quadtree.clear();
     TerrainData* data = GetTerrainData();
     m_Levels = data != nullptr ? data->GetHeightmap().GetLevels() : 0;
@@ -299,13 +306,23 @@ void TerrainRenderer::RecursiveCollect(QuadTreeNode& node, dynamic_array<Visible
 {
     if (node.mode == QuadTreeNode::kNodeVisible)
     {
-        node.edgeMask = CalculateEdgeMask(node);
+        const int edgeMask = CalculateEdgeMask(node);
+        // A patch drawn anew, or one whose error is being recomputed, takes fresh vertices.
+        if (node.lastMode != QuadTreeNode::kNodeVisible || std::isinf(node.maxHeightError))
+            node.verticesDirty = true;
+        if (edgeMask != node.edgeMask)
+        {
+            node.edgeMask = edgeMask;
+            node.indicesDirty = true;
+        }
         out.push_back(VisiblePatch { &node, node.edgeMask });
         if (node.lastMode == QuadTreeNode::kNodeSplit)
             ForgetLastModes(node);
     }
     else if (node.mode == QuadTreeNode::kNodeSplit)
     {
+        if (node.lastMode == QuadTreeNode::kNodeVisible)
+            RemoveMesh(node);
         for (int child = 0; child < 4; ++child)
         {
             if (QuadTreeNode* descendant = FindChild(node, child))
@@ -315,6 +332,10 @@ void TerrainRenderer::RecursiveCollect(QuadTreeNode& node, dynamic_array<Visible
     else if (node.lastMode == QuadTreeNode::kNodeSplit)
     {
         ForgetLastModes(node);
+    }
+    else if (node.lastMode == QuadTreeNode::kNodeVisible)
+    {
+        RemoveMesh(node);
     }
     node.lastMode = node.mode;
 }
@@ -328,6 +349,8 @@ void TerrainRenderer::ForgetLastModes(QuadTreeNode& node)
             continue;
         if (descendant->lastMode == QuadTreeNode::kNodeSplit)
             ForgetLastModes(*descendant);
+        else
+            RemoveMesh(*descendant);
         descendant->lastMode = QuadTreeNode::kNodeHidden;
     }
 }

@@ -9,7 +9,13 @@
 #include <cstdint>
 
 class Camera;
+class Mesh;
 class TerrainData;
+namespace Velto
+{
+class Material;
+class Transform;
+} // namespace Velto
 
 // One heightmap patch in the renderer's quadtree and what this pass decided for it.
 struct QuadTreeNode
@@ -29,6 +35,10 @@ struct QuadTreeNode
     int level = 0;
     AABB worldBounds = AABB::zero;
     bool useSplatMaterials = false;
+    // The patch's vertices and indices while it is drawn; back in the renderer's pool otherwise.
+    Mesh* mesh = nullptr;
+    bool verticesDirty = false;
+    bool indicesDirty = false;
 };
 
 // One terrain's drawing state for one camera: the heightmap's patch pyramid as a quadtree whose
@@ -75,9 +85,24 @@ public:
     // The patches this pass draws, each with its edge mask; the pass's decisions become the last.
     void CollectVisiblePatches(dynamic_array<VisiblePatch>& out);
 
+    // Hands the camera one renderer per drawn patch and material: the splat passes near the
+    // camera, the base-map material beyond the splat distance.
+    void RenderStep3(Camera& camera, int layer, bool castShadows, int reflectionProbeUsage,
+        Velto::Transform* probeAnchor, const dynamic_array<Velto::Material*>& splatMaterials,
+        Velto::Material* baseMaterial);
+    // One hidden mesh per finest patch (rows along y, x inner), drawn at full resolution; the
+    // caller destroys them.
+    void GetMeshPatches(dynamic_array<Mesh*>& out);
+    // Patch meshes, kept and pooled, counted for tests.
+    size_t GetPooledMeshCount() const { return m_FreeMeshes.size(); }
+
     void ReloadPrecomputedError();
     void ReloadBounds();
     void ReloadAll();
+    // Every drawn patch's mesh goes back to the pool.
+    void CleanupMeshes();
+    // Forgets every mesh; the next frame rebuilds what it draws.
+    void UnloadFromGfxDevice();
 
     int GetIndex(int x, int y, int level) const;
     QuadTreeNode* GetNode(int x, int y, int level);
@@ -99,6 +124,11 @@ private:
     void ForceSplitParent(const QuadTreeNode& node);
     void RecursiveCollect(QuadTreeNode& node, dynamic_array<VisiblePatch>& out);
     void ForgetLastModes(QuadTreeNode& node);
+    void RemoveMesh(QuadTreeNode& node);
+    Mesh* TakePatchMesh();
+    void FillPatchMesh(Mesh& mesh, const QuadTreeNode& node);
+    const dynamic_array<uint16_t>& GetPatchIndexList(int edgeMask);
+    void BuildPatchMesh(QuadTreeNode& node);
 
     int m_TerrainInstanceID;
     PPtr<TerrainData> m_TerrainData;
@@ -112,4 +142,6 @@ private:
     float m_SplatDistanceSqr = 0.0f;
     Vector4f m_LightmapST[2];
     uint32_t m_LightmapIndices;
+    dynamic_array<Mesh*> m_FreeMeshes { kMemTerrain };
+    dynamic_array<uint16_t> m_IndexLists[16];
 };

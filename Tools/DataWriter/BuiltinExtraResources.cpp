@@ -23,6 +23,9 @@ const ShaderRow kShaderRows[] = {
     { 401, "Skybox/6 Sided" },
     { 500, "Particles/Additive" },
     { 501, "Particles/Alpha Blended" },
+    { 600, "Nature/Terrain/Diffuse" },
+    { 601, "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass" },
+    { 602, "Hidden/TerrainEngine/Splatmap/Diffuse-Base" },
 };
 const int kShaderRowCount = static_cast<int>(sizeof(kShaderRows) / sizeof(kShaderRows[0]));
 } // namespace BuiltinExtraResources

@@ -15,6 +15,7 @@
 #include "Tools/DataWriter/StoredMaterial.h"
 #include "Tools/DataWriter/StoredScriptObjects.h"
 #include "Tools/DataWriter/SurfaceShaders.h"
+#include "Tools/DataWriter/TerrainShaders.h"
 
 #include <cerrno>
 #include <cmath>
@@ -92,8 +93,12 @@ std::vector<ShaderRow> ExtraResourceShaders()
 {
     std::vector<ShaderRow> rows;
     for (int i = 0; i < BuiltinExtraResources::kShaderRowCount; ++i)
+    {
+        const char* name = BuiltinExtraResources::kShaderRows[i].name;
         rows.push_back({ BuiltinExtraResources::kShaderRows[i].fileID,
-            SurfaceShaders::MakeShader(BuiltinExtraResources::kShaderRows[i].name) });
+            TerrainShaders::IsTerrainShader(name) ? TerrainShaders::MakeShader(name)
+                                                  : SurfaceShaders::MakeShader(name) });
+    }
     return rows;
 }
 

@@ -1,7 +1,22 @@
+// The splat half of a terrain: the base map's arithmetic, the splat database's textures and the
+// materials drawing them.
 #include "Modules/Terrain/SplatBaseMap.h"
+#include "Modules/Terrain/SplatDatabase.h"
+#include "Modules/Terrain/SplatMaterials.h"
+#include "Modules/Terrain/Terrain.h"
+#include "Modules/Terrain/TerrainData.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Objects/SceneTestSupport.h"
+#include "Tests/Runtime/Shaders/MaterialTestSupport.h"
+#include "Tools/DataWriter/TerrainShaders.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 TEST(SplatBaseMapTest, ResolutionsAndTheSpecularMapSizeKeepToTheirRanges)
@@ -51,4 +66,379 @@ TEST(SplatBaseMapTest, LayersBlendByTheirAlphamapWeightsWhereTheyLie)
     EXPECT_EQ(ColorRGBA32(254, 0, 0, 254).AsUInt32(), out[1 * 4 + 1].AsUInt32());
     EXPECT_EQ(ColorRGBA32(254, 254, 254, 254).AsUInt32(), out[2].AsUInt32());
     EXPECT_EQ(ColorRGBA32(254, 254, 254, 254).AsUInt32(), out[3 * 4 + 3].AsUInt32());
+}
+
+namespace
+{
+// A terrain data asset 100 x 10 x 100 and the textures a test makes for its layers.
+class SplatDatabaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Data = VELTO_NEW(TerrainData, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(m_Data);
+        m_Data->GetHeightmap().SetResolution(0);
+        m_Data->GetHeightmap().SetSize(Vector3f(100.0f, 10.0f, 100.0f));
+    }
+    void TearDown() override
+    {
+        for (const PPtr<Texture2D>& alphamap : Splats().m_AlphaTextures)
+            DestroySingleObject(Object::IDToPointer(alphamap.GetInstanceID()));
+        DestroySingleObject(m_Data);
+        for (Texture2D* texture : m_Textures)
+            DestroySingleObject(texture);
+    }
+    SplatDatabase& Splats() { return m_Data->GetSplatDatabase(); }
+    // A side x side texture of one colour.
+    Texture2D* FlatTexture(int side, const ColorRGBA32& color)
+    {
+        Texture2D* texture = VELTO_NEW(Texture2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(texture);
+        texture->Reset();
+        EXPECT_TRUE(texture->InitTexture(side, side, kTexFormatRGBA32));
+        std::vector<ColorRGBA32> texels(static_cast<size_t>(side * side), color);
+        texture->SetPixels32(0, texels.data(), side * side);
+        texture->UpdateImageData();
+        m_Textures.push_back(texture);
+        return texture;
+    }
+    std::vector<SplatPrototype> Layers(int count, Texture2D* texture)
+    {
+        std::vector<SplatPrototype> layers(static_cast<size_t>(count));
+        for (SplatPrototype& layer : layers)
+            layer.texture = PPtr<Texture2D>(texture);
+        return layers;
+    }
+    ColorRGBA32 BaseMapTexel(int x, int y)
+    {
+        Texture2D* baseMap = Splats().GetBasemap();
+        std::vector<ColorRGBA32> texels(static_cast<size_t>(baseMap->GetDataWidth() * baseMap->GetDataHeight()));
+        EXPECT_TRUE(baseMap->GetPixels32(0, texels.data(), static_cast<int>(texels.size())));
+        return texels[static_cast<size_t>(y * baseMap->GetDataWidth() + x)];
+    }
+
+    TerrainData* m_Data = nullptr;
+    std::vector<Texture2D*> m_Textures;
+};
+} // namespace
+
+TEST_F(SplatDatabaseTest, NoLayersGiveAnOpaqueWhiteBaseMapAndATransparentBlackSpecularMap)
+{
+    Splats().SetSplatPrototypes({});
+    Texture2D* baseMap = Splats().GetBasemap();
+    ASSERT_NE(nullptr, baseMap);
+    EXPECT_EQ(512, baseMap->GetDataWidth());
+    EXPECT_EQ(61, baseMap->GetHideFlags());
+    std::vector<ColorRGBA32> texels(512 * 512);
+    ASSERT_TRUE(baseMap->GetPixels32(0, texels.data(), 512 * 512));
+    for (const ColorRGBA32& texel : { texels.front(), texels[70000], texels.back() })
+        EXPECT_EQ(ColorRGBA32(255, 255, 255, 255), texel);
+    Texture2D* specular = Splats().GetSpecularMetallicMap();
+    ASSERT_NE(nullptr, specular);
+    std::vector<ColorRGBA32> specularTexels(128 * 128);
+    ASSERT_TRUE(specular->GetPixels32(0, specularTexels.data(), 128 * 128));
+    EXPECT_EQ(ColorRGBA32(0, 0, 0, 0), specularTexels[500]);
+    EXPECT_FALSE(Splats().IsBasemapDirty());
+}
+
+TEST_F(SplatDatabaseTest, TheSpecularMapIsAQuarterOfTheBaseMapAtMostTheAlphamap)
+{
+    const struct
+    {
+        int baseMap;
+        int alphamap;
+        int expected;
+    } cases[] = { { 16, 512, 4 }, { 2048, 256, 256 }, { 512, 512, 128 } };
+    for (const auto& c : cases)
+    {
+        Splats().Init(c.alphamap, c.baseMap);
+        Splats().RecalculateBasemap(false);
+        ASSERT_NE(nullptr, Splats().GetSpecularMetallicMap());
+        EXPECT_EQ(c.expected, Splats().GetSpecularMetallicMap()->GetDataWidth()) << c.baseMap << " " << c.alphamap;
+        EXPECT_EQ(c.baseMap, Splats().GetBasemap()->GetDataWidth());
+    }
+}
+
+TEST_F(SplatDatabaseTest, ResolutionsClampAndANewAlphamapResolutionClearsThePainting)
+{
+    Splats().SetSplatPrototypes(Layers(2, FlatTexture(16, ColorRGBA32(10, 20, 30, 255))));
+    std::vector<float> weights = { 0.0f, 1.0f };
+    Splats().SetAlphamaps(3, 3, 1, 1, weights.data());
+    Splats().SetAlphamapResolution(8);
+    EXPECT_EQ(16, Splats().GetAlphamapResolution());
+    EXPECT_EQ(16, Splats().GetAlphaTexture(0)->GetDataWidth());
+    std::vector<float> read(2);
+    Splats().GetAlphamaps(3, 3, 1, 1, read.data());
+    EXPECT_FLOAT_EQ(1.0f, read[0]) << "painting goes back to layer 0";
+    EXPECT_FLOAT_EQ(0.0f, read[1]);
+    Splats().SetBaseMapResolution(5000);
+    EXPECT_EQ(2048, Splats().GetBaseMapResolution());
+    Splats().SetBaseMapResolution(512);
+}
+
+TEST_F(SplatDatabaseTest, AlphamapsFollowTheLayersFourToATexture)
+{
+    Texture2D* texture = FlatTexture(16, ColorRGBA32(10, 20, 30, 255));
+    Splats().Init(16, 64);
+    Splats().SetSplatPrototypes(Layers(3, texture));
+    ASSERT_EQ(1, Splats().GetAlphamapCount());
+    EXPECT_EQ(std::string("SplatAlpha 0"), Splats().GetAlphaTexture(0)->GetName());
+    Splats().SetSplatPrototypes(Layers(5, texture));
+    ASSERT_EQ(2, Splats().GetAlphamapCount());
+    Texture2D* second = Splats().GetAlphaTexture(1);
+    EXPECT_EQ(std::string("SplatAlpha 1"), second->GetName());
+    EXPECT_EQ(16, second->GetDataWidth());
+    std::vector<ColorRGBA32> texels(16 * 16);
+    ASSERT_TRUE(second->GetPixels32(0, texels.data(), 16 * 16));
+    EXPECT_EQ(ColorRGBA32(0, 0, 0, 0), texels[37]);
+    // The first alphamap still gives layer 0 everything.
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    Splats().GetAlphamaps(bytes, true);
+    ASSERT_EQ(5u * 16 * 16, bytes.size());
+    EXPECT_EQ(255, bytes[0]);
+    EXPECT_EQ(0, bytes[4]);
+
+    const int secondID = second->GetInstanceID();
+    Splats().SetSplatPrototypes(Layers(3, texture));
+    EXPECT_EQ(1, Splats().GetAlphamapCount());
+    EXPECT_EQ(nullptr, Object::IDToPointer(secondID)) << "the dropped alphamap is destroyed";
+}
+
+TEST_F(SplatDatabaseTest, AFlatLayerScalesItsColourBy255Over256)
+{
+    Splats().Init(16, 64);
+    Splats().SetSplatPrototypes(Layers(1, FlatTexture(32, ColorRGBA32(200, 100, 50, 255))));
+    EXPECT_EQ(ColorRGBA32(199, 99, 49, 254), BaseMapTexel(0, 0));
+    EXPECT_EQ(ColorRGBA32(199, 99, 49, 254), BaseMapTexel(63, 40));
+}
+
+TEST_F(SplatDatabaseTest, TwoLayersBlendByTheirPaintedWeights)
+{
+    Splats().Init(16, 64);
+    std::vector<SplatPrototype> layers = Layers(1, FlatTexture(32, ColorRGBA32(200, 0, 0, 255)));
+    layers.push_back(Layers(1, FlatTexture(32, ColorRGBA32(0, 0, 200, 255)))[0]);
+    Splats().SetSplatPrototypes(layers);
+    // The right half of the alphamap belongs to the second layer.
+    std::vector<float> weights;
+    for (int i = 0; i < 16 * 8; ++i)
+    {
+        weights.push_back(0.0f);
+        weights.push_back(1.0f);
+    }
+    for (int row = 0; row < 16; ++row)
+        Splats().SetAlphamaps(8, row, 8, 1, weights.data());
+    EXPECT_TRUE(Splats().IsBasemapDirty());
+    Splats().RecalculateBasemapIfDirty();
+    EXPECT_EQ(ColorRGBA32(199, 0, 0, 254), BaseMapTexel(5, 20));
+    EXPECT_EQ(ColorRGBA32(0, 0, 199, 254), BaseMapTexel(50, 20));
+}
+
+TEST_F(SplatDatabaseTest, AMissingLayerTextureIsReportedAndBlendsWhite)
+{
+    Splats().Init(16, 64);
+    ConsoleCapture console;
+    Splats().SetSplatPrototypes(std::vector<SplatPrototype>(1));
+    EXPECT_TRUE(console.Contains("TerrainData is missing splat texture 0."));
+    EXPECT_EQ(ColorRGBA32(254, 254, 254, 254), BaseMapTexel(10, 10));
+}
+
+TEST_F(SplatDatabaseTest, SmoothnessFillsTheAlphaOfATextureWithoutOne)
+{
+    Texture2D* texture = VELTO_NEW(Texture2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(texture);
+    texture->Reset();
+    ASSERT_TRUE(texture->InitTexture(16, 16, kTexFormatRGB24));
+    std::vector<ColorRGBA32> texels(16 * 16, ColorRGBA32(40, 80, 120, 255));
+    texture->SetPixels32(0, texels.data(), 16 * 16);
+    m_Textures.push_back(texture);
+    Splats().Init(16, 64);
+    std::vector<SplatPrototype> layers = Layers(1, texture);
+    layers[0].smoothness = 0.5f;
+    Splats().SetSplatPrototypes(layers);
+    EXPECT_EQ(127 * 255 >> 8, BaseMapTexel(3, 3).a);
+    Splats().SetMaterialRequiresSmoothness(false);
+    EXPECT_TRUE(Splats().IsBasemapDirty());
+    Splats().RecalculateBasemapIfDirty();
+    EXPECT_EQ(254, BaseMapTexel(3, 3).a);
+}
+
+TEST_F(SplatDatabaseTest, AwakeReplacesAMissingAlphamapAndComputesTheBaseMap)
+{
+    Splats().m_Splats = Layers(2, FlatTexture(16, ColorRGBA32(60, 60, 60, 255)));
+    Splats().m_AlphaTextures.push_back(PPtr<Texture2D>());
+    Splats().m_AlphamapResolution = 8;
+    Splats().m_BaseMapResolution = 32;
+    m_Data->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(16, Splats().GetAlphamapResolution()) << "a stored side outside 16 .. 2048 is clamped";
+    ASSERT_NE(nullptr, Splats().GetAlphaTexture(0));
+    EXPECT_EQ(ColorRGBA32(59, 59, 59, 254), BaseMapTexel(0, 0));
+}
+
+namespace
+{
+RavidoDev::FastPropertyName SplatProperty(const char* name)
+{
+    return RavidoDev::FastPropertyName(name);
+}
+
+// A terrain data asset with the builder's terrain shaders found by name, on the recording device.
+class SplatMaterialsTest : public MaterialTest
+{
+protected:
+    void SetUp() override
+    {
+        MaterialTest::SetUp();
+        // The mapper is found by its class.
+        InitializeSceneTestEnvironment();
+        m_SavedMapper = GetManagerPtrFromContext(kScriptMapper);
+        m_Mapper = VELTO_NEW(ScriptMapper, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(m_Mapper);
+        SetManagerPtrInContext(kScriptMapper, m_Mapper);
+        m_Data = VELTO_NEW(TerrainData, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(m_Data);
+        m_Data->GetHeightmap().SetResolution(0);
+        m_Data->GetHeightmap().SetSize(Vector3f(100.0f, 10.0f, 50.0f));
+        m_Data->GetSplatDatabase().Init(16, 16);
+    }
+    void TearDown() override
+    {
+        m_Materials.reset();
+        for (const PPtr<Texture2D>& alphamap : m_Data->GetSplatDatabase().m_AlphaTextures)
+            DestroySingleObject(Object::IDToPointer(alphamap.GetInstanceID()));
+        DestroySingleObject(m_Data);
+        SetManagerPtrInContext(kScriptMapper, m_SavedMapper);
+        DestroySingleObject(m_Mapper);
+        MaterialTest::TearDown();
+    }
+    void AddTerrainShaders()
+    {
+        // The shaders a shader names are found while it is read: they come first.
+        const std::vector<std::string>& names = TerrainShaders::ShaderNames();
+        for (auto name = names.rbegin(); name != names.rend(); ++name)
+            m_Mapper->AddShader(*MakeShader(TerrainShaders::MakeShader(*name)));
+    }
+    void SetLayers(int count)
+    {
+        std::vector<SplatPrototype> layers(static_cast<size_t>(count));
+        for (size_t i = 0; i < layers.size(); ++i)
+        {
+            layers[i].tileSize = Vector2f(10.0f, 5.0f);
+            layers[i].tileOffset = Vector2f(20.0f, 0.0f);
+            layers[i].specularMetallic = Vector4f(0.1f, 0.2f, 0.3f, 0.5f);
+        }
+        ConsoleCapture quiet;
+        m_Data->GetSplatDatabase().SetSplatPrototypes(layers);
+    }
+    void MakeMaterials()
+    {
+        m_Materials.reset(new SplatMaterials(PPtr<TerrainData>(m_Data), PPtr<Velto::Material>(),
+            Terrain::GetShaderNames(Terrain::kMaterialBuiltInLegacyDiffuse), ColorRGBA32(127, 127, 127, 255),
+            0.078125f));
+    }
+    dynamic_array<Velto::Material*> Passes() const
+    {
+        dynamic_array<Velto::Material*> passes(kMemTempAlloc);
+        m_Materials->GetMaterials(passes);
+        return passes;
+    }
+
+    Object* m_SavedMapper = nullptr;
+    ScriptMapper* m_Mapper = nullptr;
+    TerrainData* m_Data = nullptr;
+    std::unique_ptr<SplatMaterials> m_Materials;
+};
+} // namespace
+
+TEST_F(SplatMaterialsTest, TheDiffuseTerrainShaderNamesItsAddPassAndBaseMapShaders)
+{
+    AddTerrainShaders();
+    ConsoleCapture console;
+    MakeMaterials();
+    EXPECT_FALSE(console.Contains(SplatMaterials::kErrorMissingShaders));
+    ASSERT_NE(nullptr, m_Materials->GetFirstPassShader());
+    EXPECT_STREQ(TerrainShaders::kFirstPassName, m_Materials->GetFirstPassShader()->GetName());
+    EXPECT_STREQ(TerrainShaders::kAddPassName, m_Materials->GetAddPassShader()->GetName());
+    EXPECT_STREQ(TerrainShaders::kBaseMapName, m_Materials->GetBaseMapShader()->GetName());
+    ASSERT_NE(nullptr, m_Materials->GetSplatBaseMaterial());
+    EXPECT_EQ(61, m_Materials->GetSplatBaseMaterial()->GetHideFlags());
+    EXPECT_EQ(m_Data->GetSplatDatabase().GetBasemap(),
+        m_Materials->GetSplatBaseMaterial()->GetTexture(SplatProperty("_MainTex")));
+}
+
+TEST_F(SplatMaterialsTest, SixLayersDrawInTwoPassesTheSecondQueuedAfterTheFirst)
+{
+    AddTerrainShaders();
+    SetLayers(6);
+    MakeMaterials();
+    dynamic_array<Velto::Material*> passes = Passes();
+    ASSERT_EQ(2u, passes.size());
+    EXPECT_EQ(passes[0]->GetCustomRenderQueue() + 1, passes[1]->GetCustomRenderQueue());
+    EXPECT_EQ(1900, passes[0]->GetCustomRenderQueue());
+    SplatDatabase& splats = m_Data->GetSplatDatabase();
+    EXPECT_EQ(splats.GetAlphaTexture(0), passes[0]->GetTexture(SplatProperty("_Control")));
+    EXPECT_EQ(splats.GetAlphaTexture(1), passes[1]->GetTexture(SplatProperty("_Control")));
+    // Layer 4 is the second pass's first: tiled 10 times along x, 10 along z, offset by 2 tiles.
+    EXPECT_EQ(Vector4f(10.0f, 10.0f, 2.0f, 0.0f), passes[1]->GetTextureScaleAndOffset(SplatProperty("_Splat0")));
+    for (const char* name : { "_Splat2", "_Splat3" })
+        EXPECT_EQ(nullptr, passes[1]->GetTexture(SplatProperty(name))) << name;
+
+    // Recreated, the passes keep their order.
+    m_Materials->DestroyMaterials();
+    m_Materials->UpdateMaterials();
+    passes = Passes();
+    ASSERT_EQ(2u, passes.size());
+    EXPECT_EQ(passes[0]->GetCustomRenderQueue() + 1, passes[1]->GetCustomRenderQueue());
+
+    SetLayers(3);
+    m_Materials->UpdateMaterials();
+    EXPECT_EQ(1u, Passes().size()) << "a pass no alphamap needs goes";
+}
+
+TEST_F(SplatMaterialsTest, LayersPastTheLastClearTheirSpecularAndMetallicWhereTheShaderHasThem)
+{
+    // A first-pass shader with the metallic workflow's properties, found under the diffuse name.
+    const char* const text
+        = "Shader \"Nature/Terrain/Diffuse\" { Properties { _Control (\"C\", 2D) = \"red\" {} "
+          "_Splat0 (\"0\", 2D) = \"white\" {} _Splat1 (\"1\", 2D) = \"white\" {} _Splat2 (\"2\", 2D) = \"white\" {} "
+          "_Splat3 (\"3\", 2D) = \"white\" {} _Specular0 (\"S\", Color) = (1,1,1,1) _Specular1 (\"S\", Color) = "
+          "(1,1,1,1) _Specular2 (\"S\", Color) = (1,1,1,1) _Specular3 (\"S\", Color) = (1,1,1,1) _Metallic0 (\"M\", "
+          "Float) = 1 _Metallic1 (\"M\", Float) = 1 _Metallic2 (\"M\", Float) = 1 _Metallic3 (\"M\", Float) = 1 } "
+          "SubShader { Pass { Program \"vp\" { SubProgram \"gles \" { GpuProgramIndex 0 } } Program \"fp\" { "
+          "SubProgram \"gles \" { GpuProgramIndex 1 } } } } Dependency \"AddPassShader\" = \"Nature/Terrain/Diffuse\" "
+          "}";
+    std::vector<std::vector<uint8_t>> entries;
+    for (const char* code : { "vertex", "fragment" })
+    {
+        ShaderDataWriter::GpuProgramEntry entry;
+        entry.code = code;
+        entries.push_back(ShaderDataWriter::WriteGpuProgramEntry(entry));
+    }
+    m_Mapper->AddShader(*MakeShader(ShaderDataWriter::MakeStoredShader("metallic", text, entries)));
+    SetLayers(6);
+    MakeMaterials();
+    dynamic_array<Velto::Material*> passes = Passes();
+    ASSERT_EQ(2u, passes.size());
+    EXPECT_TRUE(m_Materials->HasMetallic());
+    EXPECT_TRUE(m_Materials->HasSpecular());
+    EXPECT_FALSE(m_Materials->HasSmoothness());
+    EXPECT_EQ(ColorRGBAf(0.1f, 0.2f, 0.3f, 0.0f), passes[1]->GetColor(SplatProperty("_Specular1")));
+    EXPECT_EQ(0.5f, passes[1]->GetFloat(SplatProperty("_Metallic1")));
+    for (const char* name : { "_Specular2", "_Specular3" })
+        EXPECT_EQ(ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), passes[1]->GetColor(SplatProperty(name))) << name;
+    for (const char* name : { "_Metallic2", "_Metallic3" })
+        EXPECT_EQ(0.0f, passes[1]->GetFloat(SplatProperty(name))) << name;
+    // The terrain data hears what the material needs.
+    EXPECT_TRUE(m_Data->GetSplatDatabase().m_MaterialRequiresMetallic);
+    EXPECT_FALSE(m_Data->GetSplatDatabase().m_MaterialRequiresSmoothness);
+}
+
+TEST_F(SplatMaterialsTest, MissingShadersFallBackOnDiffuseWithOneError)
+{
+    ConsoleCapture console;
+    MakeMaterials();
+    EXPECT_EQ(1, console.Count(SplatMaterials::kErrorMissingShaders));
+    EXPECT_EQ(nullptr, m_Materials->GetFirstPassShader()) << "no Diffuse either";
+    EXPECT_TRUE(Passes().empty());
+    EXPECT_EQ(nullptr, m_Materials->GetSplatBaseMaterial());
 }

@@ -4,12 +4,16 @@
 #include "Modules/Terrain/TerrainManager.h"
 #include "Modules/Terrain/TerrainRenderer.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Scene/BaseRenderer.h"
+#include "Runtime/Camera/Scene/IntermediateRenderer.h"
 #include "Runtime/Camera/Scene/SceneCullingParameters.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/Material.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/Camera/Scene/SceneTestRenderers.h"
@@ -215,4 +219,66 @@ TEST_F(TerrainTest, ACameraCullsTheTerrainsBeforeItsOwnRenderers)
     CullResults nothing;
     m_Camera->Cull(nothing);
     EXPECT_EQ(1, m_Manager.m_Culls) << "a camera that sees no layer culls no terrain";
+}
+
+TEST_F(TerrainTest, DrawnPatchesReachTheCameraOncePerMaterialAndTheirMeshesArePooled)
+{
+    std::vector<Velto::Material*> made;
+    for (int i = 0; i < 3; ++i)
+    {
+        made.push_back(VELTO_NEW(Velto::Material, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault));
+        Object::AllocateAndAssignInstanceID(made.back());
+        made.back()->Reset();
+    }
+    dynamic_array<Velto::Material*> splats(kMemTempAlloc);
+    splats.push_back(made[0]);
+    splats.push_back(made[1]);
+    TerrainRenderer& renderer = *m_Terrain->GetRenderer(*m_Camera, true)->terrain;
+    IntermediateRenderers& drawn = m_Camera->GetIntermediateRenderers();
+
+    // Close by, every finest patch is drawn with both splat passes.
+    renderer.RenderStep1(Vector3f(16.0f, 5.0f, 16.0f), 0.3f, 60.0f, 720.0f, 0, 0.01f, 1000.0f);
+    renderer.RenderStep2();
+    renderer.RenderStep3(*m_Camera, 0, true, 1, nullptr, splats, made[2]);
+    EXPECT_EQ(8u, drawn.GetRendererCount());
+    EXPECT_EQ(0u, renderer.GetPooledMeshCount());
+    drawn.Clear(0);
+
+    // Far away, the root alone draws with the base map; three of the four meshes wait in the pool.
+    renderer.RenderStep1(Vector3f(16.0f, 20.0f, 100000.0f), 0.3f, 60.0f, 720.0f, 0, 5.0f, 10.0f);
+    renderer.RenderStep2();
+    renderer.RenderStep3(*m_Camera, 0, true, 1, nullptr, splats, made[2]);
+    ASSERT_EQ(1u, drawn.GetRendererCount());
+    EXPECT_EQ(3u, renderer.GetPooledMeshCount());
+    const BaseRenderer* root = drawn.GetSceneNodes()[0].renderer;
+    EXPECT_EQ(made[2]->GetInstanceID(), root->GetMaterial(0).GetInstanceID());
+    drawn.Clear(0);
+    m_Terrain->Flush();
+    for (Velto::Material* material : made)
+        DestroySingleObject(material);
+}
+
+TEST_F(TerrainTest, MeshPatchesHoldTheFinestPatchesAtFullResolution)
+{
+    m_Data->SetName("Ramp");
+    TerrainRenderer& renderer = *m_Terrain->GetRenderer(*m_Camera, true)->terrain;
+    dynamic_array<Mesh*> meshes(kMemTempAlloc);
+    renderer.GetMeshPatches(meshes);
+    ASSERT_EQ(4u, meshes.size());
+    EXPECT_STREQ("Ramp[1][0]", meshes[1]->GetName());
+    EXPECT_STREQ("Ramp[0][1]", meshes[2]->GetName());
+    for (Mesh* mesh : meshes)
+    {
+        EXPECT_EQ(289u, mesh->GetVertexCount());
+        EXPECT_EQ(512 * 3u, mesh->GetTotalIndexCount());
+        EXPECT_EQ(61, mesh->GetHideFlags());
+    }
+    // Vertex (x, y) of patch (1, 0) is sample (16 + x, y): the ramp rises along x.
+    std::vector<Vector3f> positions(289);
+    meshes[1]->ExtractVertexArray(positions.data());
+    EXPECT_NEAR(10.0f * 20.0f / 32.0f, positions[4 * 17 + 3].y, 1e-3f);
+    EXPECT_FLOAT_EQ(20.0f, positions[4 * 17 + 3].x);
+    EXPECT_FLOAT_EQ(3.0f, positions[4 * 17 + 3].z);
+    for (Mesh* mesh : meshes)
+        DestroySingleObject(mesh);
 }

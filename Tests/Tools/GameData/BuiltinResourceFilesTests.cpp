@@ -18,6 +18,7 @@
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
 #include "Tools/DataWriter/BuiltinExtraResources.h"
 #include "Tools/DataWriter/SurfaceShaders.h"
+#include "Tools/DataWriter/TerrainShaders.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,8 @@ void BuiltinResourceFilesTest::FindShadersByName()
     std::vector<Case> cases;
     // Every name games ask for finds its own shader.
     for (const std::string& name : SurfaceShaders::ShaderNames())
+        cases.push_back({ name, nullptr });
+    for (const std::string& name : TerrainShaders::ShaderNames())
         cases.push_back({ name, nullptr });
     for (const char* name : { "Sprites/Default", "Hidden/Internal-Colored", "Hidden/BlitCopy" })
         cases.push_back({ name, nullptr });

@@ -1,0 +1,296 @@
+// The terrain's base map and height edits beside honest references:
+// - the base map of four 512 x 512 layers over a 512 alphamap into a 512 base map, beside a plain
+//   float loop blending the same texels by the same weights (bound 1.5);
+// - a 64 x 64 height edit of a 513 x 513 terrain whose patch errors wait (delayed), beside the same
+//   edit recomputing them at once (bound 1: putting the work off must not cost more);
+// - the patch choice of one camera over four linked 513 x 513 terrains (levels by screen-space
+//   error, then the stitching across their borders, then the drawn list), beside filling the
+//   vertices of the patches it draws (bound 2).
+#include "Modules/Terrain/TerrainData.h"
+#include "Modules/Terrain/TerrainRenderer.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/MessageHandler.h"
+#include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Serialization/CommonString.h"
+
+#include "Benchmarks/BenchmarkRatio.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace
+{
+const int kSide = 512;
+const int kLayers = 4;
+
+void StartTerrainEngine()
+{
+    static bool s_Started = false;
+    if (s_Started)
+        return;
+    s_Started = true;
+    if (GetCommonStringTable() == nullptr)
+        CommonStringTable::StaticInitialize(nullptr);
+    RegisterAllClasses();
+    Object::InitializeAllClasses();
+    Velto::GameObject::InitializeMessageIdentifiers();
+    ManagerContextInitializeClasses();
+    Object::CallInitializeClass();
+    Object::CallPostInitializeClass();
+    Velto::GameObject::InitializeMessageHandlers();
+}
+
+// Four layers of distinct texels, painted in four bands, over a 512 terrain.
+struct SplatScene
+{
+    TerrainData* data = nullptr;
+    std::vector<std::vector<ColorRGBA32>> texels;
+    std::vector<uint8_t> weights;
+
+    SplatScene()
+    {
+        StartTerrainEngine();
+        data = VELTO_NEW(TerrainData, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(data);
+        data->GetHeightmap().SetResolution(kSide + 1);
+        data->GetHeightmap().SetSize(Vector3f(float(kSide), 100.0f, float(kSide)));
+        SplatDatabase& splats = data->GetSplatDatabase();
+        splats.Init(kSide, kSide);
+        std::vector<SplatPrototype> layers(kLayers);
+        texels.resize(kLayers);
+        for (int k = 0; k < kLayers; ++k)
+        {
+            Texture2D* texture = VELTO_NEW(Texture2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+            Object::AllocateAndAssignInstanceID(texture);
+            texture->Reset();
+            texture->InitTexture(kSide, kSide, kTexFormatRGBA32);
+            std::vector<ColorRGBA32>& pixels = texels[size_t(k)];
+            pixels.resize(size_t(kSide) * kSide);
+            for (size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] = ColorRGBA32(uint8_t(i * (k + 1)), uint8_t(i >> 3), uint8_t(40 * k), 255);
+            texture->SetPixels32(0, pixels.data(), int(pixels.size()));
+            layers[size_t(k)].texture = PPtr<Texture2D>(texture);
+            // One tile over the whole terrain: one texel per base-map texel.
+            layers[size_t(k)].tileSize = Vector2f(float(kSide), float(kSide));
+        }
+        splats.SetSplatPrototypes(layers);
+        std::vector<float> painted(size_t(kSide) * kSide * kLayers, 0.0f);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+            {
+                const size_t texel = size_t(y) * kSide + x;
+                painted[texel * kLayers + size_t(x * kLayers / kSide)] = 0.75f;
+                painted[texel * kLayers + size_t(y * kLayers / kSide)] += 0.25f;
+            }
+        splats.SetAlphamaps(0, 0, kSide, kSide, painted.data());
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        splats.GetAlphamaps(bytes, true);
+        weights.assign(bytes.begin(), bytes.end());
+    }
+};
+
+SplatScene& TheSplatScene()
+{
+    static SplatScene* s_Scene = new SplatScene();
+    return *s_Scene;
+}
+
+void BM_BaseMap_Recalculate(benchmark::State& state)
+{
+    SplatScene& scene = TheSplatScene();
+    for (auto _ : state)
+        scene.data->GetSplatDatabase().RecalculateBasemap(false);
+    benchmark::DoNotOptimize(scene.data->GetSplatDatabase().GetBasemap());
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
+}
+
+// Reference: every texel's four layer colours weighed in floats and stored as bytes.
+void BM_BaseMap_FloatLoop(benchmark::State& state)
+{
+    SplatScene& scene = TheSplatScene();
+    std::vector<ColorRGBA32> out(size_t(kSide) * kSide);
+    for (auto _ : state)
+    {
+        for (size_t texel = 0; texel < out.size(); ++texel)
+        {
+            float sum[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+            for (int k = 0; k < kLayers; ++k)
+            {
+                const float w = scene.weights[texel * kLayers + size_t(k)] * (1.0f / 255.0f);
+                const ColorRGBA32& c = scene.texels[size_t(k)][texel];
+                sum[0] += c.r * w;
+                sum[1] += c.g * w;
+                sum[2] += c.b * w;
+                sum[3] += c.a * w;
+            }
+            out[texel] = ColorRGBA32(uint8_t(sum[0]), uint8_t(sum[1]), uint8_t(sum[2]), uint8_t(sum[3]));
+        }
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(out.data());
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
+}
+
+TerrainData& TheHeightTerrain()
+{
+    static TerrainData* s_Data = nullptr;
+    if (s_Data == nullptr)
+    {
+        StartTerrainEngine();
+        s_Data = VELTO_NEW(TerrainData, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(s_Data);
+        s_Data->GetHeightmap().SetResolution(513);
+        s_Data->GetHeightmap().SetSize(Vector3f(512.0f, 50.0f, 512.0f));
+    }
+    return *s_Data;
+}
+
+void SetHeightsBench(benchmark::State& state, bool delayed)
+{
+    Heightmap& heightmap = TheHeightTerrain().GetHeightmap();
+    std::vector<float> heights(64 * 64);
+    for (size_t i = 0; i < heights.size(); ++i)
+        heights[i] = float(i % 97) / 97.0f;
+    int round = 0;
+    for (auto _ : state)
+    {
+        // Edits walk over the terrain so each touches other patches.
+        const int base = (round++ * 64) % 448;
+        heightmap.SetHeights(base, 448 - base, 64, 64, heights.data(), delayed);
+    }
+    if (delayed)
+    {
+        dynamic_array<int> invalid(kMemTempAlloc);
+        heightmap.RecomputeInvalidPatches(invalid);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 64 * 64);
+}
+
+void BM_SetHeights_Delayed(benchmark::State& state)
+{
+    SetHeightsBench(state, true);
+}
+
+void BM_SetHeights_Immediate(benchmark::State& state)
+{
+    SetHeightsBench(state, false);
+}
+
+// Four rolling 513 x 513 terrains in a square, linked as neighbours, with a camera above their
+// shared corner.
+struct LinkedTerrains
+{
+    std::vector<TerrainData*> data;
+    std::vector<std::unique_ptr<TerrainRenderer>> renderers;
+    const Vector3f camera = Vector3f(512.0f, 60.0f, 512.0f);
+
+    LinkedTerrains()
+    {
+        StartTerrainEngine();
+        std::vector<float> heights(513 * 513);
+        for (int y = 0; y < 513; ++y)
+            for (int x = 0; x < 513; ++x)
+                heights[size_t(x + y * 513)] = 0.5f + 0.25f * std::sin(x * 0.05f) * std::cos(y * 0.07f);
+        for (int t = 0; t < 4; ++t)
+        {
+            TerrainData* terrain = VELTO_NEW(TerrainData, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+            Object::AllocateAndAssignInstanceID(terrain);
+            terrain->GetHeightmap().SetResolution(513);
+            terrain->GetHeightmap().SetSize(Vector3f(512.0f, 100.0f, 512.0f));
+            terrain->GetHeightmap().SetHeights(0, 0, 513, 513, heights.data(), false);
+            data.push_back(terrain);
+            renderers.emplace_back(new TerrainRenderer(
+                0, PPtr<TerrainData>(terrain), Vector3f(512.0f * float(t % 2), 0.0f, 512.0f * float(t / 2))));
+        }
+    }
+    // The camera's choice; the drawn patches go to out.
+    void Cull(dynamic_array<TerrainRenderer::VisiblePatch>& out)
+    {
+        for (std::unique_ptr<TerrainRenderer>& renderer : renderers)
+            renderer->RenderStep1(camera, 0.3f, 60.0f, 720.0f, 0, 5.0f, 1000.0f);
+        // Terrain t sits at column t % 2, row t / 2: left, top, right, bottom.
+        TerrainRenderer* r[4] = { renderers[0].get(), renderers[1].get(), renderers[2].get(), renderers[3].get() };
+        r[0]->SetNeighbors(nullptr, r[2], r[1], nullptr);
+        r[1]->SetNeighbors(r[0], r[3], nullptr, nullptr);
+        r[2]->SetNeighbors(nullptr, nullptr, r[3], r[0]);
+        r[3]->SetNeighbors(r[2], nullptr, nullptr, r[1]);
+        for (TerrainRenderer* renderer : r)
+            renderer->RenderStep2();
+        out.clear();
+        dynamic_array<TerrainRenderer::VisiblePatch> patches(kMemTempAlloc);
+        for (TerrainRenderer* renderer : r)
+        {
+            renderer->CollectVisiblePatches(patches);
+            out.insert(out.end(), patches.begin(), patches.end());
+        }
+    }
+};
+
+LinkedTerrains& TheLinkedTerrains()
+{
+    static LinkedTerrains* s_Terrains = new LinkedTerrains();
+    return *s_Terrains;
+}
+
+void BM_Terrain_CullFourLinked(benchmark::State& state)
+{
+    LinkedTerrains& terrains = TheLinkedTerrains();
+    dynamic_array<TerrainRenderer::VisiblePatch> patches(kMemTempAlloc);
+    for (auto _ : state)
+        terrains.Cull(patches);
+    state.counters["patches"] = double(patches.size());
+}
+
+// Reference: the vertices of the drawn patches, filled once each.
+void BM_Terrain_FillDrawnPatches(benchmark::State& state)
+{
+    LinkedTerrains& terrains = TheLinkedTerrains();
+    dynamic_array<TerrainRenderer::VisiblePatch> patches(kMemTempAlloc);
+    terrains.Cull(patches);
+    std::vector<Vector3f> positions(Heightmap::kPatchSamples), normals(Heightmap::kPatchSamples);
+    std::vector<Vector2f> uvs(Heightmap::kPatchSamples);
+    const Heightmap& heightmap = terrains.data[0]->GetHeightmap();
+    for (auto _ : state)
+    {
+        for (const TerrainRenderer::VisiblePatch& patch : patches)
+            heightmap.FillPatchVertices(StrideIterator<Vector3f>(positions.data(), sizeof(Vector3f)),
+                StrideIterator<Vector3f>(normals.data(), sizeof(Vector3f)),
+                StrideIterator<Vector2f>(uvs.data(), sizeof(Vector2f)), patch.node->x, patch.node->y, patch.node->level,
+                nullptr);
+        benchmark::DoNotOptimize(positions.data());
+    }
+    state.counters["patches"] = double(patches.size());
+}
+
+BENCHMARK(BM_BaseMap_Recalculate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseMap_FloatLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetHeights_Delayed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetHeights_Immediate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Terrain_CullFourLinked)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Terrain_FillDrawnPatches)->Unit(benchmark::kMicrosecond);
+
+void PrintTerrainRatios(const RatioReporter& reporter)
+{
+    printf("\nengine time / reference time\n");
+    RatioSummary ratio;
+    if (reporter.Ratio("BM_BaseMap_Recalculate", "BM_BaseMap_FloatLoop", ratio))
+        printf("  %-15s %s  %.2f of bound %.1f%s\n", "base map", ratio.Text().c_str(), ratio.median / 1.5, 1.5,
+            ReferenceDiffers("blends only: no texture reads, mips, companion map or upload").c_str());
+    if (reporter.Ratio("BM_SetHeights_Delayed", "BM_SetHeights_Immediate", ratio))
+        printf("  %-15s %s  %.2f of bound %.1f%s\n", "delayed heights", ratio.Text().c_str(), ratio.median / 1.0, 1.0,
+            ReferenceDiffers("the same edit with its errors computed at once").c_str());
+    if (reporter.Ratio("BM_Terrain_CullFourLinked", "BM_Terrain_FillDrawnPatches", ratio))
+        printf("  %-15s %s  %.2f of bound %.1f%s\n", "terrain cull", ratio.Text().c_str(), ratio.median / 2.0, 2.0,
+            ReferenceDiffers("fills the drawn patches' vertices: no level choice or stitching").c_str());
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    MemoryManager::StaticInitialize();
+    return RunBenchmarksWithRatios(&argc, argv, PrintTerrainRatios);
+}

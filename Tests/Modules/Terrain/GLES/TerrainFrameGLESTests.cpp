@@ -1,0 +1,250 @@
+// Terrains drawn on the system's driver through a camera's whole road: the terrain manager's cull
+// chooses the patches and hands them to the camera with the materials the builder's terrain
+// shaders make, and the forward loop draws them. Far patches show the base map blended from the
+// layers; near ones the splat passes.
+#include "Modules/Terrain/Terrain.h"
+#include "Modules/Terrain/TerrainData.h"
+#include "Modules/Terrain/TerrainManager.h"
+#include "Modules/Terrain/TerrainRenderer.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Rotation.h"
+#include "Runtime/Lighting/LightingModule.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Mesh/MeshVertexFormatManager.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/GfxDevice/opengles/MaterialDrawGLES.h"
+#include "Tests/Runtime/GfxDevice/opengles/ScreenGLESTestFixture.h"
+#include "Tools/DataWriter/TerrainShaders.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+const ColorRGBAf kTerrainFrameClear(0.0f, 0.0f, 1.0f, 1.0f);
+const int kTerrainFrameSlots[4] = { kQualitySettings, kBuildSettings, kGraphicsSettings, kScriptMapper };
+
+std::string TerrainPixelText(const std::vector<uint8_t>& pixel)
+{
+    std::string text;
+    for (uint8_t channel : pixel)
+        text += std::to_string(int(channel)) + " ";
+    return text;
+}
+
+bool TerrainPixelNear(const std::vector<uint8_t>& pixel, int r, int g, int b, int tolerance)
+{
+    return pixel.size() >= 3 && std::abs(pixel[0] - r) <= tolerance && std::abs(pixel[1] - g) <= tolerance
+        && std::abs(pixel[2] - b) <= tolerance;
+}
+
+class TerrainFrameGLESTest : public ScreenGLESTest
+{
+protected:
+    void SetUpScene() override
+    {
+        RenderBufferManager::InitRenderBufferManager();
+        for (int slot : kTerrainFrameSlots)
+            m_SavedManagers.push_back(GetManagerPtrFromContext(slot));
+        SetManagerPtrInContext(kQualitySettings, MakeObject<QualitySettings>());
+        SetManagerPtrInContext(kBuildSettings, MakeObject<BuildSettings>());
+        SetManagerPtrInContext(kGraphicsSettings, MakeObject<GraphicsSettings>());
+        m_Mapper = MakeObject<ScriptMapper>();
+        SetManagerPtrInContext(kScriptMapper, m_Mapper);
+        InitializeLightingModule();
+        m_SavedTerrainManager = GetITerrainManager();
+        SetITerrainManager(&m_Manager);
+        // A shader finds the shaders it names while it is read: they come first.
+        const std::vector<std::string>& names = TerrainShaders::ShaderNames();
+        for (auto name = names.rbegin(); name != names.rend(); ++name)
+            m_Mapper->AddShader(*MakeStoredShaderMaterial(TerrainShaders::MakeShader(*name), m_Objects)->GetShader());
+        m_Scene.reset(new CameraTestScene(false));
+        m_Camera = &m_Scene->MakeCamera("Main");
+        m_Camera->SetClearFlags(2);
+        m_Camera->SetBackgroundColor(kTerrainFrameClear);
+        m_Camera->SetFov(60.0f);
+    }
+    void TearDownScene() override
+    {
+        if (m_Terrain != nullptr)
+            m_Terrain->Flush();
+        m_Scene.reset();
+        SetITerrainManager(m_SavedTerrainManager);
+        CleanupLightingModule();
+        for (size_t i = 0; i < m_SavedManagers.size(); ++i)
+            SetManagerPtrInContext(kTerrainFrameSlots[i], m_SavedManagers[i]);
+        for (const PPtr<Texture2D>& alphamap : m_AlphaTextures)
+            DestroySingleObject(Object::IDToPointer(alphamap.GetInstanceID()));
+        DestroyObjects(m_Objects);
+        RenderBufferManager::CleanupRenderBufferManager();
+        GetMeshVertexFormatManager().ReleaseAll();
+    }
+
+    template<class T>
+    T* MakeObject()
+    {
+        T* object = VELTO_NEW(T, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(object);
+        m_Objects.push_back(object->GetInstanceID());
+        object->Reset();
+        return object;
+    }
+
+    // A side x side terrain, one unit between samples, heights height(x, y) of a full 1 over a
+    // height of tall, with one layer of that colour tiled once over it.
+    TerrainData& MakeTerrain(int side, float tall, float (*height)(int, int), const ColorRGBA32& color)
+    {
+        TerrainData* data = MakeObject<TerrainData>();
+        Heightmap& heightmap = data->GetHeightmap();
+        heightmap.SetResolution(side);
+        const int samples = heightmap.GetResolution();
+        heightmap.SetSize(Vector3f(samples - 1.0f, tall, samples - 1.0f));
+        std::vector<float> heights(size_t(samples) * samples);
+        for (int y = 0; y < samples; ++y)
+            for (int x = 0; x < samples; ++x)
+                heights[size_t(x + y * samples)] = height(x, y);
+        heightmap.SetHeights(0, 0, samples, samples, heights.data(), false);
+        Texture2D& texture = *MakeObject<Texture2D>();
+        EXPECT_TRUE(texture.InitTexture(4, 4, kTexFormatRGBA32, 0));
+        const std::vector<ColorRGBA32> pixels(16, color);
+        texture.SetPixels32(0, pixels.data(), int(pixels.size()));
+        texture.Apply(false, false);
+        std::vector<SplatPrototype> layers(1);
+        layers[0].texture = PPtr<Texture2D>(&texture);
+        layers[0].tileSize = Vector2f(samples - 1.0f, samples - 1.0f);
+        data->GetSplatDatabase().Init(16, 16);
+        data->GetSplatDatabase().SetSplatPrototypes(layers);
+        m_AlphaTextures = data->GetSplatDatabase().m_AlphaTextures;
+
+        Velto::GameObject& gameObject = m_Scene->MakeGameObject("Terrain");
+        m_Terrain = &m_Scene->Attach<Terrain>(gameObject);
+        m_Terrain->SetMaterialType(Terrain::kMaterialBuiltInLegacyDiffuse);
+        m_Terrain->SetTerrainData(PPtr<TerrainData>(data));
+        return *data;
+    }
+
+    void LookDownFrom(const Vector3f& position)
+    {
+        Quaternionf down;
+        EXPECT_TRUE(LookRotationToQuaternion(Vector3f(0.0f, -1.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f), &down));
+        m_Scene->TransformOf(*m_Camera).SetPositionAndRotation(position, down);
+    }
+
+    void Render() { m_Camera->StandaloneRender(Camera::kRenderFlagSetRenderTarget, nullptr, std::string()); }
+
+    std::vector<uint8_t> Pixel(int x, int y) const { return ReadMaterialPixel(GetGfxDevice(), x, y); }
+
+    std::vector<int> m_Objects;
+    std::vector<Object*> m_SavedManagers;
+    std::vector<PPtr<Texture2D>> m_AlphaTextures;
+    ScriptMapper* m_Mapper = nullptr;
+    TerrainManager m_Manager;
+    ITerrainManager* m_SavedTerrainManager = nullptr;
+    std::unique_ptr<CameraTestScene> m_Scene;
+    Camera* m_Camera = nullptr;
+    Terrain* m_Terrain = nullptr;
+};
+
+float TerrainFlatHeight(int, int)
+{
+    return 0.0f;
+}
+
+// Rising ever faster along x: coarse patches miss some of it.
+float TerrainCurvedRamp(int x, int)
+{
+    return (x / 64.0f) * (x / 64.0f);
+}
+} // namespace
+
+TEST_F(TerrainFrameGLESTest, AFarFlatTerrainShowsItsLayerThroughTheBaseMap)
+{
+    MakeTerrain(33, 1.0f, &TerrainFlatHeight, ColorRGBA32(200, 100, 50, 255));
+    m_Terrain->SetSplatMapDistance(0.0f);
+    LookDownFrom(Vector3f(16.0f, 20.0f, 16.0f));
+    Render();
+    // The byte blend scales a full weight's 255 to 254: 200 becomes 199.
+    for (const int point : { 8, 32, 56 })
+    {
+        const std::vector<uint8_t> pixel = Pixel(point, point);
+        EXPECT_TRUE(TerrainPixelNear(pixel, 199, 99, 49, 2)) << point << ": " << TerrainPixelText(pixel);
+    }
+}
+
+TEST_F(TerrainFrameGLESTest, ANearFlatTerrainShowsItsLayerThroughTheSplatPass)
+{
+    MakeTerrain(33, 1.0f, &TerrainFlatHeight, ColorRGBA32(200, 100, 50, 255));
+    LookDownFrom(Vector3f(16.0f, 20.0f, 16.0f));
+    Render();
+    const std::vector<uint8_t> pixel = Pixel(32, 32);
+    EXPECT_TRUE(TerrainPixelNear(pixel, 200, 100, 50, 2)) << TerrainPixelText(pixel);
+}
+
+// Several patches in one frame each draw (none is lost to a merged batch), stitched nowhere when
+// they share a level, and cover the view as the patches' own meshes drawn by mesh renderers do.
+TEST_F(TerrainFrameGLESTest, ThePatchesDrawAsTheirMeshesDrawnByMeshRenderers)
+{
+    MakeTerrain(65, 20.0f, &TerrainCurvedRamp, ColorRGBA32(200, 100, 50, 255));
+    m_Terrain->SetSplatMapDistance(0.0f);
+    m_Terrain->SetHeightmapPixelError(0.01f);
+    LookDownFrom(Vector3f(32.0f, 60.0f, 32.0f));
+    Render();
+    std::vector<uint8_t> terrainFrame(size_t(kScreenSize) * kScreenSize * 4, 0);
+    ASSERT_TRUE(GetGfxDevice().CaptureScreenshot(0, 0, kScreenSize, kScreenSize, terrainFrame.data()));
+    const Terrain::Renderer* cached = m_Terrain->GetRenderer(*m_Camera, false);
+    ASSERT_NE(nullptr, cached);
+    int drawn = 0;
+    int level = -1;
+    for (const QuadTreeNode& node : cached->terrain->GetNodes())
+        if (node.mode == QuadTreeNode::kNodeVisible)
+        {
+            ++drawn;
+            level = level < 0 ? node.level : level;
+            EXPECT_EQ(level, node.level) << node.x << " " << node.y;
+            EXPECT_EQ(15, node.edgeMask) << node.x << " " << node.y;
+        }
+    EXPECT_GT(drawn, 1);
+
+    // The finest patches as meshes of their own, drawn by mesh renderers with the base material.
+    dynamic_array<Mesh*> meshes(kMemTempAlloc);
+    cached->terrain->GetMeshPatches(meshes);
+    ASSERT_EQ(16u, meshes.size());
+    Velto::Material* baseMaterial = m_Manager.TryGetSplatBaseMaterial(m_Terrain);
+    ASSERT_NE(nullptr, baseMaterial);
+    m_Terrain->SetEditorRenderFlags(0);
+    for (Mesh* mesh : meshes)
+    {
+        m_Objects.push_back(mesh->GetInstanceID());
+        Velto::GameObject& gameObject = m_Scene->MakeGameObject("Patch");
+        MeshRenderer& renderer = m_Scene->Attach<MeshRenderer>(gameObject);
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(PPtr<Velto::Material>(baseMaterial), 0);
+        renderer.SetSharedMesh(PPtr<Mesh>(mesh));
+        renderer.AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    }
+    Render();
+    std::vector<uint8_t> meshFrame(terrainFrame.size(), 0);
+    ASSERT_TRUE(GetGfxDevice().CaptureScreenshot(0, 0, kScreenSize, kScreenSize, meshFrame.data()));
+    int differing = 0, terrainPixels = 0, clearPixels = 0;
+    for (size_t i = 0; i < terrainFrame.size(); i += 4)
+    {
+        terrainPixels
+            += TerrainPixelNear({ terrainFrame[i], terrainFrame[i + 1], terrainFrame[i + 2] }, 199, 99, 49, 2);
+        clearPixels += TerrainPixelNear({ terrainFrame[i], terrainFrame[i + 1], terrainFrame[i + 2] }, 0, 0, 255, 2);
+        for (size_t c = 0; c < 3; ++c)
+            differing += std::abs(int(terrainFrame[i + c]) - int(meshFrame[i + c])) > 2 ? 1 : 0;
+    }
+    EXPECT_GT(terrainPixels, kScreenSize * kScreenSize / 2) << "the terrain fills most of the view";
+    EXPECT_GT(clearPixels, 0) << "and leaves the clear colour around it";
+    EXPECT_EQ(0, differing);
+}

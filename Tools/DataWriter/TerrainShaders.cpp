@@ -1,0 +1,117 @@
+#include "Tools/DataWriter/TerrainShaders.h"
+
+#include "Tools/DataWriter/GlslES3Entries.h"
+
+#include <algorithm>
+
+namespace TerrainShaders
+{
+namespace
+{
+// Position and the terrain's coordinate in; the fragment body reads xlv_TEXCOORD0.
+ShaderDataWriter::GpuProgramEntry MakeTerrainEntry(const std::string& declarations, const std::string& body)
+{
+    ShaderDataWriter::GpuProgramEntry entry;
+    entry.programType = 5;
+    entry.code = "#ifdef VERTEX\n"
+                 "attribute highp vec4 _glesVertex;\n"
+                 "attribute highp vec4 _glesMultiTexCoord0;\n"
+                 "uniform highp mat4 glstate_matrix_mvp;\n"
+                 "varying highp vec2 xlv_TEXCOORD0;\n"
+                 "void main() {\n"
+                 "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                 "  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;\n"
+                 "}\n"
+                 "#endif\n"
+                 "#ifdef FRAGMENT\n"
+        + declarations
+        + "varying highp vec2 xlv_TEXCOORD0;\n"
+          "void main() {\n"
+        + body
+        + "}\n"
+          "#endif\n";
+    entry.bindings = { { 0, 0 }, { 3, 4 } };
+    return entry;
+}
+
+// Four layers weighed by the control texture's channels: unnormalised, so the passes add up.
+ShaderDataWriter::GpuProgramEntry MakeSplatEntry()
+{
+    std::string declarations = "uniform sampler2D _Control;\n";
+    std::string body = "  lowp vec4 weights = texture2D(_Control, xlv_TEXCOORD0);\n"
+                       "  mediump vec3 color = vec3(0.0);\n";
+    const char* const channels[4] = { "r", "g", "b", "a" };
+    for (int layer = 0; layer < 4; ++layer)
+    {
+        const std::string splat = "_Splat" + std::to_string(layer);
+        declarations += "uniform sampler2D " + splat + ";\nuniform highp vec4 " + splat + "_ST;\n";
+        body += "  color += weights." + std::string(channels[layer]) + " * texture2D(" + splat + ", xlv_TEXCOORD0 * "
+            + splat + "_ST.xy + " + splat + "_ST.zw).rgb;\n";
+    }
+    body += "  gl_FragColor = vec4(color, 1.0);\n";
+    return MakeTerrainEntry(declarations, body);
+}
+
+std::string SplatProperties()
+{
+    std::string properties = "_Control (\"Control (RGBA)\", 2D) = \"red\" {} ";
+    for (int layer = 3; layer >= 0; --layer)
+        properties
+            += "_Splat" + std::to_string(layer) + " (\"Layer " + std::to_string(layer) + "\", 2D) = \"white\" {} ";
+    return properties + "_MainTex (\"BaseMap (RGB)\", 2D) = \"white\" {} _Color (\"Main Color\", Color) = (1,1,1,1)";
+}
+
+ShaderDataWriter::StoredShader MakeTerrainShader(const std::string& name, const std::string& properties,
+    const std::string& tags, const std::string& state, const std::string& extra,
+    const ShaderDataWriter::GpuProgramEntry& entry)
+{
+    const std::string text = "Shader \"" + name + "\" { Properties { " + properties + " } SubShader { Tags { " + tags
+        + " } " + GlslES3Entries::DualPassText(state, 0, 1) + " } " + extra + "Fallback Off }";
+    std::string file = name;
+    std::replace(file.begin(), file.end(), '/', '-');
+    file.erase(std::remove(file.begin(), file.end(), ' '), file.end());
+    return ShaderDataWriter::MakeStoredShader(file, text,
+        { ShaderDataWriter::WriteGpuProgramEntry(entry),
+            ShaderDataWriter::WriteGpuProgramEntry(GlslES3Entries::MakeES3Entry(entry)) });
+}
+} // namespace
+
+const std::vector<std::string>& ShaderNames()
+{
+    static const std::vector<std::string> s_Names = { kFirstPassName, kAddPassName, kBaseMapName };
+    return s_Names;
+}
+
+bool IsTerrainShader(const std::string& name)
+{
+    const std::vector<std::string>& names = ShaderNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+ShaderDataWriter::GpuProgramEntry MakeEntry(const std::string& name)
+{
+    return name == kBaseMapName ? MakeTerrainEntry(
+               "uniform sampler2D _MainTex;\n", "  gl_FragColor = vec4(texture2D(_MainTex, xlv_TEXCOORD0).rgb, 1.0);\n")
+                                : MakeSplatEntry();
+}
+
+ShaderDataWriter::StoredShader MakeShader(const std::string& name)
+{
+    if (name == kFirstPassName)
+        return MakeTerrainShader(name, SplatProperties(),
+            "\"Queue\"=\"Geometry-100\" \"RenderType\"=\"Opaque\" \"SplatCount\"=\"4\"", "",
+            std::string("Dependency \"AddPassShader\" = \"") + kAddPassName + "\" Dependency \"BaseMapShader\" = \""
+                + kBaseMapName + "\" ",
+            MakeEntry(name));
+    if (name == kAddPassName)
+        return MakeTerrainShader(name, SplatProperties(),
+            "\"Queue\"=\"Geometry-100\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Opaque\"",
+            "ZWrite Off ZTest LEqual Blend One One", "", MakeEntry(name));
+    if (name == kBaseMapName)
+        return MakeTerrainShader(name,
+            "_MainTex (\"Base (RGB) Smoothness (A)\", 2D) = \"white\" {} _SpecularTex (\"Specular\", 2D) = \"black\" "
+            "{} _Color (\"Main Color\", Color) = (1,1,1,1)",
+            "\"Queue\"=\"Geometry-100\" \"RenderType\"=\"Opaque\"", "", "", MakeEntry(name));
+    return ShaderDataWriter::MakeStoredShader(name, "Shader \"" + name + "\" { }", {});
+}
+} // namespace TerrainShaders

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Tools/DataWriter/ShaderDataWriter.h"
+
+#include <string>
+#include <vector>
+
+// The terrain's shaders as the extra resources file stores them, each a GLSL ES 1.00 program
+// followed by its GLSL ES 3.00 form, drawing without lights:
+// - "Nature/Terrain/Diffuse": the first splat pass, layers 0 to 3 of "_Splat0" .. "_Splat3" (tiled
+//   by their "_SplatN_ST") weighed by the channels of "_Control" at the terrain's coordinate; it
+//   names its add pass and base-map shader as its "AddPassShader" and "BaseMapShader";
+// - "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass": the same blend of the next four layers added
+//   over the first pass, queued after it;
+// - "Hidden/TerrainEngine/Splatmap/Diffuse-Base": "_MainTex", the base map, as it is.
+namespace TerrainShaders
+{
+const char* const kFirstPassName = "Nature/Terrain/Diffuse";
+const char* const kAddPassName = "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass";
+const char* const kBaseMapName = "Hidden/TerrainEngine/Splatmap/Diffuse-Base";
+
+// The three names, in that order.
+const std::vector<std::string>& ShaderNames();
+bool IsTerrainShader(const std::string& name);
+// The GLSL ES 1.00 program of one of the names (both stages in one text).
+ShaderDataWriter::GpuProgramEntry MakeEntry(const std::string& name);
+// The stored shader of one of the names; an empty shader of that name for any other.
+ShaderDataWriter::StoredShader MakeShader(const std::string& name);
+} // namespace TerrainShaders
