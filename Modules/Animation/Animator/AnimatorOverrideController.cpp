@@ -62,6 +62,13 @@ void AnimatorOverrideController::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Clips, "m_Clips");
 }
 
+// The optimised build may inline every use in this file and emit no copy of its own, while the
+// stored-form tests read and write the controller directly: each streamed form is instantiated here.
+template void AnimatorOverrideController::Transfer(StreamedBinaryWrite<false>&);
+template void AnimatorOverrideController::Transfer(StreamedBinaryWrite<true>&);
+template void AnimatorOverrideController::Transfer(StreamedBinaryRead<false>&);
+template void AnimatorOverrideController::Transfer(StreamedBinaryRead<true>&);
+
 // --- Clip look-up --------------------------------------------------------------------------------
 
 AnimationClipVector AnimatorOverrideController::GetOriginalClips() const
