@@ -10,6 +10,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Objects/ObjectModel/PPtr.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 
 #include <vector>
@@ -200,8 +201,10 @@ MonoObject* Collider2D_Get_Custom_PropSharedMaterial(Collider2DArg self)
     const Collider2D* collider = self.GetReference();
     if (collider == nullptr)
         return nullptr;
-    Object* material = Object::IDToPointer(collider->GetMaterial().GetInstanceID());
-    return Scripting::ScriptingWrapperFor(material);
+    // Only a material already in memory; data may name an object of another class, whose wrapper
+    // managed code would take for a material.
+    return Scripting::ScriptingWrapperFor(
+        CheckedReferenceCast<PhysicsMaterial2D>(Object::IDToPointer(collider->GetMaterial().GetInstanceID())));
 }
 
 void Collider2D_Set_Custom_PropSharedMaterial(

@@ -4,6 +4,7 @@
 
 #include "Modules/Physics2D/Physics2DBindingMacros.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
+#include "Runtime/Objects/ObjectModel/PPtr.h"
 
 #define VELTO_2D_VECTOR_STORED(Class, Property, Getter, Setter)                                                        \
     VELTO_2D_VECTOR_PROPERTY(Class, ReadOnlyScriptingObjectOfType<Class>, Property, Getter, Setter)
@@ -19,7 +20,9 @@ MonoObject* Joint2D_Get_Custom_PropConnectedBody(ReadOnlyScriptingObjectOfType<J
     const Joint2D* joint = self.GetReference();
     if (joint == nullptr)
         return nullptr;
-    return Scripting::ScriptingWrapperFor(Object::IDToPointer(joint->GetConnectedBody().GetInstanceID()));
+    // As Joint2D::GetConnectedRigidbody: only a body is a connected body, whatever the data names.
+    return Scripting::ScriptingWrapperFor(
+        CheckedReferenceCast<Rigidbody2D>(Object::IDToPointer(joint->GetConnectedBody().GetInstanceID())));
 }
 
 void Joint2D_Set_Custom_PropConnectedBody(

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Lighting/Flare.h"
 #include "Runtime/Lighting/Records/SharedLightData.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -218,7 +219,7 @@ void Light_Set_Custom_PropCookie(LightArg self, ReadOnlyScriptingObjectOfType<Te
 MonoObject* Light_Get_Custom_PropFlare(LightArg self)
 {
     return ReadBoundObject<MonoObject*>(
-        self, [](Light& light) { return Scripting::GetScriptingWrapperForInstanceID(light.GetFlareInstanceID()); });
+        self, [](Light& light) { return Scripting::ScriptingWrapperFor(light.GetFlare()); });
 }
 void Light_Set_Custom_PropFlare(LightArg self, ReadOnlyScriptingObjectOfType<Object> value)
 {

@@ -8,6 +8,7 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
+#include "Runtime/Objects/ObjectModel/PPtr.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
@@ -108,7 +109,10 @@ int BindCachedAttribute(const GenericBinding& binding, const CachedComponentBind
     if (!binding.isPPtrCurve && entry->bindType == kBindFloat)
         return kFloatValue;
     if (binding.isPPtrCurve && entry->bindType == kBindScriptObjectReference)
+    {
+        out.objectClassID = entry->classID;
         return entry->classID;
+    }
     out = BoundCurve();
     return kBindingFailed;
 }
@@ -301,8 +305,13 @@ bool SetBoundCurveIntValue(const BoundCurve& curve, int instanceID)
 {
     if (curve.bindType == kBindScriptObjectReference)
     {
-        // The field holds the object's managed wrapper (loaded if need be), or null for none.
-        MonoObject* wrapper = instanceID != 0 ? Scripting::GetScriptingWrapperForInstanceID(instanceID) : nullptr;
+        // The field holds the object's managed wrapper (loaded if need be), or null for none. The
+        // clip's reference curve comes from data and may name an object of another class than the
+        // field's, which managed code would call as what it is not: that is no object.
+        Object* object = instanceID != 0 ? InstanceIDToObject(instanceID) : nullptr;
+        if (object != nullptr && !object->IsDerivedFrom(curve.objectClassID))
+            object = RefuseReferenceOfOtherClass(*object, curve.objectClassID);
+        MonoObject* wrapper = Scripting::ScriptingWrapperFor(object);
         MonoObject* previous;
         std::memcpy(&previous, curve.targetPtr, sizeof(previous));
         std::memcpy(curve.targetPtr, &wrapper, sizeof(wrapper));

@@ -34,6 +34,8 @@ struct BoundCurve
     int bindType = 0;
     IAnimationBinding* customBinding = nullptr;
     Object* targetObject = nullptr;
+    // For a script object reference: the class the field takes (a clip may name any object).
+    int objectClassID = 0;
 };
 } // namespace Animation
 } // namespace VeltoEngine

@@ -1,8 +1,12 @@
 // The internal calls of Light, called from C# on lights of the test's own.
+#include "VeltoEngineLightBindings.gen.h"
+
+#include "Runtime/Lighting/Flare.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/Records/SharedLightData.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Bindings/RenderingBindingTestSupport.h"
@@ -99,4 +103,25 @@ TEST_F(LightBindingTest, CommandBufferEventsOutsideTheLightsAreRefusedAndAReleas
               "|ArgumentException:Invalid light event -1: the events are 0 to 3|0,0",
         CallLight("CommandBuffers", light));
     EXPECT_EQ(1, console.Count("A null command buffer was passed to Camera.AddCommandBuffer"));
+}
+
+// The flare is read from data, which may name an object of another class: scripts get no object
+// then, never a wrapper that managed code would take for a flare.
+TEST_F(LightBindingTest, TheFlareIsAnObjectOfItsClassOrNone)
+{
+    Light& light = MakeLight("flared");
+    // Disabled, so the flare is only stored, not handed to a flare manager.
+    light.SetEnabled(false);
+    const ReadOnlyScriptingObjectOfType<Light> self(Scripting::ScriptingWrapperFor(&light));
+    Flare* flare = VELTO_NEW(Flare, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(flare);
+    light.SetFlare(flare->GetInstanceID());
+    EXPECT_EQ(Scripting::ScriptingWrapperFor(flare), Light_Get_Custom_PropFlare(self));
+
+    ConsoleCapture console;
+    light.SetFlare(light.GetGameObject().GetInstanceID());
+    EXPECT_EQ(nullptr, Light_Get_Custom_PropFlare(self));
+    EXPECT_TRUE(console.Contains("A reference to a Flare names an object of class GameObject")) << console.Get();
+    light.SetFlare(0);
+    DestroySingleObject(flare);
 }

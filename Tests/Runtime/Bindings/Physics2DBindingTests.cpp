@@ -1,8 +1,12 @@
 // The 2D physics script interface as the managed runtime sees it: the Physics2D calls resolve,
 // and the managed hit record has the engine record's layout on this word size.
+#include "Physics2DBindings.gen.h"
+
+#include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/EdgeCollider2D.h"
 #include "Modules/Physics2D/HingeJoint2D.h"
 #include "Modules/Physics2D/Physics2DScriptingClasses.h"
+#include "Modules/Physics2D/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/RaycastHit2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
@@ -132,6 +136,39 @@ TEST(Physics2DBindings, FreezeRotationAndFixedAngleAreOneFlag)
     ASSERT_NE(nullptr, body.wrapper);
     void* arguments[] = { body.wrapper };
     EXPECT_EQ("True,4", CallTestScriptForString("Physics2DBindings", "FreezeRotationIsFixedAngle", arguments));
+}
+
+// A collider's material and a joint's connected body come from data, which may name an object of
+// another class: scripts get no object then, never a wrapper that managed code would take for a
+// material or a body.
+TEST(Physics2DBindings, ReferenceGettersAnswerOnlyAnObjectOfTheirClass)
+{
+    ASSERT_TRUE(MonoStarted());
+    WrappedComponent2D<BoxCollider2D> box;
+    WrappedComponent2D<HingeJoint2D> hinge;
+    WrappedComponent2D<Rigidbody2D> body;
+    WrappedComponent2D<PhysicsMaterial2D> material;
+    ASSERT_NE(nullptr, box.wrapper);
+    ASSERT_NE(nullptr, hinge.wrapper);
+    const ReadOnlyScriptingObjectOfType<Collider2D> collider(box.wrapper);
+    const ReadOnlyScriptingObjectOfType<Joint2D> joint(hinge.wrapper);
+
+    box.component->SetMaterial(PPtr<PhysicsMaterial2D>(material.component->GetInstanceID()));
+    EXPECT_EQ(material.wrapper, Collider2D_Get_Custom_PropSharedMaterial(collider));
+    hinge.component->SetConnectedBody(PPtr<Rigidbody2D>(body.component->GetInstanceID()));
+    EXPECT_EQ(body.wrapper, Joint2D_Get_Custom_PropConnectedBody(joint));
+
+    ConsoleCapture console;
+    box.component->SetMaterial(PPtr<PhysicsMaterial2D>(body.component->GetInstanceID()));
+    EXPECT_EQ(nullptr, Collider2D_Get_Custom_PropSharedMaterial(collider));
+    EXPECT_TRUE(console.Contains("A reference to a PhysicsMaterial2D names an object of class Rigidbody2D"))
+        << console.Get();
+    hinge.component->SetConnectedBody(PPtr<Rigidbody2D>(box.component->GetInstanceID()));
+    EXPECT_EQ(nullptr, Joint2D_Get_Custom_PropConnectedBody(joint));
+    EXPECT_TRUE(console.Contains("A reference to a Rigidbody2D names an object of class BoxCollider2D"))
+        << console.Get();
+    box.component->SetMaterial(PPtr<PhysicsMaterial2D>());
+    hinge.component->SetConnectedBody(PPtr<Rigidbody2D>());
 }
 
 TEST(Physics2DBindings, ManagedHitRecordHasTheEngineLayout)

@@ -5,6 +5,7 @@
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Mono/ScriptFieldTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,41 @@ TEST_F(ScriptAnimationBindingTest, BoundFieldsAreWrittenInTheManagedInstance)
     EXPECT_TRUE(SetBoundCurveIntValue(target, 0));
     EXPECT_EQ(nullptr, GetFieldValue<MonoObject*>(instance, "target"));
     EXPECT_EQ(0, GetBoundCurveIntValue(target));
+}
+
+// A clip's reference curve comes from data and may name an object of any class: a field takes only
+// an object of its own class, and another leaves it empty with an error.
+TEST_F(ScriptAnimationBindingTest, AReferenceCurveNamingAnotherClassLeavesTheFieldEmpty)
+{
+    GenericBinding scriptOnly;
+    MonoBehaviour* behaviour = MakeAnimated("AnimatedFields", "AnimatedFields", scriptOnly);
+    MonoObject* instance = behaviour->GetInstance();
+    Velto::GameObject* other = MakeGameObject("Other");
+    Velto::Transform* otherTransform = AddTransform(*other);
+    struct Case
+    {
+        const char* field;
+        Object* named;
+        bool taken;
+        const char* error;
+    };
+    const Case cases[] = {
+        { "target", other, true, kNothingLogged },
+        { "target", otherTransform, false, "A reference to a GameObject names an object of class Transform" },
+        { "anchor", otherTransform, true, kNothingLogged },
+        { "anchor", other, false, "A reference to a Transform names an object of class GameObject" },
+    };
+    for (const Case& c : cases)
+    {
+        BoundCurve curve;
+        ASSERT_NE(kBindingFailed, Bind(*behaviour, scriptOnly.script, c.field, true, curve)) << c.field;
+        SetBoundCurveIntValue(curve, 0);
+        ConsoleCapture console;
+        SetBoundCurveIntValue(curve, c.named->GetInstanceID());
+        EXPECT_EQ(c.taken, GetFieldValue<MonoObject*>(instance, c.field) != nullptr) << c.field << " " << c.error;
+        EXPECT_EQ(c.taken ? c.named->GetInstanceID() : 0, GetBoundCurveIntValue(curve)) << c.field;
+        EXPECT_TRUE(console.Logged(c.error)) << c.field << " " << console.Get();
+    }
 }
 
 TEST_F(ScriptAnimationBindingTest, ABaseScriptFindsDerivedBehavioursAndEntriesLastUntilAReload)
