@@ -10,6 +10,7 @@
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Objects/ObjectTestSupport.h"
 #include "Tests/Runtime/Objects/SceneTestSupport.h"
 #include "Tests/Runtime/Shaders/MaterialTestSupport.h"
 #include "Tools/DataWriter/TerrainShaders.h"
@@ -74,6 +75,10 @@ namespace
 class SplatDatabaseTest : public ::testing::Test
 {
 protected:
+    // The database resolves its textures by class, so the class table must be there whichever
+    // suites ran before this one in the shard.
+    static void SetUpTestSuite() { RegisterClassTableForTests(); }
+
     void SetUp() override
     {
         m_Data = VELTO_NEW(TerrainData, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
