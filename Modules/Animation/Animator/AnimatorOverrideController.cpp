@@ -62,6 +62,11 @@ void AnimatorOverrideController::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Clips, "m_Clips");
 }
 
+// Tests and stored fields read the controller through its transfer directly; the redirects alone
+// may inline it away.
+template void AnimatorOverrideController::Transfer(StreamedBinaryRead<false>& transfer);
+template void AnimatorOverrideController::Transfer(StreamedBinaryRead<true>& transfer);
+
 // --- Clip look-up --------------------------------------------------------------------------------
 
 AnimationClipVector AnimatorOverrideController::GetOriginalClips() const
