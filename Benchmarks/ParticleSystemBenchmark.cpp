@@ -32,7 +32,6 @@ std::vector<ParticleSystem*>& Systems()
     if (GetCommonStringTable() == nullptr)
         CommonStringTable::StaticInitialize(nullptr);
     RegisterAllClasses();
-    RegisterClass_ParticleSystem();
     Object::InitializeAllClasses();
     Velto::GameObject::InitializeMessageIdentifiers();
     ManagerContextInitializeClasses();

@@ -103,6 +103,7 @@
 #include "Tools/DataWriter/BuiltinShaders.h"
 #include "Tools/DataWriter/BundleFixtures.h"
 #include "Tools/DataWriter/ControllerFixtures.h"
+#include "Tools/DataWriter/DemoParticleSystems.h"
 #include "Tools/DataWriter/LightProbeFixtures.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/LzmaArchiveWriter.h"
@@ -2374,19 +2375,14 @@ void WriteParticleSystemSeeds()
 {
     ParticleSystem* defaults = MakeSeedObject<ParticleSystem>("Particles");
     SaveParticleSystemSeeds("default", *defaults);
-    // The builder's demo system: red, resting, size 1, living 100 s, one burst of one at 0 s.
+    // The game-data builder's systems: the resting red particle and the showcase's stream.
     ParticleSystem* demo = MakeSeedObject<ParticleSystem>("Demo Particles");
-    demo->SetStartColor(ColorRGBAf(1, 0, 0, 1));
-    demo->SetStartSpeed(0.0f);
-    demo->SetStartSize(1.0f);
-    demo->SetStartLifeTime(100.0f);
-    demo->SetEmissionRate(0.0f);
-    ParticleSystemEmissionData& emission = demo->GetEmissionModule().GetEmissionData();
-    emission.burstCount = 1;
-    emission.burstTime[0] = 0.0f;
-    emission.burstParticleCount[0] = emission.burstParticleMaxCount[0] = 1;
+    DemoParticleSystems::SetUpRestingRedParticle(*demo);
     SaveParticleSystemSeeds("demo", *demo);
-    for (ParticleSystem* system : { defaults, demo })
+    ParticleSystem* stream = MakeSeedObject<ParticleSystem>("Stream");
+    DemoParticleSystems::SetUpRisingStream(*stream);
+    SaveParticleSystemSeeds("stream", *stream);
+    for (ParticleSystem* system : { defaults, demo, stream })
     {
         Object::EraseObjectFromMap(system->GetInstanceID());
         VELTO_DELETE(system, kMemBaseObject);

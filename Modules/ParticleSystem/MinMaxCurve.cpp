@@ -174,21 +174,12 @@ bool CurvesSupportProcedural(const MinMaxAnimationCurves& curves, short mode)
     return !UsesMinimumCurve(mode) || PolynomialCurve::IsValidCurve(curves.min);
 }
 
-float Evaluate(const MinMaxCurve& curve, float t, float random)
+float EvaluateWithoutOptimizedForm(const MinMaxCurve& curve, float t, float random)
 {
     const float scalar = curve.GetScalar();
-    switch (curve.minMaxState)
-    {
-    case kMMCScalar:
-        return scalar;
-    case kMMCTwoConstants:
+    if (curve.minMaxState == kMMCTwoConstants)
         return scalar * FirstKeyValue(curve.editorCurves.min) * (1.0f - random)
             + scalar * FirstKeyValue(curve.editorCurves.max) * random;
-    default:
-        break;
-    }
-    if (curve.IsOptimized())
-        return curve.polyCurves.min.Evaluate(t) * (1.0f - random) + curve.polyCurves.max.Evaluate(t) * random;
     const float upper = curve.editorCurves.max.EvaluateWithoutCache(t) * scalar;
     if (curve.minMaxState == kMMCTwoCurves)
         return curve.editorCurves.min.EvaluateWithoutCache(t) * scalar * (1.0f - random) + upper * random;

@@ -78,7 +78,21 @@ bool BuildCurves(MinMaxOptimizedPolyCurves& polyCurves, const MinMaxAnimationCur
 void BuildCurves(MinMaxPolyCurves& polyCurves, const MinMaxAnimationCurves& curves, float scalar, short mode);
 bool CurvesSupportProcedural(const MinMaxAnimationCurves& curves, short mode);
 
-float Evaluate(const MinMaxCurve& curve, float t, float random);
+// Two constants and curves that do not fit the optimized form, out of line.
+float EvaluateWithoutOptimizedForm(const MinMaxCurve& curve, float t, float random);
+
+// The scalar and the optimized form inline, as particles evaluate their curves one by one.
+inline float Evaluate(const MinMaxCurve& curve, float t, float random)
+{
+    if (curve.minMaxState == kMMCScalar)
+        return curve.GetScalar();
+    if (curve.minMaxState == kMMCTwoConstants || !curve.IsOptimized())
+        return EvaluateWithoutOptimizedForm(curve, t, random);
+    // In curve mode both poly curves come from the maximum curve: the random factor changes nothing.
+    if (curve.minMaxState == kMMCCurve)
+        return curve.polyCurves.max.Evaluate(t);
+    return curve.polyCurves.min.Evaluate(t) * (1.0f - random) + curve.polyCurves.max.Evaluate(t) * random;
+}
 
 template<class TransferFunction>
 void MinMaxCurve::Transfer(TransferFunction& transfer)

@@ -105,9 +105,9 @@ bool ParticleSystem::DetermineSupportsProcedural(const ParticleSystem& system)
 
 bool ParticleSystem::CheckSupportsProcedural(const ParticleSystem& system)
 {
-    const ParticleSystemRenderer* renderer = system.GetRenderer();
-    const bool stretched = renderer != nullptr && renderer->GetRenderMode() == kSRMStretch3D;
-    return system.m_State.supportsProcedural && !system.m_State.invalidateProcedural && !stretched;
+    // The renderer draws every mode as a plain quad, so a stretched mode has no tails that the
+    // closed form would miss.
+    return system.m_State.supportsProcedural && !system.m_State.invalidateProcedural;
 }
 
 void ParticleSystem::StartParticlesProcedural(

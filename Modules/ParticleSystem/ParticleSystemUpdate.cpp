@@ -231,22 +231,32 @@ void ParticleSystem::UpdateModulesPreSimulationIncremental(
 void ParticleSystem::SimulateParticles(
     ParticleSystem&, ParticleSystemParticles& particles, std::size_t fromIndex, float dt)
 {
+    // Ageing, killing and moving in one pass over the arrays: a dead particle takes the last one into
+    // its slot, which is aged and moved in its turn, so every survivor is aged and moved once, as in
+    // an ageing pass followed by a moving one.
     std::size_t count = particles.array_size();
+    float* agePercent = particles.agePercent.data();
+    const float* invStartLifetime = particles.invStartLifetime.data();
+    Vector3f* position = particles.position.data();
+    const Vector3f* velocity = particles.velocity.data();
+    const Vector3f* animatedVelocity = particles.animatedVelocity.data();
+    const float ageStep = dt * 100.0f;
     for (std::size_t i = fromIndex; i < count;)
     {
-        particles.agePercent[i] += dt * 100.0f * particles.invStartLifetime[i];
+        agePercent[i] += ageStep * invStartLifetime[i];
         // Not "<= 100": an age that is not a number dies too.
-        if (!(particles.agePercent[i] <= 100.0f))
+        if (!(agePercent[i] <= 100.0f))
+        {
             KillParticle(particles, i, count);
-        else
-            ++i;
+            continue;
+        }
+        position[i] += (velocity[i] + animatedVelocity[i]) * dt;
+        ++i;
     }
     particles.array_resize(count);
-    for (std::size_t i = fromIndex; i < count; ++i)
-    {
-        particles.position[i] += (particles.velocity[i] + particles.animatedVelocity[i]) * dt;
-        AdvanceRotations(particles, i, dt);
-    }
+    if (particles.usesRotationalSpeed)
+        for (std::size_t i = fromIndex; i < count; ++i)
+            AdvanceRotations(particles, i, dt);
 }
 
 std::uint32_t ParticleSystem::EmitFromModules(

@@ -119,13 +119,6 @@ bool OptimizedPolynomialCurve::BuildOptimizedCurve(const AnimationCurve& curve, 
     return true;
 }
 
-float OptimizedPolynomialCurve::Evaluate(float t) const
-{
-    if (t <= timeValue)
-        return Polynomial::EvalSegment(t, segments[0].coeff);
-    return Polynomial::EvalSegment(t - timeValue, segments[1].coeff);
-}
-
 void OptimizedPolynomialCurve::Integrate()
 {
     IntegratePolynomial(segments[0]);

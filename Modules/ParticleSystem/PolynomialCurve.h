@@ -28,7 +28,13 @@ struct OptimizedPolynomialCurve
 
     // False (and this left as it was) when the curve does not fit two segments.
     bool BuildOptimizedCurve(const AnimationCurve& curve, float scale);
-    float Evaluate(float t) const;
+    // Inline: particles evaluate their curves one by one, every step.
+    float Evaluate(float t) const
+    {
+        if (t <= timeValue)
+            return Polynomial::EvalSegment(t, segments[0].coeff);
+        return Polynomial::EvalSegment(t - timeValue, segments[1].coeff);
+    }
     void Integrate();
     void DoubleIntegrate();
     float EvaluateIntegrated(float t) const;

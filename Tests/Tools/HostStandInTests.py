@@ -672,6 +672,47 @@ class DemoCamera(unittest.TestCase):
             self.assertAlmostEqual(204, outside[2], delta=2)
 
 
+class Particles(unittest.TestCase):
+    def test_the_builders_particle_system_draws_its_red_particle_before_the_demo_camera(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder, "--particles")
+            storage = os.path.join(folder, "storage")
+            exit_code, output = play(app, storage, "--wait", "1", "--screenshot", "--quit")
+            self.assertEqual(0, exit_code, output)
+            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
+            height, width = len(rows), len(rows[0])
+            # The demo camera sits at the origin looking along z with a vertical field of view of
+            # 60 degrees; the particle of size 1 rests at (-1, 0, 5).
+            focal = (height / 2) / math.tan(math.radians(30))
+            column, row = int(width / 2 - focal * 1.0 / 5.0), height // 2
+            quad = int(focal * 1.0 / 5.0)
+            for channel, expected in zip(rows[row][column], (255, 0, 0)):
+                self.assertAlmostEqual(expected, channel, delta=2, msg="the particle shows %s" % (rows[row][column],))
+            for channel, expected in zip(rows[row][column - quad], (51, 102, 204)):
+                self.assertAlmostEqual(expected, channel, delta=2, msg="beside it %s" % (rows[row][column - quad],))
+            # The GUI texture in the middle stays in front, as without the particle.
+            middle = rows[height // 2][width // 2]
+            self.assertTrue(198 <= middle[0] <= 242 and abs(middle[2] - 40) <= 2, "the middle holds %s" % (middle,))
+
+
+    def test_the_showcase_shows_a_stream_of_particles_rising_beside_its_shapes(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder, "--showcase")
+            storage = os.path.join(folder, "storage")
+            exit_code, output = play(app, storage, "--wait", "8", "--screenshot", "--wait", "1", "--quit", timeout=180)
+            self.assertEqual(0, exit_code, output)
+            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
+            view = ShowcaseView(len(rows[0]), len(rows))
+            # The stream rises from (-6.5, 0, -1) at 1.2 m/s; after a second of game time its warm
+            # yellow particles of size 0.5 stand at least a metre high, and the ground shows beside.
+            column, row = view.pixel(-6.5, 0.5, -1.0)
+            red, green, blue = rows[row][column]
+            self.assertTrue(min(red, green) > blue + 60, "the stream shows %s" % (rows[row][column],))
+            column, row = view.pixel(-7.5, 0.5, -1.0)
+            red, green, blue = rows[row][column]
+            self.assertLess(min(red, green), blue + 30, "beside the stream %s" % (rows[row][column],))
+
+
 class GameScripts(unittest.TestCase):
     def test_the_system_library_works_in_the_player(self):
         # Files and folders, seeded random numbers, the clock, unique ids, float parsing and

@@ -1,5 +1,7 @@
 #include "Tools/DataWriter/BuiltinExtraResources.h"
 
+#include <cstring>
+
 namespace BuiltinExtraResources
 {
 const ShaderRow kShaderRows[] = {
@@ -28,4 +30,12 @@ const ShaderRow kShaderRows[] = {
     { 602, "Hidden/TerrainEngine/Splatmap/Diffuse-Base" },
 };
 const int kShaderRowCount = static_cast<int>(sizeof(kShaderRows) / sizeof(kShaderRows[0]));
+
+long long FindShaderFileID(const char* name)
+{
+    for (int i = 0; i < kShaderRowCount; ++i)
+        if (strcmp(kShaderRows[i].name, name) == 0)
+            return kShaderRows[i].fileID;
+    return 0;
+}
 } // namespace BuiltinExtraResources

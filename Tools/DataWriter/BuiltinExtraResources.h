@@ -11,6 +11,8 @@ struct ShaderRow
 };
 extern const ShaderRow kShaderRows[];
 extern const int kShaderRowCount;
+// The file id of the shader of that name, or 0 when the file holds none.
+long long FindShaderFileID(const char* name);
 
 // "Default-Material" (Standard, white) and "Default-Skybox" (Skybox/Procedural).
 const long long kDefaultMaterialFileID = 10;

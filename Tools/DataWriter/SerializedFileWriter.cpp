@@ -95,6 +95,15 @@ void SerializedFileWriter::AddExternal(const char* path, const VeltoGUID& guid, 
     m_Externals.push_back(ExternalEntry { path, guid, type });
 }
 
+int SerializedFileWriter::FindOrAddExternal(const char* path)
+{
+    for (size_t i = 0; i < m_Externals.size(); ++i)
+        if (strcmp(m_Externals[i].path.c_str(), path) == 0)
+            return static_cast<int>(i) + 1;
+    AddExternal(path);
+    return static_cast<int>(m_Externals.size());
+}
+
 void SerializedFileWriter::AddObjectBytes(
     long long localID, int classID, int typeID, const dynamic_array<uint8_t>& bytes, int16_t scriptTypeIndex)
 {

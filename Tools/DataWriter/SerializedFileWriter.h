@@ -32,6 +32,9 @@ public:
         int typeID, const TypeTree& tree, const Hash128& scriptID = Hash128(), const Hash128& hash = Hash128());
     void AddScriptReference(int fileIndex, long long localID);
     void AddExternal(const char* path, const VeltoGUID& guid = VeltoGUID(), int type = 0);
+    // The file index (1 for the first external) under which references name the file at path,
+    // adding it as an external when it is not one yet.
+    int FindOrAddExternal(const char* path);
 
     // Raw object data; objects are stored in ascending identifier order whatever the call order.
     void AddObjectBytes(

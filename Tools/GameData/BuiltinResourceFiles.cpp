@@ -65,7 +65,8 @@ std::vector<ShaderRow> DefaultResourceShaders()
             "Internal-CombineDepthNormals", "Hidden/Internal-CombineDepthNormals") });
     rows.push_back({ 66, BuiltinShaders::MakeBlitCopyShader() });
     rows.push_back({ 68, BuiltinShaders::MakeClearShader() });
-    rows.push_back({ 69, InternalShaders::MakeVertexColorShader("Internal-Colored", "Hidden/Internal-Colored") });
+    rows.push_back({ kVertexColorShaderFileID,
+        InternalShaders::MakeVertexColorShader("Internal-Colored", "Hidden/Internal-Colored") });
     rows.push_back({ 70,
         InternalShaders::MakeVertexColorShader("Internal-SplashShadowCaster", "Hidden/Internal-SplashShadowCaster") });
     rows.push_back({ 71,
@@ -115,14 +116,6 @@ std::string ShaderName(const ShaderDataWriter::StoredShader& shader)
     const size_t open = text.find('"');
     const size_t close = open == std::string::npos ? open : text.find('"', open + 1);
     return close == std::string::npos ? std::string() : text.substr(open + 1, close - open - 1);
-}
-
-long long FindExtraShader(const char* name)
-{
-    for (int i = 0; i < BuiltinExtraResources::kShaderRowCount; ++i)
-        if (strcmp(BuiltinExtraResources::kShaderRows[i].name, name) == 0)
-            return BuiltinExtraResources::kShaderRows[i].fileID;
-    return 0;
 }
 
 // Every row of a kind gets the same mesh: the former names repeat their "New-" meshes.
@@ -198,7 +191,8 @@ void AddTexture(SerializedFileWriter& writer, long long fileID, const char* name
 
 void AddTextures(SerializedFileWriter& writer)
 {
-    AddTexture(writer, 10001, "Soft", 64, TextureLook::kRadialFalloff, ColorRGBA32(255, 255, 255, 255));
+    AddTexture(
+        writer, kSoftParticleTextureFileID, "Soft", 64, TextureLook::kRadialFalloff, ColorRGBA32(255, 255, 255, 255));
     AddTexture(writer, 10401, "EscToExit_back", 8, TextureLook::kFlat, ColorRGBA32(0, 0, 0, 160));
     AddTexture(writer, 10402, "EscToExit_text", 8, TextureLook::kFlat, ColorRGBA32(255, 255, 255, 255));
     AddTexture(writer, 10411, "WarningSign", 8, TextureLook::kFlat, ColorRGBA32(255, 200, 0, 255));
@@ -265,7 +259,7 @@ bool WriteBuiltinExtraResources(const std::string& dataFolder)
 
     StoredMaterial standard;
     standard.m_Name = "Default-Material";
-    standard.m_Shader = StoredReference(0, FindExtraShader("Standard"));
+    standard.m_Shader = StoredReference(0, BuiltinExtraResources::FindShaderFileID("Standard"));
     StoredPropertySheet& properties = standard.m_SavedProperties;
     properties.m_TexEnvs.push_back(std::make_pair(StoredPropertyName("_MainTex"), StoredTexEnv()));
     properties.m_Colors.push_back(std::make_pair(StoredPropertyName("_Color"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f)));
@@ -277,7 +271,7 @@ bool WriteBuiltinExtraResources(const std::string& dataFolder)
 
     StoredMaterial skybox;
     skybox.m_Name = "Default-Skybox";
-    skybox.m_Shader = StoredReference(0, FindExtraShader("Skybox/Procedural"));
+    skybox.m_Shader = StoredReference(0, BuiltinExtraResources::FindShaderFileID("Skybox/Procedural"));
     writer.AddObject(BuiltinExtraResources::kDefaultSkyboxFileID, kClassIDMaterial, skybox, "Material");
     return WriteResourceFile(writer, folder + "/velto_builtin_extra");
 }

@@ -8,6 +8,11 @@
 const char* const kDefaultResourcesRequestPath = "library/velto default resources";
 const char* const kBuiltinExtraRequestPath = "resources/velto_builtin_extra";
 
+// File ids in the default resources that scenes refer to: the vertex-colour shader
+// "Hidden/Internal-Colored" and the soft particle texture "Soft".
+const long long kVertexColorShaderFileID = 69;
+const long long kSoftParticleTextureFileID = 10001;
+
 // The engine's resource files a game's build carries below its data folder:
 // "Resources/velto default resources", which the player finds by the file ids of its built-in
 // resource table, and "Resources/velto_builtin_extra", the shaders games find by name and the

@@ -54,7 +54,7 @@ std::string GameDataUsage(const char* program)
         + " <application folder> --engine <dll> --scripts <dll> [--script-class <class>] "
           "[--field <name>[:<type>]=<value>]... [--no-global-managers] [--no-managed] "
           "[--no-splash] [--no-camera] [--game-objects <count>] [--navmesh] [--animation] "
-          "[--animate-physics] [--animation-culling <type>] [--showcase]\n";
+          "[--animate-physics] [--animation-culling <type>] [--showcase] [--particles]\n";
 }
 
 GameDataCommand ReadGameDataArguments(
@@ -114,6 +114,8 @@ GameDataCommand ReadGameDataArguments(
             options.writeAnimation = true;
         else if (option == "--showcase")
             options.writeShowcase = options.writeAnimation = true;
+        else if (option == "--particles")
+            options.writeParticles = true;
         else if (option == "--animate-physics")
             options.writeAnimation = options.animatePhysics = true;
         else if ((option == "--animation-culling" || option == "--game-objects") && hasValue)

@@ -1,6 +1,7 @@
 #include "Tools/GameData/GameDataBuilder.h"
 
 #include "Tools/GameData/BuiltinResourceFiles.h"
+#include "Tools/GameData/DemoParticles.h"
 
 #include "Modules/AI/NavMeshAreas.h"
 #include "Modules/AI/NavMeshData.h"
@@ -494,6 +495,10 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
         AddAnimatedMover(scene, options);
     if (options.writeShowcase)
         AddShowcaseRenderSettings(scene);
+    if (options.writeShowcase)
+        AddShowcaseStream(scene);
+    if (options.writeParticles)
+        AddRestingRedParticle(scene);
     if (options.writeNavMesh)
     {
         // After the game objects, at an identifier none of them takes.

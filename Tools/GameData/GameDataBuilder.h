@@ -59,6 +59,9 @@ struct GameDataOptions
     // scene's linear fog and flat ambient, and the scripted object told (its bool field
     // "showcase") to build its lit, shadowed, moving scene; implies writeAnimation.
     bool writeShowcase = false;
+    // A particle system before the demo camera, left of its GUI texture: one red particle of size 1
+    // resting at DemoParticles.h's kRedParticlePosition, drawn in its vertex colour.
+    bool writeParticles = false;
     bool animatePhysics = false;
     int animationCullingType = 0;
     std::vector<ScriptFieldValue> scriptFields;

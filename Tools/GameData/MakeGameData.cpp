@@ -3,7 +3,7 @@
 //   velto-make-game <application folder> --engine <VeltoEngine.dll> --scripts <Assembly-CSharp.dll>
 //       [--script-class <class>] [--field <name>[:<type>]=<value>]... [--no-global-managers]
 //       [--no-managed] [--no-splash] [--no-camera] [--game-objects <count>] [--navmesh]
-//       [--animation] [--animate-physics] [--animation-culling <type>] [--showcase]
+//       [--animation] [--animate-physics] [--animation-culling <type>] [--showcase] [--particles]
 //
 // --script-class names the script the scene's game object "Canvas" carries (DemoBehaviour unless
 // given); it must be a class of the --scripts assembly. Each --field gives a value to one of its
@@ -16,7 +16,9 @@
 // from 0 to 1 over 1 s) from the start; --animate-physics steps it in the fixed step and
 // --animation-culling 1 animates it only while a renderer below it is visible (both imply
 // --animation). --showcase (implies --animation) makes the demo a lit, shadowed, moving scene under
-// the default skybox with fog. --help prints the usage. A command line it refuses ends it with status 2 before
+// the default skybox with fog, a stream of particles rising beside its shapes. --particles puts
+// a particle system before the demo camera, left of its GUI texture: one red particle of size 1
+// resting there for 100 s. --help prints the usage. A command line it refuses ends it with status 2 before
 // anything is written.
 #include "Tools/GameData/AssemblyFileCheck.h"
 #include "Tools/GameData/GameDataArguments.h"

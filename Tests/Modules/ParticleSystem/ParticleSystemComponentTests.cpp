@@ -346,6 +346,12 @@ TEST_F(ParticleSystemScheduling, WorldSpaceCollisionAndScriptedRateBlockTheClose
     local.Play();
     EXPECT_TRUE(ParticleSystem::CheckSupportsProcedural(local));
 
+    // Every mode draws plain quads for now: a stretched renderer leaves the closed form open.
+    ParticleSystem& stretched = MakeSystem();
+    Attach<ParticleSystemRenderer>(NodeOf(stretched)).SetRenderMode(kSRMStretch3D);
+    stretched.Play();
+    EXPECT_TRUE(ParticleSystem::CheckSupportsProcedural(stretched));
+
     ParticleSystem& world = MakeSystem();
     world.SetSimulationSpace(1);
     world.Play();

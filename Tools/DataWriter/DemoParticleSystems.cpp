@@ -1,0 +1,29 @@
+#include "Tools/DataWriter/DemoParticleSystems.h"
+
+#include "Modules/ParticleSystem/ParticleSystem.h"
+
+namespace DemoParticleSystems
+{
+void SetUpRestingRedParticle(ParticleSystem& system)
+{
+    system.SetStartColor(ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    system.SetStartSpeed(0.0f);
+    system.SetStartSize(1.0f);
+    system.SetStartLifeTime(100.0f);
+    system.SetEmissionRate(0.0f);
+    ParticleSystemEmissionData& emission = system.GetEmissionModule().GetEmissionData();
+    emission.burstCount = 1;
+    emission.burstTime[0] = 0.0f;
+    emission.burstParticleCount[0] = emission.burstParticleMaxCount[0] = 1;
+}
+
+void SetUpRisingStream(ParticleSystem& system)
+{
+    system.SetStartColor(ColorRGBAf(1.0f, 0.85f, 0.2f, 1.0f));
+    system.SetStartSpeed(1.2f);
+    system.SetStartSize(0.5f);
+    system.SetStartLifeTime(2.5f);
+    system.SetEmissionRate(15.0f);
+    system.GetEmissionModule().GetEmissionData().burstCount = 0;
+}
+} // namespace DemoParticleSystems

@@ -1,0 +1,15 @@
+#pragma once
+
+class ParticleSystem;
+
+// The particle systems the game-data builder writes into its scenes, set up on a live system so
+// the fuzz seeds start from the same settings.
+namespace DemoParticleSystems
+{
+// One red particle that rests where it is born for 100 s: start colour (1, 0, 0), speed 0, size 1,
+// lifetime 100 s, no rate and one burst of one particle at 0 s.
+void SetUpRestingRedParticle(ParticleSystem& system);
+// A looping stream of warm yellow particles of size 0.5, fifteen a second, rising along the
+// emitter's z axis at 1.2 m/s for 2.5 s.
+void SetUpRisingStream(ParticleSystem& system);
+} // namespace DemoParticleSystems
