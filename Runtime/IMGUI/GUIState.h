@@ -134,15 +134,19 @@ private:
 };
 
 // Every control of an OnGUI asks for its id, so the common case stays in the header: a frame
-// like the one before, in an event that neither records the keyboard focus (key down) nor names
-// the control. The rest take the full lookup.
+// like the one before, in an event that is not used and with no name waiting for the control (a
+// key down still notes the control for Tab). The rest take the full lookup.
 inline int GUIState::GetControlID(int hint, int focusType)
 {
-    if (m_ObjectGUIState != nullptr && m_CurrentEvent->type != InputEvent::kKeyDown
-        && m_CurrentEvent->type != InputEvent::kUsed && !m_OnGUIState.nameOfNextKeyboardControl)
+    if (m_ObjectGUIState != nullptr && m_CurrentEvent->type != InputEvent::kUsed
+        && !m_OnGUIState.nameOfNextKeyboardControl)
     {
         if (const int id = m_ObjectGUIState->TakeStableID(hint))
+        {
+            if (m_CurrentEvent->type == InputEvent::kKeyDown)
+                m_ObjectGUIState->NoteFocusableControl(*this, id, focusType);
             return id;
+        }
     }
     return GetControlIDFullLookup(hint, focusType);
 }

@@ -30,6 +30,8 @@ public:
         ++m_SearchIndex;
         return entry.id;
     }
+    // A key-down pass notes the focusable controls around the keyboard control, for Tab.
+    void NoteFocusableControl(GUIState& state, int id, int focusType);
     // -1 for a used event; otherwise the control's id for this hint.
     int GetNext(GUIState& state, int hint, int focusType);
     int GetNext(GUIState& state, int hint, int focusType, const Rectf& rect);
@@ -62,7 +64,6 @@ private:
     };
 
     int CalculateNextFromHintList(GUIState& state, int hint, bool focusable);
-    void NoteFocusableControl(GUIState& state, int id, int focusType);
 
     // Tab states: 1 the keyboard control not met yet in this pass, 2 just met, 3 the control after
     // it recorded.
