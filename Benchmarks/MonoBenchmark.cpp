@@ -845,6 +845,20 @@ bool SetUpGUI()
     InitializeIMGUIModule();
     for (int i = 0; i < kGUIScripts; ++i)
         s_GUIScripts.push_back(AddScriptObject(controls)->GetInstance());
+    // The delivery must reach every script, or the pair would set nothing beside its reference.
+    InputEvent first;
+    first.type = InputEvent::kKeyDown;
+    GetGUIManagerPtr()->DoGUIEvent(first, true);
+    MonoClassField* sum = mono_class_get_field_from_name(controls, "sum");
+    if (sum == nullptr)
+        return false;
+    for (MonoObject* script : s_GUIScripts)
+    {
+        int value = 0;
+        mono_field_get_value(script, sum, &value);
+        if (value == 0)
+            return false;
+    }
     // A frame that asked for the same ids before: every lookup finds its entry at once.
     s_StableIDs = GetIIMGUI()->CreateObjectGUIState();
     GUIState& state = GetSpecificGUIState(0);
@@ -1019,7 +1033,7 @@ int main(int argc, char** argv)
     }
     if (!SetUpGUI())
     {
-        fprintf(stderr, "the GUI benchmark's script class is missing\n");
+        fprintf(stderr, "the GUI benchmark's script class is missing, or its scripts get no GUI events\n");
         return 1;
     }
     const int status = RunBenchmarksWithRatios(&argc, argv, PrintRatios);

@@ -64,7 +64,8 @@ void GUIClipState::BeginOnGUI(InputEvent& event)
     m_AbsolutePreviousMousePosition = event.mousePosition - event.delta;
     m_Matrix = Matrix4x4f::identity;
     m_InverseMatrix = Matrix4x4f::identity;
-    m_Stack.clear();
+    // Emptied keeping its memory: every OnGUI of every event begins here.
+    m_Stack.resize_uninitialized(0);
     GUIClip root;
     root.physicalRect = Rectf(kRootOrigin, kRootOrigin, kRootSize, kRootSize);
     root.screenRect = root.physicalRect;
@@ -87,6 +88,17 @@ void GUIClipState::EndOnGUI(InputEvent& event)
     if (!quiet)
         ErrorString("GUI Error: You are pushing more GUIClips than you are popping. Make sure they are balanced)");
     m_Stack.pop_back();
+    RestoreScreenMouse(event);
+}
+
+void GUIClipState::EndThroughException(InputEvent& event)
+{
+    m_Stack.resize_uninitialized(0);
+    RestoreScreenMouse(event);
+}
+
+void GUIClipState::RestoreScreenMouse(InputEvent& event) const
+{
     event.mousePosition = m_AbsoluteMousePosition;
     event.delta = m_AbsoluteMousePosition - m_AbsolutePreviousMousePosition;
 }

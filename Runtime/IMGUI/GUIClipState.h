@@ -27,8 +27,10 @@ public:
 
     void BeginOnGUI(InputEvent& event);
     void EndOnGUI(InputEvent& event);
-    // An OnGUI that threw leaves its regions open: they are dropped without a message.
-    void EndThroughException() { m_Stack.clear(); }
+    // An OnGUI that threw leaves its regions open: they are dropped without a message, and the
+    // event gets its screen mouse position and delta back, so the next script is not handed the
+    // local coordinates of a region it never pushed.
+    void EndThroughException(InputEvent& event);
 
     void Push(InputEvent& event, const Rectf& screenRect, Vector2f scrollOffset, const Vector2f& renderOffset,
         bool resetOffset);
@@ -57,6 +59,7 @@ public:
 private:
     void Apply(InputEvent& event, const GUIClip& clip);
     void CalculateMouseValues(InputEvent& event);
+    void RestoreScreenMouse(InputEvent& event) const;
     void ApplyToDevice(const GUIClip& clip);
 
     dynamic_array<GUIClip> m_Stack;

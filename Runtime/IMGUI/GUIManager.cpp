@@ -7,6 +7,8 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
+#include "Runtime/Objects/ObjectModel/Object.h"
+#include "Runtime/Objects/ObjectModel/PPtr.h"
 #include "Runtime/Player/GUIEventManager.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -62,6 +64,19 @@ public:
 private:
     bool m_Pushed;
 };
+
+// The live behaviour of an instance id; null once it was destroyed.
+MonoBehaviour* LiveScript(int instanceID)
+{
+    return dynamic_pptr_cast<MonoBehaviour>(Object::IDToPointer(instanceID));
+}
+
+// One script's OnGUI for the pass; a destroyed script uses nothing.
+bool DoScriptGUI(int instanceID, int layoutType, int display)
+{
+    MonoBehaviour* behaviour = LiveScript(instanceID);
+    return behaviour != nullptr && behaviour->DoGUI(layoutType, 0, display);
+}
 
 void EndWindowsInClip(GUIState& state, InputEvent& event, bool modal)
 {
@@ -193,12 +208,11 @@ void GUIManager::Repaint(int displayIndex)
     DoGUIEvent(event, false);
 }
 
-void GUIManager::CollectScripts(
-    int display, MonoBehaviour* dialog, std::vector<MonoBehaviour*>& layoutScripts, bool& used)
+void GUIManager::CollectScripts(int display, MonoBehaviour* dialog, std::vector<int>& layoutScripts, bool& used)
 {
     if (dialog != nullptr)
     {
-        layoutScripts.push_back(dialog);
+        layoutScripts.push_back(dialog->GetInstanceID());
         return;
     }
     // Scripts may join or leave the list while it is walked: every node moves to a list of its own
@@ -213,24 +227,27 @@ void GUIManager::CollectScripts(
         if (behaviour == nullptr || (behaviour->GetGUIDisplayTarget() & (1 << display)) == 0)
             continue;
         if (behaviour->GetUseGUILayout())
-            layoutScripts.push_back(behaviour);
+            layoutScripts.push_back(behaviour->GetInstanceID());
         else if (!used)
             used = behaviour->DoGUI(kLayoutNone, 0, display);
     }
 }
 
 void GUIManager::LayoutPass(
-    GUIState& state, InputEvent& event, int display, const std::vector<MonoBehaviour*>& scripts, bool modal)
+    GUIState& state, InputEvent& event, int display, const std::vector<int>& scripts, bool modal)
 {
     const uint32_t type = event.type;
     event.type = InputEvent::kLayout;
     IMGUI::BeginWindows(state, true, !modal);
-    for (MonoBehaviour* behaviour : scripts)
+    for (int instanceID : scripts)
     {
+        MonoBehaviour* behaviour = LiveScript(instanceID);
+        if (behaviour == nullptr)
+            continue;
         behaviour->DoGUI(kLayoutGame, 0, display);
         SortedScript entry;
         entry.depth = GetSpecificGUIState(display).m_OnGUIState.depth;
-        entry.behaviour = behaviour;
+        entry.instanceID = instanceID;
         m_SortedScripts.push_back(entry);
     }
     EndWindowsInClip(state, event, modal);
@@ -261,17 +278,15 @@ bool GUIManager::EventPass(GUIState& state, int display, bool modal)
         windowsAround = 0;
     for (int i = 0; i < count && !used; ++i)
     {
-        // Copied: an OnGUI may add scripts, and the vector with them, only at the next layout pass,
-        // yet a copy costs nothing.
-        MonoBehaviour* behaviour = m_SortedScripts[i].behaviour;
+        const int instanceID = m_SortedScripts[i].instanceID;
         if (i == windowsAround)
         {
             IMGUI::BeginWindows(state, true, !modal);
-            used = behaviour->DoGUI(kLayoutGame, 0, display);
+            used = DoScriptGUI(instanceID, kLayoutGame, display);
             IMGUI::EndWindows(state, !modal);
         }
         else
-            used = behaviour->DoGUI(kLayoutGame, 0, display);
+            used = DoScriptGUI(instanceID, kLayoutGame, display);
     }
     return used;
 }
@@ -284,7 +299,7 @@ void GUIManager::RepaintPass(GUIState& state, InputEvent& event, int display, bo
     bool windowsDrawn = false;
     for (int i = static_cast<int>(m_SortedScripts.size()) - 1; i >= 0; --i)
     {
-        m_SortedScripts[i].behaviour->DoGUI(kLayoutGame, 0, display);
+        DoScriptGUI(m_SortedScripts[i].instanceID, kLayoutGame, display);
         const bool last = i == 0;
         if (!windowsDrawn && (last || m_SortedScripts[i - 1].depth <= 0))
         {
@@ -311,7 +326,8 @@ void GUIManager::CycleFocus(GUIState& state, int direction)
     {
         for (const SortedScript& script : m_SortedScripts)
         {
-            if (ObjectGUIState* ids = script.behaviour->GetObjectGUIState())
+            MonoBehaviour* behaviour = LiveScript(script.instanceID);
+            if (ObjectGUIState* ids = behaviour != nullptr ? behaviour->GetObjectGUIState() : nullptr)
                 lists.push_back(ids);
         }
     }
@@ -347,7 +363,7 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool dispatch)
     const uint32_t originalType = current.type;
     const int tabDirection = TabDirection(current);
 
-    std::vector<MonoBehaviour*> layoutScripts;
+    std::vector<int> layoutScripts;
     bool used = false;
     CollectScripts(display, dialog, layoutScripts, used);
 
@@ -397,6 +413,8 @@ bool MonoBehaviourDoGUI(int displayIndex, ObjectGUIState& objectGUIState, int la
     MonoBehaviour* behaviour = behaviourPtr;
     if (behaviour == nullptr || method == nullptr || !IMGUIScriptingAvailable())
         return false;
+    // Kept apart from the behaviour, which its own OnGUI may destroy.
+    const int instanceID = behaviour->GetInstanceID();
     GUIState& state = GetSpecificGUIState(displayIndex);
     InputEvent& event = state.GetCurrentEvent();
     state.m_ClipState.BeginOnGUI(event);
@@ -404,26 +422,23 @@ bool MonoBehaviourDoGUI(int displayIndex, ObjectGUIState& objectGUIState, int la
 
     const IMGUIScriptingClasses& classes = GetIMGUIScriptingClasses();
     MonoObject* exception = nullptr;
-    {
-        ScriptingInvocation begin(classes.beginGUI);
-        begin.arguments.AddInt(skinMode);
-        begin.arguments.AddInt(behaviour->GetInstanceID());
-        begin.arguments.AddInt(layoutType);
-        begin.Invoke(&exception);
-    }
+    if (classes.beginGUIEntry != nullptr)
+        classes.beginGUIEntry(skinMode, instanceID, layoutType, &exception);
     if (exception == nullptr)
     {
         // Handed to the managed GUI code below, which decides whether it is reported.
         ScriptingInvocation onGUI(behaviour->GetInstance(), *method);
-        onGUI.objectInstanceIDContextForException = behaviour->GetInstanceID();
+        onGUI.objectInstanceIDContextForException = instanceID;
         onGUI.logException = false;
         onGUI.Invoke(&exception);
     }
     if (exception == nullptr)
     {
-        ScriptingInvocation end(classes.endGUI);
-        end.arguments.AddInt(layoutType);
-        end.Invoke();
+        MonoObject* endException = nullptr;
+        if (classes.endGUIEntry != nullptr)
+            classes.endGUIEntry(layoutType, &endException);
+        if (endException != nullptr)
+            Scripting::LogException(endException, instanceID, std::string());
         state.EndOnGUI();
         state.m_ClipState.EndOnGUI(state.GetCurrentEvent());
     }
@@ -432,11 +447,11 @@ bool MonoBehaviourDoGUI(int displayIndex, ObjectGUIState& objectGUIState, int la
         ScriptingInvocation handler(classes.endGUIFromException);
         handler.arguments.AddObject(exception);
         const bool handled = handler.Invoke<bool>();
-        state.m_ClipState.EndThroughException();
+        state.m_ClipState.EndThroughException(state.GetCurrentEvent());
         state.EndOnGUI();
         if (!handled)
         {
-            Scripting::LogException(exception, behaviour->GetInstanceID(), std::string());
+            Scripting::LogException(exception, instanceID, std::string());
             return false;
         }
     }

@@ -46,15 +46,16 @@ public:
     bool GetDidGUIWindowsEatLastEvent(int displayIndex) const;
 
 private:
+    // A script is held by its instance id: an OnGUI may destroy another GUI script at once
+    // (DestroyImmediate) while a pass still has it listed, and a destroyed one looks up to null.
     struct SortedScript
     {
         int depth;
-        MonoBehaviour* behaviour;
+        int instanceID;
     };
 
-    void CollectScripts(int display, MonoBehaviour* dialog, std::vector<MonoBehaviour*>& layoutScripts, bool& used);
-    void LayoutPass(
-        GUIState& state, InputEvent& event, int display, const std::vector<MonoBehaviour*>& scripts, bool modal);
+    void CollectScripts(int display, MonoBehaviour* dialog, std::vector<int>& layoutScripts, bool& used);
+    void LayoutPass(GUIState& state, InputEvent& event, int display, const std::vector<int>& scripts, bool modal);
     bool EventPass(GUIState& state, int display, bool modal);
     void RepaintPass(GUIState& state, InputEvent& event, int display, bool modal);
     void CycleFocus(GUIState& state, int direction);

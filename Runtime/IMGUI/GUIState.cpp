@@ -156,6 +156,53 @@ void GUIState::Internal_SetManagedEvent(InputEvent* event)
     m_OwnsCurrentEvent = false;
 }
 
+namespace
+{
+// The named list or window state moves to the target; what the target held goes.
+template<class T>
+void MoveOwned(T*& from, T*& to)
+{
+    if (to != from)
+        VELTO_DELETE(to, kMemEditorGui);
+    to = from;
+    from = nullptr;
+}
+} // namespace
+
+void GUIState::MoveAllDataTo(GUIState& target, bool saving)
+{
+    target.m_MultiFrameGUIState.keyboardControl = m_MultiFrameGUIState.keyboardControl;
+    MoveOwned(m_MultiFrameGUIState.namedControls, target.m_MultiFrameGUIState.namedControls);
+    MoveOwned(m_MultiFrameGUIState.windows, target.m_MultiFrameGUIState.windows);
+    target.m_OnGUIState = m_OnGUIState;
+    target.m_ObjectGUIState = m_ObjectGUIState;
+    target.m_ClipState = m_ClipState;
+    target.m_MouseUsed = m_MouseUsed;
+    target.m_EternalGUIState = m_EternalGUIState;
+    target.m_OnGUIDepth = m_OnGUIDepth;
+    target.m_PixelsPerPoint = m_PixelsPerPoint;
+    if (saving)
+        target.m_EmbeddedEvent = *m_CurrentEvent;
+    else
+        *target.m_CurrentEvent = m_EmbeddedEvent;
+}
+
+GUIState* GUIState::GetPushState(int displayIndex)
+{
+    const int display = GUIDisplayForLookup(displayIndex);
+    GUIState* pushed = VELTO_NEW(GUIState, kMemEditorGui)(display);
+    GetSpecificGUIState(display).MoveAllDataTo(*pushed, true);
+    return pushed;
+}
+
+void GUIState::PopAndDelete(GUIState* pushed)
+{
+    if (pushed == nullptr)
+        return;
+    pushed->MoveAllDataTo(GetSpecificGUIState(pushed->m_DisplayIndex), false);
+    VELTO_DELETE(pushed, kMemEditorGui);
+}
+
 void GUIState::NameNextControl(int id, int focusType)
 {
     if (focusType == 2 || !m_OnGUIState.nameOfNextKeyboardControl)
@@ -164,7 +211,7 @@ void GUIState::NameNextControl(int id, int focusType)
     m_OnGUIState.nameOfNextKeyboardControl.reset();
 }
 
-int GUIState::GetControlID(int hint, int focusType)
+int GUIState::GetControlIDFullLookup(int hint, int focusType)
 {
     // GUI code outside any OnGUI has no id list to keep its ids stable.
     if (m_ObjectGUIState == nullptr)
@@ -264,14 +311,8 @@ void GUIKeyboardState::LoadIntoGUIState(GUIState& state)
 {
     MultiFrameGUIState& target = state.m_MultiFrameGUIState;
     target.keyboardControl = keyboardControl;
-    if (target.namedControls != namedControls)
-        VELTO_DELETE(target.namedControls, kMemEditorGui);
-    target.namedControls = namedControls;
-    namedControls = nullptr;
-    if (target.windows != windows)
-        VELTO_DELETE(target.windows, kMemEditorGui);
-    target.windows = windows;
-    windows = nullptr;
+    MoveOwned(namedControls, target.namedControls);
+    MoveOwned(windows, target.windows);
     state.m_OnGUIState.showKeyboardControl = showKeyboardControl;
 }
 
@@ -279,14 +320,8 @@ void GUIKeyboardState::SaveFromGUIState(GUIState& state)
 {
     MultiFrameGUIState& source = state.m_MultiFrameGUIState;
     keyboardControl = source.keyboardControl;
-    if (namedControls != source.namedControls)
-        VELTO_DELETE(namedControls, kMemEditorGui);
-    namedControls = source.namedControls;
-    source.namedControls = nullptr;
-    if (windows != source.windows)
-        VELTO_DELETE(windows, kMemEditorGui);
-    windows = source.windows;
-    source.windows = nullptr;
+    MoveOwned(source.namedControls, namedControls);
+    MoveOwned(source.windows, windows);
     showKeyboardControl = state.m_OnGUIState.showKeyboardControl;
 }
 

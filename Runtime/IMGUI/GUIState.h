@@ -95,7 +95,7 @@ public:
     void Internal_SetManagedEvent(InputEvent* event);
     InputEvent& GetCurrentEvent() { return *m_CurrentEvent; }
 
-    int GetControlID(int hint, int focusType);
+    inline int GetControlID(int hint, int focusType);
     int GetControlID(int hint, int focusType, const Rectf& rect);
 
     int GetIDOfNamedControl(const std::string& name) const;
@@ -103,6 +103,15 @@ public:
     void FocusKeyboardControl(const std::string& name);
     void CycleKeyboardFocus(const std::vector<IDList*>& lists, bool forward);
     static int GetNextKeyboardControlID(const std::vector<IDList*>& lists, bool forward);
+
+    // A display's whole state set aside and brought back: the pushed state takes over every datum
+    // of the display's state and a copy of its current event; PopAndDelete hands them back, the
+    // saved event becoming the display's current event again, and frees the pushed state.
+    static GUIState* GetPushState(int displayIndex);
+    static void PopAndDelete(GUIState* pushed);
+    // Saving copies the current event into the target's embedded event; restoring copies the
+    // embedded event into the target's current event.
+    void MoveAllDataTo(GUIState& target, bool saving);
 
     MultiFrameGUIState m_MultiFrameGUIState;
     OnGUIState m_OnGUIState;
@@ -116,10 +125,31 @@ public:
 
 private:
     void NameNextControl(int id, int focusType);
+    int GetControlIDFullLookup(int hint, int focusType);
 
     InputEvent* m_CurrentEvent;
     bool m_OwnsCurrentEvent;
+    // Holds the current event of a state that was pushed aside.
+    InputEvent m_EmbeddedEvent;
 };
+
+// Every control of an OnGUI asks for its id, so the common case stays in the header: a frame
+// like the one before, in an event that is not used and with no name waiting for the control (a
+// key down still notes the control for Tab). The rest take the full lookup.
+inline int GUIState::GetControlID(int hint, int focusType)
+{
+    if (m_ObjectGUIState != nullptr && m_CurrentEvent->type != InputEvent::kUsed
+        && !m_OnGUIState.nameOfNextKeyboardControl)
+    {
+        if (const int id = m_ObjectGUIState->TakeStableID(hint))
+        {
+            if (m_CurrentEvent->type == InputEvent::kKeyDown)
+                m_ObjectGUIState->NoteFocusableControl(*this, id, focusType);
+            return id;
+        }
+    }
+    return GetControlIDFullLookup(hint, focusType);
+}
 
 // The master keyboard state of a display, kept by the GUI manager between events.
 struct GUIKeyboardState

@@ -10,6 +10,7 @@ IDList::IDList()
     , m_NextKeyControl(-1)
     , m_HasKeyboardControl(false)
     , m_IDs(kMemDynamicArray)
+    , m_Details(kMemDynamicArray)
     , m_SearchIndex(0)
 {
 }
@@ -39,9 +40,11 @@ int IDList::CalculateNextFromHintList(GUIState& state, int hint, bool focusable)
     ID entry;
     entry.hint = hint;
     entry.id = state.m_EternalGUIState->GetNextUniqueID();
-    entry.canHaveKeyboardFocus = focusable;
-    entry.rect = Rectf(-1.0f, -1.0f, -1.0f, -1.0f);
     m_IDs.push_back(entry);
+    Detail detail;
+    detail.canHaveKeyboardFocus = focusable;
+    detail.rect = Rectf(-1.0f, -1.0f, -1.0f, -1.0f);
+    m_Details.push_back(detail);
     m_SearchIndex = static_cast<int>(m_IDs.size());
     return entry.id;
 }
@@ -85,17 +88,17 @@ int IDList::GetNext(GUIState& state, int hint, int focusType, const Rectf& rect)
     const int id = GetNext(state, hint, focusType);
     const uint32_t type = state.GetCurrentEvent().type;
     if (id != -1 && type != InputEvent::kLayout && type != InputEvent::kUsed && ShouldBeKeyboardControl(focusType))
-        m_IDs[m_SearchIndex - 1].rect = rect;
+        m_Details[m_SearchIndex - 1].rect = rect;
     return id;
 }
 
 bool IDList::GetRectOfControl(int id, Rectf& out) const
 {
-    for (const ID& entry : m_IDs)
+    for (size_t i = 0; i < m_IDs.size(); ++i)
     {
-        if (entry.id == id && entry.rect.width != -1.0f)
+        if (m_IDs[i].id == id && m_Details[i].rect.width != -1.0f)
         {
-            out = entry.rect;
+            out = m_Details[i].rect;
             return true;
         }
     }
@@ -104,10 +107,10 @@ bool IDList::GetRectOfControl(int id, Rectf& out) const
 
 bool IDList::CanHaveKeyboardFocus(int id) const
 {
-    for (const ID& entry : m_IDs)
+    for (size_t i = 0; i < m_IDs.size(); ++i)
     {
-        if (entry.id == id)
-            return entry.canHaveKeyboardFocus;
+        if (m_IDs[i].id == id)
+            return m_Details[i].canHaveKeyboardFocus;
     }
     return false;
 }

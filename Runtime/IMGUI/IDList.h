@@ -17,6 +17,21 @@ public:
     static bool ShouldBeKeyboardControl(int focusType) { return focusType == 1 || focusType > 2; }
 
     void BeginOnGUI();
+    // The id of the entry at the search index when the last passes had this hint there, which
+    // moves on past it: in a frame like the one before every control finds its id here. 0 when
+    // the full lookup (GetNext) must run.
+    int TakeStableID(int hint)
+    {
+        if (m_SearchIndex >= static_cast<int>(m_IDs.size()))
+            return 0;
+        const ID& entry = m_IDs[m_SearchIndex];
+        if (entry.hint != hint || entry.id == 0)
+            return 0;
+        ++m_SearchIndex;
+        return entry.id;
+    }
+    // A key-down pass notes the focusable controls around the keyboard control, for Tab.
+    void NoteFocusableControl(GUIState& state, int id, int focusType);
     // -1 for a used event; otherwise the control's id for this hint.
     int GetNext(GUIState& state, int hint, int focusType);
     int GetNext(GUIState& state, int hint, int focusType, const Rectf& rect);
@@ -34,16 +49,21 @@ public:
     int GetEntryCount() const { return static_cast<int>(m_IDs.size()); }
 
 private:
+    // An entry is split in two arrays of the same length: the id lookup of every control reads
+    // only the hint and the id; whether the control may take the keyboard focus and its rect
+    // lie beside them at the same index.
     struct ID
     {
         int hint;
         int id;
+    };
+    struct Detail
+    {
         bool canHaveKeyboardFocus;
-        Rectf rect;
+        Rectf rect; // (-1, -1, -1, -1) until one was recorded
     };
 
     int CalculateNextFromHintList(GUIState& state, int hint, bool focusable);
-    void NoteFocusableControl(GUIState& state, int id, int focusType);
 
     // Tab states: 1 the keyboard control not met yet in this pass, 2 just met, 3 the control after
     // it recorded.
@@ -54,6 +74,7 @@ private:
     int m_NextKeyControl;
     bool m_HasKeyboardControl;
     dynamic_array<ID> m_IDs;
+    dynamic_array<Detail> m_Details;
     int m_SearchIndex;
 };
 

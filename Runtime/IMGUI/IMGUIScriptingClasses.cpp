@@ -12,6 +12,14 @@ IMGUIScriptingClasses* s_IMGUIClasses = nullptr;
 const char* const kAssembly = "VeltoEngine.dll";
 const char* const kNamespace = "VeltoEngine";
 
+// The runtime's native-callable wrapper of a static method (the same call as an invocation,
+// without its reflective argument handling).
+template<class Entry>
+Entry EntryPoint(const ScriptingMethodMono& method)
+{
+    return method.IsNull() ? nullptr : reinterpret_cast<Entry>(mono_method_get_unmanaged_thunk(method.method));
+}
+
 void ClearIMGUIScriptingClasses()
 {
     VELTO_DELETE(s_IMGUIClasses, kMemScriptManager);
@@ -35,6 +43,8 @@ const IMGUIScriptingClasses& GetIMGUIScriptingClasses()
         classes->beginGUI = RequireMethod(kAssembly, kNamespace, "GUIUtility", "BeginGUI");
         classes->endGUI = RequireMethod(kAssembly, kNamespace, "GUIUtility", "EndGUI");
         classes->sliderState = RequireType(kAssembly, kNamespace, "SliderState");
+        classes->beginGUIEntry = EntryPoint<IMGUIScriptingClasses::BeginGUIEntry>(classes->beginGUI);
+        classes->endGUIEntry = EntryPoint<IMGUIScriptingClasses::EndGUIEntry>(classes->endGUI);
         s_IMGUIClasses = classes;
         SetupModuleScriptingClasses(nullptr, &ClearIMGUIScriptingClasses);
     }

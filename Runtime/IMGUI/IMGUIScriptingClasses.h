@@ -17,6 +17,14 @@ struct IMGUIScriptingClasses
     ScriptingMethodMono beginGUI;
     ScriptingMethodMono endGUI;
     MonoClass* sliderState;
+
+    // Native entry points of the bracket around every OnGUI, for its two calls per script and
+    // pass; null when the method is missing. A thrown exception comes back through the last
+    // argument.
+    typedef void (*BeginGUIEntry)(int32_t skinMode, int32_t instanceID, int32_t layoutType, MonoObject** exception);
+    typedef void (*EndGUIEntry)(int32_t layoutType, MonoObject** exception);
+    BeginGUIEntry beginGUIEntry;
+    EndGUIEntry endGUIEntry;
 };
 
 // Looked up on first use and again after the managed domain is reloaded.

@@ -539,7 +539,7 @@ class Showcase(unittest.TestCase):
             self.assertGreater(first_mover, 0)
             self.assertGreater(second_mover, first_mover)
             self.assertGreater(second_sound, first_sound)
-            self.assertIn("DemoBehaviour: recoloured the sphere and added an unlit cube\n", output)
+            self.assertIn("DemoBehaviour: recoloured the sphere and the GUI panel and added an unlit cube\n", output)
 
             before, after = read_png_rgb(shots[0]), read_png_rgb(shots[1])
             width, height = len(before[0]), len(before)
@@ -579,6 +579,11 @@ class Showcase(unittest.TestCase):
                             "the recoloured sphere shows %s" % (recoloured,))
             for channel, expected in zip(at(after, "unlit cube front"), (255, 128, 0)):
                 self.assertAlmostEqual(expected, channel, delta=2, msg="the unlit cube")
+            # The GUI panel over the scene at (16, 16) to (143, 47): green, then yellow.
+            for rows, colour in ((before, (32, 160, 96)), (after, (224, 224, 64))):
+                for x, y in ((16, 16), (143, 16), (16, 47), (143, 47), (80, 32)):
+                    for channel, expected in zip(rows[y][x], colour):
+                        self.assertAlmostEqual(expected, channel, delta=3, msg="the GUI panel at %d, %d" % (x, y))
 
 
 class BuilderCommandLine(unittest.TestCase):
@@ -819,12 +824,13 @@ class GUIClipScreenshot(unittest.TestCase):
             self.assertIn("GUIClipCheck: event 1 Layout\n", output)
             self.assertIn("GUIClipCheck: event 2 Repaint\n", output)
             rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
-            # The square at (100, 50) is white, half white doubled by the GUI texture shader.
-            for y, x in ((50, 100), (50, 163), (113, 100), (113, 163), (80, 130)):
-                for channel in rows[y][x]:
-                    self.assertGreaterEqual(channel, 250, "%d, %d holds %s: %s" % (x, y, rows[y][x], output))
-            # Beside it the camera's clear colour shows.
-            for y, x in ((20, 20), (50, 98), (115, 130)):
+            # Every pixel of the square at (100, 50) to (163, 113) is white, half white doubled by
+            # the GUI texture shader.
+            for y in range(50, 114):
+                for x in range(100, 164):
+                    self.assertGreaterEqual(min(rows[y][x]), 250, "%d, %d holds %s: %s" % (x, y, rows[y][x], output))
+            # Beside it the camera's clear colour shows, right up to its edges.
+            for y, x in ((20, 20), (50, 99), (50, 164), (49, 130), (114, 130)):
                 for channel, expected in zip(rows[y][x], (51, 102, 204)):
                     self.assertAlmostEqual(expected, channel, delta=2, msg="%d, %d: %s" % (x, y, output))
 

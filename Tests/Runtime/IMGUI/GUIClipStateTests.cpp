@@ -133,10 +133,15 @@ TEST(GUIClipStateEnd, AnEmptiedStackReportsUnlessTheEventIsIgnoredOrUsed)
     {
         SCOPED_TRACE(InputEvent::GetTypeName(c.type));
         InputEvent event;
+        event.mousePosition = Vector2f(300.0f, 200.0f);
         GUIClipState clip;
         clip.BeginOnGUI(event);
-        clip.Push(event, Rectf(0.0f, 0.0f, 10.0f, 10.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f), false);
-        clip.EndThroughException();
+        clip.Push(event, Rectf(100.0f, 50.0f, 10.0f, 10.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f), false);
+        clip.EndThroughException(event);
+        // Back in screen coordinates for whatever the event reaches next.
+        EXPECT_FLOAT_EQ(300.0f, event.mousePosition.x);
+        EXPECT_FLOAT_EQ(200.0f, event.mousePosition.y);
+        EXPECT_EQ(0, clip.GetCount());
         event.type = c.type;
         ConsoleCapture console;
         clip.EndOnGUI(event);

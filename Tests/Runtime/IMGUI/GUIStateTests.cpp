@@ -137,7 +137,7 @@ TEST_F(GUIStateTest, OutsideTheClipOnlyTheHotControlSeesTheMouse)
     EXPECT_EQ(InputEvent::kKeyDown, IMGUI::GetEventTypeForControl(State(), event, 7));
     EXPECT_EQ(InputEvent::kIgnore, IMGUI::GetEventTypeForControl(State(), event, 8));
     GetEternalGUIState().hotControl = 0;
-    State().m_ClipState.EndThroughException();
+    State().m_ClipState.EndThroughException(event);
 }
 
 TEST_F(GUIStateTest, TabMovesTheFocusAndWrapsAround)
@@ -218,4 +218,68 @@ TEST(GUIDisplayStack, HoldsOneEntryPerDisplayAndRefusesMore)
     for (int i = 0; i < kGUIDisplayCount; ++i)
         GUIStatePopDisplayIndex();
     EXPECT_EQ(0, GetGUIStateCurrentDisplayIndex());
+}
+
+TEST_F(GUIStateTest, APushedStateTakesEverythingAndGivesItBack)
+{
+    ObjectGUIState ids;
+    State().m_MultiFrameGUIState.keyboardControl = 5;
+    State().m_MultiFrameGUIState.AddNamedControl("field", 5, -1);
+    State().BeginOnGUI(&ids);
+    State().GetCurrentEvent().type = InputEvent::kKeyDown;
+    State().GetCurrentEvent().character = 'x';
+
+    GUIState* pushed = GUIState::GetPushState(0);
+    ASSERT_NE(nullptr, pushed);
+    EXPECT_EQ(5, pushed->m_MultiFrameGUIState.keyboardControl);
+    EXPECT_EQ(5, pushed->GetIDOfNamedControl("field"));
+    EXPECT_EQ(&ids, pushed->m_ObjectGUIState);
+    EXPECT_EQ(1, pushed->m_OnGUIDepth);
+    // The names moved: the display's state holds none while pushed aside.
+    EXPECT_EQ(0, State().GetIDOfNamedControl("field"));
+
+    // Whatever runs meanwhile on the display's state is undone by the pop.
+    State().m_MultiFrameGUIState.keyboardControl = 9;
+    State().GetCurrentEvent().type = InputEvent::kMouseUp;
+    pushed->m_MultiFrameGUIState.keyboardControl = 6;
+    GUIState::PopAndDelete(pushed);
+    EXPECT_EQ(6, State().m_MultiFrameGUIState.keyboardControl);
+    EXPECT_EQ(5, State().GetIDOfNamedControl("field"));
+    EXPECT_EQ(InputEvent::kKeyDown, State().GetCurrentEvent().type);
+    EXPECT_EQ('x', State().GetCurrentEvent().character);
+    EXPECT_EQ(&ids, State().m_ObjectGUIState);
+    State().EndOnGUI();
+}
+
+TEST_F(GUIStateTest, AControlsRectIsRecordedOutsideLayoutForFocusableControlsOnly)
+{
+    const Rectf rect(10.0f, 20.0f, 30.0f, 40.0f);
+    struct Case
+    {
+        uint32_t type;
+        int focusType;
+        bool recorded;
+    };
+    const Case cases[] = {
+        { InputEvent::kRepaint, kKeyboardFocus, true },
+        { InputEvent::kLayout, kKeyboardFocus, false },
+        { InputEvent::kRepaint, kPassiveFocus, false },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << InputEvent::GetTypeName(c.type) << " " << c.focusType);
+        ObjectGUIState list;
+        State().GetCurrentEvent().type = c.type;
+        State().BeginOnGUI(&list);
+        State().GetControlID(1, kKeyboardFocus);
+        const int id = State().GetControlID(2, c.focusType, rect);
+        State().EndOnGUI();
+        Rectf found;
+        EXPECT_EQ(c.recorded, list.GetRectOfControl(id, found));
+        if (c.recorded)
+        {
+            EXPECT_FLOAT_EQ(40.0f, found.height);
+        }
+        EXPECT_EQ(c.focusType == kKeyboardFocus, list.CanHaveKeyboardFocus(id));
+    }
 }

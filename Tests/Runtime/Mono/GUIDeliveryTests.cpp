@@ -1,8 +1,11 @@
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/IMGUIScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Objects/ObjectModel/PPtr.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Player/GUIEventManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -11,6 +14,8 @@
 #include "Tests/Runtime/Mono/ScriptComponentTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -212,6 +217,75 @@ TEST_F(GUIDeliveryTest, AnUnhandledExceptionCountsAsUnusedAndTheNextScriptGetsTh
     EXPECT_EQ(0, GetGUIEventManager().GetEventCount());
 }
 
+TEST_F(GUIDeliveryTest, AfterAnExceptionTheNextScriptSeesTheScreenMouse)
+{
+    AddProbe("A");
+    AddProbe("B");
+    // A pushes a region at (100, 50) and throws with it open.
+    SetString("s_ThrowFrom", "A");
+    SetInt("s_RecordMouse", 1);
+    Queue(InputEvent::kMouseDown);
+    ConsoleCapture console;
+    SendQueuedEvents();
+    EXPECT_TRUE(console.Contains("OnGUI of A failed"));
+    EXPECT_EQ("A:Layout,B:Layout,A:MouseDown,A mouse 40,30,B:MouseDown,B mouse 40,30", Recorded());
+}
+
+TEST_F(GUIDeliveryTest, ExitGUIEndsTheOnGUIQuietlyAndTheUsedEventStaysUsed)
+{
+    AddProbe("A");
+    AddProbe("B");
+    SetUseOn(InputEvent::kMouseDown, "A");
+    SetString("s_ExitFrom", "A");
+    Queue(InputEvent::kMouseDown);
+    ConsoleCapture console;
+    SendQueuedEvents();
+    EXPECT_TRUE(console.Logged(kNothingLogged));
+    EXPECT_EQ("A:Layout,B:Layout,A:MouseDown", Recorded());
+    EXPECT_EQ(0, GetGUIEventManager().GetEventCount());
+}
+
+TEST_F(GUIDeliveryTest, AScriptDestroyedByAnotherOnGUIDropsOutOfTheRunningPasses)
+{
+    AddProbe("A");
+    AddProbe("B");
+    AddProbe("C");
+    // During the layout pass A destroys B, which the pass had already collected.
+    SetString("s_Destroyer", "A");
+    SetString("s_Victim", "B");
+    Queue(InputEvent::kMouseDown);
+    SendQueuedEvents();
+    EXPECT_EQ("A destroys B,A:Layout,C:Layout,A:MouseDown,C:MouseDown", Recorded());
+    Repaint();
+    EXPECT_EQ("A:Layout,C:Layout,C:Repaint,A:Repaint", Recorded());
+}
+
+TEST_F(GUIDeliveryTest, AMouseClickAScriptUsedTellsTheScenesMouseEvents)
+{
+    AddProbe("A");
+    SetUseOn(InputEvent::kMouseDown);
+    Queue(InputEvent::kMouseDown);
+    SendQueuedEvents();
+    EXPECT_TRUE(GetGUIManagerPtr()->GetMouseUsed());
+    MonoObject* flag = CallTestScript("GUIProbe", "MouseMovedFlag");
+    ASSERT_NE(nullptr, flag);
+    EXPECT_TRUE(*static_cast<bool*>(mono_object_unbox(flag)));
+    Recorded();
+}
+
+TEST_F(GUIDeliveryTest, EveryManagedMethodAndClassTheGUICallsIsFound)
+{
+    const IMGUIScriptingClasses& classes = GetIMGUIScriptingClasses();
+    const ScriptingMethodMono* methods[] = { &classes.makeMasterEventCurrent, &classes.callWindowDelegate,
+        &classes.getGUITargetAttrValue, &classes.endGUIFromException, &classes.beginGUI, &classes.endGUI };
+    for (const ScriptingMethodMono* method : methods)
+        EXPECT_FALSE(method->IsNull());
+    EXPECT_NE(nullptr, classes.guiSkin);
+    EXPECT_NE(nullptr, classes.guiStyle);
+    EXPECT_NE(nullptr, classes.sliderState);
+    EXPECT_EQ(classes.guiStyle, GetIIMGUI()->GetGUIStyleScriptingClass());
+}
+
 TEST_F(GUIDeliveryTest, EventsTakenOffTheQueueByAScriptAreNotRemovedAgain)
 {
     AddProbe("A");
@@ -266,4 +340,62 @@ TEST(GUIBindings, EventGUIUtilityGUIClipAndGUISettingsOutsideOnGUI)
     EXPECT_EQ("0 0 0 0", CallTestScriptForString("GUICalls", "TopmostRect"));
     EXPECT_EQ("2.0", CallTestScriptForString("GUICalls", "CursorFlashSpeed"));
     CleanupIMGUIModule();
+}
+
+namespace
+{
+// Stands in for the GUI module, counting the control-id lists it hands out and takes back.
+class CountingIMGUI : public IIMGUI
+{
+public:
+    bool MonoBehaviourDoGUI(int, ObjectGUIState&, int, int, ScriptingMethodMono*, PPtr<MonoBehaviour>) override
+    {
+        return false;
+    }
+    void AddGUIScript(ListNode<MonoBehaviour>&) override { }
+    _MonoClass* GetGUIStyleScriptingClass() override { return nullptr; }
+    void ClearDeveloperConsole() override { }
+    void SetDeveloperConsoleVisible(bool) override { }
+    bool IsDeveloperConsoleVisible() override { return false; }
+    int QueryGUIDisplayTarget(_MonoClass*) override { return 1; }
+    ObjectGUIState* CreateObjectGUIState() override
+    {
+        ++m_Created;
+        return &m_State;
+    }
+    void DestroyObjectGUIState(ObjectGUIState* state) override { m_Destroyed.push_back(state); }
+
+    ObjectGUIState m_State;
+    int m_Created = 0;
+    std::vector<ObjectGUIState*> m_Destroyed;
+};
+
+class BehaviourGUIStateTest : public ScriptComponentTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptComponentTest::SetUp();
+        SetIIMGUI(&m_GUI);
+    }
+    void TearDown() override
+    {
+        ScriptComponentTest::TearDown();
+        SetIIMGUI(nullptr);
+    }
+
+    CountingIMGUI m_GUI;
+};
+} // namespace
+
+TEST_F(BehaviourGUIStateTest, ABehavioursControlIdsAreMadeOnFirstUseAndFreedWithIt)
+{
+    MonoBehaviour* behaviour = AddScript(*MakeGameObject("A"), TestScriptClass("GUIProbe"));
+    ASSERT_NE(nullptr, behaviour);
+    EXPECT_EQ(0, m_GUI.m_Created);
+    EXPECT_EQ(&m_GUI.m_State, behaviour->GetObjectGUIState());
+    EXPECT_EQ(&m_GUI.m_State, behaviour->GetObjectGUIState());
+    EXPECT_EQ(1, m_GUI.m_Created);
+    Velto::DestroyObjectHighLevel(behaviour);
+    EXPECT_EQ(std::vector<ObjectGUIState*> { &m_GUI.m_State }, m_GUI.m_Destroyed);
 }

@@ -6,10 +6,11 @@ using VeltoEngine;
 // sets "showcase") it builds a lit scene from the engine's ready-made objects: a ground plane; a
 // red cube, a green sphere and a blue cylinder in Standard, Legacy Diffuse and Legacy Specular; a
 // directional light with hard shadows, a point and a spot light; a yellow cube with a rigid body
-// dropped from 3 m; a capsule on "Mover", which the scene's clip moves; and a looping tone. It
-// logs where things are, and where the main camera sees the points a screenshot is checked at;
-// on the host's message it recolours the sphere and adds a cube of "Unlit/Color". Lengths and
-// times are printed in whole thousandths, screen points in whole pixels from the lower left.
+// dropped from 3 m; a capsule on "Mover", which the scene's clip moves; a looping tone; and a GUI
+// panel its OnGUI draws in the top left corner. It logs where things are, and where the main
+// camera sees the points a screenshot is checked at; on the host's message it recolours the sphere
+// and the panel and adds a cube of "Unlit/Color". Lengths and times are printed in whole
+// thousandths, screen points in whole pixels from the lower left.
 public class DemoBehaviour : MonoBehaviour
 {
     public static int updates;
@@ -21,6 +22,7 @@ public class DemoBehaviour : MonoBehaviour
     Transform m_Mover;
     AudioSource m_Sound;
     int m_Reports;
+    bool m_PanelRecoloured;
 
     static int Thousandths(float value)
     {
@@ -158,6 +160,23 @@ public class DemoBehaviour : MonoBehaviour
             ReportPoint("yellow cube top", m_Dropped.transform.position + new Vector3(0.0f, 0.5f, 0.0f));
     }
 
+    // The showcase's GUI panel at (16, 16), 128 by 32: green, and yellow after the host's message.
+    // The repaint pass places it through a clip region at its corner, so it is drawn at the
+    // region's local (0, 0); the GUI texture shader doubles the half-strength colours.
+    void OnGUI()
+    {
+        if (!showcase || Event.current.type != EventType.Repaint)
+            return;
+        GUIClip.Push(new Rect(16, 16, 128, 32), new Vector2(0, 0), new Vector2(0, 0), false);
+        Color32 colour = new Color32();
+        colour.r = (byte)(m_PanelRecoloured ? 112 : 16);
+        colour.g = (byte)(m_PanelRecoloured ? 112 : 80);
+        colour.b = (byte)(m_PanelRecoloured ? 32 : 48);
+        colour.a = 128;
+        Graphics.DrawTexture(new Rect(0, 0, 128, 32), Texture2D.whiteTexture, new Rect(0, 0, 1, 1), 0, 0, 0, 0, colour);
+        GUIClip.Pop();
+    }
+
     void OnMsg(string message)
     {
         lastMessage = message;
@@ -165,8 +184,9 @@ public class DemoBehaviour : MonoBehaviour
         if (!showcase || m_Sphere == null)
             return;
         ((Renderer)m_Sphere.GetComponent(typeof(Renderer))).material.color = new Color(0.8f, 0.1f, 0.8f, 1.0f);
+        m_PanelRecoloured = true;
         Make(PrimitiveType.Cube, new Vector3(0.0f, 2.5f, -4.0f), MaterialOf("Unlit/Color", new Color(1.0f, 0.5f, 0.0f, 1.0f)));
         ReportPoint("unlit cube front", new Vector3(0.0f, 2.5f, -4.5f));
-        Console.WriteLine("DemoBehaviour: recoloured the sphere and added an unlit cube");
+        Console.WriteLine("DemoBehaviour: recoloured the sphere and the GUI panel and added an unlit cube");
     }
 }

@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.Reflection;
 using VeltoEngine;
 
@@ -11,26 +12,66 @@ namespace TestScripts
         public static EventType s_UseOn = EventType.Ignore;
         public static string s_UsedBy = "";
         public static string s_ThrowFrom = "";
+        public static string s_ExitFrom = "";
+        public static string s_Destroyer = "";
+        public static string s_Victim = "";
         public static bool s_PopAll;
+        public static bool s_RecordMouse;
         public static int s_SetDisplayIndex = -1;
         public static int[] s_Ids = new int[3];
+        static List<GUIProbe> s_Probes = new List<GUIProbe>();
 
         public static void Reset()
         {
             s_UseOn = EventType.Ignore;
             s_UsedBy = "";
             s_ThrowFrom = "";
+            s_ExitFrom = "";
+            s_Destroyer = "";
+            s_Victim = "";
             s_PopAll = false;
+            s_RecordMouse = false;
             s_SetDisplayIndex = -1;
             s_Ids = new int[3];
+            s_Probes.Clear();
+            MouseMovedFlag();
         }
 
         public static int Id(int index) { return s_Ids[index]; }
+
+        // Whether the GUI told the scene's mouse events that it used the mouse; cleared by reading.
+        public static bool MouseMovedFlag()
+        {
+            FieldInfo flag = typeof(MonoBehaviour).Assembly.GetType("VeltoEngine.SendMouseEvents")
+                .GetField("s_MouseUsed", BindingFlags.NonPublic | BindingFlags.Static);
+            bool value = (bool)flag.GetValue(null);
+            flag.SetValue(null, false);
+            return value;
+        }
+
+        void Awake() { s_Probes.Add(this); }
+
+        // The first OnGUI of the destroyer destroys the victim at once.
+        void DestroyVictim()
+        {
+            foreach (GUIProbe probe in s_Probes)
+            {
+                if (probe != null && probe.name == s_Victim)
+                {
+                    Recorder.Add(name + " destroys " + s_Victim);
+                    s_Victim = "";
+                    VeltoEngine.Object.DestroyImmediate(probe);
+                    return;
+                }
+            }
+        }
 
         void OnGUI()
         {
             Event current = Event.current;
             EventType type = current.rawType;
+            if (s_Destroyer == name && s_Victim != "")
+                DestroyVictim();
             for (int i = 0; i < 3; ++i)
                 s_Ids[i] = GUIUtility.GetControlID(100 + i, FocusType.Keyboard);
             if (type == EventType.Layout || type == EventType.Repaint)
@@ -51,10 +92,18 @@ namespace TestScripts
                 while (Event.PopEvent(popped))
                     Recorder.Add("popped " + popped.rawType);
             }
+            if (s_RecordMouse)
+                Recorder.Add(name + " mouse " + (int)current.mousePosition.x + "," + (int)current.mousePosition.y);
             if (s_ThrowFrom == name)
+            {
+                // Leaves a region open and in force when it throws.
+                GUIClip.Push(new Rect(100, 50, 10, 10), new Vector2(0, 0), new Vector2(0, 0), false);
                 throw new InvalidOperationException("OnGUI of " + name + " failed");
+            }
             if (type == s_UseOn && (s_UsedBy == "" || s_UsedBy == name))
                 current.Use();
+            if (s_ExitFrom == name)
+                GUIUtility.ExitGUI();
         }
     }
 
