@@ -5,6 +5,7 @@
 #include "Runtime/IMGUI/IMGUIScriptingClasses.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Objects/ObjectModel/PPtr.h"
 
 namespace
 {

@@ -15,6 +15,7 @@
 #include "Tools/DataWriter/StoredMaterial.h"
 #include "Tools/DataWriter/StoredScriptObjects.h"
 #include "Tools/DataWriter/SurfaceShaders.h"
+#include "Tools/GameData/BuiltinFontResources.h"
 
 #include <cerrno>
 #include <cmath>
@@ -246,6 +247,8 @@ bool WriteDefaultResources(const std::string& dataFolder)
     AddTextures(writer);
     AddSpriteMaterial(writer);
     AddAuthorizationDialogScript(writer);
+    if (!AddBuiltinFontResources(writer))
+        return false;
     return WriteResourceFile(writer, folder + "/velto default resources");
 }
 

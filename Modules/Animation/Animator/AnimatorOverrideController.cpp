@@ -62,6 +62,11 @@ void AnimatorOverrideController::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Clips, "m_Clips");
 }
 
+// Tests read and write the controller through the streamed transfers directly; the template is
+// defined here, so these forms are emitted here whatever the optimiser inlines.
+template void AnimatorOverrideController::Transfer(StreamedBinaryRead<false>& transfer);
+template void AnimatorOverrideController::Transfer(StreamedBinaryWrite<false>& transfer);
+
 // --- Clip look-up --------------------------------------------------------------------------------
 
 AnimationClipVector AnimatorOverrideController::GetOriginalClips() const
