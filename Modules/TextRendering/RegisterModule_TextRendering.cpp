@@ -5,6 +5,7 @@
 #include "Modules/TextRendering/TextMesh.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
+#include "TextRenderingBindings.gen.h"
 
 namespace
 {
@@ -17,7 +18,10 @@ void RegisterTextRenderingClasses(ClassRegistrationContext*)
 }
 
 // Internal calls: ExportTextRenderingBindings.
-void RegisterTextRenderingInternalCalls() { }
+void RegisterTextRenderingInternalCalls()
+{
+    ExportTextRenderingBindings();
+}
 } // namespace
 
 // Initialise publishes ITextRendering and ties the text mesh cache and the atlases to the engine's
