@@ -94,6 +94,7 @@ ENUMS = {
     "AnimatorUpdateMode", "AnimatorCullingMode", "AnimatorRecorderMode", "AvatarIKGoal", "AvatarIKHint",
     "AvatarTarget", "HumanBodyBones",
     "EventType", "EventModifiers", "FocusType",
+    "FontStyle", "TextAlignment", "TextAnchor",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {

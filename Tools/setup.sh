@@ -17,6 +17,7 @@ packages=(
     libsdl1.2-dev libvorbis-dev libmpg123-dev libopenmpt-dev libmp3lame-dev libkissfft-dev
     libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
     libglu1-mesa-dev glslang-tools
+    libfreetype-dev fonts-liberation2 fonts-dejavu-core
     g++-arm-linux-gnueabihf qemu-user
 )
 if [ "${1:-}" = --fuzz ]; then

@@ -15,6 +15,16 @@ void DrawMeshRaw(const ChannelAssigns& channels, DrawableMesh& mesh, int subMesh
         DrawMeshBuffersRaw(buffers, mesh, channels, subMesh, unused);
 }
 
+void DrawTextMeshRaw(const ChannelAssigns& channels, DrawableMesh& mesh, unsigned channelMask)
+{
+    MeshBuffers buffers;
+    mesh.GetMeshBuffers(buffers, channelMask, nullptr, false);
+    if (buffers.vertexStreamCount == 0)
+        return;
+    for (int subMesh = 0; subMesh < mesh.GetSubMeshCount(); ++subMesh)
+        DrawMeshBuffersRaw(buffers, mesh, channels, subMesh, 0);
+}
+
 void DrawMeshBuffersRaw(
     const MeshBuffers& buffers, DrawableMesh& mesh, const ChannelAssigns& channels, int subMesh, int unused)
 {

@@ -29,6 +29,9 @@ void DrawMeshRaw(const ChannelAssigns& channels, DrawableMesh& mesh, int subMesh
 // The sub-mesh is clamped to the mesh's last one; a range of no vertices draws nothing.
 void DrawMeshBuffersRaw(
     const MeshBuffers& buffers, DrawableMesh& mesh, const ChannelAssigns& channels, int subMesh, int unused);
+// Every sub-mesh of a text mesh with the channels of the mask (text passes position, colour and the
+// first texture coordinate, 13). The devices of this platform draw the mesh's own buffers.
+void DrawTextMeshRaw(const ChannelAssigns& channels, DrawableMesh& mesh, unsigned channelMask);
 // An instance count above 1 needs instancing support; else an error and no draw.
 void DrawProcedural(GfxPrimitiveType topology, int vertexCount, int instanceCount);
 void DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, unsigned offset);

@@ -16,6 +16,7 @@
 #include "Tools/DataWriter/StoredScriptObjects.h"
 #include "Tools/DataWriter/SurfaceShaders.h"
 #include "Tools/DataWriter/TerrainShaders.h"
+#include "Tools/GameData/BuiltinFontResources.h"
 
 #include <cerrno>
 #include <cmath>
@@ -245,6 +246,8 @@ bool WriteDefaultResources(const std::string& dataFolder)
     AddTextures(writer);
     AddSpriteMaterial(writer);
     AddAuthorizationDialogScript(writer);
+    if (!AddBuiltinFontResources(writer))
+        return false;
     return WriteResourceFile(writer, folder + "/velto default resources");
 }
 

@@ -1,0 +1,472 @@
+// The dynamic font's glyph atlas: characters rasterised through FreeType on first need and packed,
+// cell by cell, into one Alpha8 texture that is wiped, and grown, when it is full.
+#include "Modules/TextRendering/DynamicFontData.h"
+#include "Modules/TextRendering/Font.h"
+#include "Modules/TextRendering/FontObjects.h"
+#include "Modules/TextRendering/TextFormat.h"
+#include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ImageReference.h"
+#include "Runtime/Objects/Managers/TimeSource.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureSizes.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BITMAP_H
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace TextRenderingPrivate
+{
+namespace
+{
+const int kMaxAtlasSide = 4096;
+
+// Glyphs FreeType renders in another pixel mode are converted into this one bitmap.
+FT_Bitmap s_ConversionBitmap;
+bool s_ConversionBitmapMade = false;
+// Refreshing the text meshes may rebuild an atlas again: the script hears of it once.
+int s_ApplyToMeshesNesting = 0;
+
+int LoadFlagsForRenderingMode(int mode)
+{
+    switch (mode)
+    {
+    case 0:
+    case 3:
+        return FT_LOAD_NO_HINTING;
+    case 1:
+        return FT_LOAD_DEFAULT;
+    case 2:
+        return FT_LOAD_TARGET_MONO;
+    default:
+        ErrorString("Unknown font rendering mode.");
+        return FT_LOAD_NO_HINTING;
+    }
+}
+
+bool CPUAtlas()
+{
+    return GetDynamicFontTexturesOnCPU();
+}
+} // namespace
+
+void CleanupGlyphConversionBitmap()
+{
+    if (s_ConversionBitmapMade && GetFreeTypeLibrary() != nullptr)
+        FT_Bitmap_Done(GetFreeTypeLibrary(), &s_ConversionBitmap);
+    s_ConversionBitmapMade = false;
+}
+
+const uint8_t* Font::GetCharacterBitmap(unsigned& width, unsigned& height, unsigned& pitch, Rectf& vert, float& advance,
+    unsigned ch, int size, float rasterScale, unsigned style)
+{
+    width = height = pitch = 0;
+    vert = Rectf(0, 0, 0, 0);
+    advance = 0.0f;
+    if (size == 0)
+        size = m_FontSize;
+    FT_Face face = m_DynamicData->GetFaceForCharacter(m_FontNames, m_FallbackFonts, style, ch);
+    if (face == nullptr)
+    {
+        Font* builtin = GetBuiltinFont();
+        if (builtin != nullptr && builtin != this)
+            face = builtin->GetDynamicFontData().GetFaceForCharacter(
+                builtin->m_FontNames, builtin->m_FallbackFonts, style, ch);
+    }
+    if (face == nullptr)
+        return nullptr;
+
+    // What the face lacks is synthesised: bold widens, italic slants.
+    const unsigned faceStyle = EngineStyleFromFreeType(face->style_flags);
+    FT_Matrix matrix;
+    matrix.xx = (style & 1) != 0 && (faceStyle & 1) == 0 ? 0x14000 : 0x10000;
+    matrix.xy = (style & 2) != 0 && (faceStyle & 2) == 0 ? 0x4000 : 0;
+    matrix.yx = 0;
+    matrix.yy = 0x10000;
+    FT_Set_Transform(face, &matrix, nullptr);
+    FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size * rasterScale * 64.0f), 72, 72);
+    const FT_UInt glyph = FT_Get_Char_Index(face, ch);
+    if (glyph == 0)
+        return nullptr;
+    const int flags = LoadFlagsForRenderingMode(m_FontRenderingMode);
+    if (FT_Load_Glyph(face, glyph, flags) != 0)
+        return nullptr;
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP
+        && FT_Render_Glyph(slot, static_cast<FT_Render_Mode>(FT_LOAD_TARGET_MODE(flags))) != 0)
+        return nullptr;
+    FT_Bitmap* bitmap = &slot->bitmap;
+    if (bitmap->pixel_mode != FT_PIXEL_MODE_GRAY)
+    {
+        if (!s_ConversionBitmapMade)
+        {
+            FT_Bitmap_Init(&s_ConversionBitmap);
+            s_ConversionBitmapMade = true;
+        }
+        if (FT_Bitmap_Convert(GetFreeTypeLibrary(), bitmap, &s_ConversionBitmap, 4) != 0)
+            return nullptr;
+        bitmap = &s_ConversionBitmap;
+        if (bitmap->num_grays != 256 && bitmap->num_grays > 1)
+        {
+            const unsigned levels = bitmap->num_grays - 1;
+            const size_t bytes = static_cast<size_t>(std::abs(bitmap->pitch)) * bitmap->rows;
+            for (size_t i = 0; i < bytes; ++i)
+                bitmap->buffer[i] = static_cast<uint8_t>(bitmap->buffer[i] * 255u / levels);
+        }
+    }
+    width = bitmap->width;
+    height = bitmap->rows;
+    pitch = static_cast<unsigned>(std::abs(bitmap->pitch));
+    vert = Rectf(slot->bitmap_left / rasterScale, slot->bitmap_top / rasterScale, width / rasterScale,
+        -static_cast<float>(height) / rasterScale);
+    advance = std::floor(0.5f + (slot->metrics.horiAdvance / 64.0f) / rasterScale);
+    if (width * height == 0)
+        return nullptr;
+    return bitmap->buffer;
+}
+
+bool Font::IsRectFree(const IntRect& rect) const
+{
+    if (rect.x < 0 || rect.y < 0 || rect.x + rect.width > m_PixelsPerCell || rect.y + rect.height > m_PixelsPerCell)
+        return false;
+    for (const IntRect& placed : m_IntRects)
+        if (rect.x + rect.width > placed.x && placed.x + placed.width > rect.x && rect.y + rect.height > placed.y
+            && placed.y + placed.height > rect.y)
+            return false;
+    return true;
+}
+
+void Font::ResetPackingData()
+{
+    m_TexturePositions.clear();
+    m_IntRects.clear();
+    m_TexturePositions.insert(TexturePosition { 0, 0 });
+    m_CurrentTexturePosition = m_TexturePositions.begin();
+}
+
+void Font::GrowTexture(int maxSize)
+{
+    if (m_TexWidth >= m_TexHeight)
+        m_TexHeight *= 2;
+    else
+        m_TexWidth *= 2;
+    m_PixelsPerCell = std::min(std::max(NextPowerOfTwo(4 * maxSize), m_PixelsPerCell), m_TexWidth);
+}
+
+void Font::WriteGlyph(const uint8_t* pixels, int x, int y, int width, int height)
+{
+    Texture2D* texture = dynamic_pptr_cast<Texture2D>(static_cast<Texture*>(m_Texture));
+    if (texture == nullptr || width <= 0 || height <= 0)
+        return;
+    if (CPUAtlas())
+    {
+        ImageReference image;
+        if (!texture->GetWriteImageReference(&image, 0, 0))
+            return;
+        const ImageReference source(width, height, width, kTexFormatAlpha8, const_cast<uint8_t*>(pixels));
+        ImageReference target = image.ClipImage(x, y, width, height);
+        target.BlitImage(source);
+        return;
+    }
+    if (!IsGfxDevice())
+        return;
+    const TextureColorSpace colorSpace = GetActiveColorSpace() == 1
+        ? static_cast<TextureColorSpace>(texture->GetStoredColorSpace())
+        : TextureColorSpace(0);
+    GetGfxDevice().UploadTextureSubData2D(
+        texture->GetTextureID(), pixels, width * height, 0, x, y, width, height, kTexFormatAlpha8, colorSpace);
+}
+
+void Font::FillTexture(Texture2D& texture)
+{
+    if (CPUAtlas())
+    {
+        ImageReference image;
+        if (texture.GetWriteImageReference(&image, 0, 0))
+            image.ClearImage(ColorRGBA32(0, 0, 0, 0));
+        texture.UpdateImageData();
+        return;
+    }
+    std::vector<uint8_t> zeros(static_cast<size_t>(m_TexWidth) * m_TexHeight, 0);
+    WriteGlyph(zeros.data(), 0, 0, m_TexWidth, m_TexHeight);
+}
+
+bool Font::ResetCachedTexture()
+{
+    if (!IsDynamic())
+        return true;
+    m_CharacterRects.clear();
+    CacheRects();
+    const int caps = GetGraphicsCaps().maxTextureSize;
+    const int limit = caps > 0 ? std::min(caps, kMaxAtlasSide) : kMaxAtlasSide;
+    if (m_TexWidth > limit || m_TexHeight > limit)
+    {
+        DebugStringToFileFormatted(kLogModeError, __FILE__, __LINE__, GetInstanceID(),
+            "Failed to update dynamic font (%s) texture; all the needed characters do not fit onto a single "
+            "texture (max size %i). Try using less text or a smaller font size.",
+            GetName(), limit);
+        m_TexWidth = m_TexHeight = limit;
+        return false;
+    }
+    Texture2D* texture = dynamic_pptr_cast<Texture2D>(static_cast<Texture*>(m_Texture));
+    if (texture == nullptr)
+        return false;
+    if (CPUAtlas())
+        texture->SetIsReadable(true);
+    else
+        // The font rebuilds the device copy itself (LoadAllFonts): the texture must not upload its
+        // own pixels when graphics resources come back.
+        texture->MarkNoLongerReadable();
+    const GfxDeviceRenderer renderer = IsGfxDevice() ? GetGfxDevice().GetRenderer() : kGfxRendererNull;
+    const bool alwaysRecreate = renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x
+        || renderer == kGfxRendererMetal || renderer == kGfxRendererOpenGLCore;
+    if (texture->GetDataWidth() != m_TexWidth || texture->GetDataHeight() != m_TexHeight || !texture->IsUploaded()
+        || alwaysRecreate)
+    {
+        if (!texture->InitTexture(m_TexWidth, m_TexHeight, kTexFormatAlpha8, 0, 1))
+            return false;
+        texture->UpdateImageData();
+    }
+    FillTexture(*texture);
+    ResetPackingData();
+    m_CellsUsed = 0;
+    m_PixelsPerCell = std::min(std::max(NextPowerOfTwo(8 * m_FontSize), m_PixelsPerCell), m_TexWidth);
+    return true;
+}
+
+void Font::AddCharacterInfoEntry(
+    const Rectf& uv, const Rectf& vert, float advance, unsigned ch, bool flipped, int size, unsigned style)
+{
+    CharacterInfo info;
+    info.index = ch - static_cast<unsigned>(m_AsciiStartOffset);
+    info.uv = uv;
+    info.vert = vert;
+    info.advance = advance;
+    info.flipped = flipped;
+    info.size = size == m_FontSize ? 0 : size;
+    info.style = style;
+    info.lastUsedInFrame = GetTimeSource().GetFrameCount();
+    m_CharacterRects.push_back(info);
+    AddRectToCache(m_CharacterRects.back());
+}
+
+bool Font::AddCharacterToTexture(unsigned ch, int size, float rasterScale, unsigned style)
+{
+    unsigned width = 0, height = 0, pitch = 0;
+    Rectf vert;
+    float advance = 0.0f;
+    const uint8_t* bitmap
+        = GetCharacterBitmap(width, height, pitch, vert, advance, ch, size, rasterScale, style | m_DefaultStyle);
+    if (bitmap == nullptr && width * height != 0)
+        width = height = 0, advance = 0.0f;
+
+    // Stored rows are tight; a glyph wider than tall is stored transposed.
+    std::vector<uint8_t> stored;
+    bool flipped = false;
+    int storedWidth = static_cast<int>(width);
+    int storedHeight = static_cast<int>(height);
+    if (bitmap != nullptr)
+    {
+        if (width > height)
+        {
+            stored.resize(static_cast<size_t>(width) * height);
+            for (unsigned y = 0; y < height; ++y)
+                for (unsigned x = 0; x < width; ++x)
+                    stored[static_cast<size_t>(height) * (width - 1 - x) + (height - 1 - y)] = bitmap[y * pitch + x];
+            storedWidth = static_cast<int>(height);
+            storedHeight = static_cast<int>(width);
+            flipped = true;
+        }
+        else
+        {
+            stored.resize(static_cast<size_t>(width) * height);
+            for (unsigned y = 0; y < height; ++y)
+                std::copy(bitmap + y * pitch, bitmap + y * pitch + width, stored.begin() + y * width);
+        }
+    }
+
+    const int padding = m_CharacterPadding;
+    vert.x -= padding;
+    vert.y += padding;
+    vert.width += 2 * padding;
+    vert.height -= 2 * padding;
+    IntRect rect { 0, 0, storedWidth + m_CharacterSpacing + 2 * padding,
+        storedHeight + m_CharacterSpacing + 2 * padding };
+
+    bool placed = false;
+    while (!placed)
+    {
+        const bool fromFirst = m_CurrentTexturePosition == m_TexturePositions.begin();
+        for (std::set<TexturePosition>::iterator it = m_CurrentTexturePosition; it != m_TexturePositions.end(); ++it)
+        {
+            rect.x = it->x;
+            rect.y = it->y;
+            if (!IsRectFree(rect))
+                continue;
+            for (IntRect left = rect; left.x > 0;)
+            {
+                --left.x;
+                if (!IsRectFree(left))
+                    break;
+                rect.x = left.x;
+            }
+            for (IntRect down = rect; down.y > 0;)
+            {
+                --down.y;
+                if (!IsRectFree(down))
+                    break;
+                rect.y = down.y;
+            }
+            m_IntRects.push_back(rect);
+            std::set<TexturePosition>::iterator next = std::next(it);
+            m_TexturePositions.erase(it);
+            m_TexturePositions.insert(TexturePosition { rect.x + rect.width, rect.y });
+            m_TexturePositions.insert(TexturePosition { rect.x, rect.y + rect.height });
+            m_CurrentTexturePosition = next;
+            placed = true;
+            break;
+        }
+        if (placed)
+            break;
+        if (!fromFirst)
+        {
+            m_CurrentTexturePosition = m_TexturePositions.begin();
+            continue;
+        }
+        const int cells = (m_TexHeight / m_PixelsPerCell) * (m_TexWidth / m_PixelsPerCell);
+        if (m_CellsUsed + 1 >= cells)
+            return false;
+        ++m_CellsUsed;
+        ResetPackingData();
+    }
+
+    // Cells fill the atlas row by row.
+    const int offset = m_CellsUsed * m_PixelsPerCell;
+    const int x = rect.x + offset % m_TexWidth;
+    const int y = rect.y + m_PixelsPerCell * (offset / m_TexWidth);
+    if (!stored.empty())
+        WriteGlyph(stored.data(), x + padding, y + padding, storedWidth, storedHeight);
+    const Rectf uv(static_cast<float>(x) / m_TexWidth, static_cast<float>(y + storedHeight + 2 * padding) / m_TexHeight,
+        static_cast<float>(storedWidth + 2 * padding) / m_TexWidth,
+        -static_cast<float>(storedHeight + 2 * padding) / m_TexHeight);
+    AddCharacterInfoEntry(uv, vert, advance, ch, flipped, size, style);
+    return true;
+}
+
+void Font::CollectAllUsedCharacters(
+    std::vector<unsigned>& chars, std::vector<int>& sizes, std::vector<unsigned>& styles)
+{
+    const int frame = GetTimeSource().GetFrameCount();
+    sizes.assign(chars.size(), -1);
+    styles.assign(chars.size(), 0);
+    for (const CharacterInfo& info : m_AsciiCharacterCache)
+        if (info.index != 0xFFFFFFFFu && info.lastUsedInFrame == frame)
+        {
+            chars.push_back(info.index + static_cast<unsigned>(m_AsciiStartOffset));
+            sizes.push_back(info.size);
+            styles.push_back(info.style);
+        }
+    for (const CharacterInfo& info : m_UnicodeCharacterCache)
+        if (info.lastUsedInFrame == frame)
+        {
+            chars.push_back(info.index + static_cast<unsigned>(m_AsciiStartOffset));
+            sizes.push_back(info.size);
+            styles.push_back(info.style);
+        }
+}
+
+bool Font::CacheFontForText(const uint16_t* text, int count, int size, float rasterScale, unsigned style)
+{
+    static const std::vector<TextFormatChange> kNoChanges;
+    return CacheFontForText(text, count, size, rasterScale, style, kNoChanges);
+}
+
+bool Font::CacheFontForText(const uint16_t* text, int count, int size, float rasterScale, unsigned style,
+    const std::vector<TextFormatChange>& formatChanges)
+{
+    if (!IsDynamic())
+        return true;
+    if (GetTexture() == nullptr && !ResetCachedTexture())
+        return false;
+
+    std::vector<unsigned> chars(text, text + std::max(count, 0));
+    std::vector<int> sizes;
+    std::vector<unsigned> styles;
+    bool collected = false;
+    bool added = false;
+    bool rebuilt = false;
+    for (;;)
+    {
+        TextFormat bottom;
+        bottom.style = style;
+        bottom.size = size;
+        FormatStack stack(bottom);
+        int largest = 0;
+        size_t nextChange = 0;
+        bool overflow = false;
+        for (int d = 0; d < static_cast<int>(chars.size()); ++d)
+        {
+            while (nextChange < formatChanges.size() && formatChanges[nextChange].startPosition <= d)
+            {
+                stack.PushFormat(formatChanges[nextChange]);
+                d += formatChanges[nextChange].skipLength;
+                ++nextChange;
+            }
+            if (d >= static_cast<int>(chars.size()))
+                break;
+            int charSize = stack.Current().size;
+            unsigned charStyle = stack.Current().style;
+            if (collected && sizes[d] != -1)
+            {
+                charSize = sizes[d];
+                charStyle = styles[d];
+            }
+            charSize = charSize == m_FontSize ? 0 : std::min(charSize, kMaxFontSize);
+            largest = std::max(largest, charSize);
+            const unsigned ch = chars[d];
+            if (ch <= 31 || HasCharacterInTexture(ch, charSize, charStyle))
+                continue;
+            if (AddCharacterToTexture(ch, charSize, rasterScale, charStyle))
+            {
+                added = true;
+                continue;
+            }
+            if (collected)
+                GrowTexture(largest);
+            else
+            {
+                const size_t entries = m_CharacterRects.size();
+                chars.resize(static_cast<size_t>(std::max(count, 0)));
+                CollectAllUsedCharacters(chars, sizes, styles);
+                collected = true;
+                if (chars.size() > 0.8 * entries)
+                    GrowTexture(largest);
+            }
+            if (!ResetCachedTexture())
+                return false;
+            rebuilt = true;
+            overflow = true;
+            break;
+        }
+        if (!overflow)
+            break;
+    }
+    if (added && CPUAtlas())
+        if (Texture2D* texture = dynamic_pptr_cast<Texture2D>(static_cast<Texture*>(m_Texture)))
+            texture->UpdateImageData();
+    if (rebuilt)
+    {
+        ++s_ApplyToMeshesNesting;
+        ApplyToMeshes();
+        --s_ApplyToMeshesNesting;
+        if (s_ApplyToMeshesNesting == 0)
+            InvokeFontTextureRebuiltCallback();
+    }
+    return true;
+}
+} // namespace TextRenderingPrivate

@@ -1,0 +1,507 @@
+#include "Modules/TextRendering/NativeTextGenerator.h"
+
+#include "Modules/TextRendering/Font.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace TextRenderingPrivate
+{
+namespace
+{
+const int kMaxTextMeshVertices = 65535;
+
+TextFormat BottomFormat(int style, ColorRGBA32 color, int size)
+{
+    TextFormat format;
+    format.style = static_cast<unsigned>(style);
+    format.color = color;
+    format.size = size;
+    return format;
+}
+
+int PixelSizeOf(const Font& font, int fontSize, float sizeMultiplier)
+{
+    const int size = fontSize != 0 ? fontSize : font.GetFontSize();
+    return static_cast<int>(std::floor(0.5f + size * sizeMultiplier));
+}
+} // namespace
+
+float ConditionalRound(float v, bool round)
+{
+    return round ? std::floor(v + 0.5f) : v;
+}
+
+bool InternalStringGenerator(NativeTextGenerator& generator, bool requireSetup)
+{
+    if (!generator.Setup() && requireSetup)
+        return false;
+    return generator.ProcessString();
+}
+
+NativeTextGenerator::NativeTextGenerator(const UTF16String& text, Font& font, ColorRGBA32 color, int fontSize,
+    float scaleFactor, const Vector2f& extents, bool richText, int fontStyle, float lineSpacing, int alignment,
+    int tabSize, bool pixelCorrect, float rasterScale, float sizeMultiplier, bool reservedFlag, bool keepOverflow,
+    bool alignByGeometry, dynamic_array<UI::UIVertex>& vertices)
+    : m_Font(font)
+    , m_Color(color)
+    , m_FontSize(fontSize)
+    , m_ScaleFactor(scaleFactor)
+    , m_Extents(extents)
+    , m_RichText(richText)
+    , m_FontStyle(fontStyle)
+    , m_LineSpacing(lineSpacing)
+    , m_Alignment(alignment)
+    , m_TabSize(tabSize)
+    , m_PixelCorrect(pixelCorrect)
+    , m_RasterScale(rasterScale)
+    , m_SizeMultiplier(sizeMultiplier)
+    , m_KeepOverflow(keepOverflow)
+    , m_AlignByGeometry(alignByGeometry)
+    , m_Vertices(vertices)
+    , m_PixelSize(PixelSizeOf(font, fontSize, sizeMultiplier))
+    , m_Stack(BottomFormat(fontStyle, color, PixelSizeOf(font, fontSize, sizeMultiplier)))
+{
+    (void)reservedFlag;
+    m_Text.CopyString(text);
+}
+
+template<class T>
+void NativeTextGenerator::SetAt(std::vector<T>& values, int index, const T& value)
+{
+    if (static_cast<int>(values.size()) <= index)
+        values.resize(static_cast<size_t>(index) + 1);
+    values[static_cast<size_t>(index)] = value;
+}
+
+float NativeTextGenerator::PixelCorrectRound(float v) const
+{
+    if (!m_PixelCorrect)
+        return v;
+    return std::floor(0.5f + v * m_RasterScale) / m_RasterScale;
+}
+
+float NativeTextGenerator::GetFontAscentForSize(float lineHeight) const
+{
+    const float spacing = m_Font.GetLineSpacingField();
+    if (spacing == 0.0f)
+        return 0.0f;
+    return PixelCorrectRound(lineHeight / spacing * m_Font.GetAscent());
+}
+
+bool NativeTextGenerator::Setup()
+{
+    if (m_RichText)
+        GetFormatString(m_Text, m_FormatChanges);
+    m_MaterialsUsed = 1;
+    for (TextFormatChange& change : m_FormatChanges)
+    {
+        if ((change.flags & kFormatSize) != 0)
+            change.format.size = change.format.size != 0
+                ? static_cast<int>(change.format.size * m_ScaleFactor * m_SizeMultiplier)
+                : static_cast<int>(m_PixelSize * m_ScaleFactor);
+        if ((change.flags & (kFormatMaterial | kFormatImage)) != 0)
+        {
+            if (change.format.material > kMaxMaterials - 1 || change.format.material < 0)
+            {
+                ErrorStringMsg("Only %d materials are allowed per TextMesh.", static_cast<int>(kMaxMaterials));
+                change.format.material = 0;
+            }
+            m_MaterialsUsed = std::max(m_MaterialsUsed, change.format.material + 1);
+        }
+    }
+    const uint16_t space = ' ';
+    m_Font.CacheFontForText(&space, 1, m_PixelSize, m_RasterScale, static_cast<unsigned>(m_FontStyle));
+    m_Font.CacheFontForText(m_Text.GetText(), m_Text.GetLength(), m_PixelSize, m_RasterScale,
+        static_cast<unsigned>(m_FontStyle), m_FormatChanges);
+    const float spaceAdvance = m_Font.GetCharacterAdvance(' ', m_PixelSize, static_cast<unsigned>(m_FontStyle));
+    m_TabWidth = static_cast<float>(static_cast<int>(m_TabSize * (spaceAdvance != 0.0f ? spaceAdvance : 4.0f)));
+    m_DefaultLineHeight = m_LineHeight = m_Font.GetLineSpacing(m_PixelSize);
+    m_ExtraLineGap = m_DefaultLineHeight * (m_LineSpacing - 1.0f);
+    m_CharLineHeights.clear();
+    m_Pen = Vector3f(0.0f, 0.0f, 0.0f);
+
+    const int room = (static_cast<int>(m_Vertices.size()) - 4) / 4;
+    m_Processed = std::max(0, std::min(m_Text.GetLength(), room));
+    if (4 * (m_Processed + 1) > kMaxTextMeshVertices)
+    {
+        ErrorString("String too long for TextMeshGenerator. Cutting off characters.");
+        m_Processed = kMaxCharacters;
+    }
+    if (static_cast<int>(m_Vertices.size()) < 4 * (m_Processed + 1))
+        m_Vertices.resize_initialized(static_cast<size_t>(4 * (m_Processed + 1)), UI::UIVertex());
+    m_CursorPositions.clear();
+    m_CursorPositions.reserve(static_cast<size_t>(m_Processed) + 1);
+    m_Advances.clear();
+    m_Advances.reserve(static_cast<size_t>(m_Processed) + 1);
+    m_VertexWrite = 0;
+    m_Fits = PixelCorrectRound(m_LineHeight) <= m_Extents.y;
+    return m_Fits;
+}
+
+bool NativeTextGenerator::ProcessString()
+{
+    const uint16_t* text = m_Text.GetText();
+    for (m_Position = 0; m_Position <= m_Processed; ++m_Position)
+    {
+        if (!ProcessFormatForPosition())
+            return false;
+        // Every text ends with a line feed.
+        const unsigned ch = m_Position < m_Processed ? text[m_Position] : '\n';
+        SetAt(m_CursorPositions, m_Position, Vector2f(m_Pen.x, m_Pen.y));
+        if (ch == '\n')
+        {
+            if (!InsertLineBreak())
+            {
+                m_Fits = m_Fits && m_Position == m_Processed;
+                return m_Fits;
+            }
+        }
+        else if (ch == '\t')
+        {
+            if (!InsertTab())
+                return false;
+        }
+        else if (ch == ' ')
+            InsertSpace();
+        else if (!InsertCharacter(ch))
+            return false;
+    }
+    return m_Fits;
+}
+
+bool NativeTextGenerator::ProcessFormatForPosition()
+{
+    while (m_NextChange < m_FormatChanges.size() && m_FormatChanges[m_NextChange].startPosition <= m_Position)
+    {
+        const TextFormatChange& change = m_FormatChanges[m_NextChange++];
+        // A tag cut off with the text ends where the text ends.
+        const int end = std::min(m_Position + change.skipLength, m_Processed);
+        m_Stack.PushFormat(change);
+        if ((change.flags & kFormatImage) != 0 && (change.flags & kFormatClose) == 0 && m_Position < m_Processed)
+            if (!InsertImageQuad())
+                return false;
+        while (m_Position < end)
+        {
+            SetAt(m_CursorPositions, m_Position, Vector2f(m_Pen.x, m_Pen.y));
+            SetAt(m_CharLineHeights, m_Position, 0.0f);
+            SetAt(m_Advances, m_Position, 0.0f);
+            PlaceholderQuad();
+            ++m_Position;
+        }
+    }
+    SetAt(m_CharLineHeights, m_Position, m_Font.GetLineSpacing(m_Stack.Current().size));
+    return true;
+}
+
+void NativeTextGenerator::SetQuad(int position, const Vector2f& topLeft, const Vector2f& bottomRight, bool writeColor,
+    const Vector2f* uvs, ColorRGBA32 color, int material)
+{
+    UI::UIVertex* quad = &m_Vertices[static_cast<size_t>(position) * 4];
+    const Vector2f corners[4]
+        = { topLeft, Vector2f(bottomRight.x, topLeft.y), bottomRight, Vector2f(topLeft.x, bottomRight.y) };
+    for (int i = 0; i < 4; ++i)
+    {
+        quad[i].position = Vector3f(corners[i].x, corners[i].y, m_Pen.z);
+        if (writeColor)
+        {
+            quad[i].color = color;
+            quad[i].uv0 = uvs[i];
+        }
+    }
+    m_VertexWrite = std::max(m_VertexWrite, 4 * (position + 1));
+    if (material >= 0)
+    {
+        const uint16_t base = static_cast<uint16_t>(4 * position);
+        const uint16_t indices[6] = { static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2), base,
+            static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3), base };
+        m_Indices[material].insert(m_Indices[material].end(), indices, indices + 6);
+    }
+}
+
+void NativeTextGenerator::PlaceholderQuad()
+{
+    const Vector2f pen(m_Pen.x, m_Pen.y);
+    SetQuad(m_Position, pen, pen, false, nullptr, m_Color, -1);
+}
+
+bool NativeTextGenerator::InsertImageQuad()
+{
+    const TextFormat& format = m_Stack.Current();
+    float s = PixelCorrectRound(static_cast<float>(format.size));
+    if (format.size == 0)
+        s = m_Font.GetFontSize() != 0 ? PixelCorrectRound(static_cast<float>(m_Font.GetFontSize()))
+                                      : PixelCorrectRound(m_Font.GetAscent());
+    const Rectf& image = format.imageRect;
+    const float w = image.height != 0.0f ? PixelCorrectRound(s * image.width / image.height) : 0.0f;
+    const float d = PixelCorrectRound(m_Font.GetFontSize() - m_Font.GetAscent());
+    const Vector2f uvs[4]
+        = { Vector2f(image.x, image.y + image.height), Vector2f(image.x + image.width, image.y + image.height),
+              Vector2f(image.x + image.width, image.y), Vector2f(image.x, image.y) };
+    SetAt(m_CursorPositions, m_Position, Vector2f(m_Pen.x, m_Pen.y));
+    SetQuad(m_Position, Vector2f(m_Pen.x, m_Pen.y + d - s), Vector2f(m_Pen.x + w, m_Pen.y + d), true, uvs, format.color,
+        format.material);
+    const float height = m_Font.GetLineSpacing(static_cast<int>(s));
+    SetAt(m_CharLineHeights, m_Position, height);
+    m_LineHeight = std::max(m_LineHeight, height);
+    SetAt(m_Advances, m_Position, w);
+    if (m_SpaceCount > 0)
+    {
+        m_WordStart = m_Position;
+        m_WordStartX = m_Pen.x;
+        m_SpaceCount = 0;
+    }
+    if (m_Extents.x > 0.0f && m_Pen.x + w > m_Extents.x && !WordWrap())
+        return false;
+    m_PrevChar = 0;
+    ++m_Position;
+    m_WordWidth += w;
+    m_Pen.x += w;
+    m_LineWidth += w;
+    return true;
+}
+
+bool NativeTextGenerator::InsertCharacter(unsigned ch)
+{
+    const TextFormat& format = m_Stack.Current();
+    Rectf vert, uv;
+    bool flipped = false;
+    m_Font.GetCharacterRenderInfo(ch, format.size, format.style, vert, uv, flipped);
+    const float a = PixelCorrectRound(m_Font.GetCharacterAdvance(ch, format.size, format.style));
+    SetAt(m_Advances, m_Position, a);
+    if (vert.width == 0.0f)
+        vert = Rectf(vert.x, vert.y, a, 0.0f);
+
+    Font::KerningValues& kerning = m_Font.GetKerningValues();
+    if (!kerning.empty() && m_PrevChar != -1)
+    {
+        Font::KerningValues::const_iterator found
+            = kerning.find(Font::KerningPair(static_cast<uint16_t>(m_PrevChar), static_cast<uint16_t>(ch)));
+        if (found != kerning.end())
+        {
+            const float value = format.size != 0 && m_Font.GetFontSize() != 0
+                ? found->second * static_cast<float>(format.size) / static_cast<float>(m_Font.GetFontSize())
+                : found->second;
+            const float k = PixelCorrectRound(value);
+            m_Pen.x += k;
+            m_LineWidth += k;
+            m_WordWidth += k;
+        }
+    }
+
+    const float left = PixelCorrectRound(vert.x);
+    const float right = PixelCorrectRound(vert.x + vert.width);
+    const float top = PixelCorrectRound(-vert.y);
+    const float bottom = PixelCorrectRound(-(vert.y + vert.height));
+    const float u0 = uv.x, u1 = uv.x + uv.width, vt = uv.y + uv.height, vb = uv.y;
+    Vector2f uvs[4] = { Vector2f(u0, vt), Vector2f(u1, vt), Vector2f(u1, vb), Vector2f(u0, vb) };
+    if (flipped)
+    {
+        uvs[0] = Vector2f(u1, vb);
+        uvs[2] = Vector2f(u0, vt);
+    }
+    SetQuad(m_Position, Vector2f(m_Pen.x + left, m_Pen.y + top), Vector2f(m_Pen.x + right, m_Pen.y + bottom), true, uvs,
+        format.color, format.material);
+    m_LineHeight = std::max(m_LineHeight, m_CharLineHeights[static_cast<size_t>(m_Position)]);
+    if (m_SpaceCount > 0)
+    {
+        m_WordStart = m_Position;
+        m_WordStartX = m_Pen.x;
+        m_SpaceCount = 0;
+    }
+    if (m_Extents.x > 0.0f && m_Pen.x + a > m_Extents.x && !WordWrap())
+        return false;
+    m_PrevChar = static_cast<int>(ch);
+    m_WordWidth += a;
+    m_Pen.x += a;
+    m_LineWidth += a;
+    return true;
+}
+
+void NativeTextGenerator::InsertSpace()
+{
+    const TextFormat& format = m_Stack.Current();
+    const float a = PixelCorrectRound(m_Font.GetCharacterAdvance(' ', format.size, format.style));
+    SetQuad(m_Position, Vector2f(m_Pen.x, m_Pen.y), Vector2f(m_Pen.x + a, m_Pen.y), false, nullptr, m_Color, -1);
+    SetAt(m_Advances, m_Position, a);
+    if (m_SpaceCount == 0)
+        m_LastWordEnd = m_Position - 1;
+    ++m_SpaceCount;
+    m_LineWidth += a;
+    m_Pen.x += a;
+    m_WordWidth = 0.0f;
+}
+
+bool NativeTextGenerator::InsertTab()
+{
+    if (m_SpaceCount == 0)
+        m_LastWordEnd = m_Position;
+    ++m_SpaceCount;
+    // A tab size of 0 leaves the pen where it is rather than dividing by zero.
+    const int n = m_TabWidth > 0.0f ? static_cast<int>(std::floor(m_Pen.x / m_TabWidth)) : 0;
+    const float stop = m_TabWidth * (n + 1);
+    const float x = m_TabWidth > 0.0f ? PixelCorrectRound(stop) : m_Pen.x;
+    SetAt(m_Advances, m_Position, x - m_Pen.x);
+    m_Pen.x = m_LineWidth = x;
+    PlaceholderQuad();
+    m_WordWidth = 0.0f;
+    if (m_Extents.x > 0.0f && m_Extents.x < stop)
+        return WordWrap();
+    return true;
+}
+
+void NativeTextGenerator::RemoveFrom(int position)
+{
+    m_VertexWrite = 4 * position;
+    const uint16_t first = static_cast<uint16_t>(4 * position);
+    for (std::vector<uint16_t>& indices : m_Indices)
+        while (indices.size() >= 6 && indices[indices.size() - 1] >= first)
+            indices.resize(indices.size() - 6);
+    const size_t keep = static_cast<size_t>(position);
+    if (m_CursorPositions.size() > keep)
+        m_CursorPositions.resize(keep);
+    if (m_Advances.size() > keep)
+        m_Advances.resize(keep);
+    if (m_CharLineHeights.size() > keep)
+        m_CharLineHeights.resize(keep);
+}
+
+bool NativeTextGenerator::InsertLineBreak()
+{
+    PlaceholderQuad();
+    SetAt(m_Advances, m_Position, 0.0f);
+    FixLineHorizontalOffset(m_LineStart, m_Position - 1, m_Position);
+    OffsetCharacters(
+        Vector2f(0.0f, GetFontAscentForSize(m_LineHeight)), m_LineStart, m_Position - m_LineStart + 1, false);
+    LineInfo line;
+    line.startCharIdx = m_LineStart;
+    line.height = m_LineHeight;
+    line.topY = m_Pen.y;
+    m_Lines.push_back(line);
+    m_MaxLineWidth = std::max(m_MaxLineWidth, m_LineWidth);
+    if (m_Extents.y < m_Pen.y + PixelCorrectRound(m_LineHeight) && !m_KeepOverflow)
+    {
+        // The line is gone, so is its record.
+        m_Lines.pop_back();
+        RemoveFrom(m_LineStart);
+        return false;
+    }
+    m_Pen.y += PixelCorrectRound(m_LineHeight) + PixelCorrectRound(m_ExtraLineGap);
+    m_Pen.x = m_LineWidth = 0.0f;
+    m_LineStart = m_WordStart = m_LastWordEnd = m_Position + 1;
+    m_SpaceCount = 0;
+    m_LineHeight = m_DefaultLineHeight;
+    return true;
+}
+
+bool NativeTextGenerator::WordWrap()
+{
+    if (m_LineStart == m_WordStart)
+    {
+        // A word wider than the line is broken here.
+        m_WordStart = m_Position;
+        m_LastWordEnd = m_Position - 1;
+        m_WordWidth = 0.0f;
+        m_WordStartX = m_Pen.x;
+        m_Fits = false;
+    }
+    float height = 0.0f;
+    for (int i = m_LineStart; i < m_WordStart; ++i)
+        height = std::max(height, m_CharLineHeights[static_cast<size_t>(i)]);
+    float newHeight = m_DefaultLineHeight;
+    for (int i = m_WordStart; i <= m_Position; ++i)
+        newHeight = std::max(newHeight, m_CharLineHeights[static_cast<size_t>(i)]);
+    OffsetCharacters(Vector2f(0.0f, GetFontAscentForSize(height)), m_LineStart, m_WordStart - m_LineStart, false);
+    LineInfo line;
+    line.startCharIdx = m_LineStart;
+    line.height = height;
+    line.topY = m_Pen.y;
+    m_Lines.push_back(line);
+    FixLineHorizontalOffset(m_LineStart, m_LastWordEnd, m_WordStart - 1);
+    m_MaxLineWidth = std::max(m_MaxLineWidth, m_WordStartX);
+    const float step = PixelCorrectRound(height) + PixelCorrectRound(m_ExtraLineGap);
+    m_Pen.y += step;
+    if (m_Extents.y < m_Pen.y + PixelCorrectRound(newHeight))
+    {
+        m_Fits = false;
+        if (!m_KeepOverflow)
+        {
+            RemoveFrom(m_WordStart);
+            return false;
+        }
+    }
+    OffsetCharacters(Vector2f(-m_WordStartX, step), m_WordStart, m_Position - m_WordStart + 1, true);
+    m_Pen.x -= m_WordStartX;
+    m_WordStartX = 0.0f;
+    m_LineStart = m_LastWordEnd = m_WordStart;
+    m_LineWidth = m_WordWidth;
+    m_LineHeight = newHeight;
+    return true;
+}
+
+void NativeTextGenerator::FixLineHorizontalOffset(int first, int last, int lastToMove)
+{
+    if (last < first)
+        return;
+    float left, right;
+    if (m_AlignByGeometry)
+    {
+        left = m_Vertices[static_cast<size_t>(first) * 4].position.x;
+        right = m_Vertices[static_cast<size_t>(last) * 4 + 1].position.x;
+    }
+    else
+    {
+        left = m_CursorPositions[static_cast<size_t>(first)].x;
+        right = m_CursorPositions[static_cast<size_t>(last)].x + m_Advances[static_cast<size_t>(last)];
+    }
+    float move;
+    switch (m_Alignment)
+    {
+    case 0:
+        move = -PixelCorrectRound(left);
+        break;
+    case 1:
+        move = -PixelCorrectRound((left + right) / 2.0f);
+        break;
+    case 2:
+        move = -PixelCorrectRound(right);
+        break;
+    default:
+        return;
+    }
+    OffsetCharacters(Vector2f(move, 0.0f), first, lastToMove - first + 1, true);
+}
+
+void NativeTextGenerator::OffsetCharacters(const Vector2f& offset, int first, int count, bool positions)
+{
+    for (int i = first; i < first + count; ++i)
+    {
+        if (4 * (i + 1) <= static_cast<int>(m_Vertices.size()))
+            for (int v = 0; v < 4; ++v)
+            {
+                UI::UIVertex& vertex = m_Vertices[static_cast<size_t>(i) * 4 + v];
+                vertex.position.x += offset.x;
+                vertex.position.y += offset.y;
+            }
+        if (positions && i < static_cast<int>(m_CursorPositions.size()))
+        {
+            m_CursorPositions[static_cast<size_t>(i)].x += offset.x;
+            m_CursorPositions[static_cast<size_t>(i)].y += offset.y;
+        }
+    }
+}
+
+Rectf NativeTextGenerator::GetBounds() const
+{
+    float x = 0.0f;
+    float width = PixelCorrectRound(m_MaxLineWidth);
+    if (m_Alignment == 1)
+        x = -PixelCorrectRound(m_MaxLineWidth / 2.0f);
+    else if (m_Alignment == 2)
+        x = -PixelCorrectRound(m_MaxLineWidth);
+    else if (m_Alignment != 0)
+        width = 0.0f;
+    return Rectf(x, 0.0f, width, m_Pen.y - PixelCorrectRound(m_ExtraLineGap));
+}
+} // namespace TextRenderingPrivate

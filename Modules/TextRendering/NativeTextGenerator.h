@@ -1,0 +1,129 @@
+#pragma once
+
+#include "Modules/TextRendering/TextFormat.h"
+#include "Modules/TextRendering/UIVertex.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Strings/UTF16String.h"
+
+#include <vector>
+
+namespace TextRenderingPrivate
+{
+class Font;
+class TextMeshGenerator;
+
+// One finished line: its first character, its height and the pen y of its top.
+struct LineInfo
+{
+    int startCharIdx = 0;
+    float height = 0.0f;
+    float topY = 0.0f;
+};
+
+// Lays one UTF-16 string out in text space (origin at the top of the first line, x at the
+// alignment point, y down): a quad of four vertices per character position, triangles per
+// material slot, the pen before every character, advances and lines. Lives for one layout.
+class NativeTextGenerator
+{
+public:
+    enum
+    {
+        kMaxMaterials = 8,
+        kMaxCharacters = 16382
+    };
+
+    NativeTextGenerator(const UTF16String& text, Font& font, ColorRGBA32 color, int fontSize, float scaleFactor,
+        const Vector2f& extents, bool richText, int fontStyle, float lineSpacing, int alignment, int tabSize,
+        bool pixelCorrect, float rasterScale, float sizeMultiplier, bool reservedFlag, bool keepOverflow,
+        bool alignByGeometry, dynamic_array<UI::UIVertex>& vertices);
+
+    bool Setup();
+    bool ProcessString();
+    Rectf GetBounds() const;
+    void SetMeshData(TextMeshGenerator& generator);
+
+    float PixelCorrectRound(float v) const;
+    float GetFontAscentForSize(float lineHeight) const;
+
+    // Results.
+    int GetVertexCount() const { return m_VertexWrite; }
+    const std::vector<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }
+    const std::vector<float>& GetAdvances() const { return m_Advances; }
+    const std::vector<LineInfo>& GetLines() const { return m_Lines; }
+    const std::vector<uint16_t>& GetIndices(int material) const { return m_Indices[material]; }
+    int GetMaterialsUsed() const { return m_MaterialsUsed; }
+    int GetCharactersProcessed() const { return m_Processed; }
+    int GetPixelSize() const { return m_PixelSize; }
+    bool GetFits() const { return m_Fits; }
+
+private:
+    bool ProcessFormatForPosition();
+    bool InsertCharacter(unsigned ch);
+    void InsertSpace();
+    bool InsertTab();
+    bool InsertLineBreak();
+    bool InsertImageQuad();
+    bool WordWrap();
+    void FixLineHorizontalOffset(int first, int last, int lastToMove);
+    void OffsetCharacters(const Vector2f& offset, int first, int count, bool positions);
+    void SetQuad(int position, const Vector2f& topLeft, const Vector2f& bottomRight, bool writeColor,
+        const Vector2f* uvs, ColorRGBA32 color, int material);
+    void PlaceholderQuad();
+    void RemoveFrom(int position);
+    template<class T>
+    static void SetAt(std::vector<T>& values, int index, const T& value);
+
+    UTF16String m_Text;
+    Font& m_Font;
+    ColorRGBA32 m_Color;
+    int m_FontSize;
+    float m_ScaleFactor;
+    Vector2f m_Extents;
+    bool m_RichText;
+    int m_FontStyle;
+    float m_LineSpacing;
+    int m_Alignment;
+    int m_TabSize;
+    bool m_PixelCorrect;
+    float m_RasterScale;
+    float m_SizeMultiplier;
+    bool m_KeepOverflow;
+    bool m_AlignByGeometry;
+    dynamic_array<UI::UIVertex>& m_Vertices;
+
+    int m_PixelSize = 0;
+    std::vector<TextFormatChange> m_FormatChanges;
+    FormatStack m_Stack;
+    size_t m_NextChange = 0;
+    Vector3f m_Pen = Vector3f(0.0f, 0.0f, 0.0f);
+    int m_Position = 0;
+    int m_PrevChar = -1;
+    int m_LineStart = 0;
+    int m_WordStart = 0;
+    float m_WordStartX = 0.0f;
+    int m_LastWordEnd = -1;
+    int m_SpaceCount = 0;
+    float m_LineWidth = 0.0f;
+    float m_WordWidth = 0.0f;
+    float m_MaxLineWidth = 0.0f;
+    float m_LineHeight = 0.0f;
+    float m_DefaultLineHeight = 0.0f;
+    float m_ExtraLineGap = 0.0f;
+    float m_TabWidth = 0.0f;
+    bool m_Fits = true;
+    int m_MaterialsUsed = 1;
+    int m_VertexWrite = 0;
+    int m_Processed = 0;
+    std::vector<Vector2f> m_CursorPositions;
+    std::vector<float> m_Advances;
+    std::vector<float> m_CharLineHeights;
+    std::vector<LineInfo> m_Lines;
+    std::vector<uint16_t> m_Indices[kMaxMaterials];
+};
+
+// Setup (false without layout when required and it fails), then the layout's result.
+bool InternalStringGenerator(NativeTextGenerator& generator, bool requireSetup);
+// floor(v + 0.5) when the flag is set.
+float ConditionalRound(float v, bool round);
+} // namespace TextRenderingPrivate

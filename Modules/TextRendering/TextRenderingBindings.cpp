@@ -1,0 +1,223 @@
+// The internal calls of TextMesh, GUIText and Font.
+#include "TextRenderingBindings.gen.h"
+
+#include "Modules/TextRendering/Font.h"
+#include "Modules/TextRendering/FontObjects.h"
+#include "Modules/TextRendering/GUIText.h"
+#include "Modules/TextRendering/TextMesh.h"
+#include "Runtime/Bindings/PropertyBindingMacros.h"
+#include "Runtime/Bindings/ScriptingArrays.h"
+#include "Runtime/Core/Strings/UTF16String.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Shaders/Material.h"
+
+using TextRenderingPrivate::Font;
+using TextRenderingPrivate::GUIText;
+using TextRenderingPrivate::TextMesh;
+
+namespace
+{
+typedef ReadOnlyScriptingObjectOfType<TextMesh> ScriptTextMesh;
+typedef ReadOnlyScriptingObjectOfType<GUIText> ScriptGUIText;
+typedef ReadOnlyScriptingObjectOfType<Font> ScriptFont;
+
+// Colours travel as four floats and are kept as bytes.
+ColorRGBAf ColorOf(ColorRGBA32 color)
+{
+    return ColorRGBAf(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
+}
+
+ColorRGBA32 BytesOf(const ColorRGBAf& color)
+{
+    ColorRGBA32 bytes;
+    bytes.Set(color);
+    return bytes;
+}
+} // namespace
+
+// TextMesh: its setters regenerate only on a change.
+MonoString* TextMesh_Get_Custom_PropText(ScriptTextMesh self)
+{
+    TextMesh* text = self.GetReference();
+    return text != nullptr ? MonoStringNew(text->GetText()) : nullptr;
+}
+void TextMesh_Set_Custom_PropText(ScriptTextMesh self, const ICallString& value)
+{
+    if (TextMesh* text = self.GetReference())
+        text->SetText(ICallStringToUTF8(value));
+}
+MonoObject* TextMesh_Get_Custom_PropFont(ScriptTextMesh self)
+{
+    TextMesh* text = self.GetReference();
+    return text != nullptr ? Scripting::ScriptingWrapperFor(text->GetFont()) : nullptr;
+}
+void TextMesh_Set_Custom_PropFont(ScriptTextMesh self, ScriptFont value)
+{
+    if (TextMesh* text = self.GetReference())
+        text->SetFont(PPtr<Font>(value.GetPtr()));
+}
+VELTO_SCALAR_CALLS(TextMesh, TextMesh, FontSize, int, GetFontSize(), SetFontSize)
+VELTO_SCALAR_CALLS(TextMesh, TextMesh, FontStyle, int, GetFontStyle(), SetFontStyle)
+VELTO_SCALAR_CALLS(TextMesh, TextMesh, OffsetZ, float, GetOffsetZ(), SetOffsetZ)
+VELTO_SCALAR_CALLS(TextMesh, TextMesh, Alignment, int, GetAlignment(), SetAlignment)
+VELTO_SCALAR_CALLS(TextMesh, TextMesh, Anchor, int, GetAnchor(), SetAnchor)
+VELTO_SCALAR_CALLS(TextMesh, TextMesh, CharacterSize, float, GetCharacterSize(), SetCharacterSize)
+VELTO_SCALAR_CALLS(TextMesh, TextMesh, LineSpacing, float, GetLineSpacing(), SetLineSpacing)
+VELTO_SCALAR_CALLS(TextMesh, TextMesh, TabSize, float, GetTabSize(), SetTabSize)
+VELTO_SCALAR_CALLS(TextMesh, TextMesh, RichText, bool, GetRichText(), SetRichText)
+void TextMesh_CUSTOM_INTERNAL_get_color(ScriptTextMesh self, ColorRGBAf& value)
+{
+    if (TextMesh* text = self.GetReference())
+        value = ColorOf(text->GetColor());
+}
+void TextMesh_CUSTOM_INTERNAL_set_color(ScriptTextMesh self, const ColorRGBAf& value)
+{
+    if (TextMesh* text = self.GetReference())
+        text->SetColor(BytesOf(value));
+}
+
+// GUIText: the fields as they are, without a change check.
+MonoString* GUIText_Get_Custom_PropText(ScriptGUIText self)
+{
+    GUIText* text = self.GetReference();
+    return text != nullptr ? MonoStringNew(text->m_Text) : nullptr;
+}
+void GUIText_Set_Custom_PropText(ScriptGUIText self, const ICallString& value)
+{
+    if (GUIText* text = self.GetReference())
+        text->m_Text = ICallStringToUTF8(value);
+}
+MonoObject* GUIText_Get_Custom_PropMaterial(ScriptGUIText self)
+{
+    GUIText* text = self.GetReference();
+    if (text == nullptr)
+        return nullptr;
+    Velto::Material* material = text->m_Material;
+    if (material == nullptr)
+        material = dynamic_pptr_cast<Velto::Material>(
+            GetBuiltinResourceManager().GetResource(kClassIDMaterial, "Arial.ttf"));
+    Velto::Material* instance = Velto::Material::GetInstantiatedMaterial(material, text, false);
+    if (instance != text->GetMaterial())
+        text->SetMaterial(instance);
+    return Scripting::ScriptingWrapperFor(instance);
+}
+void GUIText_Set_Custom_PropMaterial(ScriptGUIText self, ReadOnlyScriptingObjectOfType<Velto::Material> value)
+{
+    if (GUIText* text = self.GetReference())
+        text->SetMaterial(value.GetPtr());
+}
+void GUIText_CUSTOM_Internal_GetPixelOffset(ScriptGUIText self, Vector2fIcall& output)
+{
+    if (GUIText* text = self.GetReference())
+        output = Vector2fIcall { text->m_PixelOffset.x, text->m_PixelOffset.y };
+}
+void GUIText_CUSTOM_INTERNAL_CALL_Internal_SetPixelOffset(ScriptGUIText self, const Vector2fIcall& p)
+{
+    if (GUIText* text = self.GetReference())
+        text->m_PixelOffset = Vector2f(p.x, p.y);
+}
+MonoObject* GUIText_Get_Custom_PropFont(ScriptGUIText self)
+{
+    GUIText* text = self.GetReference();
+    return text != nullptr ? Scripting::ScriptingWrapperFor(text->GetFont()) : nullptr;
+}
+void GUIText_Set_Custom_PropFont(ScriptGUIText self, ScriptFont value)
+{
+    if (GUIText* text = self.GetReference())
+        text->SetFont(value.GetPtr());
+}
+#define GUITEXT_FIELD_CALLS(Name, Type, field)                                                                         \
+    Type GUIText_Get_Custom_Prop##Name(ScriptGUIText self)                                                             \
+    {                                                                                                                  \
+        GUIText* text = self.GetReference();                                                                           \
+        return text != nullptr ? static_cast<Type>(text->field) : Type();                                              \
+    }                                                                                                                  \
+    void GUIText_Set_Custom_Prop##Name(ScriptGUIText self, Type value)                                                 \
+    {                                                                                                                  \
+        if (GUIText* text = self.GetReference())                                                                       \
+            text->field = static_cast<decltype(text->field)>(value);                                                   \
+    }
+GUITEXT_FIELD_CALLS(Alignment, int, m_Alignment)
+GUITEXT_FIELD_CALLS(Anchor, int, m_Anchor)
+GUITEXT_FIELD_CALLS(LineSpacing, float, m_LineSpacing)
+GUITEXT_FIELD_CALLS(TabSize, float, m_TabSize)
+GUITEXT_FIELD_CALLS(FontSize, int, m_FontSize)
+GUITEXT_FIELD_CALLS(FontStyle, int, m_FontStyle)
+GUITEXT_FIELD_CALLS(RichText, bool, m_RichText)
+#undef GUITEXT_FIELD_CALLS
+void GUIText_CUSTOM_INTERNAL_get_color(ScriptGUIText self, ColorRGBAf& value)
+{
+    if (GUIText* text = self.GetReference())
+        value = ColorOf(text->m_Color);
+}
+void GUIText_CUSTOM_INTERNAL_set_color(ScriptGUIText self, const ColorRGBAf& value)
+{
+    if (GUIText* text = self.GetReference())
+        text->m_Color = BytesOf(value);
+}
+
+// Font.
+MonoArray* Font_CUSTOM_GetOSInstalledFontNames()
+{
+    std::vector<std::string> names;
+    Font::GetOSFontNames(names);
+    return StringVectorToScripting(names);
+}
+void Font_CUSTOM_Internal_CreateFont(ScriptingObjectOfType<Font> self, const ICallString& name)
+{
+    Font* font = VELTO_NEW(Font, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(font);
+    font->Reset();
+    font->SetName(ICallStringToUTF8(name).c_str());
+    Scripting::ConnectScriptingWrapperToObject(self.GetScriptingObject(), font);
+}
+void Font_CUSTOM_Internal_CreateDynamicFont(ScriptingObjectOfType<Font> self, MonoArray* names, int size)
+{
+    std::vector<std::string> list;
+    StringScriptingToVector(names, list);
+    Font* font = Font::CreateDynamicFont(list, size);
+    Scripting::ConnectScriptingWrapperToObject(self.GetScriptingObject(), font);
+}
+MonoObject* Font_Get_Custom_PropMaterial(ScriptFont self)
+{
+    Font* font = self.GetReference();
+    return font != nullptr ? Scripting::ScriptingWrapperFor(static_cast<Velto::Material*>(font->GetMaterial()))
+                           : nullptr;
+}
+void Font_Set_Custom_PropMaterial(ScriptFont self, ReadOnlyScriptingObjectOfType<Velto::Material> value)
+{
+    if (Font* font = self.GetReference())
+        font->SetMaterial(PPtr<Velto::Material>(value.GetPtr()));
+}
+bool Font_CUSTOM_HasCharacter(ScriptFont self, uint16_t c)
+{
+    Font* font = self.GetReference();
+    return font != nullptr && font->HasCharacter(c, 0, 0);
+}
+MonoArray* Font_Get_Custom_PropFontNames(ScriptFont self)
+{
+    Font* font = self.GetReference();
+    return StringVectorToScripting(font != nullptr ? font->GetFontNames() : std::vector<std::string>());
+}
+void Font_Set_Custom_PropFontNames(ScriptFont self, MonoArray* value)
+{
+    Font* font = self.GetReference();
+    if (font == nullptr)
+        return;
+    std::vector<std::string> names;
+    StringScriptingToVector(value, names);
+    font->SetFontNames(names);
+}
+void Font_CUSTOM_RequestCharactersInTexture(ScriptFont self, const ICallString& characters, int size, int style)
+{
+    Font* font = self.GetReference();
+    if (font == nullptr)
+        return;
+    const UTF16String text(ICallStringToUTF8(characters).c_str());
+    font->CacheFontForText(text.GetText(), text.GetLength(), size, 1.0f, static_cast<unsigned>(style));
+}
+VELTO_GETTER_CALL(Font, Font, Dynamic, bool, IsDynamic())
+VELTO_GETTER_CALL(Font, Font, Ascent, int, GetAscent())
+VELTO_GETTER_CALL(Font, Font, LineHeight, int, GetLineSpacingField())
+VELTO_GETTER_CALL(Font, Font, FontSize, int, GetFontSize())

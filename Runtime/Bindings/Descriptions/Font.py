@@ -1,0 +1,22 @@
+# The font asset: its names, material, metrics and the glyph atlas requests scripts make.
+CLASS = {
+    "registrar": "TextRendering",
+    "module": True,
+    "managed": "VeltoEngine.Font",
+    "wraps": "TextRenderingPrivate::Font",
+    "header": "Modules/TextRendering/Font.h",
+    "order": 2,
+    "calls": [
+        "public static string[] GetOSInstalledFontNames()",
+        "static void Internal_CreateFont([Writable] Font _font, string name)",
+        "static void Internal_CreateDynamicFont([Writable] Font _font, string[] _names, int size)",
+        "public Material material { get; set; }",
+        "public bool HasCharacter(char c)",
+        "public string[] fontNames { get; set; }",
+        "public void RequestCharactersInTexture(string characters, int size, FontStyle style)",
+        "public bool dynamic { get; }",
+        "public int ascent { get; }",
+        "public int lineHeight { get; }",
+        "public int fontSize { get; }",
+    ],
+}
