@@ -704,16 +704,17 @@ class Particles(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             app = make_game(folder, "--showcase")
             storage = os.path.join(folder, "storage")
-            exit_code, output = play(app, storage, "--wait", "8", "--screenshot", "--wait", "1", "--quit", timeout=180)
+            exit_code, output = play(app, storage, "--wait-for", "DemoBehaviour: at 1500 ms", "--screenshot", "--quit",
+                                     timeout=180)
             self.assertEqual(0, exit_code, output)
             rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
-            view = ShowcaseView(len(rows[0]), len(rows))
-            # The stream rises from (-6.5, 0, -1) at 1.2 m/s; after a second of game time its warm
-            # yellow particles of size 0.5 stand at least a metre high, and the ground shows beside.
-            column, row = view.pixel(-6.5, 0.5, -1.0)
+            points = screen_points(output, len(rows))
+            # The stream rises from (-6.5, 0, -1) at 1.2 m/s; after a second and a half of game time
+            # its warm yellow particles of size 0.5 stand over a metre high, and the ground shows beside.
+            column, row = points["stream"]
             red, green, blue = rows[row][column]
             self.assertTrue(min(red, green) > blue + 60, "the stream shows %s" % (rows[row][column],))
-            column, row = view.pixel(-7.5, 0.5, -1.0)
+            column, row = points["beside the stream"]
             red, green, blue = rows[row][column]
             self.assertLess(min(red, green), blue + 30, "beside the stream %s" % (rows[row][column],))
 

@@ -138,6 +138,9 @@ public class DemoBehaviour : MonoBehaviour
         ReportPoint("ground beside the shadow", new Vector3(4.35f, 0.0f, -1.5f));
         // Far past the ground's edge, straight ahead: the sky lies above it.
         ReportPoint("horizon", new Vector3(0.0f, 0.0f, 1000.0f));
+        // Half a metre up the particle stream the builder puts at (-6.5, 0, -1), and a metre left of it.
+        ReportPoint("stream", new Vector3(-6.5f, 0.5f, -1.0f));
+        ReportPoint("beside the stream", new Vector3(-7.5f, 0.5f, -1.0f));
     }
 
     void Update()
