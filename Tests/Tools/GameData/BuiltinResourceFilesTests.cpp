@@ -33,7 +33,7 @@
 namespace
 {
 // Rows other work fills: the font's four, the game skin and the managed console and skin scripts.
-const long long kRowsLeftToOthers[] = { 10100, 10101, 10102, 10103, 11000, 11998, 12001 };
+const long long kRowsLeftToOthers[] = { 11000, 11998, 12001 };
 
 bool IsLeftToOthers(long long fileID)
 {
