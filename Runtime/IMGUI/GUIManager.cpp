@@ -426,8 +426,9 @@ bool MonoBehaviourDoGUI(int displayIndex, ObjectGUIState& objectGUIState, int la
         classes.beginGUIEntry(skinMode, instanceID, layoutType, &exception);
     if (exception == nullptr)
     {
-        // Handed to the managed GUI code below, which decides whether it is reported.
-        ScriptingInvocation onGUI(behaviour->GetInstance(), *method);
+        // Handed to the managed GUI code below, which decides whether it is reported. OnGUI takes
+        // no arguments, so the call carries no argument list to clear on every script.
+        ScriptingInvocationNoArgs onGUI(behaviour->GetInstance(), *method);
         onGUI.objectInstanceIDContextForException = instanceID;
         onGUI.logException = false;
         onGUI.Invoke(&exception);

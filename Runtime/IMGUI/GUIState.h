@@ -141,7 +141,8 @@ inline int GUIState::GetControlID(int hint, int focusType)
     if (m_ObjectGUIState != nullptr && m_CurrentEvent->type != InputEvent::kUsed
         && !m_OnGUIState.nameOfNextKeyboardControl)
     {
-        if (const int id = m_ObjectGUIState->TakeStableID(hint))
+        int id;
+        if (m_ObjectGUIState->TakeStableID(hint, id))
         {
             if (m_CurrentEvent->type == InputEvent::kKeyDown)
                 m_ObjectGUIState->NoteFocusableControl(*this, id, focusType);

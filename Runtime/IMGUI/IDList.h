@@ -18,17 +18,17 @@ public:
 
     void BeginOnGUI();
     // The id of the entry at the search index when the last passes had this hint there, which
-    // moves on past it: in a frame like the one before every control finds its id here. 0 when
-    // the full lookup (GetNext) must run.
-    int TakeStableID(int hint)
+    // moves on past it: in a frame like the one before every control finds its id here. False
+    // when the full lookup (GetNext) must run. Ids are handed out from 1 up, so no entry holds
+    // the 0 the full lookup would replace, and the id itself needs no test.
+    bool TakeStableID(int hint, int& id)
     {
-        if (m_SearchIndex >= static_cast<int>(m_IDs.size()))
-            return 0;
-        const ID& entry = m_IDs[m_SearchIndex];
-        if (entry.hint != hint || entry.id == 0)
-            return 0;
-        ++m_SearchIndex;
-        return entry.id;
+        const int index = m_SearchIndex;
+        if (index >= static_cast<int>(m_IDs.size()) || m_IDs[index].hint != hint)
+            return false;
+        m_SearchIndex = index + 1;
+        id = m_IDs[index].id;
+        return true;
     }
     // A key-down pass notes the focusable controls around the keyboard control, for Tab.
     void NoteFocusableControl(GUIState& state, int id, int focusType);
