@@ -5,13 +5,11 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
-#include "Runtime/Objects/ObjectModel/MessageHandler.h"
-#include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Serialization/CommonString.h"
 #include "Tests/Modules/Physics/ActiveGameObject.h"
 
+#include "Benchmarks/AllClassesSetup.h"
 #include "Benchmarks/BenchmarkRatio.h"
 
 #include <cstdio>
@@ -29,15 +27,7 @@ std::vector<ParticleSystem*>& Systems()
     static std::vector<ParticleSystem*> s_Systems;
     if (!s_Systems.empty())
         return s_Systems;
-    if (GetCommonStringTable() == nullptr)
-        CommonStringTable::StaticInitialize(nullptr);
-    RegisterAllClasses();
-    Object::InitializeAllClasses();
-    Velto::GameObject::InitializeMessageIdentifiers();
-    ManagerContextInitializeClasses();
-    Object::CallInitializeClass();
-    Object::CallPostInitializeClass();
-    Velto::GameObject::InitializeMessageHandlers();
+    StartAllClassesForBenchmarks();
     SetIsWorldPlaying(true);
     TimeManager* time
         = static_cast<TimeManager*>(Object::Produce(kClassIDTimeManager, 0, kMemBaseObject, kCreateObjectDefault));

@@ -9,12 +9,8 @@
 #include "Modules/Terrain/TerrainData.h"
 #include "Modules/Terrain/TerrainRenderer.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Objects/Managers/ManagerContext.h"
-#include "Runtime/Objects/ObjectModel/MessageHandler.h"
-#include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
-#include "Runtime/Objects/SceneGraph/GameObject.h"
-#include "Runtime/Serialization/CommonString.h"
 
+#include "Benchmarks/AllClassesSetup.h"
 #include "Benchmarks/BenchmarkRatio.h"
 
 #include <cmath>
@@ -27,23 +23,6 @@ namespace
 const int kSide = 512;
 const int kLayers = 4;
 
-void StartTerrainEngine()
-{
-    static bool s_Started = false;
-    if (s_Started)
-        return;
-    s_Started = true;
-    if (GetCommonStringTable() == nullptr)
-        CommonStringTable::StaticInitialize(nullptr);
-    RegisterAllClasses();
-    Object::InitializeAllClasses();
-    Velto::GameObject::InitializeMessageIdentifiers();
-    ManagerContextInitializeClasses();
-    Object::CallInitializeClass();
-    Object::CallPostInitializeClass();
-    Velto::GameObject::InitializeMessageHandlers();
-}
-
 // Four layers of distinct texels, painted in four bands, over a 512 terrain.
 struct SplatScene
 {
@@ -53,7 +32,7 @@ struct SplatScene
 
     SplatScene()
     {
-        StartTerrainEngine();
+        StartAllClassesForBenchmarks();
         data = VELTO_NEW(TerrainData, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
         Object::AllocateAndAssignInstanceID(data);
         data->GetHeightmap().SetResolution(kSide + 1);
@@ -140,7 +119,7 @@ TerrainData& TheHeightTerrain()
     static TerrainData* s_Data = nullptr;
     if (s_Data == nullptr)
     {
-        StartTerrainEngine();
+        StartAllClassesForBenchmarks();
         s_Data = VELTO_NEW(TerrainData, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
         Object::AllocateAndAssignInstanceID(s_Data);
         s_Data->GetHeightmap().SetResolution(513);
@@ -190,7 +169,7 @@ struct LinkedTerrains
 
     LinkedTerrains()
     {
-        StartTerrainEngine();
+        StartAllClassesForBenchmarks();
         std::vector<float> heights(513 * 513);
         for (int y = 0; y < 513; ++y)
             for (int x = 0; x < 513; ++x)
