@@ -59,10 +59,14 @@ void LightManager::AddLight(LightListElement* light)
 {
     RemoveLight(light);
     m_Lights.push_back(light);
+    light->m_Listed = true;
 }
 
 void LightManager::RemoveLight(LightListElement* light)
 {
+    if (!light->m_Listed)
+        return;
+    light->m_Listed = false;
     LightListElement** found = std::find(m_Lights.begin(), m_Lights.end(), light);
     if (found != m_Lights.end())
         m_Lights.erase(found);

@@ -28,7 +28,12 @@ protected:
     bool HasLightData() const { return m_LightData != nullptr; }
 
 private:
+    friend class LightManager;
+
     mutable SharedLightData* m_LightData;
+    // Whether the manager lists the element. A light destroyed on the batch-delete thread has been
+    // taken off the list on the main thread already: it must not read the list again from there.
+    bool m_Listed = false;
 };
 
 // The process-wide list of enabled lights that culling walks, in the order they were enabled.
