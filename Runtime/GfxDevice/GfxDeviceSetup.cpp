@@ -80,6 +80,8 @@ const char* GetGfxDeviceTypeName(GfxDeviceRenderer renderer)
 
 GfxDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer, bool flag)
 {
+    if (renderer == kGfxRendererNull)
+        return s_SetupHooks.createNullDevice != nullptr ? s_SetupHooks.createNullDevice() : nullptr;
     if (!IsUnifiedGLRenderer(renderer) || s_SetupHooks.createRealDevice == nullptr)
         return nullptr;
     return s_SetupHooks.createRealDevice(renderer, flag);

@@ -25,7 +25,8 @@ extern int g_RequestedGLLevel;
 // Decides the renderer and the threading, creates the device stack, installs it (unless flag 32)
 // and finishes the device-dependent start-up. Null when even the default renderer fails.
 GfxDevice* InitializeGfxDevice(unsigned flags);
-// The real device of a unified-GL kind (8, 11, 17) through the installed factory; null otherwise.
+// The real device of a unified-GL kind (8, 11, 17) through the installed factory, the null device
+// for kind 4 (nothing drawn) through its own; null otherwise.
 GfxDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer, bool flag);
 // Flag 4: the real device itself, no client. Otherwise a device client (an installed client
 // factory replaces it, for tests), null when its real device cannot be made.
@@ -45,6 +46,7 @@ const char* GetGfxDeviceTypeName(GfxDeviceRenderer renderer);
 struct GfxDeviceSetupHooks
 {
     GfxDevice* (*createRealDevice)(GfxDeviceRenderer renderer, bool flag) = nullptr;
+    GfxDevice* (*createNullDevice)() = nullptr;
     GfxDevice* (*createClientDevice)(GfxDeviceRenderer renderer, unsigned flags) = nullptr;
     int (*processorCount)() = nullptr; // the system's count when not installed
     void (*initializeRenderTextures)() = nullptr; // map set up, back buffer made active

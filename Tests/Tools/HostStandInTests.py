@@ -586,6 +586,45 @@ class Showcase(unittest.TestCase):
                         self.assertAlmostEqual(expected, channel, delta=3, msg="the GUI panel at %d, %d" % (x, y))
 
 
+SHOWCASE_REPORT = (r"DemoBehaviour: at (\d+) ms the yellow cube is at y (-?\d+) mm, "
+                   r"the mover at x (-?\d+) mm, the sound at (\d+) ms")
+
+
+class NoGraphics(unittest.TestCase):
+    def test_the_showcase_plays_on_the_null_device_as_on_the_driver_and_refuses_a_screenshot(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder, "--showcase")
+            steps = ("--wait-for", "DemoBehaviour: at 1500 ms", "--send", "Canvas", "OnMsg", "recolour",
+                     "--wait-for", "DemoBehaviour: recoloured", "--screenshot", "--quit")
+            runs = {}
+            for name, extra in (("driver", ()), ("null", ("--no-graphics",))):
+                storage = os.path.join(folder, "storage-" + name)
+                exit_code, output = play(app, storage, *extra, *steps)
+                self.assertEqual(0, exit_code, output)
+                self.assertIn("DemoBehaviour: recoloured the sphere and the GUI panel and added an unlit cube\n",
+                              output)
+                runs[name] = output
+            driver, null = runs["driver"], runs["null"]
+            self.assertIn("Forcing GfxDevice: Null", null)
+            self.assertNotIn("Forcing GfxDevice", driver)
+            self.assertIn("Cannot take the screen shot", null)
+            self.assertFalse(os.path.exists(os.path.join(folder, "storage-null", "screenshot.png")))
+            self.assertTrue(os.path.isfile(os.path.join(folder, "storage-driver", "screenshot.png")))
+            # The fixed step makes physics the same on both; the clip and the sound follow the frames,
+            # whose lengths differ, so they only move the same way.
+            reports = {name: [tuple(int(v) for v in r) for r in re.findall(SHOWCASE_REPORT, output)]
+                       for name, output in runs.items()}
+            self.assertEqual(2, len(reports["null"]), null)
+            for (time_d, cube_d, _, _), (time_n, cube_n, _, _) in zip(reports["driver"], reports["null"]):
+                self.assertEqual(time_d, time_n)
+                self.assertAlmostEqual(cube_d, cube_n, delta=2)
+            (_, _, first_mover, first_sound), (_, _, second_mover, second_sound) = reports["null"]
+            self.assertGreater(second_mover, first_mover)
+            self.assertGreater(second_sound, first_sound)
+            # The camera sees the scene the same way: the script's screen points agree.
+            self.assertEqual(screen_points(driver, 720), screen_points(null, 720))
+
+
 class BuilderCommandLine(unittest.TestCase):
     def test_help_prints_the_usage_and_writes_nothing(self):
         with tempfile.TemporaryDirectory() as folder:

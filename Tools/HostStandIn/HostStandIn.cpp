@@ -11,10 +11,15 @@
 //     --quit                               asks the player to quit
 //     --key <symbol>                       presses and lets go of a remote key (333 is the home-hub
 //                                          key) through the host's event queue
+//   and, anywhere among the steps, the setting
+//     --no-graphics                        the player plays on the null device: everything runs
+//                                          and nothing is drawn; a screenshot
+//                                          request logs that none can be taken
 //
 // It prints "Game_Main returned <code>" and exits with that code; after a --quit step it also
 // prints the shut-down time, from the quit to Game_Main's return.
 #include "Platform/TV/Host/HostEventFeed.h"
+#include "Platform/TV/Host/HostGraphicsChoice.h"
 #include "Platform/TV/Input/HostEventRecords.h"
 #include "Tools/HostStandIn/OutputWatch.h"
 
@@ -93,6 +98,11 @@ bool ParseSteps(int argc, char** argv, std::vector<Step>& steps)
         }
         else if (option == "--quit")
             step.kind = Step::kQuit;
+        else if (option == "--no-graphics")
+        {
+            setenv(HostGraphicsChoice::kNoGraphicsVariable, "1", 1);
+            continue;
+        }
         else if (option == "--key" && index + 1 < argc)
         {
             step.kind = Step::kKey;

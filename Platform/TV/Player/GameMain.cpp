@@ -1,5 +1,6 @@
 #include "Platform/TV/Player/GameMain.h"
 
+#include "Platform/TV/Host/HostGraphicsChoice.h"
 #include "Platform/TV/Host/HostSDL.h"
 #include "Platform/TV/Host/HostStartupChecks.h"
 #include "Platform/TV/Input/TVInput.h"
@@ -224,6 +225,8 @@ int StartAndPlay(const char* applicationPath, const char* storagePath)
         return FailStartup("Failed to initialize player\n", 1);
     PlayerPrefs::Sync();
 
+    if (HostGraphicsChoice::WantsNoGraphics())
+        g_ForcedGfxRenderer = kGfxRendererNull;
     if (InitializeGfxDevice(0) == nullptr)
         return FailStartup("Failed to initialize gfx device\n", -1);
     InstallPlayerLoopServices();

@@ -127,6 +127,12 @@ void UpdateCaptureScreenshot()
     int superSize = 0;
     if (!TakeQueuedScreenshot(path, superSize))
         return;
+    if (IsGfxDevice() && GetGfxDevice().GetRenderer() == kGfxRendererNull)
+    {
+        WarningStringMsg(
+            "Cannot take the screen shot '%s': the player draws nothing without a graphics device", path.c_str());
+        return;
+    }
     const RectT<int> rect = ScreenCaptureRect();
 
     ScreenshotJob* job = VELTO_NEW(ScreenshotJob, kMemDefault)();

@@ -1,7 +1,10 @@
 #include "Runtime/Core/Misc/CommandLine.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Managers/ManagerContextSlots.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
@@ -11,6 +14,9 @@
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -199,4 +205,39 @@ TEST(GfxDeviceRenderer, NamesAndProperties)
     EXPECT_FALSE(IsThreadableGfxDevice(static_cast<GfxDeviceRenderer>(-1)));
     EXPECT_FALSE(IsUnifiedGLRenderer(kGfxRendererNull));
     EXPECT_TRUE(IsUnifiedGLRenderer(kGfxRendererOpenGLES3x));
+}
+
+TEST_F(GfxDeviceSetupTest, TheNullRendererRunsWithoutAGpuAndTakesNoScreenshot)
+{
+    GetGfxDeviceSetupHooks().createNullDevice = CreateNullGfxDevice;
+    g_ForcedGfxRenderer = kGfxRendererNull;
+    ConsoleCapture console;
+    GfxDevice* device = InitializeGfxDevice(0);
+    ASSERT_NE(nullptr, device);
+    EXPECT_NE(std::string::npos, console.Get().find("Forcing GfxDevice: Null"));
+    // Neither GL factory is asked: no context, no window.
+    EXPECT_TRUE(m_Requests.real.empty());
+    EXPECT_TRUE(m_Requests.client.empty());
+    EXPECT_EQ(kGfxRendererNull, device->GetRenderer());
+    EXPECT_EQ(0, CheckGpuProgramUsable(4));
+    EXPECT_EQ(0, CheckGpuProgramUsable(12));
+
+    // Meshes and immediate geometry still write their bytes.
+    GfxBuffer* buffer = device->CreateVertexBuffer();
+    ASSERT_NE(nullptr, buffer);
+    device->UpdateBuffer(buffer, kGfxBufferModeDynamic, kGfxBufferLabelDefault, 64, nullptr, 0);
+    uint8_t* bytes = static_cast<uint8_t*>(device->BeginBufferWrite(buffer, 16, 48));
+    ASSERT_NE(nullptr, bytes);
+    memset(bytes, 0xAB, 48);
+    device->EndBufferWrite(buffer, 48);
+    EXPECT_EQ(nullptr, device->BeginBufferWrite(buffer, 32, 48)) << "past the buffer's end";
+    device->DeleteBuffer(buffer);
+
+    DynamicVBOChunkHandle chunk;
+    ASSERT_TRUE(device->GetDynamicVBO().GetChunk(24, 4, 6, kPrimitiveTriangles, &chunk));
+    device->GetDynamicVBO().ReleaseChunk(chunk, 4, 6);
+
+    std::vector<uint8_t> pixels(4 * 4 * 4, 0x11);
+    EXPECT_FALSE(device->CaptureScreenshot(0, 0, 4, 4, pixels.data()));
+    EXPECT_EQ(0x11, pixels[0]) << "nothing is written where there is no frame";
 }
