@@ -1,9 +1,20 @@
-// The JSON reader's member lookups beside the library's own: 64 int fields read by name from one
-// parsed object through JSONRead's transfer (lookup, former names, field bookkeeping, conversion),
-// against FindMember and GetInt for the same names on the same document (bound 1.5x). Ratios
-// above 1 mean the reader is slower than its reference.
+// The JSON reader beside the library underneath it.
+// - Lookups: 64 int fields read by name from one parsed object through JSONRead's transfer (lookup,
+//   former names, field bookkeeping, conversion), against FindMember and GetInt for the same names
+//   on the same document (bound 1.5x).
+// - Documents: a 1 MB document of 8,000 records (a name, a position, an int, a bool and a list of
+//   ints) read through JSONRead into serialized records, parse included, against the library's
+//   Document::Parse into its DOM followed by a hand-written copy into the same records (bound
+//   1.2x); the parse alone is printed too, as the floor of any reader that builds a DOM, and the
+//   same parse and copy as the reader's design must do them (the document over chunks of the engine's
+//   allocator, parsed without recursion since the text is outside input), the floor of this design.
+// Ratios above 1 mean the reader is slower than its reference.
+#include "Modules/JSONSerialize/JSONDocument.h"
 #include "Modules/JSONSerialize/JSONRead.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Math/Vector3.h"
+
+#include <rapidjson/document.h>
 
 #include "Benchmarks/BenchmarkRatio.h"
 
@@ -63,12 +74,191 @@ void BM_Lookup_FindMember(benchmark::State& state)
 BENCHMARK(BM_Lookup_Reader);
 BENCHMARK(BM_Lookup_FindMember);
 
+const int kRecords = 8000;
+
+struct Record
+{
+    DECLARE_SERIALIZE(Record)
+    std::string name;
+    Vector3f position = Vector3f(0, 0, 0);
+    int health = 0;
+    bool active = false;
+    std::vector<int> tags;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "name");
+        transfer.Transfer(position, "position");
+        transfer.Transfer(health, "health");
+        transfer.Transfer(active, "active");
+        transfer.Transfer(tags, "tags");
+    }
+};
+
+struct RecordFile
+{
+    std::vector<Record> records;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(records, "records");
+    }
+};
+
+std::string s_Document;
+
+void MakeDocument()
+{
+    s_Document = "{\"records\":[";
+    for (int i = 0; i < kRecords; ++i)
+    {
+        char record[256];
+        snprintf(record, sizeof(record),
+            "%s{\"name\":\"record number %d\",\"position\":{\"x\":%d.25,\"y\":%d.5,\"z\":-%d.75},"
+            "\"health\":%d,\"active\":%s,\"tags\":[%d,%d,%d,%d]}",
+            i > 0 ? "," : "", i, i % 97, i % 31, i % 13, i * 7, i % 3 == 0 ? "true" : "false", i, i + 1, i + 2, i + 3);
+        s_Document += record;
+    }
+    s_Document += "]}";
+}
+
+void BM_Document_Reader(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        RecordFile file;
+        JSONRead reader(&s_Document[0], s_Document.size(), 0, kMemDefault, false);
+        file.Transfer(reader);
+        benchmark::DoNotOptimize(file.records.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(s_Document.size()));
+}
+
+void BM_Document_Parse(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        rapidjson::Document document;
+        document.Parse(s_Document.data(), s_Document.size());
+        benchmark::DoNotOptimize(document.IsObject());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(s_Document.size()));
+}
+
+template<class Value>
+float MemberFloat(const Value& object, const char* name)
+{
+    auto it = object.FindMember(name);
+    return it != object.MemberEnd() && it->value.IsNumber() ? it->value.GetFloat() : 0.0f;
+}
+
+// What a reader written for exactly these records does: look each field up by name, check its
+// kind, copy it.
+template<class Document>
+void CopyRecords(const Document& document, RecordFile& file)
+{
+    auto records = document.FindMember("records");
+    if (records == document.MemberEnd() || !records->value.IsArray())
+        return;
+    file.records.resize(records->value.Size());
+    rapidjson::SizeType index = 0;
+    for (const auto& entry : records->value.GetArray())
+    {
+        Record& record = file.records[index++];
+        if (!entry.IsObject())
+            continue;
+        auto name = entry.FindMember("name");
+        if (name != entry.MemberEnd() && name->value.IsString())
+            record.name.assign(name->value.GetString(), name->value.GetStringLength());
+        auto position = entry.FindMember("position");
+        if (position != entry.MemberEnd() && position->value.IsObject())
+            record.position = Vector3f(MemberFloat(position->value, "x"), MemberFloat(position->value, "y"),
+                MemberFloat(position->value, "z"));
+        auto health = entry.FindMember("health");
+        if (health != entry.MemberEnd() && health->value.IsInt())
+            record.health = health->value.GetInt();
+        auto active = entry.FindMember("active");
+        if (active != entry.MemberEnd() && active->value.IsBool())
+            record.active = active->value.GetBool();
+        auto tags = entry.FindMember("tags");
+        if (tags != entry.MemberEnd() && tags->value.IsArray())
+        {
+            record.tags.resize(tags->value.Size());
+            rapidjson::SizeType tag = 0;
+            for (const auto& value : tags->value.GetArray())
+                record.tags[tag++] = value.IsInt() ? value.GetInt() : 0;
+        }
+    }
+}
+
+void BM_Document_ParseAndCopy(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        RecordFile file;
+        rapidjson::Document document;
+        document.Parse(s_Document.data(), s_Document.size());
+        CopyRecords(document, file);
+        benchmark::DoNotOptimize(file.records.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(s_Document.size()));
+}
+
+void BM_Document_DesignParseAndCopy(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        RecordFile file;
+        JSONDocument document;
+        document.Parse<rapidjson::kParseIterativeFlag>(s_Document.data(), s_Document.size());
+        CopyRecords(document, file);
+        benchmark::DoNotOptimize(file.records.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(s_Document.size()));
+}
+
+BENCHMARK(BM_Document_Reader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Document_DesignParseAndCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Document_Parse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Document_ParseAndCopy)->Unit(benchmark::kMillisecond);
+
+// The reader must give the records the reference gives, or the figures compare different work.
+bool ReadersAgree()
+{
+    RecordFile read, copied;
+    {
+        JSONRead reader(&s_Document[0], s_Document.size(), 0, kMemDefault, false);
+        read.Transfer(reader);
+    }
+    rapidjson::Document document;
+    document.Parse(s_Document.data(), s_Document.size());
+    CopyRecords(document, copied);
+    if (read.records.size() != copied.records.size() || read.records.size() != static_cast<size_t>(kRecords))
+        return false;
+    for (size_t i = 0; i < read.records.size(); ++i)
+    {
+        const Record& a = read.records[i];
+        const Record& b = copied.records[i];
+        if (a.name != b.name || !(a.position == b.position) || a.health != b.health || a.active != b.active
+            || a.tags != b.tags)
+            return false;
+    }
+    return true;
+}
+
 void PrintRatios(const RatioReporter& reporter)
 {
     RatioSummary ratio;
     printf("\nreader time / reference time\n");
     if (reporter.Ratio("BM_Lookup_Reader", "BM_Lookup_FindMember", ratio))
         printf("  %-11s %s  bound 1.5x  (reference Lookup_FindMember)\n", "lookups", ratio.Text().c_str());
+    if (reporter.Ratio("BM_Document_Reader", "BM_Document_ParseAndCopy", ratio))
+        printf("  %-11s %s  bound 1.2x  (reference Document_ParseAndCopy)\n", "document", ratio.Text().c_str());
+    if (reporter.Ratio("BM_Document_Reader", "BM_Document_DesignParseAndCopy", ratio))
+        printf("  %-11s %s  (floor Document_DesignParseAndCopy: engine allocator, no recursion)\n", "document",
+            ratio.Text().c_str());
+    if (reporter.Ratio("BM_Document_Reader", "BM_Document_Parse", ratio))
+        printf("  %-11s %s  (floor Document_Parse: the DOM alone)\n", "document", ratio.Text().c_str());
 }
 } // namespace
 
@@ -76,5 +266,12 @@ int main(int argc, char** argv)
 {
     MemoryManager::StaticInitialize();
     SetUp();
+    MakeDocument();
+    printf("document of %zu bytes\n", s_Document.size());
+    if (!ReadersAgree())
+    {
+        fprintf(stderr, "the reader and its reference read different records\n");
+        return 1;
+    }
     return RunBenchmarksWithRatios(&argc, argv, PrintRatios);
 }

@@ -78,6 +78,12 @@ public:
     template<class String>
     void TransferStringData(String& data)
     {
+        // A string node is copied straight into the field: no text in between.
+        if (m_CurrentNode->IsString())
+        {
+            data.assign(m_CurrentNode->GetString(), m_CurrentNode->GetStringLength());
+            return;
+        }
         std::string text;
         NodeToText(text);
         data.assign(text.data(), text.size());
