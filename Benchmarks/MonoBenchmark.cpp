@@ -23,7 +23,8 @@
 // 1,000,000 AnimationCurve.Evaluate from C# beside AnimationCurveTpl::Evaluate in C++ (bound 2x).
 // GUI: one event through 20 GUI scripts of 10 controls each beside invoking the same OnGUI methods
 // directly (bound 1.5x), and 10,000 control ids of a stable frame beside appending them to a
-// vector (bound 3x).
+// vector (bound 3x); each also beside a floor: the managed begin, OnGUI and end of each script and
+// pass with nothing around them, and the stored entries read with their hints compared.
 // Ratios above 1 mean the bridge is slower than its reference. Needs the test game of the managed
 // tests (built with VeltoMonoTests).
 #include "Modules/IMGUI/IMGUIModule.h"
@@ -38,6 +39,7 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/IMGUIScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoInitialization.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -890,6 +892,64 @@ void BM_GUI_RawOnGUI(benchmark::State& state)
     InvokeRawOnEach(state, s_GUIScripts, { s_GUIControlsOnGUI, s_GUIControlsOnGUI });
 }
 
+// The least the design does for one script in one pass: the GUI state begun for its id list, the
+// managed begin, OnGUI and the managed end through the entries the GUI manager calls, the state
+// ended; no delivery order over scripts and displays, no clip state, no used-event bookkeeping.
+void BM_GUI_OnGUIWithManagedBeginEnd(benchmark::State& state)
+{
+    const IMGUIScriptingClasses& classes = GetIMGUIScriptingClasses();
+    GUIState& gui = GetSpecificGUIState(0);
+    std::vector<ObjectGUIState*> lists;
+    for (size_t i = 0; i < s_GUIScripts.size(); ++i)
+        lists.push_back(GetIIMGUI()->CreateObjectGUIState());
+    for (auto _ : state)
+    {
+        for (InputEvent::Type pass : { InputEvent::kLayout, InputEvent::kKeyDown })
+        {
+            for (size_t i = 0; i < s_GUIScripts.size(); ++i)
+            {
+                gui.GetCurrentEvent().type = pass;
+                gui.BeginOnGUI(lists[i]);
+                MonoObject* exception = nullptr;
+                classes.beginGUIEntry(0, 0, 0, &exception);
+                benchmark::DoNotOptimize(mono_runtime_invoke(s_GUIControlsOnGUI, s_GUIScripts[i], nullptr, &exception));
+                classes.endGUIEntry(0, &exception);
+                gui.EndOnGUI();
+            }
+        }
+    }
+    for (ObjectGUIState* list : lists)
+        GetIIMGUI()->DestroyObjectGUIState(list);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kGUIScripts);
+}
+
+// The least a stable frame's lookup does: the entry at the search index read, its hint compared,
+// the index moved on.
+void BM_GUI_StableIDFloor(benchmark::State& state)
+{
+    struct Entry
+    {
+        int hint;
+        int id;
+    };
+    std::vector<Entry> entries(kGUIControlIDs);
+    for (int i = 0; i < kGUIControlIDs; ++i)
+        entries[i] = Entry { i, i + 1 };
+    for (auto _ : state)
+    {
+        int sum = 0;
+        size_t index = 0;
+        for (int i = 0; i < kGUIControlIDs; ++i)
+        {
+            benchmark::DoNotOptimize(index);
+            if (index < entries.size() && entries[index].hint == i)
+                sum += entries[index++].id;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kGUIControlIDs);
+}
+
 void BM_GUI_GetControlIDStable(benchmark::State& state)
 {
     GUIState& gui = GetSpecificGUIState(0);
@@ -922,6 +982,8 @@ BENCHMARK(BM_GUI_DoGUIEvent)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GUI_RawOnGUI)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GUI_GetControlIDStable)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GUI_AppendIDs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GUI_OnGUIWithManagedBeginEnd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GUI_StableIDFloor)->Unit(benchmark::kMicrosecond);
 
 void PrintGUIRatios(const RatioReporter& reporter)
 {
@@ -934,6 +996,14 @@ void PrintGUIRatios(const RatioReporter& reporter)
     if (reporter.Ratio("BM_GUI_GetControlIDStable", "BM_GUI_AppendIDs", ids))
         printf("  %-12s %s  bound 3x  (reference GUI_AppendIDs: the same ids appended to a vector, no lookup)\n",
             "control ids", ids.Text().c_str());
+    RatioSummary floor;
+    if (reporter.Ratio("BM_GUI_DoGUIEvent", "BM_GUI_OnGUIWithManagedBeginEnd", floor))
+        printf("  %-12s %s  (floor GUI_OnGUIWithManagedBeginEnd: the managed begin, OnGUI and end "
+               "of each script and pass, nothing around them)\n",
+            "GUI event", floor.Text().c_str());
+    if (reporter.Ratio("BM_GUI_GetControlIDStable", "BM_GUI_StableIDFloor", floor))
+        printf("  %-12s %s  (floor GUI_StableIDFloor: the stored entry read and its hint compared)\n", "control ids",
+            floor.Text().c_str());
 }
 
 void PrintRatios(const RatioReporter& reporter)
