@@ -39,7 +39,7 @@ LEVELS = {
     "Runtime/Web": 7.6,
     "Runtime/GfxDevice": 8,
     "Runtime/GfxDevice/egl": 9,
-    "Runtime/GfxDevice/null": 9,
+    "Runtime/GfxDevice/null": 9.5,
     "Runtime/GfxDevice/opengles": 10,
     "Runtime/Textures": 11,
     "Runtime/Shaders": 12,
