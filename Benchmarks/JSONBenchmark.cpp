@@ -12,11 +12,11 @@
 #include "Modules/JSONSerialize/JSONDocument.h"
 #include "Modules/JSONSerialize/JSONRead.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Core/Math/Vector3.h"
 
 #include <rapidjson/document.h>
 
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/JSONRecordDocument.h"
 
 #include <cstdio>
 #include <string>
@@ -74,53 +74,10 @@ void BM_Lookup_FindMember(benchmark::State& state)
 BENCHMARK(BM_Lookup_Reader);
 BENCHMARK(BM_Lookup_FindMember);
 
-const int kRecords = 8000;
-
-struct Record
-{
-    DECLARE_SERIALIZE(Record)
-    std::string name;
-    Vector3f position = Vector3f(0, 0, 0);
-    int health = 0;
-    bool active = false;
-    std::vector<int> tags;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(name, "name");
-        transfer.Transfer(position, "position");
-        transfer.Transfer(health, "health");
-        transfer.Transfer(active, "active");
-        transfer.Transfer(tags, "tags");
-    }
-};
-
-struct RecordFile
-{
-    std::vector<Record> records;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(records, "records");
-    }
-};
+using jsonbench::Record;
+using jsonbench::RecordFile;
 
 std::string s_Document;
-
-void MakeDocument()
-{
-    s_Document = "{\"records\":[";
-    for (int i = 0; i < kRecords; ++i)
-    {
-        char record[256];
-        snprintf(record, sizeof(record),
-            "%s{\"name\":\"record number %d\",\"position\":{\"x\":%d.25,\"y\":%d.5,\"z\":-%d.75},"
-            "\"health\":%d,\"active\":%s,\"tags\":[%d,%d,%d,%d]}",
-            i > 0 ? "," : "", i, i % 97, i % 31, i % 13, i * 7, i % 3 == 0 ? "true" : "false", i, i + 1, i + 2, i + 3);
-        s_Document += record;
-    }
-    s_Document += "]}";
-}
 
 void BM_Document_Reader(benchmark::State& state)
 {
@@ -233,7 +190,7 @@ bool ReadersAgree()
     rapidjson::Document document;
     document.Parse(s_Document.data(), s_Document.size());
     CopyRecords(document, copied);
-    if (read.records.size() != copied.records.size() || read.records.size() != static_cast<size_t>(kRecords))
+    if (read.records.size() != copied.records.size() || read.records.size() != static_cast<size_t>(jsonbench::kRecords))
         return false;
     for (size_t i = 0; i < read.records.size(); ++i)
     {
@@ -266,7 +223,7 @@ int main(int argc, char** argv)
 {
     MemoryManager::StaticInitialize();
     SetUp();
-    MakeDocument();
+    s_Document = jsonbench::MakeRecordDocument();
     printf("document of %zu bytes\n", s_Document.size());
     if (!ReadersAgree())
     {

@@ -69,6 +69,8 @@
 #include "Tests/Helpers/ConsoleCapture.h"
 
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/JSONRecordDocument.h"
+#include "Modules/JSONSerialize/JSONRead.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -704,6 +706,53 @@ void BM_Json_LibraryParse(benchmark::State& state)
     }
 }
 
+// The 1 MB document of the JSON benchmark read from script into managed records, and natively
+// into the same records through the reader.
+std::string s_RecordText;
+MonoString* s_RecordString = nullptr;
+MonoMethod* s_ReadRecords = nullptr;
+
+bool SetUpJsonRecords()
+{
+    MonoClass* reads = mono_class_from_name(s_Manager->GetImage(2), "JsonScripts", "JsonRecordReads");
+    if (reads == nullptr)
+        return false;
+    s_ReadRecords = mono_class_get_method_from_name(reads, "Read", 1);
+    if (s_ReadRecords == nullptr)
+        return false;
+    s_RecordText = jsonbench::MakeRecordDocument();
+    s_RecordString = mono_string_new_len(mono_domain_get(), s_RecordText.data(), s_RecordText.size());
+    scripting_gchandle_new(reinterpret_cast<MonoObject*>(s_RecordString));
+    void* arguments[] = { s_RecordString };
+    MonoObject* exception = nullptr;
+    MonoObject* count = mono_runtime_invoke(s_ReadRecords, nullptr, arguments, &exception);
+    return exception == nullptr && count != nullptr
+        && *static_cast<int32_t*>(mono_object_unbox(count)) == jsonbench::kRecords;
+}
+
+void BM_Json_RecordsFromJson(benchmark::State& state)
+{
+    void* arguments[] = { s_RecordString };
+    for (auto _ : state)
+    {
+        MonoObject* exception = nullptr;
+        benchmark::DoNotOptimize(mono_runtime_invoke(s_ReadRecords, nullptr, arguments, &exception));
+    }
+}
+
+void BM_Json_RecordsNativeRead(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        jsonbench::RecordFile file;
+        JSONRead reader(&s_RecordText[0], s_RecordText.size(), 0, kMemDefault, false);
+        file.Transfer(reader);
+        benchmark::DoNotOptimize(file.records.data());
+    }
+}
+
+BENCHMARK(BM_Json_RecordsFromJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Json_RecordsNativeRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Json_ToJson)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Json_LibraryWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Json_FromJson)->Unit(benchmark::kMicrosecond);
@@ -1045,6 +1094,8 @@ void PrintRatios(const RatioReporter& reporter)
         { "ToJson", "BM_Json_ToJson", "BM_Json_LibraryWrite", 3.0, "prints the text only: no managed object read" },
         { "FromJson", "BM_Json_FromJson", "BM_Json_LibraryParse", 3.0,
             "parses the text only: no managed object written" },
+        { "FromJson 1MB", "BM_Json_RecordsFromJson", "BM_Json_RecordsNativeRead", 1.5,
+            "the same records read natively: no managed object written" },
         { "vertices", "BM_Rendering_MeshVerticesSetAndGet", "BM_Rendering_ArrayCopyInAndOut", 3.0,
             "two copies of the managed array: no mesh touched" },
         { "SetFloat", "BM_Rendering_MaterialSetFloat", "BM_Rendering_SheetSetFloat", 4.0,
@@ -1094,6 +1145,11 @@ int main(int argc, char** argv)
     if (!SetUpJson())
     {
         fprintf(stderr, "the JSON benchmark's script class is missing or does not print\n");
+        return 1;
+    }
+    if (!SetUpJsonRecords())
+    {
+        fprintf(stderr, "the JSON records' script class is missing or does not read the document\n");
         return 1;
     }
     if (!SetUpMathBindingLoops())

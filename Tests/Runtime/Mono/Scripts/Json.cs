@@ -87,4 +87,13 @@ namespace JsonScripts
         public static Inner GenericRead(string json) { return JsonUtility.FromJson<Inner>(json); }
         public static Type TypeOf(object o) { return o.GetType(); }
     }
+
+    // The records of the JSON benchmark's 1 MB document, read from script.
+    [Serializable]
+    public class JsonRecord { public string name; public Vector3 position; public int health; public bool active; public int[] tags; }
+    public class JsonRecordFile { public JsonRecord[] records; }
+    public static class JsonRecordReads
+    {
+        public static int Read(string json) { return JsonUtility.FromJson<JsonRecordFile>(json).records.Length; }
+    }
 }
