@@ -1,5 +1,8 @@
 #include "Runtime/Core/Strings/UnicodeConversion.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace
 {
 const uint32_t kReplacementCharacter = 0xFFFD;
@@ -201,6 +204,19 @@ ConversionResult ConvertUTF16toUTF8Core(const uint16_t** sourceStart, const uint
     uint8_t* target = *targetStart;
     while (source < sourceEnd)
     {
+        // Most text scripts hand over (JSON, names, paths) is ASCII: a run of it is copied a byte
+        // a unit, without the encoder's length and range tests.
+        const ptrdiff_t room = std::min<ptrdiff_t>(sourceEnd - source, targetEnd - target);
+        ptrdiff_t ascii = 0;
+        while (ascii < room && source[ascii] < 0x80)
+        {
+            target[ascii] = static_cast<uint8_t>(source[ascii]);
+            ++ascii;
+        }
+        source += ascii;
+        target += ascii;
+        if (source == sourceEnd)
+            break;
         const uint16_t* unitStart = source;
         uint32_t value = *source++;
         if (value >= kHighSurrogateStart && value <= kHighSurrogateEnd && source < sourceEnd)

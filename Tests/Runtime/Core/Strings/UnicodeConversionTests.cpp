@@ -124,3 +124,30 @@ TEST(UnicodeConversion, StrictModeStopsAtSurrogatesAndTargetLimits)
     EXPECT_EQ(kConversionOK, ConvertUTF32toUTF8Core(&wide, tooLarge + 1, &target, out + 8, kStrictConversion));
     EXPECT_EQ(Bytes({ 0xEF, 0xBF, 0xBD }), std::string(reinterpret_cast<char*>(out), target - out));
 }
+
+TEST(UnicodeConversion, AsciiRunsStopAtTheTargetsEndAndResumeAfterWiderCharacters)
+{
+    // "ab", e acute, "cd", a surrogate pair, "e": runs of ASCII between wider characters.
+    const uint16_t mixed[] = { 0x61, 0x62, 0xE9, 0x63, 0x64, 0xD83D, 0xDE00, 0x65 };
+    EXPECT_EQ(Bytes({ 0x61, 0x62, 0xC3, 0xA9, 0x63, 0x64, 0xF0, 0x9F, 0x98, 0x80, 0x65 }),
+        ToUTF8({ 0x61, 0x62, 0xE9, 0x63, 0x64, 0xD83D, 0xDE00, 0x65 }));
+
+    struct Case
+    {
+        size_t room;
+        ConversionResult result;
+        size_t unitsRead;
+    };
+    // The run fills the target exactly; the next character finds no room, whole or in part.
+    const Case cases[] = { { 2, kTargetExhausted, 2 }, { 3, kTargetExhausted, 2 }, { 4, kTargetExhausted, 3 },
+        { 6, kTargetExhausted, 5 }, { 9, kTargetExhausted, 5 }, { 11, kConversionOK, 8 } };
+    for (const Case& c : cases)
+    {
+        const uint16_t* source = mixed;
+        uint8_t out[16] = {};
+        uint8_t* target = out;
+        EXPECT_EQ(c.result, ConvertUTF16toUTF8Core(&source, mixed + 8, &target, out + c.room, kStrictConversion))
+            << "room " << c.room;
+        EXPECT_EQ(c.unitsRead, static_cast<size_t>(source - mixed)) << "room " << c.room;
+    }
+}
