@@ -1,4 +1,7 @@
-// Navigation queries against textbook references over the same mesh.
+// Navigation queries against the library the engine's search follows, and textbook references,
+// over the same mesh. The library's path search (1,000 random queries, each end's nearest polygon
+// found first, on the same 32 x 32 tiles built by its own tile builder) bounds the engine's at
+// 1.1; the two must give paths of equal lengths.
 // Ratios above 1 mean the engine is slower than its reference; each line names the bound it must
 // stay under: the path search 1 (the sliced search against std::priority_queue and
 // std::unordered_map over the same adjacency and portal midpoints), the nearest polygon 0.25 (the
@@ -9,6 +12,7 @@
 // mesh, links and all), the obstacle state 2 (UpdateState of 1,000 resting obstacles against
 // reading the position of each one's transform).
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/DetourReference/DetourReference.h"
 #include "Modules/AI/NavMesh/Crowd.h"
 #include "Modules/AI/NavMesh/NavMesh.h"
 #include "Modules/AI/NavMesh/NavMeshAlloc.h"
@@ -30,8 +34,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cfloat>
+#include <dlfcn.h>
 #include <memory>
 #include <queue>
+#include <random>
 #include <unordered_map>
 #include <vector>
 
@@ -97,6 +103,146 @@ void BM_Path_Engine(benchmark::State& state)
     // grid has a total below the path's: the count of expanded polygons shows it beside the
     // textbook search's.
     state.counters["expanded"] = expanded;
+}
+
+// The library, loaded apart so its classes do not meet the engine's classes of the same names.
+struct DetourLibrary
+{
+    DetourReferenceCreateFunction create = nullptr;
+    DetourReferenceDestroyFunction destroy = nullptr;
+    DetourReferenceFindPathFunction findPath = nullptr;
+    void* mesh = nullptr;
+    bool Loaded() const { return mesh != nullptr; }
+};
+
+DetourLibrary& Detour()
+{
+    static DetourLibrary s_Library;
+    static bool s_Tried = false;
+    if (s_Tried)
+        return s_Library;
+    s_Tried = true;
+    void* handle = dlopen(VELTO_DETOUR_REFERENCE, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+    if (handle == nullptr)
+    {
+        fprintf(stderr, "the navigation library's reference is missing: %s\n", dlerror());
+        return s_Library;
+    }
+    s_Library.create = reinterpret_cast<DetourReferenceCreateFunction>(dlsym(handle, "DetourReferenceCreate"));
+    s_Library.destroy = reinterpret_cast<DetourReferenceDestroyFunction>(dlsym(handle, "DetourReferenceDestroy"));
+    s_Library.findPath = reinterpret_cast<DetourReferenceFindPathFunction>(dlsym(handle, "DetourReferenceFindPath"));
+    if (s_Library.create == nullptr || s_Library.destroy == nullptr || s_Library.findPath == nullptr)
+        return s_Library;
+    std::vector<std::vector<float>> vertices;
+    std::vector<std::vector<uint16_t>> polygons;
+    std::vector<DetourReferenceTile> tiles;
+    for (int y = 0; y < kBenchGridTiles; ++y)
+        for (int x = 0; x < kBenchGridTiles; ++x)
+        {
+            const NavMeshFixtures::Tile grid = NavMeshFixtures::GridTile(x, y, kBenchTileSize, 2);
+            vertices.emplace_back();
+            for (const Vector3f& v : grid.vertices)
+                vertices.back().insert(vertices.back().end(), { v.x, v.y, v.z });
+            polygons.emplace_back();
+            for (const NavMeshFixtures::Polygon& polygon : grid.polygons)
+            {
+                std::vector<uint16_t> padded(polygon.verts);
+                padded.resize(kDetourReferenceVerts, 0xFFFF);
+                polygons.back().insert(polygons.back().end(), padded.begin(), padded.end());
+            }
+            tiles.push_back(DetourReferenceTile { x, y, grid.tileSize, grid.cellSize, vertices.back().data(),
+                int(grid.vertices.size()), polygons.back().data(), int(grid.polygons.size()) });
+        }
+    // As the engine's mesh is set up: the same agent and the same node pool.
+    const DetourReferenceAgent agent = { 2.0f, 0.5f, 0.75f };
+    s_Library.mesh = s_Library.create(tiles.data(), int(tiles.size()), &agent, 8192);
+    return s_Library;
+}
+
+const int kPathQueries = 1000;
+const int kMaxPathPolygons = 4096;
+const float kPathExtents[3] = { 0.5f, 1.0f, 0.5f };
+
+struct PathQuery
+{
+    float start[3];
+    float end[3];
+};
+
+const std::vector<PathQuery>& PathQueries()
+{
+    static std::vector<PathQuery> s_Queries;
+    if (s_Queries.empty())
+    {
+        std::mt19937 random(20261219);
+        std::uniform_real_distribution<float> along(0.1f, kBenchGridTiles * kBenchTileSize - 0.1f);
+        for (int i = 0; i < kPathQueries; ++i)
+            s_Queries.push_back(
+                PathQuery { { along(random), 0.0f, along(random) }, { along(random), 0.0f, along(random) } });
+    }
+    return s_Queries;
+}
+
+// The engine's answer to one query, as the library's reference answers it: each end's nearest
+// polygon and point, then the whole search.
+int EnginePath(NavBenchMesh& bench, const PathQuery& query, std::vector<dtRef>& path)
+{
+    dtRef start = 0, end = 0;
+    float startPoint[3], endPoint[3];
+    bench.query.findNearestPoly(query.start, kPathExtents, &bench.filter, &start, startPoint);
+    bench.query.findNearestPoly(query.end, kPathExtents, &bench.filter, &end, endPoint);
+    if (start == 0 || end == 0)
+        return 0;
+    int expanded = 0, count = 0;
+    bench.query.initSlicedFindPath(start, end, startPoint, endPoint, &bench.filter);
+    bench.query.updateSlicedFindPath(1 << 20, &expanded);
+    bench.query.finalizeSlicedFindPath(&count);
+    bench.query.getPath(path.data(), &count, int(path.size()));
+    return count;
+}
+
+void BM_PathQueries_Engine(benchmark::State& state)
+{
+    NavBenchMesh& bench = BenchMesh();
+    std::vector<dtRef> path(kMaxPathPolygons);
+    for (auto _ : state)
+        for (const PathQuery& query : PathQueries())
+            benchmark::DoNotOptimize(EnginePath(bench, query, path));
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPathQueries);
+}
+
+void BM_PathQueries_Library(benchmark::State& state)
+{
+    DetourLibrary& detour = Detour();
+    if (!detour.Loaded())
+    {
+        state.SkipWithError("the navigation library's reference did not load");
+        return;
+    }
+    for (auto _ : state)
+        for (const PathQuery& query : PathQueries())
+            benchmark::DoNotOptimize(
+                detour.findPath(detour.mesh, query.start, query.end, kPathExtents, kMaxPathPolygons));
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPathQueries);
+}
+
+BENCHMARK(BM_PathQueries_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathQueries_Library)->Unit(benchmark::kMillisecond);
+
+// How many of the queries get paths of the same length from both: the ratio compares the same
+// searches only when nearly all do.
+int EqualPathLengths()
+{
+    DetourLibrary& detour = Detour();
+    if (!detour.Loaded())
+        return -1;
+    NavBenchMesh& bench = BenchMesh();
+    std::vector<dtRef> path(kMaxPathPolygons);
+    int equal = 0;
+    for (const PathQuery& query : PathQueries())
+        equal += EnginePath(bench, query, path)
+            == detour.findPath(detour.mesh, query.start, query.end, kPathExtents, kMaxPathPolygons);
+    return equal;
 }
 
 struct BenchOpenEntry
@@ -464,6 +610,9 @@ void PrintNavMeshRatios(const RatioReporter& reporter)
 {
     printf("\nengine time / reference time\n");
     RatioSummary ratio;
+    if (reporter.Ratio("BM_PathQueries_Engine", "BM_PathQueries_Library", ratio))
+        printf("  %-15s %s  (bound 1.1; equal path lengths in %d of %d queries)\n", "path queries",
+            ratio.Text().c_str(), EqualPathLengths(), kPathQueries);
     if (reporter.Ratio("BM_Path_Engine", "BM_Path_TextbookAStar", ratio))
         printf("  %-15s %s  (bound 1)\n", "path", ratio.Text().c_str());
     if (reporter.Ratio("BM_Nearest_Engine", "BM_Nearest_ScanEveryPolygon", ratio))
