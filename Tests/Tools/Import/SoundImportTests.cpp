@@ -117,6 +117,9 @@ TEST_F(SoundImportTest, FilesThatAreNoSoundNameTheFileAndMakeNothing)
     std::vector<unsigned char> notRiff = wav;
     notRiff[0] = 'X';
     std::vector<unsigned char> noFormat(wav.begin(), wav.begin() + 12);
+    std::vector<unsigned char> twoRates = audioclips::WriteToneFile("mp3", 1, 44100, 0.2f);
+    const std::vector<unsigned char> slower = audioclips::WriteToneFile("mp3", 1, 22050, 0.2f);
+    twoRates.insert(twoRates.end(), slower.begin(), slower.end());
     std::vector<unsigned char> badChannels = wav;
     badChannels[22] = 0; // channel count 0
     struct Case
@@ -132,6 +135,7 @@ TEST_F(SoundImportTest, FilesThatAreNoSoundNameTheFileAndMakeNothing)
         { "channels.wav", badChannels, "inconsistent" },
         { "noise.ogg", std::vector<unsigned char>(600, 0x5A), "not an Ogg Vorbis stream" },
         { "noise.mp3", std::vector<unsigned char>(600, 0x00), "no MPEG audio frames" },
+        { "tworates.mp3", twoRates, "changes its rate or channels" },
     };
     const size_t before = Object::GetLoadedObjectCount();
     for (const Case& c : cases)

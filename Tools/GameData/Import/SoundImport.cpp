@@ -146,7 +146,8 @@ bool DescribeOggVorbis(const std::vector<unsigned char>& bytes, SoundDescription
         const long read = ov_read(&file, buffer, sizeof(buffer), 0, 2, 1, &section);
         if (read == 0)
             break;
-        if (read < 0)
+        // A chained stream whose links differ in channels cannot be one clip's description.
+        if (read < 0 || ov_info(&file, -1)->channels != sound.channels)
         {
             damaged = true;
             break;
@@ -180,13 +181,20 @@ bool DescribeMp3(const std::vector<unsigned char>& bytes, SoundDescription& soun
     std::vector<unsigned char> buffer(65536);
     long rate = 0;
     int channels = 0, encoding = 0;
-    while (!failed)
+    bool changed = false;
+    while (!failed && !changed)
     {
         size_t done = 0;
         result = mpg123_read(decoder, buffer.data(), buffer.size(), &done);
         if (result == MPG123_NEW_FORMAT)
         {
-            mpg123_getformat(decoder, &rate, &channels, &encoding);
+            long newRate = 0;
+            int newChannels = 0;
+            mpg123_getformat(decoder, &newRate, &newChannels, &encoding);
+            // Frames of another rate or channel count later on cannot be one clip's description.
+            changed = channels != 0 && (newRate != rate || newChannels != channels);
+            rate = newRate;
+            channels = newChannels;
             continue;
         }
         if (channels > 0)
@@ -197,6 +205,11 @@ bool DescribeMp3(const std::vector<unsigned char>& bytes, SoundDescription& soun
             failed = true;
     }
     mpg123_delete(decoder);
+    if (changed)
+    {
+        problem = "the MPEG audio changes its rate or channels";
+        return false;
+    }
     if (failed || channels == 0 || sound.frames == 0)
     {
         problem = "no MPEG audio frames decode from it";

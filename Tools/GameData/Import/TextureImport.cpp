@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/ImageSize.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Textures/DXTCompression.h"
+#include "Runtime/Textures/ImageDecoder.h"
 #include "Runtime/Textures/LoadImageIntoTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -31,9 +32,10 @@ bool DecodeTga(
     const std::string& path, const std::vector<unsigned char>& bytes, DecodedTextureImage& image, std::string& error)
 {
     int width = 0, height = 0, channels = 0;
-    // stb reads TGA without a signature: without this test any bytes could pass for one.
+    // stb reads TGA without a signature: without this test any bytes could pass for one. Sides are
+    // held to what the PNG and JPEG decoders take, so no header's word allocates gigabytes.
     if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels)
-        || width > Texture2D::kMaxTextureSide || height > Texture2D::kMaxTextureSide)
+        || width > ImageDecoder::kMaxImageSide || height > ImageDecoder::kMaxImageSide)
     {
         error = path + ": the TGA data is damaged or of an unsupported kind";
         return false;
