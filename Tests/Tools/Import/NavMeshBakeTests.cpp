@@ -15,12 +15,12 @@
 
 namespace
 {
-const float kGroundHalf = 12.0f;
-const float kBoxHalf = 2.0f;
+const float kBakeGroundHalf = 12.0f;
+const float kBakeBoxHalf = 2.0f;
 const dtQueryFilter kBakeAnyArea;
 
 // Triangles as the engine's meshes wind them: clockwise seen from the side they face.
-struct BakeGeometry
+struct BakeTriangles
 {
     std::vector<Vector3f> vertices;
     std::vector<int> indices;
@@ -33,10 +33,10 @@ struct BakeGeometry
     }
 };
 
-BakeGeometry GroundWithBox()
+BakeTriangles BakeGroundWithBox()
 {
-    BakeGeometry geometry;
-    const float g = kGroundHalf, b = kBoxHalf, h = 2.0f * kBoxHalf;
+    BakeTriangles geometry;
+    const float g = kBakeGroundHalf, b = kBakeBoxHalf, h = 2.0f * kBakeBoxHalf;
     geometry.Quad(Vector3f(-g, 0, -g), Vector3f(-g, 0, g), Vector3f(g, 0, g), Vector3f(g, 0, -g));
     geometry.Quad(Vector3f(-b, h, -b), Vector3f(-b, h, b), Vector3f(b, h, b), Vector3f(b, h, -b));
     geometry.Quad(Vector3f(-b, 0, -b), Vector3f(-b, h, -b), Vector3f(b, h, -b), Vector3f(b, 0, -b));
@@ -46,15 +46,15 @@ BakeGeometry GroundWithBox()
     return geometry;
 }
 
-bool InsideBox(const Vector3f& p)
+bool InsideBakedBox(const Vector3f& p)
 {
-    return std::fabs(p.x) < kBoxHalf && std::fabs(p.z) < kBoxHalf;
+    return std::fabs(p.x) < kBakeBoxHalf && std::fabs(p.z) < kBakeBoxHalf;
 }
 
 class NavMeshBakeTest : public NavMeshManagerTest
 {
 protected:
-    NavMeshData* Bake(const BakeGeometry& geometry, std::string& error)
+    NavMeshData* Bake(const BakeTriangles& geometry, std::string& error)
     {
         NavMeshData* data = BakeNavMesh(geometry.vertices, geometry.indices, NavMeshBakeSettings(), error);
         if (data != nullptr)
@@ -67,7 +67,7 @@ protected:
 TEST_F(NavMeshBakeTest, APathAcrossTheGroundGoesAroundTheBox)
 {
     std::string error;
-    NavMeshData* data = Bake(GroundWithBox(), error);
+    NavMeshData* data = Bake(BakeGroundWithBox(), error);
     ASSERT_NE(nullptr, data) << error;
     // 10 m tiles from -20 to 20 on both axes.
     EXPECT_EQ(16u, data->GetNavMeshTiles().size());
@@ -90,34 +90,34 @@ TEST_F(NavMeshBakeTest, APathAcrossTheGroundGoesAroundTheBox)
         const Vector3f step = corners[k + 1] - corners[k];
         length += Magnitude(step);
         for (int s = 0; s <= 20; ++s)
-            EXPECT_FALSE(InsideBox(corners[k] + step * (static_cast<float>(s) / 20.0f)))
+            EXPECT_FALSE(InsideBakedBox(corners[k] + step * (static_cast<float>(s) / 20.0f)))
                 << "segment " << k << " enters the box";
     }
     EXPECT_GT(length, 16.5f);
     // The agent keeps its radius from the box.
     for (int k = 1; k + 1 < count; ++k)
-        EXPECT_GE(std::max(std::fabs(corners[k].x), std::fabs(corners[k].z)), kBoxHalf + 0.4f) << "corner " << k;
+        EXPECT_GE(std::max(std::fabs(corners[k].x), std::fabs(corners[k].z)), kBakeBoxHalf + 0.4f) << "corner " << k;
 }
 
 TEST_F(NavMeshBakeTest, InputThatCannotBeBakedSaysWhyAndMakesNothing)
 {
-    BakeGeometry wall;
+    BakeTriangles wall;
     wall.Quad(Vector3f(0, 0, 0), Vector3f(0, 3, 0), Vector3f(5, 3, 0), Vector3f(5, 0, 0));
-    BakeGeometry broken = GroundWithBox();
+    BakeTriangles broken = BakeGroundWithBox();
     broken.indices.back() = 9999;
-    BakeGeometry partial = GroundWithBox();
+    BakeTriangles partial = BakeGroundWithBox();
     partial.indices.pop_back();
     struct Case
     {
         const char* name;
-        BakeGeometry geometry;
+        BakeTriangles geometry;
         const char* says;
     };
     const Case cases[] = {
         { "a wall", wall, "no walkable surface" },
         { "an index past the vertices", broken, "index 9999" },
         { "a part triangle", partial, "whole triangles" },
-        { "nothing", BakeGeometry(), "whole triangles" },
+        { "nothing", BakeTriangles(), "whole triangles" },
     };
     const size_t before = Object::GetLoadedObjectCount();
     for (const Case& c : cases)

@@ -20,7 +20,7 @@
 
 namespace
 {
-using ImageFileEncoder = std::function<std::vector<unsigned char>(const imagefiles::Pixels&)>;
+using ImportImageEncoder = std::function<std::vector<unsigned char>(const imagefiles::Pixels&)>;
 
 class TextureImportTest : public TemporaryFolderTest
 {
@@ -69,7 +69,7 @@ protected:
     std::vector<ImportedAsset> m_Assets;
 };
 
-int ChannelDifference(const ColorRGBA32& a, const ColorRGBA32& b)
+int ImportedChannelDifference(const ColorRGBA32& a, const ColorRGBA32& b)
 {
     return std::max(
         std::max(std::abs(a.r - b.r), std::abs(a.g - b.g)), std::max(std::abs(a.b - b.b), std::abs(a.a - b.a)));
@@ -92,7 +92,7 @@ int LargestDifferenceFromTheMeanAbove(
                 }
             const ColorRGBA32 mean(static_cast<uint8_t>(sums[0] / 4), static_cast<uint8_t>(sums[1] / 4),
                 static_cast<uint8_t>(sums[2] / 4), static_cast<uint8_t>(sums[3] / 4));
-            largest = std::max(largest, ChannelDifference(mean, level[static_cast<size_t>(y * width + x)]));
+            largest = std::max(largest, ImportedChannelDifference(mean, level[static_cast<size_t>(y * width + x)]));
         }
     return largest;
 }
@@ -103,7 +103,7 @@ TEST_F(TextureImportTest, EachFormatGivesSevenMipsEachTheMeanOfTheLevelAbove)
     struct Case
     {
         const char* name;
-        ImageFileEncoder encode;
+        ImportImageEncoder encode;
         bool alpha;
         TextureFormat format;
         int level0Tolerance; // JPEG is lossy
@@ -132,8 +132,8 @@ TEST_F(TextureImportTest, EachFormatGivesSevenMipsEachTheMeanOfTheLevelAbove)
         for (size_t k = 0; k < above.size(); ++k)
         {
             const unsigned char* expected = source.rgba.data() + 4 * k;
-            largest = std::max(
-                largest, ChannelDifference(above[k], ColorRGBA32(expected[0], expected[1], expected[2], expected[3])));
+            largest = std::max(largest,
+                ImportedChannelDifference(above[k], ColorRGBA32(expected[0], expected[1], expected[2], expected[3])));
         }
         EXPECT_LE(largest, c.level0Tolerance) << "level 0 is the file's image, bottom row first";
         for (int level = 1; level < 7; ++level)
@@ -182,7 +182,7 @@ TEST_F(TextureImportTest, CompressedStoragesDecodeWithinEightOfTheImageAtEveryLe
             for (int y = 0; y < side; ++y)
                 for (int x = 0; x < side; ++x)
                     largest = std::max(largest,
-                        ChannelDifference(expected[static_cast<size_t>(y * side + x)],
+                        ImportedChannelDifference(expected[static_cast<size_t>(y * side + x)],
                             decoded[static_cast<size_t>(y * decodedWidth + x)]));
             EXPECT_LE(largest, 8) << "level " << level;
         }
