@@ -32,7 +32,42 @@ protected:
         return path;
     }
 
+    // The builder appends the bytes to the shared assets' companion file and points the clip
+    // there; the kit opens the sound as written and a source's time advances through it.
+    void PlaysFromItsCompanionFile(
+        AudioClip& clip, const std::vector<unsigned char>& bytes, int channels, int rate, float seconds)
+    {
+        const size_t offset = 48;
+        StreamedResource resource;
+        // A file of its own each time: the sound layer shares an open sound between equal resources.
+        resource.m_Source = WriteFile("companion" + std::to_string(m_Companions++) + ".resS", bytes, offset);
+        resource.m_Offset = offset;
+        resource.m_Size = bytes.size();
+        clip.SetResource(resource);
+        clip.AwakeFromLoad(kDefaultAwakeFromLoad);
+        const SoundHandle::Instance* instance = clip.GetSoundHandle().GetInstance();
+        ASSERT_TRUE(instance != nullptr && instance->m_Sound != nullptr) << "the kit opened the sound";
+        int kitChannels = 0, bits = 0;
+        FMOD_SOUND_TYPE type;
+        FMOD_SOUND_FORMAT format;
+        instance->m_Sound->getFormat(&type, &format, &kitChannels, &bits);
+        float frequency = 0.0f;
+        instance->m_Sound->getDefaults(&frequency, nullptr, nullptr, nullptr);
+        EXPECT_EQ(channels, kitChannels);
+        EXPECT_EQ(rate, static_cast<int>(frequency));
+
+        AudioSource& source = SourceAt(Vector3f(0.0f, 0.0f, 1.0f), clip);
+        source.SetLoop(false);
+        source.Play();
+        Frames(8);
+        EXPECT_TRUE(source.IsPlaying());
+        EXPECT_GT(source.GetSecPosition(), 0.0);
+        EXPECT_LT(source.GetSecPosition(), seconds);
+        source.Stop(true);
+    }
+
     TemporaryFolder m_Folder { "sounds" };
+    int m_Companions = 0;
 };
 } // namespace
 
@@ -80,33 +115,7 @@ TEST_F(SoundImportTest, EachFormatDescribesItsClipAndPlaysFromItsCompanionFile)
         EXPECT_GE(clip->GetSerializedLength(), seconds - 1e-4);
         EXPECT_LE(clip->GetSerializedLength(), seconds + extra + 1e-4);
 
-        // The builder appends the bytes to the shared assets' companion file and points the clip there.
-        const size_t offset = 48;
-        StreamedResource resource;
-        resource.m_Source = WriteFile(std::string("companion.") + c.extension + ".resS", bytes, offset);
-        resource.m_Offset = offset;
-        resource.m_Size = bytes.size();
-        clip->SetResource(resource);
-        clip->AwakeFromLoad(kDefaultAwakeFromLoad);
-        const SoundHandle::Instance* instance = clip->GetSoundHandle().GetInstance();
-        ASSERT_TRUE(instance != nullptr && instance->m_Sound != nullptr) << "the kit opened the sound";
-        int channels = 0, bits = 0;
-        FMOD_SOUND_TYPE type;
-        FMOD_SOUND_FORMAT format;
-        instance->m_Sound->getFormat(&type, &format, &channels, &bits);
-        float frequency = 0.0f;
-        instance->m_Sound->getDefaults(&frequency, nullptr, nullptr, nullptr);
-        EXPECT_EQ(c.channels, channels);
-        EXPECT_EQ(c.rate, static_cast<int>(frequency));
-
-        AudioSource& source = SourceAt(Vector3f(0.0f, 0.0f, 1.0f), *clip);
-        source.SetLoop(false);
-        source.Play();
-        Frames(8);
-        EXPECT_TRUE(source.IsPlaying());
-        EXPECT_GT(source.GetSecPosition(), 0.0);
-        EXPECT_LT(source.GetSecPosition(), seconds);
-        source.Stop(true);
+        PlaysFromItsCompanionFile(*clip, bytes, c.channels, c.rate, seconds);
     }
 }
 
@@ -151,4 +160,30 @@ TEST_F(SoundImportTest, FilesThatAreNoSoundNameTheFileAndMakeNothing)
         EXPECT_TRUE(asset.companionData.empty());
     }
     EXPECT_EQ(before, Object::GetLoadedObjectCount());
+}
+
+TEST_F(SoundImportTest, WavSampleFormatsKeepTheirBitsAndPlay)
+{
+    StartWithListener();
+    struct Case
+    {
+        audioclips::WavSamples samples;
+        int bits;
+    };
+    const Case cases[] = { { audioclips::WavSamples::kPcm8, 8 }, { audioclips::WavSamples::kPcm24, 24 },
+        { audioclips::WavSamples::kFloat32, 32 } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bits);
+        const std::vector<unsigned char> bytes
+            = audioclips::WriteWav(audioclips::Sine(440.0f, 16000, 8000, 2), 2, 16000, c.samples);
+        ImportedAsset asset;
+        std::string error;
+        ASSERT_TRUE(ImportSound(WriteFile("samples.wav", bytes), AssetImportSettings(), asset, error)) << error;
+        AudioClip* clip = static_cast<AudioClip*>(asset.objects.at(0));
+        m_Objects.push_back(clip);
+        EXPECT_FLOAT_EQ(0.5f, clip->GetSerializedLength());
+        EXPECT_EQ(c.bits, clip->GetBitsPerSample());
+        PlaysFromItsCompanionFile(*clip, bytes, 2, 16000, 0.5f);
+    }
 }

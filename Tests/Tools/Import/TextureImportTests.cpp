@@ -1,12 +1,14 @@
 // Image files the builder imports: each format's pixels arrive bottom row first with a mip chain of
 // halvings, the compressed storages decode close to the image, and a file that cannot be read
 // makes nothing.
+#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/GfxDevice/TextureTypes.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Helpers/TemporaryFolderTest.h"
+#include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
 #include "Tools/DataWriter/ImageFileWriter.h"
 #include "Tools/GameData/Import/AssetImport.h"
 
@@ -64,6 +66,14 @@ protected:
         std::vector<ColorRGBA32> pixels(static_cast<size_t>(width) * height);
         EXPECT_TRUE(texture.GetPixels32(level, pixels.data(), static_cast<int>(pixels.size()))) << level;
         return pixels;
+    }
+
+    static Texture2D* MakeImportedTextureForTest()
+    {
+        Texture2D* texture = VELTO_NEW(Texture2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(texture);
+        texture->Reset();
+        return texture;
     }
 
     std::vector<ImportedAsset> m_Assets;
@@ -243,4 +253,32 @@ TEST_F(TextureImportTest, FilesThatCannotBeTexturesNameTheFileAndMakeNothing)
     EXPECT_FALSE(ImportTexture(Path("missing.png"), AssetImportSettings(), asset, error));
     EXPECT_EQ(0u, error.find(Path("missing.png") + ": cannot open the file")) << error;
     EXPECT_EQ(before, Object::GetLoadedObjectCount());
+}
+
+// What the builder writes is what the player reads: format, size, every level's pixels.
+TEST_F(TextureImportTest, AnImportedTextureReadsBackFromItsStoredFormAsImported)
+{
+    const std::string path = WriteFile("stored.tga", imagefiles::WriteTga(imagefiles::TestPattern(64, 32, true)));
+    for (ImportedTextureStorage storage : { ImportedTextureStorage::kUncompressed, ImportedTextureStorage::kDXT })
+    {
+        Texture2D* imported = Import(path, storage);
+        ASSERT_NE(nullptr, imported);
+        m_Assets.emplace_back();
+        Texture2D* read = MakeImportedTextureForTest();
+        m_Assets.back().objects.push_back(read);
+        ASSERT_TRUE(ReadObjectStream(*read, WriteObjectStream(*imported)));
+        EXPECT_EQ(imported->GetTextureFormat(), read->GetTextureFormat());
+        EXPECT_EQ(64, read->GetDataWidth());
+        EXPECT_EQ(32, read->GetDataHeight());
+        ASSERT_EQ(7, read->CountMipmaps());
+        EXPECT_STREQ("stored", read->GetName());
+        for (int level = 0; level < 7; ++level)
+        {
+            const std::vector<ColorRGBA32> expected = Level(*imported, level), got = Level(*read, level);
+            EXPECT_TRUE(expected.size() == got.size()
+                && std::equal(expected.begin(), expected.end(), got.begin(),
+                    [](const ColorRGBA32& a, const ColorRGBA32& b) { return ImportedChannelDifference(a, b) == 0; }))
+                << "level " << level;
+        }
+    }
 }
