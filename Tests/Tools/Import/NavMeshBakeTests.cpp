@@ -99,6 +99,29 @@ TEST_F(NavMeshBakeTest, APathAcrossTheGroundGoesAroundTheBox)
         EXPECT_GE(std::max(std::fabs(corners[k].x), std::fabs(corners[k].z)), kBakeBoxHalf + 0.4f) << "corner " << k;
 }
 
+// A ramp of 14 degrees from the ground to the top of a low box: the top is reached by climbing it.
+TEST_F(NavMeshBakeTest, ARampLeadsUpOntoALowBox)
+{
+    BakeTriangles geometry;
+    const float g = kBakeGroundHalf, b = kBakeBoxHalf, h = 1.0f;
+    geometry.Quad(Vector3f(-g, 0, -g), Vector3f(-g, 0, g), Vector3f(g, 0, g), Vector3f(g, 0, -g));
+    geometry.Quad(Vector3f(-b, h, -b), Vector3f(-b, h, b), Vector3f(b, h, b), Vector3f(b, h, -b));
+    geometry.Quad(Vector3f(-b - 4.0f, 0, -b), Vector3f(-b - 4.0f, 0, b), Vector3f(-b, h, b), Vector3f(-b, h, -b));
+    std::string error;
+    NavMeshData* data = Bake(geometry, error);
+    ASSERT_NE(nullptr, data) << error;
+    ASSERT_EQ(1, Manager().LoadData(*data));
+    NavMeshPath path;
+    const Vector3f start(-9.0f, 0.0f, 0.0f), top(0.5f, h, 0.5f);
+    ASSERT_GT(Manager().CalculatePolygonPath(&path, start, top, kBakeAnyArea), 1);
+    EXPECT_EQ(kPathComplete, path.m_Status);
+    Vector3f corners[32];
+    const int count = Manager().CalculatePathCorners(corners, 32, path);
+    ASSERT_GE(count, 2);
+    EXPECT_NEAR(h, corners[count - 1].y, 0.25f) << "the path ends on the top";
+    EXPECT_NEAR(0.5f, corners[count - 1].x, 0.2f);
+}
+
 TEST_F(NavMeshBakeTest, InputThatCannotBeBakedSaysWhyAndMakesNothing)
 {
     BakeTriangles wall;
