@@ -18,6 +18,7 @@ packages=(
     libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
     libglu1-mesa-dev glslang-tools
     libfreetype-dev fonts-liberation2 fonts-dejavu-core
+    librecast-dev android-libetc1-dev
     g++-arm-linux-gnueabihf qemu-user
 )
 if [ "${1:-}" = --fuzz ]; then

@@ -109,9 +109,11 @@ std::vector<unsigned char> WriteOggVorbis(const std::vector<float>& samples, int
         emit(page);
     size_t frames = samples.size() / static_cast<size_t>(channels);
     const size_t kChunk = 1024;
-    for (size_t start = 0; start <= frames; start += kChunk)
+    // The last pass writes no samples: that marks the end of the stream, which makes the encoder
+    // give out the samples it still holds back.
+    for (size_t start = 0;; start += kChunk)
     {
-        size_t count = start + kChunk <= frames ? kChunk : frames - start;
+        size_t count = start >= frames ? 0 : start + kChunk <= frames ? kChunk : frames - start;
         if (count > 0)
         {
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
@@ -237,5 +239,17 @@ std::vector<float> Sine(float frequency, int rate, int frames, int channels, flo
             out[static_cast<size_t>(i * channels + c)]
                 = amplitude * std::sin(6.28318530718f * frequency * static_cast<float>(i) / static_cast<float>(rate));
     return out;
+}
+
+std::vector<unsigned char> WriteToneFile(const std::string& extension, int channels, int rate, float seconds)
+{
+    const std::vector<float> tone = Sine(440.0f, rate, static_cast<int>(seconds * static_cast<float>(rate)), channels);
+    if (extension == "wav")
+        return WriteWav(tone, channels, rate, WavSamples::kPcm16);
+    if (extension == "ogg")
+        return WriteOggVorbis(tone, channels, rate);
+    if (extension == "mp3")
+        return WriteMp3(tone, channels, rate);
+    return {};
 }
 } // namespace audioclips

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 // Encoded sound files for clips, tests, fuzz seeds and benchmarks: WAV of 8, 16, 24 or 32-bit float
@@ -25,4 +26,7 @@ std::vector<unsigned char> WriteMod(int rows = 16);
 // Test signals.
 std::vector<float> Constant(float value, int frames, int channels = 1);
 std::vector<float> Sine(float frequency, int rate, int frames, int channels = 1, float amplitude = 0.5f);
+// A 440 Hz tone of the given length as a file of the extension: "wav" (16-bit PCM), "ogg" or "mp3";
+// empty for any other extension.
+std::vector<unsigned char> WriteToneFile(const std::string& extension, int channels, int rate, float seconds);
 } // namespace audioclips
