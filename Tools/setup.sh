@@ -12,7 +12,7 @@ packages=(
     mono-devel libmonoboehm-2.0-dev mono-mcs
     libtinyxml-dev flex bison libstb-dev
     libpng-dev libjpeg62-turbo-dev libimath-dev
-    libbullet-dev librecast-dev
+    libbullet-dev
     rapidjson-dev
     libsdl1.2-dev libvorbis-dev libmpg123-dev libopenmpt-dev libmp3lame-dev libkissfft-dev
     libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
