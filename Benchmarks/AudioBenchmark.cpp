@@ -4,8 +4,10 @@
 // alone (bound 1.2). The mixer's values: one frame's evaluation of a 32-group, 64-effect mixer in
 // the middle of a transition against a plain interpolation loop over its values (bound 2), and the
 // fast decibel conversion against powf (bound 0.5); the fader and duck units over one stereo block
-// against a plain gain loop per unit over the same block (bound 1.5). Ratios above 1 mean the kit is
-// slower than its reference.
+// against a plain gain loop per unit over the same block (bound 1.5), and beside the floor of the
+// duck's design: the held gain and the same envelope follower and gain curve per sample written
+// inline, each sample's gain a power of its envelope. Ratios above 1 mean the kit is slower than
+// its reference.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Platform/AudioKit/KitSystem.h"
 #include "Platform/AudioKit/KitTestApi.h"
@@ -339,6 +341,35 @@ void BM_FaderAndDuck_PlainGain(benchmark::State& state)
     }
 }
 
+// The least the duck's design computes: per sample the side chain's power followed with the
+// attack or release factor and the gain curve's power of it (above the knee, as the loud side chain
+// keeps it), at the duck's default parameters.
+void BM_FaderAndDuck_CurveFloor(benchmark::State& state)
+{
+    const std::vector<float> input = UnitBlock();
+    const std::vector<float> sideChain(input.size(), 0.9f);
+    std::vector<float> middle(input.size()), out(input.size());
+    const float rate = 48000.0f * 2.0f;
+    const float attack = 1.0f - std::pow(0.0099999905f, 1.0f / (rate * 0.1f));
+    const float release = 1.0f - std::pow(0.0099999905f, 1.0f / (rate * 0.3f));
+    const float scale = std::pow(10.0f, 10.0f / 10.0f);
+    const float exponent = (1.0f / 2.0f - 1.0f) / 2.0f;
+    float envelope = 0.0f;
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < input.size(); ++i)
+            middle[i] = input[i] * 0.5f;
+        for (size_t i = 0; i < middle.size(); ++i)
+        {
+            const float p = 1e-11f + sideChain[i] * sideChain[i];
+            envelope += (p - envelope) * (p > envelope ? attack : release);
+            out[i] = middle[i] * std::pow(envelope * scale, exponent);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 BENCHMARK(BM_Mix64Voices_Kit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Mix64Voices_Reference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VorbisClip_Kit)->Unit(benchmark::kMillisecond);
@@ -348,6 +379,7 @@ BENCHMARK(BM_MixerValues_Reference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Decibels_Fast)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Decibels_Powf)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FaderAndDuck_Callbacks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FaderAndDuck_CurveFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FaderAndDuck_PlainGain)->Unit(benchmark::kMicrosecond);
 
 void PrintRatios(const RatioReporter& reporter)
@@ -367,6 +399,9 @@ void PrintRatios(const RatioReporter& reporter)
     if (reporter.Ratio("BM_FaderAndDuck_Callbacks", "BM_FaderAndDuck_PlainGain", ratio))
         printf("  %-15s %s  (bound 1.5)%s\n", "fader and duck", ratio.Text().c_str(),
             ReferenceDiffers("a fixed gain per unit: the duck's gain curve is not computed").c_str());
+    if (reporter.Ratio("BM_FaderAndDuck_Callbacks", "BM_FaderAndDuck_CurveFloor", ratio))
+        printf("  %-15s %s  (floor FaderAndDuck_CurveFloor: each sample's envelope and gain power inline)\n",
+            "fader and duck", ratio.Text().c_str());
 }
 } // namespace
 
