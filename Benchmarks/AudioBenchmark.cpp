@@ -6,7 +6,7 @@
 // fast decibel conversion against powf (bound 0.5); the fader and duck units over one stereo block
 // against a plain gain loop per unit over the same block (bound 1.5), and beside the floor of the
 // duck's design: the held gain and the same envelope follower and gain curve per sample written
-// inline, each sample's gain a power of its envelope. Ratios above 1 mean the kit is slower than
+// inline. Ratios above 1 mean the kit is slower than
 // its reference.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Platform/AudioKit/KitSystem.h"
@@ -342,8 +342,9 @@ void BM_FaderAndDuck_PlainGain(benchmark::State& state)
 }
 
 // The least the duck's design computes: per sample the side chain's power followed with the
-// attack or release factor and the gain curve's power of it (above the knee, as the loud side chain
-// keeps it), at the duck's default parameters.
+// attack or release factor and the gain curve at it, at the duck's default parameters (threshold
+// -10 dB, ratio 2, knee 10 dB), where the loud side chain keeps the level inside the knee: a
+// logarithm and a power a sample.
 void BM_FaderAndDuck_CurveFloor(benchmark::State& state)
 {
     const std::vector<float> input = UnitBlock();
@@ -353,7 +354,10 @@ void BM_FaderAndDuck_CurveFloor(benchmark::State& state)
     const float attack = 1.0f - std::pow(0.0099999905f, 1.0f / (rate * 0.1f));
     const float release = 1.0f - std::pow(0.0099999905f, 1.0f / (rate * 0.3f));
     const float scale = std::pow(10.0f, 10.0f / 10.0f);
+    const float knee = 10.0f;
     const float exponent = (1.0f / 2.0f - 1.0f) / 2.0f;
+    const float below = std::pow(10.0f, -knee / 10.0f), above = std::pow(10.0f, knee / 10.0f);
+    const float kneeFactor = exponent * 0.025f / knee;
     float envelope = 0.0f;
     for (auto _ : state)
     {
@@ -363,7 +367,16 @@ void BM_FaderAndDuck_CurveFloor(benchmark::State& state)
         {
             const float p = 1e-11f + sideChain[i] * sideChain[i];
             envelope += (p - envelope) * (p > envelope ? attack : release);
-            out[i] = middle[i] * std::pow(envelope * scale, exponent);
+            const float level = envelope * scale;
+            float gain = 1.0f;
+            if (level >= above)
+                gain = std::pow(level, exponent);
+            else if (level >= below)
+            {
+                const float x = 10.0f * std::log10(level) + knee;
+                gain = std::pow(10.0f, kneeFactor * x * x);
+            }
+            out[i] = middle[i] * gain;
         }
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
@@ -400,7 +413,7 @@ void PrintRatios(const RatioReporter& reporter)
         printf("  %-15s %s  (bound 1.5)%s\n", "fader and duck", ratio.Text().c_str(),
             ReferenceDiffers("a fixed gain per unit: the duck's gain curve is not computed").c_str());
     if (reporter.Ratio("BM_FaderAndDuck_Callbacks", "BM_FaderAndDuck_CurveFloor", ratio))
-        printf("  %-15s %s  (floor FaderAndDuck_CurveFloor: each sample's envelope and gain power inline)\n",
+        printf("  %-15s %s  (floor FaderAndDuck_CurveFloor: each sample's envelope and gain curve inline)\n",
             "fader and duck", ratio.Text().c_str());
 }
 } // namespace
