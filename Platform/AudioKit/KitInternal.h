@@ -145,6 +145,8 @@ int BitsOfFormat(FMOD_SOUND_FORMAT format);
 // One sample of PCM data in the format as a float, and back (clamped).
 float ReadSample(const unsigned char* data, FMOD_SOUND_FORMAT format);
 void WriteSample(unsigned char* data, FMOD_SOUND_FORMAT format, float value);
+// count samples as 16-bit little-endian PCM, each as WriteSample writes it.
+void WritePcm16Block(unsigned char* data, const float* values, size_t count);
 
 int SpeakerChannels(FMOD_SPEAKERMODE mode);
 

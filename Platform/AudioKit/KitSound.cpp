@@ -156,8 +156,7 @@ FMOD_RESULT SoundImpl::FillFromDecoder(Decoder& decoder)
         if (start + static_cast<size_t>(got) * BytesPerFrame() > kMaxSampleBytes)
             return FMOD_ERR_MEMORY;
         pcm.resize(start + static_cast<size_t>(got) * BytesPerFrame());
-        for (int i = 0; i < got * m_Channels; ++i)
-            WriteSample(pcm.data() + start + static_cast<size_t>(i) * 2, FMOD_SOUND_FORMAT_PCM16, block[i]);
+        WritePcm16Block(pcm.data() + start, block.data(), static_cast<size_t>(got) * static_cast<size_t>(m_Channels));
         frames += static_cast<uint64_t>(got);
     }
     if (frames == 0)
