@@ -80,3 +80,31 @@ namespace FieldScripts
         public int after = 3;
     }
 }
+
+namespace TestScripts
+{
+    // A button and a window drawn through the GUI manager; it records a click as "click", each run
+    // of the window function as "window:<event type>", and a second window asked for inside the
+    // first's function as "nested:<rect width>".
+    public class GUIControlsProbe : MonoBehaviour
+    {
+        public static bool s_Nest;
+        GUIStyle m_Style;
+
+        void OnGUI()
+        {
+            if (m_Style == null)
+                m_Style = new GUIStyle();
+            if (GUI.Button(new Rect(0, 0, 100, 40), "b", m_Style))
+                Recorder.Add("click");
+            GUI.Window(7, new Rect(200, 200, 100, 100), WindowFunction, new GUIContent("w"), m_Style);
+        }
+
+        void WindowFunction(int id)
+        {
+            Recorder.Add("window:" + Event.current.type);
+            if (s_Nest)
+                Recorder.Add("nested:" + GUI.Window(8, new Rect(0, 0, 50, 50), WindowFunction, "n").width);
+        }
+    }
+}
