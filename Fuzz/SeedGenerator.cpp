@@ -77,6 +77,7 @@
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Mono/MirroredNativeClasses.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
@@ -216,6 +217,51 @@ Bytes WriteObjectData(T& value)
     writer.Transfer(value, "Base");
     writer.GetCachedWriter().CompleteWriting();
     return ToBytes(bytes);
+}
+
+// ---- GUI styles ----
+
+// The game skin's five styles as the builder lays them out: box, button, toggle, label, window.
+struct SeedSkinStyles
+{
+    GUIStyle styles[5];
+
+    static const char* GetTypeString() { return "GUISkin"; }
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kNames[5] = { "m_box", "m_button", "m_toggle", "m_label", "m_window" };
+        for (int i = 0; i < 5; ++i)
+            transfer.Transfer(styles[i], kNames[i]);
+    }
+};
+
+void WriteGUIStyleSeeds()
+{
+    SeedSkinStyles skin;
+    const int alignments[5] = { 1, 4, 3, 0, 1 };
+    const int paddings[5][4] = { { 4, 4, 4, 4 }, { 6, 6, 3, 3 }, { 15, 0, 3, 0 }, { 3, 3, 3, 3 }, { 8, 8, 20, 8 } };
+    for (int i = 0; i < 5; ++i)
+    {
+        GUIStyle& style = skin.styles[i];
+        style.m_Name = i == 1 ? "button" : "style";
+        style.m_Alignment = alignments[i];
+        style.m_Padding.m_Left = paddings[i][0];
+        style.m_Padding.m_Right = paddings[i][1];
+        style.m_Padding.m_Top = paddings[i][2];
+        style.m_Padding.m_Bottom = paddings[i][3];
+        style.m_Border.m_Left = style.m_Border.m_Right = style.m_Border.m_Top = style.m_Border.m_Bottom = 2;
+        style.m_Overflow.m_Left = i;
+        style.m_TextClipping = 1;
+        style.m_WordWrap = i == 3;
+        style.m_ImagePosition = i % 4;
+        style.m_Normal.m_TextColor = ColorRGBAf(0.9f, 0.9f, 0.9f, 1.0f);
+    }
+    skin.styles[4].m_FixedWidth = 100.0f;
+    Save("GUIStyle", "skin-le", Concat({ Bytes { 0 }, WriteObjectData<false>(skin) }));
+    Save("GUIStyle", "skin-be", Concat({ Bytes { 1 }, WriteObjectData<true>(skin) }));
+    Save("GUIStyle", "skin-safe", Concat({ Bytes { 2 }, WriteObjectData<false>(skin) }));
 }
 
 // ---- serialized files ----
@@ -2449,5 +2495,6 @@ int main(int argc, char** argv)
     WriteCertificateTimeSeeds();
     WriteShaderCacheBinarySeeds();
     WriteParticleSystemSeeds();
+    WriteGUIStyleSeeds();
     return g_Failed ? 1 : 0;
 }
