@@ -7,6 +7,7 @@
 // a cursor and a selection: styles that draw or draw nothing, never a crash or a read outside the
 // data.
 #include "Fuzz/FuzzSupport.h"
+#include "Fuzz/GUISkinStylesRecord.h"
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
@@ -24,22 +25,6 @@
 
 namespace
 {
-// The managed skin's style fields, in its order.
-struct FuzzSkinStyles
-{
-    GUIStyle styles[5];
-
-    static const char* GetTypeString() { return "GUISkin"; }
-
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        static const char* const kNames[5] = { "m_box", "m_button", "m_toggle", "m_label", "m_window" };
-        for (int i = 0; i < 5; ++i)
-            transfer.Transfer(styles[i], kNames[i]);
-    }
-};
-
 void UseRecordingDevice()
 {
     static RecordingGfxDevice* s_Device = []
@@ -61,7 +46,7 @@ Texture2D* MakeTexture(int size)
 }
 
 template<bool kSwap>
-void ReadStreamed(FuzzSkinStyles& skin, const uint8_t* data, size_t size)
+void ReadStreamed(GUISkinStylesRecord& skin, const uint8_t* data, size_t size)
 {
     MemoryCacheReader source(data, size);
     StreamedBinaryRead<kSwap> reader;
@@ -71,9 +56,9 @@ void ReadStreamed(FuzzSkinStyles& skin, const uint8_t* data, size_t size)
     reader.GetCachedReader().End();
 }
 
-void ReadSafe(FuzzSkinStyles& skin, const uint8_t* data, size_t size)
+void ReadSafe(GUISkinStylesRecord& skin, const uint8_t* data, size_t size)
 {
-    FuzzSkinStyles shape;
+    GUISkinStylesRecord shape;
     TypeTree tree(kMemTypeTree);
     GenerateTypeTreeForValue(shape, "GUISkin", &tree, 0);
     MemoryCacheReader source(data, size);
@@ -121,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Texture2D* background = MakeTexture(8);
     Texture2D* image = MakeTexture(16);
 
-    FuzzSkinStyles skin;
+    GUISkinStylesRecord skin;
     if (form == 0)
         ReadStreamed<false>(skin, input.Rest(), input.RestSize());
     else if (form == 1)

@@ -6,6 +6,7 @@
 //   FuzzSeedGenerator CORPUS_FOLDER      (normally Fuzz/Corpus)
 #include "Fuzz/FuzzRecord.h"
 #include "Fuzz/FuzzSupport.h"
+#include "Fuzz/GUISkinStylesRecord.h"
 #include "Fuzz/JSONFuzzRecord.h"
 #include "Fuzz/ScriptFuzzSupport.h"
 
@@ -77,7 +78,6 @@
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
-#include "Runtime/Mono/MirroredNativeClasses.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
@@ -221,25 +221,9 @@ Bytes WriteObjectData(T& value)
 
 // ---- GUI styles ----
 
-// The game skin's five styles as the builder lays them out: box, button, toggle, label, window.
-struct SeedSkinStyles
-{
-    GUIStyle styles[5];
-
-    static const char* GetTypeString() { return "GUISkin"; }
-
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        static const char* const kNames[5] = { "m_box", "m_button", "m_toggle", "m_label", "m_window" };
-        for (int i = 0; i < 5; ++i)
-            transfer.Transfer(styles[i], kNames[i]);
-    }
-};
-
 void WriteGUIStyleSeeds()
 {
-    SeedSkinStyles skin;
+    GUISkinStylesRecord skin;
     const int alignments[5] = { 1, 4, 3, 0, 1 };
     const int paddings[5][4] = { { 4, 4, 4, 4 }, { 6, 6, 3, 3 }, { 15, 0, 3, 0 }, { 3, 3, 3, 3 }, { 8, 8, 20, 8 } };
     for (int i = 0; i < 5; ++i)
