@@ -3,6 +3,7 @@
 #include "Runtime/IMGUI/IMGUIScriptingClasses.h"
 #include "Runtime/Mono/MirroredNativeClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Serialization/RemapPPtrTransfer.h"
 #include "Tests/Runtime/Mono/ScriptFieldTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -108,4 +109,67 @@ TEST_F(GUIStyleFieldTest, ANullStyleWritesAFreshStylesValuesAndStaysNull)
     EXPECT_TRUE(style->m_RichText);
     EXPECT_TRUE(style->m_StretchWidth);
     EXPECT_EQ(3, GetFieldValue<int>(copy->GetInstance(), "after"));
+}
+
+TEST_F(GUIStyleFieldTest, AnArrayOfStylesTravelsElementByElement)
+{
+    MonoBehaviour* source = MakeScript("StyleHolder");
+    MonoClass* styleClass = GetIMGUIScriptingClasses().guiStyle;
+    MonoArray* array = mono_array_new(mono_domain_get(), styleClass, 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        MonoObject* element = NewManaged(styleClass);
+        static_cast<GUIStyle*>(GetMirroredNativePointer(element))->m_FontSize = 10 + i;
+        mono_array_setref(array, i, element);
+    }
+    SetFieldValue<MonoObject*>(source->GetInstance(), "styles", reinterpret_cast<MonoObject*>(array));
+    MonoBehaviour* copy = MakeScript("StyleHolder");
+    ASSERT_TRUE(Read(*copy, Write(*source)));
+    MonoArray* read = reinterpret_cast<MonoArray*>(GetFieldValue<MonoObject*>(copy->GetInstance(), "styles"));
+    ASSERT_NE(nullptr, read);
+    ASSERT_EQ(2u, mono_array_length(read));
+    for (int i = 0; i < 2; ++i)
+    {
+        MonoObject* element = mono_array_get(read, MonoObject*, i);
+        ASSERT_NE(nullptr, element);
+        EXPECT_EQ(10 + i, static_cast<GUIStyle*>(GetMirroredNativePointer(element))->m_FontSize);
+    }
+}
+
+namespace
+{
+// Moves the two references the styled holder's style makes; every other id stays.
+class StyleReferenceMove : public GenerateIDFunctor
+{
+public:
+    int GenerateInstanceID(int oldInstanceID, TransferMetaFlags) override
+    {
+        ++seen;
+        if (oldInstanceID == 4242)
+            return 1111;
+        if (oldInstanceID == 5252)
+            return 2222;
+        return oldInstanceID;
+    }
+    int seen = 0;
+};
+} // namespace
+
+TEST_F(GUIStyleFieldTest, AReferencePassReachesTheBackgroundsAndTheFont)
+{
+    MonoBehaviour* holder = MakeStyled();
+    StyleReferenceMove move;
+    RemapPPtrTransfer observe(0, false);
+    observe.SetGenerateIDFunctor(&move);
+    holder->VirtualRedirectTransfer(observe);
+    // The eight backgrounds and the font, besides the behaviour's own references.
+    EXPECT_GE(move.seen, 9);
+    EXPECT_EQ(4242, StyleOf(*holder)->m_Hover.m_Background.m_InstanceID);
+
+    RemapPPtrTransfer rewrite(0, true);
+    rewrite.SetGenerateIDFunctor(&move);
+    holder->VirtualRedirectTransfer(rewrite);
+    EXPECT_EQ(1111, StyleOf(*holder)->m_Hover.m_Background.m_InstanceID);
+    EXPECT_EQ(2222, StyleOf(*holder)->m_Font.m_InstanceID);
+    EXPECT_EQ("styled", StyleOf(*holder)->m_Name);
 }

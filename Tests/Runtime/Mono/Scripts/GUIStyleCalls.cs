@@ -78,6 +78,7 @@ namespace FieldScripts
     {
         public GUIStyle style;
         public int after = 3;
+        public GUIStyle[] styles;
     }
 }
 
