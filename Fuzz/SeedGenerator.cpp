@@ -6,6 +6,7 @@
 //   FuzzSeedGenerator CORPUS_FOLDER      (normally Fuzz/Corpus)
 #include "Fuzz/FuzzRecord.h"
 #include "Fuzz/FuzzSupport.h"
+#include "Fuzz/GUISkinStylesRecord.h"
 #include "Fuzz/JSONFuzzRecord.h"
 #include "Fuzz/ScriptFuzzSupport.h"
 
@@ -216,6 +217,35 @@ Bytes WriteObjectData(T& value)
     writer.Transfer(value, "Base");
     writer.GetCachedWriter().CompleteWriting();
     return ToBytes(bytes);
+}
+
+// ---- GUI styles ----
+
+void WriteGUIStyleSeeds()
+{
+    GUISkinStylesRecord skin;
+    const int alignments[5] = { 1, 4, 3, 0, 1 };
+    const int paddings[5][4] = { { 4, 4, 4, 4 }, { 6, 6, 3, 3 }, { 15, 0, 3, 0 }, { 3, 3, 3, 3 }, { 8, 8, 20, 8 } };
+    for (int i = 0; i < 5; ++i)
+    {
+        GUIStyle& style = skin.styles[i];
+        style.m_Name = i == 1 ? "button" : "style";
+        style.m_Alignment = alignments[i];
+        style.m_Padding.m_Left = paddings[i][0];
+        style.m_Padding.m_Right = paddings[i][1];
+        style.m_Padding.m_Top = paddings[i][2];
+        style.m_Padding.m_Bottom = paddings[i][3];
+        style.m_Border.m_Left = style.m_Border.m_Right = style.m_Border.m_Top = style.m_Border.m_Bottom = 2;
+        style.m_Overflow.m_Left = i;
+        style.m_TextClipping = 1;
+        style.m_WordWrap = i == 3;
+        style.m_ImagePosition = i % 4;
+        style.m_Normal.m_TextColor = ColorRGBAf(0.9f, 0.9f, 0.9f, 1.0f);
+    }
+    skin.styles[4].m_FixedWidth = 100.0f;
+    Save("GUIStyle", "skin-le", Concat({ Bytes { 0 }, WriteObjectData<false>(skin) }));
+    Save("GUIStyle", "skin-be", Concat({ Bytes { 1 }, WriteObjectData<true>(skin) }));
+    Save("GUIStyle", "skin-safe", Concat({ Bytes { 2 }, WriteObjectData<false>(skin) }));
 }
 
 // ---- serialized files ----
@@ -2449,5 +2479,6 @@ int main(int argc, char** argv)
     WriteCertificateTimeSeeds();
     WriteShaderCacheBinarySeeds();
     WriteParticleSystemSeeds();
+    WriteGUIStyleSeeds();
     return g_Failed ? 1 : 0;
 }

@@ -95,6 +95,7 @@ ENUMS = {
     "AvatarTarget", "HumanBodyBones",
     "EventType", "EventModifiers", "FocusType",
     "FontStyle", "TextAlignment", "TextAnchor",
+    "ImagePosition", "TextClipping",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
@@ -116,6 +117,9 @@ STRUCTS = {
     "Internal_DrawMeshTRArguments": ("ScriptingDrawMeshTRArguments", "Runtime/Bindings/ScriptingDrawArguments.h"),
     "Internal_DrawMeshMatrixArguments": ("ScriptingDrawMeshMatrixArguments", "Runtime/Bindings/ScriptingDrawArguments.h"),
     "Internal_DrawTextureArguments": ("ScriptingDrawTextureArguments", "Runtime/Bindings/ScriptingDrawArguments.h"),
+    "Internal_DrawArguments": ("GUIStyleDrawArguments", "Runtime/IMGUI/GUIStyleDrawArguments.h"),
+    "Internal_DrawWithTextSelectionArguments": ("GUIStyleDrawWithTextSelectionArguments",
+                                                "Runtime/IMGUI/GUIStyleDrawArguments.h"),
     "SphericalHarmonicsL2": ("SphericalHarmonicsL2", "Runtime/Core/Math/SphericalHarmonics.h"),
     "Resolution": ("ScreenManager::Resolution", "Runtime/Player/ScreenManager.h"),
     # The TV input layer's records, whose calls that layer defines.

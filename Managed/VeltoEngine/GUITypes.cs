@@ -40,24 +40,6 @@ namespace VeltoEngine
         }
     }
 
-    // The GUI's own classes whose contents come with the controls: present so that native code
-    // finds them.
-    public partial class GUI
-    {
-        static void CallWindowDelegate(Delegate function, int id, GUISkin skin, int forceRect, float width,
-            float height, GUIStyle style)
-        {
-        }
-    }
-
-    public sealed partial class GUISkin : ScriptableObject
-    {
-    }
-
-    public sealed partial class GUIStyle
-    {
-    }
-
     internal class SliderState
     {
     }

@@ -41,7 +41,12 @@ namespace VeltoEngine
         {
             s_SkinMode = skinMode;
             s_OriginalID = instanceID;
+            // Every OnGUI starts on the default skin of its mode.
+            GUI.s_Skin = null;
         }
+
+        internal static GUISkin GetDefaultSkin() { return Internal_GetDefaultSkin(s_SkinMode); }
+        internal static GUISkin GetBuiltinSkin(int skin) { return Internal_GetBuiltinSkin(skin); }
 
         internal static void EndGUI(int layoutType)
         {

@@ -140,11 +140,24 @@ namespace VeltoEngine
         public Gradient() { Init(); }
         ~Gradient() { Cleanup(); }
     }
+    // Sequential: the native pointer must stay the first field beside the reference.
+    [System.Runtime.InteropServices.StructLayout(System.Runtime.InteropServices.LayoutKind.Sequential)]
     public sealed partial class RectOffset
     {
         internal IntPtr m_Ptr;
+        // The style whose offset this is; null when the offset owns its native value.
+        readonly object m_SourceStyle;
         public RectOffset() { Init(); }
-        ~RectOffset() { Cleanup(); }
+        internal RectOffset(object sourceStyle, IntPtr source)
+        {
+            m_SourceStyle = sourceStyle;
+            m_Ptr = source;
+        }
+        ~RectOffset()
+        {
+            if (m_SourceStyle == null)
+                Cleanup();
+        }
     }
 
     public class VeltoException : Exception

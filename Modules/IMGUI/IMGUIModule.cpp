@@ -1,6 +1,8 @@
 #include "Modules/IMGUI/IMGUIModule.h"
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Interfaces/ITextRendering.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/IMGUIScriptingClasses.h"
 #include "Runtime/Mono/ScriptingBackend.h"
@@ -13,6 +15,14 @@ IMGUIModule* s_IMGUIModule = nullptr;
 
 // Display 0 only: a class without the display-target attribute, or one whose answer is unusable.
 const int kDefaultDisplayMask = 1;
+
+// The GUI's text layouts hold meshes that the shut-down's object clean-up destroys: the cache lets
+// them go first, so its own flush later finds no mesh that is already gone.
+void FlushGUITextBeforeObjectCleanup()
+{
+    if (TextRendering::ITextRendering* text = TextRendering::GetITextRendering())
+        text->TMGenFlush();
+}
 } // namespace
 
 bool IMGUIModule::MonoBehaviourDoGUI(int displayIndex, ObjectGUIState& state, int layoutType, int skinMode,
@@ -66,10 +76,12 @@ void InitializeIMGUIModule()
         s_IMGUIModule = VELTO_NEW(IMGUIModule, kMemManager)();
     SetIIMGUI(s_IMGUIModule);
     GUIManager::InitGUIManager();
+    GlobalCallbacks::Get().beforeShutdownObjectCleanup.Register(&FlushGUITextBeforeObjectCleanup);
 }
 
 void CleanupIMGUIModule()
 {
+    GlobalCallbacks::Get().beforeShutdownObjectCleanup.Unregister(&FlushGUITextBeforeObjectCleanup);
     GUIManager::CleanupGUIManager();
     VELTO_DELETE(s_IMGUIModule, kMemManager);
     s_IMGUIModule = nullptr;

@@ -1,7 +1,10 @@
 // Entry point of the immediate-mode GUI module.
 #include "Modules/IMGUI/RegisterModule_IMGUI.h"
 #include "EventBindings.gen.h"
+#include "GUIBindings.gen.h"
+#include "GUILayoutUtilityBindings.gen.h"
 #include "GUISkinBindings.gen.h"
+#include "GUIStyleBindings.gen.h"
 #include "GUIUtilityBindings.gen.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
@@ -11,11 +14,13 @@ namespace
 // Registers no classes with the class registry.
 void RegisterIMGUIClasses(ClassRegistrationContext*) { }
 
-// The GUI, GUILayoutUtility and GUIStyle calls join once the controls that answer them exist.
 void RegisterIMGUIInternalCalls()
 {
     ExportEventBindings();
+    ExportGUIBindings();
+    ExportGUILayoutUtilityBindings();
     ExportGUISkinBindings();
+    ExportGUIStyleBindings();
     ExportGUIUtilityBindings();
 }
 } // namespace

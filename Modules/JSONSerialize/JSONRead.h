@@ -231,3 +231,17 @@ private:
     };
     dynamic_array<OpenField> m_OpenFields;
 };
+
+// An engine object reference (a GUI style's font and backgrounds) read from text: the reference
+// becomes the object's instanceID member, 0 when it has none.
+inline void TransferTextPPtr(int& instanceID, JSONRead& transfer)
+{
+    int value = 0;
+    transfer.Transfer(value, "instanceID");
+    instanceID = value;
+}
+
+inline void TransferPPtr(int& instanceID, JSONRead& transfer)
+{
+    TransferTextPPtr(instanceID, transfer);
+}

@@ -173,3 +173,15 @@ private:
     JSONValue* m_CurrentNode;
     JSONDocument m_Document;
 };
+
+// An engine object reference (a GUI style's font and backgrounds) as text: the object holding its
+// instance id, 0 for none.
+inline void TransferTextPPtr(int& instanceID, JSONWrite& transfer)
+{
+    transfer.Transfer(instanceID, "instanceID");
+}
+
+inline void TransferPPtr(int& instanceID, JSONWrite& transfer)
+{
+    TransferTextPPtr(instanceID, transfer);
+}

@@ -1,12 +1,6 @@
 #pragma once
 
-#include "Runtime/Core/Math/Rect.h"
-
-// How GUI controls are drawn. For now only the clip rect every GUI draw is cut to.
-class GUIStyle
-{
-public:
-    // Stores the rect and hands the GUI shaders the matrix that maps it into their clip texture.
-    static void SetGUIClipRect(const Rectf& rect);
-    static const Rectf& GetGUIClipRect();
-};
+// The GUI style record (with its layout, drawing and shared resources, defined in this folder)
+// and the content a control shows.
+#include "Runtime/IMGUI/GUIContent.h"
+#include "Runtime/Mono/MirroredNativeClasses.h"

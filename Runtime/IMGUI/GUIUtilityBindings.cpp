@@ -2,7 +2,9 @@
 #include "GUIUtilityBindings.gen.h"
 #include "Runtime/Core/Misc/CommandLine.h"
 #include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/GUIResources.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Player/InputManager.h"
 
 namespace
@@ -89,15 +91,16 @@ void GUIUtility_Set_Custom_PropSystemCopyBuffer(const ICallString& value)
     SetCopyBuffer(VeltoStr(text.c_str()));
 }
 
-// No skin exists until the built-in GUI resources do.
-MonoObject* GUIUtility_CUSTOM_Internal_GetDefaultSkin(int)
+MonoObject* GUIUtility_CUSTOM_Internal_GetDefaultSkin(int skinMode)
 {
-    return nullptr;
+    MonoBehaviour* skin = GetDefaultSkin(skinMode);
+    return skin != nullptr ? skin->GetInstance() : nullptr;
 }
 
-MonoObject* GUIUtility_CUSTOM_Internal_GetBuiltinSkin(int)
+MonoObject* GUIUtility_CUSTOM_Internal_GetBuiltinSkin(int skinMode)
 {
-    return nullptr;
+    MonoBehaviour* skin = GetBuiltinSkin(skinMode);
+    return skin != nullptr ? skin->GetInstance() : nullptr;
 }
 
 int GUIUtility_CUSTOM_Internal_GetGUIDepth()

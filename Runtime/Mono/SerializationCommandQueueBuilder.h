@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Core/Interfaces/IIMGUI.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Color.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/GUIStyleFieldFunctions.h"
 #include "Runtime/Mono/MirroredNativeClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/SerializationCommandCache.h"
@@ -234,7 +236,15 @@ struct SerializationFunctionHelper
             return Mirrored<GradientNEW>();
         if (klass == core.rectOffset)
             return Mirrored<RectOffset>();
-        // A GUIStyle field takes the managed-object rules until the immediate-mode GUI exists.
+        // Without the immediate-mode GUI a GUIStyle field takes the managed-object rules.
+        if (IIMGUI* imgui = GetIIMGUI(); imgui != nullptr && klass == imgui->GetGUIStyleScriptingClass())
+        {
+            mayHoldReferences = true;
+            if constexpr (kCollection)
+                return &TransferGUIStyleArray<TransferFunction>;
+            else
+                return &TransferGUIStyleField<TransferFunction>;
+        }
         if (typeCode == kTypeCodeClass && core.object != nullptr && scripting_class_has_parent(klass, core.object))
         {
             mayHoldReferences = true;

@@ -716,6 +716,38 @@ class DemoCamera(unittest.TestCase):
             self.assertAlmostEqual(204, outside[2], delta=2)
 
 
+class DemoGUI(unittest.TestCase):
+    def test_the_demo_shows_its_label_and_its_button_in_the_game_skin(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder)
+            storage = os.path.join(folder, "storage")
+            exit_code, output = play(app, storage, "--wait-for", "DemoBehaviour: drew its label and button",
+                                     "--screenshot", "--quit")
+            self.assertEqual(0, exit_code, output)
+            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
+            clear = (51, 102, 204)
+
+            def is_clear(pixel):
+                return all(abs(channel - expected) <= 2 for channel, expected in zip(pixel, clear))
+
+            # The label (20, 20) to (319, 49) holds the text "Hello" near its left; no background.
+            label = [rows[y][x] for y in range(20, 50) for x in range(20, 120)]
+            self.assertGreater(sum(not is_clear(pixel) for pixel in label), 20, output)
+            for x in range(16, 324):
+                for y in (16, 19, 50, 53):
+                    self.assertTrue(is_clear(rows[y][x]), "the label's margin at %d, %d: %s" % (x, y, rows[y][x]))
+            self.assertTrue(all(is_clear(rows[y][x]) for y in range(20, 50) for x in range(200, 320)))
+            # The button (20, 60) to (179, 99): the skin's grey, 90 % opaque over the clear colour,
+            # around the text "Play" in its middle.
+            grey = (120, 125, 135)
+            for x, y in ((22, 62), (177, 62), (22, 97), (177, 97), (40, 80), (160, 80)):
+                for channel, expected in zip(rows[y][x], grey):
+                    self.assertAlmostEqual(expected, channel, delta=3, msg="the button at %d, %d" % (x, y))
+            middle = [rows[y][x] for y in range(70, 90) for x in range(85, 115)]
+            self.assertGreater(sum(min(pixel) > 170 for pixel in middle), 5, "no text in the button")
+            self.assertTrue(is_clear(rows[80][200]) and is_clear(rows[104][100]))
+
+
 class Particles(unittest.TestCase):
     def test_the_builders_particle_system_draws_its_red_particle_before_the_demo_camera(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -17,6 +17,7 @@
 #include "Tools/DataWriter/SurfaceShaders.h"
 #include "Tools/DataWriter/TerrainShaders.h"
 #include "Tools/GameData/BuiltinFontResources.h"
+#include "Tools/GameData/BuiltinSkinResources.h"
 
 #include <cerrno>
 #include <cmath>
@@ -246,6 +247,7 @@ bool WriteDefaultResources(const std::string& dataFolder)
     AddTextures(writer);
     AddSpriteMaterial(writer);
     AddAuthorizationDialogScript(writer);
+    AddBuiltinSkinResources(writer);
     if (!AddBuiltinFontResources(writer))
         return false;
     return WriteResourceFile(writer, folder + "/velto default resources");

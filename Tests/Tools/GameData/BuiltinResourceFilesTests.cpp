@@ -32,8 +32,10 @@
 
 namespace
 {
-// Rows other work fills: the font's four, the game skin and the managed console and skin scripts.
-const long long kRowsLeftToOthers[] = { 11000, 11998, 12001 };
+// Rows not loaded here: the game skin, a script behaviour that loads only with the managed runtime
+// (the demo's player case draws with it), and the developer console's script, which other work
+// fills.
+const long long kRowsLeftToOthers[] = { 11000, 11998 };
 
 bool IsLeftToOthers(long long fileID)
 {

@@ -7,7 +7,8 @@ using VeltoEngine;
 // red cube, a green sphere and a blue cylinder in Standard, Legacy Diffuse and Legacy Specular; a
 // directional light with hard shadows, a point and a spot light; a yellow cube with a rigid body
 // dropped from 3 m; a capsule on "Mover", which the scene's clip moves; a looping tone; and a GUI
-// panel its OnGUI draws in the top left corner. It logs where things are, and where the main
+// panel its OnGUI draws in the top left corner. In every game it also shows a line of text and a
+// button in the game skin. It logs where things are, and where the main
 // camera sees the points a screenshot is checked at; on the host's message it recolours the sphere
 // and the panel and adds a cube of "Unlit/Color". Lengths and times are printed in whole
 // thousandths, screen points in whole pixels from the lower left.
@@ -23,6 +24,7 @@ public class DemoBehaviour : MonoBehaviour
     AudioSource m_Sound;
     int m_Reports;
     bool m_PanelRecoloured;
+    bool m_GUIReported;
 
     static int Thousandths(float value)
     {
@@ -167,6 +169,21 @@ public class DemoBehaviour : MonoBehaviour
     // The repaint pass places it through a clip region at its corner, so it is drawn at the
     // region's local (0, 0); the GUI texture shader doubles the half-strength colours.
     void OnGUI()
+    {
+        DrawPanel();
+        // A line of text and a button in the game skin, clear of the points the screenshots are
+        // checked at.
+        GUI.Label(new Rect(20, 20, 300, 30), "Hello");
+        if (GUI.Button(new Rect(20, 60, 160, 40), "Play"))
+            Console.WriteLine("DemoBehaviour: Play clicked");
+        if (Event.current.type == EventType.Repaint && !m_GUIReported)
+        {
+            m_GUIReported = true;
+            Console.WriteLine("DemoBehaviour: drew its label and button");
+        }
+    }
+
+    void DrawPanel()
     {
         if (!showcase || Event.current.type != EventType.Repaint)
             return;

@@ -1,0 +1,18 @@
+# One look of a GUI style: owns its native state or points into a style's.
+CLASS = {
+    "registrar": "GUIStyle",
+    "module": True,
+    "managed": "VeltoEngine.GUIStyleState",
+    "intptr": "GUIStyleState",
+    "header": "Runtime/Mono/MirroredNativeClasses.h",
+    "order": 0,
+    "calls": [
+        "void Init()",
+        "void Cleanup()",
+        "void SetBackgroundInternal(Texture2D value)",
+        "Texture2D GetBackgroundInternal()",
+        "Texture2D GetBackgroundInternalFromDeserialization()",
+        "void INTERNAL_get_textColor(out Color value)",
+        "void INTERNAL_set_textColor(ref Color value)",
+    ],
+}

@@ -1,0 +1,209 @@
+#include "Tools/GameData/BuiltinSkinResources.h"
+
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Objects/ObjectModel/ClassIDs.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
+#include "Tools/DataWriter/StoredObjects.h"
+#include "Tools/DataWriter/StoredScriptObjects.h"
+
+namespace
+{
+const long long kSkinFileID = 11000;
+const long long kSkinScriptFileID = 12001;
+const long long kFontFileID = 10102;
+// The skin images, in the order the default resources write them from 11001.
+enum SkinImage : long long
+{
+    kBox = 11001,
+    kButtonActive = 11002,
+    kButtonHover = 11003,
+    kButtonOnHover = 11004,
+    kButtonOn = 11005,
+    kButton = 11006,
+    kToggleActive = 11013,
+    kToggleHover = 11014,
+    kToggleOnHover = 11015,
+    kToggleOn = 11016,
+    kToggleOnActive = 11017,
+    kToggle = 11018,
+    kWindowOn = 11022,
+    kWindow = 11023,
+    kNoImage = 0
+};
+
+// GUIStyleState and GUIStyle as a file stores them (the engine's record with file references).
+struct StoredGUIStyleState
+{
+    StoredReference m_Background;
+    ColorRGBAf m_TextColor = ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f);
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Background, "m_Background");
+        transfer.Transfer(m_TextColor, "m_TextColor");
+    }
+    static const char* GetTypeString() { return "GUIStyleState"; }
+};
+
+struct StoredRectOffset
+{
+    int m_Left = 0;
+    int m_Right = 0;
+    int m_Top = 0;
+    int m_Bottom = 0;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Left, "m_Left");
+        transfer.Transfer(m_Right, "m_Right");
+        transfer.Transfer(m_Top, "m_Top");
+        transfer.Transfer(m_Bottom, "m_Bottom");
+    }
+    static const char* GetTypeString() { return "RectOffset"; }
+};
+
+struct StoredGUIStyle
+{
+    VeltoStr m_Name;
+    StoredGUIStyleState m_States[8];
+    StoredRectOffset m_Offsets[4]; // border, margin, padding, overflow
+    StoredReference m_Font;
+    int m_FontSize = 0;
+    int m_FontStyle = 0;
+    int m_Alignment = 0;
+    bool m_WordWrap = false;
+    bool m_RichText = true;
+    int m_TextClipping = 0;
+    int m_ImagePosition = 0;
+    Vector2f m_ContentOffset = Vector2f(0.0f, 0.0f);
+    float m_FixedWidth = 0.0f;
+    float m_FixedHeight = 0.0f;
+    bool m_StretchWidth = true;
+    bool m_StretchHeight = false;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kStateNames[8] = { "m_Normal", "m_Hover", "m_Active", "m_Focused", "m_OnNormal",
+            "m_OnHover", "m_OnActive", "m_OnFocused" };
+        static const char* const kOffsetNames[4] = { "m_Border", "m_Margin", "m_Padding", "m_Overflow" };
+        transfer.Transfer(m_Name, "m_Name");
+        transfer.Align();
+        for (int i = 0; i < 8; ++i)
+            transfer.Transfer(m_States[i], kStateNames[i]);
+        for (int i = 0; i < 4; ++i)
+            transfer.Transfer(m_Offsets[i], kOffsetNames[i]);
+        transfer.Transfer(m_Font, "m_Font");
+        transfer.Transfer(m_FontSize, "m_FontSize");
+        transfer.Transfer(m_FontStyle, "m_FontStyle");
+        transfer.Transfer(m_Alignment, "m_Alignment");
+        transfer.Transfer(m_WordWrap, "m_WordWrap");
+        transfer.Transfer(m_RichText, "m_RichText");
+        transfer.Align();
+        transfer.Transfer(m_TextClipping, "m_TextClipping");
+        transfer.Transfer(m_ImagePosition, "m_ImagePosition");
+        transfer.Transfer(m_ContentOffset, "m_ContentOffset");
+        transfer.Transfer(m_FixedWidth, "m_FixedWidth");
+        transfer.Transfer(m_FixedHeight, "m_FixedHeight");
+        transfer.Transfer(m_StretchWidth, "m_StretchWidth");
+        transfer.Transfer(m_StretchHeight, "m_StretchHeight");
+        transfer.Align();
+    }
+    static const char* GetTypeString() { return "GUIStyle"; }
+};
+
+// The script behaviour of the skin: the behaviour's own fields, then the managed GUISkin's.
+struct StoredGameSkin
+{
+    DECLARE_SERIALIZE(MonoBehaviour)
+    StoredMonoBehaviour behaviour;
+    StoredReference m_Font;
+    StoredGUIStyle m_box;
+    StoredGUIStyle m_button;
+    StoredGUIStyle m_toggle;
+    StoredGUIStyle m_label;
+    StoredGUIStyle m_window;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        behaviour.Transfer(transfer);
+        transfer.Transfer(m_Font, "m_Font");
+        transfer.Transfer(m_box, "m_box");
+        transfer.Transfer(m_button, "m_button");
+        transfer.Transfer(m_toggle, "m_toggle");
+        transfer.Transfer(m_label, "m_label");
+        transfer.Transfer(m_window, "m_window");
+    }
+};
+
+// Light text on the skin's grey images.
+const ColorRGBAf kText(0.9f, 0.9f, 0.9f, 1.0f);
+const ColorRGBAf kHighlightedText(1.0f, 1.0f, 1.0f, 1.0f);
+
+StoredRectOffset Offset(int left, int right, int top, int bottom)
+{
+    StoredRectOffset offset;
+    offset.m_Left = left;
+    offset.m_Right = right;
+    offset.m_Top = top;
+    offset.m_Bottom = bottom;
+    return offset;
+}
+
+// The eight states' images in state order (normal, hover, active, focused, on ...); every state
+// gets the style's text colour, the highlighted ones a brighter one.
+StoredGUIStyle MakeStyle(const char* name, const SkinImage (&images)[8], int alignment, StoredRectOffset padding)
+{
+    StoredGUIStyle style;
+    style.m_Name = name;
+    for (int i = 0; i < 8; ++i)
+    {
+        style.m_States[i].m_Background = StoredReference(0, images[i]);
+        style.m_States[i].m_TextColor = i == 0 || i == 4 ? kText : kHighlightedText;
+    }
+    const bool hasImages = images[0] != kNoImage;
+    style.m_Offsets[0] = hasImages ? Offset(2, 2, 2, 2) : Offset(0, 0, 0, 0);
+    style.m_Offsets[1] = Offset(4, 4, 4, 4);
+    style.m_Offsets[2] = padding;
+    style.m_Alignment = alignment;
+    style.m_TextClipping = 1;
+    return style;
+}
+} // namespace
+
+void AddBuiltinSkinResources(SerializedFileWriter& writer)
+{
+    StoredMonoScript script;
+    script.m_Name = "GUISkin";
+    script.m_ClassName = "GUISkin";
+    script.m_Namespace = "VeltoEngine";
+    script.m_AssemblyName = "VeltoEngine.dll";
+    writer.AddObject(kSkinScriptFileID, kClassIDMonoScript, script, "MonoScript");
+
+    const int kUpperLeft = 0;
+    const int kUpperCenter = 1;
+    const int kMiddleLeft = 3;
+    const int kMiddleCenter = 4;
+    StoredGameSkin skin;
+    skin.behaviour.m_Script = StoredReference(0, kSkinScriptFileID);
+    skin.behaviour.m_Name = "GameSkin";
+    skin.m_Font = StoredReference(0, kFontFileID);
+    const SkinImage none[8] = { kNoImage, kNoImage, kNoImage, kNoImage, kNoImage, kNoImage, kNoImage, kNoImage };
+    const SkinImage box[8] = { kBox, kNoImage, kNoImage, kNoImage, kNoImage, kNoImage, kNoImage, kNoImage };
+    const SkinImage button[8]
+        = { kButton, kButtonHover, kButtonActive, kNoImage, kButtonOn, kButtonOnHover, kNoImage, kNoImage };
+    const SkinImage toggle[8]
+        = { kToggle, kToggleHover, kToggleActive, kNoImage, kToggleOn, kToggleOnHover, kToggleOnActive, kNoImage };
+    const SkinImage window[8] = { kWindow, kNoImage, kNoImage, kNoImage, kWindowOn, kNoImage, kNoImage, kNoImage };
+    skin.m_box = MakeStyle("box", box, kUpperCenter, Offset(4, 4, 4, 4));
+    skin.m_button = MakeStyle("button", button, kMiddleCenter, Offset(6, 6, 3, 3));
+    skin.m_toggle = MakeStyle("toggle", toggle, kMiddleLeft, Offset(15, 0, 3, 0));
+    skin.m_label = MakeStyle("label", none, kUpperLeft, Offset(3, 3, 3, 3));
+    skin.m_label.m_WordWrap = true;
+    skin.m_window = MakeStyle("window", window, kUpperCenter, Offset(8, 8, 20, 8));
+    writer.AddObject(kSkinFileID, kClassIDMonoBehaviour, skin, "MonoBehaviour");
+}
