@@ -26,4 +26,20 @@ void SetUpRisingStream(ParticleSystem& system)
     system.SetEmissionRate(15.0f);
     system.GetEmissionModule().GetEmissionData().burstCount = 0;
 }
+void SetUpModulesBox(ParticleSystem& system)
+{
+    SetUpRestingRedParticle(system);
+    system.SetStartColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    ParticleSystemEmissionData& emission = system.GetEmissionModule().GetEmissionData();
+    emission.burstParticleCount[0] = emission.burstParticleMaxCount[0] = 200;
+    ShapeModule& shape = system.GetShapeModule();
+    shape.SetEnabled(true);
+    shape.type = kShapeBox;
+    shape.boxX = 4.0f;
+    shape.boxY = shape.boxZ = 0.0f;
+    ColorModule& color = system.GetColorModule();
+    color.SetEnabled(true);
+    color.gradient.minMaxState = kMMGColor;
+    color.gradient.maxColor = ColorRGBA32(0, 255, 0, 255);
+}
 } // namespace DemoParticleSystems

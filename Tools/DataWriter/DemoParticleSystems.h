@@ -12,4 +12,7 @@ void SetUpRestingRedParticle(ParticleSystem& system);
 // A looping stream of warm yellow particles of size 0.5, fifteen a second, rising along the
 // emitter's z axis at 1.2 m/s for 2.5 s.
 void SetUpRisingStream(ParticleSystem& system);
+// The resting particle's settings with the modules on: start colour white, one burst of 200 at
+// 0 s, a box shape (4, 0, 0) and colour over lifetime constant (0, 1, 0).
+void SetUpModulesBox(ParticleSystem& system);
 } // namespace DemoParticleSystems
