@@ -10,6 +10,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Modules/Physics/ActiveGameObject.h"
 

@@ -32,6 +32,12 @@ void AdvanceRotations(ParticleSystemParticles& particles, std::size_t i, float d
     }
     particles.rotation[i] += dt * particles.rotationalSpeed[i];
 }
+
+void AdvanceRotationArray(float* rotation, const float* speed, std::size_t from, std::size_t to, float dt)
+{
+    for (std::size_t i = from; i < to; ++i)
+        rotation[i] += dt * speed[i];
+}
 } // namespace
 
 unsigned ParticleSystem::LimitParticleCount(unsigned count) const
@@ -330,9 +336,15 @@ void ParticleSystem::SimulateParticles(
         ++i;
     }
     particles.array_resize(count);
-    if (particles.usesRotationalSpeed)
-        for (std::size_t i = fromIndex; i < count; ++i)
-            AdvanceRotations(particles, i, dt);
+    if (!particles.usesRotationalSpeed)
+        return;
+    // Array by array, so each loop is one stream of adds.
+    if (particles.uses3DRotation)
+    {
+        AdvanceRotationArray(particles.rotationX.data(), particles.rotationalSpeedX.data(), fromIndex, count, dt);
+        AdvanceRotationArray(particles.rotationY.data(), particles.rotationalSpeedY.data(), fromIndex, count, dt);
+    }
+    AdvanceRotationArray(particles.rotation.data(), particles.rotationalSpeed.data(), fromIndex, count, dt);
 }
 
 std::uint32_t ParticleSystem::EmitFromModules(

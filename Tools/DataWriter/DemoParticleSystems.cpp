@@ -15,6 +15,8 @@ void SetUpRestingRedParticle(ParticleSystem& system)
     emission.burstCount = 1;
     emission.burstTime[0] = 0.0f;
     emission.burstParticleCount[0] = emission.burstParticleMaxCount[0] = 1;
+    // Born at the emitter itself, not on the default cone's base.
+    system.GetShapeModule().SetEnabled(false);
 }
 
 void SetUpRisingStream(ParticleSystem& system)
@@ -25,6 +27,7 @@ void SetUpRisingStream(ParticleSystem& system)
     system.SetStartLifeTime(2.5f);
     system.SetEmissionRate(15.0f);
     system.GetEmissionModule().GetEmissionData().burstCount = 0;
+    system.GetShapeModule().SetEnabled(false);
 }
 void SetUpModulesBox(ParticleSystem& system)
 {

@@ -37,10 +37,16 @@ void ClampVelocityModule::Update(const ParticleSystemReadOnlyState& readOnly, co
         for (std::size_t i = from; i < to; ++i)
         {
             const Vector3f v = particles.velocity[i] + particles.animatedVelocity[i];
-            const float speed = Magnitude(v);
+            const float limit = magnitude.GetMode() == kMMCScalar
+                ? magnitude.GetScalar()
+                : Evaluate(magnitude, NormalizedAge(particles.agePercent[i]),
+                    GenerateRandom(particles.randomSeed[i] + kClampVelocitySeedOffset));
+            // Within the limit nothing changes: the velocity is kept exactly, without a square root.
+            const float speedSquared = SqrMagnitude(v);
+            if (limit >= 0.0f && speedSquared <= limit * limit)
+                continue;
+            const float speed = std::sqrt(speedSquared);
             const Vector3f direction = speed > Vector3f::epsilon ? v / speed : Vector3f(0, 0, 0);
-            const float limit = Evaluate(magnitude, NormalizedAge(particles.agePercent[i]),
-                GenerateRandom(particles.randomSeed[i] + kClampVelocitySeedOffset));
             particles.velocity[i] = direction * DampenOutsideLimit(speed, limit, d) - particles.animatedVelocity[i];
         }
         return;

@@ -39,6 +39,13 @@ template<class TimeOf>
 void TintColors(const MinMaxGradient& gradient, const ParticleSystemParticles& particles, ColorRGBA32* colors,
     std::size_t from, std::size_t to, std::uint32_t seedOffset, TimeOf timeOf)
 {
+    if (gradient.minMaxState == kMMGColor)
+    {
+        const ColorRGBA32 tint = gradient.maxColor;
+        for (std::size_t i = from; i < to; ++i)
+            colors[i] *= tint;
+        return;
+    }
     OptimizedGradient maxOptimized = {}, minOptimized = {};
     gradient.InitializeOptimized(maxOptimized, minOptimized);
     for (std::size_t i = from; i < to; ++i)

@@ -41,10 +41,20 @@ template<class TimeOf>
 void AddSpin(ParticleSystemParticles& particles, const SpinAxes& axes, float randomizeRotationDirection,
     std::size_t from, std::size_t to, std::uint32_t seedOffset, bool subtractOffset, TimeOf timeOf)
 {
+    // Constant curves need neither the blend draw nor the time.
+    bool allConstant = true;
+    for (int a = 0; a < axes.count; ++a)
+        allConstant = allConstant && axes.curves[a]->GetMode() == kMMCScalar;
     for (std::size_t i = from; i < to; ++i)
     {
         const std::uint32_t seed = particles.randomSeed[i];
         const float sign = RotationSign(seed, randomizeRotationDirection);
+        if (allConstant)
+        {
+            for (int a = 0; a < axes.count; ++a)
+                axes.speeds[a][i] += axes.curves[a]->GetScalar() * sign;
+            continue;
+        }
         const float r = GenerateRandom(subtractOffset ? seed - seedOffset : seed + seedOffset);
         const float t = timeOf(i);
         for (int a = 0; a < axes.count; ++a)

@@ -10,6 +10,11 @@ namespace
 const std::uint32_t kVelocitySeedOffset = 520366028u; // subtracted
 const std::uint32_t kForceSeedOffset = 306581307u;
 
+bool AllConstant(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z)
+{
+    return x.GetMode() == kMMCScalar && y.GetMode() == kMMCScalar && z.GetMode() == kMMCScalar;
+}
+
 Vector3f EvaluateAxes(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z, float t, const Vector3f& r)
 {
     return Vector3f(Evaluate(x, t, r.x), Evaluate(y, t, r.y), Evaluate(z, t, r.z));
@@ -57,6 +62,16 @@ void VelocityModule::Update(const ParticleSystemReadOnlyState& readOnly, const P
     Matrix4x4f matrix;
     const bool transform = GetTransformationMatrix(
         matrix, SimulatesInWorld(readOnly), inWorldSpace, state.localToWorld, state.worldToLocal);
+    if (AllConstant(x, y, z))
+    {
+        // The per-particle draws would be ignored: one value for all.
+        Vector3f v(x.GetScalar(), y.GetScalar(), z.GetScalar());
+        if (transform)
+            v = matrix.MultiplyVector3(v);
+        for (std::size_t i = from; i < to; ++i)
+            particles.animatedVelocity[i] += v;
+        return;
+    }
     for (std::size_t i = from; i < to; ++i)
     {
         const Vector3f r = GenerateRandom3(particles.randomSeed[i] - kVelocitySeedOffset);
@@ -103,6 +118,16 @@ void ForceModule::Update(const ParticleSystemReadOnlyState& readOnly, const Part
     Matrix4x4f matrix;
     const bool transform = GetTransformationMatrix(
         matrix, SimulatesInWorld(readOnly), inWorldSpace, state.localToWorld, state.worldToLocal);
+    if (AllConstant(x, y, z) && !randomizePerFrame)
+    {
+        Vector3f f(x.GetScalar(), y.GetScalar(), z.GetScalar());
+        if (transform)
+            f = matrix.MultiplyVector3(f);
+        const Vector3f push = f * dt;
+        for (std::size_t i = from; i < to; ++i)
+            particles.velocity[i] += push;
+        return;
+    }
     for (std::size_t i = from; i < to; ++i)
     {
         Vector3f r;
