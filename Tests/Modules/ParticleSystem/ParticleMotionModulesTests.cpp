@@ -1,8 +1,11 @@
 // Velocity, force, inherited velocity, wind, limit velocity and rotation: module by module on small
 // stores, and through the system's own steps where the stepping matters.
+#include "Modules/ParticleSystem/Modules/CollisionModule.h"
 #include "Modules/ParticleSystem/Modules/RotationModules.h"
 #include "Modules/ParticleSystem/Modules/VelocityModules.h"
 #include "Tests/Modules/ParticleSystem/ParticleSystemTestSupport.h"
+
+#include "Runtime/Objects/SceneGraph/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -297,4 +300,29 @@ TEST(RotationModule, StoresWithoutSpinArraysAreLeftAlone)
     EXPECT_FLOAT_EQ(3.0f, particles.rotationalSpeedX[0]);
     EXPECT_FLOAT_EQ(3.0f, particles.rotationalSpeedY[0]);
     EXPECT_FLOAT_EQ(3.0f, particles.rotationalSpeed[0]);
+}
+
+TEST_F(ParticleMotionTest, PlaneTransformsBecomeWorldPlanesThenLocalOnes)
+{
+    ParticleSystem& system = SystemWithOneParticle();
+    NodeOf(system).transform->SetPosition(Vector3f(0.0f, 1.0f, 0.0f));
+    TestSceneNode plane = m_Nodes->Make("plane");
+    plane.transform->SetPosition(Vector3f(0.0f, 2.0f, 0.0f));
+    // Upside down: the plane faces -y.
+    plane.transform->SetRotation(AxisAngleToQuaternion(Vector3f(1, 0, 0), 3.14159265f));
+    CollisionModule& collision = system.GetCollisionModule();
+    collision.planes[0] = plane.transform;
+    collision.planes[2].SetInstanceID(987654321); // resolves to nothing: skipped
+    ParticleSystemState& state = system.GetState();
+    ParticleSystem::Update(system, 0.02f, false, false, 0);
+    collision.Allocate(system.GetReadOnlyState(), state);
+    ASSERT_EQ(1u, state.collisionPlanes.size());
+    EXPECT_TRUE(CompareApproximately(Vector3f(0, -1, 0), state.collisionPlanes[0].normal, 1e-5f));
+    EXPECT_NEAR(2.0f, state.collisionPlanes[0].distance, 1e-5f);
+    // The system simulates in its local space, one unit below the plane.
+    collision.Cache(system.GetReadOnlyState(), state);
+    EXPECT_TRUE(CompareApproximately(Vector3f(0, -1, 0), state.collisionPlanes[0].normal, 1e-5f));
+    EXPECT_NEAR(1.0f, state.collisionPlanes[0].distance, 1e-5f);
+    CollisionModule::FreeCache(state);
+    EXPECT_TRUE(state.collisionPlanes.empty());
 }
