@@ -2,10 +2,15 @@
 // slots (BeginUpdateAll and EndUpdateAll), beside a plain loop that ages and moves the same arrays.
 // The systems emit nothing, and their particles outlive the run, so both sides do the same work per
 // particle; the slots add scheduling, sub-steps, gravity and bounds. Bound 2.
+// One step of a system of 10,000 particles with the velocity, force, limit-velocity, colour, size,
+// rotation and plane-collision modules on, beside the same step with them off. Bound 4.
+// 100,000 hits in the collision module's plane cache beside std::unordered_map look-ups of the same
+// keys. Bound 1.
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Modules/Physics/ActiveGameObject.h"
 
@@ -13,6 +18,7 @@
 #include "Benchmarks/BenchmarkRatio.h"
 
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -91,6 +97,135 @@ void BM_ParticleFrame_PlainLoop(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kSystemCount * kParticlesPerSystem);
 }
 
+const int kModuleParticles = 10000;
+const int kCacheKeys = 100000;
+
+// Two systems of 10,000 long-lived particles, one with the modules on (a plane far below), one plain.
+ParticleSystem& ModuleSystem(bool modulesOn)
+{
+    static ParticleSystem* s_Systems[2] = { nullptr, nullptr };
+    ParticleSystem*& system = s_Systems[modulesOn ? 1 : 0];
+    if (system != nullptr)
+        return *system;
+    Systems();
+    Velto::GameObject& gameObject = MakeActiveGameObject(Vector3f(0.0f, 0.0f, 0.0f));
+    system = static_cast<ParticleSystem*>(
+        Object::Produce(kClassIDParticleSystem, 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject.AddComponentInternal(system);
+    system->SetEmissionRate(0.0f);
+    system->SetMaxNumParticles(kModuleParticles);
+    if (modulesOn)
+    {
+        system->GetVelocityModule().SetEnabled(true);
+        system->GetForceModule().SetEnabled(true);
+        system->GetForceModule().x.SetScalar(0.0f);
+        system->GetForceModule().z.SetScalar(0.0f);
+        system->GetClampVelocityModule().SetEnabled(true);
+        system->GetClampVelocityModule().magnitude.SetScalar(100.0f);
+        system->GetColorModule().SetEnabled(true);
+        system->GetSizeModule().SetEnabled(true);
+        system->GetRotationModule().SetEnabled(true);
+        CollisionModule& collision = system->GetCollisionModule();
+        collision.SetEnabled(true);
+        Velto::GameObject& plane = MakeActiveGameObject(Vector3f(0.0f, -1.0e6f, 0.0f));
+        collision.planes[0] = plane.QueryComponentTransform();
+    }
+    system->Play();
+    std::vector<ParticleSystemParticle> records(kModuleParticles);
+    for (int p = 0; p < kModuleParticles; ++p)
+    {
+        ParticleSystemParticle& record = records[size_t(p)];
+        record = ParticleSystemParticle();
+        record.velocity = Vector3f(0.0f, 1.0f, float(p % 7));
+        record.size = 1.0f;
+        record.color = ColorRGBA32(255, 255, 255, 255);
+        record.startLifetime = record.lifetime = 1.0e9f;
+        record.randomSeed = std::uint32_t(p);
+    }
+    system->GetParticles().AddParticles(records.data(), kModuleParticles, Vector3f(0, 0, 0));
+    return *system;
+}
+
+void RunModuleStep(benchmark::State& state, bool modulesOn)
+{
+    ParticleSystem& system = ModuleSystem(modulesOn);
+    dynamic_array<ColorRGBA32> colors;
+    dynamic_array<float> sizes;
+    colors.resize_uninitialized(kModuleParticles);
+    sizes.resize_uninitialized(kModuleParticles);
+    for (auto _ : state)
+    {
+        ParticleSystem::Update(system, kFrame, false, false, 0);
+        ParticleSystem::UpdateModulesNonIncremental(
+            system, system.GetParticles(), colors.data(), sizes.data(), nullptr, 0, system.GetParticleCount());
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(colors[0]);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kModuleParticles);
+}
+
+void BM_ParticleModules_On(benchmark::State& state)
+{
+    RunModuleStep(state, true);
+}
+
+void BM_ParticleModules_Off(benchmark::State& state)
+{
+    RunModuleStep(state, false);
+}
+
+// Positions on a grid of cells, one key each, falling along -y.
+std::vector<Vector3f> CachePositions()
+{
+    std::vector<Vector3f> positions;
+    for (int i = 0; i < kCacheKeys; ++i)
+        positions.push_back(Vector3f(float(i % 317) + 0.5f, float(i / 317 % 5) * 4.0f + 0.5f, float(i / 1585) + 0.5f));
+    return positions;
+}
+
+void BM_PlaneCache_Hits(benchmark::State& state)
+{
+    const std::vector<Vector3f> positions = CachePositions();
+    PlaneColliderCache_dense_hashmap cache;
+    for (const Vector3f& p : positions)
+        cache.Replace(p, Vector3f(0, -1, 0), Plane(Vector3f(0, 1, 0), p.y), 1, 2, 1.0f);
+    for (auto _ : state)
+    {
+        int found = 0;
+        Plane plane;
+        int a = 0, b = 0;
+        for (const Vector3f& p : positions)
+            found += cache.Find(p, Vector3f(0, -1, 0), plane, a, b, 1.0f) ? 1 : 0;
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kCacheKeys);
+}
+
+// Reference: the same keys computed the same way, looked up in the standard hash map.
+void BM_PlaneCache_UnorderedMap(benchmark::State& state)
+{
+    const std::vector<Vector3f> positions = CachePositions();
+    std::unordered_map<std::uint64_t, PlaneData> map;
+    for (const Vector3f& p : positions)
+        map[PlaneColliderCache_dense_hashmap::ComputeHash(p, Vector3f(0, -1, 0), 1.0f)]
+            = PlaneData { Plane(Vector3f(0, 1, 0), p.y), 1, 2 };
+    for (auto _ : state)
+    {
+        int found = 0;
+        for (const Vector3f& p : positions)
+        {
+            auto it = map.find(PlaneColliderCache_dense_hashmap::ComputeHash(p, Vector3f(0, -1, 0), 1.0f));
+            found += it != map.end() ? it->second.id1 : 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kCacheKeys);
+}
+
+BENCHMARK(BM_ParticleModules_On)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleModules_Off)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlaneCache_Hits)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlaneCache_UnorderedMap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParticleFrame_Slots)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParticleFrame_PlainLoop)->Unit(benchmark::kMicrosecond);
 
@@ -102,6 +237,14 @@ void PrintParticleRatios(const RatioReporter& reporter)
     if (reporter.Ratio("BM_ParticleFrame_Slots", "BM_ParticleFrame_PlainLoop", ratio))
         printf("  %-15s %s  %.2f of bound %.1f%s\n", "particle frame", ratio.Text().c_str(), ratio.median / kBound,
             kBound, ReferenceDiffers("ages and moves only: no scheduling, gravity or bounds").c_str());
+    const double kModulesBound = 4.0;
+    if (reporter.Ratio("BM_ParticleModules_On", "BM_ParticleModules_Off", ratio))
+        printf("  %-15s %s  %.2f of bound %.1f%s\n", "modules step", ratio.Text().c_str(), ratio.median / kModulesBound,
+            kModulesBound, ReferenceDiffers("the same step with the modules off").c_str());
+    const double kCacheBound = 1.0;
+    if (reporter.Ratio("BM_PlaneCache_Hits", "BM_PlaneCache_UnorderedMap", ratio))
+        printf("  %-15s %s  %.2f of bound %.1f%s\n", "plane cache", ratio.Text().c_str(), ratio.median / kCacheBound,
+            kCacheBound, ReferenceDiffers("std::unordered_map look-ups of the same keys").c_str());
 }
 } // namespace
 

@@ -8,6 +8,8 @@
 
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Interfaces/BatchedRaycast.h"
+#include "Runtime/Core/Interfaces/IRaycast.h"
 
 #include <algorithm>
 
@@ -29,6 +31,66 @@ float Touch(const MinMaxCurve& curve)
     const Vector2f doubleIntegrated = curve.FindMinMaxDoubleIntegrated();
     sum += range.x + integrated.y + doubleIntegrated.x;
     return CurvesSupportProcedural(curve.editorCurves, curve.minMaxState) ? sum : -sum;
+}
+
+// Every ray ending below y = 0 hits the floor there, as the physics module answers a batch.
+class FloorRaycast : public IRaycast
+{
+public:
+    int BatchIntersect(const dynamic_array<BatchedRaycast, 4>& rays, dynamic_array<BatchedRaycastResult, 4>& results,
+        unsigned, bool, int maxShapes, QueryTriggerInteraction, bool) override
+    {
+        int written = 0;
+        for (const BatchedRaycast& ray : rays)
+        {
+            if (maxShapes < 1 || !(ray.from.y >= 0.0f && ray.to.y < 0.0f))
+                continue;
+            BatchedRaycastResult result;
+            result.index = ray.index;
+            result.point = Vector3f(ray.to.x, 0.0f, ray.to.z);
+            result.normal = Vector3f(0, 1, 0);
+            result.colliderInstanceID = 1;
+            result.bodyInstanceID = 1;
+            results.push_back(result);
+            ++written;
+        }
+        return written;
+    }
+    bool Raycast(const Ray&, float, int, QueryTriggerInteraction, RaycastHit&) override { return false; }
+    int RaycastAll(const Ray&, float, int, QueryTriggerInteraction, dynamic_array<RaycastHit, alignof(void*)>&) override
+    {
+        return 0;
+    }
+    Velto::GameObject* GetGameObjectForRaycastHit(const RaycastHit&) override { return nullptr; }
+};
+
+// Every module on, the world collision on the floor above, a few steps.
+void RunWithEveryModule(ParticleSystem& system)
+{
+    ParticleSystemModule* modules[] = { &system.GetShapeModule(), &system.GetSizeModule(), &system.GetRotationModule(),
+        &system.GetColorModule(), &system.GetUVModule(), &system.GetVelocityModule(),
+        &system.GetInheritVelocityModule(), &system.GetForceModule(), &system.GetExternalForcesModule(),
+        &system.GetClampVelocityModule(), &system.GetSizeBySpeedModule(), &system.GetRotationBySpeedModule(),
+        &system.GetColorBySpeedModule(), &system.GetCollisionModule(), &system.GetSubModule() };
+    for (ParticleSystemModule* module : modules)
+        module->SetEnabled(true);
+    FloorRaycast floor;
+    IRaycast* saved = GetRaycastInterface();
+    SetRaycastInterface(&floor);
+    ParticleSystemState& state = system.GetState();
+    state.playing = true;
+    state.stopEmitting = false;
+    for (int step = 0; step < 3; ++step)
+        ParticleSystem::Update(system, 0.05f, false, false, 1000);
+    dynamic_array<ColorRGBA32> colors;
+    dynamic_array<float> sizes, frames;
+    const std::size_t count = system.GetParticleCount();
+    colors.resize_uninitialized(count);
+    sizes.resize_uninitialized(count);
+    frames.resize_uninitialized(count);
+    ParticleSystem::UpdateModulesNonIncremental(
+        system, system.GetParticles(), colors.data(), sizes.data(), frames.data(), 0, count);
+    SetRaycastInterface(saved);
 }
 
 unsigned Touch(const MinMaxGradient& gradient)
@@ -74,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     state.playing = true;
     state.stopEmitting = false;
     ParticleSystem::Update(*system, 0.1f, false, true, 0);
+    RunWithEveryModule(*system);
 
     Object::EraseObjectFromMap(system->GetInstanceID());
     VELTO_DELETE(system, kMemBaseObject);

@@ -2412,7 +2412,15 @@ void WriteParticleSystemSeeds()
     ParticleSystem* stream = MakeSeedObject<ParticleSystem>("Stream");
     DemoParticleSystems::SetUpRisingStream(*stream);
     SaveParticleSystemSeeds("stream", *stream);
-    for (ParticleSystem* system : { defaults, demo, stream })
+    // The builder's module showcase, with every other module on too.
+    ParticleSystem* modules = MakeSeedObject<ParticleSystem>("Modules");
+    DemoParticleSystems::SetUpModulesBox(*modules);
+    modules->GetCollisionModule().type = kCollisionWorld;
+    modules->GetCollisionModule().quality = 1;
+    modules->GetUVModule().tilesY = 4;
+    modules->GetClampVelocityModule().magnitude.SetScalar(0.5f);
+    SaveParticleSystemSeeds("modules", *modules);
+    for (ParticleSystem* system : { defaults, demo, stream, modules })
     {
         Object::EraseObjectFromMap(system->GetInstanceID());
         VELTO_DELETE(system, kMemBaseObject);

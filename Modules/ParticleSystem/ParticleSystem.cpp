@@ -2,6 +2,7 @@
 
 #include "Modules/ParticleSystem/ParticleSystemRandom.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/ParticleSystemSubEmitters.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Player/TimeManager.h"
 
@@ -38,6 +40,7 @@ bool ReleaseParticles(ParticleSystemParticles* particles)
 ParticleSystem::ParticleSystem(MemLabelIdentifier label, ObjectCreationMode mode)
     : Super(label, mode)
     , m_Particles(nullptr)
+    , m_SubEmitterTables(nullptr)
     , m_FrameDelta(1.0f)
     , m_CachedCollisionQuality(0)
     , m_RayInterval(0)
@@ -46,11 +49,15 @@ ParticleSystem::ParticleSystem(MemLabelIdentifier label, ObjectCreationMode mode
     , m_ManagerIndex(-1)
 {
     m_Particles = VELTO_NEW(ParticleSystemParticles, kMemParticles)();
+    m_SubEmitterTables = VELTO_NEW(ParticleSystemSubEmitterTables, kMemParticles)();
+    m_State.subEmitters = m_SubEmitterTables;
 }
 
 ParticleSystem::~ParticleSystem()
 {
     RemoveFromManager();
+    m_SubEmitterTables->Clear();
+    VELTO_DELETE(m_SubEmitterTables, kMemParticles);
     if (ReleaseParticles(m_Particles))
         VELTO_DELETE(m_Particles, kMemParticles);
 }
@@ -60,7 +67,56 @@ void ParticleSystem::CheckConsistency()
     m_ReadOnlyState.CheckConsistency();
     m_InitialModule.CheckConsistency();
     m_EmissionModule.CheckConsistency();
+    m_ShapeModule.CheckConsistency();
+    m_UVModule.CheckConsistency();
+    m_ClampVelocityModule.CheckConsistency();
+    m_SizeBySpeedModule.CheckConsistency();
+    m_RotationBySpeedModule.CheckConsistency();
+    m_ColorBySpeedModule.CheckConsistency();
+    m_CollisionModule.CheckConsistency();
     m_State.supportsProcedural = DetermineSupportsProcedural(*this);
+}
+
+void ParticleSystem::AfterRead(int scalingModeBefore)
+{
+    m_State.supportsProcedural = DetermineSupportsProcedural(*this);
+    m_State.invalidateProcedural = true;
+    if (m_ReadOnlyState.scalingMode != scalingModeBefore)
+        m_State.transformNotificationPending = true;
+    // Old data kept inherited velocity as one float of the initial module.
+    if (m_InitialModule.inheritVelocity > 0.0f)
+    {
+        m_InheritVelocityModule.SetEnabled(true);
+        m_InheritVelocityModule.curve.SetMode(kMMCScalar);
+        m_InheritVelocityModule.curve.SetScalar(m_InitialModule.inheritVelocity);
+    }
+    m_InitialModule.inheritVelocity = 0.0f;
+}
+
+void ParticleSystem::SmartReset()
+{
+    Super::SmartReset();
+    // The system draws through a renderer beside it: one is added when missing.
+    if (GetGameObjectPtr() != nullptr && GetRenderer() == nullptr)
+        Velto::AddComponent(GetGameObject(), kClassIDParticleSystemRenderer);
+    m_ReadOnlyState = ParticleSystemReadOnlyState();
+    m_InitialModule = InitialModule();
+    m_ShapeModule = ShapeModule();
+    m_EmissionModule = EmissionModule();
+    m_SizeModule = SizeModule();
+    m_RotationModule = RotationModule();
+    m_ColorModule = ColorModule();
+    m_UVModule = UVModule();
+    m_VelocityModule = VelocityModule();
+    m_InheritVelocityModule = InheritVelocityModule();
+    m_ForceModule = ForceModule();
+    m_ExternalForcesModule = ExternalForcesModule();
+    m_ClampVelocityModule = ClampVelocityModule();
+    m_SizeBySpeedModule = SizeBySpeedModule();
+    m_RotationBySpeedModule = RotationBySpeedModule();
+    m_ColorBySpeedModule = ColorBySpeedModule();
+    m_CollisionModule = CollisionModule();
+    m_SubModule = SubModule();
 }
 
 void ParticleSystem::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -68,6 +124,7 @@ void ParticleSystem::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     m_InitialModule.AwakeFromLoad(m_ReadOnlyState);
     m_EmissionModule.AwakeFromLoad(m_ReadOnlyState);
+    m_ShapeModule.ResetSeed(m_ReadOnlyState);
     m_CollisionModule.ResetSeed(m_ReadOnlyState.randomSeed != 0 ? m_ReadOnlyState.randomSeed : GetGlobalRandomSeed());
     if (!IsActive() || mode == kDefaultAwakeFromLoad)
         return;
@@ -94,7 +151,6 @@ void ParticleSystem::Deactivate(Velto::DeactivateOperation)
 
 void ParticleSystem::Play(bool autoPrewarm)
 {
-    (void)autoPrewarm;
     if (!IsActive())
         return;
     if (m_State.isSubEmitter)
@@ -120,6 +176,14 @@ void ParticleSystem::Play(bool autoPrewarm)
         m_State.supportsProcedural = DetermineSupportsProcedural(*this);
         m_State.accumulatedDt = 0.0f;
         m_State.emissionState.Clear();
+        if (autoPrewarm && m_ReadOnlyState.prewarm && m_ReadOnlyState.looping)
+        {
+            // Prewarming leaves the system paused where a whole loop would have brought it.
+            AutoPrewarm();
+            m_State.stopEmitting = false;
+            m_State.playing = true;
+            m_State.firstUpdate = false;
+        }
     }
     if (m_State.culled && CheckSupportsProcedural(*this))
         Cull();
@@ -351,23 +415,15 @@ void ParticleSystem::RendererBecameVisible()
         elapsed = std::fmod(static_cast<float>(elapsed), m_ReadOnlyState.lengthInSec);
     Simulate(static_cast<float>(elapsed), false);
     // A run that ended while catching up lives out its particles; playing it again would restart it.
+    // Simulate leaves it paused: such a run is a stopped run that still plays out.
     if (m_State.stopEmitting)
+    {
+        m_State.playing = true;
+        m_State.stopped = true;
         AddToManager();
+    }
     else
         Play(true);
-}
-
-void ParticleSystem::Simulate(float t, bool restart)
-{
-    // Catching up runs the ordinary steps; their catch-up lengths bound the work of long spans.
-    if (restart)
-    {
-        Stop();
-        Clear(false, false);
-        Play(false);
-    }
-    m_State.playing = true;
-    Update(*this, t, false, false, 0);
 }
 
 void ParticleSystem::Update(ParticleSystem& system, float deltaTime, bool fixedTimeStep, bool procedural, int rayBudget)

@@ -19,11 +19,22 @@
 
 class BaseRenderer;
 class Camera;
+struct ParticleSystemSubEmitterTables;
+struct SubEmitterEmitCommand;
 class ParticleSystemRenderer;
 namespace Velto
 {
 class Transform;
 }
+
+// A scripted emission: the particle record, then three flags.
+struct ParticleSystemEmitParams
+{
+    ParticleSystemParticle particle;
+    bool keepPosition; // the shape module is not applied
+    bool keepSpeed; // the start speed does not scale the velocity
+    bool useShapeDirection; // passed negated to the shape module
+};
 
 // One emitter: it emits, simulates and owns its particles. Player-loop slots 20 and 21 step every
 // listed system; a system is listed while it plays, or while particles of a stopped run live on.
@@ -44,6 +55,8 @@ public:
     void Deactivate(Velto::DeactivateOperation operation) override;
     void MainThreadCleanup() override { }
     void CheckConsistency() override;
+    // Every module, the main settings and the renderer back to a fresh component's.
+    void SmartReset() override;
     DECLARE_OBJECT_SERIALIZE()
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -59,7 +72,21 @@ public:
     bool IsAlive() const { return !IsStopped() || GetParticleCount() != 0; }
     // Direct, job-free update: the three stages back to back.
     static void Update(ParticleSystem& system, float deltaTime, bool fixedTimeStep, bool procedural, int rayBudget);
+    // Advances by t and pauses; with restart, from a fresh (prewarmed) start.
     void Simulate(float t, bool restart);
+    void AutoPrewarm();
+    // Places the time and emission accumulator as if the system had run up to t; simTime receives
+    // the span that must really be simulated. False when nothing would be alive or floats run out.
+    bool ComputePrewarmStartParameters(float& simTime, float t);
+
+    // ---- emission from scripts ----
+    void Emit(int count);
+    // count copies of a scripted particle, placed by the shape module unless keepPosition is set.
+    void EmitParticlesExternal(const ParticleSystemEmitParams& params, int count);
+    void EmitParticleExternal(const ParticleSystemParticle& particle);
+    void SetParticlesExternal(const ParticleSystemParticle* particles, int count);
+    void GetParticlesExternal(ParticleSystemParticle* out, int count);
+    void AllocateAllStructuresOfArrays();
 
     // ---- accessors ----
     ParticleSystemParticles& GetParticles(int = 0) { return *m_Particles; }
@@ -145,6 +172,23 @@ public:
         bool procedural, int rayBudget);
     static void Update2(ParticleSystem& system, bool fixedTimeStep);
     static void AddStagingBuffer(ParticleSystem& system);
+
+    // ---- sub-emitters ----
+    // Builds this update's sub-emitter records; returns how many there are of all types.
+    static int SetupSubEmitters(ParticleSystem& system, ParticleSystemState& state);
+    // Estimate of the sub-emissions of one update, sizing its command buffer.
+    static std::uint32_t CalculateMaximumSubEmitterEmitCount(
+        ParticleSystem& system, ParticleSystemState& state, float deltaTime, bool fixedTimeStep);
+    // The longest lifetime through the sub-emitter chain; cycles are cut.
+    float CalculateSubEmitterMaximumLifeTime(float lifetime, int depth) const;
+    static void PlaybackSubEmitterCommandBuffer(ParticleSystem& system, ParticleSystemState& state, bool fixedTimeStep);
+    // One sub-emission into subSystem: mode 1 into its staging particles (at once, maybe from another
+    // system's step), mode 0 into its particles (playback).
+    static void Emit(ParticleSystem& subSystem, const SubEmitterEmitCommand& command, int mode);
+    // What the renderer draws of particles from .. to - 1: the stored colours and sizes tinted and
+    // scaled by the four render-time modules, and the sheet positions (frames may be null).
+    static void UpdateModulesNonIncremental(const ParticleSystem& system, const ParticleSystemParticles& particles,
+        ColorRGBA32* colors, float* sizes, float* frames, std::size_t from, std::size_t to);
     static void AllocateParticleArrays(ParticleSystem& system);
     unsigned LimitParticleCount(unsigned count) const;
 
@@ -177,6 +221,8 @@ public:
     int GetRayBudget() const { return m_RayBudget; }
 
 private:
+    // What a read changes in the runtime state, and old data's inherited velocity.
+    void AfterRead(int scalingModeBefore);
     void SetPlayOnAwakeDirectChildren(bool value);
     static void Update1Incremental(
         ParticleSystem& system, ParticleSystemParticles& particles, float subStep, bool procedural);
@@ -192,16 +238,26 @@ private:
         float dt, std::uint32_t rateCount, std::uint32_t count, float stepsLeft);
     static void StartParticlesProcedural(
         ParticleSystem& system, float toT, float dt, std::uint32_t rateCount, std::uint32_t count);
-    static void StartModules(ParticleSystem& system, ParticleSystemParticles& particles, std::size_t fromIndex,
-        float dt, float t, std::uint32_t rateCount, float stepsLeft);
-    static void StartVelocity(
-        ParticleSystem& system, ParticleSystemParticles& particles, std::size_t fromIndex, float t);
+    static void StartModules(ParticleSystem& system, const ParticleSystemEmissionState& emission,
+        const Vector3f& emitterVelocity, const Matrix4x4f& matrix, ParticleSystemParticles& particles,
+        std::size_t fromIndex, float dt, float t, std::uint32_t rateCount, float stepsLeft);
+    enum
+    {
+        kMaxSubEmitterChain = 64
+    };
+    static float SubEmitterMaximumLifeTime(
+        const ParticleSystem& system, float lifetime, int depth, const ParticleSystem** chain, int chainLength);
+    static void StartVelocity(ParticleSystem& system, ParticleSystemParticles& particles, std::size_t fromIndex,
+        const Vector3f& emitterVelocity, float t, bool applyStartSpeed);
+    static void UpdateModulesPostSimulationIncremental(
+        ParticleSystem& system, ParticleSystemParticles& particles, std::size_t fromIndex, float dt);
     std::size_t AddNewParticles(ParticleSystemParticles& particles, unsigned count) const;
 
     ParticleSystemParticles* m_Particles;
     ParticleSystemParticles m_ParticlesStaging;
     ParticleSystemReadOnlyState m_ReadOnlyState;
     ParticleSystemState m_State;
+    ParticleSystemSubEmitterTables* m_SubEmitterTables;
     InitialModule m_InitialModule;
     ShapeModule m_ShapeModule;
     EmissionModule m_EmissionModule;
@@ -235,6 +291,9 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(2);
+    const int scalingModeBefore = m_ReadOnlyState.scalingMode;
+    if (transfer.IsReading())
+        m_InitialModule.inheritVelocity = 0.0f;
     m_ReadOnlyState.Transfer(transfer);
     transfer.Transfer(m_InitialModule, "InitialModule");
     transfer.Transfer(m_ShapeModule, "ShapeModule");
@@ -254,5 +313,8 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_CollisionModule, "CollisionModule");
     transfer.Transfer(m_SubModule, "SubModule");
     if (transfer.IsReading())
+    {
         CheckConsistency();
+        AfterRead(scalingModeBefore);
+    }
 }

@@ -139,6 +139,10 @@ void ParticleSystem::UpdateProcedural(ParticleSystem& system, ParticleSystemPart
         const ParticleSystemEmitReplay replay = state.emitReplay[r];
         const std::size_t first = particles.array_size();
         system.m_InitialModule.GenerateProcedural(readOnly, state, particles, replay);
+        if (system.m_ShapeModule.GetEnabled())
+            system.m_ShapeModule.Start(readOnly, state, particles,
+                readOnly.moveWithTransform ? Matrix4x4f::identity : state.localToWorld, first, replay.emissionTime,
+                true);
         const Vector3f gravity = system.m_InitialModule.GetGravity(readOnly, state);
         const float normalizedT = replay.emissionTime / readOnly.lengthInSec;
         for (std::size_t i = first; i < particles.array_size(); ++i)
@@ -160,7 +164,12 @@ void ParticleSystem::UpdateProcedural(ParticleSystem& system, ParticleSystemPart
         }
         ++r;
     }
-    // The rotation, velocity and force modules' closed forms come with those modules.
+    if (system.m_RotationModule.GetEnabled())
+        system.m_RotationModule.UpdateProcedural(state, particles, system.m_InitialModule.randomizeRotationDirection);
+    if (system.m_VelocityModule.GetEnabled())
+        system.m_VelocityModule.UpdateProcedural(readOnly, state, particles);
+    if (system.m_ForceModule.GetEnabled())
+        system.m_ForceModule.UpdateProcedural(readOnly, state, particles);
 }
 
 void ParticleSystem::UpdateBounds(ParticleSystem& system, const ParticleSystemParticles& particles)
@@ -177,11 +186,26 @@ void ParticleSystem::UpdateBounds(ParticleSystem& system, const ParticleSystemPa
         const Vector2f speed = initial.startSpeed.FindMinMax();
         bounds.Encapsulate(Vector3f(0, 0, lifetime * speed.x));
         bounds.Encapsulate(Vector3f(0, 0, lifetime * speed.y));
+        if (system.m_ShapeModule.GetEnabled())
+            system.m_ShapeModule.CalculateProceduralBounds(
+                bounds, state.shapeScale, Vector2f(lifetime * speed.x, lifetime * speed.y));
         const Vector3f gravity = initial.GetGravity(system.m_ReadOnlyState, state) * (0.5f * lifetime * lifetime);
         for (int axis = 0; axis < 3; ++axis)
         {
             bounds.m_Max[axis] += std::max(gravity[axis], 0.0f);
             bounds.m_Min[axis] += std::min(gravity[axis], 0.0f);
+        }
+        for (int module = 0; module < 2; ++module)
+        {
+            MinMaxAABB box(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+            if (module == 0 && system.m_VelocityModule.GetEnabled())
+                system.m_VelocityModule.CalculateProceduralBounds(box, state.worldToLocal, lifetime);
+            else if (module == 1 && system.m_ForceModule.GetEnabled())
+                system.m_ForceModule.CalculateProceduralBounds(box, state.worldToLocal, lifetime);
+            else
+                continue;
+            bounds.m_Max += box.m_Max;
+            bounds.m_Min += box.m_Min;
         }
     }
     else if (particles.array_size() != 0)

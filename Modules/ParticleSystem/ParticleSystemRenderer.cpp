@@ -62,10 +62,15 @@ void WriteQuads(const ParticleSystem& system, const RendererCameraView& view, un
     const Vector3f right = view.cameraToWorld.MultiplyVector3(Vector3f(1, 0, 0));
     const Vector3f up = view.cameraToWorld.MultiplyVector3(Vector3f(0, 1, 0));
     static const Vector2f kCorners[4] = { Vector2f(-1, -1), Vector2f(1, -1), Vector2f(1, 1), Vector2f(-1, 1) };
+    dynamic_array<ColorRGBA32> colors(kMemParticles);
+    dynamic_array<float> sizes(kMemParticles);
+    colors.resize_uninitialized(count);
+    sizes.resize_uninitialized(count);
+    ParticleSystem::UpdateModulesNonIncremental(system, particles, colors.data(), sizes.data(), nullptr, 0, count);
     for (unsigned i = 0; i < count; ++i)
     {
         const Vector3f center = local ? localToWorld.MultiplyPoint3(particles.position[i]) : particles.position[i];
-        const float half = particles.size[i] * 0.5f;
+        const float half = sizes[i] * 0.5f;
         const float s = std::sin(particles.rotation[i]);
         const float c = std::cos(particles.rotation[i]);
         const Vector3f axisX = (right * c + up * s) * half;
@@ -74,7 +79,7 @@ void WriteQuads(const ParticleSystem& system, const RendererCameraView& view, un
         {
             ParticleQuadVertex& vertex = vertices[i * 4 + corner];
             vertex.position = center + axisX * kCorners[corner].x + axisY * kCorners[corner].y;
-            vertex.color = particles.color[i];
+            vertex.color = colors[i];
             vertex.uv = Vector2f(kCorners[corner].x * 0.5f + 0.5f, kCorners[corner].y * 0.5f + 0.5f);
         }
         const std::uint16_t base = static_cast<std::uint16_t>(i * 4);

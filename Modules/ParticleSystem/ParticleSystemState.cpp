@@ -1,5 +1,7 @@
 #include "Modules/ParticleSystem/ParticleSystemState.h"
 
+#include "Modules/ParticleSystem/ParticleSystemSubEmitters.h"
+
 #include <algorithm>
 
 ParticleSystemReadOnlyState::ParticleSystemReadOnlyState()
@@ -50,13 +52,26 @@ ParticleSystemState::ParticleSystemState()
     , minMaxAABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0))
     , maxSize(0.0f)
     , t(0.0f)
+    , windZones(kMemParticles)
+    , collisionPlanes(kMemParticles)
+    , nextParticleToTrace(0)
+    , subEmitters(nullptr)
 {
     ClearSubEmitterCommandBuffer();
+}
+
+void ParticleSystemState::ClearSubEmitterCommandBuffer()
+{
+    if (subEmitters != nullptr)
+        subEmitters->Clear();
 }
 
 void ParticleSystemState::Tick(const ParticleSystemReadOnlyState& readOnly, float dt)
 {
     t += dt;
+    if (subEmitters != nullptr)
+        for (SubEmitterEmitCommand& command : subEmitters->commands)
+            command.age += dt;
     if (!readOnly.looping)
         t = std::min(t, readOnly.lengthInSec);
     else if (t > readOnly.lengthInSec)

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Core/Math/Vector3.h"
 
 #include <cstdint>
@@ -53,6 +54,18 @@ struct ParticleSystemEmitReplay
     std::uint32_t rateCount;
 };
 
+struct ParticleSystemSubEmitterTables;
+
+// One wind zone of this update, in world space, its strength at the current time.
+struct ParticleSystemWindZone
+{
+    Vector3f position;
+    Vector3f direction;
+    int mode;
+    float radius;
+    float strength;
+};
+
 // Runtime state of one system; never serialized.
 struct ParticleSystemState
 {
@@ -81,14 +94,20 @@ struct ParticleSystemState
     float maxSize;
     float t;
     dynamic_array<ParticleSystemEmitReplay> emitReplay;
+    // Caches of one update, filled by the external-forces and collision modules.
+    dynamic_array<ParticleSystemWindZone> windZones;
+    dynamic_array<Plane> collisionPlanes;
+    int nextParticleToTrace;
+    // The owner's sub-emitter tables and commands of this update (never null on a component's state).
+    ParticleSystemSubEmitterTables* subEmitters;
     ParticleSystemEmissionState emissionState;
 
     ParticleSystemState();
 
     // Advances the time by dt, wrapping once past the duration when looping, else clamping to it.
     void Tick(const ParticleSystemReadOnlyState& readOnly, float dt);
-    // Sub-emitters come with their module; nothing is queued in this build.
-    void ClearSubEmitterCommandBuffer() { }
+    // Empties the sub-emitter tables and the command buffer.
+    void ClearSubEmitterCommandBuffer();
 };
 
 template<class TransferFunction>

@@ -3,6 +3,7 @@
 
 #include "Modules/ParticleSystem/ParticleSystemRandom.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/ParticleSystemSubEmitters.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Player/TimeManager.h"
@@ -20,13 +21,6 @@ std::size_t RoundDownTo64(std::size_t n)
     return n & ~static_cast<std::size_t>(63);
 }
 
-// Removes particle index by moving the last one into its slot.
-void KillParticle(ParticleSystemParticles& particles, std::size_t index, std::size_t& count)
-{
-    particles.element_assign(index, count - 1);
-    --count;
-}
-
 void AdvanceRotations(ParticleSystemParticles& particles, std::size_t i, float dt)
 {
     if (!particles.usesRotationalSpeed)
@@ -37,6 +31,12 @@ void AdvanceRotations(ParticleSystemParticles& particles, std::size_t i, float d
         particles.rotationY[i] += dt * particles.rotationalSpeedY[i];
     }
     particles.rotation[i] += dt * particles.rotationalSpeed[i];
+}
+
+void AdvanceRotationArray(float* rotation, const float* speed, std::size_t from, std::size_t to, float dt)
+{
+    for (std::size_t i = from; i < to; ++i)
+        rotation[i] += dt * speed[i];
 }
 } // namespace
 
@@ -69,6 +69,30 @@ void ParticleSystem::AddStagingBuffer(ParticleSystem& system)
     staging.array_resize(0);
 }
 
+void ParticleSystem::UpdateModulesNonIncremental(const ParticleSystem& system, const ParticleSystemParticles& particles,
+    ColorRGBA32* colors, float* sizes, float* frames, std::size_t from, std::size_t to)
+{
+    for (std::size_t i = from; i < to; ++i)
+    {
+        colors[i] = particles.color[i];
+        sizes[i] = particles.size[i];
+    }
+    if (system.m_ColorModule.GetEnabled())
+        system.m_ColorModule.Update(particles, colors, from, to);
+    if (system.m_ColorBySpeedModule.GetEnabled())
+        system.m_ColorBySpeedModule.Update(particles, colors, from, to);
+    if (system.m_SizeModule.GetEnabled())
+        system.m_SizeModule.Update(particles, sizes, from, to);
+    if (system.m_SizeBySpeedModule.GetEnabled())
+        system.m_SizeBySpeedModule.Update(particles, sizes, from, to);
+    if (frames == nullptr)
+        return;
+    if (system.m_UVModule.GetEnabled())
+        system.m_UVModule.Update(particles, frames, from, to);
+    else
+        std::fill(frames + from, frames + to, 0.0f);
+}
+
 void ParticleSystem::AllocateParticleArrays(ParticleSystem& system)
 {
     ParticleSystemRenderer* renderer = system.GetRenderer();
@@ -93,7 +117,7 @@ void ParticleSystem::AllocateParticleArrays(ParticleSystem& system)
     }
 }
 
-void ParticleSystem::Update0(ParticleSystem& system, float, bool)
+void ParticleSystem::Update0(ParticleSystem& system, float deltaTime, bool fixedTimeStep)
 {
     ParticleSystemState& state = system.m_State;
     state.oldPosition = state.localToWorld.GetPosition();
@@ -104,7 +128,32 @@ void ParticleSystem::Update0(ParticleSystem& system, float, bool)
         Matrix4x4f::Invert_General3D(state.localToWorld, state.worldToLocal);
     }
     AddStagingBuffer(system);
-    // Sub-emitters, external forces, collision caches and shape meshes come with their modules.
+    std::size_t subEmitterCount = 0;
+    if (system.m_SubModule.GetEnabled())
+    {
+        const int births = system.m_SubModule.GetSubEmitterTypeCount(kParticleSystemSubTypeBirth);
+        if (births > 0)
+        {
+            system.m_Particles->SetUsesEmitAccumulator(births);
+            system.m_ParticlesStaging.SetUsesEmitAccumulator(births);
+        }
+        subEmitterCount = static_cast<std::size_t>(SetupSubEmitters(system, state));
+    }
+    if (state.inJobUpdate)
+    {
+        std::size_t capacity = 0;
+        if (subEmitterCount != 0)
+            capacity = static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(subEmitterCount)
+                    * CalculateMaximumSubEmitterEmitCount(system, state, deltaTime, fixedTimeStep),
+                ParticleSystemSubEmitterTables::kMaxCommands));
+        state.subEmitters->commands.clear();
+        state.subEmitters->commands.reserve(capacity);
+        state.subEmitters->commandCapacity = capacity;
+    }
+    if (system.m_ExternalForcesModule.GetEnabled())
+        system.m_ExternalForcesModule.Allocate(system.m_ReadOnlyState, state);
+    if (system.m_CollisionModule.GetEnabled())
+        system.m_CollisionModule.Allocate(system.m_ReadOnlyState, state);
 }
 
 void ParticleSystem::Update1(ParticleSystem& system, ParticleSystemParticles& particles, float deltaTime,
@@ -125,6 +174,10 @@ void ParticleSystem::Update1(ParticleSystem& system, ParticleSystemParticles& pa
             ? Vector3f(0, 0, 0)
             : (state.localToWorld.GetPosition() - state.oldPosition) / deltaTime;
     AllocateParticleArrays(system);
+    if (system.m_ExternalForcesModule.GetEnabled())
+        system.m_ExternalForcesModule.Cache(readOnly, state);
+    if (system.m_CollisionModule.GetEnabled())
+        system.m_CollisionModule.Cache(readOnly, state);
 
     deltaTime *= std::max(readOnly.speed, 0.0f);
     float subStep;
@@ -205,6 +258,9 @@ void ParticleSystem::Update1Incremental(
         }
         state.accumulatedDt -= step;
         AddStagingBuffer(system);
+        // The wind reads the bounds between steps.
+        if (!procedural && state.accumulatedDt >= step && system.m_ExternalForcesModule.GetEnabled())
+            UpdateBounds(system, particles);
     }
 }
 
@@ -213,7 +269,17 @@ void ParticleSystem::UpdateModulesIncremental(
 {
     UpdateModulesPreSimulationIncremental(system, particles, fromIndex, particles.array_size(), dt);
     SimulateParticles(system, particles, fromIndex, dt);
-    // The sub-emitter and collision modules act here once they are built.
+    UpdateModulesPostSimulationIncremental(system, particles, fromIndex, dt);
+}
+
+void ParticleSystem::UpdateModulesPostSimulationIncremental(
+    ParticleSystem& system, ParticleSystemParticles& particles, std::size_t fromIndex, float dt)
+{
+    if (system.m_SubModule.GetEnabled())
+        system.m_SubModule.Update(
+            system.m_ReadOnlyState, system.m_State, particles, fromIndex, particles.array_size(), dt);
+    if (system.m_CollisionModule.GetEnabled())
+        system.m_CollisionModule.Update(system.m_ReadOnlyState, system.m_State, particles, fromIndex, dt);
 }
 
 void ParticleSystem::UpdateModulesPreSimulationIncremental(
@@ -223,13 +289,29 @@ void ParticleSystem::UpdateModulesPreSimulationIncremental(
         return;
     const bool clearRotationalSpeed
         = system.m_RotationModule.GetEnabled() || system.m_RotationBySpeedModule.GetEnabled();
-    system.m_InitialModule.Update(
-        system.m_ReadOnlyState, system.m_State, particles, fromIndex, toIndex, dt, clearRotationalSpeed);
-    // The velocity, force, limit and rotation modules follow here once they are built.
+    const ParticleSystemReadOnlyState& readOnly = system.m_ReadOnlyState;
+    const ParticleSystemState& state = system.m_State;
+    system.m_InitialModule.Update(readOnly, state, particles, fromIndex, toIndex, dt, clearRotationalSpeed);
+    const float randomizeRotationDirection = system.m_InitialModule.randomizeRotationDirection;
+    if (system.m_RotationModule.GetEnabled())
+        system.m_RotationModule.Update(readOnly, state, particles, randomizeRotationDirection, fromIndex, toIndex);
+    if (system.m_VelocityModule.GetEnabled())
+        system.m_VelocityModule.Update(readOnly, state, particles, fromIndex, toIndex);
+    if (system.m_InheritVelocityModule.GetEnabled())
+        system.m_InheritVelocityModule.Update(readOnly, state, particles, fromIndex, toIndex);
+    if (system.m_ForceModule.GetEnabled())
+        system.m_ForceModule.Update(readOnly, state, particles, fromIndex, toIndex, dt);
+    if (system.m_ExternalForcesModule.GetEnabled())
+        system.m_ExternalForcesModule.Update(readOnly, state, particles, fromIndex, toIndex, dt);
+    if (system.m_ClampVelocityModule.GetEnabled())
+        system.m_ClampVelocityModule.Update(readOnly, state, particles, fromIndex, toIndex, dt);
+    if (system.m_RotationBySpeedModule.GetEnabled())
+        system.m_RotationBySpeedModule.Update(
+            readOnly, state, particles, randomizeRotationDirection, fromIndex, toIndex);
 }
 
 void ParticleSystem::SimulateParticles(
-    ParticleSystem&, ParticleSystemParticles& particles, std::size_t fromIndex, float dt)
+    ParticleSystem& system, ParticleSystemParticles& particles, std::size_t fromIndex, float dt)
 {
     // Ageing, killing and moving in one pass over the arrays: a dead particle takes the last one into
     // its slot, which is aged and moved in its turn, so every survivor is aged and moved once, as in
@@ -247,16 +329,22 @@ void ParticleSystem::SimulateParticles(
         // Not "<= 100": an age that is not a number dies too.
         if (!(agePercent[i] <= 100.0f))
         {
-            KillParticle(particles, i, count);
+            KillParticle(system.m_ReadOnlyState, system.m_State, particles, i, count);
             continue;
         }
         position[i] += (velocity[i] + animatedVelocity[i]) * dt;
         ++i;
     }
     particles.array_resize(count);
-    if (particles.usesRotationalSpeed)
-        for (std::size_t i = fromIndex; i < count; ++i)
-            AdvanceRotations(particles, i, dt);
+    if (!particles.usesRotationalSpeed)
+        return;
+    // Array by array, so each loop is one stream of adds.
+    if (particles.uses3DRotation)
+    {
+        AdvanceRotationArray(particles.rotationX.data(), particles.rotationalSpeedX.data(), fromIndex, count, dt);
+        AdvanceRotationArray(particles.rotationY.data(), particles.rotationalSpeedY.data(), fromIndex, count, dt);
+    }
+    AdvanceRotationArray(particles.rotation.data(), particles.rotationalSpeed.data(), fromIndex, count, dt);
 }
 
 std::uint32_t ParticleSystem::EmitFromModules(
@@ -278,20 +366,22 @@ void ParticleSystem::StartParticles(ParticleSystem& system, ParticleSystemPartic
     if (count == 0)
         return;
     const std::size_t first = system.AddNewParticles(particles, count);
-    StartModules(system, particles, first, dt, toT, rateCount, stepsLeft);
+    const ParticleSystemState& state = system.m_State;
+    const Matrix4x4f matrix = system.m_ReadOnlyState.moveWithTransform ? Matrix4x4f::identity : state.localToWorld;
+    StartModules(
+        system, state.emissionState, state.emitterVelocity, matrix, particles, first, dt, toT, rateCount, stepsLeft);
 }
 
-void ParticleSystem::StartModules(ParticleSystem& system, ParticleSystemParticles& particles, std::size_t fromIndex,
-    float dt, float t, std::uint32_t rateCount, float stepsLeft)
+void ParticleSystem::StartModules(ParticleSystem& system, const ParticleSystemEmissionState& emission,
+    const Vector3f& emitterVelocity, const Matrix4x4f& matrix, ParticleSystemParticles& particles,
+    std::size_t fromIndex, float dt, float t, std::uint32_t rateCount, float stepsLeft)
 {
     ParticleSystemState& state = system.m_State;
-    const Matrix4x4f matrix = system.m_ReadOnlyState.moveWithTransform ? Matrix4x4f::identity : state.localToWorld;
     system.m_InitialModule.Start(system.m_ReadOnlyState, state, particles, matrix, fromIndex, t);
-    // An enabled shape module leaves particles at the emitter until it is built.
-    StartVelocity(system, particles, fromIndex, t);
+    if (system.m_ShapeModule.GetEnabled())
+        system.m_ShapeModule.Start(system.m_ReadOnlyState, state, particles, matrix, fromIndex, t, true);
+    StartVelocity(system, particles, fromIndex, emitterVelocity, t, true);
 
-    const Vector3f emitterVelocity = state.emitterVelocity;
-    const ParticleSystemEmissionState& emission = state.emissionState;
     std::size_t count = particles.array_size();
     for (std::size_t i = fromIndex; i < count;)
     {
@@ -306,18 +396,20 @@ void ParticleSystem::StartModules(ParticleSystem& system, ParticleSystemParticle
         particles.agePercent[i] += h * 100.0f * particles.invStartLifetime[i];
         if (!(particles.agePercent[i] <= 100.0f))
         {
-            KillParticle(particles, i, count);
+            KillParticle(system.m_ReadOnlyState, state, particles, i, count);
             continue;
         }
         particles.position[i] += (particles.velocity[i] + particles.animatedVelocity[i]) * h;
         AdvanceRotations(particles, i, h);
+        if (system.m_SubModule.GetEnabled())
+            system.m_SubModule.Update(system.m_ReadOnlyState, state, particles, i, i + 1, h);
         ++i;
     }
     particles.array_resize(count);
 }
 
-void ParticleSystem::StartVelocity(
-    ParticleSystem& system, ParticleSystemParticles& particles, std::size_t fromIndex, float t)
+void ParticleSystem::StartVelocity(ParticleSystem& system, ParticleSystemParticles& particles, std::size_t fromIndex,
+    const Vector3f& emitterVelocity, float t, bool applyStartSpeed)
 {
     const float normalizedT = t / system.m_ReadOnlyState.lengthInSec;
     const InheritVelocityModule& inherit = system.m_InheritVelocityModule;
@@ -326,18 +418,23 @@ void ParticleSystem::StartVelocity(
         && (inherit.curve.GetMode() == kMMCScalar || inherit.curve.GetMode() == kMMCTwoConstants);
     for (std::size_t i = fromIndex; i < particles.array_size(); ++i)
     {
-        particles.velocity[i] *= Evaluate(system.m_InitialModule.startSpeed, normalizedT,
-            GenerateRandom(particles.randomSeed[i] - kParticleStartSpeedSeedOffset));
+        if (applyStartSpeed)
+            particles.velocity[i] *= Evaluate(system.m_InitialModule.startSpeed, normalizedT,
+                GenerateRandom(particles.randomSeed[i] - kParticleStartSpeedSeedOffset));
         if (inheriting)
-            particles.velocity[i] += system.m_State.emitterVelocity
+            particles.velocity[i] += emitterVelocity
                 * Evaluate(inherit.curve, normalizedT,
                     GenerateRandom(particles.randomSeed[i] + kParticleInheritVelocitySeedOffset));
     }
 }
 
-void ParticleSystem::Update2(ParticleSystem& system, bool)
+void ParticleSystem::Update2(ParticleSystem& system, bool fixedTimeStep)
 {
+    if (!system.m_State.subEmitters->commands.empty())
+        PlaybackSubEmitterCommandBuffer(system, system.m_State, fixedTimeStep);
     system.m_State.ClearSubEmitterCommandBuffer();
+    ExternalForcesModule::FreeCache(system.m_State);
+    CollisionModule::FreeCache(system.m_State);
     AddStagingBuffer(system);
     if (ParticleSystemRenderer* renderer = system.GetRenderer())
         renderer->Update(system.CalculateWorldBounds());

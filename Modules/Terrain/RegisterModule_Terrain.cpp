@@ -3,6 +3,7 @@
 #include "Modules/Terrain/Terrain.h"
 #include "Modules/Terrain/TerrainData.h"
 #include "Modules/Terrain/TerrainManager.h"
+#include "Modules/Terrain/WindZone.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace
@@ -12,6 +13,7 @@ void RegisterTerrainClasses(ClassRegistrationContext*)
 {
     RegisterClass_TerrainData();
     RegisterClass_Terrain();
+    RegisterClass_WindZone();
 }
 
 // Internal calls: ExportTerrainsBindings and ExportTerrainDataBindings.
@@ -21,11 +23,13 @@ void RegisterTerrainInternalCalls() { }
 void InitializeTerrainModule()
 {
     InstallTerrainManager();
+    InstallParticleWindZones();
 }
 
 // Clean-up: frees it and clears the pointer.
 void CleanupTerrainModule()
 {
+    UninstallParticleWindZones();
     UninstallTerrainManager();
 }
 } // namespace

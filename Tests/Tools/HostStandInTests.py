@@ -771,6 +771,29 @@ class Particles(unittest.TestCase):
             self.assertTrue(198 <= middle[0] <= 242 and abs(middle[2] - 40) <= 2, "the middle holds %s" % (middle,))
 
 
+    def test_the_particle_modules_place_a_green_bar_along_the_box_shape(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder, "--particles", "--particle-modules")
+            storage = os.path.join(folder, "storage")
+            exit_code, output = play(app, storage, "--wait", "1", "--screenshot", "--quit")
+            self.assertEqual(0, exit_code, output)
+            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
+            height, width = len(rows), len(rows[0])
+            # 200 white particles of size 1 rest on the box shape from (-3, 0, 5) to (1, 0, 5); colour
+            # over lifetime tints them green. Sampled away from the GUI texture in the middle.
+            focal = (height / 2) / math.tan(math.radians(30))
+            quad = int(focal * 1.0 / 5.0)
+            row = height // 2
+            for x in (-2.6, -2.0, -1.4, -0.8):
+                column = int(width / 2 + focal * x / 5.0)
+                for channel, expected in zip(rows[row][column], (0, 255, 0)):
+                    self.assertAlmostEqual(expected, channel, delta=2,
+                                           msg="at x %.1f the bar shows %s" % (x, rows[row][column]))
+                for other in (row - quad, row + quad):
+                    for channel, expected in zip(rows[other][column], (51, 102, 204)):
+                        self.assertAlmostEqual(expected, channel, delta=2,
+                                               msg="a quad from the bar %s" % (rows[other][column],))
+
     def test_the_showcase_shows_a_stream_of_particles_rising_beside_its_shapes(self):
         with tempfile.TemporaryDirectory() as folder:
             app = make_game(folder, "--showcase")

@@ -15,6 +15,8 @@ void SetUpRestingRedParticle(ParticleSystem& system)
     emission.burstCount = 1;
     emission.burstTime[0] = 0.0f;
     emission.burstParticleCount[0] = emission.burstParticleMaxCount[0] = 1;
+    // Born at the emitter itself, not on the default cone's base.
+    system.GetShapeModule().SetEnabled(false);
 }
 
 void SetUpRisingStream(ParticleSystem& system)
@@ -25,5 +27,22 @@ void SetUpRisingStream(ParticleSystem& system)
     system.SetStartLifeTime(2.5f);
     system.SetEmissionRate(15.0f);
     system.GetEmissionModule().GetEmissionData().burstCount = 0;
+    system.GetShapeModule().SetEnabled(false);
+}
+void SetUpModulesBox(ParticleSystem& system)
+{
+    SetUpRestingRedParticle(system);
+    system.SetStartColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    ParticleSystemEmissionData& emission = system.GetEmissionModule().GetEmissionData();
+    emission.burstParticleCount[0] = emission.burstParticleMaxCount[0] = 200;
+    ShapeModule& shape = system.GetShapeModule();
+    shape.SetEnabled(true);
+    shape.type = kShapeBox;
+    shape.boxX = 4.0f;
+    shape.boxY = shape.boxZ = 0.0f;
+    ColorModule& color = system.GetColorModule();
+    color.SetEnabled(true);
+    color.gradient.minMaxState = kMMGColor;
+    color.gradient.maxColor = ColorRGBA32(0, 255, 0, 255);
 }
 } // namespace DemoParticleSystems

@@ -7,9 +7,12 @@ class ParticleSystem;
 namespace DemoParticleSystems
 {
 // One red particle that rests where it is born for 100 s: start colour (1, 0, 0), speed 0, size 1,
-// lifetime 100 s, no rate and one burst of one particle at 0 s.
+// lifetime 100 s, no rate and one burst of one particle at 0 s; no shape: born at the emitter.
 void SetUpRestingRedParticle(ParticleSystem& system);
 // A looping stream of warm yellow particles of size 0.5, fifteen a second, rising along the
-// emitter's z axis at 1.2 m/s for 2.5 s.
+// emitter's z axis at 1.2 m/s for 2.5 s, from the emitter itself (no shape).
 void SetUpRisingStream(ParticleSystem& system);
+// The resting particle's settings with the modules on: start colour white, one burst of 200 at
+// 0 s, a box shape (4, 0, 0) and colour over lifetime constant (0, 1, 0).
+void SetUpModulesBox(ParticleSystem& system);
 } // namespace DemoParticleSystems

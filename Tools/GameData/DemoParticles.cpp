@@ -68,7 +68,9 @@ void AddParticleObject(SerializedFileWriter& scene, long long id, const char* na
 }
 } // namespace
 
-void AddRestingRedParticle(SerializedFileWriter& scene)
+namespace
+{
+void AddVertexColourParticle(SerializedFileWriter& scene, void (*setUp)(ParticleSystem&))
 {
     // Drawn in its vertex colour, so the particle shows its start colour exactly.
     StoredMaterial material;
@@ -76,8 +78,19 @@ void AddRestingRedParticle(SerializedFileWriter& scene)
     material.m_Shader
         = StoredReference(scene.FindOrAddExternal(kDefaultResourcesRequestPath), kVertexColorShaderFileID);
     scene.AddObject(kRedParticleMaterial, kClassIDMaterial, material, "Material");
-    AddParticleObject(scene, kRedParticleObject, "Particles", kRedParticlePosition, kNoRotation,
-        &DemoParticleSystems::SetUpRestingRedParticle, kRedParticleMaterial);
+    AddParticleObject(
+        scene, kRedParticleObject, "Particles", kRedParticlePosition, kNoRotation, setUp, kRedParticleMaterial);
+}
+} // namespace
+
+void AddRestingRedParticle(SerializedFileWriter& scene)
+{
+    AddVertexColourParticle(scene, &DemoParticleSystems::SetUpRestingRedParticle);
+}
+
+void AddParticleModulesBox(SerializedFileWriter& scene)
+{
+    AddVertexColourParticle(scene, &DemoParticleSystems::SetUpModulesBox);
 }
 
 void AddShowcaseStream(SerializedFileWriter& scene)

@@ -9,5 +9,7 @@ class SerializedFileWriter;
 // texture.
 void AddRestingRedParticle(SerializedFileWriter& scene);
 void AddShowcaseStream(SerializedFileWriter& scene);
+// The same game object and material as the resting red particle, its system showing its modules.
+void AddParticleModulesBox(SerializedFileWriter& scene);
 
 const float kRedParticlePosition[3] = { -1.0f, 0.0f, 5.0f };

@@ -497,7 +497,9 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
         AddShowcaseRenderSettings(scene);
     if (options.writeShowcase)
         AddShowcaseStream(scene);
-    if (options.writeParticles)
+    if (options.writeParticles && options.writeParticleModules)
+        AddParticleModulesBox(scene);
+    else if (options.writeParticles)
         AddRestingRedParticle(scene);
     if (options.writeNavMesh)
     {

@@ -62,6 +62,9 @@ struct GameDataOptions
     // A particle system before the demo camera, left of its GUI texture: one red particle of size 1
     // resting at DemoParticles.h's kRedParticlePosition, drawn in its vertex colour.
     bool writeParticles = false;
+    // With writeParticles: the system instead shows its modules, a white burst of 200 on a box
+    // shape along x, tinted green over its lifetime (DemoParticleSystems::SetUpModulesBox).
+    bool writeParticleModules = false;
     bool animatePhysics = false;
     int animationCullingType = 0;
     std::vector<ScriptFieldValue> scriptFields;

@@ -4,6 +4,7 @@
 //       [--script-class <class>] [--field <name>[:<type>]=<value>]... [--no-global-managers]
 //       [--no-managed] [--no-splash] [--no-camera] [--game-objects <count>] [--navmesh]
 //       [--animation] [--animate-physics] [--animation-culling <type>] [--showcase] [--particles]
+//       [--particle-modules]
 //
 // --script-class names the script the scene's game object "Canvas" carries (DemoBehaviour unless
 // given); it must be a class of the --scripts assembly. Each --field gives a value to one of its
@@ -18,8 +19,10 @@
 // --animation). --showcase (implies --animation) makes the demo a lit, shadowed, moving scene under
 // the default skybox with fog, a stream of particles rising beside its shapes. --particles puts
 // a particle system before the demo camera, left of its GUI texture: one red particle of size 1
-// resting there for 100 s. --help prints the usage. A command line it refuses ends it with status 2 before
-// anything is written.
+// resting there for 100 s; with --particle-modules the system there shows its modules instead: a
+// white burst of 200 on a box shape 4 m along x, at rest, green through a colour over lifetime.
+// --help prints the usage. A command line it refuses ends it with status 2 before anything is
+// written.
 #include "Tools/GameData/AssemblyFileCheck.h"
 #include "Tools/GameData/GameDataArguments.h"
 #include "Tools/GameData/GameDataBuilder.h"

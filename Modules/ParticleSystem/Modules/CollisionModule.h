@@ -2,10 +2,16 @@
 
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Modules/ParticleSystem/PlaneColliderCache.h"
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/Mono/SerializationFieldFunctions.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 
+#include <cstddef>
+
+class ParticleSystemParticles;
+struct ParticleSystemReadOnlyState;
+struct ParticleSystemState;
 namespace Velto
 {
 class Transform;
@@ -17,8 +23,9 @@ enum ParticleSystemCollisionType
     kCollisionWorld = 1
 };
 
-// Collisions with planes or the physics world. Its tracing comes with the modules' issue; the
-// scheduler already reads its type, quality and messages flag for the ray budgets.
+// Collisions with up to six planes or with the physics world (swept spheres through the 3D or 2D
+// physics module's batch query). Lower qualities reuse planes from a cache and trace only a rotating
+// window of particles each step, as many as the ray budget allows.
 class CollisionModule : public ParticleSystemModule
 {
 public:
@@ -61,9 +68,32 @@ public:
         transfer.Transfer(collidesWithDynamic, "collidesWithDynamic");
         transfer.Transfer(interiorCollisions, "interiorCollisions");
         transfer.Align();
+        if (transfer.IsVersionSmallerOrEqual(1))
+        {
+            // Old data kept the three responses as plain floats after the fields above.
+            float oldDampen = dampen.GetScalar(), oldBounce = bounce.GetScalar();
+            float oldEnergyLoss = energyLossOnCollision.GetScalar();
+            transfer.Transfer(oldDampen, "dampen");
+            transfer.Transfer(oldBounce, "bounce");
+            transfer.Transfer(oldEnergyLoss, "energyLossOnCollision");
+            dampen.SetScalar(oldDampen);
+            bounce.SetScalar(oldBounce);
+            energyLossOnCollision.SetScalar(oldEnergyLoss);
+        }
     }
 
     void ResetSeed(std::uint32_t seed) { random.SetSeed(seed); }
+    void CheckConsistency();
+    // Planes mode: the resolving plane transforms as world planes in the state.
+    void Allocate(const ParticleSystemReadOnlyState& readOnly, ParticleSystemState& state) const;
+    // Planes mode in local simulation: the planes carried into local space.
+    void Cache(const ParticleSystemReadOnlyState& readOnly, ParticleSystemState& state) const;
+    static void FreeCache(ParticleSystemState& state);
+    // Collides particles from .. count - 1 over a step of dt; may kill particles.
+    void Update(const ParticleSystemReadOnlyState& readOnly, ParticleSystemState& state,
+        ParticleSystemParticles& particles, std::size_t from, float dt);
+    static Vector3f ReflectVector(const Vector3f& v, const Vector3f& n) { return v - n * (2.0f * Dot(v, n)); }
+    const PlaneColliderCache_dense_hashmap& GetPlaneCache() const { return m_PlaneCache; }
 
     int type = kCollisionPlanes;
     int collisionMode = 0;
@@ -81,4 +111,7 @@ public:
     bool collidesWithDynamic = true;
     bool interiorCollisions = true;
     Rand random;
+
+private:
+    PlaneColliderCache_dense_hashmap m_PlaneCache;
 };

@@ -5,8 +5,13 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/Core/Math/Vector2.h"
 
-// The four render-time tints and scales. Their effect comes with the modules' issue; the render
-// attributes are the particles' own colour and size meanwhile.
+#include <cstddef>
+
+class ParticleSystemParticles;
+struct ParticleSystemParticle;
+
+// The four render-time tints and scales. They never change the stored particles: the renderer
+// copies each particle's colour and size and these modules multiply the copies.
 class ColorModule : public ParticleSystemModule
 {
 public:
@@ -22,6 +27,9 @@ public:
         ParticleSystemModule::Transfer(transfer);
         transfer.Transfer(gradient, "gradient");
     }
+
+    void Update(const ParticleSystemParticles& particles, ColorRGBA32* colors, std::size_t from, std::size_t to) const;
+    void UpdateSingle(const ParticleSystemParticle& particle, ColorRGBA32& color) const;
 
     MinMaxGradient gradient;
 };
@@ -43,6 +51,11 @@ public:
         transfer.Transfer(range, "range");
     }
 
+    // range.x stays below range.y, so the speed mapping never divides by zero.
+    void CheckConsistency();
+    void Update(const ParticleSystemParticles& particles, ColorRGBA32* colors, std::size_t from, std::size_t to) const;
+    void UpdateSingle(const ParticleSystemParticle& particle, ColorRGBA32& color) const;
+
     MinMaxGradient gradient;
     Vector2f range = Vector2f(0.0f, 1.0f);
 };
@@ -63,6 +76,9 @@ public:
         transfer.Transfer(curve, "curve");
     }
 
+    void Update(const ParticleSystemParticles& particles, float* sizes, std::size_t from, std::size_t to) const;
+    void UpdateSingle(const ParticleSystemParticle& particle, float& size) const;
+
     MinMaxCurve curve;
 };
 
@@ -82,6 +98,10 @@ public:
         transfer.Transfer(curve, "curve");
         transfer.Transfer(range, "range");
     }
+
+    void CheckConsistency();
+    void Update(const ParticleSystemParticles& particles, float* sizes, std::size_t from, std::size_t to) const;
+    void UpdateSingle(const ParticleSystemParticle& particle, float& size) const;
 
     MinMaxCurve curve;
     Vector2f range = Vector2f(0.0f, 1.0f);

@@ -11,7 +11,6 @@ namespace
 {
 bool s_WarnedStrippedPhysics = false;
 
-const std::uint32_t kRotationSignSeedOffset = 13913692u;
 const float kMinimumStartLifetime = 0.00001f;
 
 // The draws of one new particle, in the order the generator gives them.
@@ -33,11 +32,6 @@ StartDraws DrawStartValues(Rand& rand)
     return draws;
 }
 } // namespace
-
-float RotationSign(std::uint32_t randomSeed, float randomizeRotationDirection)
-{
-    return GenerateRandom(randomSeed - kRotationSignSeedOffset) > randomizeRotationDirection ? 1.0f : -1.0f;
-}
 
 InitialModule::InitialModule()
     : ParticleSystemModule(true)

@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/MinMaxGradient.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Modules/ParticleSystem/ParticleSystemRandom.h"
 #include "Modules/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/Core/Math/Random.h"
 
@@ -57,7 +58,12 @@ private:
 };
 
 // +1 or -1 for a particle's start rotations and spin, from its seed.
-float RotationSign(std::uint32_t randomSeed, float randomizeRotationDirection);
+// Inline: the rotation modules ask it for every particle, every step.
+inline float RotationSign(std::uint32_t randomSeed, float randomizeRotationDirection)
+{
+    const std::uint32_t kRotationSignSeedOffset = 13913692u;
+    return GenerateRandom(randomSeed - kRotationSignSeedOffset) > randomizeRotationDirection ? 1.0f : -1.0f;
+}
 
 template<class TransferFunction>
 void InitialModule::Transfer(TransferFunction& transfer)

@@ -4,6 +4,12 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/Core/Math/Vector2.h"
 
+#include <cstddef>
+
+class ParticleSystemParticles;
+struct ParticleSystemReadOnlyState;
+struct ParticleSystemState;
+
 // Angular velocity over lifetime; "curve" is the z axis.
 class RotationModule : public ParticleSystemModule
 {
@@ -24,6 +30,13 @@ public:
         transfer.Transfer(separateAxes, "separateAxes");
         transfer.Align();
     }
+
+    // Sets the spin of this step; the update integrates it.
+    void Update(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
+        ParticleSystemParticles& particles, float randomizeRotationDirection, std::size_t from, std::size_t to) const;
+    // Adds the integrated spin of the particle's whole age to its rotation.
+    void UpdateProcedural(
+        const ParticleSystemState& state, ParticleSystemParticles& particles, float randomizeRotationDirection) const;
 
     MinMaxCurve x, y, curve;
     bool separateAxes = false;
@@ -50,6 +63,11 @@ public:
         transfer.Align();
         transfer.Transfer(range, "range");
     }
+
+    // The upper end is raised: range.y stays above range.x.
+    void CheckConsistency();
+    void Update(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
+        ParticleSystemParticles& particles, float randomizeRotationDirection, std::size_t from, std::size_t to) const;
 
     MinMaxCurve x, y, curve;
     bool separateAxes = false;

@@ -1,21 +1,43 @@
 #pragma once
 
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Random.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 
+#include <cstddef>
+
+class Matrix4x4f;
+class ParticleSystemParticles;
+struct ParticleSystemReadOnlyState;
+struct ParticleSystemState;
 class Mesh;
 class MeshRenderer;
 class SkinnedMeshRenderer;
 
 enum ParticleSystemShapeType
 {
+    kShapeSphere = 0,
+    kShapeSphereShell = 1,
+    kShapeHemiSphere = 2,
+    kShapeHemiSphereShell = 3,
     kShapeCone = 4,
+    kShapeBox = 5,
+    kShapeMesh = 6,
+    kShapeConeShell = 7,
+    kShapeConeVolume = 8,
+    kShapeConeVolumeShell = 9,
+    kShapeCircle = 10,
+    kShapeCircleEdge = 11,
+    kShapeSingleSidedEdge = 12,
     kShapeMeshRenderer = 13,
-    kShapeSkinnedMeshRenderer = 14
+    kShapeSkinnedMeshRenderer = 14,
+    kShapeMax = 14
 };
 
-// Where on the emitter's shape particles start. Its placement comes with the modules' issue; enabled,
-// it leaves particles at the emitter.
+// Where on the emitter's shape particles start and which way they leave: one of the volumes,
+// surfaces and outlines, or a mesh. Particles of a mesh shape without a usable mesh keep the
+// initial module's values.
 class ShapeModule : public ParticleSystemModule
 {
 public:
@@ -52,6 +74,16 @@ public:
             randomDirection = true;
     }
 
+    void CheckConsistency();
+    void ResetSeed(const ParticleSystemReadOnlyState& readOnly);
+    Rand& GetRandom() { return m_Random; }
+    // Places particles fromIndex .. count - 1, just started by the initial module.
+    void Start(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
+        ParticleSystemParticles& particles, const Matrix4x4f& emitterMatrix, std::size_t fromIndex, float time,
+        bool setAxis);
+    // Replaces bounds by the shape's reach for particles travelling distances.x to distances.y.
+    void CalculateProceduralBounds(MinMaxAABB& bounds, const Vector3f& emitterScale, const Vector2f& distances) const;
+
     int type = kShapeCone;
     float radius = 1.0f;
     float angle = 25.0f;
@@ -69,4 +101,7 @@ public:
     bool useMeshMaterialIndex = false;
     bool useMeshColors = true;
     bool randomDirection = false;
+
+private:
+    Rand m_Random;
 };

@@ -3,8 +3,12 @@
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
 
-// Texture-sheet animation. Its frames come with the modules' issue; the tile counts already reach
-// the component's accessor.
+#include <cstddef>
+
+class ParticleSystemParticles;
+
+// Texture-sheet animation: one float per particle, its position along the sheet (0 to 1), which the
+// renderer turns into a tile.
 class UVModule : public ParticleSystemModule
 {
 public:
@@ -27,6 +31,10 @@ public:
         transfer.Transfer(randomRow, "randomRow");
         transfer.Align();
     }
+
+    // Whole cycles of at least 1, a row inside the sheet, frame values in [0, 1].
+    void CheckConsistency();
+    void Update(const ParticleSystemParticles& particles, float* frames, std::size_t from, std::size_t to) const;
 
     MinMaxCurve frameOverTime;
     int tilesX = 1;

@@ -1,0 +1,71 @@
+// The limit-velocity module: the excess over a speed limit removed at a rate that does not depend
+// on the step length.
+#include "Modules/ParticleSystem/Modules/ParticleModuleMath.h"
+#include "Modules/ParticleSystem/Modules/VelocityModules.h"
+#include "Modules/ParticleSystem/ParticleSystemParticles.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const std::uint32_t kClampVelocitySeedOffset = 322376503u;
+}
+
+void ClampVelocityModule::CheckConsistency()
+{
+    // NaN takes the no-dampening end rather than poisoning every step.
+    dampen = dampen >= 0.0f ? std::min(dampen, 1.0f) : 0.0f;
+    for (MinMaxCurve* curve : { &x, &y, &z, &magnitude })
+        curve->SetScalar(std::max(0.0f, curve->GetScalar()));
+}
+
+float ClampVelocityModule::DampenOutsideLimit(float value, float limit, float d)
+{
+    float a = std::fabs(value);
+    if (a > limit)
+        a = limit * d + a * (1.0f - d);
+    return value < 0.0f ? -a : a;
+}
+
+void ClampVelocityModule::Update(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
+    ParticleSystemParticles& particles, std::size_t from, std::size_t to, float dt) const
+{
+    const float d = 1.0f - std::pow(1.0f - dampen, dt * 30.0f);
+    if (!separateAxis)
+    {
+        for (std::size_t i = from; i < to; ++i)
+        {
+            const Vector3f v = particles.velocity[i] + particles.animatedVelocity[i];
+            const float limit = magnitude.GetMode() == kMMCScalar
+                ? magnitude.GetScalar()
+                : Evaluate(magnitude, NormalizedAge(particles.agePercent[i]),
+                    GenerateRandom(particles.randomSeed[i] + kClampVelocitySeedOffset));
+            // Within the limit nothing changes: the velocity is kept exactly, without a square root.
+            const float speedSquared = SqrMagnitude(v);
+            if (limit >= 0.0f && speedSquared <= limit * limit)
+                continue;
+            const float speed = std::sqrt(speedSquared);
+            const Vector3f direction = speed > Vector3f::epsilon ? v / speed : Vector3f(0, 0, 0);
+            particles.velocity[i] = direction * DampenOutsideLimit(speed, limit, d) - particles.animatedVelocity[i];
+        }
+        return;
+    }
+    Matrix4x4f toSimulation, toModule;
+    const bool transform = GetTransformationMatrices(
+        toSimulation, toModule, SimulatesInWorld(readOnly), inWorldSpace, state.localToWorld, state.worldToLocal);
+    for (std::size_t i = from; i < to; ++i)
+    {
+        Vector3f v = particles.velocity[i] + particles.animatedVelocity[i];
+        if (transform)
+            v = toModule.MultiplyVector3(v);
+        const Vector3f r = GenerateRandom3(particles.randomSeed[i] + kClampVelocitySeedOffset);
+        const float t = NormalizedAge(particles.agePercent[i]);
+        v.x = DampenOutsideLimit(v.x, Evaluate(x, t, r.x), d);
+        v.y = DampenOutsideLimit(v.y, Evaluate(y, t, r.y), d);
+        v.z = DampenOutsideLimit(v.z, Evaluate(z, t, r.z), d);
+        if (transform)
+            v = toSimulation.MultiplyVector3(v);
+        particles.velocity[i] = v - particles.animatedVelocity[i];
+    }
+}

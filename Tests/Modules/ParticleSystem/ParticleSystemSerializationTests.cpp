@@ -1,0 +1,195 @@
+// Class 198 in stored form: the field order, round trips through the readers, old data's upgrades
+// and the reset to defaults.
+#include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
+#include "Runtime/Serialization/MemoryCacheReader.h"
+#include "Runtime/Serialization/SafeBinaryRead.h"
+#include "Runtime/Serialization/TransferUtility.h"
+#include "Runtime/Serialization/TypeTree.h"
+#include "Tests/Modules/ParticleSystem/ParticleSystemTestSupport.h"
+#include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
+#include "Tests/Runtime/Serialization/ReadThroughTypeTree.h"
+
+// The system's transfer is instantiated here, so the classes its references name are complete.
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// Every module away from its defaults.
+void ChangeEverything(ParticleSystem& system)
+{
+    system.GetReadOnlyState().lengthInSec = 7.0f;
+    system.GetReadOnlyState().scalingMode = 0;
+    system.SetRandomSeed(99);
+    system.GetInitialModule().startSpeed.SetScalar(3.0f);
+    system.GetShapeModule().type = kShapeBox;
+    system.GetShapeModule().boxX = 4.0f;
+    system.GetEmissionModule().GetEmissionData().rate.SetScalar(33.0f);
+    ParticleSystemModule* modules[] = { &system.GetSizeModule(), &system.GetRotationModule(), &system.GetColorModule(),
+        &system.GetUVModule(), &system.GetVelocityModule(), &system.GetInheritVelocityModule(),
+        &system.GetForceModule(), &system.GetExternalForcesModule(), &system.GetClampVelocityModule(),
+        &system.GetSizeBySpeedModule(), &system.GetRotationBySpeedModule(), &system.GetColorBySpeedModule(),
+        &system.GetCollisionModule(), &system.GetSubModule() };
+    for (ParticleSystemModule* module : modules)
+        module->SetEnabled(true);
+    system.GetSizeModule().curve.SetScalar(0.5f);
+    system.GetRotationModule().curve.SetScalar(2.0f);
+    system.GetColorModule().gradient.maxColor = ColorRGBA32(0, 255, 0, 255);
+    system.GetUVModule().tilesX = 4;
+    system.GetVelocityModule().y.SetScalar(-2.0f);
+    system.GetInheritVelocityModule().curve.SetScalar(0.25f);
+    system.GetForceModule().randomizePerFrame = true;
+    system.GetExternalForcesModule().multiplier = 3.0f;
+    system.GetClampVelocityModule().dampen = 0.5f;
+    system.GetSizeBySpeedModule().range = Vector2f(1.0f, 4.0f);
+    system.GetRotationBySpeedModule().separateAxes = true;
+    system.GetColorBySpeedModule().range = Vector2f(2.0f, 3.0f);
+    system.GetCollisionModule().type = kCollisionWorld;
+    system.GetCollisionModule().quality = 2;
+    system.GetSubModule().subEmitterDeath1.SetInstanceID(0);
+}
+
+std::vector<std::string> TopFieldNames(const TypeTree& tree)
+{
+    std::vector<std::string> names;
+    const TypeTreeIterator root = tree.Root();
+    for (TypeTreeIterator child = root.Children(); !child.IsNull(); child = child.Next())
+        names.push_back(child.Name().c_str());
+    return names;
+}
+
+bool SameBytes(const dynamic_array<uint8_t>& a, const dynamic_array<uint8_t>& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+// Class 198 as version 1 wrote it: a float start delay and no scaling mode; the initial module
+// carried the inherited velocity.
+struct StoredVersion1InitialModule
+{
+    static const char* GetTypeString() { return "InitialModule"; }
+    float inheritVelocity = 0.0f;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(inheritVelocity, "inheritVelocity");
+    }
+};
+
+struct StoredVersion1ParticleSystem
+{
+    DECLARE_SERIALIZE(ParticleSystem)
+    float lengthInSec = 5.0f;
+    float startDelay = 2.5f;
+    StoredVersion1InitialModule initial;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(lengthInSec, "lengthInSec");
+        transfer.Transfer(startDelay, "startDelay");
+        transfer.Transfer(initial, "InitialModule");
+    }
+};
+
+class ParticleSystemSerializationTest : public ParticleSystemTest
+{
+};
+} // namespace
+
+TEST_F(ParticleSystemSerializationTest, FieldsComeInTheirStoredOrder)
+{
+    ParticleSystem& system = MakeSystem();
+    TypeTree tree;
+    GenerateTypeTree(system, &tree, 0);
+    std::vector<std::string> names = TopFieldNames(tree);
+    ASSERT_GE(names.size(), 26u);
+    const std::vector<std::string> expected = { "lengthInSec", "startDelay", "speed", "randomSeed", "looping",
+        "prewarm", "playOnAwake", "moveWithTransform", "scalingMode", "InitialModule", "ShapeModule", "EmissionModule",
+        "SizeModule", "RotationModule", "ColorModule", "UVModule", "VelocityModule", "InheritVelocityModule",
+        "ForceModule", "ExternalForcesModule", "ClampVelocityModule", "SizeBySpeedModule", "RotationBySpeedModule",
+        "ColorBySpeedModule", "CollisionModule", "SubModule" };
+    // The component's own fields come first.
+    names.erase(names.begin(), names.end() - static_cast<long>(expected.size()));
+    EXPECT_EQ(expected, names);
+    EXPECT_EQ(2, tree.Root().GetNode().m_Version);
+}
+
+TEST_F(ParticleSystemSerializationTest, EveryModuleRoundTripsThroughTheStreamedAndSafeReaders)
+{
+    ParticleSystem& source = MakeSystem("source");
+    ChangeEverything(source);
+    const dynamic_array<uint8_t> bytes = WriteObjectStream(source);
+
+    ParticleSystem& streamed = MakeSystem("streamed");
+    ASSERT_TRUE(ReadObjectStream(streamed, bytes));
+    EXPECT_TRUE(SameBytes(bytes, WriteObjectStream(streamed)));
+    EXPECT_EQ(4, streamed.GetUVModule().tilesX);
+    EXPECT_TRUE(streamed.GetSubModule().GetEnabled());
+
+    ParticleSystem& safe = MakeSystem("safe");
+    ReadThroughTypeTree(source, safe);
+    EXPECT_TRUE(SameBytes(bytes, WriteObjectStream(safe)));
+    EXPECT_TRUE(safe.GetState().invalidateProcedural);
+}
+
+TEST_F(ParticleSystemSerializationTest, VersionOneDelayBecomesACurveAndShapeScalingNotifiesOnce)
+{
+    ParticleSystem& system = MakeSystem();
+    ASSERT_EQ(1, system.GetScalingMode());
+    StoredVersion1ParticleSystem stored;
+    ReadThroughTypeTree(stored, system);
+    EXPECT_EQ(kMMCScalar, system.GetReadOnlyState().startDelay.GetMode());
+    EXPECT_FLOAT_EQ(2.5f, system.GetStartDelay());
+    EXPECT_EQ(2, system.GetScalingMode());
+    EXPECT_TRUE(system.GetState().transformNotificationPending);
+    ParticleSystem::Update(system, 0.1f, false, false, 0);
+    EXPECT_FALSE(system.GetState().transformNotificationPending);
+
+    // The same data again changes no scaling mode: no second notification.
+    ReadThroughTypeTree(stored, system);
+    EXPECT_FALSE(system.GetState().transformNotificationPending);
+}
+
+TEST_F(ParticleSystemSerializationTest, VersionOneInheritedVelocityEnablesItsModule)
+{
+    struct Case
+    {
+        float stored;
+        bool enabled;
+    };
+    for (const Case& c : { Case { 0.3f, true }, Case { 0.0f, false } })
+    {
+        ParticleSystem& system = MakeSystem();
+        StoredVersion1ParticleSystem stored;
+        stored.initial.inheritVelocity = c.stored;
+        ReadThroughTypeTree(stored, system);
+        const InheritVelocityModule& inherit = system.GetInheritVelocityModule();
+        EXPECT_EQ(c.enabled, inherit.GetEnabled()) << c.stored;
+        if (c.enabled)
+        {
+            EXPECT_EQ(kMMCScalar, inherit.curve.GetMode());
+            EXPECT_FLOAT_EQ(0.3f, inherit.curve.GetScalar());
+        }
+    }
+}
+
+TEST_F(ParticleSystemSerializationTest, SmartResetRestoresEveryModulesDefaults)
+{
+    ParticleSystem& system = MakeSystem("changed");
+    const dynamic_array<uint8_t> defaults = WriteObjectStream(system);
+    ParticleSystemRenderer& renderer = Attach<ParticleSystemRenderer>(NodeOf(system));
+    ChangeEverything(system);
+    system.SmartReset();
+    EXPECT_TRUE(SameBytes(defaults, WriteObjectStream(system)));
+    EXPECT_EQ(&renderer, system.GetRenderer()) << "a renderer already there is kept";
+}
