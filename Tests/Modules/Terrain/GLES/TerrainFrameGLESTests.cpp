@@ -160,10 +160,12 @@ float TerrainFlatHeight(int, int)
     return 0.0f;
 }
 
-// Rising ever faster along x: coarse patches miss some of it.
-float TerrainCurvedRamp(int x, int)
+// Rising along x with a ridge on every odd column: a coarser patch misses the ridges by a whole
+// unit at a height of 20, far more than a small pixel error lets it, so every patch is drawn at
+// level 0.
+float TerrainRidgedRamp(int x, int)
 {
-    return (x / 64.0f) * (x / 64.0f);
+    return x / 128.0f + (x % 2) * 0.05f;
 }
 } // namespace
 
@@ -190,11 +192,11 @@ TEST_F(TerrainFrameGLESTest, ANearFlatTerrainShowsItsLayerThroughTheSplatPass)
     EXPECT_TRUE(TerrainPixelNear(pixel, 200, 100, 50, 2)) << TerrainPixelText(pixel);
 }
 
-// Several patches in one frame each draw (none is lost to a merged batch), stitched nowhere when
-// they share a level, and cover the view as the patches' own meshes drawn by mesh renderers do.
+// Several patches in one frame each draw (none is lost to a merged batch), all of them the finest
+// ones stitched nowhere, and cover the view as the patches' own meshes drawn by mesh renderers do.
 TEST_F(TerrainFrameGLESTest, ThePatchesDrawAsTheirMeshesDrawnByMeshRenderers)
 {
-    MakeTerrain(65, 20.0f, &TerrainCurvedRamp, ColorRGBA32(200, 100, 50, 255));
+    MakeTerrain(65, 20.0f, &TerrainRidgedRamp, ColorRGBA32(200, 100, 50, 255));
     m_Terrain->SetSplatMapDistance(0.0f);
     m_Terrain->SetHeightmapPixelError(0.01f);
     LookDownFrom(Vector3f(32.0f, 60.0f, 32.0f));
@@ -204,16 +206,14 @@ TEST_F(TerrainFrameGLESTest, ThePatchesDrawAsTheirMeshesDrawnByMeshRenderers)
     const Terrain::Renderer* cached = m_Terrain->GetRenderer(*m_Camera, false);
     ASSERT_NE(nullptr, cached);
     int drawn = 0;
-    int level = -1;
     for (const QuadTreeNode& node : cached->terrain->GetNodes())
         if (node.mode == QuadTreeNode::kNodeVisible)
         {
             ++drawn;
-            level = level < 0 ? node.level : level;
-            EXPECT_EQ(level, node.level) << node.x << " " << node.y;
+            EXPECT_EQ(0, node.level) << node.x << " " << node.y;
             EXPECT_EQ(15, node.edgeMask) << node.x << " " << node.y;
         }
-    EXPECT_GT(drawn, 1);
+    EXPECT_EQ(16, drawn);
 
     // The finest patches as meshes of their own, drawn by mesh renderers with the base material.
     dynamic_array<Mesh*> meshes(kMemTempAlloc);
