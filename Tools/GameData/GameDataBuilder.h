@@ -62,6 +62,10 @@ struct GameDataOptions
     // A particle system before the demo camera, left of its GUI texture: one red particle of size 1
     // resting at DemoParticles.h's kRedParticlePosition, drawn in its vertex colour.
     bool writeParticles = false;
+    // The demo terrain (DemoTerrain.h) 2 below the demo camera, one flat (200, 100, 50) layer drawn
+    // through its base map; the terrain shaders are always included. The showcase has it too,
+    // beyond its ground plane.
+    bool writeTerrain = false;
     bool animatePhysics = false;
     int animationCullingType = 0;
     std::vector<ScriptFieldValue> scriptFields;

@@ -4,6 +4,7 @@
 //       [--script-class <class>] [--field <name>[:<type>]=<value>]... [--no-global-managers]
 //       [--no-managed] [--no-splash] [--no-camera] [--game-objects <count>] [--navmesh]
 //       [--animation] [--animate-physics] [--animation-culling <type>] [--showcase] [--particles]
+//       [--terrain]
 //
 // --script-class names the script the scene's game object "Canvas" carries (DemoBehaviour unless
 // given); it must be a class of the --scripts assembly. Each --field gives a value to one of its
@@ -18,7 +19,9 @@
 // --animation). --showcase (implies --animation) makes the demo a lit, shadowed, moving scene under
 // the default skybox with fog, a stream of particles rising beside its shapes. --particles puts
 // a particle system before the demo camera, left of its GUI texture: one red particle of size 1
-// resting there for 100 s. --help prints the usage. A command line it refuses ends it with status 2 before
+// resting there for 100 s. --terrain lays a flat terrain of one (200, 100, 50) layer 2 below the
+// demo camera, drawn through its base map, with the terrain shaders always included (the showcase
+// has it beyond its ground plane). --help prints the usage. A command line it refuses ends it with status 2 before
 // anything is written.
 #include "Tools/GameData/AssemblyFileCheck.h"
 #include "Tools/GameData/GameDataArguments.h"
