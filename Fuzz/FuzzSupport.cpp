@@ -121,11 +121,11 @@ void FuzzBeginInput()
 namespace
 {
 template<class Reader>
-void ReadStreamedWith(Object& object, const uint8_t* data, size_t size)
+void ReadStreamedWith(Object& object, const uint8_t* data, size_t size, TransferInstructionFlags flags = 0)
 {
     MemoryCacheReader memory(data, size);
     Reader reader;
-    reader.Init(0, kMemBaseObject);
+    reader.Init(flags, kMemBaseObject);
     reader.GetCachedReader().InitRead(memory, 0, size);
     object.VirtualRedirectTransfer(reader);
     reader.GetCachedReader().End();
@@ -171,6 +171,21 @@ void FuzzReadObjectInForm(Object& object, int form, const uint8_t* data, size_t 
     }
     else
         FuzzReadObjectStreamed(object, data, size, form == kFuzzFormStreamedSwapped);
+}
+
+void FuzzReadComponentFieldsInForm(Object& object, int form, const uint8_t* data, size_t size)
+{
+    if (form == kFuzzFormSafe)
+    {
+        FuzzReadComponentFields(object, data, size);
+        return;
+    }
+    const TransferInstructionFlags fieldsOnly = kDontReadObjectsFromDiskBeforeWriting;
+    if (form == kFuzzFormStreamedSwapped)
+        ReadStreamedWith<StreamedBinaryRead<true>>(object, data, size, fieldsOnly);
+    else
+        ReadStreamedWith<StreamedBinaryRead<false>>(object, data, size, fieldsOnly);
+    object.CheckConsistency();
 }
 
 AudioManager* FuzzOfflineAudioManager()

@@ -90,5 +90,7 @@ enum FuzzObjectForm
     kFuzzFormCount
 };
 void FuzzReadObjectInForm(Object& object, int form, const uint8_t* data, size_t size);
+// A component's own stored fields (as FuzzReadComponentFields) with the reader the form picks.
+void FuzzReadComponentFieldsInForm(Object& object, int form, const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);

@@ -47,6 +47,7 @@
 #include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/SliderJoint2D.h"
+#include "Modules/Terrain/Terrain.h"
 #include "Modules/Terrain/TerrainData.h"
 #include "Modules/Umbra/OcclusionPortal.h"
 #include "Modules/Umbra/SceneSettings.h"
@@ -105,6 +106,7 @@
 #include "Tools/DataWriter/BundleFixtures.h"
 #include "Tools/DataWriter/ControllerFixtures.h"
 #include "Tools/DataWriter/DemoParticleSystems.h"
+#include "Tools/DataWriter/DemoTerrainObjects.h"
 #include "Tools/DataWriter/LightProbeFixtures.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/LzmaArchiveWriter.h"
@@ -953,11 +955,12 @@ void WriteAudioSoundSeeds()
 // ---- physics components ----
 
 // An object as it stores itself through its own transfer, with the writer's instruction flags.
+template<bool kSwap = false>
 Bytes WriteObjectStream(Object& object, TransferInstructionFlags flags)
 {
     dynamic_array<uint8_t> bytes;
     MemoryCacheWriter memory(bytes);
-    StreamedBinaryWrite<false> writer;
+    StreamedBinaryWrite<kSwap> writer;
     writer.Init(flags, BuildTargetSelection::NoTarget());
     writer.GetCachedWriter().InitWrite(memory);
     object.VirtualRedirectTransfer(writer);
@@ -2287,7 +2290,20 @@ void WriteLegacyDatagramSeeds()
 namespace
 {
 // Control byte: the reader (0 and 1 the streamed readers in either byte order, 2 the safe reader
-// over the object's own tree).
+// over the object's own tree); then the data's length, the data and the terrain's fields.
+void SaveTerrainSeeds(const char* name, TerrainData& data, Terrain& terrain)
+{
+    const Bytes little = WriteObjectData<false>(data);
+    const Bytes big = WriteObjectData<true>(data);
+    // The component's own fields, without its game-object link, as the target reads them.
+    const Bytes fields = WriteFieldsOnly(terrain);
+    const std::string prefix = name;
+    Save("TerrainData", prefix + "-le", Concat({ { 0 }, Length16(little), little, fields }));
+    Save("TerrainData", prefix + "-be",
+        Concat({ { 1 }, Length16(big), big, WriteObjectStream<true>(terrain, kDontReadObjectsFromDiskBeforeWriting) }));
+    Save("TerrainData", prefix + "-safe", Concat({ { 2 }, Length16(little), little, fields }));
+}
+
 void WriteTerrainDataSeeds()
 {
     TerrainData* terrain = VELTO_NEW(TerrainData, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
@@ -2307,10 +2323,12 @@ void WriteTerrainDataSeeds()
     terrain->GetTreeInstances().push_back(tree);
     tree.prototypeIndex = 3; // a kind the data does not have
     terrain->GetTreeInstances().push_back(tree);
-    const Bytes little = WriteObjectData<false>(*terrain);
-    Save("TerrainData", "hills-le", Concat({ { 0 }, little }));
-    Save("TerrainData", "hills-be", Concat({ { 1 }, WriteObjectData<true>(*terrain) }));
-    Save("TerrainData", "hills-safe", Concat({ { 2 }, little }));
+    // The builder's terrain, whose component draws the hills too.
+    DemoTerrainObjects demo = MakeDemoTerrainObjects();
+    demo.terrain->SetHeightmapPixelError(1.0f);
+    SaveTerrainSeeds("hills", *terrain, *demo.terrain);
+    SaveTerrainSeeds("demo", *demo.data, *demo.terrain);
+    DestroyDemoTerrainObjects(demo);
     DestroySingleObject(terrain);
 }
 

@@ -1,15 +1,29 @@
-// A terrain's data from outside bytes: the first byte picks the reader (0 and 1 the streamed
-// readers in either byte order, 2 the safe reader over the object's own type tree). The data is
-// awakened and its height map sampled at the corners and the middle of the grid and interpolated
-// inside and outside it (and at values that are no number), its patches' bounds and vertices read,
-// a camera's quadtree chosen over it, the trees' prototype indices followed. A stored grid that
-// does not hold together must end as a flat grid of patches, never a read outside its arrays.
+// A terrain's data and a terrain component from outside bytes: the first byte picks the reader (0
+// and 1 the streamed readers in either byte order, 2 the safe reader over the object's own type
+// tree), a 16-bit big-endian length the data's bytes; the rest are the component's fields. The data
+// is awakened and its height map sampled at the corners and the middle of the grid and
+// interpolated inside and outside it (and at values that are no number), its patches' bounds and
+// vertices read, a camera's quadtree chosen over it, the trees' prototype indices followed, the
+// kit's height field made and edited, and its base map blended again. The component shows the data
+// on an active game object: heights are sampled through it and a camera above the data's middle
+// culls it through the terrain manager on the recording device. A stored grid that does not hold
+// together must end as a flat grid of patches, never a read outside its arrays.
 #include "Fuzz/FuzzSupport.h"
 
+#include "Modules/Terrain/Terrain.h"
 #include "Modules/Terrain/TerrainData.h"
+#include "Modules/Terrain/TerrainManager.h"
 #include "Modules/Terrain/TerrainRenderer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Scene/SceneCullingParameters.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Interfaces/IPhysics.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Tests/Modules/Physics/ActiveGameObject.h"
+#include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -66,6 +80,73 @@ void ChoosePatches(TerrainData& data)
         s_Sink = static_cast<float>(patch.edgeMask + patch.node->level);
 }
 
+// The kit's height field of the grid, edited in a corner so the kit's samples are patched, then
+// released.
+void EditThroughTheKit(TerrainData& data)
+{
+    Heightmap& heightmap = data.GetHeightmap();
+    if (GetIPhysics() == nullptr || heightmap.GetPxHeightField() == nullptr)
+        return;
+    const float heights[4] = { 0.25f, 0.5f, 0.75f, 1.0f };
+    heightmap.SetHeights(0, 0, 2, 2, heights, false);
+    heightmap.CleanupPhysics();
+}
+
+void ShowThroughATerrain(TerrainData& data, int form, const uint8_t* fields, size_t size)
+{
+    static RecordingGfxDevice* s_Device = []
+    {
+        RecordingGfxDevice* device = new RecordingGfxDevice();
+        SetGfxDevice(device);
+        if (GetRenderManagerPtr() == nullptr)
+            RenderManager::InitializeClass();
+        return device;
+    }();
+    (void)s_Device;
+    TerrainManager manager;
+    ITerrainManager* previous = GetITerrainManager();
+    SetITerrainManager(&manager);
+
+    Velto::GameObject& ground = MakeActiveGameObject(Vector3f(0.0f, 0.0f, 0.0f));
+    Terrain* terrain
+        = static_cast<Terrain*>(Object::Produce(Terrain::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    terrain->Reset();
+    FuzzReadComponentFieldsInForm(*terrain, form, fields, size);
+    // Whatever the fields named, the terrain shows the data read.
+    terrain->SetTerrainData(PPtr<TerrainData>(&data));
+    ground.AddComponentInternal(terrain);
+    const Vector3f extent = data.GetHeightmap().GetSize();
+    s_Sink = terrain->SampleHeight(Vector3f(extent.x * 0.5f, 0.0f, extent.z * 0.5f));
+    s_Sink = terrain->SampleHeight(Vector3f(-1.0f, 0.0f, extent.z * 2.0f));
+
+    Velto::GameObject& eye = MakeActiveGameObject(Vector3f(extent.x * 0.5f, extent.y + 10.0f, extent.z * 0.5f));
+    Camera* camera
+        = static_cast<Camera*>(Object::Produce(Camera::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    camera->Reset();
+    camera->SetEnabled(false);
+    eye.AddComponentInternal(camera);
+    CullingParameters parameters;
+    parameters.cullingMask = 0xFFFFFFFFu;
+    manager.CullAllTerrains(camera, parameters);
+    camera->ClearIntermediateRenderers();
+    terrain->Flush();
+
+    for (Velto::Component* component :
+        { static_cast<Velto::Component*>(camera), static_cast<Velto::Component*>(terrain) })
+    {
+        RemoveComponentFromGameObjectInternal(*component);
+        DestroySingleObject(component);
+    }
+    for (Velto::GameObject* gameObject : { &eye, &ground })
+    {
+        Velto::Transform* transform = gameObject->QueryComponentTransform();
+        RemoveComponentFromGameObjectInternal(*transform);
+        DestroySingleObject(transform);
+        DestroySingleObject(gameObject);
+    }
+    SetITerrainManager(previous);
+}
+
 void WalkTrees(TerrainData& data)
 {
     const std::vector<TreePrototype>& prototypes = data.GetTreePrototypes();
@@ -84,13 +165,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzInitializeClasses();
     FuzzInput input(data, size);
     const int form = input.TakeByte() % kFuzzFormCount;
+    const size_t dataSize = input.TakeLength16();
+    const uint8_t* fields = input.Rest() + dataSize;
+    const size_t fieldsSize = input.RestSize() - dataSize;
     TerrainData* terrain = VELTO_NEW(TerrainData, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
     Object::AllocateAndAssignInstanceID(terrain);
-    FuzzReadObjectInForm(*terrain, form, input.Rest(), input.RestSize());
+    FuzzReadObjectInForm(*terrain, form, input.Rest(), dataSize);
     terrain->AwakeFromLoad(kDidLoadFromDisk);
     SampleHeightmap(terrain->GetHeightmap());
     ChoosePatches(*terrain);
     WalkTrees(*terrain);
+    EditThroughTheKit(*terrain);
+    terrain->GetSplatDatabase().RecalculateBasemap(false);
+    ShowThroughATerrain(*terrain, form, fields, fieldsSize);
     DestroySingleObject(terrain);
     return 0;
 }

@@ -70,52 +70,89 @@ void SplatBaseMap::Blend(Sampler* samplers, int layers, const uint8_t* weights, 
         return;
     }
     const int alphaStep = static_cast<int>(static_cast<long long>(alphamapResolution) * kSplatFixedOne / side);
-    dynamic_array<int> xs(static_cast<size_t>(layers), kMemTempAlloc);
-    dynamic_array<int> rowStarts(static_cast<size_t>(layers), kMemTempAlloc);
+    // Where each base-map column reads its weights in an alphamap row: the same for every row.
+    dynamic_array<size_t> weightColumns(static_cast<size_t>(side), kMemTempAlloc);
+    for (int c = 0; c < side; ++c)
+        weightColumns[c] = static_cast<size_t>((static_cast<long long>(c) * alphaStep) >> 16) * layers;
+    dynamic_array<int> sums(static_cast<size_t>(side) * 4, kMemTempAlloc);
+    dynamic_array<float> squares(static_cast<size_t>(side) * 4, kMemTempAlloc);
     for (int r = 0; r < side; ++r)
     {
         const int alphaRow = static_cast<int>((static_cast<long long>(r) * alphaStep) >> 16);
+        const uint8_t* weightRow = weights + static_cast<size_t>(alphaRow) * alphamapResolution * layers;
+        ColorRGBA32* outRow = out.data() + static_cast<size_t>(r) * side;
+        // Layer by layer over the row, each adding its weighed texels to the row's sums.
+        if (!linear)
+            std::fill(sums.begin(), sums.end(), 0);
+        else
+            std::fill(squares.begin(), squares.end(), 0.0f);
         for (int k = 0; k < layers; ++k)
         {
-            Sampler& s = samplers[k];
-            xs[k] = (s.xStart + s.xStep / 2) & s.xMask;
-            rowStarts[k] = s.width * (s.y >> 16);
-        }
-        for (int c = 0; c < side; ++c)
-        {
-            const int alphaColumn = static_cast<int>((static_cast<long long>(c) * alphaStep) >> 16);
-            const uint8_t* weight
-                = weights + (static_cast<size_t>(alphaRow) * alphamapResolution + alphaColumn) * layers;
-            int sum[4] = { 0, 0, 0, 0 };
-            float squares[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
-            for (int k = 0; k < layers; ++k)
+            const Sampler& s = samplers[k];
+            const ColorRGBA32* row = s.pixels + s.width * (s.y >> 16);
+            int x = (s.xStart + s.xStep / 2) & s.xMask;
+            if (!linear && alphaStep == kSplatFixedOne)
             {
-                const Sampler& s = samplers[k];
-                const ColorRGBA32& texel = s.pixels[rowStarts[k] + (xs[k] >> 16)];
-                const int w = weight[k];
-                const uint8_t channels[4] = { texel.r, texel.g, texel.b, texel.a };
-                for (int channel = 0; channel < 4; ++channel)
+                // An alphamap of the base map's size, the default: its texels are read in turn.
+                int* sum = sums.data();
+                const uint8_t* weight = weightRow + k;
+                for (int c = 0; c < side; ++c, sum += 4, weight += layers)
                 {
-                    if (linear)
+                    const ColorRGBA32& texel = row[x >> 16];
+                    const int w = *weight;
+                    sum[0] += (texel.r * w) >> 8;
+                    sum[1] += (texel.g * w) >> 8;
+                    sum[2] += (texel.b * w) >> 8;
+                    sum[3] += (texel.a * w) >> 8;
+                    x = (x + s.xStep) & s.xMask;
+                }
+            }
+            else if (!linear)
+            {
+                int* sum = sums.data();
+                for (int c = 0; c < side; ++c, sum += 4)
+                {
+                    const ColorRGBA32& texel = row[x >> 16];
+                    const int w = weightRow[weightColumns[c] + k];
+                    sum[0] += (texel.r * w) >> 8;
+                    sum[1] += (texel.g * w) >> 8;
+                    sum[2] += (texel.b * w) >> 8;
+                    sum[3] += (texel.a * w) >> 8;
+                    x = (x + s.xStep) & s.xMask;
+                }
+            }
+            else
+            {
+                float* square = squares.data();
+                for (int c = 0; c < side; ++c, square += 4)
+                {
+                    const ColorRGBA32& texel = row[x >> 16];
+                    const float w = weightRow[weightColumns[c] + k] / 255.0f;
+                    const uint8_t channels[4] = { texel.r, texel.g, texel.b, texel.a };
+                    for (int channel = 0; channel < 4; ++channel)
                     {
                         const float value = channels[channel] / 255.0f;
-                        squares[channel] += value * value * (w / 255.0f);
+                        square[channel] += value * value * w;
                     }
-                    else
-                        sum[channel] += (channels[channel] * w) >> 8;
+                    x = (x + s.xStep) & s.xMask;
                 }
-                xs[k] = (xs[k] + s.xStep) & s.xMask;
             }
-            ColorRGBA32& texelOut = out[static_cast<size_t>(r) * side + c];
-            if (linear)
-                texelOut = ColorRGBA32(SplatSaturateByte(std::sqrt(squares[0]) * 255.0f),
-                    SplatSaturateByte(std::sqrt(squares[1]) * 255.0f),
-                    SplatSaturateByte(std::sqrt(squares[2]) * 255.0f),
-                    SplatSaturateByte(std::sqrt(squares[3]) * 255.0f));
-            else
-                texelOut = ColorRGBA32(static_cast<uint8_t>(std::min(sum[0], 255)),
+        }
+        if (!linear)
+        {
+            const int* sum = sums.data();
+            for (int c = 0; c < side; ++c, sum += 4)
+                outRow[c] = ColorRGBA32(static_cast<uint8_t>(std::min(sum[0], 255)),
                     static_cast<uint8_t>(std::min(sum[1], 255)), static_cast<uint8_t>(std::min(sum[2], 255)),
                     static_cast<uint8_t>(std::min(sum[3], 255)));
+        }
+        else
+        {
+            const float* square = squares.data();
+            for (int c = 0; c < side; ++c, square += 4)
+                outRow[c] = ColorRGBA32(SplatSaturateByte(std::sqrt(square[0]) * 255.0f),
+                    SplatSaturateByte(std::sqrt(square[1]) * 255.0f), SplatSaturateByte(std::sqrt(square[2]) * 255.0f),
+                    SplatSaturateByte(std::sqrt(square[3]) * 255.0f));
         }
         for (int k = 0; k < layers; ++k)
             samplers[k].y = (samplers[k].y + samplers[k].yStep) & samplers[k].yMask;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -30,21 +31,6 @@ uint8_t SplatSmoothnessByte(float smoothness)
     if (!(scaled > 0.0f))
         return 0;
     return static_cast<uint8_t>(std::min(scaled, 255.0f));
-}
-
-int SplatChannel(const ColorRGBA32& color, int channel)
-{
-    switch (channel)
-    {
-    case 0:
-        return color.r;
-    case 1:
-        return color.g;
-    case 2:
-        return color.b;
-    default:
-        return color.a;
-    }
 }
 } // namespace
 
@@ -273,9 +259,11 @@ void SplatDatabase::GetAlphamaps(dynamic_array<uint8_t>& out, bool allowLoadFrom
             continue;
         }
         const int channels = std::min(layers - 4 * i, 4);
-        for (size_t p = 0; p < texels; ++p)
-            for (int c = 0; c < channels; ++c)
-                out[p * layers + 4 * i + c] = static_cast<uint8_t>(SplatChannel(pixels[p], c));
+        uint8_t* weight = out.data() + 4 * i;
+        // A texel's bytes are its channels in order, r first.
+        static_assert(sizeof(ColorRGBA32) == 4, "four channel bytes");
+        for (size_t p = 0; p < texels; ++p, weight += layers)
+            std::memcpy(weight, &pixels[p], static_cast<size_t>(channels));
     }
 }
 
@@ -332,7 +320,8 @@ void SplatDatabase::RecalculateBasemap(bool loadingThread)
         const int minimum = GetMinimumTextureMipSizeForFormat(texture->GetDataFormat());
         const int mipWidth = std::max(width >> mip, minimum), mipHeight = std::max(height >> mip, minimum);
         dynamic_array<ColorRGBA32>& pixels = layerPixels[static_cast<size_t>(k)];
-        pixels.resize_initialized(static_cast<size_t>(mipWidth) * mipHeight, ColorRGBA32(0, 0, 0, 0));
+        // Every texel is read or, when the read fails, cleared below.
+        pixels.resize_uninitialized(static_cast<size_t>(mipWidth) * mipHeight);
         if (!texture->GetPixels32(mip, pixels.data(), static_cast<int>(pixels.size())))
         {
             std::fill(pixels.begin(), pixels.end(), ColorRGBA32(0, 0, 0, 0));
@@ -381,8 +370,13 @@ void SplatDatabase::RecalculateBasemap(bool loadingThread)
             const uint8_t* weight = weights.data() + (static_cast<size_t>(alphaRow) * alphaSide + alphaColumn) * layers;
             int sum[4] = { 0, 0, 0, 0 };
             for (int k = 0; k < layers; ++k)
-                for (int channel = 0; channel < 4; ++channel)
-                    sum[channel] += (SplatChannel(colors[k], channel) * weight[k]) >> 8;
+            {
+                const ColorRGBA32& color = colors[k];
+                sum[0] += (color.r * weight[k]) >> 8;
+                sum[1] += (color.g * weight[k]) >> 8;
+                sum[2] += (color.b * weight[k]) >> 8;
+                sum[3] += (color.a * weight[k]) >> 8;
+            }
             specular[static_cast<size_t>(r) * specularSide + c]
                 = ColorRGBA32(static_cast<uint8_t>(std::min(sum[0], 255)), static_cast<uint8_t>(std::min(sum[1], 255)),
                     static_cast<uint8_t>(std::min(sum[2], 255)), static_cast<uint8_t>(std::min(sum[3], 255)));

@@ -940,6 +940,43 @@ class HomeHubKey(unittest.TestCase):
             self.assertIn("Game_Main returned 100", output)
 
 
+class Terrain(unittest.TestCase):
+    def test_the_builders_terrain_shows_its_layer_below_the_horizon_and_the_clear_colour_above(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder, "--terrain")
+            storage = os.path.join(folder, "storage")
+            exit_code, output = play(app, storage, "--wait-for", "DemoBehaviour: Start", "--screenshot", "--quit")
+            self.assertEqual(0, exit_code, output)
+            for complaint in ("Unable to find shaders", "missing splat texture", "no valid TerrainData"):
+                self.assertNotIn(complaint, output)
+            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
+            height, width = len(rows), len(rows[0])
+            # The camera at the origin looks along z with a vertical field of view of 60 degrees;
+            # the flat terrain lies 2 below it from z 0 to 200, x -100 to 100, its one layer
+            # (200, 100, 50) drawn through the base map, whose byte blend gives (199, 99, 49).
+            # Its far edge is seen under a degree below the middle of the screen.
+            for y, x in ((height - 2, 1), (height - 2, width // 2), (height - 2, width - 2),
+                         (height * 3 // 4, 40), (height * 3 // 4, width - 40)):
+                for channel, expected in zip(rows[y][x], (199, 99, 49)):
+                    self.assertAlmostEqual(expected, channel, delta=2, msg="%d, %d: %s" % (x, y, rows[y][x]))
+            for y, x in ((1, 1), (1, width - 2), (height // 2 - 60, 40), (height // 2 - 60, width - 40)):
+                for channel, expected in zip(rows[y][x], (51, 102, 204)):
+                    self.assertAlmostEqual(expected, channel, delta=2, msg="%d, %d: %s" % (x, y, rows[y][x]))
+
+    def test_the_showcase_shows_its_terrain_beyond_the_ground_plane(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder, "--showcase")
+            storage = os.path.join(folder, "storage")
+            exit_code, output = play(app, storage, "--wait-for", "DemoBehaviour: point terrain", "--screenshot",
+                                     "--quit", timeout=180)
+            self.assertEqual(0, exit_code, output)
+            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
+            column, row = screen_points(output, len(rows))["terrain"]
+            for y, x in ((row, column), (row, column - 40), (row, column + 40)):
+                for channel, expected in zip(rows[y][x], (199, 99, 49)):
+                    self.assertAlmostEqual(expected, channel, delta=2, msg="%d, %d: %s" % (x, y, rows[y][x]))
+
+
 if __name__ == "__main__":
     names = ["make", "host", "library", "engine", "scripts", "gamescripts", "staleengine"]
     for name, value in zip(names, sys.argv[1:8]):

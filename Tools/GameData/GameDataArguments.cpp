@@ -54,7 +54,8 @@ std::string GameDataUsage(const char* program)
         + " <application folder> --engine <dll> --scripts <dll> [--script-class <class>] "
           "[--field <name>[:<type>]=<value>]... [--no-global-managers] [--no-managed] "
           "[--no-splash] [--no-camera] [--game-objects <count>] [--navmesh] [--animation] "
-          "[--animate-physics] [--animation-culling <type>] [--showcase] [--particles] [--particle-modules]\n";
+          "[--animate-physics] [--animation-culling <type>] [--showcase] [--particles] [--particle-modules] "
+          "[--terrain]\n";
 }
 
 GameDataCommand ReadGameDataArguments(
@@ -118,6 +119,8 @@ GameDataCommand ReadGameDataArguments(
             options.writeParticles = true;
         else if (option == "--particle-modules")
             options.writeParticleModules = true;
+        else if (option == "--terrain")
+            options.writeTerrain = true;
         else if (option == "--animate-physics")
             options.writeAnimation = options.animatePhysics = true;
         else if ((option == "--animation-culling" || option == "--game-objects") && hasValue)

@@ -2,6 +2,7 @@
 
 #include "Tools/GameData/BuiltinResourceFiles.h"
 #include "Tools/GameData/DemoParticles.h"
+#include "Tools/GameData/DemoTerrain.h"
 
 #include "Modules/AI/NavMeshAreas.h"
 #include "Modules/AI/NavMeshData.h"
@@ -96,7 +97,7 @@ T* Produce()
     return static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
 }
 
-bool WriteGlobalManagers(const std::string& dataFolder)
+bool WriteGlobalManagers(const std::string& dataFolder, const GameDataOptions& options)
 {
     PlayerSettings* player = Produce<PlayerSettings>();
     InputManager* input = Produce<InputManager>();
@@ -139,7 +140,10 @@ bool WriteGlobalManagers(const std::string& dataFolder)
     AddManager(writer, kInputManager, *input);
     AddManager(writer, kTagManager, *tags);
     AddManager(writer, kMonoManager, *mono);
-    AddManager(writer, kGraphicsSettings, *graphics);
+    if (options.writeTerrain || options.writeShowcase)
+        AddGraphicsSettingsWithTerrainShaders(writer, kGraphicsSettings + 1, *graphics, 2);
+    else
+        AddManager(writer, kGraphicsSettings, *graphics);
     AddManager(writer, kTimeManager, *time);
     AddManager(writer, kDelayedCallManager, *delayedCalls);
     AddManager(writer, kBuildSettings, *build);
@@ -501,6 +505,10 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
         AddParticleModulesBox(scene);
     else if (options.writeParticles)
         AddRestingRedParticle(scene);
+    if (options.writeTerrain && !options.writeShowcase)
+        AddTerrainBelowDemoCamera(scene);
+    if (options.writeShowcase)
+        AddShowcaseTerrain(scene);
     if (options.writeNavMesh)
     {
         // After the game objects, at an identifier none of them takes.
@@ -642,7 +650,7 @@ bool WriteGameData(const std::string& applicationFolder, const GameDataOptions& 
     const std::string dataFolder = resources + "/Data";
     if (!MakeFolder(applicationFolder) || !MakeFolder(resources) || !MakeFolder(dataFolder))
         return Fail(dataFolder);
-    if (options.writeGlobalManagers && !WriteGlobalManagers(dataFolder))
+    if (options.writeGlobalManagers && !WriteGlobalManagers(dataFolder, options))
         return false;
     if (!WriteFirstScene(dataFolder, options))
         return false;

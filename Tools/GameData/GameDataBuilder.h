@@ -65,6 +65,10 @@ struct GameDataOptions
     // With writeParticles: the system instead shows its modules, a white burst of 200 on a box
     // shape along x, tinted green over its lifetime (DemoParticleSystems::SetUpModulesBox).
     bool writeParticleModules = false;
+    // The demo terrain (DemoTerrain.h) 2 below the demo camera, one flat (200, 100, 50) layer drawn
+    // through its base map; the terrain shaders are always included. The showcase has it too,
+    // beyond its ground plane.
+    bool writeTerrain = false;
     bool animatePhysics = false;
     int animationCullingType = 0;
     std::vector<ScriptFieldValue> scriptFields;

@@ -4,7 +4,7 @@
 //       [--script-class <class>] [--field <name>[:<type>]=<value>]... [--no-global-managers]
 //       [--no-managed] [--no-splash] [--no-camera] [--game-objects <count>] [--navmesh]
 //       [--animation] [--animate-physics] [--animation-culling <type>] [--showcase] [--particles]
-//       [--particle-modules]
+//       [--particle-modules] [--terrain]
 //
 // --script-class names the script the scene's game object "Canvas" carries (DemoBehaviour unless
 // given); it must be a class of the --scripts assembly. Each --field gives a value to one of its
@@ -21,8 +21,10 @@
 // a particle system before the demo camera, left of its GUI texture: one red particle of size 1
 // resting there for 100 s; with --particle-modules the system there shows its modules instead: a
 // white burst of 200 on a box shape 4 m along x, at rest, green through a colour over lifetime.
-// --help prints the usage. A command line it refuses ends it with status 2 before anything is
-// written.
+// --terrain lays a flat terrain of one (200, 100, 50) layer 2 below the demo camera, drawn through
+// its base map, with the terrain shaders always included (the showcase has it beyond its ground
+// plane). --help prints the usage. A command line it refuses ends it with status 2 before anything
+// is written.
 #include "Tools/GameData/AssemblyFileCheck.h"
 #include "Tools/GameData/GameDataArguments.h"
 #include "Tools/GameData/GameDataBuilder.h"

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Culling/MeshIntermediateRenderer.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Scene/BatchInstanceData.h"
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Core/Allocator/MemoryPool.h"
@@ -9,6 +10,7 @@
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderers/MeshRenderingNodeData.h"
+#include "Runtime/Meshes/Renderers/RendererDrawUtil.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 
@@ -87,6 +89,20 @@ void MeshIntermediateRenderer::Render(int subsetIndex, const ChannelAssigns& cha
     if (m_CustomProperties != nullptr)
         GetGfxDevice().SetShaderPropertiesCopied(*m_CustomProperties);
     DrawUtil::DrawMeshRaw(channels, *m_Mesh, m_SubMeshIndex, 0, nullptr);
+}
+
+void MeshIntermediateRenderer::RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
+{
+    // The batch renderer hands a run of batchable renderers to the first one's kind; without this
+    // the base renderer's empty default dropped every one-frame mesh of the run.
+    for (int index = 0; index < data.count; ++index)
+    {
+        const BatchInstanceData& instance = data.instances[index];
+        if (instance.renderer == nullptr)
+            continue;
+        SetupObjectMatrix(instance.worldMatrix, instance.transformType);
+        instance.renderer->Render(instance.subMeshIndex, channels);
+    }
 }
 
 int MeshIntermediateRenderer::AddAsRenderNode(

@@ -22,6 +22,8 @@ public:
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     int AddAsRenderNode(RenderNodeQueue& queue, int sourceList, int sourceIndex, int overrideTagId) override;
     bool AllowsBatching() const override { return m_Mesh != nullptr; }
+    // A run of these sharing a pass: each instance drawn at its matrix, one after the other.
+    void RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels) override;
     int GetSubsetIndex(int materialIndex) const override { return m_SubMeshIndex; }
     Mesh* GetMesh() const { return m_Mesh; }
     void OnAssetDeleted() { m_Mesh = nullptr; }

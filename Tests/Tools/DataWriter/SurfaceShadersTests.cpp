@@ -5,6 +5,7 @@
 #include "Tests/Helpers/TemporaryFolder.h"
 #include "Tools/DataWriter/GlslES3Entries.h"
 #include "Tools/DataWriter/InternalShaders.h"
+#include "Tools/DataWriter/TerrainShaders.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +53,8 @@ void ValidateEveryProgram(bool es3)
 {
     TemporaryFolder folder("glslang");
     ASSERT_FALSE(folder.Path().empty());
-    // Each program with what it is, those of the named shaders and of the built-in file's hidden
-    // and sprite shaders.
+    // Each program with what it is, those of the named shaders, of the built-in file's hidden and
+    // sprite shaders and of the terrain's.
     std::vector<std::pair<std::string, ShaderDataWriter::GpuProgramEntry>> programs;
     for (const std::string& name : SurfaceShaders::ShaderNames())
         for (const SurfaceShaders::Program& program : SurfaceShaders::MakePrograms(name))
@@ -65,6 +66,8 @@ void ValidateEveryProgram(bool es3)
         }
     for (const InternalShaders::NamedEntry& program : InternalShaders::ProgramEntries())
         programs.emplace_back(program.shaderName, program.entry);
+    for (const std::string& name : TerrainShaders::ShaderNames())
+        programs.emplace_back(name, TerrainShaders::MakeEntry(name));
     std::vector<std::string> files;
     std::vector<std::string> descriptions;
     for (const auto& program : programs)

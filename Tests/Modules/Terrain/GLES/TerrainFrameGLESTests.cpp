@@ -4,8 +4,10 @@
 // layers; near ones the splat passes.
 #include "Modules/Terrain/Terrain.h"
 #include "Modules/Terrain/TerrainData.h"
+#include "Modules/Terrain/TerrainIndexGenerator.h"
 #include "Modules/Terrain/TerrainManager.h"
 #include "Modules/Terrain/TerrainRenderer.h"
+#include "Runtime/Camera/Culling/MeshIntermediateRenderer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Rotation.h"
@@ -160,10 +162,12 @@ float TerrainFlatHeight(int, int)
     return 0.0f;
 }
 
-// Rising ever faster along x: coarse patches miss some of it.
-float TerrainCurvedRamp(int x, int)
+// Rising along x with a ridge on every odd column: a coarser patch misses the ridges by a whole
+// unit at a height of 20, far more than a small pixel error lets it, so every patch is drawn at
+// level 0.
+float TerrainRidgedRamp(int x, int)
 {
-    return (x / 64.0f) * (x / 64.0f);
+    return x / 128.0f + (x % 2) * 0.05f;
 }
 } // namespace
 
@@ -190,11 +194,11 @@ TEST_F(TerrainFrameGLESTest, ANearFlatTerrainShowsItsLayerThroughTheSplatPass)
     EXPECT_TRUE(TerrainPixelNear(pixel, 200, 100, 50, 2)) << TerrainPixelText(pixel);
 }
 
-// Several patches in one frame each draw (none is lost to a merged batch), stitched nowhere when
-// they share a level, and cover the view as the patches' own meshes drawn by mesh renderers do.
+// Several patches in one frame each draw (none is lost to a merged batch), all of them the finest
+// ones stitched nowhere, and cover the view as the patches' own meshes drawn by mesh renderers do.
 TEST_F(TerrainFrameGLESTest, ThePatchesDrawAsTheirMeshesDrawnByMeshRenderers)
 {
-    MakeTerrain(65, 20.0f, &TerrainCurvedRamp, ColorRGBA32(200, 100, 50, 255));
+    MakeTerrain(65, 20.0f, &TerrainRidgedRamp, ColorRGBA32(200, 100, 50, 255));
     m_Terrain->SetSplatMapDistance(0.0f);
     m_Terrain->SetHeightmapPixelError(0.01f);
     LookDownFrom(Vector3f(32.0f, 60.0f, 32.0f));
@@ -204,16 +208,14 @@ TEST_F(TerrainFrameGLESTest, ThePatchesDrawAsTheirMeshesDrawnByMeshRenderers)
     const Terrain::Renderer* cached = m_Terrain->GetRenderer(*m_Camera, false);
     ASSERT_NE(nullptr, cached);
     int drawn = 0;
-    int level = -1;
     for (const QuadTreeNode& node : cached->terrain->GetNodes())
         if (node.mode == QuadTreeNode::kNodeVisible)
         {
             ++drawn;
-            level = level < 0 ? node.level : level;
-            EXPECT_EQ(level, node.level) << node.x << " " << node.y;
+            EXPECT_EQ(0, node.level) << node.x << " " << node.y;
             EXPECT_EQ(15, node.edgeMask) << node.x << " " << node.y;
         }
-    EXPECT_GT(drawn, 1);
+    EXPECT_EQ(16, drawn);
 
     // The finest patches as meshes of their own, drawn by mesh renderers with the base material.
     dynamic_array<Mesh*> meshes(kMemTempAlloc);
@@ -246,5 +248,46 @@ TEST_F(TerrainFrameGLESTest, ThePatchesDrawAsTheirMeshesDrawnByMeshRenderers)
     }
     EXPECT_GT(terrainPixels, kScreenSize * kScreenSize / 2) << "the terrain fills most of the view";
     EXPECT_GT(clearPixels, 0) << "and leaves the clear colour around it";
+    EXPECT_EQ(0, differing);
+}
+
+// One-frame mesh renderers of patch meshes (289 vertices, the full-resolution triangle list) with
+// one material are handed to the renderer kind as one run, and every one of them draws what the
+// patches draw.
+TEST_F(TerrainFrameGLESTest, OneFrameMeshRenderersOfPatchMeshesWithOneMaterialAllDraw)
+{
+    MakeTerrain(65, 20.0f, &TerrainRidgedRamp, ColorRGBA32(200, 100, 50, 255));
+    m_Terrain->SetSplatMapDistance(0.0f);
+    m_Terrain->SetHeightmapPixelError(0.01f);
+    LookDownFrom(Vector3f(32.0f, 60.0f, 32.0f));
+    Render();
+    std::vector<uint8_t> terrainFrame(size_t(kScreenSize) * kScreenSize * 4, 0);
+    ASSERT_TRUE(GetGfxDevice().CaptureScreenshot(0, 0, kScreenSize, kScreenSize, terrainFrame.data()));
+
+    dynamic_array<Mesh*> meshes(kMemTempAlloc);
+    m_Terrain->GetRenderer(*m_Camera, false)->terrain->GetMeshPatches(meshes);
+    ASSERT_EQ(16u, meshes.size());
+    dynamic_array<uint16_t> triangles(kMemTempAlloc);
+    TerrainIndexGenerator::GetIndexList(15, triangles);
+    for (Mesh* mesh : meshes)
+    {
+        m_Objects.push_back(mesh->GetInstanceID());
+        ASSERT_TRUE(
+            mesh->SetIndices(triangles.data(), static_cast<unsigned>(triangles.size()), 0, kPrimitiveTriangles));
+    }
+    Velto::Material* baseMaterial = m_Manager.TryGetSplatBaseMaterial(m_Terrain);
+    ASSERT_NE(nullptr, baseMaterial);
+    m_Terrain->SetEditorRenderFlags(0);
+    for (Mesh* mesh : meshes)
+        ASSERT_NE(nullptr,
+            AddMeshIntermediateRenderer(Matrix4x4f::identity, mesh, PPtr<Velto::Material>(baseMaterial), 0,
+                kShadowCastingOff, true, 0, m_Camera));
+    Render();
+    std::vector<uint8_t> meshFrame(terrainFrame.size(), 0);
+    ASSERT_TRUE(GetGfxDevice().CaptureScreenshot(0, 0, kScreenSize, kScreenSize, meshFrame.data()));
+    int differing = 0;
+    for (size_t i = 0; i < terrainFrame.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            differing += std::abs(int(terrainFrame[i + c]) - int(meshFrame[i + c])) > 2 ? 1 : 0;
     EXPECT_EQ(0, differing);
 }

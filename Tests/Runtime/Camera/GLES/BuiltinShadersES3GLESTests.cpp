@@ -13,7 +13,9 @@
 #include "Tools/DataWriter/BuiltinShaders.h"
 #include "Tools/DataWriter/CollectShadowsShader.h"
 #include "Tools/DataWriter/LightingShaders.h"
+#include "Tools/DataWriter/TerrainShaders.h"
 
+#include <string>
 #include <vector>
 
 namespace
@@ -92,6 +94,20 @@ TEST_F(BuiltinShadersES3GLESTest, EveryBuiltinShaderHasProgramsAtThisLevel)
         Velto::Material* material = MakeStoredShaderMaterial(c.make(), objects);
         EXPECT_TRUE(material->GetShader()->IsSupported()) << c.name;
         EXPECT_FALSE(console.Contains("failed")) << c.name << ": " << console.Get();
+    }
+}
+
+TEST_F(BuiltinShadersES3GLESTest, TheTerrainShadersHavePrograms)
+{
+    // The first pass names the other two as dependencies: they are found first.
+    const std::vector<std::string>& names = TerrainShaders::ShaderNames();
+    for (auto name = names.rbegin(); name != names.rend(); ++name)
+    {
+        console.Clear();
+        Velto::Material* material = MakeStoredShaderMaterial(TerrainShaders::MakeShader(*name), objects);
+        m_Mapper->AddShader(*material->GetShader());
+        EXPECT_TRUE(material->GetShader()->IsSupported()) << *name;
+        EXPECT_FALSE(console.Contains("failed")) << *name << ": " << console.Get();
     }
 }
 

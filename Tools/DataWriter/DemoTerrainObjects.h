@@ -1,0 +1,24 @@
+#pragma once
+
+class Terrain;
+class TerrainData;
+class Texture2D;
+
+// The demo's terrain as live engine objects, for the builder to write and the fuzz seeds to start
+// from: a flat grid of 33 x 33 samples over 200 x 200 (1 high) of one layer, a 4 x 4 texture of
+// kDemoTerrainLayerColor tiled once over it, painted everywhere on a 16 x 16 alphamap with a base
+// map of 16; the terrain, on no game object yet, draws it with the legacy diffuse shaders and
+// through the base map at every distance (splat-map distance 0).
+struct DemoTerrainObjects
+{
+    TerrainData* data = nullptr;
+    Texture2D* layer = nullptr;
+    Texture2D* alphamap = nullptr;
+    Terrain* terrain = nullptr;
+};
+
+const unsigned char kDemoTerrainLayerColor[3] = { 200, 100, 50 };
+const float kDemoTerrainSize = 200.0f;
+
+DemoTerrainObjects MakeDemoTerrainObjects();
+void DestroyDemoTerrainObjects(DemoTerrainObjects& objects);
