@@ -71,7 +71,7 @@ private:
     std::vector<std::pair<Object::RTTI*, Object::FactoryFunction*>> m_Saved;
 };
 
-struct FormatCase
+struct ModelFormatCase
 {
     ModelExport::Format format;
     const char* file;
@@ -79,38 +79,38 @@ struct FormatCase
     unsigned meshes;
 };
 
-const FormatCase kMeshFormats[] = {
+const ModelFormatCase kModelMeshFormats[] = {
     { ModelExport::Format::kGltf, "cube.gltf", 1 },
     { ModelExport::Format::kGlb, "cube.glb", 1 },
     { ModelExport::Format::kFbx, "cube.fbx", 2 },
     { ModelExport::Format::kObj, "cube.obj", 1 },
 };
 
-const FormatCase kCharacterFormats[] = {
+const ModelFormatCase kModelCharacterFormats[] = {
     { ModelExport::Format::kGltf, "limb.gltf", 1 },
     { ModelExport::Format::kFbx, "limb.fbx", 1 },
 };
 
-bool Near(const Vector3f& a, const Vector3f& b, float tolerance)
+bool ModelNear(const Vector3f& a, const Vector3f& b, float tolerance)
 {
     return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
 }
 
-std::vector<Vector3f> Positions(const Mesh& mesh)
+std::vector<Vector3f> ModelPositions(const Mesh& mesh)
 {
     std::vector<Vector3f> positions(mesh.GetVertexCount());
     mesh.ExtractVertexArray(positions.data());
     return positions;
 }
 
-std::vector<Vector3f> Normals(const Mesh& mesh)
+std::vector<Vector3f> ModelNormals(const Mesh& mesh)
 {
     std::vector<Vector3f> normals(mesh.GetVertexCount());
     mesh.ExtractNormalArray(normals.data());
     return normals;
 }
 
-std::vector<Vector2f> Uvs(const Mesh& mesh)
+std::vector<Vector2f> ModelUvs(const Mesh& mesh)
 {
     std::vector<Vector2f> uvs(mesh.GetVertexCount());
     mesh.ExtractUvArray(0, &uvs[0].x, 2);
@@ -119,20 +119,20 @@ std::vector<Vector2f> Uvs(const Mesh& mesh)
 
 // Triangles whose corners turn clockwise seen from the side their normals point to, and of them
 // how many face a camera on the -z side.
-struct Facing
+struct ModelFacing
 {
     int frontFacing = 0;
     int backFacing = 0;
     int towardsMinusZ = 0;
 };
 
-Facing CountFacing(const Mesh& mesh)
+ModelFacing CountModelFacing(const Mesh& mesh)
 {
-    const std::vector<Vector3f> positions = Positions(mesh);
-    const std::vector<Vector3f> normals = Normals(mesh);
+    const std::vector<Vector3f> positions = ModelPositions(mesh);
+    const std::vector<Vector3f> normals = ModelNormals(mesh);
     dynamic_array<uint32_t> triangles(kMemTempAlloc);
     mesh.GetTriangles(triangles);
-    Facing facing;
+    ModelFacing facing;
     for (size_t i = 0; i + 2 < triangles.size(); i += 3)
     {
         const Vector3f& a = positions[triangles[i]];
@@ -236,7 +236,7 @@ protected:
 TEST_F(ModelImportTest, ADataWriterMeshComesBackFromEachFormatWithItsGeometryInTheEnginesFrame)
 {
     Mesh& cube = MakeTwoMaterialCube();
-    const Facing sourceFacing = CountFacing(cube);
+    const ModelFacing sourceFacing = CountModelFacing(cube);
     ASSERT_EQ(0, sourceFacing.backFacing);
     ModelExport::Model model;
     model.nodes.resize(2);
@@ -245,11 +245,11 @@ TEST_F(ModelImportTest, ADataWriterMeshComesBackFromEachFormatWithItsGeometryInT
     model.nodes[1].parent = 0;
     model.nodes[1].mesh = &cube;
     model.nodes[1].materials = { "Red", "Blue" };
-    const std::vector<Vector3f> positions = Positions(cube);
-    const std::vector<Vector3f> normals = Normals(cube);
-    const std::vector<Vector2f> uvs = Uvs(cube);
+    const std::vector<Vector3f> positions = ModelPositions(cube);
+    const std::vector<Vector3f> normals = ModelNormals(cube);
+    const std::vector<Vector2f> uvs = ModelUvs(cube);
 
-    for (const FormatCase& format : kMeshFormats)
+    for (const ModelFormatCase& format : kModelMeshFormats)
     {
         SCOPED_TRACE(format.file);
         const std::string path = m_Folder.Path(format.file);
@@ -280,7 +280,7 @@ TEST_F(ModelImportTest, ADataWriterMeshComesBackFromEachFormatWithItsGeometryInT
         unsigned vertexCount = 0;
         int subMeshCount = 0;
         MinMaxAABB bounds;
-        Facing facing;
+        ModelFacing facing;
         for (size_t m = 0; m < filters.size(); ++m)
         {
             Mesh* mesh = filters[m]->GetSharedMesh();
@@ -295,16 +295,16 @@ TEST_F(ModelImportTest, ADataWriterMeshComesBackFromEachFormatWithItsGeometryInT
                 materials.insert(material->GetName());
                 EXPECT_EQ(18u, mesh->GetSubMesh(subMesh).indexCount);
             }
-            const std::vector<Vector3f> meshPositions = Positions(*mesh);
-            const std::vector<Vector3f> meshNormals = Normals(*mesh);
-            const std::vector<Vector2f> meshUvs = Uvs(*mesh);
+            const std::vector<Vector3f> meshPositions = ModelPositions(*mesh);
+            const std::vector<Vector3f> meshNormals = ModelNormals(*mesh);
+            const std::vector<Vector2f> meshUvs = ModelUvs(*mesh);
             importedPositions.insert(importedPositions.end(), meshPositions.begin(), meshPositions.end());
             importedNormals.insert(importedNormals.end(), meshNormals.begin(), meshNormals.end());
             importedUvs.insert(importedUvs.end(), meshUvs.begin(), meshUvs.end());
             bounds.Encapsulate(mesh->GetBounds().m_Center - mesh->GetBounds().m_Extent);
             bounds.Encapsulate(mesh->GetBounds().m_Center + mesh->GetBounds().m_Extent);
             EXPECT_TRUE(mesh->HasChannel(kShaderChannelTangent));
-            const Facing meshFacing = CountFacing(*mesh);
+            const ModelFacing meshFacing = CountModelFacing(*mesh);
             facing.frontFacing += meshFacing.frontFacing;
             facing.backFacing += meshFacing.backFacing;
             facing.towardsMinusZ += meshFacing.towardsMinusZ;
@@ -318,13 +318,14 @@ TEST_F(ModelImportTest, ADataWriterMeshComesBackFromEachFormatWithItsGeometryInT
         {
             bool found = false;
             for (size_t w = 0; w < importedPositions.size() && !found; ++w)
-                found = Near(positions[v], importedPositions[w], 1e-5f) && Near(normals[v], importedNormals[w], 1e-4f)
+                found = ModelNear(positions[v], importedPositions[w], 1e-5f)
+                    && ModelNear(normals[v], importedNormals[w], 1e-4f)
                     && std::fabs(uvs[v].x - importedUvs[w].x) <= 1e-5f
                     && std::fabs(uvs[v].y - importedUvs[w].y) <= 1e-5f;
             EXPECT_TRUE(found) << "vertex " << v;
         }
-        EXPECT_TRUE(Near(cube.GetBounds().m_Center, bounds.CalculateCenter(), 1e-5f));
-        EXPECT_TRUE(Near(cube.GetBounds().m_Extent, bounds.CalculateExtent(), 1e-5f));
+        EXPECT_TRUE(ModelNear(cube.GetBounds().m_Center, bounds.CalculateCenter(), 1e-5f));
+        EXPECT_TRUE(ModelNear(cube.GetBounds().m_Extent, bounds.CalculateExtent(), 1e-5f));
 
         EXPECT_EQ(0, facing.backFacing);
         EXPECT_EQ(sourceFacing.frontFacing, facing.frontFacing);
@@ -365,7 +366,7 @@ TEST_F(ModelImportTest, ASkinnedAnimatedCharacterRoundTripsAndSkinsLikeTheOrigin
     SampleAnimation(*nodes[0], clip, 0.5f, 0);
 
     const char* const paths[] = { "Bone00", "Bone00/Bone01", "Bone00/Bone01/Bone02" };
-    for (const FormatCase& format : kCharacterFormats)
+    for (const ModelFormatCase& format : kModelCharacterFormats)
     {
         SCOPED_TRACE(format.file);
         const std::string path = m_Folder.Path(format.file);
@@ -431,7 +432,7 @@ TEST_F(ModelImportTest, ASkinnedAnimatedCharacterRoundTripsAndSkinsLikeTheOrigin
                     for (int k = 0; k < source.curve.GetKeyCount(); ++k)
                     {
                         const float time = source.curve.GetKey(k).time;
-                        EXPECT_TRUE(Near(source.curve.EvaluateClamp(time), copy.curve.EvaluateClamp(time), 1e-4f))
+                        EXPECT_TRUE(ModelNear(source.curve.EvaluateClamp(time), copy.curve.EvaluateClamp(time), 1e-4f))
                             << source.path.c_str() << " at " << time;
                     }
         for (AnimationClip::QuaternionCurve& source : clip.GetRotationCurves())
@@ -459,14 +460,14 @@ TEST_F(ModelImportTest, ASkinnedAnimatedCharacterRoundTripsAndSkinsLikeTheOrigin
         const std::vector<Vector3f> actual = SkinnedPositions(*renderer, mesh->GetVertexCount());
         ASSERT_EQ(limb.GetVertexCount(), expected.size());
         ASSERT_EQ(mesh->GetVertexCount(), actual.size());
-        const std::vector<Vector3f> restOriginal = Positions(limb);
-        const std::vector<Vector3f> restImported = Positions(*mesh);
+        const std::vector<Vector3f> restOriginal = ModelPositions(limb);
+        const std::vector<Vector3f> restImported = ModelPositions(*mesh);
         for (size_t v = 0; v < restOriginal.size(); ++v)
             for (size_t w = 0; w < restImported.size(); ++w)
             {
-                if (Near(restOriginal[v], restImported[w], 1e-5f))
+                if (ModelNear(restOriginal[v], restImported[w], 1e-5f))
                 {
-                    EXPECT_TRUE(Near(expected[v], actual[w], 1e-4f)) << "vertex " << v;
+                    EXPECT_TRUE(ModelNear(expected[v], actual[w], 1e-4f)) << "vertex " << v;
                 }
             }
     }
@@ -539,7 +540,7 @@ TEST_F(ModelImportTest, ADamagedOrMissingFileFailsWithTheFileAndTheReaderReasonA
 
 namespace
 {
-std::string Base64(const std::vector<unsigned char>& bytes)
+std::string ModelBase64(const std::vector<unsigned char>& bytes)
 {
     static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string text;
@@ -556,7 +557,7 @@ std::string Base64(const std::vector<unsigned char>& bytes)
 }
 
 template<class T>
-void AppendBytes(std::vector<unsigned char>& bytes, const T& value)
+void AppendModelBytes(std::vector<unsigned char>& bytes, const T& value)
 {
     const unsigned char* first = reinterpret_cast<const unsigned char*>(&value);
     bytes.insert(bytes.end(), first, first + sizeof(T));
@@ -573,15 +574,15 @@ TEST_F(ModelImportTest, AHandWrittenGltfTriangleComesInMirroredClockwiseAndWithI
     const float normals[] = { 0, 0, 1, 0, 0, 1, 0, 0, 1 };
     const float uvs[] = { 0, 0, 1, 0, 0, 1 };
     const uint16_t indices[] = { 0, 1, 2, 0 };
-    AppendBytes(buffer, positions);
-    AppendBytes(buffer, normals);
-    AppendBytes(buffer, uvs);
-    AppendBytes(buffer, indices);
+    AppendModelBytes(buffer, positions);
+    AppendModelBytes(buffer, normals);
+    AppendModelBytes(buffer, uvs);
+    AppendModelBytes(buffer, indices);
     const std::string json = std::string("{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],")
         + "\"nodes\":[{\"name\":\"Triangle\",\"mesh\":0}],"
         + "\"meshes\":[{\"name\":\"Triangle\",\"primitives\":[{\"attributes\":{\"POSITION\":0,\"NORMAL\":1,"
         + "\"TEXCOORD_0\":2},\"indices\":3}]}]," + "\"buffers\":[{\"byteLength\":" + std::to_string(buffer.size())
-        + ",\"uri\":\"data:application/octet-stream;base64," + Base64(buffer) + "\"}],"
+        + ",\"uri\":\"data:application/octet-stream;base64," + ModelBase64(buffer) + "\"}],"
         + "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":36},"
         + "{\"buffer\":0,\"byteOffset\":36,\"byteLength\":36},{\"buffer\":0,\"byteOffset\":72,\"byteLength\":24},"
         + "{\"buffer\":0,\"byteOffset\":96,\"byteLength\":6}],"
@@ -596,8 +597,8 @@ TEST_F(ModelImportTest, AHandWrittenGltfTriangleComesInMirroredClockwiseAndWithI
     ASSERT_EQ(1u, meshes.size());
     const Mesh& mesh = *meshes[0];
     ASSERT_EQ(3u, mesh.GetVertexCount());
-    const std::vector<Vector3f> importedPositions = Positions(mesh);
-    const std::vector<Vector2f> importedUvs = Uvs(mesh);
+    const std::vector<Vector3f> importedPositions = ModelPositions(mesh);
+    const std::vector<Vector2f> importedUvs = ModelUvs(mesh);
     const struct
     {
         Vector3f position;
@@ -611,13 +612,13 @@ TEST_F(ModelImportTest, AHandWrittenGltfTriangleComesInMirroredClockwiseAndWithI
     {
         bool found = false;
         for (size_t v = 0; v < 3 && !found; ++v)
-            found = Near(corner.position, importedPositions[v], 1e-6f)
+            found = ModelNear(corner.position, importedPositions[v], 1e-6f)
                 && std::fabs(corner.uv.x - importedUvs[v].x) <= 1e-6f
                 && std::fabs(corner.uv.y - importedUvs[v].y) <= 1e-6f;
         EXPECT_TRUE(found) << corner.position.x << " " << corner.position.y;
     }
-    EXPECT_TRUE(Near(Vector3f(0, 0, 1), Normals(mesh)[0], 1e-6f));
-    const Facing facing = CountFacing(mesh);
+    EXPECT_TRUE(ModelNear(Vector3f(0, 0, 1), ModelNormals(mesh)[0], 1e-6f));
+    const ModelFacing facing = CountModelFacing(mesh);
     EXPECT_EQ(1, facing.frontFacing);
     EXPECT_EQ(0, facing.backFacing);
 }
