@@ -1,4 +1,5 @@
 #include "Runtime/Core/Hash/CRC32.h"
+#include "Runtime/Core/Math/AABBTransform.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Meshes/Filter/MeshFilter.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
@@ -250,16 +251,23 @@ bool ImportGroup(ModelImportContext& context, const aiNode& node, const MeshGrou
         owner.AddComponentInternal(&skinned);
         skinned.SetMesh(&mesh);
         std::vector<PPtr<Velto::Transform>> bonePointers;
-        Velto::Transform* rootBone = nullptr;
-        for (Velto::Transform* bone : bones)
+        size_t rootBone = bones.size();
+        for (size_t b = 0; b < bones.size(); ++b)
         {
-            bonePointers.push_back(PPtr<Velto::Transform>(bone));
-            if (rootBone == nullptr && std::find(bones.begin(), bones.end(), bone->GetParent()) == bones.end())
-                rootBone = bone;
+            bonePointers.push_back(PPtr<Velto::Transform>(bones[b]));
+            if (rootBone == bones.size() && std::find(bones.begin(), bones.end(), bones[b]->GetParent()) == bones.end())
+                rootBone = b;
         }
         skinned.SetBones(bonePointers);
-        skinned.SetRootBone(PPtr<Velto::Transform>(rootBone));
-        skinned.SetLocalAABB(mesh.GetBounds());
+        // The renderer's bounds are kept in its root bone's space: the mesh's, carried there by the
+        // root bone's bind pose.
+        AABB bounds = mesh.GetBounds();
+        if (rootBone < bones.size())
+        {
+            skinned.SetRootBone(PPtr<Velto::Transform>(bones[rootBone]));
+            TransformAABB(mesh.GetBounds(), mesh.GetBindposes()[rootBone], bounds);
+        }
+        skinned.SetLocalAABB(bounds);
         context.hasSkin = true;
         renderer = &skinned;
     }
