@@ -112,6 +112,7 @@
 #include "Tools/DataWriter/LzmaArchiveWriter.h"
 #include "Tools/DataWriter/MaterialFixtures.h"
 #include "Tools/DataWriter/MeshFixtures.h"
+#include "Tools/DataWriter/ModelExport.h"
 #include "Tools/DataWriter/NavMeshFixtures.h"
 #include "Tools/DataWriter/SceneMappingFixtures.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
@@ -124,6 +125,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <lz4.h>
 #include <string>
 #include <sys/stat.h>
@@ -2444,6 +2447,48 @@ void WriteParticleSystemSeeds()
         VELTO_DELETE(system, kMemBaseObject);
     }
 }
+
+// ---- model files ----
+
+// Control byte: the file's extension (0 glTF text, 1 binary glTF, 2 FBX, 3 OBJ), with bit 2 generic
+// clips. The limb character as binary glTF and OBJ; FBX files carry their creation time, so none
+// is kept as a seed.
+void WriteModelImportSeeds()
+{
+    Mesh* mesh = VELTO_NEW(Mesh, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(mesh);
+    ModelExport::FillLimbMesh(*mesh);
+    AnimationClip* clip = VELTO_NEW(AnimationClip, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(clip);
+    ModelExport::FillLimbClip(*clip);
+    const ModelExport::Model model = ModelExport::LimbCharacter(*mesh, clip);
+    const struct
+    {
+        ModelExport::Format format;
+        const char* extension;
+        uint8_t control;
+    } files[] = { { ModelExport::Format::kGlb, "glb", 1 }, { ModelExport::Format::kObj, "obj", 3 } };
+    for (const auto& file : files)
+    {
+        const std::string path = g_Root + "/velto-model-seed." + file.extension;
+        std::string error;
+        if (!ModelExport::WriteModel(model, path, file.format, error))
+        {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::exit(1);
+        }
+        std::ifstream in(path, std::ios::binary);
+        const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        std::remove(path.c_str());
+        std::remove((g_Root + "/velto-model-seed.mtl").c_str());
+        Save("ModelImport", std::string("limb-") + file.extension, Concat({ { file.control }, bytes }));
+        if (file.format == ModelExport::Format::kGlb)
+            Save("ModelImport", "limb-generic-glb", Concat({ { uint8_t(file.control | 4) }, bytes }));
+    }
+    DestroySingleObject(clip);
+    DestroySingleObject(mesh);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -2506,5 +2551,6 @@ int main(int argc, char** argv)
     WriteShaderCacheBinarySeeds();
     WriteParticleSystemSeeds();
     WriteGUIStyleSeeds();
+    WriteModelImportSeeds();
     return g_Failed ? 1 : 0;
 }

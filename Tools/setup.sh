@@ -14,6 +14,7 @@ packages=(
     libpng-dev libjpeg62-turbo-dev libimath-dev
     libbullet-dev
     rapidjson-dev
+    libassimp-dev
     libsdl1.2-dev libvorbis-dev libmpg123-dev libopenmpt-dev libmp3lame-dev libkissfft-dev
     libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
     libglu1-mesa-dev glslang-tools

@@ -4,6 +4,7 @@
 #include <vector>
 
 class Object;
+class Shader;
 
 // The asset files a game description names are turned into engine objects here: models through
 // the scene-import library, images through the engine's image coder, sounds kept as encoded. Each
@@ -24,6 +25,9 @@ struct AssetImportSettings
     bool textureMipmaps = true;
     // A model's clips as legacy clips (for an Animation component) or generic ones (for an Animator).
     bool legacyClips = true;
+    // The shader a model's materials get (the builder's stand-in for the built-in "Standard"
+    // shader); without one they keep none, and the player draws them with its default shader.
+    Shader* standardShader = nullptr;
 };
 
 // Bytes an object reads from a companion file of the shared assets (a sound as encoded): the

@@ -1,7 +1,112 @@
 #include "Tools/GameData/Import/AssetImport.h"
 
-bool ImportModel(const std::string& path, const AssetImportSettings&, ImportedAsset&, std::string& error)
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Tools/DataWriter/ModelFrame.h"
+#include "Tools/GameData/Import/ModelImportInternal.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <algorithm>
+
+namespace
 {
-    error = path + ": the builder cannot import model files yet";
-    return false;
+// Index buffers are 16-bit, and meshes stay a little below their limit.
+const int kModelVertexLimit = 65000;
+
+std::string ModelFileStem(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return name;
+}
+
+const aiScene* ReadModelScene(Assimp::Importer& importer, const std::string& path)
+{
+    importer.SetPropertyInteger(AI_CONFIG_PP_LBW_MAX_WEIGHTS, 4);
+    importer.SetPropertyInteger(AI_CONFIG_PP_SLM_VERTEX_LIMIT, kModelVertexLimit);
+    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+    // Pivots would come in as extra nodes between a node and its parent.
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
+    // With the global-scale step the file's unit (centimetres in most FBX files) becomes metres.
+    importer.SetPropertyBool(AI_CONFIG_FBX_CONVERT_TO_M, true);
+    const unsigned steps = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_LimitBoneWeights
+        | aiProcess_GenSmoothNormals | aiProcess_CalcTangentSpace | aiProcess_SplitLargeMeshes | aiProcess_SortByPType
+        | aiProcess_GlobalScale | aiProcess_ValidateDataStructure;
+    return importer.ReadFile(path, steps);
+}
+
+void MakeNodeGameObjects(ModelImportContext& context, const aiNode& node, Velto::Transform* parent)
+{
+    Velto::GameObject& gameObject = context.Make<Velto::GameObject>();
+    Velto::Transform& transform = context.Make<Velto::Transform>();
+    gameObject.AddComponentInternal(&transform);
+    gameObject.SetName(parent == nullptr ? ModelFileStem(context.path).c_str() : node.mName.C_Str());
+    if (parent == nullptr)
+        context.root = &gameObject;
+    aiVector3D scale;
+    aiQuaternion rotation;
+    aiVector3D position;
+    node.mTransformation.Decompose(scale, rotation, position);
+    transform.SetLocalTRS(
+        ModelFrame::ToEngine(position), ModelFrame::ToEngine(rotation), Vector3f(scale.x, scale.y, scale.z));
+    if (parent != nullptr)
+        transform.SetParent(parent, Velto::Transform::kLocalPositionStays);
+    context.gameObjects.emplace_back(&node, &gameObject);
+    context.transformsByName.emplace(node.mName.C_Str(), &transform);
+    for (unsigned child = 0; child < node.mNumChildren; ++child)
+        MakeNodeGameObjects(context, *node.mChildren[child], &transform);
+}
+
+// Later objects may hold earlier ones (components their game object, children their parent):
+// the newest go first.
+void DestroyImportedObjects(ImportedAsset& asset)
+{
+    for (auto object = asset.objects.rbegin(); object != asset.objects.rend(); ++object)
+        DestroySingleObject(*object);
+    asset.objects.clear();
+    asset.companionData.clear();
+}
+} // namespace
+
+std::string ModelImportContext::UniqueAssetName(const std::string& base)
+{
+    std::string name = base.empty() ? std::string("Unnamed") : base;
+    for (int copy = 2; !assetNames.insert(name).second; ++copy)
+        name = (base.empty() ? std::string("Unnamed") : base) + " " + std::to_string(copy);
+    return name;
+}
+
+bool ImportModel(const std::string& path, const AssetImportSettings& settings, ImportedAsset& asset, std::string& error)
+{
+    Assimp::Importer importer;
+    const aiScene* scene = ReadModelScene(importer, path);
+    if (scene == nullptr || scene->mRootNode == nullptr || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) != 0)
+    {
+        const std::string reason = importer.GetErrorString();
+        error = path + ": " + (reason.empty() ? std::string("the file holds no complete scene") : reason);
+        return false;
+    }
+    ImportedAsset made;
+    ModelImportContext context(*scene, settings, made);
+    context.path = path;
+    MakeNodeGameObjects(context, *scene->mRootNode, nullptr);
+    // Stored active, as the game's objects are; awakening is the loader's.
+    context.root->MarkActiveRecursively(true);
+    context.assetNames.insert(context.root->GetName());
+    if (!ImportModelMeshes(context, error) || !ImportModelClips(context, error) || !ImportModelAvatar(context, error))
+    {
+        error = path + ": " + error;
+        DestroyImportedObjects(made);
+        return false;
+    }
+    asset.objects.insert(asset.objects.end(), made.objects.begin(), made.objects.end());
+    return true;
 }

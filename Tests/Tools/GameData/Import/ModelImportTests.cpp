@@ -1,0 +1,650 @@
+// Models made by the data writer, written through the scene-import library's exporters and read
+// back by the builder's importer: the geometry, the skin and the clip come back as they went out,
+// in the engine's frame, whatever the file format.
+#include "Tools/GameData/Import/AssetImport.h"
+
+#include "Modules/Animation/Avatar/Avatar.h"
+#include "Modules/Animation/Clip/AnimationClip.h"
+#include "Modules/Animation/Legacy/AnimationSampling.h"
+#include "Modules/Animation/Runtime/MuscleClip.h"
+#include "Runtime/Meshes/Filter/MeshFilter.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Mesh/MeshSkinningData.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Objects/ObjectModel/ClassRegistry.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Runtime/Objects/SceneGraph/TransformPath.h"
+#include "Runtime/Shaders/Material.h"
+#include "Tests/Helpers/TemporaryFolder.h"
+#include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
+#include "Tests/Runtime/Serialization/SerializableTestObjects.h"
+#include "Tools/DataWriter/ModelExport.h"
+#include "Tools/DataWriter/PrimitiveMeshes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The test program registers stand-ins for most classes; the importer makes the real ones.
+class RealImportFactories
+{
+public:
+    RealImportFactories()
+    {
+        PrepareSerialTestObjects();
+        Use<Velto::GameObject>();
+        Use<Velto::Transform>();
+        Use<Mesh>();
+        Use<MeshFilter>();
+        Use<MeshRenderer>();
+        Use<SkinnedMeshRenderer>();
+        Use<Velto::Material>();
+        Use<AnimationClip>();
+        Use<Avatar>();
+    }
+    ~RealImportFactories()
+    {
+        for (auto saved = m_Saved.rbegin(); saved != m_Saved.rend(); ++saved)
+            saved->first->factory = saved->second;
+    }
+
+private:
+    template<class T>
+    void Use()
+    {
+        Object::RTTI* rtti = Object::ClassIDToRTTI(T::GetClassIDStatic());
+        m_Saved.emplace_back(rtti, rtti->factory);
+        rtti->factory = &ProduceObjectOfClass<T>;
+    }
+    std::vector<std::pair<Object::RTTI*, Object::FactoryFunction*>> m_Saved;
+};
+
+struct ModelFormatCase
+{
+    ModelExport::Format format;
+    const char* file;
+    // The library's FBX writer gives each material of a node a model of its own.
+    unsigned meshes;
+};
+
+const ModelFormatCase kModelMeshFormats[] = {
+    { ModelExport::Format::kGltf, "cube.gltf", 1 },
+    { ModelExport::Format::kGlb, "cube.glb", 1 },
+    { ModelExport::Format::kFbx, "cube.fbx", 2 },
+    { ModelExport::Format::kObj, "cube.obj", 1 },
+};
+
+const ModelFormatCase kModelCharacterFormats[] = {
+    { ModelExport::Format::kGltf, "limb.gltf", 1 },
+    { ModelExport::Format::kFbx, "limb.fbx", 1 },
+};
+
+bool ModelNear(const Vector3f& a, const Vector3f& b, float tolerance)
+{
+    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
+}
+
+std::vector<Vector3f> ModelPositions(const Mesh& mesh)
+{
+    std::vector<Vector3f> positions(mesh.GetVertexCount());
+    mesh.ExtractVertexArray(positions.data());
+    return positions;
+}
+
+std::vector<Vector3f> ModelNormals(const Mesh& mesh)
+{
+    std::vector<Vector3f> normals(mesh.GetVertexCount());
+    mesh.ExtractNormalArray(normals.data());
+    return normals;
+}
+
+std::vector<Vector2f> ModelUvs(const Mesh& mesh)
+{
+    std::vector<Vector2f> uvs(mesh.GetVertexCount());
+    mesh.ExtractUvArray(0, &uvs[0].x, 2);
+    return uvs;
+}
+
+// Triangles whose corners turn clockwise seen from the side their normals point to, and of them
+// how many face a camera on the -z side.
+struct ModelFacing
+{
+    int frontFacing = 0;
+    int backFacing = 0;
+    int towardsMinusZ = 0;
+};
+
+ModelFacing CountModelFacing(const Mesh& mesh)
+{
+    const std::vector<Vector3f> positions = ModelPositions(mesh);
+    const std::vector<Vector3f> normals = ModelNormals(mesh);
+    dynamic_array<uint32_t> triangles(kMemTempAlloc);
+    mesh.GetTriangles(triangles);
+    ModelFacing facing;
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3)
+    {
+        const Vector3f& a = positions[triangles[i]];
+        const Vector3f face = Cross(positions[triangles[i + 1]] - a, positions[triangles[i + 2]] - a);
+        const bool front = Dot(face, normals[triangles[i]]) > 0.0f;
+        ++(front ? facing.frontFacing : facing.backFacing);
+        if (front && Dot(Normalize(face), Vector3f(0.0f, 0.0f, -1.0f)) > 0.99f)
+            ++facing.towardsMinusZ;
+    }
+    return facing;
+}
+
+class ModelImportTest : public ::testing::Test
+{
+protected:
+    ModelImportTest()
+    {
+        SkinnedMeshRenderer::InitializeClass();
+        Velto::GameObject::InitializeMessageHandlers();
+    }
+    ~ModelImportTest() override
+    {
+        for (auto object = m_Asset.objects.rbegin(); object != m_Asset.objects.rend(); ++object)
+            DestroySingleObject(*object);
+        for (Object* object : m_Made)
+            DestroySingleObject(object);
+        SkinnedMeshRenderer::CleanupClass();
+    }
+
+    template<class T>
+    std::vector<T*> Imported() const
+    {
+        std::vector<T*> found;
+        for (Object* object : m_Asset.objects)
+            if (T* typed = dynamic_cast<T*>(object))
+                found.push_back(typed);
+        return found;
+    }
+
+    template<class T>
+    T& MakeReal()
+    {
+        T* object = static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        object->Reset();
+        m_Made.push_back(object);
+        return *object;
+    }
+
+    // The data writer's cube with its triangles in two sub-meshes, "Red" and "Blue".
+    Mesh& MakeTwoMaterialCube()
+    {
+        const PrimitiveMeshes::Geometry cube = PrimitiveMeshes::MakeGeometry(PrimitiveMeshes::kCube);
+        Mesh& mesh = m_Scene.MakeMesh();
+        mesh.SetName("Cube");
+        const unsigned count = static_cast<unsigned>(cube.positions.size());
+        mesh.SetVertices(cube.positions.data(), count);
+        mesh.SetNormals(cube.normals.data(), count);
+        mesh.SetUv(0, cube.uv0.data(), count);
+        mesh.SetSubMeshCount(2);
+        const unsigned half = static_cast<unsigned>(cube.indices.size() / 2);
+        mesh.SetIndices(cube.indices.data(), half, 0, kPrimitiveTriangles);
+        mesh.SetIndices(cube.indices.data() + half, half, 1, kPrimitiveTriangles);
+        mesh.RecalculateBounds();
+        return mesh;
+    }
+
+    bool Import(const std::string& path, AssetImportSettings settings = AssetImportSettings())
+    {
+        std::string error;
+        const bool imported = ImportModel(path, settings, m_Asset, error);
+        EXPECT_TRUE(imported) << error;
+        return imported;
+    }
+
+    // The renderer's vertex buffer once its deformation has ended.
+    static std::vector<Vector3f> SkinnedPositions(SkinnedMeshRenderer& renderer, unsigned vertexCount)
+    {
+        renderer.EndSkinningInstance();
+        std::vector<Vector3f> positions;
+        const RecordingGfxDevice::Buffer* buffer = static_cast<RecordingGfxDevice::Buffer*>(renderer.GetVertexBuffer());
+        if (buffer == nullptr || vertexCount == 0 || buffer->bytes.size() % vertexCount != 0)
+            return positions;
+        const size_t stride = buffer->bytes.size() / vertexCount;
+        for (unsigned vertex = 0; vertex < vertexCount; ++vertex)
+        {
+            Vector3f position;
+            memcpy(&position, buffer->bytes.data() + stride * vertex, sizeof(position));
+            positions.push_back(position);
+        }
+        return positions;
+    }
+
+    RendererTestScene m_Scene { true };
+    RealImportFactories m_Factories;
+    TemporaryFolder m_Folder { "model-import" };
+    ImportedAsset m_Asset;
+    std::vector<Object*> m_Made;
+};
+} // namespace
+
+TEST_F(ModelImportTest, ADataWriterMeshComesBackFromEachFormatWithItsGeometryInTheEnginesFrame)
+{
+    Mesh& cube = MakeTwoMaterialCube();
+    const ModelFacing sourceFacing = CountModelFacing(cube);
+    ASSERT_EQ(0, sourceFacing.backFacing);
+    ModelExport::Model model;
+    model.nodes.resize(2);
+    model.nodes[0].name = "Root";
+    model.nodes[1].name = "Cube";
+    model.nodes[1].parent = 0;
+    model.nodes[1].mesh = &cube;
+    model.nodes[1].materials = { "Red", "Blue" };
+    const std::vector<Vector3f> positions = ModelPositions(cube);
+    const std::vector<Vector3f> normals = ModelNormals(cube);
+    const std::vector<Vector2f> uvs = ModelUvs(cube);
+
+    for (const ModelFormatCase& format : kModelMeshFormats)
+    {
+        SCOPED_TRACE(format.file);
+        const std::string path = m_Folder.Path(format.file);
+        std::string error;
+        ASSERT_TRUE(ModelExport::WriteModel(model, path, format.format, error)) << error;
+        const size_t first = m_Asset.objects.size();
+        ASSERT_TRUE(Import(path));
+        ASSERT_LT(first, m_Asset.objects.size());
+        Velto::GameObject* root = dynamic_cast<Velto::GameObject*>(m_Asset.objects[first]);
+        ASSERT_NE(nullptr, root);
+        EXPECT_STREQ(std::string(format.file).substr(0, 4).c_str(), root->GetName());
+
+        std::vector<MeshFilter*> filters;
+        std::vector<MeshRenderer*> renderers;
+        for (size_t i = first; i < m_Asset.objects.size(); ++i)
+        {
+            if (MeshFilter* filter = dynamic_cast<MeshFilter*>(m_Asset.objects[i]))
+                filters.push_back(filter);
+            if (MeshRenderer* renderer = dynamic_cast<MeshRenderer*>(m_Asset.objects[i]))
+                renderers.push_back(renderer);
+        }
+        ASSERT_EQ(format.meshes, filters.size());
+        ASSERT_EQ(format.meshes, renderers.size());
+        std::vector<Vector3f> importedPositions;
+        std::vector<Vector3f> importedNormals;
+        std::vector<Vector2f> importedUvs;
+        std::set<std::string> materials;
+        unsigned vertexCount = 0;
+        int subMeshCount = 0;
+        MinMaxAABB bounds;
+        ModelFacing facing;
+        for (size_t m = 0; m < filters.size(); ++m)
+        {
+            Mesh* mesh = filters[m]->GetSharedMesh();
+            ASSERT_NE(nullptr, mesh);
+            vertexCount += mesh->GetVertexCount();
+            subMeshCount += mesh->GetSubMeshCount();
+            ASSERT_EQ(mesh->GetSubMeshCount(), renderers[m]->GetMaterialCount());
+            for (int subMesh = 0; subMesh < mesh->GetSubMeshCount(); ++subMesh)
+            {
+                Velto::Material* material = renderers[m]->GetMaterial(subMesh);
+                ASSERT_NE(nullptr, material);
+                materials.insert(material->GetName());
+                EXPECT_EQ(18u, mesh->GetSubMesh(subMesh).indexCount);
+            }
+            const std::vector<Vector3f> meshPositions = ModelPositions(*mesh);
+            const std::vector<Vector3f> meshNormals = ModelNormals(*mesh);
+            const std::vector<Vector2f> meshUvs = ModelUvs(*mesh);
+            importedPositions.insert(importedPositions.end(), meshPositions.begin(), meshPositions.end());
+            importedNormals.insert(importedNormals.end(), meshNormals.begin(), meshNormals.end());
+            importedUvs.insert(importedUvs.end(), meshUvs.begin(), meshUvs.end());
+            bounds.Encapsulate(mesh->GetBounds().m_Center - mesh->GetBounds().m_Extent);
+            bounds.Encapsulate(mesh->GetBounds().m_Center + mesh->GetBounds().m_Extent);
+            EXPECT_TRUE(mesh->HasChannel(kShaderChannelTangent));
+            const ModelFacing meshFacing = CountModelFacing(*mesh);
+            facing.frontFacing += meshFacing.frontFacing;
+            facing.backFacing += meshFacing.backFacing;
+            facing.towardsMinusZ += meshFacing.towardsMinusZ;
+        }
+        EXPECT_EQ(cube.GetVertexCount(), vertexCount);
+        EXPECT_EQ(2, subMeshCount);
+        EXPECT_EQ((std::set<std::string> { "Blue", "Red" }), materials);
+
+        // Every vertex is back, wherever the file put it in the order.
+        for (size_t v = 0; v < positions.size(); ++v)
+        {
+            bool found = false;
+            for (size_t w = 0; w < importedPositions.size() && !found; ++w)
+                found = ModelNear(positions[v], importedPositions[w], 1e-5f)
+                    && ModelNear(normals[v], importedNormals[w], 1e-4f)
+                    && std::fabs(uvs[v].x - importedUvs[w].x) <= 1e-5f
+                    && std::fabs(uvs[v].y - importedUvs[w].y) <= 1e-5f;
+            EXPECT_TRUE(found) << "vertex " << v;
+        }
+        EXPECT_TRUE(ModelNear(cube.GetBounds().m_Center, bounds.CalculateCenter(), 1e-5f));
+        EXPECT_TRUE(ModelNear(cube.GetBounds().m_Extent, bounds.CalculateExtent(), 1e-5f));
+
+        EXPECT_EQ(0, facing.backFacing);
+        EXPECT_EQ(sourceFacing.frontFacing, facing.frontFacing);
+        EXPECT_EQ(2, facing.towardsMinusZ);
+    }
+}
+
+TEST_F(ModelImportTest, ASkinnedAnimatedCharacterRoundTripsAndSkinsLikeTheOriginal)
+{
+    Mesh& limb = m_Scene.MakeMesh();
+    ModelExport::FillLimbMesh(limb);
+    AnimationClip& clip = MakeReal<AnimationClip>();
+    ModelExport::FillLimbClip(clip);
+    const ModelExport::Model model = ModelExport::LimbCharacter(limb, &clip);
+
+    // The original, played by the engine: the hierarchy the model describes, posed at 0.5 s.
+    std::vector<Velto::GameObject*> nodes;
+    for (const ModelExport::Node& node : model.nodes)
+    {
+        Velto::GameObject& gameObject = m_Scene.MakeGameObject(node.name.c_str());
+        Velto::Transform& transform = *gameObject.QueryComponentTransform();
+        if (node.parent >= 0)
+            transform.SetParent(nodes[size_t(node.parent)]->QueryComponentTransform());
+        transform.SetLocalTRS(node.position, node.rotation, node.scale);
+        nodes.push_back(&gameObject);
+    }
+    SkinnedMeshRenderer& original = m_Scene.Attach<SkinnedMeshRenderer>(*nodes[1]);
+    original.SetMesh(&limb);
+    std::vector<PPtr<Velto::Transform>> originalBones;
+    for (int bone : model.nodes[1].bones)
+        originalBones.push_back(PPtr<Velto::Transform>(nodes[size_t(bone)]->QueryComponentTransform()));
+    original.SetBones(originalBones);
+    // The skinned vertices are in the root bone's space: both renderers name the same one.
+    original.SetRootBone(originalBones[0]);
+    original.SetQuality(4);
+    original.AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    original.BecameVisible();
+    SampleAnimation(*nodes[0], clip, 0.5f, 0);
+
+    const char* const paths[] = { "Bone00", "Bone00/Bone01", "Bone00/Bone01/Bone02" };
+    for (const ModelFormatCase& format : kModelCharacterFormats)
+    {
+        SCOPED_TRACE(format.file);
+        const std::string path = m_Folder.Path(format.file);
+        std::string error;
+        ASSERT_TRUE(ModelExport::WriteModel(model, path, format.format, error)) << error;
+        for (Object* object : m_Asset.objects)
+            if (SkinnedMeshRenderer* earlier = dynamic_cast<SkinnedMeshRenderer*>(object))
+                earlier->BecameInvisible();
+        const size_t first = m_Asset.objects.size();
+        ASSERT_TRUE(Import(path));
+        Velto::GameObject& root = *static_cast<Velto::GameObject*>(m_Asset.objects[first]);
+        const Velto::Transform* top = root.QueryComponentTransform();
+        SkinnedMeshRenderer* renderer = nullptr;
+        AnimationClip* imported = nullptr;
+        bool hasAvatar = false;
+        for (size_t i = first; i < m_Asset.objects.size(); ++i)
+        {
+            if (SkinnedMeshRenderer* skinned = dynamic_cast<SkinnedMeshRenderer*>(m_Asset.objects[i]))
+                renderer = skinned;
+            if (AnimationClip* importedClip = dynamic_cast<AnimationClip*>(m_Asset.objects[i]))
+                imported = importedClip;
+            hasAvatar = hasAvatar || dynamic_cast<Avatar*>(m_Asset.objects[i]) != nullptr;
+        }
+        ASSERT_NE(nullptr, renderer);
+        ASSERT_NE(nullptr, imported);
+        EXPECT_TRUE(hasAvatar);
+        EXPECT_TRUE(imported->IsLegacy());
+        Mesh* mesh = renderer->GetMesh();
+        ASSERT_NE(nullptr, mesh);
+
+        // Bones by name and place, each with its bind pose.
+        ASSERT_EQ(3u, renderer->GetBones().size());
+        ASSERT_EQ(3u, mesh->GetBindposes().size());
+        std::vector<std::string> bonePaths;
+        for (size_t b = 0; b < 3; ++b)
+        {
+            const Velto::Transform* bone = renderer->GetBones()[b];
+            ASSERT_NE(nullptr, bone);
+            const std::string bonePath = CalculateTransformPath(*bone, top).c_str();
+            bonePaths.push_back(bonePath);
+            int originalIndex = -1;
+            for (int k = 0; k < 3; ++k)
+                if (bonePath == paths[k])
+                    originalIndex = k;
+            ASSERT_GE(originalIndex, 0) << bonePath;
+            for (int e = 0; e < 16; ++e)
+                EXPECT_NEAR(limb.GetBindposes()[size_t(originalIndex)][e], mesh->GetBindposes()[b][e], 1e-5f)
+                    << bonePath << " element " << e;
+        }
+        const Velto::Transform* rootBone = renderer->GetRootBone();
+        ASSERT_NE(nullptr, rootBone);
+        EXPECT_STREQ("Bone00", rootBone->GetName());
+        for (const BoneInfluence& influence : mesh->GetBoneWeights())
+            EXPECT_NEAR(
+                1.0f, influence.weight[0] + influence.weight[1] + influence.weight[2] + influence.weight[3], 1e-5f);
+
+        // The clip's values at its keys.
+        ASSERT_EQ(3u, imported->GetPositionCurves().size());
+        ASSERT_EQ(3u, imported->GetRotationCurves().size());
+        for (AnimationClip::Vector3Curve& source : clip.GetPositionCurves())
+            for (AnimationClip::Vector3Curve& copy : imported->GetPositionCurves())
+                if (copy.path == source.path)
+                    for (int k = 0; k < source.curve.GetKeyCount(); ++k)
+                    {
+                        const float time = source.curve.GetKey(k).time;
+                        EXPECT_TRUE(ModelNear(source.curve.EvaluateClamp(time), copy.curve.EvaluateClamp(time), 1e-4f))
+                            << source.path.c_str() << " at " << time;
+                    }
+        for (AnimationClip::QuaternionCurve& source : clip.GetRotationCurves())
+            for (AnimationClip::QuaternionCurve& copy : imported->GetRotationCurves())
+                if (copy.path == source.path)
+                    for (int k = 0; k < source.curve.GetKeyCount(); ++k)
+                    {
+                        const float time = source.curve.GetKey(k).time;
+                        const Quaternionf a = NormalizeSafe(source.curve.EvaluateClamp(time));
+                        const Quaternionf b = NormalizeSafe(copy.curve.EvaluateClamp(time));
+                        EXPECT_NEAR(1.0f, std::fabs(Dot(a, b)), 1e-4f) << source.path.c_str() << " at " << time;
+                    }
+
+        // Posed by its own clip at 0.5 s and skinned by the engine, the copy's vertices lie where
+        // the original's do.
+        root.ActivateAwakeRecursively();
+        renderer->SetQuality(4);
+        renderer->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        renderer->BecameVisible();
+        SampleAnimation(root, *imported, 0.5f, 0);
+        dynamic_array<SkinnedMeshRenderer*> processed(kMemTempAlloc);
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateSkinning, &processed);
+        ASSERT_EQ(2u, processed.size());
+        const std::vector<Vector3f> expected = SkinnedPositions(original, limb.GetVertexCount());
+        const std::vector<Vector3f> actual = SkinnedPositions(*renderer, mesh->GetVertexCount());
+        ASSERT_EQ(limb.GetVertexCount(), expected.size());
+        ASSERT_EQ(mesh->GetVertexCount(), actual.size());
+        const std::vector<Vector3f> restOriginal = ModelPositions(limb);
+        const std::vector<Vector3f> restImported = ModelPositions(*mesh);
+        for (size_t v = 0; v < restOriginal.size(); ++v)
+            for (size_t w = 0; w < restImported.size(); ++w)
+            {
+                if (ModelNear(restOriginal[v], restImported[w], 1e-5f))
+                {
+                    EXPECT_TRUE(ModelNear(expected[v], actual[w], 1e-4f)) << "vertex " << v;
+                }
+            }
+    }
+}
+
+TEST_F(ModelImportTest, AMeshOverTheVertexLimitSplitsIntoMeshesThatFit)
+{
+    const std::string path = m_Folder.Path("grid.gltf");
+    std::string error;
+    ASSERT_TRUE(ModelExport::WriteGrid(path, 70000, ModelExport::Format::kGltf, error)) << error;
+    ASSERT_TRUE(Import(path));
+    const std::vector<MeshFilter*> filters = Imported<MeshFilter>();
+    ASSERT_EQ(2u, filters.size());
+    unsigned total = 0;
+    for (MeshFilter* filter : filters)
+    {
+        Mesh* mesh = filter->GetSharedMesh();
+        ASSERT_NE(nullptr, mesh);
+        EXPECT_LE(mesh->GetVertexCount(), 65000u);
+        total += mesh->GetVertexCount();
+    }
+    EXPECT_GE(total, 70000u);
+    EXPECT_STREQ("Grid", filters[0]->GetGameObject().GetName());
+    EXPECT_STREQ("Grid 2", filters[1]->GetGameObject().GetName());
+    EXPECT_EQ(filters[0]->GetGameObject().QueryComponentTransform(),
+        filters[1]->GetGameObject().QueryComponentTransform()->GetParent());
+    EXPECT_STRNE(filters[0]->GetSharedMesh()->GetName(), filters[1]->GetSharedMesh()->GetName());
+}
+
+TEST_F(ModelImportTest, ADamagedOrMissingFileFailsWithTheFileAndTheReaderReasonAndMakesNothing)
+{
+    Mesh& cube = MakeTwoMaterialCube();
+    ModelExport::Model model;
+    model.nodes.resize(1);
+    model.nodes[0].name = "Cube";
+    model.nodes[0].mesh = &cube;
+    const struct
+    {
+        const char* name;
+        void (*damage)(const std::string& gltf, const std::string& buffer);
+    } cases[] = {
+        { "cut short",
+            [](const std::string& gltf, const std::string&)
+            {
+                std::ifstream in(gltf);
+                const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                std::ofstream(gltf, std::ios::trunc) << text.substr(0, text.size() / 2);
+            } },
+        { "without its buffer", [](const std::string&, const std::string& buffer) { std::remove(buffer.c_str()); } },
+        { "not a model", [](const std::string& gltf, const std::string&) { std::ofstream(gltf) << "not a model"; } },
+        { "missing", [](const std::string& gltf, const std::string&) { std::remove(gltf.c_str()); } },
+    };
+    for (const auto& damaged : cases)
+    {
+        SCOPED_TRACE(damaged.name);
+        const std::string path = m_Folder.Path("cube.gltf");
+        std::string error;
+        ASSERT_TRUE(ModelExport::WriteModel(model, path, ModelExport::Format::kGltf, error)) << error;
+        damaged.damage(path, m_Folder.Path("cube.bin"));
+        ImportedAsset asset;
+        asset.objects.push_back(&cube);
+        const size_t liveObjects = Object::GetLoadedObjectCount();
+        EXPECT_FALSE(ImportModel(path, AssetImportSettings(), asset, error));
+        EXPECT_EQ(0u, error.find(path + ": ")) << error;
+        EXPECT_LT(path.size() + 2, error.size()) << error;
+        EXPECT_EQ(std::vector<Object*> { &cube }, asset.objects);
+        EXPECT_EQ(liveObjects, Object::GetLoadedObjectCount());
+    }
+}
+
+namespace
+{
+std::string ModelBase64(const std::vector<unsigned char>& bytes)
+{
+    static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); i += 3)
+    {
+        const unsigned chunk = (unsigned(bytes[i]) << 16) | (i + 1 < bytes.size() ? unsigned(bytes[i + 1]) << 8 : 0u)
+            | (i + 2 < bytes.size() ? unsigned(bytes[i + 2]) : 0u);
+        text += kDigits[(chunk >> 18) & 63];
+        text += kDigits[(chunk >> 12) & 63];
+        text += i + 1 < bytes.size() ? kDigits[(chunk >> 6) & 63] : '=';
+        text += i + 2 < bytes.size() ? kDigits[chunk & 63] : '=';
+    }
+    return text;
+}
+
+template<class T>
+void AppendModelBytes(std::vector<unsigned char>& bytes, const T& value)
+{
+    const unsigned char* first = reinterpret_cast<const unsigned char*>(&value);
+    bytes.insert(bytes.end(), first, first + sizeof(T));
+}
+} // namespace
+
+// Written by hand rather than by the exporter, so the importer's frame is checked against the
+// format's own: a glTF triangle facing +z, anticlockwise from there, with its texture's origin at
+// the top left.
+TEST_F(ModelImportTest, AHandWrittenGltfTriangleComesInMirroredClockwiseAndWithItsTextureOriginAtTheBottom)
+{
+    std::vector<unsigned char> buffer;
+    const float positions[] = { 0, 0, 0, 1, 0, 0, 0, 1, 0 };
+    const float normals[] = { 0, 0, 1, 0, 0, 1, 0, 0, 1 };
+    const float uvs[] = { 0, 0, 1, 0, 0, 1 };
+    const uint16_t indices[] = { 0, 1, 2, 0 };
+    AppendModelBytes(buffer, positions);
+    AppendModelBytes(buffer, normals);
+    AppendModelBytes(buffer, uvs);
+    AppendModelBytes(buffer, indices);
+    const std::string json = std::string("{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],")
+        + "\"nodes\":[{\"name\":\"Triangle\",\"mesh\":0}],"
+        + "\"meshes\":[{\"name\":\"Triangle\",\"primitives\":[{\"attributes\":{\"POSITION\":0,\"NORMAL\":1,"
+        + "\"TEXCOORD_0\":2},\"indices\":3}]}]," + "\"buffers\":[{\"byteLength\":" + std::to_string(buffer.size())
+        + ",\"uri\":\"data:application/octet-stream;base64," + ModelBase64(buffer) + "\"}],"
+        + "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":36},"
+        + "{\"buffer\":0,\"byteOffset\":36,\"byteLength\":36},{\"buffer\":0,\"byteOffset\":72,\"byteLength\":24},"
+        + "{\"buffer\":0,\"byteOffset\":96,\"byteLength\":6}],"
+        + "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\","
+        + "\"min\":[0,0,0],\"max\":[1,1,0]},{\"bufferView\":1,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\"},"
+        + "{\"bufferView\":2,\"componentType\":5126,\"count\":3,\"type\":\"VEC2\"},"
+        + "{\"bufferView\":3,\"componentType\":5123,\"count\":3,\"type\":\"SCALAR\"}]}";
+    const std::string path = m_Folder.Path("triangle.gltf");
+    std::ofstream(path) << json;
+    ASSERT_TRUE(Import(path));
+    const std::vector<Mesh*> meshes = Imported<Mesh>();
+    ASSERT_EQ(1u, meshes.size());
+    const Mesh& mesh = *meshes[0];
+    ASSERT_EQ(3u, mesh.GetVertexCount());
+    const std::vector<Vector3f> importedPositions = ModelPositions(mesh);
+    const std::vector<Vector2f> importedUvs = ModelUvs(mesh);
+    const struct
+    {
+        Vector3f position;
+        Vector2f uv;
+    } expected[] = {
+        { Vector3f(0, 0, 0), Vector2f(0, 1) },
+        { Vector3f(-1, 0, 0), Vector2f(1, 1) },
+        { Vector3f(0, 1, 0), Vector2f(0, 0) },
+    };
+    for (const auto& corner : expected)
+    {
+        bool found = false;
+        for (size_t v = 0; v < 3 && !found; ++v)
+            found = ModelNear(corner.position, importedPositions[v], 1e-6f)
+                && std::fabs(corner.uv.x - importedUvs[v].x) <= 1e-6f
+                && std::fabs(corner.uv.y - importedUvs[v].y) <= 1e-6f;
+        EXPECT_TRUE(found) << corner.position.x << " " << corner.position.y;
+    }
+    EXPECT_TRUE(ModelNear(Vector3f(0, 0, 1), ModelNormals(mesh)[0], 1e-6f));
+    const ModelFacing facing = CountModelFacing(mesh);
+    EXPECT_EQ(1, facing.frontFacing);
+    EXPECT_EQ(0, facing.backFacing);
+}
+
+TEST_F(ModelImportTest, ForAnAnimatorTheClipIsGenericWithItsRunTimeConstantBuilt)
+{
+    Mesh& limb = m_Scene.MakeMesh();
+    ModelExport::FillLimbMesh(limb);
+    AnimationClip& clip = MakeReal<AnimationClip>();
+    ModelExport::FillLimbClip(clip);
+    const std::string path = m_Folder.Path("limb.glb");
+    std::string error;
+    ASSERT_TRUE(
+        ModelExport::WriteModel(ModelExport::LimbCharacter(limb, &clip), path, ModelExport::Format::kGlb, error))
+        << error;
+    AssetImportSettings settings;
+    settings.legacyClips = false;
+    ASSERT_TRUE(Import(path, settings));
+    const std::vector<AnimationClip*> clips = Imported<AnimationClip>();
+    ASSERT_EQ(1u, clips.size());
+    EXPECT_FALSE(clips[0]->IsLegacy());
+    EXPECT_STREQ("bones", clips[0]->GetName());
+    const kelvora::animation::ClipMuscleConstant* constant = clips[0]->GetRuntimeAsset();
+    ASSERT_NE(nullptr, constant);
+    EXPECT_NEAR(1.0f, constant->m_StopTime, 1e-5f);
+    // A position and a rotation binding for each of the three bones.
+    EXPECT_EQ(6u, clips[0]->GetBindingConstant().genericBindings.size());
+    EXPECT_EQ(1u, Imported<Avatar>().size());
+}
