@@ -89,5 +89,8 @@ public:
 private:
     TextMeshGenerator() = default;
     void Generate();
+
+    // The hash the cache's index files the generator under.
+    size_t m_Hash = 0;
 };
 } // namespace TextRenderingPrivate

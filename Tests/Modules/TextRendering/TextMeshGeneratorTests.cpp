@@ -118,3 +118,26 @@ TEST_F(TextMeshGeneratorTest, NoFontUsesTheBuiltInFont)
     TextMeshGenerator* generator = Get(nullptr, "x");
     EXPECT_EQ(&font, generator->GetFont());
 }
+
+TEST_F(TextMeshGeneratorTest, TheFirstOfSeveralMatchesIsFoundAndGoneGeneratorsAreNotFoundAgain)
+{
+    Font& font = MakeDynamicFont(kDejaVuSansPath, 16);
+    m_Clock.frame = 10;
+    TextMeshGenerator* upper = Get(&font, "Hi", kUpperLeft);
+    TextMeshGenerator* middle = Get(&font, "Hi", kMiddleCenter);
+    ASSERT_NE(upper, middle);
+    // Any anchor: the one made first.
+    EXPECT_EQ(upper, Get(&font, "Hi", kDontCareAnchor));
+    Get(&font, "old");
+    m_Clock.frame = 16;
+    EXPECT_EQ(middle, Get(&font, "Hi", kMiddleCenter));
+    TextMeshGenerator::GarbageCollect();
+    EXPECT_EQ(1u, TextMeshGenerator::GetCacheSize());
+    // Collected: a request makes them again; the kept one is still found.
+    Get(&font, "old");
+    EXPECT_EQ(2u, TextMeshGenerator::GetCacheSize());
+    EXPECT_EQ(middle, Get(&font, "Hi", kDontCareAnchor));
+    TextMeshGenerator::Flush();
+    Get(&font, "Hi", kMiddleCenter);
+    EXPECT_EQ(1u, TextMeshGenerator::GetCacheSize());
+}
