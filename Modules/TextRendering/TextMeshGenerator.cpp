@@ -108,7 +108,8 @@ TextAlignment AlignmentForAnchor(TextAnchor anchor, TextAlignment alignment)
 
 TextMeshGenerator::~TextMeshGenerator()
 {
-    if (m_Mesh != nullptr)
+    // Only a mesh that still exists: one the world's destruction took first is not freed again.
+    if (m_Mesh != nullptr && Object::IDToPointer(m_MeshID) == m_Mesh)
         DestroySingleObject(m_Mesh);
 }
 
@@ -285,7 +286,10 @@ int TextMeshGenerator::GetCursorIndexAtPosition(const Rectf& rect, const Vector2
 void NativeTextGenerator::SetMeshData(TextMeshGenerator& generator)
 {
     if (generator.m_Mesh == nullptr)
+    {
         generator.m_Mesh = CreateFontObject<Mesh>(61);
+        generator.m_MeshID = generator.m_Mesh->GetInstanceID();
+    }
     else
         generator.m_Mesh->Clear(true);
     Mesh& mesh = *generator.m_Mesh;

@@ -3,6 +3,7 @@
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/FontObjects.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Modules/TextRendering/FontTestSupport.h"
 
@@ -140,4 +141,16 @@ TEST_F(TextMeshGeneratorTest, TheFirstOfSeveralMatchesIsFoundAndGoneGeneratorsAr
     TextMeshGenerator::Flush();
     Get(&font, "Hi", kMiddleCenter);
     EXPECT_EQ(1u, TextMeshGenerator::GetCacheSize());
+}
+
+// At shut-down the world's destruction may take a generator's hidden mesh before the cache goes.
+TEST_F(TextMeshGeneratorTest, AMeshDestroyedBeforeTheCacheIsNotFreedAgain)
+{
+    Font& font = MakeDynamicFont(kDejaVuSansPath, 16);
+    TextMeshGenerator* generator = Get(&font, "Hello");
+    ASSERT_NE(nullptr, generator->GetMesh());
+    DestroySingleObject(generator->GetMesh());
+    ConsoleCapture capture;
+    TextMeshGenerator::Flush();
+    EXPECT_EQ(std::string::npos, capture.Get().find("Invalid memory pointer")) << capture.Get();
 }
