@@ -49,6 +49,7 @@
 #include "Modules/Physics2D/SliderJoint2D.h"
 #include "Modules/Terrain/Terrain.h"
 #include "Modules/Terrain/TerrainData.h"
+#include "Modules/TextRendering/Font.h"
 #include "Modules/Umbra/OcclusionPortal.h"
 #include "Modules/Umbra/SceneSettings.h"
 #include "Modules/Umbra/UmbraModule.h"
@@ -2489,6 +2490,59 @@ void WriteModelImportSeeds()
     DestroySingleObject(clip);
     DestroySingleObject(mesh);
 }
+
+// ---- fonts ----
+
+// Dynamic fonts embedding the packages' own files (fonts-liberation2, fonts-dejavu-core), then a
+// rich text: the Font target's control byte, the font's length and bytes, the UTF-16 text.
+void WriteFontSeeds()
+{
+    const struct
+    {
+        const char* name;
+        const char* path;
+        const char* family;
+    } fonts[] = {
+        { "dynamic-liberation-sans-le", "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+            "Liberation Sans" },
+        { "dynamic-dejavu-sans-le", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "DejaVu Sans" },
+    };
+    const char16_t text[] = u"Hello <b>bold</b> <color=#ff000080>red</color>\tW\u00e9";
+    Bytes utf16;
+    for (const char16_t* unit = text; *unit != 0; ++unit)
+    {
+        utf16.push_back(static_cast<uint8_t>(*unit >> 8));
+        utf16.push_back(static_cast<uint8_t>(*unit & 0xFF));
+    }
+    for (const auto& entry : fonts)
+    {
+        FILE* file = std::fopen(entry.path, "rb");
+        if (file == nullptr)
+        {
+            std::fprintf(stderr, "cannot read %s\n", entry.path);
+            g_Failed = true;
+            continue;
+        }
+        std::vector<char> data;
+        char buffer[65536];
+        for (size_t read; (read = std::fread(buffer, 1, sizeof(buffer), file)) > 0;)
+            data.insert(data.end(), buffer, buffer + read);
+        std::fclose(file);
+        TextRenderingPrivate::Font* font
+            = VELTO_NEW(TextRenderingPrivate::Font, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(font);
+        font->Reset();
+        font->SetConvertCase(TextRenderingPrivate::Font::kDynamicFont);
+        font->SetFontSize(16);
+        font->SetLineSpacing(18.0f);
+        font->GetFontData() = data;
+        font->SetFontNames({ entry.family });
+        const Bytes bytes = WriteObjectData<false>(*font);
+        Save("Font", entry.name, Concat({ { 0 }, U32BigEndian(static_cast<uint32_t>(bytes.size())), bytes, utf16 }));
+        DestroySingleObject(font);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -2552,5 +2606,6 @@ int main(int argc, char** argv)
     WriteParticleSystemSeeds();
     WriteGUIStyleSeeds();
     WriteModelImportSeeds();
+    WriteFontSeeds();
     return g_Failed ? 1 : 0;
 }

@@ -96,6 +96,7 @@ ENUMS = {
     "EventType", "EventModifiers", "FocusType",
     "FontStyle", "TextAlignment", "TextAnchor",
     "ImagePosition", "TextClipping",
+    "VerticalWrapMode", "HorizontalWrapMode",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
@@ -148,6 +149,7 @@ STRUCTS = {
     "AnimatorStateInfo": ("AnimatorStateInfo", "Modules/Animation/Animator/AnimatorInfo.h"),
     "AnimatorTransitionInfo": ("AnimatorTransitionInfo", "Modules/Animation/Animator/AnimatorInfo.h"),
     "MatchTargetWeightMask": ("Animator::MatchTargetWeightMask", "Modules/Animation/Animator/Animator.h"),
+    "CharacterInfo": ("ScriptingCharacterInfo", "Modules/TextRendering/TextRenderingScriptingClasses.h"),
 }
 # Managed classes that are references without a native class of their own here.
 MANAGED_REFERENCES = {"object", "Type", "IEnumerator", "Delegate", "Exception"}

@@ -78,7 +78,8 @@ void TextMesh::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void TextMesh::MainThreadCleanup()
 {
-    if (m_Mesh != nullptr)
+    // Only a mesh that still exists: one the world's destruction took first is not freed again.
+    if (m_Mesh != nullptr && Object::IDToPointer(m_MeshID) == m_Mesh)
         DestroySingleObject(m_Mesh);
     m_Mesh = nullptr;
     Super::MainThreadCleanup();
@@ -94,7 +95,10 @@ Font* TextMesh::GetFont() const
 Mesh* TextMesh::GetMesh()
 {
     if (m_Mesh == nullptr)
+    {
         m_Mesh = CreateFontObject<Mesh>(61);
+        m_MeshID = m_Mesh->GetInstanceID();
+    }
     return m_Mesh;
 }
 

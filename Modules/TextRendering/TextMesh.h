@@ -81,6 +81,8 @@ private:
     ColorRGBA32 m_Color = ColorRGBA32(255, 255, 255, 255);
     bool m_RichText = true;
     Mesh* m_Mesh = nullptr;
+    // The mesh's instance id: the world's destruction at shut-down may destroy the mesh first.
+    int m_MeshID = 0;
     int m_ApplyCount = 0;
 };
 } // namespace TextRenderingPrivate

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace TextRenderingPrivate
 {
@@ -30,6 +32,62 @@ GeneratorCache& Generators()
 const unsigned kTextMeshChannels
     = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
 const int kMaxMeshVertices = 65532;
+
+// The cache's generators by the hash of every matched setting but anchor and alignment (a request
+// for any anchor matches them all). Each bucket keeps the cache's order, so its first match is the
+// cache's first match; the list stays the cache's order for collection.
+typedef std::unordered_map<size_t, std::vector<TextMeshGenerator*>> GeneratorIndex;
+GeneratorIndex* s_Index = nullptr;
+
+GeneratorIndex& Index()
+{
+    if (s_Index == nullptr)
+        s_Index = VELTO_NEW(GeneratorIndex, kMemFont)();
+    return *s_Index;
+}
+
+size_t Mix(size_t hash, size_t value)
+{
+    return hash ^ (value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2));
+}
+
+// Equal floats hash alike: 0 and -0 compare equal, so both hash as 0.
+size_t FloatBits(float value)
+{
+    if (value == 0.0f)
+        return 0;
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+size_t SettingsHash(const UTF16String& text, int fontID, float wrapWidth, float tabSize, float lineSpacing,
+    bool richText, bool pixelCorrect, ColorRGBA32 color, float rasterScale, int fontSize, int fontStyle)
+{
+    size_t hash = static_cast<size_t>(text.GetLength());
+    for (int i = 0; i < text.GetLength() && text.GetText() != nullptr; ++i)
+        hash = hash * 31 + text.GetText()[i];
+    hash = Mix(hash, static_cast<size_t>(static_cast<unsigned>(fontID)));
+    hash = Mix(hash, FloatBits(wrapWidth));
+    hash = Mix(hash, FloatBits(tabSize));
+    hash = Mix(hash, FloatBits(lineSpacing));
+    hash = Mix(hash, FloatBits(rasterScale));
+    hash = Mix(hash, static_cast<size_t>(static_cast<unsigned>(fontSize)));
+    hash = Mix(hash, static_cast<size_t>(static_cast<unsigned>(fontStyle)));
+    hash = Mix(hash, static_cast<size_t>(richText) | static_cast<size_t>(pixelCorrect) << 1);
+    return Mix(hash, static_cast<size_t>(color.AsUInt32()));
+}
+
+void Unindex(TextMeshGenerator* generator, size_t hash)
+{
+    GeneratorIndex::iterator bucket = Index().find(hash);
+    if (bucket == Index().end())
+        return;
+    std::vector<TextMeshGenerator*>& list = bucket->second;
+    list.erase(std::remove(list.begin(), list.end(), generator), list.end());
+    if (list.empty())
+        Index().erase(bucket);
+}
 
 bool SameText(const UTF16String& a, const UTF16String& b)
 {
@@ -50,7 +108,8 @@ TextAlignment AlignmentForAnchor(TextAnchor anchor, TextAlignment alignment)
 
 TextMeshGenerator::~TextMeshGenerator()
 {
-    if (m_Mesh != nullptr)
+    // Only a mesh that still exists: one the world's destruction took first is not freed again.
+    if (m_Mesh != nullptr && Object::IDToPointer(m_MeshID) == m_Mesh)
         DestroySingleObject(m_Mesh);
 }
 
@@ -72,7 +131,11 @@ TextMeshGenerator* TextMeshGenerator::Get(const UTF16String& text, Font* font, T
     alignment = AlignmentForAnchor(anchor, alignment);
     const int instanceID = font != nullptr ? font->GetInstanceID() : 0;
     const int frame = GetTimeSource().GetFrameCount();
-    for (TextMeshGenerator* generator : Generators())
+    const size_t hash = SettingsHash(text, instanceID, wrapWidth, tabSize, lineSpacing, richText, pixelCorrect, color,
+        rasterScale, fontSize, fontStyle);
+    GeneratorIndex::const_iterator bucket = Index().find(hash);
+    static const std::vector<TextMeshGenerator*> kNone;
+    for (TextMeshGenerator* generator : bucket != Index().end() ? bucket->second : kNone)
     {
         if (generator->m_Font.GetInstanceID() != instanceID)
             continue;
@@ -108,7 +171,9 @@ TextMeshGenerator* TextMeshGenerator::Get(const UTF16String& text, Font* font, T
     generator->m_Text.CopyString(text);
     generator->Generate();
     generator->m_LastUsedFrame = frame;
+    generator->m_Hash = hash;
     Generators().push_back(generator);
+    Index()[hash].push_back(generator);
     return generator;
 }
 
@@ -140,6 +205,7 @@ void TextMeshGenerator::GarbageCollect()
     {
         if (frame - cache[i]->m_LastUsedFrame <= kFramesKept)
             continue;
+        Unindex(cache[i], cache[i]->m_Hash);
         VELTO_DELETE(cache[i], kMemFont);
         cache.erase(cache.begin() + static_cast<ptrdiff_t>(i));
     }
@@ -150,6 +216,8 @@ void TextMeshGenerator::Flush()
     if (s_Generators == nullptr)
         return;
     GeneratorCache& cache = *s_Generators;
+    if (s_Index != nullptr)
+        s_Index->clear();
     while (!cache.empty())
     {
         VELTO_DELETE(cache.back(), kMemFont);
@@ -218,7 +286,10 @@ int TextMeshGenerator::GetCursorIndexAtPosition(const Rectf& rect, const Vector2
 void NativeTextGenerator::SetMeshData(TextMeshGenerator& generator)
 {
     if (generator.m_Mesh == nullptr)
+    {
         generator.m_Mesh = CreateFontObject<Mesh>(61);
+        generator.m_MeshID = generator.m_Mesh->GetInstanceID();
+    }
     else
         generator.m_Mesh->Clear(true);
     Mesh& mesh = *generator.m_Mesh;

@@ -41,6 +41,8 @@ protected:
     friend class TextRenderingPrivate::NativeTextGenerator;
 
     Mesh* m_Mesh = nullptr;
+    // The mesh's instance id: the world's destruction at shut-down may destroy the mesh first.
+    int m_MeshID = 0;
     PPtr<TextRenderingPrivate::Font> m_Font;
     Rectf m_Bounds = Rectf(0.0f, 0.0f, 0.0f, 0.0f);
     TextAnchor m_Anchor = kUpperLeft;
@@ -89,5 +91,8 @@ public:
 private:
     TextMeshGenerator() = default;
     void Generate();
+
+    // The hash the cache's index files the generator under.
+    size_t m_Hash = 0;
 };
 } // namespace TextRenderingPrivate

@@ -5,6 +5,8 @@
 #include "Modules/TextRendering/FontObjects.h"
 #include "Modules/TextRendering/GUIText.h"
 #include "Modules/TextRendering/TextMesh.h"
+#include "Modules/TextRendering/TextRenderingScriptingClasses.h"
+#include "Runtime/Bindings/BoundObjectAccess.h"
 #include "Runtime/Bindings/PropertyBindingMacros.h"
 #include "Runtime/Bindings/ScriptingArrays.h"
 #include "Runtime/Core/Strings/UTF16String.h"
@@ -209,6 +211,41 @@ void Font_Set_Custom_PropFontNames(ScriptFont self, MonoArray* value)
     StringScriptingToVector(value, names);
     font->SetFontNames(names);
 }
+MonoArray* Font_Get_Custom_PropCharacterInfo(ScriptFont self)
+{
+    Font* font = self.GetReference();
+    MonoClass* klass = GetTextRenderingScriptingClasses().characterInfo;
+    if (font == nullptr || klass == nullptr)
+        return nullptr;
+    std::vector<ScriptingCharacterInfo> records;
+    records.reserve(font->GetCharacterInfos().size());
+    for (const Font::CharacterInfo& info : font->GetCharacterInfos())
+        records.push_back(ScriptingCharacterInfo { static_cast<int32_t>(info.index), info.uv, info.vert, info.advance,
+            info.size, static_cast<int32_t>(info.style), info.flipped });
+    return VectorToScriptingStructArray(records, klass);
+}
+void Font_Set_Custom_PropCharacterInfo(ScriptFont self, MonoArray* value)
+{
+    Font* font = self.GetReference();
+    if (font == nullptr)
+        return;
+    const ScriptingCharacterInfo* records = ScriptingArrayElements<ScriptingCharacterInfo>(value);
+    const int count = ScriptingArrayCount(value);
+    Font::CharacterInfos& infos = font->GetCharacterInfos();
+    infos.assign(static_cast<size_t>(count), Font::CharacterInfo());
+    for (int i = 0; i < count; ++i)
+    {
+        Font::CharacterInfo& info = infos[static_cast<size_t>(i)];
+        info.index = static_cast<unsigned>(records[i].index);
+        info.uv = records[i].uv;
+        info.vert = records[i].vert;
+        info.advance = records[i].advance;
+        info.size = records[i].size;
+        info.style = static_cast<unsigned>(records[i].style);
+        info.flipped = records[i].flipped;
+    }
+    font->CacheRects();
+}
 void Font_CUSTOM_RequestCharactersInTexture(ScriptFont self, const ICallString& characters, int size, int style)
 {
     Font* font = self.GetReference();
@@ -216,6 +253,19 @@ void Font_CUSTOM_RequestCharactersInTexture(ScriptFont self, const ICallString& 
         return;
     const UTF16String text(ICallStringToUTF8(characters).c_str());
     font->CacheFontForText(text.GetText(), text.GetLength(), size, 1.0f, static_cast<unsigned>(style));
+}
+bool Font_CUSTOM_GetCharacterInfo(ScriptFont self, uint16_t ch, ScriptingCharacterInfo& info, int size, int style)
+{
+    Font* font = self.GetReference();
+    const unsigned fontStyle = static_cast<unsigned>(style);
+    if (font == nullptr || !font->HasCharacterInTexture(ch, size, fontStyle))
+        return false;
+    info.index = ch;
+    info.size = size;
+    info.style = style;
+    font->GetCharacterRenderInfo(ch, size, fontStyle, info.vert, info.uv, info.flipped);
+    info.advance = font->GetCharacterAdvance(ch, size, fontStyle);
+    return true;
 }
 VELTO_GETTER_CALL(Font, Font, Dynamic, bool, IsDynamic())
 VELTO_GETTER_CALL(Font, Font, Ascent, int, GetAscent())

@@ -1,7 +1,9 @@
 #include "Modules/TextRendering/TextRenderingModule.h"
 
 #include "Modules/TextRendering/Font.h"
+#include "Modules/TextRendering/FontObjects.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
+#include "Modules/TextRendering/TextRenderingScriptingClasses.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -64,11 +66,13 @@ void InitializeTextRenderingModule()
     GlobalCallbacks::Get().afterLoadCleanup.Register(&TextMeshGenerator::Flush);
     GfxDevice::InitializeGfxDeviceResourcesCallbacks.Register(&Font::LoadAllFonts);
     GfxDevice::CleanupGfxDeviceResourcesCallbacks.Register(&TextMeshGenerator::Flush);
+    SetFontTextureRebuiltCallback(&InvokeManagedTextureRebuilt);
 }
 
 void CleanupTextRenderingModule()
 {
     // The registrations go too, so a module started again registers them once.
+    SetFontTextureRebuiltCallback(nullptr);
     GfxDevice::CleanupGfxDeviceResourcesCallbacks.Unregister(&TextMeshGenerator::Flush);
     GfxDevice::InitializeGfxDeviceResourcesCallbacks.Unregister(&Font::LoadAllFonts);
     GlobalCallbacks::Get().afterLoadCleanup.Unregister(&TextMeshGenerator::Flush);

@@ -977,6 +977,39 @@ class Terrain(unittest.TestCase):
                     self.assertAlmostEqual(expected, channel, delta=2, msg="%d, %d: %s" % (x, y, rows[y][x]))
 
 
+class TextScreenshot(unittest.TestCase):
+    def test_a_text_mesh_before_the_camera_and_a_gui_text_show_inside_their_boxes_only(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder, "--script-class", "TextCheck")
+            storage = os.path.join(folder, "storage")
+            exit_code, output = play(app, storage, "--wait-for", "TextCheck: shown", "--screenshot", "--quit")
+            self.assertEqual(0, exit_code, output)
+            self.assertIn("TextCheck: font Arial dynamic True\n", output)
+            self.assertNotIn("Couldn't load default font!", output)
+            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
+            height, width = len(rows), len(rows[0])
+            clear = (51, 102, 204)
+            for name in ("mesh", "gui"):
+                found = re.search(r"TextCheck: %s box (-?\d+) (-?\d+) (-?\d+) (-?\d+)" % name, output)
+                self.assertIsNotNone(found, output)
+                # The script's box counts rows from the bottom; the screenshot's from the top.
+                x0, y0, x1, y1 = (int(value) for value in found.groups())
+                top, bottom = height - y1, height - y0
+                self.assertTrue(0 < x0 < x1 < width and 0 < top < bottom < height, "%s box %s" % (name, found.group(0)))
+                far = sum(1 for y in range(top, bottom) for x in range(x0, x1)
+                          if max(abs(a - b) for a, b in zip(rows[y][x], clear)) > 100)
+                # Glyph strokes cover a good part of a text's box.
+                self.assertGreater(far, (x1 - x0) * (bottom - top) // 20, "%s: %d far pixels" % (name, far))
+                margin = 4
+                for y in range(max(top - 2 * margin, 0), min(bottom + 2 * margin, height)):
+                    for x in range(max(x0 - 2 * margin, 0), min(x1 + 2 * margin, width)):
+                        if top - margin <= y < bottom + margin and x0 - margin <= x < x1 + margin:
+                            continue
+                        for channel, expected in zip(rows[y][x], clear):
+                            self.assertAlmostEqual(expected, channel, delta=2,
+                                                   msg="%s margin %d, %d holds %s" % (name, x, y, rows[y][x]))
+
+
 if __name__ == "__main__":
     names = ["make", "host", "library", "engine", "scripts", "gamescripts", "staleengine"]
     for name, value in zip(names, sys.argv[1:8]):

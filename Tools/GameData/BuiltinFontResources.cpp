@@ -3,7 +3,7 @@
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Tools/DataWriter/BuiltinShaders.h"
+#include "Tools/DataWriter/FontShader.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 #include "Tools/DataWriter/StoredMaterial.h"
 
@@ -74,18 +74,6 @@ struct StoredDynamicFont
         transfer.Transfer(renderingMode, "m_FontRenderingMode");
     }
 };
-
-ShaderDataWriter::StoredShader MakeFontShader()
-{
-    const ShaderDataWriter::GpuProgramEntry entry = BuiltinShaders::MakeTexturedEntry(
-        "gl_FragColor = vec4(xlv_COLOR.rgb, xlv_COLOR.a * texture2D(_MainTex, xlv_TEXCOORD0).a);");
-    const std::string text = "Shader \"GUI/Text Shader\" { Properties { _MainTex (\"Font Texture\", 2D) = "
-                             "\"white\" {} } SubShader { Tags { \"Queue\"=\"Transparent\" "
-                             "\"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" } "
-        + BuiltinShaders::BuiltinPassText("Lighting Off Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha")
-        + " } Fallback Off }";
-    return BuiltinShaders::MakeBuiltinShader("Font", text, entry);
-}
 } // namespace
 
 bool AddBuiltinFontResources(SerializedFileWriter& writer)
@@ -97,7 +85,7 @@ bool AddBuiltinFontResources(SerializedFileWriter& writer)
         std::fprintf(stderr, "The built-in font needs %s (Debian's fonts-liberation2).\n", kBuiltinFontFile);
         return false;
     }
-    ShaderDataWriter::StoredShader shader = MakeFontShader();
+    ShaderDataWriter::StoredShader shader = FontShader::MakeFontShader();
     writer.AddObject(kFontShaderFileID, kClassIDShader, shader, "Shader");
 
     StoredMaterial material;

@@ -3,6 +3,7 @@
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/FontObjects.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Modules/TextRendering/FontTestSupport.h"
 
@@ -117,4 +118,39 @@ TEST_F(TextMeshGeneratorTest, NoFontUsesTheBuiltInFont)
     SetBuiltinFontForTests(&font);
     TextMeshGenerator* generator = Get(nullptr, "x");
     EXPECT_EQ(&font, generator->GetFont());
+}
+
+TEST_F(TextMeshGeneratorTest, TheFirstOfSeveralMatchesIsFoundAndGoneGeneratorsAreNotFoundAgain)
+{
+    Font& font = MakeDynamicFont(kDejaVuSansPath, 16);
+    m_Clock.frame = 10;
+    TextMeshGenerator* upper = Get(&font, "Hi", kUpperLeft);
+    TextMeshGenerator* middle = Get(&font, "Hi", kMiddleCenter);
+    ASSERT_NE(upper, middle);
+    // Any anchor: the one made first.
+    EXPECT_EQ(upper, Get(&font, "Hi", kDontCareAnchor));
+    Get(&font, "old");
+    m_Clock.frame = 16;
+    EXPECT_EQ(middle, Get(&font, "Hi", kMiddleCenter));
+    TextMeshGenerator::GarbageCollect();
+    EXPECT_EQ(1u, TextMeshGenerator::GetCacheSize());
+    // Collected: a request makes them again; the kept one is still found.
+    Get(&font, "old");
+    EXPECT_EQ(2u, TextMeshGenerator::GetCacheSize());
+    EXPECT_EQ(middle, Get(&font, "Hi", kDontCareAnchor));
+    TextMeshGenerator::Flush();
+    Get(&font, "Hi", kMiddleCenter);
+    EXPECT_EQ(1u, TextMeshGenerator::GetCacheSize());
+}
+
+// At shut-down the world's destruction may take a generator's hidden mesh before the cache goes.
+TEST_F(TextMeshGeneratorTest, AMeshDestroyedBeforeTheCacheIsNotFreedAgain)
+{
+    Font& font = MakeDynamicFont(kDejaVuSansPath, 16);
+    TextMeshGenerator* generator = Get(&font, "Hello");
+    ASSERT_NE(nullptr, generator->GetMesh());
+    DestroySingleObject(generator->GetMesh());
+    ConsoleCapture capture;
+    TextMeshGenerator::Flush();
+    EXPECT_EQ(std::string::npos, capture.Get().find("Invalid memory pointer")) << capture.Get();
 }

@@ -4,7 +4,11 @@
 #include "Modules/TextRendering/FontObjects.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Modules/TextRendering/FontTestSupport.h"
+
+#include <algorithm>
 
 using namespace TextRenderingPrivate;
 
@@ -106,4 +110,18 @@ TEST_F(TextMeshTest, LowerAnchorsLiftTheTextByItsHeight)
                         ->GetTextWidth();
     for (size_t i = 0; i < upper.size(); ++i)
         EXPECT_NEAR(upper[i].x - w, right[i].x, 1e-4f);
+}
+
+// At shut-down the world's destruction may take the text's hidden mesh before the text.
+TEST_F(TextMeshTest, AMeshDestroyedBeforeTheTextIsNotFreedAgain)
+{
+    Font& font = MakeDynamicFont(kDejaVuSansPath, 16);
+    TextMesh& text = MakeTextMesh(font);
+    text.SetText("Hello");
+    ASSERT_NE(nullptr, text.GetMesh());
+    DestroySingleObject(text.GetMesh());
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), &text));
+    ConsoleCapture capture;
+    DestroySingleObject(&text);
+    EXPECT_EQ(std::string::npos, capture.Get().find("Invalid memory pointer")) << capture.Get();
 }

@@ -75,6 +75,19 @@ public class DemoBehaviour : MonoBehaviour
         return light;
     }
 
+    // The scene's name in the built-in font, floating above and behind the cylinder.
+    static void MakeTitle()
+    {
+        GameObject title = new GameObject("Title");
+        TextMesh text = (TextMesh)title.AddComponent(typeof(TextMesh));
+        text.text = "Velto";
+        text.anchor = TextAnchor.MiddleCenter;
+        text.characterSize = 0.5f;
+        text.color = new Color(1.0f, 0.9f, 0.3f, 1.0f);
+        ((Renderer)title.GetComponent(typeof(Renderer))).sharedMaterial = text.font.material;
+        title.transform.position = new Vector3(4.0f, 3.2f, 2.0f);
+    }
+
     void BuildShowcase()
     {
         GameObject ground = Make(PrimitiveType.Plane, new Vector3(0.0f, 0.0f, 0.0f),
@@ -100,6 +113,7 @@ public class DemoBehaviour : MonoBehaviour
             new Color(0.3f, 0.5f, 1.0f, 1.0f));
         spot.range = 8.0f;
         spot.spotAngle = 40.0f;
+        MakeTitle();
 
         // The clip moves "Mover" along x; its capsule stands to the left of the row.
         m_Mover = transform.Find("Mover");

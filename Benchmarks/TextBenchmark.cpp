@@ -1,0 +1,391 @@
+// Text layout, the text mesh cache and the glyph atlas beside honest references:
+// - a 2,000-character paragraph through the layout generator, beside a loop placing the same
+//   quads from the same advances and line breaks (bound 2);
+// - 1,000 cached text mesh lookups, each a hit, beside an std::unordered_map lookup of the same
+//   keys (bound 1.5);
+// - 500 glyphs new to the atlas (rasterised, packed, written), beside FreeType loading and
+//   rendering the same glyphs at the same size (bound 1.3).
+// The font is Liberation Sans of the fonts-liberation2 package, embedded as a game's font is.
+#include "Modules/TextRendering/Font.h"
+#include "Modules/TextRendering/FontObjects.h"
+#include "Modules/TextRendering/NativeTextGenerator.h"
+#include "Modules/TextRendering/TextMeshGenerator.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
+
+#include "Benchmarks/AllClassesSetup.h"
+#include "Benchmarks/BenchmarkRatio.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cfloat>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+using TextRenderingPrivate::Font;
+
+namespace
+{
+const char kFontPath[] = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+const int kFontSize = 16;
+const int kParagraphLength = 2000;
+const float kWrapWidth = 400.0f;
+const int kCachedTexts = 1000;
+const int kNewGlyphs = 500;
+
+std::vector<char> ReadFile(const char* path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A recording device, FreeType and one dynamic font embedding the file, with its own atlas.
+struct TextScene
+{
+    RecordingGfxDevice device;
+    Font* font = nullptr;
+    std::vector<char> bytes;
+
+    TextScene()
+    {
+        StartAllClassesForBenchmarks();
+        SetGfxDevice(&device);
+        GetGraphicsCaps().maxTextureSize = 4096;
+        Font::InitializeClass();
+        bytes = ReadFile(kFontPath);
+        Texture2D* texture = TextRenderingPrivate::CreateFontObject<Texture2D>();
+        font = TextRenderingPrivate::CreateFontObject<Font>();
+        font->SetConvertCase(Font::kDynamicFont);
+        font->GetFontData() = bytes;
+        font->SetFontSize(kFontSize);
+        font->SetTexture(PPtr<Texture>(texture));
+        font->SetupDynamicFont();
+        font->ResetCachedTexture();
+    }
+};
+
+TextScene& TheTextScene()
+{
+    static TextScene* s_Scene = new TextScene();
+    return *s_Scene;
+}
+
+// Words of 1 to 9 letters separated by spaces, kParagraphLength characters in all.
+UTF16String MakeParagraph()
+{
+    std::string text;
+    for (int i = 0; static_cast<int>(text.size()) < kParagraphLength; ++i)
+    {
+        const int letters = 1 + (i * 7) % 9;
+        for (int k = 0; k < letters; ++k)
+            text += static_cast<char>('a' + (i * 5 + k * 3) % 26);
+        text += ' ';
+    }
+    text.resize(kParagraphLength);
+    return UTF16String(text.c_str());
+}
+
+void LayOut(Font& font, const UTF16String& text, dynamic_array<UI::UIVertex>& vertices,
+    TextRenderingPrivate::NativeTextGenerator*& out)
+{
+    vertices.resize_initialized(static_cast<size_t>(text.GetLength() + 1) * 4, UI::UIVertex());
+    out = new TextRenderingPrivate::NativeTextGenerator(text, font, ColorRGBA32(255, 255, 255, 255), 0, 1.0f,
+        Vector2f(kWrapWidth, FLT_MAX), false, 0, 1.0f, 0, 4, true, 1.0f, 1.0f, false, false, false, vertices);
+    TextRenderingPrivate::InternalStringGenerator(*out, true);
+}
+
+void BM_Text_LayoutParagraph(benchmark::State& state)
+{
+    TextScene& scene = TheTextScene();
+    const UTF16String text = MakeParagraph();
+    scene.font->CacheFontForText(text.GetText(), text.GetLength());
+    dynamic_array<UI::UIVertex> vertices(kMemTempAlloc);
+    for (auto _ : state)
+    {
+        TextRenderingPrivate::NativeTextGenerator* layout = nullptr;
+        LayOut(*scene.font, text, vertices, layout);
+        benchmark::DoNotOptimize(layout->GetVertexCount());
+        delete layout;
+    }
+}
+
+// Reference: the quads of the same characters placed from the layout's own advances and line
+// starts, with the glyph rectangles the font hands out.
+void BM_Text_PlaceQuads(benchmark::State& state)
+{
+    TextScene& scene = TheTextScene();
+    const UTF16String text = MakeParagraph();
+    scene.font->CacheFontForText(text.GetText(), text.GetLength());
+    dynamic_array<UI::UIVertex> laidOut(kMemTempAlloc);
+    TextRenderingPrivate::NativeTextGenerator* layout = nullptr;
+    LayOut(*scene.font, text, laidOut, layout);
+    const std::vector<float> advances = layout->GetAdvances();
+    const std::vector<TextRenderingPrivate::LineInfo> lines = layout->GetLines();
+    delete layout;
+    struct Glyph
+    {
+        Rectf vert;
+        Rectf uv;
+        bool flipped;
+    };
+    std::vector<Glyph> glyphs(static_cast<size_t>(text.GetLength()));
+    for (int i = 0; i < text.GetLength(); ++i)
+        scene.font->GetCharacterRenderInfo(text.GetText()[i], glyphs[i].vert, glyphs[i].uv, glyphs[i].flipped);
+    std::vector<UI::UIVertex> vertices(static_cast<size_t>(text.GetLength() + 1) * 4);
+    const ColorRGBA32 white(255, 255, 255, 255);
+    for (auto _ : state)
+    {
+        size_t line = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+        for (int i = 0; i < text.GetLength() && i < static_cast<int>(advances.size()); ++i)
+        {
+            if (line < lines.size() && lines[line].startCharIdx == i)
+            {
+                x = 0.0f;
+                y = lines[line].topY + lines[line].height;
+                ++line;
+            }
+            const Glyph& glyph = glyphs[static_cast<size_t>(i)];
+            UI::UIVertex* quad = &vertices[static_cast<size_t>(i) * 4];
+            const float left = x + glyph.vert.x;
+            const float top = y - glyph.vert.y;
+            const float right = left + glyph.vert.width;
+            const float bottom = top - glyph.vert.height;
+            quad[0].position = Vector3f(left, top, 0.0f);
+            quad[1].position = Vector3f(right, top, 0.0f);
+            quad[2].position = Vector3f(right, bottom, 0.0f);
+            quad[3].position = Vector3f(left, bottom, 0.0f);
+            const float u0 = glyph.uv.x;
+            const float v0 = glyph.uv.y;
+            const float u1 = u0 + glyph.uv.width;
+            const float v1 = v0 + glyph.uv.height;
+            if (glyph.flipped)
+            {
+                quad[0].uv0 = Vector2f(u1, v0);
+                quad[1].uv0 = Vector2f(u1, v1);
+                quad[2].uv0 = Vector2f(u0, v1);
+                quad[3].uv0 = Vector2f(u0, v0);
+            }
+            else
+            {
+                quad[0].uv0 = Vector2f(u0, v1);
+                quad[1].uv0 = Vector2f(u1, v1);
+                quad[2].uv0 = Vector2f(u1, v0);
+                quad[3].uv0 = Vector2f(u0, v0);
+            }
+            for (int k = 0; k < 4; ++k)
+                quad[k].color = white;
+            x += advances[static_cast<size_t>(i)];
+        }
+        benchmark::DoNotOptimize(vertices.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The cached strings: "Label 0" to "Label 999", as a GUI's labels of a few frames.
+std::vector<UTF16String> CachedTexts()
+{
+    std::vector<UTF16String> texts;
+    for (int i = 0; i < kCachedTexts; ++i)
+        texts.push_back(UTF16String(("Label " + std::to_string(i)).c_str()));
+    return texts;
+}
+
+TextRenderingPrivate::TextMeshGenerator* CacheGet(Font& font, const UTF16String& text)
+{
+    return TextRenderingPrivate::TextMeshGenerator::Get(
+        text, &font, kUpperLeft, kLeft, 0.0f, 4.0f, 1.0f, true, false, ColorRGBA32(255, 255, 255, 255), 1.0f, 0, 0);
+}
+
+void BM_Text_CacheHits(benchmark::State& state)
+{
+    TextScene& scene = TheTextScene();
+    const std::vector<UTF16String> texts = CachedTexts();
+    TextRenderingPrivate::TextMeshGenerator::Flush();
+    for (const UTF16String& text : texts)
+        CacheGet(*scene.font, text);
+    for (auto _ : state)
+        for (const UTF16String& text : texts)
+            benchmark::DoNotOptimize(CacheGet(*scene.font, text));
+    state.counters["cached"] = double(TextRenderingPrivate::TextMeshGenerator::GetCacheSize());
+    TextRenderingPrivate::TextMeshGenerator::Flush();
+}
+
+// Reference: a hash map keyed by the text and the same settings, each lookup a hit.
+struct CacheKey
+{
+    std::u16string text;
+    int font;
+    int anchor;
+    int alignment;
+    float wrapWidth;
+    float tabSize;
+    float lineSpacing;
+    bool richText;
+    bool pixelCorrect;
+    uint32_t color;
+    float rasterScale;
+    int fontSize;
+    int fontStyle;
+
+    bool operator==(const CacheKey& other) const
+    {
+        return text == other.text && font == other.font && anchor == other.anchor && alignment == other.alignment
+            && wrapWidth == other.wrapWidth && tabSize == other.tabSize && lineSpacing == other.lineSpacing
+            && richText == other.richText && pixelCorrect == other.pixelCorrect && color == other.color
+            && rasterScale == other.rasterScale && fontSize == other.fontSize && fontStyle == other.fontStyle;
+    }
+};
+
+struct CacheKeyHash
+{
+    size_t operator()(const CacheKey& key) const
+    {
+        size_t hash = std::hash<std::u16string>()(key.text);
+        const size_t fields[] = { size_t(key.font), size_t(key.anchor), size_t(key.alignment), size_t(key.color),
+            size_t(key.fontSize), size_t(key.fontStyle) };
+        for (size_t field : fields)
+            hash = hash * 31 + field;
+        return hash;
+    }
+};
+
+CacheKey KeyFor(const UTF16String& text, int font)
+{
+    return CacheKey { std::u16string(reinterpret_cast<const char16_t*>(text.GetText()), size_t(text.GetLength())), font,
+        kUpperLeft, kLeft, 0.0f, 4.0f, 1.0f, true, false, 0xFFFFFFFFu, 1.0f, 0, 0 };
+}
+
+void BM_Text_HashMapHits(benchmark::State& state)
+{
+    TextScene& scene = TheTextScene();
+    const std::vector<UTF16String> texts = CachedTexts();
+    std::vector<int> values(texts.size());
+    std::unordered_map<CacheKey, int*, CacheKeyHash> map;
+    for (size_t i = 0; i < texts.size(); ++i)
+        map[KeyFor(texts[i], scene.font->GetInstanceID())] = &values[i];
+    // The lookups' keys are made once, as the cache's callers hold their strings already.
+    std::vector<CacheKey> keys;
+    for (const UTF16String& text : texts)
+        keys.push_back(KeyFor(text, scene.font->GetInstanceID()));
+    for (auto _ : state)
+        for (const CacheKey& key : keys)
+            benchmark::DoNotOptimize(map.find(key)->second);
+}
+
+// The first kNewGlyphs characters from '!' up that the font has.
+std::vector<uint16_t> NewGlyphCharacters(FT_Face face)
+{
+    std::vector<uint16_t> chars;
+    for (unsigned ch = 0x21; ch < 0xFFFF && static_cast<int>(chars.size()) < kNewGlyphs; ++ch)
+        if ((ch < 0x7F || ch > 0x9F) && FT_Get_Char_Index(face, ch) != 0)
+            chars.push_back(static_cast<uint16_t>(ch));
+    return chars;
+}
+
+struct ReferenceFace
+{
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+
+    explicit ReferenceFace(const std::vector<char>& bytes)
+    {
+        FT_Init_FreeType(&library);
+        FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()), FT_Long(bytes.size()), 0, &face);
+        FT_Set_Char_Size(face, 0, kFontSize * 64, 72, 72);
+    }
+    ~ReferenceFace()
+    {
+        FT_Done_Face(face);
+        FT_Done_FreeType(library);
+    }
+};
+
+void BM_Text_CacheNewGlyphs(benchmark::State& state)
+{
+    TextScene& scene = TheTextScene();
+    const ReferenceFace reference(scene.bytes);
+    const std::vector<uint16_t> chars = NewGlyphCharacters(reference.face);
+    // Once first, so the atlas has grown to hold them all: each pass then starts from an empty
+    // atlas of that size, as a font does once its text is known.
+    scene.font->CacheFontForText(chars.data(), static_cast<int>(chars.size()));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        scene.font->ResetCachedTexture();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(scene.font->CacheFontForText(chars.data(), static_cast<int>(chars.size())));
+    }
+    state.counters["atlas side"] = double(scene.font->GetTexHeight());
+}
+
+void BM_Text_FreeTypeRender(benchmark::State& state)
+{
+    TextScene& scene = TheTextScene();
+    const ReferenceFace reference(scene.bytes);
+    const std::vector<uint16_t> chars = NewGlyphCharacters(reference.face);
+    std::vector<FT_UInt> indices;
+    for (uint16_t ch : chars)
+        indices.push_back(FT_Get_Char_Index(reference.face, ch));
+    for (auto _ : state)
+    {
+        // The atlas benchmark's pause, so both carry its cost.
+        state.PauseTiming();
+        state.ResumeTiming();
+        for (FT_UInt index : indices)
+        {
+            FT_Load_Glyph(reference.face, index, FT_LOAD_NO_HINTING);
+            FT_Render_Glyph(reference.face->glyph, FT_RENDER_MODE_NORMAL);
+            benchmark::DoNotOptimize(reference.face->glyph->bitmap.buffer);
+        }
+    }
+}
+
+BENCHMARK(BM_Text_LayoutParagraph)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Text_PlaceQuads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Text_CacheHits)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Text_HashMapHits)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Text_CacheNewGlyphs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Text_FreeTypeRender)->Unit(benchmark::kMicrosecond);
+
+void PrintTextRatios(const RatioReporter& reporter)
+{
+    printf("\nengine time / reference time\n");
+    struct Bound
+    {
+        const char* label;
+        const char* measured;
+        const char* reference;
+        double bound;
+        const char* differs;
+    };
+    const Bound bounds[] = {
+        { "paragraph layout", "BM_Text_LayoutParagraph", "BM_Text_PlaceQuads", 2.0,
+            "places quads from the layout's advances and line starts: no wrapping, markup or atlas requests" },
+        { "cache hits", "BM_Text_CacheHits", "BM_Text_HashMapHits", 1.5, nullptr },
+        { "new glyphs", "BM_Text_CacheNewGlyphs", "BM_Text_FreeTypeRender", 1.3,
+            "rasterises only: no packing, atlas writes or character records" },
+    };
+    for (const Bound& line : bounds)
+    {
+        RatioSummary ratio;
+        if (reporter.Ratio(line.measured, line.reference, ratio))
+            printf("  %-17s %s  %.2f of bound %.1f%s\n", line.label, ratio.Text().c_str(), ratio.median / line.bound,
+                line.bound, ReferenceDiffers(line.differs).c_str());
+    }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    MemoryManager::StaticInitialize();
+    return RunBenchmarksWithRatios(&argc, argv, PrintTextRatios);
+}
