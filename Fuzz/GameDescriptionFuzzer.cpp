@@ -1,7 +1,7 @@
 // The game-data builder's game description: the whole input is the text of a game.json, written
 // into a folder of its own (which holds no asset files and no scripts) and made into a game beside
 // another folder. Every input ends in an error naming the place, or in a game; a game is made
-// whole or not at all, and the folder is removed after each input.
+// whole or not at all, and both folders are removed after each input.
 #include "Fuzz/FuzzSupport.h"
 #include "Tools/GameData/AtomicGameFolder.h"
 #include "Tools/GameData/Description/DescribedGame.h"
@@ -51,6 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Made without its first scene, or refused without a reason: neither may happen.
     if (written != Exists(game + "/resources/Data/level0") || (!written && error.empty()))
         std::abort();
-    RemoveFolderTree(game);
+    RemoveFolderTree(folder);
     return 0;
 }

@@ -816,6 +816,36 @@ class BuilderCommandLine(unittest.TestCase):
                 self.assertEqual([], os.listdir(folder))
 
 
+class WholeGames(unittest.TestCase):
+    def test_missing_parents_are_made_and_a_game_that_cannot_be_put_in_place_leaves_nothing(self):
+        with tempfile.TemporaryDirectory() as folder:
+            nested = os.path.join(folder, "games", "of", "mine", "app")
+            result = subprocess.run([TOOLS["make"], nested, "--engine", TOOLS["engine"], "--scripts", TOOLS["scripts"]],
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            self.assertEqual(0, result.returncode, result.stdout)
+            managed = os.path.join(nested, "resources", "Data", "Managed", "VeltoEngine.dll")
+            self.assertEqual(os.path.getsize(TOOLS["engine"]), os.path.getsize(managed))
+            # A parent that is a file: the game cannot be written there, and nothing is left beside it.
+            blocker = os.path.join(folder, "blocker")
+            with open(blocker, "w") as file:
+                file.write("a file")
+            result = subprocess.run([TOOLS["make"], os.path.join(blocker, "app"), "--engine", TOOLS["engine"],
+                                     "--scripts", TOOLS["scripts"]], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            self.assertEqual(1, result.returncode, result.stdout)
+            self.assertIn("cannot make the folder %s" % blocker, result.stdout.decode())
+            self.assertEqual(["blocker", "games"], sorted(os.listdir(folder)))
+
+    def test_a_game_built_again_replaces_the_one_there_whole(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder)
+            with open(os.path.join(app, "left over"), "w") as file:
+                file.write("from before")
+            app = make_game(folder, "--no-splash")
+            self.assertFalse(os.path.exists(os.path.join(app, "left over")))
+            self.assertFalse(os.path.exists(os.path.join(app, "app_splash.png")))
+            self.assertEqual(["app"], os.listdir(folder))
+
+
 class EngineModuleAssemblies(unittest.TestCase):
     def test_a_script_using_the_transport_finds_its_assembly_in_the_games_managed_folder(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -109,6 +109,9 @@ void CheckFaults()
     const Case cases[] = {
         { "bad JSON", "{\"scenes\": [\n  {\"name\": \"Main\",,}]}", "game.json: line 2, column 19: " },
         { "no scenes", "{}", "game.json: /: lacks the member \"scenes\"" },
+        { "nesting without end", std::string(100000, '['), "game.json: line 1, column 100001: " },
+        { "nesting deeper than a game needs", "{\"scenes\": " + std::string(200, '[') + std::string(200, ']') + "}",
+            "game.json: the description nests deeper than 100 levels" },
         { "a misspelt component", OneObject(R"({"Rigidbdy": {}})"),
             "game.json: /scenes/0/gameObjects/0/components/0: \"Rigidbdy\" is not known here (no component class" },
         { "a misspelt field", OneObject(R"({"Rigidbody": {"m_Mas": 2}})"),
@@ -145,6 +148,8 @@ void CheckFaults()
             "game.json: /scripts: " },
         { "a file no reader takes", OneObject(R"({"MeshFilter": {"m_Mesh": "notes.txt"}})"), "notes.txt" },
         { "a model the reader refuses", OneObject(R"({"MeshFilter": {"m_Mesh": "box.gltf"}})"), "box.gltf" },
+        { "a controller", R"({"controllers": {"Walk": {}}, "scenes": [{"name": "Main"}]})",
+            "game.json: /controllers/Walk: the builder does not make animator controllers yet" },
         { "a number out of range", OneObject(R"({"Light": {"m_CullingMask": {"m_Bits": -1}}})"), "m_Bits" },
     };
     for (const Case& c : cases)

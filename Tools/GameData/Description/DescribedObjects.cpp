@@ -157,6 +157,13 @@ void DescribedObjects::PlaceShared(Object& object)
 bool DescribedObjects::Make(const rapidjson::Document& description, std::string& error)
 {
     m_Settings = description.HasMember("settings") ? &description["settings"] : nullptr;
+    // Controllers are described but not made yet: better refused than left out of the game.
+    if (description.HasMember("controllers") && description["controllers"].MemberCount() > 0)
+    {
+        error = AppendPointer("/controllers", description["controllers"].MemberBegin()->name.GetString())
+            + ": the builder does not make animator controllers yet";
+        return false;
+    }
     m_Tags = Produce<TagManager>();
     if (m_Settings != nullptr && m_Settings->HasMember("TagManager")
         && !FillInternal(*m_Tags, (*m_Settings)["TagManager"], nullptr, error))

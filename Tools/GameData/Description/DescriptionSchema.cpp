@@ -14,8 +14,10 @@
 #include <rapidjson/schema.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 const char* const kDescriptionComponentClasses[] = { "MeshFilter", "MeshRenderer", "SkinnedMeshRenderer", "Light",
     "Camera", "Rigidbody", "BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider", "AudioSource",
@@ -227,6 +229,33 @@ const rapidjson::Document& SchemaDocumentJSON()
     return schema;
 }
 
+const size_t kMaxDescriptionDepth = 100;
+
+// The deepest nesting of arrays and objects, walked without recursion.
+size_t NestingDepth(const rapidjson::Value& root)
+{
+    std::vector<std::pair<const rapidjson::Value*, size_t>> pending { { &root, 1 } };
+    size_t deepest = 0;
+    while (!pending.empty())
+    {
+        const rapidjson::Value* value = pending.back().first;
+        const size_t depth = pending.back().second;
+        pending.pop_back();
+        if (!value->IsObject() && !value->IsArray())
+            continue;
+        deepest = std::max(deepest, depth);
+        if (deepest > kMaxDescriptionDepth)
+            return deepest;
+        if (value->IsObject())
+            for (auto member = value->MemberBegin(); member != value->MemberEnd(); ++member)
+                pending.push_back(std::make_pair(&member->value, depth + 1));
+        else
+            for (const rapidjson::Value& element : value->GetArray())
+                pending.push_back(std::make_pair(&element, depth + 1));
+    }
+    return deepest;
+}
+
 // Line and column (from 1) of a byte offset of the text.
 void LineAndColumn(const std::string& text, size_t offset, size_t& line, size_t& column)
 {
@@ -329,9 +358,16 @@ bool ValidateDescription(const rapidjson::Document& description, std::string& er
 
 bool ParseDescriptionText(const std::string& text, rapidjson::Document& description, std::string& error)
 {
-    description.Parse(text.c_str(), text.size());
+    // Outside text: parsed without recursion, and refused when deeper than anything a game needs,
+    // before the checks that walk it.
+    description.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (!description.HasParseError())
-        return true;
+    {
+        if (NestingDepth(description) <= kMaxDescriptionDepth)
+            return true;
+        error = "the description nests deeper than " + std::to_string(kMaxDescriptionDepth) + " levels";
+        return false;
+    }
     size_t line = 0;
     size_t column = 0;
     LineAndColumn(text, description.GetErrorOffset(), line, column);
