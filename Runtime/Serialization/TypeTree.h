@@ -123,9 +123,11 @@ public:
     dynamic_array<char>& StringBuffer() { return m_StringBuffer; }
     const dynamic_array<uint32_t>& ByteOffsets() const { return m_ByteOffsets; }
 
+    // Indices in order and byte sizes from the leaves up, after nodes were added one by one.
+    void Renumber();
+
 private:
     int32_t StringOffsetFor(const char* text);
-    void Renumber();
 
     dynamic_array<TypeTreeNode> m_Nodes;
     dynamic_array<char> m_StringBuffer;

@@ -5,6 +5,7 @@ the host stand-in in processes of their own (the managed runtime starts once per
     HostStandInTests.py <velto-make-game> <velto-host> <libVeltoPlayer.so> <VeltoEngine.dll> <Assembly-CSharp.dll>
         <game scripts' Assembly-CSharp.dll> <stale VeltoEngine.dll>
 """
+import json
 import math
 import os
 import re
@@ -327,9 +328,8 @@ class ScriptOfYourOwn(unittest.TestCase):
             ([], ["Greeter: hello at 100% pitch\n", "Greeter: lifted by 1.0\n"]),
             (["--field", "greeting=hi", "--field", "times=2", "--field", "pitch=2.5", "--field", "shout=true"],
              ["Greeter: HI at 250% pitch\n"] * 2 + ["Greeter: lifted by 5.0\n"]),
-            # A whole number for a float field is converted; a type can be named; a field the class
-            # does not have is passed over.
-            (["--field", "pitch=3", "--field", "greeting:string=42", "--field", "absent=1"],
+            # A whole number for a float field is converted; a type can be named.
+            (["--field", "pitch=3", "--field", "greeting:string=42"],
              ["Greeter: 42 at 300% pitch\n", "Greeter: lifted by 3.0\n"]),
         ]
         for options, lines in cases:
@@ -342,6 +342,19 @@ class ScriptOfYourOwn(unittest.TestCase):
                 for line in lines:
                     self.assertIn(line, output)
                 self.assertNotIn("DemoBehaviour", output)
+
+    def test_a_field_the_class_lacks_or_the_player_would_not_read_is_refused_and_nothing_is_written(self):
+        cases = [
+            ("absent=1", "--field absent: the script class Greeter has no field absent"),
+        ]
+        for field, reason in cases:
+            with self.subTest(field=field), tempfile.TemporaryDirectory() as folder:
+                result = subprocess.run([TOOLS["make"], os.path.join(folder, "app"), "--engine", TOOLS["engine"],
+                                         "--scripts", TOOLS["scripts"], "--script-class", "Greeter", "--field", field],
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                self.assertEqual(2, result.returncode)
+                self.assertIn(reason, result.stdout.decode())
+                self.assertFalse(os.path.exists(os.path.join(folder, "app")))
 
     def test_a_field_the_builder_cannot_read_is_refused_with_its_reason(self):
         cases = [
@@ -359,6 +372,188 @@ class ScriptOfYourOwn(unittest.TestCase):
                 self.assertEqual(2, result.returncode)
                 self.assertIn(reason, result.stdout.decode())
                 self.assertFalse(os.path.exists(os.path.join(folder, "app")))
+
+
+class DescribedGames(unittest.TestCase):
+    """Games made from a game description (game.json), scripts compiled from a folder of sources."""
+
+    SCRIPTS = {
+        "Described.cs": """using VeltoEngine;
+using VeltoEngine.SceneManagement;
+
+public class Described : MonoBehaviour
+{
+    public int count = 1;
+    public float speed;
+    public string label = "none";
+    public Vector3 offset;
+    public Color tint;
+    public Rigidbody body;
+    public GameObject ball;
+    public int[] numbers;
+    public Transform[] points;
+    [SerializeField] private bool hidden;
+    private int secret;
+    public bool next;
+
+    void Start()
+    {
+        Debug.Log("Described: " + count + " " + speed.ToString("F2") + " " + label + " " + offset.y.ToString("F1") + " "
+            + tint.g.ToString("F1") + " body " + (body != null ? body.gameObject.name : "none") + " numbers "
+            + numbers.Length + " " + (numbers.Length > 1 ? numbers[1] : 0) + " points " + points.Length + " "
+            + (points.Length > 0 ? points[0].name : "none") + " hidden " + hidden + " secret " + secret);
+        GameObject loaded = Resources.Load("Ball") as GameObject;
+        Debug.Log("Described: loaded " + (loaded != null ? loaded.name : "nothing"));
+        if (loaded != null)
+        {
+            GameObject made = (GameObject)Instantiate(loaded);
+            Debug.Log("Described: made " + made.name + " with a collider " + (made.GetComponent<SphereCollider>() != null)
+                + " and a child " + made.transform.GetChild(0).name);
+        }
+        if (ball != null)
+            Debug.Log("Described: the field's prefab " + ball.name);
+        if (next)
+            SceneManager.LoadScene("Second");
+    }
+}
+
+public class SecondScene : MonoBehaviour
+{
+    public string greeting = "";
+
+    void Start() { Debug.Log("SecondScene: " + greeting + " from " + gameObject.name); }
+}
+""",
+    }
+
+    def write_project(self, folder, description, scripts=None):
+        os.makedirs(os.path.join(folder, "Scripts"), exist_ok=True)
+        for name, text in (scripts or self.SCRIPTS).items():
+            with open(os.path.join(folder, "Scripts", name), "w") as file:
+                file.write(text)
+        path = os.path.join(folder, "game.json")
+        with open(path, "w") as file:
+            file.write(json.dumps(description, indent=2) if not isinstance(description, str) else description)
+        return path
+
+    def build(self, folder, description, scripts=None):
+        path = self.write_project(folder, description, scripts)
+        app = os.path.join(folder, "out", "games", "app")
+        result = subprocess.run([TOOLS["make"], app, "--engine", TOOLS["engine"], "--description", path],
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        return result.returncode, result.stdout.decode(), app
+
+    @staticmethod
+    def described(fields, extra_components=()):
+        return {
+            "scripts": "Scripts",
+            "prefabs": {
+                "Resources/Ball": {"name": "Ball", "components": [{"SphereCollider": {"m_Radius": 0.5}}],
+                                   "children": [{"name": "Dimple"}]},
+            },
+            "scenes": [
+                {"name": "First", "gameObjects": [
+                    {"name": "Main Camera", "tag": "MainCamera", "components": [{"Camera": {}}]},
+                    {"name": "Canvas", "components": [{"Script": {"class": "Described", "fields": fields}},
+                                                      *extra_components],
+                     "children": [{"name": "Arm", "components": [{"Rigidbody": {"m_Mass": 3}}]},
+                                  {"name": "Hand"}]},
+                ]},
+                {"name": "Second", "gameObjects": [
+                    {"name": "Greeted", "components": [{"Script": {"class": "SecondScene",
+                                                                    "fields": {"greeting": "hello"}}}]},
+                ]},
+            ],
+        }
+
+    def test_a_described_game_plays_its_scripts_fields_prefab_and_second_scene(self):
+        fields = {"count": 3, "speed": 1.25, "label": "told", "offset": {"x": 0, "y": 2.5, "z": 0},
+                  "tint": {"r": 0, "g": 0.5, "b": 0}, "body": {"ref": "Canvas/Arm/Rigidbody"}, "ball": "Resources/Ball",
+                  "numbers": [4, 5, 6], "points": [{"ref": "Canvas/Hand"}], "hidden": True, "next": True}
+        with tempfile.TemporaryDirectory() as folder:
+            # The game's folder and its parents are made.
+            code, output, app = self.build(folder, self.described(fields))
+            self.assertEqual(0, code, output)
+            exit_code, output = play(app, os.path.join(folder, "storage"), "--wait-for", "SecondScene: ",
+                                     "--quit")
+            self.assertEqual(0, exit_code, output)
+            assert_lines_in_order(self, output, [
+                "Described: 3 1.25 told 2.5 0.5 body Arm numbers 3 5 points 1 Hand hidden True secret 0\n",
+                "Described: loaded Ball\n",
+                "Described: made Ball(Clone) with a collider True and a child Dimple\n",
+                "Described: the field's prefab Ball\n",
+                "SecondScene: hello from Greeted\n",
+            ])
+
+    def test_two_builds_of_one_description_are_byte_identical(self):
+        with tempfile.TemporaryDirectory() as folder:
+            # No scripts to compile: the compiler stamps each assembly it makes with a new identity.
+            description = {
+                "materials": {"Red": {"shader": "Standard", "colors": {"_Color": {"r": 1, "g": 0, "b": 0, "a": 1}}}},
+                "prefabs": {"Resources/Ball": {"name": "Ball", "components": [{"SphereCollider": {}}]}},
+                "scenes": [{"name": "First", "gameObjects": [
+                    {"name": "Box", "components": [{"MeshFilter": {"m_Mesh": "builtin:Cube"}},
+                                                   {"MeshRenderer": {"m_Materials": ["Red"]}}],
+                     "children": [{"name": "Lamp", "components": [{"Light": {"m_Intensity": 2}}]}]}]},
+                    {"name": "Second"}],
+            }
+            games = []
+            for name in ("one", "two"):
+                path = self.write_project(folder, description)
+                app = os.path.join(folder, name)
+                subprocess.run([TOOLS["make"], app, "--engine", TOOLS["engine"], "--description", path], check=True)
+                files = {}
+                for root, _, names in os.walk(app):
+                    for file_name in names:
+                        with open(os.path.join(root, file_name), "rb") as file:
+                            files[os.path.relpath(os.path.join(root, file_name), app)] = file.read()
+                games.append(files)
+            self.assertEqual(sorted(games[0]), sorted(games[1]))
+            for name in games[0]:
+                self.assertEqual(games[0][name], games[1][name], name)
+
+    def test_each_script_fault_is_an_error_naming_its_place_and_the_game_there_is_kept(self):
+        script = "/scenes/0/gameObjects/1/components/0/Script"
+        # (fields of the Described script, or a class name for it; the error expected)
+        cases = [
+            ({"class": "Missing"}, "game.json: the script class Missing is not in "),
+            ({"fields": {"secret": 1}}, "game.json: %s/fields/secret: the player would not read Described.secret: "
+             "it is not public and has no SerializeField" % script),
+            ({"fields": {"cuont": 1}}, "game.json: %s/fields/cuont: the script class Described has no field \"cuont\"" % script),
+            ({"fields": {"count": "three"}}, "game.json: %s/fields/count: is no whole number" % script),
+            ({"fields": {"offset": {"x": 1, "q": 2}}}, "game.json: %s/fields/offset/q: is no member of the field's type" % script),
+            ({"fields": {"body": {"ref": "Canvas/Hand"}}},
+             "game.json: %s/fields/body: {\"ref\": \"Canvas/Hand\"} has no Rigidbody, which the field takes" % script),
+            ({"fields": {"numbers": 4}}, "game.json: %s/fields/numbers: is no array" % script),
+        ]
+        for change, error in cases:
+            with self.subTest(change=change), tempfile.TemporaryDirectory() as folder:
+                description = self.described({})
+                description["scenes"][0]["gameObjects"][1]["components"][0]["Script"].update(change)
+                app = os.path.join(folder, "out", "games", "app")
+                os.makedirs(app)
+                with open(os.path.join(app, "kept"), "w") as file:
+                    file.write("the game before")
+                code, output, app = self.build(folder, description)
+                self.assertEqual(1, code, output)
+                self.assertIn(error, output)
+                self.assertEqual(["kept"], os.listdir(app))
+                self.assertEqual(["app"], os.listdir(os.path.dirname(app)))
+
+    def test_scripts_that_do_not_compile_are_an_error_naming_the_file_and_line(self):
+        with tempfile.TemporaryDirectory() as folder:
+            code, output, app = self.build(folder, self.described({}),
+                                           scripts={"Broken.cs": "public class Broken {\n    int x = nothing;\n}\n"})
+            self.assertEqual(1, code, output)
+            self.assertIn("do not compile", output)
+            self.assertRegex(output, r"Broken\.cs\(2,\d+\): error CS0103")
+            self.assertFalse(os.path.exists(app))
+
+    def test_print_schema_prints_the_checked_in_schema(self):
+        result = subprocess.run([TOOLS["make"], "--print-schema"], stdout=subprocess.PIPE, check=True)
+        schema = json.loads(result.stdout.decode())
+        self.assertEqual("http://json-schema.org/draft-04/schema#", schema["$schema"])
+        self.assertIn("m_Mass", schema["definitions"]["classes"]["Rigidbody"]["properties"])
 
 
 class BuilderRefusals(unittest.TestCase):
@@ -658,6 +853,36 @@ class BuilderCommandLine(unittest.TestCase):
                 self.assertEqual(2, result.returncode, result.stdout)
                 self.assertIn(line + "\n", result.stdout.decode())
                 self.assertEqual([], os.listdir(folder))
+
+
+class WholeGames(unittest.TestCase):
+    def test_missing_parents_are_made_and_a_game_that_cannot_be_put_in_place_leaves_nothing(self):
+        with tempfile.TemporaryDirectory() as folder:
+            nested = os.path.join(folder, "games", "of", "mine", "app")
+            result = subprocess.run([TOOLS["make"], nested, "--engine", TOOLS["engine"], "--scripts", TOOLS["scripts"]],
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            self.assertEqual(0, result.returncode, result.stdout)
+            managed = os.path.join(nested, "resources", "Data", "Managed", "VeltoEngine.dll")
+            self.assertEqual(os.path.getsize(TOOLS["engine"]), os.path.getsize(managed))
+            # A parent that is a file: the game cannot be written there, and nothing is left beside it.
+            blocker = os.path.join(folder, "blocker")
+            with open(blocker, "w") as file:
+                file.write("a file")
+            result = subprocess.run([TOOLS["make"], os.path.join(blocker, "app"), "--engine", TOOLS["engine"],
+                                     "--scripts", TOOLS["scripts"]], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            self.assertEqual(1, result.returncode, result.stdout)
+            self.assertIn("cannot make the folder %s" % blocker, result.stdout.decode())
+            self.assertEqual(["blocker", "games"], sorted(os.listdir(folder)))
+
+    def test_a_game_built_again_replaces_the_one_there_whole(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder)
+            with open(os.path.join(app, "left over"), "w") as file:
+                file.write("from before")
+            app = make_game(folder, "--no-splash")
+            self.assertFalse(os.path.exists(os.path.join(app, "left over")))
+            self.assertFalse(os.path.exists(os.path.join(app, "app_splash.png")))
+            self.assertEqual(["app"], os.listdir(folder))
 
 
 class EngineModuleAssemblies(unittest.TestCase):

@@ -35,8 +35,8 @@ std::string ReadFailure(const std::string& path)
 
 bool TakesValue(const std::string& option)
 {
-    for (const char* known :
-        { "--engine", "--scripts", "--script-class", "--field", "--game-objects", "--animation-culling" })
+    for (const char* known : { "--engine", "--scripts", "--script-class", "--field", "--game-objects",
+             "--animation-culling", "--description" })
         if (option == known)
             return true;
     return false;
@@ -51,6 +51,9 @@ bool IsHelp(const std::string& argument)
 std::string GameDataUsage(const char* program)
 {
     return std::string("usage: ") + program
+        + " <application folder> --engine <dll> --description <game.json> [--scripts <dll>]\n"
+          "       "
+        + program + " --print-schema\n       " + program
         + " <application folder> --engine <dll> --scripts <dll> [--script-class <class>] "
           "[--field <name>[:<type>]=<value>]... [--no-global-managers] [--no-managed] "
           "[--no-splash] [--no-camera] [--game-objects <count>] [--navmesh] [--animation] "
@@ -64,6 +67,8 @@ GameDataCommand ReadGameDataArguments(
     for (int index = 1; index < argc; ++index)
         if (IsHelp(argv[index]))
             return GameDataCommand::kHelp;
+    if (argc == 2 && std::string(argv[1]) == "--print-schema")
+        return GameDataCommand::kPrintSchema;
     if (argc < 2)
     {
         error = "no application folder given";
@@ -92,6 +97,8 @@ GameDataCommand ReadGameDataArguments(
             }
             options.scriptAssembly = argv[++index];
         }
+        else if (option == "--description" && hasValue)
+            options.description = argv[++index];
         else if (option == "--script-class" && hasValue)
             options.scriptClass = argv[++index];
         else if (option == "--field" && hasValue)
@@ -153,12 +160,21 @@ GameDataCommand ReadGameDataArguments(
     } inputs[] = { { "--engine", options.engineAssembly }, { "--scripts", options.scriptAssembly } };
     for (const auto& input : inputs)
     {
+        // A description may name its scripts itself.
+        if (input.path.empty() && !options.description.empty() && &input.path == &options.scriptAssembly)
+            continue;
         if (input.path.empty())
         {
             error = std::string("no ") + input.option + " assembly given";
             return GameDataCommand::kRefused;
         }
         error = ReadFailure(input.path);
+        if (!error.empty())
+            return GameDataCommand::kRefused;
+    }
+    if (!options.description.empty())
+    {
+        error = ReadFailure(options.description);
         if (!error.empty())
             return GameDataCommand::kRefused;
     }

@@ -9,6 +9,7 @@ enum class GameDataCommand
 {
     kWrite,
     kHelp,
+    kPrintSchema,
     kRefused
 };
 

@@ -97,7 +97,10 @@ T* Produce()
     return static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
 }
 
-bool WriteGlobalManagers(const std::string& dataFolder, const GameDataOptions& options)
+} // namespace
+
+bool WriteGlobalManagers(
+    const std::string& dataFolder, const GlobalManagerAdditions* additions, bool alwaysIncludeTerrainShaders)
 {
     PlayerSettings* player = Produce<PlayerSettings>();
     InputManager* input = Produce<InputManager>();
@@ -118,7 +121,11 @@ bool WriteGlobalManagers(const std::string& dataFolder, const GameDataOptions& o
     player->Reset();
     input->Reset();
     build->Reset();
-    build->scenes.push_back(VeltoStr(kScenePath));
+    if (additions == nullptr)
+        build->scenes.push_back(VeltoStr(kScenePath));
+    else
+        for (const std::string& scene : additions->scenes)
+            build->scenes.push_back(VeltoStr(scene.c_str()));
     quality->Reset();
     // One shadow cascade over a range the demo's scene fills: the forward shaders sample the main
     // light's map directly, and its texels stay small.
@@ -128,6 +135,12 @@ bool WriteGlobalManagers(const std::string& dataFolder, const GameDataOptions& o
     graphics->Reset();
     areas->Reset();
     mono->SetAssemblyNames({ "VeltoEngine.dll", "", "Assembly-CSharp.dll" });
+    audio->Reset();
+    // A description's settings over the defaults.
+    bool added = true;
+    if (additions != nullptr)
+        for (Object* manager : std::initializer_list<Object*> { player, quality, tags, physics, time, audio })
+            added = added && additions->adjust(*manager);
 
     SerializedFileWriter writer;
     writer.SetTypeTreesEnabled(false);
@@ -140,7 +153,7 @@ bool WriteGlobalManagers(const std::string& dataFolder, const GameDataOptions& o
     AddManager(writer, kInputManager, *input);
     AddManager(writer, kTagManager, *tags);
     AddManager(writer, kMonoManager, *mono);
-    if (options.writeTerrain || options.writeShowcase)
+    if (alwaysIncludeTerrainShaders)
         AddGraphicsSettingsWithTerrainShaders(writer, kGraphicsSettings + 1, *graphics, 2);
     else
         AddManager(writer, kGraphicsSettings, *graphics);
@@ -151,16 +164,19 @@ bool WriteGlobalManagers(const std::string& dataFolder, const GameDataOptions& o
     AddManager(writer, kRuntimeInitializeOnLoadManager, *runOnLoad);
     AddManager(writer, kPhysicsManager, *physics);
     AddManager(writer, kNavMeshAreas, *areas);
-    audio->Reset();
     AddManager(writer, kAudioManager, *audio);
     physics2D->Reset();
     AddManager(writer, kPhysics2DSettings, *physics2D);
-    const bool written = writer.WriteToFile((dataFolder + "/globalgamemanagers").c_str());
+    if (added && additions != nullptr)
+        added = additions->addObjects(writer);
+    const bool written = added && writer.WriteToFile((dataFolder + "/globalgamemanagers").c_str());
     DestroySingleObject(physics2D);
     DestroySingleObject(audio);
     for (Object* object : std::initializer_list<Object*> {
              player, input, tags, mono, graphics, time, delayedCalls, build, quality, runOnLoad, physics, areas })
         DestroySingleObject(object);
+    if (!added)
+        return false;
     if (!written)
         return Fail("globalgamemanagers");
 
@@ -171,6 +187,8 @@ bool WriteGlobalManagers(const std::string& dataFolder, const GameDataOptions& o
     return true;
 }
 
+namespace
+{
 // A scene's navigation settings as the scene stores them: the reference to its baked data.
 struct StoredNavMeshSettings
 {
@@ -650,10 +668,17 @@ bool WriteGameData(const std::string& applicationFolder, const GameDataOptions& 
     const std::string dataFolder = resources + "/Data";
     if (!MakeFolder(applicationFolder) || !MakeFolder(resources) || !MakeFolder(dataFolder))
         return Fail(dataFolder);
-    if (options.writeGlobalManagers && !WriteGlobalManagers(dataFolder, options))
+    if (options.writeGlobalManagers
+        && !WriteGlobalManagers(dataFolder, nullptr, options.writeTerrain || options.writeShowcase))
         return false;
     if (!WriteFirstScene(dataFolder, options))
         return false;
+    return WriteCommonGameFiles(applicationFolder, options);
+}
+
+bool WriteCommonGameFiles(const std::string& applicationFolder, const GameDataOptions& options)
+{
+    const std::string dataFolder = applicationFolder + "/resources/Data";
     if (!WriteDefaultResources(dataFolder) || !WriteBuiltinExtraResources(dataFolder))
         return false;
     if (options.writeManagedFolder && !WriteManagedFolder(dataFolder, options))

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+class Object;
+class SerializedFileWriter;
 
 // A value for one serialized field of the scene's script, as the command line gives it.
 struct ScriptFieldValue
@@ -72,6 +76,9 @@ struct GameDataOptions
     bool animatePhysics = false;
     int animationCullingType = 0;
     std::vector<ScriptFieldValue> scriptFields;
+    // A game description (game.json) the game is made from instead of the demo; --scripts is then
+    // optional (the description may name its scripts).
+    std::string description;
 };
 
 // The engine's class registry and memory must be up (StartGameDataBuilder). False, with the
@@ -80,3 +87,22 @@ bool WriteGameData(const std::string& applicationFolder, const GameDataOptions& 
 
 // Brings up what writing engine objects needs, once per process.
 void StartGameDataBuilder();
+
+// What a game description adds to the global managers: its scenes in build order, its settings
+// set on each settings manager before it is written (false stops the build), and objects written
+// beside the managers (the resource manager).
+struct GlobalManagerAdditions
+{
+    std::vector<std::string> scenes;
+    std::function<bool(Object& manager)> adjust;
+    std::function<bool(SerializedFileWriter& writer)> addObjects;
+};
+
+// "globalgamemanagers" and its assets in the data folder: the demo's (additions null) or a
+// description's. False, with the reason printed or left by the additions, when it cannot be made.
+bool WriteGlobalManagers(
+    const std::string& dataFolder, const GlobalManagerAdditions* additions, bool alwaysIncludeTerrainShaders = false);
+
+// What every game has beside its scenes: the engine's resource files, "Managed" with the engine's
+// and the game's assemblies (unless the options leave it out) and the splash image.
+bool WriteCommonGameFiles(const std::string& applicationFolder, const GameDataOptions& options);

@@ -1,4 +1,8 @@
-// Writes the demo game (or a part of it) for the player:
+// Writes a game for the player, from a game description or the demo game (or a part of it):
+//
+//   velto-make-game <application folder> --engine <VeltoEngine.dll> --description <game.json>
+//       [--scripts <Assembly-CSharp.dll>]
+//   velto-make-game --print-schema
 //
 //   velto-make-game <application folder> --engine <VeltoEngine.dll> --scripts <Assembly-CSharp.dll>
 //       [--script-class <class>] [--field <name>[:<type>]=<value>]... [--no-global-managers]
@@ -25,7 +29,17 @@
 // its base map, with the terrain shaders always included (the showcase has it beyond its ground
 // plane). --help prints the usage. A command line it refuses ends it with status 2 before anything
 // is written.
+//
+// --description makes the game game.json describes (its schema is Tools/GameData/game.schema.json,
+// which --print-schema prints); --scripts then replaces the assembly the description names. A
+// description that cannot be made ends the builder with status 1 and an error naming the file and
+// the place in it. The game is written beside the application folder and takes its place only
+// when it is whole: a build that fails leaves the folder as it was, and missing parents are made.
 #include "Tools/GameData/AssemblyFileCheck.h"
+#include "Tools/GameData/AtomicGameFolder.h"
+#include "Tools/GameData/Description/DescribedGame.h"
+#include "Tools/GameData/Description/DescriptionSchema.h"
+#include "Tools/GameData/Description/ScriptClassFields.h"
 #include "Tools/GameData/GameDataArguments.h"
 #include "Tools/GameData/GameDataBuilder.h"
 #include "Tools/GameData/ScriptAssemblyCheck.h"
@@ -44,6 +58,31 @@ bool CheckAssemblyOption(const char* program, const char* option, const std::str
     fprintf(stderr, "%s: %s %s %s\n", program, option, path.c_str(), reason.c_str());
     return false;
 }
+// Each --field names a field of the script class that the player reads.
+bool CheckScriptFields(const GameDataOptions& options, std::string& error)
+{
+    if (options.scriptFields.empty())
+        return true;
+    std::vector<ScriptClassInfo> classes;
+    if (!InspectScriptClasses(options.engineAssembly, options.scriptAssembly, { options.scriptClass }, classes, error))
+        return false;
+    for (const ScriptFieldValue& value : options.scriptFields)
+    {
+        const ScriptClassField* found = nullptr;
+        for (const ScriptClassField& field : classes.front().fields)
+            if (field.name == value.name)
+                found = &field;
+        if (found == nullptr)
+            error
+                = "--field " + value.name + ": the script class " + options.scriptClass + " has no field " + value.name;
+        else if (!found->serialized)
+            error = "--field " + value.name + ": the player would not read " + options.scriptClass + "." + value.name
+                + ": " + found->whyNot;
+        if (!error.empty())
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -56,6 +95,10 @@ int main(int argc, char** argv)
     case GameDataCommand::kHelp:
         fputs(GameDataUsage(argv[0]).c_str(), stdout);
         return 0;
+    case GameDataCommand::kPrintSchema:
+        StartGameDataBuilder();
+        fputs(MakeDescriptionSchema().c_str(), stdout);
+        return 0;
     case GameDataCommand::kRefused:
         fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
         fputs(GameDataUsage(argv[0]).c_str(), stderr);
@@ -67,12 +110,29 @@ int main(int argc, char** argv)
         && (!CheckAssemblyOption(argv[0], "--engine", options.engineAssembly)
             || (!options.scriptAssembly.empty() && !CheckAssemblyOption(argv[0], "--scripts", options.scriptAssembly))))
         return 2;
-    if (options.writeManagedFolder && !options.scriptAssembly.empty()
-        && !CheckScriptAssembly(options.engineAssembly, options.scriptAssembly, options.scriptClass, error))
+    if (options.writeManagedFolder && !options.scriptAssembly.empty() && options.description.empty()
+        && (!CheckScriptAssembly(options.engineAssembly, options.scriptAssembly, options.scriptClass, error)
+            || !CheckScriptFields(options, error)))
     {
         fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
         return 2;
     }
     StartGameDataBuilder();
-    return WriteGameData(applicationFolder, options) ? 0 : 1;
+    error.clear();
+    const bool written = WriteGameFolderWhole(
+        applicationFolder,
+        [&](const std::string& folder)
+        {
+            if (options.description.empty())
+                return WriteGameData(folder, options);
+            DescribedGameInput input;
+            input.description = options.description;
+            input.engineAssembly = options.engineAssembly;
+            input.scriptAssembly = options.scriptAssembly;
+            return WriteDescribedGame(folder, input, error);
+        },
+        error);
+    if (!written && !error.empty())
+        fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+    return written ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 #include "Tools/GameData/ScriptAssemblyCheck.h"
 
-#include "Runtime/Mono/MonoIncludes.h"
+#include "Tools/GameData/ScriptAssemblyRuntime.h"
 
 #include <cstring>
 #include <sys/wait.h>
@@ -16,6 +16,7 @@ const size_t kMaximumMissingMembers = 10;
 const char* const kEngineAssemblyName = "VeltoEngine";
 // The signature blob of a field reference starts with this byte.
 const unsigned char kFieldSignature = 0x06;
+} // namespace
 
 MonoDomain* BuilderDomain()
 {
@@ -29,6 +30,8 @@ MonoDomain* BuilderDomain()
     return s_Domain;
 }
 
+namespace
+{
 // A member reference of the game's assembly to a type of the engine's assembly.
 struct EngineMemberReference
 {
@@ -141,39 +144,48 @@ bool CheckInThisProcess(const std::string& engineAssembly, const std::string& sc
 
 // The runtime starts in a child process: it cannot be stopped again, keeps threads and signal
 // handlers, and what it holds at exit would count as the builder's leaks. The child ends with
-// _exit, so none of that reaches the builder, and hands its error back through a pipe.
-bool CheckScriptAssembly(const std::string& engineAssembly, const std::string& scriptAssembly,
-    const std::string& scriptClass, std::string& error)
+// _exit, so none of that reaches the builder, and hands its output back through a pipe.
+bool RunInChildProcess(
+    const std::function<bool(std::string& output)>& work, const std::string& what, std::string& output)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
-        return Refuse(error, "no pipe to check " + scriptAssembly + " in a process of its own");
+        return Refuse(output, "no pipe to check " + what + " in a process of its own");
     const pid_t child = fork();
     if (child < 0)
     {
         close(pipeEnds[0]);
         close(pipeEnds[1]);
-        return Refuse(error, "no process to check " + scriptAssembly + " in");
+        return Refuse(output, "no process to check " + what + " in");
     }
     if (child == 0)
     {
         close(pipeEnds[0]);
-        std::string childError;
-        const bool passed = CheckInThisProcess(engineAssembly, scriptAssembly, scriptClass, childError);
-        const ssize_t written = write(pipeEnds[1], childError.data(), childError.size());
+        std::string childOutput;
+        const bool passed = work(childOutput);
+        const ssize_t written = write(pipeEnds[1], childOutput.data(), childOutput.size());
         _exit(passed && written >= 0 ? 0 : 1);
     }
     close(pipeEnds[1]);
-    std::string childError;
+    std::string childOutput;
     char buffer[512];
     ssize_t count;
     while ((count = read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
-        childError.append(buffer, static_cast<size_t>(count));
+        childOutput.append(buffer, static_cast<size_t>(count));
     close(pipeEnds[0]);
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return Refuse(error, "the check of " + scriptAssembly + " ended abnormally");
+        return Refuse(output, "the check of " + what + " ended abnormally");
+    output = childOutput;
     if (WEXITSTATUS(status) != 0)
-        return Refuse(error, childError.empty() ? "the check of " + scriptAssembly + " failed" : childError);
+        return Refuse(output, childOutput.empty() ? "the check of " + what + " failed" : childOutput);
     return true;
+}
+
+bool CheckScriptAssembly(const std::string& engineAssembly, const std::string& scriptAssembly,
+    const std::string& scriptClass, std::string& error)
+{
+    return RunInChildProcess([&](std::string& output)
+        { return CheckInThisProcess(engineAssembly, scriptAssembly, scriptClass, output); },
+        scriptAssembly, error);
 }

@@ -1,0 +1,313 @@
+// Games made from a game description: the schema the builder checks against is the checked-in one,
+// every fault of a description is an error naming the file and the place and leaves the game's
+// folder as it was, and a game that is made loads through the persistent manager with the
+// components, values, references and hierarchy the description gave. Each test runs in a child
+// process of its own: the builder needs the engine's own classes, not the stand-ins of other tests.
+#include "Tools/GameData/AtomicGameFolder.h"
+#include "Tools/GameData/BuiltinResourceFiles.h"
+#include "Tools/GameData/Description/DescribedGame.h"
+#include "Tools/GameData/Description/DescriptionSchema.h"
+#include "Tools/GameData/GameDataBuilder.h"
+
+#include "Modules/AI/NavMeshAgent.h"
+#include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/Rigidbody.h"
+#include "Modules/Physics/SphereCollider.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Objects/Managers/TagManager.h"
+#include "Runtime/Objects/ObjectModel/ClassIDs.h"
+#include "Runtime/Objects/ObjectModel/PPtr.h"
+#include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Runtime/Shaders/Material.h"
+#include "Tests/Helpers/TemporaryFolder.h"
+#include "Tests/Runtime/Serialization/SerializationTestSupport.h"
+#include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+int s_DescriptionFailures = 0;
+
+void CheckDescribed(bool condition, const std::string& what)
+{
+    if (condition)
+        return;
+    fprintf(stderr, "FAILED: %s\n", what.c_str());
+    ++s_DescriptionFailures;
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void StartClasses()
+{
+    EnsureSerializationStatics();
+    StartGameDataBuilder();
+}
+
+// Builds the description text into folder/app; false with the error.
+bool Build(const TemporaryFolder& folder, const std::string& text, std::string& error, bool commonFiles = false)
+{
+    WriteText(folder.Path("game.json"), text);
+    DescribedGameInput input;
+    input.description = folder.Path("game.json");
+    input.writeCommonFiles = commonFiles;
+    return WriteGameFolderWhole(
+        folder.Path("app"), [&](const std::string& staging) { return WriteDescribedGame(staging, input, error); },
+        error);
+}
+
+// A scene of one game object with the components given as JSON.
+std::string OneObject(const std::string& components, const std::string& extra = "")
+{
+    return R"({"scenes": [{"name": "Main", "gameObjects": [{"name": "A", "components": [)" + components
+        + R"(], "children": [{"name": "B"}]}]}])" + extra + "}";
+}
+
+void CheckSchemaIsCheckedIn()
+{
+    StartClasses();
+    const std::string checkedIn = ReadText(std::string(VELTO_TEST_DATA_DIR) + "/../../Tools/GameData/game.schema.json");
+    CheckDescribed(!checkedIn.empty(), "Tools/GameData/game.schema.json is there");
+    CheckDescribed(checkedIn == MakeDescriptionSchema(),
+        "Tools/GameData/game.schema.json is what velto-make-game --print-schema prints; write it again from that");
+    std::exit(s_DescriptionFailures);
+}
+
+void CheckFaults()
+{
+    StartClasses();
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        { "bad JSON", "{\"scenes\": [\n  {\"name\": \"Main\",,}]}", "game.json: line 2, column 19: " },
+        { "no scenes", "{}", "game.json: /: lacks the member \"scenes\"" },
+        { "nesting without end", std::string(100000, '['), "game.json: line 1, column 100001: " },
+        { "nesting deeper than a game needs", "{\"scenes\": " + std::string(200, '[') + std::string(200, ']') + "}",
+            "game.json: the description nests deeper than 100 levels" },
+        { "a misspelt component", OneObject(R"({"Rigidbdy": {}})"),
+            "game.json: /scenes/0/gameObjects/0/components/0: \"Rigidbdy\" is not known here (no component class" },
+        { "a misspelt field", OneObject(R"({"Rigidbody": {"m_Mas": 2}})"),
+            "game.json: /scenes/0/gameObjects/0/components/0/Rigidbody: \"m_Mas\" is not known here" },
+        { "a string for a number", OneObject(R"({"Rigidbody": {"m_Mass": "heavy"}})"),
+            "game.json: /scenes/0/gameObjects/0/components/0/Rigidbody/m_Mass: has the wrong JSON kind" },
+        { "two classes in one component", OneObject(R"({"Rigidbody": {}, "Light": {}})"),
+            "/scenes/0/gameObjects/0/components/0: must have exactly one member" },
+        { "a missing mesh file", OneObject(R"({"MeshFilter": {"m_Mesh": "Models/none.obj"}})"),
+            "game.json: /scenes/0/gameObjects/0/components/0/MeshFilter/m_Mesh: \"Models/none.obj\" names no file" },
+        { "a missing built-in mesh", OneObject(R"({"MeshFilter": {"m_Mesh": "builtin:Cub"}})"),
+            "/components/0/MeshFilter/m_Mesh: the engine has no built-in asset \"builtin:Cub\"" },
+        { "a missing asset", OneObject(R"({"MeshRenderer": {"m_Materials": ["Red"]}})"),
+            "/components/0/MeshRenderer/m_Materials/0: \"Red\" names no material or prefab" },
+        { "a dangling reference", OneObject(R"({"SkinnedMeshRenderer": {"m_RootBone": {"ref": "A/C"}}})"),
+            "/m_RootBone: {\"ref\": \"A/C\"}: the game object \"A\" has no component \"C\"" },
+        { "a reference to a missing component", OneObject(R"({"SkinnedMeshRenderer": {"m_RootBone": {"ref": "Z/Y"}}})"),
+            "/m_RootBone: {\"ref\": \"Z/Y\"} names no game object of the scene \"Main\"" },
+        { "a reference of another class", OneObject(R"({"MeshFilter": {"m_Mesh": {"ref": "A"}}})"),
+            "/MeshFilter/m_Mesh: names a GameObject, and the field takes a Mesh" },
+        { "a material of no shader",
+            OneObject(R"({"MeshRenderer": {"m_Materials": ["Red"]}})", R"(, "materials": {"Red": {"shader": "Nope"}})"),
+            "game.json: /materials/Red/shader: the engine has no shader called \"Nope\"" },
+        { "an unknown tag", R"({"scenes": [{"name": "Main", "gameObjects": [{"name": "A", "tag": "Hero"}]}]})",
+            "game.json: /scenes/0/gameObjects/0/tag: no tag is called \"Hero\"" },
+        { "two scenes of one name", R"({"scenes": [{"name": "Main"}, {"name": "Main"}]})",
+            "game.json: /scenes/1/name: a scene is already called \"Main\"" },
+        { "two game objects of one path",
+            R"({"scenes": [{"name": "Main", "gameObjects": [{"name": "A"}, {"name": "A"}]}]})",
+            "game.json: /scenes/0/gameObjects/1/name: \"A\" names two game objects" },
+        { "a script without scripts", OneObject(R"({"Script": {"class": "Spinner"}})"),
+            "game.json: /scripts: the Script component \"Spinner\" needs the game's scripts" },
+        { "a script folder that is not there", R"({"scripts": "Nope", "scenes": [{"name": "Main"}]})",
+            "game.json: /scripts: " },
+        { "a file no reader takes", OneObject(R"({"MeshFilter": {"m_Mesh": "notes.txt"}})"), "notes.txt" },
+        { "a model the reader refuses", OneObject(R"({"MeshFilter": {"m_Mesh": "box.gltf"}})"), "box.gltf" },
+        { "a controller", R"({"controllers": {"Walk": {}}, "scenes": [{"name": "Main"}]})",
+            "game.json: /controllers/Walk: the builder does not make animator controllers yet" },
+        { "a number out of range", OneObject(R"({"Light": {"m_CullingMask": {"m_Bits": -1}}})"), "m_Bits" },
+    };
+    for (const Case& c : cases)
+    {
+        TemporaryFolder folder("description");
+        // What a failed build must leave alone: the game already there.
+        MakeFolders(folder.Path("app/resources/Data"));
+        WriteText(folder.Path("app/resources/Data/level0"), "the game before");
+        WriteText(folder.Path("notes.txt"), "not an asset");
+        WriteText(folder.Path("box.gltf"), "{ damaged");
+        std::string error;
+        const bool built = Build(folder, c.text, error);
+        CheckDescribed(!built, std::string(c.what) + " is refused");
+        CheckDescribed(error.find(c.error) != std::string::npos,
+            std::string(c.what) + ": the error \"" + error + "\" says \"" + c.error + "\"");
+        CheckDescribed(
+            error.find("game.json") != std::string::npos, std::string(c.what) + ": the error names the file");
+        CheckDescribed(ReadText(folder.Path("app/resources/Data/level0")) == "the game before",
+            std::string(c.what) + ": the game there is as it was");
+    }
+    std::exit(s_DescriptionFailures);
+}
+
+// Every listed component on a hierarchy, with materials and render settings, made and loaded back.
+const char* const kEveryComponent = R"({
+  "materials": {"Red": {"shader": "Standard", "colors": {"_Color": {"r": 1, "g": 0, "b": 0, "a": 1}},
+                        "floats": {"_Glossiness": 0.25}, "keywords": ["_EMISSION"], "queue": 2450}},
+  "settings": {"TagManager": {"tags": ["Hero"]}, "TimeManager": {"Fixed Timestep": 0.01}},
+  "scenes": [{"name": "Main",
+    "renderSettings": {"m_Fog": true, "m_FogColor": {"r": 0.5, "g": 0.5, "b": 0.5, "a": 1}},
+    "gameObjects": [
+    {"name": "Root", "tag": "Hero", "layer": 8, "position": {"x": 1, "y": 2, "z": 3},
+     "components": [
+       {"MeshFilter": {"m_Mesh": "builtin:Cube"}},
+       {"MeshRenderer": {"m_Materials": ["Red"]}},
+       {"Rigidbody": {"m_Mass": 2.5, "m_UseGravity": false}},
+       {"BoxCollider": {"m_Size": {"x": 2, "y": 1, "z": 1}}},
+       {"SphereCollider": {"m_Radius": 0.75}},
+       {"CapsuleCollider": {"m_Height": 3}},
+       {"MeshCollider": {"m_Mesh": "builtin:Sphere"}},
+       {"Light": {"m_Intensity": 2, "m_Color": {"r": 0, "g": 1, "b": 0, "a": 1}}},
+       {"Camera": {"field of view": 50}},
+       {"AudioSource": {"m_Volume": 0.5}},
+       {"AudioListener": {}},
+       {"Animation": {"m_PlayAutomatically": false}},
+       {"Animator": {}},
+       {"NavMeshAgent": {"m_Speed": 7}},
+       {"NavMeshObstacle": {"m_Carve": true}},
+       {"SkinnedMeshRenderer": {"m_RootBone": {"ref": "Root/Arm"}, "m_Materials": ["Red"]}}
+     ],
+     "children": [{"name": "Arm", "active": false, "position": {"x": 0, "y": 1, "z": 0}}]}
+  ]}, {"name": "Second", "gameObjects": [{"name": "Other"}]}]
+})";
+
+Object* LoadFromScene(const TemporaryFolder& folder, const char* file, long long localID)
+{
+    const std::string path = folder.Path("app/resources/Data/") + file;
+    return InstanceIDToObject(GetPersistentManager().GetInstanceIDFromPathAndFileID(VeltoStr(path.c_str()), localID));
+}
+
+void CheckEveryComponentLoads()
+{
+    StartClasses();
+    TemporaryFolder folder("description");
+    std::string error;
+    CheckDescribed(Build(folder, kEveryComponent, error, true), "the game is made: " + error);
+    CheckDescribed(ReadText(folder.Path("game.json")) == kEveryComponent, "the description is left as it is");
+    InitPathNamePersistentManager(2);
+    const std::string data = folder.Path("app/resources/Data");
+    GetPersistentManager().SetPathRemap(
+        VeltoStr("sharedassets0.assets"), VeltoStr((data + "/sharedassets0.assets").c_str()));
+    GetPersistentManager().SetPathRemap(
+        kDefaultResourcesRequestPath, VeltoStr((data + "/Resources/velto default resources").c_str()));
+    GetPersistentManager().SetPathRemap(
+        kBuiltinExtraRequestPath, VeltoStr((data + "/Resources/velto_builtin_extra").c_str()));
+    // The scene's objects in the description's order: the root game object, its transform, its
+    // components, then the child and its transform.
+    Velto::GameObject* root = dynamic_cast<Velto::GameObject*>(LoadFromScene(folder, "level0", 1));
+    CheckDescribed(root != nullptr, "the root game object loads");
+    if (root == nullptr)
+        std::exit(s_DescriptionFailures);
+    CheckDescribed(strcmp(root->GetName(), "Root") == 0 && root->GetLayer() == 8 && root->IsSelfActive(),
+        "the root keeps its name, layer and active flag");
+    CheckDescribed(root->GetTag() == kFirstUserTag, "the root has the description's first tag");
+    const ClassIDType classes[] = { kClassIDTransform, kClassIDMeshFilter, kClassIDMeshRenderer, kClassIDRigidbody,
+        kClassIDBoxCollider, kClassIDSphereCollider, kClassIDCapsuleCollider, kClassIDMeshCollider, kClassIDLight,
+        kClassIDCamera, kClassIDAudioSource, kClassIDAudioListener, kClassIDAnimation, kClassIDAnimator,
+        kClassIDNavMeshAgent, kClassIDNavMeshObstacle, kClassIDSkinnedMeshRenderer };
+    const int count = static_cast<int>(sizeof(classes) / sizeof(classes[0]));
+    CheckDescribed(root->GetComponentCount() == count,
+        "the root has its transform and 16 components, not " + std::to_string(root->GetComponentCount()));
+    for (int index = 0; index < count && index < root->GetComponentCount(); ++index)
+    {
+        Object* component = root->GetComponentPtrAtIndex(index);
+        CheckDescribed(component != nullptr && component->GetClassID() == classes[index],
+            "component " + std::to_string(index) + " loads as its class");
+    }
+    Velto::Transform* transform = dynamic_cast<Velto::Transform*>(root->GetComponentPtrAtIndex(0));
+    CheckDescribed(transform != nullptr && transform->GetLocalPosition() == Vector3f(1, 2, 3), "the root's place");
+    const struct
+    {
+        int index;
+        float expected;
+        float (*read)(Object&);
+    } values[] = {
+        { 3, 2.5f, [](Object& o) { return static_cast<Rigidbody&>(o).GetMass(); } },
+        { 4, 2.0f, [](Object& o) { return static_cast<BoxCollider&>(o).GetSize().x; } },
+        { 5, 0.75f, [](Object& o) { return static_cast<SphereCollider&>(o).GetRadius(); } },
+        { 8, 2.0f, [](Object& o) { return static_cast<Light&>(o).GetIntensity(); } },
+        { 9, 50.0f, [](Object& o) { return static_cast<Camera&>(o).GetFov(); } },
+        { 10, 0.5f, [](Object& o) { return static_cast<AudioSource&>(o).GetVolume(); } },
+        { 14, 7.0f, [](Object& o) { return static_cast<NavMeshAgent&>(o).GetSpeed(); } },
+    };
+    for (const auto& value : values)
+    {
+        Object* component
+            = value.index < root->GetComponentCount() ? root->GetComponentPtrAtIndex(value.index) : nullptr;
+        const float read
+            = component != nullptr && component->GetClassID() == classes[value.index] ? value.read(*component) : -1.0f;
+        CheckDescribed(read == value.expected,
+            std::string(classes[value.index] == kClassIDObject ? "" : "a field of ")
+                + (component != nullptr ? component->GetClassName() : "(none)") + " is "
+                + std::to_string(value.expected) + ", not " + std::to_string(read));
+    }
+    // The child: below the root, inactive, at its place.
+    Velto::GameObject* arm = dynamic_cast<Velto::GameObject*>(LoadFromScene(folder, "level0", 2 + count));
+    Velto::Transform* armTransform = arm != nullptr && arm->GetComponentCount() > 0
+        ? dynamic_cast<Velto::Transform*>(arm->GetComponentPtrAtIndex(0))
+        : nullptr;
+    CheckDescribed(
+        arm != nullptr && strcmp(arm->GetName(), "Arm") == 0 && !arm->IsSelfActive(), "the child loads inactive");
+    CheckDescribed(armTransform != nullptr && armTransform->GetParent() == transform
+            && armTransform->GetLocalPosition() == Vector3f(0, 1, 0),
+        "the child is below the root, at its place");
+    // The material in the shared assets: after the preload data.
+    Velto::Material* red = dynamic_cast<Velto::Material*>(LoadFromScene(folder, "sharedassets0.assets", 2));
+    CheckDescribed(red != nullptr && strcmp(red->GetName(), "Red") == 0 && red->GetCustomRenderQueue() == 2450,
+        "the material loads with its queue");
+    std::exit(s_DescriptionFailures);
+}
+} // namespace
+
+TEST(GameDescriptionTest, TheCheckedInSchemaIsTheOneTheBuilderMakes)
+{
+    EXPECT_EXIT(CheckSchemaIsCheckedIn(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(GameDescriptionTest, EachFaultIsAnErrorNamingTheFileAndThePlaceAndLeavesTheGameAsItWas)
+{
+    EXPECT_EXIT(CheckFaults(), ::testing::ExitedWithCode(0), "");
+}
+
+// Materials awaken their shaders, which the test device takes.
+class GameDescriptionLoadTest : public ShaderAssetTest
+{
+};
+
+TEST_F(GameDescriptionLoadTest, EveryComponentLoadsThroughThePersistentManagerWithItsValuesReferencesAndHierarchy)
+{
+    EXPECT_EXIT(CheckEveryComponentLoads(), ::testing::ExitedWithCode(0), "");
+}

@@ -1,0 +1,138 @@
+#include "Tools/GameData/Description/DescribedGame.h"
+
+#include "Tools/GameData/AtomicGameFolder.h"
+#include "Tools/GameData/BuiltinResourceFiles.h"
+#include "Tools/GameData/Description/BuildObjectProvider.h"
+#include "Tools/GameData/Description/DescribedObjects.h"
+#include "Tools/GameData/Description/DescriptionSchema.h"
+#include "Tools/GameData/Description/ScriptCompile.h"
+#include "Tools/GameData/GameDataBuilder.h"
+
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModel/ClassIDs.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace
+{
+bool ReadText(const std::string& path, std::string& text)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    text = contents.str();
+    return static_cast<bool>(file) || file.eof();
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The script assembly: the one given to the builder, the description's built one, or the
+// description's folder of sources compiled into the staging folder.
+bool FindScriptAssembly(const rapidjson::Document& description, const DescribedGameInput& input,
+    const std::string& stagingFolder, std::string& assembly, std::string& error)
+{
+    assembly = input.scriptAssembly;
+    if (!assembly.empty() || !description.HasMember("scripts"))
+        return true;
+    const std::string scripts = FolderOf(input.description) + "/" + description["scripts"].GetString();
+    if (!IsFolder(scripts))
+    {
+        assembly = scripts;
+        struct stat info;
+        if (stat(scripts.c_str(), &info) != 0)
+        {
+            error = "/scripts: " + scripts + " is not there";
+            return false;
+        }
+        return true;
+    }
+    assembly = stagingFolder + "/Assembly-CSharp.dll";
+    return CompileScriptFolder(scripts, input.engineAssembly, assembly, error);
+}
+} // namespace
+
+bool WriteDescribedGame(const std::string& applicationFolder, const DescribedGameInput& input, std::string& error)
+{
+    std::string text;
+    if (!ReadText(input.description, text))
+    {
+        error = input.description + ": cannot be read";
+        return false;
+    }
+    rapidjson::Document description;
+    std::string fault;
+    if (!ParseDescriptionText(text, description, fault) || !ValidateDescription(description, fault))
+    {
+        error = input.description + ": " + fault;
+        return false;
+    }
+    const std::string dataFolder = applicationFolder + "/resources/Data";
+    if (!MakeFolders(dataFolder))
+    {
+        error = "cannot make the folder " + dataFolder;
+        return false;
+    }
+    std::string scriptAssembly;
+    if (!FindScriptAssembly(description, input, applicationFolder, scriptAssembly, fault))
+    {
+        error = input.description + ": " + fault;
+        return false;
+    }
+
+    BuildObjectProvider provider;
+    DescribedObjects objects(provider, FolderOf(input.description), input.engineAssembly, scriptAssembly);
+    if (!objects.Make(description, fault))
+    {
+        error = input.description + ": " + fault;
+        return false;
+    }
+    if (!objects.WriteAssetFiles(dataFolder, fault) || !objects.WriteScenes(dataFolder, fault))
+    {
+        error = input.description + ": " + fault;
+        return false;
+    }
+    GlobalManagerAdditions additions;
+    additions.scenes = objects.ScenePaths();
+    additions.adjust = [&](Object& manager) { return objects.AdjustSettings(manager, fault); };
+    additions.addObjects = [&](SerializedFileWriter& writer) { return objects.AddResourceManager(writer, fault); };
+    if (!WriteGlobalManagers(dataFolder, &additions))
+    {
+        error = input.description
+            + (fault.empty() ? std::string(": the global managers cannot be written") : ": " + fault);
+        return false;
+    }
+    if (!input.writeCommonFiles)
+        return true;
+    GameDataOptions common;
+    common.engineAssembly = input.engineAssembly;
+    // The command line always names the engine; only tests make games without "Managed".
+    common.writeManagedFolder = !input.engineAssembly.empty();
+    common.scriptAssembly = scriptAssembly;
+    if (!WriteCommonGameFiles(applicationFolder, common))
+    {
+        error = input.description + ": the game's files cannot be written";
+        return false;
+    }
+    // The compiled assembly is in "Managed" now; the staging copy is no part of the game.
+    if (scriptAssembly == applicationFolder + "/Assembly-CSharp.dll")
+    {
+        remove(scriptAssembly.c_str());
+        remove((scriptAssembly + ".mdb").c_str());
+    }
+    return true;
+}
