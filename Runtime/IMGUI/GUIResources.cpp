@@ -122,6 +122,25 @@ void InitializeGUIClipTexture()
     GetSharedPassContext().properties.SetTexture(RavidoDev::FastPropertyName("_GUIClipTexture"), texture);
 }
 
+void CleanupGUIResources()
+{
+    if (Texture2D* texture = s_ClipTexture.Resolve())
+    {
+        GetSharedPassContext().properties.SetTexture(RavidoDev::FastPropertyName("_GUIClipTexture"), nullptr);
+        DestroySingleObject(texture);
+    }
+    for (PPtr<Velto::Material>* material : { &s_BlendMaterial, &s_BlitMaterial, &s_TextMaterial })
+    {
+        if (Velto::Material* made = material->Resolve())
+            DestroySingleObject(made);
+        *material = PPtr<Velto::Material>();
+    }
+    s_ClipTexture = PPtr<Texture2D>();
+    s_BuiltinSkins[0] = PPtr<MonoBehaviour>();
+    s_DefaultFont = PPtr<TextRendering::Font>();
+    s_BuiltinFont = PPtr<TextRendering::Font>();
+}
+
 Velto::Material* GetGUIBlendMaterial()
 {
     Velto::Material* material = GUIMaterialFromBuiltinShader(s_BlendMaterial, "Internal-GUITextureClip.shader");

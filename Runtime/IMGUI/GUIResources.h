@@ -17,6 +17,9 @@ MonoBehaviour* GetDefaultSkin(int skinMode);
 // Makes the 16 x 16 clip texture (transparent 1-pixel border) and sets it as the global
 // "_GUIClipTexture", once.
 void InitializeGUIClipTexture();
+// Destroys what the GUI made itself (the clip texture and the materials of its shaders) and
+// forgets every resource it found, so the next use makes or finds them again.
+void CleanupGUIResources();
 // Made on first use from their built-in shaders; null when the shader is missing.
 Velto::Material* GetGUIBlendMaterial();
 Velto::Material* GetGUIBlitMaterial();

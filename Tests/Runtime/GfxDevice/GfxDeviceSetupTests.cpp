@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/null/GfxDeviceNull.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -56,6 +57,10 @@ protected:
         m_SavedHooks = GetGfxDeviceSetupHooks();
         GetGfxDeviceSetupHooks().createRealDevice = MakeRealDevice;
         GetGfxDeviceSetupHooks().createClientDevice = MakeClientDevice;
+        // The null device's factory is the engine's own once the runtime has started; each case
+        // here installs it or not.
+        GetGfxDeviceSetupHooks().createNullDevice = nullptr;
+        m_SavedCaps = GetGraphicsCaps();
         GetGfxDeviceSetupHooks().processorCount = [] { return 8; };
         m_PreviousDevice = GetUncheckedGfxDevice();
         SetGfxDevice(nullptr);
@@ -80,6 +85,8 @@ protected:
         g_ForcedGfxThreadingMode = 3;
         g_ForcedGfxRenderer = -1;
         GetGfxDeviceSetupHooks() = m_SavedHooks;
+        // A device fills the capabilities every later case reads.
+        GetGraphicsCaps() = m_SavedCaps;
         s_Requests = nullptr;
     }
 
@@ -95,6 +102,7 @@ protected:
 
 private:
     GfxDeviceSetupHooks m_SavedHooks;
+    GraphicsCaps m_SavedCaps;
     GfxDevice* m_PreviousDevice = nullptr;
     PlayerSettings* m_Settings = nullptr;
 };
@@ -178,8 +186,9 @@ TEST_F(GfxDeviceSetupTest, FailingDefaultRendererGivesNull)
     EXPECT_EQ(nullptr, GetUncheckedGfxDevice());
 }
 
-TEST_F(GfxDeviceSetupTest, OnlyUnifiedGLKindsAreCreated)
+TEST_F(GfxDeviceSetupTest, OnlyUnifiedGLKindsAreCreatedByTheGLFactory)
 {
+    // Without its own factory the null kind makes nothing, and never asks the GL one.
     EXPECT_EQ(nullptr, CreateRealGfxDevice(kGfxRendererNull, false));
     GfxDevice* device = CreateRealGfxDevice(kGfxRendererOpenGLES3x, true);
     ASSERT_NE(nullptr, device);

@@ -10,6 +10,13 @@ namespace
 {
 class GUIResourcesTest : public GfxDeviceTest
 {
+protected:
+    // The resources outlive a case otherwise, and later cases count the textures alive.
+    void TearDown() override
+    {
+        CleanupGUIResources();
+        GfxDeviceTest::TearDown();
+    }
 };
 } // namespace
 
