@@ -95,6 +95,7 @@ ENUMS = {
     "AvatarTarget", "HumanBodyBones",
     "EventType", "EventModifiers", "FocusType",
     "FontStyle", "TextAlignment", "TextAnchor",
+    "ParticleRenderMode",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
@@ -144,6 +145,8 @@ STRUCTS = {
     "AnimatorStateInfo": ("AnimatorStateInfo", "Modules/Animation/Animator/AnimatorInfo.h"),
     "AnimatorTransitionInfo": ("AnimatorTransitionInfo", "Modules/Animation/Animator/AnimatorInfo.h"),
     "MatchTargetWeightMask": ("Animator::MatchTargetWeightMask", "Modules/Animation/Animator/Animator.h"),
+    "InternalEmitParticleArguments": ("MonoInternalEmitParticleArguments",
+                                      "Modules/ParticlesLegacy/ParticlesLegacyBindingTypes.h"),
 }
 # Managed classes that are references without a native class of their own here.
 MANAGED_REFERENCES = {"object", "Type", "IEnumerator", "Delegate", "Exception"}

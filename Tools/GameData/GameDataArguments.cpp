@@ -54,7 +54,7 @@ std::string GameDataUsage(const char* program)
         + " <application folder> --engine <dll> --scripts <dll> [--script-class <class>] "
           "[--field <name>[:<type>]=<value>]... [--no-global-managers] [--no-managed] "
           "[--no-splash] [--no-camera] [--game-objects <count>] [--navmesh] [--animation] "
-          "[--animate-physics] [--animation-culling <type>] [--showcase] [--particles]\n";
+          "[--animate-physics] [--animation-culling <type>] [--showcase] [--particles] [--legacy-particles]\n";
 }
 
 GameDataCommand ReadGameDataArguments(
@@ -116,6 +116,8 @@ GameDataCommand ReadGameDataArguments(
             options.writeShowcase = options.writeAnimation = true;
         else if (option == "--particles")
             options.writeParticles = true;
+        else if (option == "--legacy-particles")
+            options.writeLegacyParticles = true;
         else if (option == "--animate-physics")
             options.writeAnimation = options.animatePhysics = true;
         else if ((option == "--animation-culling" || option == "--game-objects") && hasValue)

@@ -1,6 +1,7 @@
 #include "Tools/GameData/GameDataBuilder.h"
 
 #include "Tools/GameData/BuiltinResourceFiles.h"
+#include "Tools/GameData/DemoLegacyParticles.h"
 #include "Tools/GameData/DemoParticles.h"
 
 #include "Modules/AI/NavMeshAreas.h"
@@ -499,6 +500,8 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
         AddShowcaseStream(scene);
     if (options.writeParticles)
         AddRestingRedParticle(scene);
+    if (options.writeLegacyParticles)
+        AddLegacyParticles(scene);
     if (options.writeNavMesh)
     {
         // After the game objects, at an identifier none of them takes.

@@ -62,6 +62,9 @@ struct GameDataOptions
     // A particle system before the demo camera, left of its GUI texture: one red particle of size 1
     // resting at DemoParticles.h's kRedParticlePosition, drawn in its vertex colour.
     bool writeParticles = false;
+    // Legacy particle components before the demo camera (DemoLegacyParticles.h); they emit
+    // nothing until a script gives them particles.
+    bool writeLegacyParticles = false;
     bool animatePhysics = false;
     int animationCullingType = 0;
     std::vector<ScriptFieldValue> scriptFields;
