@@ -108,17 +108,24 @@ void ParticleAnimator::UpdateParticles(ParticleArray& particles, PrivateParticle
     for (int key = 0; key < kColorKeys; ++key)
         ramp[key] = colorAnimation[kColorKeys - 1 - key];
 
+    // The pass works on locals: the colour bytes it stores may alias anything, which would make
+    // the compiler reload the generator, the bounds and the count after every particle.
+    const bool animateColor = m_DoesAnimateColor;
+    Rand rand = gAnimatorRand;
+    MinMaxAABB bounds = info.aabb;
+    Particle* data = particles.data();
+    unsigned count = particles.size();
     unsigned i = 0;
-    while (i < particles.size())
+    while (i < count)
     {
-        Particle& particle = particles[i];
+        Particle& particle = data[i];
         particle.energy -= deltaTime;
         if (particle.energy <= 0.0f)
         {
-            KillParticle(particles, i);
+            particle = data[--count];
             continue;
         }
-        if (m_DoesAnimateColor)
+        if (animateColor)
         {
             float t = particle.energy * 4.0f / particle.startEnergy;
             // Also catches NaN from a zero start energy.
@@ -133,18 +140,21 @@ void ParticleAnimator::UpdateParticles(ParticleArray& particles, PrivateParticle
             particle.color = ColorRGBA32(BlendColorChannel(a.r, b.r, weight), BlendColorChannel(a.g, b.g, weight),
                 BlendColorChannel(a.b, b.b, weight), BlendColorChannel(a.a, b.a, weight));
         }
-        particle.velocity *= dampingFactor;
-        particle.velocity += forceStep;
-        const float u1 = gAnimatorRand.GetFloat();
-        const float u2 = gAnimatorRand.GetFloat();
-        const float u3 = gAnimatorRand.GetFloat();
-        particle.velocity += Vector3f((1.0f - u1) * rndStep.x - rndStep.x * u1,
-            (1.0f - u2) * rndStep.y - rndStep.y * u2, (1.0f - u3) * rndStep.z - rndStep.z * u3);
-        particle.velocity += Cross(axis, particle.velocity);
-        particle.position += particle.velocity * deltaTime;
+        Vector3f velocity = particle.velocity * dampingFactor + forceStep;
+        const float u1 = rand.GetFloat();
+        const float u2 = rand.GetFloat();
+        const float u3 = rand.GetFloat();
+        velocity += Vector3f((1.0f - u1) * rndStep.x - rndStep.x * u1, (1.0f - u2) * rndStep.y - rndStep.y * u2,
+            (1.0f - u3) * rndStep.z - rndStep.z * u3);
+        velocity += Cross(axis, velocity);
+        particle.velocity = velocity;
+        particle.position += velocity * deltaTime;
         particle.size *= growFactor;
-        info.aabb.Encapsulate(particle.position);
+        bounds.Encapsulate(particle.position);
         particle.rotation += deltaTime * particle.angularVelocity;
         ++i;
     }
+    particles.resize_uninitialized(count);
+    info.aabb = bounds;
+    gAnimatorRand = rand;
 }
