@@ -742,6 +742,24 @@ class LegacyParticles(unittest.TestCase):
                                            msg="%.2f shows %s: %s" % (x, rows[row][column], output))
 
 
+    def test_the_showcase_shows_its_legacy_sparks_right_of_its_shapes(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder, "--showcase")
+            storage = os.path.join(folder, "storage")
+            exit_code, output = play(app, storage, "--wait-for", "DemoBehaviour: at 1500 ms", "--screenshot", "--quit",
+                                     timeout=180)
+            self.assertEqual(0, exit_code, output)
+            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
+            points = screen_points(output, len(rows))
+            # A ball of orange sparks (255, 150, 20), 0.3 wide, in a sphere of radius 0.2 around (6.5, 1, -1).
+            column, row = points["sparks"]
+            red, green, blue = rows[row][column]
+            self.assertTrue(red > 200 and 100 < green < 200 and blue < 80, "the sparks show %s" % (rows[row][column],))
+            column, row = points["beside the sparks"]
+            red, green, blue = rows[row][column]
+            self.assertFalse(red > 200 and 100 < green < 200 and blue < 80, "beside the sparks %s" % (rows[row][column],))
+
+
 class GameScripts(unittest.TestCase):
     def test_the_system_library_works_in_the_player(self):
         # Files and folders, seeded random numbers, the clock, unique ids, float parsing and

@@ -6,6 +6,7 @@
 #include "Modules/ParticlesLegacy/ParticleAnimator.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Tools/DataWriter/BuiltinExtraResources.h"
 #include "Tools/DataWriter/DemoLegacyParticleComponents.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 #include "Tools/DataWriter/StoredComponent.h"
@@ -13,6 +14,7 @@
 
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -53,9 +55,15 @@ void AddLiveComponent(SerializedFileWriter& scene, long long id, long long gameO
 
 } // namespace
 
-void AddLegacyParticles(SerializedFileWriter& scene)
+namespace
 {
-    const long long id = kLegacyParticlesObject;
+const long long kShowcaseSparksObject = 710010;
+const long long kShowcaseSparksMaterial = 710015;
+
+void AddLegacyParticleObject(SerializedFileWriter& scene, long long id, long long materialID,
+    const StoredReference& shader, const char* name, const float position[3],
+    void (*setUpEmitter)(EllipsoidParticleEmitter&), void (*setUpAnimator)(ParticleAnimator&))
+{
     StoredGameObject gameObject;
     gameObject.m_Component.push_back(std::make_pair(static_cast<int>(kClassIDTransform), StoredReference(0, id + 1)));
     gameObject.m_Component.push_back(
@@ -64,24 +72,44 @@ void AddLegacyParticles(SerializedFileWriter& scene)
         std::make_pair(static_cast<int>(kClassIDParticleAnimator), StoredReference(0, id + 3)));
     gameObject.m_Component.push_back(
         std::make_pair(static_cast<int>(kClassIDParticleRenderer), StoredReference(0, id + 4)));
-    gameObject.m_Name = "LegacyParticles";
+    gameObject.m_Name = name;
     scene.AddObject(id, kClassIDGameObject, gameObject, "GameObject");
 
     StoredTransform transform;
     transform.m_GameObject = StoredReference(0, id);
+    std::copy(position, position + 3, transform.m_LocalPosition);
     scene.AddObject(id + 1, kClassIDTransform, transform, "Transform");
 
-    AddLiveComponent<EllipsoidParticleEmitter>(scene, id + 2, id, &DemoLegacyParticleComponents::SetUpQuietEmitter);
-    AddLiveComponent<ParticleAnimator>(scene, id + 3, id, &DemoLegacyParticleComponents::SetUpColourKeepingAnimator);
+    AddLiveComponent<EllipsoidParticleEmitter>(scene, id + 2, id, setUpEmitter);
+    AddLiveComponent<ParticleAnimator>(scene, id + 3, id, setUpAnimator);
 
     StoredMaterial material;
-    material.m_Name = "LegacyParticles";
-    material.m_Shader
-        = StoredReference(scene.FindOrAddExternal(kDefaultResourcesRequestPath), kVertexColorShaderFileID);
-    scene.AddObject(kLegacyParticlesMaterial, kClassIDMaterial, material, "Material");
+    material.m_Name = name;
+    material.m_Shader = shader;
+    scene.AddObject(materialID, kClassIDMaterial, material, "Material");
 
     StoredLegacyParticleRenderer renderer;
     renderer.m_GameObject = StoredReference(0, id);
-    renderer.m_Materials.push_back(StoredReference(0, kLegacyParticlesMaterial));
+    renderer.m_Materials.push_back(StoredReference(0, materialID));
     scene.AddObject(id + 4, kClassIDParticleRenderer, renderer, "ParticleRenderer");
+}
+} // namespace
+
+void AddLegacyParticles(SerializedFileWriter& scene)
+{
+    const float origin[3] = { 0.0f, 0.0f, 0.0f };
+    const StoredReference vertexColor(scene.FindOrAddExternal(kDefaultResourcesRequestPath), kVertexColorShaderFileID);
+    AddLegacyParticleObject(scene, kLegacyParticlesObject, kLegacyParticlesMaterial, vertexColor, "LegacyParticles",
+        origin, &DemoLegacyParticleComponents::SetUpQuietEmitter,
+        &DemoLegacyParticleComponents::SetUpColourKeepingAnimator);
+}
+
+void AddShowcaseSparks(SerializedFileWriter& scene)
+{
+    const float position[3] = { 6.5f, 1.0f, -1.0f };
+    // Blended after the opaque ground, untextured: each spark shows its colour whole.
+    const StoredReference blended(scene.FindOrAddExternal(kBuiltinExtraRequestPath),
+        BuiltinExtraResources::FindShaderFileID("Particles/Alpha Blended"));
+    AddLegacyParticleObject(scene, kShowcaseSparksObject, kShowcaseSparksMaterial, blended, "Sparks", position,
+        &DemoLegacyParticleComponents::SetUpSparkEmitter, &DemoLegacyParticleComponents::SetUpSparkAnimator);
 }

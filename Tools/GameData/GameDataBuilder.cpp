@@ -498,6 +498,8 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
         AddShowcaseRenderSettings(scene);
     if (options.writeShowcase)
         AddShowcaseStream(scene);
+    if (options.writeShowcase)
+        AddShowcaseSparks(scene);
     if (options.writeParticles)
         AddRestingRedParticle(scene);
     if (options.writeLegacyParticles)

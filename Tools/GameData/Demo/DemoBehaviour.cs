@@ -141,6 +141,9 @@ public class DemoBehaviour : MonoBehaviour
         // Half a metre up the particle stream the builder puts at (-6.5, 0, -1), and a metre left of it.
         ReportPoint("stream", new Vector3(-6.5f, 0.5f, -1.0f));
         ReportPoint("beside the stream", new Vector3(-7.5f, 0.5f, -1.0f));
+        // The legacy sparks the builder puts at (6.5, 1, -1), and a metre right of them.
+        ReportPoint("sparks", new Vector3(6.5f, 1.0f, -1.0f));
+        ReportPoint("beside the sparks", new Vector3(7.5f, 1.0f, -1.0f));
     }
 
     void Update()
