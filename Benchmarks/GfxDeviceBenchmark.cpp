@@ -11,8 +11,10 @@
 // its values copied; texture-id look-ups beside std::unordered_map; property-sheet look-ups beside
 // a binary search of a sorted (id, value) array, the sheet's hash and flat form beside the same
 // work on one contiguous block, and interning known property names beside
-// std::unordered_map::find. Ratios above 1 mean the engine is slower.
+// std::unordered_map::find; 16,250 legacy particles' camera-facing quads beside a memcpy of their
+// vertex bytes (bound 3). Ratios above 1 mean the engine is slower.
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Modules/ParticlesLegacy/LegacyParticleQuads.h"
 #include "Runtime/Camera/Scene/BatchInstanceData.h"
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Camera/Scene/RendererType.h"
@@ -807,6 +809,62 @@ BENCHMARK(BM_SheetSerializeTo_Memcpy);
 BENCHMARK(BM_FastPropertyNameInit_Engine);
 BENCHMARK(BM_FastPropertyNameInit_UnorderedMap);
 
+// 16,250 legacy particles' mode-0 quads (the most one emitter holds) written as the legacy
+// renderer writes them, beside a copy of the same vertex bytes. Bound 3.
+const unsigned kLegacyQuadParticles = 16250;
+
+std::vector<Particle>& LegacyQuadParticles()
+{
+    static std::vector<Particle> s_Particles;
+    if (s_Particles.empty())
+    {
+        s_Particles.resize(kLegacyQuadParticles);
+        for (unsigned i = 0; i < kLegacyQuadParticles; ++i)
+        {
+            Particle& particle = s_Particles[i];
+            particle = Particle();
+            particle.position = Vector3f(float(i % 128), float(i / 128), 10.0f);
+            particle.size = 0.5f;
+            particle.energy = particle.startEnergy = 1.0f;
+            particle.color = ColorRGBA32(255, 128, 0, 255);
+        }
+    }
+    return s_Particles;
+}
+
+void BM_LegacyParticleQuads_Engine(benchmark::State& state)
+{
+    const std::vector<Particle>& particles = LegacyQuadParticles();
+    std::vector<LegacyParticleVertex> vertices(particles.size() * 4);
+    LegacyQuadSettings settings;
+    settings.toView.SetTranslate(Vector3f(0.0f, 0.0f, -20.0f));
+    for (auto _ : state)
+    {
+        WriteLegacyParticleQuads(settings, particles.data(), kLegacyQuadParticles, vertices.data());
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(vertices[5].position);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(vertices.size() * sizeof(LegacyParticleVertex)));
+}
+
+void BM_LegacyParticleQuads_Memcpy(benchmark::State& state)
+{
+    std::vector<LegacyParticleVertex> source(size_t(kLegacyQuadParticles) * 4);
+    std::vector<LegacyParticleVertex> destination(source.size());
+    std::memset(static_cast<void*>(source.data()), 1, source.size() * sizeof(LegacyParticleVertex));
+    for (auto _ : state)
+    {
+        std::memcpy(
+            static_cast<void*>(destination.data()), source.data(), source.size() * sizeof(LegacyParticleVertex));
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(destination[5].position);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(source.size() * sizeof(LegacyParticleVertex)));
+}
+
+BENCHMARK(BM_LegacyParticleQuads_Engine);
+BENCHMARK(BM_LegacyParticleQuads_Memcpy);
+
 void PrintRatios(const RatioReporter& reporter)
 {
     // The fourth entry says what the reference leaves out, when it is a bound rather than the same work.
@@ -828,7 +886,9 @@ void PrintRatios(const RatioReporter& reporter)
               { "sheet hash", "BM_SheetComputeHash_Engine", "BM_SheetComputeHash_Contiguous" },
               { "sheet flatten", "BM_SheetSerializeTo_Engine", "BM_SheetSerializeTo_Memcpy",
                   "a copy of one contiguous block: nothing gathered" },
-              { "name Init", "BM_FastPropertyNameInit_Engine", "BM_FastPropertyNameInit_UnorderedMap" } };
+              { "name Init", "BM_FastPropertyNameInit_Engine", "BM_FastPropertyNameInit_UnorderedMap" },
+              { "legacy quads (3)", "BM_LegacyParticleQuads_Engine", "BM_LegacyParticleQuads_Memcpy",
+                  "a copy of their vertex bytes: no corners, frames or draw" } };
     printf("\nengine time / reference time\n");
     for (const auto& pair : pairs)
     {

@@ -1,12 +1,16 @@
 // One frame of 100 particle systems of 1,000 particles each through the player loop's two particle
 // slots (BeginUpdateAll and EndUpdateAll), beside a plain loop that ages and moves the same arrays.
 // The systems emit nothing, and their particles outlive the run, so both sides do the same work per
-// particle; the slots add scheduling, sub-steps, gravity and bounds. Bound 2.
+// particle; the slots add scheduling, sub-steps, gravity and bounds. Bound 2. Beside it, 16,250
+// legacy particles (one ellipsoid emitter's most, with an animator) through the legacy slot's
+// UpdateAllParticleSystems, beside a plain loop ageing and moving the same records. Bound 2.
 // One step of a system of 10,000 particles with the velocity, force, limit-velocity, colour, size,
 // rotation and plane-collision modules on, beside the same step with them off. Bound 4.
 // 100,000 hits in the collision module's plane cache beside std::unordered_map look-ups of the same
 // keys. Bound 1.
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticlesLegacy/EllipsoidParticleEmitter.h"
+#include "Modules/ParticlesLegacy/ParticleAnimator.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
@@ -229,6 +233,74 @@ BENCHMARK(BM_PlaneCache_UnorderedMap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParticleFrame_Slots)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParticleFrame_PlainLoop)->Unit(benchmark::kMicrosecond);
 
+const unsigned kLegacyParticles = 16250;
+
+// The emitter emits nothing (its rate is 0) and its particles outlive the run.
+EllipsoidParticleEmitter& LegacyEmitter()
+{
+    static EllipsoidParticleEmitter* s_Emitter = nullptr;
+    if (s_Emitter != nullptr)
+        return *s_Emitter;
+    Systems();
+    Velto::GameObject& gameObject = MakeActiveGameObject(Vector3f(0.0f, 0.0f, 0.0f));
+    s_Emitter = static_cast<EllipsoidParticleEmitter*>(
+        Object::Produce(kClassIDEllipsoidParticleEmitter, 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject.AddComponentInternal(s_Emitter);
+    gameObject.AddComponentInternal(static_cast<ParticleAnimator*>(
+        Object::Produce(kClassIDParticleAnimator, 0, kMemBaseObject, kCreateObjectDefault)));
+    s_Emitter->minEmission = s_Emitter->maxEmission = 0.0f;
+    s_Emitter->AwakeFromLoad(kDefaultAwakeFromLoad);
+    std::vector<SimpleParticle> records(kLegacyParticles);
+    for (unsigned p = 0; p < kLegacyParticles; ++p)
+    {
+        SimpleParticle& record = records[p];
+        record = SimpleParticle();
+        record.velocity = Vector3f(0.0f, 1.0f, float(p % 7));
+        record.size = 1.0f;
+        record.energy = record.startEnergy = 1.0e9f;
+        record.color = ColorRGBAf(1, 1, 1, 1);
+    }
+    s_Emitter->WriteParticles(records.data(), kLegacyParticles);
+    return *s_Emitter;
+}
+
+void BM_LegacyParticleFrame_Slot(benchmark::State& state)
+{
+    EllipsoidParticleEmitter& emitter = LegacyEmitter();
+    for (auto _ : state)
+        ParticleEmitter::UpdateAllParticleSystems();
+    benchmark::DoNotOptimize(emitter.GetParticles()[0].position);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kLegacyParticles);
+}
+
+// Reference: age and move every particle once.
+void BM_LegacyParticleFrame_PlainLoop(benchmark::State& state)
+{
+    ParticleArray& particles = LegacyEmitter().GetParticles();
+    for (auto _ : state)
+    {
+        for (Particle& particle : particles)
+        {
+            particle.energy -= kFrame;
+            particle.position += particle.velocity * kFrame;
+        }
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(particles[0].position);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kLegacyParticles);
+}
+
+BENCHMARK(BM_LegacyParticleFrame_Slot)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LegacyParticleFrame_PlainLoop)->Unit(benchmark::kMicrosecond);
+
+void PrintLegacyParticleRatio(const RatioReporter& reporter, double bound)
+{
+    RatioSummary ratio;
+    if (reporter.Ratio("BM_LegacyParticleFrame_Slot", "BM_LegacyParticleFrame_PlainLoop", ratio))
+        printf("  %-15s %s  %.2f of bound %.1f%s\n", "legacy frame", ratio.Text().c_str(), ratio.median / bound, bound,
+            ReferenceDiffers("ages and moves only: no colour keys, damping, forces, growth or bounds").c_str());
+}
+
 void PrintParticleRatios(const RatioReporter& reporter)
 {
     const double kBound = 2.0;
@@ -245,6 +317,7 @@ void PrintParticleRatios(const RatioReporter& reporter)
     if (reporter.Ratio("BM_PlaneCache_Hits", "BM_PlaneCache_UnorderedMap", ratio))
         printf("  %-15s %s  %.2f of bound %.1f%s\n", "plane cache", ratio.Text().c_str(), ratio.median / kCacheBound,
             kCacheBound, ReferenceDiffers("std::unordered_map look-ups of the same keys").c_str());
+    PrintLegacyParticleRatio(reporter, kBound);
 }
 } // namespace
 

@@ -26,6 +26,11 @@
 #include "Modules/Networking/NetworkMessages.h"
 #include "Modules/Networking/NetworkViewID.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticlesLegacy/EllipsoidParticleEmitter.h"
+#include "Modules/ParticlesLegacy/MeshParticleEmitter.h"
+#include "Modules/ParticlesLegacy/ParticleAnimator.h"
+#include "Modules/ParticlesLegacy/ParticleRenderer.h"
+#include "Modules/ParticlesLegacy/WorldParticleCollider.h"
 #include "Modules/Physics/CharacterController.h"
 #include "Modules/Physics/Cloth.h"
 #include "Modules/Physics/ConfigurableJoint.h"
@@ -106,6 +111,7 @@
 #include "Tools/DataWriter/BuiltinShaders.h"
 #include "Tools/DataWriter/BundleFixtures.h"
 #include "Tools/DataWriter/ControllerFixtures.h"
+#include "Tools/DataWriter/DemoLegacyParticleComponents.h"
 #include "Tools/DataWriter/DemoParticleSystems.h"
 #include "Tools/DataWriter/DemoTerrainObjects.h"
 #include "Tools/DataWriter/LightProbeFixtures.h"
@@ -2543,6 +2549,56 @@ void WriteFontSeeds()
     }
 }
 
+// ---- legacy particles ----
+
+// Control byte: in its low two bits the reader (0 and 1 streamed in either byte order, 2 safe), in
+// bits 2 and 3 the mesh emitter's mesh; then the ellipsoid emitter, mesh emitter, animator, collider and renderer,
+// each behind its 16-bit length.
+template<bool kSwap, class... Components>
+Bytes LegacyParticlePieces(Components&... components)
+{
+    Bytes all;
+    for (const Bytes& bytes : { WriteObjectData<kSwap>(components)... })
+    {
+        const Bytes length = Length16(bytes);
+        all.insert(all.end(), length.begin(), length.end());
+        all.insert(all.end(), bytes.begin(), bytes.end());
+    }
+    return all;
+}
+
+void WriteLegacyParticlesSeeds()
+{
+    EllipsoidParticleEmitter* ellipsoid = MakeSeedObject<EllipsoidParticleEmitter>("Emitter");
+    MeshParticleEmitter* mesh = MakeSeedObject<MeshParticleEmitter>("Mesh Emitter");
+    ParticleAnimator* animator = MakeSeedObject<ParticleAnimator>("Animator");
+    WorldParticleCollider* collider = MakeSeedObject<WorldParticleCollider>("Collider");
+    ParticleRenderer* renderer = MakeSeedObject<ParticleRenderer>("Renderer");
+    const Bytes defaults = LegacyParticlePieces<false>(*ellipsoid, *mesh, *animator, *collider, *renderer);
+    for (uint8_t meshKind = 0; meshKind < 4; ++meshKind)
+        Save("LegacyParticles", "default-mesh" + std::to_string(meshKind),
+            Concat({ { static_cast<uint8_t>(meshKind << 2) }, defaults }));
+    Save("LegacyParticles", "default-be",
+        Concat({ { 1 }, LegacyParticlePieces<true>(*ellipsoid, *mesh, *animator, *collider, *renderer) }));
+    Save("LegacyParticles", "default-safe", Concat({ { 2 }, defaults }));
+    // The game-data builder's components, drawn stretched, tiled and colliding with messages.
+    DemoLegacyParticleComponents::SetUpQuietEmitter(*ellipsoid);
+    DemoLegacyParticleComponents::SetUpColourKeepingAnimator(*animator);
+    mesh->m_InterpolateTriangles = true;
+    mesh->minEmission = mesh->maxEmission = 200.0f;
+    renderer->SetRenderMode(3);
+    renderer->SetUVAnimationXTile(4);
+    renderer->SetUVAnimationYTile(2);
+    collider->m_SendCollisionMessage = true;
+    const Bytes demo = LegacyParticlePieces<false>(*ellipsoid, *mesh, *animator, *collider, *renderer);
+    Save("LegacyParticles", "demo-le", Concat({ { 4 }, demo }));
+    Save("LegacyParticles", "demo-safe", Concat({ { 14 }, demo }));
+    for (Object* component : std::vector<Object*> { ellipsoid, mesh, animator, collider, renderer })
+    {
+        Object::EraseObjectFromMap(component->GetInstanceID());
+        VELTO_DELETE(component, kMemBaseObject);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -2607,5 +2663,6 @@ int main(int argc, char** argv)
     WriteGUIStyleSeeds();
     WriteModelImportSeeds();
     WriteFontSeeds();
+    WriteLegacyParticlesSeeds();
     return g_Failed ? 1 : 0;
 }

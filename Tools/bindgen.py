@@ -97,6 +97,7 @@ ENUMS = {
     "FontStyle", "TextAlignment", "TextAnchor",
     "ImagePosition", "TextClipping",
     "VerticalWrapMode", "HorizontalWrapMode",
+    "ParticleRenderMode",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
@@ -150,6 +151,8 @@ STRUCTS = {
     "AnimatorTransitionInfo": ("AnimatorTransitionInfo", "Modules/Animation/Animator/AnimatorInfo.h"),
     "MatchTargetWeightMask": ("Animator::MatchTargetWeightMask", "Modules/Animation/Animator/Animator.h"),
     "CharacterInfo": ("ScriptingCharacterInfo", "Modules/TextRendering/TextRenderingScriptingClasses.h"),
+    "InternalEmitParticleArguments": ("MonoInternalEmitParticleArguments",
+                                      "Modules/ParticlesLegacy/ParticlesLegacyBindingTypes.h"),
 }
 # Managed classes that are references without a native class of their own here.
 MANAGED_REFERENCES = {"object", "Type", "IEnumerator", "Delegate", "Exception"}

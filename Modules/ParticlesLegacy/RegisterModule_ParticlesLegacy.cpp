@@ -1,20 +1,54 @@
-// Entry point of the the legacy particles module.
+// Entry point of the legacy particles module.
 #include "Modules/ParticlesLegacy/RegisterModule_ParticlesLegacy.h"
+#include "ParticlesLegacyBindings.gen.h"
+
+#include "Modules/ParticlesLegacy/EllipsoidParticleEmitter.h"
+#include "Modules/ParticlesLegacy/MeshParticleEmitter.h"
+#include "Modules/ParticlesLegacy/ParticleAnimator.h"
+#include "Modules/ParticlesLegacy/ParticleEmitter.h"
+#include "Modules/ParticlesLegacy/ParticleRenderer.h"
+#include "Modules/ParticlesLegacy/WorldParticleCollider.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Meshes/Filter/MeshFilter.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 
 namespace
 {
 // Registers the six legacy particle classes with the class registry.
-void RegisterParticlesLegacyClasses(ClassRegistrationContext*) { }
+void RegisterParticlesLegacyClasses(ClassRegistrationContext*)
+{
+    RegisterClass_ParticleAnimator();
+    RegisterClass_EllipsoidParticleEmitter();
+    RegisterClass_ParticleRenderer();
+    RegisterClass_WorldParticleCollider();
+    RegisterClass_MeshParticleEmitter();
+    RegisterClass_ParticleEmitter();
+}
 
-// Internal calls: ExportParticlesLegacyBindings.
-void RegisterParticlesLegacyInternalCalls() { }
+void RegisterParticlesLegacyInternalCalls()
+{
+    ExportParticlesLegacyBindings();
+}
 
-// Initialise: sets its player-loop hook slot and registers an after-load clean-up callback.
-void InitializeParticlesLegacyModule() { }
+void UpdateLegacyParticles()
+{
+    ParticleEmitter::UpdateAllParticleSystems();
+}
 
-// Clean-up: nothing.
-void CleanupParticlesLegacyModule() { }
+void InitializeParticlesLegacyModule()
+{
+    gPlayerLoopCallbacks.slots[kPlayerLoopLegacyParticlesUpdate] = &UpdateLegacyParticles;
+    GlobalCallbacks::Get().afterLoadCleanup.Register(&UpdateLegacyParticles);
+    MeshFilter::SetEmitterHandOver(&MeshParticleEmitter::HandOverFromFilter);
+}
+
+void CleanupParticlesLegacyModule()
+{
+    MeshFilter::SetEmitterHandOver(nullptr);
+    GlobalCallbacks::Get().afterLoadCleanup.Unregister(&UpdateLegacyParticles);
+    gPlayerLoopCallbacks.slots[kPlayerLoopLegacyParticlesUpdate] = nullptr;
+}
 } // namespace
 
 void RegisterModule_ParticlesLegacy()

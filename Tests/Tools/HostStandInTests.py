@@ -1038,6 +1038,47 @@ class Particles(unittest.TestCase):
             self.assertLess(min(red, green), blue + 30, "beside the stream %s" % (rows[row][column],))
 
 
+class LegacyParticles(unittest.TestCase):
+    def test_three_legacy_particles_assigned_by_script_draw_in_their_colours_before_the_demo_camera(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder, "--legacy-particles", "--script-class", "LegacyParticleCheck")
+            storage = os.path.join(folder, "storage")
+            exit_code, output = play(app, storage, "--wait-for", "LegacyParticleCheck: showing 3 particles",
+                                     "--screenshot", "--quit")
+            self.assertEqual(0, exit_code, output)
+            self.assertIn("LegacyParticleCheck: assigned 3 particles\n", output)
+            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
+            height, width = len(rows), len(rows[0])
+            # The camera at the origin looks along +z with a vertical field of view of 60 degrees;
+            # the particles of size 1 stand at x -1.5, 0 and 1.5, 1.5 up, 5 away.
+            focal = (height / 2) / math.tan(math.radians(30))
+            row = int(height / 2 - focal * 1.5 / 5.0)
+            for x, colour in ((-1.5, (255, 0, 0)), (0.0, (0, 255, 0)), (1.5, (0, 0, 255)),
+                              (-0.75, (51, 102, 204)), (0.75, (51, 102, 204))):
+                column = int(width / 2 + focal * x / 5.0)
+                for channel, expected in zip(rows[row][column], colour):
+                    self.assertAlmostEqual(expected, channel, delta=2,
+                                           msg="%.2f shows %s: %s" % (x, rows[row][column], output))
+
+
+    def test_the_showcase_shows_its_legacy_sparks_right_of_its_shapes(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder, "--showcase")
+            storage = os.path.join(folder, "storage")
+            exit_code, output = play(app, storage, "--wait-for", "DemoBehaviour: at 1500 ms", "--screenshot", "--quit",
+                                     timeout=180)
+            self.assertEqual(0, exit_code, output)
+            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
+            points = screen_points(output, len(rows))
+            # A ball of orange sparks (255, 150, 20), 0.3 wide, in a sphere of radius 0.2 around (6.5, 1, -1).
+            column, row = points["sparks"]
+            red, green, blue = rows[row][column]
+            self.assertTrue(red > 200 and 100 < green < 200 and blue < 80, "the sparks show %s" % (rows[row][column],))
+            column, row = points["beside the sparks"]
+            red, green, blue = rows[row][column]
+            self.assertFalse(red > 200 and 100 < green < 200 and blue < 80, "beside the sparks %s" % (rows[row][column],))
+
+
 class GameScripts(unittest.TestCase):
     def test_the_system_library_works_in_the_player(self):
         # Files and folders, seeded random numbers, the clock, unique ids, float parsing and

@@ -1,6 +1,7 @@
 #include "Tools/GameData/GameDataBuilder.h"
 
 #include "Tools/GameData/BuiltinResourceFiles.h"
+#include "Tools/GameData/DemoLegacyParticles.h"
 #include "Tools/GameData/DemoParticles.h"
 #include "Tools/GameData/DemoTerrain.h"
 
@@ -527,6 +528,10 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
         AddTerrainBelowDemoCamera(scene);
     if (options.writeShowcase)
         AddShowcaseTerrain(scene);
+    if (options.writeShowcase)
+        AddShowcaseSparks(scene);
+    if (options.writeLegacyParticles)
+        AddLegacyParticles(scene);
     if (options.writeNavMesh)
     {
         // After the game objects, at an identifier none of them takes.

@@ -73,6 +73,9 @@ struct GameDataOptions
     // through its base map; the terrain shaders are always included. The showcase has it too,
     // beyond its ground plane.
     bool writeTerrain = false;
+    // Legacy particle components before the demo camera (DemoLegacyParticles.h); they emit
+    // nothing until a script gives them particles.
+    bool writeLegacyParticles = false;
     bool animatePhysics = false;
     int animationCullingType = 0;
     std::vector<ScriptFieldValue> scriptFields;

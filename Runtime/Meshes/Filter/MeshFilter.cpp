@@ -13,6 +13,7 @@ IMPLEMENT_OBJECT_SERIALIZE(MeshFilter)
 namespace
 {
 MeshFilter::RendererHandOver s_MeshFilterHandOver = nullptr;
+MeshFilter::RendererHandOver s_MeshFilterEmitterHandOver = nullptr;
 
 void OnMeshFilterDidAddComponent(void* receiver, int, MessageData&)
 {
@@ -43,6 +44,11 @@ void MeshFilter::SetRendererHandOver(RendererHandOver handOver)
     s_MeshFilterHandOver = handOver;
 }
 
+void MeshFilter::SetEmitterHandOver(RendererHandOver handOver)
+{
+    s_MeshFilterEmitterHandOver = handOver;
+}
+
 void MeshFilter::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
@@ -53,6 +59,8 @@ void MeshFilter::HandOver(bool onlyWhenDifferent)
 {
     if (GetGameObjectPtr() != nullptr && s_MeshFilterHandOver != nullptr)
         s_MeshFilterHandOver(*this, m_Mesh, onlyWhenDifferent);
+    if (GetGameObjectPtr() != nullptr && s_MeshFilterEmitterHandOver != nullptr)
+        s_MeshFilterEmitterHandOver(*this, m_Mesh, onlyWhenDifferent);
 }
 
 void MeshFilter::SetSharedMesh(PPtr<Mesh> mesh)

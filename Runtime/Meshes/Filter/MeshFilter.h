@@ -38,6 +38,8 @@ public:
     // is set when the mesh did not change and only a renderer with another mesh is updated.
     typedef void (*RendererHandOver)(MeshFilter& filter, PPtr<Mesh> mesh, bool onlyWhenDifferent);
     static void SetRendererHandOver(RendererHandOver handOver);
+    // The same for the object's mesh particle emitter, installed by the legacy particles module.
+    static void SetEmitterHandOver(RendererHandOver handOver);
 
 private:
     void HandOver(bool onlyWhenDifferent);

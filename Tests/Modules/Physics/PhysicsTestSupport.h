@@ -52,7 +52,7 @@ class PhysicsMessageReceiver : public Velto::Component
 public:
     enum
     {
-        kReceiverClassID = kClassIDWorldParticleCollider
+        kReceiverClassID = kClassIDAudioBehaviour
     };
     PhysicsMessageReceiver(MemLabelIdentifier label, ObjectCreationMode mode)
         : Velto::Component(label, mode)

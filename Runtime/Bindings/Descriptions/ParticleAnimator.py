@@ -1,0 +1,23 @@
+CLASS = {
+    "registrar": "ParticlesLegacy",
+    "module": True,
+    "managed": "VeltoEngine.ParticleAnimator",
+    "wraps": "ParticleAnimator",
+    "header": "Modules/ParticlesLegacy/ParticleAnimator.h",
+    "order": 1,
+    "calls": [
+        "public bool doesAnimateColor { get; set; }",
+        "void INTERNAL_get_worldRotationAxis(out Vector3 value)",
+        "void INTERNAL_set_worldRotationAxis(ref Vector3 value)",
+        "void INTERNAL_get_localRotationAxis(out Vector3 value)",
+        "void INTERNAL_set_localRotationAxis(ref Vector3 value)",
+        "public float sizeGrow { get; set; }",
+        "void INTERNAL_get_rndForce(out Vector3 value)",
+        "void INTERNAL_set_rndForce(ref Vector3 value)",
+        "void INTERNAL_get_force(out Vector3 value)",
+        "void INTERNAL_set_force(ref Vector3 value)",
+        "public float damping { get; set; }",
+        "public bool autodestruct { get; set; }",
+        "public Color[] colorAnimation { get; set; }",
+    ],
+}
