@@ -3,6 +3,9 @@
 // folder as it was, and a game that is made loads through the persistent manager with the
 // components, values, references and hierarchy the description gave. Each test runs in a child
 // process of its own: the builder needs the engine's own classes, not the stand-ins of other tests.
+#include "Tools/DataWriter/AudioClipWriter.h"
+#include "Tools/DataWriter/ImageFileWriter.h"
+#include "Tools/DataWriter/ModelExport.h"
 #include "Tools/GameData/AtomicGameFolder.h"
 #include "Tools/GameData/BuiltinResourceFiles.h"
 #include "Tools/GameData/Description/DescribedGame.h"
@@ -13,10 +16,14 @@
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Meshes/Filter/MeshFilter.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
@@ -24,6 +31,7 @@
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Helpers/TemporaryFolder.h"
 #include "Tests/Runtime/Serialization/SerializationTestSupport.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
@@ -290,6 +298,68 @@ void CheckEveryComponentLoads()
         "the material loads with its queue");
     std::exit(s_DescriptionFailures);
 }
+// Asset files named by a description: a model's mesh on a mesh filter, an image on a material's
+// slot, a sound on an audio source, each imported by the builder's readers and loaded back.
+const char* const kImportedAssets = R"({
+  "materials": {"Ground": {"shader": "Standard", "textures": {"_MainTex": {"texture": "ground.png",
+      "scale": {"x": 2, "y": 2}, "offset": {"x": 0, "y": 0}}}}},
+  "scenes": [{"name": "Main", "gameObjects": [
+    {"name": "Floor", "components": [
+       {"MeshFilter": {"m_Mesh": "plane.gltf#Grid"}},
+       {"MeshRenderer": {"m_Materials": ["Ground"]}},
+       {"AudioSource": {"m_audioClip": "tone.wav"}}]}]}]
+})";
+
+void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void CheckImportedAssetsLoad()
+{
+    StartClasses();
+    TemporaryFolder folder("imported");
+    std::string error;
+    WriteBytes(folder.Path("ground.png"), imagefiles::WritePng(imagefiles::TestPattern(64, 64)));
+    WriteBytes(folder.Path("tone.wav"), audioclips::WriteToneFile("wav", 1, 22050, 0.25f));
+    const bool written = ModelExport::WriteGrid(folder.Path("plane.gltf"), 400, ModelExport::Format::kGltf, error);
+    CheckDescribed(written, "the model is written: " + error);
+    const bool built = Build(folder, kImportedAssets, error, true);
+    CheckDescribed(built, "the game is made: " + error);
+    InitPathNamePersistentManager(2);
+    const std::string data = folder.Path("app/resources/Data");
+    GetPersistentManager().SetPathRemap(
+        VeltoStr("sharedassets0.assets"), VeltoStr((data + "/sharedassets0.assets").c_str()));
+    GetPersistentManager().SetPathRemap(
+        kDefaultResourcesRequestPath, VeltoStr((data + "/Resources/velto default resources").c_str()));
+    GetPersistentManager().SetPathRemap(
+        kBuiltinExtraRequestPath, VeltoStr((data + "/Resources/velto_builtin_extra").c_str()));
+    Velto::GameObject* floor = dynamic_cast<Velto::GameObject*>(LoadFromScene(folder, "level0", 1));
+    CheckDescribed(floor != nullptr && floor->GetComponentCount() == 4, "the floor loads with its components");
+    if (floor == nullptr || floor->GetComponentCount() != 4)
+        std::exit(s_DescriptionFailures);
+    MeshFilter* filter = dynamic_cast<MeshFilter*>(floor->GetComponentPtrAtIndex(1));
+    Mesh* mesh = filter != nullptr ? static_cast<Mesh*>(filter->GetSharedMesh()) : nullptr;
+    CheckDescribed(mesh != nullptr && mesh->GetVertexCount() == 400,
+        "the mesh filter holds the model's mesh of 400 vertices, not "
+            + std::to_string(mesh != nullptr ? static_cast<int>(mesh->GetVertexCount()) : -1));
+    MeshRenderer* renderer = dynamic_cast<MeshRenderer*>(floor->GetComponentPtrAtIndex(2));
+    Velto::Material* ground = renderer != nullptr && renderer->GetMaterialCount() > 0
+        ? static_cast<Velto::Material*>(renderer->GetMaterial(0))
+        : nullptr;
+    Texture* texture = ground != nullptr ? ground->GetTexture(RavidoDev::FastPropertyName("_MainTex")) : nullptr;
+    CheckDescribed(texture != nullptr && texture->GetDataWidth() == 64 && texture->GetDataHeight() == 64,
+        "the material's slot holds the 64 x 64 image");
+    AudioSource* source = dynamic_cast<AudioSource*>(floor->GetComponentPtrAtIndex(3));
+    AudioClip* clip = source != nullptr ? source->GetAudioClip() : nullptr;
+    CheckDescribed(clip != nullptr && clip->GetFrequency() == 22050 && clip->GetChannelCount() == 1,
+        "the audio source holds the sound, mono at 22,050 Hz");
+    const std::string companion = ReadText(data + "/sharedassets0.resource");
+    CheckDescribed(
+        companion.size() >= ReadText(folder.Path("tone.wav")).size(), "the sound's bytes are in the companion file");
+    std::exit(s_DescriptionFailures);
+}
 } // namespace
 
 TEST(GameDescriptionTest, TheCheckedInSchemaIsTheOneTheBuilderMakes)
@@ -310,4 +380,9 @@ class GameDescriptionLoadTest : public ShaderAssetTest
 TEST_F(GameDescriptionLoadTest, EveryComponentLoadsThroughThePersistentManagerWithItsValuesReferencesAndHierarchy)
 {
     EXPECT_EXIT(CheckEveryComponentLoads(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(GameDescriptionLoadTest, AModelAnImageAndASoundItNamesAreImportedAndLoadBack)
+{
+    EXPECT_EXIT(CheckImportedAssetsLoad(), ::testing::ExitedWithCode(0), "");
 }

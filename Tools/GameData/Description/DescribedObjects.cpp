@@ -930,15 +930,30 @@ bool DescribedObjects::ResolveAsset(
         return true;
     }
     const std::string objectName = name.substr(hash + 1);
+    // A model's node and its mesh may share a name: the object of that name the field can hold
+    // is meant, else the first of that name (whose class the caller then reports).
+    const std::string engineName = ExpectedClassName(expectedType);
+    const int expectedClass = engineName.empty() ? -1 : Object::StringToClassID(engineName.c_str());
+    Object* named = nullptr;
     std::string names;
     for (Object* object : file->objects)
     {
         if (objectName == object->GetName())
         {
-            instanceID = object->GetInstanceID();
-            return true;
+            if (expectedClass < 0 || object->IsDerivedFrom(static_cast<ClassIDType>(expectedClass)))
+            {
+                instanceID = object->GetInstanceID();
+                return true;
+            }
+            if (named == nullptr)
+                named = object;
         }
         names += (names.empty() ? "" : ", ") + Quoted(object->GetName());
+    }
+    if (named != nullptr)
+    {
+        instanceID = named->GetInstanceID();
+        return true;
     }
     error = pointer + ": " + Quoted(path) + " has no object called " + Quoted(objectName) + " (it has " + names + ")";
     return false;
