@@ -105,7 +105,11 @@ GfxDeviceNull::GfxDeviceNull()
 {
     m_Renderer = kGfxRendererNull;
     m_IsThreadable = false;
-    SetBackBufferColorDepthSurface(MakeBackBufferSurface(*this, true), MakeBackBufferSurface(*this, false));
+    // The device's own back buffer records; what is current is copied into them from then on.
+    m_OwnBackBufferColor = MakeBackBufferSurface(*this, true);
+    m_OwnBackBufferDepth = MakeBackBufferSurface(*this, false);
+    m_BackBufferColor = m_OwnBackBufferColor;
+    m_BackBufferDepth = m_OwnBackBufferDepth;
 }
 
 GfxDeviceNull::~GfxDeviceNull()
@@ -114,11 +118,10 @@ GfxDeviceNull::~GfxDeviceNull()
     DeleteDynamicVBO();
     CleanupSharedBuffers();
     m_Declarations.Clear();
-    RenderSurfaceBase* color = m_BackBufferColor;
-    RenderSurfaceBase* depth = m_BackBufferDepth;
-    SetBackBufferColorDepthSurface(nullptr, nullptr);
-    DeallocRenderSurface(color);
-    DeallocRenderSurface(depth);
+    m_BackBufferColor = nullptr;
+    m_BackBufferDepth = nullptr;
+    DeallocRenderSurface(m_OwnBackBufferColor);
+    DeallocRenderSurface(m_OwnBackBufferDepth);
 }
 
 void GfxDeviceNull::Clear(unsigned clearFlags, const ColorRGBAf& color, float depth, unsigned stencil)

@@ -134,6 +134,8 @@ private:
     RectT<int> m_Viewport;
     RectT<int> m_Scissor;
     GfxRenderTargetSetup m_Targets;
+    RenderSurfaceBase* m_OwnBackBufferColor = nullptr;
+    RenderSurfaceBase* m_OwnBackBufferDepth = nullptr;
     bool m_ScissorEnabled = false;
     bool m_Wireframe = false;
     bool m_SRGBWrite = false;
