@@ -346,9 +346,9 @@ std::string MakeDescriptionSchema()
 
 bool ValidateDescription(const rapidjson::Document& description, std::string& error)
 {
-    // Kept for the process: the library's schema destructor frees its enumerations' array without
-    // the strings copied into it, so destroying it at exit would leak them.
-    static const rapidjson::SchemaDocument* s_Schema = new rapidjson::SchemaDocument(SchemaDocumentJSON());
+    static std::unique_ptr<rapidjson::SchemaDocument> s_Schema;
+    if (s_Schema == nullptr)
+        s_Schema.reset(new rapidjson::SchemaDocument(SchemaDocumentJSON()));
     rapidjson::SchemaValidator validator(*s_Schema);
     if (description.Accept(validator))
         return true;
