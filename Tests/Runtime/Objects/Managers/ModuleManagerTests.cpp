@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <unistd.h>
 
 namespace
 {
@@ -39,7 +40,7 @@ void RestoreModuleArrays()
     RegisterStaticallyLinkedModules();
 }
 
-TEST(ModuleManager, LoadRegistersEachModuleOnceInTheFixedOrder)
+void CheckModulesLoadOnceInTheFixedOrder()
 {
     ModuleManager& manager = ModuleManager::Get();
     // Registering classes before anything else loads the modules first.
@@ -72,6 +73,18 @@ TEST(ModuleManager, LoadRegistersEachModuleOnceInTheFixedOrder)
     manager.GetRegisterClassesCallbacks().Invoke(context);
     manager.GetInitializeCallbacks().Invoke();
     manager.GetCleanupCallbacks().Invoke();
+}
+
+// The engine's real classes are registered here: in a child process, so the cases after it keep
+// the test stand-ins of the ids the real classes would claim.
+TEST(ModuleManagerDeathTest, LoadRegistersEachModuleOnceInTheFixedOrder)
+{
+    EXPECT_EXIT(
+        {
+            CheckModulesLoadOnceInTheFixedOrder();
+            _exit(testing::Test::HasFailure() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 int g_LoadCallbackRuns = 0;
