@@ -70,6 +70,13 @@ void ScaleSizes(const MinMaxCurve& curve, const ParticleSystemParticles& particl
         sizes[i] *= std::max(0.0f, Evaluate(curve, timeOf(i), GenerateRandom(particles.randomSeed[i] - seedOffset)));
 }
 
+// Where one particle's speed lies in the module's range, 0 to 1: what the by-speed modules read.
+float SpeedWithinRange(const ParticleSystemParticle& particle, const Vector2f& range)
+{
+    return InverseLerpFast01(
+        CalculateInverseLerpOffsetScale(range), Magnitude(particle.velocity + particle.animatedVelocity));
+}
+
 Vector2f ClampedRange(const Vector2f& range)
 {
     return Vector2f(std::min(range.x, range.y - 0.001f), range.y);
@@ -104,9 +111,8 @@ void ColorBySpeedModule::Update(
 
 void ColorBySpeedModule::UpdateSingle(const ParticleSystemParticle& particle, ColorRGBA32& color) const
 {
-    const float t = InverseLerpFast01(
-        CalculateInverseLerpOffsetScale(range), Magnitude(particle.velocity + particle.animatedVelocity));
-    color *= Evaluate(gradient, t, GenerateRandomByte(particle.randomSeed + kColorBySpeedSeedOffset));
+    color *= Evaluate(
+        gradient, SpeedWithinRange(particle, range), GenerateRandomByte(particle.randomSeed + kColorBySpeedSeedOffset));
 }
 
 void SizeModule::Update(const ParticleSystemParticles& particles, float* sizes, std::size_t from, std::size_t to) const
@@ -136,7 +142,7 @@ void SizeBySpeedModule::Update(
 
 void SizeBySpeedModule::UpdateSingle(const ParticleSystemParticle& particle, float& size) const
 {
-    const float t = InverseLerpFast01(
-        CalculateInverseLerpOffsetScale(range), Magnitude(particle.velocity + particle.animatedVelocity));
-    size *= std::max(0.0f, Evaluate(curve, t, GenerateRandom(particle.randomSeed - kSizeBySpeedSeedOffset)));
+    size *= std::max(0.0f,
+        Evaluate(
+            curve, SpeedWithinRange(particle, range), GenerateRandom(particle.randomSeed - kSizeBySpeedSeedOffset)));
 }
