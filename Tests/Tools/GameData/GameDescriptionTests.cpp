@@ -218,13 +218,9 @@ Object* LoadFromScene(const TemporaryFolder& folder, const char* file, long long
     return InstanceIDToObject(GetPersistentManager().GetInstanceIDFromPathAndFileID(VeltoStr(path.c_str()), localID));
 }
 
-void CheckEveryComponentLoads()
+// The built game's files found where the player looks for them; its data folder.
+std::string ReadBuiltGameFromItsFolder(const TemporaryFolder& folder)
 {
-    StartClasses();
-    TemporaryFolder folder("description");
-    std::string error;
-    CheckDescribed(Build(folder, kEveryComponent, error, true), "the game is made: " + error);
-    CheckDescribed(ReadText(folder.Path("game.json")) == kEveryComponent, "the description is left as it is");
     InitPathNamePersistentManager(2);
     const std::string data = folder.Path("app/resources/Data");
     GetPersistentManager().SetPathRemap(
@@ -233,6 +229,17 @@ void CheckEveryComponentLoads()
         kDefaultResourcesRequestPath, VeltoStr((data + "/Resources/velto default resources").c_str()));
     GetPersistentManager().SetPathRemap(
         kBuiltinExtraRequestPath, VeltoStr((data + "/Resources/velto_builtin_extra").c_str()));
+    return data;
+}
+
+void CheckEveryComponentLoads()
+{
+    StartClasses();
+    TemporaryFolder folder("description");
+    std::string error;
+    CheckDescribed(Build(folder, kEveryComponent, error, true), "the game is made: " + error);
+    CheckDescribed(ReadText(folder.Path("game.json")) == kEveryComponent, "the description is left as it is");
+    const std::string data = ReadBuiltGameFromItsFolder(folder);
     // The scene's objects in the description's order: the root game object, its transform, its
     // components, then the child and its transform.
     Velto::GameObject* root = dynamic_cast<Velto::GameObject*>(LoadFromScene(folder, "level0", 1));
@@ -327,14 +334,7 @@ void CheckImportedAssetsLoad()
     CheckDescribed(written, "the model is written: " + error);
     const bool built = Build(folder, kImportedAssets, error, true);
     CheckDescribed(built, "the game is made: " + error);
-    InitPathNamePersistentManager(2);
-    const std::string data = folder.Path("app/resources/Data");
-    GetPersistentManager().SetPathRemap(
-        VeltoStr("sharedassets0.assets"), VeltoStr((data + "/sharedassets0.assets").c_str()));
-    GetPersistentManager().SetPathRemap(
-        kDefaultResourcesRequestPath, VeltoStr((data + "/Resources/velto default resources").c_str()));
-    GetPersistentManager().SetPathRemap(
-        kBuiltinExtraRequestPath, VeltoStr((data + "/Resources/velto_builtin_extra").c_str()));
+    const std::string data = ReadBuiltGameFromItsFolder(folder);
     Velto::GameObject* floor = dynamic_cast<Velto::GameObject*>(LoadFromScene(folder, "level0", 1));
     CheckDescribed(floor != nullptr && floor->GetComponentCount() == 4, "the floor loads with its components");
     if (floor == nullptr || floor->GetComponentCount() != 4)
