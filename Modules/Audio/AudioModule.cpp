@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioFormats.h"
 #include "Runtime/Audio/AudioKitErrors.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/SoundManager.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Textures/BaseVideoTexture.h"
 
@@ -27,10 +28,16 @@ void AudioModule::FixedUpdate()
         manager->FixedUpdate();
 }
 
+// The sound manager finishes the sounds that load in the background (every clip a scene brings)
+// and starts the channels that waited for them: without it they would stay loading and silent.
 void AudioModule::Update()
 {
-    if (AudioManager* manager = GetAudioManagerPtr())
-        manager->Update();
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr)
+        return;
+    manager->Update();
+    if (SoundManager* sounds = GetSoundManagerPtr())
+        sounds->Update();
 }
 
 void AudioModule::StopVideoTextures()

@@ -10,6 +10,7 @@ import math
 import os
 import re
 import select
+import shutil
 import struct
 import subprocess
 import sys
@@ -1276,18 +1277,62 @@ class TextScreenshot(unittest.TestCase):
                                                    msg="%s margin %d, %d holds %s" % (name, x, y, rows[y][x]))
 
 
+class Examples(unittest.TestCase):
+    """The example games of Examples/, made as their README command makes them."""
+
+    def test_the_courtyard_shows_its_grass_and_swaying_character_plays_its_chime_and_answers_the_host(self):
+        with tempfile.TemporaryDirectory() as folder:
+            project = os.path.join(folder, "courtyard")
+            shutil.copytree(TOOLS["courtyard"], project, ignore=shutil.ignore_patterns("*.cpp"))
+            subprocess.run([TOOLS["courtyardassets"], project], check=True)
+            app = os.path.join(folder, "app")
+            subprocess.run([TOOLS["make"], app, "--engine", TOOLS["engine"], "--description",
+                            os.path.join(project, "game.json")], check=True)
+            storage = os.path.join(folder, "storage")
+            exit_code, output, shots = play_keeping_screenshots(
+                app, storage, "--wait-for", "Courtyard: ready", "--screenshot", "--wait", "0.5", "--send", "Game",
+                "OnMsg", "hello from the host", "--wait-for", "Courtyard: answered", "--wait", "0.3", "--screenshot",
+                "--wait", "0.5", "--quit")
+            self.assertEqual(0, exit_code, output)
+            self.assertEqual(2, len(shots), output)
+            self.assertIn("Courtyard: the character stands at (0.0, 0.0, 0.0) and sways", output)
+            self.assertIn('Courtyard: answered "hello from the host" by dressing the character in blue', output)
+            chime = re.search(r"Courtyard: the chime has played (\d+) ms", output)
+            self.assertIsNotNone(chime, output)
+            self.assertGreater(int(chime.group(1)), 0, "the chime's source has not advanced")
+            before, after = read_png_rgb(shots[0]), read_png_rgb(shots[1])
+            height = len(before)
+            points = {name: (int(x), height - 1 - int(y)) for name, x, y in
+                      re.findall(r"Courtyard: the camera sees the (\w+) at \((-?\d+), (-?\d+)\)", output)}
+            self.assertEqual({"grass", "character"}, set(points), output)
+
+            def at(rows, name):
+                column, row = points[name]
+                return rows[row][column]
+
+            # The grass is unlit: a texel of one of its two greens, or a blend of them where tiles meet.
+            for channel, low, high in zip(at(before, "grass"), (80, 140, 60), (96, 160, 72)):
+                self.assertTrue(low - 2 <= channel <= high + 2, "the grass shows %s" % (at(before, "grass"),))
+            for rows, colour, what in ((before, (255, 128, 0), "orange"), (after, (26, 77, 230), "blue")):
+                for channel, expected in zip(at(rows, "character"), colour):
+                    self.assertAlmostEqual(expected, channel, delta=2,
+                                           msg="the character is %s: %s" % (what, at(rows, "character")))
+
+
 if __name__ == "__main__":
-    names = ["make", "host", "library", "engine", "scripts", "gamescripts", "staleengine"]
-    for name, value in zip(names, sys.argv[1:8]):
+    names = ["make", "host", "library", "engine", "scripts", "gamescripts", "staleengine", "courtyardassets",
+             "courtyard"]
+    for name, value in zip(names, sys.argv[1:len(names) + 1]):
         TOOLS[name] = value
+    given = len(names) + 1
     # VELTO_TEST_SHARD=i/n runs every n-th case from the i-th, so n processes share the cases.
     shard = os.environ.get("VELTO_TEST_SHARD")
     if shard is None:
-        unittest.main(argv=sys.argv[:1] + sys.argv[8:])
+        unittest.main(argv=sys.argv[:1] + sys.argv[given:])
     else:
         index, count = (int(part) for part in shard.split("/"))
         loader = unittest.TestLoader()
-        names = sys.argv[8:]
+        names = sys.argv[given:]
         module = sys.modules[__name__]
         suite = loader.loadTestsFromNames(names, module) if names else loader.loadTestsFromModule(module)
 

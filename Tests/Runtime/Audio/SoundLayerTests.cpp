@@ -1,3 +1,4 @@
+#include "Modules/Audio/AudioModule.h"
 #include "Platform/AudioKit/KitSystem.h"
 #include "Platform/AudioKit/KitTestApi.h"
 #include "Runtime/Audio/SoundManager.h"
@@ -167,6 +168,29 @@ TEST_F(SoundLayerTest, ValuesSetWhileTheSoundLoadsReachTheKitChannelPositionFirs
     ASSERT_NE(log.end(), find("Channel::setPosition"));
     ASSERT_NE(log.end(), find("Channel::set3DAttributes"));
     EXPECT_LT(find("Channel::setPosition"), find("Channel::set3DAttributes"));
+}
+
+// The player reaches the sound layer only through the audio module's frame update: a clip a scene
+// brings loads in the background, and its playback must start once it has loaded.
+TEST_F(SoundLayerTest, TheAudioModulesFrameUpdateFinishesABackgroundLoadAndStartsItsPlayback)
+{
+    m_Bytes.push_back(audioclips::WriteWav(audioclips::Constant(0.5f, 4800), 1, 48000, audioclips::WavSamples::kPcm16));
+    FMOD_CREATESOUNDEXINFO info;
+    std::memset(&info, 0, sizeof(info));
+    info.cbsize = sizeof(info);
+    info.length = static_cast<unsigned int>(m_Bytes.back().size());
+    SoundHandle::Instance* instance = nullptr;
+    ASSERT_EQ(FMOD_OK,
+        LoadFMODSound(&instance, reinterpret_cast<const char*>(m_Bytes.back().data()),
+            FMOD_OPENMEMORY | FMOD_SOFTWARE | FMOD_CREATESAMPLE | FMOD_NONBLOCKING, nullptr, 0, 0, &info));
+    SoundHandle sound = Sounds()->IntegrateFMODSound(instance, StreamedResource(), 0, -1, 1);
+    SoundChannel channel = sound.CreateChannel(false);
+    ASSERT_TRUE(channel.IsValid());
+    AudioKitTest::FinishNonBlockingLoads(Kit());
+    AudioModule module;
+    module.Update();
+    EXPECT_EQ(SoundHandleShared::kLoaded, sound->GetLoadState());
+    EXPECT_NE(nullptr, channel->GetFMODChannel());
 }
 
 TEST_F(SoundLayerTest, ASoundIsDeletedInTheUpdateAfterItsLastHandleGoes)
