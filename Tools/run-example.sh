@@ -34,8 +34,8 @@ if [ -z "${DISPLAY:-}" ]; then
     export EGL_PLATFORM="${EGL_PLATFORM:-surfaceless}"
 fi
 "$build_dir/velto-host" "$build_dir/libVeltoPlayer.so" "$work/app" "$work/storage" \
-    --wait-for "Courtyard: ready" --send Game OnMsg "hello from the host" --wait-for "Courtyard: answered" \
-    --wait 0.3 --screenshot --wait 0.5 --quit
+    --wait-for "Courtyard: ready" --send Game OnMsg "hello from the host" \
+    --wait-for "Courtyard: the character waves" --screenshot --wait 0.5 --quit
 if [ ! -s "$work/storage/screenshot.png" ]; then
     echo "No screenshot was written." >&2
     exit 1

@@ -1280,7 +1280,7 @@ class TextScreenshot(unittest.TestCase):
 class Examples(unittest.TestCase):
     """The example games of Examples/, made as their README command makes them."""
 
-    def test_the_courtyard_shows_its_grass_and_swaying_character_plays_its_chime_and_answers_the_host(self):
+    def test_the_courtyard_shows_its_grass_and_animated_character_plays_its_chime_and_answers_the_host(self):
         with tempfile.TemporaryDirectory() as folder:
             project = os.path.join(folder, "courtyard")
             shutil.copytree(TOOLS["courtyard"], project, ignore=shutil.ignore_patterns("*.cpp"))
@@ -1291,12 +1291,14 @@ class Examples(unittest.TestCase):
             storage = os.path.join(folder, "storage")
             exit_code, output, shots = play_keeping_screenshots(
                 app, storage, "--wait-for", "Courtyard: ready", "--screenshot", "--wait", "0.5", "--send", "Game",
-                "OnMsg", "hello from the host", "--wait-for", "Courtyard: answered", "--wait", "0.3", "--screenshot",
+                "OnMsg", "hello from the host", "--wait-for", "Courtyard: the character waves", "--screenshot",
                 "--wait", "0.5", "--quit")
             self.assertEqual(0, exit_code, output)
             self.assertEqual(2, len(shots), output)
             self.assertIn("Courtyard: the character stands at (0.0, 0.0, 0.0) and sways", output)
             self.assertIn('Courtyard: answered "hello from the host" by dressing the character in blue', output)
+            # The controller's transition on the parameter the answer sets.
+            self.assertLess(output.index("Courtyard: answered"), output.index("Courtyard: the character waves"))
             chime = re.search(r"Courtyard: the chime has played (\d+) ms", output)
             self.assertIsNotNone(chime, output)
             self.assertGreater(int(chime.group(1)), 0, "the chime's source has not advanced")

@@ -1,13 +1,15 @@
 using System;
 using VeltoEngine;
 
-// The courtyard's keeper. At the start it stands the character on the grass and sets it swaying;
-// half a second in it reports where the camera sees the grass and the character and how far the
-// fountain's chime has played; a message from the host dresses the character in blue.
+// The courtyard's keeper. At the start it stands the character on the grass and sets it swaying
+// through the "Moves" controller; half a second in it reports where the camera sees the grass and
+// the character and how far the fountain's chime has played; a message from the host dresses the
+// character in blue and sets it waving.
 public class Courtyard : MonoBehaviour
 {
     public GameObject character;
-    public AnimationClip sway;
+    public Avatar skeleton;
+    public RuntimeAnimatorController moves;
     public Material skin;
     public Material answeredSkin;
     public Vector3 characterPlace = new Vector3(0.0f, 0.0f, 0.0f);
@@ -15,22 +17,28 @@ public class Courtyard : MonoBehaviour
     public Vector3 grassSpot = new Vector3(1.5f, 0.0f, 4.0f);
 
     GameObject standing;
+    Animator animator;
     bool reported;
+    bool waving;
 
     void Start()
     {
         standing = (GameObject)Instantiate(character, characterPlace, Quaternion.identity);
         standing.name = "Character";
         Dress(skin);
-        Animation animation = standing.AddComponent<Animation>();
-        animation.AddClip(sway, "sway");
-        animation.wrapMode = WrapMode.Loop;
-        animation.Play("sway");
+        animator = standing.AddComponent<Animator>();
+        animator.avatar = skeleton;
+        animator.runtimeAnimatorController = moves;
         Debug.Log("Courtyard: the character stands at " + characterPlace + " and sways");
     }
 
     void Update()
     {
+        if (!waving && animator.GetCurrentAnimatorStateInfo(0).IsName("Wave"))
+        {
+            waving = true;
+            Debug.Log("Courtyard: the character waves");
+        }
         if (reported || Time.time < 0.5f)
             return;
         reported = true;
@@ -46,6 +54,7 @@ public class Courtyard : MonoBehaviour
     void OnMsg(string message)
     {
         Dress(answeredSkin);
+        animator.SetBool("Waving", true);
         Debug.Log("Courtyard: answered \"" + message + "\" by dressing the character in blue");
     }
 

@@ -13,6 +13,11 @@
 #include "Tools/GameData/GameDataBuilder.h"
 
 #include "Modules/AI/NavMeshAgent.h"
+#include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Animator/AnimatorController.h"
+#include "Modules/Animation/Clip/AnimationClip.h"
+#include "Modules/Animation/Runtime/ControllerConstant.h"
+#include "Modules/Animation/Runtime/StateMachineConstant.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
@@ -95,6 +100,32 @@ std::string OneObject(const std::string& components, const std::string& extra = 
         + R"(], "children": [{"name": "B"}]}]}])" + extra + "}";
 }
 
+// A description whose one controller "Walk" has the states given (and what follows them).
+std::string Controller(const std::string& states)
+{
+    return R"({"controllers": {"Walk": {"states": )" + states + R"(}}, "scenes": [{"name": "Main"}]})";
+}
+
+// The data writer's three-bone figure with its clip "bones", as glTF.
+void WriteLimbModel(const std::string& path)
+{
+    static Mesh* s_Mesh = nullptr;
+    static AnimationClip* s_Clip = nullptr;
+    if (s_Mesh == nullptr)
+    {
+        s_Mesh = VELTO_NEW(Mesh, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(s_Mesh);
+        ModelExport::FillLimbMesh(*s_Mesh);
+        s_Clip = VELTO_NEW(AnimationClip, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(s_Clip);
+        ModelExport::FillLimbClip(*s_Clip);
+    }
+    std::string error;
+    CheckDescribed(
+        ModelExport::WriteModel(ModelExport::LimbCharacter(*s_Mesh, s_Clip), path, ModelExport::Format::kGltf, error),
+        "the limb model is written: " + error);
+}
+
 void CheckSchemaIsCheckedIn()
 {
     StartClasses();
@@ -156,8 +187,29 @@ void CheckFaults()
             "game.json: /scripts: " },
         { "a file no reader takes", OneObject(R"({"MeshFilter": {"m_Mesh": "notes.txt"}})"), "notes.txt" },
         { "a model the reader refuses", OneObject(R"({"MeshFilter": {"m_Mesh": "box.gltf"}})"), "box.gltf" },
-        { "a controller", R"({"controllers": {"Walk": {}}, "scenes": [{"name": "Main"}]})",
-            "game.json: /controllers/Walk: the builder does not make animator controllers yet" },
+        { "a controller of more layers", Controller(R"([{"name": "A", "clip": "limb.gltf#bones"}], "layers": [])"),
+            "game.json: /controllers/Walk/layers: the builder makes controllers of one layer" },
+        { "a blend tree", Controller(R"([{"name": "A", "clip": "limb.gltf#bones", "blendTree": {}}])"),
+            "game.json: /controllers/Walk/states/0/blendTree: a state plays one clip; blend trees are refused" },
+        { "a state's clip that is no clip", Controller(R"([{"name": "A", "clip": "builtin:Cube"}])"),
+            "game.json: /controllers/Walk/states/0/clip: \"builtin:Cube\" is no clip an Animator plays" },
+        { "two states of one name",
+            Controller(R"([{"name": "A", "clip": "limb.gltf#bones"}, {"name": "A", "clip": "limb.gltf#bones"}])"),
+            "game.json: /controllers/Walk/states/1/name: the controller has two states called \"A\"" },
+        { "a transition to no state",
+            Controller(R"([{"name": "A", "clip": "limb.gltf#bones", "transitions": [{"to": "B", "exitTime": 1}]}])"),
+            "game.json: /controllers/Walk/states/0/transitions/0/to: the controller has no state \"B\"" },
+        { "a condition on no parameter",
+            Controller(R"([{"name": "A", "clip": "limb.gltf#bones", "transitions": [{"to": "A",
+                "conditions": [{"parameter": "Speed", "mode": "greater"}]}]}])"),
+            "/states/0/transitions/0/conditions/0/parameter: the controller has no parameter \"Speed\"" },
+        { "a mode the parameter does not take",
+            Controller(R"([{"name": "A", "clip": "limb.gltf#bones", "transitions": [{"to": "A",
+                "conditions": [{"parameter": "Ready", "mode": "greater"}]}]}], "parameters": {"Ready": "bool"})"),
+            "/conditions/0/mode: \"greater\" does not compare the parameter \"Ready\"" },
+        { "a transition taken at once",
+            Controller(R"([{"name": "A", "clip": "limb.gltf#bones", "transitions": [{"to": "A"}]}])"),
+            "/states/0/transitions/0: a transition needs a condition or an exit time" },
         { "a number out of range", OneObject(R"({"Light": {"m_CullingMask": {"m_Bits": -1}}})"), "m_Bits" },
     };
     for (const Case& c : cases)
@@ -168,6 +220,7 @@ void CheckFaults()
         WriteText(folder.Path("app/resources/Data/level0"), "the game before");
         WriteText(folder.Path("notes.txt"), "not an asset");
         WriteText(folder.Path("box.gltf"), "{ damaged");
+        WriteLimbModel(folder.Path("limb.gltf"));
         std::string error;
         const bool built = Build(folder, c.text, error);
         CheckDescribed(!built, std::string(c.what) + " is refused");
@@ -360,6 +413,77 @@ void CheckImportedAssetsLoad()
         companion.size() >= ReadText(folder.Path("tone.wav")).size(), "the sound's bytes are in the companion file");
     std::exit(s_DescriptionFailures);
 }
+// A controller of two states over a model's clip, on an Animator of the scene.
+const char* const kController = R"({
+  "controllers": {"Moves": {
+    "parameters": {"Speed": "float", "Jump": "trigger"},
+    "states": [
+      {"name": "Idle", "clip": "limb.gltf#bones", "transitions": [
+         {"to": "Run", "conditions": [{"parameter": "Speed", "mode": "greater", "threshold": 0.5}], "duration": 0.1}]},
+      {"name": "Run", "clip": "limb.gltf#bones", "speed": 2, "loop": false, "transitions": [
+         {"to": "Idle", "exitTime": 0.9}]}]}},
+  "scenes": [{"name": "Main", "gameObjects": [{"name": "Walker", "components": [{"Animator": {"m_Controller": "Moves"}}]}]}]
+})";
+
+std::string Named(const AnimatorController& controller, uint32_t id)
+{
+    return controller.StringFromID(id).c_str();
+}
+
+void CheckControllerLoads()
+{
+    StartClasses();
+    TemporaryFolder folder("controller");
+    WriteLimbModel(folder.Path("limb.gltf"));
+    std::string error;
+    CheckDescribed(Build(folder, kController, error, true), "the game is made: " + error);
+    ReadBuiltGameFromItsFolder(folder);
+    Velto::GameObject* walker = dynamic_cast<Velto::GameObject*>(LoadFromScene(folder, "level0", 1));
+    Animator* animator = walker != nullptr && walker->GetComponentCount() == 2
+        ? dynamic_cast<Animator*>(walker->GetComponentPtrAtIndex(1))
+        : nullptr;
+    AnimatorController* controller
+        = animator != nullptr ? dynamic_cast<AnimatorController*>(animator->GetRuntimeAnimatorController()) : nullptr;
+    CheckDescribed(controller != nullptr && strcmp(controller->GetName(), "Moves") == 0,
+        "the Animator holds the controller \"Moves\"");
+    if (controller == nullptr || controller->GetAsset() == nullptr)
+        std::exit(s_DescriptionFailures);
+    const AnimationClipVector clips = controller->GetAnimationClips();
+    CheckDescribed(clips.size() == 2 && clips[0].IsValid() && !clips[0]->IsLegacy(),
+        "each state plays the model's clip, made for an Animator");
+    const kelvora::animation::ControllerConstant& constant = *controller->GetAsset();
+    CheckDescribed(constant.m_LayerCount == 1 && constant.m_StateMachineCount == 1, "one layer of one machine");
+    const kelvora::statemachine::StateMachineConstant& machine = *constant.m_StateMachineArray[0];
+    CheckDescribed(machine.m_StateConstantCount == 2 && machine.m_DefaultState == 0, "two states, the first at start");
+    CheckDescribed(constant.m_Values->m_Count == 2, "two parameters");
+    if (machine.m_StateConstantCount != 2)
+        std::exit(s_DescriptionFailures);
+    const kelvora::statemachine::StateConstant& idle = *machine.m_StateConstantArray[0];
+    const kelvora::statemachine::StateConstant& run = *machine.m_StateConstantArray[1];
+    CheckDescribed(Named(*controller, idle.m_NameID) == "Idle" && Named(*controller, run.m_NameID) == "Run",
+        "the states keep their names");
+    CheckDescribed(run.m_Speed == 2.0f && !run.m_Loop && idle.m_Speed == 1.0f && idle.m_Loop,
+        "the states keep their speeds and loop flags");
+    CheckDescribed(idle.m_TransitionConstantCount == 1 && run.m_TransitionConstantCount == 1, "a transition each");
+    if (idle.m_TransitionConstantCount != 1 || run.m_TransitionConstantCount != 1)
+        std::exit(s_DescriptionFailures);
+    const kelvora::statemachine::TransitionConstant& toRun = *idle.m_TransitionConstantArray[0];
+    CheckDescribed(toRun.m_DestinationState == 1 && !toRun.m_HasExitTime && toRun.m_TransitionDuration == 0.1f
+            && toRun.m_ConditionConstantCount == 1,
+        "Idle goes to Run on its condition, fading for 0.1");
+    if (toRun.m_ConditionConstantCount == 1)
+    {
+        const kelvora::statemachine::ConditionConstant& fast = *toRun.m_ConditionConstantArray[0];
+        CheckDescribed(fast.m_ConditionMode == kelvora::statemachine::kConditionModeGreater
+                && Named(*controller, fast.m_EventID) == "Speed" && fast.m_EventThreshold == 0.5f,
+            "when Speed is greater than 0.5");
+    }
+    const kelvora::statemachine::TransitionConstant& back = *run.m_TransitionConstantArray[0];
+    CheckDescribed(back.m_DestinationState == 0 && back.m_HasExitTime && back.m_ExitTime == 0.9f
+            && back.m_ConditionConstantCount == 0,
+        "Run goes back to Idle at 0.9 of its clip");
+    std::exit(s_DescriptionFailures);
+}
 } // namespace
 
 TEST(GameDescriptionTest, TheCheckedInSchemaIsTheOneTheBuilderMakes)
@@ -385,4 +509,9 @@ TEST_F(GameDescriptionLoadTest, EveryComponentLoadsThroughThePersistentManagerWi
 TEST_F(GameDescriptionLoadTest, AModelAnImageAndASoundItNamesAreImportedAndLoadBack)
 {
     EXPECT_EXIT(CheckImportedAssetsLoad(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(GameDescriptionLoadTest, AControllerItDescribesLoadsWithItsStatesParametersAndTransitions)
+{
+    EXPECT_EXIT(CheckControllerLoads(), ::testing::ExitedWithCode(0), "");
 }

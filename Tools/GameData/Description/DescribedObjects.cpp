@@ -2,9 +2,12 @@
 
 #include "Tools/GameData/BuiltinResourceFiles.h"
 #include "Tools/GameData/Description/BuildObjectProvider.h"
+#include "Tools/GameData/Description/DescribedController.h"
 #include "Tools/GameData/Description/ObjectFields.h"
 #include "Tools/GameData/Import/AssetImport.h"
 
+#include "Modules/Animation/Animator/AnimatorController.h"
+#include "Modules/Animation/Clip/AnimationClip.h"
 #include "Runtime/Objects/Managers/ManagerContextSlots.h"
 #include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
@@ -157,13 +160,10 @@ void DescribedObjects::PlaceShared(Object& object)
 bool DescribedObjects::Make(const rapidjson::Document& description, std::string& error)
 {
     m_Settings = description.HasMember("settings") ? &description["settings"] : nullptr;
-    // Controllers are described but not made yet: better refused than left out of the game.
-    if (description.HasMember("controllers") && description["controllers"].MemberCount() > 0)
-    {
-        error = AppendPointer("/controllers", description["controllers"].MemberBegin()->name.GetString())
-            + ": the builder does not make animator controllers yet";
-        return false;
-    }
+    // The models whose clips controllers play are imported with clips for an Animator.
+    if (description.HasMember("controllers"))
+        CollectControllerClipFiles(
+            description["controllers"], [this](const std::string& path) { m_AnimatorClipFiles.insert(path); });
     m_Tags = Produce<TagManager>();
     if (m_Settings != nullptr && m_Settings->HasMember("TagManager")
         && !FillInternal(*m_Tags, (*m_Settings)["TagManager"], nullptr, error))
@@ -171,6 +171,8 @@ bool DescribedObjects::Make(const rapidjson::Document& description, std::string&
     if (!MakeScripts(description, error))
         return false;
     if (description.HasMember("materials") && !MakeMaterials(description["materials"], error))
+        return false;
+    if (description.HasMember("controllers") && !MakeControllers(description["controllers"], error))
         return false;
     if (description.HasMember("prefabs"))
     {
@@ -291,6 +293,35 @@ bool DescribedObjects::MakeMaterials(const rapidjson::Value& materials, std::str
         object->SetName(material->name.GetString());
         PlaceShared(*object);
         m_Materials[material->name.GetString()] = object->GetInstanceID();
+    }
+    return true;
+}
+
+bool DescribedObjects::MakeControllers(const rapidjson::Value& controllers, std::string& error)
+{
+    const ControllerClipResolver resolveClip
+        = [this](const std::string& name, const std::string& pointer, AnimationClip*& clip, std::string& fault)
+    {
+        int instanceID = 0;
+        if (!ResolveAsset(name, "AnimationClip", pointer, instanceID, fault))
+            return false;
+        clip = dynamic_cast<AnimationClip*>(Object::IDToPointer(instanceID));
+        return true;
+    };
+    for (auto entry = controllers.MemberBegin(); entry != controllers.MemberEnd(); ++entry)
+    {
+        const std::string pointer = AppendPointer("/controllers", entry->name.GetString());
+        AnimatorController* controller = Produce<AnimatorController>();
+        if (controller == nullptr)
+        {
+            error = pointer + ": the engine has no AnimatorController class";
+            return false;
+        }
+        controller->SetName(entry->name.GetString());
+        PlaceShared(*controller);
+        m_Controllers[entry->name.GetString()] = controller->GetInstanceID();
+        if (!FillDescribedController(*controller, entry->value, pointer, resolveClip, error))
+            return false;
     }
     return true;
 }
@@ -847,6 +878,7 @@ bool DescribedObjects::ImportFile(
     }
     ImportedAsset asset;
     AssetImportSettings settings;
+    settings.legacyClips = m_AnimatorClipFiles.count(path) == 0;
     std::string fault;
     if (!ImportAsset(full, settings, asset, fault))
     {
@@ -895,6 +927,12 @@ bool DescribedObjects::ResolveAsset(
     if (material != m_Materials.end())
     {
         instanceID = material->second;
+        return true;
+    }
+    auto controller = m_Controllers.find(name);
+    if (controller != m_Controllers.end())
+    {
+        instanceID = controller->second;
         return true;
     }
     auto prefab = m_PrefabsByName.find(name);

@@ -100,6 +100,7 @@ private:
 
     bool MakeScripts(const rapidjson::Document& description, std::string& error);
     bool MakeMaterials(const rapidjson::Value& materials, std::string& error);
+    bool MakeControllers(const rapidjson::Value& controllers, std::string& error);
     bool MakeGroup(Group& group, const rapidjson::Value& roots, const std::string& pointer, std::string& error);
     bool MakeNode(
         Group& group, const rapidjson::Value& json, const std::string& pointer, Node* parent, std::string& error);
@@ -139,6 +140,9 @@ private:
     std::vector<std::unique_ptr<Group>> m_Prefabs;
     std::map<std::string, Group*> m_PrefabsByName;
     std::map<std::string, int> m_Materials;
+    std::map<std::string, int> m_Controllers;
+    // Model files whose clips are made for an Animator (a controller plays them).
+    std::set<std::string> m_AnimatorClipFiles;
     std::map<std::string, ScriptClass> m_ScriptClasses;
     std::map<std::string, ImportedFile> m_Imported;
     std::map<std::string, std::pair<std::string, long long>> m_Builtins;

@@ -81,7 +81,27 @@ const char* const kSchemaFrame = R"({
       "texture": {"$ref": "#/definitions/reference"},
       "scale": {"$ref": "#/definitions/vector2"},
       "offset": {"$ref": "#/definitions/vector2"}}},
-    "controller": {"description": "One layer of states; blend trees and further layers are refused.", "type": "object"},
+    "controller": {"description": "One layer of states, the first of which plays at the start; blend trees and further layers are refused.", "type": "object", "additionalProperties": false, "required": ["states"], "properties": {
+      "parameters": {"description": "By name: \"float\", \"int\", \"bool\" or \"trigger\", each starting at zero or false.", "type": "object", "additionalProperties": {"enum": ["float", "int", "bool", "trigger"]}},
+      "states": {"type": "array", "minItems": 1, "items": {"$ref": "#/definitions/controllerState"}},
+      "layers": {"description": "Refused: the builder makes one layer."}}},
+    "controllerState": {"type": "object", "additionalProperties": false, "required": ["name", "clip"], "properties": {
+      "name": {"type": "string"},
+      "clip": {"description": "A model's clip as \"path#name\"; the model's clips are then made for an Animator.", "type": "string"},
+      "speed": {"type": "number"},
+      "loop": {"type": "boolean"},
+      "transitions": {"type": "array", "items": {"$ref": "#/definitions/controllerTransition"}},
+      "blendTree": {"description": "Refused: a state plays one clip."}}},
+    "controllerTransition": {"description": "Taken when every condition holds and, with an exit time, once the state has played that fraction of its clip.", "type": "object", "additionalProperties": false, "required": ["to"], "properties": {
+      "to": {"description": "A state of the same controller by name.", "type": "string"},
+      "conditions": {"type": "array", "items": {"$ref": "#/definitions/controllerCondition"}},
+      "exitTime": {"type": "number", "minimum": 0},
+      "duration": {"description": "The cross-fade, as a fraction of the state's clip (0.25 unless given).", "type": "number", "minimum": 0},
+      "offset": {"description": "Where the next state starts, as a fraction of its clip.", "type": "number", "minimum": 0, "maximum": 1}}},
+    "controllerCondition": {"type": "object", "additionalProperties": false, "required": ["parameter", "mode"], "properties": {
+      "parameter": {"type": "string"},
+      "mode": {"description": "\"if\" and \"ifNot\" for bool and trigger parameters, \"greater\" and \"less\" for float and int ones, \"equals\" and \"notEqual\" for int ones.", "enum": ["if", "ifNot", "greater", "less", "equals", "notEqual"]},
+      "threshold": {"type": "number"}}},
     "classes": {}
   }
 })";
