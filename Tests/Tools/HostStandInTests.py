@@ -1280,7 +1280,7 @@ class TextScreenshot(unittest.TestCase):
 class Examples(unittest.TestCase):
     """The example games of Examples/, made as their README command makes them."""
 
-    def test_the_courtyard_shows_its_grass_and_animated_character_plays_its_chime_and_answers_the_host(self):
+    def test_the_courtyard_shows_its_grass_and_animated_character_walks_its_ball_plays_its_chime_and_answers_the_host(self):
         with tempfile.TemporaryDirectory() as folder:
             project = os.path.join(folder, "courtyard")
             shutil.copytree(TOOLS["courtyard"], project, ignore=shutil.ignore_patterns("*.cpp"))
@@ -1297,6 +1297,10 @@ class Examples(unittest.TestCase):
             self.assertEqual(2, len(shots), output)
             self.assertIn("Courtyard: the character stands at (0.0, 0.0, 0.0) and sways", output)
             self.assertIn('Courtyard: answered "hello from the host" by dressing the character in blue', output)
+            # The navigation baked from the ground and the crate: the ball's path bends around the crate.
+            walk = re.search(r"Courtyard: the ball walks around the crate by (\d+) corners", output)
+            self.assertIsNotNone(walk, output)
+            self.assertGreaterEqual(int(walk.group(1)), 3, output)
             # The controller's transition on the parameter the answer sets.
             self.assertLess(output.index("Courtyard: answered"), output.index("Courtyard: the character waves"))
             chime = re.search(r"Courtyard: the chime has played (\d+) ms", output)

@@ -2,9 +2,10 @@ using System;
 using VeltoEngine;
 
 // The courtyard's keeper. At the start it stands the character on the grass and sets it swaying
-// through the "Moves" controller; half a second in it reports where the camera sees the grass and
-// the character and how far the fountain's chime has played; a message from the host dresses the
-// character in blue and sets it waving.
+// through the "Moves" controller, and sends the ball to walk behind the crate over the baked
+// navigation; half a second in it reports where the camera sees the grass and the character and
+// how far the fountain's chime has played; a message from the host dresses the character in blue
+// and sets it waving.
 public class Courtyard : MonoBehaviour
 {
     public GameObject character;
@@ -15,6 +16,8 @@ public class Courtyard : MonoBehaviour
     public Vector3 characterPlace = new Vector3(0.0f, 0.0f, 0.0f);
     // A spot of grass the camera sees clear of the character and the props.
     public Vector3 grassSpot = new Vector3(1.5f, 0.0f, 4.0f);
+    public NavMeshAgent walker;
+    public Vector3 walkTo;
 
     GameObject standing;
     Animator animator;
@@ -30,6 +33,20 @@ public class Courtyard : MonoBehaviour
         animator.avatar = skeleton;
         animator.runtimeAnimatorController = moves;
         Debug.Log("Courtyard: the character stands at " + characterPlace + " and sways");
+        Walk();
+    }
+
+    // The crate stands between the ball and where it goes: the path bends around it.
+    void Walk()
+    {
+        NavMeshPath path = new NavMeshPath();
+        if (!NavMesh.CalculatePath(walker.transform.position, walkTo, NavMesh.AllAreas, path))
+        {
+            Debug.Log("Courtyard: the ball finds no path");
+            return;
+        }
+        Debug.Log("Courtyard: the ball walks around the crate by " + path.corners.Length + " corners");
+        walker.SetDestination(walkTo);
     }
 
     void Update()

@@ -12,7 +12,10 @@
 #include "Tools/GameData/Description/DescriptionSchema.h"
 #include "Tools/GameData/GameDataBuilder.h"
 
+#include "Modules/AI/NavMesh/NavMeshTileFormat.h"
 #include "Modules/AI/NavMeshAgent.h"
+#include "Modules/AI/NavMeshData.h"
+#include "Modules/AI/NavMeshSettings.h"
 #include "Modules/Animation/Animator/Animator.h"
 #include "Modules/Animation/Animator/AnimatorController.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
@@ -178,6 +181,18 @@ void CheckFaults()
             "game.json: /scenes/0/gameObjects/0/tag: no tag is called \"Hero\"" },
         { "two scenes of one name", R"({"scenes": [{"name": "Main"}, {"name": "Main"}]})",
             "game.json: /scenes/1/name: a scene is already called \"Main\"" },
+        { "navigation without a static mesh",
+            R"({"scenes": [{"name": "Main", "navigation": {}, "gameObjects": [{"name": "Ground", "components": [{"MeshFilter": {"m_Mesh": "builtin:Plane"}}]}]}]})",
+            "game.json: /scenes/0/navigation: no game object of the scene is static with a mesh to bake" },
+        { "a static game object without its mesh",
+            R"({"scenes": [{"name": "Main", "navigation": {}, "gameObjects": [{"name": "Ground", "static": true, "components": [{"MeshFilter": {}}]}]}]})",
+            "/scenes/0/gameObjects/0/components/0/MeshFilter/m_Mesh: a static game object's mesh is needed for the "
+            "navigation bake" },
+        { "navigation over nothing walkable",
+            R"({"scenes": [{"name": "Main", "navigation": {}, "gameObjects": [{"name": "Wall", "static": true, "rotation": {"x": 0.7071068, "y": 0, "z": 0, "w": 0.7071068}, "components": [{"MeshFilter": {"m_Mesh": "builtin:Plane"}}]}]}]})",
+            "game.json: /scenes/0/navigation: the navigation bake found no walkable surface" },
+        { "a navigation setting out of range", R"({"scenes": [{"name": "Main", "navigation": {"agentRadius": 0}}]})",
+            "game.json: /scenes/0/navigation/agentRadius: " },
         { "two game objects of one path",
             R"({"scenes": [{"name": "Main", "gameObjects": [{"name": "A"}, {"name": "A"}]}]})",
             "game.json: /scenes/0/gameObjects/1/name: \"A\" names two game objects" },
@@ -484,6 +499,54 @@ void CheckControllerLoads()
         "Run goes back to Idle at 0.9 of its clip");
     std::exit(s_DescriptionFailures);
 }
+
+// A ground of 20 x 20 m with its corner at the origin, a box standing on it, and a plane that is
+// not static far off: 10 m tiles over the ground only.
+const char* const kNavigation = R"({
+  "scenes": [{"name": "Main", "navigation": {"agentRadius": 0.3},
+    "gameObjects": [
+      {"name": "Ground", "static": true, "position": {"x": 10, "y": 0, "z": 10}, "scale": {"x": 2, "y": 1, "z": 2},
+       "components": [{"MeshFilter": {"m_Mesh": "builtin:Plane"}}, {"MeshRenderer": {}}],
+       "children": [{"name": "Box", "static": true, "position": {"x": 0, "y": 0.5, "z": 0},
+                     "components": [{"MeshFilter": {"m_Mesh": "builtin:Cube"}}]}]},
+      {"name": "Far", "position": {"x": -40, "y": 0, "z": -40}, "components": [{"MeshFilter": {"m_Mesh": "builtin:Plane"}}]},
+      {"name": "Walker", "components": [{"NavMeshAgent": {}}]}
+    ]}]
+})";
+
+void CheckNavigationLoads()
+{
+    StartClasses();
+    TemporaryFolder folder("navigation");
+    std::string error;
+    CheckDescribed(Build(folder, kNavigation, error, true), "the game is made: " + error);
+    ReadBuiltGameFromItsFolder(folder);
+    NavMeshSettings* settings = nullptr;
+    for (long long localID = 1; localID < 40 && settings == nullptr; ++localID)
+        settings = dynamic_cast<NavMeshSettings*>(LoadFromScene(folder, "level0", localID));
+    CheckDescribed(settings != nullptr, "the scene holds its navigation settings");
+    NavMeshData* data = settings != nullptr ? settings->GetNavMeshData() : nullptr;
+    CheckDescribed(data != nullptr, "the settings name the baked data");
+    if (data == nullptr)
+        std::exit(s_DescriptionFailures);
+    CheckDescribed(data->GetNavMeshParams().walkableRadius == 0.3f, "baked for the agent radius given");
+    int walkableTiles = 0;
+    for (const NavMeshTileData& tile : data->GetNavMeshTiles())
+    {
+        if (tile.m_MeshData.size() < sizeof(dtTileHeader))
+            continue;
+        dtTileHeader header;
+        memcpy(&header, tile.m_MeshData.data(), sizeof(header));
+        if (header.polyCount == 0)
+            continue;
+        ++walkableTiles;
+        CheckDescribed(header.x >= 0 && header.x <= 1 && header.y >= 0 && header.y <= 1,
+            "tile (" + std::to_string(header.x) + ", " + std::to_string(header.y)
+                + ") lies under the ground where the scene puts it");
+    }
+    CheckDescribed(walkableTiles == 4, "four tiles hold the ground: " + std::to_string(walkableTiles));
+    std::exit(s_DescriptionFailures);
+}
 } // namespace
 
 TEST(GameDescriptionTest, TheCheckedInSchemaIsTheOneTheBuilderMakes)
@@ -514,4 +577,9 @@ TEST_F(GameDescriptionLoadTest, AModelAnImageAndASoundItNamesAreImportedAndLoadB
 TEST_F(GameDescriptionLoadTest, AControllerItDescribesLoadsWithItsStatesParametersAndTransitions)
 {
     EXPECT_EXIT(CheckControllerLoads(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(GameDescriptionLoadTest, ASceneBakesItsNavigationFromItsStaticMeshesWhereTheyStand)
+{
+    EXPECT_EXIT(CheckNavigationLoads(), ::testing::ExitedWithCode(0), "");
 }

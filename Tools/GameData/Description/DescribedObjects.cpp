@@ -6,8 +6,12 @@
 #include "Tools/GameData/Description/ObjectFields.h"
 #include "Tools/GameData/Import/AssetImport.h"
 
+#include "Modules/AI/NavMeshData.h"
+#include "Modules/AI/NavMeshSettings.h"
 #include "Modules/Animation/Animator/AnimatorController.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
+#include "Runtime/Meshes/Filter/MeshFilter.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Objects/Managers/ManagerContextSlots.h"
 #include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
@@ -19,6 +23,7 @@
 #include "Runtime/Serialization/StreamedBinaryWrite.h"
 #include "Tools/DataWriter/BuiltinExtraResources.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
+#include "Tools/DataWriter/PrimitiveMeshes.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 #include "Tools/DataWriter/StoredObjects.h"
 #include "Tools/DataWriter/StoredScriptObjects.h"
@@ -34,6 +39,16 @@ const char* const kResourcesAssets = "resources.assets";
 const char* const kCompanionFile = "sharedassets0.resource";
 const char* const kResourcesPrefix = "Resources/";
 const char* const kBuiltinPrefix = "builtin:";
+
+// The engine's ready-made meshes a description may name, by their identifiers in its resources.
+struct BuiltinMesh
+{
+    PrimitiveMeshes::Kind kind;
+    long long fileID;
+};
+const BuiltinMesh kBuiltinMeshes[]
+    = { { PrimitiveMeshes::kCube, 10202 }, { PrimitiveMeshes::kSphere, 10200 }, { PrimitiveMeshes::kCylinder, 10203 },
+          { PrimitiveMeshes::kPlane, 10204 }, { PrimitiveMeshes::kCapsule, 10205 }, { PrimitiveMeshes::kQuad, 10210 } };
 // Script fields name the engine's classes with their managed namespace.
 const char* const kEngineNamespace = "VeltoEngine.";
 
@@ -101,14 +116,9 @@ DescribedObjects::DescribedObjects(BuildObjectProvider& provider, const std::str
     , m_EngineAssembly(engineAssembly)
     , m_ScriptAssembly(scriptAssembly)
 {
-    const struct
-    {
-        const char* name;
-        long long fileID;
-    } meshes[] = { { "Cube", 10202 }, { "Sphere", 10200 }, { "Cylinder", 10203 }, { "Plane", 10204 },
-        { "Capsule", 10205 }, { "Quad", 10210 } };
-    for (const auto& mesh : meshes)
-        m_Builtins[mesh.name] = std::make_pair(std::string(kDefaultResourcesRequestPath), mesh.fileID);
+    for (const BuiltinMesh& mesh : kBuiltinMeshes)
+        m_Builtins[PrimitiveMeshes::MeshName(mesh.kind)]
+            = std::make_pair(std::string(kDefaultResourcesRequestPath), mesh.fileID);
     m_Builtins["Default-Material"]
         = std::make_pair(std::string(kBuiltinExtraRequestPath), BuiltinExtraResources::kDefaultMaterialFileID);
     m_Builtins["Default-Skybox"]
@@ -215,12 +225,17 @@ bool DescribedObjects::Make(const rapidjson::Document& description, std::string&
             group.renderSettingsPointer = pointer + "/renderSettings";
             Place(group, *group.renderSettings);
         }
+        if (scene.HasMember("navigation"))
+        {
+            group.navigationJSON = &scene["navigation"];
+            group.navigationPointer = pointer + "/navigation";
+        }
     }
     for (auto& group : m_Prefabs)
         if (!FillGroup(*group, error))
             return false;
     for (auto& group : m_Scenes)
-        if (!FillGroup(*group, error))
+        if (!FillGroup(*group, error) || !BakeNavigation(*group, error))
             return false;
     if (description.HasMember("materials"))
     {
@@ -436,6 +451,77 @@ bool DescribedObjects::FillGroup(Group& group, std::string& error)
                 *group.renderSettings, *group.renderSettingsJSON, group.renderSettingsPointer, resolver, error))
             return false;
     }
+    return true;
+}
+
+bool DescribedObjects::BakeNavigation(Group& group, std::string& error)
+{
+    if (group.navigationJSON == nullptr)
+        return true;
+    std::vector<NavigationSource> sources;
+    for (auto& node : group.nodes)
+    {
+        const rapidjson::Value& json = *node->json;
+        if (!json.HasMember("static") || !json["static"].GetBool())
+            continue;
+        for (const Component& component : node->components)
+            if (component.object->GetClassID() == kClassIDMeshFilter)
+            {
+                const int meshID = static_cast<MeshFilter*>(component.object)->GetSharedMesh().GetInstanceID();
+                if (!ReadMeshSource(meshID, LocalToWorld(*node), sources))
+                {
+                    error
+                        = component.pointer + "/m_Mesh: a static game object's mesh is needed for the navigation bake";
+                    return false;
+                }
+            }
+    }
+    NavMeshData* data = BakeDescribedNavigation(*group.navigationJSON, sources, group.navigationPointer, error);
+    if (data == nullptr)
+        return false;
+    m_Made.push_back(data);
+    data->SetName("NavMesh");
+    Place(group, *data);
+    NavMeshSettings* settings = Produce<NavMeshSettings>();
+    settings->SetNavMeshData(data);
+    Place(group, *settings);
+    group.navMeshData = data;
+    group.navMeshSettings = settings;
+    return true;
+}
+
+Matrix4x4f DescribedObjects::LocalToWorld(const Node& node)
+{
+    Matrix4x4f world(Matrix4x4f::kIdentity);
+    for (const Node* place = &node; place != nullptr; place = place->parent)
+    {
+        const Velto::Transform& transform = *place->transform;
+        Matrix4x4f local;
+        local.SetTRS(transform.GetLocalPosition(), transform.GetLocalRotation(), transform.GetLocalScale());
+        local *= world;
+        world = local;
+    }
+    return world;
+}
+
+bool DescribedObjects::ReadMeshSource(
+    int meshID, const Matrix4x4f& localToWorld, std::vector<NavigationSource>& sources)
+{
+    NavigationSource source;
+    source.localToWorld = localToWorld;
+    auto builtin = m_BuiltinMeshKinds.find(meshID);
+    if (builtin != m_BuiltinMeshKinds.end())
+    {
+        const PrimitiveMeshes::Geometry geometry
+            = PrimitiveMeshes::MakeGeometry(static_cast<PrimitiveMeshes::Kind>(builtin->second));
+        source.positions = geometry.positions;
+        source.indices.assign(geometry.indices.begin(), geometry.indices.end());
+    }
+    else if (const Mesh* mesh = dynamic_cast<Mesh*>(Object::IDToPointer(meshID)))
+        ReadNavigationMesh(*mesh, source);
+    else
+        return false;
+    sources.push_back(std::move(source));
     return true;
 }
 
@@ -921,6 +1007,9 @@ bool DescribedObjects::ResolveAsset(
             return false;
         }
         instanceID = m_Provider.PlaceExternal(builtin->second.first, builtin->second.second);
+        for (const BuiltinMesh& mesh : kBuiltinMeshes)
+            if (builtin->second.second == mesh.fileID && builtin->second.first == kDefaultResourcesRequestPath)
+                m_BuiltinMeshKinds[instanceID] = mesh.kind;
         return true;
     }
     auto material = m_Materials.find(name);
@@ -1087,11 +1176,13 @@ bool DescribedObjects::WriteGroupObjects(Group& group, SerializedFileWriter& wri
             ++scriptTypes;
         }
     }
-    if (group.renderSettings != nullptr)
+    for (Object* object : { group.renderSettings, group.navMeshData, group.navMeshSettings })
     {
+        if (object == nullptr)
+            continue;
         LocalSerializedObjectIdentifier local;
-        InstanceIDToLocalSerializedObjectIdentifier(group.renderSettings->GetInstanceID(), local);
-        if (!WriteObject(writer, *group.renderSettings, local.localIdentifierInFile, error))
+        InstanceIDToLocalSerializedObjectIdentifier(object->GetInstanceID(), local);
+        if (!WriteObject(writer, *object, local.localIdentifierInFile, error))
             return false;
     }
     return true;

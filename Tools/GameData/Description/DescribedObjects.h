@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tools/GameData/Description/DescribedNavigation.h"
 #include "Tools/GameData/Description/ScriptClassFields.h"
 #include "Tools/GameData/Description/ScriptComponentData.h"
 
@@ -77,6 +78,11 @@ private:
         Object* renderSettings = nullptr;
         const rapidjson::Value* renderSettingsJSON = nullptr;
         std::string renderSettingsPointer;
+        // A scene's navigation, baked from its static game objects' meshes.
+        const rapidjson::Value* navigationJSON = nullptr;
+        std::string navigationPointer;
+        Object* navMeshSettings = nullptr;
+        Object* navMeshData = nullptr;
         // Objects of other files the group's objects name: a prefab's dependencies.
         std::set<int> references;
         long long nextLocalID = 1;
@@ -107,6 +113,9 @@ private:
     bool MakeComponent(
         Group& group, Node& node, const rapidjson::Value& component, const std::string& pointer, std::string& error);
     bool FillGroup(Group& group, std::string& error);
+    bool BakeNavigation(Group& group, std::string& error);
+    static Matrix4x4f LocalToWorld(const Node& node);
+    bool ReadMeshSource(int meshID, const Matrix4x4f& localToWorld, std::vector<NavigationSource>& sources);
     bool FillNode(Group& group, Node& node, std::string& error);
     bool FillScript(Group& group, Node& node, Component& component, std::string& error);
     bool FillScriptValue(Group& group, const ScriptClassField& field, const rapidjson::Value& value,
@@ -146,6 +155,8 @@ private:
     std::map<std::string, ScriptClass> m_ScriptClasses;
     std::map<std::string, ImportedFile> m_Imported;
     std::map<std::string, std::pair<std::string, long long>> m_Builtins;
+    // The ids references to the engine's ready-made meshes were given, with the mesh each names.
+    std::map<int, int> m_BuiltinMeshKinds;
     // The shared assets in order: materials, imported objects, prefabs outside "Resources".
     std::vector<Object*> m_SharedObjects;
     long long m_NextSharedLocalID = 2;

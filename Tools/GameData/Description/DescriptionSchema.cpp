@@ -53,12 +53,23 @@ const char* const kSchemaFrame = R"({
     "scene": {"type": "object", "additionalProperties": false, "required": ["name"], "properties": {
       "name": {"type": "string"},
       "renderSettings": {"$ref": "#/definitions/classes/RenderSettings"},
+      "navigation": {"$ref": "#/definitions/navigation"},
       "gameObjects": {"type": "array", "items": {"$ref": "#/definitions/gameObject"}}}},
+    "navigation": {"description": "The scene's navigation mesh, baked from the meshes of its static game objects for agents of this size; each setting is optional.", "type": "object", "additionalProperties": false, "properties": {
+      "agentRadius": {"type": "number", "exclusiveMinimum": true, "minimum": 0},
+      "agentHeight": {"type": "number", "exclusiveMinimum": true, "minimum": 0},
+      "maxSlope": {"description": "Degrees.", "type": "number", "minimum": 0, "maximum": 90},
+      "stepHeight": {"type": "number", "minimum": 0},
+      "cellSize": {"description": "The voxels' horizontal side.", "type": "number", "exclusiveMinimum": true, "minimum": 0},
+      "cellHeight": {"type": "number", "exclusiveMinimum": true, "minimum": 0},
+      "tileCells": {"description": "Voxels along a tile's side.", "type": "integer", "minimum": 8, "maximum": 1024},
+      "minRegionArea": {"description": "Square metres: smaller walkable islands are dropped.", "type": "number", "minimum": 0}}},
     "gameObject": {"type": "object", "additionalProperties": false, "required": ["name"], "properties": {
       "name": {"type": "string"},
       "tag": {"type": "string"},
       "layer": {"type": "integer", "minimum": 0, "maximum": 31},
       "active": {"type": "boolean"},
+      "static": {"description": "Its MeshFilter's mesh is baked into the scene's navigation (ground to walk on, or an obstacle).", "type": "boolean"},
       "position": {"$ref": "#/definitions/vector3"},
       "rotation": {"$ref": "#/definitions/quaternion"},
       "scale": {"$ref": "#/definitions/vector3"},
