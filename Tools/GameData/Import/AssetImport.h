@@ -54,6 +54,10 @@ bool ImportModel(
 // .png, .jpg, .jpeg and .tga.
 bool ImportTexture(
     const std::string& path, const AssetImportSettings& settings, ImportedAsset& asset, std::string& error);
+// An image's bytes held inside another file (a model's embedded texture): `path` names it in errors
+// and gives the texture its name, `extension` ("png", "jpg", "tga") picks the decoder.
+bool ImportTextureData(const std::string& path, const std::string& extension, const std::vector<unsigned char>& bytes,
+    const AssetImportSettings& settings, ImportedAsset& asset, std::string& error);
 // .wav, .ogg and .mp3.
 bool ImportSound(
     const std::string& path, const AssetImportSettings& settings, ImportedAsset& asset, std::string& error);

@@ -42,6 +42,8 @@ struct ModelImportContext
     std::map<std::string, Velto::Transform*> transformsByName;
     // By the scene's material index, made when a mesh first uses it.
     std::map<unsigned, Velto::Material*> materials;
+    // By the name the file's materials give them: one texture however many materials use it.
+    std::map<std::string, Object*> textures;
     std::set<std::string> assetNames;
     bool hasSkin = false;
 

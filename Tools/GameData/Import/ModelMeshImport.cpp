@@ -10,11 +10,13 @@
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Objects/SceneGraph/TransformPath.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataWriter/ModelFrame.h"
 #include "Tools/GameData/Import/ModelImportInternal.h"
 
 #include <assimp/material.h>
 #include <assimp/scene.h>
+#include <assimp/texture.h>
 
 #include <algorithm>
 #include <utility>
@@ -54,7 +56,72 @@ uint32_t PathHash(const VeltoStr& path)
     return CRCDone(CRCFeed(CRCBegin(), path.c_str(), path.size()));
 }
 
-Velto::Material* ImportMaterial(ModelImportContext& context, unsigned index)
+std::string ModelFolder(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+void SetMainTexture(Velto::Material& material, Object& texture)
+{
+    material.GetSavedProperties().m_TexEnvs[RavidoDev::FastPropertyName("_MainTex")].m_Texture
+        = PPtr<Texture>(static_cast<Texture*>(&texture));
+}
+
+// The material's base colour texture, from a file beside the model or embedded in it, as "_MainTex";
+// none when the material names none. False with the error when the texture it names cannot be read.
+bool ImportMaterialTexture(
+    ModelImportContext& context, const aiMaterial& source, Velto::Material& material, std::string& error)
+{
+    aiString named;
+    if (source.GetTexture(aiTextureType_BASE_COLOR, 0, &named) != AI_SUCCESS
+        && source.GetTexture(aiTextureType_DIFFUSE, 0, &named) != AI_SUCCESS)
+        return true;
+    std::string name = named.C_Str();
+    Object*& texture = context.textures[name];
+    if (texture != nullptr)
+    {
+        SetMainTexture(material, *texture);
+        return true;
+    }
+    ImportedAsset image;
+    std::string fault;
+    if (const aiTexture* embedded = context.scene.GetEmbeddedTexture(named.C_Str()))
+    {
+        if (embedded->mHeight != 0 || embedded->pcData == nullptr)
+        {
+            error = "the material " + std::string(material.GetName()) + "'s embedded texture " + name
+                + " holds raw texels; embed it as a PNG or JPEG";
+            return false;
+        }
+        const unsigned char* first = reinterpret_cast<const unsigned char*>(embedded->pcData);
+        const std::vector<unsigned char> bytes(first, first + embedded->mWidth);
+        const std::string hint = embedded->achFormatHint;
+        const std::string stem = embedded->mFilename.length > 0 ? embedded->mFilename.C_Str() : "Texture";
+        if (!ImportTextureData(stem, hint == "jpeg" ? "jpg" : hint, bytes, context.settings, image, fault))
+        {
+            error = "the material " + std::string(material.GetName()) + "'s embedded texture: " + fault;
+            return false;
+        }
+    }
+    else
+    {
+        std::replace(name.begin(), name.end(), '\\', '/');
+        const std::string path = !name.empty() && name[0] == '/' ? name : ModelFolder(context.path) + "/" + name;
+        if (!ImportTexture(path, context.settings, image, fault))
+        {
+            error = "the material " + std::string(material.GetName()) + " names the texture " + name + ": " + fault;
+            return false;
+        }
+    }
+    texture = image.objects.front();
+    texture->SetName(context.UniqueAssetName(texture->GetName()).c_str());
+    context.asset.objects.push_back(texture);
+    SetMainTexture(material, *texture);
+    return true;
+}
+
+Velto::Material* ImportMaterial(ModelImportContext& context, unsigned index, std::string& error)
 {
     auto found = context.materials.find(index);
     if (found != context.materials.end())
@@ -73,6 +140,8 @@ Velto::Material* ImportMaterial(ModelImportContext& context, unsigned index)
     material.GetSavedProperties().m_Colors[RavidoDev::FastPropertyName("_Color")]
         = ColorRGBAf(color.r, color.g, color.b, color.a);
     context.materials[index] = &material;
+    if (source != nullptr && !ImportMaterialTexture(context, *source, material, error))
+        return nullptr;
     return &material;
 }
 
@@ -282,7 +351,12 @@ bool ImportGroup(ModelImportContext& context, const aiNode& node, const MeshGrou
     }
     renderer->SetMaterialCount(static_cast<int>(subMeshMaterials.size()));
     for (size_t subMesh = 0; subMesh < subMeshMaterials.size(); ++subMesh)
-        renderer->SetMaterial(PPtr<Velto::Material>(ImportMaterial(context, subMeshMaterials[subMesh])), int(subMesh));
+    {
+        Velto::Material* material = ImportMaterial(context, subMeshMaterials[subMesh], error);
+        if (material == nullptr)
+            return false;
+        renderer->SetMaterial(PPtr<Velto::Material>(material), int(subMesh));
+    }
     return true;
 }
 } // namespace

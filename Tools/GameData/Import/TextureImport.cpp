@@ -75,13 +75,10 @@ bool DecodePngOrJpeg(
     return true;
 }
 
-bool DecodeTextureFile(const std::string& path, DecodedTextureImage& image, std::string& error)
+bool DecodeTextureBytes(const std::string& path, const std::string& extension, const std::vector<unsigned char>& bytes,
+    DecodedTextureImage& image, std::string& error)
 {
-    std::vector<unsigned char> bytes;
-    if (!ReadImportFile(path, bytes, error))
-        return false;
-    if (!(ImportFileExtension(path) == "tga" ? DecodeTga(path, bytes, image, error)
-                                             : DecodePngOrJpeg(path, bytes, image, error)))
+    if (!(extension == "tga" ? DecodeTga(path, bytes, image, error) : DecodePngOrJpeg(path, bytes, image, error)))
         return false;
     for (size_t k = 3; k < image.pixels.size() && image.opaque; k += 4)
         image.opaque = image.pixels[k] == 255;
@@ -190,8 +187,16 @@ bool EncodeTextureData(const std::string& path, const DecodedTextureImage& image
 bool ImportTexture(
     const std::string& path, const AssetImportSettings& settings, ImportedAsset& asset, std::string& error)
 {
+    std::vector<unsigned char> bytes;
+    return ReadImportFile(path, bytes, error)
+        && ImportTextureData(path, ImportFileExtension(path), bytes, settings, asset, error);
+}
+
+bool ImportTextureData(const std::string& path, const std::string& extension, const std::vector<unsigned char>& bytes,
+    const AssetImportSettings& settings, ImportedAsset& asset, std::string& error)
+{
     DecodedTextureImage image;
-    if (!DecodeTextureFile(path, image, error))
+    if (!DecodeTextureBytes(path, extension, bytes, image, error))
         return false;
     const int mipCount = settings.textureMipmaps ? CalculateMipMapCount3D(image.width, image.height, 1) : 1;
     TextureFormat format = kTexFormatRGBA32;

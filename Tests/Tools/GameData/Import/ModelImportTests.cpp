@@ -7,6 +7,7 @@
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Legacy/AnimationSampling.h"
 #include "Modules/Animation/Runtime/MuscleClip.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Meshes/Filter/MeshFilter.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Mesh/MeshSkinningData.h"
@@ -18,10 +19,12 @@
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Objects/SceneGraph/TransformPath.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Helpers/TemporaryFolder.h"
 #include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
 #include "Tests/Runtime/Serialization/SerializableTestObjects.h"
+#include "Tools/DataWriter/ImageFileWriter.h"
 #include "Tools/DataWriter/ModelExport.h"
 #include "Tools/DataWriter/PrimitiveMeshes.h"
 
@@ -51,6 +54,7 @@ public:
         Use<MeshRenderer>();
         Use<SkinnedMeshRenderer>();
         Use<Velto::Material>();
+        Use<Texture2D>();
         Use<AnimationClip>();
         Use<Avatar>();
     }
@@ -562,12 +566,10 @@ void AppendModelBytes(std::vector<unsigned char>& bytes, const T& value)
     const unsigned char* first = reinterpret_cast<const unsigned char*>(&value);
     bytes.insert(bytes.end(), first, first + sizeof(T));
 }
-} // namespace
 
-// Written by hand rather than by the exporter, so the importer's frame is checked against the
-// format's own: a glTF triangle facing +z, anticlockwise from there, with its texture's origin at
-// the top left.
-TEST_F(ModelImportTest, AHandWrittenGltfTriangleComesInMirroredClockwiseAndWithItsTextureOriginAtTheBottom)
+// A glTF triangle facing +z, anticlockwise from there, with its texture's origin at the top left;
+// `primitive` and `members` add to its primitive and to the file.
+std::string TriangleGltf(const std::string& primitive = "", const std::string& members = "")
 {
     std::vector<unsigned char> buffer;
     const float positions[] = { 0, 0, 0, 1, 0, 0, 0, 1, 0 };
@@ -578,18 +580,26 @@ TEST_F(ModelImportTest, AHandWrittenGltfTriangleComesInMirroredClockwiseAndWithI
     AppendModelBytes(buffer, normals);
     AppendModelBytes(buffer, uvs);
     AppendModelBytes(buffer, indices);
-    const std::string json = std::string("{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],")
+    return std::string("{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],") + members
         + "\"nodes\":[{\"name\":\"Triangle\",\"mesh\":0}],"
         + "\"meshes\":[{\"name\":\"Triangle\",\"primitives\":[{\"attributes\":{\"POSITION\":0,\"NORMAL\":1,"
-        + "\"TEXCOORD_0\":2},\"indices\":3}]}]," + "\"buffers\":[{\"byteLength\":" + std::to_string(buffer.size())
-        + ",\"uri\":\"data:application/octet-stream;base64," + ModelBase64(buffer) + "\"}],"
-        + "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":36},"
+        + "\"TEXCOORD_0\":2},\"indices\":3" + primitive + "}]}]," + "\"buffers\":[{\"byteLength\":"
+        + std::to_string(buffer.size()) + ",\"uri\":\"data:application/octet-stream;base64," + ModelBase64(buffer)
+        + "\"}]," + "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":36},"
         + "{\"buffer\":0,\"byteOffset\":36,\"byteLength\":36},{\"buffer\":0,\"byteOffset\":72,\"byteLength\":24},"
         + "{\"buffer\":0,\"byteOffset\":96,\"byteLength\":6}],"
         + "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\","
         + "\"min\":[0,0,0],\"max\":[1,1,0]},{\"bufferView\":1,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\"},"
         + "{\"bufferView\":2,\"componentType\":5126,\"count\":3,\"type\":\"VEC2\"},"
         + "{\"bufferView\":3,\"componentType\":5123,\"count\":3,\"type\":\"SCALAR\"}]}";
+}
+} // namespace
+
+// Written by hand rather than by the exporter, so the importer's frame is checked against the
+// format's own.
+TEST_F(ModelImportTest, AHandWrittenGltfTriangleComesInMirroredClockwiseAndWithItsTextureOriginAtTheBottom)
+{
+    const std::string json = TriangleGltf();
     const std::string path = m_Folder.Path("triangle.gltf");
     std::ofstream(path) << json;
     ASSERT_TRUE(Import(path));
@@ -647,4 +657,55 @@ TEST_F(ModelImportTest, ForAnAnimatorTheClipIsGenericWithItsRunTimeConstantBuilt
     // A position and a rotation binding for each of the three bones.
     EXPECT_EQ(6u, clips[0]->GetBindingConstant().genericBindings.size());
     EXPECT_EQ(1u, Imported<Avatar>().size());
+}
+
+// A model's materials bring their base colour textures, from files beside it or embedded in it,
+// one texture however many materials name it; a texture it names that is not there fails the model.
+TEST_F(ModelImportTest, AMaterialsTextureComesWithTheModelFromBesideItOrFromInside)
+{
+    const std::vector<unsigned char> png = imagefiles::WritePng(imagefiles::TestPattern(8, 4));
+    const std::string quad = "mtllib quad.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                             "usemtl Front\nf 1/1 2/2 3/3\nusemtl Back\nf 1/1 3/3 4/4\n";
+    std::ofstream(m_Folder.Path("quad.obj")) << quad;
+    std::ofstream(m_Folder.Path("quad.mtl")) << "newmtl Front\nKd 1 1 1\nmap_Kd pattern.png\n"
+                                                "newmtl Back\nKd 1 1 1\nmap_Kd pattern.png\n";
+    std::ofstream(m_Folder.Path("pattern.png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::ofstream(m_Folder.Path("inside.gltf")) << TriangleGltf(",\"material\":0",
+        "\"materials\":[{\"name\":\"Painted\",\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}],"
+        "\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"data:image/png;base64,"
+            + ModelBase64(png) + "\"}],");
+    struct Case
+    {
+        const char* file;
+        size_t materials;
+    };
+    for (const Case& c : { Case { "quad.obj", 2 }, Case { "inside.gltf", 1 } })
+    {
+        SCOPED_TRACE(c.file);
+        for (auto object = m_Asset.objects.rbegin(); object != m_Asset.objects.rend(); ++object)
+            DestroySingleObject(*object);
+        m_Asset.objects.clear();
+        ASSERT_TRUE(Import(m_Folder.Path(c.file)));
+        const std::vector<Texture2D*> textures = Imported<Texture2D>();
+        ASSERT_EQ(1u, textures.size());
+        EXPECT_EQ(8, textures[0]->GetDataWidth());
+        EXPECT_EQ(4, textures[0]->GetDataHeight());
+        const std::vector<Velto::Material*> materials = Imported<Velto::Material>();
+        EXPECT_EQ(c.materials, materials.size());
+        for (Velto::Material* material : materials)
+        {
+            const auto& textureSlots = material->GetSavedProperties().m_TexEnvs;
+            const auto slot = textureSlots.find(RavidoDev::FastPropertyName("_MainTex"));
+            ASSERT_NE(textureSlots.end(), slot) << material->GetName();
+            EXPECT_EQ(textures[0]->GetInstanceID(), slot->second.m_Texture.GetInstanceID()) << material->GetName();
+        }
+    }
+
+    std::ofstream(m_Folder.Path("quad.mtl")) << "newmtl Front\nKd 1 1 1\nmap_Kd gone.png\n";
+    ImportedAsset failed;
+    std::string error;
+    EXPECT_FALSE(ImportModel(m_Folder.Path("quad.obj"), AssetImportSettings(), failed, error));
+    EXPECT_NE(std::string::npos, error.find("quad.obj: the material Front names the texture gone.png: ")) << error;
+    EXPECT_TRUE(failed.objects.empty());
 }
