@@ -13,12 +13,26 @@ Each file of the description folder holds one table, CLASS, for one managed clas
         "order": 0,                                # place among the classes of its registrar
         "assembly": "VeltoEngine",                 # managed assembly of the externs (the default)
         "module": False,                           # True: a module's registrar, not in the core table
+        "includes": [],                            # headers the forwarded calls need (below)
         "calls": [ "public static GameObject Find(string name)", "public int layer { get; set; }" ],
     }
 
 A row is a C# member without `extern`: a method, or a property with `get;` and/or `set;` (a
 property gives its getter, then its setter). Rows are in registration order. A structure travels
 by `ref` (read) or `out` (written); `[InOut] ref` is one the native call reads and rewrites.
+
+A call that only forwards to the engine is a table instead of the text, and its native function is
+written here rather than by hand:
+
+    {"call": "public float intensity { get; set; }", "get": "GetIntensity", "set": "SetIntensity"}
+    {"call": "void INTERNAL_get_color(out Color value)", "forward": "GetColor"}
+    {"call": "public static int pixelLightCount { get; }", "get": "GetQualitySettings().GetPixelLightCount"}
+
+An instance call names a member of the wrapped class and reaches it as ReadBoundObject and
+ChangeBoundObject do (a null or destroyed object raises NullReferenceException and reads zero); a
+static call names what it calls. Numbers, booleans, enumerations (as the member's own enumeration)
+and structures by ref travel to the member; its result comes back, or into a last `out` parameter of
+a void method. Compile errors in such a body name the description's file and row.
 
 Written into the output folder:
   - per registrar of the core table (read from InternalCallRegistration.h) and per registrar the
@@ -288,6 +302,8 @@ class Call:
         self.static = False
         self.result = "void"
         self.parameters = []  # (attributes, modifier, type, name)
+        # What the written native function calls, when the description says it only forwards.
+        self.forward = None
 
 
 def parse_parameters(where, text):
@@ -312,6 +328,13 @@ def read_calls(description, source):
     calls = []
     class_short = description["managed"].rsplit(".", 1)[-1].split("/")[-1]
     for row in description["calls"]:
+        forwards = {}
+        if isinstance(row, dict):
+            forwards = {key: value for key, value in row.items() if key != "call"}
+            row = row.get("call", "")
+            unknown = set(forwards) - {"get", "set", "forward"}
+            if unknown:
+                raise DescriptionError("%s: '%s': unknown keys %s" % (source, row, ", ".join(sorted(unknown))))
         where = "%s: '%s'" % (source, row)
         text = " ".join(row.split())
         prop = PROPERTY.match(text)
@@ -319,6 +342,8 @@ def read_calls(description, source):
             accessors = re.findall(r"\b(get|set)\s*;", prop.group("accessors"))
             if not accessors:
                 raise DescriptionError("%s: a property needs get; or set;" % where)
+            if "forward" in forwards or set(forwards) - set(accessors):
+                raise DescriptionError("%s: a property forwards through its own accessors' keys" % where)
             static = "static" in prop.group("mods").split()
             attribute, head = csharp_member(prop.group("mods"), "%s %s" % (prop.group("type"), prop.group("name")))
             body = " ".join("%s %s;" % (attribute, accessor) for accessor in accessors)
@@ -328,6 +353,7 @@ def read_calls(description, source):
                             "%s { %s }" % (head, body) if first else None)
                 first = False
                 call.static = static
+                call.forward = forwards.get(accessor)
                 if accessor == "get":
                     call.result = prop.group("type")
                 else:
@@ -353,6 +379,9 @@ def read_calls(description, source):
         call.static = "static" in method.group("mods").split()
         call.result = result
         call.parameters = parameters
+        if set(forwards) - {"forward"}:
+            raise DescriptionError("%s: a method forwards through the key 'forward'" % where)
+        call.forward = forwards.get("forward")
         calls.append(call)
     return calls
 
@@ -385,6 +414,11 @@ def native_signature(types, call, headers):
         conversions.append(conversion.format(name))
     result, passed_result, result_conversion = types.result(where, call.result)
     declaration = "%s %s(%s);" % (result, call.native, ", ".join(declared))
+    if call.forward:
+        headers.update(description.get("includes", []))
+        # The body is marked "@LINE" for the line of the description's row, which compile errors name.
+        call.definition = "%s %s(%s)\n{\n@LINE\n%s\n}" % (result, call.native, ", ".join(declared),
+                                                         forward_body(types, call, result, headers))
     invocation = "%s(%s)" % (call.native, ", ".join(conversions))
     if result == "void":
         body = "    %s;" % invocation
@@ -392,6 +426,62 @@ def native_signature(types, call, headers):
         body = "    return %s;" % result_conversion.format(invocation)
     entry = "%s Entry_%s(%s)\n{\n%s\n}" % (passed_result, call.native, ", ".join(runtime), body)
     return declaration, entry
+
+
+def forward_body(types, call, result, headers):
+    """The body of a native function that only forwards to the engine."""
+    where = "%s: '%s'" % (call.source, call.row)
+    arguments, out = [], None
+    for index, (attributes, modifier, csharp_type, name, _) in enumerate(call.parameters):
+        native = types.parameter(where, csharp_type, modifier, attributes, headers)[0]
+        if modifier == "out" and index == len(call.parameters) - 1 and result == "void":
+            out = name
+        elif modifier == "out" or "InOut" in attributes:
+            raise DescriptionError("%s: only a void call's last out parameter takes a forwarded result" % where)
+        elif short_type(csharp_type) in ENUMS:
+            headers.add("Runtime/Bindings/BoundObjectAccess.h")
+            arguments.append("ScriptingEnumValue { %s }" % name)
+        elif native in ("bool", "int") or native in SCALARS.values() or short_type(csharp_type) in STRUCTS:
+            arguments.append(name)
+        else:
+            raise DescriptionError("%s: %s %s cannot be forwarded; write the call by hand" % (where, csharp_type, name))
+    if result not in ("void", "bool", "int") and result not in SCALARS.values():
+        raise DescriptionError("%s: a %s result cannot be forwarded; write the call by hand" % (where, call.result))
+    enum_result = short_type(call.result) in ENUMS
+    target = call.forward + "(" + ", ".join(arguments) + ")"
+    if call.static:
+        reached = target
+    else:
+        headers.add("Runtime/Bindings/BoundObjectAccess.h")
+        reached = "native." + target
+    if enum_result:
+        reached = "static_cast<int>(%s)" % reached
+    if out is not None:
+        if call.static:
+            return "    %s = %s;" % (out, reached)
+        return "    ChangeBoundObject(self, [&](%s& native) { %s = %s; });" % (call.description["wraps"], out, reached)
+    if call.static:
+        return "    %s%s;" % ("" if result == "void" else "return ", reached)
+    if result == "void":
+        return "    ChangeBoundObject(self, [&](%s& native) { %s; });" % (call.description["wraps"], reached)
+    return "    return ReadBoundObject<%s>(self, [&](%s& native) { return %s; });" % (
+        result, call.description["wraps"], reached)
+
+
+def source_name(path):
+    """A description's path as the tree names it, the same in every clone."""
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    relative = os.path.relpath(os.path.abspath(path), root)
+    return path if relative.startswith("..") else relative
+
+
+def description_row_line(path, row):
+    """The line of the description file that holds the row, for compile errors in its body."""
+    with open(path, encoding="utf-8") as text:
+        for number, line in enumerate(text, 1):
+            if row in line:
+                return number
+    return 1
 
 
 def load_descriptions(folder):
@@ -430,7 +520,7 @@ def generate(descriptions_folder, registrars_header, only_list=False):
     classes_cs = {}
     for registrar, tables in by_registrar.items():
         headers = {BINDING_TYPES_HEADER}
-        declarations, entries, names, functions = [], [], [], []
+        declarations, entries, names, functions, definitions = [], [], [], [], []
         for source, table in tables:
             calls = read_calls(table, source)
             members = [call.csharp for call in calls if call.csharp]
@@ -447,6 +537,10 @@ def generate(descriptions_folder, registrars_header, only_list=False):
                 declaration, entry = native_signature(types, call, headers)
                 declarations.append(declaration)
                 entries.append(entry)
+                if call.forward:
+                    path = os.path.join(descriptions_folder, source)
+                    line = '#line %d "%s"' % (description_row_line(path, call.row), source_name(path))
+                    definitions.append(call.definition.replace("@LINE", line))
                 names.append('"%s"' % call.managed_name)
                 functions.append("reinterpret_cast<const void*>(&Entry_%s)" % call.native)
         group = registrar + "Bindings"
@@ -466,6 +560,10 @@ def generate(descriptions_folder, registrars_header, only_list=False):
             "} // namespace\n\nvoid Export%sBindings()\n{\n    RegisterInternalCallTable(k%sNames, k%sFunctions);\n}\n"
             % (group, "".join(e + "\n" for e in entries), group, table_names, group, table_functions, registrar,
                group, group))
+        if definitions:
+            # Last in the file: each names its description's row, so compile errors point there.
+            outputs[group + ".gen.cpp"] += ("\n// The calls that only forward to the engine.\n"
+                                            + "".join(d + "\n" for d in definitions))
     classes_cs.setdefault(DEFAULT_ASSEMBLY, [])
     for assembly, classes in classes_cs.items():
         outputs[csharp_file_name(assembly)] = csharp_file(classes)

@@ -13,6 +13,18 @@ Result ReadBoundObject(ReadOnlyScriptingObjectOfType<Native> self, Read read)
     return native != nullptr ? read(*native) : Result();
 }
 
+// An enumeration from a script, handed to an engine call as that call's own enumeration type
+// (scripts pass every enumeration as a 32-bit integer).
+struct ScriptingEnumValue
+{
+    int value;
+    template<class Enumeration>
+    operator Enumeration() const
+    {
+        return static_cast<Enumeration>(value);
+    }
+};
+
 template<class Native, class Change>
 void ChangeBoundObject(ReadOnlyScriptingObjectOfType<Native> self, Change change)
 {

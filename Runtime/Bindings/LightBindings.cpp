@@ -89,40 +89,6 @@ Result ReadLightData(LightArg self, Read read)
 }
 } // namespace
 
-// ---- type, colour and intensities ----
-int Light_Get_Custom_PropType(LightArg self)
-{
-    return ReadBoundObject<int>(self, [](Light& light) { return light.GetType(); });
-}
-void Light_Set_Custom_PropType(LightArg self, int value)
-{
-    ChangeBoundObject(self, [value](Light& light) { light.SetType(value); });
-}
-void Light_CUSTOM_INTERNAL_get_color(LightArg self, ColorRGBAf& value)
-{
-    ChangeBoundObject(self, [&](Light& light) { value = light.GetColor(); });
-}
-void Light_CUSTOM_INTERNAL_set_color(LightArg self, const ColorRGBAf& value)
-{
-    ChangeBoundObject(self, [&](Light& light) { light.SetColor(value); });
-}
-float Light_Get_Custom_PropIntensity(LightArg self)
-{
-    return ReadBoundObject<float>(self, [](Light& light) { return light.GetIntensity(); });
-}
-void Light_Set_Custom_PropIntensity(LightArg self, float value)
-{
-    ChangeBoundObject(self, [value](Light& light) { light.SetIntensity(value); });
-}
-float Light_Get_Custom_PropBounceIntensity(LightArg self)
-{
-    return ReadBoundObject<float>(self, [](Light& light) { return light.GetBounceIntensity(); });
-}
-void Light_Set_Custom_PropBounceIntensity(LightArg self, float value)
-{
-    ChangeBoundObject(self, [value](Light& light) { light.SetBounceIntensity(value); });
-}
-
 // ---- shadows ----
 int Light_Get_Custom_PropShadows(LightArg self)
 {

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The binding generator: native names from managed names, and descriptions it must refuse."""
 import pathlib
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -42,6 +44,41 @@ REFUSED = [
      "must travel by ref or out"),
     ({"A.py": '{"registrar": "First", "managed": "N.A", "calls": ["static Vector3 M()"]}'}, "out parameter"),
     ({"A.py": '{"registrar": "First", "managed": "N.A", "calls": ["static void M(int)"]}'}, "cannot read the parameter"),
+    ({"A.py": '{"registrar": "First", "managed": "N.A", "wraps": "X", "calls": ['
+              '{"call": "public string name { get; }", "get": "GetName"}]}'}, "a string result cannot be forwarded"),
+    ({"A.py": '{"registrar": "First", "managed": "N.A", "wraps": "X", "calls": ['
+              '{"call": "public void M(string text)", "forward": "M"}]}'}, "string text cannot be forwarded"),
+    ({"A.py": '{"registrar": "First", "managed": "N.A", "wraps": "X", "calls": ['
+              '{"call": "public int size { get; }", "forward": "GetSize"}]}'}, "through its own accessors' keys"),
+    ({"A.py": '{"registrar": "First", "managed": "N.A", "wraps": "X", "calls": ['
+              '{"call": "public int size { get; }", "set": "SetSize"}]}'}, "through its own accessors' keys"),
+    ({"A.py": '{"registrar": "First", "managed": "N.A", "wraps": "X", "calls": ['
+              '{"call": "public void M()", "forwards": "M"}]}'}, "unknown keys forwards"),
+]
+
+# Calls that only forward, each with the body written for it.
+FORWARDS = textwrap.dedent('''\
+    {"registrar": "Second", "managed": "N.Thing", "wraps": "Thing", "header": "Thing.h", "includes": ["World.h"],
+     "calls": [
+        {"call": "public float size { get; set; }", "get": "GetSize", "set": "SetSize"},
+        {"call": "public LightType shape { get; set; }", "get": "GetShape", "set": "SetShape"},
+        {"call": "public bool Move(ref Vector3 to, int steps)", "forward": "Move"},
+        {"call": "void INTERNAL_get_place(out Vector3 value)", "forward": "GetPlace"},
+        {"call": "public static int count { get; }", "get": "World::CountThings"},
+        {"call": "public static void Clear(float after)", "forward": "World::Clear"},
+        "public string name { get; }"]}''')
+FORWARD_BODIES = [
+    "float Thing_Get_Custom_PropSize(ReadOnlyScriptingObjectOfType<Thing> self)\n{\n"
+    "    return ReadBoundObject<float>(self, [&](Thing& native) { return native.GetSize(); });\n}",
+    "void Thing_Set_Custom_PropSize(ReadOnlyScriptingObjectOfType<Thing> self, float value)\n{\n"
+    "    ChangeBoundObject(self, [&](Thing& native) { native.SetSize(value); });\n}",
+    "    return ReadBoundObject<int>(self, [&](Thing& native) { return static_cast<int>(native.GetShape()); });",
+    "    ChangeBoundObject(self, [&](Thing& native) { native.SetShape(ScriptingEnumValue { value }); });",
+    "bool Thing_CUSTOM_Move(ReadOnlyScriptingObjectOfType<Thing> self, const Vector3f& to, int steps)\n{\n"
+    "    return ReadBoundObject<bool>(self, [&](Thing& native) { return native.Move(to, steps); });\n}",
+    "    ChangeBoundObject(self, [&](Thing& native) { value = native.GetPlace(); });",
+    "int Thing_Get_Custom_PropCount()\n{\n    return World::CountThings();\n}",
+    "void Thing_CUSTOM_Clear(float after)\n{\n    World::Clear(after);\n}",
 ]
 
 
@@ -120,6 +157,50 @@ class BindgenTest(unittest.TestCase):
                           "[MethodImpl(MethodImplOptions.InternalCall)] set; }", managed)
             self.assertIn("[MethodImpl(MethodImplOptions.InternalCall)] public static extern void "
                           "Move(ref Vector3 to, out Vector3 was);", managed)
+
+    def test_a_call_that_only_forwards_gets_its_body_written_and_its_extern_unchanged(self):
+        plain = re.sub(r'\{"call": ("[^"]*")[^}]*\}', r"\1", FORWARDS)
+        with tempfile.TemporaryDirectory() as temporary:
+            folder = pathlib.Path(temporary)
+            write_tree(folder, {"Thing.py": FORWARDS})
+            self.assertEqual(0, run(folder).returncode)
+            source = (folder / "out" / "SecondBindings.gen.cpp").read_text()
+            managed = (folder / "out" / "VeltoEngineBindings.gen.cs").read_text()
+            for body in FORWARD_BODIES:
+                self.assertIn(body, re.sub(r"#line .*\n", "", source))
+            # Each body names its description's row for the compiler; a call written by hand gets none.
+            self.assertIn('float Thing_Get_Custom_PropSize(ReadOnlyScriptingObjectOfType<Thing> self)\n{\n#line 3 "%s"\n'
+                          % (folder / "d" / "Thing.py"), source)
+            self.assertNotIn("Thing_Get_Custom_PropName(ReadOnlyScriptingObjectOfType<Thing> self)\n{", source)
+            self.assertIn('#include "World.h"', (folder / "out" / "SecondBindings.gen.h").read_text())
+        with tempfile.TemporaryDirectory() as temporary:
+            folder = pathlib.Path(temporary)
+            write_tree(folder, {"Thing.py": plain})
+            self.assertEqual(0, run(folder).returncode)
+            self.assertEqual(managed, (folder / "out" / "VeltoEngineBindings.gen.cs").read_text())
+
+    def test_a_forward_to_a_member_the_class_lacks_fails_to_compile_naming_the_description(self):
+        compiler = shutil.which("c++")
+        mono = subprocess.run(["pkg-config", "--cflags", "mono-2"], capture_output=True, text=True)
+        if compiler is None or mono.returncode != 0:
+            self.skipTest("no C++ compiler or managed runtime headers")
+        description = ('{"registrar": "Second", "managed": "N.Thing", "wraps": "Thing", "header": "Thing.h",\n'
+                       ' "calls": [\n    {"call": "public float size { get; }", "get": "%s"}]}')
+        for member, compiles in (("GetSize", True), ("GetSise", False)):
+            with self.subTest(member=member), tempfile.TemporaryDirectory() as temporary:
+                folder = pathlib.Path(temporary)
+                write_tree(folder, {"Thing.py": description % member})
+                (folder / "Thing.h").write_text('#include "Runtime/Objects/ObjectModel/Object.h"\n'
+                                                'class Thing : public Object\n{\npublic:\n'
+                                                '    float GetSize() const { return 1.0f; }\n};\n')
+                self.assertEqual(0, run(folder).returncode)
+                built = subprocess.run([compiler, "-std=c++17", "-fsyntax-only", "-I", str(ROOT), "-I", str(folder),
+                                        "-I", str(folder / "out")] + mono.stdout.split()
+                                       + [str(folder / "out" / "SecondBindings.gen.cpp")], capture_output=True, text=True)
+                self.assertEqual(compiles, built.returncode == 0, built.stderr)
+                if not compiles:
+                    self.assertIn("%s:3:" % (folder / "d" / "Thing.py"), built.stderr)
+                    self.assertIn("GetSise", built.stderr)
 
     def test_each_assembly_gets_only_its_own_externs(self):
         files = {"A.py": '{"registrar": "First", "managed": "N.A", "calls": ["static int Core()"]}',

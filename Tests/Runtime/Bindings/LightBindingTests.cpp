@@ -8,6 +8,7 @@
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Bindings/RenderingBindingTestSupport.h"
 #include "Tests/Runtime/Mono/ScriptComponentTestSupport.h"
@@ -69,6 +70,23 @@ TEST_F(LightBindingTest, ShadowAndRenderModeValuesAreCheckedAndRangesBelowZeroAr
               "|ArgumentException:Invalid value for renderMode|Soft,Auto|0,4,1",
         CallLight("Checks", light));
     EXPECT_EQ(0.0f, light.GetRange());
+}
+
+// Calls whose bodies are written from the light's description: they reach the light, and a
+// destroyed light raises NullReferenceException for each, reads leaving the script's value alone.
+TEST_F(LightBindingTest, ForwardedCallsReachTheLightAndRaiseForADestroyedOne)
+{
+    ASSERT_TRUE(MonoStarted());
+    Light& light = MakeLight("light");
+    EXPECT_EQ("Spot|2.5|0.5|0.75", CallLight("Forwards", light));
+    EXPECT_EQ(2.5f, light.GetIntensity());
+    EXPECT_EQ(0.5f, light.GetColor().g);
+    MonoObject* wrapper = Scripting::ScriptingWrapperFor(&light);
+    Velto::DestroyObjectHighLevel(light.GetGameObjectPtr());
+    void* arguments[] = { wrapper };
+    EXPECT_EQ("NullReferenceException:|NullReferenceException:|NullReferenceException:|NullReferenceException:"
+              "|NullReferenceException:|9,1",
+        CallTestScriptForString("LightBindings", "ForwardsOfAGoneLight", arguments));
 }
 
 TEST_F(LightBindingTest, AMaskSetOnALightWhoseDataAFrameHoldsChangesOnlyThatLight)

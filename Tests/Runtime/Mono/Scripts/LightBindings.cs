@@ -30,6 +30,27 @@ namespace TestScripts
             return text;
         }
 
+        public static string Forwards(Light light)
+        {
+            light.type = LightType.Spot;
+            light.intensity = 2.5f;
+            light.bounceIntensity = 0.5f;
+            light.color = new Color(0.25f, 0.5f, 0.75f, 1.0f);
+            return light.type + "|" + light.intensity + "|" + light.bounceIntensity + "|" + light.color.b;
+        }
+
+        public static string ForwardsOfAGoneLight(Light light)
+        {
+            Color color = Color.white;
+            float intensity = 9.0f;
+            Action[] calls = { () => light.intensity = 1.0f, () => intensity = light.intensity,
+                () => light.type = LightType.Point, () => light.color = Color.red, () => color = light.color };
+            string text = "";
+            foreach (Action call in calls)
+                text += Try(call) + "|";
+            return text + intensity + "," + color.r;
+        }
+
         public static string Mask(Light light, int mask)
         {
             light.cullingMask = mask;
