@@ -39,24 +39,6 @@ VELTO_STRUCT_CALLS(NavMeshAgent, NavMeshAgent, destination, Vector3f, GetDestina
 VELTO_STRUCT_CALLS(NavMeshAgent, NavMeshAgent, velocity, Vector3f, GetVelocity(), SetVelocity)
 VELTO_STRUCT_CALLS(NavMeshAgent, NavMeshAgent, nextPosition, Vector3f, GetPosition(), SetPosition)
 
-void NavMeshAgent_CUSTOM_INTERNAL_get_steeringTarget(ScriptAgent self, Vector3f& value)
-{
-    if (NavMeshAgent* agent = self.GetReference())
-        value = agent->GetSteeringTarget();
-}
-
-void NavMeshAgent_CUSTOM_INTERNAL_get_desiredVelocity(ScriptAgent self, Vector3f& value)
-{
-    if (NavMeshAgent* agent = self.GetReference())
-        value = agent->GetDesiredVelocity();
-}
-
-void NavMeshAgent_CUSTOM_INTERNAL_get_pathEndPosition(ScriptAgent self, Vector3f& value)
-{
-    if (NavMeshAgent* agent = self.GetReference())
-        value = agent->GetEndPositionOfCurrentPath();
-}
-
 VELTO_GETTER_CALL(NavMeshAgent, NavMeshAgent, RemainingDistance, float, GetRemainingDistance())
 VELTO_GETTER_CALL(NavMeshAgent, NavMeshAgent, IsOnOffMeshLink, bool, IsOnOffMeshLink())
 VELTO_GETTER_CALL(NavMeshAgent, NavMeshAgent, HasPath, bool, HasPath())
@@ -76,42 +58,6 @@ bool NavMeshAgent_CUSTOM_INTERNAL_CALL_Warp(ScriptAgent self, const Vector3f& ne
 {
     NavMeshAgent* agent = self.GetReference();
     return agent != nullptr && agent->Warp(newPosition);
-}
-
-void NavMeshAgent_CUSTOM_INTERNAL_CALL_Move(ScriptAgent self, const Vector3f& offset)
-{
-    if (NavMeshAgent* agent = self.GetReference())
-        agent->Move(offset);
-}
-
-void NavMeshAgent_CUSTOM_StopInternal(ScriptAgent self)
-{
-    if (NavMeshAgent* agent = self.GetReference())
-        agent->Stop();
-}
-
-void NavMeshAgent_CUSTOM_Resume(ScriptAgent self)
-{
-    if (NavMeshAgent* agent = self.GetReference())
-        agent->Resume();
-}
-
-void NavMeshAgent_CUSTOM_ResetPath(ScriptAgent self)
-{
-    if (NavMeshAgent* agent = self.GetReference())
-        agent->ResetPath();
-}
-
-void NavMeshAgent_CUSTOM_CompleteOffMeshLink(ScriptAgent self)
-{
-    if (NavMeshAgent* agent = self.GetReference())
-        agent->CompleteOffMeshLink();
-}
-
-void NavMeshAgent_CUSTOM_ActivateCurrentOffMeshLink(ScriptAgent self, bool activated)
-{
-    if (NavMeshAgent* agent = self.GetReference())
-        agent->ActivateCurrentOffMeshLink(activated);
 }
 
 void NavMeshAgent_CUSTOM_GetCurrentOffMeshLinkDataInternal(ScriptAgent self, OffMeshLinkData& value)

@@ -32,9 +32,3 @@ void NavMeshObstacle_CUSTOM_INTERNAL_set_size(ScriptObstacle self, const Vector3
     if (NavMeshObstacle* obstacle = self.GetReference())
         obstacle->SetExtents(value * 0.5f);
 }
-
-void NavMeshObstacle_CUSTOM_FitExtents(ScriptObstacle self)
-{
-    if (NavMeshObstacle* obstacle = self.GetReference())
-        obstacle->FitExtents();
-}

@@ -33,12 +33,6 @@ VELTO_GETTER_CALL(OffMeshLink, OffMeshLink, Occupied, bool, GetOccupied())
 VELTO_SCALAR_CALLS(OffMeshLink, OffMeshLink, CostOverride, float, GetCostOverride(), SetCostOverride)
 VELTO_SCALAR_CALLS(OffMeshLink, OffMeshLink, BiDirectional, bool, GetBiDirectional(), SetBiDirectional)
 
-void OffMeshLink_CUSTOM_UpdatePositions(ScriptLink self)
-{
-    if (OffMeshLink* link = self.GetReference())
-        link->UpdatePositions();
-}
-
 // The layer is the area's former name.
 VELTO_SCALAR_CALLS(OffMeshLink, OffMeshLink, NavMeshLayer, int, GetArea(), SetArea)
 VELTO_SCALAR_CALLS(OffMeshLink, OffMeshLink, Area, int, GetArea(), SetArea)

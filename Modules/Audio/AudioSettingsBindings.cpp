@@ -140,11 +140,6 @@ int AudioClip_Get_Custom_PropSamples(AudioClipArg self)
     AudioClip* clip = self.GetReference();
     return clip != nullptr ? static_cast<int>(clip->GetSampleCount()) : 0;
 }
-int AudioClip_Get_Custom_PropChannels(AudioClipArg self)
-{
-    AudioClip* clip = self.GetReference();
-    return clip != nullptr ? clip->GetChannelCount() : 0;
-}
 int AudioClip_Get_Custom_PropFrequency(AudioClipArg self)
 {
     AudioClip* clip = self.GetReference();
@@ -154,11 +149,6 @@ bool AudioClip_Get_Custom_PropIsReadyToPlay(AudioClipArg self)
 {
     AudioClip* clip = self.GetReference();
     return clip != nullptr && clip->ReadyToPlay();
-}
-int AudioClip_Get_Custom_PropLoadType(AudioClipArg self)
-{
-    AudioClip* clip = self.GetReference();
-    return clip != nullptr ? clip->GetLoadTypeValue() : 0;
 }
 bool AudioClip_CUSTOM_LoadAudioData(AudioClipArg self)
 {
@@ -284,16 +274,6 @@ bool AudioListener_Get_Custom_PropPause()
 void AudioListener_Set_Custom_PropPause(bool value)
 {
     GetAudioManager().SetListenerPause(value);
-}
-int AudioListener_Get_Custom_PropVelocityUpdateMode(ReadOnlyScriptingObjectOfType<AudioListener> self)
-{
-    AudioListener* listener = self.GetReference();
-    return listener != nullptr ? listener->GetUpdateKind() : 0;
-}
-void AudioListener_Set_Custom_PropVelocityUpdateMode(ReadOnlyScriptingObjectOfType<AudioListener> self, int value)
-{
-    if (AudioListener* listener = self.GetReference())
-        listener->SetUpdateKind(value);
 }
 void AudioListener_CUSTOM_GetOutputDataHelper(MonoArray* samples, int channel)
 {

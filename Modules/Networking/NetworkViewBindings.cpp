@@ -64,16 +64,6 @@ void NetworkView_Set_Custom_PropObserved(NetworkViewArg self, ReadOnlyScriptingO
     ChangeBoundObject(self, [&](NetworkView& view) { view.SetObserved(value.GetPtr()); });
 }
 
-int NetworkView_Get_Custom_PropStateSynchronization(NetworkViewArg self)
-{
-    return ReadBoundObject<int>(self, [](NetworkView& view) { return view.GetStateSynchronization(); });
-}
-
-void NetworkView_Set_Custom_PropStateSynchronization(NetworkViewArg self, int value)
-{
-    ChangeBoundObject(self, [&](NetworkView& view) { view.SetStateSynchronization(value); });
-}
-
 void NetworkView_CUSTOM_Internal_GetViewID(NetworkViewArg self, NetworkViewID& viewID)
 {
     viewID = ReadBoundObject<NetworkViewID>(self, [](NetworkView& view) { return view.GetViewID(); });

@@ -140,12 +140,6 @@ void ParticleEmitter_Set_Custom_PropParticles(EmitterArg self, MonoArray* value)
 
 VELTO_GETTER_CALL(ParticleEmitter, ParticleEmitter, ParticleCount, int, GetParticleCount())
 
-void ParticleEmitter_CUSTOM_INTERNAL_CALL_ClearParticles(EmitterArg self)
-{
-    if (ParticleEmitter* emitter = self.GetReference())
-        emitter->ClearParticles();
-}
-
 void ParticleEmitter_CUSTOM_Emit2(EmitterArg self, int count)
 {
     ParticleEmitter* emitter = self.GetReference();
@@ -160,12 +154,6 @@ void ParticleEmitter_CUSTOM_Emit3(EmitterArg self, const MonoInternalEmitParticl
     if (ParticleEmitter* emitter = self.GetReference())
         emitter->Emit(args.position, args.velocity, args.size, args.energy, ColorRGBA32(args.color), args.rotation,
             args.angularVelocity);
-}
-
-void ParticleEmitter_CUSTOM_Simulate(EmitterArg self, float deltaTime)
-{
-    if (ParticleEmitter* emitter = self.GetReference())
-        emitter->UpdateParticleSystem(deltaTime);
 }
 
 VELTO_SCALAR_CALLS(ParticleEmitter, ParticleEmitter, Enabled, bool, GetEnabled(), SetEnabled)

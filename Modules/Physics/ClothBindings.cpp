@@ -103,11 +103,6 @@ bool Cloth_Get_Custom_PropEnabled(ClothArg self)
     Velto::Cloth* cloth = self.GetReference();
     return cloth != nullptr && cloth->GetEnabled();
 }
-void Cloth_Set_Custom_PropEnabled(ClothArg self, bool value)
-{
-    if (Velto::Cloth* cloth = self.GetReference())
-        cloth->SetEnabled(value);
-}
 
 // Self collision is not simulated: any value is accepted and it reads back off.
 bool Cloth_Get_Custom_PropSelfCollision(ClothArg self)
@@ -226,16 +221,4 @@ void Cloth_Set_Custom_PropSphereColliders(ClothArg self, MonoArray* value)
         pairs[i].second.SetInstanceID(InstanceIDOfWrapper(elements[i].second));
     }
     cloth->SetupColliders();
-}
-
-void Cloth_CUSTOM_SetEnabledFading(ClothArg self, bool enabled, float interpolationTime)
-{
-    if (Velto::Cloth* cloth = self.GetReference())
-        cloth->SetEnabledFading(enabled, interpolationTime);
-}
-
-void Cloth_CUSTOM_INTERNAL_CALL_ClearTransformMotion(ClothArg self)
-{
-    if (Velto::Cloth* cloth = self.GetReference())
-        cloth->ClearTransformMotion();
 }

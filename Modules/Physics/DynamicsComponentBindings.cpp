@@ -42,45 +42,15 @@ void Rigidbody_CUSTOM_INTERNAL_get_velocity(BodyArg self, Vector3f& value)
     if (Rigidbody* body = self.GetReference())
         value = body->GetVelocity();
 }
-void Rigidbody_CUSTOM_INTERNAL_set_velocity(BodyArg self, const Vector3f& value)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->SetVelocity(value);
-}
 void Rigidbody_CUSTOM_INTERNAL_get_angularVelocity(BodyArg self, Vector3f& value)
 {
     if (Rigidbody* body = self.GetReference())
         value = body->GetAngularVelocity();
 }
-void Rigidbody_CUSTOM_INTERNAL_set_angularVelocity(BodyArg self, const Vector3f& value)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->SetAngularVelocity(value);
-}
-float Rigidbody_Get_Custom_PropDrag(BodyArg self)
-{
-    Rigidbody* body = self.GetReference();
-    return body != nullptr ? body->GetDrag() : 0.0f;
-}
 void Rigidbody_Set_Custom_PropDrag(BodyArg self, float value)
 {
     if (Rigidbody* body = self.GetReference())
         body->SetDrag(value);
-}
-float Rigidbody_Get_Custom_PropAngularDrag(BodyArg self)
-{
-    Rigidbody* body = self.GetReference();
-    return body != nullptr ? body->GetAngularDrag() : 0.0f;
-}
-void Rigidbody_Set_Custom_PropAngularDrag(BodyArg self, float value)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->SetAngularDrag(value);
-}
-float Rigidbody_Get_Custom_PropMass(BodyArg self)
-{
-    Rigidbody* body = self.GetReference();
-    return body != nullptr ? body->GetMass() : 0.0f;
 }
 void Rigidbody_Set_Custom_PropMass(BodyArg self, float value)
 {
@@ -92,70 +62,25 @@ bool Rigidbody_Get_Custom_PropUseGravity(BodyArg self)
     Rigidbody* body = self.GetReference();
     return body != nullptr && body->GetUseGravity();
 }
-void Rigidbody_Set_Custom_PropUseGravity(BodyArg self, bool value)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->SetUseGravity(value);
-}
 bool Rigidbody_Get_Custom_PropIsKinematic(BodyArg self)
 {
     Rigidbody* body = self.GetReference();
     return body != nullptr && body->GetIsKinematic();
-}
-void Rigidbody_Set_Custom_PropIsKinematic(BodyArg self, bool value)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->SetIsKinematic(value);
 }
 bool Rigidbody_Get_Custom_PropFreezeRotation(BodyArg self)
 {
     Rigidbody* body = self.GetReference();
     return body != nullptr && body->GetFreezeRotation();
 }
-void Rigidbody_Set_Custom_PropFreezeRotation(BodyArg self, bool value)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->SetFreezeRotation(value);
-}
-int Rigidbody_Get_Custom_PropConstraints(BodyArg self)
-{
-    Rigidbody* body = self.GetReference();
-    return body != nullptr ? body->GetConstraints() : 0;
-}
 void Rigidbody_Set_Custom_PropConstraints(BodyArg self, int value)
 {
     if (Rigidbody* body = self.GetReference())
         body->SetConstraints(value);
 }
-int Rigidbody_Get_Custom_PropCollisionDetectionMode(BodyArg self)
-{
-    Rigidbody* body = self.GetReference();
-    return body != nullptr ? body->GetCollisionDetectionMode() : 0;
-}
-void Rigidbody_Set_Custom_PropCollisionDetectionMode(BodyArg self, int value)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->SetCollisionDetectionMode(value);
-}
 bool Rigidbody_Get_Custom_PropDetectCollisions(BodyArg self)
 {
     Rigidbody* body = self.GetReference();
     return body != nullptr && body->GetDetectCollisions();
-}
-void Rigidbody_Set_Custom_PropDetectCollisions(BodyArg self, bool value)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->SetDetectCollisions(value);
-}
-void Rigidbody_CUSTOM_INTERNAL_get_position(BodyArg self, Vector3f& value)
-{
-    if (Rigidbody* body = self.GetReference())
-        value = body->GetPosition();
-}
-void Rigidbody_CUSTOM_INTERNAL_set_position(BodyArg self, const Vector3f& value)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->SetPosition(value);
 }
 int Rigidbody_Get_Custom_PropInterpolation(BodyArg self)
 {
@@ -163,31 +88,16 @@ int Rigidbody_Get_Custom_PropInterpolation(BodyArg self)
     Rigidbody* body = self.GetReference();
     return body != nullptr ? static_cast<int>(static_cast<uint8_t>(body->GetInterpolation())) : 0;
 }
-void Rigidbody_Set_Custom_PropInterpolation(BodyArg self, int value)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->SetInterpolation(value);
-}
 void Rigidbody_CUSTOM_INTERNAL_CALL_AddForce(BodyArg self, const Vector3f& force, int mode)
 {
     if (Rigidbody* body = self.GetReference())
         body->AddForce(force, mode);
-}
-void Rigidbody_CUSTOM_INTERNAL_CALL_AddTorque(BodyArg self, const Vector3f& torque, int mode)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->AddTorque(torque, mode);
 }
 void Rigidbody_CUSTOM_INTERNAL_CALL_AddForceAtPosition(
     BodyArg self, const Vector3f& force, const Vector3f& position, int mode)
 {
     if (Rigidbody* body = self.GetReference())
         body->AddForceAtPosition(force, position, mode);
-}
-void Rigidbody_CUSTOM_INTERNAL_CALL_MovePosition(BodyArg self, const Vector3f& position)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->MovePosition(position);
 }
 void Rigidbody_CUSTOM_INTERNAL_CALL_Sleep(BodyArg self)
 {
@@ -198,11 +108,6 @@ bool Rigidbody_CUSTOM_INTERNAL_CALL_IsSleeping(BodyArg self)
 {
     Rigidbody* body = self.GetReference();
     return body != nullptr && body->IsSleeping();
-}
-void Rigidbody_CUSTOM_INTERNAL_CALL_WakeUp(BodyArg self)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->WakeUp();
 }
 // Structure properties: the body's value copied out, or handed on.
 #define VELTO_BODY_STRUCT_PROPERTY(Name, Type, Getter, Setter)                                                         \
@@ -243,25 +148,10 @@ VELTO_BODY_SCALAR_PROPERTY(MaxAngularVelocity, float, GetMaxAngularVelocity, Set
 VELTO_BODY_SCALAR_PROPERTY(MaxDepenetrationVelocity, float, GetMaxDepenetrationVelocity, SetMaxDepenetrationVelocity)
 #undef VELTO_BODY_SCALAR_PROPERTY
 
-void Rigidbody_CUSTOM_INTERNAL_get_worldCenterOfMass(BodyArg self, Vector3f& value)
-{
-    if (Rigidbody* body = self.GetReference())
-        value = body->GetWorldCenterOfMass();
-}
-void Rigidbody_CUSTOM_INTERNAL_CALL_SetDensity(BodyArg self, float density)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->SetDensity(density);
-}
 void Rigidbody_CUSTOM_INTERNAL_CALL_AddRelativeForce(BodyArg self, const Vector3f& force, int mode)
 {
     if (Rigidbody* body = self.GetReference())
         body->AddRelativeForce(force, mode);
-}
-void Rigidbody_CUSTOM_INTERNAL_CALL_AddRelativeTorque(BodyArg self, const Vector3f& torque, int mode)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->AddRelativeTorque(torque, mode);
 }
 void Rigidbody_CUSTOM_INTERNAL_CALL_AddExplosionForce(BodyArg self, float explosionForce,
     const Vector3f& explosionPosition, float explosionRadius, float upwardsModifier, int mode)
@@ -284,25 +174,10 @@ void Rigidbody_CUSTOM_INTERNAL_CALL_GetRelativePointVelocity(
     if (Rigidbody* body = self.GetReference())
         value = body->GetRelativePointVelocity(relativePoint);
 }
-void Rigidbody_CUSTOM_INTERNAL_CALL_GetPointVelocity(BodyArg self, const Vector3f& worldPoint, Vector3f& value)
-{
-    if (Rigidbody* body = self.GetReference())
-        value = body->GetPointVelocity(worldPoint);
-}
-void Rigidbody_CUSTOM_INTERNAL_CALL_MoveRotation(BodyArg self, const Quaternionf& rot)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->MoveRotation(rot);
-}
 void Rigidbody_CUSTOM_INTERNAL_CALL_ResetCenterOfMass(BodyArg self)
 {
     if (Rigidbody* body = self.GetReference())
         body->ResetCenterOfMass();
-}
-void Rigidbody_CUSTOM_INTERNAL_CALL_ResetInertiaTensor(BodyArg self)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->ResetInertiaTensor();
 }
 
 bool Rigidbody_CUSTOM_INTERNAL_CALL_SweepTest(
@@ -356,16 +231,6 @@ bool Collider_Get_Custom_PropIsTrigger(ColliderArg self)
 {
     Collider* collider = self.GetReference();
     return collider != nullptr && collider->GetIsTrigger();
-}
-void Collider_Set_Custom_PropIsTrigger(ColliderArg self, bool value)
-{
-    if (Collider* collider = self.GetReference())
-        collider->SetIsTrigger(value);
-}
-float Collider_Get_Custom_PropContactOffset(ColliderArg self)
-{
-    Collider* collider = self.GetReference();
-    return collider != nullptr ? collider->GetContactOffset() : 0.0f;
 }
 void Collider_Set_Custom_PropContactOffset(ColliderArg self, float value)
 {
@@ -421,53 +286,18 @@ bool Collider_CUSTOM_INTERNAL_CALL_Internal_Raycast(
     std::memcpy(&hitInfo.m_HitCollider, &wrapper, sizeof(wrapper));
     return true;
 }
-void Collider_CUSTOM_INTERNAL_get_bounds(ColliderArg self, AABB& value)
-{
-    if (Collider* collider = self.GetReference())
-        value = collider->GetBounds();
-}
 
 // ---- shape colliders ----
-void BoxCollider_CUSTOM_INTERNAL_get_center(ReadOnlyScriptingObjectOfType<BoxCollider> self, Vector3f& value)
-{
-    if (BoxCollider* box = self.GetReference())
-        value = box->GetCenter();
-}
-void BoxCollider_CUSTOM_INTERNAL_set_center(ReadOnlyScriptingObjectOfType<BoxCollider> self, const Vector3f& value)
-{
-    if (BoxCollider* box = self.GetReference())
-        box->SetCenter(value);
-}
 void BoxCollider_CUSTOM_INTERNAL_get_size(ReadOnlyScriptingObjectOfType<BoxCollider> self, Vector3f& value)
 {
     if (BoxCollider* box = self.GetReference())
         value = box->GetSize();
-}
-void BoxCollider_CUSTOM_INTERNAL_set_size(ReadOnlyScriptingObjectOfType<BoxCollider> self, const Vector3f& value)
-{
-    if (BoxCollider* box = self.GetReference())
-        box->SetSize(value);
-}
-void SphereCollider_CUSTOM_INTERNAL_get_center(ReadOnlyScriptingObjectOfType<SphereCollider> self, Vector3f& value)
-{
-    if (SphereCollider* sphere = self.GetReference())
-        value = sphere->GetCenter();
 }
 void SphereCollider_CUSTOM_INTERNAL_set_center(
     ReadOnlyScriptingObjectOfType<SphereCollider> self, const Vector3f& value)
 {
     if (SphereCollider* sphere = self.GetReference())
         sphere->SetCenter(value);
-}
-float SphereCollider_Get_Custom_PropRadius(ReadOnlyScriptingObjectOfType<SphereCollider> self)
-{
-    SphereCollider* sphere = self.GetReference();
-    return sphere != nullptr ? sphere->GetRadius() : 0.0f;
-}
-void SphereCollider_Set_Custom_PropRadius(ReadOnlyScriptingObjectOfType<SphereCollider> self, float value)
-{
-    if (SphereCollider* sphere = self.GetReference())
-        sphere->SetRadius(value);
 }
 MonoObject* MeshCollider_Get_Custom_PropSharedMesh(ReadOnlyScriptingObjectOfType<MeshCollider> self)
 {
@@ -486,51 +316,16 @@ bool MeshCollider_Get_Custom_PropConvex(ReadOnlyScriptingObjectOfType<MeshCollid
     MeshCollider* collider = self.GetReference();
     return collider != nullptr && collider->GetConvex();
 }
-void MeshCollider_Set_Custom_PropConvex(ReadOnlyScriptingObjectOfType<MeshCollider> self, bool value)
-{
-    if (MeshCollider* collider = self.GetReference())
-        collider->SetConvex(value);
-}
-void CapsuleCollider_CUSTOM_INTERNAL_get_center(ReadOnlyScriptingObjectOfType<CapsuleCollider> self, Vector3f& value)
-{
-    if (CapsuleCollider* capsule = self.GetReference())
-        value = capsule->GetCenter();
-}
 void CapsuleCollider_CUSTOM_INTERNAL_set_center(
     ReadOnlyScriptingObjectOfType<CapsuleCollider> self, const Vector3f& value)
 {
     if (CapsuleCollider* capsule = self.GetReference())
         capsule->SetCenter(value);
 }
-float CapsuleCollider_Get_Custom_PropRadius(ReadOnlyScriptingObjectOfType<CapsuleCollider> self)
-{
-    CapsuleCollider* capsule = self.GetReference();
-    return capsule != nullptr ? capsule->GetRadius() : 0.0f;
-}
-void CapsuleCollider_Set_Custom_PropRadius(ReadOnlyScriptingObjectOfType<CapsuleCollider> self, float value)
-{
-    if (CapsuleCollider* capsule = self.GetReference())
-        capsule->SetRadius(value);
-}
-float CapsuleCollider_Get_Custom_PropHeight(ReadOnlyScriptingObjectOfType<CapsuleCollider> self)
-{
-    CapsuleCollider* capsule = self.GetReference();
-    return capsule != nullptr ? capsule->GetHeight() : 0.0f;
-}
 void CapsuleCollider_Set_Custom_PropHeight(ReadOnlyScriptingObjectOfType<CapsuleCollider> self, float value)
 {
     if (CapsuleCollider* capsule = self.GetReference())
         capsule->SetHeight(value);
-}
-int CapsuleCollider_Get_Custom_PropDirection(ReadOnlyScriptingObjectOfType<CapsuleCollider> self)
-{
-    CapsuleCollider* capsule = self.GetReference();
-    return capsule != nullptr ? capsule->GetDirection() : 0;
-}
-void CapsuleCollider_Set_Custom_PropDirection(ReadOnlyScriptingObjectOfType<CapsuleCollider> self, int value)
-{
-    if (CapsuleCollider* capsule = self.GetReference())
-        capsule->SetDirection(value);
 }
 
 // ---- PhysicMaterial ----
@@ -543,35 +338,10 @@ void PhysicMaterial_CUSTOM_Internal_CreateDynamicsMaterial(
     material->SetName(ICallStringToUTF8(name).c_str());
     Scripting::ConnectScriptingWrapperToObject(mat.GetScriptingObject(), material);
 }
-float PhysicMaterial_Get_Custom_PropDynamicFriction(MaterialArg self)
-{
-    PhysicMaterial* material = self.GetReference();
-    return material != nullptr ? material->GetDynamicFriction() : 0.0f;
-}
-void PhysicMaterial_Set_Custom_PropDynamicFriction(MaterialArg self, float value)
-{
-    if (PhysicMaterial* material = self.GetReference())
-        material->SetDynamicFriction(value);
-}
-float PhysicMaterial_Get_Custom_PropStaticFriction(MaterialArg self)
-{
-    PhysicMaterial* material = self.GetReference();
-    return material != nullptr ? material->GetStaticFriction() : 0.0f;
-}
 void PhysicMaterial_Set_Custom_PropStaticFriction(MaterialArg self, float value)
 {
     if (PhysicMaterial* material = self.GetReference())
         material->SetStaticFriction(value);
-}
-float PhysicMaterial_Get_Custom_PropBounciness(MaterialArg self)
-{
-    PhysicMaterial* material = self.GetReference();
-    return material != nullptr ? material->GetBounciness() : 0.0f;
-}
-void PhysicMaterial_Set_Custom_PropBounciness(MaterialArg self, float value)
-{
-    if (PhysicMaterial* material = self.GetReference())
-        material->SetBounciness(value);
 }
 // Former anisotropic friction: accepted and read back as 0.
 float PhysicMaterial_Get_Custom_PropDynamicFriction2(MaterialArg self)
@@ -591,21 +361,6 @@ float PhysicMaterial_Get_Custom_PropStaticFriction2(MaterialArg self)
 void PhysicMaterial_Set_Custom_PropStaticFriction2(MaterialArg self, float)
 {
     self.GetReference();
-}
-int PhysicMaterial_Get_Custom_PropFrictionCombine(MaterialArg self)
-{
-    PhysicMaterial* material = self.GetReference();
-    return material != nullptr ? material->GetFrictionCombine() : 0;
-}
-void PhysicMaterial_Set_Custom_PropFrictionCombine(MaterialArg self, int value)
-{
-    if (PhysicMaterial* material = self.GetReference())
-        material->SetFrictionCombine(value);
-}
-int PhysicMaterial_Get_Custom_PropBounceCombine(MaterialArg self)
-{
-    PhysicMaterial* material = self.GetReference();
-    return material != nullptr ? material->GetBounceCombine() : 0;
 }
 void PhysicMaterial_Set_Custom_PropBounceCombine(MaterialArg self, int value)
 {

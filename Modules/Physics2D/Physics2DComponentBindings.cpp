@@ -108,12 +108,6 @@ void Rigidbody2D_CUSTOM_INTERNAL_CALL_MovePosition(Body2DArg self, const Vector2
         body->MovePosition(FromIcall2D(position));
 }
 
-void Rigidbody2D_CUSTOM_INTERNAL_CALL_MoveRotation(Body2DArg self, float angle)
-{
-    if (Rigidbody2D* body = self.GetReference())
-        body->MoveRotation(angle);
-}
-
 void Rigidbody2D_CUSTOM_INTERNAL_CALL_AddForce(Body2DArg self, const Vector2fIcall& force, int mode)
 {
     if (Rigidbody2D* body = self.GetReference())
@@ -131,12 +125,6 @@ void Rigidbody2D_CUSTOM_INTERNAL_CALL_AddForceAtPosition(
 {
     if (Rigidbody2D* body = self.GetReference())
         body->AddForceAtPosition(FromIcall2D(force), FromIcall2D(position), mode);
-}
-
-void Rigidbody2D_CUSTOM_AddTorque(Body2DArg self, float torque, int mode)
-{
-    if (Rigidbody2D* body = self.GetReference())
-        body->AddTorque(torque, mode);
 }
 
 bool Rigidbody2D_CUSTOM_IsTouching(Body2DArg self, Collider2DArg collider)
@@ -176,18 +164,6 @@ int Collider2D_Get_Custom_PropShapeCount(Collider2DArg self)
 {
     const Collider2D* collider = self.GetReference();
     return collider != nullptr ? static_cast<int>(collider->GetFixtures().size()) : 0;
-}
-
-int Collider2D_Get_Custom_PropErrorState(Collider2DArg self)
-{
-    const Collider2D* collider = self.GetReference();
-    return collider != nullptr ? collider->GetErrorState() : 0;
-}
-
-void Collider2D_CUSTOM_INTERNAL_get_bounds(Collider2DArg self, AABB& value)
-{
-    if (const Collider2D* collider = self.GetReference())
-        value = collider->GetBounds();
 }
 
 bool Collider2D_CUSTOM_INTERNAL_CALL_OverlapPoint(Collider2DArg self, const Vector2fIcall& point)
@@ -243,12 +219,6 @@ void BoxCollider2D_CUSTOM_INTERNAL_set_size(
 {
     if (BoxCollider2D* box = self.GetReference())
         box->SetSize(FromIcall2D(value));
-}
-
-void EdgeCollider2D_CUSTOM_Reset(ReadOnlyScriptingObjectOfType<EdgeCollider2D> self)
-{
-    if (EdgeCollider2D* edge = self.GetReference())
-        edge->Reset();
 }
 
 int EdgeCollider2D_Get_Custom_PropEdgeCount(ReadOnlyScriptingObjectOfType<EdgeCollider2D> self)

@@ -6,11 +6,6 @@ bool Behaviour_Get_Custom_PropEnabled(ReadOnlyScriptingObjectOfType<Behaviour> s
     Behaviour* behaviour = self.GetReference();
     return behaviour != nullptr && behaviour->GetEnabled();
 }
-void Behaviour_Set_Custom_PropEnabled(ReadOnlyScriptingObjectOfType<Behaviour> self, bool value)
-{
-    if (Behaviour* behaviour = self.GetReference())
-        behaviour->SetEnabled(value);
-}
 bool Behaviour_Get_Custom_PropIsActiveAndEnabled(ReadOnlyScriptingObjectOfType<Behaviour> self)
 {
     Behaviour* behaviour = self.GetReference();

@@ -21,41 +21,13 @@ void SetTriangleList(Mesh& mesh, const dynamic_array<uint16_t>& indices)
 }
 } // namespace
 
-float BillboardAsset_Get_Custom_PropWidth(BillboardAssetArg self)
-{
-    return ReadBoundObject<float>(self, [](BillboardAsset& asset) { return asset.GetWidth(); });
-}
-void BillboardAsset_Set_Custom_PropWidth(BillboardAssetArg self, float value)
-{
-    ChangeBoundObject(self, [value](BillboardAsset& asset) { asset.SetWidth(value); });
-}
-float BillboardAsset_Get_Custom_PropHeight(BillboardAssetArg self)
-{
-    return ReadBoundObject<float>(self, [](BillboardAsset& asset) { return asset.GetHeight(); });
-}
 void BillboardAsset_Set_Custom_PropHeight(BillboardAssetArg self, float value)
 {
     ChangeBoundObject(self, [value](BillboardAsset& asset) { asset.SetHeight(value); });
 }
-float BillboardAsset_Get_Custom_PropBottom(BillboardAssetArg self)
-{
-    return ReadBoundObject<float>(self, [](BillboardAsset& asset) { return asset.GetBottom(); });
-}
-void BillboardAsset_Set_Custom_PropBottom(BillboardAssetArg self, float value)
-{
-    ChangeBoundObject(self, [value](BillboardAsset& asset) { asset.SetBottom(value); });
-}
-int BillboardAsset_Get_Custom_PropImageCount(BillboardAssetArg self)
-{
-    return ReadBoundObject<int>(self, [](BillboardAsset& asset) { return asset.GetNumImages(); });
-}
 int BillboardAsset_Get_Custom_PropVertexCount(BillboardAssetArg self)
 {
     return ReadBoundObject<int>(self, [](BillboardAsset& asset) { return asset.GetNumVertices(); });
-}
-int BillboardAsset_Get_Custom_PropIndexCount(BillboardAssetArg self)
-{
-    return ReadBoundObject<int>(self, [](BillboardAsset& asset) { return asset.GetNumIndices(); });
 }
 MonoObject* BillboardAsset_Get_Custom_PropMaterial(BillboardAssetArg self)
 {

@@ -117,22 +117,10 @@ int GameObject_Get_Custom_PropLayer(GameObjectArg self)
     return gameObject != nullptr ? static_cast<int>(gameObject->GetLayer()) : 0;
 }
 
-void GameObject_Set_Custom_PropLayer(GameObjectArg self, int value)
-{
-    if (Velto::GameObject* gameObject = self.GetReference())
-        gameObject->SetLayer(value);
-}
-
 bool GameObject_Get_Custom_PropActive(GameObjectArg self)
 {
     Velto::GameObject* gameObject = self.GetReference();
     return gameObject != nullptr && gameObject->IsActive();
-}
-
-void GameObject_Set_Custom_PropActive(GameObjectArg self, bool value)
-{
-    if (Velto::GameObject* gameObject = self.GetReference())
-        gameObject->SetSelfActive(value);
 }
 
 void GameObject_CUSTOM_SetActive(GameObjectArg self, bool value)
@@ -149,12 +137,6 @@ bool GameObject_Get_Custom_PropActiveSelf(GameObjectArg self)
 bool GameObject_Get_Custom_PropActiveInHierarchy(GameObjectArg self)
 {
     return GameObject_Get_Custom_PropActive(self);
-}
-
-void GameObject_CUSTOM_SetActiveRecursively(GameObjectArg self, bool state)
-{
-    if (Velto::GameObject* gameObject = self.GetReference())
-        gameObject->SetActiveRecursivelyDeprecated(state);
 }
 
 // Static batching is an editor's step; the player never marks objects static.

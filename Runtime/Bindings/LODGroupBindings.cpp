@@ -51,70 +51,16 @@ void InstanceIDsOf(MonoArray* renderers, std::vector<LODGroup::LODRenderer>& out
 }
 } // namespace
 
-void LODGroup_CUSTOM_INTERNAL_get_localReferencePoint(ScriptLODGroup self, Vector3f& value)
-{
-    if (LODGroup* group = self.GetReference())
-        value = group->GetLocalReferencePoint();
-}
-
-void LODGroup_CUSTOM_INTERNAL_set_localReferencePoint(ScriptLODGroup self, const Vector3f& value)
-{
-    if (LODGroup* group = self.GetReference())
-        group->SetLocalReferencePoint(value);
-}
-
-float LODGroup_Get_Custom_PropSize(ScriptLODGroup self)
-{
-    LODGroup* group = self.GetReference();
-    return group != nullptr ? group->GetSize() : 0.0f;
-}
-
-void LODGroup_Set_Custom_PropSize(ScriptLODGroup self, float value)
-{
-    if (LODGroup* group = self.GetReference())
-        group->SetSize(value);
-}
-
-int LODGroup_Get_Custom_PropLodCount(ScriptLODGroup self)
-{
-    LODGroup* group = self.GetReference();
-    return group != nullptr ? group->GetLODCount() : 0;
-}
-
-int LODGroup_Get_Custom_PropFadeMode(ScriptLODGroup self)
-{
-    LODGroup* group = self.GetReference();
-    return group != nullptr ? group->GetFadeMode() : 0;
-}
-
-void LODGroup_Set_Custom_PropFadeMode(ScriptLODGroup self, int value)
-{
-    if (LODGroup* group = self.GetReference())
-        group->SetFadeMode(value);
-}
-
 bool LODGroup_Get_Custom_PropAnimateCrossFading(ScriptLODGroup self)
 {
     LODGroup* group = self.GetReference();
     return group != nullptr && group->GetAnimateCrossFading();
 }
 
-void LODGroup_Set_Custom_PropAnimateCrossFading(ScriptLODGroup self, bool value)
-{
-    if (LODGroup* group = self.GetReference())
-        group->SetAnimateCrossFading(value);
-}
-
 bool LODGroup_Get_Custom_PropEnabled(ScriptLODGroup self)
 {
     LODGroup* group = self.GetReference();
     return group != nullptr && group->GetEnabled();
-}
-
-void LODGroup_Set_Custom_PropEnabled(ScriptLODGroup self, bool value)
-{
-    if (LODGroup* group = self.GetReference())
-        group->SetEnabled(value);
 }
 
 void LODGroup_CUSTOM_RecalculateBounds(ScriptLODGroup self)

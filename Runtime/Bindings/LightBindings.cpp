@@ -145,10 +145,6 @@ void Light_Set_Custom_PropRange(LightArg self, float value)
 {
     ChangeBoundObject(self, [value](Light& light) { light.SetRange(value > 0.0f ? value : 0.0f); });
 }
-float Light_Get_Custom_PropSpotAngle(LightArg self)
-{
-    return ReadBoundObject<float>(self, [](Light& light) { return light.GetSpotAngle(); });
-}
 void Light_Set_Custom_PropSpotAngle(LightArg self, float value)
 {
     ChangeBoundObject(self,
@@ -158,10 +154,6 @@ void Light_Set_Custom_PropSpotAngle(LightArg self, float value)
             light.CheckConsistency();
             light.Precalc();
         });
-}
-float Light_Get_Custom_PropCookieSize(LightArg self)
-{
-    return ReadBoundObject<float>(self, [](Light& light) { return light.GetCookieSize(); });
 }
 void Light_Set_Custom_PropCookieSize(LightArg self, float value)
 {
@@ -210,10 +202,6 @@ void Light_Set_Custom_PropRenderMode(LightArg self, int value)
 bool Light_Get_Custom_PropAlreadyLightmapped(LightArg self)
 {
     return ReadLightData<bool>(self, [](const SharedLightData& data) { return data.m_ActuallyLightmapped; });
-}
-void Light_Set_Custom_PropAlreadyLightmapped(LightArg self, bool value)
-{
-    ChangeBoundObject(self, [value](Light& light) { light.SetActuallyLightmapped(value); });
 }
 int Light_Get_Custom_PropCullingMask(LightArg self)
 {

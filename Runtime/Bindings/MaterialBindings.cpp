@@ -185,14 +185,6 @@ bool Material_CUSTOM_SetPass(MaterialArg self, int pass)
     state.channels = material->SetPassSlow(pass, GetSharedPassContext(), 0, true);
     return state.channels != nullptr;
 }
-int Material_Get_Custom_PropRenderQueue(MaterialArg self)
-{
-    return ReadBoundObject<int>(self, [](Velto::Material& material) { return material.GetActualRenderQueue(); });
-}
-void Material_Set_Custom_PropRenderQueue(MaterialArg self, int value)
-{
-    ChangeBoundObject(self, [value](Velto::Material& material) { material.SetCustomRenderQueue(value); });
-}
 
 // ---- creation and copying ----
 void Material_CUSTOM_Internal_CreateWithString(ScriptingObjectOfType<Velto::Material> mono, const ICallString& contents)

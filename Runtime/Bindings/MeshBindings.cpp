@@ -161,11 +161,6 @@ void Mesh_CUSTOM_Internal_Create(ScriptingObjectOfType<Mesh> mono)
 {
     CreateNativeForScript<Mesh>(mono.GetScriptingObject());
 }
-void Mesh_CUSTOM_Clear(MeshArg self, bool keepVertexLayout)
-{
-    if (Mesh* mesh = self.GetReference())
-        mesh->Clear(keepVertexLayout);
-}
 bool Mesh_Get_Custom_PropIsReadable(MeshArg self)
 {
     Mesh* mesh = self.GetReference();
@@ -188,25 +183,10 @@ void Mesh_CUSTOM_UploadMeshData(MeshArg self, bool markNoLongerReadable)
     if (mesh != nullptr && mesh->CanAccessFromScript())
         mesh->UploadMeshData(markNoLongerReadable);
 }
-void Mesh_CUSTOM_INTERNAL_get_bounds(MeshArg self, AABB& value)
-{
-    if (Mesh* mesh = self.GetReference())
-        value = mesh->GetBounds();
-}
-void Mesh_CUSTOM_INTERNAL_set_bounds(MeshArg self, const AABB& value)
-{
-    if (Mesh* mesh = self.GetReference())
-        mesh->SetBounds(value);
-}
 int Mesh_Get_Custom_PropVertexCount(MeshArg self)
 {
     Mesh* mesh = self.GetReference();
     return mesh != nullptr ? static_cast<int>(mesh->GetVertexCount()) : 0;
-}
-int Mesh_Get_Custom_PropSubMeshCount(MeshArg self)
-{
-    Mesh* mesh = self.GetReference();
-    return mesh != nullptr ? mesh->GetSubMeshCount() : 0;
 }
 void Mesh_Set_Custom_PropSubMeshCount(MeshArg self, int value)
 {

@@ -266,18 +266,6 @@ void GUIElement_CUSTOM_INTERNAL_CALL_GetScreenRect(
         value = element->GetScreenRect(GetCameraOrWindowRect(camera.GetPtr()));
 }
 
-void GUITexture_CUSTOM_INTERNAL_get_color(ReadOnlyScriptingObjectOfType<GUITexture> self, ColorRGBAf& value)
-{
-    if (GUITexture* texture = self.GetReference())
-        value = texture->GetColor();
-}
-
-void GUITexture_CUSTOM_INTERNAL_set_color(ReadOnlyScriptingObjectOfType<GUITexture> self, const ColorRGBAf& value)
-{
-    if (GUITexture* texture = self.GetReference())
-        texture->SetColor(value);
-}
-
 MonoObject* GUITexture_Get_Custom_PropTexture(ReadOnlyScriptingObjectOfType<GUITexture> self)
 {
     GUITexture* texture = self.GetReference();
@@ -289,18 +277,6 @@ void GUITexture_Set_Custom_PropTexture(
 {
     if (GUITexture* texture = self.GetReference())
         texture->SetTexture(value.GetPtr());
-}
-
-void GUITexture_CUSTOM_INTERNAL_get_pixelInset(ReadOnlyScriptingObjectOfType<GUITexture> self, Rectf& value)
-{
-    if (GUITexture* texture = self.GetReference())
-        value = texture->GetPixelInset();
-}
-
-void GUITexture_CUSTOM_INTERNAL_set_pixelInset(ReadOnlyScriptingObjectOfType<GUITexture> self, const Rectf& value)
-{
-    if (GUITexture* texture = self.GetReference())
-        texture->SetPixelInset(value);
 }
 
 // A new offset object of its own: changing it later leaves the texture's borders alone.

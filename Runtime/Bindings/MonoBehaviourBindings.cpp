@@ -95,20 +95,8 @@ void MonoBehaviour_CUSTOM_StopCoroutine_Auto(
         behaviour->StopCoroutineManaged(coroutine);
 }
 
-void MonoBehaviour_CUSTOM_StopAllCoroutines(ReadOnlyScriptingObjectOfType<MonoBehaviour> self)
-{
-    if (MonoBehaviour* behaviour = self.GetReference())
-        behaviour->StopAllCoroutines();
-}
-
 bool MonoBehaviour_Get_Custom_PropUseGUILayout(ReadOnlyScriptingObjectOfType<MonoBehaviour> self)
 {
     MonoBehaviour* behaviour = self.GetReference();
     return behaviour != nullptr && behaviour->GetUseGUILayout();
-}
-
-void MonoBehaviour_Set_Custom_PropUseGUILayout(ReadOnlyScriptingObjectOfType<MonoBehaviour> self, bool value)
-{
-    if (MonoBehaviour* behaviour = self.GetReference())
-        behaviour->SetUseGUILayout(value);
 }

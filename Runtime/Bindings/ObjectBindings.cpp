@@ -56,18 +56,6 @@ void Object_CUSTOM_DontDestroyOnLoad(ReadOnlyScriptingObjectOfType<Object> targe
         GetSceneManager().DontDestroyOnLoad(*object);
 }
 
-int Object_Get_Custom_PropHideFlags(ReadOnlyScriptingObjectOfType<Object> self)
-{
-    Object* object = self.GetReference();
-    return object != nullptr ? object->GetHideFlags() : 0;
-}
-
-void Object_Set_Custom_PropHideFlags(ReadOnlyScriptingObjectOfType<Object> self, int value)
-{
-    if (Object* object = self.GetReference())
-        object->SetHideFlags(value);
-}
-
 void Object_CUSTOM_DestroyObject(ReadOnlyScriptingObjectOfType<Object> obj, float t)
 {
     Object_CUSTOM_Destroy(obj, t);

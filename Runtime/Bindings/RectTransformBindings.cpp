@@ -26,11 +26,6 @@ void WritePair(RectTransformArg self, const Vector2fIcall& value, void (UI::Rect
 }
 } // namespace
 
-void RectTransform_CUSTOM_INTERNAL_get_rect(RectTransformArg self, Rectf& value)
-{
-    if (UI::RectTransform* transform = self.GetReference())
-        value = transform->GetRect();
-}
 void RectTransform_CUSTOM_INTERNAL_get_anchorMin(RectTransformArg self, Vector2fIcall& value)
 {
     ReadPair(self, value, &UI::RectTransform::GetAnchorMin);

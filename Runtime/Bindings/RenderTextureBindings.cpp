@@ -101,10 +101,6 @@ void RenderTexture_Set_Custom_PropIsPowerOfTwo(RenderTextureArg self, bool)
 {
     self.GetReference();
 }
-bool RenderTexture_Get_Custom_PropSRGB(RenderTextureArg self)
-{
-    return ReadBoundObject<bool>(self, [](RenderTexture& texture) { return texture.GetSRGBReadWrite(); });
-}
 int RenderTexture_Get_Custom_PropFormat(RenderTextureArg self)
 {
     return ReadBoundObject<int>(
@@ -114,18 +110,6 @@ void RenderTexture_Set_Custom_PropFormat(RenderTextureArg self, int value)
 {
     ChangeBoundObject(
         self, [value](RenderTexture& texture) { texture.SetColorFormat(static_cast<RenderTextureFormat>(value)); });
-}
-bool RenderTexture_Get_Custom_PropUseMipMap(RenderTextureArg self)
-{
-    return ReadBoundObject<bool>(self, [](RenderTexture& texture) { return texture.GetMipMap(); });
-}
-void RenderTexture_Set_Custom_PropUseMipMap(RenderTextureArg self, bool value)
-{
-    ChangeBoundObject(self, [value](RenderTexture& texture) { texture.SetMipMap(value); });
-}
-bool RenderTexture_Get_Custom_PropGenerateMips(RenderTextureArg self)
-{
-    return ReadBoundObject<bool>(self, [](RenderTexture& texture) { return texture.GetGenerateMips(); });
 }
 void RenderTexture_Set_Custom_PropGenerateMips(RenderTextureArg self, bool value)
 {
@@ -147,29 +131,9 @@ void RenderTexture_Set_Custom_PropIsVolume(RenderTextureArg self, bool value)
 {
     ChangeBoundObject(self, [value](RenderTexture& texture) { texture.SetDimension(value ? kTexDim3D : kTexDim2D); });
 }
-int RenderTexture_Get_Custom_PropVolumeDepth(RenderTextureArg self)
-{
-    return ReadBoundObject<int>(self, [](RenderTexture& texture) { return texture.GetVolumeDepth(); });
-}
-void RenderTexture_Set_Custom_PropVolumeDepth(RenderTextureArg self, int value)
-{
-    ChangeBoundObject(self, [value](RenderTexture& texture) { texture.SetVolumeDepth(value); });
-}
-int RenderTexture_Get_Custom_PropAntiAliasing(RenderTextureArg self)
-{
-    return ReadBoundObject<int>(self, [](RenderTexture& texture) { return texture.GetAntiAliasing(); });
-}
 void RenderTexture_Set_Custom_PropAntiAliasing(RenderTextureArg self, int value)
 {
     ChangeBoundObject(self, [value](RenderTexture& texture) { texture.SetAntiAliasing(value); });
-}
-bool RenderTexture_Get_Custom_PropEnableRandomWrite(RenderTextureArg self)
-{
-    return ReadBoundObject<bool>(self, [](RenderTexture& texture) { return texture.GetEnableRandomWrite(); });
-}
-void RenderTexture_Set_Custom_PropEnableRandomWrite(RenderTextureArg self, bool value)
-{
-    ChangeBoundObject(self, [value](RenderTexture& texture) { texture.SetEnableRandomWrite(value); });
 }
 
 // ---- surfaces ----

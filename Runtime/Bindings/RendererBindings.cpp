@@ -86,10 +86,6 @@ void Renderer_Set_Custom_PropStaticBatchRootTransform(
 {
     ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetStaticBatchRoot(value); });
 }
-int Renderer_Get_Custom_PropStaticBatchIndex(RendererArg self)
-{
-    return ReadBoundObject<int>(self, [](Renderer& renderer) { return renderer.GetStaticBatchIndex(); });
-}
 void Renderer_CUSTOM_SetSubsetIndex(RendererArg self, int index, int subSetIndexForMaterial)
 {
     ChangeBoundObject(self,
@@ -103,20 +99,12 @@ bool Renderer_Get_Custom_PropIsPartOfStaticBatch(RendererArg self)
 {
     return ReadBoundObject<bool>(self, [](Renderer& renderer) { return renderer.GetStaticBatchIndex() != 0; });
 }
-void Renderer_CUSTOM_INTERNAL_get_worldToLocalMatrix(RendererArg self, Matrix4x4f& value)
-{
-    ChangeBoundObject(self, [&](Renderer& renderer) { value = renderer.GetWorldToLocalMatrix(); });
-}
 void Renderer_CUSTOM_INTERNAL_get_localToWorldMatrix(RendererArg self, Matrix4x4f& value)
 {
     ChangeBoundObject(self, [&](Renderer& renderer) { value = renderer.GetLocalToWorldMatrix(); });
 }
 
 // ---- flags ----
-bool Renderer_Get_Custom_PropEnabled(RendererArg self)
-{
-    return ReadBoundObject<bool>(self, [](Renderer& renderer) { return renderer.GetEnabled(); });
-}
 void Renderer_Set_Custom_PropEnabled(RendererArg self, bool value)
 {
     ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetEnabled(value); });
@@ -142,18 +130,6 @@ void Renderer_Set_Custom_PropCastShadows(RendererArg self, bool value)
     ChangeBoundObject(self,
         [&](Renderer& renderer) { renderer.SetShadowCastingMode(static_cast<ShadowCastingMode>(value ? 1 : 0)); });
 }
-bool Renderer_Get_Custom_PropReceiveShadows(RendererArg self)
-{
-    return ReadBoundObject<bool>(self, [](Renderer& renderer) { return renderer.GetReceiveShadows(); });
-}
-void Renderer_Set_Custom_PropReceiveShadows(RendererArg self, bool value)
-{
-    ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetReceiveShadows(value); });
-}
-bool Renderer_Get_Custom_PropIsVisible(RendererArg self)
-{
-    return ReadBoundObject<bool>(self, [](Renderer& renderer) { return renderer.IsVisibleInScene(); });
-}
 bool Renderer_Get_Custom_PropUseLightProbes(RendererArg self)
 {
     return ReadBoundObject<bool>(self, [](Renderer& renderer) { return renderer.GetUseLightProbes() == 1; });
@@ -171,14 +147,6 @@ MonoObject* Renderer_Get_Custom_PropProbeAnchor(RendererArg self)
 void Renderer_Set_Custom_PropProbeAnchor(RendererArg self, ReadOnlyScriptingObjectOfType<Velto::Transform> value)
 {
     ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetProbeAnchor(value); });
-}
-int Renderer_Get_Custom_PropReflectionProbeUsage(RendererArg self)
-{
-    return ReadBoundObject<int>(self, [](Renderer& renderer) { return renderer.GetReflectionProbeUsage(); });
-}
-void Renderer_Set_Custom_PropReflectionProbeUsage(RendererArg self, int value)
-{
-    ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetReflectionProbeUsage(value); });
 }
 
 // ---- materials ----
@@ -327,10 +295,6 @@ int Renderer_Get_Custom_PropSortingLayerID(RendererArg self)
 {
     return ReadBoundObject<int>(self, [](Renderer& renderer) { return renderer.GetSortingLayerID(); });
 }
-void Renderer_Set_Custom_PropSortingLayerID(RendererArg self, int value)
-{
-    ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetSortingLayerID(value); });
-}
 int Renderer_Get_Custom_PropSortingOrder(RendererArg self)
 {
     return ReadBoundObject<int>(self, [](Renderer& renderer) { return static_cast<int>(renderer.GetSortingOrder()); });
@@ -403,14 +367,6 @@ void SkinnedMeshRenderer_Set_Custom_PropRootBone(SkinnedArg self, ReadOnlyScript
         [&](SkinnedMeshRenderer& renderer)
         { renderer.SetRootBone(PPtr<Velto::Transform>(value.GetPtr() != nullptr ? value.GetInstanceID() : 0)); });
 }
-int SkinnedMeshRenderer_Get_Custom_PropQuality(SkinnedArg self)
-{
-    return ReadBoundObject<int>(self, [](SkinnedMeshRenderer& renderer) { return renderer.GetQuality(); });
-}
-void SkinnedMeshRenderer_Set_Custom_PropQuality(SkinnedArg self, int value)
-{
-    ChangeBoundObject(self, [&](SkinnedMeshRenderer& renderer) { renderer.SetQuality(value); });
-}
 MonoObject* SkinnedMeshRenderer_Get_Custom_PropSharedMesh(SkinnedArg self)
 {
     return ReadBoundObject<MonoObject*>(
@@ -419,14 +375,6 @@ MonoObject* SkinnedMeshRenderer_Get_Custom_PropSharedMesh(SkinnedArg self)
 void SkinnedMeshRenderer_Set_Custom_PropSharedMesh(SkinnedArg self, ReadOnlyScriptingObjectOfType<Mesh> value)
 {
     ChangeBoundObject(self, [&](SkinnedMeshRenderer& renderer) { renderer.SetMesh(value.GetPtr()); });
-}
-bool SkinnedMeshRenderer_Get_Custom_PropUpdateWhenOffscreen(SkinnedArg self)
-{
-    return ReadBoundObject<bool>(self, [](SkinnedMeshRenderer& renderer) { return renderer.GetUpdateWhenOffscreen(); });
-}
-void SkinnedMeshRenderer_Set_Custom_PropUpdateWhenOffscreen(SkinnedArg self, bool value)
-{
-    ChangeBoundObject(self, [&](SkinnedMeshRenderer& renderer) { renderer.SetUpdateWhenOffscreen(value); });
 }
 void SkinnedMeshRenderer_CUSTOM_INTERNAL_get_localBounds(SkinnedArg self, AABB& value)
 {

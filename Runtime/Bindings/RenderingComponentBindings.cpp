@@ -38,10 +38,6 @@ void TrailRenderer_Set_Custom_PropEndWidth(ReadOnlyScriptingObjectOfType<TrailRe
 {
     ChangeBoundObject(self, [&](TrailRenderer& trail) { trail.SetWidths(trail.GetParameters().startWidth, value); });
 }
-void TrailRenderer_CUSTOM_Clear(ReadOnlyScriptingObjectOfType<TrailRenderer> self)
-{
-    ChangeBoundObject(self, [](TrailRenderer& trail) { trail.Clear(); });
-}
 
 // ---- line renderer ----
 void LineRenderer_CUSTOM_INTERNAL_CALL_SetWidth(

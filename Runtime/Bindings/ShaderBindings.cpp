@@ -73,10 +73,6 @@ MonoObject* Shader_CUSTOM_FindBuiltin(const ICallString& name)
     return Scripting::ScriptingWrapperFor(
         GetBuiltinResourceManager().GetResource(kClassIDShader, ICallStringToUTF8(name).c_str()));
 }
-bool Shader_Get_Custom_PropIsSupported(ReadOnlyScriptingObjectOfType<Shader> self)
-{
-    return ReadBoundObject<bool>(self, [](Shader& shader) { return shader.IsSupported(); });
-}
 
 // ---- global keywords ----
 void Shader_CUSTOM_EnableKeyword(const ICallString& keyword)
@@ -176,10 +172,6 @@ void ShaderVariantCollection_CUSTOM_Internal_Create(ScriptingObjectOfType<Shader
 {
     CreateNativeForScript<ShaderVariantCollection>(mono.GetScriptingObject());
 }
-int ShaderVariantCollection_Get_Custom_PropShaderCount(CollectionArg self)
-{
-    return ReadBoundObject<int>(self, [](ShaderVariantCollection& collection) { return collection.GetShaderCount(); });
-}
 int ShaderVariantCollection_Get_Custom_PropVariantCount(CollectionArg self)
 {
     return ReadBoundObject<int>(self, [](ShaderVariantCollection& collection) { return collection.GetVariantCount(); });
@@ -204,14 +196,6 @@ bool ShaderVariantCollection_CUSTOM_ContainsInternal(
     return ReadBoundObject<bool>(self,
         [&](ShaderVariantCollection& collection)
         { return collection.ContainsVariant(shader.GetPtr(), passType, KeywordNames(keywords)); });
-}
-void ShaderVariantCollection_CUSTOM_Clear(CollectionArg self)
-{
-    ChangeBoundObject(self, [](ShaderVariantCollection& collection) { collection.ClearVariants(); });
-}
-bool ShaderVariantCollection_Get_Custom_PropIsWarmedUp(CollectionArg self)
-{
-    return ReadBoundObject<bool>(self, [](ShaderVariantCollection& collection) { return collection.IsWarmedUp(); });
 }
 void ShaderVariantCollection_CUSTOM_WarmUp(CollectionArg self)
 {

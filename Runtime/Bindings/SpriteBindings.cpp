@@ -112,15 +112,6 @@ void Sprite_CUSTOM_INTERNAL_get_bounds(SpriteArg self, AABB& value)
     if (Sprite* sprite = self.GetReference())
         value = sprite->GetBounds(Vector2f(0.0f, 0.0f), false, false);
 }
-void Sprite_CUSTOM_INTERNAL_get_rect(SpriteArg self, Rectf& value)
-{
-    if (Sprite* sprite = self.GetReference())
-        value = sprite->GetRect();
-}
-float Sprite_Get_Custom_PropPixelsPerUnit(SpriteArg self)
-{
-    return ReadBoundObject<float>(self, [](Sprite& sprite) { return sprite.GetPixelsToUnits(); });
-}
 MonoObject* Sprite_Get_Custom_PropTexture(SpriteArg self)
 {
     Sprite* sprite = self.GetReference();
@@ -159,11 +150,6 @@ void Sprite_CUSTOM_Internal_GetPivot(SpriteArg sprite, Vector2fIcall& output)
 {
     if (Sprite* native = sprite.GetReference())
         output = SpritePair(native->GetPivot());
-}
-void Sprite_CUSTOM_INTERNAL_get_border(SpriteArg self, Vector4f& value)
-{
-    if (Sprite* sprite = self.GetReference())
-        value = sprite->GetBorder();
 }
 MonoArray* Sprite_Get_Custom_PropVertices(SpriteArg self)
 {
@@ -224,30 +210,13 @@ void SpriteRenderer_CUSTOM_SetSprite_INTERNAL(SpriteRendererArg self, SpriteArg 
     ChangeBoundObject(
         self, [&](SpriteRenderer& renderer) { renderer.SetSprite(PPtr<Sprite>(sprite.GetInstanceID())); });
 }
-void SpriteRenderer_CUSTOM_INTERNAL_get_color(SpriteRendererArg self, ColorRGBAf& value)
-{
-    if (SpriteRenderer* renderer = self.GetReference())
-        value = renderer->GetColor();
-}
 void SpriteRenderer_CUSTOM_INTERNAL_set_color(SpriteRendererArg self, const ColorRGBAf& value)
 {
     ChangeBoundObject(self, [&](SpriteRenderer& renderer) { renderer.SetColor(value); });
 }
-bool SpriteRenderer_Get_Custom_PropFlipX(SpriteRendererArg self)
-{
-    return ReadBoundObject<bool>(self, [](SpriteRenderer& renderer) { return renderer.GetFlipX(); });
-}
 void SpriteRenderer_Set_Custom_PropFlipX(SpriteRendererArg self, bool value)
 {
     ChangeBoundObject(self, [value](SpriteRenderer& renderer) { renderer.SetFlipX(value); });
-}
-bool SpriteRenderer_Get_Custom_PropFlipY(SpriteRendererArg self)
-{
-    return ReadBoundObject<bool>(self, [](SpriteRenderer& renderer) { return renderer.GetFlipY(); });
-}
-void SpriteRenderer_Set_Custom_PropFlipY(SpriteRendererArg self, bool value)
-{
-    ChangeBoundObject(self, [value](SpriteRenderer& renderer) { renderer.SetFlipY(value); });
 }
 
 // ---- DataUtility ----

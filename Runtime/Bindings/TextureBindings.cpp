@@ -155,25 +155,13 @@ int Texture_Get_Custom_PropFilterMode(TextureArg self)
 {
     return ReadBoundObject<int>(self, [](Texture& texture) { return texture.GetSettings().m_FilterMode; });
 }
-void Texture_Set_Custom_PropFilterMode(TextureArg self, int value)
-{
-    ChangeBoundObject(self, [value](Texture& texture) { texture.SetFilterMode(value); });
-}
 int Texture_Get_Custom_PropAnisoLevel(TextureArg self)
 {
     return ReadBoundObject<int>(self, [](Texture& texture) { return texture.GetSettings().m_Aniso; });
 }
-void Texture_Set_Custom_PropAnisoLevel(TextureArg self, int value)
-{
-    ChangeBoundObject(self, [value](Texture& texture) { texture.SetAnisoLevel(value); });
-}
 int Texture_Get_Custom_PropWrapMode(TextureArg self)
 {
     return ReadBoundObject<int>(self, [](Texture& texture) { return texture.GetSettings().m_WrapMode; });
-}
-void Texture_Set_Custom_PropWrapMode(TextureArg self, int value)
-{
-    ChangeBoundObject(self, [value](Texture& texture) { texture.SetWrapMode(value); });
 }
 float Texture_Get_Custom_PropMipMapBias(TextureArg self)
 {
@@ -228,10 +216,6 @@ void Texture2D_CUSTOM_UpdateExternalTexture(Texture2DArg self, void* nativeTex)
             GetGfxDevice().RegisterNativeTexture(
                 texture.GetTextureID(), reinterpret_cast<intptr_t>(nativeTex), kTexDim2D);
         });
-}
-int Texture2D_Get_Custom_PropFormat(Texture2DArg self)
-{
-    return ReadBoundObject<int>(self, [](Texture2D& texture) { return texture.GetTextureFormat(); });
 }
 MonoObject* Texture2D_Get_Custom_PropWhiteTexture()
 {
@@ -469,10 +453,6 @@ void Cubemap_CUSTOM_SetPixels(CubemapArg self, MonoArray* colors, int face, int 
     texture->SetPixels(
         0, 0, size, size, ScriptingArrayCount(colors), ScriptingArrayElements<ColorRGBAf>(colors), miplevel, face);
 }
-int Cubemap_Get_Custom_PropMipmapCount(CubemapArg self)
-{
-    return ReadBoundObject<int>(self, [](Cubemap& texture) { return texture.CountDataMipmaps(); });
-}
 void Cubemap_CUSTOM_Apply(CubemapArg self, bool updateMipmaps, bool makeNoLongerReadable)
 {
     Cubemap* texture = ReadableTexture(self);
@@ -484,10 +464,6 @@ void Cubemap_CUSTOM_Apply(CubemapArg self, bool updateMipmaps, bool makeNoLonger
         texture->UpdateImageData();
     else
         texture->UpdateImageDataDontTouchMipmap();
-}
-int Cubemap_Get_Custom_PropFormat(CubemapArg self)
-{
-    return ReadBoundObject<int>(self, [](Cubemap& texture) { return texture.GetTextureFormat(); });
 }
 void Cubemap_CUSTOM_Internal_Create(ScriptingObjectOfType<Cubemap> mono, int size, int format, bool mipmap)
 {
@@ -503,10 +479,6 @@ void Cubemap_CUSTOM_SmoothEdges(CubemapArg self, int smoothRegionWidthInPixels)
 }
 
 // ---- Texture3D ----
-int Texture3D_Get_Custom_PropDepth(Texture3DArg self)
-{
-    return ReadBoundObject<int>(self, [](Texture3D& texture) { return texture.GetDepth(); });
-}
 MonoArray* Texture3D_CUSTOM_GetPixels(Texture3DArg self, int miplevel)
 {
     Texture3D* texture = self.GetReference();
@@ -545,10 +517,6 @@ void Texture3D_CUSTOM_Apply(Texture3DArg self, bool updateMipmaps)
 {
     ChangeBoundObject(self, [updateMipmaps](Texture3D& texture) { texture.UpdateImageData(updateMipmaps); });
 }
-int Texture3D_Get_Custom_PropFormat(Texture3DArg self)
-{
-    return ReadBoundObject<int>(self, [](Texture3D& texture) { return texture.GetTextureFormat(); });
-}
 void Texture3D_CUSTOM_Internal_Create(
     ScriptingObjectOfType<Texture3D> mono, int width, int height, int depth, int format, bool mipmap)
 {
@@ -558,17 +526,9 @@ void Texture3D_CUSTOM_Internal_Create(
 }
 
 // ---- SparseTexture ----
-int SparseTexture_Get_Custom_PropTileWidth(SparseArg self)
-{
-    return ReadBoundObject<int>(self, [](SparseTexture& texture) { return texture.GetTileWidth(); });
-}
 int SparseTexture_Get_Custom_PropTileHeight(SparseArg self)
 {
     return ReadBoundObject<int>(self, [](SparseTexture& texture) { return texture.GetTileHeight(); });
-}
-bool SparseTexture_Get_Custom_PropIsCreated(SparseArg self)
-{
-    return ReadBoundObject<bool>(self, [](SparseTexture& texture) { return texture.IsCreated(); });
 }
 void SparseTexture_CUSTOM_Internal_Create(
     ScriptingObjectOfType<SparseTexture> mono, int width, int height, int format, int mipCount, bool linear)

@@ -30,25 +30,10 @@ void SetSiblingIndex(TransformArg self, int index)
 }
 } // namespace
 
-void Transform_CUSTOM_INTERNAL_get_position(TransformArg self, Vector3f& value)
-{
-    if (Velto::Transform* transform = self.GetReference())
-        value = transform->GetPosition();
-}
-void Transform_CUSTOM_INTERNAL_set_position(TransformArg self, const Vector3f& value)
-{
-    if (Velto::Transform* transform = self.GetReference())
-        transform->SetPosition(value);
-}
 void Transform_CUSTOM_INTERNAL_get_localPosition(TransformArg self, Vector3f& value)
 {
     if (Velto::Transform* transform = self.GetReference())
         value = transform->GetLocalPosition();
-}
-void Transform_CUSTOM_INTERNAL_set_localPosition(TransformArg self, const Vector3f& value)
-{
-    if (Velto::Transform* transform = self.GetReference())
-        transform->SetLocalPosition(value);
 }
 void Transform_CUSTOM_INTERNAL_CALL_GetLocalEulerAngles(TransformArg self, int order, Vector3f& value)
 {
@@ -68,35 +53,10 @@ void Transform_CUSTOM_INTERNAL_set_localEulerAngles(TransformArg self, const Vec
 {
     Transform_CUSTOM_INTERNAL_CALL_SetLocalEulerAngles(self, value, math::kOrderDefault);
 }
-void Transform_CUSTOM_INTERNAL_get_rotation(TransformArg self, Quaternionf& value)
-{
-    if (Velto::Transform* transform = self.GetReference())
-        value = transform->GetRotation();
-}
-void Transform_CUSTOM_INTERNAL_set_rotation(TransformArg self, const Quaternionf& value)
-{
-    if (Velto::Transform* transform = self.GetReference())
-        transform->SetRotationSafe(value);
-}
 void Transform_CUSTOM_INTERNAL_get_localRotation(TransformArg self, Quaternionf& value)
 {
     if (Velto::Transform* transform = self.GetReference())
         value = transform->GetLocalRotation();
-}
-void Transform_CUSTOM_INTERNAL_set_localRotation(TransformArg self, const Quaternionf& value)
-{
-    if (Velto::Transform* transform = self.GetReference())
-        transform->SetLocalRotationSafe(value);
-}
-void Transform_CUSTOM_INTERNAL_get_localScale(TransformArg self, Vector3f& value)
-{
-    if (Velto::Transform* transform = self.GetReference())
-        value = transform->GetLocalScale();
-}
-void Transform_CUSTOM_INTERNAL_set_localScale(TransformArg self, const Vector3f& value)
-{
-    if (Velto::Transform* transform = self.GetReference())
-        transform->SetLocalScale(value);
 }
 
 MonoObject* Transform_Get_Custom_PropParentInternal(TransformArg self)
@@ -116,11 +76,6 @@ void Transform_CUSTOM_SetParent(TransformArg self, TransformArg parent, bool wor
             worldPositionStays ? Velto::Transform::kWorldPositionStays : Velto::Transform::kLocalPositionStays);
 }
 
-void Transform_CUSTOM_INTERNAL_get_worldToLocalMatrix(TransformArg self, Matrix4x4f& value)
-{
-    if (Velto::Transform* transform = self.GetReference())
-        value = transform->GetWorldToLocalMatrix();
-}
 void Transform_CUSTOM_INTERNAL_get_localToWorldMatrix(TransformArg self, Matrix4x4f& value)
 {
     if (Velto::Transform* transform = self.GetReference())
@@ -170,11 +125,6 @@ MonoObject* Transform_Get_Custom_PropRoot(TransformArg self)
     Velto::Transform* transform = self.GetReference();
     return transform != nullptr ? Scripting::ScriptingWrapperFor(&transform->GetRoot()) : nullptr;
 }
-int Transform_Get_Custom_PropChildCount(TransformArg self)
-{
-    Velto::Transform* transform = self.GetReference();
-    return transform != nullptr ? transform->GetChildrenCount() : 0;
-}
 void Transform_CUSTOM_DetachChildren(TransformArg self)
 {
     Velto::Transform* transform = self.GetReference();
@@ -210,11 +160,6 @@ MonoObject* Transform_CUSTOM_Find(TransformArg self, const ICallString& name)
     return Scripting::ScriptingWrapperFor(
         Velto::FindRelativeTransformWithPath(*transform, ICallStringToUTF8(name).c_str(), false));
 }
-void Transform_CUSTOM_INTERNAL_get_lossyScale(TransformArg self, Vector3f& value)
-{
-    if (Velto::Transform* transform = self.GetReference())
-        value = transform->GetWorldScaleLossy();
-}
 bool Transform_CUSTOM_IsChildOf(TransformArg self, TransformArg parent)
 {
     Velto::Transform* transform = self.GetReference();
@@ -227,11 +172,6 @@ bool Transform_Get_Custom_PropHasChanged(TransformArg self)
 {
     Velto::Transform* transform = self.GetReference();
     return transform != nullptr && transform->GetHasChanged();
-}
-void Transform_Set_Custom_PropHasChanged(TransformArg self, bool value)
-{
-    if (Velto::Transform* transform = self.GetReference())
-        transform->SetHasChanged(value);
 }
 void Transform_CUSTOM_INTERNAL_CALL_RotateAround(TransformArg self, const Vector3f& axis, float angle)
 {

@@ -197,11 +197,6 @@ void Animator_Set_Custom_PropStabilizeFeet(AnimatorArg self, bool value)
 {
     SetAnimatorValue(self, &Animator::SetStabilizeFeet, value);
 }
-int Animator_Get_Custom_PropLayerCount(AnimatorArg self)
-{
-    Animator* animator = self.GetReference();
-    return animator != nullptr ? animator->GetLayerCount() : 0;
-}
 bool Animator_Get_Custom_PropFeetPivotActive(AnimatorArg self)
 {
     return AnimatorValue<bool>(self, &Animator::GetFeetPivotActive);
@@ -397,21 +392,6 @@ void Animator_CUSTOM_INTERNAL_get_targetRotation(AnimatorArg self, Quaternionf& 
 
 // ---- IK ----
 
-float Animator_CUSTOM_GetIKPositionWeightInternal(AnimatorArg self, int goal)
-{
-    const Animator* animator = self.GetReference();
-    return animator != nullptr ? animator->GetGoalWeightPosition(goal) : 0.0f;
-}
-void Animator_CUSTOM_SetIKPositionWeightInternal(AnimatorArg self, int goal, float value)
-{
-    if (Animator* animator = self.GetReference())
-        animator->SetGoalWeightPosition(goal, value);
-}
-float Animator_CUSTOM_GetIKRotationWeightInternal(AnimatorArg self, int goal)
-{
-    const Animator* animator = self.GetReference();
-    return animator != nullptr ? animator->GetGoalWeightRotation(goal) : 0.0f;
-}
 void Animator_CUSTOM_SetIKRotationWeightInternal(AnimatorArg self, int goal, float value)
 {
     if (Animator* animator = self.GetReference())
@@ -436,11 +416,6 @@ void Animator_CUSTOM_INTERNAL_CALL_SetIKRotationInternal(AnimatorArg self, int g
 {
     if (Animator* animator = self.GetReference())
         animator->SetGoalRotation(goal, goalRotation);
-}
-float Animator_CUSTOM_GetHintWeightPositionInternal(AnimatorArg self, int hint)
-{
-    const Animator* animator = self.GetReference();
-    return animator != nullptr ? animator->GetHintWeightPosition(hint) : 0.0f;
 }
 void Animator_CUSTOM_SetIKHintPositionWeightInternal(AnimatorArg self, int hint, float value)
 {
@@ -528,16 +503,6 @@ int Animator_CUSTOM_GetLayerIndex(AnimatorArg self, const ICallString& layerName
     Animator* animator = self.GetReference();
     return animator != nullptr ? animator->GetLayerIndex(ICallStringToUTF8(layerName).c_str()) : -1;
 }
-float Animator_CUSTOM_GetLayerWeight(AnimatorArg self, int layerIndex)
-{
-    Animator* animator = self.GetReference();
-    return animator != nullptr ? animator->GetLayerWeight(layerIndex) : 0.0f;
-}
-void Animator_CUSTOM_SetLayerWeight(AnimatorArg self, int layerIndex, float weight)
-{
-    if (Animator* animator = self.GetReference())
-        animator->SetLayerWeight(layerIndex, weight);
-}
 MonoString* Animator_CUSTOM_ResolveHash(AnimatorArg self, int hash)
 {
     const Animator* animator = self.GetReference();
@@ -610,50 +575,25 @@ int Animator_CUSTOM_StringToHash(const ICallString& name)
 {
     return int(Animator::ScriptingStringToCRC32(name));
 }
-void Animator_CUSTOM_Update(AnimatorArg self, float deltaTime)
-{
-    if (Animator* animator = self.GetReference())
-        animator->UpdateWithDelta(deltaTime);
-}
 void Animator_CUSTOM_Rebind(AnimatorArg self)
 {
     if (Animator* animator = self.GetReference())
         animator->Rebind();
-}
-void Animator_CUSTOM_ApplyBuiltinRootMotion(AnimatorArg self)
-{
-    if (Animator* animator = self.GetReference())
-        animator->ApplyBuiltinRootMotion();
 }
 void Animator_CUSTOM_StartPlayback(AnimatorArg self)
 {
     if (Animator* animator = self.GetReference())
         animator->StartPlayback();
 }
-void Animator_CUSTOM_StopPlayback(AnimatorArg self)
-{
-    if (Animator* animator = self.GetReference())
-        animator->StopPlayback();
-}
 void Animator_CUSTOM_StartRecording(AnimatorArg self, int frameCount)
 {
     if (Animator* animator = self.GetReference())
         animator->StartRecording(frameCount);
 }
-void Animator_CUSTOM_StopRecording(AnimatorArg self)
-{
-    if (Animator* animator = self.GetReference())
-        animator->StopRecording();
-}
 void Animator_CUSTOM_InterruptMatchTarget(AnimatorArg self, bool completeMatch)
 {
     if (Animator* animator = self.GetReference())
         animator->InterruptMatchTarget(completeMatch);
-}
-void Animator_CUSTOM_SetTarget(AnimatorArg self, int targetIndex, float targetNormalizedTime)
-{
-    if (Animator* animator = self.GetReference())
-        animator->SetTarget(targetIndex, targetNormalizedTime);
 }
 void Animator_CUSTOM_INTERNAL_CALL_MatchTarget(AnimatorArg self, const Vector3f& matchPosition,
     const Quaternionf& matchRotation, int targetBodyPart, const Animator::MatchTargetWeightMask& weightMask,

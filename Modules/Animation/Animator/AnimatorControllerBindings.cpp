@@ -90,11 +90,6 @@ void AnimatorOverrideController_CUSTOM_Internal_SetClip(OverrideArg self,
     if (AnimatorOverrideController* controller = self.GetReference())
         controller->SetClip(PPtr<AnimationClip>(originalClip), PPtr<AnimationClip>(overrideClip), notify);
 }
-void AnimatorOverrideController_CUSTOM_Internal_SetDirty(OverrideArg self)
-{
-    if (AnimatorOverrideController* controller = self.GetReference())
-        controller->ManualDirty();
-}
 MonoArray* AnimatorOverrideController_CUSTOM_GetOriginalClips(OverrideArg self)
 {
     const AnimatorOverrideController* controller = self.GetReference();

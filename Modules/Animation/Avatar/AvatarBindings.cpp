@@ -73,24 +73,6 @@ bool Avatar_Get_Custom_PropIsHuman(ReadOnlyScriptingObjectOfType<Avatar> self)
     return avatar != nullptr && avatar->IsHuman();
 }
 
-void Avatar_CUSTOM_SetMuscleMinMax(ReadOnlyScriptingObjectOfType<Avatar> self, int muscleId, float min, float max)
-{
-    if (Avatar* avatar = self.GetReference())
-        avatar->SetMuscleMinMax(muscleId, min, max);
-}
-
-void Avatar_CUSTOM_SetParameter(ReadOnlyScriptingObjectOfType<Avatar> self, int parameterId, float value)
-{
-    if (Avatar* avatar = self.GetReference())
-        avatar->SetParameter(parameterId, value);
-}
-
-float Avatar_CUSTOM_GetAxisLength(ReadOnlyScriptingObjectOfType<Avatar> self, int humanId)
-{
-    const Avatar* avatar = self.GetReference();
-    return avatar != nullptr ? avatar->GetAxisLength(humanId) : 0.0f;
-}
-
 void Avatar_CUSTOM_INTERNAL_CALL_GetPreRotation(
     ReadOnlyScriptingObjectOfType<Avatar> self, int humanId, Quaternionf& value)
 {

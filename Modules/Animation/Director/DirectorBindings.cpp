@@ -80,24 +80,6 @@ void DirectorPlayer_CUSTOM_PlayInternal(DirectorPlayerArg self, PlayableArg play
         player->Play(playable.GetPtr(), customData);
 }
 
-void DirectorPlayer_CUSTOM_Stop(DirectorPlayerArg self)
-{
-    if (DirectorPlayer* player = self.GetReference())
-        player->Stop();
-}
-
-void DirectorPlayer_CUSTOM_SetTime(DirectorPlayerArg self, double time)
-{
-    if (DirectorPlayer* player = self.GetReference())
-        player->SetTime(time);
-}
-
-double DirectorPlayer_CUSTOM_GetTime(DirectorPlayerArg self)
-{
-    DirectorPlayer* player = self.GetReference();
-    return player != nullptr ? player->GetTime() : 0.0;
-}
-
 void DirectorPlayer_CUSTOM_SetTimeUpdateMode(DirectorPlayerArg self, int mode)
 {
     if (DirectorPlayer* player = self.GetReference())

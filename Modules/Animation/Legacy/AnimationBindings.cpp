@@ -61,11 +61,6 @@ void AnimationClip_CUSTOM_Internal_CreateAnimationClip(ScriptingObjectOfType<Ani
     Scripting::ConnectScriptingWrapperToObject(self.GetScriptingObject(), clip);
     clip->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
 }
-float AnimationClip_Get_Custom_PropLength(ClipArg self)
-{
-    AnimationClip* clip = self.GetReference();
-    return clip != nullptr ? clip->GetLength() : 0.0f;
-}
 float AnimationClip_Get_Custom_PropStartTime(ClipArg self)
 {
     AnimationClip* clip = self.GetReference();
@@ -75,16 +70,6 @@ float AnimationClip_Get_Custom_PropStopTime(ClipArg self)
 {
     AnimationClip* clip = self.GetReference();
     return clip != nullptr ? clip->GetRange().second : 0.0f;
-}
-float AnimationClip_Get_Custom_PropFrameRate(ClipArg self)
-{
-    AnimationClip* clip = self.GetReference();
-    return clip != nullptr ? clip->GetSampleRate() : 0.0f;
-}
-void AnimationClip_Set_Custom_PropFrameRate(ClipArg self, float value)
-{
-    if (AnimationClip* clip = self.GetReference())
-        clip->SetSampleRate(value);
 }
 void AnimationClip_CUSTOM_SetCurve(ClipArg self, const ICallString& relativePath, MonoObject* type,
     const ICallString& propertyName, ScriptingObjectWithIntPtrField<AnimationCurve> curve)
@@ -121,35 +106,10 @@ void AnimationClip_CUSTOM_INTERNAL_CALL_ClearCurves(ClipArg self)
     if (AnimationClip* clip = self.GetReference())
         clip->ClearCurves();
 }
-int AnimationClip_Get_Custom_PropWrapMode(ClipArg self)
-{
-    AnimationClip* clip = self.GetReference();
-    return clip != nullptr ? clip->GetWrapMode() : 0;
-}
-void AnimationClip_Set_Custom_PropWrapMode(ClipArg self, int value)
-{
-    if (AnimationClip* clip = self.GetReference())
-        clip->SetWrapMode(value);
-}
-void AnimationClip_CUSTOM_INTERNAL_get_localBounds(ClipArg self, AABB& value)
-{
-    if (AnimationClip* clip = self.GetReference())
-        value = clip->GetBounds();
-}
-void AnimationClip_CUSTOM_INTERNAL_set_localBounds(ClipArg self, const AABB& value)
-{
-    if (AnimationClip* clip = self.GetReference())
-        clip->SetBounds(value);
-}
 bool AnimationClip_Get_Custom_PropLegacy(ClipArg self)
 {
     AnimationClip* clip = self.GetReference();
     return clip != nullptr && clip->IsLegacy();
-}
-void AnimationClip_Set_Custom_PropLegacy(ClipArg self, bool value)
-{
-    if (AnimationClip* clip = self.GetReference())
-        clip->SetLegacy(value);
 }
 bool AnimationClip_Get_Custom_PropHumanMotion(ClipArg self)
 {
@@ -229,16 +189,6 @@ bool Animation_Get_Custom_PropPlayAutomatically(AnimationArg self)
 {
     Animation* animation = self.GetReference();
     return animation != nullptr && animation->GetPlayAutomatically();
-}
-void Animation_Set_Custom_PropPlayAutomatically(AnimationArg self, bool value)
-{
-    if (Animation* animation = self.GetReference())
-        animation->SetPlayAutomatically(value);
-}
-int Animation_Get_Custom_PropWrapMode(AnimationArg self)
-{
-    Animation* animation = self.GetReference();
-    return animation != nullptr ? animation->GetWrapMode() : 0;
 }
 void Animation_Set_Custom_PropWrapMode(AnimationArg self, int value)
 {
@@ -327,11 +277,6 @@ void Animation_CUSTOM_RemoveClip(AnimationArg self, ClipArg clip)
     if (AnimationClip* removed = clip.GetReference())
         animation->RemoveClip(*removed);
 }
-int Animation_CUSTOM_GetClipCount(AnimationArg self)
-{
-    Animation* animation = self.GetReference();
-    return animation != nullptr ? animation->GetClipCount() : 0;
-}
 void Animation_CUSTOM_RemoveClip2(AnimationArg self, const ICallString& clipName)
 {
     if (Animation* animation = self.GetReference())
@@ -364,20 +309,10 @@ MonoObject* Animation_CUSTOM_GetStateAtIndex(AnimationArg self, int index)
     }
     return ManagedState(animation->GetStateAtIndex(index));
 }
-int Animation_CUSTOM_GetStateCount(AnimationArg self)
-{
-    Animation* animation = self.GetReference();
-    return animation != nullptr ? animation->GetStateCount() : 0;
-}
 bool Animation_Get_Custom_PropAnimatePhysics(AnimationArg self)
 {
     Animation* animation = self.GetReference();
     return animation != nullptr && animation->GetAnimatePhysics();
-}
-void Animation_Set_Custom_PropAnimatePhysics(AnimationArg self, bool value)
-{
-    if (Animation* animation = self.GetReference())
-        animation->SetAnimatePhysics(value);
 }
 bool Animation_Get_Custom_PropAnimateOnlyIfVisible(AnimationArg self)
 {
@@ -388,16 +323,6 @@ void Animation_Set_Custom_PropAnimateOnlyIfVisible(AnimationArg self, bool value
 {
     if (Animation* animation = self.GetReference())
         animation->SetCullingType(value ? Animation::kCulling_BasedOnRenderers : Animation::kCulling_AlwaysAnimate);
-}
-int Animation_Get_Custom_PropCullingType(AnimationArg self)
-{
-    Animation* animation = self.GetReference();
-    return animation != nullptr ? animation->GetCullingType() : 0;
-}
-void Animation_Set_Custom_PropCullingType(AnimationArg self, int value)
-{
-    if (Animation* animation = self.GetReference())
-        animation->SetCullingType(value);
 }
 void Animation_CUSTOM_INTERNAL_get_localBounds(AnimationArg self, AABB& value)
 {

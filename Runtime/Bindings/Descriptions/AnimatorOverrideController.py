@@ -13,7 +13,7 @@ CLASS = {
         "void Internal_SetClipByName(string name, AnimationClip clip)",
         "AnimationClip Internal_GetClip(AnimationClip originalClip, bool returnEffectiveClip)",
         "void Internal_SetClip(AnimationClip originalClip, AnimationClip overrideClip, bool notify)",
-        "void Internal_SetDirty()",
+        {"call": "void Internal_SetDirty()", "forward": "ManualDirty"},
         "AnimationClip[] GetOriginalClips()",
         "AnimationClip[] GetOverrideClips()",
     ],

@@ -9,10 +9,10 @@ CLASS = {
     "calls": [
         "public float length { get; }",
         "public int samples { get; }",
-        "public int channels { get; }",
+        {"call": "public int channels { get; }", "get": "GetChannelCount"},
         "public int frequency { get; }",
         "public bool isReadyToPlay { get; }",
-        "public AudioClipLoadType loadType { get; }",
+        {"call": "public AudioClipLoadType loadType { get; }", "get": "GetLoadTypeValue"},
         "public bool LoadAudioData()",
         "public bool UnloadAudioData()",
         "public bool preloadAudioData { get; }",

@@ -9,7 +9,8 @@ CLASS = {
     "calls": [
         "public static float volume { get; set; }",
         "public static bool pause { get; set; }",
-        "public AudioVelocityUpdateMode velocityUpdateMode { get; set; }",
+        {"call": "public AudioVelocityUpdateMode velocityUpdateMode { get; set; }",
+         "get": "GetUpdateKind", "set": "SetUpdateKind"},
         "static void GetOutputDataHelper(float[] samples, int channel)",
         "static void GetSpectrumDataHelper(float[] samples, int channel, FFTWindow window)",
     ],

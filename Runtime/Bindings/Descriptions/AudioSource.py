@@ -16,7 +16,7 @@ CLASS = {
         "public void Play(ulong delay)",
         "public void PlayDelayed(float delay)",
         "public void PlayScheduled(double time)",
-        "public void SetScheduledStartTime(double time)",
+        {"call": "public void SetScheduledStartTime(double time)", "forward": "SetScheduledStartTime"},
         "public void SetScheduledEndTime(double time)",
         "public void Stop()",
         "static void INTERNAL_CALL_Pause(AudioSource self)",

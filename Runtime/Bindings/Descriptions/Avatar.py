@@ -9,9 +9,9 @@ CLASS = {
     "calls": [
         "public bool isValid { get; }",
         "public bool isHuman { get; }",
-        "internal void SetMuscleMinMax(int muscleId, float min, float max)",
-        "internal void SetParameter(int parameterId, float value)",
-        "internal float GetAxisLength(int humanId)",
+        {"call": "internal void SetMuscleMinMax(int muscleId, float min, float max)", "forward": "SetMuscleMinMax"},
+        {"call": "internal void SetParameter(int parameterId, float value)", "forward": "SetParameter"},
+        {"call": "internal float GetAxisLength(int humanId)", "forward": "GetAxisLength"},
         "static void INTERNAL_CALL_GetPreRotation(Avatar self, int humanId, out Quaternion value)",
         "static void INTERNAL_CALL_GetPostRotation(Avatar self, int humanId, out Quaternion value)",
         "static void INTERNAL_CALL_GetZYPostQ(Avatar self, int humanId, ref Quaternion parentQ, ref Quaternion q, out Quaternion value)",

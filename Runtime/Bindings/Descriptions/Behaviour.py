@@ -4,7 +4,7 @@ CLASS = {
     "wraps": "Behaviour",
     "header": "Runtime/Objects/SceneGraph/Behaviour.h",
     "calls": [
-        "public bool enabled { get; set; }",
+        {"call": "public bool enabled { get; set; }", "set": "SetEnabled"},
         "public bool isActiveAndEnabled { get; }",
     ],
 }

@@ -6,10 +6,10 @@ CLASS = {
     "header": "Modules/Physics/CapsuleCollider.h",
     "order": 7,
     "calls": [
-        "void INTERNAL_get_center(out Vector3 value)",
+        {"call": "void INTERNAL_get_center(out Vector3 value)", "forward": "GetCenter"},
         "void INTERNAL_set_center(ref Vector3 value)",
-        "public float radius { get; set; }",
-        "public float height { get; set; }",
-        "public int direction { get; set; }",
+        {"call": "public float radius { get; set; }", "get": "GetRadius", "set": "SetRadius"},
+        {"call": "public float height { get; set; }", "get": "GetHeight"},
+        {"call": "public int direction { get; set; }", "get": "GetDirection", "set": "SetDirection"},
     ],
 }

@@ -8,12 +8,12 @@ CLASS = {
     "calls": [
         "public bool enabled { get; set; }",
         "public Rigidbody attachedRigidbody { get; }",
-        "public bool isTrigger { get; set; }",
-        "public float contactOffset { get; set; }",
+        {"call": "public bool isTrigger { get; set; }", "set": "SetIsTrigger"},
+        {"call": "public float contactOffset { get; set; }", "get": "GetContactOffset"},
         "public PhysicMaterial material { get; set; }",
         "void INTERNAL_CALL_ClosestPointOnBounds(ref Vector3 position, out Vector3 value)",
         "public PhysicMaterial sharedMaterial { get; set; }",
-        "void INTERNAL_get_bounds(out Bounds value)",
+        {"call": "void INTERNAL_get_bounds(out Bounds value)", "forward": "GetBounds"},
         "static bool INTERNAL_CALL_Internal_Raycast(Collider col, ref Ray ray, out RaycastHit hitInfo, "
         "float maxDistance)",
     ],

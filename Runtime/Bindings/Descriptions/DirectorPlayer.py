@@ -6,9 +6,9 @@ CLASS = {
     "header": "Modules/Animation/Director/DirectorPlayer.h",
     "calls": [
         "void PlayInternal(Playable playable, object customData)",
-        "public void Stop()",
-        "public void SetTime(double time)",
-        "public double GetTime()",
+        {"call": "public void Stop()", "forward": "Stop"},
+        {"call": "public void SetTime(double time)", "forward": "SetTime"},
+        {"call": "public double GetTime()", "forward": "GetTime"},
         "public void SetTimeUpdateMode(DirectorUpdateMode mode)",
         "public DirectorUpdateMode GetTimeUpdateMode()",
     ],

@@ -6,7 +6,7 @@ CLASS = {
     "header": "Modules/Physics2D/EdgeCollider2D.h",
     "order": 5,
     "calls": [
-        "public void Reset()",
+        {"call": "public void Reset()", "forward": "Reset"},
         "public int edgeCount { get; }",
         "public int pointCount { get; }",
         "public Vector2[] points { get; set; }",

@@ -6,11 +6,11 @@ CLASS = {
     "header": "Runtime/Camera/GUITexture.h",
     "order": 1,
     "calls": [
-        "void INTERNAL_get_color(out Color value)",
-        "void INTERNAL_set_color(ref Color value)",
+        {"call": "void INTERNAL_get_color(out Color value)", "forward": "GetColor"},
+        {"call": "void INTERNAL_set_color(ref Color value)", "forward": "SetColor"},
         "public Texture texture { get; set; }",
-        "void INTERNAL_get_pixelInset(out Rect value)",
-        "void INTERNAL_set_pixelInset(ref Rect value)",
+        {"call": "void INTERNAL_get_pixelInset(out Rect value)", "forward": "GetPixelInset"},
+        {"call": "void INTERNAL_set_pixelInset(ref Rect value)", "forward": "SetPixelInset"},
         "public RectOffset border { get; set; }",
     ],
 }

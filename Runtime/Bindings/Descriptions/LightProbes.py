@@ -9,7 +9,7 @@ CLASS = {
         "static void INTERNAL_CALL_GetInterpolatedProbe(ref Vector3 position, Renderer renderer, out VeltoEngine.Rendering.SphericalHarmonicsL2 probe)",
         "public Vector3[] positions { get; }",
         "public VeltoEngine.Rendering.SphericalHarmonicsL2[] bakedProbes { get; set; }",
-        "public int count { get; }",
+        {"call": "public int count { get; }", "get": "GetNumProbes"},
         "public int cellCount { get; }",
     ],
 }

@@ -25,7 +25,7 @@ CLASS = {
         "public void Lerp(Material start, Material end, float t)",
         "public int passCount { get; }",
         "public bool SetPass(int pass)",
-        "public int renderQueue { get; set; }",
+        {"call": "public int renderQueue { get; set; }", "get": "GetActualRenderQueue", "set": "SetCustomRenderQueue"},
         "static void Internal_CreateWithString([Writable] Material mono, string contents)",
         "static void Internal_CreateWithShader([Writable] Material mono, Shader shader)",
         "static void Internal_CreateWithMaterial([Writable] Material mono, Material source)",

@@ -16,7 +16,7 @@ CLASS = {
         "public void StopCoroutine(string methodName)",
         "void StopCoroutineViaEnumerator_Auto(IEnumerator routine)",
         "void StopCoroutine_Auto(Coroutine routine)",
-        "public void StopAllCoroutines()",
-        "public bool useGUILayout { get; set; }",
+        {"call": "public void StopAllCoroutines()", "forward": "StopAllCoroutines"},
+        {"call": "public bool useGUILayout { get; set; }", "set": "SetUseGUILayout"},
     ],
 }

@@ -19,6 +19,6 @@ CLASS = {
         "void INTERNAL_set_center(ref Vector3 value)",
         "void INTERNAL_get_size(out Vector3 value)",
         "void INTERNAL_set_size(ref Vector3 value)",
-        "internal void FitExtents()",
+        {"call": "internal void FitExtents()", "forward": "FitExtents"},
     ],
 }

@@ -11,7 +11,7 @@ CLASS = {
         "public static Object[] FindObjectsOfType(Type type)",
         "public string name { get; set; }",
         "public static void DontDestroyOnLoad(Object target)",
-        "public HideFlags hideFlags { get; set; }",
+        {"call": "public HideFlags hideFlags { get; set; }", "get": "GetHideFlags", "set": "SetHideFlags"},
         "public static void DestroyObject(Object obj, float t = 0.0F)",
         "public static Object[] FindSceneObjectsOfType(Type type)",
         "public static Object[] FindObjectsOfTypeIncludingAssets(Type type)",

@@ -10,7 +10,7 @@ CLASS = {
         "public bool occupied { get; }",
         "public float costOverride { get; set; }",
         "public bool biDirectional { get; set; }",
-        "public void UpdatePositions()",
+        {"call": "public void UpdatePositions()", "forward": "UpdatePositions"},
         "public int navMeshLayer { get; set; }",
         "public int area { get; set; }",
         "public bool autoUpdatePositions { get; set; }",

@@ -26,10 +26,10 @@ CLASS = {
         "public float rndAngularVelocity { get; set; }",
         "public Particle[] particles { get; set; }",
         "public int particleCount { get; }",
-        "void INTERNAL_CALL_ClearParticles()",
+        {"call": "void INTERNAL_CALL_ClearParticles()", "forward": "ClearParticles"},
         "void Emit2(int count)",
         "void Emit3(ref InternalEmitParticleArguments args)",
-        "public void Simulate(float deltaTime)",
+        {"call": "public void Simulate(float deltaTime)", "forward": "UpdateParticleSystem"},
         "public bool enabled { get; set; }",
     ],
 }

@@ -5,7 +5,7 @@ CLASS = {
     "wraps": "UI::RectTransform",
     "header": "Runtime/Objects/SceneGraph/RectTransform.h",
     "calls": [
-        "void INTERNAL_get_rect(out Rect value)",
+        {"call": "void INTERNAL_get_rect(out Rect value)", "forward": "GetRect"},
         "void INTERNAL_get_anchorMin(out Vector2 value)",
         "void INTERNAL_set_anchorMin(ref Vector2 value)",
         "void INTERNAL_get_anchorMax(out Vector2 value)",

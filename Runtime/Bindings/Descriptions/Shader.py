@@ -8,7 +8,7 @@ CLASS = {
     "calls": [
         "public static Shader Find(string name)",
         "internal static Shader FindBuiltin(string name)",
-        "public bool isSupported { get; }",
+        {"call": "public bool isSupported { get; }", "get": "IsSupported"},
         "public static void EnableKeyword(string keyword)",
         "public static void DisableKeyword(string keyword)",
         "public static bool IsKeywordEnabled(string keyword)",

@@ -7,13 +7,13 @@ CLASS = {
     "order": 30,
     "calls": [
         "static void Internal_Create([Writable] ShaderVariantCollection mono)",
-        "public int shaderCount { get; }",
+        {"call": "public int shaderCount { get; }", "get": "GetShaderCount"},
         "public int variantCount { get; }",
         "bool AddInternal(Shader shader, VeltoEngine.Rendering.PassType passType, string[] keywords)",
         "bool RemoveInternal(Shader shader, VeltoEngine.Rendering.PassType passType, string[] keywords)",
         "bool ContainsInternal(Shader shader, VeltoEngine.Rendering.PassType passType, string[] keywords)",
-        "public void Clear()",
-        "public bool isWarmedUp { get; }",
+        {"call": "public void Clear()", "forward": "ClearVariants"},
+        {"call": "public bool isWarmedUp { get; }", "get": "IsWarmedUp"},
         "public void WarmUp()",
     ],
 }

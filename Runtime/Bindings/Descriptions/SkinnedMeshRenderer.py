@@ -8,9 +8,10 @@ CLASS = {
     "calls": [
         "public Transform[] bones { get; set; }",
         "public Transform rootBone { get; set; }",
-        "public SkinQuality quality { get; set; }",
+        {"call": "public SkinQuality quality { get; set; }", "get": "GetQuality", "set": "SetQuality"},
         "public Mesh sharedMesh { get; set; }",
-        "public bool updateWhenOffscreen { get; set; }",
+        {"call": "public bool updateWhenOffscreen { get; set; }",
+         "get": "GetUpdateWhenOffscreen", "set": "SetUpdateWhenOffscreen"},
         "void INTERNAL_get_localBounds(out Bounds value)",
         "void INTERNAL_set_localBounds(ref Bounds value)",
         "public void BakeMesh(Mesh mesh)",

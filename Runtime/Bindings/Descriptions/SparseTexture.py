@@ -6,9 +6,9 @@ CLASS = {
     "header": "Runtime/Textures/SparseTexture.h",
     "order": 4,
     "calls": [
-        "public int tileWidth { get; }",
+        {"call": "public int tileWidth { get; }", "get": "GetTileWidth"},
         "public int tileHeight { get; }",
-        "public bool isCreated { get; }",
+        {"call": "public bool isCreated { get; }", "get": "IsCreated"},
         "static void Internal_Create([Writable] SparseTexture mono, int width, int height, TextureFormat format, int mipCount, bool linear)",
         "public void UpdateTile(int tileX, int tileY, int miplevel, Color32[] data)",
         "public void UpdateTileRaw(int tileX, int tileY, int miplevel, byte[] data)",

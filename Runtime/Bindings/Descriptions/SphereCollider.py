@@ -6,8 +6,8 @@ CLASS = {
     "header": "Modules/Physics/SphereCollider.h",
     "order": 5,
     "calls": [
-        "void INTERNAL_get_center(out Vector3 value)",
+        {"call": "void INTERNAL_get_center(out Vector3 value)", "forward": "GetCenter"},
         "void INTERNAL_set_center(ref Vector3 value)",
-        "public float radius { get; set; }",
+        {"call": "public float radius { get; set; }", "get": "GetRadius", "set": "SetRadius"},
     ],
 }

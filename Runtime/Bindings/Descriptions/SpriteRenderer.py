@@ -8,9 +8,9 @@ CLASS = {
     "calls": [
         "Sprite GetSprite_INTERNAL()",
         "void SetSprite_INTERNAL(Sprite sprite)",
-        "void INTERNAL_get_color(out Color value)",
+        {"call": "void INTERNAL_get_color(out Color value)", "forward": "GetColor"},
         "void INTERNAL_set_color(ref Color value)",
-        "public bool flipX { get; set; }",
-        "public bool flipY { get; set; }",
+        {"call": "public bool flipX { get; set; }", "get": "GetFlipX"},
+        {"call": "public bool flipY { get; set; }", "get": "GetFlipY", "set": "SetFlipY"},
     ],
 }

@@ -9,7 +9,7 @@ CLASS = {
         "public int mipmapCount { get; }",
         "static void Internal_Create([Writable] Texture2D mono, int width, int height, TextureFormat format, bool mipmap, bool linear, IntPtr nativeTex)",
         "public void UpdateExternalTexture(IntPtr nativeTex)",
-        "public TextureFormat format { get; }",
+        {"call": "public TextureFormat format { get; }", "get": "GetTextureFormat"},
         "public static Texture2D whiteTexture { get; }",
         "public static Texture2D blackTexture { get; }",
         "static void INTERNAL_CALL_SetPixel(Texture2D self, int x, int y, ref Color color)",

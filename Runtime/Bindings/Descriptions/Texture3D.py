@@ -6,13 +6,13 @@ CLASS = {
     "header": "Runtime/Textures/Texture3D.h",
     "order": 3,
     "calls": [
-        "public int depth { get; }",
+        {"call": "public int depth { get; }", "get": "GetDepth"},
         "public Color[] GetPixels(int miplevel)",
         "public Color32[] GetPixels32(int miplevel)",
         "public void SetPixels(Color[] colors, int miplevel)",
         "public void SetPixels32(Color32[] colors, int miplevel)",
         "public void Apply(bool updateMipmaps)",
-        "public TextureFormat format { get; }",
+        {"call": "public TextureFormat format { get; }", "get": "GetTextureFormat"},
         "static void Internal_Create([Writable] Texture3D mono, int width, int height, int depth, TextureFormat format, bool mipmap)",
     ],
 }

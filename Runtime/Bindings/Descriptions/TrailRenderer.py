@@ -10,6 +10,6 @@ CLASS = {
         "public float startWidth { get; set; }",
         "public float endWidth { get; set; }",
         "public bool autodestruct { get; set; }",
-        "public void Clear()",
+        {"call": "public void Clear()", "forward": "Clear"},
     ],
 }
