@@ -15,36 +15,9 @@ NavMeshPath* ScriptAgentPath(const ScriptingObjectWithIntPtrField<NavMeshPath>& 
 }
 } // namespace
 
-VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, Speed, float, GetSpeed(), SetSpeed)
-VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, AngularSpeed, float, GetAngularSpeed(), SetAngularSpeed)
-VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, Acceleration, float, GetAcceleration(), SetAcceleration)
-VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, StoppingDistance, float, GetStoppingDistance(), SetStoppingDistance)
-VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, Radius, float, GetRadius(), SetRadius)
-VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, Height, float, GetHeight(), SetHeight)
-VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, BaseOffset, float, GetBaseOffset(), SetBaseOffset)
-VELTO_SCALAR_CALLS(
-    NavMeshAgent, NavMeshAgent, ObstacleAvoidanceType, int, GetObstacleAvoidanceType(), SetObstacleAvoidanceType)
-VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, AvoidancePriority, int, GetAvoidancePriority(), SetAvoidancePriority)
 // The walkable mask is the area mask's former name.
 VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, AreaMask, int, GetAreaMask(), SetAreaMask)
-VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, WalkableMask, int, GetAreaMask(), SetAreaMask)
-VELTO_SCALAR_CALLS(
-    NavMeshAgent, NavMeshAgent, AutoTraverseOffMeshLink, bool, GetAutoTraverseOffMeshLink(), SetAutoTraverseOffMeshLink)
-VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, AutoBraking, bool, GetAutoBraking(), SetAutoBraking)
-VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, AutoRepath, bool, GetAutoRepath(), SetAutoRepath)
-VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, UpdateRotation, bool, GetUpdateRotation(), SetUpdateRotation)
-VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, UpdatePosition, bool, GetUpdatePosition(), SetUpdatePosition)
 
-VELTO_STRUCT_CALLS(NavMeshAgent, NavMeshAgent, destination, Vector3f, GetDestination(), SetDestination)
-VELTO_STRUCT_CALLS(NavMeshAgent, NavMeshAgent, velocity, Vector3f, GetVelocity(), SetVelocity)
-VELTO_STRUCT_CALLS(NavMeshAgent, NavMeshAgent, nextPosition, Vector3f, GetPosition(), SetPosition)
-
-VELTO_GETTER_CALL(NavMeshAgent, NavMeshAgent, RemainingDistance, float, GetRemainingDistance())
-VELTO_GETTER_CALL(NavMeshAgent, NavMeshAgent, IsOnOffMeshLink, bool, IsOnOffMeshLink())
-VELTO_GETTER_CALL(NavMeshAgent, NavMeshAgent, HasPath, bool, HasPath())
-VELTO_GETTER_CALL(NavMeshAgent, NavMeshAgent, PathPending, bool, PathPending())
-VELTO_GETTER_CALL(NavMeshAgent, NavMeshAgent, IsPathStale, bool, IsPathStale())
-VELTO_GETTER_CALL(NavMeshAgent, NavMeshAgent, PathStatus, int, GetPathStatus())
 // On the mesh while it holds a place in the crowd.
 VELTO_GETTER_CALL(NavMeshAgent, NavMeshAgent, IsOnNavMesh, bool, IsPlaced())
 

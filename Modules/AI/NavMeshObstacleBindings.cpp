@@ -8,19 +8,6 @@ namespace
 typedef ReadOnlyScriptingObjectOfType<NavMeshObstacle> ScriptObstacle;
 } // namespace
 
-VELTO_SCALAR_CALLS(NavMeshObstacle, NavMeshObstacle, Height, float, GetHeight(), SetHeight)
-VELTO_SCALAR_CALLS(NavMeshObstacle, NavMeshObstacle, Radius, float, GetRadius(), SetRadius)
-VELTO_STRUCT_CALLS(NavMeshObstacle, NavMeshObstacle, velocity, Vector3f, GetVelocity(), SetVelocity)
-VELTO_SCALAR_CALLS(NavMeshObstacle, NavMeshObstacle, Carving, bool, GetCarving(), SetCarving)
-VELTO_SCALAR_CALLS(
-    NavMeshObstacle, NavMeshObstacle, CarveOnlyStationary, bool, GetCarveOnlyStationary(), SetCarveOnlyStationary)
-VELTO_SCALAR_CALLS(NavMeshObstacle, NavMeshObstacle, CarvingMoveThreshold, float, GetMoveThreshold(), SetMoveThreshold)
-VELTO_SCALAR_CALLS(
-    NavMeshObstacle, NavMeshObstacle, CarvingTimeToStationary, float, GetTimeToStationary(), SetTimeToStationary)
-
-VELTO_SCALAR_CALLS(NavMeshObstacle, NavMeshObstacle, Shape, int, GetShape(), SetShape)
-VELTO_STRUCT_CALLS(NavMeshObstacle, NavMeshObstacle, center, Vector3f, GetCenter(), SetCenter)
-
 void NavMeshObstacle_CUSTOM_INTERNAL_get_size(ScriptObstacle self, Vector3f& value)
 {
     if (NavMeshObstacle* obstacle = self.GetReference())

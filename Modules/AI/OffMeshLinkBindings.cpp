@@ -28,16 +28,8 @@ void ReplaceScriptLinkEndpoint(OffMeshLink& link, Velto::Transform* transform, b
 }
 } // namespace
 
-VELTO_SCALAR_CALLS(OffMeshLink, OffMeshLink, Activated, bool, GetActivated(), SetActivated)
-VELTO_GETTER_CALL(OffMeshLink, OffMeshLink, Occupied, bool, GetOccupied())
-VELTO_SCALAR_CALLS(OffMeshLink, OffMeshLink, CostOverride, float, GetCostOverride(), SetCostOverride)
-VELTO_SCALAR_CALLS(OffMeshLink, OffMeshLink, BiDirectional, bool, GetBiDirectional(), SetBiDirectional)
-
 // The layer is the area's former name.
 VELTO_SCALAR_CALLS(OffMeshLink, OffMeshLink, NavMeshLayer, int, GetArea(), SetArea)
-VELTO_SCALAR_CALLS(OffMeshLink, OffMeshLink, Area, int, GetArea(), SetArea)
-VELTO_SCALAR_CALLS(
-    OffMeshLink, OffMeshLink, AutoUpdatePositions, bool, GetAutoUpdatePositions(), SetAutoUpdatePositions)
 
 MonoObject* OffMeshLink_Get_Custom_PropStartTransform(ScriptLink self)
 {

@@ -20,9 +20,6 @@
     }
 
 // ---- AudioReverbZone ----
-VELTO_SCALAR_CALLS(AudioReverbZone, AudioReverbZone, MinDistance, float, GetMinDistance(), SetMinDistance)
-VELTO_SCALAR_CALLS(AudioReverbZone, AudioReverbZone, MaxDistance, float, GetMaxDistance(), SetMaxDistance)
-VELTO_SCALAR_CALLS(AudioReverbZone, AudioReverbZone, ReverbPreset, int, GetReverbPreset(), SetReverbPreset)
 VELTO_AUDIO_SETTING_CALLS(AudioReverbZone, Room, int, kRoom)
 VELTO_AUDIO_SETTING_CALLS(AudioReverbZone, RoomHF, int, kRoomHF)
 VELTO_AUDIO_SETTING_CALLS(AudioReverbZone, RoomLF, int, kRoomLF)
@@ -39,10 +36,6 @@ VELTO_AUDIO_SETTING_CALLS(AudioReverbZone, Diffusion, float, kDiffusion)
 VELTO_AUDIO_SETTING_CALLS(AudioReverbZone, Density, float, kDensity)
 
 // ---- AudioLowPassFilter ----
-VELTO_SCALAR_CALLS(
-    AudioLowPassFilter, AudioLowPassFilter, CutoffFrequency, float, GetCutoffFrequency(), SetCutoffFrequency)
-VELTO_SCALAR_CALLS(
-    AudioLowPassFilter, AudioLowPassFilter, LowpassResonanceQ, float, GetLowpassResonanceQ(), SetLowpassResonanceQ)
 
 MonoObject* AudioLowPassFilter_Get_Custom_PropCustomCutoffCurve(ReadOnlyScriptingObjectOfType<AudioLowPassFilter> self)
 {
@@ -65,12 +58,6 @@ void AudioLowPassFilter_Set_Custom_PropCustomCutoffCurve(
 }
 
 // ---- AudioHighPassFilter, AudioDistortionFilter ----
-VELTO_SCALAR_CALLS(
-    AudioHighPassFilter, AudioHighPassFilter, CutoffFrequency, float, GetCutoffFrequency(), SetCutoffFrequency)
-VELTO_SCALAR_CALLS(
-    AudioHighPassFilter, AudioHighPassFilter, HighpassResonanceQ, float, GetHighpassResonanceQ(), SetHighpassResonanceQ)
-VELTO_SCALAR_CALLS(
-    AudioDistortionFilter, AudioDistortionFilter, DistortionLevel, float, GetDistortionLevel(), SetDistortionLevel)
 
 // ---- AudioEchoFilter: the delay is whole milliseconds ----
 float AudioEchoFilter_Get_Custom_PropDelay(ReadOnlyScriptingObjectOfType<AudioEchoFilter> self)
@@ -91,18 +78,8 @@ void AudioEchoFilter_Set_Custom_PropDelay(ReadOnlyScriptingObjectOfType<AudioEch
         milliseconds = static_cast<unsigned int>(value);
     filter->SetDelay(milliseconds);
 }
-VELTO_SCALAR_CALLS(AudioEchoFilter, AudioEchoFilter, DecayRatio, float, GetDecayRatio(), SetDecayRatio)
-VELTO_SCALAR_CALLS(AudioEchoFilter, AudioEchoFilter, DryMix, float, GetDryMix(), SetDryMix)
-VELTO_SCALAR_CALLS(AudioEchoFilter, AudioEchoFilter, WetMix, float, GetWetMix(), SetWetMix)
 
 // ---- AudioChorusFilter ----
-VELTO_SCALAR_CALLS(AudioChorusFilter, AudioChorusFilter, DryMix, float, GetDryMix(), SetDryMix)
-VELTO_SCALAR_CALLS(AudioChorusFilter, AudioChorusFilter, WetMix1, float, GetWetMix1(), SetWetMix1)
-VELTO_SCALAR_CALLS(AudioChorusFilter, AudioChorusFilter, WetMix2, float, GetWetMix2(), SetWetMix2)
-VELTO_SCALAR_CALLS(AudioChorusFilter, AudioChorusFilter, WetMix3, float, GetWetMix3(), SetWetMix3)
-VELTO_SCALAR_CALLS(AudioChorusFilter, AudioChorusFilter, Delay, float, GetDelay(), SetDelay)
-VELTO_SCALAR_CALLS(AudioChorusFilter, AudioChorusFilter, Rate, float, GetRate(), SetRate)
-VELTO_SCALAR_CALLS(AudioChorusFilter, AudioChorusFilter, Depth, float, GetDepth(), SetDepth)
 
 // The chorus unit has no feedback; the property stays for old scripts and touches nothing.
 float AudioChorusFilter_Get_Custom_PropFeedback(ReadOnlyScriptingObjectOfType<AudioChorusFilter>)
@@ -112,7 +89,6 @@ float AudioChorusFilter_Get_Custom_PropFeedback(ReadOnlyScriptingObjectOfType<Au
 void AudioChorusFilter_Set_Custom_PropFeedback(ReadOnlyScriptingObjectOfType<AudioChorusFilter>, float) { }
 
 // ---- AudioReverbFilter ----
-VELTO_SCALAR_CALLS(AudioReverbFilter, AudioReverbFilter, ReverbPreset, int, GetReverbPreset(), SetReverbPreset)
 VELTO_AUDIO_SETTING_CALLS(AudioReverbFilter, DryLevel, float, kDryLevel)
 VELTO_AUDIO_SETTING_CALLS(AudioReverbFilter, Room, float, kRoom)
 VELTO_AUDIO_SETTING_CALLS(AudioReverbFilter, RoomHF, float, kRoomHF)

@@ -36,33 +36,6 @@ float* SourceSampleStorage(MonoArray* samples, int& length)
 }
 } // namespace
 
-VELTO_SCALAR_CALLS(AudioSource, AudioSource, Volume, float, GetVolume(), SetVolume)
-VELTO_SCALAR_CALLS(AudioSource, AudioSource, Time, float, GetSecPosition(), SetSecPosition)
-VELTO_SCALAR_CALLS(AudioSource, AudioSource, Loop, bool, GetLoop(), SetLoop)
-VELTO_SCALAR_CALLS(
-    AudioSource, AudioSource, IgnoreListenerVolume, bool, GetIgnoreListenerVolume(), SetIgnoreListenerVolume)
-VELTO_SCALAR_CALLS(AudioSource, AudioSource, PlayOnAwake, bool, GetPlayOnAwake(), SetPlayOnAwake)
-VELTO_SCALAR_CALLS(
-    AudioSource, AudioSource, IgnoreListenerPause, bool, GetIgnoreListenerPause(), SetIgnoreListenerPause)
-VELTO_SCALAR_CALLS(AudioSource, AudioSource, VelocityUpdateMode, int, GetVelocityUpdateMode(), SetVelocityUpdateMode)
-VELTO_SCALAR_CALLS(AudioSource, AudioSource, PanStereo, float, GetStereoPan(), SetStereoPan)
-VELTO_SCALAR_CALLS(AudioSource, AudioSource, SpatialBlend, float, GetSpatialBlendMix(), SetSpatialBlendMix)
-VELTO_SCALAR_CALLS(AudioSource, AudioSource, Spatialize, bool, GetSpatialize(), SetSpatialize)
-VELTO_SCALAR_CALLS(AudioSource, AudioSource, ReverbZoneMix, float, GetReverbZoneMix(), SetReverbZoneMix)
-VELTO_SCALAR_CALLS(AudioSource, AudioSource, BypassEffects, bool, GetBypassEffects(), SetBypassEffects)
-VELTO_SCALAR_CALLS(
-    AudioSource, AudioSource, BypassListenerEffects, bool, GetBypassListenerEffects(), SetBypassListenerEffects)
-VELTO_SCALAR_CALLS(AudioSource, AudioSource, BypassReverbZones, bool, GetBypassReverbZones(), SetBypassReverbZones)
-VELTO_SCALAR_CALLS(AudioSource, AudioSource, DopplerLevel, float, GetDopplerLevel(), SetDopplerLevel)
-VELTO_SCALAR_CALLS(AudioSource, AudioSource, Spread, float, GetSpread(), SetSpread)
-VELTO_SCALAR_CALLS(AudioSource, AudioSource, Priority, int, GetPriority(), SetPriority)
-VELTO_SCALAR_CALLS(AudioSource, AudioSource, Mute, bool, GetMute(), SetMute)
-VELTO_SCALAR_CALLS(AudioSource, AudioSource, MinDistance, float, GetMinDistance(), SetMinDistance)
-VELTO_SCALAR_CALLS(AudioSource, AudioSource, MaxDistance, float, GetMaxDistance(), SetMaxDistance)
-VELTO_SCALAR_CALLS(AudioSource, AudioSource, RolloffMode, int, GetRolloffMode(), SetRolloffMode)
-VELTO_GETTER_CALL(AudioSource, AudioSource, Pitch, float, GetPitch())
-VELTO_GETTER_CALL(AudioSource, AudioSource, IsPlaying, bool, IsPlaying())
-
 int AudioSource_Get_Custom_PropTimeSamples(AudioSourceArg self)
 {
     AudioSource* source = self.GetReference();

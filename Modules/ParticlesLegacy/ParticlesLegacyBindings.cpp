@@ -66,7 +66,6 @@ float AtLeastZero(float value)
 
 // ---- ParticleEmitter ----
 
-VELTO_SCALAR_CALLS(ParticleEmitter, ParticleEmitter, Emit, bool, IsEmitting(), SetEmit)
 #define VELTO_EMITTER_FIELD(Name, field, Convert)                                                                      \
     float ParticleEmitter_Get_Custom_Prop##Name(EmitterArg self)                                                       \
     {                                                                                                                  \
@@ -104,8 +103,6 @@ VELTO_VECTOR_FIELD(ParticleEmitter, ParticleEmitter, worldVelocity)
 VELTO_VECTOR_FIELD(ParticleEmitter, ParticleEmitter, localVelocity)
 VELTO_VECTOR_FIELD(ParticleEmitter, ParticleEmitter, rndVelocity)
 
-VELTO_SCALAR_CALLS(ParticleEmitter, ParticleEmitter, UseWorldSpace, bool, GetUseWorldSpace(), SetUseWorldSpace)
-
 bool ParticleEmitter_Get_Custom_PropRndRotation(EmitterArg self)
 {
     ParticleEmitter* emitter = self.GetReference();
@@ -138,8 +135,6 @@ void ParticleEmitter_Set_Custom_PropParticles(EmitterArg self, MonoArray* value)
         emitter->WriteParticles(particles, length);
 }
 
-VELTO_GETTER_CALL(ParticleEmitter, ParticleEmitter, ParticleCount, int, GetParticleCount())
-
 void ParticleEmitter_CUSTOM_Emit2(EmitterArg self, int count)
 {
     ParticleEmitter* emitter = self.GetReference();
@@ -155,8 +150,6 @@ void ParticleEmitter_CUSTOM_Emit3(EmitterArg self, const MonoInternalEmitParticl
         emitter->Emit(args.position, args.velocity, args.size, args.energy, ColorRGBA32(args.color), args.rotation,
             args.angularVelocity);
 }
-
-VELTO_SCALAR_CALLS(ParticleEmitter, ParticleEmitter, Enabled, bool, GetEnabled(), SetEnabled)
 
 // ---- ParticleAnimator ----
 
@@ -196,7 +189,6 @@ void ParticleAnimator_Set_Custom_PropDamping(AnimatorArg self, float value)
     if (ParticleAnimator* animator = self.GetReference())
         animator->damping = value;
 }
-VELTO_SCALAR_CALLS(ParticleAnimator, ParticleAnimator, Autodestruct, bool, GetAutodestruct(), SetAutodestruct)
 
 MonoArray* ParticleAnimator_Get_Custom_PropColorAnimation(AnimatorArg self)
 {
@@ -224,7 +216,6 @@ void ParticleAnimator_Set_Custom_PropColorAnimation(AnimatorArg self, MonoArray*
 
 // ---- ParticleRenderer ----
 
-VELTO_SCALAR_CALLS(ParticleRenderer, ParticleRenderer, ParticleRenderMode, int, GetRenderMode(), SetRenderMode)
 #define VELTO_RENDERER_FIELD(Name, field)                                                                              \
     float ParticleRenderer_Get_Custom_Prop##Name(RendererArg self)                                                     \
     {                                                                                                                  \
@@ -240,12 +231,6 @@ VELTO_RENDERER_FIELD(LengthScale, m_LengthScale)
 VELTO_RENDERER_FIELD(VelocityScale, m_VelocityScale)
 VELTO_RENDERER_FIELD(CameraVelocityScale, m_CameraVelocityScale)
 VELTO_RENDERER_FIELD(MaxParticleSize, m_MaxParticleSize)
-VELTO_SCALAR_CALLS(
-    ParticleRenderer, ParticleRenderer, UvAnimationXTile, int, GetUVAnimationXTile(), SetUVAnimationXTile)
-VELTO_SCALAR_CALLS(
-    ParticleRenderer, ParticleRenderer, UvAnimationYTile, int, GetUVAnimationYTile(), SetUVAnimationYTile)
-VELTO_SCALAR_CALLS(
-    ParticleRenderer, ParticleRenderer, UvAnimationCycles, float, GetUVAnimationCycles(), SetUVAnimationCycles)
 
 MonoArray* ParticleRenderer_Get_Custom_PropUvTiles(RendererArg self)
 {

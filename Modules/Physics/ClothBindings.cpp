@@ -50,20 +50,6 @@ MonoArray* ClothVectorArray(const dynamic_array<Vector3f>& values)
 }
 } // namespace
 
-VELTO_SCALAR_CALLS(Cloth, Velto::Cloth, SleepThreshold, float, GetSleepThreshold(), SetSleepThreshold)
-VELTO_SCALAR_CALLS(Cloth, Velto::Cloth, BendingStiffness, float, GetBendingStiffness(), SetBendingStiffness)
-VELTO_SCALAR_CALLS(Cloth, Velto::Cloth, StretchingStiffness, float, GetStretchingStiffness(), SetStretchingStiffness)
-VELTO_SCALAR_CALLS(Cloth, Velto::Cloth, Damping, float, GetDamping(), SetDamping)
-VELTO_STRUCT_CALLS(
-    Cloth, Velto::Cloth, externalAcceleration, Vector3f, GetExternalAcceleration(), SetExternalAcceleration)
-VELTO_STRUCT_CALLS(Cloth, Velto::Cloth, randomAcceleration, Vector3f, GetRandomAcceleration(), SetRandomAcceleration)
-VELTO_SCALAR_CALLS(Cloth, Velto::Cloth, UseGravity, bool, GetUseGravity(), SetUseGravity)
-VELTO_SCALAR_CALLS(Cloth, Velto::Cloth, Friction, float, GetFriction(), SetFriction)
-VELTO_SCALAR_CALLS(Cloth, Velto::Cloth, CollisionMassScale, float, GetCollisionMassScale(), SetCollisionMassScale)
-VELTO_SCALAR_CALLS(Cloth, Velto::Cloth, WorldVelocityScale, float, GetWorldVelocityScale(), SetWorldVelocityScale)
-VELTO_SCALAR_CALLS(
-    Cloth, Velto::Cloth, WorldAccelerationScale, float, GetWorldAccelerationScale(), SetWorldAccelerationScale)
-
 // Switches that cross as floats: any value but 0.0 (a NaN too) turns them on.
 float Cloth_Get_Custom_PropUseContinuousCollision(ClothArg self)
 {

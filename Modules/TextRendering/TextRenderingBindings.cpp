@@ -59,15 +59,6 @@ void TextMesh_Set_Custom_PropFont(ScriptTextMesh self, ScriptFont value)
     if (TextMesh* text = self.GetReference())
         text->SetFont(PPtr<Font>(value.GetPtr()));
 }
-VELTO_SCALAR_CALLS(TextMesh, TextMesh, FontSize, int, GetFontSize(), SetFontSize)
-VELTO_SCALAR_CALLS(TextMesh, TextMesh, FontStyle, int, GetFontStyle(), SetFontStyle)
-VELTO_SCALAR_CALLS(TextMesh, TextMesh, OffsetZ, float, GetOffsetZ(), SetOffsetZ)
-VELTO_SCALAR_CALLS(TextMesh, TextMesh, Alignment, int, GetAlignment(), SetAlignment)
-VELTO_SCALAR_CALLS(TextMesh, TextMesh, Anchor, int, GetAnchor(), SetAnchor)
-VELTO_SCALAR_CALLS(TextMesh, TextMesh, CharacterSize, float, GetCharacterSize(), SetCharacterSize)
-VELTO_SCALAR_CALLS(TextMesh, TextMesh, LineSpacing, float, GetLineSpacing(), SetLineSpacing)
-VELTO_SCALAR_CALLS(TextMesh, TextMesh, TabSize, float, GetTabSize(), SetTabSize)
-VELTO_SCALAR_CALLS(TextMesh, TextMesh, RichText, bool, GetRichText(), SetRichText)
 void TextMesh_CUSTOM_INTERNAL_get_color(ScriptTextMesh self, ColorRGBAf& value)
 {
     if (TextMesh* text = self.GetReference())
@@ -267,7 +258,3 @@ bool Font_CUSTOM_GetCharacterInfo(ScriptFont self, uint16_t ch, ScriptingCharact
     info.advance = font->GetCharacterAdvance(ch, size, fontStyle);
     return true;
 }
-VELTO_GETTER_CALL(Font, Font, Dynamic, bool, IsDynamic())
-VELTO_GETTER_CALL(Font, Font, Ascent, int, GetAscent())
-VELTO_GETTER_CALL(Font, Font, LineHeight, int, GetLineSpacingField())
-VELTO_GETTER_CALL(Font, Font, FontSize, int, GetFontSize())

@@ -13,25 +13,6 @@ namespace
 typedef ReadOnlyScriptingObjectOfType<ReflectionProbe> ProbeArg;
 } // namespace
 
-VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, Type, int, GetType(), SetType)
-VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, Hdr, bool, GetHDR(), SetHDR)
-VELTO_STRUCT_CALLS(ReflectionProbe, ReflectionProbe, size, Vector3f, GetBoxSize(), SetBoxSize)
-VELTO_STRUCT_CALLS(ReflectionProbe, ReflectionProbe, center, Vector3f, GetBoxOffset(), SetBoxOffset)
-VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, NearClipPlane, float, GetNearClip(), SetNearClip)
-VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, FarClipPlane, float, GetFarClip(), SetFarClip)
-VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, ShadowDistance, float, GetShadowDistance(), SetShadowDistance)
-VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, Resolution, int, GetResolution(), SetResolution)
-VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, CullingMask, int, GetCullingMask(), SetCullingMask)
-VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, ClearFlags, int, GetClearFlags(), SetClearFlags)
-VELTO_STRUCT_CALLS(
-    ReflectionProbe, ReflectionProbe, backgroundColor, ColorRGBAf, GetBackgroundColor(), SetBackgroundColor)
-VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, Intensity, float, GetIntensityMultiplier(), SetIntensityMultiplier)
-VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, BoxProjection, bool, GetBoxProjection(), SetBoxProjection)
-VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, Mode, int, GetMode(), SetMode)
-VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, Importance, int, GetImportance(), SetImportance)
-VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, RefreshMode, int, GetRefreshMode(), SetRefreshMode)
-VELTO_SCALAR_CALLS(ReflectionProbe, ReflectionProbe, TimeSlicingMode, int, GetTimeSlicingMode(), SetTimeSlicingMode)
-
 // Written only when it differs, so setting the current distance leaves the probe untouched.
 float ReflectionProbe_Get_Custom_PropBlendDistance(ProbeArg self)
 {

@@ -26,8 +26,6 @@ void ChangeProjectorFrustum(ReadOnlyScriptingObjectOfType<Projector> self, Chang
 } // namespace
 
 // ---- trail renderer ----
-VELTO_SCALAR_CALLS(TrailRenderer, TrailRenderer, Time, float, GetTime(), SetTime)
-VELTO_SCALAR_CALLS(TrailRenderer, TrailRenderer, Autodestruct, bool, GetAutodestruct(), SetAutodestruct)
 VELTO_GETTER_CALL(TrailRenderer, TrailRenderer, StartWidth, float, GetParameters().startWidth)
 VELTO_GETTER_CALL(TrailRenderer, TrailRenderer, EndWidth, float, GetParameters().endWidth)
 void TrailRenderer_Set_Custom_PropStartWidth(ReadOnlyScriptingObjectOfType<TrailRenderer> self, float value)
@@ -71,7 +69,6 @@ void LineRenderer_CUSTOM_SetPositions(ReadOnlyScriptingObjectOfType<LineRenderer
     }
     line->SetPositions(ScriptingArrayElements<Vector3f>(positions), ScriptingArrayCount(positions));
 }
-VELTO_SCALAR_CALLS(LineRenderer, LineRenderer, UseWorldSpace, bool, GetUseWorldSpace(), SetUseWorldSpace)
 
 // ---- projector ----
 #define VELTO_PROJECTOR_FRUSTUM_CALLS(Name, Type)                                                                      \
@@ -119,9 +116,6 @@ void LensFlare_Set_Custom_PropFlare(
 {
     ChangeBoundObject(self, [&](LensFlare& flare) { flare.SetFlare(value.GetPtr()); });
 }
-VELTO_SCALAR_CALLS(LensFlare, LensFlare, Brightness, float, GetBrightness(), SetBrightness)
-VELTO_SCALAR_CALLS(LensFlare, LensFlare, FadeSpeed, float, GetFadeSpeed(), SetFadeSpeed)
-VELTO_STRUCT_CALLS(LensFlare, LensFlare, color, ColorRGBAf, GetColor(), SetColor)
 
 // ---- skybox ----
 MonoObject* Skybox_Get_Custom_PropMaterial(ReadOnlyScriptingObjectOfType<Skybox> self)

@@ -6,6 +6,7 @@ CLASS = {
     "header": "Runtime/Audio/AudioDistortionFilter.h",
     "order": 7,
     "calls": [
-        "public float distortionLevel { get; set; }",
+        {"call": "public float distortionLevel { get; set; }",
+         "get": "GetDistortionLevel", "set": "SetDistortionLevel"},
     ],
 }

@@ -7,8 +7,8 @@ CLASS = {
     "order": 8,
     "calls": [
         "public float delay { get; set; }",
-        "public float decayRatio { get; set; }",
-        "public float dryMix { get; set; }",
-        "public float wetMix { get; set; }",
+        {"call": "public float decayRatio { get; set; }", "get": "GetDecayRatio", "set": "SetDecayRatio"},
+        {"call": "public float dryMix { get; set; }", "get": "GetDryMix", "set": "SetDryMix"},
+        {"call": "public float wetMix { get; set; }", "get": "GetWetMix", "set": "SetWetMix"},
     ],
 }

@@ -6,7 +6,9 @@ CLASS = {
     "header": "Runtime/Audio/AudioHighPassFilter.h",
     "order": 6,
     "calls": [
-        "public float cutoffFrequency { get; set; }",
-        "public float highpassResonanceQ { get; set; }",
+        {"call": "public float cutoffFrequency { get; set; }",
+         "get": "GetCutoffFrequency", "set": "SetCutoffFrequency"},
+        {"call": "public float highpassResonanceQ { get; set; }",
+         "get": "GetHighpassResonanceQ", "set": "SetHighpassResonanceQ"},
     ],
 }

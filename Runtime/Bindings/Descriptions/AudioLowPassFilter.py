@@ -6,8 +6,10 @@ CLASS = {
     "header": "Runtime/Audio/AudioLowPassFilter.h",
     "order": 5,
     "calls": [
-        "public float cutoffFrequency { get; set; }",
+        {"call": "public float cutoffFrequency { get; set; }",
+         "get": "GetCutoffFrequency", "set": "SetCutoffFrequency"},
         "public AnimationCurve customCutoffCurve { get; set; }",
-        "public float lowpassResonanceQ { get; set; }",
+        {"call": "public float lowpassResonanceQ { get; set; }",
+         "get": "GetLowpassResonanceQ", "set": "SetLowpassResonanceQ"},
     ],
 }

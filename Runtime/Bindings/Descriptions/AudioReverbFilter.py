@@ -6,7 +6,8 @@ CLASS = {
     "header": "Runtime/Audio/AudioReverbFilter.h",
     "order": 10,
     "calls": [
-        "public AudioReverbPreset reverbPreset { get; set; }",
+        {"call": "public AudioReverbPreset reverbPreset { get; set; }",
+         "get": "GetReverbPreset", "set": "SetReverbPreset"},
         "public float dryLevel { get; set; }",
         "public float room { get; set; }",
         "public float roomHF { get; set; }",

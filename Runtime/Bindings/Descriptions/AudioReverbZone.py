@@ -7,9 +7,10 @@ CLASS = {
     "header": "Runtime/Audio/AudioReverbZone.h",
     "order": 4,
     "calls": [
-        "public float minDistance { get; set; }",
-        "public float maxDistance { get; set; }",
-        "public AudioReverbPreset reverbPreset { get; set; }",
+        {"call": "public float minDistance { get; set; }", "get": "GetMinDistance", "set": "SetMinDistance"},
+        {"call": "public float maxDistance { get; set; }", "get": "GetMaxDistance", "set": "SetMaxDistance"},
+        {"call": "public AudioReverbPreset reverbPreset { get; set; }",
+         "get": "GetReverbPreset", "set": "SetReverbPreset"},
         "public int room { get; set; }",
         "public int roomHF { get; set; }",
         "public int roomLF { get; set; }",

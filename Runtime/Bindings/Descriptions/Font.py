@@ -16,9 +16,9 @@ CLASS = {
         "public CharacterInfo[] characterInfo { get; set; }",
         "public void RequestCharactersInTexture(string characters, int size, FontStyle style)",
         "public bool GetCharacterInfo(char ch, out CharacterInfo info, int size, FontStyle style)",
-        "public bool dynamic { get; }",
-        "public int ascent { get; }",
-        "public int lineHeight { get; }",
-        "public int fontSize { get; }",
+        {"call": "public bool dynamic { get; }", "get": "IsDynamic"},
+        {"call": "public int ascent { get; }", "get": "GetAscent"},
+        {"call": "public int lineHeight { get; }", "get": "GetLineSpacingField"},
+        {"call": "public int fontSize { get; }", "get": "GetFontSize"},
     ],
 }

@@ -7,9 +7,9 @@ CLASS = {
     "order": 53,
     "calls": [
         "public Flare flare { get; set; }",
-        "public float brightness { get; set; }",
-        "public float fadeSpeed { get; set; }",
-        "void INTERNAL_get_color(out Color value)",
-        "void INTERNAL_set_color(ref Color value)",
+        {"call": "public float brightness { get; set; }", "get": "GetBrightness", "set": "SetBrightness"},
+        {"call": "public float fadeSpeed { get; set; }", "get": "GetFadeSpeed", "set": "SetFadeSpeed"},
+        {"call": "void INTERNAL_get_color(out Color value)", "forward": "GetColor"},
+        {"call": "void INTERNAL_set_color(ref Color value)", "forward": "SetColor"},
     ],
 }

@@ -11,6 +11,6 @@ CLASS = {
         "static void INTERNAL_CALL_SetVertexCount(LineRenderer self, int count)",
         "static void INTERNAL_CALL_SetPosition(LineRenderer self, int index, ref Vector3 position)",
         "public void SetPositions(Vector3[] positions)",
-        "public bool useWorldSpace { get; set; }",
+        {"call": "public bool useWorldSpace { get; set; }", "get": "GetUseWorldSpace", "set": "SetUseWorldSpace"},
     ],
 }

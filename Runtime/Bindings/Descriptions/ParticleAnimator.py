@@ -17,7 +17,7 @@ CLASS = {
         "void INTERNAL_get_force(out Vector3 value)",
         "void INTERNAL_set_force(ref Vector3 value)",
         "public float damping { get; set; }",
-        "public bool autodestruct { get; set; }",
+        {"call": "public bool autodestruct { get; set; }", "get": "GetAutodestruct", "set": "SetAutodestruct"},
         "public Color[] colorAnimation { get; set; }",
     ],
 }

@@ -6,10 +6,10 @@ CLASS = {
     "header": "Runtime/Meshes/Renderers/TrailRenderer.h",
     "order": 50,
     "calls": [
-        "public float time { get; set; }",
+        {"call": "public float time { get; set; }", "get": "GetTime", "set": "SetTime"},
         "public float startWidth { get; set; }",
         "public float endWidth { get; set; }",
-        "public bool autodestruct { get; set; }",
+        {"call": "public bool autodestruct { get; set; }", "get": "GetAutodestruct", "set": "SetAutodestruct"},
         {"call": "public void Clear()", "forward": "Clear"},
     ],
 }
