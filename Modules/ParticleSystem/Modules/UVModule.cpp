@@ -31,8 +31,10 @@ void UVModule::CheckConsistency()
 
 void UVModule::Update(const ParticleSystemParticles& particles, float* frames, std::size_t from, std::size_t to) const
 {
-    const float rows = static_cast<float>(tilesY);
-    const float rowHeight = static_cast<float>(tilesX) / (static_cast<float>(tilesX) * rows);
+    // Scripts store tile counts unchecked: a count below 1 reads as one tile, never a division by 0.
+    const float columns = static_cast<float>(std::max(1, tilesX));
+    const float rows = static_cast<float>(std::max(1, tilesY));
+    const float rowHeight = columns / (columns * rows);
     for (std::size_t i = from; i < to; ++i)
     {
         const std::uint32_t seed = particles.randomSeed[i];
