@@ -67,6 +67,18 @@ public:
     void SetMinParticleSize(float size) { m_MinParticleSize = size; }
     void SetMaxParticleSize(float size) { m_MaxParticleSize = size; }
     void SetNormalDirection(float direction) { m_NormalDirection = direction; }
+    // Scripts' settings, stored as given; the 16-bit modes keep the low bits of what scripts pass.
+    int GetSortMode() const { return m_SortMode; }
+    void SetSortMode(int mode) { m_SortMode = static_cast<std::uint16_t>(mode); }
+    float GetCameraVelocityScale() const { return m_CameraVelocityScale; }
+    void SetCameraVelocityScale(float scale) { m_CameraVelocityScale = scale; }
+    void SetVelocityScale(float scale) { m_VelocityScale = scale; }
+    void SetLengthScale(float scale) { m_LengthScale = scale; }
+    void SetSortingFudge(float fudge) { m_SortingFudge = fudge; }
+    int GetRenderAlignment() const { return m_RenderAlignment; }
+    void SetRenderAlignment(int alignment) { m_RenderAlignment = alignment; }
+    PPtr<Mesh> GetMesh() const { return m_Meshes[0]; }
+    void SetMesh(PPtr<Mesh> mesh) { m_Meshes[0] = mesh; }
 
 private:
     std::uint16_t m_RenderMode;
