@@ -242,6 +242,48 @@ TEST_F(ParticleSystemBindingTest, MainSettingsBurstsAndPlanesStoreWhatScriptsGiv
     EXPECT_EQ(system.GetSubModule().subEmitterBirth1.GetInstanceID(), sub.GetInstanceID());
 }
 
+TEST_F(ParticleSystemBindingTest, EmitTakesTheGivenValuesAndTheSystemsOwnForTheRest)
+{
+    ASSERT_TRUE(MonoStarted());
+    ParticleSystem& system = MakeSystem();
+    system.SetStartSize(0.5f);
+    system.GetShapeModule().SetEnabled(false);
+    void* self[] = { Wrap(&system) };
+    // The particle without lifetime is not emitted; both size modules are off.
+    EXPECT_EQ("3,(1.0, 2.0, 3.0),255,7,7,0.5,0.5", Call("EmitWithParams", self));
+    EXPECT_TRUE(system.GetState().invalidateProcedural);
+}
+
+TEST_F(ParticleSystemBindingTest, SettingsReadBackAsTheirFieldsHoldThem)
+{
+    ASSERT_TRUE(MonoStarted());
+    ParticleSystem& system = MakeSystem();
+    void* self[] = { Wrap(&system) };
+    EXPECT_EQ("0,1,1", Call("SimulationSpaces", self));
+
+    const struct
+    {
+        int cycles;
+        float stored;
+        const char* read;
+    } rows[] = { { 3, 3.0f, "3" }, { 0, 2.7f, "2" } };
+    for (const auto& row : rows)
+    {
+        system.GetUVModule().cycles = row.stored;
+        int cycles = row.cycles;
+        void* arguments[] = { Wrap(&system), &cycles };
+        EXPECT_EQ(row.read, Call("CycleCount", arguments)) << row.cycles;
+    }
+
+    // A setter leaves the procedural path even when it writes the value already stored.
+    system.GetShapeModule().radius = 2.0f;
+    system.GetState().invalidateProcedural = false;
+    float radius = 2.0f;
+    void* same[] = { Wrap(&system), &radius };
+    EXPECT_EQ("2", Call("SetRadius", same));
+    EXPECT_TRUE(system.GetState().invalidateProcedural);
+}
+
 // A two-constants curve is kept as keys under the larger constant; only constant modes read back.
 TEST_F(ParticleSystemBindingTest, CurvesCrossAsConstantsAndOtherModesLogTheirError)
 {

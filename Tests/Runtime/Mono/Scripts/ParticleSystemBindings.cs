@@ -65,6 +65,49 @@ namespace TestScripts
             return particle;
         }
 
+        // Given values come from the template, the rest from the system's own start values.
+        public static string EmitWithParams(ParticleSystem system)
+        {
+            var emitParams = new ParticleSystem.EmitParams();
+            emitParams.position = new Vector3(1, 2, 3);
+            emitParams.startColor = new Color32(0, 0, 255, 255);
+            emitParams.startLifetime = 7.0f;
+            system.Emit(emitParams, 3);
+            var dead = new ParticleSystem.Particle();
+            dead.startLifetime = 1.0f;
+            system.Emit(dead);
+            var read = new ParticleSystem.Particle[4];
+            int count = system.GetParticles(read);
+            return count + "," + read[2].position + "," + read[2].startColor.b + "," + read[2].startLifetime + ","
+                + read[2].lifetime + "," + read[2].startSize + "," + read[2].GetCurrentSize(system);
+        }
+
+        public static string SimulationSpaces(ParticleSystem system)
+        {
+            string text = "";
+            foreach (int space in new[] { 0, 1, 5 })
+            {
+                system.simulationSpace = (ParticleSystemSimulationSpace)space;
+                text += (text.Length == 0 ? "" : ",") + (int)system.simulationSpace;
+            }
+            return text;
+        }
+
+        public static string CycleCount(ParticleSystem system, int cycles)
+        {
+            var sheet = system.textureSheetAnimation;
+            if (cycles > 0)
+                sheet.cycleCount = cycles;
+            return sheet.cycleCount.ToString();
+        }
+
+        public static string SetRadius(ParticleSystem system, float radius)
+        {
+            var shape = system.shape;
+            shape.radius = radius;
+            return shape.radius.ToString();
+        }
+
         public static string StartColor(ParticleSystem system)
         {
             system.startColor = new Color(0.5f, 1.5f, 0.0f, 1.0f);
