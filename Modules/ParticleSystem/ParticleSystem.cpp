@@ -260,9 +260,9 @@ void ParticleSystem::GetNumTiles(int& x, int& y) const
     x = y = 1;
     if (m_UVModule.GetEnabled())
     {
-        // Scripts store tile counts unchecked; vertex generation divides by them.
-        x = std::max(1, m_UVModule.tilesX);
-        y = std::max(1, m_UVModule.tilesY);
+        // Counts stored from scripts are unchecked; a sheet has at least one tile each way.
+        x = std::max(m_UVModule.tilesX, 1);
+        y = std::max(m_UVModule.tilesY, 1);
     }
 }
 

@@ -7,7 +7,25 @@
 #include "Runtime/Bindings/PropertyBindingMacros.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
 
-VELTO_SCALAR_CALLS(ParticleSystemRenderer, ParticleSystemRenderer, RenderMode, int, GetRenderMode(), SetRenderMode)
+// The modes are 16-bit fields: a script's value keeps its low 16 bits, and a mode the renderer has
+// no generator, key or matrix for then acts as the first.
+VELTO_GETTER_CALL(ParticleSystemRenderer, ParticleSystemRenderer, RenderMode, int, GetRenderMode())
+VELTO_GETTER_CALL(ParticleSystemRenderer, ParticleSystemRenderer, SortMode, int, GetSortMode())
+
+void ParticleSystemRenderer_Set_Custom_PropRenderMode(
+    ReadOnlyScriptingObjectOfType<ParticleSystemRenderer> self, int value)
+{
+    if (ParticleSystemRenderer* renderer = self.GetReference())
+        renderer->SetRenderMode(static_cast<std::uint16_t>(value));
+}
+
+void ParticleSystemRenderer_Set_Custom_PropSortMode(
+    ReadOnlyScriptingObjectOfType<ParticleSystemRenderer> self, int value)
+{
+    if (ParticleSystemRenderer* renderer = self.GetReference())
+        renderer->SetSortMode(static_cast<std::uint16_t>(value));
+}
+
 VELTO_SCALAR_CALLS(ParticleSystemRenderer, ParticleSystemRenderer, LengthScale, float, GetLengthScale(), SetLengthScale)
 VELTO_SCALAR_CALLS(
     ParticleSystemRenderer, ParticleSystemRenderer, VelocityScale, float, GetVelocityScale(), SetVelocityScale)
@@ -18,7 +36,6 @@ VELTO_SCALAR_CALLS(
 VELTO_SCALAR_CALLS(
     ParticleSystemRenderer, ParticleSystemRenderer, Alignment, int, GetRenderAlignment(), SetRenderAlignment)
 VELTO_STRUCT_CALLS(ParticleSystemRenderer, ParticleSystemRenderer, pivot, Vector3f, GetPivot(), SetPivot)
-VELTO_SCALAR_CALLS(ParticleSystemRenderer, ParticleSystemRenderer, SortMode, int, GetSortMode(), SetSortMode)
 VELTO_SCALAR_CALLS(
     ParticleSystemRenderer, ParticleSystemRenderer, SortingFudge, float, GetSortingFudge(), SetSortingFudge)
 VELTO_SCALAR_CALLS(
@@ -29,7 +46,7 @@ VELTO_SCALAR_CALLS(
 MonoObject* ParticleSystemRenderer_Get_Custom_PropMesh(ReadOnlyScriptingObjectOfType<ParticleSystemRenderer> self)
 {
     ParticleSystemRenderer* renderer = self.GetReference();
-    return renderer != nullptr ? ScriptingWrapperOf(renderer->GetMesh()) : nullptr;
+    return renderer != nullptr ? ScriptingWrapperOf(renderer->GetMeshReference(0)) : nullptr;
 }
 
 void ParticleSystemRenderer_Set_Custom_PropMesh(

@@ -373,12 +373,12 @@ TEST_F(ParticleSystemBindingTest, CollisionEventCallsGiveZeroForANullArrayAndCon
     EXPECT_EQ("True,Transform,True,True", Call("IdsToColliders", ids));
 }
 
-TEST_F(ParticleSystemBindingTest, RendererSettingsKeepTheLowSixteenBitsOfModesAndTheMeshReadsBackNull)
+TEST_F(ParticleSystemBindingTest, RendererModesKeepTheirLowSixteenBitsActAsTheFirstPastTheLastAndTheMeshReadsBackNull)
 {
     ASSERT_TRUE(MonoStarted());
     ParticleSystem& system = MakeSystem();
     ParticleSystemRenderer& renderer = AttachComponentMadeInPlace<ParticleSystemRenderer>(system.GetGameObject());
     void* self[] = { Wrap(&renderer) };
-    EXPECT_EQ("4,OldestInFront,Local,2,True", Call("Renderer", self));
-    EXPECT_EQ(renderer.GetMesh().GetInstanceID(), 0);
+    EXPECT_EQ("4,OldestInFront,Local,2,True,0,0,0", Call("Renderer", self));
+    EXPECT_EQ(renderer.GetMeshReference(0).GetInstanceID(), 0);
 }

@@ -206,8 +206,13 @@ namespace TestScripts
             renderer.alignment = ParticleSystemRenderSpace.Local;
             renderer.pivot = new Vector3(1, 2, 3);
             renderer.mesh = null;
-            return (int)renderer.renderMode + "," + renderer.sortMode + "," + renderer.alignment + "," + renderer.pivot.y
-                + "," + (renderer.mesh == null);
+            string text = (int)renderer.renderMode + "," + renderer.sortMode + "," + renderer.alignment + ","
+                + renderer.pivot.y + "," + (renderer.mesh == null);
+            // Modes past the last act as the first.
+            renderer.renderMode = (ParticleSystemRenderMode)5;
+            renderer.sortMode = (ParticleSystemSortMode)4;
+            renderer.alignment = (ParticleSystemRenderSpace)3;
+            return text + "," + (int)renderer.renderMode + "," + (int)renderer.sortMode + "," + (int)renderer.alignment;
         }
     }
 
