@@ -373,6 +373,39 @@ TEST_F(ParticleSystemBindingTest, CollisionEventCallsGiveZeroForANullArrayAndCon
     EXPECT_EQ("True,Transform,True,True", Call("IdsToColliders", ids));
 }
 
+// Events are copied out for the asked game object only, as scripts lay out their four fields.
+TEST_F(ParticleSystemBindingTest, CollisionEventsOfOneGameObjectReachTheScriptsArray)
+{
+    ASSERT_TRUE(MonoStarted());
+    ParticleSystem& system = MakeSystem();
+    ParticleSystem& other = MakeSystem("other");
+    CollisionEvents& events = system.GetParticles().collisionEvents;
+    const int receivers[] = { other.GetInstanceID(), system.GetInstanceID(), system.GetInstanceID() };
+    for (int i = 0; i < 3; ++i)
+        events.GetCollisionEventScriptArray().push_back(ParticleCollisionEvent {
+            Vector3f(float(i), 0, 0), Vector3f(0, float(i), 0), Vector3f(0, 0, float(i)), 100 + i, receivers[i] });
+    void* arguments[] = { Wrap(&system), Wrap(system.GetGameObjectPtr()) };
+    EXPECT_EQ("2,3,1:1:1:101,2:2:2:102", Call("ReadEvents", arguments));
+}
+
+TEST_F(ParticleSystemBindingTest, AParticlesCurrentColourAndSizeComeThroughTheEnabledModules)
+{
+    ASSERT_TRUE(MonoStarted());
+    ParticleSystem& system = MakeSystem();
+    void* self[] = { Wrap(&system) };
+    EXPECT_EQ("128,255,0,6", Call("CurrentValues", self));
+}
+
+// Nothing in the engine asks for it, so it is built on the first request and kept.
+TEST_F(ParticleSystemBindingTest, TheModulesScriptingClassesAreLookedUpOnce)
+{
+    ASSERT_TRUE(MonoStarted());
+    const ParticleSystemScriptingClasses& classes = GetParticleSystemScriptingClasses();
+    EXPECT_EQ(&classes, &GetParticleSystemScriptingClasses());
+    EXPECT_EQ(classes.particle, mono_class_from_name(TestMonoManager().GetImage(0), "VeltoEngine", "Particle"));
+    EXPECT_NE(nullptr, classes.particle);
+}
+
 TEST_F(ParticleSystemBindingTest, RendererModesKeepTheirLowSixteenBitsActAsTheFirstPastTheLastAndTheMeshReadsBackNull)
 {
     ASSERT_TRUE(MonoStarted());

@@ -191,6 +191,35 @@ namespace TestScripts
                 + Try(() => system.GetCollisionEvents(null, new ParticleCollisionEvent[1]).ToString());
         }
 
+        public static string ReadEvents(ParticleSystem system, GameObject gameObject)
+        {
+            var events = new ParticleCollisionEvent[3];
+            int count = system.GetCollisionEvents(gameObject, events);
+            string text = count + "," + system.GetSafeCollisionEventSize();
+            for (int i = 0; i < count; ++i)
+                text += "," + events[i].intersection.x + ":" + events[i].normal.y + ":" + events[i].velocity.z + ":"
+                    + events[i].colliderInstanceID;
+            return text;
+        }
+
+        // Colour over lifetime scales the start colour; size over lifetime the start size.
+        public static string CurrentValues(ParticleSystem system)
+        {
+            var color = system.colorOverLifetime;
+            color.enabled = true;
+            color.color = new Color(0.5f, 1, 1, 1);
+            var size = system.sizeOverLifetime;
+            size.enabled = true;
+            size.size = 3.0f;
+            var particle = new ParticleSystem.Particle();
+            particle.startColor = new Color32(255, 255, 0, 255);
+            particle.startSize = 2.0f;
+            particle.startLifetime = 1.0f;
+            particle.lifetime = 1.0f;
+            Color32 current = particle.GetCurrentColor(system);
+            return current.r + "," + current.g + "," + current.b + "," + particle.GetCurrentSize(system);
+        }
+
         public static string IdsToColliders(int componentID, int meshID)
         {
             var component = ParticleCollisionEventCalls.ToCollider(componentID);
