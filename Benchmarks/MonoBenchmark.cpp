@@ -14,19 +14,17 @@
 // internal call (bound 3x), 1,000,000 NavMeshAgent.speed reads beside as many calls of the empty
 // internal call (bound 1.5x), and 1,000,000 Random.value beside System.Random.NextDouble (bound 2x).
 // Rendering bindings: Mesh.vertices set and read back with 65,000 vertices from C# beside two
-// Array.Copy of the same array (bound 3x), and 1,000,000 Material.SetFloat by id beside as many
-// ShaderPropertySheet::SetFloat from C++ (bound 4x), with the floor of that bound: as many calls
-// of an empty internal call of SetFloat's arguments beside the same C++ loop.
-// JSON: ToJson and FromJson of a script object with 100 fields and a Vector3 array of 1,000
-// beside the JSON library printing and parsing the same text on its own (bound 3x each way).
-// Math: 1,000,000 Quaternion.Slerp internal calls beside the same arithmetic in C# (bound 3x), and
-// 1,000,000 AnimationCurve.Evaluate from C# beside AnimationCurveTpl::Evaluate in C++ (bound 2x).
-// GUI: one event through 20 GUI scripts of 10 controls each beside invoking the same OnGUI methods
-// directly (bound 1.5x), and 10,000 control ids of a stable frame beside appending them to a
-// vector (bound 3x); each also beside a floor: the managed begin, OnGUI and end of each script and
-// pass with nothing around them, and the stored entries read with their hints compared.
-// Ratios above 1 mean the bridge is slower than its reference. Needs the test game of the managed
-// tests (built with VeltoMonoTests).
+// Array.Copy of the same array (bound 3x), ParticleSystem.SetParticles and GetParticles of 10,000
+// particles beside Array.Copy of the same array in and out (bound 3x), and 1,000,000 Material.SetFloat by id beside as
+// many ShaderPropertySheet::SetFloat from C++ (bound 4x), with the floor of that bound: as many calls of an empty
+// internal call of SetFloat's arguments beside the same C++ loop. JSON: ToJson and FromJson of a script object with 100
+// fields and a Vector3 array of 1,000 beside the JSON library printing and parsing the same text on its own (bound 3x
+// each way). Math: 1,000,000 Quaternion.Slerp internal calls beside the same arithmetic in C# (bound 3x), and 1,000,000
+// AnimationCurve.Evaluate from C# beside AnimationCurveTpl::Evaluate in C++ (bound 2x). GUI: one event through 20 GUI
+// scripts of 10 controls each beside invoking the same OnGUI methods directly (bound 1.5x), and 10,000 control ids of a
+// stable frame beside appending them to a vector (bound 3x); each also beside a floor: the managed begin, OnGUI and end
+// of each script and pass with nothing around them, and the stored entries read with their hints compared. Ratios above
+// 1 mean the bridge is slower than its reference. Needs the test game of the managed tests (built with VeltoMonoTests).
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/JSONSerialize/JSONDocument.h"
 #include "Modules/JSONSerialize/JSONUtility.h"
@@ -546,12 +544,33 @@ MonoMethod* s_EmptySetFloatLoop = nullptr;
 
 void EmptySetFloatCall(MonoObject*, int, float) { }
 
+// The Prepare(2 arguments) of a class of the benchmark scripts, and the class; null when missing.
+MonoMethod* BenchPrepareMethod(const char* className, MonoClass*& loops)
+{
+    loops = mono_class_from_name(s_Manager->GetImage(2), "BenchScripts", className);
+    return loops != nullptr ? mono_class_get_method_from_name(loops, "Prepare", 2) : nullptr;
+}
+
+// Runs a Prepare; true when it returned true, and its exception printed when it threw.
+bool InvokeBenchPrepare(MonoMethod* prepare, void** arguments)
+{
+    MonoObject* exception = nullptr;
+    MonoObject* made = mono_runtime_invoke(prepare, nullptr, arguments, &exception);
+    if (exception != nullptr)
+    {
+        char* text = mono_string_to_utf8(mono_object_to_string(exception, nullptr));
+        fprintf(stderr, "%s\n", text);
+        mono_free(text);
+    }
+    return exception == nullptr && made != nullptr && *static_cast<bool*>(mono_object_unbox(made));
+}
+
 bool SetUpRenderingLoops()
 {
     scripting_add_internal_call(
         "BenchScripts.RenderingLoops::EmptySetFloat", reinterpret_cast<const void*>(&EmptySetFloatCall));
-    MonoClass* loops = mono_class_from_name(s_Manager->GetImage(2), "BenchScripts", "RenderingLoops");
-    MonoMethod* prepare = loops != nullptr ? mono_class_get_method_from_name(loops, "Prepare", 2) : nullptr;
+    MonoClass* loops = nullptr;
+    MonoMethod* prepare = BenchPrepareMethod("RenderingLoops", loops);
     if (prepare == nullptr)
         return false;
     s_MeshVerticesLoop = mono_class_get_method_from_name(loops, "MeshVertices", 1);
@@ -565,17 +584,8 @@ bool SetUpRenderingLoops()
     Velto::Material* material = Velto::Material::CreateMaterial(shader, 0);
     int vertexCount = kMeshVertexCount;
     void* arguments[] = { &vertexCount, Scripting::ScriptingWrapperFor(material) };
-    MonoObject* exception = nullptr;
-    MonoObject* made = mono_runtime_invoke(prepare, nullptr, arguments, &exception);
-    if (exception != nullptr)
-    {
-        char* text = mono_string_to_utf8(mono_object_to_string(exception, nullptr));
-        fprintf(stderr, "%s\n", text);
-        mono_free(text);
-    }
-    return exception == nullptr && made != nullptr && *static_cast<bool*>(mono_object_unbox(made))
-        && s_MeshVerticesLoop != nullptr && s_CopyVerticesLoop != nullptr && s_SetFloatLoop != nullptr
-        && s_EmptySetFloatLoop != nullptr;
+    return InvokeBenchPrepare(prepare, arguments) && s_MeshVerticesLoop != nullptr && s_CopyVerticesLoop != nullptr
+        && s_SetFloatLoop != nullptr && s_EmptySetFloatLoop != nullptr;
 }
 
 void RunRounds(benchmark::State& state, MonoMethod* method, int rounds, int64_t itemsPerRound)
@@ -618,6 +628,38 @@ void BM_Rendering_SheetSetFloat(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kCalls);
 }
 
+// ---- particle array ----
+const int kParticleCount = 10000;
+const int kParticleRounds = 100;
+MonoMethod* s_ParticlesSetAndGetLoop = nullptr;
+MonoMethod* s_ParticlesCopyLoop = nullptr;
+
+bool SetUpParticleLoops()
+{
+    MonoClass* loops = nullptr;
+    MonoMethod* prepare = BenchPrepareMethod("ParticleLoops", loops);
+    if (prepare == nullptr)
+        return false;
+    s_ParticlesSetAndGetLoop = mono_class_get_method_from_name(loops, "SetAndGet", 1);
+    s_ParticlesCopyLoop = mono_class_get_method_from_name(loops, "CopyInAndOut", 1);
+    Velto::GameObject& gameObject = Velto::CreateGameObject("Particles", "Transform", "ParticleSystem", nullptr);
+    int count = kParticleCount;
+    void* arguments[] = { Scripting::ScriptingWrapperFor(gameObject.GetComponentPtrAtIndex(1)), &count };
+    return InvokeBenchPrepare(prepare, arguments) && s_ParticlesSetAndGetLoop != nullptr
+        && s_ParticlesCopyLoop != nullptr;
+}
+
+void BM_Particles_SetAndGet(benchmark::State& state)
+{
+    RunRounds(state, s_ParticlesSetAndGetLoop, kParticleRounds, kParticleCount);
+}
+void BM_Particles_ArrayCopyInAndOut(benchmark::State& state)
+{
+    RunRounds(state, s_ParticlesCopyLoop, kParticleRounds, kParticleCount);
+}
+
+BENCHMARK(BM_Particles_SetAndGet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Particles_ArrayCopyInAndOut)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rendering_MeshVerticesSetAndGet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rendering_ArrayCopyInAndOut)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rendering_MaterialSetFloat)->Unit(benchmark::kMillisecond);
@@ -1098,6 +1140,8 @@ void PrintRatios(const RatioReporter& reporter)
             "the same records read natively: no managed object written" },
         { "vertices", "BM_Rendering_MeshVerticesSetAndGet", "BM_Rendering_ArrayCopyInAndOut", 3.0,
             "two copies of the managed array: no mesh touched" },
+        { "particles", "BM_Particles_SetAndGet", "BM_Particles_ArrayCopyInAndOut", 3.0,
+            "two copies of the managed array: no particle system touched" },
         { "SetFloat", "BM_Rendering_MaterialSetFloat", "BM_Rendering_SheetSetFloat", 4.0,
             "the property sheet from C++: no script, material or internal call" },
         { "SetFloat floor", "BM_Rendering_EmptySetFloatCall", "BM_Rendering_SheetSetFloat", 4.0,
@@ -1140,6 +1184,11 @@ int main(int argc, char** argv)
     if (!SetUpRenderingLoops())
     {
         fprintf(stderr, "the rendering loops of the benchmark scripts did not start\n");
+        return 1;
+    }
+    if (!SetUpParticleLoops())
+    {
+        fprintf(stderr, "the particle loops of the benchmark scripts did not start\n");
         return 1;
     }
     if (!SetUpJson())

@@ -112,6 +112,8 @@ ENUMS = {
     "ImagePosition", "TextClipping",
     "VerticalWrapMode", "HorizontalWrapMode",
     "ParticleRenderMode",
+    "ParticleSystemRenderMode", "ParticleSystemSortMode", "ParticleSystemRenderSpace", "ParticleSystemSimulationSpace",
+    "ParticleSystemScalingMode",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
@@ -167,6 +169,10 @@ STRUCTS = {
     "CharacterInfo": ("ScriptingCharacterInfo", "Modules/TextRendering/TextRenderingScriptingClasses.h"),
     "InternalEmitParticleArguments": ("MonoInternalEmitParticleArguments",
                                       "Modules/ParticlesLegacy/ParticlesLegacyBindingTypes.h"),
+    "Particle": ("ParticleSystemParticle", "Modules/ParticleSystem/ParticleSystemParticles.h"),
+    "EmitParams": ("MonoParticleSystemEmitParams", "Modules/ParticleSystem/ParticleSystemScriptingTypes.h"),
+    "MinMaxCurve": ("MonoMinMaxCurve", "Modules/ParticleSystem/ParticleSystemScriptingTypes.h"),
+    "MinMaxGradient": ("MonoMinMaxGradient", "Modules/ParticleSystem/ParticleSystemScriptingTypes.h"),
 }
 # Managed classes that are references without a native class of their own here.
 MANAGED_REFERENCES = {"object", "Type", "IEnumerator", "Delegate", "Exception"}

@@ -16,6 +16,7 @@
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Player/TimeManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 IMPLEMENT_OBJECT_CLASS(ParticleSystem)
@@ -259,8 +260,9 @@ void ParticleSystem::GetNumTiles(int& x, int& y) const
     x = y = 1;
     if (m_UVModule.GetEnabled())
     {
-        x = m_UVModule.tilesX;
-        y = m_UVModule.tilesY;
+        // Counts stored from scripts are unchecked; a sheet has at least one tile each way.
+        x = std::max(m_UVModule.tilesX, 1);
+        y = std::max(m_UVModule.tilesY, 1);
     }
 }
 

@@ -19,6 +19,7 @@
 
 class BaseRenderer;
 class Camera;
+struct ParticleSystemNonIncrementalModules;
 struct ParticleSystemSubEmitterTables;
 struct SubEmitterEmitCommand;
 class ParticleSystemRenderer;
@@ -189,6 +190,10 @@ public:
     // scaled by the four render-time modules, and the sheet positions (frames may be null).
     static void UpdateModulesNonIncremental(const ParticleSystem& system, const ParticleSystemParticles& particles,
         ColorRGBA32* colors, float* sizes, float* frames, std::size_t from, std::size_t to);
+    // The same from a geometry job's copies of those modules.
+    static void UpdateModulesNonIncremental(const ParticleSystemNonIncrementalModules& modules,
+        const ParticleSystemParticles& particles, ColorRGBA32* colors, float* sizes, float* frames, std::size_t from,
+        std::size_t to);
     static void AllocateParticleArrays(ParticleSystem& system);
     unsigned LimitParticleCount(unsigned count) const;
 

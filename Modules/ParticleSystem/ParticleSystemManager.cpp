@@ -1,7 +1,9 @@
 // The list of systems to update, the two player-loop slots and the points where results sync.
 #include "Modules/ParticleSystem/ParticleSystem.h"
 
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -116,10 +118,19 @@ void ParticleSystem::InitializeClass()
     gPlayerLoopCallbacks.slots[kPlayerLoopParticleSystemBeginUpdateAll] = &ParticleSystem::BeginUpdateAll;
     gPlayerLoopCallbacks.slots[kPlayerLoopParticleSystemEndUpdateAll] = &ParticleSystem::EndUpdateAll;
     GlobalCallbacks::Get().afterLoadCleanup.Register(&ParticleSystemCleanupAfterLoad);
+    RenderManager::FrameHooks hooks = RenderManager::GetFrameHooks();
+    hooks.syncParticleJobs = &ParticleSystem::SyncJobs;
+    RenderManager::SetFrameHooks(hooks);
 }
 
 void ParticleSystem::CleanupClass()
 {
+    RenderManager::FrameHooks hooks = RenderManager::GetFrameHooks();
+    if (hooks.syncParticleJobs == &ParticleSystem::SyncJobs)
+    {
+        hooks.syncParticleJobs = nullptr;
+        RenderManager::SetFrameHooks(hooks);
+    }
     gPlayerLoopCallbacks.slots[kPlayerLoopParticleSystemBeginUpdateAll] = nullptr;
     gPlayerLoopCallbacks.slots[kPlayerLoopParticleSystemEndUpdateAll] = nullptr;
     GlobalCallbacks::Get().afterLoadCleanup.Unregister(&ParticleSystemCleanupAfterLoad);
@@ -318,10 +329,10 @@ void ParticleSystem::OnGeometryJobsScheduled(unsigned fence)
         s_Manager->geometryFence = fence;
 }
 
-void ParticleSystem::RendererCullingOutputReady(BaseRenderer**, unsigned, const Camera*)
+void ParticleSystem::RendererCullingOutputReady(BaseRenderer** renderers, unsigned count, const Camera* camera)
 {
-    // Geometry is built when each renderer's node is drawn; culling only needs finished particles.
     SyncJobs();
+    ParticleSystemGeometryJob::ScheduleJobs(renderers, count, camera);
 }
 
 void ParticleSystem::EndUpdateAll()

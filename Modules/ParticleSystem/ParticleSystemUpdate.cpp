@@ -1,6 +1,8 @@
 // One system's update: the three stages, fixed sub-steps, emission, ageing and death.
 #include "Modules/ParticleSystem/ParticleSystem.h"
 
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob.h"
+
 #include "Modules/ParticleSystem/ParticleSystemRandom.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleSystemSubEmitters.h"
@@ -69,7 +71,10 @@ void ParticleSystem::AddStagingBuffer(ParticleSystem& system)
     staging.array_resize(0);
 }
 
-void ParticleSystem::UpdateModulesNonIncremental(const ParticleSystem& system, const ParticleSystemParticles& particles,
+namespace
+{
+void EvaluateRenderModules(const ColorModule& color, const ColorBySpeedModule& colorBySpeed, const SizeModule& size,
+    const SizeBySpeedModule& sizeBySpeed, const UVModule& uv, const ParticleSystemParticles& particles,
     ColorRGBA32* colors, float* sizes, float* frames, std::size_t from, std::size_t to)
 {
     for (std::size_t i = from; i < to; ++i)
@@ -77,20 +82,36 @@ void ParticleSystem::UpdateModulesNonIncremental(const ParticleSystem& system, c
         colors[i] = particles.color[i];
         sizes[i] = particles.size[i];
     }
-    if (system.m_ColorModule.GetEnabled())
-        system.m_ColorModule.Update(particles, colors, from, to);
-    if (system.m_ColorBySpeedModule.GetEnabled())
-        system.m_ColorBySpeedModule.Update(particles, colors, from, to);
-    if (system.m_SizeModule.GetEnabled())
-        system.m_SizeModule.Update(particles, sizes, from, to);
-    if (system.m_SizeBySpeedModule.GetEnabled())
-        system.m_SizeBySpeedModule.Update(particles, sizes, from, to);
+    if (color.GetEnabled())
+        color.Update(particles, colors, from, to);
+    if (colorBySpeed.GetEnabled())
+        colorBySpeed.Update(particles, colors, from, to);
+    if (size.GetEnabled())
+        size.Update(particles, sizes, from, to);
+    if (sizeBySpeed.GetEnabled())
+        sizeBySpeed.Update(particles, sizes, from, to);
     if (frames == nullptr)
         return;
-    if (system.m_UVModule.GetEnabled())
-        system.m_UVModule.Update(particles, frames, from, to);
+    if (uv.GetEnabled())
+        uv.Update(particles, frames, from, to);
     else
         std::fill(frames + from, frames + to, 0.0f);
+}
+} // namespace
+
+void ParticleSystem::UpdateModulesNonIncremental(const ParticleSystem& system, const ParticleSystemParticles& particles,
+    ColorRGBA32* colors, float* sizes, float* frames, std::size_t from, std::size_t to)
+{
+    EvaluateRenderModules(system.m_ColorModule, system.m_ColorBySpeedModule, system.m_SizeModule,
+        system.m_SizeBySpeedModule, system.m_UVModule, particles, colors, sizes, frames, from, to);
+}
+
+void ParticleSystem::UpdateModulesNonIncremental(const ParticleSystemNonIncrementalModules& modules,
+    const ParticleSystemParticles& particles, ColorRGBA32* colors, float* sizes, float* frames, std::size_t from,
+    std::size_t to)
+{
+    EvaluateRenderModules(modules.color, modules.colorBySpeed, modules.size, modules.sizeBySpeed, modules.uv, particles,
+        colors, sizes, frames, from, to);
 }
 
 void ParticleSystem::AllocateParticleArrays(ParticleSystem& system)

@@ -3,6 +3,7 @@
 
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "ParticleSystemBindings.gen.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Interfaces/IParticleSystem.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
@@ -24,8 +25,11 @@ void RegisterParticleSystemClasses(ClassRegistrationContext*)
     RegisterClass_ParticleSystemRenderer();
 }
 
-// Internal calls come with the particle scripting API.
-void RegisterParticleSystemInternalCalls() { }
+// The scripting API's internal calls, one table for all of the module's managed classes.
+void RegisterParticleSystemInternalCalls()
+{
+    ExportParticleSystemBindings();
+}
 
 void InitializeParticleSystemModule()
 {

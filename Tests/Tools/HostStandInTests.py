@@ -1039,6 +1039,22 @@ class Particles(unittest.TestCase):
             self.assertLess(min(red, green), blue + 30, "beside the stream %s" % (rows[row][column],))
 
 
+def assert_three_particles_shown(test, screenshot, output):
+    """Red, green and blue particles a metre wide, the clear colour between them."""
+    rows = read_png_rgb(screenshot)
+    height, width = len(rows), len(rows[0])
+    # The camera at the origin looks along +z with a vertical field of view of 60 degrees;
+    # the particles of size 1 stand at x -1.5, 0 and 1.5, 1.5 up, 5 away.
+    focal = (height / 2) / math.tan(math.radians(30))
+    row = int(height / 2 - focal * 1.5 / 5.0)
+    for x, colour in ((-1.5, (255, 0, 0)), (0.0, (0, 255, 0)), (1.5, (0, 0, 255)),
+                      (-0.75, (51, 102, 204)), (0.75, (51, 102, 204))):
+        column = int(width / 2 + focal * x / 5.0)
+        for channel, expected in zip(rows[row][column], colour):
+            test.assertAlmostEqual(expected, channel, delta=2,
+                                   msg="%.2f shows %s: %s" % (x, rows[row][column], output))
+
+
 class LegacyParticles(unittest.TestCase):
     def test_three_legacy_particles_assigned_by_script_draw_in_their_colours_before_the_demo_camera(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -1048,18 +1064,7 @@ class LegacyParticles(unittest.TestCase):
                                      "--screenshot", "--quit")
             self.assertEqual(0, exit_code, output)
             self.assertIn("LegacyParticleCheck: assigned 3 particles\n", output)
-            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
-            height, width = len(rows), len(rows[0])
-            # The camera at the origin looks along +z with a vertical field of view of 60 degrees;
-            # the particles of size 1 stand at x -1.5, 0 and 1.5, 1.5 up, 5 away.
-            focal = (height / 2) / math.tan(math.radians(30))
-            row = int(height / 2 - focal * 1.5 / 5.0)
-            for x, colour in ((-1.5, (255, 0, 0)), (0.0, (0, 255, 0)), (1.5, (0, 0, 255)),
-                              (-0.75, (51, 102, 204)), (0.75, (51, 102, 204))):
-                column = int(width / 2 + focal * x / 5.0)
-                for channel, expected in zip(rows[row][column], colour):
-                    self.assertAlmostEqual(expected, channel, delta=2,
-                                           msg="%.2f shows %s: %s" % (x, rows[row][column], output))
+            assert_three_particles_shown(self, os.path.join(storage, "screenshot.png"), output)
 
 
     def test_the_showcase_shows_its_legacy_sparks_right_of_its_shapes(self):
@@ -1078,6 +1083,20 @@ class LegacyParticles(unittest.TestCase):
             column, row = points["beside the sparks"]
             red, green, blue = rows[row][column]
             self.assertFalse(red > 200 and 100 < green < 200 and blue < 80, "beside the sparks %s" % (rows[row][column],))
+
+
+class ParticleSystemScripts(unittest.TestCase):
+    def test_three_particles_set_by_script_draw_in_their_colours_in_each_render_mode(self):
+        for mode in (0, 1, 4):
+            with self.subTest(mode=mode), tempfile.TemporaryDirectory() as folder:
+                app = make_game(folder, "--particles", "--script-class", "ParticleCheck",
+                                "--field", "renderMode=%d" % mode)
+                storage = os.path.join(folder, "storage")
+                exit_code, output = play(app, storage, "--wait-for", "ParticleCheck: showing 3 particles",
+                                         "--screenshot", "--quit")
+                self.assertEqual(0, exit_code, output)
+                self.assertIn("ParticleCheck: set 3 particles in mode %d\n" % mode, output)
+                assert_three_particles_shown(self, os.path.join(storage, "screenshot.png"), output)
 
 
 class GameScripts(unittest.TestCase):

@@ -31,8 +31,11 @@ void UVModule::CheckConsistency()
 
 void UVModule::Update(const ParticleSystemParticles& particles, float* frames, std::size_t from, std::size_t to) const
 {
-    const float rows = static_cast<float>(tilesY);
-    const float rowHeight = static_cast<float>(tilesX) / (static_cast<float>(tilesX) * rows);
+    // Counts set from scripts skip the consistency check: each is at least 1 here.
+    const float columns = static_cast<float>(std::max(tilesX, 1));
+    const float rows = static_cast<float>(std::max(tilesY, 1));
+    const int lastRow = std::max(tilesY, 1) - 1;
+    const float rowHeight = columns / (columns * rows);
     for (std::size_t i = from; i < to; ++i)
     {
         const std::uint32_t seed = particles.randomSeed[i];
@@ -47,7 +50,7 @@ void UVModule::Update(const ParticleSystemParticles& particles, float* frames, s
         // A draw of exactly 1 would pick the row below the sheet: it takes the last row.
         const float row = std::min(rows - 1.0f,
             randomRow ? std::floor(GenerateRandom(seed - kRowSeedOffset) * rows)
-                      : std::floor(static_cast<float>(rowIndex) * rowHeight * rows));
+                      : std::floor(static_cast<float>(std::min(std::max(rowIndex, 0), lastRow)) * rowHeight * rows));
         frames[i] = row * rowHeight * (1.0f - m) + (row * rowHeight + rowHeight) * m;
     }
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 namespace
@@ -228,6 +230,30 @@ TEST(UVModule, RandomRowsStayInsideTheSheetAndWholeSheetWrapsBelowOne)
         // Constant 1 repeated once wraps to 0: the last frame is never past the sheet.
         EXPECT_GE(frame, 0.0f);
         EXPECT_LT(frame, 1.0f);
+    }
+}
+
+// Scripts store tile counts as given, past the module's consistency rules: 0 or less is one tile.
+TEST(UVModule, TileCountsBelowOneFromScriptsReadAsOneTile)
+{
+    const ParticleSystemParticles particles = ParticlesAtAges(20);
+    const struct
+    {
+        int tilesX, tilesY;
+    } rows[] = { { 0, 4 }, { 4, 0 }, { -3, -2 } };
+    for (const auto& row : rows)
+    {
+        UVModule module;
+        module.animationType = 1;
+        module.tilesX = row.tilesX;
+        module.tilesY = row.tilesY;
+        module.randomRow = false;
+        for (float frame : Frames(module, particles))
+        {
+            EXPECT_TRUE(std::isfinite(frame)) << row.tilesX << " x " << row.tilesY;
+            EXPECT_GE(frame, 0.0f) << row.tilesX << " x " << row.tilesY;
+            EXPECT_LE(frame, 1.0f) << row.tilesX << " x " << row.tilesY;
+        }
     }
 }
 

@@ -459,3 +459,23 @@ TEST_F(ParticleSystemScheduling, RendererClampsItsSizesAndTakesTheSystemsBounds)
     EXPECT_NEAR(3.0f, bounds.GetCenter().x, 1e-5f);
     EXPECT_NEAR(0.71f, bounds.GetExtent().x, 1e-5f);
 }
+
+// Vertex generation divides by the sheet's tile counts, which scripts store unchecked.
+TEST_F(ParticleSystemTest, TheSheetsTileCountsReadAsAtLeastOne)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetUVModule().SetEnabled(true);
+    const struct
+    {
+        int tilesX, tilesY, readX, readY;
+    } rows[] = { { 0, -5, 1, 1 }, { 4, 3, 4, 3 } };
+    for (const auto& row : rows)
+    {
+        system.GetUVModule().tilesX = row.tilesX;
+        system.GetUVModule().tilesY = row.tilesY;
+        int x = -1, y = -1;
+        system.GetNumTiles(x, y);
+        EXPECT_EQ(row.readX, x) << row.tilesX;
+        EXPECT_EQ(row.readY, y) << row.tilesY;
+    }
+}

@@ -1,0 +1,27 @@
+# Scripts' view of the speed limit over a particle's life; every call takes the particle system first.
+CLASS = {
+    "registrar": "ParticleSystem",
+    "module": True,
+    "managed": "VeltoEngine.ParticleSystem/LimitVelocityOverLifetimeModule",
+    "kind": "struct",
+    "header": "Modules/ParticleSystem/ParticleSystem.h",
+    "order": 3,
+    "calls": [
+        "static bool GetEnabled(ParticleSystem system)",
+        "static void SetEnabled(ParticleSystem system, bool value)",
+        "static void GetX(ParticleSystem system, [InOut] ref MinMaxCurve curve)",
+        "static void SetX(ParticleSystem system, ref MinMaxCurve curve)",
+        "static void GetY(ParticleSystem system, [InOut] ref MinMaxCurve curve)",
+        "static void SetY(ParticleSystem system, ref MinMaxCurve curve)",
+        "static void GetZ(ParticleSystem system, [InOut] ref MinMaxCurve curve)",
+        "static void SetZ(ParticleSystem system, ref MinMaxCurve curve)",
+        "static void GetMagnitude(ParticleSystem system, [InOut] ref MinMaxCurve curve)",
+        "static void SetMagnitude(ParticleSystem system, ref MinMaxCurve curve)",
+        "static float GetDampen(ParticleSystem system)",
+        "static void SetDampen(ParticleSystem system, float value)",
+        "static bool GetSeparateAxes(ParticleSystem system)",
+        "static void SetSeparateAxes(ParticleSystem system, bool value)",
+        "static bool GetWorldSpace(ParticleSystem system)",
+        "static void SetWorldSpace(ParticleSystem system, bool value)",
+    ],
+}

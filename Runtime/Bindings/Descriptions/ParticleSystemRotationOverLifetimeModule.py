@@ -1,0 +1,21 @@
+# Scripts' view of rotation over a particle's life; every call takes the particle system first.
+CLASS = {
+    "registrar": "ParticleSystem",
+    "module": True,
+    "managed": "VeltoEngine.ParticleSystem/RotationOverLifetimeModule",
+    "kind": "struct",
+    "header": "Modules/ParticleSystem/ParticleSystem.h",
+    "order": 10,
+    "calls": [
+        "static bool GetEnabled(ParticleSystem system)",
+        "static void SetEnabled(ParticleSystem system, bool value)",
+        "static void GetX(ParticleSystem system, [InOut] ref MinMaxCurve curve)",
+        "static void SetX(ParticleSystem system, ref MinMaxCurve curve)",
+        "static void GetY(ParticleSystem system, [InOut] ref MinMaxCurve curve)",
+        "static void SetY(ParticleSystem system, ref MinMaxCurve curve)",
+        "static void GetZ(ParticleSystem system, [InOut] ref MinMaxCurve curve)",
+        "static void SetZ(ParticleSystem system, ref MinMaxCurve curve)",
+        "static bool GetSeparateAxes(ParticleSystem system)",
+        "static void SetSeparateAxes(ParticleSystem system, bool value)",
+    ],
+}

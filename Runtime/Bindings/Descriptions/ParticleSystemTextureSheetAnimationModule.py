@@ -1,0 +1,27 @@
+# Scripts' view of the texture sheet's tiles over a particle's life; every call takes the particle system first.
+CLASS = {
+    "registrar": "ParticleSystem",
+    "module": True,
+    "managed": "VeltoEngine.ParticleSystem/TextureSheetAnimationModule",
+    "kind": "struct",
+    "header": "Modules/ParticleSystem/ParticleSystem.h",
+    "order": 15,
+    "calls": [
+        "static bool GetEnabled(ParticleSystem system)",
+        "static void SetEnabled(ParticleSystem system, bool value)",
+        "static int GetNumTilesX(ParticleSystem system)",
+        "static void SetNumTilesX(ParticleSystem system, int value)",
+        "static int GetNumTilesY(ParticleSystem system)",
+        "static void SetNumTilesY(ParticleSystem system, int value)",
+        "static int GetAnimationType(ParticleSystem system)",
+        "static void SetAnimationType(ParticleSystem system, int value)",
+        "static bool GetUseRandomRow(ParticleSystem system)",
+        "static void SetUseRandomRow(ParticleSystem system, bool value)",
+        "static void GetFrameOverTime(ParticleSystem system, [InOut] ref MinMaxCurve curve)",
+        "static void SetFrameOverTime(ParticleSystem system, ref MinMaxCurve curve)",
+        "static int GetCycleCount(ParticleSystem system)",
+        "static void SetCycleCount(ParticleSystem system, int value)",
+        "static int GetRowIndex(ParticleSystem system)",
+        "static void SetRowIndex(ParticleSystem system, int value)",
+    ],
+}

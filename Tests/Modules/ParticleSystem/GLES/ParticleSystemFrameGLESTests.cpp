@@ -1,0 +1,144 @@
+// Particles set from code drawn on the system's driver under an orthographic camera, in each
+// render mode: every particle in its vertex colour at its place, the camera's clear colour between.
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob.h"
+#include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Renderers/LineBuilder.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/GfxDevice/opengles/MaterialDrawGLES.h"
+#include "Tests/Runtime/GfxDevice/opengles/RendererPassGLES.h"
+#include "Tests/Runtime/GfxDevice/opengles/ScreenGLESTestFixture.h"
+#include "Tools/DataWriter/InternalShaders.h"
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+const Camera* s_ParticleFrameCamera = nullptr;
+const Camera* ParticleFrameCurrentCamera()
+{
+    return s_ParticleFrameCamera;
+}
+
+// Three particles a third of a unit wide, red, green and blue at x -0.5, 0 and 0.5, ten units in
+// front of an orthographic camera one unit high (32 pixels a unit) that clears to (51, 102, 204).
+class ParticleSystemFrameGLESTest : public ScreenGLESTest
+{
+protected:
+    void SetUpScene() override
+    {
+        m_Scene.reset(new CameraTestScene(false));
+        m_Material = MakeStoredShaderMaterial(
+            InternalShaders::MakeVertexColorShader("VertexColor", "Test/VertexColor"), objects);
+        Velto::GameObject& holder = m_Scene->MakeGameObject("Particles");
+        m_System = &m_Scene->Attach<ParticleSystem>(holder);
+        m_System->SetSimulationSpace(1);
+        m_Renderer = &m_Scene->Attach<ParticleSystemRenderer>(holder);
+        m_Renderer->SetMeshReference(0, PPtr<Mesh>(&MakeQuadMesh()));
+        m_Renderer->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+
+        m_Camera = &m_Scene->MakeCamera("Main");
+        m_Camera->SetOrthographic(true);
+        m_Camera->SetOrthographicSize(1.0f);
+        m_Camera->SetClearFlags(2);
+        m_Camera->SetBackgroundColor(ColorRGBAf(0.2f, 0.4f, 0.8f, 1.0f));
+        s_ParticleFrameCamera = m_Camera;
+        SetRendererCameraViewFunctions(nullptr, &ParticleFrameCurrentCamera);
+    }
+    void TearDownScene() override
+    {
+        SetRendererCameraViewFunctions(nullptr, nullptr);
+        s_ParticleFrameCamera = nullptr;
+        m_Scene.reset();
+    }
+
+    // A unit square in the xy plane, facing the camera, in two triangles.
+    Mesh& MakeQuadMesh()
+    {
+        Mesh* mesh = VELTO_NEW(Mesh, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(mesh);
+        objects.push_back(mesh->GetInstanceID());
+        const Vector3f corners[4] = { Vector3f(-0.5f, -0.5f, 0.0f), Vector3f(-0.5f, 0.5f, 0.0f),
+            Vector3f(0.5f, 0.5f, 0.0f), Vector3f(0.5f, -0.5f, 0.0f) };
+        static const uint16_t kIndices[] = { 0, 1, 2, 0, 2, 3 };
+        EXPECT_TRUE(mesh->SetVertices(corners, 4));
+        EXPECT_TRUE(mesh->SetIndices(kIndices, 6, 0, kPrimitiveTriangles));
+        return *mesh;
+    }
+
+    // The particles as a script would set them; stretched ones move down the screen.
+    void SetParticles(const Vector3f& velocity)
+    {
+        const ColorRGBA32 colours[3]
+            = { ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 255), ColorRGBA32(0, 0, 255, 255) };
+        ParticleSystemParticle records[3] = {};
+        for (int i = 0; i < 3; ++i)
+        {
+            records[i].position = Vector3f(-0.5f + 0.5f * i, 0.0f, 10.0f);
+            records[i].velocity = velocity;
+            records[i].size = 1.0f / 3.0f;
+            records[i].color = colours[i];
+            records[i].lifetime = records[i].startLifetime = 10.0f;
+        }
+        m_System->SetParticlesExternal(records, 3);
+    }
+
+    // A frame of its own: geometry made for this camera earlier in a frame would be kept.
+    void Draw()
+    {
+        GetGfxDevice().SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
+        m_Camera->TransformChanged();
+        ShaderPassContext context;
+        m_Camera->SetupRender(context, Camera::kRenderFlagSetRenderTarget);
+        m_Camera->Clear(context);
+        BaseRenderer* renderer = m_Renderer;
+        ParticleSystemGeometryJob::ScheduleJobs(&renderer, 1, m_Camera);
+        RenderFirstSubsetWithFirstPass(*m_Renderer, *m_Material, context);
+    }
+
+    std::unique_ptr<CameraTestScene> m_Scene;
+    Velto::Material* m_Material = nullptr;
+    ParticleSystem* m_System = nullptr;
+    ParticleSystemRenderer* m_Renderer = nullptr;
+    Camera* m_Camera = nullptr;
+};
+} // namespace
+
+TEST_F(ParticleSystemFrameGLESTest, EachRenderModeShowsEveryParticleInItsColour)
+{
+    const struct
+    {
+        int mode;
+        Vector3f velocity;
+        // Where the quad's middle lies from the particle, in pixels up the screen.
+        int rise;
+    } modes[] = {
+        { kSRMBillboard, Vector3f(0, 0, 0), 0 },
+        // Moving down: the tail, two sizes long, reaches up from the particle.
+        { kSRMStretch3D, Vector3f(0, -1, 0), 10 },
+        { kSRMMesh, Vector3f(0, 0, 0), 0 },
+    };
+    const std::vector<uint8_t> clear = { 51, 102, 204, 255 };
+    const std::vector<std::vector<uint8_t>> colours = { { 255, 0, 0, 255 }, { 0, 255, 0, 255 }, { 0, 0, 255, 255 } };
+    const int middle = kScreenSize / 2;
+    for (const auto& mode : modes)
+    {
+        SCOPED_TRACE(mode.mode);
+        m_Renderer->SetRenderMode(mode.mode);
+        SetParticles(mode.velocity);
+        Draw();
+        for (int i = 0; i < 3; ++i)
+        {
+            const int column = middle + (i - 1) * kScreenSize / 4;
+            EXPECT_TRUE(NearPixel(colours[i], ReadMaterialPixel(GetGfxDevice(), column, middle + mode.rise), 1)) << i;
+        }
+        EXPECT_TRUE(NearPixel(clear, ReadMaterialPixel(GetGfxDevice(), middle - kScreenSize / 8, middle), 1));
+        EXPECT_TRUE(NearPixel(clear, ReadMaterialPixel(GetGfxDevice(), middle + kScreenSize / 8, middle), 1));
+        EXPECT_TRUE(NearPixel(clear, ReadMaterialPixel(GetGfxDevice(), middle, middle - kScreenSize / 4), 1));
+    }
+}
