@@ -4,6 +4,7 @@
 // setter brackets its write.
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Bindings/BindingTypes.h"
+#include "Runtime/Bindings/BoundObjectAccess.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 
 typedef ReadOnlyScriptingObjectOfType<ParticleSystem> ScriptParticleSystem;
@@ -36,16 +37,11 @@ MonoObject* ScriptingWrapperOf(const PPtr<T>& reference)
     return Scripting::ScriptingWrapperFor(static_cast<Object*>(static_cast<T*>(reference)));
 }
 
-// Element storage of a managed array of records, and how many of them it holds (0 for null).
+// Element storage of a managed array of records (ScriptingArrayCount says how many it holds).
 template<class T>
 T* ScriptingArrayRecords(MonoArray* array)
 {
     return array != nullptr ? reinterpret_cast<T*>(scripting_array_element_ptr(array, 0, sizeof(T))) : nullptr;
-}
-
-inline int ScriptingArrayCount(MonoArray* array)
-{
-    return static_cast<int>(scripting_array_length_safe(array));
 }
 
 // A size from a script against an array's length: negative or too large means the whole array.
