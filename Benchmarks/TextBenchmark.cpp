@@ -4,18 +4,23 @@
 // - 1,000 cached text mesh lookups, each a hit, beside an std::unordered_map lookup of the same
 //   keys (bound 1.5);
 // - 500 glyphs new to the atlas (rasterised, packed, written), beside FreeType loading and
-//   rendering the same glyphs at the same size (bound 1.3).
+//   rendering the same glyphs at the same size (bound 1.3);
+// - the GUI's size of 1,000 labels whose text meshes are cached, beside asking the text module
+//   for the same cached meshes alone (bound 1.3).
 // The font is Liberation Sans of the fonts-liberation2 package, embedded as a game's font is.
-#include "Modules/TextRendering/Font.h"
-#include "Modules/TextRendering/FontObjects.h"
 #include "Modules/TextRendering/NativeTextGenerator.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Interfaces/ITextRendering.h"
+#include "Runtime/Core/Interfaces/TextEnums.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 
 #include "Benchmarks/AllClassesSetup.h"
+#include "Benchmarks/BenchmarkFont.h"
 #include "Benchmarks/BenchmarkRatio.h"
 
 #include <ft2build.h>
@@ -23,8 +28,6 @@
 
 #include <cfloat>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,18 +36,11 @@ using TextRenderingPrivate::Font;
 
 namespace
 {
-const char kFontPath[] = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 const int kFontSize = 16;
 const int kParagraphLength = 2000;
 const float kWrapWidth = 400.0f;
 const int kCachedTexts = 1000;
 const int kNewGlyphs = 500;
-
-std::vector<char> ReadFile(const char* path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // A recording device, FreeType and one dynamic font embedding the file, with its own atlas.
 struct TextScene
@@ -58,16 +54,10 @@ struct TextScene
         StartAllClassesForBenchmarks();
         SetGfxDevice(&device);
         GetGraphicsCaps().maxTextureSize = 4096;
-        Font::InitializeClass();
-        bytes = ReadFile(kFontPath);
-        Texture2D* texture = TextRenderingPrivate::CreateFontObject<Texture2D>();
-        font = TextRenderingPrivate::CreateFontObject<Font>();
-        font->SetConvertCase(Font::kDynamicFont);
-        font->GetFontData() = bytes;
-        font->SetFontSize(kFontSize);
-        font->SetTexture(PPtr<Texture>(texture));
-        font->SetupDynamicFont();
-        font->ResetCachedTexture();
+        bytes = ReadBenchmarkFontFile();
+        font = MakeBenchmarkFont(bytes, kFontSize);
+        // The GUI reaches the mesh cache through the module's interface.
+        TextRenderingPrivate::InitializeTextRenderingModule();
     }
 };
 
@@ -281,6 +271,63 @@ void BM_Text_HashMapHits(benchmark::State& state)
             benchmark::DoNotOptimize(map.find(key)->second);
 }
 
+// A label style in the benchmark's font, display 0's GUI state and the text module published, as
+// an OnGUI sizing its controls has them; every label's mesh cached.
+struct LabelSizing
+{
+    GUIStyle style;
+    std::vector<GUIContent> contents;
+
+    explicit LabelSizing(TextRenderingPrivate::Font& font)
+    {
+        InitGUIState(0);
+        style.m_Font.m_InstanceID = font.GetInstanceID();
+        style.m_Normal.m_TextColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+        for (const UTF16String& text : CachedTexts())
+        {
+            contents.emplace_back();
+            contents.back().m_Text = text;
+        }
+        TextRenderingPrivate::TextMeshGenerator::Flush();
+        for (const GUIContent& content : contents)
+            style.CalcSize(content);
+    }
+    ~LabelSizing()
+    {
+        TextRenderingPrivate::TextMeshGenerator::Flush();
+        CleanupGUIState(0);
+        CleanupGlobalGUIState();
+    }
+};
+
+void BM_Text_GUICalcSize(benchmark::State& state)
+{
+    const LabelSizing sizing(*TheTextScene().font);
+    for (auto _ : state)
+        for (const GUIContent& content : sizing.contents)
+            benchmark::DoNotOptimize(sizing.style.CalcSize(content));
+    state.counters["cached"] = double(TextRenderingPrivate::TextMeshGenerator::GetCacheSize());
+}
+
+// Reference: the text module asked for each label's cached mesh with the style's settings, as
+// the style asks for it.
+void BM_Text_TMGenGet(benchmark::State& state)
+{
+    TextScene& scene = TheTextScene();
+    const LabelSizing sizing(*scene.font);
+    const GUIStyle& style = sizing.style;
+    const OnGUIState& gui = GetGUIState().m_OnGUIState;
+    const ColorRGBA32 color(style.m_Normal.m_TextColor * gui.color * gui.contentColor);
+    const float pixelsPerPoint = GetGUIState().m_PixelsPerPoint;
+    TextRendering::ITextRendering& text = *TextRendering::GetITextRendering();
+    for (auto _ : state)
+        for (const GUIContent& content : sizing.contents)
+            benchmark::DoNotOptimize(
+                text.TMGenGet(content.m_Text, scene.font, static_cast<TextAnchor>(style.m_Alignment), kAuto, 0.0f,
+                    16.0f, 1.0f, style.m_RichText, true, color, pixelsPerPoint, style.m_FontSize, style.m_FontStyle));
+    state.counters["cached"] = double(TextRenderingPrivate::TextMeshGenerator::GetCacheSize());
+}
+
 // The first kNewGlyphs characters from '!' up that the font has.
 std::vector<uint16_t> NewGlyphCharacters(FT_Face face)
 {
@@ -353,6 +400,8 @@ BENCHMARK(BM_Text_LayoutParagraph)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_PlaceQuads)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_CacheHits)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_HashMapHits)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Text_GUICalcSize)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Text_TMGenGet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_CacheNewGlyphs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_FreeTypeRender)->Unit(benchmark::kMicrosecond);
 
@@ -373,6 +422,8 @@ void PrintTextRatios(const RatioReporter& reporter)
         { "cache hits", "BM_Text_CacheHits", "BM_Text_HashMapHits", 1.5, nullptr },
         { "new glyphs", "BM_Text_CacheNewGlyphs", "BM_Text_FreeTypeRender", 1.3,
             "rasterises only: no packing, atlas writes or character records" },
+        { "label CalcSize", "BM_Text_GUICalcSize", "BM_Text_TMGenGet", 1.3,
+            "the cached mesh asked for alone: no font, image or padding of the style" },
     };
     for (const Bound& line : bounds)
     {
