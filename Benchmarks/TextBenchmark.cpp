@@ -6,7 +6,8 @@
 // - 500 glyphs new to the atlas (rasterised, packed, written), beside FreeType loading and
 //   rendering the same glyphs at the same size (bound 1.3);
 // - the GUI's size of 1,000 labels whose text meshes are cached, beside asking the text module
-//   for the same cached meshes alone (bound 1.3).
+//   for the same cached meshes alone (bound 1.3), and beside the least the style's design does
+//   for each (a floor).
 // The font is Liberation Sans of the fonts-liberation2 package, embedded as a game's font is.
 #include "Modules/TextRendering/NativeTextGenerator.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
@@ -328,6 +329,31 @@ void BM_Text_TMGenGet(benchmark::State& state)
     state.counters["cached"] = double(TextRenderingPrivate::TextMeshGenerator::GetCacheSize());
 }
 
+// The least a cached label's size takes in the style's design: its font found from the
+// instance id, its text colour from the style and the GUI colours, the cached mesh asked for and
+// the padding added; no fixed sizes, image or alignment.
+void BM_Text_CalcSizeFloor(benchmark::State& state)
+{
+    TextScene& scene = TheTextScene();
+    const LabelSizing sizing(*scene.font);
+    const GUIStyle& style = sizing.style;
+    const GUIState& gui = GetGUIState();
+    TextRendering::ITextRendering& text = *TextRendering::GetITextRendering();
+    for (auto _ : state)
+        for (const GUIContent& content : sizing.contents)
+        {
+            TextRendering::Font* font
+                = dynamic_pptr_cast<TextRenderingPrivate::Font>(InstanceIDToObject(style.m_Font.m_InstanceID));
+            const ColorRGBA32 color(
+                style.m_Normal.m_TextColor * gui.m_OnGUIState.color * gui.m_OnGUIState.contentColor);
+            const TextRendering::TextMeshGenerator* mesh
+                = text.TMGenGet(content.m_Text, font, static_cast<TextAnchor>(style.m_Alignment), kAuto, 0.0f, 16.0f,
+                    1.0f, style.m_RichText, true, color, gui.m_PixelsPerPoint, style.m_FontSize, style.m_FontStyle);
+            benchmark::DoNotOptimize(Vector2f(mesh->GetTextWidth() + style.m_Padding.m_Left + style.m_Padding.m_Right,
+                mesh->GetTextHeight() + style.m_Padding.m_Top + style.m_Padding.m_Bottom));
+        }
+}
+
 // The first kNewGlyphs characters from '!' up that the font has.
 std::vector<uint16_t> NewGlyphCharacters(FT_Face face)
 {
@@ -402,6 +428,7 @@ BENCHMARK(BM_Text_CacheHits)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_HashMapHits)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_GUICalcSize)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_TMGenGet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Text_CalcSizeFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_CacheNewGlyphs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_FreeTypeRender)->Unit(benchmark::kMicrosecond);
 
@@ -432,6 +459,11 @@ void PrintTextRatios(const RatioReporter& reporter)
             printf("  %-17s %s  %.2f of bound %.1f%s\n", line.label, ratio.Text().c_str(), ratio.median / line.bound,
                 line.bound, ReferenceDiffers(line.differs).c_str());
     }
+    RatioSummary floor;
+    if (reporter.Ratio("BM_Text_GUICalcSize", "BM_Text_CalcSizeFloor", floor))
+        printf("  %-17s %s%s\n", "CalcSize floor", floor.Text().c_str(),
+            RatioNote("floor", "the font found, the colour made, the cached mesh asked for and the padding added")
+                .c_str());
 }
 } // namespace
 
