@@ -276,8 +276,8 @@ bool NativeTextGenerator::InsertCharacter(unsigned ch)
     const TextFormat& format = m_Stack.Current();
     Rectf vert, uv;
     bool flipped = false;
-    m_Font.GetCharacterRenderInfo(ch, format.size, format.style, vert, uv, flipped);
-    const float a = PixelCorrectRound(m_Font.GetCharacterAdvance(ch, format.size, format.style));
+    const float a
+        = PixelCorrectRound(m_Font.GetCharacterRenderInfoAndAdvance(ch, format.size, format.style, vert, uv, flipped));
     SetAt(m_Advances, m_Position, a);
     if (vert.width == 0.0f)
         vert = Rectf(vert.x, vert.y, a, 0.0f);
