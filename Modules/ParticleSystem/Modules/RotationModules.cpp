@@ -49,10 +49,13 @@ void AddSpin(ParticleSystemParticles& particles, const SpinAxes& axes, float ran
     if (allConstant)
     {
         const int count = axes.count;
-        float* speeds[3] = { axes.speeds[0], axes.speeds[1], axes.speeds[2] };
+        float* speeds[3] = { nullptr, nullptr, nullptr };
         float scalars[3] = { 0.0f, 0.0f, 0.0f };
         for (int a = 0; a < count; ++a)
+        {
+            speeds[a] = axes.speeds[a];
             scalars[a] = axes.curves[a]->GetScalar();
+        }
         const std::uint32_t* seeds = particles.randomSeed.data();
         for (std::size_t i = from; i < to; ++i)
         {
