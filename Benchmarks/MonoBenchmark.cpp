@@ -15,29 +15,48 @@
 // internal call (bound 1.5x), and 1,000,000 Random.value beside System.Random.NextDouble (bound 2x).
 // Rendering bindings: Mesh.vertices set and read back with 65,000 vertices from C# beside two
 // Array.Copy of the same array (bound 3x), ParticleSystem.SetParticles and GetParticles of 10,000
-// particles beside Array.Copy of the same array in and out (bound 3x), and 1,000,000 Material.SetFloat by id beside as
-// many ShaderPropertySheet::SetFloat from C++ (bound 4x), with the floor of that bound: as many calls of an empty
-// internal call of SetFloat's arguments beside the same C++ loop. JSON: ToJson and FromJson of a script object with 100
-// fields and a Vector3 array of 1,000 beside the JSON library printing and parsing the same text on its own (bound 3x
-// each way). Math: 1,000,000 Quaternion.Slerp internal calls beside the same arithmetic in C# (bound 3x), and 1,000,000
-// AnimationCurve.Evaluate from C# beside AnimationCurveTpl::Evaluate in C++ (bound 2x). GUI: one event through 20 GUI
-// scripts of 10 controls each beside invoking the same OnGUI methods directly (bound 1.5x), and 10,000 control ids of a
-// stable frame beside appending them to a vector (bound 3x); each also beside a floor: the managed begin, OnGUI and end
-// of each script and pass with nothing around them, and the stored entries read with their hints compared. Ratios above
-// 1 mean the bridge is slower than its reference. Needs the test game of the managed tests (built with VeltoMonoTests).
+// particles beside Array.Copy of the same array in and out (bound 3x), and 1,000,000
+// Material.SetFloat by id beside as many ShaderPropertySheet::SetFloat from C++ (bound 4x), with
+// the floor of that bound: as many calls of an empty internal call of SetFloat's arguments beside
+// the same C++ loop.
+// JSON: ToJson and FromJson of a script object with 100 fields and a Vector3 array of 1,000
+// beside the JSON library printing and parsing the same text on its own (bound 3x each way).
+// Math: 1,000,000 Quaternion.Slerp internal calls beside the same arithmetic in C# (bound 3x), and
+// 1,000,000 AnimationCurve.Evaluate from C# beside AnimationCurveTpl::Evaluate in C++ (bound 2x).
+// GUI: one event through 20 GUI scripts of 10 controls each beside invoking the same OnGUI methods
+// directly (bound 1.5x), and 10,000 control ids of a stable frame beside appending them to a
+// vector (bound 3x); each also beside a floor: the managed begin, OnGUI and end of each script and
+// pass with nothing around them, and the stored entries read with their hints compared. A repaint
+// of 200 GUI.Buttons through the GUI manager on the recording device beside drawing their
+// backgrounds and text meshes directly (bound 1.5x).
+// Ratios above 1 mean the bridge is slower than its reference. Needs the test game of the managed
+// tests (built with VeltoMonoTests).
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/JSONSerialize/JSONDocument.h"
 #include "Modules/JSONSerialize/JSONUtility.h"
+#include "Modules/TextRendering/TextMeshGenerator.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
+#include "Runtime/Camera/DrawGUITexture.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/GfxDevice/DrawUtil.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/GUIResources.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIScriptingClasses.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoInitialization.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -64,8 +83,15 @@
 #include "Runtime/Serialization/StreamedBinaryWrite.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Tests/Runtime/GfxDevice/opengles/BuiltinShaderResource.h"
+#include "Tools/DataWriter/BuiltinShaders.h"
+#include "Tools/DataWriter/InternalShaders.h"
 
+#include "Benchmarks/BenchmarkFont.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/JSONRecordDocument.h"
 #include "Modules/JSONSerialize/JSONRead.h"
@@ -926,6 +952,7 @@ void PrintMathBindingRatios(const RatioReporter& reporter)
 const int kGUIScripts = 20;
 const int kGUIControlIDs = 10000;
 std::vector<MonoObject*> s_GUIScripts;
+std::vector<MonoBehaviour*> s_GUIBehaviours;
 MonoMethod* s_GUIControlsOnGUI = nullptr;
 ObjectGUIState* s_StableIDs = nullptr;
 
@@ -937,7 +964,10 @@ bool SetUpGUI()
     s_GUIControlsOnGUI = mono_class_get_method_from_name(controls, "OnGUI", 0);
     InitializeIMGUIModule();
     for (int i = 0; i < kGUIScripts; ++i)
-        s_GUIScripts.push_back(AddScriptObject(controls)->GetInstance());
+    {
+        s_GUIBehaviours.push_back(AddScriptObject(controls));
+        s_GUIScripts.push_back(s_GUIBehaviours.back()->GetInstance());
+    }
     // The delivery must reach every script, or the pair would set nothing beside its reference.
     InputEvent first;
     first.type = InputEvent::kKeyDown;
@@ -1076,6 +1106,247 @@ BENCHMARK(BM_GUI_AppendIDs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GUI_OnGUIWithManagedBeginEnd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GUI_StableIDFloor)->Unit(benchmark::kMicrosecond);
 
+// ---- immediate-mode GUI controls ----
+const int kGUIButtons = 200;
+const int kGUIButtonBorder = 3;
+const int kGUIButtonFontSize = 14;
+// Position, colour and the first texture coordinates, as the GUI draws its text meshes.
+const unsigned kGUITextChannels = 13;
+
+// What a repaint of buttons draws with: the recording device, the GUI's built-in shaders, a font,
+// a bordered background and the script drawing 200 buttons in a style of both. The device is the
+// main one only while a button benchmark runs, so the other pairs measure what they did before.
+// The GUI shaders' GLSL programs on the recording device: programs that apply nothing, fed the
+// channels of a GUI vertex. Both sides of the pair set the same programs.
+class GUIBenchmarkProgram : public GpuProgram
+{
+public:
+    void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override { }
+};
+
+GpuProgram* CreateGUIBenchmarkProgram(
+    ShaderGpuProgramType, const dynamic_array<uint8_t, 1>&, CreateGpuProgramOutput& output)
+{
+    output.CreateParams();
+    ChannelAssigns& channels = output.CreateChannelAssigns();
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelColor, kVertexCompColor);
+    channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
+    return VELTO_NEW(GUIBenchmarkProgram, kMemShader)();
+}
+
+// The recording device taking the main thread's program changes, as a device of the main thread
+// does.
+class GUIRecordingDevice : public RecordingGfxDevice
+{
+public:
+    void SetShadersMainThread(RavidoDev::SubProgram**, const ShaderPropertySheet*, const ShaderPropertySheet*) override
+    {
+    }
+};
+
+struct GUIButtonScene
+{
+    GUIRecordingDevice device;
+    std::vector<char> fontBytes;
+    TextRenderingPrivate::Font* font = nullptr;
+    Texture2D* background = nullptr;
+    GUIStyle* style = nullptr;
+    MonoBehaviour* buttons = nullptr;
+    // The reference's draws: each button's rect, its text mesh and where that mesh goes.
+    std::vector<Rectf> rects;
+    std::vector<Mesh*> meshes;
+    std::vector<Vector2f> textOrigins;
+};
+GUIButtonScene* s_ButtonScene = nullptr;
+
+class MainDeviceScope
+{
+public:
+    explicit MainDeviceScope(GfxDevice& device)
+        : m_Previous(IsGfxDevice() ? &GetGfxDevice() : nullptr)
+    {
+        SetGfxDevice(&device);
+    }
+    ~MainDeviceScope() { SetGfxDevice(m_Previous); }
+
+private:
+    GfxDevice* m_Previous;
+};
+
+// Only the button script takes part in the GUI manager's passes while it lives.
+class ButtonsOnlyScope
+{
+public:
+    ButtonsOnlyScope()
+    {
+        for (MonoBehaviour* behaviour : s_GUIBehaviours)
+            behaviour->SetEnabled(false);
+        s_ButtonScene->buttons->SetEnabled(true);
+    }
+    ~ButtonsOnlyScope()
+    {
+        s_ButtonScene->buttons->SetEnabled(false);
+        for (MonoBehaviour* behaviour : s_GUIBehaviours)
+            behaviour->SetEnabled(true);
+    }
+};
+
+Texture2D* MakeButtonBackground()
+{
+    Texture2D* texture = VELTO_NEW(Texture2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(texture);
+    texture->Reset();
+    texture->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    if (!texture->InitTexture(8, 8, kTexFormatRGBA32, 0, 1, -1, 0))
+        return nullptr;
+    memset(texture->GetWritableImageData(0), 0x80, 8 * 8 * 4);
+    texture->UpdateImageDataDontTouchMipmap();
+    return texture;
+}
+
+// The native style behind the script's managed one.
+GUIStyle* ButtonScriptStyle(MonoClass* buttons)
+{
+    MonoVTable* vtable = mono_class_vtable(mono_domain_get(), buttons);
+    MonoClassField* styleField = mono_class_get_field_from_name(buttons, "s_Style");
+    if (vtable == nullptr || styleField == nullptr)
+        return nullptr;
+    mono_runtime_class_init(vtable);
+    MonoObject* managed = nullptr;
+    mono_field_static_get_value(vtable, styleField, &managed);
+    MonoClassField* pointer
+        = managed != nullptr ? mono_class_get_field_from_name(mono_object_get_class(managed), "m_Ptr") : nullptr;
+    if (pointer == nullptr)
+        return nullptr;
+    void* native = nullptr;
+    mono_field_get_value(managed, pointer, &native);
+    return static_cast<GUIStyle*>(native);
+}
+
+bool SetUpGUIButtons()
+{
+    MonoClass* buttons = mono_class_from_name(s_Manager->GetImage(2), "BenchScripts", "GUIButtons");
+    if (buttons == nullptr)
+        return false;
+    s_ButtonScene = new GUIButtonScene();
+    GUIButtonScene& scene = *s_ButtonScene;
+    const MainDeviceScope device(scene.device);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.maxTextureSize = 4096;
+    caps.glLevel = kGfxLevelES2;
+    caps.gles.shaderRendererNameCount = 1;
+    caps.gles.shaderRendererNames[0] = "gles ";
+    SetGlslGpuProgramFactory(&CreateGUIBenchmarkProgram);
+    if (GetPersistentManagerPtr() == nullptr)
+        InitPathNamePersistentManager(2);
+    GetBuiltinResourceManager().InitializeResources();
+    // Every shader read looks up the error shader as its fallback.
+    if (MakeBuiltinShaderResource("Internal-ErrorShader.shader", BuiltinShaders::MakeErrorShader()) == nullptr
+        || MakeBuiltinShaderResource("Internal-GUITextureClip.shader", InternalShaders::MakeGUITextureClipShader())
+            == nullptr
+        || MakeBuiltinShaderResource(
+               "Internal-GUITextureClipText.shader", InternalShaders::MakeGUITextureClipTextShader())
+            == nullptr)
+        return false;
+    TextRenderingPrivate::InitializeTextRenderingModule();
+    scene.fontBytes = ReadBenchmarkFontFile();
+    scene.font = MakeBenchmarkFont(scene.fontBytes, kGUIButtonFontSize);
+    scene.background = MakeButtonBackground();
+    scene.style = ButtonScriptStyle(buttons);
+    if (scene.background == nullptr || scene.style == nullptr || GetGUIBlendMaterial() == nullptr
+        || GetGUITextMaterial() == nullptr)
+        return false;
+    GUIStyle& style = *scene.style;
+    style.m_Normal.m_Background.m_InstanceID = scene.background->GetInstanceID();
+    style.m_Normal.m_TextColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    style.m_Font.m_InstanceID = scene.font->GetInstanceID();
+    style.m_Border = RectOffset { kGUIButtonBorder, kGUIButtonBorder, kGUIButtonBorder, kGUIButtonBorder };
+    style.m_Padding = RectOffset { 4, 4, 2, 2 };
+    style.m_Alignment = kMiddleCenter;
+    scene.buttons = AddScriptObject(buttons);
+    // One repaint lays out and caches every label, and must draw each button's background and text.
+    {
+        const ButtonsOnlyScope only;
+        GetGUIManagerPtr()->Repaint(0);
+    }
+    scene.buttons->SetEnabled(false);
+    if (scene.device.CountCalls("DrawBuffers") < 2 * kGUIButtons)
+        return false;
+    scene.device.ClearCalls();
+    // The reference's draws, from the meshes the repaint cached.
+    MonoMethod* place = mono_class_get_method_from_name(buttons, "Place", 1);
+    for (int i = 0; i < kGUIButtons; ++i)
+    {
+        void* arguments[] = { &i };
+        MonoObject* exception = nullptr;
+        MonoObject* boxed = mono_runtime_invoke(place, nullptr, arguments, &exception);
+        if (boxed == nullptr || exception != nullptr)
+            return false;
+        const Rectf rect = *static_cast<Rectf*>(mono_object_unbox(boxed));
+        GUIContent content;
+        content.m_Text = UTF16String(("Button " + std::to_string(i)).c_str());
+        TextRendering::TextMeshGenerator* text = style.GetGenerator(rect, content, ColorRGBA32(255, 255, 255, 255));
+        if (text == nullptr || text->GetMesh() == nullptr)
+            return false;
+        const Rectf inner = style.m_Padding.Remove(rect);
+        scene.rects.push_back(rect);
+        scene.meshes.push_back(text->GetMesh());
+        scene.textOrigins.push_back(Vector2f(text->Roundf(inner.x + inner.width * 0.5f),
+            text->Roundf(inner.y + (inner.height - text->GetTextHeight()) * 0.5f)));
+    }
+    return TextRenderingPrivate::TextMeshGenerator::GetCacheSize() >= kGUIButtons;
+}
+
+// A repaint of the button script through the GUI manager: its layout pass and its repaint pass.
+void BM_GUI_RepaintButtons(benchmark::State& state)
+{
+    GUIButtonScene& scene = *s_ButtonScene;
+    const MainDeviceScope device(scene.device);
+    const ButtonsOnlyScope only;
+    for (auto _ : state)
+    {
+        GetGUIManagerPtr()->Repaint(0);
+        scene.device.ClearCalls();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kGUIButtons);
+}
+
+// Reference: the same backgrounds and text meshes drawn directly, each background with its
+// nine-slice borders in the GUI's blend material and each mesh with every pass of its text
+// material, the clip rect and the text material's texture set once.
+void BM_GUI_DrawButtonsDirectly(benchmark::State& state)
+{
+    GUIButtonScene& scene = *s_ButtonScene;
+    const MainDeviceScope device(scene.device);
+    Velto::Material& blend = *GetGUIBlendMaterial();
+    Velto::Material& text = *GetGUITextMaterial();
+    GUIStyle::SetGUIClipRect(GetSpecificGUIState(0).m_ClipState.GetVisibleRect());
+    text.SetColor(RavidoDev::FastPropertyName("_Color"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    text.SetTexture(RavidoDev::FastPropertyName("_MainTex"), scene.font->GetTexture());
+    ShaderPassContext& context = GetSharedPassContext();
+    const ColorRGBA32 white(255, 255, 255, 255);
+    Matrix4x4f view = Matrix4x4f::identity;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kGUIButtons; ++i)
+        {
+            DrawGUITexture(scene.rects[i], scene.background, Rectf(0.0f, 0.0f, 1.0f, 1.0f), kGUIButtonBorder,
+                kGUIButtonBorder, kGUIButtonBorder, kGUIButtonBorder, white, &blend);
+            view.SetTranslate(Vector3f(scene.textOrigins[i].x, scene.textOrigins[i].y, 0.0f));
+            scene.device.SetViewMatrix(view);
+            for (int pass = 0; pass < text.GetPassCount(); ++pass)
+                if (const ChannelAssigns* channels = text.SetPassSlow(pass, context, 0))
+                    DrawUtil::DrawTextMeshRaw(*channels, *scene.meshes[i], kGUITextChannels);
+        }
+        scene.device.SetViewMatrix(Matrix4x4f::identity);
+        scene.device.ClearCalls();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kGUIButtons);
+}
+BENCHMARK(BM_GUI_RepaintButtons)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GUI_DrawButtonsDirectly)->Unit(benchmark::kMicrosecond);
+
 void PrintGUIRatios(const RatioReporter& reporter)
 {
     RatioSummary event;
@@ -1095,6 +1366,11 @@ void PrintGUIRatios(const RatioReporter& reporter)
     if (reporter.Ratio("BM_GUI_GetControlIDStable", "BM_GUI_StableIDFloor", floor))
         printf("  %-12s %s  (floor GUI_StableIDFloor: the stored entry read and its hint compared)\n", "control ids",
             floor.Text().c_str());
+    RatioSummary buttons;
+    if (reporter.Ratio("BM_GUI_RepaintButtons", "BM_GUI_DrawButtonsDirectly", buttons))
+        printf("  %-12s %s  bound 1.5x  (reference GUI_DrawButtonsDirectly: the same backgrounds and text meshes "
+               "drawn directly, no script, ids, layout pass, states or clip)\n",
+            "200 buttons", buttons.Text().c_str());
 }
 
 void PrintRatios(const RatioReporter& reporter)
@@ -1209,6 +1485,11 @@ int main(int argc, char** argv)
     if (!SetUpGUI())
     {
         fprintf(stderr, "the GUI benchmark's script class is missing, or its scripts get no GUI events\n");
+        return 1;
+    }
+    if (!SetUpGUIButtons())
+    {
+        fprintf(stderr, "the GUI buttons' script, shaders or font are missing, or a repaint drew no buttons\n");
         return 1;
     }
     const int status = RunBenchmarksWithRatios(&argc, argv, PrintRatios);

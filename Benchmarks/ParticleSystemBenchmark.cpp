@@ -3,7 +3,8 @@
 // The systems emit nothing, and their particles outlive the run, so both sides do the same work per
 // particle; the slots add scheduling, sub-steps, gravity and bounds. Bound 2. Beside it, 16,250
 // legacy particles (one ellipsoid emitter's most, with an animator) through the legacy slot's
-// UpdateAllParticleSystems, beside a plain loop ageing and moving the same records. Bound 2.
+// UpdateAllParticleSystems, beside a plain loop ageing and moving the same records. Bound 2; and
+// beside the floor of the animator's design, its per-particle work as one plain loop.
 // One step of a system of 10,000 particles with the velocity, force, limit-velocity, colour, size,
 // rotation and plane-collision modules on, beside the same step with them off. Bound 4.
 // 100,000 hits in the collision module's plane cache beside std::unordered_map look-ups of the same
@@ -12,6 +13,7 @@
 #include "Modules/ParticlesLegacy/EllipsoidParticleEmitter.h"
 #include "Modules/ParticlesLegacy/ParticleAnimator.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Math/Random.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
@@ -21,6 +23,7 @@
 #include "Benchmarks/AllClassesSetup.h"
 #include "Benchmarks/BenchmarkRatio.h"
 
+#include <cmath>
 #include <cstdio>
 #include <unordered_map>
 #include <vector>
@@ -235,6 +238,8 @@ BENCHMARK(BM_ParticleFrame_PlainLoop)->Unit(benchmark::kMicrosecond);
 
 const unsigned kLegacyParticles = 16250;
 
+ParticleAnimator* s_LegacyAnimator = nullptr;
+
 // The emitter emits nothing (its rate is 0) and its particles outlive the run.
 EllipsoidParticleEmitter& LegacyEmitter()
 {
@@ -246,8 +251,9 @@ EllipsoidParticleEmitter& LegacyEmitter()
     s_Emitter = static_cast<EllipsoidParticleEmitter*>(
         Object::Produce(kClassIDEllipsoidParticleEmitter, 0, kMemBaseObject, kCreateObjectDefault));
     gameObject.AddComponentInternal(s_Emitter);
-    gameObject.AddComponentInternal(static_cast<ParticleAnimator*>(
-        Object::Produce(kClassIDParticleAnimator, 0, kMemBaseObject, kCreateObjectDefault)));
+    s_LegacyAnimator = static_cast<ParticleAnimator*>(
+        Object::Produce(kClassIDParticleAnimator, 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject.AddComponentInternal(s_LegacyAnimator);
     s_Emitter->minEmission = s_Emitter->maxEmission = 0.0f;
     s_Emitter->AwakeFromLoad(kDefaultAwakeFromLoad);
     std::vector<SimpleParticle> records(kLegacyParticles);
@@ -290,8 +296,43 @@ void BM_LegacyParticleFrame_PlainLoop(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kLegacyParticles);
 }
 
+// The animator's per-particle work alone, in one plain loop over the same records with the
+// animator's own settings: the slot, the emitter, the transform and the removal of the dead left
+// out. What the design costs at least beyond ageing and moving: the colour between two of five
+// keys, damping and force, three random draws, the spin about the rotation axis, growth, the
+// bounds and the rotation.
+void BM_LegacyParticleFrame_AnimatorFloor(benchmark::State& state)
+{
+    ParticleArray& particles = LegacyEmitter().GetParticles();
+    const ParticleAnimator& animator = *s_LegacyAnimator;
+    LegacyAnimatorStep step;
+    step.deltaTime = kFrame;
+    step.forceStep = animator.force * kFrame;
+    step.axis = (animator.worldRotationAxis + animator.localRotationAxis) * kFrame;
+    step.rndStep = animator.rndForce * kFrame;
+    step.dampingFactor = std::pow(animator.damping, kFrame);
+    step.growFactor = std::pow(1.0f + animator.sizeGrow, kFrame);
+    step.animateColor = animator.m_DoesAnimateColor;
+    for (int key = 0; key < ParticleAnimator::kColorKeys; ++key)
+        step.ramp[key] = animator.colorAnimation[ParticleAnimator::kColorKeys - 1 - key];
+    Rand rand(1);
+    for (auto _ : state)
+    {
+        MinMaxAABB bounds;
+        for (Particle& particle : particles)
+        {
+            particle.energy -= kFrame;
+            step.Animate(particle, rand, bounds);
+        }
+        benchmark::DoNotOptimize(bounds);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kLegacyParticles);
+}
+
 BENCHMARK(BM_LegacyParticleFrame_Slot)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LegacyParticleFrame_PlainLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LegacyParticleFrame_AnimatorFloor)->Unit(benchmark::kMicrosecond);
 
 void PrintLegacyParticleRatio(const RatioReporter& reporter, double bound)
 {
@@ -299,6 +340,10 @@ void PrintLegacyParticleRatio(const RatioReporter& reporter, double bound)
     if (reporter.Ratio("BM_LegacyParticleFrame_Slot", "BM_LegacyParticleFrame_PlainLoop", ratio))
         printf("  %-15s %s  %.2f of bound %.1f%s\n", "legacy frame", ratio.Text().c_str(), ratio.median / bound, bound,
             ReferenceDiffers("ages and moves only: no colour keys, damping, forces, growth or bounds").c_str());
+    if (reporter.Ratio("BM_LegacyParticleFrame_Slot", "BM_LegacyParticleFrame_AnimatorFloor", ratio))
+        printf("  %-15s %s%s\n", "legacy floor", ratio.Text().c_str(),
+            RatioNote("floor", "the animator's per-particle step alone: no slot, emitter, transform or removal")
+                .c_str());
 }
 
 void PrintParticleRatios(const RatioReporter& reporter)

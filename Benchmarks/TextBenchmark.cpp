@@ -4,18 +4,24 @@
 // - 1,000 cached text mesh lookups, each a hit, beside an std::unordered_map lookup of the same
 //   keys (bound 1.5);
 // - 500 glyphs new to the atlas (rasterised, packed, written), beside FreeType loading and
-//   rendering the same glyphs at the same size (bound 1.3).
+//   rendering the same glyphs at the same size (bound 1.3);
+// - the GUI's size of 1,000 labels whose text meshes are cached, beside asking the text module
+//   for the same cached meshes alone (bound 1.3), and beside the least the style's design does
+//   for each (a floor).
 // The font is Liberation Sans of the fonts-liberation2 package, embedded as a game's font is.
-#include "Modules/TextRendering/Font.h"
-#include "Modules/TextRendering/FontObjects.h"
 #include "Modules/TextRendering/NativeTextGenerator.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Interfaces/ITextRendering.h"
+#include "Runtime/Core/Interfaces/TextEnums.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 
 #include "Benchmarks/AllClassesSetup.h"
+#include "Benchmarks/BenchmarkFont.h"
 #include "Benchmarks/BenchmarkRatio.h"
 
 #include <ft2build.h>
@@ -23,8 +29,6 @@
 
 #include <cfloat>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,18 +37,11 @@ using TextRenderingPrivate::Font;
 
 namespace
 {
-const char kFontPath[] = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 const int kFontSize = 16;
 const int kParagraphLength = 2000;
 const float kWrapWidth = 400.0f;
 const int kCachedTexts = 1000;
 const int kNewGlyphs = 500;
-
-std::vector<char> ReadFile(const char* path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // A recording device, FreeType and one dynamic font embedding the file, with its own atlas.
 struct TextScene
@@ -58,16 +55,10 @@ struct TextScene
         StartAllClassesForBenchmarks();
         SetGfxDevice(&device);
         GetGraphicsCaps().maxTextureSize = 4096;
-        Font::InitializeClass();
-        bytes = ReadFile(kFontPath);
-        Texture2D* texture = TextRenderingPrivate::CreateFontObject<Texture2D>();
-        font = TextRenderingPrivate::CreateFontObject<Font>();
-        font->SetConvertCase(Font::kDynamicFont);
-        font->GetFontData() = bytes;
-        font->SetFontSize(kFontSize);
-        font->SetTexture(PPtr<Texture>(texture));
-        font->SetupDynamicFont();
-        font->ResetCachedTexture();
+        bytes = ReadBenchmarkFontFile();
+        font = MakeBenchmarkFont(bytes, kFontSize);
+        // The GUI reaches the mesh cache through the module's interface.
+        TextRenderingPrivate::InitializeTextRenderingModule();
     }
 };
 
@@ -281,6 +272,88 @@ void BM_Text_HashMapHits(benchmark::State& state)
             benchmark::DoNotOptimize(map.find(key)->second);
 }
 
+// A label style in the benchmark's font, display 0's GUI state and the text module published, as
+// an OnGUI sizing its controls has them; every label's mesh cached.
+struct LabelSizing
+{
+    GUIStyle style;
+    std::vector<GUIContent> contents;
+
+    explicit LabelSizing(TextRenderingPrivate::Font& font)
+    {
+        InitGUIState(0);
+        style.m_Font.m_InstanceID = font.GetInstanceID();
+        style.m_Normal.m_TextColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+        for (const UTF16String& text : CachedTexts())
+        {
+            contents.emplace_back();
+            contents.back().m_Text = text;
+        }
+        TextRenderingPrivate::TextMeshGenerator::Flush();
+        for (const GUIContent& content : contents)
+            style.CalcSize(content);
+    }
+    ~LabelSizing()
+    {
+        TextRenderingPrivate::TextMeshGenerator::Flush();
+        CleanupGUIState(0);
+        CleanupGlobalGUIState();
+    }
+};
+
+void BM_Text_GUICalcSize(benchmark::State& state)
+{
+    const LabelSizing sizing(*TheTextScene().font);
+    for (auto _ : state)
+        for (const GUIContent& content : sizing.contents)
+            benchmark::DoNotOptimize(sizing.style.CalcSize(content));
+    state.counters["cached"] = double(TextRenderingPrivate::TextMeshGenerator::GetCacheSize());
+}
+
+// Reference: the text module asked for each label's cached mesh with the style's settings, as
+// the style asks for it.
+void BM_Text_TMGenGet(benchmark::State& state)
+{
+    TextScene& scene = TheTextScene();
+    const LabelSizing sizing(*scene.font);
+    const GUIStyle& style = sizing.style;
+    const OnGUIState& gui = GetGUIState().m_OnGUIState;
+    const ColorRGBA32 color(style.m_Normal.m_TextColor * gui.color * gui.contentColor);
+    const float pixelsPerPoint = GetGUIState().m_PixelsPerPoint;
+    TextRendering::ITextRendering& text = *TextRendering::GetITextRendering();
+    for (auto _ : state)
+        for (const GUIContent& content : sizing.contents)
+            benchmark::DoNotOptimize(
+                text.TMGenGet(content.m_Text, scene.font, static_cast<TextAnchor>(style.m_Alignment), kAuto, 0.0f,
+                    16.0f, 1.0f, style.m_RichText, true, color, pixelsPerPoint, style.m_FontSize, style.m_FontStyle));
+    state.counters["cached"] = double(TextRenderingPrivate::TextMeshGenerator::GetCacheSize());
+}
+
+// The least a cached label's size takes in the style's design: its font found from the
+// instance id, its text colour from the style and the GUI colours, the cached mesh asked for and
+// the padding added; no fixed sizes, image or alignment.
+void BM_Text_CalcSizeFloor(benchmark::State& state)
+{
+    TextScene& scene = TheTextScene();
+    const LabelSizing sizing(*scene.font);
+    const GUIStyle& style = sizing.style;
+    const GUIState& gui = GetGUIState();
+    TextRendering::ITextRendering& text = *TextRendering::GetITextRendering();
+    for (auto _ : state)
+        for (const GUIContent& content : sizing.contents)
+        {
+            TextRendering::Font* font
+                = dynamic_pptr_cast<TextRenderingPrivate::Font>(InstanceIDToObject(style.m_Font.m_InstanceID));
+            const ColorRGBA32 color(
+                style.m_Normal.m_TextColor * gui.m_OnGUIState.color * gui.m_OnGUIState.contentColor);
+            const TextRendering::TextMeshGenerator* mesh
+                = text.TMGenGet(content.m_Text, font, static_cast<TextAnchor>(style.m_Alignment), kAuto, 0.0f, 16.0f,
+                    1.0f, style.m_RichText, true, color, gui.m_PixelsPerPoint, style.m_FontSize, style.m_FontStyle);
+            benchmark::DoNotOptimize(Vector2f(mesh->GetTextWidth() + style.m_Padding.m_Left + style.m_Padding.m_Right,
+                mesh->GetTextHeight() + style.m_Padding.m_Top + style.m_Padding.m_Bottom));
+        }
+}
+
 // The first kNewGlyphs characters from '!' up that the font has.
 std::vector<uint16_t> NewGlyphCharacters(FT_Face face)
 {
@@ -353,6 +426,9 @@ BENCHMARK(BM_Text_LayoutParagraph)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_PlaceQuads)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_CacheHits)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_HashMapHits)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Text_GUICalcSize)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Text_TMGenGet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Text_CalcSizeFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_CacheNewGlyphs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_FreeTypeRender)->Unit(benchmark::kMicrosecond);
 
@@ -373,6 +449,8 @@ void PrintTextRatios(const RatioReporter& reporter)
         { "cache hits", "BM_Text_CacheHits", "BM_Text_HashMapHits", 1.5, nullptr },
         { "new glyphs", "BM_Text_CacheNewGlyphs", "BM_Text_FreeTypeRender", 1.3,
             "rasterises only: no packing, atlas writes or character records" },
+        { "label CalcSize", "BM_Text_GUICalcSize", "BM_Text_TMGenGet", 1.3,
+            "the cached mesh asked for alone: no font, image or padding of the style" },
     };
     for (const Bound& line : bounds)
     {
@@ -381,6 +459,11 @@ void PrintTextRatios(const RatioReporter& reporter)
             printf("  %-17s %s  %.2f of bound %.1f%s\n", line.label, ratio.Text().c_str(), ratio.median / line.bound,
                 line.bound, ReferenceDiffers(line.differs).c_str());
     }
+    RatioSummary floor;
+    if (reporter.Ratio("BM_Text_GUICalcSize", "BM_Text_CalcSizeFloor", floor))
+        printf("  %-17s %s%s\n", "CalcSize floor", floor.Text().c_str(),
+            RatioNote("floor", "the font found, the colour made, the cached mesh asked for and the padding added")
+                .c_str());
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "Modules/ParticlesLegacy/ParticleAnimator.h"
 
+#include "Modules/ParticlesLegacy/LegacyAnimatorStep.h"
 #include "Modules/ParticlesLegacy/LegacyParticleRandom.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
@@ -13,15 +14,6 @@
 
 IMPLEMENT_OBJECT_CLASS(ParticleAnimator)
 IMPLEMENT_OBJECT_SERIALIZE(ParticleAnimator)
-
-namespace
-{
-// a + (b − a) × w / 256, rounded towards minus infinity.
-std::uint8_t BlendColorChannel(int a, int b, int weight)
-{
-    return static_cast<std::uint8_t>(a + (((b - a) * weight) >> 8));
-}
-} // namespace
 
 void RegisterClass_ParticleAnimator()
 {
@@ -96,21 +88,21 @@ void ParticleAnimator::UpdateAnimator(ParticleArray& particles, PrivateParticleI
 void ParticleAnimator::UpdateParticles(ParticleArray& particles, PrivateParticleInfo& info, float deltaTime) const
 {
     const Velto::Transform& transform = *GetGameObject().QueryComponentTransform();
-    const Vector3f forceStep = force * deltaTime;
-    const Vector3f axis
-        = (info.useWorldSpace ? worldRotationAxis + transform.TransformDirection(localRotationAxis)
-                              : transform.InverseTransformDirection(worldRotationAxis) + localRotationAxis)
-        * deltaTime;
-    const float dampingFactor = std::pow(damping, deltaTime);
-    const float growFactor = std::pow(1.0f + sizeGrow, deltaTime);
-    const Vector3f rndStep = rndForce * deltaTime;
-    ColorRGBA32 ramp[kColorKeys];
-    for (int key = 0; key < kColorKeys; ++key)
-        ramp[key] = colorAnimation[kColorKeys - 1 - key];
-
     // The pass works on locals: the colour bytes it stores may alias anything, which would make
     // the compiler reload the generator, the bounds and the count after every particle.
-    const bool animateColor = m_DoesAnimateColor;
+    LegacyAnimatorStep step;
+    step.deltaTime = deltaTime;
+    step.forceStep = force * deltaTime;
+    step.axis = (info.useWorldSpace ? worldRotationAxis + transform.TransformDirection(localRotationAxis)
+                                    : transform.InverseTransformDirection(worldRotationAxis) + localRotationAxis)
+        * deltaTime;
+    step.dampingFactor = std::pow(damping, deltaTime);
+    step.growFactor = std::pow(1.0f + sizeGrow, deltaTime);
+    step.rndStep = rndForce * deltaTime;
+    step.animateColor = m_DoesAnimateColor;
+    for (int key = 0; key < kColorKeys; ++key)
+        step.ramp[key] = colorAnimation[kColorKeys - 1 - key];
+
     Rand rand = gAnimatorRand;
     MinMaxAABB bounds = info.aabb;
     Particle* data = particles.data();
@@ -125,33 +117,7 @@ void ParticleAnimator::UpdateParticles(ParticleArray& particles, PrivateParticle
             particle = data[--count];
             continue;
         }
-        if (animateColor)
-        {
-            float t = particle.energy * 4.0f / particle.startEnergy;
-            // Also catches NaN from a zero start energy.
-            if (!(t < 4.0f - 0.00001f))
-                t = 4.0f - 0.00001f;
-            if (t < 0.0f)
-                t = 0.0f;
-            const int key = static_cast<int>(t);
-            const int weight = static_cast<int>((t - static_cast<float>(key)) * 255.0f + 0.5f);
-            const ColorRGBA32& a = ramp[key];
-            const ColorRGBA32& b = ramp[key + 1];
-            particle.color = ColorRGBA32(BlendColorChannel(a.r, b.r, weight), BlendColorChannel(a.g, b.g, weight),
-                BlendColorChannel(a.b, b.b, weight), BlendColorChannel(a.a, b.a, weight));
-        }
-        Vector3f velocity = particle.velocity * dampingFactor + forceStep;
-        const float u1 = rand.GetFloat();
-        const float u2 = rand.GetFloat();
-        const float u3 = rand.GetFloat();
-        velocity += Vector3f((1.0f - u1) * rndStep.x - rndStep.x * u1, (1.0f - u2) * rndStep.y - rndStep.y * u2,
-            (1.0f - u3) * rndStep.z - rndStep.z * u3);
-        velocity += Cross(axis, velocity);
-        particle.velocity = velocity;
-        particle.position += velocity * deltaTime;
-        particle.size *= growFactor;
-        bounds.Encapsulate(particle.position);
-        particle.rotation += deltaTime * particle.angularVelocity;
+        step.Animate(particle, rand, bounds);
         ++i;
     }
     particles.resize_uninitialized(count);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/ParticlesLegacy/LegacyAnimatorStep.h"
 #include "Modules/ParticlesLegacy/ParticleStruct.h"
 #include "Runtime/Objects/ObjectModel/DeclareObjectClass.h"
 #include "Runtime/Objects/ObjectModel/DeclareObjectSerialize.h"
@@ -16,7 +17,7 @@ class ParticleAnimator : public Velto::Component
 public:
     enum
     {
-        kColorKeys = 5
+        kColorKeys = LegacyAnimatorStep::kColorKeys
     };
 
     ParticleAnimator(MemLabelIdentifier label, ObjectCreationMode mode);

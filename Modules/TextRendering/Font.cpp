@@ -139,16 +139,23 @@ float Font::GetCharacterAdvance(unsigned ch, int size, unsigned style) const
 
 void Font::GetCharacterRenderInfo(unsigned ch, int size, unsigned style, Rectf& vert, Rectf& uv, bool& flipped) const
 {
+    GetCharacterRenderInfoAndAdvance(ch, size, style, vert, uv, flipped);
+}
+
+float Font::GetCharacterRenderInfoAndAdvance(
+    unsigned ch, int size, unsigned style, Rectf& vert, Rectf& uv, bool& flipped) const
+{
     if (const CharacterInfo* info = FindCharacter(ch, size, style))
     {
         vert = info->vert;
         uv = info->uv;
         flipped = info->flipped;
-        return;
+        return info->advance * m_Tracking;
     }
     vert = Rectf(0, 0, 0, 0);
     uv = Rectf(0, 0, 0, 0);
     flipped = false;
+    return 0.0f;
 }
 
 bool Font::HasCharacter(unsigned ch, int size, unsigned style)

@@ -143,6 +143,10 @@ public:
     {
         GetCharacterRenderInfo(ch, 0, 0, vert, uv, flipped);
     }
+    // Both in one lookup, as the layout asks for every character: the render info, and the
+    // advance as the answer (0, with empty rectangles, for a character the font lacks).
+    float GetCharacterRenderInfoAndAdvance(
+        unsigned ch, int size, unsigned style, Rectf& vert, Rectf& uv, bool& flipped) const;
     bool HasCharacter(unsigned ch, int size = 0, unsigned style = 0);
     bool HasCharacterInTexture(unsigned ch, int size, unsigned style);
     bool HasCharacterDynamic(unsigned ch) const { return ch > 31; }

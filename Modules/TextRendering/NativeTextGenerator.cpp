@@ -70,9 +70,16 @@ NativeTextGenerator::NativeTextGenerator(const UTF16String& text, Font& font, Co
 template<class T>
 void NativeTextGenerator::SetAt(std::vector<T>& values, int index, const T& value)
 {
-    if (static_cast<int>(values.size()) <= index)
-        values.resize(static_cast<size_t>(index) + 1);
-    values[static_cast<size_t>(index)] = value;
+    // Characters are mostly written in order, one past the end: that append stays inline.
+    const size_t at = static_cast<size_t>(index);
+    if (at == values.size())
+    {
+        values.push_back(value);
+        return;
+    }
+    if (at > values.size())
+        values.resize(at + 1);
+    values[at] = value;
 }
 
 float NativeTextGenerator::PixelCorrectRound(float v) const
@@ -135,6 +142,8 @@ bool NativeTextGenerator::Setup()
     m_CursorPositions.reserve(static_cast<size_t>(m_Processed) + 1);
     m_Advances.clear();
     m_Advances.reserve(static_cast<size_t>(m_Processed) + 1);
+    m_CharLineHeights.reserve(static_cast<size_t>(m_Processed) + 1);
+    m_Indices[0].reserve(static_cast<size_t>(m_Processed) * 6);
     m_VertexWrite = 0;
     m_Fits = PixelCorrectRound(m_LineHeight) <= m_Extents.y;
     return m_Fits;
@@ -267,8 +276,8 @@ bool NativeTextGenerator::InsertCharacter(unsigned ch)
     const TextFormat& format = m_Stack.Current();
     Rectf vert, uv;
     bool flipped = false;
-    m_Font.GetCharacterRenderInfo(ch, format.size, format.style, vert, uv, flipped);
-    const float a = PixelCorrectRound(m_Font.GetCharacterAdvance(ch, format.size, format.style));
+    const float a
+        = PixelCorrectRound(m_Font.GetCharacterRenderInfoAndAdvance(ch, format.size, format.style, vert, uv, flipped));
     SetAt(m_Advances, m_Position, a);
     if (vert.width == 0.0f)
         vert = Rectf(vert.x, vert.y, a, 0.0f);

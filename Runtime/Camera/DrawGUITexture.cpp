@@ -171,14 +171,15 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, ColorRGBA32 color
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, int left, int right, int top,
     int bottom, ColorRGBA32 color, Velto::Material* material)
 {
-    Velto::Material* shared = GetGUITextureMaterial();
     if (texture == nullptr)
     {
         ErrorString("DrawGUITexture: texture is null");
         return;
     }
+    // The shared material is looked up only when the caller brings none: the GUI draws every
+    // control with its own.
     if (material == nullptr)
-        material = shared;
+        material = GetGUITextureMaterial();
     if (material == nullptr)
         return;
     const float x0 = static_cast<float>(RoundfToInt(screenRect.x));

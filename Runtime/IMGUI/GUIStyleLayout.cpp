@@ -96,7 +96,9 @@ TextRendering::TextMeshGenerator* GetGenerator(const Rectf& rect, const GUIConte
 
 TextRendering::Font* GUIStyle::GetCurrentFont() const
 {
-    if (auto* font = dynamic_cast<TextRendering::Font*>(InstanceIDToObject(m_Font.m_InstanceID)))
+    // Every size and draw asks for the font: the class-id test costs a fraction of a dynamic_cast.
+    if (TextRendering::Font* font
+        = dynamic_pptr_cast<TextRenderingPrivate::Font>(InstanceIDToObject(m_Font.m_InstanceID)))
         return font;
     if (TextRendering::Font* font = GetDefaultFont())
         return font;

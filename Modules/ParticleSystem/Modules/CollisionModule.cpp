@@ -74,9 +74,9 @@ void PlaneCollision(const ParticleSystemState& state, const ParticleSystemPartic
 {
     for (std::size_t i = from; i < particles.array_size(); ++i)
     {
+        // The records come uninitialised: each is reset here, once.
         ColliderInfo& record = info.records[i - from];
-        const bool exact = record.exact;
-        record.Reset(exact);
+        record.Reset(false);
         const float radius = RadiusOf(particles, i, parameters.radiusScale);
         for (const Plane& plane : state.collisionPlanes)
         {
@@ -368,9 +368,11 @@ void CollisionModule::Update(const ParticleSystemReadOnlyState& readOnly, Partic
 
     CollisionInfo info;
     info.records.resize_uninitialized(count - from);
-    for (ColliderInfo& record : info.records)
-        record.Reset(false);
     const bool worldMode = type == kCollisionWorld;
+    // The plane pass resets every record itself.
+    if (worldMode)
+        for (ColliderInfo& record : info.records)
+            record.Reset(false);
     if (!worldMode)
         PlaneCollision(state, particles, from, parameters, info);
     else if (parameters.raycast != nullptr || parameters.physics2D != nullptr)

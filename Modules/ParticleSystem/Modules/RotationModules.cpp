@@ -41,20 +41,34 @@ template<class TimeOf>
 void AddSpin(ParticleSystemParticles& particles, const SpinAxes& axes, float randomizeRotationDirection,
     std::size_t from, std::size_t to, std::uint32_t seedOffset, bool subtractOffset, TimeOf timeOf)
 {
-    // Constant curves need neither the blend draw nor the time.
+    // Constant curves need neither the blend draw nor the time; their speeds are read once, as
+    // the spin stores could otherwise alias them.
     bool allConstant = true;
     for (int a = 0; a < axes.count; ++a)
         allConstant = allConstant && axes.curves[a]->GetMode() == kMMCScalar;
+    if (allConstant)
+    {
+        const int count = axes.count;
+        float* speeds[3] = { nullptr, nullptr, nullptr };
+        float scalars[3] = { 0.0f, 0.0f, 0.0f };
+        for (int a = 0; a < count; ++a)
+        {
+            speeds[a] = axes.speeds[a];
+            scalars[a] = axes.curves[a]->GetScalar();
+        }
+        const std::uint32_t* seeds = particles.randomSeed.data();
+        for (std::size_t i = from; i < to; ++i)
+        {
+            const float sign = RotationSign(seeds[i], randomizeRotationDirection);
+            for (int a = 0; a < count; ++a)
+                speeds[a][i] += scalars[a] * sign;
+        }
+        return;
+    }
     for (std::size_t i = from; i < to; ++i)
     {
         const std::uint32_t seed = particles.randomSeed[i];
         const float sign = RotationSign(seed, randomizeRotationDirection);
-        if (allConstant)
-        {
-            for (int a = 0; a < axes.count; ++a)
-                axes.speeds[a][i] += axes.curves[a]->GetScalar() * sign;
-            continue;
-        }
         const float r = GenerateRandom(subtractOffset ? seed - seedOffset : seed + seedOffset);
         const float t = timeOf(i);
         for (int a = 0; a < axes.count; ++a)

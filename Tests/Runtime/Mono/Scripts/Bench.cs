@@ -87,3 +87,36 @@ namespace BenchScripts
         }
     }
 }
+
+namespace BenchScripts
+{
+    // Two hundred buttons of their own labels in ten columns, all in one style, whose background
+    // and font the GUI benchmark sets natively.
+    public class GUIButtons : MonoBehaviour
+    {
+        public const int kCount = 200;
+        public static GUIStyle s_Style = new GUIStyle();
+        static string[] s_Labels = MakeLabels();
+        public int clicks;
+
+        static string[] MakeLabels()
+        {
+            string[] labels = new string[kCount];
+            for (int i = 0; i < kCount; ++i)
+                labels[i] = "Button " + i;
+            return labels;
+        }
+
+        public static Rect Place(int i)
+        {
+            return new Rect(10 + (i % 10) * 64, 10 + (i / 10) * 24, 60, 22);
+        }
+
+        void OnGUI()
+        {
+            for (int i = 0; i < kCount; ++i)
+                if (GUI.Button(Place(i), s_Labels[i], s_Style))
+                    ++clicks;
+        }
+    }
+}
