@@ -130,20 +130,10 @@ bool AudioSettings_CUSTOM_INTERNAL_CALL_Reset(const AudioConfigurationScripting&
 }
 
 // ---- AudioClip ----
-float AudioClip_Get_Custom_PropLength(AudioClipArg self)
-{
-    AudioClip* clip = self.GetReference();
-    return clip != nullptr ? clip->GetLengthSec() : 0.0f;
-}
 int AudioClip_Get_Custom_PropSamples(AudioClipArg self)
 {
     AudioClip* clip = self.GetReference();
     return clip != nullptr ? static_cast<int>(clip->GetSampleCount()) : 0;
-}
-int AudioClip_Get_Custom_PropFrequency(AudioClipArg self)
-{
-    AudioClip* clip = self.GetReference();
-    return clip != nullptr ? clip->GetFrequency() : 0;
 }
 bool AudioClip_Get_Custom_PropIsReadyToPlay(AudioClipArg self)
 {

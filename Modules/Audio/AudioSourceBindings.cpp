@@ -103,11 +103,6 @@ void AudioSource_CUSTOM_PlayScheduled(AudioSourceArg self, double time)
     if (AudioSource* source = self.GetReference())
         source->Play(time > 0.0 ? time : 0.0);
 }
-void AudioSource_CUSTOM_SetScheduledEndTime(AudioSourceArg self, double time)
-{
-    if (AudioSource* source = self.GetReference())
-        source->SetScheduledEndTime(time);
-}
 void AudioSource_CUSTOM_Stop(AudioSourceArg self)
 {
     if (AudioSource* source = self.GetReference())

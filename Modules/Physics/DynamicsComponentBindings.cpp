@@ -37,20 +37,10 @@ bool SweepDirection(const Vector3f& direction, Vector3f& unit)
 } // namespace
 
 // ---- Rigidbody ----
-void Rigidbody_CUSTOM_INTERNAL_get_velocity(BodyArg self, Vector3f& value)
-{
-    if (Rigidbody* body = self.GetReference())
-        value = body->GetVelocity();
-}
 void Rigidbody_CUSTOM_INTERNAL_get_angularVelocity(BodyArg self, Vector3f& value)
 {
     if (Rigidbody* body = self.GetReference())
         value = body->GetAngularVelocity();
-}
-void Rigidbody_Set_Custom_PropDrag(BodyArg self, float value)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->SetDrag(value);
 }
 void Rigidbody_Set_Custom_PropMass(BodyArg self, float value)
 {
@@ -72,11 +62,6 @@ bool Rigidbody_Get_Custom_PropFreezeRotation(BodyArg self)
     Rigidbody* body = self.GetReference();
     return body != nullptr && body->GetFreezeRotation();
 }
-void Rigidbody_Set_Custom_PropConstraints(BodyArg self, int value)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->SetConstraints(value);
-}
 bool Rigidbody_Get_Custom_PropDetectCollisions(BodyArg self)
 {
     Rigidbody* body = self.GetReference();
@@ -88,21 +73,11 @@ int Rigidbody_Get_Custom_PropInterpolation(BodyArg self)
     Rigidbody* body = self.GetReference();
     return body != nullptr ? static_cast<int>(static_cast<uint8_t>(body->GetInterpolation())) : 0;
 }
-void Rigidbody_CUSTOM_INTERNAL_CALL_AddForce(BodyArg self, const Vector3f& force, int mode)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->AddForce(force, mode);
-}
 void Rigidbody_CUSTOM_INTERNAL_CALL_AddForceAtPosition(
     BodyArg self, const Vector3f& force, const Vector3f& position, int mode)
 {
     if (Rigidbody* body = self.GetReference())
         body->AddForceAtPosition(force, position, mode);
-}
-void Rigidbody_CUSTOM_INTERNAL_CALL_Sleep(BodyArg self)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->Sleep();
 }
 bool Rigidbody_CUSTOM_INTERNAL_CALL_IsSleeping(BodyArg self)
 {
@@ -148,11 +123,6 @@ VELTO_BODY_SCALAR_PROPERTY(MaxAngularVelocity, float, GetMaxAngularVelocity, Set
 VELTO_BODY_SCALAR_PROPERTY(MaxDepenetrationVelocity, float, GetMaxDepenetrationVelocity, SetMaxDepenetrationVelocity)
 #undef VELTO_BODY_SCALAR_PROPERTY
 
-void Rigidbody_CUSTOM_INTERNAL_CALL_AddRelativeForce(BodyArg self, const Vector3f& force, int mode)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->AddRelativeForce(force, mode);
-}
 void Rigidbody_CUSTOM_INTERNAL_CALL_AddExplosionForce(BodyArg self, float explosionForce,
     const Vector3f& explosionPosition, float explosionRadius, float upwardsModifier, int mode)
 {
@@ -173,11 +143,6 @@ void Rigidbody_CUSTOM_INTERNAL_CALL_GetRelativePointVelocity(
 {
     if (Rigidbody* body = self.GetReference())
         value = body->GetRelativePointVelocity(relativePoint);
-}
-void Rigidbody_CUSTOM_INTERNAL_CALL_ResetCenterOfMass(BodyArg self)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->ResetCenterOfMass();
 }
 
 bool Rigidbody_CUSTOM_INTERNAL_CALL_SweepTest(
@@ -232,11 +197,6 @@ bool Collider_Get_Custom_PropIsTrigger(ColliderArg self)
     Collider* collider = self.GetReference();
     return collider != nullptr && collider->GetIsTrigger();
 }
-void Collider_Set_Custom_PropContactOffset(ColliderArg self, float value)
-{
-    if (Collider* collider = self.GetReference())
-        collider->SetContactOffset(value);
-}
 MonoObject* Collider_Get_Custom_PropMaterial(ColliderArg self)
 {
     Collider* collider = self.GetReference();
@@ -288,11 +248,6 @@ bool Collider_CUSTOM_INTERNAL_CALL_Internal_Raycast(
 }
 
 // ---- shape colliders ----
-void BoxCollider_CUSTOM_INTERNAL_get_size(ReadOnlyScriptingObjectOfType<BoxCollider> self, Vector3f& value)
-{
-    if (BoxCollider* box = self.GetReference())
-        value = box->GetSize();
-}
 void SphereCollider_CUSTOM_INTERNAL_set_center(
     ReadOnlyScriptingObjectOfType<SphereCollider> self, const Vector3f& value)
 {
@@ -322,11 +277,6 @@ void CapsuleCollider_CUSTOM_INTERNAL_set_center(
     if (CapsuleCollider* capsule = self.GetReference())
         capsule->SetCenter(value);
 }
-void CapsuleCollider_Set_Custom_PropHeight(ReadOnlyScriptingObjectOfType<CapsuleCollider> self, float value)
-{
-    if (CapsuleCollider* capsule = self.GetReference())
-        capsule->SetHeight(value);
-}
 
 // ---- PhysicMaterial ----
 void PhysicMaterial_CUSTOM_Internal_CreateDynamicsMaterial(
@@ -337,11 +287,6 @@ void PhysicMaterial_CUSTOM_Internal_CreateDynamicsMaterial(
     Velto::SmartResetObject(*material);
     material->SetName(ICallStringToUTF8(name).c_str());
     Scripting::ConnectScriptingWrapperToObject(mat.GetScriptingObject(), material);
-}
-void PhysicMaterial_Set_Custom_PropStaticFriction(MaterialArg self, float value)
-{
-    if (PhysicMaterial* material = self.GetReference())
-        material->SetStaticFriction(value);
 }
 // Former anisotropic friction: accepted and read back as 0.
 float PhysicMaterial_Get_Custom_PropDynamicFriction2(MaterialArg self)
@@ -361,9 +306,4 @@ float PhysicMaterial_Get_Custom_PropStaticFriction2(MaterialArg self)
 void PhysicMaterial_Set_Custom_PropStaticFriction2(MaterialArg self, float)
 {
     self.GetReference();
-}
-void PhysicMaterial_Set_Custom_PropBounceCombine(MaterialArg self, int value)
-{
-    if (PhysicMaterial* material = self.GetReference())
-        material->SetBounceCombine(value);
 }

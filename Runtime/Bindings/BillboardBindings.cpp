@@ -21,14 +21,6 @@ void SetTriangleList(Mesh& mesh, const dynamic_array<uint16_t>& indices)
 }
 } // namespace
 
-void BillboardAsset_Set_Custom_PropHeight(BillboardAssetArg self, float value)
-{
-    ChangeBoundObject(self, [value](BillboardAsset& asset) { asset.SetHeight(value); });
-}
-int BillboardAsset_Get_Custom_PropVertexCount(BillboardAssetArg self)
-{
-    return ReadBoundObject<int>(self, [](BillboardAsset& asset) { return asset.GetNumVertices(); });
-}
 MonoObject* BillboardAsset_Get_Custom_PropMaterial(BillboardAssetArg self)
 {
     BillboardAsset* asset = self.GetReference();

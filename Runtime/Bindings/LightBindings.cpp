@@ -137,10 +137,6 @@ void Light_Set_Custom_PropShadowSoftnessFade(LightArg self, float)
 }
 
 // ---- reach and cookie ----
-float Light_Get_Custom_PropRange(LightArg self)
-{
-    return ReadBoundObject<float>(self, [](Light& light) { return light.GetRange(); });
-}
 void Light_Set_Custom_PropRange(LightArg self, float value)
 {
     ChangeBoundObject(self, [value](Light& light) { light.SetRange(value > 0.0f ? value : 0.0f); });

@@ -160,7 +160,3 @@ void LightProbes_Set_Custom_PropBakedProbes(ReadOnlyScriptingObjectOfType<LightP
     }
     probes->SetBakedCoefficients(ScriptingArrayElements<SphericalHarmonicsL2>(value), count);
 }
-int LightProbes_Get_Custom_PropCellCount(ReadOnlyScriptingObjectOfType<LightProbes> self)
-{
-    return ReadBoundObject<int>(self, [](LightProbes& probes) { return probes.GetNumTetrahedra(); });
-}

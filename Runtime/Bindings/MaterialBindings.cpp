@@ -162,10 +162,6 @@ void Material_CUSTOM_Lerp(MaterialArg self, MaterialArg start, MaterialArg end, 
 }
 
 // ---- passes ----
-int Material_Get_Custom_PropPassCount(MaterialArg self)
-{
-    return ReadBoundObject<int>(self, [](Velto::Material& material) { return material.GetPassCount(); });
-}
 bool Material_CUSTOM_SetPass(MaterialArg self, int pass)
 {
     Velto::Material* material = self.GetReference();

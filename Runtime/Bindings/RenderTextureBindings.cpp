@@ -111,10 +111,6 @@ void RenderTexture_Set_Custom_PropFormat(RenderTextureArg self, int value)
     ChangeBoundObject(
         self, [value](RenderTexture& texture) { texture.SetColorFormat(static_cast<RenderTextureFormat>(value)); });
 }
-void RenderTexture_Set_Custom_PropGenerateMips(RenderTextureArg self, bool value)
-{
-    ChangeBoundObject(self, [value](RenderTexture& texture) { texture.SetGenerateMips(value); });
-}
 bool RenderTexture_Get_Custom_PropIsCubemap(RenderTextureArg self)
 {
     return ReadBoundObject<bool>(self, [](RenderTexture& texture) { return texture.GetDimension() == kTexDimCUBE; });
@@ -130,10 +126,6 @@ bool RenderTexture_Get_Custom_PropIsVolume(RenderTextureArg self)
 void RenderTexture_Set_Custom_PropIsVolume(RenderTextureArg self, bool value)
 {
     ChangeBoundObject(self, [value](RenderTexture& texture) { texture.SetDimension(value ? kTexDim3D : kTexDim2D); });
-}
-void RenderTexture_Set_Custom_PropAntiAliasing(RenderTextureArg self, int value)
-{
-    ChangeBoundObject(self, [value](RenderTexture& texture) { texture.SetAntiAliasing(value); });
 }
 
 // ---- surfaces ----

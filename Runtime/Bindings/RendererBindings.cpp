@@ -99,16 +99,8 @@ bool Renderer_Get_Custom_PropIsPartOfStaticBatch(RendererArg self)
 {
     return ReadBoundObject<bool>(self, [](Renderer& renderer) { return renderer.GetStaticBatchIndex() != 0; });
 }
-void Renderer_CUSTOM_INTERNAL_get_localToWorldMatrix(RendererArg self, Matrix4x4f& value)
-{
-    ChangeBoundObject(self, [&](Renderer& renderer) { value = renderer.GetLocalToWorldMatrix(); });
-}
 
 // ---- flags ----
-void Renderer_Set_Custom_PropEnabled(RendererArg self, bool value)
-{
-    ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetEnabled(value); });
-}
 int Renderer_Get_Custom_PropShadowCastingMode(RendererArg self)
 {
     return ReadBoundObject<int>(
@@ -290,10 +282,6 @@ void Renderer_Set_Custom_PropSortingLayerName(RendererArg self, const ICallStrin
 {
     ChangeBoundObject(
         self, [&](Renderer& renderer) { renderer.SetSortingLayerName(ICallStringToUTF8(value).c_str()); });
-}
-int Renderer_Get_Custom_PropSortingLayerID(RendererArg self)
-{
-    return ReadBoundObject<int>(self, [](Renderer& renderer) { return renderer.GetSortingLayerID(); });
 }
 int Renderer_Get_Custom_PropSortingOrder(RendererArg self)
 {

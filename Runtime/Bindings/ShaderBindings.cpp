@@ -172,10 +172,6 @@ void ShaderVariantCollection_CUSTOM_Internal_Create(ScriptingObjectOfType<Shader
 {
     CreateNativeForScript<ShaderVariantCollection>(mono.GetScriptingObject());
 }
-int ShaderVariantCollection_Get_Custom_PropVariantCount(CollectionArg self)
-{
-    return ReadBoundObject<int>(self, [](ShaderVariantCollection& collection) { return collection.GetVariantCount(); });
-}
 bool ShaderVariantCollection_CUSTOM_AddInternal(
     CollectionArg self, ReadOnlyScriptingObjectOfType<Shader> shader, int passType, MonoArray* keywords)
 {
@@ -196,8 +192,4 @@ bool ShaderVariantCollection_CUSTOM_ContainsInternal(
     return ReadBoundObject<bool>(self,
         [&](ShaderVariantCollection& collection)
         { return collection.ContainsVariant(shader.GetPtr(), passType, KeywordNames(keywords)); });
-}
-void ShaderVariantCollection_CUSTOM_WarmUp(CollectionArg self)
-{
-    ChangeBoundObject(self, [](ShaderVariantCollection& collection) { collection.WarmupShaders(); });
 }

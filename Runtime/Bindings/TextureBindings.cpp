@@ -167,10 +167,6 @@ float Texture_Get_Custom_PropMipMapBias(TextureArg self)
 {
     return ReadBoundObject<float>(self, [](Texture& texture) { return texture.GetSettings().m_MipBias; });
 }
-void Texture_Set_Custom_PropMipMapBias(TextureArg self, float value)
-{
-    ChangeBoundObject(self, [value](Texture& texture) { texture.SetMipMapBias(value); });
-}
 void Texture_CUSTOM_INTERNAL_get_texelSize(TextureArg self, Vector2fIcall& value)
 {
     ChangeBoundObject(self,
@@ -190,10 +186,6 @@ int Texture_CUSTOM_GetNativeTextureID(TextureArg self)
 }
 
 // ---- Texture2D: creation and state ----
-int Texture2D_Get_Custom_PropMipmapCount(Texture2DArg self)
-{
-    return ReadBoundObject<int>(self, [](Texture2D& texture) { return texture.CountDataMipmaps(); });
-}
 void Texture2D_CUSTOM_Internal_Create(
     ScriptingObjectOfType<Texture2D> mono, int width, int height, int format, bool mipmap, bool linear, void* nativeTex)
 {
@@ -526,10 +518,6 @@ void Texture3D_CUSTOM_Internal_Create(
 }
 
 // ---- SparseTexture ----
-int SparseTexture_Get_Custom_PropTileHeight(SparseArg self)
-{
-    return ReadBoundObject<int>(self, [](SparseTexture& texture) { return texture.GetTileHeight(); });
-}
 void SparseTexture_CUSTOM_Internal_Create(
     ScriptingObjectOfType<SparseTexture> mono, int width, int height, int format, int mipCount, bool linear)
 {

@@ -30,11 +30,6 @@ void SetSiblingIndex(TransformArg self, int index)
 }
 } // namespace
 
-void Transform_CUSTOM_INTERNAL_get_localPosition(TransformArg self, Vector3f& value)
-{
-    if (Velto::Transform* transform = self.GetReference())
-        value = transform->GetLocalPosition();
-}
 void Transform_CUSTOM_INTERNAL_CALL_GetLocalEulerAngles(TransformArg self, int order, Vector3f& value)
 {
     if (Velto::Transform* transform = self.GetReference())
@@ -52,11 +47,6 @@ void Transform_CUSTOM_INTERNAL_get_localEulerAngles(TransformArg self, Vector3f&
 void Transform_CUSTOM_INTERNAL_set_localEulerAngles(TransformArg self, const Vector3f& value)
 {
     Transform_CUSTOM_INTERNAL_CALL_SetLocalEulerAngles(self, value, math::kOrderDefault);
-}
-void Transform_CUSTOM_INTERNAL_get_localRotation(TransformArg self, Quaternionf& value)
-{
-    if (Velto::Transform* transform = self.GetReference())
-        value = transform->GetLocalRotation();
 }
 
 MonoObject* Transform_Get_Custom_PropParentInternal(TransformArg self)
@@ -76,11 +66,6 @@ void Transform_CUSTOM_SetParent(TransformArg self, TransformArg parent, bool wor
             worldPositionStays ? Velto::Transform::kWorldPositionStays : Velto::Transform::kLocalPositionStays);
 }
 
-void Transform_CUSTOM_INTERNAL_get_localToWorldMatrix(TransformArg self, Matrix4x4f& value)
-{
-    if (Velto::Transform* transform = self.GetReference())
-        value = transform->GetLocalToWorldMatrix();
-}
 void Transform_CUSTOM_INTERNAL_CALL_RotateAroundInternal(TransformArg self, const Vector3f& axis, float angle)
 {
     if (Velto::Transform* transform = self.GetReference())

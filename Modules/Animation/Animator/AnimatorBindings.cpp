@@ -392,11 +392,6 @@ void Animator_CUSTOM_INTERNAL_get_targetRotation(AnimatorArg self, Quaternionf& 
 
 // ---- IK ----
 
-void Animator_CUSTOM_SetIKRotationWeightInternal(AnimatorArg self, int goal, float value)
-{
-    if (Animator* animator = self.GetReference())
-        animator->SetGoalWeightRotation(goal, value);
-}
 void Animator_CUSTOM_INTERNAL_CALL_GetIKPositionInternal(AnimatorArg self, int goal, Vector3f& value)
 {
     if (const Animator* animator = self.GetReference())
@@ -575,20 +570,10 @@ int Animator_CUSTOM_StringToHash(const ICallString& name)
 {
     return int(Animator::ScriptingStringToCRC32(name));
 }
-void Animator_CUSTOM_Rebind(AnimatorArg self)
-{
-    if (Animator* animator = self.GetReference())
-        animator->Rebind();
-}
 void Animator_CUSTOM_StartPlayback(AnimatorArg self)
 {
     if (Animator* animator = self.GetReference())
         animator->StartPlayback();
-}
-void Animator_CUSTOM_StartRecording(AnimatorArg self, int frameCount)
-{
-    if (Animator* animator = self.GetReference())
-        animator->StartRecording(frameCount);
 }
 void Animator_CUSTOM_InterruptMatchTarget(AnimatorArg self, bool completeMatch)
 {

@@ -190,11 +190,6 @@ bool Animation_Get_Custom_PropPlayAutomatically(AnimationArg self)
     Animation* animation = self.GetReference();
     return animation != nullptr && animation->GetPlayAutomatically();
 }
-void Animation_Set_Custom_PropWrapMode(AnimationArg self, int value)
-{
-    if (Animation* animation = self.GetReference())
-        animation->SetWrapMode(value);
-}
 void Animation_CUSTOM_INTERNAL_CALL_Stop(AnimationArg self)
 {
     if (Animation* animation = self.GetReference())

@@ -9,7 +9,7 @@ CLASS = {
     "calls": [
         "public AnimationClip clip { get; set; }",
         {"call": "public bool playAutomatically { get; set; }", "set": "SetPlayAutomatically"},
-        {"call": "public WrapMode wrapMode { get; set; }", "get": "GetWrapMode"},
+        {"call": "public WrapMode wrapMode { get; set; }", "get": "GetWrapMode", "set": "SetWrapMode"},
         "static void INTERNAL_CALL_Stop(Animation self)",
         "void Internal_StopByName(string name)",
         "void Internal_RewindByName(string name)",

@@ -7,10 +7,10 @@ CLASS = {
     "header": "Runtime/Audio/AudioClip.h",
     "order": 1,
     "calls": [
-        "public float length { get; }",
+        {"call": "public float length { get; }", "get": "GetLengthSec"},
         "public int samples { get; }",
         {"call": "public int channels { get; }", "get": "GetChannelCount"},
-        "public int frequency { get; }",
+        {"call": "public int frequency { get; }", "get": "GetFrequency"},
         "public bool isReadyToPlay { get; }",
         {"call": "public AudioClipLoadType loadType { get; }", "get": "GetLoadTypeValue"},
         "public bool LoadAudioData()",

@@ -17,7 +17,7 @@ CLASS = {
         "public void PlayDelayed(float delay)",
         "public void PlayScheduled(double time)",
         {"call": "public void SetScheduledStartTime(double time)", "forward": "SetScheduledStartTime"},
-        "public void SetScheduledEndTime(double time)",
+        {"call": "public void SetScheduledEndTime(double time)", "forward": "SetScheduledEndTime"},
         "public void Stop()",
         "static void INTERNAL_CALL_Pause(AudioSource self)",
         "static void INTERNAL_CALL_UnPause(AudioSource self)",

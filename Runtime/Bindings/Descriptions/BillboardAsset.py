@@ -7,10 +7,10 @@ CLASS = {
     "order": 0,
     "calls": [
         {"call": "public float width { get; set; }", "get": "GetWidth", "set": "SetWidth"},
-        {"call": "public float height { get; set; }", "get": "GetHeight"},
+        {"call": "public float height { get; set; }", "get": "GetHeight", "set": "SetHeight"},
         {"call": "public float bottom { get; set; }", "get": "GetBottom", "set": "SetBottom"},
         {"call": "public int imageCount { get; }", "get": "GetNumImages"},
-        "public int vertexCount { get; }",
+        {"call": "public int vertexCount { get; }", "get": "GetNumVertices"},
         {"call": "public int indexCount { get; }", "get": "GetNumIndices"},
         "public Material material { get; set; }",
         "internal void MakeRenderMesh(Mesh mesh, float widthScale, float heightScale, float rotation)",

@@ -8,7 +8,7 @@ CLASS = {
     "calls": [
         {"call": "void INTERNAL_get_center(out Vector3 value)", "forward": "GetCenter"},
         {"call": "void INTERNAL_set_center(ref Vector3 value)", "forward": "SetCenter"},
-        "void INTERNAL_get_size(out Vector3 value)",
+        {"call": "void INTERNAL_get_size(out Vector3 value)", "forward": "GetSize"},
         {"call": "void INTERNAL_set_size(ref Vector3 value)", "forward": "SetSize"},
     ],
 }

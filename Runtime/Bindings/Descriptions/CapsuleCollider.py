@@ -9,7 +9,7 @@ CLASS = {
         {"call": "void INTERNAL_get_center(out Vector3 value)", "forward": "GetCenter"},
         "void INTERNAL_set_center(ref Vector3 value)",
         {"call": "public float radius { get; set; }", "get": "GetRadius", "set": "SetRadius"},
-        {"call": "public float height { get; set; }", "get": "GetHeight"},
+        {"call": "public float height { get; set; }", "get": "GetHeight", "set": "SetHeight"},
         {"call": "public int direction { get; set; }", "get": "GetDirection", "set": "SetDirection"},
     ],
 }

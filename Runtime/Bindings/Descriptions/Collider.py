@@ -9,7 +9,7 @@ CLASS = {
         "public bool enabled { get; set; }",
         "public Rigidbody attachedRigidbody { get; }",
         {"call": "public bool isTrigger { get; set; }", "set": "SetIsTrigger"},
-        {"call": "public float contactOffset { get; set; }", "get": "GetContactOffset"},
+        {"call": "public float contactOffset { get; set; }", "get": "GetContactOffset", "set": "SetContactOffset"},
         "public PhysicMaterial material { get; set; }",
         "void INTERNAL_CALL_ClosestPointOnBounds(ref Vector3 position, out Vector3 value)",
         "public PhysicMaterial sharedMaterial { get; set; }",

@@ -19,7 +19,7 @@ CLASS = {
         "public float shadowNearPlane { get; set; }",
         "public float shadowSoftness { get; set; }",
         "public float shadowSoftnessFade { get; set; }",
-        "public float range { get; set; }",
+        {"call": "public float range { get; set; }", "get": "GetRange"},
         {"call": "public float spotAngle { get; set; }", "get": "GetSpotAngle"},
         {"call": "public float cookieSize { get; set; }", "get": "GetCookieSize"},
         "public Texture cookie { get; set; }",

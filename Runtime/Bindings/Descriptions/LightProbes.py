@@ -10,6 +10,6 @@ CLASS = {
         "public Vector3[] positions { get; }",
         "public VeltoEngine.Rendering.SphericalHarmonicsL2[] bakedProbes { get; set; }",
         {"call": "public int count { get; }", "get": "GetNumProbes"},
-        "public int cellCount { get; }",
+        {"call": "public int cellCount { get; }", "get": "GetNumTetrahedra"},
     ],
 }

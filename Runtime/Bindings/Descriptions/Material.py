@@ -23,7 +23,7 @@ CLASS = {
         "public string GetTag(string tag, bool searchFallbacks, string defaultValue)",
         "public void SetOverrideTag(string tag, string val)",
         "public void Lerp(Material start, Material end, float t)",
-        "public int passCount { get; }",
+        {"call": "public int passCount { get; }", "get": "GetPassCount"},
         "public bool SetPass(int pass)",
         {"call": "public int renderQueue { get; set; }", "get": "GetActualRenderQueue", "set": "SetCustomRenderQueue"},
         "static void Internal_CreateWithString([Writable] Material mono, string contents)",

@@ -8,12 +8,12 @@ CLASS = {
     "calls": [
         "static void Internal_Create([Writable] ShaderVariantCollection mono)",
         {"call": "public int shaderCount { get; }", "get": "GetShaderCount"},
-        "public int variantCount { get; }",
+        {"call": "public int variantCount { get; }", "get": "GetVariantCount"},
         "bool AddInternal(Shader shader, VeltoEngine.Rendering.PassType passType, string[] keywords)",
         "bool RemoveInternal(Shader shader, VeltoEngine.Rendering.PassType passType, string[] keywords)",
         "bool ContainsInternal(Shader shader, VeltoEngine.Rendering.PassType passType, string[] keywords)",
         {"call": "public void Clear()", "forward": "ClearVariants"},
         {"call": "public bool isWarmedUp { get; }", "get": "IsWarmedUp"},
-        "public void WarmUp()",
+        {"call": "public void WarmUp()", "forward": "WarmupShaders"},
     ],
 }

@@ -7,7 +7,7 @@ CLASS = {
     "order": 4,
     "calls": [
         {"call": "public int tileWidth { get; }", "get": "GetTileWidth"},
-        "public int tileHeight { get; }",
+        {"call": "public int tileHeight { get; }", "get": "GetTileHeight"},
         {"call": "public bool isCreated { get; }", "get": "IsCreated"},
         "static void Internal_Create([Writable] SparseTexture mono, int width, int height, TextureFormat format, int mipCount, bool linear)",
         "public void UpdateTile(int tileX, int tileY, int miplevel, Color32[] data)",

@@ -14,7 +14,7 @@ CLASS = {
         {"call": "public FilterMode filterMode { get; set; }", "set": "SetFilterMode"},
         {"call": "public int anisoLevel { get; set; }", "set": "SetAnisoLevel"},
         {"call": "public TextureWrapMode wrapMode { get; set; }", "set": "SetWrapMode"},
-        "public float mipMapBias { get; set; }",
+        {"call": "public float mipMapBias { get; set; }", "set": "SetMipMapBias"},
         "void INTERNAL_get_texelSize(out Vector2 value)",
         "public IntPtr GetNativeTexturePtr()",
         "public int GetNativeTextureID()",

@@ -6,7 +6,7 @@ CLASS = {
     "header": "Runtime/Textures/Texture2D.h",
     "order": 1,
     "calls": [
-        "public int mipmapCount { get; }",
+        {"call": "public int mipmapCount { get; }", "get": "CountDataMipmaps"},
         "static void Internal_Create([Writable] Texture2D mono, int width, int height, TextureFormat format, bool mipmap, bool linear, IntPtr nativeTex)",
         "public void UpdateExternalTexture(IntPtr nativeTex)",
         {"call": "public TextureFormat format { get; }", "get": "GetTextureFormat"},
