@@ -69,11 +69,6 @@ void NetworkView_CUSTOM_Internal_GetViewID(NetworkViewArg self, NetworkViewID& v
     viewID = ReadBoundObject<NetworkViewID>(self, [](NetworkView& view) { return view.GetViewID(); });
 }
 
-void NetworkView_CUSTOM_INTERNAL_CALL_Internal_SetViewID(NetworkViewArg self, const NetworkViewID& viewID)
-{
-    ChangeBoundObject(self, [&](NetworkView& view) { view.SetViewID(viewID); });
-}
-
 int NetworkView_Get_Custom_PropGroup(NetworkViewArg self)
 {
     return ReadBoundObject<int>(self, [](NetworkView& view) { return static_cast<int>(view.GetGroup()); });
@@ -83,11 +78,6 @@ void NetworkView_Set_Custom_PropGroup(NetworkViewArg self, int value)
 {
     // A negative group becomes a large one, which the view refuses like any beyond 31.
     ChangeBoundObject(self, [&](NetworkView& view) { view.SetGroup(static_cast<unsigned>(value)); });
-}
-
-bool NetworkView_CUSTOM_SetScope(NetworkViewArg self, int player, bool relevance)
-{
-    return ReadBoundObject<bool>(self, [&](NetworkView& view) { return view.SetPlayerScope(player, relevance); });
 }
 
 MonoObject* NetworkView_CUSTOM_INTERNAL_CALL_Find(const NetworkViewID& viewID)

@@ -37,16 +37,6 @@ bool SweepDirection(const Vector3f& direction, Vector3f& unit)
 } // namespace
 
 // ---- Rigidbody ----
-void Rigidbody_CUSTOM_INTERNAL_get_angularVelocity(BodyArg self, Vector3f& value)
-{
-    if (Rigidbody* body = self.GetReference())
-        value = body->GetAngularVelocity();
-}
-void Rigidbody_Set_Custom_PropMass(BodyArg self, float value)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->SetMass(value);
-}
 bool Rigidbody_Get_Custom_PropUseGravity(BodyArg self)
 {
     Rigidbody* body = self.GetReference();
@@ -181,11 +171,6 @@ bool Collider_Get_Custom_PropEnabled(ColliderArg self)
 {
     Collider* collider = self.GetReference();
     return collider != nullptr && collider->GetEnabled();
-}
-void Collider_Set_Custom_PropEnabled(ColliderArg self, bool value)
-{
-    if (Collider* collider = self.GetReference())
-        collider->SetEnabled(value);
 }
 MonoObject* Collider_Get_Custom_PropAttachedRigidbody(ColliderArg self)
 {

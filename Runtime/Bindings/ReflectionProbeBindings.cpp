@@ -68,10 +68,6 @@ int ReflectionProbe_CUSTOM_RenderProbe(ProbeArg self, ReadOnlyScriptingObjectOfT
         return 0;
     return probe->ScheduleRender(probe->GetTimeSlicingMode(), targetTexture.GetPtr(), false);
 }
-bool ReflectionProbe_CUSTOM_IsFinishedRendering(ProbeArg self, int renderId)
-{
-    return ReadBoundObject<bool>(self, [&](ReflectionProbe& probe) { return probe.IsFinishedRendering(renderId); });
-}
 
 // False without a target or without the blend shader; a missing source blends as no texture.
 bool ReflectionProbe_CUSTOM_BlendCubemap(ReadOnlyScriptingObjectOfType<Texture> src,

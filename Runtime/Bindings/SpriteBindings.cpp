@@ -210,10 +210,6 @@ void SpriteRenderer_CUSTOM_SetSprite_INTERNAL(SpriteRendererArg self, SpriteArg 
     ChangeBoundObject(
         self, [&](SpriteRenderer& renderer) { renderer.SetSprite(PPtr<Sprite>(sprite.GetInstanceID())); });
 }
-void SpriteRenderer_CUSTOM_INTERNAL_set_color(SpriteRendererArg self, const ColorRGBAf& value)
-{
-    ChangeBoundObject(self, [&](SpriteRenderer& renderer) { renderer.SetColor(value); });
-}
 void SpriteRenderer_Set_Custom_PropFlipX(SpriteRendererArg self, bool value)
 {
     ChangeBoundObject(self, [value](SpriteRenderer& renderer) { renderer.SetFlipX(value); });

@@ -570,11 +570,6 @@ int Animator_CUSTOM_StringToHash(const ICallString& name)
 {
     return int(Animator::ScriptingStringToCRC32(name));
 }
-void Animator_CUSTOM_StartPlayback(AnimatorArg self)
-{
-    if (Animator* animator = self.GetReference())
-        animator->StartPlayback();
-}
 void Animator_CUSTOM_InterruptMatchTarget(AnimatorArg self, bool completeMatch)
 {
     if (Animator* animator = self.GetReference())

@@ -116,7 +116,7 @@ CLASS = {
         {"call": "public void Update(float deltaTime)", "forward": "UpdateWithDelta"},
         {"call": "public void Rebind()", "forward": "Rebind"},
         {"call": "public void ApplyBuiltinRootMotion()", "forward": "ApplyBuiltinRootMotion"},
-        "public void StartPlayback()",
+        {"call": "public void StartPlayback()", "forward": "StartPlayback"},
         {"call": "public void StopPlayback()", "forward": "StopPlayback"},
         {"call": "public void StartRecording(int frameCount)", "forward": "StartRecording"},
         {"call": "public void StopRecording()", "forward": "StopRecording"},

@@ -6,7 +6,7 @@ CLASS = {
     "header": "Modules/Physics/Collider.h",
     "order": 3,
     "calls": [
-        "public bool enabled { get; set; }",
+        {"call": "public bool enabled { get; set; }", "set": "SetEnabled"},
         "public Rigidbody attachedRigidbody { get; }",
         {"call": "public bool isTrigger { get; set; }", "set": "SetIsTrigger"},
         {"call": "public float contactOffset { get; set; }", "get": "GetContactOffset", "set": "SetContactOffset"},

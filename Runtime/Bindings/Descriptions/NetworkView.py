@@ -12,9 +12,9 @@ CLASS = {
         {"call": "public NetworkStateSynchronization stateSynchronization { get; set; }",
          "get": "GetStateSynchronization", "set": "SetStateSynchronization"},
         "void Internal_GetViewID(out NetworkViewID viewID)",
-        "void INTERNAL_CALL_Internal_SetViewID(ref NetworkViewID viewID)",
+        {"call": "void INTERNAL_CALL_Internal_SetViewID(ref NetworkViewID viewID)", "forward": "SetViewID"},
         "public int group { get; set; }",
-        "bool SetScope(int player, bool relevance)",
+        {"call": "bool SetScope(int player, bool relevance)", "forward": "SetPlayerScope"},
         "static NetworkView INTERNAL_CALL_Find(ref NetworkViewID viewID)",
     ],
 }

@@ -37,7 +37,7 @@ CLASS = {
         "public Texture customBakedTexture { get; set; }",
         "public Texture texture { get; }",
         "public int RenderProbe(RenderTexture targetTexture)",
-        "public bool IsFinishedRendering(int renderId)",
+        {"call": "public bool IsFinishedRendering(int renderId)", "forward": "IsFinishedRendering"},
         "public static bool BlendCubemap(Texture src, Texture dst, float blend, RenderTexture target)",
     ],
 }

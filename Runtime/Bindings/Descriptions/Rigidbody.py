@@ -8,11 +8,11 @@ CLASS = {
     "calls": [
         {"call": "void INTERNAL_get_velocity(out Vector3 value)", "forward": "GetVelocity"},
         {"call": "void INTERNAL_set_velocity(ref Vector3 value)", "forward": "SetVelocity"},
-        "void INTERNAL_get_angularVelocity(out Vector3 value)",
+        {"call": "void INTERNAL_get_angularVelocity(out Vector3 value)", "forward": "GetAngularVelocity"},
         {"call": "void INTERNAL_set_angularVelocity(ref Vector3 value)", "forward": "SetAngularVelocity"},
         {"call": "public float drag { get; set; }", "get": "GetDrag", "set": "SetDrag"},
         {"call": "public float angularDrag { get; set; }", "get": "GetAngularDrag", "set": "SetAngularDrag"},
-        {"call": "public float mass { get; set; }", "get": "GetMass"},
+        {"call": "public float mass { get; set; }", "get": "GetMass", "set": "SetMass"},
         {"call": "public bool useGravity { get; set; }", "set": "SetUseGravity"},
         {"call": "public bool isKinematic { get; set; }", "set": "SetIsKinematic"},
         {"call": "public bool freezeRotation { get; set; }", "set": "SetFreezeRotation"},

@@ -9,7 +9,7 @@ CLASS = {
         "Sprite GetSprite_INTERNAL()",
         "void SetSprite_INTERNAL(Sprite sprite)",
         {"call": "void INTERNAL_get_color(out Color value)", "forward": "GetColor"},
-        "void INTERNAL_set_color(ref Color value)",
+        {"call": "void INTERNAL_set_color(ref Color value)", "forward": "SetColor"},
         {"call": "public bool flipX { get; set; }", "get": "GetFlipX"},
         {"call": "public bool flipY { get; set; }", "get": "GetFlipY", "set": "SetFlipY"},
     ],
