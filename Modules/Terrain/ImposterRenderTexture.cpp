@@ -29,7 +29,29 @@ const int kImposterHideFlags = 61;
 const float kImposterTwoPi = 6.28318530717958647692f;
 const float kImposterAngleThreshold = 0.0017453292f;
 const float kImposterRadiansToDegrees = 57.2957763671875f;
+
+Camera* CreateImposterCamera()
+{
+    Velto::GameObject& gameObject
+        = Velto::CreateGameObjectWithHideFlags("Imposter Camera", true, kImposterHideFlags, "Camera", nullptr);
+    return static_cast<Camera*>(gameObject.QueryComponentImplementation(kClassIDCamera));
+}
+
+void DestroyImposterCamera(Camera& camera)
+{
+    if (camera.GetGameObjectPtr() != nullptr)
+        Velto::DestroyObjectHighLevel(camera.GetGameObjectPtr());
+}
+
+ImposterRenderTexture::CreateCameraFunction s_CreateImposterCamera = &CreateImposterCamera;
+ImposterRenderTexture::DestroyCameraFunction s_DestroyImposterCamera = &DestroyImposterCamera;
 } // namespace
+
+void ImposterRenderTexture::SetCameraFunctions(CreateCameraFunction create, DestroyCameraFunction destroy)
+{
+    s_CreateImposterCamera = create != nullptr ? create : &CreateImposterCamera;
+    s_DestroyImposterCamera = destroy != nullptr ? destroy : &DestroyImposterCamera;
+}
 
 float ImposterRenderTexture::DeltaAngleRad(float a, float b)
 {
@@ -111,9 +133,7 @@ ImposterRenderTexture::ImposterRenderTexture(TreeDatabase& database)
     m_Texture->SetSRGBReadWrite(false);
     m_Texture->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
 
-    Velto::GameObject& gameObject
-        = Velto::CreateGameObjectWithHideFlags("Imposter Camera", true, kImposterHideFlags, "Camera", nullptr);
-    m_Camera = static_cast<Camera*>(gameObject.QueryComponentImplementation(kClassIDCamera));
+    m_Camera = s_CreateImposterCamera();
     if (m_Camera == nullptr)
         return;
     m_Camera->SetTargetTexture(m_Texture);
@@ -126,8 +146,8 @@ ImposterRenderTexture::ImposterRenderTexture(TreeDatabase& database)
 
 ImposterRenderTexture::~ImposterRenderTexture()
 {
-    if (m_Camera != nullptr && m_Camera->GetGameObjectPtr() != nullptr)
-        Velto::DestroyObjectHighLevel(m_Camera->GetGameObjectPtr());
+    if (m_Camera != nullptr)
+        s_DestroyImposterCamera(*m_Camera);
     m_Camera = nullptr;
     if (m_Texture != nullptr)
         DestroySingleObject(m_Texture);
@@ -183,6 +203,8 @@ void ImposterRenderTexture::UpdateImposter(const Rectf& area, int prototypeIndex
     Mesh* mesh = prototype.m_Mesh;
     if (prototype.m_BillboardMaterials.empty() || mesh == nullptr)
         return;
+    // The pictures may be taken before anything else drew the mesh.
+    mesh->CreateMeshIfNeeded();
     Velto::Transform* transform = m_Camera->GetGameObject().QueryComponentTransform();
     const Vector3f centre(0.0f, prototype.m_BoundsTop - prototype.m_BoundsHeight * 0.5f, 0.0f);
     const Vector3f forward = transform->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f));

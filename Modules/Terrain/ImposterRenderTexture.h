@@ -46,6 +46,13 @@ public:
     static int AtlasWidthFor(float totalWidth);
     // Pictures from pitch (radians).
     static void BillboardParamsForPitch(float pitch, float& out1, float& out2);
+    // Where the hidden camera comes from: by default a game object "Imposter Camera" with a camera
+    // made through the class registry, destroyed with its game object. Tests whose registry holds
+    // stand-ins make theirs; null functions restore the default.
+    typedef Camera* (*CreateCameraFunction)();
+    typedef void (*DestroyCameraFunction)(Camera& camera);
+    static void SetCameraFunctions(CreateCameraFunction create, DestroyCameraFunction destroy);
+
     // For tests: the stored angles, as if the last pictures were taken at them.
     void SetStoredAngles(float x, float y)
     {

@@ -1,0 +1,191 @@
+// A terrain's trees drawn for one camera on the recording device: near legacy trees squash
+// towards their billboards across the cross-fade, far ones become billboard batches.
+#include "Modules/Terrain/TreeRenderer.h"
+
+#include "Modules/Terrain/ImposterRenderTexture.h"
+#include "Modules/Terrain/TerrainData.h"
+#include "Modules/Terrain/TreeBinaryTree.h"
+#include "Modules/Terrain/TreeDatabase.h"
+#include "Modules/Terrain/TreeInstanceRenderers.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Meshes/Filter/MeshFilter.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+float SheetFloat(const ShaderPropertySheet& sheet, const char* name)
+{
+    return RavidoDev::shaderprops::GetFloat(&sheet, nullptr, RavidoDev::FastPropertyName(name));
+}
+
+class TreeRendererTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        s_Scene = &m_Scene;
+        ImposterRenderTexture::SetCameraFunctions(
+            []() -> Camera* { return &s_Scene->MakeCamera("Imposter Camera", false); }, [](Camera&) {});
+        m_SavedRenderToTexture = GetGraphicsCaps().hasRenderToTexture;
+        m_Data = VELTO_NEW(TerrainData, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(m_Data);
+        Heightmap& heightmap = m_Data->GetHeightmap();
+        heightmap.SetResolution(33);
+        heightmap.SetSize(Vector3f(1000.0f, 100.0f, 1000.0f));
+        // A tree 4 high and 2 wide.
+        Velto::GameObject& prefab = m_Scene.MakeGameObject("Fir");
+        Mesh& mesh = m_Scene.MakeMesh();
+        mesh.SetBounds(AABB(Vector3f(0.0f, 2.0f, 0.0f), Vector3f(1.0f, 2.0f, 1.0f)));
+        m_Scene.Attach<MeshFilter>(prefab).SetSharedMesh(PPtr<Mesh>(&mesh));
+        MeshRenderer& renderer = m_Scene.Attach<MeshRenderer>(prefab);
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(m_Scene.TestMaterial(), 0);
+        TreeDatabase& trees = m_Data->GetTreeDatabase();
+        trees.GetTreePrototypes().push_back(TreePrototype { PPtr<Velto::GameObject>(&prefab), 1.0f });
+        ConsoleCapture quiet;
+        trees.RefreshPrototypes();
+        m_Camera = &m_Scene.MakeCamera("Eye");
+        m_Scene.TransformOf(*m_Camera).SetPosition(kCamera);
+    }
+    void TearDown() override
+    {
+        m_Renderer.reset();
+        m_Data->GetTreeDatabase().MainThreadCleanup();
+        DestroySingleObject(m_Data);
+        GetGraphicsCaps().hasRenderToTexture = m_SavedRenderToTexture;
+        ImposterRenderTexture::SetCameraFunctions(nullptr, nullptr);
+        s_Scene = nullptr;
+    }
+    // A tree distance ahead of the camera along +z.
+    void PlantAhead(float distance)
+    {
+        TreeInstance tree;
+        tree.position = Vector3f(kCamera.x / 1000.0f, 0.0f, (kCamera.z + distance) / 1000.0f);
+        m_Data->GetTreeDatabase().GetInstances().push_back(tree);
+    }
+    TreeRenderer& MakeRenderer(bool imposters)
+    {
+        GetGraphicsCaps().hasRenderToTexture = imposters;
+        ConsoleCapture quiet;
+        m_Renderer.reset(new TreeRenderer(m_Data->GetTreeDatabase(), Vector3f::zero));
+        return *m_Renderer;
+    }
+    // Tree distance 5000, billboards from 50 with a 5 long cross-fade: fadeEnd 55.
+    void RenderFrame()
+    {
+        ConsoleCapture quiet;
+        dynamic_array<Light*> lights(kMemTempAlloc);
+        m_Renderer->Render(*m_Camera, lights, 5000.0f, 50.0f, 5.0f, 50, 0);
+    }
+
+    const Vector3f kCamera = Vector3f(500.0f, 1.0f, 100.0f);
+    RendererTestScene m_Scene { true };
+    TerrainData* m_Data = nullptr;
+    Camera* m_Camera = nullptr;
+    std::unique_ptr<TreeRenderer> m_Renderer;
+    bool m_SavedRenderToTexture = false;
+    // The scene makes the imposter's camera: the registry here holds stand-ins.
+    static RendererTestScene* s_Scene;
+};
+
+RendererTestScene* TreeRendererTest::s_Scene = nullptr;
+} // namespace
+
+TEST_F(TreeRendererTest, MeshTreesSquashAcrossTheCrossFadeAndCastShadowsOnlyBeforeIt)
+{
+    PlantAhead(50.0f);
+    PlantAhead(54.9f);
+    PlantAhead(55.0f);
+    TreeRenderer& renderer = MakeRenderer(true);
+    ASSERT_FALSE(renderer.IsInert());
+    ASSERT_TRUE(renderer.GetImposter()->IsSupported());
+    RenderFrame();
+
+    // The tree exactly at fadeEnd is a billboard.
+    EXPECT_EQ((std::vector<int> { 0, 1 }), std::vector<int>(renderer.GetMeshTrees().begin(), renderer.GetMeshTrees().end()));
+    const struct
+    {
+        int tree;
+        float squash;
+        bool shadows;
+    } cases[] = {
+        // At billboardStart the fade has not begun: t = 1.
+        { 0, 1.0f, true },
+        // 0.1 inside fadeEnd: u = 0.02, t = 0.001184, so 0.001184 + 0.998816 × 0.04.
+        { 1, 0.0411365f, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.tree);
+        LegacyTreeInstanceRenderer* tree = renderer.GetLegacyRenderer(c.tree);
+        ASSERT_NE(nullptr, tree);
+        ASSERT_NE(nullptr, tree->GetCustomProperties());
+        EXPECT_NEAR(c.squash, SheetFloat(*tree->GetCustomProperties(), "_SquashAmount"), 1e-5f);
+        EXPECT_EQ(c.shadows, tree->GetShadowCastingMode() != kShadowCastingOff);
+        EXPECT_EQ(c.shadows, tree->GetReceiveShadows());
+    }
+    dynamic_array<SceneNode, 4> nodes(kMemTempAlloc);
+    dynamic_array<AABB, 4> bounds(kMemTempAlloc);
+    renderer.CollectTreeRenderers(nodes, bounds);
+    ASSERT_EQ(2u, nodes.size());
+    EXPECT_EQ(renderer.GetLegacyRenderer(0), nodes[0].renderer);
+    // The box is the prototype's at the tree: 2 wide, 4 high, standing on the ground.
+    EXPECT_NEAR(kCamera.z + 50.0f, bounds[0].m_Center.z, 1e-3f);
+    EXPECT_NEAR(2.0f, bounds[0].m_Center.y, 1e-5f);
+}
+
+TEST_F(TreeRendererTest, WithoutImpostersNothingPastTheBillboardDistanceIsDrawnOrSquashed)
+{
+    PlantAhead(40.0f);
+    PlantAhead(52.0f);
+    TreeRenderer& renderer = MakeRenderer(false);
+    RenderFrame();
+    EXPECT_EQ(1u, renderer.GetMeshTrees().size());
+    EXPECT_TRUE(renderer.GetSingleBillboards().empty());
+    EXPECT_TRUE(renderer.GetVisibleBatches().empty());
+    LegacyTreeInstanceRenderer* tree = renderer.GetLegacyRenderer(0);
+    ASSERT_NE(nullptr, tree->GetCustomProperties());
+    EXPECT_EQ(1.0f, SheetFloat(*tree->GetCustomProperties(), "_SquashAmount"));
+}
+
+TEST_F(TreeRendererTest, FarLeavesBecomeOneBatchMeshThatLivesWhileItIsDrawn)
+{
+    // A row far ahead and a row beside the camera: the binary tree splits them, and the far leaf
+    // lies wholly beyond fadeEnd.
+    for (int i = 0; i < 400; ++i)
+        PlantAhead(300.0f + i * 0.1f);
+    for (int i = 0; i < 400; ++i)
+        PlantAhead(10.0f);
+    TreeRenderer& renderer = MakeRenderer(true);
+    ASSERT_NE(nullptr, renderer.GetRoot());
+    ASSERT_FALSE(renderer.GetRoot()->IsLeaf());
+    m_Scene.TransformOf(*m_Camera).SetPosition(kCamera);
+    RenderFrame();
+    ASSERT_EQ(1u, renderer.GetVisibleBatches().size());
+    TreeBinaryTree* batch = renderer.GetVisibleBatches()[0];
+    ASSERT_NE(nullptr, batch->m_BatchMesh);
+    EXPECT_EQ(400u * 4u, batch->m_BatchMesh->GetVertexCount());
+    EXPECT_EQ(1, batch->m_BatchState);
+    Mesh* mesh = batch->m_BatchMesh;
+    RenderFrame();
+    EXPECT_EQ(mesh, batch->m_BatchMesh) << "kept while drawn in consecutive frames";
+
+    // Beyond the tree distance the batch is not drawn and its mesh goes.
+    m_Scene.TransformOf(*m_Camera).SetPosition(kCamera + Vector3f(0.0f, 0.0f, 6000.0f));
+    RenderFrame();
+    EXPECT_TRUE(renderer.GetVisibleBatches().empty());
+    EXPECT_EQ(nullptr, batch->m_BatchMesh);
+    EXPECT_EQ(0, batch->m_BatchState);
+}
