@@ -11,7 +11,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
-#include "Runtime/Meshes/Renderers/RendererDrawUtil.h"
+#include "Runtime/GfxDevice/DrawUtil.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
@@ -226,9 +226,12 @@ void ImposterRenderTexture::UpdateImposter(const Rectf& area, int prototypeIndex
         {
             if (!CheckShouldRenderPass(pass, *material))
                 continue;
+            // Drawn with the imposter camera's view as set up above, not the view of the camera
+            // the renderers draw for.
+            GetGfxDevice().SetWorldMatrix(Matrix4x4f::identity);
             const ChannelAssigns* channels = material->SetPassSlow(pass, context, 0);
             if (channels != nullptr)
-                DrawUtil::DrawMesh(*channels, *mesh, Matrix4x4f::identity, static_cast<int>(i));
+                DrawUtil::DrawMeshRaw(*channels, *mesh, static_cast<int>(i), 0, nullptr);
         }
     }
 }
