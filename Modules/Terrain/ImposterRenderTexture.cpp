@@ -176,6 +176,9 @@ bool ImposterRenderTexture::UpdateImposters(const Camera& camera)
     Velto::Transform* transform = m_Camera->GetGameObject().QueryComponentTransform();
     transform->SetLocalEulerAngles(
         Vector3f(euler.x * kImposterRadiansToDegrees, euler.y * kImposterRadiansToDegrees, 0.0f), math::kOrderZXY);
+    // The camera's cached view follows its transform only when transform changes are handed out;
+    // the pictures are taken at once, so it is told here.
+    m_Camera->TransformChanged();
     m_CameraMatrix = m_Camera->GetCameraToWorldMatrix();
 
     RenderManager& manager = GetRenderManager();
@@ -209,6 +212,7 @@ void ImposterRenderTexture::UpdateImposter(const Rectf& area, int prototypeIndex
     const Vector3f centre(0.0f, prototype.m_BoundsTop - prototype.m_BoundsHeight * 0.5f, 0.0f);
     const Vector3f forward = transform->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f));
     transform->SetPosition(centre - forward * (2.0f * (prototype.m_BoundsHeight + prototype.m_BillboardWidth)));
+    m_Camera->TransformChanged();
     m_Camera->SetClearFlags(4);
     m_Camera->SetNormalizedViewportRect(area);
     m_Camera->SetAspect(prototype.getBillboardAspect());

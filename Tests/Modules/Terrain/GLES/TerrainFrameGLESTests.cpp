@@ -23,6 +23,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/GfxDevice/opengles/MaterialDrawGLES.h"
@@ -342,9 +343,9 @@ TEST_F(TerrainFrameGLESTest, OneFrameMeshRenderersOfPatchMeshesWithOneMaterialAl
     EXPECT_EQ(0, differing);
 }
 
-// A legacy tree under the camera draws as its mesh through culling's tree list; one past the
-// billboard distance is left to a billboard; the terrain shows between them.
-TEST_F(TerrainFrameGLESTest, NearLegacyTreesDrawAsMeshesAndFarOnesGoToTheBillboards)
+// A legacy tree under the camera draws as its mesh through culling's tree list, one past the
+// billboard distance as a quad of its picture in the imposter texture; the terrain shows between.
+TEST_F(TerrainFrameGLESTest, NearLegacyTreesDrawAsMeshesAndFarOnesAsBillboardsOfTheirPicture)
 {
     ImposterCameraFromScene imposterCamera(*m_Scene);
     TerrainData& data = MakeTerrain(33, 1.0f, &TerrainFlatHeight, ColorRGBA32(200, 100, 50, 255));
@@ -370,6 +371,7 @@ TEST_F(TerrainFrameGLESTest, NearLegacyTreesDrawAsMeshesAndFarOnesGoToTheBillboa
     } spots[] = {
         // The cube's top, 2 above the ground, under the camera.
         { "mesh tree", Vector3f(16.0f, 2.0f, 16.0f), 0, 255, 0 },
+        { "billboard", Vector3f(5.0f, 0.0f, 5.0f), 0, 255, 0 },
         { "terrain between", Vector3f(10.0f, 0.0f, 10.0f), 200, 100, 50 },
     };
     for (const auto& spot : spots)
@@ -380,5 +382,38 @@ TEST_F(TerrainFrameGLESTest, NearLegacyTreesDrawAsMeshesAndFarOnesGoToTheBillboa
         EXPECT_TRUE(TerrainPixelNear(pixel, spot.r, spot.g, spot.b, 2)) << TerrainPixelText(pixel);
     }
     // The tree renderers go before the imposter's camera does.
+    m_Terrain->Flush();
+}
+
+// Each prototype's picture fills its own area of the imposter texture in its flat colour.
+TEST_F(TerrainFrameGLESTest, TheImposterTextureHoldsEachPrototypesPictureInItsArea)
+{
+    ImposterCameraFromScene imposterCamera(*m_Scene);
+    TerrainData& data = MakeTerrain(33, 1.0f, &TerrainFlatHeight, ColorRGBA32(200, 100, 50, 255));
+    AddTreePrototype(data, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+    AddTreePrototype(data, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    PlantTree(data, 5.0f, 5.0f, 4.0f);
+    m_Terrain->SetTreeBillboardDistance(8.0f);
+    LookDownFrom(Vector3f(16.0f, 20.0f, 16.0f));
+    Render();
+    const Terrain::Renderer* cached = m_Terrain->GetRenderer(*m_Camera, false);
+    ASSERT_NE(nullptr, cached);
+    ImposterRenderTexture* imposter = cached->trees->GetImposter();
+    ASSERT_NE(nullptr, imposter);
+    ASSERT_TRUE(imposter->IsSupported());
+    ASSERT_EQ(2u, imposter->GetAreas().size());
+    RenderTexture* texture = imposter->GetTexture();
+    ASSERT_TRUE(RenderTexture::SetActive(texture, 0, kCubeFaceUnknown, 0));
+    const int colors[2][3] = { { 0, 255, 0 }, { 255, 0, 0 } };
+    for (int area = 0; area < 2; ++area)
+    {
+        SCOPED_TRACE(area);
+        const Rectf& rect = imposter->GetAreas()[size_t(area)];
+        const int x = int((rect.x + rect.width * 0.5f) * imposter->GetAtlasWidth());
+        const std::vector<uint8_t> pixel = Pixel(x, ImposterRenderTexture::kBillboardHeight / 2);
+        EXPECT_TRUE(TerrainPixelNear(pixel, colors[area][0], colors[area][1], colors[area][2], 2))
+            << TerrainPixelText(pixel);
+    }
+    RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0);
     m_Terrain->Flush();
 }
