@@ -2,6 +2,8 @@
 // prefabs, and the wind a tree component hands its renderer.
 #include "Modules/Terrain/Tree.h"
 #include "Modules/Terrain/TreeDatabase.h"
+#include "Modules/Terrain/TreeWindForce.h"
+#include "Modules/Terrain/WindZone.h"
 
 #include "Modules/Terrain/TerrainData.h"
 #include "Runtime/Camera/Scene/LODGroup.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -267,4 +270,51 @@ TEST_F(TreeDatabaseTest, ALegacyTreeWithoutAWindZoneGetsAZeroWindAndKeepsItsBatc
     ASSERT_TRUE(sheet->HasProperty(RavidoDev::FastPropertyName("_Wind")));
     EXPECT_EQ(Vector4f(0.0f, 0.0f, 0.0f, 0.0f), SheetVector(*sheet, "_Wind"));
     EXPECT_TRUE(renderer.AllowsBatching());
+}
+
+TEST(TreeInstanceTest, AnInstanceIsTheFortyBytesTheManagedMirrorCopies)
+{
+    EXPECT_EQ(40u, sizeof(TreeInstance));
+    EXPECT_EQ(32u, offsetof(TreeInstance, prototypeIndex));
+}
+
+TEST_F(TreeDatabaseTest, TheWindForceOnATreeSumsTheZonesAndAZoneWithoutReachAddsNothing)
+{
+    Velto::GameObject& holder = m_Scene.MakeGameObject("Wind");
+    WindZone& zone = m_Scene.Attach<WindZone>(holder);
+    zone.m_WindPulseMagnitude = 0.0f;
+    zone.m_WindTurbulence = 0.25f;
+    const AABB box(Vector3f(0.0f, 1.0f, 10.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    const struct
+    {
+        const char* what;
+        bool listed;
+        int mode;
+        float radius;
+        Vector3f zonePosition;
+        Vector4f force;
+    } cases[] = {
+        { "no zone", false, WindZone::kDirectional, 20.0f, Vector3f::zero, Vector4f(0.0f, 0.0f, 0.0f, 0.0f) },
+        // Along the zone's forward axis (+z), main strength 2 with a steady pulse of 1.
+        { "directional", true, WindZone::kDirectional, 20.0f, Vector3f::zero, Vector4f(0.0f, 0.0f, 2.0f, 0.25f) },
+        // A radius of 0 at the box itself would be 0 / 0: no reach, not a NaN force.
+        { "radius 0", true, WindZone::kSpherical, 0.0f, Vector3f(0.0f, 1.0f, 10.0f), Vector4f(0.0f, 0.0f, 0.0f, 0.0f) },
+        { "out of reach", true, WindZone::kSpherical, 5.0f, Vector3f(0.0f, 1.0f, 30.0f), Vector4f(0.0f, 0.0f, 0.0f, 0.0f) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        zone.m_Mode = c.mode;
+        zone.m_Radius = c.radius;
+        zone.m_WindMain = 2.0f;
+        holder.QueryComponentTransform()->SetPosition(c.zonePosition);
+        if (c.listed)
+            WindManager::GetInstance().Add(zone);
+        else
+            WindManager::GetInstance().Remove(zone);
+        const Vector4f force = ComputeTreeWindForce(box, 0.0f);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(c.force[i], force[i], 1e-5f) << i;
+    }
+    WindManager::GetInstance().Remove(zone);
 }

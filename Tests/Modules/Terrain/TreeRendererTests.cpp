@@ -15,6 +15,7 @@
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
 
@@ -188,4 +189,34 @@ TEST_F(TreeRendererTest, FarLeavesBecomeOneBatchMeshThatLivesWhileItIsDrawn)
     EXPECT_TRUE(renderer.GetVisibleBatches().empty());
     EXPECT_EQ(nullptr, batch->m_BatchMesh);
     EXPECT_EQ(0, batch->m_BatchState);
+}
+
+TEST_F(TreeRendererTest, TheImposterAtlasGivesEachPrototypeItsShareOfTheWidth)
+{
+    // Aspects 1, 0.5 and 2 (read as 1) at a height of 256: W = 257 + 129 + 257 = 643, an atlas 512 wide.
+    std::vector<TreeDatabase::Prototype>& prototypes = m_Data->GetTreeDatabase().GetPrototypes();
+    prototypes.resize(3);
+    const float aspects[3] = { 1.0f, 0.5f, 2.0f };
+    for (int i = 0; i < 3; ++i)
+        prototypes[size_t(i)].m_BillboardAspect = aspects[i];
+    GetGraphicsCaps().hasRenderToTexture = true;
+    ImposterRenderTexture imposter(m_Data->GetTreeDatabase());
+    ASSERT_TRUE(imposter.IsSupported());
+    EXPECT_EQ(512, imposter.GetAtlasWidth());
+    ASSERT_EQ(3u, imposter.GetAreas().size());
+    const float texel = 1.0f / 512.0f;
+    const float spans[3] = { 256.0f / 643.0f, 128.0f / 643.0f, 256.0f / 643.0f };
+    float x = 0.0f;
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        const Rectf& area = imposter.GetAreas()[size_t(i)];
+        EXPECT_NEAR(x + texel, area.x, 1e-6f);
+        EXPECT_NEAR(spans[i] - 2.0f * texel, area.width, 1e-6f);
+        EXPECT_EQ(1.0f, area.height);
+        x += spans[i];
+    }
+    ASSERT_NE(nullptr, imposter.GetTexture());
+    EXPECT_EQ(512, imposter.GetTexture()->GetDataWidth());
+    EXPECT_EQ(256, imposter.GetTexture()->GetDataHeight());
 }
