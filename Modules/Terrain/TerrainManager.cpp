@@ -157,6 +157,22 @@ void TerrainManager::CullAllTerrains(Camera* camera, const CullingParameters& pa
     }
 }
 
+unsigned TerrainManager::CollectLODGroupManagers(const Camera* camera, LODGroupManager** managers, unsigned capacity)
+{
+    unsigned count = 0;
+    if (camera == nullptr)
+        return 0;
+    for (Terrain* terrain : m_ActiveTerrains)
+    {
+        if (count >= capacity || !terrain->NeedRenderTrees())
+            continue;
+        Terrain::Renderer* renderer = terrain->GetRenderer(*const_cast<Camera*>(camera), false);
+        if (renderer != nullptr && renderer->trees->GetLODGroupManager() != nullptr)
+            managers[count++] = renderer->trees->GetLODGroupManager();
+    }
+    return count;
+}
+
 void TerrainManager::CollectTreeRenderers(
     const Camera* camera, dynamic_array<SceneNode, 4>& nodes, dynamic_array<AABB, 4>& bounds)
 {

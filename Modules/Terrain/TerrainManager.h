@@ -30,11 +30,8 @@ public:
     Mesh* GetEnlightenProxyMesh(Terrain* terrain) override { return nullptr; }
     void CollectTreeRenderers(
         const Camera* camera, dynamic_array<SceneNode, 4>& nodes, dynamic_array<AABB, 4>& bounds) override;
-    // The tree renderers keep no LOD groups of their own yet: only legacy mesh trees are drawn.
-    unsigned CollectLODGroupManagers(const Camera* camera, LODGroupManager** managers, unsigned capacity) override
-    {
-        return 0;
-    }
+    // The LOD group managers of the camera's tree renderers that have LOD-group trees.
+    unsigned CollectLODGroupManagers(const Camera* camera, LODGroupManager** managers, unsigned capacity) override;
     // Indices up to 0xFFFD move by their offsets; 0xFFFE and 0xFFFF stay.
     void OffsetLightmapIndices(AwakeFromLoadQueue& queue, int staticOffset, int dynamicOffset) override;
     void OffsetLightmapIndices(RemapLightmapIndex remapStatic, RemapLightmapIndex remapDynamic) override;

@@ -8,6 +8,8 @@
 #include "Modules/Terrain/TreeWindForce.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/Scene/LODGroup.h"
+#include "Runtime/Camera/Scene/LODGroupManager.h"
 #include "Runtime/Camera/Culling/MeshIntermediateRenderer.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -21,6 +23,7 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Meshes/Geometry/PlaneIntersection.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
@@ -151,6 +154,9 @@ TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& terrainPositi
     , m_LegacyBounds(kMemTerrain)
     , m_ProbeOffset(-1)
     , m_ProbeCount(0)
+    , m_LODGroupManager(nullptr)
+    , m_LODNodes(kMemTerrain)
+    , m_LODBounds(kMemTerrain)
 {
     bool usable = false;
     for (const TreeDatabase::Prototype& prototype : database.GetPrototypes())
@@ -189,6 +195,7 @@ TreeRenderer::~TreeRenderer()
     m_BillboardMaterial = nullptr;
     VELTO_DELETE(m_Root, kMemTerrain);
     VELTO_DELETE(m_Imposter, kMemTerrain);
+    VELTO_DELETE(m_LODGroupManager, kMemTerrain);
     m_PropertySheet->Release();
 }
 
@@ -208,6 +215,10 @@ LegacyTreeInstanceRenderer* TreeRenderer::GetLegacyRenderer(int index) const
 {
     if (index < 0 || static_cast<size_t>(index) >= m_TreeToRenderer.size())
         return nullptr;
+    // A LOD-group tree's entry names its first LOD node instead.
+    const int prototype = m_Database->GetInstances()[static_cast<size_t>(index)].prototypeIndex;
+    if (m_Database->GetPrototypes()[static_cast<size_t>(prototype)].m_Type != TreeDatabase::Prototype::kLegacyMesh)
+        return nullptr;
     const int node = m_TreeToRenderer[static_cast<size_t>(index)];
     return node >= 0 ? static_cast<LegacyTreeInstanceRenderer*>(m_LegacyNodes[static_cast<size_t>(node)].renderer)
                      : nullptr;
@@ -220,9 +231,16 @@ void TreeRenderer::ClearRenderers()
         InstalledTreeAllocator installed(m_RendererAllocator);
         for (SceneNode& node : m_LegacyNodes)
             static_cast<TreeIntermediateRenderer*>(node.renderer)->Dispose();
+        for (SceneNode& node : m_LODNodes)
+            static_cast<TreeIntermediateRenderer*>(node.renderer)->Dispose();
     }
     m_LegacyNodes.clear();
     m_LegacyBounds.clear();
+    m_LODNodes.clear();
+    m_LODBounds.clear();
+    m_PrototypeInfos.clear();
+    if (m_LODGroupManager != nullptr)
+        m_LODGroupManager->ClearInternalArrays();
     m_MeshTrees.clear();
     m_RendererAllocator.Reset();
 }
@@ -231,15 +249,102 @@ void TreeRenderer::PopulateRenderers()
 {
     if (m_Database == nullptr)
         return;
+    InitializePrototypeInfos();
     const std::vector<TreeInstance>& instances = m_Database->GetInstances();
+    if (m_LODGroupManager != nullptr)
+        m_LODGroupManager->ReserveInternalArrays(static_cast<int>(instances.size()) + 1);
     m_TreeToRenderer.resize_initialized(instances.size(), -1);
     for (size_t i = 0; i < instances.size(); ++i)
     {
         const int prototype = instances[i].prototypeIndex;
         if (prototype < 0 || static_cast<size_t>(prototype) >= m_Database->GetPrototypes().size())
             continue;
-        if (m_Database->GetPrototypes()[static_cast<size_t>(prototype)].m_Type == TreeDatabase::Prototype::kLegacyMesh)
+        const int type = m_Database->GetPrototypes()[static_cast<size_t>(prototype)].m_Type;
+        if (type == TreeDatabase::Prototype::kLODGroupTree)
+            CreateLODRenderersForTree(static_cast<int>(i));
+        else if (type == TreeDatabase::Prototype::kLegacyMesh)
             CreateMeshTreeRendererForTree(static_cast<int>(i));
+    }
+}
+
+void TreeRenderer::InitializePrototypeInfos()
+{
+    const std::vector<TreeDatabase::Prototype>& prototypes = m_Database->GetPrototypes();
+    m_PrototypeInfos.assign(prototypes.size(), PrototypeInfo());
+    for (size_t p = 0; p < prototypes.size(); ++p)
+    {
+        if (prototypes[p].m_Type != TreeDatabase::Prototype::kLODGroupTree)
+            continue;
+        LODGroup* group = dynamic_pptr_cast<LODGroup>(Object::IDToPointer(prototypes[p].m_LODGroup));
+        if (group == nullptr)
+            continue;
+        PrototypeInfo& info = m_PrototypeInfos[p];
+        info.isLODGroup = true;
+        if (m_LODGroupManager == nullptr)
+            m_LODGroupManager = VELTO_NEW(LODGroupManager, kMemTerrain)();
+        for (int level = 0; level < group->GetLODCount(); ++level)
+        {
+            for (const LODGroup::LODRenderer& slot : group->GetLOD(level).renderers)
+            {
+                MeshRenderer* renderer = dynamic_pptr_cast<MeshRenderer>(slot.renderer.ResolveObject());
+                if (renderer == nullptr)
+                    continue;
+                auto known = std::find_if(info.renderers.begin(), info.renderers.end(),
+                    [&](const RendererLODInfo& entry) { return entry.renderer == renderer->GetInstanceID(); });
+                if (known == info.renderers.end())
+                {
+                    RendererLODInfo entry { renderer->GetInstanceID(), Matrix4x4f::identity, 0 };
+                    if (const Velto::Transform* transform = renderer->GetGameObject().QueryComponentTransform())
+                        entry.localMatrix.SetTRS(
+                            transform->GetLocalPosition(), transform->GetLocalRotation(), transform->GetLocalScale());
+                    info.renderers.push_back(entry);
+                    known = info.renderers.end() - 1;
+                }
+                known->lodMask |= 1u << level;
+            }
+        }
+    }
+}
+
+void TreeRenderer::CreateLODRenderersForTree(int index)
+{
+    const TreeInstance& tree = m_Database->GetInstances()[static_cast<size_t>(index)];
+    const TreeDatabase::Prototype& prototype = m_Database->GetPrototypes()[static_cast<size_t>(tree.prototypeIndex)];
+    LODGroup* group = dynamic_pptr_cast<LODGroup>(Object::IDToPointer(prototype.m_LODGroup));
+    if (group == nullptr || m_LODGroupManager == nullptr)
+        return;
+    m_TreeToRenderer[static_cast<size_t>(index)] = static_cast<int>(m_LODNodes.size());
+    const Vector3f position = GetTreePosition(tree);
+    const float width = std::max(prototype.m_Scale.x, prototype.m_Scale.z) * tree.widthScale;
+    const float height = prototype.m_Scale.y * tree.heightScale;
+    const int groupIndex = m_LODGroupManager->AddLODGroup(*group, position, group->GetSize() * std::max(width, height));
+    Matrix4x4f matrix;
+    prototype.GetTreeInstanceMatrix(matrix, position, tree);
+    for (const RendererLODInfo& info : m_PrototypeInfos[static_cast<size_t>(tree.prototypeIndex)].renderers)
+    {
+        MeshRenderer* source = dynamic_pptr_cast<MeshRenderer>(Object::IDToPointer(info.renderer));
+        if (source == nullptr)
+            continue;
+        Matrix4x4f placed = matrix;
+        placed *= info.localMatrix;
+        LODTreeInstanceRenderer* renderer;
+        {
+            InstalledTreeAllocator installed(m_RendererAllocator);
+            renderer = new LODTreeInstanceRenderer(this, index, *source, placed, -1);
+        }
+        if (renderer == nullptr)
+            continue;
+        ApplyLightProbe(*renderer, index);
+        SceneNode node;
+        node.renderer = renderer;
+        node.layer = m_Layer;
+        node.lodManagerIndex = static_cast<uint16_t>(m_LODGroupManager->GetManagerIndex());
+        node.lodGroupIndex = static_cast<uint16_t>(groupIndex);
+        node.lodLevelMask = info.lodMask;
+        m_LODNodes.push_back(node);
+        AABB bounds;
+        renderer->GetWorldAABB(bounds);
+        m_LODBounds.push_back(bounds);
     }
 }
 
@@ -283,11 +388,12 @@ void TreeRenderer::UpdateProbeIndex(int offset, int count)
         return;
     m_ProbeOffset = offset;
     m_ProbeCount = count;
-    for (SceneNode& node : m_LegacyNodes)
-    {
-        TreeIntermediateRenderer* renderer = static_cast<TreeIntermediateRenderer*>(node.renderer);
-        ApplyLightProbe(*renderer, renderer->GetTreeIndex());
-    }
+    for (dynamic_array<SceneNode>* nodes : { &m_LegacyNodes, &m_LODNodes })
+        for (SceneNode& node : *nodes)
+        {
+            TreeIntermediateRenderer* renderer = static_cast<TreeIntermediateRenderer*>(node.renderer);
+            ApplyLightProbe(*renderer, renderer->GetTreeIndex());
+        }
 }
 
 void TreeRenderer::CollectTreeRenderers(dynamic_array<SceneNode, 4>& nodes, dynamic_array<AABB, 4>& bounds) const
@@ -301,6 +407,14 @@ void TreeRenderer::CollectTreeRenderers(dynamic_array<SceneNode, 4>& nodes, dyna
         nodes.push_back(m_LegacyNodes[static_cast<size_t>(node)]);
         bounds.push_back(m_LegacyBounds[static_cast<size_t>(node)]);
     }
+    for (size_t i = 0; i < m_LODNodes.size(); ++i)
+    {
+        const int tree = static_cast<TreeIntermediateRenderer*>(m_LODNodes[i].renderer)->GetTreeIndex();
+        if (HasZeroScale(m_Database->GetInstances()[static_cast<size_t>(tree)]))
+            continue;
+        nodes.push_back(m_LODNodes[i]);
+        bounds.push_back(m_LODBounds[i]);
+    }
 }
 
 void TreeRenderer::InjectTree(const TreeInstance& instance)
@@ -310,8 +424,17 @@ void TreeRenderer::InjectTree(const TreeInstance& instance)
     m_TreeToRenderer.push_back(-1);
     const int index = m_Database->GetInstanceCount() - 1;
     const int prototype = instance.prototypeIndex;
-    if (prototype < 0 || static_cast<size_t>(prototype) >= m_Database->GetPrototypes().size()
-        || m_Database->GetPrototypes()[static_cast<size_t>(prototype)].m_Type != TreeDatabase::Prototype::kLegacyMesh)
+    if (prototype < 0 || static_cast<size_t>(prototype) >= m_Database->GetPrototypes().size())
+        return;
+    const int type = m_Database->GetPrototypes()[static_cast<size_t>(prototype)].m_Type;
+    if (type == TreeDatabase::Prototype::kLODGroupTree)
+    {
+        if (m_PrototypeInfos.size() != m_Database->GetPrototypes().size())
+            InitializePrototypeInfos();
+        CreateLODRenderersForTree(index);
+        return;
+    }
+    if (type != TreeDatabase::Prototype::kLegacyMesh)
         return;
     if (m_Root == nullptr
         || !TreeBinaryTreeBuilder::AddLastTree(*m_Root, m_TerrainPosition, m_TerrainSize, kMaxTreesPerNode))
@@ -378,9 +501,17 @@ void TreeRenderer::Render(Camera& camera, const dynamic_array<Light*>& lights, f
         PopulateRenderers();
         m_NeedsReload = false;
     }
+    // The LOD-group trees choose their levels as the scene's groups do this frame.
+    if (m_LODGroupManager != nullptr)
+    {
+        const LODGroupManager& scene = ::GetLODGroupManager();
+        m_LODGroupManager->SetLODBias(scene.GetLODBias());
+        m_LODGroupManager->SetMaximumLODLevel(scene.GetMaximumLODLevel());
+    }
     if (layer != m_Layer)
-        for (SceneNode& node : m_LegacyNodes)
-            node.layer = layer;
+        for (dynamic_array<SceneNode>* nodes : { &m_LegacyNodes, &m_LODNodes })
+            for (SceneNode& node : *nodes)
+                node.layer = layer;
     m_Layer = layer;
 
     Plane planes[6];

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Scene/SceneNode.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
@@ -12,6 +13,8 @@
 
 class Camera;
 class ImposterRenderTexture;
+class LODGroupManager;
+class LODTreeInstanceRenderer;
 class Light;
 class LegacyTreeInstanceRenderer;
 class Mesh;
@@ -64,6 +67,9 @@ public:
     const ShaderPropertySheet& GetPropertySheet() const { return *m_PropertySheet; }
     // The legacy renderer drawing instance index, or null.
     LegacyTreeInstanceRenderer* GetLegacyRenderer(int index) const;
+    // The LOD group manager of the LOD-group trees; null while the database has none.
+    LODGroupManager* GetLODGroupManager() const { return m_LODGroupManager; }
+    const dynamic_array<SceneNode>& GetLODNodes() const { return m_LODNodes; }
 
     // Quads of the trees, 4 vertices each (position, colour, uv0, uv1); indices only when asked.
     void GenerateBillboardMesh(Mesh& mesh, const dynamic_array<int>& trees, bool withIndices) const;
@@ -73,6 +79,22 @@ public:
 
 private:
     struct BillboardVertex;
+    // One mesh renderer of a LOD-group prototype's prefab: its local matrix under the group and
+    // the levels that list it.
+    struct RendererLODInfo
+    {
+        int renderer;
+        Matrix4x4f localMatrix;
+        uint32_t lodMask;
+    };
+    struct PrototypeInfo
+    {
+        bool isLODGroup = false;
+        std::vector<RendererLODInfo> renderers;
+    };
+
+    void InitializePrototypeInfos();
+    void CreateLODRenderersForTree(int index);
 
     void ClearRenderers();
     void PopulateRenderers();
@@ -111,4 +133,8 @@ private:
     dynamic_array<AABB> m_LegacyBounds;
     int m_ProbeOffset;
     int m_ProbeCount;
+    LODGroupManager* m_LODGroupManager;
+    std::vector<PrototypeInfo> m_PrototypeInfos;
+    dynamic_array<SceneNode> m_LODNodes;
+    dynamic_array<AABB> m_LODBounds;
 };

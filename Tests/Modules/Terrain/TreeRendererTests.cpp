@@ -8,6 +8,8 @@
 #include "Modules/Terrain/TreeDatabase.h"
 #include "Modules/Terrain/TreeInstanceRenderers.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Scene/LODGroup.h"
+#include "Runtime/Camera/Scene/LODGroupManager.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -219,4 +222,65 @@ TEST_F(TreeRendererTest, TheImposterAtlasGivesEachPrototypeItsShareOfTheWidth)
     ASSERT_NE(nullptr, imposter.GetTexture());
     EXPECT_EQ(512, imposter.GetTexture()->GetDataWidth());
     EXPECT_EQ(256, imposter.GetTexture()->GetDataHeight());
+}
+
+TEST_F(TreeRendererTest, LODGroupTreesGetOneTurnedRendererPerLevelMeshUnderAManagerOfTheirOwn)
+{
+    // A prefab whose two levels each list one mesh renderer.
+    Velto::GameObject& prefab = m_Scene.MakeGameObject("Oak");
+    LODGroup& group = m_Scene.Attach<LODGroup>(prefab);
+    std::vector<LODGroup::LOD> levels(2);
+    for (int level = 0; level < 2; ++level)
+    {
+        Velto::GameObject& part = m_Scene.MakeGameObject(level == 0 ? "Oak LOD0" : "Oak LOD1");
+        Mesh& mesh = m_Scene.MakeMesh();
+        mesh.SetBounds(AABB(Vector3f(0.0f, 2.0f, 0.0f), Vector3f(1.0f, 2.0f, 1.0f)));
+        m_Scene.Attach<MeshFilter>(part).SetSharedMesh(PPtr<Mesh>(&mesh));
+        MeshRenderer& renderer = m_Scene.Attach<MeshRenderer>(part);
+        renderer.SetSharedMesh(PPtr<Mesh>(&mesh));
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(m_Scene.TestMaterial(), 0);
+        levels[size_t(level)].renderers.resize(1);
+        levels[size_t(level)].renderers[0].renderer = RendererPPtr(renderer.GetInstanceID());
+    }
+    group.SetLODArray(levels);
+    TreeDatabase& trees = m_Data->GetTreeDatabase();
+    trees.GetTreePrototypes().push_back(TreePrototype { PPtr<Velto::GameObject>(&prefab), 1.0f });
+    {
+        ConsoleCapture quiet;
+        trees.RefreshPrototypes();
+    }
+    ASSERT_EQ(TreeDatabase::Prototype::kLODGroupTree, trees.GetPrototypes()[1].m_Type);
+    TreeInstance tree;
+    tree.position = Vector3f(0.5f, 0.0f, 0.5f);
+    tree.rotation = 1.5f;
+    tree.prototypeIndex = 1;
+    trees.GetInstances().push_back(tree);
+    tree.widthScale = 0.0f;
+    trees.GetInstances().push_back(tree);
+
+    TreeRenderer& renderer = MakeRenderer(false);
+    ASSERT_NE(nullptr, renderer.GetLODGroupManager());
+    EXPECT_GT(renderer.GetLODGroupManager()->GetManagerIndex(), 0);
+    // Entry 0 of a manager stands for no group; each tree registers one.
+    EXPECT_EQ(3, renderer.GetLODGroupManager()->GetLODGroupCount());
+    EXPECT_EQ(nullptr, renderer.GetRoot()) << "LOD-group trees are never in the binary tree";
+    RenderFrame();
+    dynamic_array<SceneNode, 4> nodes(kMemTempAlloc);
+    dynamic_array<AABB, 4> bounds(kMemTempAlloc);
+    renderer.CollectTreeRenderers(nodes, bounds);
+    // The tree scaled to nothing keeps its renderers but hands none to culling.
+    ASSERT_EQ(2u, nodes.size());
+    for (uint32_t level = 0; level < 2; ++level)
+    {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(1u << level, nodes[level].lodLevelMask);
+        EXPECT_EQ(renderer.GetLODGroupManager()->GetManagerIndex(), nodes[level].lodManagerIndex);
+        EXPECT_EQ(1, nodes[level].lodGroupIndex);
+        const Matrix4x4f& matrix = nodes[level].renderer->GetTransformInfo().worldMatrix;
+        // Turned 1.5 radians about y at the tree's place.
+        EXPECT_NEAR(std::cos(1.5f), matrix.MultiplyVector3(Vector3f(1.0f, 0.0f, 0.0f)).x, 1e-5f);
+        EXPECT_NEAR(500.0f, matrix.GetPosition().x, 1e-3f);
+        EXPECT_NEAR(500.0f, matrix.GetPosition().z, 1e-3f);
+    }
 }
