@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Scene/LODGroup.h"
 #include "Runtime/Camera/Scene/LODGroupManager.h"
+#include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
@@ -87,11 +88,11 @@ protected:
         return *m_Renderer;
     }
     // Tree distance 5000, billboards from 50 with a 5 long cross-fade: fadeEnd 55.
-    void RenderFrame()
+    void RenderFrame(int layer = 0)
     {
         ConsoleCapture quiet;
         dynamic_array<Light*> lights(kMemTempAlloc);
-        m_Renderer->Render(*m_Camera, lights, 5000.0f, 50.0f, 5.0f, 50, 0);
+        m_Renderer->Render(*m_Camera, lights, 5000.0f, 50.0f, 5.0f, 50, layer);
     }
 
     const Vector3f kCamera = Vector3f(500.0f, 1.0f, 100.0f);
@@ -283,4 +284,31 @@ TEST_F(TreeRendererTest, LODGroupTreesGetOneTurnedRendererPerLevelMeshUnderAMana
         EXPECT_NEAR(500.0f, matrix.GetPosition().x, 1e-3f);
         EXPECT_NEAR(500.0f, matrix.GetPosition().z, 1e-3f);
     }
+}
+
+TEST_F(TreeRendererTest, InstanceRenderersReportTheTreeRenderersLayerAsAByteMask)
+{
+    PlantAhead(10.0f);
+    TreeRenderer& renderer = MakeRenderer(false);
+    LegacyTreeInstanceRenderer* tree = renderer.GetLegacyRenderer(0);
+    ASSERT_NE(nullptr, tree);
+    EXPECT_EQ(0u, tree->GetLayerMask()) << "the initial layer -1 is 255 as a byte";
+    const struct
+    {
+        int layer;
+        unsigned mask;
+    } cases[] = { { 31, 1u << 31 }, { 32, 0u }, { 5, 1u << 5 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.layer);
+        RenderFrame(c.layer);
+        EXPECT_EQ(c.layer, tree->GetLayer());
+        EXPECT_EQ(c.mask, tree->GetLayerMask());
+    }
+    // Without its prototype's mesh a renderer neither batches nor becomes a render node.
+    EXPECT_TRUE(tree->AllowsBatching());
+    tree->SetMesh(nullptr);
+    EXPECT_FALSE(tree->AllowsBatching());
+    RenderNodeQueue queue;
+    EXPECT_EQ(-1, tree->AddAsRenderNode(queue, 0, 0, -1));
 }
