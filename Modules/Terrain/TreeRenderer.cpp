@@ -213,11 +213,15 @@ AABB TreeRenderer::GetTreeBounds(const TreeInstance& instance) const
 
 LegacyTreeInstanceRenderer* TreeRenderer::GetLegacyRenderer(int index) const
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_TreeToRenderer.size())
+    // Instances removed since the last reload may still have entries.
+    if (index < 0 || static_cast<size_t>(index) >= m_TreeToRenderer.size()
+        || static_cast<size_t>(index) >= m_Database->GetInstances().size())
         return nullptr;
     // A LOD-group tree's entry names its first LOD node instead.
     const int prototype = m_Database->GetInstances()[static_cast<size_t>(index)].prototypeIndex;
-    if (m_Database->GetPrototypes()[static_cast<size_t>(prototype)].m_Type != TreeDatabase::Prototype::kLegacyMesh)
+    const std::vector<TreeDatabase::Prototype>& prototypes = m_Database->GetPrototypes();
+    if (prototype < 0 || static_cast<size_t>(prototype) >= prototypes.size()
+        || prototypes[static_cast<size_t>(prototype)].m_Type != TreeDatabase::Prototype::kLegacyMesh)
         return nullptr;
     const int node = m_TreeToRenderer[static_cast<size_t>(index)];
     return node >= 0 ? static_cast<LegacyTreeInstanceRenderer*>(m_LegacyNodes[static_cast<size_t>(node)].renderer)
@@ -401,8 +405,10 @@ void TreeRenderer::CollectTreeRenderers(dynamic_array<SceneNode, 4>& nodes, dyna
     for (int tree : m_MeshTrees)
     {
         const int node = m_TreeToRenderer[static_cast<size_t>(tree)];
-        // A tree scaled to nothing keeps its renderer but is never drawn.
-        if (node < 0 || HasZeroScale(m_Database->GetInstances()[static_cast<size_t>(tree)]))
+        // A tree scaled to nothing keeps its renderer but is never drawn; one removed since the
+        // last reload is not drawn either.
+        if (node < 0 || static_cast<size_t>(tree) >= m_Database->GetInstances().size()
+            || HasZeroScale(m_Database->GetInstances()[static_cast<size_t>(tree)]))
             continue;
         nodes.push_back(m_LegacyNodes[static_cast<size_t>(node)]);
         bounds.push_back(m_LegacyBounds[static_cast<size_t>(node)]);
@@ -410,7 +416,8 @@ void TreeRenderer::CollectTreeRenderers(dynamic_array<SceneNode, 4>& nodes, dyna
     for (size_t i = 0; i < m_LODNodes.size(); ++i)
     {
         const int tree = static_cast<TreeIntermediateRenderer*>(m_LODNodes[i].renderer)->GetTreeIndex();
-        if (HasZeroScale(m_Database->GetInstances()[static_cast<size_t>(tree)]))
+        if (static_cast<size_t>(tree) >= m_Database->GetInstances().size()
+            || HasZeroScale(m_Database->GetInstances()[static_cast<size_t>(tree)]))
             continue;
         nodes.push_back(m_LODNodes[i]);
         bounds.push_back(m_LODBounds[i]);

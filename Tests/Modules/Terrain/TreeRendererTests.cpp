@@ -312,3 +312,23 @@ TEST_F(TreeRendererTest, InstanceRenderersReportTheTreeRenderersLayerAsAByteMask
     RenderNodeQueue queue;
     EXPECT_EQ(-1, tree->AddAsRenderNode(queue, 0, 0, -1));
 }
+
+TEST_F(TreeRendererTest, TreesRemovedBeforeTheNextReloadAreNeitherReadNorHandedToCulling)
+{
+    PlantAhead(10.0f);
+    PlantAhead(20.0f);
+    TreeRenderer& renderer = MakeRenderer(false);
+    RenderFrame();
+    ASSERT_EQ(2u, renderer.GetMeshTrees().size());
+    // The database loses its second tree; the renderer hears of it only at its next frame.
+    m_Data->GetTreeDatabase().GetInstances().pop_back();
+    renderer.TreeUpdated(1);
+    EXPECT_EQ(nullptr, renderer.GetLegacyRenderer(1));
+    dynamic_array<SceneNode, 4> nodes(kMemTempAlloc);
+    dynamic_array<AABB, 4> bounds(kMemTempAlloc);
+    renderer.CollectTreeRenderers(nodes, bounds);
+    EXPECT_EQ(1u, nodes.size());
+    renderer.RemoveTrees();
+    RenderFrame();
+    EXPECT_EQ(1u, renderer.GetMeshTrees().size());
+}
