@@ -14,10 +14,12 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Meshes/Filter/MeshFilter.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
@@ -331,4 +333,50 @@ TEST_F(TreeRendererTest, TreesRemovedBeforeTheNextReloadAreNeitherReadNorHandedT
     renderer.RemoveTrees();
     RenderFrame();
     EXPECT_EQ(1u, renderer.GetMeshTrees().size());
+}
+
+TEST_F(TreeRendererTest, OnlyTheFirstFourLightsReachTheTreeShadersAndUnusedSlotsAreDark)
+{
+    PlantAhead(10.0f);
+    TreeRenderer& renderer = MakeRenderer(false);
+    const RavidoDev::FastPropertyName directions[4]
+        = { RavidoDev::FastPropertyName("_TerrainTreeLightDirections0"),
+              RavidoDev::FastPropertyName("_TerrainTreeLightDirections1"),
+              RavidoDev::FastPropertyName("_TerrainTreeLightDirections2"),
+              RavidoDev::FastPropertyName("_TerrainTreeLightDirections3") };
+    const RavidoDev::FastPropertyName colors[4] = { RavidoDev::FastPropertyName("_TerrainTreeLightColors0"),
+        RavidoDev::FastPropertyName("_TerrainTreeLightColors1"), RavidoDev::FastPropertyName("_TerrainTreeLightColors2"),
+        RavidoDev::FastPropertyName("_TerrainTreeLightColors3") };
+    dynamic_array<Light*> lights(kMemTempAlloc);
+    for (int i = 0; i < 5; ++i)
+    {
+        Light& light = m_Scene.Attach<Light>(m_Scene.MakeGameObject("Sun"));
+        light.SetColor(ColorRGBAf(0.1f * (i + 1), 0.0f, 0.0f, 1.0f));
+        lights.push_back(&light);
+    }
+    ShaderPropertySheet& globals = GetSharedPassContext().properties;
+    const struct
+    {
+        size_t lights;
+        float reds[4];
+    } cases[] = { { 5, { 0.1f, 0.2f, 0.3f, 0.4f } }, { 2, { 0.1f, 0.2f, 0.0f, 0.0f } } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.lights);
+        dynamic_array<Light*> given(kMemTempAlloc);
+        given.assign(lights.begin(), lights.begin() + c.lights);
+        ConsoleCapture quiet;
+        renderer.Render(*m_Camera, given, 5000.0f, 50.0f, 5.0f, 50, 0);
+        for (int slot = 0; slot < 4; ++slot)
+        {
+            RavidoDev::shaderprops::PropertyLocation location;
+            EXPECT_NEAR(
+                c.reds[slot], RavidoDev::shaderprops::GetVector(&globals, nullptr, colors[slot], location).x, 1e-6f)
+                << slot;
+        }
+        // A light looking along +z shines from -z.
+        RavidoDev::shaderprops::PropertyLocation location;
+        EXPECT_EQ(Vector4f(0.0f, 0.0f, -1.0f, 0.0f),
+            RavidoDev::shaderprops::GetVector(&globals, nullptr, directions[0], location));
+    }
 }
