@@ -380,3 +380,35 @@ TEST_F(TreeRendererTest, OnlyTheFirstFourLightsReachTheTreeShadersAndUnusedSlots
             RavidoDev::shaderprops::GetVector(&globals, nullptr, directions[0], location));
     }
 }
+
+TEST_F(TreeRendererTest, TheCrossFadeIsHeldBetweenZeroAndWhatTheTreeDistanceLeaves)
+{
+    PlantAhead(49.9f);
+    PlantAhead(59.0f);
+    TreeRenderer& renderer = MakeRenderer(true);
+    const struct
+    {
+        const char* what;
+        float treeDistance;
+        float crossFade;
+        std::vector<int> meshTrees;
+        float squash;
+    } cases[] = {
+        // A negative fade is none: meshes switch to billboards at once, unsquashed up to there.
+        { "negative fade", 5000.0f, -3.0f, { 0 }, 1.0f },
+        // A fade of 100 with only 10 left before the tree distance of 60 is shortened to 10: fadeEnd
+        // 60, so the tree at 59 has u = 0.1, t = 0.028 and keeps 0.028 + 0.972 × 0.04.
+        { "fade past the tree distance", 60.0f, 100.0f, { 0, 1 }, 0.06688f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ConsoleCapture quiet;
+        dynamic_array<Light*> lights(kMemTempAlloc);
+        renderer.Render(*m_Camera, lights, c.treeDistance, 50.0f, c.crossFade, 50, 0);
+        EXPECT_EQ(c.meshTrees, std::vector<int>(renderer.GetMeshTrees().begin(), renderer.GetMeshTrees().end()));
+        const int last = c.meshTrees.back();
+        EXPECT_NEAR(c.squash, SheetFloat(*renderer.GetLegacyRenderer(last)->GetCustomProperties(), "_SquashAmount"),
+            1e-5f);
+    }
+}
