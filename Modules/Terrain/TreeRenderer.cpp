@@ -157,6 +157,7 @@ TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& terrainPositi
     , m_LODGroupManager(nullptr)
     , m_LODNodes(kMemTerrain)
     , m_LODBounds(kMemTerrain)
+    , m_LODNodeInfos(kMemTerrain)
 {
     bool usable = false;
     for (const TreeDatabase::Prototype& prototype : database.GetPrototypes())
@@ -242,6 +243,7 @@ void TreeRenderer::ClearRenderers()
     m_LegacyBounds.clear();
     m_LODNodes.clear();
     m_LODBounds.clear();
+    m_LODNodeInfos.clear();
     m_PrototypeInfos.clear();
     if (m_LODGroupManager != nullptr)
         m_LODGroupManager->ClearInternalArrays();
@@ -324,8 +326,10 @@ void TreeRenderer::CreateLODRenderersForTree(int index)
     const int groupIndex = m_LODGroupManager->AddLODGroup(*group, position, group->GetSize() * std::max(width, height));
     Matrix4x4f matrix;
     prototype.GetTreeInstanceMatrix(matrix, position, tree);
-    for (const RendererLODInfo& info : m_PrototypeInfos[static_cast<size_t>(tree.prototypeIndex)].renderers)
+    const std::vector<RendererLODInfo>& infos = m_PrototypeInfos[static_cast<size_t>(tree.prototypeIndex)].renderers;
+    for (size_t infoIndex = 0; infoIndex < infos.size(); ++infoIndex)
     {
+        const RendererLODInfo& info = infos[infoIndex];
         MeshRenderer* source = dynamic_pptr_cast<MeshRenderer>(Object::IDToPointer(info.renderer));
         if (source == nullptr)
             continue;
@@ -346,6 +350,7 @@ void TreeRenderer::CreateLODRenderersForTree(int index)
         node.lodGroupIndex = static_cast<uint16_t>(groupIndex);
         node.lodLevelMask = info.lodMask;
         m_LODNodes.push_back(node);
+        m_LODNodeInfos.push_back(static_cast<int>(infoIndex));
         AABB bounds;
         renderer->GetWorldAABB(bounds);
         m_LODBounds.push_back(bounds);
@@ -453,8 +458,51 @@ void TreeRenderer::InjectTree(const TreeInstance& instance)
     CreateMeshTreeRendererForTree(index);
 }
 
+void TreeRenderer::UpdateLODTree(int index)
+{
+    const size_t first = static_cast<size_t>(m_TreeToRenderer[static_cast<size_t>(index)]);
+    if (first >= m_LODNodes.size()
+        || static_cast<TreeIntermediateRenderer*>(m_LODNodes[first].renderer)->GetTreeIndex() != index)
+        return;
+    const TreeInstance& tree = m_Database->GetInstances()[static_cast<size_t>(index)];
+    const TreeDatabase::Prototype& prototype = m_Database->GetPrototypes()[static_cast<size_t>(tree.prototypeIndex)];
+    LODGroup* group = dynamic_pptr_cast<LODGroup>(Object::IDToPointer(prototype.m_LODGroup));
+    const Vector3f position = GetTreePosition(tree);
+    if (group != nullptr)
+    {
+        const float width = std::max(prototype.m_Scale.x, prototype.m_Scale.z) * tree.widthScale;
+        const float height = prototype.m_Scale.y * tree.heightScale;
+        m_LODGroupManager->UpdateLODGroupParameters(
+            m_LODNodes[first].lodGroupIndex, *group, position, group->GetSize() * std::max(width, height));
+    }
+    Matrix4x4f matrix;
+    prototype.GetTreeInstanceMatrix(matrix, position, tree);
+    const std::vector<RendererLODInfo>& infos = m_PrototypeInfos[static_cast<size_t>(tree.prototypeIndex)].renderers;
+    for (size_t node = first; node < m_LODNodes.size(); ++node)
+    {
+        LODTreeInstanceRenderer* renderer = static_cast<LODTreeInstanceRenderer*>(m_LODNodes[node].renderer);
+        if (renderer->GetTreeIndex() != index)
+            break;
+        Matrix4x4f placed = matrix;
+        placed *= infos[static_cast<size_t>(m_LODNodeInfos[node])].localMatrix;
+        const AABB local = renderer->GetMesh() != nullptr ? renderer->GetMesh()->GetBounds() : AABB(Vector3f::zero, Vector3f::zero);
+        m_LODBounds[node] = renderer->UpdateTransform(placed, local);
+    }
+}
+
 void TreeRenderer::TreeUpdated(int index)
 {
+    if (m_Database == nullptr || index < 0 || static_cast<size_t>(index) >= m_TreeToRenderer.size()
+        || static_cast<size_t>(index) >= m_Database->GetInstances().size())
+        return;
+    const int prototype = m_Database->GetInstances()[static_cast<size_t>(index)].prototypeIndex;
+    if (m_TreeToRenderer[static_cast<size_t>(index)] >= 0 && prototype >= 0
+        && static_cast<size_t>(prototype) < m_PrototypeInfos.size()
+        && m_PrototypeInfos[static_cast<size_t>(prototype)].isLODGroup)
+    {
+        UpdateLODTree(index);
+        return;
+    }
     LegacyTreeInstanceRenderer* renderer = GetLegacyRenderer(index);
     if (renderer == nullptr)
         return;

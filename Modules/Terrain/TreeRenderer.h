@@ -95,6 +95,7 @@ private:
 
     void InitializePrototypeInfos();
     void CreateLODRenderersForTree(int index);
+    void UpdateLODTree(int index);
 
     void ClearRenderers();
     void PopulateRenderers();
@@ -137,4 +138,6 @@ private:
     std::vector<PrototypeInfo> m_PrototypeInfos;
     dynamic_array<SceneNode> m_LODNodes;
     dynamic_array<AABB> m_LODBounds;
+    // Per LOD node, the renderer of its prototype's info it draws.
+    dynamic_array<int> m_LODNodeInfos;
 };

@@ -286,6 +286,21 @@ TEST_F(TreeRendererTest, LODGroupTreesGetOneTurnedRendererPerLevelMeshUnderAMana
         EXPECT_NEAR(500.0f, matrix.GetPosition().x, 1e-3f);
         EXPECT_NEAR(500.0f, matrix.GetPosition().z, 1e-3f);
     }
+
+    // Moved and turned back, the tree takes its LOD meshes along.
+    TreeInstance moved = trees.GetInstances()[0];
+    moved.position = Vector3f(0.25f, 0.0f, 0.5f);
+    moved.rotation = 0.0f;
+    trees.GetInstances()[0] = moved;
+    renderer.TreeUpdated(0);
+    for (uint32_t level = 0; level < 2; ++level)
+    {
+        SCOPED_TRACE(level);
+        const Matrix4x4f& matrix = nodes[level].renderer->GetTransformInfo().worldMatrix;
+        EXPECT_NEAR(250.0f, matrix.GetPosition().x, 1e-3f);
+        EXPECT_NEAR(1.0f, matrix.MultiplyVector3(Vector3f(1.0f, 0.0f, 0.0f)).x, 1e-5f);
+    }
+    EXPECT_NEAR(250.0f, renderer.GetLODGroupManager()->GetSelectionData(1).worldReferencePoint.x, 1.5f);
 }
 
 TEST_F(TreeRendererTest, InstanceRenderersReportTheTreeRenderersLayerAsAByteMask)
