@@ -112,6 +112,14 @@ float HorizontalDistanceSquared(const Vector3f& camera, const MinMaxAABB& box)
     return dx * dx + dz * dz;
 }
 
+// The group's size grown by the larger of the tree's horizontal and vertical scales.
+float LODGroupWorldSize(const LODGroup& group, const TreeDatabase::Prototype& prototype, const TreeInstance& tree)
+{
+    const float width = std::max(prototype.m_Scale.x, prototype.m_Scale.z) * tree.widthScale;
+    const float height = prototype.m_Scale.y * tree.heightScale;
+    return group.GetSize() * std::max(width, height);
+}
+
 bool ImposterSupportedNow()
 {
     return GetGraphicsCaps().hasRenderToTexture;
@@ -321,9 +329,7 @@ void TreeRenderer::CreateLODRenderersForTree(int index)
         return;
     m_TreeToRenderer[static_cast<size_t>(index)] = static_cast<int>(m_LODNodes.size());
     const Vector3f position = GetTreePosition(tree);
-    const float width = std::max(prototype.m_Scale.x, prototype.m_Scale.z) * tree.widthScale;
-    const float height = prototype.m_Scale.y * tree.heightScale;
-    const int groupIndex = m_LODGroupManager->AddLODGroup(*group, position, group->GetSize() * std::max(width, height));
+    const int groupIndex = m_LODGroupManager->AddLODGroup(*group, position, LODGroupWorldSize(*group, prototype, tree));
     Matrix4x4f matrix;
     prototype.GetTreeInstanceMatrix(matrix, position, tree);
     const std::vector<RendererLODInfo>& infos = m_PrototypeInfos[static_cast<size_t>(tree.prototypeIndex)].renderers;
@@ -470,10 +476,8 @@ void TreeRenderer::UpdateLODTree(int index)
     const Vector3f position = GetTreePosition(tree);
     if (group != nullptr)
     {
-        const float width = std::max(prototype.m_Scale.x, prototype.m_Scale.z) * tree.widthScale;
-        const float height = prototype.m_Scale.y * tree.heightScale;
         m_LODGroupManager->UpdateLODGroupParameters(
-            m_LODNodes[first].lodGroupIndex, *group, position, group->GetSize() * std::max(width, height));
+            m_LODNodes[first].lodGroupIndex, *group, position, LODGroupWorldSize(*group, prototype, tree));
     }
     Matrix4x4f matrix;
     prototype.GetTreeInstanceMatrix(matrix, position, tree);
