@@ -6,9 +6,26 @@
 //   edit recomputing them at once (bound 1: putting the work off must not cost more);
 // - the patch choice of one camera over four linked 513 x 513 terrains (levels by screen-space
 //   error, then the stitching across their borders, then the drawn list), beside filling the
-//   vertices of the patches it draws (bound 2).
+//   vertices of the patches it draws (bound 2);
+// - a frame of 10,000 legacy trees on the recording device (classified by the binary tree, near
+//   ones as mesh renderers with their per-frame values, far leaves as billboard batches kept
+//   across frames), beside building the billboard mesh of all of them (bound 3: the reference
+//   does less, once per frame).
 #include "Modules/Terrain/TerrainData.h"
 #include "Modules/Terrain/TerrainRenderer.h"
+#include "Modules/Terrain/TreeRenderer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Meshes/Filter/MeshFilter.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 
 #include "Benchmarks/AllClassesSetup.h"
@@ -325,6 +342,102 @@ BENCHMARK(BM_SetHeights_Immediate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Terrain_CullFourLinked)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Terrain_FillDrawnPatches)->Unit(benchmark::kMicrosecond);
 
+// 10,000 trees on a 100 x 100 grid over a 1000 x 1000 terrain, the camera at its middle.
+struct TreeScene
+{
+    TerrainData* data = nullptr;
+    Camera* camera = nullptr;
+    std::unique_ptr<TreeRenderer> renderer;
+    dynamic_array<int> all { kMemTempAlloc };
+    Mesh* everyTree = nullptr;
+    RecordingGfxDevice device;
+
+    TreeScene()
+    {
+        StartAllClassesForBenchmarks();
+        SetGfxDevice(&device);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.hasRenderToTexture = true;
+        caps.maxRenderTextureSize = 4096;
+        caps.npotRT = 2;
+        for (bool& supported : caps.supportsRenderTextureFormat)
+            supported = true;
+        // The billboard shader by name, as the graphics settings include it.
+        ScriptMapper* mapper = VELTO_NEW(ScriptMapper, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(mapper);
+        SetManagerPtrInContext(kScriptMapper, mapper);
+        Shader* billboard = VELTO_NEW(Shader, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(billboard);
+        billboard->SetScript(VeltoStr("Shader \"Hidden/TerrainEngine/BillboardTree\" { SubShader { Pass { } } }"));
+        mapper->AddShader(*billboard);
+        data = VELTO_NEW(TerrainData, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(data);
+        data->GetHeightmap().SetResolution(33);
+        data->GetHeightmap().SetSize(Vector3f(1000.0f, 50.0f, 1000.0f));
+        Velto::GameObject& prefab = Velto::CreateGameObject("Tree", "MeshFilter", "MeshRenderer", nullptr);
+        Mesh* mesh = VELTO_NEW(Mesh, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(mesh);
+        mesh->SetBounds(AABB(Vector3f(0.0f, 2.0f, 0.0f), Vector3f(1.0f, 2.0f, 1.0f)));
+        static_cast<MeshFilter*>(prefab.QueryComponentImplementation(kClassIDMeshFilter))
+            ->SetSharedMesh(PPtr<Mesh>(mesh));
+        MeshRenderer* meshRenderer
+            = static_cast<MeshRenderer*>(prefab.QueryComponentImplementation(kClassIDMeshRenderer));
+        meshRenderer->SetMaterialCount(1);
+        meshRenderer->SetMaterial(PPtr<Velto::Material>(Velto::Material::CreateMaterial(nullptr, 0)), 0);
+        TreeDatabase& trees = data->GetTreeDatabase();
+        trees.GetTreePrototypes().push_back(TreePrototype { PPtr<Velto::GameObject>(&prefab), 1.0f });
+        trees.RefreshPrototypes();
+        for (int z = 0; z < 100; ++z)
+            for (int x = 0; x < 100; ++x)
+            {
+                TreeInstance tree;
+                tree.position = Vector3f((x + 0.5f) / 100.0f, 0.0f, (z + 0.5f) / 100.0f);
+                trees.GetInstances().push_back(tree);
+                all.push_back(int(all.size()));
+            }
+        Velto::GameObject& eye = Velto::CreateGameObject("Eye", "Camera", nullptr);
+        eye.QueryComponentTransform()->SetPosition(Vector3f(500.0f, 10.0f, 500.0f));
+        camera = static_cast<Camera*>(eye.QueryComponentImplementation(kClassIDCamera));
+        renderer.reset(new TreeRenderer(trees, Vector3f::zero));
+        everyTree = VELTO_NEW(Mesh, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(everyTree);
+    }
+    void Frame()
+    {
+        dynamic_array<Light*> lights(kMemTempAlloc);
+        renderer->Render(*camera, lights, 5000.0f, 50.0f, 5.0f, 50, 0);
+        camera->ClearIntermediateRenderers();
+    }
+};
+
+TreeScene& TheTreeScene()
+{
+    static TreeScene* s_Scene = new TreeScene();
+    return *s_Scene;
+}
+
+void BM_Trees_Frame(benchmark::State& state)
+{
+    TreeScene& scene = TheTreeScene();
+    scene.Frame();
+    for (auto _ : state)
+        scene.Frame();
+    state.counters["mesh trees"] = double(scene.renderer->GetMeshTrees().size());
+    state.counters["batches"] = double(scene.renderer->GetVisibleBatches().size());
+}
+
+// Reference: the billboard quads of every tree, written into one mesh.
+void BM_Trees_BillboardMesh(benchmark::State& state)
+{
+    TreeScene& scene = TheTreeScene();
+    for (auto _ : state)
+        scene.renderer->GenerateBillboardMesh(*scene.everyTree, scene.all, true);
+    state.counters["trees"] = double(scene.all.size());
+}
+
+BENCHMARK(BM_Trees_Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Trees_BillboardMesh)->Unit(benchmark::kMicrosecond);
+
 void PrintTerrainRatios(const RatioReporter& reporter)
 {
     printf("\nengine time / reference time\n");
@@ -338,6 +451,9 @@ void PrintTerrainRatios(const RatioReporter& reporter)
     if (reporter.Ratio("BM_Terrain_CullFourLinked", "BM_Terrain_FillDrawnPatches", ratio))
         printf("  %-15s %s  %.2f of bound %.1f%s\n", "terrain cull", ratio.Text().c_str(), ratio.median / 2.0, 2.0,
             ReferenceDiffers("fills the drawn patches' vertices: no level choice or stitching").c_str());
+    if (reporter.Ratio("BM_Trees_Frame", "BM_Trees_BillboardMesh", ratio))
+        printf("  %-15s %s  %.2f of bound %.1f%s\n", "tree frame", ratio.Text().c_str(), ratio.median / 3.0, 3.0,
+            ReferenceDiffers("writes every tree's quad once: no classification, culling or mesh-tree values").c_str());
 }
 } // namespace
 

@@ -149,12 +149,16 @@ void ShowThroughATerrain(TerrainData& data, int form, const uint8_t* fields, siz
 
 void WalkTrees(TerrainData& data)
 {
+    // Validation keeps only the instances whose prototype exists, clamped into the unit cube.
+    data.GetTreeDatabase().ValidateTrees();
     const std::vector<TreePrototype>& prototypes = data.GetTreePrototypes();
     for (const TreeInstance& tree : data.GetTreeInstances())
     {
         // The renderer and the collider look a tree's prototype up by its index.
-        if (tree.prototypeIndex >= 0 && static_cast<size_t>(tree.prototypeIndex) < prototypes.size())
-            s_Sink = prototypes[static_cast<size_t>(tree.prototypeIndex)].bendFactor;
+        if (tree.prototypeIndex < 0 || static_cast<size_t>(tree.prototypeIndex) >= prototypes.size()
+            || !(tree.position.x >= 0.0f && tree.position.x <= 1.0f))
+            std::abort(); // validation let an instance through that the renderers would read outside
+        s_Sink = prototypes[static_cast<size_t>(tree.prototypeIndex)].bendFactor;
     }
 }
 } // namespace

@@ -3,17 +3,19 @@
 #include "Modules/Terrain/Terrain.h"
 #include "Modules/Terrain/TerrainData.h"
 #include "Modules/Terrain/TerrainManager.h"
+#include "Modules/Terrain/Tree.h"
 #include "Modules/Terrain/WindZone.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 
 namespace
 {
-// Registers TerrainData and Terrain with the class registry (Tree comes with the trees).
+// Registers the terrain module's classes with the class registry.
 void RegisterTerrainClasses(ClassRegistrationContext*)
 {
     RegisterClass_TerrainData();
     RegisterClass_Terrain();
     RegisterClass_WindZone();
+    RegisterClass_Tree();
 }
 
 // Internal calls: ExportTerrainsBindings and ExportTerrainDataBindings.

@@ -4,7 +4,7 @@
 #include "Runtime/Core/Interfaces/ITerrainManager.h"
 
 // The terrain module's services for other modules: the active terrains, culled once per camera,
-// and the height map's kit height field and heights. Trees and details are not drawn yet.
+// and the height map's kit height field and heights. Details are not drawn yet.
 // A camera's cull chooses every terrain's patches, then hands them to the camera to draw.
 class TerrainManager : public ITerrainManager
 {
@@ -29,13 +29,9 @@ public:
     AABB GetWorldAABB(Velto::Component* component) override;
     Mesh* GetEnlightenProxyMesh(Terrain* terrain) override { return nullptr; }
     void CollectTreeRenderers(
-        const Camera* camera, dynamic_array<SceneNode, 4>& nodes, dynamic_array<AABB, 4>& bounds) override
-    {
-    }
-    unsigned CollectLODGroupManagers(const Camera* camera, LODGroupManager** managers, unsigned capacity) override
-    {
-        return 0;
-    }
+        const Camera* camera, dynamic_array<SceneNode, 4>& nodes, dynamic_array<AABB, 4>& bounds) override;
+    // The LOD group managers of the camera's tree renderers that have LOD-group trees.
+    unsigned CollectLODGroupManagers(const Camera* camera, LODGroupManager** managers, unsigned capacity) override;
     // Indices up to 0xFFFD move by their offsets; 0xFFFE and 0xFFFF stay.
     void OffsetLightmapIndices(AwakeFromLoadQueue& queue, int staticOffset, int dynamicOffset) override;
     void OffsetLightmapIndices(RemapLightmapIndex remapStatic, RemapLightmapIndex remapDynamic) override;

@@ -1249,6 +1249,37 @@ class Terrain(unittest.TestCase):
                 for channel, expected in zip(rows[y][x], (51, 102, 204)):
                     self.assertAlmostEqual(expected, channel, delta=2, msg="%d, %d: %s" % (x, y, rows[y][x]))
 
+    def test_the_builders_terrain_trees_show_as_meshes_near_and_billboards_far(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder, "--terrain-trees")
+            storage = os.path.join(folder, "storage")
+            exit_code, output = play(app, storage, "--wait-for", "DemoBehaviour: Start", "--wait", "0.5",
+                                     "--screenshot", "--quit")
+            self.assertEqual(0, exit_code, output)
+            for complaint in ("Unable to find shaders", "couldn't be instanced", "couldn't be loaded",
+                              "must use the Nature/Soft Occlusion shader"):
+                self.assertNotIn(complaint, output)
+            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
+            height, width = len(rows), len(rows[0])
+            # The camera at the origin looks along z with a vertical field of view of 60 degrees:
+            # a point (x, y, z) lands at column w/2 + f x / z and row h/2 - f y / z.
+            focal = height / 2 / math.tan(math.radians(30))
+
+            def spot(x, y, z):
+                return int(round(width / 2 + focal * x / z)), int(round(height / 2 - focal * y / z))
+
+            # Cube trees 4 wide stand on the ground 2 below, green (0, 204, 0): at z 20 (x -6, 0, 6)
+            # as meshes, their front faces at z 18; at z 70 (x -12, 0, 12, past the billboard
+            # distance of 50 and its cross-fade of 5) as quads of their picture, seen beside the
+            # near ones; the terrain's (199, 99, 49) shows on the ground between. The demo's GUI
+            # texture covers the middle of the screen.
+            spots = [("near tree", spot(-6, -1, 18), (0, 204, 0)), ("near tree", spot(6, -1, 18), (0, 204, 0)),
+                     ("billboard", spot(-11, -1.3, 70), (0, 204, 0)), ("billboard", spot(11, -1.3, 70), (0, 204, 0)),
+                     ("terrain", spot(3, -2, 16), (199, 99, 49))]
+            for name, (x, y), expected in spots:
+                for channel, value in zip(rows[y][x], expected):
+                    self.assertAlmostEqual(value, channel, delta=2, msg="%s at %d, %d: %s" % (name, x, y, rows[y][x]))
+
     def test_the_showcase_shows_its_terrain_beyond_the_ground_plane(self):
         with tempfile.TemporaryDirectory() as folder:
             app = make_game(folder, "--showcase")

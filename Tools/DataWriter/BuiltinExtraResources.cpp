@@ -28,6 +28,9 @@ const ShaderRow kShaderRows[] = {
     { 600, "Nature/Terrain/Diffuse" },
     { 601, "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass" },
     { 602, "Hidden/TerrainEngine/Splatmap/Diffuse-Base" },
+    { 603, "Nature/Tree Soft Occlusion Leaves" },
+    { 604, "Hidden/TerrainEngine/Soft Occlusion Leaves rendertex" },
+    { 605, "Hidden/TerrainEngine/BillboardTree" },
 };
 const int kShaderRowCount = static_cast<int>(sizeof(kShaderRows) / sizeof(kShaderRows[0]));
 

@@ -61,6 +61,75 @@ std::string SplatProperties()
     return properties + "_MainTex (\"BaseMap (RGB)\", 2D) = \"white\" {} _Color (\"Main Color\", Color) = (1,1,1,1)";
 }
 
+// A mesh in one flat colour: the tree's own ("_TreeInstanceScale", "_TreeInstanceColor") or its
+// picture's.
+ShaderDataWriter::GpuProgramEntry MakeTreeEntry(bool instanced)
+{
+    ShaderDataWriter::GpuProgramEntry entry;
+    entry.programType = 5;
+    const std::string scale = instanced ? " * _TreeInstanceScale.xyz" : "";
+    const std::string tint = instanced ? " * _TreeInstanceColor.rgb" : "";
+    entry.code = "#ifdef VERTEX\n"
+                 "attribute highp vec4 _glesVertex;\n"
+                 "uniform highp mat4 glstate_matrix_mvp;\n"
+                 "uniform highp vec4 _TreeInstanceScale;\n"
+                 "void main() {\n"
+                 "  gl_Position = glstate_matrix_mvp * vec4(_glesVertex.xyz"
+        + scale
+        + ", 1.0);\n"
+          "}\n"
+          "#endif\n"
+          "#ifdef FRAGMENT\n"
+          "uniform lowp vec4 _Color;\n"
+          "uniform lowp vec4 _TreeInstanceColor;\n"
+          "void main() {\n"
+          "  gl_FragColor = vec4(_Color.rgb"
+        + tint
+        + ", 1.0);\n"
+          "}\n"
+          "#endif\n";
+    entry.bindings = { { 0, 0 } };
+    return entry;
+}
+
+// Quads facing the imposter camera, all four corners at the tree with their offsets in the second
+// coordinate; the first gives the picture's column and, by its sign, its top or bottom.
+ShaderDataWriter::GpuProgramEntry MakeBillboardTreeEntry()
+{
+    ShaderDataWriter::GpuProgramEntry entry;
+    entry.programType = 5;
+    entry.code = "#ifdef VERTEX\n"
+                 "attribute highp vec4 _glesVertex;\n"
+                 "attribute lowp vec4 _glesColor;\n"
+                 "attribute highp vec4 _glesMultiTexCoord0;\n"
+                 "attribute highp vec4 _glesMultiTexCoord1;\n"
+                 "uniform highp mat4 glstate_matrix_mvp;\n"
+                 "uniform highp vec4 _TreeBillboardCameraRight;\n"
+                 "uniform highp vec4 _TreeBillboardCameraUp;\n"
+                 "varying highp vec2 xlv_TEXCOORD0;\n"
+                 "varying lowp vec4 xlv_COLOR;\n"
+                 "void main() {\n"
+                 "  highp vec3 p = _glesVertex.xyz + _TreeBillboardCameraRight.xyz * _glesMultiTexCoord1.x\n"
+                 "    + _TreeBillboardCameraUp.xyz * _glesMultiTexCoord1.y;\n"
+                 "  gl_Position = glstate_matrix_mvp * vec4(p, 1.0);\n"
+                 "  xlv_TEXCOORD0 = vec2(_glesMultiTexCoord0.x, _glesMultiTexCoord0.y > 0.0 ? 1.0 : 0.0);\n"
+                 "  xlv_COLOR = _glesColor;\n"
+                 "}\n"
+                 "#endif\n"
+                 "#ifdef FRAGMENT\n"
+                 "uniform sampler2D _MainTex;\n"
+                 "varying highp vec2 xlv_TEXCOORD0;\n"
+                 "varying lowp vec4 xlv_COLOR;\n"
+                 "void main() {\n"
+                 "  lowp vec4 c = texture2D(_MainTex, xlv_TEXCOORD0);\n"
+                 "  if (c.a < 0.5) discard;\n"
+                 "  gl_FragColor = vec4(c.rgb * xlv_COLOR.rgb, 1.0);\n"
+                 "}\n"
+                 "#endif\n";
+    entry.bindings = { { 0, 0 }, { 2, 1 }, { 3, 4 }, { 4, 5 } };
+    return entry;
+}
+
 ShaderDataWriter::StoredShader MakeTerrainShader(const std::string& name, const std::string& properties,
     const std::string& tags, const std::string& state, const std::string& extra,
     const ShaderDataWriter::GpuProgramEntry& entry)
@@ -78,7 +147,8 @@ ShaderDataWriter::StoredShader MakeTerrainShader(const std::string& name, const 
 
 const std::vector<std::string>& ShaderNames()
 {
-    static const std::vector<std::string> s_Names = { kFirstPassName, kAddPassName, kBaseMapName };
+    static const std::vector<std::string> s_Names
+        = { kFirstPassName, kAddPassName, kBaseMapName, kTreeName, kTreePictureName, kBillboardTreeName };
     return s_Names;
 }
 
@@ -90,6 +160,10 @@ bool IsTerrainShader(const std::string& name)
 
 ShaderDataWriter::GpuProgramEntry MakeEntry(const std::string& name)
 {
+    if (name == kTreeName || name == kTreePictureName)
+        return MakeTreeEntry(name == kTreeName);
+    if (name == kBillboardTreeName)
+        return MakeBillboardTreeEntry();
     return name == kBaseMapName ? MakeTerrainEntry(
                "uniform sampler2D _MainTex;\n", "  gl_FragColor = vec4(texture2D(_MainTex, xlv_TEXCOORD0).rgb, 1.0);\n")
                                 : MakeSplatEntry();
@@ -112,6 +186,16 @@ ShaderDataWriter::StoredShader MakeShader(const std::string& name)
             "_MainTex (\"Base (RGB) Smoothness (A)\", 2D) = \"white\" {} _SpecularTex (\"Specular\", 2D) = \"black\" "
             "{} _Color (\"Main Color\", Color) = (1,1,1,1)",
             "\"Queue\"=\"Geometry-100\" \"RenderType\"=\"Opaque\"", "", "", MakeEntry(name));
+    if (name == kTreeName)
+        return MakeTerrainShader(name, "_Color (\"Main Color\", Color) = (1,1,1,1)",
+            "\"Queue\"=\"Geometry\" \"RenderType\"=\"Opaque\"", "",
+            std::string("Dependency \"BillboardShader\" = \"") + kTreePictureName + "\" ", MakeEntry(name));
+    if (name == kTreePictureName)
+        return MakeTerrainShader(name, "_Color (\"Main Color\", Color) = (1,1,1,1)",
+            "\"Queue\"=\"Geometry\" \"RenderType\"=\"Opaque\"", "", "", MakeEntry(name));
+    if (name == kBillboardTreeName)
+        return MakeTerrainShader(name, "_MainTex (\"Base (RGB) Alpha (A)\", 2D) = \"white\" {}",
+            "\"Queue\"=\"Transparent-100\" \"RenderType\"=\"TreeBillboard\"", "Cull Off", "", MakeEntry(name));
     return ShaderDataWriter::MakeStoredShader(name, "Shader \"" + name + "\" { }", {});
 }
 } // namespace TerrainShaders

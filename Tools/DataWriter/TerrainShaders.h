@@ -12,14 +12,25 @@
 //   names its add pass and base-map shader as its "AddPassShader" and "BaseMapShader";
 // - "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass": the same blend of the next four layers added
 //   over the first pass, queued after it;
-// - "Hidden/TerrainEngine/Splatmap/Diffuse-Base": "_MainTex", the base map, as it is.
+// - "Hidden/TerrainEngine/Splatmap/Diffuse-Base": "_MainTex", the base map, as it is;
+// - "Nature/Tree Soft Occlusion Leaves": a legacy tree's mesh scaled by "_TreeInstanceScale" in
+//   the flat "_Color" tinted by "_TreeInstanceColor"; its "BillboardShader" is
+// - "Hidden/TerrainEngine/Soft Occlusion Leaves rendertex": the flat "_Color", the tree's picture
+//   in the imposter texture;
+// - "Hidden/TerrainEngine/BillboardTree": far trees' quads, each corner moved from the tree's
+//   position along "_TreeBillboardCameraRight" and "_TreeBillboardCameraUp" by its second
+//   coordinate, showing the imposter picture "_MainTex" tinted by the vertex colour, its empty
+//   background cut away.
 namespace TerrainShaders
 {
 const char* const kFirstPassName = "Nature/Terrain/Diffuse";
 const char* const kAddPassName = "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass";
 const char* const kBaseMapName = "Hidden/TerrainEngine/Splatmap/Diffuse-Base";
+const char* const kTreeName = "Nature/Tree Soft Occlusion Leaves";
+const char* const kTreePictureName = "Hidden/TerrainEngine/Soft Occlusion Leaves rendertex";
+const char* const kBillboardTreeName = "Hidden/TerrainEngine/BillboardTree";
 
-// The three names, in that order.
+// The names, in that order.
 const std::vector<std::string>& ShaderNames();
 bool IsTerrainShader(const std::string& name);
 // The GLSL ES 1.00 program of one of the names (both stages in one text).

@@ -2,6 +2,13 @@
 
 #include "Modules/Terrain/Terrain.h"
 #include "Modules/Terrain/TerrainData.h"
+#include "Runtime/Meshes/Filter/MeshFilter.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Tools/DataWriter/StoredMaterial.h"
+#include "Tools/DataWriter/StoredObjects.h"
+#include "Tools/GameData/BuiltinResourceFiles.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -28,8 +35,93 @@ const long long kDemoTerrainComponent = kDemoTerrainObject + 2;
 const long long kDemoTerrainData = kDemoTerrainObject + 3;
 const long long kDemoTerrainLayer = kDemoTerrainObject + 4;
 const long long kDemoTerrainAlphamap = kDemoTerrainObject + 5;
+// The tree prefab's game object, transform, mesh filter, mesh renderer and material.
+const long long kDemoTreePrefab = kDemoTerrainObject + 10;
+const long long kDemoTreeTransform = kDemoTreePrefab + 1;
+const long long kDemoTreeFilter = kDemoTreePrefab + 2;
+const long long kDemoTreeRenderer = kDemoTreePrefab + 3;
+const long long kDemoTreeMaterial = kDemoTreePrefab + 4;
+// The default resources' cube.
+const long long kDefaultCubeFileID = 10202;
+// Ids no live object has, named in the references the prefab's parts hold.
+const int kMadeUpPrefabID = 0x7FFE0000;
+const int kMadeUpCubeID = kMadeUpPrefabID + 1;
+const int kMadeUpMaterialID = kMadeUpPrefabID + 2;
 
-void AddDemoTerrain(SerializedFileWriter& scene, const float position[3])
+template<class T>
+T* MakeDemoTreePart()
+{
+    T* object = VELTO_NEW(T, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(object);
+    object->Reset();
+    return object;
+}
+
+// An inactive prefab "Tree": the default cube in the tree shader's flat (0, 204, 0), so nothing but
+// the terrain draws it.
+void AddDemoTreePrefab(SerializedFileWriter& scene)
+{
+    StoredGameObject gameObject;
+    gameObject.m_Component.push_back(
+        std::make_pair(static_cast<int>(kClassIDTransform), StoredReference(0, kDemoTreeTransform)));
+    gameObject.m_Component.push_back(
+        std::make_pair(static_cast<int>(kClassIDMeshFilter), StoredReference(0, kDemoTreeFilter)));
+    gameObject.m_Component.push_back(
+        std::make_pair(static_cast<int>(kClassIDMeshRenderer), StoredReference(0, kDemoTreeRenderer)));
+    gameObject.m_Name = "Tree";
+    gameObject.m_IsActive = false;
+    scene.AddObject(kDemoTreePrefab, kClassIDGameObject, gameObject, "GameObject");
+    StoredTransform transform;
+    transform.m_GameObject = StoredReference(0, kDemoTreePrefab);
+    scene.AddObject(kDemoTreeTransform, kClassIDTransform, transform, "Transform");
+
+    StoredReferenceMap references;
+    references.Add(kMadeUpCubeID, StoredReference(scene.FindOrAddExternal(kDefaultResourcesRequestPath), kDefaultCubeFileID));
+    references.Add(kMadeUpMaterialID, StoredReference(0, kDemoTreeMaterial));
+    MeshFilter* filter = MakeDemoTreePart<MeshFilter>();
+    filter->SetSharedMesh(PPtr<Mesh>(kMadeUpCubeID));
+    StoredEngineComponent<MeshFilter> storedFilter;
+    storedFilter.m_GameObject = StoredReference(0, kDemoTreePrefab);
+    storedFilter.component = filter;
+    storedFilter.references = &references;
+    scene.AddObject(kDemoTreeFilter, kClassIDMeshFilter, storedFilter, "MeshFilter");
+    MeshRenderer* renderer = MakeDemoTreePart<MeshRenderer>();
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Velto::Material>(kMadeUpMaterialID), 0);
+    StoredEngineComponent<MeshRenderer> storedRenderer;
+    storedRenderer.m_GameObject = StoredReference(0, kDemoTreePrefab);
+    storedRenderer.component = renderer;
+    storedRenderer.references = &references;
+    scene.AddObject(kDemoTreeRenderer, kClassIDMeshRenderer, storedRenderer, "MeshRenderer");
+    DestroySingleObject(filter);
+    DestroySingleObject(renderer);
+
+    StoredMaterial material;
+    material.m_Name = "Tree";
+    material.m_Shader = StoredReference(scene.FindOrAddExternal(kBuiltinExtraRequestPath),
+        BuiltinExtraResources::FindShaderFileID(TerrainShaders::kTreeName));
+    material.m_SavedProperties.m_Colors.push_back(
+        std::make_pair(StoredPropertyName("_Color"), ColorRGBAf(0.0f, 0.8f, 0.0f, 1.0f)));
+    scene.AddObject(kDemoTreeMaterial, kClassIDMaterial, material, "Material");
+}
+
+// Rows of trees 4 wide and 4 high across the view: at z 20, before the billboards begin (50), and
+// at z 70, past the cross-fade.
+void PlantDemoTrees(TerrainData& data, const float position[3])
+{
+    data.GetTreePrototypes().push_back(TreePrototype { PPtr<Velto::GameObject>(kMadeUpPrefabID), 1.0f });
+    const float rows[2][4] = { { 20.0f, -6.0f, 0.0f, 6.0f }, { 70.0f, -12.0f, 0.0f, 12.0f } };
+    for (const float* row : rows)
+        for (int i = 1; i < 4; ++i)
+        {
+            TreeInstance tree;
+            tree.position = Vector3f((row[i] - position[0]) / kDemoTerrainSize, 0.0f, (row[0] - position[2]) / kDemoTerrainSize);
+            tree.widthScale = tree.heightScale = 4.0f;
+            data.GetTreeInstances().push_back(tree);
+        }
+}
+
+void AddDemoTerrain(SerializedFileWriter& scene, const float position[3], bool withTrees = false)
 {
     StoredGameObject gameObject;
     gameObject.m_Component.push_back(
@@ -45,6 +137,12 @@ void AddDemoTerrain(SerializedFileWriter& scene, const float position[3])
 
     DemoTerrainObjects objects = MakeDemoTerrainObjects();
     StoredReferenceMap references;
+    if (withTrees)
+    {
+        AddDemoTreePrefab(scene);
+        PlantDemoTrees(*objects.data, position);
+        references.Add(kMadeUpPrefabID, StoredReference(0, kDemoTreePrefab));
+    }
     references.Add(objects.data->GetInstanceID(), StoredReference(0, kDemoTerrainData));
     references.Add(objects.layer->GetInstanceID(), StoredReference(0, kDemoTerrainLayer));
     references.Add(objects.alphamap->GetInstanceID(), StoredReference(0, kDemoTerrainAlphamap));
@@ -67,6 +165,12 @@ void AddTerrainBelowDemoCamera(SerializedFileWriter& scene)
 {
     const float position[3] = { -kDemoTerrainSize * 0.5f, -2.0f, 0.0f };
     AddDemoTerrain(scene, position);
+}
+
+void AddTreeTerrainBelowDemoCamera(SerializedFileWriter& scene)
+{
+    const float position[3] = { -kDemoTerrainSize * 0.5f, -2.0f, 0.0f };
+    AddDemoTerrain(scene, position, true);
 }
 
 void AddShowcaseTerrain(SerializedFileWriter& scene)

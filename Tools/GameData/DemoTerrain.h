@@ -9,6 +9,10 @@ class SerializedFileWriter;
 // and from the camera's z along its view to 200; the showcase puts it beyond its ground plane, a
 // little lower.
 void AddTerrainBelowDemoCamera(SerializedFileWriter& scene);
+// The same terrain with an inactive prefab "Tree" (the default cube in the tree shader's flat
+// (0, 204, 0)) planted 4 wide and 4 high at x -6, 0 and 6 along z 20, before the billboard
+// distance, and at x -12, 0 and 12 along z 70, past it.
+void AddTreeTerrainBelowDemoCamera(SerializedFileWriter& scene);
 void AddShowcaseTerrain(SerializedFileWriter& scene);
 
 // The graphics settings at localID with the terrain's shaders of the extra resources (the writer's

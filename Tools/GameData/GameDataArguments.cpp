@@ -58,7 +58,7 @@ std::string GameDataUsage(const char* program)
           "[--field <name>[:<type>]=<value>]... [--no-global-managers] [--no-managed] "
           "[--no-splash] [--no-camera] [--game-objects <count>] [--navmesh] [--animation] "
           "[--animate-physics] [--animation-culling <type>] [--showcase] [--particles] [--particle-modules] "
-          "[--terrain] [--legacy-particles]\n";
+          "[--terrain] [--terrain-trees] [--legacy-particles]\n";
 }
 
 GameDataCommand ReadGameDataArguments(
@@ -128,6 +128,8 @@ GameDataCommand ReadGameDataArguments(
             options.writeParticleModules = true;
         else if (option == "--terrain")
             options.writeTerrain = true;
+        else if (option == "--terrain-trees")
+            options.writeTerrain = options.writeTerrainTrees = true;
         else if (option == "--legacy-particles")
             options.writeLegacyParticles = true;
         else if (option == "--animate-physics")

@@ -524,7 +524,9 @@ bool WriteFirstScene(const std::string& dataFolder, const GameDataOptions& optio
         AddParticleModulesBox(scene);
     else if (options.writeParticles)
         AddRestingRedParticle(scene);
-    if (options.writeTerrain && !options.writeShowcase)
+    if (options.writeTerrainTrees && !options.writeShowcase)
+        AddTreeTerrainBelowDemoCamera(scene);
+    else if (options.writeTerrain && !options.writeShowcase)
         AddTerrainBelowDemoCamera(scene);
     if (options.writeShowcase)
         AddShowcaseTerrain(scene);

@@ -73,6 +73,8 @@ struct GameDataOptions
     // through its base map; the terrain shaders are always included. The showcase has it too,
     // beyond its ground plane.
     bool writeTerrain = false;
+    // The terrain with rows of legacy trees near and past the billboard distance (implies the terrain).
+    bool writeTerrainTrees = false;
     // Legacy particle components before the demo camera (DemoLegacyParticles.h); they emit
     // nothing until a script gives them particles.
     bool writeLegacyParticles = false;

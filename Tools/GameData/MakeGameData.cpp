@@ -8,7 +8,7 @@
 //       [--script-class <class>] [--field <name>[:<type>]=<value>]... [--no-global-managers]
 //       [--no-managed] [--no-splash] [--no-camera] [--game-objects <count>] [--navmesh]
 //       [--animation] [--animate-physics] [--animation-culling <type>] [--showcase] [--particles]
-//       [--particle-modules] [--terrain]
+//       [--particle-modules] [--terrain] [--terrain-trees]
 //
 // --script-class names the script the scene's game object "Canvas" carries (DemoBehaviour unless
 // given); it must be a class of the --scripts assembly. Each --field gives a value to one of its
@@ -27,7 +27,8 @@
 // white burst of 200 on a box shape 4 m along x, at rest, green through a colour over lifetime.
 // --terrain lays a flat terrain of one (200, 100, 50) layer 2 below the demo camera, drawn through
 // its base map, with the terrain shaders always included (the showcase has it beyond its ground
-// plane). --help prints the usage. A command line it refuses ends it with status 2 before anything
+// plane); --terrain-trees plants on it rows of a flat green cube tree, at z 20 drawn as meshes and
+// at z 70 as billboards. --help prints the usage. A command line it refuses ends it with status 2 before anything
 // is written.
 //
 // --description makes the game game.json describes (its schema is Tools/GameData/game.schema.json,

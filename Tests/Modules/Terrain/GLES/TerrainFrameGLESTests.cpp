@@ -6,13 +6,16 @@
 #include "Modules/Terrain/TerrainData.h"
 #include "Modules/Terrain/TerrainIndexGenerator.h"
 #include "Modules/Terrain/TerrainManager.h"
+#include "Modules/Terrain/ImposterRenderTexture.h"
 #include "Modules/Terrain/TerrainRenderer.h"
+#include "Modules/Terrain/TreeRenderer.h"
 #include "Runtime/Camera/Culling/MeshIntermediateRenderer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Rotation.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Filter/MeshFilter.h"
 #include "Runtime/Meshes/Mesh/MeshVertexFormatManager.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -20,10 +23,12 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/GfxDevice/opengles/MaterialDrawGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/ScreenGLESTestFixture.h"
+#include "Tools/DataWriter/PrimitiveMeshes.h"
 #include "Tools/DataWriter/TerrainShaders.h"
 
 #include <cstdlib>
@@ -142,6 +147,30 @@ protected:
         m_Scene->TransformOf(*m_Camera).SetPositionAndRotation(position, down);
     }
 
+    // One tree prototype: a unit cube in the tree shader's flat colour.
+    void AddTreePrototype(TerrainData& data, const ColorRGBAf& color)
+    {
+        Mesh* mesh = MakeObject<Mesh>();
+        PrimitiveMeshes::FillMesh(*mesh, PrimitiveMeshes::kCube);
+        Velto::GameObject& prefab = m_Scene->MakeGameObject("Cube Tree");
+        m_Scene->Attach<MeshFilter>(prefab).SetSharedMesh(PPtr<Mesh>(mesh));
+        MeshRenderer& renderer = m_Scene->Attach<MeshRenderer>(prefab);
+        Velto::Material* material = Velto::Material::CreateMaterial(m_Mapper->FindShader(TerrainShaders::kTreeName), 0);
+        m_Objects.push_back(material->GetInstanceID());
+        material->SetColor(RavidoDev::FastPropertyName("_Color"), color);
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(PPtr<Velto::Material>(material), 0);
+        data.GetTreePrototypes().push_back(TreePrototype { PPtr<Velto::GameObject>(&prefab), 1.0f });
+        data.GetTreeDatabase().RefreshPrototypes();
+    }
+    void PlantTree(TerrainData& data, float x, float z, float scale)
+    {
+        TreeInstance tree;
+        tree.position = Vector3f(x / 32.0f, 0.0f, z / 32.0f);
+        tree.widthScale = tree.heightScale = scale;
+        data.GetTreeInstances().push_back(tree);
+    }
+
     void Render() { m_Camera->StandaloneRender(Camera::kRenderFlagSetRenderTarget, nullptr, std::string()); }
 
     std::vector<uint8_t> Pixel(int x, int y) const { return ReadMaterialPixel(GetGfxDevice(), x, y); }
@@ -156,6 +185,28 @@ protected:
     Camera* m_Camera = nullptr;
     Terrain* m_Terrain = nullptr;
 };
+
+// The scene makes the imposter's camera while it lives: the registry here holds stand-ins.
+class ImposterCameraFromScene
+{
+public:
+    explicit ImposterCameraFromScene(CameraTestScene& scene)
+    {
+        s_Scene = &scene;
+        ImposterRenderTexture::SetCameraFunctions(
+            []() -> Camera* { return &s_Scene->MakeCamera("Imposter Camera", false); }, [](Camera&) {});
+    }
+    ~ImposterCameraFromScene()
+    {
+        ImposterRenderTexture::SetCameraFunctions(nullptr, nullptr);
+        s_Scene = nullptr;
+    }
+
+private:
+    static CameraTestScene* s_Scene;
+};
+
+CameraTestScene* ImposterCameraFromScene::s_Scene = nullptr;
 
 float TerrainFlatHeight(int, int)
 {
@@ -290,4 +341,79 @@ TEST_F(TerrainFrameGLESTest, OneFrameMeshRenderersOfPatchMeshesWithOneMaterialAl
         for (size_t c = 0; c < 3; ++c)
             differing += std::abs(int(terrainFrame[i + c]) - int(meshFrame[i + c])) > 2 ? 1 : 0;
     EXPECT_EQ(0, differing);
+}
+
+// A legacy tree under the camera draws as its mesh through culling's tree list, one past the
+// billboard distance as a quad of its picture in the imposter texture; the terrain shows between.
+TEST_F(TerrainFrameGLESTest, NearLegacyTreesDrawAsMeshesAndFarOnesAsBillboardsOfTheirPicture)
+{
+    ImposterCameraFromScene imposterCamera(*m_Scene);
+    TerrainData& data = MakeTerrain(33, 1.0f, &TerrainFlatHeight, ColorRGBA32(200, 100, 50, 255));
+    AddTreePrototype(data, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+    PlantTree(data, 16.0f, 16.0f, 4.0f);
+    PlantTree(data, 5.0f, 5.0f, 4.0f);
+    m_Terrain->SetTreeDistance(100.0f);
+    m_Terrain->SetTreeBillboardDistance(8.0f);
+    m_Terrain->SetTreeCrossFadeLength(0.0f);
+    LookDownFrom(Vector3f(16.0f, 20.0f, 16.0f));
+    Render();
+    const Terrain::Renderer* cached = m_Terrain->GetRenderer(*m_Camera, false);
+    ASSERT_NE(nullptr, cached);
+    ASSERT_EQ(1u, cached->trees->GetMeshTrees().size());
+    EXPECT_EQ(0, cached->trees->GetMeshTrees()[0]);
+    EXPECT_EQ(1u, cached->trees->GetSingleBillboards().size());
+
+    const struct
+    {
+        const char* what;
+        Vector3f world;
+        int r, g, b;
+    } spots[] = {
+        // The cube's top, 2 above the ground, under the camera.
+        { "mesh tree", Vector3f(16.0f, 2.0f, 16.0f), 0, 255, 0 },
+        { "billboard", Vector3f(5.0f, 0.0f, 5.0f), 0, 255, 0 },
+        { "terrain between", Vector3f(10.0f, 0.0f, 10.0f), 200, 100, 50 },
+    };
+    for (const auto& spot : spots)
+    {
+        SCOPED_TRACE(spot.what);
+        const Vector3f screen = m_Camera->WorldToScreenPoint(spot.world);
+        const std::vector<uint8_t> pixel = Pixel(int(screen.x), int(screen.y));
+        EXPECT_TRUE(TerrainPixelNear(pixel, spot.r, spot.g, spot.b, 2)) << TerrainPixelText(pixel);
+    }
+    // The tree renderers go before the imposter's camera does.
+    m_Terrain->Flush();
+}
+
+// Each prototype's picture fills its own area of the imposter texture in its flat colour.
+TEST_F(TerrainFrameGLESTest, TheImposterTextureHoldsEachPrototypesPictureInItsArea)
+{
+    ImposterCameraFromScene imposterCamera(*m_Scene);
+    TerrainData& data = MakeTerrain(33, 1.0f, &TerrainFlatHeight, ColorRGBA32(200, 100, 50, 255));
+    AddTreePrototype(data, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+    AddTreePrototype(data, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    PlantTree(data, 5.0f, 5.0f, 4.0f);
+    m_Terrain->SetTreeBillboardDistance(8.0f);
+    LookDownFrom(Vector3f(16.0f, 20.0f, 16.0f));
+    Render();
+    const Terrain::Renderer* cached = m_Terrain->GetRenderer(*m_Camera, false);
+    ASSERT_NE(nullptr, cached);
+    ImposterRenderTexture* imposter = cached->trees->GetImposter();
+    ASSERT_NE(nullptr, imposter);
+    ASSERT_TRUE(imposter->IsSupported());
+    ASSERT_EQ(2u, imposter->GetAreas().size());
+    RenderTexture* texture = imposter->GetTexture();
+    ASSERT_TRUE(RenderTexture::SetActive(texture, 0, kCubeFaceUnknown, 0));
+    const int colors[2][3] = { { 0, 255, 0 }, { 255, 0, 0 } };
+    for (int area = 0; area < 2; ++area)
+    {
+        SCOPED_TRACE(area);
+        const Rectf& rect = imposter->GetAreas()[size_t(area)];
+        const int x = int((rect.x + rect.width * 0.5f) * imposter->GetAtlasWidth());
+        const std::vector<uint8_t> pixel = Pixel(x, ImposterRenderTexture::kBillboardHeight / 2);
+        EXPECT_TRUE(TerrainPixelNear(pixel, colors[area][0], colors[area][1], colors[area][2], 2))
+            << TerrainPixelText(pixel);
+    }
+    RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0);
+    m_Terrain->Flush();
 }

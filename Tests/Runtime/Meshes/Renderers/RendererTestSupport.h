@@ -27,6 +27,8 @@ public:
     // A renderer after its creation from code: enabled, visible, queued for its first update.
     MeshRenderer& MakeMeshRenderer(const char* name, Mesh* mesh = nullptr);
     Velto::GameObject& MakeGameObject(const char* name) { return m_Objects.MakeGameObject(name); }
+    Camera& MakeCamera(const char* name, bool enabled = true) { return m_Objects.MakeCamera(name, enabled); }
+    Velto::Transform& TransformOf(Camera& camera) { return m_Objects.TransformOf(camera); }
     template<class T>
     T& Attach(Velto::GameObject& gameObject)
     {
