@@ -5,6 +5,8 @@
 #include "Modules/Terrain/TerrainManager.h"
 #include "Modules/Terrain/WindZone.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
+#include "TerrainDataBindings.gen.h"
+#include "TerrainsBindings.gen.h"
 
 namespace
 {
@@ -17,7 +19,11 @@ void RegisterTerrainClasses(ClassRegistrationContext*)
 }
 
 // Internal calls: ExportTerrainsBindings and ExportTerrainDataBindings.
-void RegisterTerrainInternalCalls() { }
+void RegisterTerrainInternalCalls()
+{
+    ExportTerrainsBindings();
+    ExportTerrainDataBindings();
+}
 
 // Initialise: creates the terrain manager and publishes it with SetITerrainManager.
 void InitializeTerrainModule()

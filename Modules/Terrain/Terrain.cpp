@@ -199,6 +199,11 @@ void Terrain::SetMaterialTemplate(PPtr<Velto::Material> material)
         m_SplatMaterials->SetTemplateMaterial(GetTemplateForType(), GetShaderNames(m_MaterialType));
 }
 
+void Terrain::SetDetailObjectDensity(float density)
+{
+    m_DetailObjectDensity = std::min(std::max(density, 0.0f), 1.0f);
+}
+
 void Terrain::SetLightmapIndex(int index, int type)
 {
     uint16_t value = 0xFFFF;

@@ -86,6 +86,38 @@ public:
     void SetSplatMapDistance(float distance) { m_SplatMapDistance = distance; }
     float GetSplatMapDistance() const { return m_SplatMapDistance; }
     void SetEditorRenderFlags(int flags) { m_EditorRenderFlags = flags; }
+    int GetEditorRenderFlags() const { return m_EditorRenderFlags; }
+
+    // Settings read at the next cull; stored as given.
+    float GetTreeDistance() const { return m_TreeDistance; }
+    void SetTreeDistance(float distance) { m_TreeDistance = distance; }
+    float GetTreeBillboardDistance() const { return m_TreeBillboardDistance; }
+    void SetTreeBillboardDistance(float distance) { m_TreeBillboardDistance = distance; }
+    float GetTreeCrossFadeLength() const { return m_TreeCrossFadeLength; }
+    void SetTreeCrossFadeLength(float length) { m_TreeCrossFadeLength = length; }
+    int GetTreeMaximumFullLODCount() const { return m_TreeMaximumFullLODCount; }
+    void SetTreeMaximumFullLODCount(int count) { m_TreeMaximumFullLODCount = count; }
+    float GetDetailObjectDistance() const { return m_DetailObjectDistance; }
+    void SetDetailObjectDistance(float distance) { m_DetailObjectDistance = distance; }
+    float GetDetailObjectDensity() const { return m_DetailObjectDensity; }
+    // Clamped to 0 .. 1.
+    void SetDetailObjectDensity(float density);
+    bool GetCollectDetailPatches() const { return m_CollectDetailPatches; }
+    void SetCollectDetailPatches(bool collect) { m_CollectDetailPatches = collect; }
+    void SetCastShadows(bool cast) { m_CastShadows = cast; }
+    void SetReflectionProbeUsage(int usage) { m_ReflectionProbeUsage = usage; }
+    bool GetDrawHeightmap() const { return m_DrawHeightmap; }
+    void SetDrawHeightmap(bool draw) { m_DrawHeightmap = draw; }
+    bool GetDrawTreesAndFoliage() const { return m_DrawTreesAndFoliage; }
+    void SetDrawTreesAndFoliage(bool draw) { m_DrawTreesAndFoliage = draw; }
+    Velto::Material* GetMaterialTemplate() const { return m_MaterialTemplate; }
+    const ColorRGBA32& GetLegacySpecular() const { return m_LegacySpecular; }
+    float GetLegacyShininess() const { return m_LegacyShininess; }
+    // The scale and offset of the slot of type (kStaticLightmap, kDynamicLightmap) as stored.
+    const Vector4f& GetLightmapST(int type) const
+    {
+        return type == 0 ? m_LightmapTilingOffset : m_LightmapTilingOffsetDynamic;
+    }
 
     // Index -1 or 0 .. 65535 into the slot of type (kStaticLightmap, kDynamicLightmap).
     void SetLightmapIndex(int index, int type);

@@ -27,6 +27,20 @@ public:
     void AddToManager() override;
     void RemoveFromManager() override;
 
+    // Settings as scripts give them, unclamped.
+    int GetMode() const { return m_Mode; }
+    void SetMode(int mode) { m_Mode = mode; }
+    float GetRadius() const { return m_Radius; }
+    void SetRadius(float radius) { m_Radius = radius; }
+    float GetWindMain() const { return m_WindMain; }
+    void SetWindMain(float strength) { m_WindMain = strength; }
+    float GetWindTurbulence() const { return m_WindTurbulence; }
+    void SetWindTurbulence(float turbulence) { m_WindTurbulence = turbulence; }
+    float GetWindPulseMagnitude() const { return m_WindPulseMagnitude; }
+    void SetWindPulseMagnitude(float magnitude) { m_WindPulseMagnitude = magnitude; }
+    float GetWindPulseFrequency() const { return m_WindPulseFrequency; }
+    void SetWindPulseFrequency(float frequency) { m_WindPulseFrequency = frequency; }
+
     int m_Mode;
     float m_Radius;
     float m_WindMain;
