@@ -109,6 +109,11 @@ namespace VeltoEngine
 
         public float SampleHeight(Vector3 worldPosition) { return INTERNAL_CALL_SampleHeight(this, ref worldPosition); }
         public Vector3 GetPosition() { Vector3 value; INTERNAL_CALL_GetPosition(this, out value); return value; }
+        public void AddTreeInstance(TreeInstance instance) { INTERNAL_CALL_AddTreeInstance(this, ref instance); }
+        internal void RemoveTrees(Vector2 position, float radius, int prototypeIndex)
+        {
+            INTERNAL_CALL_RemoveTrees(this, ref position, radius, prototypeIndex);
+        }
         public void GetClosestReflectionProbes(List<ReflectionProbeBlendInfo> result) { GetClosestReflectionProbesInternal(result); }
     }
 
@@ -146,6 +151,11 @@ namespace VeltoEngine
             INTERNAL_CALL_GetTreeInstance(this, index, out instance);
             return instance;
         }
+        public void SetTreeInstance(int index, TreeInstance instance) { INTERNAL_CALL_SetTreeInstance(this, index, ref instance); }
+        internal int RemoveTrees(Vector2 position, float radius, int prototypeIndex)
+        {
+            return INTERNAL_CALL_RemoveTrees(this, ref position, radius, prototypeIndex);
+        }
         public Vector3 GetInterpolatedNormal(float x, float y)
         {
             Vector3 value;
@@ -161,6 +171,9 @@ namespace VeltoEngine
             Internal_SetAlphamaps(x, y, map.GetLength(1), map.GetLength(0), map);
         }
     }
+
+    // A tree game object's component: its wind and its data.
+    public sealed partial class Tree : Component { }
 
     public sealed partial class TerrainCollider : Collider { }
 }

@@ -3,6 +3,7 @@
 #include "Modules/Terrain/Terrain.h"
 #include "Modules/Terrain/TerrainData.h"
 #include "Modules/Terrain/TerrainManager.h"
+#include "Modules/Terrain/Tree.h"
 #include "Modules/Terrain/WindZone.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 #include "TerrainDataBindings.gen.h"
@@ -10,12 +11,13 @@
 
 namespace
 {
-// Registers TerrainData and Terrain with the class registry (Tree comes with the trees).
+// Registers the terrain module's classes with the class registry.
 void RegisterTerrainClasses(ClassRegistrationContext*)
 {
     RegisterClass_TerrainData();
     RegisterClass_Terrain();
     RegisterClass_WindZone();
+    RegisterClass_Tree();
 }
 
 // Internal calls: ExportTerrainsBindings and ExportTerrainDataBindings.

@@ -2,6 +2,7 @@
 
 #include "Modules/Terrain/SplatMaterials.h"
 #include "Modules/Terrain/TerrainRenderer.h"
+#include "Modules/Terrain/TreeRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Interfaces/ITerrainManager.h"
@@ -341,7 +342,47 @@ void Terrain::OnTerrainChanged(int flags)
 
 void Terrain::DestroyRenderer(Renderer& renderer)
 {
+    VELTO_DELETE(renderer.trees, kMemTerrain);
     VELTO_DELETE(renderer.terrain, kMemTerrain);
+}
+
+void Terrain::OnTreeUpdated(int treeIndex)
+{
+    for (Renderer& renderer : m_Renderers)
+        renderer.trees->TreeUpdated(treeIndex);
+}
+
+void Terrain::AddTreeInstance(const TreeInstance& instance)
+{
+    TerrainData* data = GetTerrainData();
+    if (data == nullptr)
+        return;
+    TreeDatabase& trees = data->GetTreeDatabase();
+    const bool wasEmpty = trees.GetInstances().empty();
+    if (!trees.AddTree(instance))
+        return;
+    for (Renderer& renderer : m_Renderers)
+    {
+        // A renderer made for no trees drew nothing; it is made again for the database as it is now.
+        if (wasEmpty)
+        {
+            VELTO_DELETE(renderer.trees, kMemTerrain);
+            renderer.trees = VELTO_NEW(TreeRenderer, kMemTerrain)(trees, GetPosition());
+        }
+        else
+        {
+            renderer.trees->InjectTree(trees.GetInstances().back());
+        }
+    }
+}
+
+void Terrain::RemoveTrees(const Vector2f& position, float radius, int prototypeIndex)
+{
+    TerrainData* data = GetTerrainData();
+    if (data == nullptr || data->GetTreeDatabase().RemoveTrees(position, radius, prototypeIndex) == 0)
+        return;
+    for (Renderer& renderer : m_Renderers)
+        renderer.trees->RemoveTrees();
 }
 
 void Terrain::Flush()
@@ -365,6 +406,11 @@ void Terrain::FlushDirty()
     {
         for (Renderer& renderer : m_Renderers)
             renderer.terrain->ReloadAll();
+    }
+    if ((flags & (TerrainData::kChangedHeights | TerrainData::kChangedTrees)) != 0)
+    {
+        for (Renderer& renderer : m_Renderers)
+            renderer.trees->ReloadTrees();
     }
     m_DirtyFlags = 0;
     if (m_SplatMaterials != nullptr)
@@ -405,6 +451,7 @@ Terrain::Renderer* Terrain::GetRenderer(Camera& camera, bool create)
     Renderer renderer;
     renderer.camera = &camera;
     renderer.terrain = VELTO_NEW(TerrainRenderer, kMemTerrain)(GetInstanceID(), m_TerrainData, GetPosition());
+    renderer.trees = VELTO_NEW(TreeRenderer, kMemTerrain)(GetTerrainData()->GetTreeDatabase(), GetPosition());
     renderer.terrain->SetLightmapIndices(GetLightmapIndices());
     renderer.terrain->SetLightmapST(0, GetLightmapSTConsideringDynamicUVRect(0));
     renderer.terrain->SetLightmapST(1, GetLightmapSTConsideringDynamicUVRect(1));

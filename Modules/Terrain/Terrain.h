@@ -15,6 +15,7 @@
 class Camera;
 class SplatMaterials;
 class TerrainRenderer;
+class TreeRenderer;
 
 // Shows a terrain data asset at its game object's position and keeps, per camera that draws it,
 // the renderers made for that camera. Changes the asset announces are collected and applied at
@@ -45,6 +46,7 @@ public:
     {
         Camera* camera;
         TerrainRenderer* terrain;
+        TreeRenderer* trees;
         unsigned lastUsedFrame;
     };
 
@@ -89,13 +91,6 @@ public:
     int GetEditorRenderFlags() const { return m_EditorRenderFlags; }
 
     // Settings read at the next cull; stored as given.
-    float GetTreeDistance() const { return m_TreeDistance; }
-    void SetTreeDistance(float distance) { m_TreeDistance = distance; }
-    float GetTreeBillboardDistance() const { return m_TreeBillboardDistance; }
-    void SetTreeBillboardDistance(float distance) { m_TreeBillboardDistance = distance; }
-    float GetTreeCrossFadeLength() const { return m_TreeCrossFadeLength; }
-    void SetTreeCrossFadeLength(float length) { m_TreeCrossFadeLength = length; }
-    int GetTreeMaximumFullLODCount() const { return m_TreeMaximumFullLODCount; }
     void SetTreeMaximumFullLODCount(int count) { m_TreeMaximumFullLODCount = count; }
     float GetDetailObjectDistance() const { return m_DetailObjectDistance; }
     void SetDetailObjectDistance(float distance) { m_DetailObjectDistance = distance; }
@@ -142,7 +137,17 @@ public:
 
     void ApplyDelayedHeightmapModification();
     void OnTerrainChanged(int flags);
-    void OnTreeUpdated(int treeIndex) { }
+    void OnTreeUpdated(int treeIndex);
+    // Adds the tree to the asset; the cached tree renderers take it in.
+    void AddTreeInstance(const TreeInstance& instance);
+    void RemoveTrees(const Vector2f& position, float radius, int prototypeIndex);
+    float GetTreeDistance() const { return m_TreeDistance; }
+    float GetTreeBillboardDistance() const { return m_TreeBillboardDistance; }
+    float GetTreeCrossFadeLength() const { return m_TreeCrossFadeLength; }
+    int GetTreeMaximumFullLODCount() const { return m_TreeMaximumFullLODCount; }
+    void SetTreeDistance(float distance) { m_TreeDistance = distance; }
+    void SetTreeBillboardDistance(float distance) { m_TreeBillboardDistance = distance; }
+    void SetTreeCrossFadeLength(float length) { m_TreeCrossFadeLength = length; }
     // Drops every camera's renderers.
     void Flush();
     // Applies the changes collected since the last cull.

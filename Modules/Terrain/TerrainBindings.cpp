@@ -151,6 +151,11 @@ void Terrain_CUSTOM_ApplyDelayedHeightmapModification(TerrainArg self)
     if (Terrain* terrain = self.GetReference())
         terrain->ApplyDelayedHeightmapModification();
 }
+void Terrain_CUSTOM_INTERNAL_CALL_AddTreeInstance(TerrainArg self, const TreeInstance& instance)
+{
+    if (Terrain* terrain = self.GetReference())
+        terrain->AddTreeInstance(instance);
+}
 void Terrain_CUSTOM_SetNeighbors(TerrainArg self, TerrainArg left, TerrainArg top, TerrainArg right, TerrainArg bottom)
 {
     if (Terrain* terrain = self.GetReference())
@@ -165,6 +170,13 @@ void Terrain_CUSTOM_Flush(TerrainArg self)
 {
     if (Terrain* terrain = self.GetReference())
         terrain->Flush();
+}
+
+void Terrain_CUSTOM_INTERNAL_CALL_RemoveTrees(
+    TerrainArg self, const Vector2fIcall& position, float radius, int prototypeIndex)
+{
+    if (Terrain* terrain = self.GetReference())
+        terrain->RemoveTrees(Vector2f(position.x, position.y), radius, prototypeIndex);
 }
 
 MonoObject* Terrain_Get_Custom_PropActiveTerrain()

@@ -37,6 +37,7 @@ void RegisterClass_TerrainData()
 TerrainData::TerrainData(MemLabelIdentifier label, ObjectCreationMode mode)
     : NamedObject(label, mode)
     , m_SplatDatabase(this)
+    , m_TreeDatabase(*this)
     , m_DetailDatabase(m_TreeDatabase)
     , m_Heightmap(this)
 {
@@ -51,6 +52,7 @@ void TerrainData::MainThreadCleanup()
     m_Heightmap.NotifyGone();
     m_Heightmap.CleanupPhysics();
     m_SplatDatabase.MainThreadCleanup();
+    m_TreeDatabase.MainThreadCleanup();
     Super::MainThreadCleanup();
 }
 
@@ -64,6 +66,7 @@ void TerrainData::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     m_SplatDatabase.AwakeFromLoad();
+    m_TreeDatabase.RefreshPrototypes();
     NotifyUsers(kChangedFlushAll);
     m_Heightmap.AwakeFromLoad();
 }
@@ -71,6 +74,7 @@ void TerrainData::AwakeFromLoad(AwakeFromLoadMode mode)
 void TerrainData::CheckConsistency()
 {
     Super::CheckConsistency();
+    m_TreeDatabase.ValidateTrees();
 }
 
 void TerrainData::AddUser(Velto::GameObject* user)

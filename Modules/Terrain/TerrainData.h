@@ -62,8 +62,8 @@ class TerrainData : public NamedObject
     }
 
     Heightmap& GetHeightmap() { return m_Heightmap; }
-    std::vector<TreePrototype>& GetTreePrototypes() { return m_TreeDatabase.m_TreePrototypes; }
-    std::vector<TreeInstance>& GetTreeInstances() { return m_TreeDatabase.m_TreeInstances; }
+    std::vector<TreePrototype>& GetTreePrototypes() { return m_TreeDatabase.GetTreePrototypes(); }
+    std::vector<TreeInstance>& GetTreeInstances() { return m_TreeDatabase.GetInstances(); }
     TreeDatabase& GetTreeDatabase() { return m_TreeDatabase; }
     SplatDatabase& GetSplatDatabase() { return m_SplatDatabase; }
     DetailDatabase& GetDetailDatabase() { return m_DetailDatabase; }

@@ -60,6 +60,20 @@ void SetHeightsChecked(TerrainDataArg self, int xBase, int yBase, int width, int
     if (count > 0 && values == nullptr)
         return;
     heightmap.SetHeights(xBase, yBase, width, height, values, delay);
+    if (!delay)
+        data->GetTreeDatabase().RecalculateTreePositions();
+}
+
+// The stored tree of the index, or null with the out-of-range exception pending.
+const TreeInstance* StoredTree(TerrainData& data, int index)
+{
+    const std::vector<TreeInstance>& instances = data.GetTreeInstances();
+    if (index < 0 || static_cast<size_t>(index) >= instances.size())
+    {
+        Scripting::RaiseOutOfRangeException("index");
+        return nullptr;
+    }
+    return &instances[static_cast<size_t>(index)];
 }
 } // namespace
 
@@ -250,24 +264,79 @@ MonoArray* TerrainData_Get_Custom_PropTreeInstances(TerrainDataArg self)
             instances.size() * sizeof(TreeInstance));
     return array;
 }
-void TerrainData_CUSTOM_INTERNAL_CALL_GetTreeInstance(TerrainDataArg self, int index, TreeInstance& instance)
+void TerrainData_Set_Custom_PropTreeInstances(TerrainDataArg self, MonoArray* value)
 {
     TerrainData* data = self.GetReference();
     if (data == nullptr)
         return;
-    const std::vector<TreeInstance>& instances = data->GetTreeInstances();
-    if (index < 0 || static_cast<size_t>(index) >= instances.size())
+    if (value == nullptr)
     {
-        Scripting::RaiseOutOfRangeException("index");
+        Scripting::RaiseNullExceptionObject(nullptr);
         return;
     }
-    instance = instances[static_cast<size_t>(index)];
+    std::vector<TreeInstance>& instances = data->GetTreeInstances();
+    instances.resize(scripting_array_length(value));
+    if (!instances.empty())
+        std::memcpy(instances.data(), scripting_array_element_ptr(value, 0, sizeof(TreeInstance)),
+            instances.size() * sizeof(TreeInstance));
+    data->GetTreeDatabase().UpdateTreeInstances();
+}
+void TerrainData_CUSTOM_INTERNAL_CALL_GetTreeInstance(TerrainDataArg self, int index, TreeInstance& instance)
+{
+    TerrainData* data = self.GetReference();
+    if (const TreeInstance* stored = data != nullptr ? StoredTree(*data, index) : nullptr)
+        instance = *stored;
+}
+// Only the look of a stored tree may change: its kind and place stay.
+void TerrainData_CUSTOM_INTERNAL_CALL_SetTreeInstance(TerrainDataArg self, int index, const TreeInstance& instance)
+{
+    TerrainData* data = self.GetReference();
+    const TreeInstance* found = data != nullptr ? StoredTree(*data, index) : nullptr;
+    if (found == nullptr)
+        return;
+    const TreeInstance& stored = *found;
+    if (stored.prototypeIndex != instance.prototypeIndex)
+    {
+        Scripting::RaiseArgumentException("Cannot change the tree prototype.");
+        return;
+    }
+    if (stored.position.x != instance.position.x || stored.position.y != instance.position.y
+        || stored.position.z != instance.position.z)
+    {
+        Scripting::RaiseArgumentException("Cannot change the tree position.");
+        return;
+    }
+    data->GetTreeDatabase().SetTree(index, instance);
 }
 VELTO_GETTER_CALL(TerrainData, TerrainData, TreeInstanceCount, int, GetTreeInstances().size())
 MonoArray* TerrainData_Get_Custom_PropTreePrototypes(TerrainDataArg self)
 {
     TerrainData* data = self.GetReference();
     return data != nullptr ? PrototypesToMono(data->GetTreePrototypes()) : nullptr;
+}
+void TerrainData_Set_Custom_PropTreePrototypes(TerrainDataArg self, MonoArray* value)
+{
+    TerrainData* data = self.GetReference();
+    if (data == nullptr)
+        return;
+    std::vector<TreePrototype> prototypes;
+    if (PrototypesToCpp(value, prototypes))
+        data->GetTreeDatabase().SetTreePrototypes(prototypes);
+}
+void TerrainData_CUSTOM_RemoveTreePrototype(TerrainDataArg self, int index)
+{
+    if (TerrainData* data = self.GetReference())
+        data->GetTreeDatabase().RemoveTreePrototype(index);
+}
+void TerrainData_CUSTOM_RecalculateTreePositions(TerrainDataArg self)
+{
+    if (TerrainData* data = self.GetReference())
+        data->GetTreeDatabase().RecalculateTreePositions();
+}
+bool TerrainData_CUSTOM_NeedUpgradeScaledTreePrototypes(TerrainDataArg self)
+{
+    TerrainData* data = self.GetReference();
+    return data != nullptr && data->GetTreeDatabase().NeedUpgradeScaledPrototypes();
 }
 void TerrainData_CUSTOM_UpgradeScaledTreePrototype(TerrainDataArg self)
 {
@@ -351,4 +420,20 @@ void TerrainData_Set_Custom_PropSplatPrototypes(TerrainDataArg self, MonoArray* 
     std::vector<SplatPrototype> prototypes;
     if (PrototypesToCpp(value, prototypes))
         data->GetSplatDatabase().SetSplatPrototypes(prototypes);
+}
+
+// ---- trees added and removed ----
+
+void TerrainData_CUSTOM_AddTree(TerrainDataArg self, const TreeInstance& tree)
+{
+    if (TerrainData* data = self.GetReference())
+        data->GetTreeDatabase().AddTree(tree);
+}
+int TerrainData_CUSTOM_INTERNAL_CALL_RemoveTrees(
+    TerrainDataArg self, const Vector2fIcall& position, float radius, int prototypeIndex)
+{
+    TerrainData* data = self.GetReference();
+    return data != nullptr
+        ? data->GetTreeDatabase().RemoveTrees(Vector2f(position.x, position.y), radius, prototypeIndex)
+        : 0;
 }

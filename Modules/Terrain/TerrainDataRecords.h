@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Modules/Terrain/SplatDatabase.h"
+#include "Modules/Terrain/TreeDatabase.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector2.h"
@@ -14,68 +15,9 @@
 #include <cstdint>
 #include <vector>
 
-// The stored records of a terrain data asset besides its height map and splats, read and written
-// in their stored order so that game data loads whole. The detail fields are kept as they were
-// read; the trees are used by the colliders.
-
-// A tree kind: the prefab whose colliders the terrain's trees collide with.
-struct TreePrototype
-{
-    PPtr<Velto::GameObject> prefab;
-    float bendFactor = 1.0f;
-
-    DECLARE_SERIALIZE(TreePrototype)
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(prefab, "prefab");
-        transfer.Transfer(bendFactor, "bendFactor");
-    }
-};
-
-// One tree: its place as fractions of the terrain's width, height and length, its scales, turn,
-// colours and kind.
-struct TreeInstance
-{
-    Vector3f position;
-    float widthScale = 1.0f;
-    float heightScale = 1.0f;
-    float rotation = 0.0f;
-    ColorRGBA32 color = ColorRGBA32(255, 255, 255, 255);
-    ColorRGBA32 lightmapColor = ColorRGBA32(255, 255, 255, 255);
-    int prototypeIndex = 0;
-    // Written by the tree renderer while it sorts trees; never stored.
-    float cameraDistanceSquared = 0.0f;
-
-    DECLARE_SERIALIZE(TreeInstance)
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(position, "position");
-        transfer.Transfer(widthScale, "widthScale");
-        transfer.Transfer(heightScale, "heightScale");
-        transfer.Transfer(rotation, "rotation");
-        transfer.Transfer(color, "color");
-        transfer.Transfer(lightmapColor, "lightmapColor");
-        transfer.Transfer(prototypeIndex, "index");
-    }
-};
-
-// The tree part of the asset; its fields are stored inside the detail database's record.
-struct TreeDatabase
-{
-    std::vector<TreeInstance> m_TreeInstances;
-    std::vector<TreePrototype> m_TreePrototypes;
-    // The stored data came from an older version.
-    bool m_PrototypesFromOldData = false;
-
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_TreeInstances, "m_TreeInstances");
-        transfer.Transfer(m_TreePrototypes, "m_TreePrototypes");
-    }
-};
+// The stored records of a terrain data asset besides its height map, splats and trees, read and
+// written in their stored order so that game data loads whole. The detail fields are kept as they
+// were read.
 
 struct DetailPatch
 {

@@ -4,10 +4,13 @@
 #include "Modules/Terrain/Terrain.h"
 #include "Modules/Terrain/TerrainData.h"
 #include "Modules/Terrain/TerrainRenderer.h"
+#include "Modules/Terrain/TreeRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Interfaces/ITerrainPhysics.h"
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Objects/ObjectModel/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
@@ -136,6 +139,35 @@ void TerrainManager::CullAllTerrains(Camera* camera, const CullingParameters& pa
             ->terrain->RenderStep3(*camera, gameObject->GetLayer(), terrain->GetCastShadows(),
                 terrain->GetReflectionProbeUsage(), gameObject->QueryComponentTransform(), materials,
                 splats != nullptr ? splats->GetSplatBaseMaterial() : nullptr);
+    }
+    for (Terrain* terrain : visible)
+    {
+        if (!terrain->NeedRenderTrees())
+            continue;
+        const int layer = static_cast<int>(terrain->GetGameObjectPtr()->GetLayer());
+        dynamic_array<Light*> lights(kMemTempAlloc);
+        if (LightManager* manager = GetLightManagerPtr())
+            for (LightListElement* element : manager->GetLights(kLightDirectional, layer))
+                lights.push_back(static_cast<Light*>(element));
+        TreeRenderer* trees = terrain->GetRenderer(*camera, false)->trees;
+        // The terrain's own probe set is not baked here: trees blend the scene's probes.
+        trees->UpdateProbeIndex(-1, 0);
+        trees->Render(*camera, lights, terrain->GetTreeDistance(), terrain->GetTreeBillboardDistance(),
+            terrain->GetTreeCrossFadeLength(), terrain->GetTreeMaximumFullLODCount(), layer);
+    }
+}
+
+void TerrainManager::CollectTreeRenderers(
+    const Camera* camera, dynamic_array<SceneNode, 4>& nodes, dynamic_array<AABB, 4>& bounds)
+{
+    if (camera == nullptr)
+        return;
+    for (Terrain* terrain : m_ActiveTerrains)
+    {
+        if (!terrain->NeedRenderTrees())
+            continue;
+        if (Terrain::Renderer* renderer = terrain->GetRenderer(*const_cast<Camera*>(camera), false))
+            renderer->trees->CollectTreeRenderers(nodes, bounds);
     }
 }
 

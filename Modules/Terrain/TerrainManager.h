@@ -4,7 +4,7 @@
 #include "Runtime/Core/Interfaces/ITerrainManager.h"
 
 // The terrain module's services for other modules: the active terrains, culled once per camera,
-// and the height map's kit height field and heights. Trees and details are not drawn yet.
+// and the height map's kit height field and heights. Details are not drawn yet.
 // A camera's cull chooses every terrain's patches, then hands them to the camera to draw.
 class TerrainManager : public ITerrainManager
 {
@@ -29,9 +29,8 @@ public:
     AABB GetWorldAABB(Velto::Component* component) override;
     Mesh* GetEnlightenProxyMesh(Terrain* terrain) override { return nullptr; }
     void CollectTreeRenderers(
-        const Camera* camera, dynamic_array<SceneNode, 4>& nodes, dynamic_array<AABB, 4>& bounds) override
-    {
-    }
+        const Camera* camera, dynamic_array<SceneNode, 4>& nodes, dynamic_array<AABB, 4>& bounds) override;
+    // The tree renderers keep no LOD groups of their own yet: only legacy mesh trees are drawn.
     unsigned CollectLODGroupManagers(const Camera* camera, LODGroupManager** managers, unsigned capacity) override
     {
         return 0;

@@ -52,13 +52,7 @@ public:
     }
     int AddAsRenderNode(RenderNodeQueue& queue, int sourceList, int sourceIndex, int overrideTagId) override
     {
-        if (m_Mesh == nullptr)
-            return -1;
-        m_Mesh->CreateMeshIfNeeded();
-        const int index = FlattenToRenderQueue(queue, *this, sourceList, sourceIndex, overrideTagId);
-        queue.GetNode(index).rendererType = kRendererMesh;
-        AddMeshRenderingNodeData(queue, index, *m_Mesh);
-        return index;
+        return AddMeshRendererNode(queue, *this, m_Mesh, sourceList, sourceIndex, overrideTagId);
     }
     bool AllowsBatching() const override { return false; }
     int GetSubsetIndex(int materialIndex) const override { return 0; }

@@ -5,11 +5,13 @@
 #include "Runtime/Camera/Scene/LODDataArray.h"
 #include "Runtime/Camera/Scene/RendererType.h"
 #include "Runtime/Camera/Scene/SceneCullingParameters.h"
+#include "Runtime/Camera/Scene/SceneNode.h"
 #include "Runtime/Camera/Shadows/ShadowCullData.h"
 #include "Runtime/Camera/Shadows/ShadowedLight.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
+#include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Lighting/Records/ActiveLights.h"
 
 class Camera;
@@ -51,6 +53,9 @@ struct CullResults
     // Per renderer type, filled only for types with callbacks registered.
     dynamic_array<BaseRenderer*> visibleByType[kRendererTypeCount];
     dynamic_array<LODDataArray> lodDataArrays { kMemTempJobAlloc };
+    // The terrains' tree renderers of this cull, the renderer list culling reads as its trees.
+    dynamic_array<SceneNode, 4> treeSceneNodes { kMemTempJobAlloc };
+    dynamic_array<AABB, 4> treeBoundingBoxes { kMemTempJobAlloc };
     SceneCullingParameters sceneCullParameters;
     Shader* replacementShader = nullptr;
     int replacementTagID = -1;

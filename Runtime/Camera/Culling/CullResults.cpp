@@ -24,6 +24,8 @@ void CullResults::Release()
     DestroyCullingOutput(sceneCullingOutput);
     nodes.clear();
     willRenderRenderers.clear();
+    treeSceneNodes.clear();
+    treeBoundingBoxes.clear();
     for (int type = 0; type < kRendererTypeCount; ++type)
         visibleByType[type].clear();
     ReleaseShadowedLights();

@@ -104,7 +104,13 @@ void SceneCullingRenderer::CullScene(Camera& camera, CullResults& results)
     IntermediateRenderers& own = camera.GetIntermediateRenderers();
     SetList(parameters.renderers[kCameraIntermediateRenderers], own.GetSceneNodes(), own.GetBoundingBoxes(),
         static_cast<int>(own.GetRendererCount()));
-    SetList(parameters.renderers[kTreeRenderers], nullptr, nullptr, 0);
+    results.treeSceneNodes.clear();
+    results.treeBoundingBoxes.clear();
+    if (camera.GetCullingMask() != 0)
+        if (ITerrainManager* terrains = GetITerrainManager())
+            terrains->CollectTreeRenderers(&camera, results.treeSceneNodes, results.treeBoundingBoxes);
+    SetList(parameters.renderers[kTreeRenderers], results.treeSceneNodes.data(), results.treeBoundingBoxes.data(),
+        static_cast<int>(results.treeSceneNodes.size()));
 
     CalculateLODData(camera, results);
     results.InitDynamic(parameters.renderers);

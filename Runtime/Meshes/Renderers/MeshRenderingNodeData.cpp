@@ -1,5 +1,6 @@
 #include "Runtime/Meshes/Renderers/MeshRenderingNodeData.h"
 
+#include "Runtime/Camera/Scene/BaseRenderer.h"
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -96,6 +97,18 @@ void AddMeshRenderingNodeData(RenderNodeQueue& queue, int nodeIndex, Mesh& mesh)
     node.drawCallback = &DrawUtil::DrawMeshRawFromNodeQueue;
     node.renderMultipleCallback = static_cast<RenderNodeMultipleCallback>(&RenderMultipleMeshes);
     node.cleanupCallback = &DrawUtil::CleanupDrawMeshRawFromNodeQueue;
+}
+
+int AddMeshRendererNode(
+    RenderNodeQueue& queue, BaseRenderer& renderer, Mesh* mesh, int sourceList, int sourceIndex, int overrideTagId)
+{
+    if (mesh == nullptr)
+        return -1;
+    mesh->CreateMeshIfNeeded();
+    const int index = BaseRenderer::FlattenToRenderQueue(queue, renderer, sourceList, sourceIndex, overrideTagId);
+    queue.GetNode(index).rendererType = kRendererMesh;
+    AddMeshRenderingNodeData(queue, index, *mesh);
+    return index;
 }
 
 int ClampedSubMeshIndex(const MeshGeometryData& geometry, int subMesh)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+class BaseRenderer;
 class GfxBuffer;
 class Mesh;
 class MeshGeometryData;
@@ -35,6 +36,9 @@ struct MeshRenderingNodeData
 // Completes a flattened mesh node of a renderer without a mesh renderer's state (an immediate
 // draw): one rendering data record for the mesh and the mesh node callbacks.
 void AddMeshRenderingNodeData(RenderNodeQueue& queue, int nodeIndex, Mesh& mesh);
+// Flattens a renderer that draws the mesh into a mesh node with that record; -1 without a mesh.
+int AddMeshRendererNode(
+    RenderNodeQueue& queue, BaseRenderer& renderer, Mesh* mesh, int sourceList, int sourceIndex, int overrideTagId);
 
 // The sub-mesh index clamped to the geometry's last one; -1 when it has none, so callers skip it.
 int ClampedSubMeshIndex(const MeshGeometryData& geometry, int subMesh);

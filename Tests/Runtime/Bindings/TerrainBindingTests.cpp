@@ -3,6 +3,7 @@
 #include "Modules/Terrain/Terrain.h"
 #include "Modules/Terrain/TerrainData.h"
 #include "Modules/Terrain/TerrainManager.h"
+#include "Modules/Terrain/Tree.h"
 #include "Modules/Terrain/WindZone.h"
 #include "Runtime/Bindings/BindingTypes.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -91,9 +92,9 @@ const char kOutOfBounds[] = "ArgumentException:Trying to access out-of-bounds te
 TEST_F(TerrainBindingTest, EveryTerrainCallIsBoundAndEachClassHasItsCount)
 {
     ASSERT_TRUE(MonoStarted());
-    const ExpectedClassCalls classes[]
-        = { { "VeltoEngine", "Terrain", 57 }, { "VeltoEngine", "TerrainData", 54 }, { "VeltoEngine", "WindZone", 12 } };
-    EXPECT_EQ(123, ExpectClassCallsBound(TestMonoManager().GetImage(0), classes));
+    const ExpectedClassCalls classes[] = { { "VeltoEngine", "Terrain", 59 }, { "VeltoEngine", "Tree", 3 },
+        { "VeltoEngine", "TerrainData", 62 }, { "VeltoEngine", "WindZone", 12 } };
+    EXPECT_EQ(136, ExpectClassCallsBound(TestMonoManager().GetImage(0), classes));
 
     // Tree instances travel as raw bytes: the managed record is the engine's, byte for byte.
     MonoClass* treeInstance = mono_class_from_name(TestMonoManager().GetImage(0), "VeltoEngine", "TreeInstance");
@@ -246,6 +247,28 @@ TEST_F(TerrainBindingTest, StoredTreesAndPrototypesReachScriptsAsStored)
     data->GetDetailDatabase().m_DetailPrototypes.resize(1);
     EXPECT_EQ(
         "2,2,0.25/2/20/1,2/0.5/True,1/10/Grass/False|IndexOutOfRangeException:index|1.5", Call("Trees", { managed }));
+}
+
+TEST_F(TerrainBindingTest, AStoredTreeKeepsItsKindAndPlaceAndTreesComeAndGo)
+{
+    ASSERT_TRUE(MonoStarted());
+    MonoObject* managed = nullptr;
+    TerrainData* data = NewData(&managed);
+    ASSERT_NE(nullptr, data);
+    ConsoleCapture console;
+    EXPECT_EQ("3,2,3|ArgumentException:Cannot change the tree position.|ArgumentException:Cannot change the tree "
+              "prototype.|IndexOutOfRangeException:index|NullReferenceException|NullReferenceException:Element 1 is "
+              "null|2,1,1",
+        Call("ChangeTrees", { managed }));
+    EXPECT_EQ(2u, data->GetTreePrototypes().size());
+    EXPECT_EQ(ColorRGBA32(1, 2, 3, 4), data->GetTreeInstances()[0].color);
+}
+
+TEST_F(TerrainBindingTest, ATreesDataIsTheObjectAScriptGaveIt)
+{
+    ASSERT_TRUE(MonoStarted());
+    Tree& tree = Attach<Tree>("tree");
+    EXPECT_EQ("True,False,True,True,True", Call("TreeComponent", { Scripting::ScriptingWrapperFor(&tree) }));
 }
 
 TEST_F(TerrainBindingTest, ADestroyedAssetRaisesNullReference)

@@ -199,6 +199,55 @@ namespace TestScripts
             return text + "|" + data.GetTreeInstance(0).widthScale;
         }
 
+        // Two tree kinds and three trees from a script; each change of a stored tree, then adding and
+        // removing trees.
+        public static string ChangeTrees(TerrainData data)
+        {
+            data.treePrototypes = new TreePrototype[] { new TreePrototype(), new TreePrototype() };
+            TreeInstance tree = new TreeInstance();
+            tree.position = new Vector3(0.5f, 0, 0.5f);
+            tree.widthScale = tree.heightScale = 1;
+            tree.color = new Color32(255, 255, 255, 255);
+            TreeInstance other = tree;
+            other.position = new Vector3(0.1f, 0, 0.1f);
+            other.prototypeIndex = 1;
+            data.treeInstances = new TreeInstance[] { tree, other, tree };
+            string text = data.treeInstanceCount + "," + data.treePrototypes.Length;
+
+            TreeInstance recoloured = data.GetTreeInstance(1);
+            recoloured.color = new Color32(1, 2, 3, 4);
+            data.SetTreeInstance(1, recoloured);
+            text += "," + data.GetTreeInstance(1).color.b;
+            TreeInstance moved = data.GetTreeInstance(1);
+            moved.position.x += 0.001f;
+            try { data.SetTreeInstance(1, moved); text += ",none"; }
+            catch (Exception exception) { text += "|" + Caught(exception); }
+            TreeInstance rekinded = data.GetTreeInstance(1);
+            rekinded.prototypeIndex = 0;
+            try { data.SetTreeInstance(1, rekinded); text += ",none"; }
+            catch (Exception exception) { text += "|" + Caught(exception); }
+            try { data.SetTreeInstance(3, rekinded); text += ",none"; }
+            catch (Exception exception) { text += "|" + Caught(exception); }
+            try { data.treeInstances = null; text += ",none"; }
+            catch (Exception exception) { text += "|" + exception.GetType().Name; }
+            try { data.treePrototypes = new TreePrototype[] { new TreePrototype(), null }; text += ",none"; }
+            catch (Exception exception) { text += "|" + Caught(exception); }
+
+            MethodInfo remove = typeof(TerrainData).GetMethod("RemoveTrees", BindingFlags.NonPublic | BindingFlags.Instance);
+            int removed = (int)remove.Invoke(data, new object[] { new Vector2(0.5f, 0.5f), 0.01f, 0 });
+            return text + "|" + removed + "," + data.treeInstanceCount + "," + data.GetTreeInstance(0).prototypeIndex;
+        }
+
+        public static string TreeComponent(Tree tree)
+        {
+            string text = (tree.data == null) + "," + tree.hasSpeedTreeWind;
+            ScriptableObject data = ScriptableObject.CreateInstance<ScriptableObject>();
+            tree.data = data;
+            text += "," + (data != null) + "," + (tree.data == data);
+            tree.data = null;
+            return text + "," + (tree.data == null);
+        }
+
         public static string DestroyedReceiver(TerrainData data)
         {
             VeltoEngine.Object.DestroyImmediate(data, true);

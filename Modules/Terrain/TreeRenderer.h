@@ -1,0 +1,114 @@
+#pragma once
+
+#include "Modules/Terrain/TreeRendererAllocator.h"
+#include "Runtime/Camera/Scene/SceneNode.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Plane.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Math/Vector4.h"
+
+#include <vector>
+
+class Camera;
+class ImposterRenderTexture;
+class Light;
+class LegacyTreeInstanceRenderer;
+class Mesh;
+class ShaderPropertySheet;
+class TreeBinaryTree;
+class TreeDatabase;
+struct TreeInstance;
+namespace Velto
+{
+class Material;
+}
+
+// Draws one terrain's trees for one camera. Near legacy mesh trees get a renderer each, with
+// per-frame colour, scale, bending and squashing; beyond the billboard distance they turn into
+// camera-facing quads from the terrain's imposter texture, built into one mesh per leaf of the
+// trees' binary tree and drawn as one-frame meshes.
+class TreeRenderer
+{
+public:
+    static const int kMaxTreesPerNode = 500;
+
+    TreeRenderer(TreeDatabase& database, const Vector3f& terrainPosition);
+    ~TreeRenderer();
+
+    TreeRenderer(const TreeRenderer&) = delete;
+    TreeRenderer& operator=(const TreeRenderer&) = delete;
+
+    // One frame for one camera; maximumFullLODCount is accepted and not used.
+    void Render(Camera& camera, const dynamic_array<Light*>& lights, float treeDistance, float billboardDistance,
+        float crossFadeLength, int maximumFullLODCount, int layer);
+    // The renderers of this frame's mesh trees, for the scene culling.
+    void CollectTreeRenderers(dynamic_array<SceneNode, 4>& nodes, dynamic_array<AABB, 4>& bounds) const;
+    void UpdateProbeIndex(int offset, int count);
+    // After an instance was appended to the database.
+    void InjectTree(const TreeInstance& instance);
+    // After an instance was changed: a legacy tree keeps its translation until the next reload.
+    void TreeUpdated(int index);
+    void ReloadTrees(int maxTreesPerNode = kMaxTreesPerNode);
+    void RemoveTrees() { ReloadTrees(); }
+
+    int GetLayer() const { return m_Layer; }
+    bool IsInert() const { return m_Database == nullptr; }
+    const TreeBinaryTree* GetRoot() const { return m_Root; }
+    const dynamic_array<int>& GetMeshTrees() const { return m_MeshTrees; }
+    const dynamic_array<TreeBinaryTree*>& GetVisibleBatches() const { return m_VisibleBatches; }
+    const dynamic_array<int>& GetSingleBillboards() const { return m_SingleBillboards; }
+    ImposterRenderTexture* GetImposter() const { return m_Imposter; }
+    Velto::Material* GetBillboardMaterial() const { return m_BillboardMaterial; }
+    Mesh* GetBillboardMesh() const { return m_BillboardMesh; }
+    const ShaderPropertySheet& GetPropertySheet() const { return *m_PropertySheet; }
+    // The legacy renderer drawing instance index, or null.
+    LegacyTreeInstanceRenderer* GetLegacyRenderer(int index) const;
+
+    // Quads of the trees, 4 vertices each (position, colour, uv0, uv1); indices only when asked.
+    void GenerateBillboardMesh(Mesh& mesh, const dynamic_array<int>& trees, bool withIndices) const;
+    void GenerateBillboardMesh(Mesh& mesh, const std::vector<uint32_t>& trees, bool withIndices) const;
+    Vector3f GetTreePosition(const TreeInstance& instance) const;
+    AABB GetTreeBounds(const TreeInstance& instance) const;
+
+private:
+    struct BillboardVertex;
+
+    void ClearRenderers();
+    void PopulateRenderers();
+    void CreateMeshTreeRendererForTree(int index);
+    void CleanupBillboardMeshes();
+    void UpdateShaderProps(const Camera& camera, float treeDistanceSquared);
+    void RenderRecurse(TreeBinaryTree* node, const Plane* planes, const Vector3f& camera, float fadeEndSquared,
+        float treeDistanceSquared);
+    void RenderBatch(TreeBinaryTree& node);
+    void SortBatchIndices(TreeBinaryTree& node);
+    void UpdateMeshTrees(const Camera& camera, float fade, float fadeEnd, int layer);
+    void ApplyLightProbe(BaseRenderer& renderer, int treeIndex) const;
+    void AddBillboardMeshRenderer(Camera& camera, Mesh& mesh, int layer);
+    void ReplaceImposter();
+    void FillBillboardVertices(const TreeInstance& tree, BillboardVertex* out, MinMaxAABB& bounds) const;
+    void WriteBillboardMesh(Mesh& mesh, const std::vector<BillboardVertex>& vertices, const MinMaxAABB& bounds,
+        unsigned count, bool withIndices) const;
+
+    TreeDatabase* m_Database;
+    Velto::Material* m_BillboardMaterial;
+    ShaderPropertySheet* m_PropertySheet;
+    Vector3f m_TerrainSize;
+    int m_Layer;
+    Vector3f m_TerrainPosition;
+    TreeBinaryTree* m_Root;
+    Mesh* m_BillboardMesh;
+    dynamic_array<int> m_MeshTrees;
+    dynamic_array<TreeBinaryTree*> m_VisibleBatches;
+    dynamic_array<int> m_SingleBillboards;
+    ImposterRenderTexture* m_Imposter;
+    int m_ColorSpace;
+    TreeRendererAllocator m_RendererAllocator;
+    bool m_NeedsReload;
+    dynamic_array<int> m_TreeToRenderer;
+    dynamic_array<SceneNode> m_LegacyNodes;
+    dynamic_array<AABB> m_LegacyBounds;
+    int m_ProbeOffset;
+    int m_ProbeCount;
+};
