@@ -15,6 +15,7 @@
 class Camera;
 class SplatMaterials;
 class TerrainRenderer;
+class DetailRenderer;
 
 // Shows a terrain data asset at its game object's position and keeps, per camera that draws it,
 // the renderers made for that camera. Changes the asset announces are collected and applied at
@@ -45,6 +46,7 @@ public:
     {
         Camera* camera;
         TerrainRenderer* terrain;
+        DetailRenderer* details;
         unsigned lastUsedFrame;
     };
 
@@ -107,6 +109,11 @@ public:
     AABB GetWorldAABB() const;
     bool NeedRenderTerrainGeometry() const;
     bool NeedRenderTrees() const;
+    bool NeedRenderDetails() const;
+    // The terrain's detail settings as the detail renderer takes them.
+    float GetDetailObjectDistance() const { return m_DetailObjectDistance; }
+    float GetDetailObjectDensity() const { return m_DetailObjectDensity; }
+    bool GetCollectDetailPatches() const { return m_CollectDetailPatches; }
 
     void ApplyDelayedHeightmapModification();
     void OnTerrainChanged(int flags);
@@ -129,6 +136,7 @@ private:
     void DestroySplatMaterials();
     void UpdateTerrainRendererLightmapST(int type);
     static void DestroyRenderer(Renderer& renderer);
+    void SetDetailLightmaps(Renderer& renderer) const;
 
     bool m_AddedToManager;
     bool m_HasLastPosition;

@@ -37,7 +37,7 @@ void RegisterClass_TerrainData()
 TerrainData::TerrainData(MemLabelIdentifier label, ObjectCreationMode mode)
     : NamedObject(label, mode)
     , m_SplatDatabase(this)
-    , m_DetailDatabase(m_TreeDatabase)
+    , m_DetailDatabase(this, m_TreeDatabase)
     , m_Heightmap(this)
 {
 }
@@ -51,6 +51,7 @@ void TerrainData::MainThreadCleanup()
     m_Heightmap.NotifyGone();
     m_Heightmap.CleanupPhysics();
     m_SplatDatabase.MainThreadCleanup();
+    m_DetailDatabase.MainThreadCleanup();
     Super::MainThreadCleanup();
 }
 
@@ -58,12 +59,14 @@ void TerrainData::AwakeFromLoadThreaded()
 {
     Super::AwakeFromLoadThreaded();
     m_SplatDatabase.AwakeFromLoadThreaded();
+    m_DetailDatabase.AwakeFromLoadThreaded();
 }
 
 void TerrainData::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     m_SplatDatabase.AwakeFromLoad();
+    m_DetailDatabase.AwakeFromLoad();
     NotifyUsers(kChangedFlushAll);
     m_Heightmap.AwakeFromLoad();
 }
@@ -71,6 +74,7 @@ void TerrainData::AwakeFromLoad(AwakeFromLoadMode mode)
 void TerrainData::CheckConsistency()
 {
     Super::CheckConsistency();
+    m_DetailDatabase.ValidateDetails(GetName());
 }
 
 void TerrainData::AddUser(Velto::GameObject* user)
