@@ -23,6 +23,8 @@ const int kDetailDither[8][8] = { { 1, 49, 13, 61, 4, 52, 16, 64 }, { 33, 17, 45
 
 int DitheredCount(int column, int row, float count, float density)
 {
+    // Densities outside 0..1 (or no number) would make counts the arrays were not sized for.
+    density = density >= 0.0f ? std::min(density, 1.0f) : 0.0f;
     return static_cast<int>((kDetailDither[column & 7][row & 7] - 0.5f) / 64.0f + count * density);
 }
 

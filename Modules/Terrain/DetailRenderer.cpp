@@ -55,10 +55,18 @@ Shader* FindDetailShader(const char* name)
     return mapper != nullptr ? mapper->FindShader(name) : nullptr;
 }
 
+// A patch coordinate of a float, kept within reach of the grid (a camera far away, or a distance
+// that is no number, must not overflow the conversion).
+int DetailPatchCoordinate(float value)
+{
+    const float kReach = 1.0e6f;
+    return value >= -kReach ? static_cast<int>(std::min(value, kReach)) : static_cast<int>(-kReach);
+}
+
 // Floor as the patch grid wants it: truncation after pulling negative values down by just under 1.
 int DetailFloor(float value)
 {
-    return static_cast<int>(value < 0.0f ? value - 0.99999994f : value);
+    return DetailPatchCoordinate(value < 0.0f ? value - 0.99999994f : value);
 }
 
 void DestroyPatchMesh(Mesh*& mesh)
@@ -179,7 +187,7 @@ void DetailRenderer::ReloadAllDetails()
 
 void DetailRenderer::Render(Camera& camera, float viewDistance, int layer, float density, bool collect)
 {
-    density = std::min(std::max(density, 0.0f), 1.0f);
+    density = density >= 0.0f ? std::min(density, 1.0f) : 0.0f;
     TerrainData* data = m_Database;
     if (data == nullptr)
         return;
@@ -192,7 +200,7 @@ void DetailRenderer::Render(Camera& camera, float viewDistance, int layer, float
     ++m_RenderCount;
     m_TerrainSize = data->GetHeightmap().GetSize();
     const int P = details.GetPatchCount();
-    if (P == 0 || m_TerrainSize.x <= 0.0f || m_TerrainSize.z <= 0.0f)
+    if (P == 0 || !(m_TerrainSize.x > 0.0f) || !(m_TerrainSize.z > 0.0f) || !(viewDistance > 0.0f))
         return;
     details.UpdateDetailPrototypesIfDirty();
     const DetailPropertyNames& names = DetailNames();
@@ -203,8 +211,8 @@ void DetailRenderer::Render(Camera& camera, float viewDistance, int layer, float
     const Vector3f c = camera.GetPosition() - m_Position;
     const int cx = DetailFloor(c.x * P / m_TerrainSize.x + 0.5f);
     const int cz = DetailFloor(c.z * P / m_TerrainSize.z + 0.5f);
-    const int rx = static_cast<int>(std::ceil(P * viewDistance / m_TerrainSize.x)) + 1;
-    const int rz = static_cast<int>(std::ceil(P * viewDistance / m_TerrainSize.z)) + 1;
+    const int rx = DetailPatchCoordinate(std::ceil(P * viewDistance / m_TerrainSize.x)) + 1;
+    const int rz = DetailPatchCoordinate(std::ceil(P * viewDistance / m_TerrainSize.z)) + 1;
     const int minX = std::min(std::max(cx - rx, 0), P - 1), maxX = std::min(std::max(cx + rx, 0), P - 1);
     const int minZ = std::min(std::max(cz - rz, 0), P - 1), maxZ = std::min(std::max(cz + rz, 0), P - 1);
 

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Math/ScalarMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -250,7 +251,9 @@ void SpeedTreeWind::Advance(bool update, double time)
     const float q = WindSmooth(WindProgress(time, m_dStrengthStart, m_dStrengthEnd));
     m_fStrength = q * m_fTargetStrength + (1.0f - q) * m_fStrengthAtStart;
 
-    const float s = Clamp01(m_fStrength + m_fGust);
+    // A strength that is no number (from a zone's stored strength) counts as calm.
+    const float sum = m_fStrength + m_fGust;
+    const float s = sum >= 0.0f ? std::min(sum, 1.0f) : 0.0f;
     const float scaled = s * 9.0f;
     int lo = static_cast<int>(scaled);
     int hi = lo + 1;
@@ -271,10 +274,10 @@ void SpeedTreeWind::Advance(bool update, double time)
         m_afOscillationDeltas[k] = static_cast<float>(dt * (t * rate[hi] + (1.0f - t) * rate[lo]));
         m_afOscillationTimes[k] += m_afOscillationDeltas[k];
     }
-    FillTable(lo, hi, t);
+    FillTable(lo, hi, t, s);
 }
 
-void SpeedTreeWind::FillTable(int lo, int hi, float t)
+void SpeedTreeWind::FillTable(int lo, int hi, float t, float s)
 {
     auto curve = [lo, hi, t](const float* c) { return t * c[hi] + (1.0f - t) * c[lo]; };
     const SParams& w = m_sParams;
@@ -293,8 +296,6 @@ void SpeedTreeWind::FillTable(int lo, int hi, float t)
         * (m_abOptions[BRANCH_DIRECTIONAL_1] ? m_fMaxBranchLevel1Length : 1.0f);
     const float branch2Adherence = curve(w.m_sBranch2.m_afDirectionAdherence)
         * (m_abOptions[BRANCH_DIRECTIONAL_2] ? m_fMaxBranchLevel1Length : 1.0f);
-    const float s = Clamp01(m_fStrength + m_fGust);
-
     const float table[kShaderTableSize] = { m_afDirection[0], m_afDirection[1], m_afDirection[2], s, //
         clock[0], curve(w.m_afGlobalDistance), w.m_fGlobalHeight == 0.0f ? 1.0f : 1.0f / w.m_fGlobalHeight,
         w.m_fGlobalHeightExponent, //

@@ -179,7 +179,7 @@ public:
 private:
     void WriteNeutralTable();
     void Gust(double time, double dt);
-    void FillTable(int lo, int hi, float t);
+    void FillTable(int lo, int hi, float t, float strength);
 
     SParams m_sParams;
     float m_afBranchWindAnchor[3];

@@ -49,7 +49,6 @@ protected:
     }
     void TearDown() override
     {
-        m_Data->MainThreadCleanup();
         DestroySingleObject(m_Data);
         DestroySingleObject(m_Texture);
     }

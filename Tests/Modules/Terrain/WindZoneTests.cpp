@@ -35,7 +35,6 @@ protected:
     {
         for (WindZone* zone : m_Zones)
             WindManager::GetInstance().Remove(*zone);
-        m_Asset->MainThreadCleanup();
         DestroySingleObject(m_Asset);
         if (m_OwnsManager)
             SpeedTreeWindManager::StaticDestroy();
