@@ -151,6 +151,12 @@ namespace VeltoEngine
             INTERNAL_CALL_GetTreeInstance(this, index, out instance);
             return instance;
         }
+        public void SetDetailLayer(int xBase, int yBase, int layer, int[,] details)
+        {
+            if (details == null)
+                throw new NullReferenceException();
+            Internal_SetDetailLayer(xBase, yBase, details.GetLength(1), details.GetLength(0), layer, details);
+        }
         public void SetTreeInstance(int index, TreeInstance instance) { INTERNAL_CALL_SetTreeInstance(this, index, ref instance); }
         internal int RemoveTrees(Vector2 position, float radius, int prototypeIndex)
         {

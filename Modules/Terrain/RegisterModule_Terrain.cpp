@@ -1,5 +1,6 @@
 // Entry point of the terrain module.
 #include "Modules/Terrain/RegisterModule_Terrain.h"
+#include "Modules/Terrain/SpeedTreeWindAsset.h"
 #include "Modules/Terrain/Terrain.h"
 #include "Modules/Terrain/TerrainData.h"
 #include "Modules/Terrain/TerrainManager.h"
@@ -18,6 +19,7 @@ void RegisterTerrainClasses(ClassRegistrationContext*)
     RegisterClass_Terrain();
     RegisterClass_WindZone();
     RegisterClass_Tree();
+    RegisterClass_SpeedTreeWindAsset();
 }
 
 // Internal calls: ExportTerrainsBindings and ExportTerrainDataBindings.

@@ -16,6 +16,7 @@ class Camera;
 class SplatMaterials;
 class TerrainRenderer;
 class TreeRenderer;
+class DetailRenderer;
 
 // Shows a terrain data asset at its game object's position and keeps, per camera that draws it,
 // the renderers made for that camera. Changes the asset announces are collected and applied at
@@ -47,6 +48,7 @@ public:
         Camera* camera;
         TerrainRenderer* terrain;
         TreeRenderer* trees;
+        DetailRenderer* details;
         unsigned lastUsedFrame;
     };
 
@@ -92,12 +94,9 @@ public:
 
     // Settings read at the next cull; stored as given.
     void SetTreeMaximumFullLODCount(int count) { m_TreeMaximumFullLODCount = count; }
-    float GetDetailObjectDistance() const { return m_DetailObjectDistance; }
     void SetDetailObjectDistance(float distance) { m_DetailObjectDistance = distance; }
-    float GetDetailObjectDensity() const { return m_DetailObjectDensity; }
-    // Clamped to 0 .. 1.
+    // Clamped to 0 .. 1; a change rebuilds every camera's detail patches.
     void SetDetailObjectDensity(float density);
-    bool GetCollectDetailPatches() const { return m_CollectDetailPatches; }
     void SetCollectDetailPatches(bool collect) { m_CollectDetailPatches = collect; }
     void SetCastShadows(bool cast) { m_CastShadows = cast; }
     void SetReflectionProbeUsage(int usage) { m_ReflectionProbeUsage = usage; }
@@ -134,6 +133,11 @@ public:
     AABB GetWorldAABB() const;
     bool NeedRenderTerrainGeometry() const;
     bool NeedRenderTrees() const;
+    bool NeedRenderDetails() const;
+    // The terrain's detail settings as the detail renderer takes them.
+    float GetDetailObjectDistance() const { return m_DetailObjectDistance; }
+    float GetDetailObjectDensity() const { return m_DetailObjectDensity; }
+    bool GetCollectDetailPatches() const { return m_CollectDetailPatches; }
 
     void ApplyDelayedHeightmapModification();
     void OnTerrainChanged(int flags);
@@ -166,6 +170,7 @@ private:
     void DestroySplatMaterials();
     void UpdateTerrainRendererLightmapST(int type);
     static void DestroyRenderer(Renderer& renderer);
+    void SetDetailLightmaps(Renderer& renderer) const;
 
     bool m_AddedToManager;
     bool m_HasLastPosition;

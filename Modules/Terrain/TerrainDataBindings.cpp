@@ -29,9 +29,10 @@ bool HeightRectangleInside(const Heightmap& heightmap, int xBase, int yBase, int
         && yEnd <= heightmap.GetDepth();
 }
 
-// The float elements of a managed array holding at least count of them, else null with the
-// argument exception pending.
-const float* FloatsForRectangle(MonoArray* array, int64_t count, const char* what)
+// The elements of a managed array holding at least count of them, else null with the argument
+// exception pending.
+template<class T>
+const T* ElementsForRectangle(MonoArray* array, int64_t count, const char* what)
 {
     const uint64_t length = array != nullptr ? scripting_array_length(array) : 0;
     if (count > 0 && length < static_cast<uint64_t>(count))
@@ -40,7 +41,7 @@ const float* FloatsForRectangle(MonoArray* array, int64_t count, const char* wha
             static_cast<unsigned long long>(length), static_cast<long long>(count));
         return nullptr;
     }
-    return length > 0 ? reinterpret_cast<const float*>(scripting_array_element_ptr(array, 0, sizeof(float))) : nullptr;
+    return length > 0 ? reinterpret_cast<const T*>(scripting_array_element_ptr(array, 0, sizeof(T))) : nullptr;
 }
 
 // Refuses, before anything changes, a rectangle outside the grid or an array too short for it.
@@ -56,7 +57,7 @@ void SetHeightsChecked(TerrainDataArg self, int xBase, int yBase, int width, int
         return;
     }
     const int64_t count = static_cast<int64_t>(width) * height;
-    const float* values = FloatsForRectangle(heights, count, "heights");
+    const float* values = ElementsForRectangle<float>(heights, count, "heights");
     if (count > 0 && values == nullptr)
         return;
     heightmap.SetHeights(xBase, yBase, width, height, values, delay);
@@ -240,12 +241,85 @@ int TerrainData_Get_Custom_PropDetailResolution(TerrainDataArg self)
 {
     return TerrainData_Get_Custom_PropDetailWidth(self);
 }
+void TerrainData_CUSTOM_SetDetailResolution(TerrainDataArg self, int detailResolution, int resolutionPerPatch)
+{
+    if (TerrainData* data = self.GetReference())
+        data->GetDetailDatabase().SetDetailResolution(detailResolution, resolutionPerPatch);
+}
 VELTO_GETTER_CALL(TerrainData, TerrainData, DetailResolutionPerPatch, int, GetDetailDatabase().m_PatchSamples)
+void TerrainData_CUSTOM_ResetDirtyDetails(TerrainDataArg self)
+{
+    if (TerrainData* data = self.GetReference())
+        data->GetDetailDatabase().ResetDirtyDetails();
+}
+void TerrainData_CUSTOM_RefreshPrototypes(TerrainDataArg self)
+{
+    if (TerrainData* data = self.GetReference())
+    {
+        data->GetDetailDatabase().RefreshPrototypes();
+        data->GetTreeDatabase().RefreshPrototypes();
+    }
+}
 
 MonoArray* TerrainData_Get_Custom_PropDetailPrototypes(TerrainDataArg self)
 {
     TerrainData* data = self.GetReference();
     return data != nullptr ? PrototypesToMono(data->GetDetailDatabase().m_DetailPrototypes) : nullptr;
+}
+void TerrainData_Set_Custom_PropDetailPrototypes(TerrainDataArg self, MonoArray* value)
+{
+    TerrainData* data = self.GetReference();
+    if (data == nullptr)
+        return;
+    std::vector<DetailPrototype> prototypes;
+    if (PrototypesToCpp(value, prototypes))
+        data->GetDetailDatabase().SetDetailPrototypes(prototypes);
+}
+MonoArray* TerrainData_CUSTOM_GetSupportedLayers(
+    TerrainDataArg self, int xBase, int yBase, int totalWidth, int totalHeight)
+{
+    TerrainData* data = self.GetReference();
+    if (data == nullptr)
+        return nullptr;
+    const DetailDatabase& details = data->GetDetailDatabase();
+    const int count = details.GetSupportedLayers(xBase, yBase, totalWidth, totalHeight, nullptr);
+    MonoArray* array = scripting_array_new(mono_get_int32_class(), sizeof(int), count > 0 ? count : 0);
+    if (count > 0)
+        details.GetSupportedLayers(xBase, yBase, totalWidth, totalHeight,
+            reinterpret_cast<int*>(scripting_array_element_ptr(array, 0, sizeof(int))));
+    return array;
+}
+// A negative size is refused as the alphamap read refuses it: no array can be made for it.
+MonoArray* TerrainData_CUSTOM_GetDetailLayer(
+    TerrainDataArg self, int xBase, int yBase, int width, int height, int layer)
+{
+    TerrainData* data = self.GetReference();
+    if (data == nullptr)
+        return nullptr;
+    if (width < 0 || height < 0)
+    {
+        Scripting::RaiseArgumentException("Invalid argument for GetDetailLayer");
+        return nullptr;
+    }
+    MonoArray* array = scripting_array_new_2d(mono_get_int32_class(), sizeof(int), height, width);
+    int* map = reinterpret_cast<int*>(scripting_array_element_ptr(array, 0, sizeof(int)));
+    if (width > 0 && height > 0)
+    {
+        std::memset(map, 0, static_cast<size_t>(width) * static_cast<size_t>(height) * sizeof(int));
+        data->GetDetailDatabase().GetLayer(xBase, yBase, width, height, layer, map);
+    }
+    return array;
+}
+// The array must hold width x height counts; a shorter one is refused before any change.
+void TerrainData_CUSTOM_Internal_SetDetailLayer(
+    TerrainDataArg self, int xBase, int yBase, int totalWidth, int totalHeight, int detailIndex, MonoArray* data)
+{
+    TerrainData* terrainData = self.GetReference();
+    if (terrainData == nullptr || totalWidth <= 0 || totalHeight <= 0)
+        return;
+    const int* counts = ElementsForRectangle<int>(data, static_cast<int64_t>(totalWidth) * totalHeight, "detail");
+    if (counts != nullptr)
+        terrainData->GetDetailDatabase().SetLayer(xBase, yBase, totalWidth, totalHeight, detailIndex, counts);
 }
 
 // ---- trees ----
@@ -333,6 +407,11 @@ void TerrainData_CUSTOM_RecalculateTreePositions(TerrainDataArg self)
     if (TerrainData* data = self.GetReference())
         data->GetTreeDatabase().RecalculateTreePositions();
 }
+void TerrainData_CUSTOM_RemoveDetailPrototype(TerrainDataArg self, int index)
+{
+    if (TerrainData* data = self.GetReference())
+        data->GetDetailDatabase().RemoveDetailPrototype(index);
+}
 bool TerrainData_CUSTOM_NeedUpgradeScaledTreePrototypes(TerrainDataArg self)
 {
     TerrainData* data = self.GetReference();
@@ -384,7 +463,7 @@ void TerrainData_CUSTOM_Internal_SetAlphamaps(TerrainDataArg self, int x, int y,
         return;
     const int64_t count
         = static_cast<int64_t>(width) * height * static_cast<int64_t>(splats.GetSplatPrototypes().size());
-    const float* values = FloatsForRectangle(map, count, "alphamap");
+    const float* values = ElementsForRectangle<float>(map, count, "alphamap");
     if (count > 0 && values == nullptr)
         return;
     splats.SetAlphamaps(x, y, width, height, values);

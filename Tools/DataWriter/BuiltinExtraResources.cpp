@@ -28,6 +28,9 @@ const ShaderRow kShaderRows[] = {
     { 600, "Nature/Terrain/Diffuse" },
     { 601, "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass" },
     { 602, "Hidden/TerrainEngine/Splatmap/Diffuse-Base" },
+    { 610, "Hidden/TerrainEngine/Details/BillboardWavingDoublePass" },
+    { 611, "Hidden/TerrainEngine/Details/Vertexlit" },
+    { 612, "Hidden/TerrainEngine/Details/WavingDoublePass" },
 };
 const int kShaderRowCount = static_cast<int>(sizeof(kShaderRows) / sizeof(kShaderRows[0]));
 

@@ -12,14 +12,23 @@
 //   names its add pass and base-map shader as its "AddPassShader" and "BaseMapShader";
 // - "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass": the same blend of the next four layers added
 //   over the first pass, queued after it;
-// - "Hidden/TerrainEngine/Splatmap/Diffuse-Base": "_MainTex", the base map, as it is.
+// - "Hidden/TerrainEngine/Splatmap/Diffuse-Base": "_MainTex", the base map, as it is;
+// - the three detail shaders, "_MainTex" (the detail atlas) times the vertex colour, cut out below
+//   "_Cutoff" and faded out towards the detail distance: "Details/BillboardWavingDoublePass" spreads
+//   each object's four vertices from its foot along "_CameraRight" and "_CameraUp" by the corner
+//   offsets in the tangents, "Details/WavingDoublePass" draws grass meshes as they are, both waving
+//   their tops by "_WaveAndDistance" and tinted by "_WavingTint"; "Details/Vertexlit" neither waves
+//   nor tints.
 namespace TerrainShaders
 {
 const char* const kFirstPassName = "Nature/Terrain/Diffuse";
 const char* const kAddPassName = "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass";
 const char* const kBaseMapName = "Hidden/TerrainEngine/Splatmap/Diffuse-Base";
+const char* const kDetailBillboardName = "Hidden/TerrainEngine/Details/BillboardWavingDoublePass";
+const char* const kDetailVertexLitName = "Hidden/TerrainEngine/Details/Vertexlit";
+const char* const kDetailWavingName = "Hidden/TerrainEngine/Details/WavingDoublePass";
 
-// The three names, in that order.
+// The six names: the splat shaders, then the detail shaders.
 const std::vector<std::string>& ShaderNames();
 bool IsTerrainShader(const std::string& name);
 // The GLSL ES 1.00 program of one of the names (both stages in one text).

@@ -93,8 +93,8 @@ TEST_F(TerrainBindingTest, EveryTerrainCallIsBoundAndEachClassHasItsCount)
 {
     ASSERT_TRUE(MonoStarted());
     const ExpectedClassCalls classes[] = { { "VeltoEngine", "Terrain", 59 }, { "VeltoEngine", "Tree", 3 },
-        { "VeltoEngine", "TerrainData", 62 }, { "VeltoEngine", "WindZone", 12 } };
-    EXPECT_EQ(136, ExpectClassCallsBound(TestMonoManager().GetImage(0), classes));
+        { "VeltoEngine", "TerrainData", 70 }, { "VeltoEngine", "WindZone", 12 } };
+    EXPECT_EQ(144, ExpectClassCallsBound(TestMonoManager().GetImage(0), classes));
 
     // Tree instances travel as raw bytes: the managed record is the engine's, byte for byte.
     MonoClass* treeInstance = mono_class_from_name(TestMonoManager().GetImage(0), "VeltoEngine", "TreeInstance");
@@ -269,6 +269,21 @@ TEST_F(TerrainBindingTest, ATreesDataIsTheObjectAScriptGaveIt)
     ASSERT_TRUE(MonoStarted());
     Tree& tree = Attach<Tree>("tree");
     EXPECT_EQ("True,False,True,True,True", Call("TreeComponent", { Scripting::ScriptingWrapperFor(&tree) }));
+}
+
+TEST_F(TerrainBindingTest, DetailCountsAreWrittenOnlyFromAnArrayLargeEnough)
+{
+    ASSERT_TRUE(MonoStarted());
+    MonoObject* managed = nullptr;
+    TerrainData* data = NewData(&managed);
+    ASSERT_NE(nullptr, data);
+    // Counts are stored as bytes (300 as 255, -4 as 0); a 2 x 2 array for a 2 x 3 block writes nothing.
+    EXPECT_EQ("1024,1024,1024,16,2/0.5,2/3/255/0,1/1|ArgumentException,255|ArgumentException:Invalid argument for "
+              "GetDetailLayer|NullReferenceException:Element 1 is null,2",
+        Call("Details", { managed }));
+    EXPECT_EQ(64, data->GetDetailDatabase().m_PatchCount);
+    ASSERT_EQ(2u, data->GetDetailDatabase().m_DetailPrototypes.size());
+    EXPECT_EQ(1.0f, data->GetDetailDatabase().m_DetailPrototypes[0].lightmapFactor);
 }
 
 TEST_F(TerrainBindingTest, ADestroyedAssetRaisesNullReference)

@@ -248,6 +248,36 @@ namespace TestScripts
             return text + "," + (tree.data == null);
         }
 
+        // A 64 x 64 detail grid of 16-cell patches with two kinds; a 2 x 3 block of counts written and
+        // read back, then each refused call.
+        public static string Details(TerrainData data)
+        {
+            data.SetDetailResolution(1024, 16);
+            DetailPrototype grass = new DetailPrototype();
+            grass.renderMode = DetailRenderMode.Grass;
+            grass.minWidth = 0.5f;
+            data.detailPrototypes = new DetailPrototype[] { grass, new DetailPrototype() };
+            string text = data.detailWidth + "," + data.detailHeight + "," + data.detailResolution + ","
+                + data.detailResolutionPerPatch + "," + data.detailPrototypes.Length + "/" + data.detailPrototypes[0].minWidth;
+
+            int[,] counts = new int[3, 2] { { 1, 2 }, { 3, 4 }, { 300, -4 } };
+            data.SetDetailLayer(10, 20, 1, counts);
+            int[,] back = data.GetDetailLayer(10, 20, 2, 3, 1);
+            text += "," + back[0, 1] + "/" + back[1, 0] + "/" + back[2, 0] + "/" + back[2, 1];
+            int[] layers = data.GetSupportedLayers(0, 0, 64, 64);
+            text += "," + layers.Length + "/" + layers[0];
+
+            MethodInfo setLayer = typeof(TerrainData).GetMethod("Internal_SetDetailLayer", BindingFlags.NonPublic | BindingFlags.Instance);
+            try { setLayer.Invoke(data, new object[] { 10, 20, 2, 3, 1, new int[2, 2] }); text += ",none"; }
+            catch (Exception exception) { text += "|" + Caught(exception).Split(':')[0]; }
+            text += "," + data.GetDetailLayer(10, 20, 2, 3, 1)[2, 0];
+            try { data.GetDetailLayer(0, 0, -1, 2, 0); text += ",none"; }
+            catch (Exception exception) { text += "|" + Caught(exception); }
+            try { data.detailPrototypes = new DetailPrototype[] { grass, null }; text += ",none"; }
+            catch (Exception exception) { text += "|" + Caught(exception); }
+            return text + "," + data.detailPrototypes.Length;
+        }
+
         public static string DestroyedReceiver(TerrainData data)
         {
             VeltoEngine.Object.DestroyImmediate(data, true);
