@@ -52,8 +52,10 @@
 #include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/SliderJoint2D.h"
+#include "Modules/Terrain/SpeedTreeWindAsset.h"
 #include "Modules/Terrain/Terrain.h"
 #include "Modules/Terrain/TerrainData.h"
+#include "Modules/Terrain/WindZone.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/Umbra/OcclusionPortal.h"
 #include "Modules/Umbra/SceneSettings.h"
@@ -2338,8 +2340,71 @@ void WriteTerrainDataSeeds()
     demo.terrain->SetHeightmapPixelError(1.0f);
     SaveTerrainSeeds("hills", *terrain, *demo.terrain);
     SaveTerrainSeeds("demo", *demo.data, *demo.terrain);
+    // Grass of two kinds over the ramp, one patch naming a kind the data does not have.
+    std::vector<DetailPrototype> grass(2);
+    grass[1].renderMode = 0;
+    terrain->GetDetailDatabase().SetDetailPrototypes(grass);
+    terrain->GetDetailDatabase().SetDetailResolution(32, 8);
+    std::vector<int> counts(16 * 16, 3);
+    terrain->GetDetailDatabase().SetLayer(0, 0, 16, 16, 0, counts.data());
+    terrain->GetDetailDatabase().SetLayer(8, 8, 16, 16, 1, counts.data());
+    DetailPatch& stray = terrain->GetDetailDatabase().m_Patches[5];
+    stray.layerIndices.push_back(9);
+    stray.numberOfObjects.resize(stray.numberOfObjects.size() + 64, 1);
+    SaveTerrainSeeds("meadow", *terrain, *demo.terrain);
     DestroyDemoTerrainObjects(demo);
     DestroySingleObject(terrain);
+}
+
+// ---- tree wind ----
+
+// Control byte: the reader (0 and 1 the streamed readers in either byte order, 2 the safe reader
+// over the object's own tree); then the wind asset's length and bytes, and the zone's fields.
+void WriteSpeedTreeWindSeeds()
+{
+    struct Seed
+    {
+        const char* name;
+        int mode;
+        float radius;
+        float strength;
+        bool curves;
+    };
+    const Seed seeds[] = { { "calm-directional", WindZone::kDirectional, 20.0f, 1.0f, false },
+        { "breeze-spherical", WindZone::kSpherical, 10.0f, 2.0f, true } };
+    for (const Seed& seed : seeds)
+    {
+        SpeedTreeWindAsset* asset = VELTO_NEW(SpeedTreeWindAsset, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        asset->SetName(seed.name);
+        if (seed.curves)
+        {
+            SpeedTreeWind::SParams params;
+            for (int row = 0; row < SpeedTreeWind::kOscillationRows; ++row)
+                for (int i = 0; i < SpeedTreeWind::kCurvePoints; ++i)
+                    params.m_afOscillation[row][i] = static_cast<float>(row + i) * 0.5f;
+            for (int i = 0; i < SpeedTreeWind::kCurvePoints; ++i)
+                params.m_afGlobalDistance[i] = params.m_sBranch1.m_afDistance[i] = 0.1f * static_cast<float>(i);
+            params.m_fGustFrequency = 30.0f;
+            asset->m_Wind.SetParams(params);
+            asset->m_Wind.SetTreeValues(Vector3f(0.0f, 2.0f, 0.0f), 3.0f);
+            asset->m_Wind.SetOption(SpeedTreeWind::BRANCH_DIRECTIONAL_1, true);
+        }
+        WindZone* zone = VELTO_NEW(WindZone, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        zone->m_Mode = seed.mode;
+        zone->m_Radius = seed.radius;
+        zone->m_WindMain = seed.strength;
+        const Bytes little = WriteObjectData<false>(*asset);
+        const Bytes big = WriteObjectData<true>(*asset);
+        const Bytes fields = WriteFieldsOnly(*zone);
+        const std::string prefix = seed.name;
+        Save("SpeedTreeWind", prefix + "-le", Concat({ { 0 }, Length16(little), little, fields }));
+        Save("SpeedTreeWind", prefix + "-be",
+            Concat(
+                { { 1 }, Length16(big), big, WriteObjectStream<true>(*zone, kDontReadObjectsFromDiskBeforeWriting) }));
+        Save("SpeedTreeWind", prefix + "-safe", Concat({ { 2 }, Length16(little), little, fields }));
+        VELTO_DELETE(zone, kMemBaseObject);
+        VELTO_DELETE(asset, kMemBaseObject);
+    }
 }
 
 // ---- occlusion portals ----
@@ -2656,6 +2721,7 @@ int main(int argc, char** argv)
     WriteAnimatorSceneSeeds();
     WriteLegacyDatagramSeeds();
     WriteTerrainDataSeeds();
+    WriteSpeedTreeWindSeeds();
     WriteOcclusionPortalSeeds();
     WriteCertificateTimeSeeds();
     WriteShaderCacheBinarySeeds();

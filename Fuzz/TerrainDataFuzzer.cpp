@@ -19,12 +19,14 @@
 #include "Runtime/Camera/Scene/SceneCullingParameters.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Interfaces/IPhysics.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Tests/Modules/Physics/ActiveGameObject.h"
 #include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -147,6 +149,25 @@ void ShowThroughATerrain(TerrainData& data, int form, const uint8_t* fields, siz
     SetITerrainManager(previous);
 }
 
+// Every patch's mesh in every render mode, after the stored patches were checked.
+void BuildDetailMeshes(TerrainData& data)
+{
+    DetailDatabase& details = data.GetDetailDatabase();
+    int supported[256];
+    s_Sink = static_cast<float>(details.GetSupportedLayers(0, 0, details.GetResolution(), details.GetResolution(),
+        details.GetDetailPrototypes().size() <= 256 ? supported : nullptr));
+    const Vector3f size = data.GetHeightmap().GetSize();
+    const int count = std::min(details.GetPatchCount(), 64);
+    for (int z = 0; z < count; ++z)
+        for (int x = 0; x < count; ++x)
+            for (int mode = 0; mode < 3; ++mode)
+                if (Mesh* mesh = details.BuildMesh(x, z, size, mode, 1.0f))
+                {
+                    s_Sink = mesh->GetBounds().GetExtent().y;
+                    DestroySingleObject(mesh);
+                }
+}
+
 void WalkTrees(TerrainData& data)
 {
     // Validation keeps only the instances whose prototype exists, clamped into the unit cube.
@@ -176,9 +197,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Object::AllocateAndAssignInstanceID(terrain);
     FuzzReadObjectInForm(*terrain, form, input.Rest(), dataSize);
     terrain->AwakeFromLoad(kDidLoadFromDisk);
+    terrain->CheckConsistency();
     SampleHeightmap(terrain->GetHeightmap());
     ChoosePatches(*terrain);
     WalkTrees(*terrain);
+    BuildDetailMeshes(*terrain);
     EditThroughTheKit(*terrain);
     terrain->GetSplatDatabase().RecalculateBasemap(false);
     ShowThroughATerrain(*terrain, form, fields, fieldsSize);

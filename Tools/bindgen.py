@@ -20,6 +20,7 @@ Each file of the description folder holds one table, CLASS, for one managed clas
 A row is a C# member without `extern`: a method, or a property with `get;` and/or `set;` (a
 property gives its getter, then its setter). Rows are in registration order. A structure travels
 by `ref` (read) or `out` (written); `[InOut] ref` is one the native call reads and rewrites.
+Arrays, one-dimensional or rectangular (`float[,]`), travel as the runtime's array.
 
 A call that only forwards to the engine is a table instead of the text, and its native function is
 written here rather than by hand:
@@ -114,6 +115,7 @@ ENUMS = {
     "ParticleRenderMode",
     "ParticleSystemRenderMode", "ParticleSystemSortMode", "ParticleSystemRenderSpace", "ParticleSystemSimulationSpace",
     "ParticleSystemScalingMode",
+    "TerrainRenderFlags", "MaterialType", "DetailRenderMode",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {
@@ -173,16 +175,17 @@ STRUCTS = {
     "EmitParams": ("MonoParticleSystemEmitParams", "Modules/ParticleSystem/ParticleSystemScriptingTypes.h"),
     "MinMaxCurve": ("MonoMinMaxCurve", "Modules/ParticleSystem/ParticleSystemScriptingTypes.h"),
     "MinMaxGradient": ("MonoMinMaxGradient", "Modules/ParticleSystem/ParticleSystemScriptingTypes.h"),
+    "TreeInstance": ("TreeInstance", "Modules/Terrain/TerrainDataRecords.h"),
 }
 # Managed classes that are references without a native class of their own here.
 MANAGED_REFERENCES = {"object", "Type", "IEnumerator", "Delegate", "Exception"}
 BINDING_TYPES_HEADER = "Runtime/Bindings/BindingTypes.h"
 
 PROPERTY = re.compile(r"^(?P<mods>(?:(?:public|internal|private|protected|static|new|extern|override)\s+)*)"
-                      r"(?P<type>[\w.]+(?:\[\])?)\s+(?P<name>\w+)\s*\{(?P<accessors>[^}]*)\}$")
+                      r"(?P<type>[\w.]+(?:\[,*\])?)\s+(?P<name>\w+)\s*\{(?P<accessors>[^}]*)\}$")
 METHOD = re.compile(r"^(?P<mods>(?:(?:public|internal|private|protected|static|new|extern|override)\s+)*)"
-                    r"(?:(?P<type>[\w.]+(?:\[\])?)\s+)?(?P<name>[\w.]+)\s*\((?P<params>.*)\)$")
-PARAMETER = re.compile(r"^(?P<attrs>(?:\[\w+\]\s*)*)(?P<mod>(?:ref|out)\s+)?(?P<type>[\w.]+(?:\[\])?)\s+"
+                    r"(?:(?P<type>[\w.]+(?:\[,*\])?)\s+)?(?P<name>[\w.]+)\s*\((?P<params>.*)\)$")
+PARAMETER = re.compile(r"^(?P<attrs>(?:\[\w+\]\s*)*)(?P<mod>(?:ref|out)\s+)?(?P<type>[\w.]+(?:\[,*\])?)\s+"
                        r"(?P<name>\w+)(?P<default>\s*=\s*.+)?$")
 
 
@@ -196,8 +199,9 @@ def short_type(csharp_type):
 
 
 def split_parameters(text):
+    """The parameters, split at the commas outside brackets (a rectangular array's are inside)."""
     text = text.strip()
-    return [part.strip() for part in text.split(",")] if text else []
+    return [part.strip() for part in re.split(r",(?![^\[]*\])", text)] if text else []
 
 
 def native_name(managed_class, method):
@@ -248,7 +252,7 @@ class TypeMap:
             return "int", "int", "{}"
         if csharp_type == "string":
             return "const ICallString&", "MonoString*", "MakeICallString({})"
-        if csharp_type.endswith("[]"):
+        if csharp_type.endswith("]"):
             return "MonoArray*", "MonoArray*", "{}"
         if csharp_type in self.classes:
             kind, native, header = self.classes[csharp_type]
@@ -280,7 +284,7 @@ class TypeMap:
             return "int", "int", "{}"
         if csharp_type == "string":
             return "MonoString*", "MonoString*", "{}"
-        if csharp_type.endswith("[]"):
+        if csharp_type.endswith("]"):
             return "MonoArray*", "MonoArray*", "{}"
         if csharp_type in MANAGED_REFERENCES or csharp_type[:1].isupper():
             return "MonoObject*", "MonoObject*", "{}"

@@ -15,7 +15,7 @@ namespace VeltoEngine
 
     public enum WindZoneMode { Directional = 0, Spherical = 1 }
 
-    // A wind zone's settings; the component itself comes with the terrain and tree wind.
+    // A wind zone: where wind blows from and how strongly, for trees and particles.
     public sealed partial class WindZone : Component { }
 }
 

@@ -58,6 +58,9 @@ public:
 
     // Queries. Sample coordinates outside the grid clamp to its edge.
     int GetResolution() const { return m_Width; }
+    // Samples along x and along z.
+    int GetWidth() const { return m_Width; }
+    int GetDepth() const { return m_Height; }
     int GetLevels() const { return m_Levels; }
     float GetThickness() const { return m_Thickness; }
     const Vector3f& GetScale() const { return m_Scale; }

@@ -216,8 +216,8 @@ void ImposterRenderTexture::UpdateImposter(const Rectf& area, int prototypeIndex
     m_Camera->SetClearFlags(4);
     m_Camera->SetNormalizedViewportRect(area);
     m_Camera->SetAspect(prototype.getBillboardAspect());
-    const float size = prototype.m_BoundsHeight > prototype.m_BillboardWidth ? prototype.m_BoundsHeight
-                                                                              : prototype.m_BillboardWidth;
+    const float size
+        = prototype.m_BoundsHeight > prototype.m_BillboardWidth ? prototype.m_BoundsHeight : prototype.m_BillboardWidth;
     m_Camera->SetOrthographicSize(size * 0.5f);
     ShaderPassContext& context = GetSharedPassContext();
     m_Camera->SetupRender(context, Camera::kRenderFlagSetRenderTarget);

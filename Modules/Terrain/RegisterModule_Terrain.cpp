@@ -1,11 +1,14 @@
 // Entry point of the terrain module.
 #include "Modules/Terrain/RegisterModule_Terrain.h"
+#include "Modules/Terrain/SpeedTreeWindAsset.h"
 #include "Modules/Terrain/Terrain.h"
 #include "Modules/Terrain/TerrainData.h"
 #include "Modules/Terrain/TerrainManager.h"
 #include "Modules/Terrain/Tree.h"
 #include "Modules/Terrain/WindZone.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
+#include "TerrainDataBindings.gen.h"
+#include "TerrainsBindings.gen.h"
 
 namespace
 {
@@ -16,10 +19,15 @@ void RegisterTerrainClasses(ClassRegistrationContext*)
     RegisterClass_Terrain();
     RegisterClass_WindZone();
     RegisterClass_Tree();
+    RegisterClass_SpeedTreeWindAsset();
 }
 
 // Internal calls: ExportTerrainsBindings and ExportTerrainDataBindings.
-void RegisterTerrainInternalCalls() { }
+void RegisterTerrainInternalCalls()
+{
+    ExportTerrainsBindings();
+    ExportTerrainDataBindings();
+}
 
 // Initialise: creates the terrain manager and publishes it with SetITerrainManager.
 void InitializeTerrainModule()

@@ -1,5 +1,6 @@
 #include "Modules/Terrain/Terrain.h"
 
+#include "Modules/Terrain/DetailRenderer.h"
 #include "Modules/Terrain/SplatMaterials.h"
 #include "Modules/Terrain/TerrainRenderer.h"
 #include "Modules/Terrain/TreeRenderer.h"
@@ -200,6 +201,20 @@ void Terrain::SetMaterialTemplate(PPtr<Velto::Material> material)
         m_SplatMaterials->SetTemplateMaterial(GetTemplateForType(), GetShaderNames(m_MaterialType));
 }
 
+void Terrain::SetDetailObjectDensity(float density)
+{
+    const float clamped = std::min(std::max(density, 0.0f), 1.0f);
+    if (clamped == m_DetailObjectDensity)
+        return;
+    m_DetailObjectDensity = clamped;
+    // The patches' objects were thinned out at the old density.
+    for (Renderer& renderer : m_Renderers)
+    {
+        if (renderer.details != nullptr)
+            renderer.details->ReloadAllDetails();
+    }
+}
+
 void Terrain::SetLightmapIndex(int index, int type)
 {
     uint16_t value = 0xFFFF;
@@ -223,7 +238,10 @@ void Terrain::SetLightmapIndices(uint32_t indices)
     m_LightmapIndex = static_cast<uint16_t>(indices & 0xFFFFu);
     m_LightmapIndexDynamic = static_cast<uint16_t>(indices >> 16);
     for (Renderer& renderer : m_Renderers)
+    {
         renderer.terrain->SetLightmapIndices(indices);
+        SetDetailLightmaps(renderer);
+    }
 }
 
 void Terrain::SetLightmapST(const Vector4f& scaleOffset, int type)
@@ -255,7 +273,10 @@ void Terrain::UpdateTerrainRendererLightmapST(int type)
 {
     const Vector4f value = GetLightmapSTConsideringDynamicUVRect(type);
     for (Renderer& renderer : m_Renderers)
+    {
         renderer.terrain->SetLightmapST(type, value);
+        SetDetailLightmaps(renderer);
+    }
 }
 
 void Terrain::SetNeighbors(Terrain* left, Terrain* top, Terrain* right, Terrain* bottom)
@@ -304,6 +325,21 @@ bool Terrain::NeedRenderTerrainGeometry() const
     return (m_EditorRenderFlags & kRenderHeightmap) != 0 && m_DrawHeightmap;
 }
 
+bool Terrain::NeedRenderDetails() const
+{
+    return (m_EditorRenderFlags & kRenderDetails) != 0 && m_DrawTreesAndFoliage && m_DetailObjectDistance > 0.001f;
+}
+
+void Terrain::SetDetailLightmaps(Renderer& renderer) const
+{
+    if (renderer.details == nullptr)
+        return;
+    renderer.details->m_LightmapIndex[0] = m_LightmapIndex;
+    renderer.details->m_LightmapIndex[1] = m_LightmapIndexDynamic;
+    for (int type = 0; type < 2; ++type)
+        renderer.details->m_LightmapST[type] = GetLightmapSTConsideringDynamicUVRect(type);
+}
+
 bool Terrain::NeedRenderTrees() const
 {
     return (m_EditorRenderFlags & kRenderTrees) != 0 && m_DrawTreesAndFoliage && m_TreeDistance > 0.001f;
@@ -332,6 +368,12 @@ void Terrain::OnTerrainChanged(int flags)
         Flush();
         return;
     }
+    // Edited detail patches are rebuilt before anything else draws them.
+    if ((flags & TerrainData::kChangedDirtyDetails) != 0)
+    {
+        for (Renderer& renderer : m_Renderers)
+            renderer.details->ReloadDirtyDetails();
+    }
     m_DirtyFlags |= flags;
 }
 
@@ -339,6 +381,7 @@ void Terrain::DestroyRenderer(Renderer& renderer)
 {
     VELTO_DELETE(renderer.trees, kMemTerrain);
     VELTO_DELETE(renderer.terrain, kMemTerrain);
+    VELTO_DELETE(renderer.details, kMemTerrain);
 }
 
 void Terrain::OnTreeUpdated(int treeIndex)
@@ -400,7 +443,10 @@ void Terrain::FlushDirty()
     if ((flags & TerrainData::kChangedHeights) != 0)
     {
         for (Renderer& renderer : m_Renderers)
+        {
             renderer.terrain->ReloadAll();
+            renderer.details->ReloadAllDetails();
+        }
     }
     if ((flags & (TerrainData::kChangedHeights | TerrainData::kChangedTrees)) != 0)
     {
@@ -450,6 +496,8 @@ Terrain::Renderer* Terrain::GetRenderer(Camera& camera, bool create)
     renderer.terrain->SetLightmapIndices(GetLightmapIndices());
     renderer.terrain->SetLightmapST(0, GetLightmapSTConsideringDynamicUVRect(0));
     renderer.terrain->SetLightmapST(1, GetLightmapSTConsideringDynamicUVRect(1));
+    renderer.details = VELTO_NEW(DetailRenderer, kMemTerrain)(m_TerrainData, GetPosition());
+    SetDetailLightmaps(renderer);
     renderer.lastUsedFrame = now;
     m_Renderers.push_back(renderer);
     return &m_Renderers.back();

@@ -16,6 +16,7 @@ class Camera;
 class SplatMaterials;
 class TerrainRenderer;
 class TreeRenderer;
+class DetailRenderer;
 
 // Shows a terrain data asset at its game object's position and keeps, per camera that draws it,
 // the renderers made for that camera. Changes the asset announces are collected and applied at
@@ -47,6 +48,7 @@ public:
         Camera* camera;
         TerrainRenderer* terrain;
         TreeRenderer* trees;
+        DetailRenderer* details;
         unsigned lastUsedFrame;
     };
 
@@ -88,6 +90,28 @@ public:
     void SetSplatMapDistance(float distance) { m_SplatMapDistance = distance; }
     float GetSplatMapDistance() const { return m_SplatMapDistance; }
     void SetEditorRenderFlags(int flags) { m_EditorRenderFlags = flags; }
+    int GetEditorRenderFlags() const { return m_EditorRenderFlags; }
+
+    // Settings read at the next cull; stored as given.
+    void SetTreeMaximumFullLODCount(int count) { m_TreeMaximumFullLODCount = count; }
+    void SetDetailObjectDistance(float distance) { m_DetailObjectDistance = distance; }
+    // Clamped to 0 .. 1; a change rebuilds every camera's detail patches.
+    void SetDetailObjectDensity(float density);
+    void SetCollectDetailPatches(bool collect) { m_CollectDetailPatches = collect; }
+    void SetCastShadows(bool cast) { m_CastShadows = cast; }
+    void SetReflectionProbeUsage(int usage) { m_ReflectionProbeUsage = usage; }
+    bool GetDrawHeightmap() const { return m_DrawHeightmap; }
+    void SetDrawHeightmap(bool draw) { m_DrawHeightmap = draw; }
+    bool GetDrawTreesAndFoliage() const { return m_DrawTreesAndFoliage; }
+    void SetDrawTreesAndFoliage(bool draw) { m_DrawTreesAndFoliage = draw; }
+    Velto::Material* GetMaterialTemplate() const { return m_MaterialTemplate; }
+    const ColorRGBA32& GetLegacySpecular() const { return m_LegacySpecular; }
+    float GetLegacyShininess() const { return m_LegacyShininess; }
+    // The scale and offset of the slot of type (kStaticLightmap, kDynamicLightmap) as stored.
+    const Vector4f& GetLightmapST(int type) const
+    {
+        return type == 0 ? m_LightmapTilingOffset : m_LightmapTilingOffsetDynamic;
+    }
 
     // Index -1 or 0 .. 65535 into the slot of type (kStaticLightmap, kDynamicLightmap).
     void SetLightmapIndex(int index, int type);
@@ -109,6 +133,11 @@ public:
     AABB GetWorldAABB() const;
     bool NeedRenderTerrainGeometry() const;
     bool NeedRenderTrees() const;
+    bool NeedRenderDetails() const;
+    // The terrain's detail settings as the detail renderer takes them.
+    float GetDetailObjectDistance() const { return m_DetailObjectDistance; }
+    float GetDetailObjectDensity() const { return m_DetailObjectDensity; }
+    bool GetCollectDetailPatches() const { return m_CollectDetailPatches; }
 
     void ApplyDelayedHeightmapModification();
     void OnTerrainChanged(int flags);
@@ -141,6 +170,7 @@ private:
     void DestroySplatMaterials();
     void UpdateTerrainRendererLightmapST(int type);
     static void DestroyRenderer(Renderer& renderer);
+    void SetDetailLightmaps(Renderer& renderer) const;
 
     bool m_AddedToManager;
     bool m_HasLastPosition;

@@ -38,7 +38,7 @@ TerrainData::TerrainData(MemLabelIdentifier label, ObjectCreationMode mode)
     : NamedObject(label, mode)
     , m_SplatDatabase(this)
     , m_TreeDatabase(*this)
-    , m_DetailDatabase(m_TreeDatabase)
+    , m_DetailDatabase(this, m_TreeDatabase)
     , m_Heightmap(this)
 {
 }
@@ -53,6 +53,7 @@ void TerrainData::MainThreadCleanup()
     m_Heightmap.CleanupPhysics();
     m_SplatDatabase.MainThreadCleanup();
     m_TreeDatabase.MainThreadCleanup();
+    m_DetailDatabase.MainThreadCleanup();
     Super::MainThreadCleanup();
 }
 
@@ -60,6 +61,7 @@ void TerrainData::AwakeFromLoadThreaded()
 {
     Super::AwakeFromLoadThreaded();
     m_SplatDatabase.AwakeFromLoadThreaded();
+    m_DetailDatabase.AwakeFromLoadThreaded();
 }
 
 void TerrainData::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -67,6 +69,7 @@ void TerrainData::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     m_SplatDatabase.AwakeFromLoad();
     m_TreeDatabase.RefreshPrototypes();
+    m_DetailDatabase.AwakeFromLoad();
     NotifyUsers(kChangedFlushAll);
     m_Heightmap.AwakeFromLoad();
 }
@@ -75,6 +78,7 @@ void TerrainData::CheckConsistency()
 {
     Super::CheckConsistency();
     m_TreeDatabase.ValidateTrees();
+    m_DetailDatabase.ValidateDetails(GetName());
 }
 
 void TerrainData::AddUser(Velto::GameObject* user)

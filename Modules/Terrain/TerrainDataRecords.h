@@ -4,6 +4,8 @@
 #include "Modules/Terrain/TreeDatabase.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Random.h"
+#include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
@@ -24,6 +26,8 @@ struct DetailPatch
     AABB bounds = AABB(Vector3f::zero, Vector3f::zero);
     std::vector<uint8_t> layerIndices;
     std::vector<uint8_t> numberOfObjects;
+    // Counts changed since the renderers last rebuilt the patch; never stored.
+    bool dirty = false;
 
     DECLARE_SERIALIZE(DetailPatch)
     template<class TransferFunction>
@@ -58,17 +62,88 @@ struct DetailPrototype
     void Transfer(TransferFunction& transfer);
 };
 
-// Detail patches and prototypes, with the tree database's fields written inside.
-struct DetailDatabase
+class Mesh;
+class TerrainData;
+
+// A detail prototype's geometry, made from its game object's mesh or the built-in quad, with its
+// texture coordinates already moved into its place in the detail atlas.
+struct DetailPrototypeGeometry
 {
-    explicit DetailDatabase(TreeDatabase& trees)
-        : m_TreeDatabase(&trees)
-    {
-    }
+    std::vector<Vector3f> vertices;
+    std::vector<Vector3f> normals;
+    std::vector<Vector2f> uvs;
+    std::vector<ColorRGBA32> colors;
+    std::vector<uint16_t> triangles;
+};
+
+// Detail patches and prototypes, with the tree database's fields written inside. The terrain is
+// a square grid of patches; a patch keeps, for each prototype growing in it, a grid of counts of
+// objects per cell, from which one mesh per patch and render mode is built, each object at a
+// reproducible spot in its cell, all prototypes' textures in one atlas.
+class DetailDatabase
+{
+public:
+    DetailDatabase(TerrainData* owner, TreeDatabase& trees);
+    ~DetailDatabase();
+    DetailDatabase(const DetailDatabase&) = delete;
+    DetailDatabase& operator=(const DetailDatabase&) = delete;
+
+    // The most vertices one patch mesh holds, so that its indices fit in 16 bits.
+    static const int kMaxPatchVertices = 65000;
+
+    void SetDetailPrototypes(const std::vector<DetailPrototype>& prototypes);
+    const std::vector<DetailPrototype>& GetDetailPrototypes() const { return m_DetailPrototypes; }
+    void RemoveDetailPrototype(int index);
+    void SetDetailPrototypesDirty() { m_PrototypesDirty = true; }
+    void UpdateDetailPrototypesIfDirty();
+    void RefreshPrototypes();
+    const DetailPrototypeGeometry& GetPrototypeGeometry(int index) const { return m_Geometry[index]; }
+
+    void SetDetailResolution(int detailResolution, int resolutionPerPatch);
+    int GetResolution() const { return m_PatchCount * m_PatchSamples; }
+    int GetPatchCount() const { return m_PatchCount; }
+    int GetPatchSamples() const { return m_PatchSamples; }
+
+    // One prototype's counts over a rectangle of detail cells, map row-major width x height.
+    void GetLayer(int x, int y, int width, int height, int layer, int* map) const;
+    void SetLayer(int x, int y, int width, int height, int layer, const int* map);
+    // The prototype indices used in a rectangle, increasing, into out when not null; their number.
+    int GetSupportedLayers(int x, int y, int width, int height, int* out) const;
+
+    bool IsPatchEmpty(int x, int z) const;
+    bool IsPatchDirty(int x, int z) const;
+    void ResetDirtyDetails();
+    int AddLayerIndex(int prototype, DetailPatch& patch);
+    void RemoveLocalLayerIndex(int localLayer, DetailPatch& patch);
+
+    void ComputeVertexAndTriangleCount(
+        const DetailPatch& patch, int mode, float density, int& vertexCount, int& indexCount) const;
+    void GenerateMesh(
+        Mesh& mesh, int x, int z, const Vector3f& size, int mode, float density, int vertexCount, int indexCount);
+    // The patch's mesh for a render mode, owned by the caller; null when it has nothing of it.
+    Mesh* BuildMesh(int x, int z, const Vector3f& size, int mode, float density);
+
+    // Drops whatever stored patch data refers outside itself or its prototypes; nameOfAsset names
+    // the asset in the errors.
+    void ValidateDetails(const char* nameOfAsset = "");
+
+    void AwakeFromLoadThreaded();
+    void AwakeFromLoad();
+    bool DidThreadedLoadCreateTextureAtlas() const;
+    void CreateTextureAtlas(Texture2D* const* textures, Rectf* rects, int count, bool upload);
+    void RelocateProtoUVFromRects(const Rectf* rects);
+    void MainThreadCleanup();
+
+    Texture2D* GetAtlasTexture() const { return m_AtlasTexture; }
+    const ColorRGBAf& GetWavingGrassTint() const { return m_WavingGrassTint; }
+    float GetWavingGrassStrength() const { return m_WavingGrassStrength; }
+    float GetWavingGrassAmount() const { return m_WavingGrassAmount; }
+    float GetWavingGrassSpeed() const { return m_WavingGrassSpeed; }
+
     std::vector<DetailPatch> m_Patches;
     std::vector<DetailPrototype> m_DetailPrototypes;
     int m_PatchCount = 0;
-    int m_PatchSamples = 16;
+    int m_PatchSamples = 8;
     std::vector<Vector3f> m_RandomRotations;
     ColorRGBAf m_WavingGrassTint = ColorRGBAf(0.7f, 0.6f, 0.5f, 0.0f);
     float m_WavingGrassStrength = 0.5f;
@@ -96,6 +171,24 @@ struct DetailDatabase
             m_TreeDatabase->m_PrototypesFromOldData = true;
         transfer.Transfer(m_PreloadTextureAtlasData, "m_PreloadTextureAtlasData");
     }
+
+private:
+    // The patch range and the local cell range of one patch that a rectangle covers.
+    struct PatchRange;
+    template<class Visit>
+    bool ForEachPatchInRect(int x, int y, int width, int height, Visit visit) const;
+    void RefreshPrototypesStep1(std::vector<Texture2D*>& textures);
+    void NotifyOwner(int flags);
+    const DetailPatch* PatchAt(int x, int z) const;
+
+    TerrainData* m_Owner;
+    std::vector<DetailPrototypeGeometry> m_Geometry;
+    // Re-seeded for every cell while meshes are made, so a patch is the same whenever it is built.
+    Rand m_Random;
+    Texture2D* m_AtlasTexture = nullptr;
+    Rectf* m_PreloadRects = nullptr;
+    int m_PreloadRectCount = 0;
+    bool m_PrototypesDirty = true;
 };
 
 template<class TransferFunction>

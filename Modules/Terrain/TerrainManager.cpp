@@ -1,5 +1,6 @@
 #include "Modules/Terrain/TerrainManager.h"
 
+#include "Modules/Terrain/DetailRenderer.h"
 #include "Modules/Terrain/SplatMaterials.h"
 #include "Modules/Terrain/Terrain.h"
 #include "Modules/Terrain/TerrainData.h"
@@ -101,6 +102,9 @@ void TerrainManager::CullAllTerrains(Camera* camera, const CullingParameters& pa
         if (terrain->NeedRenderTerrainGeometry())
             renderer->terrain->RenderStep1(*camera, terrain->GetHeightmapMaximumLOD(),
                 terrain->GetHeightmapPixelError(), terrain->GetSplatDistanceForRendering());
+        if (terrain->NeedRenderDetails())
+            renderer->details->Render(*camera, terrain->GetDetailObjectDistance(), gameObject->GetLayer(),
+                terrain->GetDetailObjectDensity(), terrain->GetCollectDetailPatches());
     }
     // Transitions are settled only once every terrain chose its levels, across the borders of
     // neighbours drawn for the same camera.

@@ -86,6 +86,10 @@ public:
     typedef bool (*SpeedTreeWindFunction)(Tree& tree, Renderer& renderer, Object& asset);
     static void SetSpeedTreeWindFunction(SpeedTreeWindFunction function);
 
+    // The object scripts give the tree as its data, by instance id; not stored with the tree.
+    int GetTreeData() const { return m_TreeData; }
+    void SetTreeData(int instanceID) { m_TreeData = instanceID; }
+
     SpeedTreeLocalWind*& GetLocalWind() { return m_LocalWind; }
     TreeWindTimes& GetWindTimes() { return m_WindTimes; }
     void SetLastWindUpdateTime(float time) { m_LastWindUpdateTime = time; }
@@ -95,6 +99,7 @@ private:
     float m_LastWindUpdateTime;
     SpeedTreeLocalWind* m_LocalWind;
     TreeWindTimes m_WindTimes;
+    int m_TreeData = 0;
 };
 
 void RegisterClass_Tree();

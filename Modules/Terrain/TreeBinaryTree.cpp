@@ -179,9 +179,9 @@ int TreeCameraRegion(const MinMaxAABB& box, const Vector3f& camera)
 
 Vector3f TreeRegionDirection(int region)
 {
-    static const Vector3f s_Directions[9] = { Vector3f(-1, 0, 1), Vector3f(0, 0, 1), Vector3f(1, 0, 1),
-        Vector3f(-1, 0, 0), Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(-1, 0, -1), Vector3f(0, 0, -1),
-        Vector3f(1, 0, -1) };
+    static const Vector3f s_Directions[9]
+        = { Vector3f(-1, 0, 1), Vector3f(0, 0, 1), Vector3f(1, 0, 1), Vector3f(-1, 0, 0), Vector3f(0, 0, 0),
+              Vector3f(1, 0, 0), Vector3f(-1, 0, -1), Vector3f(0, 0, -1), Vector3f(1, 0, -1) };
     return region >= 0 && region < 9 ? s_Directions[region] : Vector3f::zero;
 }
 

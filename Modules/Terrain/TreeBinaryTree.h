@@ -61,5 +61,5 @@ void EncapsulateBounds(MinMaxAABB& box, const TreeDatabase& database, const Tree
 int TreeCameraRegion(const MinMaxAABB& box, const Vector3f& camera);
 Vector3f TreeRegionDirection(int region);
 // The list's positions in the order of its region: indices into the list.
-void SortTreesForRegion(const TreeDatabase& database, const std::vector<uint32_t>& trees, int region,
-    std::vector<uint32_t>& order);
+void SortTreesForRegion(
+    const TreeDatabase& database, const std::vector<uint32_t>& trees, int region, std::vector<uint32_t>& order);

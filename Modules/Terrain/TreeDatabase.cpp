@@ -101,8 +101,8 @@ Matrix4x4f TreeLocalMatrixOf(const Velto::GameObject& gameObject)
 
 bool IsFiniteTreeBox(const AABB& box)
 {
-    return IsFinite(box.m_Center.x) && IsFinite(box.m_Center.y) && IsFinite(box.m_Center.z)
-        && IsFinite(box.m_Extent.x) && IsFinite(box.m_Extent.y) && IsFinite(box.m_Extent.z);
+    return IsFinite(box.m_Center.x) && IsFinite(box.m_Center.y) && IsFinite(box.m_Center.z) && IsFinite(box.m_Extent.x)
+        && IsFinite(box.m_Extent.y) && IsFinite(box.m_Extent.z);
 }
 } // namespace
 
@@ -216,8 +216,9 @@ bool TreeDatabase::Prototype::SetLegacy(Velto::GameObject& prefab, float bendFac
     for (int i = 0; i < renderer->GetMaterialCount(); ++i)
     {
         if (!SetMaterial(i, ResolveTreeMaterial(renderer->GetMaterial(i))))
-            WarnTreePrefab("The tree %s must use the Nature/Soft Occlusion shader. Otherwise billboarding/lighting will "
-                       "not work correctly.",
+            WarnTreePrefab(
+                "The tree %s must use the Nature/Soft Occlusion shader. Otherwise billboarding/lighting will "
+                "not work correctly.",
                 prefab);
     }
     m_Bounds = mesh->GetBounds();
@@ -225,7 +226,8 @@ bool TreeDatabase::Prototype::SetLegacy(Velto::GameObject& prefab, float bendFac
     const Vector3f max = m_Bounds.CalculateMax();
     m_BoundsHeight = 2.0f * m_Bounds.m_Extent.y;
     m_BoundsTop = max.y;
-    const float width = std::max(std::max(std::fabs(min.x), std::fabs(max.x)), std::max(std::fabs(min.z), std::fabs(max.z)));
+    const float width
+        = std::max(std::max(std::fabs(min.x), std::fabs(max.x)), std::max(std::fabs(min.z), std::fabs(max.z)));
     m_BillboardWidth = 1.9f * width;
     m_BillboardAspect = 1.9f * width / m_BoundsHeight;
     m_BendFactor = bendFactor;
@@ -250,22 +252,24 @@ bool TreeDatabase::Prototype::SetLODGroup(Velto::GameObject& prefab, LODGroup& g
                 billboard = static_cast<BillboardRenderer*>(object);
                 if (level != group.GetLODCount() - 1)
                 {
-                    WarnTreePrefab("The tree %s couldn't be instanced because billboard can only appear as the last LOD.",
-                        prefab);
+                    WarnTreePrefab(
+                        "The tree %s couldn't be instanced because billboard can only appear as the last LOD.", prefab);
                     return false;
                 }
             }
             else
             {
-                WarnTreePrefab("The tree %s couldn't be instanced because one of its LODs contains renderer of type other "
-                           "than MeshRenderer and BillboardRenderer.",
+                WarnTreePrefab(
+                    "The tree %s couldn't be instanced because one of its LODs contains renderer of type other "
+                    "than MeshRenderer and BillboardRenderer.",
                     prefab);
                 return false;
             }
         }
     }
     const Velto::Transform* groupTransform = group.GetGameObject().QueryComponentTransform();
-    const Matrix4x4f worldToGroup = groupTransform != nullptr ? groupTransform->GetWorldToLocalMatrix() : Matrix4x4f::identity;
+    const Matrix4x4f worldToGroup
+        = groupTransform != nullptr ? groupTransform->GetWorldToLocalMatrix() : Matrix4x4f::identity;
     MinMaxAABB bounds;
     for (int level = 0; level < group.GetLODCount(); ++level)
     {
@@ -419,7 +423,8 @@ bool TreeDatabase::AddTree(const TreeInstance& instance)
 {
     if (instance.prototypeIndex < 0 || instance.prototypeIndex >= static_cast<int>(m_TreePrototypes.size()))
     {
-        const VeltoStr message = Format("Cannot add tree instance: invalid prototype index %d", instance.prototypeIndex);
+        const VeltoStr message
+            = Format("Cannot add tree instance: invalid prototype index %d", instance.prototypeIndex);
         DebugStringToFile(message.c_str(), 0, __FILE__, __LINE__, kLogModeError, m_SourceData->GetInstanceID());
         return false;
     }

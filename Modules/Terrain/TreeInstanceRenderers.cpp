@@ -129,8 +129,8 @@ LODTreeInstanceRenderer::LODTreeInstanceRenderer(
             m_Mesh = filter->GetSharedMesh();
     const AABB bounds = m_Mesh != nullptr ? m_Mesh->GetBounds() : AABB(Vector3f::zero, Vector3f::zero);
     Initialize(matrix, bounds, PPtr<Velto::Material>(), 0, source.GetShadowCastingMode(), source.GetReceiveShadows());
-    const Velto::Material* first = source.GetMaterialCount() > 0 ? static_cast<Velto::Material*>(source.GetMaterial(0))
-                                                                  : nullptr;
+    const Velto::Material* first
+        = source.GetMaterialCount() > 0 ? static_cast<Velto::Material*>(source.GetMaterial(0)) : nullptr;
     m_NoWind = !MaterialWantsTreeWind(first);
 }
 

@@ -83,8 +83,8 @@ private:
 class LODTreeInstanceRenderer : public TreeIntermediateRenderer
 {
 public:
-    LODTreeInstanceRenderer(TreeRenderer* treeRenderer, int treeIndex, MeshRenderer& source, const Matrix4x4f& matrix,
-        int lodDataIndex);
+    LODTreeInstanceRenderer(
+        TreeRenderer* treeRenderer, int treeIndex, MeshRenderer& source, const Matrix4x4f& matrix, int lodDataIndex);
 
     void Render(int subset, const ChannelAssigns& channels) override;
     int AddAsRenderNode(RenderNodeQueue& queue, int sourceList, int sourceIndex, int overrideTagId) override;

@@ -69,9 +69,8 @@ struct TreeRendererNames
     Name squashNormal = Name("_SquashPlaneNormal");
     Name squashAmount = Name("_SquashAmount");
     Name wind = Name("_Wind");
-    Name lightDirections[4]
-        = { Name("_TerrainTreeLightDirections0"), Name("_TerrainTreeLightDirections1"),
-              Name("_TerrainTreeLightDirections2"), Name("_TerrainTreeLightDirections3") };
+    Name lightDirections[4] = { Name("_TerrainTreeLightDirections0"), Name("_TerrainTreeLightDirections1"),
+        Name("_TerrainTreeLightDirections2"), Name("_TerrainTreeLightDirections3") };
     Name lightColors[4] = { Name("_TerrainTreeLightColors0"), Name("_TerrainTreeLightColors1"),
         Name("_TerrainTreeLightColors2"), Name("_TerrainTreeLightColors3") };
 };
@@ -107,8 +106,10 @@ bool HasZeroScale(const TreeInstance& tree)
 
 float HorizontalDistanceSquared(const Vector3f& camera, const MinMaxAABB& box)
 {
-    const float dx = camera.x < box.m_Min.x ? box.m_Min.x - camera.x : (camera.x > box.m_Max.x ? camera.x - box.m_Max.x : 0.0f);
-    const float dz = camera.z < box.m_Min.z ? box.m_Min.z - camera.z : (camera.z > box.m_Max.z ? camera.z - box.m_Max.z : 0.0f);
+    const float dx
+        = camera.x < box.m_Min.x ? box.m_Min.x - camera.x : (camera.x > box.m_Max.x ? camera.x - box.m_Max.x : 0.0f);
+    const float dz
+        = camera.z < box.m_Min.z ? box.m_Min.z - camera.z : (camera.z > box.m_Max.z ? camera.z - box.m_Max.z : 0.0f);
     return dx * dx + dz * dz;
 }
 
@@ -624,10 +625,12 @@ void TreeRenderer::Render(Camera& camera, const dynamic_array<Light*>& lights, f
         }
     }
     const std::vector<TreeInstance>& instances = m_Database->GetInstances();
-    std::stable_sort(m_SingleBillboards.begin(), m_SingleBillboards.end(), [&](int a, int b) {
-        return instances[static_cast<size_t>(a)].cameraDistanceSquared
-            > instances[static_cast<size_t>(b)].cameraDistanceSquared;
-    });
+    std::stable_sort(m_SingleBillboards.begin(), m_SingleBillboards.end(),
+        [&](int a, int b)
+        {
+            return instances[static_cast<size_t>(a)].cameraDistanceSquared
+                > instances[static_cast<size_t>(b)].cameraDistanceSquared;
+        });
 
     const TreeRendererNames& names = TreeRendererPropertyNames();
     ShaderPropertySheet& globals = GetSharedPassContext().properties;
@@ -678,10 +681,12 @@ void TreeRenderer::UpdateMeshTrees(const Camera& camera, float fade, float fadeE
 {
     const std::vector<TreeInstance>& instances = m_Database->GetInstances();
     const float fadeEndSquared = fadeEnd * fadeEnd;
-    int* kept = std::remove_if(m_MeshTrees.begin(), m_MeshTrees.end(), [&](int tree) {
-        return m_TreeToRenderer[static_cast<size_t>(tree)] < 0
-            || instances[static_cast<size_t>(tree)].cameraDistanceSquared >= fadeEndSquared;
-    });
+    int* kept = std::remove_if(m_MeshTrees.begin(), m_MeshTrees.end(),
+        [&](int tree)
+        {
+            return m_TreeToRenderer[static_cast<size_t>(tree)] < 0
+                || instances[static_cast<size_t>(tree)].cameraDistanceSquared >= fadeEndSquared;
+        });
     m_MeshTrees.resize_uninitialized(static_cast<size_t>(kept - m_MeshTrees.begin()));
 
     TimeManager* time = GetTimeManagerPtr();
@@ -691,13 +696,15 @@ void TreeRenderer::UpdateMeshTrees(const Camera& camera, float fade, float fadeE
     if (m_Imposter->IsSupported())
         m_Imposter->GetBillboardParams(unused, squashDepth);
     const Velto::Transform* cameraTransform = camera.GetGameObject().QueryComponentTransform();
-    const Vector3f forward = cameraTransform != nullptr ? cameraTransform->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f))
-                                                        : Vector3f(0.0f, 0.0f, 1.0f);
+    const Vector3f forward = cameraTransform != nullptr
+        ? cameraTransform->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f))
+        : Vector3f(0.0f, 0.0f, 1.0f);
     const TreeRendererNames& names = TreeRendererPropertyNames();
     for (int index : m_MeshTrees)
     {
         const TreeInstance& tree = instances[static_cast<size_t>(index)];
-        const TreeDatabase::Prototype& prototype = m_Database->GetPrototypes()[static_cast<size_t>(tree.prototypeIndex)];
+        const TreeDatabase::Prototype& prototype
+            = m_Database->GetPrototypes()[static_cast<size_t>(tree.prototypeIndex)];
         const float distance = std::sqrt(tree.cameraDistanceSquared);
         float t = 1.0f;
         if (std::fabs(fade) > 0.000001f)
@@ -707,8 +714,8 @@ void TreeRenderer::UpdateMeshTrees(const Camera& camera, float fade, float fadeE
         }
         const Vector3f position = GetTreePosition(tree);
         const Vector3f& extents = prototype.m_Bounds.m_Extent;
-        const AABB box(position,
-            Vector3f(tree.widthScale * extents.x, tree.heightScale * extents.y, tree.widthScale * extents.z));
+        const AABB box(
+            position, Vector3f(tree.widthScale * extents.x, tree.heightScale * extents.y, tree.widthScale * extents.z));
         const ColorRGBA32 color(static_cast<uint8_t>((tree.color.r * (tree.lightmapColor.r + 1)) >> 8),
             static_cast<uint8_t>((tree.color.g * (tree.lightmapColor.g + 1)) >> 8),
             static_cast<uint8_t>((tree.color.b * (tree.lightmapColor.b + 1)) >> 8),
@@ -752,7 +759,8 @@ void TreeRenderer::UpdateMeshTrees(const Camera& camera, float fade, float fadeE
         const Vector3f scale = Scale(Vector3f(tree.widthScale, tree.heightScale, tree.widthScale), prototype.m_Scale);
         sheet->SetVector(names.instanceScale, Vector4f(scale.x, scale.y, scale.z, 1.0f));
         sheet->SetVector(names.squashNormal,
-            Vector4f(forward.x, forward.y, forward.z, tree.widthScale * prototype.m_BillboardWidth * 0.5f * squashDepth));
+            Vector4f(
+                forward.x, forward.y, forward.z, tree.widthScale * prototype.m_BillboardWidth * 0.5f * squashDepth));
         sheet->SetFloat(names.squashAmount, t + (1.0f - t) * 0.04f);
         sheet->SetVector(names.wind, force);
         sheet->ComputeHash();
@@ -906,7 +914,8 @@ void TreeRenderer::FillBillboardVertices(const TreeInstance& tree, BillboardVert
         out[corner].uv0 = uv0[corner];
         out[corner].uv1 = uv1[corner];
     }
-    const AABB box(position + Vector3f(0.0f, (top - h * 0.5f) * hs, 0.0f), Vector3f(w * ws * 0.5f, h * hs * 0.5f, w * ws * 0.5f));
+    const AABB box(
+        position + Vector3f(0.0f, (top - h * 0.5f) * hs, 0.0f), Vector3f(w * ws * 0.5f, h * hs * 0.5f, w * ws * 0.5f));
     bounds.Encapsulate(box);
 }
 

@@ -111,8 +111,8 @@ private:
     void AddBillboardMeshRenderer(Camera& camera, Mesh& mesh, int layer);
     void ReplaceImposter();
     void FillBillboardVertices(const TreeInstance& tree, BillboardVertex* out, MinMaxAABB& bounds) const;
-    void WriteBillboardMesh(
-        Mesh& mesh, const std::vector<BillboardVertex>& vertices, const MinMaxAABB& bounds, unsigned count, bool withIndices) const;
+    void WriteBillboardMesh(Mesh& mesh, const std::vector<BillboardVertex>& vertices, const MinMaxAABB& bounds,
+        unsigned count, bool withIndices) const;
 
     TreeDatabase* m_Database;
     Velto::Material* m_BillboardMaterial;

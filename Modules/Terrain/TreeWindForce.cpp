@@ -61,8 +61,9 @@ Vector4f ZoneForce(const WindZone& zone, const Velto::Transform& transform, cons
 Vector4f ComputeTreeWindForce(const AABB& box, float time)
 {
     Vector4f sum(0.0f, 0.0f, 0.0f, 0.0f);
-    for (const WindZone* zone : WindManager::GetInstance().GetList())
+    for (const WindZone::Node& node : WindManager::GetInstance().GetList())
     {
+        const WindZone* zone = node.GetData();
         const Velto::Transform* transform
             = zone->GetGameObjectPtr() != nullptr ? zone->GetGameObject().QueryComponentTransform() : nullptr;
         if (transform != nullptr)

@@ -1,13 +1,15 @@
 #include "Modules/Terrain/WindZone.h"
 
 #include "Modules/ParticleSystem/Modules/VelocityModules.h"
+#include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Misc/RuntimeStatic.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Runtime/Player/TimeManager.h"
 
-#include <algorithm>
+#include <cmath>
 
 IMPLEMENT_OBJECT_CLASS(WindZone)
 IMPLEMENT_OBJECT_SERIALIZE(WindZone)
@@ -18,8 +20,9 @@ RuntimeStatic<WindManager> s_WindManager(kMemTerrain, RuntimeStatic<WindManager>
 
 void ListParticleWindZones(dynamic_array<ParticleWindZoneSource>& out)
 {
-    for (WindZone* zone : WindManager::GetInstance().GetList())
+    for (const WindZone::Node& node : WindManager::GetInstance().GetList())
     {
+        const WindZone* zone = node.GetData();
         const Velto::Transform* transform
             = zone->GetGameObjectPtr() != nullptr ? zone->GetGameObject().QueryComponentTransform() : nullptr;
         if (transform == nullptr)
@@ -50,12 +53,69 @@ WindZone::WindZone(MemLabelIdentifier label, ObjectCreationMode mode)
     , m_WindTurbulence(1.0f)
     , m_WindPulseMagnitude(0.5f)
     , m_WindPulseFrequency(0.01f)
+    , m_Node(this)
 {
 }
 
 WindZone::~WindZone()
 {
-    WindManager::GetInstance().Remove(*this);
+    m_Node.RemoveFromList();
+}
+
+bool WindZone::ZoneDirection(const AABB& bounds, Vector3f& direction, float& attenuation) const
+{
+    const Velto::Transform* transform
+        = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponentTransform() : nullptr;
+    if (transform == nullptr)
+        return false;
+    const Vector3f position = transform->GetPosition();
+    attenuation = 1.0f;
+    Vector3f d;
+    if (m_Mode == kSpherical)
+    {
+        Vector3f closest;
+        float sqrDistance = 0.0f;
+        CalculateClosestPoint(position, bounds, closest, sqrDistance);
+        attenuation = 1.0f - sqrDistance / (m_Radius * m_Radius);
+        // A radius of 0 gives 0 / 0 at the zone itself: a reach that is not a number is no reach.
+        if (!std::isfinite(attenuation) || attenuation <= 0.0f)
+            return false;
+        const Vector3f aim = bounds.GetCenter() + Vector3f(0.0f, bounds.GetExtent().y * 2.0f / 4.0f, 0.0f);
+        d = aim - position;
+    }
+    else
+        d = transform->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f));
+    const float length = Magnitude(d);
+    if (!(length > 0.0f))
+        return false;
+    direction = d / length;
+    return true;
+}
+
+bool WindZone::ComputeWindVector(const AABB& bounds, Vector4f& out) const
+{
+    Vector3f direction;
+    float attenuation;
+    if (!ZoneDirection(bounds, direction, attenuation))
+        return false;
+    out = Vector4f(direction.x, direction.y, direction.z, m_WindMain);
+    return true;
+}
+
+Vector4f WindZone::ComputeWindForce(const AABB& bounds, float time) const
+{
+    Vector3f direction;
+    float attenuation;
+    if (!ZoneDirection(bounds, direction, attenuation))
+        return Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+    const Vector3f& centre = bounds.GetCenter();
+    const float kPi = 3.14159265358979f;
+    const float phase = centre.x * 0.1f + time * kPi * m_WindPulseFrequency + centre.z * 0.1f;
+    float pulse
+        = 1.0f + (std::cos(phase) + std::cos(0.375f * phase) + std::cos(0.05f * phase)) * 0.333f * m_WindPulseMagnitude;
+    pulse *= attenuation;
+    const Vector3f force = direction * (m_WindMain * pulse);
+    return Vector4f(force.x, force.y, force.z, m_WindTurbulence * pulse);
 }
 
 void WindZone::AddToManager()
@@ -75,15 +135,40 @@ WindManager& WindManager::GetInstance()
 
 void WindManager::Add(WindZone& zone)
 {
-    if (std::find(m_Zones.begin(), m_Zones.end(), &zone) == m_Zones.end())
-        m_Zones.push_back(&zone);
+    zone.GetNode().RemoveFromList();
+    m_Zones.push_back(zone.GetNode());
 }
 
 void WindManager::Remove(WindZone& zone)
 {
-    WindZone** found = std::find(m_Zones.begin(), m_Zones.end(), &zone);
-    if (found != m_Zones.end())
-        m_Zones.erase(found);
+    zone.GetNode().RemoveFromList();
+}
+
+Vector4f WindManager::ComputeWindForce(const AABB& bounds) const
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    const float t = time != nullptr ? static_cast<float>(time->GetTimeSinceSceneLoad()) : 0.0f;
+    Vector4f sum(0.0f, 0.0f, 0.0f, 0.0f);
+    for (const WindZone::Node& node : m_Zones)
+    {
+        const Vector4f force = node.GetData()->ComputeWindForce(bounds, t);
+        for (int i = 0; i < 4; ++i)
+            sum[i] += force[i];
+    }
+    return sum;
+}
+
+Vector3f WindManager::SumWindVectors(const AABB& bounds, int mode) const
+{
+    Vector3f sum = Vector3f::zero;
+    for (const WindZone::Node& node : m_Zones)
+    {
+        const WindZone& zone = *node.GetData();
+        Vector4f out;
+        if (zone.m_Mode == mode && zone.ComputeWindVector(bounds, out))
+            sum = sum + Vector3f(out.x, out.y, out.z) * out.w;
+    }
+    return sum;
 }
 
 void InstallParticleWindZones()

@@ -1,8 +1,12 @@
 #pragma once
 
-#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Containers/LinkedList.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Objects/ObjectModel/DeclareObjectClass.h"
 #include "Runtime/Objects/SceneGraph/Behaviour.h"
+
+class AABB;
 
 // A source of wind: directional along its forward axis, or spherical from its position within its
 // radius. Enabled zones are listed by the wind manager.
@@ -27,25 +31,64 @@ public:
     void AddToManager() override;
     void RemoveFromManager() override;
 
+    // The zone's direction (xyz) and main strength (w) at a box; false when a spherical zone does
+    // not reach the box, or when it has no direction there because it aims at its own position.
+    bool ComputeWindVector(const AABB& bounds, Vector4f& out) const;
+    // The pulsing force (xyz) and turbulence (w) on a box at a time since the level was loaded.
+    Vector4f ComputeWindForce(const AABB& bounds, float time) const;
+
+    int GetMode() const { return m_Mode; }
+    void SetMode(int mode) { m_Mode = mode; }
+    float GetRadius() const { return m_Radius; }
+    void SetRadius(float radius) { m_Radius = radius; }
+    float GetWindMain() const { return m_WindMain; }
+    void SetWindMain(float value) { m_WindMain = value; }
+    float GetWindTurbulence() const { return m_WindTurbulence; }
+    void SetWindTurbulence(float value) { m_WindTurbulence = value; }
+    float GetWindPulseMagnitude() const { return m_WindPulseMagnitude; }
+    void SetWindPulseMagnitude(float value) { m_WindPulseMagnitude = value; }
+    float GetWindPulseFrequency() const { return m_WindPulseFrequency; }
+    void SetWindPulseFrequency(float value) { m_WindPulseFrequency = value; }
+
+    typedef ListNode<WindZone> Node;
+    Node& GetNode() { return m_Node; }
+
     int m_Mode;
     float m_Radius;
     float m_WindMain;
     float m_WindTurbulence;
     float m_WindPulseMagnitude;
     float m_WindPulseFrequency;
+
+private:
+    // Where (p) and which way (d) the zone blows on a box; a spherical zone also gives its
+    // attenuation. False when it does not reach the box or has no direction there.
+    bool ZoneDirection(const AABB& bounds, Vector3f& direction, float& attenuation) const;
+
+    Node m_Node;
 };
 
-// The enabled wind zones, in the order they were enabled.
+// The enabled wind zones, in the order they were enabled: a ring of the zones' own links, so
+// enabling and disabling a zone allocates nothing.
 class WindManager
 {
 public:
+    typedef List<WindZone::Node> ZoneList;
+
+    WindManager() = default;
+    ~WindManager() { m_Zones.clear(); }
     static WindManager& GetInstance();
-    const dynamic_array<WindZone*>& GetList() const { return m_Zones; }
+    const ZoneList& GetList() const { return m_Zones; }
+    // Appends the zone at the back, first taking it out of the list when it is in already.
     void Add(WindZone& zone);
     void Remove(WindZone& zone);
+    // The sum of every zone's pulsing force on a box, at the time since the level was loaded.
+    Vector4f ComputeWindForce(const AABB& bounds) const;
+    // The sum of out.w × out.xyz over the zones of one mode that reach the box.
+    Vector3f SumWindVectors(const AABB& bounds, int mode) const;
 
 private:
-    dynamic_array<WindZone*> m_Zones;
+    ZoneList m_Zones;
 };
 
 void RegisterClass_WindZone();

@@ -1,12 +1,9 @@
-// DynamicGI, the global-illumination debug view and the wind zone's settings. No real-time global
-// illumination runs in this player, and no wind zone component exists yet: the first two answer
-// neutral values, the wind zone calls find no native object.
+// DynamicGI and the global-illumination debug view. No real-time global illumination runs in this
+// player: both answer neutral values.
 #include "DynamicGIBindings.gen.h"
 #include "GIDebugVisualisationBindings.gen.h"
-#include "WindZoneBindings.gen.h"
 
 #include "Runtime/Lighting/RenderSettings.h"
-#include "Runtime/Mono/ScriptingExceptions.h"
 
 // ---- DynamicGI ----
 
@@ -61,65 +58,3 @@ int GIDebugVisualisation_Get_Custom_PropTexType()
 void GIDebugVisualisation_Set_Custom_PropTexType(int) { }
 void GIDebugVisualisation_CUSTOM_CycleSkipInstances(int) { }
 void GIDebugVisualisation_CUSTOM_CycleSkipSystems(int) { }
-
-// ---- WindZone ----
-
-namespace
-{
-// No wind zone component exists in this player, so no script object has a native zone.
-template<class T>
-T NoWindZone(MonoObject* self, T neutral)
-{
-    Scripting::RaiseNullExceptionObject(self);
-    return neutral;
-}
-} // namespace
-
-int WindZone_Get_Custom_PropMode(MonoObject* self)
-{
-    return NoWindZone(self, 0);
-}
-void WindZone_Set_Custom_PropMode(MonoObject* self, int)
-{
-    NoWindZone(self, 0);
-}
-float WindZone_Get_Custom_PropRadius(MonoObject* self)
-{
-    return NoWindZone(self, 0.0f);
-}
-void WindZone_Set_Custom_PropRadius(MonoObject* self, float)
-{
-    NoWindZone(self, 0);
-}
-float WindZone_Get_Custom_PropWindMain(MonoObject* self)
-{
-    return NoWindZone(self, 0.0f);
-}
-void WindZone_Set_Custom_PropWindMain(MonoObject* self, float)
-{
-    NoWindZone(self, 0);
-}
-float WindZone_Get_Custom_PropWindTurbulence(MonoObject* self)
-{
-    return NoWindZone(self, 0.0f);
-}
-void WindZone_Set_Custom_PropWindTurbulence(MonoObject* self, float)
-{
-    NoWindZone(self, 0);
-}
-float WindZone_Get_Custom_PropWindPulseMagnitude(MonoObject* self)
-{
-    return NoWindZone(self, 0.0f);
-}
-void WindZone_Set_Custom_PropWindPulseMagnitude(MonoObject* self, float)
-{
-    NoWindZone(self, 0);
-}
-float WindZone_Get_Custom_PropWindPulseFrequency(MonoObject* self)
-{
-    return NoWindZone(self, 0.0f);
-}
-void WindZone_Set_Custom_PropWindPulseFrequency(MonoObject* self, float)
-{
-    NoWindZone(self, 0);
-}

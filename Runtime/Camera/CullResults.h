@@ -6,12 +6,12 @@
 #include "Runtime/Camera/Scene/RendererType.h"
 #include "Runtime/Camera/Scene/SceneCullingParameters.h"
 #include "Runtime/Camera/Scene/SceneNode.h"
-#include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Camera/Shadows/ShadowCullData.h"
 #include "Runtime/Camera/Shadows/ShadowedLight.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
+#include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Lighting/Records/ActiveLights.h"
 
 class Camera;

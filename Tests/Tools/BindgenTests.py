@@ -202,6 +202,18 @@ class BindgenTest(unittest.TestCase):
                     self.assertIn("%s:3:" % (folder / "d" / "Thing.py"), built.stderr)
                     self.assertIn("GetSise", built.stderr)
 
+    def test_rectangular_arrays_travel_as_arrays_and_keep_their_commas(self):
+        files = {"A.py": '{"registrar": "First", "managed": "N.A", '
+                         '"calls": ["static float[,,] Maps(int x, float[,] heights, int y)"]}'}
+        with tempfile.TemporaryDirectory() as temporary:
+            folder = pathlib.Path(temporary)
+            write_tree(folder, files)
+            self.assertEqual(0, run(folder).returncode)
+            self.assertIn("MonoArray* A_CUSTOM_Maps(int x, MonoArray* heights, int y);",
+                          (folder / "out" / "FirstBindings.gen.h").read_text())
+            self.assertIn("static extern float[,,] Maps(int x, float[,] heights, int y);",
+                          (folder / "out" / "VeltoEngineBindings.gen.cs").read_text())
+
     def test_each_assembly_gets_only_its_own_externs(self):
         files = {"A.py": '{"registrar": "First", "managed": "N.A", "calls": ["static int Core()"]}',
                  "B.py": '{"registrar": "Module", "module": True, "assembly": "N.Extra", "managed": "N.Extra.B", '

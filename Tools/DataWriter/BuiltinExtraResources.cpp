@@ -31,6 +31,9 @@ const ShaderRow kShaderRows[] = {
     { 603, "Nature/Tree Soft Occlusion Leaves" },
     { 604, "Hidden/TerrainEngine/Soft Occlusion Leaves rendertex" },
     { 605, "Hidden/TerrainEngine/BillboardTree" },
+    { 610, "Hidden/TerrainEngine/Details/BillboardWavingDoublePass" },
+    { 611, "Hidden/TerrainEngine/Details/Vertexlit" },
+    { 612, "Hidden/TerrainEngine/Details/WavingDoublePass" },
 };
 const int kShaderRowCount = static_cast<int>(sizeof(kShaderRows) / sizeof(kShaderRows[0]));
 

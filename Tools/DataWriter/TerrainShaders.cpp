@@ -52,6 +52,67 @@ ShaderDataWriter::GpuProgramEntry MakeSplatEntry()
     return MakeTerrainEntry(declarations, body);
 }
 
+// A detail object: the atlas times the vertex colour, faded towards the detail distance. Billboards
+// spread from their foot along the camera's axes by the tangent's corner offsets; waving modes
+// move the top (vertex alpha 1) of an object and tint it.
+ShaderDataWriter::GpuProgramEntry MakeDetailEntry(bool billboard, bool waving)
+{
+    ShaderDataWriter::GpuProgramEntry entry;
+    entry.programType = 5;
+    std::string vertex = "#ifdef VERTEX\n"
+                         "attribute highp vec4 _glesVertex;\n"
+                         "attribute lowp vec4 _glesColor;\n"
+                         "attribute highp vec4 _glesMultiTexCoord0;\n";
+    if (billboard)
+        vertex += "attribute highp vec4 _glesTANGENT;\n"
+                  "uniform highp vec4 _CameraRight;\n"
+                  "uniform highp vec4 _CameraUp;\n";
+    vertex += "uniform highp mat4 glstate_matrix_mvp;\n"
+              "uniform highp vec4 _WaveAndDistance;\n"
+              "uniform highp vec4 _CameraPosition;\n"
+              "uniform lowp vec4 _WavingTint;\n"
+              "varying lowp vec4 xlv_COLOR;\n"
+              "varying highp vec2 xlv_TEXCOORD0;\n"
+              "void main() {\n"
+              "  highp vec4 pos = _glesVertex;\n";
+    if (billboard)
+        vertex += "  pos.xyz += _glesTANGENT.x * _CameraRight.xyz + _glesTANGENT.y * _CameraUp.xyz;\n";
+    vertex += "  highp float wave = sin(_WaveAndDistance.x + (pos.x + pos.z) * _WaveAndDistance.y) * "
+              "_WaveAndDistance.z * _glesColor.a * 0.05;\n"
+              "  pos.xz += vec2(wave);\n"
+              "  highp vec3 offset = pos.xyz - _CameraPosition.xyz;\n"
+              "  lowp float fade = clamp(2.0 * (_WaveAndDistance.w - dot(offset, offset)) * _CameraPosition.w, "
+              "0.0, 1.0);\n"
+              "  gl_Position = glstate_matrix_mvp * pos;\n";
+    vertex += waving ? "  xlv_COLOR = vec4(_glesColor.rgb * mix(vec3(1.0), _WavingTint.rgb, _glesColor.a), fade);\n"
+                     : "  xlv_COLOR = vec4(_glesColor.rgb, fade);\n";
+    vertex += "  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;\n"
+              "}\n"
+              "#endif\n";
+    entry.code = vertex
+        + "#ifdef FRAGMENT\n"
+          "uniform sampler2D _MainTex;\n"
+          "uniform lowp float _Cutoff;\n"
+          "varying lowp vec4 xlv_COLOR;\n"
+          "varying highp vec2 xlv_TEXCOORD0;\n"
+          "void main() {\n"
+          "  lowp vec4 color = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;\n"
+          "  if (color.a < _Cutoff)\n"
+          "    discard;\n"
+          "  gl_FragColor = vec4(color.rgb, 1.0);\n"
+          "}\n"
+          "#endif\n";
+    entry.bindings = { { 0, 0 }, { 2, 1 }, { 3, 4 } };
+    if (billboard)
+        entry.bindings.push_back({ 7, 6 });
+    return entry;
+}
+
+bool IsDetailShader(const std::string& name)
+{
+    return name == kDetailBillboardName || name == kDetailVertexLitName || name == kDetailWavingName;
+}
+
 std::string SplatProperties()
 {
     std::string properties = "_Control (\"Control (RGBA)\", 2D) = \"red\" {} ";
@@ -148,7 +209,8 @@ ShaderDataWriter::StoredShader MakeTerrainShader(const std::string& name, const 
 const std::vector<std::string>& ShaderNames()
 {
     static const std::vector<std::string> s_Names
-        = { kFirstPassName, kAddPassName, kBaseMapName, kTreeName, kTreePictureName, kBillboardTreeName };
+        = { kFirstPassName, kAddPassName, kBaseMapName, kTreeName, kTreePictureName, kBillboardTreeName,
+              kDetailBillboardName, kDetailVertexLitName, kDetailWavingName };
     return s_Names;
 }
 
@@ -164,6 +226,8 @@ ShaderDataWriter::GpuProgramEntry MakeEntry(const std::string& name)
         return MakeTreeEntry(name == kTreeName);
     if (name == kBillboardTreeName)
         return MakeBillboardTreeEntry();
+    if (IsDetailShader(name))
+        return MakeDetailEntry(name == kDetailBillboardName, name != kDetailVertexLitName);
     return name == kBaseMapName ? MakeTerrainEntry(
                "uniform sampler2D _MainTex;\n", "  gl_FragColor = vec4(texture2D(_MainTex, xlv_TEXCOORD0).rgb, 1.0);\n")
                                 : MakeSplatEntry();
@@ -196,6 +260,13 @@ ShaderDataWriter::StoredShader MakeShader(const std::string& name)
     if (name == kBillboardTreeName)
         return MakeTerrainShader(name, "_MainTex (\"Base (RGB) Alpha (A)\", 2D) = \"white\" {}",
             "\"Queue\"=\"Transparent-100\" \"RenderType\"=\"TreeBillboard\"", "Cull Off", "", MakeEntry(name));
+    if (IsDetailShader(name))
+        return MakeTerrainShader(name,
+            "_WavingTint (\"Fade Color\", Color) = (.7,.6,.5,0) _MainTex (\"Base (RGB) Alpha (A)\", 2D) = \"white\" "
+            "{} _WaveAndDistance (\"Wave and distance\", Vector) = (12, 3.6, 1, 1) _Cutoff (\"Cutoff\", float) = "
+            "0.5",
+            "\"Queue\"=\"Geometry+200\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Grass\"", "Cull Off", "",
+            MakeEntry(name));
     return ShaderDataWriter::MakeStoredShader(name, "Shader \"" + name + "\" { }", {});
 }
 } // namespace TerrainShaders

@@ -20,7 +20,13 @@
 // - "Hidden/TerrainEngine/BillboardTree": far trees' quads, each corner moved from the tree's
 //   position along "_TreeBillboardCameraRight" and "_TreeBillboardCameraUp" by its second
 //   coordinate, showing the imposter picture "_MainTex" tinted by the vertex colour, its empty
-//   background cut away.
+//   background cut away;
+// - the three detail shaders, "_MainTex" (the detail atlas) times the vertex colour, cut out below
+//   "_Cutoff" and faded out towards the detail distance: "Details/BillboardWavingDoublePass" spreads
+//   each object's four vertices from its foot along "_CameraRight" and "_CameraUp" by the corner
+//   offsets in the tangents, "Details/WavingDoublePass" draws grass meshes as they are, both waving
+//   their tops by "_WaveAndDistance" and tinted by "_WavingTint"; "Details/Vertexlit" neither waves
+//   nor tints.
 namespace TerrainShaders
 {
 const char* const kFirstPassName = "Nature/Terrain/Diffuse";
@@ -29,8 +35,11 @@ const char* const kBaseMapName = "Hidden/TerrainEngine/Splatmap/Diffuse-Base";
 const char* const kTreeName = "Nature/Tree Soft Occlusion Leaves";
 const char* const kTreePictureName = "Hidden/TerrainEngine/Soft Occlusion Leaves rendertex";
 const char* const kBillboardTreeName = "Hidden/TerrainEngine/BillboardTree";
+const char* const kDetailBillboardName = "Hidden/TerrainEngine/Details/BillboardWavingDoublePass";
+const char* const kDetailVertexLitName = "Hidden/TerrainEngine/Details/Vertexlit";
+const char* const kDetailWavingName = "Hidden/TerrainEngine/Details/WavingDoublePass";
 
-// The names, in that order.
+// The names, in that order: the splat shaders, the tree shaders, then the detail shaders.
 const std::vector<std::string>& ShaderNames();
 bool IsTerrainShader(const std::string& name);
 // The GLSL ES 1.00 program of one of the names (both stages in one text).

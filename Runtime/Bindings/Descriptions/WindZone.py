@@ -1,8 +1,9 @@
-# The wind zone component's settings. The component comes with the terrain and tree wind; until
-# then no wind zone exists, so every call finds no native object.
+# The wind zone component's settings; the terrain module defines the calls beside the component.
 CLASS = {
     "registrar": "WindZone",
     "managed": "VeltoEngine.WindZone",
+    "wraps": "WindZone",
+    "header": "Modules/Terrain/WindZone.h",
     "calls": [
         "public WindZoneMode mode { get; set; }",
         "public float radius { get; set; }",

@@ -51,6 +51,21 @@ T& AttachComponentMadeInPlace(Velto::GameObject& gameObject)
     return *component;
 }
 
+// Takes the components (newest first) off their game objects and frees them, then empties the list.
+inline void DestroyComponentsMadeInPlace(std::vector<Velto::Component*>& components)
+{
+    for (auto it = components.rbegin(); it != components.rend(); ++it)
+    {
+        Velto::Component* component = *it;
+        component->MainThreadCleanup();
+        if (component->GetGameObjectPtr() != nullptr)
+            RemoveComponentFromGameObjectInternal(*component);
+        Object::EraseObjectFromMap(component->GetInstanceID());
+        VELTO_DELETE(component, kMemBaseObject);
+    }
+    components.clear();
+}
+
 // Objects a test makes directly (assets, managers), destroyed in reverse order when it goes.
 class TestObjects
 {

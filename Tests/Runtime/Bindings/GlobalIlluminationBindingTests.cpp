@@ -1,4 +1,4 @@
-// DynamicGI, the global-illumination debug view, the wind zone and playable ids, from scripts.
+// DynamicGI, the global-illumination debug view, a wind zone without its component and playable ids, from scripts.
 #include "Modules/Animation/Director/Playable.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Tests/Runtime/Bindings/InternalCallCount.h"
@@ -19,7 +19,7 @@ TEST(GlobalIlluminationBinding, EveryCallResolvesAndTheSettingsReadNeutralWhatev
     EXPECT_EQ("0 0 False False False 0", CallTestScriptForString("GlobalIlluminationCalls", "Settings"));
 }
 
-TEST(GlobalIlluminationBinding, AWindZoneHasNoNativeZoneUntilTheComponentExists)
+TEST(GlobalIlluminationBinding, AWindZoneObjectWithoutItsComponentRaisesNullReference)
 {
     ASSERT_TRUE(MonoStarted());
     EXPECT_EQ("System.NullReferenceException|;System.NullReferenceException|",

@@ -19,6 +19,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Bindings/BindingTestSupport.h"
 #include "Tests/Runtime/Bindings/InternalCallCount.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Runtime/Mono/ScriptComponentTestSupport.h"
@@ -63,16 +64,7 @@ protected:
     }
     void TearDown() override
     {
-        for (auto it = m_Components.rbegin(); it != m_Components.rend(); ++it)
-        {
-            Velto::Component* component = *it;
-            component->MainThreadCleanup();
-            if (component->GetGameObjectPtr() != nullptr)
-                RemoveComponentFromGameObjectInternal(*component);
-            Object::EraseObjectFromMap(component->GetInstanceID());
-            VELTO_DELETE(component, kMemBaseObject);
-        }
-        m_Components.clear();
+        DestroyComponentsMadeInPlace(m_Components);
         for (NavMeshData* data : m_Data)
             DestroySingleObject(data);
         m_Data.clear();

@@ -20,6 +20,7 @@
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Runtime/Bindings/BindingTestSupport.h"
 #include "Tests/Runtime/Bindings/InternalCallCount.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Runtime/Mono/ScriptComponentTestSupport.h"
@@ -59,15 +60,7 @@ protected:
     }
     void TearDown() override
     {
-        for (auto it = m_Components.rbegin(); it != m_Components.rend(); ++it)
-        {
-            Velto::Component* component = *it;
-            component->MainThreadCleanup();
-            if (component->GetGameObjectPtr() != nullptr)
-                RemoveComponentFromGameObjectInternal(*component);
-            Object::EraseObjectFromMap(component->GetInstanceID());
-            VELTO_DELETE(component, kMemBaseObject);
-        }
+        DestroyComponentsMadeInPlace(m_Components);
         SetManagerPtrInContext(kPhysicsManager, m_PreviousManager);
         DestroySingleObject(m_Manager);
         if (m_StartedKit)
