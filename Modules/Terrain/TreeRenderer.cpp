@@ -8,9 +8,9 @@
 #include "Modules/Terrain/TreeWindForce.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/Culling/MeshIntermediateRenderer.h"
 #include "Runtime/Camera/Scene/LODGroup.h"
 #include "Runtime/Camera/Scene/LODGroupManager.h"
-#include "Runtime/Camera/Culling/MeshIntermediateRenderer.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/ColorSpace.h"
@@ -490,7 +490,8 @@ void TreeRenderer::UpdateLODTree(int index)
             break;
         Matrix4x4f placed = matrix;
         placed *= infos[static_cast<size_t>(m_LODNodeInfos[node])].localMatrix;
-        const AABB local = renderer->GetMesh() != nullptr ? renderer->GetMesh()->GetBounds() : AABB(Vector3f::zero, Vector3f::zero);
+        const AABB local
+            = renderer->GetMesh() != nullptr ? renderer->GetMesh()->GetBounds() : AABB(Vector3f::zero, Vector3f::zero);
         m_LODBounds[node] = renderer->UpdateTransform(placed, local);
     }
 }

@@ -208,9 +208,8 @@ ShaderDataWriter::StoredShader MakeTerrainShader(const std::string& name, const 
 
 const std::vector<std::string>& ShaderNames()
 {
-    static const std::vector<std::string> s_Names
-        = { kFirstPassName, kAddPassName, kBaseMapName, kTreeName, kTreePictureName, kBillboardTreeName,
-              kDetailBillboardName, kDetailVertexLitName, kDetailWavingName };
+    static const std::vector<std::string> s_Names = { kFirstPassName, kAddPassName, kBaseMapName, kTreeName,
+        kTreePictureName, kBillboardTreeName, kDetailBillboardName, kDetailVertexLitName, kDetailWavingName };
     return s_Names;
 }
 

@@ -2,21 +2,21 @@
 
 #include "Modules/Terrain/Terrain.h"
 #include "Modules/Terrain/TerrainData.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Meshes/Filter/MeshFilter.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
-#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
-#include "Tools/DataWriter/StoredMaterial.h"
-#include "Tools/DataWriter/StoredObjects.h"
-#include "Tools/GameData/BuiltinResourceFiles.h"
-#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataWriter/BuiltinExtraResources.h"
 #include "Tools/DataWriter/DemoTerrainObjects.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 #include "Tools/DataWriter/StoredEngineObject.h"
+#include "Tools/DataWriter/StoredMaterial.h"
+#include "Tools/DataWriter/StoredObjects.h"
 #include "Tools/DataWriter/TerrainShaders.h"
+#include "Tools/GameData/BuiltinResourceFiles.h"
 
 // The component's transfer is instantiated here, so the classes its references name are complete.
 #include "Runtime/Objects/SceneGraph/GameObject.h"
@@ -76,7 +76,8 @@ void AddDemoTreePrefab(SerializedFileWriter& scene)
     scene.AddObject(kDemoTreeTransform, kClassIDTransform, transform, "Transform");
 
     StoredReferenceMap references;
-    references.Add(kMadeUpCubeID, StoredReference(scene.FindOrAddExternal(kDefaultResourcesRequestPath), kDefaultCubeFileID));
+    references.Add(
+        kMadeUpCubeID, StoredReference(scene.FindOrAddExternal(kDefaultResourcesRequestPath), kDefaultCubeFileID));
     references.Add(kMadeUpMaterialID, StoredReference(0, kDemoTreeMaterial));
     MeshFilter* filter = MakeDemoTreePart<MeshFilter>();
     filter->SetSharedMesh(PPtr<Mesh>(kMadeUpCubeID));
@@ -115,7 +116,8 @@ void PlantDemoTrees(TerrainData& data, const float position[3])
         for (int i = 1; i < 4; ++i)
         {
             TreeInstance tree;
-            tree.position = Vector3f((row[i] - position[0]) / kDemoTerrainSize, 0.0f, (row[0] - position[2]) / kDemoTerrainSize);
+            tree.position
+                = Vector3f((row[i] - position[0]) / kDemoTerrainSize, 0.0f, (row[0] - position[2]) / kDemoTerrainSize);
             tree.widthScale = tree.heightScale = 4.0f;
             data.GetTreeInstances().push_back(tree);
         }

@@ -299,7 +299,8 @@ TEST_F(TreeDatabaseTest, TheWindForceOnATreeSumsTheZonesAndAZoneWithoutReachAdds
         { "directional", true, WindZone::kDirectional, 20.0f, Vector3f::zero, Vector4f(0.0f, 0.0f, 2.0f, 0.25f) },
         // A radius of 0 at the box itself would be 0 / 0: no reach, not a NaN force.
         { "radius 0", true, WindZone::kSpherical, 0.0f, Vector3f(0.0f, 1.0f, 10.0f), Vector4f(0.0f, 0.0f, 0.0f, 0.0f) },
-        { "out of reach", true, WindZone::kSpherical, 5.0f, Vector3f(0.0f, 1.0f, 30.0f), Vector4f(0.0f, 0.0f, 0.0f, 0.0f) },
+        { "out of reach", true, WindZone::kSpherical, 5.0f, Vector3f(0.0f, 1.0f, 30.0f),
+            Vector4f(0.0f, 0.0f, 0.0f, 0.0f) },
     };
     for (const auto& c : cases)
     {

@@ -121,7 +121,8 @@ TEST_F(TreeRendererTest, MeshTreesSquashAcrossTheCrossFadeAndCastShadowsOnlyBefo
     RenderFrame();
 
     // The tree exactly at fadeEnd is a billboard.
-    EXPECT_EQ((std::vector<int> { 0, 1 }), std::vector<int>(renderer.GetMeshTrees().begin(), renderer.GetMeshTrees().end()));
+    EXPECT_EQ(
+        (std::vector<int> { 0, 1 }), std::vector<int>(renderer.GetMeshTrees().begin(), renderer.GetMeshTrees().end()));
     const struct
     {
         int tree;
@@ -354,13 +355,13 @@ TEST_F(TreeRendererTest, OnlyTheFirstFourLightsReachTheTreeShadersAndUnusedSlots
 {
     PlantAhead(10.0f);
     TreeRenderer& renderer = MakeRenderer(false);
-    const RavidoDev::FastPropertyName directions[4]
-        = { RavidoDev::FastPropertyName("_TerrainTreeLightDirections0"),
-              RavidoDev::FastPropertyName("_TerrainTreeLightDirections1"),
-              RavidoDev::FastPropertyName("_TerrainTreeLightDirections2"),
-              RavidoDev::FastPropertyName("_TerrainTreeLightDirections3") };
+    const RavidoDev::FastPropertyName directions[4] = { RavidoDev::FastPropertyName("_TerrainTreeLightDirections0"),
+        RavidoDev::FastPropertyName("_TerrainTreeLightDirections1"),
+        RavidoDev::FastPropertyName("_TerrainTreeLightDirections2"),
+        RavidoDev::FastPropertyName("_TerrainTreeLightDirections3") };
     const RavidoDev::FastPropertyName colors[4] = { RavidoDev::FastPropertyName("_TerrainTreeLightColors0"),
-        RavidoDev::FastPropertyName("_TerrainTreeLightColors1"), RavidoDev::FastPropertyName("_TerrainTreeLightColors2"),
+        RavidoDev::FastPropertyName("_TerrainTreeLightColors1"),
+        RavidoDev::FastPropertyName("_TerrainTreeLightColors2"),
         RavidoDev::FastPropertyName("_TerrainTreeLightColors3") };
     dynamic_array<Light*> lights(kMemTempAlloc);
     for (int i = 0; i < 5; ++i)
@@ -423,7 +424,7 @@ TEST_F(TreeRendererTest, TheCrossFadeIsHeldBetweenZeroAndWhatTheTreeDistanceLeav
         renderer.Render(*m_Camera, lights, c.treeDistance, 50.0f, c.crossFade, 50, 0);
         EXPECT_EQ(c.meshTrees, std::vector<int>(renderer.GetMeshTrees().begin(), renderer.GetMeshTrees().end()));
         const int last = c.meshTrees.back();
-        EXPECT_NEAR(c.squash, SheetFloat(*renderer.GetLegacyRenderer(last)->GetCustomProperties(), "_SquashAmount"),
-            1e-5f);
+        EXPECT_NEAR(
+            c.squash, SheetFloat(*renderer.GetLegacyRenderer(last)->GetCustomProperties(), "_SquashAmount"), 1e-5f);
     }
 }

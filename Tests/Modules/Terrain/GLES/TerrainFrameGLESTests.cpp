@@ -2,11 +2,11 @@
 // chooses the patches and hands them to the camera with the materials the builder's terrain
 // shaders make, and the forward loop draws them. Far patches show the base map blended from the
 // layers; near ones the splat passes.
+#include "Modules/Terrain/ImposterRenderTexture.h"
 #include "Modules/Terrain/Terrain.h"
 #include "Modules/Terrain/TerrainData.h"
 #include "Modules/Terrain/TerrainIndexGenerator.h"
 #include "Modules/Terrain/TerrainManager.h"
-#include "Modules/Terrain/ImposterRenderTexture.h"
 #include "Modules/Terrain/TerrainRenderer.h"
 #include "Modules/Terrain/TreeRenderer.h"
 #include "Runtime/Camera/Culling/MeshIntermediateRenderer.h"
@@ -14,8 +14,8 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Rotation.h"
 #include "Runtime/Lighting/LightingModule.h"
-#include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Filter/MeshFilter.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Mesh/MeshVertexFormatManager.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
