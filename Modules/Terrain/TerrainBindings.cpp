@@ -3,6 +3,7 @@
 
 #include "Modules/Terrain/TerrainScriptingClasses.h"
 #include "Runtime/Bindings/PropertyBindingMacros.h"
+#include "Runtime/Camera/Scene/RendererType.h"
 #include "Runtime/Core/Interfaces/ITerrainManager.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -14,9 +15,6 @@
 namespace
 {
 typedef ReadOnlyScriptingObjectOfType<Terrain> TerrainArg;
-
-const int kStaticLightmap = 0;
-const int kDynamicLightmap = 1;
 
 // The stored 0xFFFF (no lightmap) reads as -1, as scripts know it.
 int ScriptLightmapIndex(const Terrain& terrain, int type)

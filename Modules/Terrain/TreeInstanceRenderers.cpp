@@ -13,6 +13,7 @@
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Meshes/Renderers/MeshRenderingNodeData.h"
 #include "Runtime/Meshes/Renderers/RenderMultipleMeshes.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Shaders/Material.h"
 
 TreeRendererAllocator* TreeIntermediateRenderer::s_Allocator = nullptr;
