@@ -99,8 +99,6 @@ Canvas::Canvas(MemLabelIdentifier label, ObjectCreationMode mode)
     : Super(label, mode)
     , m_RenderMode(kWorldSpace)
     , m_ProjectionMatrix(Matrix4x4f::identity)
-    , m_CanvasMatrix(Matrix4x4f::identity)
-    , m_DirtyFlags(0)
     , m_ParentCanvas(nullptr)
     , m_NestedDepth(0.0f)
     , m_ScaleFactor(1.0f)
@@ -125,11 +123,12 @@ Canvas::Canvas(MemLabelIdentifier label, ObjectCreationMode mode)
 Canvas::~Canvas()
 {
     m_IntermediateUsers.UnlinkAll();
+    UI::DestroyCanvasData(m_CanvasData);
 }
 
 void Canvas::MainThreadCleanup()
 {
-    DestroyCanvasData();
+    UI::ClearCanvasData(m_CanvasData);
     if (GetPipeline().destroyBatches != nullptr)
         GetPipeline().destroyBatches(*this);
     m_IntermediateUsers.UnlinkAll();
@@ -140,19 +139,13 @@ void Canvas::UnloadFromGfxDevice()
 {
     if (GetPipeline().destroyBatches != nullptr)
         GetPipeline().destroyBatches(*this);
-    SetDirtyFlags(kDirtyBatches | kDirtyCollection);
-}
-
-void Canvas::DestroyCanvasData()
-{
-    if (GetPipeline().clearCanvasData != nullptr)
-        GetPipeline().clearCanvasData(*this);
+    SetDirtyFlags(kCanvasDataRebuildBatches | kCanvasDataRebuildOrder);
 }
 
 void Canvas::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    SetDirtyFlags(kDirtyBatches | kDirtyCollection);
+    SetDirtyFlags(kCanvasDataRebuildBatches | kCanvasDataRebuildOrder);
     if (IsAddedToManager() && (mode & (kDidLoadFromDisk | kInstantiateOrCreateFromCodeAwakeFromLoad)) != 0)
     {
         m_RectUpdatePending = true;
@@ -167,9 +160,9 @@ void Canvas::AddToManager()
     GetCanvasManager().AddCanvas(*this);
     SendHierarchyChanged();
     UpdateCanvasInvMatrix();
-    SetDirtyFlags(kDirtyBatches | kDirtyCollection);
+    SetDirtyFlags(kCanvasDataRebuildBatches | kCanvasDataRebuildOrder);
     if (m_ParentCanvas != nullptr)
-        m_ParentCanvas->SetDirtyFlags(kDirtyBatches | kDirtyCollection);
+        m_ParentCanvas->SetDirtyFlags(kCanvasDataRebuildBatches | kCanvasDataRebuildOrder);
 }
 
 void Canvas::RemoveFromManager()
@@ -183,7 +176,7 @@ void Canvas::RemoveFromManager()
         m_ParentCanvas->RemoveNestedCanvas(*this);
     SendHierarchyChanged();
     m_ParentCanvas = nullptr;
-    DestroyCanvasData();
+    UI::DestroyCanvasData(m_CanvasData);
 }
 
 void Canvas::CheckConsistency()
@@ -213,7 +206,7 @@ void Canvas::CheckConsistency()
     if (gameObject != nullptr && gameObject->QueryComponentExactTypeImplementation(kClassIDRectTransform) == nullptr)
         AddComponent(*gameObject, "RectTransform");
     SendHierarchyChanged();
-    SetDirtyFlags(kDirtyBatches | kDirtyCollection);
+    SetDirtyFlags(kCanvasDataRebuildBatches | kCanvasDataRebuildOrder);
 }
 
 Canvas::RenderMode Canvas::GetRenderMode() const
@@ -256,7 +249,7 @@ void Canvas::SetPlaneDistance(float distance)
         return;
     if (CanvasManager* manager = GetCanvasManagerPtr())
         manager->SortList();
-    SetDirtyFlags(kDirtyBatches | kDirtyCollection);
+    SetDirtyFlags(kCanvasDataRebuildBatches | kCanvasDataRebuildOrder);
 }
 
 bool Canvas::GetPixelPerfect() const
@@ -294,7 +287,8 @@ void Canvas::SetSortingLayerID(int id)
 std::string Canvas::GetSortingLayerName() const
 {
     TagManager* tags = GetTagManagerPtr();
-    return tags != nullptr ? std::string(tags->GetSortingLayerNameFromUniqueID(m_SortingLayerID).c_str()) : std::string();
+    return tags != nullptr ? std::string(tags->GetSortingLayerNameFromUniqueID(m_SortingLayerID).c_str())
+                           : std::string();
 }
 
 void Canvas::SetSortingLayerName(const std::string& name)
@@ -379,7 +373,7 @@ void Canvas::SetSortingBucketNormalizedSize(float size)
     if (size == m_SortingBucketNormalizedSize)
         return;
     m_SortingBucketNormalizedSize = size;
-    SetDirtyFlags(kDirtyBatches | kDirtyCollection);
+    SetDirtyFlags(kCanvasDataRebuildBatches | kCanvasDataRebuildOrder);
 }
 
 int Canvas::GetRenderOrder() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/UI/CanvasData.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Rect.h"
@@ -38,12 +39,6 @@ public:
         kScreenSpaceOverlay = 0,
         kScreenSpaceCamera = 1,
         kWorldSpace = 2
-    };
-    // Bits of the canvas data's dirty word.
-    enum DirtyFlags : uint16_t
-    {
-        kDirtyBatches = 2, // rebuild the batches
-        kDirtyCollection = 4 // collect the renderers again (a collection then rebuilds)
     };
 
     Canvas(MemLabelIdentifier label, ObjectCreationMode mode);
@@ -137,11 +132,16 @@ public:
     MinMaxAABB GetRootCanvasMeshBounds();
     void SetCachedMeshBoundsDirty();
 
-    // The canvas data's matrix and dirty word.
-    const Matrix4x4f& GetCanvasMatrix() const { return m_CanvasMatrix; }
-    uint16_t GetDirtyFlags() const { return m_DirtyFlags; }
-    void SetDirtyFlags(uint16_t flags) { m_DirtyFlags |= flags; }
-    void ClearDirtyFlags(uint16_t flags) { m_DirtyFlags &= static_cast<uint16_t>(~flags); }
+    // The collected instructions, the root's world-to-local matrix and the dirty word
+    // (kCanvasDataRebuildBatches, kCanvasDataRebuildOrder).
+    CanvasData& GetCanvasData() { return m_CanvasData; }
+    const CanvasData& GetCanvasData() const { return m_CanvasData; }
+    const Matrix4x4f& GetCanvasMatrix() const { return m_CanvasData.matrix; }
+    uint16_t GetDirtyFlags() const { return m_CanvasData.dirtyFlags; }
+    void SetDirtyFlags(uint16_t flags) { m_CanvasData.SetDirty(flags); }
+    void ClearDirtyFlags(uint16_t flags) { m_CanvasData.dirtyFlags &= static_cast<uint16_t>(~flags); }
+    // Numbers every renderer of this sorting tree in drawing order (the handles' event index).
+    void UpdateEventIndexes();
 
     IntermediateUsers& GetIntermediateUsers() { return m_IntermediateUsers; }
 
@@ -168,8 +168,6 @@ public:
         bool (*emitWorldGeometry)(Canvas& canvas, Camera* camera, unsigned short& counter, bool force);
         // Waits for the build, destroys the batches and the GPU buffers.
         void (*destroyBatches)(Canvas& canvas);
-        // Detaches every renderer and empties the instructions.
-        void (*clearCanvasData)(Canvas& canvas);
     };
     static void SetPipeline(const Pipeline& pipeline);
     static const Pipeline& GetPipeline();
@@ -180,7 +178,7 @@ public:
     static Canvas* FindCanvasAbove(Velto::Transform* transform);
 
 private:
-    void DestroyCanvasData();
+    void NumberEventIndexes(int& counter);
     void SendDimensionsChanged();
     void SendHierarchyChanged();
     void LeaveListPlace(Canvas* parent);
@@ -189,8 +187,7 @@ private:
     int m_RenderMode;
     PPtr<Camera> m_Camera;
     Matrix4x4f m_ProjectionMatrix;
-    Matrix4x4f m_CanvasMatrix;
-    uint16_t m_DirtyFlags;
+    CanvasData m_CanvasData;
     Canvas* m_ParentCanvas;
     float m_NestedDepth;
     float m_ScaleFactor;

@@ -55,8 +55,7 @@ void Canvas_CUSTOM_INTERNAL_get_pixelRect(ScriptCanvas self, Rectf& value)
 VELTO_SCALAR_CALLS(Canvas, UI::Canvas, ScaleFactor, float, GetScaleFactor(), SetScaleFactor)
 VELTO_SCALAR_CALLS(
     Canvas, UI::Canvas, ReferencePixelsPerUnit, float, GetReferencePixelsPerUnit(), SetReferencePixelsPerUnit)
-VELTO_SCALAR_CALLS(
-    Canvas, UI::Canvas, OverridePixelPerfect, bool, GetOverridePixelPerfect(), SetOverridePixelPerfect)
+VELTO_SCALAR_CALLS(Canvas, UI::Canvas, OverridePixelPerfect, bool, GetOverridePixelPerfect(), SetOverridePixelPerfect)
 VELTO_SCALAR_CALLS(Canvas, UI::Canvas, PixelPerfect, bool, GetPixelPerfect(), SetPixelPerfect)
 VELTO_SCALAR_CALLS(Canvas, UI::Canvas, PlaneDistance, float, GetPlaneDistance(), SetPlaneDistance)
 VELTO_GETTER_CALL(Canvas, UI::Canvas, RenderOrder, int, GetRenderOrder())

@@ -7,7 +7,7 @@
 
 namespace
 {
-UI::Canvas::Pipeline s_CanvasPipeline = { nullptr, nullptr, nullptr, nullptr, nullptr, nullptr };
+UI::Canvas::Pipeline s_CanvasPipeline = { nullptr, nullptr, nullptr, nullptr, nullptr };
 } // namespace
 
 namespace UI
@@ -33,18 +33,18 @@ void Canvas::UpdateBatches(bool force)
     const float alpha = CalculateCanvasAlpha();
     if (s_CanvasPipeline.updateBatchOrder != nullptr)
         s_CanvasPipeline.updateBatchOrder(*this);
-    else if ((m_DirtyFlags & kDirtyCollection) != 0)
+    else if ((GetDirtyFlags() & kCanvasDataRebuildOrder) != 0)
     {
-        ClearDirtyFlags(kDirtyCollection);
-        SetDirtyFlags(kDirtyBatches);
+        ClearDirtyFlags(kCanvasDataRebuildOrder);
+        SetDirtyFlags(kCanvasDataRebuildBatches);
     }
     if (CanvasManager* manager = GetCanvasManagerPtr())
         manager->UpdateDirtyRenderers(this);
-    if ((m_DirtyFlags & kDirtyBatches) != 0)
+    if ((GetDirtyFlags() & kCanvasDataRebuildBatches) != 0)
     {
         if (s_CanvasPipeline.scheduleBatches != nullptr)
             s_CanvasPipeline.scheduleBatches(*this, alpha);
-        ClearDirtyFlags(kDirtyBatches);
+        ClearDirtyFlags(kCanvasDataRebuildBatches);
         SetCachedMeshBoundsDirty();
     }
     // The pipeline may reorder the nested list while building; walk a copy.

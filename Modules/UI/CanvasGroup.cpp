@@ -34,7 +34,8 @@ namespace UI
 {
 void CanvasGroup::InitializeClass()
 {
-    Velto::GameObject::RegisterMessageHandler(kClassIDCanvasGroup, kTransformParentChanged, &OnGroupHierarchyChanged, 0);
+    Velto::GameObject::RegisterMessageHandler(
+        kClassIDCanvasGroup, kTransformParentChanged, &OnGroupHierarchyChanged, 0);
     Velto::GameObject::RegisterMessageHandler(
         kClassIDCanvasGroup, kTransformChildrenChanged, &OnGroupHierarchyChanged, 0);
 }

@@ -4,6 +4,7 @@
 
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasManager.h"
+#include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
@@ -42,8 +43,7 @@ void SetApproximately(UI::RectTransform& rect, const Vector2f& current, const Ve
         (rect.*setter)(target);
 }
 
-// A transform subtree's renderers learn that their next transform change comes from the canvas;
-// the renderer's class installs how.
+// A transform subtree's renderers learn that their next transform change comes from the canvas.
 void MarkRenderersOfSubtree(Velto::Transform& transform, const UI::Canvas& canvas)
 {
     if (Velto::GameObject* gameObject = transform.GetGameObjectPtr())
@@ -51,10 +51,8 @@ void MarkRenderersOfSubtree(Velto::Transform& transform, const UI::Canvas& canva
         Object* other = gameObject->QueryComponentExactTypeImplementation(kClassIDCanvas);
         if (other != nullptr && other != &canvas)
             return;
-        Velto::Component* renderer = gameObject->QueryComponentExactTypeImplementation(kClassIDCanvasRenderer);
-        const UI::CanvasManager::RendererHooks& hooks = UI::CanvasManager::GetRendererHooks();
-        if (renderer != nullptr && hooks.transformChangedByCanvas != nullptr)
-            hooks.transformChangedByCanvas(*renderer);
+        if (Velto::Component* renderer = gameObject->QueryComponentExactTypeImplementation(kClassIDCanvasRenderer))
+            static_cast<UI::CanvasRenderer*>(renderer)->SetNextTransformChangedTriggeredByCanvas();
     }
     for (int i = 0; i < transform.GetChildrenCount(); ++i)
         MarkRenderersOfSubtree(transform.GetChild(i), canvas);
@@ -101,7 +99,7 @@ Canvas* Canvas::FindCanvasAbove(Velto::Transform* transform)
 void Canvas::AddNestedCanvas(Canvas& canvas)
 {
     m_NestedCanvases.push_back(&canvas);
-    SetDirtyFlags(kDirtyCollection);
+    SetDirtyFlags(kCanvasDataRebuildOrder);
 }
 
 void Canvas::RemoveNestedCanvas(Canvas& canvas)
@@ -109,7 +107,7 @@ void Canvas::RemoveNestedCanvas(Canvas& canvas)
     std::vector<Canvas*>::iterator it = std::find(m_NestedCanvases.begin(), m_NestedCanvases.end(), &canvas);
     if (it != m_NestedCanvases.end())
         m_NestedCanvases.erase(it);
-    SetDirtyFlags(kDirtyCollection);
+    SetDirtyFlags(kCanvasDataRebuildOrder);
     if (CanvasManager* manager = GetCanvasManagerPtr())
         manager->RemoveAllDirtyRenderers(&canvas);
 }
@@ -188,7 +186,7 @@ void Canvas::TransformChanged(int flags)
     if ((flags & Velto::kParentingChanged) != 0)
         SyncTransformParent();
     if ((flags & Velto::kSiblingOrderChanged) != 0 && m_ParentCanvas != nullptr)
-        m_ParentCanvas->SetDirtyFlags(kDirtyCollection);
+        m_ParentCanvas->SetDirtyFlags(kCanvasDataRebuildOrder);
     if (Velto::Transform* transform = GetTransformPtr())
         MarkRenderersOfSubtree(*transform, *this);
     UpdateCanvasInvMatrix();
@@ -198,7 +196,7 @@ void Canvas::MarkAllNestedCanvasesDirty()
 {
     for (Canvas* nested : m_NestedCanvases)
     {
-        nested->SetDirtyFlags(kDirtyCollection);
+        nested->SetDirtyFlags(kCanvasDataRebuildOrder);
         nested->MarkAllNestedCanvasesDirty();
     }
 }
@@ -221,9 +219,9 @@ Matrix4x4f Canvas::GetRootLocalToWorldMatrix() const
 
 void Canvas::UpdateCanvasInvMatrix()
 {
-    m_CanvasMatrix = GetRootWorldToLocalMatrix();
+    m_CanvasData.matrix = GetRootWorldToLocalMatrix();
     if (m_ParentCanvas != nullptr)
-        SetDirtyFlags(kDirtyBatches | kDirtyCollection);
+        SetDirtyFlags(kCanvasDataRebuildBatches | kCanvasDataRebuildOrder);
 }
 
 void Canvas::UpdateCanvasRectTransform(bool alignWithCamera)
@@ -266,8 +264,7 @@ void Canvas::UpdateCanvasRectTransform(bool alignWithCamera)
         }
         if (mode == kScreenSpaceOverlay)
         {
-            SetApproximately(
-                *rect, rect->GetAnchoredPosition(), size * 0.5f, &RectTransform::SetAnchoredPosition);
+            SetApproximately(*rect, rect->GetAnchoredPosition(), size * 0.5f, &RectTransform::SetAnchoredPosition);
             if (!(rect->GetLocalRotation() == Quaternionf::identity()))
             {
                 rect->SetLocalRotationOnCompareWithoutNotification(Quaternionf::identity());
@@ -295,7 +292,8 @@ void Canvas::AlignCanvasRectTransformWithCamera(int& changeFlags)
     if (rect == nullptr || cameraTransform == nullptr || IsAncestorOf(*rect, cameraTransform))
         return;
     const Quaternionf rotation = cameraTransform->GetRotation();
-    const Vector3f target = cameraTransform->GetPosition() + RotateVectorByQuat(rotation, Vector3f(0.0f, 0.0f, m_PlaneDistance));
+    const Vector3f target
+        = cameraTransform->GetPosition() + RotateVectorByQuat(rotation, Vector3f(0.0f, 0.0f, m_PlaneDistance));
     if (!(target == rect->GetPosition()))
     {
         rect->SetPositionWithoutNotification(target);
@@ -380,5 +378,42 @@ MinMaxAABB Canvas::EncapsulateChildrenMeshBounds()
 MinMaxAABB Canvas::GetRootCanvasMeshBounds()
 {
     return GetOrderOverrideCanvas().EncapsulateChildrenMeshBounds();
+}
+
+void Canvas::UpdateEventIndexes()
+{
+    int counter = 0;
+    GetOrderOverrideCanvas().NumberEventIndexes(counter);
+}
+
+// Handles in instruction order; a nested canvas's renderers take their numbers where its
+// placeholder instruction stands.
+void Canvas::NumberEventIndexes(int& counter)
+{
+    size_t nested = 0;
+    int position = 0;
+    const dynamic_array<CanvasHandle*>& handles = m_CanvasData.handles;
+    for (size_t h = 0; h < handles.size();)
+    {
+        CanvasHandle* handle = handles[h];
+        if (handle == nullptr)
+        {
+            ++h;
+            ++position;
+        }
+        else if (handle->instructionIndex > position && nested < m_NestedCanvases.size())
+        {
+            m_NestedCanvases[nested++]->NumberEventIndexes(counter);
+            ++position;
+        }
+        else
+        {
+            handle->eventIndex = counter++;
+            ++h;
+            ++position;
+        }
+    }
+    for (; nested < m_NestedCanvases.size(); ++nested)
+        m_NestedCanvases[nested]->NumberEventIndexes(counter);
 }
 } // namespace UI

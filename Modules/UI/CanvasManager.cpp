@@ -1,6 +1,7 @@
 #include "Modules/UI/CanvasManager.h"
 
 #include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasRenderer.h"
 #include "Modules/UI/UIScriptingClasses.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraShaderValues.h"
@@ -21,7 +22,6 @@
 namespace
 {
 UI::CanvasManager* s_CanvasManager = nullptr;
-UI::CanvasManager::RendererHooks s_RendererHooks = { nullptr, nullptr };
 
 // Depth-compare codes the UI shaders read: geometry handed to cameras, overlays drawn last.
 const float kZTestWhileEmitting = 4.0f;
@@ -95,16 +95,6 @@ const CanvasHookSlot kCanvasHookSlots[] = {
 
 namespace UI
 {
-void CanvasManager::SetRendererHooks(const RendererHooks& hooks)
-{
-    s_RendererHooks = hooks;
-}
-
-const CanvasManager::RendererHooks& CanvasManager::GetRendererHooks()
-{
-    return s_RendererHooks;
-}
-
 void CanvasManager::AddCanvas(Canvas& canvas)
 {
     if (canvas.GetRenderMode() == Canvas::kScreenSpaceOverlay)
@@ -135,7 +125,7 @@ void CanvasManager::MarkAllCanvasesDirty()
 {
     for (Canvas* canvas : m_Canvases)
     {
-        canvas->SetDirtyFlags(Canvas::kDirtyCollection);
+        canvas->SetDirtyFlags(kCanvasDataRebuildOrder);
         canvas->MarkAllNestedCanvasesDirty();
     }
 }
@@ -180,9 +170,8 @@ void CanvasManager::UpdateDirtyRenderers(Canvas* canvas)
     // Syncing may queue further changes; take the set first so the loop walks a stable copy.
     std::set<CanvasRenderer*> renderers;
     renderers.swap(it->second);
-    if (s_RendererHooks.syncDirtyElements != nullptr)
-        for (CanvasRenderer* renderer : renderers)
-            s_RendererHooks.syncDirtyElements(*renderer);
+    for (CanvasRenderer* renderer : renderers)
+        renderer->SyncDirtyElements();
 }
 
 size_t CanvasManager::GetDirtyRendererCount(Canvas* canvas) const

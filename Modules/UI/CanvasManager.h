@@ -6,11 +6,6 @@
 
 class Camera;
 
-namespace Velto
-{
-class Component;
-}
-
 namespace UI
 {
 class Canvas;
@@ -48,19 +43,6 @@ public:
     void EmitScreenSpaceCamerasGeometry();
     void RenderOverlays(int targetDisplay);
     void EmitGeometryForCamera(Camera* camera);
-
-    // What the canvases ask of canvas renderers; the renderer's class installs it, so the canvas
-    // side builds without it and a null entry does nothing.
-    struct RendererHooks
-    {
-        // Brings the renderer's queued changes into its instruction.
-        void (*syncDirtyElements)(CanvasRenderer& renderer);
-        // The renderer's next transform change comes from its canvas moving (the renderer
-        // component as found on its game object).
-        void (*transformChangedByCanvas)(Velto::Component& renderer);
-    };
-    static void SetRendererHooks(const RendererHooks& hooks);
-    static const RendererHooks& GetRendererHooks();
 
 private:
     Canvases m_Canvases;

@@ -1,16 +1,16 @@
 // Entry point of the the canvas UI module.
 #include "Modules/UI/RegisterModule_UI.h"
+#include "CanvasGroupBindings.gen.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
-#include "CanvasGroupBindings.gen.h"
 #include "RectTransformUtilBindings.gen.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 #include "UICanvasBindings.gen.h"
 
 namespace
 {
-// Registers CanvasGroup, then Canvas, with the class registry (CanvasRenderer joins first
-// once its class exists).
+// Registers CanvasGroup, then Canvas with the class registry; CanvasRenderer goes first once its
+// class registration exists.
 void RegisterUIClasses(ClassRegistrationContext*)
 {
     RegisterClass_CanvasGroup();

@@ -11,10 +11,10 @@ namespace
 {
 void FakeUpdateBatchOrder(UI::Canvas& canvas)
 {
-    if ((canvas.GetDirtyFlags() & UI::Canvas::kDirtyCollection) == 0)
+    if ((canvas.GetDirtyFlags() & UI::kCanvasDataRebuildOrder) == 0)
         return;
-    canvas.ClearDirtyFlags(UI::Canvas::kDirtyCollection);
-    canvas.SetDirtyFlags(UI::Canvas::kDirtyBatches);
+    canvas.ClearDirtyFlags(UI::kCanvasDataRebuildOrder);
+    canvas.SetDirtyFlags(UI::kCanvasDataRebuildBatches);
 }
 
 void FakeScheduleBatches(UI::Canvas& canvas, float alpha)
@@ -58,7 +58,7 @@ void CanvasTest::SetUp()
 void CanvasTest::InstallFakePipeline()
 {
     UI::Canvas::SetPipeline(UI::Canvas::Pipeline {
-        &FakeUpdateBatchOrder, &FakeScheduleBatches, &FakeRenderOverlays, &FakeEmitWorldGeometry, nullptr, nullptr });
+        &FakeUpdateBatchOrder, &FakeScheduleBatches, &FakeRenderOverlays, &FakeEmitWorldGeometry, nullptr });
 }
 
 void CanvasTest::TearDown()
@@ -85,7 +85,7 @@ void CanvasTest::TearDown()
         DestroySingleObject(gameObject);
     }
     m_GameObjects.clear();
-    UI::Canvas::SetPipeline(UI::Canvas::Pipeline { nullptr, nullptr, nullptr, nullptr, nullptr, nullptr });
+    UI::Canvas::SetPipeline(UI::Canvas::Pipeline { nullptr, nullptr, nullptr, nullptr, nullptr });
     UI::Canvas::CleanupClass();
     UI::RectTransform::CleanupClass();
     if (m_OwnsScreen)

@@ -41,7 +41,7 @@ TEST_F(CanvasTest, ANewCanvasReadsItsDefaults)
     canvas.SetSortingBucketNormalizedSize(0.0f);
     EXPECT_EQ(0, canvas.GetDirtyFlags());
     canvas.SetSortingBucketNormalizedSize(0.1f);
-    EXPECT_EQ(Canvas::kDirtyBatches | Canvas::kDirtyCollection, canvas.GetDirtyFlags());
+    EXPECT_EQ(UI::kCanvasDataRebuildBatches | UI::kCanvasDataRebuildOrder, canvas.GetDirtyFlags());
     EXPECT_TRUE(canvas.IsRootCanvas());
     EXPECT_FALSE(canvas.GetPixelPerfect());
 }
