@@ -57,6 +57,9 @@ CanvasRenderer::CanvasRenderer(MemLabelIdentifier label, ObjectCreationMode mode
 
 CanvasRenderer::~CanvasRenderer()
 {
+    // A renderer destroyed without its clean-up (a failed load) must not leave its handles in the
+    // canvas's list.
+    DetachFromCanvasData();
     if (m_MeshData != nullptr)
         m_MeshData->Release();
 }
@@ -223,7 +226,7 @@ CanvasRenderer::SyncFlag CanvasRenderer::GetSyncFlag() const
 
 void CanvasRenderer::UpdatePotentialMeshCounts()
 {
-    if (m_Canvas == nullptr || !m_InstructionHandle.IsAttached())
+    if (!m_InstructionHandle.IsAttached())
         return;
     int vertices = 0;
     int indices = 0;
@@ -394,7 +397,9 @@ void CanvasRenderer::DirtySyncTypeFlagPreservingBatch(uint16_t flags)
 void CanvasRenderer::AttachToCanvasData(Canvas* canvas, CanvasData& data, InstructionType type)
 {
     m_Canvas = canvas;
-    AddCanvasRendererToCanvas(type == kMainInstruction ? &m_InstructionHandle : &m_PopInstructionHandle, data);
+    CanvasHandle& handle = type == kMainInstruction ? m_InstructionHandle : m_PopInstructionHandle;
+    AddCanvasRendererToCanvas(&handle, data);
+    data.instructions[static_cast<size_t>(handle.instructionIndex)].rendererID = GetInstanceID();
     m_PotentialVertexCount = 0;
     m_PotentialIndexCount = 0;
     DirtySyncTypeFlag(kSyncEverything);

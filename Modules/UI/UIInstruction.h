@@ -50,6 +50,8 @@ struct UIInstruction
     // The canvas bounds lie within 0.001 of the canvas plane.
     bool flat = true;
     bool culled = false;
+    // Instance id of the canvas renderer that owns the slot (0 for a nested canvas's), for messages.
+    int32_t rendererID = 0;
 
     // Drops the slot's reference to its mesh data.
     void ClearSharedMeshData();
@@ -81,6 +83,7 @@ struct RenderableUIInstruction
     bool flat = true;
     bool culled = false;
     bool renderable = false;
+    int32_t rendererID = 0;
 };
 
 // One drawn sub-mesh as the geometry job writes it into the canvas buffers. The mesh data is
