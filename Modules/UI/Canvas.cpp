@@ -116,7 +116,6 @@ Canvas::Canvas(MemLabelIdentifier label, ObjectCreationMode mode)
     , m_SortingBucketNormalizedSize(0.0f)
     , m_CachedSortingLayerValue(0)
 {
-    m_OwnMeshBounds.Init();
     m_CachedMeshBounds.Init();
 }
 

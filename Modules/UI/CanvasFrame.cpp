@@ -5,21 +5,25 @@
 #include "Modules/UI/CanvasManager.h"
 #include "Runtime/Camera/Camera.h"
 
-namespace
-{
-UI::Canvas::Pipeline s_CanvasPipeline = { nullptr, nullptr, nullptr, nullptr, nullptr };
-} // namespace
-
 namespace UI
 {
+namespace
+{
+Canvas::Pipeline& CurrentPipeline()
+{
+    static Canvas::Pipeline s_Pipeline = Canvas::GetBatchPipeline();
+    return s_Pipeline;
+}
+} // namespace
+
 void Canvas::SetPipeline(const Pipeline& pipeline)
 {
-    s_CanvasPipeline = pipeline;
+    CurrentPipeline() = pipeline;
 }
 
 const Canvas::Pipeline& Canvas::GetPipeline()
 {
-    return s_CanvasPipeline;
+    return CurrentPipeline();
 }
 
 void Canvas::UpdateBatches(bool force)
@@ -31,8 +35,8 @@ void Canvas::UpdateBatches(bool force)
         force = true;
     }
     const float alpha = CalculateCanvasAlpha();
-    if (s_CanvasPipeline.updateBatchOrder != nullptr)
-        s_CanvasPipeline.updateBatchOrder(*this);
+    if (GetPipeline().updateBatchOrder != nullptr)
+        GetPipeline().updateBatchOrder(*this);
     else if ((GetDirtyFlags() & kCanvasDataRebuildOrder) != 0)
     {
         ClearDirtyFlags(kCanvasDataRebuildOrder);
@@ -42,8 +46,8 @@ void Canvas::UpdateBatches(bool force)
         manager->UpdateDirtyRenderers(this);
     if ((GetDirtyFlags() & kCanvasDataRebuildBatches) != 0)
     {
-        if (s_CanvasPipeline.scheduleBatches != nullptr)
-            s_CanvasPipeline.scheduleBatches(*this, alpha);
+        if (GetPipeline().scheduleBatches != nullptr)
+            GetPipeline().scheduleBatches(*this, alpha);
         ClearDirtyFlags(kCanvasDataRebuildBatches);
         SetCachedMeshBoundsDirty();
     }
@@ -55,7 +59,7 @@ void Canvas::UpdateBatches(bool force)
 
 void Canvas::RenderOverlays()
 {
-    if (s_CanvasPipeline.renderOverlays != nullptr && s_CanvasPipeline.renderOverlays(*this))
+    if (GetPipeline().renderOverlays != nullptr && GetPipeline().renderOverlays(*this))
         return;
     for (Canvas* canvas : m_NestedCanvases)
         canvas->RenderOverlays();
@@ -65,8 +69,7 @@ void Canvas::EmitWorldGeometry(Camera* camera, unsigned short& counter, bool for
 {
     if (camera != nullptr && !force && !camera->IsAddedToManager())
         return;
-    if (s_CanvasPipeline.emitWorldGeometry != nullptr
-        && s_CanvasPipeline.emitWorldGeometry(*this, camera, counter, force))
+    if (GetPipeline().emitWorldGeometry != nullptr && GetPipeline().emitWorldGeometry(*this, camera, counter, force))
         return;
     for (Canvas* canvas : m_NestedCanvases)
         canvas->EmitWorldGeometry(camera, counter, force);

@@ -85,7 +85,7 @@ void CanvasTest::TearDown()
         DestroySingleObject(gameObject);
     }
     m_GameObjects.clear();
-    UI::Canvas::SetPipeline(UI::Canvas::Pipeline { nullptr, nullptr, nullptr, nullptr, nullptr });
+    UI::Canvas::SetPipeline(UI::Canvas::GetBatchPipeline());
     UI::Canvas::CleanupClass();
     UI::RectTransform::CleanupClass();
     if (m_OwnsScreen)
