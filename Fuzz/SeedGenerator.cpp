@@ -2380,7 +2380,8 @@ void WriteOcclusionPortalSeeds()
 // ---- canvases ----
 
 // A default canvas and group (streamed and safe), then operations: overlay mode, scale 2, a nested
-// canvas overriding sorting, the group at half alpha, reparenting and the frame's hooks.
+// canvas overriding sorting, the group at half alpha, renderer changes, reparenting and the
+// frame's hooks.
 void WriteCanvasUISeeds()
 {
     UI::Canvas* canvas = VELTO_NEW(UI::Canvas, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
@@ -2389,7 +2390,10 @@ void WriteCanvasUISeeds()
     UI::CanvasGroup* group = VELTO_NEW(UI::CanvasGroup, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
     const Bytes groupBytes = WriteFieldsOnly(*group);
     VELTO_DELETE(group, kMemBaseObject);
-    const Bytes operations = { 0, 0, 1, 16, 5, 5, 12, 3, 16, 0, 18, 0, 10, 0x1a, 9, 1, 18, 0, 15, 2, 17, 0, 19, 1 };
+    // Renderer operations (200 and up) give meshes of three and nine sub-meshes, a pop instruction,
+    // material counts, a clip rect and a half colour before the next build.
+    const Bytes operations = { 0, 0, 1, 16, 5, 5, 12, 3, 16, 0, 18, 0, 200, 4, 200, 9, 205, 5, 202, 0x60, 203, 0x0c,
+        207, 0x0e, 204, 0x0f, 10, 0x1a, 9, 1, 18, 0, 15, 2, 17, 0, 19, 1 };
     const Bytes objects = Concat({ Length16(canvasBytes), canvasBytes, Length16(groupBytes), groupBytes });
     Save("CanvasUI", "overlay-tree", Concat({ { 0 }, objects, operations }));
     Save("CanvasUI", "overlay-tree-safe", Concat({ { 2 }, objects, operations }));

@@ -157,7 +157,7 @@ void CanvasRenderer::MainThreadCleanup()
     DetachFromCanvasData();
     Clear();
     if (CanvasManager* manager = GetCanvasManagerPtr())
-        manager->RemoveDirtyRenderer(m_Canvas, this);
+        manager->ForgetDirtyRenderer(this);
     Super::MainThreadCleanup();
 }
 } // namespace UI

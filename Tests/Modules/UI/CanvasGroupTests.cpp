@@ -12,16 +12,19 @@ namespace
 {
 int s_GroupChanges = 0;
 
-// Counts "OnCanvasGroupChanged"; it claims the canvas renderer's class id, which has no
-// handlers of its own here.
+// Counts "OnCanvasGroupChanged"; it claims the id of a table class no test here produces.
 class GroupChangeListener : public Velto::Component
 {
 public:
+    enum
+    {
+        kListenerClassID = TransformMessageRecorder::kRecorderClassID
+    };
     GroupChangeListener(MemLabelIdentifier label, ObjectCreationMode mode)
         : Velto::Component(label, mode)
     {
     }
-    ClassIDType GetClassIDVirtualInternal() const override { return kClassIDCanvasRenderer; }
+    ClassIDType GetClassIDVirtualInternal() const override { return kListenerClassID; }
 };
 
 void CountGroupChange(void*, int, MessageData&)
@@ -32,11 +35,10 @@ void CountGroupChange(void*, int, MessageData&)
 class CanvasGroupTest : public CanvasTest
 {
 protected:
-    void SetUp() override
+    void RegisterExtraHandlers() override
     {
-        CanvasTest::SetUp();
-        Velto::GameObject::RegisterMessageHandler(kClassIDCanvasRenderer, kCanvasGroupChanged, &CountGroupChange, 0);
-        Velto::GameObject::InitializeMessageHandlers();
+        Velto::GameObject::RegisterMessageHandler(
+            GroupChangeListener::kListenerClassID, kCanvasGroupChanged, &CountGroupChange, 0);
         s_GroupChanges = 0;
     }
 };

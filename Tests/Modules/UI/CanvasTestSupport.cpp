@@ -1,9 +1,12 @@
 #include "Tests/Modules/UI/CanvasTestSupport.h"
 
 #include "Modules/UI/CanvasManager.h"
+#include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Player/ScreenManager.h"
+
+#include <algorithm>
 
 PipelineLog* CanvasTest::s_Log = nullptr;
 
@@ -52,6 +55,9 @@ void CanvasTest::SetUp()
     UI::RectTransform::InitializeClass();
     UI::CanvasGroup::InitializeClass();
     UI::Canvas::InitializeClass();
+    UI::CanvasRenderer::InitializeClass();
+    // The message table is built once from every registration so far (building it forgets them).
+    RegisterExtraHandlers();
     Velto::GameObject::InitializeMessageHandlers();
 }
 
@@ -59,6 +65,16 @@ void CanvasTest::InstallFakePipeline()
 {
     UI::Canvas::SetPipeline(UI::Canvas::Pipeline {
         &FakeUpdateBatchOrder, &FakeScheduleBatches, &FakeRenderOverlays, &FakeEmitWorldGeometry, nullptr });
+}
+
+void CanvasTest::DestroyComponent(Velto::Component& component)
+{
+    m_Components.erase(std::find(m_Components.begin(), m_Components.end(), &component));
+    component.MainThreadCleanup();
+    Velto::RemoveComponentFromGameObjectInternal(component);
+    Object::EraseObjectFromMap(component.GetInstanceID());
+    Velto::Component* doomed = &component;
+    VELTO_DELETE(doomed, kMemBaseObject);
 }
 
 void CanvasTest::TearDown()

@@ -38,6 +38,8 @@ public:
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Message handlers a suite adds to the canvas classes' own.
+    virtual void RegisterExtraHandlers() { }
 
     // An active game object with a rect transform, under the parent when given.
     UI::RectTransform& MakeNode(const char* name, UI::RectTransform* parent = nullptr);
@@ -54,6 +56,8 @@ protected:
         node.GetGameObject().AddComponentInternal(component);
         return *component;
     }
+    // Destroys one of the test's components now, as a script's destroy would.
+    void DestroyComponent(Velto::Component& component);
     Camera& MakeCamera(const char* name, bool enabled = true) { return m_Cameras->MakeCamera(name, enabled); }
     void InstallFakePipeline();
 
