@@ -98,6 +98,7 @@ ENUMS = {
     "ImagePosition", "TextClipping",
     "VerticalWrapMode", "HorizontalWrapMode",
     "ParticleRenderMode",
+    "RenderMode",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {

@@ -1,16 +1,31 @@
 // Entry point of the the canvas UI module.
 #include "Modules/UI/RegisterModule_UI.h"
+#include "CanvasGroupBindings.gen.h"
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasGroup.h"
+#include "RectTransformUtilBindings.gen.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
+#include "UICanvasBindings.gen.h"
 
 namespace
 {
-// Registers Canvas, CanvasGroup and CanvasRenderer with the class registry.
-void RegisterUIClasses(ClassRegistrationContext*) { }
+// Registers CanvasGroup, then Canvas with the class registry; CanvasRenderer goes first once its
+// class registration exists.
+void RegisterUIClasses(ClassRegistrationContext*)
+{
+    RegisterClass_CanvasGroup();
+    RegisterClass_Canvas();
+}
 
-// Internal calls: its four binding exporters.
-void RegisterUIInternalCalls() { }
+// Internal calls: its binding exporters, in this order.
+void RegisterUIInternalCalls()
+{
+    ExportCanvasGroupBindings();
+    ExportUICanvasBindings();
+    ExportRectTransformUtilBindings();
+}
 
-// Initialise: nothing.
+// Initialise: nothing; the canvas class's initialisation makes the canvas manager.
 void InitializeUIModule() { }
 
 // Clean-up: nothing.
