@@ -1,18 +1,20 @@
 // Entry point of the the canvas UI module.
 #include "Modules/UI/RegisterModule_UI.h"
 #include "CanvasGroupBindings.gen.h"
+#include "CanvasRendererBindings.gen.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
+#include "Modules/UI/CanvasRenderer.h"
 #include "RectTransformUtilBindings.gen.h"
 #include "Runtime/Objects/Managers/ModuleManager.h"
 #include "UICanvasBindings.gen.h"
 
 namespace
 {
-// Registers CanvasGroup, then Canvas with the class registry; CanvasRenderer goes first once its
-// class registration exists.
+// Registers CanvasRenderer, CanvasGroup, then Canvas with the class registry.
 void RegisterUIClasses(ClassRegistrationContext*)
 {
+    RegisterClass_CanvasRenderer();
     RegisterClass_CanvasGroup();
     RegisterClass_Canvas();
 }
@@ -20,6 +22,7 @@ void RegisterUIClasses(ClassRegistrationContext*)
 // Internal calls: its binding exporters, in this order.
 void RegisterUIInternalCalls()
 {
+    ExportCanvasRendererBindings();
     ExportCanvasGroupBindings();
     ExportUICanvasBindings();
     ExportRectTransformUtilBindings();
