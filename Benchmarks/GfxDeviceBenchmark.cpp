@@ -585,10 +585,11 @@ void BM_GeometryJobs_OneThread(benchmark::State& state)
     }
 }
 
-// Canvas batches: 1,000 quads of 4 materials in a grid whose neighbours overlap, built through the
-// whole chain (gather, depth sort, batches, geometry job) beside the geometry job's writing alone
-// over the same instructions (bound 2); the depth sort of 5,000 of them beside a std::sort by
-// material and texture that skips the overlap tests (bound 3).
+// Canvas batches: 1,000 quads in a grid whose neighbours overlap, in four panels of one material
+// each, built through the whole chain (gather, depth sort, batches, geometry job) beside the
+// geometry job's writing alone over the same instructions (bound 2); the depth sort of 5,000 of
+// them, the four materials taking turns, beside a std::sort by material and texture that skips
+// the overlap tests (bound 3).
 struct CanvasBenchFixture
 {
     Mesh* quad = nullptr;
@@ -598,7 +599,8 @@ struct CanvasBenchFixture
     unsigned vertexTotal = 0;
     unsigned indexTotal = 0;
 
-    explicit CanvasBenchFixture(int count)
+    // Panels: the materials take a quarter of the grid each; else they take turns.
+    CanvasBenchFixture(int count, bool panels)
     {
         quad = VELTO_NEW(Mesh, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
         Object::AllocateAndAssignInstanceID(quad);
@@ -619,7 +621,7 @@ struct CanvasBenchFixture
             u.meshData = quad->AcquireSharedMeshData();
             u.count = 1;
             u.subMeshes[0] = quad->GetSubMesh(0);
-            u.materials[0] = materials[size_t(i % 4)]->GetInstanceID();
+            u.materials[0] = materials[size_t(panels ? i * 4 / count : i % 4)]->GetInstanceID();
             u.matrix.SetTranslate(Vector3f(float(i % 50) * 10.0f, float(i / 50) * 10.0f, 0.0f));
             u.localBounds = MinMaxAABB(quad->GetBounds());
             u.canvasBounds = MinMaxAABB(
@@ -674,7 +676,7 @@ struct ScopedRecordingDevice
 void BM_UpdateBatches_Engine(benchmark::State& state)
 {
     ScopedRecordingDevice scoped;
-    CanvasBenchFixture fixture(1000);
+    CanvasBenchFixture fixture(1000, true);
     UI::Batches batches;
     UI::CanvasJobData job;
     for (auto _ : state)
@@ -692,7 +694,7 @@ void BM_UpdateBatches_Engine(benchmark::State& state)
 void BM_UpdateBatches_GeometryJob(benchmark::State& state)
 {
     ScopedRecordingDevice scoped;
-    CanvasBenchFixture fixture(1000);
+    CanvasBenchFixture fixture(1000, true);
     std::vector<uint8_t> vertices(fixture.vertexTotal * UI::kCanvasVertexStride);
     std::vector<uint16_t> indices(fixture.indexTotal);
     for (auto _ : state)
@@ -706,7 +708,7 @@ void BM_UpdateBatches_GeometryJob(benchmark::State& state)
 void BM_SortForBatching_Engine(benchmark::State& state)
 {
     ScopedRecordingDevice scoped;
-    CanvasBenchFixture fixture(5000);
+    CanvasBenchFixture fixture(5000, false);
     const std::vector<UI::RenderableUIInstruction> in = fixture.Renderables();
     std::vector<UI::RenderableUIInstruction> out(in.size());
     for (auto _ : state)
@@ -719,7 +721,7 @@ void BM_SortForBatching_Engine(benchmark::State& state)
 void BM_SortForBatching_StdSort(benchmark::State& state)
 {
     ScopedRecordingDevice scoped;
-    CanvasBenchFixture fixture(5000);
+    CanvasBenchFixture fixture(5000, false);
     const std::vector<UI::RenderableUIInstruction> in = fixture.Renderables();
     std::vector<UI::RenderableUIInstruction> out(in.size());
     for (auto _ : state)

@@ -72,15 +72,10 @@ void CreateTransformGeometryInstruction(
     info.vertexTotal += static_cast<int32_t>(out.vertexCount);
     info.indexTotal += static_cast<int32_t>(out.indexCount);
 
-    // The canvas colour as the byte colour it stands for.
-    ColorRGBAf canvas = ColorRGBAf(ColorRGBA32(info.canvasColor));
     ColorRGBAf own = instruction.color;
     if (info.linearColorSpace)
-    {
-        canvas = ColorRGBAf(
-            GammaToLinearSpace(canvas.r), GammaToLinearSpace(canvas.g), GammaToLinearSpace(canvas.b), canvas.a);
         own = ColorRGBAf(GammaToLinearSpace(own.r), GammaToLinearSpace(own.g), GammaToLinearSpace(own.b), own.a);
-    }
+    const ColorRGBAf& canvas = info.canvasFactor;
     out.color = ColorRGBAf(
         canvas.r * own.r, canvas.g * own.g, canvas.b * own.b, canvas.a * own.a * instruction.inheritedAlpha);
     ++info.written;
@@ -182,6 +177,12 @@ void PrepareBatchess(Batches& batches, const RenderableUIInstruction* sorted, Tr
     info.canvasColor = canvasColor;
     info.linearColorSpace = GetActiveColorSpace() == kLinearColorSpace;
     info.output = out;
+    // Each channel as the byte it stands for; alpha is never converted.
+    ColorRGBAf canvas = ColorRGBAf(ColorRGBA32(canvasColor));
+    if (info.linearColorSpace)
+        canvas = ColorRGBAf(
+            GammaToLinearSpace(canvas.r), GammaToLinearSpace(canvas.g), GammaToLinearSpace(canvas.b), canvas.a);
+    info.canvasFactor = canvas;
     const RenderableUIInstruction* last = sorted + count;
     for (const RenderableUIInstruction* p = sorted; p < last;)
         p += PrepareBatch(p, last, batches, info);

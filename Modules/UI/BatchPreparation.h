@@ -18,6 +18,9 @@ struct ProcessedUIInfo
     MinMaxAABB bounds;
     bool linearColorSpace = false;
     ColorRGBAf canvasColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    // The canvas colour as every vertex colour is multiplied by it: quantised to bytes, and
+    // linearised in linear space.
+    ColorRGBAf canvasFactor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
     // One per instruction, sized by the caller.
     TransformGeometryInstruction* output = nullptr;
 };

@@ -116,6 +116,7 @@ Canvas::Canvas(MemLabelIdentifier label, ObjectCreationMode mode)
     , m_SortingBucketNormalizedSize(0.0f)
     , m_CachedSortingLayerValue(0)
 {
+    m_OwnMeshBounds.Init();
     m_CachedMeshBounds.Init();
 }
 

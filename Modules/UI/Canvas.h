@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Modules/UI/Batches.h"
 #include "Modules/UI/CanvasData.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -127,7 +126,8 @@ public:
     void SetRectUpdatePending(bool pending) { m_RectUpdatePending = pending; }
 
     // Mesh bounds of this canvas's batches, cached over the nested canvases.
-    const MinMaxAABB& GetCanvasMeshBounds() const { return m_Batches.bounds; }
+    void SetOwnMeshBounds(const MinMaxAABB& bounds) { m_OwnMeshBounds = bounds; }
+    const MinMaxAABB& GetCanvasMeshBounds() const { return m_OwnMeshBounds; }
     MinMaxAABB EncapsulateChildrenMeshBounds();
     MinMaxAABB GetRootCanvasMeshBounds();
     void SetCachedMeshBoundsDirty();
@@ -135,7 +135,6 @@ public:
     // The collected instructions, the root's world-to-local matrix and the dirty word
     // (kCanvasDataRebuildBatches, kCanvasDataRebuildOrder).
     CanvasData& GetCanvasData() { return m_CanvasData; }
-    Batches& GetBatches() { return m_Batches; }
     const CanvasData& GetCanvasData() const { return m_CanvasData; }
     const Matrix4x4f& GetCanvasMatrix() const { return m_CanvasData.matrix; }
     uint16_t GetDirtyFlags() const { return m_CanvasData.dirtyFlags; }
@@ -170,10 +169,8 @@ public:
         // Waits for the build, destroys the batches and the GPU buffers.
         void (*destroyBatches)(Canvas& canvas);
     };
-    // The engine's own pipeline is in place unless a test sets another.
     static void SetPipeline(const Pipeline& pipeline);
     static const Pipeline& GetPipeline();
-    static const Pipeline& GetBatchPipeline();
 
     Velto::Transform* GetTransformPtr() const;
     RectTransform* GetRectTransformPtr() const;
@@ -191,7 +188,6 @@ private:
     PPtr<Camera> m_Camera;
     Matrix4x4f m_ProjectionMatrix;
     CanvasData m_CanvasData;
-    Batches m_Batches;
     Canvas* m_ParentCanvas;
     float m_NestedDepth;
     float m_ScaleFactor;
@@ -204,6 +200,7 @@ private:
     int16_t m_SortingOrder;
     int8_t m_TargetDisplay;
     bool m_OverrideSorting;
+    MinMaxAABB m_OwnMeshBounds;
     MinMaxAABB m_CachedMeshBounds;
     bool m_MeshBoundsDirty;
     bool m_RectUpdatePending;
@@ -212,9 +209,6 @@ private:
     std::vector<Canvas*> m_NestedCanvases;
     IntermediateUsers m_IntermediateUsers;
 };
-
-// True when a draws before b among the nested canvases of one canvas.
-bool CompareCanvasDepth(const Canvas* a, const Canvas* b);
 
 // The one shared material of UI elements without their own, made on first use.
 Velto::Material* GetDefaultUIMaterial();

@@ -85,21 +85,31 @@ void GatherJob(void* userData)
         const int slots = std::max(1, std::min(instruction.count, kMaxUISubMeshes));
         for (int k = 0; k < slots; ++k)
         {
-            RenderableUIInstruction renderable;
-            if (!BuildRenderableUIInstruction(instruction, k, job.notWorld, renderable))
-                continue;
-            if (!renderable.nestedCanvas)
+            // Built in its place at the end of the list, kept only when renderable.
+            const unsigned slot = set.gathered.size();
+            set.gathered.resize_uninitialized(slot + 1, true);
+            if (set.gathered.size() != slot + 1)
+                break;
+            RenderableUIInstruction& renderable = set.gathered.back();
+            bool keep = BuildRenderableUIInstruction(instruction, k, job.notWorld, renderable);
+            if (keep && !renderable.nestedCanvas)
             {
-                if (set.vertexTotal + renderable.subMesh.vertexCount > job.vertexCapacity
-                    || set.indexTotal + renderable.subMesh.indexCount > job.indexCapacity)
-                    continue;
-                set.vertexTotal += renderable.subMesh.vertexCount;
-                set.indexTotal += renderable.subMesh.indexCount;
-                set.bounds.Encapsulate(renderable.canvasBounds);
-                renderable.meshData->AddRef();
+                keep = set.vertexTotal + renderable.subMesh.vertexCount <= job.vertexCapacity
+                    && set.indexTotal + renderable.subMesh.indexCount <= job.indexCapacity;
+                if (keep)
+                {
+                    set.vertexTotal += renderable.subMesh.vertexCount;
+                    set.indexTotal += renderable.subMesh.indexCount;
+                    set.bounds.Encapsulate(renderable.canvasBounds);
+                    renderable.meshData->AddRef();
+                }
             }
-            renderable.index = static_cast<int32_t>(set.gathered.size());
-            set.gathered.push_back(renderable);
+            if (!keep)
+            {
+                set.gathered.pop_back();
+                continue;
+            }
+            renderable.index = static_cast<int32_t>(set.gathered.size()) - 1;
         }
     }
     set.count = static_cast<int>(set.gathered.size());
@@ -297,7 +307,6 @@ uint8_t CanvasAlphaByte(float alpha)
 
 bool BuildRenderableUIInstruction(const UIInstruction& u, int k, bool notWorld, RenderableUIInstruction& r)
 {
-    r = RenderableUIInstruction();
     r.nestedCanvas = u.nestedCanvas;
     if (k < u.count)
     {

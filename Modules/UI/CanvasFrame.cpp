@@ -11,7 +11,8 @@ namespace
 {
 Canvas::Pipeline& CurrentPipeline()
 {
-    static Canvas::Pipeline s_Pipeline = Canvas::GetBatchPipeline();
+    // The batch pipeline installs itself with the canvas renderer's class.
+    static Canvas::Pipeline s_Pipeline = {};
     return s_Pipeline;
 }
 } // namespace

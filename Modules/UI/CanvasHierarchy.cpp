@@ -363,7 +363,7 @@ MinMaxAABB Canvas::EncapsulateChildrenMeshBounds()
 {
     if (m_MeshBoundsDirty)
     {
-        m_CachedMeshBounds = m_Batches.bounds;
+        m_CachedMeshBounds = m_OwnMeshBounds;
         for (Canvas* nested : m_NestedCanvases)
         {
             const MinMaxAABB child = nested->EncapsulateChildrenMeshBounds();

@@ -160,12 +160,6 @@ void CanvasManager::RemoveAllDirtyRenderers(Canvas* canvas)
         m_DirtyRenderers.erase(canvas);
 }
 
-void CanvasManager::ForgetDirtyRenderer(CanvasRenderer* renderer)
-{
-    for (std::map<Canvas*, std::set<CanvasRenderer*>>::value_type& entry : m_DirtyRenderers)
-        entry.second.erase(renderer);
-}
-
 void CanvasManager::UpdateDirtyRenderers(Canvas* canvas)
 {
     if (canvas == nullptr)

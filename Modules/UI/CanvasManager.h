@@ -31,9 +31,6 @@ public:
     void AddDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer);
     void RemoveDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer);
     void RemoveAllDirtyRenderers(Canvas* canvas);
-    // Takes a renderer that goes away out of every canvas's set: it may have queued itself with a
-    // canvas it has since forgotten.
-    void ForgetDirtyRenderer(CanvasRenderer* renderer);
     void UpdateDirtyRenderers(Canvas* canvas);
     // Renderers queued for the canvas (tests read it).
     size_t GetDirtyRendererCount(Canvas* canvas) const;

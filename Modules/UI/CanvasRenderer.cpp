@@ -1,5 +1,7 @@
 #include "Modules/UI/CanvasRenderer.h"
 
+#include "Modules/UI/CanvasPipeline.h"
+
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/AABBTransform.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -66,11 +68,17 @@ CanvasRenderer::~CanvasRenderer()
 
 void CanvasRenderer::InitializeClass()
 {
+    InstallCanvasPipeline();
     Velto::GameObject::RegisterMessageHandler(kClassIDCanvasRenderer, kTransformChanged, &OnTransformChangedMessage, 0);
     Velto::GameObject::RegisterMessageHandler(
         kClassIDCanvasRenderer, kCanvasGroupChanged, &OnCanvasGroupChangedMessage, 0);
     Velto::GameObject::RegisterMessageHandler(
         kClassIDCanvasRenderer, kCanvasHierarchyChanged, &OnCanvasHierarchyChangedMessage, 0);
+}
+
+void CanvasRenderer::CleanupClass()
+{
+    UninstallCanvasPipeline();
 }
 
 void CanvasRenderer::SetColor(const ColorRGBAf& color)
@@ -445,3 +453,9 @@ void CanvasRenderer::SyncDirtyElements()
     m_SyncFlags = 0;
 }
 } // namespace UI
+
+void RegisterClass_CanvasRenderer()
+{
+    Object::RegisterInitializeClassCallback(kClassIDCanvasRenderer, &UI::CanvasRenderer::RegisterClass,
+        &UI::CanvasRenderer::InitializeClass, nullptr, &UI::CanvasRenderer::CleanupClass);
+}

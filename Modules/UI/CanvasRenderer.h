@@ -78,8 +78,9 @@ public:
         Super::Transfer(transfer);
     }
 
+    // Also joins the canvases to the batch pipeline, and takes it back.
     static void InitializeClass();
-    static void CleanupClass() { }
+    static void CleanupClass();
 
     void SetColor(const ColorRGBAf& color);
     const ColorRGBAf& GetColor() const { return m_Color; }
@@ -126,6 +127,8 @@ public:
     bool OnParentingChanged();
 
     Canvas* GetCanvas() const { return m_Canvas; }
+    // The canvas whose data holds the renderer's slot; null while detached.
+    Canvas* GetAttachedCanvas() const;
     CanvasHandle& GetInstructionHandle() { return m_InstructionHandle; }
     CanvasHandle& GetPopInstructionHandle() { return m_PopInstructionHandle; }
     const CanvasHandle& GetInstructionHandle() const { return m_InstructionHandle; }
@@ -139,8 +142,9 @@ public:
 
 private:
     void UpdatePotentialMeshCounts();
-    // Registers with the canvas manager as waiting for a sync.
+    // Registers with the canvas manager as waiting for a sync, and leaves its list.
     void RegisterDirty();
+    void UnregisterDirty();
     // The alpha of the canvas groups from the element up to its canvas.
     float CalculateInheritedAlpha() const;
     void SyncDepth(SyncFlag flag);
@@ -180,6 +184,9 @@ private:
     CanvasHandle m_InstructionHandle;
     CanvasHandle m_PopInstructionHandle;
 };
+// Marks the parent canvases of a canvas for a new batch order, up to the first that holds
+// instructions of its own.
+void MarkParentCanvasDirtyAsNeeded(Canvas* canvas);
 } // namespace UI
 
 void RegisterClass_CanvasRenderer();

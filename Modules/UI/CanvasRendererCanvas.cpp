@@ -5,66 +5,73 @@
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasManager.h"
-#include "Runtime/Objects/ObjectModel/ClassIDs.h"
-#include "Runtime/Objects/ObjectModel/ClassRegistry.h"
+#include "Modules/UI/CanvasPipeline.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 
-void RegisterClass_CanvasRenderer()
-{
-    Object::RegisterInitializeClassCallback(kClassIDCanvasRenderer, &UI::CanvasRenderer::RegisterClass,
-        &UI::CanvasRenderer::InitializeClass, nullptr, &UI::CanvasRenderer::CleanupClass);
-}
-
 namespace UI
 {
 namespace
 {
-// From the canvas up its parents, each marked for a new batch order, up to and including the
-// first one that holds instructions (the ones above it see no change in their placeholders).
-void MarkParentCanvasDirtyAsNeeded(Canvas* canvas)
-{
-    for (; canvas != nullptr; canvas = canvas->GetParentCanvas())
-    {
-        canvas->SetDirtyFlags(kCanvasDataRebuildOrder);
-        if (!canvas->GetCanvasData().instructions.empty())
-            break;
-    }
-}
-
-Canvas* CanvasOfComponent(const Velto::Component& component)
+Velto::Transform* TransformOf(const Velto::Component& component)
 {
     Velto::GameObject* gameObject = component.GetGameObjectPtr();
-    return gameObject != nullptr ? Canvas::FindCanvasAbove(gameObject->QueryComponentTransform()) : nullptr;
+    return gameObject != nullptr ? gameObject->QueryComponentTransform() : nullptr;
 }
 
-bool IsPixelPerfectCanvas(const Canvas* canvas)
+bool IsPixelPerfectScreenCanvas(const Canvas* canvas)
 {
     return canvas != nullptr && canvas->GetRenderMode() != Canvas::kWorldSpace && canvas->GetPixelPerfect();
 }
 } // namespace
 
+void MarkParentCanvasDirtyAsNeeded(Canvas* canvas)
+{
+    for (Canvas* parent = canvas != nullptr ? canvas->GetParentCanvas() : nullptr; parent != nullptr;
+         parent = parent->GetParentCanvas())
+    {
+        parent->SetDirtyFlags(kCanvasDataRebuildOrder);
+        if (!parent->GetCanvasData().instructions.empty())
+            break;
+    }
+}
+
+Canvas* CanvasRenderer::GetAttachedCanvas() const
+{
+    // The canvas is known for as long as it holds the renderer's slot: a canvas that goes away
+    // detaches every handle first.
+    return m_InstructionHandle.IsAttached() ? m_Canvas : nullptr;
+}
+
 void CanvasRenderer::AttachToCanvas(Canvas* canvas, InstructionType type)
 {
-    if (canvas == nullptr)
-        return;
-    AttachToCanvasData(canvas, canvas->GetCanvasData(), type);
+    if (canvas != nullptr)
+        AttachToCanvasData(canvas, canvas->GetCanvasData(), type);
 }
 
 void CanvasRenderer::RegisterDirty()
 {
-    if (CanvasManager* manager = GetCanvasManagerPtr())
-        manager->AddDirtyRenderer(m_Canvas, this);
+    if (Canvas* canvas = GetAttachedCanvas())
+        if (CanvasManager* manager = GetCanvasManagerPtr())
+            manager->AddDirtyRenderer(canvas, this);
+}
+
+void CanvasRenderer::UnregisterDirty()
+{
+    if (m_Canvas != nullptr)
+        if (CanvasManager* manager = GetCanvasManagerPtr())
+            manager->RemoveDirtyRenderer(m_Canvas, this);
 }
 
 float CanvasRenderer::CalculateInheritedAlpha() const
 {
-    Velto::GameObject* gameObject = GetGameObjectPtr();
-    Velto::Transform* transform = gameObject != nullptr ? gameObject->QueryComponentTransform() : nullptr;
-    const Velto::Transform* stop = m_Canvas != nullptr ? m_Canvas->GetTransformPtr() : nullptr;
-    return CalculateNestedAlpha(transform, stop, 1.0f);
+    Canvas* canvas = GetAttachedCanvas();
+    Velto::Transform* transform = TransformOf(*this);
+    if (canvas == nullptr || transform == nullptr)
+        return 1.0f;
+    return CalculateNestedAlpha(transform, canvas->GetTransformPtr(), 1.0f);
 }
 
 void CanvasRenderer::SetHasPopInstruction(bool hasPop)
@@ -72,19 +79,19 @@ void CanvasRenderer::SetHasPopInstruction(bool hasPop)
     if (hasPop == m_HasPopInstruction)
         return;
     m_HasPopInstruction = hasPop;
-    if (m_InstructionHandle.IsAttached())
+    if (m_Canvas != nullptr && m_InstructionHandle.IsAttached())
         m_InstructionHandle.canvasData->SetDirty(kCanvasDataRebuildOrder);
 }
 
 void CanvasRenderer::OnTransformChanged(int mask)
 {
-    const uint16_t kPlacement = kSyncWorldRect | kSyncTransform | kSyncClipRect;
+    const uint16_t moved = kSyncWorldRect | kSyncTransform | kSyncClipRect;
     if (m_NextTransformChangeTriggeredByCanvas)
     {
         m_NextTransformChangeTriggeredByCanvas = false;
-        if ((mask & Velto::kChangedByAncestor) != 0 && !IsPixelPerfectCanvas(m_Canvas))
+        if ((mask & Velto::kChangedByAncestor) != 0 && !IsPixelPerfectScreenCanvas(GetAttachedCanvas()))
         {
-            DirtySyncTypeFlagPreservingBatch(kPlacement);
+            DirtySyncTypeFlagPreservingBatch(moved);
             return;
         }
     }
@@ -96,27 +103,27 @@ void CanvasRenderer::OnTransformChanged(int mask)
         m_InstructionHandle.canvasData->SetDirty(kCanvasDataRebuildOrder);
         sync = false;
     }
-    const int moved = Velto::kPositionChanged | Velto::kRotationChanged | Velto::kScaleChanged;
-    if ((mask & moved) != 0 && IsPixelPerfectCanvas(m_Canvas))
+    if ((mask & (Velto::kPositionChanged | Velto::kRotationChanged | Velto::kScaleChanged)) != 0
+        && IsPixelPerfectScreenCanvas(GetAttachedCanvas()))
     {
         MessageData data;
-        GetGameObject().SendMessageAny(kOnRectTransformDimensionsChange, data);
+        SendMessageAny(kOnRectTransformDimensionsChange, data);
     }
     if (sync)
-        DirtySyncTypeFlag(kPlacement);
+        DirtySyncTypeFlag(moved);
 }
 
 bool CanvasRenderer::OnParentingChanged()
 {
-    if (CanvasManager* manager = GetCanvasManagerPtr())
-        manager->RemoveDirtyRenderer(m_Canvas, this);
-    m_Canvas = CanvasOfComponent(*this);
-    if (m_Canvas != nullptr)
+    UnregisterDirty();
+    Canvas* found = Canvas::FindCanvasAbove(TransformOf(*this));
+    m_Canvas = found;
+    if (found != nullptr)
     {
-        m_Canvas->SetDirtyFlags(kCanvasDataRebuildOrder);
-        if (m_InstructionHandle.IsAttached() && m_InstructionHandle.canvasData != &m_Canvas->GetCanvasData())
+        found->SetDirtyFlags(kCanvasDataRebuildOrder);
+        if (m_InstructionHandle.IsAttached() && m_InstructionHandle.canvasData != &found->GetCanvasData())
             m_InstructionHandle.canvasData->SetDirty(kCanvasDataRebuildOrder);
-        MarkParentCanvasDirtyAsNeeded(m_Canvas);
+        MarkParentCanvasDirtyAsNeeded(found);
         return false;
     }
     if (m_InstructionHandle.IsAttached())
@@ -129,7 +136,8 @@ bool CanvasRenderer::OnParentingChanged()
 
 void CanvasRenderer::OnCanvasHierarchyChanged()
 {
-    MarkParentCanvasDirtyAsNeeded(m_Canvas);
+    MarkParentCanvasDirtyAsNeeded(GetAttachedCanvas());
+    UnregisterDirty();
     m_Canvas = nullptr;
 }
 
@@ -138,7 +146,7 @@ void CanvasRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     if (!IsActive() || m_InstructionHandle.IsAttached() || (mode & kDidLoadFromDisk) != 0)
         return;
-    if (Canvas* canvas = CanvasOfComponent(*this))
+    if (Canvas* canvas = Canvas::FindCanvasAbove(TransformOf(*this)))
     {
         canvas->SetDirtyFlags(kCanvasDataRebuildOrder);
         MarkParentCanvasDirtyAsNeeded(canvas);
@@ -156,8 +164,8 @@ void CanvasRenderer::MainThreadCleanup()
 {
     DetachFromCanvasData();
     Clear();
-    if (CanvasManager* manager = GetCanvasManagerPtr())
-        manager->ForgetDirtyRenderer(this);
+    UnregisterDirty();
+    m_Canvas = nullptr;
     Super::MainThreadCleanup();
 }
 } // namespace UI

@@ -1,7 +1,9 @@
 #include "Modules/UI/DepthSort.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace UI
 {
@@ -24,6 +26,8 @@ bool IsFiniteBox(const Vector4f& box)
 // An element spans at most this many cells along either axis: a cell size far below the elements'
 // sizes would otherwise cost a walk over millions of cells.
 const double kMaxCellsPerAxis = 64.0;
+// Grids of at most this many cells are one array rather than a map.
+const int64_t kMaxDenseCells = 16384;
 // Cell coordinates stay well inside int32.
 const double kMaxCellCoordinate = 1073741824.0;
 
@@ -53,6 +57,26 @@ int ChooseCellSize(const RenderableUIInstruction* instructions, int count, int c
     if (size > 2147483647.0 || reach / size > kMaxCellCoordinate)
         return 0;
     return static_cast<int>(size);
+}
+// The cells the depth-sortable instructions cover, as one array when there are few enough.
+void UseDenseCellsFor(DepthSortGrid& grid, const RenderableUIInstruction* instructions, int count, int cellSize)
+{
+    const float reciprocal = 1.0f / static_cast<float>(cellSize);
+    int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+    for (int i = 0; i < count; ++i)
+    {
+        const RenderableUIInstruction& instruction = instructions[i];
+        if (!instruction.flat || instruction.nestedCanvas)
+            continue;
+        const Vector4f& box = instruction.lowerBox;
+        x0 = std::min(x0, static_cast<int32_t>(std::floor(box.x * reciprocal)));
+        y0 = std::min(y0, static_cast<int32_t>(std::floor(box.y * reciprocal)));
+        x1 = std::max(x1, -static_cast<int32_t>(std::floor(box.z * reciprocal)));
+        y1 = std::max(y1, -static_cast<int32_t>(std::floor(box.w * reciprocal)));
+    }
+    if (x1 <= x0 || y1 <= y0 || (int64_t(x1) - x0) * (int64_t(y1) - y0) > kMaxDenseCells)
+        return;
+    grid.UseDenseCells(x0, y0, x1 - x0, y1 - y0);
 }
 } // namespace
 
@@ -95,19 +119,24 @@ int DepthSortLayer::GetDepthFor(
     bool breaks = false;
     for (size_t i = 0; i < entries.size(); ++i)
     {
-        if (!BoxesOverlap(instruction.upperBox, boxes[i].lower))
+        const Vector4f& lower = boxes[i].lower;
+        const Vector4f& upper = instruction.upperBox;
+        // One branch for all four lanes: most entries of a cell do not overlap.
+        if (!((upper.x > lower.x) & (upper.y > lower.y) & (upper.z > lower.z) & (upper.w > lower.w)))
             continue;
         const DepthSortEntry& entry = entries[i];
         if (entry.depth < best)
             continue;
-        const bool entryBreaks = BreaksBatch(instructions[entry.index], instruction);
         if (entry.depth > best)
         {
             best = entry.depth;
-            breaks = entryBreaks;
+            breaks = false;
         }
-        else
-            breaks = breaks || entryBreaks;
+        // One breaking entry at the best depth settles it; the entry's own material and texture
+        // answer most cases without reading its instruction.
+        if (!breaks)
+            breaks = entry.material != instruction.material || entry.texture != instruction.textureID
+                || BreaksBatch(instructions[entry.index], instruction);
         any = true;
     }
     if (!any || breaks)
@@ -127,20 +156,59 @@ int DepthSortGrid::AddAndGetDepthFor(
         y0 = static_cast<int32_t>(std::floor(instruction.lowerBox.y * reciprocal));
         y1 = -static_cast<int32_t>(std::floor(instruction.lowerBox.w * reciprocal));
     }
+    // Each covered cell is looked up once; the sort's cell size keeps an element within 65 cells
+    // along either axis, so most elements cover a handful.
+    m_Covered.resize_uninitialized(0);
     int depth = 0;
     for (int32_t x = x0; x < x1; ++x)
         for (int32_t y = y0; y < y1; ++y)
-            depth = std::max(depth, cells[std::make_pair(x, y)].GetDepthFor(instruction, instructions));
+        {
+            DepthSortLayer& layer = LayerAt(x, y);
+            m_Covered.push_back(&layer);
+            depth = std::max(depth, layer.GetDepthFor(instruction, instructions));
+        }
     const DepthSortEntry entry = MakeEntry(instruction, depth);
     const VectorizedBox box = { instruction.lowerBox, instruction.upperBox };
-    for (int32_t x = x0; x < x1; ++x)
-        for (int32_t y = y0; y < y1; ++y)
-        {
-            DepthSortLayer& layer = cells[std::make_pair(x, y)];
-            layer.entries.push_back(entry);
-            layer.boxes.push_back(box);
-        }
+    for (DepthSortLayer* layer : m_Covered)
+    {
+        layer->entries.push_back(entry);
+        layer->boxes.push_back(box);
+    }
     return depth + baseDepth;
+}
+
+void DepthSortGrid::Clear(int base)
+{
+    cells.clear();
+    for (uint32_t index : m_TouchedDense)
+    {
+        m_Dense[index].entries.resize_uninitialized(0);
+        m_Dense[index].boxes.resize_uninitialized(0);
+    }
+    m_TouchedDense.resize_uninitialized(0);
+    baseDepth = base;
+}
+
+void DepthSortGrid::UseDenseCells(int32_t x0, int32_t y0, int32_t width, int32_t height)
+{
+    m_DenseX0 = x0;
+    m_DenseY0 = y0;
+    m_DenseWidth = width;
+    m_DenseHeight = height;
+    m_Dense.assign(static_cast<size_t>(width) * static_cast<size_t>(height), DepthSortLayer());
+}
+
+DepthSortLayer& DepthSortGrid::LayerAt(int32_t x, int32_t y)
+{
+    const int64_t dx = int64_t(x) - m_DenseX0;
+    const int64_t dy = int64_t(y) - m_DenseY0;
+    if (dx < 0 || dy < 0 || dx >= m_DenseWidth || dy >= m_DenseHeight)
+        return cells[std::make_pair(x, y)];
+    const uint32_t index = static_cast<uint32_t>(dx * m_DenseHeight + dy);
+    DepthSortLayer& layer = m_Dense[index];
+    if (layer.entries.empty())
+        m_TouchedDense.push_back(index);
+    return layer;
 }
 
 void SortForBatching(
@@ -152,6 +220,8 @@ void SortForBatching(
     entries.reserve(static_cast<unsigned>(count));
     const int gridCellSize = ChooseCellSize(instructions, count, cellSize);
     DepthSortGrid grid;
+    if (gridCellSize > 0)
+        UseDenseCellsFor(grid, instructions, count, gridCellSize);
     int highest = 0;
     bool afterBarrier = false;
     for (int i = 0; i < count; ++i)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace UI
 {
@@ -54,11 +55,18 @@ struct DepthSortGrid
     // 0 puts every instruction in one cell.
     int AddAndGetDepthFor(
         const RenderableUIInstruction& instruction, const RenderableUIInstruction* instructions, int cellSize);
-    void Clear(int base)
-    {
-        cells.clear();
-        baseDepth = base;
-    }
+    void Clear(int base);
+    // Cells from (x0, y0) on, width by height of them, live in one array instead of the map: every
+    // cell the sort will touch, when there are few enough.
+    void UseDenseCells(int32_t x0, int32_t y0, int32_t width, int32_t height);
+    DepthSortLayer& LayerAt(int32_t x, int32_t y);
+
+private:
+    // The cells of the instruction being added.
+    dynamic_array<DepthSortLayer*> m_Covered { kMemTempAlloc };
+    std::vector<DepthSortLayer> m_Dense;
+    dynamic_array<uint32_t> m_TouchedDense { kMemTempAlloc };
+    int32_t m_DenseX0 = 0, m_DenseY0 = 0, m_DenseWidth = 0, m_DenseHeight = 0;
 };
 
 // b cannot share a batch with a.

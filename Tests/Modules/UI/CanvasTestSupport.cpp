@@ -1,6 +1,7 @@
 #include "Tests/Modules/UI/CanvasTestSupport.h"
 
 #include "Modules/UI/CanvasManager.h"
+#include "Modules/UI/CanvasPipeline.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
@@ -101,7 +102,7 @@ void CanvasTest::TearDown()
         DestroySingleObject(gameObject);
     }
     m_GameObjects.clear();
-    UI::Canvas::SetPipeline(UI::Canvas::GetBatchPipeline());
+    UI::InstallCanvasPipeline();
     UI::Canvas::CleanupClass();
     UI::RectTransform::CleanupClass();
     if (m_OwnsScreen)

@@ -58,6 +58,8 @@ TEST(UIDepthSort, OrdersByOverlapThenMaterialAndTexture)
             { { 0, 0, 1, 1, 9 }, { 0, 0, 0, 0, 0, 0, true, true }, { 2, 2, 3, 3, 0 } }, 100, { 0, 1, 2 } },
         { "cells smaller than the elements still see every overlap",
             { { 0, 0, 10, 10, 7 }, { 30, 30, 31, 31, 1 }, { 9, 9, 20, 20, 3 } }, 1, { 1, 0, 2 } },
+        { "elements spread over more cells than one array holds",
+            { { 0, 0, 1, 1, 7 }, { 500, 500, 501, 501, 1 }, { 0.5f, 0.5f, 2, 2, 3 } }, 1, { 1, 0, 2 } },
         { "a cell size of 0 counts as 1", { { 0, 0, 10, 10, 7 }, { 30, 30, 31, 31, 1 }, { 9, 9, 20, 20, 3 } }, 0,
             { 1, 0, 2 } },
         { "non-finite bounds share one cell and keep the overlap order",
