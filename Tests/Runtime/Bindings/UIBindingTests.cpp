@@ -128,3 +128,12 @@ TEST_F(UIBindingTest, ADestroyedCanvasRaisesANullReference)
     void* arguments[] = { wrapper };
     EXPECT_EQ("null reference", CallTestScriptForString("UIBindings", "DestroyedCanvas", arguments));
 }
+
+TEST_F(UIBindingTest, TheFramesCanvasBuildFirstRaisesTheScriptsWillRenderEvent)
+{
+    Attach<UI::Canvas>(MakeNode("canvas"));
+    EXPECT_EQ("subscribed", Call("SubscribeWillRender"));
+    UI::GetCanvasManager().WillRenderCanvases();
+    UI::GetCanvasManager().WillRenderCanvases();
+    EXPECT_EQ("2", Call("WillRenderCount"));
+}

@@ -46,6 +46,22 @@ namespace TestScripts
             return contains + "," + F(rect.x) + "," + F(rect.y) + "," + F(rect.width) + "," + F(rect.height);
         }
 
+        static int s_WillRender;
+        static void CountWillRender() { s_WillRender++; }
+
+        public static string SubscribeWillRender()
+        {
+            s_WillRender = 0;
+            Canvas.willRenderCanvases += CountWillRender;
+            return "subscribed";
+        }
+
+        public static string WillRenderCount()
+        {
+            Canvas.willRenderCanvases -= CountWillRender;
+            return s_WillRender.ToString(CultureInfo.InvariantCulture);
+        }
+
         public static string DestroyedCanvas(Canvas canvas)
         {
             try
