@@ -1,6 +1,8 @@
 #include "Modules/UI/CanvasManager.h"
 
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Modules/UI/CanvasTestSupport.h"
 
 using UI::Canvas;
@@ -75,6 +77,12 @@ TEST_F(CanvasManagerTest, WorldCanvasesAreEmittedForEveryActiveOnScreenCameraWit
     MakeCamera("disabled", false);
     Camera& second = MakeCamera("second");
     Camera& third = MakeCamera("third");
+    // A camera that renders into a texture is not on screen: it gets nothing from the world pass.
+    RenderTexture* texture = VELTO_NEW(RenderTexture, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(texture);
+    Camera& offscreen = MakeCamera("offscreen");
+    offscreen.SetTargetTexture(texture);
+    ASSERT_EQ(texture, offscreen.GetTargetTexture());
     Canvas& a = MakeCanvas("a", nullptr, Canvas::kWorldSpace);
     Canvas& b = MakeCanvas("b", nullptr, Canvas::kWorldSpace);
     MakeCanvas("overlay");
@@ -89,6 +97,8 @@ TEST_F(CanvasManagerTest, WorldCanvasesAreEmittedForEveryActiveOnScreenCameraWit
         EXPECT_EQ(cameras[i % 3], m_Log.emitted[i].camera);
         EXPECT_EQ(i + 1, m_Log.emitted[i].counter);
     }
+    offscreen.SetTargetTexture(nullptr);
+    DestroySingleObject(texture);
 }
 
 TEST_F(CanvasManagerTest, ACameraRenderedOnItsOwnPicksUpWorldCanvasesAndTheCanvasesNamingIt)
