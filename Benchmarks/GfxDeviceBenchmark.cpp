@@ -12,9 +12,13 @@
 // a binary search of a sorted (id, value) array, the sheet's hash and flat form beside the same
 // work on one contiguous block, and interning known property names beside
 // std::unordered_map::find; 16,250 legacy particles' camera-facing quads beside a memcpy of their
-// vertex bytes (bound 3). Ratios above 1 mean the engine is slower.
+// vertex bytes (bound 3); 1,000 canvas elements built into batches beside the geometry job alone
+// (bound 2) and their depth sort beside a plain sort (bound 3). Ratios above 1 mean the engine is
+// slower.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Modules/ParticlesLegacy/LegacyParticleQuads.h"
+#include "Modules/UI/CanvasBatchBuilder.h"
+#include "Modules/UI/DepthSort.h"
 #include "Runtime/Camera/Scene/BatchInstanceData.h"
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Camera/Scene/RendererType.h"
@@ -37,6 +41,7 @@
 #include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Meshes/Sprites/SpriteDrawing.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 
@@ -580,6 +585,161 @@ void BM_GeometryJobs_OneThread(benchmark::State& state)
     }
 }
 
+// Canvas batches: 1,000 quads in a grid whose neighbours overlap, in four panels of one material
+// each, built through the whole chain (gather, depth sort, batches, geometry job) beside the
+// geometry job's writing alone over the same instructions (bound 2); the depth sort of 5,000 of
+// them, the four materials taking turns, beside a std::sort by material and texture that skips
+// the overlap tests (bound 3).
+struct CanvasBenchFixture
+{
+    Mesh* quad = nullptr;
+    std::vector<Velto::Material*> materials;
+    std::vector<UI::UIInstruction> instructions;
+    std::vector<UI::TransformGeometryInstruction> geometry;
+    unsigned vertexTotal = 0;
+    unsigned indexTotal = 0;
+
+    // Panels: the materials take a quarter of the grid each; else they take turns.
+    CanvasBenchFixture(int count, bool panels)
+    {
+        quad = VELTO_NEW(Mesh, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(quad);
+        const Vector3f corners[] = { Vector3f(0, 0, 0), Vector3f(0, 12, 0), Vector3f(12, 12, 0), Vector3f(12, 0, 0) };
+        const uint16_t indices[] = { 0, 1, 2, 2, 3, 0 };
+        quad->SetVertices(corners, 4);
+        quad->SetSubMeshCount(1);
+        quad->SetIndices(indices, 6, 0, kPrimitiveTriangles);
+        quad->RecalculateBounds();
+        for (int i = 0; i < 4; ++i)
+        {
+            materials.push_back(VELTO_NEW(Velto::Material, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault));
+            Object::AllocateAndAssignInstanceID(materials.back());
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            UI::UIInstruction u;
+            u.meshData = quad->AcquireSharedMeshData();
+            u.count = 1;
+            u.subMeshes[0] = quad->GetSubMesh(0);
+            u.materials[0] = materials[size_t(panels ? i * 4 / count : i % 4)]->GetInstanceID();
+            u.matrix.SetTranslate(Vector3f(float(i % 50) * 10.0f, float(i / 50) * 10.0f, 0.0f));
+            u.localBounds = MinMaxAABB(quad->GetBounds());
+            u.canvasBounds = MinMaxAABB(
+                u.matrix.MultiplyPoint3(u.localBounds.m_Min), u.matrix.MultiplyPoint3(u.localBounds.m_Max));
+            UI::SetOverlapBoxes(u.canvasBounds, u.lowerBox, u.upperBox);
+            u.depth = i;
+            instructions.push_back(u);
+            UI::TransformGeometryInstruction g;
+            g.meshData = u.meshData;
+            g.vertexCount = 4;
+            g.indexCount = 6;
+            g.matrix = u.matrix;
+            g.hasGeometry = true;
+            geometry.push_back(g);
+            vertexTotal += 4;
+            indexTotal += 6;
+        }
+    }
+    ~CanvasBenchFixture()
+    {
+        for (UI::UIInstruction& u : instructions)
+            u.ClearSharedMeshData();
+        for (Velto::Material* material : materials)
+            DestroySingleObject(material);
+        DestroySingleObject(quad);
+    }
+    std::vector<UI::RenderableUIInstruction> Renderables() const
+    {
+        std::vector<UI::RenderableUIInstruction> out;
+        for (const UI::UIInstruction& u : instructions)
+        {
+            UI::RenderableUIInstruction r;
+            if (UI::BuildRenderableUIInstruction(u, 0, true, r))
+            {
+                r.index = int32_t(out.size());
+                out.push_back(r);
+            }
+        }
+        return out;
+    }
+};
+
+// The recording device is the current one while it lives.
+struct ScopedRecordingDevice
+{
+    RecordingGfxDevice device;
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    ScopedRecordingDevice() { SetGfxDevice(&device); }
+    ~ScopedRecordingDevice() { SetGfxDevice(previous); }
+};
+
+void BM_UpdateBatches_Engine(benchmark::State& state)
+{
+    ScopedRecordingDevice scoped;
+    CanvasBenchFixture fixture(1000, true);
+    UI::Batches batches;
+    UI::CanvasJobData job;
+    for (auto _ : state)
+    {
+        UI::WaitOnBatchGeneration(batches);
+        UI::ScheduleUIJobsForInstructions(batches, unsigned(fixture.instructions.size()), fixture.instructions.data(),
+            1.0f, fixture.vertexTotal, fixture.indexTotal, &job);
+        UI::WaitOnBatchGeneration(batches);
+        scoped.device.ClearCalls();
+        benchmark::ClobberMemory();
+    }
+    batches.Destroy();
+}
+
+void BM_UpdateBatches_GeometryJob(benchmark::State& state)
+{
+    ScopedRecordingDevice scoped;
+    CanvasBenchFixture fixture(1000, true);
+    std::vector<uint8_t> vertices(fixture.vertexTotal * UI::kCanvasVertexStride);
+    std::vector<uint16_t> indices(fixture.indexTotal);
+    for (auto _ : state)
+    {
+        UI::WriteCanvasGeometry(fixture.geometry.data(), fixture.geometry.size(), false, vertices.data(),
+            fixture.vertexTotal, indices.data(), fixture.indexTotal);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_SortForBatching_Engine(benchmark::State& state)
+{
+    ScopedRecordingDevice scoped;
+    CanvasBenchFixture fixture(5000, false);
+    const std::vector<UI::RenderableUIInstruction> in = fixture.Renderables();
+    std::vector<UI::RenderableUIInstruction> out(in.size());
+    for (auto _ : state)
+    {
+        UI::SortForBatching(in.data(), int(in.size()), out.data(), 50);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_SortForBatching_StdSort(benchmark::State& state)
+{
+    ScopedRecordingDevice scoped;
+    CanvasBenchFixture fixture(5000, false);
+    const std::vector<UI::RenderableUIInstruction> in = fixture.Renderables();
+    std::vector<UI::RenderableUIInstruction> out(in.size());
+    for (auto _ : state)
+    {
+        out = in;
+        std::sort(out.begin(), out.end(),
+            [](const UI::RenderableUIInstruction& a, const UI::RenderableUIInstruction& b)
+            {
+                if (a.material != b.material)
+                    return a.material < b.material;
+                if (a.textureID != b.textureID)
+                    return a.textureID < b.textureID;
+                return a.index < b.index;
+            });
+        benchmark::ClobberMemory();
+    }
+}
+
 const int kSheetPropertyCount = 30;
 
 // A sheet of 30 vectors and 30 textures, the names asked for in a shuffled order, and the same
@@ -798,6 +958,10 @@ BENCHMARK(BM_HaloStrips_Engine);
 BENCHMARK(BM_HaloStrips_Memcpy);
 BENCHMARK(BM_GeometryJobs_Engine);
 BENCHMARK(BM_GeometryJobs_OneThread);
+BENCHMARK(BM_UpdateBatches_Engine);
+BENCHMARK(BM_UpdateBatches_GeometryJob);
+BENCHMARK(BM_SortForBatching_Engine);
+BENCHMARK(BM_SortForBatching_StdSort);
 BENCHMARK(BM_SheetGetVector_Engine);
 BENCHMARK(BM_SheetGetVector_SortedArray);
 BENCHMARK(BM_SheetGetTexEnv_Engine);
@@ -881,6 +1045,10 @@ void PrintRatios(const RatioReporter& reporter)
               { "PrepareValues", "BM_PrepareValues_Engine", "BM_PrepareValues_HandWritten" },
               { "TextureIdMap", "BM_TextureIdMap_Engine", "BM_TextureIdMap_UnorderedMap" },
               { "geometry jobs", "BM_GeometryJobs_Engine", "BM_GeometryJobs_OneThread" },
+              { "UI batches (2)", "BM_UpdateBatches_Engine", "BM_UpdateBatches_GeometryJob",
+                  "the geometry job's writing alone: no gather, sort or batches" },
+              { "UI sort (3)", "BM_SortForBatching_Engine", "BM_SortForBatching_StdSort",
+                  "a sort by material and texture: no overlap tests" },
               { "sheet GetVector", "BM_SheetGetVector_Engine", "BM_SheetGetVector_SortedArray" },
               { "sheet GetTexEnv", "BM_SheetGetTexEnv_Engine", "BM_SheetGetTexEnv_SortedArray" },
               { "sheet hash", "BM_SheetComputeHash_Engine", "BM_SheetComputeHash_Contiguous" },

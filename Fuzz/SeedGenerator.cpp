@@ -57,6 +57,8 @@
 #include "Modules/Terrain/TerrainData.h"
 #include "Modules/Terrain/WindZone.h"
 #include "Modules/TextRendering/Font.h"
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasGroup.h"
 #include "Modules/Umbra/OcclusionPortal.h"
 #include "Modules/Umbra/SceneSettings.h"
 #include "Modules/Umbra/UmbraModule.h"
@@ -2440,6 +2442,28 @@ void WriteOcclusionPortalSeeds()
     Save("OcclusionPortal", "one-gate-safe", Concat({ { 2 }, Length16(settingsBytes), settingsBytes, portals }));
 }
 
+// ---- canvases ----
+
+// A default canvas and group (streamed and safe), then operations: overlay mode, scale 2, a nested
+// canvas overriding sorting, the group at half alpha, renderer changes, reparenting and the
+// frame's hooks.
+void WriteCanvasUISeeds()
+{
+    UI::Canvas* canvas = VELTO_NEW(UI::Canvas, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    const Bytes canvasBytes = WriteFieldsOnly(*canvas);
+    VELTO_DELETE(canvas, kMemBaseObject);
+    UI::CanvasGroup* group = VELTO_NEW(UI::CanvasGroup, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    const Bytes groupBytes = WriteFieldsOnly(*group);
+    VELTO_DELETE(group, kMemBaseObject);
+    // Renderer operations (200 and up) give meshes of three and nine sub-meshes, a pop instruction,
+    // material counts, a clip rect and a half colour before the next build.
+    const Bytes operations = { 0, 0, 1, 16, 5, 5, 12, 3, 16, 0, 18, 0, 200, 4, 200, 9, 205, 5, 202, 0x60, 203, 0x0c,
+        207, 0x0e, 204, 0x0f, 10, 0x1a, 9, 1, 18, 0, 15, 2, 17, 0, 19, 1 };
+    const Bytes objects = Concat({ Length16(canvasBytes), canvasBytes, Length16(groupBytes), groupBytes });
+    Save("CanvasUI", "overlay-tree", Concat({ { 0 }, objects, operations }));
+    Save("CanvasUI", "overlay-tree-safe", Concat({ { 2 }, objects, operations }));
+}
+
 // ---- certificate times ----
 
 // Control byte: bit 0 GeneralizedTime (else UTCTime), bit 1 through the verification callback,
@@ -2723,6 +2747,7 @@ int main(int argc, char** argv)
     WriteTerrainDataSeeds();
     WriteSpeedTreeWindSeeds();
     WriteOcclusionPortalSeeds();
+    WriteCanvasUISeeds();
     WriteCertificateTimeSeeds();
     WriteShaderCacheBinarySeeds();
     WriteParticleSystemSeeds();

@@ -116,6 +116,7 @@ ENUMS = {
     "ParticleSystemRenderMode", "ParticleSystemSortMode", "ParticleSystemRenderSpace", "ParticleSystemSimulationSpace",
     "ParticleSystemScalingMode",
     "TerrainRenderFlags", "MaterialType", "DetailRenderMode",
+    "RenderMode",
 }
 # Structures: their native type and the header that declares it. They travel by reference.
 STRUCTS = {

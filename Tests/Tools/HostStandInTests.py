@@ -1216,6 +1216,38 @@ class GUIClipScreenshot(unittest.TestCase):
                     self.assertAlmostEqual(expected, channel, delta=2, msg="%d, %d: %s" % (x, y, output))
 
 
+class CanvasScreenshot(unittest.TestCase):
+    def test_overlay_canvases_draw_a_white_quad_and_one_faded_by_its_canvas_group(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder, "--script-class", "CanvasCheck")
+            storage = os.path.join(folder, "storage")
+            exit_code, output = play(app, storage, "--wait-for", "CanvasCheck: screen", "--screenshot", "--quit")
+            self.assertEqual(0, exit_code, output)
+            self.assertIn("CanvasCheck: material Default UI Material\n", output)
+            match = re.search(r"CanvasCheck: screen (\d+) (\d+)", output)
+            self.assertIsNotNone(match, output)
+            width, height = int(match.group(1)), int(match.group(2))
+            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
+            cx, cy = width // 2, height // 2
+            clear = (51, 102, 204)
+            # The canvas alpha 0.5 is stored as 128 / 255 and blends the white over the clear colour.
+            alpha = 128.0 / 255.0
+            half = tuple(255 * alpha + c * (1 - alpha) for c in clear)
+            # Rows run top down; the quads span -50..50 about the centre, so inner points are safe.
+            for dx in (-190, -150, -110):
+                for dy in (-40, 0, 40):
+                    for channel in rows[cy + dy][cx + dx]:
+                        self.assertGreaterEqual(channel, 253, "%d, %d: %s" % (dx, dy, output))
+            for dx in (110, 150, 190):
+                for dy in (-40, 0, 40):
+                    for channel, expected in zip(rows[cy + dy][cx + dx], half):
+                        self.assertAlmostEqual(expected, channel, delta=2, msg="%d, %d: %s" % (dx, dy, output))
+            # Around them the clear colour shows (the demo's cube sits at the centre itself).
+            for dx, dy in ((0, 100), (-250, 0), (250, 0), (-95, 0), (95, 0), (-150, 80), (150, -80)):
+                for channel, expected in zip(rows[cy + dy][cx + dx], clear):
+                    self.assertAlmostEqual(expected, channel, delta=2, msg="%d, %d: %s" % (dx, dy, output))
+
+
 class HomeHubKey(unittest.TestCase):
     def test_the_home_hub_key_from_the_hosts_event_queue_ends_the_player_with_100(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -16,6 +16,7 @@
 #include "Tools/DataWriter/StoredScriptObjects.h"
 #include "Tools/DataWriter/SurfaceShaders.h"
 #include "Tools/DataWriter/TerrainShaders.h"
+#include "Tools/DataWriter/UIShaders.h"
 #include "Tools/GameData/BuiltinFontResources.h"
 #include "Tools/GameData/BuiltinSkinResources.h"
 
@@ -89,6 +90,7 @@ std::vector<ShaderRow> DefaultResourceShaders()
     rows.push_back({ 9002, BuiltinShaders::MakeGUITextureShader() });
     rows.push_back({ 9003, InternalShaders::MakeGUITextureBlitShader() });
     rows.push_back({ 10753, InternalShaders::MakeSpritesDefaultShader() });
+    rows.push_back({ UIShaders::kUIDefaultFileID, UIShaders::MakeUIDefaultShader() });
     return rows;
 }
 

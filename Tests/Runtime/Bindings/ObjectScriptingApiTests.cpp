@@ -1,12 +1,14 @@
 // The generic component access, copies, searches, null comparison and logging helpers of the
 // engine's assembly, called from C# on game objects made at run time.
 #include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Managers/ManagerContextSlots.h"
 #include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Runtime/Mono/ScriptComponentTestSupport.h"

@@ -1,0 +1,14 @@
+# Hit tests and pixel snapping of UI rectangles; null or destroyed arguments are passed on as null.
+CLASS = {
+    "registrar": "RectTransformUtil",
+    "module": True,
+    "managed": "VeltoEngine.RectTransformUtility",
+    "wraps": None,
+    "header": "Modules/UI/RectTransformUtility.h",
+    "order": 0,
+    "calls": [
+        "static bool INTERNAL_CALL_RectangleContainsScreenPoint(RectTransform rect, ref Vector2 screenPoint, Camera cam)",
+        "static void INTERNAL_CALL_PixelAdjustPoint(ref Vector2 point, Transform elementTransform, Canvas canvas, out Vector2 value)",
+        "static void INTERNAL_CALL_PixelAdjustRect(RectTransform rectTransform, Canvas canvas, out Rect value)",
+    ],
+}
