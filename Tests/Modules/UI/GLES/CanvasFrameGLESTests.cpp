@@ -5,6 +5,7 @@
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasRenderer.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
@@ -13,12 +14,14 @@
 #include "Runtime/Objects/SceneGraph/RectTransform.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/GfxDevice/opengles/MaterialDrawGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/ScreenGLESTestFixture.h"
 #include "Tools/DataWriter/UIShaders.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -217,4 +220,30 @@ TEST_F(CanvasFrameGLESTest, AClipRectCutsTheQuad)
     renderer.EnableRectClipping(RectT<float>(-20.0f, -20.0f, 20.0f, 40.0f));
     const std::vector<ColorRGBA32> pixels = Frame(canvas);
     ExpectPixels(pixels, [](int x, int y) { return QuadPixel(x, y, 22, 22, 32, 42, ColorRGBA32(255, 255, 255, 255)); });
+}
+
+TEST_F(CanvasFrameGLESTest, AWorldCanvasDrawnThroughACameraShowsItsQuad)
+{
+    std::unique_ptr<CameraTestScene> scene(new CameraTestScene(false));
+    Camera& camera = scene->MakeCamera("Main");
+    camera.SetClearFlags(2);
+    camera.SetBackgroundColor(ColorRGBAf(kCanvasFrameClear));
+    // Half the screen's height in world units: one unit is one pixel, the origin a pixel corner.
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(kScreenSize / 2.0f);
+    camera.SetNear(0.3f);
+    camera.SetFar(100.0f);
+    UI::Canvas& canvas = Attach<UI::Canvas>(MakeNode("World"));
+    canvas.SetRenderMode(UI::Canvas::kWorldSpace);
+    canvas.GetRectTransformPtr()->SetLocalPosition(Vector3f(0.0f, 0.0f, 10.0f));
+    canvas.GetRectTransformPtr()->SetSizeDelta(Vector2f(64.0f, 64.0f));
+    AddQuad(*canvas.GetRectTransformPtr(), -10.0f, -10.0f);
+    canvas.UpdateBatches(true);
+    camera.StandaloneRender(Camera::kRenderFlagSetRenderTarget, nullptr, std::string());
+    std::vector<ColorRGBA32> pixels(static_cast<size_t>(kScreenSize) * kScreenSize);
+    EXPECT_TRUE(
+        GetGfxDevice().CaptureScreenshot(0, 0, kScreenSize, kScreenSize, reinterpret_cast<uint8_t*>(pixels.data())));
+    ExpectPixels(pixels, [](int x, int y) { return QuadPixel(x, y, 22, 22, 42, 42, ColorRGBA32(255, 255, 255, 255)); });
+    camera.GetIntermediateRenderers().Clear(0);
+    scene.reset();
 }
