@@ -3,6 +3,8 @@
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
@@ -35,7 +37,9 @@ protected:
             UI::RectTransform::InitializeClass();
             UI::CanvasGroup::InitializeClass();
             UI::Canvas::InitializeClass();
-            Velto::GameObject::InitializeMessageHandlers();
+            // Building the message table forgets what it was built from: the scripts' handler goes
+            // in again beside the canvas classes'.
+            RegisterScriptMessages();
             m_OwnsCanvasClasses = true;
         }
     }
@@ -43,9 +47,22 @@ protected:
     {
         ScriptComponentTest::TearDown();
         if (m_OwnsCanvasClasses)
+        {
             UI::Canvas::CleanupClass();
+            // Back to the scripts-only table the managed test runtime starts with, which later
+            // tests' script messages go through.
+            Velto::GameObject::InitializeMessageIdentifiers();
+            RegisterScriptMessages();
+        }
         if (m_OwnsScreen)
             ReleaseScreenManager();
+    }
+
+    static void RegisterScriptMessages()
+    {
+        Velto::GameObject::RegisterAllMessagesHandler(
+            kClassIDMonoBehaviour, &MonoBehaviour::HandleNotifications, &MonoBehaviour::CanHandleNotifications);
+        Velto::GameObject::InitializeMessageHandlers();
     }
 
     UI::RectTransform& MakeNode(const char* name, UI::RectTransform* parent = nullptr)
