@@ -368,12 +368,16 @@ void SpeedTreeWindManager::Update(float time)
         else
             entry.wind->AdvanceWithoutUpdate(time);
     }
-    const WindManager& zones = WindManager::GetInstance();
+    // The zones are read once for all the local winds of the frame.
+    dynamic_array<WindZoneState> zones(kMemTempAlloc);
+    if (!m_LocalWinds.empty())
+        WindManager::GetInstance().GatherZones(zones);
     for (SpeedTreeLocalWind* local : m_LocalWinds)
     {
         if (local->m_NeedsUpdate)
         {
-            RequestWindVector(local->m_Wind, global + zones.SumWindVectors(local->m_Bounds, WindZone::kSpherical));
+            RequestWindVector(
+                local->m_Wind, global + WindManager::SumWindVectors(zones, local->m_Bounds, WindZone::kSpherical));
             local->m_Wind.Advance(true, time);
             local->m_NeedsUpdate = false;
         }
