@@ -269,5 +269,9 @@ TEST_F(WindZoneTest, FilledSheetsCarryTheCallersClocksAndAZeroSheetIsLeftAlone)
 
 TEST_F(WindZoneTest, TheManagerRunsInTheWindSlotOfTheFrame)
 {
+    // Only a manager this case made shows where start-up puts the step; cases before may have
+    // emptied the slots since the process made its own.
+    if (!m_OwnsManager)
+        GTEST_SKIP() << "the process made the manager before this case";
     EXPECT_NE(nullptr, gPlayerLoopCallbacks.slots[kPlayerLoopWindUpdate]);
 }
