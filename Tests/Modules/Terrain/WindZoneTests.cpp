@@ -275,3 +275,20 @@ TEST_F(WindZoneTest, TheManagerRunsInTheWindSlotOfTheFrame)
         GTEST_SKIP() << "the process made the manager before this case";
     EXPECT_NE(nullptr, gPlayerLoopCallbacks.slots[kPlayerLoopWindUpdate]);
 }
+
+TEST_F(WindZoneTest, ALoadedAssetsWindIsGlobalUntilTheAssetGoesAndStartsNeutral)
+{
+    const size_t before = Manager().GetGlobalWindCount();
+    SpeedTreeWindAsset* asset = VELTO_NEW(SpeedTreeWindAsset, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(asset);
+    asset->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_EQ(before + 1, Manager().GetGlobalWindCount());
+    // Registered without update: the neutral table, and the time recorded.
+    EXPECT_EQ(1.0f, asset->m_Wind.GetShaderTable()[0]);
+    EXPECT_EQ(1.0f, asset->m_Wind.GetShaderTable()[14 * 4 + 3]);
+    EXPECT_EQ(Manager().GetTime(), asset->m_Wind.GetLastTime());
+    DestroySingleObject(asset);
+    EXPECT_EQ(before, Manager().GetGlobalWindCount());
+    Manager().UnregisterGlobalWind(m_Asset->m_Wind);
+    EXPECT_EQ(before, Manager().GetGlobalWindCount());
+}
