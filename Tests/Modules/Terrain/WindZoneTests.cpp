@@ -292,3 +292,24 @@ TEST_F(WindZoneTest, ALoadedAssetsWindIsGlobalUntilTheAssetGoesAndStartsNeutral)
     Manager().UnregisterGlobalWind(m_Asset->m_Wind);
     EXPECT_EQ(before, Manager().GetGlobalWindCount());
 }
+
+TEST_F(WindZoneTest, ALocalWindFollowsAZoneThatMovesAndATreeThatMoves)
+{
+    WindZone& zone = MakeZone(WindZone::kSpherical, Vector3f(3.0f, 0.0f, 0.0f), 1.0f, 100.0f);
+    SpeedTreeLocalWind* local = nullptr;
+    float now = Manager().GetTime();
+    AABB box = kWindTestBox;
+    auto frame = [&]()
+    {
+        Manager().GetWind(box, local, m_Asset);
+        Manager().Update(now += 1.0f);
+        return local != nullptr ? local->m_Wind.GetTargetDirection() : Vector3f::zero;
+    };
+    frame();
+    EXPECT_LT(frame().x, 0.0f) << "blowing from +x";
+    zone.GetGameObject().QueryComponentTransform()->SetPosition(Vector3f(-3.0f, 0.0f, 0.0f));
+    EXPECT_GT(frame().x, 0.0f) << "the zone moved to -x";
+    box = AABB(Vector3f(-3.0f, 0.0f, 5.0f), kWindTestBox.GetExtent());
+    EXPECT_GT(frame().z, 0.9f) << "the tree moved to +z of the zone";
+    Manager().DeleteLocalWind(local);
+}
