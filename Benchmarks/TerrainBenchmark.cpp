@@ -10,10 +10,17 @@
 // - a frame of 10,000 legacy trees on the recording device (classified by the binary tree, near
 //   ones as mesh renderers with their per-frame values, far leaves as billboard batches kept
 //   across frames), beside building the billboard mesh of all of them (bound 3: the reference
-//   does less, once per frame).
+//   does less, once per frame);
+// - the mesh of a 16 x 16-cell grass patch, two objects a cell, beside a loop writing as many
+//   vertices into the same mesh channels (bound 3: the objects' spots, noise and heights cost);
+// - the tree wind step with 1,000 local winds to advance, beside 1,000 plain advances of as many
+//   winds (bound 1.2: finding each tree's spherical wind must cost little beside the wind itself).
+#include "Modules/Terrain/SpeedTreeWindAsset.h"
+#include "Modules/Terrain/SpeedTreeWindManager.h"
 #include "Modules/Terrain/TerrainData.h"
 #include "Modules/Terrain/TerrainRenderer.h"
 #include "Modules/Terrain/TreeRenderer.h"
+#include "Modules/Terrain/WindZone.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -335,12 +342,193 @@ void BM_Terrain_FillDrawnPatches(benchmark::State& state)
     state.counters["patches"] = double(patches.size());
 }
 
+// A 32 x 10 x 32 terrain of gentle slopes with one grass prototype filling one 16 x 16-cell patch
+// two objects a cell.
+struct GrassScene
+{
+    TerrainData* data = nullptr;
+    Mesh* mesh = nullptr;
+    int vertexCount = 0;
+    int indexCount = 0;
+
+    GrassScene()
+    {
+        StartAllClassesForBenchmarks();
+        data = VELTO_NEW(TerrainData, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(data);
+        Heightmap& heightmap = data->GetHeightmap();
+        heightmap.SetResolution(33);
+        heightmap.SetSize(Vector3f(32.0f, 10.0f, 32.0f));
+        std::vector<float> heights(33 * 33);
+        for (size_t i = 0; i < heights.size(); ++i)
+            heights[i] = 0.5f + 0.25f * std::sin(float(i) * 0.1f);
+        heightmap.SetHeights(0, 0, 33, 33, heights.data(), false);
+        Texture2D* texture = VELTO_NEW(Texture2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(texture);
+        texture->Reset();
+        texture->InitTexture(8, 8, kTexFormatRGBA32);
+        std::vector<DetailPrototype> prototypes(1);
+        prototypes[0].prototypeTexture = PPtr<Texture2D>(texture);
+        DetailDatabase& details = data->GetDetailDatabase();
+        details.SetDetailPrototypes(prototypes);
+        details.SetDetailResolution(16, 16);
+        std::vector<int> counts(16 * 16, 2);
+        details.SetLayer(0, 0, 16, 16, 0, counts.data());
+        details.ComputeVertexAndTriangleCount(details.m_Patches[0], 2, 1.0f, vertexCount, indexCount);
+        mesh = VELTO_NEW(Mesh, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(mesh);
+        mesh->Reset();
+    }
+};
+
+GrassScene& TheGrassScene()
+{
+    static GrassScene* s_Scene = new GrassScene();
+    return *s_Scene;
+}
+
+void BM_Grass_GenerateMesh(benchmark::State& state)
+{
+    GrassScene& scene = TheGrassScene();
+    for (auto _ : state)
+        scene.data->GetDetailDatabase().GenerateMesh(
+            *scene.mesh, 0, 0, Vector3f(32.0f, 10.0f, 32.0f), 2, 1.0f, scene.vertexCount, scene.indexCount);
+    state.SetItemsProcessed(int64_t(state.iterations()) * scene.vertexCount);
+}
+
+// Reference: as many vertices written straight into arrays (a quad's four corners per object) and
+// handed to the same mesh channels.
+void BM_Grass_WriteVertices(benchmark::State& state)
+{
+    GrassScene& scene = TheGrassScene();
+    const size_t count = size_t(scene.vertexCount);
+    std::vector<Vector3f> positions(count), normals(count);
+    std::vector<ColorRGBA32> colors(count);
+    std::vector<Vector2f> uvs(count), uvs2(count);
+    std::vector<uint16_t> indices(size_t(scene.indexCount));
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            const float x = float(i & 63) * 0.5f;
+            positions[i] = Vector3f(x, 1.0f, float(i >> 6) * 0.5f);
+            normals[i] = Vector3f(0.0f, 1.0f, 0.0f);
+            colors[i] = ColorRGBA32(uint8_t(i), 200, 100, 255);
+            uvs[i] = Vector2f(float(i & 1), float((i >> 1) & 1));
+            uvs2[i] = Vector2f(x / 32.0f, 0.5f);
+        }
+        for (size_t i = 0; i < indices.size(); ++i)
+            indices[i] = uint16_t((i / 6) * 4 + (i % 6 < 3 ? i % 6 : (i % 6 + 1) % 4));
+        Mesh& mesh = *scene.mesh;
+        mesh.Clear(false);
+        mesh.SetVertices(positions.data(), unsigned(count));
+        mesh.SetNormals(normals.data(), unsigned(count));
+        mesh.SetColors(colors.data(), unsigned(count));
+        mesh.SetUv(0, uvs.data(), unsigned(count));
+        mesh.SetUv(1, uvs2.data(), unsigned(count));
+        mesh.SetIndices(indices.data(), unsigned(indices.size()), 0, 0);
+        mesh.RecalculateBounds();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * scene.vertexCount);
+}
+
+const int kLocalWinds = 1000;
+
+// 1,000 trees in the reach of one spherical zone, each with its local wind, and a wind asset
+// whose curves and rates are not flat.
+struct WindScene
+{
+    SpeedTreeWindAsset* asset = nullptr;
+    std::vector<SpeedTreeLocalWind*> locals;
+    std::vector<AABB> bounds;
+    float time = 0.0f;
+
+    WindScene()
+    {
+        StartAllClassesForBenchmarks();
+        SpeedTreeWindManager::StaticInitialize();
+        Velto::GameObject& object = Velto::CreateGameObject("zone", "Transform", nullptr);
+        WindZone* zone
+            = static_cast<WindZone*>(Object::Produce(kClassIDWindZone, 0, kMemBaseObject, kCreateObjectDefault));
+        object.AddComponentInternal(zone);
+        zone->m_Mode = WindZone::kSpherical;
+        zone->m_Radius = 10000.0f;
+        WindManager::GetInstance().Add(*zone);
+        asset = VELTO_NEW(SpeedTreeWindAsset, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(asset);
+        SpeedTreeWind::SParams params;
+        for (int row = 0; row < SpeedTreeWind::kOscillationRows; ++row)
+            for (int i = 0; i < SpeedTreeWind::kCurvePoints; ++i)
+                params.m_afOscillation[row][i] = float(row + i);
+        asset->m_Wind.SetParams(params);
+        locals.assign(kLocalWinds, nullptr);
+        for (int i = 0; i < kLocalWinds; ++i)
+        {
+            bounds.push_back(AABB(Vector3f(float(i % 40) * 5.0f, 0.0f, float(i / 40) * 5.0f), Vector3f(1, 4, 1)));
+            SpeedTreeWindManager::GetInstance().GetWind(bounds.back(), locals[size_t(i)], asset);
+        }
+    }
+    // The renderers' part of a frame: every tree asks for its wind, which flags it for the step.
+    void AskForEveryWind()
+    {
+        for (int i = 0; i < kLocalWinds; ++i)
+            SpeedTreeWindManager::GetInstance().GetWind(bounds[size_t(i)], locals[size_t(i)], asset);
+    }
+};
+
+WindScene& TheWindScene()
+{
+    static WindScene* s_Scene = new WindScene();
+    return *s_Scene;
+}
+
+void BM_Wind_UpdateLocalWinds(benchmark::State& state)
+{
+    WindScene& scene = TheWindScene();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        scene.AskForEveryWind();
+        state.ResumeTiming();
+        SpeedTreeWindManager::GetInstance().Update(scene.time += 0.02f);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kLocalWinds);
+}
+
+// Reference: as many full advances, with their requests, of as many winds of the same settings
+// (so the same memory is walked), asking no zones.
+void BM_Wind_PlainAdvances(benchmark::State& state)
+{
+    WindScene& scene = TheWindScene();
+    std::vector<SpeedTreeWind> winds(kLocalWinds);
+    for (SpeedTreeWind& wind : winds)
+        wind.CopySettingsFrom(scene.asset->m_Wind);
+    double time = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        state.ResumeTiming();
+        time += 0.02;
+        for (SpeedTreeWind& wind : winds)
+        {
+            wind.SetDirectionAndStrength(Vector4f(0.0f, 0.0f, 1.0f, 0.5f));
+            wind.Advance(true, time);
+        }
+    }
+    benchmark::DoNotOptimize(winds[0].GetShaderTable()[0]);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kLocalWinds);
+}
+
 BENCHMARK(BM_BaseMap_Recalculate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaseMap_FloatLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetHeights_Delayed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetHeights_Immediate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Terrain_CullFourLinked)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Terrain_FillDrawnPatches)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Grass_GenerateMesh)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Grass_WriteVertices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Wind_UpdateLocalWinds)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Wind_PlainAdvances)->Unit(benchmark::kMicrosecond);
 
 // 10,000 trees on a 100 x 100 grid over a 1000 x 1000 terrain, the camera at its middle.
 struct TreeScene
@@ -454,6 +642,12 @@ void PrintTerrainRatios(const RatioReporter& reporter)
     if (reporter.Ratio("BM_Trees_Frame", "BM_Trees_BillboardMesh", ratio))
         printf("  %-15s %s  %.2f of bound %.1f%s\n", "tree frame", ratio.Text().c_str(), ratio.median / 3.0, 3.0,
             ReferenceDiffers("writes every tree's quad once: no classification, culling or mesh-tree values").c_str());
+    if (reporter.Ratio("BM_Grass_GenerateMesh", "BM_Grass_WriteVertices", ratio))
+        printf("  %-15s %s  %.2f of bound %.1f%s\n", "grass patch", ratio.Text().c_str(), ratio.median / 3.0, 3.0,
+            ReferenceDiffers("writes as many vertices: no spots, noise or heights").c_str());
+    if (reporter.Ratio("BM_Wind_UpdateLocalWinds", "BM_Wind_PlainAdvances", ratio))
+        printf("  %-15s %s  %.2f of bound %.1f%s\n", "local winds", ratio.Text().c_str(), ratio.median / 1.2, 1.2,
+            ReferenceDiffers("advances as many winds: no zones asked").c_str());
 }
 } // namespace
 

@@ -287,6 +287,8 @@ void DetailRenderer::Render(Camera& camera, float viewDistance, int layer, float
         sheet.SetVector(names.wavingTint, Vector4f(tint.r, tint.g, tint.b, tint.a), true);
         sheet.SetVector(names.cameraRight, Vector4f(right.x, right.y, right.z, 0.0f));
         sheet.SetVector(names.cameraUp, Vector4f(up.x, up.y, up.z, 0.0f));
+        // Renderers take a sheet by its hash: one never computed would look like theirs and not be copied.
+        sheet.ComputeHash();
         for (auto& entry : m_Patches[mode])
         {
             DetailPatchRender& render = entry.second;

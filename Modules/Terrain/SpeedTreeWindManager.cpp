@@ -131,7 +131,9 @@ void SpeedTreeWindManager::StaticDestroy()
 }
 
 SpeedTreeWindManager::SpeedTreeWindManager()
-    : m_CachedGlobalWind(Vector3f::zero)
+    : m_Zones(kMemTerrain)
+    , m_ZoneChanges(1)
+    , m_CachedGlobalWind(Vector3f::zero)
     , m_CachedGlobalWindTime(0.0f)
     , m_Time(0.0f)
     , m_ZeroHash { 0, 0 }
@@ -368,12 +370,32 @@ void SpeedTreeWindManager::Update(float time)
         else
             entry.wind->AdvanceWithoutUpdate(time);
     }
-    const WindManager& zones = WindManager::GetInstance();
+    // The zones are read once for all the local winds of the frame; a tree that stood still under
+    // zones that did not change keeps the spherical wind it found before.
+    if (!m_LocalWinds.empty())
+    {
+        dynamic_array<WindZoneState> zones(kMemTempAlloc);
+        WindManager::GetInstance().GatherZones(zones);
+        if (zones.size() != m_Zones.size()
+            || (!zones.empty() && std::memcmp(zones.data(), m_Zones.data(), zones.size() * sizeof(WindZoneState)) != 0))
+        {
+            m_Zones.assign(zones.begin(), zones.end());
+            ++m_ZoneChanges;
+        }
+    }
     for (SpeedTreeLocalWind* local : m_LocalWinds)
     {
         if (local->m_NeedsUpdate)
         {
-            RequestWindVector(local->m_Wind, global + zones.SumWindVectors(local->m_Bounds, WindZone::kSpherical));
+            const AABB& bounds = local->m_Bounds;
+            if (local->m_SphericalZones != m_ZoneChanges
+                || std::memcmp(&local->m_SphericalBounds, &bounds, sizeof(AABB)) != 0)
+            {
+                local->m_Spherical = WindManager::SumWindVectors(m_Zones, bounds, WindZone::kSpherical);
+                local->m_SphericalBounds = bounds;
+                local->m_SphericalZones = m_ZoneChanges;
+            }
+            RequestWindVector(local->m_Wind, global + local->m_Spherical);
             local->m_Wind.Advance(true, time);
             local->m_NeedsUpdate = false;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Modules/Terrain/SpeedTreeWind.h"
+#include "Modules/Terrain/WindZone.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/AABB.h"
 
@@ -17,6 +18,11 @@ struct SpeedTreeLocalWind
     AABB m_Bounds;
     SpeedTreeWind m_Wind;
     bool m_NeedsUpdate;
+    // The spherical wind last found at m_SphericalBounds, valid while the zones are those of
+    // m_SphericalZones (the manager's count of zone changes; 0 before the first).
+    Vector3f m_Spherical;
+    AABB m_SphericalBounds;
+    uint32_t m_SphericalZones;
 
     static const int s_PoolSize;
 };
@@ -74,6 +80,9 @@ private:
 
     dynamic_array<GlobalWind> m_GlobalWinds;
     dynamic_array<SpeedTreeLocalWind*> m_LocalWinds;
+    // The zones as the last wind step read them, and how often they differed from the step before.
+    dynamic_array<WindZoneState> m_Zones;
+    uint32_t m_ZoneChanges;
     Vector3f m_CachedGlobalWind;
     float m_CachedGlobalWindTime;
     float m_Time;

@@ -9,6 +9,7 @@
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Player/TimeManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 IMPLEMENT_OBJECT_CLASS(WindZone)
@@ -20,21 +21,18 @@ RuntimeStatic<WindManager> s_WindManager(kMemTerrain, RuntimeStatic<WindManager>
 
 void ListParticleWindZones(dynamic_array<ParticleWindZoneSource>& out)
 {
-    for (const WindZone::Node& node : WindManager::GetInstance().GetList())
+    dynamic_array<WindZoneState> zones(kMemTempAlloc);
+    WindManager::GetInstance().GatherZones(zones);
+    for (const WindZoneState& zone : zones)
     {
-        const WindZone* zone = node.GetData();
-        const Velto::Transform* transform
-            = zone->GetGameObjectPtr() != nullptr ? zone->GetGameObject().QueryComponentTransform() : nullptr;
-        if (transform == nullptr)
-            continue;
         ParticleWindZoneSource source;
-        source.position = transform->GetPosition();
-        source.direction = transform->TransformDirection(Vector3f(0, 0, 1));
-        source.mode = zone->m_Mode;
-        source.radius = zone->m_Radius;
-        source.windMain = zone->m_WindMain;
-        source.windPulseMagnitude = zone->m_WindPulseMagnitude;
-        source.windPulseFrequency = zone->m_WindPulseFrequency;
+        source.position = zone.position;
+        source.direction = zone.forward;
+        source.mode = zone.mode;
+        source.radius = zone.radius;
+        source.windMain = zone.windMain;
+        source.windPulseMagnitude = zone.windPulseMagnitude;
+        source.windPulseFrequency = zone.windPulseFrequency;
         out.push_back(source);
     }
 }
@@ -62,29 +60,44 @@ WindZone::~WindZone()
     m_Node.RemoveFromList();
 }
 
-bool WindZone::ZoneDirection(const AABB& bounds, Vector3f& direction, float& attenuation) const
+bool WindZone::GetState(WindZoneState& state) const
 {
     const Velto::Transform* transform
         = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponentTransform() : nullptr;
     if (transform == nullptr)
         return false;
-    const Vector3f position = transform->GetPosition();
+    state.position = transform->GetPosition();
+    state.forward = transform->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f));
+    state.mode = m_Mode;
+    state.radius = m_Radius;
+    state.windMain = m_WindMain;
+    state.windTurbulence = m_WindTurbulence;
+    state.windPulseMagnitude = m_WindPulseMagnitude;
+    state.windPulseFrequency = m_WindPulseFrequency;
+    return true;
+}
+
+bool WindZoneState::Direction(const AABB& bounds, Vector3f& direction, float& attenuation) const
+{
     attenuation = 1.0f;
-    Vector3f d;
-    if (m_Mode == kSpherical)
+    Vector3f d = forward;
+    if (mode == WindZone::kSpherical)
     {
-        Vector3f closest;
+        // The squared distance from the zone to the box (0 inside it).
         float sqrDistance = 0.0f;
-        CalculateClosestPoint(position, bounds, closest, sqrDistance);
-        attenuation = 1.0f - sqrDistance / (m_Radius * m_Radius);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const float outside
+                = std::max(std::fabs(position[axis] - bounds.GetCenter()[axis]) - bounds.GetExtent()[axis], 0.0f);
+            sqrDistance += outside * outside;
+        }
+        attenuation = 1.0f - sqrDistance / (radius * radius);
         // A radius of 0 gives 0 / 0 at the zone itself: a reach that is not a number is no reach.
         if (!std::isfinite(attenuation) || attenuation <= 0.0f)
             return false;
-        const Vector3f aim = bounds.GetCenter() + Vector3f(0.0f, bounds.GetExtent().y * 2.0f / 4.0f, 0.0f);
-        d = aim - position;
+        // Aimed a quarter of the box's height above its centre.
+        d = bounds.GetCenter() + Vector3f(0.0f, bounds.GetExtent().y * 0.5f, 0.0f) - position;
     }
-    else
-        d = transform->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f));
     const float length = Magnitude(d);
     if (!(length > 0.0f))
         return false;
@@ -94,9 +107,10 @@ bool WindZone::ZoneDirection(const AABB& bounds, Vector3f& direction, float& att
 
 bool WindZone::ComputeWindVector(const AABB& bounds, Vector4f& out) const
 {
+    WindZoneState state;
     Vector3f direction;
     float attenuation;
-    if (!ZoneDirection(bounds, direction, attenuation))
+    if (!GetState(state) || !state.Direction(bounds, direction, attenuation))
         return false;
     out = Vector4f(direction.x, direction.y, direction.z, m_WindMain);
     return true;
@@ -104,9 +118,10 @@ bool WindZone::ComputeWindVector(const AABB& bounds, Vector4f& out) const
 
 Vector4f WindZone::ComputeWindForce(const AABB& bounds, float time) const
 {
+    WindZoneState state;
     Vector3f direction;
     float attenuation;
-    if (!ZoneDirection(bounds, direction, attenuation))
+    if (!GetState(state) || !state.Direction(bounds, direction, attenuation))
         return Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
     const Vector3f& centre = bounds.GetCenter();
     const float kPi = 3.14159265358979f;
@@ -160,13 +175,31 @@ Vector4f WindManager::ComputeWindForce(const AABB& bounds) const
 
 Vector3f WindManager::SumWindVectors(const AABB& bounds, int mode) const
 {
-    Vector3f sum = Vector3f::zero;
+    dynamic_array<WindZoneState> zones(kMemTempAlloc);
+    GatherZones(zones);
+    return SumWindVectors(zones, bounds, mode);
+}
+
+void WindManager::GatherZones(dynamic_array<WindZoneState>& out) const
+{
+    out.clear();
     for (const WindZone::Node& node : m_Zones)
     {
-        const WindZone& zone = *node.GetData();
-        Vector4f out;
-        if (zone.m_Mode == mode && zone.ComputeWindVector(bounds, out))
-            sum = sum + Vector3f(out.x, out.y, out.z) * out.w;
+        WindZoneState state;
+        if (node.GetData()->GetState(state))
+            out.push_back(state);
+    }
+}
+
+Vector3f WindManager::SumWindVectors(const dynamic_array<WindZoneState>& zones, const AABB& bounds, int mode)
+{
+    Vector3f sum = Vector3f::zero;
+    for (const WindZoneState& zone : zones)
+    {
+        Vector3f direction;
+        float attenuation;
+        if (zone.mode == mode && zone.Direction(bounds, direction, attenuation))
+            sum = sum + direction * zone.windMain;
     }
     return sum;
 }

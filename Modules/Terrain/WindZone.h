@@ -1,12 +1,32 @@
 #pragma once
 
 #include "Runtime/Core/Containers/LinkedList.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Objects/ObjectModel/DeclareObjectClass.h"
 #include "Runtime/Objects/SceneGraph/Behaviour.h"
 
 class AABB;
+
+// What a zone blows with at one moment: its place and axis with its settings, read once so that
+// many boxes can ask without the zone's transform each time.
+struct WindZoneState
+{
+    Vector3f position;
+    Vector3f forward;
+    int mode;
+    float radius;
+    float windMain;
+    float windTurbulence;
+    float windPulseMagnitude;
+    float windPulseFrequency;
+
+    // Which way the zone blows on a box, and for a spherical zone how much of its reach is left
+    // there (1 - d² / r²); false when it does not reach the box (a reach that is not a number is
+    // none) or aims at its own position.
+    bool Direction(const AABB& bounds, Vector3f& direction, float& attenuation) const;
+};
 
 // A source of wind: directional along its forward axis, or spherical from its position within its
 // radius. Enabled zones are listed by the wind manager.
@@ -52,6 +72,8 @@ public:
 
     typedef ListNode<WindZone> Node;
     Node& GetNode() { return m_Node; }
+    // False when the zone is on no game object with a transform.
+    bool GetState(WindZoneState& state) const;
 
     int m_Mode;
     float m_Radius;
@@ -61,10 +83,6 @@ public:
     float m_WindPulseFrequency;
 
 private:
-    // Where (p) and which way (d) the zone blows on a box; a spherical zone also gives its
-    // attenuation. False when it does not reach the box or has no direction there.
-    bool ZoneDirection(const AABB& bounds, Vector3f& direction, float& attenuation) const;
-
     Node m_Node;
 };
 
@@ -86,6 +104,9 @@ public:
     Vector4f ComputeWindForce(const AABB& bounds) const;
     // The sum of out.w × out.xyz over the zones of one mode that reach the box.
     Vector3f SumWindVectors(const AABB& bounds, int mode) const;
+    // The same over zones read once by GatherZones.
+    static Vector3f SumWindVectors(const dynamic_array<WindZoneState>& zones, const AABB& bounds, int mode);
+    void GatherZones(dynamic_array<WindZoneState>& out) const;
 
 private:
     ZoneList m_Zones;

@@ -1,5 +1,6 @@
 // Every reader against damaged copies of a good file: each byte flip or cut gives an asset or an
 // error naming the file, never a crash, and a failed read leaves nothing made.
+#include "Runtime/Objects/ObjectModel/Object.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Tests/Helpers/TemporaryFolderTest.h"
 #include "Tools/DataWriter/AudioClipWriter.h"
