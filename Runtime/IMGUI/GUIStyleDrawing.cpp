@@ -98,7 +98,7 @@ int TextSelectionRects(const Vector2f& a, const Vector2f& b, const Rectf& c, flo
 
 Texture* GUIStyleState::GetBackground() const
 {
-    return dynamic_pptr_cast<Texture>(InstanceIDToObject(m_Background.m_InstanceID));
+    return dynamic_cast<Texture*>(InstanceIDToObject(m_Background.m_InstanceID));
 }
 
 void GUIStyle::SetMouseTooltip(GUIState& state, const UTF16String& tooltip, const Rectf&)
