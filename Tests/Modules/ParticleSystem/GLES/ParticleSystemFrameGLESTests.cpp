@@ -12,49 +12,27 @@
 #include "Tests/Runtime/GfxDevice/opengles/MaterialDrawGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/RendererPassGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/ScreenGLESTestFixture.h"
-#include "Tools/DataWriter/InternalShaders.h"
+#include "Tests/Runtime/GfxDevice/opengles/VertexColorFrameGLES.h"
 
 #include <memory>
 #include <vector>
 
 namespace
 {
-const Camera* s_ParticleFrameCamera = nullptr;
-const Camera* ParticleFrameCurrentCamera()
-{
-    return s_ParticleFrameCamera;
-}
-
 // Three particles a third of a unit wide, red, green and blue at x -0.5, 0 and 0.5, ten units in
-// front of an orthographic camera one unit high (32 pixels a unit) that clears to (51, 102, 204).
-class ParticleSystemFrameGLESTest : public ScreenGLESTest
+// front of the frame's camera, which clears to (51, 102, 204).
+class ParticleSystemFrameGLESTest : public VertexColorFrameGLESTest
 {
 protected:
     void SetUpScene() override
     {
-        m_Scene.reset(new CameraTestScene(false));
-        m_Material = MakeStoredShaderMaterial(
-            InternalShaders::MakeVertexColorShader("VertexColor", "Test/VertexColor"), objects);
+        SetUpFrame(ColorRGBAf(0.2f, 0.4f, 0.8f, 1.0f));
         Velto::GameObject& holder = m_Scene->MakeGameObject("Particles");
         m_System = &m_Scene->Attach<ParticleSystem>(holder);
         m_System->SetSimulationSpace(1);
         m_Renderer = &m_Scene->Attach<ParticleSystemRenderer>(holder);
         m_Renderer->SetMeshReference(0, PPtr<Mesh>(&MakeQuadMesh()));
         m_Renderer->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-
-        m_Camera = &m_Scene->MakeCamera("Main");
-        m_Camera->SetOrthographic(true);
-        m_Camera->SetOrthographicSize(1.0f);
-        m_Camera->SetClearFlags(2);
-        m_Camera->SetBackgroundColor(ColorRGBAf(0.2f, 0.4f, 0.8f, 1.0f));
-        s_ParticleFrameCamera = m_Camera;
-        SetRendererCameraViewFunctions(nullptr, &ParticleFrameCurrentCamera);
-    }
-    void TearDownScene() override
-    {
-        SetRendererCameraViewFunctions(nullptr, nullptr);
-        s_ParticleFrameCamera = nullptr;
-        m_Scene.reset();
     }
 
     // A unit square in the xy plane, facing the camera, in two triangles.
@@ -92,20 +70,15 @@ protected:
     void Draw()
     {
         GetGfxDevice().SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
-        m_Camera->TransformChanged();
         ShaderPassContext context;
-        m_Camera->SetupRender(context, Camera::kRenderFlagSetRenderTarget);
-        m_Camera->Clear(context);
+        BeginFrame(context);
         BaseRenderer* renderer = m_Renderer;
         ParticleSystemGeometryJob::ScheduleJobs(&renderer, 1, m_Camera);
         RenderFirstSubsetWithFirstPass(*m_Renderer, *m_Material, context);
     }
 
-    std::unique_ptr<CameraTestScene> m_Scene;
-    Velto::Material* m_Material = nullptr;
     ParticleSystem* m_System = nullptr;
     ParticleSystemRenderer* m_Renderer = nullptr;
-    Camera* m_Camera = nullptr;
 };
 } // namespace
 
