@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderers/LineBuilder.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
@@ -14,6 +15,8 @@
 #include "Tests/Runtime/GfxDevice/opengles/ScreenGLESTestFixture.h"
 #include "Tests/Runtime/GfxDevice/opengles/VertexColorFrameGLES.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -77,6 +80,62 @@ protected:
         RenderFirstSubsetWithFirstPass(*m_Renderer, *m_Material, context);
     }
 
+    // The same frame drawn by the test: each particle's rectangle (its centre, half width and
+    // half height in world units at the particles' depth) in its colour, through the material.
+    std::vector<uint8_t> DrawReference(const std::vector<Vector4f>& rectangles)
+    {
+        GetGfxDevice().SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
+        ShaderPassContext context;
+        BeginFrame(context);
+        GfxDevice& gles = GetGfxDevice();
+        gles.SetWorldMatrix(Matrix4x4f::identity);
+        Shader* shader = m_Material->GetShader();
+        RavidoDev::IntShader& runtime = *shader->GetRuntimeShader();
+        const ChannelAssigns* channels = m_Material->SetPassFast(
+            runtime.GetActiveSubShader().GetPass(0), context, shader, runtime.GetActiveSubShaderIndex());
+        EXPECT_NE(nullptr, channels);
+        struct Vertex
+        {
+            Vector3f position;
+            ColorRGBA32 color;
+        };
+        const ColorRGBA32 colours[3]
+            = { ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 255), ColorRGBA32(0, 0, 255, 255) };
+        std::vector<Vertex> vertices;
+        std::vector<uint16_t> indices;
+        for (size_t i = 0; i < rectangles.size(); ++i)
+        {
+            const Vector4f& r = rectangles[i];
+            const uint16_t base = static_cast<uint16_t>(vertices.size());
+            for (const Vector2f corner : { Vector2f(-1, 1), Vector2f(1, 1), Vector2f(1, -1), Vector2f(-1, -1) })
+                vertices.push_back({ Vector3f(r.x + corner.x * r.z, r.y + corner.y * r.w, 10.0f), colours[i] });
+            for (int k : { 0, 1, 2, 0, 2, 3 })
+                indices.push_back(static_cast<uint16_t>(base + k));
+        }
+        VertexChannelsInfo layout;
+        layout.channels[kShaderChannelVertex] = { 0, 0, kVertexFormatFloat, 3 };
+        layout.channels[kShaderChannelColor] = { 0, 12, kVertexFormatColor, 4 };
+        DynamicVBO& vbo = gles.GetDynamicVBO();
+        DynamicVBOChunkHandle handle;
+        const unsigned vertexCount = static_cast<unsigned>(vertices.size());
+        const unsigned indexCount = static_cast<unsigned>(indices.size());
+        EXPECT_TRUE(vbo.GetChunk(sizeof(Vertex), vertexCount, indexCount, kPrimitiveTriangles, &handle));
+        memcpy(handle.vertexData, vertices.data(), vertices.size() * sizeof(Vertex));
+        memcpy(handle.indexData, indices.data(), indices.size() * sizeof(uint16_t));
+        vbo.ReleaseChunk(handle, vertexCount, indexCount);
+        if (channels != nullptr)
+            vbo.DrawChunk(handle, *channels, (1u << kShaderChannelVertex) | (1u << kShaderChannelColor),
+                gles.GetVertexDeclaration(layout), nullptr, 0);
+        return ReadScreen();
+    }
+
+    static std::vector<uint8_t> ReadScreen()
+    {
+        std::vector<uint8_t> pixels(kScreenSize * kScreenSize * 4, 0);
+        EXPECT_TRUE(GetGfxDevice().CaptureScreenshot(0, 0, kScreenSize, kScreenSize, pixels.data()));
+        return pixels;
+    }
+
     ParticleSystem* m_System = nullptr;
     ParticleSystemRenderer* m_Renderer = nullptr;
 };
@@ -113,5 +172,18 @@ TEST_F(ParticleSystemFrameGLESTest, EachRenderModeShowsEveryParticleInItsColour)
         EXPECT_TRUE(NearPixel(clear, ReadMaterialPixel(GetGfxDevice(), middle - kScreenSize / 8, middle), 1));
         EXPECT_TRUE(NearPixel(clear, ReadMaterialPixel(GetGfxDevice(), middle + kScreenSize / 8, middle), 1));
         EXPECT_TRUE(NearPixel(clear, ReadMaterialPixel(GetGfxDevice(), middle, middle - kScreenSize / 4), 1));
+
+        // The frame the test draws itself from the same rectangles matches within 1 everywhere.
+        const std::vector<uint8_t> drawn = ReadScreen();
+        const float half = 1.0f / 6.0f;
+        const float rise = mode.mode == kSRMStretch3D ? 1.0f / 3.0f : 0.0f;
+        std::vector<Vector4f> rectangles;
+        for (int i = 0; i < 3; ++i)
+            rectangles.push_back(Vector4f(-0.5f + 0.5f * i, rise, half, mode.mode == kSRMStretch3D ? rise : half));
+        const std::vector<uint8_t> reference = DrawReference(rectangles);
+        int differing = 0;
+        for (size_t b = 0; b < drawn.size(); ++b)
+            differing += std::abs(int(drawn[b]) - int(reference[b])) > 1 ? 1 : 0;
+        EXPECT_EQ(0, differing);
     }
 }
