@@ -177,20 +177,27 @@ TEST_F(ParticleVertexGeneration, SheetFramesPickATileAndTheNextInTheTangent)
 // Counts stored from scripts are unchecked; a count of 0 would divide by zero for a tile's column.
 TEST_F(ParticleVertexGeneration, SheetCountsOfZeroActAsOne)
 {
-    ParticleSystem* system = nullptr;
-    ParticleSystemRenderer& renderer = MakeRenderedSystem(system);
-    SetSheet(*system, 0, -3, 0.5f);
-    int x = -1, y = -1;
-    system->GetNumTiles(x, y);
-    EXPECT_EQ(1, x);
-    EXPECT_EQ(1, y);
-    AddParticle(*system, Vector3f(0, 0, 5), 1.0f);
-    Camera& camera = MakeOrthographicCamera(10.0f);
-    const std::vector<ParticleBillboardVertex> corners = DrawOne(renderer, camera);
-    ASSERT_EQ(4u, corners.size());
-    EXPECT_FLOAT_EQ(0.0f, corners[0].uv.x);
-    EXPECT_FLOAT_EQ(1.0f, corners[0].uv.y);
-    EXPECT_FLOAT_EQ(0.5f, corners[0].tangent[2]);
+    // The whole sheet (0) and one row of it (1): the row's height divides by the counts too.
+    for (int animation : { 0, 1 })
+    {
+        SCOPED_TRACE(animation);
+        ParticleSystem* system = nullptr;
+        ParticleSystemRenderer& renderer = MakeRenderedSystem(system);
+        SetSheet(*system, 0, -3, 0.5f);
+        system->GetUVModule().animationType = animation;
+        system->GetUVModule().rowIndex = 5;
+        int x = -1, y = -1;
+        system->GetNumTiles(x, y);
+        EXPECT_EQ(1, x);
+        EXPECT_EQ(1, y);
+        AddParticle(*system, Vector3f(0, 0, 5), 1.0f);
+        Camera& camera = MakeOrthographicCamera(10.0f);
+        const std::vector<ParticleBillboardVertex> corners = DrawOne(renderer, camera);
+        ASSERT_EQ(4u, corners.size());
+        EXPECT_FLOAT_EQ(0.0f, corners[0].uv.x);
+        EXPECT_FLOAT_EQ(1.0f, corners[0].uv.y);
+        EXPECT_FLOAT_EQ(0.5f, corners[0].tangent[2]);
+    }
 }
 
 TEST_F(ParticleVertexGeneration, AStretchedParticleWithoutRelativeSpeedCollapsesToItsPosition)
