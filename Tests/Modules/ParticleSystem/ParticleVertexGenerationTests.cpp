@@ -152,6 +152,25 @@ TEST_F(ParticleVertexGeneration, DrawnSizesKeepToTheCamerasLimits)
     }
 }
 
+// Particles simulated in the emitter's space are drawn in the world: billboards are moved there
+// by the job, meshes by the draw's matrix.
+TEST_F(ParticleVertexGeneration, LocalSpaceParticlesFollowTheirEmitter)
+{
+    ParticleSystem* system = nullptr;
+    ParticleSystemRenderer& renderer = MakeRenderedSystem(system);
+    system->SetSimulationSpace(0);
+    NodeOf(*system).transform->SetPosition(Vector3f(2, 0, 0));
+    AddParticle(*system, Vector3f(0, 1, 5), 1.0f);
+    Camera& camera = MakeOrthographicCamera(10.0f);
+    const std::vector<ParticleBillboardVertex> corners = DrawOne(renderer, camera);
+    ASSERT_EQ(4u, corners.size());
+    EXPECT_NEAR(1.5f, corners[0].position.x, 1e-5f);
+    EXPECT_NEAR(1.5f, corners[0].position.y, 1e-5f);
+    EXPECT_NEAR(5.0f, corners[0].position.z, 1e-5f);
+    const Matrix4x4f& drawn = renderer.GetGeometry().drawMatrix;
+    EXPECT_NEAR(2.0f, drawn.GetPosition().x, 1e-6f);
+}
+
 TEST_F(ParticleVertexGeneration, SheetFramesPickATileAndTheNextInTheTangent)
 {
     ParticleSystem* system = nullptr;
