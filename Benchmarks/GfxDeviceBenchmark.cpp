@@ -12,10 +12,14 @@
 // a binary search of a sorted (id, value) array, the sheet's hash and flat form beside the same
 // work on one contiguous block, and interning known property names beside
 // std::unordered_map::find; 16,250 legacy particles' camera-facing quads beside a memcpy of their
+// vertex bytes (bound 3); one geometry job of 100,000 particle billboards beside a memcpy of its
 // vertex bytes (bound 3); 1,000 canvas elements built into batches beside the geometry job alone
 // (bound 2) and their depth sort beside a plain sort (bound 3). Ratios above 1 mean the engine is
 // slower.
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob.h"
+#include "Modules/ParticleSystem/ParticleSystemParticles.h"
+#include "Modules/ParticleSystem/ParticleSystemVertexGeneration.h"
 #include "Modules/ParticlesLegacy/LegacyParticleQuads.h"
 #include "Modules/UI/CanvasBatchBuilder.h"
 #include "Modules/UI/DepthSort.h"
@@ -1029,6 +1033,97 @@ void BM_LegacyParticleQuads_Memcpy(benchmark::State& state)
 BENCHMARK(BM_LegacyParticleQuads_Engine);
 BENCHMARK(BM_LegacyParticleQuads_Memcpy);
 
+// One geometry job of 100,000 camera-facing particles through the recording device's dynamic
+// chunk (sheet and render-time modules off, as a plain emitter), beside a copy of its vertex bytes.
+// Bound 3.
+const unsigned kParticleJobParticles = 100000;
+
+ParticleSystemParticles& ParticleJobParticles()
+{
+    static ParticleSystemParticles* s_Particles = nullptr;
+    if (s_Particles == nullptr)
+    {
+        s_Particles = VELTO_NEW(ParticleSystemParticles, kMemParticles)();
+        std::vector<ParticleSystemParticle> records(kParticleJobParticles);
+        for (unsigned i = 0; i < kParticleJobParticles; ++i)
+        {
+            ParticleSystemParticle& record = records[i];
+            record = ParticleSystemParticle();
+            record.position = Vector3f(float(i % 300), float(i / 300), 10.0f);
+            record.size = 0.5f;
+            record.rotation.z = 0.001f * float(i);
+            record.color = ColorRGBA32(255, 128, 0, 255);
+            record.startLifetime = record.lifetime = 5.0f;
+        }
+        s_Particles->AddParticles(records.data(), kParticleJobParticles, Vector3f(0, 0, 0));
+    }
+    return *s_Particles;
+}
+
+ParticleSystemGeometryJob* MakeParticleJob(ParticleSystemParticles& particles)
+{
+    void* memory = VELTO_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(ParticleSystemGeometryJob), 16);
+    ParticleSystemGeometryJob* job = new (memory) ParticleSystemGeometryJob(kParticleJobParticles, false);
+    ParticleSystemTempData& temp = job->tempData;
+    temp.worldToCamera.SetScale(Vector3f(1, 1, -1));
+    temp.localToWorld = Matrix4x4f::identity;
+    temp.emitterRotation = Matrix4x4f::identity;
+    temp.cameraVelocity = Vector3f(0, 0, 0);
+    temp.tilesX = 1;
+    temp.tilesY = 1;
+    temp.perspectiveSizeFactor[0] = temp.perspectiveSizeFactor[1] = 0.0f;
+    temp.orthographicSizeFactor[0] = 0.0f;
+    temp.orthographicSizeFactor[1] = 100.0f;
+    temp.emitterScale = Vector3f(1, 1, 1);
+    ParticleSystemRendererData& renderer = job->rendererData;
+    renderer = ParticleSystemRendererData();
+    renderer.maxParticleSize = 0.5f;
+    renderer.lengthScale = 2.0f;
+    renderer.normalDirection = 1.0f;
+    job->particles = &particles;
+    __atomic_add_fetch(&particles.shareCount, 1, __ATOMIC_ACQ_REL);
+    job->modules = VELTO_NEW(ParticleSystemNonIncrementalModules, kMemTempJobAlloc)();
+    return job;
+}
+
+void BM_ParticleGeometryJob_Engine(benchmark::State& state)
+{
+    RecordingGfxDevice device;
+    ParticleSystemParticles& particles = ParticleJobParticles();
+    for (auto _ : state)
+    {
+        GeometryJobInstruction instruction = GeometryJobInstruction {};
+        instruction.fence = device.GetGeometryJobFences().CreateID();
+        instruction.data = MakeParticleJob(particles);
+        instruction.vertexStride = sizeof(ParticleBillboardVertex);
+        instruction.vertexCount = 4 * kParticleJobParticles;
+        DynamicVBOChunkHandle handle;
+        device.ScheduleDynamicVBOGeometryJobsInternal(
+            &ParticleSystemGeometryJob::RenderJob, &instruction, 1, kPrimitiveTriangles, &handle);
+        device.PutGeometryJobFence(instruction.fence);
+        device.SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
+        device.ClearCalls();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kParticleJobParticles) * kParticleBillboardBytes);
+}
+
+void BM_ParticleGeometryJob_Memcpy(benchmark::State& state)
+{
+    std::vector<uint8_t> source(size_t(kParticleJobParticles) * kParticleBillboardBytes, 1);
+    std::vector<uint8_t> destination(source.size());
+    for (auto _ : state)
+    {
+        std::memcpy(destination.data(), source.data(), source.size());
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(destination[5]);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(source.size()));
+}
+
+BENCHMARK(BM_ParticleGeometryJob_Engine);
+BENCHMARK(BM_ParticleGeometryJob_Memcpy);
+
 void PrintRatios(const RatioReporter& reporter)
 {
     // The fourth entry says what the reference leaves out, when it is a bound rather than the same work.
@@ -1056,7 +1151,9 @@ void PrintRatios(const RatioReporter& reporter)
                   "a copy of one contiguous block: nothing gathered" },
               { "name Init", "BM_FastPropertyNameInit_Engine", "BM_FastPropertyNameInit_UnorderedMap" },
               { "legacy quads (3)", "BM_LegacyParticleQuads_Engine", "BM_LegacyParticleQuads_Memcpy",
-                  "a copy of their vertex bytes: no corners, frames or draw" } };
+                  "a copy of their vertex bytes: no corners, frames or draw" },
+              { "particle job (3)", "BM_ParticleGeometryJob_Engine", "BM_ParticleGeometryJob_Memcpy",
+                  "a copy of its vertex bytes: no corners, colours or sizes" } };
     printf("\nengine time / reference time\n");
     for (const auto& pair : pairs)
     {

@@ -26,6 +26,7 @@
 #include "Modules/Networking/NetworkMessages.h"
 #include "Modules/Networking/NetworkViewID.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/ParticlesLegacy/EllipsoidParticleEmitter.h"
 #include "Modules/ParticlesLegacy/MeshParticleEmitter.h"
 #include "Modules/ParticlesLegacy/ParticleAnimator.h"
@@ -2656,6 +2657,54 @@ Bytes LegacyParticlePieces(Components&... components)
     return all;
 }
 
+// Control byte: the reader (bits 0 and 1), native quads (2), an orthographic camera (3), the meshes
+// (4 and 5); the renderer behind its length; three particles of 40 bytes, red, green and blue.
+void WriteParticleSystemRendererSeeds()
+{
+    Bytes particles;
+    const ColorRGBA32 colours[3]
+        = { ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 255), ColorRGBA32(0, 0, 255, 255) };
+    for (int i = 0; i < 3; ++i)
+    {
+        const float values[8] = { -1.0f + float(i), 0.0f, 5.0f, 0.0f, 1.0f, 0.0f, 0.5f, 0.3f * float(i) };
+        const uint8_t* raw = reinterpret_cast<const uint8_t*>(values);
+        particles.insert(particles.end(), raw, raw + sizeof(values));
+        const uint8_t* colour = reinterpret_cast<const uint8_t*>(&colours[i]);
+        particles.insert(particles.end(), colour, colour + 4);
+        const uint32_t seed = 1234u * uint32_t(i + 1);
+        const uint8_t* seedBytes = reinterpret_cast<const uint8_t*>(&seed);
+        particles.insert(particles.end(), seedBytes, seedBytes + 4);
+        particles.insert(particles.end(), { uint8_t(i), 0, 1, 0 });
+    }
+    ParticleSystemRenderer* renderer = MakeSeedObject<ParticleSystemRenderer>("Renderer");
+    const auto save = [&](const char* name, uint8_t control)
+    {
+        const Bytes little = WriteObjectData<false>(*renderer);
+        Save("ParticleSystemRenderer", std::string(name) + "-le",
+            Concat({ { control }, Length16(little), little, particles }));
+        const Bytes big = WriteObjectData<true>(*renderer);
+        Save("ParticleSystemRenderer", std::string(name) + "-be",
+            Concat({ { uint8_t(control | 1) }, Length16(big), big, particles }));
+        Save("ParticleSystemRenderer", std::string(name) + "-safe",
+            Concat({ { uint8_t(control | 2) }, Length16(little), little, particles }));
+    };
+    save("default", 0);
+    renderer->SetRenderMode(kSRMStretch3D);
+    renderer->SetVelocityScale(0.5f);
+    renderer->SetSortMode(kSSMByDistance);
+    save("stretched-ortho", 8);
+    renderer->SetRenderMode(kSRMBillboardFixedVertical);
+    renderer->SetPivot(Vector3f(0.5f, -0.25f, 1.0f));
+    renderer->SetSortMode(kSSMOldestInFront);
+    save("vertical-pivot-quads", 4);
+    renderer->SetRenderMode(kSRMMesh);
+    renderer->SetRenderAlignment(kRenderSpaceLocal);
+    for (uint8_t meshes = 1; meshes < 4; ++meshes)
+        save(("mesh" + std::to_string(meshes)).c_str(), uint8_t(meshes << 4));
+    Object::EraseObjectFromMap(renderer->GetInstanceID());
+    VELTO_DELETE(renderer, kMemBaseObject);
+}
+
 void WriteLegacyParticlesSeeds()
 {
     EllipsoidParticleEmitter* ellipsoid = MakeSeedObject<EllipsoidParticleEmitter>("Emitter");
@@ -2755,5 +2804,6 @@ int main(int argc, char** argv)
     WriteModelImportSeeds();
     WriteFontSeeds();
     WriteLegacyParticlesSeeds();
+    WriteParticleSystemRendererSeeds();
     return g_Failed ? 1 : 0;
 }

@@ -15,6 +15,7 @@
 namespace
 {
 const float kQuarterPi = 0.7853981f;
+// The per-corner steps below are forced inline: each generator's loop is the place that pays for them.
 
 Matrix3x3f MultiplyBasis(const Matrix3x3f& a, const Matrix3x3f& b)
 {
@@ -51,7 +52,7 @@ const Matrix4x4f& AlignmentOf(const ParticleSystemTempData& temp, int alignment)
 
 // Half the drawn size after the camera's limits at depth z; a negative minimum (a particle behind
 // a perspective camera) collapses it to a point.
-float LimitedHalfSize(const ParticleSystemTempData& temp, float z, float size)
+__attribute__((always_inline)) inline float LimitedHalfSize(const ParticleSystemTempData& temp, float z, float size)
 {
     const float minimum = temp.orthographicSizeFactor[0] + z * temp.perspectiveSizeFactor[0];
     const float maximum = temp.orthographicSizeFactor[1] + z * temp.perspectiveSizeFactor[1];
@@ -61,7 +62,7 @@ float LimitedHalfSize(const ParticleSystemTempData& temp, float z, float size)
     return half;
 }
 
-float CameraDepth(const ParticleSystemTempData& temp, const Vector3f& position)
+__attribute__((always_inline)) inline float CameraDepth(const ParticleSystemTempData& temp, const Vector3f& position)
 {
     const Matrix4x4f& m = temp.localToCamera;
     return m.Get(2, 0) * position.x + m.Get(2, 1) * position.y + m.Get(2, 2) * position.z + m.Get(2, 3);
@@ -69,7 +70,7 @@ float CameraDepth(const ParticleSystemTempData& temp, const Vector3f& position)
 
 // The tile a sheet position falls in, and the blend towards the next one. Positions outside the
 // sheet (or not numbers) are held at its ends rather than converted undefined.
-unsigned SheetTile(const ParticleSystemTempData& temp, float sheetIndex, float& blend)
+inline unsigned SheetTile(const ParticleSystemTempData& temp, float sheetIndex, float& blend)
 {
     float f = sheetIndex * temp.numTiles;
     if (!(f >= 0.0f))
@@ -89,7 +90,7 @@ struct CornerUVs
     float blend;
 };
 
-void TileCorners(const ParticleSystemTempData& temp, unsigned tile, Vector2f* corners)
+inline void TileCorners(const ParticleSystemTempData& temp, unsigned tile, Vector2f* corners)
 {
     const Vector2f lowLeft = ParticleSheetTileCorner(temp, tile);
     corners[0] = Vector2f(lowLeft.x, lowLeft.y + temp.invTilesY);
@@ -98,24 +99,23 @@ void TileCorners(const ParticleSystemTempData& temp, unsigned tile, Vector2f* co
     corners[3] = lowLeft;
 }
 
-void CornerUVsOf(const ParticleSystemTempData& temp, const ParticleSystemParticlesTempData& particlesTemp, unsigned i,
-    CornerUVs& uvs)
+const CornerUVs kPlainCornerUVs = { { Vector2f(0, 1), Vector2f(1, 1), Vector2f(1, 0), Vector2f(0, 0) },
+    { Vector2f(0, 1), Vector2f(1, 1), Vector2f(1, 0), Vector2f(0, 0) }, 0.0f };
+
+// Without sheet frames every particle shares the plain corners; otherwise they are written to own.
+inline const CornerUVs& CornerUVsOf(const ParticleSystemTempData& temp,
+    const ParticleSystemParticlesTempData& particlesTemp, unsigned i, CornerUVs& own)
 {
-    static const Vector2f kPlain[4] = { Vector2f(0, 1), Vector2f(1, 1), Vector2f(1, 0), Vector2f(0, 0) };
     if (!temp.hasSheetIndex)
-    {
-        std::copy(kPlain, kPlain + 4, uvs.current);
-        std::copy(kPlain, kPlain + 4, uvs.next);
-        uvs.blend = 0.0f;
-        return;
-    }
-    const unsigned tile = SheetTile(temp, particlesTemp.sheetIndex[i], uvs.blend);
-    TileCorners(temp, tile, uvs.current);
-    TileCorners(temp, tile + 1, uvs.next);
+        return kPlainCornerUVs;
+    const unsigned tile = SheetTile(temp, particlesTemp.sheetIndex[i], own.blend);
+    TileCorners(temp, tile, own.current);
+    TileCorners(temp, tile + 1, own.next);
+    return own;
 }
 
-void WriteQuad(ParticleBillboardVertex* out, const Vector3f* positions, const Vector3f* normals, ColorRGBA32 color,
-    const CornerUVs& uvs)
+__attribute__((always_inline)) inline void WriteQuad(ParticleBillboardVertex* out, const Vector3f* positions,
+    const Vector3f* normals, ColorRGBA32 color, const CornerUVs& uvs)
 {
     for (int k = 0; k < 4; ++k)
     {
@@ -131,11 +131,17 @@ void WriteQuad(ParticleBillboardVertex* out, const Vector3f* positions, const Ve
     }
 }
 
-// Normals of corners 0..3 from the offsets of corners 0 and 1; 2 and 3 lie opposite them.
-void CornerNormals(const ParticleSystemTempData& temp, const Vector3f& o0, const Vector3f& o1, Vector3f* normals)
+// Normals of corners 0..3 from the offsets of corners 0 and 1; 2 and 3 lie opposite them. The two
+// offsets of a square quad have one length, which is then inverted once.
+__attribute__((always_inline)) inline void CornerNormals(
+    const ParticleSystemTempData& temp, const Vector3f& o0, const Vector3f& o1, Vector3f* normals)
 {
-    const Vector3f na = NormalizeFast(o0) * temp.cornerNormalWeight;
-    const Vector3f nb = NormalizeFast(o1) * temp.cornerNormalWeight;
+    const float squared0 = Dot(o0, o0);
+    const float squared1 = Dot(o1, o1);
+    const float inverse0 = FastInvSqrt(squared0);
+    const float inverse1 = squared1 == squared0 ? inverse0 : FastInvSqrt(squared1);
+    const Vector3f na = o0 * inverse0 * temp.cornerNormalWeight;
+    const Vector3f nb = o1 * inverse1 * temp.cornerNormalWeight;
     normals[0] = temp.baseNormal + na;
     normals[1] = temp.baseNormal + nb;
     normals[2] = temp.baseNormal - na;
@@ -148,17 +154,19 @@ struct BillboardParticle
     Vector3f world;
     float size;
     float half;
-    CornerUVs uvs;
+    const CornerUVs* uvs;
+    CornerUVs ownUVs;
 };
 
-void ReadBillboardParticle(const ParticleSystemTempData& temp, const ParticleSystemParticles& particles,
-    const ParticleSystemParticlesTempData& particlesTemp, unsigned i, BillboardParticle& p)
+__attribute__((always_inline)) inline void ReadBillboardParticle(const ParticleSystemTempData& temp,
+    const ParticleSystemParticles& particles, const ParticleSystemParticlesTempData& particlesTemp, unsigned i,
+    BillboardParticle& p)
 {
     const Vector3f& position = particles.position[i];
     p.world = temp.localToWorld.MultiplyPoint3(position);
     p.size = particlesTemp.size[i];
     p.half = LimitedHalfSize(temp, CameraDepth(temp, position), p.size);
-    CornerUVsOf(temp, particlesTemp, i, p.uvs);
+    p.uvs = &CornerUVsOf(temp, particlesTemp, i, p.ownUVs);
 }
 
 enum BillboardRotation
@@ -169,21 +177,29 @@ enum BillboardRotation
     kRotate3DShared
 };
 
-// R maps (a, b, 0) to (a cos r + b sin r, b cos r - a sin r, 0), or the 3D rotation by the negated angles.
+// The columns of B x R, where R maps (a, b, 0) to (a cos r + b sin r, b cos r - a sin r, 0), or
+// is the 3D rotation by the negated angles.
 template<int kRotation>
-Matrix3x3f ParticleRotation(const ParticleSystemParticles& particles, unsigned i)
+inline void RotatedBasis(
+    const Matrix3x3f& basis, const ParticleSystemParticles& particles, unsigned i, Vector3f* columns)
 {
-    Matrix3x3f rotation;
     if (kRotation == kRotate3D || kRotation == kRotate3DShared)
     {
+        Matrix3x3f rotation;
         EulerToMatrix(Vector3f(-particles.rotationX[i], -particles.rotationY[i], -particles.rotation[i]), rotation);
-        return rotation;
+        const Matrix3x3f m = MultiplyBasis(basis, rotation);
+        for (int c = 0; c < 3; ++c)
+            columns[c] = m.GetColumn(c);
+        return;
     }
     const float r = particles.rotation[i];
     const float c = std::cos(r);
     const float s = std::sin(r);
-    rotation.SetBasis(Vector3f(c, -s, 0.0f), Vector3f(s, c, 0.0f), Vector3f(0.0f, 0.0f, 1.0f));
-    return rotation;
+    const Vector3f b0 = basis.GetColumn(0);
+    const Vector3f b1 = basis.GetColumn(1);
+    columns[0] = b0 * c - b1 * s;
+    columns[1] = b0 * s + b1 * c;
+    columns[2] = basis.GetColumn(2);
 }
 
 template<bool kPivot, int kRotation>
@@ -194,29 +210,32 @@ void GenerateFacing(const ParticleSystemTempData& temp, const ParticleSystemRend
     const Matrix3x3f basis = ScaledBasis(AlignmentOf(temp, renderer.renderAlignment), temp.emitterScale);
     const Vector3f pivot(renderer.pivot.x, -renderer.pivot.y, renderer.pivot.z);
     const bool shared = kRotation == kRotateZShared || kRotation == kRotate3DShared;
-    Matrix3x3f sharedMatrix;
+    Vector3f sharedColumns[3];
     if (shared && count != 0)
-        sharedMatrix = MultiplyBasis(basis, ParticleRotation<kRotation>(particles, 0));
+        RotatedBasis<kRotation>(basis, particles, 0, sharedColumns);
+    Vector3f own[3];
     for (unsigned i = 0; i < count; ++i)
     {
         BillboardParticle p;
         ReadBillboardParticle(temp, particles, particlesTemp, i, p);
-        const Matrix3x3f m = shared ? sharedMatrix : MultiplyBasis(basis, ParticleRotation<kRotation>(particles, i));
-        const Vector3f centre = kPivot ? pivot * p.size : Vector3f(0, 0, 0);
-        const float h = p.half;
-        const Vector3f corners[4]
-            = { Vector3f(centre.x - h, centre.y + h, centre.z), Vector3f(centre.x + h, centre.y + h, centre.z),
-                  Vector3f(centre.x + h, centre.y - h, centre.z), Vector3f(centre.x - h, centre.y - h, centre.z) };
-        Vector3f offsets[4];
+        if (!shared)
+            RotatedBasis<kRotation>(basis, particles, i, own);
+        const Vector3f* m = shared ? sharedColumns : own;
+        const Vector3f right = m[0] * p.half;
+        const Vector3f up = m[1] * p.half;
+        Vector3f offsets[4] = { up - right, up + right, right - up, Vector3f(0, 0, 0) - right - up };
+        if (kPivot)
+        {
+            const Vector3f centre = m[0] * (pivot.x * p.size) + m[1] * (pivot.y * p.size) + m[2] * (pivot.z * p.size);
+            for (Vector3f& offset : offsets)
+                offset += centre;
+        }
         Vector3f positions[4];
         for (int k = 0; k < 4; ++k)
-        {
-            offsets[k] = m.MultiplyVector3(corners[k]);
             positions[k] = p.world + offsets[k];
-        }
         Vector3f normals[4];
         CornerNormals(temp, offsets[0], offsets[1], normals);
-        WriteQuad(out + i * 4, positions, normals, particlesTemp.color[i], p.uvs);
+        WriteQuad(out + i * 4, positions, normals, particlesTemp.color[i], *p.uvs);
     }
 }
 
@@ -255,7 +274,7 @@ void GenerateFixed(const ParticleSystemTempData& temp, const ParticleSystemRende
             = { p.world + shift + o0, p.world + shift + o1, p.world + shift - o0, p.world + shift - o1 };
         Vector3f normals[4];
         CornerNormals(temp, o0, o1, normals);
-        WriteQuad(out + i * 4, positions, normals, particlesTemp.color[i], p.uvs);
+        WriteQuad(out + i * 4, positions, normals, particlesTemp.color[i], *p.uvs);
     }
 }
 
@@ -302,7 +321,7 @@ void GenerateStretched(const ParticleSystemTempData& temp, const ParticleSystemR
         const Vector3f n = NormalizeFast(o) * temp.cornerNormalWeight;
         const Vector3f normals[4]
             = { temp.baseNormal + n, temp.baseNormal + n, temp.baseNormal - n, temp.baseNormal - n };
-        WriteQuad(out + i * 4, positions, normals, particlesTemp.color[i], p.uvs);
+        WriteQuad(out + i * 4, positions, normals, particlesTemp.color[i], *p.uvs);
     }
 }
 

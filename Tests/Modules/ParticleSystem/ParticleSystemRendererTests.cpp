@@ -5,6 +5,7 @@
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Tests/Modules/ParticleSystem/ParticleGeometryTestSupport.h"
 #include "Tests/Runtime/Meshes/Mesh/MeshBuilders.h"
+#include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
 
 #include <cmath>
 #include <vector>
@@ -63,6 +64,33 @@ TEST_F(ParticleSystemRendererSettings, ModesOutsideTheirRangesAreStoredAsTheFirs
         EXPECT_EQ(c.sortMode, renderer.GetSortMode());
         EXPECT_EQ(c.alignment, renderer.GetRenderAlignment());
     }
+}
+
+// Stored bytes are read as they are, so the reader clamps the same three modes.
+TEST_F(ParticleSystemRendererSettings, ModesReadFromStoredBytesOutsideTheirRangesAreTheFirst)
+{
+    ParticleSystem& system = MakeSystem();
+    ParticleSystemRenderer& renderer = Attach<ParticleSystemRenderer>(NodeOf(system));
+    const dynamic_array<uint8_t> plain = WriteObjectStream(renderer);
+    renderer.SetRenderMode(kSRMBillboardFixedVertical);
+    renderer.SetSortMode(kSSMYoungestInFront);
+    renderer.SetRenderAlignment(kRenderSpaceLocal);
+    dynamic_array<uint8_t> bytes = WriteObjectStream(renderer);
+    ASSERT_EQ(plain.size(), bytes.size());
+    // Each mode's first byte is where the two writes differ; a value past every enum goes there.
+    int patched = 0;
+    for (size_t i = 0; i < bytes.size(); ++i)
+    {
+        if (bytes[i] == plain[i])
+            continue;
+        bytes[i] = 9;
+        ++patched;
+    }
+    ASSERT_EQ(3, patched);
+    ASSERT_TRUE(ReadObjectStream(renderer, bytes));
+    EXPECT_EQ(kSRMBillboard, renderer.GetRenderMode());
+    EXPECT_EQ(kSSMNone, renderer.GetSortMode());
+    EXPECT_EQ(kRenderSpaceView, renderer.GetRenderAlignment());
 }
 
 TEST_F(ParticleSystemRendererMeshes, UsableMeshesArePackedFromTheFirstSlot)

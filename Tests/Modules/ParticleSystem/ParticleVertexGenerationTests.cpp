@@ -152,6 +152,25 @@ TEST_F(ParticleVertexGeneration, DrawnSizesKeepToTheCamerasLimits)
     }
 }
 
+// Particles simulated in the emitter's space are drawn in the world: billboards are moved there
+// by the job, meshes by the draw's matrix.
+TEST_F(ParticleVertexGeneration, LocalSpaceParticlesFollowTheirEmitter)
+{
+    ParticleSystem* system = nullptr;
+    ParticleSystemRenderer& renderer = MakeRenderedSystem(system);
+    system->SetSimulationSpace(0);
+    NodeOf(*system).transform->SetPosition(Vector3f(2, 0, 0));
+    AddParticle(*system, Vector3f(0, 1, 5), 1.0f);
+    Camera& camera = MakeOrthographicCamera(10.0f);
+    const std::vector<ParticleBillboardVertex> corners = DrawOne(renderer, camera);
+    ASSERT_EQ(4u, corners.size());
+    EXPECT_NEAR(1.5f, corners[0].position.x, 1e-5f);
+    EXPECT_NEAR(1.5f, corners[0].position.y, 1e-5f);
+    EXPECT_NEAR(5.0f, corners[0].position.z, 1e-5f);
+    const Matrix4x4f& drawn = renderer.GetGeometry().drawMatrix;
+    EXPECT_NEAR(2.0f, drawn.GetPosition().x, 1e-6f);
+}
+
 TEST_F(ParticleVertexGeneration, SheetFramesPickATileAndTheNextInTheTangent)
 {
     ParticleSystem* system = nullptr;
@@ -177,20 +196,27 @@ TEST_F(ParticleVertexGeneration, SheetFramesPickATileAndTheNextInTheTangent)
 // Counts stored from scripts are unchecked; a count of 0 would divide by zero for a tile's column.
 TEST_F(ParticleVertexGeneration, SheetCountsOfZeroActAsOne)
 {
-    ParticleSystem* system = nullptr;
-    ParticleSystemRenderer& renderer = MakeRenderedSystem(system);
-    SetSheet(*system, 0, -3, 0.5f);
-    int x = -1, y = -1;
-    system->GetNumTiles(x, y);
-    EXPECT_EQ(1, x);
-    EXPECT_EQ(1, y);
-    AddParticle(*system, Vector3f(0, 0, 5), 1.0f);
-    Camera& camera = MakeOrthographicCamera(10.0f);
-    const std::vector<ParticleBillboardVertex> corners = DrawOne(renderer, camera);
-    ASSERT_EQ(4u, corners.size());
-    EXPECT_FLOAT_EQ(0.0f, corners[0].uv.x);
-    EXPECT_FLOAT_EQ(1.0f, corners[0].uv.y);
-    EXPECT_FLOAT_EQ(0.5f, corners[0].tangent[2]);
+    // The whole sheet (0) and one row of it (1): the row's height divides by the counts too.
+    for (int animation : { 0, 1 })
+    {
+        SCOPED_TRACE(animation);
+        ParticleSystem* system = nullptr;
+        ParticleSystemRenderer& renderer = MakeRenderedSystem(system);
+        SetSheet(*system, 0, -3, 0.5f);
+        system->GetUVModule().animationType = animation;
+        system->GetUVModule().rowIndex = 5;
+        int x = -1, y = -1;
+        system->GetNumTiles(x, y);
+        EXPECT_EQ(1, x);
+        EXPECT_EQ(1, y);
+        AddParticle(*system, Vector3f(0, 0, 5), 1.0f);
+        Camera& camera = MakeOrthographicCamera(10.0f);
+        const std::vector<ParticleBillboardVertex> corners = DrawOne(renderer, camera);
+        ASSERT_EQ(4u, corners.size());
+        EXPECT_FLOAT_EQ(0.0f, corners[0].uv.x);
+        EXPECT_FLOAT_EQ(1.0f, corners[0].uv.y);
+        EXPECT_FLOAT_EQ(0.5f, corners[0].tangent[2]);
+    }
 }
 
 TEST_F(ParticleVertexGeneration, AStretchedParticleWithoutRelativeSpeedCollapsesToItsPosition)
@@ -226,31 +252,44 @@ TEST_F(ParticleVertexGeneration, StretchedParticlesRunBackAlongTheirVelocity)
     EXPECT_NEAR(1.0f, std::fabs(corners[0].position.y - corners[3].position.y), 1e-5f);
 }
 
-TEST_F(ParticleVertexGeneration, HorizontalBillboardsLieOnTheirDiagonals)
+TEST_F(ParticleVertexGeneration, FixedBillboardsLieOnTheirDiagonalsInTheirPlanes)
 {
-    ParticleSystem* system = nullptr;
-    ParticleSystemRenderer& renderer = MakeRenderedSystem(system);
-    renderer.SetRenderMode(kSRMBillboardFixedHorizontal);
-    AddParticle(*system, Vector3f(0, 0, 5), 1.0f);
-    Camera& camera = MakeOrthographicCamera(10.0f);
-    const std::vector<ParticleBillboardVertex> plain = DrawOne(renderer, camera);
-    ASSERT_EQ(4u, plain.size());
-    for (int k = 0; k < 4; ++k)
+    const struct
     {
-        // Every corner lies at half the size from the centre, in the ground plane.
-        EXPECT_NEAR(0.5f, Magnitude(plain[k].position - Vector3f(0, 0, 5)), 1e-5f);
-        EXPECT_NEAR(0.0f, plain[k].position.y, 1e-5f);
-    }
+        int mode;
+        int flatAxis; // the axis along which every corner keeps the particle's place
+    } cases[] = {
+        { kSRMBillboardFixedHorizontal, 1 },
+        { kSRMBillboardFixedVertical, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        ParticleSystem* system = nullptr;
+        ParticleSystemRenderer& renderer = MakeRenderedSystem(system);
+        renderer.SetRenderMode(c.mode);
+        const Vector3f centre(0, 0, 5);
+        AddParticle(*system, centre, 1.0f);
+        Camera& camera = MakeOrthographicCamera(10.0f);
+        const std::vector<ParticleBillboardVertex> plain = DrawOne(renderer, camera);
+        ASSERT_EQ(4u, plain.size());
+        for (int k = 0; k < 4; ++k)
+        {
+            // Every corner lies at half the size from the centre, in the mode's plane.
+            EXPECT_NEAR(0.5f, Magnitude(plain[k].position - centre), 1e-5f);
+            EXPECT_NEAR(centre[c.flatAxis], plain[k].position[c.flatAxis], 1e-5f);
+        }
 
-    // A pivot moves the same quad (in the next frame: this one's geometry is kept).
-    renderer.SetPivot(Vector3f(1, 0, 0));
-    m_Device->SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
-    const std::vector<ParticleBillboardVertex> moved = DrawOne(renderer, camera);
-    ASSERT_EQ(4u, moved.size());
-    const Vector3f shift = moved[0].position - plain[0].position;
-    EXPECT_NEAR(1.0f, Magnitude(shift), 1e-5f);
-    for (int k = 1; k < 4; ++k)
-        EXPECT_NEAR(0.0f, Magnitude(moved[k].position - plain[k].position - shift), 1e-5f);
+        // A pivot moves the same quad (in the next frame: this one's geometry is kept).
+        renderer.SetPivot(Vector3f(1, 0, 0));
+        m_Device->SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
+        const std::vector<ParticleBillboardVertex> moved = DrawOne(renderer, camera);
+        ASSERT_EQ(4u, moved.size());
+        const Vector3f shift = moved[0].position - plain[0].position;
+        EXPECT_NEAR(1.0f, Magnitude(shift), 1e-5f);
+        for (int k = 1; k < 4; ++k)
+            EXPECT_NEAR(0.0f, Magnitude(moved[k].position - plain[k].position - shift), 1e-5f);
+    }
 }
 
 TEST_F(ParticleVertexGeneration, MeshParticlesCopyTheMeshWithSegmentRelativeIndices)

@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderers/LineBuilder.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
@@ -12,49 +13,29 @@
 #include "Tests/Runtime/GfxDevice/opengles/MaterialDrawGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/RendererPassGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/ScreenGLESTestFixture.h"
-#include "Tools/DataWriter/InternalShaders.h"
+#include "Tests/Runtime/GfxDevice/opengles/VertexColorFrameGLES.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace
 {
-const Camera* s_ParticleFrameCamera = nullptr;
-const Camera* ParticleFrameCurrentCamera()
-{
-    return s_ParticleFrameCamera;
-}
-
 // Three particles a third of a unit wide, red, green and blue at x -0.5, 0 and 0.5, ten units in
-// front of an orthographic camera one unit high (32 pixels a unit) that clears to (51, 102, 204).
-class ParticleSystemFrameGLESTest : public ScreenGLESTest
+// front of the frame's camera, which clears to (51, 102, 204).
+class ParticleSystemFrameGLESTest : public VertexColorFrameGLESTest
 {
 protected:
     void SetUpScene() override
     {
-        m_Scene.reset(new CameraTestScene(false));
-        m_Material = MakeStoredShaderMaterial(
-            InternalShaders::MakeVertexColorShader("VertexColor", "Test/VertexColor"), objects);
+        SetUpFrame(ColorRGBAf(0.2f, 0.4f, 0.8f, 1.0f));
         Velto::GameObject& holder = m_Scene->MakeGameObject("Particles");
         m_System = &m_Scene->Attach<ParticleSystem>(holder);
         m_System->SetSimulationSpace(1);
         m_Renderer = &m_Scene->Attach<ParticleSystemRenderer>(holder);
         m_Renderer->SetMeshReference(0, PPtr<Mesh>(&MakeQuadMesh()));
         m_Renderer->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-
-        m_Camera = &m_Scene->MakeCamera("Main");
-        m_Camera->SetOrthographic(true);
-        m_Camera->SetOrthographicSize(1.0f);
-        m_Camera->SetClearFlags(2);
-        m_Camera->SetBackgroundColor(ColorRGBAf(0.2f, 0.4f, 0.8f, 1.0f));
-        s_ParticleFrameCamera = m_Camera;
-        SetRendererCameraViewFunctions(nullptr, &ParticleFrameCurrentCamera);
-    }
-    void TearDownScene() override
-    {
-        SetRendererCameraViewFunctions(nullptr, nullptr);
-        s_ParticleFrameCamera = nullptr;
-        m_Scene.reset();
     }
 
     // A unit square in the xy plane, facing the camera, in two triangles.
@@ -92,20 +73,71 @@ protected:
     void Draw()
     {
         GetGfxDevice().SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
-        m_Camera->TransformChanged();
         ShaderPassContext context;
-        m_Camera->SetupRender(context, Camera::kRenderFlagSetRenderTarget);
-        m_Camera->Clear(context);
+        BeginFrame(context);
         BaseRenderer* renderer = m_Renderer;
         ParticleSystemGeometryJob::ScheduleJobs(&renderer, 1, m_Camera);
         RenderFirstSubsetWithFirstPass(*m_Renderer, *m_Material, context);
     }
 
-    std::unique_ptr<CameraTestScene> m_Scene;
-    Velto::Material* m_Material = nullptr;
+    // The same frame drawn by the test: each particle's rectangle (its centre, half width and
+    // half height in world units at the particles' depth) in its colour, through the material.
+    std::vector<uint8_t> DrawReference(const std::vector<Vector4f>& rectangles)
+    {
+        GetGfxDevice().SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
+        ShaderPassContext context;
+        BeginFrame(context);
+        GfxDevice& gles = GetGfxDevice();
+        gles.SetWorldMatrix(Matrix4x4f::identity);
+        Shader* shader = m_Material->GetShader();
+        RavidoDev::IntShader& runtime = *shader->GetRuntimeShader();
+        const ChannelAssigns* channels = m_Material->SetPassFast(
+            runtime.GetActiveSubShader().GetPass(0), context, shader, runtime.GetActiveSubShaderIndex());
+        EXPECT_NE(nullptr, channels);
+        struct Vertex
+        {
+            Vector3f position;
+            ColorRGBA32 color;
+        };
+        const ColorRGBA32 colours[3]
+            = { ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 255), ColorRGBA32(0, 0, 255, 255) };
+        std::vector<Vertex> vertices;
+        std::vector<uint16_t> indices;
+        for (size_t i = 0; i < rectangles.size(); ++i)
+        {
+            const Vector4f& r = rectangles[i];
+            const uint16_t base = static_cast<uint16_t>(vertices.size());
+            for (const Vector2f corner : { Vector2f(-1, 1), Vector2f(1, 1), Vector2f(1, -1), Vector2f(-1, -1) })
+                vertices.push_back({ Vector3f(r.x + corner.x * r.z, r.y + corner.y * r.w, 10.0f), colours[i] });
+            for (int k : { 0, 1, 2, 0, 2, 3 })
+                indices.push_back(static_cast<uint16_t>(base + k));
+        }
+        VertexChannelsInfo layout;
+        layout.channels[kShaderChannelVertex] = { 0, 0, kVertexFormatFloat, 3 };
+        layout.channels[kShaderChannelColor] = { 0, 12, kVertexFormatColor, 4 };
+        DynamicVBO& vbo = gles.GetDynamicVBO();
+        DynamicVBOChunkHandle handle;
+        const unsigned vertexCount = static_cast<unsigned>(vertices.size());
+        const unsigned indexCount = static_cast<unsigned>(indices.size());
+        EXPECT_TRUE(vbo.GetChunk(sizeof(Vertex), vertexCount, indexCount, kPrimitiveTriangles, &handle));
+        memcpy(handle.vertexData, vertices.data(), vertices.size() * sizeof(Vertex));
+        memcpy(handle.indexData, indices.data(), indices.size() * sizeof(uint16_t));
+        vbo.ReleaseChunk(handle, vertexCount, indexCount);
+        if (channels != nullptr)
+            vbo.DrawChunk(handle, *channels, (1u << kShaderChannelVertex) | (1u << kShaderChannelColor),
+                gles.GetVertexDeclaration(layout), nullptr, 0);
+        return ReadScreen();
+    }
+
+    static std::vector<uint8_t> ReadScreen()
+    {
+        std::vector<uint8_t> pixels(kScreenSize * kScreenSize * 4, 0);
+        EXPECT_TRUE(GetGfxDevice().CaptureScreenshot(0, 0, kScreenSize, kScreenSize, pixels.data()));
+        return pixels;
+    }
+
     ParticleSystem* m_System = nullptr;
     ParticleSystemRenderer* m_Renderer = nullptr;
-    Camera* m_Camera = nullptr;
 };
 } // namespace
 
@@ -140,5 +172,18 @@ TEST_F(ParticleSystemFrameGLESTest, EachRenderModeShowsEveryParticleInItsColour)
         EXPECT_TRUE(NearPixel(clear, ReadMaterialPixel(GetGfxDevice(), middle - kScreenSize / 8, middle), 1));
         EXPECT_TRUE(NearPixel(clear, ReadMaterialPixel(GetGfxDevice(), middle + kScreenSize / 8, middle), 1));
         EXPECT_TRUE(NearPixel(clear, ReadMaterialPixel(GetGfxDevice(), middle, middle - kScreenSize / 4), 1));
+
+        // The frame the test draws itself from the same rectangles matches within 1 everywhere.
+        const std::vector<uint8_t> drawn = ReadScreen();
+        const float half = 1.0f / 6.0f;
+        const float rise = mode.mode == kSRMStretch3D ? 1.0f / 3.0f : 0.0f;
+        std::vector<Vector4f> rectangles;
+        for (int i = 0; i < 3; ++i)
+            rectangles.push_back(Vector4f(-0.5f + 0.5f * i, rise, half, mode.mode == kSRMStretch3D ? rise : half));
+        const std::vector<uint8_t> reference = DrawReference(rectangles);
+        int differing = 0;
+        for (size_t b = 0; b < drawn.size(); ++b)
+            differing += std::abs(int(drawn[b]) - int(reference[b])) > 1 ? 1 : 0;
+        EXPECT_EQ(0, differing);
     }
 }

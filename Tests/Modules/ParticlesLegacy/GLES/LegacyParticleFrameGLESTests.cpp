@@ -11,29 +11,21 @@
 #include "Tests/Runtime/GfxDevice/opengles/MaterialDrawGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/RendererPassGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/ScreenGLESTestFixture.h"
-#include "Tools/DataWriter/InternalShaders.h"
+#include "Tests/Runtime/GfxDevice/opengles/VertexColorFrameGLES.h"
 
 #include <memory>
 #include <vector>
 
 namespace
 {
-const Camera* s_LegacyFrameCamera = nullptr;
-const Camera* LegacyFrameCurrentCamera()
-{
-    return s_LegacyFrameCamera;
-}
-
-// Three particles a third of a unit wide, red, green and blue at x -0.5, 0 and 0.5, seen by an
-// orthographic camera one unit high (32 pixels a unit) that clears to dark grey.
-class LegacyParticleFrameGLESTest : public ScreenGLESTest
+// Three particles a third of a unit wide, red, green and blue at x -0.5, 0 and 0.5, seen by the
+// frame's camera, which clears to dark grey.
+class LegacyParticleFrameGLESTest : public VertexColorFrameGLESTest
 {
 protected:
     void SetUpScene() override
     {
-        m_Scene.reset(new CameraTestScene(false));
-        m_Material = MakeStoredShaderMaterial(
-            InternalShaders::MakeVertexColorShader("VertexColor", "Test/VertexColor"), objects);
+        SetUpFrame(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
         Velto::GameObject& holder = m_Scene->MakeGameObject("Particles");
         m_Emitter = &m_Scene->Attach<EllipsoidParticleEmitter>(holder);
         m_Emitter->SetEmit(false);
@@ -50,39 +42,19 @@ protected:
             particles[i].color = colours[i];
         }
         m_Emitter->WriteParticles(particles.data(), 3);
-
-        m_Camera = &m_Scene->MakeCamera("Main");
-        m_Camera->SetOrthographic(true);
-        m_Camera->SetOrthographicSize(1.0f);
-        m_Camera->SetClearFlags(2);
-        m_Camera->SetBackgroundColor(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
-        s_LegacyFrameCamera = m_Camera;
-        SetRendererCameraViewFunctions(nullptr, &LegacyFrameCurrentCamera);
-    }
-    void TearDownScene() override
-    {
-        SetRendererCameraViewFunctions(nullptr, nullptr);
-        s_LegacyFrameCamera = nullptr;
-        m_Scene.reset();
     }
 
     void Draw(const Vector3f& cameraPosition, const Quaternionf& cameraRotation)
     {
         m_Scene->TransformOf(*m_Camera).SetPositionAndRotation(cameraPosition, cameraRotation);
-        // The scene's message table may lack the camera's own transform handler.
-        m_Camera->TransformChanged();
         ShaderPassContext context;
-        m_Camera->SetupRender(context, Camera::kRenderFlagSetRenderTarget);
-        m_Camera->Clear(context);
+        BeginFrame(context);
         GetGfxDevice().SetWorldMatrix(Matrix4x4f::identity);
         RenderFirstSubsetWithFirstPass(*m_Renderer, *m_Material, context);
     }
 
-    std::unique_ptr<CameraTestScene> m_Scene;
-    Velto::Material* m_Material = nullptr;
     EllipsoidParticleEmitter* m_Emitter = nullptr;
     ParticleRenderer* m_Renderer = nullptr;
-    Camera* m_Camera = nullptr;
 };
 } // namespace
 
