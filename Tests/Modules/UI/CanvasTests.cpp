@@ -147,6 +147,8 @@ TEST_F(CanvasTest, ACameraCanvasUnderItsOwnCameraIsNotMoved)
     RectOf(canvas).SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
     canvas.AlignCanvasRectTransformWithCamera();
     EXPECT_EQ(Vector3f(5.0f, 0.0f, 0.0f), RectOf(canvas).GetPosition());
+    // The camera scene outlives the canvas's game objects: its camera leaves the canvas first.
+    m_Cameras->TransformOf(camera).SetParent(nullptr);
 }
 
 TEST_F(CanvasTest, OverrideSortingMovesANestedCanvasBetweenItsParentAndTheManager)

@@ -245,7 +245,10 @@ namespace TestScripts
             tree.data = data;
             text += "," + (data != null) + "," + (tree.data == data);
             tree.data = null;
-            return text + "," + (tree.data == null);
+            text += "," + (tree.data == null);
+            // Made by the script, gone with it: a later case counts the live behaviours.
+            VeltoEngine.Object.DestroyImmediate(data);
+            return text;
         }
 
         // A 64 x 64 detail grid of 16-cell patches with two kinds; a 2 x 3 block of counts written and
