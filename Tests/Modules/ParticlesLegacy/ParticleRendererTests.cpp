@@ -185,6 +185,43 @@ TEST_F(ParticleRendererTest, CornerFormulasOfTheModes)
     EXPECT_FLOAT_EQ(vertices[1].position.x - vertices[0].position.x, 0.5f);
 }
 
+// Every corner carries the particle's colour, the forward normal and its corner of the texture or
+// of the particle's sheet frame, in every mode and for the later particles of a draw too.
+TEST_F(ParticleRendererTest, EveryCornerHoldsItsNormalColourAndTextureCorner)
+{
+    Particle particles[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        particles[i] = MakeParticle(Vector3f(float(i), 2, -4), 1.0f, 2.0f);
+        particles[i].color = ColorRGBA32(uint8_t(10 + i), 0xff, 0x7f, uint8_t(0x80 + i));
+        particles[i].velocity = Vector3f(1, 0, 0);
+    }
+    const Rectf frames[] = { Rectf(0.5f, 0.25f, 0.5f, 0.25f) };
+    const Vector2f wholeCorners[4] = { Vector2f(0, 1), Vector2f(1, 1), Vector2f(1, 0), Vector2f(0, 0) };
+    const Vector2f frameCorners[4]
+        = { Vector2f(0.5f, 0.5f), Vector2f(1, 0.5f), Vector2f(1, 0.25f), Vector2f(0.5f, 0.25f) };
+    for (int mode : { 0, 1, 3, 4 })
+    {
+        for (bool sheet : { false, true })
+        {
+            LegacyQuadSettings settings;
+            settings.mode = mode;
+            settings.velocityScale = 1.0f;
+            settings.frames = sheet ? frames : nullptr;
+            settings.frameCount = sheet ? 1 : 0;
+            LegacyParticleVertex vertices[12];
+            WriteLegacyParticleQuads(settings, particles, 3, vertices);
+            for (int i = 0; i < 12; ++i)
+            {
+                const LegacyParticleVertex& vertex = vertices[i];
+                EXPECT_EQ(vertex.normal, Vector3f(0, 0, 1)) << mode << " " << sheet << " " << i;
+                EXPECT_EQ(vertex.color, particles[i / 4].color) << mode << " " << sheet << " " << i;
+                EXPECT_EQ(vertex.uv, (sheet ? frameCorners : wholeCorners)[i % 4]) << mode << " " << sheet << " " << i;
+            }
+        }
+    }
+}
+
 TEST_F(ParticleRendererTest, ParticlesAreDrawnAsViewSpaceQuadsFromOneChunkWithIdentityMatrices)
 {
     EllipsoidParticleEmitter* emitter;
