@@ -88,7 +88,7 @@ bool PxCapsuleControllerDesc::isValid() const
 PxControllerManager* PxCreateControllerManager(PxScene& scene)
 {
     PxControllerManager* manager = KitNew<PxControllerManager>("PxControllerManager", scene);
-    KitRecord("PxCreateControllerManager", scene.getKitId());
+    KIT_RECORD("PxCreateControllerManager", scene.getKitId());
     return manager;
 }
 
@@ -99,7 +99,7 @@ PxControllerManager::PxControllerManager(PxScene& scene)
 
 void PxControllerManager::release()
 {
-    KitRecord("PxControllerManager::release", m_Scene->getKitId());
+    KIT_RECORD("PxControllerManager::release", m_Scene->getKitId());
     while (!m_Controllers.empty())
         m_Controllers.back()->release();
     KitDelete(this);
@@ -114,7 +114,7 @@ PxController* PxControllerManager::createController(const PxCapsuleControllerDes
 {
     if (!desc.isValid())
     {
-        KitRecord("PxControllerManager::createController", m_Scene->getKitId(), "invalid");
+        KIT_RECORD("PxControllerManager::createController", m_Scene->getKitId(), "invalid");
         PX_KIT_INVALID_PARAMETER("PxControllerManager::createController: invalid description");
         return nullptr;
     }
@@ -139,7 +139,7 @@ PxController* PxControllerManager::createController(const PxCapsuleControllerDes
         actor->release();
         return nullptr;
     }
-    KitRecord("PxControllerManager::createController", controller->getKitId(),
+    KIT_RECORD("PxControllerManager::createController", controller->getKitId(),
         KitJoin({ KitText(desc.radius), KitText(desc.height), KitText(desc.slopeLimit), KitText(desc.stepOffset),
             KitText(desc.contactOffset) }));
     m_Controllers.push_back(controller);
@@ -157,7 +157,7 @@ PxController::PxController(PxControllerManager& manager, const PxCapsuleControll
 
 void PxController::release()
 {
-    KitRecord("PxController::release", m_KitId);
+    KIT_RECORD("PxController::release", m_KitId);
     m_Manager->ForgetController(*this);
     m_Actor->release();
     KitDelete(this);
@@ -171,7 +171,7 @@ PxVec3 PxController::Centre() const
 
 bool PxController::setPosition(const PxExtendedVec3& position)
 {
-    KitRecord("PxController::setPosition", m_KitId,
+    KIT_RECORD("PxController::setPosition", m_KitId,
         KitText(
             PxVec3(static_cast<PxReal>(position.x), static_cast<PxReal>(position.y), static_cast<PxReal>(position.z))));
     if (!KitControllerFinite(position))
@@ -187,7 +187,7 @@ bool PxController::setPosition(const PxExtendedVec3& position)
 
 void PxController::setStepOffset(PxReal offset)
 {
-    KitRecord("PxController::setStepOffset", m_KitId, KitText(offset));
+    KIT_RECORD("PxController::setStepOffset", m_KitId, KitText(offset));
     if (!PxIsFinite(offset) || offset < 0.0f)
         return PX_KIT_INVALID_PARAMETER("PxController::setStepOffset: invalid offset");
     m_Desc.stepOffset = offset;
@@ -195,7 +195,7 @@ void PxController::setStepOffset(PxReal offset)
 
 void PxController::setContactOffset(PxReal offset)
 {
-    KitRecord("PxController::setContactOffset", m_KitId, KitText(offset));
+    KIT_RECORD("PxController::setContactOffset", m_KitId, KitText(offset));
     if (!PxIsFinite(offset) || offset <= 0.0f)
         return PX_KIT_INVALID_PARAMETER("PxController::setContactOffset: invalid offset");
     m_Desc.contactOffset = offset;
@@ -203,7 +203,7 @@ void PxController::setContactOffset(PxReal offset)
 
 void PxController::invalidateCache()
 {
-    KitRecord("PxController::invalidateCache", m_KitId);
+    KIT_RECORD("PxController::invalidateCache", m_KitId);
 }
 
 void PxController::UpdateShape()
@@ -215,7 +215,7 @@ void PxController::UpdateShape()
 
 bool PxController::setRadius(PxReal radius)
 {
-    KitRecord("PxController::setRadius", m_KitId, KitText(radius));
+    KIT_RECORD("PxController::setRadius", m_KitId, KitText(radius));
     if (!PxIsFinite(radius) || radius <= 0.0f)
         return false;
     m_Desc.radius = radius;
@@ -225,7 +225,7 @@ bool PxController::setRadius(PxReal radius)
 
 bool PxController::setHeight(PxReal height)
 {
-    KitRecord("PxController::setHeight", m_KitId, KitText(height));
+    KIT_RECORD("PxController::setHeight", m_KitId, KitText(height));
     if (!PxIsFinite(height) || height <= 0.0f)
         return false;
     m_Desc.height = height;
@@ -286,7 +286,7 @@ PxControllerCollisionFlags PxController::Pass(PxVec3 motion, bool slide, PxContr
 PxControllerCollisionFlags PxController::move(const PxVec3& disp, PxReal minDist, PxReal elapsedTime,
     const PxControllerFilters& filters, const PxObstacleContext*)
 {
-    KitRecord("PxController::move", m_KitId, KitJoin({ KitText(disp), KitText(minDist), KitText(elapsedTime) }));
+    KIT_RECORD("PxController::move", m_KitId, KitJoin({ KitText(disp), KitText(minDist), KitText(elapsedTime) }));
     if (!disp.isFinite())
     {
         PX_KIT_INVALID_PARAMETER("PxController::move: the displacement must be finite");

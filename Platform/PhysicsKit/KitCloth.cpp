@@ -41,7 +41,7 @@ std::string ClothBool(bool value)
 PxCloth* PxPhysics::createCloth(
     const PxTransform& globalPose, PxClothFabric& fabric, const PxClothParticle* particles, PxU32 flags)
 {
-    KitRecord("PxPhysics::createCloth", 0,
+    KIT_RECORD("PxPhysics::createCloth", 0,
         KitJoin({ KitText(globalPose), std::to_string(fabric.getKitId()), KitHex(flags) }));
     if (!globalPose.isValid() || particles == nullptr || !ClothParticlesAreFinite(particles, fabric.getNbParticles()))
     {
@@ -76,7 +76,7 @@ PxCloth::~PxCloth()
 
 void PxCloth::release()
 {
-    KitRecord("PxCloth::release", m_KitId);
+    KIT_RECORD("PxCloth::release", m_KitId);
     if (m_Scene != nullptr)
         m_Scene->removeActor(*this);
     std::vector<PxCloth*>& cloths = m_Physics->m_Cloths;
@@ -86,7 +86,7 @@ void PxCloth::release()
 
 void PxCloth::setGlobalPose(const PxTransform& pose)
 {
-    KitRecord("PxCloth::setGlobalPose", m_KitId, KitText(pose));
+    KIT_RECORD("PxCloth::setGlobalPose", m_KitId, KitText(pose));
     if (!pose.isValid())
         return PX_KIT_INVALID_PARAMETER("PxCloth::setGlobalPose: invalid pose");
     m_Pose = pose;
@@ -95,7 +95,7 @@ void PxCloth::setGlobalPose(const PxTransform& pose)
 
 void PxCloth::setTargetPose(const PxTransform& pose)
 {
-    KitRecord("PxCloth::setTargetPose", m_KitId, KitText(pose));
+    KIT_RECORD("PxCloth::setTargetPose", m_KitId, KitText(pose));
     if (!pose.isValid())
         return PX_KIT_INVALID_PARAMETER("PxCloth::setTargetPose: invalid pose");
     m_TargetPose = pose;
@@ -103,7 +103,7 @@ void PxCloth::setTargetPose(const PxTransform& pose)
 
 PxClothParticleData* PxCloth::lockParticleData(PxU32 flags)
 {
-    KitRecord("PxCloth::lockParticleData", m_KitId, KitHex(flags));
+    KIT_RECORD("PxCloth::lockParticleData", m_KitId, KitHex(flags));
     if (m_Locked)
     {
         PX_KIT_INVALID_PARAMETER("PxCloth::lockParticleData: the particles are locked already");
@@ -123,7 +123,7 @@ void PxClothParticleData::unlock()
 
 void PxCloth::Unlock()
 {
-    KitRecord("PxClothParticleData::unlock", m_KitId);
+    KIT_RECORD("PxClothParticleData::unlock", m_KitId);
     m_Locked = false;
     // What a caller wrote through the lock must not carry a NaN into the next step.
     DropNonFinite();
@@ -131,7 +131,7 @@ void PxCloth::Unlock()
 
 void PxCloth::setParticles(const PxClothParticle* currentParticles, const PxClothParticle* previousParticles)
 {
-    KitRecord("PxCloth::setParticles", m_KitId,
+    KIT_RECORD("PxCloth::setParticles", m_KitId,
         KitJoin(
             { currentParticles != nullptr ? "current" : "none", previousParticles != nullptr ? "previous" : "none" }));
     const PxU32 count = getNbParticles();
@@ -143,13 +143,13 @@ void PxCloth::setParticles(const PxClothParticle* currentParticles, const PxClot
 
 void PxCloth::clearInterpolation()
 {
-    KitRecord("PxCloth::clearInterpolation", m_KitId);
+    KIT_RECORD("PxCloth::clearInterpolation", m_KitId);
     m_Pose = m_TargetPose;
 }
 
 void PxCloth::setMotionConstraints(const PxClothParticleMotionConstraint* constraints)
 {
-    KitRecord("PxCloth::setMotionConstraints", m_KitId, constraints != nullptr ? "constraints" : "none");
+    KIT_RECORD("PxCloth::setMotionConstraints", m_KitId, constraints != nullptr ? "constraints" : "none");
     if (constraints == nullptr)
         return m_Motion.clear();
     if (!ClothSpheresAreUsable(constraints, getNbParticles()))
@@ -165,7 +165,7 @@ bool PxCloth::getMotionConstraints(PxClothParticleMotionConstraint* buffer) cons
 
 void PxCloth::setSeparationConstraints(const PxClothParticleSeparationConstraint* constraints)
 {
-    KitRecord("PxCloth::setSeparationConstraints", m_KitId, constraints != nullptr ? "constraints" : "none");
+    KIT_RECORD("PxCloth::setSeparationConstraints", m_KitId, constraints != nullptr ? "constraints" : "none");
     if (constraints == nullptr)
         return m_Separation.clear();
     if (!ClothSpheresAreUsable(constraints, getNbParticles()))
@@ -181,7 +181,7 @@ bool PxCloth::getSeparationConstraints(PxClothParticleSeparationConstraint* buff
 
 void PxCloth::setCollisionSpheres(const PxClothCollisionSphere* spheres, PxU32 count)
 {
-    KitRecord("PxCloth::setCollisionSpheres", m_KitId, std::to_string(count));
+    KIT_RECORD("PxCloth::setCollisionSpheres", m_KitId, std::to_string(count));
     if (count > kClothMaxCollisionSpheres || (count != 0 && spheres == nullptr)
         || !ClothSpheresAreUsable(spheres, count))
         return PX_KIT_INVALID_PARAMETER("PxCloth::setCollisionSpheres: at most 32 finite spheres");
@@ -206,7 +206,7 @@ void PxCloth::getCollisionSpheres(PxClothCollisionSphere* buffer) const
 
 void PxCloth::addCollisionCapsule(PxU32 first, PxU32 second)
 {
-    KitRecord("PxCloth::addCollisionCapsule", m_KitId, KitJoin({ std::to_string(first), std::to_string(second) }));
+    KIT_RECORD("PxCloth::addCollisionCapsule", m_KitId, KitJoin({ std::to_string(first), std::to_string(second) }));
     if (first >= m_Spheres.size() || second >= m_Spheres.size())
         return PX_KIT_INVALID_PARAMETER("PxCloth::addCollisionCapsule: no such sphere");
     m_Capsules.push_back(first);
@@ -215,7 +215,7 @@ void PxCloth::addCollisionCapsule(PxU32 first, PxU32 second)
 
 void PxCloth::setVirtualParticles(PxU32 numParticles, const PxU32* indices, PxU32 numWeights, const PxVec3* weights)
 {
-    KitRecord("PxCloth::setVirtualParticles", m_KitId,
+    KIT_RECORD("PxCloth::setVirtualParticles", m_KitId,
         KitJoin({ std::to_string(numParticles), std::to_string(numWeights),
             numWeights != 0 && weights != nullptr ? KitText(weights[0]) : "none" }));
     if (numParticles != 0 && (indices == nullptr || weights == nullptr))
@@ -231,7 +231,7 @@ void PxCloth::setVirtualParticles(PxU32 numParticles, const PxU32* indices, PxU3
 
 void PxCloth::setStretchConfig(PxClothFabricPhaseType::Enum type, const PxClothStretchConfig& config)
 {
-    KitRecord("PxCloth::setStretchConfig", m_KitId,
+    KIT_RECORD("PxCloth::setStretchConfig", m_KitId,
         KitJoin({ std::to_string(type), KitText(config.stiffness), KitText(config.stiffnessMultiplier),
             KitText(config.compressionLimit), KitText(config.stretchLimit) }));
     if (type <= PxClothFabricPhaseType::eINVALID || type >= PxClothFabricPhaseType::eCOUNT)
@@ -242,7 +242,7 @@ void PxCloth::setStretchConfig(PxClothFabricPhaseType::Enum type, const PxClothS
 
 PxClothStretchConfig PxCloth::getStretchConfig(PxClothFabricPhaseType::Enum type) const
 {
-    KitRecord("PxCloth::getStretchConfig", m_KitId, std::to_string(type));
+    KIT_RECORD("PxCloth::getStretchConfig", m_KitId, std::to_string(type));
     if (type <= PxClothFabricPhaseType::eINVALID || type >= PxClothFabricPhaseType::eCOUNT)
         return PxClothStretchConfig();
     return m_Stretch[type];
@@ -250,7 +250,7 @@ PxClothStretchConfig PxCloth::getStretchConfig(PxClothFabricPhaseType::Enum type
 
 void PxCloth::setTetherConfig(const PxClothTetherConfig& config)
 {
-    KitRecord(
+    KIT_RECORD(
         "PxCloth::setTetherConfig", m_KitId, KitJoin({ KitText(config.stiffness), KitText(config.stretchLimit) }));
     if (!PxIsFinite(config.stiffness) || !PxIsFinite(config.stretchLimit) || config.stretchLimit < 1.0f)
         return PX_KIT_INVALID_PARAMETER("PxCloth::setTetherConfig: invalid tether");
@@ -260,19 +260,19 @@ void PxCloth::setTetherConfig(const PxClothTetherConfig& config)
 
 void PxCloth::setClothFlag(PxClothFlag::Enum flag, bool value)
 {
-    KitRecord("PxCloth::setClothFlag", m_KitId, KitJoin({ std::to_string(flag), ClothBool(value) }));
+    KIT_RECORD("PxCloth::setClothFlag", m_KitId, KitJoin({ std::to_string(flag), ClothBool(value) }));
     m_ClothFlags = value ? (m_ClothFlags | flag) : (m_ClothFlags & ~static_cast<PxU32>(flag));
 }
 
 void PxCloth::setActorFlag(PxU32 flag, bool value)
 {
-    KitRecord("PxCloth::setActorFlag", m_KitId, KitJoin({ std::to_string(flag), ClothBool(value) }));
+    KIT_RECORD("PxCloth::setActorFlag", m_KitId, KitJoin({ std::to_string(flag), ClothBool(value) }));
     m_ActorFlags = value ? (m_ActorFlags | flag) : (m_ActorFlags & ~flag);
 }
 
 void PxCloth::setDampingCoefficient(const PxVec3& damping)
 {
-    KitRecord("PxCloth::setDampingCoefficient", m_KitId, KitText(damping));
+    KIT_RECORD("PxCloth::setDampingCoefficient", m_KitId, KitText(damping));
     if (!damping.isFinite())
         return PX_KIT_INVALID_PARAMETER("PxCloth::setDampingCoefficient: the damping must be finite");
     m_Damping = PxVec3(std::min(std::max(damping.x, 0.0f), 1.0f), std::min(std::max(damping.y, 0.0f), 1.0f),
@@ -281,28 +281,28 @@ void PxCloth::setDampingCoefficient(const PxVec3& damping)
 
 void PxCloth::setFrictionCoefficient(PxReal friction)
 {
-    KitRecord("PxCloth::setFrictionCoefficient", m_KitId, KitText(friction));
+    KIT_RECORD("PxCloth::setFrictionCoefficient", m_KitId, KitText(friction));
     if (PxIsFinite(friction))
         m_Friction = std::min(std::max(friction, 0.0f), 1.0f);
 }
 
 void PxCloth::setCollisionMassScale(PxReal scale)
 {
-    KitRecord("PxCloth::setCollisionMassScale", m_KitId, KitText(scale));
+    KIT_RECORD("PxCloth::setCollisionMassScale", m_KitId, KitText(scale));
     if (PxIsFinite(scale))
         m_CollisionMassScale = std::max(scale, 0.0f);
 }
 
 void PxCloth::setInertiaScale(PxReal scale)
 {
-    KitRecord("PxCloth::setInertiaScale", m_KitId, KitText(scale));
+    KIT_RECORD("PxCloth::setInertiaScale", m_KitId, KitText(scale));
     if (PxIsFinite(scale))
         m_InertiaScale = std::min(std::max(scale, 0.0f), 1.0f);
 }
 
 void PxCloth::setSolverFrequency(PxReal frequency)
 {
-    KitRecord("PxCloth::setSolverFrequency", m_KitId, KitText(frequency));
+    KIT_RECORD("PxCloth::setSolverFrequency", m_KitId, KitText(frequency));
     if (!PxIsFinite(frequency) || frequency <= 0.0f)
         return PX_KIT_INVALID_PARAMETER("PxCloth::setSolverFrequency: the frequency must be positive");
     m_SolverFrequency = frequency;
@@ -310,14 +310,14 @@ void PxCloth::setSolverFrequency(PxReal frequency)
 
 void PxCloth::setSleepLinearVelocity(PxReal threshold)
 {
-    KitRecord("PxCloth::setSleepLinearVelocity", m_KitId, KitText(threshold));
+    KIT_RECORD("PxCloth::setSleepLinearVelocity", m_KitId, KitText(threshold));
     if (PxIsFinite(threshold))
         m_SleepVelocity = std::max(threshold, 0.0f);
 }
 
 void PxCloth::setExternalAcceleration(const PxVec3& acceleration)
 {
-    KitRecord("PxCloth::setExternalAcceleration", m_KitId, KitText(acceleration));
+    KIT_RECORD("PxCloth::setExternalAcceleration", m_KitId, KitText(acceleration));
     if (!acceleration.isFinite())
         return PX_KIT_INVALID_PARAMETER("PxCloth::setExternalAcceleration: the acceleration must be finite");
     m_ExternalAcceleration = acceleration;
@@ -325,14 +325,14 @@ void PxCloth::setExternalAcceleration(const PxVec3& acceleration)
 
 void PxCloth::wakeUp()
 {
-    KitRecord("PxCloth::wakeUp", m_KitId);
+    KIT_RECORD("PxCloth::wakeUp", m_KitId);
     m_Sleeping = false;
     m_QuietTime = 0.0f;
 }
 
 void PxCloth::putToSleep()
 {
-    KitRecord("PxCloth::putToSleep", m_KitId);
+    KIT_RECORD("PxCloth::putToSleep", m_KitId);
     m_Sleeping = true;
 }
 

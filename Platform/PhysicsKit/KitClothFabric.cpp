@@ -181,7 +181,7 @@ PxClothFabric::~PxClothFabric() = default;
 
 void PxClothFabric::release()
 {
-    KitRecord("PxClothFabric::release", m_KitId);
+    KIT_RECORD("PxClothFabric::release", m_KitId);
     if (m_Users != 0)
         return PX_KIT_INVALID_PARAMETER("PxClothFabric::release: cloths still use the fabric");
     std::vector<PxClothFabric*>& fabrics = m_Physics->m_Fabrics;
@@ -197,7 +197,7 @@ PxClothFabricPhaseType::Enum PxClothFabric::getPhaseType(PxU32 phase) const
 PxClothFabric* PxClothFabricCreate(
     PxPhysics& physics, const PxClothMeshDesc& desc, const PxVec3& gravityDirection, bool useGeodesicTether)
 {
-    KitRecord("PxClothFabricCreate", 0,
+    KIT_RECORD("PxClothFabricCreate", 0,
         KitJoin({ std::to_string(desc.points.count), std::to_string(desc.points.stride),
             std::to_string(desc.invMasses.stride), std::to_string(desc.triangles.count),
             std::to_string(desc.triangles.stride), std::to_string(desc.quads.count), KitHex(desc.flags),

@@ -38,13 +38,13 @@ PxFoundation::PxFoundation(PxAllocatorCallback& allocator, PxErrorCallback& erro
 
 void PxFoundation::setErrorLevel(PxErrorCode::Enum mask)
 {
-    KitRecord("PxFoundation::setErrorLevel", 0, KitHex(static_cast<PxU32>(mask)));
+    KIT_RECORD("PxFoundation::setErrorLevel", 0, KitHex(static_cast<PxU32>(mask)));
     m_ErrorLevel = mask;
 }
 
 void PxFoundation::release()
 {
-    KitRecord("PxFoundation::release", 0);
+    KIT_RECORD("PxFoundation::release", 0);
     btAlignedAllocSetCustomAligned(nullptr, nullptr);
     btAlignedAllocSetCustom(nullptr, nullptr);
     PxAllocatorCallback& allocator = *m_Allocator;
@@ -68,7 +68,7 @@ PxFoundation* PxCreateFoundation(PxU32 version, PxAllocatorCallback& allocator, 
     s_KitNextId = 1;
     btAlignedAllocSetCustomAligned(&KitBulletAlignedAllocate, &KitBulletFree);
     btAlignedAllocSetCustom(&KitBulletAllocateUnaligned, &KitBulletFree);
-    KitRecord("PxCreateFoundation", 0, KitHex(version));
+    KIT_RECORD("PxCreateFoundation", 0, KitHex(version));
     return s_KitFoundation;
 }
 

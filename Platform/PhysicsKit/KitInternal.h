@@ -37,7 +37,16 @@ void KitReportError(PxErrorCode::Enum code, const char* message, const char* fil
 
 int KitNextId();
 bool KitIsRecording();
-void KitRecord(const char* operation, int object, const std::string& arguments = std::string());
+void KitRecordCall(const char* operation, int object, const std::string& arguments = std::string());
+// Logs a call for the recording backend. A macro so that the arguments' text, which costs a
+// float formatting per value, is only built while recording: every body and shape change of a
+// real world passes through here.
+#define KIT_RECORD(...)                                                                                                \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (::physx::KitIsRecording())                                                                                 \
+            ::physx::KitRecordCall(__VA_ARGS__);                                                                       \
+    } while (0)
 
 std::string KitText(PxReal value);
 std::string KitText(const PxVec3& value);

@@ -58,7 +58,7 @@ JointType* KitCreateJoint(const char* operation, PxPhysics& physics, PxRigidActo
 {
     if (!KitActorsAcceptable(physics, actor0, actor1) || !pose0.isValid() || !pose1.isValid())
     {
-        KitRecord(operation, 0, "refused");
+        KIT_RECORD(operation, 0, "refused");
         PX_KIT_INVALID_PARAMETER(
             "joint creation: the actors must differ, be of this physics object and the poses valid");
         return nullptr;
@@ -66,7 +66,7 @@ JointType* KitCreateJoint(const char* operation, PxPhysics& physics, PxRigidActo
     JointType* joint = KitNew<JointType>(operation, physics, actor0, pose0, actor1, pose1);
     if (joint == nullptr)
         return nullptr;
-    KitRecord(operation, joint->getKitId(),
+    KIT_RECORD(operation, joint->getKitId(),
         KitJoin({ std::to_string(actor0 != nullptr ? actor0->getKitId() : 0), KitText(pose0),
             std::to_string(actor1 != nullptr ? actor1->getKitId() : 0), KitText(pose1) }));
     physics.m_Joints.push_back(joint);
@@ -96,7 +96,7 @@ void PxConstraint::getForce(PxVec3& linear, PxVec3& angular) const
 
 void PxConstraint::setMinResponseThreshold(PxReal threshold)
 {
-    KitRecord(
+    KIT_RECORD(
         "PxConstraint::setMinResponseThreshold", m_Joint != nullptr ? m_Joint->getKitId() : 0, KitText(threshold));
     if (!PxIsFinite(threshold) || threshold < 0.0f)
         return PX_KIT_INVALID_PARAMETER("PxConstraint::setMinResponseThreshold: invalid threshold");
@@ -118,7 +118,7 @@ PxJoint::~PxJoint() { }
 
 void PxJoint::Record(const char* operation, const std::string& arguments) const
 {
-    KitRecord(operation, m_KitId, arguments);
+    KIT_RECORD(operation, m_KitId, arguments);
 }
 
 void PxJoint::release()

@@ -13,13 +13,13 @@ PxMaterial::PxMaterial(PxPhysics& physics, PxReal staticFriction, PxReal dynamic
     , m_DynamicFriction(std::max(dynamicFriction, 0.0f))
     , m_Restitution(std::min(std::max(restitution, 0.0f), 1.0f))
 {
-    KitRecord("PxPhysics::createMaterial", m_KitId,
+    KIT_RECORD("PxPhysics::createMaterial", m_KitId,
         KitJoin({ KitText(staticFriction), KitText(dynamicFriction), KitText(restitution) }));
 }
 
 void PxMaterial::setStaticFriction(PxReal value)
 {
-    KitRecord("PxMaterial::setStaticFriction", m_KitId, KitText(value));
+    KIT_RECORD("PxMaterial::setStaticFriction", m_KitId, KitText(value));
     if (!PxIsFinite(value) || value < 0.0f)
         return PX_KIT_INVALID_PARAMETER("PxMaterial::setStaticFriction: the value must be finite and not negative");
     m_StaticFriction = value;
@@ -27,7 +27,7 @@ void PxMaterial::setStaticFriction(PxReal value)
 
 void PxMaterial::setDynamicFriction(PxReal value)
 {
-    KitRecord("PxMaterial::setDynamicFriction", m_KitId, KitText(value));
+    KIT_RECORD("PxMaterial::setDynamicFriction", m_KitId, KitText(value));
     if (!PxIsFinite(value) || value < 0.0f)
         return PX_KIT_INVALID_PARAMETER("PxMaterial::setDynamicFriction: the value must be finite and not negative");
     m_DynamicFriction = value;
@@ -35,7 +35,7 @@ void PxMaterial::setDynamicFriction(PxReal value)
 
 void PxMaterial::setRestitution(PxReal value)
 {
-    KitRecord("PxMaterial::setRestitution", m_KitId, KitText(value));
+    KIT_RECORD("PxMaterial::setRestitution", m_KitId, KitText(value));
     if (!PxIsFinite(value) || value < 0.0f || value > 1.0f)
         return PX_KIT_INVALID_PARAMETER("PxMaterial::setRestitution: the value must be in 0..1");
     m_Restitution = value;
@@ -43,13 +43,13 @@ void PxMaterial::setRestitution(PxReal value)
 
 void PxMaterial::setFlag(PxMaterialFlag::Enum flag, bool value)
 {
-    KitRecord("PxMaterial::setFlag", m_KitId, KitJoin({ KitHex(flag), value ? "true" : "false" }));
+    KIT_RECORD("PxMaterial::setFlag", m_KitId, KitJoin({ KitHex(flag), value ? "true" : "false" }));
     m_Flags = value ? (m_Flags | flag) : (m_Flags & ~static_cast<PxU32>(flag));
 }
 
 void PxMaterial::setFrictionCombineMode(PxCombineMode::Enum mode)
 {
-    KitRecord("PxMaterial::setFrictionCombineMode", m_KitId, KitText(static_cast<PxReal>(mode)));
+    KIT_RECORD("PxMaterial::setFrictionCombineMode", m_KitId, KitText(static_cast<PxReal>(mode)));
     if (mode < PxCombineMode::eAVERAGE || mode > PxCombineMode::eMAX)
         return PX_KIT_INVALID_PARAMETER("PxMaterial::setFrictionCombineMode: unknown mode");
     m_FrictionCombine = mode;
@@ -57,7 +57,7 @@ void PxMaterial::setFrictionCombineMode(PxCombineMode::Enum mode)
 
 void PxMaterial::setRestitutionCombineMode(PxCombineMode::Enum mode)
 {
-    KitRecord("PxMaterial::setRestitutionCombineMode", m_KitId, KitText(static_cast<PxReal>(mode)));
+    KIT_RECORD("PxMaterial::setRestitutionCombineMode", m_KitId, KitText(static_cast<PxReal>(mode)));
     if (mode < PxCombineMode::eAVERAGE || mode > PxCombineMode::eMAX)
         return PX_KIT_INVALID_PARAMETER("PxMaterial::setRestitutionCombineMode: unknown mode");
     m_RestitutionCombine = mode;
@@ -65,7 +65,7 @@ void PxMaterial::setRestitutionCombineMode(PxCombineMode::Enum mode)
 
 void PxMaterial::release()
 {
-    KitRecord("PxMaterial::release", m_KitId);
+    KIT_RECORD("PxMaterial::release", m_KitId);
     m_Physics->ForgetMaterial(*this);
     KitDelete(this);
 }

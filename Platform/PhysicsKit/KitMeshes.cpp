@@ -225,7 +225,7 @@ PxKitCountedObject::~PxKitCountedObject() = default;
 
 void PxKitCountedObject::release()
 {
-    KitRecord(m_TypeName, m_KitId, "release");
+    KIT_RECORD(m_TypeName, m_KitId, "release");
     if (m_References == 0 || --m_References > 0)
         return;
     if (PxPhysics* physics = PxGetPhysics())
@@ -274,7 +274,7 @@ bool PxHeightFieldGeometry::isValid() const
 
 bool PxHeightField::modifySamples(PxI32 startCol, PxI32 startRow, const PxHeightFieldDesc& subfieldDesc, bool)
 {
-    KitRecord("PxHeightField::modifySamples", getKitId(),
+    KIT_RECORD("PxHeightField::modifySamples", getKitId(),
         KitJoin({ std::to_string(startCol), std::to_string(startRow), std::to_string(subfieldDesc.nbRows),
             std::to_string(subfieldDesc.nbColumns) }));
     if (startCol < 0 || startRow < 0 || subfieldDesc.samples.data == nullptr
@@ -312,7 +312,7 @@ bool PxHeightFieldDesc::isValid() const
 
 bool PxCooking::cookConvexMesh(const PxConvexMeshDesc& desc, PxOutputStream& stream) const
 {
-    KitRecord("PxCooking::cookConvexMesh", 0,
+    KIT_RECORD("PxCooking::cookConvexMesh", 0,
         KitJoin({ std::to_string(desc.points.count), KitHex(desc.flags), std::to_string(desc.vertexLimit) }));
     if (desc.points.data == nullptr || desc.points.stride < sizeof(PxVec3) || desc.points.count == 0
         || (desc.flags & PxConvexFlag::eCOMPUTE_CONVEX) == 0 || desc.vertexLimit < 4)
@@ -341,7 +341,7 @@ bool PxCooking::cookConvexMesh(const PxConvexMeshDesc& desc, PxOutputStream& str
 
 bool PxCooking::cookTriangleMesh(const PxTriangleMeshDesc& desc, PxOutputStream& stream) const
 {
-    KitRecord("PxCooking::cookTriangleMesh", 0,
+    KIT_RECORD("PxCooking::cookTriangleMesh", 0,
         KitJoin({ std::to_string(desc.points.count), std::to_string(desc.triangles.count), KitHex(desc.flags),
             KitText(desc.convexEdgeThreshold) }));
     const bool sixteenBit = (desc.flags & PxMeshFlag::e16_BIT_INDICES) != 0;
@@ -407,7 +407,7 @@ PxConvexMesh* PxPhysics::createConvexMesh(PxInputStream& stream)
     if (!KitReadMesh(stream, kKitConvexKind, vertices, indices, remap, flags) || vertices.size() > 256
         || !KitComputeHull(vertices, hull, &planes))
     {
-        KitRecord("PxPhysics::createConvexMesh", 0, "refused");
+        KIT_RECORD("PxPhysics::createConvexMesh", 0, "refused");
         PX_KIT_INVALID_PARAMETER("PxPhysics::createConvexMesh: the stream holds no cooked convex mesh");
         return nullptr;
     }
@@ -418,7 +418,7 @@ PxConvexMesh* PxPhysics::createConvexMesh(PxInputStream& stream)
     mesh->m_Planes.swap(planes);
     mesh->m_Bounds = KitBoundsOf(mesh->m_Vertices);
     m_MeshObjects.push_back(mesh);
-    KitRecord("PxPhysics::createConvexMesh", mesh->getKitId(), std::to_string(mesh->getNbVertices()));
+    KIT_RECORD("PxPhysics::createConvexMesh", mesh->getKitId(), std::to_string(mesh->getNbVertices()));
     return mesh;
 }
 
@@ -431,20 +431,20 @@ PxTriangleMesh* PxPhysics::createTriangleMesh(PxInputStream& stream)
     if (!KitReadMesh(stream, kKitTriangleKind, mesh->m_Vertices, mesh->m_Indices, mesh->m_Remap, flags))
     {
         KitDelete(mesh);
-        KitRecord("PxPhysics::createTriangleMesh", 0, "refused");
+        KIT_RECORD("PxPhysics::createTriangleMesh", 0, "refused");
         PX_KIT_INVALID_PARAMETER("PxPhysics::createTriangleMesh: the stream holds no cooked triangle mesh");
         return nullptr;
     }
     mesh->m_Bounds = KitBoundsOf(mesh->m_Vertices);
     KitBuildBulletTree(*mesh);
     m_MeshObjects.push_back(mesh);
-    KitRecord("PxPhysics::createTriangleMesh", mesh->getKitId(), std::to_string(mesh->getNbTriangles()));
+    KIT_RECORD("PxPhysics::createTriangleMesh", mesh->getKitId(), std::to_string(mesh->getNbTriangles()));
     return mesh;
 }
 
 PxHeightField* PxPhysics::createHeightField(const PxHeightFieldDesc& desc)
 {
-    KitRecord(
+    KIT_RECORD(
         "PxPhysics::createHeightField", 0, KitJoin({ std::to_string(desc.nbRows), std::to_string(desc.nbColumns) }));
     if (!desc.isValid())
     {

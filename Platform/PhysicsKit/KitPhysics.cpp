@@ -29,7 +29,7 @@ PxPhysics::PxPhysics(PxFoundation& foundation, const PxTolerancesScale& scale)
 PxPhysics* PxCreateBasePhysics(
     PxU32 version, PxFoundation& foundation, const PxTolerancesScale& scale, bool, PxProfileZoneManager*)
 {
-    KitRecord("PxCreateBasePhysics", 0,
+    KIT_RECORD("PxCreateBasePhysics", 0,
         KitJoin({ KitHex(version), KitText(scale.length), KitText(scale.mass), KitText(scale.speed) }));
     const bool refused = s_KitRefuseNextPhysics;
     s_KitRefuseNextPhysics = false;
@@ -46,7 +46,7 @@ PxPhysics* PxGetPhysics()
 
 void PxPhysics::release()
 {
-    KitRecord("PxPhysics::release", 0);
+    KIT_RECORD("PxPhysics::release", 0);
     while (!m_Joints.empty())
         m_Joints.back()->release();
     while (!m_Cloths.empty())
@@ -72,7 +72,7 @@ void PxPhysics::release()
 
 PxScene* PxPhysics::createScene(const PxSceneDesc& desc)
 {
-    KitRecord("PxPhysics::createScene", 0, KitJoin({ KitText(desc.gravity), KitHex(desc.flags) }));
+    KIT_RECORD("PxPhysics::createScene", 0, KitJoin({ KitText(desc.gravity), KitHex(desc.flags) }));
     if (!desc.isValid())
     {
         PX_KIT_INVALID_PARAMETER("PxPhysics::createScene: the scene description is invalid");
@@ -125,7 +125,7 @@ PxMaterial* PxPhysics::createMaterial(PxReal staticFriction, PxReal dynamicFrict
 
 PxU32 PxPhysics::getMaterials(PxMaterial** buffer, PxU32 size, PxU32 start) const
 {
-    KitRecord("PxPhysics::getMaterials", 0, KitText(static_cast<PxReal>(size)));
+    KIT_RECORD("PxPhysics::getMaterials", 0, KitText(static_cast<PxReal>(size)));
     PxU32 written = 0;
     for (PxU32 i = start; i < m_Materials.size() && written < size; ++i)
         buffer[written++] = m_Materials[i];
@@ -146,53 +146,53 @@ void PxPhysics::ForgetMaterial(PxMaterial& material)
 
 void PxRegisterArticulations(PxPhysics&)
 {
-    KitRecord("PxRegisterArticulations", 0);
+    KIT_RECORD("PxRegisterArticulations", 0);
 }
 
 void PxRegisterHeightFields(PxPhysics&)
 {
-    KitRecord("PxRegisterHeightFields", 0);
+    KIT_RECORD("PxRegisterHeightFields", 0);
 }
 
 void PxRegisterCloth(PxPhysics&)
 {
-    KitRecord("PxRegisterCloth", 0);
+    KIT_RECORD("PxRegisterCloth", 0);
 }
 
 void PxRegisterParticles(PxPhysics&)
 {
-    KitRecord("PxRegisterParticles", 0);
+    KIT_RECORD("PxRegisterParticles", 0);
 }
 
 bool PxInitExtensions(PxPhysics& physics)
 {
-    KitRecord("PxInitExtensions", 0);
+    KIT_RECORD("PxInitExtensions", 0);
     s_KitExtensionsOpen = &physics == s_KitPhysics;
     return s_KitExtensionsOpen;
 }
 
 void PxCloseExtensions()
 {
-    KitRecord("PxCloseExtensions", 0);
+    KIT_RECORD("PxCloseExtensions", 0);
     s_KitExtensionsOpen = false;
 }
 
 bool PxInitVehicleSDK(PxPhysics& physics, PxSerializationRegistry*)
 {
-    KitRecord("PxInitVehicleSDK", 0);
+    KIT_RECORD("PxInitVehicleSDK", 0);
     s_KitVehiclesOpen = &physics == s_KitPhysics;
     return s_KitVehiclesOpen;
 }
 
 void PxCloseVehicleSDK()
 {
-    KitRecord("PxCloseVehicleSDK", 0);
+    KIT_RECORD("PxCloseVehicleSDK", 0);
     s_KitVehiclesOpen = false;
 }
 
 PxCooking* PxCreateCooking(PxU32 version, PxFoundation& foundation, const PxCookingParams& params)
 {
-    KitRecord("PxCreateCooking", 0,
+    KIT_RECORD("PxCreateCooking", 0,
         KitJoin({ KitHex(version), KitText(static_cast<PxReal>(params.targetPlatform)), KitText(params.skinWidth),
             KitText(params.areaTestEpsilon), KitText(params.meshSizePerformanceTradeOff) }));
     if (version != PX_PHYSICS_VERSION || &foundation != PxGetFoundation())
@@ -202,13 +202,13 @@ PxCooking* PxCreateCooking(PxU32 version, PxFoundation& foundation, const PxCook
 
 void PxCooking::setParams(const PxCookingParams& params)
 {
-    KitRecord("PxCooking::setParams", 0);
+    KIT_RECORD("PxCooking::setParams", 0);
     m_Params = params;
 }
 
 void PxCooking::release()
 {
-    KitRecord("PxCooking::release", 0);
+    KIT_RECORD("PxCooking::release", 0);
     KitDelete(this);
 }
 

@@ -57,10 +57,9 @@ std::vector<std::string> PxKitCallLines()
     return lines;
 }
 
-void KitRecord(const char* operation, int object, const std::string& arguments)
+void KitRecordCall(const char* operation, int object, const std::string& arguments)
 {
-    if (KitIsRecording())
-        KitCallLogStorage().push_back(PxKitCall { operation, object, arguments });
+    KitCallLogStorage().push_back(PxKitCall { operation, object, arguments });
 }
 
 std::string KitText(PxReal value)

@@ -21,7 +21,7 @@ PxRigidActor::PxRigidActor(PxPhysics& physics, PxConcreteType::Enum type, const 
     , m_KitId(KitNextId())
     , m_GlobalPose(pose)
 {
-    KitRecord(typeName, m_KitId, KitText(pose));
+    KIT_RECORD(typeName, m_KitId, KitText(pose));
 }
 
 PxRigidActor::~PxRigidActor() { }
@@ -33,7 +33,7 @@ PxRigidDynamic* PxRigidActor::isRigidDynamic()
 
 void PxRigidActor::release()
 {
-    KitRecord("PxRigidActor::release", m_KitId);
+    KIT_RECORD("PxRigidActor::release", m_KitId);
     if (m_Scene != nullptr)
         m_Scene->removeActor(*this, false);
     for (PxShape* shape : m_Shapes)
@@ -48,7 +48,7 @@ void PxRigidActor::release()
 
 void PxRigidActor::setGlobalPose(const PxTransform& pose, bool autowake)
 {
-    KitRecord("PxRigidActor::setGlobalPose", m_KitId, KitJoin({ KitText(pose), autowake ? "true" : "false" }));
+    KIT_RECORD("PxRigidActor::setGlobalPose", m_KitId, KitJoin({ KitText(pose), autowake ? "true" : "false" }));
     if (!pose.isValid())
         return PX_KIT_INVALID_PARAMETER("PxRigidActor::setGlobalPose: invalid pose");
     m_GlobalPose = pose;
@@ -62,7 +62,7 @@ void PxRigidActor::setGlobalPose(const PxTransform& pose, bool autowake)
 
 void PxRigidActor::setActorFlag(PxActorFlag::Enum flag, bool value)
 {
-    KitRecord("PxRigidActor::setActorFlag", m_KitId, KitJoin({ KitHex(flag), value ? "true" : "false" }));
+    KIT_RECORD("PxRigidActor::setActorFlag", m_KitId, KitJoin({ KitHex(flag), value ? "true" : "false" }));
     m_ActorFlags = value ? (m_ActorFlags | flag) : (m_ActorFlags & ~static_cast<PxU32>(flag));
     KitWorld* world = KitWorldOf(*this);
     if (world != nullptr && isRigidDynamic() != nullptr)
@@ -74,14 +74,14 @@ PxShape* PxRigidActor::createShape(const PxGeometry& geometry, const PxMaterial&
     const PxGeometryHolder holder(geometry);
     if (!holder.isValid())
     {
-        KitRecord("PxRigidActor::createShape", m_KitId, "invalid geometry");
+        KIT_RECORD("PxRigidActor::createShape", m_KitId, "invalid geometry");
         PX_KIT_INVALID_PARAMETER("PxRigidActor::createShape: invalid geometry");
         return nullptr;
     }
     PxShape* shape = KitNew<PxShape>("PxShape", *this, geometry, const_cast<PxMaterial&>(material), flags);
     if (shape == nullptr)
         return nullptr;
-    KitRecord("PxRigidActor::createShape", m_KitId,
+    KIT_RECORD("PxRigidActor::createShape", m_KitId,
         KitJoin({ std::to_string(shape->getKitId()), KitText(static_cast<PxReal>(geometry.getType())),
             std::to_string(material.getKitId()), KitHex(flags) }));
     m_Shapes.push_back(shape);
@@ -92,7 +92,7 @@ PxShape* PxRigidActor::createShape(const PxGeometry& geometry, const PxMaterial&
 
 void PxRigidActor::detachShape(PxShape& shape, bool wakeOnLostTouch)
 {
-    KitRecord("PxRigidActor::detachShape", m_KitId,
+    KIT_RECORD("PxRigidActor::detachShape", m_KitId,
         KitJoin({ std::to_string(shape.getKitId()), wakeOnLostTouch ? "true" : "false" }));
     auto found = std::find(m_Shapes.begin(), m_Shapes.end(), &shape);
     if (found == m_Shapes.end())
@@ -126,7 +126,7 @@ PxRigidDynamic::PxRigidDynamic(PxPhysics& physics, const PxTransform& pose)
 
 void PxRigidDynamic::setMass(PxReal mass)
 {
-    KitRecord("PxRigidDynamic::setMass", m_KitId, KitText(mass));
+    KIT_RECORD("PxRigidDynamic::setMass", m_KitId, KitText(mass));
     if (!PxIsFinite(mass) || mass < 0.0f)
         return PX_KIT_INVALID_PARAMETER("PxRigidDynamic::setMass: the mass must be finite and not negative");
     m_Mass = mass;
@@ -136,7 +136,7 @@ void PxRigidDynamic::setMass(PxReal mass)
 
 void PxRigidDynamic::setMassSpaceInertiaTensor(const PxVec3& inertia)
 {
-    KitRecord("PxRigidDynamic::setMassSpaceInertiaTensor", m_KitId, KitText(inertia));
+    KIT_RECORD("PxRigidDynamic::setMassSpaceInertiaTensor", m_KitId, KitText(inertia));
     if (!inertia.isFinite() || inertia.x < 0.0f || inertia.y < 0.0f || inertia.z < 0.0f)
         return PX_KIT_INVALID_PARAMETER(
             "PxRigidDynamic::setMassSpaceInertiaTensor: the inertia must be finite and not negative");
@@ -147,7 +147,7 @@ void PxRigidDynamic::setMassSpaceInertiaTensor(const PxVec3& inertia)
 
 void PxRigidDynamic::setCMassLocalPose(const PxTransform& pose)
 {
-    KitRecord("PxRigidDynamic::setCMassLocalPose", m_KitId, KitText(pose));
+    KIT_RECORD("PxRigidDynamic::setCMassLocalPose", m_KitId, KitText(pose));
     if (!pose.isValid())
         return PX_KIT_INVALID_PARAMETER("PxRigidDynamic::setCMassLocalPose: invalid pose");
     m_CenterOfMass = PxTransform(pose.p, pose.q.getNormalized());
@@ -157,7 +157,7 @@ void PxRigidDynamic::setCMassLocalPose(const PxTransform& pose)
 
 void PxRigidDynamic::setLinearVelocity(const PxVec3& velocity, bool autowake)
 {
-    KitRecord(
+    KIT_RECORD(
         "PxRigidDynamic::setLinearVelocity", m_KitId, KitJoin({ KitText(velocity), autowake ? "true" : "false" }));
     if (!velocity.isFinite())
         return PX_KIT_INVALID_PARAMETER("PxRigidDynamic::setLinearVelocity: the velocity must be finite");
@@ -177,7 +177,7 @@ PxVec3 PxRigidDynamic::getLinearVelocity() const
 
 void PxRigidDynamic::setAngularVelocity(const PxVec3& velocity, bool autowake)
 {
-    KitRecord(
+    KIT_RECORD(
         "PxRigidDynamic::setAngularVelocity", m_KitId, KitJoin({ KitText(velocity), autowake ? "true" : "false" }));
     if (!velocity.isFinite())
         return PX_KIT_INVALID_PARAMETER("PxRigidDynamic::setAngularVelocity: the velocity must be finite");
@@ -197,7 +197,7 @@ PxVec3 PxRigidDynamic::getAngularVelocity() const
 
 void PxRigidDynamic::addForce(const PxVec3& force, PxForceMode::Enum mode, bool autowake)
 {
-    KitRecord("PxRigidDynamic::addForce", m_KitId,
+    KIT_RECORD("PxRigidDynamic::addForce", m_KitId,
         KitJoin({ KitText(force), std::to_string(static_cast<int>(mode)), autowake ? "true" : "false" }));
     if (!force.isFinite())
         return PX_KIT_INVALID_PARAMETER("PxRigidDynamic::addForce: the force must be finite");
@@ -207,7 +207,7 @@ void PxRigidDynamic::addForce(const PxVec3& force, PxForceMode::Enum mode, bool 
 
 void PxRigidDynamic::addTorque(const PxVec3& torque, PxForceMode::Enum mode, bool autowake)
 {
-    KitRecord("PxRigidDynamic::addTorque", m_KitId,
+    KIT_RECORD("PxRigidDynamic::addTorque", m_KitId,
         KitJoin({ KitText(torque), std::to_string(static_cast<int>(mode)), autowake ? "true" : "false" }));
     if (!torque.isFinite())
         return PX_KIT_INVALID_PARAMETER("PxRigidDynamic::addTorque: the torque must be finite");
@@ -217,7 +217,7 @@ void PxRigidDynamic::addTorque(const PxVec3& torque, PxForceMode::Enum mode, boo
 
 void PxRigidDynamic::setLinearDamping(PxReal damping)
 {
-    KitRecord("PxRigidDynamic::setLinearDamping", m_KitId, KitText(damping));
+    KIT_RECORD("PxRigidDynamic::setLinearDamping", m_KitId, KitText(damping));
     if (!PxIsFinite(damping) || damping < 0.0f)
         return PX_KIT_INVALID_PARAMETER(
             "PxRigidDynamic::setLinearDamping: the damping must be finite and not negative");
@@ -228,7 +228,7 @@ void PxRigidDynamic::setLinearDamping(PxReal damping)
 
 void PxRigidDynamic::setAngularDamping(PxReal damping)
 {
-    KitRecord("PxRigidDynamic::setAngularDamping", m_KitId, KitText(damping));
+    KIT_RECORD("PxRigidDynamic::setAngularDamping", m_KitId, KitText(damping));
     if (!PxIsFinite(damping) || damping < 0.0f)
         return PX_KIT_INVALID_PARAMETER(
             "PxRigidDynamic::setAngularDamping: the damping must be finite and not negative");
@@ -239,7 +239,7 @@ void PxRigidDynamic::setAngularDamping(PxReal damping)
 
 void PxRigidDynamic::setMaxAngularVelocity(PxReal velocity)
 {
-    KitRecord("PxRigidDynamic::setMaxAngularVelocity", m_KitId, KitText(velocity));
+    KIT_RECORD("PxRigidDynamic::setMaxAngularVelocity", m_KitId, KitText(velocity));
     if (!PxIsFinite(velocity) || velocity < 0.0f)
         return PX_KIT_INVALID_PARAMETER(
             "PxRigidDynamic::setMaxAngularVelocity: the velocity must be finite and not negative");
@@ -248,7 +248,7 @@ void PxRigidDynamic::setMaxAngularVelocity(PxReal velocity)
 
 void PxRigidDynamic::setMaxDepenetrationVelocity(PxReal velocity)
 {
-    KitRecord("PxRigidDynamic::setMaxDepenetrationVelocity", m_KitId, KitText(velocity));
+    KIT_RECORD("PxRigidDynamic::setMaxDepenetrationVelocity", m_KitId, KitText(velocity));
     if (!PxIsFinite(velocity) || velocity <= 0.0f)
         return PX_KIT_INVALID_PARAMETER(
             "PxRigidDynamic::setMaxDepenetrationVelocity: the velocity must be finite and positive");
@@ -257,7 +257,7 @@ void PxRigidDynamic::setMaxDepenetrationVelocity(PxReal velocity)
 
 void PxRigidDynamic::setRigidBodyFlag(PxRigidBodyFlag::Enum flag, bool value)
 {
-    KitRecord("PxRigidDynamic::setRigidBodyFlag", m_KitId, KitJoin({ KitHex(flag), value ? "true" : "false" }));
+    KIT_RECORD("PxRigidDynamic::setRigidBodyFlag", m_KitId, KitJoin({ KitHex(flag), value ? "true" : "false" }));
     const PxU32 before = m_RigidBodyFlags;
     m_RigidBodyFlags = value ? (m_RigidBodyFlags | flag) : (m_RigidBodyFlags & ~static_cast<PxU32>(flag));
     if (!isKinematic())
@@ -273,7 +273,7 @@ void PxRigidDynamic::setRigidBodyFlag(PxRigidBodyFlag::Enum flag, bool value)
 
 void PxRigidDynamic::setKinematicTarget(const PxTransform& target)
 {
-    KitRecord("PxRigidDynamic::setKinematicTarget", m_KitId, KitText(target));
+    KIT_RECORD("PxRigidDynamic::setKinematicTarget", m_KitId, KitText(target));
     if (!target.isValid())
         return PX_KIT_INVALID_PARAMETER("PxRigidDynamic::setKinematicTarget: invalid pose");
     if (!isKinematic() || m_Scene == nullptr)
@@ -299,7 +299,7 @@ bool PxRigidDynamic::isSleeping() const
 
 void PxRigidDynamic::wakeUp()
 {
-    KitRecord("PxRigidDynamic::wakeUp", m_KitId);
+    KIT_RECORD("PxRigidDynamic::wakeUp", m_KitId);
     m_Sleeping = false;
     if (KitWorld* world = KitWorldOf(*this))
         world->SetAwake(*this, true);
@@ -307,7 +307,7 @@ void PxRigidDynamic::wakeUp()
 
 void PxRigidDynamic::putToSleep()
 {
-    KitRecord("PxRigidDynamic::putToSleep", m_KitId);
+    KIT_RECORD("PxRigidDynamic::putToSleep", m_KitId);
     m_Sleeping = true;
     m_LinearVelocity = PxVec3();
     m_AngularVelocity = PxVec3();
@@ -317,7 +317,7 @@ void PxRigidDynamic::putToSleep()
 
 void PxRigidDynamic::setSleepThreshold(PxReal threshold)
 {
-    KitRecord("PxRigidDynamic::setSleepThreshold", m_KitId, KitText(threshold));
+    KIT_RECORD("PxRigidDynamic::setSleepThreshold", m_KitId, KitText(threshold));
     if (!PxIsFinite(threshold) || threshold < 0.0f)
         return PX_KIT_INVALID_PARAMETER(
             "PxRigidDynamic::setSleepThreshold: the threshold must be finite and not negative");
@@ -328,7 +328,7 @@ void PxRigidDynamic::setSleepThreshold(PxReal threshold)
 
 void PxRigidDynamic::setSolverIterationCounts(PxU32 positionIterations, PxU32 velocityIterations)
 {
-    KitRecord("PxRigidDynamic::setSolverIterationCounts", m_KitId,
+    KIT_RECORD("PxRigidDynamic::setSolverIterationCounts", m_KitId,
         KitJoin({ std::to_string(positionIterations), std::to_string(velocityIterations) }));
     if (positionIterations < 1 || positionIterations > 255 || velocityIterations < 1 || velocityIterations > 255)
         return PX_KIT_INVALID_PARAMETER("PxRigidDynamic::setSolverIterationCounts: counts must be in 1..255");

@@ -136,7 +136,7 @@ void KitForceAtPoint(
 
 bool PxRigidBodyExt::setMassAndUpdateInertia(PxRigidDynamic& body, PxReal mass, const PxVec3* massLocalPose)
 {
-    KitRecord("PxRigidBodyExt::setMassAndUpdateInertia", body.getKitId(),
+    KIT_RECORD("PxRigidBodyExt::setMassAndUpdateInertia", body.getKitId(),
         KitJoin({ KitText(mass), massLocalPose != nullptr ? KitText(*massLocalPose) : std::string("none") }));
     if (!PxIsFinite(mass) || mass <= 0.0f)
     {
@@ -148,7 +148,7 @@ bool PxRigidBodyExt::setMassAndUpdateInertia(PxRigidDynamic& body, PxReal mass, 
 
 bool PxRigidBodyExt::updateMassAndInertia(PxRigidDynamic& body, PxReal density, const PxVec3* massLocalPose)
 {
-    KitRecord("PxRigidBodyExt::updateMassAndInertia", body.getKitId(), KitText(density));
+    KIT_RECORD("PxRigidBodyExt::updateMassAndInertia", body.getKitId(), KitText(density));
     if (!PxIsFinite(density) || density <= 0.0f)
     {
         PX_KIT_INVALID_PARAMETER("PxRigidBodyExt::updateMassAndInertia: the density must be positive");
@@ -161,7 +161,7 @@ bool PxRigidBodyExt::updateMassAndInertia(PxRigidDynamic& body, PxReal density, 
 void PxRigidBodyExt::addForceAtPos(
     PxRigidDynamic& body, const PxVec3& force, const PxVec3& position, PxForceMode::Enum mode, bool wakeup)
 {
-    KitRecord("PxRigidBodyExt::addForceAtPos", body.getKitId(),
+    KIT_RECORD("PxRigidBodyExt::addForceAtPos", body.getKitId(),
         KitJoin({ KitText(force), KitText(position), std::to_string(static_cast<int>(mode)) }));
     KitForceAtPoint(body, force, position, mode, wakeup);
 }
@@ -169,7 +169,7 @@ void PxRigidBodyExt::addForceAtPos(
 void PxRigidBodyExt::addLocalForceAtLocalPos(
     PxRigidDynamic& body, const PxVec3& force, const PxVec3& position, PxForceMode::Enum mode, bool wakeup)
 {
-    KitRecord("PxRigidBodyExt::addLocalForceAtLocalPos", body.getKitId(),
+    KIT_RECORD("PxRigidBodyExt::addLocalForceAtLocalPos", body.getKitId(),
         KitJoin({ KitText(force), KitText(position), std::to_string(static_cast<int>(mode)) }));
     const PxTransform pose = body.getGlobalPose();
     KitForceAtPoint(body, pose.q.rotate(force), pose.transform(position), mode, wakeup);

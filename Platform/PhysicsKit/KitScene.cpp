@@ -63,7 +63,7 @@ PxScene::~PxScene()
 
 void PxScene::release()
 {
-    KitRecord("PxScene::release", m_KitId);
+    KIT_RECORD("PxScene::release", m_KitId);
     std::vector<PxScene*>& scenes = m_Physics->m_Scenes;
     scenes.erase(std::remove(scenes.begin(), scenes.end(), this), scenes.end());
     KitDelete(this);
@@ -71,7 +71,7 @@ void PxScene::release()
 
 void PxScene::addActor(PxRigidActor& actor)
 {
-    KitRecord("PxScene::addActor", m_KitId, std::to_string(actor.getKitId()));
+    KIT_RECORD("PxScene::addActor", m_KitId, std::to_string(actor.getKitId()));
     if (actor.m_Scene != nullptr)
         return PX_KIT_INVALID_PARAMETER("PxScene::addActor: the actor is in a scene already");
     actor.m_Scene = this;
@@ -82,7 +82,7 @@ void PxScene::addActor(PxRigidActor& actor)
 
 void PxScene::removeActor(PxRigidActor& actor, bool wakeOnLostTouch)
 {
-    KitRecord("PxScene::removeActor", m_KitId,
+    KIT_RECORD("PxScene::removeActor", m_KitId,
         KitJoin({ std::to_string(actor.getKitId()), wakeOnLostTouch ? "true" : "false" }));
     if (actor.m_Scene != this)
         return PX_KIT_INVALID_PARAMETER("PxScene::removeActor: the actor is not in this scene");
@@ -94,7 +94,7 @@ void PxScene::removeActor(PxRigidActor& actor, bool wakeOnLostTouch)
 
 PxU32 PxScene::getNbActors(PxActorTypeSelectionFlags types) const
 {
-    KitRecord("PxScene::getNbActors", m_KitId, std::to_string(types));
+    KIT_RECORD("PxScene::getNbActors", m_KitId, std::to_string(types));
     PxU32 count = 0;
     for (const PxRigidActor* actor : m_Actors)
         count += KitActorMatches(*actor, types) ? 1 : 0;
@@ -105,7 +105,7 @@ PxU32 PxScene::getNbActors(PxActorTypeSelectionFlags types) const
 
 PxU32 PxScene::getActors(PxActorTypeSelectionFlags types, PxRigidActor** buffer, PxU32 size, PxU32 start) const
 {
-    KitRecord("PxScene::getActors", m_KitId, KitJoin({ std::to_string(types), std::to_string(size) }));
+    KIT_RECORD("PxScene::getActors", m_KitId, KitJoin({ std::to_string(types), std::to_string(size) }));
     PxU32 index = 0, written = 0;
     for (PxRigidActor* actor : m_Actors)
     {
@@ -119,7 +119,7 @@ PxU32 PxScene::getActors(PxActorTypeSelectionFlags types, PxRigidActor** buffer,
 
 void PxScene::addActor(PxCloth& cloth)
 {
-    KitRecord("PxScene::addActor", m_KitId, std::to_string(cloth.getKitId()));
+    KIT_RECORD("PxScene::addActor", m_KitId, std::to_string(cloth.getKitId()));
     if (cloth.m_Scene != nullptr)
         return PX_KIT_INVALID_PARAMETER("PxScene::addActor: the cloth is in a scene already");
     cloth.m_Scene = this;
@@ -128,7 +128,7 @@ void PxScene::addActor(PxCloth& cloth)
 
 void PxScene::removeActor(PxCloth& cloth)
 {
-    KitRecord("PxScene::removeActor", m_KitId, std::to_string(cloth.getKitId()));
+    KIT_RECORD("PxScene::removeActor", m_KitId, std::to_string(cloth.getKitId()));
     if (cloth.m_Scene != this)
         return PX_KIT_INVALID_PARAMETER("PxScene::removeActor: the cloth is not in this scene");
     m_Cloths.erase(std::remove(m_Cloths.begin(), m_Cloths.end(), &cloth), m_Cloths.end());
@@ -137,7 +137,7 @@ void PxScene::removeActor(PxCloth& cloth)
 
 PxU32 PxScene::getActors(PxActorTypeSelectionFlags types, PxCloth** buffer, PxU32 size, PxU32 start) const
 {
-    KitRecord("PxScene::getActors", m_KitId, KitJoin({ std::to_string(types), std::to_string(size) }));
+    KIT_RECORD("PxScene::getActors", m_KitId, KitJoin({ std::to_string(types), std::to_string(size) }));
     if ((types & PxActorTypeSelectionFlag::eCLOTH) == 0)
         return 0;
     PxU32 written = 0;
@@ -148,7 +148,7 @@ PxU32 PxScene::getActors(PxActorTypeSelectionFlags types, PxCloth** buffer, PxU3
 
 void PxScene::setGravity(const PxVec3& gravity)
 {
-    KitRecord("PxScene::setGravity", m_KitId, KitText(gravity));
+    KIT_RECORD("PxScene::setGravity", m_KitId, KitText(gravity));
     if (!gravity.isFinite())
         return PX_KIT_INVALID_PARAMETER("PxScene::setGravity: the gravity must be finite");
     m_Desc.gravity = gravity;
@@ -164,7 +164,7 @@ void PxScene::setGravity(const PxVec3& gravity)
 
 void PxScene::setBounceThresholdVelocity(PxReal velocity)
 {
-    KitRecord("PxScene::setBounceThresholdVelocity", m_KitId, KitText(velocity));
+    KIT_RECORD("PxScene::setBounceThresholdVelocity", m_KitId, KitText(velocity));
     if (!PxIsFinite(velocity) || velocity < 0.0f)
         return PX_KIT_INVALID_PARAMETER(
             "PxScene::setBounceThresholdVelocity: the velocity must be finite and not negative");
@@ -173,20 +173,20 @@ void PxScene::setBounceThresholdVelocity(PxReal velocity)
 
 void PxScene::setSimulationEventCallback(PxSimulationEventCallback* callback)
 {
-    KitRecord("PxScene::setSimulationEventCallback", m_KitId, callback != nullptr ? "callback" : "null");
+    KIT_RECORD("PxScene::setSimulationEventCallback", m_KitId, callback != nullptr ? "callback" : "null");
     m_Desc.simulationEventCallback = callback;
 }
 
 void PxScene::resetFiltering(PxRigidActor& actor)
 {
-    KitRecord("PxScene::resetFiltering", m_KitId, std::to_string(actor.getKitId()));
+    KIT_RECORD("PxScene::resetFiltering", m_KitId, std::to_string(actor.getKitId()));
     if (m_World != nullptr)
         m_World->ResetFiltering(actor);
 }
 
 void PxScene::simulate(PxReal elapsedTime, PxBaseTask* completionTask, void*, PxU32 scratchSize, bool controlSimulation)
 {
-    KitRecord("PxScene::simulate", m_KitId,
+    KIT_RECORD("PxScene::simulate", m_KitId,
         KitJoin({ KitText(elapsedTime), completionTask != nullptr ? "task" : "none", std::to_string(scratchSize),
             controlSimulation ? "true" : "false" }));
     if (!PxIsFinite(elapsedTime) || elapsedTime <= 0.0f || m_Simulating)
@@ -220,7 +220,7 @@ void PxScene::RunStep()
 
 bool PxScene::fetchResults(bool block, PxU32* errorState)
 {
-    KitRecord("PxScene::fetchResults", m_KitId, block ? "true" : "false");
+    KIT_RECORD("PxScene::fetchResults", m_KitId, block ? "true" : "false");
     if (errorState != nullptr)
         *errorState = 0;
     if (!m_Simulating)

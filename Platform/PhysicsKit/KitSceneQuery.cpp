@@ -173,7 +173,7 @@ void KitGatherShapeHits(const std::vector<PxRigidActor*>& candidates, const PxBo
 bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, PxReal distance, PxRaycastCallback& hitCall,
     PxHitFlags hitFlags, const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall) const
 {
-    KitRecord("PxScene::raycast", m_KitId,
+    KIT_RECORD("PxScene::raycast", m_KitId,
         KitJoin({ KitText(origin), KitText(unitDir), KitText(distance), KitHex(filterData.flags) }));
     KitHitGatherer<PxRaycastHit> gatherer(filterData.flags);
     if (!origin.isFinite() || !unitDir.isFinite() || std::isnan(distance) || distance < 0.0f)
@@ -275,7 +275,7 @@ bool PxGeometryQuery::overlap(
 bool PxScene::overlap(const PxGeometry& geometry, const PxTransform& pose, PxOverlapCallback& hitCall,
     const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall) const
 {
-    KitRecord("PxScene::overlap", m_KitId,
+    KIT_RECORD("PxScene::overlap", m_KitId,
         KitJoin({ KitText(static_cast<PxReal>(geometry.getType())), KitText(pose), KitHex(filterData.flags) }));
     KitHitGatherer<PxOverlapHit> gatherer(filterData.flags);
     const PxGeometryHolder holder(geometry);
@@ -386,7 +386,7 @@ bool PxGeometryQuery::sweep(const PxVec3& unitDir, PxReal distance, const PxGeom
 bool PxScene::sweep(const PxGeometry& geometry, const PxTransform& pose, const PxVec3& unitDir, PxReal distance,
     PxSweepCallback& hitCall, PxHitFlags, const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall) const
 {
-    KitRecord("PxScene::sweep", m_KitId,
+    KIT_RECORD("PxScene::sweep", m_KitId,
         KitJoin({ KitText(static_cast<PxReal>(geometry.getType())), KitText(pose), KitText(unitDir), KitText(distance),
             KitHex(filterData.flags) }));
     KitHitGatherer<PxSweepHit> gatherer(filterData.flags);

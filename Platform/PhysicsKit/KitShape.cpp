@@ -32,7 +32,7 @@ void PxShape::OnChanged()
 
 void PxShape::setGeometry(const PxGeometry& geometry)
 {
-    KitRecord("PxShape::setGeometry", m_KitId, KitText(static_cast<PxReal>(geometry.getType())));
+    KIT_RECORD("PxShape::setGeometry", m_KitId, KitText(static_cast<PxReal>(geometry.getType())));
     const PxGeometryHolder holder(geometry);
     if (!holder.isValid() || holder.getType() != m_Geometry.getType())
         return PX_KIT_INVALID_PARAMETER("PxShape::setGeometry: invalid geometry");
@@ -92,7 +92,7 @@ bool PxShape::getBoxGeometry(PxBoxGeometry& out) const
 
 void PxShape::setLocalPose(const PxTransform& pose)
 {
-    KitRecord("PxShape::setLocalPose", m_KitId, KitText(pose));
+    KIT_RECORD("PxShape::setLocalPose", m_KitId, KitText(pose));
     if (!pose.isValid())
         return PX_KIT_INVALID_PARAMETER("PxShape::setLocalPose: invalid pose");
     m_LocalPose = pose;
@@ -101,7 +101,7 @@ void PxShape::setLocalPose(const PxTransform& pose)
 
 void PxShape::setFlags(PxShapeFlags flags)
 {
-    KitRecord("PxShape::setFlags", m_KitId, KitHex(flags));
+    KIT_RECORD("PxShape::setFlags", m_KitId, KitHex(flags));
     if ((flags & PxShapeFlag::eSIMULATION_SHAPE) != 0 && (flags & PxShapeFlag::eTRIGGER_SHAPE) != 0)
         return PX_KIT_INVALID_PARAMETER("PxShape::setFlags: a shape cannot be a trigger and a simulation shape");
     if (flags == m_Flags)
@@ -117,19 +117,19 @@ void PxShape::setFlag(PxShapeFlag::Enum flag, bool value)
 
 void PxShape::setSimulationFilterData(const PxFilterData& data)
 {
-    KitRecord("PxShape::setSimulationFilterData", m_KitId, KitText(data));
+    KIT_RECORD("PxShape::setSimulationFilterData", m_KitId, KitText(data));
     m_SimulationFilterData = data;
 }
 
 void PxShape::setQueryFilterData(const PxFilterData& data)
 {
-    KitRecord("PxShape::setQueryFilterData", m_KitId, KitText(data));
+    KIT_RECORD("PxShape::setQueryFilterData", m_KitId, KitText(data));
     m_QueryFilterData = data;
 }
 
 void PxShape::setMaterials(PxMaterial* const* materials, PxU16 count)
 {
-    KitRecord("PxShape::setMaterials", m_KitId,
+    KIT_RECORD("PxShape::setMaterials", m_KitId,
         count > 0 && materials[0] != nullptr ? std::to_string(materials[0]->getKitId()) : std::string("none"));
     if (count == 0 || materials == nullptr || materials[0] == nullptr)
         return PX_KIT_INVALID_PARAMETER("PxShape::setMaterials: a shape needs a material");
@@ -146,7 +146,7 @@ PxU32 PxShape::getMaterials(PxMaterial** buffer, PxU32 size) const
 
 void PxShape::setContactOffset(PxReal offset)
 {
-    KitRecord("PxShape::setContactOffset", m_KitId, KitText(offset));
+    KIT_RECORD("PxShape::setContactOffset", m_KitId, KitText(offset));
     if (!PxIsFinite(offset) || offset <= 0.0f || offset <= m_RestOffset)
         return PX_KIT_INVALID_PARAMETER(
             "PxShape::setContactOffset: the offset must be positive and above the rest offset");
@@ -155,7 +155,7 @@ void PxShape::setContactOffset(PxReal offset)
 
 void PxShape::setRestOffset(PxReal offset)
 {
-    KitRecord("PxShape::setRestOffset", m_KitId, KitText(offset));
+    KIT_RECORD("PxShape::setRestOffset", m_KitId, KitText(offset));
     if (!PxIsFinite(offset) || offset >= m_ContactOffset)
         return PX_KIT_INVALID_PARAMETER("PxShape::setRestOffset: the offset must be below the contact offset");
     m_RestOffset = offset;

@@ -235,7 +235,7 @@ void PxVehicleNoDrive::setup(PxPhysics*, PxRigidDynamic* actor, const PxVehicleW
     const PxU32 count = mWheelsSimData.getNbWheels();
     for (PxU32 i = 0; i < count && i < wheelsData.getNbWheels(); ++i)
         mWheelsSimData.copy(wheelsData, i, i);
-    KitRecord("PxVehicleNoDrive::setup", actor != nullptr ? actor->getKitId() : 0, std::to_string(count));
+    KIT_RECORD("PxVehicleNoDrive::setup", actor != nullptr ? actor->getKitId() : 0, std::to_string(count));
 }
 
 void PxVehicleNoDrive::setToRestState()
