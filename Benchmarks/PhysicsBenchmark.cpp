@@ -75,7 +75,7 @@ SphereCollider& AddSphere(Velto::GameObject& gameObject, float radius)
     return *sphere;
 }
 
-// The player's classes with the collider and sphere collider classes, the collision-enter handler counting,
+// The player's classes (the physics module's among them), the collision-enter handler counting,
 // the kit on Bullet, a manager and a time manager; the scene of both benchmarks, made once.
 PhysicsScene& Scene()
 {
@@ -86,8 +86,6 @@ PhysicsScene& Scene()
     if (GetCommonStringTable() == nullptr)
         CommonStringTable::StaticInitialize(nullptr);
     RegisterAllClasses();
-    RegisterClass_Collider();
-    RegisterClass_SphereCollider();
     Object::InitializeAllClasses();
     Velto::GameObject::InitializeMessageIdentifiers();
     ManagerContextInitializeClasses();
