@@ -12,6 +12,8 @@
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 
+#include <algorithm>
+
 using namespace physx;
 
 namespace
@@ -195,8 +197,10 @@ void PhysicsManager::onContact(const PxContactPairHeader& header, const PxContac
         collision.collider1 = ColliderOf(pair.shapes[1]);
         if (pair.contactCount > 0)
         {
-            PxContactPairPoint points[kPxMaxContactPairPoints];
-            const PxU32 extracted = pair.extractContacts(points, kPxMaxContactPairPoints);
+            // The kit holds a pair's points in the pair: they are read there rather than copied
+            // into a buffer for the most a pair can hold, whose zeroing cost more than the record.
+            const PxContactPairPoint* points = pair.points;
+            const PxU32 extracted = std::min<PxU32>(pair.contactCount, kPxMaxContactPairPoints);
             const bool hasImpulses = (pair.flags & PxContactPairFlag::eINTERNAL_HAS_IMPULSES) != 0;
             collision.contacts.reserve(extracted);
             for (PxU32 p = 0; p < extracted; ++p)
