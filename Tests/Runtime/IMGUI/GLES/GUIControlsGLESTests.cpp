@@ -35,16 +35,16 @@
 namespace
 {
 const ColorRGBA32 kGUIClear(51, 102, 204, 255);
-const ColorRGBA32 kBackgroundEdge(200, 40, 40, 255);
-const ColorRGBA32 kBackgroundMiddle(240, 240, 220, 255);
-const ColorRGBA32 kLabelText(255, 255, 0, 255);
-const ColorRGBA32 kButtonText(0, 0, 0, 255);
-const int kBackgroundSide = 8;
-const int kBackgroundBorder = 2;
+const ColorRGBA32 kGUIBackgroundEdge(200, 40, 40, 255);
+const ColorRGBA32 kGUIBackgroundMiddle(240, 240, 220, 255);
+const ColorRGBA32 kGUILabelText(255, 255, 0, 255);
+const ColorRGBA32 kGUIButtonText(0, 0, 0, 255);
+const int kGUIBackgroundSide = 8;
+const int kGUIBackgroundBorder = 2;
 // Position, colour and the first texture coordinates, as the GUI draws its text.
 const unsigned kGUITextChannelMask = 13;
 
-const Rectf kButtonRect(4.0f, 30.0f, 56.0f, 28.0f);
+const Rectf kGUIButtonRect(4.0f, 30.0f, 56.0f, 28.0f);
 
 // The screen read back, rows from the bottom as the device gives them.
 struct GUIPicture
@@ -55,12 +55,12 @@ struct GUIPicture
     const ColorRGBA32& At(int x, int y) const { return pixels[static_cast<size_t>((side - 1 - y) * side + x)]; }
 };
 
-bool Near(const ColorRGBA32& a, const ColorRGBA32& b)
+bool NearGUIColor(const ColorRGBA32& a, const ColorRGBA32& b)
 {
     return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
 }
 
-std::string Describe(const ColorRGBA32& c)
+std::string DescribeGUIColor(const ColorRGBA32& c)
 {
     return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
 }
@@ -92,25 +92,25 @@ protected:
 
         m_Background = Keep(VELTO_NEW(Texture2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault));
         Object::AllocateAndAssignInstanceID(m_Background);
-        ASSERT_TRUE(m_Background->InitTexture(kBackgroundSide, kBackgroundSide, kTexFormatRGBA32, 0));
+        ASSERT_TRUE(m_Background->InitTexture(kGUIBackgroundSide, kGUIBackgroundSide, kTexFormatRGBA32, 0));
         std::vector<ColorRGBA32> pixels;
-        for (int y = 0; y < kBackgroundSide; ++y)
-            for (int x = 0; x < kBackgroundSide; ++x)
+        for (int y = 0; y < kGUIBackgroundSide; ++y)
+            for (int x = 0; x < kGUIBackgroundSide; ++x)
             {
-                const bool edge = x < kBackgroundBorder || y < kBackgroundBorder
-                    || x >= kBackgroundSide - kBackgroundBorder || y >= kBackgroundSide - kBackgroundBorder;
-                pixels.push_back(edge ? kBackgroundEdge : kBackgroundMiddle);
+                const bool edge = x < kGUIBackgroundBorder || y < kGUIBackgroundBorder
+                    || x >= kGUIBackgroundSide - kGUIBackgroundBorder || y >= kGUIBackgroundSide - kGUIBackgroundBorder;
+                pixels.push_back(edge ? kGUIBackgroundEdge : kGUIBackgroundMiddle);
             }
         m_Background->SetPixels32(0, pixels.data(), static_cast<int>(pixels.size()));
         m_Background->Apply(false, false);
 
-        m_Label.m_Normal.m_TextColor = ColorRGBAf(kLabelText);
+        m_Label.m_Normal.m_TextColor = ColorRGBAf(kGUILabelText);
         m_Label.m_Alignment = kUpperLeft;
         m_Button.m_Normal.m_Background.m_InstanceID = m_Background->GetInstanceID();
-        m_Button.m_Normal.m_TextColor = ColorRGBAf(kButtonText);
+        m_Button.m_Normal.m_TextColor = ColorRGBAf(kGUIButtonText);
         m_Button.m_Alignment = kMiddleCenter;
-        m_Button.m_Border.m_Left = m_Button.m_Border.m_Right = kBackgroundBorder;
-        m_Button.m_Border.m_Top = m_Button.m_Border.m_Bottom = kBackgroundBorder;
+        m_Button.m_Border.m_Left = m_Button.m_Border.m_Right = kGUIBackgroundBorder;
+        m_Button.m_Border.m_Top = m_Button.m_Border.m_Bottom = kGUIBackgroundBorder;
         InitGUIState(0);
     }
     void TearDownScene() override
@@ -152,7 +152,7 @@ protected:
         State().m_OnGUIState.enabled = enabled;
         IMGUI::GUILabel(State(), m_LabelRect, m_LabelText, m_Label);
         if (m_WithButton)
-            IMGUI::GUIButton(State(), kButtonRect, m_ButtonText, m_Button);
+            IMGUI::GUIButton(State(), kGUIButtonRect, m_ButtonText, m_Button);
         State().EndOnGUI();
         State().m_ClipState.EndOnGUI(event);
     }
@@ -209,11 +209,12 @@ protected:
             f.a *= alpha;
             return ColorRGBA32(f);
         };
-        DrawTextMesh(m_Label, m_LabelRect, m_LabelText, faded(kLabelText), 0.0f, 0.0f);
+        DrawTextMesh(m_Label, m_LabelRect, m_LabelText, faded(kGUILabelText), 0.0f, 0.0f);
         LoadScreenPixelMatrix();
-        DrawGUITexture(kButtonRect, m_Background, Rectf(0.0f, 0.0f, 1.0f, 1.0f), kBackgroundBorder, kBackgroundBorder,
-            kBackgroundBorder, kBackgroundBorder, faded(ColorRGBA32(255, 255, 255, 255)), GetGUIBlendMaterial());
-        DrawTextMesh(m_Button, kButtonRect, m_ButtonText, faded(kButtonText), 0.5f, 0.5f);
+        DrawGUITexture(kGUIButtonRect, m_Background, Rectf(0.0f, 0.0f, 1.0f, 1.0f), kGUIBackgroundBorder,
+            kGUIBackgroundBorder, kGUIBackgroundBorder, kGUIBackgroundBorder, faded(ColorRGBA32(255, 255, 255, 255)),
+            GetGUIBlendMaterial());
+        DrawTextMesh(m_Button, kGUIButtonRect, m_ButtonText, faded(kGUIButtonText), 0.5f, 0.5f);
     }
 
     GUIPicture ReadBack()
@@ -242,18 +243,18 @@ protected:
         std::string first;
         for (int y = 0; y < expected.side; ++y)
             for (int x = 0; x < expected.side; ++x)
-                if (!Near(expected.At(x, y), actual.At(x, y)) && mismatches++ == 0)
-                    first = std::to_string(x) + ", " + std::to_string(y) + ": expected " + Describe(expected.At(x, y))
-                        + ", read " + Describe(actual.At(x, y));
+                if (!NearGUIColor(expected.At(x, y), actual.At(x, y)) && mismatches++ == 0)
+                    first = std::to_string(x) + ", " + std::to_string(y) + ": expected "
+                        + DescribeGUIColor(expected.At(x, y)) + ", read " + DescribeGUIColor(actual.At(x, y));
         if (mismatches > 0)
             for (int y = 0; y < expected.side; ++y)
             {
                 std::string a, b;
                 for (int x = 0; x < expected.side; ++x)
                 {
-                    const bool same = Near(expected.At(x, y), actual.At(x, y));
-                    a += Near(expected.At(x, y), kGUIClear) ? '.' : same ? '#' : 'x';
-                    b += Near(actual.At(x, y), kGUIClear) ? '.' : same ? '#' : 'x';
+                    const bool same = NearGUIColor(expected.At(x, y), actual.At(x, y));
+                    a += NearGUIColor(expected.At(x, y), kGUIClear) ? '.' : same ? '#' : 'x';
+                    b += NearGUIColor(actual.At(x, y), kGUIClear) ? '.' : same ? '#' : 'x';
                 }
                 printf("%2d %s | %s\n", y, a.c_str(), b.c_str());
             }
@@ -266,7 +267,7 @@ protected:
         int count = 0;
         for (int y = int(rect.y); y < int(rect.y + rect.height); ++y)
             for (int x = int(rect.x); x < int(rect.x + rect.width); ++x)
-                if (!Near(picture.At(x, y), kGUIClear))
+                if (!NearGUIColor(picture.At(x, y), kGUIClear))
                     ++count;
         return count;
     }
@@ -292,8 +293,8 @@ TEST_F(GUIControlsGLESTest, ALabelAndAButtonMatchTheDirectTextureAndTextMeshDraw
     const GUIPicture expected = Frame([this] { DrawDirectly(1.0f); });
     // The pictures hold the text and the background at all.
     EXPECT_GT(Marked(expected, m_LabelRect), 20);
-    const ColorRGBA32 edge = expected.At(int(kButtonRect.x), int(kButtonRect.y + kButtonRect.height / 2));
-    EXPECT_TRUE(Near(kBackgroundEdge, edge)) << Describe(edge);
+    const ColorRGBA32 edge = expected.At(int(kGUIButtonRect.x), int(kGUIButtonRect.y + kGUIButtonRect.height / 2));
+    EXPECT_TRUE(NearGUIColor(kGUIBackgroundEdge, edge)) << DescribeGUIColor(edge);
     ExpectMatches(expected, actual);
 }
 
@@ -301,12 +302,12 @@ TEST_F(GUIControlsGLESTest, ADisabledGUIDrawsTheNormalStateAtHalfAlpha)
 {
     // The mouse over the button, which has a hover background the disabled GUI must not show.
     m_Button.m_Hover.m_Background.m_InstanceID = m_Atlas->GetInstanceID();
-    m_Mouse = Vector2f(kButtonRect.x + 10.0f, kButtonRect.y + 10.0f);
+    m_Mouse = Vector2f(kGUIButtonRect.x + 10.0f, kGUIButtonRect.y + 10.0f);
     const GUIPicture actual = Frame([this] { RepaintThroughTheGUI(false); });
     const GUIPicture expected = Frame([this] { DrawDirectly(0.5f); });
-    const ColorRGBA32 edge = expected.At(int(kButtonRect.x), int(kButtonRect.y + kButtonRect.height / 2));
+    const ColorRGBA32 edge = expected.At(int(kGUIButtonRect.x), int(kGUIButtonRect.y + kGUIButtonRect.height / 2));
     // Half the red edge over the clear colour.
-    EXPECT_NEAR((kBackgroundEdge.r + kGUIClear.r) / 2, edge.r, 2) << Describe(edge);
+    EXPECT_NEAR((kGUIBackgroundEdge.r + kGUIClear.r) / 2, edge.r, 2) << DescribeGUIColor(edge);
     ExpectMatches(expected, actual);
 }
 
