@@ -139,3 +139,35 @@ TEST_F(GUIControlsTest, WithTheGUIDisabledMouseEventsDoNothing)
     EXPECT_EQ(InputEvent::kMouseDown, event.type);
     EXPECT_EQ(0, GetEternalGUIState().hotControl);
 }
+
+TEST_F(GUIControlsTest, TheButtonAndTheToggleTakeTheirIdsUnderTheirOwnHints)
+{
+    struct Case
+    {
+        bool button;
+        int hint;
+    };
+    // The hints scripts share with the native controls: ids stay put across frames only when
+    // both sides ask under the same numbers.
+    for (const Case& c : { Case { true, 2001146706 }, Case { false, -1784436876 } })
+    {
+        ObjectGUIState ids;
+        InputEvent& event = State().GetCurrentEvent();
+        event.type = InputEvent::kLayout;
+        event.mousePosition = kOutside;
+        State().m_ClipState.BeginOnGUI(event);
+        State().BeginOnGUI(&ids);
+        if (c.button)
+            IMGUI::GUIButton(State(), m_Rect, m_Content, m_Style);
+        else
+            IMGUI::GUIToggle(State(), m_Rect, false, m_Content, m_Style);
+        State().EndOnGUI();
+        State().m_ClipState.EndOnGUI(event);
+        ASSERT_EQ(1, ids.GetEntryCount()) << c.hint;
+        ids.SetSearchIndex(0);
+        int id = 0;
+        EXPECT_FALSE(ids.TakeStableID(c.hint + 1, id)) << c.hint;
+        EXPECT_TRUE(ids.TakeStableID(c.hint, id)) << c.hint;
+        EXPECT_NE(0, id);
+    }
+}

@@ -1,7 +1,14 @@
+#include "Modules/TextRendering/Font.h"
+#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/IMGUI/GUIResources.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Modules/TextRendering/FontTestSupport.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -54,4 +61,74 @@ TEST_F(GUIResourcesTest, WithoutTheBuiltInResourcesThereIsNoSkinAndTheFontIsRepo
     EXPECT_EQ(nullptr, GUIStyle::GetBuiltinFont());
     EXPECT_TRUE(console.Contains("Couldn't load default font or font material!")) << console.Get();
     EXPECT_EQ(nullptr, GetGUIBlendMaterial());
+}
+
+namespace
+{
+// The built-in resources' table with objects put where the player would load them: a font at
+// "Arial.ttf" and a behaviour at "GameSkin/GameSkin.guiskin".
+class GUIBuiltinResourcesTest : public FontTest
+{
+protected:
+    void SetUp() override
+    {
+        FontTest::SetUp();
+        InitPathNamePersistentManager(2);
+        GetBuiltinResourceManager().InitializeResources();
+    }
+    void TearDown() override
+    {
+        CleanupGUIResources();
+        // Destroys what sits at the table's ids, before the fonts' faces close.
+        GetBuiltinResourceManager().DestroyAllResources();
+        CleanupPersistentManager();
+        FontTest::TearDown();
+    }
+
+    TextRenderingPrivate::Font* PutFont()
+    {
+        TextRenderingPrivate::Font* font
+            = VELTO_NEW(TextRenderingPrivate::Font, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        font->SetInstanceID(GetBuiltinResourceManager().GetResourceInstanceID(kClassIDFont, "Arial.ttf"));
+        Object::CalculateCachedClassID(font);
+        Object::RegisterInstanceID(font);
+        font->Reset();
+        return font;
+    }
+};
+} // namespace
+
+TEST_F(GUIBuiltinResourcesTest, ADestroyedBuiltinFontIsLoadedAgainByTheNextQuery)
+{
+    TextRenderingPrivate::Font* first = PutFont();
+    EXPECT_EQ(first, GUIStyle::GetBuiltinFont());
+    EXPECT_EQ(first, GUIStyle::GetDefaultFont());
+    DestroySingleObject(first);
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(nullptr, GUIStyle::GetBuiltinFont());
+        EXPECT_TRUE(console.Contains("Couldn't load default font or font material!")) << console.Get();
+        EXPECT_EQ(nullptr, GUIStyle::GetDefaultFont());
+    }
+    TextRenderingPrivate::Font* second = PutFont();
+    EXPECT_EQ(second, GUIStyle::GetBuiltinFont());
+    EXPECT_EQ(second, GUIStyle::GetDefaultFont());
+}
+
+TEST_F(GUIBuiltinResourcesTest, OnlySkinModeZeroHasASkinEvenAfterTheGameSkinLoads)
+{
+    const int instanceID
+        = GetBuiltinResourceManager().GetResourceInstanceID(kClassIDMonoBehaviour, "GameSkin/GameSkin.guiskin");
+    ASSERT_NE(0, instanceID);
+    Object* skin = Object::Produce(kClassIDMonoBehaviour, instanceID, kMemBaseObject, kCreateObjectDefault);
+    ASSERT_NE(nullptr, skin);
+    // The skin's script is not there: its look-up is reported and the skin still loads.
+    ConsoleCapture console;
+    EXPECT_EQ(skin, GetBuiltinSkin(0));
+    for (int mode : { 1, 2, 7, -1 })
+    {
+        EXPECT_EQ(nullptr, GetBuiltinSkin(mode)) << mode;
+        EXPECT_EQ(skin, GetDefaultSkin(mode)) << mode;
+    }
+    EXPECT_EQ(skin, GetBuiltinSkin(0));
 }

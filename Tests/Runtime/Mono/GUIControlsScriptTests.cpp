@@ -23,6 +23,7 @@ protected:
         GetGUIEventManager().ClearEvents();
         InitializeIMGUIModule();
         SetNest(false);
+        SetFlag("s_Modal", false);
         AddScript(*MakeGameObject("Probe"), TestScriptClass("GUIControlsProbe"));
         Recorded();
     }
@@ -40,12 +41,13 @@ protected:
         GetGUIEventManager().ClearEvents();
     }
 
-    static void SetNest(bool nest)
+    static void SetFlag(const char* name, bool value)
     {
         MonoClass* probe = TestScriptClass("GUIControlsProbe");
         mono_field_static_set_value(
-            mono_class_vtable(mono_domain_get(), probe), mono_class_get_field_from_name(probe, "s_Nest"), &nest);
+            mono_class_vtable(mono_domain_get(), probe), mono_class_get_field_from_name(probe, name), &value);
     }
+    static void SetNest(bool nest) { SetFlag("s_Nest", nest); }
 
     static void Queue(uint32_t type, Vector2f position)
     {
@@ -81,4 +83,19 @@ TEST_F(GUIControlsScriptTest, AWindowAskedForInsideAWindowFunctionIsRefused)
     EXPECT_EQ("window:Layout,nested:0,window:Repaint,nested:0", Recorded());
     EXPECT_TRUE(console.Contains("GUI Error: You called GUI.Window inside a another window's function."))
         << console.Get();
+}
+
+TEST_F(GUIControlsScriptTest, WithAModalWindowAMouseDownOutsideItReachesTheScriptAsIgnore)
+{
+    SetFlag("s_Modal", true);
+    Repaint();
+    Recorded();
+    // On the button, outside the modal window, which runs first and sees the mouse outside it:
+    // the script then sees the press, and the release without a hot control, as Ignore, so the
+    // click the same events give without the modal window does not happen.
+    Queue(InputEvent::kMouseDown, Vector2f(10.0f, 10.0f));
+    Queue(InputEvent::kMouseUp, Vector2f(10.0f, 10.0f));
+    SendQueuedEvents();
+    EXPECT_EQ("window:Layout,window:Ignore,saw:Ignore,window:Layout,window:Ignore,saw:Ignore", Recorded());
+    SetFlag("s_Modal", false);
 }

@@ -18,6 +18,7 @@
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tests/Modules/TextRendering/GLES/DynamicFontGLES.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/GfxDevice/opengles/MaterialDrawGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/ScreenGLESTestFixture.h"
@@ -26,15 +27,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-const char kTextFrameFontPath[] = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 const ColorRGBA32 kTextFrameClear(51, 102, 204, 255);
 
 // An RGB picture of the screen, rows from the bottom.
@@ -151,16 +149,9 @@ protected:
         GUILayer::InitializeClass();
         // The atlas is kept as an image too, so the composite reads the texels the driver got.
         TextRenderingPrivate::SetDynamicFontTexturesOnCPU(true);
-        std::ifstream file(kTextFrameFontPath, std::ios::binary);
-        m_Atlas = Keep(TextRenderingPrivate::CreateFontObject<Texture2D>());
-        m_Font = Keep(TextRenderingPrivate::CreateFontObject<TextRenderingPrivate::Font>());
+        m_Font = Keep(MakeEmbeddedDynamicFont(m_Atlas));
+        Keep(m_Atlas);
         m_Font->SetName("Arial.ttf");
-        m_Font->SetConvertCase(TextRenderingPrivate::Font::kDynamicFont);
-        m_Font->GetFontData().assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        m_Font->SetFontSize(16);
-        m_Font->SetTexture(PPtr<Texture>(m_Atlas));
-        m_Font->SetupDynamicFont();
-        m_Font->ResetCachedTexture();
         Velto::Material* material = MakeStoredShaderMaterial(FontShader::MakeFontShader(), objects);
         material->SetTexture(RavidoDev::FastPropertyName("_MainTex"), m_Atlas);
         m_Font->SetMaterial(PPtr<Velto::Material>(material));
@@ -194,9 +185,7 @@ protected:
     {
         TextFramePicture picture;
         picture.side = kScreenSize;
-        picture.pixels.resize(static_cast<size_t>(kScreenSize) * kScreenSize);
-        EXPECT_TRUE(GetGfxDevice().CaptureScreenshot(
-            0, 0, kScreenSize, kScreenSize, reinterpret_cast<uint8_t*>(picture.pixels.data())));
+        picture.pixels = ReadScreenColors();
         return picture;
     }
 

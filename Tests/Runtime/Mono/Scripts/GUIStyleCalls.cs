@@ -86,19 +86,27 @@ namespace TestScripts
 {
     // A button and a window drawn through the GUI manager; it records a click as "click", each run
     // of the window function as "window:<event type>", and a second window asked for inside the
-    // first's function as "nested:<rect width>".
+    // first's function as "nested:<rect width>". With s_Modal the window is modal and the script
+    // records the type of every event but layout and repaint its OnGUI sees as "saw:<type>".
     public class GUIControlsProbe : MonoBehaviour
     {
         public static bool s_Nest;
+        public static bool s_Modal;
         GUIStyle m_Style;
 
         void OnGUI()
         {
             if (m_Style == null)
                 m_Style = new GUIStyle();
+            EventType type = Event.current.type;
+            if (s_Modal && type != EventType.Layout && type != EventType.Repaint)
+                Recorder.Add("saw:" + type);
             if (GUI.Button(new Rect(0, 0, 100, 40), "b", m_Style))
                 Recorder.Add("click");
-            GUI.Window(7, new Rect(200, 200, 100, 100), WindowFunction, new GUIContent("w"), m_Style);
+            if (s_Modal)
+                GUI.ModalWindow(7, new Rect(200, 200, 100, 100), WindowFunction, new GUIContent("w"), m_Style);
+            else
+                GUI.Window(7, new Rect(200, 200, 100, 100), WindowFunction, new GUIContent("w"), m_Style);
         }
 
         void WindowFunction(int id)
