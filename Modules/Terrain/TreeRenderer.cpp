@@ -458,6 +458,59 @@ void TreeRenderer::CreateLODRenderersForTree(int index)
     }
 }
 
+void TreeRenderer::UpdateWindAssetPointers()
+{
+    // A prefab's tree may have been given another wind asset: the records follow their prototype.
+    bool changed = false;
+    for (size_t p = 0; p < m_PrototypeInfos.size(); ++p)
+    {
+        if (!m_PrototypeInfos[p].isLODGroup)
+            continue;
+        const LODGroup* group = dynamic_pptr_cast<LODGroup>(Object::IDToPointer(
+            m_Database->GetPrototypes().size() > p ? m_Database->GetPrototypes()[p].m_LODGroup : 0));
+        const int asset = group != nullptr ? FindLODGroupWindAsset(*group) : 0;
+        changed = changed || asset != m_PrototypeInfos[p].windAsset;
+        m_PrototypeInfos[p].windAsset = asset;
+    }
+    if (!changed)
+        return;
+    for (LODTreeInstanceData& data : m_LODTreeData)
+        if (data.prototypeIndex < m_PrototypeInfos.size())
+            data.windAsset = m_PrototypeInfos[data.prototypeIndex].windAsset;
+}
+
+void TreeRenderer::UpdateBillboardAssetPointers()
+{
+    // A prefab's billboard may have been given another asset, or lost it, since the renderers were
+    // made: they must not keep drawing the old one.
+    const std::vector<TreeDatabase::Prototype>& prototypes = m_Database->GetPrototypes();
+    bool changed = false;
+    for (size_t p = 0; p < m_PrototypeInfos.size() && p < prototypes.size(); ++p)
+    {
+        if (!m_PrototypeInfos[p].isLODGroup)
+            continue;
+        const BillboardRenderer* source = prototypes[p].m_BillboardRenderer;
+        BillboardAsset* asset = source != nullptr ? static_cast<BillboardAsset*>(source->GetBillboard()) : nullptr;
+        changed = changed || asset != m_PrototypeInfos[p].billboardAsset;
+        m_PrototypeInfos[p].billboardAsset = asset;
+    }
+    if (!changed)
+        return;
+    const std::vector<TreeInstance>& instances = m_Database->GetInstances();
+    for (SceneNode& node : m_LODNodes)
+    {
+        TreeIntermediateRenderer* renderer = static_cast<TreeIntermediateRenderer*>(node.renderer);
+        if (renderer->GetKind() != TreeIntermediateRenderer::kBillboard
+            || static_cast<size_t>(renderer->GetTreeIndex()) >= instances.size())
+            continue;
+        const size_t prototype
+            = static_cast<size_t>(instances[static_cast<size_t>(renderer->GetTreeIndex())].prototypeIndex);
+        if (prototype < m_PrototypeInfos.size())
+            static_cast<BillboardTreeInstanceRenderer*>(renderer)->SetBillboardAsset(
+                m_PrototypeInfos[prototype].billboardAsset);
+    }
+}
+
 int TreeRenderer::AddLODTreeData(const TreeInstance& tree, const AABB& bounds, bool meshLevels, bool billboard)
 {
     LODTreeInstanceData data;
@@ -758,6 +811,11 @@ void TreeRenderer::Render(Camera& camera, const dynamic_array<Light*>& lights, f
         ClearRenderers();
         PopulateRenderers();
         m_NeedsReload = false;
+    }
+    else
+    {
+        UpdateWindAssetPointers();
+        UpdateBillboardAssetPointers();
     }
     // The LOD-group trees choose their levels as the scene's groups do this frame.
     if (m_LODGroupManager != nullptr)

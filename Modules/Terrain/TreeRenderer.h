@@ -140,6 +140,8 @@ private:
     void CreateBillboardRendererForTree(int index, int lodDataIndex, const AABB& bounds, uint32_t lodMask);
     void PrepareWindSheets(LODTreeInstanceData& data);
     void ReleaseLODTreeData();
+    void UpdateWindAssetPointers();
+    void UpdateBillboardAssetPointers();
     void UpdateLODTree(int index);
 
     void ClearRenderers();

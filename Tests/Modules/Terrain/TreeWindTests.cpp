@@ -9,11 +9,13 @@
 #include "Modules/Terrain/TreeInstanceRenderers.h"
 #include "Modules/Terrain/TreeRenderer.h"
 #include "Modules/Terrain/WindZone.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Scene/IndexList.h"
 #include "Runtime/Camera/Scene/LODGroup.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Meshes/Billboards/BillboardAsset.h"
 #include "Runtime/Meshes/Filter/MeshFilter.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
@@ -128,7 +130,10 @@ protected:
                 renderer = &near;
             }
             if (wind)
-                m_Scene.Attach<Tree>(part).SetSpeedTreeWindAsset(m_Asset->GetInstanceID());
+            {
+                m_Trees.push_back(&m_Scene.Attach<Tree>(part));
+                m_Trees.back()->SetSpeedTreeWindAsset(m_Asset->GetInstanceID());
+            }
             levels[level].renderers.resize(1);
             levels[level].renderers[0].renderer = RendererPPtr(renderer->GetInstanceID());
         }
@@ -198,6 +203,7 @@ protected:
     Velto::Material* m_WindMaterial = nullptr;
     BillboardAsset* m_Billboard = nullptr;
     std::vector<WindZone*> m_Zones;
+    std::vector<Tree*> m_Trees;
     std::unique_ptr<TreeRenderer> m_Renderer;
     dynamic_array<SceneNode, 4> m_Nodes { kMemTempAlloc };
     dynamic_array<AABB, 4> m_Bounds { kMemTempAlloc };
@@ -435,4 +441,49 @@ TEST_F(TreeWindTest, APlacedTreeWithAWindAssetFillsItsRendererOnlyWhileItsMateri
     EXPECT_TRUE(renderer.GetCustomProperties() == nullptr || renderer.GetCustomProperties()->GetPropertyCount() == 0);
     EXPECT_TRUE(renderer.AllowsBatching());
     EXPECT_EQ(-1.0f, tree.GetLastWindUpdateTime());
+}
+
+TEST_F(TreeWindTest, TheRenderersFollowTheirPrefabsBillboardAndWindAssetsFromFrameToFrame)
+{
+    AddOakPrototype(true, true);
+    Plant(0, 0.5f);
+    TreeRenderer& renderer = MakeRenderer();
+    BillboardAsset* other = VELTO_NEW(BillboardAsset, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(other);
+    other->Reset();
+    other->SetWidth(2.0f);
+    other->SetHeight(3.0f);
+    BillboardRenderer* source = m_Data->GetTreeDatabase().GetPrototypes()[0].m_BillboardRenderer;
+    ASSERT_NE(nullptr, source);
+    source->SetBillboard(PPtr<BillboardAsset>(other));
+    for (Tree* tree : m_Trees)
+        tree->SetSpeedTreeWindAsset(0);
+
+    Camera& camera = m_Scene.MakeCamera("Eye");
+    dynamic_array<Light*> lights(kMemTempAlloc);
+    {
+        ConsoleCapture quiet;
+        renderer.Render(camera, lights, 5000.0f, 50.0f, 5.0f, 50, 0);
+    }
+    EXPECT_EQ(0, renderer.GetLODTreeData()[0].windAsset) << "the record blows no wind once its trees have none";
+    for (TreeIntermediateRenderer* level : RenderersOf(0))
+    {
+        if (level->GetKind() == TreeIntermediateRenderer::kBillboard)
+        {
+            EXPECT_EQ(other, static_cast<BillboardTreeInstanceRenderer*>(level)->GetBillboardAsset());
+        }
+    }
+    source->SetBillboard(PPtr<BillboardAsset>());
+    {
+        ConsoleCapture quiet;
+        renderer.Render(camera, lights, 5000.0f, 50.0f, 5.0f, 50, 0);
+    }
+    for (TreeIntermediateRenderer* level : RenderersOf(0))
+    {
+        if (level->GetKind() == TreeIntermediateRenderer::kBillboard)
+        {
+            EXPECT_EQ(nullptr, static_cast<BillboardTreeInstanceRenderer*>(level)->GetBillboardAsset());
+        }
+    }
+    DestroySingleObject(other);
 }
