@@ -7,7 +7,10 @@
 #include "Modules/Terrain/TerrainRenderer.h"
 #include "Modules/Terrain/TreeRenderer.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Scene/IndexList.h"
+#include "Runtime/Camera/Scene/RendererCullData.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Interfaces/ITerrainPhysics.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Lighting/Light.h"
@@ -45,7 +48,31 @@ void UninstallTerrainManager()
 
 TerrainManager::TerrainManager()
     : m_ActiveTerrains(kMemRenderer)
+    , m_TreeRendererVisible(kMemTerrain)
 {
+    // A full list refuses the registration (and says so); the destructor then must not remove
+    // another manager's entry of the same function.
+    auto& callbacks = GlobalCallbacks::Get().sceneCullingOutputReady;
+    const uint32_t before = callbacks.GetCount();
+    callbacks.Register(&TerrainManager::AfterCullingOutputReady);
+    m_CallbackRegistered = callbacks.GetCount() > before;
+}
+
+TerrainManager::~TerrainManager()
+{
+    if (m_CallbackRegistered)
+        GlobalCallbacks::Get().sceneCullingOutputReady.Unregister(&TerrainManager::AfterCullingOutputReady);
+}
+
+void TerrainManager::AfterCullingOutputReady(const IndexList* lists, const RendererCullData* data)
+{
+    if (s_TerrainManager == nullptr || lists == nullptr || data == nullptr)
+        return;
+    const RendererCullData& trees = data[kTreeRenderers];
+    // The list must be the one this manager collected: its flags are sized to it.
+    if (trees.nodes == nullptr || static_cast<size_t>(trees.count) != s_TerrainManager->m_TreeRendererVisible.size())
+        return;
+    TreeRenderer::WillRenderTrees(lists[kTreeRenderers], trees.nodes, s_TerrainManager->m_TreeRendererVisible);
 }
 
 void* TerrainManager::Heightmap_GetPxHeightField(Heightmap& heightmap)
@@ -189,6 +216,8 @@ void TerrainManager::CollectTreeRenderers(
         if (Terrain::Renderer* renderer = terrain->GetRenderer(*const_cast<Camera*>(camera), false))
             renderer->trees->CollectTreeRenderers(nodes, bounds);
     }
+    m_TreeRendererVisible.clear();
+    m_TreeRendererVisible.resize_initialized(nodes.size(), 0);
 }
 
 void TerrainManager::ClearLightmapsOnAllTerrains()

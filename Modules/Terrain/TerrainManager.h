@@ -1,7 +1,11 @@
 #pragma once
 
+#include "Runtime/Camera/Scene/SceneNode.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Interfaces/ITerrainManager.h"
+
+class IndexList;
+struct RendererCullData;
 
 // The terrain module's services for other modules: the active terrains, culled once per camera,
 // and the height map's kit height field and heights. Details are not drawn yet.
@@ -9,7 +13,16 @@
 class TerrainManager : public ITerrainManager
 {
 public:
+    // Listens for the cameras' culling output, so that visible trees take their wind.
     TerrainManager();
+    ~TerrainManager() override;
+    TerrainManager(const TerrainManager&) = delete;
+    TerrainManager& operator=(const TerrainManager&) = delete;
+
+    // The culling output of a camera: the visible tree renderers not yet processed this cull take
+    // their wind.
+    static void AfterCullingOutputReady(const IndexList* lists, const RendererCullData* data);
+    const dynamic_array<uint8_t>& GetTreeRendererVisible() const { return m_TreeRendererVisible; }
 
     void* Heightmap_GetPxHeightField(Heightmap& heightmap) override;
     Vector3f Heightmap_GetSize(Heightmap& heightmap) override;
@@ -40,6 +53,9 @@ public:
 
 private:
     dynamic_array<Terrain*, 8> m_ActiveTerrains;
+    // Per tree node of the last collection: already processed after culling.
+    dynamic_array<uint8_t> m_TreeRendererVisible;
+    bool m_CallbackRegistered;
 };
 
 // The module's initialisation publishes one; its clean-up withdraws and frees it.

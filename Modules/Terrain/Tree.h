@@ -6,9 +6,12 @@
 #include "Runtime/Objects/SceneGraph/Component.h"
 #include "Runtime/Serialization/SerializeTraits.h"
 
+#include "Modules/Terrain/SpeedTreeWind.h"
+
 #include <cstdint>
 
 class Renderer;
+class SpeedTreeWindAsset;
 struct SpeedTreeLocalWind;
 
 // A reference to a tree wind asset, stored as "PPtr<SpeedTreeWindAsset>"; the asset is resolved
@@ -23,7 +26,7 @@ public:
     }
     int GetInstanceID() const { return m_InstanceID; }
     void SetInstanceID(int instanceID) { m_InstanceID = instanceID; }
-    Object* Resolve() const;
+    SpeedTreeWindAsset* Resolve() const;
 
 private:
     int m_InstanceID = 0;
@@ -42,13 +45,6 @@ struct SerializeTraits<SpeedTreeWindAssetReference>
     {
         data.Transfer(transfer);
     }
-};
-
-// The clocks of a tree's wind oscillations, advanced by the tree wind manager.
-struct TreeWindTimes
-{
-    double m_LastTime = 0.0;
-    float m_Times[12] = {};
 };
 
 // Sits on a tree game object (placed, or a terrain's prefab): before its renderer draws, it puts
@@ -74,31 +70,27 @@ public:
     void WillDestroyComponent() override;
 
     void OnWillRenderObject();
-    // True when the wind is on; the wind model itself is reached through a hook (below).
-    bool ComputeSpeedTreeWindProperties(Object& asset);
+    // Fills the renderer's sheet with the tree wind model's values; true when the wind is on. All
+    // LOD levels of one tree share the wind, local wind and clocks of one owner.
+    bool ComputeSpeedTreeWindProperties(SpeedTreeWindAsset& asset);
 
     const SpeedTreeWindAssetReference& GetSpeedTreeWindAsset() const { return m_SpeedTreeWindAsset; }
     void SetSpeedTreeWindAsset(int instanceID) { m_SpeedTreeWindAsset.SetInstanceID(instanceID); }
     float GetLastWindUpdateTime() const { return m_LastWindUpdateTime; }
-
-    // The tree wind model's fill of a renderer's sheet, installed by the wind code; without it a
-    // tree with a wind asset draws without wind.
-    typedef bool (*SpeedTreeWindFunction)(Tree& tree, Renderer& renderer, Object& asset);
-    static void SetSpeedTreeWindFunction(SpeedTreeWindFunction function);
 
     // The object scripts give the tree as its data, by instance id; not stored with the tree.
     int GetTreeData() const { return m_TreeData; }
     void SetTreeData(int instanceID) { m_TreeData = instanceID; }
 
     SpeedTreeLocalWind*& GetLocalWind() { return m_LocalWind; }
-    TreeWindTimes& GetWindTimes() { return m_WindTimes; }
+    SpeedTreeWindTimes& GetWindTimes() { return m_WindTimes; }
     void SetLastWindUpdateTime(float time) { m_LastWindUpdateTime = time; }
 
 private:
     SpeedTreeWindAssetReference m_SpeedTreeWindAsset;
     float m_LastWindUpdateTime;
     SpeedTreeLocalWind* m_LocalWind;
-    TreeWindTimes m_WindTimes;
+    SpeedTreeWindTimes m_WindTimes;
     int m_TreeData = 0;
 };
 

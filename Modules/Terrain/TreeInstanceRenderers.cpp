@@ -8,8 +8,11 @@
 #include "Runtime/GfxDevice/DrawUtil.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Meshes/Billboards/BillboardAsset.h"
+#include "Runtime/Meshes/Billboards/BillboardGeometry.h"
 #include "Runtime/Meshes/Filter/MeshFilter.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Renderers/BillboardRenderer.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Meshes/Renderers/MeshRenderingNodeData.h"
 #include "Runtime/Meshes/Renderers/RenderMultipleMeshes.h"
@@ -161,4 +164,68 @@ int LODTreeInstanceRenderer::AddAsRenderNode(RenderNodeQueue& queue, int sourceL
 void LODTreeInstanceRenderer::RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
 {
     RenderMultipleMeshes(data, channels, true);
+}
+
+void LODTreeInstanceRenderer::UpdateWind()
+{
+    const TreeRenderer::WindProperties wind
+        = m_TreeRenderer->ComputeWindProperties(m_NoWind ? -1 : m_LODDataIndex, false);
+    SetCustomProperties(wind.sheet);
+    m_WindEnabled = wind.windOn;
+}
+
+BillboardTreeInstanceRenderer::BillboardTreeInstanceRenderer(TreeRenderer* treeRenderer, int treeIndex,
+    int lodDataIndex, bool useLightProbes, float width, float height, float rotation)
+    : TreeIntermediateRenderer(kBillboard, treeRenderer, treeIndex, nullptr)
+    , m_BillboardAsset(nullptr)
+    , m_LODDataIndex(lodDataIndex)
+    , m_Width(width)
+    , m_Height(height)
+    , m_Rotation(rotation)
+    , m_WindTime(0.0f)
+    , m_NoWind(true)
+{
+    SetUseLightProbes(useLightProbes);
+}
+
+void BillboardTreeInstanceRenderer::UpdateWind()
+{
+    m_NoWind = !MaterialWantsTreeWind(static_cast<Velto::Material*>(GetMaterial(0)));
+    const TreeRenderer::WindProperties wind
+        = m_TreeRenderer->ComputeWindProperties(m_NoWind ? -1 : m_LODDataIndex, true);
+    SetCustomProperties(wind.sheet);
+    m_WindTime = wind.windTime;
+}
+
+void BillboardTreeInstanceRenderer::DrawSingle(const ChannelAssigns& channels) const
+{
+    if (m_BillboardAsset != nullptr)
+        BillboardBatchManager::Get().DrawSingleBillboard(
+            channels, m_BillboardAsset->GetData(), m_Width, m_Height, m_Rotation, m_WindTime);
+}
+
+void BillboardTreeInstanceRenderer::Render(int, const ChannelAssigns& channels)
+{
+    if (m_CustomProperties != nullptr)
+        GetGfxDevice().SetShaderPropertiesShared(*m_CustomProperties);
+    DrawSingle(channels);
+}
+
+void BillboardTreeInstanceRenderer::RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
+{
+    // The matrix is a pure translation: the scales always travel with the billboard.
+    RenderMultipleBillboards(data, channels,
+        [](const BaseRenderer& base, bool)
+        {
+            BillboardDrawing drawing;
+            const BillboardTreeInstanceRenderer* renderer = dynamic_cast<const BillboardTreeInstanceRenderer*>(&base);
+            if (renderer == nullptr || renderer->m_BillboardAsset == nullptr)
+                return drawing;
+            drawing.data = &renderer->m_BillboardAsset->GetData();
+            drawing.widthScale = renderer->m_Width;
+            drawing.heightScale = renderer->m_Height;
+            drawing.yaw = renderer->m_Rotation;
+            drawing.extra = renderer->m_WindTime;
+            return drawing;
+        });
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+class BillboardAsset;
 class Mesh;
 class MeshRenderer;
 class TreeRenderer;
@@ -95,11 +96,46 @@ public:
     int GetSubsetIndex(int index) const override { return index; }
     int GetLODDataIndex() const { return m_LODDataIndex; }
     bool GetNoWind() const { return m_NoWind; }
+    bool GetWindEnabled() const { return m_WindEnabled; }
+    // Takes the tree's shared full wind sheet (none without wind) as its property sheet.
+    void UpdateWind();
 
 private:
     PPtr<MeshRenderer> m_Source;
     int m_LODDataIndex;
     bool m_WindEnabled;
+    bool m_NoWind;
+};
+
+// The billboard level of a LOD-group tree, drawn by the billboard batches with the instance's
+// scale, yaw and first wind clock.
+class BillboardTreeInstanceRenderer : public TreeIntermediateRenderer
+{
+public:
+    BillboardTreeInstanceRenderer(TreeRenderer* treeRenderer, int treeIndex, int lodDataIndex, bool useLightProbes,
+        float width, float height, float rotation);
+
+    void Render(int subset, const ChannelAssigns& channels) override;
+    bool AllowsBatching() const override { return true; }
+    void RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels) override;
+    void SetBillboardAsset(BillboardAsset* asset) { m_BillboardAsset = asset; }
+    BillboardAsset* GetBillboardAsset() const { return m_BillboardAsset; }
+    int GetLODDataIndex() const { return m_LODDataIndex; }
+    float GetWindTime() const { return m_WindTime; }
+    bool GetNoWind() const { return m_NoWind; }
+    // Takes the tree's shared global-only wind sheet and its first clock; the material may have
+    // changed, so whether it wants wind is asked again each time.
+    void UpdateWind();
+
+private:
+    void DrawSingle(const ChannelAssigns& channels) const;
+
+    BillboardAsset* m_BillboardAsset;
+    int m_LODDataIndex;
+    float m_Width;
+    float m_Height;
+    float m_Rotation;
+    float m_WindTime;
     bool m_NoWind;
 };
 

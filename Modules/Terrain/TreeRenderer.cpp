@@ -1,7 +1,10 @@
 #include "Modules/Terrain/TreeRenderer.h"
 
 #include "Modules/Terrain/ImposterRenderTexture.h"
+#include "Modules/Terrain/SpeedTreeWindAsset.h"
+#include "Modules/Terrain/SpeedTreeWindManager.h"
 #include "Modules/Terrain/TerrainData.h"
+#include "Modules/Terrain/Tree.h"
 #include "Modules/Terrain/TreeBinaryTree.h"
 #include "Modules/Terrain/TreeDatabase.h"
 #include "Modules/Terrain/TreeInstanceRenderers.h"
@@ -9,6 +12,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/Culling/MeshIntermediateRenderer.h"
+#include "Runtime/Camera/Scene/IndexList.h"
 #include "Runtime/Camera/Scene/LODGroup.h"
 #include "Runtime/Camera/Scene/LODGroupManager.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
@@ -21,8 +25,10 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Meshes/Billboards/BillboardAsset.h"
 #include "Runtime/Meshes/Geometry/PlaneIntersection.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Renderers/BillboardRenderer.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
@@ -119,6 +125,43 @@ float LODGroupWorldSize(const LODGroup& group, const TreeDatabase::Prototype& pr
     const float width = std::max(prototype.m_Scale.x, prototype.m_Scale.z) * tree.widthScale;
     const float height = prototype.m_Scale.y * tree.heightScale;
     return group.GetSize() * std::max(width, height);
+}
+
+// The wind asset of the first level renderer whose tree has one; a tree without one ends the search
+// within its level.
+int FindLODGroupWindAsset(const LODGroup& group)
+{
+    for (int level = 0; level < group.GetLODCount(); ++level)
+    {
+        for (const LODGroup::LODRenderer& slot : group.GetLOD(level).renderers)
+        {
+            Renderer* renderer = dynamic_pptr_cast<Renderer>(slot.renderer.ResolveObject());
+            Velto::GameObject* gameObject = renderer != nullptr ? renderer->GetGameObjectPtr() : nullptr;
+            const Tree* tree = gameObject != nullptr
+                ? static_cast<const Tree*>(gameObject->QueryComponentImplementation(kClassIDTree))
+                : nullptr;
+            if (tree == nullptr)
+                continue;
+            if (tree->GetSpeedTreeWindAsset().Resolve() != nullptr)
+                return tree->GetSpeedTreeWindAsset().GetInstanceID();
+            break;
+        }
+    }
+    return 0;
+}
+
+int LODDataIndexOf(const TreeIntermediateRenderer& renderer)
+{
+    if (renderer.GetKind() == TreeIntermediateRenderer::kLODMesh)
+        return static_cast<const LODTreeInstanceRenderer&>(renderer).GetLODDataIndex();
+    if (renderer.GetKind() == TreeIntermediateRenderer::kBillboard)
+        return static_cast<const BillboardTreeInstanceRenderer&>(renderer).GetLODDataIndex();
+    return -1;
+}
+
+ShaderPropertySheet* NewWindSheet()
+{
+    return VELTO_NEW(ShaderPropertySheet, kMemTerrain)(kMemTerrain);
 }
 
 bool ImposterSupportedNow()
@@ -253,6 +296,7 @@ void TreeRenderer::ClearRenderers()
     m_LODNodes.clear();
     m_LODBounds.clear();
     m_LODNodeInfos.clear();
+    ReleaseLODTreeData();
     m_PrototypeInfos.clear();
     if (m_LODGroupManager != nullptr)
         m_LODGroupManager->ClearInternalArrays();
@@ -280,6 +324,37 @@ void TreeRenderer::PopulateRenderers()
         else if (type == TreeDatabase::Prototype::kLegacyMesh)
             CreateMeshTreeRendererForTree(static_cast<int>(i));
     }
+    for (LODTreeInstanceData& data : m_LODTreeData)
+        PrepareWindSheets(data);
+}
+
+void TreeRenderer::PrepareWindSheets(LODTreeInstanceData& data)
+{
+    SpeedTreeWindManager* manager = SpeedTreeWindManager::GetInstancePtr();
+    if (manager == nullptr)
+        return;
+    if (data.fullSheet != nullptr && data.fullSheet->GetPropertyCount() == 0)
+        manager->PrepareWindProperties(*data.fullSheet, false);
+    if (data.globalOnlySheet != nullptr && data.globalOnlySheet->GetPropertyCount() == 0)
+        manager->PrepareWindProperties(*data.globalOnlySheet, true);
+}
+
+void TreeRenderer::ReleaseLODTreeData()
+{
+    SpeedTreeWindManager* manager = SpeedTreeWindManager::GetInstancePtr();
+    for (LODTreeInstanceData& data : m_LODTreeData)
+    {
+        // The pool keeps local winds across trees: this one goes back for the next tree to use.
+        if (data.localWind != nullptr && manager != nullptr)
+            manager->DeleteLocalWind(data.localWind);
+        data.localWind = nullptr;
+        if (data.fullSheet != nullptr)
+            data.fullSheet->Release();
+        if (data.globalOnlySheet != nullptr)
+            data.globalOnlySheet->Release();
+        data.fullSheet = data.globalOnlySheet = nullptr;
+    }
+    m_LODTreeData.clear();
 }
 
 void TreeRenderer::InitializePrototypeInfos()
@@ -297,6 +372,9 @@ void TreeRenderer::InitializePrototypeInfos()
         info.isLODGroup = true;
         if (m_LODGroupManager == nullptr)
             m_LODGroupManager = VELTO_NEW(LODGroupManager, kMemTerrain)();
+        info.windAsset = FindLODGroupWindAsset(*group);
+        if (BillboardRenderer* billboard = prototypes[p].m_BillboardRenderer)
+            info.billboardAsset = billboard->GetBillboard();
         for (int level = 0; level < group->GetLODCount(); ++level)
         {
             for (const LODGroup::LODRenderer& slot : group->GetLOD(level).renderers)
@@ -330,6 +408,14 @@ void TreeRenderer::CreateLODRenderersForTree(int index)
         return;
     m_TreeToRenderer[static_cast<size_t>(index)] = static_cast<int>(m_LODNodes.size());
     const Vector3f position = GetTreePosition(tree);
+    const AABB bounds = GetTreeBounds(tree);
+    const PrototypeInfo& prototypeInfo = m_PrototypeInfos[static_cast<size_t>(tree.prototypeIndex)];
+    const bool billboard = static_cast<BillboardRenderer*>(prototype.m_BillboardRenderer) != nullptr
+        && prototypeInfo.billboardAsset != nullptr;
+    const int dataIndex = prototypeInfo.windAsset != 0
+        ? AddLODTreeData(tree, AABB(bounds.m_Center + position, bounds.m_Extent),
+            group->GetLODCount() > (billboard ? 1 : 0), billboard)
+        : -1;
     const int groupIndex = m_LODGroupManager->AddLODGroup(*group, position, LODGroupWorldSize(*group, prototype, tree));
     Matrix4x4f matrix;
     prototype.GetTreeInstanceMatrix(matrix, position, tree);
@@ -345,7 +431,7 @@ void TreeRenderer::CreateLODRenderersForTree(int index)
         LODTreeInstanceRenderer* renderer;
         {
             InstalledTreeAllocator installed(m_RendererAllocator);
-            renderer = new LODTreeInstanceRenderer(this, index, *source, placed, -1);
+            renderer = new LODTreeInstanceRenderer(this, index, *source, placed, dataIndex);
         }
         if (renderer == nullptr)
             continue;
@@ -358,10 +444,116 @@ void TreeRenderer::CreateLODRenderersForTree(int index)
         node.lodLevelMask = info.lodMask;
         m_LODNodes.push_back(node);
         m_LODNodeInfos.push_back(static_cast<int>(infoIndex));
-        AABB bounds;
-        renderer->GetWorldAABB(bounds);
-        m_LODBounds.push_back(bounds);
+        AABB world;
+        renderer->GetWorldAABB(world);
+        m_LODBounds.push_back(world);
     }
+    if (billboard)
+    {
+        const uint32_t lastLevel = 1u << (group->GetLODCount() - 1);
+        CreateBillboardRendererForTree(index, dataIndex, bounds, lastLevel);
+        SceneNode& node = m_LODNodes.back();
+        node.lodManagerIndex = static_cast<uint16_t>(m_LODGroupManager->GetManagerIndex());
+        node.lodGroupIndex = static_cast<uint16_t>(groupIndex);
+    }
+}
+
+void TreeRenderer::UpdateWindAssetPointers()
+{
+    // A prefab's tree may have been given another wind asset: the records follow their prototype.
+    bool changed = false;
+    for (size_t p = 0; p < m_PrototypeInfos.size(); ++p)
+    {
+        if (!m_PrototypeInfos[p].isLODGroup)
+            continue;
+        const LODGroup* group = dynamic_pptr_cast<LODGroup>(Object::IDToPointer(
+            m_Database->GetPrototypes().size() > p ? m_Database->GetPrototypes()[p].m_LODGroup : 0));
+        const int asset = group != nullptr ? FindLODGroupWindAsset(*group) : 0;
+        changed = changed || asset != m_PrototypeInfos[p].windAsset;
+        m_PrototypeInfos[p].windAsset = asset;
+    }
+    if (!changed)
+        return;
+    for (LODTreeInstanceData& data : m_LODTreeData)
+        if (data.prototypeIndex < m_PrototypeInfos.size())
+            data.windAsset = m_PrototypeInfos[data.prototypeIndex].windAsset;
+}
+
+void TreeRenderer::UpdateBillboardAssetPointers()
+{
+    // A prefab's billboard may have been given another asset, or lost it, since the renderers were
+    // made: they must not keep drawing the old one.
+    const std::vector<TreeDatabase::Prototype>& prototypes = m_Database->GetPrototypes();
+    bool changed = false;
+    for (size_t p = 0; p < m_PrototypeInfos.size() && p < prototypes.size(); ++p)
+    {
+        if (!m_PrototypeInfos[p].isLODGroup)
+            continue;
+        const BillboardRenderer* source = prototypes[p].m_BillboardRenderer;
+        BillboardAsset* asset = source != nullptr ? static_cast<BillboardAsset*>(source->GetBillboard()) : nullptr;
+        changed = changed || asset != m_PrototypeInfos[p].billboardAsset;
+        m_PrototypeInfos[p].billboardAsset = asset;
+    }
+    if (!changed)
+        return;
+    const std::vector<TreeInstance>& instances = m_Database->GetInstances();
+    for (SceneNode& node : m_LODNodes)
+    {
+        TreeIntermediateRenderer* renderer = static_cast<TreeIntermediateRenderer*>(node.renderer);
+        if (renderer->GetKind() != TreeIntermediateRenderer::kBillboard
+            || static_cast<size_t>(renderer->GetTreeIndex()) >= instances.size())
+            continue;
+        const size_t prototype
+            = static_cast<size_t>(instances[static_cast<size_t>(renderer->GetTreeIndex())].prototypeIndex);
+        if (prototype < m_PrototypeInfos.size())
+            static_cast<BillboardTreeInstanceRenderer*>(renderer)->SetBillboardAsset(
+                m_PrototypeInfos[prototype].billboardAsset);
+    }
+}
+
+int TreeRenderer::AddLODTreeData(const TreeInstance& tree, const AABB& bounds, bool meshLevels, bool billboard)
+{
+    LODTreeInstanceData data;
+    data.prototypeIndex = static_cast<uint16_t>(tree.prototypeIndex);
+    data.bounds = bounds;
+    data.windAsset = m_PrototypeInfos[static_cast<size_t>(tree.prototypeIndex)].windAsset;
+    if (meshLevels)
+        data.fullSheet = NewWindSheet();
+    if (billboard)
+        data.globalOnlySheet = NewWindSheet();
+    m_LODTreeData.push_back(data);
+    return static_cast<int>(m_LODTreeData.size()) - 1;
+}
+
+void TreeRenderer::CreateBillboardRendererForTree(int index, int lodDataIndex, const AABB& bounds, uint32_t lodMask)
+{
+    const TreeInstance& tree = m_Database->GetInstances()[static_cast<size_t>(index)];
+    const TreeDatabase::Prototype& prototype = m_Database->GetPrototypes()[static_cast<size_t>(tree.prototypeIndex)];
+    const BillboardRenderer& source = *static_cast<BillboardRenderer*>(prototype.m_BillboardRenderer);
+    BillboardAsset* asset = m_PrototypeInfos[static_cast<size_t>(tree.prototypeIndex)].billboardAsset;
+    Matrix4x4f matrix;
+    matrix.SetTranslate(GetTreePosition(tree));
+    BillboardTreeInstanceRenderer* renderer;
+    {
+        InstalledTreeAllocator installed(m_RendererAllocator);
+        renderer = new BillboardTreeInstanceRenderer(this, index, lodDataIndex, source.GetUseLightProbes() != 0,
+            tree.widthScale * prototype.m_Scale.x, tree.heightScale * prototype.m_Scale.y, tree.rotation);
+    }
+    if (renderer == nullptr)
+        return;
+    renderer->Initialize(
+        matrix, bounds, asset->GetMaterial(), 0, source.GetShadowCastingMode(), source.GetReceiveShadows());
+    renderer->SetBillboardAsset(asset);
+    ApplyLightProbe(*renderer, index);
+    SceneNode node;
+    node.renderer = renderer;
+    node.layer = m_Layer;
+    node.lodLevelMask = lodMask;
+    m_LODNodes.push_back(node);
+    m_LODNodeInfos.push_back(-1);
+    AABB world;
+    renderer->GetWorldAABB(world);
+    m_LODBounds.push_back(world);
 }
 
 void TreeRenderer::CreateMeshTreeRendererForTree(int index)
@@ -412,7 +604,7 @@ void TreeRenderer::UpdateProbeIndex(int offset, int count)
         }
 }
 
-void TreeRenderer::CollectTreeRenderers(dynamic_array<SceneNode, 4>& nodes, dynamic_array<AABB, 4>& bounds) const
+void TreeRenderer::CollectTreeRenderers(dynamic_array<SceneNode, 4>& nodes, dynamic_array<AABB, 4>& bounds)
 {
     for (int tree : m_MeshTrees)
     {
@@ -434,6 +626,50 @@ void TreeRenderer::CollectTreeRenderers(dynamic_array<SceneNode, 4>& nodes, dyna
         nodes.push_back(m_LODNodes[i]);
         bounds.push_back(m_LODBounds[i]);
     }
+    // A new frame: each tree's wind is ticked again, once, by the first of its renderers culled.
+    for (LODTreeInstanceData& data : m_LODTreeData)
+        data.flags = 0;
+}
+
+void TreeRenderer::WillRenderTrees(const IndexList& visible, const SceneNode* nodes, dynamic_array<uint8_t>& processed)
+{
+    for (int entry = 0; entry < visible.size; ++entry)
+    {
+        const int index = visible[entry];
+        if (index < 0 || static_cast<size_t>(index) >= processed.size() || processed[static_cast<size_t>(index)])
+            continue;
+        processed[static_cast<size_t>(index)] = 1;
+        TreeIntermediateRenderer* renderer = static_cast<TreeIntermediateRenderer*>(nodes[index].renderer);
+        if (renderer == nullptr)
+            continue;
+        if (renderer->GetKind() == TreeIntermediateRenderer::kLODMesh)
+            static_cast<LODTreeInstanceRenderer*>(renderer)->UpdateWind();
+        else if (renderer->GetKind() == TreeIntermediateRenderer::kBillboard)
+            static_cast<BillboardTreeInstanceRenderer*>(renderer)->UpdateWind();
+    }
+}
+
+TreeRenderer::WindProperties TreeRenderer::ComputeWindProperties(int lodDataIndex, bool globalOnly)
+{
+    const WindProperties none = { nullptr, false, 0.0f };
+    SpeedTreeWindManager* manager = SpeedTreeWindManager::GetInstancePtr();
+    if (lodDataIndex < 0 || static_cast<size_t>(lodDataIndex) >= m_LODTreeData.size() || manager == nullptr)
+        return none;
+    LODTreeInstanceData& data = m_LODTreeData[static_cast<size_t>(lodDataIndex)];
+    SpeedTreeWindAsset* asset = dynamic_pptr_cast<SpeedTreeWindAsset>(Object::IDToPointer(data.windAsset));
+    if (asset == nullptr)
+        return none;
+    if ((data.flags & LODTreeInstanceData::kWindComputed) == 0)
+    {
+        const SpeedTreeWind* wind = manager->TickWind(data.times, data.localWind, data.bounds, asset);
+        data.flags = LODTreeInstanceData::kWindComputed | (wind != nullptr ? LODTreeInstanceData::kWindPresent : 0);
+        if (data.fullSheet != nullptr)
+            manager->FillWindProperties(*data.fullSheet, false, wind, data.times);
+        if (data.globalOnlySheet != nullptr)
+            manager->FillWindProperties(*data.globalOnlySheet, true, wind, data.times);
+    }
+    return { globalOnly ? data.globalOnlySheet : data.fullSheet, (data.flags & LODTreeInstanceData::kWindPresent) != 0,
+        data.times.m_Times[0] };
 }
 
 void TreeRenderer::InjectTree(const TreeInstance& instance)
@@ -451,6 +687,8 @@ void TreeRenderer::InjectTree(const TreeInstance& instance)
         if (m_PrototypeInfos.size() != m_Database->GetPrototypes().size())
             InitializePrototypeInfos();
         CreateLODRenderersForTree(index);
+        if (!m_LODTreeData.empty())
+            PrepareWindSheets(m_LODTreeData.back());
         return;
     }
     if (type != TreeDatabase::Prototype::kLegacyMesh)
@@ -480,14 +718,26 @@ void TreeRenderer::UpdateLODTree(int index)
         m_LODGroupManager->UpdateLODGroupParameters(
             m_LODNodes[first].lodGroupIndex, *group, position, LODGroupWorldSize(*group, prototype, tree));
     }
+    const AABB bounds = GetTreeBounds(tree);
+    const int dataIndex = LODDataIndexOf(*static_cast<TreeIntermediateRenderer*>(m_LODNodes[first].renderer));
+    if (dataIndex >= 0 && static_cast<size_t>(dataIndex) < m_LODTreeData.size())
+        m_LODTreeData[static_cast<size_t>(dataIndex)].bounds = AABB(bounds.m_Center + position, bounds.m_Extent);
     Matrix4x4f matrix;
     prototype.GetTreeInstanceMatrix(matrix, position, tree);
     const std::vector<RendererLODInfo>& infos = m_PrototypeInfos[static_cast<size_t>(tree.prototypeIndex)].renderers;
     for (size_t node = first; node < m_LODNodes.size(); ++node)
     {
-        LODTreeInstanceRenderer* renderer = static_cast<LODTreeInstanceRenderer*>(m_LODNodes[node].renderer);
-        if (renderer->GetTreeIndex() != index)
+        TreeIntermediateRenderer* base = static_cast<TreeIntermediateRenderer*>(m_LODNodes[node].renderer);
+        if (base->GetTreeIndex() != index)
             break;
+        if (base->GetKind() == TreeIntermediateRenderer::kBillboard)
+        {
+            // A billboard keeps its translation until the next reload.
+            const Matrix4x4f kept = base->GetTransformInfo().worldMatrix;
+            m_LODBounds[node] = base->UpdateTransform(kept, bounds);
+            continue;
+        }
+        LODTreeInstanceRenderer* renderer = static_cast<LODTreeInstanceRenderer*>(base);
         Matrix4x4f placed = matrix;
         placed *= infos[static_cast<size_t>(m_LODNodeInfos[node])].localMatrix;
         const AABB local
@@ -561,6 +811,11 @@ void TreeRenderer::Render(Camera& camera, const dynamic_array<Light*>& lights, f
         ClearRenderers();
         PopulateRenderers();
         m_NeedsReload = false;
+    }
+    else
+    {
+        UpdateWindAssetPointers();
+        UpdateBillboardAssetPointers();
     }
     // The LOD-group trees choose their levels as the scene's groups do this frame.
     if (m_LODGroupManager != nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/Terrain/SpeedTreeWind.h"
 #include "Modules/Terrain/TreeRendererAllocator.h"
 #include "Runtime/Camera/Scene/SceneNode.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -11,16 +12,20 @@
 
 #include <vector>
 
+class BillboardAsset;
 class Camera;
 class ImposterRenderTexture;
+class IndexList;
 class LODGroupManager;
 class LODTreeInstanceRenderer;
 class Light;
 class LegacyTreeInstanceRenderer;
 class Mesh;
 class ShaderPropertySheet;
+class SpeedTreeWindAsset;
 class TreeBinaryTree;
 class TreeDatabase;
+struct SpeedTreeLocalWind;
 struct TreeInstance;
 namespace Velto
 {
@@ -30,11 +35,38 @@ class Material;
 // Draws one terrain's trees for one camera. Near legacy mesh trees get a renderer each, with
 // per-frame colour, scale, bending and squashing; beyond the billboard distance they turn into
 // camera-facing quads from the terrain's imposter texture, built into one mesh per leaf of the
-// trees' binary tree and drawn as one-frame meshes.
+// trees' binary tree and drawn as one-frame meshes. LOD-group trees get renderers per level mesh
+// (and billboard) whose wind comes from one shared record per tree, ticked once a frame.
 class TreeRenderer
 {
 public:
     static const int kMaxTreesPerNode = 500;
+
+    // The wind of one LOD-group tree, shared by all its renderers: the full sheet for the mesh
+    // levels (none without one), the global-only sheet for the billboard (none without one).
+    struct LODTreeInstanceData
+    {
+        enum
+        {
+            kWindComputed = 1,
+            kWindPresent = 2
+        };
+        uint16_t flags = 0;
+        uint16_t prototypeIndex = 0;
+        AABB bounds;
+        // By instance id: an asset unloaded meanwhile blows no wind.
+        int windAsset = 0;
+        SpeedTreeLocalWind* localWind = nullptr;
+        SpeedTreeWindTimes times;
+        ShaderPropertySheet* fullSheet = nullptr;
+        ShaderPropertySheet* globalOnlySheet = nullptr;
+    };
+    struct WindProperties
+    {
+        ShaderPropertySheet* sheet;
+        bool windOn;
+        float windTime;
+    };
 
     TreeRenderer(TreeDatabase& database, const Vector3f& terrainPosition);
     ~TreeRenderer();
@@ -45,8 +77,14 @@ public:
     // One frame for one camera; maximumFullLODCount is accepted and not used.
     void Render(Camera& camera, const dynamic_array<Light*>& lights, float treeDistance, float billboardDistance,
         float crossFadeLength, int maximumFullLODCount, int layer);
-    // The renderers of this frame's mesh trees, for the scene culling.
-    void CollectTreeRenderers(dynamic_array<SceneNode, 4>& nodes, dynamic_array<AABB, 4>& bounds) const;
+    // The renderers of this frame's mesh trees and of the LOD-group trees, for the scene culling;
+    // a new frame for the wind records.
+    void CollectTreeRenderers(dynamic_array<SceneNode, 4>& nodes, dynamic_array<AABB, 4>& bounds);
+    // After culling: the visible LOD and billboard renderers not yet processed take their wind.
+    static void WillRenderTrees(const IndexList& visible, const SceneNode* nodes, dynamic_array<uint8_t>& processed);
+    // The record's wind, ticked at most once a frame; no sheet for a negative index.
+    WindProperties ComputeWindProperties(int lodDataIndex, bool globalOnly);
+    const std::vector<LODTreeInstanceData>& GetLODTreeData() const { return m_LODTreeData; }
     void UpdateProbeIndex(int offset, int count);
     // After an instance was appended to the database.
     void InjectTree(const TreeInstance& instance);
@@ -91,10 +129,19 @@ private:
     {
         bool isLODGroup = false;
         std::vector<RendererLODInfo> renderers;
+        // The wind asset of the first level renderer with a tree that has one, by instance id.
+        int windAsset = 0;
+        BillboardAsset* billboardAsset = nullptr;
     };
 
     void InitializePrototypeInfos();
     void CreateLODRenderersForTree(int index);
+    int AddLODTreeData(const TreeInstance& tree, const AABB& bounds, bool meshLevels, bool billboard);
+    void CreateBillboardRendererForTree(int index, int lodDataIndex, const AABB& bounds, uint32_t lodMask);
+    void PrepareWindSheets(LODTreeInstanceData& data);
+    void ReleaseLODTreeData();
+    void UpdateWindAssetPointers();
+    void UpdateBillboardAssetPointers();
     void UpdateLODTree(int index);
 
     void ClearRenderers();
@@ -136,6 +183,7 @@ private:
     int m_ProbeCount;
     LODGroupManager* m_LODGroupManager;
     std::vector<PrototypeInfo> m_PrototypeInfos;
+    std::vector<LODTreeInstanceData> m_LODTreeData;
     dynamic_array<SceneNode> m_LODNodes;
     dynamic_array<AABB> m_LODBounds;
     // Per LOD node, the renderer of its prototype's info it draws.

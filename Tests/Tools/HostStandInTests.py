@@ -1284,6 +1284,11 @@ class Terrain(unittest.TestCase):
     def test_the_builders_terrain_trees_show_as_meshes_near_and_billboards_far(self):
         with tempfile.TemporaryDirectory() as folder:
             app = make_game(folder, "--terrain-trees")
+            # The trees stand in a directional wind zone of the scene's own.
+            with open(os.path.join(app, "resources", "Data", "level0"), "rb") as level:
+                scene = level.read()
+            self.assertIn(b"Wind Zone", scene)
+            self.assertIn(b"WindZone", scene)
             storage = os.path.join(folder, "storage")
             exit_code, output = play(app, storage, "--wait-for", "DemoBehaviour: Start", "--wait", "0.5",
                                      "--screenshot", "--quit")
@@ -1301,7 +1306,8 @@ class Terrain(unittest.TestCase):
                 return int(round(width / 2 + focal * x / z)), int(round(height / 2 - focal * y / z))
 
             # Cube trees 4 wide stand on the ground 2 below, green (0, 204, 0): at z 20 (x -6, 0, 6)
-            # as meshes, their front faces at z 18; at z 70 (x -12, 0, 12, past the billboard
+            # as meshes, their front faces at z 18, bent a few degrees by the wind about their feet, so
+            # the spots read lie well inside them; at z 70 (x -12, 0, 12, past the billboard
             # distance of 50 and its cross-fade of 5) as quads of their picture, seen beside the
             # near ones; the terrain's (199, 99, 49) shows on the ground between. The demo's GUI
             # texture covers the middle of the screen.

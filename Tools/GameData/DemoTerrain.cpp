@@ -2,6 +2,7 @@
 
 #include "Modules/Terrain/Terrain.h"
 #include "Modules/Terrain/TerrainData.h"
+#include "Modules/Terrain/WindZone.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Meshes/Filter/MeshFilter.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
@@ -41,6 +42,9 @@ const long long kDemoTreeTransform = kDemoTreePrefab + 1;
 const long long kDemoTreeFilter = kDemoTreePrefab + 2;
 const long long kDemoTreeRenderer = kDemoTreePrefab + 3;
 const long long kDemoTreeMaterial = kDemoTreePrefab + 4;
+// The wind zone's game object, transform and component.
+const long long kDemoWindZoneObject = kDemoTerrainObject + 20;
+const long long kDemoWindZoneComponent = kDemoWindZoneObject + 2;
 // The default resources' cube.
 const long long kDefaultCubeFileID = 10202;
 // Ids no live object has, named in the references the prefab's parts hold.
@@ -123,25 +127,50 @@ void PlantDemoTrees(TerrainData& data, const float position[3])
         }
 }
 
-void AddDemoTerrain(SerializedFileWriter& scene, const float position[3], bool withTrees = false)
+// A game object at id with its transform at position (id + 1) and one component of the class given
+// (id + 2).
+void AddDemoGameObject(
+    SerializedFileWriter& scene, long long id, const char* name, int componentClass, const float position[3])
 {
     StoredGameObject gameObject;
-    gameObject.m_Component.push_back(
-        std::make_pair(static_cast<int>(kClassIDTransform), StoredReference(0, kDemoTerrainTransform)));
-    gameObject.m_Component.push_back(
-        std::make_pair(static_cast<int>(Terrain::GetClassIDStatic()), StoredReference(0, kDemoTerrainComponent)));
-    gameObject.m_Name = "Terrain";
-    scene.AddObject(kDemoTerrainObject, kClassIDGameObject, gameObject, "GameObject");
+    gameObject.m_Component.push_back(std::make_pair(static_cast<int>(kClassIDTransform), StoredReference(0, id + 1)));
+    gameObject.m_Component.push_back(std::make_pair(componentClass, StoredReference(0, id + 2)));
+    gameObject.m_Name = name;
+    scene.AddObject(id, kClassIDGameObject, gameObject, "GameObject");
     StoredTransform transform;
-    transform.m_GameObject = StoredReference(0, kDemoTerrainObject);
+    transform.m_GameObject = StoredReference(0, id);
     std::copy(position, position + 3, transform.m_LocalPosition);
-    scene.AddObject(kDemoTerrainTransform, kClassIDTransform, transform, "Transform");
+    scene.AddObject(id + 1, kClassIDTransform, transform, "Transform");
+}
+
+// A game object "Wind Zone" with a directional zone of its default settings (main 1, turbulence 1,
+// pulses of 0.5 at 0.01) blowing along +z, away from the demo camera: the trees bend in it.
+void AddDemoWindZone(SerializedFileWriter& scene)
+{
+    const float origin[3] = { 0.0f, 0.0f, 0.0f };
+    AddDemoGameObject(scene, kDemoWindZoneObject, "Wind Zone", WindZone::GetClassIDStatic(), origin);
+
+    WindZone* zone = MakeDemoTreePart<WindZone>();
+    zone->SetMode(WindZone::kDirectional);
+    StoredReferenceMap references;
+    StoredEngineComponent<WindZone> stored;
+    stored.m_GameObject = StoredReference(0, kDemoWindZoneObject);
+    stored.component = zone;
+    stored.references = &references;
+    scene.AddObject(kDemoWindZoneComponent, WindZone::GetClassIDStatic(), stored, "WindZone");
+    DestroySingleObject(zone);
+}
+
+void AddDemoTerrain(SerializedFileWriter& scene, const float position[3], bool withTrees = false)
+{
+    AddDemoGameObject(scene, kDemoTerrainObject, "Terrain", Terrain::GetClassIDStatic(), position);
 
     DemoTerrainObjects objects = MakeDemoTerrainObjects();
     StoredReferenceMap references;
     if (withTrees)
     {
         AddDemoTreePrefab(scene);
+        AddDemoWindZone(scene);
         PlantDemoTrees(*objects.data, position);
         references.Add(kMadeUpPrefabID, StoredReference(0, kDemoTreePrefab));
     }

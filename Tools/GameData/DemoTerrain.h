@@ -11,7 +11,8 @@ class SerializedFileWriter;
 void AddTerrainBelowDemoCamera(SerializedFileWriter& scene);
 // The same terrain with an inactive prefab "Tree" (the default cube in the tree shader's flat
 // (0, 204, 0)) planted 4 wide and 4 high at x -6, 0 and 6 along z 20, before the billboard
-// distance, and at x -12, 0 and 12 along z 70, past it.
+// distance, and at x -12, 0 and 12 along z 70, past it; a directional wind zone "Wind Zone" blows
+// on them.
 void AddTreeTerrainBelowDemoCamera(SerializedFileWriter& scene);
 void AddShowcaseTerrain(SerializedFileWriter& scene);
 

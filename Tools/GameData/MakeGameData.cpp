@@ -28,8 +28,8 @@
 // --terrain lays a flat terrain of one (200, 100, 50) layer 2 below the demo camera, drawn through
 // its base map, with the terrain shaders always included (the showcase has it beyond its ground
 // plane); --terrain-trees plants on it rows of a flat green cube tree, at z 20 drawn as meshes and
-// at z 70 as billboards. --help prints the usage. A command line it refuses ends it with status 2 before anything
-// is written.
+// at z 70 as billboards, under a directional wind zone. --help prints the usage. A command line it
+// refuses ends it with status 2 before anything is written.
 //
 // --description makes the game game.json describes (its schema is Tools/GameData/game.schema.json,
 // which --print-schema prints); --scripts then replaces the assembly the description names. A

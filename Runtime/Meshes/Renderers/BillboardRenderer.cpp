@@ -172,7 +172,8 @@ void BillboardRenderer::RenderInstance(const ChannelAssigns& channels)
         channels, m_CachedBillboard->GetData(), 1.0f, 1.0f, m_Yaw, m_ExtraValue);
 }
 
-void BillboardRenderer::RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
+void RenderMultipleBillboards(
+    const RenderMultipleMeshData& data, const ChannelAssigns& channels, BillboardDrawingFunction drawing)
 {
     if (data.count <= 0)
         return;
@@ -185,18 +186,40 @@ void BillboardRenderer::RenderMultiple(const RenderMultipleMeshData& data, const
     for (int index = 0; index < data.count; ++index)
     {
         const BatchInstanceData& instance = data.instances[index];
-        BillboardRenderer* renderer = dynamic_cast<BillboardRenderer*>(instance.renderer);
-        if (renderer == nullptr || renderer->m_CachedBillboard == nullptr)
+        if (instance.renderer == nullptr)
+            continue;
+        const BillboardDrawing billboard = drawing(*instance.renderer, data.allowDynamicBatching);
+        if (billboard.data == nullptr)
             continue;
         if (data.allowDynamicBatching)
-            batches.AddBatchInstance(renderer->m_CachedBillboard->GetData(), instance.worldMatrix.GetPosition(),
-                renderer->m_WidthScale, renderer->m_HeightScale, renderer->m_Yaw, renderer->m_ExtraValue);
+            batches.AddBatchInstance(*billboard.data, instance.worldMatrix.GetPosition(), billboard.widthScale,
+                billboard.heightScale, billboard.yaw, billboard.extra);
         else
         {
             device.SetWorldMatrixAndType(instance.worldMatrix, static_cast<TransformType>(instance.transformType));
-            renderer->RenderInstance(channels);
+            batches.DrawSingleBillboard(
+                channels, *billboard.data, billboard.widthScale, billboard.heightScale, billboard.yaw, billboard.extra);
         }
     }
     if (data.allowDynamicBatching)
         batches.EndBatchAndSubmit(channels);
+}
+
+void BillboardRenderer::RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
+{
+    // Drawn singly, the renderer's matrix carries its scale.
+    RenderMultipleBillboards(data, channels,
+        [](const BaseRenderer& base, bool batched)
+        {
+            BillboardDrawing drawing;
+            const BillboardRenderer* renderer = dynamic_cast<const BillboardRenderer*>(&base);
+            if (renderer == nullptr || renderer->m_CachedBillboard == nullptr)
+                return drawing;
+            drawing.data = &renderer->m_CachedBillboard->GetData();
+            drawing.widthScale = batched ? renderer->m_WidthScale : 1.0f;
+            drawing.heightScale = batched ? renderer->m_HeightScale : 1.0f;
+            drawing.yaw = renderer->m_Yaw;
+            drawing.extra = renderer->m_ExtraValue;
+            return drawing;
+        });
 }

@@ -4,6 +4,23 @@
 #include "Runtime/Objects/ObjectModel/UserList.h"
 
 class BillboardAsset;
+class SharedBillboardData;
+
+// What one renderer of a run draws: its billboard's shape (none skips it) and its instance values.
+struct BillboardDrawing
+{
+    const SharedBillboardData* data = nullptr;
+    float widthScale = 1.0f;
+    float heightScale = 1.0f;
+    float yaw = 0.0f;
+    float extra = 0.0f;
+};
+// Asked per renderer; batched tells whether the scales go into the instance or are in the matrix.
+typedef BillboardDrawing (*BillboardDrawingFunction)(const BaseRenderer& renderer, bool batched);
+// A run of billboard renderers of one kind: the first one's sheet goes to the device, shared, and
+// the billboards are batched when the run allows it, else drawn one by one under their matrices.
+void RenderMultipleBillboards(
+    const RenderMultipleMeshData& data, const ChannelAssigns& channels, BillboardDrawingFunction drawing);
 
 // Places one billboard of an asset at its game object: the shader turns it to the camera, so the
 // renderer only hands over where it stands, its scale and its yaw.
@@ -40,6 +57,9 @@ public:
     float GetWidthScale() const { return m_WidthScale; }
     float GetHeightScale() const { return m_HeightScale; }
     float GetYaw() const { return m_Yaw; }
+    // The per-instance value the billboard shader receives: a tree's first wind clock.
+    float GetWindTime() const { return m_ExtraValue; }
+    void SetWindTime(float time) { m_ExtraValue = time; }
 
     void DidDeleteBillboard();
     void DidModifyBillboardBounds();

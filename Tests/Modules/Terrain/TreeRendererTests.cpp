@@ -22,6 +22,7 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Modules/Terrain/TreeTestSupport.h"
 #include "Tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,10 +43,6 @@ class TreeRendererTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        s_Scene = &m_Scene;
-        ImposterRenderTexture::SetCameraFunctions(
-            []() -> Camera* { return &s_Scene->MakeCamera("Imposter Camera", false); }, [](Camera&) {});
-        m_SavedRenderToTexture = GetGraphicsCaps().hasRenderToTexture;
         m_Data = VELTO_NEW(TerrainData, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
         Object::AllocateAndAssignInstanceID(m_Data);
         Heightmap& heightmap = m_Data->GetHeightmap();
@@ -71,9 +68,6 @@ protected:
         m_Renderer.reset();
         m_Data->GetTreeDatabase().MainThreadCleanup();
         DestroySingleObject(m_Data);
-        GetGraphicsCaps().hasRenderToTexture = m_SavedRenderToTexture;
-        ImposterRenderTexture::SetCameraFunctions(nullptr, nullptr);
-        s_Scene = nullptr;
     }
     // A tree distance ahead of the camera along +z.
     void PlantAhead(float distance)
@@ -99,15 +93,11 @@ protected:
 
     const Vector3f kCamera = Vector3f(500.0f, 1.0f, 100.0f);
     RendererTestScene m_Scene { true };
+    ImposterCameraScope m_Imposters { m_Scene };
     TerrainData* m_Data = nullptr;
     Camera* m_Camera = nullptr;
     std::unique_ptr<TreeRenderer> m_Renderer;
-    bool m_SavedRenderToTexture = false;
-    // The scene makes the imposter's camera: the registry here holds stand-ins.
-    static RendererTestScene* s_Scene;
 };
-
-RendererTestScene* TreeRendererTest::s_Scene = nullptr;
 } // namespace
 
 TEST_F(TreeRendererTest, MeshTreesSquashAcrossTheCrossFadeAndCastShadowsOnlyBeforeIt)

@@ -7,6 +7,7 @@
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Tests/Modules/Terrain/TreeTestSupport.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,13 +42,7 @@ protected:
     }
     WindZone& MakeZone(int mode, const Vector3f& position, float windMain = 1.0f, float radius = 20.0f)
     {
-        Velto::GameObject& object = m_Scene.MakeGameObject("zone");
-        object.QueryComponentTransform()->SetPosition(position);
-        WindZone& zone = m_Scene.Attach<WindZone>(object);
-        zone.SetMode(mode);
-        zone.SetWindMain(windMain);
-        zone.SetRadius(radius);
-        WindManager::GetInstance().Add(zone);
+        WindZone& zone = MakeTestWindZone(m_Scene, mode, position, windMain, radius);
         m_Zones.push_back(&zone);
         return zone;
     }
