@@ -333,10 +333,7 @@ uint8_t CanvasAlphaByte(float alpha)
     return static_cast<uint8_t>(std::max(0.0f, std::min(255.0f, std::trunc(scaled))));
 }
 
-namespace
-{
-bool BuildRenderable(
-    const UIInstruction& u, int k, bool notWorld, RenderableUIInstruction& r, LiveMaterialCache& materials)
+void CopyToRenderableUIInstruction(const UIInstruction& u, int k, RenderableUIInstruction& r)
 {
     r.nestedCanvas = u.nestedCanvas;
     if (k < u.count)
@@ -370,6 +367,14 @@ bool BuildRenderable(
     r.index = u.depth;
     r.rendererID = u.rendererID;
     r.renderable = true;
+}
+
+namespace
+{
+bool BuildRenderable(
+    const UIInstruction& u, int k, bool notWorld, RenderableUIInstruction& r, LiveMaterialCache& materials)
+{
+    CopyToRenderableUIInstruction(u, k, r);
     if (r.nestedCanvas)
     {
         r.meshData = nullptr;

@@ -231,23 +231,50 @@ int DepthSortLayer::GetDepthFor(
     return best;
 }
 
+inline DepthSortLayer& DepthSortGrid::CellAt(int32_t x, int32_t y)
+{
+    const int64_t dx = int64_t(x) - m_DenseX0;
+    const int64_t dy = int64_t(y) - m_DenseY0;
+    if (dx < 0 || dy < 0 || dx >= m_DenseWidth || dy >= m_DenseHeight)
+        return SparseCellAt(x, y);
+    const uint32_t index = static_cast<uint32_t>(dx * m_DenseHeight + dy);
+    DepthSortLayer& layer = m_Dense[index];
+    if (layer.entries.empty())
+        m_TouchedDense.push_back(index);
+    return layer;
+}
+
+DepthSortLayer& DepthSortGrid::SparseCellAt(int32_t x, int32_t y)
+{
+    return cells[std::make_pair(x, y)];
+}
+
 int DepthSortGrid::AddAndGetDepthFor(
     const RenderableUIInstruction& instruction, const RenderableUIInstruction* instructions, int cellSize)
 {
     const CellRange range = CoveredCells(instruction.lowerBox, cellSize);
     // Each covered cell is looked up once; the sort's cell size keeps an element within 65 cells
     // along either axis, so most elements cover a handful.
+    const VectorizedBox box = { instruction.lowerBox, instruction.upperBox };
+    if (range.x1 - range.x0 == 1 && range.y1 - range.y0 == 1)
+    {
+        // Most elements lie in one cell: no list of covered cells.
+        DepthSortLayer& layer = CellAt(range.x0, range.y0);
+        const int depth = layer.GetDepthFor(instruction, instructions);
+        layer.entries.push_back(MakeEntry(instruction, depth));
+        layer.boxes.push_back(box);
+        return depth + baseDepth;
+    }
     m_Covered.resize_uninitialized(0);
     int depth = 0;
     for (int32_t x = range.x0; x < range.x1; ++x)
         for (int32_t y = range.y0; y < range.y1; ++y)
         {
-            DepthSortLayer& layer = LayerAt(x, y);
+            DepthSortLayer& layer = CellAt(x, y);
             m_Covered.push_back(&layer);
             depth = std::max(depth, layer.GetDepthFor(instruction, instructions));
         }
     const DepthSortEntry entry = MakeEntry(instruction, depth);
-    const VectorizedBox box = { instruction.lowerBox, instruction.upperBox };
     for (DepthSortLayer* layer : m_Covered)
     {
         layer->entries.push_back(entry);
@@ -303,15 +330,7 @@ void DepthSortGrid::ReserveDenseCells(const uint32_t* capacities)
 
 DepthSortLayer& DepthSortGrid::LayerAt(int32_t x, int32_t y)
 {
-    const int64_t dx = int64_t(x) - m_DenseX0;
-    const int64_t dy = int64_t(y) - m_DenseY0;
-    if (dx < 0 || dy < 0 || dx >= m_DenseWidth || dy >= m_DenseHeight)
-        return cells[std::make_pair(x, y)];
-    const uint32_t index = static_cast<uint32_t>(dx * m_DenseHeight + dy);
-    DepthSortLayer& layer = m_Dense[index];
-    if (layer.entries.empty())
-        m_TouchedDense.push_back(index);
-    return layer;
+    return CellAt(x, y);
 }
 
 void SortForBatching(

@@ -80,6 +80,9 @@ struct DepthSortGrid
     DepthSortLayer& LayerAt(int32_t x, int32_t y);
 
 private:
+    DepthSortLayer& CellAt(int32_t x, int32_t y);
+    DepthSortLayer& SparseCellAt(int32_t x, int32_t y);
+
     // The cells of the instruction being added.
     dynamic_array<DepthSortLayer*> m_Covered { kMemTempAlloc };
     std::vector<DepthSortLayer> m_Dense;
