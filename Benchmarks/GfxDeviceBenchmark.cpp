@@ -21,6 +21,7 @@
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/ParticleSystemVertexGeneration.h"
 #include "Modules/ParticlesLegacy/LegacyParticleQuads.h"
+#include "Modules/UI/BatchPreparation.h"
 #include "Modules/UI/CanvasBatchBuilder.h"
 #include "Modules/UI/DepthSort.h"
 #include "Runtime/Camera/Scene/BatchInstanceData.h"
@@ -28,6 +29,7 @@
 #include "Runtime/Camera/Scene/RendererType.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Hash/MurmurHash.h"
+#include "Runtime/Core/Math/Simd/Lanes.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/DrawUtil.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -52,6 +54,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -709,6 +712,121 @@ void BM_UpdateBatches_GeometryJob(benchmark::State& state)
     }
 }
 
+// The least work the build's steps ask for over the same instructions, written plainly for this
+// canvas with its memory kept from run to run: gather each drawable sub-mesh whole with its mesh
+// reference (one material look-up per run of one material), test it against the stored boxes of
+// the cells it covers at the canvas's own cell size, sort packed keys, copy the records whole in
+// that order, cut them into runs of one material and texture writing one geometry record each,
+// then the geometry job. It leaves out the property sheets (four here), the job fences and the
+// clip-rect rules (no clipping here).
+struct FloorCellEntry
+{
+    Vector4f lower;
+    int32_t depth;
+    int32_t material;
+    uint32_t texture;
+};
+
+void BM_UpdateBatches_Floor(benchmark::State& state)
+{
+    ScopedRecordingDevice scoped;
+    CanvasBenchFixture fixture(1000, true);
+    const size_t count = fixture.instructions.size();
+    std::vector<UI::RenderableUIInstruction> gathered(count), sorted(count);
+    std::vector<UI::TransformGeometryInstruction> geometry(count);
+    std::vector<UI::DepthSortKey> keys(count);
+    std::vector<uint8_t> vertices(fixture.vertexTotal * UI::kCanvasVertexStride);
+    std::vector<uint16_t> indices(fixture.indexTotal);
+    std::vector<std::vector<FloorCellEntry>> cells;
+    for (auto _ : state)
+    {
+        // Gather.
+        int32_t liveMaterial = 0;
+        MinMaxAABB bounds;
+        size_t n = 0;
+        for (const UI::UIInstruction& u : fixture.instructions)
+        {
+            UI::RenderableUIInstruction& r = gathered[n];
+            UI::CopyToRenderableUIInstruction(u, 0, r);
+            r.index = int32_t(n);
+            if (r.material != liveMaterial)
+            {
+                if (Object::IDToPointer(r.material) == nullptr)
+                    continue;
+                liveMaterial = r.material;
+            }
+            r.meshData->AddRef();
+            bounds.Encapsulate(r.canvasBounds);
+            ++n;
+        }
+        // Depth sort over a dense grid at the canvas's cell size.
+        const Vector3f size = bounds.m_Max - bounds.m_Min;
+        const int cellSize = std::max(1, int(std::max(size.x, size.y) * 0.1f));
+        const float reciprocal = 1.0f / float(cellSize);
+        const int x0 = int(std::floor(bounds.m_Min.x * reciprocal)), y0 = int(std::floor(bounds.m_Min.y * reciprocal));
+        const int width = int(std::ceil(bounds.m_Max.x * reciprocal)) - x0;
+        const int height = int(std::ceil(bounds.m_Max.y * reciprocal)) - y0;
+        cells.resize(size_t(width) * size_t(height));
+        for (std::vector<FloorCellEntry>& cell : cells)
+            cell.clear();
+        for (size_t i = 0; i < n; ++i)
+        {
+            const UI::RenderableUIInstruction& r = gathered[i];
+            const int cx0 = int(std::floor(r.lowerBox.x * reciprocal)) - x0;
+            const int cx1 = -int(std::floor(r.lowerBox.z * reciprocal)) - x0;
+            const int cy0 = int(std::floor(r.lowerBox.y * reciprocal)) - y0;
+            const int cy1 = -int(std::floor(r.lowerBox.w * reciprocal)) - y0;
+            const math::lanes::Register upper = math::lanes::load(r.upperBox.GetPtr());
+            int depth = 0;
+            for (int x = cx0; x < cx1; ++x)
+                for (int y = cy0; y < cy1; ++y)
+                {
+                    int best = -1;
+                    bool breaks = false;
+                    for (const FloorCellEntry& e : cells[size_t(x) * size_t(height) + size_t(y)])
+                    {
+                        if (!math::lanes::allSet(math::lanes::greater(upper, math::lanes::load(e.lower.GetPtr())))
+                            || e.depth < best)
+                            continue;
+                        if (e.depth > best)
+                            breaks = false;
+                        best = e.depth;
+                        breaks = breaks || e.material != r.material || e.texture != r.textureID;
+                    }
+                    depth = std::max(depth, best < 0 || breaks ? best + 1 : best);
+                }
+            const FloorCellEntry entry = { r.lowerBox, depth, r.material, r.textureID };
+            for (int x = cx0; x < cx1; ++x)
+                for (int y = cy0; y < cy1; ++y)
+                    cells[size_t(x) * size_t(height) + size_t(y)].push_back(entry);
+            UI::DepthSortEntry sortEntry = { r.index, depth, r.material, r.textureID, 0, 0, 0, 0 };
+            keys[i] = UI::MakeDepthSortKey(sortEntry);
+        }
+        std::sort(keys.begin(), keys.begin() + std::ptrdiff_t(n));
+        for (size_t i = 0; i < n; ++i)
+            sorted[i] = gathered[size_t(UI::DepthSortKeyIndex(keys[i]))];
+        // Runs of one material and texture, one geometry record each.
+        UI::ProcessedUIInfo info;
+        info.output = geometry.data();
+        uint32_t baseVertex = 0;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const UI::RenderableUIInstruction& r = sorted[i];
+            if (i == 0 || r.material != sorted[i - 1].material || r.textureID != sorted[i - 1].textureID
+                || uint32_t(info.vertexTotal) - baseVertex + r.subMesh.vertexCount > UI::kMaxSubBatchVertices)
+                baseVertex = uint32_t(info.vertexTotal);
+            UI::CreateTransformGeometryInstruction(r, info, baseVertex);
+            info.bounds.Encapsulate(r.canvasBounds);
+        }
+        UI::WriteCanvasGeometry(
+            geometry.data(), n, false, vertices.data(), fixture.vertexTotal, indices.data(), fixture.indexTotal);
+        for (size_t i = 0; i < n; ++i)
+            gathered[i].meshData->Release();
+        benchmark::DoNotOptimize(info.bounds);
+        benchmark::ClobberMemory();
+    }
+}
+
 void BM_SortForBatching_Engine(benchmark::State& state)
 {
     ScopedRecordingDevice scoped;
@@ -964,6 +1082,7 @@ BENCHMARK(BM_GeometryJobs_Engine);
 BENCHMARK(BM_GeometryJobs_OneThread);
 BENCHMARK(BM_UpdateBatches_Engine);
 BENCHMARK(BM_UpdateBatches_GeometryJob);
+BENCHMARK(BM_UpdateBatches_Floor);
 BENCHMARK(BM_SortForBatching_Engine);
 BENCHMARK(BM_SortForBatching_StdSort);
 BENCHMARK(BM_SheetGetVector_Engine);
@@ -1142,6 +1261,10 @@ void PrintRatios(const RatioReporter& reporter)
               { "geometry jobs", "BM_GeometryJobs_Engine", "BM_GeometryJobs_OneThread" },
               { "UI batches (2)", "BM_UpdateBatches_Engine", "BM_UpdateBatches_GeometryJob",
                   "the geometry job's writing alone: no gather, sort or batches" },
+              { "UI floor", "BM_UpdateBatches_Floor", "BM_UpdateBatches_GeometryJob",
+                  "the geometry job's writing alone: no gather, sort or batches" },
+              { "UI to floor", "BM_UpdateBatches_Engine", "BM_UpdateBatches_Floor",
+                  "the build's least work, hand-written: no sheets, fences or clip rules" },
               { "UI sort (3)", "BM_SortForBatching_Engine", "BM_SortForBatching_StdSort",
                   "a sort by material and texture: no overlap tests" },
               { "sheet GetVector", "BM_SheetGetVector_Engine", "BM_SheetGetVector_SortedArray" },

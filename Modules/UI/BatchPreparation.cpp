@@ -170,7 +170,7 @@ int PrepareBatch(
     return static_cast<int>(p - first);
 }
 
-void PrepareBatchess(Batches& batches, const RenderableUIInstruction* sorted, TransformGeometryInstruction* out,
+int PrepareBatchess(Batches& batches, const RenderableUIInstruction* sorted, TransformGeometryInstruction* out,
     int count, ColorRGBAf canvasColor)
 {
     ProcessedUIInfo info;
@@ -187,5 +187,6 @@ void PrepareBatchess(Batches& batches, const RenderableUIInstruction* sorted, Tr
     for (const RenderableUIInstruction* p = sorted; p < last;)
         p += PrepareBatch(p, last, batches, info);
     batches.bounds = info.bounds;
+    return info.written;
 }
 } // namespace UI

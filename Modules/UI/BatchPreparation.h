@@ -27,8 +27,9 @@ struct ProcessedUIInfo
 
 // Cuts the sorted instructions into batches and sub-batches, fills each sub-batch's properties and
 // writes one transform-geometry instruction per drawn sub-mesh into out. The caller has emptied
-// the batch entries, the used sub-batch count and the bounds.
-void PrepareBatchess(Batches& batches, const RenderableUIInstruction* sorted, TransformGeometryInstruction* out,
+// the batch entries, the used sub-batch count and the bounds. Returns how many records of out it
+// wrote, from the first on: fewer than count when oversized instructions were left out.
+int PrepareBatchess(Batches& batches, const RenderableUIInstruction* sorted, TransformGeometryInstruction* out,
     int count, ColorRGBAf canvasColor);
 // One batch from first on; returns the instructions it consumed (at least 1).
 int PrepareBatch(

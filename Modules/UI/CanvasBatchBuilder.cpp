@@ -74,10 +74,31 @@ bool SubMeshInsideMeshData(const SubMesh& subMesh, const MeshGeometryData& data)
         && (subMesh.firstByte & 1u) == 0 && subMesh.topology == kPrimitiveTriangles;
 }
 
+// The last material found alive: a canvas's elements share a few materials, so most of them need
+// no look-up in the object table. Nothing is destroyed while one gather runs.
+struct LiveMaterialCache
+{
+    int32_t lastLive = 0;
+
+    bool IsAlive(int32_t material)
+    {
+        if (material != 0 && material == lastLive)
+            return true;
+        if (Object::IDToPointer(material) == nullptr)
+            return false;
+        lastLive = material;
+        return true;
+    }
+};
+
+bool BuildRenderable(
+    const UIInstruction& u, int k, bool notWorld, RenderableUIInstruction& r, LiveMaterialCache& materials);
+
 void GatherJob(void* userData)
 {
     GatherJobData& job = *static_cast<GatherJobData*>(userData);
     GatheredSet& set = *job.set;
+    LiveMaterialCache materials;
     set.gathered.reserve(job.count);
     for (unsigned i = 0; i < job.count; ++i)
     {
@@ -91,7 +112,7 @@ void GatherJob(void* userData)
             if (set.gathered.size() != slot + 1)
                 break;
             RenderableUIInstruction& renderable = set.gathered.back();
-            bool keep = BuildRenderableUIInstruction(instruction, k, job.notWorld, renderable);
+            bool keep = BuildRenderable(instruction, k, job.notWorld, renderable, materials);
             if (keep && !renderable.nestedCanvas)
             {
                 keep = set.vertexTotal + renderable.subMesh.vertexCount <= job.vertexCapacity
@@ -138,8 +159,15 @@ void PrepareBatchesJob(void* userData)
 {
     PrepareBatchesJobData& job = *static_cast<PrepareBatchesJobData*>(userData);
     GatheredSet& set = *job.set;
-    set.geometry.resize_initialized(static_cast<unsigned>(set.count), TransformGeometryInstruction());
-    PrepareBatchess(*job.batches, set.sorted.data(), set.geometry.data(), set.count, ColorRGBAf(job.canvasColor));
+    // Preparation writes each record it hands out whole; the ones it leaves (oversized elements) are
+    // cut off below, so nothing is filled twice.
+    set.geometry.resize_uninitialized(static_cast<unsigned>(set.count));
+    if (set.geometry.size() != static_cast<unsigned>(set.count))
+        set.geometry.resize_uninitialized(0);
+    const int prepared = set.geometry.empty() ? 0 : set.count;
+    const int written
+        = PrepareBatchess(*job.batches, set.sorted.data(), set.geometry.data(), prepared, ColorRGBAf(job.canvasColor));
+    set.geometry.resize_uninitialized(static_cast<unsigned>(written));
     // Geometry instructions borrow the gathered renderables' references; the copies go.
     set.sorted.clear();
     PrepareBatchesJobData* self = &job;
@@ -305,7 +333,7 @@ uint8_t CanvasAlphaByte(float alpha)
     return static_cast<uint8_t>(std::max(0.0f, std::min(255.0f, std::trunc(scaled))));
 }
 
-bool BuildRenderableUIInstruction(const UIInstruction& u, int k, bool notWorld, RenderableUIInstruction& r)
+void CopyToRenderableUIInstruction(const UIInstruction& u, int k, RenderableUIInstruction& r)
 {
     r.nestedCanvas = u.nestedCanvas;
     if (k < u.count)
@@ -339,6 +367,14 @@ bool BuildRenderableUIInstruction(const UIInstruction& u, int k, bool notWorld, 
     r.index = u.depth;
     r.rendererID = u.rendererID;
     r.renderable = true;
+}
+
+namespace
+{
+bool BuildRenderable(
+    const UIInstruction& u, int k, bool notWorld, RenderableUIInstruction& r, LiveMaterialCache& materials)
+{
+    CopyToRenderableUIInstruction(u, k, r);
     if (r.nestedCanvas)
     {
         r.meshData = nullptr;
@@ -348,9 +384,16 @@ bool BuildRenderableUIInstruction(const UIInstruction& u, int k, bool notWorld, 
         r.renderable = r.lowerBox.x < r.upperBox.x && r.lowerBox.y < r.upperBox.y && r.lowerBox.z < r.upperBox.z
             && r.lowerBox.w < r.upperBox.w;
     r.renderable = r.renderable && r.meshData != nullptr && r.subMesh.vertexCount != 0 && r.subMesh.indexCount != 0
-        && !r.culled && r.inheritedAlpha > 0.0f && r.color.a > 0.0f && Object::IDToPointer(r.material) != nullptr
+        && !r.culled && r.inheritedAlpha > 0.0f && r.color.a > 0.0f && materials.IsAlive(r.material)
         && SubMeshInsideMeshData(r.subMesh, *r.meshData);
     return r.renderable;
+}
+} // namespace
+
+bool BuildRenderableUIInstruction(const UIInstruction& u, int k, bool notWorld, RenderableUIInstruction& r)
+{
+    LiveMaterialCache materials;
+    return BuildRenderable(u, k, notWorld, r, materials);
 }
 
 void PrepareOutput(Batches& batches, unsigned vertexTotal, unsigned indexTotal)

@@ -28,6 +28,9 @@ void ScheduleUIJobsForInstructions(Batches& batches, unsigned count, const UIIns
     unsigned vertexTotal, unsigned indexTotal, const CanvasJobData* jobData);
 // Makes the buffers hold at least the totals (they never shrink) and sets up the vertex format.
 void PrepareOutput(Batches& batches, unsigned vertexTotal, unsigned indexTotal);
+// Copies what the renderable of sub-mesh slot k carries of the instruction, marked renderable
+// until the checks below say otherwise; takes no mesh reference.
+void CopyToRenderableUIInstruction(const UIInstruction& instruction, int k, RenderableUIInstruction& renderable);
 // The renderable of sub-mesh slot k of the instruction; false when it is not worth drawing.
 bool BuildRenderableUIInstruction(
     const UIInstruction& instruction, int k, bool notWorld, RenderableUIInstruction& renderable);

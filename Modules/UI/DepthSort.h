@@ -34,6 +34,21 @@ struct VectorizedBox
 // are unique.
 bool operator<(const DepthSortEntry& a, const DepthSortEntry& b);
 
+// An entry's place in that order as two words compared high word first: the sort moves and
+// compares 16 bytes instead of walking four fields.
+struct DepthSortKey
+{
+    uint64_t high;
+    uint64_t low;
+};
+DepthSortKey MakeDepthSortKey(const DepthSortEntry& entry);
+inline bool operator<(const DepthSortKey& a, const DepthSortKey& b)
+{
+    return a.high < b.high || (a.high == b.high && a.low < b.low);
+}
+// The index an entry's key was made from.
+int32_t DepthSortKeyIndex(const DepthSortKey& key);
+
 // One cell of the grid: the entries recorded in it and their boxes, element for element.
 struct DepthSortLayer
 {
@@ -59,13 +74,22 @@ struct DepthSortGrid
     // Cells from (x0, y0) on, width by height of them, live in one array instead of the map: every
     // cell the sort will touch, when there are few enough.
     void UseDenseCells(int32_t x0, int32_t y0, int32_t width, int32_t height);
+    // Gives every dense cell room for as many records as capacities says, element for element,
+    // carved from one block: the cells then fill without growing. A cell that gets more grows on its own.
+    void ReserveDenseCells(const uint32_t* capacities);
     DepthSortLayer& LayerAt(int32_t x, int32_t y);
 
 private:
+    DepthSortLayer& CellAt(int32_t x, int32_t y);
+    DepthSortLayer& SparseCellAt(int32_t x, int32_t y);
+
     // The cells of the instruction being added.
     dynamic_array<DepthSortLayer*> m_Covered { kMemTempAlloc };
     std::vector<DepthSortLayer> m_Dense;
     dynamic_array<uint32_t> m_TouchedDense { kMemTempAlloc };
+    // The block the dense cells' records live in.
+    dynamic_array<DepthSortEntry> m_EntryBlock { kMemTempAlloc };
+    dynamic_array<VectorizedBox> m_BoxBlock { kMemTempAlloc };
     int32_t m_DenseX0 = 0, m_DenseY0 = 0, m_DenseWidth = 0, m_DenseHeight = 0;
 };
 

@@ -66,6 +66,10 @@ TEST(UIDepthSort, OrdersByOverlapThenMaterialAndTexture)
             { { -kInf, -kInf, kInf, kInf, 7 }, { 30, 30, 31, 31, 1 }, { 9, 9, 20, 20, 3 } }, 10, { 0, 1, 2 } },
         { "a canvas far larger than the cells stays within the grid's bounds",
             { { -3.0e9f, -3.0e9f, 3.0e9f, 3.0e9f, 7 }, { 30, 30, 31, 31, 1 } }, 1, { 0, 1 } },
+        { "materials compare signed", { { 0, 0, 1, 1, 3 }, { 2, 2, 3, 3, -5 } }, 100, { 1, 0 } },
+        { "textures compare unsigned", { { 0, 0, 1, 1, 3, 0x80000001u }, { 2, 2, 3, 3, 3, 1 } }, 100, { 1, 0 } },
+        { "elements left of and below the origin",
+            { { -40, -40, -30, -30, 7 }, { -35, -35, -25, -25, 3 }, { -100, -100, -99, -99, 1 } }, 5, { 2, 0, 1 } },
     };
     for (const SortCase& c : cases)
         EXPECT_EQ(c.order, SortedOrder(c.rects, c.cellSize)) << c.name;
@@ -82,6 +86,46 @@ TEST(UIDepthSort, DepthsOfOneCell)
     EXPECT_EQ(2, grid.AddAndGetDepthFor(in[3], in.data(), 100)) << "touches the first, covers the third";
     grid.Clear(5);
     EXPECT_EQ(5, grid.AddAndGetDepthFor(in[3], in.data(), 100)) << "depths start at the base";
+}
+
+TEST(UIDepthSort, KeysOrderAsTheEntries)
+{
+    const int32_t kLow = std::numeric_limits<int32_t>::min(), kHigh = std::numeric_limits<int32_t>::max();
+    const UI::DepthSortEntry entries[] = {
+        { 0, 0, 0, 0, 0, 0, 0, 0 },
+        { 1, 0, -1, 0, 0, 0, 0, 0 },
+        { 2, 0, kLow, 0xFFFFFFFFu, 0, 0, 0, 0 },
+        { 3, 0, kHigh, 0, 0, 0, 0, 0 },
+        { 4, 1, kLow, 0, 0, 0, 0, 0 },
+        { 5, 0, 0, 0x80000000u, 0, 0, 0, 0 },
+        { 6, 0, 0, 0x7FFFFFFFu, 0, 0, 0, 0 },
+        { kHigh, 0, 0, 0, 0, 0, 0, 0 },
+        { kLow, 0, 0, 0, 0, 0, 0, 0 },
+        { -1, kHigh, 0, 0, 0, 0, 0, 0 },
+        { 9, kLow, 0, 0, 0, 0, 0, 0 },
+    };
+    for (const UI::DepthSortEntry& a : entries)
+    {
+        EXPECT_EQ(a.index, UI::DepthSortKeyIndex(UI::MakeDepthSortKey(a)));
+        for (const UI::DepthSortEntry& b : entries)
+            EXPECT_EQ(a < b, UI::MakeDepthSortKey(a) < UI::MakeDepthSortKey(b))
+                << "entries " << a.index << " and " << b.index;
+    }
+}
+
+TEST(UIDepthSort, DenseCellsGrowPastTheirReservedRoom)
+{
+    const std::vector<UI::RenderableUIInstruction> in
+        = MakeRenderables({ { 0, 0, 10, 10, 1 }, { 5, 5, 15, 15, 2 }, { 6, 6, 16, 16, 3 }, { 7, 7, 17, 17, 1 } });
+    UI::DepthSortGrid grid;
+    grid.UseDenseCells(0, 0, 1, 1);
+    const uint32_t room[] = { 1 };
+    grid.ReserveDenseCells(room);
+    const int expected[] = { 0, 1, 2, 3 };
+    for (size_t i = 0; i < in.size(); ++i)
+        EXPECT_EQ(expected[i], grid.AddAndGetDepthFor(in[i], in.data(), 100)) << "element " << i;
+    grid.Clear(0);
+    EXPECT_EQ(0, grid.AddAndGetDepthFor(in[3], in.data(), 100)) << "an emptied cell keeps its room";
 }
 
 TEST(UIDepthSort, BreaksBatchRules)

@@ -115,6 +115,10 @@ inline Register equal(Register a, Register b)
 {
     return vreinterpretq_f32_u32(vceqq_f32(a, b));
 }
+inline Register greater(Register a, Register b)
+{
+    return vreinterpretq_f32_u32(vcgtq_f32(a, b));
+}
 inline bool allSet(Register mask)
 {
     const uint32x4_t bits = vreinterpretq_u32_f32(mask);

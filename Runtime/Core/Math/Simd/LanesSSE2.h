@@ -93,6 +93,10 @@ inline Register equal(Register a, Register b)
 {
     return _mm_cmpeq_ps(a, b);
 }
+inline Register greater(Register a, Register b)
+{
+    return _mm_cmpgt_ps(a, b);
+}
 inline bool allSet(Register mask)
 {
     return _mm_movemask_ps(mask) == 0xF;

@@ -127,6 +127,13 @@ inline Register equal(Register a, Register b)
     return fromBits(
         lane(a.lane[0], b.lane[0]), lane(a.lane[1], b.lane[1]), lane(a.lane[2], b.lane[2]), lane(a.lane[3], b.lane[3]));
 }
+// All ones in the lanes where a is greater than b (never for NaN), zero elsewhere.
+inline Register greater(Register a, Register b)
+{
+    const auto lane = [](float x, float y) { return x > y ? 0xFFFFFFFFu : 0u; };
+    return fromBits(
+        lane(a.lane[0], b.lane[0]), lane(a.lane[1], b.lane[1]), lane(a.lane[2], b.lane[2]), lane(a.lane[3], b.lane[3]));
+}
 inline bool allSet(Register mask)
 {
     uint32_t bits[4];

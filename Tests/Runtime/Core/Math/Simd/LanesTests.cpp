@@ -89,6 +89,8 @@ TEST(LanesTest, TheBuiltFormGivesThePlainFormsBits)
         ExpectSameBits(BitsOf(plain::min(plainA, plainB)), BitsOf(math::lanes::min(builtA, builtB)), "min", i);
         ExpectSameBits(BitsOf(plain::max(plainA, plainB)), BitsOf(math::lanes::max(builtA, builtB)), "max", i);
         ExpectSameBits(BitsOf(plain::equal(plainA, plainB)), BitsOf(math::lanes::equal(builtA, builtB)), "equal", i);
+        ExpectSameBits(
+            BitsOf(plain::greater(plainA, plainB)), BitsOf(math::lanes::greater(builtA, builtB)), "greater", i);
         ExpectSameBits(BitsOf(plain::bitXor(plainA, plainB)), BitsOf(math::lanes::bitXor(builtA, builtB)), "bitXor", i);
         ExpectSameBits(
             BitsOf(plain::bitAndNot(plainA, plainB)), BitsOf(math::lanes::bitAndNot(builtA, builtB)), "bitAndNot", i);
