@@ -363,6 +363,7 @@ void TreeRenderer::InitializePrototypeInfos()
     m_PrototypeInfos.assign(prototypes.size(), PrototypeInfo());
     for (size_t p = 0; p < prototypes.size(); ++p)
     {
+        m_PrototypeInfos[p].legacyMesh = static_cast<Mesh*>(prototypes[p].m_Mesh);
         if (prototypes[p].m_Type != TreeDatabase::Prototype::kLODGroupTree)
             continue;
         LODGroup* group = dynamic_pptr_cast<LODGroup>(Object::IDToPointer(prototypes[p].m_LODGroup));
@@ -477,6 +478,33 @@ void TreeRenderer::UpdateWindAssetPointers()
     for (LODTreeInstanceData& data : m_LODTreeData)
         if (data.prototypeIndex < m_PrototypeInfos.size())
             data.windAsset = m_PrototypeInfos[data.prototypeIndex].windAsset;
+}
+
+void TreeRenderer::UpdateLegacyMeshPointers()
+{
+    // The renderers hold their prototype's mesh by address: a mesh destroyed or replaced since they
+    // were made must not be drawn from there.
+    const std::vector<TreeDatabase::Prototype>& prototypes = m_Database->GetPrototypes();
+    bool changed = false;
+    for (size_t p = 0; p < m_PrototypeInfos.size() && p < prototypes.size(); ++p)
+    {
+        Mesh* mesh = static_cast<Mesh*>(prototypes[p].m_Mesh);
+        changed = changed || mesh != m_PrototypeInfos[p].legacyMesh;
+        m_PrototypeInfos[p].legacyMesh = mesh;
+    }
+    if (!changed)
+        return;
+    const std::vector<TreeInstance>& instances = m_Database->GetInstances();
+    for (SceneNode& node : m_LegacyNodes)
+    {
+        TreeIntermediateRenderer* renderer = static_cast<TreeIntermediateRenderer*>(node.renderer);
+        if (static_cast<size_t>(renderer->GetTreeIndex()) >= instances.size())
+            continue;
+        const size_t prototype
+            = static_cast<size_t>(instances[static_cast<size_t>(renderer->GetTreeIndex())].prototypeIndex);
+        if (prototype < m_PrototypeInfos.size())
+            renderer->SetMesh(m_PrototypeInfos[prototype].legacyMesh);
+    }
 }
 
 void TreeRenderer::UpdateBillboardAssetPointers()
@@ -816,6 +844,7 @@ void TreeRenderer::Render(Camera& camera, const dynamic_array<Light*>& lights, f
     {
         UpdateWindAssetPointers();
         UpdateBillboardAssetPointers();
+        UpdateLegacyMeshPointers();
     }
     // The LOD-group trees choose their levels as the scene's groups do this frame.
     if (m_LODGroupManager != nullptr)

@@ -132,6 +132,8 @@ private:
         // The wind asset of the first level renderer with a tree that has one, by instance id.
         int windAsset = 0;
         BillboardAsset* billboardAsset = nullptr;
+        // The mesh a legacy prototype's renderers draw, as last resolved.
+        Mesh* legacyMesh = nullptr;
     };
 
     void InitializePrototypeInfos();
@@ -142,6 +144,7 @@ private:
     void ReleaseLODTreeData();
     void UpdateWindAssetPointers();
     void UpdateBillboardAssetPointers();
+    void UpdateLegacyMeshPointers();
     void UpdateLODTree(int index);
 
     void ClearRenderers();

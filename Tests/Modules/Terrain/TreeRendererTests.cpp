@@ -418,3 +418,25 @@ TEST_F(TreeRendererTest, TheCrossFadeIsHeldBetweenZeroAndWhatTheTreeDistanceLeav
             c.squash, SheetFloat(*renderer.GetLegacyRenderer(last)->GetCustomProperties(), "_SquashAmount"), 1e-5f);
     }
 }
+
+TEST_F(TreeRendererTest, LegacyTreesDrawTheMeshTheirPrototypeHoldsNowNotTheOneTheyWereMadeWith)
+{
+    PlantAhead(20.0f);
+    TreeRenderer& renderer = MakeRenderer(true);
+    RenderFrame();
+    LegacyTreeInstanceRenderer* tree = renderer.GetLegacyRenderer(0);
+    ASSERT_NE(nullptr, tree);
+    TreeDatabase::Prototype& prototype = m_Data->GetTreeDatabase().GetPrototypes()[0];
+    Mesh* first = tree->GetMesh();
+    ASSERT_EQ(static_cast<Mesh*>(prototype.m_Mesh), first);
+
+    // A prefab given another mesh, or one whose mesh is gone, between frames without a reload.
+    Mesh& second = m_Scene.MakeMesh();
+    prototype.m_Mesh = PPtr<Mesh>(&second);
+    RenderFrame();
+    EXPECT_EQ(&second, renderer.GetLegacyRenderer(0)->GetMesh());
+    prototype.m_Mesh = PPtr<Mesh>();
+    RenderFrame();
+    EXPECT_EQ(nullptr, renderer.GetLegacyRenderer(0)->GetMesh());
+    EXPECT_FALSE(renderer.GetLegacyRenderer(0)->AllowsBatching());
+}
