@@ -3,11 +3,10 @@
 
 #include "Modules/Terrain/TerrainScriptingClasses.h"
 #include "Runtime/Bindings/PropertyBindingMacros.h"
+#include "Runtime/Bindings/ReflectionProbeScripting.h"
 #include "Runtime/Camera/Scene/RendererType.h"
 #include "Runtime/Core/Interfaces/ITerrainManager.h"
-#include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
-#include "Runtime/Mono/ScriptingLists.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 
 #include <vector>
@@ -94,18 +93,19 @@ void Terrain_CUSTOM_INTERNAL_set_realtimeLightmapScaleOffset(TerrainArg self, co
 VELTO_SCALAR_CALLS(Terrain, Terrain, CastShadows, bool, GetCastShadows(), SetCastShadows)
 VELTO_SCALAR_CALLS(Terrain, Terrain, ReflectionProbeUsage, int, GetReflectionProbeUsage(), SetReflectionProbeUsage)
 
-// The lighting selects probes per renderer by texture, not by probe object, so no probe is named
-// to the terrain's list: it is given a count of 0 (its array kept when one exists) and a new version.
+// The probes the terrain's world bounds reflect; a terrain has no probe anchor.
 void Terrain_CUSTOM_GetClosestReflectionProbesInternal(TerrainArg self, MonoObject* result)
 {
-    if (self.GetReference() == nullptr)
+    Terrain* terrain = self.GetReference();
+    if (terrain == nullptr)
         return;
     if (result == nullptr)
     {
         Scripting::RaiseNullExceptionObject(result);
         return;
     }
-    FillScriptingListFromSimpleObjects(result, GetCoreScriptingClasses().reflectionProbeBlendInfo, nullptr, 0);
+    FillScriptingListFromClosestReflectionProbes(
+        result, terrain->GetWorldAABB(), nullptr, terrain->GetReflectionProbeUsage());
 }
 
 VELTO_SCALAR_CALLS(Terrain, Terrain, MaterialType, int, GetMaterialType(), SetMaterialType)

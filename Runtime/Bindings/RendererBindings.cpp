@@ -3,10 +3,9 @@
 #include "GraphicsBindings.gen.h"
 
 #include "Runtime/Bindings/BoundObjectAccess.h"
+#include "Runtime/Bindings/ReflectionProbeScripting.h"
 #include "Runtime/Bindings/ScriptingArrays.h"
 #include "Runtime/Meshes/Geometry/GameObjectBounds.h"
-#include "Runtime/Mono/CoreScriptingClasses.h"
-#include "Runtime/Mono/ScriptingLists.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
 #include "Runtime/Shaders/Material.h"
@@ -293,8 +292,7 @@ void Renderer_Set_Custom_PropSortingOrder(RendererArg self, int value)
     ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetSortingOrder(static_cast<int16_t>(value)); });
 }
 
-// No reflection probes are placed by this build's lighting, so the blend list is always empty; the
-// list is still given exactly that count, as a caller reading it expects.
+// The probes the renderer's world bounds reflect, its anchor moving the bounds or naming the probe.
 void Renderer_CUSTOM_GetClosestReflectionProbesInternal(RendererArg self, MonoObject* result)
 {
     Renderer* renderer = self.GetReference();
@@ -305,7 +303,8 @@ void Renderer_CUSTOM_GetClosestReflectionProbesInternal(RendererArg self, MonoOb
         Scripting::RaiseNullExceptionObject(result);
         return;
     }
-    FillScriptingListFromSimpleObjects(result, GetCoreScriptingClasses().reflectionProbeBlendInfo, nullptr, 0);
+    FillScriptingListFromClosestReflectionProbes(result, RendererWorldBounds(*renderer),
+        static_cast<Velto::Transform*>(renderer->GetProbeAnchor()), renderer->GetReflectionProbeUsage());
 }
 
 // ---- mesh renderer ----

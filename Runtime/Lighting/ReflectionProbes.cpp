@@ -86,29 +86,30 @@ float BoxVolume(const AABB& box)
     return 8.0f * e.x * e.y * e.z;
 }
 
-// Whether candidate a leads b: higher importance, then larger overlap, then nearer centre.
-bool LeadsRuntime(const RuntimeReflectionProbeBlendInfo& a, const RuntimeReflectionProbeBlendInfo& b,
-    const dynamic_array<AABB>& boxes, const Vector3f& center)
+// Whether candidate a leads b: higher importance, then larger overlap, then the centre nearer the
+// object's. The lookups by slot and the lookups by probe rank alike; only where a centre comes from
+// differs.
+template<class Candidate, class CenterOf>
+bool Leads(const Candidate& a, const Candidate& b, const Vector3f& center, const CenterOf& centerOf)
 {
     if (a.importance != b.importance)
         return a.importance > b.importance;
     const float difference = a.weight - b.weight;
     if (difference * difference > kOverlapTieEpsilon)
         return a.weight > b.weight;
-    return SqrMagnitude(boxes[a.probeIndex].GetCenter() - center)
-        < SqrMagnitude(boxes[b.probeIndex].GetCenter() - center);
+    return SqrMagnitude(centerOf(a) - center) < SqrMagnitude(centerOf(b) - center);
 }
 
 // Insertion sort: the candidates are few, and the tie rule is not a strict weak order, which a
 // library sort may not be given.
-void SortCandidates(
-    RuntimeReflectionProbeBlendInfo* candidates, int count, const dynamic_array<AABB>& boxes, const Vector3f& center)
+template<class Candidate, class CenterOf>
+void SortCandidates(Candidate* candidates, int count, const Vector3f& center, const CenterOf& centerOf)
 {
     for (int i = 1; i < count; ++i)
     {
-        const RuntimeReflectionProbeBlendInfo moving = candidates[i];
+        const Candidate moving = candidates[i];
         int j = i;
-        while (j > 0 && LeadsRuntime(moving, candidates[j - 1], boxes, center))
+        while (j > 0 && Leads(moving, candidates[j - 1], center, centerOf))
         {
             candidates[j] = candidates[j - 1];
             --j;
@@ -116,6 +117,15 @@ void SortCandidates(
         candidates[j] = moving;
     }
 }
+
+// A probe of any type overlapping an object's box, for the lookups by probe.
+struct ProbeCandidate
+{
+    const ReflectionProbe* probe;
+    AABB box;
+    float weight;
+    int importance;
+};
 
 // The overlap of the box from aMin to aMax with b, -1 when they are apart; the corners of a box
 // tested against many come in ready.
@@ -579,7 +589,10 @@ void ReflectionProbes::GetSample(
             }
             candidates[count++] = { static_cast<int>(i), overlap, m_Lookup.cubes[i].importance };
         }
-        SortCandidates(candidates, count, m_Lookup.cubeBoxes, lookupBox.GetCenter());
+        const dynamic_array<AABB>& boxes = m_Lookup.cubeBoxes;
+        SortCandidates(candidates, count, lookupBox.GetCenter(),
+            [&boxes](const RuntimeReflectionProbeBlendInfo& candidate)
+            { return boxes[candidate.probeIndex].GetCenter(); });
     }
     if (count == 0)
     {
@@ -614,4 +627,49 @@ void ReflectionProbes::GetSample(
     for (ReflectionProbeEntry& entry : sample.entries)
         if (entry.positionAndBoxProjection.w > 0.0f)
             EncapsulateObject(entry, lookupBox);
+}
+
+void ReflectionProbes::GetClosestProbes(
+    const AABB& box, const Velto::Transform* anchor, int usage, dynamic_array<ReflectionProbeBlendInfo>& result) const
+{
+    if (usage == kReflectionProbeUsageOff)
+        return;
+    result.clear();
+    AABB lookupBox = box;
+    if (const ReflectionProbe* probe = FindProbeFromAnchor(anchor, lookupBox))
+    {
+        result.push_back({ probe, 1.0f });
+        return;
+    }
+    dynamic_array<ProbeCandidate> candidates(kMemTempAlloc);
+    const Vector3f lookupMin = lookupBox.CalculateMin();
+    const Vector3f lookupMax = lookupBox.CalculateMax();
+    for (const ReflectionProbe* probe : m_Probes)
+    {
+        const AABB probeBox = probe->GetGlobalAABB();
+        const float overlap = OverlapVolumeWith(lookupMin, lookupMax, probeBox);
+        if (overlap >= 0.0f)
+            candidates.push_back({ probe, probeBox, overlap, probe->GetImportance() });
+    }
+    const int count = static_cast<int>(candidates.size());
+    SortCandidates(candidates.data(), count, lookupBox.GetCenter(),
+        [](const ProbeCandidate& candidate) { return candidate.box.GetCenter(); });
+    result.reserve(count);
+    for (const ProbeCandidate& candidate : candidates)
+        result.push_back({ candidate.probe, 0.0f });
+    if (count == 0)
+        return;
+    if (usage == kReflectionProbeUsageSimple)
+    {
+        result[0].weight = 1.0f;
+        return;
+    }
+    const ProbeCandidate& first = candidates[0];
+    const ProbeCandidate* second = count > 1 ? &candidates[1] : nullptr;
+    const float blend = CalculateBlendWeight(lookupBox, first.box, first.weight, first.importance,
+        second != nullptr ? second->box : lookupBox, second != nullptr ? second->weight : 0.0f,
+        second != nullptr ? second->importance : 0, usage);
+    result[0].weight = blend;
+    if (second != nullptr)
+        result[1].weight = 1.0f - blend;
 }

@@ -93,6 +93,13 @@ struct RuntimeReflectionProbeBlendInfo
     int importance;
 };
 
+// A probe an object's box reflects, and its share of the reflection: what scripts are told.
+struct ReflectionProbeBlendInfo
+{
+    const ReflectionProbe* probe;
+    float weight;
+};
+
 // The enabled reflection probes: flat lookup arrays rebuilt each frame, and the selection of the
 // probes a renderer's bounds reflect.
 class ReflectionProbes
@@ -178,6 +185,11 @@ public:
     // The sample with the anchor already applied: a probe index other than -1 is used alone.
     void GetSample(const AABB& box, const AABB& lookupBox, int probeIndex, int importance, int usage,
         ReflectionSample& sample) const;
+    // The probes the box reflects named by probe, best first: the anchor's probe alone, else every
+    // enabled probe of any type overlapping the (anchor-moved) box; the first two share the blend,
+    // the rest weigh 0. The off usage leaves the list as it was.
+    void GetClosestProbes(const AABB& box, const Velto::Transform* anchor, int usage,
+        dynamic_array<ReflectionProbeBlendInfo>& result) const;
     // The anchor's cube probe with a slot, or null; without one the box follows the anchor.
     const ReflectionProbe* FindProbeFromAnchor(const Velto::Transform* anchor, AABB& box) const;
 

@@ -1317,6 +1317,12 @@ class Terrain(unittest.TestCase):
             for name, (x, y), expected in spots:
                 for channel, value in zip(rows[y][x], expected):
                     self.assertAlmostEqual(value, channel, delta=2, msg="%s at %d, %d: %s" % (name, x, y, rows[y][x]))
+            # Grass blades 1 high of a flat (250, 0, 250), darker towards their feet, grow thickly
+            # from x -3.125 to 0 and z 6.25 to 12.5, below the near trees on the screen.
+            x, y = spot(-1.5, -1.5, 9.5)
+            red, green, blue = rows[y][x]
+            self.assertTrue(green <= 4 and abs(red - blue) <= 4 and red >= 150,
+                            "grass at %d, %d: %s" % (x, y, rows[y][x]))
 
     def test_the_showcase_shows_its_terrain_beyond_the_ground_plane(self):
         with tempfile.TemporaryDirectory() as folder:

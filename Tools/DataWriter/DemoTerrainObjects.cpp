@@ -21,7 +21,7 @@ T* ProduceDemoTerrainObject()
     return object;
 }
 
-// Kept readable: the player blends the base map from the pixels.
+// Kept readable: the player blends the base map and packs the detail atlas from the pixels.
 Texture2D* MakeFlatTexture(const char* name, int side, TextureFormat format, const ColorRGBA32& color)
 {
     Texture2D* texture = ProduceDemoTerrainObject<Texture2D>();
@@ -33,6 +33,11 @@ Texture2D* MakeFlatTexture(const char* name, int side, TextureFormat format, con
     return texture;
 }
 } // namespace
+
+Texture2D* MakeDemoFlatTexture(const char* name, int side, const ColorRGBA32& color)
+{
+    return MakeFlatTexture(name, side, kTexFormatRGBA32, color);
+}
 
 DemoTerrainObjects MakeDemoTerrainObjects()
 {

@@ -3,6 +3,7 @@
 class Terrain;
 class TerrainData;
 class Texture2D;
+struct ColorRGBA32;
 
 // The demo's terrain as live engine objects, for the builder to write and the fuzz seeds to start
 // from: a flat grid of 33 x 33 samples over 200 x 200 (1 high) of one layer, a 4 x 4 texture of
@@ -21,4 +22,6 @@ const unsigned char kDemoTerrainLayerColor[3] = { 200, 100, 50 };
 const float kDemoTerrainSize = 200.0f;
 
 DemoTerrainObjects MakeDemoTerrainObjects();
+// A readable side x side texture of one colour, as the demo's terrain textures are.
+Texture2D* MakeDemoFlatTexture(const char* name, int side, const ColorRGBA32& color);
 void DestroyDemoTerrainObjects(DemoTerrainObjects& objects);

@@ -18,6 +18,7 @@
 #include "Tools/DataWriter/StoredObjects.h"
 #include "Tools/DataWriter/TerrainShaders.h"
 #include "Tools/GameData/BuiltinResourceFiles.h"
+#include "Tools/GameData/DemoGrass.h"
 
 // The component's transfer is instantiated here, so the classes its references name are complete.
 #include "Runtime/Objects/SceneGraph/GameObject.h"
@@ -174,6 +175,7 @@ void AddDemoTerrain(SerializedFileWriter& scene, const float position[3], bool w
         PlantDemoTrees(*objects.data, position);
         references.Add(kMadeUpPrefabID, StoredReference(0, kDemoTreePrefab));
     }
+    Texture2D* grass = withTrees ? PlantDemoGrass(scene, references, *objects.data, position) : nullptr;
     references.Add(objects.data->GetInstanceID(), StoredReference(0, kDemoTerrainData));
     references.Add(objects.layer->GetInstanceID(), StoredReference(0, kDemoTerrainLayer));
     references.Add(objects.alphamap->GetInstanceID(), StoredReference(0, kDemoTerrainAlphamap));
@@ -189,6 +191,8 @@ void AddDemoTerrain(SerializedFileWriter& scene, const float position[3], bool w
     scene.AddObject(kDemoTerrainLayer, kClassIDTexture2D, *objects.layer, "Texture2D");
     scene.AddObject(kDemoTerrainAlphamap, kClassIDTexture2D, *objects.alphamap, "Texture2D");
     DestroyDemoTerrainObjects(objects);
+    if (grass != nullptr)
+        DestroySingleObject(grass);
 }
 } // namespace
 

@@ -6,6 +6,8 @@
 #include "Modules/Terrain/Tree.h"
 #include "Modules/Terrain/WindZone.h"
 #include "Runtime/Bindings/BindingTypes.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
@@ -211,11 +213,48 @@ TEST_F(TerrainBindingTest, TheActiveTerrainsAndATerrainsDataAndPlace)
     EXPECT_EQ(data, terrain.GetTerrainData());
 }
 
-TEST_F(TerrainBindingTest, ClosestReflectionProbesKeepARoomyListArray)
+// Two probes overlap the terrain's bounds, the one with more of them first; a far one is not named.
+TEST_F(TerrainBindingTest, TheClosestReflectionProbesAreNamedWithTheirWeights)
 {
     ASSERT_TRUE(MonoStarted());
+    const bool ownsProbes = GetReflectionProbesPtr() == nullptr;
+    if (ownsProbes)
+        ReflectionProbes::InitializeClass();
     Terrain& terrain = Attach<Terrain>("terrain");
-    EXPECT_EQ("0,True|NullReferenceException", Call("ReflectionProbes", { Scripting::ScriptingWrapperFor(&terrain) }));
+    terrain.GetGameObject().QueryComponentTransform()->SetPosition(Vector3f(5, 0, 0));
+    MonoObject* managed = nullptr;
+    TerrainData* data = NewData(&managed);
+    ASSERT_NE(nullptr, data);
+    data->GetHeightmap().SetSize(Vector3f(2, 2, 2));
+    const float top = 1.0f;
+    data->GetHeightmap().SetHeights(0, 0, 1, 1, &top, false);
+    terrain.SetTerrainData(PPtr<TerrainData>(data));
+    // The terrain's box spans 5..7 along x, 0..2 up and across: "wide" holds 1 x 2 x 2 of it,
+    // "narrow" all of it.
+    const struct
+    {
+        const char* name;
+        Vector3f position;
+    } probes[] = { { "wide", Vector3f(0, 1, 1) }, { "narrow", Vector3f(11, 1, 1) }, { "far", Vector3f(100, 0, 0) } };
+    std::vector<ReflectionProbe*> listed;
+    for (const auto& entry : probes)
+    {
+        ReflectionProbe& probe = Attach<ReflectionProbe>(entry.name);
+        probe.GetGameObject().QueryComponentTransform()->SetPosition(entry.position);
+        probe.SetBoxSize(Vector3f(12, 12, 12));
+        if (!GetReflectionProbes().IsActiveProbe(&probe))
+            probe.AddToManager();
+        listed.push_back(&probe);
+    }
+    // The narrow probe holds the whole box (8 of 8), the wide one half; neither box holds the
+    // other, so the first takes 8 / (8 + 4).
+    EXPECT_EQ("2,True,narrow/0.667,wide/0.333|2,2|0,True|NullReferenceException",
+        Call("ReflectionProbes", { Scripting::ScriptingWrapperFor(&terrain) }));
+    for (ReflectionProbe* probe : listed)
+        probe->RemoveFromManager();
+    DestroyComponentsMadeInPlace(m_Components);
+    if (ownsProbes)
+        ReflectionProbes::CleanupClass();
 }
 
 TEST_F(TerrainBindingTest, AWindZonesSettersReadBackUnclamped)

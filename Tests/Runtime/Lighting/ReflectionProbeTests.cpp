@@ -22,6 +22,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -270,6 +271,56 @@ TEST_F(ReflectionProbeTest, AnAnchorProbeIsUsedAloneAndABoxProjectedOneGrowsOver
     elsewhere.transform->SetPosition(Vector3f(100, 0, 0));
     const ReflectionSample moved = Sample(object, 1, elsewhere.transform);
     EXPECT_EQ(100.0f, moved.entries[0].positionAndBoxProjection.x);
+}
+
+// By probe, as scripts ask: a probe near the object is named with its weight, a far one not; the
+// leading two share the blend, the simple usage gives the first everything, and the off usage
+// leaves the list as it was.
+TEST_F(ReflectionProbeTest, TheClosestProbesNameTheNearOnesWithTheirWeights)
+{
+    ReflectionProbe& left = MakeProbe(Vector3f(-6, 0, 0), Vector3f(10, 10, 10));
+    ReflectionProbe& right = MakeProbe(Vector3f(4, 0, 0), Vector3f(10, 10, 10));
+    ReflectionProbe& far = MakeProbe(Vector3f(100, 0, 0), Vector3f(10, 10, 10));
+    // Not refreshed: the lookups by probe read the probes themselves, not the frame's slots.
+    const AABB object(Vector3f(0, 0, 0), Vector3f(2, 0.5f, 1));
+    const AABB nearRight(Vector3f(6, 0, 0), Vector3f(1, 1, 1));
+    const struct
+    {
+        const char* name;
+        const AABB& box;
+        int usage;
+        std::vector<std::pair<const ReflectionProbe*, float>> expected;
+    } cases[] = {
+        // Overlaps 2 x 1 x 2 and 6 x 1 x 2 of the object's 4 x 1 x 2: 6 / (6 + 2) to the right.
+        { "two near", object, kReflectionProbeUsageBlendProbes, { { &right, 0.75f }, { &left, 0.25f } } },
+        { "simple", object, kReflectionProbeUsageSimple, { { &right, 1.0f }, { &left, 0.0f } } },
+        { "one near", nearRight, kReflectionProbeUsageBlendProbes, { { &right, 1.0f } } },
+        { "one near and the sky", AABB(Vector3f(9, 0, 0), Vector3f(1, 1, 1)), kReflectionProbeUsageBlendProbesAndSkybox,
+            { { &right, 0.5f } } },
+        { "off", object, kReflectionProbeUsageOff, { { &far, 0.5f } } },
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        // A stale entry, which only the off usage keeps.
+        dynamic_array<ReflectionProbeBlendInfo> result(kMemTempAlloc);
+        result.push_back({ &far, 0.5f });
+        GetReflectionProbes().GetClosestProbes(entry.box, nullptr, entry.usage, result);
+        ASSERT_EQ(entry.expected.size(), result.size());
+        for (size_t i = 0; i < result.size(); ++i)
+        {
+            EXPECT_EQ(entry.expected[i].first, result[i].probe) << i;
+            EXPECT_FLOAT_EQ(entry.expected[i].second, result[i].weight) << i;
+        }
+    }
+    // An anchor with a probe names that probe alone, wherever the box is.
+    GetReflectionProbes().UpdateSampleData();
+    dynamic_array<ReflectionProbeBlendInfo> anchored(kMemTempAlloc);
+    GetReflectionProbes().GetClosestProbes(
+        object, far.GetGameObject().QueryComponentTransform(), kReflectionProbeUsageBlendProbes, anchored);
+    ASSERT_EQ(1u, anchored.size());
+    EXPECT_EQ(&far, anchored[0].probe);
+    EXPECT_EQ(1.0f, anchored[0].weight);
 }
 
 TEST(ReflectionProbesBlendWeight, NestedBoxesTakeTheOuterShare)

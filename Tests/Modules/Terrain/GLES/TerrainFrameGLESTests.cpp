@@ -2,6 +2,7 @@
 // chooses the patches and hands them to the camera with the materials the builder's terrain
 // shaders make, and the forward loop draws them. Far patches show the base map blended from the
 // layers; near ones the splat passes.
+#include "Modules/Terrain/DetailRenderer.h"
 #include "Modules/Terrain/ImposterRenderTexture.h"
 #include "Modules/Terrain/Terrain.h"
 #include "Modules/Terrain/TerrainData.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Rotation.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/Filter/MeshFilter.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
@@ -107,6 +109,17 @@ protected:
         return object;
     }
 
+    // A 4 x 4 texture of the colour.
+    Texture2D& MakeFlatTexture(const ColorRGBA32& color)
+    {
+        Texture2D& texture = *MakeObject<Texture2D>();
+        EXPECT_TRUE(texture.InitTexture(4, 4, kTexFormatRGBA32, 0));
+        const std::vector<ColorRGBA32> pixels(16, color);
+        texture.SetPixels32(0, pixels.data(), int(pixels.size()));
+        texture.Apply(false, false);
+        return texture;
+    }
+
     // A side x side terrain, one unit between samples, heights height(x, y) of a full 1 over a
     // height of tall, with one layer of that colour tiled once over it.
     TerrainData& MakeTerrain(int side, float tall, float (*height)(int, int), const ColorRGBA32& color)
@@ -121,11 +134,7 @@ protected:
             for (int x = 0; x < samples; ++x)
                 heights[size_t(x + y * samples)] = height(x, y);
         heightmap.SetHeights(0, 0, samples, samples, heights.data(), false);
-        Texture2D& texture = *MakeObject<Texture2D>();
-        EXPECT_TRUE(texture.InitTexture(4, 4, kTexFormatRGBA32, 0));
-        const std::vector<ColorRGBA32> pixels(16, color);
-        texture.SetPixels32(0, pixels.data(), int(pixels.size()));
-        texture.Apply(false, false);
+        Texture2D& texture = MakeFlatTexture(color);
         std::vector<SplatPrototype> layers(1);
         layers[0].texture = PPtr<Texture2D>(&texture);
         layers[0].tileSize = Vector2f(samples - 1.0f, samples - 1.0f);
@@ -169,6 +178,27 @@ protected:
         tree.position = Vector3f(x / 32.0f, 0.0f, z / 32.0f);
         tree.widthScale = tree.heightScale = scale;
         data.GetTreeInstances().push_back(tree);
+    }
+
+    // Grass of one prototype in a flat colour over the detail cells x 16..23, z 8..15 (one detail
+    // patch of the 4 x 4 over the terrain, a cell a unit), one object a cell, standing still: no
+    // wave, a white tint and the same healthy and dry colour.
+    void AddGrass(TerrainData& data, int renderMode, const ColorRGBA32& color)
+    {
+        Texture2D& texture = MakeFlatTexture(color);
+        std::vector<DetailPrototype> prototypes(1);
+        prototypes[0].prototypeTexture = PPtr<Texture2D>(&texture);
+        prototypes[0].renderMode = renderMode;
+        prototypes[0].minWidth = prototypes[0].maxWidth = 1.0f;
+        prototypes[0].minHeight = prototypes[0].maxHeight = 1.0f;
+        prototypes[0].healthyColor = prototypes[0].dryColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+        DetailDatabase& details = data.GetDetailDatabase();
+        details.m_WavingGrassAmount = 0.0f;
+        details.m_WavingGrassTint = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+        details.SetDetailPrototypes(prototypes);
+        details.SetDetailResolution(32, 8);
+        const std::vector<int> counts(8 * 8, 1);
+        details.SetLayer(16, 8, 8, 8, 0, counts.data());
     }
 
     void Render() { m_Camera->StandaloneRender(Camera::kRenderFlagSetRenderTarget, nullptr, std::string()); }
@@ -416,4 +446,94 @@ TEST_F(TerrainFrameGLESTest, TheImposterTextureHoldsEachPrototypesPictureInItsAr
     }
     RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0);
     m_Terrain->Flush();
+}
+
+namespace
+{
+// Grass drawn by the detail renderer lands where the test's own draw of the same patch mesh with
+// the same material puts it; the terrain shows around it. The waves stand still (no amount), so
+// both draws give the shader the same values.
+class TerrainGrassGLESTest : public TerrainFrameGLESTest
+{
+protected:
+    void ExpectGrassDrawsAsItsPatchMesh(int mode)
+    {
+        TerrainData& data = MakeTerrain(33, 1.0f, &TerrainFlatHeight, ColorRGBA32(200, 100, 50, 255));
+        AddGrass(data, mode, ColorRGBA32(250, 0, 250, 255));
+        // Low and looking along +z over the grass, which stands edge-on to a camera looking down.
+        Quaternionf look;
+        ASSERT_TRUE(LookRotationToQuaternion(Vector3f(0.0f, -5.0f, 12.0f), Vector3f(0.0f, 1.0f, 0.0f), &look));
+        Velto::Transform& eye = m_Scene->TransformOf(*m_Camera);
+        eye.SetPositionAndRotation(Vector3f(20.0f, 5.0f, 0.0f), look);
+        Render();
+        std::vector<uint8_t> grassFrame(size_t(kScreenSize) * kScreenSize * 4, 0);
+        ASSERT_TRUE(GetGfxDevice().CaptureScreenshot(0, 0, kScreenSize, kScreenSize, grassFrame.data()));
+
+        const Terrain::Renderer* cached = m_Terrain->GetRenderer(*m_Camera, false);
+        ASSERT_NE(nullptr, cached);
+        ASSERT_NE(nullptr, cached->details);
+        ASSERT_EQ(1u, cached->details->GetCachedPatchCount(mode)) << "one patch of grass in reach";
+        Mesh* patch = cached->details->GrabCachedPatch(2, 1, mode, m_Terrain->GetDetailObjectDensity()).mesh;
+        ASSERT_NE(nullptr, patch);
+        Velto::Material* material = cached->details->GetMaterial(mode);
+        ASSERT_NE(nullptr, material);
+
+        // The shader's values for this camera, given to the test's own renderer: the camera's
+        // place and the detail distance for the fade, no wave, and the camera's own axes for
+        // billboards.
+        const float distance = m_Terrain->GetDetailObjectDistance();
+        const Vector3f position = eye.GetPosition();
+        const Vector3f right = eye.TransformDirection(Vector3f(1.0f, 0.0f, 0.0f));
+        const Vector3f up = eye.TransformDirection(Vector3f(0.0f, 1.0f, 0.0f));
+        typedef RavidoDev::FastPropertyName Name;
+        ShaderPropertySheet sheet(kMemTempAlloc);
+        sheet.SetVector(
+            Name("_CameraPosition"), Vector4f(position.x, position.y, position.z, 1.0f / (distance * distance)));
+        sheet.SetVector(Name("_WaveAndDistance"), Vector4f(0.0f, 0.0f, 0.0f, distance * distance));
+        sheet.SetVector(Name("_WavingTint"), Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
+        sheet.SetVector(Name("_CameraRight"), Vector4f(right.x, right.y, right.z, 0.0f));
+        sheet.SetVector(Name("_CameraUp"), Vector4f(up.x, up.y, up.z, 0.0f));
+        sheet.ComputeHash();
+        m_Terrain->SetEditorRenderFlags(Terrain::kRenderHeightmap | Terrain::kRenderTrees);
+        MeshIntermediateRenderer* own = AddMeshIntermediateRenderer(
+            Matrix4x4f::identity, patch, PPtr<Velto::Material>(material), 0, kShadowCastingOff, true, 0, m_Camera);
+        ASSERT_NE(nullptr, own);
+        own->CopyCustomPropertiesFrom(sheet);
+        Render();
+        std::vector<uint8_t> meshFrame(grassFrame.size(), 0);
+        ASSERT_TRUE(GetGfxDevice().CaptureScreenshot(0, 0, kScreenSize, kScreenSize, meshFrame.data()));
+
+        int differing = 0, grassPixels = 0, terrainPixels = 0;
+        for (size_t i = 0; i < grassFrame.size(); i += 4)
+        {
+            const int r = grassFrame[i], g = grassFrame[i + 1], b = grassFrame[i + 2];
+            // The flat colour, darkened towards the foot by the blade's vertex colour (160 of 255).
+            grassPixels += g <= 2 && std::abs(r - b) <= 2 && r >= 150 ? 1 : 0;
+            terrainPixels += TerrainPixelNear({ grassFrame[i], grassFrame[i + 1], grassFrame[i + 2] }, 200, 100, 50, 2);
+            for (size_t c = 0; c < 3; ++c)
+                differing += std::abs(int(grassFrame[i + c]) - int(meshFrame[i + c])) > 2 ? 1 : 0;
+        }
+        EXPECT_GT(grassPixels, 40) << "the grass shows";
+        EXPECT_GT(terrainPixels, kScreenSize * kScreenSize / 4) << "and the terrain around it";
+        EXPECT_EQ(0, differing);
+        // In front of the grass and beside it the terrain shows.
+        for (const Vector3f& world : { Vector3f(20.0f, 0.0f, 5.0f), Vector3f(14.0f, 0.0f, 12.0f) })
+        {
+            const Vector3f screen = m_Camera->WorldToScreenPoint(world);
+            const std::vector<uint8_t> pixel = Pixel(int(screen.x), int(screen.y));
+            EXPECT_TRUE(TerrainPixelNear(pixel, 200, 100, 50, 2))
+                << world.x << "," << world.z << ": " << TerrainPixelText(pixel);
+        }
+    }
+};
+} // namespace
+
+TEST_F(TerrainGrassGLESTest, GrassMeshesDrawAsTheirPatchMeshDrawnWithTheDetailMaterial)
+{
+    ExpectGrassDrawsAsItsPatchMesh(2);
+}
+
+TEST_F(TerrainGrassGLESTest, GrassBillboardsDrawAsTheirPatchMeshDrawnWithTheDetailMaterial)
+{
+    ExpectGrassDrawsAsItsPatchMesh(0);
 }

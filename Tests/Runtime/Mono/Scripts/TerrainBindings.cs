@@ -159,14 +159,25 @@ namespace TestScripts
             return all.Length + "," + (Terrain.activeTerrain == null);
         }
 
-        // A list whose array has room keeps that array; the count becomes what the terrain has.
+        // The probes the terrain's bounds reflect, as (name, weight): a list whose array has room
+        // keeps that array, an empty one gets an array of exactly the count; with the off usage
+        // the list is emptied.
         public static string ReflectionProbes(Terrain terrain)
         {
-            var list = new List<ReflectionProbeBlendInfo>(8);
-            list.Add(new ReflectionProbeBlendInfo());
-            int capacity = list.Capacity;
-            terrain.GetClosestReflectionProbes(list);
-            string text = list.Count + "," + (list.Capacity == capacity);
+            var roomy = new List<ReflectionProbeBlendInfo>(8);
+            roomy.Add(new ReflectionProbeBlendInfo());
+            roomy.Add(new ReflectionProbeBlendInfo());
+            int capacity = roomy.Capacity;
+            terrain.GetClosestReflectionProbes(roomy);
+            string text = roomy.Count + "," + (roomy.Capacity == capacity);
+            foreach (ReflectionProbeBlendInfo info in roomy)
+                text += "," + info.probe.name + "/" + info.weight.ToString("0.###", System.Globalization.CultureInfo.InvariantCulture);
+            var empty = new List<ReflectionProbeBlendInfo>();
+            terrain.GetClosestReflectionProbes(empty);
+            text += "|" + empty.Count + "," + empty.Capacity;
+            terrain.reflectionProbeUsage = ReflectionProbeUsage.Off;
+            terrain.GetClosestReflectionProbes(roomy);
+            text += "|" + roomy.Count + "," + (roomy.Capacity == capacity);
             try { terrain.GetClosestReflectionProbes(null); text += ",none"; }
             catch (Exception exception) { text += "|" + exception.GetType().Name; }
             return text;
