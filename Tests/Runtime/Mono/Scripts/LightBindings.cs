@@ -53,6 +53,8 @@ namespace TestScripts
 
         public static string Cookie(Light light, Texture texture)
         {
+            // A spot light takes a square 2D cookie.
+            light.type = LightType.Spot;
             light.cookie = texture;
             string text = (light.cookie == texture) + ",";
             light.cookie = null;
