@@ -29,11 +29,15 @@ written here rather than by hand:
     {"call": "void INTERNAL_get_color(out Color value)", "forward": "GetColor"}
     {"call": "public static int pixelLightCount { get; }", "get": "GetQualitySettings().GetPixelLightCount"}
 
-An instance call names a member of the wrapped class and reaches it as ReadBoundObject and
-ChangeBoundObject do (a null or destroyed object raises NullReferenceException and reads zero); a
-static call names what it calls. Numbers, booleans, enumerations (as the member's own enumeration)
-and structures by ref travel to the member; its result comes back, or into a last `out` parameter of
-a void method. Compile errors in such a body name the description's file and row.
+An instance call names a member of the wrapped class (or of the class an "intptr" field holds) and
+reaches it as ReadBoundObject and ChangeBoundObject do (a null or destroyed object raises
+NullReferenceException and reads zero), through the object's own parts where the name says so
+("GetHeightmap().GetWidth"); a static call names what it calls. Numbers, booleans, enumerations (as
+the member's own enumeration), structures by ref and engine objects (the native object, null for a
+null or destroyed one) travel to the member; its result comes back (an engine object as its managed
+wrapper), or into a last `out` parameter of a void method. Compile errors in such a body name the
+description's file and row. A Python comment above a row says why the call is written by hand, or
+what the forwarded member does.
 
 Written into the output folder:
   - per registrar of the core table (read from InternalCallRegistration.h) and per registrar the
@@ -454,11 +458,20 @@ def forward_body(types, call, result, headers):
             arguments.append("ScriptingEnumValue { %s }" % name)
         elif native in ("bool", "int") or native in SCALARS.values() or short_type(csharp_type) in STRUCTS:
             arguments.append(name)
+        elif modifier is None and short_type(csharp_type) in types.classes:
+            # The engine object behind the wrapper, or null for a null or destroyed one, as the
+            # hand-written bodies read their object arguments.
+            arguments.append("%s.GetPtr()" % name)
         else:
             raise DescriptionError("%s: %s %s cannot be forwarded; write the call by hand" % (where, csharp_type, name))
-    if result not in ("void", "bool", "int") and result not in SCALARS.values():
+    kind, _, result_header = types.classes.get(short_type(call.result), ("", None, None))
+    object_result = kind == "object"
+    if object_result and result_header:
+        headers.add(result_header)
+    if result not in ("void", "bool", "int") and result not in SCALARS.values() and not object_result:
         raise DescriptionError("%s: a %s result cannot be forwarded; write the call by hand" % (where, call.result))
     enum_result = short_type(call.result) in ENUMS
+    wrapped = call.description.get("wraps") or call.description.get("intptr")
     target = call.forward + "(" + ", ".join(arguments) + ")"
     if call.static:
         reached = target
@@ -467,16 +480,19 @@ def forward_body(types, call, result, headers):
         reached = "native." + target
     if enum_result:
         reached = "static_cast<int>(%s)" % reached
+    elif object_result:
+        # The object's managed wrapper, null for none.
+        reached = "Scripting::ScriptingWrapperFor(%s)" % reached
     if out is not None:
         if call.static:
             return "    %s = %s;" % (out, reached)
-        return "    ChangeBoundObject(self, [&](%s& native) { %s = %s; });" % (call.description["wraps"], out, reached)
+        return "    ChangeBoundObject(self, [&](%s& native) { %s = %s; });" % (wrapped, out, reached)
     if call.static:
         return "    %s%s;" % ("" if result == "void" else "return ", reached)
     if result == "void":
-        return "    ChangeBoundObject(self, [&](%s& native) { %s; });" % (call.description["wraps"], reached)
+        return "    ChangeBoundObject(self, [&](%s& native) { %s; });" % (wrapped, reached)
     return "    return ReadBoundObject<%s>(self, [&](%s& native) { return %s; });" % (
-        result, call.description["wraps"], reached)
+        result, wrapped, reached)
 
 
 def source_name(path):

@@ -16,22 +16,8 @@ NavMeshPath* ScriptAgentPath(const ScriptingObjectWithIntPtrField<NavMeshPath>& 
 } // namespace
 
 // The walkable mask is the area mask's former name.
-VELTO_SCALAR_CALLS(NavMeshAgent, NavMeshAgent, AreaMask, int, GetAreaMask(), SetAreaMask)
 
 // On the mesh while it holds a place in the crowd.
-VELTO_GETTER_CALL(NavMeshAgent, NavMeshAgent, IsOnNavMesh, bool, IsPlaced())
-
-bool NavMeshAgent_CUSTOM_INTERNAL_CALL_SetDestination(ScriptAgent self, const Vector3f& target)
-{
-    NavMeshAgent* agent = self.GetReference();
-    return agent != nullptr && agent->SetDestination(target);
-}
-
-bool NavMeshAgent_CUSTOM_INTERNAL_CALL_Warp(ScriptAgent self, const Vector3f& newPosition)
-{
-    NavMeshAgent* agent = self.GetReference();
-    return agent != nullptr && agent->Warp(newPosition);
-}
 
 void NavMeshAgent_CUSTOM_GetCurrentOffMeshLinkDataInternal(ScriptAgent self, OffMeshLinkData& value)
 {
@@ -94,19 +80,6 @@ bool NavMeshAgent_CUSTOM_SamplePathPosition(ScriptAgent self, int areaMask, floa
     hit.SetInvalid();
     NavMeshAgent* agent = self.GetReference();
     return agent != nullptr && agent->SamplePathPosition(areaMask, maxDistance, &hit);
-}
-
-// An index below 0 reaches the agent as one above 31, which it refuses.
-float NavMeshAgent_CUSTOM_GetAreaCost(ScriptAgent self, int areaIndex)
-{
-    NavMeshAgent* agent = self.GetReference();
-    return agent != nullptr ? agent->GetAreaCost(static_cast<unsigned>(areaIndex)) : 0.0f;
-}
-
-void NavMeshAgent_CUSTOM_SetAreaCost(ScriptAgent self, int areaIndex, float areaCost)
-{
-    if (NavMeshAgent* agent = self.GetReference())
-        agent->SetAreaCost(static_cast<unsigned>(areaIndex), areaCost);
 }
 
 float NavMeshAgent_CUSTOM_GetLayerCost(ScriptAgent self, int layer)

@@ -29,24 +29,11 @@ void ReplaceScriptLinkEndpoint(OffMeshLink& link, Velto::Transform* transform, b
 } // namespace
 
 // The layer is the area's former name.
-VELTO_SCALAR_CALLS(OffMeshLink, OffMeshLink, NavMeshLayer, int, GetArea(), SetArea)
-
-MonoObject* OffMeshLink_Get_Custom_PropStartTransform(ScriptLink self)
-{
-    OffMeshLink* link = self.GetReference();
-    return link != nullptr ? Scripting::ScriptingWrapperFor(link->GetStartTransform()) : nullptr;
-}
 
 void OffMeshLink_Set_Custom_PropStartTransform(ScriptLink self, ReadOnlyScriptingObjectOfType<Velto::Transform> value)
 {
     if (OffMeshLink* link = self.GetReference())
         ReplaceScriptLinkEndpoint(*link, ScriptLinkEndpoint(value), true);
-}
-
-MonoObject* OffMeshLink_Get_Custom_PropEndTransform(ScriptLink self)
-{
-    OffMeshLink* link = self.GetReference();
-    return link != nullptr ? Scripting::ScriptingWrapperFor(link->GetEndTransform()) : nullptr;
 }
 
 void OffMeshLink_Set_Custom_PropEndTransform(ScriptLink self, ReadOnlyScriptingObjectOfType<Velto::Transform> value)

@@ -17,11 +17,6 @@ namespace
 typedef ReadOnlyScriptingObjectOfType<AudioMixer> AudioMixerArg;
 } // namespace
 
-MonoObject* AudioMixer_Get_Custom_PropOutputAudioMixerGroup(AudioMixerArg self)
-{
-    AudioMixer* mixer = self.GetReference();
-    return mixer != nullptr ? Scripting::ScriptingWrapperFor(mixer->GetOutputAudioMixerGroup()) : nullptr;
-}
 void AudioMixer_Set_Custom_PropOutputAudioMixerGroup(
     AudioMixerArg self, ReadOnlyScriptingObjectOfType<AudioMixerGroup> value)
 {
@@ -113,11 +108,6 @@ bool AudioMixer_CUSTOM_GetFloat(AudioMixerArg self, const ICallString& name, flo
     return mixer != nullptr && mixer->GetFloat(ICallStringToUTF8(name).c_str(), value);
 }
 
-MonoObject* AudioMixerSnapshot_Get_Custom_PropAudioMixer(ReadOnlyScriptingObjectOfType<AudioMixerSnapshot> self)
-{
-    AudioMixerSnapshot* snapshot = self.GetReference();
-    return snapshot != nullptr ? Scripting::ScriptingWrapperFor(snapshot->GetAudioMixer()) : nullptr;
-}
 void AudioMixerSnapshot_CUSTOM_TransitionTo(ReadOnlyScriptingObjectOfType<AudioMixerSnapshot> self, float timeToReach)
 {
     AudioMixerSnapshot* snapshot = self.GetReference();
@@ -126,10 +116,4 @@ void AudioMixerSnapshot_CUSTOM_TransitionTo(ReadOnlyScriptingObjectOfType<AudioM
     // A snapshot whose mixer is gone has nothing to move.
     if (AudioMixer* mixer = snapshot->GetAudioMixer())
         mixer->TransitionToSnapshot(snapshot, timeToReach);
-}
-
-MonoObject* AudioMixerGroup_Get_Custom_PropAudioMixer(ReadOnlyScriptingObjectOfType<AudioMixerGroup> self)
-{
-    AudioMixerGroup* group = self.GetReference();
-    return group != nullptr ? Scripting::ScriptingWrapperFor(group->GetAudioMixer()) : nullptr;
 }

@@ -135,31 +135,6 @@ int AudioClip_Get_Custom_PropSamples(AudioClipArg self)
     AudioClip* clip = self.GetReference();
     return clip != nullptr ? static_cast<int>(clip->GetSampleCount()) : 0;
 }
-bool AudioClip_Get_Custom_PropIsReadyToPlay(AudioClipArg self)
-{
-    AudioClip* clip = self.GetReference();
-    return clip != nullptr && clip->ReadyToPlay();
-}
-bool AudioClip_CUSTOM_LoadAudioData(AudioClipArg self)
-{
-    AudioClip* clip = self.GetReference();
-    return clip != nullptr && clip->LoadAudioData();
-}
-bool AudioClip_CUSTOM_UnloadAudioData(AudioClipArg self)
-{
-    AudioClip* clip = self.GetReference();
-    return clip != nullptr && clip->UnloadAudioData();
-}
-bool AudioClip_Get_Custom_PropPreloadAudioData(AudioClipArg self)
-{
-    AudioClip* clip = self.GetReference();
-    return clip != nullptr && clip->GetPreloadAudioData();
-}
-bool AudioClip_Get_Custom_PropLoadInBackground(AudioClipArg self)
-{
-    AudioClip* clip = self.GetReference();
-    return clip != nullptr && clip->GetLoadInBackground();
-}
 int AudioClip_Get_Custom_PropLoadState(AudioClipArg self)
 {
     AudioClip* clip = self.GetReference();

@@ -59,21 +59,6 @@ void AudioSource_Set_Custom_PropPitch(AudioSourceArg self, float value)
         source->SetPitch(value);
 }
 
-MonoObject* AudioSource_Get_Custom_PropClip(AudioSourceArg self)
-{
-    AudioSource* source = self.GetReference();
-    return source != nullptr ? Scripting::ScriptingWrapperFor(source->GetAudioClip()) : nullptr;
-}
-void AudioSource_Set_Custom_PropClip(AudioSourceArg self, ReadOnlyScriptingObjectOfType<AudioClip> value)
-{
-    if (AudioSource* source = self.GetReference())
-        source->SetAudioClip(value.GetPtr());
-}
-MonoObject* AudioSource_Get_Custom_PropOutputAudioMixerGroup(AudioSourceArg self)
-{
-    AudioSource* source = self.GetReference();
-    return source != nullptr ? Scripting::ScriptingWrapperFor(source->GetOutputAudioMixerGroup()) : nullptr;
-}
 void AudioSource_Set_Custom_PropOutputAudioMixerGroup(
     AudioSourceArg self, ReadOnlyScriptingObjectOfType<AudioMixerGroup> value)
 {
@@ -202,11 +187,6 @@ void AudioSource_CUSTOM_GetSpectrumDataHelper(AudioSourceArg self, MonoArray* sa
     float* storage = SourceSampleStorage(samples, length);
     if (source != nullptr && storage != nullptr)
         source->GetSpectrumData(storage, length, channel, window);
-}
-bool AudioSource_CUSTOM_SetSpatializerFloat(AudioSourceArg self, int index, float value)
-{
-    AudioSource* source = self.GetReference();
-    return source != nullptr && source->SetSpatializerFloat(index, value);
 }
 bool AudioSource_CUSTOM_GetSpatializerFloat(AudioSourceArg self, int index, float& value)
 {

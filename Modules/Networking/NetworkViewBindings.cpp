@@ -59,11 +59,6 @@ MonoObject* NetworkView_Get_Custom_PropObserved(NetworkViewArg self)
         self, [](NetworkView& view) { return Scripting::ScriptingWrapperFor(view.GetObserved()); });
 }
 
-void NetworkView_Set_Custom_PropObserved(NetworkViewArg self, ReadOnlyScriptingObjectOfType<Velto::Component> value)
-{
-    ChangeBoundObject(self, [&](NetworkView& view) { view.SetObserved(value.GetPtr()); });
-}
-
 void NetworkView_CUSTOM_Internal_GetViewID(NetworkViewArg self, NetworkViewID& viewID)
 {
     viewID = ReadBoundObject<NetworkViewID>(self, [](NetworkView& view) { return view.GetViewID(); });

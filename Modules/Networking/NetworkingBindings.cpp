@@ -63,11 +63,6 @@ MonoString* NetworkPlayer_CUSTOM_Internal_GetLocalGUID()
 
 // ---- NetworkViewID ----
 
-void NetworkViewID_CUSTOM_INTERNAL_get_unassigned(NetworkViewID& value)
-{
-    value = NetworkViewID::GetUnassignedViewID();
-}
-
 bool NetworkViewID_CUSTOM_INTERNAL_CALL_Internal_IsMine(const NetworkViewID& value)
 {
     return ReadManager<bool>([&](NetworkManager& m) { return m.WasViewIdAllocatedByMe(value); });
@@ -291,11 +286,6 @@ int Network_Get_Custom_PropMinimumAllocatableViewIDs()
 void Network_Set_Custom_PropMinimumAllocatableViewIDs(int value)
 {
     ChangeManager([&](NetworkManager& m) { m.SetMinimumAllocatableViewIDs(value); });
-}
-
-bool Network_CUSTOM_HavePublicAddress()
-{
-    return CheckForPublicAddress();
 }
 
 int Network_Get_Custom_PropMaxConnections()

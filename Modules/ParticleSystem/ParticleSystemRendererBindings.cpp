@@ -9,9 +9,6 @@
 
 // The modes are 16-bit fields: a script's value keeps its low 16 bits, and a mode the renderer has
 // no generator, key or matrix for then acts as the first.
-VELTO_GETTER_CALL(ParticleSystemRenderer, ParticleSystemRenderer, RenderMode, int, GetRenderMode())
-VELTO_GETTER_CALL(ParticleSystemRenderer, ParticleSystemRenderer, SortMode, int, GetSortMode())
-
 void ParticleSystemRenderer_Set_Custom_PropRenderMode(
     ReadOnlyScriptingObjectOfType<ParticleSystemRenderer> self, int value)
 {
@@ -25,23 +22,6 @@ void ParticleSystemRenderer_Set_Custom_PropSortMode(
     if (ParticleSystemRenderer* renderer = self.GetReference())
         renderer->SetSortMode(static_cast<std::uint16_t>(value));
 }
-
-VELTO_SCALAR_CALLS(ParticleSystemRenderer, ParticleSystemRenderer, LengthScale, float, GetLengthScale(), SetLengthScale)
-VELTO_SCALAR_CALLS(
-    ParticleSystemRenderer, ParticleSystemRenderer, VelocityScale, float, GetVelocityScale(), SetVelocityScale)
-VELTO_SCALAR_CALLS(ParticleSystemRenderer, ParticleSystemRenderer, CameraVelocityScale, float, GetCameraVelocityScale(),
-    SetCameraVelocityScale)
-VELTO_SCALAR_CALLS(
-    ParticleSystemRenderer, ParticleSystemRenderer, NormalDirection, float, GetNormalDirection(), SetNormalDirection)
-VELTO_SCALAR_CALLS(
-    ParticleSystemRenderer, ParticleSystemRenderer, Alignment, int, GetRenderAlignment(), SetRenderAlignment)
-VELTO_STRUCT_CALLS(ParticleSystemRenderer, ParticleSystemRenderer, pivot, Vector3f, GetPivot(), SetPivot)
-VELTO_SCALAR_CALLS(
-    ParticleSystemRenderer, ParticleSystemRenderer, SortingFudge, float, GetSortingFudge(), SetSortingFudge)
-VELTO_SCALAR_CALLS(
-    ParticleSystemRenderer, ParticleSystemRenderer, MinParticleSize, float, GetMinParticleSize(), SetMinParticleSize)
-VELTO_SCALAR_CALLS(
-    ParticleSystemRenderer, ParticleSystemRenderer, MaxParticleSize, float, GetMaxParticleSize(), SetMaxParticleSize)
 
 MonoObject* ParticleSystemRenderer_Get_Custom_PropMesh(ReadOnlyScriptingObjectOfType<ParticleSystemRenderer> self)
 {

@@ -84,12 +84,6 @@ void Cloth_Set_Custom_PropSolverFrequency(ClothArg self, bool value)
         cloth->SetSolverFrequency(value ? 1u : 0u);
 }
 
-bool Cloth_Get_Custom_PropEnabled(ClothArg self)
-{
-    Velto::Cloth* cloth = self.GetReference();
-    return cloth != nullptr && cloth->GetEnabled();
-}
-
 // Self collision is not simulated: any value is accepted and it reads back off.
 bool Cloth_Get_Custom_PropSelfCollision(ClothArg self)
 {

@@ -37,42 +37,11 @@ bool SweepDirection(const Vector3f& direction, Vector3f& unit)
 } // namespace
 
 // ---- Rigidbody ----
-bool Rigidbody_Get_Custom_PropUseGravity(BodyArg self)
-{
-    Rigidbody* body = self.GetReference();
-    return body != nullptr && body->GetUseGravity();
-}
-bool Rigidbody_Get_Custom_PropIsKinematic(BodyArg self)
-{
-    Rigidbody* body = self.GetReference();
-    return body != nullptr && body->GetIsKinematic();
-}
-bool Rigidbody_Get_Custom_PropFreezeRotation(BodyArg self)
-{
-    Rigidbody* body = self.GetReference();
-    return body != nullptr && body->GetFreezeRotation();
-}
-bool Rigidbody_Get_Custom_PropDetectCollisions(BodyArg self)
-{
-    Rigidbody* body = self.GetReference();
-    return body != nullptr && body->GetDetectCollisions();
-}
 int Rigidbody_Get_Custom_PropInterpolation(BodyArg self)
 {
     // The stored byte, widened: never negative.
     Rigidbody* body = self.GetReference();
     return body != nullptr ? static_cast<int>(static_cast<uint8_t>(body->GetInterpolation())) : 0;
-}
-void Rigidbody_CUSTOM_INTERNAL_CALL_AddForceAtPosition(
-    BodyArg self, const Vector3f& force, const Vector3f& position, int mode)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->AddForceAtPosition(force, position, mode);
-}
-bool Rigidbody_CUSTOM_INTERNAL_CALL_IsSleeping(BodyArg self)
-{
-    Rigidbody* body = self.GetReference();
-    return body != nullptr && body->IsSleeping();
 }
 // Structure properties: the body's value copied out, or handed on.
 #define VELTO_BODY_STRUCT_PROPERTY(Name, Type, Getter, Setter)                                                         \
@@ -113,12 +82,6 @@ VELTO_BODY_SCALAR_PROPERTY(MaxAngularVelocity, float, GetMaxAngularVelocity, Set
 VELTO_BODY_SCALAR_PROPERTY(MaxDepenetrationVelocity, float, GetMaxDepenetrationVelocity, SetMaxDepenetrationVelocity)
 #undef VELTO_BODY_SCALAR_PROPERTY
 
-void Rigidbody_CUSTOM_INTERNAL_CALL_AddExplosionForce(BodyArg self, float explosionForce,
-    const Vector3f& explosionPosition, float explosionRadius, float upwardsModifier, int mode)
-{
-    if (Rigidbody* body = self.GetReference())
-        body->AddExplosionForce(explosionForce, explosionPosition, explosionRadius, upwardsModifier, mode);
-}
 void Rigidbody_CUSTOM_INTERNAL_CALL_ClosestPointOnBounds(BodyArg self, const Vector3f& position, Vector3f& value)
 {
     Rigidbody* body = self.GetReference();
@@ -127,12 +90,6 @@ void Rigidbody_CUSTOM_INTERNAL_CALL_ClosestPointOnBounds(BodyArg self, const Vec
     // Only the point reaches scripts.
     float distance = 0.0f;
     body->ClosestPointOnBounds(position, value, distance);
-}
-void Rigidbody_CUSTOM_INTERNAL_CALL_GetRelativePointVelocity(
-    BodyArg self, const Vector3f& relativePoint, Vector3f& value)
-{
-    if (Rigidbody* body = self.GetReference())
-        value = body->GetRelativePointVelocity(relativePoint);
 }
 
 bool Rigidbody_CUSTOM_INTERNAL_CALL_SweepTest(
@@ -167,21 +124,6 @@ MonoArray* Rigidbody_CUSTOM_INTERNAL_CALL_SweepTestAll(
 }
 
 // ---- Collider ----
-bool Collider_Get_Custom_PropEnabled(ColliderArg self)
-{
-    Collider* collider = self.GetReference();
-    return collider != nullptr && collider->GetEnabled();
-}
-MonoObject* Collider_Get_Custom_PropAttachedRigidbody(ColliderArg self)
-{
-    Collider* collider = self.GetReference();
-    return collider != nullptr ? Scripting::ScriptingWrapperFor(collider->GetRigidbody()) : nullptr;
-}
-bool Collider_Get_Custom_PropIsTrigger(ColliderArg self)
-{
-    Collider* collider = self.GetReference();
-    return collider != nullptr && collider->GetIsTrigger();
-}
 MonoObject* Collider_Get_Custom_PropMaterial(ColliderArg self)
 {
     Collider* collider = self.GetReference();
@@ -233,12 +175,6 @@ bool Collider_CUSTOM_INTERNAL_CALL_Internal_Raycast(
 }
 
 // ---- shape colliders ----
-void SphereCollider_CUSTOM_INTERNAL_set_center(
-    ReadOnlyScriptingObjectOfType<SphereCollider> self, const Vector3f& value)
-{
-    if (SphereCollider* sphere = self.GetReference())
-        sphere->SetCenter(value);
-}
 MonoObject* MeshCollider_Get_Custom_PropSharedMesh(ReadOnlyScriptingObjectOfType<MeshCollider> self)
 {
     MeshCollider* collider = self.GetReference();
@@ -250,17 +186,6 @@ void MeshCollider_Set_Custom_PropSharedMesh(
 {
     if (MeshCollider* collider = self.GetReference())
         collider->SetSharedMesh(PPtr<Mesh>(value.GetInstanceID()));
-}
-bool MeshCollider_Get_Custom_PropConvex(ReadOnlyScriptingObjectOfType<MeshCollider> self)
-{
-    MeshCollider* collider = self.GetReference();
-    return collider != nullptr && collider->GetConvex();
-}
-void CapsuleCollider_CUSTOM_INTERNAL_set_center(
-    ReadOnlyScriptingObjectOfType<CapsuleCollider> self, const Vector3f& value)
-{
-    if (CapsuleCollider* capsule = self.GetReference())
-        capsule->SetCenter(value);
 }
 
 // ---- PhysicMaterial ----

@@ -89,21 +89,3 @@ VELTO_FORCE_CALLS(relativeTorque, m_RelativeTorque)
 #undef VELTO_FORCE_CALLS
 
 // ---- CharacterController ----
-int CharacterController_CUSTOM_INTERNAL_CALL_Move(
-    ReadOnlyScriptingObjectOfType<CharacterController> self, const Vector3f& motion)
-{
-    CharacterController* controller = self.GetReference();
-    return controller != nullptr ? controller->Move(motion) : 0;
-}
-bool CharacterController_CUSTOM_INTERNAL_CALL_SimpleMove(
-    ReadOnlyScriptingObjectOfType<CharacterController> self, const Vector3f& speed)
-{
-    CharacterController* controller = self.GetReference();
-    return controller != nullptr && controller->SimpleMove(speed);
-}
-void CharacterController_CUSTOM_INTERNAL_get_velocity(
-    ReadOnlyScriptingObjectOfType<CharacterController> self, Vector3f& value)
-{
-    if (CharacterController* controller = self.GetReference())
-        value = controller->GetVelocity();
-}

@@ -99,70 +99,6 @@ Velto::PhysicsQuery& Query()
 }
 } // namespace
 
-void Physics_CUSTOM_INTERNAL_get_gravity(Vector3f& value)
-{
-    value = GetPhysicsManager().GetGravity();
-}
-void Physics_CUSTOM_INTERNAL_set_gravity(const Vector3f& value)
-{
-    GetPhysicsManager().SetGravity(value);
-}
-float Physics_Get_Custom_PropDefaultContactOffset()
-{
-    return GetPhysicsManager().GetDefaultContactOffset();
-}
-void Physics_Set_Custom_PropDefaultContactOffset(float value)
-{
-    GetPhysicsManager().SetDefaultContactOffset(value);
-}
-float Physics_Get_Custom_PropBounceThreshold()
-{
-    return GetPhysicsManager().GetBounceThreshold();
-}
-void Physics_Set_Custom_PropBounceThreshold(float value)
-{
-    GetPhysicsManager().SetBounceThreshold(value);
-}
-float Physics_Get_Custom_PropSleepVelocity()
-{
-    return GetPhysicsManager().GetSleepVelocity();
-}
-void Physics_Set_Custom_PropSleepVelocity(float value)
-{
-    GetPhysicsManager().SetSleepVelocity(value);
-}
-float Physics_Get_Custom_PropSleepAngularVelocity()
-{
-    return GetPhysicsManager().GetSleepAngularVelocity();
-}
-void Physics_Set_Custom_PropSleepAngularVelocity(float value)
-{
-    GetPhysicsManager().SetSleepAngularVelocity(value);
-}
-float Physics_Get_Custom_PropSleepThreshold()
-{
-    return GetPhysicsManager().GetSleepThreshold();
-}
-void Physics_Set_Custom_PropSleepThreshold(float value)
-{
-    GetPhysicsManager().SetSleepThreshold(value);
-}
-int Physics_Get_Custom_PropSolverIterationCount()
-{
-    return GetPhysicsManager().GetSolverIterationCount();
-}
-void Physics_Set_Custom_PropSolverIterationCount(int value)
-{
-    GetPhysicsManager().SetSolverIterationCount(value);
-}
-bool Physics_Get_Custom_PropQueriesHitTriggers()
-{
-    return GetPhysicsManager().GetQueriesHitTriggers();
-}
-void Physics_Set_Custom_PropQueriesHitTriggers(bool value)
-{
-    GetPhysicsManager().SetQueriesHitTriggers(value);
-}
 // Settings this engine has no counterpart for: any value is accepted and 0 read back.
 float Physics_Get_Custom_PropMinPenetrationForPenalty()
 {
@@ -190,14 +126,6 @@ void Physics_CUSTOM_IgnoreCollision(
     if (second == nullptr)
         return;
     GetPhysicsManager().IgnoreCollision(*first, *second, ignore);
-}
-void Physics_CUSTOM_IgnoreLayerCollision(int layer1, int layer2, bool ignore)
-{
-    GetPhysicsManager().IgnoreCollision(layer1, layer2, ignore);
-}
-bool Physics_CUSTOM_GetIgnoreLayerCollision(int layer1, int layer2)
-{
-    return GetPhysicsManager().GetIgnoreCollision(layer1, layer2);
 }
 
 bool Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast(const Vector3f& origin, const Vector3f& direction,
@@ -359,11 +287,6 @@ int Physics_CUSTOM_INTERNAL_CALL_OverlapBoxNonAlloc(const Vector3f& center, cons
             return Query().OverlapBoxNonAlloc(center, halfExtents, orientation, storage, capacity,
                 static_cast<unsigned>(layerMask), TriggersOf(queryTriggerInteraction));
         });
-}
-
-MonoObject* ContactPoint_CUSTOM_ColliderFromInstanceId(int instanceID)
-{
-    return Scripting::ScriptingWrapperFor(ColliderFromInstanceId(instanceID));
 }
 
 void RaycastHit_CUSTOM_INTERNAL_CALL_CalculateRaycastTexCoord(ReadOnlyScriptingObjectOfType<Collider> col,

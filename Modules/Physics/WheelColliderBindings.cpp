@@ -17,13 +17,6 @@ void WheelHitToScripting(const WheelHit& hit, ScriptingWheelHit& out)
     out.collider = hit.collider != nullptr ? Scripting::ScriptingWrapperFor(hit.collider) : nullptr;
 }
 
-void WheelCollider_CUSTOM_ConfigureVehicleSubsteps(ReadOnlyScriptingObjectOfType<WheelCollider> self,
-    float speedThreshold, int stepsBelowThreshold, int stepsAboveThreshold)
-{
-    if (WheelCollider* wheel = self.GetReference())
-        wheel->ConfigureVehicleSubsteps(speedThreshold, stepsBelowThreshold, stepsAboveThreshold);
-}
-
 // The caller's hit stays as it was when the wheel touches nothing.
 bool WheelCollider_CUSTOM_GetGroundHit(ReadOnlyScriptingObjectOfType<WheelCollider> self, ScriptingWheelHit& hit)
 {

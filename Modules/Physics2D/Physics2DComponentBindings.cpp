@@ -78,12 +78,6 @@ void Rigidbody2D_CUSTOM_INTERNAL_get_worldCenterOfMass(Body2DArg self, Vector2fI
         ToIcall2D(body->GetWorldCenterOfMass(), value);
 }
 
-bool Rigidbody2D_CUSTOM_IsSleeping(Body2DArg self)
-{
-    const Rigidbody2D* body = self.GetReference();
-    return body != nullptr && body->IsSleeping();
-}
-
 bool Rigidbody2D_CUSTOM_IsAwake(Body2DArg self)
 {
     const Rigidbody2D* body = self.GetReference();
@@ -132,12 +126,6 @@ bool Rigidbody2D_CUSTOM_IsTouching(Body2DArg self, Collider2DArg collider)
     const Rigidbody2D* body = self.GetReference();
     Collider2D* other = collider.GetPtr();
     return body != nullptr && other != nullptr && body->IsTouching(other);
-}
-
-bool Rigidbody2D_CUSTOM_IsTouchingLayers(Body2DArg self, int layerMask)
-{
-    const Rigidbody2D* body = self.GetReference();
-    return body != nullptr && body->IsTouchingLayers(layerMask);
 }
 
 VELTO_2D_VECTOR_CONVERSION(GetPoint, GetPoint)
@@ -195,12 +183,6 @@ bool Collider2D_CUSTOM_IsTouching(Collider2DArg self, Collider2DArg collider)
     Collider2D* own = self.GetReference();
     Collider2D* other = collider.GetPtr();
     return own != nullptr && other != nullptr && other != own && own->IsTouching(other);
-}
-
-bool Collider2D_CUSTOM_IsTouchingLayers(Collider2DArg self, int layerMask)
-{
-    Collider2D* collider = self.GetReference();
-    return collider != nullptr && collider->IsTouchingLayers(layerMask);
 }
 
 // ---- circle, box, edge ----
@@ -311,12 +293,6 @@ void PolygonCollider2D_CUSTOM_SetPath(
     PointsOfArray2D(points, path);
     polygon->GetPoly().SetPath(index, path);
     polygon->RefreshPoly();
-}
-
-int PolygonCollider2D_Get_Custom_PropPathCount(ReadOnlyScriptingObjectOfType<PolygonCollider2D> self)
-{
-    const PolygonCollider2D* polygon = self.GetReference();
-    return polygon != nullptr ? polygon->GetPoly().GetPathCount() : 0;
 }
 
 void PolygonCollider2D_Set_Custom_PropPathCount(ReadOnlyScriptingObjectOfType<PolygonCollider2D> self, int value)

@@ -23,30 +23,11 @@ int ScriptLightmapIndex(const Terrain& terrain, int type)
 }
 } // namespace
 
-VELTO_SCALAR_CALLS(Terrain, Terrain, EditorRenderFlags, int, GetEditorRenderFlags(), SetEditorRenderFlags)
-
-MonoObject* Terrain_Get_Custom_PropTerrainData(TerrainArg self)
-{
-    Terrain* terrain = self.GetReference();
-    return terrain != nullptr ? Scripting::ScriptingWrapperFor(terrain->GetTerrainData()) : nullptr;
-}
 void Terrain_Set_Custom_PropTerrainData(TerrainArg self, ReadOnlyScriptingObjectOfType<TerrainData> value)
 {
     if (Terrain* terrain = self.GetReference())
         terrain->SetTerrainData(value);
 }
-
-VELTO_SCALAR_CALLS(Terrain, Terrain, TreeDistance, float, GetTreeDistance(), SetTreeDistance)
-VELTO_SCALAR_CALLS(Terrain, Terrain, TreeBillboardDistance, float, GetTreeBillboardDistance(), SetTreeBillboardDistance)
-VELTO_SCALAR_CALLS(Terrain, Terrain, TreeCrossFadeLength, float, GetTreeCrossFadeLength(), SetTreeCrossFadeLength)
-VELTO_SCALAR_CALLS(
-    Terrain, Terrain, TreeMaximumFullLODCount, int, GetTreeMaximumFullLODCount(), SetTreeMaximumFullLODCount)
-VELTO_SCALAR_CALLS(Terrain, Terrain, DetailObjectDistance, float, GetDetailObjectDistance(), SetDetailObjectDistance)
-VELTO_SCALAR_CALLS(Terrain, Terrain, DetailObjectDensity, float, GetDetailObjectDensity(), SetDetailObjectDensity)
-VELTO_SCALAR_CALLS(Terrain, Terrain, CollectDetailPatches, bool, GetCollectDetailPatches(), SetCollectDetailPatches)
-VELTO_SCALAR_CALLS(Terrain, Terrain, HeightmapPixelError, float, GetHeightmapPixelError(), SetHeightmapPixelError)
-VELTO_SCALAR_CALLS(Terrain, Terrain, HeightmapMaximumLOD, int, GetHeightmapMaximumLOD(), SetHeightmapMaximumLOD)
-VELTO_SCALAR_CALLS(Terrain, Terrain, BasemapDistance, float, GetSplatMapDistance(), SetSplatMapDistance)
 
 int Terrain_Get_Custom_PropLightmapIndex(TerrainArg self)
 {
@@ -90,9 +71,6 @@ void Terrain_CUSTOM_INTERNAL_set_realtimeLightmapScaleOffset(TerrainArg self, co
         terrain->SetLightmapST(value, kDynamicLightmap);
 }
 
-VELTO_SCALAR_CALLS(Terrain, Terrain, CastShadows, bool, GetCastShadows(), SetCastShadows)
-VELTO_SCALAR_CALLS(Terrain, Terrain, ReflectionProbeUsage, int, GetReflectionProbeUsage(), SetReflectionProbeUsage)
-
 // The probes the terrain's world bounds reflect; a terrain has no probe anchor.
 void Terrain_CUSTOM_GetClosestReflectionProbesInternal(TerrainArg self, MonoObject* result)
 {
@@ -108,13 +86,6 @@ void Terrain_CUSTOM_GetClosestReflectionProbesInternal(TerrainArg self, MonoObje
         result, terrain->GetWorldAABB(), nullptr, terrain->GetReflectionProbeUsage());
 }
 
-VELTO_SCALAR_CALLS(Terrain, Terrain, MaterialType, int, GetMaterialType(), SetMaterialType)
-
-MonoObject* Terrain_Get_Custom_PropMaterialTemplate(TerrainArg self)
-{
-    Terrain* terrain = self.GetReference();
-    return terrain != nullptr ? Scripting::ScriptingWrapperFor(terrain->GetMaterialTemplate()) : nullptr;
-}
 void Terrain_Set_Custom_PropMaterialTemplate(TerrainArg self, ReadOnlyScriptingObjectOfType<Velto::Material> value)
 {
     if (Terrain* terrain = self.GetReference())
@@ -135,39 +106,20 @@ void Terrain_CUSTOM_INTERNAL_set_legacySpecular(TerrainArg self, const ColorRGBA
         terrain->SetLegacySpecular(ColorRGBA32(value));
 }
 
-VELTO_SCALAR_CALLS(Terrain, Terrain, LegacyShininess, float, GetLegacyShininess(), SetLegacyShininess)
-VELTO_SCALAR_CALLS(Terrain, Terrain, DrawHeightmap, bool, GetDrawHeightmap(), SetDrawHeightmap)
-VELTO_SCALAR_CALLS(Terrain, Terrain, DrawTreesAndFoliage, bool, GetDrawTreesAndFoliage(), SetDrawTreesAndFoliage)
-
 float Terrain_CUSTOM_INTERNAL_CALL_SampleHeight(TerrainArg self, const Vector3f& worldPosition)
 {
     Terrain* terrain = self.GetReference();
     return terrain != nullptr ? terrain->SampleHeight(worldPosition) : 0.0f;
-}
-void Terrain_CUSTOM_ApplyDelayedHeightmapModification(TerrainArg self)
-{
-    if (Terrain* terrain = self.GetReference())
-        terrain->ApplyDelayedHeightmapModification();
 }
 void Terrain_CUSTOM_INTERNAL_CALL_AddTreeInstance(TerrainArg self, const TreeInstance& instance)
 {
     if (Terrain* terrain = self.GetReference())
         terrain->AddTreeInstance(instance);
 }
-void Terrain_CUSTOM_SetNeighbors(TerrainArg self, TerrainArg left, TerrainArg top, TerrainArg right, TerrainArg bottom)
-{
-    if (Terrain* terrain = self.GetReference())
-        terrain->SetNeighbors(left.GetPtr(), top.GetPtr(), right.GetPtr(), bottom.GetPtr());
-}
 void Terrain_CUSTOM_INTERNAL_CALL_GetPosition(TerrainArg self, Vector3f& value)
 {
     if (Terrain* terrain = self.GetReference())
         value = terrain->GetPosition();
-}
-void Terrain_CUSTOM_Flush(TerrainArg self)
-{
-    if (Terrain* terrain = self.GetReference())
-        terrain->Flush();
 }
 
 void Terrain_CUSTOM_INTERNAL_CALL_RemoveTrees(

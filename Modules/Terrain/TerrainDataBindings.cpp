@@ -88,71 +88,7 @@ void TerrainData_CUSTOM_Internal_Create(ScriptingObjectOfType<TerrainData> terra
     data->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
 }
 
-bool TerrainData_CUSTOM_HasUser(TerrainDataArg self, ReadOnlyScriptingObjectOfType<Velto::GameObject> user)
-{
-    TerrainData* data = self.GetReference();
-    return data != nullptr && data->HasUser(user.GetPtr());
-}
-void TerrainData_CUSTOM_AddUser(TerrainDataArg self, ReadOnlyScriptingObjectOfType<Velto::GameObject> user)
-{
-    if (TerrainData* data = self.GetReference())
-        data->AddUser(user.GetPtr());
-}
-void TerrainData_CUSTOM_RemoveUser(TerrainDataArg self, ReadOnlyScriptingObjectOfType<Velto::GameObject> user)
-{
-    if (TerrainData* data = self.GetReference())
-        data->RemoveUser(user.GetPtr());
-}
-
 // ---- heights ----
-
-VELTO_GETTER_CALL(TerrainData, TerrainData, HeightmapWidth, int, GetHeightmap().GetWidth())
-VELTO_GETTER_CALL(TerrainData, TerrainData, HeightmapHeight, int, GetHeightmap().GetDepth())
-int TerrainData_Get_Custom_PropHeightmapResolution(TerrainDataArg self)
-{
-    TerrainData* data = self.GetReference();
-    return data != nullptr ? data->GetHeightmap().GetWidth() : 0;
-}
-void TerrainData_Set_Custom_PropHeightmapResolution(TerrainDataArg self, int value)
-{
-    if (TerrainData* data = self.GetReference())
-        data->GetHeightmap().SetResolution(value);
-}
-void TerrainData_CUSTOM_INTERNAL_get_heightmapScale(TerrainDataArg self, Vector3f& value)
-{
-    if (TerrainData* data = self.GetReference())
-        value = data->GetHeightmap().GetScale();
-}
-void TerrainData_CUSTOM_INTERNAL_get_size(TerrainDataArg self, Vector3f& value)
-{
-    if (TerrainData* data = self.GetReference())
-        value = data->GetHeightmap().GetSize();
-}
-void TerrainData_CUSTOM_INTERNAL_set_size(TerrainDataArg self, const Vector3f& value)
-{
-    if (TerrainData* data = self.GetReference())
-        data->GetHeightmap().SetSize(value);
-}
-float TerrainData_Get_Custom_PropThickness(TerrainDataArg self)
-{
-    TerrainData* data = self.GetReference();
-    return data != nullptr ? data->GetHeightmap().GetThickness() : 0.0f;
-}
-void TerrainData_Set_Custom_PropThickness(TerrainDataArg self, float value)
-{
-    if (TerrainData* data = self.GetReference())
-        data->GetHeightmap().SetThickness(value);
-}
-float TerrainData_CUSTOM_GetHeight(TerrainDataArg self, int x, int y)
-{
-    TerrainData* data = self.GetReference();
-    return data != nullptr ? data->GetHeightmap().GetHeight(x, y) : 0.0f;
-}
-float TerrainData_CUSTOM_GetInterpolatedHeight(TerrainDataArg self, float x, float y)
-{
-    TerrainData* data = self.GetReference();
-    return data != nullptr ? data->GetHeightmap().GetInterpolatedHeight(x, y) : 0.0f;
-}
 
 // A rectangle of negative size is refused like one outside the grid: no array can be made for it.
 MonoArray* TerrainData_CUSTOM_GetHeights(TerrainDataArg self, int xBase, int yBase, int width, int height)
@@ -181,11 +117,6 @@ void TerrainData_CUSTOM_Internal_SetHeightsDelayLOD(
     TerrainDataArg self, int xBase, int yBase, int width, int height, MonoArray* heights)
 {
     SetHeightsChecked(self, xBase, yBase, width, height, heights, true);
-}
-float TerrainData_CUSTOM_GetSteepness(TerrainDataArg self, float x, float y)
-{
-    TerrainData* data = self.GetReference();
-    return data != nullptr ? data->GetHeightmap().GetSteepness(x, y) : 0.0f;
 }
 void TerrainData_CUSTOM_INTERNAL_CALL_GetInterpolatedNormal(TerrainDataArg self, float x, float y, Vector3f& value)
 {
@@ -240,11 +171,6 @@ int TerrainData_Get_Custom_PropDetailHeight(TerrainDataArg self)
 int TerrainData_Get_Custom_PropDetailResolution(TerrainDataArg self)
 {
     return TerrainData_Get_Custom_PropDetailWidth(self);
-}
-void TerrainData_CUSTOM_SetDetailResolution(TerrainDataArg self, int detailResolution, int resolutionPerPatch)
-{
-    if (TerrainData* data = self.GetReference())
-        data->GetDetailDatabase().SetDetailResolution(detailResolution, resolutionPerPatch);
 }
 VELTO_GETTER_CALL(TerrainData, TerrainData, DetailResolutionPerPatch, int, GetDetailDatabase().m_PatchSamples)
 void TerrainData_CUSTOM_ResetDirtyDetails(TerrainDataArg self)
@@ -382,7 +308,6 @@ void TerrainData_CUSTOM_INTERNAL_CALL_SetTreeInstance(TerrainDataArg self, int i
     }
     data->GetTreeDatabase().SetTree(index, instance);
 }
-VELTO_GETTER_CALL(TerrainData, TerrainData, TreeInstanceCount, int, GetTreeInstances().size())
 MonoArray* TerrainData_Get_Custom_PropTreePrototypes(TerrainDataArg self)
 {
     TerrainData* data = self.GetReference();
@@ -397,26 +322,6 @@ void TerrainData_Set_Custom_PropTreePrototypes(TerrainDataArg self, MonoArray* v
     if (PrototypesToCpp(value, prototypes))
         data->GetTreeDatabase().SetTreePrototypes(prototypes);
 }
-void TerrainData_CUSTOM_RemoveTreePrototype(TerrainDataArg self, int index)
-{
-    if (TerrainData* data = self.GetReference())
-        data->GetTreeDatabase().RemoveTreePrototype(index);
-}
-void TerrainData_CUSTOM_RecalculateTreePositions(TerrainDataArg self)
-{
-    if (TerrainData* data = self.GetReference())
-        data->GetTreeDatabase().RecalculateTreePositions();
-}
-void TerrainData_CUSTOM_RemoveDetailPrototype(TerrainDataArg self, int index)
-{
-    if (TerrainData* data = self.GetReference())
-        data->GetDetailDatabase().RemoveDetailPrototype(index);
-}
-bool TerrainData_CUSTOM_NeedUpgradeScaledTreePrototypes(TerrainDataArg self)
-{
-    TerrainData* data = self.GetReference();
-    return data != nullptr && data->GetTreeDatabase().NeedUpgradeScaledPrototypes();
-}
 void TerrainData_CUSTOM_UpgradeScaledTreePrototype(TerrainDataArg self)
 {
     if (TerrainData* data = self.GetReference())
@@ -424,8 +329,6 @@ void TerrainData_CUSTOM_UpgradeScaledTreePrototype(TerrainDataArg self)
 }
 
 // ---- splat maps ----
-
-VELTO_GETTER_CALL(TerrainData, TerrainData, AlphamapLayers, int, GetSplatDatabase().GetSplatPrototypes().size())
 
 MonoArray* TerrainData_CUSTOM_GetAlphamaps(TerrainDataArg self, int x, int y, int width, int height)
 {
@@ -447,8 +350,6 @@ MonoArray* TerrainData_CUSTOM_GetAlphamaps(TerrainDataArg self, int x, int y, in
 }
 VELTO_SCALAR_CALLS(TerrainData, TerrainData, AlphamapResolution, int, GetSplatDatabase().GetAlphamapResolution(),
     GetSplatDatabase().SetAlphamapResolution)
-VELTO_GETTER_CALL(TerrainData, TerrainData, AlphamapWidth, int, GetSplatDatabase().GetAlphamapResolution())
-VELTO_GETTER_CALL(TerrainData, TerrainData, AlphamapHeight, int, GetSplatDatabase().GetAlphamapResolution())
 VELTO_SCALAR_CALLS(TerrainData, TerrainData, BaseMapResolution, int, GetSplatDatabase().GetBaseMapResolution(),
     GetSplatDatabase().SetBaseMapResolution)
 
@@ -468,23 +369,6 @@ void TerrainData_CUSTOM_Internal_SetAlphamaps(TerrainDataArg self, int x, int y,
         return;
     splats.SetAlphamaps(x, y, width, height, values);
 }
-void TerrainData_CUSTOM_RecalculateBasemapIfDirty(TerrainDataArg self)
-{
-    if (TerrainData* data = self.GetReference())
-        data->GetSplatDatabase().RecalculateBasemapIfDirty();
-}
-void TerrainData_CUSTOM_SetBasemapDirty(TerrainDataArg self, bool dirty)
-{
-    if (TerrainData* data = self.GetReference())
-        data->GetSplatDatabase().SetBasemapDirty(dirty);
-}
-// An index outside the textures gives null.
-MonoObject* TerrainData_CUSTOM_GetAlphamapTexture(TerrainDataArg self, int index)
-{
-    TerrainData* data = self.GetReference();
-    return data != nullptr ? Scripting::ScriptingWrapperFor(data->GetSplatDatabase().GetAlphaTexture(index)) : nullptr;
-}
-VELTO_GETTER_CALL(TerrainData, TerrainData, AlphamapTextureCount, int, GetSplatDatabase().GetAlphamapCount())
 
 MonoArray* TerrainData_Get_Custom_PropSplatPrototypes(TerrainDataArg self)
 {
@@ -503,11 +387,6 @@ void TerrainData_Set_Custom_PropSplatPrototypes(TerrainDataArg self, MonoArray* 
 
 // ---- trees added and removed ----
 
-void TerrainData_CUSTOM_AddTree(TerrainDataArg self, const TreeInstance& tree)
-{
-    if (TerrainData* data = self.GetReference())
-        data->GetTreeDatabase().AddTree(tree);
-}
 int TerrainData_CUSTOM_INTERNAL_CALL_RemoveTrees(
     TerrainDataArg self, const Vector2fIcall& position, float radius, int prototypeIndex)
 {

@@ -1,12 +1,6 @@
 // VeltoEngine.TerrainCollider: its terrain data.
 #include "TerrainPhysicsBindings.gen.h"
 
-MonoObject* TerrainCollider_Get_Custom_PropTerrainData(ReadOnlyScriptingObjectOfType<TerrainCollider> self)
-{
-    TerrainCollider* collider = self.GetReference();
-    return collider != nullptr ? Scripting::ScriptingWrapperFor(collider->GetTerrainData()) : nullptr;
-}
-
 void TerrainCollider_Set_Custom_PropTerrainData(
     ReadOnlyScriptingObjectOfType<TerrainCollider> self, ReadOnlyScriptingObjectOfType<TerrainData> value)
 {

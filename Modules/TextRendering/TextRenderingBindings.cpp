@@ -49,11 +49,6 @@ void TextMesh_Set_Custom_PropText(ScriptTextMesh self, const ICallString& value)
     if (TextMesh* text = self.GetReference())
         text->SetText(ICallStringToUTF8(value));
 }
-MonoObject* TextMesh_Get_Custom_PropFont(ScriptTextMesh self)
-{
-    TextMesh* text = self.GetReference();
-    return text != nullptr ? Scripting::ScriptingWrapperFor(text->GetFont()) : nullptr;
-}
 void TextMesh_Set_Custom_PropFont(ScriptTextMesh self, ScriptFont value)
 {
     if (TextMesh* text = self.GetReference())
@@ -95,11 +90,6 @@ MonoObject* GUIText_Get_Custom_PropMaterial(ScriptGUIText self)
         text->SetMaterial(instance);
     return Scripting::ScriptingWrapperFor(instance);
 }
-void GUIText_Set_Custom_PropMaterial(ScriptGUIText self, ReadOnlyScriptingObjectOfType<Velto::Material> value)
-{
-    if (GUIText* text = self.GetReference())
-        text->SetMaterial(value.GetPtr());
-}
 void GUIText_CUSTOM_Internal_GetPixelOffset(ScriptGUIText self, Vector2fIcall& output)
 {
     if (GUIText* text = self.GetReference())
@@ -109,16 +99,6 @@ void GUIText_CUSTOM_INTERNAL_CALL_Internal_SetPixelOffset(ScriptGUIText self, co
 {
     if (GUIText* text = self.GetReference())
         text->m_PixelOffset = Vector2f(p.x, p.y);
-}
-MonoObject* GUIText_Get_Custom_PropFont(ScriptGUIText self)
-{
-    GUIText* text = self.GetReference();
-    return text != nullptr ? Scripting::ScriptingWrapperFor(text->GetFont()) : nullptr;
-}
-void GUIText_Set_Custom_PropFont(ScriptGUIText self, ScriptFont value)
-{
-    if (GUIText* text = self.GetReference())
-        text->SetFont(value.GetPtr());
 }
 #define GUITEXT_FIELD_CALLS(Name, Type, field)                                                                         \
     Type GUIText_Get_Custom_Prop##Name(ScriptGUIText self)                                                             \

@@ -22,60 +22,17 @@ int GridSizeAsInteger(const UI::Canvas& canvas)
 }
 } // namespace
 
-int Canvas_Get_Custom_PropRenderMode(ScriptCanvas self)
-{
-    UI::Canvas* canvas = self.GetReference();
-    return canvas != nullptr ? canvas->GetRenderMode() : 0;
-}
 void Canvas_Set_Custom_PropRenderMode(ScriptCanvas self, int value)
 {
     if (UI::Canvas* canvas = self.GetReference())
         SetCanvasRenderMode(*canvas, value);
 }
 
-VELTO_GETTER_CALL(Canvas, UI::Canvas, IsRootCanvas, bool, IsRootCanvas())
-
-MonoObject* Canvas_Get_Custom_PropWorldCamera(ScriptCanvas self)
-{
-    UI::Canvas* canvas = self.GetReference();
-    return canvas != nullptr ? Scripting::ScriptingWrapperFor(canvas->GetCamera()) : nullptr;
-}
-void Canvas_Set_Custom_PropWorldCamera(ScriptCanvas self, ReadOnlyScriptingObjectOfType<Camera> value)
-{
-    if (UI::Canvas* canvas = self.GetReference())
-        canvas->SetCamera(value.GetPtr());
-}
-
-void Canvas_CUSTOM_INTERNAL_get_pixelRect(ScriptCanvas self, Rectf& value)
-{
-    if (UI::Canvas* canvas = self.GetReference())
-        value = canvas->GetPixelRect();
-}
-
-VELTO_SCALAR_CALLS(Canvas, UI::Canvas, ScaleFactor, float, GetScaleFactor(), SetScaleFactor)
-VELTO_SCALAR_CALLS(
-    Canvas, UI::Canvas, ReferencePixelsPerUnit, float, GetReferencePixelsPerUnit(), SetReferencePixelsPerUnit)
-VELTO_SCALAR_CALLS(Canvas, UI::Canvas, OverridePixelPerfect, bool, GetOverridePixelPerfect(), SetOverridePixelPerfect)
-VELTO_SCALAR_CALLS(Canvas, UI::Canvas, PixelPerfect, bool, GetPixelPerfect(), SetPixelPerfect)
-VELTO_SCALAR_CALLS(Canvas, UI::Canvas, PlaneDistance, float, GetPlaneDistance(), SetPlaneDistance)
-VELTO_GETTER_CALL(Canvas, UI::Canvas, RenderOrder, int, GetRenderOrder())
-VELTO_SCALAR_CALLS(Canvas, UI::Canvas, OverrideSorting, bool, GetOverrideSorting(), SetOverrideSorting)
-VELTO_SCALAR_CALLS(Canvas, UI::Canvas, SortingOrder, int, GetSortingOrder(), SetSortingOrder)
-VELTO_SCALAR_CALLS(Canvas, UI::Canvas, TargetDisplay, int, GetTargetDisplay(), SetTargetDisplay)
-
 int Canvas_Get_Custom_PropSortingGridNormalizedSize(ScriptCanvas self)
 {
     UI::Canvas* canvas = self.GetReference();
     return canvas != nullptr ? GridSizeAsInteger(*canvas) : 0;
 }
-void Canvas_Set_Custom_PropSortingGridNormalizedSize(ScriptCanvas self, int value)
-{
-    if (UI::Canvas* canvas = self.GetReference())
-        canvas->SetSortingBucketNormalizedSize(static_cast<float>(value));
-}
-
-VELTO_SCALAR_CALLS(Canvas, UI::Canvas, SortingLayerID, int, GetSortingLayerID(), SetSortingLayerID)
-VELTO_GETTER_CALL(Canvas, UI::Canvas, CachedSortingLayerValue, int, GetCachedSortingLayerValue())
 
 MonoString* Canvas_Get_Custom_PropSortingLayerName(ScriptCanvas self)
 {

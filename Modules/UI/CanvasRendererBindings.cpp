@@ -49,16 +49,6 @@ MonoObject* WrapperOf(Object* object)
 }
 } // namespace
 
-void CanvasRenderer_CUSTOM_INTERNAL_CALL_SetColor(ScriptCanvasRenderer self, const ColorRGBAf& color)
-{
-    if (CanvasRenderer* renderer = self.GetReference())
-        renderer->SetColor(color);
-}
-void CanvasRenderer_CUSTOM_INTERNAL_CALL_GetColor(ScriptCanvasRenderer self, ColorRGBAf& value)
-{
-    if (CanvasRenderer* renderer = self.GetReference())
-        value = renderer->GetColor();
-}
 float CanvasRenderer_CUSTOM_GetAlpha(ScriptCanvasRenderer self)
 {
     CanvasRenderer* renderer = self.GetReference();
@@ -79,57 +69,15 @@ bool CanvasRenderer_Get_Custom_PropIsMask(ScriptCanvasRenderer)
     return false;
 }
 void CanvasRenderer_Set_Custom_PropIsMask(ScriptCanvasRenderer, bool) { }
-void CanvasRenderer_CUSTOM_INTERNAL_CALL_EnableRectClipping(ScriptCanvasRenderer self, const Rectf& rect)
-{
-    if (CanvasRenderer* renderer = self.GetReference())
-        renderer->EnableRectClipping(rect);
-}
-void CanvasRenderer_CUSTOM_DisableRectClipping(ScriptCanvasRenderer self)
-{
-    if (CanvasRenderer* renderer = self.GetReference())
-        renderer->DisableRectClipping();
-}
-VELTO_GETTER_CALL(CanvasRenderer, CanvasRenderer, HasRectClipping, bool, GetHasRectClipping())
-VELTO_SCALAR_CALLS(
-    CanvasRenderer, CanvasRenderer, HasPopInstruction, bool, GetHasPopInstruction(), SetHasPopInstruction)
-VELTO_SCALAR_CALLS(CanvasRenderer, CanvasRenderer, MaterialCount, int, GetMaterialCount(), SetMaterialCount)
-VELTO_SCALAR_CALLS(CanvasRenderer, CanvasRenderer, PopMaterialCount, int, GetPopMaterialCount(), SetPopMaterialCount)
-void CanvasRenderer_CUSTOM_SetMaterial(
-    ScriptCanvasRenderer self, ReadOnlyScriptingObjectOfType<Velto::Material> material, int index)
-{
-    if (CanvasRenderer* renderer = self.GetReference())
-        renderer->SetMaterial(material.GetPtr(), index);
-}
 MonoObject* CanvasRenderer_CUSTOM_GetMaterial(ScriptCanvasRenderer self, int index)
 {
     CanvasRenderer* renderer = self.GetReference();
     return renderer != nullptr ? WrapperOf(renderer->GetMaterial(index)) : nullptr;
 }
-void CanvasRenderer_CUSTOM_SetPopMaterial(
-    ScriptCanvasRenderer self, ReadOnlyScriptingObjectOfType<Velto::Material> material, int index)
-{
-    if (CanvasRenderer* renderer = self.GetReference())
-        renderer->SetPopMaterial(material.GetPtr(), index);
-}
 MonoObject* CanvasRenderer_CUSTOM_GetPopMaterial(ScriptCanvasRenderer self, int index)
 {
     CanvasRenderer* renderer = self.GetReference();
     return renderer != nullptr ? WrapperOf(renderer->GetPopMaterial(index)) : nullptr;
-}
-void CanvasRenderer_CUSTOM_SetTexture(ScriptCanvasRenderer self, ReadOnlyScriptingObjectOfType<Texture> texture)
-{
-    if (CanvasRenderer* renderer = self.GetReference())
-        renderer->SetTexture(texture.GetPtr());
-}
-void CanvasRenderer_CUSTOM_SetMesh(ScriptCanvasRenderer self, ReadOnlyScriptingObjectOfType<Mesh> mesh)
-{
-    if (CanvasRenderer* renderer = self.GetReference())
-        renderer->SetMesh(mesh.GetPtr());
-}
-void CanvasRenderer_CUSTOM_Clear(ScriptCanvasRenderer self)
-{
-    if (CanvasRenderer* renderer = self.GetReference())
-        renderer->Clear();
 }
 
 void CanvasRenderer_CUSTOM_SplitUIVertexStreamsInternal(MonoObject* verts, MonoObject* positions, MonoObject* colors,
@@ -209,7 +157,6 @@ int CanvasRenderer_Get_Custom_PropRelativeDepth(ScriptCanvasRenderer self)
     CanvasRenderer* renderer = self.GetReference();
     return renderer != nullptr ? renderer->GetInstructionHandle().instructionIndex : -1;
 }
-VELTO_SCALAR_CALLS(CanvasRenderer, CanvasRenderer, Cull, bool, GetShouldCull(), SetShouldCull)
 int CanvasRenderer_Get_Custom_PropAbsoluteDepth(ScriptCanvasRenderer self)
 {
     CanvasRenderer* renderer = self.GetReference();

@@ -20,10 +20,3 @@ void RectTransformUtility_CUSTOM_INTERNAL_CALL_PixelAdjustPoint(const Vector2fIc
     value.x = adjusted.x;
     value.y = adjusted.y;
 }
-
-void RectTransformUtility_CUSTOM_INTERNAL_CALL_PixelAdjustRect(
-    ReadOnlyScriptingObjectOfType<UI::RectTransform> rectTransform, ReadOnlyScriptingObjectOfType<UI::Canvas> canvas,
-    Rectf& value)
-{
-    value = UI::PixelAdjustRect(rectTransform.GetPtr(), canvas.GetPtr());
-}

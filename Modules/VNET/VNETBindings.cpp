@@ -64,30 +64,10 @@ int VNETReceiveForScripts(bool anyHost, int& hostId, int& connectionId, int& cha
 }
 } // namespace
 
-void NetworkTransport_CUSTOM_InitWithNoParameters()
-{
-    VNETManager::InitializeClass();
-}
-
 void NetworkTransport_CUSTOM_InitWithParameters(ScriptingObjectWithIntPtrField<VNETGlobalProfile> config)
 {
     if (const VNETGlobalProfile* profile = config.GetReference())
         VNETManager::InitializeClass(profile);
-}
-
-void NetworkTransport_CUSTOM_Shutdown()
-{
-    VNETManager::Cleanup();
-}
-
-void NetworkTransport_CUSTOM_AddSceneId(int id)
-{
-    VNETAddSceneId(id);
-}
-
-int NetworkTransport_CUSTOM_GetNextSceneId()
-{
-    return VNETGetNextSceneId();
 }
 
 int NetworkTransport_CUSTOM_GetMaxPacketSize()
@@ -121,11 +101,6 @@ bool NetworkTransport_CUSTOM_RemoveHost(int hostId)
 {
     VNET::NetLibraryManager* library = VNETLibraryForScripts();
     return library != nullptr && library->RemoveHost(hostId);
-}
-
-bool NetworkTransport_Get_Custom_PropIsStarted()
-{
-    return VNETManager::IsStarted();
 }
 
 int NetworkTransport_CUSTOM_Connect(

@@ -56,12 +56,6 @@ void ConnectionConfigInternal_CUSTOM_InitWrapper(ScriptingObjectWithIntPtrField<
     VNETAdoptRecord(self, VELTO_NEW(VNETConnectionConfig, kMemVnet)());
 }
 
-uint8_t ConnectionConfigInternal_CUSTOM_AddChannel(ScriptingObjectWithIntPtrField<VNETConnectionConfig> self, int value)
-{
-    VNETConnectionConfig* config = self.GetReference();
-    return config != nullptr ? config->AddChannel(static_cast<uint8_t>(value)) : 0;
-}
-
 int ConnectionConfigInternal_CUSTOM_GetChannel(ScriptingObjectWithIntPtrField<VNETConnectionConfig> self, int i)
 {
     VNETConnectionConfig* config = self.GetReference();
@@ -73,12 +67,6 @@ int ConnectionConfigInternal_CUSTOM_GetChannel(ScriptingObjectWithIntPtrField<VN
         return 0;
     }
     return config->GetChannel(static_cast<uint8_t>(i));
-}
-
-int ConnectionConfigInternal_Get_Custom_PropChannelSize(ScriptingObjectWithIntPtrField<VNETConnectionConfig> self)
-{
-    VNETConnectionConfig* config = self.GetReference();
-    return config != nullptr ? config->GetChannelSize() : 0;
 }
 
 void ConnectionConfigInternal_CUSTOM_InitPacketSize(
@@ -114,13 +102,6 @@ VNET_CONFIG_FIELD_SETTER(MaxCombinedReliableMessageSize, uint16_t)
 VNET_CONFIG_FIELD_SETTER(MaxCombinedReliableMessageCount, uint16_t)
 VNET_CONFIG_FIELD_SETTER(MaxSentMessageQueueSize, uint16_t)
 #undef VNET_CONFIG_FIELD_SETTER
-
-void ConnectionConfigInternal_CUSTOM_InitIsAcksLong(
-    ScriptingObjectWithIntPtrField<VNETConnectionConfig> self, bool value)
-{
-    if (VNETConnectionConfig* config = self.GetReference())
-        config->SetAcks(value);
-}
 
 void ConnectionConfigInternal_CUSTOM_InitUsePlatformSpecificProtocols(
     ScriptingObjectWithIntPtrField<VNETConnectionConfig> self, bool value)

@@ -47,12 +47,6 @@ void AnimationCurve_CUSTOM_Cleanup(ScriptCurve self)
     CleanupMirroredShell(self);
 }
 
-float AnimationCurve_CUSTOM_Evaluate(ScriptCurve self, float time)
-{
-    AnimationCurve* curve = self.GetReference();
-    return curve != nullptr ? curve->Evaluate(time) : 0.0f;
-}
-
 int AnimationCurve_CUSTOM_AddKey(ScriptCurve self, float time, float value)
 {
     AnimationCurve* curve = self.GetReference();
@@ -79,12 +73,6 @@ void AnimationCurve_CUSTOM_RemoveKey(ScriptCurve self, int index)
     if (curve == nullptr || !IsCurveKeyIndex(*curve, index, "RemoveKey"))
         return;
     curve->RemoveKeys(index, index + 1);
-}
-
-int AnimationCurve_Get_Custom_PropLength(ScriptCurve self)
-{
-    AnimationCurve* curve = self.GetReference();
-    return curve != nullptr ? curve->GetKeyCount() : 0;
 }
 
 void AnimationCurve_CUSTOM_SetKeys(ScriptCurve self, MonoArray* keys)
@@ -116,28 +104,4 @@ void AnimationCurve_CUSTOM_SmoothTangents(ScriptCurve self, int index, float wei
     if (curve == nullptr || !IsCurveKeyIndex(*curve, index, "SmoothTangents"))
         return;
     RecalculateSplineSlope(*curve, index, weight);
-}
-
-int AnimationCurve_Get_Custom_PropPreWrapMode(ScriptCurve self)
-{
-    AnimationCurve* curve = self.GetReference();
-    return curve != nullptr ? curve->GetPreInfinity() : 0;
-}
-
-void AnimationCurve_Set_Custom_PropPreWrapMode(ScriptCurve self, int value)
-{
-    if (AnimationCurve* curve = self.GetReference())
-        curve->SetPreInfinity(value);
-}
-
-int AnimationCurve_Get_Custom_PropPostWrapMode(ScriptCurve self)
-{
-    AnimationCurve* curve = self.GetReference();
-    return curve != nullptr ? curve->GetPostInfinity() : 0;
-}
-
-void AnimationCurve_Set_Custom_PropPostWrapMode(ScriptCurve self, int value)
-{
-    if (AnimationCurve* curve = self.GetReference())
-        curve->SetPostInfinity(value);
 }

@@ -137,10 +137,6 @@ bool Application_CUSTOM_CanStreamedLevelBeLoaded(int levelIndex)
 }
 
 // ---- platform ----
-bool Application_Get_Custom_PropIsPlaying()
-{
-    return IsWorldPlaying();
-}
 bool Application_Get_Custom_PropIsEditor()
 {
     return false;
@@ -150,33 +146,9 @@ bool Application_Get_Custom_PropIsWebPlayer()
     const int platform = systeminfo::GetRuntimePlatform();
     return platform == kWebPlayerPlatform || platform == kWebPlayerPlatformAlternative;
 }
-int Application_Get_Custom_PropPlatform()
-{
-    return systeminfo::GetRuntimePlatform();
-}
 void Application_CUSTOM_CaptureScreenshot(const ICallString& filename, int superSize)
 {
     QueueScreenshot(ICallStringToUTF8(filename), superSize);
-}
-bool Application_Get_Custom_PropRunInBackground()
-{
-    return GetPlayerRunInBackground();
-}
-void Application_Set_Custom_PropRunInBackground(bool value)
-{
-    SetPlayerRunInBackground(value);
-}
-bool Application_Get_Custom_PropIsBatchmode()
-{
-    return IsBatchmode();
-}
-bool Application_Get_Custom_PropIsHumanControllingUs()
-{
-    return IsHumanControllingUs();
-}
-bool Application_Get_Custom_PropIsRunningUnitTests()
-{
-    return IsRunningUnitTests();
 }
 bool Application_CUSTOM_HasARGV(const ICallString& name)
 {
@@ -251,14 +223,6 @@ MonoString* Application_Get_Custom_PropBundleIdentifier()
 {
     return NewString(GetApplicationInfo().GetBundleIdentifier());
 }
-int Application_Get_Custom_PropInstallMode()
-{
-    return GetApplicationInfo().GetInstallMode();
-}
-int Application_Get_Custom_PropSandboxType()
-{
-    return GetApplicationInfo().GetSandboxType();
-}
 MonoString* Application_Get_Custom_PropProductName()
 {
     return PlayerSettingsText(&PlayerSettings::GetProductName);
@@ -306,22 +270,6 @@ void Application_CUSTOM_ForceCrash(int mode)
 }
 
 // ---- frame rate, language, log forwarding and loading ----
-int Application_Get_Custom_PropTargetFrameRate()
-{
-    return GetTargetFrameRateFromScripting();
-}
-void Application_Set_Custom_PropTargetFrameRate(int value)
-{
-    SetTargetFrameRate(value);
-}
-int Application_Get_Custom_PropSystemLanguage()
-{
-    return systeminfo::GetSystemLanguage();
-}
-void Application_CUSTOM_SetLogCallbackDefined(bool defined)
-{
-    SetManagedLogCallbackDefined(defined);
-}
 int Application_Get_Custom_PropStackTraceLogType()
 {
     return kStackTraceLogTypeScriptOnly;
@@ -337,29 +285,17 @@ void Application_Set_Custom_PropBackgroundLoadingPriority(int value)
     if (PreloadManager* preload = GetPreloadManagerPtr())
         preload->SetThreadPriority(static_cast<ThreadPriority>(value));
 }
-int Application_Get_Custom_PropInternetReachability()
-{
-    return GetInternetReachability();
-}
 
 // ---- permissions and analytics ----
 MonoObject* Application_CUSTOM_RequestUserAuthorization(int mode)
 {
     return CreateScriptingAsyncOperation(GetUserAuthorizationManager().RequestUserAuthorization(mode));
 }
-bool Application_CUSTOM_HasUserAuthorization(int mode)
-{
-    return GetUserAuthorizationManager().HasUserAuthorization(mode);
-}
 void Application_CUSTOM_ReplyToUserAuthorizationRequest(bool reply, bool remember)
 {
     // Scripts do not name themselves: only the authorization dialog's own answer is taken, so a
     // game's script cannot grant itself a permission through this call.
     GetUserAuthorizationManager().ReplyToUserAuthorizationRequest(reply, remember, 0);
-}
-int Application_CUSTOM_GetUserAuthorizationRequestMode_Internal()
-{
-    return GetUserAuthorizationManager().GetAuthorizationRequestMode();
 }
 bool Application_Get_Custom_PropSubmitAnalytics()
 {

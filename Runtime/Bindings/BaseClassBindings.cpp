@@ -46,18 +46,6 @@ MonoString* SystemInfo_Get_Custom_PropProcessorType()
 {
     return SystemText(systeminfo::GetProcessorType());
 }
-int SystemInfo_Get_Custom_PropProcessorFrequency()
-{
-    return systeminfo::GetProcessorFrequencyMHz();
-}
-int SystemInfo_Get_Custom_PropProcessorCount()
-{
-    return systeminfo::GetProcessorCount();
-}
-int SystemInfo_Get_Custom_PropSystemMemorySize()
-{
-    return systeminfo::GetPhysicalMemoryMB();
-}
 MonoString* SystemInfo_Get_Custom_PropDeviceUniqueIdentifier()
 {
     return SystemText(systeminfo::GetDeviceUniqueIdentifier());
@@ -69,18 +57,6 @@ MonoString* SystemInfo_Get_Custom_PropDeviceName()
 MonoString* SystemInfo_Get_Custom_PropDeviceModel()
 {
     return SystemText(systeminfo::GetDeviceModel());
-}
-bool SystemInfo_Get_Custom_PropSupportsAccelerometer()
-{
-    return systeminfo::SupportsAccelerometer();
-}
-bool SystemInfo_Get_Custom_PropSupportsLocationService()
-{
-    return systeminfo::SupportsLocationService();
-}
-bool SystemInfo_Get_Custom_PropSupportsVibration()
-{
-    return systeminfo::SupportsVibration();
 }
 // A console: device type 1.
 int SystemInfo_Get_Custom_PropDeviceType()
@@ -312,22 +288,6 @@ void Cursor_CUSTOM_INTERNAL_CALL_SetCursor(
     ReadOnlyScriptingObjectOfType<Texture2D> texture, const Vector2fIcall& hotspot, int cursorMode)
 {
     Cursors::SetCursor(texture.GetPtr(), Vector2f(hotspot.x, hotspot.y), static_cast<Cursors::CursorMode>(cursorMode));
-}
-bool Cursor_Get_Custom_PropVisible()
-{
-    return GetScreenManager().GetShowCursor();
-}
-void Cursor_Set_Custom_PropVisible(bool value)
-{
-    GetScreenManager().SetShowCursor(value);
-}
-int Cursor_Get_Custom_PropLockState()
-{
-    return GetScreenManager().GetLockCursor();
-}
-void Cursor_Set_Custom_PropLockState(int value)
-{
-    GetScreenManager().SetLockCursor(value);
 }
 
 // Bundle manifest. Names are answered as the manifest stores them; an unknown bundle has no

@@ -21,11 +21,6 @@ void SetTriangleList(Mesh& mesh, const dynamic_array<uint16_t>& indices)
 }
 } // namespace
 
-MonoObject* BillboardAsset_Get_Custom_PropMaterial(BillboardAssetArg self)
-{
-    BillboardAsset* asset = self.GetReference();
-    return asset != nullptr ? Scripting::ScriptingWrapperFor(asset->GetMaterial().Resolve()) : nullptr;
-}
 // Stored by instance id, so a material not loaded yet can be named; nothing else is told.
 void BillboardAsset_Set_Custom_PropMaterial(
     BillboardAssetArg self, ReadOnlyScriptingObjectOfType<Velto::Material> value)
@@ -127,11 +122,6 @@ void BillboardAsset_CUSTOM_MakePreviewMesh(BillboardAssetArg self, ReadOnlyScrip
     SetTriangleList(*target, indices);
 }
 
-MonoObject* BillboardRenderer_Get_Custom_PropBillboard(ReadOnlyScriptingObjectOfType<BillboardRenderer> self)
-{
-    BillboardRenderer* renderer = self.GetReference();
-    return renderer != nullptr ? Scripting::ScriptingWrapperFor(renderer->GetBillboard().Resolve()) : nullptr;
-}
 void BillboardRenderer_Set_Custom_PropBillboard(
     ReadOnlyScriptingObjectOfType<BillboardRenderer> self, ReadOnlyScriptingObjectOfType<BillboardAsset> value)
 {

@@ -32,6 +32,22 @@ void ChangeBoundObject(ReadOnlyScriptingObjectOfType<Native> self, Change change
         change(*native);
 }
 
+// The same two shapes for a managed object that owns its native one through a pointer field (a
+// null reference or a zero field raises NullReferenceException "GetRef").
+template<class Result, class Native, class Read>
+Result ReadBoundObject(ScriptingObjectWithIntPtrField<Native> self, Read read)
+{
+    Native* native = self.GetReference();
+    return native != nullptr ? read(*native) : Result();
+}
+
+template<class Native, class Change>
+void ChangeBoundObject(ScriptingObjectWithIntPtrField<Native> self, Change change)
+{
+    if (Native* native = self.GetReference())
+        change(*native);
+}
+
 // Elements of an incoming array: how many (0 for null), and element 0 or null when there is none.
 inline int ScriptingArrayCount(MonoArray* array)
 {

@@ -101,23 +101,3 @@ void Caching_Set_Custom_PropExpirationDelay(int value)
 {
     CurrentCache().SetExpirationDelay(value);
 }
-bool Caching_Get_Custom_PropEnabled()
-{
-    return GetCachingManager().GetEnabled();
-}
-void Caching_Set_Custom_PropEnabled(bool value)
-{
-    GetCachingManager().SetEnabled(value);
-}
-bool Caching_Get_Custom_PropCompressionEnabled()
-{
-    return GetCachingManager().GetCompressionEnabled();
-}
-void Caching_Set_Custom_PropCompressionEnabled(bool value)
-{
-    GetCachingManager().SetCompressionEnabled(value);
-}
-bool Caching_Get_Custom_PropReady()
-{
-    return GetCachingManager().GetIsReady();
-}

@@ -191,11 +191,6 @@ void Camera_CUSTOM_INTERNAL_set_pixelRect(CameraArg self, const Rectf& value)
 {
     ChangeCamera(self, [&value](Camera& camera) { camera.SetScreenViewportRect(value); });
 }
-MonoObject* Camera_Get_Custom_PropTargetTexture(CameraArg self)
-{
-    Camera* camera = self.GetReference();
-    return camera != nullptr ? Scripting::ScriptingWrapperFor(camera->GetTargetTexture()) : nullptr;
-}
 void Camera_Set_Custom_PropTargetTexture(CameraArg self, ReadOnlyScriptingObjectOfType<RenderTexture> value)
 {
     RenderTexture* texture = value.GetPtr();

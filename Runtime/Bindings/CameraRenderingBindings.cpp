@@ -104,10 +104,6 @@ void Camera_CUSTOM_SetTargetBuffersMRTImpl(RenderingCameraArg self, MonoArray* c
 }
 
 // ---- camera lists ----
-MonoObject* Camera_Get_Custom_PropMain()
-{
-    return Scripting::ScriptingWrapperFor(Velto::FindMainCamera());
-}
 MonoObject* Camera_Get_Custom_PropCurrent()
 {
     RenderManager* manager = GetRenderManagerPtr();
@@ -241,11 +237,6 @@ void Camera_CUSTOM_RemoveCommandBuffer(RenderingCameraArg self, int evt, Command
 void Camera_CUSTOM_RemoveCommandBuffers(RenderingCameraArg self, int evt)
 {
     ChangeCameraEvents(self, evt, [&](RenderEventsContext& events) { events.RemoveCommandBuffers(evt); });
-}
-void Camera_CUSTOM_RemoveAllCommandBuffers(RenderingCameraArg self)
-{
-    if (Camera* camera = self.GetReference())
-        camera->GetRenderEventsContext().RemoveAllCommandBuffers();
 }
 MonoArray* Camera_CUSTOM_GetCommandBuffers(RenderingCameraArg self, int evt)
 {

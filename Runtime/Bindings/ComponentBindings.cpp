@@ -12,12 +12,6 @@ MonoObject* Component_Get_Custom_PropTransform(ReadOnlyScriptingObjectOfType<Vel
     return gameObject != nullptr ? GameObjectCalls::TransformOf(*gameObject) : nullptr;
 }
 
-MonoObject* Component_Get_Custom_PropGameObject(ReadOnlyScriptingObjectOfType<Velto::Component> self)
-{
-    Velto::Component* component = self.GetReference();
-    return component != nullptr ? Scripting::ScriptingWrapperFor(component->GetGameObjectPtr()) : nullptr;
-}
-
 void Component_CUSTOM_GetComponentFastPath(
     ReadOnlyScriptingObjectOfType<Velto::Component> self, MonoObject* type, void* oneFurtherThanResultValue)
 {

@@ -108,12 +108,6 @@ void ComputeShader_CUSTOM_SetBuffer(
     shader->SetBufferParam(static_cast<unsigned>(kernelIndex), ComputePropertyName(name),
         native != nullptr ? native->GetBufferHandle() : ComputeBufferID());
 }
-void ComputeShader_CUSTOM_Dispatch(
-    ComputeShaderArg self, int kernelIndex, int threadGroupsX, int threadGroupsY, int threadGroupsZ)
-{
-    if (ComputeShader* shader = self.GetReference())
-        shader->DispatchComputeShader(static_cast<unsigned>(kernelIndex), threadGroupsX, threadGroupsY, threadGroupsZ);
-}
 
 // ---- ComputeBuffer ----
 

@@ -48,28 +48,10 @@ void CullingGroup_CUSTOM_Dispose(ScriptCullingGroup self)
         DestroyScriptCullingGroup(group);
 }
 
-bool CullingGroup_Get_Custom_PropEnabled(ScriptCullingGroup self)
-{
-    CullingGroup* group = self.GetReference();
-    return group != nullptr && group->IsEnabled();
-}
-
-void CullingGroup_Set_Custom_PropEnabled(ScriptCullingGroup self, bool value)
-{
-    if (CullingGroup* group = self.GetReference())
-        group->SetEnabled(value);
-}
-
 MonoObject* CullingGroup_Get_Custom_PropTargetCamera(ScriptCullingGroup self)
 {
     CullingGroup* group = self.GetReference();
     return group != nullptr ? Scripting::ScriptingWrapperFor(static_cast<Camera*>(group->GetTargetCamera())) : nullptr;
-}
-
-void CullingGroup_Set_Custom_PropTargetCamera(ScriptCullingGroup self, ReadOnlyScriptingObjectOfType<Camera> value)
-{
-    if (CullingGroup* group = self.GetReference())
-        group->SetTargetCamera(value.GetPtr());
 }
 
 void CullingGroup_CUSTOM_SetBoundingSpheres(ScriptCullingGroup self, MonoArray* array)
@@ -81,18 +63,6 @@ void CullingGroup_CUSTOM_SetBoundingSpheres(ScriptCullingGroup self, MonoArray* 
     const int capacity = static_cast<int>(scripting_array_length_safe(array));
     group->SetSphereArrayHandle(array != nullptr ? scripting_gchandle_new(reinterpret_cast<MonoObject*>(array)) : 0);
     group->SetBoundingSpheres(capacity > 0 ? Scripting::GetScriptingArrayStart<Vector4f>(array) : nullptr, capacity);
-}
-
-void CullingGroup_CUSTOM_SetBoundingSphereCount(ScriptCullingGroup self, int count)
-{
-    if (CullingGroup* group = self.GetReference())
-        group->SetBoundingSphereCount(count);
-}
-
-void CullingGroup_CUSTOM_EraseSwapBack(ScriptCullingGroup self, int index)
-{
-    if (CullingGroup* group = self.GetReference())
-        group->EraseSwapBack(static_cast<unsigned>(index));
 }
 
 int CullingGroup_CUSTOM_QueryIndices(
@@ -130,19 +100,6 @@ void CullingGroup_CUSTOM_SetBoundingDistances(ScriptCullingGroup self, MonoArray
         return;
     const unsigned count = static_cast<unsigned>(scripting_array_length_safe(distances));
     group->SetBoundingDistances(count > 0 ? Scripting::GetScriptingArrayStart<float>(distances) : nullptr, count);
-}
-
-void CullingGroup_CUSTOM_INTERNAL_CALL_SetDistanceReferencePoint(ScriptCullingGroup self, const Vector3f& point)
-{
-    if (CullingGroup* group = self.GetReference())
-        group->SetDistanceReferencePoint(point);
-}
-
-void CullingGroup_CUSTOM_SetDistanceReferencePoint(
-    ScriptCullingGroup self, ReadOnlyScriptingObjectOfType<Velto::Transform> transform)
-{
-    if (CullingGroup* group = self.GetReference())
-        group->SetDistanceReferenceTransform(transform.GetPtr());
 }
 
 void CullingGroup_CUSTOM_Init(ScriptCullingGroup self)

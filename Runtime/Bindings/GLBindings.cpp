@@ -36,10 +36,6 @@ int PrimitiveForMode(int mode)
 } // namespace
 
 // ---- immediate mode ----
-void GL_CUSTOM_Vertex3(float x, float y, float z)
-{
-    GetGfxDevice().ImmediateVertex(x, y, z);
-}
 void GL_CUSTOM_INTERNAL_CALL_Vertex(const Vector3f& v)
 {
     GetGfxDevice().ImmediateVertex(v.x, v.y, v.z);
@@ -56,17 +52,9 @@ void GL_CUSTOM_TexCoord2(float x, float y)
 {
     GetGfxDevice().ImmediateTexCoordAll(x, y, 0.0f);
 }
-void GL_CUSTOM_TexCoord3(float x, float y, float z)
-{
-    GetGfxDevice().ImmediateTexCoordAll(x, y, z);
-}
 void GL_CUSTOM_MultiTexCoord2(int unit, float x, float y)
 {
     GetGfxDevice().ImmediateTexCoord(unit, x, y, 0.0f);
-}
-void GL_CUSTOM_MultiTexCoord3(int unit, float x, float y, float z)
-{
-    GetGfxDevice().ImmediateTexCoord(unit, x, y, z);
 }
 void GL_CUSTOM_INTERNAL_CALL_MultiTexCoord(int unit, const Vector3f& v)
 {
@@ -81,10 +69,6 @@ void GL_CUSTOM_Begin(int mode)
         return;
     }
     GetGfxDevice().ImmediateBegin(static_cast<GfxPrimitiveType>(primitive), GetScriptingDrawState().channels);
-}
-void GL_CUSTOM_End()
-{
-    GetGfxDevice().ImmediateEnd();
 }
 
 // ---- matrices ----
@@ -101,29 +85,9 @@ void GL_CUSTOM_LoadPixelMatrixArgs(float left, float right, float bottom, float 
 {
     LoadPixelMatrix(Rectf(left, bottom, right - left, top - bottom), GetGfxDevice(), true, true);
 }
-void GL_CUSTOM_INTERNAL_CALL_Viewport(const Rectf& pixelRect)
-{
-    SetGLViewport(pixelRect);
-}
-void GL_CUSTOM_INTERNAL_CALL_LoadProjectionMatrix(const Matrix4x4f& mat)
-{
-    GetGfxDevice().SetProjectionMatrix(mat);
-}
 void GL_CUSTOM_LoadIdentity()
 {
     GetGfxDevice().SetViewMatrix(Matrix4x4f::identity);
-}
-void GL_CUSTOM_INTERNAL_get_modelview(Matrix4x4f& value)
-{
-    value = GetGfxDevice().GetWorldViewMatrix();
-}
-void GL_CUSTOM_INTERNAL_set_modelview(const Matrix4x4f& value)
-{
-    GetGfxDevice().SetViewMatrix(value);
-}
-void GL_CUSTOM_INTERNAL_CALL_MultMatrix(const Matrix4x4f& mat)
-{
-    GetGfxDevice().SetWorldMatrix(mat);
 }
 void GL_CUSTOM_PushMatrix()
 {
@@ -141,34 +105,6 @@ void GL_CUSTOM_INTERNAL_CALL_GetGPUProjectionMatrix(const Matrix4x4f& proj, bool
 }
 
 // ---- device state ----
-bool GL_Get_Custom_PropWireframe()
-{
-    return GetGfxDevice().GetWireframe();
-}
-void GL_Set_Custom_PropWireframe(bool value)
-{
-    GetGfxDevice().SetWireframe(value);
-}
-bool GL_Get_Custom_PropSRGBWrite()
-{
-    return GetGfxDevice().GetSRGBWrite();
-}
-void GL_Set_Custom_PropSRGBWrite(bool value)
-{
-    GetGfxDevice().SetSRGBWrite(value);
-}
-bool GL_Get_Custom_PropInvertCulling()
-{
-    return GetGfxDevice().GetUserBackfaceMode();
-}
-void GL_Set_Custom_PropInvertCulling(bool value)
-{
-    GetGfxDevice().SetUserBackfaceMode(value);
-}
-void GL_CUSTOM_SetRevertBackfacing(bool revertBackFaces)
-{
-    GetGfxDevice().SetUserBackfaceMode(revertBackFaces);
-}
 void GL_CUSTOM_INTERNAL_CALL_Internal_Clear(
     bool clearDepth, bool clearColor, const ColorRGBAf& backgroundColor, float depth)
 {
@@ -191,10 +127,6 @@ void GL_CUSTOM_InvalidateState()
 }
 
 // ---- plug-in events ----
-void GL_CUSTOM_IssuePluginEvent(int eventID)
-{
-    GetGfxDevice().InsertCustomMarker(eventID);
-}
 // The device calls the callback without a check, on the render thread when rendering is threaded:
 // a null one is refused here and nothing is queued.
 void GL_CUSTOM_IssuePluginEventInternal(void* callback, int eventID)
@@ -205,8 +137,4 @@ void GL_CUSTOM_IssuePluginEventInternal(void* callback, int eventID)
         return;
     }
     GetGfxDevice().InsertCustomMarkerCallback(reinterpret_cast<void (*)(int)>(callback), eventID);
-}
-void GL_CUSTOM_RenderTargetBarrier()
-{
-    GetGfxDevice().RenderTargetBarrier();
 }

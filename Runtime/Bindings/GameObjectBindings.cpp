@@ -37,11 +37,6 @@ MonoObject* SearchOne(Velto::GameObject& gameObject, MonoObject* type, bool recu
 }
 } // namespace
 
-MonoObject* GameObject_CUSTOM_CreatePrimitive(int type)
-{
-    return Scripting::ScriptingWrapperFor(CreatePrimitive(type));
-}
-
 MonoObject* GameObject_CUSTOM_GetComponent(GameObjectArg self, MonoObject* type)
 {
     Velto::GameObject* gameObject = self.GetReference();
@@ -117,21 +112,9 @@ int GameObject_Get_Custom_PropLayer(GameObjectArg self)
     return gameObject != nullptr ? static_cast<int>(gameObject->GetLayer()) : 0;
 }
 
-bool GameObject_Get_Custom_PropActive(GameObjectArg self)
-{
-    Velto::GameObject* gameObject = self.GetReference();
-    return gameObject != nullptr && gameObject->IsActive();
-}
-
 void GameObject_CUSTOM_SetActive(GameObjectArg self, bool value)
 {
     GameObject_Set_Custom_PropActive(self, value);
-}
-
-bool GameObject_Get_Custom_PropActiveSelf(GameObjectArg self)
-{
-    Velto::GameObject* gameObject = self.GetReference();
-    return gameObject != nullptr && gameObject->IsSelfActive();
 }
 
 bool GameObject_Get_Custom_PropActiveInHierarchy(GameObjectArg self)

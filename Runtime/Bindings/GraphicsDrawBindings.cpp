@@ -119,10 +119,6 @@ void Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow2(
 {
     DrawMeshNow(mesh, matrix, materialIndex);
 }
-void Graphics_CUSTOM_DrawProcedural(int topology, int vertexCount, int instanceCount)
-{
-    DrawUtil::DrawProcedural(static_cast<GfxPrimitiveType>(topology), vertexCount, instanceCount);
-}
 void Graphics_CUSTOM_DrawProceduralIndirect(
     int topology, ScriptingObjectWithIntPtrField<ComputeBuffer> bufferWithArgs, int argsOffset)
 {
@@ -151,11 +147,6 @@ void Graphics_CUSTOM_ExecuteCommandBuffer(CommandBufferArg buffer)
 }
 
 // ---- blits ----
-void Graphics_CUSTOM_Blit(
-    ReadOnlyScriptingObjectOfType<Texture> source, ReadOnlyScriptingObjectOfType<RenderTexture> dest)
-{
-    ImageFilters::Blit(source.GetPtr(), dest.GetPtr());
-}
 void Graphics_CUSTOM_Internal_BlitMaterial(ReadOnlyScriptingObjectOfType<Texture> source,
     ReadOnlyScriptingObjectOfType<RenderTexture> dest, ReadOnlyScriptingObjectOfType<Velto::Material> mat, int pass,
     bool setRT)
@@ -229,10 +220,6 @@ void Graphics_CUSTOM_GetActiveColorBuffer(ScriptingRenderBuffer& res)
 void Graphics_CUSTOM_GetActiveDepthBuffer(ScriptingRenderBuffer& res)
 {
     ActiveBuffer(res, GetGfxDevice().GetActiveRenderDepthSurface());
-}
-void Graphics_CUSTOM_ClearRandomWriteTargets()
-{
-    GetGfxDevice().ClearRandomWriteTargets();
 }
 void Graphics_CUSTOM_Internal_SetRandomWriteTargetRT(int index, ReadOnlyScriptingObjectOfType<RenderTexture> uav)
 {

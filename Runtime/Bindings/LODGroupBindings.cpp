@@ -51,18 +51,6 @@ void InstanceIDsOf(MonoArray* renderers, std::vector<LODGroup::LODRenderer>& out
 }
 } // namespace
 
-bool LODGroup_Get_Custom_PropAnimateCrossFading(ScriptLODGroup self)
-{
-    LODGroup* group = self.GetReference();
-    return group != nullptr && group->GetAnimateCrossFading();
-}
-
-bool LODGroup_Get_Custom_PropEnabled(ScriptLODGroup self)
-{
-    LODGroup* group = self.GetReference();
-    return group != nullptr && group->GetEnabled();
-}
-
 void LODGroup_CUSTOM_RecalculateBounds(ScriptLODGroup self)
 {
     if (LODGroup* group = self.GetReference())
@@ -122,11 +110,6 @@ void LODGroup_CUSTOM_ForceLOD(ScriptLODGroup self, int index)
 {
     if (LODGroup* group = self.GetReference())
         ForceLODLevel(*group, index);
-}
-
-float LODGroup_Get_Custom_PropCrossFadeAnimationDuration()
-{
-    return GetLODGroupManager().GetCrossFadeAnimationDuration();
 }
 
 // NaN is refused with the other durations that are not positive: a fade of no length is no fade.

@@ -9,7 +9,6 @@
 #include "Runtime/Camera/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Lighting/Flare.h"
 #include "Runtime/Lighting/Records/SharedLightData.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -161,20 +160,6 @@ void Light_Set_Custom_PropCookieSize(LightArg self, float value)
             light.Precalc();
         });
 }
-MonoObject* Light_Get_Custom_PropCookie(LightArg self)
-{
-    return ReadBoundObject<MonoObject*>(
-        self, [](Light& light) { return Scripting::ScriptingWrapperFor(light.GetCookie()); });
-}
-void Light_Set_Custom_PropCookie(LightArg self, ReadOnlyScriptingObjectOfType<Texture> value)
-{
-    ChangeBoundObject(self, [&](Light& light) { light.SetCookie(value.GetPtr()); });
-}
-MonoObject* Light_Get_Custom_PropFlare(LightArg self)
-{
-    return ReadBoundObject<MonoObject*>(
-        self, [](Light& light) { return Scripting::ScriptingWrapperFor(light.GetFlare()); });
-}
 void Light_Set_Custom_PropFlare(LightArg self, ReadOnlyScriptingObjectOfType<Object> value)
 {
     ChangeBoundObject(
@@ -202,10 +187,6 @@ bool Light_Get_Custom_PropAlreadyLightmapped(LightArg self)
 int Light_Get_Custom_PropCullingMask(LightArg self)
 {
     return ReadLightData<int>(self, [](const SharedLightData& data) { return static_cast<int>(data.m_CullingMask); });
-}
-void Light_Set_Custom_PropCullingMask(LightArg self, int value)
-{
-    ChangeBoundObject(self, [value](Light& light) { light.SetCullingMask(static_cast<uint32_t>(value)); });
 }
 
 // ---- command buffers ----
@@ -263,10 +244,6 @@ int Light_Get_Custom_PropCommandBufferCount(LightArg self)
 int Light_Get_Custom_PropPixelLightCount()
 {
     return GetQualitySettings().GetCurrent().pixelLightCount;
-}
-void Light_Set_Custom_PropPixelLightCount(int value)
-{
-    GetQualitySettings().SetPixelLightCount(value);
 }
 MonoArray* Light_CUSTOM_GetLights(int type, int layer)
 {

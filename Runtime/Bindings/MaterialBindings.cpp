@@ -51,10 +51,6 @@ MonoObject* Material_Get_Custom_PropShader(MaterialArg self)
     return ReadBoundObject<MonoObject*>(
         self, [](Velto::Material& material) { return Scripting::ScriptingWrapperFor(material.GetShader()); });
 }
-void Material_Set_Custom_PropShader(MaterialArg self, ReadOnlyScriptingObjectOfType<Shader> value)
-{
-    ChangeBoundObject(self, [&](Velto::Material& material) { material.SetShader(value.GetPtr()); });
-}
 
 // ---- properties ----
 void Material_CUSTOM_INTERNAL_CALL_SetColor(MaterialArg self, int nameID, const ColorRGBAf& color)

@@ -66,12 +66,6 @@ void Quaternion_CUSTOM_INTERNAL_CALL_AngleAxis(float angle, const Vector3f& axis
     value = AxisAngleToQuaternionSafe(axis, angle / 360.0f * 2.0f * kScriptPi);
 }
 
-void Quaternion_CUSTOM_INTERNAL_CALL_FromToRotation(
-    const Vector3f& fromDirection, const Vector3f& toDirection, Quaternionf& value)
-{
-    value = FromToQuaternionSafe(fromDirection, toDirection);
-}
-
 void Quaternion_CUSTOM_INTERNAL_CALL_LookRotation(const Vector3f& forward, const Vector3f& upwards, Quaternionf& value)
 {
     Quaternionf rotation = Quaternionf::identity();
@@ -108,12 +102,6 @@ void Quaternion_CUSTOM_INTERNAL_CALL_SlerpUnclamped(
 void Quaternion_CUSTOM_INTERNAL_CALL_Lerp(const Quaternionf& a, const Quaternionf& b, float t, Quaternionf& value)
 {
     value = Lerp(a, b, Clamp01(t));
-}
-
-void Quaternion_CUSTOM_INTERNAL_CALL_LerpUnclamped(
-    const Quaternionf& a, const Quaternionf& b, float t, Quaternionf& value)
-{
-    value = Lerp(a, b, t);
 }
 
 void Quaternion_CUSTOM_INTERNAL_CALL_Inverse(const Quaternionf& rotation, Quaternionf& value)
@@ -238,16 +226,6 @@ int Mathf_CUSTOM_ClosestPowerOfTwo(int value)
     return static_cast<int>(v - half < next - v ? half : next);
 }
 
-float Mathf_CUSTOM_GammaToLinearSpace(float value)
-{
-    return GammaToLinearSpace(value);
-}
-
-float Mathf_CUSTOM_LinearToGammaSpace(float value)
-{
-    return LinearToGammaSpace(value);
-}
-
 bool Mathf_CUSTOM_IsPowerOfTwo(int value)
 {
     const std::uint32_t v = static_cast<std::uint32_t>(value);
@@ -262,11 +240,6 @@ int Mathf_CUSTOM_NextPowerOfTwo(int value)
 float Mathf_CUSTOM_PerlinNoise(float x, float y)
 {
     return (PerlinNoise::Noise(x, y) + 0.69f) / 1.483f;
-}
-
-uint16_t Mathf_CUSTOM_FloatToHalf(float val)
-{
-    return FloatToHalf(val);
 }
 
 float Mathf_CUSTOM_HalfToFloat(uint16_t val)

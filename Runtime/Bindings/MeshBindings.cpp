@@ -161,11 +161,6 @@ void Mesh_CUSTOM_Internal_Create(ScriptingObjectOfType<Mesh> mono)
 {
     CreateNativeForScript<Mesh>(mono.GetScriptingObject());
 }
-bool Mesh_Get_Custom_PropIsReadable(MeshArg self)
-{
-    Mesh* mesh = self.GetReference();
-    return mesh != nullptr && mesh->CanAccessFromScript();
-}
 bool Mesh_Get_Custom_PropCanAccess(MeshArg self)
 {
     return Mesh_Get_Custom_PropIsReadable(self);
@@ -595,17 +590,6 @@ void StaticBatchingUtility_CUSTOM_InternalCombineIndices(MonoArray* submeshes, S
 }
 
 // ---- mesh filters ----
-MonoObject* MeshFilter_Get_Custom_PropMesh(ReadOnlyScriptingObjectOfType<MeshFilter> self)
-{
-    MeshFilter* filter = self.GetReference();
-    return filter != nullptr ? Scripting::ScriptingWrapperFor(filter->GetInstantiatedMesh()) : nullptr;
-}
-void MeshFilter_Set_Custom_PropMesh(
-    ReadOnlyScriptingObjectOfType<MeshFilter> self, ReadOnlyScriptingObjectOfType<Mesh> value)
-{
-    if (MeshFilter* filter = self.GetReference())
-        filter->SetInstantiatedMesh(value.GetPtr());
-}
 MonoObject* MeshFilter_Get_Custom_PropSharedMesh(ReadOnlyScriptingObjectOfType<MeshFilter> self)
 {
     MeshFilter* filter = self.GetReference();

@@ -266,19 +266,6 @@ void GUIElement_CUSTOM_INTERNAL_CALL_GetScreenRect(
         value = element->GetScreenRect(GetCameraOrWindowRect(camera.GetPtr()));
 }
 
-MonoObject* GUITexture_Get_Custom_PropTexture(ReadOnlyScriptingObjectOfType<GUITexture> self)
-{
-    GUITexture* texture = self.GetReference();
-    return texture != nullptr ? Scripting::ScriptingWrapperFor(texture->GetTexture()) : nullptr;
-}
-
-void GUITexture_Set_Custom_PropTexture(
-    ReadOnlyScriptingObjectOfType<GUITexture> self, ReadOnlyScriptingObjectOfType<Texture> value)
-{
-    if (GUITexture* texture = self.GetReference())
-        texture->SetTexture(value.GetPtr());
-}
-
 // A new offset object of its own: changing it later leaves the texture's borders alone.
 MonoObject* GUITexture_Get_Custom_PropBorder(ReadOnlyScriptingObjectOfType<GUITexture> self)
 {

@@ -94,9 +94,3 @@ void MonoBehaviour_CUSTOM_StopCoroutine_Auto(
     if (MonoBehaviour* behaviour = self.GetReference())
         behaviour->StopCoroutineManaged(coroutine);
 }
-
-bool MonoBehaviour_Get_Custom_PropUseGUILayout(ReadOnlyScriptingObjectOfType<MonoBehaviour> self)
-{
-    MonoBehaviour* behaviour = self.GetReference();
-    return behaviour != nullptr && behaviour->GetUseGUILayout();
-}

@@ -38,11 +38,3 @@ void PlayerPrefs_CUSTOM_DeleteKey(const ICallString& key)
 {
     PlayerPrefs::DeleteKey(ICallStringToUTF8(key));
 }
-void PlayerPrefs_CUSTOM_DeleteAll()
-{
-    PlayerPrefs::DeleteAll();
-}
-void PlayerPrefs_CUSTOM_Save()
-{
-    PlayerPrefs::Sync();
-}

@@ -8,10 +8,6 @@ int Random_Get_Custom_PropSeed()
 {
     return static_cast<int>(GetScriptingRand().GetSeed());
 }
-void Random_Set_Custom_PropSeed(int value)
-{
-    GetScriptingRand().SetSeed(static_cast<uint32_t>(value));
-}
 float Random_CUSTOM_Range(float min, float max)
 {
     return RangedRandom(GetScriptingRand(), min, max);
@@ -19,10 +15,6 @@ float Random_CUSTOM_Range(float min, float max)
 int Random_CUSTOM_RandomRangeInt(int min, int max)
 {
     return RangedRandom(GetScriptingRand(), min, max);
-}
-float Random_Get_Custom_PropValue()
-{
-    return GetScriptingRand().GetFloat();
 }
 void Random_CUSTOM_INTERNAL_get_insideUnitSphere(Vector3f& value)
 {

@@ -67,25 +67,8 @@ void RectTransform_CUSTOM_INTERNAL_set_pivot(RectTransformArg self, const Vector
     WritePair(self, value, &UI::RectTransform::SetPivot);
 }
 
-// Layout components drive properties from managed code; the player keeps no record of them, so
-// the engine's answers are none.
-MonoObject* RectTransform_Get_Custom_PropDrivenByObject(RectTransformArg self)
-{
-    UI::RectTransform* transform = self.GetReference();
-    return transform != nullptr ? Scripting::ScriptingWrapperFor(transform->GetDrivenByObject()) : nullptr;
-}
-void RectTransform_Set_Custom_PropDrivenByObject(RectTransformArg self, ReadOnlyScriptingObjectOfType<Object> value)
-{
-    ChangeBoundObject(self, [&](UI::RectTransform& transform) { transform.SetDrivenByObject(value.GetPtr()); });
-}
 int RectTransform_Get_Custom_PropDrivenProperties(RectTransformArg self)
 {
     return ReadBoundObject<int>(
         self, [](UI::RectTransform& transform) { return static_cast<int>(transform.GetDrivenProperties()); });
-}
-void RectTransform_Set_Custom_PropDrivenProperties(RectTransformArg self, int value)
-{
-    ChangeBoundObject(self,
-        [value](UI::RectTransform& transform)
-        { transform.SetDrivenProperties(static_cast<UI::RectTransform::DrivenProperties>(value)); });
 }

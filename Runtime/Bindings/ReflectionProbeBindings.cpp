@@ -13,11 +13,6 @@ namespace
 typedef ReadOnlyScriptingObjectOfType<ReflectionProbe> ProbeArg;
 } // namespace
 
-// Written only when it differs, so setting the current distance leaves the probe untouched.
-float ReflectionProbe_Get_Custom_PropBlendDistance(ProbeArg self)
-{
-    return ReadBoundObject<float>(self, [](ReflectionProbe& probe) { return probe.GetBlendDistance(); });
-}
 void ReflectionProbe_Set_Custom_PropBlendDistance(ProbeArg self, float value)
 {
     ChangeBoundObject(self,
@@ -28,30 +23,15 @@ void ReflectionProbe_Set_Custom_PropBlendDistance(ProbeArg self, float value)
         });
 }
 
-// The probe's box around where its game object is now.
-void ReflectionProbe_CUSTOM_INTERNAL_get_bounds(ProbeArg self, AABB& value)
-{
-    if (ReflectionProbe* probe = self.GetReference())
-        value = probe->GetGlobalAABB();
-}
-
 MonoObject* ReflectionProbe_Get_Custom_PropBakedTexture(ProbeArg self)
 {
     return ReadBoundObject<MonoObject*>(
         self, [](ReflectionProbe& probe) { return Scripting::ScriptingWrapperFor(probe.GetBakedTexture()); });
 }
-void ReflectionProbe_Set_Custom_PropBakedTexture(ProbeArg self, ReadOnlyScriptingObjectOfType<Texture> value)
-{
-    ChangeBoundObject(self, [&](ReflectionProbe& probe) { probe.SetBakedTexture(value.GetPtr()); });
-}
 MonoObject* ReflectionProbe_Get_Custom_PropCustomBakedTexture(ProbeArg self)
 {
     return ReadBoundObject<MonoObject*>(
         self, [](ReflectionProbe& probe) { return Scripting::ScriptingWrapperFor(probe.GetCustomBakedTexture()); });
-}
-void ReflectionProbe_Set_Custom_PropCustomBakedTexture(ProbeArg self, ReadOnlyScriptingObjectOfType<Texture> value)
-{
-    ChangeBoundObject(self, [&](ReflectionProbe& probe) { probe.SetCustomBakedTexture(value.GetPtr()); });
 }
 MonoObject* ReflectionProbe_Get_Custom_PropTexture(ProbeArg self)
 {
@@ -67,11 +47,4 @@ int ReflectionProbe_CUSTOM_RenderProbe(ProbeArg self, ReadOnlyScriptingObjectOfT
     if (probe == nullptr)
         return 0;
     return probe->ScheduleRender(probe->GetTimeSlicingMode(), targetTexture.GetPtr(), false);
-}
-
-// False without a target or without the blend shader; a missing source blends as no texture.
-bool ReflectionProbe_CUSTOM_BlendCubemap(ReadOnlyScriptingObjectOfType<Texture> src,
-    ReadOnlyScriptingObjectOfType<Texture> dst, float blend, ReadOnlyScriptingObjectOfType<RenderTexture> target)
-{
-    return CubemapGPUBlend(src.GetPtr(), dst.GetPtr(), blend, target.GetPtr());
 }

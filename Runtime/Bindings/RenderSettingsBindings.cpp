@@ -258,10 +258,6 @@ void RenderSettings_CUSTOM_Reset()
             settings.AwakeFromLoad(kDefaultAwakeFromLoad);
         });
 }
-MonoObject* RenderSettings_CUSTOM_GetRenderSettings()
-{
-    return Scripting::ScriptingWrapperFor(GetRenderSettingsPtr());
-}
 
 // ---- screen ----
 MonoArray* Screen_Get_Custom_PropResolutions()

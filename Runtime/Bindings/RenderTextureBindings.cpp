@@ -150,10 +150,6 @@ void RenderTexture_CUSTOM_INTERNAL_CALL_DiscardContents(RenderTextureArg self)
 {
     ChangeBoundObject(self, [](RenderTexture& texture) { texture.DiscardContents(); });
 }
-void RenderTexture_CUSTOM_DiscardContents(RenderTextureArg self, bool discardColor, bool discardDepth)
-{
-    ChangeBoundObject(self, [=](RenderTexture& texture) { texture.DiscardContents(discardColor, discardDepth); });
-}
 void RenderTexture_CUSTOM_INTERNAL_CALL_MarkRestoreExpected(RenderTextureArg self)
 {
     ChangeBoundObject(self, [](RenderTexture& texture) { texture.MarkRestoreExpected(); });

@@ -286,11 +286,6 @@ int Renderer_Get_Custom_PropSortingOrder(RendererArg self)
 {
     return ReadBoundObject<int>(self, [](Renderer& renderer) { return static_cast<int>(renderer.GetSortingOrder()); });
 }
-// The order is 16 bits wide: larger values wrap as the stored field does.
-void Renderer_Set_Custom_PropSortingOrder(RendererArg self, int value)
-{
-    ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetSortingOrder(static_cast<int16_t>(value)); });
-}
 
 // The probes the renderer's world bounds reflect, its anchor moving the bounds or naming the probe.
 void Renderer_CUSTOM_GetClosestReflectionProbesInternal(RendererArg self, MonoObject* result)
@@ -308,16 +303,6 @@ void Renderer_CUSTOM_GetClosestReflectionProbesInternal(RendererArg self, MonoOb
 }
 
 // ---- mesh renderer ----
-MonoObject* MeshRenderer_Get_Custom_PropAdditionalVertexStreams(ReadOnlyScriptingObjectOfType<MeshRenderer> self)
-{
-    return ReadBoundObject<MonoObject*>(self,
-        [](MeshRenderer& renderer) { return Scripting::ScriptingWrapperFor(renderer.GetAdditionalVertexStreams()); });
-}
-void MeshRenderer_Set_Custom_PropAdditionalVertexStreams(
-    ReadOnlyScriptingObjectOfType<MeshRenderer> self, ReadOnlyScriptingObjectOfType<Mesh> value)
-{
-    ChangeBoundObject(self, [&](MeshRenderer& renderer) { renderer.SetAdditionalVertexStreams(value.GetPtr()); });
-}
 
 // ---- skinned mesh renderer ----
 MonoArray* SkinnedMeshRenderer_Get_Custom_PropBones(SkinnedArg self)
@@ -359,17 +344,9 @@ MonoObject* SkinnedMeshRenderer_Get_Custom_PropSharedMesh(SkinnedArg self)
     return ReadBoundObject<MonoObject*>(
         self, [](SkinnedMeshRenderer& renderer) { return Scripting::ScriptingWrapperFor(renderer.GetMesh()); });
 }
-void SkinnedMeshRenderer_Set_Custom_PropSharedMesh(SkinnedArg self, ReadOnlyScriptingObjectOfType<Mesh> value)
-{
-    ChangeBoundObject(self, [&](SkinnedMeshRenderer& renderer) { renderer.SetMesh(value.GetPtr()); });
-}
 void SkinnedMeshRenderer_CUSTOM_INTERNAL_get_localBounds(SkinnedArg self, AABB& value)
 {
     ChangeBoundObject(self, [&](SkinnedMeshRenderer& renderer) { renderer.GetSkinnedMeshLocalAABB(value); });
-}
-void SkinnedMeshRenderer_CUSTOM_INTERNAL_set_localBounds(SkinnedArg self, const AABB& value)
-{
-    ChangeBoundObject(self, [&](SkinnedMeshRenderer& renderer) { renderer.SetLocalAABB(value); });
 }
 void SkinnedMeshRenderer_CUSTOM_BakeMesh(SkinnedArg self, ReadOnlyScriptingObjectOfType<Mesh> mesh)
 {
@@ -378,14 +355,4 @@ void SkinnedMeshRenderer_CUSTOM_BakeMesh(SkinnedArg self, ReadOnlyScriptingObjec
         return;
     if (Mesh* target = mesh.GetReference())
         renderer->BakeMesh(*target);
-}
-float SkinnedMeshRenderer_CUSTOM_GetBlendShapeWeight(SkinnedArg self, int index)
-{
-    return ReadBoundObject<float>(self,
-        [&](SkinnedMeshRenderer& renderer) { return renderer.GetBlendShapeWeight(static_cast<unsigned>(index)); });
-}
-void SkinnedMeshRenderer_CUSTOM_SetBlendShapeWeight(SkinnedArg self, int index, float value)
-{
-    ChangeBoundObject(self,
-        [&](SkinnedMeshRenderer& renderer) { renderer.SetBlendShapeWeight(static_cast<unsigned>(index), value); });
 }

@@ -90,19 +90,10 @@ int Projector_Get_Custom_PropIgnoreLayers(ReadOnlyScriptingObjectOfType<Projecto
     return ReadBoundObject<int>(
         self, [](Projector& projector) { return static_cast<int>(projector.GetIgnoreLayers()); });
 }
-void Projector_Set_Custom_PropIgnoreLayers(ReadOnlyScriptingObjectOfType<Projector> self, int value)
-{
-    ChangeBoundObject(self, [&](Projector& projector) { projector.SetIgnoreLayers(static_cast<uint32_t>(value)); });
-}
 MonoObject* Projector_Get_Custom_PropMaterial(ReadOnlyScriptingObjectOfType<Projector> self)
 {
     return ReadBoundObject<MonoObject*>(
         self, [](Projector& projector) { return Scripting::ScriptingWrapperFor(projector.GetMaterial()); });
-}
-void Projector_Set_Custom_PropMaterial(
-    ReadOnlyScriptingObjectOfType<Projector> self, ReadOnlyScriptingObjectOfType<Velto::Material> value)
-{
-    ChangeBoundObject(self, [&](Projector& projector) { projector.SetMaterial(value.GetPtr()); });
 }
 
 // ---- lens flare ----
@@ -111,20 +102,10 @@ MonoObject* LensFlare_Get_Custom_PropFlare(ReadOnlyScriptingObjectOfType<LensFla
     return ReadBoundObject<MonoObject*>(
         self, [](LensFlare& flare) { return Scripting::ScriptingWrapperFor(flare.GetFlare()); });
 }
-void LensFlare_Set_Custom_PropFlare(
-    ReadOnlyScriptingObjectOfType<LensFlare> self, ReadOnlyScriptingObjectOfType<Flare> value)
-{
-    ChangeBoundObject(self, [&](LensFlare& flare) { flare.SetFlare(value.GetPtr()); });
-}
 
 // ---- skybox ----
 MonoObject* Skybox_Get_Custom_PropMaterial(ReadOnlyScriptingObjectOfType<Skybox> self)
 {
     return ReadBoundObject<MonoObject*>(
         self, [](Skybox& skybox) { return Scripting::ScriptingWrapperFor(skybox.GetMaterial()); });
-}
-void Skybox_Set_Custom_PropMaterial(
-    ReadOnlyScriptingObjectOfType<Skybox> self, ReadOnlyScriptingObjectOfType<Velto::Material> value)
-{
-    ChangeBoundObject(self, [&](Skybox& skybox) { skybox.SetMaterial(value.GetPtr()); });
 }

@@ -151,11 +151,6 @@ MonoObject* Resources_CUSTOM_GetBuiltinResource(MonoObject* type, const ICallStr
         GetBuiltinResourceManager().GetResource(classID, ICallStringToUTF8(path).c_str()));
 }
 
-void Resources_CUSTOM_UnloadAsset(ReadOnlyScriptingObjectOfType<Object> assetToUnload)
-{
-    Scripting::UnloadAssetFromScripting(assetToUnload.GetPtr());
-}
-
 MonoObject* Resources_CUSTOM_UnloadUnusedAssets()
 {
     return CreateScriptingAsyncOperation(CreateUnloadUnusedAssetsOperation(true));
@@ -192,10 +187,6 @@ MonoArray* SortingLayer_CUSTOM_GetSortingLayerIDsInternal()
         std::memcpy(scripting_array_element_ptr(array, 0, sizeof(int)), ids.data(), ids.size() * sizeof(int));
     return array;
 }
-int SortingLayer_CUSTOM_GetLayerValueFromID(int id)
-{
-    return GetTagManager().GetSortingLayerValueFromUniqueID(id);
-}
 int SortingLayer_CUSTOM_GetLayerValueFromName(const ICallString& name)
 {
     return GetTagManager().GetSortingLayerValueFromName(ICallStringToUTF8(name).c_str());
@@ -207,10 +198,6 @@ int SortingLayer_CUSTOM_NameToID(const ICallString& name)
 MonoString* SortingLayer_CUSTOM_IDToName(int id)
 {
     return scripting_string_new(GetTagManager().GetSortingLayerNameFromUniqueID(id).c_str());
-}
-bool SortingLayer_CUSTOM_IsValid(int id)
-{
-    return GetTagManager().IsSortingLayerUniqueIDValid(id);
 }
 
 // ---- spherical harmonics ----
@@ -233,10 +220,6 @@ void SphericalHarmonicsL2_CUSTOM_INTERNAL_CALL_AddDirectionalLightInternal(
 void ProceduralMaterial_CUSTOM_StopRebuilds()
 {
     ProceduralMaterial::StopProcessing(false);
-}
-bool ProceduralMaterial_Get_Custom_PropIsSupported()
-{
-    return IsSubstanceSupported();
 }
 
 // ---- undo ----

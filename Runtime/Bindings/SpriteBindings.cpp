@@ -200,19 +200,10 @@ void Sprite_CUSTOM_OverrideGeometry(SpriteArg self, MonoArray* vertices, MonoArr
 
 // ---- SpriteRenderer ----
 
-MonoObject* SpriteRenderer_CUSTOM_GetSprite_INTERNAL(SpriteRendererArg self)
-{
-    SpriteRenderer* renderer = self.GetReference();
-    return renderer != nullptr ? Scripting::ScriptingWrapperFor(renderer->GetSprite().Resolve()) : nullptr;
-}
 void SpriteRenderer_CUSTOM_SetSprite_INTERNAL(SpriteRendererArg self, SpriteArg sprite)
 {
     ChangeBoundObject(
         self, [&](SpriteRenderer& renderer) { renderer.SetSprite(PPtr<Sprite>(sprite.GetInstanceID())); });
-}
-void SpriteRenderer_Set_Custom_PropFlipX(SpriteRendererArg self, bool value)
-{
-    ChangeBoundObject(self, [value](SpriteRenderer& renderer) { renderer.SetFlipX(value); });
 }
 
 // ---- DataUtility ----

@@ -209,14 +209,6 @@ void Texture2D_CUSTOM_UpdateExternalTexture(Texture2DArg self, void* nativeTex)
                 texture.GetTextureID(), reinterpret_cast<intptr_t>(nativeTex), kTexDim2D);
         });
 }
-MonoObject* Texture2D_Get_Custom_PropWhiteTexture()
-{
-    return Scripting::ScriptingWrapperFor(builtintex::GetWhiteTexture());
-}
-MonoObject* Texture2D_Get_Custom_PropBlackTexture()
-{
-    return Scripting::ScriptingWrapperFor(builtintex::GetBlackTexture());
-}
 
 // ---- Texture2D: pixels ----
 void Texture2D_CUSTOM_INTERNAL_CALL_SetPixel(Texture2DArg self, int x, int y, const ColorRGBAf& color)
@@ -465,10 +457,6 @@ void Cubemap_CUSTOM_Internal_Create(ScriptingObjectOfType<Cubemap> mono, int siz
         { return texture.InitTexture(size, size, format, mipmap ? Texture2D::kMipmapMask : 0, 6, -1, 0); },
         kCreateFailed);
 }
-void Cubemap_CUSTOM_SmoothEdges(CubemapArg self, int smoothRegionWidthInPixels)
-{
-    ChangeBoundObject(self, [=](Cubemap& texture) { texture.FixupEdges(smoothRegionWidthInPixels); });
-}
 
 // ---- Texture3D ----
 MonoArray* Texture3D_CUSTOM_GetPixels(Texture3DArg self, int miplevel)
@@ -504,10 +492,6 @@ void Texture3D_CUSTOM_SetPixels32(Texture3DArg self, MonoArray* colors, int mipl
     ChangeBoundObject(self,
         [&](Texture3D& texture)
         { texture.SetPixels32(ScriptingArrayCount(colors), ScriptingArrayElements<ColorRGBA32>(colors), miplevel); });
-}
-void Texture3D_CUSTOM_Apply(Texture3DArg self, bool updateMipmaps)
-{
-    ChangeBoundObject(self, [updateMipmaps](Texture3D& texture) { texture.UpdateImageData(updateMipmaps); });
 }
 void Texture3D_CUSTOM_Internal_Create(
     ScriptingObjectOfType<Texture3D> mono, int width, int height, int depth, int format, bool mipmap)

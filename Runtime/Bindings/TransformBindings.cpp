@@ -49,11 +49,6 @@ void Transform_CUSTOM_INTERNAL_set_localEulerAngles(TransformArg self, const Vec
     Transform_CUSTOM_INTERNAL_CALL_SetLocalEulerAngles(self, value, math::kOrderDefault);
 }
 
-MonoObject* Transform_Get_Custom_PropParentInternal(TransformArg self)
-{
-    Velto::Transform* transform = self.GetReference();
-    return transform != nullptr ? Scripting::ScriptingWrapperFor(transform->GetParent()) : nullptr;
-}
 void Transform_Set_Custom_PropParentInternal(TransformArg self, TransformArg value)
 {
     if (Velto::Transform* transform = self.GetReference())
@@ -152,11 +147,6 @@ bool Transform_CUSTOM_IsChildOf(TransformArg self, TransformArg parent)
         return false;
     Velto::Transform* ancestor = parent.GetReference();
     return ancestor != nullptr && Velto::Transform::IsChildOrSameTransform(transform, ancestor);
-}
-bool Transform_Get_Custom_PropHasChanged(TransformArg self)
-{
-    Velto::Transform* transform = self.GetReference();
-    return transform != nullptr && transform->GetHasChanged();
 }
 void Transform_CUSTOM_INTERNAL_CALL_RotateAround(TransformArg self, const Vector3f& axis, float angle)
 {

@@ -153,8 +153,3 @@ bool Event_CUSTOM_PopEvent(ScriptEvent outEvent)
     InputEvent* event = outEvent.GetReference();
     return event != nullptr && GetGUIEventManager().PopEvent(*event);
 }
-
-int Event_CUSTOM_GetEventCount()
-{
-    return GetGUIEventManager().GetEventCount();
-}

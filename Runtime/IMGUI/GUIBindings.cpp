@@ -140,11 +140,6 @@ bool GUI_CUSTOM_INTERNAL_CALL_DoToggle(const Rectf& position, int id, bool value
     return IMGUI::GUIToggle(GetGUIState(), position, value, native, *GUIStyleAtAddress(style), id);
 }
 
-void GUI_CUSTOM_InitializeGUIClipTexture()
-{
-    InitializeGUIClipTexture();
-}
-
 MonoObject* GUI_Get_Custom_PropBlendMaterial()
 {
     return ManagedMaterialObject(GetGUIBlendMaterial());

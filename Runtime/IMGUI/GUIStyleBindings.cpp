@@ -127,24 +127,12 @@ void GUIStyle_Set_Custom_PropName(ScriptStyle self, const ICallString& value)
         style->m_Name = ICallStringToUTF8(value);
 }
 
-void* GUIStyle_CUSTOM_GetStyleStatePtr(ScriptStyle self, int idx)
-{
-    GUIStyle* style = self.GetReference();
-    return style != nullptr ? style->GetState(idx) : nullptr;
-}
-
 void GUIStyle_CUSTOM_AssignStyleState(ScriptStyle self, int idx, void* srcStyleState)
 {
     GUIStyle* style = self.GetReference();
     GUIStyleState* target = style != nullptr ? style->GetState(idx) : nullptr;
     if (target != nullptr && srcStyleState != nullptr)
         *target = *static_cast<const GUIStyleState*>(srcStyleState);
-}
-
-void* GUIStyle_CUSTOM_GetRectOffsetPtr(ScriptStyle self, int idx)
-{
-    GUIStyle* style = self.GetReference();
-    return style != nullptr ? style->GetRectOffset(idx) : nullptr;
 }
 
 void GUIStyle_CUSTOM_AssignRectOffset(ScriptStyle self, int idx, void* srcRectOffset)

@@ -38,16 +38,6 @@ float GUIUtility_CUSTOM_Internal_GetPixelsPerPoint()
     return GetGUIState().m_PixelsPerPoint;
 }
 
-int GUIUtility_CUSTOM_GetControlID(int hint, int focus)
-{
-    return GetGUIState().GetControlID(hint, focus);
-}
-
-int GUIUtility_CUSTOM_INTERNAL_CALL_Internal_GetNextControlID2(int hint, int focusType, const Rectf& rect)
-{
-    return GetGUIState().GetControlID(hint, focusType, rect);
-}
-
 int GUIUtility_CUSTOM_GetPermanentControlID()
 {
     return GetSpecificGUIState(0).m_EternalGUIState->GetNextUniqueID();

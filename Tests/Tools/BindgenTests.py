@@ -54,6 +54,10 @@ REFUSED = [
               '{"call": "public int size { get; }", "set": "SetSize"}]}'}, "through its own accessors' keys"),
     ({"A.py": '{"registrar": "First", "managed": "N.A", "wraps": "X", "calls": ['
               '{"call": "public void M()", "forwards": "M"}]}'}, "unknown keys forwards"),
+    ({"A.py": '{"registrar": "First", "managed": "N.A", "wraps": "X", "calls": ['
+              '{"call": "public Type kind { get; }", "get": "GetKind"}]}'}, "a Type result cannot be forwarded"),
+    ({"A.py": '{"registrar": "First", "managed": "N.A", "wraps": "X", "calls": ['
+              '{"call": "public void M(ref A other)", "forward": "M"}]}'}, "A other cannot be forwarded"),
 ]
 
 # Calls that only forward, each with the body written for it.
@@ -66,8 +70,15 @@ FORWARDS = textwrap.dedent('''\
         {"call": "void INTERNAL_get_place(out Vector3 value)", "forward": "GetPlace"},
         {"call": "public static int count { get; }", "get": "World::CountThings"},
         {"call": "public static void Clear(float after)", "forward": "World::Clear"},
+        {"call": "public Thing Follow(ref Vector3 offset, Thing leader, float weight)", "forward": "Follow"},
+        {"call": "public static Thing Nearest(Thing to)", "forward": "World::Nearest"},
         "public string name { get; }"]}''')
+# A class whose wrapper holds its native object in a pointer field forwards the same way.
+CURVE = ('{"registrar": "Second", "managed": "N.Curve", "intptr": "Curve", "header": "Curve.h", "calls": [\n'
+         '    {"call": "public int length { get; }", "get": "GetKeyCount"}]}')
 FORWARD_BODIES = [
+    "int Curve_Get_Custom_PropLength(ScriptingObjectWithIntPtrField<Curve> self)\n{\n"
+    "    return ReadBoundObject<int>(self, [&](Curve& native) { return native.GetKeyCount(); });\n}",
     "float Thing_Get_Custom_PropSize(ReadOnlyScriptingObjectOfType<Thing> self)\n{\n"
     "    return ReadBoundObject<float>(self, [&](Thing& native) { return native.GetSize(); });\n}",
     "void Thing_Set_Custom_PropSize(ReadOnlyScriptingObjectOfType<Thing> self, float value)\n{\n"
@@ -79,6 +90,14 @@ FORWARD_BODIES = [
     "    ChangeBoundObject(self, [&](Thing& native) { value = native.GetPlace(); });",
     "int Thing_Get_Custom_PropCount()\n{\n    return World::CountThings();\n}",
     "void Thing_CUSTOM_Clear(float after)\n{\n    World::Clear(after);\n}",
+    # An object argument reaches the member as its native object (null for a null or destroyed
+    # one) and an object result returns as its wrapper.
+    "MonoObject* Thing_CUSTOM_Follow(ReadOnlyScriptingObjectOfType<Thing> self, const Vector3f& offset, "
+    "ReadOnlyScriptingObjectOfType<Thing> leader, float weight)\n{\n"
+    "    return ReadBoundObject<MonoObject*>(self, [&](Thing& native) { "
+    "return Scripting::ScriptingWrapperFor(native.Follow(offset, leader.GetPtr(), weight)); });\n}",
+    "MonoObject* Thing_CUSTOM_Nearest(ReadOnlyScriptingObjectOfType<Thing> to)\n{\n"
+    "    return Scripting::ScriptingWrapperFor(World::Nearest(to.GetPtr()));\n}",
 ]
 
 
@@ -159,10 +178,11 @@ class BindgenTest(unittest.TestCase):
                           "Move(ref Vector3 to, out Vector3 was);", managed)
 
     def test_a_call_that_only_forwards_gets_its_body_written_and_its_extern_unchanged(self):
-        plain = re.sub(r'\{"call": ("[^"]*")[^}]*\}', r"\1", FORWARDS)
+        def plain(text):
+            return re.sub(r'\{"call": ("[^"]*")[^}]*\}', r"\1", text)
         with tempfile.TemporaryDirectory() as temporary:
             folder = pathlib.Path(temporary)
-            write_tree(folder, {"Thing.py": FORWARDS})
+            write_tree(folder, {"Thing.py": FORWARDS, "Curve.py": CURVE})
             self.assertEqual(0, run(folder).returncode)
             source = (folder / "out" / "SecondBindings.gen.cpp").read_text()
             managed = (folder / "out" / "VeltoEngineBindings.gen.cs").read_text()
@@ -175,7 +195,7 @@ class BindgenTest(unittest.TestCase):
             self.assertIn('#include "World.h"', (folder / "out" / "SecondBindings.gen.h").read_text())
         with tempfile.TemporaryDirectory() as temporary:
             folder = pathlib.Path(temporary)
-            write_tree(folder, {"Thing.py": plain})
+            write_tree(folder, {"Thing.py": plain(FORWARDS), "Curve.py": plain(CURVE)})
             self.assertEqual(0, run(folder).returncode)
             self.assertEqual(managed, (folder / "out" / "VeltoEngineBindings.gen.cs").read_text())
 
@@ -185,14 +205,17 @@ class BindgenTest(unittest.TestCase):
         if compiler is None or mono.returncode != 0:
             self.skipTest("no C++ compiler or managed runtime headers")
         description = ('{"registrar": "Second", "managed": "N.Thing", "wraps": "Thing", "header": "Thing.h",\n'
-                       ' "calls": [\n    {"call": "public float size { get; }", "get": "%s"}]}')
+                       ' "calls": [\n    {"call": "public float size { get; }", "get": "%s"},\n'
+                       '    {"call": "public Thing Follow(ref Vector3 offset, Thing leader)", "forward": "Follow"}]}')
         for member, compiles in (("GetSize", True), ("GetSise", False)):
             with self.subTest(member=member), tempfile.TemporaryDirectory() as temporary:
                 folder = pathlib.Path(temporary)
                 write_tree(folder, {"Thing.py": description % member})
                 (folder / "Thing.h").write_text('#include "Runtime/Objects/ObjectModel/Object.h"\n'
                                                 'class Thing : public Object\n{\npublic:\n'
-                                                '    float GetSize() const { return 1.0f; }\n};\n')
+                                                '    float GetSize() const { return 1.0f; }\n'
+                                                '    PPtr<Thing> Follow(const Vector3f&, Thing* leader) { return leader; }\n'
+                                                '};\n')
                 self.assertEqual(0, run(folder).returncode)
                 built = subprocess.run([compiler, "-std=c++17", "-fsyntax-only", "-I", str(ROOT), "-I", str(folder),
                                         "-I", str(folder / "out")] + mono.stdout.split()

@@ -48,21 +48,6 @@ void AnimationClipPlayable_CUSTOM_InstantiateEnginePlayable(
     if (AnimationClipPlayable* node = InstantiateFor<AnimationClipPlayable>(self))
         node->SetClip(clip.GetPtr());
 }
-MonoObject* AnimationClipPlayable_Get_Custom_PropClip(ScriptingObjectWithIntPtrField<AnimationClipPlayable> self)
-{
-    const AnimationClipPlayable* node = self.GetReference();
-    return node != nullptr ? Scripting::ScriptingWrapperFor(node->GetClip()) : nullptr;
-}
-float AnimationClipPlayable_Get_Custom_PropSpeed(ScriptingObjectWithIntPtrField<AnimationClipPlayable> self)
-{
-    const AnimationClipPlayable* node = self.GetReference();
-    return node != nullptr ? node->GetSpeed() : 0.0f;
-}
-void AnimationClipPlayable_Set_Custom_PropSpeed(ScriptingObjectWithIntPtrField<AnimationClipPlayable> self, float value)
-{
-    if (AnimationClipPlayable* node = self.GetReference())
-        node->SetSpeed(value);
-}
 
 // ---- AnimatorControllerPlayable ----
 
@@ -71,11 +56,6 @@ void AnimatorControllerPlayable_CUSTOM_InstantiateEnginePlayable(
 {
     if (AnimatorControllerPlayable* node = InstantiateFor<AnimatorControllerPlayable>(self))
         node->SetAnimatorController(controller.GetPtr());
-}
-MonoObject* AnimatorControllerPlayable_Get_Custom_PropAnimatorController(ControllerArg self)
-{
-    const AnimatorControllerPlayable* node = self.GetReference();
-    return node != nullptr ? Scripting::ScriptingWrapperFor(node->GetAnimatorController()) : nullptr;
 }
 float AnimatorControllerPlayable_CUSTOM_GetFloatID(ControllerArg self, int id)
 {
@@ -156,11 +136,6 @@ bool AnimatorControllerPlayable_CUSTOM_IsParameterControlledByCurveString(Contro
 {
     return ParameterCalls::ControlledByCurveName(self, name);
 }
-int AnimatorControllerPlayable_Get_Custom_PropLayerCount(ControllerArg self)
-{
-    const AnimatorControllerPlayable* node = self.GetReference();
-    return node != nullptr ? node->GetLayerCount() : 0;
-}
 MonoString* AnimatorControllerPlayable_CUSTOM_GetLayerName(ControllerArg self, int layerIndex)
 {
     const AnimatorControllerPlayable* node = self.GetReference();
@@ -170,16 +145,6 @@ int AnimatorControllerPlayable_CUSTOM_GetLayerIndex(ControllerArg self, const IC
 {
     const AnimatorControllerPlayable* node = self.GetReference();
     return node != nullptr ? node->GetLayerIndex(ICallStringToUTF8(layerName).c_str()) : -1;
-}
-float AnimatorControllerPlayable_CUSTOM_GetLayerWeight(ControllerArg self, int layerIndex)
-{
-    const AnimatorControllerPlayable* node = self.GetReference();
-    return node != nullptr ? node->GetLayerWeight(layerIndex) : 0.0f;
-}
-void AnimatorControllerPlayable_CUSTOM_SetLayerWeight(ControllerArg self, int layerIndex, float weight)
-{
-    if (AnimatorControllerPlayable* node = self.GetReference())
-        node->SetLayerWeight(layerIndex, weight);
 }
 void AnimatorControllerPlayable_CUSTOM_GetCurrentAnimatorStateInfo(
     ControllerArg self, int layerIndex, AnimatorStateInfo& info)
@@ -210,11 +175,6 @@ MonoString* AnimatorControllerPlayable_CUSTOM_ResolveHash(ControllerArg self, in
 {
     const AnimatorControllerPlayable* node = self.GetReference();
     return node != nullptr ? MonoStringNew(node->ResolveHash(uint32_t(hash)).c_str()) : nullptr;
-}
-bool AnimatorControllerPlayable_CUSTOM_IsInTransition(ControllerArg self, int layerIndex)
-{
-    const AnimatorControllerPlayable* node = self.GetReference();
-    return node != nullptr && node->IsInTransition(layerIndex);
 }
 int AnimatorControllerPlayable_Get_Custom_PropParameterCount(ControllerArg self)
 {
@@ -252,9 +212,4 @@ void AnimatorControllerPlayable_CUSTOM_Play(ControllerArg self, int stateNameHas
 {
     if (AnimatorControllerPlayable* node = self.GetReference())
         node->GotoState(layer, uint32_t(stateNameHash), normalizedTime, 0.0f, 0.0f);
-}
-bool AnimatorControllerPlayable_CUSTOM_HasState(ControllerArg self, int layerIndex, int stateID)
-{
-    const AnimatorControllerPlayable* node = self.GetReference();
-    return node != nullptr && node->HasState(layerIndex, uint32_t(stateID));
 }

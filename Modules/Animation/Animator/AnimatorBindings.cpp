@@ -268,27 +268,6 @@ float Animator_Get_Custom_PropRightFeetBottomHeight(AnimatorArg self)
 {
     return AnimatorValue<float>(self, &Animator::GetRightFeetBottomHeight);
 }
-MonoObject* Animator_Get_Custom_PropAvatar(AnimatorArg self)
-{
-    const Animator* animator = self.GetReference();
-    return animator != nullptr ? Scripting::ScriptingWrapperFor(animator->GetAvatar()) : nullptr;
-}
-void Animator_Set_Custom_PropAvatar(AnimatorArg self, ReadOnlyScriptingObjectOfType<Avatar> value)
-{
-    if (Animator* animator = self.GetReference())
-        animator->SetAvatar(value.GetPtr());
-}
-MonoObject* Animator_Get_Custom_PropRuntimeAnimatorController(AnimatorArg self)
-{
-    const Animator* animator = self.GetReference();
-    return animator != nullptr ? Scripting::ScriptingWrapperFor(animator->GetRuntimeAnimatorController()) : nullptr;
-}
-void Animator_Set_Custom_PropRuntimeAnimatorController(
-    AnimatorArg self, ReadOnlyScriptingObjectOfType<RuntimeAnimatorController> value)
-{
-    if (Animator* animator = self.GetReference())
-        animator->SetRuntimeAnimatorController(value.GetPtr());
-}
 MonoObject* Animator_Get_Custom_PropAvatarRoot(AnimatorArg self)
 {
     Animator* animator = self.GetReference();
@@ -412,11 +391,6 @@ void Animator_CUSTOM_INTERNAL_CALL_SetIKRotationInternal(AnimatorArg self, int g
     if (Animator* animator = self.GetReference())
         animator->SetGoalRotation(goal, goalRotation);
 }
-void Animator_CUSTOM_SetIKHintPositionWeightInternal(AnimatorArg self, int hint, float value)
-{
-    if (Animator* animator = self.GetReference())
-        animator->SetHintWeightPosition(hint, value);
-}
 void Animator_CUSTOM_INTERNAL_CALL_GetIKHintPositionInternal(AnimatorArg self, int hint, Vector3f& value)
 {
     if (const Animator* animator = self.GetReference())
@@ -477,16 +451,6 @@ void Animator_CUSTOM_CrossFadeInFixedTime(
 {
     if (Animator* animator = self.GetReference())
         animator->GotoStateInFixedTime(layer, uint32_t(stateNameHash), fixedTime, transitionDuration, 0.0f);
-}
-bool Animator_CUSTOM_HasState(AnimatorArg self, int layerIndex, int stateID)
-{
-    Animator* animator = self.GetReference();
-    return animator != nullptr && animator->HasState(layerIndex, uint32_t(stateID));
-}
-bool Animator_CUSTOM_IsInTransition(AnimatorArg self, int layerIndex)
-{
-    Animator* animator = self.GetReference();
-    return animator != nullptr && animator->IsInTransition(layerIndex);
 }
 MonoString* Animator_CUSTOM_GetLayerName(AnimatorArg self, int layerIndex)
 {
@@ -570,11 +534,6 @@ int Animator_CUSTOM_StringToHash(const ICallString& name)
 {
     return int(Animator::ScriptingStringToCRC32(name));
 }
-void Animator_CUSTOM_InterruptMatchTarget(AnimatorArg self, bool completeMatch)
-{
-    if (Animator* animator = self.GetReference())
-        animator->InterruptMatchTarget(completeMatch);
-}
 void Animator_CUSTOM_INTERNAL_CALL_MatchTarget(AnimatorArg self, const Vector3f& matchPosition,
     const Quaternionf& matchRotation, int targetBodyPart, const Animator::MatchTargetWeightMask& weightMask,
     float startNormalizedTime, float targetNormalizedTime)
@@ -582,16 +541,6 @@ void Animator_CUSTOM_INTERNAL_CALL_MatchTarget(AnimatorArg self, const Vector3f&
     if (Animator* animator = self.GetReference())
         animator->MatchTarget(
             matchPosition, matchRotation, targetBodyPart, weightMask, startNormalizedTime, targetNormalizedTime);
-}
-MonoObject* Animator_CUSTOM_GetBoneTransform(AnimatorArg self, int humanBoneId)
-{
-    const Animator* animator = self.GetReference();
-    return animator != nullptr ? Scripting::ScriptingWrapperFor(animator->GetBoneTransform(humanBoneId)) : nullptr;
-}
-bool Animator_CUSTOM_IsBoneTransform(AnimatorArg self, ReadOnlyScriptingObjectOfType<Velto::Transform> transform)
-{
-    const Animator* animator = self.GetReference();
-    return animator != nullptr && animator->IsBoneTransform(transform.GetPtr());
 }
 MonoString* Animator_CUSTOM_GetStats(AnimatorArg self)
 {

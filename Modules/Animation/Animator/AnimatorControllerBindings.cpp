@@ -50,17 +50,6 @@ void AnimatorOverrideController_CUSTOM_Internal_CreateAnimationSet(
     Scripting::ConnectScriptingWrapperToObject(self.GetScriptingObject(), controller);
     controller->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
 }
-MonoObject* AnimatorOverrideController_Get_Custom_PropRuntimeAnimatorController(OverrideArg self)
-{
-    const AnimatorOverrideController* controller = self.GetReference();
-    return controller != nullptr ? Scripting::ScriptingWrapperFor(controller->GetAnimatorController()) : nullptr;
-}
-void AnimatorOverrideController_Set_Custom_PropRuntimeAnimatorController(
-    OverrideArg self, ReadOnlyScriptingObjectOfType<RuntimeAnimatorController> value)
-{
-    if (AnimatorOverrideController* controller = self.GetReference())
-        controller->SetAnimatorController(value.GetPtr());
-}
 MonoObject* AnimatorOverrideController_CUSTOM_Internal_GetClipByName(
     OverrideArg self, const ICallString& name, bool returnEffectiveClip)
 {

@@ -61,18 +61,6 @@ float* MuscleArrayForHandler(MonoArray* muscles)
 
 // ---- Avatar ----
 
-bool Avatar_Get_Custom_PropIsValid(ReadOnlyScriptingObjectOfType<Avatar> self)
-{
-    const Avatar* avatar = self.GetReference();
-    return avatar != nullptr && avatar->IsValid();
-}
-
-bool Avatar_Get_Custom_PropIsHuman(ReadOnlyScriptingObjectOfType<Avatar> self)
-{
-    const Avatar* avatar = self.GetReference();
-    return avatar != nullptr && avatar->IsHuman();
-}
-
 void Avatar_CUSTOM_INTERNAL_CALL_GetPreRotation(
     ReadOnlyScriptingObjectOfType<Avatar> self, int humanId, Quaternionf& value)
 {
@@ -129,45 +117,10 @@ MonoArray* HumanTrait_Get_Custom_PropBoneName()
     return NameArray(HumanTrait::kBoneCount, &HumanTrait::GetBoneNameOf);
 }
 
-int HumanTrait_CUSTOM_MuscleFromBone(int i, int dofIndex)
-{
-    return HumanTrait::MuscleFromBone(i, dofIndex);
-}
-
-int HumanTrait_CUSTOM_BoneFromMuscle(int i)
-{
-    return HumanTrait::BoneFromMuscle(i);
-}
-
-bool HumanTrait_CUSTOM_RequiredBone(int i)
-{
-    return HumanTrait::RequiredBone(i);
-}
-
-int HumanTrait_Get_Custom_PropRequiredBoneCount()
-{
-    return HumanTrait::RequiredBoneCount();
-}
-
 bool HumanTrait_CUSTOM_HasCollider(ReadOnlyScriptingObjectOfType<Avatar> avatar, int i)
 {
     const Avatar* native = avatar.GetReference();
     return native != nullptr && HumanTrait::HasCollider(*native, i);
-}
-
-float HumanTrait_CUSTOM_GetMuscleDefaultMin(int i)
-{
-    return HumanTrait::GetMuscleDefaultMin(i);
-}
-
-float HumanTrait_CUSTOM_GetMuscleDefaultMax(int i)
-{
-    return HumanTrait::GetMuscleDefaultMax(i);
-}
-
-int HumanTrait_CUSTOM_GetParentBone(int i)
-{
-    return HumanTrait::GetParent(i);
 }
 
 // ---- AvatarBuilder ----

@@ -80,25 +80,7 @@ void DirectorPlayer_CUSTOM_PlayInternal(DirectorPlayerArg self, PlayableArg play
         player->Play(playable.GetPtr(), customData);
 }
 
-void DirectorPlayer_CUSTOM_SetTimeUpdateMode(DirectorPlayerArg self, int mode)
-{
-    if (DirectorPlayer* player = self.GetReference())
-        player->SetTimeUpdateMode(static_cast<DirectorUpdateMode>(mode));
-}
-
-int DirectorPlayer_CUSTOM_GetTimeUpdateMode(DirectorPlayerArg self)
-{
-    DirectorPlayer* player = self.GetReference();
-    return player != nullptr ? static_cast<int>(player->GetTimeUpdateMode()) : 0;
-}
-
 // ---- Playable: life ----
-
-int Playable_CUSTOM_GetUniqueIDInternal(PlayableArg self)
-{
-    Playable* node = self.GetReference();
-    return node != nullptr ? node->GetUniqueID() : 0;
-}
 
 void Playable_CUSTOM_ReleaseEnginePlayable(PlayableArg self)
 {
@@ -118,18 +100,7 @@ void Playable_CUSTOM_InstantiateEnginePlayable(PlayableArg self)
     self.SetPtr(VELTO_NEW(Playable, kMemDirector)(self.GetScriptingObject()));
 }
 
-int Playable_CUSTOM_GenerateUniqueId()
-{
-    return DirectorManager::GenerateUniqueId();
-}
-
 // ---- Playable: weights, time and state ----
-
-void Playable_CUSTOM_SetInputWeightInternal(PlayableArg self, int inputIndex, float weight)
-{
-    if (Playable* node = self.GetReference())
-        node->SetInputWeight(inputIndex, weight);
-}
 
 float Playable_CUSTOM_GetInputWeightInternal(PlayableArg self, int index)
 {
@@ -137,41 +108,7 @@ float Playable_CUSTOM_GetInputWeightInternal(PlayableArg self, int index)
     return node != nullptr ? node->GetInputWeight(index) : -1.0f;
 }
 
-double Playable_Get_Custom_PropTime(PlayableArg self)
-{
-    Playable* node = self.GetReference();
-    return node != nullptr ? node->GetTime() : 0.0;
-}
-
-void Playable_Set_Custom_PropTime(PlayableArg self, double value)
-{
-    if (Playable* node = self.GetReference())
-        node->SetTime(value);
-}
-
-int Playable_Get_Custom_PropState(PlayableArg self)
-{
-    Playable* node = self.GetReference();
-    return node != nullptr ? static_cast<int>(node->GetPlayState()) : 0;
-}
-
-void Playable_Set_Custom_PropState(PlayableArg self, int value)
-{
-    if (Playable* node = self.GetReference())
-        node->SetPlayState(static_cast<PlayState>(value));
-}
-
 // ---- Playable: connections ----
-
-bool Playable_CUSTOM_ConnectInternal(PlayableArg source, PlayableArg target, int sourceOutputPort, int targetInputPort)
-{
-    return Playable::Connect(source.GetPtr(), target.GetPtr(), sourceOutputPort, targetInputPort);
-}
-
-void Playable_CUSTOM_DisconnectInternal(PlayableArg target, int inputPort)
-{
-    Playable::Disconnect(target.GetPtr(), inputPort);
-}
 
 MonoObject* Playable_CUSTOM_GetInput(PlayableArg self, int inputPort)
 {
@@ -182,24 +119,6 @@ MonoArray* Playable_CUSTOM_GetInputs(PlayableArg self)
 {
     Playable* node = self.GetReference();
     return node != nullptr ? ManagedPortArray(*node, true) : nullptr;
-}
-
-int Playable_Get_Custom_PropInputCount(PlayableArg self)
-{
-    Playable* node = self.GetReference();
-    return node != nullptr ? node->GetInputCount() : 0;
-}
-
-int Playable_Get_Custom_PropOutputCount(PlayableArg self)
-{
-    Playable* node = self.GetReference();
-    return node != nullptr ? node->GetOutputCount() : 0;
-}
-
-void Playable_CUSTOM_ClearInputs(PlayableArg self)
-{
-    if (Playable* node = self.GetReference())
-        node->ClearInputs();
 }
 
 MonoObject* Playable_CUSTOM_GetOutput(PlayableArg self, int outputPort)

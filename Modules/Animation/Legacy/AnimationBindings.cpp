@@ -106,16 +106,6 @@ void AnimationClip_CUSTOM_INTERNAL_CALL_ClearCurves(ClipArg self)
     if (AnimationClip* clip = self.GetReference())
         clip->ClearCurves();
 }
-bool AnimationClip_Get_Custom_PropLegacy(ClipArg self)
-{
-    AnimationClip* clip = self.GetReference();
-    return clip != nullptr && clip->IsLegacy();
-}
-bool AnimationClip_Get_Custom_PropHumanMotion(ClipArg self)
-{
-    AnimationClip* clip = self.GetReference();
-    return clip != nullptr && clip->IsHumanMotion();
-}
 void AnimationClip_CUSTOM_AddEventInternal(ClipArg self, MonoObject* evt)
 {
     AnimationClip* clip = self.GetReference();
@@ -175,20 +165,10 @@ MonoObject* AnimationClip_CUSTOM_GetEventsInternal(ClipArg self)
 
 // ---- Animation ----
 
-MonoObject* Animation_Get_Custom_PropClip(AnimationArg self)
-{
-    Animation* animation = self.GetReference();
-    return animation != nullptr ? Scripting::ScriptingWrapperFor(animation->GetClip()) : nullptr;
-}
 void Animation_Set_Custom_PropClip(AnimationArg self, ClipArg value)
 {
     if (Animation* animation = self.GetReference())
         animation->SetClip(PPtr<AnimationClip>(value.GetInstanceID()));
-}
-bool Animation_Get_Custom_PropPlayAutomatically(AnimationArg self)
-{
-    Animation* animation = self.GetReference();
-    return animation != nullptr && animation->GetPlayAutomatically();
 }
 void Animation_CUSTOM_INTERNAL_CALL_Stop(AnimationArg self)
 {
@@ -214,11 +194,6 @@ void Animation_CUSTOM_INTERNAL_CALL_Sample(AnimationArg self)
 {
     if (Animation* animation = self.GetReference())
         animation->Sample();
-}
-bool Animation_Get_Custom_PropIsPlaying(AnimationArg self)
-{
-    Animation* animation = self.GetReference();
-    return animation != nullptr && animation->IsPlaying();
 }
 bool Animation_CUSTOM_IsPlaying(AnimationArg self, const ICallString& name)
 {
@@ -277,11 +252,6 @@ void Animation_CUSTOM_RemoveClip2(AnimationArg self, const ICallString& clipName
     if (Animation* animation = self.GetReference())
         animation->RemoveClip(BindingText(clipName));
 }
-bool Animation_CUSTOM_PlayDefaultAnimation(AnimationArg self, int mode)
-{
-    Animation* animation = self.GetReference();
-    return animation != nullptr && animation->Play(mode);
-}
 void Animation_CUSTOM_INTERNAL_CALL_SyncLayer(AnimationArg self, int layer)
 {
     if (Animation* animation = self.GetReference())
@@ -303,11 +273,6 @@ MonoObject* Animation_CUSTOM_GetStateAtIndex(AnimationArg self, int index)
         return nullptr;
     }
     return ManagedState(animation->GetStateAtIndex(index));
-}
-bool Animation_Get_Custom_PropAnimatePhysics(AnimationArg self)
-{
-    Animation* animation = self.GetReference();
-    return animation != nullptr && animation->GetAnimatePhysics();
 }
 bool Animation_Get_Custom_PropAnimateOnlyIfVisible(AnimationArg self)
 {
@@ -331,45 +296,10 @@ void Animation_CUSTOM_INTERNAL_set_localBounds(AnimationArg self, const AABB&)
 
 // ---- AnimationState ----
 
-bool AnimationState_Get_Custom_PropEnabled(StateArg self)
-{
-    AnimationState* state = self.GetReference();
-    return state != nullptr && state->GetEnabled();
-}
-void AnimationState_Set_Custom_PropEnabled(StateArg self, bool value)
-{
-    if (AnimationState* state = self.GetReference())
-        state->SetEnabled(value);
-}
-float AnimationState_Get_Custom_PropWeight(StateArg self)
-{
-    AnimationState* state = self.GetReference();
-    return state != nullptr ? state->GetWeight() : 0.0f;
-}
-void AnimationState_Set_Custom_PropWeight(StateArg self, float value)
-{
-    if (AnimationState* state = self.GetReference())
-        state->SetWeight(value);
-}
-int AnimationState_Get_Custom_PropWrapMode(StateArg self)
-{
-    AnimationState* state = self.GetReference();
-    return state != nullptr ? state->GetWrapMode() : 0;
-}
-void AnimationState_Set_Custom_PropWrapMode(StateArg self, int value)
-{
-    if (AnimationState* state = self.GetReference())
-        state->SetWrapMode(value);
-}
 float AnimationState_Get_Custom_PropTime(StateArg self)
 {
     AnimationState* state = self.GetReference();
     return state != nullptr ? static_cast<float>(state->GetTime()) : 0.0f;
-}
-void AnimationState_Set_Custom_PropTime(StateArg self, float value)
-{
-    if (AnimationState* state = self.GetReference())
-        state->SetTime(value);
 }
 float AnimationState_Get_Custom_PropNormalizedTime(StateArg self)
 {
@@ -381,16 +311,6 @@ void AnimationState_Set_Custom_PropNormalizedTime(StateArg self, float value)
     if (AnimationState* state = self.GetReference())
         state->SetTime(value * state->GetLength());
 }
-float AnimationState_Get_Custom_PropSpeed(StateArg self)
-{
-    AnimationState* state = self.GetReference();
-    return state != nullptr ? state->GetSpeed() : 0.0f;
-}
-void AnimationState_Set_Custom_PropSpeed(StateArg self, float value)
-{
-    if (AnimationState* state = self.GetReference())
-        state->SetSpeed(value);
-}
 float AnimationState_Get_Custom_PropNormalizedSpeed(StateArg self)
 {
     AnimationState* state = self.GetReference();
@@ -400,26 +320,6 @@ void AnimationState_Set_Custom_PropNormalizedSpeed(StateArg self, float value)
 {
     if (AnimationState* state = self.GetReference())
         state->SetSpeedDirect(value * state->GetLength());
-}
-float AnimationState_Get_Custom_PropLength(StateArg self)
-{
-    AnimationState* state = self.GetReference();
-    return state != nullptr ? state->GetLength() : 0.0f;
-}
-int AnimationState_Get_Custom_PropLayer(StateArg self)
-{
-    AnimationState* state = self.GetReference();
-    return state != nullptr ? state->GetLayer() : 0;
-}
-void AnimationState_Set_Custom_PropLayer(StateArg self, int value)
-{
-    if (AnimationState* state = self.GetReference())
-        state->SetLayer(value);
-}
-MonoObject* AnimationState_Get_Custom_PropClip(StateArg self)
-{
-    AnimationState* state = self.GetReference();
-    return state != nullptr ? Scripting::ScriptingWrapperFor(state->GetClip()) : nullptr;
 }
 void AnimationState_CUSTOM_AddMixingTransform(
     StateArg self, ReadOnlyScriptingObjectOfType<Velto::Transform> mix, bool recursive)
@@ -447,14 +347,4 @@ void AnimationState_Set_Custom_PropName(StateArg self, const ICallString& value)
 {
     if (AnimationState* state = self.GetReference())
         state->SetName(BindingText(value));
-}
-int AnimationState_Get_Custom_PropBlendMode(StateArg self)
-{
-    AnimationState* state = self.GetReference();
-    return state != nullptr ? state->GetBlendMode() : 0;
-}
-void AnimationState_Set_Custom_PropBlendMode(StateArg self, int value)
-{
-    if (AnimationState* state = self.GetReference())
-        state->SetBlendMode(value);
 }

@@ -7,48 +7,6 @@
 #include "Platform/TV/Input/ZRKInput.h"
 #include "Runtime/Player/SystemInfo.h"
 
-int CorvaneTV_CUSTOM_GetTouchPadMode()
-{
-    return ZRKInput::GetTouchPadMode();
-}
-bool CorvaneTV_CUSTOM_SetTouchPadMode(int mode)
-{
-    return ZRKInput::SetTouchPadMode(mode);
-}
-int CorvaneTV_Get_Custom_PropGestureMode()
-{
-    return ZRKInput::GetGestureMode();
-}
-void CorvaneTV_Set_Custom_PropGestureMode(int value)
-{
-    ZRKInput::SetGestureMode(value);
-}
-bool CorvaneTV_Get_Custom_PropAirMouseConnected()
-{
-    return ZRKInput::GetAirMouseConnected();
-}
-bool CorvaneTV_Get_Custom_PropGestureWorking()
-{
-    return ZRKInput::GetGestureWorking();
-}
-int CorvaneTV_Get_Custom_PropGamePadMode()
-{
-    return ZRKInput::GetGamePadMode();
-}
-void CorvaneTV_Set_Custom_PropGamePadMode(int value)
-{
-    ZRKInput::SetGamePadMode(value);
-}
-void CorvaneTV_CUSTOM_SetSystemLanguage(int language)
-{
-    ZRKSystemInfo::SetSystemLanguage(language);
-}
-
-// The open API is asked afresh for every call: its answers change while the game runs.
-int CorvaneTV_OpenAPI_Get_Custom_PropServerType()
-{
-    return DrevtalOpenAPI::IDROpenAPI::GetInstance()->GetServerType();
-}
 MonoString* CorvaneTV_OpenAPI_Get_Custom_PropTimeOnTV()
 {
     return ScriptingStringFromUTF8(DrevtalOpenAPI::IDROpenAPI::GetInstance()->GetTimeOnTV());

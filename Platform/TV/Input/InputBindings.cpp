@@ -92,42 +92,6 @@ MonoString* InputText(const VeltoStr& (InputManager::*text)() const)
 } // namespace
 
 // ---- Gyroscope ----
-void Gyroscope_CUSTOM_INTERNAL_CALL_rotationRate_Internal(int idx, Vector3f& value)
-{
-    value = ZRKSensors::GetGyroRotationRate(idx);
-}
-void Gyroscope_CUSTOM_INTERNAL_CALL_rotationRateUnbiased_Internal(int idx, Vector3f& value)
-{
-    value = ZRKSensors::GetGyroRotationRateUnbiased(idx);
-}
-void Gyroscope_CUSTOM_INTERNAL_CALL_gravity_Internal(int idx, Vector3f& value)
-{
-    value = ZRKSensors::GetGravity(idx);
-}
-void Gyroscope_CUSTOM_INTERNAL_CALL_userAcceleration_Internal(int idx, Vector3f& value)
-{
-    value = ZRKSensors::GetUserAcceleration(idx);
-}
-void Gyroscope_CUSTOM_INTERNAL_CALL_attitude_Internal(int idx, Quaternionf& value)
-{
-    value = ZRKSensors::GetAttitude(idx);
-}
-bool Gyroscope_CUSTOM_getEnabled_Internal(int idx)
-{
-    return ZRKSensors::IsGyroEnabled(idx);
-}
-void Gyroscope_CUSTOM_setEnabled_Internal(int idx, bool enabled)
-{
-    ZRKSensors::SetGyroEnabled(idx, enabled);
-}
-float Gyroscope_CUSTOM_getUpdateInterval_Internal(int idx)
-{
-    return ZRKSensors::GetGyroUpdateInterval(idx);
-}
-void Gyroscope_CUSTOM_setUpdateInterval_Internal(int idx, float interval)
-{
-    ZRKSensors::SetGyroUpdateInterval(idx, interval);
-}
 
 // ---- LocationService ----
 bool LocationService_Get_Custom_PropIsEnabledByUser(MonoObject*)
@@ -187,10 +151,6 @@ void Compass_Set_Custom_PropEnabled(MonoObject*, bool value)
 }
 
 // ---- Input: keys, buttons and axes ----
-int Input_CUSTOM_mainGyroIndex_Internal()
-{
-    return ZRKSensors::GetGyro();
-}
 bool Input_CUSTOM_GetKeyInt(int key)
 {
     return KeyByCode(key, kKeyHeld);
@@ -230,24 +190,7 @@ bool Input_CUSTOM_GetButton(const ICallString& buttonName)
     const InputManager* input = GetInputManagerPtr();
     return input != nullptr && input->GetButton(ICallStringToUTF8(buttonName).c_str());
 }
-bool Input_Get_Custom_PropCompensateSensors()
-{
-    return IsCompensatingSensors();
-}
-void Input_Set_Custom_PropCompensateSensors(bool value)
-{
-    SetCompensatingSensors(value);
-}
-bool Input_Get_Custom_PropIsGyroAvailable()
-{
-    return ZRKSensors::IsGyroAvailable();
-}
 
-// The system information's answer is the sensors' own, which live with the input layer.
-bool SystemInfo_Get_Custom_PropSupportsGyroscope()
-{
-    return ZRKSensors::IsGyroAvailable();
-}
 bool Input_CUSTOM_GetButtonDown(const ICallString& buttonName)
 {
     const InputManager* input = GetInputManagerPtr();
@@ -276,10 +219,6 @@ bool Input_CUSTOM_GetMouseButtonUp(int button)
 {
     return MouseButton(button, kKeyReleased);
 }
-void Input_CUSTOM_ResetInputAxes()
-{
-    ResetInput();
-}
 
 // ---- Input: pointer, text and the platform's answers ----
 void Input_CUSTOM_INTERNAL_get_mousePosition(Vector3f& value)
@@ -293,10 +232,6 @@ void Input_CUSTOM_INTERNAL_get_mouseScrollDelta(Vector2fIcall& value)
     const InputManager* input = GetInputManagerPtr();
     value.x = input != nullptr ? input->GetMouseDelta(2) : 0.0f;
     value.y = input != nullptr ? input->GetMouseDelta(3) : 0.0f;
-}
-bool Input_Get_Custom_PropMousePresent()
-{
-    return GetMousePresent();
 }
 bool Input_Get_Custom_PropSimulateMouseWithTouches()
 {
@@ -322,10 +257,6 @@ MonoString* Input_Get_Custom_PropInputString()
 {
     return InputText(&InputManager::GetInputString);
 }
-void Input_CUSTOM_INTERNAL_get_acceleration(Vector3f& value)
-{
-    value = ZRKSensors::GetAcceleration();
-}
 void Input_CUSTOM_GetAccelerationEvent(int index, Acceleration& value)
 {
     if (index < 0 || index >= GetAccelerationCount())
@@ -334,10 +265,6 @@ void Input_CUSTOM_GetAccelerationEvent(int index, Acceleration& value)
         return;
     }
     GetAcceleration(index, value);
-}
-int Input_Get_Custom_PropAccelerationEventCount()
-{
-    return GetAccelerationCount();
 }
 void Input_CUSTOM_GetTouch(int index, Touch& value)
 {
@@ -349,10 +276,6 @@ void Input_CUSTOM_GetTouch(int index, Touch& value)
     if (!GetTouch(index, value))
         Scripting::RaiseMonoException("Internal error.");
 }
-int Input_Get_Custom_PropTouchCount()
-{
-    return GetTouchCount();
-}
 bool Input_Get_Custom_PropEatKeyPressOnTextFieldFocus()
 {
     const InputManager* input = GetInputManagerPtr();
@@ -362,26 +285,6 @@ void Input_Set_Custom_PropEatKeyPressOnTextFieldFocus(bool value)
 {
     if (InputManager* input = GetInputManagerPtr())
         input->SetEatKeyPressOnTextFieldFocus(value);
-}
-bool Input_Get_Custom_PropTouchPressureSupported()
-{
-    return IsTouchPressureSupported();
-}
-bool Input_Get_Custom_PropStylusTouchSupported()
-{
-    return IsStylusTouchSupported();
-}
-bool Input_Get_Custom_PropMultiTouchEnabled()
-{
-    return IsMultiTouchEnabled();
-}
-void Input_Set_Custom_PropMultiTouchEnabled(bool value)
-{
-    SetMultiTouchEnabled(value);
-}
-int Input_Get_Custom_PropDeviceOrientation()
-{
-    return GetOrientation();
 }
 int Input_Get_Custom_PropImeCompositionMode()
 {
@@ -412,12 +315,4 @@ void Input_CUSTOM_INTERNAL_set_compositionCursorPos(const Vector2fIcall& value)
 {
     if (InputManager* input = GetInputManagerPtr())
         input->SetCompositionCursorPosition(value.x, value.y);
-}
-bool Input_Get_Custom_PropBackButtonLeavesApp()
-{
-    return GetBackButtonLeavesApp();
-}
-void Input_Set_Custom_PropBackButtonLeavesApp(bool value)
-{
-    SetBackButtonLeavesApp(value);
 }

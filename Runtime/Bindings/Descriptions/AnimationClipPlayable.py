@@ -8,7 +8,7 @@ CLASS = {
     "order": 0,
     "calls": [
         "void InstantiateEnginePlayable(AnimationClip clip)",
-        "public AnimationClip clip { get; }",
-        "public float speed { get; set; }",
+        {"call": "public AnimationClip clip { get; }", "get": "GetClip"},
+        {"call": "public float speed { get; set; }", "get": "GetSpeed", "set": "SetSpeed"},
     ],
 }

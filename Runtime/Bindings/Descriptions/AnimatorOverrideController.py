@@ -8,7 +8,7 @@ CLASS = {
     "order": 0,
     "calls": [
         "static void Internal_CreateAnimationSet([Writable] AnimatorOverrideController self)",
-        "public RuntimeAnimatorController runtimeAnimatorController { get; set; }",
+        {"call": "public RuntimeAnimatorController runtimeAnimatorController { get; set; }", "get": "GetAnimatorController", "set": "SetAnimatorController"},
         "AnimationClip Internal_GetClipByName(string name, bool returnEffectiveClip)",
         "void Internal_SetClipByName(string name, AnimationClip clip)",
         "AnimationClip Internal_GetClip(AnimationClip originalClip, bool returnEffectiveClip)",

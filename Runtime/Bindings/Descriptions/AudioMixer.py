@@ -7,7 +7,7 @@ CLASS = {
     "header": "Runtime/Audio/AudioMixer.h",
     "order": 0,
     "calls": [
-        "public AudioMixerGroup outputAudioMixerGroup { get; set; }",
+        {"call": "public AudioMixerGroup outputAudioMixerGroup { get; set; }", "get": "GetOutputAudioMixerGroup"},
         "public AudioMixerGroup[] FindMatchingGroups(string subPath)",
         "public AudioMixerSnapshot FindSnapshot(string name)",
         "public void TransitionToSnapshots(AudioMixerSnapshot[] snapshots, float[] weights, float timeToReach)",

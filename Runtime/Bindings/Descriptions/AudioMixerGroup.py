@@ -6,6 +6,6 @@ CLASS = {
     "header": "Runtime/Audio/AudioMixerGroup.h",
     "order": 0,
     "calls": [
-        "public AudioMixer audioMixer { get; }",
+        {"call": "public AudioMixer audioMixer { get; }", "get": "GetAudioMixer"},
     ],
 }

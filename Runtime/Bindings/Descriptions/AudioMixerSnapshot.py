@@ -6,7 +6,7 @@ CLASS = {
     "header": "Runtime/Audio/AudioMixerSnapshot.h",
     "order": 0,
     "calls": [
-        "public AudioMixer audioMixer { get; }",
+        {"call": "public AudioMixer audioMixer { get; }", "get": "GetAudioMixer"},
         "public void TransitionTo(float timeToReach)",
     ],
 }

@@ -7,8 +7,8 @@ CLASS = {
     "header": "Modules/Animation/Avatar/Avatar.h",
     "order": 0,
     "calls": [
-        "public bool isValid { get; }",
-        "public bool isHuman { get; }",
+        {"call": "public bool isValid { get; }", "get": "IsValid"},
+        {"call": "public bool isHuman { get; }", "get": "IsHuman"},
         {"call": "internal void SetMuscleMinMax(int muscleId, float min, float max)", "forward": "SetMuscleMinMax"},
         {"call": "internal void SetParameter(int parameterId, float value)", "forward": "SetParameter"},
         {"call": "internal float GetAxisLength(int humanId)", "forward": "GetAxisLength"},

@@ -4,7 +4,7 @@ CLASS = {
     "wraps": "Behaviour",
     "header": "Runtime/Objects/SceneGraph/Behaviour.h",
     "calls": [
-        {"call": "public bool enabled { get; set; }", "set": "SetEnabled"},
-        "public bool isActiveAndEnabled { get; }",
+        {"call": "public bool enabled { get; set; }", "set": "SetEnabled", "get": "GetEnabled"},
+        {"call": "public bool isActiveAndEnabled { get; }", "get": "IsAddedToManager"},
     ],
 }

@@ -12,7 +12,7 @@ CLASS = {
         {"call": "public int imageCount { get; }", "get": "GetNumImages"},
         {"call": "public int vertexCount { get; }", "get": "GetNumVertices"},
         {"call": "public int indexCount { get; }", "get": "GetNumIndices"},
-        "public Material material { get; set; }",
+        {"call": "public Material material { get; set; }", "get": "GetMaterial().Resolve"},
         "internal void MakeRenderMesh(Mesh mesh, float widthScale, float heightScale, float rotation)",
         "internal void MakeMaterialProperties(MaterialPropertyBlock properties, Camera camera)",
         "internal void MakePreviewMesh(Mesh mesh)",

@@ -6,6 +6,6 @@ CLASS = {
     "header": "Runtime/Meshes/Renderers/BillboardRenderer.h",
     "order": 1,
     "calls": [
-        "public BillboardAsset billboard { get; set; }",
+        {"call": "public BillboardAsset billboard { get; set; }", "get": "GetBillboard().Resolve"},
     ],
 }

@@ -2,6 +2,7 @@
 CLASS = {
     "registrar": "Caching",
     "managed": "VeltoEngine.Caching",
+    "includes": ["Runtime/AssetBundles/BundleCache.h"],
     "calls": [
         "public static bool CleanCache()",
         "public static bool CleanNamedCache(string name)",
@@ -16,8 +17,8 @@ CLASS = {
         "public static long spaceAvailable { get; }",
         "public static long spaceUsed { get; }",
         "public static int expirationDelay { get; set; }",
-        "public static bool enabled { get; set; }",
-        "public static bool compressionEnabled { get; set; }",
-        "public static bool ready { get; }",
+        {"call": "public static bool enabled { get; set; }", "get": "GetCachingManager().GetEnabled", "set": "GetCachingManager().SetEnabled"},
+        {"call": "public static bool compressionEnabled { get; set; }", "get": "GetCachingManager().GetCompressionEnabled", "set": "GetCachingManager().SetCompressionEnabled"},
+        {"call": "public static bool ready { get; }", "get": "GetCachingManager().GetIsReady"},
     ],
 }

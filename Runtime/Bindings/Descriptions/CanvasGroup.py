@@ -7,9 +7,9 @@ CLASS = {
     "header": "Modules/UI/CanvasGroup.h",
     "order": 0,
     "calls": [
-        "public float alpha { get; set; }",
-        "public bool interactable { get; set; }",
-        "public bool blocksRaycasts { get; set; }",
-        "public bool ignoreParentGroups { get; set; }",
+        {"call": "public float alpha { get; set; }", "get": "GetAlpha", "set": "SetAlpha"},
+        {"call": "public bool interactable { get; set; }", "get": "GetInteractable", "set": "SetInteractable"},
+        {"call": "public bool blocksRaycasts { get; set; }", "get": "GetBlocksRaycasts", "set": "SetBlocksRaycasts"},
+        {"call": "public bool ignoreParentGroups { get; set; }", "get": "GetIgnoreParentGroups", "set": "SetIgnoreParentGroups"},
     ],
 }

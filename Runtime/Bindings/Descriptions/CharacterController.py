@@ -6,10 +6,10 @@ CLASS = {
     "header": "Modules/Physics/CharacterController.h",
     "order": 16,
     "calls": [
-        "CollisionFlags INTERNAL_CALL_Move(ref Vector3 motion)",
-        "bool INTERNAL_CALL_SimpleMove(ref Vector3 speed)",
+        {"call": "CollisionFlags INTERNAL_CALL_Move(ref Vector3 motion)", "forward": "Move"},
+        {"call": "bool INTERNAL_CALL_SimpleMove(ref Vector3 speed)", "forward": "SimpleMove"},
         {"call": "public bool isGrounded { get; }", "get": "IsGrounded"},
-        "void INTERNAL_get_velocity(out Vector3 value)",
+        {"call": "void INTERNAL_get_velocity(out Vector3 value)", "forward": "GetVelocity"},
         {"call": "public CollisionFlags collisionFlags { get; }", "get": "GetCollisionFlags"},
         {"call": "public float radius { get; set; }", "get": "GetRadius", "set": "SetRadius"},
         {"call": "public float height { get; set; }", "get": "GetHeight", "set": "SetHeight"},

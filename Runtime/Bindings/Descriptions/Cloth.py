@@ -27,7 +27,7 @@ CLASS = {
         "public float useContinuousCollision { get; set; }",
         "public float useVirtualParticles { get; set; }",
         "public bool solverFrequency { get; set; }",
-        {"call": "public bool enabled { get; set; }", "set": "SetEnabled"},
+        {"call": "public bool enabled { get; set; }", "set": "SetEnabled", "get": "GetEnabled"},
         "public bool selfCollision { get; set; }",
         "public Vector3[] vertices { get; }",
         "public Vector3[] normals { get; }",

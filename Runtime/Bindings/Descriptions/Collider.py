@@ -6,9 +6,9 @@ CLASS = {
     "header": "Modules/Physics/Collider.h",
     "order": 3,
     "calls": [
-        {"call": "public bool enabled { get; set; }", "set": "SetEnabled"},
-        "public Rigidbody attachedRigidbody { get; }",
-        {"call": "public bool isTrigger { get; set; }", "set": "SetIsTrigger"},
+        {"call": "public bool enabled { get; set; }", "set": "SetEnabled", "get": "GetEnabled"},
+        {"call": "public Rigidbody attachedRigidbody { get; }", "get": "GetRigidbody"},
+        {"call": "public bool isTrigger { get; set; }", "set": "SetIsTrigger", "get": "GetIsTrigger"},
         {"call": "public float contactOffset { get; set; }", "get": "GetContactOffset", "set": "SetContactOffset"},
         "public PhysicMaterial material { get; set; }",
         "void INTERNAL_CALL_ClosestPointOnBounds(ref Vector3 position, out Vector3 value)",

@@ -18,6 +18,6 @@ CLASS = {
         "bool INTERNAL_CALL_OverlapPoint(ref Vector2 point)",
         "public PhysicsMaterial2D sharedMaterial { get; set; }",
         "public bool IsTouching(Collider2D collider)",
-        "public bool IsTouchingLayers(int layerMask)",
+        {"call": "public bool IsTouchingLayers(int layerMask)", "forward": "IsTouchingLayers"},
     ],
 }

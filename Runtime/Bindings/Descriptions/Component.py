@@ -5,7 +5,7 @@ CLASS = {
     "header": "Runtime/Objects/SceneGraph/Component.h",
     "calls": [
         "public Transform transform { get; }",
-        "public GameObject gameObject { get; }",
+        {"call": "public GameObject gameObject { get; }", "get": "GetGameObjectPtr"},
         "void GetComponentFastPath(Type type, IntPtr oneFurtherThanResultValue)",
         "public Component GetComponent(string type)",
         "void GetComponentsForListInternal(Type searchType, object resultList)",

@@ -14,6 +14,6 @@ CLASS = {
         "void Internal_SetInts(string name, int[] values)",
         "public void SetTexture(int kernelIndex, string name, Texture texture)",
         "public void SetBuffer(int kernelIndex, string name, ComputeBuffer buffer)",
-        "public void Dispatch(int kernelIndex, int threadGroupsX, int threadGroupsY, int threadGroupsZ)",
+        {"call": "public void Dispatch(int kernelIndex, int threadGroupsX, int threadGroupsY, int threadGroupsZ)", "forward": "DispatchComputeShader"},
     ],
 }

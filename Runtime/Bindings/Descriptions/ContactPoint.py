@@ -4,7 +4,8 @@ CLASS = {
     "managed": "VeltoEngine.ContactPoint",
     "kind": "struct",
     "order": 1,
+    "includes": ["Modules/Physics/ContactConversion.h"],
     "calls": [
-        "static Collider ColliderFromInstanceId(int instanceID)",
+        {"call": "static Collider ColliderFromInstanceId(int instanceID)", "forward": "ColliderFromInstanceId"},
     ],
 }

@@ -14,6 +14,6 @@ CLASS = {
         "public void Apply(bool updateMipmaps, bool makeNoLongerReadable)",
         {"call": "public TextureFormat format { get; }", "get": "GetTextureFormat"},
         "static void Internal_Create([Writable] Cubemap mono, int size, TextureFormat format, bool mipmap)",
-        "public void SmoothEdges(int smoothRegionWidthInPixels)",
+        {"call": "public void SmoothEdges(int smoothRegionWidthInPixels)", "forward": "FixupEdges"},
     ],
 }

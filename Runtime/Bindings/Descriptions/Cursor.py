@@ -2,9 +2,10 @@
 CLASS = {
     "registrar": "Cursor",
     "managed": "VeltoEngine.Cursor",
+    "includes": ["Runtime/Player/ScreenManager.h"],
     "calls": [
         "static void INTERNAL_CALL_SetCursor(Texture2D texture, ref Vector2 hotspot, CursorMode cursorMode)",
-        "public static bool visible { get; set; }",
-        "public static CursorLockMode lockState { get; set; }",
+        {"call": "public static bool visible { get; set; }", "get": "GetScreenManager().GetShowCursor", "set": "GetScreenManager().SetShowCursor"},
+        {"call": "public static CursorLockMode lockState { get; set; }", "get": "GetScreenManager().GetLockCursor", "set": "GetScreenManager().SetLockCursor"},
     ],
 }

@@ -9,7 +9,7 @@ CLASS = {
         {"call": "public void Stop()", "forward": "Stop"},
         {"call": "public void SetTime(double time)", "forward": "SetTime"},
         {"call": "public double GetTime()", "forward": "GetTime"},
-        "public void SetTimeUpdateMode(DirectorUpdateMode mode)",
-        "public DirectorUpdateMode GetTimeUpdateMode()",
+        {"call": "public void SetTimeUpdateMode(DirectorUpdateMode mode)", "forward": "SetTimeUpdateMode"},
+        {"call": "public DirectorUpdateMode GetTimeUpdateMode()", "forward": "GetTimeUpdateMode"},
     ],
 }

@@ -5,6 +5,7 @@ CLASS = {
     "managed": "VeltoEngine.Event",
     "intptr": "InputEvent",
     "header": "Runtime/Player/InputEvent.h",
+    "includes": ["Runtime/Player/GUIEventManager.h"],
     "calls": [
         "void Init(int displayIndex)",
         "void Cleanup()",
@@ -28,6 +29,6 @@ CLASS = {
         "public int displayIndex { get; set; }",
         "public void Use()",
         "public static bool PopEvent(Event outEvent)",
-        "public static int GetEventCount()",
+        {"call": "public static int GetEventCount()", "forward": "GetGUIEventManager().GetEventCount"},
     ],
 }

@@ -3,6 +3,7 @@ CLASS = {
     "registrar": "GUI",
     "module": True,
     "managed": "VeltoEngine.GUI",
+    "includes": ["Runtime/IMGUI/GUIResources.h"],
     "calls": [
         "static void INTERNAL_get_color(out Color value)",
         "static void INTERNAL_set_color(ref Color value)",
@@ -19,7 +20,7 @@ CLASS = {
         "static void INTERNAL_CALL_DoLabel(ref Rect position, GUIContent content, IntPtr style)",
         "static bool INTERNAL_CALL_DoButton(ref Rect position, GUIContent content, IntPtr style)",
         "static bool INTERNAL_CALL_DoToggle(ref Rect position, int id, bool value, GUIContent content, IntPtr style)",
-        "static void InitializeGUIClipTexture()",
+        {"call": "static void InitializeGUIClipTexture()", "forward": "InitializeGUIClipTexture"},
         "static Material blendMaterial { get; }",
         "static Material blitMaterial { get; }",
         "public static void SetNextControlName(string name)",

@@ -8,10 +8,10 @@ CLASS = {
     "order": 0,
     "calls": [
         "public string text { get; set; }",
-        "public Material material { get; set; }",
+        {"call": "public Material material { get; set; }", "set": "SetMaterial"},
         "void Internal_GetPixelOffset(out Vector2 output)",
         "void INTERNAL_CALL_Internal_SetPixelOffset(ref Vector2 p)",
-        "public Font font { get; set; }",
+        {"call": "public Font font { get; set; }", "get": "GetFont", "set": "SetFont"},
         "public TextAlignment alignment { get; set; }",
         "public TextAnchor anchor { get; set; }",
         "public float lineSpacing { get; set; }",

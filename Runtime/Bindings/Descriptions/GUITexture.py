@@ -8,7 +8,7 @@ CLASS = {
     "calls": [
         {"call": "void INTERNAL_get_color(out Color value)", "forward": "GetColor"},
         {"call": "void INTERNAL_set_color(ref Color value)", "forward": "SetColor"},
-        "public Texture texture { get; set; }",
+        {"call": "public Texture texture { get; set; }", "get": "GetTexture", "set": "SetTexture"},
         {"call": "void INTERNAL_get_pixelInset(out Rect value)", "forward": "GetPixelInset"},
         {"call": "void INTERNAL_set_pixelInset(ref Rect value)", "forward": "SetPixelInset"},
         "public RectOffset border { get; set; }",

@@ -4,10 +4,11 @@ CLASS = {
     "module": True,
     "managed": "VeltoEngine.GUIUtility",
     "order": 0,
+    "includes": ["Runtime/IMGUI/GUIState.h"],
     "calls": [
         "static float Internal_GetPixelsPerPoint()",
-        "public static int GetControlID(int hint, FocusType focus)",
-        "static int INTERNAL_CALL_Internal_GetNextControlID2(int hint, FocusType focusType, ref Rect rect)",
+        {"call": "public static int GetControlID(int hint, FocusType focus)", "forward": "GetGUIState().GetControlID"},
+        {"call": "static int INTERNAL_CALL_Internal_GetNextControlID2(int hint, FocusType focusType, ref Rect rect)", "forward": "GetGUIState().GetControlID"},
         "public static int GetPermanentControlID()",
         "static int Internal_GetHotControl()",
         "static void Internal_SetHotControl(int value)",

@@ -6,7 +6,7 @@ CLASS = {
     "header": "Runtime/Shaders/Material.h",
     "order": 20,
     "calls": [
-        "public Shader shader { get; set; }",
+        {"call": "public Shader shader { get; set; }", "set": "SetShader"},
         "static void INTERNAL_CALL_SetColor(Material self, int nameID, ref Color color)",
         "static void INTERNAL_CALL_GetColor(Material self, int nameID, out Color value)",
         "public void SetTexture(int nameID, Texture texture)",

@@ -4,14 +4,15 @@ CLASS = {
     "managed": "VeltoEngine.Mathf",
     "kind": "struct",
     "order": -1,
+    "includes": ["Runtime/Core/Math/ColorSpace.h", "Runtime/Core/Math/Half.h"],
     "calls": [
         "public static int ClosestPowerOfTwo(int value)",
-        "public static float GammaToLinearSpace(float value)",
-        "public static float LinearToGammaSpace(float value)",
+        {"call": "public static float GammaToLinearSpace(float value)", "forward": "GammaToLinearSpace"},
+        {"call": "public static float LinearToGammaSpace(float value)", "forward": "LinearToGammaSpace"},
         "public static bool IsPowerOfTwo(int value)",
         "public static int NextPowerOfTwo(int value)",
         "public static float PerlinNoise(float x, float y)",
-        "public static ushort FloatToHalf(float val)",
+        {"call": "public static ushort FloatToHalf(float val)", "forward": "FloatToHalf"},
         "public static float HalfToFloat(ushort val)",
     ],
 }

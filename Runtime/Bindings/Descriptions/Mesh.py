@@ -9,7 +9,7 @@ CLASS = {
     "calls": [
         "static void Internal_Create([Writable] Mesh mono)",
         {"call": "public void Clear(bool keepVertexLayout)", "forward": "Clear"},
-        "public bool isReadable { get; }",
+        {"call": "public bool isReadable { get; }", "get": "CanAccessFromScript"},
         "internal bool canAccess { get; }",
         "public Vector3[] vertices { get; set; }",
         "void SetVerticesInternal(object vertices)",

@@ -7,6 +7,6 @@ CLASS = {
     "order": 6,
     "calls": [
         "public Mesh sharedMesh { get; set; }",
-        {"call": "public bool convex { get; set; }", "set": "SetConvex"},
+        {"call": "public bool convex { get; set; }", "set": "SetConvex", "get": "GetConvex"},
     ],
 }

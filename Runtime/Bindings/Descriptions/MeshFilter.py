@@ -6,7 +6,7 @@ CLASS = {
     "header": "Runtime/Meshes/Filter/MeshFilter.h",
     "order": 11,
     "calls": [
-        "public Mesh mesh { get; set; }",
+        {"call": "public Mesh mesh { get; set; }", "get": "GetInstantiatedMesh", "set": "SetInstantiatedMesh"},
         "public Mesh sharedMesh { get; set; }",
     ],
 }

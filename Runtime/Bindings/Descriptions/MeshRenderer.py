@@ -6,6 +6,6 @@ CLASS = {
     "header": "Runtime/Meshes/Renderers/MeshRenderer.h",
     "order": 21,
     "calls": [
-        "public Mesh additionalVertexStreams { get; set; }",
+        {"call": "public Mesh additionalVertexStreams { get; set; }", "get": "GetAdditionalVertexStreams", "set": "SetAdditionalVertexStreams"},
     ],
 }

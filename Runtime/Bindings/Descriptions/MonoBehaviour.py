@@ -17,6 +17,6 @@ CLASS = {
         "void StopCoroutineViaEnumerator_Auto(IEnumerator routine)",
         "void StopCoroutine_Auto(Coroutine routine)",
         {"call": "public void StopAllCoroutines()", "forward": "StopAllCoroutines"},
-        {"call": "public bool useGUILayout { get; set; }", "set": "SetUseGUILayout"},
+        {"call": "public bool useGUILayout { get; set; }", "set": "SetUseGUILayout", "get": "GetUseGUILayout"},
     ],
 }

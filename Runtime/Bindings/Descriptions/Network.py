@@ -4,6 +4,7 @@ CLASS = {
     "registrar": "Networking",
     "managed": "VeltoEngine.Network",
     "order": 4,
+    "includes": ["Modules/Networking/LocalAddresses.h"],
     "calls": [
         "public static NetworkConnectionError InitializeServer(int connections, int listenPort, bool useNat)",
         "static NetworkConnectionError Internal_InitializeServerDeprecated(int connections, int listenPort)",
@@ -42,7 +43,7 @@ CLASS = {
         "public static ConnectionTesterStatus TestConnectionNAT(bool forceTest)",
         "public static string connectionTesterIP { get; set; }",
         "public static int connectionTesterPort { get; set; }",
-        "public static bool HavePublicAddress()",
+        {"call": "public static bool HavePublicAddress()", "forward": "CheckForPublicAddress"},
         "public static int maxConnections { get; set; }",
         "public static string proxyIP { get; set; }",
         "public static int proxyPort { get; set; }",

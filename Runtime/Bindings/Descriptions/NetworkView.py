@@ -8,7 +8,7 @@ CLASS = {
     "calls": [
         "void Internal_RPC(string name, int mode, object[] args)",
         "void Internal_RPC_Target(string name, int target, object[] args)",
-        "public Component observed { get; set; }",
+        {"call": "public Component observed { get; set; }", "set": "SetObserved"},
         {"call": "public NetworkStateSynchronization stateSynchronization { get; set; }",
          "get": "GetStateSynchronization", "set": "SetStateSynchronization"},
         "void Internal_GetViewID(out NetworkViewID viewID)",

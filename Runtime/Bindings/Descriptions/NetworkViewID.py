@@ -4,8 +4,9 @@ CLASS = {
     "managed": "VeltoEngine.NetworkViewID",
     "kind": "struct",
     "order": 1,
+    "includes": ["Modules/Networking/NetworkManager.h"],
     "calls": [
-        "static void INTERNAL_get_unassigned(out NetworkViewID value)",
+        {"call": "static void INTERNAL_get_unassigned(out NetworkViewID value)", "forward": "NetworkViewID::GetUnassignedViewID"},
         "static bool INTERNAL_CALL_Internal_IsMine(ref NetworkViewID value)",
         "static void INTERNAL_CALL_Internal_GetOwner(ref NetworkViewID value, out int player)",
         "static string INTERNAL_CALL_Internal_GetString(ref NetworkViewID value)",

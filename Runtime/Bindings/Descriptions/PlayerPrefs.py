@@ -1,6 +1,7 @@
 CLASS = {
     "registrar": "PlayerPrefs",
     "managed": "VeltoEngine.PlayerPrefs",
+    "includes": ["Runtime/Player/PlayerPrefs.h"],
     "calls": [
         "static bool TrySetInt(string key, int value)",
         "static bool TrySetFloat(string key, float value)",
@@ -10,7 +11,7 @@ CLASS = {
         "public static string GetString(string key, string defaultValue = \"\")",
         "public static bool HasKey(string key)",
         "public static void DeleteKey(string key)",
-        "public static void DeleteAll()",
-        "public static void Save()",
+        {"call": "public static void DeleteAll()", "forward": "PlayerPrefs::DeleteAll"},
+        {"call": "public static void Save()", "forward": "PlayerPrefs::Sync"},
     ],
 }

@@ -2,8 +2,9 @@
 CLASS = {
     "registrar": "SubstanceUtility",
     "managed": "VeltoEngine.ProceduralMaterial",
+    "includes": ["Runtime/Shaders/Procedural/ProceduralMaterial.h"],
     "calls": [
         "public static void StopRebuilds()",
-        "public static bool isSupported { get; }",
+        {"call": "public static bool isSupported { get; }", "get": "IsSubstanceSupported"},
     ],
 }

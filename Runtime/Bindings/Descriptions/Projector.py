@@ -12,7 +12,7 @@ CLASS = {
         "public float aspectRatio { get; set; }",
         "public bool orthographic { get; set; }",
         "public float orthographicSize { get; set; }",
-        "public int ignoreLayers { get; set; }",
-        "public Material material { get; set; }",
+        {"call": "public int ignoreLayers { get; set; }", "set": "SetIgnoreLayers"},
+        {"call": "public Material material { get; set; }", "set": "SetMaterial"},
     ],
 }

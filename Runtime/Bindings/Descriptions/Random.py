@@ -1,11 +1,12 @@
 CLASS = {
     "registrar": "VeltoEngineRandom",
     "managed": "VeltoEngine.Random",
+    "includes": ["Runtime/Core/Math/Random.h"],
     "calls": [
-        "public static int seed { get; set; }",
+        {"call": "public static int seed { get; set; }", "set": "GetScriptingRand().SetSeed"},
         "public static float Range(float min, float max)",
         "static int RandomRangeInt(int min, int max)",
-        "public static float value { get; }",
+        {"call": "public static float value { get; }", "get": "GetScriptingRand().GetFloat"},
         "static void INTERNAL_get_insideUnitSphere(out Vector3 value)",
         "static void GetRandomUnitCircle(out Vector2 output)",
         "static void INTERNAL_get_onUnitSphere(out Vector3 value)",

@@ -16,7 +16,9 @@ CLASS = {
         "void INTERNAL_set_sizeDelta(ref Vector2 value)",
         "void INTERNAL_get_pivot(out Vector2 value)",
         "void INTERNAL_set_pivot(ref Vector2 value)",
-        "internal Object drivenByObject { get; set; }",
-        "internal DrivenTransformProperties drivenProperties { get; set; }",
+        # Layout components drive properties from managed code; the player keeps no record of them, so
+        # the engine's answers are none.
+        {"call": "internal Object drivenByObject { get; set; }", "get": "GetDrivenByObject", "set": "SetDrivenByObject"},
+        {"call": "internal DrivenTransformProperties drivenProperties { get; set; }", "set": "SetDrivenProperties"},
     ],
 }

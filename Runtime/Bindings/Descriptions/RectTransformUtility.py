@@ -6,9 +6,10 @@ CLASS = {
     "wraps": None,
     "header": "Modules/UI/RectTransformUtility.h",
     "order": 0,
+    "includes": ["Modules/UI/RectTransformUtility.h"],
     "calls": [
         "static bool INTERNAL_CALL_RectangleContainsScreenPoint(RectTransform rect, ref Vector2 screenPoint, Camera cam)",
         "static void INTERNAL_CALL_PixelAdjustPoint(ref Vector2 point, Transform elementTransform, Canvas canvas, out Vector2 value)",
-        "static void INTERNAL_CALL_PixelAdjustRect(RectTransform rectTransform, Canvas canvas, out Rect value)",
+        {"call": "static void INTERNAL_CALL_PixelAdjustRect(RectTransform rectTransform, Canvas canvas, out Rect value)", "forward": "UI::PixelAdjustRect"},
     ],
 }

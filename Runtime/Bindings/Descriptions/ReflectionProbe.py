@@ -4,6 +4,7 @@ CLASS = {
     "managed": "VeltoEngine.ReflectionProbe",
     "wraps": "ReflectionProbe",
     "header": "Runtime/Lighting/ReflectionProbe.h",
+    "includes": ["Runtime/Lighting/CubemapGPUConvolution.h"],
     "calls": [
         {"call": "public VeltoEngine.Rendering.ReflectionProbeType type { get; set; }",
          "get": "GetType", "set": "SetType"},
@@ -23,9 +24,11 @@ CLASS = {
         {"call": "void INTERNAL_set_backgroundColor(ref Color value)", "forward": "SetBackgroundColor"},
         {"call": "public float intensity { get; set; }",
          "get": "GetIntensityMultiplier", "set": "SetIntensityMultiplier"},
-        "public float blendDistance { get; set; }",
+        # Written only when it differs, so setting the current distance leaves the probe untouched.
+        {"call": "public float blendDistance { get; set; }", "get": "GetBlendDistance"},
         {"call": "public bool boxProjection { get; set; }", "get": "GetBoxProjection", "set": "SetBoxProjection"},
-        "void INTERNAL_get_bounds(out Bounds value)",
+        # The probe's box around where its game object is now.
+        {"call": "void INTERNAL_get_bounds(out Bounds value)", "forward": "GetGlobalAABB"},
         {"call": "public VeltoEngine.Rendering.ReflectionProbeMode mode { get; set; }",
          "get": "GetMode", "set": "SetMode"},
         {"call": "public int importance { get; set; }", "get": "GetImportance", "set": "SetImportance"},
@@ -33,11 +36,12 @@ CLASS = {
          "get": "GetRefreshMode", "set": "SetRefreshMode"},
         {"call": "public VeltoEngine.Rendering.ReflectionProbeTimeSlicingMode timeSlicingMode { get; set; }",
          "get": "GetTimeSlicingMode", "set": "SetTimeSlicingMode"},
-        "public Texture bakedTexture { get; set; }",
-        "public Texture customBakedTexture { get; set; }",
+        {"call": "public Texture bakedTexture { get; set; }", "set": "SetBakedTexture"},
+        {"call": "public Texture customBakedTexture { get; set; }", "set": "SetCustomBakedTexture"},
         "public Texture texture { get; }",
         "public int RenderProbe(RenderTexture targetTexture)",
         {"call": "public bool IsFinishedRendering(int renderId)", "forward": "IsFinishedRendering"},
-        "public static bool BlendCubemap(Texture src, Texture dst, float blend, RenderTexture target)",
+        # False without a target or without the blend shader; a missing source blends as no texture.
+        {"call": "public static bool BlendCubemap(Texture src, Texture dst, float blend, RenderTexture target)", "forward": "CubemapGPUBlend"},
     ],
 }

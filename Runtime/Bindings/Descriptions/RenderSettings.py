@@ -3,6 +3,7 @@ CLASS = {
     "registrar": "Graphics",
     "managed": "VeltoEngine.RenderSettings",
     "order": 42,
+    "includes": ["Runtime/Lighting/RenderSettings.h"],
     "calls": [
         "public static bool fog { get; set; }",
         "public static FogMode fogMode { get; set; }",
@@ -33,6 +34,6 @@ CLASS = {
         "public static int defaultReflectionResolution { get; set; }",
         "public static Cubemap customReflection { get; set; }",
         "static void Reset()",
-        "static Object GetRenderSettings()",
+        {"call": "static Object GetRenderSettings()", "forward": "GetRenderSettingsPtr"},
     ],
 }

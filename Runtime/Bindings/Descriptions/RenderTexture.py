@@ -30,7 +30,7 @@ CLASS = {
         "static void INTERNAL_CALL_Release(RenderTexture self)",
         "static bool INTERNAL_CALL_IsCreated(RenderTexture self)",
         "static void INTERNAL_CALL_DiscardContents(RenderTexture self)",
-        "public void DiscardContents(bool discardColor, bool discardDepth)",
+        {"call": "public void DiscardContents(bool discardColor, bool discardDepth)", "forward": "DiscardContents"},
         "static void INTERNAL_CALL_MarkRestoreExpected(RenderTexture self)",
         "static void GetColorBuffer(RenderTexture self, out RenderBuffer res)",
         "static void GetDepthBuffer(RenderTexture self, out RenderBuffer res)",

@@ -37,7 +37,8 @@ CLASS = {
         "public void GetPropertyBlock(MaterialPropertyBlock dest)",
         "public string sortingLayerName { get; set; }",
         {"call": "public int sortingLayerID { get; set; }", "get": "GetSortingLayerID", "set": "SetSortingLayerID"},
-        "public int sortingOrder { get; set; }",
+        # The order is 16 bits wide: larger values wrap as the stored field does.
+        {"call": "public int sortingOrder { get; set; }", "set": "SetSortingOrder"},
         "void GetClosestReflectionProbesInternal(object result)",
     ],
 }

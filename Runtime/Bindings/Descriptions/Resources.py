@@ -2,13 +2,14 @@
 CLASS = {
     "registrar": "Resources",
     "managed": "VeltoEngine.Resources",
+    "includes": ["Runtime/Mono/ScriptingObjectRequests.h"],
     "calls": [
         "public static Object[] FindObjectsOfTypeAll(Type type)",
         "public static Object Load(string path, Type systemTypeInstance)",
         "public static ResourceRequest LoadAsync(string path, Type type)",
         "public static Object[] LoadAll(string path, Type systemTypeInstance)",
         "public static Object GetBuiltinResource(Type type, string path)",
-        "public static void UnloadAsset(Object assetToUnload)",
+        {"call": "public static void UnloadAsset(Object assetToUnload)", "forward": "Scripting::UnloadAssetFromScripting"},
         "public static AsyncOperation UnloadUnusedAssets()",
     ],
 }

@@ -6,6 +6,6 @@ CLASS = {
     "header": "Runtime/Lighting/Skybox.h",
     "order": 54,
     "calls": [
-        "public Material material { get; set; }",
+        {"call": "public Material material { get; set; }", "set": "SetMaterial"},
     ],
 }

@@ -6,11 +6,11 @@ CLASS = {
     "header": "Runtime/Meshes/Renderers/SpriteRenderer.h",
     "order": 1,
     "calls": [
-        "Sprite GetSprite_INTERNAL()",
+        {"call": "Sprite GetSprite_INTERNAL()", "forward": "GetSprite().Resolve"},
         "void SetSprite_INTERNAL(Sprite sprite)",
         {"call": "void INTERNAL_get_color(out Color value)", "forward": "GetColor"},
         {"call": "void INTERNAL_set_color(ref Color value)", "forward": "SetColor"},
-        {"call": "public bool flipX { get; set; }", "get": "GetFlipX"},
+        {"call": "public bool flipX { get; set; }", "get": "GetFlipX", "set": "SetFlipX"},
         {"call": "public bool flipY { get; set; }", "get": "GetFlipY", "set": "SetFlipY"},
     ],
 }

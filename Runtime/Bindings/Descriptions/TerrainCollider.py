@@ -5,6 +5,6 @@ CLASS = {
     "wraps": "TerrainCollider",
     "header": "Modules/TerrainPhysics/TerrainCollider.h",
     "calls": [
-        "public TerrainData terrainData { get; set; }",
+        {"call": "public TerrainData terrainData { get; set; }", "get": "GetTerrainData"},
     ],
 }

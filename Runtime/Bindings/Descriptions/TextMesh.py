@@ -8,7 +8,7 @@ CLASS = {
     "order": 1,
     "calls": [
         "public string text { get; set; }",
-        "public Font font { get; set; }",
+        {"call": "public Font font { get; set; }", "get": "GetFont"},
         {"call": "public int fontSize { get; set; }", "get": "GetFontSize", "set": "SetFontSize"},
         {"call": "public FontStyle fontStyle { get; set; }", "get": "GetFontStyle", "set": "SetFontStyle"},
         {"call": "public float offsetZ { get; set; }", "get": "GetOffsetZ", "set": "SetOffsetZ"},

@@ -11,7 +11,7 @@ CLASS = {
         "public Color32[] GetPixels32(int miplevel)",
         "public void SetPixels(Color[] colors, int miplevel)",
         "public void SetPixels32(Color32[] colors, int miplevel)",
-        "public void Apply(bool updateMipmaps)",
+        {"call": "public void Apply(bool updateMipmaps)", "forward": "UpdateImageData"},
         {"call": "public TextureFormat format { get; }", "get": "GetTextureFormat"},
         "static void Internal_Create([Writable] Texture3D mono, int width, int height, int depth, TextureFormat format, bool mipmap)",
     ],

@@ -26,7 +26,7 @@ CLASS = {
         {"call": "public float brakeTorque { get; set; }", "get": "GetBrakeTorque", "set": "SetBrakeTorque"},
         {"call": "public float steerAngle { get; set; }", "get": "GetSteerAngle", "set": "SetSteerAngle"},
         {"call": "public bool isGrounded { get; }", "get": "IsGrounded"},
-        "public void ConfigureVehicleSubsteps(float speedThreshold, int stepsBelowThreshold, int stepsAboveThreshold)",
+        {"call": "public void ConfigureVehicleSubsteps(float speedThreshold, int stepsBelowThreshold, int stepsAboveThreshold)", "forward": "ConfigureVehicleSubsteps"},
         {"call": "public float sprungMass { get; }", "get": "GetSprungMass"},
         "public bool GetGroundHit(out WheelHit hit)",
         "public void GetWorldPose(out Vector3 pos, out Quaternion quat)",

@@ -5,11 +5,11 @@ CLASS = {
     "wraps": "WindZone",
     "header": "Modules/Terrain/WindZone.h",
     "calls": [
-        "public WindZoneMode mode { get; set; }",
-        "public float radius { get; set; }",
-        "public float windMain { get; set; }",
-        "public float windTurbulence { get; set; }",
-        "public float windPulseMagnitude { get; set; }",
-        "public float windPulseFrequency { get; set; }",
+        {"call": "public WindZoneMode mode { get; set; }", "get": "GetMode", "set": "SetMode"},
+        {"call": "public float radius { get; set; }", "get": "GetRadius", "set": "SetRadius"},
+        {"call": "public float windMain { get; set; }", "get": "GetWindMain", "set": "SetWindMain"},
+        {"call": "public float windTurbulence { get; set; }", "get": "GetWindTurbulence", "set": "SetWindTurbulence"},
+        {"call": "public float windPulseMagnitude { get; set; }", "get": "GetWindPulseMagnitude", "set": "SetWindPulseMagnitude"},
+        {"call": "public float windPulseFrequency { get; set; }", "get": "GetWindPulseFrequency", "set": "SetWindPulseFrequency"},
     ],
 }

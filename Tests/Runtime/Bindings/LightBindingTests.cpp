@@ -9,6 +9,7 @@
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Bindings/RenderingBindingTestSupport.h"
 #include "Tests/Runtime/Mono/ScriptComponentTestSupport.h"
@@ -44,6 +45,15 @@ protected:
         gameObject->AddComponentInternal(light);
         light->AwakeFromLoad(kDefaultAwakeFromLoad);
         return *light;
+    }
+    static Texture2D* MakeTexture()
+    {
+        Texture2D* texture = VELTO_NEW(Texture2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(texture);
+        texture->Reset();
+        texture->InitTexture(4, 4, kTexFormatRGBA32, 0);
+        texture->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return texture;
     }
     static std::string CallLight(const char* method, Light& light, void* extra = nullptr)
     {
@@ -87,6 +97,28 @@ TEST_F(LightBindingTest, ForwardedCallsReachTheLightAndRaiseForADestroyedOne)
     EXPECT_EQ("NullReferenceException:|NullReferenceException:|NullReferenceException:|NullReferenceException:"
               "|NullReferenceException:|9,1",
         CallTestScriptForString("LightBindings", "ForwardsOfAGoneLight", arguments));
+}
+
+// The cookie's calls are written from the description: the texture reaches the light as its native
+// object, null for a null or destroyed one, and comes back as its wrapper; a destroyed light raises.
+TEST_F(LightBindingTest, ForwardedObjectCallsTakeAndGiveTheCookieAndRaiseForADestroyedLight)
+{
+    ASSERT_TRUE(MonoStarted());
+    Light& light = MakeLight("cookied");
+    Texture2D* kept = MakeTexture();
+    Texture2D* gone = MakeTexture();
+    EXPECT_EQ("True,True,True", CallLight("Cookie", light, Scripting::ScriptingWrapperFor(kept)));
+    EXPECT_EQ(kept, light.GetCookie());
+    MonoObject* goneWrapper = Scripting::ScriptingWrapperFor(gone);
+    DestroySingleObject(gone);
+    EXPECT_EQ("True", CallLight("CookieOfAGoneTexture", light, goneWrapper));
+    EXPECT_EQ(nullptr, light.GetCookie());
+    MonoObject* wrapper = Scripting::ScriptingWrapperFor(&light);
+    Velto::DestroyObjectHighLevel(light.GetGameObjectPtr());
+    void* arguments[] = { wrapper, Scripting::ScriptingWrapperFor(kept) };
+    EXPECT_EQ("NullReferenceException:|NullReferenceException:|True",
+        CallTestScriptForString("LightBindings", "CookieOfAGoneLight", arguments));
+    DestroySingleObject(kept);
 }
 
 TEST_F(LightBindingTest, AMaskSetOnALightWhoseDataAFrameHoldsChangesOnlyThatLight)

@@ -51,6 +51,30 @@ namespace TestScripts
             return text + intensity + "," + color.r;
         }
 
+        public static string Cookie(Light light, Texture texture)
+        {
+            // A spot light takes a square 2D cookie.
+            light.type = LightType.Spot;
+            light.cookie = texture;
+            string text = (light.cookie == texture) + ",";
+            light.cookie = null;
+            text += (light.cookie == null) + ",";
+            light.cookie = texture;
+            return text + (light.cookie == texture);
+        }
+
+        public static string CookieOfAGoneTexture(Light light, Texture texture)
+        {
+            light.cookie = texture;
+            return ReferenceEquals(light.cookie, null).ToString();
+        }
+
+        public static string CookieOfAGoneLight(Light light, Texture texture)
+        {
+            Texture cookie = texture;
+            return Try(() => light.cookie = texture) + "|" + Try(() => cookie = light.cookie) + "|" + (cookie == texture);
+        }
+
         public static string Mask(Light light, int mask)
         {
             light.cullingMask = mask;
