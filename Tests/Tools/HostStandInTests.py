@@ -347,6 +347,8 @@ class ScriptOfYourOwn(unittest.TestCase):
     def test_a_field_the_class_lacks_or_the_player_would_not_read_is_refused_and_nothing_is_written(self):
         cases = [
             ("absent=1", "--field absent: the script class Greeter has no field absent"),
+            ("times=2.5", "--field times: Greeter.times cannot hold 2.5"),
+            ("shout=1", "--field shout: Greeter.shout cannot hold 1"),
         ]
         for field, reason in cases:
             with self.subTest(field=field), tempfile.TemporaryDirectory() as folder:
