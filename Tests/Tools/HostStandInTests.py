@@ -29,6 +29,21 @@ def make_game(folder, *options, scripts=None):
     return app
 
 
+def assert_same_games(test, first, second):
+    """The two games' folders hold the same files, byte for byte."""
+    games = []
+    for app in (first, second):
+        files = {}
+        for root, _, names in os.walk(app):
+            for file_name in names:
+                with open(os.path.join(root, file_name), "rb") as file:
+                    files[os.path.relpath(os.path.join(root, file_name), app)] = file.read()
+        games.append(files)
+    test.assertEqual(sorted(games[0]), sorted(games[1]))
+    for name in games[0]:
+        test.assertEqual(games[0][name], games[1][name], name)
+
+
 def make_script_game(folder, script_class, *options):
     """A game whose one script is a class of the game scripts' assembly."""
     return make_game(folder, "--script-class", script_class, *options, scripts=TOOLS["gamescripts"])
@@ -505,15 +520,19 @@ public class SecondScene : MonoBehaviour
                 path = self.write_project(folder, description)
                 app = os.path.join(folder, name)
                 subprocess.run([TOOLS["make"], app, "--engine", TOOLS["engine"], "--description", path], check=True)
-                files = {}
-                for root, _, names in os.walk(app):
-                    for file_name in names:
-                        with open(os.path.join(root, file_name), "rb") as file:
-                            files[os.path.relpath(os.path.join(root, file_name), app)] = file.read()
-                games.append(files)
-            self.assertEqual(sorted(games[0]), sorted(games[1]))
-            for name in games[0]:
-                self.assertEqual(games[0][name], games[1][name], name)
+                games.append(app)
+            assert_same_games(self, *games)
+
+    def test_the_demo_is_the_description_the_builder_carries_made_as_any_game(self):
+        # Run from elsewhere, the builder reads no file of the source tree for its demo.
+        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Tools", "GameData", "Demo",
+                              "game.json")
+        with tempfile.TemporaryDirectory() as folder:
+            demo = make_game(folder)
+            described = os.path.join(folder, "described")
+            subprocess.run([TOOLS["make"], described, "--engine", TOOLS["engine"], "--scripts", TOOLS["scripts"],
+                            "--description", source], check=True, cwd=folder)
+            assert_same_games(self, demo, described)
 
     def test_each_script_fault_is_an_error_naming_its_place_and_the_game_there_is_kept(self):
         script = "/scenes/0/gameObjects/1/components/0/Script"
