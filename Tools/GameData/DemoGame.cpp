@@ -220,7 +220,6 @@ bool AddOptionObjects(SerializedFileWriter& scene, const GameDataOptions& option
     {
         AddShowcaseStream(scene);
         AddShowcaseTerrain(scene);
-        AddShowcaseSparks(scene);
     }
     if (options.writeParticles && options.writeParticleModules)
         AddParticleModulesBox(scene);

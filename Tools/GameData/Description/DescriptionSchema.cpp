@@ -21,7 +21,8 @@
 
 const char* const kDescriptionComponentClasses[] = { "MeshFilter", "MeshRenderer", "SkinnedMeshRenderer", "Light",
     "Camera", "Rigidbody", "BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider", "AudioSource",
-    "AudioListener", "Animation", "Animator", "NavMeshAgent", "NavMeshObstacle", "GUILayer", "GUITexture", nullptr };
+    "AudioListener", "Animation", "Animator", "NavMeshAgent", "NavMeshObstacle", "GUILayer", "GUITexture",
+    "EllipsoidParticleEmitter", "ParticleAnimator", "ParticleRenderer", nullptr };
 const char* const kDescriptionSettingsClasses[]
     = { "PlayerSettings", "QualitySettings", "TagManager", "PhysicsManager", "TimeManager", "AudioManager", nullptr };
 
