@@ -849,6 +849,8 @@ class BuilderCommandLine(unittest.TestCase):
                                     stderr=subprocess.STDOUT)
             self.assertEqual(0, result.returncode)
             self.assertIn("usage: ", result.stdout.decode())
+            self.assertIn("Without --description it makes the demo: the description Tools/GameData/Demo/game.json",
+                          result.stdout.decode())
             self.assertEqual([], os.listdir(folder))
 
     def test_each_command_line_it_cannot_follow_is_refused_with_its_line_before_anything_is_written(self):
