@@ -29,6 +29,21 @@ def make_game(folder, *options, scripts=None):
     return app
 
 
+def assert_same_games(test, first, second):
+    """The two games' folders hold the same files, byte for byte."""
+    games = []
+    for app in (first, second):
+        files = {}
+        for root, _, names in os.walk(app):
+            for file_name in names:
+                with open(os.path.join(root, file_name), "rb") as file:
+                    files[os.path.relpath(os.path.join(root, file_name), app)] = file.read()
+        games.append(files)
+    test.assertEqual(sorted(games[0]), sorted(games[1]))
+    for name in games[0]:
+        test.assertEqual(games[0][name], games[1][name], name)
+
+
 def make_script_game(folder, script_class, *options):
     """A game whose one script is a class of the game scripts' assembly."""
     return make_game(folder, "--script-class", script_class, *options, scripts=TOOLS["gamescripts"])
@@ -347,6 +362,8 @@ class ScriptOfYourOwn(unittest.TestCase):
     def test_a_field_the_class_lacks_or_the_player_would_not_read_is_refused_and_nothing_is_written(self):
         cases = [
             ("absent=1", "--field absent: the script class Greeter has no field absent"),
+            ("times=2.5", "--field times: Greeter.times cannot hold 2.5"),
+            ("shout=1", "--field shout: Greeter.shout cannot hold 1"),
         ]
         for field, reason in cases:
             with self.subTest(field=field), tempfile.TemporaryDirectory() as folder:
@@ -503,15 +520,19 @@ public class SecondScene : MonoBehaviour
                 path = self.write_project(folder, description)
                 app = os.path.join(folder, name)
                 subprocess.run([TOOLS["make"], app, "--engine", TOOLS["engine"], "--description", path], check=True)
-                files = {}
-                for root, _, names in os.walk(app):
-                    for file_name in names:
-                        with open(os.path.join(root, file_name), "rb") as file:
-                            files[os.path.relpath(os.path.join(root, file_name), app)] = file.read()
-                games.append(files)
-            self.assertEqual(sorted(games[0]), sorted(games[1]))
-            for name in games[0]:
-                self.assertEqual(games[0][name], games[1][name], name)
+                games.append(app)
+            assert_same_games(self, *games)
+
+    def test_the_demo_is_the_description_the_builder_carries_made_as_any_game(self):
+        # Run from elsewhere, the builder reads no file of the source tree for its demo.
+        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Tools", "GameData", "Demo",
+                              "game.json")
+        with tempfile.TemporaryDirectory() as folder:
+            demo = make_game(folder)
+            described = os.path.join(folder, "described")
+            subprocess.run([TOOLS["make"], described, "--engine", TOOLS["engine"], "--scripts", TOOLS["scripts"],
+                            "--description", source], check=True, cwd=folder)
+            assert_same_games(self, demo, described)
 
     def test_each_script_fault_is_an_error_naming_its_place_and_the_game_there_is_kept(self):
         script = "/scenes/0/gameObjects/1/components/0/Script"
@@ -828,6 +849,8 @@ class BuilderCommandLine(unittest.TestCase):
                                     stderr=subprocess.STDOUT)
             self.assertEqual(0, result.returncode)
             self.assertIn("usage: ", result.stdout.decode())
+            self.assertIn("Without --description it makes the demo: the description Tools/GameData/Demo/game.json",
+                          result.stdout.decode())
             self.assertEqual([], os.listdir(folder))
 
     def test_each_command_line_it_cannot_follow_is_refused_with_its_line_before_anything_is_written(self):

@@ -11,8 +11,4 @@ namespace DemoLegacyParticleComponents
 void SetUpQuietEmitter(EllipsoidParticleEmitter& emitter);
 // An animator that ages and moves particles but leaves their colours as scripts set them.
 void SetUpColourKeepingAnimator(ParticleAnimator& animator);
-// The showcase's sparks: forty a second, two seconds each, 0.3 wide, in a sphere of radius 0.2,
-// and orange their whole life.
-void SetUpSparkEmitter(EllipsoidParticleEmitter& emitter);
-void SetUpSparkAnimator(ParticleAnimator& animator);
 } // namespace DemoLegacyParticleComponents

@@ -6,7 +6,6 @@
 #include "Modules/ParticlesLegacy/ParticleAnimator.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
-#include "Tools/DataWriter/BuiltinExtraResources.h"
 #include "Tools/DataWriter/DemoLegacyParticleComponents.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 #include "Tools/DataWriter/StoredComponent.h"
@@ -57,8 +56,6 @@ void AddLiveComponent(SerializedFileWriter& scene, long long id, long long gameO
 
 namespace
 {
-const long long kShowcaseSparksObject = 710010;
-const long long kShowcaseSparksMaterial = 710015;
 
 void AddLegacyParticleObject(SerializedFileWriter& scene, long long id, long long materialID,
     const StoredReference& shader, const char* name, const float position[3],
@@ -102,14 +99,4 @@ void AddLegacyParticles(SerializedFileWriter& scene)
     AddLegacyParticleObject(scene, kLegacyParticlesObject, kLegacyParticlesMaterial, vertexColor, "LegacyParticles",
         origin, &DemoLegacyParticleComponents::SetUpQuietEmitter,
         &DemoLegacyParticleComponents::SetUpColourKeepingAnimator);
-}
-
-void AddShowcaseSparks(SerializedFileWriter& scene)
-{
-    const float position[3] = { 6.5f, 1.0f, -1.0f };
-    // Blended after the opaque ground, untextured: each spark shows its colour whole.
-    const StoredReference blended(scene.FindOrAddExternal(kBuiltinExtraRequestPath),
-        BuiltinExtraResources::FindShaderFileID("Particles/Alpha Blended"));
-    AddLegacyParticleObject(scene, kShowcaseSparksObject, kShowcaseSparksMaterial, blended, "Sparks", position,
-        &DemoLegacyParticleComponents::SetUpSparkEmitter, &DemoLegacyParticleComponents::SetUpSparkAnimator);
 }

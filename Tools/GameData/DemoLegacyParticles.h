@@ -7,8 +7,3 @@ class SerializedFileWriter;
 // animator that leaves colours alone and a renderer drawing in the vertex colour. Scripts give it
 // its particles (LegacyParticleCheck assigns three, in world space before the demo camera).
 void AddLegacyParticles(SerializedFileWriter& scene);
-
-// The showcase's legacy particles: a game object "Sparks" right of its shapes at (6.5, 1, -1),
-// whose ellipsoid emitter keeps a small ball of orange sparks alive (forty a second, two seconds
-// each, in a sphere of radius 0.2), blended untextured in their vertex colour after the ground.
-void AddShowcaseSparks(SerializedFileWriter& scene);

@@ -58,7 +58,10 @@ std::string GameDataUsage(const char* program)
           "[--field <name>[:<type>]=<value>]... [--no-global-managers] [--no-managed] "
           "[--no-splash] [--no-camera] [--game-objects <count>] [--navmesh] [--animation] "
           "[--animate-physics] [--animation-culling <type>] [--showcase] [--particles] [--particle-modules] "
-          "[--terrain] [--terrain-trees] [--legacy-particles]\n";
+          "[--terrain] [--terrain-trees] [--legacy-particles]\n"
+          "Without --description it makes the demo: the description Tools/GameData/Demo/game.json, which it "
+          "carries, with --script-class and --field setting the script of its \"Canvas\" and the other options "
+          "adding scenes of their own.\n";
 }
 
 GameDataCommand ReadGameDataArguments(

@@ -28,10 +28,9 @@ struct ScriptFieldValue
 // hold.
 bool ParseScriptFieldValue(const std::string& text, ScriptFieldValue& field, std::string& error);
 
-// Writes a built game the player runs: "resources/Data" below the application folder with the
-// global managers and their assets, "level0" with "sharedassets0.assets" (one game object with a
-// script component), the "Managed" folder, and the splash image "app_splash.png" beside
-// "resources". Tests leave parts out to see the player's start-up fail where it should.
+// The demo game the builder makes without a description (DemoGame.h): its description's objects,
+// changed and added to by the options. Tests leave parts out to see the player's start-up fail
+// where it should.
 struct GameDataOptions
 {
     // The engine's compiled assembly and the game's script assembly, copied into "Managed".
@@ -48,16 +47,16 @@ struct GameDataOptions
     // Root game objects, each with a Transform only, added to the first scene after the scripted
     // one: a large first scene for measuring the player's start-up.
     int extraGameObjects = 0;
-    // Baked navigation for the first scene: a navigation data asset in the shared assets and the
-    // scene's navigation settings naming it.
+    // Baked navigation for the first scene: a navigation data asset and the scene's navigation
+    // settings naming it.
     bool writeNavMesh = false;
     // The demo's camera with its GUI layer and a GUI texture; without it nothing draws over the
     // splash.
     bool writeCamera = true;
     // A child "Mover" of the scripted game object, and on that object an Animation that plays its
-    // default clip "move" (local x from 0 to 1 over 1 s) as the scene starts; it steps in the fixed
-    // step when animatePhysics is set, and with culling type 1 only while a renderer below it is
-    // visible (the scene has none).
+    // default clip "move" (local x from 0 to 1 over 1 s) as the scene starts (Demo/animation.json);
+    // it steps in the fixed step when animatePhysics is set, and with culling type 1 only while a
+    // renderer below it is visible (the scene has none).
     bool writeAnimation = false;
     // The showcase: the camera above and behind the origin clearing to the default skybox, the
     // scene's linear fog and flat ambient, and the scripted object told (its bool field
@@ -86,10 +85,6 @@ struct GameDataOptions
     std::string description;
 };
 
-// The engine's class registry and memory must be up (StartGameDataBuilder). False, with the
-// reason printed, when a file cannot be written.
-bool WriteGameData(const std::string& applicationFolder, const GameDataOptions& options);
-
 // Brings up what writing engine objects needs, once per process.
 void StartGameDataBuilder();
 
@@ -103,10 +98,10 @@ struct GlobalManagerAdditions
     std::function<bool(SerializedFileWriter& writer)> addObjects;
 };
 
-// "globalgamemanagers" and its assets in the data folder: the demo's (additions null) or a
-// description's. False, with the reason printed or left by the additions, when it cannot be made.
+// "globalgamemanagers" and its assets in the data folder, with a description's additions. False,
+// with the reason printed or left by the additions, when it cannot be made.
 bool WriteGlobalManagers(
-    const std::string& dataFolder, const GlobalManagerAdditions* additions, bool alwaysIncludeTerrainShaders = false);
+    const std::string& dataFolder, const GlobalManagerAdditions& additions, bool alwaysIncludeTerrainShaders);
 
 // What every game has beside its scenes: the engine's resource files, "Managed" with the engine's
 // and the game's assemblies (unless the options leave it out) and the splash image.

@@ -19,6 +19,7 @@
 #include "Modules/Animation/Animator/Animator.h"
 #include "Modules/Animation/Animator/AnimatorController.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
+#include "Modules/Animation/Legacy/Animation.h"
 #include "Modules/Animation/Runtime/ControllerConstant.h"
 #include "Modules/Animation/Runtime/StateMachineConstant.h"
 #include "Modules/Physics/BoxCollider.h"
@@ -46,6 +47,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -547,6 +549,52 @@ void CheckNavigationLoads()
     CheckDescribed(walkableTiles == 4, "four tiles hold the ground: " + std::to_string(walkableTiles));
     std::exit(s_DescriptionFailures);
 }
+
+// A legacy clip described in the file: keys without slopes lie on the line through their
+// neighbours, keys with slopes keep them.
+const char* const kDescribedClip = R"({
+  "clips": {"bob": {"curves": [
+    {"path": "Child", "property": "position",
+     "keys": [{"time": 0, "value": {"x": 0, "y": 0, "z": 0}}, {"time": 2, "value": {"x": 4, "y": 0, "z": 0}}]},
+    {"path": "Child", "property": "scale",
+     "keys": [{"time": 0, "value": {"x": 1, "y": 1, "z": 1}, "outSlope": {"x": 0, "y": 0, "z": 0}},
+              {"time": 1, "value": {"x": 2, "y": 2, "z": 2}, "inSlope": {"x": 0, "y": 0, "z": 0}}]}]}},
+  "scenes": [{"name": "Main", "gameObjects": [
+    {"name": "Root", "components": [{"Animation": {"m_Animation": "bob", "m_Animations": ["bob"]}}],
+     "children": [{"name": "Child"}]}]}]
+})";
+
+void CheckDescribedClipLoads()
+{
+    StartClasses();
+    TemporaryFolder folder("clip");
+    std::string error;
+    CheckDescribed(Build(folder, kDescribedClip, error, true), "the game is made: " + error);
+    ReadBuiltGameFromItsFolder(folder);
+    Velto::GameObject* root = dynamic_cast<Velto::GameObject*>(LoadFromScene(folder, "level0", 1));
+    Animation* animation = root != nullptr && root->GetComponentCount() == 2
+        ? dynamic_cast<Animation*>(root->GetComponentPtrAtIndex(1))
+        : nullptr;
+    AnimationClip* clip = animation != nullptr ? static_cast<AnimationClip*>(animation->GetClip()) : nullptr;
+    CheckDescribed(
+        clip != nullptr && strcmp(clip->GetName(), "bob") == 0 && clip->IsLegacy() && animation->GetClips().size() == 1,
+        "the Animation plays the legacy clip \"bob\" of the shared assets");
+    if (clip == nullptr)
+        std::exit(s_DescriptionFailures);
+    CheckDescribed(clip->GetPositionCurves().size() == 1 && clip->GetScaleCurves().size() == 1,
+        "one position and one scale curve");
+    if (clip->GetPositionCurves().size() != 1 || clip->GetScaleCurves().size() != 1)
+        std::exit(s_DescriptionFailures);
+    CheckDescribed(strcmp(clip->GetPositionCurves()[0].path.c_str(), "Child") == 0, "the curves move \"Child\"");
+    // Hermite between keys whose slopes are the line's is the line itself.
+    const float moved = clip->GetPositionCurves()[0].curve.Evaluate(0.5f).x;
+    CheckDescribed(std::fabs(moved - 1.0f) < 1e-5f, "the position is on the line at 0.5 s: " + std::to_string(moved));
+    // Flat at both ends, the scale eases: half-way at half time, short of the line before it.
+    AnimationCurveVec3& scale = clip->GetScaleCurves()[0].curve;
+    CheckDescribed(std::fabs(scale.Evaluate(0.5f).x - 1.5f) < 1e-5f && scale.Evaluate(0.25f).x < 1.25f - 0.05f,
+        "the scale keeps its flat slopes: " + std::to_string(scale.Evaluate(0.25f).x) + " at 0.25 s");
+    std::exit(s_DescriptionFailures);
+}
 } // namespace
 
 TEST(GameDescriptionTest, TheCheckedInSchemaIsTheOneTheBuilderMakes)
@@ -582,4 +630,9 @@ TEST_F(GameDescriptionLoadTest, AControllerItDescribesLoadsWithItsStatesParamete
 TEST_F(GameDescriptionLoadTest, ASceneBakesItsNavigationFromItsStaticMeshesWhereTheyStand)
 {
     EXPECT_EXIT(CheckNavigationLoads(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(GameDescriptionLoadTest, ALegacyClipItDescribesLoadsWithItsCurves)
+{
+    EXPECT_EXIT(CheckDescribedClipLoads(), ::testing::ExitedWithCode(0), "");
 }

@@ -96,6 +96,7 @@ bool WriteDescribedGame(const std::string& applicationFolder, const DescribedGam
 
     BuildObjectProvider provider;
     DescribedObjects objects(provider, FolderOf(input.description), input.engineAssembly, scriptAssembly);
+    objects.SetFirstSceneAdditions(input.addToFirstScene);
     if (!objects.Make(description, fault))
     {
         error = input.description + ": " + fault;
@@ -110,7 +111,7 @@ bool WriteDescribedGame(const std::string& applicationFolder, const DescribedGam
     additions.scenes = objects.ScenePaths();
     additions.adjust = [&](Object& manager) { return objects.AdjustSettings(manager, fault); };
     additions.addObjects = [&](SerializedFileWriter& writer) { return objects.AddResourceManager(writer, fault); };
-    if (!WriteGlobalManagers(dataFolder, &additions))
+    if (input.writeGlobalManagers && !WriteGlobalManagers(dataFolder, additions, input.alwaysIncludeTerrainShaders))
     {
         error = input.description
             + (fault.empty() ? std::string(": the global managers cannot be written") : ": " + fault);
@@ -121,7 +122,8 @@ bool WriteDescribedGame(const std::string& applicationFolder, const DescribedGam
     GameDataOptions common;
     common.engineAssembly = input.engineAssembly;
     // The command line always names the engine; only tests make games without "Managed".
-    common.writeManagedFolder = !input.engineAssembly.empty();
+    common.writeManagedFolder = input.writeManagedFolder && !input.engineAssembly.empty();
+    common.writeSplash = input.writeSplash;
     common.scriptAssembly = scriptAssembly;
     if (!WriteCommonGameFiles(applicationFolder, common))
     {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+class SerializedFileWriter;
 
 // What a build from a game description needs beside the description.
 struct DescribedGameInput
@@ -13,6 +15,15 @@ struct DescribedGameInput
     std::string scriptAssembly;
     // The engine's resource files, "Managed" and the splash; the fuzz target leaves them out.
     bool writeCommonFiles = true;
+    // Parts of a game the player's start-up tests leave out.
+    bool writeGlobalManagers = true;
+    bool writeManagedFolder = true;
+    bool writeSplash = true;
+    // The terrain's shaders in every build, for a game with terrains the description cannot make.
+    bool alwaysIncludeTerrainShaders = false;
+    // Objects the description cannot make yet, written into the first scene after its own at
+    // identifiers past them; false stops the build.
+    std::function<bool(SerializedFileWriter& scene)> addToFirstScene;
 };
 
 // Writes the game the description describes into applicationFolder (which must be an empty

@@ -2,6 +2,7 @@
 
 #include "Tools/GameData/BuiltinResourceFiles.h"
 #include "Tools/GameData/Description/BuildObjectProvider.h"
+#include "Tools/GameData/Description/DescribedClip.h"
 #include "Tools/GameData/Description/DescribedController.h"
 #include "Tools/GameData/Description/ObjectFields.h"
 #include "Tools/GameData/Import/AssetImport.h"
@@ -165,6 +166,11 @@ void DescribedObjects::PlaceShared(Object& object)
     m_SharedObjects.push_back(&object);
 }
 
+void DescribedObjects::SetFirstSceneAdditions(std::function<bool(SerializedFileWriter& scene)> additions)
+{
+    m_FirstSceneAdditions = std::move(additions);
+}
+
 // ---- making ----
 
 bool DescribedObjects::Make(const rapidjson::Document& description, std::string& error)
@@ -182,6 +188,8 @@ bool DescribedObjects::Make(const rapidjson::Document& description, std::string&
         return false;
     if (description.HasMember("materials") && !MakeMaterials(description["materials"], error))
         return false;
+    if (description.HasMember("clips"))
+        MakeClips(description["clips"]);
     if (description.HasMember("controllers") && !MakeControllers(description["controllers"], error))
         return false;
     if (description.HasMember("prefabs"))
@@ -310,6 +318,18 @@ bool DescribedObjects::MakeMaterials(const rapidjson::Value& materials, std::str
         m_Materials[material->name.GetString()] = object->GetInstanceID();
     }
     return true;
+}
+
+void DescribedObjects::MakeClips(const rapidjson::Value& clips)
+{
+    for (auto entry = clips.MemberBegin(); entry != clips.MemberEnd(); ++entry)
+    {
+        AnimationClip* clip = Produce<AnimationClip>();
+        clip->SetName(entry->name.GetString());
+        FillDescribedClip(entry->value, *clip);
+        PlaceShared(*clip);
+        m_Clips[entry->name.GetString()] = clip->GetInstanceID();
+    }
 }
 
 bool DescribedObjects::MakeControllers(const rapidjson::Value& controllers, std::string& error)
@@ -1018,11 +1038,14 @@ bool DescribedObjects::ResolveAsset(
         instanceID = material->second;
         return true;
     }
-    auto controller = m_Controllers.find(name);
-    if (controller != m_Controllers.end())
+    for (const std::map<std::string, int>* named : { &m_Controllers, &m_Clips })
     {
-        instanceID = controller->second;
-        return true;
+        auto found = named->find(name);
+        if (found != named->end())
+        {
+            instanceID = found->second;
+            return true;
+        }
     }
     auto prefab = m_PrefabsByName.find(name);
     if (prefab != m_PrefabsByName.end())
@@ -1277,6 +1300,11 @@ bool DescribedObjects::WriteScenes(const std::string& dataFolder, std::string& e
         m_Provider.BeginFile(group.file, scene);
         const bool written = WriteGroupObjects(group, scene, error);
         m_Provider.EndFile();
+        if (written && index == 0 && m_FirstSceneAdditions && !m_FirstSceneAdditions(scene))
+        {
+            error = "the objects added to " + group.file + " cannot be made";
+            return false;
+        }
         if (!written || !WriteFile(scene, dataFolder + "/" + group.file, error))
             return false;
     }

@@ -6,6 +6,7 @@
 
 #include <rapidjson/document.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -32,6 +33,9 @@ public:
     ~DescribedObjects();
     DescribedObjects(const DescribedObjects&) = delete;
     DescribedObjects& operator=(const DescribedObjects&) = delete;
+
+    // Writes what the first scene has beside the description's objects (see DescribedGameInput).
+    void SetFirstSceneAdditions(std::function<bool(SerializedFileWriter& scene)> additions);
 
     // Makes and fills every object; false with the error naming the JSON pointer.
     bool Make(const rapidjson::Document& description, std::string& error);
@@ -107,6 +111,7 @@ private:
     bool MakeScripts(const rapidjson::Document& description, std::string& error);
     bool MakeMaterials(const rapidjson::Value& materials, std::string& error);
     bool MakeControllers(const rapidjson::Value& controllers, std::string& error);
+    void MakeClips(const rapidjson::Value& clips);
     bool MakeGroup(Group& group, const rapidjson::Value& roots, const std::string& pointer, std::string& error);
     bool MakeNode(
         Group& group, const rapidjson::Value& json, const std::string& pointer, Node* parent, std::string& error);
@@ -150,6 +155,8 @@ private:
     std::map<std::string, Group*> m_PrefabsByName;
     std::map<std::string, int> m_Materials;
     std::map<std::string, int> m_Controllers;
+    std::map<std::string, int> m_Clips;
+    std::function<bool(SerializedFileWriter& scene)> m_FirstSceneAdditions;
     // Model files whose clips are made for an Animator (a controller plays them).
     std::set<std::string> m_AnimatorClipFiles;
     std::map<std::string, ScriptClass> m_ScriptClasses;

@@ -21,7 +21,8 @@
 
 const char* const kDescriptionComponentClasses[] = { "MeshFilter", "MeshRenderer", "SkinnedMeshRenderer", "Light",
     "Camera", "Rigidbody", "BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider", "AudioSource",
-    "AudioListener", "Animation", "Animator", "NavMeshAgent", "NavMeshObstacle", nullptr };
+    "AudioListener", "Animation", "Animator", "NavMeshAgent", "NavMeshObstacle", "GUILayer", "GUITexture",
+    "EllipsoidParticleEmitter", "ParticleAnimator", "ParticleRenderer", nullptr };
 const char* const kDescriptionSettingsClasses[]
     = { "PlayerSettings", "QualitySettings", "TagManager", "PhysicsManager", "TimeManager", "AudioManager", nullptr };
 
@@ -42,6 +43,7 @@ const char* const kSchemaFrame = R"({
     "prefabs": {"description": "By name; a name starting \"Resources/\" is loaded by Resources.Load with the rest of it.", "type": "object", "additionalProperties": {"$ref": "#/definitions/gameObject"}},
     "materials": {"type": "object", "additionalProperties": {"$ref": "#/definitions/material"}},
     "controllers": {"type": "object", "additionalProperties": {"$ref": "#/definitions/controller"}},
+    "clips": {"description": "Legacy clips by name, for an Animation.", "type": "object", "additionalProperties": {"$ref": "#/definitions/clip"}},
     "settings": {"description": "Fields of the global managers by class; the tags of \"TagManager\" are the ones game objects may carry beside the built-in ones.", "type": "object", "additionalProperties": false, "properties": {}}
   },
   "definitions": {
@@ -92,6 +94,17 @@ const char* const kSchemaFrame = R"({
       "texture": {"$ref": "#/definitions/reference"},
       "scale": {"$ref": "#/definitions/vector2"},
       "offset": {"$ref": "#/definitions/vector2"}}},
+    "clip": {"type": "object", "additionalProperties": false, "properties": {
+      "curves": {"type": "array", "items": {"$ref": "#/definitions/clipCurve"}}}},
+    "clipCurve": {"description": "The game object at the path below the Animation's, moved, scaled or turned (Euler angles in degrees) through the keys.", "type": "object", "additionalProperties": false, "required": ["path", "property", "keys"], "properties": {
+      "path": {"type": "string"},
+      "property": {"enum": ["position", "scale", "euler"]},
+      "keys": {"type": "array", "minItems": 1, "items": {"$ref": "#/definitions/clipKey"}}}},
+    "clipKey": {"description": "Without slopes a key's slope is the line through its neighbours.", "type": "object", "additionalProperties": false, "required": ["time", "value"], "properties": {
+      "time": {"type": "number", "minimum": 0},
+      "value": {"$ref": "#/definitions/vector3"},
+      "inSlope": {"$ref": "#/definitions/vector3"},
+      "outSlope": {"$ref": "#/definitions/vector3"}}},
     "controller": {"description": "One layer of states, the first of which plays at the start; blend trees and further layers are refused.", "type": "object", "additionalProperties": false, "required": ["states"], "properties": {
       "parameters": {"description": "By name: \"float\", \"int\", \"bool\" or \"trigger\", each starting at zero or false.", "type": "object", "additionalProperties": {"enum": ["float", "int", "bool", "trigger"]}},
       "states": {"type": "array", "minItems": 1, "items": {"$ref": "#/definitions/controllerState"}},
