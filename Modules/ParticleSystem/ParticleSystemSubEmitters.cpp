@@ -53,6 +53,8 @@ void ParticleSystemSubEmitterData::Init(ParticleSystem* subSystem)
     state.isSubEmitter = true;
     state.stopEmitting = true;
     state.invalidateProcedural = true;
+    if (subSystem->GetShapeModule().GetEnabled())
+        subSystem->GetShapeModule().AcquireMeshData(state.worldToLocal);
 }
 
 ParticleSystemSubEmitterTables::ParticleSystemSubEmitterTables()
@@ -68,7 +70,11 @@ void ParticleSystemSubEmitterTables::Clear()
     for (dynamic_array<ParticleSystemSubEmitterData>& table : records)
     {
         for (ParticleSystemSubEmitterData& record : table)
+        {
+            if (record.emitter != nullptr)
+                record.emitter->GetShapeModule().ReleaseMeshData();
             record.~ParticleSystemSubEmitterData();
+        }
         table.clear();
     }
     commands.clear();

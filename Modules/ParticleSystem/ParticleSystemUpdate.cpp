@@ -149,6 +149,8 @@ void ParticleSystem::Update0(ParticleSystem& system, float deltaTime, bool fixed
         Matrix4x4f::Invert_General3D(state.localToWorld, state.worldToLocal);
     }
     AddStagingBuffer(system);
+    if (system.m_ShapeModule.GetEnabled())
+        system.m_ShapeModule.AcquireMeshData(state.worldToLocal);
     std::size_t subEmitterCount = 0;
     if (system.m_SubModule.GetEnabled())
     {
@@ -456,6 +458,7 @@ void ParticleSystem::Update2(ParticleSystem& system, bool fixedTimeStep)
     system.m_State.ClearSubEmitterCommandBuffer();
     ExternalForcesModule::FreeCache(system.m_State);
     CollisionModule::FreeCache(system.m_State);
+    system.m_ShapeModule.ReleaseMeshData();
     AddStagingBuffer(system);
     if (ParticleSystemRenderer* renderer = system.GetRenderer())
         renderer->Update(system.CalculateWorldBounds());
