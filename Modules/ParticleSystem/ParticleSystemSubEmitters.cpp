@@ -70,11 +70,7 @@ void ParticleSystemSubEmitterTables::Clear()
     for (dynamic_array<ParticleSystemSubEmitterData>& table : records)
     {
         for (ParticleSystemSubEmitterData& record : table)
-        {
-            if (record.emitter != nullptr)
-                record.emitter->GetShapeModule().ReleaseMeshData();
             record.~ParticleSystemSubEmitterData();
-        }
         table.clear();
     }
     commands.clear();

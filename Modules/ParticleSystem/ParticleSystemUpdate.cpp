@@ -451,10 +451,34 @@ void ParticleSystem::StartVelocity(ParticleSystem& system, ParticleSystemParticl
     }
 }
 
+namespace
+{
+template<class Function>
+void ForEachSubEmitterShape(ParticleSystemSubEmitterTables& tables, Function function)
+{
+    for (dynamic_array<ParticleSystemSubEmitterData>& table : tables.records)
+        for (ParticleSystemSubEmitterData& record : table)
+            if (record.emitter != nullptr)
+                function(record.emitter->GetShapeModule(), *record.emitter);
+}
+} // namespace
+
 void ParticleSystem::Update2(ParticleSystem& system, bool fixedTimeStep)
 {
-    if (!system.m_State.subEmitters->commands.empty())
+    // The sub-emitters' meshes are held through this update's sub-emissions only (a sub-emitter's own
+    // update may have let go of them already, and it may be destroyed before the records are cleared).
+    ParticleSystemSubEmitterTables& subEmitters = *system.m_State.subEmitters;
+    if (!subEmitters.commands.empty())
+    {
+        ForEachSubEmitterShape(subEmitters,
+            [](ShapeModule& shape, ParticleSystem& emitter)
+            {
+                if (shape.GetEnabled())
+                    shape.AcquireMeshData(emitter.GetState().worldToLocal);
+            });
         PlaybackSubEmitterCommandBuffer(system, system.m_State, fixedTimeStep);
+    }
+    ForEachSubEmitterShape(subEmitters, [](ShapeModule& shape, ParticleSystem&) { shape.ReleaseMeshData(); });
     system.m_State.ClearSubEmitterCommandBuffer();
     ExternalForcesModule::FreeCache(system.m_State);
     CollisionModule::FreeCache(system.m_State);

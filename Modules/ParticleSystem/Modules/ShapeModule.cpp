@@ -92,8 +92,33 @@ struct MeshVertexReader
         vertexCount = vertices.GetVertexCount();
     }
 
-    Vector3f Position(unsigned i) const { return positions[i]; }
-    Vector3f Normal(unsigned i) const { return normals.IsNull() ? Vector3f(0, 0, 0) : normals[i]; }
+    // With a skin pose, vertex i as posed by its blended bone matrix.
+    Vector3f Position(unsigned i) const
+    {
+        return pose == nullptr ? positions[i] : BlendedPose(i).MultiplyPoint3(positions[i]);
+    }
+    Vector3f Normal(unsigned i) const
+    {
+        const Vector3f normal = normals.IsNull() ? Vector3f(0, 0, 0) : normals[i];
+        return pose == nullptr ? normal : BlendedPose(i).MultiplyVector3(normal);
+    }
+    // The weighted sum of the vertex's bone matrices; bones outside the pose are left out.
+    Matrix4x4f BlendedPose(unsigned i) const
+    {
+        Matrix4x4f blended;
+        for (int e = 0; e < 16; ++e)
+            blended.m_Data[e] = 0.0f;
+        const BoneInfluence& influence = skin[i];
+        for (int k = 0; k < 4; ++k)
+        {
+            const int bone = influence.boneIndex[k];
+            if (bone < 0 || bone >= boneCount || influence.weight[k] == 0.0f)
+                continue;
+            for (int e = 0; e < 16; ++e)
+                blended.m_Data[e] += pose[bone].m_Data[e] * influence.weight[k];
+        }
+        return blended;
+    }
     bool HasColors() const { return !colors.IsNull(); }
     ColorRGBAf Color(unsigned i) const { return ColorRGBAf(colors[i]); }
 
@@ -101,6 +126,9 @@ struct MeshVertexReader
     StrideIterator<Vector3f> normals;
     StrideIterator<ColorRGBA32> colors;
     unsigned vertexCount = 0;
+    const Matrix4x4f* pose = nullptr;
+    const BoneInfluence* skin = nullptr;
+    int boneCount = 0;
 };
 
 // The triangle holding the running area x, largest first; the first when rounding leaves x above the sum.
@@ -275,7 +303,7 @@ void ShapeModule::DidDeleteMesh(ParticleSystem*)
     m_CachedMesh = nullptr;
 }
 
-void ShapeModule::AcquireMeshData(const Matrix4x4f&)
+void ShapeModule::AcquireMeshData(const Matrix4x4f& worldToLocal)
 {
     if (!IsMeshShape(type) || m_Link.shared != nullptr)
         return;
@@ -288,8 +316,19 @@ void ShapeModule::AcquireMeshData(const Matrix4x4f&)
     }
     if (m_CachedMesh == nullptr)
         UpdateCachedMesh();
-    if (m_CachedMesh != nullptr)
-        m_Link.shared = m_CachedMesh->AcquireSharedMeshData();
+    if (m_CachedMesh == nullptr)
+        return;
+    m_Link.shared = m_CachedMesh->AcquireSharedMeshData();
+    m_SkinPose.clear();
+    SkinnedMeshRenderer* renderer = type == kShapeSkinnedMeshRenderer ? skinnedMeshRenderer : nullptr;
+    const int bones = static_cast<int>(m_Link.shared->skinning.bindPose.size());
+    if (renderer == nullptr || bones == 0
+        || m_Link.shared->skinning.skin.size() != m_Link.shared->vertexData.GetVertexCount())
+        return;
+    m_SkinPose.resize_uninitialized(static_cast<std::size_t>(bones));
+    // A pose that cannot be taken (bones missing) leaves the mesh unskinned.
+    if (!renderer->CalculateSkinningMatrices(worldToLocal, m_SkinPose.data(), bones))
+        m_SkinPose.clear();
 }
 
 void ShapeModule::ReleaseMeshData()
@@ -298,6 +337,7 @@ void ShapeModule::ReleaseMeshData()
         return;
     m_Link.shared->Release();
     m_Link.shared = nullptr;
+    m_SkinPose.clear();
 }
 
 void ShapeModule::StartOnMesh(const ParticleSystemState& state, ParticleSystemParticles& particles,
@@ -305,7 +345,13 @@ void ShapeModule::StartOnMesh(const ParticleSystemState& state, ParticleSystemPa
 {
     if (m_CachedMesh == nullptr || m_Link.shared == nullptr || m_Triangles.empty())
         return;
-    const MeshVertexReader vertices(m_Link.shared->vertexData, useMeshColors);
+    MeshVertexReader vertices(m_Link.shared->vertexData, useMeshColors);
+    if (!m_SkinPose.empty())
+    {
+        vertices.pose = m_SkinPose.data();
+        vertices.skin = m_Link.shared->skinning.skin.data();
+        vertices.boneCount = static_cast<int>(m_SkinPose.size());
+    }
     // The table's indices were checked against the mesh's vertices; a hold on data of another
     // size (or without float positions) leaves the particles unplaced rather than reading past it.
     if (vertices.positions.IsNull() || vertices.vertexCount != m_CachedMesh->GetVertexCount())

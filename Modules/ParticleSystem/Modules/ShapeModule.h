@@ -4,6 +4,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 
@@ -168,5 +169,7 @@ private:
     AABB m_CachedMeshBounds = AABB::zero;
     dynamic_array<MeshTriangleData> m_Triangles { kMemParticles };
     float m_TotalTriangleArea = 0.0f;
+    // The skinned source's skinning matrices relative to the emitter, while its data is held.
+    dynamic_array<Matrix4x4f, 16> m_SkinPose { kMemParticles };
     MeshLink m_Link;
 };

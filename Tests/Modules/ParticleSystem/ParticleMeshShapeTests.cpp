@@ -1,6 +1,11 @@
 // Mesh shapes: particles start on a mesh's vertices, edges or triangles (weighted by area), from a
-// mesh asset or a mesh renderer's mesh, and follow changes of that mesh.
+// mesh asset, a mesh renderer's mesh or a skinned renderer's posed mesh, and follow changes of that mesh.
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Rotation.h"
+#include "Runtime/Meshes/Mesh/MeshSkinningData.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Tests/Modules/ParticleSystem/ParticleSystemTestSupport.h"
 #include "Tests/Modules/ParticleSystem/ShapeModuleTestSupport.h"
 #include "Tests/Runtime/Meshes/Mesh/MeshBuilders.h"
@@ -35,6 +40,12 @@ bool OnRightTriangle(const Vector3f& p, const Vector3f& o, float s)
     const float tolerance = 1e-4f;
     const float u = p.x - o.x, v = p.y - o.y;
     return std::fabs(p.z) <= tolerance && u >= -tolerance && v >= -tolerance && u + v <= s + tolerance;
+}
+
+// On the small or the big triangle of the two-triangle mesh.
+bool OnEitherTriangle(const Vector3f& p)
+{
+    return OnRightTriangle(p, Vector3f(0, 0, 0), 1.0f) || OnRightTriangle(p, Vector3f(10, 0, 0), 3.0f);
 }
 
 class MeshShapeStart : public ShapeModuleStart
@@ -88,8 +99,7 @@ TEST_F(MeshShapeStart, TrianglePlacementStaysOnTheTrianglesAndLeavesAlongTheirNo
     for (int i = 0; i < kMeshParticles; ++i)
     {
         const Vector3f& p = m_Particles.position[i];
-        EXPECT_TRUE(OnRightTriangle(p, Vector3f(0, 0, 0), 1.0f) || OnRightTriangle(p, Vector3f(10, 0, 0), 3.0f))
-            << i << " " << p.x << " " << p.y << " " << p.z;
+        EXPECT_TRUE(OnEitherTriangle(p)) << i << " " << p.x << " " << p.y << " " << p.z;
         EXPECT_NEAR(m_Particles.velocity[i].z, 1.0f, 1e-5f) << i;
         EXPECT_NEAR(SqrMagnitude(m_Particles.velocity[i]), 1.0f, 1e-5f) << i;
     }
@@ -279,22 +289,52 @@ TEST_F(MeshShapeStart, WithoutAHeldMeshNothingIsPlacedAndBoundsAreTheMeshes)
 
 namespace
 {
+// A system on its own game object whose shape starts particles on the two-triangle mesh's
+// triangles; tests choose where the mesh comes from.
 class MeshShapeSystem : public ParticleSystemTest
 {
 protected:
+    void SetUp() override
+    {
+        ParticleSystemTest::SetUp();
+        m_System = &MakeSystem();
+        m_Mesh = &m_Meshes.Make();
+        FillTwoTriangles(*m_Mesh);
+        m_Shape = &m_System->GetShapeModule();
+        m_Shape->type = kShapeMesh;
+        m_Shape->mesh = m_Mesh;
+        m_Shape->placementMode = kMeshPlacementTriangle;
+    }
+
+    // The shape takes its mesh from the renderer of this type it was given, not from the asset.
+    void AwakeOnRenderer(int type)
+    {
+        m_Shape->type = type;
+        m_Shape->mesh = PPtr<Mesh>();
+        m_System->AwakeFromLoad(kDefaultAwakeFromLoad);
+    }
+
+    std::vector<ParticleSystemParticle> Records() const
+    {
+        std::vector<ParticleSystemParticle> records(m_System->GetParticleCount());
+        m_System->GetParticlesExternal(records.data(), static_cast<int>(records.size()));
+        return records;
+    }
+
     RealMeshFactoryScope m_RealMeshes;
     TestMeshes m_Meshes;
+    ParticleSystem* m_System = nullptr;
+    Mesh* m_Mesh = nullptr;
+    ShapeModule* m_Shape = nullptr;
 };
+
 } // namespace
 
 TEST_F(MeshShapeSystem, ChangedAndDestroyedMeshesReachTheShape)
 {
-    ParticleSystem& system = MakeSystem();
-    Mesh& mesh = m_Meshes.Make();
-    FillTwoTriangles(mesh);
-    ShapeModule& shape = system.GetShapeModule();
-    shape.type = kShapeMesh;
-    shape.mesh = &mesh;
+    ParticleSystem& system = *m_System;
+    Mesh& mesh = *m_Mesh;
+    ShapeModule& shape = *m_Shape;
     system.AwakeFromLoad(kDefaultAwakeFromLoad);
     ASSERT_EQ(shape.GetCachedMesh(), &mesh);
     EXPECT_NEAR(shape.GetTotalTriangleArea(), 5.0f, 1e-5f);
@@ -313,30 +353,84 @@ TEST_F(MeshShapeSystem, ChangedAndDestroyedMeshesReachTheShape)
 
 TEST_F(MeshShapeSystem, MeshRendererShapeEmitsOnTheRenderersSharedMesh)
 {
-    ParticleSystem& system = MakeSystem();
-    Mesh& mesh = m_Meshes.Make();
-    FillTwoTriangles(mesh);
+    ParticleSystem& system = *m_System;
+    Mesh& mesh = *m_Mesh;
     MeshRenderer& renderer = Attach<MeshRenderer>(m_SystemNodes.back());
     renderer.SetSharedMesh(&mesh);
-    ShapeModule& shape = system.GetShapeModule();
-    shape.type = kShapeMeshRenderer;
+    ShapeModule& shape = *m_Shape;
     shape.meshRenderer = &renderer;
-    shape.placementMode = kMeshPlacementTriangle;
-    system.AwakeFromLoad(kDefaultAwakeFromLoad);
+    AwakeOnRenderer(kShapeMeshRenderer);
     ASSERT_EQ(shape.GetCachedMesh(), &mesh);
     EXPECT_NEAR(shape.GetTotalTriangleArea(), 5.0f, 1e-5f);
 
     system.Emit(200);
     ASSERT_EQ(system.GetParticleCount(), 200u);
-    ParticleSystemParticle records[200];
-    system.GetParticlesExternal(records, 200);
-    for (const ParticleSystemParticle& record : records)
-        EXPECT_TRUE(OnRightTriangle(record.position, Vector3f(0, 0, 0), 1.0f)
-            || OnRightTriangle(record.position, Vector3f(10, 0, 0), 3.0f));
+    for (const ParticleSystemParticle& record : Records())
+        EXPECT_TRUE(OnEitherTriangle(record.position));
 
     // A renderer reference that empties leaves the shape without a mesh at the next hold.
     shape.meshRenderer = PPtr<MeshRenderer>();
     shape.AcquireMeshData(Matrix4x4f::identity);
     EXPECT_EQ(shape.GetCachedMesh(), nullptr);
     EXPECT_EQ(shape.GetCachedMeshBounds().GetExtent(), Vector3f(0, 0, 0));
+}
+
+TEST_F(MeshShapeSystem, SkinnedRendererShapeEmitsOnTheMeshInItsCurrentPose)
+{
+    // Every vertex follows one bone whose bind pose is the identity: lifting the bone by 5 lifts
+    // the triangles the particles start on, and turning it turns their normals.
+    ParticleSystem& system = *m_System;
+    Mesh& mesh = *m_Mesh;
+    std::vector<BoneInfluence> weights(6);
+    for (BoneInfluence& influence : weights)
+        influence.weight[0] = 1.0f;
+    ASSERT_TRUE(mesh.SetBoneWeights(weights.data(), 6));
+    const Matrix4x4f bindpose = Matrix4x4f::identity;
+    mesh.SetBindposes(&bindpose, 1);
+    TestSceneNode bone = m_Nodes->Make("bone");
+    bone.transform->SetLocalPosition(Vector3f(0, 5, 0));
+    bone.transform->SetLocalRotation(EulerToQuaternion(Vector3f(1.5707963f, 0, 0)));
+    SkinnedMeshRenderer& renderer = Attach<SkinnedMeshRenderer>(m_SystemNodes.back());
+    renderer.SetMesh(&mesh);
+    renderer.SetBones({ PPtr<Velto::Transform>(bone.transform) });
+    ShapeModule& shape = *m_Shape;
+    shape.skinnedMeshRenderer = &renderer;
+    AwakeOnRenderer(kShapeSkinnedMeshRenderer);
+    ASSERT_EQ(shape.GetCachedMesh(), &mesh);
+
+    system.Emit(200);
+    ASSERT_EQ(system.GetParticleCount(), 200u);
+    // A quarter turn about x takes the local (x, y, 0) to (x, 0, y) and the normal +Z to -Y.
+    const Vector3f normal = EulerToQuaternion(Vector3f(1.5707963f, 0, 0)) * Vector3f(0, 0, 1);
+    for (const ParticleSystemParticle& record : Records())
+    {
+        const Quaternionf undo = Conjugate(EulerToQuaternion(Vector3f(1.5707963f, 0, 0)));
+        const Vector3f unposed = undo * (record.position - Vector3f(0, 5, 0));
+        EXPECT_TRUE(OnEitherTriangle(unposed))
+            << record.position.x << " " << record.position.y << " " << record.position.z;
+        EXPECT_NEAR(Dot(Normalize(record.velocity), normal), 1.0f, 1e-4f);
+    }
+}
+
+TEST_F(MeshShapeSystem, PlayingSystemsHoldTheirMeshThroughEachUpdate)
+{
+    ParticleSystem& system = *m_System;
+    system.GetEmissionModule().GetEmissionData().rate.SetScalar(500.0f);
+    system.GetInitialModule().startLifetime.SetScalar(2.0f);
+    system.AwakeFromLoad(kDefaultAwakeFromLoad);
+    system.Play();
+    RunFrame(0.02f);
+    const std::vector<ParticleSystemParticle> records = Records();
+    ASSERT_FALSE(records.empty());
+    // They leave along the normal (+Z); across the surface they stay where they started.
+    int onBig = 0;
+    for (const ParticleSystemParticle& record : records)
+    {
+        const Vector3f across(record.position.x, record.position.y, 0.0f);
+        EXPECT_TRUE(OnEitherTriangle(across));
+        onBig += across.x >= 9.999f ? 1 : 0;
+    }
+    EXPECT_GT(onBig, 0);
+    // The hold ends with the update: the mesh's geometry is its own again.
+    EXPECT_EQ(m_Mesh->GetGeometry().GetRefCount(), 1);
 }
