@@ -5,7 +5,9 @@
 #include "Runtime/Meshes/Mesh/MeshSkinningData.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Runtime/Shaders/Material.h"
 #include "Tests/Modules/ParticleSystem/ParticleSystemTestSupport.h"
 #include "Tests/Modules/ParticleSystem/ShapeModuleTestSupport.h"
 #include "Tests/Runtime/Meshes/Mesh/MeshBuilders.h"
@@ -433,4 +435,32 @@ TEST_F(MeshShapeSystem, PlayingSystemsHoldTheirMeshThroughEachUpdate)
     EXPECT_GT(onBig, 0);
     // The hold ends with the update: the mesh's geometry is its own again.
     EXPECT_EQ(m_Mesh->GetGeometry().GetRefCount(), 1);
+}
+
+TEST_F(MeshShapeSystem, MeshRendererMaterialsTintTheirSubMeshesAndSubMeshesPastThemStayWhite)
+{
+    // Sub-mesh 0 (the small triangle) has a red "_Color" material, sub-mesh 1 (the big one) none.
+    const uint16_t small[3] = { 0, 1, 2 }, big[3] = { 3, 4, 5 };
+    m_Mesh->SetSubMeshCount(2);
+    m_Mesh->SetIndices(small, 3, 0, kPrimitiveTriangles);
+    m_Mesh->SetIndices(big, 3, 1, kPrimitiveTriangles);
+    Velto::Material* red = Velto::Material::CreateMaterial(static_cast<Shader*>(nullptr), 0);
+    red->SetColor(RavidoDev::FastPropertyName("_Color"), ColorRGBAf(1, 0, 0, 1));
+    MeshRenderer& renderer = Attach<MeshRenderer>(m_SystemNodes.back());
+    renderer.SetSharedMesh(m_Mesh);
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(red, 0);
+    m_Shape->meshRenderer = &renderer;
+    AwakeOnRenderer(kShapeMeshRenderer);
+    const dynamic_array<MeshTriangleData>& triangles = m_Shape->GetTriangles();
+    ASSERT_EQ(triangles.size(), 2u);
+    EXPECT_EQ(triangles[0].color, ColorRGBA32(255, 255, 255, 255)) << "the big triangle, past the materials";
+    EXPECT_EQ(triangles[1].color, ColorRGBA32(255, 0, 0, 255));
+
+    m_System->Emit(100);
+    for (const ParticleSystemParticle& record : Records())
+        EXPECT_EQ(
+            record.color, record.position.x >= 9.999f ? ColorRGBA32(255, 255, 255, 255) : ColorRGBA32(255, 0, 0, 255));
+    renderer.SetMaterialCount(0);
+    DestroySingleObject(red);
 }
