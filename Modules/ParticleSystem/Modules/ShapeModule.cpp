@@ -173,31 +173,32 @@ void ShapeModule::MainThreadCleanup()
     m_CachedMesh = nullptr;
 }
 
-void ShapeModule::UpdateCachedMesh()
+Mesh* ShapeModule::ResolveSourceMesh(AABB* bounds) const
 {
-    m_CachedMesh = nullptr;
-    m_CachedMeshBounds = AABB::zero;
     if (type == kShapeSkinnedMeshRenderer)
     {
-        if (SkinnedMeshRenderer* renderer = skinnedMeshRenderer)
-        {
-            m_CachedMesh = renderer->GetMesh();
-            renderer->GetLocalAABB(m_CachedMeshBounds);
-        }
+        SkinnedMeshRenderer* renderer = skinnedMeshRenderer;
+        if (renderer != nullptr && bounds != nullptr)
+            renderer->GetLocalAABB(*bounds);
+        return renderer != nullptr ? renderer->GetMesh() : nullptr;
     }
-    else if (type == kShapeMeshRenderer)
+    if (type == kShapeMeshRenderer)
     {
-        if (MeshRenderer* renderer = meshRenderer)
-        {
-            m_CachedMesh = renderer->GetSharedMesh();
-            renderer->GetLocalAABB(m_CachedMeshBounds);
-        }
+        MeshRenderer* renderer = meshRenderer;
+        if (renderer != nullptr && bounds != nullptr)
+            renderer->GetLocalAABB(*bounds);
+        return renderer != nullptr ? static_cast<Mesh*>(renderer->GetSharedMesh()) : nullptr;
     }
-    else if (Mesh* source = mesh)
-    {
-        m_CachedMesh = source;
-        m_CachedMeshBounds = source->GetBounds();
-    }
+    Mesh* source = mesh;
+    if (source != nullptr && bounds != nullptr)
+        *bounds = source->GetBounds();
+    return source;
+}
+
+void ShapeModule::UpdateCachedMesh()
+{
+    m_CachedMeshBounds = AABB::zero;
+    m_CachedMesh = ResolveSourceMesh(&m_CachedMeshBounds);
     if (m_CachedMesh == nullptr)
         m_CachedMeshBounds = AABB::zero;
     else
@@ -314,7 +315,9 @@ void ShapeModule::AcquireMeshData(const Matrix4x4f& worldToLocal)
         m_CachedMeshBounds = AABB::zero;
         return;
     }
-    if (m_CachedMesh == nullptr)
+    // Scripts set the source fields directly, and a renderer's mesh can be swapped: a source that
+    // now names another mesh is taken up here rather than at the next load.
+    if (m_CachedMesh == nullptr || ResolveSourceMesh(nullptr) != m_CachedMesh)
         UpdateCachedMesh();
     if (m_CachedMesh == nullptr)
         return;

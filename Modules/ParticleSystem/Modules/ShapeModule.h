@@ -162,6 +162,8 @@ private:
         const Matrix4x4f& emitterMatrix, std::size_t fromIndex, bool setAxis);
     bool AppendSubMeshTriangles(const Mesh& mesh, int subMesh, ColorRGBA32 color);
     ColorRGBA32 SubMeshColor(int subMesh) const;
+    // The mesh the shape type's source names now (and its local bounds when asked).
+    Mesh* ResolveSourceMesh(AABB* bounds) const;
     void ForgetMesh();
 
     Rand m_Random;

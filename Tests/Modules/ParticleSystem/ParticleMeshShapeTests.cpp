@@ -464,3 +464,18 @@ TEST_F(MeshShapeSystem, MeshRendererMaterialsTintTheirSubMeshesAndSubMeshesPastT
     renderer.SetMaterialCount(0);
     DestroySingleObject(red);
 }
+
+TEST_F(MeshShapeSystem, AMeshSetAfterTheAwakeIsTakenUpAtTheNextEmission)
+{
+    // Scripts write the source field alone: the next emission starts on the new mesh.
+    m_System->AwakeFromLoad(kDefaultAwakeFromLoad);
+    Mesh& lifted = m_Meshes.Make();
+    FillTwoTriangles(lifted);
+    const uint16_t big[3] = { 3, 4, 5 };
+    lifted.SetIndices(big, 3, 0, kPrimitiveTriangles);
+    m_Shape->mesh = &lifted;
+    m_System->Emit(50);
+    EXPECT_EQ(m_Shape->GetCachedMesh(), &lifted);
+    for (const ParticleSystemParticle& record : Records())
+        EXPECT_GE(record.position.x, 9.999f);
+}
