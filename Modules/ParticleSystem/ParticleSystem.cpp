@@ -125,7 +125,7 @@ void ParticleSystem::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     m_InitialModule.AwakeFromLoad(m_ReadOnlyState);
     m_EmissionModule.AwakeFromLoad(m_ReadOnlyState);
-    m_ShapeModule.ResetSeed(m_ReadOnlyState);
+    m_ShapeModule.AwakeFromLoad(this, m_ReadOnlyState);
     m_CollisionModule.ResetSeed(m_ReadOnlyState.randomSeed != 0 ? m_ReadOnlyState.randomSeed : GetGlobalRandomSeed());
     if (!IsActive() || mode == kDefaultAwakeFromLoad)
         return;

@@ -54,7 +54,7 @@ public:
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void Deactivate(Velto::DeactivateOperation operation) override;
-    void MainThreadCleanup() override { }
+    void MainThreadCleanup() override { m_ShapeModule.MainThreadCleanup(); }
     void CheckConsistency() override;
     // Every module, the main settings and the renderer back to a fresh component's.
     void SmartReset() override;

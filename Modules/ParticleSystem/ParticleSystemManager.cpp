@@ -78,7 +78,17 @@ void OnParticleSystemTransformChanged(void* receiver, int, MessageData& data)
 }
 
 // The shape module's mesh sources come with that module; the messages are already routed to it.
-void OnParticleSystemMeshMessage(void*, int, MessageData&) { }
+// The shape module's source mesh tells its users of changes and of its end.
+void OnParticleSystemDidModifyMesh(void* receiver, int, MessageData&)
+{
+    static_cast<ParticleSystem*>(receiver)->GetShapeModule().DidModifyMeshData();
+}
+
+void OnParticleSystemDidDeleteMesh(void* receiver, int, MessageData&)
+{
+    ParticleSystem* system = static_cast<ParticleSystem*>(receiver);
+    system->GetShapeModule().DidDeleteMesh(system);
+}
 
 void ParticleSystemCleanupAfterLoad()
 {
@@ -112,9 +122,9 @@ void ParticleSystem::InitializeClass()
     Velto::GameObject::RegisterMessageHandler(
         kClassIDParticleSystem, kTransformChanged, &OnParticleSystemTransformChanged, MessageIdentifier::kIntParameter);
     Velto::GameObject::RegisterMessageHandler(
-        kClassIDParticleSystem, kDidDeleteMesh, &OnParticleSystemMeshMessage, MessageIdentifier::kNoParameter);
+        kClassIDParticleSystem, kDidDeleteMesh, &OnParticleSystemDidDeleteMesh, MessageIdentifier::kNoParameter);
     Velto::GameObject::RegisterMessageHandler(
-        kClassIDParticleSystem, kDidModifyMesh, &OnParticleSystemMeshMessage, MessageIdentifier::kNoParameter);
+        kClassIDParticleSystem, kDidModifyMesh, &OnParticleSystemDidModifyMesh, MessageIdentifier::kNoParameter);
     gPlayerLoopCallbacks.slots[kPlayerLoopParticleSystemBeginUpdateAll] = &ParticleSystem::BeginUpdateAll;
     gPlayerLoopCallbacks.slots[kPlayerLoopParticleSystemEndUpdateAll] = &ParticleSystem::EndUpdateAll;
     GlobalCallbacks::Get().afterLoadCleanup.Register(&ParticleSystemCleanupAfterLoad);

@@ -148,7 +148,10 @@ void ParticleSystem::Emit(int count)
         UpdateLocalToWorldMatrixAndScales(*transform, m_State.localToWorld);
         Matrix4x4f::Invert_General3D(m_State.localToWorld, m_State.worldToLocal);
     }
+    if (m_ShapeModule.GetEnabled())
+        m_ShapeModule.AcquireMeshData(m_State.worldToLocal);
     StartParticles(*this, *m_Particles, 0.0f, m_State.t, 0.0f, 0, static_cast<std::uint32_t>(count), 0.0f);
+    m_ShapeModule.ReleaseMeshData();
     m_State.localToWorld = savedLocalToWorld;
     m_State.worldToLocal = savedWorldToLocal;
     m_State.emitterScale = savedEmitterScale;
@@ -178,9 +181,13 @@ void ParticleSystem::EmitParticlesExternal(const ParticleSystemEmitParams& param
         ClampLifetimeToStart(record, m_State.maxSize);
     m_Particles->AddParticles(records.data(), static_cast<unsigned>(room), m_State.emitterVelocity);
     if (!params.keepPosition && m_ShapeModule.GetEnabled())
+    {
+        m_ShapeModule.AcquireMeshData(m_State.worldToLocal);
         m_ShapeModule.Start(m_ReadOnlyState, m_State, *m_Particles,
             m_ReadOnlyState.moveWithTransform ? Matrix4x4f::identity : m_State.localToWorld, first, 0.0f,
             !params.useShapeDirection);
+        m_ShapeModule.ReleaseMeshData();
+    }
     StartVelocity(*this, *m_Particles, first, m_State.emitterVelocity, m_State.t, !params.keepSpeed);
     if (!IsPlaying())
         UpdateBounds(*this, *m_Particles);

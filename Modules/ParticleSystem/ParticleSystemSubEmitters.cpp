@@ -53,6 +53,8 @@ void ParticleSystemSubEmitterData::Init(ParticleSystem* subSystem)
     state.isSubEmitter = true;
     state.stopEmitting = true;
     state.invalidateProcedural = true;
+    if (subSystem->GetShapeModule().GetEnabled())
+        subSystem->GetShapeModule().AcquireMeshData(state.worldToLocal);
 }
 
 ParticleSystemSubEmitterTables::ParticleSystemSubEmitterTables()

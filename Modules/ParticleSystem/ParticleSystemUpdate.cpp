@@ -149,6 +149,8 @@ void ParticleSystem::Update0(ParticleSystem& system, float deltaTime, bool fixed
         Matrix4x4f::Invert_General3D(state.localToWorld, state.worldToLocal);
     }
     AddStagingBuffer(system);
+    if (system.m_ShapeModule.GetEnabled())
+        system.m_ShapeModule.AcquireMeshData(state.worldToLocal);
     std::size_t subEmitterCount = 0;
     if (system.m_SubModule.GetEnabled())
     {
@@ -449,13 +451,38 @@ void ParticleSystem::StartVelocity(ParticleSystem& system, ParticleSystemParticl
     }
 }
 
+namespace
+{
+template<class Function>
+void ForEachSubEmitterShape(ParticleSystemSubEmitterTables& tables, Function function)
+{
+    for (dynamic_array<ParticleSystemSubEmitterData>& table : tables.records)
+        for (ParticleSystemSubEmitterData& record : table)
+            if (record.emitter != nullptr)
+                function(record.emitter->GetShapeModule(), *record.emitter);
+}
+} // namespace
+
 void ParticleSystem::Update2(ParticleSystem& system, bool fixedTimeStep)
 {
-    if (!system.m_State.subEmitters->commands.empty())
+    // The sub-emitters' meshes are held through this update's sub-emissions only (a sub-emitter's own
+    // update may have let go of them already, and it may be destroyed before the records are cleared).
+    ParticleSystemSubEmitterTables& subEmitters = *system.m_State.subEmitters;
+    if (!subEmitters.commands.empty())
+    {
+        ForEachSubEmitterShape(subEmitters,
+            [](ShapeModule& shape, ParticleSystem& emitter)
+            {
+                if (shape.GetEnabled())
+                    shape.AcquireMeshData(emitter.GetState().worldToLocal);
+            });
         PlaybackSubEmitterCommandBuffer(system, system.m_State, fixedTimeStep);
+    }
+    ForEachSubEmitterShape(subEmitters, [](ShapeModule& shape, ParticleSystem&) { shape.ReleaseMeshData(); });
     system.m_State.ClearSubEmitterCommandBuffer();
     ExternalForcesModule::FreeCache(system.m_State);
     CollisionModule::FreeCache(system.m_State);
+    system.m_ShapeModule.ReleaseMeshData();
     AddStagingBuffer(system);
     if (ParticleSystemRenderer* renderer = system.GetRenderer())
         renderer->Update(system.CalculateWorldBounds());

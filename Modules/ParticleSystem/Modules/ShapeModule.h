@@ -1,18 +1,25 @@
 #pragma once
 
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 
 #include <cstddef>
+#include <cstdint>
 
 class Matrix4x4f;
 class ParticleSystemParticles;
 struct ParticleSystemReadOnlyState;
 struct ParticleSystemState;
 class Mesh;
+class MeshGeometryData;
 class MeshRenderer;
+class ParticleSystem;
+class UserListNode;
 class SkinnedMeshRenderer;
 
 enum ParticleSystemShapeType
@@ -33,6 +40,21 @@ enum ParticleSystemShapeType
     kShapeMeshRenderer = 13,
     kShapeSkinnedMeshRenderer = 14,
     kShapeMax = 14
+};
+
+enum ParticleSystemMeshPlacement
+{
+    kMeshPlacementVertex = 0,
+    kMeshPlacementEdge = 1,
+    kMeshPlacementTriangle = 2
+};
+
+// One triangle a mesh shape can start particles on; the table is kept largest first.
+struct MeshTriangleData
+{
+    ColorRGBA32 color;
+    float area;
+    std::uint16_t indices[3];
 };
 
 // Where on the emitter's shape particles start and which way they leave: one of the volumes,
@@ -77,6 +99,24 @@ public:
     void CheckConsistency();
     void ResetSeed(const ParticleSystemReadOnlyState& readOnly);
     Rand& GetRandom() { return m_Random; }
+    void AwakeFromLoad(ParticleSystem* system, const ParticleSystemReadOnlyState& readOnly);
+    // Leaves the source mesh's list of users.
+    void MainThreadCleanup();
+    // Finds the source mesh of the shape type and its local bounds, joins its users and rebuilds
+    // the triangle table.
+    void UpdateCachedMesh();
+    // The source mesh changed: the triangle table is built again.
+    void DidModifyMeshData();
+    // The source mesh is going away; the table stays until the next rebuild.
+    void DidDeleteMesh(ParticleSystem* system);
+    // Holds the source mesh's vertex data for one update or one emission; worldToLocal places a
+    // skinned pose in the emitter's space.
+    void AcquireMeshData(const Matrix4x4f& worldToLocal);
+    void ReleaseMeshData();
+    Mesh* GetCachedMesh() const { return m_CachedMesh; }
+    const AABB& GetCachedMeshBounds() const { return m_CachedMeshBounds; }
+    const dynamic_array<MeshTriangleData>& GetTriangles() const { return m_Triangles; }
+    float GetTotalTriangleArea() const { return m_TotalTriangleArea; }
     // Places particles fromIndex .. count - 1, just started by the initial module.
     void Start(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
         ParticleSystemParticles& particles, const Matrix4x4f& emitterMatrix, std::size_t fromIndex, float time,
@@ -103,5 +143,35 @@ public:
     bool randomDirection = false;
 
 private:
+    // What a copy of the module never takes over: its owner, its link into a mesh's users and its
+    // hold on shared vertex data (a copied hold would be released twice).
+    struct MeshLink
+    {
+        MeshLink() = default;
+        MeshLink(const MeshLink&) { }
+        MeshLink& operator=(const MeshLink&) { return *this; }
+        ~MeshLink();
+        void Unlink();
+
+        ParticleSystem* owner = nullptr;
+        UserListNode* user = nullptr;
+        MeshGeometryData* shared = nullptr;
+    };
+
+    void StartOnMesh(const ParticleSystemState& state, ParticleSystemParticles& particles,
+        const Matrix4x4f& emitterMatrix, std::size_t fromIndex, bool setAxis);
+    bool AppendSubMeshTriangles(const Mesh& mesh, int subMesh, ColorRGBA32 color);
+    ColorRGBA32 SubMeshColor(int subMesh) const;
+    // The mesh the shape type's source names now (and its local bounds when asked).
+    Mesh* ResolveSourceMesh(AABB* bounds) const;
+    void ForgetMesh();
+
     Rand m_Random;
+    Mesh* m_CachedMesh = nullptr;
+    AABB m_CachedMeshBounds = AABB::zero;
+    dynamic_array<MeshTriangleData> m_Triangles { kMemParticles };
+    float m_TotalTriangleArea = 0.0f;
+    // The skinned source's skinning matrices relative to the emitter, while its data is held.
+    dynamic_array<Matrix4x4f, 16> m_SkinPose { kMemParticles };
+    MeshLink m_Link;
 };

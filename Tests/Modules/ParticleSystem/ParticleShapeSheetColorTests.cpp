@@ -5,38 +5,13 @@
 #include "Modules/ParticleSystem/Modules/ShapeModule.h"
 #include "Modules/ParticleSystem/Modules/UVModule.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
+#include "Tests/Modules/ParticleSystem/ShapeModuleTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include <vector>
-
-namespace
-{
-const int kShapeParticles = 200;
-
-class ShapeModuleStart : public testing::Test
-{
-protected:
-    void SetUp() override { m_Shape.ResetSeed(m_ReadOnly); }
-
-    // Initial values (at the origin, speed 1 along +Z), then the shape's placement.
-    void Emit(int count = kShapeParticles)
-    {
-        m_Particles.array_resize(0);
-        m_Particles.array_resize(count);
-        m_Initial.Start(m_ReadOnly, m_State, m_Particles, Matrix4x4f::identity, 0, 0.0f);
-        m_Shape.Start(m_ReadOnly, m_State, m_Particles, Matrix4x4f::identity, 0, 0.0f, true);
-    }
-
-    ParticleSystemReadOnlyState m_ReadOnly;
-    ParticleSystemState m_State;
-    ParticleSystemParticles m_Particles;
-    InitialModule m_Initial;
-    ShapeModule m_Shape;
-};
-} // namespace
 
 TEST_F(ShapeModuleStart, HemispheresNeverStartBelowTheirBase)
 {
