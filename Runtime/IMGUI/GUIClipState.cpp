@@ -18,14 +18,14 @@ namespace
 const float kRootOrigin = -10000.0f;
 const float kRootSize = 40000.0f;
 
-Vector2f TransformPoint(const Matrix4x4f& matrix, const Vector2f& point)
+// Inlined: every OnGUI's begin places the mouse through it three times.
+__attribute__((always_inline)) inline Vector2f TransformPoint(const Matrix4x4f& matrix, const Vector2f& point)
 {
     const Vector3f result = matrix.MultiplyPoint3(Vector3f(point.x, point.y, 0.0f));
     return Vector2f(result.x, result.y);
 }
 
-// An absolute point in the local coordinates of a region; inlined where every OnGUI's begin
-// places the mouse.
+// An absolute point in the local coordinates of a region.
 __attribute__((always_inline)) inline Vector2f ClipPoint(
     const GUIClip& top, const Matrix4x4f& inverse, const Vector2f& absolute)
 {
