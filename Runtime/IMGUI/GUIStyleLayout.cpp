@@ -25,7 +25,8 @@ float ClampScale01(float value)
 
 Vector2f ContentImageSize(const GUIContent& content, int imagePosition)
 {
-    if (imagePosition == GUIStyle::kTextOnly)
+    // Most content has no image: no lookup for id 0.
+    if (imagePosition == GUIStyle::kTextOnly || content.m_Image.IsNull())
         return Vector2f(0.0f, 0.0f);
     Texture* image = content.m_Image.Resolve();
     if (image == nullptr)
@@ -130,11 +131,17 @@ TextRendering::TextMeshGenerator* GetGenerator(const Rectf& rect, const GUIConte
 TextRendering::Font* GUIStyle::GetCurrentFont() const
 {
     // Every size and draw asks for the font: the one found last time is taken again while it must
-    // still be the object at the style's id.
+    // still be the object at the style's id. Small enough to inline into this file's sizing.
+    if (m_FoundFont != nullptr && m_Font.m_InstanceID == m_FoundFontID
+        && GetInstanceIDMapEraseCount() == m_FoundFontEraseCount)
+        return m_FoundFont;
+    return FindCurrentFont();
+}
+
+TextRendering::Font* GUIStyle::FindCurrentFont() const
+{
     const int id = m_Font.m_InstanceID;
     const uint32_t erases = GetInstanceIDMapEraseCount();
-    if (m_FoundFont != nullptr && id == m_FoundFontID && erases == m_FoundFontEraseCount)
-        return m_FoundFont;
     if (TextRendering::Font* font = dynamic_pptr_cast<TextRenderingPrivate::Font>(InstanceIDToObject(id)))
     {
         m_FoundFont = font;

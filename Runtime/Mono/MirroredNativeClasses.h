@@ -215,6 +215,8 @@ public:
     bool m_StretchHeight = false;
 
 private:
+    TextRendering::Font* FindCurrentFont() const;
+
     // The font found at m_Font's id when last asked for; it stays the object there while no object
     // leaves the id map (the map's erase count stands still). Never stored.
     mutable TextRendering::Font* m_FoundFont = nullptr;
