@@ -18,6 +18,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Objects/ObjectModel/InstanceIDMap.h"
 #include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 
 #include "Benchmarks/AllClassesSetup.h"
@@ -329,9 +330,10 @@ void BM_Text_TMGenGet(benchmark::State& state)
     state.counters["cached"] = double(TextRenderingPrivate::TextMeshGenerator::GetCacheSize());
 }
 
-// The least a cached label's size takes in the style's design: its font found from the
-// instance id, its text colour from the style and the GUI colours, the cached mesh asked for and
-// the padding added; no fixed sizes, image or alignment.
+// The least a cached label's size takes in the style's design: its font taken again while no
+// object left the id map (else found from the instance id), its text colour from the style and
+// the GUI colours, the cached mesh asked for and the padding added; no fixed sizes, image or
+// alignment.
 void BM_Text_CalcSizeFloor(benchmark::State& state)
 {
     TextScene& scene = TheTextScene();
@@ -339,11 +341,17 @@ void BM_Text_CalcSizeFloor(benchmark::State& state)
     const GUIStyle& style = sizing.style;
     const GUIState& gui = GetGUIState();
     TextRendering::ITextRendering& text = *TextRendering::GetITextRendering();
+    TextRendering::Font* font = nullptr;
+    uint32_t foundAt = 0;
     for (auto _ : state)
         for (const GUIContent& content : sizing.contents)
         {
-            TextRendering::Font* font
-                = dynamic_pptr_cast<TextRenderingPrivate::Font>(InstanceIDToObject(style.m_Font.m_InstanceID));
+            const uint32_t erases = GetInstanceIDMapEraseCount();
+            if (font == nullptr || erases != foundAt)
+            {
+                font = dynamic_pptr_cast<TextRenderingPrivate::Font>(InstanceIDToObject(style.m_Font.m_InstanceID));
+                foundAt = erases;
+            }
             const ColorRGBA32 color(
                 style.m_Normal.m_TextColor * gui.m_OnGUIState.color * gui.m_OnGUIState.contentColor);
             const TextRendering::TextMeshGenerator* mesh
@@ -462,8 +470,14 @@ void PrintTextRatios(const RatioReporter& reporter)
     RatioSummary floor;
     if (reporter.Ratio("BM_Text_GUICalcSize", "BM_Text_CalcSizeFloor", floor))
         printf("  %-17s %s%s\n", "CalcSize floor", floor.Text().c_str(),
-            RatioNote("floor", "the font found, the colour made, the cached mesh asked for and the padding added")
+            RatioNote(
+                "floor", "the font kept or found, the colour made, the cached mesh asked for and the padding added")
                 .c_str());
+    // How far the floor itself stands above the reference: the least the bound can be met with.
+    RatioSummary floorOverReference;
+    if (reporter.Ratio("BM_Text_CalcSizeFloor", "BM_Text_TMGenGet", floorOverReference))
+        printf("  %-17s %s  (floor over reference TMGenGet, against bound 1.3)\n", "floor/reference",
+            floorOverReference.Text().c_str());
 }
 } // namespace
 

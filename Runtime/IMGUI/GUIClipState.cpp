@@ -18,10 +18,20 @@ namespace
 const float kRootOrigin = -10000.0f;
 const float kRootSize = 40000.0f;
 
-Vector2f TransformPoint(const Matrix4x4f& matrix, const Vector2f& point)
+// Inlined: every OnGUI's begin places the mouse through it three times.
+__attribute__((always_inline)) inline Vector2f TransformPoint(const Matrix4x4f& matrix, const Vector2f& point)
 {
     const Vector3f result = matrix.MultiplyPoint3(Vector3f(point.x, point.y, 0.0f));
     return Vector2f(result.x, result.y);
+}
+
+// An absolute point in the local coordinates of a region.
+__attribute__((always_inline)) inline Vector2f ClipPoint(
+    const GUIClip& top, const Matrix4x4f& inverse, const Vector2f& absolute)
+{
+    const Vector2f point = TransformPoint(inverse, absolute);
+    return Vector2f(
+        point.x - top.scrollOffset.x - top.physicalRect.x, point.y - top.scrollOffset.y - top.physicalRect.y);
 }
 
 Vector2f RenderTargetSize()
@@ -192,10 +202,7 @@ Vector2f GUIClipState::Clip(const Vector2f& absolute) const
 {
     if (m_Stack.size() == 0)
         return Vector2f(0.0f, 0.0f);
-    const GUIClip& top = m_Stack.back();
-    const Vector2f point = TransformPoint(m_InverseMatrix, absolute);
-    return Vector2f(
-        point.x - top.scrollOffset.x - top.physicalRect.x, point.y - top.scrollOffset.y - top.physicalRect.y);
+    return ClipPoint(m_Stack.back(), m_InverseMatrix, absolute);
 }
 
 Vector2f GUIClipState::Unclip(const Vector2f& local) const
@@ -247,14 +254,19 @@ Vector2f GUIClipState::GetOffset() const
 
 void GUIClipState::CalculateMouseValues(InputEvent& event)
 {
-    event.mousePosition = Clip(m_AbsoluteMousePosition);
+    const GUIClip* top = m_Stack.size() != 0 ? &m_Stack.back() : nullptr;
+    const Vector2f mouse
+        = top != nullptr ? ClipPoint(*top, m_InverseMatrix, m_AbsoluteMousePosition) : Vector2f(0.0f, 0.0f);
+    const Vector2f previous
+        = top != nullptr ? ClipPoint(*top, m_InverseMatrix, m_AbsolutePreviousMousePosition) : Vector2f(0.0f, 0.0f);
     const Vector2f unscaled = TransformPoint(m_InverseMatrix, m_AbsoluteMousePosition);
-    const Rectf physical = GetTopMostPhysicalRect();
+    const Rectf physical = top != nullptr ? top->physicalRect : Rectf();
     m_Enabled = unscaled.x >= physical.x && unscaled.x < physical.x + physical.width && unscaled.y >= physical.y
         && unscaled.y < physical.y + physical.height;
+    event.mousePosition = mouse;
     // A scroll-wheel event's delta is the wheel amount, not a movement to rebase.
     if (event.type != InputEvent::kScrollWheel)
-        event.delta = event.mousePosition - Clip(m_AbsolutePreviousMousePosition);
+        event.delta = mouse - previous;
 }
 
 void GUIClipState::Apply(InputEvent& event, const GUIClip& clip)

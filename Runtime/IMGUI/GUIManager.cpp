@@ -7,6 +7,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
+#include "Runtime/Objects/ObjectModel/InstanceIDMap.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 #include "Runtime/Player/GUIEventManager.h"
@@ -65,19 +66,6 @@ private:
     bool m_Pushed;
 };
 
-// The live behaviour of an instance id; null once it was destroyed.
-MonoBehaviour* LiveScript(int instanceID)
-{
-    return dynamic_pptr_cast<MonoBehaviour>(Object::IDToPointer(instanceID));
-}
-
-// One script's OnGUI for the pass; a destroyed script uses nothing.
-bool DoScriptGUI(int instanceID, int layoutType, int display)
-{
-    MonoBehaviour* behaviour = LiveScript(instanceID);
-    return behaviour != nullptr && behaviour->DoGUI(layoutType, 0, display);
-}
-
 void EndWindowsInClip(GUIState& state, InputEvent& event, bool modal)
 {
     state.m_ClipState.BeginOnGUI(event);
@@ -91,8 +79,24 @@ GUIManager* GetGUIManagerPtr()
     return s_GUIManager;
 }
 
+// The live behaviour of a listed script; null once it was destroyed.
+MonoBehaviour* GUIManager::LiveScript(const ListedScript& script) const
+{
+    if (GetInstanceIDMapEraseCount() == m_CollectedAt)
+        return script.behaviour;
+    return dynamic_pptr_cast<MonoBehaviour>(Object::IDToPointer(script.instanceID));
+}
+
+// One script's OnGUI for the pass; a destroyed script uses nothing.
+bool GUIManager::DoScriptGUI(const ListedScript& script, int display) const
+{
+    MonoBehaviour* behaviour = LiveScript(script);
+    return behaviour != nullptr && behaviour->DoGUI(kLayoutGame, 0, display);
+}
+
 GUIManager::GUIManager()
     : m_MouseUsed(false)
+    , m_CollectedAt(0)
 {
     for (int i = 0; i < kGUIDisplayCount; ++i)
     {
@@ -208,11 +212,13 @@ void GUIManager::Repaint(int displayIndex)
     DoGUIEvent(event, false);
 }
 
-void GUIManager::CollectScripts(int display, MonoBehaviour* dialog, std::vector<int>& layoutScripts, bool& used)
+void GUIManager::CollectScripts(
+    int display, MonoBehaviour* dialog, std::vector<ListedScript>& layoutScripts, bool& used)
 {
+    m_CollectedAt = GetInstanceIDMapEraseCount();
     if (dialog != nullptr)
     {
-        layoutScripts.push_back(dialog->GetInstanceID());
+        layoutScripts.push_back(ListedScript { dialog->GetInstanceID(), dialog });
         return;
     }
     // Scripts may join or leave the list while it is walked: every node moves to a list of its own
@@ -227,32 +233,35 @@ void GUIManager::CollectScripts(int display, MonoBehaviour* dialog, std::vector<
         if (behaviour == nullptr || (behaviour->GetGUIDisplayTarget() & (1 << display)) == 0)
             continue;
         if (behaviour->GetUseGUILayout())
-            layoutScripts.push_back(behaviour->GetInstanceID());
+            layoutScripts.push_back(ListedScript { behaviour->GetInstanceID(), behaviour });
         else if (!used)
             used = behaviour->DoGUI(kLayoutNone, 0, display);
     }
 }
 
 void GUIManager::LayoutPass(
-    GUIState& state, InputEvent& event, int display, const std::vector<int>& scripts, bool modal)
+    GUIState& state, InputEvent& event, int display, const std::vector<ListedScript>& scripts, bool modal)
 {
     const uint32_t type = event.type;
     event.type = InputEvent::kLayout;
     IMGUI::BeginWindows(state, true, !modal);
-    for (int instanceID : scripts)
+    for (const ListedScript& script : scripts)
     {
-        MonoBehaviour* behaviour = LiveScript(instanceID);
+        MonoBehaviour* behaviour = LiveScript(script);
         if (behaviour == nullptr)
             continue;
         behaviour->DoGUI(kLayoutGame, 0, display);
         SortedScript entry;
         entry.depth = GetSpecificGUIState(display).m_OnGUIState.depth;
-        entry.instanceID = instanceID;
+        entry.script = ListedScript { script.instanceID, behaviour };
         m_SortedScripts.push_back(entry);
     }
     EndWindowsInClip(state, event, modal);
-    std::stable_sort(m_SortedScripts.begin(), m_SortedScripts.end(),
-        [](const SortedScript& left, const SortedScript& right) { return OldSortScript(left.depth, right.depth); });
+    const auto byDepth
+        = [](const SortedScript& left, const SortedScript& right) { return OldSortScript(left.depth, right.depth); };
+    // Scripts mostly keep the depth they had, in collection order: a sorted list is left as it is.
+    if (!std::is_sorted(m_SortedScripts.begin(), m_SortedScripts.end(), byDepth))
+        std::stable_sort(m_SortedScripts.begin(), m_SortedScripts.end(), byDepth);
     event.type = type;
 }
 
@@ -278,15 +287,15 @@ bool GUIManager::EventPass(GUIState& state, int display, bool modal)
         windowsAround = 0;
     for (int i = 0; i < count && !used; ++i)
     {
-        const int instanceID = m_SortedScripts[i].instanceID;
+        const ListedScript script = m_SortedScripts[i].script;
         if (i == windowsAround)
         {
             IMGUI::BeginWindows(state, true, !modal);
-            used = DoScriptGUI(instanceID, kLayoutGame, display);
+            used = DoScriptGUI(script, display);
             IMGUI::EndWindows(state, !modal);
         }
         else
-            used = DoScriptGUI(instanceID, kLayoutGame, display);
+            used = DoScriptGUI(script, display);
     }
     return used;
 }
@@ -299,7 +308,7 @@ void GUIManager::RepaintPass(GUIState& state, InputEvent& event, int display, bo
     bool windowsDrawn = false;
     for (int i = static_cast<int>(m_SortedScripts.size()) - 1; i >= 0; --i)
     {
-        DoScriptGUI(m_SortedScripts[i].instanceID, kLayoutGame, display);
+        DoScriptGUI(m_SortedScripts[i].script, display);
         const bool last = i == 0;
         if (!windowsDrawn && (last || m_SortedScripts[i - 1].depth <= 0))
         {
@@ -326,7 +335,7 @@ void GUIManager::CycleFocus(GUIState& state, int direction)
     {
         for (const SortedScript& script : m_SortedScripts)
         {
-            MonoBehaviour* behaviour = LiveScript(script.instanceID);
+            MonoBehaviour* behaviour = LiveScript(script.script);
             if (ObjectGUIState* ids = behaviour != nullptr ? behaviour->GetObjectGUIState() : nullptr)
                 lists.push_back(ids);
         }
@@ -363,7 +372,12 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool dispatch)
     const uint32_t originalType = current.type;
     const int tabDirection = TabDirection(current);
 
-    std::vector<int> layoutScripts;
+    // Taken out of the manager while the scripts run: an event an OnGUI sends on starts a list of
+    // its own.
+    std::vector<ListedScript> layoutScripts;
+    layoutScripts.swap(m_LayoutScripts);
+    const uint32_t outerCollectedAt = m_CollectedAt;
+    layoutScripts.clear();
     bool used = false;
     CollectScripts(display, dialog, layoutScripts, used);
 
@@ -390,6 +404,8 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool dispatch)
     if (tabDirection != 0 && !used && !m_SortedScripts.empty())
         CycleFocus(state, tabDirection);
 
+    layoutScripts.swap(m_LayoutScripts);
+    m_CollectedAt = outerCollectedAt;
     master.SaveFromGUIState(state);
     master.EndFrame();
     state.EndFrame();

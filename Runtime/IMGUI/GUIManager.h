@@ -4,6 +4,7 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Player/InputEvent.h"
 
+#include <cstdint>
 #include <vector>
 
 class MonoBehaviour;
@@ -48,14 +49,24 @@ public:
 private:
     // A script is held by its instance id: an OnGUI may destroy another GUI script at once
     // (DestroyImmediate) while a pass still has it listed, and a destroyed one looks up to null.
+    // The behaviour found when it was listed is kept beside the id and taken while no object has
+    // left the id map since the scripts were collected.
+    struct ListedScript
+    {
+        int instanceID;
+        MonoBehaviour* behaviour;
+    };
     struct SortedScript
     {
         int depth;
-        int instanceID;
+        ListedScript script;
     };
 
-    void CollectScripts(int display, MonoBehaviour* dialog, std::vector<int>& layoutScripts, bool& used);
-    void LayoutPass(GUIState& state, InputEvent& event, int display, const std::vector<int>& scripts, bool modal);
+    MonoBehaviour* LiveScript(const ListedScript& script) const;
+    bool DoScriptGUI(const ListedScript& script, int display) const;
+    void CollectScripts(int display, MonoBehaviour* dialog, std::vector<ListedScript>& layoutScripts, bool& used);
+    void LayoutPass(
+        GUIState& state, InputEvent& event, int display, const std::vector<ListedScript>& scripts, bool modal);
     bool EventPass(GUIState& state, int display, bool modal);
     void RepaintPass(GUIState& state, InputEvent& event, int display, bool modal);
     void CycleFocus(GUIState& state, int direction);
@@ -64,6 +75,10 @@ private:
     bool m_MouseUsed;
     bool m_DidGUIWindowsEatLastEvent[kGUIDisplayCount];
     std::vector<SortedScript> m_SortedScripts;
+    // The layout scripts' list, kept between events so that no event grows one anew.
+    std::vector<ListedScript> m_LayoutScripts;
+    // The id map's erase count when the scripts were collected.
+    uint32_t m_CollectedAt;
     float m_CursorFlashTime[kGUIDisplayCount];
     InputEvent m_LastInputEvent[kGUIDisplayCount];
     GUIKeyboardState m_MasterState[kGUIDisplayCount];

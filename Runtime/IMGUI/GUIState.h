@@ -152,6 +152,32 @@ inline int GUIState::GetControlID(int hint, int focusType)
     return GetControlIDFullLookup(hint, focusType);
 }
 
+// Inline beside GetControlID, which calls it for every control of a key-down pass.
+inline void IDList::NoteFocusableControl(GUIState& state, int id, int focusType)
+{
+    if (state.GetCurrentEvent().type != InputEvent::kKeyDown || !state.m_OnGUIState.enabled
+        || !ShouldBeKeyboardControl(focusType))
+        return;
+    if (m_TabControlSearchStatus == 1)
+    {
+        if (m_FirstKeyControl == -1)
+            m_FirstKeyControl = id;
+        if (id == state.m_MultiFrameGUIState.keyboardControl)
+        {
+            m_TabControlSearchStatus = 2;
+            m_HasKeyboardControl = true;
+        }
+        else
+            m_PreviousKeyControl = id;
+    }
+    else if (m_TabControlSearchStatus == 2)
+    {
+        m_NextKeyControl = id;
+        m_TabControlSearchStatus = 3;
+    }
+    m_LastKeyControl = id;
+}
+
 // The master keyboard state of a display, kept by the GUI manager between events.
 struct GUIKeyboardState
 {

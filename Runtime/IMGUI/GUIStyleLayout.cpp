@@ -5,6 +5,7 @@
 #include "Runtime/IMGUI/GUILayoutMath.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Objects/ObjectModel/InstanceIDMap.h"
 #include "Runtime/Textures/Texture.h"
 
 #include <algorithm>
@@ -24,7 +25,8 @@ float ClampScale01(float value)
 
 Vector2f ContentImageSize(const GUIContent& content, int imagePosition)
 {
-    if (imagePosition == GUIStyle::kTextOnly)
+    // Most content has no image: no lookup for id 0.
+    if (imagePosition == GUIStyle::kTextOnly || content.m_Image.IsNull())
         return Vector2f(0.0f, 0.0f);
     Texture* image = content.m_Image.Resolve();
     if (image == nullptr)
@@ -49,14 +51,60 @@ Vector2f BoundImageWidth(Vector2f size, float constraint, float room)
     return Vector2f(width, size.y * width / size.x);
 }
 
-TextRendering::TextMeshGenerator* RequestGUIGenerator(const UTF16String& text, TextRendering::Font* font, int alignment,
-    float wrapWidth, bool richText, ColorRGBA32 color, int fontSize, int fontStyle)
+// Sizing and drawing ask for a generator for every control: the request is made in one inlined
+// step down to the text module, since each call layer in between passed its thirteen settings on.
+__attribute__((always_inline)) inline TextRendering::TextMeshGenerator* RequestGUIGenerator(const UTF16String& text,
+    TextRendering::Font* font, int alignment, float wrapWidth, bool richText, ColorRGBA32 color, float pixelsPerPoint,
+    int fontSize, int fontStyle)
 {
     TextRendering::ITextRendering* textRendering = TextRendering::GetITextRendering();
     if (textRendering == nullptr)
         return nullptr;
     return textRendering->TMGenGet(text, font, static_cast<TextAnchor>(alignment), kAuto, wrapWidth, kGUITabSize,
-        kGUILineSpacing, richText, true, color, GetGUIState().m_PixelsPerPoint, fontSize, fontStyle);
+        kGUILineSpacing, richText, true, color, pixelsPerPoint, fontSize, fontStyle);
+}
+
+__attribute__((always_inline)) inline TextRendering::TextMeshGenerator* GeneratorInRect(const Rectf& rect,
+    const GUIContent& content, TextRendering::Font* font, int anchor, bool wordWrap, bool richText, ColorRGBA32 color,
+    float pixelsPerPoint, int fontSize, int fontStyle, int imagePosition)
+{
+    float wrapWidth = 0.0f;
+    if (wordWrap)
+    {
+        if (imagePosition == GUIStyle::kImageOnly)
+            return nullptr;
+        wrapWidth = rect.width;
+        Texture* image = content.m_Image.Resolve();
+        if (imagePosition == GUIStyle::kImageLeft && image != nullptr)
+        {
+            const float width = static_cast<float>(image->GetDataWidth());
+            const float height = static_cast<float>(image->GetDataHeight());
+            const float scale = ClampScale01(std::min(rect.width / width, rect.height / height));
+            wrapWidth = rect.width - std::floor(0.5f + width * scale);
+        }
+    }
+    return RequestGUIGenerator(
+        content.m_Text, font, anchor, wrapWidth, richText, color, pixelsPerPoint, fontSize, fontStyle);
+}
+
+__attribute__((always_inline)) inline TextRendering::TextMeshGenerator* StyleGenerator(
+    const GUIStyle& style, float pixelsPerPoint, const Rectf& rect, const GUIContent& content, ColorRGBA32 color)
+{
+    return GeneratorInRect(style.m_Padding.Remove(rect), content, style.GetCurrentFont(), style.m_Alignment,
+        style.m_WordWrap, style.m_RichText, color, pixelsPerPoint, style.m_FontSize, style.m_FontStyle,
+        style.m_ImagePosition);
+}
+
+// The generator in the style's normal text colour under the GUI's colours.
+__attribute__((always_inline)) inline TextRendering::TextMeshGenerator* StyleGenerator(
+    const GUIStyle& style, const Rectf& rect, const GUIContent& content)
+{
+    const GUIState& state = GetGUIState();
+    const OnGUIState& gui = state.m_OnGUIState;
+    ColorRGBAf color = style.m_Normal.m_TextColor * gui.color * gui.contentColor;
+    if (!gui.enabled)
+        color.a *= 0.5f;
+    return StyleGenerator(style, state.m_PixelsPerPoint, rect, content, ColorRGBA32(color));
 }
 } // namespace
 
@@ -75,31 +123,32 @@ float AnchorFactorY(int anchor)
 TextRendering::TextMeshGenerator* GetGenerator(const Rectf& rect, const GUIContent& content, TextRendering::Font* font,
     int anchor, bool wordWrap, bool richText, ColorRGBA32 color, int fontSize, int fontStyle, int imagePosition)
 {
-    float wrapWidth = 0.0f;
-    if (wordWrap)
-    {
-        if (imagePosition == GUIStyle::kImageOnly)
-            return nullptr;
-        wrapWidth = rect.width;
-        Texture* image = content.m_Image.Resolve();
-        if (imagePosition == GUIStyle::kImageLeft && image != nullptr)
-        {
-            const float width = static_cast<float>(image->GetDataWidth());
-            const float height = static_cast<float>(image->GetDataHeight());
-            const float scale = ClampScale01(std::min(rect.width / width, rect.height / height));
-            wrapWidth = rect.width - std::floor(0.5f + width * scale);
-        }
-    }
-    return RequestGUIGenerator(content.m_Text, font, anchor, wrapWidth, richText, color, fontSize, fontStyle);
+    return GeneratorInRect(rect, content, font, anchor, wordWrap, richText, color, GetGUIState().m_PixelsPerPoint,
+        fontSize, fontStyle, imagePosition);
 }
 } // namespace IMGUI
 
 TextRendering::Font* GUIStyle::GetCurrentFont() const
 {
-    // Every size and draw asks for the font: the class-id test costs a fraction of a dynamic_cast.
-    if (TextRendering::Font* font
-        = dynamic_pptr_cast<TextRenderingPrivate::Font>(InstanceIDToObject(m_Font.m_InstanceID)))
+    // Every size and draw asks for the font: the one found last time is taken again while it must
+    // still be the object at the style's id. Small enough to inline into this file's sizing.
+    if (m_FoundFont != nullptr && m_Font.m_InstanceID == m_FoundFontID
+        && GetInstanceIDMapEraseCount() == m_FoundFontEraseCount)
+        return m_FoundFont;
+    return FindCurrentFont();
+}
+
+TextRendering::Font* GUIStyle::FindCurrentFont() const
+{
+    const int id = m_Font.m_InstanceID;
+    const uint32_t erases = GetInstanceIDMapEraseCount();
+    if (TextRendering::Font* font = dynamic_pptr_cast<TextRenderingPrivate::Font>(InstanceIDToObject(id)))
+    {
+        m_FoundFont = font;
+        m_FoundFontID = id;
+        m_FoundFontEraseCount = erases;
         return font;
+    }
     if (TextRendering::Font* font = GetDefaultFont())
         return font;
     return GetBuiltinFont();
@@ -108,17 +157,12 @@ TextRendering::Font* GUIStyle::GetCurrentFont() const
 TextRendering::TextMeshGenerator* GUIStyle::GetGenerator(
     const Rectf& rect, const GUIContent& content, ColorRGBA32 color) const
 {
-    return IMGUI::GetGenerator(m_Padding.Remove(rect), content, GetCurrentFont(), m_Alignment, m_WordWrap, m_RichText,
-        color, m_FontSize, m_FontStyle, m_ImagePosition);
+    return StyleGenerator(*this, GetGUIState().m_PixelsPerPoint, rect, content, color);
 }
 
 TextRendering::TextMeshGenerator* GUIStyle::GetGenerator(const Rectf& rect, const GUIContent& content) const
 {
-    const OnGUIState& gui = GetGUIState().m_OnGUIState;
-    ColorRGBAf color = m_Normal.m_TextColor * gui.color * gui.contentColor;
-    if (!gui.enabled)
-        color.a *= 0.5f;
-    return GetGenerator(rect, content, ColorRGBA32(color));
+    return StyleGenerator(*this, rect, content);
 }
 
 void GUIStyle::CalcContentRects(const Rectf& rect, Vector2f imageSize, Vector2f textSize, Rectf& imageRect,
@@ -202,7 +246,7 @@ Vector2f DoCalcSize(const GUIStyle& style, const GUIContent& content, Vector2f c
     const int position = style.m_ImagePosition;
     Vector2f text(0.0f, 0.0f);
     if (!content.m_Text.IsEmpty() && position != GUIStyle::kImageOnly)
-        text = GeneratorTextSize(style.GetGenerator(Rectf(0.0f, 0.0f, 0.0f, 0.0f), content));
+        text = GeneratorTextSize(StyleGenerator(style, Rectf(0.0f, 0.0f, 0.0f, 0.0f), content));
     Vector2f image = ContentImageSize(content, position);
     const Vector2f& c = constraints;
     if (position == GUIStyle::kImageLeft && image.x > 0.0f)
@@ -305,8 +349,9 @@ void GUIStyle::CalcMinMaxWidth(const GUIContent& content, float* minWidth, float
     }
     if (TextRendering::GetITextRendering() == nullptr)
         return;
-    const TextRendering::TextMeshGenerator* generator = RequestGUIGenerator(content.m_Text, GetCurrentFont(),
-        m_Alignment, 0.0f, m_RichText, ColorRGBA32(255, 255, 255, 255), m_FontSize, m_FontStyle);
+    const TextRendering::TextMeshGenerator* generator
+        = RequestGUIGenerator(content.m_Text, GetCurrentFont(), m_Alignment, 0.0f, m_RichText,
+            ColorRGBA32(255, 255, 255, 255), GetGUIState().m_PixelsPerPoint, m_FontSize, m_FontStyle);
     const float textWidth = GeneratorTextSize(generator).x;
     float maximum = textWidth;
     float minimum = m_WordWrap ? std::min(textWidth, 32.0f) : textWidth;

@@ -49,31 +49,6 @@ int IDList::CalculateNextFromHintList(GUIState& state, int hint, bool focusable)
     return entry.id;
 }
 
-void IDList::NoteFocusableControl(GUIState& state, int id, int focusType)
-{
-    if (state.GetCurrentEvent().type != InputEvent::kKeyDown || !state.m_OnGUIState.enabled
-        || !ShouldBeKeyboardControl(focusType))
-        return;
-    if (m_TabControlSearchStatus == 1)
-    {
-        if (m_FirstKeyControl == -1)
-            m_FirstKeyControl = id;
-        if (id == state.m_MultiFrameGUIState.keyboardControl)
-        {
-            m_TabControlSearchStatus = 2;
-            m_HasKeyboardControl = true;
-        }
-        else
-            m_PreviousKeyControl = id;
-    }
-    else if (m_TabControlSearchStatus == 2)
-    {
-        m_NextKeyControl = id;
-        m_TabControlSearchStatus = 3;
-    }
-    m_LastKeyControl = id;
-}
-
 int IDList::GetNext(GUIState& state, int hint, int focusType)
 {
     if (state.GetCurrentEvent().type == InputEvent::kUsed)

@@ -30,8 +30,9 @@ public:
         id = m_IDs[index].id;
         return true;
     }
-    // A key-down pass notes the focusable controls around the keyboard control, for Tab.
-    void NoteFocusableControl(GUIState& state, int id, int focusType);
+    // A key-down pass notes the focusable controls around the keyboard control, for Tab (inline,
+    // in GUIState.h).
+    inline void NoteFocusableControl(GUIState& state, int id, int focusType);
     // -1 for a used event; otherwise the control's id for this hint.
     int GetNext(GUIState& state, int hint, int focusType);
     int GetNext(GUIState& state, int hint, int focusType, const Rectf& rect);

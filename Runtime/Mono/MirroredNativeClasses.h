@@ -9,6 +9,7 @@
 #include "Runtime/Mono/SerializationArrayFunctions.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 
+#include <cstdint>
 #include <string>
 
 // Managed classes that are thin shells around a native value (their first field points at it):
@@ -212,6 +213,15 @@ public:
     float m_FixedHeight = 0.0f;
     bool m_StretchWidth = true;
     bool m_StretchHeight = false;
+
+private:
+    TextRendering::Font* FindCurrentFont() const;
+
+    // The font found at m_Font's id when last asked for; it stays the object there while no object
+    // leaves the id map (the map's erase count stands still). Never stored.
+    mutable TextRendering::Font* m_FoundFont = nullptr;
+    mutable int m_FoundFontID = 0;
+    mutable uint32_t m_FoundFontEraseCount = 0;
 };
 
 template<class TransferFunction>

@@ -3,10 +3,13 @@
 #include "Runtime/IMGUI/GUILayoutMath.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Modules/TextRendering/FontTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -176,4 +179,22 @@ TEST_F(GUIStyleSizeTest, AWiderFontSizeGivesATallerLine)
     m_Style.m_FontSize = 32;
     EXPECT_FLOAT_EQ(m_Font->GetLineSpacing(32), m_Style.GetLineHeight());
     EXPECT_GT(m_Style.GetLineHeight(), m_Font->GetLineSpacing());
+}
+
+// The style keeps the font it found: a changed font id or a destroyed font must be seen at once,
+// or sizes would come from another font or from freed memory.
+TEST_F(GUIStyleSizeTest, TheCurrentFontFollowsTheFontIdAndTheFontsDestruction)
+{
+    GUIStyle::SetDefaultFont(m_Font);
+    EXPECT_EQ(m_Font, m_Style.GetCurrentFont());
+    TextRenderingPrivate::Font& other = MakeDynamicFont(kLiberationSansPath, 20);
+    m_Style.m_Font.m_InstanceID = other.GetInstanceID();
+    EXPECT_EQ(&other, m_Style.GetCurrentFont());
+    const Vector2f otherSize = m_Style.CalcSize(Text("Hello"));
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), &other));
+    DestroySingleObject(&other);
+    // Back on the default font, and sized by it.
+    EXPECT_EQ(m_Font, m_Style.GetCurrentFont());
+    EXPECT_LT(m_Style.CalcSize(Text("Hello")).y, otherSize.y);
+    GUIStyle::SetDefaultFont(nullptr);
 }
