@@ -559,6 +559,15 @@ void KitWorld::Step(PxReal dt)
     GatherTouches();
 }
 
+KitWorld::PairState* KitWorld::TouchedPair(PxShape* shapeA, PxShape* shapeB, bool& ordered)
+{
+    if (shapeA == nullptr || shapeB == nullptr)
+        return nullptr;
+    ordered = shapeA->getKitId() < shapeB->getKitId();
+    auto found = m_Pairs.find(PairKey { ordered ? shapeA : shapeB, ordered ? shapeB : shapeA });
+    return found == m_Pairs.end() || found->second.suppressed ? nullptr : &found->second;
+}
+
 void KitWorld::GatherTouches()
 {
     for (auto& entry : m_Pairs)
@@ -571,20 +580,27 @@ void KitWorld::GatherTouches()
     for (int m = 0; m < manifoldCount; ++m)
     {
         btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        // Every point of a manifold between two lone roots names the same two shapes: their pair
+        // is looked up once. A compound root's points name the child each touches.
+        const bool perPoint = manifold->getBody0()->getCollisionShape()->isCompound()
+            || manifold->getBody1()->getCollisionShape()->isCompound();
+        PairState* found = nullptr;
+        bool ordered = false;
         for (int p = 0; p < manifold->getNumContacts(); ++p)
         {
             const btManifoldPoint& point = manifold->getContactPoint(p);
             if (point.getDistance() > 0.0f)
                 continue;
-            PxShape* shapeA = KitShapeOfPart(manifold->getBody0(), point.m_index0);
-            PxShape* shapeB = KitShapeOfPart(manifold->getBody1(), point.m_index1);
-            if (shapeA == nullptr || shapeB == nullptr)
-                continue;
-            const bool ordered = shapeA->getKitId() < shapeB->getKitId();
-            auto found = m_Pairs.find(PairKey { ordered ? shapeA : shapeB, ordered ? shapeB : shapeA });
-            if (found == m_Pairs.end() || found->second.suppressed)
-                continue;
-            PairState& state = found->second;
+            if (found == nullptr || perPoint)
+            {
+                found = TouchedPair(KitShapeOfPart(manifold->getBody0(), point.m_index0),
+                    KitShapeOfPart(manifold->getBody1(), point.m_index1), ordered);
+                if (found == nullptr && !perPoint)
+                    break;
+                if (found == nullptr)
+                    continue;
+            }
+            PairState& state = *found;
             state.touchingNow = true;
             if (state.pointCount >= kPxMaxContactPairPoints)
                 continue;
