@@ -107,46 +107,66 @@ private:
     KitWorld& m_World;
 };
 
-const PxMaterial* KitMaterialAt(const btCollisionObjectWrapper* wrapper, int index)
+// Marks the kit's bodies: Bullet's material callbacks are process-wide, and other Bullet worlds'
+// bodies carry user pointers that are no kit actors.
+const int kKitBodyTag = 0x4b697442;
+
+// The material of the kit shape a contact's part index names, or null on a body of no kit actor.
+const PxMaterial* KitMaterialAt(const btCollisionObject* object, int index)
 {
-    PxShape* shape = KitShapeOfPart(wrapper->getCollisionObject(), index);
+    if (object == nullptr || object->getUserIndex2() != kKitBodyTag)
+        return nullptr;
+    PxShape* shape = KitShapeOfPart(object, index);
     PxMaterial* material = nullptr;
     if (shape != nullptr)
         shape->getMaterials(&material, 1);
     return material;
 }
 
-PxVec3 KitPointVelocity(const btCollisionObject* object, const btVector3& point)
+btScalar KitCombinedFriction(const PxMaterial& m0, const PxMaterial& m1)
 {
-    const btRigidBody* body = btRigidBody::upcast(object);
-    if (body == nullptr)
-        return PxVec3();
-    return KitFromBullet(body->getVelocityInLocalPoint(point - body->getCenterOfMassPosition()));
+    if (((m0.getFlags() | m1.getFlags()) & static_cast<PxU32>(PxMaterialFlag::eDISABLE_FRICTION)) != 0)
+        return 0.0f;
+    return PxCombineMaterialValues(
+        m0.getDynamicFriction(), m0.getFrictionCombineMode(), m1.getDynamicFriction(), m1.getFrictionCombineMode());
 }
 
-// Materials combine as the kit's combine modes say, and slow contacts do not bounce.
+btScalar KitCombinedRestitution(const PxMaterial& m0, const PxMaterial& m1)
+{
+    return PxCombineMaterialValues(
+        m0.getRestitution(), m0.getRestitutionCombineMode(), m1.getRestitution(), m1.getRestitutionCombineMode());
+}
+
+// Bullet asks these for every new contact point of every pair, in place of its products of the
+// bodies' values. They see the bodies only, so they read the material of a body's first shape:
+// right for a one-shape root; a compound root's contacts are corrected by KitContactAdded.
+btScalar KitCombineFriction(const btCollisionObject* body0, const btCollisionObject* body1)
+{
+    const PxMaterial* m0 = KitMaterialAt(body0, 0);
+    const PxMaterial* m1 = KitMaterialAt(body1, 0);
+    return m0 != nullptr && m1 != nullptr ? KitCombinedFriction(*m0, *m1)
+                                          : btManifoldResult::calculateCombinedFriction(body0, body1);
+}
+
+btScalar KitCombineRestitution(const btCollisionObject* body0, const btCollisionObject* body1)
+{
+    const PxMaterial* m0 = KitMaterialAt(body0, 0);
+    const PxMaterial* m1 = KitMaterialAt(body1, 0);
+    return m0 != nullptr && m1 != nullptr ? KitCombinedRestitution(*m0, *m1)
+                                          : btManifoldResult::calculateCombinedRestitution(body0, body1);
+}
+
+// Runs only for bodies with a compound root, whose contacts name the child they touch: that
+// child's material combines, not the first shape's.
 bool KitContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int index0,
     const btCollisionObjectWrapper* wrapper1, int, int index1)
 {
-    const PxMaterial* m0 = KitMaterialAt(wrapper0, index0);
-    const PxMaterial* m1 = KitMaterialAt(wrapper1, index1);
+    const PxMaterial* m0 = KitMaterialAt(wrapper0->getCollisionObject(), index0);
+    const PxMaterial* m1 = KitMaterialAt(wrapper1->getCollisionObject(), index1);
     if (m0 == nullptr || m1 == nullptr)
         return false;
-    const bool noFriction
-        = ((m0->getFlags() | m1->getFlags()) & static_cast<PxU32>(PxMaterialFlag::eDISABLE_FRICTION)) != 0;
-    point.m_combinedFriction = noFriction
-        ? 0.0f
-        : PxCombineMaterialValues(m0->getDynamicFriction(), m0->getFrictionCombineMode(), m1->getDynamicFriction(),
-            m1->getFrictionCombineMode());
-    point.m_combinedRestitution = PxCombineMaterialValues(
-        m0->getRestitution(), m0->getRestitutionCombineMode(), m1->getRestitution(), m1->getRestitutionCombineMode());
-    const PxRigidActor* actor = KitActorOf(wrapper0->getCollisionObject());
-    const PxReal threshold
-        = actor != nullptr && actor->getScene() != nullptr ? actor->getScene()->getBounceThresholdVelocity() : 2.0f;
-    const PxVec3 relative = KitPointVelocity(wrapper0->getCollisionObject(), point.getPositionWorldOnA())
-        - KitPointVelocity(wrapper1->getCollisionObject(), point.getPositionWorldOnB());
-    if (std::fabs(relative.dot(KitFromBullet(point.m_normalWorldOnB))) < threshold)
-        point.m_combinedRestitution = 0.0f;
+    point.m_combinedFriction = KitCombinedFriction(*m0, *m1);
+    point.m_combinedRestitution = KitCombinedRestitution(*m0, *m1);
     return true;
 }
 } // namespace
@@ -175,6 +195,8 @@ KitWorld::KitWorld(PxScene& scene)
     // Continuous detection needs the scene's switch as well as the body's.
     m_Parts->world->getDispatchInfo().m_useContinuous = (scene.getFlags() & PxSceneFlag::eENABLE_CCD) != 0;
     gContactAddedCallback = &KitContactAdded;
+    gCalculateCombinedFrictionCallback = &KitCombineFriction;
+    gCalculateCombinedRestitutionCallback = &KitCombineRestitution;
 }
 
 KitWorld::~KitWorld()
@@ -273,8 +295,11 @@ void KitWorld::RebuildActor(PxRigidActor& actor)
     info.m_startWorldTransform = KitToBullet(actor.getGlobalPose() * centre);
     backend->body = new btRigidBody(info);
     backend->body->setUserPointer(&actor);
-    backend->body->setCollisionFlags(
-        backend->body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    backend->body->setUserIndex2(kKitBodyTag);
+    // Only a compound root's contacts need the per-point callback to find the child's material.
+    if (backend->shape.root->isCompound())
+        backend->body->setCollisionFlags(
+            backend->body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     if (kinematic)
     {
         backend->body->setCollisionFlags(backend->body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -501,6 +526,8 @@ void KitWorld::Step(PxReal dt)
     before.reserve(m_Scene->m_Actors.size());
     for (PxRigidActor* actor : m_Scene->m_Actors)
         before.push_back(actor->m_Backend != nullptr ? actor->m_Backend->body->getWorldTransform() : btTransform());
+    // Contacts slower than the scene's threshold along their normal do not bounce.
+    m_Parts->world->getSolverInfo().m_restitutionVelocityThreshold = m_Scene->getBounceThresholdVelocity();
     SyncJoints(dt);
     ClearJointFeedback();
     m_Parts->world->stepSimulation(dt, 0);
@@ -532,6 +559,15 @@ void KitWorld::Step(PxReal dt)
     GatherTouches();
 }
 
+KitWorld::PairState* KitWorld::TouchedPair(PxShape* shapeA, PxShape* shapeB, bool& ordered)
+{
+    if (shapeA == nullptr || shapeB == nullptr)
+        return nullptr;
+    ordered = shapeA->getKitId() < shapeB->getKitId();
+    auto found = m_Pairs.find(PairKey { ordered ? shapeA : shapeB, ordered ? shapeB : shapeA });
+    return found == m_Pairs.end() || found->second.suppressed ? nullptr : &found->second;
+}
+
 void KitWorld::GatherTouches()
 {
     for (auto& entry : m_Pairs)
@@ -544,20 +580,27 @@ void KitWorld::GatherTouches()
     for (int m = 0; m < manifoldCount; ++m)
     {
         btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        // Every point of a manifold between two lone roots names the same two shapes: their pair
+        // is looked up once. A compound root's points name the child each touches.
+        const bool perPoint = manifold->getBody0()->getCollisionShape()->isCompound()
+            || manifold->getBody1()->getCollisionShape()->isCompound();
+        PairState* found = nullptr;
+        bool ordered = false;
         for (int p = 0; p < manifold->getNumContacts(); ++p)
         {
             const btManifoldPoint& point = manifold->getContactPoint(p);
             if (point.getDistance() > 0.0f)
                 continue;
-            PxShape* shapeA = KitShapeOfPart(manifold->getBody0(), point.m_index0);
-            PxShape* shapeB = KitShapeOfPart(manifold->getBody1(), point.m_index1);
-            if (shapeA == nullptr || shapeB == nullptr)
-                continue;
-            const bool ordered = shapeA->getKitId() < shapeB->getKitId();
-            auto found = m_Pairs.find(PairKey { ordered ? shapeA : shapeB, ordered ? shapeB : shapeA });
-            if (found == m_Pairs.end() || found->second.suppressed)
-                continue;
-            PairState& state = found->second;
+            if (found == nullptr || perPoint)
+            {
+                found = TouchedPair(KitShapeOfPart(manifold->getBody0(), point.m_index0),
+                    KitShapeOfPart(manifold->getBody1(), point.m_index1), ordered);
+                if (found == nullptr && !perPoint)
+                    break;
+                if (found == nullptr)
+                    continue;
+            }
+            PairState& state = *found;
             state.touchingNow = true;
             if (state.pointCount >= kPxMaxContactPairPoints)
                 continue;

@@ -98,6 +98,9 @@ private:
     PairState& FilterPair(PxShape& a, PxShape& b);
     void ForgetPairsOf(const PxRigidActor* actor, const PxShape* shape, bool reportLost);
     void GatherTouches();
+    // The reported pair of the two shapes a contact point names (and whether they are in the
+    // pair's order), or null when either is unknown or the pair is suppressed.
+    PairState* TouchedPair(PxShape* shapeA, PxShape* shapeB, bool& ordered);
     void QueueReport(PxShape& shape0, PxShape& shape1, const PairState& state, PxPairFlags events, PxU16 deletedFlags);
 
     PxScene* m_Scene;

@@ -127,6 +127,59 @@ TEST(PhysicsKitBulletTest, BouncingFollowsTheCombineModeAndTheBounceThreshold)
     }
 }
 
+TEST(PhysicsKitBulletTest, SlidingFrictionFollowsTheCombineModeForOneShapeAndForTheTouchingChildOfSeveral)
+{
+    // A box sliding at 4 m/s on a ground of friction 0.2 stops after v^2 / (2 mu g). Bullet's own
+    // product of the two values would give 0.12 in every mode. With a second shape, the first shape
+    // (a sphere above, of no friction) touches nothing: the touching child's material counts.
+    struct Case
+    {
+        const char* what;
+        PxCombineMode::Enum mode;
+        bool secondShape;
+        PxReal combined;
+    };
+    const Case cases[] = {
+        { "average", PxCombineMode::eAVERAGE, false, 0.4f },
+        { "min", PxCombineMode::eMIN, false, 0.2f },
+        { "max", PxCombineMode::eMAX, false, 0.6f },
+        { "multiply", PxCombineMode::eMULTIPLY, false, 0.12f },
+        { "max, touching child of two", PxCombineMode::eMAX, true, 0.6f },
+    };
+    const PxReal speed = 4.0f;
+    const PxReal gravity = 9.81f;
+    for (const Case& c : cases)
+    {
+        KitTestWorld world(PxKitBackend::kBullet);
+        ASSERT_TRUE(world.IsMade());
+        PxRigidStatic* ground = world.AddStaticBox(PxVec3(0, -0.5f, 0), PxVec3(20.0f, 0.5f, 5.0f));
+        PxMaterial* slippery = world.physics->createMaterial(0.2f, 0.2f, 0.0f);
+        PxShape* groundShape = nullptr;
+        ground->getShapes(&groundShape, 1);
+        groundShape->setMaterials(&slippery, 1);
+        PxMaterial* rough = world.physics->createMaterial(0.6f, 0.6f, 0.0f);
+        rough->setFrictionCombineMode(c.mode);
+        PxRigidDynamic* body = world.physics->createRigidDynamic(PxTransform(PxVec3(-15.0f, 0.5f, 0)));
+        if (c.secondShape)
+        {
+            PxMaterial* frictionless = world.physics->createMaterial(0.0f, 0.0f, 0.0f);
+            frictionless->setFlag(PxMaterialFlag::eDISABLE_FRICTION, true);
+            PxShape* above = body->createShape(PxSphereGeometry(0.25f), *frictionless);
+            above->setLocalPose(PxTransform(PxVec3(0, 1.0f, 0)));
+        }
+        body->createShape(PxBoxGeometry(PxVec3(0.5f)), *rough);
+        PxRigidBodyExt::setMassAndUpdateInertia(*body, 1.0f);
+        world.scene->addActor(*body);
+        world.Step(0.01f, 5);
+        body->setLinearVelocity(PxVec3(speed, 0, 0));
+        const PxReal start = body->getGlobalPose().p.x;
+        world.Step(0.01f, 400);
+        const PxReal expected = speed * speed / (2.0f * c.combined * gravity);
+        // The solver's friction is exact to a few steps of travel at the start.
+        EXPECT_NEAR(expected, body->getGlobalPose().p.x - start, 0.1f * expected) << c.what;
+    }
+}
+
 TEST(PhysicsKitBulletTest, NonFiniteValuesAreRefusedWithCode4AndKeepTheOldValue)
 {
     KitTestWorld world(PxKitBackend::kBullet);
