@@ -150,7 +150,11 @@ void PxRigidDynamic::setCMassLocalPose(const PxTransform& pose)
     KIT_RECORD("PxRigidDynamic::setCMassLocalPose", m_KitId, KitText(pose));
     if (!pose.isValid())
         return PX_KIT_INVALID_PARAMETER("PxRigidDynamic::setCMassLocalPose: invalid pose");
-    m_CenterOfMass = PxTransform(pose.p, pose.q.getNormalized());
+    const PxTransform centre(pose.p, pose.q.getNormalized());
+    // The mass is often set again with the centre it has; the body then stays in the world as it is.
+    if (centre == m_CenterOfMass)
+        return;
+    m_CenterOfMass = centre;
     if (KitWorld* world = KitWorldOf(*this))
         world->RebuildActor(*this);
 }

@@ -7,6 +7,29 @@
 
 namespace physx
 {
+namespace
+{
+// Whether a primitive's new geometry is the one it has: colliders hand their geometry over again
+// on every change of their object, and a rebuild takes the body out of the world and back in.
+// Mesh geometries always count as changed.
+bool IsSamePrimitive(const PxGeometryHolder& a, const PxGeometryHolder& b)
+{
+    if (a.getType() != b.getType())
+        return false;
+    switch (a.getType())
+    {
+    case PxGeometryType::eSPHERE:
+        return a.sphere().radius == b.sphere().radius;
+    case PxGeometryType::eCAPSULE:
+        return a.capsule().radius == b.capsule().radius && a.capsule().halfHeight == b.capsule().halfHeight;
+    case PxGeometryType::eBOX:
+        return a.box().halfExtents == b.box().halfExtents;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 PxShape::PxShape(PxRigidActor& actor, const PxGeometry& geometry, PxMaterial& material, PxShapeFlags flags)
     : m_Actor(&actor)
     , m_KitId(KitNextId())
@@ -36,6 +59,8 @@ void PxShape::setGeometry(const PxGeometry& geometry)
     const PxGeometryHolder holder(geometry);
     if (!holder.isValid() || holder.getType() != m_Geometry.getType())
         return PX_KIT_INVALID_PARAMETER("PxShape::setGeometry: invalid geometry");
+    if (IsSamePrimitive(holder, m_Geometry))
+        return;
     KitAcquireGeometryObjects(holder);
     KitReleaseGeometryObjects(m_Geometry);
     m_Geometry = holder;
@@ -95,6 +120,8 @@ void PxShape::setLocalPose(const PxTransform& pose)
     KIT_RECORD("PxShape::setLocalPose", m_KitId, KitText(pose));
     if (!pose.isValid())
         return PX_KIT_INVALID_PARAMETER("PxShape::setLocalPose: invalid pose");
+    if (pose == m_LocalPose)
+        return;
     m_LocalPose = pose;
     OnChanged();
 }

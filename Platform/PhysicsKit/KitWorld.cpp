@@ -322,7 +322,12 @@ void KitWorld::PushPose(PxRigidActor& actor)
         return;
     PxRigidDynamic* dynamic = actor.isRigidDynamic();
     const PxTransform centre = dynamic != nullptr ? dynamic->getCMassLocalPose() : PxTransform();
-    actor.m_Backend->body->setWorldTransform(KitToBullet(actor.getGlobalPose() * centre));
+    const btTransform pose = KitToBullet(actor.getGlobalPose() * centre);
+    // A body put where it already is (a new body given its transform's pose, a transform that did
+    // not move) keeps its bounds: moving them makes the broadphase look for new pairs.
+    if (actor.m_Backend->body->getWorldTransform() == pose)
+        return;
+    actor.m_Backend->body->setWorldTransform(pose);
     // Queries between steps find the actor where it was put.
     if (actor.m_Backend->inWorld)
         m_Parts->world->updateSingleAabb(actor.m_Backend->body);

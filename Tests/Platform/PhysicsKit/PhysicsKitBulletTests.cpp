@@ -392,3 +392,34 @@ TEST(PhysicsKitBulletTest, ShapesRestWhereTheirLocalPosesPutThemWithOneShapeOrMo
         EXPECT_TRUE(last.shape0 == resting || last.shape1 == resting) << c.what;
     }
 }
+
+// Colliders hand their geometry, local pose and centre of mass over again on every change of their
+// object: the same values again must leave a resting body as it lies, asleep and still touching,
+// where a rebuild would wake it and lose and find its touch again.
+TEST(PhysicsKitBulletTest, ARestingBodyHandedItsOwnShapeAndCentreAgainStaysAsleepAndTouching)
+{
+    KitTestWorld world(PxKitBackend::kBullet);
+    ASSERT_TRUE(world.IsMade());
+    world.AddStaticBox(PxVec3(0, -0.5f, 0), PxVec3(5.0f, 0.5f, 5.0f));
+    PxRigidDynamic* body = world.AddBox(PxVec3(0, 0.5f, 0), PxVec3(0.5f));
+    world.Step(0.02f, 200);
+    ASSERT_TRUE(body->isSleeping());
+    PxShape* shape = nullptr;
+    ASSERT_EQ(1u, body->getShapes(&shape, 1));
+
+    world.events.contacts.clear();
+    PxBoxGeometry box;
+    ASSERT_TRUE(shape->getBoxGeometry(box));
+    shape->setGeometry(box);
+    shape->setLocalPose(shape->getLocalPose());
+    body->setCMassLocalPose(body->getCMassLocalPose());
+    world.Step(0.02f, 2);
+    EXPECT_TRUE(body->isSleeping());
+    EXPECT_EQ(0, CountKitEvents(world.events, PxPairFlag::eNOTIFY_TOUCH_LOST));
+    EXPECT_EQ(0, CountKitEvents(world.events, PxPairFlag::eNOTIFY_TOUCH_FOUND));
+
+    // A changed size is a new shape: the body wakes and settles on it.
+    shape->setGeometry(PxBoxGeometry(PxVec3(0.25f)));
+    world.Step(0.02f, 1);
+    EXPECT_FALSE(body->isSleeping());
+}
