@@ -28,7 +28,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -178,6 +180,215 @@ void BM_Text_PlaceQuads(benchmark::State& state)
             x += advances[static_cast<size_t>(i)];
         }
         benchmark::DoNotOptimize(vertices.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The least the layout's design does for the paragraph, written plainly: the text asked of the
+// font, then per character its glyph
+// and advance found and snapped, the kerning table asked, the quad's corners snapped and its
+// vertices, colour and indices written, its cursor position, advance and line height recorded;
+// at a wrap the finished line moved down by its ascent and aligned, and the word carried to the
+// next line; at the end the last line the same. No markup, tabs or overflow (the text has none).
+struct LayoutFloor
+{
+    Font& font;
+    const UTF16String& text;
+    std::vector<UI::UIVertex> vertices;
+    std::vector<uint16_t> indices;
+    std::vector<Vector2f> cursors;
+    std::vector<float> advances;
+    std::vector<float> heights;
+    std::vector<TextRenderingPrivate::LineInfo> lines;
+    float widest = 0.0f;
+
+    LayoutFloor(Font& layoutFont, const UTF16String& layoutText)
+        : font(layoutFont)
+        , text(layoutText)
+        , vertices(static_cast<size_t>(layoutText.GetLength() + 1) * 4)
+    {
+    }
+
+    static float Snap(float v) { return std::floor(0.5f + v); }
+
+    void Move(int first, int last, float dx, float dy, bool moveCursors)
+    {
+        for (int i = first; i <= last; ++i)
+        {
+            for (int v = 0; v < 4; ++v)
+            {
+                vertices[static_cast<size_t>(i) * 4 + v].position.x += dx;
+                vertices[static_cast<size_t>(i) * 4 + v].position.y += dy;
+            }
+            if (moveCursors)
+            {
+                cursors[static_cast<size_t>(i)].x += dx;
+                cursors[static_cast<size_t>(i)].y += dy;
+            }
+        }
+    }
+
+    // Lines first .. last; their glyphs moved down by the ascent, left edge put at x = 0.
+    void EndLine(int first, int last, int lastToMove, float height, float penY)
+    {
+        float lineHeight = 0.0f;
+        for (int i = first; i <= last; ++i)
+            lineHeight = std::max(lineHeight, heights[static_cast<size_t>(i)]);
+        if (last < first)
+            lineHeight = height;
+        Move(first, lastToMove, 0.0f, Snap(lineHeight / font.GetLineSpacingField() * font.GetAscent()), false);
+        lines.push_back(TextRenderingPrivate::LineInfo { first, lineHeight, penY });
+        const float move = -Snap(cursors[static_cast<size_t>(first)].x);
+        if (move != 0.0f)
+            Move(first, lastToMove, move, 0.0f, true);
+    }
+
+    void SetQuad(int i, float left, float top, float right, float bottom, const Vector2f* uvs)
+    {
+        UI::UIVertex* quad = &vertices[static_cast<size_t>(i) * 4];
+        quad[0].position = Vector3f(left, top, 0.0f);
+        quad[1].position = Vector3f(right, top, 0.0f);
+        quad[2].position = Vector3f(right, bottom, 0.0f);
+        quad[3].position = Vector3f(left, bottom, 0.0f);
+        if (uvs == nullptr)
+            return;
+        const ColorRGBA32 white(255, 255, 255, 255);
+        for (int k = 0; k < 4; ++k)
+        {
+            quad[k].uv0 = uvs[k];
+            quad[k].color = white;
+        }
+        const uint16_t base = static_cast<uint16_t>(4 * i);
+        const uint16_t quadIndices[6] = { static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2), base,
+            static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3), base };
+        for (uint16_t index : quadIndices)
+            indices.push_back(index);
+    }
+
+    void Run()
+    {
+        const int count = text.GetLength();
+        const uint16_t* chars = text.GetText();
+        indices.clear();
+        cursors.clear();
+        advances.clear();
+        heights.clear();
+        lines.clear();
+        widest = 0.0f;
+        indices.reserve(static_cast<size_t>(count) * 6);
+        cursors.reserve(static_cast<size_t>(count) + 1);
+        advances.reserve(static_cast<size_t>(count) + 1);
+        heights.reserve(static_cast<size_t>(count) + 1);
+        // The space and the text asked of the font, as a layout must before it reads glyphs.
+        const uint16_t space = ' ';
+        font.CacheFontForText(&space, 1, kFontSize, 1.0f, 0);
+        font.CacheFontForText(chars, count, kFontSize, 1.0f, 0);
+        const float lineHeight = font.GetLineSpacing(kFontSize);
+        Font::KerningValues& kerning = font.GetKerningValues();
+        float penX = 0.0f;
+        float penY = 0.0f;
+        int lineStart = 0;
+        int wordStart = 0;
+        float wordStartX = 0.0f;
+        bool afterSpace = false;
+        int previous = -1;
+        for (int i = 0; i <= count; ++i)
+        {
+            const unsigned ch = i < count ? chars[i] : '\n';
+            cursors.push_back(Vector2f(penX, penY));
+            heights.push_back(lineHeight);
+            if (ch == '\n')
+            {
+                SetQuad(i, penX, penY, penX, penY, nullptr);
+                advances.push_back(0.0f);
+                EndLine(lineStart, i - 1, i, lineHeight, penY);
+                widest = std::max(widest, penX);
+                break;
+            }
+            if (ch == ' ')
+            {
+                const float a = Snap(font.GetCharacterAdvance(' ', kFontSize, 0));
+                SetQuad(i, penX, penY, penX + a, penY, nullptr);
+                advances.push_back(a);
+                afterSpace = true;
+                penX += a;
+                continue;
+            }
+            Rectf vert, uv;
+            bool flipped = false;
+            const float a = Snap(font.GetCharacterRenderInfoAndAdvance(ch, kFontSize, 0, vert, uv, flipped));
+            advances.push_back(a);
+            if (!kerning.empty() && previous != -1)
+            {
+                const auto found = kerning.find(Font::KerningPair(uint16_t(previous), uint16_t(ch)));
+                if (found != kerning.end())
+                    penX += Snap(found->second);
+            }
+            const float u0 = uv.x, u1 = uv.x + uv.width, vt = uv.y + uv.height, vb = uv.y;
+            Vector2f uvs[4] = { Vector2f(u0, vt), Vector2f(u1, vt), Vector2f(u1, vb), Vector2f(u0, vb) };
+            if (flipped)
+            {
+                uvs[0] = Vector2f(u1, vb);
+                uvs[2] = Vector2f(u0, vt);
+            }
+            SetQuad(i, penX + Snap(vert.x), penY + Snap(-vert.y), penX + Snap(vert.x + vert.width),
+                penY + Snap(-(vert.y + vert.height)), uvs);
+            if (afterSpace)
+            {
+                wordStart = i;
+                wordStartX = penX;
+                afterSpace = false;
+            }
+            if (penX + a > kWrapWidth)
+            {
+                EndLine(lineStart, wordStart - 1, wordStart - 1, lineHeight, penY);
+                widest = std::max(widest, wordStartX);
+                const float step = Snap(lineHeight);
+                penY += step;
+                Move(wordStart, i, -wordStartX, step, true);
+                penX -= wordStartX;
+                wordStartX = 0.0f;
+                lineStart = wordStart;
+            }
+            previous = static_cast<int>(ch);
+            penX += a;
+        }
+    }
+};
+
+// True when the floor placed every vertex and cursor where the layout did.
+bool FloorMatchesLayout(Font& font, const UTF16String& text)
+{
+    dynamic_array<UI::UIVertex> laidOut(kMemTempAlloc);
+    TextRenderingPrivate::NativeTextGenerator* layout = nullptr;
+    LayOut(font, text, laidOut, layout);
+    LayoutFloor floor(font, text);
+    floor.Run();
+    bool same = floor.lines.size() == layout->GetLines().size() && floor.indices == layout->GetIndices(0);
+    for (int i = 0; same && i < layout->GetVertexCount(); ++i)
+        same = floor.vertices[size_t(i)].position == laidOut[size_t(i)].position
+            && floor.vertices[size_t(i)].uv0 == laidOut[size_t(i)].uv0;
+    for (size_t i = 0; same && i < layout->GetCursorPositions().size(); ++i)
+        same = floor.cursors[i] == layout->GetCursorPositions()[i];
+    delete layout;
+    return same;
+}
+
+void BM_Text_LayoutFloor(benchmark::State& state)
+{
+    TextScene& scene = TheTextScene();
+    const UTF16String text = MakeParagraph();
+    scene.font->CacheFontForText(text.GetText(), text.GetLength());
+    if (!FloorMatchesLayout(*scene.font, text))
+    {
+        state.SkipWithError("the floor's quads differ from the layout's");
+        return;
+    }
+    LayoutFloor floor(*scene.font, text);
+    for (auto _ : state)
+    {
+        floor.Run();
+        benchmark::DoNotOptimize(floor.vertices.data());
         benchmark::ClobberMemory();
     }
 }
@@ -372,6 +583,15 @@ std::vector<uint16_t> NewGlyphCharacters(FT_Face face)
     return chars;
 }
 
+// The face's glyph indices of those characters.
+std::vector<FT_UInt> NewGlyphIndices(FT_Face face)
+{
+    std::vector<FT_UInt> indices;
+    for (uint16_t ch : NewGlyphCharacters(face))
+        indices.push_back(FT_Get_Char_Index(face, ch));
+    return indices;
+}
+
 struct ReferenceFace
 {
     FT_Library library = nullptr;
@@ -402,6 +622,8 @@ void BM_Text_CacheNewGlyphs(benchmark::State& state)
     {
         state.PauseTiming();
         scene.font->ResetCachedTexture();
+        // The recording device keeps every call; the list is emptied so it does not grow all run.
+        scene.device.ClearCalls();
         state.ResumeTiming();
         benchmark::DoNotOptimize(scene.font->CacheFontForText(chars.data(), static_cast<int>(chars.size())));
     }
@@ -412,10 +634,7 @@ void BM_Text_FreeTypeRender(benchmark::State& state)
 {
     TextScene& scene = TheTextScene();
     const ReferenceFace reference(scene.bytes);
-    const std::vector<uint16_t> chars = NewGlyphCharacters(reference.face);
-    std::vector<FT_UInt> indices;
-    for (uint16_t ch : chars)
-        indices.push_back(FT_Get_Char_Index(reference.face, ch));
+    const std::vector<FT_UInt> indices = NewGlyphIndices(reference.face);
     for (auto _ : state)
     {
         // The atlas benchmark's pause, so both carry its cost.
@@ -430,8 +649,79 @@ void BM_Text_FreeTypeRender(benchmark::State& state)
     }
 }
 
+// The least a new glyph takes in the atlas's design beside rasterising it: its rows stored tight
+// (turned when wider than tall), a place found (here by shelves, less than the free-space search),
+// its pixels handed to the device as the atlas texture's sub-image and its record appended.
+void BM_Text_NewGlyphsFloor(benchmark::State& state)
+{
+    TextScene& scene = TheTextScene();
+    const ReferenceFace reference(scene.bytes);
+    const std::vector<FT_UInt> indices = NewGlyphIndices(reference.face);
+    Texture* texture = scene.font->GetTexture();
+    const int side = scene.font->GetTexHeight();
+    struct Record
+    {
+        Rectf uv;
+        Rectf vert;
+        float advance;
+        bool flipped;
+    };
+    std::vector<Record> records;
+    std::vector<uint8_t> stored;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        scene.device.ClearCalls();
+        records.clear();
+        state.ResumeTiming();
+        int shelfX = 0;
+        int shelfY = 0;
+        int shelfHeight = 0;
+        for (FT_UInt index : indices)
+        {
+            FT_Load_Glyph(reference.face, index, FT_LOAD_NO_HINTING);
+            FT_Render_Glyph(reference.face->glyph, FT_RENDER_MODE_NORMAL);
+            const FT_Bitmap& bitmap = reference.face->glyph->bitmap;
+            const int width = static_cast<int>(bitmap.width);
+            const int height = static_cast<int>(bitmap.rows);
+            const bool flipped = width > height;
+            stored.resize(static_cast<size_t>(width) * height);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    const uint8_t value = bitmap.buffer[y * bitmap.pitch + x];
+                    if (flipped)
+                        stored[static_cast<size_t>(height) * (width - 1 - x) + (height - 1 - y)] = value;
+                    else
+                        stored[static_cast<size_t>(y) * width + x] = value;
+                }
+            const int storedWidth = flipped ? height : width;
+            const int storedHeight = flipped ? width : height;
+            if (shelfX + storedWidth + 1 > side)
+            {
+                shelfX = 0;
+                shelfY += shelfHeight + 1;
+                shelfHeight = 0;
+            }
+            if (!stored.empty())
+                GetGfxDevice().UploadTextureSubData2D(texture->GetTextureID(), stored.data(),
+                    storedWidth * storedHeight, 0, shelfX, shelfY, storedWidth, storedHeight, kTexFormatAlpha8,
+                    TextureColorSpace(0));
+            records.push_back(Record { Rectf(float(shelfX) / side, float(shelfY + storedHeight) / side,
+                                           float(storedWidth) / side, -float(storedHeight) / side),
+                Rectf(float(reference.face->glyph->bitmap_left), float(reference.face->glyph->bitmap_top), float(width),
+                    -float(height)),
+                float(reference.face->glyph->advance.x) / 64.0f, flipped });
+            shelfX += storedWidth + 1;
+            shelfHeight = std::max(shelfHeight, storedHeight);
+        }
+        benchmark::DoNotOptimize(records.data());
+    }
+}
+
 BENCHMARK(BM_Text_LayoutParagraph)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_PlaceQuads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Text_LayoutFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_CacheHits)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_HashMapHits)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_GUICalcSize)->Unit(benchmark::kMicrosecond);
@@ -439,6 +729,7 @@ BENCHMARK(BM_Text_TMGenGet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_CalcSizeFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_CacheNewGlyphs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_FreeTypeRender)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Text_NewGlyphsFloor)->Unit(benchmark::kMicrosecond);
 
 void PrintTextRatios(const RatioReporter& reporter)
 {
@@ -467,6 +758,19 @@ void PrintTextRatios(const RatioReporter& reporter)
             printf("  %-17s %s  %.2f of bound %.1f%s\n", line.label, ratio.Text().c_str(), ratio.median / line.bound,
                 line.bound, ReferenceDiffers(line.differs).c_str());
     }
+    RatioSummary layoutFloor;
+    if (reporter.Ratio("BM_Text_LayoutParagraph", "BM_Text_LayoutFloor", layoutFloor))
+        printf("  %-17s %s%s\n", "layout floor", layoutFloor.Text().c_str(),
+            RatioNote("floor",
+                "the text asked of the font, glyphs found and snapped, quads, indices, cursors and advances written, "
+                "lines moved by "
+                "their ascent and aligned, wrapped words carried")
+                .c_str());
+    RatioSummary glyphFloor;
+    if (reporter.Ratio("BM_Text_CacheNewGlyphs", "BM_Text_NewGlyphsFloor", glyphFloor))
+        printf("  %-17s %s%s\n", "new glyphs floor", glyphFloor.Text().c_str(),
+            RatioNote("floor", "rasterised, stored tight, placed on shelves, uploaded to the device and recorded")
+                .c_str());
     RatioSummary floor;
     if (reporter.Ratio("BM_Text_GUICalcSize", "BM_Text_CalcSizeFloor", floor))
         printf("  %-17s %s%s\n", "CalcSize floor", floor.Text().c_str(),

@@ -17,6 +17,7 @@
 #include FT_BITMAP_H
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <vector>
 
@@ -409,6 +410,10 @@ bool Font::CacheFontForText(const uint16_t* text, int count, int size, float ras
         int largest = 0;
         size_t nextChange = 0;
         bool overflow = false;
+        // ASCII characters of the font's own size and style already found in the atlas in this
+        // pass: a text repeats few letters many times, and a second look (or mark of the frame)
+        // finds the same. Any change to the atlas forgets them.
+        std::bitset<128> present;
         for (int d = 0; d < static_cast<int>(chars.size()); ++d)
         {
             while (nextChange < formatChanges.size() && formatChanges[nextChange].startPosition <= d)
@@ -429,8 +434,16 @@ bool Font::CacheFontForText(const uint16_t* text, int count, int size, float ras
             charSize = charSize == m_FontSize ? 0 : std::min(charSize, kMaxFontSize);
             largest = std::max(largest, charSize);
             const unsigned ch = chars[d];
-            if (ch <= 31 || HasCharacterInTexture(ch, charSize, charStyle))
+            const bool plainAscii = ch < 128 && charSize == 0 && charStyle == 0;
+            if (ch <= 31 || (plainAscii && present[ch]))
                 continue;
+            if (HasCharacterInTexture(ch, charSize, charStyle))
+            {
+                if (plainAscii)
+                    present.set(ch);
+                continue;
+            }
+            present.reset();
             if (AddCharacterToTexture(ch, charSize, rasterScale, charStyle))
             {
                 added = true;

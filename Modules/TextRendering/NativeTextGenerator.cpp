@@ -70,14 +70,20 @@ NativeTextGenerator::NativeTextGenerator(const UTF16String& text, Font& font, Co
 template<class T>
 void NativeTextGenerator::SetAt(std::vector<T>& values, int index, const T& value)
 {
-    // Characters are mostly written in order, one past the end: that append stays inline.
+    // Characters are mostly written in order, one past the end, into reserved room: that append
+    // stays inline and the rest is a call.
     const size_t at = static_cast<size_t>(index);
-    if (at == values.size())
-    {
+    if (at == values.size() && at < values.capacity())
         values.push_back(value);
-        return;
-    }
-    if (at > values.size())
+    else
+        SetAtOutOfOrder(values, index, value);
+}
+
+template<class T>
+void NativeTextGenerator::SetAtOutOfOrder(std::vector<T>& values, int index, const T& value)
+{
+    const size_t at = static_cast<size_t>(index);
+    if (at >= values.size())
         values.resize(at + 1);
     values[at] = value;
 }
@@ -86,6 +92,9 @@ float NativeTextGenerator::PixelCorrectRound(float v) const
 {
     if (!m_PixelCorrect)
         return v;
+    // At the usual raster scale of 1 the scaling is exact, so its multiply and divide are skipped.
+    if (m_RasterScale == 1.0f)
+        return std::floor(0.5f + v);
     return std::floor(0.5f + v * m_RasterScale) / m_RasterScale;
 }
 
@@ -182,6 +191,8 @@ bool NativeTextGenerator::ProcessString()
 
 bool NativeTextGenerator::ProcessFormatForPosition()
 {
+    const bool changed
+        = m_NextChange < m_FormatChanges.size() && m_FormatChanges[m_NextChange].startPosition <= m_Position;
     while (m_NextChange < m_FormatChanges.size() && m_FormatChanges[m_NextChange].startPosition <= m_Position)
     {
         const TextFormatChange& change = m_FormatChanges[m_NextChange++];
@@ -200,7 +211,10 @@ bool NativeTextGenerator::ProcessFormatForPosition()
             ++m_Position;
         }
     }
-    SetAt(m_CharLineHeights, m_Position, m_Font.GetLineSpacing(m_Stack.Current().size));
+    // The line height follows the format's size, which changes only with a format change.
+    if (changed || m_CurrentLineSpacing < 0.0f)
+        m_CurrentLineSpacing = m_Font.GetLineSpacing(m_Stack.Current().size);
+    SetAt(m_CharLineHeights, m_Position, m_CurrentLineSpacing);
     return true;
 }
 
@@ -225,7 +239,11 @@ void NativeTextGenerator::SetQuad(int position, const Vector2f& topLeft, const V
         const uint16_t base = static_cast<uint16_t>(4 * position);
         const uint16_t indices[6] = { static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2), base,
             static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3), base };
-        m_Indices[material].insert(m_Indices[material].end(), indices, indices + 6);
+        // The lists are reserved in Setup, so each append is a store (a ranged insert or a resize
+        // is a call per quad).
+        std::vector<uint16_t>& list = m_Indices[material];
+        for (uint16_t index : indices)
+            list.push_back(index);
     }
 }
 
@@ -479,25 +497,34 @@ void NativeTextGenerator::FixLineHorizontalOffset(int first, int last, int lastT
     default:
         return;
     }
+    // A line already at its place (the usual left-aligned line starting at 0) is not walked again.
+    if (move == 0.0f)
+        return;
     OffsetCharacters(Vector2f(move, 0.0f), first, lastToMove - first + 1, true);
 }
 
 void NativeTextGenerator::OffsetCharacters(const Vector2f& offset, int first, int count, bool positions)
 {
-    for (int i = first; i < first + count; ++i)
+    // Only characters whose quads (and cursor positions) exist are moved; the limits are taken
+    // once rather than checked for every character.
+    const int end = first + count;
+    const int quadEnd = std::min(end, static_cast<int>(m_Vertices.size() / 4));
+    for (int i = first; i < quadEnd; ++i)
     {
-        if (4 * (i + 1) <= static_cast<int>(m_Vertices.size()))
-            for (int v = 0; v < 4; ++v)
-            {
-                UI::UIVertex& vertex = m_Vertices[static_cast<size_t>(i) * 4 + v];
-                vertex.position.x += offset.x;
-                vertex.position.y += offset.y;
-            }
-        if (positions && i < static_cast<int>(m_CursorPositions.size()))
+        UI::UIVertex* quad = &m_Vertices[static_cast<size_t>(i) * 4];
+        for (int v = 0; v < 4; ++v)
         {
-            m_CursorPositions[static_cast<size_t>(i)].x += offset.x;
-            m_CursorPositions[static_cast<size_t>(i)].y += offset.y;
+            quad[v].position.x += offset.x;
+            quad[v].position.y += offset.y;
         }
+    }
+    if (!positions)
+        return;
+    const int positionEnd = std::min(end, static_cast<int>(m_CursorPositions.size()));
+    for (int i = first; i < positionEnd; ++i)
+    {
+        m_CursorPositions[static_cast<size_t>(i)].x += offset.x;
+        m_CursorPositions[static_cast<size_t>(i)].y += offset.y;
     }
 }
 

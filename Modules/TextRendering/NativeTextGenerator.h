@@ -72,7 +72,9 @@ private:
     void PlaceholderQuad();
     void RemoveFrom(int position);
     template<class T>
-    static void SetAt(std::vector<T>& values, int index, const T& value);
+    static inline void SetAt(std::vector<T>& values, int index, const T& value);
+    template<class T>
+    static void SetAtOutOfOrder(std::vector<T>& values, int index, const T& value);
 
     UTF16String m_Text;
     Font& m_Font;
@@ -111,6 +113,8 @@ private:
     float m_DefaultLineHeight = 0.0f;
     float m_ExtraLineGap = 0.0f;
     float m_TabWidth = 0.0f;
+    // The line height of the current format's size; below 0 until the first character.
+    float m_CurrentLineSpacing = -1.0f;
     bool m_Fits = true;
     int m_MaterialsUsed = 1;
     int m_VertexWrite = 0;
