@@ -39,7 +39,7 @@ void SetUpRisingStream(ParticleSystem& system)
     color.SetEnabled(true);
     color.gradient.minMaxState = kMMGGradient;
     const GradientNEW::ColorKey colors[3] = { { ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.0f },
-        { ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.2f }, { ColorRGBAf(1.0f, 0.4f, 0.3f, 1.0f), 1.0f } };
+        { ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.2f }, { ColorRGBAf(1.0f, 0.2f, 0.1f, 1.0f), 1.0f } };
     const GradientNEW::AlphaKey alphas[3] = { { 1.0f, 0.0f }, { 1.0f, 0.6f }, { 0.0f, 1.0f } };
     color.gradient.maxGradient.SetKeys(colors, 3, alphas, 3);
     // Grows to twice its start size.
