@@ -1,15 +1,26 @@
 // A particle system's stored settings read from outside bytes: the main settings, every module's
-// curves and gradients, the emission and initial modules. The first byte picks the reader (0 and 1
-// the streamed readers in either byte order, 2 the safe reader over the class's own type tree). The
-// curves and gradients are then evaluated, integrated and bounded, and the system runs one emission
-// window stepwise and one in closed form. Any bytes may be there: no input may crash, hang or read
-// past a curve's keys or the four burst slots.
+// curves and gradients, the emission and initial modules. The first byte is a control byte: its low
+// two bits modulo 3 pick the reader (0 and 1 the streamed readers in either byte order, 2 the safe
+// reader over the class's own type tree), bits 2 and 3 modulo 3 the shape (0 the stored one, 1 the
+// mesh shape on a small fixture mesh, 2 the mesh renderer shape on the owner's renderer showing that
+// mesh). The system is awakened on an active game object holding a MeshFilter and a MeshRenderer,
+// its curves and gradients are evaluated, integrated and bounded, and it runs one emission window
+// stepwise and one in closed form. Any bytes may be there: no input may crash, hang or read past a
+// curve's keys, the four burst slots or the mesh's vertices.
 #include "Fuzz/FuzzSupport.h"
 
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Interfaces/BatchedRaycast.h"
 #include "Runtime/Core/Interfaces/IRaycast.h"
+#include "Runtime/Meshes/Filter/MeshFilter.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Tests/Modules/Physics/ActiveGameObject.h"
 
 #include <algorithm>
 
@@ -93,6 +104,82 @@ void RunWithEveryModule(ParticleSystem& system)
     SetRaycastInterface(saved);
 }
 
+template<class T>
+T* ProduceFuzzObject(int classID)
+{
+    return static_cast<T*>(Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+// A unit square of two triangles in the z = 0 plane and one degenerate triangle, whose normals
+// face +Z: the shape places particles on its vertices, edges or areas.
+Mesh* MakeFixtureMesh()
+{
+    Mesh* mesh = ProduceFuzzObject<Mesh>(kClassIDMesh);
+    const Vector3f positions[4] = { Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0) };
+    const Vector3f normals[4] = { Vector3f(0, 0, 1), Vector3f(0, 0, 1), Vector3f(0, 0, 1), Vector3f(0, 0, 1) };
+    static const uint16_t kTriangles[] = { 0, 1, 2, 0, 2, 3, 1, 1, 1 };
+    mesh->SetVertices(positions, 4);
+    mesh->SetNormals(normals, 4);
+    mesh->SetIndices(kTriangles, 9, 0, kPrimitiveTriangles);
+    return mesh;
+}
+
+// The owner of the system: an active game object with a MeshFilter and a MeshRenderer showing the
+// fixture mesh.
+struct FuzzOwner
+{
+    Velto::GameObject* gameObject = nullptr;
+    Mesh* mesh = nullptr;
+    MeshFilter* filter = nullptr;
+    MeshRenderer* renderer = nullptr;
+};
+
+FuzzOwner MakeOwner()
+{
+    FuzzOwner owner;
+    owner.gameObject = &MakeActiveGameObject(Vector3f(0, 0, 0));
+    owner.mesh = MakeFixtureMesh();
+    owner.filter = ProduceFuzzObject<MeshFilter>(kClassIDMeshFilter);
+    owner.renderer = ProduceFuzzObject<MeshRenderer>(kClassIDMeshRenderer);
+    owner.gameObject->AddComponentInternal(owner.filter);
+    owner.gameObject->AddComponentInternal(owner.renderer);
+    owner.filter->SetSharedMesh(owner.mesh);
+    owner.renderer->SetSharedMesh(owner.mesh);
+    return owner;
+}
+
+void DestroyOwner(FuzzOwner& owner, ParticleSystem& system)
+{
+    // The system first, so it leaves the mesh's users before the mesh goes.
+    Velto::Component* components[] = { &system, owner.renderer, owner.filter };
+    for (Velto::Component* component : components)
+    {
+        RemoveComponentFromGameObjectInternal(*component);
+        DestroySingleObject(component);
+    }
+    DestroySingleObject(owner.mesh);
+    Velto::Transform* transform = owner.gameObject->QueryComponentTransform();
+    RemoveComponentFromGameObjectInternal(*transform);
+    DestroySingleObject(transform);
+    DestroySingleObject(owner.gameObject);
+}
+
+// The shape the control byte asks for: the stored one, the mesh shape on the fixture mesh or the
+// mesh renderer shape on the owner's renderer.
+void ChooseShape(ShapeModule& shape, int choice, const FuzzOwner& owner)
+{
+    if (choice == 1)
+    {
+        shape.type = kShapeMesh;
+        shape.mesh = owner.mesh;
+    }
+    else if (choice == 2)
+    {
+        shape.type = kShapeMeshRenderer;
+        shape.meshRenderer = owner.renderer;
+    }
+}
+
 unsigned Touch(const MinMaxGradient& gradient)
 {
     unsigned sum = 0;
@@ -110,12 +197,19 @@ unsigned Touch(const MinMaxGradient& gradient)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInitializeEngine();
+    FuzzInitializeClasses();
     FuzzInput input(data, size);
-    const int form = input.TakeByte() % kFuzzFormCount;
+    const uint8_t control = input.TakeByte();
+    const int form = (control & 3) % kFuzzFormCount;
+    const int shapeChoice = ((control >> 2) & 3) % 3;
 
-    ParticleSystem* system = VELTO_NEW(ParticleSystem, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-    Object::AllocateAndAssignInstanceID(system);
+    FuzzOwner owner = MakeOwner();
+    // Read before it joins the owner: the stored link to a game object is the data's, not the owner's.
+    ParticleSystem* system = ProduceFuzzObject<ParticleSystem>(kClassIDParticleSystem);
     FuzzReadObjectInForm(*system, form, input.Rest(), input.RestSize());
+    owner.gameObject->AddComponentInternal(system);
+    ChooseShape(system->GetShapeModule(), shapeChoice, owner);
+    system->AwakeFromLoad(kDefaultAwakeFromLoad);
 
     InitialModule& initial = system->GetInitialModule();
     volatile float sink = Touch(system->GetReadOnlyState().startDelay) + Touch(initial.startLifetime)
@@ -138,7 +232,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ParticleSystem::Update(*system, 0.1f, false, true, 0);
     RunWithEveryModule(*system);
 
-    Object::EraseObjectFromMap(system->GetInstanceID());
-    VELTO_DELETE(system, kMemBaseObject);
+    system->Stop();
+    system->Clear(false, false);
+    DestroyOwner(owner, *system);
     return 0;
 }

@@ -2510,13 +2510,16 @@ void WriteShaderCacheBinarySeeds()
 }
 // ---- particle systems ----
 
-// Control byte: the reader (0 and 1 streamed in either byte order, 2 safe).
-void SaveParticleSystemSeeds(const char* name, ParticleSystem& system)
+// Control byte: in its low bits the reader (0 and 1 streamed in either byte order, 2 safe), in bits 2
+// and 3 the shape (0 the stored one, 1 the mesh shape, 2 the mesh renderer shape).
+void SaveParticleSystemSeeds(const char* name, ParticleSystem& system, uint8_t shape = 0)
 {
     const Bytes little = WriteObjectData<false>(system);
-    Save("ParticleSystem", std::string(name) + "-le", Concat({ { 0 }, little }));
-    Save("ParticleSystem", std::string(name) + "-be", Concat({ { 1 }, WriteObjectData<true>(system) }));
-    Save("ParticleSystem", std::string(name) + "-safe", Concat({ { 2 }, little }));
+    const uint8_t shapeBits = static_cast<uint8_t>(shape << 2);
+    Save("ParticleSystem", std::string(name) + "-le", Concat({ { shapeBits }, little }));
+    Save("ParticleSystem", std::string(name) + "-be",
+        Concat({ { static_cast<uint8_t>(shapeBits | 1) }, WriteObjectData<true>(system) }));
+    Save("ParticleSystem", std::string(name) + "-safe", Concat({ { static_cast<uint8_t>(shapeBits | 2) }, little }));
 }
 
 void WriteParticleSystemSeeds()
@@ -2538,6 +2541,12 @@ void WriteParticleSystemSeeds()
     modules->GetUVModule().tilesY = 4;
     modules->GetClampVelocityModule().magnitude.SetScalar(0.5f);
     SaveParticleSystemSeeds("modules", *modules);
+    // The showcase's stream, which emits in the harness's short windows where the bursts at 0 s do
+    // not, on the fixture mesh: placed on its edges, then on its triangles through the owner's renderer.
+    stream->GetShapeModule().placementMode = kMeshPlacementEdge;
+    SaveParticleSystemSeeds("stream-mesh", *stream, 1);
+    stream->GetShapeModule().placementMode = kMeshPlacementTriangle;
+    SaveParticleSystemSeeds("stream-mesh-renderer", *stream, 2);
     for (ParticleSystem* system : { defaults, demo, stream, modules })
     {
         Object::EraseObjectFromMap(system->GetInstanceID());

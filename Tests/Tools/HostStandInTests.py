@@ -1057,6 +1057,12 @@ class Particles(unittest.TestCase):
             column, row = points["stream"]
             red, green, blue = rows[row][column]
             self.assertTrue(min(red, green) > blue + 60, "the stream shows %s" % (rows[row][column],))
+            # Colour over lifetime reddens them as they rise; velocity over lifetime has carried them right.
+            base = red - green
+            column, row = points["top of the stream"]
+            red, green, blue = rows[row][column]
+            self.assertTrue(red > blue + 60 and red - green > base + 15,
+                            "the top of the stream shows %s" % (rows[row][column],))
             column, row = points["beside the stream"]
             red, green, blue = rows[row][column]
             self.assertLess(min(red, green), blue + 30, "beside the stream %s" % (rows[row][column],))

@@ -48,7 +48,7 @@ public:
     {
         ParticleSystemModule::Transfer(transfer);
         transfer.Transfer(gradient, "gradient");
-        transfer.Transfer(range, "range");
+        transfer.Transfer(range, "range", kParticleSpeedRangeFlowStyle);
     }
 
     // range.x stays below range.y, so the speed mapping never divides by zero.
@@ -96,7 +96,7 @@ public:
     {
         ParticleSystemModule::Transfer(transfer);
         transfer.Transfer(curve, "curve");
-        transfer.Transfer(range, "range");
+        transfer.Transfer(range, "range", kParticleSpeedRangeFlowStyle);
     }
 
     void CheckConsistency();

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "Runtime/Serialization/TransferFlags.h"
+
+// A by-speed module's speed range is shown as one row (flow style).
+const TransferMetaFlags kParticleSpeedRangeFlowStyle = 0x200000;
+
 // Base of every particle module: only the enabled flag, written first.
 class ParticleSystemModule
 {

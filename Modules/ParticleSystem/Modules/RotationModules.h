@@ -61,7 +61,7 @@ public:
         transfer.Transfer(curve, "curve");
         transfer.Transfer(separateAxes, "separateAxes");
         transfer.Align();
-        transfer.Transfer(range, "range");
+        transfer.Transfer(range, "range", kParticleSpeedRangeFlowStyle);
     }
 
     // The upper end is raised: range.y stays above range.x.

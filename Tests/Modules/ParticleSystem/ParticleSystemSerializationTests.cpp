@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -64,6 +65,17 @@ std::vector<std::string> TopFieldNames(const TypeTree& tree)
     for (TypeTreeIterator child = root.Children(); !child.IsNull(); child = child.Next())
         names.push_back(child.Name().c_str());
     return names;
+}
+
+// Every "range" node of the tree by the name of the node holding it, with its meta flags.
+void CollectRangeNodes(const TypeTreeIterator& node, std::vector<std::pair<std::string, uint32_t>>& out)
+{
+    for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
+    {
+        if (std::string(child.Name().c_str()) == "range")
+            out.push_back(std::make_pair(std::string(node.Name().c_str()), child.GetNode().m_MetaFlag));
+        CollectRangeNodes(child, out);
+    }
 }
 
 bool SameBytes(const dynamic_array<uint8_t>& a, const dynamic_array<uint8_t>& b)
@@ -140,6 +152,22 @@ TEST_F(ParticleSystemSerializationTest, EveryModuleRoundTripsThroughTheStreamedA
     ReadThroughTypeTree(source, safe);
     EXPECT_TRUE(SameBytes(bytes, WriteObjectStream(safe)));
     EXPECT_TRUE(safe.GetState().invalidateProcedural);
+}
+
+TEST_F(ParticleSystemSerializationTest, SpeedRangesAreMarkedForOneRowDisplay)
+{
+    ParticleSystem& system = MakeSystem();
+    TypeTree tree;
+    GenerateTypeTree(system, &tree, 0);
+    std::vector<std::pair<std::string, uint32_t>> ranges;
+    CollectRangeNodes(tree.Root(), ranges);
+    const std::vector<std::string> expected = { "SizeBySpeedModule", "RotationBySpeedModule", "ColorBySpeedModule" };
+    ASSERT_EQ(expected.size(), ranges.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(expected[i], ranges[i].first);
+        EXPECT_EQ(0x200000u, ranges[i].second & 0x200000u) << ranges[i].first;
+    }
 }
 
 TEST_F(ParticleSystemSerializationTest, VersionOneDelayBecomesACurveAndShapeScalingNotifiesOnce)

@@ -157,6 +157,9 @@ public class DemoBehaviour : MonoBehaviour
         // Half a metre up the particle stream the builder puts at (-6.5, 0, -1), and a metre left of it.
         ReportPoint("stream", new Vector3(-6.5f, 0.5f, -1.0f));
         ReportPoint("beside the stream", new Vector3(-7.5f, 0.5f, -1.0f));
+        // A metre and a half up, where the stream's particles have drifted 0.375 m right, half way
+        // through their lives.
+        ReportPoint("top of the stream", new Vector3(-6.125f, 1.5f, -1.0f));
         // On the terrain the builder lays beyond the ground plane, from z 15 on, just below it.
         ReportPoint("terrain", new Vector3(0.0f, -0.05f, 40.0f));
         // The legacy sparks the builder puts at (6.5, 1, -1), and a metre right of them.
