@@ -27,7 +27,6 @@
 #include "Modules/Animation/Humanoid/Retarget.h"
 #include "Modules/Animation/Legacy/Animation.h"
 #include "Modules/Animation/Legacy/AnimationState.h"
-#include "Modules/Animation/RegisterModule_Animation.h"
 #include "Modules/Animation/Runtime/BlendTree.h"
 #include "Modules/Animation/Runtime/Clip.h"
 #include "Modules/Animation/Runtime/ClipBuilder.h"
@@ -397,13 +396,9 @@ LegacyScene& LegacyBenchmarkScene()
     s_Scene = new LegacyScene();
     if (GetCommonStringTable() == nullptr)
         CommonStringTable::StaticInitialize(nullptr);
+    // The core classes, then the statically linked modules' (the animation module's among them,
+    // in its own order): registering the module's rows again would register each class twice.
     RegisterAllClasses();
-    // The module's classes, in the module's order (the Animator scene plays on them too).
-    int classRows = 0;
-    const AnimationModuleRow* rows = GetAnimationClassRows(classRows);
-    for (int r = 0; r < classRows; ++r)
-        if (rows[r].function != nullptr)
-            rows[r].function();
     Object::InitializeAllClasses();
     Velto::GameObject::InitializeMessageIdentifiers();
     ManagerContextInitializeClasses();

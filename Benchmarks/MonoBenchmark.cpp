@@ -835,6 +835,7 @@ MonoMethod* s_SlerpManagedLoop = nullptr;
 MonoMethod* s_CurveEvaluateLoop = nullptr;
 MonoMethod* s_EmptyCurveLoop = nullptr;
 MonoMethod* s_RawEmptyCurveLoop = nullptr;
+MonoMethod* s_RawCurveFloorLoop = nullptr;
 AnimationCurve s_BenchCurve;
 
 // The native half of the curve loop's floor: the receiver and float of the curve's Evaluate, and
@@ -843,6 +844,13 @@ float EmptyCurveEvaluate(MonoObject* self, float time)
 {
     benchmark::DoNotOptimize(self);
     return time;
+}
+
+// The curve call's floor: the benchmark's curve evaluated behind a raw call, with no read of the
+// receiver's pointer field and no null check.
+float RawCurveFloorEvaluate(MonoObject*, float time)
+{
+    return s_BenchCurve.Evaluate(time);
 }
 
 bool SetUpMathBindingLoops()
@@ -855,12 +863,15 @@ bool SetUpMathBindingLoops()
     s_CurveEvaluateLoop = mono_class_get_method_from_name(loops, "EvaluateCurve", 1);
     s_EmptyCurveLoop = mono_class_get_method_from_name(loops, "EvaluateEmptyCurve", 1);
     s_RawEmptyCurveLoop = mono_class_get_method_from_name(loops, "EvaluateRawEmptyCurve", 1);
+    s_RawCurveFloorLoop = mono_class_get_method_from_name(loops, "EvaluateRawCurveFloor", 1);
     // Bound as the engine binds its own calls, before the loop first runs.
     scripting_add_internal_call("TestScripts.EmptyCurve::Evaluate", reinterpret_cast<const void*>(&EmptyCurveEvaluate));
     // And raw, as the engine binds its curve's Evaluate: without the runtime's state switch around
     // the call, which the first floor pays.
     scripting_add_raw_internal_call(
         "TestScripts.EmptyCurve::EvaluateRaw", reinterpret_cast<const void*>(&EmptyCurveEvaluate));
+    scripting_add_raw_internal_call(
+        "TestScripts.EmptyCurve::EvaluateRawFloor", reinterpret_cast<const void*>(&RawCurveFloorEvaluate));
     // The keys of the script's curve.
     const Keyframe keys[] = { Keyframe(0.0f, 0.0f), Keyframe(0.5f, 2.0f), Keyframe(1.0f, 1.0f), Keyframe(2.0f, 3.0f) };
     s_BenchCurve.Assign(keys, keys + 4);
@@ -870,7 +881,7 @@ bool SetUpMathBindingLoops()
     s_BenchCurve.GetKey(3).outSlope = 1.0f;
     s_BenchCurve.InvalidateCache();
     return s_SlerpNativeLoop != nullptr && s_SlerpManagedLoop != nullptr && s_CurveEvaluateLoop != nullptr
-        && s_EmptyCurveLoop != nullptr && s_RawEmptyCurveLoop != nullptr;
+        && s_EmptyCurveLoop != nullptr && s_RawEmptyCurveLoop != nullptr && s_RawCurveFloorLoop != nullptr;
 }
 
 void BM_MathBinding_SlerpInternalCall(benchmark::State& state)
@@ -893,6 +904,10 @@ void BM_MathBinding_CurveRawEmptyInternalCall(benchmark::State& state)
 {
     RunLoop(state, s_RawEmptyCurveLoop);
 }
+void BM_MathBinding_CurveRawFloor(benchmark::State& state)
+{
+    RunLoop(state, s_RawCurveFloorLoop);
+}
 void BM_MathBinding_CurveEvaluateNative(benchmark::State& state)
 {
     for (auto _ : state)
@@ -909,6 +924,7 @@ BENCHMARK(BM_MathBinding_SlerpInCSharp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MathBinding_CurveEvaluateFromCSharp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MathBinding_CurveEmptyInternalCall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MathBinding_CurveRawEmptyInternalCall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MathBinding_CurveRawFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MathBinding_CurveEvaluateNative)->Unit(benchmark::kMillisecond);
 
 void PrintMathBindingRatios(const RatioReporter& reporter)
@@ -946,6 +962,19 @@ void PrintMathBindingRatios(const RatioReporter& reporter)
     if (reporter.Ratio("BM_MathBinding_CurveRawEmptyInternalCall", "BM_MathBinding_CurveEvaluateNative", rawFloor))
         printf("  %-12s %s  (reference MathBinding_CurveEvaluateNative: the empty call bound raw)\n", "raw floor",
             rawFloor.Text().c_str());
+    // The design's floor for the curve's bound: the script loop, the raw call and the evaluation,
+    // each of which the engine's call must make; the engine adds the receiver's field read.
+    RatioSummary designFloor;
+    RatioSummary atFloor;
+    if (reporter.Ratio("BM_MathBinding_CurveRawFloor", "BM_MathBinding_CurveEvaluateNative", designFloor)
+        && reporter.Ratio("BM_MathBinding_CurveEvaluateFromCSharp", "BM_MathBinding_CurveRawFloor", atFloor))
+    {
+        printf("  %-12s %s  bound 2x  (reference MathBinding_CurveEvaluateNative: the design's floor, a raw call "
+               "evaluating the curve, no field read)\n",
+            "curve design", designFloor.Text().c_str());
+        printf("  %-12s %s  (reference MathBinding_CurveRawFloor: the curve call beside its floor)\n", "curve/design",
+            atFloor.Text().c_str());
+    }
 }
 
 // ---- immediate-mode GUI ----

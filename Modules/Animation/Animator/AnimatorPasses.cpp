@@ -392,6 +392,13 @@ bool Animator::FireBehaviours(uint32_t message)
 {
     if (m_CurrentPlayable == nullptr)
         return false;
+    // Most controllers carry no behaviours: those answer without the copy below, which would cost
+    // every Animator an allocation on each of its passes.
+    bool anyBehaviour = false;
+    for (const AnimatorControllerPlayable* playable : m_ControllerPlayableCache)
+        anyBehaviour = anyBehaviour || playable->HasStateMachineBehaviour();
+    if (!anyBehaviour)
+        return false;
     bool taken = false;
     // A behaviour may rebuild the cache: walk a copy.
     dynamic_array<AnimatorControllerPlayable*> playables(kMemTempAlloc);

@@ -151,7 +151,9 @@ ClipOutput* CreateClipOutput(uint32_t count, memory::Allocator& allocator)
 {
     ClipOutput* output = allocator.Construct<ClipOutput>(4);
     if (output != nullptr)
-        output->m_Values.Set(allocator.ConstructArray<float>(count, 0.0f, 4));
+        // One float past the curves: a three-curve slot then loads as one vector (its fourth lane
+        // replaced), even the last slot of the output.
+        output->m_Values.Set(allocator.ConstructArray<float>(count + 1, 0.0f, 4));
     return output;
 }
 

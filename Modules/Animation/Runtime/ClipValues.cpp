@@ -81,9 +81,13 @@ void ValuesFromClip(const ValueArray& defaults, const ClipMuscleConstant&, const
 {
     const float* v = output.m_Values.Get();
     const uint8_t defaultFlag = defaultMaskValue ? 1 : 0;
+    // A three-curve slot loads as one vector with its w lane replaced (the same bits as building it
+    // float by float): a clip output holds one float past its curves for the last slot's load.
+    const math::lanes::Register keepXYZ = math::lanes::fromBits(~0u, ~0u, ~0u, 0u);
+    const math::lanes::Register unitW = math::lanes::set(0.0f, 0.0f, 0.0f, 1.0f);
     SlotsFromClip(bindings.m_PositionIndex, defaults.m_PositionValues.Get(), out.m_PositionValues.Get(),
         mask.m_PositionValues.Get(), out.m_PositionCount, defaultFlag,
-        [v](_float4& slot, int b) { slot = _float4(v[b], v[b + 1], v[b + 2], 0.0f); });
+        [v, keepXYZ](_float4& slot, int b) { slot = _float4(math::lanes::bitAnd(math::lanes::load(v + b), keepXYZ)); });
     {
         const int16_t* quaternionIndex = bindings.m_QuaternionIndex;
         const int16_t* eulerIndex = bindings.m_EulerIndex;
@@ -96,7 +100,7 @@ void ValuesFromClip(const ValueArray& defaults, const ClipMuscleConstant&, const
             const int b = quaternionIndex[i];
             const int e = eulerIndex[i];
             if (b != -1)
-                values[i] = _float4(v[b], v[b + 1], v[b + 2], v[b + 3]);
+                values[i] = _float4(math::lanes::load(v + b));
             else if (e != -1)
                 values[i] = QuaternionFromEulerDegrees(v + e, bindings.m_EulerOrder[i]);
             else
@@ -106,7 +110,8 @@ void ValuesFromClip(const ValueArray& defaults, const ClipMuscleConstant&, const
     }
     SlotsFromClip(bindings.m_ScaleIndex, defaults.m_ScaleValues.Get(), out.m_ScaleValues.Get(),
         mask.m_ScaleValues.Get(), out.m_ScaleCount, defaultFlag,
-        [v](_float4& slot, int b) { slot = _float4(v[b], v[b + 1], v[b + 2], 1.0f); });
+        [v, keepXYZ, unitW](_float4& slot, int b)
+        { slot = _float4(math::lanes::bitOr(math::lanes::bitAnd(math::lanes::load(v + b), keepXYZ), unitW)); });
     SlotsFromClip(bindings.m_FloatIndex, defaults.m_FloatValues.Get(), out.m_FloatValues.Get(),
         mask.m_FloatValues.Get(), out.m_FloatCount, defaultFlag, [v](float& slot, int b) { slot = v[b]; });
     // An int curve's value is an index into the clip's table of object references.

@@ -109,6 +109,27 @@ TEST_F(ClipValuesTest, BoundChannelsReadTheirCurvesAndUnboundOnesTheDefaults)
     DestroyClipOutput(clipOutput, m_Allocator);
 }
 
+// A three-curve slot takes its three curves and nothing of the curve after them, also when it
+// ends the clip's output: a position's w is 0 and a scale's 1 whatever follows.
+TEST_F(ClipValuesTest, AThreeCurveSlotTakesNothingOfTheCurveAfterIt)
+{
+    const float curveValues[] = { 1.0f, 2.0f, 3.0f, -4.0f, 5.0f, 6.0f };
+    ClipOutput* clipOutput = CreateClipOutput(6, m_Allocator);
+    std::copy(curveValues, curveValues + 6, clipOutput->m_Values.Get());
+    m_PositionIndex[0] = 3; // the output's last three curves
+    m_PositionIndex[1] = 0;
+    m_EulerIndex[0] = -1;
+    m_FloatIndex[1] = -1;
+    m_IntIndex[0] = -1;
+    m_ScaleIndex[0] = 1;
+    ClipMuscleConstant unused;
+    ValuesFromClip(*m_Defaults, unused, *clipOutput, Bindings(), 4, *m_Out, *m_Mask, false);
+    EXPECT_TRUE(HumanoidFloat4Near(_float4(-4.0f, 5.0f, 6.0f, 0.0f), m_Out->m_PositionValues.Get()[0], 0.0));
+    EXPECT_TRUE(HumanoidFloat4Near(_float4(1.0f, 2.0f, 3.0f, 0.0f), m_Out->m_PositionValues.Get()[1], 0.0));
+    EXPECT_TRUE(HumanoidFloat4Near(_float4(2.0f, 3.0f, -4.0f, 1.0f), m_Out->m_ScaleValues.Get()[0], 0.0));
+    DestroyClipOutput(clipOutput, m_Allocator);
+}
+
 TEST_F(ClipValuesTest, DeltasCoverOnlyMaskedChannelsWithCurves)
 {
     ClipMuscleConstant& constant = *m_Allocator.Construct<ClipMuscleConstant>();

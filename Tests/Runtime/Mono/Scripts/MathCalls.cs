@@ -221,6 +221,15 @@ namespace TestScripts
                 sum += s_EmptyCurve.EvaluateRaw((i & 1023) / 512f);
             return sum;
         }
+        // The curve call's floor: the same loop and raw call, the benchmark's curve evaluated behind
+        // it with no wrapper read.
+        public static float EvaluateRawCurveFloor(int count)
+        {
+            float sum = 0f;
+            for (int i = 0; i < count; i++)
+                sum += s_EmptyCurve.EvaluateRawFloor((i & 1023) / 512f);
+            return sum;
+        }
     }
 
     // A curve's shape for the benchmark's floor: its first field is the native pointer, as the
@@ -234,5 +243,7 @@ namespace TestScripts
         public extern float Evaluate(float time);
         [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
         public extern float EvaluateRaw(float time);
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public extern float EvaluateRawFloor(float time);
     }
 }
