@@ -211,12 +211,13 @@ TEST_F(ParticleRendererTest, EveryCornerHoldsItsNormalColourAndTextureCorner)
             settings.frameCount = sheet ? 1 : 0;
             LegacyParticleVertex vertices[12];
             WriteLegacyParticleQuads(settings, particles, 3, vertices);
+            const Vector2f* corners = sheet ? frameCorners : wholeCorners;
             for (int i = 0; i < 12; ++i)
             {
                 const LegacyParticleVertex& vertex = vertices[i];
                 EXPECT_EQ(vertex.normal, Vector3f(0, 0, 1)) << mode << " " << sheet << " " << i;
                 EXPECT_EQ(vertex.color, particles[i / 4].color) << mode << " " << sheet << " " << i;
-                EXPECT_EQ(vertex.uv, (sheet ? frameCorners : wholeCorners)[i % 4]) << mode << " " << sheet << " " << i;
+                EXPECT_EQ(vertex.uv, corners[i % 4]) << mode << " " << sheet << " " << i;
             }
         }
     }
