@@ -262,6 +262,7 @@ struct MeshQueueScene
 void BM_RenderMultipleMeshes_Engine(benchmark::State& state)
 {
     RecordingGfxDevice device;
+    device.SetCopyDrawIndices(false);
     MeshQueueScene scene(device);
     const RenderMultipleMeshData data { scene.instances.data(), static_cast<int32_t>(scene.instances.size()), true };
     for (auto _ : state)
