@@ -38,10 +38,12 @@ void TransformSpriteBase(
     uint8_t*& vertexOut, const Matrix4x4f& m, const SpriteVertex* vertices, unsigned vertexCount, ColorRGBA32 color)
 {
     const unsigned kStride = sizeof(Vector3f) + sizeof(ColorRGBA32) + sizeof(Vector2f);
+    // A copy the writes cannot alias, so the matrix stays in registers across the vertices.
+    const Matrix4x4f matrix = m;
     uint8_t* out = vertexOut;
     for (unsigned i = 0; i < vertexCount; ++i, out += kStride)
     {
-        const Vector3f position = m.MultiplyPoint3(vertices[i].pos);
+        const Vector3f position = matrix.MultiplyPoint3(vertices[i].pos);
         memcpy(out, &position, sizeof(Vector3f));
         memcpy(out + sizeof(Vector3f), &color, sizeof(ColorRGBA32));
         memcpy(out + sizeof(Vector3f) + sizeof(ColorRGBA32), &vertices[i].uv, sizeof(Vector2f));
