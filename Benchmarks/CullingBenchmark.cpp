@@ -12,6 +12,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/QSortMT.h"
 #include "Runtime/Camera/Scene/BaseRenderer.h"
+#include "Runtime/Camera/Scene/LODDataArray.h"
 #include "Runtime/Camera/Scene/SceneNode.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Lighting/LightCulling.h"
@@ -128,6 +129,35 @@ void BM_Frustum_PlaneLoop(benchmark::State& state)
             if (IntersectAABBPlaneBoundsOptimized(
                     scene.bounds[index], scene.parameters.optimizedPlanes, scene.parameters.cullingPlaneCount))
                 visible[count++] = index;
+        benchmark::DoNotOptimize(visible.data());
+        benchmark::DoNotOptimize(count);
+    }
+}
+
+// The frustum's least work, hand-written: one pass over the nodes doing the node test and the
+// packed plane test, each visible renderer written with its transform as the visible list holds it;
+// no index lists, blocks or callbacks.
+void BM_Frustum_Floor(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    std::vector<VisibleNode> visible(kRendererCount);
+    for (auto _ : state)
+    {
+        int count = 0;
+        for (int index = 0; index < kRendererCount; ++index)
+        {
+            const SceneNode& node = scene.nodes[index];
+            if (IsNodeVisibleFast(node, scene.parameters)
+                && IntersectAABBPlaneBoundsOptimized(
+                    scene.bounds[index], scene.parameters.optimizedPlanes, scene.parameters.cullingPlaneCount))
+            {
+                VisibleNode& out = visible[count++];
+                out.renderer = node.renderer;
+                out.lodFade = kLODFadeDisabled;
+                out.lightCullFlags = 0;
+                out.transform = node.renderer->GetTransformInfo();
+            }
+        }
         benchmark::DoNotOptimize(visible.data());
         benchmark::DoNotOptimize(count);
     }
@@ -356,6 +386,7 @@ void BM_PassSort_StdSort(benchmark::State& state)
 
 BENCHMARK(BM_Frustum_CullScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frustum_PlaneLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frustum_Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bands_CullingGroup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bands_ScalarLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lights_CullAndPerObject)->Unit(benchmark::kMicrosecond);
@@ -370,6 +401,12 @@ void PrintRatios(const RatioReporter& reporter)
     if (reporter.Ratio("BM_Frustum_CullScene", "BM_Frustum_PlaneLoop", ratio))
         printf("  %-15s %s  (bound 1.5)%s\n", "frustum", ratio.Text().c_str(),
             ReferenceDiffers("the packed plane test alone: no node tests or visible list").c_str());
+    if (reporter.Ratio("BM_Frustum_Floor", "BM_Frustum_PlaneLoop", ratio))
+        printf("  %-15s %s%s\n", "frustum floor", ratio.Text().c_str(),
+            ReferenceDiffers("the packed plane test alone: no node tests or visible list").c_str());
+    if (reporter.Ratio("BM_Frustum_CullScene", "BM_Frustum_Floor", ratio))
+        printf("  %-15s %s%s\n", "frustum/floor", ratio.Text().c_str(),
+            ReferenceDiffers("the culling's least work in one pass: no index lists, blocks or callbacks").c_str());
     if (reporter.Ratio("BM_Bands_CullingGroup", "BM_Bands_ScalarLoop", ratio))
         printf("  %-15s %s  (bound 1.2)\n", "bands", ratio.Text().c_str());
     if (reporter.Ratio("BM_Lights_CullAndPerObject", "BM_Lights_NestedLoop", ratio))

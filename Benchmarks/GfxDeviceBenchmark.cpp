@@ -262,6 +262,7 @@ struct MeshQueueScene
 void BM_RenderMultipleMeshes_Engine(benchmark::State& state)
 {
     RecordingGfxDevice device;
+    device.SetCopyDrawIndices(false);
     MeshQueueScene scene(device);
     const RenderMultipleMeshData data { scene.instances.data(), static_cast<int32_t>(scene.instances.size()), true };
     for (auto _ : state)
@@ -345,6 +346,7 @@ struct SpriteScene
 void BM_SpriteRenderMultiple_Engine(benchmark::State& state)
 {
     RecordingGfxDevice device;
+    device.SetCopyDrawIndices(false);
     SpriteScene scene(device);
     const RenderMultipleMeshData data { scene.instances.data(), kSprites, true };
     for (auto _ : state)
@@ -370,6 +372,51 @@ void BM_SpriteRenderMultiple_Memcpy(benchmark::State& state)
             memcpy(destination.data() + spriteBytes * size_t(index), source.data(), spriteBytes);
         benchmark::ClobberMemory();
     }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
+}
+
+// The sprites' least work, hand-written: each sprite's four corners transformed by its matrix, its
+// colour and uvs written beside them and its six indices offset into one buffer; no renderers,
+// geometry references, jobs or draws.
+void BM_SpriteRenderMultiple_Floor(benchmark::State& state)
+{
+    RecordingGfxDevice device;
+    SpriteScene scene(device);
+    SharedSpriteRenderData* geometry = scene.sprite->GetRenderDataForPlayMode().AcquireSharedData();
+    const SpriteVertex* vertices = geometry->vertices.data();
+    const unsigned vertexCount = unsigned(geometry->vertices.size());
+    const unsigned indexCount = unsigned(geometry->indices.size());
+    const size_t stride = sizeof(Vector3f) + sizeof(ColorRGBA32) + sizeof(Vector2f);
+    std::vector<uint8_t> vertexBytes(stride * vertexCount * kSprites);
+    std::vector<uint16_t> indexOut(size_t(indexCount) * kSprites);
+    ColorRGBA32 color;
+    color.Set(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    for (auto _ : state)
+    {
+        uint8_t* out = vertexBytes.data();
+        uint16_t* indices = indexOut.data();
+        unsigned base = 0;
+        for (const BatchInstanceData& instance : scene.instances)
+        {
+            // A draw holds at most 0x7FFF vertices: the next one starts its indices over.
+            if (base + vertexCount > 0x7FFF)
+                base = 0;
+            for (unsigned vertex = 0; vertex < vertexCount; ++vertex)
+            {
+                const Vector3f position = instance.worldMatrix.MultiplyPoint3(vertices[vertex].pos);
+                memcpy(out, &position, sizeof(position));
+                memcpy(out + sizeof(Vector3f), &color, sizeof(color));
+                memcpy(out + sizeof(Vector3f) + sizeof(ColorRGBA32), &vertices[vertex].uv, sizeof(Vector2f));
+                out += stride;
+            }
+            for (unsigned index = 0; index < indexCount; ++index)
+                indices[index] = uint16_t(geometry->indices[index] + base);
+            indices += indexCount;
+            base += vertexCount;
+        }
+        benchmark::ClobberMemory();
+    }
+    geometry->Release();
     state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
 }
 
@@ -1072,6 +1119,7 @@ BENCHMARK(BM_RenderMultipleMeshes_Engine);
 BENCHMARK(BM_RenderMultipleMeshes_StridedKernel);
 BENCHMARK(BM_SpriteRenderMultiple_Engine);
 BENCHMARK(BM_SpriteRenderMultiple_Memcpy);
+BENCHMARK(BM_SpriteRenderMultiple_Floor);
 BENCHMARK(BM_PrepareValues_Engine);
 BENCHMARK(BM_PrepareValues_HandWritten);
 BENCHMARK(BM_TextureIdMap_Engine);
@@ -1254,6 +1302,10 @@ void PrintRatios(const RatioReporter& reporter)
                   "the vertex kernel alone: no node, state or draw" },
               { "sprites (4)", "BM_SpriteRenderMultiple_Engine", "BM_SpriteRenderMultiple_Memcpy",
                   "a copy of their vertex bytes: no transform, no draw" },
+              { "sprites floor", "BM_SpriteRenderMultiple_Floor", "BM_SpriteRenderMultiple_Memcpy",
+                  "a copy of their vertex bytes: no transform, no draw" },
+              { "sprites to floor", "BM_SpriteRenderMultiple_Engine", "BM_SpriteRenderMultiple_Floor",
+                  "the sprites' least work, hand-written: no renderers, references, jobs or draws" },
               { "halos (3)", "BM_HaloStrips_Engine", "BM_HaloStrips_Memcpy",
                   "a copy of their vertex bytes: no blocks, view transform or draw" },
               { "PrepareValues", "BM_PrepareValues_Engine", "BM_PrepareValues_HandWritten" },

@@ -72,19 +72,33 @@ void CalculateDistanceBands(const Vector4f* spheres, const Vector3f& reference, 
     unsigned distanceCount, uint8_t* bands, int sphereCount)
 {
     // Four spheres at a time; a short tail goes through a scratch block of four.
-    alignas(16) float lanes[4][4] = {};
-    for (int sphere = 0; sphere < 4; ++sphere)
+    __m128 x, y, z, r;
+    if (sphereCount == 4)
     {
-        const Vector4f& source = spheres[sphere < sphereCount ? sphere : 0];
-        lanes[0][sphere] = source.x - reference.x;
-        lanes[1][sphere] = source.y - reference.y;
-        lanes[2][sphere] = source.z - reference.z;
-        lanes[3][sphere] = source.w;
+        // Whole blocks transpose in registers: the scratch block's scalar stores stall the loads.
+        const __m128 origin = _mm_setr_ps(reference.x, reference.y, reference.z, 0.0f);
+        x = _mm_sub_ps(_mm_loadu_ps(&spheres[0].x), origin);
+        y = _mm_sub_ps(_mm_loadu_ps(&spheres[1].x), origin);
+        z = _mm_sub_ps(_mm_loadu_ps(&spheres[2].x), origin);
+        r = _mm_sub_ps(_mm_loadu_ps(&spheres[3].x), origin);
+        _MM_TRANSPOSE4_PS(x, y, z, r);
     }
-    const __m128 x = _mm_load_ps(lanes[0]);
-    const __m128 y = _mm_load_ps(lanes[1]);
-    const __m128 z = _mm_load_ps(lanes[2]);
-    const __m128 r = _mm_load_ps(lanes[3]);
+    else
+    {
+        alignas(16) float lanes[4][4] = {};
+        for (int sphere = 0; sphere < 4; ++sphere)
+        {
+            const Vector4f& source = spheres[sphere < sphereCount ? sphere : 0];
+            lanes[0][sphere] = source.x - reference.x;
+            lanes[1][sphere] = source.y - reference.y;
+            lanes[2][sphere] = source.z - reference.z;
+            lanes[3][sphere] = source.w;
+        }
+        x = _mm_load_ps(lanes[0]);
+        y = _mm_load_ps(lanes[1]);
+        z = _mm_load_ps(lanes[2]);
+        r = _mm_load_ps(lanes[3]);
+    }
     const __m128 s
         = _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)), _mm_mul_ps(r, r));
     __m128i count = _mm_setzero_si128();

@@ -38,14 +38,29 @@ IndexList BlockList(IndexList& output, const BlockRange& block)
 void CullListBlock(const SceneCullingParameters& parameters, const RendererCullData& data,
     const Umbra::OcclusionBuffer* occlusionBuffer, const BlockRange& block, IndexList& blockList)
 {
-    ProcessIndexListIsNodeVisibleStep1(parameters, data.nodes, static_cast<int>(block.startIndex),
-        static_cast<int>(block.startIndex + block.rangeSize), blockList);
     IUmbra* umbra = GetIUmbra();
-    if (occlusionBuffer != nullptr && umbra != nullptr)
-        umbra->CullDynamicObjectsUmbra(data.bounds, occlusionBuffer, blockList);
+    if (occlusionBuffer == nullptr || umbra == nullptr)
+    {
+        // Without occlusion every test is a pure check of one node: one pass does all three.
+        const int end = static_cast<int>(block.startIndex + block.rangeSize);
+        int visible = 0;
+        for (int index = static_cast<int>(block.startIndex); index < end; ++index)
+        {
+            if (IsNodeVisibleFast(data.nodes[index], parameters)
+                && IntersectAABBPlaneBoundsOptimized(
+                    data.bounds[index], parameters.optimizedPlanes, parameters.cullingPlaneCount)
+                && IsNodeVisibleSlow(data.nodes[index], data.bounds[index], parameters))
+                blockList.indices[visible++] = index;
+        }
+        blockList.size = visible;
+    }
     else
-        CullObjectsWithoutUmbra(parameters, data.bounds, blockList);
-    ProcessIndexListIsNodeVisibleStep2(parameters, data.nodes, data.bounds, blockList);
+    {
+        ProcessIndexListIsNodeVisibleStep1(parameters, data.nodes, static_cast<int>(block.startIndex),
+            static_cast<int>(block.startIndex + block.rangeSize), blockList);
+        umbra->CullDynamicObjectsUmbra(data.bounds, occlusionBuffer, blockList);
+        ProcessIndexListIsNodeVisibleStep2(parameters, data.nodes, data.bounds, blockList);
+    }
     if (parameters.customCullCallback != nullptr)
         parameters.customCullCallback(data.nodes, data.bounds, blockList, parameters.customCullUserData);
 }
@@ -245,7 +260,11 @@ void CullDynamicScene(
     }
 }
 
-void PrepareSceneNodes(CullResults& results)
+namespace
+{
+// Writes the visible nodes; returns true when it took their transforms too (allowed, and no callback
+// left to run first).
+bool PrepareVisibleNodes(CullResults& results, bool mayCacheTransforms)
 {
     SyncFence(results.sceneFence);
     const SceneCullingParameters& parameters = results.sceneCullParameters;
@@ -259,8 +278,16 @@ void PrepareSceneNodes(CullResults& results)
     }
     results.nodes.resize_uninitialized(static_cast<uint32_t>(total));
     bool typeHasCallbacks[kRendererTypeCount];
+    bool anyTypeHasCallbacks = false;
     for (int type = 0; type < kRendererTypeCount; ++type)
+    {
         typeHasCallbacks[type] = TypeHasCallbacks(type);
+        anyTypeHasCallbacks |= typeHasCallbacks[type];
+    }
+    // With no callback to run between culling and drawing, nothing can move a renderer in between:
+    // its transform is taken in this pass, while its node is at hand.
+    const bool cacheTransforms
+        = mayCacheTransforms && !anyTypeHasCallbacks && GlobalCallbacks::Get().sceneCullingOutputReady.GetCount() == 0;
     results.willRenderRenderers.clear();
     for (int type = 0; type < kRendererTypeCount; ++type)
         results.visibleByType[type].clear();
@@ -277,11 +304,23 @@ void PrepareSceneNodes(CullResults& results)
             out.lightCullFlags = 0;
             if (node.wantsWillRenderCallback)
                 results.willRenderRenderers.push_back(node.renderer);
-            const int type = node.renderer->GetRendererType();
-            if (type < kRendererTypeCount && typeHasCallbacks[type])
-                results.visibleByType[type].push_back(node.renderer);
+            if (anyTypeHasCallbacks)
+            {
+                const int type = node.renderer->GetRendererType();
+                if (type < kRendererTypeCount && typeHasCallbacks[type])
+                    results.visibleByType[type].push_back(node.renderer);
+            }
+            if (cacheTransforms)
+                CacheTransformInfoFor(out);
         }
     }
+    return cacheTransforms;
+}
+} // namespace
+
+void PrepareSceneNodes(CullResults& results)
+{
+    PrepareVisibleNodes(results, false);
 }
 
 void InvokeOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers)
@@ -309,7 +348,7 @@ void CacheTransformInfoFor(VisibleNode& node)
 void CullScene(SceneCullingParameters& parameters, const Camera* camera, CullResults& results)
 {
     CullDynamicScene(results.sceneFence, results.occlusionFence, parameters, results.sceneCullingOutput);
-    PrepareSceneNodes(results);
+    const bool transformsCached = PrepareVisibleNodes(results, true);
     SyncFence(results.sceneFence);
     GlobalCallbacks::Get().sceneCullingOutputReady.Invoke(results.sceneCullingOutput.visible, parameters.renderers);
     SyncFence(results.prepareFence);
@@ -320,8 +359,10 @@ void CullScene(SceneCullingParameters& parameters, const Camera* camera, CullRes
             GlobalCallbacks::Get().rendererCullingOutputReady[type].Invoke(renderers.data(), renderers.size(), camera);
     }
     InvokeOnWillRenderObject(results.willRenderRenderers);
-    for (uint32_t entry = 0; entry < results.nodes.size(); ++entry)
-        CacheTransformInfoFor(results.nodes[entry]);
+    // A will-render script may move its renderer: after one ran, every transform is taken again.
+    if (!transformsCached || !results.willRenderRenderers.empty())
+        for (uint32_t entry = 0; entry < results.nodes.size(); ++entry)
+            CacheTransformInfoFor(results.nodes[entry]);
 }
 
 void CullIntermediateRenderersOnly(const SceneCullingParameters& parameters, CullResults& results)

@@ -26,6 +26,7 @@
 #include "Runtime/Textures/Texture2D.h"
 
 #include <cstring>
+#include <typeinfo>
 
 IMPLEMENT_OBJECT_CLASS(SpriteRenderer)
 IMPLEMENT_OBJECT_SERIALIZE(SpriteRenderer)
@@ -83,7 +84,8 @@ struct SpriteJobBlock
     struct Slot
     {
         SharedSpriteRenderData* geometry;
-        ColorRGBAf color;
+        // Already in the device's colour space.
+        ColorRGBA32 color;
         unsigned channelMask;
         Matrix4x4f matrix;
     };
@@ -348,8 +350,7 @@ void SpriteRenderer::RenderGeometryJob(GeometryJobData* job)
         const unsigned vertexCount = sprite.geometry->vertices.size();
         if (vertexOut != nullptr && indexOut != nullptr)
             TransformSprite(vertexOut, indexOut, sprite.channelMask, &sprite.matrix, sprite.geometry->vertices.data(),
-                vertexCount, sprite.geometry->indices.data(), sprite.geometry->indices.size(),
-                GetDeviceColor(sprite.color), base);
+                vertexCount, sprite.geometry->indices.data(), sprite.geometry->indices.size(), sprite.color, base);
         sprite.geometry->Release();
         base += vertexCount;
     }
@@ -413,10 +414,36 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
         firstEntry = -1;
     };
 
+    // Runs of renderers share one sprite and one colour: each is resolved and converted once a run.
+    PPtr<Sprite> lastSprite;
+    SharedSpriteRenderData* lastGeometry = nullptr;
+    bool haveLastSprite = false;
+    ColorRGBAf lastColor(0.0f, 0.0f, 0.0f, 0.0f);
+    ColorRGBA32 lastDeviceColor = GetDeviceColor(lastColor);
+
     for (int entry = 0; entry < data.count; ++entry)
     {
-        SpriteRenderer* renderer = dynamic_cast<SpriteRenderer*>(data.instances[entry].renderer);
-        SharedSpriteRenderData* geometry = renderer != nullptr ? renderer->GetGeometry() : nullptr;
+        BaseRenderer* base = data.instances[entry].renderer;
+        // Batches are all plain sprite renderers: the exact type spares the cast's search.
+        SpriteRenderer* renderer = base != nullptr && typeid(*base) == typeid(SpriteRenderer)
+            ? static_cast<SpriteRenderer*>(base)
+            : dynamic_cast<SpriteRenderer*>(base);
+        if (renderer == nullptr)
+            continue;
+        SharedSpriteRenderData* geometry = nullptr;
+        if (haveLastSprite && renderer->m_Sprite == lastSprite)
+        {
+            geometry = lastGeometry;
+            if (geometry != nullptr)
+                geometry->AddRef();
+        }
+        else
+        {
+            geometry = renderer->GetGeometry();
+            lastSprite = renderer->m_Sprite;
+            lastGeometry = geometry;
+            haveLastSprite = true;
+        }
         if (geometry == nullptr)
             continue;
         const unsigned vertexCount = geometry->vertices.size();
@@ -446,7 +473,12 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
         }
         SpriteJobBlock::Slot& slot = block->slots[block->count++];
         slot.geometry = geometry;
-        slot.color = renderer->m_Color;
+        if (!(renderer->m_Color == lastColor))
+        {
+            lastColor = renderer->m_Color;
+            lastDeviceColor = GetDeviceColor(lastColor);
+        }
+        slot.color = lastDeviceColor;
         slot.channelMask = mask;
         slot.matrix = data.instances[entry].worldMatrix;
         if (renderer->m_FlipX || renderer->m_FlipY)

@@ -21,6 +21,35 @@ void WriteSpriteValue(uint8_t*& out, const T& value)
     memcpy(out, &value, sizeof(T));
     out += sizeof(T);
 }
+
+void WriteSpriteIndices(uint16_t*& indexOut, const uint16_t* indices, unsigned indexCount, unsigned baseVertex)
+{
+    if (baseVertex == 0)
+        memcpy(indexOut, indices, indexCount * sizeof(uint16_t));
+    else
+    {
+        for (unsigned i = 0; i < indexCount; ++i)
+            indexOut[i] = uint16_t(indices[i] + baseVertex);
+    }
+    indexOut += indexCount;
+}
+
+void TransformSpriteBase(
+    uint8_t*& vertexOut, const Matrix4x4f& m, const SpriteVertex* vertices, unsigned vertexCount, ColorRGBA32 color)
+{
+    const unsigned kStride = sizeof(Vector3f) + sizeof(ColorRGBA32) + sizeof(Vector2f);
+    // A copy the writes cannot alias, so the matrix stays in registers across the vertices.
+    const Matrix4x4f matrix = m;
+    uint8_t* out = vertexOut;
+    for (unsigned i = 0; i < vertexCount; ++i, out += kStride)
+    {
+        const Vector3f position = matrix.MultiplyPoint3(vertices[i].pos);
+        memcpy(out, &position, sizeof(Vector3f));
+        memcpy(out + sizeof(Vector3f), &color, sizeof(ColorRGBA32));
+        memcpy(out + sizeof(Vector3f) + sizeof(ColorRGBA32), &vertices[i].uv, sizeof(Vector2f));
+    }
+    vertexOut = out;
+}
 } // namespace
 
 unsigned CalculateSpriteChannelMask(const ChannelAssigns& channels)
@@ -39,6 +68,13 @@ void TransformSprite(uint8_t*& vertexOut, uint16_t*& indexOut, unsigned channelM
     unsigned baseVertex)
 {
     const Matrix4x4f& m = matrix != nullptr ? *matrix : Matrix4x4f::identity;
+    if (channelMask == kSpriteBaseChannels)
+    {
+        // The usual layout (position, colour, uv) has a fixed stride: one pass writes it.
+        TransformSpriteBase(vertexOut, m, vertices, vertexCount, color);
+        WriteSpriteIndices(indexOut, indices, indexCount, baseVertex);
+        return;
+    }
     const bool withNormal = (channelMask & (1u << kShaderChannelNormal)) != 0;
     // The tangent follows the mask on its own, so every vertex has the size the mask's layout gives.
     const bool withTangent = (channelMask & (1u << kShaderChannelTangent)) != 0;
@@ -55,14 +91,7 @@ void TransformSprite(uint8_t*& vertexOut, uint16_t*& indexOut, unsigned channelM
         if (withTangent)
             WriteSpriteValue(vertexOut, tangent);
     }
-    if (baseVertex == 0)
-        memcpy(indexOut, indices, indexCount * sizeof(uint16_t));
-    else
-    {
-        for (unsigned i = 0; i < indexCount; ++i)
-            indexOut[i] = uint16_t(indices[i] + baseVertex);
-    }
-    indexOut += indexCount;
+    WriteSpriteIndices(indexOut, indices, indexCount, baseVertex);
 }
 
 void DrawUtil::DrawSpriteRaw(const ChannelAssigns& channels, Sprite& sprite, const ColorRGBAf& color)

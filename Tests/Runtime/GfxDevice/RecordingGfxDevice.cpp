@@ -383,7 +383,7 @@ void RecordingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamS
         const DrawBuffersRange& range = ranges[i];
         arguments += Format(", {%d, %u, %u, %u, %u, %u, %u}", range.topology, range.firstIndexByte, range.indexCount,
             range.baseVertex, range.firstVertex, range.vertexCount, range.instanceCount);
-        if (indexBuffer != nullptr)
+        if (indexBuffer != nullptr && m_CopyDrawIndices)
         {
             const Buffer* memory = static_cast<const Buffer*>(indexBuffer);
             for (unsigned index = 0; index < range.indexCount; ++index)

@@ -98,6 +98,8 @@ public:
     void SetThreadable(bool threadable) { m_IsThreadable = threadable; }
     // Makes CreateVertexBuffer and CreateIndexBuffer fail.
     void SetFailBufferCreation(bool fail) { m_FailBufferCreation = fail; }
+    // Benchmarks stand the device in for a driver, which reads no indices back: off, draws keep none.
+    void SetCopyDrawIndices(bool copy) { m_CopyDrawIndices = copy; }
     // The tile size CreateSparseTexture answers.
     void SetSparseTileSize(int width, int height)
     {
@@ -246,4 +248,5 @@ private:
     bool m_Wireframe;
     bool m_SRGBWrite;
     bool m_FailBufferCreation;
+    bool m_CopyDrawIndices = true;
 };

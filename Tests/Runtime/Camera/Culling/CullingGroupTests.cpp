@@ -96,6 +96,25 @@ TEST_F(CullingGroupTest, BandsCountTheDistancesASphereLiesBeyond)
     EXPECT_EQ(0, bands[2]);
 }
 
+TEST_F(CullingGroupTest, AWholeBlockOfFourBandsAsEachSphereDoesAlone)
+{
+    // Distances are squared and less the radius squared: thresholds 100 and 400.
+    const Vector4f distances[2] = { Vector4f(100, 100, 100, 100), Vector4f(400, 400, 400, 400) };
+    const Vector3f reference(3.0f, -2.0f, 5.0f);
+    // From the reference: 5 (band 0), 15 (band 1), 25 with radius 1 (band 2), 10 exactly (band 0).
+    const Vector4f spheres[4]
+        = { Vector4f(8, -2, 5, 0), Vector4f(3, 13, 5, 0), Vector4f(3, -2, 30, 1), Vector4f(3, -2, -5, 0) };
+    uint8_t block[4] = {};
+    CalculateDistanceBands(spheres, reference, distances, 2, block, 4);
+    EXPECT_EQ((std::vector<uint8_t> { 0, 1, 2, 0 }), std::vector<uint8_t>(block, block + 4));
+    for (int sphere = 0; sphere < 4; ++sphere)
+    {
+        uint8_t alone = 0xFF;
+        CalculateDistanceBands(spheres + sphere, reference, distances, 2, &alone, 1);
+        EXPECT_EQ(block[sphere], alone) << sphere;
+    }
+}
+
 TEST_F(CullingGroupTest, BeyondTheLastFiniteDistanceASphereIsInvisibleButAnInfiniteLastKeepsIt)
 {
     Vector4f spheres[] = { Vector4f(0, 0, -15, 1), Vector4f(0, 0, -25, 1) };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace
@@ -83,6 +84,29 @@ protected:
         renderer.SetRendererType(type);
         renderer.AddToScene();
         return renderer;
+    }
+
+    // A renderer whose game object hears "OnWillRenderObject" and runs the given script then.
+    TestRenderer& MakeToldRenderer(const char* name, const AABB& bounds, std::function<void(TestRenderer&)> script)
+    {
+        TestRenderer::RegisterHandlers();
+        TestRenderer& renderer = MakeRenderer(name, bounds);
+        m_SceneScope.Scene().GetRendererNode(renderer.handle).wantsWillRenderCallback = true;
+        renderer.onWillRenderObject = std::move(script);
+        return renderer;
+    }
+
+    // Culls the scene's dynamic renderers for a view down -z.
+    void CullSceneDownMinusZ(CullResults& results, const Camera* camera = nullptr)
+    {
+        Velto::RendererScene& scene = m_SceneScope.Scene();
+        SceneCullingParameters& parameters = results.sceneCullParameters;
+        parameters = ViewDownMinusZ();
+        parameters.renderers[kDynamicRenderers]
+            = { scene.GetDynamicBoundingBoxes(), scene.GetDynamicSceneNodes(), scene.GetDynamicObjectCount() };
+        results.Init(nullptr);
+        results.InitDynamic(parameters.renderers);
+        CullScene(parameters, camera, results);
     }
 
     RendererSceneTestScope m_SceneScope;
@@ -229,16 +253,9 @@ TEST_F(SceneCullingTest, EachTypesCallbacksReceiveExactlyThisCamerasVisibleRende
     s_SpritesSeen.clear();
     s_MeshesSeen.clear();
 
-    Velto::RendererScene& scene = m_SceneScope.Scene();
     CullResults results;
-    SceneCullingParameters& parameters = results.sceneCullParameters;
-    parameters = ViewDownMinusZ();
-    parameters.renderers[kDynamicRenderers]
-        = { scene.GetDynamicBoundingBoxes(), scene.GetDynamicSceneNodes(), scene.GetDynamicObjectCount() };
-    results.Init(nullptr);
-    results.InitDynamic(parameters.renderers);
     const Camera* camera = reinterpret_cast<const Camera*>(&results);
-    CullScene(parameters, camera, results);
+    CullSceneDownMinusZ(results, camera);
     callbacks.rendererCullingOutputReady[kRendererSprite].Unregister(&RecordSprites);
     callbacks.rendererCullingOutputReady[kRendererMesh].Unregister(&RecordMeshes);
 
@@ -270,25 +287,17 @@ TEST_F(SceneCullingTest, ACameraCullsTheRendererSceneThroughTheInstalledSceneRen
 
 TEST_F(SceneCullingTest, ARemovalFromOnWillRenderObjectLeavesThisCamerasVisibleNodesAsTheyWere)
 {
-    TestRenderer::RegisterHandlers();
-    TestRenderer& leaving = MakeRenderer("Leaving", CullBoxAt(0, 0, -5));
+    int told = 0;
+    TestRenderer& leaving = MakeToldRenderer("Leaving", CullBoxAt(0, 0, -5),
+        [&told](TestRenderer& self)
+        {
+            ++told;
+            self.RemoveFromScene();
+        });
     TestRenderer& staying = MakeRenderer("Staying", CullBoxAt(1, 0, -5));
     Velto::RendererScene& scene = m_SceneScope.Scene();
-    scene.GetRendererNode(leaving.handle).wantsWillRenderCallback = true;
-    int told = 0;
-    leaving.onWillRenderObject = [&told](TestRenderer& self)
-    {
-        ++told;
-        self.RemoveFromScene();
-    };
     CullResults results;
-    SceneCullingParameters& parameters = results.sceneCullParameters;
-    parameters = ViewDownMinusZ();
-    parameters.renderers[kDynamicRenderers]
-        = { scene.GetDynamicBoundingBoxes(), scene.GetDynamicSceneNodes(), scene.GetDynamicObjectCount() };
-    results.Init(nullptr);
-    results.InitDynamic(parameters.renderers);
-    CullScene(parameters, nullptr, results);
+    CullSceneDownMinusZ(results);
     EXPECT_EQ(1, told);
     ASSERT_EQ(2u, results.nodes.size());
     EXPECT_EQ(&leaving, results.nodes[0].renderer);
@@ -297,4 +306,19 @@ TEST_F(SceneCullingTest, ARemovalFromOnWillRenderObjectLeavesThisCamerasVisibleN
     scene.EndCameraRender();
     EXPECT_EQ(1, scene.GetNodeCount());
     EXPECT_EQ(0, staying.handle);
+}
+
+TEST_F(SceneCullingTest, VisibleNodesCarryTheTransformsLeftByOnWillRenderObject)
+{
+    TestRenderer& moving = MakeToldRenderer(
+        "Moving", CullBoxAt(0, 0, -5), [](TestRenderer& self) { self.SetBounds(CullBoxAt(0, 0, -9)); });
+    TestRenderer& still = MakeRenderer("Still", CullBoxAt(1, 0, -6));
+    CullResults results;
+    CullSceneDownMinusZ(results);
+    ASSERT_EQ(2u, results.nodes.size());
+    EXPECT_EQ(&moving, results.nodes[0].renderer);
+    EXPECT_FLOAT_EQ(-9.0f, results.nodes[0].transform.worldAABB.m_Center.z) << "taken after the script moved it";
+    EXPECT_EQ(&still, results.nodes[1].renderer);
+    EXPECT_FLOAT_EQ(-6.0f, results.nodes[1].transform.worldAABB.m_Center.z);
+    m_SceneScope.Scene().EndCameraRender();
 }

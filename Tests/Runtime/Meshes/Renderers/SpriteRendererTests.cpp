@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -94,6 +95,56 @@ TEST_F(SpriteRendererTest, ManySpritesDrawInBatchesThatStayWithinTheVertexLimit)
     // 327 sprites of 100 vertices are the most that stay within 32,767.
     EXPECT_EQ((std::vector<unsigned> { 32700, 27300 }), DrawnVerticesSince(mark));
     EXPECT_EQ((std::vector<int> { 327, 273 }), PlanSpriteBatches(std::vector<unsigned>(kSprites, 100)));
+}
+
+// Runs of one sprite and one colour are resolved once a run: every renderer must still draw its own
+// sprite in its own colour where the run changes.
+TEST_F(SpriteRendererTest, EachRendererOfABatchDrawsItsOwnSpriteAndColour)
+{
+    Sprite& four = MakeSpriteOfVertices(4);
+    Sprite& five = MakeSpriteOfVertices(5);
+    const ColorRGBAf white(1.0f, 1.0f, 1.0f, 1.0f);
+    const ColorRGBAf red(1.0f, 0.0f, 0.0f, 1.0f);
+    struct Entry
+    {
+        Sprite* sprite;
+        ColorRGBAf color;
+    };
+    const Entry entries[]
+        = { { &four, white }, { &four, white }, { &five, red }, { &four, red }, { &four, white }, { &five, white } };
+    std::vector<BatchInstanceData> instances;
+    std::vector<ColorRGBA32> expected;
+    for (const Entry& entry : entries)
+    {
+        SpriteRenderer& renderer = MakeRenderer(*entry.sprite);
+        renderer.SetColor(entry.color);
+        BatchInstanceData instance = {};
+        instance.renderer = &renderer;
+        instances.push_back(instance);
+        ColorRGBA32 color;
+        color.Set(entry.color);
+        expected.insert(expected.end(), entry.sprite == &four ? 4 : 5, color);
+    }
+    RenderMultipleMeshData data { instances.data(), static_cast<int>(instances.size()), true };
+    const size_t mark = Device().GetDraws().size();
+    static_cast<SpriteRenderer*>(instances[0].renderer)->RenderMultiple(data, ChannelsOf(kSpriteShaderChannels));
+    ASSERT_EQ(mark + 1, Device().GetDraws().size());
+    const RecordingGfxDevice::DrawCall& draw = Device().GetDraws().back();
+    ASSERT_EQ(1u, draw.ranges.size());
+    ASSERT_EQ(expected.size(), size_t(draw.ranges[0].vertexCount));
+    const uint32_t stride = draw.streams[0].stride;
+    ASSERT_EQ(24u, stride);
+    const std::vector<uint8_t>& bytes = static_cast<const RecordingGfxDevice::Buffer*>(draw.streams[0].buffer)->bytes;
+    std::vector<ColorRGBA32> written;
+    for (unsigned vertex = 0; vertex < draw.ranges[0].vertexCount; ++vertex)
+    {
+        const size_t at = size_t(draw.ranges[0].baseVertex + vertex) * stride + 12;
+        ASSERT_LE(at + 4, bytes.size());
+        ColorRGBA32 color;
+        memcpy(&color, bytes.data() + at, sizeof(color));
+        written.push_back(color);
+    }
+    EXPECT_EQ(expected, written);
 }
 
 TEST_F(SpriteRendererTest, BatchPlansCloseOnVerticesJobsAndOversizedSprites)
