@@ -256,6 +256,25 @@ class BindgenTest(unittest.TestCase):
             # A module's registrar has its own exporter, which the module calls itself.
             self.assertIn("void ExportModuleBindings()", (out / "ModuleBindings.gen.cpp").read_text())
 
+    def test_forwards_leave_the_trees_managed_externs_byte_for_byte_as_the_plain_rows_give_them(self):
+        folder = ROOT / "Runtime/Bindings/Descriptions"
+        registrars = str(ROOT / "Runtime/Mono/InternalCallRegistration.h")
+        forwarded = bindgen.generate(str(folder), registrars)
+        with tempfile.TemporaryDirectory() as temporary:
+            forwards = 0
+            for name, table in bindgen.load_descriptions(str(folder)):
+                plain = []
+                for row in table["calls"]:
+                    forwards += isinstance(row, dict)
+                    plain.append(row["call"] if isinstance(row, dict) else row)
+                (pathlib.Path(temporary) / name).write_text("CLASS = %r\n" % dict(table, calls=plain))
+            written = bindgen.generate(temporary, registrars)
+        self.assertGreater(forwards, 0)
+        managed = sorted(name for name in forwarded if name.endswith(".cs"))
+        self.assertEqual(managed, sorted(name for name in written if name.endswith(".cs")))
+        for name in managed:
+            self.assertEqual(written[name], forwarded[name], name)
+
     def test_the_same_descriptions_give_the_same_bytes(self):
         first = bindgen.generate(str(ROOT / "Runtime/Bindings/Descriptions"),
                                  str(ROOT / "Runtime/Mono/InternalCallRegistration.h"))
