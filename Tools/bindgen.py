@@ -33,9 +33,10 @@ An instance call names a member of the wrapped class (or of the class an "intptr
 reaches it as ReadBoundObject and ChangeBoundObject do (a null or destroyed object raises
 NullReferenceException and reads zero), through the object's own parts where the name says so
 ("GetHeightmap().GetWidth"); a static call names what it calls. Numbers, booleans, enumerations (as
-the member's own enumeration), structures by ref and engine objects (the native object, null for a
-null or destroyed one) travel to the member; its result comes back (an engine object as its managed
-wrapper), or into a last `out` parameter of a void method. Compile errors in such a body name the
+the member's own enumeration), structures by ref, engine objects (the native object, null for a
+null or destroyed one) and strings (UTF-8 in the text type the member takes, a null one empty)
+travel to the member; its result comes back (an engine object as its managed wrapper, a text as a
+new managed string), or into a last `out` parameter of a void method. Compile errors in such a body name the
 description's file and row. A Python comment above a row says why the call is written by hand, or
 what the forwarded member does.
 
@@ -453,6 +454,11 @@ def forward_body(types, call, result, headers):
             out = name
         elif modifier == "out" or "InOut" in attributes:
             raise DescriptionError("%s: only a void call's last out parameter takes a forwarded result" % where)
+        elif modifier is None and short_type(csharp_type) == "string":
+            # As UTF-8 in the text type the member takes, a null string as the empty one, as the
+            # hand-written bodies read their string arguments.
+            headers.add("Runtime/Bindings/BoundObjectAccess.h")
+            arguments.append("ScriptingStringValue { ICallStringToUTF8(%s) }" % name)
         elif short_type(csharp_type) in ENUMS:
             headers.add("Runtime/Bindings/BoundObjectAccess.h")
             arguments.append("ScriptingEnumValue { %s }" % name)
@@ -468,7 +474,11 @@ def forward_body(types, call, result, headers):
     object_result = kind == "object"
     if object_result and result_header:
         headers.add(result_header)
-    if result not in ("void", "bool", "int") and result not in SCALARS.values() and not object_result:
+    string_result = result == "MonoString*"
+    if string_result:
+        headers.add("Runtime/Bindings/BoundObjectAccess.h")
+    if result not in ("void", "bool", "int") and result not in SCALARS.values() and not object_result \
+            and not string_result:
         raise DescriptionError("%s: a %s result cannot be forwarded; write the call by hand" % (where, call.result))
     enum_result = short_type(call.result) in ENUMS
     wrapped = call.description.get("wraps") or call.description.get("intptr")
@@ -483,6 +493,9 @@ def forward_body(types, call, result, headers):
     elif object_result:
         # The object's managed wrapper, null for none.
         reached = "Scripting::ScriptingWrapperFor(%s)" % reached
+    elif string_result:
+        # A new managed string of the member's text, null for a null or destroyed object.
+        reached = "ScriptingStringFor(%s)" % reached
     if out is not None:
         if call.static:
             return "    %s = %s;" % (out, reached)
