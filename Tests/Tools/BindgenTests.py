@@ -77,6 +77,8 @@ FORWARDS = textwrap.dedent('''\
         {"call": "public string name { get; set; }", "get": "GetName", "set": "SetName"},
         {"call": "public bool Rename(string prefix, int count)", "forward": "Rename"},
         {"call": "public static string Describe(string text)", "forward": "World::Describe"},
+        {"call": "static void INTERNAL_CALL_Turn(Thing self, ref Vector3 by)", "forward": "Turn"},
+        {"call": "static void INTERNAL_CALL_Pair(Thing other)", "forward": "World::Pair"},
         "public string label { get; }"]}''')
 # A class whose wrapper holds its native object in a pointer field forwards the same way.
 CURVE = ('{"registrar": "Second", "managed": "N.Curve", "intptr": "Curve", "header": "Curve.h", "calls": [\n'
@@ -113,6 +115,12 @@ FORWARD_BODIES = [
     "bool Thing_CUSTOM_Rename(ReadOnlyScriptingObjectOfType<Thing> self, const ICallString& prefix, int count)\n{\n"
     "    return ReadBoundObject<bool>(self, [&](Thing& native) { "
     "return native.Rename(ScriptingStringValue { ICallStringToUTF8(prefix) }, count); });\n}",
+    # The INTERNAL_CALL_ form's "self" is the object the member is called on; another object
+    # argument of a static call is only an argument.
+    "void Thing_CUSTOM_INTERNAL_CALL_Turn(ReadOnlyScriptingObjectOfType<Thing> self, const Vector3f& by)\n{\n"
+    "    ChangeBoundObject(self, [&](Thing& native) { native.Turn(by); });\n}",
+    "void Thing_CUSTOM_INTERNAL_CALL_Pair(ReadOnlyScriptingObjectOfType<Thing> other)\n{\n"
+    "    World::Pair(other.GetPtr());\n}",
     "MonoString* Thing_CUSTOM_Describe(const ICallString& text)\n{\n"
     "    return ScriptingStringFor(World::Describe(ScriptingStringValue { ICallStringToUTF8(text) }));\n}",
 ]

@@ -170,21 +170,6 @@ void Animation_Set_Custom_PropClip(AnimationArg self, ClipArg value)
     if (Animation* animation = self.GetReference())
         animation->SetClip(PPtr<AnimationClip>(value.GetInstanceID()));
 }
-void Animation_CUSTOM_INTERNAL_CALL_Stop(AnimationArg self)
-{
-    if (Animation* animation = self.GetReference())
-        animation->Stop();
-}
-void Animation_CUSTOM_INTERNAL_CALL_Rewind(AnimationArg self)
-{
-    if (Animation* animation = self.GetReference())
-        animation->Rewind();
-}
-void Animation_CUSTOM_INTERNAL_CALL_Sample(AnimationArg self)
-{
-    if (Animation* animation = self.GetReference())
-        animation->Sample();
-}
 MonoObject* Animation_CUSTOM_CrossFadeQueued(
     AnimationArg self, const ICallString& name, float fadeLength, int queue, int mode)
 {
@@ -216,11 +201,6 @@ void Animation_CUSTOM_RemoveClip(AnimationArg self, ClipArg clip)
         return;
     if (AnimationClip* removed = clip.GetReference())
         animation->RemoveClip(*removed);
-}
-void Animation_CUSTOM_INTERNAL_CALL_SyncLayer(AnimationArg self, int layer)
-{
-    if (Animation* animation = self.GetReference())
-        animation->SyncLayer(layer);
 }
 MonoObject* Animation_CUSTOM_GetState(AnimationArg self, const ICallString& name)
 {
